@@ -1,0 +1,35 @@
+# Entry points: `make test` runs every test, `make run` starts the application,
+# `make bench` runs the benchmarks. Each installs missing packages first.
+BUILD_TEST ?= build/test
+BUILD_RELEASE ?= build/release
+JOBS ?= $(shell nproc)
+
+.PHONY: setup test build-test run build-release bench clean
+
+setup:
+	@bash scripts/setup
+
+$(BUILD_TEST)/build.ninja:
+	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLINKET_SANITIZE=ON
+
+build-test: setup $(BUILD_TEST)/build.ninja
+	cmake --build $(BUILD_TEST) -j $(JOBS)
+
+test: build-test
+	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) --output-on-failure --timeout 300
+
+$(BUILD_RELEASE)/build.ninja:
+	cmake -S . -B $(BUILD_RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release
+
+build-release: setup $(BUILD_RELEASE)/build.ninja
+	cmake --build $(BUILD_RELEASE) -j $(JOBS)
+
+run: build-release
+	$(BUILD_RELEASE)/stage/bin/orvane
+
+bench: build-release
+	@for b in $(BUILD_RELEASE)/*/*/*_bench $(BUILD_RELEASE)/*/*_bench; do \
+	  [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done; true
+
+clean:
+	rm -rf build

@@ -1,0 +1,92 @@
+// The engine's one error set. Every fallible engine function returns
+// std::expected<T, Error>; logs show an error as "error." + its name.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <string_view>
+
+namespace plinket {
+
+// Add new names at the end of their group; the order carries no meaning
+// beyond the name table derived from it.
+#define PLINKET_ERRORS(X)                                                       \
+  /* general */                                                                 \
+  X(OutOfMemory) X(OutOfSpace) X(NoSpaceLeft) X(InvalidValue) X(Overflow)       \
+  X(Unexpected) X(SystemResources) X(AccessDenied) X(FileNotFound)              \
+  X(NoHomeDir) X(AppleAPIFailed) X(EndOfStream) X(WriteFailed) X(TooLong)       \
+  X(InvalidArgument) X(InvalidState)                                            \
+  /* process start */                                                           \
+  X(InvalidAction) X(MultipleActions) X(GlslangInitFailed) X(SentryInitFailed)  \
+  /* event loop */                                                              \
+  X(EventfdFailed) X(EpollFailed)                                               \
+  /* pages and the page list */                                                 \
+  X(StyleSetOutOfMemory) X(StyleSetNeedsRehash) X(HyperlinkSetOutOfMemory)      \
+  X(HyperlinkSetNeedsRehash) X(HyperlinkMapOutOfMemory)                         \
+  X(GraphemeMapOutOfMemory) X(GraphemeAllocOutOfMemory) X(StringsOutOfMemory)   \
+  X(TooManyGraphemes) X(NeedsRehash) X(InvalidPageDimensions)                   \
+  X(PageCountOverflow) X(DecompressionFailed)                                   \
+  /* snapshots and decoders */                                                  \
+  X(InvalidChecksum) X(ChecksumMismatch) X(InvalidMagic) X(UnsupportedVersion)  \
+  X(InvalidData) X(InvalidFormat) X(FormatError) X(InsufficientData)            \
+  X(UnexpectedRecordTag) X(MissingEntry) X(ExtraEntry) X(DuplicateHistory)      \
+  X(UnexpectedHistoryKey) X(UnexpectedKittyKey) X(NonCanonicalContinuation)     \
+  X(DecoderNotReady) X(NoPendingState) X(ReplayWouldCommit)                     \
+  X(NestedRunsNotAllowed)                                                       \
+  /* text and parsing */                                                        \
+  X(InvalidCharacter) X(InvalidText) X(InvalidUri) X(InvalidKey) X(InvalidId)   \
+  X(InvalidOptions) X(SyntaxError)                                              \
+  /* images */                                                                  \
+  X(DimensionsRequired) X(DimensionsTooLarge) X(UnsupportedFormat)              \
+  X(UnsupportedMedium) X(CompositeUnsupported) X(HintingUnsupported)            \
+  X(MalformedPayload) X(PayloadTooLarge) X(OutOfNamespace) X(WuffsError)        \
+  X(TemporaryFileNotInTempDir) X(TemporaryFileNotNamedCorrectly)                \
+  /* regular-expression library statuses, from -1 downwards */                  \
+  X(Mismatch) X(NoSupportConfig) X(Abort) X(Memory) X(TypeBug) X(ParserBug)     \
+  X(StackBug) X(UndefinedBytecode) X(UnexpectedBytecode)                        \
+  X(MatchStackLimitOver) X(ParseDepthLimitOver) X(RetryLimitInMatchOver)        \
+  X(RetryLimitInSearchOver) X(SubexpCallLimitInSearchOver)                      \
+  X(DefaultEncodingIsNotSet) X(SpecifiedEncodingCantConvertToWideChar)          \
+  X(FailToInitialize) X(EndPatternAtLeftBrace)                                  \
+  X(EndPatternAtLeftBracket) X(EmptyCharClass) X(PrematureEndOfCharClass)       \
+  X(EndPatternAtEscape) X(EndPatternAtMeta) X(EndPatternAtControl)              \
+  X(MetaCodeSyntax) X(ControlCodeSyntax) X(CharClassValueAtEndOfRange)          \
+  X(CharClassValueAtStartOfRange) X(UnmatchedRangeSpecifierInCharClass)         \
+  X(TargetOfRepeatOperatorNotSpecified) X(TargetOfRepeatOperatorInvalid)        \
+  X(NestedRepeatOperator) X(UnmatchedCloseParenthesis)                          \
+  X(EndPatternWithUnmatchedParenthesis) X(EndPatternInGroup)                    \
+  X(UndefinedGroupOption) X(InvalidGroupOption) X(InvalidPosixBracketType)      \
+  X(InvalidLookBehindPattern) X(InvalidRepeatRangePattern) X(TooBigNumber)      \
+  X(TooBigNumberForRepeatRange) X(UpperSmallerThanLowerInRepeatRange)           \
+  X(EmptyRangeInCharClass) X(MismatchCodeLengthInClassRange)                    \
+  X(TooManyMultiByteRanges) X(TooShortMultiByteString) X(TooBigBackrefNumber)   \
+  X(InvalidBackref) X(NumberedBackrefOrCallNotAllowed) X(TooManyCaptures)       \
+  X(TooLongWideCharValue) X(UndefinedOperator) X(EmptyGroupName)                \
+  X(InvalidGroupName) X(InvalidCharInGroupName) X(UndefinedNameReference)       \
+  X(UndefinedGroupReference) X(MultiplexDefinedName)                            \
+  X(MultiplexDefinitionNameCall) X(NeverEndingRecursion)                        \
+  X(GroupNumberOverForCaptureHistory) X(InvalidCharPropertyName)                \
+  X(InvalidIfElseSyntax) X(InvalidAbsentGroupPattern)                           \
+  X(InvalidAbsentGroupGeneratorPattern) X(InvalidCalloutPattern)                \
+  X(InvalidCalloutName) X(UndefinedCalloutName) X(InvalidCalloutBody)           \
+  X(InvalidCalloutTagName) X(InvalidCalloutArg) X(InvalidCodePointValue)        \
+  X(TooBigWideCharValue) X(NotSupportedEncodingCombination)                     \
+  X(InvalidCombinationOfOptions) X(TooManyUserDefinedObjects)                   \
+  X(TooLongPropertyName) X(VeryInefficientPattern) X(LibraryIsNotInitialized)   \
+  X(Unknown)
+
+enum class Error : uint16_t {
+#define PLINKET_ERROR_ENUM(name) name,
+  PLINKET_ERRORS(PLINKET_ERROR_ENUM)
+#undef PLINKET_ERROR_ENUM
+};
+
+// The bare name ("OutOfMemory"); logs prefix it with "error.".
+std::string_view error_name(Error error);
+
+template <typename T>
+using Result = std::expected<T, Error>;
+
+inline std::unexpected<Error> fail(Error error) { return std::unexpected<Error>(error); }
+
+}  // namespace plinket

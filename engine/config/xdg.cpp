@@ -1,0 +1,65 @@
+#include "engine/config/xdg.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "engine/base/global_state.h"
+
+namespace plinket::config {
+
+namespace {
+
+std::string join(std::string_view base, std::string_view tail) {
+  std::string out(base);
+  if (tail.empty()) return out;
+  if (!out.empty() && out.back() != '/') out.push_back('/');
+  out.append(tail);
+  return out;
+}
+
+// Creates every missing folder of `path`, private to the user.
+bool make_path(const std::string& path) {
+  for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+    std::string prefix = path.substr(0, slash);
+    if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) return true;
+  }
+}
+
+}  // namespace
+
+std::string home_dir(const EnvMap& environment) {
+  if (const std::string* home = environment.get("HOME"); home && !home->empty()) return *home;
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  char buffer[4096];
+  if (getpwuid_r(getuid(), &entry, buffer, sizeof(buffer), &found) == 0 && found && found->pw_dir) {
+    return found->pw_dir;
+  }
+  return {};
+}
+
+Result<std::string> xdg_dir(const EnvMap& environment, XdgDirOptions options, XdgKind kind) {
+  std::string_view subdir = options.subdir.value_or("");
+  if (options.home) return join(join(*options.home, kind.default_path), subdir);
+  if (const std::string* value = environment.get(kind.env_name); value && !value->empty()) {
+    return join(*value, subdir);
+  }
+  std::string home = home_dir(environment);
+  if (home.empty()) return fail(Error::NoHomeDir);
+  return join(join(home, kind.default_path), subdir);
+}
+
+Result<std::string> app_support_dir(const EnvMap& environment, SystemDirKind kind,
+                                    std::string_view subdir) {
+  XdgKind base = kind == SystemDirKind::caches ? kXdgCache : kXdgData;
+  auto root = xdg_dir(environment, {}, base);
+  if (!root) return fail(Error::AppleAPIFailed);
+  if (!make_path(*root)) return fail(Error::AppleAPIFailed);
+  return join(join(*root, kEngineAppIdentifier), subdir);
+}
+
+}  // namespace plinket::config

@@ -1,0 +1,41 @@
+// The user's base directories: XDG variables with their defaults under the
+// home folder, and the per-application folder in the user's caches.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/base/env_map.h"
+#include "engine/base/error.h"
+
+namespace plinket::config {
+
+struct XdgKind {
+  std::string_view env_name;      // "XDG_STATE_HOME"
+  std::string_view default_path;  // ".local/state", relative to home
+};
+
+inline constexpr XdgKind kXdgConfig{"XDG_CONFIG_HOME", ".config"};
+inline constexpr XdgKind kXdgState{"XDG_STATE_HOME", ".local/state"};
+inline constexpr XdgKind kXdgCache{"XDG_CACHE_HOME", ".cache"};
+inline constexpr XdgKind kXdgData{"XDG_DATA_HOME", ".local/share"};
+
+struct XdgDirOptions {
+  std::optional<std::string_view> subdir;
+  std::optional<std::string_view> home;  // replaces the lookup of the home folder
+};
+
+Result<std::string> xdg_dir(const EnvMap& environment, XdgDirOptions options, XdgKind kind);
+
+// The user's home folder: HOME, else the password database. Empty: none.
+std::string home_dir(const EnvMap& environment);
+
+enum class SystemDirKind : uint8_t { caches, application_support };
+
+// The system folder of that kind for the user (created when missing), joined
+// with the engine's application identifier and `subdir`.
+Result<std::string> app_support_dir(const EnvMap& environment, SystemDirKind kind,
+                                    std::string_view subdir);
+
+}  // namespace plinket::config
