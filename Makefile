@@ -2,9 +2,10 @@
 # `make bench` runs the benchmarks. Each installs missing packages first.
 BUILD_TEST ?= build/test
 BUILD_RELEASE ?= build/release
+BUILD_TSAN ?= build/tsan
 JOBS ?= $(shell nproc)
 
-.PHONY: setup test build-test run build-release bench clean
+.PHONY: setup test build-test test-tsan run build-release bench clean
 
 setup:
 	@bash scripts/setup
@@ -17,6 +18,14 @@ build-test: setup $(BUILD_TEST)/build.ninja
 
 test: build-test
 	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) --output-on-failure --timeout 300
+
+# The engine's thread, loop and wake-up tests under ThreadSanitizer.
+$(BUILD_TSAN)/build.ninja:
+	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLINKET_TSAN=ON -DPLINKET_BENCHMARKS=OFF
+
+test-tsan: setup $(BUILD_TSAN)/build.ninja
+	cmake --build $(BUILD_TSAN) --target plinket_base_test -j $(JOBS)
+	cd $(BUILD_TSAN) && ctest -L tsan --output-on-failure
 
 $(BUILD_RELEASE)/build.ninja:
 	cmake -S . -B $(BUILD_RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release

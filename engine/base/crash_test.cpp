@@ -227,7 +227,8 @@ TEST_F(CrashCaptureTest, FailuresEndOnlyTheThreadWithTheErrorName) {
   if (!thread) _exit(2);
   pthread_join(*thread, nullptr);
   crash_context_set(CrashThreadKind::renderer, &kSurface);
-  *reinterpret_cast<volatile int*>(uintptr_t{16}) = 1;
+  volatile uintptr_t address = 16;  // unknown to the compiler, so it cannot object
+  *reinterpret_cast<volatile int*>(address) = 1;
   _exit(3);
 }
 

@@ -20,12 +20,20 @@ namespace plinket {
   X(InvalidAction) X(MultipleActions) X(GlslangInitFailed) X(SentryInitFailed)  \
   /* event loop */                                                              \
   X(EventfdFailed) X(EpollFailed)                                               \
+  X(EventfdWriteFailed) X(AsyncReleased) X(ProcessFdQuotaExceeded)              \
+  X(SystemFdQuotaExceeded) X(ThreadPoolRequired) X(ProcessNotFound)             \
+  X(EventNotFound) X(Canceled) X(MissingEpollEvent) X(PermissionDenied)        \
+  X(Eof) /* end of file; EOF itself is a C macro */                             \
+  X(BrokenPipe) X(ConnectionResetByPeer) X(ConnectionRefused) X(InputOutput)    \
   /* pages and the page list */                                                 \
   X(StyleSetOutOfMemory) X(StyleSetNeedsRehash) X(HyperlinkSetOutOfMemory)      \
   X(HyperlinkSetNeedsRehash) X(HyperlinkMapOutOfMemory)                         \
   X(GraphemeMapOutOfMemory) X(GraphemeAllocOutOfMemory) X(StringsOutOfMemory)   \
   X(TooManyGraphemes) X(NeedsRehash) X(InvalidPageDimensions)                   \
-  X(PageCountOverflow) X(DecompressionFailed)                                   \
+  X(PageCountOverflow) X(DecompressionFailed) X(StringAllocOutOfMemory)        \
+  X(SetOutOfMemory) X(SetNeedsRehash)                                           \
+  X(InputTooLarge) X(OutputTooSmall) X(TruncatedInput) X(InvalidOffset)        \
+  X(OutputSizeMismatch)                                                         \
   /* snapshots and decoders */                                                  \
   X(InvalidChecksum) X(ChecksumMismatch) X(InvalidMagic) X(UnsupportedVersion)  \
   X(InvalidData) X(InvalidFormat) X(FormatError) X(InsufficientData)            \

@@ -8,27 +8,28 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <new>
-#include <thread>
 #include <vector>
 
 #include "engine/base/global_state.h"
 
-// Counts the C++ allocations of the thread that asks for it, so a test can
-// show that steady loop passes allocate nothing.
+// Under the sanitizers every allocation of the process passes a hook, which
+// counts those of the thread that asks, so a test can show that steady loop
+// passes allocate nothing.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PLINKET_COUNTS_ALLOCATIONS 1
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+#endif
+
 namespace {
 thread_local bool t_count_allocations = false;
 thread_local size_t t_allocations = 0;
-}  // namespace
 
-// Out of line, so that no caller in this file sees new and free paired.
-[[gnu::noinline]] void* operator new(size_t size) {
+[[maybe_unused]] void count_allocation(const volatile void*, size_t) {
   if (t_count_allocations) ++t_allocations;
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
 }
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, size_t) noexcept { std::free(memory); }
+[[maybe_unused]] void ignore_free(const volatile void*) {}
+}  // namespace
 
 namespace plinket {
 namespace {
@@ -65,9 +66,10 @@ Completion timer_at(Timespec deadline, Seen* seen) {
 }
 
 Completion read_of(int fd, Seen* seen) {
-  return Completion{.op = {.tag = OperationTag::read, .read = {.fd = fd, .buffer = {.is_array = true}}},
-                    .userdata = seen,
-                    .callback = record};
+  return Completion{
+      .op = {.tag = OperationTag::read, .read = {.fd = fd, .buffer = {.is_array = true}}},
+      .userdata = seen,
+      .callback = record};
 }
 
 Completion cancel_of(Completion* target, Seen* seen) {
@@ -228,11 +230,12 @@ TEST_F(LoopTest, ReadAndWriteOnOneDescriptorShareItsRegistration) {
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets), 0);
   Seen read_seen, write_seen;
   Completion read = read_of(sockets[0], &read_seen);
-  Completion write{.op = {.tag = OperationTag::write,
-                          .write = {.fd = sockets[0],
-                                    .buffer = {.is_array = true, .array_len = 2, .array = {'h', 'i'}}}},
-                   .userdata = &write_seen,
-                   .callback = record};
+  Completion write{
+      .op = {.tag = OperationTag::write,
+             .write = {.fd = sockets[0],
+                       .buffer = {.is_array = true, .array_len = 2, .array = {'h', 'i'}}}},
+      .userdata = &write_seen,
+      .callback = record};
   loop_add(&loop_, &read);
   loop_add(&loop_, &write);
   ASSERT_TRUE(loop_run_once(&loop_, 0));
@@ -255,7 +258,8 @@ TEST_F(LoopTest, ReadOfARegularFileIsAlwaysReady) {
   rewind(file);
   uint8_t bytes[8] = {};
   Seen seen;
-  Completion read{.op = {.tag = OperationTag::read, .read = {.fd = fileno(file), .buffer = read_buffer_slice(bytes)}},
+  Completion read{.op = {.tag = OperationTag::read,
+                         .read = {.fd = fileno(file), .buffer = read_buffer_slice(bytes)}},
                   .userdata = &seen,
                   .callback = record};
   loop_add(&loop_, &read);
@@ -333,6 +337,18 @@ TEST_F(LoopTest, ActiveCompletionInTheSubmissionQueueIsLogged) {
 }
 
 TEST_F(LoopTest, SteadyPassesAllocateNothing) {
+#ifndef PLINKET_COUNTS_ALLOCATIONS
+  GTEST_SKIP() << "allocations are counted in sanitizer builds";
+#else
+  static bool hooked =
+      __sanitizer_install_malloc_and_free_hooks(count_allocation, ignore_free) != 0;
+  ASSERT_TRUE(hooked);
+  t_count_allocations = true;
+  void* probe = std::malloc(64);
+  asm volatile("" : : "r"(probe) : "memory");
+  std::free(probe);
+  t_count_allocations = false;
+  ASSERT_EQ(t_allocations, 1u);
   Pipe pipe;
   Async async;
   ASSERT_TRUE(async_init(&async));
@@ -340,12 +356,13 @@ TEST_F(LoopTest, SteadyPassesAllocateNothing) {
   Seen read_seen{.action = CallbackAction::rearm};
   Seen wake_seen{.action = CallbackAction::rearm};
   // Each pass fires the timer once: rearmed at `now`, it is due on the next.
-  Completion timer{.op = {.tag = OperationTag::timer, .timer = {.next = loop_.now}},
-                   .userdata = &timer_seen,
-                   .callback = [](void* userdata, Loop* loop, Completion* c, CompletionResult result) {
-                     c->op.timer.next = loop->now;
-                     return record(userdata, loop, c, result);
-                   }};
+  Completion timer{
+      .op = {.tag = OperationTag::timer, .timer = {.next = loop_.now}},
+      .userdata = &timer_seen,
+      .callback = [](void* userdata, Loop* loop, Completion* c, CompletionResult result) {
+        c->op.timer.next = loop->now;
+        return record(userdata, loop, c, result);
+      }};
   Completion read = read_of(pipe.reader(), &read_seen);
   Completion wake{.op = {.tag = OperationTag::eventfd, .eventfd = {.fd = async_fd(&async)}},
                   .userdata = &wake_seen,
@@ -370,6 +387,7 @@ TEST_F(LoopTest, SteadyPassesAllocateNothing) {
   EXPECT_EQ(wake_seen.calls, kPasses);
   loop_deinit(&loop_);
   async_deinit(&async);
+#endif
 }
 
 }  // namespace

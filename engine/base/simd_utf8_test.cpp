@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,7 +39,7 @@ Decoded run(Decoder decoder, const std::string& input) {
   const size_t consumed = decoder(in, input.size(), out.data(), &count, &ascii);
   EXPECT_LE(count, input.size());
   Decoded d{consumed, ascii, {}};
-  for (size_t i = 0; i < count && i <= input.size(); i++) d.codepoints.push_back(ascii ? in[i] : out[i]);
+  for (size_t i = 0; i < std::min(count, input.size()); i++) d.codepoints.push_back(ascii ? in[i] : out[i]);
   return d;
 }
 

@@ -204,7 +204,8 @@ TEST(ThreadPoolTest, FailedSpawnDuringShutdownStillLetsJoinFinish) {
         return nullptr;
       },
       .resize = [](void*, void*, size_t, size_t, size_t) { return false; },
-      .free = [](void*, void* ptr, size_t size, size_t align) { c_allocator().free(ptr, size, align); },
+      .free = [](void*, void* ptr, size_t size,
+                 size_t align) { c_allocator().free(ptr, size, align); },
   };
   pool.allocator = Allocator{&context, &kShutdownOnSecond};
   Recorder recorder;
@@ -224,7 +225,10 @@ TEST(ThreadPoolTest, WorkerOfAnotherPoolSchedulesOntoTheRightPool) {
   static Job* s_forwarded;
   s_second = &second;
   s_forwarded = &jobs[1];
-  jobs[0].body = [](Job*) { thread_pool_schedule(s_second, task_list_from(&s_forwarded->task)); };
+  jobs[0].body = [](Job* job) {
+    thread_pool_schedule(s_second, task_list_from(&s_forwarded->task));
+    job->recorder->ran(job->index);
+  };
   thread_pool_schedule(&first, task_list_from(&jobs[0].task));
   ASSERT_TRUE(recorder.wait_for(2));
   EXPECT_EQ(recorder.distinct_threads(), 2u);

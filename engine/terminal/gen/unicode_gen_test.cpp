@@ -1,0 +1,36 @@
+// The committed tables are what the generator makes of the data today.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(UnicodeGen, CommittedTablesMatchTheGeneratorsOutput) {
+  const std::string dir = testing::TempDir();
+  const std::string properties = dir + "unicode_tables.inc";
+  const std::string widths = dir + "simd_width_tables.inc";
+  const std::string command = std::string("'") + UNICODE_GEN + "' '" + UNICODE_DATA_DIR + "' '" +
+                              UNICODE_SUPPLEMENT + "' '" + properties + "' '" + widths + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+
+  // Not EXPECT_EQ on the texts: a diff of 60,000 numbers helps nobody.
+  EXPECT_TRUE(read_file(properties) == read_file(COMMITTED_PROPERTIES))
+      << "engine/terminal/unicode_tables.inc is stale: build the unicode_tables target";
+  EXPECT_TRUE(read_file(widths) == read_file(COMMITTED_WIDTHS))
+      << "engine/base/simd_width_tables.inc is stale: build the unicode_tables target";
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// Page memory from the operating system: blocks are whole multiples of
+// 16 KiB, 16 KiB aligned, and zero when fresh. A released standard block
+// stays mapped; the kernel may reclaim its pages until they are written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "engine/base/allocator.h"
+
+namespace plinket::terminal {
+
+inline constexpr size_t kPageBlockAlign = 16384;
+
+// An allocator backed by mmap: sizes round up to 16 KiB, alignments up to
+// any power of two are honoured, memory comes zeroed.
+Allocator page_block_allocator();
+
+// Lets the system take the block's pages back while the mapping stays
+// (MADV_FREE). The block must already be zero: a page the kernel keeps
+// reads back as it was, a page it reclaims reads back as zero. Returns 0
+// or the error number.
+int page_memory_release(uint8_t* block, size_t length);
+
+// Tells the system a released block is in use again. Linux needs nothing:
+// writing to a page takes it back.
+inline void page_memory_reuse(uint8_t*, size_t) {}
+
+// Returns a non-standard block to the page allocator; length 0 is nothing.
+void page_memory_free(const Allocator& page_allocator, std::span<uint8_t> block);
+
+}  // namespace plinket::terminal

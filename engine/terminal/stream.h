@@ -1,0 +1,531 @@
+// The byte stream: turns program output into `StreamAction`s for a handler.
+// It pairs one handler with one `Parser` and adds what the parser does not
+// do: UTF-8 decoding of text, printing by runs, fast paths for CSI
+// parameters and OSC and APC bodies, the mapping of C0 and C1 controls to
+// actions, and the raw tail of a sequence cut off at the end of the input.
+//
+// Built once per handler type, so each action reaches the handler by a
+// direct call. Input may be split anywhere: everything that spans calls
+// (parser state, an open string, a pending UTF-8 sequence) stays here.
+#pragma once
+
+#include <algorithm>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/base/error.h"
+#include "engine/base/simd.h"
+#include "engine/terminal/osc_parser.h"
+#include "engine/terminal/parser.h"
+#include "engine/terminal/stream_action.h"
+#include "engine/terminal/stream_tail.h"
+#include "engine/terminal/utf8_decoder.h"
+
+namespace plinket::terminal {
+
+// A handler takes every action; a failure is logged under its scope
+// (`kLogScope`, "stream" when it names none) and the stream goes on.
+// A handler may also observe each complete CSI and ESC record before it is
+// decoded (`observe_csi`, `observe_esc`).
+template <class H>
+concept StreamHandler = requires(H& handler, const StreamAction& action) {
+  { handler.vt(action) } -> std::same_as<Result<void>>;
+};
+
+template <StreamHandler Handler>
+struct Stream {
+  Handler handler{};
+  Parser parser;
+  StreamTail tail;
+  bool tail_enabled = false;
+  uint32_t utf8_codepoint = 0;  // being assembled, 21 bits used
+  uint8_t utf8_state = kUtf8Accept;
+};
+
+// Input is walked in pieces of this size; the decoded codepoints of a piece
+// live on the stack.
+inline constexpr size_t kStreamPieceBytes = 4096;
+
+// Index of the first byte below 0x20, or `len`.
+size_t stream_c0_offset(const uint8_t* bytes, size_t len);
+// Index of the first byte that ends an APC run (ESC, CAN, SUB, 0x80 up), or `len`.
+size_t stream_apc_offset(const uint8_t* bytes, size_t len);
+
+void stream_log_action_error(std::string_view scope, StreamActionTag tag, Error error);
+void stream_log_invalid_c0(uint8_t byte);
+void stream_log_c1_ignored(uint32_t codepoint);
+void stream_log_c1_executed(uint8_t byte);
+void stream_log_csi_separators(const ParserCsi& csi);
+
+// The decoders of CSI and ESC records (stream_csi_dispatch.h, stream_esc_dispatch.h).
+template <StreamHandler Handler>
+void stream_csi_dispatch(Stream<Handler>& stream, const ParserCsi& csi);
+template <StreamHandler Handler>
+void stream_esc_dispatch(Stream<Handler>& stream, const ParserEsc& esc);
+
+template <StreamHandler Handler>
+void stream_deinit(Stream<Handler>& stream) {
+  stream_tail_deinit(stream.tail);
+  parser_deinit(stream.parser);
+}
+
+template <StreamHandler Handler>
+void stream_emit(Stream<Handler>& stream, const StreamAction& action) {
+  Result<void> result = stream.handler.vt(action);
+  if (!result) [[unlikely]] {
+    std::string_view scope = "stream";
+    if constexpr (requires { Handler::kLogScope; }) scope = Handler::kLogScope;
+    stream_log_action_error(scope, action.tag, result.error());
+  }
+}
+
+template <StreamHandler Handler>
+void stream_emit_tag(Stream<Handler>& stream, StreamActionTag tag) {
+  stream_emit(stream, StreamAction(tag));
+}
+
+template <StreamHandler Handler>
+void stream_csi_record(Stream<Handler>& stream, const ParserCsi& csi) {
+  if constexpr (requires { stream.handler.observe_csi(csi); }) stream.handler.observe_csi(csi);
+  stream_csi_dispatch(stream, csi);
+}
+
+template <StreamHandler Handler>
+void stream_esc_record(Stream<Handler>& stream, const ParserEsc& esc) {
+  if constexpr (requires { stream.handler.observe_esc(esc); }) stream.handler.observe_esc(esc);
+  stream_esc_dispatch(stream, esc);
+}
+
+template <StreamHandler Handler>
+void stream_execute_c0(Stream<Handler>& stream, uint8_t byte) {
+  using T = StreamActionTag;
+  switch (byte) {
+    case 0x00:
+    case 0x01:
+    case 0x02:
+      return;
+    case 0x05:
+      return stream_emit_tag(stream, T::enquiry);
+    case 0x07:
+      return stream_emit_tag(stream, T::bell);
+    case 0x08:
+      return stream_emit_tag(stream, T::backspace);
+    case 0x09: {
+      StreamAction action = StreamAction(T::horizontal_tab);
+      action.count = 1;
+      return stream_emit(stream, action);
+    }
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+      return stream_emit_tag(stream, T::linefeed);
+    case 0x0D:
+      return stream_emit_tag(stream, T::carriage_return);
+    case 0x0E:
+    case 0x0F: {
+      StreamAction action = StreamAction(T::invoke_charset);
+      action.invoke_charset = {.bank = CharsetBank::gl,
+                               .slot = byte == 0x0E ? CharsetSlot::g1 : CharsetSlot::g0,
+                               .single = false};
+      return stream_emit(stream, action);
+    }
+    default:
+      return stream_log_invalid_c0(byte);
+  }
+}
+
+// An 8-bit C1 control (reachable only outside ground) is ESC plus the
+// character 0x40 below it.
+template <StreamHandler Handler>
+void stream_execute(Stream<Handler>& stream, uint8_t byte) {
+  if (byte < 0x80) return stream_execute_c0(stream, byte);
+  stream_log_c1_executed(byte);
+  auto final = static_cast<uint8_t>(byte - 0x40);
+  stream_esc_record(stream, ParserEsc{.intermediates = {}, .final = final});
+}
+
+template <StreamHandler Handler>
+void stream_enter_escape(Stream<Handler>& stream) {
+  parser_clear(stream.parser);
+  stream.parser.state = ParserState::escape;
+}
+
+// The end of a CSI sequence met by the parameter fast path: finish the
+// record as the parser's csi_dispatch step does.
+template <StreamHandler Handler>
+void stream_csi_finish(Stream<Handler>& stream, uint8_t final) {
+  Parser& parser = stream.parser;
+  parser.state = ParserState::ground;
+  if (parser.params_len >= kParserMaxParams) return;
+  if (parser.accumulator_has_digits) parser.params[parser.params_len++] = parser.accumulator;
+  ParserCsi csi = parser_csi(parser, final);
+  if (!parser_csi_separators_allowed(csi)) return stream_log_csi_separators(csi);
+  stream_csi_record(stream, csi);
+}
+
+template <StreamHandler Handler>
+void stream_osc_dispatch(Stream<Handler>& stream, const OscCommand& command) {
+  StreamAction action;
+  switch (command.tag) {
+    case OscCommandTag::invalid:
+      return log_stream_invalid_osc();
+    case OscCommandTag::change_window_title:
+      action = StreamAction(StreamActionTag::window_title);
+      action.window_title = command.change_window_title;
+      return stream_emit(stream, action);
+    case OscCommandTag::unknown:
+      action = StreamAction(StreamActionTag::osc_unknown);
+      action.osc_unknown = command.unknown;
+      return stream_emit(stream, action);
+    default:
+      return;
+  }
+}
+
+template <StreamHandler Handler>
+void stream_osc_end(Stream<Handler>& stream, uint8_t terminator) {
+  const OscCommand* command = osc_parser_end(stream.parser.osc_parser, terminator);
+  if (command != nullptr) stream_osc_dispatch(stream, *command);
+}
+
+template <StreamHandler Handler>
+void stream_apc_end(Stream<Handler>& stream, bool ended_properly) {
+  StreamAction action = StreamAction(StreamActionTag::apc_end);
+  action.apc_end = ended_properly;
+  stream_emit(stream, action);
+}
+
+template <StreamHandler Handler>
+void stream_handle_codepoint(Stream<Handler>& stream, uint32_t codepoint) {
+  if ((codepoint & ~0x9Fu) != 0) {
+    StreamAction action = StreamAction(StreamActionTag::print);
+    action.print = codepoint;
+    return stream_emit(stream, action);
+  }
+  if (codepoint == 0x1B) return stream_enter_escape(stream);
+  if (codepoint >= 0x80) return stream_log_c1_ignored(codepoint);
+  stream_execute_c0(stream, static_cast<uint8_t>(codepoint));
+}
+
+// The scalar decoder, for sequences that straddle a piece or call boundary.
+template <StreamHandler Handler>
+void stream_utf8_byte(Stream<Handler>& stream, uint8_t byte) {
+  uint8_t from = stream.utf8_state;
+  stream.utf8_state = utf8_decode_step(from, stream.utf8_codepoint, byte);
+  if (stream.utf8_state == kUtf8Accept) {
+    uint32_t codepoint = stream.utf8_codepoint;
+    stream.utf8_codepoint = 0;
+    return stream_handle_codepoint(stream, codepoint);
+  }
+  if (stream.utf8_state != kUtf8Reject) return;
+  stream.utf8_state = kUtf8Accept;
+  stream.utf8_codepoint = 0;
+  stream_handle_codepoint(stream, 0xFFFD);
+  // The byte that broke an open sequence may start the next one.
+  if (from != kUtf8Accept) stream_utf8_byte(stream, byte);
+}
+
+template <StreamHandler Handler>
+void stream_parser_action(Stream<Handler>& stream, const ParserAction& event, uint8_t byte) {
+  using T = StreamActionTag;
+  StreamAction action;
+  switch (event.tag) {
+    case ParserActionTag::print:
+      action = StreamAction(T::print);
+      action.print = event.print;
+      return stream_emit(stream, action);
+    case ParserActionTag::execute:
+      return stream_execute(stream, event.execute);
+    case ParserActionTag::csi_dispatch:
+      return stream_csi_record(stream, event.csi_dispatch);
+    case ParserActionTag::esc_dispatch:
+      return stream_esc_record(stream, event.esc_dispatch);
+    case ParserActionTag::osc_dispatch:
+      return stream_osc_dispatch(stream, *event.osc_dispatch);
+    case ParserActionTag::dcs_hook:
+      action = StreamAction(T::dcs_hook);
+      action.dcs_hook = event.dcs_hook;
+      return stream_emit(stream, action);
+    case ParserActionTag::dcs_put:
+      action = StreamAction(T::dcs_put);
+      action.dcs_put = event.dcs_put;
+      return stream_emit(stream, action);
+    case ParserActionTag::dcs_unhook:
+      return stream_emit_tag(stream, T::dcs_unhook);
+    case ParserActionTag::apc_start:
+      return stream_emit_tag(stream, T::apc_start);
+    case ParserActionTag::apc_put:
+      action = StreamAction(T::apc_put);
+      action.apc_put = event.apc_put;
+      return stream_emit(stream, action);
+    case ParserActionTag::apc_end:
+      return stream_apc_end(stream, byte == 0x1B || byte == 0x9C);
+  }
+}
+
+// One step of the table, each event handed on in slot order.
+template <StreamHandler Handler>
+void stream_parser_step(Stream<Handler>& stream, uint8_t byte) {
+  ParserStep step = parser_next(stream.parser, byte);
+  for (size_t i = 0; i < step.size(); ++i) {
+    if (const ParserAction* event = step[i]) stream_parser_action(stream, *event, byte);
+  }
+}
+
+template <StreamHandler Handler>
+bool stream_csi_entry_byte(Stream<Handler>& stream, uint8_t byte) {
+  Parser& parser = stream.parser;
+  if (byte == ';') {
+    parser.params[0] = 0;
+    parser.params_len = 1;
+  } else if (byte >= '0' && byte <= '9') {
+    parser.accumulator = byte - '0';
+    parser.accumulator_has_digits = true;
+  } else if (byte >= 0x3C && byte <= 0x3F) {
+    parser_collect(parser, byte);
+  } else if (byte >= 0x40 && byte <= 0x7E) {
+    stream_csi_finish(stream, byte);
+    return true;
+  } else {
+    return false;
+  }
+  parser.state = ParserState::csi_param;
+  return true;
+}
+
+template <StreamHandler Handler>
+bool stream_csi_param_byte(Stream<Handler>& stream, uint8_t byte) {
+  if (byte >= 0x30 && byte <= 0x3B) {
+    parser_param(stream.parser, byte);
+  } else if (byte >= 0x40 && byte <= 0x7E) {
+    stream_csi_finish(stream, byte);
+  } else if (byte <= 0x0F) {
+    stream_execute_c0(stream, byte);
+  } else if (byte == 0x18 || byte == 0x1A) {
+    stream.parser.state = ParserState::ground;
+  } else if (byte != 0x7F && (byte >= 0x20 || byte == 0x1B)) {
+    return false;
+  }
+  return true;
+}
+
+// The per-byte path.
+template <StreamHandler Handler>
+void stream_next_byte(Stream<Handler>& stream, uint8_t byte) {
+  switch (stream.parser.state) {
+    case ParserState::ground:
+      return stream_utf8_byte(stream, byte);
+    case ParserState::escape:
+      if (byte == '[') {
+        stream.parser.state = ParserState::csi_entry;
+        return;
+      }
+      break;
+    case ParserState::csi_entry:
+      if (stream_csi_entry_byte(stream, byte)) return;
+      break;
+    case ParserState::csi_param:
+      if (stream_csi_param_byte(stream, byte)) return;
+      break;
+    default:
+      break;
+  }
+  stream_parser_step(stream, byte);
+}
+
+namespace stream_detail {
+
+template <StreamHandler Handler>
+void print_ascii(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
+  size_t i = 0;
+  while (i < len) {
+    size_t run = stream_c0_offset(bytes + i, len - i);
+    if (run > 0) {
+      StreamAction action = StreamAction(StreamActionTag::print_slice);
+      action.print_slice = PrintSlice{.ascii = true, .bytes = {bytes + i, run}, .codepoints = {}};
+      stream_emit(stream, action);
+      i += run;
+      continue;
+    }
+    stream_execute_c0(stream, bytes[i++]);
+  }
+}
+
+template <StreamHandler Handler>
+void print_codepoints(Stream<Handler>& stream, const uint32_t* codepoints, size_t count) {
+  size_t i = 0;
+  while (i < count) {
+    size_t start = i;
+    while (i < count && (codepoints[i] & ~0x9Fu) != 0) ++i;
+    if (i > start) {
+      StreamAction action = StreamAction(StreamActionTag::print_slice);
+      action.print_slice =
+          PrintSlice{.ascii = false, .bytes = {}, .codepoints = {codepoints + start, i - start}};
+      stream_emit(stream, action);
+      continue;
+    }
+    uint32_t codepoint = codepoints[i++];
+    if (codepoint >= 0x80) {
+      stream_log_c1_ignored(codepoint);
+    } else {
+      stream_execute_c0(stream, static_cast<uint8_t>(codepoint));
+    }
+  }
+}
+
+template <StreamHandler Handler>
+size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_t* codepoints) {
+  if (bytes[0] == 0x1B) {
+    stream_enter_escape(stream);
+    return 1;
+  }
+  size_t count = 0;
+  bool ascii = false;
+  size_t consumed =
+      plinket_simd_decode_utf8_until_control_seq(bytes, len, codepoints, &count, &ascii);
+  if (ascii) {
+    print_ascii(stream, bytes, consumed);
+  } else {
+    print_codepoints(stream, codepoints, count);
+  }
+  if (consumed == len || bytes[consumed] == 0x1B) return consumed;
+  // An incomplete sequence ends the piece: the scalar decoder keeps it open.
+  for (size_t i = consumed; i < len; ++i) stream_utf8_byte(stream, bytes[i]);
+  return len;
+}
+
+// The parameter loop keeps the accumulator in a register between digits.
+template <StreamHandler Handler>
+size_t csi_params(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
+  Parser& parser = stream.parser;
+  uint16_t accumulator = parser.accumulator;
+  bool has_digits = parser.accumulator_has_digits;
+  size_t i = 0;
+  for (; i < len; ++i) {
+    uint8_t byte = bytes[i];
+    if (byte >= '0' && byte <= '9') {
+      accumulator = parser_accumulate(accumulator, byte);
+      has_digits = true;
+      continue;
+    }
+    parser.accumulator = accumulator;
+    parser.accumulator_has_digits = has_digits;
+    if (byte == ':' || byte == ';') {
+      parser_param(parser, byte);
+      accumulator = parser.accumulator;
+      has_digits = parser.accumulator_has_digits;
+      continue;
+    }
+    if (byte >= 0x40 && byte <= 0x7E) {
+      stream_csi_finish(stream, byte);
+      return i + 1;
+    }
+    break;
+  }
+  parser.accumulator = accumulator;
+  parser.accumulator_has_digits = has_digits;
+  if (i > 0) return i;
+  stream_next_byte(stream, bytes[0]);
+  return 1;
+}
+
+template <StreamHandler Handler>
+size_t osc(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
+  size_t run = stream_c0_offset(bytes, len);
+  if (run > 0) {
+    osc_parser_put_slice(stream.parser.osc_parser, {bytes, run});
+    return run;
+  }
+  uint8_t byte = bytes[0];
+  if (byte == 0x07) {
+    stream_osc_end(stream, byte);
+    stream.parser.state = ParserState::ground;
+  } else if (byte == 0x1B) {
+    stream_osc_end(stream, byte);
+    stream_enter_escape(stream);
+  } else {
+    stream_next_byte(stream, byte);
+  }
+  return 1;
+}
+
+template <StreamHandler Handler>
+size_t apc(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
+  size_t run = stream_apc_offset(bytes, len);
+  if (run > 0) {
+    StreamAction action = StreamAction(StreamActionTag::apc_put_slice);
+    action.apc_put_slice = {bytes, run};
+    stream_emit(stream, action);
+    return run;
+  }
+  uint8_t byte = bytes[0];
+  if (byte == 0x1B) {
+    stream_apc_end(stream, true);
+    stream_enter_escape(stream);
+  } else if (byte == 0x9C) {
+    stream_apc_end(stream, true);
+    stream.parser.state = ParserState::ground;
+  } else {
+    stream_next_byte(stream, byte);
+  }
+  return 1;
+}
+
+template <StreamHandler Handler>
+void next_piece(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_t* codepoints) {
+  size_t i = 0;
+  while (i < len) {
+    if (stream.utf8_state != kUtf8Accept) {
+      stream_utf8_byte(stream, bytes[i++]);
+      continue;
+    }
+    switch (stream.parser.state) {
+      case ParserState::ground:
+        i += ground(stream, bytes + i, len - i, codepoints);
+        break;
+      case ParserState::csi_param:
+        i += csi_params(stream, bytes + i, len - i);
+        break;
+      case ParserState::osc_string:
+        i += osc(stream, bytes + i, len - i);
+        break;
+      case ParserState::sos_pm_apc_string:
+        i += apc(stream, bytes + i, len - i);
+        break;
+      default:
+        stream_next_byte(stream, bytes[i++]);
+        break;
+    }
+  }
+}
+
+}  // namespace stream_detail
+
+// Consumes the whole slice; every action it completes reaches the handler
+// before this returns.
+template <StreamHandler Handler>
+void stream_next_slice(Stream<Handler>& stream, std::span<const uint8_t> input) {
+  uint32_t codepoints[kStreamPieceBytes];
+  for (size_t offset = 0; offset < input.size(); offset += kStreamPieceBytes) {
+    size_t len = std::min(kStreamPieceBytes, input.size() - offset);
+    stream_detail::next_piece(stream, input.data() + offset, len, codepoints);
+  }
+  if (stream.tail_enabled) {
+    stream_keep_tail(stream.tail, stream.parser.state == ParserState::ground,
+                     stream.utf8_state != kUtf8Accept, input);
+  }
+}
+
+template <StreamHandler Handler>
+void stream_next_slice(Stream<Handler>& stream, std::string_view input) {
+  auto bytes = reinterpret_cast<const uint8_t*>(input.data());
+  stream_next_slice(stream, std::span<const uint8_t>{bytes, input.size()});
+}
+
+}  // namespace plinket::terminal
+
+#include "engine/terminal/stream_csi_dispatch.h"
+#include "engine/terminal/stream_esc_dispatch.h"
