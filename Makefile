@@ -18,6 +18,7 @@ build-test: setup $(BUILD_TEST)/build.ninja
 
 test: build-test
 	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) --output-on-failure --timeout 300
+	@$(MAKE) --no-print-directory test-tsan
 
 # The engine's thread, loop and wake-up tests under ThreadSanitizer.
 $(BUILD_TSAN)/build.ninja:
