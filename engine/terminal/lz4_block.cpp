@@ -67,7 +67,8 @@ struct Writer {
     size_t match_code = match_length - kMinMatch;
     size_t need = 1 + length_bytes(literal_length) + literal_length + 2 + length_bytes(match_code);
     if (need > static_cast<size_t>(end - out)) return false;
-    *out++ = static_cast<uint8_t>((std::min<size_t>(literal_length, 15) << 4) | std::min<size_t>(match_code, 15));
+    *out++ =
+        static_cast<uint8_t>((std::min<size_t>(literal_length, 15) << 4) | std::min<size_t>(match_code, 15));
     out = write_length(out, literal_length);
     if (literal_length > 0) std::memcpy(out, literals, literal_length);
     out += literal_length;

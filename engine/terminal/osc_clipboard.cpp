@@ -20,7 +20,8 @@ const OscCommand* osc_parse_clipboard(OscParser& parser, OscTerminator terminato
     return osc_parser_reject(parser);
   }
   parser.command.tag = OscCommandTag::clipboard_contents;
-  parser.command.clipboard_contents = {.kind = kind, .data = osc_text(data), .terminator = terminator};
+  parser.command.clipboard_contents = {
+      .kind = kind, .data = osc_text(data), .terminator = terminator};
   return &parser.command;
 }
 

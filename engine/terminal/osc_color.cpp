@@ -45,8 +45,10 @@ std::optional<uint16_t> parse_index(std::string_view token) {
 
 std::optional<OscColorTarget> palette_or_special(std::optional<uint16_t> index) {
   if (!index || *index >= kPaletteSize + kSpecialColors) return std::nullopt;
-  if (*index < kPaletteSize) return OscColorTarget{OscColorTargetKind::palette, static_cast<uint8_t>(*index)};
-  return OscColorTarget{OscColorTargetKind::special, static_cast<uint8_t>(*index - kPaletteSize)};
+  // The special colours follow the palette: 256 is special colour 0.
+  auto value = static_cast<uint8_t>(*index % kPaletteSize);
+  if (*index < kPaletteSize) return OscColorTarget{OscColorTargetKind::palette, value};
+  return OscColorTarget{OscColorTargetKind::special, value};
 }
 
 std::optional<OscColorTarget> special(std::optional<uint16_t> index) {

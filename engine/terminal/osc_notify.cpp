@@ -42,7 +42,9 @@ ProgressReport progress_report(std::string_view payload) {
   if (payload.size() >= 4 && payload[3] == ';') {
     auto value = parse_decimal(payload.substr(4), UINT64_MAX);
     report.progress.reset();
-    if (value) report.progress = static_cast<uint8_t>(std::min<uint64_t>(*value, kConemuProgressMax));
+    if (value) {
+      report.progress = static_cast<uint8_t>(std::min<uint64_t>(*value, kConemuProgressMax));
+    }
   }
   return report;
 }
@@ -98,9 +100,8 @@ constexpr Form kNotification{"", nullptr, OscCommandTag::show_desktop_notificati
 
 const Form& form_of(std::string_view payload) {
   for (const Form& form : kForms) {
-    if (payload.starts_with(form.prefix) && (form.condition == nullptr || form.condition(payload))) {
-      return form;
-    }
+    bool condition = form.condition == nullptr || form.condition(payload);
+    if (payload.starts_with(form.prefix) && condition) return form;
   }
   return kNotification;
 }
@@ -120,9 +121,10 @@ void build(OscCommand& command, OscCommandTag tag, std::string_view payload,
       command.semantic_prompt = {.action = SemanticPromptAction::fresh_line_new_prompt};
       return;
     case OscCommandTag::conemu_change_tab_title:
-      command.conemu_change_tab_title =
-          payload.size() == 2 ? OscConemuTabTitle{.kind = OscConemuTabTitle::Kind::reset}
-                              : OscConemuTabTitle{.kind = OscConemuTabTitle::Kind::value, .value = text};
+      command.conemu_change_tab_title = {.kind = payload.size() == 2
+                                                     ? OscConemuTabTitle::Kind::reset
+                                                     : OscConemuTabTitle::Kind::value,
+                                         .value = text};
       return;
     case OscCommandTag::conemu_progress_report:
       command.conemu_progress_report = progress_report(payload);

@@ -14,11 +14,11 @@ namespace plinket::terminal {
 namespace {
 
 constexpr std::string_view kPrefixes[] = {
-    "0;",     "1;",    "2;",     "4;",    "5;",     "7;",       "8;",     "8;id=",  "9;",
-    "9;1;",   "9;4;",  "9;10;",  "9;3;",  "10;",    "11;",      "19;",    "21;",    "22;",
-    "52;",    "52;c;", "66;",    "72;",   "99;",    "104;",     "105;",   "110;",   "119;",
-    "133;",   "133;A", "777;",   "777;notify;",     "1337;",    "1337;Copy=:",    "1337;CurrentDir=",
-    "3008;",  "5522;", "7501;",  "3;",    "30",     "12345;",   ";",      "",
+    "0;",   "1;",    "2;",          "4;",    "5;",          "7;",    "8;",    "8;id=", "9;",
+    "9;1;", "9;4;",  "9;10;",       "9;3;",  "10;",         "11;",   "19;",   "21;",   "22;",
+    "52;",  "52;c;", "66;",         "72;",   "99;",         "104;",  "105;",  "110;",  "119;",
+    "133;", "133;A", "777;",        "1337;", "1337;Copy=:", "3008;", "5522;", "7501;", "3;",
+    "30",   ";",     "777;notify;", "",      "1337;CurrentDir=",    "12345;",
 };
 
 constexpr std::string_view kAlphabet = ";;;::==?#/0123456789abcdefABCDEFrgbi:xnotifyidL ";
@@ -28,8 +28,7 @@ std::string random_body(std::mt19937_64& rng) {
   std::string body(kPrefixes[pick(std::size(kPrefixes))]);
   size_t length = pick(8) == 0 ? pick(5000) : pick(40);
   for (size_t i = 0; i < length; ++i) {
-    body += pick(4) == 0 ? static_cast<char>(0x20 + pick(0xE0))
-                         : kAlphabet[pick(kAlphabet.size())];
+    body += pick(4) == 0 ? static_cast<char>(0x20 + pick(0xE0)) : kAlphabet[pick(kAlphabet.size())];
   }
   return body;
 }

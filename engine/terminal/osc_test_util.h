@@ -49,7 +49,8 @@ class OscSliceChecker {
   // A slice of the capture, or the constant empty text.
   std::string slice(std::string_view text) {
     auto* begin = reinterpret_cast<const uint8_t*>(text.data());
-    bool inside = begin >= capture_.data() && begin + text.size() <= capture_.data() + capture_.size();
+    bool inside =
+        begin >= capture_.data() && begin + text.size() <= capture_.data() + capture_.size();
     if (!inside && !text.empty()) ADD_FAILURE() << "slice outside the capture";
     return osc_quoted(text);
   }
@@ -147,10 +148,11 @@ inline std::string osc_describe(const OscParser& parser, const OscCommand* comma
     case T::show_desktop_notification:
       return fmt::format("notify {} {}", check.text(c.show_desktop_notification.title),
                          check.text(c.show_desktop_notification.body));
-    case T::hyperlink_start:
-      return fmt::format("link {}{}",
-                         c.hyperlink_start.id ? "id " + check.text(*c.hyperlink_start.id) + " " : "",
-                         check.text(c.hyperlink_start.uri));
+    case T::hyperlink_start: {
+      const OscHyperlinkStart& link = c.hyperlink_start;
+      std::string id = link.id ? "id " + check.text(*link.id) + " " : "";
+      return "link " + id + check.text(link.uri);
+    }
     case T::hyperlink_end:
       return "link_end";
     case T::conemu_sleep:
@@ -158,7 +160,9 @@ inline std::string osc_describe(const OscParser& parser, const OscCommand* comma
     case T::conemu_show_message_box:
       return "message_box " + check.text(c.conemu_show_message_box);
     case T::conemu_change_tab_title:
-      if (c.conemu_change_tab_title.kind == OscConemuTabTitle::Kind::reset) return "tab_title reset";
+      if (c.conemu_change_tab_title.kind == OscConemuTabTitle::Kind::reset) {
+        return "tab_title reset";
+      }
       return "tab_title " + check.text(c.conemu_change_tab_title.value);
     case T::conemu_progress_report: {
       static constexpr std::string_view kStates[] = {"remove", "set", "error", "indeterminate",
@@ -234,7 +238,8 @@ class OscParserFixture : public ::testing::Test {
     for (const OscCase& c : cases) {
       EXPECT_EQ(describe(c.body), c.command) << osc_quoted(c.body);
       osc_parser_reset(parser_);
-      osc_parser_put_slice(parser_, {reinterpret_cast<const uint8_t*>(c.body.data()), c.body.size()});
+      osc_parser_put_slice(parser_,
+                           {reinterpret_cast<const uint8_t*>(c.body.data()), c.body.size()});
       EXPECT_EQ(osc_describe(parser_, osc_parser_end(parser_, 0x07)), c.command)
           << osc_quoted(c.body) << " fed as one run";
     }

@@ -58,7 +58,8 @@ uint64_t page_list_history_row_limit(const PageList& list) {
   return std::max(list.max_history_rows, list.rows_per_standard_page);
 }
 
-Result<InitialPages> page_list_init_pages(PageListPool& pool, uint64_t& serial, uint16_t cols, uint16_t rows) {
+Result<InitialPages> page_list_init_pages(PageListPool& pool, uint64_t& serial, uint16_t cols,
+                                          uint16_t rows) {
   PageCapacity capacity = page_list_standard_capacity(cols);
   uint64_t length = page_layout(capacity).total_size;
   InitialPages pages;
@@ -96,7 +97,8 @@ Result<InitialPages> page_list_init_pages(PageListPool& pool, uint64_t& serial, 
   return pages;
 }
 
-Result<PageList> page_list_init(Allocator allocator, Allocator page_allocator, const PageListOptions& options) {
+Result<PageList> page_list_init(Allocator allocator, Allocator page_allocator,
+                                const PageListOptions& options) {
   Result<PageListPool> pool = page_list_pool_init(allocator, page_allocator, kPagePoolPreheat);
   if (!pool) return fail(Error::OutOfMemory);
   PageList list;
@@ -121,7 +123,9 @@ Result<PageList> page_list_init(Allocator allocator, Allocator page_allocator, c
   list.total_rows = options.rows;
 
   Result<Pin*> viewport = fail(Error::OutOfMemory);
-  if (tracked_pins_reserve(list.tracked_pins, allocator, 2)) viewport = page_list_track_pin(list, Pin{list.first, 0, 0});
+  if (tracked_pins_reserve(list.tracked_pins, allocator, 2)) {
+    viewport = page_list_track_pin(list, Pin{list.first, 0, 0});
+  }
   if (!viewport) {
     tracked_pins_deinit(list.tracked_pins, allocator);
     release_nodes(list.pools, list.first);

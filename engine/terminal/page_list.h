@@ -141,7 +141,8 @@ void page_list_destroy_node(PageList& list, PageNode* node, uint64_t* page_bytes
 
 // Builds the pools and pages of a `cols` × `rows` list, its viewport pin
 // tracked at the first row. OutOfMemory leaves nothing behind.
-Result<PageList> page_list_init(Allocator allocator, Allocator page_allocator, const PageListOptions& options);
+Result<PageList> page_list_init(Allocator allocator, Allocator page_allocator,
+                                const PageListOptions& options);
 // Releases every page, node, pin record and pool of the list.
 void page_list_deinit(PageList& list);
 

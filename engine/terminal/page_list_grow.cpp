@@ -75,7 +75,9 @@ Amounts measured_targets(const Page& page, uint64_t rows, Used& used) {
   }
   v = in_use[kHyperlinkMap];
   if (v * 3 * 10 < uint64_t{page.hyperlink_map.capacity} * 8) target[kHyperlinkMap] = v * 3 / 2;
-  for (int r = 0; r < kResourceCount; ++r) target[r] = std::clamp(target[r], kStandardAmounts[r], kMaximum[r]);
+  for (int r = 0; r < kResourceCount; ++r) {
+    target[r] = std::clamp(target[r], kStandardAmounts[r], kMaximum[r]);
+  }
   return target;
 }
 
@@ -107,12 +109,14 @@ PageCapacity fit_standard_block(const PageCapacity& capacity, const PageCapacity
   trial.rows = 0;
   uint64_t fixed = page_layout(trial).end;
   if (fixed < kStandardBlockBytes) {
-    uint64_t n = std::min<uint64_t>((kStandardBlockBytes - fixed) / (8 * uint64_t{capacity.cols} + 8), 0xFFFF);
+    uint64_t n =
+        std::min<uint64_t>((kStandardBlockBytes - fixed) / (8 * uint64_t{capacity.cols} + 8), 0xFFFF);
     for (; n >= 1; --n) {
       trial.rows = static_cast<uint16_t>(n);
       if (page_layout(trial).total_size <= kStandardBlockBytes) break;
     }
-    if (n >= 1 && n * layout.total_size * 10 >= 9 * uint64_t{capacity.rows} * kStandardBlockBytes) return trial;
+    bool dense_enough = n * layout.total_size * 10 >= 9 * uint64_t{capacity.rows} * kStandardBlockBytes;
+    if (n >= 1 && dense_enough) return trial;
   }
   return page_layout_usable(layout) ? capacity : fallback;
 }
@@ -176,7 +180,8 @@ PageNode* recycle_first(PageList& list, uint64_t length) {
 
 PageNode* take_spare(PageList& list, uint64_t length) {
   PageNode* spare = list.spare;
-  if (spare == nullptr || spare->non_standard || spare->compressed || length > kStandardBlockBytes) return nullptr;
+  if (spare == nullptr || spare->non_standard || spare->compressed) return nullptr;
+  if (length > kStandardBlockBytes) return nullptr;
   list.spare = nullptr;
   std::memset(spare->page.memory.data(), 0, kStandardBlockBytes);
   spare->prev = nullptr;
@@ -239,9 +244,13 @@ Result<PageNode*> grow(PageList& list, bool prune) {
   ++list.total_rows;
 
   const Used& used = estimate.used;
-  list.capacity_ring[list.capacity_ring_index] =
-      CapacityRingEntry{estimate.capacity, used[kStyles], used[kGraphemes], used[kStrings], used[kHyperlinks],
-                        used[kHyperlinkMap], 1};
+  list.capacity_ring[list.capacity_ring_index] = CapacityRingEntry{estimate.capacity,
+                                                                   used[kStyles],
+                                                                   used[kGraphemes],
+                                                                   used[kStrings],
+                                                                   used[kHyperlinks],
+                                                                   used[kHyperlinkMap],
+                                                                   1};
   list.capacity_ring_index = (list.capacity_ring_index + 1) % 3;
 
   if (prune) {

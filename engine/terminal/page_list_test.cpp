@@ -7,9 +7,11 @@
 
 #include "engine/base/failing_allocator.h"
 #include "engine/base/global_state.h"
+#include "engine/terminal/page_growth.h"
 #include "engine/terminal/page_list_test_util.h"
 #include "engine/terminal/page_list_viewport.h"
 #include "engine/terminal/page_memory.h"
+#include "engine/terminal/style_set.h"
 
 namespace plinket::terminal {
 namespace {
@@ -130,7 +132,8 @@ TEST(PageListInit, OutOfMemoryAnywhereLeavesNothing) {
       FailingAllocator pages{.parent = page_block_allocator()};
       FailingAllocator general;
       (fail_pages ? pages : general).fail_index = index;
-      Result<PageList> list = page_list_init(general.allocator(), pages.allocator(), {.cols = 80, .rows = 1000});
+      Result<PageList> list =
+          page_list_init(general.allocator(), pages.allocator(), {.cols = 80, .rows = 1000});
       if (list) {
         page_list_deinit(*list);
         EXPECT_GT(index, 0u);
@@ -153,26 +156,51 @@ TEST(PageListGrow, RowsFillTheLastPageThenANewPage) {
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(list.last, added);
   EXPECT_EQ(added->page.size.rows, 1);
-  EXPECT_EQ(added->page.capacity, list.first->page.capacity);  // plain output keeps pages standard
+  // Plain output: standard amounts, except room for 32 hyperlinks (41
+  // entries at the set's load), paid for with four rows.
+  PageCapacity expected = list.first->page.capacity;
+  expected.hyperlink_bytes = 48 * 41;
+  expected.rows = 588;
+  EXPECT_EQ(added->page.capacity, expected);
+  EXPECT_FALSE(added->non_standard);
   EXPECT_EQ(added->serial, 1u);
   EXPECT_EQ(list.page_bytes, 2 * kStandardBlockBytes);
   EXPECT_EQ(list.capacity_ring[0].valid, 1);
   EXPECT_EQ(list.capacity_ring_index, 1u);
 }
 
-TEST(PageListGrow, ManyStylesInTheLastPageSizeTheNextOne) {
+// A last page that needed many styles passes its style capacity on; the new
+// page gives up rows to stay within a standard block, and the page after it
+// keeps the capacity while the ring remembers the use.
+TEST(PageListGrow, AStyleHeavyPageSizesTheNextPages) {
   TestPageList f({.cols = 80, .rows = 24});
   PageList& list = f.list;
-  f.grow(592 - 24);
-  // Half the style set in use: the next page gets more room for styles.
-  Page& page = page_node_page(*list.last);
-  page.capacity.styles = 128;
-  for (uint8_t i = 1; i <= 60; ++i) ASSERT_TRUE(page_style_add(page, Style{.fg_color = style_color_palette(i)}));
+  f.fill_last_page();
+  uint8_t next_color = 0;
+  auto add_styles = [&](int count) {
+    for (int i = 0; i < count; ++i, ++next_color) {
+      Style style{.fg_color = style_color_rgb(next_color, 1, 2)};
+      ASSERT_TRUE(page_style_add(page_node_page(*list.last), style));
+    }
+  };
+  ASSERT_TRUE(page_list_increase_capacity(list, list.last, CapacityField::styles));
+  ASSERT_TRUE(page_list_increase_capacity(list, list.last, CapacityField::styles));
+  ASSERT_EQ(list.last->page.capacity.styles, 512);
+  add_styles(200);
+
   PageNode* added = page_list_grow(list).value();
   ASSERT_NE(added, nullptr);
-  EXPECT_EQ(added->page.capacity.styles, 128);  // 60 × 3 ≥ 128: keep the last page's capacity
+  EXPECT_EQ(added->page.capacity.styles, 512);
+  EXPECT_FALSE(added->non_standard);
+  EXPECT_LE(page_layout(added->page.capacity).total_size, kStandardBlockBytes);
+  EXPECT_LT(added->page.capacity.rows, 592);
+  EXPECT_GE(added->page.capacity.rows * 10, 592u * 9 * kStandardBlockBytes / 425984);
   EXPECT_EQ(list.capacity_ring[0].used_styles, 1);
   EXPECT_EQ(list.capacity_ring[0].used_graphemes, 0);
+
+  f.add_pages(1);
+  EXPECT_NE(list.last, added);
+  EXPECT_EQ(list.last->page.capacity.styles, 512);
 }
 
 // A byte limit of 0 still keeps two standard pages: the third page reuses
@@ -185,16 +213,17 @@ TEST(PageListGrow, AtTheByteLimitTheOldestPageIsRecycled) {
   };
   const Case cases[] = {
       {std::nullopt, ViewportKind::active, 0},
-      {10, ViewportKind::top, 0},    // the viewport's rows were recycled
+      {10, ViewportKind::top, 0},   // the viewport's rows were recycled
       {600, ViewportKind::pin, 8},  // the viewport lies below them
   };
   for (const Case& c : cases) {
     TestPageList f({.cols = 80, .rows = 24, .max_bytes = 0});
     PageList& list = f.list;
     EXPECT_EQ(list.min_max_bytes, 819200u);
-    f.grow(592 - 24);
+    f.fill_last_page();
     Pin* on_first = page_list_track_pin(list, Pin{list.first, 5, 7}).value();
-    f.grow(592);
+    f.add_pages(1);
+    f.fill_last_page();
     ASSERT_EQ(f.pages_in_list(), 2u);
     EXPECT_EQ(list.page_bytes, 819200u);
     if (c.viewport_row) {
@@ -211,19 +240,21 @@ TEST(PageListGrow, AtTheByteLimitTheOldestPageIsRecycled) {
     EXPECT_EQ(f.allocations(), allocations);
     EXPECT_EQ(f.pages_in_list(), 2u);
     EXPECT_EQ(list.first, second);
-    EXPECT_EQ(list.total_rows, 593u);
+    EXPECT_EQ(list.total_rows, second->page.size.rows + 1u);
     EXPECT_EQ(list.page_bytes, 819200u);
     EXPECT_EQ(*on_first, (Pin{second, 0, 0, true}));
     EXPECT_FALSE(list.viewport_pin->garbage);
     EXPECT_EQ(list.viewport_kind, c.kind_after);
-    if (c.kind_after == ViewportKind::pin) EXPECT_EQ(list.viewport_row_offset, c.offset_after);
+    if (c.kind_after == ViewportKind::pin) {
+      EXPECT_EQ(list.viewport_row_offset, c.offset_after);
+    }
     page_list_untrack_pin(list, on_first);
   }
 }
 
 TEST(PageListGrow, ScrollingAtTheLimitAllocatesNothing) {
   TestPageList f({.cols = 80, .rows = 24, .max_bytes = 4 * kStandardBlockBytes});
-  f.grow(592 * 6);
+  f.add_pages(6);
   size_t allocations = f.allocations();
   f.grow(592 * 4 + 17);
   EXPECT_EQ(f.allocations(), allocations);
@@ -232,7 +263,8 @@ TEST(PageListGrow, ScrollingAtTheLimitAllocatesNothing) {
 
 TEST(PageListGrow, OutOfMemoryLeavesTheListAsItWas) {
   TestPageList f({.cols = 80, .rows = 24});
-  f.grow(592 * 4 - 24);  // four full pages: the preheated blocks are used up
+  f.add_pages(3);
+  f.fill_last_page();  // four full pages: the preheated blocks are used up
   ASSERT_EQ(f.list.pools.pages.free_count, 0u);
   uint64_t total = f.list.total_rows;
   PageNode* last = f.list.last;
@@ -264,13 +296,19 @@ TEST(PageListPrune, ByRowsDropsWholeOldPagesAndMarksTheirPins) {
   page_list_untrack_pin(list, in_history);
 }
 
-TEST(PageListPrune, NeverDropsThePageHoldingTheActiveTop) {
-  TestPageList f({.cols = 80, .rows = 600, .max_bytes = 0});
-  f.grow(600);  // 1200 rows in three pages, over the byte floor of three pages?
-  EXPECT_GE(f.list.total_rows, 600u);
-  page_list_prune(f.list, PruneBy::bytes, false);
-  Pin top = page_list_get_top_left(f.list, PointTag::active);
-  EXPECT_EQ(page_list_point_from_pin(f.list, PointTag::screen, top)->y, f.list.total_rows - 600);
+TEST(PageListPrune, ALimitBelowTheActiveAreaStillKeepsIt) {
+  TestPageList f({.cols = 80, .rows = 24});
+  PageList& list = f.list;
+  f.add_pages(2);
+  f.grow(23);  // the active area is exactly the third page
+  label_rows(list);
+  uint64_t top = list.total_rows - 24;
+  list.max_bytes = 1;
+  list.min_max_bytes = 0;
+  page_list_prune(list, PruneBy::bytes, false);
+  EXPECT_EQ(f.pages_in_list(), 1u);
+  EXPECT_EQ(list.total_rows, 24u);
+  EXPECT_EQ(row_text(pin_at(list, PointTag::active, 0)), std::to_string(top));
 }
 
 TEST(PageListErase, HistoryRowsGoAndTheirPinsAreMarked) {
@@ -283,7 +321,8 @@ TEST(PageListErase, HistoryRowsGoAndTheirPinsAreMarked) {
   page_list_erase_rows(list, Point{0, 0, PointTag::history});
   EXPECT_EQ(list.total_rows, 24u);
   EXPECT_EQ(f.pages_in_list(), 1u);
-  for (uint32_t y = 0; y < 24; ++y) EXPECT_EQ(row_text(pin_at(list, PointTag::active, y)), std::to_string(692 + y));
+  for (uint32_t y = 0; y < 24; ++y)
+    EXPECT_EQ(row_text(pin_at(list, PointTag::active, y)), std::to_string(692 + y));
   EXPECT_EQ(*in_history, (Pin{list.first, 0, 0, true}));
   EXPECT_EQ(*in_active, pin_at(list, PointTag::active, 3, 2));
   EXPECT_EQ(page_list_get_bottom_right(list, PointTag::history), std::nullopt);
@@ -304,8 +343,10 @@ TEST(PageListErase, ActiveRowsLeaveTheHistoryOfTheirPage) {
   page_list_erase_rows(list, Point{0, 0, PointTag::active}, Point{0, 9, PointTag::active});
 
   EXPECT_EQ(list.total_rows, 124u);
-  for (uint32_t y = 0; y < 100; ++y) ASSERT_EQ(row_text(pin_at(list, PointTag::screen, y)), std::to_string(y));
-  for (uint32_t y = 0; y < 14; ++y) EXPECT_EQ(row_text(pin_at(list, PointTag::active, y)), std::to_string(110 + y));
+  for (uint32_t y = 0; y < 100; ++y)
+    ASSERT_EQ(row_text(pin_at(list, PointTag::screen, y)), std::to_string(y));
+  for (uint32_t y = 0; y < 14; ++y)
+    EXPECT_EQ(row_text(pin_at(list, PointTag::active, y)), std::to_string(110 + y));
   for (uint32_t y = 14; y < 24; ++y) EXPECT_EQ(row_text(pin_at(list, PointTag::active, y)), "");
   EXPECT_EQ(*below, pin_at(list, PointTag::active, 5, 4));
   EXPECT_EQ(*inside, pin_at(list, PointTag::active, 0));
@@ -327,7 +368,8 @@ TEST(PageListErase, TheWholeActiveAreaAcrossTwoPages) {
   page_list_erase_rows(list, Point{0, 0, PointTag::active});
   EXPECT_EQ(list.total_rows, 600u);
   EXPECT_EQ(f.pages_in_list(), 2u);
-  for (uint32_t y = 0; y < 576; ++y) ASSERT_EQ(row_text(pin_at(list, PointTag::screen, y)), std::to_string(y));
+  for (uint32_t y = 0; y < 576; ++y)
+    ASSERT_EQ(row_text(pin_at(list, PointTag::screen, y)), std::to_string(y));
   for (uint32_t y = 0; y < 24; ++y) EXPECT_EQ(row_text(pin_at(list, PointTag::active, y)), "");
 }
 
@@ -341,7 +383,8 @@ TEST(PageListErase, WithoutMemoryForNewRowsFewerRowsAreErased) {
   for (const Case& c : {Case{0, 0}, Case{3, 3}}) {
     TestPageList f({.cols = 80, .rows = 24});
     PageList& list = f.list;
-    f.grow(592 * 4 - 24 - c.free_rows);
+    f.add_pages(3);
+    f.grow(list.last->page.capacity.rows - 1 - c.free_rows);
     label_rows(list);
     ASSERT_EQ(list.pools.pages.free_count, 0u);
     uint64_t total = list.total_rows;

@@ -33,6 +33,18 @@ struct TestPageList {
   void grow(uint64_t rows) {
     for (uint64_t i = 0; i < rows; ++i) ASSERT_TRUE(page_list_grow(list));
   }
+  // Grows until the last page has no room left.
+  void fill_last_page() {
+    const Page& last = list.last->page;
+    grow(last.capacity.rows - last.size.rows);
+  }
+  // Fills the last page and starts `count` new ones, each filled but the last.
+  void add_pages(size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      if (i > 0 || list.last->page.size.rows < list.last->page.capacity.rows) fill_last_page();
+      grow(1);
+    }
+  }
   size_t pages_in_list() const {
     size_t count = 0;
     for (PageNode* node = list.first; node != nullptr; node = node->next) ++count;
@@ -65,7 +77,8 @@ inline Pin pin_at(const PageList& list, PointTag tag, uint32_t y, uint16_t x = 0
 
 // Labels every row of the screen with its screen row number.
 inline void label_rows(const PageList& list) {
-  for (uint32_t y = 0; y < list.total_rows; ++y) write_row(pin_at(list, PointTag::screen, y), std::to_string(y));
+  for (uint32_t y = 0; y < list.total_rows; ++y)
+    write_row(pin_at(list, PointTag::screen, y), std::to_string(y));
 }
 
 }  // namespace plinket::terminal

@@ -7,7 +7,9 @@ namespace plinket::terminal {
 
 namespace {
 
-uint64_t magnitude(int64_t n) { return n < 0 ? uint64_t{0} - static_cast<uint64_t>(n) : static_cast<uint64_t>(n); }
+uint64_t magnitude(int64_t n) {
+  return n < 0 ? uint64_t{0} - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+}
 
 bool is_first_row(const PageList& list, Pin pin) { return pin.node == list.first && pin.y == 0; }
 
@@ -37,11 +39,7 @@ void scroll_delta_rows(PageList& list, int64_t n) {
           return;
         }
         pin = move.pin;
-        if (list.viewport_row_offset_valid) {
-          // A cache that disagrees with the pin is dropped, not wrapped.
-          list.viewport_row_offset_valid = list.viewport_row_offset >= magnitude(n);
-          if (list.viewport_row_offset_valid) list.viewport_row_offset -= magnitude(n);
-        }
+        if (list.viewport_row_offset_valid) list.viewport_row_offset -= magnitude(n);
       } else if (n > 0) {
         PinMove move = pin_down_overflow(pin, static_cast<uint64_t>(n));
         if (move.kind == PinMoveKind::overflow || page_list_pin_in_active(list, move.pin)) {
@@ -57,7 +55,10 @@ void scroll_delta_rows(PageList& list, int64_t n) {
       if (n > 0) show_from(list, pin_down_overflow(Pin{list.first, 0, 0}, static_cast<uint64_t>(n)).pin);
       return;
     case ViewportKind::active:
-      if (n < 0) show_from(list, pin_up_overflow(page_list_get_top_left(list, PointTag::active), magnitude(n)).pin);
+      if (n < 0) {
+        Pin active_top = page_list_get_top_left(list, PointTag::active);
+        show_from(list, pin_up_overflow(active_top, magnitude(n)).pin);
+      }
       return;
   }
 }

@@ -54,9 +54,7 @@ PinMove pin_up_overflow(Pin pin, uint64_t n) {
 }
 
 bool pin_is_between(Pin pin, Pin top, Pin bottom) {
-  auto after_bottom = [&] {
-    return pin.y > bottom.y || (pin.y == bottom.y && pin.x > bottom.x);
-  };
+  auto after_bottom = [&] { return pin.y > bottom.y || (pin.y == bottom.y && pin.x > bottom.x); };
   if (pin.node == top.node) {
     if (pin.y < top.y || (pin.y == top.y && pin.x < top.x)) return false;
     return pin.node != bottom.node || !after_bottom();

@@ -154,9 +154,10 @@ void stream_enter_escape(Stream<Handler>& stream) {
 }
 
 // The end of a CSI sequence met by the parameter fast path: finish the
-// record as the parser's csi_dispatch step does.
+// record as the parser's csi_dispatch step does. Inlined, as the SGR-heavy
+// benchmark needs.
 template <StreamHandler Handler>
-void stream_csi_finish(Stream<Handler>& stream, uint8_t final) {
+[[gnu::always_inline]] inline void stream_csi_finish(Stream<Handler>& stream, uint8_t final) {
   Parser& parser = stream.parser;
   parser.state = ParserState::ground;
   if (parser.params_len >= kParserMaxParams) return;

@@ -317,7 +317,9 @@ CsiDecoded margins_or_modes(const ParserCsi& csi) {
   }
   // The 's' texts serve r as well.
   if (csi.intermediates.size() >= 2) return reject(W::s_intermediates, csi);
-  if (csi.intermediates[0] == '?') return yield_mode_list(save ? T::save_mode : T::restore_mode, false);
+  if (csi.intermediates[0] == '?') {
+    return yield_mode_list(save ? T::save_mode : T::restore_mode, false);
+  }
   if (save && csi.intermediates[0] == '>') {
     if (n >= 2) return reject(W::xtshiftescape, csi);
     uint16_t value = param(csi, 0);

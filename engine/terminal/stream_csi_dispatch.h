@@ -35,11 +35,10 @@ inline StreamAction stream_csi_set_attributes(const ParserCsi& csi) {
   return action;
 }
 
+// Every record but plain SGR; kept out of line so the parameter loop that
+// ends in SGR stays small.
 template <StreamHandler Handler>
-void stream_csi_dispatch(Stream<Handler>& stream, const ParserCsi& csi) {
-  if (csi.final == 'm' && csi.intermediates.empty()) [[likely]] {
-    return stream_emit(stream, stream_csi_set_attributes(csi));
-  }
+[[gnu::noinline]] void stream_csi_dispatch_decoded(Stream<Handler>& stream, const ParserCsi& csi) {
   const CsiDecoded decoded = stream_csi_decode(csi);
   switch (decoded.kind) {
     case CsiDecoded::Kind::none:
@@ -61,6 +60,14 @@ void stream_csi_dispatch(Stream<Handler>& stream, const ParserCsi& csi) {
       }
       return;
   }
+}
+
+template <StreamHandler Handler>
+void stream_csi_dispatch(Stream<Handler>& stream, const ParserCsi& csi) {
+  if (csi.final == 'm' && csi.intermediates.empty()) [[likely]] {
+    return stream_emit(stream, stream_csi_set_attributes(csi));
+  }
+  stream_csi_dispatch_decoded(stream, csi);
 }
 
 }  // namespace plinket::terminal

@@ -259,5 +259,18 @@ TEST_F(CsiDecodeTest, ObservedRecordPrecedesItsActions) {
   stream_deinit(stream);
 }
 
+// A failed mode is the handler's to log; the list goes on.
+TEST_F(CsiDecodeTest, FailedModeDoesNotStopTheList) {
+  testing::RecordingStream stream;
+  stream.handler.fail_tag = StreamActionTag::set_mode;
+  ::testing::internal::CaptureStderr();
+  stream_next_slice(stream, "\x1b[?25;7h");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "warning(recorder): error handling VT action action=.set_mode err=error.OutOfMemory\n"
+            "warning(recorder): error handling VT action action=.set_mode err=error.OutOfMemory\n");
+  EXPECT_EQ(stream.handler.lines(), (Lines{"csi ?25;7 h", "set_mode", "set_mode"}));
+  stream_deinit(stream);
+}
+
 }  // namespace
 }  // namespace plinket::terminal

@@ -105,7 +105,8 @@ inline std::string decoded_action_text(const StreamAction& action) {
       return fmt::format("{} {} {} {} {} {}", name, r.id, r.top, r.left, r.bottom, r.right);
     }
     case T::active_status_display:
-      return name + (action.active_status_display == StatusDisplay::main ? " main" : " status_line");
+      return name +
+             (action.active_status_display == StatusDisplay::main ? " main" : " status_line");
     case T::configure_charset: {
       static constexpr const char* kSets[] = {"utf8", "ascii", "british", "dec_special"};
       return fmt::format("{} g{} {}", name, static_cast<int>(action.configure_charset.slot),
