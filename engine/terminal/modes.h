@@ -94,6 +94,56 @@ inline constexpr std::optional<Mode> mode_from_int(uint16_t number, bool ansi) {
   return static_cast<Mode>(key);
 }
 
+// A mode's bit in a packed set is its index in the table.
+enum class ModeIndex : uint8_t {
+#define PLINKET_MODE_INDEX(name, number, ansi, on) name,
+  PLINKET_MODES(PLINKET_MODE_INDEX)
+#undef PLINKET_MODE_INDEX
+};
+
+inline constexpr uint8_t mode_index(Mode mode) {
+  switch (mode) {
+#define PLINKET_MODE_CASE(name, number, ansi, on) \
+  case Mode::name: return static_cast<uint8_t>(ModeIndex::name);
+    PLINKET_MODES(PLINKET_MODE_CASE)
+#undef PLINKET_MODE_CASE
+  }
+  return 0;
+}
+
+// One bit per mode; bits 0-42 are used.
+using ModePacked = uint64_t;
+inline constexpr ModePacked kModePackedMask = (uint64_t{1} << kModeCount) - 1;
+
+inline constexpr ModePacked mode_bit(Mode mode) { return uint64_t{1} << mode_index(mode); }
+
+// `default_` stands for the design's `default`: the creator's modes, to which
+// a full reset returns. `saved` holds the XTSAVE bits.
+struct ModeState {
+  ModePacked values = kModeDefaults;
+  ModePacked saved = kModeDefaults;
+  ModePacked default_ = kModeDefaults;
+};
+
+inline bool modes_get(const ModeState& state, Mode mode) { return (state.values & mode_bit(mode)) != 0; }
+
+// Only the bit: a mode's side effects belong to the caller.
+inline void modes_set(ModeState& state, Mode mode, bool value) {
+  state.values = value ? state.values | mode_bit(mode) : state.values & ~mode_bit(mode);
+}
+
+// XTSAVE of one mode.
+inline void modes_save(ModeState& state, Mode mode) {
+  state.saved = (state.saved & ~mode_bit(mode)) | (state.values & mode_bit(mode));
+}
+
+// XTRESTORE of one mode; returns the restored value.
+inline bool modes_restore(ModeState& state, Mode mode) {
+  bool value = (state.saved & mode_bit(mode)) != 0;
+  modes_set(state, mode, value);
+  return value;
+}
+
 // What a DECRQM asks about: the number without the ANSI bit, and its kind.
 struct ModeReportRequest {
   uint16_t number = 0;

@@ -105,6 +105,28 @@ inline std::string osc_color_operation(const OscColorOperation& operation) {
   return out;
 }
 
+inline std::string_view osc_semantic_prompt_action_name(SemanticPromptAction action) {
+  static constexpr std::string_view kActions[] = {
+      "fresh_line",
+      "fresh_line_new_prompt",
+      "new_command",
+      "prompt_start",
+      "end_prompt_start_input",
+      "end_prompt_start_input_terminate_eol",
+      "end_input_start_output",
+      "end_command",
+  };
+  return kActions[static_cast<size_t>(action)];
+}
+
+// The state, then the percentage or "-".
+inline std::string osc_progress_report(const ProgressReport& report) {
+  static constexpr std::string_view kStates[] = {"remove", "set", "error", "indeterminate",
+                                                 "pause"};
+  return fmt::format("{} {}", kStates[static_cast<size_t>(report.state)],
+                     report.progress ? std::to_string(*report.progress) : "-");
+}
+
 inline std::string osc_optional_bool(std::optional<bool> value) {
   return value ? (*value ? "1" : "0") : "-";
 }
@@ -121,20 +143,9 @@ inline std::string osc_describe(const OscParser& parser, const OscCommand* comma
       return "title " + check.text(c.change_window_title);
     case T::change_window_icon:
       return "icon " + check.text(c.change_window_icon);
-    case T::semantic_prompt: {
-      static constexpr std::string_view kActions[] = {
-          "fresh_line",
-          "fresh_line_new_prompt",
-          "new_command",
-          "prompt_start",
-          "end_prompt_start_input",
-          "end_prompt_start_input_terminate_eol",
-          "end_input_start_output",
-          "end_command",
-      };
-      return fmt::format("prompt {} {}", kActions[static_cast<size_t>(c.semantic_prompt.action)],
+    case T::semantic_prompt:
+      return fmt::format("prompt {} {}", osc_semantic_prompt_action_name(c.semantic_prompt.action),
                          check.slice(c.semantic_prompt.options_unvalidated));
-    }
     case T::clipboard_contents:
       return fmt::format("clipboard {} {} {}", static_cast<char>(c.clipboard_contents.kind),
                          check.text(c.clipboard_contents.data),
@@ -164,13 +175,8 @@ inline std::string osc_describe(const OscParser& parser, const OscCommand* comma
         return "tab_title reset";
       }
       return "tab_title " + check.text(c.conemu_change_tab_title.value);
-    case T::conemu_progress_report: {
-      static constexpr std::string_view kStates[] = {"remove", "set", "error", "indeterminate",
-                                                     "pause"};
-      const ProgressReport& report = c.conemu_progress_report;
-      return fmt::format("progress {} {}", kStates[static_cast<size_t>(report.state)],
-                         report.progress ? std::to_string(*report.progress) : "-");
-    }
+    case T::conemu_progress_report:
+      return "progress " + osc_progress_report(c.conemu_progress_report);
     case T::conemu_wait_input:
       return "wait_input";
     case T::conemu_guimacro:

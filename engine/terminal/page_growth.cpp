@@ -64,13 +64,26 @@ PageCapacity with_field(PageCapacity cap, CapacityField field, uint64_t value) {
 
 bool usable(const PageCapacity& cap) { return page_layout_usable(page_layout(cap)); }
 
-struct NewNode {
-  PageNode* node = nullptr;
-  bool from_spare = false;
-};
+void replace_node(PageList& list, PageNode* old_node, PageNode* node) {
+  node->prev = old_node->prev;
+  node->next = old_node->next;
+  if (node->prev != nullptr) {
+    node->prev->next = node;
+  } else {
+    list.first = node;
+  }
+  if (node->next != nullptr) {
+    node->next->prev = node;
+  } else {
+    list.last = node;
+  }
+  old_node->prev = nullptr;
+  old_node->next = nullptr;
+}
 
-// A node with a zeroed block of at least `length` bytes.
-Result<NewNode> obtain_node(PageList& list, uint64_t length) {
+}  // namespace
+
+Result<PageListNewNode> page_list_take_node(PageList& list, uint64_t length) {
   PageNode* spare = list.spare;
   if (spare != nullptr && !spare->non_standard && !spare->compressed && length <= kStandardBlockBytes) {
     list.spare = nullptr;
@@ -78,7 +91,7 @@ Result<NewNode> obtain_node(PageList& list, uint64_t length) {
     spare->page.memory = {spare->page.memory.data(), length};
     spare->prev = nullptr;
     spare->next = nullptr;
-    return NewNode{spare, true};
+    return PageListNewNode{spare, true};
   }
   Result<PageNode*> node = page_node_pool_take(list.pools);
   if (!node) return fail(Error::OutOfMemory);
@@ -99,27 +112,8 @@ Result<NewNode> obtain_node(PageList& list, uint64_t length) {
     (*node)->page.memory = {block, length};
     (*node)->non_standard = true;
   }
-  return NewNode{*node, false};
+  return PageListNewNode{*node, false};
 }
-
-void replace_node(PageList& list, PageNode* old_node, PageNode* node) {
-  node->prev = old_node->prev;
-  node->next = old_node->next;
-  if (node->prev != nullptr) {
-    node->prev->next = node;
-  } else {
-    list.first = node;
-  }
-  if (node->next != nullptr) {
-    node->next->prev = node;
-  } else {
-    list.last = node;
-  }
-  old_node->prev = nullptr;
-  old_node->next = nullptr;
-}
-
-}  // namespace
 
 Result<PageCapacity> page_capacity_grow(const Page& page, CapacityField field) {
   FieldInfo info = field_info(page, field);
@@ -153,7 +147,7 @@ Result<PageNode*> page_list_increase_capacity(PageList& list, PageNode* node,
     capacity = *grown;
   }
   uint64_t length = page_layout(capacity).total_size;
-  Result<NewNode> made = obtain_node(list, length);
+  Result<PageListNewNode> made = page_list_take_node(list, length);
   if (!made) return fail(made.error());
   PageNode* fresh = made->node;
 

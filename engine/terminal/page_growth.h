@@ -27,6 +27,17 @@ enum class CapacityField : uint8_t {
 // field is at its maximum or the block would reach 2^32 bytes.
 Result<PageCapacity> page_capacity_grow(const Page& page, CapacityField field);
 
+// A node with a zeroed block of at least `length` bytes: the spare node when
+// the block fits a standard one, else from the pools (a larger block from the
+// page allocator). The caller lays the page out, gives the node a serial and
+// counts the block in page_bytes unless it came from the spare slot, which
+// stays counted. OutOfMemory leaves the pools as they were.
+struct PageListNewNode {
+  PageNode* node = nullptr;
+  bool from_spare = false;
+};
+Result<PageListNewNode> page_list_take_node(PageList& list, uint64_t length);
+
 // Replaces the node by one whose page has the grown capacity (or, without an
 // adjustment, the same capacity, which drops dead items and unreferenced
 // strings and graphemes). Tracked pins follow; the old node is released.

@@ -60,11 +60,14 @@ void stream_log_c1_ignored(uint32_t codepoint);
 void stream_log_c1_executed(uint8_t byte);
 void stream_log_csi_separators(const ParserCsi& csi);
 
-// The decoders of CSI and ESC records (stream_csi_dispatch.h, stream_esc_dispatch.h).
+// The decoders of CSI and ESC records and of OSC commands
+// (stream_csi_dispatch.h, stream_esc_dispatch.h, stream_osc_dispatch.h).
 template <StreamHandler Handler>
 void stream_csi_dispatch(Stream<Handler>& stream, const ParserCsi& csi);
 template <StreamHandler Handler>
 void stream_esc_dispatch(Stream<Handler>& stream, const ParserEsc& esc);
+template <StreamHandler Handler>
+void stream_osc_dispatch(Stream<Handler>& stream, const OscCommand& command);
 
 template <StreamHandler Handler>
 void stream_deinit(Stream<Handler>& stream) {
@@ -165,25 +168,6 @@ template <StreamHandler Handler>
   ParserCsi csi = parser_csi(parser, final);
   if (!parser_csi_separators_allowed(csi)) return stream_log_csi_separators(csi);
   stream_csi_record(stream, csi);
-}
-
-template <StreamHandler Handler>
-void stream_osc_dispatch(Stream<Handler>& stream, const OscCommand& command) {
-  StreamAction action;
-  switch (command.tag) {
-    case OscCommandTag::invalid:
-      return log_stream_invalid_osc();
-    case OscCommandTag::change_window_title:
-      action = StreamAction(StreamActionTag::window_title);
-      action.window_title = command.change_window_title;
-      return stream_emit(stream, action);
-    case OscCommandTag::unknown:
-      action = StreamAction(StreamActionTag::osc_unknown);
-      action.osc_unknown = command.unknown;
-      return stream_emit(stream, action);
-    default:
-      return;
-  }
 }
 
 template <StreamHandler Handler>
@@ -530,3 +514,4 @@ void stream_next_slice(Stream<Handler>& stream, std::string_view input) {
 
 #include "engine/terminal/stream_csi_dispatch.h"
 #include "engine/terminal/stream_esc_dispatch.h"
+#include "engine/terminal/stream_osc_dispatch.h"

@@ -10,6 +10,7 @@
 
 #include "engine/terminal/charset.h"
 #include "engine/terminal/modes.h"
+#include "engine/terminal/mouse_shape.h"
 #include "engine/terminal/osc_command.h"
 #include "engine/terminal/parser.h"
 
@@ -169,7 +170,19 @@ struct StreamAction {
     uint8_t apc_put;
     bool apc_end;  // the string ended with ESC or 0x9C
     std::span<const uint8_t> apc_put_slice;
+    // An OSC action carries its command's payload; the slices stay the OSC parser's.
     std::string_view window_title;
+    std::string_view report_pwd;
+    OscDesktopNotification show_desktop_notification;
+    ProgressReport progress_report;
+    OscHyperlinkStart start_hyperlink;
+    OscClipboardContents clipboard_contents;
+    MouseShape mouse_shape;
+    OscSemanticPrompt semantic_prompt;
+    // Pointers to the command's records, which would widen the union.
+    const OscColorOperation* color_operation;
+    const OscKittyProtocol* kitty_clipboard;
+    const OscKittyProtocol* kitty_dnd;
     OscUnknown osc_unknown;
   };
 };

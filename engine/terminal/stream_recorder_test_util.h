@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/error.h"
+#include "engine/terminal/osc_test_util.h"
 #include "engine/terminal/stream.h"
 
 namespace plinket::terminal::testing {
@@ -86,6 +87,63 @@ struct Recorded {
   std::u32string data;  // the characters of a text or APC entry
 };
 
+inline std::string record_kitty_protocol(const OscKittyProtocol& protocol) {
+  return fmt::format("{} {} {}", quoted_bytes(protocol.metadata),
+                     protocol.payload ? quoted_bytes(*protocol.payload) : "-",
+                     osc_terminator_name(protocol.terminator));
+}
+
+inline std::string record_color_operation(const OscColorOperation& operation) {
+  std::string out = fmt::format("{} {}", osc_color_op_number(operation.op),
+                                osc_terminator_name(operation.terminator));
+  for (size_t i = 0; i < operation.requests.len; ++i) {
+    out += i == 0 ? ": " : ", ";
+    out += osc_color_request(osc_color_request_list_at(operation.requests, i));
+  }
+  return out;
+}
+
+// The OSC actions, or none for another tag.
+inline std::optional<std::string> record_osc_action(const StreamAction& action) {
+  using T = StreamActionTag;
+  switch (action.tag) {
+    case T::window_title:
+      return quoted_bytes(action.window_title);
+    case T::report_pwd:
+      return quoted_bytes(action.report_pwd);
+    case T::show_desktop_notification:
+      return quoted_bytes(action.show_desktop_notification.title) + " " +
+             quoted_bytes(action.show_desktop_notification.body);
+    case T::progress_report:
+      return osc_progress_report(action.progress_report);
+    case T::start_hyperlink: {
+      const OscHyperlinkStart& link = action.start_hyperlink;
+      return (link.id ? "id=" + quoted_bytes(*link.id) + " " : "") + quoted_bytes(link.uri);
+    }
+    case T::clipboard_contents:
+      return fmt::format("{} {} {}", static_cast<char>(action.clipboard_contents.kind),
+                         quoted_bytes(action.clipboard_contents.data),
+                         osc_terminator_name(action.clipboard_contents.terminator));
+    case T::mouse_shape:
+      return std::string(mouse_shape_name(action.mouse_shape));
+    case T::color_operation:
+      return record_color_operation(*action.color_operation);
+    case T::semantic_prompt:
+      return fmt::format("{} {}", osc_semantic_prompt_action_name(action.semantic_prompt.action),
+                         quoted_bytes(action.semantic_prompt.options_unvalidated));
+    case T::kitty_clipboard:
+      return record_kitty_protocol(*action.kitty_clipboard);
+    case T::kitty_dnd:
+      return record_kitty_protocol(*action.kitty_dnd);
+    case T::osc_unknown:
+      return fmt::format("{}{} {}", quoted_bytes(action.osc_unknown.content),
+                         action.osc_unknown.truncated ? " truncated" : "",
+                         osc_terminator_name(action.osc_unknown.terminator));
+    default:
+      return std::nullopt;
+  }
+}
+
 inline Recorded record_action(const StreamAction& action) {
   using T = StreamActionTag;
   std::string name(stream_action_tag_name(action.tag));
@@ -128,15 +186,10 @@ inline Recorded record_action(const StreamAction& action) {
     }
     case T::apc_end:
       return {Recorded::Kind::other, name + (action.apc_end ? " true" : " false"), {}};
-    case T::window_title:
-      return {Recorded::Kind::other, name + " " + quoted_bytes(action.window_title), {}};
-    case T::osc_unknown:
-      return {Recorded::Kind::other,
-              fmt::format("{} {}{} {}", name, quoted_bytes(action.osc_unknown.content),
-                          action.osc_unknown.truncated ? " truncated" : "",
-                          action.osc_unknown.terminator == OscTerminator::bel ? "bel" : "st"),
-              {}};
     default:
+      if (std::optional<std::string> osc = record_osc_action(action)) {
+        return {Recorded::Kind::other, name + " " + *osc, {}};
+      }
       return {Recorded::Kind::other, name, {}};
   }
 }

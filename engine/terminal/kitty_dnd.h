@@ -1,0 +1,79 @@
+// The terminal's state of the kitty drag-and-drop protocol (OSC 72): which
+// MIME types the program accepts, a MIME list it is sending, the types of a
+// drop it may request, and the queue of its data requests. A terminal has at
+// most one, created when a program starts accepting drops.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "engine/base/allocator.h"
+#include "engine/base/error.h"
+#include "engine/terminal/byte_list.h"
+
+namespace plinket::terminal {
+
+inline constexpr uint32_t kKittyDndRequestSlots = 128;
+
+// kind 1: by index (x); 2: index and item (x, y); 3: remote item (Y, x).
+struct KittyDndRequest {
+  uint8_t kind = 0;
+  bool bel = false;
+  int32_t first = 0;
+  int32_t second = 0;
+};
+
+// The metadata of the command that opened a chunked sequence.
+struct KittyDndChunkMetadata {
+  uint32_t i = 0;
+  uint32_t o = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t X = 0;
+  int32_t Y = 0;
+  char t = 0;
+  bool t_given = false;
+};
+
+// Invariants: drop_types are slices of drop_types_text, both owned and
+// filled exactly when drop_types_present; the request ring holds `count`
+// requests from `start`; next_serial is never 0.
+struct KittyDndState {
+  ByteList accepted_types;
+  ByteList mime_text;
+  std::span<std::span<const uint8_t>> drop_types;
+  std::span<uint8_t> drop_types_text;
+  bool drop_types_present = false;
+  std::array<KittyDndRequest, kKittyDndRequestSlots> requests{};
+  uint32_t request_start = 0;
+  uint32_t request_count = 0;
+  uint32_t reply_id = 0;
+  uint32_t in_flight_serial = 0;
+  uint32_t in_flight_index = 0;
+  bool in_flight_bel = false;
+  uint8_t in_flight = 0;
+  uint32_t next_serial = 1;
+  bool accepting = false;
+  bool dropped = false;
+  uint8_t mime_operation = 0;
+  bool mime_operation_set = false;
+  bool mime_receiving = false;
+  KittyDndChunkMetadata chunk_metadata;
+  bool chunk_open = false;
+};
+
+// A state with its creation values, from the allocator. OutOfMemory.
+Result<KittyDndState*> kitty_dnd_state_create(const Allocator& allocator);
+
+// Frees every buffer the state owns and returns every field but the chunk
+// metadata and chunk_open to its creation value; the record stays.
+void kitty_dnd_state_reset(KittyDndState& state, const Allocator& allocator);
+
+// What a full reset clears: the chunked sequence, nothing else.
+inline void kitty_dnd_state_clear_chunk(KittyDndState& state) {
+  state.chunk_metadata = KittyDndChunkMetadata{};
+  state.chunk_open = false;
+}
+
+}  // namespace plinket::terminal

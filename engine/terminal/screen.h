@@ -1,0 +1,119 @@
+// A screen: one of a terminal's two (primary and alternate). It owns the
+// page list of its rows, the cursor with the references the cursor holds in
+// its page (its style and hyperlink), the saved cursor, the selection, the
+// kitty image storage and the character-set state. The cursor's operations
+// are in screen_cursor.h, the cell and row operations in screen_cells.h.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "engine/base/allocator.h"
+#include "engine/base/error.h"
+#include "engine/terminal/charset.h"
+#include "engine/terminal/hyperlink.h"
+#include "engine/terminal/kitty_image_storage.h"
+#include "engine/terminal/page.h"
+#include "engine/terminal/page_growth.h"
+#include "engine/terminal/page_list.h"
+#include "engine/terminal/page_list_viewport.h"
+#include "engine/terminal/selection.h"
+#include "engine/terminal/style.h"
+
+namespace plinket::terminal {
+
+inline constexpr uint8_t kCursorShapeAtCreation = 1;
+
+// Invariants: page_pin lies in the active area after every public operation
+// and page_row and page_cell point into its page; style_id is 0 exactly when
+// the style is default or could not be interned; a non-zero style_id or
+// hyperlink_id is one reference the cursor holds in its page, and with a
+// hyperlink_id the cursor owns `hyperlink` (record and strings, from the
+// screen's allocator). `protected_` stands for the design's `protected`.
+struct ScreenCursor {
+  Style style;
+  Hyperlink* hyperlink = nullptr;
+  Pin* page_pin = nullptr;
+  Row* page_row = nullptr;
+  Cell* page_cell = nullptr;
+  uint16_t x = 0;
+  uint16_t y = 0;
+  uint16_t style_id = 0;
+  uint16_t hyperlink_id = 0;
+  uint8_t shape = kCursorShapeAtCreation;  // 2 bits
+  bool pending_wrap = false;
+  bool protected_ = false;
+  uint8_t semantic_content = 0;  // 2 bits; kept across a wrap
+  bool semantic_flag = false;
+};
+
+// DECSC. The position is absolute, never relative to the scroll region.
+struct SavedCursor {
+  Style style;
+  uint16_t x = 0;
+  uint16_t y = 0;
+  bool protected_ = false;
+  bool pending_wrap = false;
+  bool origin = false;
+  CharsetState charset;
+};
+
+// Which protection scheme the last protection request chose.
+enum class ProtectedMode : uint8_t { off = 0, iso = 1, dec = 2 };
+
+// The kitty keyboard protocol's flag sets (5 bits each) as a stack of 8.
+struct KittyKeyboardFlags {
+  std::array<uint8_t, 8> stack{};
+  uint8_t index = 0;
+};
+
+struct ScreenOptions {
+  std::optional<uint64_t> history_max_bytes;
+  std::optional<uint64_t> history_max_rows;
+  uint64_t image_limit = kKittyDefaultLimit;
+  KittyLoadingSettings image_settings;
+  uint16_t cols = 0;
+  uint16_t rows = 0;
+};
+
+// The first allocator gives the page blocks; the second (general) one the
+// page list's bookkeeping, the cursor's hyperlink records and the images.
+// `dirty` set means the screen changed as a whole; the render state clears it.
+struct Screen {
+  ScreenCursor cursor;
+  uint32_t next_implicit_hyperlink_id = 0;
+  std::optional<SavedCursor> saved_cursor;
+  Allocator page_allocator;
+  Allocator allocator;
+  PageList pages;
+  std::optional<Selection> selection;
+  KittyImageStorage images;
+  bool no_scrollback = false;
+  CharsetState charset;
+  KittyKeyboardFlags kitty_keyboard;
+  ProtectedMode protected_mode = ProtectedMode::off;
+  bool semantic_seen = false;
+  uint8_t dirty = 0;  // 2 bits
+};
+
+// OutOfMemory leaves nothing behind.
+Result<Screen> screen_init(Allocator page_allocator, Allocator allocator, const ScreenOptions& options);
+void screen_deinit(Screen& screen);
+
+// The cursor's page node.
+inline PageNode* screen_cursor_node(const Screen& screen) { return screen.cursor.page_pin->node; }
+
+// page_list_increase_capacity, re-homing the cursor's references when the
+// node was the cursor's page.
+Result<PageNode*> screen_increase_capacity(Screen& screen, PageNode* node, std::optional<CapacityField> adjustment);
+
+// Moves the viewport; placements move on screen with it.
+void viewport_scroll(Screen& screen, ScreenScroll request);
+
+// A cursor hyperlink record with copies of the strings; null when memory
+// runs out. An implicit link keeps its number, an explicit one its id bytes.
+Hyperlink* screen_hyperlink_create(const Allocator& allocator, const Hyperlink& link);
+void screen_hyperlink_destroy(const Allocator& allocator, Hyperlink* link);
+
+}  // namespace plinket::terminal

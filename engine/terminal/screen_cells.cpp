@@ -1,0 +1,201 @@
+#include "engine/terminal/screen_cells.h"
+
+#include <bit>
+#include <cstring>
+
+#include "engine/terminal/grapheme.h"
+#include "engine/terminal/page_clear.h"
+#include "engine/terminal/point.h"
+#include "engine/terminal/screen.h"
+#include "engine/terminal/terminal.h"
+
+namespace plinket::terminal {
+
+namespace {
+
+void fill_cells(Cell* cells, uint32_t count, Cell value) {
+  if (std::bit_cast<uint64_t>(value) == 0) {
+    std::memset(static_cast<void*>(cells), 0, size_t{count} * sizeof(Cell));
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) cells[i] = value;
+}
+
+SemanticPrompt merge_prompt(SemanticPrompt a, SemanticPrompt b) {
+  if (a == SemanticPrompt::prompt || b == SemanticPrompt::prompt) return SemanticPrompt::prompt;
+  if (a == SemanticPrompt::prompt_continuation || b == SemanticPrompt::prompt_continuation) {
+    return SemanticPrompt::prompt_continuation;
+  }
+  return SemanticPrompt::none;
+}
+
+// Moves a cell's map entry to the cell's new offset. The new key is absent
+// and the removal just made room, so the insertion cannot fail.
+template <typename V>
+void rekey(const OffsetMapHeader& map, uint8_t* block, uint32_t from, uint32_t to) {
+  const V* found = offset_map_get<V>(map, block, from);
+  if (found == nullptr) return;
+  V value = *found;
+  offset_map_remove(map, block, from, sizeof(V));
+  uint32_t slot = offset_map_insert_slot(map, block, to);
+  *offset_map_value<V>(map, block, slot) = value;
+}
+
+void update_grapheme_flag(Page& page, Row& row) {
+  const Cell* cells = row_cells(page, row);
+  for (uint32_t x = 0; x < page.size.cols; ++x) {
+    if (cells[x].content_tag == ContentTag::codepoint_grapheme) return;
+  }
+  row.grapheme = 0;
+}
+
+// A wide character cut in two: the head keeps its style but loses its text.
+void blank_wide_head(Page& page, Row& row, Cell& head) {
+  if (head.content_tag == ContentTag::codepoint_grapheme) {
+    page_grapheme_remove(page, head);
+    update_grapheme_flag(page, row);
+  }
+  head.content = 0;
+  head.wide = Wide::narrow;
+}
+
+}  // namespace
+
+Cell screen_blank_cell(const Screen& screen) {
+  const ScreenCursor& cursor = screen.cursor;
+  if (cursor.style_id == 0) return Cell{};
+  const StyleColor& bg = cursor.style.bg_color;
+  switch (bg.tag) {
+    case ColorTag::none: return Cell{};
+    case ColorTag::palette: return cell_bg_palette(bg.red);
+    case ColorTag::rgb: return cell_bg_rgb(bg.red, bg.green, bg.blue);
+  }
+  return Cell{};
+}
+
+void screen_clear_cells(Screen& screen, Page& page, Row& row, uint32_t x, uint32_t count) {
+  Cell blank = screen_blank_cell(screen);
+  bool is_default = std::bit_cast<uint64_t>(blank) == 0;
+  if (row.cleared && is_default) return;
+  bool whole = count == page.size.cols;
+  if (row.managed_memory()) page_clear_cells(page, row, x, count, whole);
+  if (whole) row.kitty_virtual_placeholder = 0;
+  fill_cells(row_cells(page, row) + x, count, blank);
+  if (!is_default) {
+    row.cleared = 0;
+  } else if (whole) {
+    row.cleared = 1;
+  }
+}
+
+void screen_fill_row_background(Screen& screen) {
+  if (std::bit_cast<uint64_t>(screen_blank_cell(screen)) == 0) return;
+  Page& page = page_node_page(*screen_cursor_node(screen));
+  Row& row = page_row(page, screen.cursor.page_pin->y);
+  screen_clear_cells(screen, page, row, 0, page.size.cols);
+}
+
+void page_move_cells(Page& page, Row& source, uint32_t src_x, Row& destination, uint32_t dst_x, uint32_t count) {
+  bool whole = count == page.size.cols;
+  Cell* to = row_cells(page, destination) + dst_x;
+  Cell* from = row_cells(page, source) + src_x;
+  if (!destination.cleared) {
+    if (destination.managed_memory()) page_clear_cells(page, destination, dst_x, count, whole);
+    std::memset(static_cast<void*>(to), 0, size_t{count} * sizeof(Cell));
+    if (whole) destination.kitty_virtual_placeholder = 0;
+  }
+  destination.cleared = 0;
+  destination.semantic_prompt =
+      whole ? source.semantic_prompt : merge_prompt(source.semantic_prompt, destination.semantic_prompt);
+
+  if (source.grapheme || source.hyperlink || source.kitty_virtual_placeholder) {
+    uint8_t* block = page_block(page);
+    for (uint32_t i = 0; i < count; ++i) {
+      to[i] = from[i];
+      uint32_t old_key = page_cell_offset(page, from[i]);
+      uint32_t new_key = page_cell_offset(page, to[i]);
+      if (from[i].content_tag == ContentTag::codepoint_grapheme) {
+        rekey<GraphemeSpan>(page.grapheme_map, block, old_key, new_key);
+        destination.grapheme = 1;
+      }
+      if (from[i].hyperlink) {
+        rekey<uint16_t>(page.hyperlink_map, block, old_key, new_key);
+        destination.hyperlink = 1;
+      }
+      if (to[i].has_codepoint() && to[i].codepoint() == kKittyPlaceholder) destination.kitty_virtual_placeholder = 1;
+    }
+  } else {
+    std::memcpy(static_cast<void*>(to), from, size_t{count} * sizeof(Cell));
+  }
+  if (!destination.styled) {
+    for (uint32_t i = 0; i < count; ++i) {
+      if (to[i].style_id != 0) {
+        destination.styled = 1;
+        break;
+      }
+    }
+  }
+
+  std::memset(static_cast<void*>(from), 0, size_t{count} * sizeof(Cell));
+  if (whole) {
+    source.grapheme = 0;
+    source.styled = 0;
+    source.hyperlink = 0;
+    source.kitty_virtual_placeholder = 0;
+  }
+}
+
+void row_clear_split_wide_at_margins(const Terminal& terminal, Page& page, Row& row) {
+  uint32_t left = terminal.scroll_region.left;
+  uint32_t right = terminal.scroll_region.right;
+  uint32_t cols = terminal.cols;
+  Cell* cells = row_cells(page, row);
+
+  Cell& last = cells[cols - 1];
+  if (last.wide == Wide::spacer_head &&
+      ((left == 0 && right < cols - 1) || left == 1 || (left > 1 && right == cols - 1))) {
+    last.wide = Wide::narrow;
+  }
+  // A spacer tail never sits in column 0.
+  if (left > 0 && cells[left].wide == Wide::spacer_tail) {
+    blank_wide_head(page, row, cells[left - 1]);
+    cells[left].wide = Wide::narrow;
+  }
+  if (cells[right].wide == Wide::wide) {
+    blank_wide_head(page, row, cells[right]);
+    if (right + 1 < cols) cells[right + 1].wide = Wide::narrow;
+  }
+}
+
+Result<void> screen_pin_restore_list_add(PinRestoreList& list, Pin* pin) {
+  std::optional<Point> point = page_list_point_from_pin(list.screen->pages, PointTag::active, *pin);
+  if (!point) return {};
+  if (list.count == list.capacity) {
+    const Allocator& allocator = list.screen->allocator;
+    uint32_t capacity = list.capacity == 0 ? 8 : list.capacity * 2;
+    void* grown = allocator.realloc(list.entries, sizeof(PinRestoreEntry) * list.capacity, alignof(PinRestoreEntry),
+                                    sizeof(PinRestoreEntry) * capacity);
+    if (grown == nullptr) return fail(Error::OutOfMemory);
+    list.entries = static_cast<PinRestoreEntry*>(grown);
+    list.capacity = capacity;
+  }
+  list.entries[list.count++] = PinRestoreEntry{pin, point->y, point->x};
+  return {};
+}
+
+void screen_restore_pins_from_points(PinRestoreList& list) {
+  for (uint32_t i = 0; i < list.count; ++i) {
+    const PinRestoreEntry& entry = list.entries[i];
+    if (std::optional<Pin> pin = page_list_pin(list.screen->pages, Point{entry.x, entry.y, PointTag::active})) {
+      *entry.pin = *pin;
+    }
+  }
+  if (list.entries != nullptr) {
+    list.screen->allocator.free(list.entries, sizeof(PinRestoreEntry) * list.capacity, alignof(PinRestoreEntry));
+  }
+  list.entries = nullptr;
+  list.count = 0;
+  list.capacity = 0;
+}
+
+}  // namespace plinket::terminal

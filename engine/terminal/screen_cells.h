@@ -1,0 +1,63 @@
+// The cell and row operations that printing, scrolling, inserting, deleting
+// and erasing share: blanking cells with the cursor's background, moving
+// cells between rows of a page, breaking wide characters at the margins and
+// putting saved pins back. Each keeps the page's reference counts and the
+// row flags exact, and none allocates (but the pin list).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/error.h"
+#include "engine/terminal/page.h"
+#include "engine/terminal/pin.h"
+
+namespace plinket::terminal {
+
+struct Screen;
+struct Terminal;
+
+// The cell a blanked cell becomes: a background-colour cell when the
+// cursor's style has a background colour, else the all-zero cell.
+Cell screen_blank_cell(const Screen& screen);
+
+// Blanks cells [x, x + count) of the row, releasing what they reference.
+// A whole-row clear with the default cell marks the row `cleared`; writing a
+// background cell clears that mark.
+void screen_clear_cells(Screen& screen, Page& page, Row& row, uint32_t x, uint32_t count);
+
+// With a cursor background colour, paints the cursor's whole row with it.
+void screen_fill_row_background(Screen& screen);
+
+// Moves cells [src_x, src_x + count) of one row to [dst_x, dst_x + count)
+// of another row of the same page (the runs must not overlap), moving their
+// grapheme and hyperlink entries with them; the source run is left zero.
+void page_move_cells(Page& page, Row& source, uint32_t src_x, Row& destination, uint32_t dst_x, uint32_t count);
+
+// Before cells are shifted between the left and right margins: breaks the
+// wide characters that straddle a margin.
+void row_clear_split_wide_at_margins(const Terminal& terminal, Page& page, Row& row);
+
+struct PinRestoreEntry {
+  Pin* pin = nullptr;
+  uint32_t y = 0;
+  uint16_t x = 0;
+};
+
+// Tracked pins and the active-area points they must return to. The entries
+// come from the screen's allocator.
+struct PinRestoreList {
+  Screen* screen = nullptr;
+  PinRestoreEntry* entries = nullptr;
+  uint32_t count = 0;
+  uint32_t capacity = 0;
+};
+
+// Remembers the pin's active-area point; a pin outside the active area is
+// not kept. OutOfMemory.
+Result<void> screen_pin_restore_list_add(PinRestoreList& list, Pin* pin);
+
+// Puts every pin back on its point (garbage flag cleared) where the point
+// still resolves, then frees the entries.
+void screen_restore_pins_from_points(PinRestoreList& list);
+
+}  // namespace plinket::terminal
