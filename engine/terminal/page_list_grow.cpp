@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/terminal/page_growth.h"
 #include "engine/terminal/page_list.h"
 #include "engine/terminal/page_memory.h"
 
@@ -178,42 +179,6 @@ PageNode* recycle_first(PageList& list, uint64_t length) {
   return first;
 }
 
-PageNode* take_spare(PageList& list, uint64_t length) {
-  PageNode* spare = list.spare;
-  if (spare == nullptr || spare->non_standard || spare->compressed) return nullptr;
-  if (length > kStandardBlockBytes) return nullptr;
-  list.spare = nullptr;
-  std::memset(spare->page.memory.data(), 0, kStandardBlockBytes);
-  spare->prev = nullptr;
-  spare->next = nullptr;
-  return spare;
-}
-
-Result<PageNode*> make_node(PageList& list, uint64_t length) {
-  Result<PageNode*> node = page_node_pool_take(list.pools);
-  if (!node) return fail(Error::OutOfMemory);
-  if (length <= kStandardBlockBytes) {
-    Result<uint8_t*> block = page_pool_take(list.pools);
-    if (!block) {
-      page_node_pool_put(list.pools, *node);
-      return fail(Error::OutOfMemory);
-    }
-    page_memory_reuse(*block, kStandardBlockBytes);
-    (*node)->page.memory = {*block, length};
-    list.page_bytes += kStandardBlockBytes;
-    return node;
-  }
-  auto* block = static_cast<uint8_t*>(list.pools.page_allocator.alloc(length, kPageBlockAlign));
-  if (block == nullptr) {
-    page_node_pool_put(list.pools, *node);
-    return fail(Error::OutOfMemory);
-  }
-  (*node)->page.memory = {block, length};
-  (*node)->non_standard = true;
-  list.page_bytes += length;
-  return node;
-}
-
 Result<PageNode*> grow(PageList& list, bool prune) {
   page_list_count_change(list);
   Page& last = list.last->page;
@@ -227,11 +192,11 @@ Result<PageNode*> grow(PageList& list, bool prune) {
   Estimate estimate = estimate_capacity(list);
   uint64_t length = page_layout(estimate.capacity).total_size;
   PageNode* node = prune ? recycle_first(list, length) : nullptr;
-  if (node == nullptr) node = take_spare(list, length);
   if (node == nullptr) {
-    Result<PageNode*> made = make_node(list, length);
+    Result<PageListNewNode> made = page_list_take_node(list, length);
     if (!made) return fail(made.error());
-    node = *made;
+    node = made->node;
+    if (!made->from_spare) list.page_bytes += node->non_standard ? length : kStandardBlockBytes;
   }
 
   node->page = page_init({node->page.memory.data(), length}, estimate.capacity);
