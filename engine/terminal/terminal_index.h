@@ -1,0 +1,28 @@
+// Moving the cursor down a line, and scrolling the region when it sits on
+// the bottom margin: what IND and LF do and what print uses to wrap.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/error.h"
+
+namespace plinket::terminal {
+
+struct Screen;
+struct Terminal;
+
+// OutOfMemory when the page list cannot grow.
+Result<void> terminal_index(Terminal& terminal);
+
+// The caller guarantees the n rows below the cursor exist.
+void screen_cursor_down(Screen& screen, uint16_t n);
+
+// Scrolls the active area at and above the cursor up one line; the cursor
+// keeps its active row.
+Result<void> screen_cursor_scroll_above(Screen& screen);
+
+// Scrolls the `height` + 1 rows ending at the cursor (on the bottom margin)
+// up one line without touching history; the bottom row comes back blank.
+Result<void> screen_cursor_scroll_region_up(Screen& screen, uint16_t height);
+
+}  // namespace plinket::terminal

@@ -1,0 +1,146 @@
+#include "engine/terminal/terminal_print.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/base/global_state.h"
+#include "engine/terminal/terminal_probe_test_util.h"
+
+namespace plinket::terminal {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+struct Case {
+  std::string_view name;
+  uint16_t cols;
+  uint16_t rows;
+  std::vector<ProbeOp> script;
+  Rows expected_rows;
+  std::string_view cursor;
+};
+
+void expect_case(const Case& c) {
+  SCOPED_TRACE(std::string(c.name));
+  TestTerminal t(c.cols, c.rows);
+  probe_run(t.terminal, c.script);
+  ProbeState state = probe_state(t.terminal);
+  EXPECT_EQ(state.rows, c.expected_rows);
+  EXPECT_EQ(state.cursor, c.cursor);
+}
+
+TEST(TerminalProbe, ReportsRowsFlagsWidthsAndCursor) {
+  expect_case({"blank", 4, 2, {}, {"||", "||"}, "0,0"});
+  expect_case({"text", 4, 2, {op_print(U"ab")}, {"ab||11", "||"}, "2,0"});
+}
+
+TEST(TerminalPrint, Wrapping) {
+  const Case cases[] = {
+      {"last column leaves a pending wrap", 10, 3, {op_print(U"abcdefghij")}, {"abcdefghij||1111111111", "||", "||"},
+       "9,0 pending"},
+      {"eleventh letter wraps", 10, 3, {op_print(U"abcdefghijk")},
+       {"abcdefghij|wrap|1111111111", "k|cont|1", "||"}, "1,1"},
+      {"without wraparound the last column is overwritten", 10, 3,
+       {op_mode(Mode::wraparound, false), op_print(U"abcdefghijk")}, {"abcdefghik||1111111111", "||", "||"},
+       "9,0 pending"},
+      {"wide character on the last column", 10, 3, {op_print(U"abcdefghi\u4E00")},
+       {"abcdefghi|wrap|111111111h", "\u4E00|cont|2t", "||"}, "2,1"},
+      {"wide character dropped without wraparound", 10, 3,
+       {op_mode(Mode::wraparound, false), op_print(U"abcdefghi\u4E00")}, {"abcdefghi||111111111", "||", "||"},
+       "9,0"},
+      {"wide character ending on the last column", 4, 2, {op_print(U"ab\u4E00")}, {"ab\u4E00||112t", "||"},
+       "3,0 pending"},
+  };
+  for (const Case& c : cases) expect_case(c);
+}
+
+TEST(TerminalPrint, WrapOnLastRowScrollsIntoHistory) {
+  TestTerminal t(4, 2);
+  probe_run(t.terminal, {op_print(U"abcdefghi")});
+  ProbeState state = probe_state(t.terminal);
+  EXPECT_EQ(state.rows, (Rows{"efgh|wrap cont|1111", "i|cont|1"}));
+  EXPECT_EQ(state.cursor, "1,1");
+  EXPECT_EQ(state.history, 1u);
+}
+
+TEST(TerminalPrint, OverwritingHalfOfAWideCharacterBlanksTheOtherHalf) {
+  const Case cases[] = {
+      {"over the wide half", 6, 1, {op_print(U"\u4E00"), op_cursor(0, 0), op_print(U"x")}, {"x||1"}, "1,0"},
+      {"over the spacer tail", 6, 1, {op_print(U"\u4E00"), op_cursor(1, 0), op_print(U"x")}, {" x||11"}, "2,0"},
+      {"spacer head above turns narrow", 4, 2,
+       {op_print(U"abc\u4E00"), op_cursor(0, 1), op_print(U"x")}, {"abc|wrap|111", "x|cont|1"}, "1,1"},
+  };
+  for (const Case& c : cases) expect_case(c);
+}
+
+TEST(TerminalPrint, Graphemes) {
+  const Case cases[] = {
+      {"combining acute joins", 6, 1, {op_mode(Mode::grapheme_cluster, true), op_print(U"e\u0301x")},
+       {"e\u0301x|grapheme|11"}, "2,0"},
+      {"emoji ZWJ sequence is one wide cell", 6, 1,
+       {op_mode(Mode::grapheme_cluster, true), op_print(U"\U0001F600\u200D\U0001F600x")},
+       {"\U0001F600\u200D\U0001F600x|grapheme|2t1"}, "3,0"},
+      {"VS16 widens", 6, 1, {op_mode(Mode::grapheme_cluster, true), op_print(U"\u2764\uFE0Fx")},
+       {"\u2764\uFE0Fx|grapheme|2t1"}, "3,0"},
+      {"VS16 on the last column moves to the next row", 4, 2,
+       {op_mode(Mode::grapheme_cluster, true), op_print(U"abc\u2764\uFE0F")},
+       {"abc|wrap|111h", "\u2764\uFE0F|cont grapheme|2t"}, "2,1"},
+      {"VS15 narrows", 6, 1, {op_mode(Mode::grapheme_cluster, true), op_print(U"\u231A\uFE0Ex")},
+       {"\u231A\uFE0Ex|grapheme|11"}, "2,0"},
+      {"VS16 after a letter is dropped", 6, 1, {op_mode(Mode::grapheme_cluster, true), op_print(U"A\uFE0Fx")},
+       {"Ax||11"}, "2,0"},
+      {"lone combining mark is dropped", 6, 1, {op_mode(Mode::grapheme_cluster, true), op_print(U"\u0301")},
+       {"||"}, "0,0"},
+      {"without 2027 a combining mark is appended", 6, 1, {op_print(U"e\u0301x")}, {"e\u0301x|grapheme|11"}, "2,0"},
+      {"without 2027 a wide character stays apart", 6, 1, {op_print(U"\U0001F600\u200D\U0001F600")},
+       {"\U0001F600\u200D\U0001F600|grapheme|2t2t"}, "4,0"},
+  };
+  for (const Case& c : cases) expect_case(c);
+}
+
+TEST(TerminalPrint, ZeroWidthWithoutBaseLogsAndIsDropped) {
+  global_state().log_destinations = LogDestinations{LogDestinations::kStderr};
+  testing::internal::CaptureStderr();
+  TestTerminal t(6, 1);
+  probe_run(t.terminal, {op_print(U"\u0301")});
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_THAT(log, testing::HasSubstr("zero-width character with no prior character, ignoring"));
+  EXPECT_EQ(probe_state(t.terminal).rows, (Rows{"||"}));
+}
+
+TEST(TerminalPrint, CellsKeepAtMost64GraphemeCodepoints) {
+  TestTerminal t(4, 1);
+  probe_run(t.terminal, {op_print(U"e")});
+  for (int i = 0; i < 70; ++i) ASSERT_TRUE(terminal_print(t.terminal, 0x301));
+  const Screen& screen = *t.terminal.active;
+  const Page& page = page_node_page(*screen.cursor.page_pin->node);
+  auto extra = page_grapheme_lookup(page, page_cell(page, screen.cursor.page_pin->y, 0));
+  ASSERT_TRUE(extra);
+  EXPECT_EQ(extra->size(), 64u);
+}
+
+TEST(TerminalPrint, CharacterSets) {
+  const Case cases[] = {
+      {"DEC special graphics", 6, 1, {op_charset(CharsetSlot::g0, Charset::dec_special), op_print(U"qx~")},
+       {"\u2500\u2502\u00B7||111"}, "3,0"},
+      {"British", 6, 1, {op_charset(CharsetSlot::g0, Charset::british), op_print(U"#a")}, {"\u00A3a||11"}, "2,0"},
+      {"single shift lasts one print", 6, 1,
+       {op_charset(CharsetSlot::g2, Charset::dec_special), op_single_shift(CharsetSlot::g2), op_print(U"qq")},
+       {"\u2500q||11"}, "2,0"},
+      {"above 255 passes unchanged", 6, 1, {op_charset(CharsetSlot::g0, Charset::dec_special), op_print(U"\u0171")},
+       {"\u0171||1"}, "1,0"},
+  };
+  for (const Case& c : cases) expect_case(c);
+}
+
+TEST(TerminalPrint, PreviousCharAndStatusDisplay) {
+  TestTerminal t(6, 1);
+  probe_run(t.terminal, {op_print(U"ab")});
+  EXPECT_EQ(t.terminal.previous_char, uint32_t('b'));
+  t.terminal.status_display = StatusDisplay::status_line;
+  probe_run(t.terminal, {op_print(U"c")});
+  EXPECT_EQ(probe_state(t.terminal).rows, (Rows{"ab||11"}));
+}
+
+}  // namespace
+}  // namespace plinket::terminal
