@@ -25,7 +25,9 @@ void system_log_to_stderr(void*, std::string_view, std::string_view category, ui
 // Starts the engine in a child, with its state folders in a scratch folder.
 testing::ChildResult init_in_child(std::vector<std::string> args, const char* plinket_log) {
   fs::path scratch = fs::temp_directory_path() / ("plinket-start-" + std::to_string(getpid()));
-  return testing::run_in_child([=] {
+  // The crash-capture thread may still be writing there until the child exits,
+  // so the parent cleans up afterwards.
+  auto result = testing::run_in_child([=] {
     setenv("XDG_STATE_HOME", (scratch / "state").c_str(), 1);
     setenv("XDG_CACHE_HOME", (scratch / "cache").c_str(), 1);
     setenv("LANG", "C.UTF-8", 1);
@@ -35,10 +37,11 @@ testing::ChildResult init_in_child(std::vector<std::string> args, const char* pl
     std::vector<char*> argv;
     std::vector<std::string> storage = args;
     for (std::string& a : storage) argv.push_back(a.data());
-    int result = plinket_init(argv.size(), argv.data());
-    fs::remove_all(scratch);
-    return result;
+    return plinket_init(argv.size(), argv.data());
   });
+  std::error_code ignored;
+  fs::remove_all(scratch, ignored);
+  return result;
 }
 
 TEST(PlinketInit, TwoActionsFailStartUp) {
@@ -73,11 +76,11 @@ TEST(PlinketInit, AnActionKeepsStderrQuietUnlessAsked) {
 }
 
 TEST(PlinketInit, StateAfterStart) {
-  auto result = testing::run_in_child([] {
+  fs::path scratch = fs::temp_directory_path() / ("plinket-state-" + std::to_string(getpid()));
+  auto result = testing::run_in_child([scratch] {
     setenv("PLINKET_RESOURCES_DIR", "/opt/orvane/share/orvane/plinket", 1);
     setenv("TMPDIR", "/var/tmp/", 1);
     setenv("PLINKET_LOG", "false", 1);
-    fs::path scratch = fs::temp_directory_path() / ("plinket-state-" + std::to_string(getpid()));
     setenv("XDG_STATE_HOME", (scratch / "state").c_str(), 1);
     setenv("XDG_CACHE_HOME", (scratch / "cache").c_str(), 1);
     char arg0[] = "orvane";
@@ -85,7 +88,6 @@ TEST(PlinketInit, StateAfterStart) {
     char* argv[] = {arg0, arg1};
     if (plinket_init(2, argv) != 0) return 10;
     const GlobalState& state = global_state();
-    fs::remove_all(scratch);
     if (state.action != CliAction::list_themes) return 11;
     if (state.tmp_dir != "/var/tmp") return 12;
     if (state.resources_dir != "/opt/orvane/share/orvane/plinket") return 13;
@@ -94,6 +96,8 @@ TEST(PlinketInit, StateAfterStart) {
     if (state.arguments.size() != 2) return 16;
     return 0;
   });
+  std::error_code ignored;
+  fs::remove_all(scratch, ignored);
   EXPECT_EQ(result.exit_code, 0) << result.stderr_text;
 }
 
