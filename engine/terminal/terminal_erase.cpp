@@ -4,9 +4,12 @@
 #include <bit>
 
 #include "engine/base/log.h"
+#include "engine/terminal/indexed_map.h"
+#include "engine/terminal/kitty_image_storage.h"
 #include "engine/terminal/page_list_iterator.h"
 #include "engine/terminal/page_node.h"
 #include "engine/terminal/screen_cells.h"
+#include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/screen_cursor_reset_wrap.h"
 #include "engine/terminal/terminal.h"
 
@@ -23,6 +26,97 @@ void clear_unprotected(Screen& screen, Page& page, Row& row, uint32_t start, uin
     while (x < end && !cells[x].protected_) ++x;
     if (x > run) screen_clear_cells(screen, page, row, run, x - run);
   }
+}
+
+bool row_has_content(const Page& page, const Row& row) {
+  if (row.cleared) return false;
+  const Cell* cells = row_cells(page, row);
+  for (uint32_t x = 0; x < page.size.cols; ++x) {
+    const Cell& cell = cells[x];
+    if (cell.content != 0 || !cell.has_codepoint() || cell.wide != Wide::narrow) return true;
+  }
+  return false;
+}
+
+bool row_has_text(const Page& page, const Row& row) {
+  if (row.cleared) return false;
+  const Cell* cells = row_cells(page, row);
+  for (uint32_t x = 0; x < page.size.cols; ++x) {
+    if (cells[x].has_codepoint() && cells[x].codepoint() != 0) return true;
+  }
+  return false;
+}
+
+// The lowest active row with text decides: a prompt there means the screen
+// shows a shell whose output is worth keeping.
+bool lowest_text_row_is_prompt(Screen& screen, uint16_t rows) {
+  for (uint16_t y = rows; y-- > 0;) {
+    Pin pin = page_list_pin(screen.pages, Point{0, y, PointTag::active}).value();
+    const Page& page = page_node_page(*pin.node);
+    const Row& row = page_row(page, pin.y);
+    if (!row_has_text(page, row)) continue;
+    return row.semantic_prompt != SemanticPrompt::none;
+  }
+  return false;
+}
+
+// Keeps the cursor at its place in the active area after the rows under its
+// pin moved into the scrollback.
+void cursor_after_scroll_clear(Screen& screen, PageNode* old_node) {
+  ScreenCursor& cursor = screen.cursor;
+  const uint16_t x = cursor.x;
+  const uint16_t y = cursor.y;
+  if (screen_cursor_node(screen) == old_node) {
+    screen_cursor_reload(screen);
+  } else {
+    cursor.page_pin->garbage = false;
+    screen_cursor_page_replaced(screen);
+  }
+  screen_cursor_absolute(screen, x, y);
+  screen.images.revision += 1;
+}
+
+// Removing the active area's placements is not built yet; with none in the
+// storage there is nothing to remove, and the images no placement shows go.
+void kitty_storage_clear_active(Screen& screen) {
+  KittyImageStorage& storage = screen.images;
+  if (storage.placements.count != 0) return;
+  const uint32_t images_before = storage.images.count;
+  uint32_t position = 0;
+  while (position < storage.images.count) {
+    const uint32_t count = storage.images.count;
+    const uint32_t id = indexed_map_keys(storage.images)[position];
+    kitty_storage_release_image(storage, screen.allocator, id);
+    // A removed image's slot holds the last one now.
+    if (storage.images.count == count) ++position;
+  }
+  if (storage.images.count != images_before) {
+    storage.revision += 1;
+    kitty_storage_take_stamp(storage);
+  }
+}
+
+void erase_display_complete(Terminal& terminal, Screen& screen, bool protected_) {
+  if (terminal.active_key == ScreenKey::primary && screen.semantic_seen &&
+      lowest_text_row_is_prompt(screen, terminal.rows)) {
+    PageNode* node = screen_cursor_node(screen);
+    // Without memory the content is simply erased below.
+    if (screen_scroll_clear(screen.pages)) cursor_after_scroll_clear(screen, node);
+  }
+  screen_clear_region(screen, Point{0, 0, PointTag::active}, std::nullopt, protected_);
+  screen.cursor.pending_wrap = false;
+  kitty_storage_clear_active(screen);
+  terminal.flags.dirty_clear = 1;
+}
+
+void erase_display_scrollback(Screen& screen) {
+  PageList& list = screen.pages;
+  if (list.total_rows <= list.rows) return;
+  // Placements pinned in history would be dropped here; removing them is
+  // not built yet, and with none in the storage there is nothing to drop.
+  page_list_erase_rows(list, Point{0, 0, PointTag::history});
+  screen_cursor_reload(screen);
+  screen.images.revision += 1;
 }
 
 }  // namespace
@@ -95,6 +189,69 @@ void screen_clear_region(Screen& screen, Point top_left, std::optional<Point> bo
     }
     row = Row{.cells = row.cells, .dirty = row.dirty, .cleared = row.cleared};
   }
+}
+
+}  // namespace plinket::terminal
+
+namespace plinket::terminal {
+
+void terminal_erase_display(Terminal& terminal, EraseDisplayMode mode, bool protected_) {
+  Screen& screen = *terminal.active;
+  const bool effective = protected_ || screen.protected_mode == ProtectedMode::iso;
+  switch (mode) {
+    case EraseDisplayMode::below:
+      terminal_erase_line(terminal, EraseLineMode::right, protected_);
+      if (screen.cursor.y + 1u < terminal.rows) {
+        screen_clear_region(screen, Point{0, uint32_t(screen.cursor.y + 1u), PointTag::active}, std::nullopt,
+                            effective);
+      }
+      return;
+    case EraseDisplayMode::above:
+      terminal_erase_line(terminal, EraseLineMode::left, protected_);
+      if (screen.cursor.y > 0) {
+        screen_clear_region(screen, Point{0, 0, PointTag::active},
+                            Point{uint16_t(terminal.cols - 1u), uint32_t(screen.cursor.y - 1u), PointTag::active},
+                            effective);
+      }
+      return;
+    case EraseDisplayMode::complete:
+      erase_display_complete(terminal, screen, effective);
+      return;
+    case EraseDisplayMode::scrollback:
+      erase_display_scrollback(screen);
+      return;
+    case EraseDisplayMode::scroll_complete: {
+      PageNode* node = screen_cursor_node(screen);
+      if (Result<void> cleared = screen_scroll_clear(screen.pages); !cleared) {
+        log_warn("terminal", "scroll clear failed, doing a normal clear err={}", cleared.error());
+        erase_display_complete(terminal, screen, effective);
+        return;
+      }
+      cursor_after_scroll_clear(screen, node);
+      screen.cursor.pending_wrap = false;
+      kitty_storage_clear_active(screen);
+      return;
+    }
+  }
+}
+
+Result<void> screen_scroll_clear(PageList& list) {
+  uint32_t through = 0;
+  bool found = false;
+  for (uint16_t y = list.rows; y-- > 0;) {
+    Pin pin = page_list_pin(list, Point{0, y, PointTag::active}).value();
+    const Page& page = page_node_page(*pin.node);
+    if (row_has_content(page, page_row(page, pin.y))) {
+      through = y;
+      found = true;
+      break;
+    }
+  }
+  if (!found) return {};
+  for (uint32_t i = 0; i <= through; ++i) {
+    if (Result<PageNode*> grown = page_list_grow(list); !grown) return fail(grown.error());
+  }
+  return {};
 }
 
 }  // namespace plinket::terminal

@@ -1,16 +1,19 @@
-// Erasing parts of the active screen: erase in line (EL) with its selective
-// variant (DECSEL), which spares protected cells, and the clearing of whole
-// rows that erase in display builds on.
+// Erasing parts of the active screen: erase in line (EL) and in display (ED)
+// with their selective variants (DECSEL, DECSED), which spare protected
+// cells, the clearing of whole rows, and the scroll clear that moves the
+// screen's content into the scrollback.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "engine/base/error.h"
 #include "engine/terminal/point.h"
 
 namespace plinket::terminal {
 
+struct PageList;
 struct Screen;
 struct Terminal;
 
@@ -22,6 +25,18 @@ std::string erase_line_mode_name(EraseLineMode mode);
 // `protected_` is true for DECSEL. Modes other than right, left and
 // complete are logged and change nothing.
 void terminal_erase_line(Terminal& terminal, EraseLineMode mode, bool protected_);
+
+enum class EraseDisplayMode : uint8_t { below = 0, above = 1, complete = 2, scrollback = 3, scroll_complete = 4 };
+
+// `protected_` is true for DECSED. A complete erase on the primary screen
+// whose lowest row with text is a shell prompt first moves the content into
+// the scrollback.
+void terminal_erase_display(Terminal& terminal, EraseDisplayMode mode, bool protected_);
+
+// Moves the active area's content, down to its lowest row with content, into
+// the scrollback; nothing when every active row is blank. The caller
+// re-resolves the cursor. OutOfMemory from growing the list.
+Result<void> screen_scroll_clear(PageList& list);
 
 // Blanks whole rows from the top-left point's row to the bottom-right
 // point's row (without one, to the end of the point's coordinate space);

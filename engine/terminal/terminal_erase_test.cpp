@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/global_state.h"
+#include "engine/terminal/indexed_map.h"
+#include "engine/terminal/kitty_image_storage.h"
+#include "engine/terminal/page_list.h"
+#include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/screen_cursor_reset_wrap.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 
@@ -82,6 +86,199 @@ TEST(TerminalEraseLine, UnknownModeIsLoggedAndChangesNothing) {
   EXPECT_THAT(log, testing::HasSubstr("unimplemented erase line mode: .right_unless_pending_wrap"));
   EXPECT_THAT(log, testing::HasSubstr("unimplemented erase line mode: 9"));
   EXPECT_EQ(probe_state(t.terminal).rows, (Rows{"abc||111"}));
+}
+
+struct DisplayCase {
+  std::string_view name;
+  std::vector<ProbeOp> script;
+  EraseDisplayMode mode;
+  bool selective;
+  Rows expected_rows;
+  std::string_view cursor;
+};
+
+TEST(TerminalEraseDisplay, Modes) {
+  const std::vector<ProbeOp> filled = {op_print(U"abcdefghijk")};
+  auto with = [&filled](std::vector<ProbeOp> more) {
+    std::vector<ProbeOp> script = filled;
+    script.insert(script.end(), more.begin(), more.end());
+    return script;
+  };
+  const DisplayCase cases[] = {
+      {"below", with({op_cursor(1, 1)}), EraseDisplayMode::below, false, {"abcd|wrap|1111", "e|cont|1", "||"}, "1,1"},
+      {"below on the last row erases only the rest of the row", with({op_cursor(1, 2)}), EraseDisplayMode::below, false,
+       {"abcd|wrap|1111", "efgh|wrap cont|1111", "i|cont|1"}, "1,2"},
+      {"above", with({op_cursor(1, 1)}), EraseDisplayMode::above, false,
+       {"||", "  gh|wrap cont|1111", "ijk|cont|111"}, "1,1"},
+      {"above on the first row erases through the cursor cell", with({op_cursor(1, 0)}), EraseDisplayMode::above,
+       false, {"  cd|wrap|1111", "efgh|wrap cont|1111", "ijk|cont|111"}, "1,0"},
+      {"complete keeps the cursor in place", with({op_cursor(1, 1)}), EraseDisplayMode::complete, false,
+       {"||", "||", "||"}, "1,1"},
+      {"complete clears pending wrap", {op_print(U"abcdefghijkl")}, EraseDisplayMode::complete, false,
+       {"||", "||", "||"}, "3,2"},
+      {"selective complete spares protected cells",
+       {op_print(U"a"), op_protect(true), op_print(U"b"), op_protect(false), op_print(U"cdefgh"), op_cursor(0, 2),
+        op_protect(true), op_print(U"x"), op_protect(false)},
+       EraseDisplayMode::complete, true, {" b|wrap|11", "|cont|", "x||1"}, "1,2"},
+      {"selective below spares protected cells",
+       {op_protect(true), op_print(U"ab"), op_protect(false), op_print(U"cdef"), op_cursor(0, 0)},
+       EraseDisplayMode::below, true, {"ab||11", "||", "||"}, "0,0"},
+  };
+  for (const DisplayCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    TestTerminal t(4, 3);
+    probe_run(t.terminal, c.script);
+    terminal_erase_display(t.terminal, c.mode, c.selective);
+    ProbeState state = probe_state(t.terminal);
+    EXPECT_EQ(state.rows, c.expected_rows);
+    EXPECT_EQ(state.cursor, c.cursor);
+    EXPECT_EQ(state.history, 0u);
+  }
+}
+
+TEST(TerminalEraseDisplay, CompletePaintsEveryRowWithTheCursorBackground) {
+  TestTerminal t(4, 3);
+  probe_run(t.terminal, {op_print(U"abcdef")});
+  Screen& screen = *t.terminal.active;
+  screen.cursor.style.bg_color = style_color_palette(1);
+  ASSERT_TRUE(screen_update_cursor_style(screen));
+  terminal_erase_display(t.terminal, EraseDisplayMode::complete, false);
+  for (uint16_t y = 0; y < 3; ++y) {
+    Pin pin = page_list_pin(screen.pages, Point{0, y, PointTag::active}).value();
+    const Page& page = page_node_page(*pin.node);
+    const Cell* cells = row_cells(page, page_row(page, pin.y));
+    for (uint16_t x = 0; x < 4; ++x) {
+      EXPECT_EQ(cells[x].content_tag, ContentTag::bg_color_palette) << x << "," << y;
+      EXPECT_EQ(cells[x].palette_index(), 1u) << x << "," << y;
+    }
+  }
+}
+
+TEST(TerminalEraseDisplay, CompleteReleasesImagesThatNothingShows) {
+  TestTerminal t(4, 2);
+  Screen& screen = *t.terminal.active;
+  KittyImageStorage& images = screen.images;
+  for (uint32_t id : {7u, 8u, 9u}) {
+    ASSERT_TRUE(indexed_map_put(images.images, screen.allocator, id, KittyImage{.id = id}));
+  }
+  const uint64_t revision = images.revision;
+  const uint64_t stamp = images.change_stamp;
+  terminal_erase_display(t.terminal, EraseDisplayMode::complete, false);
+  EXPECT_EQ(images.images.count, 0u);
+  EXPECT_GT(images.revision, revision);
+  EXPECT_NE(images.change_stamp, stamp);
+}
+
+std::string screen_row_text(Terminal& terminal, uint32_t y) {
+  Pin pin = page_list_pin(terminal.active->pages, Point{0, y, PointTag::screen}).value();
+  const Page& page = page_node_page(*pin.node);
+  return probe_row(page, page_row(page, pin.y));
+}
+
+void mark_prompt(Terminal& terminal, uint16_t y) {
+  Pin pin = page_list_pin(terminal.active->pages, Point{0, y, PointTag::active}).value();
+  page_row(page_node_page(*pin.node), pin.y).semantic_prompt = SemanticPrompt::prompt;
+  terminal.active->semantic_seen = true;
+}
+
+TEST(TerminalEraseDisplay, CompleteBelowAPromptMovesTheContentIntoHistory) {
+  TestTerminal t(4, 4);
+  probe_run(t.terminal, {op_print(U"out"), op_cursor(0, 1), op_print(U"$ x")});
+  mark_prompt(t.terminal, 1);
+  terminal_erase_display(t.terminal, EraseDisplayMode::complete, false);
+  ProbeState state = probe_state(t.terminal);
+  EXPECT_EQ(state.history, 2u);
+  EXPECT_EQ(state.rows, (Rows{"||", "||", "||", "||"}));
+  EXPECT_EQ(state.cursor, "3,1");
+  EXPECT_EQ(screen_row_text(t.terminal, 0), "out||111");
+  EXPECT_EQ(screen_row_text(t.terminal, 1), "$ x|prompt|111");
+  EXPECT_TRUE(t.terminal.flags.dirty_clear);
+  // The cursor writes where it stands.
+  probe_run(t.terminal, {op_print(U"y")});
+  EXPECT_EQ(probe_state(t.terminal).rows[1], "   y||1111");
+}
+
+TEST(TerminalEraseDisplay, CompleteWithoutAPromptAsTheLowestTextErasesTheContent) {
+  struct PromptCase {
+    std::string_view name;
+    bool semantic_seen;
+    bool output_below;
+  };
+  const PromptCase cases[] = {
+      {"output below the prompt", true, true},
+      {"no prompt sequences seen", false, false},
+  };
+  for (const PromptCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    TestTerminal t(4, 4);
+    probe_run(t.terminal, {op_print(U"$ ls"), op_cursor(0, 1)});
+    if (c.output_below) probe_run(t.terminal, {op_print(U"a b")});
+    mark_prompt(t.terminal, 0);
+    t.terminal.active->semantic_seen = c.semantic_seen;
+    terminal_erase_display(t.terminal, EraseDisplayMode::complete, false);
+    ProbeState state = probe_state(t.terminal);
+    EXPECT_EQ(state.history, 0u);
+    EXPECT_EQ(state.rows, (Rows{"||", "||", "||", "||"}));
+  }
+}
+
+TEST(TerminalEraseDisplay, ScrollbackRemovesAllHistoryAndKeepsTheActiveArea) {
+  TestTerminal t(4, 3);
+  probe_run(t.terminal, {op_print(U"old"), op_cursor(0, 2)});
+  for (int i = 0; i < 5; ++i) probe_run(t.terminal, {op_index()});
+  probe_run(t.terminal, {op_cursor(0, 0), op_print(U"top"), op_cursor(0, 2), op_print(U"end")});
+  ASSERT_EQ(probe_state(t.terminal).history, 5u);
+  terminal_erase_display(t.terminal, EraseDisplayMode::scrollback, false);
+  ProbeState state = probe_state(t.terminal);
+  EXPECT_EQ(state.history, 0u);
+  EXPECT_EQ(state.rows, (Rows{"top||111", "||", "end||111"}));
+  EXPECT_EQ(state.cursor, "3,2");
+  // Without history it changes nothing.
+  terminal_erase_display(t.terminal, EraseDisplayMode::scrollback, false);
+  EXPECT_EQ(probe_state(t.terminal).rows, state.rows);
+}
+
+TEST(TerminalEraseDisplay, ScrollCompleteMovesContentDownToTheLowestNonBlankRow) {
+  TestTerminal t(4, 4);
+  probe_run(t.terminal, {op_print(U"ab"), op_cursor(0, 2), op_print(U"cd"), op_cursor(1, 3)});
+  terminal_erase_display(t.terminal, EraseDisplayMode::scroll_complete, false);
+  ProbeState state = probe_state(t.terminal);
+  EXPECT_EQ(state.history, 3u);
+  EXPECT_EQ(state.rows, (Rows{"||", "||", "||", "||"}));
+  EXPECT_EQ(state.cursor, "1,3");
+  EXPECT_EQ(screen_row_text(t.terminal, 2), "cd||11");
+}
+
+TEST(TerminalEraseDisplay, ScrollCompleteOnABlankScreenOnlyClearsPendingWrap) {
+  TestTerminal t(4, 2);
+  t.terminal.active->cursor.pending_wrap = true;
+  terminal_erase_display(t.terminal, EraseDisplayMode::scroll_complete, false);
+  ProbeState state = probe_state(t.terminal);
+  EXPECT_EQ(state.history, 0u);
+  EXPECT_EQ(state.cursor, "0,0");
+}
+
+TEST(TerminalEraseDisplay, ScrollCompleteWithoutMemoryLogsAndErases) {
+  global_state().log_destinations = LogDestinations{LogDestinations::kStderr};
+  TestTerminal t(4, 2);
+  t.pages.fail_index = t.pages.allocations;
+  t.general.fail_index = t.general.allocations;
+  // Fill the last page so that the next row needs a new one.
+  while (page_list_grow(t.terminal.active->pages)) {
+  }
+  screen_cursor_reload(*t.terminal.active);
+  const uint64_t history = probe_state(t.terminal).history;
+  probe_run(t.terminal, {op_cursor(0, 0), op_print(U"ab")});
+  testing::internal::CaptureStderr();
+  terminal_erase_display(t.terminal, EraseDisplayMode::scroll_complete, false);
+  EXPECT_THAT(testing::internal::GetCapturedStderr(),
+              testing::HasSubstr("scroll clear failed, doing a normal clear err=error.OutOfMemory"));
+  ProbeState state = probe_state(t.terminal);
+  EXPECT_EQ(state.history, history);
+  EXPECT_EQ(state.rows, (Rows{"||", "||"}));
+  EXPECT_TRUE(t.terminal.flags.dirty_clear);
+  t.pages.fail_index = SIZE_MAX;
+  t.general.fail_index = SIZE_MAX;
 }
 
 TEST(ScreenClearRegion, BlanksWholeRowsAndResetsTheirFlags) {
