@@ -3,7 +3,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <span>
 #include <string_view>
 
 #include "engine/base/log.h"
