@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/terminal/page_node.h"
+#include "engine/terminal/pin.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 
 namespace plinket::terminal {
@@ -15,7 +17,10 @@ struct Case {
   Rows expected_rows;
   std::string_view cursor;
   uint64_t history;
+  bool no_scrollback = false;
 };
+
+std::string fmt_cursor(uint16_t x, uint16_t y) { return std::to_string(x) + "," + std::to_string(y); }
 
 constexpr ScrollRegion kRegion2To3{.top = 2, .bottom = 3, .left = 0, .right = 3};
 
@@ -32,15 +37,213 @@ TEST(TerminalIndex, Cases) {
       {"below the region moves down but not past the last row",
        {op_margins(ScrollRegion{.top = 0, .bottom = 1, .left = 0, .right = 3}), op_cursor(0, 3), op_index()},
        {"||", "||", "||", "||"}, "0,3", 0},
+      {"at the bottom of a region with top 0 above the last row adds one history row",
+       {op_print(U"a"), op_cursor(0, 1), op_print(U"b"), op_cursor(0, 2), op_print(U"c"),
+        op_margins(ScrollRegion{.top = 0, .bottom = 1, .left = 0, .right = 3}), op_cursor(1, 1), op_index()},
+       {"b||1", "||", "c||1", "||"}, "1,1", 1},
+      {"at the bottom margin inside column margins scrolls only those columns",
+       {op_print(U"abcd"), op_cursor(0, 1), op_print(U"efgh"), op_cursor(0, 2), op_print(U"ijkl"), op_cursor(0, 3),
+        op_print(U"mnop"), op_margins(ScrollRegion{.top = 0, .bottom = 3, .left = 1, .right = 2}), op_cursor(1, 3),
+        op_index()},
+       {"afgd||1111", "ejkh||1111", "inol||1111", "m  p||1111"}, "1,3", 0},
+      {"at the bottom margin outside column margins stays",
+       {op_print(U"abcd"), op_margins(ScrollRegion{.top = 0, .bottom = 0, .left = 1, .right = 2}), op_cursor(3, 0),
+        op_index()},
+       {"abcd||1111", "||", "||", "||"}, "3,0", 0},
+      {"without scrollback on the last row discards the top line",
+       {op_print(U"a"), op_cursor(0, 1), op_print(U"b"), op_cursor(0, 3), op_print(U"d"), op_index()},
+       {"b||1", "||", "d||1", "||"}, "1,3", 0, true},
+      {"without scrollback at the bottom of a region with top 0 keeps the rows below",
+       {op_print(U"a"), op_cursor(0, 1), op_print(U"b"), op_cursor(0, 3), op_print(U"d"),
+        op_margins(ScrollRegion{.top = 0, .bottom = 1, .left = 0, .right = 3}), op_cursor(0, 1), op_index()},
+       {"b||1", "||", "||", "d||1"}, "0,1", 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name));
     TestTerminal t(4, 4);
+    t.terminal.active->no_scrollback = c.no_scrollback;
     probe_run(t.terminal, c.script);
     ProbeState state = probe_state(t.terminal);
     EXPECT_EQ(state.rows, c.expected_rows);
     EXPECT_EQ(state.cursor, c.cursor);
     EXPECT_EQ(state.history, c.history);
+  }
+}
+
+// Fills history until the active area's first `rows_in_first_page` rows end
+// a page, so its rows span two pages.
+void fill_until_active_spans_pages(TestTerminal& t, uint32_t rows_in_first_page) {
+  Screen& screen = *t.terminal.active;
+  screen_cursor_absolute(screen, 0, uint16_t(t.terminal.rows - 1));
+  while (true) {
+    const Pin top = pin_up_overflow(*screen.cursor.page_pin, screen.cursor.y).pin;
+    if (top.node != screen.pages.last && top.y + rows_in_first_page == page_node_page(*top.node).size.rows) return;
+    ASSERT_TRUE(terminal_index(t.terminal).has_value());
+  }
+}
+
+TEST(TerminalIndex, WithoutScrollbackAcrossPages) {
+  TestTerminal t(4, 4);
+  fill_until_active_spans_pages(t, 1);
+  t.terminal.active->no_scrollback = true;
+  const uint64_t total = t.terminal.active->pages.total_rows;
+  probe_run(t.terminal, {op_cursor(0, 0), op_print(U"a"), op_cursor(0, 1), op_print(U"b"), op_cursor(0, 2),
+                         op_print(U"c"), op_cursor(0, 3), op_print(U"d"), op_index(), op_cursor(0, 3), op_print(U"e")});
+  ProbeState state = probe_state(t.terminal);
+  EXPECT_EQ(state.rows, (Rows{"b||1", "c||1", "d||1", "e||1"}));
+  EXPECT_EQ(state.cursor, "1,3");
+  EXPECT_EQ(t.terminal.active->pages.total_rows, total);
+}
+
+TEST(TerminalIndex, RegionAcrossPages) {
+  struct RegionCase {
+    std::string_view name;
+    uint32_t rows_in_first_page;
+    bool no_scrollback;
+    ScrollRegion region;
+    Rows expected_rows;
+  };
+  const RegionCase cases[] = {
+      {"top 1, the page ends after row 1", 2, false, ScrollRegion{.top = 1, .bottom = 3, .left = 0, .right = 3},
+       {"a||1", "c||1", "d||1", "||"}},
+      {"top 1, bottom 2", 2, false, ScrollRegion{.top = 1, .bottom = 2, .left = 0, .right = 3},
+       {"a||1", "c||1", "||", "d||1"}},
+      {"top 0 without scrollback", 1, true, ScrollRegion{.top = 0, .bottom = 2, .left = 0, .right = 3},
+       {"b||1", "c||1", "||", "d||1"}},
+  };
+  for (const RegionCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    TestTerminal t(4, 4);
+    fill_until_active_spans_pages(t, c.rows_in_first_page);
+    Screen& screen = *t.terminal.active;
+    screen.no_scrollback = c.no_scrollback;
+    const uint64_t total = screen.pages.total_rows;
+    probe_run(t.terminal, {op_cursor(0, 0), op_print(U"a"), op_cursor(0, 1), op_print(U"b"), op_cursor(0, 2),
+                           op_print(U"c"), op_cursor(0, 3), op_print(U"d"), op_margins(c.region),
+                           op_cursor(2, c.region.bottom)});
+    // A pin on the region's second row follows its content up a row.
+    screen_cursor_absolute(screen, 0, uint16_t(c.region.top + 1));
+    Pin* pin = page_list_track_pin(screen.pages, *screen.cursor.page_pin).value();
+    probe_run(t.terminal, {op_cursor(2, c.region.bottom), op_index()});
+    screen_cursor_absolute(screen, 0, c.region.top);
+    EXPECT_EQ(*pin, *screen.cursor.page_pin);
+    page_list_untrack_pin(screen.pages, pin);
+    probe_run(t.terminal, {op_cursor(2, c.region.bottom)});
+    ProbeState state = probe_state(t.terminal);
+    EXPECT_EQ(state.rows, c.expected_rows);
+    EXPECT_EQ(state.cursor, fmt_cursor(2, c.region.bottom));
+    EXPECT_EQ(screen.pages.total_rows, total);
+  }
+}
+
+// Fills history until the last page is full, so the next row needs a page.
+void fill_until_last_page_full(TestTerminal& t) {
+  Screen& screen = *t.terminal.active;
+  screen_cursor_absolute(screen, 0, uint16_t(t.terminal.rows - 1));
+  while (true) {
+    const Page& last = page_node_page(*screen.pages.last);
+    if (screen.pages.first != screen.pages.last && last.size.rows == last.capacity.rows) return;
+    ASSERT_TRUE(terminal_index(t.terminal).has_value());
+  }
+}
+
+// The rows at and above the cursor go up a line, the top one into history;
+// the rows below keep their places, and a pin on one keeps its content.
+TEST(TerminalIndex, ScrollAboveTheLastRowAcrossPages) {
+  struct RotateCase {
+    std::string_view name;
+    int rows_in_first_page;  // 0: the last page is full
+    uint16_t bottom;
+    Rows expected_rows;
+  };
+  const RotateCase cases[] = {
+      {"the cursor moves to the next page", 2, 1, {"b||1", "||", "c||1", "d||1"}},
+      {"the cursor stays, the next page rotates", 2, 0, {"||", "b||1", "c||1", "d||1"}},
+      {"the rows below need a new page", 0, 1, {"b||1", "||", "c||1", "d||1"}},
+  };
+  for (const RotateCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    TestTerminal t(4, 4);
+    if (c.rows_in_first_page == 0) {
+      fill_until_last_page_full(t);
+    } else {
+      fill_until_active_spans_pages(t, uint32_t(c.rows_in_first_page));
+    }
+    Screen& screen = *t.terminal.active;
+    const uint64_t history = probe_state(t.terminal).history;
+    probe_run(t.terminal, {op_cursor(0, 0), op_print(U"a"), op_cursor(0, 1), op_print(U"b"), op_cursor(0, 2),
+                           op_print(U"c"), op_cursor(0, 3), op_print(U"d"),
+                           op_margins(ScrollRegion{.top = 0, .bottom = c.bottom, .left = 0, .right = 3})});
+    screen_cursor_absolute(screen, 0, 3);
+    Pin* pin = page_list_track_pin(screen.pages, *screen.cursor.page_pin).value();
+    probe_run(t.terminal, {op_cursor(1, c.bottom), op_index()});
+    EXPECT_EQ(fmt_cursor(screen.cursor.x, screen.cursor.y), fmt_cursor(1, c.bottom));
+    screen_cursor_absolute(screen, 0, 3);
+    EXPECT_EQ(*pin, *screen.cursor.page_pin);
+    page_list_untrack_pin(screen.pages, pin);
+    probe_run(t.terminal, {op_cursor(1, c.bottom)});
+    ProbeState state = probe_state(t.terminal);
+    EXPECT_EQ(state.rows, c.expected_rows);
+    EXPECT_EQ(state.history, history + 1);
+  }
+}
+
+// Without memory for the page the rows below the cursor need, index fails
+// and leaves the screen and the cursor as they were.
+TEST(TerminalIndex, ScrollAboveTheLastRowOutOfMemory) {
+  TestTerminal t(4, 4);
+  fill_until_last_page_full(t);
+  probe_run(t.terminal, {op_cursor(0, 0), op_print(U"a"), op_cursor(0, 3), op_print(U"d"),
+                         op_margins(ScrollRegion{.top = 0, .bottom = 1, .left = 0, .right = 3}), op_cursor(1, 1)});
+  const ProbeState before = probe_state(t.terminal);
+  t.pages.fail_index = t.pages.allocations;
+  t.general.fail_index = t.general.allocations;
+  Result<void> result = terminal_index(t.terminal);
+  t.pages.fail_index = SIZE_MAX;
+  t.general.fail_index = SIZE_MAX;
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), Error::OutOfMemory);
+  const ProbeState after = probe_state(t.terminal);
+  EXPECT_EQ(after.rows, before.rows);
+  EXPECT_EQ(after.cursor, before.cursor);
+  EXPECT_EQ(after.history, before.history);
+}
+
+TEST(TerminalScrollUp, Cases) {
+  struct ScrollCase {
+    std::string_view name;
+    ScrollRegion region;
+    uint16_t n;
+    bool no_scrollback;
+    Rows expected_rows;
+    uint64_t history;
+  };
+  constexpr ScrollRegion kFull{.top = 0, .bottom = 3, .left = 0, .right = 3};
+  const ScrollCase cases[] = {
+      {"three lines into history", kFull, 3, false, {"d||1", "||", "||", "||"}, 3},
+      {"zero does nothing", kFull, 0, false, {"a||1", "b||1", "c||1", "d||1"}, 0},
+      {"more than a region with top 1 blanks it", ScrollRegion{.top = 1, .bottom = 2, .left = 0, .right = 3}, 9, false,
+       {"a||1", "||", "||", "d||1"}, 0},
+      {"more than the screen without scrollback blanks it", kFull, 9, true, {"||", "||", "||", "||"}, 0},
+      {"a region with top 0 above the last row", ScrollRegion{.top = 0, .bottom = 1, .left = 0, .right = 3}, 1, false,
+       {"b||1", "||", "c||1", "d||1"}, 1},
+  };
+  for (const ScrollCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    TestTerminal t(4, 4);
+    t.terminal.active->no_scrollback = c.no_scrollback;
+    // The cursor ends on row 2 with a pending wrap, which the scroll keeps.
+    probe_run(t.terminal, {op_print(U"a"), op_cursor(0, 1), op_print(U"b"), op_cursor(0, 3), op_print(U"d"),
+                           op_margins(c.region), op_cursor(0, 2), op_print(U"c   ")});
+    ASSERT_TRUE(terminal_scroll_up(t.terminal, c.n).has_value());
+    ProbeState state = probe_state(t.terminal);
+    EXPECT_EQ(state.cursor, "3,2 pending");
+    EXPECT_EQ(state.history, c.history);
+    for (std::string& row : state.rows) {
+      // The row the cursor printed on holds spaces; compare its text only.
+      if (row.starts_with("c   ")) row = "c||1";
+    }
+    EXPECT_EQ(state.rows, c.expected_rows);
   }
 }
 
