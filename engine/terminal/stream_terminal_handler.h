@@ -1,0 +1,121 @@
+// The handler that applies every stream action directly to one `Terminal`,
+// with no pseudo-terminal behind it (tmux panes, benchmarks, tests). What
+// only a host can do goes through an optional callback; with a slot empty
+// the host part is dropped and the action still completes.
+//
+// The per-stream states of the string protocols (APC, DCS, kitty clipboard)
+// join this record with those protocols.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "engine/base/error.h"
+#include "engine/terminal/osc_command.h"
+#include "engine/terminal/stream_action.h"
+
+namespace plinket::terminal {
+
+struct Terminal;
+struct StreamTerminalHandler;
+
+// Records of protocols that land later; a callback that takes one is
+// declared with it already so the slot set stays as designed.
+struct KittyDndEvent;
+struct ClipboardWriteRequest;
+struct ClipboardReadRequest;
+struct ProgramStatusReport;
+struct SemanticPromptEvent;
+
+struct DesktopNotification {
+  std::string_view title;
+  std::string_view body;
+};
+
+// What the device-attributes callback answers.
+struct DeviceAttributes {
+  struct Primary {
+    uint16_t conformance_level = 0;
+    std::span<const uint16_t> features;
+  } primary;
+  struct Secondary {
+    uint16_t device_type = 0;
+    uint16_t firmware_version = 0;
+    uint16_t rom_cartridge = 0;
+  } secondary;
+  struct Tertiary {
+    uint32_t unit_id = 0;
+  } tertiary;
+};
+
+// What the size callback answers.
+struct TerminalSize {
+  uint32_t cell_width_px = 0;
+  uint32_t cell_height_px = 0;
+  uint16_t rows = 0;
+  uint16_t columns = 0;
+};
+
+enum class ColorScheme : uint8_t { light = 0, dark = 1 };
+
+struct UnclaimedString {
+  std::span<const uint8_t> data;
+  bool flag = false;   // cut at its limit
+  uint8_t source = 0;  // 0: APC, 1: OSC
+};
+
+// Every slot is optional and receives the handler first; `userdata` is the
+// host's own, untouched by the handler.
+struct HostCallbacks {
+  void* userdata = nullptr;
+  void (*write)(StreamTerminalHandler&, std::span<const uint8_t> bytes) = nullptr;
+  void (*bell)(StreamTerminalHandler&) = nullptr;
+  void (*desktop_notification)(StreamTerminalHandler&, const DesktopNotification&) = nullptr;
+  void (*kitty_dnd)(StreamTerminalHandler&, const KittyDndEvent&) = nullptr;
+  std::optional<ColorScheme> (*color_scheme)(StreamTerminalHandler&) = nullptr;
+  DeviceAttributes (*device_attributes)(StreamTerminalHandler&) = nullptr;
+  std::span<const uint8_t> (*enquiry)(StreamTerminalHandler&) = nullptr;
+  std::optional<TerminalSize> (*size)(StreamTerminalHandler&) = nullptr;
+  void (*title_changed)(StreamTerminalHandler&) = nullptr;
+  void (*pwd_changed)(StreamTerminalHandler&) = nullptr;
+  void (*progress_report)(StreamTerminalHandler&, const ProgressReport&) = nullptr;
+  void (*program_status)(StreamTerminalHandler&, const ProgramStatusReport&) = nullptr;
+  void (*semantic_prompt)(StreamTerminalHandler&, const SemanticPromptEvent&) = nullptr;
+  void (*full_reset)(StreamTerminalHandler&) = nullptr;
+  void (*resize)(StreamTerminalHandler&, WindowSize size) = nullptr;
+  void (*clipboard_write)(StreamTerminalHandler&, const ClipboardWriteRequest&) = nullptr;
+  void (*clipboard_read)(StreamTerminalHandler&, const ClipboardReadRequest&) = nullptr;
+  std::span<const uint8_t> (*xtversion)(StreamTerminalHandler&) = nullptr;
+  void (*synchronized_output)(StreamTerminalHandler&, bool begin) = nullptr;
+};
+
+// Created inline by its owner: set `terminal`, leave the rest as it is.
+struct StreamTerminalHandler {
+  static constexpr std::string_view kLogScope = "stream_terminal";
+
+  Terminal* terminal = nullptr;
+  HostCallbacks callbacks;
+  void (*unclaimed_string)(StreamTerminalHandler&, const UnclaimedString&) = nullptr;
+  std::optional<std::span<const uint8_t>> terminal_name;  // XTGETTCAP TN
+  bool action_failed = false;  // set by the action-error log, read by nobody
+  bool title_report_enabled = false;
+  bool checksum_reports_enabled = false;
+
+  // Applies one action; failures are logged by the stream.
+  Result<void> vt(const StreamAction& action);
+};
+
+// Sets `action_failed` and logs "error handling VT action action=.<tag>
+// err=error.<name>" (warning, scope stream_terminal).
+void log_stream_terminal_action_error(StreamTerminalHandler& handler, StreamActionTag tag,
+                                      Error error);
+
+// Sends a reply through the write callback, when one is set.
+inline void stream_terminal_write(StreamTerminalHandler& handler, std::span<const uint8_t> bytes) {
+  if (handler.callbacks.write != nullptr) handler.callbacks.write(handler, bytes);
+}
+
+}  // namespace plinket::terminal
