@@ -415,5 +415,24 @@ TEST(TerminalIndexPlacements, CountersRiseWithEveryScrollAndMarkARemoval) {
   EXPECT_EQ(kitty_image_placement_count(*indexed_map_get(storage.images, 1u)), 0u);
 }
 
+// A scroll that fails leaves the placements' pins alone and frees the moves.
+TEST(TerminalIndexPlacements, AFailedScrollMovesNoPin) {
+  TestTerminal t(4, 4);
+  fill_until_last_page_full(t);
+  test_set_cell_size(t.terminal);
+  Screen& screen = *t.terminal.active;
+  test_store_image(screen, 1, 10, 20);
+  const KittyPlacementKey key = test_place(screen, 1, 1, {2, 1}, test_cells(1, 1));
+  probe_run(t.terminal, {op_margins(ScrollRegion{.top = 0, .bottom = 1, .left = 0, .right = 3}), op_cursor(1, 1)});
+  // The moves get their memory; the page the scroll needs does not.
+  t.pages.fail_index = t.pages.allocations;
+  t.general.fail_index = t.general.allocations + 1;
+  Result<void> result = terminal_index(t.terminal);
+  t.pages.fail_index = SIZE_MAX;
+  t.general.fail_index = SIZE_MAX;
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(test_placement_at(screen, key), "2,1");
+}
+
 }  // namespace
 }  // namespace plinket::terminal
