@@ -225,11 +225,13 @@ void kitty_storage_delete_active_placements(KittyImageStorage& storage, const Al
 std::optional<KittyPinMoves> kitty_placements_adjust_for_region_scroll(Terminal& terminal, int32_t delta,
                                                                        bool region_rows_only) {
   const ScrollRegion& region = terminal.scroll_region;
+  Screen& screen = *terminal.active;
+  // Without scrollback the top line is discarded, and a pin on it would stay
+  // behind on the screen's first row: such a screen is adjusted like a region.
   if (region.top == 0 && region.bottom + 1u == terminal.rows && region.left == 0 &&
-      region.right + 1u == terminal.cols) {
+      region.right + 1u == terminal.cols && !screen.no_scrollback) {
     return std::nullopt;
   }
-  Screen& screen = *terminal.active;
   KittyImageStorage& storage = screen.images;
   KittyPinMoves moves{.allocator = screen.allocator};
   bool changed = false;

@@ -68,7 +68,8 @@ struct KittyPinMoves {
 // scroll pushes out of the region, and returns where the pins of the others
 // must go afterwards. With `region_rows_only` only placements whose top row
 // lies in the region's rows are looked at. None when the region is the whole
-// screen: the page list moves every pin with its row then. Marks a change
+// screen of a screen with scrollback: the page list moves every pin with its
+// row then, into history at the top. Marks a change
 // when it removed or trimmed anything. Never fails: a move that cannot be
 // recorded for lack of memory is logged and that pin stays where the scroll
 // leaves it.

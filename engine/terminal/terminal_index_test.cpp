@@ -319,6 +319,7 @@ struct PlacementCase {
   std::vector<Placed> placed;
   Rows expected;
   bool spans_pages = false;
+  bool no_scrollback = false;
 };
 
 TEST(TerminalIndexPlacements, FollowTheScrolledRegion) {
@@ -339,6 +340,11 @@ TEST(TerminalIndexPlacements, FollowTheScrolledRegion) {
        {"history", "1,1"}},
       {"index in a region across pages", kRows1To4, 0, 4, 0, {{3, 2, 1, 1}, {0, 1, 1, 1}, {4, 4, 1, 1}},
        {"3,1", "gone", "4,3"}, true},
+      {"index on a full screen without scrollback discards the top line's placement",
+       {.top = 0, .bottom = 5, .left = 0, .right = 9}, 0, 5, 0, {{2, 0, 1, 1}, {1, 3, 1, 2}}, {"gone", "1,2"}, false,
+       true},
+      {"SU 2 on a full screen without scrollback", {.top = 0, .bottom = 5, .left = 0, .right = 9}, 0, 0, 2,
+       {{2, 0, 1, 1}, {1, 3, 1, 1}}, {"gone", "1,1"}, false, true},
   };
   for (const PlacementCase& c : cases) {
     SCOPED_TRACE(std::string(c.name));
@@ -346,6 +352,7 @@ TEST(TerminalIndexPlacements, FollowTheScrolledRegion) {
     test_set_cell_size(t.terminal);
     if (c.spans_pages) fill_until_active_spans_pages(t, 2);
     Screen& screen = *t.terminal.active;
+    screen.no_scrollback = c.no_scrollback;
     std::vector<KittyPlacementKey> keys;
     for (uint32_t i = 0; i < c.placed.size(); ++i) {
       const Placed& p = c.placed[i];
