@@ -35,8 +35,8 @@ inline KittyPlacementKey test_key(uint32_t image_id, uint32_t placement_id) {
 // id, placement id) and counts it on its image.
 inline KittyPlacementKey test_place(Screen& screen, uint32_t image_id, uint32_t placement_id, Point at,
                                     KittyPlacement placement = {}) {
-  Pin cell = page_list_pin(screen.pages, at).value();
-  placement.location = {.kind = KittyPlacementLocationKind::pin, .pin = page_list_track_pin(screen.pages, cell).value()};
+  Pin* pin = page_list_track_pin(screen.pages, page_list_pin(screen.pages, at).value()).value();
+  placement.location = {.kind = KittyPlacementLocationKind::pin, .pin = pin};
   const KittyPlacementKey key = test_key(image_id, placement_id);
   EXPECT_TRUE(kitty_placement_map_put(screen.images.placements, screen.allocator, key, placement));
   if (KittyImage* image = indexed_map_get(screen.images.images, image_id)) image->flags += kKittyPlacementCountUnit;

@@ -240,7 +240,9 @@ TEST(TerminalIndex, PinsFollowTheEdgeRowsOfAScrollInEveryColumn) {
     }
     Screen& screen = *t.terminal.active;
     std::vector<Pin*> pins;
-    for (Point p : c.pins) pins.push_back(page_list_track_pin(screen.pages, page_list_pin(screen.pages, p).value()).value());
+    for (Point p : c.pins) {
+      pins.push_back(page_list_track_pin(screen.pages, page_list_pin(screen.pages, p).value()).value());
+    }
     probe_run(t.terminal, {op_margins(c.region), op_cursor(c.cursor_x, c.region.bottom), op_index()});
     Rows at;
     for (Pin* pin : pins) {
@@ -332,8 +334,8 @@ TEST(TerminalIndexPlacements, FollowTheScrolledRegion) {
        {"gone", "3,1", "6,2"}},
       {"index inside column margins", {.top = 0, .bottom = 5, .left = 2, .right = 7}, 3, 5, 0,
        {{3, 2, 2, 1}, {0, 2, 1, 1}, {3, 0, 1, 1}}, {"3,1", "0,2", "gone"}},
-      {"index at the bottom of a region at the top, which feeds history", {.top = 0, .bottom = 3, .left = 0, .right = 9},
-       0, 3, 0, {{0, 0, 1, 1}, {2, 2, 1, 1}, {0, 5, 1, 1}}, {"gone", "2,1", "0,5"}},
+      {"index at the bottom of a region at the top, which feeds history",
+       {.top = 0, .bottom = 3, .left = 0, .right = 9}, 0, 3, 0, {{0, 0, 1, 1}, {2, 2, 1, 1}, {0, 5, 1, 1}}, {"gone", "2,1", "0,5"}},
       {"index on a full screen", {.top = 0, .bottom = 5, .left = 0, .right = 9}, 0, 5, 0, {{0, 0, 1, 1}, {1, 3, 1, 2}},
        {"history", "1,2"}},
       {"SU 2 on a full screen", {.top = 0, .bottom = 5, .left = 0, .right = 9}, 0, 0, 2, {{0, 1, 1, 1}, {1, 3, 1, 1}},
