@@ -96,9 +96,9 @@ void move_pins_below_down(PageList& list, const Pin* cursor_pin, Pin below) {
   }
 }
 
-// Placements in a scroll region that is not the whole screen do not follow
-// their rows by themselves: they are adjusted before the scroll and their
-// pins put back after it.
+// Pins follow their rows by themselves only when the region is the whole
+// screen of a screen with history; elsewhere the placements are adjusted
+// before the scroll and their pins put back after it.
 template <typename Scroll>
 Result<void> scroll_with_placements(Terminal& terminal, bool region_rows_only, Scroll&& scroll) {
   std::optional<KittyPinMoves> moves = kitty_placements_adjust_for_region_scroll(terminal, -1, region_rows_only);
@@ -239,15 +239,17 @@ Result<void> terminal_scroll_up(Terminal& terminal, uint16_t n) {
   const uint16_t x = cursor.x;
   const uint16_t y = cursor.y;
   const bool pending_wrap = cursor.pending_wrap;
-  const bool feeds_history = region.top == 0 && region.left == 0 && region.right + 1u == terminal.cols &&
-                             (!screen.no_scrollback || region.bottom + 1u == terminal.rows);
+  // The region's top lines leave at the screen's top, into history when the
+  // screen keeps one.
+  const bool from_screen_top = region.top == 0 && region.left == 0 && region.right + 1u == terminal.cols &&
+                               (!screen.no_scrollback || region.bottom + 1u == terminal.rows);
   std::optional<KittyPinMoves> moves;
   if (screen.images.placements.count != 0) {
     const uint32_t rows = std::min<uint32_t>(n, region.bottom - region.top + 1u);
-    moves = kitty_placements_adjust_for_region_scroll(terminal, -int32_t(rows), !feeds_history);
+    moves = kitty_placements_adjust_for_region_scroll(terminal, -int32_t(rows), !from_screen_top);
   }
   Result<void> result;
-  if (feeds_history) {
+  if (from_screen_top) {
     screen.images.revision += 1;
     cursor.pending_wrap = false;
     screen_cursor_absolute(screen, 0, region.bottom);
