@@ -309,6 +309,8 @@ Result<void> update(RenderState& state, const Allocator& allocator, Terminal& te
   }
   state.rows_above_available = extent.above;
   state.rows_below_available = extent.below;
+  // Rows captured are reported even when a later step runs out of memory.
+  if (!full && capture.changed && state.dirty == RenderDirty::false_) state.dirty = RenderDirty::partial;
 
   if (std::optional<bool> pass = image_pass(state, terminal, full, capture.changed)) {
     if (Result<void> images = render_state_update_images(state, allocator, terminal, *pass); !images) return images;
