@@ -56,8 +56,7 @@ PixelSize kitty_placement_pixel_size(const KittyPlacement& placement, uint32_t w
   return PixelSize{scale_rounded(by_rows, source.width, source.height), by_rows};
 }
 
-GridSize kitty_placement_grid_size(const KittyPlacement& placement, const KittyImage& image,
-                                   const Terminal& terminal) {
+GridSize kitty_placement_grid_size(const KittyPlacement& placement, const KittyImage& image, const Terminal& terminal) {
   if (placement.columns != 0 && placement.rows != 0) return GridSize{placement.columns, placement.rows};
   PixelSize size = kitty_placement_pixel_size(placement, image.width, image.height, terminal);
   PixelSize cell = terminal_cell_size(terminal);

@@ -47,8 +47,7 @@ PixelSize kitty_placement_pixel_size(const KittyPlacement& placement, uint32_t w
 
 // The cells the placement covers: its columns and rows when both are given,
 // else derived from its pixel size and offset.
-GridSize kitty_placement_grid_size(const KittyPlacement& placement, const KittyImage& image,
-                                   const Terminal& terminal);
+GridSize kitty_placement_grid_size(const KittyPlacement& placement, const KittyImage& image, const Terminal& terminal);
 
 // 0 below cell backgrounds, 1 below text, 2 above text.
 inline uint8_t kitty_placement_layer(int32_t z) {

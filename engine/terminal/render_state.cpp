@@ -161,8 +161,7 @@ void update_colors(RenderState& state, const Terminal& terminal, bool full) {
   if (full) state.palette = terminal.colors.palette.current;
 }
 
-void locate_cursor(RenderState& state, const Screen& screen, const PageChunk& chunk, const Page& page,
-                   uint32_t index) {
+void locate_cursor(RenderState& state, const Screen& screen, const PageChunk& chunk, const Page& page, uint32_t index) {
   const Pin& pin = *screen.cursor.page_pin;
   if (state.cursor.viewport || pin.node != chunk.node || pin.y < chunk.start || pin.y >= chunk.end) return;
   uint32_t at = index + (pin.y - chunk.start);
@@ -216,7 +215,8 @@ Result<bool> capture_dirty(RenderCapture& context, Page& page, const PageChunk& 
     if (k + 8 <= n) {
       uint64_t words[8];
       std::memcpy(words, rows + k, sizeof(words));
-      if (((words[0] | words[1] | words[2] | words[3] | words[4] | words[5] | words[6] | words[7]) & kRowDirtyBit) == 0) {
+      if (((words[0] | words[1] | words[2] | words[3] | words[4] | words[5] | words[6] | words[7]) & kRowDirtyBit) ==
+          0) {
         k += 8;
         continue;
       }
@@ -244,8 +244,8 @@ Result<void> capture_rows(RenderState& state, const Allocator& allocator, Screen
   RenderRows& rows = state.row_list;
   uint32_t index = uint32_t{state.rows_above} - extent.above;
   uint32_t end = uint32_t{state.rows_above} + state.rows + extent.below;
-  PageChunkIterator it =
-      page_chunk_iterator(extent.first, Direction::down, ChunkLimit{.kind = ChunkLimitKind::count, .count = end - index});
+  PageChunkIterator it = page_chunk_iterator(extent.first, Direction::down,
+                                             ChunkLimit{.kind = ChunkLimitKind::count, .count = end - index});
   while (index < end) {
     std::optional<PageChunk> chunk = page_list_page_iterator_next(it);
     if (!chunk) break;
@@ -279,9 +279,8 @@ std::optional<bool> image_pass(const RenderState& state, const Terminal& termina
     return true;
   }
   if (images.virtual_placements_changed) return false;
-  if (images.placements.count > 0 &&
-      (full || storage.revision != images.image_storage_change_count ||
-       (changed && images.virtual_rooted_count != 0))) {
+  if (images.placements.count > 0 && (full || storage.revision != images.image_storage_change_count ||
+                                      (changed && images.virtual_rooted_count != 0))) {
     return false;
   }
   return std::nullopt;

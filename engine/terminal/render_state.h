@@ -179,7 +179,7 @@ struct PageAnchor {
 };
 
 struct RenderStateImages {
-  uint64_t image_storage_generation = 0;  // the storage's change_stamp at the last full pass
+  uint64_t image_storage_generation = 0;    // the storage's change_stamp at the last full pass
   uint64_t image_storage_change_count = 0;  // its revision at the last pass
   uint32_t width_px = 0;
   uint32_t height_px = 0;

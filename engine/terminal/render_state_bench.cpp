@@ -57,10 +57,11 @@ struct Screenful {
 };
 
 void report(benchmark::State& state, uint64_t rows_per_update) {
-  state.counters["updates/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["updates/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   if (rows_per_update == 0) return;
-  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.iterations() * rows_per_update),
-                                                benchmark::Counter::kIsRate);
+  state.counters["rows/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * rows_per_update), benchmark::Counter::kIsRate);
 }
 
 void BM_RenderStateUnchanged(benchmark::State& state) {

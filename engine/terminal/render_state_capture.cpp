@@ -39,7 +39,8 @@ Result<void> cells_resize(RenderCells& cells, const Allocator& allocator, uint16
   CellsLayout layout = cells_layout(capacity);
   auto* block = static_cast<uint8_t*>(allocator.alloc(layout.total, alignof(std::max_align_t)));
   if (block == nullptr) return fail(Error::OutOfMemory);
-  if (cells.block != nullptr) allocator.free(cells.block, cells_layout(cells.capacity).total, alignof(std::max_align_t));
+  if (cells.block != nullptr)
+    allocator.free(cells.block, cells_layout(cells.capacity).total, alignof(std::max_align_t));
   std::memset(block, 0, layout.total);
   cells = RenderCells{
       .block = block,
@@ -60,8 +61,7 @@ Result<void> reserve_style_runs(RenderCapture& context) {
 
 bool cell_is_grapheme(const Cell& cell) { return cell.content_tag == ContentTag::codepoint_grapheme; }
 
-Result<void> copy_grapheme(RenderCapture& context, const Page& page, const Cell& cell, uint32_t index,
-                           uint32_t x) {
+Result<void> copy_grapheme(RenderCapture& context, const Page& page, const Cell& cell, uint32_t index, uint32_t x) {
   RenderRows& rows = context.state.row_list;
   std::span<const uint32_t> copy;
   if (std::optional<std::span<const uint32_t>> extra = page_grapheme_lookup(page, cell); extra && !extra->empty()) {
@@ -78,8 +78,8 @@ Result<void> copy_grapheme(RenderCapture& context, const Page& page, const Cell&
 void append_style_run(RenderCapture& context, const Page& page, uint16_t style_id, uint32_t index, uint32_t start,
                       uint32_t end) {
   RenderList<StyleRun>& runs = context.state.style_runs;
-  runs.items[runs.count++] = StyleRun{page_style(page, style_id), index,
-                                      static_cast<uint16_t>(start), static_cast<uint16_t>(end)};
+  runs.items[runs.count++] =
+      StyleRun{page_style(page, style_id), index, static_cast<uint16_t>(start), static_cast<uint16_t>(end)};
 }
 
 // Eight all-zero cells at once: the common blank stretch of a styled row.
@@ -94,8 +94,7 @@ uint32_t skip_blank_cells(const Cell* cells, uint32_t x, uint32_t end) {
 }
 
 // Runs of equal style id, for rows without graphemes.
-void capture_styled_row(RenderCapture& context, const Page& page, const Cell* cells, uint32_t index,
-                        uint32_t end) {
+void capture_styled_row(RenderCapture& context, const Page& page, const Cell* cells, uint32_t index, uint32_t end) {
   for (uint32_t x = 0; x < end;) {
     x = skip_blank_cells(cells, x, end);
     if (x >= end) break;

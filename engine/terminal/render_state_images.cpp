@@ -75,8 +75,8 @@ Result<void> collect_placements(RenderState& state, const Allocator& allocator, 
       case KittyPlacementLocationKind::parent: {
         std::optional<ChainRoot> root = follow_chain(storage.placements, placement);
         if (!root) continue;
-        std::optional<PlacementGeometry> geometry = kitty_placement_geometry(storage.images, terminal, key, key.image_id,
-                                                                             placement, kPlacementKindRelative);
+        std::optional<PlacementGeometry> geometry =
+            kitty_placement_geometry(storage.images, terminal, key, key.image_id, placement, kPlacementKindRelative);
         if (!geometry) continue;
         bool pinned = root->placement->location.kind == KittyPlacementLocationKind::pin;
         if (pinned && root->placement->location.pin == nullptr) continue;
@@ -263,8 +263,8 @@ Result<void> build_visible(RenderState& state, const Allocator& allocator) {
     const PlacementGeometry& g = placement.geometry;
     int64_t row = anchor->row + placement.row_offset;
     int64_t column = anchor->column + placement.column_offset;
-    bool meets = row < captured_rows && row + int64_t{g.rows} > 0 && column < state.cols &&
-                 column + int64_t{g.columns} > 0;
+    bool meets =
+        row < captured_rows && row + int64_t{g.rows} > 0 && column < state.cols && column + int64_t{g.columns} > 0;
     int64_t viewport_row = row + captured.first - state.rows_above;
     if (!meets || !fits_i32(viewport_row) || !fits_i32(column)) continue;
     images.visible.items[images.visible.count++] = RenderImage{
@@ -304,8 +304,8 @@ uint32_t rounded(double value) {
 
 }  // namespace
 
-bool virtual_run_resolve_geometry(VirtualPlacementRun& run, const KittyImage& image, uint32_t columns,
-                                  uint32_t rows, uint32_t cell_width, uint32_t cell_height) {
+bool virtual_run_resolve_geometry(VirtualPlacementRun& run, const KittyImage& image, uint32_t columns, uint32_t rows,
+                                  uint32_t cell_width, uint32_t cell_height) {
   // A grid without a cell has no slices to cut the picture into.
   if (columns == 0 || rows == 0) return false;
   double image_width = image.width;
@@ -393,8 +393,7 @@ bool virtual_run_resolve_geometry(VirtualPlacementRun& run, const KittyImage& im
   return true;
 }
 
-Result<void> render_state_update_images(RenderState& state, const Allocator& allocator, Terminal& terminal,
-                                        bool full) {
+Result<void> render_state_update_images(RenderState& state, const Allocator& allocator, Terminal& terminal, bool full) {
   RenderStateImages& images = state.images;
   if (full) {
     if (Result<void> collected = collect_placements(state, allocator, terminal); !collected) return collected;

@@ -44,8 +44,12 @@ struct Images {
     terminal.height_px = 480;
   }
   void add_image(uint32_t id, uint32_t width, uint32_t height, bool held = true) {
-    KittyImage image{.data = held ? allocator.alloc_array<uint8_t>(4) : std::span<uint8_t>(), .data_not_owned = !held, .content_stamp = 1000 + id,
-                     .id = id, .width = width, .height = height};
+    KittyImage image{.data = held ? allocator.alloc_array<uint8_t>(4) : std::span<uint8_t>(),
+                     .data_not_owned = !held,
+                     .content_stamp = 1000 + id,
+                     .id = id,
+                     .width = width,
+                     .height = height};
     ASSERT_TRUE(indexed_map_put(storage.images, allocator, id, image));
     kitty_storage_take_stamp(storage);
   }
@@ -56,7 +60,8 @@ struct Images {
   }
   void add_virtual(uint32_t image, uint32_t id, uint32_t columns = 0, uint32_t rows = 0,
                    KittyPlacementIdKind kind = KittyPlacementIdKind::external) {
-    add({image, id, kind}, {.location = {.kind = KittyPlacementLocationKind::virtual_}, .columns = columns, .rows = rows});
+    add({image, id, kind},
+        {.location = {.kind = KittyPlacementLocationKind::virtual_}, .columns = columns, .rows = rows});
   }
   void add_pinned(uint32_t image, uint32_t id, Pin at, uint32_t columns, uint32_t rows) {
     Pin* pin = page_list_track_pin(f.screen().pages, at).value();
@@ -125,7 +130,9 @@ TEST(PlaceholderRuns, CollectedPerRow) {
       {"row and column diacritics",
        {{0, kImage42, none, {kRow0, kRow0}}, {1, kImage42, none, {kRow0, kCol1}}, {2, kImage42, none, {kRow0, kCol2}}},
        {{42, 0, 0, 0, 0, 3}}},
-      {"no diacritics", {{0, kImage42, none, {}}, {1, kImage42, none, {}}, {2, kImage42, none, {}}}, {{42, 0, 0, 0, 0, 3}}},
+      {"no diacritics",
+       {{0, kImage42, none, {}}, {1, kImage42, none, {}}, {2, kImage42, none, {}}},
+       {{42, 0, 0, 0, 0, 3}}},
       {"a gap ends a run",
        {{0, kImage42, none, {}}, {1, kImage42, none, {}}, {5, kImage42, none, {}}, {6, kImage42, none, {}}},
        {{42, 0, 0, 0, 0, 2}, {42, 0, 0, 0, 5, 2}}},
@@ -134,11 +141,14 @@ TEST(PlaceholderRuns, CollectedPerRow) {
         {1, kImage42, style_color_rgb(0, 0, 5), {}},
         {2, kImage42, style_color_palette(6), {}}},
        {{42, 5, 0, 0, 0, 2}, {42, 6, 0, 0, 2, 1}}},
-      {"a column that jumps", {{3, kImage42, none, {kNumber5, kNumber5}}, {4, kImage42, none, {kNumber5, kRow0}}},
+      {"a column that jumps",
+       {{3, kImage42, none, {kNumber5, kNumber5}}, {4, kImage42, none, {kNumber5, kRow0}}},
        {{42, 0, 5, 5, 3, 1}, {42, 0, 5, 0, 4, 1}}},
-      {"another image", {{0, style_color_palette(7), none, {}}, {1, kImage42, none, {}}},
+      {"another image",
+       {{0, style_color_palette(7), none, {}}, {1, kImage42, none, {}}},
        {{7, 0, 0, 0, 0, 1}, {42, 0, 0, 0, 1, 1}}},
-      {"the high byte", {{0, kImage42, none, {kRow0, kRow0, kNumber5}}, {1, kImage42, none, {}}},
+      {"the high byte",
+       {{0, kImage42, none, {kRow0, kRow0, kNumber5}}, {1, kImage42, none, {}}},
        {{5u << 24 | 42, 0, 0, 0, 0, 2}}},
   };
   for (const RunCase& c : cases) {
@@ -200,8 +210,8 @@ TEST(VirtualPlacement, ResolvesEachRunToItsSliceOfThePicture) {
     EXPECT_TRUE(run.found);
     EXPECT_EQ(run.key, (KittyPlacementKey{42, 1, KittyPlacementIdKind::external}));
     EXPECT_EQ(run.image_generation, 1042u);
-    EXPECT_EQ((std::array{run.dest_x, run.dest_y, run.dest_width, run.dest_height, run.src_x, run.src_y,
-                          run.src_width, run.src_height}),
+    EXPECT_EQ((std::array{run.dest_x, run.dest_y, run.dest_width, run.dest_height, run.src_x, run.src_y, run.src_width,
+                          run.src_height}),
               expected[y])
         << y;
   }
@@ -215,8 +225,8 @@ TEST(VirtualPlacement, ASquareImageFillsASquareBox) {
   f.f.update();
   const VirtualPlacementRun& run = f.runs(0)[0];
   ASSERT_EQ(run.status, 2);
-  EXPECT_EQ((std::array{run.dest_x, run.dest_y, run.dest_width, run.dest_height, run.src_x, run.src_y,
-                        run.src_width, run.src_height}),
+  EXPECT_EQ((std::array{run.dest_x, run.dest_y, run.dest_width, run.dest_height, run.src_x, run.src_y, run.src_width,
+                        run.src_height}),
             (std::array<uint32_t, 8>{0, 0, 40, 20, 0, 0, 40, 20}));
 }
 

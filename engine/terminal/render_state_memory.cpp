@@ -7,8 +7,8 @@ namespace plinket::terminal {
 namespace {
 
 constexpr size_t kMinimumBlock = 512;
-constexpr size_t kHeaderBytes = (sizeof(RowArenaBlock) + alignof(std::max_align_t) - 1) /
-                                alignof(std::max_align_t) * alignof(std::max_align_t);
+constexpr size_t kHeaderBytes =
+    (sizeof(RowArenaBlock) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
 
 uint8_t* block_data(RowArenaBlock* block) { return reinterpret_cast<uint8_t*>(block) + kHeaderBytes; }
 

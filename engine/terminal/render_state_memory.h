@@ -31,10 +31,9 @@ struct RenderList {
 template <typename T>
 Result<void> render_list_reserve_exact(RenderList<T>& list, const Allocator& allocator, uint32_t capacity) {
   if (capacity <= list.capacity) return {};
-  void* grown = list.items == nullptr
-                    ? allocator.alloc(sizeof(T) * size_t{capacity}, alignof(T))
-                    : allocator.realloc(list.items, sizeof(T) * size_t{list.capacity}, alignof(T),
-                                        sizeof(T) * size_t{capacity});
+  void* grown = list.items == nullptr ? allocator.alloc(sizeof(T) * size_t{capacity}, alignof(T))
+                                      : allocator.realloc(list.items, sizeof(T) * size_t{list.capacity}, alignof(T),
+                                                          sizeof(T) * size_t{capacity});
   if (grown == nullptr) return fail(Error::OutOfMemory);
   list.items = static_cast<T*>(grown);
   list.capacity = capacity;
@@ -43,8 +42,7 @@ Result<void> render_list_reserve_exact(RenderList<T>& list, const Allocator& all
 
 // Room for `needed` entries, growing to needed + needed/2 + `extra` when short.
 template <typename T>
-Result<void> render_list_reserve(RenderList<T>& list, const Allocator& allocator, uint64_t needed,
-                                 uint32_t extra = 4) {
+Result<void> render_list_reserve(RenderList<T>& list, const Allocator& allocator, uint64_t needed, uint32_t extra = 4) {
   if (needed <= list.capacity) return {};
   uint64_t grown = needed + needed / 2 + extra;
   if (grown > UINT32_MAX) return fail(Error::OutOfMemory);

@@ -248,7 +248,8 @@ TEST(RenderStateSelection, ARowThatLosesItsSpanIsDirtyOneThatGainsOneIsNot) {
   TestRender f(20, 5);
   PageList& list = f.screen().pages;
   auto select = [&](uint32_t last_row) {
-    f.screen().selection = Selection{.untracked = {f.active_row(1), page_list_pin(list, Point{4, last_row, PointTag::active}).value()}};
+    f.screen().selection =
+        Selection{.untracked = {f.active_row(1), page_list_pin(list, Point{4, last_row, PointTag::active}).value()}};
   };
   select(3);
   f.update();

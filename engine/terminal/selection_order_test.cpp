@@ -33,16 +33,11 @@ TEST(SelectionOrder, ByRowsAndColumns) {
     SelectionOrder order;
   };
   const Case cases[] = {
-      {3, 4, 3, 4, false, SelectionOrder::forward},
-      {3, 4, 3, 4, true, SelectionOrder::forward},
-      {3, 10, 3, 3, false, SelectionOrder::reverse},
-      {2, 10, 5, 3, false, SelectionOrder::forward},
-      {5, 3, 2, 10, false, SelectionOrder::reverse},
-      {2, 3, 5, 10, true, SelectionOrder::forward},
-      {5, 10, 2, 3, true, SelectionOrder::reverse},
-      {3, 10, 3, 3, true, SelectionOrder::reverse},
-      {5, 3, 2, 3, true, SelectionOrder::reverse},
-      {2, 10, 5, 3, true, SelectionOrder::mirrored_forward},
+      {3, 4, 3, 4, false, SelectionOrder::forward},          {3, 4, 3, 4, true, SelectionOrder::forward},
+      {3, 10, 3, 3, false, SelectionOrder::reverse},         {2, 10, 5, 3, false, SelectionOrder::forward},
+      {5, 3, 2, 10, false, SelectionOrder::reverse},         {2, 3, 5, 10, true, SelectionOrder::forward},
+      {5, 10, 2, 3, true, SelectionOrder::reverse},          {3, 10, 3, 3, true, SelectionOrder::reverse},
+      {5, 3, 2, 3, true, SelectionOrder::reverse},           {2, 10, 5, 3, true, SelectionOrder::mirrored_forward},
       {5, 3, 2, 10, true, SelectionOrder::mirrored_reverse},
   };
   for (const Case& c : cases) {
@@ -112,13 +107,12 @@ TEST(SelectionRowSpan, CoversThePartOfEachRow) {
     std::optional<std::pair<uint16_t, uint16_t>> span;
   };
   const Case cases[] = {
-      {false, 1, std::nullopt}, {false, 2, std::pair{10, 79}}, {false, 3, std::pair{0, 79}},
-      {false, 5, std::pair{0, 3}}, {false, 6, std::nullopt},    {true, 3, std::pair{10, 3}},
+      {false, 1, std::nullopt},    {false, 2, std::pair{10, 79}}, {false, 3, std::pair{0, 79}},
+      {false, 5, std::pair{0, 3}}, {false, 6, std::nullopt},      {true, 3, std::pair{10, 3}},
   };
   for (const Case& c : cases) {
     Pin row = f.at(c.row, 0);
-    std::optional<Selection> span =
-        selection_row_span(c.rectangle, top_left, bottom_right, row, 10, 2, 3, 5, c.row);
+    std::optional<Selection> span = selection_row_span(c.rectangle, top_left, bottom_right, row, 10, 2, 3, 5, c.row);
     ASSERT_EQ(span.has_value(), c.span.has_value()) << c.row;
     if (!span) continue;
     EXPECT_EQ(span->tracking, SelectionTracking::untracked);
