@@ -210,6 +210,14 @@ TEST(RenderStateCapture, ARowOfAnotherWidthGetsItsCellsAnew) {
   ASSERT_TRUE(render_state_row_capture(narrow, page, page_row(page, row.y), 0));
   EXPECT_EQ(f.state.row_list.cells[0].count, 40u);
   EXPECT_EQ(f.state.row_list.applied_style_runs[0].count, 0u);
+
+  // A page narrower than the grid gives what it has and the rest is blank,
+  // never the cells of the row after it.
+  f.run({op_cursor(0, 1), op_print(U"next")});
+  RenderCapture wide{f.state, f.memory.allocator(), 100};
+  ASSERT_TRUE(render_state_row_capture(wide, page, page_row(page, row.y), 0));
+  EXPECT_EQ(f.state.row_list.cells[0].count, 100u);
+  EXPECT_EQ(f.row_text(0), U"ab");
   f.state.style_runs.count = 0;
 }
 
