@@ -23,13 +23,12 @@ constexpr uint64_t kWideMask = uint64_t{3} << 42;
 constexpr uint64_t kHyperlinkBit = uint64_t{1} << 45;
 constexpr uint64_t kKindMask = kTagMask | kWideMask | kHyperlinkBit;
 
-inline uint64_t load(const Cell* cell) {
-  uint64_t bits;
-  std::memcpy(&bits, cell, sizeof bits);
-  return bits;
-}
+// Cells are read and written as their packed words.
+using CellWord [[gnu::may_alias]] = uint64_t;
 
-inline void store(Cell* cell, uint64_t bits) { std::memcpy(static_cast<void*>(cell), &bits, sizeof bits); }
+inline uint64_t load(const Cell* cell) { return *reinterpret_cast<const CellWord*>(cell); }
+
+inline void store(Cell* cell, uint64_t bits) { *reinterpret_cast<CellWord*>(cell) = bits; }
 
 // n more references at once (saturating like one at a time).
 void style_use_n(Page& page, uint16_t id, uint32_t n) {
@@ -39,56 +38,78 @@ void style_use_n(Page& page, uint16_t id, uint32_t n) {
   ref = uint16_t(std::min<uint32_t>(uint32_t{ref} + n, kSetRefSaturated));
 }
 
+// The cursor's page, looked up only when a reference count changes.
+struct LazyPage {
+  PageNode* node;
+  Page* page = nullptr;
+
+  Page& get() {
+    if (page == nullptr) page = &page_node_page(*node);
+    return *page;
+  }
+};
+
+template <bool kMapped>
+inline uint64_t cell_word(uint64_t tmpl, uint8_t byte, const CharsetTable* table) {
+  const uint32_t codepoint = kMapped ? (*table)[byte] : byte;
+  return tmpl | (uint64_t{codepoint} << 2);
+}
+
+template <bool kMapped>
+inline void write_cells(Cell* cells, const uint8_t* bytes, uint32_t from, uint32_t to, uint64_t tmpl,
+                        const CharsetTable* table) {
+  auto* words = reinterpret_cast<CellWord*>(cells);
+  for (uint32_t i = from; i < to; ++i) words[i] = cell_word<kMapped>(tmpl, bytes[i], table);
+}
+
 // Writes up to n cells from `cells` and returns how many: it stops before
 // the first cell that holds a grapheme, a wide half or a hyperlink. The
 // style references of the cells overwritten move to the template's style.
 template <bool kMapped>
-uint32_t write_chunk(Page& page, const Row& row, Cell* cells, const uint8_t* bytes, uint32_t n, uint64_t tmpl,
+uint32_t write_chunk(LazyPage& page, const Row& row, Cell* cells, const uint8_t* bytes, uint32_t n, uint64_t tmpl,
                      const CharsetTable* table) {
   const auto style = uint16_t((tmpl & kStyleMask) >> kStyleShift);
-  auto value = [&](uint32_t i) {
-    const uint32_t codepoint = kMapped ? (*table)[bytes[i]] : bytes[i];
-    return tmpl | (uint64_t{codepoint} << 2);
-  };
+  if (row.cleared) {
+    write_cells<kMapped>(cells, bytes, 0, n, tmpl, table);
+    if (style != 0) style_use_n(page.get(), style, n);
+    return n;
+  }
+  const uint64_t same = tmpl & kStyleMask;
   uint32_t uses = 0;
   uint32_t k = 0;
-  if (row.cleared) {
-    for (; k < n; ++k) store(cells + k, value(k));
-    uses = n;
-  } else {
-    const uint64_t same = tmpl & kStyleMask;
-    while (k < n) {
-      const uint64_t cell = load(cells + k);
-      const uint64_t kind = cell & (kKindMask | kStyleMask);
-      if (kind == same) {
-        store(cells + k, value(k));
-        ++k;
-        continue;
-      }
-      if ((cell & kKindMask) == 0) {
-        const uint32_t start = k;
-        do {
-          store(cells + k, value(k));
-          ++k;
-        } while (k < n && (load(cells + k) & (kKindMask | kStyleMask)) == kind);
-        page_style_release(page, uint16_t(kind >> kStyleShift), k - start);
-        uses += k - start;
-        continue;
-      }
-      if ((cell & kTagMask) >= 2 && (cell & (kWideMask | kHyperlinkBit)) == 0) {
-        const auto other = uint16_t((cell & kStyleMask) >> kStyleShift);
-        if (other != style) {
-          page_style_release(page, other);
-          uses += 1;
-        }
-        store(cells + k, value(k));
-        ++k;
-        continue;
-      }
-      break;
+  while (k < n) {
+    // The common case first: a stretch already in the cursor's style.
+    uint32_t end = k;
+    while (end < n && (load(cells + end) & (kKindMask | kStyleMask)) == same) ++end;
+    if (end > k) {
+      write_cells<kMapped>(cells, bytes, k, end, tmpl, table);
+      k = end;
+      continue;
     }
+    const uint64_t cell = load(cells + k);
+    const uint64_t kind = cell & (kKindMask | kStyleMask);
+    if ((cell & kKindMask) == 0) {
+      end = k + 1;
+      while (end < n && (load(cells + end) & (kKindMask | kStyleMask)) == kind) ++end;
+      write_cells<kMapped>(cells, bytes, k, end, tmpl, table);
+      page_style_release(page.get(), uint16_t(kind >> kStyleShift), end - k);
+      uses += end - k;
+      k = end;
+      continue;
+    }
+    if ((cell & kTagMask) >= 2 && (cell & (kWideMask | kHyperlinkBit)) == 0) {
+      const auto other = uint16_t((cell & kStyleMask) >> kStyleShift);
+      if (other != style) {
+        page_style_release(page.get(), other);
+        uses += 1;
+      }
+      store(cells + k, cell_word<kMapped>(tmpl, bytes[k], table));
+      ++k;
+      continue;
+    }
+    break;
   }
-  if (style != 0 && uses > 0) style_use_n(page, style, uses);
+  if (style != 0 && uses > 0) style_use_n(page.get(), style, uses);
   return k;
 }
 
@@ -107,13 +128,13 @@ Result<void> print_direct(Terminal& terminal, const uint8_t* bytes, size_t lengt
       const uint32_t right = terminal.scroll_region.right;
       const uint32_t limit = cursor.x > right ? terminal.cols : right + 1u;
       auto n = uint32_t(std::min<size_t>(limit - cursor.x, length - pos - consumed));
-      Page& page = page_node_page(*screen_cursor_node(screen));
+      LazyPage page{screen_cursor_node(screen)};
       uint64_t tmpl = std::bit_cast<uint64_t>(Cell{.style_id = cursor.style_id,
                                                     .protected_ = cursor.protected_,
                                                     .semantic_content = cursor.semantic_content});
       if constexpr (kHyperlink) {
-        const OffsetMapHeader& map = page.hyperlink_map;
-        const uint32_t count = offset_map_count(map, page_block(page));
+        const OffsetMapHeader& map = page.get().hyperlink_map;
+        const uint32_t count = offset_map_count(map, page_block(page.get()));
         const uint32_t room = offset_map_limit(map) > count ? offset_map_limit(map) - count : 0;
         n = cursor.hyperlink_id == 0 ? 0 : std::min(n, room);
         tmpl |= kHyperlinkBit;
@@ -132,7 +153,7 @@ Result<void> print_direct(Terminal& terminal, const uint8_t* bytes, size_t lengt
         if constexpr (kHyperlink) {
           for (uint32_t i = 0; i < k; ++i) {
             Cell& cell = cursor.page_cell[i];
-            if (!page_set_hyperlink(page, row, cell, cursor.hyperlink_id)) cell.hyperlink = 0;
+            if (!page_set_hyperlink(page.get(), row, cell, cursor.hyperlink_id)) cell.hyperlink = 0;
           }
         }
         terminal.previous_char = chunk[k - 1];
