@@ -178,5 +178,32 @@ TEST(StreamTerminalModes, InBandSizeReportOnEverySet) {
   EXPECT_EQ(r.take(), "\x1b[48;24;80;384;640t\x1b[48;24;80;384;640t");
 }
 
+// Every mode set, queried, reset and queried again. DECCOLM stays reset
+// without mode 40, and paste events are unknown to a host that cannot read
+// the clipboard.
+TEST(StreamTerminalModes, ConformanceOfEveryMode) {
+  RecordingHandler r(80, 24);
+  for (const ModeEntry& entry : kModeTable) {
+    const Mode mode = entry.mode;
+    const std::string number = std::to_string(mode_number(mode));
+    const std::string prefix = mode_is_ansi(mode) ? "\x1b[" : "\x1b[?";
+    SCOPED_TRACE(prefix.substr(1) + number);
+    char when_set = '1';
+    char when_reset = '2';
+    if (mode == Mode::column_132) when_set = '2';
+    if (mode == Mode::kitty_paste_events) when_set = when_reset = '0';
+    set(r, mode, true);
+    stream_terminal_request_mode(r.handler, mode);
+    set(r, mode, false);
+    stream_terminal_request_mode(r.handler, mode);
+    std::string replies;
+    for (const std::string& reply : r.replies) {
+      if (reply.ends_with("$y")) replies += reply;
+    }
+    r.replies.clear();
+    EXPECT_EQ(replies, prefix + number + ";" + when_set + "$y" + prefix + number + ";" + when_reset + "$y");
+  }
+}
+
 }  // namespace
 }  // namespace plinket::terminal
