@@ -58,8 +58,13 @@ Result<void> terminal_set_mode(StreamTerminalHandler& handler, Mode mode, bool v
     return {};
   }
   Terminal& terminal = *handler.terminal;
+  const bool was = modes_get(terminal.modes, mode);
   modes_set(terminal.modes, mode, value);
   switch (mode) {
+    case Mode::reverse_colors:
+      // The renderer repaints everything when the screen's colours flip.
+      if (was != value) terminal.flags.dirty_reverse_colors = 1;
+      return {};
     case Mode::column_132:
       if (!modes_get(terminal.modes, Mode::enable_mode_3)) modes_set(terminal.modes, Mode::column_132, false);
       return {};

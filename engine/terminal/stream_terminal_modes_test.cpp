@@ -114,6 +114,18 @@ TEST(StreamTerminalModes, RestoreRunsTheEffectAgain) {
   EXPECT_EQ(r.take(), "\x1b[?999;1n");
 }
 
+TEST(StreamTerminalModes, ReverseColorsMarksTheRenderStateOnAChange) {
+  RecordingHandler r(80, 24);
+  Terminal& t = r.terminal();
+  set(r, Mode::reverse_colors, false);
+  EXPECT_EQ(t.flags.dirty_reverse_colors, 0u);
+  set(r, Mode::reverse_colors, true);
+  EXPECT_EQ(t.flags.dirty_reverse_colors, 1u);
+  t.flags.dirty_reverse_colors = 0;
+  set(r, Mode::reverse_colors, true);
+  EXPECT_EQ(t.flags.dirty_reverse_colors, 0u);
+}
+
 TEST(StreamTerminalModes, DeccolmNeedsMode40) {
   RecordingHandler r(80, 24);
   Terminal& t = r.terminal();
