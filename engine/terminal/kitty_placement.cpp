@@ -157,9 +157,11 @@ ScrollResult scroll_placement(const Terminal& terminal, const KittyImage* image,
   return {ScrollOutcome::keep, uint32_t(moved)};
 }
 
-bool record_move(KittyPinMoves& moves, KittyPinMove move) {
+// The first growth makes room for every placement, which is the most a
+// scroll moves.
+bool record_move(KittyPinMoves& moves, KittyPinMove move, uint32_t placements) {
   if (moves.count == moves.capacity) {
-    const uint32_t capacity = moves.capacity == 0 ? 8 : moves.capacity * 2;
+    const uint32_t capacity = moves.capacity == 0 ? std::max(placements, 8u) : moves.capacity * 2;
     void* grown = moves.allocator.realloc(moves.items, sizeof(KittyPinMove) * moves.capacity, alignof(KittyPinMove),
                                           sizeof(KittyPinMove) * capacity);
     if (grown == nullptr) return false;
@@ -255,7 +257,7 @@ std::optional<KittyPinMoves> kitty_placements_adjust_for_region_scroll(Terminal&
       continue;
     }
     changed = changed || result.outcome == ScrollOutcome::trimmed;
-    if (!record_move(moves, KittyPinMove{pin, at->x, uint16_t(result.y)})) {
+    if (!record_move(moves, KittyPinMove{pin, at->x, uint16_t(result.y)}, storage.placements.count)) {
       log_warn(kScope, "OOM adjusting image placement for scroll");
     }
     ++i;
