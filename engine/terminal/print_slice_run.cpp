@@ -176,6 +176,18 @@ unsigned latin1_prefix(const uint32_t* cps) {
   return unsigned(std::countr_zero(~mask)) / 2;
 }
 
+// How many of the first `max` codepoints at `cps` in a row lie in 16..255.
+size_t latin1_run(const uint32_t* cps, size_t max) {
+  size_t j = 0;
+  while (j + 8 <= max) {
+    const unsigned in = latin1_prefix(cps + j);
+    j += in;
+    if (in < 8) return j;
+  }
+  while (j < max && cps[j] - 16u < 240u) ++j;
+  return j;
+}
+
 uint32_t shown(const SliceContext& ctx, uint32_t c) {
   return ctx.translate != nullptr && c <= 255 ? (*ctx.translate)[c] : c;
 }
@@ -366,19 +378,17 @@ FillEnd mixed_run_fill(const Terminal& terminal, Segment& seg, const SliceContex
     const uint32_t c = cps[st.i];
     Cell* cell = seg.cells + seg.used;
     if (st.width == 1) {
-      if constexpr (kLink) {
-        if (seg.room == 0) return FillEnd::single;
-      }
-      if constexpr (kCleared) {
-        ++seg.claims;
-      } else {
-        const uint64_t old = word_of(*cell);
-        if (!overwritable(old, 0)) return FillEnd::single;
-        run_claim_cells_for_style(seg, old);
-      }
-      *cell = cell_of(seg.base | uint64_t{shown(ctx, c)} << kCodepointShift);
-      link_cells<kLink>(seg, cell, 1);
-      seg.used += 1;
+      // The narrow codepoint and the codepoints up to 255 after it, at once.
+      uint32_t cap = avail - seg.used;
+      if constexpr (kLink) cap = std::min(cap, seg.room);
+      if (cap == 0) return FillEnd::single;
+      const auto n = uint32_t(1 + latin1_run(cps.data() + st.i + 1, std::min<size_t>(cps.size() - st.i - 1, cap - 1)));
+      const uint32_t m = narrow_check(seg, n);
+      if (m > 0) narrow_write<kLink>(seg, ctx, cps.data() + st.i, m);
+      st.same = st.same_width == 1 ? st.same + m : m;
+      st.same_width = 1;
+      st.i += m;
+      if (m < n) return FillEnd::single;
     } else {
       if (one_column || seg.used + 2 > avail) return FillEnd::single;
       if constexpr (kLink) {
@@ -397,17 +407,17 @@ FillEnd mixed_run_fill(const Terminal& terminal, Segment& seg, const SliceContex
       cell[1] = cell_of(seg.base | kWideTail);
       link_cells<kLink>(seg, cell, 2);
       seg.used += 2;
+      seg.last = c;
+      st.same = st.same_width == 2 ? st.same + 1 : 1;
+      st.same_width = 2;
+      ++st.i;
     }
-    seg.last = c;
-    st.same = st.width == st.same_width ? st.same + 1 : 1;
-    st.same_width = st.width;
-    ++st.i;
     if (st.same >= kMixedSameWidthLimit) return FillEnd::same_width;
     if (seg.used == avail) return FillEnd::row_full;
     if (st.i == cps.size()) return FillEnd::natural;
     st.width = slice_run_width(ctx, cps[st.i]);
     if constexpr (kBoundaries) {
-      if (st.width != 0 && cps[st.i] > 255 && !slice_starts_cluster(c, cps[st.i])) st.width = 0;
+      if (st.width != 0 && cps[st.i] > 255 && !slice_starts_cluster(cps[st.i - 1], cps[st.i])) st.width = 0;
     }
     if (st.width == 0) return FillEnd::natural;
   }
