@@ -41,11 +41,11 @@ struct RunEnd {
 };
 
 // Each starts at `start`, whose codepoint has been found eligible (width 1
-// for the narrow run, 2 for the wide run, either for the mixed run) and
-// printed after everything before it. Errors are those of the soft wrap.
-// The hyperlink variants give every cell the cursor's hyperlink; a run
-// without one stops at once, before printing anything, when the cursor's
-// hyperlink state does not match it.
+// for the narrow run, 2 for the wide run, either for the mixed run), with
+// everything before it printed. Errors are those of the soft wrap. The
+// hyperlink variants give every cell the cursor's hyperlink. A run whose
+// variant does not match the cursor's hyperlink (the cursor moved to a page
+// that could not take it) stops where it is, with nothing more written.
 Result<RunEnd> print_slice_narrow_run(Terminal& terminal, const SliceContext& ctx,
                                       std::span<const uint32_t> cps, size_t start);
 Result<RunEnd> print_slice_narrow_run_hyperlink(Terminal& terminal, const SliceContext& ctx,
