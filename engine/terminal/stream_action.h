@@ -13,6 +13,7 @@
 #include "engine/terminal/mouse_shape.h"
 #include "engine/terminal/osc_command.h"
 #include "engine/terminal/parser.h"
+#include "engine/terminal/status_display.h"
 
 namespace plinket::terminal {
 
@@ -131,8 +132,6 @@ struct ChecksumRequest {
   uint16_t bottom = 0;
   uint16_t right = 0;
 };
-
-enum class StatusDisplay : uint8_t { main, status_line };
 
 // Tagged union: `tag` says which member is live. Members are added by the
 // decoders that make their actions; actions without a payload have none.

@@ -27,8 +27,13 @@ struct StreamTerminalHandler;
 struct KittyDndEvent;
 struct ClipboardWriteRequest;
 struct ClipboardReadRequest;
-struct ProgramStatusReport;
 struct SemanticPromptEvent;
+
+// An OSC 7501 report as the program_status callback receives it.
+struct ProgramStatusReport {
+  std::string_view text;
+  uint8_t state = 0;
+};
 
 struct DesktopNotification {
   std::string_view title;
@@ -104,7 +109,8 @@ struct StreamTerminalHandler {
   bool title_report_enabled = false;
   bool checksum_reports_enabled = false;
 
-  // Applies one action; failures are logged by the stream.
+  // Applies one action. A failure is logged here with the action's tag, so
+  // the stream never sees one.
   Result<void> vt(const StreamAction& action);
 };
 
@@ -112,6 +118,22 @@ struct StreamTerminalHandler {
 // err=error.<name>" (warning, scope stream_terminal).
 void log_stream_terminal_action_error(StreamTerminalHandler& handler, StreamActionTag tag,
                                       Error error);
+
+// The operations the handler applies itself. Those that can fail log the
+// failure with their action's tag and go on.
+void stream_terminal_print(StreamTerminalHandler& handler, uint32_t codepoint);
+void stream_terminal_print_repeat(StreamTerminalHandler& handler, uint16_t count);
+void stream_terminal_horizontal_tab(StreamTerminalHandler& handler, uint16_t count);
+void stream_terminal_horizontal_tab_back(StreamTerminalHandler& handler, uint16_t count);
+void stream_terminal_linefeed(StreamTerminalHandler& handler);
+void stream_terminal_index(StreamTerminalHandler& handler);
+void stream_terminal_next_line(StreamTerminalHandler& handler);
+void stream_terminal_scroll_up(StreamTerminalHandler& handler, uint16_t count);
+void stream_terminal_decaln(StreamTerminalHandler& handler);
+// RIS: the terminal's reset, then the host is told in order: synchronized
+// output ended (when mode 2026 was set), progress and program status
+// cleared, full reset.
+void stream_terminal_full_reset(StreamTerminalHandler& handler);
 
 // Sends a reply through the write callback, when one is set.
 inline void stream_terminal_write(StreamTerminalHandler& handler, std::span<const uint8_t> bytes) {

@@ -18,6 +18,7 @@
 #include "engine/terminal/modes.h"
 #include "engine/terminal/mouse_shape.h"
 #include "engine/terminal/screen.h"
+#include "engine/terminal/status_display.h"
 #include "engine/terminal/tab_stops.h"
 #include "engine/terminal/terminal_colors.h"
 
@@ -79,8 +80,6 @@ struct TerminalFlags {
 static_assert(sizeof(TerminalFlags) == 4);
 
 inline uint32_t terminal_flags_word(TerminalFlags flags) { return std::bit_cast<uint32_t>(flags); }
-
-enum class StatusDisplay : uint8_t { main = 0, status_line = 1 };
 
 // Invariants: `active` is the screen `active_key` names, and it is present;
 // rows and cols are never 0; the palette's base is the built-in palette or a

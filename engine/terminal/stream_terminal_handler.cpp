@@ -1,0 +1,422 @@
+#include "engine/terminal/stream_terminal_handler.h"
+
+#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/stream.h"
+#include "engine/terminal/stream_terminal.h"
+#include "engine/terminal/terminal.h"
+#include "engine/terminal/terminal_ascii_run.h"
+#include "engine/terminal/terminal_char_edit.h"
+#include "engine/terminal/terminal_cursor_motion.h"
+#include "engine/terminal/terminal_decaln.h"
+#include "engine/terminal/terminal_edit.h"
+#include "engine/terminal/terminal_erase.h"
+#include "engine/terminal/terminal_index.h"
+#include "engine/terminal/terminal_margins.h"
+#include "engine/terminal/terminal_print_slice.h"
+#include "engine/terminal/terminal_scroll_ops.h"
+
+namespace plinket::terminal {
+namespace {
+
+using T = StreamActionTag;
+
+Screen& active(StreamTerminalHandler& handler) { return *handler.terminal->active; }
+
+void kitty_keyboard_push(Screen& screen, uint8_t flags) {
+  KittyKeyboardFlags& kitty = screen.kitty_keyboard;
+  kitty.index = uint8_t((kitty.index + 1u) % kitty.stack.size());
+  kitty.stack[kitty.index] = flags & 0x1F;
+}
+
+void kitty_keyboard_pop(Screen& screen, uint16_t count) {
+  KittyKeyboardFlags& kitty = screen.kitty_keyboard;
+  if (count >= kitty.stack.size()) {
+    kitty.stack.fill(0);
+    kitty.index = 0;
+    return;
+  }
+  for (uint16_t i = 0; i < count; ++i) {
+    kitty.stack[kitty.index] = 0;
+    kitty.index = uint8_t((kitty.index + kitty.stack.size() - 1u) % kitty.stack.size());
+  }
+}
+
+uint8_t& kitty_keyboard_current(Screen& screen) {
+  return screen.kitty_keyboard.stack[screen.kitty_keyboard.index];
+}
+
+void protected_mode(Screen& screen, bool on, std::optional<ProtectedMode> mode) {
+  screen.cursor.protected_ = on;
+  if (mode) screen.protected_mode = *mode;
+}
+
+void erase_display(Terminal& terminal, EraseDisplayMode mode, bool protected_only) {
+  terminal_erase_display(terminal, mode, protected_only);
+}
+
+void erase_line(Terminal& terminal, EraseLineMode mode, bool protected_only) {
+  terminal_erase_line(terminal, mode, protected_only);
+}
+
+Result<void> print_slice(Terminal& terminal, const PrintSlice& slice) {
+  if (slice.ascii) return terminal_print_ascii_run(terminal, slice.bytes.data(), slice.bytes.size());
+  return terminal_print_slice(terminal, slice.codepoints);
+}
+
+void unclaimed_osc(StreamTerminalHandler& handler, const OscUnknown& unknown) {
+  if (handler.unclaimed_string == nullptr) return;
+  const auto* data = reinterpret_cast<const uint8_t*>(unknown.content.data());
+  handler.unclaimed_string(handler, UnclaimedString{.data = {data, unknown.content.size()},
+                                                    .flag = unknown.truncated,
+                                                    .source = 1});
+}
+
+// The terminal state's own RIS (modes, tabs, screens, charsets, margins,
+// the last printed character) is the terminal's full reset, still to be
+// called from here.
+void terminal_state_full_reset(Terminal&) {}
+
+}  // namespace
+
+void log_stream_terminal_action_error(StreamTerminalHandler& handler, StreamActionTag tag, Error error) {
+  handler.action_failed = true;
+  stream_log_action_error(StreamTerminalHandler::kLogScope, tag, error);
+}
+
+void stream_terminal_horizontal_tab(StreamTerminalHandler& handler, uint16_t count) {
+  terminal_horizontal_tab(*handler.terminal, count);
+}
+
+void stream_terminal_horizontal_tab_back(StreamTerminalHandler& handler, uint16_t count) {
+  terminal_horizontal_tab_back(*handler.terminal, count);
+}
+
+void stream_terminal_index(StreamTerminalHandler& handler) {
+  if (Result<void> indexed = terminal_index(*handler.terminal); !indexed) {
+    log_stream_terminal_action_error(handler, T::index, indexed.error());
+  }
+}
+
+void stream_terminal_next_line(StreamTerminalHandler& handler) {
+  if (Result<void> indexed = terminal_index(*handler.terminal); !indexed) {
+    return log_stream_terminal_action_error(handler, T::next_line, indexed.error());
+  }
+  terminal_carriage_return(*handler.terminal);
+}
+
+void stream_terminal_linefeed(StreamTerminalHandler& handler) {
+  Terminal& terminal = *handler.terminal;
+  if (Result<void> indexed = terminal_index(terminal); !indexed) {
+    return log_stream_terminal_action_error(handler, T::linefeed, indexed.error());
+  }
+  if (modes_get(terminal.modes, Mode::linefeed)) terminal_carriage_return(terminal);
+}
+
+void stream_terminal_scroll_up(StreamTerminalHandler& handler, uint16_t count) {
+  if (Result<void> scrolled = terminal_scroll_up(*handler.terminal, count); !scrolled) {
+    log_stream_terminal_action_error(handler, T::scroll_up, scrolled.error());
+  }
+}
+
+void stream_terminal_decaln(StreamTerminalHandler& handler) {
+  if (Result<void> aligned = terminal_decaln(*handler.terminal); !aligned) {
+    log_stream_terminal_action_error(handler, T::decaln, aligned.error());
+  }
+}
+
+void stream_terminal_full_reset(StreamTerminalHandler& handler) {
+  Terminal& terminal = *handler.terminal;
+  const HostCallbacks& callbacks = handler.callbacks;
+  const bool synchronized = modes_get(terminal.modes, Mode::synchronized_output);
+  terminal_state_full_reset(terminal);
+  if (synchronized && callbacks.synchronized_output != nullptr) callbacks.synchronized_output(handler, false);
+  if (callbacks.progress_report != nullptr) callbacks.progress_report(handler, ProgressReport{});
+  static constexpr ProgramStatusReport kCleared{.text = {}, .state = 5};
+  if (callbacks.program_status != nullptr) callbacks.program_status(handler, kCleared);
+  if (callbacks.full_reset != nullptr) callbacks.full_reset(handler);
+}
+
+void stream_terminal_deinit(TerminalStream& stream) { stream_deinit(stream); }
+
+Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
+  Terminal& t = *terminal;
+  Result<void> result;
+  switch (action.tag) {
+    case T::print:
+      stream_terminal_print(*this, action.print);
+      break;
+    case T::print_slice:
+      result = print_slice(t, action.print_slice);
+      break;
+    case T::print_repeat:
+      stream_terminal_print_repeat(*this, action.count);
+      break;
+    case T::bell:
+      if (callbacks.bell != nullptr) callbacks.bell(*this);
+      break;
+    case T::backspace:
+      terminal_cursor_left(t, 1);
+      break;
+    case T::horizontal_tab:
+      stream_terminal_horizontal_tab(*this, action.count);
+      break;
+    case T::horizontal_tab_back:
+      stream_terminal_horizontal_tab_back(*this, action.count);
+      break;
+    case T::linefeed:
+      stream_terminal_linefeed(*this);
+      break;
+    case T::carriage_return:
+      terminal_carriage_return(t);
+      break;
+    case T::invoke_charset:
+      charset_state_invoke(t.active->charset, action.invoke_charset.bank, action.invoke_charset.slot,
+                           action.invoke_charset.single);
+      break;
+    case T::configure_charset:
+      charset_state_configure(t.active->charset, action.configure_charset.slot, action.configure_charset.charset);
+      break;
+    case T::cursor_up:
+      terminal_cursor_up(t, action.count);
+      break;
+    case T::cursor_down:
+      terminal_cursor_down(t, action.count);
+      break;
+    case T::cursor_left:
+      terminal_cursor_left(t, action.count);
+      break;
+    case T::cursor_right:
+      terminal_cursor_right(t, action.count);
+      break;
+    case T::cursor_col:
+      terminal_set_cursor_col(t, action.count);
+      break;
+    case T::cursor_row:
+      terminal_set_cursor_row(t, action.count);
+      break;
+    case T::cursor_col_relative:
+      terminal_cursor_col_relative(t, action.count);
+      break;
+    case T::cursor_row_relative:
+      terminal_cursor_row_relative(t, action.count);
+      break;
+    case T::cursor_pos:
+      terminal_set_cursor_pos(t, action.cursor_pos.row, action.cursor_pos.col);
+      break;
+    case T::cursor_style:
+      terminal_set_cursor_style(t, action.cursor_style);
+      break;
+    case T::erase_display_below:
+      erase_display(t, EraseDisplayMode::below, action.protected_only);
+      break;
+    case T::erase_display_above:
+      erase_display(t, EraseDisplayMode::above, action.protected_only);
+      break;
+    case T::erase_display_complete:
+      erase_display(t, EraseDisplayMode::complete, action.protected_only);
+      break;
+    case T::erase_display_scrollback:
+      erase_display(t, EraseDisplayMode::scrollback, action.protected_only);
+      break;
+    case T::erase_display_scroll_complete:
+      erase_display(t, EraseDisplayMode::scroll_complete, action.protected_only);
+      break;
+    case T::erase_line_right:
+      erase_line(t, EraseLineMode::right, action.protected_only);
+      break;
+    case T::erase_line_left:
+      erase_line(t, EraseLineMode::left, action.protected_only);
+      break;
+    case T::erase_line_complete:
+      erase_line(t, EraseLineMode::complete, action.protected_only);
+      break;
+    case T::erase_line_right_unless_pending_wrap:
+      break;
+    case T::delete_chars:
+      terminal_delete_chars(t, action.count);
+      break;
+    case T::erase_chars:
+      terminal_erase_chars(t, action.count);
+      break;
+    case T::insert_lines:
+      terminal_insert_lines(t, action.count);
+      break;
+    case T::insert_blanks:
+      terminal_insert_blanks(t, action.count);
+      break;
+    case T::delete_lines:
+      terminal_delete_lines(t, action.count);
+      break;
+    case T::scroll_up:
+      stream_terminal_scroll_up(*this, action.count);
+      break;
+    case T::scroll_down:
+      terminal_scroll_down(t, action.count);
+      break;
+    case T::tab_clear_current:
+      terminal_tab_clear_current(t);
+      break;
+    case T::tab_clear_all:
+      terminal_tab_clear_all(t);
+      break;
+    case T::tab_set:
+      terminal_tab_set(t);
+      break;
+    case T::tab_reset:
+      terminal_tab_reset(t);
+      break;
+    case T::index:
+      stream_terminal_index(*this);
+      break;
+    case T::next_line:
+      stream_terminal_next_line(*this);
+      break;
+    case T::reverse_index:
+      terminal_reverse_index(t);
+      break;
+    case T::back_index:
+      terminal_back_index(t);
+      break;
+    case T::forward_index:
+      terminal_forward_index(t);
+      break;
+    case T::insert_columns:
+      terminal_insert_columns(t, action.count);
+      break;
+    case T::delete_columns:
+      terminal_delete_columns(t, action.count);
+      break;
+    case T::decaln:
+      stream_terminal_decaln(*this);
+      break;
+    case T::full_reset:
+      stream_terminal_full_reset(*this);
+      break;
+    case T::save_mode:
+      modes_save(t.modes, action.mode);
+      break;
+    case T::top_and_bottom_margin:
+      terminal_set_top_bottom_margin(t, action.margins.first, action.margins.second);
+      break;
+    case T::left_and_right_margin:
+      terminal_set_left_right_margin(t, action.margins.first, action.margins.second);
+      break;
+    case T::left_and_right_margin_ambiguous:
+      terminal_left_right_margin_ambiguous(t);
+      break;
+    case T::save_cursor:
+      terminal_save_cursor(t);
+      break;
+    case T::restore_cursor:
+      // DECRC is the terminal's restore of the saved cursor, still to be
+      // called from here.
+      break;
+    case T::modify_key_format:
+      t.flags.modify_other_keys_2 = action.modify_key_format ? 1 : 0;
+      break;
+    case T::mouse_shift_capture:
+      t.flags.mouse_shift_capture = action.mouse_shift_capture ? 2 : 1;
+      break;
+    case T::protected_mode_off:
+      protected_mode(active(*this), false, std::nullopt);
+      break;
+    case T::protected_mode_iso:
+      protected_mode(active(*this), true, ProtectedMode::iso);
+      break;
+    case T::protected_mode_dec:
+      protected_mode(active(*this), true, ProtectedMode::dec);
+      break;
+    case T::kitty_keyboard_push:
+      kitty_keyboard_push(active(*this), action.kitty_flags);
+      break;
+    case T::kitty_keyboard_pop:
+      kitty_keyboard_pop(active(*this), action.count);
+      break;
+    case T::kitty_keyboard_set:
+      kitty_keyboard_current(active(*this)) = action.kitty_flags & 0x1F;
+      break;
+    case T::kitty_keyboard_set_or:
+      kitty_keyboard_current(active(*this)) |= action.kitty_flags & 0x1F;
+      break;
+    case T::kitty_keyboard_set_not:
+      kitty_keyboard_current(active(*this)) &= uint8_t(~action.kitty_flags);
+      break;
+    case T::active_status_display:
+      t.status_display = action.active_status_display;
+      break;
+    case T::xt_checksum_extension:
+      if (checksum_reports_enabled) t.flags.checksum_flags = action.xt_checksum_extension & 0x1F;
+      break;
+    case T::end_hyperlink:
+      screen_end_hyperlink(active(*this));
+      break;
+    case T::start_hyperlink:
+      result = screen_start_hyperlink(active(*this), action.start_hyperlink.uri, action.start_hyperlink.id);
+      break;
+    case T::mouse_shape:
+      t.mouse_shape = action.mouse_shape;
+      break;
+    case T::mouse_shape_reset:
+      t.mouse_shape = MouseShape::text;
+      break;
+    case T::show_desktop_notification:
+      if (callbacks.desktop_notification != nullptr) {
+        callbacks.desktop_notification(*this, DesktopNotification{.title = action.show_desktop_notification.title,
+                                                                  .body = action.show_desktop_notification.body});
+      }
+      break;
+    case T::progress_report:
+      if (callbacks.progress_report != nullptr) callbacks.progress_report(*this, action.progress_report);
+      break;
+    case T::resize_window:
+      if (callbacks.resize != nullptr) callbacks.resize(*this, action.resize_window);
+      break;
+    case T::osc_unknown:
+      unclaimed_osc(*this, action.osc_unknown);
+      break;
+    case T::title_push:
+    case T::title_pop:
+    case T::hierarchical_context:
+      break;
+
+    // Modes, attributes, reports and replies, and the soft reset.
+    case T::set_mode:
+    case T::reset_mode:
+    case T::restore_mode:
+    case T::request_mode:
+    case T::request_mode_unknown:
+    case T::set_attributes:
+    case T::size_report:
+    case T::xtversion:
+    case T::device_attributes:
+    case T::device_status:
+    case T::kitty_keyboard_query:
+    case T::enquiry:
+    case T::request_xt_checksum:
+    case T::soft_reset:
+      break;
+
+    // String protocols and the OSC operations that come with them.
+    case T::dcs_hook:
+    case T::dcs_put:
+    case T::dcs_unhook:
+    case T::apc_start:
+    case T::apc_end:
+    case T::apc_put:
+    case T::apc_put_slice:
+    case T::window_title:
+    case T::report_pwd:
+    case T::clipboard_contents:
+    case T::kitty_color_report:
+    case T::color_operation:
+    case T::semantic_prompt:
+    case T::kitty_clipboard:
+    case T::kitty_dnd:
+    case T::program_status:
+      break;
+  }
+  if (!result) log_stream_terminal_action_error(*this, action.tag, result.error());
+  return {};
+}
+
+}  // namespace plinket::terminal

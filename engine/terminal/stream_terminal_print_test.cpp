@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/terminal/page_check_test_util.h"
+#include "engine/terminal/stream_terminal_test_util.h"
+#include "engine/terminal/terminal_ascii_run.h"
+
+namespace plinket::terminal {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+TEST(StreamTerminalPrint, WrappingFromTheLastColumnMarksBothRows) {
+  StreamTerminalTest st(10, 3);
+  st.feed("abcdefghijkl");
+  EXPECT_EQ(st.rows(), (Rows{"abcdefghij|wrap|1111111111", "kl|cont|11", "||"}));
+  EXPECT_EQ(st.cursor(), "2,1");
+}
+
+TEST(StreamTerminalPrint, WrappingAtARightMarginInsideTheGridMarksNothing) {
+  StreamTerminalTest st(10, 3);
+  modes_set(st.terminal().modes, Mode::enable_left_and_right_margin, true);
+  st.feed("\x1b[3;6s\x1b[1;3Habcdefg");
+  EXPECT_EQ(st.text(), (Rows{"  abcd", "  efg", ""}));
+  EXPECT_EQ(st.rows()[0], "  abcd||111111");
+  EXPECT_EQ(st.cursor(), "5,1");
+}
+
+TEST(StreamTerminalPrint, RunRightOfTheRightMarginGoesOnToTheLastColumn) {
+  StreamTerminalTest st(10, 3);
+  modes_set(st.terminal().modes, Mode::enable_left_and_right_margin, true);
+  st.feed("\x1b[1;5s\x1b[1;7Habcdef");
+  EXPECT_EQ(st.text(), (Rows{"      abcd", "ef", ""}));
+}
+
+TEST(StreamTerminalPrint, RunAtTheBottomMarginScrollsTheRegion) {
+  StreamTerminalTest st(4, 4);
+  st.feed("1\r\n2\r\n3\r\n4\x1b[2;3r\x1b[3;1Habcdef");
+  EXPECT_EQ(st.text(), (Rows{"1", "abcd", "ef", "4"}));
+}
+
+TEST(StreamTerminalPrint, DecSpecialGraphicsAndRepeat) {
+  StreamTerminalTest st(10, 2);
+  st.feed("\x1b(0q\x1b[b");
+  EXPECT_EQ(st.text()[0], "\u2500\u2500");
+  st.feed("\x1b(Bx\x1b(0\x1b[2b");  // REP maps through the set in force when it runs
+  EXPECT_EQ(st.text()[0], "\u2500\u2500x\u2502\u2502");
+  st.feed("\x1b(Bq\x1b(0\x1b(B\x1b[b");
+  EXPECT_EQ(st.text()[0], "\u2500\u2500x\u2502\u2502qq");
+}
+
+TEST(StreamTerminalPrint, SingleShiftAppliesToTheFirstByteOnly) {
+  StreamTerminalTest st(10, 2);
+  st.feed("\x1b*0\x1bNqq");
+  EXPECT_EQ(st.text()[0], "\u2500q");
+}
+
+TEST(StreamTerminalPrint, RepeatCounts) {
+  StreamTerminalTest st(100, 100);
+  st.feed("x\x1b[0b");
+  EXPECT_EQ(st.text()[0], "xx");
+  st.feed("\x1b[H\x1b[10000b");
+  // 10000 cells, three slices of the repeat buffer: every cell once.
+  for (const std::string& row : st.text()) EXPECT_EQ(row, std::string(100, 'x'));
+  EXPECT_EQ(st.cursor(), "99,99 pending");
+  EXPECT_EQ(st.state().history, 0u);
+}
+
+TEST(StreamTerminalPrint, RepeatWithNothingPrintedDoesNothing) {
+  StreamTerminalTest st(10, 2);
+  st.feed("\x1b[5b\x1b[1;1H\x1b[5b");
+  EXPECT_EQ(st.text(), (Rows{"", ""}));
+  st.feed("y\x1b[5;5H\r\n\x1b[1;1H\x1b[2b");  // motion between does not stop it
+  EXPECT_EQ(st.text()[0], "yy");
+}
+
+TEST(StreamTerminalPrint, StatusDisplayPrintsNothing) {
+  StreamTerminalTest st(10, 2);
+  st.feed("a\x1b[1$}bcd");
+  EXPECT_EQ(st.text()[0], "a");
+  EXPECT_EQ(st.terminal().previous_char, uint32_t('a'));
+  st.feed("\x1b[0$}e");
+  EXPECT_EQ(st.text()[0], "ae");
+}
+
+TEST(StreamTerminalPrint, RunsMeetingWideCharactersGoThroughPrint) {
+  StreamTerminalTest st(10, 2);
+  st.feed("\u4e00\u4e01\u4e02\x1b[1;1Habcdefg");
+  EXPECT_EQ(st.rows()[0], "abcdefg||1111111");
+  EXPECT_TRUE(screen_check(st.screen()).empty());
+  st.feed("\x1b[2;1H\u4e00\x1b[2;2Hx");
+  EXPECT_EQ(st.rows()[1], " x||11");
+}
+
+// Runs printed directly must give exactly the cells of printing each byte
+// through terminal_print: random scripts over styles, wide characters,
+// hyperlinks, charsets, margins and modes, applied to two terminals.
+TEST(StreamTerminalPrint, AsciiRunsEqualPrintingEachByte) {
+  std::mt19937 rng(7);
+  const Style styles[] = {Style{}, Style{.fg_color = style_color_palette(1)},
+                          Style{.bg_color = style_color_rgb(1, 2, 3)}, Style{.flags = {.bold = 1}}};
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    TestTerminal a(12, 5);
+    TestTerminal b(12, 5);
+    for (int step = 0; step < 80; ++step) {
+      const uint32_t op = rng() % 14;
+      std::string run;
+      const size_t length = 1 + rng() % 30;
+      for (size_t i = 0; i < length; ++i) run += char(0x20 + rng() % 95);
+      const uint16_t x = uint16_t(rng() % 12);
+      const uint16_t y = uint16_t(rng() % 5);
+      const Style& style = styles[rng() % 4];
+      const bool flag = rng() % 2 == 0;
+      const Mode mode = rng() % 2 ? Mode::wraparound : Mode::insert;
+      for (TestTerminal* t : {&a, &b}) {
+        Terminal& term = t->terminal;
+        Screen& screen = *term.active;
+        switch (op) {
+          case 0: case 1: case 2: case 3: case 4:
+            if (t == &a) {
+              ASSERT_TRUE(terminal_print_ascii_run(term, reinterpret_cast<const uint8_t*>(run.data()), run.size()));
+            } else {
+              for (char c : run) ASSERT_TRUE(terminal_print(term, uint8_t(c)));
+            }
+            break;
+          case 5:
+            ASSERT_TRUE(terminal_print(term, 0x4E00 + x));
+            break;
+          case 6:
+            screen.cursor.style = style;
+            ASSERT_TRUE(screen_update_cursor_style(screen));
+            break;
+          case 7:
+            screen.cursor.pending_wrap = false;
+            screen_cursor_absolute(screen, x, y);
+            break;
+          case 8:
+            if (flag) {
+              ASSERT_TRUE(screen_start_hyperlink(screen, "https://example.com", std::nullopt));
+            } else {
+              screen_end_hyperlink(screen);
+            }
+            break;
+          case 9:
+            charset_state_configure(screen.charset, CharsetSlot::g0, flag ? Charset::dec_special : Charset::utf8);
+            break;
+          case 10:
+            if (flag) charset_state_invoke(screen.charset, CharsetBank::gl, CharsetSlot::g0, true);
+            break;
+          case 11:
+            term.scroll_region.left = flag ? uint16_t(x / 2) : 0;
+            term.scroll_region.right = flag ? uint16_t(std::max<uint16_t>(x, uint16_t(x / 2 + 1))) : 11;
+            break;
+          case 12:
+            modes_set(term.modes, mode, flag);
+            break;
+          case 13:
+            screen.cursor.protected_ = flag;
+            break;
+        }
+      }
+      ASSERT_EQ(probe_state(a.terminal).rows, probe_state(b.terminal).rows) << "step " << step << " op " << op;
+      ASSERT_EQ(probe_state(a.terminal).cursor, probe_state(b.terminal).cursor) << "step " << step;
+      ASSERT_EQ(a.terminal.previous_char, b.terminal.previous_char);
+      for (uint16_t row = 0; row < 5; ++row) {
+        Pin pa = page_list_pin(a.terminal.active->pages, Point{0, row, PointTag::active}).value();
+        Pin pb = page_list_pin(b.terminal.active->pages, Point{0, row, PointTag::active}).value();
+        const Cell* ca = row_cells(page_node_page(*pa.node), page_row(page_node_page(*pa.node), pa.y));
+        const Cell* cb = row_cells(page_node_page(*pb.node), page_row(page_node_page(*pb.node), pb.y));
+        for (uint16_t col = 0; col < 12; ++col) {
+          ASSERT_EQ(std::bit_cast<uint64_t>(ca[col]), std::bit_cast<uint64_t>(cb[col]))
+              << "row " << row << " col " << col << " step " << step;
+        }
+      }
+    }
+    std::vector<std::string> problems = screen_check(*a.terminal.active);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+  }
+}
+
+TEST(StreamTerminalPrint, AsciiRunFailureKeepsTheBytesBefore) {
+  StreamTerminalTest st(200, 2);
+  // Wrapping on the last row takes a new row; once the pages are used up
+  // and no memory is left, the wrap fails.
+  st.t.pages.fail_index = st.t.pages.allocations;
+  st.t.general.fail_index = st.t.general.allocations;
+  Result<void> result;
+  int i = 0;
+  for (; i < 100000 && result; ++i) {
+    const std::string run(200, char('a' + i % 26));
+    result = terminal_print_ascii_run(st.terminal(), reinterpret_cast<const uint8_t*>(run.data()), run.size());
+  }
+  st.t.pages.fail_index = SIZE_MAX;
+  st.t.general.fail_index = SIZE_MAX;
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), Error::OutOfMemory);
+  EXPECT_EQ(st.text()[1], std::string(200, char('a' + (i - 2) % 26)));
+  EXPECT_EQ(st.cursor(), "199,1");
+  EXPECT_TRUE(screen_check(st.screen()).empty());
+}
+
+}  // namespace
+}  // namespace plinket::terminal

@@ -1,0 +1,202 @@
+#include "engine/terminal/terminal_ascii_run.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/terminal/charset_table.h"
+#include "engine/terminal/hyperlink.h"
+#include "engine/terminal/page_node.h"
+#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/style_set.h"
+#include "engine/terminal/terminal.h"
+#include "engine/terminal/terminal_cursor_motion.h"
+#include "engine/terminal/terminal_print.h"
+
+namespace plinket::terminal {
+namespace {
+
+// Fields of the packed cell word that classify a cell.
+constexpr uint64_t kTagMask = 0x3;
+constexpr unsigned kStyleShift = 26;
+constexpr uint64_t kStyleMask = uint64_t{0xFFFF} << kStyleShift;
+constexpr uint64_t kWideMask = uint64_t{3} << 42;
+constexpr uint64_t kHyperlinkBit = uint64_t{1} << 45;
+constexpr uint64_t kKindMask = kTagMask | kWideMask | kHyperlinkBit;
+
+// Cells are read and written as their packed words.
+using CellWord [[gnu::may_alias]] = uint64_t;
+
+inline uint64_t load(const Cell* cell) { return *reinterpret_cast<const CellWord*>(cell); }
+
+inline void store(Cell* cell, uint64_t bits) { *reinterpret_cast<CellWord*>(cell) = bits; }
+
+// n more references at once (saturating like one at a time).
+void style_use_n(Page& page, uint16_t id, uint32_t n) {
+  uint16_t& ref = set_detail::ref_of<StyleItem>(page.style_set, page_block(page), id);
+  if (ref == kSetRefSaturated) return;
+  if (ref == 0) ++page.style_set.living;
+  ref = uint16_t(std::min<uint32_t>(uint32_t{ref} + n, kSetRefSaturated));
+}
+
+// The cursor's page, looked up only when a reference count changes.
+struct LazyPage {
+  PageNode* node;
+  Page* page = nullptr;
+
+  Page& get() {
+    if (page == nullptr) page = &page_node_page(*node);
+    return *page;
+  }
+};
+
+template <bool kMapped>
+inline uint64_t cell_word(uint64_t tmpl, uint8_t byte, const CharsetTable* table) {
+  const uint32_t codepoint = kMapped ? (*table)[byte] : byte;
+  return tmpl | (uint64_t{codepoint} << 2);
+}
+
+template <bool kMapped>
+inline void write_cells(Cell* cells, const uint8_t* bytes, uint32_t from, uint32_t to, uint64_t tmpl,
+                        const CharsetTable* table) {
+  auto* words = reinterpret_cast<CellWord*>(cells);
+  for (uint32_t i = from; i < to; ++i) words[i] = cell_word<kMapped>(tmpl, bytes[i], table);
+}
+
+// Writes up to n cells from `cells` and returns how many: it stops before
+// the first cell that holds a grapheme, a wide half or a hyperlink. The
+// style references of the cells overwritten move to the template's style.
+template <bool kMapped>
+uint32_t write_chunk(LazyPage& page, const Row& row, Cell* cells, const uint8_t* bytes, uint32_t n, uint64_t tmpl,
+                     const CharsetTable* table) {
+  const auto style = uint16_t((tmpl & kStyleMask) >> kStyleShift);
+  if (row.cleared) {
+    write_cells<kMapped>(cells, bytes, 0, n, tmpl, table);
+    if (style != 0) style_use_n(page.get(), style, n);
+    return n;
+  }
+  const uint64_t same = tmpl & kStyleMask;
+  uint32_t uses = 0;
+  uint32_t k = 0;
+  while (k < n) {
+    // The common case first: a stretch already in the cursor's style.
+    uint32_t end = k;
+    while (end < n && (load(cells + end) & (kKindMask | kStyleMask)) == same) ++end;
+    if (end > k) {
+      write_cells<kMapped>(cells, bytes, k, end, tmpl, table);
+      k = end;
+      continue;
+    }
+    const uint64_t cell = load(cells + k);
+    const uint64_t kind = cell & (kKindMask | kStyleMask);
+    if ((cell & kKindMask) == 0) {
+      end = k + 1;
+      while (end < n && (load(cells + end) & (kKindMask | kStyleMask)) == kind) ++end;
+      write_cells<kMapped>(cells, bytes, k, end, tmpl, table);
+      page_style_release(page.get(), uint16_t(kind >> kStyleShift), end - k);
+      uses += end - k;
+      k = end;
+      continue;
+    }
+    if ((cell & kTagMask) >= 2 && (cell & (kWideMask | kHyperlinkBit)) == 0) {
+      const auto other = uint16_t((cell & kStyleMask) >> kStyleShift);
+      if (other != style) {
+        page_style_release(page.get(), other);
+        uses += 1;
+      }
+      store(cells + k, cell_word<kMapped>(tmpl, bytes[k], table));
+      ++k;
+      continue;
+    }
+    break;
+  }
+  if (style != 0 && uses > 0) style_use_n(page.get(), style, uses);
+  return k;
+}
+
+template <bool kHyperlink>
+Result<void> print_direct(Terminal& terminal, const uint8_t* bytes, size_t length) {
+  Screen& screen = *terminal.active;
+  ScreenCursor& cursor = screen.cursor;
+  size_t pos = 0;
+  while (pos < length) {
+    const CharsetTable* table = charset_table(screen.charset.charsets[size_t(screen.charset.gl)]);
+    size_t consumed = 0;
+    while (true) {
+      if (cursor.pending_wrap) {
+        if (Result<void> wrapped = terminal_print_wrap(terminal); !wrapped) return wrapped;
+      }
+      const uint32_t right = terminal.scroll_region.right;
+      const uint32_t limit = cursor.x > right ? terminal.cols : right + 1u;
+      auto n = uint32_t(std::min<size_t>(limit - cursor.x, length - pos - consumed));
+      LazyPage page{screen_cursor_node(screen)};
+      uint64_t tmpl = std::bit_cast<uint64_t>(Cell{.style_id = cursor.style_id,
+                                                    .protected_ = cursor.protected_,
+                                                    .semantic_content = cursor.semantic_content});
+      if constexpr (kHyperlink) {
+        const OffsetMapHeader& map = page.get().hyperlink_map;
+        const uint32_t count = offset_map_count(map, page_block(page.get()));
+        const uint32_t room = offset_map_limit(map) > count ? offset_map_limit(map) - count : 0;
+        n = cursor.hyperlink_id == 0 ? 0 : std::min(n, room);
+        tmpl |= kHyperlinkBit;
+      }
+      const uint8_t* chunk = bytes + pos + consumed;
+      Row& row = *cursor.page_row;
+      uint32_t k = 0;
+      if (n > 0) {
+        k = table != nullptr ? write_chunk<true>(page, row, cursor.page_cell, chunk, n, tmpl, table)
+                             : write_chunk<false>(page, row, cursor.page_cell, chunk, n, tmpl, nullptr);
+      }
+      if (k > 0) {
+        row.dirty = 1;
+        row.cleared = 0;
+        if (cursor.style_id != 0) row.styled = 1;
+        if constexpr (kHyperlink) {
+          for (uint32_t i = 0; i < k; ++i) {
+            Cell& cell = cursor.page_cell[i];
+            if (!page_set_hyperlink(page.get(), row, cell, cursor.hyperlink_id)) cell.hyperlink = 0;
+          }
+        }
+        terminal.previous_char = chunk[k - 1];
+        consumed += k;
+        if (cursor.x + k < limit) {
+          screen_cursor_set_x(screen, uint16_t(cursor.x + k));
+        } else {
+          screen_cursor_set_x(screen, uint16_t(cursor.x + k - 1u));
+          cursor.pending_wrap = true;
+        }
+      }
+      if (k < n || n == 0 || pos + consumed == length) break;
+    }
+    if (consumed == 0) {
+      if (Result<void> printed = terminal_print(terminal, bytes[pos]); !printed) return printed;
+      consumed = 1;
+    }
+    pos += consumed;
+  }
+  return {};
+}
+
+Result<void> print_each(Terminal& terminal, const uint8_t* bytes, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    if (Result<void> printed = terminal_print(terminal, bytes[i]); !printed) return printed;
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<void> terminal_print_ascii_run(Terminal& terminal, const uint8_t* bytes, size_t length) {
+  const Screen& screen = *terminal.active;
+  if (terminal.status_display == StatusDisplay::status_line || !modes_get(terminal.modes, Mode::wraparound) ||
+      modes_get(terminal.modes, Mode::insert) || screen.charset.single_shift) {
+    return print_each(terminal, bytes, length);
+  }
+  if (screen.cursor.hyperlink_id != 0) return terminal_print_ascii_run_hyperlink(terminal, bytes, length);
+  return print_direct<false>(terminal, bytes, length);
+}
+
+Result<void> terminal_print_ascii_run_hyperlink(Terminal& terminal, const uint8_t* bytes, size_t length) {
+  return print_direct<true>(terminal, bytes, length);
+}
+
+}  // namespace plinket::terminal

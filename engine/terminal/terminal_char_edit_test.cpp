@@ -1,0 +1,113 @@
+#include "engine/terminal/terminal_char_edit.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/terminal/page_check_test_util.h"
+#include "engine/terminal/stream_terminal_test_util.h"
+#include "engine/terminal/style_set.h"
+
+namespace plinket::terminal {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+struct RowCase {
+  std::string_view name;
+  std::string_view input;
+  Rows rows;
+  std::string_view cursor;
+  bool margins_mode = false;
+};
+
+void check_rows(std::span<const RowCase> cases, uint16_t cols = 10, uint16_t rows = 2) {
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    StreamTerminalTest st(cols, rows);
+    modes_set(st.terminal().modes, Mode::enable_left_and_right_margin, c.margins_mode);
+    st.feed(c.input);
+    EXPECT_EQ(st.rows(), c.rows);
+    EXPECT_EQ(st.cursor(), c.cursor);
+    std::vector<std::string> problems = screen_check(st.screen());
+    EXPECT_TRUE(problems.empty()) << problems.front();
+  }
+}
+
+TEST(TerminalDeleteChars, Cases) {
+  const RowCase cases[] = {
+      {"DCH 2 pulls the row in", "abcdefghij\x1b[1;3H\x1b[2P", {"abefghij||11111111", "||"}, "2,0"},
+      {"DCH stops at the right margin", "abcdefghij\x1b[1;6s\x1b[1;3H\x1b[2P",
+       {"abef  ghij||1111111111", "||"}, "2,0", true},
+      {"DCH 5 with three columns left blanks them", "abcdefghij\x1b[1;6s\x1b[1;4H\x1b[5P",
+       {"abc   ghij||1111111111", "||"}, "3,0", true},
+      {"DCH outside the margins does nothing", "abcdefghij\x1b[3;6s\x1b[1;8H\x1b[2P",
+       {"abcdefghij||1111111111", "||"}, "7,0", true},
+      {"DCH on a spacer tail blanks the wide character", "a\u4e00bc\x1b[1;3H\x1b[P",
+       {"a bc||1111", "||"}, "2,0"},
+      {"DCH pulling half a wide character", "ab\u4e00cd\x1b[1;2H\x1b[2P", {"a cd||1111", "||"}, "1,0"},
+      {"DCH on a soft-wrapped row breaks the wrap", "abcdefghijkl\x1b[1;1H\x1b[P",
+       {"bcdefghij||111111111", "kl||11"}, "0,0"},
+  };
+  check_rows(cases);
+}
+
+TEST(TerminalEraseChars, Cases) {
+  const RowCase cases[] = {
+      {"ECH 2", "abcdefghij\x1b[1;3H\x1b[2X", {"ab  efghij||1111111111", "||"}, "2,0"},
+      {"ECH 0 is 1", "abcdefghij\x1b[1;3H\x1b[0X", {"ab defghij||1111111111", "||"}, "2,0"},
+      {"ECH ending on the left half of a wide character", "ab\u4e00cd\x1b[1;2H\x1b[2X",
+       {"a   cd||111111", "||"}, "1,0"},
+      {"ECH starting on a spacer tail", "ab\u4e00cd\x1b[1;4H\x1b[X", {"ab  cd||111111", "||"}, "3,0"},
+      {"ECH is bounded by the row, not the margin", "abcdefghij\x1b[1;5s\x1b[1;3H\x1b[20X",
+       {"ab||11", "||"}, "2,0", true},
+      {"ECH clears pending wrap and the soft wrap", "abcdefghijkl\x1b[1;10H\x1b[X",
+       {"abcdefghi||111111111", "kl||11"}, "9,0"},
+  };
+  check_rows(cases);
+}
+
+TEST(TerminalEraseChars, Protection) {
+  // DECSCA 1 protects; ISO protection (SPA/EPA) keeps protected cells,
+  // DEC protection does not.
+  StreamTerminalTest iso(10, 1);
+  iso.feed("ab\x1bVcd\x1bWef\x1b[1;1H\x1b[6X");
+  EXPECT_EQ(iso.text()[0], "  cd");
+  StreamTerminalTest dec(10, 1);
+  dec.feed("ab\x1b[1\"qcd\x1b[0\"qef\x1b[1;1H\x1b[6X");
+  EXPECT_EQ(dec.text()[0], "");
+}
+
+TEST(TerminalDecaln, FillsWithEInTheCursorColoursWithoutFlags) {
+  StreamTerminalTest st(6, 3);
+  modes_set(st.terminal().modes, Mode::origin, true);
+  st.feed("\x1b[2;3r\x1b[2;4H");
+  // SGR 1;4;31, set on the cursor directly.
+  Screen& screen = st.screen();
+  screen.cursor.style = Style{.fg_color = style_color_palette(1), .flags = {.bold = 1, .underline = Underline::single}};
+  ASSERT_TRUE(screen_update_cursor_style(screen));
+  st.feed("\x1b#8");
+  EXPECT_EQ(st.rows(), (Rows{"EEEEEE|styled|111111", "EEEEEE|styled|111111", "EEEEEE|styled|111111"}));
+  EXPECT_EQ(st.cursor(), "0,0");
+  EXPECT_FALSE(modes_get(st.terminal().modes, Mode::origin));
+  EXPECT_EQ(st.terminal().scroll_region.top, 0);
+  EXPECT_EQ(st.terminal().scroll_region.bottom, 2);
+  const Style& style = screen.cursor.style;
+  EXPECT_EQ(style.fg_color, style_color_palette(1));
+  EXPECT_EQ(style.flags.bold, 0u);
+  EXPECT_EQ(style.flags.underline, Underline::none);
+  const Page& page = page_node_page(*screen_cursor_node(screen));
+  const Cell& cell = page_cell(page, screen.cursor.page_pin->y, 0);
+  EXPECT_EQ(page_style(page, uint16_t(cell.style_id)).fg_color, style_color_palette(1));
+  std::vector<std::string> problems = screen_check(screen);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+TEST(TerminalEraseDisplay, BelowAndAboveKeepTheCursorRow) {
+  StreamTerminalTest st(4, 3);
+  st.feed("aaaa\r\nbbbb\r\ncccc\x1b[2;2H\x1b[J");
+  EXPECT_EQ(st.text(), (Rows{"aaaa", "b", ""}));
+  st.feed("\x1b[1J");
+  EXPECT_EQ(st.text(), (Rows{"", "", ""}));
+}
+
+}  // namespace
+}  // namespace plinket::terminal
