@@ -311,7 +311,9 @@ TEST(Reflow, OutOfMemoryPartWayLeavesAConsistentTerminal) {
       ASSERT_FALSE(lines.empty());
       EXPECT_EQ(lines.back(), "tail");
       // Narrowing in place needs no memory, so no line is lost.
-      if (c.to < 80) EXPECT_GE(lines.size(), 4000u);
+      if (c.to < 80) {
+        EXPECT_GE(lines.size(), 4000u);
+      }
       // The terminal goes on working at the size it has.
       type_line(terminal, U"after");
       ASSERT_TRUE(resize_to(terminal, t.general.allocator(), 80, 24));

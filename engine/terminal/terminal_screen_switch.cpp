@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/terminal.h"
+#include "engine/terminal/terminal_cursor_motion.h"
 #include "engine/terminal/terminal_erase.h"
 #include "engine/terminal/terminal_resize.h"
 
@@ -22,19 +23,6 @@ void clear_selection(Screen& screen) {
   }
   screen.dirty |= 1;
   screen.selection.reset();
-}
-
-// As DECSC does.
-void save_cursor(Terminal& terminal) {
-  Screen& screen = *terminal.active;
-  const ScreenCursor& cursor = screen.cursor;
-  screen.saved_cursor = SavedCursor{.style = cursor.style,
-                                    .x = cursor.x,
-                                    .y = cursor.y,
-                                    .protected_ = cursor.protected_,
-                                    .pending_wrap = cursor.pending_wrap,
-                                    .origin = modes_get(terminal.modes, Mode::origin),
-                                    .charset = screen.charset};
 }
 
 // The new active screen takes the old one's cursor attributes and position;
@@ -125,7 +113,7 @@ Result<Screen*> terminal_switch_screen(Terminal& terminal, ScreenKey key) {
 }
 
 Result<void> terminal_switch_screen_mode(Terminal& terminal, AltScreenVariant variant, bool enter) {
-  if (variant == AltScreenVariant::save_cursor_clear_enter && enter) save_cursor(terminal);
+  if (variant == AltScreenVariant::save_cursor_clear_enter && enter) terminal_save_cursor(terminal);
   if (variant == AltScreenVariant::alt_screen && !enter && terminal.active_key == ScreenKey::alternate) {
     terminal_erase_display(terminal, EraseDisplayMode::complete, false);
   }
