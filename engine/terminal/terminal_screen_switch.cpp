@@ -44,8 +44,13 @@ void copy_cursor_from(Terminal& terminal, const Screen& old) {
   screen.cursor = copied;
   if (from.semantic_content != 0) screen.semantic_seen = true;
   if (Result<void> updated = screen_update_cursor_style(screen); !updated) {
-    screen.cursor = kept;
     log_warn(kScope, "cursor copy failed entering alt screen err={}", updated.error());
+    // The failed update already gave up the kept style's reference (and may
+    // have moved the cursor's page), so that style is interned afresh.
+    screen.cursor = kept;
+    screen.cursor.style_id = 0;
+    screen_cursor_refresh(screen);
+    if (!screen_update_cursor_style(screen)) screen.cursor.style = Style{};
     return;
   }
   screen_cursor_absolute(screen, std::min<uint16_t>(from.x, terminal.cols - 1),
