@@ -209,6 +209,9 @@ TEST(Reflow, RedrawAreaLosesItsText) {
   const Case cases[] = {
       {"through the end", 0, {"out|wrap|111", "put|cont|111", "|prompt|", "|prompt_cont|", "||"}},
       {"the last row only", 2, {"out|wrap|111", "put|cont|111", "$ a|prompt|111", "|prompt_cont|", "||"}},
+      // The cursor after "> b" needs a fourth column, so the line wraps.
+      {"nothing when the shell redraws nothing", 1,
+       {"out|wrap|111", "put|cont|111", "$ a|prompt|111", "> b|wrap prompt_cont|111", "|cont prompt_cont|"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name));
