@@ -234,6 +234,19 @@ TEST(Reflow, RedrawAreaLosesItsText) {
   }
 }
 
+TEST(Reflow, ViewportOnRowsThatBecomeActiveFollowsTheActiveArea) {
+  TestTerminal t(10, 5);
+  Terminal& terminal = t.terminal;
+  for (int i = 0; i < 8; ++i) type_line(terminal, U"fifteen chars..");
+  Screen& screen = *terminal.active;
+  viewport_scroll(screen, {ScreenScrollTag::delta_row, static_cast<uint64_t>(-2)});
+  ASSERT_EQ(screen.pages.viewport_kind, ViewportKind::pin);
+  uint64_t revision = screen.images.revision;
+  ASSERT_TRUE(resize_to(terminal, t.general.allocator(), 20, 5));
+  EXPECT_EQ(screen.pages.viewport_kind, ViewportKind::active);
+  EXPECT_EQ(screen.images.revision, revision + 1) << "placements are told the screen moved";
+}
+
 // Reflowing to random widths and back keeps every logical line's text.
 TEST(Reflow, RoundTripKeepsLogicalLines) {
   std::mt19937 random(20261217);
