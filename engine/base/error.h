@@ -49,6 +49,7 @@ namespace plinket {
   X(UnsupportedMedium) X(CompositeUnsupported) X(HintingUnsupported)            \
   X(MalformedPayload) X(PayloadTooLarge) X(OutOfNamespace) X(WuffsError)        \
   X(TemporaryFileNotInTempDir) X(TemporaryFileNotNamedCorrectly)                \
+  X(PlacementGridOutOfBounds)                                                   \
   /* regular-expression library statuses, from -1 downwards */                  \
   X(Mismatch) X(NoSupportConfig) X(Abort) X(Memory) X(TypeBug) X(ParserBug)     \
   X(StackBug) X(UndefinedBytecode) X(UnexpectedBytecode)                        \

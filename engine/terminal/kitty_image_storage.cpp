@@ -68,6 +68,11 @@ void kitty_storage_take_stamp(KittyImageStorage& storage) {
   storage.change_stamp = kitty_storage_stamp_counter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+void kitty_storage_mark_changed(KittyImageStorage& storage) {
+  storage.revision += 1;
+  kitty_storage_take_stamp(storage);
+}
+
 uint64_t kitty_image_counted_bytes(const KittyImage& image) {
   uint64_t bytes = image.data.size();
   if (image.animation != nullptr) {
@@ -129,8 +134,7 @@ bool kitty_image_storage_evict(KittyImageStorage& storage, const Allocator& allo
   }
   if (storage.images.count != images_before) {
     kitty_storage_delete_orphaned_placements(storage, nullptr);
-    ++storage.revision;
-    kitty_storage_take_stamp(storage);
+    kitty_storage_mark_changed(storage);
   }
   return enough;
 }

@@ -108,6 +108,8 @@ struct KittyPlacement {
   int32_t z = 0;
 };
 
+using KittyPlacementMap = IndexedMap<KittyPlacementKey, KittyPlacement>;
+
 // A transmission in progress: the image being built and the bytes so far.
 struct KittyLoadingImage {
   KittyImage image;
@@ -122,7 +124,7 @@ struct KittyImageStorage {
   uint64_t revision = 0;
   uint64_t change_stamp = 0;
   IndexedMap<uint32_t, KittyImage> images;
-  IndexedMap<KittyPlacementKey, KittyPlacement> placements;
+  KittyPlacementMap placements;
   KittyLoadingImage* loading = nullptr;
   KittyLoadingSettings loading_settings;
   uint64_t total_bytes = 0;
@@ -133,6 +135,10 @@ struct KittyImageStorage {
 
 // Draws the next process-wide stamp into the storage's change_stamp.
 void kitty_storage_take_stamp(KittyImageStorage& storage);
+
+// Raises the revision and takes a new stamp: images or placements were
+// added, replaced or removed.
+void kitty_storage_mark_changed(KittyImageStorage& storage);
 
 // The pixel bytes plus, per animation frame, its recorded byte count (or,
 // when that is 0, its pixel length).

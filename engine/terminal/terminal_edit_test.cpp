@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/terminal/kitty_placement_test_util.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 
 namespace plinket::terminal {
@@ -103,6 +104,26 @@ TEST(TerminalDeleteLines, Cases) {
     EXPECT_EQ(state.cursor, c.cursor);
     EXPECT_EQ(state.history, 0u);
   }
+}
+
+// Deleting lines moves the text under the placements, which keep their cells
+// on screen; the change counter tells the renderer to look again.
+TEST(TerminalDeleteLines, PlacementsKeepTheirCellsAndTheCounterRises) {
+  TestTerminal t(6, 4);
+  test_set_cell_size(t.terminal);
+  Screen& screen = *t.terminal.active;
+  test_store_image(screen, 1, 10, 20);
+  const KittyPlacementKey inside = test_place(screen, 1, 1, {2, 2}, test_cells(1, 1));
+  const KittyPlacementKey at_cursor = test_place(screen, 1, 2, {0, 1}, test_cells(1, 1));
+  const uint64_t revision = screen.images.revision;
+  const uint64_t stamp = screen.images.change_stamp;
+  probe_run(t.terminal, with(four_rows(), {op_margins(ScrollRegion{.top = 1, .bottom = 3, .left = 0, .right = 5}),
+                                           op_cursor(0, 1), op_delete_lines(2)}));
+  EXPECT_EQ(probe_state(t.terminal).rows, (Rows{"a||1", "d||1", "||", "||"}));
+  EXPECT_EQ(test_placement_at(screen, inside), "2,2");
+  EXPECT_EQ(test_placement_at(screen, at_cursor), "0,1");
+  EXPECT_EQ(screen.images.revision, revision + 1);
+  EXPECT_EQ(screen.images.change_stamp, stamp);
 }
 
 }  // namespace

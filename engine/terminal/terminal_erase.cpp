@@ -6,6 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/terminal/indexed_map.h"
 #include "engine/terminal/kitty_image_storage.h"
+#include "engine/terminal/kitty_placement.h"
 #include "engine/terminal/page_list_iterator.h"
 #include "engine/terminal/page_node.h"
 #include "engine/terminal/screen_cells.h"
@@ -76,24 +77,48 @@ void cursor_after_scroll_clear(Screen& screen, PageNode* old_node) {
   screen.images.revision += 1;
 }
 
-// Removing the active area's placements is not built yet; with none in the
-// storage there is nothing to remove, and the images no placement shows go.
-void kitty_storage_clear_active(Screen& screen) {
-  KittyImageStorage& storage = screen.images;
-  if (storage.placements.count != 0) return;
+// Removes the active area's placements and then every image that nothing
+// shows any more.
+void kitty_storage_clear_active(KittyImageStorage& storage, Terminal& terminal) {
+  const Allocator& allocator = terminal.active->allocator;
   const uint32_t images_before = storage.images.count;
+  const uint32_t placements_before = storage.placements.count;
+  kitty_storage_delete_active_placements(storage, allocator, terminal, true);
+  kitty_storage_delete_placements(storage);
   uint32_t position = 0;
   while (position < storage.images.count) {
     const uint32_t count = storage.images.count;
     const uint32_t id = indexed_map_keys(storage.images)[position];
-    kitty_storage_release_image(storage, screen.allocator, id);
+    kitty_storage_release_image(storage, allocator, id);
     // A removed image's slot holds the last one now.
     if (storage.images.count == count) ++position;
   }
-  if (storage.images.count != images_before) {
-    storage.revision += 1;
-    kitty_storage_take_stamp(storage);
+  if (storage.images.count != images_before || storage.placements.count != placements_before) {
+    kitty_storage_mark_changed(storage);
   }
+}
+
+// Placements pinned in the history go with it; a pin already marked garbage
+// lost its row to pruning and goes too.
+void kitty_storage_drop_history_placements(Screen& screen) {
+  KittyImageStorage& storage = screen.images;
+  bool dropped = false;
+  for (uint32_t i = 0; i < storage.placements.count;) {
+    const KittyPlacement& placement = indexed_map_values(storage.placements)[i];
+    const Pin* pin = placement.location.pin;
+    if (placement.location.kind != KittyPlacementLocationKind::pin || pin == nullptr ||
+        (!pin->garbage && page_list_pin_in_active(screen.pages, *pin))) {
+      ++i;
+      continue;
+    }
+    // The last placement moves into slot i, which is looked at next.
+    const KittyPlacementKey key = indexed_map_keys(storage.placements)[i];
+    kitty_storage_untrack_placement_pin(storage, screen, key);
+    dropped = true;
+  }
+  if (!dropped) return;
+  kitty_storage_delete_placements(storage);
+  kitty_storage_mark_changed(storage);
 }
 
 void erase_display_complete(Terminal& terminal, Screen& screen, bool protected_) {
@@ -105,15 +130,14 @@ void erase_display_complete(Terminal& terminal, Screen& screen, bool protected_)
   }
   screen_clear_region(screen, Point{0, 0, PointTag::active}, std::nullopt, protected_);
   screen.cursor.pending_wrap = false;
-  kitty_storage_clear_active(screen);
+  kitty_storage_clear_active(screen.images, terminal);
   terminal.flags.dirty_clear = 1;
 }
 
 void erase_display_scrollback(Screen& screen) {
   PageList& list = screen.pages;
   if (list.total_rows <= list.rows) return;
-  // Placements pinned in history would be dropped here; removing them is
-  // not built yet, and with none in the storage there is nothing to drop.
+  kitty_storage_drop_history_placements(screen);
   page_list_erase_rows(list, Point{0, 0, PointTag::history});
   screen_cursor_reload(screen);
   screen.images.revision += 1;
@@ -229,7 +253,7 @@ void terminal_erase_display(Terminal& terminal, EraseDisplayMode mode, bool prot
       }
       cursor_after_scroll_clear(screen, node);
       screen.cursor.pending_wrap = false;
-      kitty_storage_clear_active(screen);
+      kitty_storage_clear_active(screen.images, terminal);
       return;
     }
   }

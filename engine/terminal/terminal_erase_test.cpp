@@ -6,6 +6,7 @@
 #include "engine/base/global_state.h"
 #include "engine/terminal/indexed_map.h"
 #include "engine/terminal/kitty_image_storage.h"
+#include "engine/terminal/kitty_placement_test_util.h"
 #include "engine/terminal/page_list.h"
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/screen_cursor_reset_wrap.h"
@@ -236,6 +237,91 @@ TEST(TerminalEraseDisplay, ScrollbackRemovesAllHistoryAndKeepsTheActiveArea) {
   // Without history it changes nothing.
   terminal_erase_display(t.terminal, EraseDisplayMode::scrollback, false);
   EXPECT_EQ(probe_state(t.terminal).rows, state.rows);
+}
+
+// A 4 × 3 terminal with three history rows and cells of 10 × 20 pixels.
+struct PlacementFixture {
+  TestTerminal t{4, 3};
+  Screen& screen = *t.terminal.active;
+  KittyImageStorage& storage = screen.images;
+
+  PlacementFixture() {
+    test_set_cell_size(t.terminal);
+    probe_run(t.terminal, {op_cursor(0, 2), op_index(), op_index(), op_index()});
+  }
+  // Image `id` (one cell wide, `rows` high) shown at `at`.
+  KittyPlacementKey place(uint32_t id, Point at, uint32_t rows = 1) {
+    test_store_image(screen, id, 10, rows * 20);
+    return test_place(screen, id, 1, at, test_cells(1, rows));
+  }
+  bool has_image(uint32_t id) const { return indexed_map_get(storage.images, id) != nullptr; }
+};
+
+TEST(TerminalEraseDisplay, CompleteRemovesThePlacementsItClearsAndTheImagesNothingShows) {
+  PlacementFixture f;
+  const KittyPlacementKey active = f.place(1, {0, 1});
+  const KittyPlacementKey history = f.place(2, {0, 0, PointTag::history});
+  const KittyPlacementKey reaching_in = f.place(3, {1, 2, PointTag::history}, 2);
+  test_store_image(f.screen, 4, 10, 20);
+  const size_t tracked = test_tracked_pins(f.screen);
+  const uint64_t revision = f.storage.revision;
+  const uint64_t stamp = f.storage.change_stamp;
+
+  terminal_erase_display(f.t.terminal, EraseDisplayMode::complete, false);
+  EXPECT_EQ(test_placement_at(f.screen, active), "gone");
+  EXPECT_EQ(test_placement_at(f.screen, history), "history");
+  EXPECT_EQ(test_placement_at(f.screen, reaching_in), "gone");
+  EXPECT_EQ(test_tracked_pins(f.screen), tracked - 2);
+  EXPECT_FALSE(f.has_image(1));
+  EXPECT_TRUE(f.has_image(2));
+  EXPECT_FALSE(f.has_image(3));
+  EXPECT_FALSE(f.has_image(4));
+  EXPECT_EQ(f.storage.total_bytes, 4u);
+  EXPECT_EQ(f.storage.revision, revision + 1);
+  EXPECT_NE(f.storage.change_stamp, stamp);
+  EXPECT_TRUE(f.t.terminal.flags.dirty_clear);
+}
+
+TEST(TerminalEraseDisplay, ScrollbackRemovesThePlacementsPinnedInHistory) {
+  PlacementFixture f;
+  const KittyPlacementKey history = f.place(1, {0, 0, PointTag::history});
+  const KittyPlacementKey active = f.place(2, {1, 1});
+  // A pin whose row pruning dropped names a surviving row, here an active one.
+  const KittyPlacementKey dropped = f.place(3, {2, 2});
+  kitty_placement_map_get(f.storage.placements, dropped)->location.pin->garbage = true;
+  const size_t tracked = test_tracked_pins(f.screen);
+  const uint64_t revision = f.storage.revision;
+  const uint64_t stamp = f.storage.change_stamp;
+
+  terminal_erase_display(f.t.terminal, EraseDisplayMode::scrollback, false);
+  EXPECT_EQ(probe_state(f.t.terminal).history, 0u);
+  EXPECT_EQ(test_placement_at(f.screen, history), "gone");
+  EXPECT_EQ(test_placement_at(f.screen, active), "1,1");
+  EXPECT_EQ(test_placement_at(f.screen, dropped), "gone");
+  EXPECT_EQ(test_tracked_pins(f.screen), tracked - 2);
+  // The images stay for the program to place again.
+  EXPECT_EQ(f.storage.images.count, 3u);
+  EXPECT_EQ(kitty_image_placement_count(*indexed_map_get(f.storage.images, 1u)), 0u);
+  EXPECT_EQ(f.storage.revision, revision + 2);
+  EXPECT_NE(f.storage.change_stamp, stamp);
+}
+
+// Content that a clear moves into the scrollback keeps its placements.
+TEST(TerminalEraseDisplay, ScrollClearKeepsPlacementsWithTheirRowsInHistory) {
+  for (EraseDisplayMode mode : {EraseDisplayMode::complete, EraseDisplayMode::scroll_complete}) {
+    SCOPED_TRACE(int(mode));
+    TestTerminal t(4, 4);
+    test_set_cell_size(t.terminal);
+    Screen& screen = *t.terminal.active;
+    probe_run(t.terminal, {op_print(U"out"), op_cursor(0, 1), op_print(U"$ x")});
+    mark_prompt(t.terminal, 1);
+    test_store_image(screen, 1, 10, 20);
+    const KittyPlacementKey key = test_place(screen, 1, 1, {1, 0}, test_cells(1, 1));
+    terminal_erase_display(t.terminal, mode, false);
+    EXPECT_EQ(probe_state(t.terminal).history, 2u);
+    EXPECT_EQ(test_placement_at(screen, key), "history");
+    EXPECT_EQ(screen.images.images.count, 1u);
+  }
 }
 
 TEST(TerminalEraseDisplay, ScrollCompleteMovesContentDownToTheLowestNonBlankRow) {

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/terminal/kitty_placement.h"
 #include "engine/terminal/page_node.h"
 #include "engine/terminal/pin.h"
 #include "engine/terminal/screen_row_clone.h"
@@ -22,6 +23,9 @@ void screen_cursor_down(Screen& screen, uint16_t n) {
 }
 
 namespace {
+
+// Past every column: ranges of whole rows end here.
+constexpr uint16_t kLastColumn = UINT16_MAX;
 
 // Releases a row's graphemes, styles and hyperlinks and leaves only dirty set.
 void blank_row(Screen& screen, Page& page, Row& row) {
@@ -53,8 +57,10 @@ void scroll_rows_up_to_cursor(Screen& screen, Pin top) {
   PageList& list = screen.pages;
   ScreenCursor& cursor = screen.cursor;
   const Pin bottom = *cursor.page_pin;
+  const Pin first_cell{.node = top.node, .y = top.y, .x = 0};
+  const Pin last_cell{.node = bottom.node, .y = bottom.y, .x = kLastColumn};
   for (Pin* pin : tracked_pins_all(list.tracked_pins)) {
-    if (pin != cursor.page_pin && pin_is_between(*pin, top, bottom)) move_pin_up(list, *pin);
+    if (pin != cursor.page_pin && pin_is_between(*pin, first_cell, last_cell)) move_pin_up(list, *pin);
   }
   PageNode* node = top.node;
   uint32_t first = top.y;
@@ -81,12 +87,37 @@ void scroll_rows_up_to_cursor(Screen& screen, Pin top) {
 // The rows below the cursor keep their screen positions while the active
 // area moves down a row, so pins on them move down with their content.
 void move_pins_below_down(PageList& list, const Pin* cursor_pin, Pin below) {
-  const Pin end{.node = list.last, .y = uint16_t(page_node_page(*list.last).size.rows - 1)};
+  below.x = 0;
+  const Pin end{.node = list.last, .y = uint16_t(page_node_page(*list.last).size.rows - 1), .x = kLastColumn};
   for (Pin* pin : tracked_pins_all(list.tracked_pins)) {
     if (pin == cursor_pin || !pin_is_between(*pin, below, end)) continue;
     *pin = pin_down_overflow(*pin, 1).pin;
     if (pin == list.viewport_pin && list.viewport_row_offset_valid) list.viewport_row_offset += 1;
   }
+}
+
+// Pins follow their rows by themselves only when the region is the whole
+// screen of a screen with history; elsewhere the placements are adjusted
+// before the scroll and their pins put back after it.
+template <typename Scroll>
+Result<void> scroll_with_placements(Terminal& terminal, bool region_rows_only, Scroll&& scroll) {
+  std::optional<KittyPinMoves> moves = kitty_placements_adjust_for_region_scroll(terminal, -1, region_rows_only);
+  Result<void> result = scroll();
+  if (moves) {
+    if (result) kitty_pin_moves_apply(terminal.active->pages, *moves);
+    kitty_pin_moves_free(*moves);
+  }
+  return result;
+}
+
+Result<void> terminal_index_with_placements(Terminal& terminal) {
+  return scroll_with_placements(terminal, false, [&] { return screen_cursor_scroll_above(*terminal.active); });
+}
+
+Result<void> terminal_index_region_with_placements(Terminal& terminal) {
+  const uint16_t height = uint16_t(terminal.scroll_region.bottom - terminal.scroll_region.top);
+  return scroll_with_placements(terminal, true,
+                                [&] { return screen_cursor_scroll_region_up(*terminal.active, height); });
 }
 
 }  // namespace
@@ -208,11 +239,17 @@ Result<void> terminal_scroll_up(Terminal& terminal, uint16_t n) {
   const uint16_t x = cursor.x;
   const uint16_t y = cursor.y;
   const bool pending_wrap = cursor.pending_wrap;
-  // Kitty placements are not re-pinned here yet; with no placements stored
-  // there is nothing to adjust.
+  // The region's top lines leave at the screen's top, into history when the
+  // screen keeps one.
+  const bool from_screen_top = region.top == 0 && region.left == 0 && region.right + 1u == terminal.cols &&
+                               (!screen.no_scrollback || region.bottom + 1u == terminal.rows);
+  std::optional<KittyPinMoves> moves;
+  if (screen.images.placements.count != 0) {
+    const uint32_t rows = std::min<uint32_t>(n, region.bottom - region.top + 1u);
+    moves = kitty_placements_adjust_for_region_scroll(terminal, -int32_t(rows), !from_screen_top);
+  }
   Result<void> result;
-  if (region.top == 0 && region.left == 0 && region.right + 1u == terminal.cols &&
-      (!screen.no_scrollback || region.bottom + 1u == terminal.rows)) {
+  if (from_screen_top) {
     screen.images.revision += 1;
     cursor.pending_wrap = false;
     screen_cursor_absolute(screen, 0, region.bottom);
@@ -222,6 +259,10 @@ Result<void> terminal_scroll_up(Terminal& terminal, uint16_t n) {
     cursor.pending_wrap = false;
     screen_cursor_absolute(screen, region.left, region.top);
     terminal_delete_lines(terminal, n);
+  }
+  if (moves) {
+    kitty_pin_moves_apply(screen.pages, *moves);
+    kitty_pin_moves_free(*moves);
   }
   screen_cursor_absolute(screen, x, y);
   cursor.pending_wrap = pending_wrap;
@@ -241,10 +282,13 @@ Result<void> terminal_index(Terminal& terminal) {
   } else if (region.top == 0 && region.left == 0 && region.right + 1u == terminal.cols &&
              (!screen.no_scrollback || region.bottom + 1u == terminal.rows)) {
     screen.images.revision += 1;
-    result = screen_cursor_scroll_above(screen);
+    result = screen.images.placements.count != 0 ? terminal_index_with_placements(terminal)
+                                                 : screen_cursor_scroll_above(screen);
   } else if (region.left == 0 && region.right + 1u == terminal.cols) {
     screen.images.revision += 1;
-    result = screen_cursor_scroll_region_up(screen, uint16_t(region.bottom - region.top));
+    result = screen.images.placements.count != 0
+                 ? terminal_index_region_with_placements(terminal)
+                 : screen_cursor_scroll_region_up(screen, uint16_t(region.bottom - region.top));
   } else {
     result = terminal_scroll_up(terminal, 1);
   }

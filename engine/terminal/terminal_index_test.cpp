@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/terminal/kitty_placement_test_util.h"
 #include "engine/terminal/page_node.h"
 #include "engine/terminal/pin.h"
 #include "engine/terminal/terminal_probe_test_util.h"
@@ -209,6 +210,50 @@ TEST(TerminalIndex, ScrollAboveTheLastRowOutOfMemory) {
   EXPECT_EQ(after.history, before.history);
 }
 
+// Tracked pins on the first and last rows that a scroll moves follow their
+// rows whatever their column, also when it lies on the other side of the
+// cursor's.
+TEST(TerminalIndex, PinsFollowTheEdgeRowsOfAScrollInEveryColumn) {
+  struct EdgeCase {
+    std::string_view name;
+    int rows_in_first_page;  // 0: the last page is full
+    ScrollRegion region;
+    uint16_t cursor_x;
+    std::vector<Point> pins;
+    Rows expected;
+  };
+  const EdgeCase cases[] = {
+      {"a region across pages", 2, ScrollRegion{.top = 1, .bottom = 3, .left = 0, .right = 3}, 2, {{0, 1}, {3, 3}},
+       {"0,0", "3,2"}},
+      {"the rows below the cursor across pages", 2, ScrollRegion{.top = 0, .bottom = 1, .left = 0, .right = 3}, 1,
+       {{0, 2}, {3, 3}}, {"0,2", "3,3"}},
+      {"the rows below the cursor into a new page", 0, ScrollRegion{.top = 0, .bottom = 1, .left = 0, .right = 3}, 1,
+       {{0, 2}, {3, 3}}, {"0,2", "3,3"}},
+  };
+  for (const EdgeCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    TestTerminal t(4, 4);
+    if (c.rows_in_first_page == 0) {
+      fill_until_last_page_full(t);
+    } else {
+      fill_until_active_spans_pages(t, uint32_t(c.rows_in_first_page));
+    }
+    Screen& screen = *t.terminal.active;
+    std::vector<Pin*> pins;
+    for (Point p : c.pins) {
+      pins.push_back(page_list_track_pin(screen.pages, page_list_pin(screen.pages, p).value()).value());
+    }
+    probe_run(t.terminal, {op_margins(c.region), op_cursor(c.cursor_x, c.region.bottom), op_index()});
+    Rows at;
+    for (Pin* pin : pins) {
+      std::optional<Point> p = page_list_point_from_pin(screen.pages, PointTag::active, *pin);
+      at.push_back(p ? fmt_cursor(p->x, uint16_t(p->y)) : "history");
+      page_list_untrack_pin(screen.pages, pin);
+    }
+    EXPECT_EQ(at, c.expected);
+  }
+}
+
 TEST(TerminalScrollUp, Cases) {
   struct ScrollCase {
     std::string_view name;
@@ -256,6 +301,146 @@ TEST(TerminalIndex, SemanticPromptContinues) {
   probe_run(t.terminal, {op_index()});
   EXPECT_EQ(t.terminal.active->cursor.semantic_content, 0);
   EXPECT_EQ(probe_state(t.terminal).rows[2], "||");
+}
+
+// Placements on a 10 × 6 terminal, image i + 1 for the i-th, of the cells
+// given; where each ends up after one index or SU.
+struct Placed {
+  uint16_t x;
+  uint16_t y;
+  uint32_t cols;
+  uint32_t rows;
+};
+
+struct PlacementCase {
+  std::string_view name;
+  ScrollRegion region;
+  uint16_t cursor_x;
+  uint16_t cursor_y;
+  uint16_t scroll_up;  // 0: index
+  std::vector<Placed> placed;
+  Rows expected;
+  bool spans_pages = false;
+  bool no_scrollback = false;
+};
+
+TEST(TerminalIndexPlacements, FollowTheScrolledRegion) {
+  constexpr ScrollRegion kRows1To4{.top = 1, .bottom = 4, .left = 0, .right = 9};
+  const PlacementCase cases[] = {
+      {"index at the bottom of a region with top 1", kRows1To4, 0, 4, 0,
+       {{0, 1, 2, 1}, {3, 2, 2, 1}, {0, 4, 1, 2}, {0, 5, 1, 1}, {5, 0, 1, 1}},
+       {"gone", "3,1", "0,4", "0,5", "5,0"}},
+      {"SU 2 in a region with top 1", kRows1To4, 0, 0, 2, {{0, 2, 1, 1}, {3, 3, 1, 1}, {6, 4, 1, 1}},
+       {"gone", "3,1", "6,2"}},
+      {"index inside column margins", {.top = 0, .bottom = 5, .left = 2, .right = 7}, 3, 5, 0,
+       {{3, 2, 2, 1}, {0, 2, 1, 1}, {3, 0, 1, 1}}, {"3,1", "0,2", "gone"}},
+      {"index at the bottom of a region at the top, which feeds history",
+       {.top = 0, .bottom = 3, .left = 0, .right = 9}, 0, 3, 0, {{0, 0, 1, 1}, {2, 2, 1, 1}, {0, 5, 1, 1}}, {"gone", "2,1", "0,5"}},
+      {"index on a full screen", {.top = 0, .bottom = 5, .left = 0, .right = 9}, 0, 5, 0, {{0, 0, 1, 1}, {1, 3, 1, 2}},
+       {"history", "1,2"}},
+      {"SU 2 on a full screen", {.top = 0, .bottom = 5, .left = 0, .right = 9}, 0, 0, 2, {{0, 1, 1, 1}, {1, 3, 1, 1}},
+       {"history", "1,1"}},
+      {"index in a region across pages", kRows1To4, 0, 4, 0, {{3, 2, 1, 1}, {0, 1, 1, 1}, {4, 4, 1, 1}},
+       {"3,1", "gone", "4,3"}, true},
+      {"index on a full screen without scrollback discards the top line's placement",
+       {.top = 0, .bottom = 5, .left = 0, .right = 9}, 0, 5, 0, {{2, 0, 1, 1}, {1, 3, 1, 2}}, {"gone", "1,2"}, false,
+       true},
+      {"SU 2 on a full screen without scrollback", {.top = 0, .bottom = 5, .left = 0, .right = 9}, 0, 0, 2,
+       {{2, 0, 1, 1}, {1, 3, 1, 1}}, {"gone", "1,1"}, false, true},
+  };
+  for (const PlacementCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    TestTerminal t(10, 6);
+    test_set_cell_size(t.terminal);
+    if (c.spans_pages) fill_until_active_spans_pages(t, 2);
+    Screen& screen = *t.terminal.active;
+    screen.no_scrollback = c.no_scrollback;
+    std::vector<KittyPlacementKey> keys;
+    for (uint32_t i = 0; i < c.placed.size(); ++i) {
+      const Placed& p = c.placed[i];
+      test_store_image(screen, i + 1, p.cols * 10, p.rows * 20);
+      keys.push_back(test_place(screen, i + 1, 1, {p.x, p.y}, test_cells(p.cols, p.rows)));
+    }
+    const size_t tracked = test_tracked_pins(screen);
+    probe_run(t.terminal, {op_margins(c.region), op_cursor(c.cursor_x, c.cursor_y)});
+    if (c.scroll_up == 0) {
+      ASSERT_TRUE(terminal_index(t.terminal).has_value());
+    } else {
+      ASSERT_TRUE(terminal_scroll_up(t.terminal, c.scroll_up).has_value());
+    }
+    Rows at;
+    size_t gone = 0;
+    for (const KittyPlacementKey& key : keys) {
+      at.push_back(test_placement_at(screen, key));
+      gone += at.back() == "gone";
+    }
+    EXPECT_EQ(at, c.expected);
+    EXPECT_EQ(test_tracked_pins(screen), tracked - gone);
+  }
+}
+
+// Each placement's cell holds a marker; on a full screen the pins keep
+// naming those cells while the rows go up into history.
+TEST(TerminalIndexPlacements, OnAFullScreenPinsKeepTheirCells) {
+  TestTerminal t(4, 3);
+  test_set_cell_size(t.terminal);
+  Screen& screen = *t.terminal.active;
+  probe_run(t.terminal, {op_cursor(1, 0), op_print(U"a"), op_cursor(2, 2), op_print(U"b")});
+  test_store_image(screen, 1, 10, 20);
+  const KittyPlacementKey a = test_place(screen, 1, 1, {1, 0}, test_cells(1, 1));
+  const KittyPlacementKey b = test_place(screen, 1, 2, {2, 2}, test_cells(1, 1));
+  probe_run(t.terminal, {op_cursor(0, 2), op_index(), op_index()});
+  EXPECT_EQ(test_placement_at(screen, a), "history");
+  EXPECT_EQ(test_placement_at(screen, b), "2,0");
+  for (const KittyPlacementKey& key : {a, b}) {
+    const Pin& pin = *kitty_placement_map_get(screen.images.placements, key)->location.pin;
+    const Page& page = page_node_page(*pin.node);
+    const Cell& cell = row_cells(page, page_row(page, pin.y))[pin.x];
+    EXPECT_EQ(cell.codepoint(), key == a ? U'a' : U'b');
+  }
+}
+
+TEST(TerminalIndexPlacements, CountersRiseWithEveryScrollAndMarkARemoval) {
+  TestTerminal t(10, 6);
+  test_set_cell_size(t.terminal);
+  Screen& screen = *t.terminal.active;
+  test_store_image(screen, 1, 10, 20);
+  const KittyPlacementKey key = test_place(screen, 1, 1, {0, 2}, test_cells(1, 1));
+  probe_run(t.terminal, {op_margins(ScrollRegion{.top = 1, .bottom = 4, .left = 0, .right = 9}), op_cursor(0, 4)});
+  const KittyImageStorage& storage = screen.images;
+  const uint64_t revision = storage.revision;
+  const uint64_t stamp = storage.change_stamp;
+
+  probe_run(t.terminal, {op_index()});
+  EXPECT_EQ(test_placement_at(screen, key), "0,1");
+  EXPECT_EQ(storage.revision, revision + 1);
+  EXPECT_EQ(storage.change_stamp, stamp);
+
+  probe_run(t.terminal, {op_index()});
+  EXPECT_EQ(test_placement_at(screen, key), "gone");
+  EXPECT_EQ(storage.revision, revision + 3);
+  EXPECT_NE(storage.change_stamp, stamp);
+  // The image stays for the program to place again.
+  EXPECT_EQ(kitty_image_placement_count(*indexed_map_get(storage.images, 1u)), 0u);
+}
+
+// A scroll that fails leaves the placements' pins alone and frees the moves.
+TEST(TerminalIndexPlacements, AFailedScrollMovesNoPin) {
+  TestTerminal t(4, 4);
+  fill_until_last_page_full(t);
+  test_set_cell_size(t.terminal);
+  Screen& screen = *t.terminal.active;
+  test_store_image(screen, 1, 10, 20);
+  const KittyPlacementKey key = test_place(screen, 1, 1, {2, 1}, test_cells(1, 1));
+  probe_run(t.terminal, {op_margins(ScrollRegion{.top = 0, .bottom = 1, .left = 0, .right = 3}), op_cursor(1, 1)});
+  // The moves get their memory; the page the scroll needs does not.
+  t.pages.fail_index = t.pages.allocations;
+  t.general.fail_index = t.general.allocations + 1;
+  Result<void> result = terminal_index(t.terminal);
+  t.pages.fail_index = SIZE_MAX;
+  t.general.fail_index = SIZE_MAX;
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(test_placement_at(screen, key), "2,1");
 }
 
 }  // namespace

@@ -1,0 +1,203 @@
+#include "engine/terminal/screen_set_attributes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen_test_util.h"
+
+namespace plinket::terminal {
+namespace {
+
+// "38:2:10:20:30;1" as the parser collects it.
+struct Params {
+  std::vector<uint16_t> values;
+  uint32_t separators = 0;
+
+  explicit Params(std::string_view text) {
+    if (text.empty()) return;
+    uint32_t value = 0;
+    for (char c : text) {
+      if (c == ';' || c == ':') {
+        if (c == ':') separators |= uint32_t{1} << values.size();
+        values.push_back(static_cast<uint16_t>(std::min<uint32_t>(value, 65535)));
+        value = 0;
+      } else {
+        value = value * 10 + static_cast<uint32_t>(c - '0');
+      }
+    }
+    values.push_back(static_cast<uint16_t>(std::min<uint32_t>(value, 65535)));
+  }
+  AttributeIterator iterator() const { return {.params = values, .separators = separators}; }
+};
+
+Style apply(std::string_view text, Style style = Style()) {
+  Params params(text);
+  AttributeIterator it = params.iterator();
+  attributes_apply(it, style);
+  return style;
+}
+
+struct Case {
+  std::string_view params;
+  Style expected;
+};
+
+Style with(auto change) {
+  Style style;
+  change(style);
+  return style;
+}
+
+TEST(ScreenSetAttributes, Walk) {
+  const Case cases[] = {
+      {"1", with([](Style& s) { s.flags.bold = 1; })},
+      {"1;22", Style()},
+      {"2;1;22", Style()},
+      {"1;3;5;7;8;9;53", with([](Style& s) {
+         s.flags.bold = s.flags.italic = s.flags.blink = s.flags.inverse = s.flags.invisible = 1;
+         s.flags.strikethrough = s.flags.overline = 1;
+       })},
+      {"1;3;5;7;8;9;53;23;25;27;28;29;55;22", Style()},
+      {"6", with([](Style& s) { s.flags.blink = 1; })},
+      {"4", with([](Style& s) { s.flags.underline = Underline::single; })},
+      {"21", with([](Style& s) { s.flags.underline = Underline::double_; })},
+      {"4;24", Style()},
+      {"31;42", with([](Style& s) {
+         s.fg_color = style_color_palette(1);
+         s.bg_color = style_color_palette(2);
+       })},
+      {"97;107", with([](Style& s) {
+         s.fg_color = style_color_palette(15);
+         s.bg_color = style_color_palette(15);
+       })},
+      {"31;42;39;49", Style()},
+      {"38;5;300", with([](Style& s) { s.fg_color = style_color_palette(44); })},
+      {"38;5", with([](Style& s) { s.flags.blink = 1; })},
+      {"38", Style()},
+      {"38;2;1;2", with([](Style& s) { s.flags.faint = s.flags.bold = 1; })},
+      {"38;9;1", with([](Style& s) { s.flags.strikethrough = s.flags.bold = 1; })},
+      {"38:2:10:20:30", with([](Style& s) { s.fg_color = style_color_rgb(10, 20, 30); })},
+      {"38;2;10;20;30", with([](Style& s) { s.fg_color = style_color_rgb(10, 20, 30); })},
+      {"38:2:0:10:20:30", with([](Style& s) { s.fg_color = style_color_rgb(10, 20, 30); })},
+      {"38:2:1:2:3:4:5", Style()},
+      {"38:2:1:2:3:4:5;1", with([](Style& s) { s.flags.bold = 1; })},
+      {"38:2:10:20:30;1", with([](Style& s) {
+         s.fg_color = style_color_rgb(10, 20, 30);
+         s.flags.bold = 1;
+       })},
+      {"48;2;300;256;65535", with([](Style& s) { s.bg_color = style_color_rgb(44, 0, 255); })},
+      {"48:5:17", with([](Style& s) { s.bg_color = style_color_palette(17); })},
+      {"58;5;196", with([](Style& s) { s.underline_color = style_color_palette(196); })},
+      {"58:2::1:2:3", with([](Style& s) { s.underline_color = style_color_rgb(1, 2, 3); })},
+      {"58;5;196;59", Style()},
+      {"4:3", with([](Style& s) { s.flags.underline = Underline::curly; })},
+      {"4:5", with([](Style& s) { s.flags.underline = Underline::dashed; })},
+      {"4:9", with([](Style& s) { s.flags.underline = Underline::single; })},
+      {"4;4:0", Style()},
+      {"4:3:1", Style()},
+      {"4:3:1;3", with([](Style& s) { s.flags.italic = 1; })},
+      {"1:2", Style()},
+      {"1:2;3", with([](Style& s) { s.flags.italic = 1; })},
+      {"10;20;26;54;65535", Style()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.params));
+    Style got = apply(c.params);
+    EXPECT_TRUE(style_equal(got, c.expected));
+  }
+}
+
+TEST(ScreenSetAttributes, NoParametersAndZeroReset) {
+  Style bold = bold_style();
+  EXPECT_TRUE(style_is_default(apply("", bold)));
+  EXPECT_TRUE(style_is_default(apply("0", bold)));
+  EXPECT_TRUE(style_equal(apply("0;1", bold), bold));
+}
+
+TEST(ScreenSetAttributes, CommitsTheStyleToTheCursorPage) {
+  TestScreen s(10, 4);
+  ScreenCursor& cursor = s.screen.cursor;
+  Params bold("1");
+  ASSERT_TRUE(screen_set_attributes(s.screen, bold.iterator()));
+  ASSERT_NE(cursor.style_id, 0);
+  EXPECT_EQ(page_style_refs(s.cursor_page(), cursor.style_id), 1);
+  Params plain("0");
+  ASSERT_TRUE(screen_set_attributes(s.screen, plain.iterator()));
+  EXPECT_EQ(cursor.style_id, 0);
+}
+
+TEST(ScreenSetAttributes, AnUnchangedStyleLeavesThePageAlone) {
+  TestScreen s(10, 4);
+  ScreenCursor& cursor = s.screen.cursor;
+  Params not_bold("22");
+  ASSERT_TRUE(screen_set_attributes(s.screen, not_bold.iterator()));
+  EXPECT_EQ(cursor.style_id, 0);
+
+  // A style the page does not hold stays that way when nothing changes it:
+  // a commit would have interned it.
+  cursor.style.flags.italic = 1;
+  ASSERT_TRUE(screen_set_attributes(s.screen, not_bold.iterator()));
+  EXPECT_EQ(cursor.style_id, 0);
+  cursor.style = Style{};
+}
+
+// A cursor with an italic pen on a page whose style set is full, with page
+// growth failing: committing any new style fails.
+struct FullStyleSet {
+  TestScreen s{10, 4};
+  std::vector<uint16_t> held;
+
+  explicit FullStyleSet(bool other_cells_use_the_pen) {
+    Params italic("3");
+    EXPECT_TRUE(screen_set_attributes(s.screen, italic.iterator()));
+    // Cells printed with the pen keep it in the set while the cursor lets go.
+    if (other_cells_use_the_pen) {
+      page_style_use(s.cursor_page(), s.screen.cursor.style_id);
+      held.push_back(s.screen.cursor.style_id);
+    }
+    for (uint16_t i = 0; i < 1024; ++i) {
+      Result<uint16_t> id = page_style_add(s.cursor_page(), style_with_bg(style_color_rgb(uint8_t(i), uint8_t(i >> 8), 1)));
+      if (!id) break;
+      held.push_back(*id);
+    }
+    s.pages.fail_index = s.pages.allocations;
+    s.general.fail_index = s.general.allocations;
+  }
+  ~FullStyleSet() {
+    s.pages.fail_index = SIZE_MAX;
+    s.general.fail_index = SIZE_MAX;
+    for (uint16_t id : held) page_style_release(s.cursor_page(), id);
+    if (s.screen.cursor.style_id != 0) page_style_release(s.cursor_page(), s.screen.cursor.style_id);
+    s.screen.cursor.style_id = 0;
+  }
+};
+
+TEST(ScreenSetAttributes, AFailedCommitKeepsTheOldStyle) {
+  FullStyleSet f(true);
+  ScreenCursor& cursor = f.s.screen.cursor;
+  const Style before = cursor.style;
+  Params red("31");
+  Result<void> result = screen_set_attributes(f.s.screen, red.iterator());
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), Error::OutOfMemory);
+  EXPECT_TRUE(style_equal(cursor.style, before));
+  ASSERT_NE(cursor.style_id, 0);
+  EXPECT_TRUE(style_equal(page_style(f.s.cursor_page(), cursor.style_id), before));
+}
+
+TEST(ScreenSetAttributes, WhenEvenTheOldStyleCannotReturnThePenIsPlain) {
+  FullStyleSet f(false);
+  ScreenCursor& cursor = f.s.screen.cursor;
+  Params red("31");
+  Result<void> result = screen_set_attributes(f.s.screen, red.iterator());
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), Error::OutOfMemory);
+  EXPECT_TRUE(style_is_default(cursor.style));
+  EXPECT_EQ(cursor.style_id, 0);
+}
+
+}  // namespace
+}  // namespace plinket::terminal

@@ -1,0 +1,221 @@
+#include "engine/terminal/stream_terminal_modes.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/terminal/stream_terminal_reports_test_util.h"
+
+namespace plinket::terminal {
+namespace {
+
+void set(RecordingHandler& r, Mode mode, bool value) {
+  ASSERT_TRUE(terminal_set_mode(r.handler, mode, value));
+}
+
+void restore(RecordingHandler& r, Mode mode) { ASSERT_TRUE(terminal_restore_mode(r.handler, mode)); }
+
+TEST(StreamTerminalModes, RequestModeReplies) {
+  RecordingHandler r(80, 24);
+  struct Case {
+    uint16_t number;
+    bool ansi;
+    std::string_view reply;
+  };
+  const Case cases[] = {
+      {7, false, "\x1b[?7;1$y"},          {4, true, "\x1b[4;2$y"},           {12, true, "\x1b[12;1$y"},
+      {1, true, "\x1b[1;4$y"},            {19, true, "\x1b[19;4$y"},         {117, false, "\x1b[?117;4$y"},
+      {117, true, "\x1b[117;0$y"},        {9999, false, "\x1b[?9999;0$y"},   {3, true, "\x1b[3;0$y"},
+      {65535, false, "\x1b[?65535;0$y"},  {40000, true, "\x1b[40000;0$y"},   {5522, false, "\x1b[?5522;0$y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    if (std::optional<Mode> mode = mode_from_int(c.number, c.ansi)) {
+      stream_terminal_request_mode(r.handler, *mode);
+    } else {
+      stream_terminal_request_mode_unknown(r.handler, c.number, c.ansi);
+    }
+    EXPECT_EQ(r.take(), c.reply);
+  }
+}
+
+TEST(StreamTerminalModes, PasteEventsAreReportedOnlyWithAClipboardReader) {
+  RecordingHandler r(80, 24);
+  set(r, Mode::kitty_paste_events, true);
+  stream_terminal_request_mode(r.handler, Mode::kitty_paste_events);
+  EXPECT_EQ(r.take(), "\x1b[?5522;0$y");
+  r.handler.callbacks.clipboard_read = [](StreamTerminalHandler&, const ClipboardReadRequest&) {};
+  stream_terminal_request_mode(r.handler, Mode::kitty_paste_events);
+  EXPECT_EQ(r.take(), "\x1b[?5522;1$y");
+}
+
+TEST(StreamTerminalModes, NoWriteCallbackSendsNothing) {
+  RecordingHandler r(80, 24);
+  r.handler.callbacks.write = nullptr;
+  stream_terminal_request_mode(r.handler, Mode::wraparound);
+  set(r, Mode::report_visibility, true);
+  EXPECT_TRUE(r.replies.empty());
+}
+
+TEST(StreamTerminalModes, SynchronizedOutputCallsBackOnlyOnAChange) {
+  RecordingHandler r(80, 24);
+  r.record_synchronized_output();
+  set(r, Mode::synchronized_output, true);
+  set(r, Mode::synchronized_output, true);
+  set(r, Mode::synchronized_output, false);
+  EXPECT_EQ(r.synchronized, (std::vector<bool>{true, false}));
+
+  // Restoring the saved (reset) value while set ends it once; restoring
+  // again changes nothing.
+  set(r, Mode::synchronized_output, true);
+  r.synchronized.clear();
+  restore(r, Mode::synchronized_output);
+  restore(r, Mode::synchronized_output);
+  EXPECT_EQ(r.synchronized, (std::vector<bool>{false}));
+  EXPECT_FALSE(modes_get(r.terminal().modes, Mode::synchronized_output));
+}
+
+TEST(StreamTerminalModes, MouseEventModeAndFormat) {
+  RecordingHandler r(80, 24);
+  Terminal& t = r.terminal();
+  set(r, Mode::mouse_event_any, true);
+  EXPECT_EQ(t.flags.mouse_event, 4u);
+  set(r, Mode::mouse_event_normal, false);
+  EXPECT_EQ(t.flags.mouse_event, 0u);
+  EXPECT_TRUE(modes_get(t.modes, Mode::mouse_event_any));
+  set(r, Mode::mouse_event_x10, true);
+  EXPECT_EQ(t.flags.mouse_event, 1u);
+  set(r, Mode::mouse_event_button, true);
+  EXPECT_EQ(t.flags.mouse_event, 3u);
+
+  set(r, Mode::mouse_format_sgr, true);
+  EXPECT_EQ(t.flags.mouse_format, 2u);
+  set(r, Mode::mouse_format_urxvt, false);
+  EXPECT_EQ(t.flags.mouse_format, 0u);
+  set(r, Mode::mouse_format_sgr_pixels, true);
+  EXPECT_EQ(t.flags.mouse_format, 4u);
+  set(r, Mode::mouse_format_utf8, true);
+  EXPECT_EQ(t.flags.mouse_format, 1u);
+}
+
+TEST(StreamTerminalModes, RestoreRunsTheEffectAgain) {
+  RecordingHandler r(80, 24);
+  Terminal& t = r.terminal();
+  set(r, Mode::mouse_event_normal, true);
+  modes_save(t.modes, Mode::mouse_event_normal);
+  set(r, Mode::mouse_event_any, true);
+  restore(r, Mode::mouse_event_normal);
+  EXPECT_EQ(t.flags.mouse_event, 2u);
+
+  // Saved reset: restoring a mode that is reset still reports nothing.
+  restore(r, Mode::report_visibility);
+  EXPECT_TRUE(r.replies.empty());
+  modes_set(t.modes, Mode::report_visibility, true);
+  modes_save(t.modes, Mode::report_visibility);
+  restore(r, Mode::report_visibility);
+  EXPECT_EQ(r.take(), "\x1b[?999;1n");
+}
+
+TEST(StreamTerminalModes, ReverseColorsMarksTheRenderStateOnAChange) {
+  RecordingHandler r(80, 24);
+  Terminal& t = r.terminal();
+  set(r, Mode::reverse_colors, false);
+  EXPECT_EQ(t.flags.dirty_reverse_colors, 0u);
+  set(r, Mode::reverse_colors, true);
+  EXPECT_EQ(t.flags.dirty_reverse_colors, 1u);
+  t.flags.dirty_reverse_colors = 0;
+  set(r, Mode::reverse_colors, true);
+  EXPECT_EQ(t.flags.dirty_reverse_colors, 0u);
+}
+
+TEST(StreamTerminalModes, DeccolmNeedsMode40) {
+  RecordingHandler r(80, 24);
+  Terminal& t = r.terminal();
+  probe_run(t, {op_print(U"abc")});
+  set(r, Mode::column_132, true);
+  EXPECT_FALSE(modes_get(t.modes, Mode::column_132));
+  EXPECT_EQ(t.cols, 80);
+  ProbeState state = probe_state(t);
+  EXPECT_EQ(state.rows[0], "abc||111");
+  EXPECT_EQ(state.cursor, "3,0");
+}
+
+TEST(StreamTerminalModes, OriginHomesTheCursor) {
+  RecordingHandler r(20, 10);
+  Terminal& t = r.terminal();
+  t.scroll_region = ScrollRegion{.top = 2, .bottom = 7, .left = 3, .right = 15};
+  probe_run(t, {op_cursor(9, 5)});
+  t.active->cursor.pending_wrap = true;
+  set(r, Mode::origin, true);
+  EXPECT_EQ(probe_state(t).cursor, "3,2");
+  probe_run(t, {op_cursor(9, 5)});
+  set(r, Mode::origin, false);
+  EXPECT_EQ(probe_state(t).cursor, "0,0");
+}
+
+TEST(StreamTerminalModes, ResettingLeftRightMarginModeResetsTheMargins) {
+  RecordingHandler r(20, 10);
+  Terminal& t = r.terminal();
+  set(r, Mode::enable_left_and_right_margin, true);
+  t.scroll_region = ScrollRegion{.top = 2, .bottom = 7, .left = 3, .right = 15};
+  set(r, Mode::enable_left_and_right_margin, true);
+  EXPECT_EQ(t.scroll_region.left, 3);
+  set(r, Mode::enable_left_and_right_margin, false);
+  EXPECT_EQ(t.scroll_region.left, 0);
+  EXPECT_EQ(t.scroll_region.right, 19);
+  EXPECT_EQ(t.scroll_region.top, 2);
+  EXPECT_EQ(t.scroll_region.bottom, 7);
+}
+
+TEST(StreamTerminalModes, VisibilityReportOnEverySet) {
+  RecordingHandler r(80, 24);
+  set(r, Mode::report_visibility, true);
+  set(r, Mode::report_visibility, true);
+  EXPECT_EQ(r.take(), "\x1b[?999;1n\x1b[?999;1n");
+  r.terminal().flags.visible = 0;
+  set(r, Mode::report_visibility, true);
+  set(r, Mode::report_visibility, false);
+  EXPECT_EQ(r.take(), "\x1b[?999;2n");
+}
+
+TEST(StreamTerminalModes, InBandSizeReportOnEverySet) {
+  RecordingHandler r(80, 24);
+  set(r, Mode::in_band_size_reports, true);
+  EXPECT_TRUE(r.replies.empty()) << "no size callback";
+  r.answer_size();
+  set(r, Mode::in_band_size_reports, true);
+  EXPECT_TRUE(r.replies.empty()) << "the callback knows no size";
+  r.size = TerminalSize{.cell_width_px = 8, .cell_height_px = 16, .rows = 24, .columns = 80};
+  set(r, Mode::in_band_size_reports, true);
+  set(r, Mode::in_band_size_reports, true);
+  set(r, Mode::in_band_size_reports, false);
+  EXPECT_EQ(r.take(), "\x1b[48;24;80;384;640t\x1b[48;24;80;384;640t");
+}
+
+// Every mode set, queried, reset and queried again. DECCOLM stays reset
+// without mode 40, and paste events are unknown to a host that cannot read
+// the clipboard.
+TEST(StreamTerminalModes, ConformanceOfEveryMode) {
+  RecordingHandler r(80, 24);
+  for (const ModeEntry& entry : kModeTable) {
+    const Mode mode = entry.mode;
+    const std::string number = std::to_string(mode_number(mode));
+    const std::string prefix = mode_is_ansi(mode) ? "\x1b[" : "\x1b[?";
+    SCOPED_TRACE(prefix.substr(1) + number);
+    char when_set = '1';
+    char when_reset = '2';
+    if (mode == Mode::column_132) when_set = '2';
+    if (mode == Mode::kitty_paste_events) when_set = when_reset = '0';
+    set(r, mode, true);
+    stream_terminal_request_mode(r.handler, mode);
+    set(r, mode, false);
+    stream_terminal_request_mode(r.handler, mode);
+    std::string replies;
+    for (const std::string& reply : r.replies) {
+      if (reply.ends_with("$y")) replies += reply;
+    }
+    r.replies.clear();
+    EXPECT_EQ(replies, prefix + number + ";" + when_set + "$y" + prefix + number + ";" + when_reset + "$y");
+  }
+}
+
+}  // namespace
+}  // namespace plinket::terminal

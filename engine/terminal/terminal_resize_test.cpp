@@ -1,0 +1,163 @@
+#include "engine/terminal/terminal_resize.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/terminal/reflow_test_util.h"
+#include "engine/terminal/terminal_screen_switch.h"
+
+namespace plinket::terminal {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+TEST(TerminalResize, SameSizeStillEndsSynchronizedOutput) {
+  TestTerminal t(10, 5);
+  Terminal& terminal = t.terminal;
+  modes_set(terminal.modes, Mode::synchronized_output, true);
+  ResizeRequest request{.cell_width_px = 8, .cell_height_px = 16, .cell_size_present = true, .cols = 10, .rows = 5};
+  ASSERT_TRUE(terminal_resize(terminal, t.general.allocator(), request));
+  EXPECT_FALSE(modes_get(terminal.modes, Mode::synchronized_output));
+  EXPECT_EQ(terminal.width_px, 80u);
+  EXPECT_EQ(terminal.height_px, 80u);
+
+  request.cell_width_px = 0xFFFFFFFF;
+  ASSERT_TRUE(terminal_resize(terminal, t.general.allocator(), request));
+  EXPECT_EQ(terminal.width_px, 0xFFFFFFFFu) << "saturates";
+}
+
+TEST(TerminalResize, ZeroIsRefused) {
+  TestTerminal t(10, 5);
+  modes_set(t.terminal.modes, Mode::synchronized_output, true);
+  EXPECT_EQ(resize_to(t.terminal, t.general.allocator(), 0, 5).error(), Error::InvalidValue);
+  EXPECT_EQ(resize_to(t.terminal, t.general.allocator(), 10, 0).error(), Error::InvalidValue);
+  EXPECT_TRUE(modes_get(t.terminal.modes, Mode::synchronized_output));
+  EXPECT_EQ(t.terminal.cols, 10);
+}
+
+TEST(TerminalResize, PendingWrapAwayFromTheLastColumnMovesRight) {
+  struct Case {
+    std::string_view name;
+    bool wraparound;
+    uint16_t cols;
+    std::string_view cursor;
+  };
+  const Case cases[] = {
+      {"reflowed", true, 20, "10,0"},
+      {"not reflowed", false, 20, "10,0"},
+      {"still on the last column", true, 5, "4,1 pending"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    TestTerminal t(10, 3);
+    probe_run(t.terminal, {op_print(U"0123456789"), op_mode(Mode::wraparound, c.wraparound)});
+    ASSERT_TRUE(resize_to(t.terminal, t.general.allocator(), c.cols, 3));
+    EXPECT_EQ(probe_state(t.terminal).cursor, c.cursor);
+  }
+}
+
+TEST(TerminalResize, SavedCursorFollowsItsRow) {
+  struct Case {
+    std::string_view name;
+    uint16_t saved_x;
+    uint16_t saved_y;
+    uint16_t x_after;
+    uint16_t y_after;
+  };
+  const Case cases[] = {
+      {"a row that went into the history resets it", 3, 1, 0, 0},
+      {"a row that stays moves it along", 3, 4, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    TestTerminal t(10, 5);
+    Terminal& terminal = t.terminal;
+    for (int i = 0; i < 4; ++i) type_line(terminal, U"text");
+    probe_run(terminal, {op_print(U"last")});
+    terminal.active->saved_cursor = SavedCursor{.x = c.saved_x, .y = c.saved_y};
+    ASSERT_TRUE(resize_to(terminal, t.general.allocator(), 10, 2));
+    EXPECT_EQ(terminal.active->saved_cursor->x, c.x_after);
+    EXPECT_EQ(terminal.active->saved_cursor->y, c.y_after);
+    EXPECT_EQ(terminal.active->pages.tracked_pins.count, 2u) << "the saved cursor's pin is untracked";
+  }
+}
+
+TEST(TerminalResize, TabStopsAreRebuiltOnlyWhenTheWidthChanges) {
+  TestTerminal t(40, 5);
+  Terminal& terminal = t.terminal;
+  tab_stops_set(terminal.tabstops, 3);
+  ASSERT_TRUE(resize_to(terminal, t.general.allocator(), 40, 8));
+  EXPECT_TRUE(tab_stops_get(terminal.tabstops, 3));
+  ASSERT_TRUE(resize_to(terminal, t.general.allocator(), 600, 8));
+  EXPECT_FALSE(tab_stops_get(terminal.tabstops, 3));
+  EXPECT_TRUE(tab_stops_get(terminal.tabstops, 592));
+  EXPECT_EQ(terminal.scroll_region.right, 599);
+  EXPECT_EQ(terminal.scroll_region.bottom, 7);
+}
+
+TEST(TerminalResize, CursorKeepsItsStyleAndHyperlink) {
+  TestTerminal t(10, 4);
+  Terminal& terminal = t.terminal;
+  Screen& screen = *terminal.active;
+  probe_run(terminal, {op_print(U"0123456789abc")});
+  screen.cursor.style.flags.italic = 1;
+  ASSERT_TRUE(screen_update_cursor_style(screen));
+  ASSERT_TRUE(screen_start_hyperlink(screen, "https://example.com/a", std::string_view("id")));
+  for (uint16_t cols : {4, 30, 7}) {
+    SCOPED_TRACE(cols);
+    ASSERT_TRUE(resize_to(terminal, t.general.allocator(), cols, 4));
+    EXPECT_EQ(screen.cursor.style.flags.italic, 1u);
+    EXPECT_NE(screen.cursor.style_id, 0);
+    ASSERT_NE(screen.cursor.hyperlink, nullptr);
+    EXPECT_EQ(screen.cursor.hyperlink->uri, "https://example.com/a");
+    EXPECT_EQ(resize_check(terminal, screen), Rows{});
+  }
+}
+
+TEST(TerminalResize, AlternateScreenFollowsWithoutReflow) {
+  TestTerminal t(10, 4);
+  Terminal& terminal = t.terminal;
+  ASSERT_TRUE(terminal_switch_screen_mode(terminal, AltScreenVariant::alt_screen, true));
+  probe_run(terminal, {op_print(U"0123456789ab")});
+  ASSERT_TRUE(resize_to(terminal, t.general.allocator(), 6, 5));
+  EXPECT_EQ(probe_state(terminal).rows[0], "012345|wrap|111111") << "cut, not reflowed";
+  EXPECT_EQ(resize_check(terminal, *terminal.screens.alternate), Rows{});
+  EXPECT_EQ(resize_check(terminal, *terminal.screens.primary), Rows{});
+}
+
+// Whichever allocation fails, both screens end up of the terminal's size
+// and the terminal goes on working.
+TEST(TerminalResize, OutOfMemoryKeepsBothScreensConsistent) {
+  int failures = 0;
+  int replaced = 0;
+  for (bool general : {false, true}) {
+    for (size_t failing = 0; failing < 16; ++failing) {
+      SCOPED_TRACE(fmt::format("{} allocation {}", general ? "general" : "page", failing));
+      TestTerminal t(80, 10);
+      Terminal& terminal = t.terminal;
+      for (int i = 0; i < 700; ++i) type_line(terminal, std::u32string(i % 2 ? 100 : 20, U'a' + i % 26));
+      ASSERT_TRUE(terminal_switch_screen_mode(terminal, AltScreenVariant::save_cursor_clear_enter, true));
+      probe_run(terminal, {op_print(std::u32string(300, U'z'))});
+      uint64_t generation = terminal.screen_generation.alternate;
+      FailingAllocator& allocator = general ? t.general : t.pages;
+      allocator.fail_index = allocator.allocations + failing;
+      Result<void> resized = resize_to(terminal, t.general.allocator(), 250, 12);
+      allocator.fail_index = SIZE_MAX;
+      EXPECT_EQ(resize_check(terminal, *terminal.screens.primary), Rows{});
+      if ((terminal.screens.present & kScreenAlternateBit) != 0) {
+        EXPECT_EQ(resize_check(terminal, *terminal.screens.alternate), Rows{});
+      }
+      EXPECT_EQ(terminal.active == terminal.screens.alternate, terminal.active_key == ScreenKey::alternate);
+      failures += resized ? 0 : 1;
+      replaced += terminal.screen_generation.alternate != generation ? 1 : 0;
+      probe_run(terminal, {op_print(U"more")});
+      ASSERT_TRUE(terminal_switch_screen_mode(terminal, AltScreenVariant::save_cursor_clear_enter, false));
+      ASSERT_TRUE(resize_to(terminal, t.general.allocator(), 80, 10));
+      EXPECT_EQ(resize_check(terminal, *terminal.active), Rows{});
+    }
+  }
+  EXPECT_GT(failures, 0);
+  EXPECT_GT(replaced, 0);
+}
+
+}  // namespace
+}  // namespace plinket::terminal
