@@ -1,8 +1,11 @@
 #include "engine/terminal/stream_terminal_handler.h"
 
 #include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen_set_attributes.h"
 #include "engine/terminal/stream.h"
 #include "engine/terminal/stream_terminal.h"
+#include "engine/terminal/stream_terminal_modes.h"
+#include "engine/terminal/stream_terminal_reports.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_ascii_run.h"
 #include "engine/terminal/terminal_char_edit.h"
@@ -10,10 +13,13 @@
 #include "engine/terminal/terminal_decaln.h"
 #include "engine/terminal/terminal_edit.h"
 #include "engine/terminal/terminal_erase.h"
+#include "engine/terminal/terminal_full_reset.h"
 #include "engine/terminal/terminal_index.h"
 #include "engine/terminal/terminal_margins.h"
 #include "engine/terminal/terminal_print_slice.h"
+#include "engine/terminal/terminal_screen_switch.h"
 #include "engine/terminal/terminal_scroll_ops.h"
+#include "engine/terminal/terminal_soft_reset.h"
 
 namespace plinket::terminal {
 namespace {
@@ -71,11 +77,6 @@ void unclaimed_osc(StreamTerminalHandler& handler, const OscUnknown& unknown) {
                                                     .source = 1});
 }
 
-// The terminal state's own RIS (modes, tabs, screens, charsets, margins,
-// the last printed character) is the terminal's full reset, still to be
-// called from here.
-void terminal_state_full_reset(Terminal&) {}
-
 }  // namespace
 
 void log_stream_terminal_action_error(StreamTerminalHandler& handler, StreamActionTag tag, Error error) {
@@ -128,7 +129,7 @@ void stream_terminal_full_reset(StreamTerminalHandler& handler) {
   Terminal& terminal = *handler.terminal;
   const HostCallbacks& callbacks = handler.callbacks;
   const bool synchronized = modes_get(terminal.modes, Mode::synchronized_output);
-  terminal_state_full_reset(terminal);
+  terminal_full_reset(terminal);
   if (synchronized && callbacks.synchronized_output != nullptr) callbacks.synchronized_output(handler, false);
   if (callbacks.progress_report != nullptr) callbacks.progress_report(handler, ProgressReport{});
   static constexpr ProgramStatusReport kCleared{.text = {}, .state = 5};
@@ -308,8 +309,7 @@ Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
       terminal_save_cursor(t);
       break;
     case T::restore_cursor:
-      // DECRC is the terminal's restore of the saved cursor, still to be
-      // called from here.
+      terminal_restore_cursor(t);
       break;
     case T::modify_key_format:
       t.flags.modify_other_keys_2 = action.modify_key_format ? 1 : 0;
@@ -381,19 +381,48 @@ Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
 
     // Modes, attributes, reports and replies, and the soft reset.
     case T::set_mode:
+      result = terminal_set_mode(*this, action.mode, true);
+      break;
     case T::reset_mode:
+      result = terminal_set_mode(*this, action.mode, false);
+      break;
     case T::restore_mode:
+      result = terminal_restore_mode(*this, action.mode);
+      break;
     case T::request_mode:
+      stream_terminal_request_mode(*this, action.mode);
+      break;
     case T::request_mode_unknown:
+      stream_terminal_request_mode_unknown(*this, action.request_mode_unknown.number, action.request_mode_unknown.ansi);
+      break;
     case T::set_attributes:
+      result = screen_set_attributes(
+          active(*this), AttributeIterator{.params = action.set_attributes.params,
+                                           .separators = action.set_attributes.params_sep});
+      break;
     case T::size_report:
+      stream_terminal_size_report(*this, action.size_report);
+      break;
     case T::xtversion:
+      stream_terminal_xtversion(*this);
+      break;
     case T::device_attributes:
+      stream_terminal_device_attributes(*this, action.device_attributes);
+      break;
     case T::device_status:
+      stream_terminal_device_status(*this, action.device_status);
+      break;
     case T::kitty_keyboard_query:
+      stream_terminal_kitty_keyboard_query(*this);
+      break;
     case T::enquiry:
+      stream_terminal_enquiry(*this);
+      break;
     case T::request_xt_checksum:
+      stream_terminal_request_checksum(*this, action.request_xt_checksum);
+      break;
     case T::soft_reset:
+      terminal_soft_reset(t);
       break;
 
     // String protocols and the OSC operations that come with them.
