@@ -56,14 +56,6 @@ void protected_mode(Screen& screen, bool on, std::optional<ProtectedMode> mode) 
   if (mode) screen.protected_mode = *mode;
 }
 
-void erase_display(Terminal& terminal, EraseDisplayMode mode, bool protected_only) {
-  terminal_erase_display(terminal, mode, protected_only);
-}
-
-void erase_line(Terminal& terminal, EraseLineMode mode, bool protected_only) {
-  terminal_erase_line(terminal, mode, protected_only);
-}
-
 Result<void> print_slice(Terminal& terminal, const PrintSlice& slice) {
   if (slice.ascii) return terminal_print_ascii_run(terminal, slice.bytes.data(), slice.bytes.size());
   return terminal_print_slice(terminal, slice.codepoints);
@@ -208,28 +200,28 @@ Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
       terminal_set_cursor_style(t, action.cursor_style);
       break;
     case T::erase_display_below:
-      erase_display(t, EraseDisplayMode::below, action.protected_only);
+      terminal_erase_display(t, EraseDisplayMode::below, action.protected_only);
       break;
     case T::erase_display_above:
-      erase_display(t, EraseDisplayMode::above, action.protected_only);
+      terminal_erase_display(t, EraseDisplayMode::above, action.protected_only);
       break;
     case T::erase_display_complete:
-      erase_display(t, EraseDisplayMode::complete, action.protected_only);
+      terminal_erase_display(t, EraseDisplayMode::complete, action.protected_only);
       break;
     case T::erase_display_scrollback:
-      erase_display(t, EraseDisplayMode::scrollback, action.protected_only);
+      terminal_erase_display(t, EraseDisplayMode::scrollback, action.protected_only);
       break;
     case T::erase_display_scroll_complete:
-      erase_display(t, EraseDisplayMode::scroll_complete, action.protected_only);
+      terminal_erase_display(t, EraseDisplayMode::scroll_complete, action.protected_only);
       break;
     case T::erase_line_right:
-      erase_line(t, EraseLineMode::right, action.protected_only);
+      terminal_erase_line(t, EraseLineMode::right, action.protected_only);
       break;
     case T::erase_line_left:
-      erase_line(t, EraseLineMode::left, action.protected_only);
+      terminal_erase_line(t, EraseLineMode::left, action.protected_only);
       break;
     case T::erase_line_complete:
-      erase_line(t, EraseLineMode::complete, action.protected_only);
+      terminal_erase_line(t, EraseLineMode::complete, action.protected_only);
       break;
     case T::erase_line_right_unless_pending_wrap:
       break;
