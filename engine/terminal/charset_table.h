@@ -1,33 +1,26 @@
-// The translation tables of the character sets that change bytes: byte in,
-// codepoint out, the same 256 entries for every printing path.
+// The translation of the character sets that change bytes, as 256-entry
+// tables for the run printer: byte in, codepoint out. Derived from print's
+// own translation, so both paths agree.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "engine/terminal/charset.h"
+#include "engine/terminal/terminal_print.h"
 
 namespace plinket::terminal {
 
 using CharsetTable = std::array<uint32_t, 256>;
 
-inline constexpr CharsetTable kCharsetBritish = [] {
+constexpr CharsetTable charset_table_of(Charset charset) {
   CharsetTable table{};
-  for (uint32_t i = 0; i < 256; ++i) table[i] = i;
-  table[0x23] = 0x00A3;
+  for (uint32_t i = 0; i < table.size(); ++i) table[i] = charset_translate(charset, i);
   return table;
-}();
+}
 
-inline constexpr CharsetTable kCharsetDecSpecial = [] {
-  constexpr std::array<uint32_t, 31> kFrom0x60 = {
-      0x25C6, 0x2592, 0x2409, 0x240C, 0x240D, 0x240A, 0x00B0, 0x00B1, 0x2424, 0x240B, 0x2518,
-      0x2510, 0x250C, 0x2514, 0x253C, 0x23BA, 0x23BB, 0x2500, 0x23BC, 0x23BD, 0x251C, 0x2524,
-      0x2534, 0x252C, 0x2502, 0x2264, 0x2265, 0x03C0, 0x2260, 0x00A3, 0x00B7};
-  CharsetTable table{};
-  for (uint32_t i = 0; i < 256; ++i) table[i] = i;
-  for (uint32_t i = 0; i < kFrom0x60.size(); ++i) table[0x60 + i] = kFrom0x60[i];
-  return table;
-}();
+inline constexpr CharsetTable kCharsetBritish = charset_table_of(Charset::british);
+inline constexpr CharsetTable kCharsetDecSpecial = charset_table_of(Charset::dec_special);
 
 // None for the sets that print bytes unchanged.
 inline constexpr const CharsetTable* charset_table(Charset charset) {

@@ -1,8 +1,11 @@
 #include "engine/terminal/stream_terminal_handler.h"
 
 #include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen_set_attributes.h"
 #include "engine/terminal/stream.h"
 #include "engine/terminal/stream_terminal.h"
+#include "engine/terminal/stream_terminal_modes.h"
+#include "engine/terminal/stream_terminal_reports.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_ascii_run.h"
 #include "engine/terminal/terminal_char_edit.h"
@@ -10,10 +13,13 @@
 #include "engine/terminal/terminal_decaln.h"
 #include "engine/terminal/terminal_edit.h"
 #include "engine/terminal/terminal_erase.h"
+#include "engine/terminal/terminal_full_reset.h"
 #include "engine/terminal/terminal_index.h"
 #include "engine/terminal/terminal_margins.h"
 #include "engine/terminal/terminal_print_slice.h"
+#include "engine/terminal/terminal_screen_switch.h"
 #include "engine/terminal/terminal_scroll_ops.h"
+#include "engine/terminal/terminal_soft_reset.h"
 
 namespace plinket::terminal {
 namespace {
@@ -50,14 +56,6 @@ void protected_mode(Screen& screen, bool on, std::optional<ProtectedMode> mode) 
   if (mode) screen.protected_mode = *mode;
 }
 
-void erase_display(Terminal& terminal, EraseDisplayMode mode, bool protected_only) {
-  terminal_erase_display(terminal, mode, protected_only);
-}
-
-void erase_line(Terminal& terminal, EraseLineMode mode, bool protected_only) {
-  terminal_erase_line(terminal, mode, protected_only);
-}
-
 Result<void> print_slice(Terminal& terminal, const PrintSlice& slice) {
   if (slice.ascii) return terminal_print_ascii_run(terminal, slice.bytes.data(), slice.bytes.size());
   return terminal_print_slice(terminal, slice.codepoints);
@@ -70,11 +68,6 @@ void unclaimed_osc(StreamTerminalHandler& handler, const OscUnknown& unknown) {
                                                     .flag = unknown.truncated,
                                                     .source = 1});
 }
-
-// The terminal state's own RIS (modes, tabs, screens, charsets, margins,
-// the last printed character) is the terminal's full reset, still to be
-// called from here.
-void terminal_state_full_reset(Terminal&) {}
 
 }  // namespace
 
@@ -128,7 +121,7 @@ void stream_terminal_full_reset(StreamTerminalHandler& handler) {
   Terminal& terminal = *handler.terminal;
   const HostCallbacks& callbacks = handler.callbacks;
   const bool synchronized = modes_get(terminal.modes, Mode::synchronized_output);
-  terminal_state_full_reset(terminal);
+  terminal_full_reset(terminal);
   if (synchronized && callbacks.synchronized_output != nullptr) callbacks.synchronized_output(handler, false);
   if (callbacks.progress_report != nullptr) callbacks.progress_report(handler, ProgressReport{});
   static constexpr ProgramStatusReport kCleared{.text = {}, .state = 5};
@@ -207,28 +200,28 @@ Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
       terminal_set_cursor_style(t, action.cursor_style);
       break;
     case T::erase_display_below:
-      erase_display(t, EraseDisplayMode::below, action.protected_only);
+      terminal_erase_display(t, EraseDisplayMode::below, action.protected_only);
       break;
     case T::erase_display_above:
-      erase_display(t, EraseDisplayMode::above, action.protected_only);
+      terminal_erase_display(t, EraseDisplayMode::above, action.protected_only);
       break;
     case T::erase_display_complete:
-      erase_display(t, EraseDisplayMode::complete, action.protected_only);
+      terminal_erase_display(t, EraseDisplayMode::complete, action.protected_only);
       break;
     case T::erase_display_scrollback:
-      erase_display(t, EraseDisplayMode::scrollback, action.protected_only);
+      terminal_erase_display(t, EraseDisplayMode::scrollback, action.protected_only);
       break;
     case T::erase_display_scroll_complete:
-      erase_display(t, EraseDisplayMode::scroll_complete, action.protected_only);
+      terminal_erase_display(t, EraseDisplayMode::scroll_complete, action.protected_only);
       break;
     case T::erase_line_right:
-      erase_line(t, EraseLineMode::right, action.protected_only);
+      terminal_erase_line(t, EraseLineMode::right, action.protected_only);
       break;
     case T::erase_line_left:
-      erase_line(t, EraseLineMode::left, action.protected_only);
+      terminal_erase_line(t, EraseLineMode::left, action.protected_only);
       break;
     case T::erase_line_complete:
-      erase_line(t, EraseLineMode::complete, action.protected_only);
+      terminal_erase_line(t, EraseLineMode::complete, action.protected_only);
       break;
     case T::erase_line_right_unless_pending_wrap:
       break;
@@ -308,8 +301,7 @@ Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
       terminal_save_cursor(t);
       break;
     case T::restore_cursor:
-      // DECRC is the terminal's restore of the saved cursor, still to be
-      // called from here.
+      terminal_restore_cursor(t);
       break;
     case T::modify_key_format:
       t.flags.modify_other_keys_2 = action.modify_key_format ? 1 : 0;
@@ -381,19 +373,48 @@ Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
 
     // Modes, attributes, reports and replies, and the soft reset.
     case T::set_mode:
+      result = terminal_set_mode(*this, action.mode, true);
+      break;
     case T::reset_mode:
+      result = terminal_set_mode(*this, action.mode, false);
+      break;
     case T::restore_mode:
+      result = terminal_restore_mode(*this, action.mode);
+      break;
     case T::request_mode:
+      stream_terminal_request_mode(*this, action.mode);
+      break;
     case T::request_mode_unknown:
+      stream_terminal_request_mode_unknown(*this, action.request_mode_unknown.number, action.request_mode_unknown.ansi);
+      break;
     case T::set_attributes:
+      result = screen_set_attributes(
+          active(*this), AttributeIterator{.params = action.set_attributes.params,
+                                           .separators = action.set_attributes.params_sep});
+      break;
     case T::size_report:
+      stream_terminal_size_report(*this, action.size_report);
+      break;
     case T::xtversion:
+      stream_terminal_xtversion(*this);
+      break;
     case T::device_attributes:
+      stream_terminal_device_attributes(*this, action.device_attributes);
+      break;
     case T::device_status:
+      stream_terminal_device_status(*this, action.device_status);
+      break;
     case T::kitty_keyboard_query:
+      stream_terminal_kitty_keyboard_query(*this);
+      break;
     case T::enquiry:
+      stream_terminal_enquiry(*this);
+      break;
     case T::request_xt_checksum:
+      stream_terminal_request_checksum(*this, action.request_xt_checksum);
+      break;
     case T::soft_reset:
+      terminal_soft_reset(t);
       break;
 
     // String protocols and the OSC operations that come with them.

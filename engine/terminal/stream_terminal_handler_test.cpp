@@ -93,6 +93,12 @@ TEST(StreamTerminalHandler, HostCallbacks) {
                             "resize 0 90"}));
 }
 
+TEST(StreamTerminalHandler, RepliesReachTheWriteCallback) {
+  StreamTerminalTest st(10, 2, true);
+  st.feed("ab\x1b[6n\x1b[?2026$p\x1b[>0q");
+  EXPECT_EQ(st.written, "\x1b[1;3R\x1b[?2026;2$y\x1bP>|libplinket\x1b\\");
+}
+
 TEST(StreamTerminalHandler, WithoutCallbacksQueriesWriteNothingAndChangeNothing) {
   StreamTerminalTest st(10, 2);
   st.feed("ab");
@@ -115,8 +121,26 @@ TEST(StreamTerminalHandler, FullResetTellsTheHostInOrder) {
 
 TEST(StreamTerminalHandler, FullResetWithoutCallbacks) {
   StreamTerminalTest st(10, 2);
-  st.feed("ab\x1b" "c");
+  st.feed("ab\x1b[2;5r\x1b(0\x1b" "c");
   EXPECT_FALSE(st.handler().action_failed);
+  EXPECT_EQ(st.rows(), (Lines{"||", "||"}));
+  EXPECT_EQ(st.terminal().scroll_region.bottom, 1);
+  EXPECT_EQ(st.screen().charset, CharsetState{});
+  // Nothing to repeat until a character is printed again.
+  st.feed("\x1b[5b");
+  EXPECT_EQ(st.text()[0], "");
+  st.feed("q\x1b[2b");
+  EXPECT_EQ(st.text()[0], "qqq");
+}
+
+TEST(StreamTerminalHandler, SaveAndRestoreCursor) {
+  StreamTerminalTest st(10, 3);
+  st.feed("\x1b[2;5H\x1b(0\x1b" "7\x1b[3;1H\x1b(B\x1b" "8q");
+  EXPECT_EQ(st.text()[1], "    \u2500");
+  EXPECT_EQ(st.cursor(), "5,1");
+  // CSI s without mode 69 is DECSC too.
+  st.feed("\x1b[3;3H\x1b[s\x1b[1;1H\x1b[u");
+  EXPECT_EQ(st.cursor(), "2,2");
 }
 
 TEST(StreamTerminalHandler, LinefeedAndLineModes) {

@@ -50,6 +50,13 @@ TEST(StreamTerminalPrint, DecSpecialGraphicsAndRepeat) {
   EXPECT_EQ(st.text()[0], "\u2500\u2500x\u2502\u2502qq");
 }
 
+TEST(StreamTerminalPrint, LockingShifts) {
+  StreamTerminalTest st(10, 2);
+  st.feed("\x1b)0\x0eq\x0fq\x1b*A\x1bn#\x1b[b\x0f#");
+  EXPECT_EQ(st.text()[0], "\u2500q\u00a3\u00a3#");
+  EXPECT_EQ(st.screen().charset.gl, CharsetSlot::g0);
+}
+
 TEST(StreamTerminalPrint, SingleShiftAppliesToTheFirstByteOnly) {
   StreamTerminalTest st(10, 2);
   st.feed("\x1b*0\x1bNqq");

@@ -66,7 +66,7 @@ inline void write_cells(Cell* cells, const uint8_t* bytes, uint32_t from, uint32
 // the first cell that holds a grapheme, a wide half or a hyperlink. The
 // style references of the cells overwritten move to the template's style.
 template <bool kMapped>
-uint32_t write_chunk(LazyPage& page, const Row& row, Cell* cells, const uint8_t* bytes, uint32_t n, uint64_t tmpl,
+[[gnu::always_inline]] inline uint32_t write_chunk(LazyPage& page, const Row& row, Cell* cells, const uint8_t* bytes, uint32_t n, uint64_t tmpl,
                      const CharsetTable* table) {
   const auto style = uint16_t((tmpl & kStyleMask) >> kStyleShift);
   if (row.cleared) {

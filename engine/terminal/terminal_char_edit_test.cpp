@@ -79,12 +79,8 @@ TEST(TerminalEraseChars, Protection) {
 TEST(TerminalDecaln, FillsWithEInTheCursorColoursWithoutFlags) {
   StreamTerminalTest st(6, 3);
   modes_set(st.terminal().modes, Mode::origin, true);
-  st.feed("\x1b[2;3r\x1b[2;4H");
-  // SGR 1;4;31, set on the cursor directly.
+  st.feed("\x1b[2;3r\x1b[2;4H\x1b[1;4;31m\x1b#8");
   Screen& screen = st.screen();
-  screen.cursor.style = Style{.fg_color = style_color_palette(1), .flags = {.bold = 1, .underline = Underline::single}};
-  ASSERT_TRUE(screen_update_cursor_style(screen));
-  st.feed("\x1b#8");
   EXPECT_EQ(st.rows(), (Rows{"EEEEEE|styled|111111", "EEEEEE|styled|111111", "EEEEEE|styled|111111"}));
   EXPECT_EQ(st.cursor(), "0,0");
   EXPECT_FALSE(modes_get(st.terminal().modes, Mode::origin));

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/base/log.h"
+#include "engine/terminal/kitty_placement.h"
 #include "engine/terminal/page_list.h"
 #include "engine/terminal/page_node.h"
 #include "engine/terminal/pin.h"
@@ -63,9 +64,6 @@ void blank_inserted_row(Terminal& terminal, Pin destination) {
   if (full_width(terminal)) row = Row{.cells = row.cells, .dirty = 1, .cleared = row.cleared};
 }
 
-// Kitty placements anchored in the region move down with the text; the
-// re-pinning is the placement code's, still to be called from here.
-void move_placements_down(Terminal&, uint16_t) {}
 
 void run_on_region_rows(Terminal& terminal, void (*edit)(Terminal&, uint16_t), uint16_t count) {
   Screen& screen = *terminal.active;
@@ -128,11 +126,18 @@ void terminal_scroll_down(Terminal& terminal, uint16_t count) {
   const uint16_t x = cursor.x;
   const uint16_t y = cursor.y;
   const bool pending_wrap = cursor.pending_wrap;
+  // Placements anchored in the region move down with the text.
+  std::optional<KittyPinMoves> moves;
   if (screen.images.placements.count != 0) {
-    move_placements_down(terminal, uint16_t(std::min<uint32_t>(count, region.bottom - region.top + 1u)));
+    const uint32_t rows = std::min<uint32_t>(count, region.bottom - region.top + 1u);
+    moves = kitty_placements_adjust_for_region_scroll(terminal, int32_t(rows), true);
   }
   screen_cursor_absolute(screen, region.left, region.top);
   terminal_insert_lines(terminal, count);
+  if (moves) {
+    kitty_pin_moves_apply(screen.pages, *moves);
+    kitty_pin_moves_free(*moves);
+  }
   screen_cursor_absolute(screen, x, y);
   cursor.pending_wrap = pending_wrap;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/terminal/kitty_placement_test_util.h"
 #include "engine/terminal/page_check_test_util.h"
 #include "engine/terminal/stream_terminal_test_util.h"
 
@@ -66,6 +67,45 @@ TEST(TerminalScrollDown, KeepsTheCursorAndPendingWrap) {
   st.feed("\x1b[2;4r\x1b[4;1Hdddddddddd\x1b[2T");
   EXPECT_EQ(st.text(), (Rows{"aaaaaaaaaa", "", "", "bbbbbbbbbb", "eeeeeeeeee"}));
   EXPECT_EQ(st.cursor(), "9,3 pending");
+}
+
+TEST(TerminalScrollDown, PlacementsInTheRegionMoveWithTheText) {
+  StreamTerminalTest st(10, 5);
+  test_set_cell_size(st.terminal());
+  Screen& screen = st.screen();
+  test_store_image(screen, 1, 10, 20);
+  const KittyPlacementKey inside = test_place(screen, 1, 1, Point{2, 1, PointTag::active}, test_cells(1, 1));
+  const KittyPlacementKey pushed = test_place(screen, 1, 2, Point{4, 3, PointTag::active}, test_cells(1, 1));
+  const KittyPlacementKey above = test_place(screen, 1, 3, Point{6, 0, PointTag::active}, test_cells(1, 1));
+  st.feed("\x1b[2;4r\x1b[T");
+  EXPECT_EQ(test_placement_at(screen, inside), "2,2");
+  EXPECT_EQ(test_placement_at(screen, pushed), "gone");
+  EXPECT_EQ(test_placement_at(screen, above), "6,0");
+}
+
+// The active area of a terminal with history straddles two pages once
+// enough lines went by; the rows that cross the boundary are copied rather
+// than swapped.
+TEST(TerminalInsertLines, AcrossAPageBoundary) {
+  for (uint16_t split = 1; split < 5; ++split) {
+    SCOPED_TRACE(split);
+    StreamTerminalTest st(10, 5);
+    Screen& screen = st.screen();
+    auto node_of = [&](uint16_t y) { return page_list_pin(screen.pages, Point{0, y, PointTag::active})->node; };
+    // Scroll until the page boundary lies just above active row `split`.
+    for (int i = 0; i < 100000 && !(node_of(uint16_t(split - 1)) != node_of(split)); ++i) st.feed("\n");
+    ASSERT_NE(node_of(uint16_t(split - 1)), node_of(split));
+    st.feed("\x1b[H\x1b[2J");
+    st.feed(kFill);
+    st.feed("\x1b[2;3H\x1b[2L");
+    EXPECT_EQ(st.text(), (Rows{"aaaaaaaaaa", "", "", "bbbbbbbbbb", "cccccccccc"}));
+    st.feed("\x1b[2;5H\x1b[2M");
+    EXPECT_EQ(st.text(), (Rows{"aaaaaaaaaa", "bbbbbbbbbb", "cccccccccc", "", ""}));
+    st.feed("\x1b[3;4r\x1b[T");
+    EXPECT_EQ(st.text(), (Rows{"aaaaaaaaaa", "bbbbbbbbbb", "", "cccccccccc", ""}));
+    std::vector<std::string> problems = screen_check(screen);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+  }
 }
 
 TEST(TerminalReverseIndex, ScrollsOnlyOnTheTopMarginInsideTheMargins) {
