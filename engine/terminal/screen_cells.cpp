@@ -198,4 +198,16 @@ void screen_restore_pins_from_points(PinRestoreList& list) {
   list.capacity = 0;
 }
 
+void screen_clear_unprotected_cells(Screen& screen, Page& page, Row& row, uint32_t start,
+                                    uint32_t end) {
+  const Cell* cells = row_cells(page, row);
+  uint32_t x = start;
+  while (x < end) {
+    while (x < end && cells[x].protected_) ++x;
+    const uint32_t run = x;
+    while (x < end && !cells[x].protected_) ++x;
+    if (x > run) screen_clear_cells(screen, page, row, run, x - run);
+  }
+}
+
 }  // namespace plinket::terminal

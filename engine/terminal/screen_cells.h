@@ -25,6 +25,10 @@ Cell screen_blank_cell(const Screen& screen);
 // background cell clears that mark.
 void screen_clear_cells(Screen& screen, Page& page, Row& row, uint32_t x, uint32_t count);
 
+// Blanks each maximal run of unprotected cells in [start, end).
+void screen_clear_unprotected_cells(Screen& screen, Page& page, Row& row, uint32_t start,
+                                    uint32_t end);
+
 // With a cursor background colour, paints the cursor's whole row with it.
 void screen_fill_row_background(Screen& screen);
 

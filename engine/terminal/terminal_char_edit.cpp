@@ -20,17 +20,6 @@ std::optional<Pin> row_above(const Screen& screen) {
   return above.pin;
 }
 
-void clear_unprotected(Screen& screen, Page& page, Row& row, uint32_t start, uint32_t end) {
-  const Cell* cells = row_cells(page, row);
-  uint32_t x = start;
-  while (x < end) {
-    while (x < end && cells[x].protected_) ++x;
-    const uint32_t run = x;
-    while (x < end && !cells[x].protected_) ++x;
-    if (x > run) screen_clear_cells(screen, page, row, run, x - run);
-  }
-}
-
 }  // namespace
 
 void screen_clear_wide_boundary(Screen& screen, uint32_t column) {
@@ -97,7 +86,7 @@ void terminal_erase_chars(Terminal& terminal, uint16_t count) {
   Row& row = *cursor.page_row;
   row.dirty = 1;
   if (screen.protected_mode == ProtectedMode::iso) {
-    clear_unprotected(screen, page, row, x, x + n);
+    screen_clear_unprotected_cells(screen, page, row, x, x + n);
   } else {
     screen_clear_cells(screen, page, row, x, n);
   }

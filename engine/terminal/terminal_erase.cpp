@@ -17,18 +17,6 @@
 namespace plinket::terminal {
 namespace {
 
-// Blanks each maximal run of unprotected cells in [start, end).
-void clear_unprotected(Screen& screen, Page& page, Row& row, uint32_t start, uint32_t end) {
-  const Cell* cells = row_cells(page, row);
-  uint32_t x = start;
-  while (x < end) {
-    while (x < end && cells[x].protected_) ++x;
-    const uint32_t run = x;
-    while (x < end && !cells[x].protected_) ++x;
-    if (x > run) screen_clear_cells(screen, page, row, run, x - run);
-  }
-}
-
 bool row_has_content(const Page& page, const Row& row) {
   if (row.cleared) return false;
   const Cell* cells = row_cells(page, row);
@@ -185,7 +173,7 @@ void terminal_erase_line(Terminal& terminal, EraseLineMode mode, bool protected_
   if (screen.protected_mode != ProtectedMode::iso && !protected_) {
     screen_clear_cells(screen, page, row, start, end - start);
   } else {
-    clear_unprotected(screen, page, row, start, end);
+    screen_clear_unprotected_cells(screen, page, row, start, end);
   }
 }
 
@@ -202,7 +190,7 @@ void screen_clear_region(Screen& screen, Point top_left, std::optional<Point> bo
     Row& row = page_row(page, pin->y);
     if (protected_) {
       if (!background && row.cleared) continue;
-      clear_unprotected(screen, page, row, 0, page.size.cols);
+      screen_clear_unprotected_cells(screen, page, row, 0, page.size.cols);
       row.dirty = 1;
       continue;
     }
