@@ -3,6 +3,9 @@
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/stream.h"
 #include "engine/terminal/stream_terminal.h"
+#include "engine/terminal/stream_terminal_modes.h"
+#include "engine/terminal/stream_terminal_reports.h"
+#include "engine/terminal/stream_terminal_sgr.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_ascii_run.h"
 #include "engine/terminal/terminal_char_edit.h"
@@ -14,6 +17,7 @@
 #include "engine/terminal/terminal_margins.h"
 #include "engine/terminal/terminal_print_slice.h"
 #include "engine/terminal/terminal_scroll_ops.h"
+#include "engine/terminal/terminal_soft_reset.h"
 
 namespace plinket::terminal {
 namespace {
@@ -379,21 +383,48 @@ Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
     case T::hierarchical_context:
       break;
 
-    // Modes, attributes, reports and replies, and the soft reset.
     case T::set_mode:
+      stream_terminal_set_mode(*this, action.mode);
+      break;
     case T::reset_mode:
+      stream_terminal_reset_mode(*this, action.mode);
+      break;
     case T::restore_mode:
+      stream_terminal_restore_mode(*this, action.mode);
+      break;
     case T::request_mode:
+      stream_terminal_request_mode(*this, action.mode);
+      break;
     case T::request_mode_unknown:
+      stream_terminal_request_mode_unknown(*this, action.request_mode_unknown.number,
+                                           action.request_mode_unknown.ansi);
+      break;
     case T::set_attributes:
+      stream_terminal_set_attributes(*this, action.set_attributes);
+      break;
     case T::size_report:
+      stream_terminal_size_report(*this, action.size_report);
+      break;
     case T::xtversion:
+      stream_terminal_xtversion(*this);
+      break;
     case T::device_attributes:
+      stream_terminal_device_attributes(*this, action.device_attributes);
+      break;
     case T::device_status:
+      stream_terminal_device_status(*this, action.device_status);
+      break;
     case T::kitty_keyboard_query:
+      stream_terminal_kitty_keyboard_query(*this);
+      break;
     case T::enquiry:
+      stream_terminal_enquiry(*this);
+      break;
     case T::request_xt_checksum:
+      stream_terminal_request_checksum(*this, action.request_xt_checksum);
+      break;
     case T::soft_reset:
+      terminal_soft_reset(t);
       break;
 
     // String protocols and the OSC operations that come with them.

@@ -6,6 +6,8 @@
 #include "engine/base/log.h"
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/terminal.h"
+#include "engine/terminal/terminal_cursor_motion.h"
+#include "engine/terminal/terminal_screen_switch.h"
 
 namespace plinket::terminal {
 
@@ -66,8 +68,7 @@ Result<void> terminal_set_mode(StreamTerminalHandler& handler, Mode mode, bool v
       if (was != value) terminal.flags.dirty_reverse_colors = 1;
       return {};
     case Mode::column_132:
-      if (!modes_get(terminal.modes, Mode::enable_mode_3)) modes_set(terminal.modes, Mode::column_132, false);
-      return {};
+      return terminal_deccolm(terminal, terminal.screens.primary->allocator, value);
     case Mode::origin:
       cursor_home(terminal);
       return {};
@@ -101,6 +102,19 @@ Result<void> terminal_set_mode(StreamTerminalHandler& handler, Mode mode, bool v
     case Mode::mouse_format_sgr_pixels:
       terminal.flags.mouse_format = value ? kMouseFormatSgrPixels : kMouseFormatX10;
       return {};
+    case Mode::alt_screen_legacy:
+      return terminal_switch_screen_mode(terminal, AltScreenVariant::legacy, value);
+    case Mode::alt_screen:
+      return terminal_switch_screen_mode(terminal, AltScreenVariant::alt_screen, value);
+    case Mode::alt_screen_save_cursor_clear_enter:
+      return terminal_switch_screen_mode(terminal, AltScreenVariant::save_cursor_clear_enter, value);
+    case Mode::save_cursor:
+      if (value) {
+        terminal_save_cursor(terminal);
+      } else {
+        terminal_restore_cursor(terminal);
+      }
+      return {};
     case Mode::report_visibility:
       if (value) send_visibility_report(handler);
       return {};
@@ -122,6 +136,24 @@ Result<void> terminal_restore_mode(StreamTerminalHandler& handler, Mode mode) {
     return {};
   }
   return terminal_set_mode(handler, mode, restored);
+}
+
+void stream_terminal_set_mode(StreamTerminalHandler& handler, Mode mode) {
+  if (Result<void> done = terminal_set_mode(handler, mode, true); !done) {
+    log_stream_terminal_action_error(handler, StreamActionTag::set_mode, done.error());
+  }
+}
+
+void stream_terminal_reset_mode(StreamTerminalHandler& handler, Mode mode) {
+  if (Result<void> done = terminal_set_mode(handler, mode, false); !done) {
+    log_stream_terminal_action_error(handler, StreamActionTag::reset_mode, done.error());
+  }
+}
+
+void stream_terminal_restore_mode(StreamTerminalHandler& handler, Mode mode) {
+  if (Result<void> done = terminal_restore_mode(handler, mode); !done) {
+    log_stream_terminal_action_error(handler, StreamActionTag::restore_mode, done.error());
+  }
 }
 
 ModeReport mode_report_state(const ModeState& modes, ModeReportRequest request) {
