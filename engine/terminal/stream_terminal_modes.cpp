@@ -47,11 +47,6 @@ void send_in_band_size_report(StreamTerminalHandler& handler) {
   reply_send(handler, writer);
 }
 
-void send_visibility_report(StreamTerminalHandler& handler) {
-  std::string_view report = handler.terminal->flags.visible != 0 ? "\x1b[?999;1n" : "\x1b[?999;2n";
-  stream_terminal_write(handler, std::span(reinterpret_cast<const uint8_t*>(report.data()), report.size()));
-}
-
 }  // namespace
 
 Result<void> terminal_set_mode(StreamTerminalHandler& handler, Mode mode, bool value) {
@@ -116,7 +111,7 @@ Result<void> terminal_set_mode(StreamTerminalHandler& handler, Mode mode, bool v
       }
       return {};
     case Mode::report_visibility:
-      if (value) send_visibility_report(handler);
+      if (value) stream_terminal_visibility_report(handler);
       return {};
     case Mode::in_band_size_reports:
       if (value) send_in_band_size_report(handler);

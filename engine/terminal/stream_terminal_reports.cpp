@@ -130,9 +130,11 @@ void stream_terminal_device_status(StreamTerminalHandler& handler, DeviceStatusR
     if (!scheme) return;
     return send_text(handler, *scheme == ColorScheme::dark ? "\x1b[?997;1n" : "\x1b[?997;2n");
   }
-  if (request.question && request.number == 998) {
-    return send_text(handler, terminal.flags.visible != 0 ? "\x1b[?999;1n" : "\x1b[?999;2n");
-  }
+  if (request.question && request.number == 998) stream_terminal_visibility_report(handler);
+}
+
+void stream_terminal_visibility_report(StreamTerminalHandler& handler) {
+  send_text(handler, handler.terminal->flags.visible != 0 ? "\x1b[?999;1n" : "\x1b[?999;2n");
 }
 
 void stream_terminal_device_attributes(StreamTerminalHandler& handler, DeviceAttributesRequest request) {
