@@ -25,7 +25,9 @@ static_assert(offsetof(Style, fg_color) == 0 && offsetof(Style, bg_color) == 4);
 static_assert(offsetof(Style, underline_color) == 8 && offsetof(Style, flags) == 12);
 
 // Flag bits of `high`, as StyleFlags lays them out above the underline colour.
-enum : uint8_t { kBold = 32, kItalic, kFaint, kBlink, kInverse, kInvisible, kStrikethrough, kOverline, kUnderline };
+enum : uint8_t {
+  kBold = 32, kItalic, kFaint, kBlink, kInverse, kInvisible, kStrikethrough, kOverline, kUnderline,
+};
 constexpr uint64_t kUnderlineMask = uint64_t{7} << kUnderline;
 constexpr uint64_t kLow32 = 0xFFFFFFFF;
 

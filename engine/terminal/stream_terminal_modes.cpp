@@ -14,8 +14,20 @@ namespace plinket::terminal {
 namespace {
 
 // The mouse event modes and formats as the terminal's flags store them.
-enum : uint8_t { kMouseEventNone = 0, kMouseEventX10 = 1, kMouseEventNormal = 2, kMouseEventButton = 3, kMouseEventAny = 4 };
-enum : uint8_t { kMouseFormatX10 = 0, kMouseFormatUtf8 = 1, kMouseFormatSgr = 2, kMouseFormatUrxvt = 3, kMouseFormatSgrPixels = 4 };
+enum : uint8_t {
+  kMouseEventNone = 0,
+  kMouseEventX10 = 1,
+  kMouseEventNormal = 2,
+  kMouseEventButton = 3,
+  kMouseEventAny = 4,
+};
+enum : uint8_t {
+  kMouseFormatX10 = 0,
+  kMouseFormatUtf8 = 1,
+  kMouseFormatSgr = 2,
+  kMouseFormatUrxvt = 3,
+  kMouseFormatSgrPixels = 4,
+};
 
 void set_synchronized_output(StreamTerminalHandler& handler, bool value) {
   ModeState& modes = handler.terminal->modes;
@@ -32,19 +44,6 @@ void cursor_home(Terminal& terminal) {
   uint16_t x = origin ? terminal.scroll_region.left : 0;
   uint16_t y = origin ? terminal.scroll_region.top : 0;
   screen_cursor_absolute(screen, x, y);
-}
-
-void send_in_band_size_report(StreamTerminalHandler& handler) {
-  if (handler.callbacks.size == nullptr) return;
-  std::optional<TerminalSize> size = handler.callbacks.size(handler);
-  if (!size) return;
-  std::array<uint8_t, 256> buffer;
-  ReplyWriter writer(buffer, &handler.terminal->active->allocator);
-  if (Result<void> built = size_report_encode(writer, kSizeReportInBand, *size); !built) {
-    log_warn(StreamTerminalHandler::kLogScope, "error encoding size report err={}", built.error());
-    return;
-  }
-  reply_send(handler, writer);
 }
 
 }  // namespace
@@ -114,7 +113,7 @@ Result<void> terminal_set_mode(StreamTerminalHandler& handler, Mode mode, bool v
       if (value) stream_terminal_visibility_report(handler);
       return {};
     case Mode::in_band_size_reports:
-      if (value) send_in_band_size_report(handler);
+      if (value) stream_terminal_size_report(handler, kSizeReportInBand);
       return {};
     default:
       return {};

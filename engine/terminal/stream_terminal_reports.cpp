@@ -338,8 +338,8 @@ uint16_t terminal_rect_checksum(const Terminal& terminal, const ChecksumRequest&
   std::optional<Pin> start = page_list_pin(pages, Point{0, top - 1, PointTag::active});
   if (!start) return 0;
   ChecksumWalk walk;
-  PageChunkIterator chunks = page_chunk_iterator(*start, Direction::down,
-                                                 ChunkLimit{.kind = ChunkLimitKind::count, .count = bottom - top + 1});
+  const ChunkLimit rows_asked{.kind = ChunkLimitKind::count, .count = bottom - top + 1};
+  PageChunkIterator chunks = page_chunk_iterator(*start, Direction::down, rows_asked);
   while (std::optional<PageChunk> chunk = page_list_page_iterator_next(chunks)) {
     const Page& page = page_node_page(*chunk->node);
     uint32_t end_col = std::min<uint32_t>(right, page.size.cols);

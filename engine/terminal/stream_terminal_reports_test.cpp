@@ -9,7 +9,9 @@
 namespace plinket::terminal {
 namespace {
 
-DeviceStatusRequest dsr(uint16_t number, bool question = false) { return {.number = number, .question = question}; }
+DeviceStatusRequest dsr(uint16_t number, bool question = false) {
+  return {.number = number, .question = question};
+}
 
 TEST(StreamTerminalReports, DeviceStatus) {
   RecordingHandler r(80, 24);

@@ -36,7 +36,9 @@ struct RecordingHandler {
   RecordingHandler(const RecordingHandler&) = delete;
   RecordingHandler& operator=(const RecordingHandler&) = delete;
 
-  static RecordingHandler& of(StreamTerminalHandler& h) { return *static_cast<RecordingHandler*>(h.callbacks.userdata); }
+  static RecordingHandler& of(StreamTerminalHandler& h) {
+    return *static_cast<RecordingHandler*>(h.callbacks.userdata);
+  }
 
   Terminal& terminal() { return t.terminal; }
 
