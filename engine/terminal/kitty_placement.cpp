@@ -5,6 +5,7 @@
 
 #include "engine/base/log.h"
 #include "engine/terminal/indexed_map.h"
+#include "engine/terminal/kitty_placement_geometry.h"
 #include "engine/terminal/page_list.h"
 #include "engine/terminal/point.h"
 #include "engine/terminal/screen.h"
@@ -20,70 +21,13 @@ constexpr uint32_t kMax32 = std::numeric_limits<uint32_t>::max();
 uint32_t saturate(uint64_t value) { return value > kMax32 ? kMax32 : uint32_t(value); }
 uint32_t sub_floor(uint32_t a, uint32_t b) { return a > b ? a - b : 0; }
 
-struct Size {
-  uint32_t width = 0;
-  uint32_t height = 0;
-};
-
-// The cell size in pixels; 0 in a direction where the terminal has fewer
-// pixels than cells.
-Size cell_size(const Terminal& terminal) {
-  return {terminal.width_px < terminal.cols ? 0 : terminal.width_px / terminal.cols,
-          terminal.height_px < terminal.rows ? 0 : terminal.height_px / terminal.rows};
-}
-
-// The pixel offsets inside the first cell, kept inside that cell.
-Size clamped_offsets(const KittyPlacement& placement, Size cell) {
-  return {cell.width == 0 ? 0 : std::min(placement.x_offset, cell.width - 1),
-          cell.height == 0 ? 0 : std::min(placement.y_offset, cell.height - 1)};
-}
-
-// The part of the image the placement shows; a source width or height of 0
-// reaches the image's edge.
-Size source_size(const KittyPlacement& placement, uint32_t width, uint32_t height) {
-  const uint32_t right = sub_floor(width, placement.source_x);
-  const uint32_t below = sub_floor(height, placement.source_y);
-  return {placement.source_width == 0 ? right : std::min(placement.source_width, right),
-          placement.source_height == 0 ? below : std::min(placement.source_height, below)};
-}
-
-// value × numerator / denominator, rounded to nearest.
-uint32_t scale(uint32_t value, uint32_t numerator, uint32_t denominator) {
-  if (denominator == 0) return 0;
-  return saturate((uint64_t{value} * numerator + denominator / 2) / denominator);
-}
-
-Size pixel_size(const KittyPlacement& placement, const KittyImage& image, Size cell) {
-  const Size source = source_size(placement, image.width, image.height);
-  if (placement.columns == 0 && placement.rows == 0) return source;
-  const Size offsets = clamped_offsets(placement, cell);
-  const uint32_t width = sub_floor(saturate(uint64_t{cell.width} * placement.columns), offsets.width);
-  const uint32_t height = sub_floor(saturate(uint64_t{cell.height} * placement.rows), offsets.height);
-  if (placement.columns != 0 && placement.rows != 0) return {width, height};
-  if (placement.columns != 0) return {width, scale(width, source.height, source.width)};
-  return {scale(height, source.width, source.height), height};
-}
-
-uint32_t cells_for(uint32_t pixels, uint32_t offset, uint32_t cell) {
-  if (cell == 0) return 0;
-  const uint64_t total = saturate(uint64_t{pixels} + offset);
-  return uint32_t((total + cell - 1) / cell);
-}
-
-// The columns and rows the placement covers on the grid.
-Size cells_covered(const KittyPlacement& placement, const KittyImage& image, Size cell) {
-  if (placement.columns != 0 && placement.rows != 0) return {placement.columns, placement.rows};
-  const Size pixels = pixel_size(placement, image, cell);
-  const Size offsets = clamped_offsets(placement, cell);
-  return {cells_for(pixels.width, offsets.width, cell.width), cells_for(pixels.height, offsets.height, cell.height)};
-}
-
 // Cuts the bottom `cut` of the `covered` rows from what the placement shows;
 // false when nothing would be left.
-bool trim_bottom(KittyPlacement& placement, const KittyImage& image, Size cell, uint32_t cut, uint32_t covered) {
+bool trim_bottom(KittyPlacement& placement, const KittyImage& image, const Terminal& terminal, uint32_t cut,
+                 uint32_t covered) {
   const uint32_t sx = std::min(placement.source_x, image.width);
   const uint32_t sy = std::min(placement.source_y, image.height);
-  const Size source = source_size(placement, image.width, image.height);
+  const PixelSize source = kitty_placement_source_size(placement, image.width, image.height);
   if (source.height == 0) return false;
   uint32_t height = 0;
   if (placement.rows != 0) {
@@ -92,8 +36,8 @@ bool trim_bottom(KittyPlacement& placement, const KittyImage& image, Size cell, 
     height = source.height - uint32_t(pixels);
     placement.rows -= std::min(cut, placement.rows);
   } else {
-    const uint32_t visible = saturate(uint64_t{cell.height} * sub_floor(covered, cut));
-    const uint32_t offset = clamped_offsets(placement, cell).height;
+    const uint32_t visible = saturate(uint64_t{terminal_cell_size(terminal).height} * sub_floor(covered, cut));
+    const uint32_t offset = kitty_placement_clamped_offset(placement, terminal).height;
     if (offset >= visible) return false;
     height = std::min(source.height, visible - offset);
   }
@@ -105,12 +49,13 @@ bool trim_bottom(KittyPlacement& placement, const KittyImage& image, Size cell, 
 }
 
 // Cuts the top `cut` of the `covered` rows; false when nothing would be left.
-bool trim_top(KittyPlacement& placement, const KittyImage& image, Size cell, uint32_t cut, uint32_t covered) {
+bool trim_top(KittyPlacement& placement, const KittyImage& image, const Terminal& terminal, uint32_t cut,
+              uint32_t covered) {
   const uint32_t sx = std::min(placement.source_x, image.width);
   const uint32_t sy = std::min(placement.source_y, image.height);
-  const Size source = source_size(placement, image.width, image.height);
-  const uint64_t pixels =
-      placement.rows != 0 ? uint64_t{source.height} * cut / covered : saturate(uint64_t{cell.height} * cut);
+  const PixelSize source = kitty_placement_source_size(placement, image.width, image.height);
+  const uint64_t pixels = placement.rows != 0 ? uint64_t{source.height} * cut / covered
+                                              : saturate(uint64_t{terminal_cell_size(terminal).height} * cut);
   if (source.height <= pixels) return false;
   placement.source_x = sx;
   placement.source_y = sy + uint32_t(pixels);
@@ -134,10 +79,9 @@ ScrollResult scroll_placement(const Terminal& terminal, const KittyImage* image,
                               uint32_t x, uint32_t y, int32_t delta) {
   const ScrollRegion& region = terminal.scroll_region;
   if (image == nullptr) return {ScrollOutcome::keep, y};
-  const Size cell = cell_size(terminal);
-  const Size covered = cells_covered(placement, *image, cell);
-  const uint32_t cols = covered.width;
-  const uint32_t n = covered.height;
+  const GridSize covered = kitty_placement_grid_size(placement, *image, terminal);
+  const uint32_t cols = covered.columns;
+  const uint32_t n = covered.rows;
   if (cols == 0 || n == 0 || y < region.top || uint64_t{y} + n - 1 > region.bottom || x < region.left ||
       std::min<uint64_t>(uint64_t{x} + cols, terminal.cols) - 1 > region.right) {
     return {ScrollOutcome::keep, y};
@@ -147,19 +91,21 @@ ScrollResult scroll_placement(const Terminal& terminal, const KittyImage* image,
   const int64_t below = std::max<int64_t>(0, moved + n - 1 - region.bottom);
   if (above >= n || below >= n) return {ScrollOutcome::removed};
   if (above > 0) {
-    if (!trim_top(placement, *image, cell, uint32_t(above), n)) return {ScrollOutcome::removed};
+    if (!trim_top(placement, *image, terminal, uint32_t(above), n)) return {ScrollOutcome::removed};
     return {ScrollOutcome::trimmed, region.top};
   }
   if (below > 0) {
-    if (!trim_bottom(placement, *image, cell, uint32_t(below), n)) return {ScrollOutcome::removed};
+    if (!trim_bottom(placement, *image, terminal, uint32_t(below), n)) return {ScrollOutcome::removed};
     return {ScrollOutcome::trimmed, uint32_t(moved)};
   }
   return {ScrollOutcome::keep, uint32_t(moved)};
 }
 
-bool record_move(KittyPinMoves& moves, KittyPinMove move) {
+// The first growth makes room for every placement, which is the most a
+// scroll moves.
+bool record_move(KittyPinMoves& moves, KittyPinMove move, uint32_t placements) {
   if (moves.count == moves.capacity) {
-    const uint32_t capacity = moves.capacity == 0 ? 8 : moves.capacity * 2;
+    const uint32_t capacity = moves.capacity == 0 ? std::max(placements, 8u) : moves.capacity * 2;
     void* grown = moves.allocator.realloc(moves.items, sizeof(KittyPinMove) * moves.capacity, alignof(KittyPinMove),
                                           sizeof(KittyPinMove) * capacity);
     if (grown == nullptr) return false;
@@ -179,9 +125,9 @@ bool reaches_active(const KittyImageStorage& storage, const Terminal& terminal, 
   if (page_list_pin_in_active(list, *pin)) return true;
   const KittyImage* image = indexed_map_get(storage.images, key.image_id);
   if (image == nullptr) return false;
-  const Size covered = cells_covered(placement, *image, cell_size(terminal));
-  if (covered.width == 0 || covered.height == 0) return false;
-  return page_list_pin_in_active(list, pin_down_overflow(*pin, covered.height - 1).pin);
+  const GridSize covered = kitty_placement_grid_size(placement, *image, terminal);
+  if (covered.columns == 0 || covered.rows == 0) return false;
+  return page_list_pin_in_active(list, pin_down_overflow(*pin, covered.rows - 1).pin);
 }
 
 }  // namespace
@@ -255,7 +201,7 @@ std::optional<KittyPinMoves> kitty_placements_adjust_for_region_scroll(Terminal&
       continue;
     }
     changed = changed || result.outcome == ScrollOutcome::trimmed;
-    if (!record_move(moves, KittyPinMove{pin, at->x, uint16_t(result.y)})) {
+    if (!record_move(moves, KittyPinMove{pin, at->x, uint16_t(result.y)}, storage.placements.count)) {
       log_warn(kScope, "OOM adjusting image placement for scroll");
     }
     ++i;

@@ -1,8 +1,8 @@
 // Kitty image placements as the terminal's own operations touch them: the
 // placement map's lookups, the removals that erasing the display makes, and
-// the adjustment of placements when a partial scroll region scrolls (the
-// page list cannot move them there by itself, because the rows of a region
-// move inside a page while its pins stay).
+// the adjustment of placements when a scroll region scrolls: only a
+// placement wholly inside the region moves with it, and what the scroll
+// pushes past the region's edge is cut off or removed.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +34,8 @@ void kitty_storage_untrack_placement_pin(KittyImageStorage& storage, Screen& scr
 // What kitty_storage_delete_placements does beyond removing, to any depth,
 // the placements whose parent placement is gone: with `free_images` and an
 // allocator, the images this leaves without placements are freed too. The
-// all-zero filter removes only those placements.
+// all-zero filter removes only those placements. The caller marks the
+// change.
 struct KittyPlacementFilter {
   const Allocator* allocator = nullptr;
   bool free_images = false;

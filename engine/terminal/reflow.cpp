@@ -24,10 +24,22 @@ namespace {
 // codepoint and the width.
 constexpr uint64_t kNonEmptyBits = 0x2 | (uint64_t{0x1FFFFF} << 2) | (uint64_t{3} << 42);
 
+// Forward, eight cells at a time, so the row streams through the cache in
+// the order the copy reads it again.
 uint32_t content_length(const Page& page, const Row& row) {
   if (row.wrap) return page.size.cols;
   const auto* words = reinterpret_cast<const uint64_t*>(row_cells(page, row));
-  uint32_t end = page.size.cols;
+  uint32_t cols = page.size.cols;
+  uint32_t end = 0;
+  uint32_t x = 0;
+  for (; x + 8 <= cols; x += 8) {
+    uint64_t any = 0;
+    for (uint32_t i = 0; i < 8; ++i) any |= words[x + i];
+    if ((any & kNonEmptyBits) != 0) end = x + 8;
+  }
+  for (; x < cols; ++x) {
+    if ((words[x] & kNonEmptyBits) != 0) end = x + 1;
+  }
   while (end > 0 && (words[end - 1] & kNonEmptyBits) == 0) --end;
   if (end == 0 && row.semantic_prompt != SemanticPrompt::none) return 1;
   return end;

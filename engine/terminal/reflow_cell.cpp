@@ -304,6 +304,15 @@ uint32_t run_length(const Cell* cells, uint32_t limit) {
     uint64_t wide = narrow | (uint64_t(Wide::wide) << kWideShift);
     uint64_t tail = narrow | (uint64_t(Wide::spacer_tail) << kWideShift);
     uint32_t n = 0;
+    // Plain narrow text four cells at a time, then one at a time.
+    for (; n + 4 <= limit; n += 4) {
+      bool plain = true;
+      for (uint32_t i = 0; i < 4; ++i) {
+        uint64_t w = word(cells[n + i]);
+        plain &= ((w & kRunBits) == narrow) & ((w & kCodepointBits) != kPlaceholderBits);
+      }
+      if (!plain) break;
+    }
     while (n < limit) {
       uint64_t w = word(cells[n]);
       if ((w & kCodepointBits) == kPlaceholderBits) break;

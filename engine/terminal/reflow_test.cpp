@@ -209,6 +209,9 @@ TEST(Reflow, RedrawAreaLosesItsText) {
   const Case cases[] = {
       {"through the end", 0, {"out|wrap|111", "put|cont|111", "|prompt|", "|prompt_cont|", "||"}},
       {"the last row only", 2, {"out|wrap|111", "put|cont|111", "$ a|prompt|111", "|prompt_cont|", "||"}},
+      // The cursor after "> b" needs a fourth column, so the line wraps.
+      {"nothing when the shell redraws nothing", 1,
+       {"out|wrap|111", "put|cont|111", "$ a|prompt|111", "> b|wrap prompt_cont|111", "|cont prompt_cont|"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name));
@@ -229,6 +232,19 @@ TEST(Reflow, RedrawAreaLosesItsText) {
     EXPECT_EQ(probe_state(terminal).rows, c.rows);
     EXPECT_EQ(resize_check(terminal, *terminal.active), Rows{});
   }
+}
+
+TEST(Reflow, ViewportOnRowsThatBecomeActiveFollowsTheActiveArea) {
+  TestTerminal t(10, 5);
+  Terminal& terminal = t.terminal;
+  for (int i = 0; i < 8; ++i) type_line(terminal, U"fifteen chars..");
+  Screen& screen = *terminal.active;
+  viewport_scroll(screen, {ScreenScrollTag::delta_row, static_cast<uint64_t>(-2)});
+  ASSERT_EQ(screen.pages.viewport_kind, ViewportKind::pin);
+  uint64_t revision = screen.images.revision;
+  ASSERT_TRUE(resize_to(terminal, t.general.allocator(), 20, 5));
+  EXPECT_EQ(screen.pages.viewport_kind, ViewportKind::active);
+  EXPECT_EQ(screen.images.revision, revision + 1) << "placements are told the screen moved";
 }
 
 // Reflowing to random widths and back keeps every logical line's text.
@@ -311,7 +327,9 @@ TEST(Reflow, OutOfMemoryPartWayLeavesAConsistentTerminal) {
       ASSERT_FALSE(lines.empty());
       EXPECT_EQ(lines.back(), "tail");
       // Narrowing in place needs no memory, so no line is lost.
-      if (c.to < 80) EXPECT_GE(lines.size(), 4000u);
+      if (c.to < 80) {
+        EXPECT_GE(lines.size(), 4000u);
+      }
       // The terminal goes on working at the size it has.
       type_line(terminal, U"after");
       ASSERT_TRUE(resize_to(terminal, t.general.allocator(), 80, 24));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/terminal/kitty_placement.h"
 #include "engine/terminal/kitty_placement_geometry.h"
 #include "engine/terminal/page_node.h"
 
@@ -27,27 +28,25 @@ bool is_virtual(const KittyPlacement& placement) {
 // The chain of a parent-relative placement, at most eight parents long.
 struct ChainRoot {
   KittyPlacementKey key;
-  const KittyPlacement* placement = nullptr;
+  KittyPlacement placement;
   int32_t column_offset = 0;
   int32_t row_offset = 0;
 };
 
-std::optional<ChainRoot> follow_chain(const IndexedMap<KittyPlacementKey, KittyPlacement>& map,
-                                      const KittyPlacement& placement) {
+std::optional<ChainRoot> follow_chain(const KittyPlacementMap& map, const KittyPlacement& placement) {
   ChainRoot root{.column_offset = placement.location.parent_x, .row_offset = placement.location.parent_y};
-  const KittyPlacement* current = &placement;
+  KittyPlacementKey parent_key = placement.location.parent;
   for (int step = 0; step < kMaxChainSteps; ++step) {
-    KittyPlacementKey parent_key = current->location.parent;
-    const KittyPlacement* parent = indexed_map_get(map, parent_key);
-    if (parent == nullptr) return std::nullopt;
+    std::optional<KittyPlacement> parent = kitty_placement_map_get(map, parent_key);
+    if (!parent) return std::nullopt;
     if (parent->location.kind != KittyPlacementLocationKind::parent) {
       root.key = parent_key;
-      root.placement = parent;
+      root.placement = *parent;
       return root;
     }
     root.column_offset = sat_add(root.column_offset, parent->location.parent_x);
     root.row_offset = sat_add(root.row_offset, parent->location.parent_y);
-    current = parent;
+    parent_key = parent->location.parent;
   }
   return std::nullopt;
 }
@@ -78,9 +77,9 @@ Result<void> collect_placements(RenderState& state, const Allocator& allocator, 
         std::optional<PlacementGeometry> geometry =
             kitty_placement_geometry(storage.images, terminal, key, key.image_id, placement, kPlacementKindRelative);
         if (!geometry) continue;
-        bool pinned = root->placement->location.kind == KittyPlacementLocationKind::pin;
-        if (pinned && root->placement->location.pin == nullptr) continue;
-        entry = RenderPlacement{.anchor_pin = pinned ? root->placement->location.pin : nullptr,
+        bool pinned = root->placement.location.kind == KittyPlacementLocationKind::pin;
+        if (pinned && root->placement.location.pin == nullptr) continue;
+        entry = RenderPlacement{.anchor_pin = pinned ? root->placement.location.pin : nullptr,
                                 .anchor_key = root->key,
                                 .anchored_to_pin = pinned,
                                 .geometry = *geometry,

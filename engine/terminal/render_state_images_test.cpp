@@ -5,6 +5,7 @@
 
 #include "engine/terminal/render_state_placeholder.h"
 #include "engine/terminal/render_state_test_util.h"
+#include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/style_set.h"
 
 namespace plinket::terminal {
@@ -162,6 +163,18 @@ TEST(PlaceholderRuns, CollectedPerRow) {
     }
     EXPECT_EQ(runs, c.runs) << c.name;
   }
+}
+
+TEST(PlaceholderRuns, FromPrintedPlaceholders) {
+  Images f;
+  Screen& screen = f.f.screen();
+  screen.cursor.style.fg_color = kImage42;
+  ASSERT_TRUE(screen_update_cursor_style(screen));
+  f.f.run({op_cursor(0, 1), op_print(U"\U0010EEEE\u0305\u0305\U0010EEEE\u0305\u030D\U0010EEEE\u0305\u030E")});
+  f.f.update();
+  ASSERT_EQ(f.runs(1).size(), 1u);
+  EXPECT_EQ(f.runs(1)[0].image_id, 42u);
+  EXPECT_EQ(f.runs(1)[0].width, 3u);
 }
 
 TEST(PlaceholderRuns, InvalidDiacriticsAreLoggedAndIgnored) {

@@ -1,43 +1,438 @@
 #include "engine/terminal/terminal_print_slice.h"
 
+#include <fmt/core.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/terminal/page_check_test_util.h"
+#include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 
 namespace plinket::terminal {
 namespace {
 
-// The run printer against printing one codepoint at a time, on rows that
-// already hold wide characters and graphemes.
-TEST(TerminalPrintSlice, MatchesPerCodepointPrint) {
-  const std::u32string runs[] = {
-      U"plain ascii that wraps over the edge",
-      U"wide \u4E00\u4E01\u4E02 mixed \u4E03 in",
-      U"e\u0301 combining a\u0300\u0301 marks",
-      U"\U0001F600\u200D\U0001F600 \u2764\uFE0F \u231A\uFE0E",
-      U"\x01\x0f controls \U0010EEEE placeholder",
-  };
-  for (bool clusters : {false, true}) {
-    for (const std::u32string& run : runs) {
-      SCOPED_TRACE(std::string(clusters ? "2027 " : "") + std::to_string(run.size()));
-      std::vector<ProbeOp> prefill = {op_mode(Mode::grapheme_cluster, clusters), op_print(U"x\u4E00e\u0301yz"),
-                                      op_cursor(3, 0)};
-      TestTerminal single(9, 4);
-      probe_run(single.terminal, prefill);
-      probe_run(single.terminal, {op_print(run)});
-      TestTerminal slice(9, 4);
-      probe_run(slice.terminal, prefill);
-      std::vector<uint32_t> codepoints(run.begin(), run.end());
-      ASSERT_TRUE(terminal_print_slice(slice.terminal, codepoints));
+using ::testing::IsEmpty;
 
-      ProbeState a = probe_state(single.terminal);
-      ProbeState b = probe_state(slice.terminal);
-      EXPECT_EQ(a.rows, b.rows);
-      EXPECT_EQ(a.cursor, b.cursor);
-      EXPECT_EQ(a.history, b.history);
-      EXPECT_EQ(single.terminal.previous_char, slice.terminal.previous_char);
+// A terminal of any history limit, checked for leaks at the end.
+struct SliceTerminal {
+  FailingAllocator pages{.parent = page_block_allocator()};
+  FailingAllocator general;
+  Terminal terminal;
+
+  SliceTerminal(uint16_t cols, uint16_t rows, std::optional<uint64_t> history_max_bytes = std::nullopt) {
+    TerminalOptions options;
+    options.cols = cols;
+    options.rows = rows;
+    options.history_max_bytes = history_max_bytes;
+    terminal = terminal_init_from_options(pages.allocator(), general.allocator(), options).value();
+  }
+  ~SliceTerminal() {
+    terminal_deinit(terminal, general.allocator());
+    EXPECT_EQ(pages.live_bytes, 0u);
+    EXPECT_EQ(general.live_bytes, 0u);
+  }
+  SliceTerminal(const SliceTerminal&) = delete;
+  SliceTerminal& operator=(const SliceTerminal&) = delete;
+};
+
+Result<void> print_each(Terminal& terminal, std::span<const uint32_t> cps) {
+  for (uint32_t c : cps) {
+    if (Result<void> printed = terminal_print(terminal, c); !printed) return printed;
+  }
+  return {};
+}
+
+std::string cursor_text(const Terminal& terminal) {
+  const ScreenCursor& c = terminal.active->cursor;
+  return fmt::format("x={} y={} pending={} style={} link={} semantic={} prev={}", c.x, c.y, c.pending_wrap,
+                     c.style_id, c.hyperlink_id, c.semantic_content,
+                     terminal.previous_char ? fmt::format("{:X}", *terminal.previous_char) : "none");
+}
+
+// Where two pages first differ, or nothing. Both terminals went through the
+// same operations, so equal results leave byte-identical page blocks: the
+// cells, rows, reference counts, maps and storage all lie in the block.
+std::string page_difference(const Page& a, const Page& b) {
+  if (a.capacity != b.capacity) return "capacities differ";
+  if (a.size.cols != b.size.cols || a.size.rows != b.size.rows) return "sizes differ";
+  if (a.style_set.living != b.style_set.living || a.style_set.next_id != b.style_set.next_id) {
+    return "style set headers differ";
+  }
+  if (a.hyperlink_set.living != b.hyperlink_set.living || a.hyperlink_set.next_id != b.hyperlink_set.next_id) {
+    return "hyperlink set headers differ";
+  }
+  for (uint16_t id = 1; id < a.style_set.next_id; ++id) {
+    if (page_style_refs(a, id) != page_style_refs(b, id)) {
+      return fmt::format("style {} has {} references, not {}", id, page_style_refs(b, id), page_style_refs(a, id));
     }
   }
+  for (uint16_t id = 1; id < a.hyperlink_set.next_id; ++id) {
+    if (page_hyperlink_refs(a, id) != page_hyperlink_refs(b, id)) {
+      return fmt::format("hyperlink {} has {} references, not {}", id, page_hyperlink_refs(b, id),
+                         page_hyperlink_refs(a, id));
+    }
+  }
+  const PageLayout layout = page_layout(a.capacity);
+  const uint8_t* x = page_block(a);
+  const uint8_t* y = page_block(b);
+  if (std::memcmp(x, y, layout.total_size) == 0) return {};
+  for (uint64_t offset = 0; offset < layout.total_size; ++offset) {
+    if (x[offset] == y[offset]) continue;
+    if (offset >= layout.rows_start && offset < layout.rows_start + layout.rows_size) {
+      const uint64_t row = (offset - layout.rows_start) / sizeof(Row);
+      return fmt::format("row word {} differs: {:x} vs {:x}", row, std::bit_cast<uint64_t>(page_row(a, uint32_t(row))),
+                         std::bit_cast<uint64_t>(page_row(b, uint32_t(row))));
+    }
+    if (offset >= layout.cells_start && offset < layout.cells_start + layout.cells_size) {
+      const uint64_t cell = (offset - layout.cells_start) / sizeof(Cell);
+      return fmt::format("cell {} of row block {} differs", cell % a.capacity.cols, cell / a.capacity.cols);
+    }
+    return fmt::format("byte {} differs (styles at {}, hyperlink map at {})", offset, layout.styles_start,
+                       layout.hyperlink_map_start);
+  }
+  return {};
+}
+
+// Everything print leaves behind, compared; empty when equal.
+std::string state_difference(Terminal& a, Terminal& b) {
+  if (cursor_text(a) != cursor_text(b)) return "cursor: " + cursor_text(a) + " vs " + cursor_text(b);
+  const ScreenCursor& ca = a.active->cursor;
+  const ScreenCursor& cb = b.active->cursor;
+  if (ca.page_pin->y != cb.page_pin->y || ca.page_pin->x != cb.page_pin->x) return "cursor pins differ";
+  if (a.active->pages.total_rows != b.active->pages.total_rows) return "row counts differ";
+  const PageNode* na = a.active->pages.first;
+  const PageNode* nb = b.active->pages.first;
+  for (size_t index = 0; na != nullptr || nb != nullptr; ++index, na = na->next, nb = nb->next) {
+    if (na == nullptr || nb == nullptr) return "page counts differ";
+    if ((na == ca.page_pin->node) != (nb == cb.page_pin->node)) return "cursor on another page";
+    std::string diff = page_difference(page_node_page(*const_cast<PageNode*>(na)),
+                                       page_node_page(*const_cast<PageNode*>(nb)));
+    if (!diff.empty()) return fmt::format("page {}: {}", index, diff);
+  }
+  return {};
+}
+
+std::string rows_text(Terminal& terminal) {
+  std::string out;
+  for (const std::string& row : probe_state(terminal).rows) out += "  [" + row + "]\n";
+  return out;
+}
+
+// --- the operations a script is made of
+
+const Style kStyles[] = {
+    Style{},
+    Style{.fg_color = style_color_palette(1), .flags = {.bold = 1}},
+    Style{.bg_color = style_color_palette(4)},
+    Style{.fg_color = style_color_rgb(10, 20, 30), .flags = {.underline = Underline::curly}},
+};
+
+const uint32_t kNarrowPool[] = {0x2764, 0x0903, 0x0600, 0xE000, 0x261D, 0x00E9, 0x0915, 0x03C0, 0x2500, 0x0100};
+const uint32_t kWidePool[] = {0x4E00, 0x4E8C, 0x1F600, 0x1100, 0xAC00, 0x231A, 0x1F1E6, 0x1F1E7, 0x1F3FB, 0xFF21};
+const uint32_t kZeroPool[] = {0x0301, 0x0300, 0x200D, 0xFE0F, 0xFE0E, 0x094D, 0x1160, 0x200B};
+const uint32_t kOddPool[] = {0x00, 0x01, 0x07, 0x0F, 0x10, 0x1B, 0x7F, 0x85, 0xAD, kKittyPlaceholder,
+                             0x110000, 0x1FFFFF, 0x200041, 0x80000010, 0xFFFFFFFF};
+
+struct Rng {
+  std::mt19937 engine;
+  uint32_t below(uint32_t n) { return n == 0 ? 0 : uint32_t(engine() % n); }
+  bool chance(uint32_t percent) { return below(100) < percent; }
+  template <typename T, size_t N>
+  T pick(const T (&pool)[N]) {
+    return pool[below(N)];
+  }
+};
+
+// Text of one of a few shapes: mostly ASCII, CJK with ASCII, clusters,
+// box drawing through DEC Special Graphics, or anything at all.
+std::vector<uint32_t> random_text(Rng& rng) {
+  std::vector<uint32_t> out;
+  const uint32_t shape = rng.below(5);
+  const uint32_t length = rng.chance(15) ? rng.below(400) : rng.below(60);
+  for (uint32_t i = 0; i < length; ++i) {
+    const uint32_t r = rng.below(100);
+    uint32_t c = 0x20 + rng.below(95);
+    switch (shape) {
+      case 0:  // ASCII with a rare other codepoint
+        if (r < 3) c = rng.pick(kWidePool);
+        if (r == 3) c = rng.pick(kZeroPool);
+        break;
+      case 1:  // CJK mixed with ASCII
+        if (r < 45) c = rng.pick(kWidePool);
+        if (r >= 45 && r < 50) c = rng.pick(kNarrowPool);
+        break;
+      case 2:  // clusters
+        if (r < 25) c = rng.pick(kZeroPool);
+        if (r >= 25 && r < 45) c = rng.pick(kWidePool);
+        if (r >= 45 && r < 60) c = rng.pick(kNarrowPool);
+        break;
+      case 3:  // line drawing
+        c = 0x60 + rng.below(31);
+        if (r < 10) c = 0x23;
+        break;
+      default:
+        if (r < 20) c = rng.pick(kNarrowPool);
+        if (r >= 20 && r < 40) c = rng.pick(kWidePool);
+        if (r >= 40 && r < 55) c = rng.pick(kZeroPool);
+        if (r >= 55 && r < 65) c = rng.pick(kOddPool);
+        if (r >= 65 && r < 70) c = 0x80 + rng.below(128);
+        break;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+ScrollRegion full_screen(const Terminal& terminal) {
+  return {.top = 0, .bottom = uint16_t(terminal.rows - 1), .left = 0, .right = uint16_t(terminal.cols - 1)};
+}
+
+// Print lets the cursor walk off the row in a one-column region (a wide
+// character printed from right of the region, or a cluster widened inside
+// it under mode 2027), so scripts stay out of them; the cases below cover
+// the simple one.
+bool one_column_region(const Terminal& terminal) {
+  return terminal.cols > 1 && terminal.scroll_region.left == terminal.scroll_region.right;
+}
+
+// One random change of state, made to both terminals alike.
+void random_change(Rng& rng, Terminal& terminal) {
+  Screen& screen = *terminal.active;
+  ScreenCursor& cursor = screen.cursor;
+  switch (rng.below(14)) {
+    case 0:
+    case 1:
+      cursor.pending_wrap = false;
+      screen_cursor_absolute(screen, uint16_t(rng.below(terminal.cols)), uint16_t(rng.below(terminal.rows)));
+      break;
+    case 2:
+      cursor.style = kStyles[rng.below(4)];
+      (void)screen_update_cursor_style(screen);
+      break;
+    case 3:
+      if (cursor.hyperlink_id != 0 && rng.chance(50)) {
+        screen_end_hyperlink(screen);
+      } else {
+        const std::string uri = fmt::format("https://example.com/{}", rng.below(3));
+        (void)screen_start_hyperlink(screen, uri, rng.chance(50) ? std::optional<std::string_view>("id")
+                                                                 : std::nullopt);
+      }
+      break;
+    case 4:
+      modes_set(terminal.modes, Mode::grapheme_cluster, !modes_get(terminal.modes, Mode::grapheme_cluster));
+      break;
+    case 5: {
+      ScrollRegion region = full_screen(terminal);
+      if (rng.chance(60)) {
+        region.left = uint16_t(rng.below(terminal.cols));
+        region.right = uint16_t(region.left + rng.below(terminal.cols - region.left));
+        region.top = uint16_t(rng.below(terminal.rows));
+        region.bottom = uint16_t(region.top + rng.below(terminal.rows - region.top));
+      }
+      terminal.scroll_region = region;
+      if (one_column_region(terminal)) terminal.scroll_region = full_screen(terminal);
+      break;
+    }
+    case 6: {
+      const auto slot = CharsetSlot(rng.below(4));
+      charset_state_configure(screen.charset, slot, Charset(rng.below(4)));
+      if (rng.chance(30)) {
+        charset_state_invoke(screen.charset, CharsetBank::gl, slot, rng.chance(30));
+      }
+      break;
+    }
+    case 7: terminal_erase_line(terminal, EraseLineMode(rng.below(3)), rng.chance(20)); break;
+    case 8: (void)terminal_index(terminal); break;
+    case 9: cursor.protected_ = rng.chance(50); break;
+    case 10:
+      cursor.semantic_content = uint8_t(rng.below(3));
+      cursor.semantic_flag = rng.chance(50);
+      break;
+    case 11:
+      if (rng.chance(30)) modes_set(terminal.modes, Mode::wraparound, !modes_get(terminal.modes, Mode::wraparound));
+      if (rng.chance(20)) modes_set(terminal.modes, Mode::insert, !modes_get(terminal.modes, Mode::insert));
+      break;
+    case 12: terminal_insert_blanks(terminal, uint16_t(1 + rng.below(3))); break;
+    default: terminal_delete_lines(terminal, 1); break;
+  }
+}
+
+// Prints `cps` as slices cut at random places.
+Result<void> print_in_slices(Rng& rng, Terminal& terminal, std::span<const uint32_t> cps) {
+  while (!cps.empty()) {
+    const size_t n = rng.chance(70) ? cps.size() : 1 + rng.below(uint32_t(cps.size()));
+    if (Result<void> printed = terminal_print_slice(terminal, cps.first(n)); !printed) return printed;
+    cps = cps.subspan(n);
+  }
+  return {};
+}
+
+struct Shape {
+  uint16_t cols;
+  uint16_t rows;
+  std::optional<uint64_t> history;
+};
+
+// Runs one script on two terminals, one printing by slices, and stops at
+// the first step after which they differ.
+void run_script(uint32_t seed, const Shape& shape, uint32_t steps, bool fail_allocations) {
+  SCOPED_TRACE(fmt::format("seed {} size {}x{}", seed, shape.cols, shape.rows));
+  SliceTerminal single(shape.cols, shape.rows, shape.history);
+  SliceTerminal slice(shape.cols, shape.rows, shape.history);
+  Rng text_rng{std::mt19937(seed)};
+  for (uint32_t step = 0; step < steps; ++step) {
+    if (!text_rng.chance(45)) {
+      const uint32_t change_seed = text_rng.below(UINT32_MAX);
+      Rng a{std::mt19937(change_seed)};
+      Rng b{std::mt19937(change_seed)};
+      random_change(a, single.terminal);
+      random_change(b, slice.terminal);
+      continue;
+    }
+    const std::vector<uint32_t> cps = random_text(text_rng);
+    Rng split{std::mt19937(step)};
+    // Index inside column margins stops the process when memory runs out.
+    const ScrollRegion full = full_screen(single.terminal);
+    const bool failing = fail_allocations && text_rng.chance(30) && single.terminal.scroll_region.left == full.left &&
+                         single.terminal.scroll_region.right == full.right;
+    const uint32_t fail_after = text_rng.below(4);
+    if (failing) {
+      single.pages.fail_index = single.pages.allocations + fail_after;
+      slice.pages.fail_index = slice.pages.allocations + fail_after;
+      single.general.fail_index = single.general.allocations + fail_after;
+      slice.general.fail_index = slice.general.allocations + fail_after;
+    }
+    const ScrollRegion& region = single.terminal.scroll_region;
+    const std::string before = rows_text(single.terminal) + cursor_text(single.terminal) +
+                               fmt::format(" region {},{},{},{}", region.top, region.bottom, region.left, region.right);
+    Result<void> expected = print_each(single.terminal, cps);
+    Result<void> got = print_in_slices(split, slice.terminal, cps);
+    for (SliceTerminal* t : {&single, &slice}) {
+      t->pages.fail_index = SIZE_MAX;
+      t->general.fail_index = SIZE_MAX;
+    }
+    std::string text;
+    for (uint32_t c : cps) text += fmt::format("{:X} ", c);
+    ASSERT_EQ(expected.has_value(), got.has_value()) << "step " << step << ": " << text;
+    const std::string diff = state_difference(single.terminal, slice.terminal);
+    ASSERT_EQ(diff, "") << "step " << step << " printing " << text << "\nbefore:\n"
+                        << before << "\nprint:\n"
+                        << rows_text(single.terminal) << "slice:\n"
+                        << rows_text(slice.terminal);
+    // The pages are byte for byte the same, so one check covers both.
+    ASSERT_THAT(screen_check(*slice.terminal.active), IsEmpty()) << "step " << step;
+  }
+}
+
+TEST(TerminalPrintSlice, RandomScriptsMatchPerCodepointPrint) {
+  const Shape shapes[] = {{1, 2, {}}, {2, 3, {}}, {3, 2, {}}, {5, 4, {}}, {8, 3, 0}, {13, 5, {}}, {40, 6, {}}};
+  uint32_t seed = 1;
+  for (const Shape& shape : shapes) {
+    for (uint32_t round = 0; round < 25; ++round) run_script(seed++, shape, 40, false);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(TerminalPrintSlice, FailurePartWayMatchesPerCodepointPrint) {
+  const Shape shapes[] = {{3, 2, {}}, {6, 3, {}}, {11, 2, 0}};
+  uint32_t seed = 1000;
+  for (const Shape& shape : shapes) {
+    for (uint32_t round = 0; round < 30; ++round) run_script(seed++, shape, 30, true);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Long runs with a hyperlink fill the page's hyperlink map to the point
+// where it refuses more cells; print's own path takes over there.
+TEST(TerminalPrintSlice, HyperlinkedRunsBeyondTheMapLimit) {
+  for (bool wide : {false, true}) {
+    SCOPED_TRACE(wide ? "wide" : "narrow");
+    SliceTerminal single(20, 4);
+    SliceTerminal slice(20, 4);
+    std::vector<uint32_t> cps;
+    for (uint32_t i = 0; i < 200; ++i) cps.push_back(wide ? 0x4E00 + i : 'a' + i % 26);
+    for (SliceTerminal* t : {&single, &slice}) {
+      t->terminal.active->cursor.style = kStyles[1];
+      ASSERT_TRUE(screen_update_cursor_style(*t->terminal.active));
+      ASSERT_TRUE(screen_start_hyperlink(*t->terminal.active, "https://example.com", std::nullopt));
+    }
+    ASSERT_TRUE(print_each(single.terminal, cps));
+    ASSERT_TRUE(terminal_print_slice(slice.terminal, cps));
+    EXPECT_EQ(state_difference(single.terminal, slice.terminal), "");
+    EXPECT_THAT(screen_check(*slice.terminal.active), IsEmpty());
+  }
+}
+
+struct Case {
+  std::string_view name;
+  uint16_t cols;
+  uint16_t rows;
+  std::vector<ProbeOp> setup;
+  std::u32string text;
+  std::vector<std::string> expected_rows;
+  std::string_view cursor;
+};
+
+// Cases whose result is shown, printed both ways.
+TEST(TerminalPrintSlice, PrintsAsPrintDoes) {
+  const Case cases[] = {
+      {"a run longer than the row wraps", 5, 3, {op_cursor(2, 0)}, U"abcdefghijkl",
+       {"  abc|wrap|11111", "defgh|wrap cont|11111", "ijkl|cont|1111"}, "4,2"},
+      {"a run ending on the last column leaves a pending wrap", 4, 2, {}, U"abcd", {"abcd||1111", "||"},
+       "3,0 pending"},
+      {"wide run over an odd remainder leaves a spacer head", 5, 2, {op_cursor(2, 0)}, U"\u4E00\u4E8C\u4E09",
+       {"  \u4E00|wrap|112th", "\u4E8C\u4E09|cont|2t2t"}, "4,1"},
+      {"a wrap inside the right margin is not soft", 6, 2, {op_margins({.top = 0, .bottom = 1, .left = 1, .right = 3}),
+       op_cursor(1, 0)}, U"abcde", {" abc||1111", " de||111"}, "3,1"},
+      {"wide characters in a one-column region print blanks", 4, 2,
+       {op_margins({.top = 0, .bottom = 1, .left = 2, .right = 2}), op_cursor(2, 0)}, U"\u4E00\u4E8C",
+       {"||", "||"}, "2,1 pending"},
+      {"a spacing mark at a pending wrap joins the last cell", 4, 2, {op_mode(Mode::grapheme_cluster, true),
+       op_print(U"abcd")}, U"\u0903x", {"abc|wrap|111h", "d\u0903x|cont grapheme|2t1"}, "3,1"},
+      {"regional indicators pair across a pending wrap", 4, 2, {op_mode(Mode::grapheme_cluster, true),
+       op_print(U"ab")}, U"\U0001F1E6\U0001F1E7\U0001F1E6",
+       {"ab\U0001F1E6\U0001F1E7|wrap grapheme|112t", "\U0001F1E6|cont|2t"}, "2,1"},
+      {"DEC Special Graphics translates a run", 6, 1, {op_charset(CharsetSlot::g0, Charset::dec_special)},
+       U"lqqk", {"\u250C\u2500\u2500\u2510||1111"}, "4,0"},
+      {"a combining mark joins the run's last letter", 8, 1, {}, U"abe\u0301cd", {"abe\u0301cd|grapheme|11111"},
+       "5,0"},
+  };
+  for (const Case& c : cases) {
+    for (bool use_slice : {false, true}) {
+      SCOPED_TRACE(fmt::format("{} ({})", c.name, use_slice ? "slice" : "print"));
+      TestTerminal t(c.cols, c.rows);
+      probe_run(t.terminal, c.setup);
+      std::vector<uint32_t> cps(c.text.begin(), c.text.end());
+      ASSERT_TRUE(use_slice ? terminal_print_slice(t.terminal, cps) : print_each(t.terminal, cps));
+      ProbeState state = probe_state(t.terminal);
+      EXPECT_EQ(state.rows, c.expected_rows);
+      EXPECT_EQ(state.cursor, c.cursor);
+      EXPECT_EQ(t.terminal.previous_char, cps.back());
+    }
+  }
+}
+
+// Writing into rows of the active area needs no memory, whatever the row
+// held before.
+TEST(TerminalPrintSlice, RunsWithinTheScreenAllocateNothing) {
+  SliceTerminal t(40, 3);
+  ASSERT_TRUE(terminal_print_slice(t.terminal, std::vector<uint32_t>(100, 'x')));
+  t.terminal.active->cursor.style = kStyles[1];
+  ASSERT_TRUE(screen_update_cursor_style(*t.terminal.active));
+  screen_cursor_absolute(*t.terminal.active, 0, 0);
+  const size_t pages = t.pages.allocations;
+  const size_t general = t.general.allocations;
+  std::vector<uint32_t> text;
+  for (uint32_t i = 0; i < 100; ++i) text.push_back(i % 3 == 0 ? 0x4E00 + i : 'a' + i % 26);
+  ASSERT_TRUE(terminal_print_slice(t.terminal, text));
+  EXPECT_EQ(t.pages.allocations, pages);
+  EXPECT_EQ(t.general.allocations, general);
 }
 
 }  // namespace

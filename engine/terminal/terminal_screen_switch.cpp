@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/terminal.h"
+#include "engine/terminal/terminal_cursor_motion.h"
 #include "engine/terminal/terminal_erase.h"
 #include "engine/terminal/terminal_resize.h"
 
@@ -22,19 +23,6 @@ void clear_selection(Screen& screen) {
   }
   screen.dirty |= 1;
   screen.selection.reset();
-}
-
-// As DECSC does.
-void save_cursor(Terminal& terminal) {
-  Screen& screen = *terminal.active;
-  const ScreenCursor& cursor = screen.cursor;
-  screen.saved_cursor = SavedCursor{.style = cursor.style,
-                                    .x = cursor.x,
-                                    .y = cursor.y,
-                                    .protected_ = cursor.protected_,
-                                    .pending_wrap = cursor.pending_wrap,
-                                    .origin = modes_get(terminal.modes, Mode::origin),
-                                    .charset = screen.charset};
 }
 
 // The new active screen takes the old one's cursor attributes and position;
@@ -56,8 +44,13 @@ void copy_cursor_from(Terminal& terminal, const Screen& old) {
   screen.cursor = copied;
   if (from.semantic_content != 0) screen.semantic_seen = true;
   if (Result<void> updated = screen_update_cursor_style(screen); !updated) {
-    screen.cursor = kept;
     log_warn(kScope, "cursor copy failed entering alt screen err={}", updated.error());
+    // The failed update already gave up the kept style's reference (and may
+    // have moved the cursor's page), so that style is interned afresh.
+    screen.cursor = kept;
+    screen.cursor.style_id = 0;
+    screen_cursor_refresh(screen);
+    if (!screen_update_cursor_style(screen)) screen.cursor.style = Style{};
     return;
   }
   screen_cursor_absolute(screen, std::min<uint16_t>(from.x, terminal.cols - 1),
@@ -125,7 +118,7 @@ Result<Screen*> terminal_switch_screen(Terminal& terminal, ScreenKey key) {
 }
 
 Result<void> terminal_switch_screen_mode(Terminal& terminal, AltScreenVariant variant, bool enter) {
-  if (variant == AltScreenVariant::save_cursor_clear_enter && enter) save_cursor(terminal);
+  if (variant == AltScreenVariant::save_cursor_clear_enter && enter) terminal_save_cursor(terminal);
   if (variant == AltScreenVariant::alt_screen && !enter && terminal.active_key == ScreenKey::alternate) {
     terminal_erase_display(terminal, EraseDisplayMode::complete, false);
   }

@@ -1,0 +1,498 @@
+#include "engine/terminal/print_slice_run.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <bit>
+
+#include "engine/terminal/hyperlink.h"
+#include "engine/terminal/offset_hash_map.h"
+#include "engine/terminal/page.h"
+#include "engine/terminal/page_node.h"
+#include "engine/terminal/ref_counted_set.h"
+#include "engine/terminal/screen.h"
+#include "engine/terminal/style_set.h"
+#include "engine/terminal/terminal.h"
+#include "engine/terminal/terminal_print.h"
+#include "engine/terminal/unicode_props.h"
+
+namespace plinket::terminal {
+namespace {
+
+constexpr uint64_t word_of(Cell cell) { return std::bit_cast<uint64_t>(cell); }
+inline Cell cell_of(uint64_t word) { return std::bit_cast<Cell>(word); }
+
+constexpr uint64_t kTagBits = word_of(Cell{.content_tag = ContentTag::bg_color_rgb});
+constexpr uint64_t kGraphemeTag = word_of(Cell{.content_tag = ContentTag::codepoint_grapheme});
+constexpr uint64_t kStyleBits = word_of(Cell{.style_id = 0xFFFF});
+constexpr unsigned kStyleShift = std::countr_zero(kStyleBits);
+constexpr uint64_t kWideBits = word_of(Cell{.wide = Wide::spacer_head});
+constexpr uint64_t kWideWide = word_of(Cell{.wide = Wide::wide});
+constexpr uint64_t kWideTail = word_of(Cell{.wide = Wide::spacer_tail});
+constexpr uint64_t kSpacerHead = kWideBits;
+constexpr uint64_t kLinkBit = word_of(Cell{.hyperlink = 1});
+constexpr unsigned kCodepointShift = std::countr_zero(word_of(Cell{.content = 1}));
+// The bits that decide whether print overwrites a cell without bookkeeping.
+constexpr uint64_t kCheckBits = kTagBits | kStyleBits | kWideBits | kLinkBit;
+
+// After this many consecutive codepoints of one width the mixed writer hands
+// over to the single-width writers.
+constexpr uint32_t kMixedSameWidthLimit = 32;
+
+// One row segment: the cells from the cursor to the right limit, and what
+// the cells written into it owe the page.
+struct Segment {
+  Page* page = nullptr;
+  Row* row = nullptr;
+  Cell* cells = nullptr;  // the cursor cell when the segment began
+  uint64_t base = 0;      // every written word but its codepoint and width
+  uint32_t room = 0;      // hyperlink map entries left before the map refuses more
+  uint32_t used = 0;      // columns written from `cells` on
+  uint32_t claims = 0;    // written cells that held a style other than the cursor's
+  uint32_t last = 0;      // the last codepoint written
+  uint16_t x = 0;
+  uint16_t limit = 0;  // one past the last usable column
+  uint16_t style = 0;
+  uint16_t link = 0;
+  bool cleared = false;  // every cell is a default blank
+};
+
+// n references at once, saturating as n single references would.
+template <typename Item>
+void set_use_n(RefCountedSetHeader& set, uint8_t* block, uint16_t id, uint32_t n) {
+  uint16_t& ref = ref_counted_set_item<Item>(set, block, id).meta.ref_count;
+  if (n == 0 || ref == kSetRefSaturated) return;
+  if (ref == 0) ++set.living;
+  ref = uint16_t(std::min<uint32_t>(uint32_t{ref} + n, kSetRefSaturated));
+}
+
+// The entries the hyperlink map takes before it refuses new cells (80 %).
+uint32_t hyperlink_map_room(const Page& page) {
+  if (page.hyperlink_map.capacity == 0) return 0;
+  const uint32_t count = offset_map_count(page.hyperlink_map, page_block(page));
+  const uint32_t limit = offset_map_limit(page.hyperlink_map);
+  return count < limit ? limit - count : 0;
+}
+
+// Resolves a pending wrap as print does before writing `first`, then takes
+// the cursor row from the cursor to the right limit.
+template <bool kLink>
+Result<Segment> segment_begin(Terminal& terminal, uint32_t first) {
+  Screen& screen = *terminal.active;
+  ScreenCursor& cursor = screen.cursor;
+  if (cursor.pending_wrap) {
+    terminal.previous_char = first;
+    if (Result<void> wrapped = terminal_print_wrap(terminal); !wrapped) return fail(wrapped.error());
+  }
+  Segment seg;
+  seg.page = &page_node_page(*screen_cursor_node(screen));
+  seg.row = cursor.page_row;
+  seg.cells = cursor.page_cell;
+  seg.x = cursor.x;
+  seg.limit = cursor.x > terminal.scroll_region.right ? terminal.cols : uint16_t(terminal.scroll_region.right + 1u);
+  seg.style = cursor.style_id;
+  seg.link = cursor.hyperlink_id;
+  seg.cleared = seg.row->cleared;
+  seg.base = word_of(Cell{.style_id = cursor.style_id,
+                          .protected_ = cursor.protected_,
+                          .hyperlink = kLink,
+                          .semantic_content = cursor.semantic_content});
+  if constexpr (kLink) seg.room = hyperlink_map_room(*seg.page);
+  return seg;
+}
+
+// Whether the run's variant fits the cursor's hyperlink, and the cursor
+// lies left of the right limit (print can leave it beyond the row after a
+// widened cluster in a one-column region; it is print's to handle then).
+template <bool kLink>
+bool segment_usable(const Segment& seg) {
+  return (seg.link != 0) == kLink && seg.x < seg.limit;
+}
+
+// The references and flags of everything written, the cursor after it, and
+// pending wrap when the segment reached the right limit.
+template <bool kLink>
+void segment_end(Terminal& terminal, Segment& seg) {
+  if (seg.used == 0) return;
+  Row& row = *seg.row;
+  row.dirty = 1;
+  row.cleared = 0;
+  if (seg.claims != 0 && seg.style != 0) {
+    set_use_n<StyleItem>(seg.page->style_set, page_block(*seg.page), seg.style, seg.claims);
+    row.styled = 1;
+  }
+  if constexpr (kLink) {
+    set_use_n<HyperlinkItem>(seg.page->hyperlink_set, page_block(*seg.page), seg.link, seg.used);
+    row.hyperlink = 1;
+  }
+  ScreenCursor& cursor = terminal.active->cursor;
+  const uint16_t end = uint16_t(seg.x + seg.used);
+  const bool pending = end == seg.limit;
+  const uint16_t x = pending ? uint16_t(end - 1u) : end;
+  cursor.page_cell = seg.cells + (x - seg.x);
+  cursor.x = x;
+  cursor.page_pin->x = x;
+  cursor.pending_wrap = pending;
+  terminal.previous_char = seg.last;
+}
+
+// Whether print would overwrite the cell with one of width `wide` without
+// touching a neighbour, a grapheme or a hyperlink entry.
+bool overwritable(uint64_t old, uint64_t wide) {
+  if ((old & kTagBits) == kGraphemeTag || (old & kLinkBit) != 0) return false;
+  const uint64_t was = old & kWideBits;
+  return was == wide || was == 0 || was == kSpacerHead;
+}
+
+// A cell of another style gives its reference back; the cursor style's
+// references are taken once per segment.
+void run_claim_cells_for_style(Segment& seg, uint64_t old) {
+  const auto style = uint16_t((old & kStyleBits) >> kStyleShift);
+  if (style == seg.style) return;
+  if (style != 0) page_style_release(*seg.page, style);
+  ++seg.claims;
+}
+
+// Four cells of the cursor's style with nothing else to release.
+bool four_cells_plain(const Cell* cells, uint64_t expect) {
+  const __m128i mask = _mm_set1_epi64x(int64_t(kCheckBits));
+  const __m128i want = _mm_set1_epi64x(int64_t(expect));
+  const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells)), mask);
+  const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 2)), mask);
+  const __m128i eq = _mm_and_si128(_mm_cmpeq_epi32(a, want), _mm_cmpeq_epi32(b, want));
+  return _mm_movemask_epi8(eq) == 0xFFFF;
+}
+
+// How many of the next codepoints in 16..255 lead the eight at `cps`.
+unsigned latin1_prefix(const uint32_t* cps) {
+  // c - 16 < 240 as an unsigned compare, done signed with the top bit flipped.
+  const __m128i shift = _mm_set1_epi32(0x7FFFFFF0);
+  const __m128i top = _mm_set1_epi32(int32_t(0x800000F0u));
+  const __m128i a = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cps)), shift);
+  const __m128i b = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cps + 4)), shift);
+  const __m128i in = _mm_packs_epi32(_mm_cmplt_epi32(a, top), _mm_cmplt_epi32(b, top));
+  const auto mask = unsigned(_mm_movemask_epi8(in));
+  if (mask == 0xFFFF) return 8;
+  return unsigned(std::countr_zero(~mask)) / 2;
+}
+
+// How many of the first `max` codepoints at `cps` in a row lie in 16..255.
+size_t latin1_run(const uint32_t* cps, size_t max) {
+  size_t j = 0;
+  while (j + 8 <= max) {
+    const unsigned in = latin1_prefix(cps + j);
+    j += in;
+    if (in < 8) return j;
+  }
+  while (j < max && cps[j] - 16u < 240u) ++j;
+  return j;
+}
+
+uint32_t shown(const SliceContext& ctx, uint32_t c) {
+  return ctx.translate != nullptr && c <= 255 ? (*ctx.translate)[c] : c;
+}
+
+template <bool kLink>
+void link_cells(Segment& seg, Cell* cells, uint32_t n) {
+  if constexpr (kLink) {
+    Page& page = *seg.page;
+    uint8_t* block = page_block(page);
+    for (uint32_t q = 0; q < n; ++q) {
+      const uint32_t slot = offset_map_insert_slot(page.hyperlink_map, block, page_cell_offset(page, cells[q]));
+      *offset_map_value<uint16_t>(page.hyperlink_map, block, slot) = seg.link;
+    }
+    seg.room -= n;
+  }
+}
+
+// How many of the next k cells take a narrow character; styles of the cells
+// that do are claimed.
+uint32_t narrow_check(Segment& seg, uint32_t k) {
+  if (seg.cleared) {
+    seg.claims += k;
+    return k;
+  }
+  Cell* cells = seg.cells + seg.used;
+  const uint64_t expect = uint64_t{seg.style} << kStyleShift;
+  uint32_t m = 0;
+  while (m < k) {
+    if (m + 4 <= k && four_cells_plain(cells + m, expect)) {
+      m += 4;
+      continue;
+    }
+    const uint32_t stop = std::min(m + 4, k);
+    for (; m < stop; ++m) {
+      const uint64_t old = word_of(cells[m]);
+      if (!overwritable(old, 0)) return m;
+      run_claim_cells_for_style(seg, old);
+    }
+  }
+  return m;
+}
+
+template <bool kLink>
+void narrow_write(Segment& seg, const SliceContext& ctx, const uint32_t* cps, uint32_t m) {
+  Cell* cells = seg.cells + seg.used;
+  uint32_t q = 0;
+  if (ctx.translate == nullptr) {
+    const __m128i base = _mm_set1_epi64x(int64_t(seg.base));
+    const __m128i zero = _mm_setzero_si128();
+    for (; q + 4 <= m; q += 4) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cps + q));
+      const __m128i lo = _mm_or_si128(_mm_slli_epi64(_mm_unpacklo_epi32(v, zero), kCodepointShift), base);
+      const __m128i hi = _mm_or_si128(_mm_slli_epi64(_mm_unpackhi_epi32(v, zero), kCodepointShift), base);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + q), lo);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + q + 2), hi);
+    }
+  }
+  for (; q < m; ++q) cells[q] = cell_of(seg.base | uint64_t{shown(ctx, cps[q])} << kCodepointShift);
+  link_cells<kLink>(seg, cells, m);
+  seg.used += m;
+  seg.last = cps[m - 1];
+}
+
+// How many of the next k wide characters (two cells each) fit without
+// bookkeeping; styles of their cells are claimed.
+uint32_t wide_check(Segment& seg, uint32_t k) {
+  if (seg.cleared) {
+    seg.claims += 2 * k;
+    return k;
+  }
+  Cell* cells = seg.cells + seg.used;
+  const uint64_t expect = uint64_t{seg.style} << kStyleShift;
+  uint32_t m = 0;
+  while (m < k) {
+    if (m + 2 <= k && four_cells_plain(cells + 2 * m, expect)) {
+      m += 2;
+      continue;
+    }
+    const uint64_t head = word_of(cells[2 * m]);
+    const uint64_t tail = word_of(cells[2 * m + 1]);
+    if (!overwritable(head, kWideWide) || !overwritable(tail, kWideTail)) return m;
+    run_claim_cells_for_style(seg, head);
+    run_claim_cells_for_style(seg, tail);
+    ++m;
+  }
+  return m;
+}
+
+template <bool kLink>
+void wide_write(Segment& seg, const uint32_t* cps, uint32_t m) {
+  Cell* cells = seg.cells + seg.used;
+  for (uint32_t q = 0; q < m; ++q) {
+    cells[2 * q] = cell_of(seg.base | kWideWide | uint64_t{cps[q]} << kCodepointShift);
+    cells[2 * q + 1] = cell_of(seg.base | kWideTail);
+  }
+  link_cells<kLink>(seg, cells, 2 * m);
+  seg.used += 2 * m;
+  seg.last = cps[m - 1];
+}
+
+// The run width of cps[j] printed right after cps[j - 1], which a run wrote
+// alone into its cell; 0 when it must go to terminal_print.
+uint8_t width_after(const SliceContext& ctx, std::span<const uint32_t> cps, size_t j) {
+  const uint32_t c = cps[j];
+  const uint8_t width = slice_run_width(ctx, c);
+  if (width != 0 && ctx.clusters && c > 255 && !slice_starts_cluster(cps[j - 1], c)) return 0;
+  return width;
+}
+
+// The end of the narrow run that continues at j.
+size_t narrow_extent(const SliceContext& ctx, std::span<const uint32_t> cps, size_t j) {
+  const size_t n = cps.size();
+  while (j < n) {
+    while (j + 8 <= n) {
+      const unsigned in = latin1_prefix(cps.data() + j);
+      j += in;
+      if (in < 8) break;
+    }
+    if (j == n || width_after(ctx, cps, j) != 1) break;
+    ++j;
+  }
+  return j;
+}
+
+size_t wide_extent(const SliceContext& ctx, std::span<const uint32_t> cps, size_t j) {
+  while (j < cps.size() && cps[j] > 255 && width_after(ctx, cps, j) == 2) ++j;
+  return j;
+}
+
+template <bool kLink>
+Result<RunEnd> narrow_run(Terminal& terminal, const SliceContext& ctx, std::span<const uint32_t> cps, size_t i) {
+  const size_t end = narrow_extent(ctx, cps, i + 1);
+  while (i < end) {
+    Result<Segment> begun = segment_begin<kLink>(terminal, cps[i]);
+    if (!begun) return fail(begun.error());
+    Segment& seg = *begun;
+    if (!segment_usable<kLink>(seg)) return RunEnd{i, false};
+    auto k = uint32_t(std::min<size_t>(end - i, seg.limit - seg.x));
+    if constexpr (kLink) k = std::min(k, seg.room);
+    const uint32_t m = narrow_check(seg, k);
+    if (m > 0) narrow_write<kLink>(seg, ctx, cps.data() + i, m);
+    segment_end<kLink>(terminal, seg);
+    i += m;
+    if (m == 0 || m < k) return RunEnd{i, true};
+  }
+  return RunEnd{end, false};
+}
+
+template <bool kLink>
+Result<RunEnd> wide_run(Terminal& terminal, const SliceContext& ctx, std::span<const uint32_t> cps, size_t i) {
+  const size_t end = wide_extent(ctx, cps, i + 1);
+  while (i < end) {
+    Result<Segment> begun = segment_begin<kLink>(terminal, cps[i]);
+    if (!begun) return fail(begun.error());
+    Segment& seg = *begun;
+    if (!segment_usable<kLink>(seg)) return RunEnd{i, false};
+    // A one-column region and the spacer head before a wrap are print's.
+    if (terminal.scroll_region.left + 1u == seg.limit) return RunEnd{i, true};
+    auto k = uint32_t(std::min<size_t>(end - i, (seg.limit - seg.x) / 2u));
+    if constexpr (kLink) k = std::min(k, seg.room / 2);
+    const uint32_t m = wide_check(seg, k);
+    if (m > 0) wide_write<kLink>(seg, cps.data() + i, m);
+    segment_end<kLink>(terminal, seg);
+    i += m;
+    if (m == 0 || m < k) return RunEnd{i, true};
+  }
+  return RunEnd{end, false};
+}
+
+enum class FillEnd : uint8_t { row_full, natural, same_width, single };
+
+struct MixedState {
+  size_t i = 0;
+  uint8_t width = 0;       // of cps[i], which is eligible
+  uint8_t same_width = 0;  // of the codepoints just written
+  uint32_t same = 0;       // how many of them in a row
+};
+
+// Narrow and wide cells one after another within one segment. kCleared: the
+// row holds default blanks only, so nothing needs to be looked at;
+// kBoundaries: each codepoint above 255 must start a new cluster.
+template <bool kLink, bool kCleared, bool kBoundaries>
+FillEnd mixed_run_fill(const Terminal& terminal, Segment& seg, const SliceContext& ctx,
+                       std::span<const uint32_t> cps, MixedState& st) {
+  const uint32_t avail = seg.limit - seg.x;
+  const bool one_column = terminal.scroll_region.left + 1u == seg.limit;
+  for (;;) {
+    const uint32_t c = cps[st.i];
+    Cell* cell = seg.cells + seg.used;
+    if (st.width == 1) {
+      // The narrow codepoint and the codepoints up to 255 after it, at once.
+      uint32_t cap = avail - seg.used;
+      if constexpr (kLink) cap = std::min(cap, seg.room);
+      if (cap == 0) return FillEnd::single;
+      const auto n = uint32_t(1 + latin1_run(cps.data() + st.i + 1, std::min<size_t>(cps.size() - st.i - 1, cap - 1)));
+      const uint32_t m = narrow_check(seg, n);
+      if (m > 0) narrow_write<kLink>(seg, ctx, cps.data() + st.i, m);
+      st.same = st.same_width == 1 ? st.same + m : m;
+      st.same_width = 1;
+      st.i += m;
+      if (m < n) return FillEnd::single;
+    } else {
+      if (one_column || seg.used + 2 > avail) return FillEnd::single;
+      if constexpr (kLink) {
+        if (seg.room < 2) return FillEnd::single;
+      }
+      if constexpr (kCleared) {
+        seg.claims += 2;
+      } else {
+        const uint64_t head = word_of(cell[0]);
+        const uint64_t tail = word_of(cell[1]);
+        if (!overwritable(head, kWideWide) || !overwritable(tail, kWideTail)) return FillEnd::single;
+        run_claim_cells_for_style(seg, head);
+        run_claim_cells_for_style(seg, tail);
+      }
+      cell[0] = cell_of(seg.base | kWideWide | uint64_t{c} << kCodepointShift);
+      cell[1] = cell_of(seg.base | kWideTail);
+      link_cells<kLink>(seg, cell, 2);
+      seg.used += 2;
+      seg.last = c;
+      st.same = st.same_width == 2 ? st.same + 1 : 1;
+      st.same_width = 2;
+      ++st.i;
+    }
+    if (st.same >= kMixedSameWidthLimit) return FillEnd::same_width;
+    if (seg.used == avail) return FillEnd::row_full;
+    if (st.i == cps.size()) return FillEnd::natural;
+    st.width = slice_run_width(ctx, cps[st.i]);
+    if constexpr (kBoundaries) {
+      if (st.width != 0 && cps[st.i] > 255 && !slice_starts_cluster(cps[st.i - 1], cps[st.i])) st.width = 0;
+    }
+    if (st.width == 0) return FillEnd::natural;
+  }
+}
+
+template <bool kLink>
+FillEnd mixed_fill_variant(const Terminal& terminal, Segment& seg, const SliceContext& ctx,
+                           std::span<const uint32_t> cps, MixedState& st) {
+  if (seg.cleared) {
+    return ctx.clusters ? mixed_run_fill<kLink, true, true>(terminal, seg, ctx, cps, st)
+                        : mixed_run_fill<kLink, true, false>(terminal, seg, ctx, cps, st);
+  }
+  return ctx.clusters ? mixed_run_fill<kLink, false, true>(terminal, seg, ctx, cps, st)
+                      : mixed_run_fill<kLink, false, false>(terminal, seg, ctx, cps, st);
+}
+
+template <bool kLink>
+Result<RunEnd> mixed_run(Terminal& terminal, const SliceContext& ctx, std::span<const uint32_t> cps, size_t i) {
+  MixedState st{.i = i, .width = slice_run_width(ctx, cps[i])};
+  for (;;) {
+    Result<Segment> begun = segment_begin<kLink>(terminal, cps[st.i]);
+    if (!begun) return fail(begun.error());
+    Segment& seg = *begun;
+    if (!segment_usable<kLink>(seg)) return RunEnd{st.i, false};
+    const FillEnd end = mixed_fill_variant<kLink>(terminal, seg, ctx, cps, st);
+    segment_end<kLink>(terminal, seg);
+    if (end == FillEnd::single) return RunEnd{st.i, true};
+    if (end != FillEnd::row_full || st.i == cps.size()) return RunEnd{st.i, false};
+    st.width = width_after(ctx, cps, st.i);
+    if (st.width == 0) return RunEnd{st.i, false};
+  }
+}
+
+}  // namespace
+
+uint8_t slice_run_width(const SliceContext& ctx, uint32_t c) {
+  if (c - 16u < 240u) return 1;
+  if (c < 16 || !ctx.wide_ok || c > 0x10FFFF || c == kKittyPlaceholder) return 0;
+  return properties_width(codepoint_properties(c));
+}
+
+bool slice_starts_cluster(uint32_t previous, uint32_t c) {
+  return grapheme_break_step(properties_break_class(codepoint_properties(previous)),
+                             properties_break_class(codepoint_properties(c)), 0)
+      .boundary;
+}
+
+Result<RunEnd> print_slice_narrow_run(Terminal& terminal, const SliceContext& ctx, std::span<const uint32_t> cps,
+                                      size_t start) {
+  return narrow_run<false>(terminal, ctx, cps, start);
+}
+
+Result<RunEnd> print_slice_narrow_run_hyperlink(Terminal& terminal, const SliceContext& ctx,
+                                                std::span<const uint32_t> cps, size_t start) {
+  return narrow_run<true>(terminal, ctx, cps, start);
+}
+
+Result<RunEnd> print_slice_wide_run(Terminal& terminal, const SliceContext& ctx, std::span<const uint32_t> cps,
+                                    size_t start) {
+  return wide_run<false>(terminal, ctx, cps, start);
+}
+
+Result<RunEnd> print_slice_wide_run_hyperlink(Terminal& terminal, const SliceContext& ctx,
+                                              std::span<const uint32_t> cps, size_t start) {
+  return wide_run<true>(terminal, ctx, cps, start);
+}
+
+Result<RunEnd> print_slice_mixed_run(Terminal& terminal, const SliceContext& ctx, std::span<const uint32_t> cps,
+                                     size_t start) {
+  return mixed_run<false>(terminal, ctx, cps, start);
+}
+
+Result<RunEnd> print_slice_mixed_run_hyperlink(Terminal& terminal, const SliceContext& ctx,
+                                               std::span<const uint32_t> cps, size_t start) {
+  return mixed_run<true>(terminal, ctx, cps, start);
+}
+
+}  // namespace plinket::terminal

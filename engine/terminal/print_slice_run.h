@@ -1,0 +1,62 @@
+// The run writers behind terminal_print_slice. Each places a run of
+// printable codepoints into the cursor row one row segment at a time, doing
+// once per segment what print does for every cell: the cursor style's
+// references, the hyperlink's references, row flags, cursor and pending
+// wrap. A destination cell that needs more (a grapheme, half of a wide
+// character, a hyperlink of its own), a wide character that does not fit,
+// or a full hyperlink map ends the run, and that codepoint goes to
+// terminal_print. Nothing here allocates.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "engine/base/error.h"
+
+namespace plinket::terminal {
+
+struct Terminal;
+
+// What holds for the whole slice.
+struct SliceContext {
+  const std::array<uint16_t, 256>* translate = nullptr;  // GL's table; null when GL shows codepoints as they are
+  bool wide_ok = false;   // codepoints above 255 may go through the runs
+  bool clusters = false;  // mode 2027
+};
+
+// The cell width a run gives `c`, or 0 when c always goes to terminal_print.
+// Under mode 2027 the caller still has to rule out that c joins the cluster
+// before it.
+uint8_t slice_run_width(const SliceContext& ctx, uint32_t c);
+
+// Whether `c` starts a new cluster after `previous`, a codepoint that sits
+// alone in its cell.
+bool slice_starts_cluster(uint32_t previous, uint32_t c);
+
+struct RunEnd {
+  size_t next = 0;      // the first codepoint not printed
+  bool single = false;  // it must go to terminal_print before a run resumes
+};
+
+// Each starts at `start`, whose codepoint has been found eligible (width 1
+// for the narrow run, 2 for the wide run, either for the mixed run), with
+// everything before it printed. Errors are those of the soft wrap. The
+// hyperlink variants give every cell the cursor's hyperlink. A run whose
+// variant does not match the cursor's hyperlink (the cursor moved to a page
+// that could not take it) stops where it is, with nothing more written.
+Result<RunEnd> print_slice_narrow_run(Terminal& terminal, const SliceContext& ctx,
+                                      std::span<const uint32_t> cps, size_t start);
+Result<RunEnd> print_slice_narrow_run_hyperlink(Terminal& terminal, const SliceContext& ctx,
+                                                std::span<const uint32_t> cps, size_t start);
+Result<RunEnd> print_slice_wide_run(Terminal& terminal, const SliceContext& ctx,
+                                    std::span<const uint32_t> cps, size_t start);
+Result<RunEnd> print_slice_wide_run_hyperlink(Terminal& terminal, const SliceContext& ctx,
+                                              std::span<const uint32_t> cps, size_t start);
+Result<RunEnd> print_slice_mixed_run(Terminal& terminal, const SliceContext& ctx,
+                                     std::span<const uint32_t> cps, size_t start);
+Result<RunEnd> print_slice_mixed_run_hyperlink(Terminal& terminal, const SliceContext& ctx,
+                                               std::span<const uint32_t> cps, size_t start);
+
+}  // namespace plinket::terminal
