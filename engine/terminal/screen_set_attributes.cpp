@@ -1,5 +1,8 @@
 #include "engine/terminal/screen_set_attributes.h"
 
+#include <bit>
+#include <cstddef>
+
 #include "engine/base/log.h"
 #include "engine/terminal/screen.h"
 #include "engine/terminal/screen_cursor.h"
@@ -7,6 +10,53 @@
 namespace plinket::terminal {
 
 namespace {
+
+// The walk keeps the style as two words in registers: byte-wise writes into
+// a `Style` in memory would stall the comparison with the old style that
+// follows. `low` holds the foreground and background colours, `high` the
+// underline colour and the flags.
+struct StyleWords {
+  uint64_t low = 0;
+  uint64_t high = 0;
+};
+static_assert(sizeof(StyleWords) == sizeof(Style));
+
+static_assert(offsetof(Style, fg_color) == 0 && offsetof(Style, bg_color) == 4);
+static_assert(offsetof(Style, underline_color) == 8 && offsetof(Style, flags) == 12);
+
+// Flag bits of `high`, as StyleFlags lays them out above the underline colour.
+enum : uint8_t {
+  kBold = 32, kItalic, kFaint, kBlink, kInverse, kInvisible, kStrikethrough, kOverline, kUnderline,
+};
+constexpr uint64_t kUnderlineMask = uint64_t{7} << kUnderline;
+constexpr uint64_t kLow32 = 0xFFFFFFFF;
+
+constexpr uint64_t bit(uint8_t index) { return uint64_t{1} << index; }
+
+StyleWords style_words(const Style& style) { return std::bit_cast<StyleWords>(style); }
+Style words_style(StyleWords words) { return std::bit_cast<Style>(words); }
+
+// A colour as its 32-bit word: tag in the low byte, then red, green, blue
+// (a palette index in place of red).
+uint32_t palette_word(uint16_t index) { return uint32_t(ColorTag::palette) | uint32_t(index & 0xFF) << 8; }
+uint32_t rgb_word(uint16_t red, uint16_t green, uint16_t blue) {
+  return uint32_t(ColorTag::rgb) | uint32_t(red & 0xFF) << 8 | uint32_t(green & 0xFF) << 16 |
+         uint32_t(blue & 0xFF) << 24;
+}
+
+enum class ColorSlot : uint8_t { fg, bg, underline };
+
+void set_color(StyleWords& w, ColorSlot slot, uint32_t color) {
+  switch (slot) {
+    case ColorSlot::fg: w.low = (w.low & ~kLow32) | color; break;
+    case ColorSlot::bg: w.low = (w.low & kLow32) | uint64_t{color} << 32; break;
+    case ColorSlot::underline: w.high = (w.high & ~kLow32) | color; break;
+  }
+}
+
+void set_underline(StyleWords& w, Underline kind) {
+  w.high = (w.high & ~kUnderlineMask) | uint64_t(kind) << kUnderline;
+}
 
 bool has_colon(const AttributeIterator& it, size_t i) { return i < 32 && ((it.separators >> i) & 1) != 0; }
 
@@ -17,14 +67,13 @@ void skip_colon_group(AttributeIterator& it) {
   if (it.index < it.params.size()) ++it.index;
 }
 
-StyleColor rgb_at(const AttributeIterator& it, size_t i) {
-  return style_color_rgb(static_cast<uint8_t>(it.params[i]), static_cast<uint8_t>(it.params[i + 1]),
-                         static_cast<uint8_t>(it.params[i + 2]));
+uint32_t rgb_at(const AttributeIterator& it, size_t i) {
+  return rgb_word(it.params[i], it.params[i + 1], it.params[i + 2]);
 }
 
 // 38, 48 or 58 at the index. A form that is incomplete consumes only the
 // introducer, so what follows it counts as parameters of their own.
-void extended_color(AttributeIterator& it, StyleColor& target) {
+void extended_color(AttributeIterator& it, StyleWords& w, ColorSlot slot) {
   const size_t i = it.index;
   const size_t n = it.params.size();
   const size_t left = n - i;
@@ -33,13 +82,13 @@ void extended_color(AttributeIterator& it, StyleColor& target) {
   const uint16_t selector = it.params[i + 1];
   if (selector == 5) {
     if (left == 2) return;
-    target = style_color_palette(static_cast<uint8_t>(it.params[i + 2]));
+    set_color(w, slot, palette_word(it.params[i + 2]));
     it.index = i + 3;
     return;
   }
   if (selector != 2 || left < 5) return;
   if (!has_colon(it, i)) {
-    target = rgb_at(it, i + 2);
+    set_color(w, slot, rgb_at(it, i + 2));
     it.index = i + 5;
     return;
   }
@@ -47,10 +96,10 @@ void extended_color(AttributeIterator& it, StyleColor& target) {
   size_t colons = 0;
   for (size_t j = i + 1; j + 1 < n && has_colon(it, j); ++j) ++colons;
   if (colons == 3) {
-    target = rgb_at(it, i + 2);
+    set_color(w, slot, rgb_at(it, i + 2));
     it.index = i + 5;
   } else if (colons == 4) {
-    target = rgb_at(it, i + 3);
+    set_color(w, slot, rgb_at(it, i + 3));
     it.index = i + 6;
   } else {
     it.index = i;
@@ -59,7 +108,7 @@ void extended_color(AttributeIterator& it, StyleColor& target) {
 }
 
 // 4:x at the index.
-void underline_subparameter(AttributeIterator& it, Style& style) {
+void underline_subparameter(AttributeIterator& it, StyleWords& w) {
   const size_t i = it.index;
   if (i + 1 >= it.params.size()) {
     it.index = i + 1;
@@ -70,77 +119,76 @@ void underline_subparameter(AttributeIterator& it, Style& style) {
     return;
   }
   uint16_t kind = it.params[i + 1];
-  style.flags.underline = kind <= 5 ? static_cast<Underline>(kind) : Underline::single;
+  set_underline(w, kind <= 5 ? static_cast<Underline>(kind) : Underline::single);
   it.index = i + 2;
 }
 
-void apply_one(AttributeIterator& it, Style& style) {
+void apply_one(AttributeIterator& it, StyleWords& w) {
   const uint16_t p = it.params[it.index];
   const bool colon = has_colon(it, it.index);
   if (colon && p != 4 && p != 38 && p != 48 && p != 58) return skip_colon_group(it);
-  StyleFlags& flags = style.flags;
   switch (p) {
-    case 0: style = Style{}; break;
-    case 1: flags.bold = 1; break;
-    case 2: flags.faint = 1; break;
-    case 3: flags.italic = 1; break;
+    case 0: w = StyleWords{}; break;
+    case 1: w.high |= bit(kBold); break;
+    case 2: w.high |= bit(kFaint); break;
+    case 3: w.high |= bit(kItalic); break;
     case 4:
-      if (colon) return underline_subparameter(it, style);
-      flags.underline = Underline::single;
+      if (colon) return underline_subparameter(it, w);
+      set_underline(w, Underline::single);
       break;
-    case 5: case 6: flags.blink = 1; break;
-    case 7: flags.inverse = 1; break;
-    case 8: flags.invisible = 1; break;
-    case 9: flags.strikethrough = 1; break;
-    case 21: flags.underline = Underline::double_; break;
-    case 22: flags.bold = 0; flags.faint = 0; break;
-    case 23: flags.italic = 0; break;
-    case 24: flags.underline = Underline::none; break;
-    case 25: flags.blink = 0; break;
-    case 27: flags.inverse = 0; break;
-    case 28: flags.invisible = 0; break;
-    case 29: flags.strikethrough = 0; break;
+    case 5: case 6: w.high |= bit(kBlink); break;
+    case 7: w.high |= bit(kInverse); break;
+    case 8: w.high |= bit(kInvisible); break;
+    case 9: w.high |= bit(kStrikethrough); break;
+    case 21: set_underline(w, Underline::double_); break;
+    case 22: w.high &= ~(bit(kBold) | bit(kFaint)); break;
+    case 23: w.high &= ~bit(kItalic); break;
+    case 24: set_underline(w, Underline::none); break;
+    case 25: w.high &= ~bit(kBlink); break;
+    case 27: w.high &= ~bit(kInverse); break;
+    case 28: w.high &= ~bit(kInvisible); break;
+    case 29: w.high &= ~bit(kStrikethrough); break;
     case 30: case 31: case 32: case 33: case 34: case 35: case 36: case 37:
-      style.fg_color = style_color_palette(static_cast<uint8_t>(p - 30));
+      set_color(w, ColorSlot::fg, palette_word(p - 30));
       break;
-    case 38: return extended_color(it, style.fg_color);
-    case 39: style.fg_color = StyleColor{}; break;
+    case 38: return extended_color(it, w, ColorSlot::fg);
+    case 39: set_color(w, ColorSlot::fg, 0); break;
     case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47:
-      style.bg_color = style_color_palette(static_cast<uint8_t>(p - 40));
+      set_color(w, ColorSlot::bg, palette_word(p - 40));
       break;
-    case 48: return extended_color(it, style.bg_color);
-    case 49: style.bg_color = StyleColor{}; break;
-    case 53: flags.overline = 1; break;
-    case 55: flags.overline = 0; break;
-    case 58: return extended_color(it, style.underline_color);
-    case 59: style.underline_color = StyleColor{}; break;
+    case 48: return extended_color(it, w, ColorSlot::bg);
+    case 49: set_color(w, ColorSlot::bg, 0); break;
+    case 53: w.high |= bit(kOverline); break;
+    case 55: w.high &= ~bit(kOverline); break;
+    case 58: return extended_color(it, w, ColorSlot::underline);
+    case 59: set_color(w, ColorSlot::underline, 0); break;
     case 90: case 91: case 92: case 93: case 94: case 95: case 96: case 97:
-      style.fg_color = style_color_palette(static_cast<uint8_t>(p - 90 + 8));
+      set_color(w, ColorSlot::fg, palette_word(p - 90 + 8));
       break;
     case 100: case 101: case 102: case 103: case 104: case 105: case 106: case 107:
-      style.bg_color = style_color_palette(static_cast<uint8_t>(p - 100 + 8));
+      set_color(w, ColorSlot::bg, palette_word(p - 100 + 8));
       break;
     default: break;
   }
   ++it.index;
 }
 
+StyleWords walk(AttributeIterator& it, StyleWords w) {
+  if (it.params.empty()) return StyleWords{};
+  while (it.index < it.params.size()) apply_one(it, w);
+  return w;
+}
+
 }  // namespace
 
-void attributes_apply(AttributeIterator& it, Style& style) {
-  if (it.params.empty()) {
-    style = Style{};
-    return;
-  }
-  while (it.index < it.params.size()) apply_one(it, style);
-}
+void attributes_apply(AttributeIterator& it, Style& style) { style = words_style(walk(it, style_words(style))); }
 
 Result<void> screen_set_attributes(Screen& screen, AttributeIterator it) {
   const Style before = screen.cursor.style;
-  Style style = before;
-  attributes_apply(it, style);
-  if (style_equal(style, before)) return {};
-  screen.cursor.style = style;
+  const StyleWords old_words = style_words(before);
+  const StyleWords words = walk(it, old_words);
+  if (words.low == old_words.low && words.high == old_words.high) return {};
+  screen.cursor.style = words_style(words);
   Result<void> committed = screen_update_cursor_style(screen);
   if (committed) return {};
   screen.cursor.style = before;

@@ -48,11 +48,13 @@ std::vector<Sequence> sequences() {
 
 void BM_ScreenSetAttributes(benchmark::State& state) {
   static const std::vector<Sequence> input = sequences();
-  Screen screen = screen_init(page_block_allocator(), c_allocator(), ScreenOptions{.cols = 80, .rows = 24}).value();
+  Screen screen =
+      screen_init(page_block_allocator(), c_allocator(), ScreenOptions{.cols = 80, .rows = 24}).value();
   size_t bytes = 0;
   for (auto _ : state) {
     for (const Sequence& s : input) {
-      Result<void> result = screen_set_attributes(screen, AttributeIterator{.params = s.params, .separators = s.separators});
+      AttributeIterator it{.params = s.params, .separators = s.separators};
+      Result<void> result = screen_set_attributes(screen, it);
       benchmark::DoNotOptimize(result);
       bytes += s.bytes;
     }

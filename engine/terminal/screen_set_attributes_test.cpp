@@ -159,7 +159,8 @@ struct FullStyleSet {
       held.push_back(s.screen.cursor.style_id);
     }
     for (uint16_t i = 0; i < 1024; ++i) {
-      Result<uint16_t> id = page_style_add(s.cursor_page(), style_with_bg(style_color_rgb(uint8_t(i), uint8_t(i >> 8), 1)));
+      Style filler = style_with_bg(style_color_rgb(uint8_t(i), uint8_t(i >> 8), 1));
+      Result<uint16_t> id = page_style_add(s.cursor_page(), filler);
       if (!id) break;
       held.push_back(*id);
     }

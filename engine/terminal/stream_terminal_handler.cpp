@@ -1,11 +1,11 @@
 #include "engine/terminal/stream_terminal_handler.h"
 
 #include "engine/terminal/screen_cursor.h"
-#include "engine/terminal/screen_set_attributes.h"
 #include "engine/terminal/stream.h"
 #include "engine/terminal/stream_terminal.h"
 #include "engine/terminal/stream_terminal_modes.h"
 #include "engine/terminal/stream_terminal_reports.h"
+#include "engine/terminal/stream_terminal_sgr.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_ascii_run.h"
 #include "engine/terminal/terminal_char_edit.h"
@@ -371,26 +371,24 @@ Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
     case T::hierarchical_context:
       break;
 
-    // Modes, attributes, reports and replies, and the soft reset.
     case T::set_mode:
-      result = terminal_set_mode(*this, action.mode, true);
+      stream_terminal_set_mode(*this, action.mode);
       break;
     case T::reset_mode:
-      result = terminal_set_mode(*this, action.mode, false);
+      stream_terminal_reset_mode(*this, action.mode);
       break;
     case T::restore_mode:
-      result = terminal_restore_mode(*this, action.mode);
+      stream_terminal_restore_mode(*this, action.mode);
       break;
     case T::request_mode:
       stream_terminal_request_mode(*this, action.mode);
       break;
     case T::request_mode_unknown:
-      stream_terminal_request_mode_unknown(*this, action.request_mode_unknown.number, action.request_mode_unknown.ansi);
+      stream_terminal_request_mode_unknown(*this, action.request_mode_unknown.number,
+                                           action.request_mode_unknown.ansi);
       break;
     case T::set_attributes:
-      result = screen_set_attributes(
-          active(*this), AttributeIterator{.params = action.set_attributes.params,
-                                           .separators = action.set_attributes.params_sep});
+      stream_terminal_set_attributes(*this, action.set_attributes);
       break;
     case T::size_report:
       stream_terminal_size_report(*this, action.size_report);

@@ -6,14 +6,28 @@
 #include "engine/base/log.h"
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/terminal.h"
+#include "engine/terminal/terminal_cursor_motion.h"
+#include "engine/terminal/terminal_screen_switch.h"
 
 namespace plinket::terminal {
 
 namespace {
 
 // The mouse event modes and formats as the terminal's flags store them.
-enum : uint8_t { kMouseEventNone = 0, kMouseEventX10 = 1, kMouseEventNormal = 2, kMouseEventButton = 3, kMouseEventAny = 4 };
-enum : uint8_t { kMouseFormatX10 = 0, kMouseFormatUtf8 = 1, kMouseFormatSgr = 2, kMouseFormatUrxvt = 3, kMouseFormatSgrPixels = 4 };
+enum : uint8_t {
+  kMouseEventNone = 0,
+  kMouseEventX10 = 1,
+  kMouseEventNormal = 2,
+  kMouseEventButton = 3,
+  kMouseEventAny = 4,
+};
+enum : uint8_t {
+  kMouseFormatX10 = 0,
+  kMouseFormatUtf8 = 1,
+  kMouseFormatSgr = 2,
+  kMouseFormatUrxvt = 3,
+  kMouseFormatSgrPixels = 4,
+};
 
 void set_synchronized_output(StreamTerminalHandler& handler, bool value) {
   ModeState& modes = handler.terminal->modes;
@@ -32,24 +46,6 @@ void cursor_home(Terminal& terminal) {
   screen_cursor_absolute(screen, x, y);
 }
 
-void send_in_band_size_report(StreamTerminalHandler& handler) {
-  if (handler.callbacks.size == nullptr) return;
-  std::optional<TerminalSize> size = handler.callbacks.size(handler);
-  if (!size) return;
-  std::array<uint8_t, 256> buffer;
-  ReplyWriter writer(buffer, &handler.terminal->active->allocator);
-  if (Result<void> built = size_report_encode(writer, kSizeReportInBand, *size); !built) {
-    log_warn(StreamTerminalHandler::kLogScope, "error encoding size report err={}", built.error());
-    return;
-  }
-  reply_send(handler, writer);
-}
-
-void send_visibility_report(StreamTerminalHandler& handler) {
-  std::string_view report = handler.terminal->flags.visible != 0 ? "\x1b[?999;1n" : "\x1b[?999;2n";
-  stream_terminal_write(handler, std::span(reinterpret_cast<const uint8_t*>(report.data()), report.size()));
-}
-
 }  // namespace
 
 Result<void> terminal_set_mode(StreamTerminalHandler& handler, Mode mode, bool value) {
@@ -66,8 +62,7 @@ Result<void> terminal_set_mode(StreamTerminalHandler& handler, Mode mode, bool v
       if (was != value) terminal.flags.dirty_reverse_colors = 1;
       return {};
     case Mode::column_132:
-      if (!modes_get(terminal.modes, Mode::enable_mode_3)) modes_set(terminal.modes, Mode::column_132, false);
-      return {};
+      return terminal_deccolm(terminal, terminal.screens.primary->allocator, value);
     case Mode::origin:
       cursor_home(terminal);
       return {};
@@ -101,11 +96,24 @@ Result<void> terminal_set_mode(StreamTerminalHandler& handler, Mode mode, bool v
     case Mode::mouse_format_sgr_pixels:
       terminal.flags.mouse_format = value ? kMouseFormatSgrPixels : kMouseFormatX10;
       return {};
+    case Mode::alt_screen_legacy:
+      return terminal_switch_screen_mode(terminal, AltScreenVariant::legacy, value);
+    case Mode::alt_screen:
+      return terminal_switch_screen_mode(terminal, AltScreenVariant::alt_screen, value);
+    case Mode::alt_screen_save_cursor_clear_enter:
+      return terminal_switch_screen_mode(terminal, AltScreenVariant::save_cursor_clear_enter, value);
+    case Mode::save_cursor:
+      if (value) {
+        terminal_save_cursor(terminal);
+      } else {
+        terminal_restore_cursor(terminal);
+      }
+      return {};
     case Mode::report_visibility:
-      if (value) send_visibility_report(handler);
+      if (value) stream_terminal_visibility_report(handler);
       return {};
     case Mode::in_band_size_reports:
-      if (value) send_in_band_size_report(handler);
+      if (value) stream_terminal_size_report(handler, kSizeReportInBand);
       return {};
     default:
       return {};
@@ -122,6 +130,24 @@ Result<void> terminal_restore_mode(StreamTerminalHandler& handler, Mode mode) {
     return {};
   }
   return terminal_set_mode(handler, mode, restored);
+}
+
+void stream_terminal_set_mode(StreamTerminalHandler& handler, Mode mode) {
+  if (Result<void> done = terminal_set_mode(handler, mode, true); !done) {
+    log_stream_terminal_action_error(handler, StreamActionTag::set_mode, done.error());
+  }
+}
+
+void stream_terminal_reset_mode(StreamTerminalHandler& handler, Mode mode) {
+  if (Result<void> done = terminal_set_mode(handler, mode, false); !done) {
+    log_stream_terminal_action_error(handler, StreamActionTag::reset_mode, done.error());
+  }
+}
+
+void stream_terminal_restore_mode(StreamTerminalHandler& handler, Mode mode) {
+  if (Result<void> done = terminal_restore_mode(handler, mode); !done) {
+    log_stream_terminal_action_error(handler, StreamActionTag::restore_mode, done.error());
+  }
 }
 
 ModeReport mode_report_state(const ModeState& modes, ModeReportRequest request) {

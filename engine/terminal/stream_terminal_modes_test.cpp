@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/terminal/stream_terminal_reports_test_util.h"
+#include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {
 namespace {
@@ -190,31 +191,125 @@ TEST(StreamTerminalModes, InBandSizeReportOnEverySet) {
   EXPECT_EQ(r.take(), "\x1b[48;24;80;384;640t\x1b[48;24;80;384;640t");
 }
 
-// Every mode set, queried, reset and queried again. DECCOLM stays reset
-// without mode 40, and paste events are unknown to a host that cannot read
-// the clipboard.
+// Every mode set, queried, reset and queried again, as bytes. DECCOLM stays
+// reset without mode 40, and paste events are unknown to a host that cannot
+// read the clipboard.
 TEST(StreamTerminalModes, ConformanceOfEveryMode) {
   RecordingHandler r(80, 24);
   for (const ModeEntry& entry : kModeTable) {
     const Mode mode = entry.mode;
-    const std::string number = std::to_string(mode_number(mode));
-    const std::string prefix = mode_is_ansi(mode) ? "\x1b[" : "\x1b[?";
-    SCOPED_TRACE(prefix.substr(1) + number);
+    const std::string sequence = (mode_is_ansi(mode) ? "\x1b[" : "\x1b[?") + std::to_string(mode_number(mode));
+    SCOPED_TRACE(sequence.substr(1));
     char when_set = '1';
     char when_reset = '2';
     if (mode == Mode::column_132) when_set = '2';
     if (mode == Mode::kitty_paste_events) when_set = when_reset = '0';
-    set(r, mode, true);
-    stream_terminal_request_mode(r.handler, mode);
-    set(r, mode, false);
-    stream_terminal_request_mode(r.handler, mode);
+    r.feed(sequence + "h" + sequence + "$p" + sequence + "l" + sequence + "$p");
     std::string replies;
     for (const std::string& reply : r.replies) {
       if (reply.ends_with("$y")) replies += reply;
     }
     r.replies.clear();
-    EXPECT_EQ(replies, prefix + number + ";" + when_set + "$y" + prefix + number + ";" + when_reset + "$y");
+    EXPECT_EQ(replies, sequence + ";" + when_set + "$y" + sequence + ";" + when_reset + "$y");
   }
+  EXPECT_EQ(r.terminal().active, r.terminal().screens.primary);
+}
+
+TEST(StreamTerminalModes, RequestModeFromBytes) {
+  struct Case {
+    std::string_view input;
+    std::string_view reply;
+  };
+  const Case cases[] = {
+      {"\x1b[?7$p", "\x1b[?7;1$y"},       {"\x1b[4$p", "\x1b[4;2$y"},         {"\x1b[1$p", "\x1b[1;4$y"},
+      {"\x1b[?117$p", "\x1b[?117;4$y"},   {"\x1b[?9999$p", "\x1b[?9999;0$y"}, {"\x1b[?5522$p", "\x1b[?5522;0$y"},
+      {"\x1b[?2004h\x1b[?2004$p", "\x1b[?2004;1$y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
+    RecordingHandler r(80, 24);
+    r.feed(c.input);
+    EXPECT_EQ(r.take(), c.reply);
+  }
+}
+
+TEST(StreamTerminalModes, EffectsFromBytes) {
+  RecordingHandler r(80, 24);
+  Terminal& t = r.terminal();
+  r.record_synchronized_output();
+  r.feed("\x1b[?2026h\x1b[?2026h");
+  EXPECT_EQ(r.synchronized, (std::vector<bool>{true}));
+
+  r.feed("\x1b[?1003h\x1b[?1000l");
+  EXPECT_EQ(t.flags.mouse_event, 0u);
+  EXPECT_TRUE(modes_get(t.modes, Mode::mouse_event_any));
+  r.feed("\x1b[?1006h\x1b[?1015l");
+  EXPECT_EQ(t.flags.mouse_format, 0u);
+
+  // XTSAVE and XTRESTORE take several modes at once.
+  r.feed("\x1b[?7;25s\x1b[?7;25l\x1b[?7;25r");
+  EXPECT_TRUE(modes_get(t.modes, Mode::wraparound));
+  EXPECT_TRUE(modes_get(t.modes, Mode::cursor_visible));
+}
+
+TEST(StreamTerminalModes, DeccolmFromBytes) {
+  RecordingHandler r(80, 24);
+  Terminal& t = r.terminal();
+  r.feed("abc\x1b[5;7H\x1b[?3h");
+  EXPECT_EQ(t.cols, 80);
+  EXPECT_FALSE(modes_get(t.modes, Mode::column_132));
+  ProbeState state = probe_state(t);
+  EXPECT_EQ(state.rows[0], "abc||111");
+  EXPECT_EQ(state.cursor, "6,4");
+
+  r.feed("\x1b[?40h\x1b[?3h");
+  EXPECT_EQ(t.cols, 132);
+  EXPECT_EQ(t.rows, 24);
+  EXPECT_TRUE(modes_get(t.modes, Mode::column_132));
+  state = probe_state(t);
+  EXPECT_EQ(state.rows[0], "||");
+  EXPECT_EQ(state.cursor, "0,0");
+
+  r.feed("x\x1b[?3l");
+  EXPECT_EQ(t.cols, 80);
+  EXPECT_EQ(probe_state(t).rows[0], "||");
+}
+
+TEST(StreamTerminalModes, SavedAlternateScreenModeRestoresThePrimary) {
+  RecordingHandler r(20, 6);
+  Terminal& t = r.terminal();
+  r.feed("main\x1b[3;5H\x1b[?1049s\x1b[?1049h");
+  ASSERT_EQ(t.active, t.screens.alternate);
+  r.feed("alt\x1b[6;1H");
+  r.feed("\x1b[?1049r");
+  EXPECT_EQ(t.active, t.screens.primary);
+  EXPECT_FALSE(modes_get(t.modes, Mode::alt_screen_save_cursor_clear_enter));
+  ProbeState state = probe_state(t);
+  EXPECT_EQ(state.rows[0], "main||1111");
+  EXPECT_EQ(state.cursor, "4,2");
+}
+
+TEST(StreamTerminalModes, SaveCursorMode) {
+  RecordingHandler r(20, 6);
+  r.feed("\x1b[3;5H\x1b[?1048h\x1b[6;1H\x1b[?1048l");
+  EXPECT_EQ(probe_state(r.terminal()).cursor, "4,2");
+}
+
+class StreamTerminalModesLog : public StreamTerminalLogTest {};
+
+TEST_F(StreamTerminalModesLog, AFailedScreenSwitchIsLoggedAndTheStreamGoesOn) {
+  RecordingHandler r(20, 6);
+  FailingAllocator& general = r.t.general;
+  general.fail_index = general.allocations;
+  testing::internal::CaptureStderr();
+  r.feed("\x1b[?47h");
+  general.fail_index = SIZE_MAX;
+  r.feed("\x1b[?47$p");
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("error handling VT action action=.set_mode err=error.OutOfMemory"), std::string::npos) << log;
+  EXPECT_TRUE(r.handler.action_failed);
+  EXPECT_EQ(r.terminal().active, r.terminal().screens.primary);
+  EXPECT_EQ(r.take(), "\x1b[?47;1$y") << "the bit has changed by then";
 }
 
 }  // namespace

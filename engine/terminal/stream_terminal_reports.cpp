@@ -130,9 +130,11 @@ void stream_terminal_device_status(StreamTerminalHandler& handler, DeviceStatusR
     if (!scheme) return;
     return send_text(handler, *scheme == ColorScheme::dark ? "\x1b[?997;1n" : "\x1b[?997;2n");
   }
-  if (request.question && request.number == 998) {
-    return send_text(handler, terminal.flags.visible != 0 ? "\x1b[?999;1n" : "\x1b[?999;2n");
-  }
+  if (request.question && request.number == 998) stream_terminal_visibility_report(handler);
+}
+
+void stream_terminal_visibility_report(StreamTerminalHandler& handler) {
+  send_text(handler, handler.terminal->flags.visible != 0 ? "\x1b[?999;1n" : "\x1b[?999;2n");
 }
 
 void stream_terminal_device_attributes(StreamTerminalHandler& handler, DeviceAttributesRequest request) {
@@ -336,8 +338,8 @@ uint16_t terminal_rect_checksum(const Terminal& terminal, const ChecksumRequest&
   std::optional<Pin> start = page_list_pin(pages, Point{0, top - 1, PointTag::active});
   if (!start) return 0;
   ChecksumWalk walk;
-  PageChunkIterator chunks = page_chunk_iterator(*start, Direction::down,
-                                                 ChunkLimit{.kind = ChunkLimitKind::count, .count = bottom - top + 1});
+  const ChunkLimit rows_asked{.kind = ChunkLimitKind::count, .count = bottom - top + 1};
+  PageChunkIterator chunks = page_chunk_iterator(*start, Direction::down, rows_asked);
   while (std::optional<PageChunk> chunk = page_list_page_iterator_next(chunks)) {
     const Page& page = page_node_page(*chunk->node);
     uint32_t end_col = std::min<uint32_t>(right, page.size.cols);

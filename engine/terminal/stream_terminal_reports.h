@@ -54,10 +54,14 @@ void reply_send(StreamTerminalHandler& handler, ReplyWriter& writer);
 inline constexpr auto kSizeReportInBand = static_cast<SizeReportKind>(48);
 
 void stream_terminal_device_status(StreamTerminalHandler& handler, DeviceStatusRequest request);
+// ESC [ ? 999 ; 1 n while the surface is visible, ESC [ ? 999 ; 2 n while not:
+// the answer to CSI ? 998 n, and what setting mode 2033 sends.
+void stream_terminal_visibility_report(StreamTerminalHandler& handler);
 void stream_terminal_device_attributes(StreamTerminalHandler& handler, DeviceAttributesRequest request);
 void stream_terminal_xtversion(StreamTerminalHandler& handler);
 
-// CSI 14, 16, 18, 19 and 21 t (and the in-band kind for mode 2048).
+// CSI 14, 16, 18, 19 and 21 t, and the in-band report that setting mode
+// 2048 sends.
 void stream_terminal_size_report(StreamTerminalHandler& handler, SizeReportKind kind);
 Result<void> size_report_encode(ReplyWriter& writer, SizeReportKind kind, const TerminalSize& size);
 Result<void> title_report_encode(ReplyWriter& writer, std::string_view title);

@@ -9,7 +9,9 @@
 namespace plinket::terminal {
 namespace {
 
-DeviceStatusRequest dsr(uint16_t number, bool question = false) { return {.number = number, .question = question}; }
+DeviceStatusRequest dsr(uint16_t number, bool question = false) {
+  return {.number = number, .question = question};
+}
 
 TEST(StreamTerminalReports, DeviceStatus) {
   RecordingHandler r(80, 24);
@@ -261,6 +263,71 @@ TEST(StreamTerminalReports, RectChecksumWeighsStylesAndOriginShiftsTheRectangle)
   o.terminal.scroll_region = ScrollRegion{.top = 2, .bottom = 3, .left = 1, .right = 9};
   modes_set(o.terminal.modes, Mode::origin, true);
   EXPECT_EQ(terminal_rect_checksum(o.terminal, {.top = 1, .left = 1, .bottom = 1, .right = 1}), 'D');
+}
+
+TEST(StreamTerminalReports, RepliesFromBytes) {
+  RecordingHandler r(80, 24);
+  r.answer_size();
+  r.size = TerminalSize{.cell_width_px = 8, .cell_height_px = 16, .rows = 24, .columns = 80};
+  r.answer_device_attributes();
+  r.attributes.tertiary.unit_id = 0xAB;
+  r.handler.checksum_reports_enabled = true;
+  struct Case {
+    std::string_view input;
+    std::string_view reply;
+  };
+  const Case cases[] = {
+      {"\x1b[5n", "\x1b[0n"},
+      {"\x1b[6n", "\x1b[1;1R"},
+      {"\x1b[18t", "\x1b[8;24;80t"},
+      {"\x1b[14t", "\x1b[4;384;640t"},
+      {"\x1b[>q", "\x1bP>|libplinket\x1b\\"},
+      {"\x1b[=c", "\x1bP!|000000AB\x1b\\"},
+      {"\x1b[?u", "\x1b[?0u"},
+      {"\x1b[>5u\x1b[?u", "\x1b[?5u"},
+      {"\x1b[3;1;1;1;24;80*y", "\x1bP3!~0000\x1b\\"},
+      {"\x1b[21t", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
+    r.feed(c.input);
+    EXPECT_EQ(r.take(), c.reply);
+  }
+}
+
+TEST(StreamTerminalReports, EnquiryFromBytes) {
+  RecordingHandler r(80, 24);
+  r.answer_enquiry();
+  r.answer = std::string(255, 'x');
+  r.feed("\x05");
+  EXPECT_EQ(r.take(), r.answer);
+  r.answer += 'x';
+  r.feed("\x05");
+  EXPECT_EQ(r.take(), "");
+}
+
+TEST(StreamTerminalReports, ChecksumOfSpacesFromBytes) {
+  RecordingHandler r(10, 3);
+  r.handler.checksum_reports_enabled = true;
+  r.feed(std::string(30, ' ') + "\x1b[1;1;1;1;3;10*y\x1b[1;1;3;1;2;10*y");
+  EXPECT_EQ(r.take(), "\x1bP1!~FFE0\x1b\\\x1bP1!~0000\x1b\\");
+}
+
+TEST(StreamTerminalReports, SoftResetFromBytes) {
+  RecordingHandler r(10, 4);
+  Terminal& t = r.terminal();
+  r.feed("\x1b[2;3r\x1b[?6h\x1b[1;31m\x1b(0\x1b[4hqq\x1b" "7");
+  r.feed("\x1b[!p");
+  EXPECT_EQ(t.scroll_region.top, 0);
+  EXPECT_EQ(t.scroll_region.bottom, 3);
+  EXPECT_FALSE(modes_get(t.modes, Mode::origin));
+  EXPECT_FALSE(modes_get(t.modes, Mode::insert));
+  EXPECT_TRUE(style_is_default(t.active->cursor.style));
+  EXPECT_FALSE(t.active->saved_cursor.has_value());
+  EXPECT_EQ(probe_state(t).cursor, "2,1");
+  r.feed("q");
+  ProbeState state = probe_state(t);
+  EXPECT_EQ(state.rows[1], "\u2500\u2500q|styled|111") << "the line drawing set is gone";
 }
 
 }  // namespace

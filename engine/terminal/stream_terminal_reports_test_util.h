@@ -1,5 +1,6 @@
-// A terminal handler for tests whose write callback records every reply, so
-// a test compares what a query sent with the bytes it expects.
+// A terminal with a stream over its own handler, for tests, whose write
+// callback records every reply, so a test compares what a query sent (by a
+// call or by bytes fed) with the bytes it expects.
 #pragma once
 
 #include <optional>
@@ -7,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/terminal/stream_terminal_handler.h"
+#include "engine/terminal/stream_terminal.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 
 namespace plinket::terminal {
 
 struct RecordingHandler {
   TestTerminal t;
-  StreamTerminalHandler handler;
+  TerminalStream stream;
+  StreamTerminalHandler& handler = stream.handler;
   std::vector<std::string> replies;
   // What the host callbacks answer, once a test installs them.
   std::optional<TerminalSize> size;
@@ -30,12 +32,17 @@ struct RecordingHandler {
       static_cast<RecordingHandler*>(h.callbacks.userdata)->replies.emplace_back(bytes.begin(), bytes.end());
     };
   }
+  ~RecordingHandler() { stream_terminal_deinit(stream); }
   RecordingHandler(const RecordingHandler&) = delete;
   RecordingHandler& operator=(const RecordingHandler&) = delete;
 
-  static RecordingHandler& of(StreamTerminalHandler& h) { return *static_cast<RecordingHandler*>(h.callbacks.userdata); }
+  static RecordingHandler& of(StreamTerminalHandler& h) {
+    return *static_cast<RecordingHandler*>(h.callbacks.userdata);
+  }
 
   Terminal& terminal() { return t.terminal; }
+
+  void feed(std::string_view bytes) { stream_next_slice(stream, bytes); }
 
   void answer_size() {
     handler.callbacks.size = [](StreamTerminalHandler& h) { return of(h).size; };

@@ -53,7 +53,8 @@ TEST(TerminalSoftReset, KeepsTextAndCursorAndResetsMarginsPenAndCharsets) {
 
   // Only the listed modes return to their defaults.
   ModePacked reset_ones = terminal.modes.values ^ kModeDefaults;
-  EXPECT_EQ(reset_ones, mode_bit(Mode::bracketed_paste) | mode_bit(Mode::mouse_event_any) | mode_bit(Mode::cursor_blinking));
+  EXPECT_EQ(reset_ones,
+            mode_bit(Mode::bracketed_paste) | mode_bit(Mode::mouse_event_any) | mode_bit(Mode::cursor_blinking));
   EXPECT_EQ(terminal.status_display, StatusDisplay::main);
   EXPECT_TRUE(terminal.cursor_style_is_default);
   EXPECT_EQ(screen.cursor.shape, terminal.default_cursor_shape);

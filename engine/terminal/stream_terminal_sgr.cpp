@@ -1,0 +1,15 @@
+#include "engine/terminal/stream_terminal_sgr.h"
+
+#include "engine/terminal/screen_set_attributes.h"
+#include "engine/terminal/terminal.h"
+
+namespace plinket::terminal {
+
+void stream_terminal_set_attributes(StreamTerminalHandler& handler, const AttributeParams& attributes) {
+  AttributeIterator it{.params = attributes.params, .separators = attributes.params_sep};
+  if (Result<void> done = screen_set_attributes(*handler.terminal->active, it); !done) [[unlikely]] {
+    log_stream_terminal_action_error(handler, StreamActionTag::set_attributes, done.error());
+  }
+}
+
+}  // namespace plinket::terminal
