@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "engine/terminal/osc_color_request.h"
+#include "engine/terminal/osc_kitty_color_request.h"
 
 namespace plinket::terminal {
 
@@ -81,6 +83,24 @@ struct OscColorOperation {
   OscColorRequestList requests;
   OscColorOp op = OscColorOp::osc_4;
   OscTerminator terminator = OscTerminator::st;
+};
+
+// OSC 21. The requests belong to the OSC parser, like a colour operation's.
+struct OscKittyColor {
+  std::span<const KittyColorRequest> requests;
+  OscTerminator terminator = OscTerminator::st;
+};
+
+enum class ProgramStatusState : uint8_t { idle, working, done, blocked, error, clear };
+
+// OSC 7501: a query ("?") carries only how it ended; a report the whole
+// payload after "7501;", already checked by the parser, and its state.
+struct OscProgramStatus {
+  enum class Kind : uint8_t { query, report };
+  Kind kind = Kind::query;
+  OscTerminator terminator = OscTerminator::st;
+  ProgramStatusState state = ProgramStatusState::idle;
+  std::string_view raw;
 };
 
 // Both texts NUL-terminated; the title is empty for OSC 9.
@@ -156,6 +176,8 @@ struct OscCommand {
     OscKittyProtocol kitty_clipboard_protocol;
     OscKittyProtocol kitty_dnd_protocol;
     OscUnknown unknown;
+    OscKittyColor kitty_color_protocol;
+    OscProgramStatus program_status;
   };
 };
 

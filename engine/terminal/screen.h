@@ -77,6 +77,18 @@ struct ScreenOptions {
   uint16_t rows = 0;
 };
 
+// How the shell wants a click on its prompt turned into cursor movement, as
+// its last OSC 133 prompt mark said (click_events, else cl).
+enum class PromptClick : uint8_t {
+  none,
+  click_events_absolute,
+  click_events_relative,
+  cl_line,
+  cl_multiple,
+  cl_conservative_vertical,
+  cl_smart_vertical,
+};
+
 // The first allocator gives the page blocks; the second (general) one the
 // page list's bookkeeping, the cursor's hyperlink records and the images.
 // `dirty` set means the screen changed as a whole; the render state clears it.
@@ -94,6 +106,7 @@ struct Screen {
   KittyKeyboardFlags kitty_keyboard;
   ProtectedMode protected_mode = ProtectedMode::off;
   bool semantic_seen = false;
+  PromptClick prompt_click = PromptClick::none;
   uint8_t dirty = 0;  // 2 bits
 };
 

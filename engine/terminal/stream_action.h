@@ -183,6 +183,8 @@ struct StreamAction {
     const OscKittyProtocol* kitty_clipboard;
     const OscKittyProtocol* kitty_dnd;
     OscUnknown osc_unknown;
+    const OscKittyColor* kitty_color_report;
+    OscProgramStatus program_status;
   };
 };
 

@@ -106,10 +106,16 @@ std::optional<StreamAction> stream_osc_decode(const OscCommand& command) {
     case C::kitty_text_sizing:
     case C::kitty_desktop_notification:
       return std::nullopt;
-    // OSC 21, 3008 and 7501 are not parsed into these yet.
     case C::kitty_color_protocol:
-    case C::hierarchical_context:
+      action = StreamAction(T::kitty_color_report);
+      action.kitty_color_report = &command.kitty_color_protocol;
+      return action;
     case C::program_status:
+      action = StreamAction(T::program_status);
+      action.program_status = command.program_status;
+      return action;
+    // OSC 3008 is not parsed into this yet.
+    case C::hierarchical_context:
       return std::nullopt;
   }
   return std::nullopt;

@@ -3,8 +3,12 @@
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/stream.h"
 #include "engine/terminal/stream_terminal.h"
+#include "engine/terminal/stream_terminal_clipboard.h"
+#include "engine/terminal/stream_terminal_colors.h"
 #include "engine/terminal/stream_terminal_modes.h"
+#include "engine/terminal/stream_terminal_osc_text.h"
 #include "engine/terminal/stream_terminal_reports.h"
+#include "engine/terminal/stream_terminal_semantic_prompt.h"
 #include "engine/terminal/stream_terminal_sgr.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_ascii_run.h"
@@ -423,15 +427,30 @@ Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
     case T::apc_end:
     case T::apc_put:
     case T::apc_put_slice:
-    case T::window_title:
-    case T::report_pwd:
-    case T::clipboard_contents:
-    case T::kitty_color_report:
-    case T::color_operation:
-    case T::semantic_prompt:
     case T::kitty_clipboard:
     case T::kitty_dnd:
+      break;
+
+    case T::window_title:
+      stream_terminal_set_title(*this, action.window_title);
+      break;
+    case T::report_pwd:
+      stream_terminal_report_pwd(*this, action.report_pwd);
+      break;
     case T::program_status:
+      write_program_status_capabilities(*this, action.program_status);
+      break;
+    case T::color_operation:
+      stream_terminal_color_operation(*this, *action.color_operation);
+      break;
+    case T::kitty_color_report:
+      stream_terminal_kitty_color(*this, *action.kitty_color_report);
+      break;
+    case T::semantic_prompt:
+      stream_terminal_semantic_prompt(*this, action.semantic_prompt);
+      break;
+    case T::clipboard_contents:
+      stream_terminal_clipboard_contents(*this, action.clipboard_contents);
       break;
   }
   if (!result) log_stream_terminal_action_error(*this, action.tag, result.error());

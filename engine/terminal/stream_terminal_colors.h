@@ -1,0 +1,25 @@
+// The terminal handler's colour OSCs: the xterm palette, special and dynamic
+// colours (OSC 4, 5, 10 to 19, 104, 105, 110 to 119) and the kitty colour
+// protocol (OSC 21). Requests apply in order; the answers to every query of
+// one OSC are gathered and leave in a single write, ended as the OSC was.
+#pragma once
+
+#include "engine/base/error.h"
+#include "engine/config/color.h"
+#include "engine/terminal/osc_command.h"
+#include "engine/terminal/stream_terminal_handler.h"
+#include "engine/terminal/stream_terminal_reports.h"
+
+namespace plinket::terminal {
+
+void stream_terminal_color_operation(StreamTerminalHandler& handler, const OscColorOperation& operation);
+void stream_terminal_kitty_color(StreamTerminalHandler& handler, const OscKittyColor& command);
+
+// "rgb:" then each component scaled to 16 bits as 4 lower-case hex digits.
+Result<void> color_write_rgb_report(config::Rgb color, ReplyWriter& sink);
+// ";" key "="
+Result<void> kitty_color_write_reply_key(ReplyWriter& sink, KittyColorKey key);
+// The special name, or the palette index in decimal.
+Result<void> kitty_color_write_key(ReplyWriter& sink, KittyColorKey key);
+
+}  // namespace plinket::terminal

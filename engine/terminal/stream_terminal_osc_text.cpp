@@ -1,0 +1,87 @@
+#include "engine/terminal/stream_terminal_osc_text.h"
+
+#include <array>
+#include <cstring>
+
+#include "engine/base/log.h"
+#include "engine/terminal/stream_terminal_reports.h"
+#include "engine/terminal/terminal.h"
+
+namespace plinket::terminal {
+
+namespace {
+
+using T = StreamActionTag;
+
+// The title and working directory come from the terminal's allocator, which
+// its screens share.
+const Allocator& terminal_allocator(Terminal& terminal) { return terminal.active->allocator; }
+
+Result<void> store_text(ByteList& list, const Allocator& allocator, std::string_view text) {
+  if (text.empty()) {
+    byte_list_clear(list);
+    return {};
+  }
+  const size_t needed = text.size() + 1;
+  if (needed > list.capacity) {
+    const size_t half = needed / 2;
+    size_t capacity = needed > SIZE_MAX - half ? SIZE_MAX : needed + half;
+    capacity = capacity > SIZE_MAX - 128 ? SIZE_MAX : capacity + 128;
+    if (Result<void> grown = byte_list_reserve(list, allocator, capacity); !grown) return grown;
+  }
+  std::memcpy(list.data, text.data(), text.size());
+  list.data[text.size()] = 0;
+  list.length = needed;
+  return {};
+}
+
+}  // namespace
+
+Result<void> terminal_set_title(Terminal& terminal, std::string_view title) {
+  return store_text(terminal.title, terminal_allocator(terminal), title);
+}
+
+Result<void> terminal_set_pwd(Terminal& terminal, std::string_view pwd) {
+  return store_text(terminal.pwd, terminal_allocator(terminal), pwd);
+}
+
+void stream_terminal_set_title(StreamTerminalHandler& handler, std::string_view title) {
+  if (title.size() > kTitleMaxLength) {
+    log_warn(StreamTerminalHandler::kLogScope, "title length {} exceeds max length {}, truncating", title.size(),
+             kTitleMaxLength);
+    title = title.substr(0, kTitleMaxLength);
+  }
+  if (Result<void> stored = terminal_set_title(*handler.terminal, title); !stored) {
+    return log_stream_terminal_action_error(handler, T::window_title, stored.error());
+  }
+  if (handler.callbacks.title_changed != nullptr) handler.callbacks.title_changed(handler);
+}
+
+void stream_terminal_report_pwd(StreamTerminalHandler& handler, std::string_view url) {
+  if (url.size() > kPwdMaxLength) {
+    log_warn(StreamTerminalHandler::kLogScope, "pwd url length {} exceeds max length {}, truncating", url.size(),
+             kPwdMaxLength);
+    url = url.substr(0, kPwdMaxLength);
+  }
+  if (Result<void> stored = terminal_set_pwd(*handler.terminal, url); !stored) {
+    return log_stream_terminal_action_error(handler, T::report_pwd, stored.error());
+  }
+  if (handler.callbacks.pwd_changed != nullptr) handler.callbacks.pwd_changed(handler);
+}
+
+void write_program_status_capabilities(StreamTerminalHandler& handler, const OscProgramStatus& status) {
+  const HostCallbacks& callbacks = handler.callbacks;
+  if (callbacks.program_status == nullptr) return;
+  if (status.kind == OscProgramStatus::Kind::report) {
+    callbacks.program_status(handler, ProgramStatusReport{.text = status.raw, .state = uint8_t(status.state)});
+    return;
+  }
+  if (callbacks.write == nullptr) return;
+  std::array<uint8_t, 96> buffer;
+  ReplyWriter writer(buffer);
+  const std::string_view end = status.terminator == OscTerminator::bel ? "\x07" : "\x1b\\";
+  if (!reply_write(writer, kProgramStatusCapabilities) || !reply_write(writer, end)) return;
+  reply_send(handler, writer);
+}
+
+}  // namespace plinket::terminal
