@@ -35,6 +35,12 @@ Result<void> store_text(ByteList& list, const Allocator& allocator, std::string_
   return {};
 }
 
+// The title is valid UTF-8 and stays so: a cut never splits a character.
+size_t utf8_boundary_at_or_before(std::string_view text, size_t cut) {
+  while (cut > 0 && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80) --cut;
+  return cut;
+}
+
 }  // namespace
 
 Result<void> terminal_set_title(Terminal& terminal, std::string_view title) {
@@ -49,7 +55,7 @@ void stream_terminal_set_title(StreamTerminalHandler& handler, std::string_view 
   if (title.size() > kTitleMaxLength) {
     log_warn(StreamTerminalHandler::kLogScope, "title length {} exceeds max length {}, truncating", title.size(),
              kTitleMaxLength);
-    title = title.substr(0, kTitleMaxLength);
+    title = title.substr(0, utf8_boundary_at_or_before(title, kTitleMaxLength));
   }
   if (Result<void> stored = terminal_set_title(*handler.terminal, title); !stored) {
     return log_stream_terminal_action_error(handler, T::window_title, stored.error());

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/terminal/stream_osc_dispatch.h"
 #include "engine/terminal/stream_terminal_test_util.h"
 #include "engine/terminal/terminal.h"
 
@@ -32,7 +33,7 @@ class StreamTerminalOscText : public StreamTerminalLogTest {};
 
 TEST_F(StreamTerminalOscText, Titles) {
   const std::string long_title(1025, 'a');
-  // A 3-byte character across the cut at 1024 keeps its first byte.
+  // A 3-byte character across the cut at 1024 is dropped whole.
   const std::string cut_char = std::string(1023, 'b') + "\xe2\x82\xac";
   struct Case {
     std::string input;
@@ -49,8 +50,10 @@ TEST_F(StreamTerminalOscText, Titles) {
       {"\x1b]2;" + std::string(1024, 'a') + "\x07", std::string(1024, 'a'), {"title_changed"}, ""},
       {"\x1b]2;" + long_title + "\x07", std::string(1024, 'a'), {"title_changed"},
        "warning(stream_terminal): title length 1025 exceeds max length 1024, truncating\n"},
-      {"\x1b]2;" + cut_char + "\x07", cut_char.substr(0, 1024), {"title_changed"},
+      {"\x1b]2;" + cut_char + "\x07", std::string(1023, 'b'), {"title_changed"},
        "warning(stream_terminal): title length 1026 exceeds max length 1024, truncating\n"},
+      {"\x1b]2;" + std::string(1022, 'b') + "\xc3\xa9x\x07", std::string(1022, 'b') + "\xc3\xa9", {"title_changed"},
+       "warning(stream_terminal): title length 1025 exceeds max length 1024, truncating\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input.substr(0, 20));
@@ -205,6 +208,24 @@ TEST_F(StreamTerminalOscText, ProgramStatusReportGoesToTheHost) {
                                               .raw = "state=blocked:id=a"})));
   EXPECT_EQ(st.host, std::vector<std::string>{"program_status 3 \"state=blocked:id=a\""});
   EXPECT_EQ(st.written, "");
+}
+
+TEST(StreamOscDecode, ProgramStatusAndKittyColourBecomeTheirActions) {
+  OscCommand status;
+  status.tag = OscCommandTag::program_status;
+  status.program_status = {.kind = OscProgramStatus::Kind::query, .terminator = OscTerminator::bel};
+  std::optional<StreamAction> action = stream_osc_decode(status);
+  ASSERT_TRUE(action);
+  EXPECT_EQ(action->tag, StreamActionTag::program_status);
+  EXPECT_EQ(action->program_status.terminator, OscTerminator::bel);
+
+  OscCommand kitty;
+  kitty.tag = OscCommandTag::kitty_color_protocol;
+  kitty.kitty_color_protocol = {};
+  action = stream_osc_decode(kitty);
+  ASSERT_TRUE(action);
+  EXPECT_EQ(action->tag, StreamActionTag::kitty_color_report);
+  EXPECT_EQ(action->kitty_color_report, &kitty.kitty_color_protocol);
 }
 
 }  // namespace

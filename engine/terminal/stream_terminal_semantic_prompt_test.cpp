@@ -227,6 +227,29 @@ TEST_F(StreamTerminalSemanticPrompt, CommandLines) {
   }
 }
 
+TEST_F(StreamTerminalSemanticPrompt, FailedFreshLineStopsTheMark) {
+  PromptHost st(10, 3);
+  st.feed("\x1b[3;1H");
+  st.t.pages.fail_index = st.t.pages.allocations;
+  st.t.general.fail_index = st.t.general.allocations;
+  ::testing::internal::CaptureStderr();
+  // Scroll until growing the page list needs memory.
+  for (int i = 0; i < 100000 && !st.handler().action_failed; ++i) {
+    st.host.clear();
+    st.feed("x");
+    st.screen().cursor.semantic_content = 0;
+    st.feed("\x1b]133;A\x07");
+  }
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  st.t.pages.fail_index = SIZE_MAX;
+  st.t.general.fail_index = SIZE_MAX;
+  ASSERT_TRUE(st.handler().action_failed);
+  EXPECT_EQ(log, "warning(stream_terminal): error handling VT action action=.semantic_prompt err=error.OutOfMemory\n");
+  EXPECT_TRUE(st.host.empty()) << "no event for the failed mark";
+  EXPECT_EQ(st.screen().cursor.x, 0) << "the cursor moved to the line start first";
+  EXPECT_EQ(st.content(), 0) << "the prompt content was not applied";
+}
+
 TEST_F(StreamTerminalSemanticPrompt, CommandLineBufferOutOfMemory) {
   PromptHost st;
   st.t.general.fail_index = st.t.general.allocations;
