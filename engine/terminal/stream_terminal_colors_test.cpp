@@ -200,6 +200,19 @@ TEST_F(StreamTerminalColors, KittyQueries) {
   }
 }
 
+TEST_F(StreamTerminalColors, KittyReplyOutOfMemoryWritesNothing) {
+  ColorHost st;
+  KittyColor command;
+  for (int i = 0; i < 100; ++i) command.requests.push_back({.tag = KittyColorRequestTag::query, .key = index(uint8_t(i))});
+  st.t.general.fail_index = st.t.general.allocations;
+  ::testing::internal::CaptureStderr();
+  command.run(st);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  st.t.general.fail_index = SIZE_MAX;
+  EXPECT_EQ(log, "warning(stream_terminal): error reporting Kitty colors err=error.OutOfMemory\n");
+  EXPECT_EQ(st.written, "");
+}
+
 TEST_F(StreamTerminalColors, KittySetAndReset) {
   using S = KittyColorSpecial;
   using Q = KittyColorRequestTag;

@@ -14,7 +14,9 @@
 #include <string_view>
 
 #include "engine/base/error.h"
+#include "engine/terminal/clipboard.h"
 #include "engine/terminal/osc_command.h"
+#include "engine/terminal/semantic_prompt.h"
 #include "engine/terminal/stream_action.h"
 
 namespace plinket::terminal {
