@@ -12,14 +12,18 @@ namespace {
 
 constexpr size_t kReplyStackBytes = 1024;
 
-Result<void> write_hex(ReplyWriter& sink, uint32_t value, int digits) {
+// "rgb:" and the three components, each times `scale`, in `digits`
+// lower-case hexadecimal digits, separated by "/".
+Result<void> write_rgb(ReplyWriter& sink, config::Rgb color, uint32_t scale, int digits) {
   static constexpr char kDigits[] = "0123456789abcdef";
-  std::array<char, 8> text;
-  for (int i = digits - 1; i >= 0; --i) {
-    text[size_t(i)] = kDigits[value & 0xF];
-    value >>= 4;
+  std::array<char, 4 + 3 * 5> text{'r', 'g', 'b', ':'};
+  size_t length = 4;
+  for (uint8_t component : {color.r, color.g, color.b}) {
+    if (length > 4) text[length++] = '/';
+    const uint32_t value = component * scale;
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) text[length++] = kDigits[(value >> shift) & 0xF];
   }
-  return reply_write(sink, std::string_view(text.data(), size_t(digits)));
+  return reply_write(sink, std::string_view(text.data(), length));
 }
 
 std::string_view terminator_text(OscTerminator terminator) {
@@ -153,12 +157,8 @@ Result<bool> kitty_query(Terminal& terminal, KittyColorKey key, bool first, Repl
   }
   if (Result<void> ok = kitty_color_write_reply_key(sink, key); !ok) return fail(ok.error());
   if (!color) return true;
-  if (Result<void> ok = reply_write(sink, "rgb:"); !ok) return fail(ok.error());
-  if (Result<void> ok = write_hex(sink, color->r, 2); !ok) return fail(ok.error());
-  if (Result<void> ok = reply_write(sink, "/"); !ok) return fail(ok.error());
-  if (Result<void> ok = write_hex(sink, color->g, 2); !ok) return fail(ok.error());
-  if (Result<void> ok = reply_write(sink, "/"); !ok) return fail(ok.error());
-  if (Result<void> ok = write_hex(sink, color->b, 2); !ok) return fail(ok.error());
+  // Kitty's components are the bytes themselves, unscaled.
+  if (Result<void> ok = write_rgb(sink, *color, 1, 2); !ok) return fail(ok.error());
   return true;
 }
 
@@ -175,12 +175,7 @@ void kitty_set(Terminal& terminal, KittyColorKey key, std::optional<config::Rgb>
 }  // namespace
 
 Result<void> color_write_rgb_report(config::Rgb color, ReplyWriter& sink) {
-  if (Result<void> ok = reply_write(sink, "rgb:"); !ok) return ok;
-  if (Result<void> ok = write_hex(sink, color.r * 257u, 4); !ok) return ok;
-  if (Result<void> ok = reply_write(sink, "/"); !ok) return ok;
-  if (Result<void> ok = write_hex(sink, color.g * 257u, 4); !ok) return ok;
-  if (Result<void> ok = reply_write(sink, "/"); !ok) return ok;
-  return write_hex(sink, color.b * 257u, 4);
+  return write_rgb(sink, color, 257, 4);
 }
 
 Result<void> kitty_color_write_key(ReplyWriter& sink, KittyColorKey key) {
