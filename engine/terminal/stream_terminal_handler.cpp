@@ -3,6 +3,7 @@
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/stream.h"
 #include "engine/terminal/stream_terminal.h"
+#include "engine/terminal/stream_terminal_apc.h"
 #include "engine/terminal/stream_terminal_modes.h"
 #include "engine/terminal/stream_terminal_reports.h"
 #include "engine/terminal/stream_terminal_sgr.h"
@@ -129,7 +130,10 @@ void stream_terminal_full_reset(StreamTerminalHandler& handler) {
   if (callbacks.full_reset != nullptr) callbacks.full_reset(handler);
 }
 
-void stream_terminal_deinit(TerminalStream& stream) { stream_deinit(stream); }
+void stream_terminal_deinit(TerminalStream& stream) {
+  stream_deinit(stream);
+  apc_handler_reset(stream.handler.apc);
+}
 
 Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
   Terminal& t = *terminal;
@@ -415,14 +419,23 @@ Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
       terminal_soft_reset(t);
       break;
 
+    case T::apc_start:
+      apc_handler_start(apc);
+      break;
+    case T::apc_put:
+      apc_handler_put(apc, t.active->allocator, action.apc_put);
+      break;
+    case T::apc_put_slice:
+      apc_handler_put_slice(apc, t.active->allocator, action.apc_put_slice);
+      break;
+    case T::apc_end:
+      stream_terminal_apc_end(*this, action.apc_end);
+      break;
+
     // String protocols and the OSC operations that come with them.
     case T::dcs_hook:
     case T::dcs_put:
     case T::dcs_unhook:
-    case T::apc_start:
-    case T::apc_end:
-    case T::apc_put:
-    case T::apc_put_slice:
     case T::window_title:
     case T::report_pwd:
     case T::clipboard_contents:
