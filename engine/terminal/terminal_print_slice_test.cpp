@@ -193,14 +193,6 @@ ScrollRegion full_screen(const Terminal& terminal) {
   return {.top = 0, .bottom = uint16_t(terminal.rows - 1), .left = 0, .right = uint16_t(terminal.cols - 1)};
 }
 
-// Print lets the cursor walk off the row in a one-column region (a wide
-// character printed from right of the region, or a cluster widened inside
-// it under mode 2027), so scripts stay out of them; the cases below cover
-// the simple one.
-bool one_column_region(const Terminal& terminal) {
-  return terminal.cols > 1 && terminal.scroll_region.left == terminal.scroll_region.right;
-}
-
 // One random change of state, made to both terminals alike.
 void random_change(Rng& rng, Terminal& terminal) {
   Screen& screen = *terminal.active;
@@ -236,7 +228,6 @@ void random_change(Rng& rng, Terminal& terminal) {
         region.bottom = uint16_t(region.top + rng.below(terminal.rows - region.top));
       }
       terminal.scroll_region = region;
-      if (one_column_region(terminal)) terminal.scroll_region = full_screen(terminal);
       break;
     }
     case 6: {
