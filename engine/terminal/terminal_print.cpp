@@ -11,6 +11,7 @@
 #include "engine/terminal/pin.h"
 #include "engine/terminal/screen_cells.h"
 #include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen_hyperlink.h"
 #include "engine/terminal/style_set.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_edit.h"
@@ -315,9 +316,9 @@ void terminal_print_cell(Terminal& terminal, uint32_t codepoint, Wide wide) {
   }
   if (codepoint == kKittyPlaceholder) row.kitty_virtual_placeholder = 1;
   if (cursor.hyperlink_id != 0) {
-    Result<void> linked = page_set_hyperlink(page, row, cell, cursor.hyperlink_id);
+    // Growth may replace the page: page, row and cell are not used after.
+    Result<void> linked = screen_set_cell_hyperlink(screen);
     if (!linked) {
-      cell.hyperlink = 0;
       log_warn("terminal", "error reallocating for more hyperlink space, ignoring hyperlink err={}",
                error_name(linked.error()));
     }

@@ -119,6 +119,77 @@ TEST(TerminalPrint, WideCharactersInNarrowRegions) {
   for (const Case& c : cases) expect_case(c);
 }
 
+// Of the first active cells: those that carry the cursor's hyperlink, those
+// that carry another or none, and those that hold text.
+struct LinkCount {
+  size_t linked = 0;
+  size_t other = 0;
+  size_t text = 0;
+};
+
+LinkCount count_cursor_links(Terminal& terminal, size_t cells) {
+  Screen& screen = *terminal.active;
+  const std::string_view uri = screen.cursor.hyperlink->uri;
+  LinkCount count;
+  for (size_t i = 0; i < cells; ++i) {
+    Pin pin = page_list_pin(screen.pages, Point{uint16_t(i % terminal.cols), uint32_t(i / terminal.cols),
+                                                PointTag::active})
+                  .value();
+    const Page& page = page_node_page(*pin.node);
+    const Cell& cell = page_cell(page, pin.y, pin.x);
+    std::optional<uint16_t> id = page_lookup_hyperlink(page, cell);
+    const bool linked = cell.hyperlink && id &&
+                        hyperlink_entry_uri(page_hyperlink_entry(page, *id), page_block(page)) == uri;
+    ++(linked ? count.linked : count.other);
+    if (cell.codepoint() != 0) ++count.text;
+  }
+  return count;
+}
+
+TEST(TerminalPrint, HyperlinkedCellsGrowThePage) {
+  // A long URI also fills the string storage that the cursor's link needs
+  // when it follows into the grown page.
+  for (size_t uri_length : {20u, 1500u}) {
+    SCOPED_TRACE(uri_length);
+    TestTerminal t(80, 40);
+    Screen& screen = *t.terminal.active;
+    const std::string uri = "https://example.com/" + std::string(uri_length - 20, 'a');
+    ASSERT_TRUE(screen_start_hyperlink(screen, uri, std::nullopt));
+    const PageCapacity before = page_node_page(*screen.cursor.page_pin->node).capacity;
+    for (uint32_t i = 0; i < 3000; ++i) ASSERT_TRUE(terminal_print(t.terminal, 'a' + i % 26));
+    const LinkCount count = count_cursor_links(t.terminal, 3000);
+    EXPECT_EQ(count.linked, 3000u);
+    EXPECT_EQ(count.text, 3000u);
+    const PageCapacity after = page_node_page(*screen.cursor.page_pin->node).capacity;
+    EXPECT_GT(after.hyperlink_cells, before.hyperlink_cells);
+    if (uri_length > 1000) {
+      EXPECT_GT(after.string_bytes, before.string_bytes);
+    }
+    EXPECT_THAT(screen_check(screen), testing::IsEmpty());
+  }
+}
+
+TEST(TerminalPrint, HyperlinkDroppedWhenThePageCannotGrow) {
+  global_state().log_destinations = LogDestinations{LogDestinations::kStderr};
+  TestTerminal t(80, 4);
+  Screen& screen = *t.terminal.active;
+  ASSERT_TRUE(screen_start_hyperlink(screen, "https://example.com", std::nullopt));
+  t.pages.fail_index = t.pages.allocations;
+  t.general.fail_index = t.general.allocations;
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 300; ++i) ASSERT_TRUE(terminal_print(t.terminal, 'x'));
+  const std::string log = testing::internal::GetCapturedStderr();
+  t.pages.fail_index = SIZE_MAX;
+  t.general.fail_index = SIZE_MAX;
+  EXPECT_THAT(log, testing::HasSubstr("error reallocating for more hyperlink space, ignoring hyperlink err=OutOfMemory"));
+  const LinkCount count = count_cursor_links(t.terminal, 300);
+  EXPECT_GT(count.linked, 0u);
+  EXPECT_GT(count.other, 0u);
+  EXPECT_EQ(count.text, 300u);
+  EXPECT_NE(screen.cursor.hyperlink_id, 0);
+  EXPECT_THAT(screen_check(screen), testing::IsEmpty());
+}
+
 TEST(TerminalPrint, OverwritingHalfOfAWideCharacterBlanksTheOtherHalf) {
   const Case cases[] = {
       {"over the wide half", 6, 1, {op_print(U"\u4E00"), op_cursor(0, 0), op_print(U"x")}, {"x||1"}, "1,0"},
