@@ -220,7 +220,6 @@ Result<void> print_attach_zero_width(Terminal& terminal, uint32_t c) {
   return screen_append_grapheme(screen, *prev, c);
 }
 
-
 }  // namespace
 
 Result<void> page_append_grapheme(Page& page, Row& row, Cell& cell, uint32_t codepoint) {
