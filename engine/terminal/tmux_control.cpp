@@ -74,11 +74,18 @@ void break_parser(TmuxControlParser& parser) {
 }
 
 Result<void> append(TmuxControlParser& parser, uint8_t byte) {
-  if (parser.buffer.length >= parser.max_bytes) {
+  ByteList& buffer = parser.buffer;
+  if (buffer.length >= parser.max_bytes) {
     break_parser(parser);
     return fail(Error::OutOfMemory);
   }
-  return byte_list_append(parser.buffer, parser.allocator, std::span(&byte, 1));
+  // Every byte of pane output comes through here: no call while there is
+  // room.
+  if (buffer.length < buffer.capacity) [[likely]] {
+    buffer.data[buffer.length++] = byte;
+    return {};
+  }
+  return byte_list_append(buffer, parser.allocator, std::span(&byte, 1));
 }
 
 // The engine's general unsigned parse: a leading + and underscores between
@@ -214,9 +221,8 @@ Result<TmuxNotification> pattern_notification(Form form, const Groups& g) {
   }
 }
 
-// Pattern forms keep the buffer: their texts point into it. A pattern that
-// cannot be compiled drops the line, like any other line that yields
-// nothing.
+// A pattern that cannot be compiled drops the line, like any other line
+// that yields nothing.
 std::optional<TmuxNotification> parse_pattern_form(const Command& command, std::string_view line) {
   Result<TmuxRegex> regex = tmux_regex_new(command.pattern);
   if (!regex) {
@@ -234,14 +240,11 @@ std::optional<TmuxNotification> parse_pattern_form(const Command& command, std::
   return *notification;
 }
 
-// Forms checked by hand yield no text except %output, whose data stays in
-// the buffer.
-std::optional<TmuxNotification> parse_hand_form(const Command& command, std::string_view line, bool& keep) {
+std::optional<TmuxNotification> parse_hand_form(const Command& command, std::string_view line) {
   std::optional<TmuxNotification> n;
   switch (command.form) {
     case Form::output:
       n = output_form(line);
-      keep = n.has_value();
       break;
     case Form::sessions_changed:
       if (line == command.word) n = TmuxNotification(N::sessions_changed);
@@ -261,16 +264,27 @@ std::optional<TmuxNotification> parse_hand_form(const Command& command, std::str
   return n;
 }
 
+bool carries_text(TmuxNotificationTag tag) {
+  switch (tag) {
+    case N::output:
+    case N::session_changed:
+    case N::layout_change:
+    case N::window_renamed:
+    case N::client_detached:
+    case N::client_session_changed:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::optional<TmuxNotification> parse_notification_line(TmuxControlParser& parser) {
   std::string_view line = without_cr(buffer_text(parser));
   std::string_view word = line.substr(0, line.find(' '));
   parser.state = S::idle;
 
-  const Command* command = nullptr;
-  for (const Command& known : kCommands) {
-    if (known.word == word) command = &known;
-  }
-  if (command == nullptr) {
+  const Command* command = std::ranges::find(kCommands, word, &Command::word);
+  if (command == std::end(kCommands)) {
     log_warn(kTmuxLogScope, "unknown tmux control mode notification={}", word);
     byte_list_clear(parser.buffer);
     return std::nullopt;
@@ -281,16 +295,10 @@ std::optional<TmuxNotification> parse_notification_line(TmuxControlParser& parse
     return std::nullopt;
   }
 
-  std::optional<TmuxNotification> n;
-  bool keep = false;
-  if (!command->pattern.empty()) {
-    n = parse_pattern_form(*command, line);
-    keep = n.has_value();
-  } else {
-    n = parse_hand_form(*command, line, keep);
-  }
-  // Texts that are not handed out die with the line.
-  if (!keep) byte_list_clear(parser.buffer);
+  std::optional<TmuxNotification> n =
+      command->pattern.empty() ? parse_hand_form(*command, line) : parse_pattern_form(*command, line);
+  // A notification's texts point into the line; nothing else needs it.
+  if (!n || !carries_text(n->tag)) byte_list_clear(parser.buffer);
   return n;
 }
 
