@@ -3,6 +3,7 @@
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/stream.h"
 #include "engine/terminal/stream_terminal.h"
+#include "engine/terminal/stream_terminal_dcs.h"
 #include "engine/terminal/stream_terminal_modes.h"
 #include "engine/terminal/stream_terminal_reports.h"
 #include "engine/terminal/stream_terminal_sgr.h"
@@ -129,7 +130,10 @@ void stream_terminal_full_reset(StreamTerminalHandler& handler) {
   if (callbacks.full_reset != nullptr) callbacks.full_reset(handler);
 }
 
-void stream_terminal_deinit(TerminalStream& stream) { stream_deinit(stream); }
+void stream_terminal_deinit(TerminalStream& stream) {
+  stream_deinit(stream);
+  dcs_handler_deinit(stream.handler.dcs);
+}
 
 Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
   Terminal& t = *terminal;
@@ -417,8 +421,14 @@ Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
 
     // String protocols and the OSC operations that come with them.
     case T::dcs_hook:
+      stream_terminal_dcs_hook(*this, action.dcs_hook);
+      break;
     case T::dcs_put:
+      stream_terminal_dcs_put(*this, action.dcs_put);
+      break;
     case T::dcs_unhook:
+      stream_terminal_dcs_unhook(*this);
+      break;
     case T::apc_start:
     case T::apc_end:
     case T::apc_put:

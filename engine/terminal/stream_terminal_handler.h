@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "engine/base/error.h"
+#include "engine/terminal/dcs_handler.h"
 #include "engine/terminal/osc_command.h"
 #include "engine/terminal/stream_action.h"
 
@@ -103,6 +104,7 @@ struct StreamTerminalHandler {
 
   Terminal* terminal = nullptr;
   HostCallbacks callbacks;
+  DcsHandler dcs;  // limit kDcsDefaultMaxBytes
   void (*unclaimed_string)(StreamTerminalHandler&, const UnclaimedString&) = nullptr;
   std::optional<std::span<const uint8_t>> terminal_name;  // XTGETTCAP TN
   bool action_failed = false;  // set by the action-error log, read by nobody
