@@ -4,6 +4,7 @@
 #include "engine/terminal/stream.h"
 #include "engine/terminal/stream_terminal.h"
 #include "engine/terminal/stream_terminal_apc.h"
+#include "engine/terminal/stream_terminal_dcs.h"
 #include "engine/terminal/stream_terminal_modes.h"
 #include "engine/terminal/stream_terminal_reports.h"
 #include "engine/terminal/stream_terminal_sgr.h"
@@ -133,6 +134,7 @@ void stream_terminal_full_reset(StreamTerminalHandler& handler) {
 void stream_terminal_deinit(TerminalStream& stream) {
   stream_deinit(stream);
   apc_handler_reset(stream.handler.apc);
+  dcs_handler_deinit(stream.handler.dcs);
 }
 
 Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
@@ -434,8 +436,14 @@ Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
 
     // String protocols and the OSC operations that come with them.
     case T::dcs_hook:
+      stream_terminal_dcs_hook(*this, action.dcs_hook);
+      break;
     case T::dcs_put:
+      stream_terminal_dcs_put(*this, action.dcs_put);
+      break;
     case T::dcs_unhook:
+      stream_terminal_dcs_unhook(*this);
+      break;
     case T::window_title:
     case T::report_pwd:
     case T::clipboard_contents:
