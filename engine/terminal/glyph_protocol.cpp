@@ -1,6 +1,7 @@
 #include "engine/terminal/glyph_protocol.h"
 
 #include <array>
+#include <initializer_list>
 
 #include "engine/terminal/apc_parse_int.h"
 #include "engine/terminal/stream_terminal_reports.h"

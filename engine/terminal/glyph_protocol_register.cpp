@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <string>
 
 #include "engine/terminal/apc_parse_int.h"
 #include "engine/terminal/glyph_protocol.h"
@@ -57,27 +56,34 @@ constexpr std::array<std::string_view, 4> kVertical = {"start", "center", "end",
 // Sign, digits, optional "." and digits; at least one digit; within [0, 1].
 // Digits past the fifteenth fractional one are dropped.
 std::optional<double> parse_fraction(std::string_view text) {
-  std::string normal;
+  std::array<char, 20> normal;  // sign, one integer digit, ".", 15 digits
+  size_t length = 0;
   size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    if (text[i] == '-') normal += '-';
+    if (text[i] == '-') normal[length++] = '-';
     ++i;
   }
   size_t digits = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) normal += text[i];
-  if (i < text.size() && text[i] == '.') {
-    normal += '.';
-    size_t fraction = 0;
-    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits, ++fraction) {
-      if (fraction < 15) normal += text[i];
+  size_t significant = 0;  // integer digits after leading zeros
+  char integer = '0';
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+    if (significant > 0 || text[i] != '0') {
+      ++significant;
+      integer = text[i];
     }
   }
-  if (i != text.size() || digits == 0) return std::nullopt;
-  if (normal.back() == '.') normal.pop_back();
-  if (normal == "-") normal = "-0";
+  normal[length++] = integer;
+  if (i < text.size() && text[i] == '.') {
+    normal[length++] = '.';
+    size_t fraction = 0;
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits, ++fraction) {
+      if (fraction < 15) normal[length++] = text[i];
+    }
+  }
+  if (i != text.size() || digits == 0 || significant > 1) return std::nullopt;
   double value = 0;
-  auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
-  if (ec != std::errc{} || end != normal.data() + normal.size()) return std::nullopt;
+  auto [end, ec] = std::from_chars(normal.data(), normal.data() + length, value);
+  if (ec != std::errc{} || end != normal.data() + length) return std::nullopt;
   if (!(value >= 0.0 && value <= 1.0)) return std::nullopt;
   return value;
 }

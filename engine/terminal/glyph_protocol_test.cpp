@@ -208,7 +208,9 @@ TEST_F(GlyphProtocolTest, RegistrationFailures) {
       {"r;cp=e000;pad=0,0,0,1.5;" + kTriangle, "r;cp=e000;status=1;reason=malformed_payload"},
       {"r;cp=e000;pad=0,.,0,0;" + kTriangle, "r;cp=e000;status=1;reason=malformed_payload"},
       {"r;cp=e000;pad=0,-0.1,0,0;" + kTriangle, "r;cp=e000;status=1;reason=malformed_payload"},
-      {"r;cp=e000;pad=+.25,1.,-0,0.1234567890123456789;" + kTriangle, "r;cp=e000;status=0"},
+      {"r;cp=e000;pad=0,0,0,10;" + kTriangle, "r;cp=e000;status=1;reason=malformed_payload"},
+      {"r;cp=e000;pad=0,0,0,1.0000000000000001;" + kTriangle, "r;cp=e000;status=0"},  // past 15 digits
+      {"r;cp=e000;pad=+.25,001.,-0,0.1234567890123456789;" + kTriangle, "r;cp=e000;status=0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body.substr(0, 60));
