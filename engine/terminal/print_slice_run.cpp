@@ -102,8 +102,8 @@ Result<Segment> segment_begin(Terminal& terminal, uint32_t first) {
 }
 
 // Whether the run's variant fits the cursor's hyperlink, and the cursor
-// lies left of the right limit (print can leave it beyond the row after a
-// widened cluster in a one-column region; it is print's to handle then).
+// lies left of the right limit (where print always leaves it; a run never
+// writes from anywhere else).
 template <bool kLink>
 bool segment_usable(const Segment& seg) {
   return (seg.link != 0) == kLink && seg.x < seg.limit;

@@ -3,8 +3,10 @@
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/stream.h"
 #include "engine/terminal/stream_terminal.h"
+#include "engine/terminal/stream_terminal_apc.h"
 #include "engine/terminal/stream_terminal_clipboard.h"
 #include "engine/terminal/stream_terminal_colors.h"
+#include "engine/terminal/stream_terminal_dcs.h"
 #include "engine/terminal/stream_terminal_modes.h"
 #include "engine/terminal/stream_terminal_osc_text.h"
 #include "engine/terminal/stream_terminal_reports.h"
@@ -133,7 +135,11 @@ void stream_terminal_full_reset(StreamTerminalHandler& handler) {
   if (callbacks.full_reset != nullptr) callbacks.full_reset(handler);
 }
 
-void stream_terminal_deinit(TerminalStream& stream) { stream_deinit(stream); }
+void stream_terminal_deinit(TerminalStream& stream) {
+  stream_deinit(stream);
+  apc_handler_reset(stream.handler.apc);
+  dcs_handler_deinit(stream.handler.dcs);
+}
 
 Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
   Terminal& t = *terminal;
@@ -419,14 +425,29 @@ Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
       terminal_soft_reset(t);
       break;
 
+    case T::apc_start:
+      apc_handler_start(apc);
+      break;
+    case T::apc_put:
+      apc_handler_put(apc, t.active->allocator, action.apc_put);
+      break;
+    case T::apc_put_slice:
+      apc_handler_put_slice(apc, t.active->allocator, action.apc_put_slice);
+      break;
+    case T::apc_end:
+      stream_terminal_apc_end(*this, action.apc_end);
+      break;
+
     // String protocols and the OSC operations that come with them.
     case T::dcs_hook:
+      stream_terminal_dcs_hook(*this, action.dcs_hook);
+      break;
     case T::dcs_put:
+      stream_terminal_dcs_put(*this, action.dcs_put);
+      break;
     case T::dcs_unhook:
-    case T::apc_start:
-    case T::apc_end:
-    case T::apc_put:
-    case T::apc_put_slice:
+      stream_terminal_dcs_unhook(*this);
+      break;
     case T::kitty_clipboard:
     case T::kitty_dnd:
       break;

@@ -14,7 +14,9 @@
 #include <string_view>
 
 #include "engine/base/error.h"
+#include "engine/terminal/apc_handler.h"
 #include "engine/terminal/clipboard.h"
+#include "engine/terminal/dcs_handler.h"
 #include "engine/terminal/osc_command.h"
 #include "engine/terminal/semantic_prompt.h"
 #include "engine/terminal/stream_action.h"
@@ -105,6 +107,8 @@ struct StreamTerminalHandler {
 
   Terminal* terminal = nullptr;
   HostCallbacks callbacks;
+  ApcHandler apc = kApcHandlerInitial;
+  DcsHandler dcs;  // limit kDcsDefaultMaxBytes
   void (*unclaimed_string)(StreamTerminalHandler&, const UnclaimedString&) = nullptr;
   std::optional<std::span<const uint8_t>> terminal_name;  // XTGETTCAP TN
   bool action_failed = false;  // set by the action-error log, read by nobody

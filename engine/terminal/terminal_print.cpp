@@ -11,6 +11,7 @@
 #include "engine/terminal/pin.h"
 #include "engine/terminal/screen_cells.h"
 #include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen_hyperlink.h"
 #include "engine/terminal/style_set.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_edit.h"
@@ -100,6 +101,27 @@ size_t cluster_codepoints(const Page& page, const Cell& cell, std::array<uint32_
   return n;
 }
 
+// Whether the columns from the left margin to the right limit hold a wide
+// character.
+bool region_holds_wide(const Terminal& terminal, uint16_t right_limit) {
+  return terminal.scroll_region.left + 1u < right_limit;
+}
+
+// A wide character that does not fit before the right limit moves to the
+// left margin of the next row. The cell it leaves becomes a spacer head at
+// the screen edge, a blank inside a margin. Whether the character fits
+// there: in a one-column region it cannot, and the spacer head would
+// announce nothing.
+Result<bool> print_wrap_for_wide(Terminal& terminal, uint16_t& right_limit) {
+  const bool fits = region_holds_wide(terminal, right_margin_limit(terminal));
+  const bool at_edge = right_limit == terminal.cols;
+  if (at_edge) terminal.active->cursor.page_row->wrap = 1;
+  terminal_print_cell(terminal, 0, at_edge && fits ? Wide::spacer_head : Wide::narrow);
+  if (Result<void> wrapped = terminal_print_wrap(terminal); !wrapped) return fail(wrapped.error());
+  right_limit = right_margin_limit(terminal);
+  return fits;
+}
+
 enum class Joined : uint8_t { no, done };
 
 // Grapheme joining under mode 2027: Joined::done when c was joined to (or
@@ -131,18 +153,27 @@ Result<Joined> print_join_grapheme(Terminal& terminal, uint32_t c, uint16_t prop
     cursor_left_by(screen, left);
     if (cursor.x == last_col) {
       if (!wraparound) return Joined::done;
-      const bool at_edge = right_limit == terminal.cols;
-      if (at_edge) cursor.page_row->wrap = 1;
+      // A cluster turned wide is placed as a wide character printed where
+      // the cluster began: a one-column region shows it as a blank.
+      if (!region_holds_wide(terminal, right_limit)) {
+        terminal_print_cell(terminal, 0, Wide::narrow);
+        cursor.pending_wrap = true;
+        return Joined::done;
+      }
       const uint32_t base = cursor.page_cell->codepoint();
-      terminal_print_cell(terminal, 0, at_edge ? Wide::spacer_head : Wide::narrow);
-      if (Result<void> wrapped = terminal_print_wrap(terminal); !wrapped) return fail(wrapped.error());
+      Result<bool> fits = print_wrap_for_wide(terminal, right_limit);
+      if (!fits) return fail(fits.error());
+      if (!*fits) {
+        terminal_print_cell(terminal, 0, Wide::narrow);
+        cursor.pending_wrap = true;
+        return Joined::done;
+      }
       terminal_print_cell(terminal, base, Wide::wide);
       if (count > 1) {
         Result<void> set = screen_set_grapheme(screen, *cursor.page_cell,
                                                std::span<const uint32_t>(cluster.data() + 1, count - 1));
         if (!set) return fail(set.error());
       }
-      right_limit = right_margin_limit(terminal);
     } else {
       cursor.page_cell->wide = Wide::wide;
     }
@@ -187,15 +218,6 @@ Result<void> print_attach_zero_width(Terminal& terminal, uint32_t c) {
     return {};
   }
   return screen_append_grapheme(screen, *prev, c);
-}
-
-Result<void> print_wrap_for_wide(Terminal& terminal, uint16_t& right_limit) {
-  const bool at_edge = right_limit == terminal.cols;
-  if (at_edge) terminal.active->cursor.page_row->wrap = 1;
-  terminal_print_cell(terminal, 0, at_edge ? Wide::spacer_head : Wide::narrow);
-  if (Result<void> wrapped = terminal_print_wrap(terminal); !wrapped) return wrapped;
-  right_limit = right_margin_limit(terminal);
-  return {};
 }
 
 }  // namespace
@@ -293,9 +315,9 @@ void terminal_print_cell(Terminal& terminal, uint32_t codepoint, Wide wide) {
   }
   if (codepoint == kKittyPlaceholder) row.kitty_virtual_placeholder = 1;
   if (cursor.hyperlink_id != 0) {
-    Result<void> linked = page_set_hyperlink(page, row, cell, cursor.hyperlink_id);
+    // Growth may replace the page: page, row and cell are not used after.
+    Result<void> linked = screen_set_cell_hyperlink(screen);
     if (!linked) {
-      cell.hyperlink = 0;
       log_warn("terminal", "error reallocating for more hyperlink space, ignoring hyperlink err={}",
                error_name(linked.error()));
     }
@@ -361,16 +383,23 @@ Result<void> terminal_print(Terminal& terminal, uint32_t c) {
 
   if (width == 1) {
     terminal_print_cell(terminal, c, Wide::narrow);
-  } else if (terminal.scroll_region.left + 1u == right_limit) {
+  } else if (!region_holds_wide(terminal, right_limit)) {
     terminal_print_cell(terminal, 0, Wide::narrow);
   } else {
+    bool fits = true;
     if (cursor.x + 1u == right_limit) {
       if (!wraparound) return {};
-      if (Result<void> wrapped = print_wrap_for_wide(terminal, right_limit); !wrapped) return wrapped;
+      Result<bool> wrapped = print_wrap_for_wide(terminal, right_limit);
+      if (!wrapped) return fail(wrapped.error());
+      fits = *wrapped;
     }
-    terminal_print_cell(terminal, c, Wide::wide);
-    cursor_right(screen);
-    terminal_print_cell(terminal, 0, Wide::spacer_tail);
+    if (fits) {
+      terminal_print_cell(terminal, c, Wide::wide);
+      cursor_right(screen);
+      terminal_print_cell(terminal, 0, Wide::spacer_tail);
+    } else {
+      terminal_print_cell(terminal, 0, Wide::narrow);
+    }
   }
 
   if (cursor.x + 1u == right_limit) {

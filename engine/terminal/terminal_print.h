@@ -39,6 +39,7 @@ Result<void> terminal_print_wrap(Terminal& terminal);
 
 // Writes the cursor cell with the cursor's style, protection, semantic
 // content and hyperlink, fixing up the wide-character halves it disturbs.
+// Linking can grow the cursor's page: references into it do not survive.
 void terminal_print_cell(Terminal& terminal, uint32_t codepoint, Wide wide);
 
 // Attach codepoints to a cell of the cursor's row, growing the page once

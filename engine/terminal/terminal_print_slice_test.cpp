@@ -193,14 +193,6 @@ ScrollRegion full_screen(const Terminal& terminal) {
   return {.top = 0, .bottom = uint16_t(terminal.rows - 1), .left = 0, .right = uint16_t(terminal.cols - 1)};
 }
 
-// Print lets the cursor walk off the row in a one-column region (a wide
-// character printed from right of the region, or a cluster widened inside
-// it under mode 2027), so scripts stay out of them; the cases below cover
-// the simple one.
-bool one_column_region(const Terminal& terminal) {
-  return terminal.cols > 1 && terminal.scroll_region.left == terminal.scroll_region.right;
-}
-
 // One random change of state, made to both terminals alike.
 void random_change(Rng& rng, Terminal& terminal) {
   Screen& screen = *terminal.active;
@@ -236,7 +228,6 @@ void random_change(Rng& rng, Terminal& terminal) {
         region.bottom = uint16_t(region.top + rng.below(terminal.rows - region.top));
       }
       terminal.scroll_region = region;
-      if (one_column_region(terminal)) terminal.scroll_region = full_screen(terminal);
       break;
     }
     case 6: {
@@ -349,14 +340,22 @@ TEST(TerminalPrintSlice, FailurePartWayMatchesPerCodepointPrint) {
 }
 
 // Long runs with a hyperlink fill the page's hyperlink map to the point
-// where it refuses more cells; print's own path takes over there.
+// where it refuses more cells; print's own path takes over there and grows
+// the page, and the runs go on in the grown page.
 TEST(TerminalPrintSlice, HyperlinkedRunsBeyondTheMapLimit) {
-  for (bool wide : {false, true}) {
-    SCOPED_TRACE(wide ? "wide" : "narrow");
-    SliceTerminal single(20, 4);
-    SliceTerminal slice(20, 4);
+  struct LinkShape {
+    uint16_t cols;
+    uint16_t rows;
+    uint32_t count;
+    bool wide;
+  };
+  for (const LinkShape& shape : {LinkShape{20, 4, 200, false}, LinkShape{20, 4, 200, true},
+                                 LinkShape{80, 40, 3000, false}, LinkShape{80, 40, 1500, true}}) {
+    SCOPED_TRACE(fmt::format("{}x{} {} {}", shape.cols, shape.rows, shape.count, shape.wide ? "wide" : "narrow"));
+    SliceTerminal single(shape.cols, shape.rows);
+    SliceTerminal slice(shape.cols, shape.rows);
     std::vector<uint32_t> cps;
-    for (uint32_t i = 0; i < 200; ++i) cps.push_back(wide ? 0x4E00 + i : 'a' + i % 26);
+    for (uint32_t i = 0; i < shape.count; ++i) cps.push_back(shape.wide ? 0x4E00 + i % 256 : 'a' + i % 26);
     for (SliceTerminal* t : {&single, &slice}) {
       t->terminal.active->cursor.style = kStyles[1];
       ASSERT_TRUE(screen_update_cursor_style(*t->terminal.active));
@@ -366,6 +365,15 @@ TEST(TerminalPrintSlice, HyperlinkedRunsBeyondTheMapLimit) {
     ASSERT_TRUE(terminal_print_slice(slice.terminal, cps));
     EXPECT_EQ(state_difference(single.terminal, slice.terminal), "");
     EXPECT_THAT(screen_check(*slice.terminal.active), IsEmpty());
+    if (shape.rows < 40) continue;
+    // Nothing scrolled off: every written cell kept its link.
+    uint32_t linked = 0;
+    for (uint16_t y = 0; y < shape.rows; ++y) {
+      Pin pin = page_list_pin(slice.terminal.active->pages, Point{0, y, PointTag::active}).value();
+      const Page& page = page_node_page(*pin.node);
+      for (uint16_t x = 0; x < shape.cols; ++x) linked += page_cell(page, pin.y, x).hyperlink;
+    }
+    EXPECT_EQ(linked, shape.wide ? 2 * shape.count : shape.count);
   }
 }
 

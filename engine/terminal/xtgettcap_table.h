@@ -1,0 +1,18 @@
+// The terminal's capabilities as XTGETTCAP reports them: a table, built at
+// compile time, from a capability name in upper-case hex to the whole reply
+// for it (ESC P 1 + r, the key, = and the value in hex for numbers and
+// strings, ESC \). Each reply is followed by a NUL that is not part of it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace plinket::terminal {
+
+// The reply for a name given in upper-case hex (2 to 7 characters of name,
+// so 4 to 14 bytes of key), or nothing for a name the terminal does not
+// have.
+std::optional<std::span<const uint8_t>> xtgettcap_reply(std::span<const uint8_t> hex_name);
+
+}  // namespace plinket::terminal
