@@ -70,12 +70,44 @@ TEST_F(StreamTerminalColors, PaletteSetAndReset) {
   EXPECT_EQ(st.terminal().flags.dirty_palette, 1u);
 }
 
+// Entries 5, 6 and 7 changed, then one reset form: which stay changed.
+TEST_F(StreamTerminalColors, PaletteResetForms) {
+  struct Case {
+    std::string_view input;
+    std::vector<int> changed;
+  };
+  const Case cases[] = {
+      {"\x1b]104\x07", {}},
+      {"\x1b]104;\x1b\\", {}},
+      {"\x1b]104;6\x07", {5, 7}},
+      {"\x1b]104;5;7\x07", {6}},
+      {"\x1b]104;9\x07", {5, 6, 7}},
+      {"\x1b]4;6;#000000\x07", {5, 6, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    ColorHost st;
+    st.feed("\x1b]4;5;#111111;6;#222222;7;#333333\x07");
+    st.feed(c.input);
+    const TerminalPalette& palette = st.terminal().colors.palette;
+    std::vector<int> changed;
+    for (int i = 0; i < 256; ++i) {
+      if (palette.changed.test(size_t(i))) {
+        changed.push_back(i);
+      } else {
+        EXPECT_EQ(palette.current[size_t(i)], (*palette.base)[size_t(i)]) << i;
+      }
+    }
+    EXPECT_EQ(changed, c.changed);
+  }
+}
+
 TEST_F(StreamTerminalColors, BackgroundFollowsOverrideThenDefault) {
   ColorHost st;
   st.terminal().colors.background.default_ = Rgb{0x11, 0x22, 0x33};
   st.feed("\x1b]11;?\x07");
   st.feed("\x1b]11;#abcdef\x07\x1b]11;?\x07");
-  st.feed("\x1b]111\x07\x1b]11;?\x1b\\");
+  st.feed("\x1b]111;;\x07\x1b]11;?\x1b\\");
   EXPECT_EQ(st.written,
             "\x1b]11;rgb:1111/2222/3333\x07"
             "\x1b]11;rgb:abab/cdcd/efef\x07"
