@@ -78,6 +78,7 @@ void reset_screen_state(Screen& screen) {
   screen.kitty_keyboard = KittyKeyboardFlags{};
   screen.protected_mode = ProtectedMode::off;
   screen.semantic_seen = false;
+  screen.prompt_click = PromptClick::none;
   if (screen.selection) {
     if (screen.selection->tracking == SelectionTracking::tracked) {
       if (screen.selection->tracked.start != nullptr) page_list_untrack_pin(screen.pages, screen.selection->tracked.start);
