@@ -48,6 +48,8 @@ struct Stream {
 // Input is walked in pieces of this size; the decoded codepoints of a piece
 // live on the stack.
 inline constexpr size_t kStreamPieceBytes = 4096;
+// Printable runs up to this long before an ESC skip the vector decoder.
+inline constexpr size_t kStreamShortRunBytes = 16;
 
 // Index of the first byte below 0x20, or `len`.
 size_t stream_c0_offset(const uint8_t* bytes, size_t len);
@@ -366,6 +368,17 @@ size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_
   if (bytes[0] == 0x1B) {
     stream_enter_escape(stream);
     return 1;
+  }
+  // A few printable ASCII bytes up to an ESC, as between SGR sequences, are
+  // found without the vector decoder, whose set-up costs more than they do.
+  const size_t scan = std::min<size_t>(len, kStreamShortRunBytes);
+  size_t run = 0;
+  while (run < scan && bytes[run] >= 0x20 && bytes[run] < 0x7F) ++run;
+  if (run > 0 && run < scan && bytes[run] == 0x1B) {
+    StreamAction action = StreamAction(StreamActionTag::print_slice);
+    action.print_slice = PrintSlice{.ascii = true, .bytes = {bytes, run}, .codepoints = {}};
+    stream_emit(stream, action);
+    return run;
   }
   size_t count = 0;
   bool ascii = false;

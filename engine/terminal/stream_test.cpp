@@ -105,6 +105,20 @@ TEST_F(StreamTest, RunsAreCutByControlsInByteOrder) {
                             "print_slice U\"g\""}));
 }
 
+// Short runs before an ESC skip the vector decoder: at every length around
+// that cut-off a run comes out as one slice, DEL included.
+TEST_F(StreamTest, PrintableRunsBeforeAnEscAreOneSliceAtEveryLength) {
+  for (size_t length = 1; length <= 20; ++length) {
+    SCOPED_TRACE(length);
+    stream_.handler.clear();
+    const std::string text(length, 'q');
+    feed(text + "\x1b[1m" + text + "\x7f\x1b[1m" + "\x7f" + text + "\x1b[1m");
+    const std::string slice = "print_slice \"" + text + "\"";
+    EXPECT_EQ(lines(), (Lines{slice, "csi 1 m", "set_attributes", "print_slice \"" + text + "\\x7f\"", "csi 1 m",
+                              "set_attributes", "print_slice \"\\x7f" + text + "\"", "csi 1 m", "set_attributes"}));
+  }
+}
+
 TEST_F(StreamTest, CsiSeparatorRuleOnTheFastPath) {
   EXPECT_EQ(feed("\x1b[4:3H"),
             "warning(stream): CSI colon or mixed separators only allowed for 'm' command, got: "
