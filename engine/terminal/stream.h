@@ -53,6 +53,8 @@ inline constexpr size_t kStreamShortRunBytes = 16;
 
 // Index of the first byte below 0x20, or `len`.
 size_t stream_c0_offset(const uint8_t* bytes, size_t len);
+// Index of the first C0 or C1 control codepoint, or `count`.
+size_t stream_control_codepoint_offset(const uint32_t* codepoints, size_t count);
 // Index of the first byte that ends an APC run (ESC, CAN, SUB, 0x80 up), or `len`.
 size_t stream_apc_offset(const uint8_t* bytes, size_t len);
 
@@ -346,7 +348,7 @@ void print_codepoints(Stream<Handler>& stream, const uint32_t* codepoints, size_
   size_t i = 0;
   while (i < count) {
     size_t start = i;
-    while (i < count && (codepoints[i] & ~0x9Fu) != 0) ++i;
+    i += stream_control_codepoint_offset(codepoints + i, count - i);
     if (i > start) {
       StreamAction action = StreamAction(StreamActionTag::print_slice);
       action.print_slice =

@@ -119,6 +119,24 @@ TEST_F(StreamTest, PrintableRunsBeforeAnEscAreOneSliceAtEveryLength) {
   }
 }
 
+TEST(StreamControlCodepointOffset, FindsTheFirstC0OrC1AtEveryPosition) {
+  const uint32_t controls[] = {0x00, 0x0A, 0x1B, 0x1F, 0x80, 0x9B, 0x9F};
+  const uint32_t printable[] = {0x20, 0x7F, 0xA0, 0x100, 0x180, 0x4E2D, 0x1F600};
+  for (uint32_t text : printable) {
+    std::vector<uint32_t> codepoints(21, text);
+    EXPECT_EQ(stream_control_codepoint_offset(codepoints.data(), codepoints.size()), 21u) << text;
+    for (uint32_t control : controls) {
+      for (size_t at = 0; at < codepoints.size(); ++at) {
+        codepoints.assign(21, text);
+        codepoints[at] = control;
+        if (at + 3 < codepoints.size()) codepoints[at + 3] = control;
+        EXPECT_EQ(stream_control_codepoint_offset(codepoints.data(), codepoints.size()), at)
+            << text << " " << control << " at " << at;
+      }
+    }
+  }
+}
+
 TEST_F(StreamTest, CsiSeparatorRuleOnTheFastPath) {
   EXPECT_EQ(feed("\x1b[4:3H"),
             "warning(stream): CSI colon or mixed separators only allowed for 'm' command, got: "
