@@ -201,7 +201,7 @@ size_t ConvertValidUtf8ToUtf32(const char* buf, size_t len, uint32_t* out) {
                              hn::Or(hn::And(hn::ShiftRight<2>(x), hn::Set(d32, 0xFC0)),
                                     hn::And(hn::ShiftRight<4>(x), hn::Set(d32, 0xF000))));
       hn::StoreU(cp, d32, out + written);
-      size_t run = 1;
+      size_t run = (lead3 & 0x249) == 0x249 ? 4 : 1;
       while (run < 4 && ((lead3 >> (3 * run)) & 1)) run++;
       written += run;
       pos += 3 * run;
@@ -215,7 +215,7 @@ size_t ConvertValidUtf8ToUtf32(const char* buf, size_t len, uint32_t* out) {
       };
       hn::StoreU(two(two_low_index), d32, out + written);
       hn::StoreU(two(two_high_index), d32, out + written + 4);
-      size_t run = 1;
+      size_t run = (lead2 & 0x5555) == 0x5555 ? 8 : 1;
       while (run < 8 && ((lead2 >> (2 * run)) & 1)) run++;
       written += run;
       pos += 2 * run;
