@@ -331,7 +331,8 @@ template <StreamHandler Handler>
 void print_ascii(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
   size_t i = 0;
   while (i < len) {
-    size_t run = stream_c0_offset(bytes + i, len - i);
+    // A control, as the CR and LF ending each line, needs no search.
+    size_t run = bytes[i] < 0x20 ? 0 : stream_c0_offset(bytes + i, len - i);
     if (run > 0) {
       StreamAction action = StreamAction(StreamActionTag::print_slice);
       action.print_slice = PrintSlice{.ascii = true, .bytes = {bytes + i, run}, .codepoints = {}};
