@@ -167,6 +167,10 @@ struct Page {
   PageCapacity capacity;
   PageSize size;
   bool dirty = false;
+  // The cells of the rows from size.rows on may still hold a recycled
+  // page's content: each row is zeroed as it joins the page. Nothing reads
+  // the cells of rows past size.rows.
+  bool stale_rows = false;
 };
 
 // Lays a fresh page out in `memory`, which is all zero and at least

@@ -144,10 +144,31 @@ void move_pins(PageList& list, PageNode* from, PageNode* to, bool garbage) {
   }
 }
 
+// Empties a page for reuse as a page of `capacity`. Laid out alike, only the
+// row words (page_init rewrites them), the first row and the regions after
+// the cells are zeroed now; the other rows' cells are zeroed one by one as
+// the page grows into them, while they are about to be written anyway.
+// Returns whether rows were left for that.
+bool empty_for_reuse(PageNode& node, const PageCapacity& capacity) {
+  const bool same_layout = !node.compressed && node.page.capacity == capacity;
+  page_node_drop_compressed(node);
+  std::span<uint8_t> memory = node.page.memory;
+  if (!same_layout || capacity.rows < 2) {
+    std::memset(memory.data(), 0, memory.size());
+    return false;
+  }
+  const PageLayout layout = page_layout(capacity);
+  const uint64_t stride = uint64_t{capacity.cols} * sizeof(Cell);
+  const uint64_t cells_end = layout.cells_start + layout.cells_size;
+  std::memset(memory.data(), 0, layout.cells_start + stride);
+  std::memset(memory.data() + cells_end, 0, memory.size() - cells_end);
+  return true;
+}
+
 // The oldest page, emptied for reuse, when a new page would pass the byte
 // limit. None when the limit allows a new page, or the page cannot go (the
 // active area needs its rows, or it was released instead).
-PageNode* recycle_first(PageList& list, uint64_t length) {
+PageNode* recycle_first(PageList& list, uint64_t length, const PageCapacity& capacity, bool& stale_rows) {
   uint64_t limit = page_list_byte_limit(list);
   if (limit == kNoLimit || list.first == list.last) return nullptr;
   uint64_t bytes = std::max(length, kStandardBlockBytes);
@@ -174,8 +195,7 @@ PageNode* recycle_first(PageList& list, uint64_t length) {
     page_list_destroy_node(list, first, &list.page_bytes, false);
     return nullptr;
   }
-  page_node_drop_compressed(*first);
-  std::memset(first->page.memory.data(), 0, first->page.memory.size());
+  stale_rows = empty_for_reuse(*first, capacity);
   return first;
 }
 
@@ -183,6 +203,11 @@ Result<PageNode*> grow(PageList& list, bool prune) {
   page_list_count_change(list);
   Page& last = list.last->page;
   if (last.size.rows < last.capacity.rows) {
+    if (last.stale_rows) {
+      Row& row = page_row(last, last.size.rows);
+      std::memset(static_cast<void*>(row_cells(last, row)), 0, size_t{last.capacity.cols} * sizeof(Cell));
+      if (last.size.rows + 1u == last.capacity.rows) last.stale_rows = false;
+    }
     ++last.size.rows;
     ++list.total_rows;
     if (prune) page_list_prune(list, PruneBy::rows, true);
@@ -191,7 +216,8 @@ Result<PageNode*> grow(PageList& list, bool prune) {
 
   Estimate estimate = estimate_capacity(list);
   uint64_t length = page_layout(estimate.capacity).total_size;
-  PageNode* node = prune ? recycle_first(list, length) : nullptr;
+  bool stale_rows = false;
+  PageNode* node = prune ? recycle_first(list, length, estimate.capacity, stale_rows) : nullptr;
   if (node == nullptr) {
     Result<PageListNewNode> made = page_list_take_node(list, length);
     if (!made) return fail(made.error());
@@ -201,6 +227,7 @@ Result<PageNode*> grow(PageList& list, bool prune) {
 
   node->page = page_init({node->page.memory.data(), length}, estimate.capacity);
   node->page.size.rows = 1;
+  node->page.stale_rows = stale_rows;
   node->serial = list.page_serial++;
   node->prev = list.last;
   node->next = nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,39 @@ TEST(PageListGrow, AtTheByteLimitTheOldestPageIsRecycled) {
     }
     page_list_untrack_pin(list, on_first);
   }
+}
+
+// A recycled page laid out as before has its rows zeroed as it grows into
+// them; each row it gives out reads blank, and once full it holds what a
+// fresh page holds.
+TEST(PageListGrow, ARecycledPageReadsAsAFreshOne) {
+  TestPageList f({.cols = 80, .rows = 24, .max_bytes = 0});
+  PageList& list = f.list;
+  // Two rounds of recycling give pages of the capacity the next one gets.
+  f.add_pages(3);
+  f.fill_last_page();
+  for (PageNode* node = list.first; node != nullptr; node = node->next) {
+    Page& page = node->page;
+    ASSERT_TRUE(page_style_add(page, Style{.flags = {.bold = true}}));
+    for (uint16_t y = 0; y < page.size.rows; ++y) write_row(Pin{node, y, 0}, std::string(80, 'x'));
+  }
+  PageNode* oldest = list.first;
+  const PageCapacity capacity = oldest->page.capacity;
+  ASSERT_EQ(page_list_grow(list).value(), oldest);
+  ASSERT_EQ(oldest->page.capacity, capacity);
+  EXPECT_TRUE(oldest->page.stale_rows);
+  for (uint16_t y = 0;; ++y) {
+    ASSERT_EQ(row_text(Pin{oldest, y, 0}), "") << "row " << y;
+    if (oldest->page.size.rows == capacity.rows) break;
+    ASSERT_EQ(page_list_grow(list).value(), nullptr);
+  }
+  EXPECT_FALSE(oldest->page.stale_rows);
+  EXPECT_EQ(oldest->page.style_set.living, 0u);
+
+  std::vector<uint8_t> fresh_block(oldest->page.memory.size());
+  Page fresh = page_init(fresh_block, capacity);
+  EXPECT_EQ(fresh.size.rows, oldest->page.size.rows);
+  EXPECT_TRUE(std::equal(fresh_block.begin(), fresh_block.end(), oldest->page.memory.begin()));
 }
 
 TEST(PageListGrow, ScrollingAtTheLimitAllocatesNothing) {

@@ -21,6 +21,24 @@ size_t stream_c0_offset(const uint8_t* bytes, size_t len) {
   return len;
 }
 
+size_t stream_control_codepoint_offset(const uint32_t* codepoints, size_t count) {
+  size_t i = 0;
+  // The C0 and C1 controls are the codepoints with no bit outside 0x9F.
+  const __m128i outside = _mm_set1_epi32(static_cast<int>(~0x9Fu));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 8 <= count; i += 8) {
+    const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(codepoints + i)), outside);
+    const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(codepoints + i + 4)), outside);
+    const int mask = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a, zero))) |
+                     (_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(b, zero))) << 4);
+    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+  for (; i < count; ++i) {
+    if ((codepoints[i] & ~0x9Fu) == 0) return i;
+  }
+  return count;
+}
+
 size_t stream_apc_offset(const uint8_t* bytes, size_t len) {
   size_t i = 0;
   const __m128i esc = _mm_set1_epi8(0x1B);

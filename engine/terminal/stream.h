@@ -48,9 +48,13 @@ struct Stream {
 // Input is walked in pieces of this size; the decoded codepoints of a piece
 // live on the stack.
 inline constexpr size_t kStreamPieceBytes = 4096;
+// Printable runs up to this long before an ESC skip the vector decoder.
+inline constexpr size_t kStreamShortRunBytes = 16;
 
 // Index of the first byte below 0x20, or `len`.
 size_t stream_c0_offset(const uint8_t* bytes, size_t len);
+// Index of the first C0 or C1 control codepoint, or `count`.
+size_t stream_control_codepoint_offset(const uint32_t* codepoints, size_t count);
 // Index of the first byte that ends an APC run (ESC, CAN, SUB, 0x80 up), or `len`.
 size_t stream_apc_offset(const uint8_t* bytes, size_t len);
 
@@ -327,7 +331,8 @@ template <StreamHandler Handler>
 void print_ascii(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
   size_t i = 0;
   while (i < len) {
-    size_t run = stream_c0_offset(bytes + i, len - i);
+    // A control, as the CR and LF ending each line, needs no search.
+    size_t run = bytes[i] < 0x20 ? 0 : stream_c0_offset(bytes + i, len - i);
     if (run > 0) {
       StreamAction action = StreamAction(StreamActionTag::print_slice);
       action.print_slice = PrintSlice{.ascii = true, .bytes = {bytes + i, run}, .codepoints = {}};
@@ -344,7 +349,7 @@ void print_codepoints(Stream<Handler>& stream, const uint32_t* codepoints, size_
   size_t i = 0;
   while (i < count) {
     size_t start = i;
-    while (i < count && (codepoints[i] & ~0x9Fu) != 0) ++i;
+    i += stream_control_codepoint_offset(codepoints + i, count - i);
     if (i > start) {
       StreamAction action = StreamAction(StreamActionTag::print_slice);
       action.print_slice =
@@ -366,6 +371,17 @@ size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_
   if (bytes[0] == 0x1B) {
     stream_enter_escape(stream);
     return 1;
+  }
+  // A few printable ASCII bytes up to an ESC, as between SGR sequences, are
+  // found without the vector decoder, whose set-up costs more than they do.
+  const size_t scan = std::min<size_t>(len, kStreamShortRunBytes);
+  size_t run = 0;
+  while (run < scan && bytes[run] >= 0x20 && bytes[run] < 0x7F) ++run;
+  if (run > 0 && run < scan && bytes[run] == 0x1B) {
+    StreamAction action = StreamAction(StreamActionTag::print_slice);
+    action.print_slice = PrintSlice{.ascii = true, .bytes = {bytes, run}, .codepoints = {}};
+    stream_emit(stream, action);
+    return run;
   }
   size_t count = 0;
   bool ascii = false;

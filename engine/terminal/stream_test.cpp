@@ -105,6 +105,38 @@ TEST_F(StreamTest, RunsAreCutByControlsInByteOrder) {
                             "print_slice U\"g\""}));
 }
 
+// Short runs before an ESC skip the vector decoder: at every length around
+// that cut-off a run comes out as one slice, DEL included.
+TEST_F(StreamTest, PrintableRunsBeforeAnEscAreOneSliceAtEveryLength) {
+  for (size_t length = 1; length <= 20; ++length) {
+    SCOPED_TRACE(length);
+    stream_.handler.clear();
+    const std::string text(length, 'q');
+    feed(text + "\x1b[1m" + text + "\x7f\x1b[1m" + "\x7f" + text + "\x1b[1m");
+    const std::string slice = "print_slice \"" + text + "\"";
+    EXPECT_EQ(lines(), (Lines{slice, "csi 1 m", "set_attributes", "print_slice \"" + text + "\\x7f\"", "csi 1 m",
+                              "set_attributes", "print_slice \"\\x7f" + text + "\"", "csi 1 m", "set_attributes"}));
+  }
+}
+
+TEST(StreamControlCodepointOffset, FindsTheFirstC0OrC1AtEveryPosition) {
+  const uint32_t controls[] = {0x00, 0x0A, 0x1B, 0x1F, 0x80, 0x9B, 0x9F};
+  const uint32_t printable[] = {0x20, 0x7F, 0xA0, 0x100, 0x180, 0x4E2D, 0x1F600};
+  for (uint32_t text : printable) {
+    std::vector<uint32_t> codepoints(21, text);
+    EXPECT_EQ(stream_control_codepoint_offset(codepoints.data(), codepoints.size()), 21u) << text;
+    for (uint32_t control : controls) {
+      for (size_t at = 0; at < codepoints.size(); ++at) {
+        codepoints.assign(21, text);
+        codepoints[at] = control;
+        if (at + 3 < codepoints.size()) codepoints[at + 3] = control;
+        EXPECT_EQ(stream_control_codepoint_offset(codepoints.data(), codepoints.size()), at)
+            << text << " " << control << " at " << at;
+      }
+    }
+  }
+}
+
 TEST_F(StreamTest, CsiSeparatorRuleOnTheFastPath) {
   EXPECT_EQ(feed("\x1b[4:3H"),
             "warning(stream): CSI colon or mixed separators only allowed for 'm' command, got: "

@@ -92,7 +92,8 @@ template <bool kMapped>
       end = k + 1;
       while (end < n && (load(cells + end) & (kKindMask | kStyleMask)) == kind) ++end;
       write_cells<kMapped>(cells, bytes, k, end, tmpl, table);
-      page_style_release(page.get(), uint16_t(kind >> kStyleShift), end - k);
+      // Blank cells of the default style hold no reference.
+      if (kind != 0) page_style_release(page.get(), uint16_t(kind >> kStyleShift), end - k);
       uses += end - k;
       k = end;
       continue;

@@ -183,10 +183,21 @@ Result<void> screen_cursor_scroll_above(Screen& screen) {
   Result<PageNode*> grown = page_list_grow(screen.pages);
   if (!grown) return fail(grown.error());
   // The active area moved down one row; the cursor's pin still names the
-  // old row, so re-place it on the new last row.
-  uint16_t y = cursor.y;
-  cursor.y = uint16_t(y - 1);
-  screen_cursor_absolute(screen, cursor.x, y);
+  // old row, so re-place it on the new last row: mostly the next row of the
+  // same page, reached without walking the list.
+  Pin& pin = *cursor.page_pin;
+  Page& page = page_node_page(*pin.node);
+  if (pin.y + 1u < page.size.rows) {
+    page_row(page, pin.y).dirty = 1;
+    pin.y += 1;
+    pin.x = cursor.x;
+    cursor.page_row = &page_row(page, pin.y);
+    cursor.page_cell = &row_cells(page, *cursor.page_row)[pin.x];
+  } else {
+    uint16_t y = cursor.y;
+    cursor.y = uint16_t(y - 1);
+    screen_cursor_absolute(screen, cursor.x, y);
+  }
   cursor.page_row->dirty = 1;
   cursor.page_row->cleared = 1;
   screen_fill_row_background(screen);

@@ -3,14 +3,15 @@
 // plus the lengths implied by the leads two and three bytes back) and leaves
 // finding the exact error position to the scalar path, which is authoritative:
 // it restarts at the character that straddles the first failing vector.
-// Conversion builds the codepoint of every lead byte from it and the three
-// bytes after it, in 32-bit lanes, and compresses the leads' lanes together.
+// Conversion takes the run of ASCII, two- or three-byte characters at the
+// start of each 16-byte block with one byte shuffle into 32-bit lanes.
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "pkg/simdutf/utf8.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
 #include <hwy/highway.h>
 
+#include <bit>
 #include <cstring>
 
 #include "pkg/simdutf/scalar.h"
@@ -152,51 +153,79 @@ result ValidateUtf8(const char* buf, size_t len) {
   return ScalarFrom(data, len, pos);
 }
 
-size_t ConvertValidUtf8ToUtf32(const char* buf, size_t len, uint32_t* out) {
-  const hn::ScalableTag<uint8_t> d8;
-  const hn::ScalableTag<uint32_t> d32;
-  const hn::Rebind<uint8_t, decltype(d32)> d8q;
-  const size_t n8 = hn::Lanes(d8);
-  const size_t n32 = hn::Lanes(d32);
-  const auto* data = reinterpret_cast<const uint8_t*>(buf);
+// The lanes of `mask` as bits, lane 0 lowest.
+template <class D, class M>
+HWY_INLINE uint32_t MaskBits16(D d, M mask) {
+  uint8_t bits[8] = {};
+  hn::StoreMaskBits(d, mask, bits);
+  return uint32_t{bits[0]} | (uint32_t{bits[1]} << 8);
+}
 
-  const auto high = hn::Set(d8, 0x80);
-  const auto low6 = hn::Set(d32, 0x3F);
+// Runs of characters of one length fill a 16-byte block: each step converts
+// the run of ASCII, two- or three-byte characters at its start with one
+// shuffle and stores whole vectors (the output always trails the input by at
+// least the bytes of the block). Any other character takes one scalar step.
+size_t ConvertValidUtf8ToUtf32(const char* buf, size_t len, uint32_t* out) {
+  const hn::Full128<uint8_t> d8;
+  const hn::Full128<uint32_t> d32;
+  const hn::Full32<uint8_t> d8q;
+  const auto* data = reinterpret_cast<const uint8_t*>(buf);
+  // Per 32-bit lane the bytes of one character, last byte lowest; 0x80 gives 0.
+  alignas(16) static constexpr uint8_t kThree[16] = {2, 1, 0, 0x80, 5, 4, 3, 0x80,
+                                                     8, 7, 6, 0x80, 11, 10, 9, 0x80};
+  alignas(16) static constexpr uint8_t kTwoLow[16] = {1, 0, 0x80, 0x80, 3, 2, 0x80, 0x80,
+                                                      5, 4, 0x80, 0x80, 7, 6, 0x80, 0x80};
+  alignas(16) static constexpr uint8_t kTwoHigh[16] = {9, 8, 0x80, 0x80, 11, 10, 0x80, 0x80,
+                                                       13, 12, 0x80, 0x80, 15, 14, 0x80, 0x80};
+  const auto three_index = hn::Load(d8, kThree);
+  const auto two_low_index = hn::Load(d8, kTwoLow);
+  const auto two_high_index = hn::Load(d8, kTwoHigh);
   size_t pos = 0;
   size_t written = 0;
-  // Three bytes of look-ahead past the vector for the last lead's sequence.
-  while (pos + n8 + 3 <= len) {
+  while (pos + 16 <= len) {
     const auto v = hn::LoadU(d8, data + pos);
-    if (hn::AllTrue(d8, hn::Eq(hn::And(v, high), hn::Zero(d8)))) {
-      for (size_t k = 0; k < n8; k += n32) {
+    const uint32_t ascii = MaskBits16(d8, hn::Eq(hn::And(v, hn::Set(d8, 0x80)), hn::Zero(d8)));
+    if (ascii & 1) {
+      for (size_t k = 0; k < 16; k += 4) {
         hn::StoreU(hn::PromoteTo(d32, hn::LoadU(d8q, data + pos + k)), d32, out + written + k);
       }
-      written += n8;
-      pos += n8;
+      const size_t run = size_t(std::countr_one(ascii));
+      written += run;
+      pos += run;
       continue;
     }
-    for (size_t k = 0; k < n8; k += n32) {
-      const uint8_t* p = data + pos + k;
-      const auto c0 = hn::PromoteTo(d32, hn::LoadU(d8q, p));
-      const auto c1 = hn::And(hn::PromoteTo(d32, hn::LoadU(d8q, p + 1)), low6);
-      const auto c2 = hn::And(hn::PromoteTo(d32, hn::LoadU(d8q, p + 2)), low6);
-      const auto c3 = hn::And(hn::PromoteTo(d32, hn::LoadU(d8q, p + 3)), low6);
-      const auto two = hn::Or(hn::ShiftLeft<6>(hn::And(c0, hn::Set(d32, 0x1F))), c1);
-      const auto three = hn::Or(hn::ShiftLeft<12>(hn::And(c0, hn::Set(d32, 0x0F))),
-                                hn::Or(hn::ShiftLeft<6>(c1), c2));
-      const auto four = hn::Or(hn::Or(hn::ShiftLeft<18>(hn::And(c0, hn::Set(d32, 0x07))),
-                                      hn::ShiftLeft<12>(c1)),
-                               hn::Or(hn::ShiftLeft<6>(c2), c3));
-      auto cp = hn::IfThenElse(hn::Lt(c0, hn::Set(d32, 0xF0)), three, four);
-      cp = hn::IfThenElse(hn::Lt(c0, hn::Set(d32, 0xE0)), two, cp);
-      cp = hn::IfThenElse(hn::Lt(c0, hn::Set(d32, 0x80)), c0, cp);
-      const auto lead = hn::Ne(hn::And(c0, hn::Set(d32, 0xC0)), hn::Set(d32, 0x80));
-      written += hn::CompressStore(cp, lead, d32, out + written);
+    const uint32_t lead3 = MaskBits16(d8, hn::Eq(hn::And(v, hn::Set(d8, 0xF0)), hn::Set(d8, 0xE0)));
+    if (lead3 & 1) {
+      const auto x = hn::BitCast(d32, hn::TableLookupBytesOr0(v, three_index));
+      const auto cp = hn::Or(hn::And(x, hn::Set(d32, 0x3F)),
+                             hn::Or(hn::And(hn::ShiftRight<2>(x), hn::Set(d32, 0xFC0)),
+                                    hn::And(hn::ShiftRight<4>(x), hn::Set(d32, 0xF000))));
+      hn::StoreU(cp, d32, out + written);
+      size_t run = (lead3 & 0x249) == 0x249 ? 4 : 1;
+      while (run < 4 && ((lead3 >> (3 * run)) & 1)) run++;
+      written += run;
+      pos += 3 * run;
+      continue;
     }
-    pos += n8;
+    const uint32_t lead2 = MaskBits16(d8, hn::Eq(hn::And(v, hn::Set(d8, 0xE0)), hn::Set(d8, 0xC0)));
+    if (lead2 & 1) {
+      const auto two = [&](hn::Vec<decltype(d8)> index) {
+        const auto x = hn::BitCast(d32, hn::TableLookupBytesOr0(v, index));
+        return hn::Or(hn::And(x, hn::Set(d32, 0x3F)), hn::And(hn::ShiftRight<2>(x), hn::Set(d32, 0x7C0)));
+      };
+      hn::StoreU(two(two_low_index), d32, out + written);
+      hn::StoreU(two(two_high_index), d32, out + written + 4);
+      size_t run = (lead2 & 0x5555) == 0x5555 ? 8 : 1;
+      while (run < 8 && ((lead2 >> (2 * run)) & 1)) run++;
+      written += run;
+      pos += 2 * run;
+      continue;
+    }
+    const uint8_t lead = data[pos];
+    const size_t need = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    written += scalar::convert_valid_utf8_to_utf32(buf + pos, need, out + written);
+    pos += need;
   }
-  // Continuation bytes here belong to a lead the vectors already converted.
-  while (pos < len && (data[pos] & 0xC0) == 0x80) pos++;
   return written + scalar::convert_valid_utf8_to_utf32(buf + pos, len - pos, out + written);
 }
 

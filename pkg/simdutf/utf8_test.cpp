@@ -112,3 +112,38 @@ TEST(SimdutfUtf8, EveryTargetMatchesTheScalarPathOnRandomText) {
 }
 
 }  // namespace
+
+// Long runs of characters of one length, broken at every offset by a
+// character of another length, so every run length of the block steps and
+// every kind of break between them is converted.
+TEST(SimdutfUtf8, RunsOfOneLengthConvertAlikeOnEveryTarget) {
+  const std::string runs[] = {"a", "\xD0\x96", "\xE4\xB8\x80", "\xF0\x9F\x98\x80"};
+  const std::string breaks[] = {"b", "\xC3\xA9", "\xE2\x82\xAC", "\xF4\x8F\xBF\xBF", "\x1b"};
+  for (const std::string& run : runs) {
+    for (const std::string& interruption : breaks) {
+      for (size_t at = 0; at < 24; at++) {
+        std::string text;
+        for (size_t i = 0; i < 40; i++) text += i == at || i == at + 7 ? interruption : run;
+        std::vector<uint32_t> want(text.size() + 1);
+        const simdutf::result want_conv =
+            simdutf::scalar::convert_utf8_to_utf32_with_errors(text.data(), text.size(), want.data());
+        ASSERT_EQ(want_conv.error, simdutf::SUCCESS);
+        want.resize(want_conv.count);
+        for (int64_t target : runnable_targets()) {
+          ScopedTargetForTest forced(target);
+          std::vector<uint32_t> out(text.size() + 1);
+          const simdutf::result conv =
+              simdutf::convert_utf8_to_utf32_with_errors(text.data(), text.size(), out.data());
+          EXPECT_EQ(conv.error, simdutf::SUCCESS);
+          ASSERT_EQ(conv.count, want.size()) << hwy::TargetName(target) << " at " << at;
+          out.resize(conv.count);
+          EXPECT_EQ(out, want) << hwy::TargetName(target) << " " << testing::PrintToString(text);
+          out.assign(text.size() + 1, 0);
+          EXPECT_EQ(simdutf::convert_valid_utf8_to_utf32(text.data(), text.size(), out.data()), want.size());
+          out.resize(want.size());
+          EXPECT_EQ(out, want) << hwy::TargetName(target) << " valid " << testing::PrintToString(text);
+        }
+      }
+    }
+  }
+}
