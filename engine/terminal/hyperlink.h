@@ -15,7 +15,7 @@
 
 namespace plinket::terminal {
 
-// `explicit_id` and `implicit_id` stand for the design's kinds `explicit`
+// `explicit_id` and `implicit_id` stand for the kinds `explicit`
 // (an id the program gave) and `implicit` (a number the terminal assigned).
 enum class HyperlinkKind : uint8_t { explicit_id = 0, implicit_id = 1 };
 

@@ -82,7 +82,7 @@ struct KittyPlacementKey {
   friend bool operator==(const KittyPlacementKey&, const KittyPlacementKey&) = default;
 };
 
-// `virtual_` stands for the design's `virtual`.
+// `virtual_` stands for `virtual`.
 enum class KittyPlacementLocationKind : uint8_t { pin = 0, virtual_ = 1, parent = 2 };
 
 // pin: an owned tracked pin of the screen's page list, untracked when the

@@ -117,7 +117,7 @@ inline constexpr ModePacked kModePackedMask = (uint64_t{1} << kModeCount) - 1;
 
 inline constexpr ModePacked mode_bit(Mode mode) { return uint64_t{1} << mode_index(mode); }
 
-// `default_` stands for the design's `default`: the creator's modes, to which
+// `default_` stands for `default`: the creator's modes, to which
 // a full reset returns. `saved` holds the XTSAVE bits.
 struct ModeState {
   ModePacked values = kModeDefaults;

@@ -78,7 +78,7 @@ enum class Wide : uint64_t { narrow = 0, wide = 1, spacer_tail = 2, spacer_head 
 inline constexpr uint32_t kKittyPlaceholder = 0x10EEEE;
 
 // One word per cell; the all-zero cell is an empty cell of the default
-// style. `protected_` stands for the design's `protected`.
+// style. `protected_` stands for `protected`.
 struct Cell {
   ContentTag content_tag : 2 = ContentTag::codepoint;
   uint64_t content : 24 = 0;

@@ -28,7 +28,7 @@
 
 namespace plinket::terminal {
 
-// `false_` stands for the design's `false`.
+// `false_` stands for `false`.
 enum class RenderDirty : uint8_t { false_ = 0, partial = 1, full = 2 };
 
 struct RenderCursorViewport {
@@ -194,7 +194,7 @@ struct RenderStateImages {
   bool virtual_placements_changed = false;
 };
 
-// `row_list` is the design's `rows` list: rows_above + rows + rows_below
+// `row_list` is the `rows` list: rows_above + rows + rows_below
 // entries, the viewport's first row at index rows_above. Only the rows in
 // [rows_above - rows_above_available, rows_above + rows + rows_below_available)
 // were captured. rows_above and rows_below are the caller's to write.

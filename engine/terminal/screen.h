@@ -30,7 +30,7 @@ inline constexpr uint8_t kCursorShapeAtCreation = 1;
 // the style is default or could not be interned; a non-zero style_id or
 // hyperlink_id is one reference the cursor holds in its page, and with a
 // hyperlink_id the cursor owns `hyperlink` (record and strings, from the
-// screen's allocator). `protected_` stands for the design's `protected`.
+// screen's allocator). `protected_` stands for `protected`.
 struct ScreenCursor {
   Style style;
   Hyperlink* hyperlink = nullptr;

@@ -27,7 +27,7 @@ inline constexpr StyleColor style_color_rgb(uint8_t red, uint8_t green, uint8_t 
   return StyleColor{ColorTag::rgb, red, green, blue};
 }
 
-// `double_` stands for the design's `double`.
+// `double_` stands for `double`.
 enum class Underline : uint32_t { none = 0, single = 1, double_ = 2, curly = 3, dotted = 4, dashed = 5 };
 
 struct StyleFlags {

@@ -54,7 +54,7 @@ struct ScrollRegion {
 };
 
 // The flags word, bit for bit. `dirty_palette`, `dirty_reverse_colors`,
-// `dirty_clear` and `dirty_glyphs` stand for the design's `dirty.palette`,
+// `dirty_clear` and `dirty_glyphs` stand for `dirty.palette`,
 // `dirty.reverse_colors`, `dirty.clear` and `dirty.glyphs`; any of them set
 // makes the render state rebuild everything, which then clears bits 22-26.
 struct TerminalFlags {

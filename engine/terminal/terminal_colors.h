@@ -26,8 +26,8 @@ struct TerminalPalette {
 };
 
 struct DynamicColor {
-  std::optional<config::Rgb> override_;  // `override_` stands for the design's `override`
-  std::optional<config::Rgb> default_;   // `default_` stands for the design's `default`
+  std::optional<config::Rgb> override_;  // `override_` stands for `override`
+  std::optional<config::Rgb> default_;   // `default_` stands for `default`
 };
 
 struct TerminalColors {
