@@ -49,6 +49,7 @@ struct SnapshotKittyState {
   uint32_t active_placements = 0;
   SnapshotKittyPart* parts = nullptr;
   uint32_t part_count = 0;
+  uint32_t part_capacity = 0;
   uint32_t first_segment = 0;  // parts [0, first_segment) show in the active area
   bool present = false;        // images or a transmission in progress
 };
