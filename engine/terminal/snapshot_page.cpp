@@ -159,18 +159,18 @@ PageCapacity decoded_capacity(uint16_t cols, uint16_t rows, uint16_t styles, uin
 }
 
 // Record ids to page ids, for styles or hyperlinks. The seen-set makes a
-// repeated id in a damaged record harmless.
+// repeated id in a damaged record harmless; only seen ids have a value.
 struct IdMap {
   Allocator allocator;
   uint16_t* ids = nullptr;
   uint64_t* seen = nullptr;
+  uint32_t max_id = 0;
 
   bool init(const Allocator& from) {
     allocator = from;
     ids = static_cast<uint16_t*>(allocator.alloc(65536 * sizeof(uint16_t), alignof(uint16_t)));
     seen = static_cast<uint64_t*>(allocator.alloc(65536 / 8, alignof(uint64_t)));
     if (ids == nullptr || seen == nullptr) return false;
-    std::memset(ids, 0, 65536 * sizeof(uint16_t));
     std::memset(seen, 0, 65536 / 8);
     return true;
   }
@@ -179,13 +179,15 @@ struct IdMap {
     allocator.free(seen, 65536 / 8, alignof(uint64_t));
   }
   bool active() const { return ids != nullptr; }
+  bool is_seen(uint16_t id) const { return (seen[id >> 6] & (uint64_t{1} << (id & 63))) != 0; }
   bool mark(uint16_t id) {
-    uint64_t bit = uint64_t{1} << (id & 63);
-    if ((seen[id >> 6] & bit) != 0) return false;
-    seen[id >> 6] |= bit;
+    if (is_seen(id)) return false;
+    seen[id >> 6] |= uint64_t{1} << (id & 63);
+    ids[id] = 0;
+    max_id = std::max<uint32_t>(max_id, id);
     return true;
   }
-  uint16_t get(uint16_t id) const { return ids == nullptr ? 0 : ids[id]; }
+  uint16_t get(uint16_t id) const { return ids == nullptr || !is_seen(id) ? 0 : ids[id]; }
 };
 
 // The checks of the 16-byte style encoding.
@@ -363,8 +365,22 @@ Result<void> decode_rows(SnapshotPageState& state, Page& page, const IdMap& styl
       break;
     }
     Cell* cells = row_cells(page, row);
+    const uint8_t* packed = *in;
+    if (kind == 0) {
+      // Plain codepoints below 256: nothing to translate or check.
+      for (uint32_t x = 0; x < n; ++x) cells[x] = std::bit_cast<Cell>(uint64_t{packed[x]} << 2);
+      continue;
+    }
+    if (kind == 1) {
+      for (uint32_t x = 0; x < n; ++x) {
+        uint32_t cp = snapshot_load_u16(packed + 2 * x);
+        if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
+        cells[x] = std::bit_cast<Cell>(uint64_t{cp} << 2);
+      }
+      continue;
+    }
     for (uint32_t x = 0; x < n; ++x) {
-      uint64_t raw = expand_cell(*in, kind, x);
+      uint64_t raw = expand_cell(packed, kind, x);
       if (raw != 0) install_cell(page, row, cells[x], raw, styles, links);
     }
   }
@@ -409,9 +425,11 @@ Result<void> decode_graphemes(SnapshotPayload& payload, Page& page, const Alloca
 // Drops the reference decoding took on each mapped id: what no cell uses
 // ends with no references.
 void release_decode_references(Page& page, const IdMap& styles, const IdMap& links) {
-  for (uint32_t id = 1; id < 65536; ++id) {
-    if (styles.active() && styles.ids[id] != 0) page_style_release(page, styles.ids[id]);
-    if (links.active() && links.ids[id] != 0) page_hyperlink_release(page, links.ids[id]);
+  for (uint32_t id = 1; id <= styles.max_id; ++id) {
+    if (uint16_t mapped = styles.get(static_cast<uint16_t>(id)); mapped != 0) page_style_release(page, mapped);
+  }
+  for (uint32_t id = 1; id <= links.max_id; ++id) {
+    if (uint16_t mapped = links.get(static_cast<uint16_t>(id)); mapped != 0) page_hyperlink_release(page, mapped);
   }
 }
 
