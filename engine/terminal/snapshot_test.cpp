@@ -70,6 +70,22 @@ TEST(SnapshotRoundTrip, AlternateScreenActiveWithModesAndCursor) {
   expect_round_trip(s.terminal());
 }
 
+// Hundreds of styles and links on one screen grow its page past a standard
+// block; the decoded page gets the same style, string and grapheme room.
+TEST(SnapshotRoundTrip, GrownPages) {
+  StreamTerminalTest s(40, 8);
+  std::string out;
+  for (int i = 0; i < 300; ++i) {
+    out += "\x1b[38;2;" + std::to_string(i % 256) + ";" + std::to_string(i / 256) + ";7m#";
+    if (i % 4 == 0) out += "\x1b]8;;http://example.com/" + std::to_string(i) + "\x1b\\L\x1b]8;;\x1b\\";
+  }
+  s.feed(out);
+  bool grown = false;
+  for (PageNode* node = s.screen().pages.first; node != nullptr; node = node->next) grown = grown || node->non_standard;
+  ASSERT_TRUE(grown);
+  expect_round_trip(s.terminal());
+}
+
 TEST(SnapshotRoundTrip, HistoryPagesStoredCompressed) {
   StreamTerminalTest s(80, 24);
   s.feed(busy_output(3000));

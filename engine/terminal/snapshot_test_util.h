@@ -62,7 +62,10 @@ inline std::string snapshot_dump_screen(Screen& screen) {
   out += fmt::format("rows={} cols={} total={}\n", list.rows, list.cols, list.total_rows);
   for (PageNode* node = list.first; node != nullptr; node = node->next) {
     Page& page = page_node_page(*node);
-    out += fmt::format("page {}x{} cap={}\n", page.size.cols, page.size.rows, page.capacity.styles);
+    // The hyperlink map's size is not stored: a reader derives it from the
+    // hyperlink bytes, so it (and with it the block size) may differ.
+    out += fmt::format("page {}x{} cap={} {} {} {}\n", page.size.cols, page.size.rows, page.capacity.styles,
+                       page.capacity.hyperlink_bytes, page.capacity.grapheme_bytes, page.capacity.string_bytes);
     for (uint32_t y = 0; y < page.size.rows; ++y) {
       const Row& row = page_row(page, y);
       out += probe_row(page, row) + snapshot_dump_cells(page, row) + "\n";
