@@ -248,13 +248,20 @@ Result<std::optional<std::string_view>> read_string(SnapshotPayload& payload, co
     return std::optional<std::string_view>{};
   }
   uint8_t* scratch = nullptr;
-  if (!snapshot_payload_buffered(payload, length) && length > 0) {
+  // A streamed input may move its buffer on the next read, and the id is
+  // still needed after the URI has been read.
+  bool streamed = payload.input->source.read != nullptr;
+  if ((streamed || !snapshot_payload_buffered(payload, length)) && length > 0) {
     staged.owned = static_cast<uint8_t*>(staged.allocator.alloc(length, 1));
     if (staged.owned == nullptr) return fail(Error::OutOfMemory);
     staged.length = length;
     scratch = staged.owned;
   }
-  Result<const uint8_t*> at = snapshot_payload_view(payload, length, scratch);
+  if (scratch != nullptr) {
+    if (Result<void> read = snapshot_payload_read(payload, scratch, length); !read) return fail(read.error());
+    return std::optional<std::string_view>{std::string_view(reinterpret_cast<const char*>(scratch), length)};
+  }
+  Result<const uint8_t*> at = snapshot_payload_view(payload, length, nullptr);
   if (!at) return fail(at.error());
   return std::optional<std::string_view>{std::string_view(reinterpret_cast<const char*>(*at), length)};
 }

@@ -19,6 +19,7 @@ std::string busy_output(int lines) {
     if (i % 3 == 0) out += " \x1b[1;31mbold red\x1b[0m";
     if (i % 5 == 0) out += " \x1b[38;2;1;2;3;48;5;200mrgb\x1b[m";
     if (i % 7 == 0) out += " \x1b]8;;http://x/" + std::to_string(i) + "\x1b\\link\x1b]8;;\x1b\\";
+    if (i % 9 == 0) out += " \x1b]8;id=n" + std::to_string(i) + ";http://y/" + std::to_string(i) + "\x1b\\id\x1b]8;;\x1b\\";
     if (i % 11 == 0) out += " \xe6\xbc\xa2\xe5\xad\x97 e\xcc\x81";
     if (i % 13 == 0) out += std::string(70, 'w');
     out += "\r\n";
