@@ -137,6 +137,19 @@ TEST(SnapshotRoundTrip, StopsAfterReadyWithTheScreenAlone) {
   EXPECT_EQ(probe_state(f.result.terminal).cursor, s.cursor());
 }
 
+TEST(SnapshotContainer, ChecksumIsCrc32c) {
+  std::string_view check = "123456789";
+  auto bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(check.data()), check.size());
+  EXPECT_EQ(crc32c(bytes), 0xE3069283u);
+  std::vector<uint8_t> long_input(1000);
+  for (size_t i = 0; i < long_input.size(); ++i) long_input[i] = static_cast<uint8_t>(i * 7);
+  Crc32c pieces;
+  for (size_t at = 0; at < long_input.size(); at += 13) {
+    crc32c_update(pieces, std::span<const uint8_t>(long_input).subspan(at, std::min<size_t>(13, long_input.size() - at)));
+  }
+  EXPECT_EQ(crc32c_final(pieces), crc32c(long_input));
+}
+
 TEST(SnapshotContainer, RecordOrderOfAPrimaryOnlyTerminal) {
   TestTerminal t(10, 3);
   std::vector<RawRecord> records = snapshot_split(snapshot_bytes(t.terminal));
