@@ -13,7 +13,7 @@ namespace {
 
 // Output with something of everything a page and a terminal hold.
 std::string busy_output(int lines) {
-  std::string out = "\x1b]2;the title\x07\x1b]7;file://host/tmp\x07\x1b]4;1;rgb:12/34/56\x07";
+  std::string out = "\x1b]2;the title\x07\x1b]7;file://host/srv\x07\x1b]4;1;rgb:12/34/56\x07";
   for (int i = 0; i < lines; ++i) {
     out += "line " + std::to_string(i);
     if (i % 3 == 0) out += " \x1b[1;31mbold red\x1b[0m";
@@ -48,7 +48,7 @@ TEST(SnapshotRoundTrip, PrimaryWithHistoryStylesLinksGraphemesWideChars) {
   Terminal& t = s.terminal();
   const Allocator general = s.t.general.allocator();
   ASSERT_TRUE(byte_list_append(t.title, general, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>("title"), 5)));
-  ASSERT_TRUE(byte_list_append(t.pwd, general, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>("/tmp/x"), 6)));
+  ASSERT_TRUE(byte_list_append(t.pwd, general, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>("/srv/a"), 6)));
   Palette custom = color_palette_builtin();
   custom[9] = config::Rgb{9, 9, 9};
   t.colors.palette.base = general.create<Palette>(custom);
