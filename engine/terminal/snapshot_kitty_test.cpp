@@ -236,6 +236,21 @@ TEST(SnapshotKitty, DamagedRecordsKeepTheStorageConsistent) {
   }
 }
 
+TEST(SnapshotKitty, EncoderOutOfMemoryLeavesNothing) {
+  KittyScene scene;
+  for (size_t n = 0;; ++n) {
+    FailingAllocator allocator;
+    allocator.fail_index = n;
+    SnapshotMemorySink sink{c_allocator()};
+    Result<void> encoded = snapshot_encode(allocator.allocator(), sink.sink(), scene.s.terminal());
+    snapshot_memory_sink_free(sink);
+    EXPECT_EQ(allocator.live_bytes, 0u) << n;
+    if (encoded) break;
+    EXPECT_EQ(encoded.error(), Error::OutOfMemory) << n;
+    ASSERT_LT(n, 1000u);
+  }
+}
+
 TEST(KittyImageAdd, ReplacesEvictsAndFinds) {
   TestTerminal t(10, 3);
   Screen& screen = *t.terminal.active;
