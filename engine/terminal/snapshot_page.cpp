@@ -313,7 +313,14 @@ uint64_t expand_cell(const uint8_t* in, uint8_t kind, uint32_t x) {
   }
 }
 
-void install_cell(Page& page, Row& row, Cell& cell, uint64_t raw, const IdMap& styles, const IdMap& links) {
+// Runs of cells share a style: the last translation is kept.
+struct StyleCache {
+  uint32_t record_id = UINT32_MAX;
+  uint16_t page_id = 0;
+};
+
+void install_cell(Page& page, Row& row, Cell& cell, uint64_t raw, const IdMap& styles, const IdMap& links,
+                  StyleCache& cache) {
   auto link_id = static_cast<uint16_t>(raw >> 48);
   raw &= ~(kCellHyperlinkBit | kCellHighBits);
   Cell value = std::bit_cast<Cell>(raw);
@@ -326,7 +333,11 @@ void install_cell(Page& page, Row& row, Cell& cell, uint64_t raw, const IdMap& s
     value.content &= 0xFF;
   }
   if (value.semantic_content == 3) value.semantic_content = 0;
-  auto style = static_cast<uint16_t>(styles.get(static_cast<uint16_t>(value.style_id)));
+  if (value.style_id != cache.record_id) {
+    cache.record_id = static_cast<uint32_t>(value.style_id);
+    cache.page_id = styles.get(static_cast<uint16_t>(value.style_id));
+  }
+  uint16_t style = cache.page_id;
   value.style_id = style;
   cell = value;
   if (style != 0) {
@@ -386,9 +397,10 @@ Result<void> decode_rows(SnapshotPageState& state, Page& page, const IdMap& styl
       }
       continue;
     }
+    StyleCache cache;
     for (uint32_t x = 0; x < n; ++x) {
       uint64_t raw = expand_cell(packed, kind, x);
-      if (raw != 0) install_cell(page, row, cells[x], raw, styles, links);
+      if (raw != 0) install_cell(page, row, cells[x], raw, styles, links, cache);
     }
   }
   allocator.free(scratch, scratch_bytes, 8);
