@@ -41,6 +41,16 @@ namespace plinket {
   X(UnexpectedHistoryKey) X(UnexpectedKittyKey) X(NonCanonicalContinuation)     \
   X(DecoderNotReady) X(NoPendingState) X(ReplayWouldCommit)                     \
   X(NestedRunsNotAllowed)                                                       \
+  X(InvalidExplicitId) X(StringTooLong) X(InvalidDimensions)                   \
+  X(InvalidScrollingRegion) X(InvalidActiveScreenKey)                          \
+  X(InvalidPreviousCodepoint) X(InvalidTabStops) X(InvalidPalette)             \
+  X(InvalidWideCell) X(PageTooLarge) X(InvalidDestinationCapacity)             \
+  X(InvalidColorKind) X(InvalidColor) X(InvalidFlags) X(InvalidUnderline)      \
+  X(InvalidReserved) X(InvalidKind) X(InvalidRowCellCount)                     \
+  X(PayloadNotExhausted) X(ReadFailed) X(InvalidScreenCount)                   \
+  X(InvalidPageCount) X(NoPages) X(InsufficientRows)                           \
+  X(ContinuationLimitExceeded) X(DecoderFailed) X(RowCountOverflow)            \
+  X(PageSizeOverflow) X(DuplicateScreen) X(UnexpectedScreenKey)                \
   /* text and parsing */                                                        \
   X(InvalidCharacter) X(InvalidText) X(InvalidUri) X(InvalidKey) X(InvalidId)   \
   X(InvalidOptions) X(SyntaxError)                                              \
