@@ -15,6 +15,13 @@ namespace plinket::terminal {
 
 namespace {
 
+// A kind or value out of range reads as no prompt-click handling.
+PromptClick snapshot_decode_prompt_click(uint8_t kind, uint8_t value) {
+  if (kind == 1 && value <= 1) return static_cast<PromptClick>(uint8_t(PromptClick::click_events_absolute) + value);
+  if (kind == 2 && value <= 3) return static_cast<PromptClick>(uint8_t(PromptClick::cl_line) + value);
+  return PromptClick::none;
+}
+
 constexpr size_t kTerminalFixedBytes = 103;
 
 // The terminal record as read, before a terminal exists. Owns its palette
@@ -299,6 +306,7 @@ struct ScreenRecord {
   CharsetState charset;
   uint8_t protected_mode = 0;
   KittyKeyboardFlags kitty_keyboard;
+  PromptClick prompt_click = PromptClick::none;
   std::optional<SavedCursor> saved;
   bool has_link = false;
   Hyperlink link;
@@ -353,7 +361,7 @@ Result<void> decode_screen_record(SnapshotPayload& payload, ScreenRecord& record
   for (int i = 0; i < 8; ++i) record.kitty_keyboard.stack[i] = stack[i] & 0x1F;
   uint8_t rest[3];
   if (Result<void> read = snapshot_payload_read(payload, rest, 3); !read) return read;
-  // rest[0..1]: the semantic prompt state, which the screen does not keep.
+  record.prompt_click = snapshot_decode_prompt_click(rest[0], rest[1]);
   if (rest[2] == 1) {
     uint8_t s[23];
     if (Result<void> read = snapshot_payload_read(payload, s, sizeof s); !read) return read;
@@ -415,6 +423,7 @@ void install_cursor(Terminal& terminal, Screen& screen, const ScreenRecord& reco
   screen.charset = record.charset;
   screen.protected_mode = static_cast<ProtectedMode>(record.protected_mode);
   screen.kitty_keyboard = record.kitty_keyboard;
+  screen.prompt_click = record.prompt_click;
 }
 
 Result<Screen*> screen_for_key(Terminal& terminal, uint16_t key) {

@@ -9,6 +9,17 @@ namespace plinket::terminal {
 
 namespace {
 
+// The screen's prompt-click handling as its two bytes: the kind (0 none,
+// 1 click_events, 2 cl) and the kind's value.
+uint16_t snapshot_encode_prompt_click(PromptClick click) {
+  const auto value = static_cast<uint8_t>(click);
+  if (click == PromptClick::none) return 0;
+  if (click <= PromptClick::click_events_relative) {
+    return uint16_t((value - uint8_t(PromptClick::click_events_absolute)) << 8 | 1);
+  }
+  return uint16_t((value - uint8_t(PromptClick::cl_line)) << 8 | 2);
+}
+
 constexpr uint32_t kNoPreviousChar = 0xFFFFFFFFu;
 
 struct ScreenPlan {
@@ -169,8 +180,7 @@ Result<void> put_screen(SnapshotRecordWriter& writer, const ScreenPlan& plan) {
   snapshot_put_u8(writer, static_cast<uint8_t>(screen.protected_mode));
   snapshot_put_u8(writer, screen.kitty_keyboard.index & 7);
   for (uint8_t flags : screen.kitty_keyboard.stack) snapshot_put_u8(writer, flags & 0x1F);
-  // The semantic prompt state of OSC 133 is not kept by the screen.
-  snapshot_put_u16(writer, 0);
+  snapshot_put_u16(writer, snapshot_encode_prompt_click(screen.prompt_click));
   snapshot_put_u8(writer, screen.saved_cursor ? 1 : 0);
   if (screen.saved_cursor) {
     const SavedCursor& saved = *screen.saved_cursor;

@@ -66,8 +66,9 @@ TEST(SnapshotRoundTrip, PrimaryWithHistoryStylesLinksGraphemesWideChars) {
 TEST(SnapshotRoundTrip, AlternateScreenActiveWithModesAndCursor) {
   StreamTerminalTest s(40, 10);
   s.feed(busy_output(60));
-  s.feed("\x1b[?1049h\x1b[2;3Halt \x1b[7mscreen\x1b[m \xf0\x9f\x98\x80\x1b[?25l\x1b[4 q\x1b[>1u");
+  s.feed("\x1b[?1049h\x1b[2;3Halt \x1b[7mscreen\x1b[m \xf0\x9f\x98\x80\x1b[?25l\x1b[4 q\x1b[>1u\x1b]133;A;cl=m\x07");
   ASSERT_EQ(s.terminal().active_key, ScreenKey::alternate);
+  ASSERT_EQ(s.terminal().active->prompt_click, PromptClick::cl_multiple);
   expect_round_trip(s.terminal());
 }
 

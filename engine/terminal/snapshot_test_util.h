@@ -80,8 +80,9 @@ inline std::string snapshot_dump_screen(Screen& screen) {
     out += fmt::format("saved {},{} {} {}{}{} {}\n", s.x, s.y, snapshot_dump_style(s.style), s.protected_,
                        s.pending_wrap, s.origin, snapshot_encode_charset_state(s.charset));
   }
-  out += fmt::format("charset={} protected={} next_link={} kitty={}:", snapshot_encode_charset_state(screen.charset),
-                     int(screen.protected_mode), screen.next_implicit_hyperlink_id, screen.kitty_keyboard.index);
+  out += fmt::format("charset={} protected={} click={} next_link={} kitty={}:",
+                     snapshot_encode_charset_state(screen.charset), int(screen.protected_mode),
+                     int(screen.prompt_click), screen.next_implicit_hyperlink_id, screen.kitty_keyboard.index);
   for (uint8_t f : screen.kitty_keyboard.stack) out += fmt::format(" {}", f);
   out += "\n";
   for (std::string& problem : screen_check(screen)) out += "PROBLEM " + problem + "\n";
