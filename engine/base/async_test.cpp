@@ -79,8 +79,9 @@ TEST_F(AsyncTest, NotifyFromAnotherThreadWakesABlockedLoop) {
   ASSERT_TRUE(loop_run_until_done(&loop_));
   notifier.join();
   ASSERT_EQ(owner_.wakeups, 1);
-  auto latency = Clock::duration(owner_.woke_at.load() - sent_at.load());
-  EXPECT_LT(latency, std::chrono::milliseconds(10));
+  // The loop woke because of the notify, not before it; how soon is a
+  // matter for the loop benchmark, not for a test on a loaded machine.
+  EXPECT_GE(owner_.woke_at.load(), sent_at.load());
 }
 
 TEST_F(AsyncTest, NotifyAfterReleaseFailsAndWritesNothing) {
