@@ -58,8 +58,5 @@ void page_style_use(Page& page, uint16_t id) {
   if (id != 0) ref_counted_set_use<StyleItem>(page.style_set, page_block(page), id);
 }
 
-void page_style_release(Page& page, uint16_t id, uint64_t count) {
-  if (id != 0) ref_counted_set_release<StyleItem>(page.style_set, page_block(page), id, count);
-}
 
 }  // namespace plinket::terminal
