@@ -376,8 +376,10 @@ size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_
     // ESC [ and a parameter digit, as every SGR starts, go straight on to
     // the parameter loop as the per-byte steps would.
     if (len > 3 && bytes[1] == '[' && bytes[2] >= '0' && bytes[2] <= '9') {
-      stream.parser.state = ParserState::csi_entry;
-      stream_csi_entry_byte(stream, bytes[2]);
+      // As stream_csi_entry_byte takes a digit.
+      stream.parser.accumulator = uint16_t(bytes[2] - '0');
+      stream.parser.accumulator_has_digits = true;
+      stream.parser.state = ParserState::csi_param;
       return 3 + csi_params(stream, bytes + 3, len - 3);
     }
     return 1;
