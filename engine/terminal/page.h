@@ -7,6 +7,7 @@
 // descriptor and the packed `Row` and `Cell` words.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -171,6 +172,9 @@ struct Page {
   // page's content: each row is zeroed as it joins the page. Nothing reads
   // the cells of rows past size.rows.
   bool stale_rows = false;
+  // Ids the style set gave out lately, slotted by a cheap fold of the
+  // style; only hints, checked against the set before each use.
+  std::array<uint16_t, 64> style_hints{};
 };
 
 // Lays a fresh page out in `memory`, which is all zero and at least

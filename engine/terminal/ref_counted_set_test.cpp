@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <vector>
@@ -148,6 +149,49 @@ TEST(StyleSet, RandomisedAddAndReleaseKeepsEveryLiveStyle) {
     uint64_t counted = 0;
     for (uint16_t c : page.style_set.probe_counts) counted += c;
     ASSERT_EQ(counted, in_table);
+  }
+}
+
+// page_style_add takes a recent id without the set's lookup when it can:
+// every add and release must leave the page exactly as the set's own add
+// does, ids and bytes alike, through collisions, evictions and recycling.
+TEST(StyleSet, AddThroughRecentIdsEqualsTheSetsOwnAdd) {
+  TestPage hinted(with_styles(64));
+  TestPage plain(with_styles(64));
+  std::vector<uint16_t> held;
+  std::mt19937 random(5);
+  for (int step = 0; step < 40000; ++step) {
+    if (random() % 5 < 3 || held.empty()) {
+      const Style style = random() % 2 ? rgb(1 + random() % 90) : fg(uint8_t(random() % 16));
+      Result<uint16_t> a = page_style_add(hinted.page, style);
+      StyleSetContext ctx;
+      Result<uint16_t> b = ref_counted_set_add<StyleItem>(plain.page.style_set, page_block(plain.page), style, ctx);
+      ASSERT_EQ(a.has_value(), b.has_value()) << step;
+      if (!a) {
+        ASSERT_EQ(a.error(), b.error()) << step;
+        continue;
+      }
+      ASSERT_EQ(*a, *b) << step;
+      held.push_back(*a);
+    } else {
+      const size_t i = random() % held.size();
+      page_style_release(hinted.page, held[i]);
+      page_style_release(plain.page, held[i]);
+      held[i] = held.back();
+      held.pop_back();
+    }
+    const RefCountedSetHeader& x = hinted.page.style_set;
+    const RefCountedSetHeader& y = plain.page.style_set;
+    ASSERT_EQ(x.living, y.living) << step;
+    ASSERT_EQ(x.next_id, y.next_id) << step;
+    ASSERT_EQ(x.recycle_hint, y.recycle_hint) << step;
+    ASSERT_EQ(x.max_probe_length, y.max_probe_length) << step;
+    const size_t table = x.table_offset;
+    const size_t table_end = table + x.layout.table_capacity * sizeof(uint16_t);
+    const size_t items = x.items_offset;
+    const size_t items_end = items + x.layout.item_capacity * sizeof(StyleItem);
+    ASSERT_TRUE(std::equal(hinted.block + table, hinted.block + table_end, plain.block + table)) << step;
+    ASSERT_TRUE(std::equal(hinted.block + items, hinted.block + items_end, plain.block + items)) << step;
   }
 }
 

@@ -16,7 +16,10 @@ constexpr std::string_view kScope = "screen";
 // that still fails after this many is not going to fit.
 constexpr int kMaxHyperlinkGrowths = 64;
 
-Page& cursor_page(Screen& screen) { return page_node_page(*screen_cursor_node(screen)); }
+Page& cursor_page(Screen& screen) {
+  PageNode& node = *screen_cursor_node(screen);
+  return node.compressed ? page_node_page(node) : node.page;
+}
 
 void mark_row_dirty(Pin pin) { page_row(page_node_page(*pin.node), pin.y).dirty = 1; }
 

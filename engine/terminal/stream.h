@@ -367,9 +367,21 @@ void print_codepoints(Stream<Handler>& stream, const uint32_t* codepoints, size_
 }
 
 template <StreamHandler Handler>
+size_t csi_params(Stream<Handler>& stream, const uint8_t* bytes, size_t len);
+
+template <StreamHandler Handler>
 size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_t* codepoints) {
   if (bytes[0] == 0x1B) {
     stream_enter_escape(stream);
+    // ESC [ and a parameter digit, as every SGR starts, go straight on to
+    // the parameter loop as the per-byte steps would.
+    if (len > 3 && bytes[1] == '[' && bytes[2] >= '0' && bytes[2] <= '9') {
+      // As stream_csi_entry_byte takes a digit.
+      stream.parser.accumulator = uint16_t(bytes[2] - '0');
+      stream.parser.accumulator_has_digits = true;
+      stream.parser.state = ParserState::csi_param;
+      return 3 + csi_params(stream, bytes + 3, len - 3);
+    }
     return 1;
   }
   // A few printable ASCII bytes up to an ESC, as between SGR sequences, are

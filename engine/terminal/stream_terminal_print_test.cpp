@@ -187,6 +187,61 @@ TEST(StreamTerminalPrint, AsciiRunsEqualPrintingEachByte) {
   }
 }
 
+// Text between SGR sequences, as coloured output streams it, must give the
+// cells of printing each codepoint with the same styles: one terminal takes
+// the whole stream, the other the controls through its stream and the text
+// through terminal_print. Moves, erases and wide characters leave cells of
+// every kind for the text to land on; the rows scroll into history.
+TEST(StreamTerminalPrint, SgrInterleavedTextEqualsPrintingEachCodepoint) {
+  static constexpr const char* kControls[] = {
+      "\x1b[0m", "\x1b[1m", "\x1b[31m", "\x1b[1;32m", "\x1b[0;44m", "\x1b[38;5;200m", "\x1b[22m",
+      "\x1b[7m", "\x1b[K", "\x1b[2;5H", "\x1b[4;1H", "\r\n", "\r\n", "\x1b[3C", "\x1b[4h", "\x1b[4l",
+  };
+  std::mt19937 rng(11);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    StreamTerminalTest a(16, 4);
+    StreamTerminalTest b(16, 4);
+    for (int step = 0; step < 300; ++step) {
+      std::string piece;
+      std::vector<uint32_t> codepoints;
+      const uint32_t op = rng() % 8;
+      if (op < 3) {
+        piece = kControls[rng() % std::size(kControls)];
+        b.feed(piece);
+      } else {
+        const size_t length = 1 + rng() % (op == 7 ? 20 : 6);
+        for (size_t i = 0; i < length; ++i) {
+          if (rng() % 16 == 0) {
+            piece += "\xe4\xb8\x80";  // U+4E00, two cells wide
+            codepoints.push_back(0x4E00);
+          } else {
+            const char c = char(0x20 + rng() % 95);
+            piece += c;
+            codepoints.push_back(uint8_t(c));
+          }
+        }
+        for (uint32_t c : codepoints) ASSERT_TRUE(terminal_print(b.terminal(), c));
+      }
+      a.feed(piece);
+      ASSERT_EQ(a.state().rows, b.state().rows) << "step " << step;
+      ASSERT_EQ(a.state().cursor, b.state().cursor) << "step " << step;
+      for (uint16_t row = 0; row < 4; ++row) {
+        Pin pa = page_list_pin(a.screen().pages, Point{0, row, PointTag::active}).value();
+        Pin pb = page_list_pin(b.screen().pages, Point{0, row, PointTag::active}).value();
+        const Cell* ca = row_cells(page_node_page(*pa.node), page_row(page_node_page(*pa.node), pa.y));
+        const Cell* cb = row_cells(page_node_page(*pb.node), page_row(page_node_page(*pb.node), pb.y));
+        for (uint16_t col = 0; col < 16; ++col) {
+          ASSERT_EQ(std::bit_cast<uint64_t>(ca[col]), std::bit_cast<uint64_t>(cb[col]))
+              << "row " << row << " col " << col << " step " << step;
+        }
+      }
+    }
+    std::vector<std::string> problems = screen_check(a.screen());
+    ASSERT_TRUE(problems.empty()) << problems.front();
+  }
+}
+
 TEST(StreamTerminalPrint, AsciiRunFailureKeepsTheBytesBefore) {
   StreamTerminalTest st(200, 2);
   // Wrapping on the last row takes a new row; once the pages are used up

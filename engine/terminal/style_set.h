@@ -38,6 +38,8 @@ Result<uint16_t> page_style_add_preferred(Page& page, const Style& style, uint16
 const Style& page_style(const Page& page, uint16_t id);
 uint16_t page_style_refs(const Page& page, uint16_t id);
 void page_style_use(Page& page, uint16_t id);
-void page_style_release(Page& page, uint16_t id, uint64_t count = 1);
+inline void page_style_release(Page& page, uint16_t id, uint64_t count = 1) {
+  if (id != 0) ref_counted_set_release<StyleItem>(page.style_set, page_block(page), id, count);
+}
 
 }  // namespace plinket::terminal

@@ -115,7 +115,7 @@ template <bool kMapped>
 }
 
 template <bool kHyperlink>
-Result<void> print_direct(Terminal& terminal, const uint8_t* bytes, size_t length) {
+[[gnu::noinline]] Result<void> print_direct(Terminal& terminal, const uint8_t* bytes, size_t length) {
   Screen& screen = *terminal.active;
   ScreenCursor& cursor = screen.cursor;
   size_t pos = 0;
@@ -177,6 +177,52 @@ Result<void> print_direct(Terminal& terminal, const uint8_t* bytes, size_t lengt
   return {};
 }
 
+// A run that fits before the margin, over cells in the cursor's style or
+// the default one without a grapheme, wide half or hyperlink: the text
+// between SGR sequences and most lines. Does what print_direct does for it;
+// false, with nothing changed, for anything else.
+bool print_fitting(Terminal& terminal, const uint8_t* bytes, size_t length) {
+  Screen& screen = *terminal.active;
+  ScreenCursor& cursor = screen.cursor;
+  if (cursor.pending_wrap || cursor.hyperlink_id != 0 || length == 0) return false;
+  if (charset_table(screen.charset.charsets[size_t(screen.charset.gl)]) != nullptr) return false;
+  const uint32_t right = terminal.scroll_region.right;
+  const uint32_t limit = cursor.x > right ? terminal.cols : right + 1u;
+  if (length > limit - cursor.x) return false;
+  const auto n = uint32_t(length);
+  Row& row = *cursor.page_row;
+  Cell* cells = cursor.page_cell;
+  const uint64_t tmpl = std::bit_cast<uint64_t>(
+      Cell{.style_id = cursor.style_id, .protected_ = cursor.protected_, .semantic_content = cursor.semantic_content});
+  const uint64_t same = tmpl & kStyleMask;
+  uint32_t uses = n;
+  if (!row.cleared) {
+    uses = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint64_t kind = load(cells + i) & (kKindMask | kStyleMask);
+      if (kind == same) continue;
+      if (kind != 0) return false;
+      ++uses;
+    }
+  }
+  write_cells<false>(cells, bytes, 0, n, tmpl, nullptr);
+  if (same != 0 && uses > 0) {
+    PageNode& node = *screen_cursor_node(screen);
+    style_use_n(node.compressed ? page_node_page(node) : node.page, cursor.style_id, uses);
+  }
+  row.dirty = 1;
+  row.cleared = 0;
+  if (cursor.style_id != 0) row.styled = 1;
+  terminal.previous_char = bytes[n - 1];
+  const uint32_t advance = cursor.x + n < limit ? n : n - 1u;
+  cursor.pending_wrap = advance < n;
+  // As screen_cursor_set_x.
+  cursor.page_cell += advance;
+  cursor.x = uint16_t(cursor.x + advance);
+  cursor.page_pin->x = cursor.x;
+  return true;
+}
+
 Result<void> print_each(Terminal& terminal, const uint8_t* bytes, size_t length) {
   for (size_t i = 0; i < length; ++i) {
     if (Result<void> printed = terminal_print(terminal, bytes[i]); !printed) return printed;
@@ -192,6 +238,7 @@ Result<void> terminal_print_ascii_run(Terminal& terminal, const uint8_t* bytes, 
       modes_get(terminal.modes, Mode::insert) || screen.charset.single_shift) {
     return print_each(terminal, bytes, length);
   }
+  if (print_fitting(terminal, bytes, length)) return {};
   if (screen.cursor.hyperlink_id != 0) return terminal_print_ascii_run_hyperlink(terminal, bytes, length);
   return print_direct<false>(terminal, bytes, length);
 }
