@@ -49,8 +49,8 @@ const OscCommand* osc_parse_hierarchical_context(OscParser& parser) {
     return osc_parser_reject(parser);
   }
   // Empty, but still a slice of the capture, when no ';' follows the ID.
-  context.metadata = payload.substr(semicolon == std::string_view::npos ? payload.size()
-                                                                         : semicolon + 1);
+  context.metadata =
+      payload.substr(semicolon == std::string_view::npos ? payload.size() : semicolon + 1);
   parser.command.tag = OscCommandTag::hierarchical_context;
   parser.command.hierarchical_context = context;
   return &parser.command;

@@ -15,8 +15,8 @@ namespace plinket::terminal {
 namespace {
 
 constexpr std::string_view kPrefixes[] = {
-    "66;",     "66;s=",      "66;w=2:",   "99;",      "99;e=1;",
-    "99;e=",   "99;i=1:e=1", "3008;",     "3008;start=", "3008;end=",
+    "66;",   "66;s=",      "66;w=2:", "99;",         "99;e=1;",
+    "99;e=", "99;i=1:e=1", "3008;",   "3008;start=", "3008;end=",
 };
 
 constexpr std::string_view kAlphabet = ";;::==ee1swndvh0123456789x \t-_.";
@@ -68,7 +68,10 @@ TEST(OscKittyContextFuzzTest, RandomBodiesStayInBounds) {
   OscParser runs;
   OscParser bytewise;
   size_t commands = 0;
-  ::testing::internal::CaptureStderr();  // the parsers' warnings
+  // The parsers' warnings are dropped (not captured, which would hide a
+  // sanitizer's report along with them).
+  LogDestinations saved = global_state().log_destinations;
+  global_state().log_destinations = LogDestinations{0};
   for (int i = 0; i < 20000 && !::testing::Test::HasFailure(); ++i) {
     std::string_view prefix = kPrefixes[rng() % std::size(kPrefixes)];
     std::string payload = std::string(prefix.substr(prefix.find(';') + 1)) + random_payload(rng);
@@ -94,7 +97,7 @@ TEST(OscKittyContextFuzzTest, RandomBodiesStayInBounds) {
     osc_parser_reset(bytewise);
     osc_parser_reset(runs);
   }
-  ::testing::internal::GetCapturedStderr();
+  global_state().log_destinations = saved;
   osc_parser_deinit(runs);
   osc_parser_deinit(bytewise);
   EXPECT_EQ(memory.live_bytes, 0u);

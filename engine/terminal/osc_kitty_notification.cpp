@@ -18,7 +18,8 @@ constexpr std::array<bool, 256> build_encoding_alphabet() {
   for (int c = 'a'; c <= 'z'; ++c) allowed[c] = true;
   for (int c = 'A'; c <= 'Z'; ++c) allowed[c] = true;
   for (int c = '0'; c <= '9'; ++c) allowed[c] = true;
-  for (char c : std::string_view("-_+./,(){}[]*&^%$#@!`~=?")) allowed[static_cast<uint8_t>(c)] = true;
+  for (char c : std::string_view("-_+./,(){}[]*&^%$#@!`~=?"))
+    allowed[static_cast<uint8_t>(c)] = true;
   return allowed;
 }
 

@@ -30,7 +30,8 @@ TEST_F(OscKittyNotificationTest, SplitsAtTheFirstSemicolon) {
       {"99;;", "kitty_notify \"\" \"\" bel"},
       {"99;p=body;a;b;c", "kitty_notify \"p=body\" \"a;b;c\" bel"},
       {"99;e=1;SGVsbG8=", "kitty_notify \"e=1\" \"SGVsbG8=\" bel"},
-      {"99;i=1;caf\xC3\xA9 \xF0\x9F\x94\x94", "kitty_notify \"i=1\" \"caf\\xc3\\xa9 \\xf0\\x9f\\x94\\x94\" bel"},
+      {"99;i=1;caf\xC3\xA9 \xF0\x9F\x94\x94",
+       "kitty_notify \"i=1\" \"caf\\xc3\\xa9 \\xf0\\x9f\\x94\\x94\" bel"},
       {"99;i=1", "none"},
       {"99;", "none"},
       {"99", "none"},
@@ -88,7 +89,7 @@ TEST_F(OscKittyNotificationTest, EncodingKeyChoosesThePayloadCap) {
 
 TEST_F(OscKittyNotificationTest, UnsafePayloadsAreRefused) {
   const std::string_view unsafe[] = {
-      "a\x1b" "b", "\x07", "\x7f", "\xC2\x85", "\xC2\x9F", "\xFF", "\xC3", "\xC0\x80",
+      "a\x1b[m", "\x07", "\x7f", "\xC2\x85", "\xC2\x9F", "\xFF", "\xC3", "\xC0\x80",
       "\xED\xA0\x80", "\xF4\x90\x80\x80", std::string_view("a\0b", 3),
   };
   for (std::string_view payload : unsafe) {
@@ -112,19 +113,19 @@ TEST(IsEscapeCodeSafeUtf8Test, DecodesStrictly) {
   const SafeCase cases[] = {
       {"", true},
       {"plain ascii ~", true},
-      {"\xC2\xA0", true},            // U+00A0, just past the C1 controls
-      {"\xC2\x80", false},           // U+0080
-      {"\xC2\x9F", false},           // U+009F
+      {"\xC2\xA0", true},   // U+00A0, just past the C1 controls
+      {"\xC2\x80", false},  // U+0080
+      {"\xC2\x9F", false},  // U+009F
       {"\xDF\xBF\xE0\xA0\x80", true},
-      {"\xE0\x80\x80", false},       // overlong
-      {"\xC1\xBF", false},           // overlong
-      {"\xED\x9F\xBF", true},        // U+D7FF
-      {"\xED\xA0\x80", false},       // surrogate
+      {"\xE0\x80\x80", false},  // overlong
+      {"\xC1\xBF", false},      // overlong
+      {"\xED\x9F\xBF", true},   // U+D7FF
+      {"\xED\xA0\x80", false},  // surrogate
       {"\xEF\xBF\xBF", true},
-      {"\xF4\x8F\xBF\xBF", true},    // U+10FFFF
-      {"\xF4\x90\x80\x80", false},   // past U+10FFFF
-      {"\xF0\x9F\x98", false},       // cut
-      {"\x80", false},               // stray continuation
+      {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF
+      {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+      {"\xF0\x9F\x98", false},      // cut
+      {"\x80", false},              // stray continuation
       {"\x1f", false},
       {" ", true},
       {"\x7e\x7f", false},

@@ -90,9 +90,10 @@ TEST_F(OscTextSizingTest, TextIsBoundedAndSafe) {
   constexpr std::string_view kUnsafe =
       "warning(kitty_text_sizing): payload is not escape code safe UTF-8\n";
   std::string longest(4096, 'x');
-  EXPECT_EQ(describe("66;s=2;" + longest), "sizing s=2 w=0 n=0 d=0 v=top h=left \"" + longest + "\"");
+  EXPECT_EQ(describe("66;s=2;" + longest),
+            "sizing s=2 w=0 n=0 d=0 v=top h=left \"" + longest + "\"");
   EXPECT_EQ(logged("66;s=2;" + longest + "x"), kTooLong);
-  EXPECT_EQ(logged("66;;a\x1b" "b"), kUnsafe);
+  EXPECT_EQ(logged("66;;a\x1b[m"), kUnsafe);
   EXPECT_EQ(logged("66;;\xC2\x9B"), kUnsafe);
   EXPECT_EQ(logged("66;;\x7f"), kUnsafe);
   EXPECT_EQ(logged("66;;\xE2\x82"), kUnsafe);
