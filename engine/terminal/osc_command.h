@@ -146,6 +146,40 @@ struct OscKittyProtocol {
   OscTerminator terminator = OscTerminator::st;
 };
 
+// OSC 66: a text and how a program asks for it to be drawn. The text ends
+// in a NUL inside the capture; the fields keep their defaults where the
+// metadata gave no valid value.
+struct KittyTextSizing {
+  enum class VAlign : uint8_t { top, bottom, center };
+  enum class HAlign : uint8_t { left, right, center };
+
+  std::string_view text;
+  uint8_t scale = 1;        // 1 to 7
+  uint8_t width = 0;        // 0 to 7
+  uint8_t numerator = 0;    // 0 to 15
+  uint8_t denominator = 0;  // 0 to 15
+  VAlign valign = VAlign::top;
+  HAlign halign = HAlign::left;
+};
+
+// OSC 3008: a context starts or ends. `id` is 1 to 64 printable ASCII bytes;
+// `metadata` (possibly empty) is whatever followed the ';' after it.
+struct HierarchicalContext {
+  enum class Action : uint8_t { start, end };
+
+  Action action = Action::start;
+  std::string_view id;
+  std::string_view metadata;
+};
+
+// OSC 99: split at the first ';'. The payload is within its size cap and
+// escape-code safe UTF-8; the handlers read the metadata keys.
+struct KittyDesktopNotification {
+  std::string_view metadata;
+  std::string_view payload;
+  OscTerminator terminator = OscTerminator::st;
+};
+
 // Tagged union: `tag` says which member is live; commands without a payload
 // (hyperlink_end, conemu_wait_input) use none. A text payload has a NUL
 // stored after it in the capture, not counted in its length.
@@ -173,8 +207,11 @@ struct OscCommand {
     std::string_view conemu_output_environment_variable;
     OscConemuXtermEmulation conemu_xterm_emulation;
     std::string_view conemu_comment;
+    KittyTextSizing kitty_text_sizing;
     OscKittyProtocol kitty_clipboard_protocol;
     OscKittyProtocol kitty_dnd_protocol;
+    HierarchicalContext hierarchical_context;
+    KittyDesktopNotification kitty_desktop_notification;
     OscUnknown unknown;
     OscKittyColor kitty_color_protocol;
     OscProgramStatus program_status;

@@ -7,12 +7,15 @@
 #include "engine/base/log.h"
 #include "engine/terminal/osc_clipboard.h"
 #include "engine/terminal/osc_color.h"
+#include "engine/terminal/osc_context.h"
 #include "engine/terminal/osc_hyperlink.h"
 #include "engine/terminal/osc_iterm.h"
+#include "engine/terminal/osc_kitty_notification.h"
 #include "engine/terminal/osc_kitty_protocol.h"
 #include "engine/terminal/osc_notify.h"
 #include "engine/terminal/osc_semantic_prompt.h"
 #include "engine/terminal/osc_text.h"
+#include "engine/terminal/osc_text_sizing.h"
 
 namespace plinket::terminal {
 
@@ -202,12 +205,18 @@ const OscCommand* end_command(OscParser& parser, OscTerminator terminator) {
       return osc_parse_clipboard(parser, terminator);
     case S::osc_72:
       return osc_parse_kitty_dnd(parser, terminator);
+    case S::osc_66:
+      return osc_parse_kitty_text_sizing(parser);
+    case S::osc_99:
+      return osc_parse_kitty_notification(parser, terminator);
     case S::osc_133:
       return osc_parse_semantic_prompt(parser);
     case S::osc_777:
       return osc_parse_rxvt_extension(parser);
     case S::osc_1337:
       return osc_parse_osc1337(parser);
+    case S::osc_3008:
+      return osc_parse_hierarchical_context(parser);
     case S::osc_5522:
       return osc_parse_kitty_clipboard(parser, terminator);
     default:
@@ -218,7 +227,7 @@ const OscCommand* end_command(OscParser& parser, OscTerminator terminator) {
     if (!parser.alloc) return osc_parser_reject(parser);
     return osc_parse_color_operation(parser, *op, terminator);
   }
-  // 21, 66, 99, 3008 and 7501 have no payload parser yet.
+  // 21 and 7501 have no payload parser yet.
   return osc_parser_reject(parser);
 }
 

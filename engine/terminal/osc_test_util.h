@@ -191,6 +191,14 @@ inline std::string osc_describe(const OscParser& parser, const OscCommand* comma
                          osc_optional_bool(c.conemu_xterm_emulation.output));
     case T::conemu_comment:
       return "comment " + check.text(c.conemu_comment);
+    case T::kitty_text_sizing: {
+      static constexpr std::string_view kVAligns[] = {"top", "bottom", "center"};
+      static constexpr std::string_view kHAligns[] = {"left", "right", "center"};
+      const KittyTextSizing& t = c.kitty_text_sizing;
+      return fmt::format("sizing s={} w={} n={} d={} v={} h={} {}", t.scale, t.width, t.numerator,
+                         t.denominator, kVAligns[static_cast<size_t>(t.valign)],
+                         kHAligns[static_cast<size_t>(t.halign)], check.text(t.text));
+    }
     case T::kitty_clipboard_protocol:
     case T::kitty_dnd_protocol: {
       const OscKittyProtocol& p =
@@ -199,6 +207,18 @@ inline std::string osc_describe(const OscParser& parser, const OscCommand* comma
                          check.slice(p.metadata), p.payload ? check.slice(*p.payload) : "-",
                          osc_terminator_name(p.terminator));
     }
+    case T::hierarchical_context:
+      return fmt::format("context {} {} {}",
+                         c.hierarchical_context.action == HierarchicalContext::Action::start
+                             ? "start"
+                             : "end",
+                         check.slice(c.hierarchical_context.id),
+                         check.slice(c.hierarchical_context.metadata));
+    case T::kitty_desktop_notification:
+      return fmt::format("kitty_notify {} {} {}",
+                         check.slice(c.kitty_desktop_notification.metadata),
+                         check.slice(c.kitty_desktop_notification.payload),
+                         osc_terminator_name(c.kitty_desktop_notification.terminator));
     case T::unknown:
       return fmt::format("unknown {}{} {}", check.slice(c.unknown.content),
                          c.unknown.truncated ? " truncated" : "",

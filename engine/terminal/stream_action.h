@@ -184,6 +184,7 @@ struct StreamAction {
     const OscKittyProtocol* kitty_dnd;
     OscUnknown osc_unknown;
     const OscKittyColor* kitty_color_report;
+    const HierarchicalContext* hierarchical_context;
     OscProgramStatus program_status;
   };
 };

@@ -114,9 +114,10 @@ std::optional<StreamAction> stream_osc_decode(const OscCommand& command) {
       action = StreamAction(T::program_status);
       action.program_status = command.program_status;
       return action;
-    // OSC 3008 is not parsed into this yet.
     case C::hierarchical_context:
-      return std::nullopt;
+      action = StreamAction(T::hierarchical_context);
+      action.hierarchical_context = &command.hierarchical_context;
+      return action;
   }
   return std::nullopt;
 }
