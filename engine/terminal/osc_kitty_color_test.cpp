@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/terminal/osc_test_util.h"
+#include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {
 namespace {
@@ -175,6 +176,51 @@ TEST(KittyColorKeyParse, NamesAndIndices) {
   for (std::string_view bad : {"", "256", "99999999999", "+1", "1 ", " 1", "cursor ", "CURSOR"}) {
     EXPECT_EQ(kitty_color_key_parse(bad), std::nullopt) << bad;
   }
+}
+
+
+// Through a terminal's stream: the colour OSCs need the parser's allocator.
+struct KittyColorHost : StreamTerminalTest {
+  KittyColorHost() : StreamTerminalTest(10, 3, true) {
+    stream.parser.osc_parser.alloc = c_allocator();
+    terminal().colors.foreground.default_ = config::Rgb{0x10, 0x20, 0x30};
+    terminal().colors.palette.current[1] = config::Rgb{0xcd, 0, 0};
+  }
+};
+
+TEST(OscKittyColorStream, QueriesAreAnswered) {
+  struct Case {
+    std::string_view input;
+    std::string_view written;
+  };
+  const Case cases[] = {
+      {"\x1b]21;1=?;foreground=?\x07", "\x1b]21;1=rgb:cd/00/00;foreground=rgb:10/20/30\x07"},
+      {"\x1b]21;foreground=?\x1b\\", "\x1b]21;foreground=rgb:10/20/30\x1b\\"},
+      {"\x1b]21;256=?;1=?\x07", "\x1b]21;1=rgb:cd/00/00\x07"},
+      {"\x1b]21;1=?\x18", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::osc_quoted(c.input));
+    for (bool bytewise : {false, true}) {
+      KittyColorHost st;
+      ::testing::internal::CaptureStderr();
+      bytewise ? st.feed_bytewise(c.input) : st.feed(c.input);
+      ::testing::internal::GetCapturedStderr();
+      EXPECT_EQ(st.written, c.written) << (bytewise ? "byte by byte" : "as one slice");
+    }
+  }
+}
+
+TEST(OscKittyColorStream, SetAndResetReachTheTerminal) {
+  KittyColorHost st;
+  const config::Rgb base = st.terminal().colors.palette.current[2];
+  st.feed("\x1b]21;2=#010203;cursor=red\x1b\\");
+  EXPECT_EQ(st.terminal().colors.palette.current[2], (config::Rgb{1, 2, 3}));
+  EXPECT_EQ(st.terminal().colors.cursor.override_, (config::Rgb{0xff, 0, 0}));
+  st.feed("\x1b]21;2=;cursor\x07");
+  EXPECT_EQ(st.terminal().colors.palette.current[2], base);
+  EXPECT_FALSE(st.terminal().colors.cursor.override_);
+  EXPECT_EQ(st.written, "");
 }
 
 }  // namespace

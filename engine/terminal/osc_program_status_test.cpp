@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/terminal/osc_test_util.h"
+#include "engine/terminal/stream_terminal_osc_text.h"
+#include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {
 namespace {
@@ -178,6 +180,41 @@ TEST_F(OscProgramStatusTest, WithoutAllocatorInTheFixedCapture) {
   parser_.alloc.reset();
   EXPECT_EQ(run("7501;state=working"), "report working \"state=working\"");
   EXPECT_EQ(run("7501;state=idle:" + std::string(2048, 'x')), "none");
+}
+
+
+TEST(OscProgramStatusStream, ReportsReachTheCallback) {
+  for (bool with_allocator : {false, true}) {
+    SCOPED_TRACE(with_allocator ? "allocating capture" : "fixed capture");
+    StreamTerminalTest st(10, 3, true);
+    if (with_allocator) {
+      st.stream.parser.osc_parser.alloc = c_allocator();
+      st.stream.parser.osc_parser.capture_max_bytes = 8u << 20;
+    }
+    ::testing::internal::CaptureStderr();
+    st.feed("\x1b]7501;state=working:id=build/42:app=make\x07");
+    st.feed_bytewise("\x1b]7501;state=done:msg=aGk=\x1b\\");
+    st.feed("\x1b]7501;state=paused\x07\x1b]7501;state=idle:id=a//b\x07");
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(st.host, (std::vector<std::string>{
+                           "program_status 1 \"state=working:id=build/42:app=make\"",
+                           "program_status 2 \"state=done:msg=aGk=\"",
+                       }));
+    EXPECT_EQ(st.written, "");
+  }
+}
+
+TEST(OscProgramStatusStream, QueryAnsweredOnlyWithTheCallback) {
+  StreamTerminalTest st(10, 3, true);
+  st.feed("\x1b]7501;?\x07");
+  st.feed_bytewise("\x1b]7501;?\x1b\\");
+  EXPECT_EQ(st.written, std::string(kProgramStatusCapabilities) + "\x07" +
+                            std::string(kProgramStatusCapabilities) + "\x1b\\");
+
+  st.written.clear();
+  st.handler().callbacks.program_status = nullptr;
+  st.feed("\x1b]7501;?\x07");
+  EXPECT_EQ(st.written, "");
 }
 
 }  // namespace
