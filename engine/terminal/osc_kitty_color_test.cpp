@@ -12,45 +12,10 @@ namespace {
 
 using testing::OscCase;
 
-std::string describe_key(KittyColorKey key) {
-  if (key.kind == KittyColorKey::Kind::palette) return std::to_string(key.value);
-  return std::string(kitty_color_special_name(static_cast<KittyColorSpecial>(key.value)));
-}
-
-// "kitty <terminator>: query 4, set foreground ff0000, reset 7"
-std::string describe_kitty(const OscCommand* command) {
-  if (command == nullptr) return "none";
-  if (command->tag != OscCommandTag::kitty_color_protocol) return "other";
-  const OscKittyColor& kitty = command->kitty_color_protocol;
-  std::string out = fmt::format("kitty {}", testing::osc_terminator_name(kitty.terminator));
-  for (size_t i = 0; i < kitty.requests.size(); ++i) {
-    const KittyColorRequest& r = kitty.requests[i];
-    out += i == 0 ? ": " : ", ";
-    switch (r.tag) {
-      case KittyColorRequestTag::query:
-        out += "query " + describe_key(r.key);
-        break;
-      case KittyColorRequestTag::set:
-        out += fmt::format("set {} {:02x}{:02x}{:02x}", describe_key(r.key), r.color.r, r.color.g,
-                           r.color.b);
-        break;
-      case KittyColorRequestTag::reset:
-        out += "reset " + describe_key(r.key);
-        break;
-    }
-  }
-  return out;
-}
-
 class OscKittyColorTest : public testing::OscParserFixture {
  protected:
   std::string run(std::string_view body, std::optional<uint8_t> terminator = 0x07) {
-    return describe_kitty(testing::osc_run_bytewise(parser_, body, terminator));
-  }
-  std::string run_as_one_slice(std::string_view body) {
-    osc_parser_reset(parser_);
-    osc_parser_put_slice(parser_, {reinterpret_cast<const uint8_t*>(body.data()), body.size()});
-    return describe_kitty(osc_parser_end(parser_, 0x07));
+    return describe(body, terminator);
   }
 };
 
@@ -75,10 +40,7 @@ TEST_F(OscKittyColorTest, Requests) {
       {"21;1=?;", "kitty bel: query 1"},
       {"21", "none"},
   };
-  for (const OscCase& c : cases) {
-    EXPECT_EQ(run(c.body), c.command) << c.body;
-    EXPECT_EQ(run_as_one_slice(c.body), c.command) << c.body << " as one slice";
-  }
+  expect_cases(cases);
 }
 
 TEST_F(OscKittyColorTest, TerminatorOfTheSequence) {

@@ -13,26 +13,10 @@ namespace {
 
 using testing::OscCase;
 
-std::string describe_status(const OscParser& parser, const OscCommand* command) {
-  if (command == nullptr) return "none";
-  if (command->tag != OscCommandTag::program_status) return "other";
-  const OscProgramStatus& status = command->program_status;
-  if (status.kind == OscProgramStatus::Kind::query) {
-    return fmt::format("query {}", testing::osc_terminator_name(status.terminator));
-  }
-  static constexpr std::string_view kStates[] = {"idle",    "working", "done",
-                                                 "blocked", "error",   "clear"};
-  testing::OscSliceChecker check(parser);
-  return fmt::format("report {} {}", kStates[static_cast<size_t>(status.state)],
-                     check.slice(status.raw));
-}
-
 std::string checked(std::string_view payload) {
   Result<ProgramStatusState> state = program_status_check_report(payload);
   if (!state) return std::string(error_name(state.error()));
-  static constexpr std::string_view kStates[] = {"idle",    "working", "done",
-                                                 "blocked", "error",   "clear"};
-  return std::string(kStates[static_cast<size_t>(*state)]);
+  return std::string(testing::osc_program_status_state_name(*state));
 }
 
 std::string repeat(size_t count, std::string_view part) {
@@ -44,25 +28,25 @@ std::string repeat(size_t count, std::string_view part) {
 class OscProgramStatusTest : public testing::OscParserFixture {
  protected:
   std::string run(std::string_view body, std::optional<uint8_t> terminator = 0x07) {
-    return describe_status(parser_, testing::osc_run_bytewise(parser_, body, terminator));
+    return describe(body, terminator);
   }
 };
 
 TEST_F(OscProgramStatusTest, QueryAndReport) {
   const OscCase cases[] = {
-      {"7501;?", "query bel"},
+      {"7501;?", "status query bel"},
       {"7501;state=working:id=build/42:app=make",
-       "report working \"state=working:id=build/42:app=make\""},
-      {"7501; state = done ", "report done \" state = done \""},
+       "status working \"state=working:id=build/42:app=make\""},
+      {"7501; state = done ", "status done \" state = done \""},
       {"7501", "none"},
       {"7501;", "none"},
       {"7501;??", "none"},
       {"7501; ?", "none"},
       {"7501;? ", "none"},
   };
-  for (const OscCase& c : cases) EXPECT_EQ(run(c.body), c.command) << c.body;
-  EXPECT_EQ(run("7501;?", 0x1B), "query st");
-  EXPECT_EQ(run("7501;state=idle", 0x9C), "report idle \"state=idle\"");
+  expect_cases(cases);
+  EXPECT_EQ(run("7501;?", 0x1B), "status query st");
+  EXPECT_EQ(run("7501;state=idle", 0x9C), "status idle \"state=idle\"");
 }
 
 TEST(ProgramStatusCheck, Reports) {
@@ -170,7 +154,7 @@ TEST_F(OscProgramStatusTest, RefusalsAreLogged) {
 TEST_F(OscProgramStatusTest, PayloadOf4087BytesAtMost) {
   std::string padding(4087 - std::string_view("state=idle:").size(), 'x');
   std::string body = "7501;state=idle:" + padding;
-  EXPECT_EQ(run(body), "report idle \"state=idle:" + padding + "\"");
+  EXPECT_EQ(run(body), "status idle \"state=idle:" + padding + "\"");
   EXPECT_EQ(logged(body + "x"),
             "warning(osc_program_status): OSC 7501 sequence too long len=4088\n");
   EXPECT_EQ(run(body + "x"), "none");
@@ -178,7 +162,7 @@ TEST_F(OscProgramStatusTest, PayloadOf4087BytesAtMost) {
 
 TEST_F(OscProgramStatusTest, WithoutAllocatorInTheFixedCapture) {
   parser_.alloc.reset();
-  EXPECT_EQ(run("7501;state=working"), "report working \"state=working\"");
+  EXPECT_EQ(run("7501;state=working"), "status working \"state=working\"");
   EXPECT_EQ(run("7501;state=idle:" + std::string(2048, 'x')), "none");
 }
 
