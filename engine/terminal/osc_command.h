@@ -1,9 +1,10 @@
 // The command an OSC string yields when it ends. Text fields are slices into
 // the OSC parser's capture: valid until the parser is reset for the next OSC.
-// The colour operation's request list is the one thing a command owns; the
-// parser frees it on reset.
+// The request lists of a colour operation and of OSC 21 are the only things
+// a command owns; the parser frees them on reset.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -85,10 +86,12 @@ struct OscColorOperation {
   OscTerminator terminator = OscTerminator::st;
 };
 
-// OSC 21. The requests belong to the OSC parser, like a colour operation's.
+// OSC 21, the requests in the order of the items. Their storage, of
+// `capacity` requests from the parser's allocator, belongs to the command.
 struct OscKittyColor {
   std::span<const KittyColorRequest> requests;
   OscTerminator terminator = OscTerminator::st;
+  size_t capacity = 0;
 };
 
 enum class ProgramStatusState : uint8_t { idle, working, done, blocked, error, clear };

@@ -10,9 +10,11 @@
 #include "engine/terminal/osc_context.h"
 #include "engine/terminal/osc_hyperlink.h"
 #include "engine/terminal/osc_iterm.h"
+#include "engine/terminal/osc_kitty_color.h"
 #include "engine/terminal/osc_kitty_notification.h"
 #include "engine/terminal/osc_kitty_protocol.h"
 #include "engine/terminal/osc_notify.h"
+#include "engine/terminal/osc_program_status.h"
 #include "engine/terminal/osc_semantic_prompt.h"
 #include "engine/terminal/osc_text.h"
 #include "engine/terminal/osc_text_sizing.h"
@@ -199,6 +201,8 @@ const OscCommand* end_command(OscParser& parser, OscTerminator terminator) {
       return osc_parse_hyperlink(parser);
     case S::osc_9:
       return osc_parse_osc9(parser);
+    case S::osc_21:
+      return osc_parse_kitty_color(parser, terminator);
     case S::osc_22:
       return osc_parse_mouse_shape(parser);
     case S::osc_52:
@@ -219,6 +223,8 @@ const OscCommand* end_command(OscParser& parser, OscTerminator terminator) {
       return osc_parse_hierarchical_context(parser);
     case S::osc_5522:
       return osc_parse_kitty_clipboard(parser, terminator);
+    case S::osc_7501:
+      return osc_parse_program_status(parser, terminator);
     default:
       break;
   }
@@ -227,7 +233,6 @@ const OscCommand* end_command(OscParser& parser, OscTerminator terminator) {
     if (!parser.alloc) return osc_parser_reject(parser);
     return osc_parse_color_operation(parser, *op, terminator);
   }
-  // 21 and 7501 have no payload parser yet.
   return osc_parser_reject(parser);
 }
 
@@ -239,6 +244,9 @@ void osc_parser_reset(OscParser& parser) {
   }
   if (parser.command.tag == OscCommandTag::color_operation && parser.alloc) {
     osc_color_request_list_deinit(parser.command.color_operation.requests, *parser.alloc);
+  }
+  if (parser.command.tag == OscCommandTag::kitty_color_protocol && parser.alloc) {
+    osc_kitty_color_deinit(parser.command.kitty_color_protocol, *parser.alloc);
   }
   parser.capture = OscCaptureKind::none;
   parser.heap = nullptr;

@@ -105,6 +105,39 @@ inline std::string osc_color_operation(const OscColorOperation& operation) {
   return out;
 }
 
+inline std::string osc_kitty_color_key(KittyColorKey key) {
+  if (key.kind == KittyColorKey::Kind::palette) return std::to_string(key.value);
+  return std::string(kitty_color_special_name(static_cast<KittyColorSpecial>(key.value)));
+}
+
+// "kitty bel: query 4, set foreground ff0000, reset 7"
+inline std::string osc_kitty_color(const OscKittyColor& kitty) {
+  std::string out = fmt::format("kitty {}", osc_terminator_name(kitty.terminator));
+  for (size_t i = 0; i < kitty.requests.size(); ++i) {
+    const KittyColorRequest& r = kitty.requests[i];
+    out += i == 0 ? ": " : ", ";
+    switch (r.tag) {
+      case KittyColorRequestTag::query:
+        out += "query " + osc_kitty_color_key(r.key);
+        break;
+      case KittyColorRequestTag::set:
+        out += fmt::format("set {} {:02x}{:02x}{:02x}", osc_kitty_color_key(r.key), r.color.r,
+                           r.color.g, r.color.b);
+        break;
+      case KittyColorRequestTag::reset:
+        out += "reset " + osc_kitty_color_key(r.key);
+        break;
+    }
+  }
+  return out;
+}
+
+inline std::string_view osc_program_status_state_name(ProgramStatusState state) {
+  static constexpr std::string_view kStates[] = {"idle",    "working", "done",
+                                                 "blocked", "error",   "clear"};
+  return kStates[static_cast<size_t>(state)];
+}
+
 inline std::string_view osc_semantic_prompt_action_name(SemanticPromptAction action) {
   static constexpr std::string_view kActions[] = {
       "fresh_line",
@@ -156,6 +189,8 @@ inline std::string osc_describe(const OscParser& parser, const OscCommand* comma
       return "shape " + check.text(c.mouse_shape);
     case T::color_operation:
       return osc_color_operation(c.color_operation);
+    case T::kitty_color_protocol:
+      return osc_kitty_color(c.kitty_color_protocol);
     case T::show_desktop_notification:
       return fmt::format("notify {} {}", check.text(c.show_desktop_notification.title),
                          check.text(c.show_desktop_notification.body));
@@ -223,6 +258,12 @@ inline std::string osc_describe(const OscParser& parser, const OscCommand* comma
       return fmt::format("unknown {}{} {}", check.slice(c.unknown.content),
                          c.unknown.truncated ? " truncated" : "",
                          osc_terminator_name(c.unknown.terminator));
+    case T::program_status:
+      if (c.program_status.kind == OscProgramStatus::Kind::query) {
+        return fmt::format("status query {}", osc_terminator_name(c.program_status.terminator));
+      }
+      return fmt::format("status {} {}", osc_program_status_state_name(c.program_status.state),
+                         check.slice(c.program_status.raw));
     default:
       ADD_FAILURE() << "unexpected command tag " << static_cast<int>(c.tag);
       return "?";
