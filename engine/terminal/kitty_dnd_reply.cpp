@@ -49,11 +49,8 @@ Result<void> kitty_dnd_write_reply(ReplyWriter& writer, std::string_view metadat
   if (payload.empty()) return write_string(writer, metadata, id, {}, {}, bel);
   for (size_t at = 0; at < payload.size(); at += kKittyDndReplyChunkBytes) {
     const size_t length = std::min(kKittyDndReplyChunkBytes, payload.size() - at);
-    const bool last = at + length == payload.size();
-    if (Result<void> ok = write_string(writer, metadata, id, payload.subspan(at, length), last ? ":m=0;" : ":m=1;", bel);
-        !ok) {
-      return ok;
-    }
+    const std::string_view more = at + length == payload.size() ? ":m=0;" : ":m=1;";
+    if (Result<void> ok = write_string(writer, metadata, id, payload.subspan(at, length), more, bel); !ok) return ok;
   }
   return {};
 }
