@@ -63,6 +63,44 @@ struct KittyDndState {
   bool chunk_open = false;
 };
 
+enum class KittyDndEventTag : uint8_t { accept = 0, mime_list = 1, data_request = 2, drop_done = 3 };
+
+// What the kitty_dnd callback receives; its slices are borrowed for the call.
+// accept: the accepted types (separated by a space) and the accepting flag;
+// mime_list: the offered types, each ended by NUL (the separator), with the
+// operation 0, 1 or 2; data_request: the requested type with its serial and
+// 0-based index; drop_done: the drop ended with that operation.
+struct KittyDndEvent {
+  struct Accept {
+    std::span<const uint8_t> types;
+    uint8_t separator;
+    bool accepting;
+  };
+  struct MimeList {
+    std::span<const uint8_t> types;
+    uint8_t separator;
+    uint8_t operation;
+  };
+  struct DataRequest {
+    std::span<const uint8_t> mime;
+    uint32_t serial;
+    uint32_t index;
+  };
+  struct DropDone {
+    uint8_t operation;
+  };
+
+  KittyDndEvent() : accept{{}, ' ', false} {}
+
+  KittyDndEventTag tag = KittyDndEventTag::accept;
+  union {
+    Accept accept;
+    MimeList mime_list;
+    DataRequest data_request;
+    DropDone drop_done;
+  };
+};
+
 // A state with its creation values, from the allocator. OutOfMemory.
 Result<KittyDndState*> kitty_dnd_state_create(const Allocator& allocator);
 

@@ -7,6 +7,7 @@
 #include "engine/terminal/stream_terminal_clipboard.h"
 #include "engine/terminal/stream_terminal_colors.h"
 #include "engine/terminal/stream_terminal_dcs.h"
+#include "engine/terminal/stream_terminal_kitty_dnd.h"
 #include "engine/terminal/stream_terminal_modes.h"
 #include "engine/terminal/stream_terminal_osc_text.h"
 #include "engine/terminal/stream_terminal_reports.h"
@@ -449,7 +450,9 @@ Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
       stream_terminal_dcs_unhook(*this);
       break;
     case T::kitty_clipboard:
+      break;
     case T::kitty_dnd:
+      stream_terminal_kitty_dnd(*this, *action.kitty_dnd);
       break;
 
     case T::window_title:
