@@ -139,7 +139,9 @@ void stream_terminal_full_reset(StreamTerminalHandler& handler) {
 
 void stream_terminal_deinit(TerminalStream& stream) {
   stream_deinit(stream);
-  kitty_clipboard_state_free(stream.handler.kitty_clipboard, stream.handler.terminal->active->allocator);
+  if (stream.handler.terminal != nullptr) {
+    kitty_clipboard_state_free(stream.handler.kitty_clipboard, stream.handler.terminal->active->allocator);
+  }
   apc_handler_reset(stream.handler.apc);
   dcs_handler_deinit(stream.handler.dcs);
 }
