@@ -7,6 +7,7 @@
 #include "engine/terminal/stream_terminal_clipboard.h"
 #include "engine/terminal/stream_terminal_colors.h"
 #include "engine/terminal/stream_terminal_dcs.h"
+#include "engine/terminal/stream_terminal_kitty_clipboard.h"
 #include "engine/terminal/stream_terminal_kitty_dnd.h"
 #include "engine/terminal/stream_terminal_modes.h"
 #include "engine/terminal/stream_terminal_osc_text.h"
@@ -130,6 +131,7 @@ void stream_terminal_full_reset(StreamTerminalHandler& handler) {
   const bool synchronized = modes_get(terminal.modes, Mode::synchronized_output);
   terminal_full_reset(terminal);
   if (synchronized && callbacks.synchronized_output != nullptr) callbacks.synchronized_output(handler, false);
+  kitty_clipboard_grants_clear(handler.kitty_clipboard.grants, terminal.active->allocator);
   if (callbacks.progress_report != nullptr) callbacks.progress_report(handler, ProgressReport{});
   static constexpr ProgramStatusReport kCleared{.text = {}, .state = 5};
   if (callbacks.program_status != nullptr) callbacks.program_status(handler, kCleared);
@@ -138,6 +140,9 @@ void stream_terminal_full_reset(StreamTerminalHandler& handler) {
 
 void stream_terminal_deinit(TerminalStream& stream) {
   stream_deinit(stream);
+  if (stream.handler.terminal != nullptr) {
+    kitty_clipboard_state_free(stream.handler.kitty_clipboard, stream.handler.terminal->active->allocator);
+  }
   apc_handler_reset(stream.handler.apc);
   dcs_handler_deinit(stream.handler.dcs);
 }
@@ -450,6 +455,7 @@ Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
       stream_terminal_dcs_unhook(*this);
       break;
     case T::kitty_clipboard:
+      stream_terminal_kitty_clipboard(*this, *action.kitty_clipboard);
       break;
     case T::kitty_dnd:
       stream_terminal_kitty_dnd(*this, *action.kitty_dnd);

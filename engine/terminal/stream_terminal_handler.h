@@ -17,6 +17,7 @@
 #include "engine/terminal/apc_handler.h"
 #include "engine/terminal/clipboard.h"
 #include "engine/terminal/dcs_handler.h"
+#include "engine/terminal/kitty_clipboard.h"
 #include "engine/terminal/osc_command.h"
 #include "engine/terminal/semantic_prompt.h"
 #include "engine/terminal/stream_action.h"
@@ -109,6 +110,7 @@ struct StreamTerminalHandler {
   HostCallbacks callbacks;
   ApcHandler apc = kApcHandlerInitial;
   DcsHandler dcs;  // limit kDcsDefaultMaxBytes
+  KittyClipboardState kitty_clipboard;
   void (*unclaimed_string)(StreamTerminalHandler&, const UnclaimedString&) = nullptr;
   std::optional<std::span<const uint8_t>> terminal_name;  // XTGETTCAP TN
   bool action_failed = false;  // set by the action-error log, read by nobody
