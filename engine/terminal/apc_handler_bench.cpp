@@ -6,10 +6,7 @@
 #include <random>
 #include <string>
 
-#include "engine/base/failing_allocator.h"
-#include "engine/terminal/page_memory.h"
-#include "engine/terminal/stream_terminal.h"
-#include "engine/terminal/terminal.h"
+#include "engine/terminal/stream_terminal_bench_util.h"
 
 namespace plinket::terminal {
 namespace {
@@ -21,25 +18,6 @@ std::string base64_text(size_t length) {
   for (char& c : out) c = kAlphabet[rng() % 64];
   return out;
 }
-
-struct BenchTerminal {
-  FailingAllocator pages{.parent = page_block_allocator()};
-  FailingAllocator general;
-  Terminal terminal;
-  TerminalStream stream;
-
-  BenchTerminal() {
-    TerminalOptions options;
-    options.cols = 80;
-    options.rows = 24;
-    terminal = terminal_init_from_options(pages.allocator(), general.allocator(), options).value();
-    stream.handler.terminal = &terminal;
-  }
-  ~BenchTerminal() {
-    stream_terminal_deinit(stream);
-    terminal_deinit(terminal, general.allocator());
-  }
-};
 
 void run(benchmark::State& state, const std::string& input) {
   BenchTerminal bench;

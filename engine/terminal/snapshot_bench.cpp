@@ -3,59 +3,18 @@
 // counters give the snapshot's size and its bytes per history cell.
 #include <benchmark/benchmark.h>
 
-#include <random>
-#include <string>
-
-#include "engine/base/failing_allocator.h"
-#include "engine/terminal/page_memory.h"
 #include "engine/terminal/snapshot_decode.h"
 #include "engine/terminal/snapshot_encode.h"
-#include "engine/terminal/stream_terminal.h"
-#include "engine/terminal/terminal.h"
+#include "engine/terminal/stream_terminal_bench_util.h"
 
 namespace plinket::terminal {
 namespace {
 
 constexpr int kHistoryLines = 10000;
 
-std::string log_output() {
-  std::mt19937 rng(5);
-  static constexpr const char* kLevels[] = {"\x1b[32mINFO\x1b[0m", "\x1b[33mWARN\x1b[0m", "\x1b[31mERROR\x1b[0m",
-                                            "DEBUG"};
-  static constexpr const char* kWords[] = {"request", "served", "in", "ms", "user", "cache", "miss", "connection",
-                                           "reset", "retrying", "GET", "/api/v1/items", "200", "404", "upstream"};
-  std::string out;
-  for (int line = 0; line < kHistoryLines + 24; ++line) {
-    out += "12:00:" + std::to_string(line % 60) + " ";
-    out += kLevels[rng() % 4];
-    const int words = 3 + int(rng() % 12);
-    for (int w = 0; w < words; ++w) {
-      out += ' ';
-      out += kWords[rng() % std::size(kWords)];
-    }
-    out += "\r\n";
-  }
-  return out;
-}
-
-struct BenchTerminal {
-  FailingAllocator pages{.parent = page_block_allocator()};
-  FailingAllocator general;
-  Terminal terminal;
-  TerminalStream stream;
-
-  BenchTerminal() {
-    TerminalOptions options;
-    options.cols = 80;
-    options.rows = 24;
-    terminal = terminal_init_from_options(pages.allocator(), general.allocator(), options).value();
-    stream.handler.terminal = &terminal;
-    stream_next_slice(stream, log_output());
-  }
-  ~BenchTerminal() {
-    stream_terminal_deinit(stream);
-    terminal_deinit(terminal, general.allocator());
-  }
+// A terminal whose history holds kHistoryLines lines of coloured log.
+struct LoggedTerminal : BenchTerminal {
+  LoggedTerminal() { stream_next_slice(stream, bench_scrolling_log(kHistoryLines + 24)); }
 };
 
 void report(benchmark::State& state, const Terminal& terminal, size_t bytes) {
@@ -66,7 +25,7 @@ void report(benchmark::State& state, const Terminal& terminal, size_t bytes) {
 }
 
 void BM_SnapshotEncode(benchmark::State& state) {
-  BenchTerminal bench;
+  LoggedTerminal bench;
   SnapshotMemorySink sink{c_allocator()};
   for (auto _ : state) {
     sink.length = 0;
@@ -79,7 +38,7 @@ void BM_SnapshotEncode(benchmark::State& state) {
 BENCHMARK(BM_SnapshotEncode);
 
 void BM_SnapshotDecode(benchmark::State& state) {
-  BenchTerminal bench;
+  LoggedTerminal bench;
   SnapshotMemorySink sink{c_allocator()};
   if (!snapshot_encode(c_allocator(), sink.sink(), bench.terminal)) state.SkipWithError("encode failed");
   const Allocator pages = page_block_allocator();

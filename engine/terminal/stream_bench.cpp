@@ -4,10 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "engine/terminal/stream.h"
+#include "engine/terminal/stream_terminal_bench_util.h"
 
 namespace plinket::terminal {
 namespace {
@@ -19,46 +19,6 @@ struct NullHandler {
     return {};
   }
 };
-
-constexpr size_t kInputBytes = 4u << 20;
-
-std::string plain_ascii() {
-  std::mt19937 rng(1);
-  std::string out;
-  while (out.size() < kInputBytes) {
-    for (int i = 0; i < 79; ++i) out += static_cast<char>(0x20 + rng() % 95);
-    out += '\n';
-  }
-  return out;
-}
-
-std::string sgr_heavy() {
-  std::mt19937 rng(2);
-  std::string out;
-  while (out.size() < kInputBytes) {
-    for (int cell = 0; cell < 80; cell += 4) {
-      out += "\x1b[" + std::to_string(rng() % 2) + ";" + std::to_string(30 + rng() % 8) + "m";
-      for (int i = 0; i < 4; ++i) out += static_cast<char>('a' + rng() % 26);
-    }
-    out += "\x1b[0m\r\n";
-  }
-  return out;
-}
-
-std::string cjk() {
-  std::mt19937 rng(3);
-  std::string out;
-  while (out.size() < kInputBytes) {
-    for (int i = 0; i < 40; ++i) {
-      uint32_t cp = 0x4E00 + rng() % (0x9FFF - 0x4E00);
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    out += '\n';
-  }
-  return out;
-}
 
 // The text files of this project's tree, concatenated.
 std::string source_tree() {
@@ -80,7 +40,7 @@ std::string source_tree() {
     }
     std::ifstream file(it->path(), std::ios::binary);
     out.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (out.size() >= kInputBytes) break;
+    if (out.size() >= kBenchInputBytes) break;
   }
   return out;
 }
@@ -100,15 +60,15 @@ void run(benchmark::State& state, const std::string& input) {
 }
 
 void BM_StreamPlainAscii(benchmark::State& state) {
-  static const std::string input = plain_ascii();
+  static const std::string input = bench_plain_ascii();
   run(state, input);
 }
 void BM_StreamSgrHeavy(benchmark::State& state) {
-  static const std::string input = sgr_heavy();
+  static const std::string input = bench_sgr_heavy();
   run(state, input);
 }
 void BM_StreamCjk(benchmark::State& state) {
-  static const std::string input = cjk();
+  static const std::string input = bench_cjk();
   run(state, input);
 }
 void BM_StreamSourceTree(benchmark::State& state) {
