@@ -77,6 +77,8 @@ struct PlacementGeometry {
   uint32_t source_width = 0;
   uint32_t source_height = 0;
   uint8_t layer = 0;
+
+  friend bool operator==(const PlacementGeometry&, const PlacementGeometry&) = default;
 };
 
 // None when the image is missing or its pixels are not held, or when the

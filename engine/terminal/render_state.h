@@ -135,25 +135,9 @@ struct SelectionCache {
 
 // One visible picture of a pinned or relative placement. `row` counts from
 // the viewport's first row and is negative above it.
-struct RenderImage {
-  uint64_t image_generation = 0;
-  uint32_t placement_id = 0;
-  uint8_t kind = 0;
-  uint32_t image_id = 0;
-  int32_t z = 0;
+struct RenderImage : PlacementGeometry {
   int32_t column = 0;
   int32_t row = 0;
-  uint32_t columns = 0;
-  uint32_t rows = 0;
-  uint32_t x_offset = 0;
-  uint32_t y_offset = 0;
-  uint32_t pixel_width = 0;
-  uint32_t pixel_height = 0;
-  uint32_t source_x = 0;
-  uint32_t source_y = 0;
-  uint32_t source_width = 0;
-  uint32_t source_height = 0;
-  uint8_t layer = 0;
 
   friend bool operator==(const RenderImage&, const RenderImage&) = default;
 };

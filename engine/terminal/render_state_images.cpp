@@ -266,26 +266,8 @@ Result<void> build_visible(RenderState& state, const Allocator& allocator) {
         row < captured_rows && row + int64_t{g.rows} > 0 && column < state.cols && column + int64_t{g.columns} > 0;
     int64_t viewport_row = row + captured.first - state.rows_above;
     if (!meets || !fits_i32(viewport_row) || !fits_i32(column)) continue;
-    images.visible.items[images.visible.count++] = RenderImage{
-        .image_generation = g.image_generation,
-        .placement_id = g.placement_id,
-        .kind = g.kind,
-        .image_id = g.image_id,
-        .z = g.z,
-        .column = static_cast<int32_t>(column),
-        .row = static_cast<int32_t>(viewport_row),
-        .columns = g.columns,
-        .rows = g.rows,
-        .x_offset = g.x_offset,
-        .y_offset = g.y_offset,
-        .pixel_width = g.pixel_width,
-        .pixel_height = g.pixel_height,
-        .source_x = g.source_x,
-        .source_y = g.source_y,
-        .source_width = g.source_width,
-        .source_height = g.source_height,
-        .layer = g.layer,
-    };
+    images.visible.items[images.visible.count++] =
+        RenderImage{g, static_cast<int32_t>(column), static_cast<int32_t>(viewport_row)};
   }
   return {};
 }
