@@ -35,20 +35,6 @@ bool base64_shape_valid(std::string_view text) {
   return text.back() != '=' || text.size() % 4 == 0;
 }
 
-Result<void> base64_encode(ReplyWriter& writer, std::span<const uint8_t> data) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  for (size_t i = 0; i < data.size(); i += 3) {
-    const size_t n = std::min<size_t>(3, data.size() - i);
-    uint32_t group = uint32_t(data[i]) << 16;
-    if (n > 1) group |= uint32_t(data[i + 1]) << 8;
-    if (n > 2) group |= data[i + 2];
-    const char quad[4] = {kAlphabet[(group >> 18) & 63], kAlphabet[(group >> 12) & 63],
-                          n > 1 ? kAlphabet[(group >> 6) & 63] : '=', n > 2 ? kAlphabet[group & 63] : '='};
-    if (Result<void> ok = reply_write(writer, std::string_view(quad, 4)); !ok) return ok;
-  }
-  return {};
-}
-
 void clipboard_read(StreamTerminalHandler& handler, ClipboardKind kind, OscTerminator terminator) {
   if (handler.callbacks.clipboard_read == nullptr) return;
   Osc52ReadContext context{.handler = &handler, .kind = kind, .bel = terminator == OscTerminator::bel};
@@ -134,7 +120,7 @@ Result<void> osc52_write_reply(Osc52ReadContext& context, std::span<const uint8_
   std::array<uint8_t, 256> buffer;
   ReplyWriter writer(buffer, &screen_allocator(handler));
   if (Result<void> ok = osc52_write_reply_prefix(writer, context.kind); !ok) return fail(Error::OutOfMemory);
-  if (Result<void> ok = base64_encode(writer, data); !ok) return fail(Error::OutOfMemory);
+  if (Result<void> ok = reply_write_base64(writer, data); !ok) return fail(Error::OutOfMemory);
   if (Result<void> ok = reply_write(writer, context.bel ? "\x07" : "\x1b\\"); !ok) return fail(Error::OutOfMemory);
   reply_send(handler, writer);
   return {};

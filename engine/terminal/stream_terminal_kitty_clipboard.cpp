@@ -33,27 +33,6 @@ void log_grant_error(Error error) {
   log_warn(StreamTerminalHandler::kLogScope, "error recording clipboard grant err={}", error);
 }
 
-Result<void> write_base64(ReplyWriter& writer, std::span<const uint8_t> data) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::array<char, 1024> out;
-  size_t used = 0;
-  for (size_t i = 0; i < data.size(); i += 3) {
-    const size_t n = std::min<size_t>(3, data.size() - i);
-    uint32_t group = uint32_t(data[i]) << 16;
-    if (n > 1) group |= uint32_t(data[i + 1]) << 8;
-    if (n > 2) group |= data[i + 2];
-    out[used++] = kAlphabet[(group >> 18) & 63];
-    out[used++] = kAlphabet[(group >> 12) & 63];
-    out[used++] = n > 1 ? kAlphabet[(group >> 6) & 63] : '=';
-    out[used++] = n > 2 ? kAlphabet[group & 63] : '=';
-    if (used == out.size()) {
-      if (Result<void> ok = reply_write(writer, std::string_view(out.data(), used)); !ok) return ok;
-      used = 0;
-    }
-  }
-  return reply_write(writer, std::string_view(out.data(), used));
-}
-
 Result<void> kitty_clipboard_write_reply_metadata(const KittyClipboardReply& reply, ReplyWriter& writer) {
   if (Result<void> ok = reply_write(writer, "\x1b]5522;type="); !ok) return ok;
   if (Result<void> ok = reply_write(writer, kitty_clipboard_request_type_name(reply.type)); !ok) return ok;
@@ -68,11 +47,11 @@ Result<void> kitty_clipboard_write_reply_metadata(const KittyClipboardReply& rep
   }
   if (!reply.mime.empty()) {
     if (Result<void> ok = reply_write(writer, ":mime="); !ok) return ok;
-    if (Result<void> ok = write_base64(writer, bytes_of(reply.mime)); !ok) return ok;
+    if (Result<void> ok = reply_write_base64(writer, bytes_of(reply.mime)); !ok) return ok;
   }
   if (!reply.pw.empty()) {
     if (Result<void> ok = reply_write(writer, ":pw="); !ok) return ok;
-    if (Result<void> ok = write_base64(writer, bytes_of(reply.pw)); !ok) return ok;
+    if (Result<void> ok = reply_write_base64(writer, bytes_of(reply.pw)); !ok) return ok;
   }
   return {};
 }
@@ -345,7 +324,7 @@ Result<void> kitty_clipboard_write_reply(const KittyClipboardReply& reply, Reply
   if (Result<void> ok = kitty_clipboard_write_reply_metadata(reply, writer); !ok) return ok;
   if (!reply.payload.empty()) {
     if (Result<void> ok = reply_write(writer, ";"); !ok) return ok;
-    if (Result<void> ok = write_base64(writer, reply.payload); !ok) return ok;
+    if (Result<void> ok = reply_write_base64(writer, reply.payload); !ok) return ok;
   }
   return reply_write(writer, reply.bel ? "\x07" : "\x1b\\");
 }

@@ -69,6 +69,27 @@ Result<void> reply_write_hex(ReplyWriter& writer, uint64_t value, int min_digits
   return reply_write(writer, std::string_view(digits.data() + digits.size() - count, count));
 }
 
+Result<void> reply_write_base64(ReplyWriter& writer, std::span<const uint8_t> data) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::array<char, 1024> out;
+  size_t used = 0;
+  for (size_t i = 0; i < data.size(); i += 3) {
+    const size_t n = std::min<size_t>(3, data.size() - i);
+    uint32_t group = uint32_t(data[i]) << 16;
+    if (n > 1) group |= uint32_t(data[i + 1]) << 8;
+    if (n > 2) group |= data[i + 2];
+    out[used++] = kAlphabet[(group >> 18) & 63];
+    out[used++] = kAlphabet[(group >> 12) & 63];
+    out[used++] = n > 1 ? kAlphabet[(group >> 6) & 63] : '=';
+    out[used++] = n > 2 ? kAlphabet[group & 63] : '=';
+    if (used == out.size()) {
+      if (Result<void> ok = reply_write(writer, std::string_view(out.data(), used)); !ok) return ok;
+      used = 0;
+    }
+  }
+  return reply_write(writer, std::string_view(out.data(), used));
+}
+
 void reply_send(StreamTerminalHandler& handler, ReplyWriter& writer) {
   static constexpr uint8_t kNul = 0;
   if (!reply_write(writer, std::span(&kNul, 1))) return;

@@ -44,6 +44,8 @@ Result<void> reply_write(ReplyWriter& writer, std::string_view text);
 Result<void> reply_write_decimal(ReplyWriter& writer, uint64_t value);
 // Upper-case, padded with 0 to `min_digits`.
 Result<void> reply_write_hex(ReplyWriter& writer, uint64_t value, int min_digits);
+// Standard base64 with '=' padding.
+Result<void> reply_write_base64(ReplyWriter& writer, std::span<const uint8_t> data);
 
 // Terminates the reply with a NUL and sends it without the NUL; nothing is
 // sent when the NUL does not fit.
