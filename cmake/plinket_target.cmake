@@ -1,10 +1,15 @@
-# One library per folder: its sources are the folder's .cpp files, its tests the
-# *_test.cpp files (one GoogleTest binary), its benchmarks the *_bench.cpp files.
+# One library per folder: its sources are the .cpp files of the folder and of the
+# subfolders it names, its tests the *_test.cpp files (one GoogleTest binary),
+# its benchmarks the *_bench.cpp files.
 #
-#   plinket_target(NAME plinket_base DEPS fmt::fmt TEST_DEPS ... BENCH_DEPS ...)
+#   plinket_target(NAME plinket_base SUBDIRS a a/b DEPS fmt::fmt TEST_DEPS ... BENCH_DEPS ...)
 function(plinket_target)
-  cmake_parse_arguments(T "" "NAME" "DEPS;PRIVATE_DEPS;TEST_DEPS;BENCH_DEPS" ${ARGN})
-  file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(T "" "NAME" "SUBDIRS;DEPS;PRIVATE_DEPS;TEST_DEPS;BENCH_DEPS" ${ARGN})
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(dir IN LISTS T_SUBDIRS)
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  endforeach()
+  file(GLOB all_sources CONFIGURE_DEPENDS ${globs})
   set(sources "")
   set(tests "")
   set(benches "")
