@@ -16,7 +16,7 @@
 #include <variant>
 
 #include "engine/base/allocator.h"
-#include "engine/terminal/byte_list.h"
+#include "engine/terminal/containers/byte_list.h"
 #include "engine/terminal/parser.h"
 #include "engine/terminal/tmux_control.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
-#include "engine/terminal/indexed_map.h"
+#include "engine/terminal/containers/indexed_map.h"
 
 namespace plinket::terminal {
 

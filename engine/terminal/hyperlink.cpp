@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/terminal/wyhash.h"
+#include "engine/terminal/containers/wyhash.h"
 
 namespace plinket::terminal {
 

@@ -11,7 +11,7 @@
 
 #include "engine/base/error.h"
 #include "engine/terminal/page.h"
-#include "engine/terminal/ref_counted_set.h"
+#include "engine/terminal/containers/ref_counted_set.h"
 
 namespace plinket::terminal {
 

@@ -15,7 +15,7 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
-#include "engine/terminal/byte_list.h"
+#include "engine/terminal/containers/byte_list.h"
 #include "engine/terminal/clipboard.h"
 #include "engine/terminal/render_state_memory.h"
 

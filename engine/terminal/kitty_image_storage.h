@@ -12,8 +12,8 @@
 #include <span>
 
 #include "engine/base/allocator.h"
-#include "engine/terminal/byte_list.h"
-#include "engine/terminal/indexed_map.h"
+#include "engine/terminal/containers/byte_list.h"
+#include "engine/terminal/containers/indexed_map.h"
 #include "engine/terminal/pin.h"
 
 namespace plinket::terminal {

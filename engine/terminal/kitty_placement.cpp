@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "engine/base/log.h"
-#include "engine/terminal/indexed_map.h"
+#include "engine/terminal/containers/indexed_map.h"
 #include "engine/terminal/kitty_placement_geometry.h"
 #include "engine/terminal/page_list.h"
 #include "engine/terminal/point.h"

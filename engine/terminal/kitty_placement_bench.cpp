@@ -4,7 +4,7 @@
 // with the region, are cut at its top and placed again as they leave it.
 #include <benchmark/benchmark.h>
 
-#include "engine/terminal/indexed_map.h"
+#include "engine/terminal/containers/indexed_map.h"
 #include "engine/terminal/kitty_placement.h"
 #include "engine/terminal/page_memory.h"
 #include "engine/terminal/screen_cursor.h"

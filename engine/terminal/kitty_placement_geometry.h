@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/terminal/indexed_map.h"
+#include "engine/terminal/containers/indexed_map.h"
 #include "engine/terminal/kitty_image_storage.h"
 
 namespace plinket::terminal {

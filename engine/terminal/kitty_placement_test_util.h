@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/terminal/indexed_map.h"
+#include "engine/terminal/containers/indexed_map.h"
 #include "engine/terminal/kitty_placement.h"
 #include "engine/terminal/point.h"
 #include "engine/terminal/terminal.h"

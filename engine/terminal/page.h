@@ -13,9 +13,9 @@
 #include <span>
 
 #include "engine/base/error.h"
-#include "engine/terminal/bitmap_allocator.h"
-#include "engine/terminal/offset_hash_map.h"
-#include "engine/terminal/ref_counted_set.h"
+#include "engine/terminal/containers/bitmap_allocator.h"
+#include "engine/terminal/containers/offset_hash_map.h"
+#include "engine/terminal/containers/ref_counted_set.h"
 
 namespace plinket::terminal {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/base/log.h"
-#include "engine/terminal/lz4_block.h"
+#include "engine/terminal/containers/lz4_block.h"
 #include "engine/terminal/page_list.h"
 #include "engine/terminal/page_memory.h"
 

@@ -11,7 +11,7 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
-#include "engine/terminal/memory_pool.h"
+#include "engine/terminal/containers/memory_pool.h"
 #include "engine/terminal/page.h"
 #include "engine/terminal/page_node.h"
 #include "engine/terminal/pin.h"

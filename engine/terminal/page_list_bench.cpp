@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/terminal/lz4_block.h"
+#include "engine/terminal/containers/lz4_block.h"
 #include "engine/terminal/page_compression.h"
 #include "engine/terminal/page_list.h"
 #include "engine/terminal/page_memory.h"

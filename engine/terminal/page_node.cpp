@@ -2,7 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/terminal/fatal.h"
-#include "engine/terminal/lz4_block.h"
+#include "engine/terminal/containers/lz4_block.h"
 #include "engine/terminal/page_memory.h"
 
 namespace plinket::terminal {

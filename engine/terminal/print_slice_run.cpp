@@ -6,10 +6,10 @@
 #include <bit>
 
 #include "engine/terminal/hyperlink.h"
-#include "engine/terminal/offset_hash_map.h"
+#include "engine/terminal/containers/offset_hash_map.h"
 #include "engine/terminal/page.h"
 #include "engine/terminal/page_node.h"
-#include "engine/terminal/ref_counted_set.h"
+#include "engine/terminal/containers/ref_counted_set.h"
 #include "engine/terminal/screen.h"
 #include "engine/terminal/style_set.h"
 #include "engine/terminal/terminal.h"

@@ -1,6 +1,6 @@
 #include "engine/terminal/screen_hyperlink.h"
 
-#include "engine/terminal/bitmap_allocator.h"
+#include "engine/terminal/containers/bitmap_allocator.h"
 #include "engine/terminal/hyperlink.h"
 #include "engine/terminal/page_growth.h"
 #include "engine/terminal/page_node.h"

@@ -8,7 +8,7 @@
 #include "engine/terminal/fatal.h"
 #include "engine/terminal/grapheme.h"
 #include "engine/terminal/hyperlink.h"
-#include "engine/terminal/lz4_block.h"
+#include "engine/terminal/containers/lz4_block.h"
 #include "engine/terminal/page_memory.h"
 #include "engine/terminal/style_set.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/base/error.h"
 #include "engine/terminal/page.h"
-#include "engine/terminal/ref_counted_set.h"
+#include "engine/terminal/containers/ref_counted_set.h"
 #include "engine/terminal/style.h"
 
 namespace plinket::terminal {

@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "engine/base/log.h"
-#include "engine/terminal/indexed_map.h"
+#include "engine/terminal/containers/indexed_map.h"
 #include "engine/terminal/kitty_image_storage.h"
 #include "engine/terminal/kitty_placement.h"
 #include "engine/terminal/page_list_iterator.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/global_state.h"
-#include "engine/terminal/indexed_map.h"
+#include "engine/terminal/containers/indexed_map.h"
 #include "engine/terminal/kitty_image_storage.h"
 #include "engine/terminal/kitty_placement_test_util.h"
 #include "engine/terminal/page_list.h"

@@ -1,4 +1,4 @@
-#include "engine/terminal/ref_counted_set.h"
+#include "engine/terminal/containers/ref_counted_set.h"
 
 namespace plinket::terminal {
 

@@ -1,4 +1,4 @@
-#include "engine/terminal/memory_pool.h"
+#include "engine/terminal/containers/memory_pool.h"
 
 namespace plinket::terminal {
 

@@ -19,7 +19,7 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
-#include "engine/terminal/wyhash.h"
+#include "engine/terminal/containers/wyhash.h"
 
 namespace plinket::terminal {
 

@@ -1,4 +1,4 @@
-#include "engine/terminal/wyhash.h"
+#include "engine/terminal/containers/wyhash.h"
 
 namespace plinket::terminal {
 

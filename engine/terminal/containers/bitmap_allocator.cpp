@@ -1,4 +1,4 @@
-#include "engine/terminal/bitmap_allocator.h"
+#include "engine/terminal/containers/bitmap_allocator.h"
 
 #include <bit>
 

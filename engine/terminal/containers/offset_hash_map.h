@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "engine/base/error.h"
-#include "engine/terminal/wyhash.h"
+#include "engine/terminal/containers/wyhash.h"
 
 namespace plinket::terminal {
 

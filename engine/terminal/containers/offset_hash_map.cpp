@@ -1,4 +1,4 @@
-#include "engine/terminal/offset_hash_map.h"
+#include "engine/terminal/containers/offset_hash_map.h"
 
 namespace plinket::terminal {
 

@@ -1,4 +1,4 @@
-#include "engine/terminal/byte_list.h"
+#include "engine/terminal/containers/byte_list.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "engine/terminal/lz4_block.h"
+#include "engine/terminal/containers/lz4_block.h"
 
 #include <gtest/gtest.h>
 #include <lz4.h>

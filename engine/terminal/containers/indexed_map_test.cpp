@@ -1,4 +1,4 @@
-#include "engine/terminal/indexed_map.h"
+#include "engine/terminal/containers/indexed_map.h"
 
 #include <gtest/gtest.h>
 
