@@ -14,7 +14,7 @@
 #include "engine/base/allocator.h"
 #include "engine/terminal/containers/byte_list.h"
 #include "engine/terminal/containers/indexed_map.h"
-#include "engine/terminal/pin.h"
+#include "engine/terminal/page/pin.h"
 
 namespace plinket::terminal {
 

@@ -6,8 +6,8 @@
 #include "engine/base/log.h"
 #include "engine/terminal/containers/indexed_map.h"
 #include "engine/terminal/kitty_placement_geometry.h"
-#include "engine/terminal/page_list.h"
-#include "engine/terminal/point.h"
+#include "engine/terminal/page/page_list.h"
+#include "engine/terminal/page/point.h"
 #include "engine/terminal/screen.h"
 #include "engine/terminal/terminal.h"
 

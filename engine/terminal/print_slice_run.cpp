@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <bit>
 
-#include "engine/terminal/hyperlink.h"
+#include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/containers/offset_hash_map.h"
-#include "engine/terminal/page.h"
-#include "engine/terminal/page_node.h"
+#include "engine/terminal/page/page.h"
+#include "engine/terminal/page/page_node.h"
 #include "engine/terminal/containers/ref_counted_set.h"
 #include "engine/terminal/screen.h"
-#include "engine/terminal/style_set.h"
+#include "engine/terminal/page/style_set.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_print.h"
 #include "engine/terminal/unicode_props.h"

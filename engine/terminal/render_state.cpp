@@ -3,9 +3,9 @@
 #include <bit>
 #include <cstring>
 
-#include "engine/terminal/page_list_iterator.h"
-#include "engine/terminal/page_node.h"
-#include "engine/terminal/point.h"
+#include "engine/terminal/page/page_list_iterator.h"
+#include "engine/terminal/page/page_node.h"
+#include "engine/terminal/page/point.h"
 #include "engine/terminal/render_state_capture.h"
 #include "engine/terminal/render_state_images.h"
 #include "engine/terminal/render_state_selection.h"

@@ -3,9 +3,9 @@
 // the expansion of the style runs, as the renderer runs them per frame.
 #include <benchmark/benchmark.h>
 
-#include "engine/terminal/page_memory.h"
-#include "engine/terminal/page_node.h"
-#include "engine/terminal/point.h"
+#include "engine/terminal/page/page_memory.h"
+#include "engine/terminal/page/page_node.h"
+#include "engine/terminal/page/point.h"
 #include "engine/terminal/render_state.h"
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/terminal_print.h"

@@ -4,9 +4,9 @@
 #include <bit>
 #include <cstring>
 
-#include "engine/terminal/grapheme.h"
+#include "engine/terminal/page/grapheme.h"
 #include "engine/terminal/render_state_placeholder.h"
-#include "engine/terminal/style_set.h"
+#include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {
 

@@ -8,7 +8,7 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
-#include "engine/terminal/page.h"
+#include "engine/terminal/page/page.h"
 #include "engine/terminal/render_state.h"
 
 namespace plinket::terminal {

@@ -6,7 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/terminal/kitty_placement.h"
 #include "engine/terminal/kitty_placement_geometry.h"
-#include "engine/terminal/page_node.h"
+#include "engine/terminal/page/page_node.h"
 
 namespace plinket::terminal {
 

@@ -5,7 +5,7 @@
 
 #include "engine/base/log.h"
 #include "engine/terminal/render_state_capture.h"
-#include "engine/terminal/style_set.h"
+#include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {
 

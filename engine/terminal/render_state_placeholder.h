@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "engine/base/error.h"
-#include "engine/terminal/page.h"
+#include "engine/terminal/page/page.h"
 #include "engine/terminal/render_state.h"
 
 namespace plinket::terminal {

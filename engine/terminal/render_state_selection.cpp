@@ -1,7 +1,7 @@
 #include "engine/terminal/render_state_selection.h"
 
-#include "engine/terminal/page_node.h"
-#include "engine/terminal/point.h"
+#include "engine/terminal/page/page_node.h"
+#include "engine/terminal/page/point.h"
 #include "engine/terminal/selection_order.h"
 
 namespace plinket::terminal {

@@ -3,9 +3,9 @@
 #include <bit>
 #include <cstring>
 
-#include "engine/terminal/grapheme.h"
-#include "engine/terminal/page_clear.h"
-#include "engine/terminal/point.h"
+#include "engine/terminal/page/grapheme.h"
+#include "engine/terminal/page/page_clear.h"
+#include "engine/terminal/page/point.h"
 #include "engine/terminal/screen.h"
 #include "engine/terminal/terminal.h"
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "engine/base/error.h"
-#include "engine/terminal/page.h"
-#include "engine/terminal/pin.h"
+#include "engine/terminal/page/page.h"
+#include "engine/terminal/page/pin.h"
 
 namespace plinket::terminal {
 

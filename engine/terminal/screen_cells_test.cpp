@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "engine/terminal/page_check_test_util.h"
+#include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/screen_test_util.h"
 #include "engine/terminal/terminal.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "engine/base/error.h"
-#include "engine/terminal/hyperlink.h"
+#include "engine/terminal/page/hyperlink.h"
 
 namespace plinket::terminal {
 

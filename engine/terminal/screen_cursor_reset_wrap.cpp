@@ -1,7 +1,7 @@
 #include "engine/terminal/screen_cursor_reset_wrap.h"
 
-#include "engine/terminal/page_node.h"
-#include "engine/terminal/pin.h"
+#include "engine/terminal/page/page_node.h"
+#include "engine/terminal/page/pin.h"
 #include "engine/terminal/screen.h"
 #include "engine/terminal/screen_cells.h"
 

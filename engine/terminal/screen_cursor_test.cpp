@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/terminal/page_check_test_util.h"
-#include "engine/terminal/page_list_iterator.h"
+#include "engine/terminal/page/page_check_test_util.h"
+#include "engine/terminal/page/page_list_iterator.h"
 #include "engine/terminal/screen.h"
 #include "engine/terminal/screen_test_util.h"
 

@@ -1,9 +1,9 @@
 #include "engine/terminal/screen_hyperlink.h"
 
 #include "engine/terminal/containers/bitmap_allocator.h"
-#include "engine/terminal/hyperlink.h"
-#include "engine/terminal/page_growth.h"
-#include "engine/terminal/page_node.h"
+#include "engine/terminal/page/hyperlink.h"
+#include "engine/terminal/page/page_growth.h"
+#include "engine/terminal/page/page_node.h"
 #include "engine/terminal/screen.h"
 
 namespace plinket::terminal {

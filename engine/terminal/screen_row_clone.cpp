@@ -5,14 +5,14 @@
 #include <optional>
 
 #include "engine/base/log.h"
-#include "engine/terminal/grapheme.h"
-#include "engine/terminal/hyperlink.h"
-#include "engine/terminal/page_clear.h"
-#include "engine/terminal/page_clone.h"
-#include "engine/terminal/page_growth.h"
+#include "engine/terminal/page/grapheme.h"
+#include "engine/terminal/page/hyperlink.h"
+#include "engine/terminal/page/page_clear.h"
+#include "engine/terminal/page/page_clone.h"
+#include "engine/terminal/page/page_growth.h"
 #include "engine/terminal/screen.h"
 #include "engine/terminal/screen_cursor.h"
-#include "engine/terminal/style_set.h"
+#include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/terminal/page.h"
+#include "engine/terminal/page/page.h"
 
 namespace plinket::terminal {
 

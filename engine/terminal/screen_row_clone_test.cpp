@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/base/global_state.h"
-#include "engine/terminal/page_check_test_util.h"
-#include "engine/terminal/page_test_util.h"
+#include "engine/terminal/page/page_check_test_util.h"
+#include "engine/terminal/page/page_test_util.h"
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/screen_test_util.h"
 

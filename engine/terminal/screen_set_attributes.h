@@ -7,7 +7,7 @@
 #include <span>
 
 #include "engine/base/error.h"
-#include "engine/terminal/style.h"
+#include "engine/terminal/page/style.h"
 
 namespace plinket::terminal {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/terminal/page_memory.h"
+#include "engine/terminal/page/page_memory.h"
 #include "engine/terminal/screen.h"
 #include "engine/terminal/screen_set_attributes.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/base/error.h"
-#include "engine/terminal/page.h"
+#include "engine/terminal/page/page.h"
 
 namespace plinket::terminal {
 

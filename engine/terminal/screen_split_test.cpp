@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/terminal/page_check_test_util.h"
-#include "engine/terminal/page_list_test_util.h"
+#include "engine/terminal/page/page_check_test_util.h"
+#include "engine/terminal/page/page_list_test_util.h"
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/screen_test_util.h"
 

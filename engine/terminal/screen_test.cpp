@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/terminal/page_check_test_util.h"
+#include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/screen_test_util.h"
 

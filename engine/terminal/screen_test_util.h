@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "engine/base/failing_allocator.h"
-#include "engine/terminal/grapheme.h"
-#include "engine/terminal/hyperlink.h"
-#include "engine/terminal/page_memory.h"
+#include "engine/terminal/page/grapheme.h"
+#include "engine/terminal/page/hyperlink.h"
+#include "engine/terminal/page/page_memory.h"
 #include "engine/terminal/screen.h"
-#include "engine/terminal/style_set.h"
+#include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {
 

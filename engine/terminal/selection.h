@@ -3,7 +3,7 @@
 // tracked, so page operations move its ends with the text; copies are not.
 #pragma once
 
-#include "engine/terminal/pin.h"
+#include "engine/terminal/page/pin.h"
 
 namespace plinket::terminal {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/terminal/page_node.h"
+#include "engine/terminal/page/page_node.h"
 #include "engine/terminal/screen.h"
 
 namespace plinket::terminal {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/terminal/pin.h"
+#include "engine/terminal/page/pin.h"
 #include "engine/terminal/selection.h"
 
 namespace plinket::terminal {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/terminal/page_memory.h"
+#include "engine/terminal/page/page_memory.h"
 #include "engine/terminal/parser.h"
-#include "engine/terminal/point.h"
+#include "engine/terminal/page/point.h"
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/snapshot_kitty.h"
 #include "engine/terminal/snapshot_page.h"

@@ -15,8 +15,8 @@
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
 #include "engine/terminal/charset.h"
-#include "engine/terminal/hyperlink.h"
-#include "engine/terminal/style.h"
+#include "engine/terminal/page/hyperlink.h"
+#include "engine/terminal/page/style.h"
 
 namespace plinket::terminal {
 

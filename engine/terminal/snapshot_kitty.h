@@ -10,7 +10,7 @@
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
 #include "engine/terminal/kitty_image_storage.h"
-#include "engine/terminal/page_node.h"
+#include "engine/terminal/page/page_node.h"
 #include "engine/terminal/snapshot_format.h"
 #include "engine/terminal/snapshot_reader.h"
 

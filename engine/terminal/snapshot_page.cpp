@@ -6,11 +6,11 @@
 
 #include "engine/base/log.h"
 #include "engine/terminal/fatal.h"
-#include "engine/terminal/grapheme.h"
-#include "engine/terminal/hyperlink.h"
+#include "engine/terminal/page/grapheme.h"
+#include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/containers/lz4_block.h"
-#include "engine/terminal/page_memory.h"
-#include "engine/terminal/style_set.h"
+#include "engine/terminal/page/page_memory.h"
+#include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {
 

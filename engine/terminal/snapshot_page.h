@@ -9,8 +9,8 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
-#include "engine/terminal/page.h"
-#include "engine/terminal/page_node.h"
+#include "engine/terminal/page/page.h"
+#include "engine/terminal/page/page_node.h"
 #include "engine/terminal/snapshot_format.h"
 #include "engine/terminal/snapshot_reader.h"
 

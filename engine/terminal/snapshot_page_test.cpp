@@ -3,12 +3,12 @@
 #include <bit>
 #include <vector>
 
-#include "engine/terminal/grapheme.h"
-#include "engine/terminal/hyperlink.h"
-#include "engine/terminal/page_check_test_util.h"
-#include "engine/terminal/page_test_util.h"
+#include "engine/terminal/page/grapheme.h"
+#include "engine/terminal/page/hyperlink.h"
+#include "engine/terminal/page/page_check_test_util.h"
+#include "engine/terminal/page/page_test_util.h"
 #include "engine/terminal/snapshot_page.h"
-#include "engine/terminal/style_set.h"
+#include "engine/terminal/page/style_set.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 
 namespace plinket::terminal {

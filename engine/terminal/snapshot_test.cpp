@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/terminal/page_compression.h"
+#include "engine/terminal/page/page_compression.h"
 #include "engine/terminal/snapshot_test_util.h"
 #include "engine/terminal/stream_terminal_test_util.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/base/failing_allocator.h"
-#include "engine/terminal/page_memory.h"
+#include "engine/terminal/page/page_memory.h"
 #include "engine/terminal/stream_terminal.h"
 #include "engine/terminal/terminal.h"
 

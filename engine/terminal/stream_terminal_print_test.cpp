@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "engine/terminal/page_check_test_util.h"
+#include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/stream_terminal_test_util.h"
 #include "engine/terminal/terminal_ascii_run.h"
 

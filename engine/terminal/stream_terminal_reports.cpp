@@ -7,11 +7,11 @@
 #include <type_traits>
 
 #include "engine/base/log.h"
-#include "engine/terminal/grapheme.h"
-#include "engine/terminal/page_list_iterator.h"
-#include "engine/terminal/page_node.h"
-#include "engine/terminal/point.h"
-#include "engine/terminal/style_set.h"
+#include "engine/terminal/page/grapheme.h"
+#include "engine/terminal/page/page_list_iterator.h"
+#include "engine/terminal/page/page_node.h"
+#include "engine/terminal/page/point.h"
+#include "engine/terminal/page/style_set.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {

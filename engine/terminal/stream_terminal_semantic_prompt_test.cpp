@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/terminal/page_node.h"
-#include "engine/terminal/point.h"
+#include "engine/terminal/page/page_node.h"
+#include "engine/terminal/page/point.h"
 #include "engine/terminal/stream_terminal_test_util.h"
 #include "engine/terminal/terminal.h"
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/terminal/page_check_test_util.h"
+#include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/stream_terminal_test_util.h"
-#include "engine/terminal/style_set.h"
+#include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/terminal/page_node.h"
-#include "engine/terminal/pin.h"
+#include "engine/terminal/page/page_node.h"
+#include "engine/terminal/page/pin.h"
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_index.h"

@@ -1,8 +1,8 @@
 #include "engine/terminal/terminal_decaln.h"
 
-#include "engine/terminal/page_node.h"
+#include "engine/terminal/page/page_node.h"
 #include "engine/terminal/screen_cursor.h"
-#include "engine/terminal/style_set.h"
+#include "engine/terminal/page/style_set.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_erase.h"
 #include "engine/terminal/terminal_index.h"

@@ -5,8 +5,8 @@
 
 #include "engine/base/log.h"
 #include "engine/terminal/fatal.h"
-#include "engine/terminal/page_node.h"
-#include "engine/terminal/pin.h"
+#include "engine/terminal/page/page_node.h"
+#include "engine/terminal/page/pin.h"
 #include "engine/terminal/screen_cells.h"
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/screen_row_clone.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/base/error.h"
-#include "engine/terminal/point.h"
+#include "engine/terminal/page/point.h"
 
 namespace plinket::terminal {
 

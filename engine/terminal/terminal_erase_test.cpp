@@ -7,7 +7,7 @@
 #include "engine/terminal/containers/indexed_map.h"
 #include "engine/terminal/kitty_image_storage.h"
 #include "engine/terminal/kitty_placement_test_util.h"
-#include "engine/terminal/page_list.h"
+#include "engine/terminal/page/page_list.h"
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/screen_cursor_reset_wrap.h"
 #include "engine/terminal/terminal_probe_test_util.h"

@@ -5,14 +5,14 @@
 #include <cstring>
 
 #include "engine/terminal/kitty_placement.h"
-#include "engine/terminal/page_node.h"
-#include "engine/terminal/pin.h"
+#include "engine/terminal/page/page_node.h"
+#include "engine/terminal/page/pin.h"
 #include "engine/terminal/screen_row_clone.h"
 #include "engine/terminal/screen_cells.h"
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_edit.h"
-#include "engine/terminal/tracked_pins.h"
+#include "engine/terminal/page/tracked_pins.h"
 
 namespace plinket::terminal {
 

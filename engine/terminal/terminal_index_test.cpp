@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/terminal/kitty_placement_test_util.h"
-#include "engine/terminal/page_node.h"
-#include "engine/terminal/pin.h"
+#include "engine/terminal/page/page_node.h"
+#include "engine/terminal/page/pin.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 
 namespace plinket::terminal {

@@ -10,7 +10,7 @@
 
 #include "engine/base/error.h"
 #include "engine/terminal/charset.h"
-#include "engine/terminal/page.h"
+#include "engine/terminal/page/page.h"
 
 namespace plinket::terminal {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/terminal/page_memory.h"
+#include "engine/terminal/page/page_memory.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_print.h"
 #include "engine/terminal/terminal_print_slice.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/terminal/page_check_test_util.h"
+#include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 

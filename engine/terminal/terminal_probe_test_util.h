@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "engine/base/failing_allocator.h"
-#include "engine/terminal/grapheme.h"
-#include "engine/terminal/point.h"
-#include "engine/terminal/page_memory.h"
-#include "engine/terminal/page_node.h"
+#include "engine/terminal/page/grapheme.h"
+#include "engine/terminal/page/point.h"
+#include "engine/terminal/page/page_memory.h"
+#include "engine/terminal/page/page_node.h"
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_edit.h"

@@ -4,13 +4,13 @@
 #include <limits>
 
 #include "engine/base/log.h"
-#include "engine/terminal/hyperlink.h"
-#include "engine/terminal/page_list_iterator.h"
-#include "engine/terminal/page_list_resize.h"
-#include "engine/terminal/point.h"
+#include "engine/terminal/page/hyperlink.h"
+#include "engine/terminal/page/page_list_iterator.h"
+#include "engine/terminal/page/page_list_resize.h"
+#include "engine/terminal/page/point.h"
 #include "engine/terminal/screen_cells.h"
 #include "engine/terminal/screen_cursor.h"
-#include "engine/terminal/style_set.h"
+#include "engine/terminal/page/style_set.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {

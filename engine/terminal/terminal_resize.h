@@ -9,7 +9,7 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
-#include "engine/terminal/pin.h"
+#include "engine/terminal/page/pin.h"
 
 namespace plinket::terminal {
 

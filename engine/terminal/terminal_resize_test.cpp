@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/terminal/reflow_test_util.h"
+#include "engine/terminal/page/reflow_test_util.h"
 #include "engine/terminal/terminal_screen_switch.h"
 
 namespace plinket::terminal {

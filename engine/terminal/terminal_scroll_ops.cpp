@@ -5,9 +5,9 @@
 
 #include "engine/base/log.h"
 #include "engine/terminal/kitty_placement.h"
-#include "engine/terminal/page_list.h"
-#include "engine/terminal/page_node.h"
-#include "engine/terminal/pin.h"
+#include "engine/terminal/page/page_list.h"
+#include "engine/terminal/page/page_node.h"
+#include "engine/terminal/page/pin.h"
 #include "engine/terminal/screen_cells.h"
 #include "engine/terminal/screen_cursor.h"
 #include "engine/terminal/screen_row_clone.h"

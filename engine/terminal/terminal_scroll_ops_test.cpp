@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/terminal/kitty_placement_test_util.h"
-#include "engine/terminal/page_check_test_util.h"
+#include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/failing_allocator.h"
-#include "engine/terminal/page_memory.h"
+#include "engine/terminal/page/page_memory.h"
 
 namespace plinket::terminal {
 namespace {

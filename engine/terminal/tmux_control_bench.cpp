@@ -8,7 +8,7 @@
 
 #include "engine/base/allocator.h"
 #include "engine/terminal/dcs_handler.h"
-#include "engine/terminal/page_memory.h"
+#include "engine/terminal/page/page_memory.h"
 #include "engine/terminal/stream_terminal.h"
 #include "engine/terminal/terminal.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/terminal/grapheme.h"
-#include "engine/terminal/page_test_util.h"
+#include "engine/terminal/page/grapheme.h"
+#include "engine/terminal/page/page_test_util.h"
 
 namespace plinket::terminal {
 namespace {

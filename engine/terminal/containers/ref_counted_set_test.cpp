@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/terminal/page_test_util.h"
-#include "engine/terminal/style_set.h"
+#include "engine/terminal/page/page_test_util.h"
+#include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {
 namespace {

@@ -1,0 +1,126 @@
+#include "engine/terminal/page/page.h"
+
+#include <bit>
+
+namespace plinket::terminal {
+
+namespace {
+
+uint64_t align_up(uint64_t value, uint64_t alignment) {
+  return (value + alignment - 1) / alignment * alignment;
+}
+
+// ceilpow2 with 0 kept as 0: an empty region has capacity 0.
+uint64_t ceil_pow2(uint64_t n) { return n == 0 ? 0 : std::bit_ceil(n); }
+
+uint64_t div_ceil(uint64_t a, uint64_t b) { return (a + b - 1) / b; }
+
+OffsetMapHeader map_header(uint64_t start, const OffsetMapLayout& layout) {
+  return OffsetMapHeader{
+      .metadata_offset = static_cast<uint32_t>(start + layout.metadata_start),
+      .keys_offset = static_cast<uint32_t>(start + layout.keys_start),
+      .values_offset = static_cast<uint32_t>(start + layout.values_start),
+      .capacity = static_cast<uint32_t>(layout.capacity),
+  };
+}
+
+BitmapAllocator allocator_header(uint64_t start, uint64_t words) {
+  return BitmapAllocator{
+      .word_count = words,
+      .hint = 0,
+      .bitmap_offset = static_cast<uint32_t>(start),
+      .chunks_offset = static_cast<uint32_t>(start + 8 * words),
+  };
+}
+
+}  // namespace
+
+PageLayout page_layout(const PageCapacity& capacity) {
+  PageLayout layout;
+  uint64_t rows = capacity.rows;
+  uint64_t cols = capacity.cols;
+  layout.rows_start = 0;
+  layout.rows_size = rows * 8;
+  layout.cells_start = align_up(layout.rows_size, 128);
+  layout.cells_size = rows * cols * 8;
+  uint64_t base = align_up(layout.cells_start + layout.cells_size, 16);
+  layout.regions_start = base;
+
+  layout.styles_start = base;
+  layout.styles_layout = ref_counted_set_layout(ceil_pow2(capacity.styles), kStyleItemBytes, 16);
+  uint64_t at = align_up(layout.styles_layout.total_size, 8);
+
+  uint64_t grapheme_chunks = div_ceil(capacity.grapheme_bytes, kGraphemeChunkBytes);
+  layout.grapheme_alloc_start = base + at;
+  layout.grapheme_alloc_words = bitmap_allocator_words(grapheme_chunks);
+  at += bitmap_allocator_region_bytes(layout.grapheme_alloc_words, kGraphemeChunkBytes);
+
+  layout.grapheme_map_start = base + at;
+  layout.grapheme_map_layout = offset_map_layout(ceil_pow2(grapheme_chunks), 16, 8);
+  at += layout.grapheme_map_layout.total_size;
+
+  at = align_up(at, 8);
+  layout.string_alloc_start = base + at;
+  layout.string_alloc_words = bitmap_allocator_words(div_ceil(capacity.string_bytes, kStringChunkBytes));
+  at += bitmap_allocator_region_bytes(layout.string_alloc_words, kStringChunkBytes);
+
+  uint64_t hyperlinks = capacity.hyperlink_bytes / kHyperlinkItemBytes;
+  layout.hyperlink_set_start = base + at;
+  layout.hyperlink_set_layout = ref_counted_set_layout(ceil_pow2(hyperlinks), kHyperlinkItemBytes, 8);
+  at += layout.hyperlink_set_layout.total_size;
+
+  uint64_t map_cells = capacity.hyperlink_cells == 0 ? 0 : ceil_pow2(div_ceil(uint64_t{capacity.hyperlink_cells} * 100, 80));
+  layout.hyperlink_map_start = base + at;
+  layout.hyperlink_map_layout = offset_map_layout(map_cells, 2, 2);
+  at += layout.hyperlink_map_layout.total_size;
+
+  layout.end = base + at;
+  layout.total_size = align_up(layout.end, kPageBlockGranule);
+  return layout;
+}
+
+Result<PageCapacity> page_capacity_adjust(const PageCapacity& capacity, uint16_t cols, bool fit) {
+  if (!fit) return capacity;
+  uint64_t size = page_layout(capacity).total_size;
+  PageCapacity fitted = capacity;
+  fitted.cols = cols;
+  fitted.rows = 0;
+  PageLayout empty = page_layout(fitted);
+  uint64_t fixed = empty.end - empty.regions_start;
+  if (fixed >= size) return fail(Error::OutOfMemory);
+  uint64_t rows = (size - fixed) / (8 * uint64_t{cols} + 8);
+  if (rows > 0xFFFF) rows = 0xFFFF;
+  for (; rows >= 1; --rows) {
+    fitted.rows = static_cast<uint16_t>(rows);
+    if (page_layout(fitted).total_size <= size) return fitted;
+  }
+  return fail(Error::OutOfMemory);
+}
+
+Page page_init(std::span<uint8_t> memory, const PageCapacity& capacity) {
+  PageLayout layout = page_layout(capacity);
+  Page page;
+  page.memory = memory;
+  page.rows_offset = static_cast<uint32_t>(layout.rows_start);
+  page.cells_offset = static_cast<uint32_t>(layout.cells_start);
+
+  Row* rows = page_rows(page);
+  uint64_t stride = uint64_t{capacity.cols} * sizeof(Cell);
+  for (uint32_t r = 0; r < capacity.rows; ++r) {
+    rows[r] = Row{.cells = layout.cells_start + r * stride};
+  }
+
+  page.grapheme_alloc = allocator_header(layout.grapheme_alloc_start, layout.grapheme_alloc_words);
+  page.string_alloc = allocator_header(layout.string_alloc_start, layout.string_alloc_words);
+  page.style_set = ref_counted_set_header(layout.styles_layout, static_cast<uint32_t>(layout.styles_start));
+  page.hyperlink_set =
+      ref_counted_set_header(layout.hyperlink_set_layout, static_cast<uint32_t>(layout.hyperlink_set_start));
+  page.grapheme_map = map_header(layout.grapheme_map_start, layout.grapheme_map_layout);
+  page.hyperlink_map = map_header(layout.hyperlink_map_start, layout.hyperlink_map_layout);
+  page.capacity = capacity;
+  page.size = PageSize{capacity.cols, capacity.rows};
+  page.dirty = false;
+  return page;
+}
+
+}  // namespace plinket::terminal

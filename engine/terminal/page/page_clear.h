@@ -1,0 +1,17 @@
+// Releasing what a run of cells references (graphemes, hyperlinks, style
+// references) before the cells are overwritten, keeping the row's hint
+// flags exact. Every blanking and overwriting operation goes through here.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/terminal/page/page.h"
+
+namespace plinket::terminal {
+
+// Releases cells [x, x + count) of the row; the cells are not zeroed.
+// `whole_row` says the run is the whole used row, which clears the hints
+// outright instead of rescanning the row.
+void page_clear_cells(Page& page, Row& row, uint32_t x, uint32_t count, bool whole_row);
+
+}  // namespace plinket::terminal

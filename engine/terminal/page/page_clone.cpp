@@ -1,0 +1,175 @@
+#include "engine/terminal/page/page_clone.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/terminal/page/grapheme.h"
+#include "engine/terminal/page/hyperlink.h"
+#include "engine/terminal/page/page_clear.h"
+#include "engine/terminal/page/style_set.h"
+
+namespace plinket::terminal {
+
+namespace {
+
+SemanticPrompt merge_prompt(SemanticPrompt a, SemanticPrompt b) {
+  if (a == SemanticPrompt::prompt || b == SemanticPrompt::prompt) return SemanticPrompt::prompt;
+  if (a == SemanticPrompt::prompt_continuation || b == SemanticPrompt::prompt_continuation) {
+    return SemanticPrompt::prompt_continuation;
+  }
+  return SemanticPrompt::none;
+}
+
+void take_row_flags(Row& destination, const Row& source, bool whole) {
+  if (whole) {
+    uint64_t cells = destination.cells;
+    destination = source;
+    destination.cells = cells;
+    return;
+  }
+  destination.dirty = destination.dirty | source.dirty;
+  destination.cleared = destination.cleared & source.cleared;
+  destination.kitty_virtual_placeholder =
+      destination.kitty_virtual_placeholder | source.kitty_virtual_placeholder;
+  destination.semantic_prompt = merge_prompt(destination.semantic_prompt, source.semantic_prompt);
+}
+
+struct CloneContext {
+  Page& dst;
+  const Page& src;
+  Row& row;
+  bool same_page;
+};
+
+// The id the destination uses for source hyperlink `id`, with one reference.
+Result<uint16_t> intern_hyperlink(CloneContext& c, uint16_t id) {
+  if (c.same_page) {
+    page_hyperlink_use(c.dst, id);
+    return id;
+  }
+  const OffsetMapHeader& map = c.dst.hyperlink_map;
+  if (map.capacity == 0 || offset_map_count(map, page_block(c.dst)) >= offset_map_limit(map)) {
+    return fail(Error::HyperlinkMapOutOfMemory);
+  }
+  const HyperlinkEntry& entry = page_hyperlink_entry(c.src, id);
+  HyperlinkSetContext across{&c.dst, page_block(c.src)};
+  uint16_t live = ref_counted_set_lookup<HyperlinkItem>(c.dst.hyperlink_set, page_block(c.dst), entry,
+                                                        across.hash(entry), across);
+  if (live != 0) {
+    page_hyperlink_use(c.dst, live);
+    return live;
+  }
+  Result<HyperlinkEntry> copy = hyperlink_entry_copy_into(c.dst, entry, page_block(c.src));
+  if (!copy) return fail(Error::StringAllocOutOfMemory);
+  HyperlinkSetContext within{&c.dst, page_block(c.dst)};
+  Result<uint16_t> added = ref_counted_set_add_preferred<HyperlinkItem>(
+      c.dst.hyperlink_set, page_block(c.dst), *copy, id, within);
+  if (!added) {
+    hyperlink_entry_free_strings(c.dst, *copy);
+    return fail(added.error() == Error::NeedsRehash ? Error::HyperlinkSetNeedsRehash
+                                                    : Error::HyperlinkSetOutOfMemory);
+  }
+  return added;
+}
+
+Result<void> clone_hyperlink(CloneContext& c, const Cell& source, Cell& cell) {
+  std::optional<uint16_t> id = page_lookup_hyperlink(c.src, source);
+  if (!id || *id == 0) return {};
+  Result<uint16_t> interned = intern_hyperlink(c, *id);
+  if (!interned) return fail(interned.error());
+  Result<OffsetMapPut> put =
+      offset_map_get_or_put(c.dst.hyperlink_map, page_block(c.dst), page_cell_offset(c.dst, cell));
+  if (!put) {
+    page_hyperlink_release(c.dst, *interned);
+    return fail(Error::HyperlinkMapOutOfMemory);
+  }
+  uint16_t* value = offset_map_value<uint16_t>(c.dst.hyperlink_map, page_block(c.dst), put->slot);
+  bool changed = !put->existed || *value != *interned;
+  if (put->existed) page_hyperlink_release(c.dst, *value);
+  *value = *interned;
+  cell.hyperlink = 1;
+  if (changed) c.row.hyperlink = 1;
+  return {};
+}
+
+Result<void> clone_style(CloneContext& c, const Cell& source, Cell& cell) {
+  uint16_t id = static_cast<uint16_t>(source.style_id);
+  c.row.styled = 1;
+  if (c.same_page) {
+    page_style_use(c.dst, id);
+    cell.style_id = id;
+    return {};
+  }
+  Result<uint16_t> added = page_style_add_preferred(c.dst, page_style(c.src, id), id);
+  if (!added) {
+    return fail(added.error() == Error::NeedsRehash ? Error::StyleSetNeedsRehash : Error::StyleSetOutOfMemory);
+  }
+  cell.style_id = *added;
+  return {};
+}
+
+Result<void> clone_cell(CloneContext& c, const Cell& source, Cell& cell) {
+  cell = source;
+  cell.style_id = 0;
+  cell.hyperlink = 0;
+  if (cell.content_tag == ContentTag::codepoint_grapheme) cell.content_tag = ContentTag::codepoint;
+
+  if (source.content_tag == ContentTag::codepoint_grapheme) {
+    if (auto codepoints = page_grapheme_lookup(c.src, source)) {
+      size_t kept = std::min<size_t>(codepoints->size(), kMaxGraphemeCodepoints);
+      if (Result<void> stored = page_set_grapheme(c.dst, c.row, cell, codepoints->first(kept)); !stored) {
+        return stored;
+      }
+    }
+  }
+  if (source.hyperlink) {
+    if (Result<void> linked = clone_hyperlink(c, source, cell); !linked) return linked;
+  }
+  if (source.style_id != 0) {
+    if (Result<void> styled = clone_style(c, source, cell); !styled) return styled;
+  }
+  if (cell.has_codepoint() && cell.codepoint() == kKittyPlaceholder) c.row.kitty_virtual_placeholder = 1;
+  return {};
+}
+
+}  // namespace
+
+Result<void> page_clone_row_from(Page& destination, const Page& source, uint32_t dst_y, uint32_t src_y,
+                                 uint32_t start, uint32_t end) {
+  uint32_t stop = std::min({end, uint32_t{destination.size.cols}, uint32_t{source.size.cols}});
+  uint32_t n = stop > start ? stop - start : 0;
+  Row& row = page_row(destination, dst_y);
+  const Row source_row = page_row(source, src_y);
+  bool whole = n == destination.size.cols;
+
+  if (row.managed_memory() && n > 0 && !row.cleared) {
+    page_clear_cells(destination, row, start, n, whole);
+    std::memset(static_cast<void*>(row_cells(destination, row) + start), 0, size_t{n} * sizeof(Cell));
+    if (whole) {
+      row.kitty_virtual_placeholder = 0;
+      row.cleared = 1;
+    }
+  }
+  take_row_flags(row, source_row, whole);
+
+  Cell* cells = row_cells(destination, row);
+  const Cell* source_cells = row_cells(source, source_row);
+  if (!source_row.managed_memory()) {
+    std::memmove(static_cast<void*>(cells + start), source_cells + start, size_t{n} * sizeof(Cell));
+  } else {
+    CloneContext context{destination, source, row, page_block(destination) == page_block(source)};
+    for (uint32_t x = start; x < stop; ++x) {
+      if (Result<void> copied = clone_cell(context, source_cells[x], cells[x]); !copied) return copied;
+    }
+  }
+
+  // A wide character announced at the end of the narrower row does not
+  // continue in the wider one.
+  if (source.size.cols < destination.size.cols && source.size.cols > 0) {
+    Cell& last = cells[source.size.cols - 1];
+    if (last.wide == Wide::spacer_head) last.wide = Wide::narrow;
+  }
+  return {};
+}
+
+}  // namespace plinket::terminal

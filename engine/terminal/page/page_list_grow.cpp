@@ -1,0 +1,261 @@
+// Adding a row at the bottom of a page list. A row goes into the last page
+// while it has room; otherwise a new page is made, sized from what the last
+// page used and what the last three new pages were given, and taken, in this
+// order, from the oldest page when the byte limit is reached, from the spare
+// node, or from the pools.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/terminal/page/page_growth.h"
+#include "engine/terminal/page/page_list.h"
+#include "engine/terminal/page/page_memory.h"
+
+namespace plinket::terminal {
+
+namespace {
+
+enum Resource { kStyles, kGraphemes, kStrings, kHyperlinks, kHyperlinkMap, kResourceCount };
+
+using Amounts = std::array<uint64_t, kResourceCount>;
+using Used = std::array<uint8_t, kResourceCount>;
+
+constexpr Amounts kStandardAmounts = {kStandardCapacity.styles, kStandardCapacity.grapheme_bytes,
+                                      kStandardCapacity.string_bytes, kStandardCapacity.hyperlink_bytes,
+                                      kStandardCapacity.hyperlink_cells};
+constexpr Amounts kMaximum = {0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFF, 0xFFFF};
+
+Amounts amounts_of(const PageCapacity& c) {
+  return {c.styles, c.grapheme_bytes, c.string_bytes, c.hyperlink_bytes, c.hyperlink_cells};
+}
+
+PageCapacity with_amounts(PageCapacity c, const Amounts& a) {
+  c.styles = static_cast<uint16_t>(a[kStyles]);
+  c.grapheme_bytes = static_cast<uint32_t>(a[kGraphemes]);
+  c.string_bytes = static_cast<uint32_t>(a[kStrings]);
+  c.hyperlink_bytes = static_cast<uint16_t>(a[kHyperlinks]);
+  c.hyperlink_cells = static_cast<uint16_t>(a[kHyperlinkMap]);
+  return c;
+}
+
+Used used_of(const CapacityRingEntry& e) {
+  return {e.used_styles, e.used_graphemes, e.used_strings, e.used_hyperlinks, e.used_hyperlink_map};
+}
+
+// ceil(n / 0.8125) for n given in halves: 0.8125 is 13/16.
+uint64_t over_item_ratio_halves(uint64_t halves) { return (halves * 8 + 12) / 13; }
+
+struct Estimate {
+  PageCapacity capacity;
+  Used used{};
+};
+
+// Targets from the last page's measured use, scaled to a page of `rows` rows.
+Amounts measured_targets(const Page& page, uint64_t rows, Used& used) {
+  const uint8_t* block = page_block(page);
+  const PageCapacity& old = page.capacity;
+  Amounts capacity = amounts_of(old);
+  capacity[kHyperlinks] = old.hyperlink_bytes / kHyperlinkItemBytes;  // in entries, as measured
+  Amounts in_use = {page.style_set.living,
+                    bitmap_allocator_chunks_in_use(page.grapheme_alloc, block) * kGraphemeChunkBytes,
+                    bitmap_allocator_chunks_in_use(page.string_alloc, block) * kStringChunkBytes,
+                    page.hyperlink_set.living, offset_map_count(page.hyperlink_map, block)};
+  for (int r = 0; r < kResourceCount; ++r) {
+    if (page.size.rows > 0) in_use[r] = std::min(in_use[r] * rows / page.size.rows, capacity[r]);
+    used[r] = in_use[r] != 0;
+  }
+
+  Amounts target = amounts_of(old);
+  uint64_t v = in_use[kStyles];
+  if (v * 3 < old.styles) target[kStyles] = over_item_ratio_halves(3 * v + 2);
+  for (Resource r : {kGraphemes, kStrings}) {
+    if (in_use[r] * 3 < capacity[r]) target[r] = in_use[r] * 3 / 2;
+  }
+  v = in_use[kHyperlinks];
+  if (v * 3 < capacity[kHyperlinks]) {
+    target[kHyperlinks] = kHyperlinkItemBytes * over_item_ratio_halves(std::max<uint64_t>(3 * v, 64) + 2);
+  }
+  v = in_use[kHyperlinkMap];
+  if (v * 3 * 10 < uint64_t{page.hyperlink_map.capacity} * 8) target[kHyperlinkMap] = v * 3 / 2;
+  for (int r = 0; r < kResourceCount; ++r) {
+    target[r] = std::clamp(target[r], kStandardAmounts[r], kMaximum[r]);
+  }
+  return target;
+}
+
+// A resource in use now or at the last new page keeps the peak of the last
+// three new pages; one out of use decays only to the newest.
+void apply_hysteresis(const PageList& list, Amounts& target, const Used& used) {
+  const CapacityRingEntry& newest = list.capacity_ring[(list.capacity_ring_index + 2) % 3];
+  if (!newest.valid) return;
+  Amounts peak{};
+  for (const CapacityRingEntry& entry : list.capacity_ring) {
+    if (!entry.valid) continue;
+    Amounts a = amounts_of(entry.capacity);
+    for (int r = 0; r < kResourceCount; ++r) peak[r] = std::max(peak[r], a[r]);
+  }
+  Amounts newest_amounts = amounts_of(newest.capacity);
+  Used newest_used = used_of(newest);
+  for (int r = 0; r < kResourceCount; ++r) {
+    uint64_t floor = newest_used[r] || used[r] ? peak[r] : newest_amounts[r];
+    target[r] = std::max(target[r], floor);
+  }
+}
+
+// A page that outgrew a standard block gives up rows to fit one, unless that
+// would cost more than a tenth of its rows per byte.
+PageCapacity fit_standard_block(const PageCapacity& capacity, const PageCapacity& fallback) {
+  PageLayout layout = page_layout(capacity);
+  if (layout.total_size <= kStandardBlockBytes) return capacity;
+  PageCapacity trial = capacity;
+  trial.rows = 0;
+  uint64_t fixed = page_layout(trial).end;
+  if (fixed < kStandardBlockBytes) {
+    uint64_t n =
+        std::min<uint64_t>((kStandardBlockBytes - fixed) / (8 * uint64_t{capacity.cols} + 8), 0xFFFF);
+    for (; n >= 1; --n) {
+      trial.rows = static_cast<uint16_t>(n);
+      if (page_layout(trial).total_size <= kStandardBlockBytes) break;
+    }
+    bool dense_enough = n * layout.total_size * 10 >= 9 * uint64_t{capacity.rows} * kStandardBlockBytes;
+    if (n >= 1 && dense_enough) return trial;
+  }
+  return page_layout_usable(layout) ? capacity : fallback;
+}
+
+Estimate estimate_capacity(const PageList& list) {
+  PageCapacity base = page_list_standard_capacity(list.cols);
+  Estimate estimate;
+  Amounts target = amounts_of(base);
+  const PageNode& last = *list.last;
+  if (last.compressed) {
+    estimate.used.fill(1);
+  } else {
+    target = measured_targets(last.page, base.rows, estimate.used);
+  }
+  apply_hysteresis(list, target, estimate.used);
+  estimate.capacity = fit_standard_block(with_amounts(base, target), base);
+  return estimate;
+}
+
+void move_pins(PageList& list, PageNode* from, PageNode* to, bool garbage) {
+  for (Pin* pin : tracked_pins_all(list.tracked_pins)) {
+    if (pin->node != from) continue;
+    *pin = Pin{to, 0, 0, garbage || pin->garbage};
+  }
+}
+
+// Empties a page for reuse as a page of `capacity`. Laid out alike, only the
+// row words (page_init rewrites them), the first row and the regions after
+// the cells are zeroed now; the other rows' cells are zeroed one by one as
+// the page grows into them, while they are about to be written anyway.
+// Returns whether rows were left for that.
+bool empty_for_reuse(PageNode& node, const PageCapacity& capacity) {
+  const bool same_layout = !node.compressed && node.page.capacity == capacity;
+  page_node_drop_compressed(node);
+  std::span<uint8_t> memory = node.page.memory;
+  if (!same_layout || capacity.rows < 2) {
+    std::memset(memory.data(), 0, memory.size());
+    return false;
+  }
+  const PageLayout layout = page_layout(capacity);
+  const uint64_t stride = uint64_t{capacity.cols} * sizeof(Cell);
+  const uint64_t cells_end = layout.cells_start + layout.cells_size;
+  std::memset(memory.data(), 0, layout.cells_start + stride);
+  std::memset(memory.data() + cells_end, 0, memory.size() - cells_end);
+  return true;
+}
+
+// The oldest page, emptied for reuse, when a new page would pass the byte
+// limit. None when the limit allows a new page, or the page cannot go (the
+// active area needs its rows, or it was released instead).
+PageNode* recycle_first(PageList& list, uint64_t length, const PageCapacity& capacity, bool& stale_rows) {
+  uint64_t limit = page_list_byte_limit(list);
+  if (limit == kNoLimit || list.first == list.last) return nullptr;
+  uint64_t bytes = std::max(length, kStandardBlockBytes);
+  if (list.page_bytes + bytes <= limit) return nullptr;
+  PageNode* first = list.first;
+  uint64_t rows = page_node_rows(*first);
+  if (list.total_rows - rows + 1 < list.rows) return nullptr;
+
+  list.first = first->next;
+  list.first->prev = nullptr;
+  first->next = nullptr;
+  list.total_rows -= rows;
+  if (list.viewport_kind == ViewportKind::pin && list.viewport_row_offset_valid) {
+    if (list.viewport_row_offset < rows) {
+      list.viewport_kind = ViewportKind::top;
+    } else {
+      list.viewport_row_offset -= rows;
+    }
+  }
+  move_pins(list, first, list.first, true);
+  list.viewport_pin->garbage = false;
+
+  if (first->non_standard || length > kStandardBlockBytes) {
+    page_list_destroy_node(list, first, &list.page_bytes, false);
+    return nullptr;
+  }
+  stale_rows = empty_for_reuse(*first, capacity);
+  return first;
+}
+
+Result<PageNode*> grow(PageList& list, bool prune) {
+  page_list_count_change(list);
+  Page& last = list.last->page;
+  if (last.size.rows < last.capacity.rows) {
+    if (last.stale_rows) {
+      Row& row = page_row(last, last.size.rows);
+      std::memset(static_cast<void*>(row_cells(last, row)), 0, size_t{last.capacity.cols} * sizeof(Cell));
+      if (last.size.rows + 1u == last.capacity.rows) last.stale_rows = false;
+    }
+    ++last.size.rows;
+    ++list.total_rows;
+    if (prune) page_list_prune(list, PruneBy::rows, true);
+    return nullptr;
+  }
+
+  Estimate estimate = estimate_capacity(list);
+  uint64_t length = page_layout(estimate.capacity).total_size;
+  bool stale_rows = false;
+  PageNode* node = prune ? recycle_first(list, length, estimate.capacity, stale_rows) : nullptr;
+  if (node == nullptr) {
+    Result<PageListNewNode> made = page_list_take_node(list, length);
+    if (!made) return fail(made.error());
+    node = made->node;
+    if (!made->from_spare) list.page_bytes += node->non_standard ? length : kStandardBlockBytes;
+  }
+
+  node->page = page_init({node->page.memory.data(), length}, estimate.capacity);
+  node->page.size.rows = 1;
+  node->page.stale_rows = stale_rows;
+  node->serial = list.page_serial++;
+  node->prev = list.last;
+  node->next = nullptr;
+  list.last->next = node;
+  list.last = node;
+  ++list.total_rows;
+
+  const Used& used = estimate.used;
+  list.capacity_ring[list.capacity_ring_index] = CapacityRingEntry{estimate.capacity,
+                                                                   used[kStyles],
+                                                                   used[kGraphemes],
+                                                                   used[kStrings],
+                                                                   used[kHyperlinks],
+                                                                   used[kHyperlinkMap],
+                                                                   1};
+  list.capacity_ring_index = (list.capacity_ring_index + 1) % 3;
+
+  if (prune) {
+    page_list_prune(list, PruneBy::bytes, false);
+    page_list_prune(list, PruneBy::rows, false);
+  }
+  return node;
+}
+
+}  // namespace
+
+Result<PageNode*> page_list_grow(PageList& list) { return grow(list, true); }
+
+Result<PageNode*> page_list_grow_unpruned(PageList& list) { return grow(list, false); }
+
+}  // namespace plinket::terminal

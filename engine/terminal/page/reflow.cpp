@@ -1,0 +1,363 @@
+// The row traversal of a reflow: source rows are read top to bottom, their
+// content length found, their pins carried, and their cells handed to the
+// cell copy (reflow_cell.cpp). Rows of the prompt the shell redraws are
+// dropped, and the cursor keeps the blank rows it had below it.
+#include "engine/terminal/page/reflow.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "engine/base/log.h"
+#include "engine/terminal/page/page_clear.h"
+#include "engine/terminal/page/page_list.h"
+#include "engine/terminal/page/page_list_resize.h"
+#include "engine/terminal/page/point.h"
+#include "engine/terminal/page/reflow_cell.h"
+#include "engine/terminal/screen_cells.h"
+
+namespace plinket::terminal {
+
+namespace {
+
+// Bits of a cell word that make it non-empty: the background tag bit, the
+// codepoint and the width.
+constexpr uint64_t kNonEmptyBits = 0x2 | (uint64_t{0x1FFFFF} << 2) | (uint64_t{3} << 42);
+
+// Forward, eight cells at a time, so the row streams through the cache in
+// the order the copy reads it again.
+uint32_t content_length(const Page& page, const Row& row) {
+  if (row.wrap) return page.size.cols;
+  const auto* words = reinterpret_cast<const uint64_t*>(row_cells(page, row));
+  uint32_t cols = page.size.cols;
+  uint32_t end = 0;
+  uint32_t x = 0;
+  for (; x + 8 <= cols; x += 8) {
+    uint64_t any = 0;
+    for (uint32_t i = 0; i < 8; ++i) any |= words[x + i];
+    if ((any & kNonEmptyBits) != 0) end = x + 8;
+  }
+  for (; x < cols; ++x) {
+    if ((words[x] & kNonEmptyBits) != 0) end = x + 1;
+  }
+  while (end > 0 && (words[end - 1] & kNonEmptyBits) == 0) --end;
+  if (end == 0 && row.semantic_prompt != SemanticPrompt::none) return 1;
+  return end;
+}
+
+PageCapacity first_page_capacity(const Page& source, uint16_t cols) {
+  Result<PageCapacity> fitted = page_capacity_adjust(source.capacity, cols);
+  if (fitted) return *fitted;
+  PageCapacity capacity = source.capacity;
+  capacity.cols = cols;
+  capacity.rows = std::max<uint16_t>(1, std::min(source.size.rows, source.capacity.rows));
+  return capacity;
+}
+
+// Rows with the wrap-continuation flag from the pin's row up to the first
+// row of the active area, both included.
+uint64_t continuations_up_to_active_top(const PageList& list, Pin pin) {
+  Pin top = page_list_get_top_left(list, PointTag::active);
+  uint64_t count = 0;
+  PageNode* node = pin.node;
+  uint32_t y = pin.y;
+  while (node != nullptr) {
+    if (page_row(page_node_page(*node), y).wrap_continuation) ++count;
+    if (node == top.node && y == top.y) break;
+    if (y > 0) {
+      --y;
+      continue;
+    }
+    node = node->prev;
+    if (node != nullptr) y = page_node_rows(*node) - 1u;
+  }
+  return count;
+}
+
+bool node_has_pins(const PageList& list, const PageNode* node) {
+  for (const Pin* pin : tracked_pins_all(list.tracked_pins)) {
+    if (pin->node == node) return true;
+  }
+  return false;
+}
+
+void move_row_pins(PageList& list, const PageNode* node, uint16_t y, const ReflowCursor& cursor, uint16_t cols) {
+  for (Pin* pin : tracked_pins_all(list.tracked_pins)) {
+    if (pin->node != node || pin->y != y) continue;
+    pin->node = cursor.node;
+    pin->y = cursor.y;
+    pin->x = std::min<uint16_t>(pin->x, cols - 1);
+  }
+}
+
+struct Traversal {
+  PageList& list;
+  const ResizeOptions& options;
+  ReflowCopy copy;
+  bool redraw_pending = false;
+  bool previous_discarded = false;
+};
+
+Result<void> advance_rows(Traversal& t, uint64_t count) {
+  for (uint64_t i = 0; i < count; ++i) {
+    if (Result<void> moved = reflow_cursor_advance_row(t.copy); !moved) return moved;
+  }
+  return {};
+}
+
+Result<void> discard_row(Traversal& t, PageNode* node, uint16_t y, bool has_pins) {
+  ReflowCursor& cursor = t.copy.cursor;
+  const Page& page = page_node_page(*node);
+  const Row& row = page_row(page, y);
+  uint64_t owed = cursor.new_rows;
+  if (owed == 0 && (cursor.x != 0 || cursor.pending_wrap)) owed = 1;
+  bool row_pins = false;
+  if (has_pins) {
+    for (const Pin* pin : tracked_pins_all(t.list.tracked_pins)) row_pins |= pin->node == node && pin->y == y;
+  }
+  if (row.semantic_prompt == SemanticPrompt::none && !row_pins) {
+    cursor.new_rows = owed + 1;
+    return {};
+  }
+  reflow_copy_row_capacity(t.copy, page);
+  if (Result<void> moved = advance_rows(t, owed); !moved) return moved;
+  cursor.new_rows = 0;
+  cursor.row->semantic_prompt = row.semantic_prompt;
+  move_row_pins(t.list, node, y, cursor, t.copy.cols);
+  cursor.new_rows = 1;
+  return {};
+}
+
+Result<void> reflow_row(Traversal& t, PageNode* node, uint16_t y, bool has_pins) {
+  ReflowCursor& cursor = t.copy.cursor;
+  uint16_t cols = t.copy.cols;
+  const Page& page = page_node_page(*node);
+  const Row& row = page_row(page, y);
+  uint32_t length = content_length(page, row);
+
+  bool row_pins = false;
+  if (has_pins) {
+    bool continues = cursor.new_rows == 0 && !cursor.pending_wrap;
+    uint16_t limit = continues ? static_cast<uint16_t>(cols - 1 - cursor.x) : static_cast<uint16_t>(cols - 1);
+    for (Pin* pin : tracked_pins_all(t.list.tracked_pins)) {
+      if (pin->node != node || pin->y != y) continue;
+      row_pins = true;
+      if (pin != t.options.cursor_pin && pin->x >= length) pin->x = std::min(pin->x, limit);
+      length = std::max<uint32_t>(length, pin->x + 1u);
+    }
+  }
+
+  if (length == 0) {
+    if (!row.wrap_continuation) ++cursor.new_rows;
+    return {};
+  }
+  reflow_copy_row_capacity(t.copy, page);
+  uint64_t owed = cursor.new_rows;
+  cursor.new_rows = 0;
+  if (Result<void> moved = advance_rows(t, owed); !moved) return moved;
+
+  bool keep_prompt = row.wrap_continuation &&
+                     (cursor.pending_wrap || (cursor.x != 0 && cursor.row->semantic_prompt != SemanticPrompt::none));
+  if (!keep_prompt) cursor.row->semantic_prompt = row.semantic_prompt;
+
+  ReflowSource source{node, &page, &row, y, length, row_pins};
+  if (Result<void> copied = reflow_copy_row_cells(t.copy, source); !copied) return copied;
+  if (!row.wrap) ++cursor.new_rows;
+  return {};
+}
+
+Result<void> visit_row(Traversal& t, PageNode* node, uint16_t y, bool has_pins) {
+  const ResizeOptions& options = t.options;
+  bool discard = false;
+  if (t.redraw_pending && options.redraw_pin->node == node && options.redraw_pin->y == y) {
+    discard = true;
+    t.redraw_pending = false;
+  } else if (t.previous_discarded && options.redraw_through_end) {
+    discard = true;
+  }
+  t.previous_discarded = discard;
+  return discard ? discard_row(t, node, y, has_pins) : reflow_row(t, node, y, has_pins);
+}
+
+void finish_source_node(PageList& list, PageNode* node) {
+  node->prev = node->next = nullptr;
+  if (list.spare == nullptr && !node->non_standard && !node->compressed) {
+    list.spare = node;
+    return;
+  }
+  page_list_destroy_node(list, node, &list.page_bytes, false);
+}
+
+void destroy_spare(PageList& list) {
+  if (list.spare == nullptr) return;
+  page_list_destroy_node(list, list.spare, &list.page_bytes, false);
+  list.spare = nullptr;
+}
+
+// Removes rows [0, count) of a source page that the reflow already read;
+// the rows below move up with their cells' graphemes and hyperlinks.
+void drop_leading_rows(PageList& list, PageNode& node, uint16_t count) {
+  Page& page = page_node_page(node);
+  uint16_t rows = page.size.rows;
+  for (uint32_t y = 0; y < count; ++y) {
+    Row& row = page_row(page, y);
+    if (!row.cleared && row.managed_memory()) page_clear_cells(page, row, 0, page.size.cols, true);
+    std::memset(static_cast<void*>(row_cells(page, row)), 0, size_t{page.size.cols} * sizeof(Cell));
+    row = Row{.cells = row.cells};
+  }
+  for (uint32_t y = count; y < rows; ++y) {
+    Row& from = page_row(page, y);
+    Row& to = page_row(page, y - count);
+    Row flags = from;
+    page_move_cells(page, from, 0, to, 0, page.size.cols);
+    flags.cells = to.cells;
+    to = flags;
+    from = Row{.cells = from.cells};
+  }
+  page.size.rows = static_cast<uint16_t>(rows - count);
+  for (Pin* pin : tracked_pins_all(list.tracked_pins)) {
+    if (pin->node == &node && pin->y >= count) pin->y = static_cast<uint16_t>(pin->y - count);
+  }
+}
+
+void append_node(PageList& list, PageNode* node) {
+  node->prev = list.last;
+  node->next = nullptr;
+  list.last->next = node;
+  list.last = node;
+}
+
+// A page that could not be given the new width: its pins go to the page
+// above it, marked garbage.
+void drop_appended_node(PageList& list, PageNode* node) {
+  PageNode* above = node->prev;
+  for (Pin* pin : tracked_pins_all(list.tracked_pins)) {
+    if (pin->node == node) *pin = Pin{above, 0, 0, true};
+  }
+  above->next = nullptr;
+  list.last = above;
+  node->prev = nullptr;
+  list.total_rows -= page_node_rows(*node);
+  page_list_destroy_node(list, node, &list.page_bytes, false);
+}
+
+// After a failure while row `y` of `node` was being read: that row counts
+// as read (its pins go to the end of what was written), and every row below
+// it is kept at the new width, in place where no copy can be had.
+void keep_unread_rows(Traversal& t, PageNode* node, uint16_t y) {
+  PageList& list = t.list;
+  ReflowCursor& cursor = t.copy.cursor;
+  uint16_t cols = t.copy.cols;
+  for (Pin* pin : tracked_pins_all(list.tracked_pins)) {
+    if (pin->node == node && pin->y <= y) *pin = Pin{cursor.node, cursor.y, std::min(cursor.x, uint16_t(cols - 1)), pin->garbage};
+  }
+  drop_leading_rows(list, *node, static_cast<uint16_t>(y + 1));
+  list.total_rows = cursor.total_rows;
+  for (PageNode* source = node; source != nullptr;) {
+    PageNode* next = source->next;
+    if (page_node_rows(*source) == 0) {
+      finish_source_node(list, source);
+      source = next;
+      continue;
+    }
+    append_node(list, source);
+    list.total_rows += page_node_rows(*source);
+    if (page_node_cols(*source) > cols) {
+      page_list_narrow_node(list, *source, cols);
+    } else if (!page_list_widen_node(list, source, cols)) {
+      drop_appended_node(list, source);
+    }
+    source = next;
+  }
+}
+
+Result<void> fill_rows(PageList& list) {
+  while (list.total_rows < list.rows) {
+    Result<PageNode*> grown = page_list_grow(list);
+    if (!grown) {
+      // The active area shrinks to what exists rather than naming rows that
+      // do not; the terminal takes this size over.
+      list.rows = static_cast<uint16_t>(std::max<uint64_t>(1, list.total_rows));
+      return fail(grown.error());
+    }
+  }
+  return {};
+}
+
+void viewport_follows_active(PageList& list) {
+  if (list.viewport_kind == ViewportKind::pin && page_list_pin_in_active(list, *list.viewport_pin)) {
+    list.viewport_kind = ViewportKind::active;
+  }
+}
+
+Result<void> keep_rows_below_cursor(PageList& list, const ResizeOptions& options, uint64_t wrapped_before,
+                                    uint64_t remaining_rows) {
+  if (options.cursor_pin == nullptr || !page_list_pin_in_active(list, *options.cursor_pin)) return {};
+  std::optional<Point> at = page_list_point_from_pin(list, PointTag::active, *options.cursor_pin);
+  if (!at) return {};
+  uint64_t wrapped_after = continuations_up_to_active_top(list, *options.cursor_pin);
+  uint64_t extra = wrapped_after > wrapped_before ? wrapped_after - wrapped_before : 0;
+  uint64_t required = remaining_rows > extra ? remaining_rows - extra : 0;
+  uint64_t current = list.rows > at->y + 1u ? list.rows - (at->y + 1u) : 0;
+  for (uint64_t i = current; i < required; ++i) {
+    if (Result<PageNode*> grown = page_list_grow(list); !grown) return fail(grown.error());
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<void> page_list_resize_reflow(PageList& list, uint16_t cols, const ResizeOptions& options) {
+  uint64_t wrapped_before = 0;
+  if (options.cursor_pin != nullptr && page_list_pin_in_active(list, *options.cursor_pin)) {
+    wrapped_before = continuations_up_to_active_top(list, *options.cursor_pin);
+  }
+  uint64_t remaining_rows = options.cursor_y + 1u > list.rows ? 0 : list.rows - (options.cursor_y + 1u);
+
+  uint16_t old_cols = list.cols;
+  list.cols = cols;
+  PageNode* source = list.first;
+  Result<PageNode*> first = reflow_make_page(list, first_page_capacity(page_node_page(*source), cols));
+  if (!first) {
+    list.cols = old_cols;
+    return fail(Error::OutOfMemory);
+  }
+  list.first = list.last = *first;
+
+  Traversal t{list, options, ReflowCopy{list, cols}};
+  t.redraw_pending = options.redraw_present && options.redraw_pin != nullptr;
+  ReflowCursor& cursor = t.copy.cursor;
+  reflow_cursor_place(cursor, *first, 0);
+  cursor.total_rows = 1;
+
+  std::optional<Error> failure;
+  while (source != nullptr && !failure) {
+    PageNode* next = source->next;
+    bool has_pins = node_has_pins(list, source);
+    uint16_t rows = page_node_rows(*source);
+    for (uint16_t y = 0; y < rows; ++y) {
+      if (Result<void> visited = visit_row(t, source, y, has_pins); !visited) {
+        failure = visited.error();
+        keep_unread_rows(t, source, y);
+        break;
+      }
+    }
+    if (!failure) finish_source_node(list, source);
+    source = next;
+  }
+  if (failure) {
+    (void)fill_rows(list);
+    viewport_follows_active(list);
+    destroy_spare(list);
+    return fail(*failure);
+  }
+
+  list.total_rows = cursor.total_rows;
+  Result<void> result = fill_rows(list);
+  viewport_follows_active(list);
+  if (result) result = keep_rows_below_cursor(list, options, wrapped_before, remaining_rows);
+  destroy_spare(list);
+  return result;
+}
+
+}  // namespace plinket::terminal

@@ -1,0 +1,97 @@
+// Reflow speed: a terminal with a long scrollback resized across widths, in
+// scrollback lines per second. The cost must grow linearly with the
+// scrollback, so each benchmark runs at two sizes.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/terminal/page/page_memory.h"
+#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/terminal.h"
+#include "engine/terminal/terminal_resize.h"
+
+namespace plinket::terminal {
+namespace {
+
+Terminal make_terminal(uint16_t cols, uint16_t rows) {
+  TerminalOptions options;
+  options.cols = cols;
+  options.rows = rows;
+  return terminal_init_from_options(page_block_allocator(), c_allocator(), options).value();
+}
+
+void write_row(PageList& list, const std::string& text, bool wrap, bool continuation) {
+  (void)page_list_grow(list);
+  Page& page = page_node_page(*list.last);
+  Row& row = page_row(page, page.size.rows - 1u);
+  Cell* cells = row_cells(page, row);
+  for (size_t x = 0; x < text.size() && x < page.size.cols; ++x) cells[x] = cell_codepoint(uint8_t(text[x]));
+  row.wrap = wrap;
+  row.wrap_continuation = continuation;
+}
+
+// Text of shell-output length, varying by line.
+std::string line_text(uint64_t i, size_t length) {
+  std::string text = "line " + std::to_string(i) + ":";
+  while (text.size() < length) text += " word" + std::to_string(text.size() % 97);
+  text.resize(length);
+  return text;
+}
+
+// `lines` scrollback rows of `cols` columns, written as printing would leave
+// them; with `wrapped_percent`, that share of the rows soft-wraps onto a
+// continuation row. The cursor ends on the last row.
+void fill_scrollback(Terminal& terminal, uint64_t lines, uint16_t cols, uint64_t wrapped_percent) {
+  PageList& list = terminal.screens.primary->pages;
+  uint64_t written = 0;
+  for (uint64_t i = 0; written < lines; ++i) {
+    bool wraps = wrapped_percent > 0 && (i * wrapped_percent) % 100 < wrapped_percent && written + 1 < lines;
+    if (wraps) {
+      write_row(list, line_text(i, cols), true, false);
+      write_row(list, line_text(i + 7, cols / 3), false, true);
+      written += 2;
+    } else {
+      write_row(list, line_text(i, 20 + (i * 37) % (cols - 20)), false, false);
+      written += 1;
+    }
+  }
+  Screen& screen = *terminal.screens.primary;
+  screen_cursor_reload(screen);
+  screen_cursor_absolute(screen, 0, static_cast<uint16_t>(terminal.rows - 1));
+}
+
+Result<void> resize(Terminal& terminal, uint16_t cols) {
+  return terminal_resize(terminal, c_allocator(), ResizeRequest{.cols = cols, .rows = terminal.rows});
+}
+
+// 80 columns to 120 and back: two reflows per iteration.
+void BM_ReflowRoundTrip(benchmark::State& state) {
+  auto lines = static_cast<uint64_t>(state.range(0));
+  Terminal terminal = make_terminal(80, 24);
+  fill_scrollback(terminal, lines, 80, 0);
+  for (auto _ : state) {
+    if (!resize(terminal, 120) || !resize(terminal, 80)) state.SkipWithError("resize failed");
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 2 * lines));
+  terminal_deinit(terminal, c_allocator());
+}
+BENCHMARK(BM_ReflowRoundTrip)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The target case: 120 columns, 30% of the rows soft-wrapped, to 80.
+void BM_Reflow120To80(benchmark::State& state) {
+  auto lines = static_cast<uint64_t>(state.range(0));
+  Terminal terminal = make_terminal(120, 24);
+  fill_scrollback(terminal, lines, 120, 30);
+  for (auto _ : state) {
+    if (!resize(terminal, 80)) state.SkipWithError("resize failed");
+    state.PauseTiming();
+    if (!resize(terminal, 120)) state.SkipWithError("resize failed");
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lines));
+  terminal_deinit(terminal, c_allocator());
+}
+BENCHMARK(BM_Reflow120To80)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace plinket::terminal

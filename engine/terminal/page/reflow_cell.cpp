@@ -1,0 +1,447 @@
+#include "engine/terminal/page/reflow_cell.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <optional>
+
+#include "engine/base/log.h"
+#include "engine/terminal/page/grapheme.h"
+#include "engine/terminal/page/hyperlink.h"
+#include "engine/terminal/page/page_clear.h"
+#include "engine/terminal/page/page_clone.h"
+#include "engine/terminal/page/page_growth.h"
+#include "engine/terminal/page/page_list.h"
+#include "engine/terminal/page/style_set.h"
+
+namespace plinket::terminal {
+
+namespace {
+
+constexpr std::string_view kScope = "page_list";
+
+// Each growth at least doubles one capacity field, so an item that still
+// does not fit after this many will not fit at all.
+constexpr int kMaxGrowths = 32;
+
+constexpr uint32_t kReplacementCharacter = 0xFFFD;
+
+// Cell word fields a run compares: tag, style, width, hyperlink bit.
+constexpr uint64_t kTagBits = 0x3;
+constexpr uint64_t kCodepointBits = uint64_t{0x1FFFFF} << 2;
+constexpr uint64_t kStyleBits = uint64_t{0xFFFF} << 26;
+constexpr uint64_t kWideShift = 42;
+constexpr uint64_t kHyperlinkBit = uint64_t{1} << 45;
+constexpr uint64_t kRunBits = kTagBits | kStyleBits | (uint64_t{3} << kWideShift) | kHyperlinkBit;
+constexpr uint64_t kPlaceholderBits = uint64_t{kKittyPlaceholder} << 2;
+
+uint64_t word(const Cell& cell) { return std::bit_cast<uint64_t>(cell); }
+
+Cell* cursor_cell(ReflowCursor& cursor) { return row_cells(*cursor.page, *cursor.row) + cursor.x; }
+
+void clear_caches(ReflowCursor& cursor) {
+  cursor.style_source = nullptr;
+  cursor.capacity_source = nullptr;
+  cursor.capacity_valid = false;
+}
+
+PageCapacity row_capacity(ReflowCopy& copy) {
+  ReflowCursor& cursor = copy.cursor;
+  if (cursor.capacity_valid && cursor.capacity_source == copy.row_source) return cursor.capacity;
+  const Page& source = *copy.row_source;
+  Result<PageCapacity> fitted = page_capacity_adjust(source.capacity, copy.cols);
+  PageCapacity capacity;
+  if (fitted) {
+    capacity = *fitted;
+  } else {
+    capacity = source.capacity;
+    capacity.cols = copy.cols;
+    capacity.rows = std::max<uint16_t>(1, std::min<uint16_t>(source.size.rows, kStandardCapacity.rows));
+  }
+  cursor.capacity = capacity;
+  cursor.capacity_source = copy.row_source;
+  cursor.capacity_valid = true;
+  return capacity;
+}
+
+void advance_after_write(ReflowCursor& cursor, uint16_t cols) {
+  if (cursor.x == cols - 1) {
+    cursor.pending_wrap = true;
+  } else {
+    ++cursor.x;
+  }
+}
+
+void move_pins_at(PageList& list, const ReflowSource& source, uint32_t sx, const ReflowCursor& cursor) {
+  for (Pin* pin : tracked_pins_all(list.tracked_pins)) {
+    if (pin->node != source.node || pin->y != source.y || pin->x != sx) continue;
+    pin->node = cursor.node;
+    pin->y = cursor.y;
+    pin->x = cursor.x;
+  }
+}
+
+// Moves the destination row being written (the last used row of its page)
+// to a fresh page, so that the data that no longer fits its old page can.
+Result<void> move_last_row_to_new_page(ReflowCopy& copy) {
+  ReflowCursor& cursor = copy.cursor;
+  PageNode* old_node = cursor.node;
+  Page* old_page = cursor.page;
+  uint16_t old_y = cursor.y;
+  uint16_t x = cursor.x;
+  if (Result<void> made = reflow_cursor_new_page(cursor, copy.list, row_capacity(copy)); !made) return made;
+  cursor.x = x;
+
+  Result<void> cloned = page_clone_row_from(*cursor.page, *old_page, 0, old_y, 0, copy.cols);
+  if (!cloned) log_error(kScope, "error cloning single row for moveLastRowToNewPage err={}", cloned.error());
+  for (Pin* pin : tracked_pins_all(copy.list.tracked_pins)) {
+    if (pin->node == old_node && pin->y == old_y) {
+      pin->node = cursor.node;
+      pin->y = 0;
+    }
+  }
+
+  Row& old_row = page_row(*old_page, old_y);
+  if (!old_row.cleared) {
+    if (old_row.managed_memory()) page_clear_cells(*old_page, old_row, 0, old_page->size.cols, true);
+    std::memset(static_cast<void*>(row_cells(*old_page, old_row)), 0, size_t{old_page->size.cols} * sizeof(Cell));
+  }
+  old_row = Row{.cells = old_row.cells, .dirty = 1, .cleared = 1};
+  --old_page->size.rows;
+  return {};
+}
+
+// What became of a cell whose page was full: the page grew (go on), the
+// row moved to a new page (copy the cell again), or neither was possible
+// (the cell keeps what it has).
+enum class Growth : uint8_t { grown, moved, stuck };
+
+Result<Growth> grow_destination(ReflowCopy& copy, std::optional<CapacityField> field) {
+  ReflowCursor& cursor = copy.cursor;
+  Result<PageNode*> grown = page_list_increase_capacity(copy.list, cursor.node, field);
+  if (grown) {
+    cursor.node = *grown;
+    cursor.page = &(*grown)->page;
+    cursor.row = &page_row(*cursor.page, cursor.y);
+    cursor.pending_wrap = false;
+    clear_caches(cursor);
+    return Growth::grown;
+  }
+  if (grown.error() != Error::OutOfSpace) return fail(Error::OutOfMemory);
+  if (cursor.y != 0) {
+    page_clear_cells(*cursor.page, *cursor.row, cursor.x, 1, false);
+    *cursor_cell(cursor) = Cell{};
+    if (Result<void> moved = move_last_row_to_new_page(copy); !moved) return fail(moved.error());
+    return Growth::moved;
+  }
+  log_warn(kScope, "reflowRow OutOfSpace on first row, discarding cell managed memory");
+  return Growth::stuck;
+}
+
+Result<Growth> copy_grapheme(ReflowCopy& copy, const Page& source, const Cell& cell) {
+  std::optional<std::span<const uint32_t>> codepoints = page_grapheme_lookup(source, cell);
+  if (!codepoints || codepoints->empty()) return Growth::grown;
+  std::span<const uint32_t> kept = codepoints->first(std::min<size_t>(codepoints->size(), kMaxGraphemeCodepoints));
+  ReflowCursor& cursor = copy.cursor;
+  for (int growths = 0;; ++growths) {
+    Result<void> stored = page_set_grapheme(*cursor.page, *cursor.row, *cursor_cell(cursor), kept);
+    if (stored) return Growth::grown;
+    if (growths == kMaxGrowths) {
+      log_error(kScope, "setGraphemes failed after capacity increase err={}", stored.error());
+      cursor_cell(cursor)->set_codepoint(kReplacementCharacter);
+      return Growth::grown;
+    }
+    Result<Growth> grown = grow_destination(copy, CapacityField::grapheme_bytes);
+    if (!grown || *grown != Growth::grown) return grown;
+  }
+}
+
+Result<Growth> copy_hyperlink(ReflowCopy& copy, const Page& source, const Cell& cell) {
+  std::optional<uint16_t> source_id = page_lookup_hyperlink(source, cell);
+  if (!source_id || *source_id == 0) return Growth::grown;
+  const HyperlinkEntry& entry = page_hyperlink_entry(source, *source_id);
+  ReflowCursor& cursor = copy.cursor;
+  uint16_t id = 0;
+  for (int growths = 0;; ++growths) {
+    if (growths > kMaxGrowths) {
+      log_error(kScope, "addWithIdContext failed after capacity increase err={}", Error::OutOfMemory);
+      return Growth::grown;
+    }
+    Page& page = *cursor.page;
+    std::optional<CapacityField> field;
+    const OffsetMapHeader& map = page.hyperlink_map;
+    if (map.capacity == 0 || offset_map_count(map, page_block(page)) >= offset_map_limit(map)) {
+      field = CapacityField::hyperlink_cells;
+    } else if (Result<HyperlinkEntry> duplicate = hyperlink_entry_copy_into(page, entry, page_block(source));
+               !duplicate) {
+      field = CapacityField::string_bytes;
+    } else {
+      HyperlinkSetContext context{&page, page_block(page)};
+      Result<uint16_t> added = ref_counted_set_add_preferred<HyperlinkItem>(page.hyperlink_set, page_block(page),
+                                                                            *duplicate, *source_id, context);
+      if (added) {
+        id = *added;
+        break;
+      }
+      hyperlink_entry_free_strings(page, *duplicate);
+      if (added.error() == Error::OutOfMemory) field = CapacityField::hyperlink_bytes;
+    }
+    Result<Growth> grown = grow_destination(copy, field);
+    if (!grown || *grown != Growth::grown) return grown;
+  }
+
+  Page& page = *cursor.page;
+  Cell& destination = *cursor_cell(cursor);
+  Result<OffsetMapPut> put =
+      offset_map_get_or_put(page.hyperlink_map, page_block(page), page_cell_offset(page, destination));
+  if (!put) {
+    log_error(kScope, "setHyperlink failed after capacity increase err={}", Error::HyperlinkMapOutOfMemory);
+    page_hyperlink_release(page, id);
+    return Growth::grown;
+  }
+  uint16_t* value = offset_map_value<uint16_t>(page.hyperlink_map, page_block(page), put->slot);
+  if (put->existed) page_hyperlink_release(page, *value);
+  *value = id;
+  destination.hyperlink = 1;
+  cursor.row->hyperlink = 1;
+  return Growth::grown;
+}
+
+// The destination id of a source style with one new reference.
+Result<uint16_t> intern_style(ReflowCursor& cursor, const Page& source, uint16_t source_id) {
+  if (cursor.style_source == &source && cursor.style_source_id == source_id) {
+    page_style_use(*cursor.page, cursor.style_destination_id);
+    return cursor.style_destination_id;
+  }
+  Result<uint16_t> added = page_style_add_preferred(*cursor.page, page_style(source, source_id), source_id);
+  if (!added) return added;
+  cursor.style_source = &source;
+  cursor.style_source_id = source_id;
+  cursor.style_destination_id = *added;
+  return added;
+}
+
+Result<Growth> copy_style(ReflowCopy& copy, const Page& source, const Cell& cell) {
+  ReflowCursor& cursor = copy.cursor;
+  auto source_id = static_cast<uint16_t>(cell.style_id);
+  for (int attempt = 0;; ++attempt) {
+    Result<uint16_t> added = intern_style(cursor, source, source_id);
+    if (added) {
+      cursor_cell(cursor)->style_id = *added;
+      cursor.row->styled = 1;
+      return Growth::grown;
+    }
+    if (attempt == 1) {
+      log_error(kScope, "addWithId failed after capacity increase err={}", added.error());
+      return Growth::grown;
+    }
+    std::optional<CapacityField> field;
+    if (added.error() == Error::OutOfMemory) field = CapacityField::styles;
+    Result<Growth> grown = grow_destination(copy, field);
+    if (!grown || *grown != Growth::grown) return grown;
+  }
+}
+
+Result<void> copy_cell(ReflowCopy& copy, const ReflowSource& source, uint32_t& sx) {
+  ReflowCursor& cursor = copy.cursor;
+  uint16_t cols = copy.cols;
+  // A reference: the in-page maps are keyed by the cell's offset.
+  const Cell& cell = row_cells(*source.page, *source.row)[sx];
+  switch (cell.wide) {
+    case Wide::wide:
+      if (cols == 1) {
+        // Not showable in one column: an empty cell stands in for it.
+        *cursor_cell(cursor) = Cell{};
+        advance_after_write(cursor, cols);
+        if (source.has_pins) move_pins_at(copy.list, source, sx + 1, cursor);
+        sx += 2;
+        return {};
+      }
+      if (cursor.x == cols - 1) {
+        *cursor_cell(cursor) = Cell{.wide = Wide::spacer_head};
+        cursor.pending_wrap = true;
+        return {};
+      }
+      break;
+    case Wide::spacer_head: ++sx; return {};
+    case Wide::spacer_tail:
+      if (cols == 1) {
+        ++sx;
+        return {};
+      }
+      break;
+    case Wide::narrow: break;
+  }
+
+  while (true) {
+    Cell written = cell;
+    written.hyperlink = 0;
+    written.style_id = 0;
+    if (written.content_tag == ContentTag::codepoint_grapheme) written.content_tag = ContentTag::codepoint;
+    *cursor_cell(cursor) = written;
+    if (written.has_codepoint() && written.codepoint() == kKittyPlaceholder) cursor.row->kitty_virtual_placeholder = 1;
+
+    Result<Growth> outcome = Growth::grown;
+    if (cell.content_tag == ContentTag::codepoint_grapheme) outcome = copy_grapheme(copy, *source.page, cell);
+    if (outcome && *outcome == Growth::grown && cell.hyperlink) outcome = copy_hyperlink(copy, *source.page, cell);
+    if (outcome && *outcome == Growth::grown && cell.style_id != 0) outcome = copy_style(copy, *source.page, cell);
+    if (!outcome) return fail(outcome.error());
+    if (*outcome != Growth::moved) break;
+  }
+  advance_after_write(cursor, cols);
+  ++sx;
+  return {};
+}
+
+// Plain cells from sx on that can go as one block: text of one style
+// without hyperlinks or placeholders (a wide character only with its tail),
+// or background cells. 0 when the cell needs the single-cell copy.
+uint32_t run_length(const Cell* cells, uint32_t limit) {
+  uint64_t first = word(cells[0]);
+  if ((first & kTagBits) == uint64_t(ContentTag::codepoint)) {
+    if ((first & kHyperlinkBit) != 0) return 0;
+    uint64_t narrow = first & kStyleBits;
+    uint64_t wide = narrow | (uint64_t(Wide::wide) << kWideShift);
+    uint64_t tail = narrow | (uint64_t(Wide::spacer_tail) << kWideShift);
+    uint32_t n = 0;
+    // Plain narrow text four cells at a time, then one at a time.
+    for (; n + 4 <= limit; n += 4) {
+      bool plain = true;
+      for (uint32_t i = 0; i < 4; ++i) {
+        uint64_t w = word(cells[n + i]);
+        plain &= ((w & kRunBits) == narrow) & ((w & kCodepointBits) != kPlaceholderBits);
+      }
+      if (!plain) break;
+    }
+    while (n < limit) {
+      uint64_t w = word(cells[n]);
+      if ((w & kCodepointBits) == kPlaceholderBits) break;
+      if ((w & kRunBits) == narrow) {
+        ++n;
+      } else if ((w & kRunBits) == wide && n + 2 <= limit && (word(cells[n + 1]) & kRunBits) == tail) {
+        n += 2;
+      } else {
+        break;
+      }
+    }
+    return n;
+  }
+  if (cells[0].content_tag == ContentTag::codepoint_grapheme) return 0;
+  uint64_t background = first & kRunBits;
+  if ((first & (kStyleBits | kHyperlinkBit)) != 0 || cells[0].wide != Wide::narrow) return 0;
+  uint32_t n = 1;
+  while (n < limit && (word(cells[n]) & kRunBits) == background) ++n;
+  return n;
+}
+
+uint32_t copy_run(ReflowCopy& copy, const ReflowSource& source, uint32_t sx) {
+  ReflowCursor& cursor = copy.cursor;
+  uint16_t cols = copy.cols;
+  uint32_t limit = std::min<uint32_t>(source.length - sx, cols - cursor.x);
+  const Cell* cells = row_cells(*source.page, *source.row) + sx;
+  uint32_t n = run_length(cells, limit);
+  if (n == 0) return 0;
+
+  auto style = static_cast<uint16_t>(cells[0].style_id);
+  uint16_t interned = 0;
+  if (style != 0) {
+    Result<uint16_t> added = intern_style(cursor, *source.page, style);
+    if (!added) return 0;
+    interned = *added;
+    for (uint32_t i = 1; i < n; ++i) page_style_use(*cursor.page, interned);
+    cursor.row->styled = 1;
+  }
+  Cell* destination = cursor_cell(cursor);
+  std::memcpy(static_cast<void*>(destination), cells, size_t{n} * sizeof(Cell));
+  if (interned != style) {
+    for (uint32_t i = 0; i < n; ++i) destination[i].style_id = interned;
+  }
+  cursor.x = static_cast<uint16_t>(cursor.x + n);
+  if (cursor.x >= cols) {
+    cursor.x = cols - 1;
+    cursor.pending_wrap = true;
+  }
+  return n;
+}
+
+}  // namespace
+
+Result<PageNode*> reflow_make_page(PageList& list, const PageCapacity& capacity) {
+  uint64_t length = page_layout(capacity).total_size;
+  Result<PageListNewNode> made = page_list_take_node(list, length);
+  if (!made) return fail(Error::OutOfMemory);
+  PageNode* node = made->node;
+  node->page = page_init(node->page.memory, capacity);
+  node->page.size.rows = 1;
+  node->serial = list.page_serial++;
+  if (!made->from_spare) list.page_bytes += node->non_standard ? length : kStandardBlockBytes;
+  return node;
+}
+
+Result<void> reflow_cursor_new_page(ReflowCursor& cursor, PageList& list, const PageCapacity& capacity) {
+  Result<PageNode*> made = reflow_make_page(list, capacity);
+  if (!made) return fail(made.error());
+  PageNode* node = *made;
+  PageNode* after = cursor.node;
+  node->prev = after;
+  node->next = after->next;
+  if (after->next != nullptr) {
+    after->next->prev = node;
+  } else {
+    list.last = node;
+  }
+  after->next = node;
+  reflow_cursor_place(cursor, node, 0);
+  return {};
+}
+
+void reflow_cursor_place(ReflowCursor& cursor, PageNode* node, uint16_t y) {
+  cursor.node = node;
+  cursor.page = &node->page;
+  cursor.y = y;
+  cursor.x = 0;
+  cursor.row = &page_row(*cursor.page, y);
+  cursor.pending_wrap = false;
+  clear_caches(cursor);
+}
+
+void reflow_copy_row_capacity(ReflowCopy& copy, const Page& source) { copy.row_source = &source; }
+
+Result<void> reflow_cursor_advance_row(ReflowCopy& copy) {
+  ReflowCursor& cursor = copy.cursor;
+  if (cursor.y + 1u >= cursor.page->capacity.rows) {
+    if (Result<void> made = reflow_cursor_new_page(cursor, copy.list, row_capacity(copy)); !made) return made;
+  } else {
+    ++cursor.page->size.rows;
+    ++cursor.y;
+    cursor.x = 0;
+    cursor.row = &page_row(*cursor.page, cursor.y);
+    cursor.pending_wrap = false;
+  }
+  ++cursor.total_rows;
+  return {};
+}
+
+Result<void> reflow_copy_row_cells(ReflowCopy& copy, const ReflowSource& source) {
+  ReflowCursor& cursor = copy.cursor;
+  uint32_t sx = 0;
+  while (sx < source.length) {
+    if (cursor.pending_wrap) {
+      cursor.row->wrap = 1;
+      if (Result<void> moved = reflow_cursor_advance_row(copy); !moved) return moved;
+      SemanticPrompt prompt = source.row->semantic_prompt;
+      cursor.row->semantic_prompt = prompt == SemanticPrompt::prompt ? SemanticPrompt::prompt_continuation : prompt;
+      cursor.row->wrap_continuation = 1;
+    }
+    if (source.has_pins) {
+      move_pins_at(copy.list, source, sx, cursor);
+    } else if (uint32_t n = copy_run(copy, source, sx); n > 0) {
+      sx += n;
+      continue;
+    }
+    if (Result<void> copied = copy_cell(copy, source, sx); !copied) return copied;
+  }
+  return {};
+}
+
+}  // namespace plinket::terminal
