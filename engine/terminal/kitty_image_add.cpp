@@ -2,7 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/terminal/kitty_placement.h"
-#include "engine/terminal/screen.h"
+#include "engine/terminal/screen/screen.h"
 
 namespace plinket::terminal {
 

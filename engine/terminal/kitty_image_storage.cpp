@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "engine/base/log.h"
-#include "engine/terminal/screen.h"
+#include "engine/terminal/screen/screen.h"
 
 namespace plinket::terminal {
 

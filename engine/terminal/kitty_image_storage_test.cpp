@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/base/global_state.h"
-#include "engine/terminal/screen_test_util.h"
+#include "engine/terminal/screen/screen_test_util.h"
 
 namespace plinket::terminal {
 namespace {

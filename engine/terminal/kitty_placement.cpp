@@ -8,7 +8,7 @@
 #include "engine/terminal/kitty_placement_geometry.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/point.h"
-#include "engine/terminal/screen.h"
+#include "engine/terminal/screen/screen.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {

@@ -7,7 +7,7 @@
 #include "engine/terminal/containers/indexed_map.h"
 #include "engine/terminal/kitty_placement.h"
 #include "engine/terminal/page/page_memory.h"
-#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_index.h"
 

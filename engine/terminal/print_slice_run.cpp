@@ -10,7 +10,7 @@
 #include "engine/terminal/page/page.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/containers/ref_counted_set.h"
-#include "engine/terminal/screen.h"
+#include "engine/terminal/screen/screen.h"
 #include "engine/terminal/page/style_set.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_print.h"

@@ -7,7 +7,7 @@
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/point.h"
 #include "engine/terminal/render_state.h"
-#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal_print.h"
 
 namespace plinket::terminal {

@@ -5,7 +5,7 @@
 
 #include "engine/terminal/render_state_placeholder.h"
 #include "engine/terminal/render_state_test_util.h"
-#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {

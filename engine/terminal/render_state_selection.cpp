@@ -2,7 +2,7 @@
 
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/point.h"
-#include "engine/terminal/selection_order.h"
+#include "engine/terminal/screen/selection_order.h"
 
 namespace plinket::terminal {
 

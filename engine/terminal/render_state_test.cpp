@@ -4,8 +4,8 @@
 
 #include "engine/terminal/render_state_capture.h"
 #include "engine/terminal/render_state_test_util.h"
-#include "engine/terminal/screen_cursor.h"
-#include "engine/terminal/screen_test_util.h"
+#include "engine/terminal/screen/screen_cursor.h"
+#include "engine/terminal/screen/screen_test_util.h"
 
 namespace plinket::terminal {
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/terminal/page/page_memory.h"
 #include "engine/terminal/parser.h"
 #include "engine/terminal/page/point.h"
-#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/snapshot_kitty.h"
 #include "engine/terminal/snapshot_page.h"
 #include "engine/terminal/utf8_decoder.h"

@@ -14,7 +14,7 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
-#include "engine/terminal/charset.h"
+#include "engine/terminal/screen/charset.h"
 #include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/style.h"
 

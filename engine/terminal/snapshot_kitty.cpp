@@ -5,7 +5,7 @@
 
 #include "engine/terminal/kitty_image_add.h"
 #include "engine/terminal/kitty_placement.h"
-#include "engine/terminal/screen.h"
+#include "engine/terminal/screen/screen.h"
 
 namespace plinket::terminal {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "engine/terminal/charset.h"
-#include "engine/terminal/modes.h"
+#include "engine/terminal/screen/charset.h"
+#include "engine/terminal/screen/modes.h"
 #include "engine/terminal/mouse_shape.h"
 #include "engine/terminal/osc_command.h"
 #include "engine/terminal/parser.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/terminal/modes.h"
-#include "engine/terminal/screen.h"
+#include "engine/terminal/screen/modes.h"
+#include "engine/terminal/screen/screen.h"
 #include "engine/terminal/stream_terminal_reports.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/xtgettcap_table.h"

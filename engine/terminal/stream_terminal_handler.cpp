@@ -1,6 +1,6 @@
 #include "engine/terminal/stream_terminal_handler.h"
 
-#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/stream.h"
 #include "engine/terminal/stream_terminal.h"
 #include "engine/terminal/stream_terminal_apc.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/base/log.h"
-#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_cursor_motion.h"
 #include "engine/terminal/terminal_screen_switch.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/base/error.h"
-#include "engine/terminal/modes.h"
+#include "engine/terminal/screen/modes.h"
 #include "engine/terminal/stream_terminal_handler.h"
 #include "engine/terminal/stream_terminal_reports.h"
 

@@ -1,6 +1,6 @@
 #include "engine/terminal/stream_terminal_sgr.h"
 
-#include "engine/terminal/screen_set_attributes.h"
+#include "engine/terminal/screen/screen_set_attributes.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/terminal/screen_test_util.h"
+#include "engine/terminal/screen/screen_test_util.h"
 #include "engine/terminal/stream_terminal_reports_test_util.h"
 #include "engine/terminal/stream_terminal_test_util.h"
 

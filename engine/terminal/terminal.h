@@ -15,11 +15,11 @@
 #include "engine/terminal/glyph_registry.h"
 #include "engine/terminal/kitty_dnd.h"
 #include "engine/terminal/kitty_image_storage.h"
-#include "engine/terminal/modes.h"
+#include "engine/terminal/screen/modes.h"
 #include "engine/terminal/mouse_shape.h"
-#include "engine/terminal/screen.h"
+#include "engine/terminal/screen/screen.h"
 #include "engine/terminal/status_display.h"
-#include "engine/terminal/tab_stops.h"
+#include "engine/terminal/screen/tab_stops.h"
 #include "engine/terminal/terminal_colors.h"
 
 namespace plinket::terminal {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/terminal/charset_table.h"
+#include "engine/terminal/screen/charset_table.h"
 #include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/page_node.h"
-#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/page/style_set.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_cursor_motion.h"

@@ -4,8 +4,8 @@
 
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/pin.h"
-#include "engine/terminal/screen_cells.h"
-#include "engine/terminal/screen_cursor_reset_wrap.h"
+#include "engine/terminal/screen/screen_cells.h"
+#include "engine/terminal/screen/screen_cursor_reset_wrap.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {

@@ -4,7 +4,7 @@
 
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/pin.h"
-#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_index.h"
 

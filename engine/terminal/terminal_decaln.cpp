@@ -1,7 +1,7 @@
 #include "engine/terminal/terminal_decaln.h"
 
 #include "engine/terminal/page/page_node.h"
-#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/page/style_set.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_erase.h"

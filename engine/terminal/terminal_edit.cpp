@@ -7,9 +7,9 @@
 #include "engine/terminal/fatal.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/pin.h"
-#include "engine/terminal/screen_cells.h"
-#include "engine/terminal/screen_cursor.h"
-#include "engine/terminal/screen_row_clone.h"
+#include "engine/terminal/screen/screen_cells.h"
+#include "engine/terminal/screen/screen_cursor.h"
+#include "engine/terminal/screen/screen_row_clone.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {

@@ -9,9 +9,9 @@
 #include "engine/terminal/kitty_placement.h"
 #include "engine/terminal/page/page_list_iterator.h"
 #include "engine/terminal/page/page_node.h"
-#include "engine/terminal/screen_cells.h"
-#include "engine/terminal/screen_cursor.h"
-#include "engine/terminal/screen_cursor_reset_wrap.h"
+#include "engine/terminal/screen/screen_cells.h"
+#include "engine/terminal/screen/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor_reset_wrap.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {

@@ -1,7 +1,7 @@
 #include "engine/terminal/terminal_full_reset.h"
 
 #include "engine/terminal/fatal.h"
-#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {

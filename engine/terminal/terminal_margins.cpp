@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_cursor_motion.h"
 

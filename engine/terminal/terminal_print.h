@@ -9,7 +9,7 @@
 #include <span>
 
 #include "engine/base/error.h"
-#include "engine/terminal/charset.h"
+#include "engine/terminal/screen/charset.h"
 #include "engine/terminal/page/page.h"
 
 namespace plinket::terminal {

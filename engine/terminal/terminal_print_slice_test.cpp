@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/terminal/page/page_check_test_util.h"
-#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 
 namespace plinket::terminal {

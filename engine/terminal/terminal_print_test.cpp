@@ -8,7 +8,7 @@
 #include "engine/base/global_state.h"
 #include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/page_check_test_util.h"
-#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 
 namespace plinket::terminal {

@@ -16,7 +16,7 @@
 #include "engine/terminal/page/point.h"
 #include "engine/terminal/page/page_memory.h"
 #include "engine/terminal/page/page_node.h"
-#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_edit.h"
 #include "engine/terminal/terminal_erase.h"

@@ -8,8 +8,8 @@
 #include "engine/terminal/page/page_list_iterator.h"
 #include "engine/terminal/page/page_list_resize.h"
 #include "engine/terminal/page/point.h"
-#include "engine/terminal/screen_cells.h"
-#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen/screen_cells.h"
+#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/page/style_set.h"
 #include "engine/terminal/terminal.h"
 

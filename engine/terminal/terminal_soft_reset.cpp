@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {

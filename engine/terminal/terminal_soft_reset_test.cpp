@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 
 namespace plinket::terminal {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/terminal/page/page_memory.h"
-#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_resize.h"
 

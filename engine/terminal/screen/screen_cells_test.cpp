@@ -1,4 +1,4 @@
-#include "engine/terminal/screen_cells.h"
+#include "engine/terminal/screen/screen_cells.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,8 +6,8 @@
 #include <array>
 
 #include "engine/terminal/page/page_check_test_util.h"
-#include "engine/terminal/screen_cursor.h"
-#include "engine/terminal/screen_test_util.h"
+#include "engine/terminal/screen/screen_cursor.h"
+#include "engine/terminal/screen/screen_test_util.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {

@@ -1,12 +1,12 @@
-#include "engine/terminal/screen_set_attributes.h"
+#include "engine/terminal/screen/screen_set_attributes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/terminal/screen_cursor.h"
-#include "engine/terminal/screen_test_util.h"
+#include "engine/terminal/screen/screen_cursor.h"
+#include "engine/terminal/screen/screen_test_util.h"
 
 namespace plinket::terminal {
 namespace {

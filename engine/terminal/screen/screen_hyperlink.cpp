@@ -1,10 +1,10 @@
-#include "engine/terminal/screen_hyperlink.h"
+#include "engine/terminal/screen/screen_hyperlink.h"
 
 #include "engine/terminal/containers/bitmap_allocator.h"
 #include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/page_growth.h"
 #include "engine/terminal/page/page_node.h"
-#include "engine/terminal/screen.h"
+#include "engine/terminal/screen/screen.h"
 
 namespace plinket::terminal {
 namespace {

@@ -11,14 +11,14 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
-#include "engine/terminal/charset.h"
+#include "engine/terminal/screen/charset.h"
 #include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/kitty_image_storage.h"
 #include "engine/terminal/page/page.h"
 #include "engine/terminal/page/page_growth.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_list_viewport.h"
-#include "engine/terminal/selection.h"
+#include "engine/terminal/screen/selection.h"
 #include "engine/terminal/page/style.h"
 
 namespace plinket::terminal {

@@ -1,4 +1,4 @@
-#include "engine/terminal/screen_row_clone.h"
+#include "engine/terminal/screen/screen_row_clone.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include "engine/base/global_state.h"
 #include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/page/page_test_util.h"
-#include "engine/terminal/screen_cursor.h"
-#include "engine/terminal/screen_test_util.h"
+#include "engine/terminal/screen/screen_cursor.h"
+#include "engine/terminal/screen/screen_test_util.h"
 
 namespace plinket::terminal {
 namespace {

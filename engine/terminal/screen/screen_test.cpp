@@ -1,11 +1,11 @@
-#include "engine/terminal/screen.h"
+#include "engine/terminal/screen/screen.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/terminal/page/page_check_test_util.h"
-#include "engine/terminal/screen_cursor.h"
-#include "engine/terminal/screen_test_util.h"
+#include "engine/terminal/screen/screen_cursor.h"
+#include "engine/terminal/screen/screen_test_util.h"
 
 namespace plinket::terminal {
 namespace {

@@ -1,8 +1,8 @@
-#include "engine/terminal/screen.h"
+#include "engine/terminal/screen/screen.h"
 
 #include <cstring>
 
-#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor.h"
 
 namespace plinket::terminal {
 

@@ -1,4 +1,4 @@
-#include "engine/terminal/screen_split.h"
+#include "engine/terminal/screen/screen_split.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 
 #include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/page/page_list_test_util.h"
-#include "engine/terminal/screen_cursor.h"
-#include "engine/terminal/screen_test_util.h"
+#include "engine/terminal/screen/screen_cursor.h"
+#include "engine/terminal/screen/screen_test_util.h"
 
 namespace plinket::terminal {
 namespace {

@@ -1,8 +1,8 @@
-#include "engine/terminal/selection_order.h"
+#include "engine/terminal/screen/selection_order.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/terminal/screen_test_util.h"
+#include "engine/terminal/screen/screen_test_util.h"
 
 namespace plinket::terminal {
 namespace {

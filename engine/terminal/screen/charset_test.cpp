@@ -1,4 +1,4 @@
-#include "engine/terminal/charset.h"
+#include "engine/terminal/screen/charset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/terminal/screen_cells.h"
+#include "engine/terminal/screen/screen_cells.h"
 
 #include <bit>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include "engine/terminal/page/grapheme.h"
 #include "engine/terminal/page/page_clear.h"
 #include "engine/terminal/page/point.h"
-#include "engine/terminal/screen.h"
+#include "engine/terminal/screen/screen.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/terminal/charset.h"
+#include "engine/terminal/screen/charset.h"
 #include "engine/terminal/terminal_print.h"
 
 namespace plinket::terminal {

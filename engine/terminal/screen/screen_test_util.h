@@ -12,7 +12,7 @@
 #include "engine/terminal/page/grapheme.h"
 #include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/page_memory.h"
-#include "engine/terminal/screen.h"
+#include "engine/terminal/screen/screen.h"
 #include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {

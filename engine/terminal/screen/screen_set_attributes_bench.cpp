@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/terminal/page/page_memory.h"
-#include "engine/terminal/screen.h"
-#include "engine/terminal/screen_set_attributes.h"
+#include "engine/terminal/screen/screen.h"
+#include "engine/terminal/screen/screen_set_attributes.h"
 
 namespace plinket::terminal {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/terminal/modes.h"
+#include "engine/terminal/screen/modes.h"
 
 namespace plinket::terminal {
 namespace {

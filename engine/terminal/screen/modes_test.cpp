@@ -1,4 +1,4 @@
-#include "engine/terminal/modes.h"
+#include "engine/terminal/screen/modes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor.h"
 
 #include "engine/base/log.h"
 #include "engine/terminal/page/page_growth.h"
-#include "engine/terminal/screen.h"
-#include "engine/terminal/screen_split.h"
+#include "engine/terminal/screen/screen.h"
+#include "engine/terminal/screen/screen_split.h"
 #include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {

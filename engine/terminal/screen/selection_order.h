@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "engine/terminal/page/pin.h"
-#include "engine/terminal/selection.h"
+#include "engine/terminal/screen/selection.h"
 
 namespace plinket::terminal {
 

@@ -1,11 +1,11 @@
-#include "engine/terminal/screen_set_attributes.h"
+#include "engine/terminal/screen/screen_set_attributes.h"
 
 #include <bit>
 #include <cstddef>
 
 #include "engine/base/log.h"
-#include "engine/terminal/screen.h"
-#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen/screen.h"
+#include "engine/terminal/screen/screen_cursor.h"
 
 namespace plinket::terminal {
 

@@ -1,4 +1,4 @@
-#include "engine/terminal/tab_stops.h"
+#include "engine/terminal/screen/tab_stops.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "engine/terminal/screen_row_clone.h"
+#include "engine/terminal/screen/screen_row_clone.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,8 +10,8 @@
 #include "engine/terminal/page/page_clear.h"
 #include "engine/terminal/page/page_clone.h"
 #include "engine/terminal/page/page_growth.h"
-#include "engine/terminal/screen.h"
-#include "engine/terminal/screen_cursor.h"
+#include "engine/terminal/screen/screen.h"
+#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {

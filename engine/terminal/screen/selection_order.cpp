@@ -1,9 +1,9 @@
-#include "engine/terminal/selection_order.h"
+#include "engine/terminal/screen/selection_order.h"
 
 #include <algorithm>
 
 #include "engine/terminal/page/page_node.h"
-#include "engine/terminal/screen.h"
+#include "engine/terminal/screen/screen.h"
 
 namespace plinket::terminal {
 
