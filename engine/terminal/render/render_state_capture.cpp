@@ -1,11 +1,11 @@
-#include "engine/terminal/render_state_capture.h"
+#include "engine/terminal/render/render_state_capture.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
 #include "engine/terminal/page/grapheme.h"
-#include "engine/terminal/render_state_placeholder.h"
+#include "engine/terminal/render/render_state_placeholder.h"
 #include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {

@@ -1,7 +1,7 @@
 // The screen's selection as spans of the captured rows of a render state.
 #pragma once
 
-#include "engine/terminal/render_state.h"
+#include "engine/terminal/render/render_state.h"
 
 namespace plinket::terminal {
 

@@ -1,4 +1,4 @@
-#include "engine/terminal/render_state_memory.h"
+#include "engine/terminal/render/render_state_memory.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "engine/terminal/render_state.h"
+#include "engine/terminal/render/render_state.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/terminal/render_state_capture.h"
-#include "engine/terminal/render_state_test_util.h"
+#include "engine/terminal/render/render_state_capture.h"
+#include "engine/terminal/render/render_state_test_util.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/screen/screen_test_util.h"
 

@@ -1,10 +1,10 @@
-#include "engine/terminal/render_state_images.h"
+#include "engine/terminal/render/render_state_images.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/terminal/render_state_placeholder.h"
-#include "engine/terminal/render_state_test_util.h"
+#include "engine/terminal/render/render_state_placeholder.h"
+#include "engine/terminal/render/render_state_test_util.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/page/style_set.h"
 

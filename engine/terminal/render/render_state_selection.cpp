@@ -1,4 +1,4 @@
-#include "engine/terminal/render_state_selection.h"
+#include "engine/terminal/render/render_state_selection.h"
 
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/point.h"

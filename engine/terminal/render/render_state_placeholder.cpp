@@ -1,10 +1,10 @@
-#include "engine/terminal/render_state_placeholder.h"
+#include "engine/terminal/render/render_state_placeholder.h"
 
 #include <algorithm>
 #include <array>
 
 #include "engine/base/log.h"
-#include "engine/terminal/render_state_capture.h"
+#include "engine/terminal/render/render_state_capture.h"
 #include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {

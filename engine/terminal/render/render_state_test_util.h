@@ -10,7 +10,7 @@
 
 #include "engine/base/failing_allocator.h"
 #include "engine/base/global_state.h"
-#include "engine/terminal/render_state.h"
+#include "engine/terminal/render/render_state.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 
 namespace plinket::terminal {

@@ -7,7 +7,7 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
-#include "engine/terminal/render_state.h"
+#include "engine/terminal/render/render_state.h"
 
 namespace plinket::terminal {
 

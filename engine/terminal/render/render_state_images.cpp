@@ -1,4 +1,4 @@
-#include "engine/terminal/render_state_images.h"
+#include "engine/terminal/render/render_state_images.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/terminal/render_state.h"
+#include "engine/terminal/render/render_state.h"
 
 #include <bit>
 #include <cstring>
@@ -6,9 +6,9 @@
 #include "engine/terminal/page/page_list_iterator.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/point.h"
-#include "engine/terminal/render_state_capture.h"
-#include "engine/terminal/render_state_images.h"
-#include "engine/terminal/render_state_selection.h"
+#include "engine/terminal/render/render_state_capture.h"
+#include "engine/terminal/render/render_state_images.h"
+#include "engine/terminal/render/render_state_selection.h"
 
 namespace plinket::terminal {
 

@@ -6,7 +6,7 @@
 #include "engine/terminal/page/page_memory.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/point.h"
-#include "engine/terminal/render_state.h"
+#include "engine/terminal/render/render_state.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal_print.h"
 
