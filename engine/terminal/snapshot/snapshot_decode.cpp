@@ -1,4 +1,4 @@
-#include "engine/terminal/snapshot_decode.h"
+#include "engine/terminal/snapshot/snapshot_decode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,8 +7,8 @@
 #include "engine/terminal/parser.h"
 #include "engine/terminal/page/point.h"
 #include "engine/terminal/screen/screen_cursor.h"
-#include "engine/terminal/snapshot_kitty.h"
-#include "engine/terminal/snapshot_page.h"
+#include "engine/terminal/snapshot/snapshot_kitty.h"
+#include "engine/terminal/snapshot/snapshot_page.h"
 #include "engine/terminal/utf8_decoder.h"
 
 namespace plinket::terminal {

@@ -1,4 +1,4 @@
-#include "engine/terminal/snapshot_format.h"
+#include "engine/terminal/snapshot/snapshot_format.h"
 
 #include <algorithm>
 #include <array>

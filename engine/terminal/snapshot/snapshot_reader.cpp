@@ -1,4 +1,4 @@
-#include "engine/terminal/snapshot_reader.h"
+#include "engine/terminal/snapshot/snapshot_reader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "engine/terminal/snapshot_kitty.h"
+#include "engine/terminal/snapshot/snapshot_kitty.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
-#include "engine/terminal/snapshot_format.h"
+#include "engine/terminal/snapshot/snapshot_format.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {

@@ -7,7 +7,7 @@
 #include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/page/page_test_util.h"
-#include "engine/terminal/snapshot_page.h"
+#include "engine/terminal/snapshot/snapshot_page.h"
 #include "engine/terminal/page/style_set.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 

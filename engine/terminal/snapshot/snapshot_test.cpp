@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/terminal/page/page_compression.h"
-#include "engine/terminal/snapshot_test_util.h"
+#include "engine/terminal/snapshot/snapshot_test_util.h"
 #include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {

@@ -16,8 +16,8 @@
 
 #include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/page_check_test_util.h"
-#include "engine/terminal/snapshot_decode.h"
-#include "engine/terminal/snapshot_encode.h"
+#include "engine/terminal/snapshot/snapshot_decode.h"
+#include "engine/terminal/snapshot/snapshot_encode.h"
 #include "engine/terminal/page/style_set.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 

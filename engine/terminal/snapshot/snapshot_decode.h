@@ -12,7 +12,7 @@
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
 #include "engine/terminal/page/page_node.h"
-#include "engine/terminal/snapshot_reader.h"
+#include "engine/terminal/snapshot/snapshot_reader.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {

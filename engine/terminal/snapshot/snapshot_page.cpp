@@ -1,4 +1,4 @@
-#include "engine/terminal/snapshot_page.h"
+#include "engine/terminal/snapshot/snapshot_page.h"
 
 #include <algorithm>
 #include <bit>

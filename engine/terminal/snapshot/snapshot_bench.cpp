@@ -3,8 +3,8 @@
 // counters give the snapshot's size and its bytes per history cell.
 #include <benchmark/benchmark.h>
 
-#include "engine/terminal/snapshot_decode.h"
-#include "engine/terminal/snapshot_encode.h"
+#include "engine/terminal/snapshot/snapshot_decode.h"
+#include "engine/terminal/snapshot/snapshot_encode.h"
 #include "engine/terminal/stream_terminal_bench_util.h"
 
 namespace plinket::terminal {

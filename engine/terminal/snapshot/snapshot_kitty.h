@@ -11,8 +11,8 @@
 #include "engine/base/error.h"
 #include "engine/terminal/kitty_image_storage.h"
 #include "engine/terminal/page/page_node.h"
-#include "engine/terminal/snapshot_format.h"
-#include "engine/terminal/snapshot_reader.h"
+#include "engine/terminal/snapshot/snapshot_format.h"
+#include "engine/terminal/snapshot/snapshot_reader.h"
 
 namespace plinket::terminal {
 

@@ -1,9 +1,9 @@
-#include "engine/terminal/snapshot_encode.h"
+#include "engine/terminal/snapshot/snapshot_encode.h"
 
 #include <array>
 
-#include "engine/terminal/snapshot_kitty.h"
-#include "engine/terminal/snapshot_page.h"
+#include "engine/terminal/snapshot/snapshot_kitty.h"
+#include "engine/terminal/snapshot/snapshot_page.h"
 
 namespace plinket::terminal {
 
