@@ -14,7 +14,7 @@
 #include "engine/terminal/page/style_set.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_print.h"
-#include "engine/terminal/unicode_props.h"
+#include "engine/terminal/unicode/unicode_props.h"
 
 namespace plinket::terminal {
 namespace {

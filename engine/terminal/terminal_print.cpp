@@ -16,7 +16,7 @@
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_edit.h"
 #include "engine/terminal/terminal_index.h"
-#include "engine/terminal/unicode_props.h"
+#include "engine/terminal/unicode/unicode_props.h"
 
 namespace plinket::terminal {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/terminal/print_slice_run.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_print.h"
-#include "engine/terminal/unicode_props.h"
+#include "engine/terminal/unicode/unicode_props.h"
 
 namespace plinket::terminal {
 namespace {

@@ -9,7 +9,7 @@
 
 namespace unicode_gen {
 
-// Break classes as the engine numbers them (engine/terminal/unicode_props.h).
+// Break classes as the engine numbers them (engine/terminal/unicode/unicode_props.h).
 enum BreakClass : uint8_t {
   kOther = 0,
   kPrepend = 1,

@@ -1,7 +1,7 @@
 // Generates the engine's Unicode tables from the character database:
 //   unicode_gen DATA_DIR SUPPLEMENT PROPERTIES_OUT WIDTHS_OUT
 // PROPERTIES_OUT is the terminal's property and grapheme-break tables
-// (engine/terminal/unicode_tables.inc), WIDTHS_OUT the range tables of the
+// (engine/terminal/unicode/unicode_tables.inc), WIDTHS_OUT the range tables of the
 // vectorised width routine (engine/base/simd_width_tables.inc). Both are
 // committed; a test reruns this and compares.
 

@@ -28,7 +28,7 @@ TEST(UnicodeGen, CommittedTablesMatchTheGeneratorsOutput) {
 
   // Not EXPECT_EQ on the texts: a diff of 60,000 numbers helps nobody.
   EXPECT_TRUE(read_file(properties) == read_file(COMMITTED_PROPERTIES))
-      << "engine/terminal/unicode_tables.inc is stale: build the unicode_tables target";
+      << "engine/terminal/unicode/unicode_tables.inc is stale: build the unicode_tables target";
   EXPECT_TRUE(read_file(widths) == read_file(COMMITTED_WIDTHS))
       << "engine/base/simd_width_tables.inc is stale: build the unicode_tables target";
 }

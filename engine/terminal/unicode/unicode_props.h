@@ -1,7 +1,7 @@
 // Per-codepoint properties for print: cell width, grapheme-break class and
 // emoji presentation, from a three-stage table generated from the Unicode
-// data (unicode_tables.inc, by gen/unicode_gen), and the state table that
-// decides grapheme-cluster boundaries between two codepoints.
+// data (unicode_tables.inc, by engine/terminal/gen/unicode_gen), and the
+// state table that decides grapheme-cluster boundaries between two codepoints.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/base/simd.h"
-#include "engine/terminal/unicode_props.h"
+#include "engine/terminal/unicode/unicode_props.h"
 
 namespace plinket::terminal {
 namespace {

@@ -1,8 +1,8 @@
-#include "engine/terminal/unicode_props.h"
+#include "engine/terminal/unicode/unicode_props.h"
 
 namespace plinket::terminal {
 
-#include "engine/terminal/unicode_tables.inc"
+#include "engine/terminal/unicode/unicode_tables.inc"
 
 bool grapheme_continues(std::span<const uint32_t> cluster, uint32_t next) {
   uint8_t state = 0;
