@@ -10,8 +10,8 @@
 #include <span>
 #include <string_view>
 
-#include "engine/terminal/osc_color_request.h"
-#include "engine/terminal/osc_kitty_color_request.h"
+#include "engine/terminal/osc/parsers/osc_color_request.h"
+#include "engine/terminal/osc/parsers/osc_kitty_color_request.h"
 
 namespace plinket::terminal {
 

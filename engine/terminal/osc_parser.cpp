@@ -5,19 +5,19 @@
 #include <cstring>
 
 #include "engine/base/log.h"
-#include "engine/terminal/osc_clipboard.h"
-#include "engine/terminal/osc_color.h"
-#include "engine/terminal/osc_context.h"
-#include "engine/terminal/osc_hyperlink.h"
-#include "engine/terminal/osc_iterm.h"
-#include "engine/terminal/osc_kitty_color.h"
-#include "engine/terminal/osc_kitty_notification.h"
-#include "engine/terminal/osc_kitty_protocol.h"
-#include "engine/terminal/osc_notify.h"
-#include "engine/terminal/osc_program_status.h"
-#include "engine/terminal/osc_semantic_prompt.h"
-#include "engine/terminal/osc_text.h"
-#include "engine/terminal/osc_text_sizing.h"
+#include "engine/terminal/osc/parsers/osc_clipboard.h"
+#include "engine/terminal/osc/parsers/osc_color.h"
+#include "engine/terminal/osc/parsers/osc_context.h"
+#include "engine/terminal/osc/parsers/osc_hyperlink.h"
+#include "engine/terminal/osc/parsers/osc_iterm.h"
+#include "engine/terminal/osc/parsers/osc_kitty_color.h"
+#include "engine/terminal/osc/parsers/osc_kitty_notification.h"
+#include "engine/terminal/osc/parsers/osc_kitty_protocol.h"
+#include "engine/terminal/osc/parsers/osc_notify.h"
+#include "engine/terminal/osc/parsers/osc_program_status.h"
+#include "engine/terminal/osc/parsers/osc_semantic_prompt.h"
+#include "engine/terminal/osc/parsers/osc_text.h"
+#include "engine/terminal/osc/parsers/osc_text_sizing.h"
 
 namespace plinket::terminal {
 

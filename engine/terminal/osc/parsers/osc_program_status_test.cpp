@@ -1,4 +1,4 @@
-#include "engine/terminal/osc_program_status.h"
+#include "engine/terminal/osc/parsers/osc_program_status.h"
 
 #include <gtest/gtest.h>
 

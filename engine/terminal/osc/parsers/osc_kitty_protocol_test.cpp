@@ -1,4 +1,4 @@
-#include "engine/terminal/osc_kitty_protocol.h"
+#include "engine/terminal/osc/parsers/osc_kitty_protocol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/terminal/osc_text.h"
+#include "engine/terminal/osc/parsers/osc_text.h"
 
 #include <gtest/gtest.h>
 

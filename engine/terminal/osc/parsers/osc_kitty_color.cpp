@@ -1,4 +1,4 @@
-#include "engine/terminal/osc_kitty_color.h"
+#include "engine/terminal/osc/parsers/osc_kitty_color.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/terminal/osc_notify.h"
+#include "engine/terminal/osc/parsers/osc_notify.h"
 
 #include <gtest/gtest.h>
 

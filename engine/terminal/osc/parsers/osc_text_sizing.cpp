@@ -1,11 +1,11 @@
-#include "engine/terminal/osc_text_sizing.h"
+#include "engine/terminal/osc/parsers/osc_text_sizing.h"
 
 #include <optional>
 #include <string_view>
 
 #include "engine/base/error.h"
 #include "engine/base/log.h"
-#include "engine/terminal/osc_kitty_notification.h"
+#include "engine/terminal/osc/parsers/osc_kitty_notification.h"
 
 namespace plinket::terminal {
 

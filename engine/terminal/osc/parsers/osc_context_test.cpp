@@ -1,4 +1,4 @@
-#include "engine/terminal/osc_context.h"
+#include "engine/terminal/osc/parsers/osc_context.h"
 
 #include <gtest/gtest.h>
 

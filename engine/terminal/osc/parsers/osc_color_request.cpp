@@ -1,4 +1,4 @@
-#include "engine/terminal/osc_color_request.h"
+#include "engine/terminal/osc/parsers/osc_color_request.h"
 
 #include <bit>
 

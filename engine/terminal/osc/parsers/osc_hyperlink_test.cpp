@@ -1,4 +1,4 @@
-#include "engine/terminal/osc_hyperlink.h"
+#include "engine/terminal/osc/parsers/osc_hyperlink.h"
 
 #include <gtest/gtest.h>
 

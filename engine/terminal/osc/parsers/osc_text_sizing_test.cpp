@@ -1,4 +1,4 @@
-#include "engine/terminal/osc_text_sizing.h"
+#include "engine/terminal/osc/parsers/osc_text_sizing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/terminal/osc_kitty_notification.h"
+#include "engine/terminal/osc/parsers/osc_kitty_notification.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/terminal/osc_clipboard.h"
+#include "engine/terminal/osc/parsers/osc_clipboard.h"
 
 namespace plinket::terminal {
 

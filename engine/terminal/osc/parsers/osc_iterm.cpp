@@ -1,4 +1,4 @@
-#include "engine/terminal/osc_iterm.h"
+#include "engine/terminal/osc/parsers/osc_iterm.h"
 
 #include <algorithm>
 #include <array>

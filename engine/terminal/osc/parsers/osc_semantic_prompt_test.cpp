@@ -1,4 +1,4 @@
-#include "engine/terminal/osc_semantic_prompt.h"
+#include "engine/terminal/osc/parsers/osc_semantic_prompt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/terminal/osc_color.h"
+#include "engine/terminal/osc/parsers/osc_color.h"
 
 #include <gtest/gtest.h>
 
