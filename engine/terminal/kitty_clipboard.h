@@ -16,7 +16,7 @@
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
 #include "engine/terminal/containers/byte_list.h"
-#include "engine/terminal/clipboard.h"
+#include "engine/terminal/osc/clipboard.h"
 #include "engine/terminal/render/render_state_memory.h"
 
 namespace plinket::terminal {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/terminal/osc_parser.h"
+#include "engine/terminal/osc/osc_parser.h"
 
 namespace plinket::terminal {
 

@@ -18,7 +18,7 @@
 
 #include "engine/base/error.h"
 #include "engine/base/simd.h"
-#include "engine/terminal/osc_parser.h"
+#include "engine/terminal/osc/osc_parser.h"
 #include "engine/terminal/parser.h"
 #include "engine/terminal/stream_action.h"
 #include "engine/terminal/stream_tail.h"

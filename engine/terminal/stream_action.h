@@ -10,8 +10,8 @@
 
 #include "engine/terminal/screen/charset.h"
 #include "engine/terminal/screen/modes.h"
-#include "engine/terminal/mouse_shape.h"
-#include "engine/terminal/osc_command.h"
+#include "engine/terminal/osc/mouse_shape.h"
+#include "engine/terminal/osc/osc_command.h"
 #include "engine/terminal/parser.h"
 #include "engine/terminal/status_display.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/base/error.h"
-#include "engine/terminal/osc_test_util.h"
+#include "engine/terminal/osc/osc_test_util.h"
 #include "engine/terminal/stream.h"
 
 namespace plinket::terminal::testing {

@@ -15,11 +15,11 @@
 
 #include "engine/base/error.h"
 #include "engine/terminal/apc_handler.h"
-#include "engine/terminal/clipboard.h"
+#include "engine/terminal/osc/clipboard.h"
 #include "engine/terminal/dcs_handler.h"
 #include "engine/terminal/kitty_clipboard.h"
-#include "engine/terminal/osc_command.h"
-#include "engine/terminal/semantic_prompt.h"
+#include "engine/terminal/osc/osc_command.h"
+#include "engine/terminal/osc/semantic_prompt.h"
 #include "engine/terminal/stream_action.h"
 
 namespace plinket::terminal {

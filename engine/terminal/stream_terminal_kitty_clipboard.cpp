@@ -4,7 +4,7 @@
 #include <array>
 
 #include "engine/base/log.h"
-#include "engine/terminal/stream_terminal_clipboard.h"
+#include "engine/terminal/osc/stream_terminal_clipboard.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {

@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "engine/base/error.h"
-#include "engine/terminal/clipboard.h"
+#include "engine/terminal/osc/clipboard.h"
 #include "engine/terminal/kitty_clipboard.h"
-#include "engine/terminal/osc_command.h"
+#include "engine/terminal/osc/osc_command.h"
 #include "engine/terminal/stream_terminal_handler.h"
 #include "engine/terminal/stream_terminal_reports.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/base/error.h"
-#include "engine/terminal/osc_command.h"
+#include "engine/terminal/osc/osc_command.h"
 #include "engine/terminal/stream_terminal_handler.h"
 
 namespace plinket::terminal {

@@ -16,7 +16,7 @@
 #include "engine/terminal/kitty_dnd.h"
 #include "engine/terminal/kitty_image_storage.h"
 #include "engine/terminal/screen/modes.h"
-#include "engine/terminal/mouse_shape.h"
+#include "engine/terminal/osc/mouse_shape.h"
 #include "engine/terminal/screen/screen.h"
 #include "engine/terminal/status_display.h"
 #include "engine/terminal/screen/tab_stops.h"

@@ -2,7 +2,7 @@
 // (none means 'c'), ';', then base64 data or "?", decoded by the handler.
 #pragma once
 
-#include "engine/terminal/osc_parser.h"
+#include "engine/terminal/osc/osc_parser.h"
 
 namespace plinket::terminal {
 

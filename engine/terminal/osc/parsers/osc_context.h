@@ -3,7 +3,7 @@
 // bytes; the metadata is passed on unvalidated. The capture is left as it is.
 #pragma once
 
-#include "engine/terminal/osc_parser.h"
+#include "engine/terminal/osc/osc_parser.h"
 
 namespace plinket::terminal {
 

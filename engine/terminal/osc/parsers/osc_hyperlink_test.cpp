@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/terminal/osc_test_util.h"
+#include "engine/terminal/osc/osc_test_util.h"
 
 namespace plinket::terminal {
 namespace {

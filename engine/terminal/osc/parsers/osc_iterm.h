@@ -3,7 +3,7 @@
 // every other key, known or not, is ignored without a word.
 #pragma once
 
-#include "engine/terminal/osc_parser.h"
+#include "engine/terminal/osc/osc_parser.h"
 
 namespace plinket::terminal {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "engine/base/allocator.h"
-#include "engine/terminal/osc_parser.h"
+#include "engine/terminal/osc/osc_parser.h"
 
 namespace plinket::terminal {
 

@@ -6,7 +6,7 @@
 
 #include <span>
 
-#include "engine/terminal/osc_parser.h"
+#include "engine/terminal/osc/osc_parser.h"
 
 namespace plinket::terminal {
 

@@ -3,7 +3,7 @@
 // handler interprets both. The capture is left as it is.
 #pragma once
 
-#include "engine/terminal/osc_parser.h"
+#include "engine/terminal/osc/osc_parser.h"
 
 namespace plinket::terminal {
 

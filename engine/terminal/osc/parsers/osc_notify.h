@@ -4,7 +4,7 @@
 // notification; nothing here logs but the rxvt parser.
 #pragma once
 
-#include "engine/terminal/osc_parser.h"
+#include "engine/terminal/osc/osc_parser.h"
 
 namespace plinket::terminal {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "engine/base/error.h"
-#include "engine/terminal/osc_parser.h"
+#include "engine/terminal/osc/osc_parser.h"
 
 namespace plinket::terminal {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/terminal/osc_test_util.h"
-#include "engine/terminal/stream_terminal_osc_text.h"
+#include "engine/terminal/osc/osc_test_util.h"
+#include "engine/terminal/osc/stream_terminal_osc_text.h"
 #include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {

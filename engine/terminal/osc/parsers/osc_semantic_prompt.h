@@ -2,7 +2,7 @@
 // letter, then optionally ';' and options that the stream handlers read.
 #pragma once
 
-#include "engine/terminal/osc_parser.h"
+#include "engine/terminal/osc/osc_parser.h"
 
 namespace plinket::terminal {
 

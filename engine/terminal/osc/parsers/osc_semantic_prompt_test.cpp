@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/terminal/osc_test_util.h"
+#include "engine/terminal/osc/osc_test_util.h"
 
 namespace plinket::terminal {
 namespace {

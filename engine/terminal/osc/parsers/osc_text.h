@@ -2,7 +2,7 @@
 // working directory (OSC 7) and the pointer shape (OSC 22).
 #pragma once
 
-#include "engine/terminal/osc_parser.h"
+#include "engine/terminal/osc/osc_parser.h"
 
 namespace plinket::terminal {
 

@@ -4,7 +4,7 @@
 // the metadata is logged, the entry skipped, and the command still made.
 #pragma once
 
-#include "engine/terminal/osc_parser.h"
+#include "engine/terminal/osc/osc_parser.h"
 
 namespace plinket::terminal {
 

@@ -9,8 +9,8 @@
 #include <span>
 
 #include "engine/base/error.h"
-#include "engine/terminal/clipboard.h"
-#include "engine/terminal/osc_command.h"
+#include "engine/terminal/osc/clipboard.h"
+#include "engine/terminal/osc/osc_command.h"
 #include "engine/terminal/stream_terminal_handler.h"
 #include "engine/terminal/stream_terminal_reports.h"
 

@@ -1,4 +1,4 @@
-#include "engine/terminal/mouse_shape.h"
+#include "engine/terminal/osc/mouse_shape.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "engine/terminal/stream_terminal_semantic_prompt.h"
+#include "engine/terminal/osc/stream_terminal_semantic_prompt.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "engine/terminal/stream_terminal_clipboard.h"
+#include "engine/terminal/osc/stream_terminal_clipboard.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "engine/base/error.h"
 #include "engine/config/color.h"
-#include "engine/terminal/osc_command.h"
+#include "engine/terminal/osc/osc_command.h"
 #include "engine/terminal/stream_terminal_handler.h"
 #include "engine/terminal/stream_terminal_reports.h"
 

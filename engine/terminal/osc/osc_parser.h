@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "engine/base/allocator.h"
-#include "engine/terminal/osc_command.h"
+#include "engine/terminal/osc/osc_command.h"
 
 namespace plinket::terminal {
 

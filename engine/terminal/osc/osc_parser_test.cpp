@@ -1,4 +1,4 @@
-#include "engine/terminal/osc_parser.h"
+#include "engine/terminal/osc/osc_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/base/error.h"
-#include "engine/terminal/osc_command.h"
+#include "engine/terminal/osc/osc_command.h"
 #include "engine/terminal/stream_terminal_handler.h"
 
 namespace plinket::terminal {

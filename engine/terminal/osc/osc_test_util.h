@@ -15,7 +15,7 @@
 #include "engine/base/failing_allocator.h"
 #include "engine/base/global_state.h"
 #include "engine/terminal/osc/parsers/osc_color.h"
-#include "engine/terminal/osc_parser.h"
+#include "engine/terminal/osc/osc_parser.h"
 
 namespace plinket::terminal::testing {
 

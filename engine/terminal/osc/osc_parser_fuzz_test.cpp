@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "engine/terminal/osc_test_util.h"
+#include "engine/terminal/osc/osc_test_util.h"
 
 namespace plinket::terminal {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/terminal/stream_terminal_colors.h"
+#include "engine/terminal/osc/stream_terminal_colors.h"
 
 #include <gtest/gtest.h>
 
