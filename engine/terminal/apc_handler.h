@@ -17,7 +17,7 @@
 #include "engine/base/error.h"
 #include "engine/terminal/containers/byte_list.h"
 #include "engine/terminal/glyph_protocol.h"
-#include "engine/terminal/kitty_graphics_command.h"
+#include "engine/terminal/kitty/kitty_graphics_command.h"
 
 namespace plinket::terminal {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/base/failing_allocator.h"
-#include "engine/terminal/limited_allocator.h"
+#include "engine/terminal/kitty/limited_allocator.h"
 #include "engine/terminal/stream_terminal_apc.h"
 #include "engine/terminal/stream_terminal_test_util.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "engine/terminal/apc_handler.h"
-#include "engine/terminal/kitty_graphics_exec.h"
+#include "engine/terminal/kitty/kitty_graphics_exec.h"
 #include "engine/terminal/stream_terminal_reports.h"
 #include "engine/terminal/terminal.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/terminal/glyph_protocol.h"
-#include "engine/terminal/kitty_graphics_response.h"
+#include "engine/terminal/kitty/kitty_graphics_response.h"
 #include "engine/terminal/stream_terminal_handler.h"
 
 namespace plinket::terminal {

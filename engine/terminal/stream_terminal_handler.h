@@ -17,7 +17,7 @@
 #include "engine/terminal/apc_handler.h"
 #include "engine/terminal/osc/clipboard.h"
 #include "engine/terminal/dcs_handler.h"
-#include "engine/terminal/kitty_clipboard.h"
+#include "engine/terminal/kitty/kitty_clipboard.h"
 #include "engine/terminal/osc/osc_command.h"
 #include "engine/terminal/osc/semantic_prompt.h"
 #include "engine/terminal/stream_action.h"

@@ -5,8 +5,8 @@
 
 #include "engine/base/log.h"
 #include "engine/terminal/containers/indexed_map.h"
-#include "engine/terminal/kitty_image_storage.h"
-#include "engine/terminal/kitty_placement.h"
+#include "engine/terminal/kitty/kitty_image_storage.h"
+#include "engine/terminal/kitty/kitty_placement.h"
 #include "engine/terminal/page/page_list_iterator.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/screen/screen_cells.h"

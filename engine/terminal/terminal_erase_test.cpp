@@ -5,8 +5,8 @@
 
 #include "engine/base/global_state.h"
 #include "engine/terminal/containers/indexed_map.h"
-#include "engine/terminal/kitty_image_storage.h"
-#include "engine/terminal/kitty_placement_test_util.h"
+#include "engine/terminal/kitty/kitty_image_storage.h"
+#include "engine/terminal/kitty/kitty_placement_test_util.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/screen/screen_cursor_reset_wrap.h"

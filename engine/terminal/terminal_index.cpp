@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "engine/terminal/kitty_placement.h"
+#include "engine/terminal/kitty/kitty_placement.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/pin.h"
 #include "engine/terminal/screen/screen_row_clone.h"

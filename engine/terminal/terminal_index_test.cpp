@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/terminal/kitty_placement_test_util.h"
+#include "engine/terminal/kitty/kitty_placement_test_util.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/pin.h"
 #include "engine/terminal/terminal_probe_test_util.h"

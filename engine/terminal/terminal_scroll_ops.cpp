@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/base/log.h"
-#include "engine/terminal/kitty_placement.h"
+#include "engine/terminal/kitty/kitty_placement.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/pin.h"

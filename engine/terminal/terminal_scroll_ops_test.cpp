@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/terminal/kitty_placement_test_util.h"
+#include "engine/terminal/kitty/kitty_placement_test_util.h"
 #include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/stream_terminal_test_util.h"
 

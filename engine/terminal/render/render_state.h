@@ -16,8 +16,8 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
-#include "engine/terminal/kitty_image_storage.h"
-#include "engine/terminal/kitty_placement_geometry.h"
+#include "engine/terminal/kitty/kitty_image_storage.h"
+#include "engine/terminal/kitty/kitty_placement_geometry.h"
 #include "engine/terminal/page/page.h"
 #include "engine/terminal/page/pin.h"
 #include "engine/terminal/render/render_state_memory.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/base/log.h"
-#include "engine/terminal/kitty_placement.h"
-#include "engine/terminal/kitty_placement_geometry.h"
+#include "engine/terminal/kitty/kitty_placement.h"
+#include "engine/terminal/kitty/kitty_placement_geometry.h"
 #include "engine/terminal/page/page_node.h"
 
 namespace plinket::terminal {

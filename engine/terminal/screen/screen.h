@@ -13,7 +13,7 @@
 #include "engine/base/error.h"
 #include "engine/terminal/screen/charset.h"
 #include "engine/terminal/page/hyperlink.h"
-#include "engine/terminal/kitty_image_storage.h"
+#include "engine/terminal/kitty/kitty_image_storage.h"
 #include "engine/terminal/page/page.h"
 #include "engine/terminal/page/page_growth.h"
 #include "engine/terminal/page/page_list.h"

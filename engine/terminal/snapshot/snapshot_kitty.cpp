@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/terminal/kitty_image_add.h"
-#include "engine/terminal/kitty_placement.h"
+#include "engine/terminal/kitty/kitty_image_add.h"
+#include "engine/terminal/kitty/kitty_placement.h"
 #include "engine/terminal/screen/screen.h"
 
 namespace plinket::terminal {

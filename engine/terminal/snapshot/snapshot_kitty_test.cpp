@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/terminal/kitty_image_add.h"
-#include "engine/terminal/kitty_placement.h"
+#include "engine/terminal/kitty/kitty_image_add.h"
+#include "engine/terminal/kitty/kitty_placement.h"
 #include "engine/terminal/page/point.h"
 #include "engine/terminal/snapshot/snapshot_test_util.h"
 #include "engine/terminal/stream_terminal_test_util.h"
