@@ -3,7 +3,7 @@
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/stream.h"
 #include "engine/terminal/stream_terminal.h"
-#include "engine/terminal/stream_terminal_apc.h"
+#include "engine/terminal/apc/stream_terminal_apc.h"
 #include "engine/terminal/osc/stream_terminal_clipboard.h"
 #include "engine/terminal/osc/stream_terminal_colors.h"
 #include "engine/terminal/stream_terminal_dcs.h"

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "engine/base/error.h"
-#include "engine/terminal/apc_handler.h"
+#include "engine/terminal/apc/apc_handler.h"
 #include "engine/terminal/osc/clipboard.h"
 #include "engine/terminal/dcs_handler.h"
 #include "engine/terminal/kitty/kitty_clipboard.h"

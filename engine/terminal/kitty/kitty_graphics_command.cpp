@@ -5,7 +5,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/simd.h"
-#include "engine/terminal/apc_parse_int.h"
+#include "engine/terminal/apc/apc_parse_int.h"
 
 namespace plinket::terminal {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/terminal/apc_handler.h"
+#include "engine/terminal/apc/apc_handler.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "engine/terminal/apc_handler.h"
+#include "engine/terminal/apc/apc_handler.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "engine/base/failing_allocator.h"
 #include "engine/terminal/kitty/limited_allocator.h"
-#include "engine/terminal/stream_terminal_apc.h"
+#include "engine/terminal/apc/stream_terminal_apc.h"
 #include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {

@@ -14,7 +14,7 @@
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
 #include "engine/terminal/containers/byte_list.h"
-#include "engine/terminal/glyph_registry.h"
+#include "engine/terminal/apc/glyph_registry.h"
 
 namespace plinket::terminal {
 

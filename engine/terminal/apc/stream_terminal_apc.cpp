@@ -1,8 +1,8 @@
-#include "engine/terminal/stream_terminal_apc.h"
+#include "engine/terminal/apc/stream_terminal_apc.h"
 
 #include <array>
 
-#include "engine/terminal/apc_handler.h"
+#include "engine/terminal/apc/apc_handler.h"
 #include "engine/terminal/kitty/kitty_graphics_exec.h"
 #include "engine/terminal/stream_terminal_reports.h"
 #include "engine/terminal/terminal.h"

@@ -16,7 +16,7 @@
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
 #include "engine/terminal/containers/byte_list.h"
-#include "engine/terminal/glyph_protocol.h"
+#include "engine/terminal/apc/glyph_protocol.h"
 #include "engine/terminal/kitty/kitty_graphics_command.h"
 
 namespace plinket::terminal {

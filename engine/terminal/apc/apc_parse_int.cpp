@@ -1,4 +1,4 @@
-#include "engine/terminal/apc_parse_int.h"
+#include "engine/terminal/apc/apc_parse_int.h"
 
 namespace plinket::terminal {
 namespace {

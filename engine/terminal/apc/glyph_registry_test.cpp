@@ -1,4 +1,4 @@
-#include "engine/terminal/glyph_registry.h"
+#include "engine/terminal/apc/glyph_registry.h"
 
 #include <gtest/gtest.h>
 

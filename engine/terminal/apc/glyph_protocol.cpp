@@ -1,9 +1,9 @@
-#include "engine/terminal/glyph_protocol.h"
+#include "engine/terminal/apc/glyph_protocol.h"
 
 #include <array>
 #include <initializer_list>
 
-#include "engine/terminal/apc_parse_int.h"
+#include "engine/terminal/apc/apc_parse_int.h"
 #include "engine/terminal/stream_terminal_reports.h"
 #include "engine/terminal/terminal.h"
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <charconv>
 
-#include "engine/terminal/apc_parse_int.h"
-#include "engine/terminal/glyph_protocol.h"
+#include "engine/terminal/apc/apc_parse_int.h"
+#include "engine/terminal/apc/glyph_protocol.h"
 
 namespace plinket::terminal {
 namespace {

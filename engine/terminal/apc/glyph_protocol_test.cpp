@@ -1,4 +1,4 @@
-#include "engine/terminal/glyph_protocol.h"
+#include "engine/terminal/apc/glyph_protocol.h"
 
 #include <fmt/core.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // goes back to the program through the write callback.
 #pragma once
 
-#include "engine/terminal/glyph_protocol.h"
+#include "engine/terminal/apc/glyph_protocol.h"
 #include "engine/terminal/kitty/kitty_graphics_response.h"
 #include "engine/terminal/stream_terminal_handler.h"
 
