@@ -18,7 +18,7 @@
 #include "engine/base/allocator.h"
 #include "engine/terminal/containers/byte_list.h"
 #include "engine/terminal/parser.h"
-#include "engine/terminal/tmux_control.h"
+#include "engine/terminal/tmux/tmux_control.h"
 
 namespace plinket::terminal {
 

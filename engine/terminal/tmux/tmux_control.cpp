@@ -1,4 +1,4 @@
-#include "engine/terminal/tmux_control.h"
+#include "engine/terminal/tmux/tmux_control.h"
 
 #include <oniguruma.h>
 
