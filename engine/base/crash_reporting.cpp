@@ -14,7 +14,7 @@
 #include "engine/base/crash_envelope.h"
 #include "engine/base/global_state.h"
 #include "engine/base/log.h"
-#include "engine/config/xdg.h"
+#include "engine/base/xdg.h"
 #include "pkg/sentry/sentry.h"
 
 namespace plinket {

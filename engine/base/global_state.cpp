@@ -1,6 +1,6 @@
 #include "engine/base/global_state.h"
 
-#include "engine/config/parse_bool.h"
+#include "engine/base/parse_bool.h"
 
 namespace plinket {
 

@@ -1,8 +1,8 @@
-#include "engine/config/xdg.h"
+#include "engine/base/xdg.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/config/parse_bool.h"
+#include "engine/base/parse_bool.h"
 
 namespace plinket::config {
 namespace {

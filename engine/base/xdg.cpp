@@ -1,4 +1,4 @@
-#include "engine/config/xdg.h"
+#include "engine/base/xdg.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

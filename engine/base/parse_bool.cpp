@@ -1,4 +1,4 @@
-#include "engine/config/parse_bool.h"
+#include "engine/base/parse_bool.h"
 
 namespace plinket::config {
 
