@@ -64,13 +64,13 @@ void alternate_stack_remove(AlternateStack& stack) {
 Result<std::string> database_dir(const EnvMap& environment) {
   const std::string* cache = environment.get("XDG_CACHE_HOME");
   if (cache != nullptr && !cache->empty()) {
-    return config::app_support_dir(environment, config::SystemDirKind::caches, "sentry");
+    return app_support_dir(environment, SystemDirKind::caches, "sentry");
   }
-  return config::xdg_dir(environment, {.subdir = "plinket/sentry"}, config::kXdgCache);
+  return xdg_dir(environment, {.subdir = "plinket/sentry"}, kXdgCache);
 }
 
 Result<void> reporter_start(const EnvMap& environment) {
-  auto crash_dir = config::xdg_dir(environment, {.subdir = "plinket/crash"}, config::kXdgState);
+  auto crash_dir = xdg_dir(environment, {.subdir = "plinket/crash"}, kXdgState);
   if (!crash_dir) return fail(crash_dir.error());
   if (auto stored = crash_paths_set_crash_dir(*crash_dir); !stored) return stored;
   auto database = database_dir(environment);

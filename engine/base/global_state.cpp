@@ -12,7 +12,7 @@ GlobalState& global_state() {
 LogDestinations log_destinations_parse(std::optional<std::string_view> value,
                                        LogDestinations current) {
   if (!value) return current;
-  if (auto flag = config::parse_bool(*value)) {
+  if (auto flag = parse_bool(*value)) {
     return LogDestinations{*flag ? uint8_t(LogDestinations::kStderr | LogDestinations::kMacos) : uint8_t(0)};
   }
   LogDestinations result;  // the default, not the current value

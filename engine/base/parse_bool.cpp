@@ -1,6 +1,6 @@
 #include "engine/base/parse_bool.h"
 
-namespace plinket::config {
+namespace plinket {
 
 Result<bool> parse_bool(std::string_view text) {
   if (text == "1" || text == "t" || text == "T" || text == "true") return true;
@@ -8,4 +8,4 @@ Result<bool> parse_bool(std::string_view text) {
   return fail(Error::InvalidValue);
 }
 
-}  // namespace plinket::config
+}  // namespace plinket

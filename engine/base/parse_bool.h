@@ -5,9 +5,9 @@
 
 #include "engine/base/error.h"
 
-namespace plinket::config {
+namespace plinket {
 
 // "1" "t" "T" "true" and "0" "f" "F" "false", exactly; anything else InvalidValue.
 Result<bool> parse_bool(std::string_view text);
 
-}  // namespace plinket::config
+}  // namespace plinket

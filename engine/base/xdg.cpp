@@ -8,7 +8,7 @@
 
 #include "engine/base/global_state.h"
 
-namespace plinket::config {
+namespace plinket {
 
 namespace {
 
@@ -62,4 +62,4 @@ Result<std::string> app_support_dir(const EnvMap& environment, SystemDirKind kin
   return join(join(*root, kEngineAppIdentifier), subdir);
 }
 
-}  // namespace plinket::config
+}  // namespace plinket

@@ -9,7 +9,7 @@
 #include "engine/base/env_map.h"
 #include "engine/base/error.h"
 
-namespace plinket::config {
+namespace plinket {
 
 struct XdgKind {
   std::string_view env_name;      // "XDG_STATE_HOME"
@@ -38,4 +38,4 @@ enum class SystemDirKind : uint8_t { caches, application_support };
 Result<std::string> app_support_dir(const EnvMap& environment, SystemDirKind kind,
                                     std::string_view subdir);
 
-}  // namespace plinket::config
+}  // namespace plinket

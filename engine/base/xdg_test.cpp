@@ -4,7 +4,7 @@
 
 #include "engine/base/parse_bool.h"
 
-namespace plinket::config {
+namespace plinket {
 namespace {
 
 TEST(ParseBool, Table) {
@@ -40,4 +40,4 @@ TEST(XdgDir, Table) {
 }
 
 }  // namespace
-}  // namespace plinket::config
+}  // namespace plinket
