@@ -106,14 +106,20 @@ TEST(PageCompression, PagesTheViewportShowsAreNeverCompressed) {
   History f;
   uint32_t rows_of_first = f.page(0)->page.size.rows;
   page_list_scroll(f.list, PageListScroll{.kind = ScrollKind::row, .row = rows_of_first + 100});
+  compression_timer_step(f.list);
+  ASSERT_TRUE(f.list.compression.has_resume) << "a sweep under way";
   compress_scrollback_pages(f.list, CompressionMode::full);
   EXPECT_TRUE(f.page(0)->compressed);
   EXPECT_FALSE(f.page(1)->compressed);
   EXPECT_TRUE(f.page(2)->compressed);
   EXPECT_TRUE(f.page(3)->compressed);
   EXPECT_FALSE(f.page(4)->compressed);
+  const CompressionProgress& progress = f.list.compression;
+  EXPECT_FALSE(progress.has_resume) << "the full pass ends the sweep";
+  EXPECT_EQ(progress.resume_serial, 0u);
+  EXPECT_EQ(progress.serial_bound, 0u);
+  EXPECT_EQ(progress.sweep_status, 0u);
 
-  f.list.compression = CompressionProgress{};
   for (PageNode* node = f.list.first; node != nullptr; node = node->next) (void)page_node_page(*node);
   compress_scrollback_pages(f.list, CompressionMode::until_done);
   EXPECT_FALSE(f.page(1)->compressed);
