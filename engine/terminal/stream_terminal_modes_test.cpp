@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/terminal/screen/modes_test_util.h"
 #include "engine/terminal/stream_terminal_reports_test_util.h"
 #include "engine/terminal/stream_terminal_test_util.h"
 
@@ -196,14 +197,13 @@ TEST(StreamTerminalModes, InBandSizeReportOnEverySet) {
 // read the clipboard.
 TEST(StreamTerminalModes, ConformanceOfEveryMode) {
   RecordingHandler r(80, 24);
-  for (const ModeEntry& entry : kModeTable) {
-    const Mode mode = entry.mode;
-    const std::string sequence = (mode_is_ansi(mode) ? "\x1b[" : "\x1b[?") + std::to_string(mode_number(mode));
+  for (const ExpectedMode& m : kExpectedModes) {
+    const std::string sequence = (m.ansi ? "\x1b[" : "\x1b[?") + std::to_string(m.number);
     SCOPED_TRACE(sequence.substr(1));
     char when_set = '1';
     char when_reset = '2';
-    if (mode == Mode::column_132) when_set = '2';
-    if (mode == Mode::kitty_paste_events) when_set = when_reset = '0';
+    if (!m.ansi && m.number == 3) when_set = '2';
+    if (!m.ansi && m.number == 5522) when_set = when_reset = '0';
     r.feed(sequence + "h" + sequence + "$p" + sequence + "l" + sequence + "$p");
     std::string replies;
     for (const std::string& reply : r.replies) {

@@ -367,7 +367,7 @@ uint16_t terminal_rect_checksum(const Terminal& terminal, const ChecksumRequest&
     for (uint32_t y = chunk->start; y < chunk->end; ++y) {
       const Cell* cells = row_cells(page, page_row(page, y));
       for (uint32_t x = left - 1; x < end_col; ++x) checksum_cell(walk, page, cells[x], options);
-      if ((options & kChecksumBlanksAndGraphemes) != 0) walk.first = true;
+      walk.first = (options & kChecksumBlanksAndGraphemes) != 0;
     }
   }
   uint32_t result = (options & kChecksumPositive) != 0 ? walk.sum : 0u - walk.sum;

@@ -206,6 +206,7 @@ TEST(StreamTerminalReports, RectChecksum) {
   const ChecksumCase cases[] = {
       {"empty cells are skipped", {}, 0, {}, 0x0000},
       {"a screen of spaces counts the first one", {op_print(spaces)}, 0, {}, 0xFFE0},
+      {"a row end drops the first blank's count", {op_cursor(0, 1), op_print(U"   ")}, 0, {.bottom = 2}, 0x0000},
       {"bottom above top", {op_print(U"AB")}, 0, {.top = 3, .bottom = 2}, 0x0000},
       {"right left of left", {op_print(U"AB")}, 0, {.left = 5, .right = 4}, 0x0000},
       {"text, negated", {op_print(U"AB")}, 0, {}, 0xFF7D},

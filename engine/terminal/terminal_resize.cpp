@@ -23,28 +23,23 @@ uint32_t saturating_product(uint32_t count, uint32_t size) {
                                                         : static_cast<uint32_t>(product);
 }
 
-// The cursor's style and hyperlink, set aside while the page list moves:
-// the cursor holds no reference during the resize, and one extra reference
-// in its old page keeps the style and the hyperlink alive there.
+// The cursor's style and hyperlink, set aside by value while the page list
+// moves: the cursor holds no reference during the resize. No reference is
+// kept in its old page either, since whether that page outlives the resize
+// cannot be told (its node may be trimmed, or recycled for another page).
 struct ParkedCursor {
   Style style;
-  uint16_t style_id = 0;
   Hyperlink* hyperlink = nullptr;
-  uint16_t hyperlink_id = 0;
-  PageNode* node = nullptr;
-  uint64_t serial = 0;
 };
 
 ParkedCursor park_cursor(Screen& screen) {
   ScreenCursor& cursor = screen.cursor;
-  ParkedCursor parked{cursor.style, cursor.style_id, cursor.hyperlink, cursor.hyperlink_id,
-                      screen_cursor_node(screen), screen_cursor_node(screen)->serial};
-  Page& page = page_node_page(*parked.node);
-  if (parked.style_id != 0) page_style_use(page, parked.style_id);
-  if (parked.hyperlink_id != 0) page_hyperlink_use(page, parked.hyperlink_id);
+  ParkedCursor parked{cursor.style, cursor.hyperlink};
   cursor.style = Style{};
   (void)screen_update_cursor_style(screen);  // only releases: the default style needs no room
-  if (parked.hyperlink_id != 0) page_hyperlink_release(page, parked.hyperlink_id);
+  if (cursor.hyperlink_id != 0) {
+    page_hyperlink_release(page_node_page(*screen_cursor_node(screen)), cursor.hyperlink_id);
+  }
   cursor.hyperlink_id = 0;
   cursor.hyperlink = nullptr;
   return parked;
@@ -69,14 +64,6 @@ void restore_cursor_hyperlink(Screen& screen, const ParkedCursor& parked) {
     log_error("screen", "failed to update hyperlink on resize err={}", started.error());
   }
   screen_hyperlink_destroy(screen.allocator, link);
-}
-
-void release_parked_references(Screen& screen, const ParkedCursor& parked) {
-  PageNode* node = screen_cursor_node(screen);
-  if (node != parked.node || node->serial != parked.serial) return;
-  Page& page = page_node_page(*node);
-  if (parked.style_id != 0) page_style_release(page, parked.style_id);
-  if (parked.hyperlink_id != 0) page_hyperlink_release(page, parked.hyperlink_id);
 }
 
 void update_saved_cursor(Screen& screen, const Pin& pin, uint16_t cols) {
@@ -167,7 +154,6 @@ Result<void> resize_screen(Screen& screen, TerminalFlags flags, const ScreenResi
   restore_cursor_style(screen, parked);
   if (saved_pin != nullptr) update_saved_cursor(screen, *saved_pin, list.cols);
   restore_cursor_hyperlink(screen, parked);
-  release_parked_references(screen, parked);
 
   if (saved_pin != nullptr) page_list_untrack_pin(list, saved_pin);
   if (redraw_pin != nullptr) page_list_untrack_pin(list, redraw_pin);

@@ -113,6 +113,40 @@ TEST(TerminalResize, CursorKeepsItsStyleAndHyperlink) {
   }
 }
 
+// Resizes that trim blank rows keep the cursor's page but renumber it; the
+// cursor's style and hyperlink must still be counted once.
+TEST(TerminalResize, TrimmingRowsKeepsTheCursorReferencesExact) {
+  struct Case {
+    std::string_view name;
+    bool wraparound;
+    bool alternate;
+  };
+  const Case cases[] = {
+      {"primary, same width", true, false},
+      {"primary, wraparound off", false, false},
+      {"alternate", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    TestTerminal t(80, 24);
+    Terminal& terminal = t.terminal;
+    modes_set(terminal.modes, Mode::wraparound, c.wraparound);
+    if (c.alternate) {
+      ASSERT_TRUE(terminal_switch_screen_mode(terminal, AltScreenVariant::alt_screen, true));
+    }
+    Screen& screen = *terminal.active;
+    screen.cursor.style.flags.bold = 1;
+    ASSERT_TRUE(screen_update_cursor_style(screen));
+    ASSERT_TRUE(screen_start_hyperlink(screen, "http://x", std::nullopt));
+    for (uint16_t rows : {23, 22}) {
+      ASSERT_TRUE(resize_to(terminal, t.general.allocator(), 80, rows));
+      EXPECT_EQ(screen_check(screen), Rows{}) << rows << " rows";
+    }
+    ASSERT_TRUE(resize_to(terminal, t.general.allocator(), 60, 22));
+    EXPECT_EQ(screen_check(screen), Rows{}) << "and narrower";
+  }
+}
+
 TEST(TerminalResize, AlternateScreenFollowsWithoutReflow) {
   TestTerminal t(10, 4);
   Terminal& terminal = t.terminal;

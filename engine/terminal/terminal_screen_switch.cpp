@@ -161,6 +161,9 @@ Result<void> terminal_deccolm(Terminal& terminal, const Allocator& allocator, bo
   modes_set(terminal.modes, Mode::column_132, enable_132);
   ResizeRequest request{.cols = static_cast<uint16_t>(enable_132 ? 132 : 80), .rows = terminal.rows};
   if (Result<void> resized = terminal_resize(terminal, allocator, request); !resized) return resized;
+  // A resize to the current width leaves the margins alone; DECCOLM never does.
+  terminal.scroll_region = ScrollRegion{0, static_cast<uint16_t>(terminal.rows - 1), 0,
+                                        static_cast<uint16_t>(terminal.cols - 1)};
   terminal_erase_display(terminal, EraseDisplayMode::complete, false);
   home_cursor(terminal);
   return {};

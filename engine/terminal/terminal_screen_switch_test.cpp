@@ -130,5 +130,17 @@ TEST(TerminalScreenSwitch, Deccolm) {
   EXPECT_EQ(terminal.cols, 80);
 }
 
+TEST(TerminalScreenSwitch, DeccolmAtTheSameWidthStillClearsTheMargins) {
+  TestTerminal t(80, 24);
+  Terminal& terminal = t.terminal;
+  modes_set(terminal.modes, Mode::enable_mode_3, true);
+  modes_set(terminal.modes, Mode::origin, true);
+  terminal.scroll_region = ScrollRegion{4, 9, 2, 30};
+  ASSERT_TRUE(terminal_deccolm(terminal, t.general.allocator(), false));
+  const ScrollRegion& region = terminal.scroll_region;
+  EXPECT_EQ((std::array{region.top, region.bottom, region.left, region.right}), (std::array<uint16_t, 4>{0, 23, 0, 79}));
+  EXPECT_EQ(cursor_of(terminal), "0,0") << "homed in the whole grid";
+}
+
 }  // namespace
 }  // namespace plinket::terminal

@@ -369,11 +369,15 @@ void stream_terminal_kitty_clipboard(StreamTerminalHandler& handler, const OscKi
   RowArena arena;
   Result<std::optional<KittyClipboardRequest>> parsed = kitty_clipboard_parse_request(arena, allocator, command.metadata);
   if (!parsed) {
-    if (parsed.error() == Error::OutOfMemory) {
-      log_action_error(parsed.error());
-    } else if (handler.kitty_clipboard.pending != nullptr) {
+    const bool out_of_memory = parsed.error() == Error::OutOfMemory;
+    if (out_of_memory) log_action_error(parsed.error());
+    // A chunk of a write in progress that cannot be read ends the write:
+    // going on would report the write done without that chunk.
+    if (handler.kitty_clipboard.pending != nullptr) {
       const std::optional<Type> type = kitty_clipboard_request_type(command.metadata);
-      if (type == Type::walias || type == Type::wdata) kitty_clipboard_fail_write(handler, Status::einval, bel);
+      if (type == Type::walias || type == Type::wdata) {
+        kitty_clipboard_fail_write(handler, out_of_memory ? Status::eio : Status::einval, bel);
+      }
     }
   } else if (*parsed) {
     const KittyClipboardRequest& request = **parsed;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -433,33 +434,43 @@ TEST_F(StreamTerminalKittyClipboard, DeinitFreesAPendingWriteAndTheGrants) {
   st.feed(osc("type=write") + osc("type=wdata:mime=" + kPlain, "aGk="));
 }
 
+// Every allocation of the four requests of a write fails once in turn. A
+// failure in the write request leaves no write to answer; any later one
+// ends the write in progress with EIO, logged, and nothing leaks.
 TEST_F(StreamTerminalKittyClipboard, AllocationFailuresAnswerEio) {
-  // Every allocation of the action in turn fails once: a write in progress
-  // answers EIO (or nothing, when it could not even start) and nothing leaks.
-  for (size_t fail = 0; fail < 12; ++fail) {
-    SCOPED_TRACE(fail);
+  const std::string requests[] = {
+      osc("type=write:id=w:name=" + b64("n")),
+      // Chunks that repeat the id have metadata that needs memory too.
+      osc("type=wdata:id=w:mime=" + kPlain, b64(std::string(1000, 'a'))),
+      osc("type=walias:id=w:mime=" + kPlain, b64("TEXT")),
+      osc("type=wdata"),
+  };
+  // Where each request's allocations end, counted on a run without failures.
+  std::vector<size_t> ends;
+  {
+    KittyHost st;
+    const size_t start = st.t.general.allocations;
+    std::string out;
+    for (const std::string& request : requests) {
+      out += st.send(request);
+      ends.push_back(st.t.general.allocations - start);
+    }
+    ASSERT_EQ(out, reply("type=write:status=DONE:id=w"));
+  }
+  for (size_t fail = 0; fail < ends.back(); ++fail) {
+    const size_t failing_request = std::upper_bound(ends.begin(), ends.end(), fail) - ends.begin();
+    SCOPED_TRACE(testing::Message() << "allocation " << fail << " of request " << failing_request);
     KittyHost st;
     FailingAllocator& general = st.t.general;
-    const size_t start = general.allocations;
-    general.fail_index = start + fail;
+    general.fail_index = general.allocations + fail;
     general.fail_all_after = false;
     testing::internal::CaptureStderr();
-    std::string out = st.send(osc("type=write:id=w:name=" + b64("n")));
-    out += st.send(osc("type=wdata:mime=" + kPlain, b64(std::string(1000, 'a'))));
-    out += st.send(osc("type=walias:mime=" + kPlain, b64("TEXT")));
-    out += st.send(osc("type=wdata"));
+    std::string out;
+    for (const std::string& request : requests) out += st.send(request);
     const std::string log = testing::internal::GetCapturedStderr();
     general.fail_index = SIZE_MAX;
-    const bool failed = general.allocations > start + fail;
-    if (!failed) {
-      EXPECT_EQ(out, reply("type=write:status=DONE:id=w"));
-      continue;
-    }
-    EXPECT_TRUE(out.empty() || out == reply("type=write:status=EIO:id=w") || out == reply("type=write:status=DONE:id=w"))
-        << out;
-    if (out != reply("type=write:status=DONE:id=w")) {
-      EXPECT_NE(log.find("err=error.OutOfMemory"), std::string::npos) << log;
-    }
+    EXPECT_EQ(out, failing_request == 0 ? "" : reply("type=write:status=EIO:id=w"));
+    EXPECT_NE(log.find("err=error.OutOfMemory"), std::string::npos) << log;
   }
 }
 

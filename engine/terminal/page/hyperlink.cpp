@@ -55,11 +55,19 @@ void HyperlinkSetContext::deleted(const HyperlinkEntry& entry) const {
   hyperlink_entry_free_strings(*page, entry);
 }
 
+namespace {
+
+Result<uint32_t> string_alloc(Page& page, uint64_t length) {
+  if (length == 0) return uint32_t{0};
+  uint64_t chunks = (length + kStringChunkBytes - 1) / kStringChunkBytes;
+  return bitmap_allocator_alloc(page.string_alloc, page_block(page), kStringChunkBytes, chunks);
+}
+
+}  // namespace
+
 Result<uint32_t> page_string_store(Page& page, std::string_view bytes) {
-  if (bytes.empty()) return uint32_t{0};
-  uint64_t chunks = (bytes.size() + kStringChunkBytes - 1) / kStringChunkBytes;
-  Result<uint32_t> offset = bitmap_allocator_alloc(page.string_alloc, page_block(page), kStringChunkBytes, chunks);
-  if (!offset) return offset;
+  Result<uint32_t> offset = string_alloc(page, bytes.size());
+  if (!offset || bytes.empty()) return offset;
   std::memcpy(page_block(page) + *offset, bytes.data(), bytes.size());
   return offset;
 }
@@ -72,6 +80,17 @@ void page_string_free(Page& page, uint32_t offset, uint64_t length) {
 void hyperlink_entry_free_strings(Page& page, const HyperlinkEntry& entry) {
   if (entry.kind == HyperlinkKind::explicit_id) page_string_free(page, entry.id_offset, entry.id);
   page_string_free(page, entry.uri_offset, entry.uri_length);
+}
+
+bool page_hyperlink_strings_fit(Page& page, const HyperlinkEntry& entry) {
+  uint64_t id_length = entry.kind == HyperlinkKind::explicit_id ? entry.id : 0;
+  Result<uint32_t> uri = string_alloc(page, entry.uri_length);
+  if (!uri) return false;
+  Result<uint32_t> id = string_alloc(page, id_length);
+  page_string_free(page, *uri, entry.uri_length);
+  if (!id) return false;
+  page_string_free(page, *id, id_length);
+  return true;
 }
 
 Result<HyperlinkEntry> hyperlink_entry_copy_into(Page& page, const HyperlinkEntry& entry,

@@ -78,6 +78,10 @@ void page_string_free(Page& page, uint32_t offset, uint64_t length);
 
 void hyperlink_entry_free_strings(Page& page, const HyperlinkEntry& entry);
 
+// Whether the page's string storage can take the entry's URI and id at the
+// same time; the page is as it was afterwards.
+bool page_hyperlink_strings_fit(Page& page, const HyperlinkEntry& entry);
+
 // Copies an entry's strings from `source` into the page (URI, then id);
 // OutOfMemory with nothing taken when they do not fit.
 Result<HyperlinkEntry> hyperlink_entry_copy_into(Page& page, const HyperlinkEntry& entry,

@@ -44,6 +44,31 @@ TEST(Hyperlink, SameLinkTwiceKeepsOneEntryAndOneCopyOfItsStrings) {
   EXPECT_EQ(t.page.hyperlink_set.living, 1u);
 }
 
+// The standard page has 64 string chunks of 32 bytes.
+TEST(Hyperlink, StringsFitOnlyWhenBothRunsAreFreeAtOnce) {
+  TestPage t(kStandardCapacity);
+  auto entry = [](HyperlinkKind kind, uint64_t id_length, uint64_t uri_length) {
+    return HyperlinkEntry{.id = id_length, .kind = kind, .uri_length = uri_length};
+  };
+  constexpr HyperlinkKind kExplicit = HyperlinkKind::explicit_id;
+  constexpr HyperlinkKind kImplicit = HyperlinkKind::implicit_id;
+  EXPECT_TRUE(page_hyperlink_strings_fit(t.page, entry(kImplicit, 5000, 2048))) << "an implicit id takes nothing";
+  EXPECT_TRUE(page_hyperlink_strings_fit(t.page, entry(kExplicit, 1024, 1024)));
+  EXPECT_FALSE(page_hyperlink_strings_fit(t.page, entry(kExplicit, 1, 2048)));
+  EXPECT_FALSE(page_hyperlink_strings_fit(t.page, entry(kImplicit, 0, 2049)));
+  EXPECT_EQ(string_chunks(t.page), 0u) << "the trial leaves nothing taken";
+
+  // Free runs of 32 and 31 chunks: strings of 32 and 31 chunks fit, one of 33 does not.
+  uint32_t first = page_string_store(t.page, std::string(1024, 'a')).value();
+  uint32_t middle = page_string_store(t.page, std::string(32, 'b')).value();
+  page_string_free(t.page, first, 1024);
+  (void)middle;
+  EXPECT_TRUE(page_hyperlink_strings_fit(t.page, entry(kExplicit, 992, 1024)));
+  EXPECT_FALSE(page_hyperlink_strings_fit(t.page, entry(kExplicit, 1024, 1024))) << "both runs at once";
+  EXPECT_FALSE(page_hyperlink_strings_fit(t.page, entry(kImplicit, 0, 1056)));
+  EXPECT_EQ(string_chunks(t.page), 1u);
+}
+
 TEST(Hyperlink, InsertFailuresLeaveThePageAsItWas) {
   PageCapacity cap = kStandardCapacity;
   cap.string_bytes = 64;  // one bitmap word: 64 chunks of 32 bytes

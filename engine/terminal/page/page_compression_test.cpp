@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "engine/terminal/page/page_list_test_util.h"
+#include "engine/terminal/page/page_growth.h"
 #include "engine/terminal/page/page_list_viewport.h"
+#include "engine/terminal/page/reflow_test_util.h"
 
 namespace plinket::terminal {
 namespace {
@@ -106,18 +108,64 @@ TEST(PageCompression, PagesTheViewportShowsAreNeverCompressed) {
   History f;
   uint32_t rows_of_first = f.page(0)->page.size.rows;
   page_list_scroll(f.list, PageListScroll{.kind = ScrollKind::row, .row = rows_of_first + 100});
+  compression_timer_step(f.list);
+  ASSERT_TRUE(f.list.compression.has_resume) << "a sweep under way";
   compress_scrollback_pages(f.list, CompressionMode::full);
   EXPECT_TRUE(f.page(0)->compressed);
   EXPECT_FALSE(f.page(1)->compressed);
   EXPECT_TRUE(f.page(2)->compressed);
   EXPECT_TRUE(f.page(3)->compressed);
   EXPECT_FALSE(f.page(4)->compressed);
+  const CompressionProgress& progress = f.list.compression;
+  EXPECT_FALSE(progress.has_resume) << "the full pass ends the sweep";
+  EXPECT_EQ(progress.resume_serial, 0u);
+  EXPECT_EQ(progress.serial_bound, 0u);
+  EXPECT_EQ(progress.sweep_status, 0u);
 
-  f.list.compression = CompressionProgress{};
   for (PageNode* node = f.list.first; node != nullptr; node = node->next) (void)page_node_page(*node);
   compress_scrollback_pages(f.list, CompressionMode::until_done);
   EXPECT_FALSE(f.page(1)->compressed);
   EXPECT_TRUE(f.page(3)->compressed);
+}
+
+TEST(PageCompression, GrowingACompressedPageRestoresItFirst) {
+  History f;
+  PageNode* node = f.page(0);
+  write_row(Pin{node, 7, 0}, "kept across growth");
+  ASSERT_TRUE(page_node_compress(f.list, *node));
+  const uint16_t styles = node->page.capacity.styles;
+  PageNode* grown = page_list_increase_capacity(f.list, node, CapacityField::styles).value();
+  EXPECT_EQ(f.page(0), grown);
+  EXPECT_FALSE(grown->compressed);
+  EXPECT_EQ(grown->page.capacity.styles, 2 * styles);
+  EXPECT_EQ(row_text(Pin{grown, 7, 0}), "kept across growth");
+  EXPECT_TRUE(page_check(grown->page).empty());
+}
+
+// Rows of compressed pages that come back into the active area are printed
+// into, and their page grows, as any other.
+TEST(PageCompression, PrintingIntoACompressedPageRestoresItFirst) {
+  TestTerminal t(80, 5);
+  Terminal& terminal = t.terminal;
+  PageList& list = terminal.active->pages;
+  while (list.first->next == nullptr || list.first->next->next == nullptr) type_line(terminal, U"line");
+  compress_scrollback_pages(list, CompressionMode::full);
+  ASSERT_TRUE(list.first->compressed);
+  ASSERT_TRUE(resize_to(terminal, t.general.allocator(), 80, static_cast<uint16_t>(list.total_rows)));
+  ASSERT_TRUE(list.first->compressed) << "taking rows back leaves their pages as they are";
+
+  Screen& screen = *terminal.active;
+  probe_run(terminal, {op_cursor(0, 0)});
+  for (uint8_t i = 0; i < 200; ++i) {
+    screen.cursor.style.fg_color = style_color_palette(i);
+    ASSERT_TRUE(screen_update_cursor_style(screen));
+    ASSERT_TRUE(terminal_print(terminal, 'X'));
+  }
+  EXPECT_FALSE(list.first->compressed);
+  EXPECT_GT(list.first->page.capacity.styles, kStandardCapacity.styles) << "the page grew";
+  const std::string row = probe_state(terminal).rows[0];
+  EXPECT_EQ(row.substr(0, row.find('|')), std::string(80, 'X'));
+  EXPECT_EQ(resize_check(terminal, screen), std::vector<std::string>{});
 }
 
 TEST(PageCompression, AResumePointWhoseNodeWentRestartsAtTheTop) {

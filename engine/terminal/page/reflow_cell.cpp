@@ -156,36 +156,54 @@ Result<Growth> copy_grapheme(ReflowCopy& copy, const Page& source, const Cell& c
   }
 }
 
+// The entry's strings in the destination page, grown until they fit; none
+// (logged) when the copy fails even so.
+Result<Growth> duplicate_hyperlink(ReflowCopy& copy, const Page& source, const HyperlinkEntry& entry,
+                                   std::optional<HyperlinkEntry>& duplicate) {
+  ReflowCursor& cursor = copy.cursor;
+  while (!page_hyperlink_strings_fit(*cursor.page, entry)) {
+    Result<Growth> grown = grow_destination(copy, CapacityField::string_bytes);
+    if (!grown || *grown != Growth::grown) return grown;
+  }
+  Result<HyperlinkEntry> made = hyperlink_entry_copy_into(*cursor.page, entry, page_block(source));
+  if (!made) {
+    log_error(kScope, "link dupe failed with capacity check err={}", made.error());
+    return Growth::grown;
+  }
+  duplicate = *made;
+  return Growth::grown;
+}
+
 Result<Growth> copy_hyperlink(ReflowCopy& copy, const Page& source, const Cell& cell) {
   std::optional<uint16_t> source_id = page_lookup_hyperlink(source, cell);
   if (!source_id || *source_id == 0) return Growth::grown;
   const HyperlinkEntry& entry = page_hyperlink_entry(source, *source_id);
   ReflowCursor& cursor = copy.cursor;
+  const OffsetMapHeader& map = cursor.page->hyperlink_map;
+  if (map.capacity == 0 || offset_map_count(map, page_block(*cursor.page)) >= offset_map_limit(map)) {
+    Result<Growth> grown = grow_destination(copy, CapacityField::hyperlink_cells);
+    if (!grown || *grown != Growth::grown) return grown;
+  }
   uint16_t id = 0;
-  for (int growths = 0;; ++growths) {
-    if (growths > kMaxGrowths) {
-      log_error(kScope, "addWithIdContext failed after capacity increase err={}", Error::OutOfMemory);
+  for (int attempt = 0;; ++attempt) {
+    std::optional<HyperlinkEntry> duplicate;
+    Result<Growth> fitted = duplicate_hyperlink(copy, source, entry, duplicate);
+    if (!fitted || *fitted != Growth::grown || !duplicate) return fitted;
+    Page& page = *cursor.page;
+    HyperlinkSetContext context{&page, page_block(page)};
+    Result<uint16_t> added = ref_counted_set_add_preferred<HyperlinkItem>(page.hyperlink_set, page_block(page),
+                                                                          *duplicate, *source_id, context);
+    if (added) {
+      id = *added;
+      break;
+    }
+    hyperlink_entry_free_strings(page, *duplicate);
+    if (attempt == 1) {
+      log_error(kScope, "addWithIdContext failed after capacity increase err={}", added.error());
       return Growth::grown;
     }
-    Page& page = *cursor.page;
     std::optional<CapacityField> field;
-    const OffsetMapHeader& map = page.hyperlink_map;
-    if (map.capacity == 0 || offset_map_count(map, page_block(page)) >= offset_map_limit(map)) {
-      field = CapacityField::hyperlink_cells;
-    } else if (Result<HyperlinkEntry> duplicate = hyperlink_entry_copy_into(page, entry, page_block(source));
-               !duplicate) {
-      field = CapacityField::string_bytes;
-    } else {
-      HyperlinkSetContext context{&page, page_block(page)};
-      Result<uint16_t> added = ref_counted_set_add_preferred<HyperlinkItem>(page.hyperlink_set, page_block(page),
-                                                                            *duplicate, *source_id, context);
-      if (added) {
-        id = *added;
-        break;
-      }
-      hyperlink_entry_free_strings(page, *duplicate);
-      if (added.error() == Error::OutOfMemory) field = CapacityField::hyperlink_bytes;
-    }
+    if (added.error() == Error::OutOfMemory) field = CapacityField::hyperlink_bytes;
     Result<Growth> grown = grow_destination(copy, field);
     if (!grown || *grown != Growth::grown) return grown;
   }

@@ -4,9 +4,11 @@
 
 #include <random>
 
+#include "engine/base/global_state.h"
 #include "engine/terminal/page/grapheme.h"
 #include "engine/terminal/page/page_list_resize.h"
 #include "engine/terminal/page/reflow_test_util.h"
+#include "engine/terminal/screen/screen_split.h"
 #include "engine/terminal/terminal_erase.h"
 
 namespace plinket::terminal {
@@ -198,6 +200,145 @@ TEST(Reflow, StylesAndHyperlinksFollowTheirCells) {
   ASSERT_TRUE(resize_to(terminal, t.general.allocator(), 17, 4));
   EXPECT_EQ(probe_state(terminal).rows[0], "bold text link|styled link|" + ones(14));
   EXPECT_EQ(resize_check(terminal, screen), Rows{});
+}
+
+// `count` cells of 'a', each with a hyperlink of its own.
+void print_linked(Terminal& terminal, std::string_view prefix, int count) {
+  Screen& screen = *terminal.active;
+  for (int i = 0; i < count; ++i) {
+    ASSERT_TRUE(screen_start_hyperlink(screen, fmt::format("{}{}", prefix, i), std::nullopt));
+    ASSERT_TRUE(terminal_print(terminal, 'a'));
+  }
+  screen_end_hyperlink(screen);
+}
+
+size_t linked_cells(PageList& list) {
+  size_t count = 0;
+  for (PageNode* node = list.first; node != nullptr; node = node->next) {
+    const Page& page = page_node_page(*node);
+    for (uint32_t y = 0; y < page.size.rows; ++y) {
+      for (uint32_t x = 0; x < page.size.cols; ++x) count += page_cell(page, y, x).hyperlink;
+    }
+  }
+  return count;
+}
+
+// A page holds about 1660 hyperlinks at most. Two rows of 1000, each in a
+// page of its own, cannot share a destination page: the second moves to a
+// new page and keeps every link. A single row of 2000 cannot move, and the
+// cells beyond what its page takes lose their links.
+TEST(Reflow, HyperlinksBeyondWhatAPageHolds) {
+  struct Case {
+    std::string_view name;
+    bool one_line;
+    uint16_t cols;
+  };
+  const Case cases[] = {
+      {"two lines: the second row moves", false, 1001},
+      {"one line: its first row keeps what fits", true, 2000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    TestTerminal t(1000, 3);
+    Terminal& terminal = t.terminal;
+    PageList& list = terminal.active->pages;
+    print_linked(terminal, "http://a/", 1000);
+    if (c.one_line) {
+      print_linked(terminal, "http://b/", 1);
+    } else {
+      type_line(terminal, U"");
+    }
+    ASSERT_TRUE(screen_split_cursor_page(*terminal.active));
+    ASSERT_NE(page_list_pin(list, Point{0, 0}).value().node, page_list_pin(list, Point{0, 1}).value().node);
+    print_linked(terminal, "http://c/", c.one_line ? 999 : 1000);
+    probe_run(terminal, {op_cursor(0, 2)});
+    ASSERT_EQ(linked_cells(list), 2000u);
+    const LogDestinations saved = global_state().log_destinations;
+    global_state().log_destinations = LogDestinations{LogDestinations::kStderr};
+    testing::internal::CaptureStderr();
+    Result<void> resized = resize_to(terminal, t.general.allocator(), c.cols, 3);
+    const std::string log = testing::internal::GetCapturedStderr();
+    global_state().log_destinations = saved;
+    ASSERT_TRUE(resized);
+    EXPECT_EQ(resize_check(terminal, *terminal.active), Rows{});
+    std::vector<size_t> lengths;
+    for (const std::string& line : logical_lines(list)) lengths.push_back(line.size());
+    const std::vector<size_t> expected = c.one_line ? std::vector<size_t>{2000} : std::vector<size_t>{1000, 1000};
+    EXPECT_EQ(lengths, expected);
+    const bool warned = log.find("warning(page_list): reflowRow OutOfSpace on first row, discarding cell managed memory") !=
+                        std::string::npos;
+    EXPECT_EQ(warned, c.one_line);
+    if (c.one_line) {
+      EXPECT_GT(linked_cells(list), 1500u);
+      EXPECT_LT(linked_cells(list), 2000u);
+    } else {
+      EXPECT_EQ(linked_cells(list), 2000u);
+      EXPECT_NE(page_list_pin(list, Point{0, 0}).value().node, page_list_pin(list, Point{0, 1}).value().node);
+    }
+  }
+}
+
+// Links with 1500-byte URIs on the last row of one page and the first row
+// of the next meet in one destination page, whose string storage grows
+// until the second fits.
+TEST(Reflow, HyperlinkStringsGrowTheirPage) {
+  TestTerminal t(80, 4);
+  Terminal& terminal = t.terminal;
+  PageList& list = terminal.active->pages;
+  while (list.first == list.last || page_node_rows(*list.last) < 8) type_line(terminal, U"");
+  const std::string uris[] = {"http://a/" + std::string(1500, 'a'), "http://b/" + std::string(1500, 'b')};
+  const Pin rows[] = {Pin{list.first, static_cast<uint16_t>(page_node_rows(*list.first) - 1), 0},
+                      Pin{list.first->next, 0, 0}};
+  for (int i = 0; i < 2; ++i) {
+    Page& page = page_node_page(*rows[i].node);
+    page_cell(page, rows[i].y, 0) = cell_codepoint('l');
+    uint16_t id = page_insert_hyperlink(page, Hyperlink{.uri = uris[i]}).value();
+    ASSERT_TRUE(page_set_hyperlink(page, page_row(page, rows[i].y), page_cell(page, rows[i].y, 0), id));
+    page_hyperlink_release(page, id);
+  }
+  ASSERT_TRUE(resize_to(terminal, t.general.allocator(), 81, 4));
+  EXPECT_EQ(resize_check(terminal, *terminal.active), Rows{});
+  std::vector<std::string> found;
+  for (PageNode* node = list.first; node != nullptr; node = node->next) {
+    const Page& page = page_node_page(*node);
+    for (uint32_t y = 0; y < page.size.rows; ++y) {
+      if (std::optional<uint16_t> id = page_lookup_hyperlink(page, page_cell(page, y, 0))) {
+        found.push_back(std::string(hyperlink_entry_uri(page_hyperlink_entry(page, *id), page_block(page))));
+        EXPECT_GT(page.capacity.string_bytes, kStandardCapacity.string_bytes) << "both in one grown page";
+      }
+    }
+  }
+  EXPECT_EQ(found, (Rows{uris[0], uris[1]}));
+}
+
+// A run of ten bold cells that starts four columns before the new row end
+// goes on at the start of the next row; a placeholder cell marks the row it
+// lands in and no other.
+TEST(Reflow, RunsSplitAtTheRowEndAndPlaceholdersMarkTheirRow) {
+  TestTerminal t(16, 6);
+  Terminal& terminal = t.terminal;
+  Screen& screen = *terminal.active;
+  probe_run(terminal, {op_print(U"abcdef")});
+  screen.cursor.style.flags.bold = 1;
+  ASSERT_TRUE(screen_update_cursor_style(screen));
+  probe_run(terminal, {op_print(U"GHIJKLMNOP")});
+  screen.cursor.style = Style{};
+  ASSERT_TRUE(screen_update_cursor_style(screen));
+  probe_run(terminal, {op_cursor(0, 1), op_print(U"0123456789ab\U0010EEEEc"), op_cursor(0, 2)});
+  ASSERT_TRUE(resize_to(terminal, t.general.allocator(), 10, 6));
+  EXPECT_EQ(resize_check(terminal, screen), Rows{});
+  std::vector<std::string> rows = probe_state(terminal).rows;
+  EXPECT_EQ(Rows(rows.begin(), rows.begin() + 3),
+            (Rows{"abcdefGHIJ|wrap styled|" + ones(10), "KLMNOP|cont styled|" + ones(6), "0123456789|wrap|" + ones(10)}));
+  EXPECT_EQ(rows[3].substr(rows[3].find('|')), "|cont placeholder|" + ones(4));
+  PageList& list = screen.pages;
+  for (auto [x, y] : {std::pair{6, 0}, std::pair{9, 0}, std::pair{0, 1}, std::pair{5, 1}}) {
+    Pin at = page_list_pin(list, Point{static_cast<uint16_t>(x), static_cast<uint32_t>(y)}).value();
+    const Page& page = page_node_page(*at.node);
+    const Cell& cell = page_cell(page, at.y, at.x);
+    ASSERT_NE(cell.style_id, 0) << x << "," << y;
+    EXPECT_EQ(page_style(page, static_cast<uint16_t>(cell.style_id)).flags.bold, 1u) << x << "," << y;
+  }
 }
 
 TEST(Reflow, RedrawAreaLosesItsText) {

@@ -1,17 +1,26 @@
 #include <gtest/gtest.h>
 
 #include "engine/terminal/screen/modes.h"
+#include "engine/terminal/screen/modes_test_util.h"
 
 namespace plinket::terminal {
 namespace {
 
-TEST(ModeState, LookupByNumberAndKind) {
-  EXPECT_EQ(mode_from_int(2027, false), Mode::grapheme_cluster);
-  EXPECT_EQ(mode_from_int(4, true), Mode::insert);
-  EXPECT_EQ(mode_from_int(4, false), Mode::slow_scroll);
-  EXPECT_EQ(mode_index(Mode::disable_keyboard), 0);
-  EXPECT_EQ(mode_index(Mode::grapheme_cluster), 38);
-  EXPECT_EQ(mode_index(Mode::kitty_paste_events), 42);
+// A fresh state holds each mode's built-in default, and setting a mode
+// writes its own bit of the current values and nothing else.
+TEST(ModeState, DefaultsAndOneBitPerMode) {
+  for (size_t i = 0; i < kExpectedModes.size(); ++i) {
+    const ExpectedMode& m = kExpectedModes[i];
+    SCOPED_TRACE(testing::Message() << m.number << (m.ansi ? " ansi" : " dec"));
+    const Mode mode = *mode_from_int(m.number, m.ansi);
+    ModeState state;
+    EXPECT_EQ(modes_get(state, mode), m.default_set);
+    const ModeState before = state;
+    modes_set(state, mode, !m.default_set);
+    EXPECT_EQ(state.values ^ before.values, uint64_t{1} << i);
+    EXPECT_EQ(state.saved, before.saved);
+    EXPECT_EQ(state.default_, before.default_);
+  }
 }
 
 TEST(ModeState, RestoreBringsBackOnlyTheSavedMode) {

@@ -2,15 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/terminal/screen/modes_test_util.h"
+
 namespace plinket::terminal {
 namespace {
 
-TEST(Modes, EveryTableEntryIsFoundByItsNumberAndKind) {
-  for (const ModeEntry& entry : kModeTable) {
-    SCOPED_TRACE(static_cast<int>(entry.mode));
-    EXPECT_EQ(mode_from_int(mode_number(entry.mode), mode_is_ansi(entry.mode)), entry.mode);
+// Each mode is found by its number and kind, at its bit, and the same
+// number of the other kind is a mode only where one exists.
+TEST(Modes, EveryModeIsFoundByItsNumberAndKindAtItsBit) {
+  ASSERT_EQ(kModeCount, kExpectedModes.size());
+  for (size_t i = 0; i < kExpectedModes.size(); ++i) {
+    const ExpectedMode& m = kExpectedModes[i];
+    SCOPED_TRACE(testing::Message() << m.number << (m.ansi ? " ansi" : " dec"));
+    std::optional<Mode> mode = mode_from_int(m.number, m.ansi);
+    ASSERT_TRUE(mode);
+    EXPECT_EQ(mode_number(*mode), m.number);
+    EXPECT_EQ(mode_is_ansi(*mode), m.ansi);
+    EXPECT_EQ(mode_index(*mode), i);
+    EXPECT_EQ(mode_from_int(m.number, !m.ansi).has_value(), expected_mode_exists(m.number, !m.ansi));
   }
-  EXPECT_TRUE(std::is_sorted(kModeKeys.begin(), kModeKeys.end()));
 }
 
 TEST(Modes, Lookup) {
@@ -25,13 +35,6 @@ TEST(Modes, Lookup) {
   // A number carrying the ANSI bit itself is never a mode.
   EXPECT_EQ(mode_from_int(0x8002, false), std::nullopt);
   EXPECT_EQ(mode_from_int(0x8002, true), std::nullopt);
-}
-
-TEST(Modes, TableOrderIsTheBitOrder) {
-  EXPECT_EQ(kModeTable[0].mode, Mode::disable_keyboard);
-  EXPECT_EQ(kModeTable[5].mode, Mode::column_132);
-  EXPECT_EQ(kModeTable[42].mode, Mode::kitty_paste_events);
-  EXPECT_EQ(kModeDefaults, 0x64002204u);
 }
 
 }  // namespace

@@ -348,6 +348,25 @@ void install_cell(Page& page, Row& row, Cell& cell, uint64_t raw, const IdMap& s
   if (link != 0) (void)page_set_hyperlink(page, row, cell, link);
 }
 
+// Damaged wide-cell structure is read as narrow cells, a wide character
+// without its tail as U+FFFD, so that what was read can be written again.
+void repair_wide_cells(const Page& page, const Row& row, Cell* cells, uint32_t n) {
+  uint32_t last_col = page.size.cols - 1u;
+  for (uint32_t x = 0; x < n; ++x) {
+    Cell& cell = cells[x];
+    bool sound = true;
+    switch (cell.wide) {
+      case Wide::narrow: break;
+      case Wide::wide: sound = x != last_col && x + 1 < n && cells[x + 1].wide == Wide::spacer_tail; break;
+      case Wide::spacer_tail: sound = x != 0 && cells[x - 1].wide == Wide::wide; break;
+      case Wide::spacer_head: sound = x == last_col && row.wrap != 0; break;
+    }
+    if (sound) continue;
+    if (cell.wide == Wide::wide && cell.has_codepoint() && cell.codepoint() != 0) cell.set_codepoint(0xFFFD);
+    cell.wide = Wide::narrow;
+  }
+}
+
 Result<void> decode_rows(SnapshotPageState& state, Page& page, const IdMap& styles, const IdMap& links,
                          const Allocator& allocator) {
   SnapshotPayload& payload = state.payload;
@@ -402,6 +421,8 @@ Result<void> decode_rows(SnapshotPageState& state, Page& page, const IdMap& styl
       uint64_t raw = expand_cell(packed, kind, x);
       if (raw != 0) install_cell(page, row, cells[x], raw, styles, links, cache);
     }
+    // Narrower kinds have no room for the width bits.
+    if (kind == 3) repair_wide_cells(page, row, cells, n);
   }
   allocator.free(scratch, scratch_bytes, 8);
   return result;

@@ -157,6 +157,52 @@ TEST(SnapshotPage, BadWideCellsAreRefused) {
   }
 }
 
+// The reader takes what the writer refuses, degraded, so that a restored
+// page can always be written again.
+TEST(SnapshotPage, BadWideCellsAreReadAsNarrow) {
+  TestPage t(small_capacity());
+  Page& page = t.page;
+  page.size = {10, 2};
+  page_cell(page, 0, 0) = cell_codepoint(0x6F22);
+  page_cell(page, 0, 0).wide = Wide::wide;
+  page_cell(page, 0, 1).wide = Wide::spacer_tail;
+  page_row(page, 1).wrap = 1;
+  page_cell(page, 1, 9).wide = Wide::spacer_head;
+  const std::vector<uint8_t> payload = page_payload(page);
+  const size_t row0 = row_at(payload, 0);
+  const size_t row1 = row_at(payload, 1);
+
+  struct Case {
+    const char* name;
+    size_t at;  // a cell word (8 bytes) or, with `row_flags`, a row header
+    uint64_t value;
+    bool row_flags;
+    uint32_t y, x;
+    uint32_t codepoint;
+  } cases[] = {
+      {"a wide cell without its tail", row0 + 3 + 8, 0, false, 0, 0, 0xFFFD},
+      {"a tail without its wide cell", row0 + 3, uint64_t{'x'} << 2, false, 0, 1, 0},
+      {"a spacer head in an unwrapped row", row1, 0x30, true, 1, 9, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> damaged = payload;
+    if (c.row_flags) {
+      damaged[c.at] = static_cast<uint8_t>(c.value);
+    } else {
+      snapshot_store_u64(&damaged[c.at], c.value);
+    }
+    DecodedPage decoded(damaged);
+    ASSERT_TRUE(decoded.result) << error_name(decoded.result.error());
+    const Page& back = decoded.page->page;
+    const Cell& cell = page_cell(back, c.y, c.x);
+    EXPECT_EQ(cell.wide, Wide::narrow);
+    EXPECT_EQ(cell.codepoint(), c.codepoint);
+    EXPECT_TRUE(page_check(back).empty());
+    EXPECT_FALSE(page_payload(back).empty()) << "written again";
+  }
+}
+
 TEST(SnapshotPage, HyperlinksGraphemesAndBlankRowsRoundTrip) {
   TestPage t(small_capacity());
   Page& page = t.page;
