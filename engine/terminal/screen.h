@@ -72,7 +72,7 @@ struct ScreenOptions {
   std::optional<uint64_t> history_max_bytes;
   std::optional<uint64_t> history_max_rows;
   uint64_t image_limit = kKittyDefaultLimit;
-  KittyLoadingSettings image_settings;
+  KittyLoadingLimits image_limits;
   uint16_t cols = 0;
   uint16_t rows = 0;
 };

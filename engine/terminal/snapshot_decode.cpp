@@ -434,7 +434,7 @@ Result<Screen*> screen_for_key(Terminal& terminal, uint16_t key) {
   Result<Screen> made = screen_init(primary.page_allocator, primary.allocator,
                                     ScreenOptions{.history_max_bytes = uint64_t{0},
                                                   .image_limit = primary.images.limit,
-                                                  .image_settings = primary.images.loading_settings,
+                                                  .image_limits = primary.images.loading_limits,
                                                   .cols = terminal.cols,
                                                   .rows = terminal.rows});
   if (!made) {

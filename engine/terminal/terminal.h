@@ -117,7 +117,7 @@ struct TerminalOptions {
   TerminalColors colors;
   ModePacked default_modes = kModeDefaults;  // bits 0-42 count
   uint64_t image_limit = kKittyDefaultLimit;
-  KittyLoadingSettings image_settings;
+  KittyLoadingLimits image_limits;
   uint16_t cols = 0;
   uint16_t rows = 0;
   uint8_t default_cursor_shape = kCursorShapeAtCreation;

@@ -203,7 +203,7 @@ void replace_alternate(Terminal& terminal, const Allocator& allocator, Error err
     made = screen_init(primary->page_allocator, allocator,
                        ScreenOptions{.history_max_bytes = uint64_t{0},
                                      .image_limit = primary->images.limit,
-                                     .image_settings = primary->images.loading_settings,
+                                     .image_limits = primary->images.loading_limits,
                                      .cols = cols,
                                      .rows = rows});
   }
