@@ -58,10 +58,10 @@ Result<int> open_descriptor(const char* path, int flags) {
   return fd;
 }
 
-Result<int> system_open_file(void*, const char* path, bool no_follow) {
+Result<int> system_open_file(void*, const char* path) {
   // O_NONBLOCK: a FIFO without a writer or a device must not stall the
   // reader thread before the kind is checked.
-  return open_descriptor(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (no_follow ? O_NOFOLLOW : 0));
+  return open_descriptor(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
 Result<int> system_open_dir(void*, const char* path) {

@@ -41,9 +41,8 @@ struct KittyFileStat {
 // Paths are zero-terminated.
 struct KittyFileIo {
   void* ctx = nullptr;
-  // Read-only, relative to the current directory; `no_follow` refuses a
-  // final symbolic link.
-  Result<int> (*open_file)(void* ctx, const char* path, bool no_follow) = nullptr;
+  // Read-only, relative to the current directory.
+  Result<int> (*open_file)(void* ctx, const char* path) = nullptr;
   Result<int> (*open_dir)(void* ctx, const char* path) = nullptr;
   // Canonical absolute paths written into `buffer` (no zero); NameTooLong
   // when they do not fit.

@@ -157,7 +157,7 @@ Result<void> kitty_media_load_file(const KittyFileIo& io, const Allocator& alloc
   file.name = allocator.alloc_array<char>(name.size() + 1);
   if (file.name.empty()) return file.finish(fail(Error::OutOfMemory));
   (void)fixed_buffer_copy_z(file.name.data(), file.name.size(), name);
-  Result<int> fd = io.open_file(io.ctx, file.name.data(), false);
+  Result<int> fd = io.open_file(io.ctx, file.name.data());
   if (!fd) {
     log_warn(kScope, "failed to open image file: {}", fd.error());
     return file.finish(fail(Error::InvalidData));

@@ -104,7 +104,7 @@ TEST_F(KittyMedia, AZeroByteInANameIsRefusedBeforeAnyOpen) {
   KittyFileIo io = kitty_file_io_system();
   int opens = 0;
   io.ctx = &opens;
-  io.open_file = [](void* ctx, const char*, bool) -> Result<int> {
+  io.open_file = [](void* ctx, const char*) -> Result<int> {
     ++*static_cast<int*>(ctx);
     return fail(Error::Unexpected);
   };
