@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,36 @@ TEST_F(KittyDecode, ZlibStreams) {
   EXPECT_THAT(log, HasSubstr("decode err=zlib: incorrect data check"));
   std::vector<uint8_t> cut(stream.begin(), stream.end() - 3);
   EXPECT_EQ(decode({KittyFormat::rgba, 2, 1, true}, cut).error(), Error::DecompressionFailed);
+}
+
+// Zeros compress about a thousand to one, so the stream itself stays small.
+std::vector<uint8_t> zeros_stream(uint64_t length) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, 1), Z_OK);
+  std::vector<uint8_t> zeros(1 << 20, 0), out;
+  std::vector<uint8_t> chunk(1 << 16);
+  for (uint64_t left = length;;) {
+    uInt take = static_cast<uInt>(std::min<uint64_t>(left, zeros.size()));
+    left -= take;
+    z.next_in = zeros.data();
+    z.avail_in = take;
+    int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    int rc;
+    do {
+      z.next_out = chunk.data();
+      z.avail_out = static_cast<uInt>(chunk.size());
+      rc = deflate(&z, flush);
+      out.insert(out.end(), chunk.data(), z.next_out);
+    } while (z.avail_out == 0);
+    if (rc == Z_STREAM_END) break;
+  }
+  deflateEnd(&z);
+  return out;
+}
+
+TEST_F(KittyDecode, InflationStopsAt400MiB) {
+  std::vector<uint8_t> stream = zeros_stream(kKittyMaxImageData + 1);
+  EXPECT_EQ(decode({KittyFormat::png, 0, 0, true}, stream).error(), Error::DecompressionFailed);
 }
 
 TEST_F(KittyDecode, PngImages) {
