@@ -16,6 +16,7 @@ namespace plinket {
   X(Unexpected) X(SystemResources) X(AccessDenied) X(FileNotFound)              \
   X(NoHomeDir) X(AppleAPIFailed) X(EndOfStream) X(WriteFailed) X(TooLong)       \
   X(InvalidArgument) X(InvalidState)                                            \
+  X(IsDir) X(NotDir) X(SymLinkLoop) X(NameTooLong) X(FileChanged)              \
   /* process start */                                                           \
   X(InvalidAction) X(MultipleActions) X(GlslangInitFailed) X(SentryInitFailed)  \
   /* event loop */                                                              \

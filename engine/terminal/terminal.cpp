@@ -37,7 +37,7 @@ Result<Terminal> terminal_init_from_options(Allocator page_allocator, Allocator 
                                     ScreenOptions{.history_max_bytes = options.history_max_bytes,
                                                   .history_max_rows = options.history_max_rows,
                                                   .image_limit = options.image_limit,
-                                                  .image_settings = options.image_settings,
+                                                  .image_limits = options.image_limits,
                                                   .cols = options.cols,
                                                   .rows = options.rows});
   if (!made) {

@@ -11,15 +11,15 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
-#include "engine/terminal/containers/byte_list.h"
 #include "engine/terminal/apc/glyph_registry.h"
+#include "engine/terminal/containers/byte_list.h"
 #include "engine/terminal/kitty/kitty_dnd.h"
 #include "engine/terminal/kitty/kitty_image_storage.h"
-#include "engine/terminal/screen/modes.h"
 #include "engine/terminal/osc/mouse_shape.h"
+#include "engine/terminal/screen/modes.h"
 #include "engine/terminal/screen/screen.h"
-#include "engine/terminal/status_display.h"
 #include "engine/terminal/screen/tab_stops.h"
+#include "engine/terminal/status_display.h"
 #include "engine/terminal/terminal_colors.h"
 
 namespace plinket::terminal {
@@ -117,7 +117,7 @@ struct TerminalOptions {
   TerminalColors colors;
   ModePacked default_modes = kModeDefaults;  // bits 0-42 count
   uint64_t image_limit = kKittyDefaultLimit;
-  KittyLoadingSettings image_settings;
+  KittyLoadingLimits image_limits;
   uint16_t cols = 0;
   uint16_t rows = 0;
   uint8_t default_cursor_shape = kCursorShapeAtCreation;

@@ -63,12 +63,12 @@ void reset_cursor(Screen& screen) {
 void reset_images(Screen& screen) {
   KittyImageStorage& images = screen.images;
   uint64_t limit = images.limit;
-  KittyLoadingSettings settings = images.loading_settings;
+  KittyLoadingLimits limits = images.loading_limits;
   uint64_t revision = images.revision;
   kitty_image_storage_deinit(images, screen.allocator, screen);
   images = KittyImageStorage{};
   images.limit = limit;
-  images.loading_settings = settings;
+  images.loading_limits = limits;
   images.revision = revision + 1;
 }
 

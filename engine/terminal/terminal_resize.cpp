@@ -8,9 +8,9 @@
 #include "engine/terminal/page/page_list_iterator.h"
 #include "engine/terminal/page/page_list_resize.h"
 #include "engine/terminal/page/point.h"
+#include "engine/terminal/page/style_set.h"
 #include "engine/terminal/screen/screen_cells.h"
 #include "engine/terminal/screen/screen_cursor.h"
-#include "engine/terminal/page/style_set.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {
@@ -189,7 +189,7 @@ void replace_alternate(Terminal& terminal, const Allocator& allocator, Error err
     made = screen_init(primary->page_allocator, allocator,
                        ScreenOptions{.history_max_bytes = uint64_t{0},
                                      .image_limit = primary->images.limit,
-                                     .image_settings = primary->images.loading_settings,
+                                     .image_limits = primary->images.loading_limits,
                                      .cols = cols,
                                      .rows = rows});
   }

@@ -64,7 +64,7 @@ Result<Screen*> create_alternate(Terminal& terminal, const Screen& current) {
   Result<Screen> made = screen_init(current.page_allocator, current.allocator,
                                     ScreenOptions{.history_max_bytes = uint64_t{0},
                                                   .image_limit = primary.images.limit,
-                                                  .image_settings = primary.images.loading_settings,
+                                                  .image_limits = primary.images.loading_limits,
                                                   .cols = terminal.cols,
                                                   .rows = terminal.rows});
   if (!made) {

@@ -185,12 +185,12 @@ KittyCompose parse_compose(const Keys& keys) {
                       .placement_id = keys.u('p'),
                       .destination_frame = keys.u('c'),
                       .source_frame = keys.u('r'),
-                      .source_x = keys.u('x'),
-                      .source_y = keys.u('y'),
+                      .source_x = keys.u('X'),
+                      .source_y = keys.u('Y'),
                       .width = keys.u('w'),
                       .height = keys.u('h'),
-                      .destination_x = keys.u('X'),
-                      .destination_y = keys.u('Y'),
+                      .destination_x = keys.u('x'),
+                      .destination_y = keys.u('y'),
                       .overwrite = keys.u('C') != 0};
 }
 

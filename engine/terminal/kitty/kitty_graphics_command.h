@@ -55,7 +55,8 @@ enum class KittyGraphicsAction : uint8_t {
 };
 
 enum class KittyQuiet : uint8_t { none = 0, ok = 1, failures = 2 };
-enum class KittyFormat : uint8_t { rgb = 0, rgba = 1, png = 2 };
+// gray_alpha and gray come from no command; stored images may have them.
+enum class KittyFormat : uint8_t { rgb = 0, rgba = 1, png = 2, gray_alpha = 3, gray = 4 };
 enum class KittyMedium : uint8_t { direct = 0, file = 1, temporary_file = 2, shared_memory = 3 };
 enum class KittyCompression : uint8_t { none = 0, zlib = 1 };
 
@@ -139,12 +140,12 @@ struct KittyCompose {
   uint32_t placement_id = 0;
   uint32_t destination_frame = 0;  // c
   uint32_t source_frame = 0;       // r
-  uint32_t source_x = 0;
-  uint32_t source_y = 0;
+  uint32_t source_x = 0;  // X
+  uint32_t source_y = 0;  // Y
   uint32_t width = 0;
   uint32_t height = 0;
-  uint32_t destination_x = 0;  // X
-  uint32_t destination_y = 0;  // Y
+  uint32_t destination_x = 0;  // x
+  uint32_t destination_y = 0;  // y
   bool overwrite = false;
 };
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "engine/base/failing_allocator.h"
-#include "engine/terminal/kitty/kitty_graphics_response.h"
 #include "engine/base/global_state.h"
+#include "engine/terminal/kitty/kitty_graphics_response.h"
 #include "engine/terminal/stream_terminal_reports.h"
 
 namespace plinket::terminal {
@@ -156,13 +156,20 @@ TEST(KittyGraphicsCommand, ControlDataParses) {
          EXPECT_EQ(c.control.gap_ms, 7);
        }},
       {"a=a,s=4", [](const KittyGraphicsCommand& c) { EXPECT_EQ(c.control.state, 0); }},
-      {"a=c,i=1,c=2,r=3,x=4,y=5,w=6,h=7,X=8,Y=9,C=2", [](const KittyGraphicsCommand& c) {
+      {"a=c,i=1,c=2,r=3,w=6,h=7,C=2", [](const KittyGraphicsCommand& c) {
          EXPECT_EQ(c.action, A::compose);
          EXPECT_EQ(c.compose.destination_frame, 2u);
          EXPECT_EQ(c.compose.source_frame, 3u);
          EXPECT_EQ(c.compose.width, 6u);
-         EXPECT_EQ(c.compose.destination_y, 9u);
+         EXPECT_EQ(c.compose.height, 7u);
          EXPECT_TRUE(c.compose.overwrite);
+       }},
+      // Lower-case x and y place the destination, upper-case X and Y the source.
+      {"a=c,i=1,x=3,y=4,X=5,Y=6", [](const KittyGraphicsCommand& c) {
+         EXPECT_EQ(c.compose.destination_x, 3u);
+         EXPECT_EQ(c.compose.destination_y, 4u);
+         EXPECT_EQ(c.compose.source_x, 5u);
+         EXPECT_EQ(c.compose.source_y, 6u);
        }},
       {"a=q,i=31;aGk", [](const KittyGraphicsCommand& c) {
          EXPECT_EQ(c.action, A::query);

@@ -1,6 +1,7 @@
 #include "engine/terminal/kitty/kitty_image_add.h"
 
 #include "engine/base/log.h"
+#include "engine/terminal/kitty/kitty_loading_image.h"
 #include "engine/terminal/kitty/kitty_placement.h"
 #include "engine/terminal/screen/screen.h"
 

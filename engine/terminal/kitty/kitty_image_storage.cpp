@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "engine/base/log.h"
+#include "engine/terminal/kitty/kitty_loading_image.h"
 #include "engine/terminal/screen/screen.h"
 
 namespace plinket::terminal {
@@ -87,10 +88,10 @@ uint64_t kitty_image_counted_bytes(const KittyImage& image) {
 void kitty_image_storage_set_limit(KittyImageStorage& storage, const Allocator& allocator, Screen& screen,
                                    uint64_t limit) {
   if (limit == 0) {
-    KittyLoadingSettings settings = storage.loading_settings;
+    KittyLoadingLimits limits = storage.loading_limits;
     kitty_image_storage_deinit(storage, allocator, screen);
     storage = KittyImageStorage{};
-    storage.loading_settings = settings;
+    storage.loading_limits = limits;
     storage.revision = 1;
     kitty_storage_take_stamp(storage);
     storage.limit = 0;

@@ -14,6 +14,7 @@
 #include "engine/base/allocator.h"
 #include "engine/terminal/containers/byte_list.h"
 #include "engine/terminal/containers/indexed_map.h"
+#include "engine/terminal/kitty/kitty_loading_limits.h"
 #include "engine/terminal/page/pin.h"
 
 namespace plinket::terminal {
@@ -24,26 +25,34 @@ struct Screen;
 inline constexpr uint64_t kKittyDefaultLimit = 320000000;
 inline constexpr uint32_t kKittyFirstImageId = 2147483647;
 
-// The media loader's settings for every transmission; this storage only
-// keeps them, also across a reset.
-struct KittyLoadingSettings {
-  std::array<uint64_t, 4> values{};
-};
-
+// `recorded_bytes` is the length while the pixels are not attached yet (a
+// snapshot being restored); 0 otherwise or for an empty frame.
 struct KittyImageFrame {
   uint32_t gap = 0;
-  std::span<uint8_t> pixels;  // owned
+  std::span<uint8_t> pixels;  // owned, RGBA
   uint64_t recorded_bytes = 0;
 };
 
+inline bool kitty_frame_pending(const KittyImageFrame& frame) {
+  return frame.recorded_bytes != 0 && frame.pixels.empty();
+}
+
+enum class KittyAnimationState : uint8_t { stopped = 0, loading = 1, running = 2 };
+
 // Owned by its image; the frame list comes from the storage's allocator.
+// Frame number n >= 2 is frames[n - 2]; frame 1 is the image's own pixels.
 struct KittyAnimation {
-  uint8_t state = 0;  // 2 bits
-  std::array<uint32_t, 4> settings{};
   KittyImageFrame* frames = nullptr;
   uint32_t frame_count = 0;
   uint32_t frame_capacity = 0;
-  uint32_t current_frame = 0;
+  // Cleared whenever the shown frame or the running state changes; the code
+  // that steps animations keeps its timing here.
+  std::array<uint64_t, 2> timing_marks{};
+  uint32_t root_gap = 0;       // ms, of frame 1
+  uint32_t current_frame = 0;  // 0-based over all frames
+  uint32_t loops = 0;          // "v" - 1
+  uint32_t loop_counter = 0;
+  KittyAnimationState state = KittyAnimationState::stopped;
 };
 
 inline constexpr uint32_t kKittyImageEvictEarly = 1;
@@ -110,11 +119,8 @@ struct KittyPlacement {
 
 using KittyPlacementMap = IndexedMap<KittyPlacementKey, KittyPlacement>;
 
-// A transmission in progress: the image being built and the bytes so far.
-struct KittyLoadingImage {
-  KittyImage image;
-  ByteList data;
-};
+// A transmission in progress (kitty/kitty_loading_image.h).
+struct KittyLoadingImage;
 
 // Invariants: every placement's image is in `images`, and an image's
 // placement count equals its placements in the map; `total_bytes` is the sum
@@ -126,7 +132,7 @@ struct KittyImageStorage {
   IndexedMap<uint32_t, KittyImage> images;
   KittyPlacementMap placements;
   KittyLoadingImage* loading = nullptr;
-  KittyLoadingSettings loading_settings;
+  KittyLoadingLimits loading_limits;
   uint64_t total_bytes = 0;
   uint64_t limit = kKittyDefaultLimit;
   uint32_t next_image_id = kKittyFirstImageId;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/global_state.h"
+#include "engine/terminal/kitty/kitty_loading_image.h"
 #include "engine/terminal/screen/screen_test_util.h"
 
 namespace plinket::terminal {
@@ -52,7 +53,7 @@ std::string capture(auto&& action) {
 
 TEST(KittyImageStorage, ALimitOfZeroEmptiesTheStorage) {
   Storage f;
-  f.storage.loading_settings.values = {5, 6, 7, 8};
+  f.storage.loading_limits = {.temp_dir = "/t", .file = true, .shared_memory = true};
   size_t tracked_before = f.tracked();
   f.add_image(1, 100, 1);
   f.add_image(2, 50, 2);
@@ -75,7 +76,8 @@ TEST(KittyImageStorage, ALimitOfZeroEmptiesTheStorage) {
   EXPECT_EQ(f.storage.revision, 1u);
   EXPECT_NE(f.storage.change_stamp, 0u);
   EXPECT_EQ(f.storage.limit, 0u);
-  EXPECT_EQ(f.storage.loading_settings.values, (std::array<uint64_t, 4>{5, 6, 7, 8}));
+  EXPECT_EQ(f.storage.loading_limits.temp_dir, "/t");
+  EXPECT_TRUE(f.storage.loading_limits.shared_memory);
   EXPECT_EQ(f.storage.next_image_id, 2147483647u);
   EXPECT_EQ(f.storage.next_internal_placement_id, 0u);
 }

@@ -67,7 +67,7 @@ Result<Screen> screen_init(Allocator page_allocator, Allocator allocator, const 
   screen_cursor_refresh(screen);
   screen.no_scrollback = options.history_max_bytes == uint64_t{0};
   kitty_image_storage_set_limit(screen.images, allocator, screen, options.image_limit);
-  screen.images.loading_settings = options.image_settings;
+  screen.images.loading_limits = options.image_limits;
   return screen;
 }
 

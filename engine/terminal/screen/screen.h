@@ -11,15 +11,15 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
-#include "engine/terminal/screen/charset.h"
-#include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/kitty/kitty_image_storage.h"
+#include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/page.h"
 #include "engine/terminal/page/page_growth.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_list_viewport.h"
-#include "engine/terminal/screen/selection.h"
 #include "engine/terminal/page/style.h"
+#include "engine/terminal/screen/charset.h"
+#include "engine/terminal/screen/selection.h"
 
 namespace plinket::terminal {
 
@@ -72,7 +72,7 @@ struct ScreenOptions {
   std::optional<uint64_t> history_max_bytes;
   std::optional<uint64_t> history_max_rows;
   uint64_t image_limit = kKittyDefaultLimit;
-  KittyLoadingSettings image_settings;
+  KittyLoadingLimits image_limits;
   uint16_t cols = 0;
   uint16_t rows = 0;
 };

@@ -14,7 +14,7 @@ TEST(Screen, CreationValues) {
   ScreenOptions options;
   options.history_max_bytes = 0;
   options.image_limit = 1000;
-  options.image_settings.values = {1, 2, 3, 4};
+  options.image_limits = {.temp_dir = "/t", .file = true, .shared_memory = false};
   TestScreen s(80, 24, options);
   const Screen& screen = s.screen;
   EXPECT_TRUE(screen.no_scrollback);
@@ -28,7 +28,8 @@ TEST(Screen, CreationValues) {
   EXPECT_FALSE(screen.saved_cursor);
   EXPECT_FALSE(screen.selection);
   EXPECT_EQ(screen.images.limit, 1000u);
-  EXPECT_EQ(screen.images.loading_settings.values, (std::array<uint64_t, 4>{1, 2, 3, 4}));
+  EXPECT_EQ(screen.images.loading_limits.temp_dir, "/t");
+  EXPECT_TRUE(screen.images.loading_limits.file);
   EXPECT_EQ(screen.images.revision, 0u);
   EXPECT_EQ(tracked_pins_all(screen.pages.tracked_pins).size(), 2u);  // viewport and cursor
 }

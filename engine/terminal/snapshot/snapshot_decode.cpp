@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine/terminal/page/page_memory.h"
-#include "engine/terminal/parser.h"
 #include "engine/terminal/page/point.h"
+#include "engine/terminal/parser.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/snapshot/snapshot_kitty.h"
 #include "engine/terminal/snapshot/snapshot_page.h"
@@ -434,7 +434,7 @@ Result<Screen*> screen_for_key(Terminal& terminal, uint16_t key) {
   Result<Screen> made = screen_init(primary.page_allocator, primary.allocator,
                                     ScreenOptions{.history_max_bytes = uint64_t{0},
                                                   .image_limit = primary.images.limit,
-                                                  .image_settings = primary.images.loading_settings,
+                                                  .image_limits = primary.images.loading_limits,
                                                   .cols = terminal.cols,
                                                   .rows = terminal.rows});
   if (!made) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/terminal/kitty/kitty_image_add.h"
+#include "engine/terminal/kitty/kitty_loading_image.h"
 #include "engine/terminal/kitty/kitty_placement.h"
 #include "engine/terminal/screen/screen.h"
 
@@ -77,8 +78,10 @@ void put_image(SnapshotRecordWriter& writer, const KittyImage& image) {
   const KittyAnimation* animation = image.animation;
   snapshot_put_u8(writer, animation != nullptr ? 1 : 0);
   if (animation == nullptr) return;
-  snapshot_put_u8(writer, animation->state & 3);
-  for (uint32_t value : animation->settings) snapshot_put_u32(writer, value);
+  snapshot_put_u8(writer, static_cast<uint8_t>(animation->state));
+  for (uint32_t value : {animation->root_gap, animation->current_frame, animation->loops, animation->loop_counter}) {
+    snapshot_put_u32(writer, value);
+  }
   snapshot_put_u32(writer, animation->frame_count);
   for (uint32_t i = 0; i < animation->frame_count; ++i) {
     snapshot_put_u32(writer, animation->frames[i].gap);
@@ -86,8 +89,40 @@ void put_image(SnapshotRecordWriter& writer, const KittyImage& image) {
   }
 }
 
-// The pending command's parameters are not kept by the storage: the record
-// carries the image and its bytes, with the parameter blocks absent.
+void put_display(SnapshotRecordWriter& writer, const KittyDisplay& d) {
+  for (uint32_t value : {d.image_id, d.image_number, d.placement_id, d.source_x, d.source_y, d.source_width,
+                         d.source_height, d.cell_x_offset, d.cell_y_offset, d.columns, d.rows}) {
+    snapshot_put_u32(writer, value);
+  }
+  snapshot_put_u8(writer, d.do_not_move_cursor ? 1 : 0);
+  snapshot_put_u8(writer, d.virtual_placement ? 1 : 0);
+  for (uint32_t value : {static_cast<uint32_t>(d.z), d.parent_image_id, d.parent_placement_id,
+                         static_cast<uint32_t>(d.parent_offset_horizontal),
+                         static_cast<uint32_t>(d.parent_offset_vertical)}) {
+    snapshot_put_u32(writer, value);
+  }
+}
+
+// The transmission block of a frame in progress, in the order of a frame
+// command's keys: format, medium, s v S O i I p, o and m, x y c r z Y, X, N.
+// Only direct data is ever in progress, with more to come.
+void put_frame(SnapshotRecordWriter& writer, const KittyLoadingImage& loading) {
+  const KittyImage& image = loading.image;
+  const KittyAnimationFrame& f = loading.frame_keys;
+  snapshot_put_u8(writer, image.format);
+  snapshot_put_u8(writer, static_cast<uint8_t>(KittyMedium::direct));
+  for (uint32_t value : {image.width, image.height, 0u, 0u, image.id, image.number, loading.response.placement_id}) {
+    snapshot_put_u32(writer, value);
+  }
+  snapshot_put_u8(writer, image.compression);
+  snapshot_put_u8(writer, 1);
+  for (uint32_t value : {f.x, f.y, f.base_frame, f.edit_frame, static_cast<uint32_t>(f.gap_ms), f.background}) {
+    snapshot_put_u32(writer, value);
+  }
+  snapshot_put_u8(writer, f.overwrite ? 1 : 0);
+  snapshot_put_u32(writer, image.flags & kKittyImageEvictEarly);
+}
+
 void put_loading(SnapshotRecordWriter& writer, const KittyLoadingImage& loading) {
   const KittyImage& image = loading.image;
   snapshot_put_u32(writer, image.id);
@@ -97,10 +132,13 @@ void put_loading(SnapshotRecordWriter& writer, const KittyLoadingImage& loading)
   snapshot_put_u8(writer, image.format);
   snapshot_put_u8(writer, (image.flags & kKittyImageEvictEarly) != 0 ? 1 : 0);
   snapshot_put_u8(writer, image.compression);
-  snapshot_put_u8(writer, 0);
-  for (int i = 0; i < 4; ++i) snapshot_put_u32(writer, 0);
-  snapshot_put_u8(writer, 0);
-  snapshot_put_u8(writer, 0);
+  snapshot_put_u8(writer, static_cast<uint8_t>(loading.quiet));
+  const KittyGraphicsResponse& seed = loading.response;
+  for (uint32_t value : {seed.image_id, seed.image_number, seed.placement_id, seed.r}) snapshot_put_u32(writer, value);
+  snapshot_put_u8(writer, loading.display ? 1 : 0);
+  if (loading.display) put_display(writer, *loading.display);
+  snapshot_put_u8(writer, loading.frame ? 1 : 0);
+  if (loading.frame) put_frame(writer, loading);
   snapshot_put_u32(writer, static_cast<uint32_t>(loading.data.length));
   snapshot_put_bytes(writer, byte_list_bytes(loading.data));
 }
@@ -443,8 +481,11 @@ Result<void> read_image(SnapshotPayload& payload, const Allocator& allocator, Ki
   KittyAnimation* animation = allocator.create<KittyAnimation>();
   if (animation == nullptr) return fail(Error::OutOfMemory);
   image.animation = animation;
-  animation->state = a[0] & 3;
-  for (int i = 0; i < 4; ++i) animation->settings[i] = snapshot_load_u32(a + 1 + 4 * i);
+  animation->state = static_cast<KittyAnimationState>(a[0] > 2 ? 0 : a[0]);
+  animation->root_gap = snapshot_load_u32(a + 1);
+  animation->current_frame = snapshot_load_u32(a + 5);
+  animation->loops = snapshot_load_u32(a + 9);
+  animation->loop_counter = snapshot_load_u32(a + 13);
   if (frames == 0) return {};
   std::span<KittyImageFrame> list = allocator.alloc_array<KittyImageFrame>(frames);
   if (list.empty()) return fail(Error::OutOfMemory);
@@ -459,10 +500,47 @@ Result<void> read_image(SnapshotPayload& payload, const Allocator& allocator, Ki
   return {};
 }
 
+KittyDisplay read_display(const uint8_t* b) {
+  auto u = [&](int i) { return snapshot_load_u32(b + 4 * i); };
+  auto v = [&](int i) { return snapshot_load_u32(b + 46 + 4 * i); };
+  return KittyDisplay{.image_id = u(0),
+                      .image_number = u(1),
+                      .placement_id = u(2),
+                      .source_x = u(3),
+                      .source_y = u(4),
+                      .source_width = u(5),
+                      .source_height = u(6),
+                      .cell_x_offset = u(7),
+                      .cell_y_offset = u(8),
+                      .columns = u(9),
+                      .rows = u(10),
+                      .do_not_move_cursor = b[44] == 1,
+                      .virtual_placement = b[45] == 1,
+                      .z = static_cast<int32_t>(v(0)),
+                      .parent_image_id = v(1),
+                      .parent_placement_id = v(2),
+                      .parent_offset_horizontal = static_cast<int32_t>(v(3)),
+                      .parent_offset_vertical = static_cast<int32_t>(v(4))};
+}
+
+// The frame keys of a transmission block (see `put_frame`); the rest of the
+// block repeats the image header.
+KittyAnimationFrame read_frame_keys(const uint8_t* b) {
+  const uint8_t* k = b + 2 + 7 * 4 + 2;
+  return KittyAnimationFrame{.base_frame = snapshot_load_u32(k + 8),
+                             .edit_frame = snapshot_load_u32(k + 12),
+                             .x = snapshot_load_u32(k),
+                             .y = snapshot_load_u32(k + 4),
+                             .gap_ms = static_cast<int32_t>(snapshot_load_u32(k + 16)),
+                             .overwrite = k[24] == 1,
+                             .background = snapshot_load_u32(k + 20)};
+}
+
 Result<void> read_loading(SnapshotPayload& payload, const Allocator& allocator, KittyImageStorage& storage) {
-  uint8_t b[40];
-  if (Result<void> read = snapshot_payload_read(payload, b, 20 + 16); !read) return read;
-  KittyImage image;
+  uint8_t b[36];
+  if (Result<void> read = snapshot_payload_read(payload, b, sizeof b); !read) return read;
+  KittyLoadingImage header;
+  KittyImage& image = header.image;
   image.id = snapshot_load_u32(b);
   image.number = snapshot_load_u32(b + 4);
   image.width = snapshot_load_u32(b + 8);
@@ -470,21 +548,36 @@ Result<void> read_loading(SnapshotPayload& payload, const Allocator& allocator, 
   image.format = b[16] > 4 ? 0 : b[16];
   image.flags = b[17] == 1 ? kKittyImageEvictEarly : 0;
   image.compression = b[18] & 1;
-  // Optional display and transmission blocks: their fields are skipped.
-  static constexpr size_t kBlockBytes[2] = {11 * 4 + 2 + 5 * 4, 2 + 7 * 4 + 2 + 6 * 4 + 1 + 4};
-  for (size_t block : kBlockBytes) {
+  header.quiet = static_cast<KittyQuiet>(b[19] > 2 ? 2 : b[19]);
+  header.response = KittyGraphicsResponse{.message = "OK",
+                                          .image_id = snapshot_load_u32(b + 20),
+                                          .image_number = snapshot_load_u32(b + 24),
+                                          .placement_id = snapshot_load_u32(b + 28),
+                                          .r = snapshot_load_u32(b + 32)};
+  static constexpr size_t kDisplayBytes = 11 * 4 + 2 + 5 * 4;
+  static constexpr size_t kFrameBytes = 2 + 7 * 4 + 2 + 6 * 4 + 1 + 4;
+  uint8_t block[kDisplayBytes];
+  for (size_t length : {kDisplayBytes, kFrameBytes}) {
     Result<uint8_t> present = snapshot_payload_u8(payload);
     if (!present) return fail(present.error());
-    if (*present == 1) {
-      if (Result<void> skipped = snapshot_payload_skip(payload, block); !skipped) return skipped;
+    if (*present != 1) continue;
+    if (Result<void> read = snapshot_payload_read(payload, block, length); !read) return read;
+    if (length == kDisplayBytes) {
+      header.display = read_display(block);
+    } else {
+      header.frame = true;
+      header.frame_keys = read_frame_keys(block);
+      // Restored images carry new stamps: the frame belongs to the image as
+      // it was restored.
+      const KittyImage* target = kitty_storage_image_by_id(storage, image.id, image.number);
+      header.target_content_stamp = target != nullptr ? target->content_stamp : 0;
     }
   }
   Result<uint32_t> length = snapshot_payload_u32(payload);
   if (!length) return fail(length.error());
   if (*length > payload.remaining) return fail(Error::EndOfStream);
-  KittyLoadingImage* loading = allocator.create<KittyLoadingImage>();
+  KittyLoadingImage* loading = allocator.create<KittyLoadingImage>(header);
   if (loading == nullptr) return fail(Error::OutOfMemory);
-  loading->image = image;
   Result<void> result;
   bool keep = true;
   uint8_t chunk[4096];

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/terminal/kitty/kitty_image_add.h"
+#include "engine/terminal/kitty/kitty_loading_image.h"
 #include "engine/terminal/kitty/kitty_placement.h"
 #include "engine/terminal/page/point.h"
 #include "engine/terminal/snapshot/snapshot_test_util.h"
@@ -29,8 +30,11 @@ KittyImage test_image(const Allocator& allocator, uint32_t id, size_t bytes, uin
   image.data = owned_bytes(allocator, bytes, static_cast<uint8_t>(id));
   if (frames > 0) {
     image.animation = allocator.create<KittyAnimation>();
-    image.animation->state = 2;
-    image.animation->settings = {1, 2, 3, 4};
+    image.animation->state = KittyAnimationState::running;
+    image.animation->root_gap = 1;
+    image.animation->current_frame = 2;
+    image.animation->loops = 3;
+    image.animation->loop_counter = 4;
     std::span<KittyImageFrame> list = allocator.alloc_array<KittyImageFrame>(frames);
     for (uint32_t i = 0; i < frames; ++i) {
       list[i] = KittyImageFrame{40 + i, owned_bytes(allocator, 8, static_cast<uint8_t>(100 + i)), 0};
@@ -72,7 +76,7 @@ std::string dump_kitty(Screen& screen) {
     }
     if (image->animation != nullptr) {
       const KittyAnimation& a = *image->animation;
-      out += fmt::format(" anim {} {},{},{},{}", a.state, a.settings[0], a.settings[1], a.settings[2], a.settings[3]);
+      out += fmt::format(" anim {} {},{},{},{}", int(a.state), a.root_gap, a.current_frame, a.loops, a.loop_counter);
       for (uint32_t i = 0; i < a.frame_count; ++i) {
         out += fmt::format(" [{} {}:", a.frames[i].gap, kitty_image_counted_bytes(KittyImage{.data = a.frames[i].pixels}));
         for (uint8_t b : a.frames[i].pixels) out += fmt::format("{:02x}", b);
@@ -100,7 +104,14 @@ std::string dump_kitty(Screen& screen) {
   std::sort(placements.begin(), placements.end());
   for (const std::string& line : placements) out += line;
   if (storage.loading != nullptr) {
-    out += fmt::format("loading {} {}\n", storage.loading->image.id, byte_list_text(storage.loading->data));
+    const KittyLoadingImage& l = *storage.loading;
+    const KittyAnimationFrame& f = l.frame_keys;
+    out += fmt::format("loading {} {} q={} seed={},{},{},{} frame={} {},{},{},{},{},{:x},{} stamp={}", l.image.id,
+                       byte_list_text(l.data), int(l.quiet), l.response.image_id, l.response.image_number,
+                       l.response.placement_id, l.response.r, l.frame, f.x, f.y, f.base_frame, f.edit_frame, f.gap_ms,
+                       f.background, f.overwrite, l.target_content_stamp == indexed_map_get(storage.images, 4u)->content_stamp);
+    if (l.display) out += fmt::format(" display {} {} {} {}", l.display->columns, l.display->z, l.display->virtual_placement, l.display->parent_offset_vertical);
+    out += "\n";
   }
   return out;
 }
@@ -128,7 +139,14 @@ struct KittyScene {
     screen.images.next_image_id = 77;
     screen.images.next_internal_placement_id = 3;
     auto* loading = allocator.create<KittyLoadingImage>();
-    loading->image.id = 9;
+    loading->image.id = 4;
+    loading->quiet = KittyQuiet::ok;
+    loading->response = {.message = "OK", .image_id = 4, .placement_id = 6, .r = 2};
+    loading->display = KittyDisplay{.columns = 3, .virtual_placement = true, .z = -5, .parent_offset_vertical = -2};
+    loading->frame = true;
+    loading->frame_keys = {.base_frame = 1, .edit_frame = 2, .x = 3, .y = 4, .gap_ms = -6, .overwrite = true,
+                           .background = 0xff00ff00};
+    loading->target_content_stamp = indexed_map_get(screen.images.images, 4u)->content_stamp;
     EXPECT_TRUE(kitty_image_append_data(*loading, allocator, std::span<const uint8_t>(
                                                                  reinterpret_cast<const uint8_t*>("abc"), 3)));
     screen.images.loading = loading;
