@@ -14,6 +14,7 @@ struct LengthIndex {
   std::array<uint8_t, kMaxNameLength + 2> first{};
   size_t shortest = kMaxNameLength;
   size_t longest = 0;
+  size_t indexed = 0;  // short of N when a name is longer than kMaxNameLength
 };
 
 template <size_t N>
@@ -30,13 +31,15 @@ constexpr LengthIndex<N> index_by_length(const std::string_view (&names)[N]) {
     }
   }
   index.first[kMaxNameLength + 1] = static_cast<uint8_t>(filled);
-  if (filled != N) throw "an enumeration name is longer than kMaxNameLength";
+  index.indexed = filled;
   return index;
 }
 
-#define PLINKET_CONFIG_ENUM_NAMES(kind, ...)                 \
-  constexpr std::string_view kNames_##kind[] = {__VA_ARGS__}; \
-  constexpr auto kIndex_##kind = index_by_length(kNames_##kind);
+#define PLINKET_CONFIG_ENUM_NAMES(kind, ...)                       \
+  constexpr std::string_view kNames_##kind[] = {__VA_ARGS__};       \
+  constexpr auto kIndex_##kind = index_by_length(kNames_##kind);    \
+  static_assert(kIndex_##kind.indexed == std::size(kNames_##kind)); \
+  static_assert(std::size(kNames_##kind) <= 255);
 PLINKET_CONFIG_ENUMS(PLINKET_CONFIG_ENUM_NAMES)
 #undef PLINKET_CONFIG_ENUM_NAMES
 
