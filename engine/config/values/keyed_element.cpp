@@ -2,6 +2,7 @@
 
 #include "engine/config/values/quoted_string.h"
 #include "engine/config/values/text_copy.h"
+#include "engine/config/values/text_trim.h"
 
 namespace plinket::config {
 

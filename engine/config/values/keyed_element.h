@@ -6,7 +6,6 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
-#include "engine/config/values/text_trim.h"
 
 namespace plinket::config {
 

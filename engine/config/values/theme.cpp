@@ -3,6 +3,7 @@
 #include "engine/config/values/comma_split.h"
 #include "engine/config/values/keyed_element.h"
 #include "engine/config/values/text_copy.h"
+#include "engine/config/values/text_trim.h"
 
 namespace plinket::config {
 
