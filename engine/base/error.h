@@ -55,6 +55,10 @@ namespace plinket {
   /* text and parsing */                                                        \
   X(InvalidCharacter) X(InvalidText) X(InvalidUri) X(InvalidKey) X(InvalidId)   \
   X(InvalidOptions) X(SyntaxError)                                              \
+  /* configuration values */                                                    \
+  X(ValueRequired) X(UnclosedQuote) X(UnfinishedEscape) X(IllegalEscape)        \
+  X(InvalidString) X(Utf8CannotEncodeSurrogateHalf) X(MissingUnit)              \
+  X(TooManyArguments)                                                           \
   /* images */                                                                  \
   X(DimensionsRequired) X(DimensionsTooLarge) X(UnsupportedFormat)              \
   X(UnsupportedMedium) X(CompositeUnsupported) X(HintingUnsupported)            \

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "engine/base/error.h"
+#include "engine/config/values/value_text.h"
+
 namespace plinket::config {
 
 enum class MetricModifierKind : uint8_t {
@@ -19,5 +22,10 @@ struct MetricModifier {
   int32_t absolute = 0;
   double multiplier = 1.0;
 };
+
+// "N%" gives the factor 1 + N/100 (0 once N/100 reaches -1), a signed
+// base-10 32-bit integer the absolute kind. Nothing is trimmed. Absent:
+// ValueRequired; anything else that fails: InvalidFormat.
+Result<MetricModifier> parse_metric_modifier(ValueText text);
 
 }  // namespace plinket::config
