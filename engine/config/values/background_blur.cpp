@@ -1,6 +1,6 @@
 #include "engine/config/values/background_blur.h"
 
-#include "engine/config/parse_bool.h"
+#include "engine/base/parse_bool.h"
 #include "engine/config/values/parse_int.h"
 
 namespace plinket::config {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/config/parse_bool.h"
+#include "engine/base/parse_bool.h"
 #include "engine/config/values/text_trim.h"
 
 namespace plinket::config {

@@ -1,6 +1,6 @@
 #include "engine/config/values/window_decoration.h"
 
-#include "engine/config/parse_bool.h"
+#include "engine/base/parse_bool.h"
 #include "engine/config/values/enum_lookup.h"
 
 namespace plinket::config {
