@@ -54,6 +54,9 @@ namespace plinket {
   /* text and parsing */                                                        \
   X(InvalidCharacter) X(InvalidText) X(InvalidUri) X(InvalidKey) X(InvalidId)   \
   X(InvalidOptions) X(SyntaxError)                                              \
+  /* key bindings */                                                            \
+  X(SequenceUnbind) X(NoChainParent) X(UnexpectedEndOfInput)                    \
+  X(InvalidChainAction)                                                         \
   /* images */                                                                  \
   X(DimensionsRequired) X(DimensionsTooLarge) X(UnsupportedFormat)              \
   X(UnsupportedMedium) X(CompositeUnsupported) X(HintingUnsupported)            \
