@@ -10,10 +10,7 @@ constexpr int32_t kFirstList = 0x40000000;
 
 }  // namespace
 
-std::array<uint32_t, 3> codepoint_case_fold(uint32_t codepoint) {
-  if (codepoint < 0x80) {
-    return {codepoint >= 'A' && codepoint <= 'Z' ? codepoint + 0x20 : codepoint, 0, 0};
-  }
+std::array<uint32_t, 3> codepoint_case_fold_table(uint32_t codepoint) {
   if (codepoint >= 0x110000) return {codepoint, 0, 0};
   int32_t entry = kCaseFoldEntries[kCaseFoldStage2[kCaseFoldStage1[codepoint >> 8] * 256 + (codepoint & 0xFF)]];
   if (entry >= kFirstList) {

@@ -108,22 +108,25 @@ bool trigger_equal(const Trigger& a, const Trigger& b) {
   return false;
 }
 
-// Little-endian integers: the tag, the key (a unicode key as its three
+// Little-endian integers (this host's order): the tag, the key (a unicode key as its three
 // folded codepoints, three bytes each) and the four main modifier bits.
 uint64_t trigger_hash(const Trigger& trigger) {
   uint8_t bytes[4 + 9 + 2];
-  size_t length = 0;
-  auto put = [&](uint32_t value, size_t count) {
-    for (size_t i = 0; i < count; ++i) bytes[length++] = static_cast<uint8_t>(value >> (8 * i));
-  };
-  put(static_cast<uint32_t>(trigger.key.tag), 4);
+  size_t length = 4;
+  auto tag = static_cast<uint32_t>(trigger.key.tag);
+  std::memcpy(bytes, &tag, 4);
   if (trigger.key.tag == TriggerKeyTag::physical) {
-    put(trigger.key.value, 4);
+    std::memcpy(bytes + 4, &trigger.key.value, 4);
+    length += 4;
   } else if (trigger.key.tag == TriggerKeyTag::unicode) {
-    for (uint32_t folded : codepoint_case_fold(trigger.key.value & 0x1FFFFF)) put(folded, 3);
+    for (uint32_t folded : codepoint_case_fold(trigger.key.value & 0x1FFFFF)) {
+      std::memcpy(bytes + length, &folded, 3);
+      length += 3;
+    }
   }
-  put(trigger.mods & 0xF, 2);
-  return terminal::wyhash(bytes, length);
+  uint16_t mods = trigger.mods & 0xF;
+  std::memcpy(bytes + length, &mods, 2);
+  return terminal::wyhash(bytes, length + 2);
 }
 
 }  // namespace plinket::input
