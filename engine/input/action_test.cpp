@@ -84,6 +84,7 @@ TEST(ActionParse, ReadsParametersByType) {
       {"move_tab:-9223372036854775808", "move_tab:-9223372036854775808"},
       {"increase_font_size:1e1", "increase_font_size:10"},
       {"scroll_page_fractional:-1.5", "scroll_page_fractional:-1.5"},
+      {"scroll_page_fractional:0.1", "scroll_page_fractional:0.1"},
       {"set_font_size:14.5", "set_font_size:14.5"},
       {"set_font_size:1_4.0", "set_font_size:14"},
       {"set_font_size:0x1.8p1", "set_font_size:3"},
