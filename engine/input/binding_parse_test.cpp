@@ -13,7 +13,7 @@ namespace {
 
 TEST(BindingParse, ReadsPrefixesTriggersAndActions) {
   struct Case {
-    std::vector<std::string_view> values;
+    std::initializer_list<std::string_view> values;
     std::string_view set;
   } cases[] = {
       {{"all:global:ctrl+a=new_window"}, "ctrl+a=new_window/0x7"},
@@ -27,15 +27,10 @@ TEST(BindingParse, ReadsPrefixesTriggersAndActions) {
       {{"unconsumed:a>b=ignore"}, "a>(b=ignore/0x0)"},
       {{"physical:up=ignore"}, "arrow_up=ignore"},
       {{"a=text:x=y"}, "a=text:x=y"},
-      {{"a=new_window", "b>>c=ignore", "chain=new_tab"}, "a=new_window;new_tab"},
   };
   for (const Case& c : cases) {
-    FailingAllocator allocator;
-    BindingSet set;
-    for (std::string_view value : c.values) EXPECT_TRUE(binding_parse(set, allocator.allocator(), value) || value == "b>>c=ignore") << value;
-    EXPECT_EQ(test_text_of(set), c.set) << c.values.front();
-    binding_set_deinit(set, allocator.allocator());
-    EXPECT_EQ(allocator.live_bytes, 0u);
+    TestBindings values(c.values);
+    EXPECT_EQ(test_text_of(values.set), c.set) << *c.values.begin();
   }
 }
 

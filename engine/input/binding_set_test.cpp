@@ -14,19 +14,6 @@
 namespace plinket::input {
 namespace {
 
-struct Values {
-  FailingAllocator allocator;
-  BindingSet set;
-
-  explicit Values(std::initializer_list<std::string_view> values) {
-    for (std::string_view value : values) EXPECT_TRUE(binding_parse(set, allocator.allocator(), value)) << value;
-  }
-  ~Values() {
-    binding_set_deinit(set, allocator.allocator());
-    EXPECT_EQ(allocator.live_bytes, 0u);
-  }
-};
-
 TEST(BindingSet, ValueSequencesLeaveTheseSets) {
   struct Case {
     std::initializer_list<std::string_view> values;
@@ -71,7 +58,7 @@ TEST(BindingSet, ValueSequencesLeaveTheseSets) {
        "super+digit_1=goto_tab:1 super+1=new_tab", "goto_tab:1:super+digit_1 new_tab:super+1"},
   };
   for (const Case& c : cases) {
-    Values values(c.values);
+    TestBindings values(c.values);
     std::string trace;
     for (std::string_view v : c.values) trace += std::string(v) + " ";
     EXPECT_EQ(test_text_of(values.set), c.set) << trace;
@@ -81,7 +68,7 @@ TEST(BindingSet, ValueSequencesLeaveTheseSets) {
 }
 
 TEST(BindingSet, ALeaderIsNotALeaf) {
-  Values values{"ctrl+a=new_window", "ctrl+a>n=new_tab"};
+  TestBindings values{"ctrl+a=new_window", "ctrl+a>n=new_tab"};
   std::optional<uint32_t> at = binding_set_get(values.set.bindings, *trigger_parse("ctrl+a"));
   ASSERT_TRUE(at);
   const BindingValue& value = terminal::indexed_map_values(values.set.bindings)[*at];
@@ -104,8 +91,8 @@ TEST(BindingSet, EqualSetsIgnoreOrder) {
       {{"a=new_window"}, {"a=new_window", "b=new_window"}, false},
   };
   for (const Case& c : cases) {
-    Values a(c.a);
-    Values b(c.b);
+    TestBindings a(c.a);
+    TestBindings b(c.b);
     EXPECT_EQ(binding_set_equal(a.set, b.set), c.equal) << test_text_of(a.set) << " / " << test_text_of(b.set);
     EXPECT_EQ(binding_set_equal(b.set, a.set), c.equal) << test_text_of(a.set) << " / " << test_text_of(b.set);
   }

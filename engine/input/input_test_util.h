@@ -12,6 +12,7 @@
 #include "engine/base/byte_writer.h"
 #include "engine/base/failing_allocator.h"
 #include "engine/input/action_format.h"
+#include "engine/input/binding_parse.h"
 #include "engine/input/binding_set.h"
 
 namespace plinket::input {
@@ -96,5 +97,19 @@ inline void expect_reverse_consistent(const BindingSet& set) {
     }
   }
 }
+
+// A set built from keybind values that all succeed; freed without leaks.
+struct TestBindings {
+  FailingAllocator allocator;
+  BindingSet set;
+
+  explicit TestBindings(std::initializer_list<std::string_view> values) {
+    for (std::string_view value : values) EXPECT_TRUE(binding_parse(set, allocator.allocator(), value)) << value;
+  }
+  ~TestBindings() {
+    binding_set_deinit(set, allocator.allocator());
+    EXPECT_EQ(allocator.live_bytes, 0u);
+  }
+};
 
 }  // namespace plinket::input
