@@ -59,6 +59,9 @@ namespace plinket {
   X(ValueRequired) X(UnclosedQuote) X(UnfinishedEscape) X(IllegalEscape)        \
   X(InvalidString) X(Utf8CannotEncodeSurrogateHalf) X(MissingUnit)              \
   X(TooManyArguments)                                                           \
+  /* key bindings */                                                            \
+  X(SequenceUnbind) X(NoChainParent) X(UnexpectedEndOfInput)                    \
+  X(InvalidChainAction)                                                         \
   /* images */                                                                  \
   X(DimensionsRequired) X(DimensionsTooLarge) X(UnsupportedFormat)              \
   X(UnsupportedMedium) X(CompositeUnsupported) X(HintingUnsupported)            \

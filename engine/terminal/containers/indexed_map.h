@@ -25,13 +25,23 @@ namespace plinket::terminal {
 
 inline constexpr uint32_t kIndexedMapLinearLimit = 8;
 
+// The default key functions: keys are hashed and compared as bytes. A map
+// whose keys have an equality of their own (case-folded text, say) names a
+// record with the same two static functions instead.
+template <typename K>
+struct IndexedMapBytes {
+  static_assert(std::has_unique_object_representations_v<K>, "keys are hashed and compared as bytes");
+  static uint64_t hash(const K& key) { return wyhash(&key, sizeof(K)); }
+  static bool equal(const K& a, const K& b) { return std::memcmp(&a, &b, sizeof(K)) == 0; }
+};
+
 // Invariants: count <= capacity; block holds `capacity` values followed by
 // `capacity` keys; the index, when present, names every entry exactly once,
-// and it is present whenever an insertion left more than 8 entries.
-template <typename K, typename V>
+// and it is present whenever an insertion left more than 8 entries. Keys
+// equal under F::equal have equal F::hash.
+template <typename K, typename V, typename F = IndexedMapBytes<K>>
 struct IndexedMap {
   static_assert(std::is_trivially_copyable_v<K> && std::is_trivially_copyable_v<V>);
-  static_assert(std::has_unique_object_representations_v<K>, "keys are hashed and compared as bytes");
 
   uint8_t* block = nullptr;
   uint32_t count = 0;
@@ -42,16 +52,6 @@ struct IndexedMap {
 namespace indexed_map_detail {
 
 inline constexpr size_t kIndexHeaderBytes = 8;
-
-template <typename K>
-uint64_t hash_key(const K& key) {
-  return wyhash(&key, sizeof(K));
-}
-
-template <typename K>
-bool same_key(const K& a, const K& b) {
-  return std::memcmp(&a, &b, sizeof(K)) == 0;
-}
 
 inline size_t align_up(size_t value, size_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 
@@ -140,33 +140,33 @@ inline uint8_t index_log2_for(uint32_t count) {
 
 }  // namespace indexed_map_detail
 
-template <typename K, typename V>
-std::span<V> indexed_map_values(IndexedMap<K, V>& map) {
+template <typename K, typename V, typename F>
+std::span<V> indexed_map_values(IndexedMap<K, V, F>& map) {
   return {reinterpret_cast<V*>(map.block), map.count};
 }
-template <typename K, typename V>
-std::span<const V> indexed_map_values(const IndexedMap<K, V>& map) {
+template <typename K, typename V, typename F>
+std::span<const V> indexed_map_values(const IndexedMap<K, V, F>& map) {
   return {reinterpret_cast<const V*>(map.block), map.count};
 }
-template <typename K, typename V>
-std::span<const K> indexed_map_keys(const IndexedMap<K, V>& map) {
+template <typename K, typename V, typename F>
+std::span<const K> indexed_map_keys(const IndexedMap<K, V, F>& map) {
   using namespace indexed_map_detail;
   if (map.block == nullptr) return {};
   return {reinterpret_cast<const K*>(map.block + keys_offset<K, V>(map.capacity)), map.count};
 }
 
 // The position of the key's entry, or none.
-template <typename K, typename V>
-std::optional<uint32_t> indexed_map_find(const IndexedMap<K, V>& map, const K& key) {
+template <typename K, typename V, typename F>
+std::optional<uint32_t> indexed_map_find(const IndexedMap<K, V, F>& map, const K& key) {
   using namespace indexed_map_detail;
   std::span<const K> keys = indexed_map_keys(map);
   if (map.index == nullptr) {
     for (uint32_t i = 0; i < map.count; ++i) {
-      if (same_key(keys[i], key)) return i;
+      if (F::equal(keys[i], key)) return i;
     }
     return std::nullopt;
   }
-  uint64_t hash = hash_key(key);
+  uint64_t hash = F::hash(key);
   return with_slot_type(map.index[0], [&](auto tag) -> std::optional<uint32_t> {
     using I = decltype(tag);
     uint64_t mask = (uint64_t{1} << map.index[0]) - 1;
@@ -174,26 +174,26 @@ std::optional<uint32_t> indexed_map_find(const IndexedMap<K, V>& map, const K& k
     for (uint64_t at = hash & mask, distance = 0;; at = (at + 1) & mask, ++distance) {
       const Slot<I>& slot = slots[at];
       if (slot.entry == static_cast<I>(~I{0}) || slot.distance < distance) return std::nullopt;
-      if (same_key(keys[slot.entry], key)) return uint32_t{slot.entry};
+      if (F::equal(keys[slot.entry], key)) return uint32_t{slot.entry};
     }
   });
 }
 
-template <typename K, typename V>
-V* indexed_map_get(IndexedMap<K, V>& map, const K& key) {
+template <typename K, typename V, typename F>
+V* indexed_map_get(IndexedMap<K, V, F>& map, const K& key) {
   std::optional<uint32_t> at = indexed_map_find(map, key);
   return at ? &indexed_map_values(map)[*at] : nullptr;
 }
-template <typename K, typename V>
-const V* indexed_map_get(const IndexedMap<K, V>& map, const K& key) {
+template <typename K, typename V, typename F>
+const V* indexed_map_get(const IndexedMap<K, V, F>& map, const K& key) {
   std::optional<uint32_t> at = indexed_map_find(map, key);
   return at ? &indexed_map_values(map)[*at] : nullptr;
 }
 
 namespace indexed_map_detail {
 
-template <typename K, typename V>
-Result<void> grow_block(IndexedMap<K, V>& map, const Allocator& allocator, uint32_t capacity) {
+template <typename K, typename V, typename F>
+Result<void> grow_block(IndexedMap<K, V, F>& map, const Allocator& allocator, uint32_t capacity) {
   auto* grown = static_cast<uint8_t*>(allocator.alloc(block_bytes<K, V>(capacity), kBlockAlign));
   if (grown == nullptr) return fail(Error::OutOfMemory);
   if (map.block != nullptr) {
@@ -207,16 +207,16 @@ Result<void> grow_block(IndexedMap<K, V>& map, const Allocator& allocator, uint3
   return {};
 }
 
-template <typename K, typename V>
-void free_index(IndexedMap<K, V>& map, const Allocator& allocator) {
+template <typename K, typename V, typename F>
+void free_index(IndexedMap<K, V, F>& map, const Allocator& allocator) {
   if (map.index == nullptr) return;
   allocator.free(map.index, index_bytes(map.index[0]), alignof(uint64_t));
   map.index = nullptr;
 }
 
 // A fresh index of 2^log2 slots naming the first `count` entries.
-template <typename K, typename V>
-Result<uint8_t*> build_index(const IndexedMap<K, V>& map, const Allocator& allocator, uint8_t log2,
+template <typename K, typename V, typename F>
+Result<uint8_t*> build_index(const IndexedMap<K, V, F>& map, const Allocator& allocator, uint8_t log2,
                              uint32_t count) {
   size_t bytes = index_bytes(log2);
   auto* index = static_cast<uint8_t*>(allocator.alloc(bytes, alignof(uint64_t)));
@@ -227,13 +227,13 @@ Result<uint8_t*> build_index(const IndexedMap<K, V>& map, const Allocator& alloc
   const K* keys = reinterpret_cast<const K*>(map.block + keys_offset<K, V>(map.capacity));
   with_slot_type(log2, [&](auto tag) {
     using I = decltype(tag);
-    for (uint32_t i = 0; i < count; ++i) index_insert<I>(index, hash_key(keys[i]), i);
+    for (uint32_t i = 0; i < count; ++i) index_insert<I>(index, F::hash(keys[i]), i);
   });
   return index;
 }
 
-template <typename K, typename V>
-void install_index(IndexedMap<K, V>& map, const Allocator& allocator, uint8_t* index) {
+template <typename K, typename V, typename F>
+void install_index(IndexedMap<K, V, F>& map, const Allocator& allocator, uint8_t* index) {
   free_index(map, allocator);
   map.index = index;
 }
@@ -247,8 +247,8 @@ struct IndexedMapPut {
 
 // Finds the key or appends an entry for it; a new entry's value is left for
 // the caller to write. OutOfMemory leaves the map as it was.
-template <typename K, typename V>
-Result<IndexedMapPut> indexed_map_get_or_put(IndexedMap<K, V>& map, const Allocator& allocator, const K& key) {
+template <typename K, typename V, typename F>
+Result<IndexedMapPut> indexed_map_get_or_put(IndexedMap<K, V, F>& map, const Allocator& allocator, const K& key) {
   using namespace indexed_map_detail;
   if (std::optional<uint32_t> at = indexed_map_find(map, key)) return IndexedMapPut{*at, true};
   if (map.count == UINT32_MAX - 1) return fail(Error::OutOfMemory);
@@ -259,7 +259,9 @@ Result<IndexedMapPut> indexed_map_get_or_put(IndexedMap<K, V>& map, const Alloca
     if (Result<void> grown = grow_block(map, allocator, capacity); !grown) return fail(grown.error());
   }
   std::memcpy(map.block + keys_offset<K, V>(map.capacity) + sizeof(K) * position, &key, sizeof(K));
-  if (after > kIndexedMapLinearLimit) {
+  // An index outlives swap removals below the limit, and then must go on
+  // naming every entry.
+  if (after > kIndexedMapLinearLimit || map.index != nullptr) {
     uint8_t wanted = index_log2_for(after);
     if (map.index == nullptr || map.index[0] < wanted) {
       Result<uint8_t*> index = build_index(map, allocator, wanted, after);
@@ -267,7 +269,7 @@ Result<IndexedMapPut> indexed_map_get_or_put(IndexedMap<K, V>& map, const Alloca
       install_index(map, allocator, *index);
     } else {
       with_slot_type(map.index[0], [&](auto tag) {
-        index_insert<decltype(tag)>(map.index, hash_key(key), position);
+        index_insert<decltype(tag)>(map.index, F::hash(key), position);
       });
     }
   }
@@ -275,9 +277,26 @@ Result<IndexedMapPut> indexed_map_get_or_put(IndexedMap<K, V>& map, const Alloca
   return IndexedMapPut{position, false};
 }
 
+// Room for `count` entries in all, index included, so that insertions up to
+// that count allocate nothing. OutOfMemory leaves the entries as they were.
+template <typename K, typename V, typename F>
+Result<void> indexed_map_reserve(IndexedMap<K, V, F>& map, const Allocator& allocator, uint32_t count) {
+  using namespace indexed_map_detail;
+  if (count > map.capacity) {
+    if (Result<void> grown = grow_block(map, allocator, count); !grown) return fail(grown.error());
+  }
+  if (count <= kIndexedMapLinearLimit) return {};
+  uint8_t wanted = index_log2_for(count);
+  if (map.index != nullptr && map.index[0] >= wanted) return {};
+  Result<uint8_t*> index = build_index(map, allocator, wanted, map.count);
+  if (!index) return fail(index.error());
+  install_index(map, allocator, *index);
+  return {};
+}
+
 // Inserts or replaces the key's value.
-template <typename K, typename V>
-Result<void> indexed_map_put(IndexedMap<K, V>& map, const Allocator& allocator, const K& key, const V& value) {
+template <typename K, typename V, typename F>
+Result<void> indexed_map_put(IndexedMap<K, V, F>& map, const Allocator& allocator, const K& key, const V& value) {
   Result<IndexedMapPut> put = indexed_map_get_or_put(map, allocator, key);
   if (!put) return fail(put.error());
   std::memcpy(static_cast<void*>(&indexed_map_values(map)[put->position]), &value, sizeof(V));
@@ -287,8 +306,8 @@ Result<void> indexed_map_put(IndexedMap<K, V>& map, const Allocator& allocator, 
 // Removes the entry at `position`; the last entry takes its place (order is
 // not kept). A scan that removes the entry it stands on looks at the same
 // position again.
-template <typename K, typename V>
-void indexed_map_swap_remove(IndexedMap<K, V>& map, uint32_t position) {
+template <typename K, typename V, typename F>
+void indexed_map_swap_remove(IndexedMap<K, V, F>& map, uint32_t position) {
   using namespace indexed_map_detail;
   uint32_t last = map.count - 1;
   V* values = reinterpret_cast<V*>(map.block);
@@ -296,9 +315,9 @@ void indexed_map_swap_remove(IndexedMap<K, V>& map, uint32_t position) {
   if (map.index != nullptr) {
     with_slot_type(map.index[0], [&](auto tag) {
       using I = decltype(tag);
-      index_remove_slot<I>(map.index, index_slot_of<I>(map.index, hash_key(keys[position]), position));
+      index_remove_slot<I>(map.index, index_slot_of<I>(map.index, F::hash(keys[position]), position));
       if (position != last) {
-        uint64_t at = index_slot_of<I>(map.index, hash_key(keys[last]), last);
+        uint64_t at = index_slot_of<I>(map.index, F::hash(keys[last]), last);
         slots_of<I>(map.index)[at].entry = static_cast<I>(position);
       }
     });
@@ -312,15 +331,15 @@ void indexed_map_swap_remove(IndexedMap<K, V>& map, uint32_t position) {
 
 // Removes the entry at `position` keeping the order of the others; the
 // index is renumbered in place, so nothing is allocated.
-template <typename K, typename V>
-void indexed_map_ordered_remove(IndexedMap<K, V>& map, const Allocator& allocator, uint32_t position) {
+template <typename K, typename V, typename F>
+void indexed_map_ordered_remove(IndexedMap<K, V, F>& map, const Allocator& allocator, uint32_t position) {
   using namespace indexed_map_detail;
   V* values = reinterpret_cast<V*>(map.block);
   K* keys = reinterpret_cast<K*>(map.block + keys_offset<K, V>(map.capacity));
   if (map.index != nullptr) {
     with_slot_type(map.index[0], [&](auto tag) {
       using I = decltype(tag);
-      index_remove_slot<I>(map.index, index_slot_of<I>(map.index, hash_key(keys[position]), position));
+      index_remove_slot<I>(map.index, index_slot_of<I>(map.index, F::hash(keys[position]), position));
       Slot<I>* slots = slots_of<I>(map.index);
       const I empty = static_cast<I>(~I{0});
       for (uint64_t at = 0; at < (uint64_t{1} << map.index[0]); ++at) {
@@ -337,8 +356,8 @@ void indexed_map_ordered_remove(IndexedMap<K, V>& map, const Allocator& allocato
 
 // Moves the entry at `position` to the end, keeping the order of the others;
 // nothing is allocated.
-template <typename K, typename V>
-void indexed_map_move_to_end(IndexedMap<K, V>& map, uint32_t position) {
+template <typename K, typename V, typename F>
+void indexed_map_move_to_end(IndexedMap<K, V, F>& map, uint32_t position) {
   using namespace indexed_map_detail;
   uint32_t last = map.count - 1;
   if (position == last) return;
@@ -347,7 +366,7 @@ void indexed_map_move_to_end(IndexedMap<K, V>& map, uint32_t position) {
   if (map.index != nullptr) {
     with_slot_type(map.index[0], [&](auto tag) {
       using I = decltype(tag);
-      uint64_t moved = index_slot_of<I>(map.index, hash_key(keys[position]), position);
+      uint64_t moved = index_slot_of<I>(map.index, F::hash(keys[position]), position);
       Slot<I>* slots = slots_of<I>(map.index);
       const I empty = static_cast<I>(~I{0});
       for (uint64_t at = 0; at < (uint64_t{1} << map.index[0]); ++at) {
@@ -367,12 +386,12 @@ void indexed_map_move_to_end(IndexedMap<K, V>& map, uint32_t position) {
 }
 
 // Frees the entries' storage and the index; the map is empty afterwards.
-template <typename K, typename V>
-void indexed_map_deinit(IndexedMap<K, V>& map, const Allocator& allocator) {
+template <typename K, typename V, typename F>
+void indexed_map_deinit(IndexedMap<K, V, F>& map, const Allocator& allocator) {
   using namespace indexed_map_detail;
   free_index(map, allocator);
   if (map.block != nullptr) allocator.free(map.block, block_bytes<K, V>(map.capacity), kBlockAlign);
-  map = IndexedMap<K, V>{};
+  map = IndexedMap<K, V, F>{};
 }
 
 }  // namespace plinket::terminal

@@ -125,5 +125,53 @@ TEST(IndexedMap, StructKeysCompareByValue) {
   indexed_map_deinit(map, allocator.allocator());
 }
 
+// Swap removals keep the index; an entry added once the map is back below
+// the linear limit must still be found through it.
+TEST(IndexedMap, EntriesAddedAfterShrinkingBelowTheLimitAreFound) {
+  FailingAllocator allocator;
+  Map map;
+  for (uint32_t key = 0; key < 9; ++key) ASSERT_TRUE(indexed_map_put(map, allocator.allocator(), key, uint64_t{key}));
+  indexed_map_swap_remove(map, 0);
+  indexed_map_swap_remove(map, 0);
+  ASSERT_TRUE(indexed_map_put(map, allocator.allocator(), 100u, uint64_t{100}));
+  EXPECT_EQ(indexed_map_find(map, 100u), 7u);
+  indexed_map_deinit(map, allocator.allocator());
+}
+
+// Keys that compare by their own function: ASCII case is ignored.
+TEST(IndexedMap, KeyFunctionsDecideEquality) {
+  struct Caseless {
+    static uint64_t hash(const char& c) { return wyhash_u32(static_cast<uint32_t>(c | 0x20)); }
+    static bool equal(const char& a, const char& b) { return (a | 0x20) == (b | 0x20); }
+  };
+  FailingAllocator allocator;
+  IndexedMap<char, int, Caseless> map;
+  for (char c = 'a'; c <= 'z'; ++c) ASSERT_TRUE(indexed_map_put(map, allocator.allocator(), c, int{c}));
+  // Through the index, then by linear search.
+  for (uint32_t count : {26u, 3u}) {
+    while (map.count > count) indexed_map_ordered_remove(map, allocator.allocator(), map.count - 1);
+    EXPECT_EQ(indexed_map_find(map, 'C'), 2u);
+    ASSERT_TRUE(indexed_map_put(map, allocator.allocator(), 'A', 1));
+    EXPECT_EQ(map.count, count);
+    EXPECT_EQ(indexed_map_keys(map)[0], 'a') << "a later equal key replaces only the value";
+    EXPECT_EQ(indexed_map_values(map)[0], 1);
+  }
+  indexed_map_deinit(map, allocator.allocator());
+}
+
+TEST(IndexedMap, ReservedRoomTakesInsertionsWithoutAllocating) {
+  FailingAllocator allocator;
+  Map map;
+  ASSERT_TRUE(indexed_map_put(map, allocator.allocator(), 1u, uint64_t{1}));
+  ASSERT_TRUE(indexed_map_reserve(map, allocator.allocator(), 40));
+  allocator.fail_index = allocator.allocations;
+  for (uint32_t key = 2; key <= 40; ++key) ASSERT_TRUE(indexed_map_put(map, allocator.allocator(), key, uint64_t{key}));
+  EXPECT_FALSE(indexed_map_put(map, allocator.allocator(), 41u, uint64_t{41}));
+  for (uint32_t key = 1; key <= 40; ++key) EXPECT_EQ(indexed_map_find(map, key), key - 1);
+  allocator.fail_index = SIZE_MAX;
+  indexed_map_deinit(map, allocator.allocator());
+  EXPECT_EQ(allocator.live_bytes, 0u);
+}
+
 }  // namespace
 }  // namespace plinket::terminal

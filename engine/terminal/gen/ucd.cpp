@@ -108,6 +108,24 @@ bool read_supplement(const std::string& path, Ucd* ucd, std::string* error) {
   }, nullptr, error);
 }
 
+// "code; status; mapping" lines; the statuses S and T are simple and
+// Turkic alternatives, which full folding does not use.
+bool read_case_folding(const std::string& path, Ucd* ucd, std::string* error) {
+  return read_fields(path, ';', [&](const std::vector<std::string>& f) {
+    uint32_t c, unused;
+    if (f.size() < 3 || !parse_range(f[0], &c, &unused)) return false;
+    if (f[1] != "C" && f[1] != "F") return true;
+    std::stringstream ss(f[2]);
+    std::string word;
+    size_t place = 0;
+    while (ss >> word) {
+      if (place == 3) return false;
+      ucd->case_fold[c][place++] = uint32_t(std::stoul(word, nullptr, 16));
+    }
+    return place > 0;
+  }, nullptr, error);
+}
+
 }  // namespace
 
 bool ucd_load(const std::string& data_dir, const std::string& supplement, Ucd* ucd,
@@ -122,6 +140,8 @@ bool ucd_load(const std::string& data_dir, const std::string& supplement, Ucd* u
                       &ucd->own_break_class, &ucd->emoji_variation_base}) {
     flags->assign(kCodepoints, false);
   }
+
+  ucd->case_fold.assign(kCodepoints, {0, 0, 0});
 
   const std::string dir = data_dir + "/";
   if (!read_general_category(dir + "UnicodeData.txt", ucd, error) ||
@@ -148,6 +168,7 @@ bool ucd_load(const std::string& data_dir, const std::string& supplement, Ucd* u
         }
         return true;
       }, nullptr, error) ||
+      !read_case_folding(dir + "CaseFolding.txt", ucd, error) ||
       !read_supplement(supplement, ucd, error)) {
     return false;
   }

@@ -3,6 +3,7 @@
 // database of this version does not give.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ struct Ucd {
   std::vector<bool> emoji_modifier;
   std::vector<bool> emoji_modifier_base;
   std::vector<bool> extended_pictographic;
+  // Full case folding (statuses C and F): up to three codepoints, the
+  // unused places 0; all zero where the codepoint folds to itself.
+  std::vector<std::array<uint32_t, 3>> case_fold;
 
   // From the supplement.
   std::vector<std::string> conjunct_scripts;
@@ -33,7 +37,7 @@ struct Ucd {
 
 // Reads the database folder (UnicodeData.txt, EastAsianWidth.txt,
 // IndicSyllabicCategory.txt, Scripts.txt, auxiliary/GraphemeBreakProperty.txt,
-// emoji/emoji-data.txt) and the supplement. On failure `error` says why.
+// emoji/emoji-data.txt, CaseFolding.txt) and the supplement. On failure `error` says why.
 bool ucd_load(const std::string& data_dir, const std::string& supplement, Ucd* ucd,
               std::string* error);
 

@@ -1,9 +1,10 @@
 // Generates the engine's Unicode tables from the character database:
-//   unicode_gen DATA_DIR SUPPLEMENT PROPERTIES_OUT WIDTHS_OUT
+//   unicode_gen DATA_DIR SUPPLEMENT PROPERTIES_OUT WIDTHS_OUT CASE_FOLD_OUT
 // PROPERTIES_OUT is the terminal's property and grapheme-break tables
 // (engine/terminal/unicode/unicode_tables.inc), WIDTHS_OUT the range tables of the
-// vectorised width routine (engine/base/simd_width_tables.inc). Both are
-// committed; a test reruns this and compares.
+// vectorised width routine (engine/base/simd_width_tables.inc), CASE_FOLD_OUT
+// the case folding of key triggers (engine/input/codepoint_case_fold_tables.inc).
+// All are committed; a test reruns this and compares.
 
 #include <fmt/format.h>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/terminal/gen/case_fold_tables.h"
 #include "engine/terminal/gen/properties.h"
 #include "engine/terminal/gen/ucd.h"
 #include "engine/terminal/gen/width_ranges.h"
@@ -59,8 +61,8 @@ bool write(const std::string& path, const std::string& text) {
 
 int main(int argc, char** argv) {
   using namespace unicode_gen;
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: unicode_gen DATA_DIR SUPPLEMENT PROPERTIES_OUT WIDTHS_OUT\n");
+  if (argc != 6) {
+    std::fprintf(stderr, "usage: unicode_gen DATA_DIR SUPPLEMENT PROPERTIES_OUT WIDTHS_OUT CASE_FOLD_OUT\n");
     return 2;
   }
   Ucd ucd;
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
   }
   const PropertyTables tables = build_property_tables(ucd);
   const WidthRanges ranges = build_width_ranges(ucd);
+  const CaseFoldTables folds = build_case_fold_tables(ucd);
   std::fprintf(stderr,
                "unicode_gen: Unicode %s: %zu property words, %zu stage-2 blocks; width ranges: "
                "%zu wide BMP, %zu zero-width BMP, %zu wide astral, %zu zero-width astral\n",
@@ -78,7 +81,8 @@ int main(int argc, char** argv) {
                ranges.wide_bmp.size(), ranges.zero_width_bmp.size(), ranges.wide_astral.size(),
                ranges.zero_width_astral.size());
   if (!write(argv[3], properties_source(tables, ucd.version)) ||
-      !write(argv[4], width_ranges_source(ranges, ucd.version))) {
+      !write(argv[4], width_ranges_source(ranges, ucd.version)) ||
+      !write(argv[5], case_fold_source(folds, ucd.version))) {
     return 1;
   }
   return 0;

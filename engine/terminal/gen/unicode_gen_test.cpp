@@ -21,8 +21,9 @@ TEST(UnicodeGen, CommittedTablesMatchTheGeneratorsOutput) {
   const std::string dir = testing::TempDir();
   const std::string properties = dir + "unicode_tables.inc";
   const std::string widths = dir + "simd_width_tables.inc";
+  const std::string folds = dir + "codepoint_case_fold_tables.inc";
   const std::string command = std::string("'") + UNICODE_GEN + "' '" + UNICODE_DATA_DIR + "' '" +
-                              UNICODE_SUPPLEMENT + "' '" + properties + "' '" + widths + "'";
+                              UNICODE_SUPPLEMENT + "' '" + properties + "' '" + widths + "' '" + folds + "'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
 
@@ -31,6 +32,8 @@ TEST(UnicodeGen, CommittedTablesMatchTheGeneratorsOutput) {
       << "engine/terminal/unicode/unicode_tables.inc is stale: build the unicode_tables target";
   EXPECT_TRUE(read_file(widths) == read_file(COMMITTED_WIDTHS))
       << "engine/base/simd_width_tables.inc is stale: build the unicode_tables target";
+  EXPECT_TRUE(read_file(folds) == read_file(COMMITTED_CASE_FOLD))
+      << "engine/input/codepoint_case_fold_tables.inc is stale: build the unicode_tables target";
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+#include "engine/base/byte_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/base/failing_allocator.h"
+#include "engine/base/float_decimal.h"
+
+namespace plinket {
+namespace {
+
+TEST(ByteWriter, FixedBufferKeepsWhatFitsAndFails) {
+  uint8_t buffer[5];
+  ByteWriter writer = byte_writer_fixed(buffer);
+  ASSERT_TRUE(byte_writer_write_text(writer, "abc"));
+  Result<void> full = byte_writer_write_text(writer, "defg");
+  ASSERT_FALSE(full);
+  EXPECT_EQ(full.error(), Error::NoSpaceLeft);
+  EXPECT_EQ(std::string_view(reinterpret_cast<char*>(buffer), writer.end), "abcde");
+  EXPECT_TRUE(byte_writer_flush(writer));
+}
+
+TEST(ByteWriter, GrowingBufferKeepsEverythingUntilMemoryRunsOut) {
+  FailingAllocator allocator{.fail_index = 1};
+  ByteWriterGrowing growing(allocator.allocator());
+  std::string expected;
+  Result<void> written;
+  for (int i = 0; i < 100 && written; ++i) {
+    written = byte_writer_write_text(growing.writer, "0123456789");
+    if (written) expected += "0123456789";
+  }
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error(), Error::OutOfMemory);
+  EXPECT_EQ(byte_writer_growing_text(growing), expected);
+  byte_writer_growing_free(growing);
+  EXPECT_EQ(allocator.live_bytes, 0u);
+}
+
+// A drain that refuses, as a file might: the writer passes its error up.
+TEST(ByteWriter, ADrainsFailureReachesTheWriter) {
+  uint8_t buffer[4];
+  ByteWriter writer{.buffer = buffer, .capacity = 4, .end = 0,
+                    .drain = [](ByteWriter&, std::span<const uint8_t>) -> Result<void> { return fail(Error::WriteFailed); }};
+  ASSERT_TRUE(byte_writer_write_text(writer, "ab"));
+  EXPECT_EQ(byte_writer_write_text(writer, "cde").error(), Error::WriteFailed);
+  EXPECT_EQ(byte_writer_flush(writer).error(), Error::WriteFailed);
+}
+
+TEST(FloatDecimal, WritesTheShortestDigitsWithoutExponent) {
+  struct Case {
+    float value;
+    std::string_view text;
+  } cases[] = {
+      {14.5f, "14.5"}, {14.0f, "14"}, {1.0f, "1"}, {0.25f, "0.25"}, {0.1f, "0.1"}, {-1.5f, "-1.5"},
+      {0.0f, "0"}, {-0.0f, "-0"}, {1e20f, "100000000000000000000"}, {1e-7f, "0.0000001"},
+      {123456.7f, "123456.7"}, {16777216.0f, "16777216"}, {3.4028235e38f, "340282350000000000000000000000000000000"},
+      {1e-45f, "0.000000000000000000000000000000000000000000001"},
+      {std::numeric_limits<float>::infinity(), "inf"}, {-std::numeric_limits<float>::infinity(), "-inf"},
+      {std::nanf(""), "nan"},
+  };
+  for (const Case& c : cases) {
+    FailingAllocator allocator;
+    ByteWriterGrowing growing(allocator.allocator());
+    ASSERT_TRUE(float_decimal_write(growing.writer, c.value));
+    EXPECT_EQ(byte_writer_growing_text(growing), c.text);
+    byte_writer_growing_free(growing);
+  }
+}
+
+}  // namespace
+}  // namespace plinket

@@ -1,0 +1,153 @@
+#include "engine/input/binding_set.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/base/failing_allocator.h"
+#include "engine/input/binding_parse.h"
+#include "engine/input/input_test_util.h"
+#include "engine/input/key_table.h"
+
+namespace plinket::input {
+namespace {
+
+TEST(BindingSet, ValueSequencesLeaveTheseSets) {
+  struct Case {
+    std::initializer_list<std::string_view> values;
+    std::string_view set;
+    std::string_view reverse;
+  } cases[] = {
+      // A sequence replaces a single binding of its prefix, a single binding the sequences under it.
+      {{"ctrl+a=new_window", "ctrl+a>n=new_tab"}, "ctrl+a>(n=new_tab)", ""},
+      {{"ctrl+a>n=new_window", "ctrl+a>t=new_tab", "ctrl+a=reload_config"}, "ctrl+a=reload_config",
+       "reload_config:ctrl+a"},
+      // Emptied leader sets disappear.
+      {{"ctrl+a>n=new_window", "ctrl+a>n=unbind"}, "", ""},
+      {{"ctrl+a>n=new_window", "ctrl+a>t=new_tab", "ctrl+a>n=unbind"}, "ctrl+a>(t=new_tab)", ""},
+      {{"a>b>c=ignore", "a=unbind"}, "", ""},
+      {{"a>b=unbind"}, "", ""},
+      // An unbind that finds nothing puts the prefix's binding back.
+      {{"unconsumed:ctrl+a=new_window", "ctrl+a>n=unbind"}, "ctrl+a=new_window/0x0", "new_window:ctrl+a"},
+      {{"ctrl+a=new_window", "chain=new_tab", "ctrl+a>n=unbind"}, "ctrl+a=new_window;new_tab", ""},
+      {{"b=ignore", "ctrl+a=new_window", "b=unbind", "c=unbind"}, "ctrl+a=new_window", "new_window:ctrl+a"},
+      // The stored trigger stays the one first put.
+      {{"ctrl+a=new_window", "ctrl+A=new_tab"}, "ctrl+a=new_tab", "new_tab:ctrl+a"},
+      {{"a=new_window", "A=unbind"}, "", ""},
+      // Removal moves the last entry into the gap.
+      {{"a=ignore", "b=ignore", "c=ignore", "a=unbind"}, "c=ignore b=ignore", "ignore:c"},
+      // The reverse map names the later trigger, then the first again, then nothing.
+      {{"a=new_window", "b=new_window"}, "a=new_window b=new_window", "new_window:b"},
+      {{"a=new_window", "b=new_window", "b=unbind"}, "a=new_window", "new_window:a"},
+      {{"a=new_window", "b=new_window", "b=unbind", "a=unbind"}, "", ""},
+      {{"performable:a=new_window"}, "a=new_window/0x9", ""},
+      {{"a=new_window", "performable:b=new_window", "a=unbind"}, "b=new_window/0x9", "new_window:b"},
+      // A performable rebinding does not leave the old action naming the trigger.
+      {{"a=new_window", "performable:a=new_tab"}, "a=new_tab/0x9", ""},
+      // A chained binding gives up its first action's entry to another leaf.
+      {{"b=new_window", "a=new_window", "chain=new_tab"}, "b=new_window a=new_window;new_tab", "new_window:b"},
+      {{"a=new_window", "chain=new_tab", "chain=reset"}, "a=new_window;new_tab;reset", ""},
+      {{"ctrl+a>n=new_window", "chain=goto_split:left"}, "ctrl+a>(n=new_window;goto_split:left)", ""},
+      // Triggers that differ only in caps_lock hash alike; each keeps its own entry.
+      {{"a=new_window", "caps_lock+a=new_tab", "caps_lock+a=reload_config"}, "a=new_window caps_lock+a=reload_config",
+       "new_window:a reload_config:caps_lock+a"},
+      // The old action keeps the entry another trigger holds.
+      {{"super+digit_1=goto_tab:1", "super+1=goto_tab:1", "super+1=new_tab"},
+       "super+digit_1=goto_tab:1 super+1=new_tab", "goto_tab:1:super+digit_1 new_tab:super+1"},
+  };
+  for (const Case& c : cases) {
+    TestBindings values(c.values);
+    std::string trace;
+    for (std::string_view v : c.values) trace += std::string(v) + " ";
+    EXPECT_EQ(test_text_of(values.set), c.set) << trace;
+    EXPECT_EQ(test_reverse_of(values.set), c.reverse) << trace;
+    expect_reverse_consistent(values.set);
+  }
+}
+
+TEST(BindingSet, ALeaderIsNotALeaf) {
+  TestBindings values{"ctrl+a=new_window", "ctrl+a>n=new_tab"};
+  std::optional<uint32_t> at = binding_set_get(values.set.bindings, *trigger_parse("ctrl+a"));
+  ASSERT_TRUE(at);
+  const BindingValue& value = terminal::indexed_map_values(values.set.bindings)[*at];
+  ASSERT_EQ(value.tag, BindingValueTag::leader);
+  EXPECT_EQ(test_reverse_of(*value.leader), "new_tab:n");
+  EXPECT_FALSE(binding_set_get(values.set.bindings, *trigger_parse("n")));
+}
+
+TEST(BindingSet, EqualSetsIgnoreOrder) {
+  struct Case {
+    std::initializer_list<std::string_view> a, b;
+    bool equal;
+  } cases[] = {
+      {{"a=new_window", "b=new_tab", "c>d=reset"}, {"c>d=reset", "b=new_tab", "a=new_window"}, true},
+      {{"a=new_window", "chain=new_tab"}, {"A=new_window", "chain=new_tab"}, true},
+      {{"a=new_window"}, {"unconsumed:a=new_window"}, false},
+      {{"a=new_window", "chain=new_tab"}, {"a=new_window", "chain=reset"}, false},
+      {{"a=new_window", "chain=new_tab"}, {"a=new_window"}, false},
+      {{"c>d=reset"}, {"c>e=reset"}, false},
+      {{"a=new_window"}, {"a=new_window", "b=new_window"}, false},
+  };
+  for (const Case& c : cases) {
+    TestBindings a(c.a);
+    TestBindings b(c.b);
+    EXPECT_EQ(binding_set_equal(a.set, b.set), c.equal) << test_text_of(a.set) << " / " << test_text_of(b.set);
+    EXPECT_EQ(binding_set_equal(b.set, a.set), c.equal) << test_text_of(a.set) << " / " << test_text_of(b.set);
+  }
+}
+
+// Random values over triggers that collide in case, caps_lock and keys;
+// the reverse map stays consistent after every one.
+TEST(BindingSet, ReverseEntriesStayConsistentUnderRandomValues) {
+  const std::vector<std::string> triggers = {"a", "A", "caps_lock+a", "b", "ctrl+a", "ctrl+a>n", "ctrl+a>t",
+                                             "super+1", "super+digit_1", "x>y>z", "x>y"};
+  const std::vector<std::string> actions = {"new_window", "new_tab", "goto_tab:1", "unbind", "reset"};
+  const std::vector<std::string> prefixes = {"", "", "performable:", "unconsumed:"};
+  std::mt19937 random(24);
+  FailingAllocator allocator;
+  BindingSet set;
+  for (int step = 0; step < 4000; ++step) {
+    std::string value;
+    if (random() % 5 == 0) {
+      value = "chain=" + actions[random() % actions.size()];
+    } else {
+      value = prefixes[random() % prefixes.size()] + triggers[random() % triggers.size()] + "=" +
+              actions[random() % actions.size()];
+    }
+    (void)binding_parse(set, allocator.allocator(), value);
+    expect_reverse_consistent(set);
+    if (testing::Test::HasFailure()) {
+      ADD_FAILURE() << "after step " << step << ": " << value;
+      break;
+    }
+  }
+  binding_set_deinit(set, allocator.allocator());
+  EXPECT_EQ(allocator.live_bytes, 0u);
+}
+
+TEST(KeyTable, NamesAreCaseSensitiveAndNeedReservedRoom) {
+  FailingAllocator allocator;
+  KeyTableMap tables;
+  EXPECT_EQ(key_table_get_or_put(tables, "foo").error(), Error::OutOfMemory);
+  ASSERT_TRUE(key_table_map_reserve(tables, allocator.allocator(), 2));
+  for (std::string_view name : {"foo", "Foo", "foo"}) {
+    Result<KeyTablePut> put = key_table_get_or_put(tables, name);
+    ASSERT_TRUE(put);
+    EXPECT_EQ(put->existed, name == "foo" && tables.count == 2);
+    if (!put->existed) *put->set = BindingSet{};
+  }
+  EXPECT_EQ(tables.count, 2u);
+  EXPECT_EQ(key_table_index_of(tables, "Foo"), 1u);
+  EXPECT_EQ(key_table_index_of(tables, "FOO"), std::nullopt);
+  ASSERT_NE(key_table_get(tables, "foo"), nullptr);
+  EXPECT_TRUE(binding_parse(*key_table_get(tables, "foo"), allocator.allocator(), "escape=deactivate_key_table"));
+  EXPECT_EQ(test_text_of(*key_table_get(tables, "foo")), "escape=deactivate_key_table");
+  for (BindingSet& set : terminal::indexed_map_values(tables)) binding_set_deinit(set, allocator.allocator());
+  terminal::indexed_map_deinit(tables, allocator.allocator());
+  EXPECT_EQ(allocator.live_bytes, 0u);
+}
+
+}  // namespace
+}  // namespace plinket::input
