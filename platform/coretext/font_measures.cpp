@@ -1,6 +1,7 @@
 // Measures of a font in pixels at its size: vertical metrics, glyph lookup,
 // unhinted advances and outline boxes. Outlines are read unscaled and scaled
-// in double precision, so that no 26.6 rounding enters a measure.
+// in double precision, so that no 26.6 rounding enters a measure; bitmap
+// strikes are scaled from the strike's size.
 #include <algorithm>
 #include <cmath>
 
@@ -54,7 +55,8 @@ GlyphMeasure glyph_measure(const Font* font, uint16_t glyph) {
   if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_points > 0) {
     FT_BBox box;
     FT_Outline_Get_CBox(&face->glyph->outline, &box);
-    measure.box = apply_matrix(font->matrix, box.xMin * k, box.yMin * k, box.xMax * k, box.yMax * k);
+    // FreeType has applied the font's matrix to the outline already.
+    measure.box = {box.xMin * k, box.yMin * k, (box.xMax - box.xMin) * k, (box.yMax - box.yMin) * k};
   }
   return measure;
 }
