@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "engine/font/font_test_util.h"
 #include "engine/font/sfnt_builder_test_util.h"
@@ -159,6 +160,36 @@ TEST_F(FaceMetricsTest, JetBrainsMonoHasNoIdeographAndLogsNothing) {
   EXPECT_GT(m.ascii_height.value_or(0), m.ascent);
   EXPECT_TRUE(m.underline_thickness.has_value());
   EXPECT_TRUE(m.strikethrough_thickness.has_value());
+}
+
+TEST_F(FaceMetricsTest, AnIdeographWiderThanItsAdvanceIsLoggedAndLeftOut) {
+  std::vector<uint8_t> original = testing::read_file(PLINKET_TEST_FONT_JETBRAINS_MONO);
+  Result<Face> plain = face_init_from_memory(original, {});
+  ASSERT_TRUE(plain.has_value());
+  const uint16_t w = 'W';
+  uint16_t glyph = 0;
+  ASSERT_TRUE(coretext::font_glyphs_for_characters(plain->font, {&w, 1}, {&glyph, 1}));
+  face_deinit(*plain);
+
+  // U+6C34 mapped to the glyph of W, whose advance shrinks to 100 units.
+  auto change = [glyph](SfntFont& f) {
+    std::vector<uint8_t> cmap;
+    for (auto [offset, size, value] : std::initializer_list<std::tuple<size_t, size_t, uint32_t>>{
+             {0, 2, 0}, {2, 2, 1}, {4, 2, 3}, {6, 2, 10}, {8, 4, 12},
+             {12, 2, 12}, {14, 2, 0}, {16, 4, 28}, {20, 4, 0}, {24, 4, 1},
+             {28, 4, 0x6C34}, {32, 4, 0x6C34}, {36, 4, glyph}}) {
+      sfnt_put(cmap, offset, size, value);
+    }
+    f.set("cmap", cmap);
+    sfnt_put(f.table("hmtx"), 4 * size_t{glyph}, 2, 100);
+  };
+  FaceMetrics m;
+  std::string log = logged([&] { m = measure(change); });
+  EXPECT_TRUE(log.starts_with("warning(font_face): (getMetrics) Width of glyph '水' for font \"JetBrains Mono\" "
+                              "is greater than its advance ("))
+      << log;
+  EXPECT_TRUE(log.ends_with(" > 1), discarding ic_width metric.\n")) << log;
+  EXPECT_FALSE(m.ic_width.has_value());
 }
 
 }  // namespace
