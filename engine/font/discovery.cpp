@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "engine/terminal/wyhash.h"
+#include "engine/terminal/containers/wyhash.h"
 #include "platform/coretext/font_collection.h"
 
 namespace plinket::font {
