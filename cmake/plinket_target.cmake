@@ -36,11 +36,17 @@ function(plinket_target)
   if(tests)
     add_executable(${T_NAME}_test ${tests})
     target_link_libraries(${T_NAME}_test PRIVATE ${T_NAME} ${T_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    # GoogleTest and GoogleMock are most of what a test file parses.
+    target_precompile_headers(${T_NAME}_test PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
     gtest_discover_tests(${T_NAME}_test DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "PLINKET_TEST_STAGE=${ORVANE_STAGE_DIR}")
   endif()
   if(benches AND PLINKET_BENCHMARKS)
     add_executable(${T_NAME}_bench ${benches})
     target_link_libraries(${T_NAME}_bench PRIVATE ${T_NAME} ${T_BENCH_DEPS} benchmark::benchmark benchmark::benchmark_main)
+    # Each benchmark runs once for a moment with the tests, so that none rots;
+    # their figures come from the release build (make bench).
+    add_test(NAME ${T_NAME}_bench_smoke COMMAND ${T_NAME}_bench --benchmark_min_time=0)
+    set_tests_properties(${T_NAME}_bench_smoke PROPERTIES LABELS bench TIMEOUT 300)
   endif()
 endfunction()

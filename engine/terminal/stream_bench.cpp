@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "plinket_source_dir.h"
 #include "engine/terminal/stream.h"
 #include "engine/terminal/stream_terminal_bench_util.h"
 

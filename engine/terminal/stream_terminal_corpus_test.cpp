@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 
+#include "plinket_source_dir.h"
 #include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/stream_terminal_test_util.h"
 

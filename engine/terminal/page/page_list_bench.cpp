@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "plinket_source_dir.h"
 #include "engine/terminal/containers/lz4_block.h"
 #include "engine/terminal/page/page_compression.h"
 #include "engine/terminal/page/page_list.h"
