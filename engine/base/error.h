@@ -60,6 +60,8 @@ namespace plinket {
   X(MalformedPayload) X(PayloadTooLarge) X(OutOfNamespace) X(WuffsError)        \
   X(TemporaryFileNotInTempDir) X(TemporaryFileNotNamedCorrectly)                \
   X(PlacementGridOutOfBounds)                                                   \
+  /* rasterizer */                                                              \
+  X(InvalidWidth) X(InvalidHeight)                                              \
   /* regular-expression library statuses, from -1 downwards */                  \
   X(Mismatch) X(NoSupportConfig) X(Abort) X(Memory) X(TypeBug) X(ParserBug)     \
   X(StackBug) X(UndefinedBytecode) X(UnexpectedBytecode)                        \

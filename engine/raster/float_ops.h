@@ -1,0 +1,43 @@
+// The few floating-point rules the rasterizer's exact results rest on: IEEE
+// minNum and maxNum (a NaN operand yields the other one), and rounding to
+// 8-bit channels with ties away from zero.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace plinket::raster {
+
+// Not std::fmin: the vector kernels select with the same comparison, so both
+// forms agree on signed zeros too.
+inline float min_num(float a, float b) {
+  if (std::isnan(a)) return b;
+  if (std::isnan(b)) return a;
+  return b < a ? b : a;
+}
+
+inline float max_num(float a, float b) {
+  if (std::isnan(a)) return b;
+  if (std::isnan(b)) return a;
+  return b > a ? b : a;
+}
+
+inline double min_num(double a, double b) { return std::fmin(a, b); }
+inline double max_num(double a, double b) { return std::fmax(a, b); }
+
+// max(min(v, 1), 0): a NaN becomes 1.
+inline float clamp01(float v) { return max_num(min_num(v, 1.0f), 0.0f); }
+
+// 255 · v rounded half away from zero as an unsigned integer; NaN and
+// negative values give 0.
+inline uint32_t quantise_255(float v) {
+  const float r = std::round(v * 255.0f);
+  if (!(r > 0.0f)) return 0;
+  if (r >= 4294967296.0f) return UINT32_MAX;
+  return uint32_t(r);
+}
+
+// ⌊x ÷ 255⌋ for x below 65536.
+inline uint32_t div255(uint32_t x) { return (x * 32897u) >> 23; }
+
+}  // namespace plinket::raster
