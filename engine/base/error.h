@@ -61,7 +61,8 @@ namespace plinket {
   X(TemporaryFileNotInTempDir) X(TemporaryFileNotNamedCorrectly)                \
   X(PlacementGridOutOfBounds)                                                   \
   /* rasterizer */                                                              \
-  X(InvalidWidth) X(InvalidHeight)                                              \
+  X(InvalidWidth) X(InvalidHeight) X(NoCurrentPoint) X(InvalidMatrix)           \
+  X(PathNotClosed) X(PixelSourceNotPreMultiplied)                               \
   /* regular-expression library statuses, from -1 downwards */                  \
   X(Mismatch) X(NoSupportConfig) X(Abort) X(Memory) X(TypeBug) X(ParserBug)     \
   X(StackBug) X(UndefinedBytecode) X(UnexpectedBytecode)                        \
