@@ -212,6 +212,23 @@ TEST(Stroke, ClosedSubpathsDashAcrossTheirStart) {
   }
 }
 
+TEST(Stroke, PensAndDashesFollowTheTransform) {
+  Canvas tall(10, 8);
+  tall.c.anti_alias = AntiAliasMode::none;
+  tall.c.transform = {1, 0, 0, 2, 0, 0};  // a pen twice as tall as wide
+  tall.line({{1, 4}, {9, 4}});
+  EXPECT_EQ(tall.stroke(), "          \n          \n ######## \n ######## \n ######## \n ######## \n          \n          \n");
+
+  const double dashes[] = {1, 1};
+  Canvas wide(12, 3);
+  wide.c.anti_alias = AntiAliasMode::none;
+  wide.c.line_width = 1;
+  wide.c.transform = {2, 0, 0, 1, 0, 0};  // user units twice as long across
+  wide.c.dashes = dashes;
+  wide.line({{0, 1.5}, {12, 1.5}});
+  EXPECT_EQ(wide.stroke(), "            \n##  ##  ##  \n            \n");
+}
+
 TEST(Stroke, HairlinesStayInsideTheSurface) {
   Canvas canvas(10, 6);
   canvas.c.hairline = true;
