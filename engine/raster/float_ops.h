@@ -29,12 +29,14 @@ inline double max_num(double a, double b) { return std::fmax(a, b); }
 inline float clamp01(float v) { return max_num(min_num(v, 1.0f), 0.0f); }
 
 // 255 · v rounded half away from zero as an unsigned integer; NaN and
-// negative values give 0.
+// negative values give 0. Truncating and testing the (exact) fraction is
+// std::round without its library call.
 inline uint32_t quantise_255(float v) {
-  const float r = std::round(v * 255.0f);
-  if (!(r > 0.0f)) return 0;
-  if (r >= 4294967296.0f) return UINT32_MAX;
-  return uint32_t(r);
+  const float x = v * 255.0f;
+  if (!(x > 0.0f)) return 0;
+  if (x >= 4294967296.0f) return UINT32_MAX;
+  const uint32_t whole = uint32_t(x);
+  return whole + (x - float(whole) >= 0.5f ? 1 : 0);
 }
 
 // ⌊x ÷ 255⌋ for x below 65536.

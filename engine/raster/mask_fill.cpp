@@ -78,7 +78,7 @@ Result<void> mask_fill(double scale, Allocator allocator, RasterSurface& surface
   auto made = raster_surface_init(allocator, int32_t(x1 - x0 + 1), int32_t(y1 - y0 + 1), {0, format});
   if (!made) return fail(made.error());
   RasterSurface mask = *made;
-  const size_t allocated = mask.buffer_length;
+  size_t allocated = mask.buffer_length;
   auto scan = scanline_init(polygon, allocator);
   if (!scan) {
     raster_surface_deinit(mask, allocator);
@@ -98,6 +98,12 @@ Result<void> mask_fill(double scale, Allocator allocator, RasterSurface& surface
   scanline_deinit(*scan, allocator);
 
   reduce(mask, s);
+  // The storage shrinks in place when the allocator can; otherwise it keeps
+  // its size until it is freed.
+  const size_t reduced = pixel_format_is_packed(format)
+                             ? (size_t(mask.width) * size_t(mask.height) * pixel_format_bits(format) + 7) / 8
+                             : size_t(mask.width) * size_t(mask.height);
+  if (reduced > 0 && allocator.resize(mask.buffer, allocated, 1, reduced)) allocated = reduced;
   const int32_t ox = unbounded ? 0 : int32_t(std::max<int64_t>(left_px, 0));
   const int32_t oy = unbounded ? 0 : int32_t(std::max<int64_t>(top_px, 0));
   const int32_t width = std::min<int32_t>(mask.width, surface.width - ox);

@@ -1,6 +1,7 @@
 #include "engine/raster/stroke_geometry.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "engine/raster/polygon.h"
@@ -10,13 +11,21 @@ namespace {
 
 bool same(Point a, Point b) { return a.x == b.x && a.y == b.y; }
 
+// After a close the next segment starts from the closed sub-path's start,
+// which is not a sub-path of its own until a segment arrives.
 struct Walker {
   Allocator allocator;
   Growable<StrokePoint> points;
   bool open = false;
+  std::optional<Point> restart;
 
   Result<void> push(StrokePoint p) {
     if (!open) return fail(Error::InvalidState);
+    if (restart) {
+      const Point start = *restart;
+      restart.reset();
+      if (auto r = push({start, false}); !r) return r;
+    }
     if (points.length > 0 && same(points.back().p, p.p)) return {};
     if (!points.append(allocator, p)) return fail(Error::OutOfMemory);
     return {};
@@ -38,6 +47,7 @@ Result<void> walk(Walker& w, const PathNode* nodes, size_t count, double toleran
     switch (n.kind) {
       case PathNodeKind::move_to:
         if (auto r = finish(w, sink, false); !r) return r;
+        w.restart.reset();
         w.open = true;
         if (auto r = w.push({n.p1, false}); !r) return r;
         break;
@@ -45,17 +55,17 @@ Result<void> walk(Walker& w, const PathNode* nodes, size_t count, double toleran
         if (auto r = w.push({n.p1, false}); !r) return r;
         break;
       case PathNodeKind::curve_to: {
-        if (!w.open || w.points.length == 0) return fail(Error::InvalidState);
+        if (!w.open || (w.points.length == 0 && !w.restart)) return fail(Error::InvalidState);
         const PointPlotter plotter{&w, plot_curved};
-        if (auto r = bezier_flatten({w.points.back().p, n.p1, n.p2, n.p3, tolerance, &plotter}); !r) return r;
+        const Point from = w.points.length > 0 ? w.points.back().p : *w.restart;
+        if (auto r = bezier_flatten({from, n.p1, n.p2, n.p3, tolerance, &plotter}); !r) return r;
         break;
       }
       case PathNodeKind::close_path: {
         if (w.points.length == 0) break;
         const StrokePoint first = w.points.data[0];
         if (auto r = finish(w, sink, true); !r) return r;
-        // A line after a close starts from the closed sub-path's start.
-        if (auto r = w.push({first.p, false}); !r) return r;
+        w.restart = first.p;
         break;
       }
     }
