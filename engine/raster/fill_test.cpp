@@ -123,12 +123,19 @@ TEST(Fill, UnboundedOperatorsClearEverythingOutsideTheShape) {
 }
 
 TEST(Fill, ConvertersAgreeOnACircle) {
-  TestSurface spans(12, 12, {0, PixelFormat::alpha8}), mask(12, 12, {0, PixelFormat::alpha8});
+  // On alpha4 the mask's samples carry the converters to the same nibbles.
+  for (PixelFormat format : {PixelFormat::alpha8, PixelFormat::alpha4}) {
+    TestSurface spans(12, 12, {0, format}), mask(12, 12, {0, format});
+    Shape circle;
+    circle.circle(6, 6, 4.5);
+    ASSERT_TRUE(circle.fill(spans.s, with(AntiAliasMode::sparse_spans)));
+    ASSERT_TRUE(circle.fill(mask.s, with(AntiAliasMode::coverage_mask)));
+    EXPECT_EQ(spans.bytes(), mask.bytes()) << int(format);
+  }
+  TestSurface spans(12, 12, {0, PixelFormat::alpha8});
   Shape circle;
   circle.circle(6, 6, 4.5);
   ASSERT_TRUE(circle.fill(spans.s, with(AntiAliasMode::sparse_spans)));
-  ASSERT_TRUE(circle.fill(mask.s, with(AntiAliasMode::coverage_mask)));
-  EXPECT_EQ(spans.bytes(), mask.bytes());
   EXPECT_EQ(spans.picture(),
             "            \n"
             "    .++.    \n"
