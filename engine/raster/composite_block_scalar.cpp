@@ -5,6 +5,7 @@
 #include "engine/raster/composite_formulas-inl.h"
 #include "engine/raster/composite_operator.h"
 #include "engine/raster/composite_scalar_kits.h"
+#include "engine/raster/float_ops.h"
 
 namespace plinket::raster {
 
@@ -17,6 +18,15 @@ FloatBlock composite_block_float_scalar(const FloatBlock& dst, const FloatBlock&
 }
 
 IntPixel composite_pixel_int(IntPixel dst, IntPixel src, CompositeOperator op) {
+  // The two operators of the opaque-colour shortcut, without the table.
+  if (op == CompositeOperator::src) return src;
+  if (op == CompositeOperator::src_over) {
+    const uint32_t keep = 255u - src.c[3];
+    IntPixel r;
+    for (int ch = 0; ch < 3; ch++) r.c[ch] = uint16_t(src.c[ch] + div255(uint16_t(dst.c[ch] * keep)));
+    r.c[3] = uint16_t(src.c[3] + dst.c[3] - div255(uint16_t(dst.c[3] * src.c[3])));
+    return r;
+  }
   HWY_NAMESPACE::Quad<Lane16> d, s;
   for (int ch = 0; ch < 4; ch++) {
     d.c[ch] = {dst.c[ch]};

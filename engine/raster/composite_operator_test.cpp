@@ -147,6 +147,21 @@ TEST(CompositeKernels, VectorFormsMatchTheScalarFormsBitForBitOnEveryTarget) {
   }
 }
 
+TEST(CompositeKernels, SinglePixelsMatchTheirBlockLanes) {
+  Blocks blocks;
+  for (int round = 0; round < 100; round++) {
+    const IntBlock d = blocks.int_block(), s = blocks.int_block();
+    for (int op = 0; op < kCompositeOperatorCount; op++) {
+      const IntBlock r = composite_block_int_scalar(d, s, Op(op));
+      for (int i = 0; i < kLanes; i++) {
+        const IntPixel one = composite_pixel_int({{d.c[0][i], d.c[1][i], d.c[2][i], d.c[3][i]}},
+                                                 {{s.c[0][i], s.c[1][i], s.c[2][i], s.c[3][i]}}, Op(op));
+        for (int ch = 0; ch < 4; ch++) ASSERT_EQ(one.c[ch], r.c[ch][i]) << "op " << op << " lane " << i;
+      }
+    }
+  }
+}
+
 TEST(CompositeKernels, IntegerResultsOfValidPixelsStayValid) {
   Blocks blocks;
   for (int round = 0; round < 300; round++) {

@@ -146,7 +146,8 @@ uint32_t abgr_of(IntPixel p) {
          uint32_t(p.c[3] & 0xFF) << 24;
 }
 
-// Anti-aliased edges of an opaque colour, pixel by pixel.
+// Anti-aliased edges of an opaque colour, pixel by pixel; the common
+// formats are read and written in place, the others through their words.
 void mask_shortcut(CompositeOperator op, RasterSurface& surface, Pixel pixel, int32_t x, int32_t y, size_t count,
                    uint8_t coverage) {
   if (x < 0 || y < 0 || x >= surface.width || y >= surface.height) return;
@@ -155,6 +156,16 @@ void mask_shortcut(CompositeOperator op, RasterSurface& surface, Pixel pixel, in
     for (uint16_t& lane : s.c) lane = uint16_t(div255(uint32_t(lane) * coverage));
   }
   const size_t first = size_t(y) * size_t(surface.width) + size_t(x);
+  if (surface.format == PixelFormat::abgr) {
+    uint32_t* words = reinterpret_cast<uint32_t*>(surface.buffer) + first;
+    for (size_t i = 0; i < count; i++) words[i] = abgr_of(composite_pixel_int(lanes_of(words[i]), s, op));
+    return;
+  }
+  if (surface.format == PixelFormat::alpha8) {
+    uint8_t* bytes = surface.buffer + first;
+    for (size_t i = 0; i < count; i++) bytes[i] = uint8_t(composite_pixel_int({{0, 0, 0, bytes[i]}}, s, op).c[3]);
+    return;
+  }
   for (size_t i = first; i < first + count; i++) {
     const IntPixel d = lanes_of(pixel_to_format_abgr({raster_surface_get(surface, i), surface.format}));
     const IntPixel r = composite_pixel_int(d, s, op);
