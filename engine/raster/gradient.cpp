@@ -93,29 +93,17 @@ Gradient gradient_conic(double center_x, double center_y, double start_angle, co
 }
 
 Result<void> gradient_add_stop(Gradient& g, Allocator allocator, PaintColor color, float offset) {
-  if (g.stop_count == g.stop_capacity) {
-    const size_t capacity = g.stop_capacity == 0 ? 4 : g.stop_capacity * 2;
-    void* grown = allocator.realloc(g.stops, g.stop_capacity * sizeof(GradientStop), alignof(GradientStop),
-                                    capacity * sizeof(GradientStop));
-    if (grown == nullptr) return fail(Error::OutOfMemory);
-    g.stops = static_cast<GradientStop*>(grown);
-    g.stop_capacity = capacity;
-  }
+  if (!g.stops.reserve(allocator, 1)) return fail(Error::OutOfMemory);
   // After every stop of an equal offset: stops of one offset keep the order added.
-  size_t at = g.stop_count;
-  while (at > 0 && g.stops[at - 1].offset > offset) at--;
-  std::memmove(g.stops + at + 1, g.stops + at, (g.stop_count - at) * sizeof(GradientStop));
-  g.stops[at] = {color, offset};
-  g.stop_count++;
+  size_t at = g.stops.length;
+  while (at > 0 && g.stops.data[at - 1].offset > offset) at--;
+  std::memmove(g.stops.data + at + 1, g.stops.data + at, (g.stops.length - at) * sizeof(GradientStop));
+  g.stops.data[at] = {color, offset};
+  g.stops.length++;
   return {};
 }
 
-void gradient_deinit(Gradient& g, Allocator allocator) {
-  allocator.free(g.stops, g.stop_capacity * sizeof(GradientStop), alignof(GradientStop));
-  g.stops = nullptr;
-  g.stop_count = 0;
-  g.stop_capacity = 0;
-}
+void gradient_deinit(Gradient& g, Allocator allocator) { g.stops.free(allocator); }
 
 float gradient_parameter_at(const Gradient& g, int32_t x, int32_t y) {
   Point p{double(x) + 0.5, double(y) + 0.5};
@@ -131,10 +119,10 @@ float gradient_parameter_at(const Gradient& g, int32_t x, int32_t y) {
 }
 
 StopPair gradient_stop_pair(const Gradient& g, float t) {
-  const size_t n = g.stop_count;
+  const size_t n = g.stops.length;
   if (t < 0 || n == 0) return {kTransparent, kTransparent, 0};
   t = min_num(t, 1.0f);
-  const GradientStop* stops = g.stops;
+  const GradientStop* stops = g.stops.data;
   size_t lo = 0, hi = n, mid = 0;
   do {
     mid = lo + (hi - lo) / 2;

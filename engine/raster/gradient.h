@@ -9,6 +9,7 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
+#include "engine/raster/growable.h"
 #include "engine/raster/paint_color.h"
 #include "engine/raster/planar_block.h"
 #include "engine/raster/transform.h"
@@ -51,9 +52,7 @@ struct Gradient {
     ConicGeometry conic;
   };
   Transform transform;
-  GradientStop* stops = nullptr;
-  size_t stop_count = 0;
-  size_t stop_capacity = 0;
+  Growable<GradientStop> stops;
   InterpolationMethod interpolation;
 
   Gradient() : linear{0, 0, 0, 0} {}

@@ -96,7 +96,7 @@ TEST(Gradient, AddingAStopFailsCleanlyWhenMemoryRunsOut) {
   failing.fail_index = 0;
   Gradient g = gradient_linear(0, 0, 1, 0, {}, {});
   EXPECT_EQ(gradient_add_stop(g, failing.allocator(), linear(1, 1, 1, 1), 0).error(), Error::OutOfMemory);
-  EXPECT_EQ(g.stop_count, 0u);
+  EXPECT_EQ(g.stops.length, 0u);
   gradient_deinit(g, failing.allocator());
   EXPECT_EQ(failing.live_bytes, 0u);
 }

@@ -182,6 +182,16 @@ TEST(Stroke, RoundCapsAndACircle) {
             "            \n");
 }
 
+TEST(Stroke, AReversalCoversTheLineOnce) {
+  for (LineJoin join : {LineJoin::miter, LineJoin::bevel}) {
+    Canvas back(10, 5), once(10, 5);
+    back.c.line_join = join;
+    back.line({{1, 2.5}, {8, 2.5}, {3, 2.5}});
+    once.line({{1, 2.5}, {8, 2.5}});
+    EXPECT_EQ(back.stroke(), once.stroke()) << int(join);
+  }
+}
+
 TEST(Stroke, DashedLine) {
   const double dashes[] = {2, 1};
   Canvas canvas(12, 3);
