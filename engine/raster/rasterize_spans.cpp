@@ -3,33 +3,16 @@
 // equal coverage, so that a fully covered run of any length is one call.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "engine/raster/raster_fatal.h"
 #include "engine/raster/scan_convert.h"
+#include "engine/raster/sparse_coverage.h"
 
 namespace plinket::raster {
 namespace {
 
 const Pixel kTransparent{0, PixelFormat::abgr};
 constexpr int32_t kScale = 4;
-
-// Covered samples (0 to 16) of each pixel of the band's current row; only
-// positions below `end` have been touched.
-struct RowCoverage {
-  uint8_t* coverage = nullptr;
-  size_t capacity = 0;
-  size_t end = 0;
-
-  void add(int64_t start, int64_t stop) {
-    if (stop > int64_t(capacity) * kScale) raster_fatal("attempt to add span beyond capacity. this is a bug, please report it");
-    for (int64_t p = start / kScale; p * kScale < stop; p++) {
-      const int64_t from = std::max(start, p * kScale), to = std::min(stop, p * kScale + kScale);
-      coverage[p] = uint8_t(coverage[p] + (to - from));
-    }
-    end = std::max(end, size_t((stop + kScale - 1) / kScale));
-  }
-};
 
 int32_t clamp_int(double v, int32_t lo, int32_t hi) {
   if (!(v > lo)) return lo;
@@ -39,23 +22,22 @@ int32_t clamp_int(double v, int32_t lo, int32_t hi) {
 
 // Unbounded operators clear the uncovered pixels of the band too, as the
 // other converters do outside the shape.
-void flush(RowCoverage& row, RasterSurface& surface, const Pattern& pattern, int32_t xs, int32_t y,
+void flush(SparseCoverage& row, RasterSurface& surface, const Pattern& pattern, int32_t xs, int32_t y,
            CompositeOperator op, CompositePrecision precision) {
-  const bool unbounded = composite_operator_is_unbounded(op);
-  const size_t stop = unbounded ? row.capacity : std::min(row.end, row.capacity);
-  for (size_t start = 0; start < stop;) {
-    size_t run = start + 1;
-    while (run < stop && row.coverage[run] == row.coverage[start]) run++;
+  const int64_t w = surface.width;
+  const uint32_t stop = std::min(row.end, row.capacity);
+  for (uint32_t start = 0; start < stop; start += coverage_buffer_run_length(row, start)) {
     const int32_t x = int32_t(xs + int64_t(start));
-    const size_t length = std::min(run - start, size_t(std::max<int64_t>(int64_t(surface.width) - x, 0)));
+    const size_t length = size_t(std::min<int64_t>(coverage_buffer_run_length(row, start), std::max<int64_t>(w - x, 0)));
     const uint32_t c = std::min<uint32_t>(row.coverage[start], 16);
     if (c == 16) composite_span(op, surface, pattern, x, y, length, precision);
     else if (c > 0) composite_mask_span(op, surface, pattern, x, y, length, precision, uint8_t(16 * c - 1));
-    else if (unbounded) raster_surface_paint_span(surface, x, y, length, kTransparent);
-    start = run;
+    else if (composite_operator_is_unbounded(op)) raster_surface_paint_span(surface, x, y, length, kTransparent);
   }
-  std::memset(row.coverage, 0, stop);
-  row.end = 0;
+  if (composite_operator_is_unbounded(op) && stop < row.capacity) {
+    raster_surface_paint_span(surface, int32_t(xs + int64_t(stop)), y, row.capacity - stop, kTransparent);
+  }
+  coverage_buffer_reset(row);
 }
 
 void clear_outside_band(RasterSurface& s, int32_t xs, int32_t xe, int32_t ys, int32_t ye) {
@@ -82,15 +64,12 @@ Result<void> rasterize_spans(Allocator allocator, RasterSurface& surface, const 
   const int32_t xe = std::max(xs, clamp_int(std::ceil(polygon.right / kScale), INT32_MIN, w));
   if (xe - xs <= 0) raster_fatal("invalid mask dimensions. this is a bug, please report it");
 
-  RowCoverage row;
-  row.capacity = size_t(xe - xs);
-  const std::span<uint8_t> storage = allocator.alloc_array<uint8_t>(row.capacity);
-  if (storage.empty()) return fail(Error::OutOfMemory);
-  row.coverage = storage.data();
-  std::memset(row.coverage, 0, row.capacity);
+  auto made = coverage_buffer_init(allocator, uint32_t(xe - xs));
+  if (!made) return fail(made.error());
+  SparseCoverage row = *made;
   auto scan = scanline_init(polygon, allocator);
   if (!scan) {
-    allocator.free_array(storage);
+    coverage_buffer_deinit(row, allocator);
     return fail(scan.error());
   }
   if (composite_operator_is_unbounded(op)) clear_outside_band(surface, xs, xe, ys, ye);
@@ -105,7 +84,7 @@ Result<void> rasterize_spans(Allocator allocator, RasterSurface& surface, const 
         if (start >= band) break;
         const int64_t end = std::max(start, std::min(int64_t(scan->crossings[i + 1].x) - int64_t(xs) * kScale, band));
         if (end > start) {
-          row.add(start, end);
+          coverage_buffer_add_span(row, start, end);
           previous_end = end;
         }
       }
@@ -113,7 +92,7 @@ Result<void> rasterize_spans(Allocator allocator, RasterSurface& surface, const 
     flush(row, surface, pattern, xs, r, op, precision);
   }
   scanline_deinit(*scan, allocator);
-  allocator.free_array(storage);
+  coverage_buffer_deinit(row, allocator);
   return {};
 }
 
