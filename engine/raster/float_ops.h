@@ -39,6 +39,17 @@ inline uint32_t quantise_255(float v) {
   return whole + (x - float(whole) >= 0.5f ? 1 : 0);
 }
 
+// v rounded half away from zero to a signed 32-bit integer, saturating; NaN
+// gives the lower bound. Truncation and the exact fraction, without the
+// library round.
+inline int32_t round_to_int32(double v) {
+  if (!(v > -2147483648.5)) return INT32_MIN;
+  if (v >= 2147483647.5) return INT32_MAX;
+  const int64_t whole = int64_t(v);
+  const double fraction = v - double(whole);
+  return int32_t(whole + (fraction >= 0.5 ? 1 : fraction <= -0.5 ? -1 : 0));
+}
+
 // ⌊x ÷ 255⌋ for x below 65536.
 inline uint32_t div255(uint32_t x) { return (x * 32897u) >> 23; }
 

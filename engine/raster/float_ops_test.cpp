@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <random>
@@ -32,6 +33,21 @@ TEST(FloatOps, QuantisingRoundsHalvesAwayFromZeroLikeStdRound) {
   EXPECT_EQ(quantise_255(0.5f), 128u);
   EXPECT_EQ(quantise_255(std::nanf("")), 0u);
   EXPECT_EQ(quantise_255(-0.25f), 0u);
+}
+
+TEST(FloatOps, RoundingToIntegersGoesHalfAwayFromZeroAndSaturates) {
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> wide(-3e9, 3e9), near(-20, 20);
+  for (int i = 0; i < 200000; i++) {
+    for (double v : {wide(rng), near(rng), std::round(near(rng) * 2) / 2}) {
+      const double r = std::clamp(std::round(v), -2147483648.0, 2147483647.0);
+      ASSERT_EQ(round_to_int32(v), int32_t(r)) << v;
+    }
+  }
+  EXPECT_EQ(round_to_int32(2.5), 3);
+  EXPECT_EQ(round_to_int32(-2.5), -3);
+  EXPECT_EQ(round_to_int32(0.49999999999999994), 0);
+  EXPECT_EQ(round_to_int32(std::nan("")), INT32_MIN);
 }
 
 TEST(FloatOps, MinAndMaxReturnTheOtherOperandOfANan) {

@@ -31,6 +31,21 @@ int64_t clamp64(int64_t v, int64_t lo, int64_t hi) { return std::clamp(v, lo, st
 void reduce(RasterSurface& mask, int32_t s) {
   const int32_t w = mask.width / s, h = mask.height / s;
   const uint32_t full = full_value(mask.format);
+  if (mask.format == PixelFormat::alpha8) {
+    for (int32_t py = 0; py < h; py++) {
+      for (int32_t px = 0; px < w; px++) {
+        uint32_t sum = 0;
+        for (int32_t sy = 0; sy < s; sy++) {
+          const uint8_t* row = mask.buffer + size_t(py * s + sy) * size_t(mask.width) + size_t(px * s);
+          for (int32_t sx = 0; sx < s; sx++) sum += row[sx];
+        }
+        mask.buffer[size_t(py) * size_t(w) + size_t(px)] = uint8_t(sum >> 4);
+      }
+    }
+    mask.width = w;
+    mask.height = h;
+    return;
+  }
   for (int32_t py = 0; py < h; py++) {
     for (int32_t px = 0; px < w; px++) {
       uint32_t sum = 0, set = 0;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/raster/float_ops.h"
+
 namespace plinket::raster {
 namespace {
 
@@ -50,13 +52,6 @@ struct Flattener {
     return subdivide(m, bcd, cd, d, depth + 1);
   }
 };
-
-int32_t round_row(double v) {
-  const double r = std::round(v);
-  if (!(r > -2147483648.0)) return INT32_MIN;
-  if (r > 2147483647.0) return INT32_MAX;
-  return int32_t(r);
-}
 
 bool insert_row(Growable<int32_t>& rows, Allocator allocator, int32_t value) {
   size_t lo = 0, hi = rows.length;
@@ -107,8 +102,8 @@ Result<Growable<int32_t>> polygon_edge_rows(const Polygon& polygon, Allocator al
   Growable<int32_t> rows;
   if (polygon.edges.length > 0 && !rows.reserve(allocator, polygon.edges.length * 2)) return fail(Error::OutOfMemory);
   for (const PolygonEdge& e : polygon.edges) {
-    if (!insert_row(rows, allocator, round_row(std::fmin(e.y0, e.y1))) ||
-        !insert_row(rows, allocator, round_row(std::fmax(e.y0, e.y1)))) {
+    if (!insert_row(rows, allocator, round_to_int32(e.y0 < e.y1 ? e.y0 : e.y1)) ||
+        !insert_row(rows, allocator, round_to_int32(e.y0 < e.y1 ? e.y1 : e.y0))) {
       rows.free(allocator);
       return fail(Error::OutOfMemory);
     }

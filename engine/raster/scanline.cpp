@@ -1,24 +1,21 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/raster/float_ops.h"
 #include "engine/raster/scan_convert.h"
 
 namespace plinket::raster {
 namespace {
 
-int32_t round_to_int32(double v) {
-  const double r = std::round(v);
-  if (!(r > -2147483648.0)) return INT32_MIN;
-  if (r > 2147483647.0) return INT32_MAX;
-  return int32_t(r);
-}
+// Edges are never NaN in y (polygon_add_edge drops those): plain compares.
+double low_end(const PolygonEdge& e) { return e.y0 < e.y1 ? e.y0 : e.y1; }
+double high_end(const PolygonEdge& e) { return e.y0 < e.y1 ? e.y1 : e.y0; }
 
 void find_active(Scanline& s, double sample) {
   PolygonEdge* edges = s.polygon->edges.data;
   s.active = 0;
   for (size_t i = 0; i < s.polygon->edges.length; i++) {
-    const double lo = std::fmin(edges[i].y0, edges[i].y1), hi = std::fmax(edges[i].y0, edges[i].y1);
-    if (lo < sample && sample <= hi) std::swap(edges[s.active++], edges[i]);
+    if (low_end(edges[i]) < sample && sample <= high_end(edges[i])) std::swap(edges[s.active++], edges[i]);
   }
 }
 
@@ -60,7 +57,7 @@ size_t scanline_crossings(Scanline& s, int32_t y, FillRule rule) {
   size_t n = 0;
   for (size_t i = 0; i < s.active; i++) {
     const PolygonEdge& e = edges[i];
-    const int32_t x = round_to_int32(e.x_top + e.slope * (sample - std::fmin(e.y0, e.y1)));
+    const int32_t x = round_to_int32(e.x_top + e.slope * (sample - low_end(e)));
     // Insertion sort: a row rarely has more than a few crossings.
     size_t at = n++;
     while (at > 0 && s.crossings[at - 1].x > x) {
