@@ -1,7 +1,6 @@
-// A surface for tests that frees itself, made through a counting allocator.
+// A surface for tests that frees itself, made through a counting allocator,
+// and its pixels as a text picture.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
