@@ -70,6 +70,9 @@ namespace plinket {
   X(PlacementGridOutOfBounds)                                                   \
   /* fonts */                                                                   \
   X(FontInitFailure) X(InvalidSVGTable) X(OS2VersionNotSupported)              \
+  /* rasterizer */                                                              \
+  X(InvalidWidth) X(InvalidHeight) X(NoCurrentPoint) X(InvalidMatrix)           \
+  X(PathNotClosed) X(PixelSourceNotPreMultiplied)                               \
   /* regular-expression library statuses, from -1 downwards */                  \
   X(Mismatch) X(NoSupportConfig) X(Abort) X(Memory) X(TypeBug) X(ParserBug)     \
   X(StackBug) X(UndefinedBytecode) X(UnexpectedBytecode)                        \
