@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/terminal/page/page_move.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/pin.h"
 #include "engine/terminal/screen/screen_cells.h"

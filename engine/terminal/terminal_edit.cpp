@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/base/log.h"
+#include "engine/terminal/page/page_move.h"
 #include "engine/terminal/fatal.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/pin.h"

@@ -16,12 +16,6 @@
 
 namespace plinket::terminal {
 
-void screen_cursor_down(Screen& screen, uint16_t n) {
-  screen.cursor.page_row->dirty = 1;
-  screen_cursor_absolute(screen, screen.cursor.x, uint16_t(screen.cursor.y + n));
-  screen.cursor.page_row->dirty = 1;
-}
-
 namespace {
 
 // Past every column: ranges of whole rows end here.

@@ -19,8 +19,6 @@ Result<void> terminal_index(Terminal& terminal);
 // history. OutOfMemory when the page list cannot grow.
 Result<void> terminal_scroll_up(Terminal& terminal, uint16_t n);
 
-// The caller guarantees the n rows below the cursor exist.
-void screen_cursor_down(Screen& screen, uint16_t n);
 
 // Scrolls the active area at and above the cursor up one line; the cursor
 // keeps its active row.

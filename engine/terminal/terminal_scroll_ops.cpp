@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/base/log.h"
+#include "engine/terminal/page/page_move.h"
 #include "engine/terminal/kitty/kitty_placement.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_node.h"

@@ -2,6 +2,7 @@
 // content length found, their pins carried, and their cells handed to the
 // cell copy (reflow_cell.cpp). Rows of the prompt the shell redraws are
 // dropped, and the cursor keeps the blank rows it had below it.
+#include "engine/terminal/page/page_move.h"
 #include "engine/terminal/page/reflow.h"
 
 #include <algorithm>
