@@ -6,29 +6,6 @@
 #include "engine/terminal/page/page_clear.h"
 
 namespace plinket::terminal {
-namespace {
-
-SemanticPrompt merge_prompt(SemanticPrompt a, SemanticPrompt b) {
-  if (a == SemanticPrompt::prompt || b == SemanticPrompt::prompt) return SemanticPrompt::prompt;
-  if (a == SemanticPrompt::prompt_continuation || b == SemanticPrompt::prompt_continuation) {
-    return SemanticPrompt::prompt_continuation;
-  }
-  return SemanticPrompt::none;
-}
-
-// Moves a cell's map entry to the cell's new offset. The new key is absent
-// and the removal just made room, so the insertion cannot fail.
-template <typename V>
-void rekey(const OffsetMapHeader& map, uint8_t* block, uint32_t from, uint32_t to) {
-  const V* found = offset_map_get<V>(map, block, from);
-  if (found == nullptr) return;
-  V value = *found;
-  offset_map_remove(map, block, from, sizeof(V));
-  uint32_t slot = offset_map_insert_slot(map, block, to);
-  *offset_map_value<V>(map, block, slot) = value;
-}
-
-}  // namespace
 
 void page_move_cells(Page& page, Row& source, uint32_t src_x, Row& destination, uint32_t dst_x, uint32_t count) {
   bool whole = count == page.size.cols;
@@ -41,7 +18,7 @@ void page_move_cells(Page& page, Row& source, uint32_t src_x, Row& destination, 
   }
   destination.cleared = 0;
   destination.semantic_prompt =
-      whole ? source.semantic_prompt : merge_prompt(source.semantic_prompt, destination.semantic_prompt);
+      whole ? source.semantic_prompt : semantic_prompt_merge(source.semantic_prompt, destination.semantic_prompt);
 
   if (source.grapheme || source.hyperlink || source.kitty_virtual_placeholder) {
     uint8_t* block = page_block(page);
@@ -50,11 +27,11 @@ void page_move_cells(Page& page, Row& source, uint32_t src_x, Row& destination, 
       uint32_t old_key = page_cell_offset(page, from[i]);
       uint32_t new_key = page_cell_offset(page, to[i]);
       if (from[i].content_tag == ContentTag::codepoint_grapheme) {
-        rekey<GraphemeSpan>(page.grapheme_map, block, old_key, new_key);
+        offset_map_rekey<GraphemeSpan>(page.grapheme_map, block, old_key, new_key);
         destination.grapheme = 1;
       }
       if (from[i].hyperlink) {
-        rekey<uint16_t>(page.hyperlink_map, block, old_key, new_key);
+        offset_map_rekey<uint16_t>(page.hyperlink_map, block, old_key, new_key);
         destination.hyperlink = 1;
       }
       if (to[i].has_codepoint() && to[i].codepoint() == kKittyPlaceholder) destination.kitty_virtual_placeholder = 1;
