@@ -1,4 +1,4 @@
-#include "engine/terminal/terminal_char_edit.h"
+#include "engine/terminal/terminal_chars.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,6 @@
 #include "engine/terminal/page/pin.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal.h"
-#include "engine/terminal/terminal_index.h"
 
 namespace plinket::terminal {
 namespace {

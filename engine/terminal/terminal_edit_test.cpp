@@ -1,4 +1,5 @@
-#include "engine/terminal/terminal_edit.h"
+#include "engine/terminal/terminal_chars.h"
+#include "engine/terminal/terminal_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "engine/terminal/screen/screen_hyperlink.h"
 #include "engine/terminal/page/style_set.h"
 #include "engine/terminal/terminal.h"
-#include "engine/terminal/terminal_edit.h"
+#include "engine/terminal/terminal_chars.h"
 #include "engine/terminal/terminal_index.h"
 #include "engine/terminal/unicode/unicode_props.h"
 

@@ -1,4 +1,4 @@
-#include "engine/terminal/terminal_scroll_ops.h"
+#include "engine/terminal/terminal_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -21,6 +21,16 @@ void fill_cells(Cell* cells, uint32_t count, Cell value) {
   for (uint32_t i = 0; i < count; ++i) cells[i] = value;
 }
 
+Page& cursor_page(Screen& screen) { return page_node_page(*screen_cursor_node(screen)); }
+
+// The last row before the cursor row that exists, possibly in an earlier page.
+std::optional<Pin> row_above(const Screen& screen) {
+  PinMove above = pin_up_overflow(*screen.cursor.page_pin, 1);
+  if (above.kind != PinMoveKind::offset) return std::nullopt;
+  return above.pin;
+}
+
+
 void update_grapheme_flag(Page& page, Row& row) {
   const Cell* cells = row_cells(page, row);
   for (uint32_t x = 0; x < page.size.cols; ++x) {
@@ -74,6 +84,30 @@ void screen_fill_row_background(Screen& screen) {
   Row& row = page_row(page, screen.cursor.page_pin->y);
   screen_clear_cells(screen, page, row, 0, page.size.cols);
 }
+
+void screen_clear_wide_boundary(Screen& screen, uint32_t column) {
+  Page& page = cursor_page(screen);
+  Row& row = *screen.cursor.page_row;
+  Cell* cells = row_cells(page, row);
+  const uint32_t cols = page.size.cols;
+  if (column >= cols) {
+    if (row.wrap && cells[cols - 1].wide == Wide::spacer_head) screen_clear_cells(screen, page, row, cols - 1, 1);
+    return;
+  }
+  if (column <= 1 && row.wrap_continuation && cells[0].wide == Wide::wide) {
+    if (std::optional<Pin> above = row_above(screen)) {
+      Page& above_page = page_node_page(*above->node);
+      Row& above_row = page_row(above_page, above->y);
+      if (row_cells(above_page, above_row)[above_page.size.cols - 1].wide == Wide::spacer_head) {
+        screen_clear_cells(screen, above_page, above_row, above_page.size.cols - 1, 1);
+        above_row.dirty = 1;
+      }
+    }
+  }
+  if (column == 0) return;
+  if (cells[column - 1].wide == Wide::wide) screen_clear_cells(screen, page, row, column - 1, 2);
+}
+
 
 void row_clear_split_wide_at_margins(const Terminal& terminal, Page& page, Row& row) {
   uint32_t left = terminal.scroll_region.left;

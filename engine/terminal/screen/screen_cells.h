@@ -32,6 +32,10 @@ void screen_clear_unprotected_cells(Screen& screen, Page& page, Row& row, uint32
 // With a cursor background colour, paints the cursor's whole row with it.
 void screen_fill_row_background(Screen& screen);
 
+// Before cells of the cursor row are moved or blanked with an edge at
+// column c: blanks a wide character (or spacer head) that the edge cuts.
+void screen_clear_wide_boundary(Screen& screen, uint32_t column);
+
 // Before cells are shifted between the left and right margins: breaks the
 // wide characters that straddle a margin.
 void row_clear_split_wide_at_margins(const Terminal& terminal, Page& page, Row& row);
