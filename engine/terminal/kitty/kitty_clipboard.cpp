@@ -5,6 +5,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/simd.h"
+#include "engine/terminal/base64.h"
 #include "pkg/simdutf/simdutf.h"
 
 namespace plinket::terminal {
@@ -18,11 +19,6 @@ constexpr std::array<std::string_view, 9> kStatusNames = {"DATA", "DONE",   "EBU
                                                           "EIO",  "ENOSYS", "EPERM", "OK"};
 
 bool is_white(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-bool is_base64_char(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
-         c == '=';
-}
 
 bool is_id_char(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
@@ -41,13 +37,10 @@ size_t padding_of(std::string_view text) {
   return padding;
 }
 
-// Decodes whole groups; -1 unless every character decoded (the decoder
-// would skip white space) and "=" only ends the text.
+// Decodes whole groups; -1 unless "=" only ends the text.
 ptrdiff_t decode_groups(std::string_view text, uint8_t* out) {
-  if (text.empty()) return 0;
-  const ptrdiff_t n = plinket_simd_base64_decode(bytes_of(text), text.size(), out);
-  if (n < 0 || size_t(n) != text.size() / 4 * 3 - padding_of(text)) return -1;
-  return n;
+  const std::optional<size_t> n = base64_decode(text, Base64Padding::required, out);
+  return n ? ptrdiff_t(*n) : -1;
 }
 
 char* arena_copy(RowArena& arena, const Allocator& allocator, std::string_view text) {
@@ -120,7 +113,7 @@ Result<void> reserve_data(ByteList& data, const Allocator& allocator, size_t ext
 // up to three trailing characters are carried on.
 KittyClipboardChunkResult decode_chunk(KittyClipboardWrite& write, const Allocator& allocator,
                                        std::string_view payload) {
-  if (!std::all_of(payload.begin(), payload.end(), is_base64_char)) return KittyClipboardStatus::einval;
+  if (!std::all_of(payload.begin(), payload.end(), base64_char)) return KittyClipboardStatus::einval;
   const size_t total = write.carry_count + payload.size();
   if (total == 0) return std::nullopt;
   if (write.padded) return KittyClipboardStatus::einval;
