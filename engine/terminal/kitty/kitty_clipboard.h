@@ -17,7 +17,7 @@
 #include "engine/base/error.h"
 #include "engine/terminal/containers/byte_list.h"
 #include "engine/terminal/osc/clipboard.h"
-#include "engine/terminal/render/render_state_memory.h"
+#include "engine/terminal/containers/record_list.h"
 
 namespace plinket::terminal {
 

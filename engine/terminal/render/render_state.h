@@ -20,7 +20,7 @@
 #include "engine/terminal/kitty/kitty_placement_geometry.h"
 #include "engine/terminal/page/page.h"
 #include "engine/terminal/page/pin.h"
-#include "engine/terminal/render/render_state_memory.h"
+#include "engine/terminal/containers/record_list.h"
 #include "engine/terminal/screen/selection.h"
 #include "engine/terminal/page/style.h"
 #include "engine/terminal/terminal.h"

@@ -1,4 +1,4 @@
-#include "engine/terminal/render/render_state_memory.h"
+#include "engine/terminal/containers/record_list.h"
 
 #include <algorithm>
 
