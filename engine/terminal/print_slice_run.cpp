@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/containers/offset_hash_map.h"
 #include "engine/terminal/page/page.h"
@@ -19,21 +20,8 @@
 namespace plinket::terminal {
 namespace {
 
-constexpr uint64_t word_of(Cell cell) { return std::bit_cast<uint64_t>(cell); }
-inline Cell cell_of(uint64_t word) { return std::bit_cast<Cell>(word); }
-
-constexpr uint64_t kTagBits = word_of(Cell{.content_tag = ContentTag::bg_color_rgb});
-constexpr uint64_t kGraphemeTag = word_of(Cell{.content_tag = ContentTag::codepoint_grapheme});
-constexpr uint64_t kStyleBits = word_of(Cell{.style_id = 0xFFFF});
-constexpr unsigned kStyleShift = std::countr_zero(kStyleBits);
-constexpr uint64_t kWideBits = word_of(Cell{.wide = Wide::spacer_head});
-constexpr uint64_t kWideWide = word_of(Cell{.wide = Wide::wide});
-constexpr uint64_t kWideTail = word_of(Cell{.wide = Wide::spacer_tail});
-constexpr uint64_t kSpacerHead = kWideBits;
-constexpr uint64_t kLinkBit = word_of(Cell{.hyperlink = 1});
-constexpr unsigned kCodepointShift = std::countr_zero(word_of(Cell{.content = 1}));
 // The bits that decide whether print overwrites a cell without bookkeeping.
-constexpr uint64_t kCheckBits = kTagBits | kStyleBits | kWideBits | kLinkBit;
+constexpr uint64_t kCheckBits = kCellTagBits | kCellStyleBits | kCellWideBits | kCellHyperlinkBit;
 
 // After this many consecutive codepoints of one width the mixed writer hands
 // over to the single-width writers.
@@ -93,7 +81,7 @@ Result<Segment> segment_begin(Terminal& terminal, uint32_t first) {
   seg.style = cursor.style_id;
   seg.link = cursor.hyperlink_id;
   seg.cleared = seg.row->cleared;
-  seg.base = word_of(Cell{.style_id = cursor.style_id,
+  seg.base = cell_word(Cell{.style_id = cursor.style_id,
                           .protected_ = cursor.protected_,
                           .hyperlink = kLink,
                           .semantic_content = cursor.semantic_content});
@@ -139,15 +127,15 @@ void segment_end(Terminal& terminal, Segment& seg) {
 // Whether print would overwrite the cell with one of width `wide` without
 // touching a neighbour, a grapheme or a hyperlink entry.
 bool overwritable(uint64_t old, uint64_t wide) {
-  if ((old & kTagBits) == kGraphemeTag || (old & kLinkBit) != 0) return false;
-  const uint64_t was = old & kWideBits;
-  return was == wide || was == 0 || was == kSpacerHead;
+  if ((old & kCellTagBits) == kCellGraphemeTag || (old & kCellHyperlinkBit) != 0) return false;
+  const uint64_t was = old & kCellWideBits;
+  return was == wide || was == 0 || was == kCellSpacerHead;
 }
 
 // A cell of another style gives its reference back; the cursor style's
 // references are taken once per segment.
 void run_claim_cells_for_style(Segment& seg, uint64_t old) {
-  const auto style = uint16_t((old & kStyleBits) >> kStyleShift);
+  const auto style = uint16_t((old & kCellStyleBits) >> kCellStyleShift);
   if (style == seg.style) return;
   if (style != 0) page_style_release(*seg.page, style);
   ++seg.claims;
@@ -213,7 +201,7 @@ uint32_t narrow_check(Segment& seg, uint32_t k) {
     return k;
   }
   Cell* cells = seg.cells + seg.used;
-  const uint64_t expect = uint64_t{seg.style} << kStyleShift;
+  const uint64_t expect = uint64_t{seg.style} << kCellStyleShift;
   uint32_t m = 0;
   while (m < k) {
     if (m + 4 <= k && four_cells_plain(cells + m, expect)) {
@@ -222,7 +210,7 @@ uint32_t narrow_check(Segment& seg, uint32_t k) {
     }
     const uint32_t stop = std::min(m + 4, k);
     for (; m < stop; ++m) {
-      const uint64_t old = word_of(cells[m]);
+      const uint64_t old = cell_word(cells[m]);
       if (!overwritable(old, 0)) return m;
       run_claim_cells_for_style(seg, old);
     }
@@ -239,13 +227,13 @@ void narrow_write(Segment& seg, const SliceContext& ctx, const uint32_t* cps, ui
     const __m128i zero = _mm_setzero_si128();
     for (; q + 4 <= m; q += 4) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cps + q));
-      const __m128i lo = _mm_or_si128(_mm_slli_epi64(_mm_unpacklo_epi32(v, zero), kCodepointShift), base);
-      const __m128i hi = _mm_or_si128(_mm_slli_epi64(_mm_unpackhi_epi32(v, zero), kCodepointShift), base);
+      const __m128i lo = _mm_or_si128(_mm_slli_epi64(_mm_unpacklo_epi32(v, zero), kCellCodepointShift), base);
+      const __m128i hi = _mm_or_si128(_mm_slli_epi64(_mm_unpackhi_epi32(v, zero), kCellCodepointShift), base);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + q), lo);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + q + 2), hi);
     }
   }
-  for (; q < m; ++q) cells[q] = cell_of(seg.base | uint64_t{shown(ctx, cps[q])} << kCodepointShift);
+  for (; q < m; ++q) cells[q] = cell_from_word(seg.base | uint64_t{shown(ctx, cps[q])} << kCellCodepointShift);
   link_cells<kLink>(seg, cells, m);
   seg.used += m;
   seg.last = cps[m - 1];
@@ -259,16 +247,16 @@ uint32_t wide_check(Segment& seg, uint32_t k) {
     return k;
   }
   Cell* cells = seg.cells + seg.used;
-  const uint64_t expect = uint64_t{seg.style} << kStyleShift;
+  const uint64_t expect = uint64_t{seg.style} << kCellStyleShift;
   uint32_t m = 0;
   while (m < k) {
     if (m + 2 <= k && four_cells_plain(cells + 2 * m, expect)) {
       m += 2;
       continue;
     }
-    const uint64_t head = word_of(cells[2 * m]);
-    const uint64_t tail = word_of(cells[2 * m + 1]);
-    if (!overwritable(head, kWideWide) || !overwritable(tail, kWideTail)) return m;
+    const uint64_t head = cell_word(cells[2 * m]);
+    const uint64_t tail = cell_word(cells[2 * m + 1]);
+    if (!overwritable(head, kCellWide) || !overwritable(tail, kCellSpacerTail)) return m;
     run_claim_cells_for_style(seg, head);
     run_claim_cells_for_style(seg, tail);
     ++m;
@@ -280,8 +268,8 @@ template <bool kLink>
 void wide_write(Segment& seg, const uint32_t* cps, uint32_t m) {
   Cell* cells = seg.cells + seg.used;
   for (uint32_t q = 0; q < m; ++q) {
-    cells[2 * q] = cell_of(seg.base | kWideWide | uint64_t{cps[q]} << kCodepointShift);
-    cells[2 * q + 1] = cell_of(seg.base | kWideTail);
+    cells[2 * q] = cell_from_word(seg.base | kCellWide | uint64_t{cps[q]} << kCellCodepointShift);
+    cells[2 * q + 1] = cell_from_word(seg.base | kCellSpacerTail);
   }
   link_cells<kLink>(seg, cells, 2 * m);
   seg.used += 2 * m;
@@ -397,14 +385,14 @@ FillEnd mixed_run_fill(const Terminal& terminal, Segment& seg, const SliceContex
       if constexpr (kCleared) {
         seg.claims += 2;
       } else {
-        const uint64_t head = word_of(cell[0]);
-        const uint64_t tail = word_of(cell[1]);
-        if (!overwritable(head, kWideWide) || !overwritable(tail, kWideTail)) return FillEnd::single;
+        const uint64_t head = cell_word(cell[0]);
+        const uint64_t tail = cell_word(cell[1]);
+        if (!overwritable(head, kCellWide) || !overwritable(tail, kCellSpacerTail)) return FillEnd::single;
         run_claim_cells_for_style(seg, head);
         run_claim_cells_for_style(seg, tail);
       }
-      cell[0] = cell_of(seg.base | kWideWide | uint64_t{c} << kCodepointShift);
-      cell[1] = cell_of(seg.base | kWideTail);
+      cell[0] = cell_from_word(seg.base | kCellWide | uint64_t{c} << kCellCodepointShift);
+      cell[1] = cell_from_word(seg.base | kCellSpacerTail);
       link_cells<kLink>(seg, cell, 2);
       seg.used += 2;
       seg.last = c;

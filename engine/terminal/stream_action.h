@@ -17,35 +17,118 @@
 
 namespace plinket::terminal {
 
-#define PLINKET_STREAM_ACTIONS(X)                                                       \
-  X(print) X(print_slice) X(print_repeat) X(bell) X(backspace) X(horizontal_tab)        \
-  X(horizontal_tab_back) X(linefeed) X(carriage_return) X(enquiry) X(invoke_charset)    \
-  X(cursor_up) X(cursor_down) X(cursor_left) X(cursor_right) X(cursor_col)              \
-  X(cursor_row) X(cursor_col_relative) X(cursor_row_relative) X(cursor_pos)             \
-  X(cursor_style) X(erase_display_below) X(erase_display_above)                         \
-  X(erase_display_complete) X(erase_display_scrollback)                                 \
-  X(erase_display_scroll_complete) X(erase_line_right) X(erase_line_left)               \
-  X(erase_line_complete) X(erase_line_right_unless_pending_wrap) X(delete_chars)        \
-  X(erase_chars) X(insert_lines) X(insert_blanks) X(delete_lines) X(scroll_up)          \
-  X(scroll_down) X(tab_clear_current) X(tab_clear_all) X(tab_set) X(tab_reset)          \
-  X(index) X(next_line) X(reverse_index) X(full_reset) X(set_mode) X(reset_mode)        \
-  X(save_mode) X(restore_mode) X(request_mode) X(request_mode_unknown)                  \
-  X(top_and_bottom_margin) X(left_and_right_margin)                                     \
-  X(left_and_right_margin_ambiguous) X(save_cursor) X(restore_cursor)                   \
-  X(modify_key_format) X(mouse_shift_capture) X(protected_mode_off)                     \
-  X(protected_mode_iso) X(protected_mode_dec) X(size_report) X(title_push)              \
-  X(title_pop) X(xtversion) X(device_attributes) X(device_status)                       \
-  X(kitty_keyboard_query) X(kitty_keyboard_push) X(kitty_keyboard_pop)                  \
-  X(kitty_keyboard_set) X(kitty_keyboard_set_or) X(kitty_keyboard_set_not)              \
-  X(dcs_hook) X(dcs_put) X(dcs_unhook) X(apc_start) X(apc_end) X(apc_put)               \
-  X(apc_put_slice) X(end_hyperlink) X(active_status_display) X(decaln)                  \
-  X(window_title) X(report_pwd) X(show_desktop_notification) X(progress_report)         \
-  X(start_hyperlink) X(clipboard_contents) X(mouse_shape) X(configure_charset)          \
-  X(set_attributes) X(kitty_color_report) X(color_operation) X(semantic_prompt)         \
-  X(kitty_clipboard) X(kitty_dnd) X(resize_window) X(osc_unknown)                       \
-  X(mouse_shape_reset) X(request_xt_checksum) X(xt_checksum_extension)                  \
-  X(program_status) X(soft_reset) X(back_index) X(forward_index) X(insert_columns)      \
-  X(delete_columns) X(hierarchical_context)
+// clang-format off
+#define PLINKET_STREAM_ACTIONS(X)                                                             \
+  X(print)                                /* a printed codepoint */                           \
+  X(print_slice)                          /* a run of printed codepoints */                   \
+  X(print_repeat)                         /* REP, CSI Ps b */                                 \
+  X(bell)                                 /* BEL */                                           \
+  X(backspace)                            /* BS */                                            \
+  X(horizontal_tab)                       /* HT, CHT CSI Ps I */                              \
+  X(horizontal_tab_back)                  /* CBT, CSI Ps Z */                                 \
+  X(linefeed)                             /* LF, VT, FF */                                    \
+  X(carriage_return)                      /* CR */                                            \
+  X(enquiry)                              /* ENQ */                                           \
+  X(invoke_charset)                       /* SI, SO, LS2, LS3, LS1R-LS3R, SS2, SS3 */         \
+  X(cursor_up)                            /* CUU, CSI Ps A */                                 \
+  X(cursor_down)                          /* CUD, CSI Ps B */                                 \
+  X(cursor_left)                          /* CUB, CSI Ps D */                                 \
+  X(cursor_right)                         /* CUF, CSI Ps C */                                 \
+  X(cursor_col)                           /* CHA CSI Ps G, HPA CSI Ps ` */                    \
+  X(cursor_row)                           /* VPA, CSI Ps d */                                 \
+  X(cursor_col_relative)                  /* HPR, CSI Ps a */                                 \
+  X(cursor_row_relative)                  /* VPR, CSI Ps e */                                 \
+  X(cursor_pos)                           /* CUP CSI Ps ; Ps H, HVP CSI Ps ; Ps f */          \
+  X(cursor_style)                         /* DECSCUSR, CSI Ps SP q */                         \
+  X(erase_display_below)                  /* ED 0, CSI J */                                   \
+  X(erase_display_above)                  /* ED 1, CSI 1 J */                                 \
+  X(erase_display_complete)               /* ED 2, CSI 2 J */                                 \
+  X(erase_display_scrollback)             /* ED 3, CSI 3 J */                                 \
+  X(erase_display_scroll_complete)        /* ED 22, CSI 22 J */                               \
+  X(erase_line_right)                     /* EL 0, CSI K */                                   \
+  X(erase_line_left)                      /* EL 1, CSI 1 K */                                 \
+  X(erase_line_complete)                  /* EL 2, CSI 2 K */                                 \
+  X(erase_line_right_unless_pending_wrap) /* EL 0 unless a wrap is pending */                 \
+  X(delete_chars)                         /* DCH, CSI Ps P */                                 \
+  X(erase_chars)                          /* ECH, CSI Ps X */                                 \
+  X(insert_lines)                         /* IL, CSI Ps L */                                  \
+  X(insert_blanks)                        /* ICH, CSI Ps @ */                                 \
+  X(delete_lines)                         /* DL, CSI Ps M */                                  \
+  X(scroll_up)                            /* SU, CSI Ps S */                                  \
+  X(scroll_down)                          /* SD, CSI Ps T */                                  \
+  X(tab_clear_current)                    /* TBC CSI g, CTC CSI 2 W */                        \
+  X(tab_clear_all)                        /* TBC CSI 3 g, CTC CSI 5 W */                      \
+  X(tab_set)                              /* HTS ESC H, CTC CSI W */                          \
+  X(tab_reset)                            /* DECST8C, CSI ? 5 W */                            \
+  X(index)                                /* IND, ESC D */                                    \
+  X(next_line)                            /* NEL, ESC E */                                    \
+  X(reverse_index)                        /* RI, ESC M */                                     \
+  X(full_reset)                           /* RIS, ESC c */                                    \
+  X(set_mode)                             /* SM CSI Pm h, DECSET CSI ? Pm h */                \
+  X(reset_mode)                           /* RM CSI Pm l, DECRST CSI ? Pm l */                \
+  X(save_mode)                            /* XTSAVE, CSI ? Pm s */                            \
+  X(restore_mode)                         /* XTRESTORE, CSI ? Pm r */                         \
+  X(request_mode)                         /* DECRQM, CSI Ps $ p, CSI ? Ps $ p */              \
+  X(request_mode_unknown)                 /* DECRQM of a mode the terminal lacks */           \
+  X(top_and_bottom_margin)                /* DECSTBM, CSI Ps ; Ps r */                        \
+  X(left_and_right_margin)                /* DECSLRM, CSI Ps ; Ps s */                        \
+  X(left_and_right_margin_ambiguous)      /* CSI s: DECSLRM or SCOSC */                       \
+  X(save_cursor)                          /* DECSC, ESC 7 */                                  \
+  X(restore_cursor)                       /* DECRC, ESC 8 */                                  \
+  X(modify_key_format)                    /* XTMODKEYS, CSI > Ps ; Ps m */                    \
+  X(mouse_shift_capture)                  /* XTSHIFTESCAPE, CSI > Ps s */                     \
+  X(protected_mode_off)                   /* DECSCA 0 CSI " q, EPA ESC W */                   \
+  X(protected_mode_iso)                   /* SPA, ESC V */                                    \
+  X(protected_mode_dec)                   /* DECSCA 1, CSI 1 " q */                           \
+  X(size_report)                          /* XTWINOPS 14, 16, 18, 19, 21 */                   \
+  X(title_push)                           /* XTWINOPS 22, CSI 22 t */                         \
+  X(title_pop)                            /* XTWINOPS 23, CSI 23 t */                         \
+  X(xtversion)                            /* XTVERSION, CSI > q */                            \
+  X(device_attributes)                    /* DA CSI c, CSI > c, CSI = c; DECID ESC Z */       \
+  X(device_status)                        /* DSR, CSI Ps n, CSI ? Ps n */                     \
+  X(kitty_keyboard_query)                 /* CSI ? u */                                       \
+  X(kitty_keyboard_push)                  /* CSI > Ps u */                                    \
+  X(kitty_keyboard_pop)                   /* CSI < Ps u */                                    \
+  X(kitty_keyboard_set)                   /* CSI = Ps ; 1 u */                                \
+  X(kitty_keyboard_set_or)                /* CSI = Ps ; 2 u */                                \
+  X(kitty_keyboard_set_not)               /* CSI = Ps ; 3 u */                                \
+  X(dcs_hook)                             /* DCS introducer */                                \
+  X(dcs_put)                              /* DCS body byte */                                 \
+  X(dcs_unhook)                           /* DCS end */                                       \
+  X(apc_start)                            /* APC introducer */                                \
+  X(apc_end)                              /* APC end */                                       \
+  X(apc_put)                              /* APC body byte */                                 \
+  X(apc_put_slice)                        /* APC body bytes */                                \
+  X(end_hyperlink)                        /* OSC 8 with an empty URI */                       \
+  X(active_status_display)                /* DECSASD, CSI Ps $ } */                           \
+  X(decaln)                               /* DECALN, ESC # 8 */                               \
+  X(window_title)                         /* OSC 0, OSC 2 */                                  \
+  X(report_pwd)                           /* OSC 7, OSC 1337 CurrentDir */                    \
+  X(show_desktop_notification)            /* OSC 9, OSC 777 notify */                         \
+  X(progress_report)                      /* OSC 9 ; 4 */                                     \
+  X(start_hyperlink)                      /* OSC 8 */                                         \
+  X(clipboard_contents)                   /* OSC 52 */                                        \
+  X(mouse_shape)                          /* OSC 22 */                                        \
+  X(configure_charset)                    /* SCS, ESC ( ) * + - . / Pc */                     \
+  X(set_attributes)                       /* SGR, CSI Pm m */                                 \
+  X(kitty_color_report)                   /* OSC 21 */                                        \
+  X(color_operation)                      /* OSC 4, 5, 10-19, 104, 105, 110-119 */            \
+  X(semantic_prompt)                      /* OSC 133 */                                       \
+  X(kitty_clipboard)                      /* OSC 5522 */                                      \
+  X(kitty_dnd)                            /* OSC 72 */                                        \
+  X(resize_window)                        /* XTWINOPS 8, CSI 8 ; Ps ; Ps t */                 \
+  X(osc_unknown)                          /* an OSC no parser claims */                       \
+  X(mouse_shape_reset)                    /* OSC 22 with no name */                           \
+  X(request_xt_checksum)                  /* DECRQCRA, CSI Pi ; Pg ; Pt ; Pl ; Pb ; Pr * y */ \
+  X(xt_checksum_extension)                /* XTCHECKSUM, CSI Ps # y */                        \
+  X(program_status)                       /* OSC 7501 */                                      \
+  X(soft_reset)                           /* DECSTR, CSI ! p */                               \
+  X(back_index)                           /* DECBI, ESC 6 */                                  \
+  X(forward_index)                        /* DECFI, ESC 9 */                                  \
+  X(insert_columns)                       /* DECIC, CSI Ps ' } */                             \
+  X(delete_columns)                       /* DECDC, CSI Ps ' ~ */                             \
+  X(hierarchical_context)                 /* OSC 3008 */
+// clang-format on
 
 enum class StreamActionTag : uint8_t {
 #define PLINKET_STREAM_ACTION_ENUM(name) name,

@@ -111,6 +111,15 @@ struct Terminal {
   uint8_t default_checksum_flags = 0;  // 5 bits
 };
 
+// Whether the active screen's cursor lies inside the scroll region, its
+// margins included.
+inline bool terminal_cursor_in_scroll_region(const Terminal& terminal) {
+  const ScreenCursor& cursor = terminal.active->cursor;
+  const ScrollRegion& region = terminal.scroll_region;
+  return cursor.y >= region.top && cursor.y <= region.bottom && cursor.x >= region.left &&
+         cursor.x <= region.right;
+}
+
 struct TerminalOptions {
   std::optional<uint64_t> history_max_bytes;
   std::optional<uint64_t> history_max_rows;

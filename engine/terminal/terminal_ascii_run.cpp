@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/screen/charset_table.h"
 #include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/page_node.h"
@@ -16,12 +17,7 @@ namespace plinket::terminal {
 namespace {
 
 // Fields of the packed cell word that classify a cell.
-constexpr uint64_t kTagMask = 0x3;
-constexpr unsigned kStyleShift = 26;
-constexpr uint64_t kStyleMask = uint64_t{0xFFFF} << kStyleShift;
-constexpr uint64_t kWideMask = uint64_t{3} << 42;
-constexpr uint64_t kHyperlinkBit = uint64_t{1} << 45;
-constexpr uint64_t kKindMask = kTagMask | kWideMask | kHyperlinkBit;
+constexpr uint64_t kKindMask = kCellTagBits | kCellWideBits | kCellHyperlinkBit;
 
 // Cells are read and written as their packed words.
 using CellWord [[gnu::may_alias]] = uint64_t;
@@ -52,7 +48,7 @@ struct LazyPage {
 template <bool kMapped>
 inline uint64_t cell_word(uint64_t tmpl, uint8_t byte, const CharsetTable* table) {
   const uint32_t codepoint = kMapped ? (*table)[byte] : byte;
-  return tmpl | (uint64_t{codepoint} << 2);
+  return tmpl | (uint64_t{codepoint} << kCellCodepointShift);
 }
 
 template <bool kMapped>
@@ -68,38 +64,38 @@ inline void write_cells(Cell* cells, const uint8_t* bytes, uint32_t from, uint32
 template <bool kMapped>
 [[gnu::always_inline]] inline uint32_t write_chunk(LazyPage& page, const Row& row, Cell* cells, const uint8_t* bytes, uint32_t n, uint64_t tmpl,
                      const CharsetTable* table) {
-  const auto style = uint16_t((tmpl & kStyleMask) >> kStyleShift);
+  const auto style = uint16_t((tmpl & kCellStyleBits) >> kCellStyleShift);
   if (row.cleared) {
     write_cells<kMapped>(cells, bytes, 0, n, tmpl, table);
     if (style != 0) style_use_n(page.get(), style, n);
     return n;
   }
-  const uint64_t same = tmpl & kStyleMask;
+  const uint64_t same = tmpl & kCellStyleBits;
   uint32_t uses = 0;
   uint32_t k = 0;
   while (k < n) {
     // The common case first: a stretch already in the cursor's style.
     uint32_t end = k;
-    while (end < n && (load(cells + end) & (kKindMask | kStyleMask)) == same) ++end;
+    while (end < n && (load(cells + end) & (kKindMask | kCellStyleBits)) == same) ++end;
     if (end > k) {
       write_cells<kMapped>(cells, bytes, k, end, tmpl, table);
       k = end;
       continue;
     }
     const uint64_t cell = load(cells + k);
-    const uint64_t kind = cell & (kKindMask | kStyleMask);
+    const uint64_t kind = cell & (kKindMask | kCellStyleBits);
     if ((cell & kKindMask) == 0) {
       end = k + 1;
-      while (end < n && (load(cells + end) & (kKindMask | kStyleMask)) == kind) ++end;
+      while (end < n && (load(cells + end) & (kKindMask | kCellStyleBits)) == kind) ++end;
       write_cells<kMapped>(cells, bytes, k, end, tmpl, table);
       // Blank cells of the default style hold no reference.
-      if (kind != 0) page_style_release(page.get(), uint16_t(kind >> kStyleShift), end - k);
+      if (kind != 0) page_style_release(page.get(), uint16_t(kind >> kCellStyleShift), end - k);
       uses += end - k;
       k = end;
       continue;
     }
-    if ((cell & kTagMask) >= 2 && (cell & (kWideMask | kHyperlinkBit)) == 0) {
-      const auto other = uint16_t((cell & kStyleMask) >> kStyleShift);
+    if ((cell & kCellTagBits) >= 2 && (cell & (kCellWideBits | kCellHyperlinkBit)) == 0) {
+      const auto other = uint16_t((cell & kCellStyleBits) >> kCellStyleShift);
       if (other != style) {
         page_style_release(page.get(), other);
         uses += 1;
@@ -138,7 +134,7 @@ template <bool kHyperlink>
         const uint32_t count = offset_map_count(map, page_block(page.get()));
         const uint32_t room = offset_map_limit(map) > count ? offset_map_limit(map) - count : 0;
         n = cursor.hyperlink_id == 0 ? 0 : std::min(n, room);
-        tmpl |= kHyperlinkBit;
+        tmpl |= kCellHyperlinkBit;
       }
       const uint8_t* chunk = bytes + pos + consumed;
       Row& row = *cursor.page_row;
@@ -194,12 +190,12 @@ bool print_fitting(Terminal& terminal, const uint8_t* bytes, size_t length) {
   Cell* cells = cursor.page_cell;
   const uint64_t tmpl = std::bit_cast<uint64_t>(
       Cell{.style_id = cursor.style_id, .protected_ = cursor.protected_, .semantic_content = cursor.semantic_content});
-  const uint64_t same = tmpl & kStyleMask;
+  const uint64_t same = tmpl & kCellStyleBits;
   uint32_t uses = n;
   if (!row.cleared) {
     uses = 0;
     for (uint32_t i = 0; i < n; ++i) {
-      const uint64_t kind = load(cells + i) & (kKindMask | kStyleMask);
+      const uint64_t kind = load(cells + i) & (kKindMask | kCellStyleBits);
       if (kind == same) continue;
       if (kind != 0) return false;
       ++uses;

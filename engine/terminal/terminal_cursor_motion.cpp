@@ -6,7 +6,6 @@
 #include "engine/terminal/page/pin.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal.h"
-#include "engine/terminal/terminal_index.h"
 
 namespace plinket::terminal {
 namespace {
@@ -103,13 +102,6 @@ void cursor_left_reverse_wrap(Terminal& terminal, uint32_t n) {
 }
 
 }  // namespace
-
-void screen_cursor_set_x(Screen& screen, uint16_t x) {
-  ScreenCursor& cursor = screen.cursor;
-  cursor.page_cell += int32_t(x) - int32_t(cursor.x);
-  cursor.page_pin->x = x;
-  cursor.x = x;
-}
 
 void terminal_set_cursor_pos(Terminal& terminal, uint16_t row, uint16_t col) {
   Screen& screen = *terminal.active;

@@ -12,9 +12,6 @@ namespace plinket::terminal {
 struct Screen;
 struct Terminal;
 
-// Moves the cursor within its row: cell pointer, pin column and x together.
-void screen_cursor_set_x(Screen& screen, uint16_t x);
-
 void terminal_set_cursor_pos(Terminal& terminal, uint16_t row, uint16_t col);  // CUP, HVP
 void terminal_set_cursor_col(Terminal& terminal, uint16_t col);                // CHA, HPA
 void terminal_set_cursor_row(Terminal& terminal, uint16_t row);                // VPA

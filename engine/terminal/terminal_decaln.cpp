@@ -5,7 +5,6 @@
 #include "engine/terminal/page/style_set.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_erase.h"
-#include "engine/terminal/terminal_index.h"
 
 namespace plinket::terminal {
 namespace {

@@ -6,6 +6,7 @@
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/pin.h"
 #include "engine/terminal/terminal_probe_test_util.h"
+#include "engine/terminal/terminal_region_test_util.h"
 
 namespace plinket::terminal {
 namespace {
@@ -254,42 +255,18 @@ TEST(TerminalIndex, PinsFollowTheEdgeRowsOfAScrollInEveryColumn) {
   }
 }
 
-TEST(TerminalScrollUp, Cases) {
-  struct ScrollCase {
-    std::string_view name;
-    ScrollRegion region;
-    uint16_t n;
-    bool no_scrollback;
-    Rows expected_rows;
-    uint64_t history;
+TEST(TerminalReverseIndex, ScrollsOnlyOnTheTopMarginInsideTheMargins) {
+  const EditCase cases[] = {
+      {"RI on the top margin scrolls down", "\x1b[2;4r\x1b[2;5H\x1bM",
+       {"aaaaaaaaaa", "", "bbbbbbbbbb", "cccccccccc", "eeeeeeeeee"}, "4,1"},
+      {"RI below it moves up", "\x1b[2;4r\x1b[3;5H\x1bM",
+       {"aaaaaaaaaa", "bbbbbbbbbb", "cccccccccc", "dddddddddd", "eeeeeeeeee"}, "4,1"},
+      {"RI on the top margin right of the right margin", "\x1b[2;4r\x1b[1;5s\x1b[2;8H\x1bM",
+       {"aaaaaaaaaa", "bbbbbbbbbb", "cccccccccc", "dddddddddd", "eeeeeeeeee"}, "7,1", true},
+      {"RI on row 0 stays", "\x1b[1;1H\x1bM",
+       {"", "aaaaaaaaaa", "bbbbbbbbbb", "cccccccccc", "dddddddddd"}, "0,0"},
   };
-  constexpr ScrollRegion kFull{.top = 0, .bottom = 3, .left = 0, .right = 3};
-  const ScrollCase cases[] = {
-      {"three lines into history", kFull, 3, false, {"d||1", "||", "||", "||"}, 3},
-      {"zero does nothing", kFull, 0, false, {"a||1", "b||1", "c||1", "d||1"}, 0},
-      {"more than a region with top 1 blanks it", ScrollRegion{.top = 1, .bottom = 2, .left = 0, .right = 3}, 9, false,
-       {"a||1", "||", "||", "d||1"}, 0},
-      {"more than the screen without scrollback blanks it", kFull, 9, true, {"||", "||", "||", "||"}, 0},
-      {"a region with top 0 above the last row", ScrollRegion{.top = 0, .bottom = 1, .left = 0, .right = 3}, 1, false,
-       {"b||1", "||", "c||1", "d||1"}, 1},
-  };
-  for (const ScrollCase& c : cases) {
-    SCOPED_TRACE(std::string(c.name));
-    TestTerminal t(4, 4);
-    t.terminal.active->no_scrollback = c.no_scrollback;
-    // The cursor ends on row 2 with a pending wrap, which the scroll keeps.
-    probe_run(t.terminal, {op_print(U"a"), op_cursor(0, 1), op_print(U"b"), op_cursor(0, 3), op_print(U"d"),
-                           op_margins(c.region), op_cursor(0, 2), op_print(U"c   ")});
-    ASSERT_TRUE(terminal_scroll_up(t.terminal, c.n).has_value());
-    ProbeState state = probe_state(t.terminal);
-    EXPECT_EQ(state.cursor, "3,2 pending");
-    EXPECT_EQ(state.history, c.history);
-    for (std::string& row : state.rows) {
-      // The row the cursor printed on holds spaces; compare its text only.
-      if (row.starts_with("c   ")) row = "c||1";
-    }
-    EXPECT_EQ(state.rows, c.expected_rows);
-  }
+  check_edits(cases);
 }
 
 TEST(TerminalIndex, SemanticPromptContinues) {

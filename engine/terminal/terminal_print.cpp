@@ -5,16 +5,18 @@
 #include <cstring>
 
 #include "engine/base/log.h"
+#include "engine/terminal/screen/charset.h"
 #include "engine/terminal/page/grapheme.h"
 #include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/pin.h"
 #include "engine/terminal/screen/screen_cells.h"
 #include "engine/terminal/screen/screen_cursor.h"
+#include "engine/terminal/screen/screen_grapheme.h"
 #include "engine/terminal/screen/screen_hyperlink.h"
 #include "engine/terminal/page/style_set.h"
 #include "engine/terminal/terminal.h"
-#include "engine/terminal/terminal_edit.h"
+#include "engine/terminal/terminal_chars.h"
 #include "engine/terminal/terminal_index.h"
 #include "engine/terminal/unicode/unicode_props.h"
 
@@ -23,7 +25,6 @@ namespace {
 
 constexpr uint32_t kVs15 = 0xFE0E;
 constexpr uint32_t kVs16 = 0xFE0F;
-constexpr size_t kMaxGraphemeCodepoints = 64;
 
 bool cell_has_text(const Cell& cell) { return cell.has_codepoint() && cell.codepoint() != 0; }
 
@@ -221,56 +222,6 @@ Result<void> print_attach_zero_width(Terminal& terminal, uint32_t c) {
 }
 
 }  // namespace
-
-Result<void> page_append_grapheme(Page& page, Row& row, Cell& cell, uint32_t codepoint) {
-  std::array<uint32_t, kMaxGraphemeCodepoints> codepoints;
-  size_t count = 0;
-  if (cell.content_tag == ContentTag::codepoint_grapheme) {
-    if (auto held = page_grapheme_lookup(page, cell)) {
-      if (held->size() >= kMaxGraphemeCodepoints) return {};
-      count = held->size();
-      std::memcpy(codepoints.data(), held->data(), count * sizeof(uint32_t));
-    }
-    page_grapheme_remove(page, cell);
-  }
-  codepoints[count++] = codepoint;
-  if (page_set_grapheme(page, row, cell, std::span<const uint32_t>(codepoints.data(), count))) return {};
-  // The chunks just freed take the old codepoints back.
-  if (count > 1) (void)page_set_grapheme(page, row, cell, std::span<const uint32_t>(codepoints.data(), count - 1));
-  return fail(Error::OutOfMemory);
-}
-
-Result<void> screen_append_grapheme(Screen& screen, Cell& cell, uint32_t codepoint) {
-  const ptrdiff_t offset = &cell - screen.cursor.page_cell;
-  Page& page = cursor_page(screen);
-  Row& row = *screen.cursor.page_row;
-  if (page_append_grapheme(page, row, cell, codepoint)) return {};
-  Result<PageNode*> grown = screen_increase_capacity(screen, screen_cursor_node(screen), CapacityField::grapheme_bytes);
-  if (grown) {
-    Cell& moved = *(screen.cursor.page_cell + offset);
-    if (page_append_grapheme(cursor_page(screen), *screen.cursor.page_row, moved, codepoint)) return {};
-  }
-  log_error("screen", "grapheme append failed after capacity increase");
-  return fail(Error::OutOfMemory);
-}
-
-Result<void> screen_set_grapheme(Screen& screen, Cell& cell, std::span<const uint32_t> codepoints) {
-  if (codepoints.size() > kMaxGraphemeCodepoints) codepoints = codepoints.first(kMaxGraphemeCodepoints);
-  const ptrdiff_t offset = &cell - screen.cursor.page_cell;
-  if (page_set_grapheme(cursor_page(screen), *screen.cursor.page_row, cell, codepoints)) return {};
-  Result<PageNode*> grown = page_list_increase_capacity(screen.pages, screen_cursor_node(screen),
-                                                        CapacityField::grapheme_bytes);
-  Error error = Error::GraphemeAllocOutOfMemory;
-  if (grown) {
-    screen_cursor_page_replaced(screen);
-    Cell& moved = *(screen.cursor.page_cell + offset);
-    Result<void> again = page_set_grapheme(cursor_page(screen), *screen.cursor.page_row, moved, codepoints);
-    if (again) return {};
-    error = again.error();
-  }
-  log_error("screen", "grapheme set failed after capacity increase err={}", error_name(error));
-  return fail(Error::OutOfMemory);
-}
 
 void terminal_print_cell(Terminal& terminal, uint32_t codepoint, Wide wide) {
   Screen& screen = *terminal.active;

@@ -18,9 +18,10 @@
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal.h"
-#include "engine/terminal/terminal_edit.h"
+#include "engine/terminal/terminal_chars.h"
 #include "engine/terminal/terminal_erase.h"
 #include "engine/terminal/terminal_index.h"
+#include "engine/terminal/terminal_lines.h"
 #include "engine/terminal/terminal_print.h"
 
 namespace plinket::terminal {

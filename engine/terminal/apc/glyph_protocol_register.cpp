@@ -8,6 +8,7 @@
 
 #include "engine/terminal/apc/apc_parse_int.h"
 #include "engine/terminal/apc/glyph_protocol.h"
+#include "engine/terminal/base64.h"
 
 namespace plinket::terminal {
 namespace {
@@ -145,40 +146,6 @@ Result<void> read_options(const Fields& f, GlyphRecord& record) {
   return {};
 }
 
-int base64_value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
-// Standard base64 with "=" padding, four characters at a time; the length
-// is a multiple of 4 and the result fits in `out`.
-std::optional<size_t> base64_decode(std::string_view text, std::span<uint8_t> out) {
-  size_t written = 0;
-  for (size_t i = 0; i < text.size(); i += 4) {
-    bool last = i + 4 == text.size();
-    int v[4];
-    int padding = 0;
-    for (size_t k = 0; k < 4; ++k) {
-      char c = text[i + k];
-      if (c == '=' && last && k >= 2 && (k == 3 || text[i + 3] == '=')) {
-        v[k] = 0;
-        ++padding;
-        continue;
-      }
-      v[k] = base64_value(c);
-      if (v[k] < 0) return std::nullopt;
-    }
-    uint32_t bits = uint32_t(v[0]) << 18 | uint32_t(v[1]) << 12 | uint32_t(v[2]) << 6 | uint32_t(v[3]);
-    uint8_t bytes[3] = {uint8_t(bits >> 16), uint8_t(bits >> 8), uint8_t(bits)};
-    for (int k = 0; k < 3 - padding; ++k) out[written++] = bytes[k];
-  }
-  return written;
-}
-
 Result<std::span<const uint8_t>> decode_payload(std::string_view payload) {
   if (payload.size() % 4 != 0) return fail(Error::MalformedPayload);
   size_t trailing = 0;
@@ -186,7 +153,7 @@ Result<std::span<const uint8_t>> decode_payload(std::string_view payload) {
   size_t decoded = payload.size() / 4 * 3 - trailing;
   if (decoded > kPayloadMax) return fail(Error::PayloadTooLarge);
   thread_local std::array<uint8_t, kPayloadMax> work;
-  std::optional<size_t> length = base64_decode(payload, work);
+  std::optional<size_t> length = base64_decode(payload, Base64Padding::required, work.data());
   if (!length) return fail(Error::MalformedPayload);
   return std::span<const uint8_t>(work.data(), *length);
 }

@@ -92,4 +92,16 @@ const V* offset_map_get(const OffsetMapHeader& map, const uint8_t* block, uint32
   return slot ? offset_map_value<V>(map, block, *slot) : nullptr;
 }
 
+// Moves the entry of `from`, if any, to the key `to`, which is absent: the
+// removal just made room, so the insertion cannot fail.
+template <typename V>
+void offset_map_rekey(const OffsetMapHeader& map, uint8_t* block, uint32_t from, uint32_t to) {
+  const V* found = offset_map_get<V>(map, block, from);
+  if (found == nullptr) return;
+  V value = *found;
+  offset_map_remove(map, block, from, sizeof(V));
+  uint32_t slot = offset_map_insert_slot(map, block, to);
+  *offset_map_value<V>(map, block, slot) = value;
+}
+
 }  // namespace plinket::terminal

@@ -5,6 +5,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/simd.h"
+#include "engine/terminal/base64.h"
 #include "pkg/simdutf/simdutf.h"
 
 namespace plinket::terminal {
@@ -18,11 +19,6 @@ constexpr std::array<std::string_view, 9> kStatusNames = {"DATA", "DONE",   "EBU
                                                           "EIO",  "ENOSYS", "EPERM", "OK"};
 
 bool is_white(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-bool is_base64_char(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
-         c == '=';
-}
 
 bool is_id_char(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
@@ -41,17 +37,14 @@ size_t padding_of(std::string_view text) {
   return padding;
 }
 
-// Decodes whole groups; -1 unless every character decoded (the decoder
-// would skip white space) and "=" only ends the text.
+// Decodes whole groups; -1 unless "=" only ends the text.
 ptrdiff_t decode_groups(std::string_view text, uint8_t* out) {
-  if (text.empty()) return 0;
-  const ptrdiff_t n = plinket_simd_base64_decode(bytes_of(text), text.size(), out);
-  if (n < 0 || size_t(n) != text.size() / 4 * 3 - padding_of(text)) return -1;
-  return n;
+  const std::optional<size_t> n = base64_decode(text, Base64Padding::required, out);
+  return n ? ptrdiff_t(*n) : -1;
 }
 
-char* arena_copy(RowArena& arena, const Allocator& allocator, std::string_view text) {
-  auto* copy = static_cast<char*>(row_arena_alloc(arena, allocator, text.size(), 1));
+char* arena_copy(BlockArena& arena, const Allocator& allocator, std::string_view text) {
+  auto* copy = static_cast<char*>(block_arena_alloc(arena, allocator, text.size(), 1));
   if (copy != nullptr && !text.empty()) std::memcpy(copy, text.data(), text.size());
   return copy;
 }
@@ -96,10 +89,10 @@ std::optional<RawRequest> kitty_clipboard_split_metadata(std::string_view metada
   return raw;
 }
 
-Result<std::string_view> filter_id(RowArena& arena, const Allocator& allocator, std::string_view raw) {
+Result<std::string_view> filter_id(BlockArena& arena, const Allocator& allocator, std::string_view raw) {
   const size_t room = std::min(raw.size(), kKittyClipboardMaxIdLength);
   if (room == 0) return std::string_view{};
-  auto* out = static_cast<char*>(row_arena_alloc(arena, allocator, room, 1));
+  auto* out = static_cast<char*>(block_arena_alloc(arena, allocator, room, 1));
   if (out == nullptr) return fail(Error::OutOfMemory);
   size_t length = 0;
   for (char c : raw) {
@@ -120,7 +113,7 @@ Result<void> reserve_data(ByteList& data, const Allocator& allocator, size_t ext
 // up to three trailing characters are carried on.
 KittyClipboardChunkResult decode_chunk(KittyClipboardWrite& write, const Allocator& allocator,
                                        std::string_view payload) {
-  if (!std::all_of(payload.begin(), payload.end(), is_base64_char)) return KittyClipboardStatus::einval;
+  if (!std::all_of(payload.begin(), payload.end(), base64_char)) return KittyClipboardStatus::einval;
   const size_t total = write.carry_count + payload.size();
   if (total == 0) return std::nullopt;
   if (write.padded) return KittyClipboardStatus::einval;
@@ -178,12 +171,12 @@ std::string_view kitty_clipboard_status_name(KittyClipboardStatus status) {
   return kStatusNames[std::min<size_t>(size_t(status), kStatusNames.size() - 1)];
 }
 
-Result<std::string_view> kitty_clipboard_decode_base64(RowArena& arena, const Allocator& allocator,
+Result<std::string_view> kitty_clipboard_decode_base64(BlockArena& arena, const Allocator& allocator,
                                                        std::string_view text) {
   if (text.empty()) return std::string_view{};
   if (text.size() % 4 != 0) return fail(Error::InvalidValue);
   const size_t bound = plinket_simd_base64_max_length(bytes_of(text), text.size());
-  auto* out = static_cast<uint8_t*>(row_arena_alloc(arena, allocator, bound, 1));
+  auto* out = static_cast<uint8_t*>(block_arena_alloc(arena, allocator, bound, 1));
   if (out == nullptr) return fail(Error::OutOfMemory);
   const ptrdiff_t n = decode_groups(text, out);
   if (n < 0) return fail(Error::InvalidValue);
@@ -192,14 +185,14 @@ Result<std::string_view> kitty_clipboard_decode_base64(RowArena& arena, const Al
   return decoded;
 }
 
-Result<std::string_view> kitty_clipboard_decode_field(RowArena& arena, const Allocator& allocator,
+Result<std::string_view> kitty_clipboard_decode_field(BlockArena& arena, const Allocator& allocator,
                                                       std::string_view text, size_t limit) {
   Result<std::string_view> decoded = kitty_clipboard_decode_base64(arena, allocator, text);
   if (decoded && decoded->size() > limit) return fail(Error::Overflow);
   return decoded;
 }
 
-Result<std::optional<KittyClipboardRequest>> kitty_clipboard_parse_request(RowArena& arena,
+Result<std::optional<KittyClipboardRequest>> kitty_clipboard_parse_request(BlockArena& arena,
                                                                            const Allocator& allocator,
                                                                            std::string_view metadata) {
   const std::optional<RawRequest> raw = kitty_clipboard_split_metadata(metadata);
@@ -260,7 +253,7 @@ Result<void> kitty_clipboard_record_grant(KittyClipboardGrantList& list, const A
     std::span<uint8_t> copy = allocator.alloc_array<uint8_t>(key.size());
     if (copy.empty()) return fail(Error::OutOfMemory);
     if (list.count == list.capacity && list.count < kKittyClipboardMaxGrants) {
-      if (Result<void> room = render_list_reserve(list, allocator, uint64_t{list.count} + 1); !room) {
+      if (Result<void> room = record_list_reserve(list, allocator, uint64_t{list.count} + 1); !room) {
         allocator.free_array(copy);
         return room;
       }
@@ -288,14 +281,14 @@ void kitty_clipboard_consume_grant(KittyClipboardGrantList& list, const Allocato
 
 void kitty_clipboard_grants_clear(KittyClipboardGrantList& list, const Allocator& allocator) {
   for (KittyClipboardGrant& grant : list.span()) allocator.free_array(grant.key);
-  render_list_free(list, allocator);
+  record_list_free(list, allocator);
 }
 
 void kitty_clipboard_state_deinit(KittyClipboardWrite& write, const Allocator& allocator) {
   byte_list_free(write.data, allocator);
-  render_list_free(write.representations, allocator);
-  render_list_free(write.aliases, allocator);
-  row_arena_deinit(write.arena, allocator);
+  record_list_free(write.representations, allocator);
+  record_list_free(write.aliases, allocator);
+  block_arena_deinit(write.arena, allocator);
 }
 
 void kitty_clipboard_free_write(KittyClipboardWrite* write, const Allocator& allocator) {
@@ -355,7 +348,7 @@ KittyClipboardChunkResult kitty_clipboard_add_data(KittyClipboardWrite& write, c
     } else {
       const char* copy = arena_copy(write.arena, allocator, mime);
       const KittyClipboardRepresentation added{.mime = {copy, mime.size()}, .start = write.data.length};
-      if (copy == nullptr || !render_list_append(write.representations, allocator, added)) {
+      if (copy == nullptr || !record_list_append(write.representations, allocator, added)) {
         log_warn("stream_terminal", "error handling kitty clipboard err={}", Error::OutOfMemory);
         return KittyClipboardStatus::eio;
       }
@@ -396,7 +389,7 @@ KittyClipboardChunkResult kitty_clipboard_add_alias(KittyClipboardWrite& write, 
         break;
       }
       const char* name = arena_copy(write.arena, allocator, token);
-      if (name == nullptr || !render_list_append(write.aliases, allocator, KittyClipboardAlias{.name = {name, token.size()}})) {
+      if (name == nullptr || !record_list_append(write.aliases, allocator, KittyClipboardAlias{.name = {name, token.size()}})) {
         log_warn("stream_terminal", "error handling kitty clipboard err={}", Error::OutOfMemory);
         return KittyClipboardStatus::eio;
       }

@@ -17,7 +17,8 @@
 #include "engine/base/error.h"
 #include "engine/terminal/containers/byte_list.h"
 #include "engine/terminal/osc/clipboard.h"
-#include "engine/terminal/render/render_state_memory.h"
+#include "engine/terminal/containers/block_arena.h"
+#include "engine/terminal/containers/record_list.h"
 
 namespace plinket::terminal {
 
@@ -58,7 +59,7 @@ struct KittyClipboardGrant {
   bool once = false;
 };
 
-using KittyClipboardGrantList = RenderList<KittyClipboardGrant>;
+using KittyClipboardGrantList = RecordList<KittyClipboardGrant>;
 
 struct KittyClipboardRepresentation {
   std::string_view mime;  // decoded, in the write's arena
@@ -78,13 +79,13 @@ struct KittyClipboardAlias {
 // final contents need no copy. `padded` says the open representation's data
 // ended with "=", after which nothing may follow.
 struct KittyClipboardWrite {
-  RowArena arena;
+  BlockArena arena;
   std::string_view id;
   std::string_view pw;
   std::string_view name;
   ByteList data;
-  RenderList<KittyClipboardRepresentation> representations;
-  RenderList<KittyClipboardAlias> aliases;
+  RecordList<KittyClipboardRepresentation> representations;
+  RecordList<KittyClipboardAlias> aliases;
   uint64_t limit = kKittyClipboardTransferLimit;
   uint32_t current = 0;
   bool open = false;
@@ -104,7 +105,7 @@ struct KittyClipboardState {
 
 // None when the metadata is not a key=value list or names no valid type;
 // InvalidValue for a bad pw or name, OutOfMemory.
-Result<std::optional<KittyClipboardRequest>> kitty_clipboard_parse_request(RowArena& arena,
+Result<std::optional<KittyClipboardRequest>> kitty_clipboard_parse_request(BlockArena& arena,
                                                                            const Allocator& allocator,
                                                                            std::string_view metadata);
 // The type alone, for metadata that failed the full parse.
@@ -113,10 +114,10 @@ std::optional<KittyClipboardRequestType> kitty_clipboard_request_type(std::strin
 // Base64 whose length is a multiple of 4 and that decodes to exactly what it
 // implies, then valid UTF-8; decoded into the arena. InvalidValue,
 // OutOfMemory.
-Result<std::string_view> kitty_clipboard_decode_base64(RowArena& arena, const Allocator& allocator,
+Result<std::string_view> kitty_clipboard_decode_base64(BlockArena& arena, const Allocator& allocator,
                                                        std::string_view text);
 // The same, then Overflow when the result is longer than `limit`.
-Result<std::string_view> kitty_clipboard_decode_field(RowArena& arena, const Allocator& allocator,
+Result<std::string_view> kitty_clipboard_decode_field(BlockArena& arena, const Allocator& allocator,
                                                       std::string_view text, size_t limit);
 
 // A key of 0 or more than 128 bytes is not recorded. A full list drops its

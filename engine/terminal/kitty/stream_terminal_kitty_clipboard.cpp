@@ -162,7 +162,7 @@ void kitty_clipboard_read_reply(void* opaque, const ClipboardReadReply& reply) {
   answer(handler, Type::read, Status::eio, context.id, context.bel);
 }
 
-void clipboard_read(StreamTerminalHandler& handler, RowArena& arena, const KittyClipboardRequest& request,
+void clipboard_read(StreamTerminalHandler& handler, BlockArena& arena, const KittyClipboardRequest& request,
                     std::optional<std::string_view> payload, bool bel) {
   const Allocator& allocator = screen_allocator(handler);
   Result<std::string_view> text = kitty_clipboard_decode_base64(arena, allocator, payload.value_or(""));
@@ -288,7 +288,7 @@ void kitty_clipboard_finish_write(StreamTerminalHandler& handler, bool bel) {
   kitty_clipboard_fail_write(handler, context.done ? context.status : Status::eperm, bel);
 }
 
-void write_data(StreamTerminalHandler& handler, RowArena& arena, const KittyClipboardRequest& request,
+void write_data(StreamTerminalHandler& handler, BlockArena& arena, const KittyClipboardRequest& request,
                 std::optional<std::string_view> payload, bool bel) {
   if (handler.kitty_clipboard.pending == nullptr) return;
   if (request.mime.empty()) return kitty_clipboard_finish_write(handler, bel);
@@ -303,7 +303,7 @@ void write_data(StreamTerminalHandler& handler, RowArena& arena, const KittyClip
   if (failed) kitty_clipboard_fail_write(handler, *failed, bel);
 }
 
-void write_alias(StreamTerminalHandler& handler, RowArena& arena, const KittyClipboardRequest& request,
+void write_alias(StreamTerminalHandler& handler, BlockArena& arena, const KittyClipboardRequest& request,
                  std::optional<std::string_view> payload, bool bel) {
   if (handler.kitty_clipboard.pending == nullptr) return;
   if (request.mime.empty()) return kitty_clipboard_fail_write(handler, Status::einval, bel);
@@ -366,7 +366,7 @@ Result<void> kitty_clipboard_write_data_reply(const KittyClipboardReadAnswer& an
 void stream_terminal_kitty_clipboard(StreamTerminalHandler& handler, const OscKittyProtocol& command) {
   const bool bel = command.terminator == OscTerminator::bel;
   const Allocator& allocator = screen_allocator(handler);
-  RowArena arena;
+  BlockArena arena;
   Result<std::optional<KittyClipboardRequest>> parsed = kitty_clipboard_parse_request(arena, allocator, command.metadata);
   if (!parsed) {
     const bool out_of_memory = parsed.error() == Error::OutOfMemory;
@@ -388,7 +388,7 @@ void stream_terminal_kitty_clipboard(StreamTerminalHandler& handler, const OscKi
       case Type::walias: write_alias(handler, arena, request, command.payload, bel); break;
     }
   }
-  row_arena_deinit(arena, allocator);
+  block_arena_deinit(arena, allocator);
 }
 
 }  // namespace plinket::terminal

@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/simd.h"
+#include "engine/terminal/base64.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {
@@ -20,20 +21,6 @@ constexpr std::array<std::string_view, 5> kTextMimeTypes = {
     "text/plain", "text/plain;charset=utf-8", "UTF8_STRING", "TEXT", "STRING"};
 
 const Allocator& screen_allocator(StreamTerminalHandler& handler) { return handler.terminal->active->allocator; }
-
-// What a well-formed text decodes to; white space, which the decoder would
-// skip, therefore shows as a mismatch.
-size_t base64_implied_length(std::string_view text) {
-  size_t padding = 0;
-  while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
-  const size_t remainder = text.size() % 4;
-  return text.size() / 4 * 3 - padding + (remainder == 2 ? 1 : remainder == 3 ? 2 : 0);
-}
-
-bool base64_shape_valid(std::string_view text) {
-  if (text.size() % 4 == 1) return false;
-  return text.back() != '=' || text.size() % 4 == 0;
-}
 
 void clipboard_read(StreamTerminalHandler& handler, ClipboardKind kind, OscTerminator terminator) {
   if (handler.callbacks.clipboard_read == nullptr) return;
@@ -63,14 +50,13 @@ void clipboard_write(StreamTerminalHandler& handler, ClipboardKind kind, std::st
     log_warn(StreamTerminalHandler::kLogScope, "error handling clipboard operation err={}", Error::OutOfMemory);
     return;
   }
-  const ptrdiff_t length =
-      base64_shape_valid(text) ? plinket_simd_base64_decode(input, text.size(), decoded) : ptrdiff_t(-1);
-  if (length < 0 || size_t(length) != base64_implied_length(text)) {
+  const std::optional<size_t> length = base64_decode(text, Base64Padding::optional, decoded);
+  if (!length) {
     log_warn(StreamTerminalHandler::kLogScope, "OSC 52 clipboard write is not valid base64, ignoring");
     allocator.free(decoded, capacity, 1);
     return;
   }
-  const ClipboardContent content{.mime = kPlainText, .data = {decoded, size_t(length)}};
+  const ClipboardContent content{.mime = kPlainText, .data = {decoded, *length}};
   request.contents = {&content, 1};
   write(handler, request);
   allocator.free(decoded, capacity, 1);

@@ -41,4 +41,22 @@ void page_grapheme_remove(Page& page, Cell& cell) {
   if (cell.content_tag == ContentTag::codepoint_grapheme) cell.content_tag = ContentTag::codepoint;
 }
 
+Result<void> page_append_grapheme(Page& page, Row& row, Cell& cell, uint32_t codepoint) {
+  std::array<uint32_t, kMaxGraphemeCodepoints> codepoints;
+  size_t count = 0;
+  if (cell.content_tag == ContentTag::codepoint_grapheme) {
+    if (auto held = page_grapheme_lookup(page, cell)) {
+      if (held->size() >= kMaxGraphemeCodepoints) return {};
+      count = held->size();
+      std::memcpy(codepoints.data(), held->data(), count * sizeof(uint32_t));
+    }
+    page_grapheme_remove(page, cell);
+  }
+  codepoints[count++] = codepoint;
+  if (page_set_grapheme(page, row, cell, std::span<const uint32_t>(codepoints.data(), count))) return {};
+  // The chunks just freed take the old codepoints back.
+  if (count > 1) (void)page_set_grapheme(page, row, cell, std::span<const uint32_t>(codepoints.data(), count - 1));
+  return fail(Error::OutOfMemory);
+}
+
 }  // namespace plinket::terminal

@@ -22,9 +22,16 @@ static_assert(sizeof(GraphemeSpan) == 16);
 
 inline constexpr uint32_t kGraphemeCodepointsPerChunk = kGraphemeChunkBytes / 4;
 
+// A cell holds at most this many codepoints beyond its base; more are ignored.
+inline constexpr uint32_t kMaxGraphemeCodepoints = 64;
+
 // Stores the codepoints as the cell's grapheme: GraphemeAllocOutOfMemory or
 // GraphemeMapOutOfMemory leave the page unchanged. The cell must hold none.
 Result<void> page_set_grapheme(Page& page, Row& row, Cell& cell, std::span<const uint32_t> codepoints);
+
+// OutOfMemory when the page has no room; a cell holding 64 codepoints
+// beyond its base ignores more.
+Result<void> page_append_grapheme(Page& page, Row& row, Cell& cell, uint32_t codepoint);
 
 std::optional<std::span<const uint32_t>> page_grapheme_lookup(const Page& page, const Cell& cell);
 

@@ -54,6 +54,16 @@ inline constexpr uint32_t kStyleItemBytes = 32;
 
 enum class SemanticPrompt : uint64_t { none = 0, prompt = 1, prompt_continuation = 2 };
 
+// The mark of a row that received cells of two rows: a prompt wins over a
+// continuation, which wins over none.
+inline SemanticPrompt semantic_prompt_merge(SemanticPrompt a, SemanticPrompt b) {
+  if (a == SemanticPrompt::prompt || b == SemanticPrompt::prompt) return SemanticPrompt::prompt;
+  if (a == SemanticPrompt::prompt_continuation || b == SemanticPrompt::prompt_continuation) {
+    return SemanticPrompt::prompt_continuation;
+  }
+  return SemanticPrompt::none;
+}
+
 // One word per row; bits 34-36 are the managed-memory hint: a row with none
 // of them can be blanked or overwritten without releasing anything.
 struct Row {

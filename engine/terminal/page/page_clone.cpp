@@ -12,14 +12,6 @@ namespace plinket::terminal {
 
 namespace {
 
-SemanticPrompt merge_prompt(SemanticPrompt a, SemanticPrompt b) {
-  if (a == SemanticPrompt::prompt || b == SemanticPrompt::prompt) return SemanticPrompt::prompt;
-  if (a == SemanticPrompt::prompt_continuation || b == SemanticPrompt::prompt_continuation) {
-    return SemanticPrompt::prompt_continuation;
-  }
-  return SemanticPrompt::none;
-}
-
 void take_row_flags(Row& destination, const Row& source, bool whole) {
   if (whole) {
     uint64_t cells = destination.cells;
@@ -31,7 +23,7 @@ void take_row_flags(Row& destination, const Row& source, bool whole) {
   destination.cleared = destination.cleared & source.cleared;
   destination.kitty_virtual_placeholder =
       destination.kitty_virtual_placeholder | source.kitty_virtual_placeholder;
-  destination.semantic_prompt = merge_prompt(destination.semantic_prompt, source.semantic_prompt);
+  destination.semantic_prompt = semantic_prompt_merge(destination.semantic_prompt, source.semantic_prompt);
 }
 
 struct CloneContext {

@@ -11,7 +11,6 @@
 namespace plinket::terminal {
 
 // Longest grapheme a copy carries; longer ones are cut.
-inline constexpr uint32_t kMaxGraphemeCodepoints = 64;
 
 // Copies columns [start, min(end, both pages' size.cols)) of row src_y of
 // `source` into row dst_y of `destination`. A failure names the container

@@ -14,15 +14,6 @@ namespace plinket::terminal {
 
 namespace {
 
-template <typename V>
-void rekey(const OffsetMapHeader& map, uint8_t* block, uint32_t from, uint32_t to) {
-  const V* found = offset_map_get<V>(map, block, from);
-  if (found == nullptr) return;
-  V value = *found;
-  offset_map_remove(map, block, from, sizeof(V));
-  *offset_map_value<V>(map, block, offset_map_insert_slot(map, block, to)) = value;
-}
-
 void release_row(Page& page, Row& row) {
   if (row.cleared) return;
   if (row.managed_memory()) page_clear_cells(page, row, 0, page.size.cols, true);
@@ -45,9 +36,9 @@ void move_row(Page& page, uint32_t src, uint32_t dst) {
       uint32_t old_key = page_cell_offset(page, source[x]);
       uint32_t new_key = page_cell_offset(page, target[x]);
       if (source[x].content_tag == ContentTag::codepoint_grapheme) {
-        rekey<GraphemeSpan>(page.grapheme_map, block, old_key, new_key);
+        offset_map_rekey<GraphemeSpan>(page.grapheme_map, block, old_key, new_key);
       }
-      if (source[x].hyperlink) rekey<uint16_t>(page.hyperlink_map, block, old_key, new_key);
+      if (source[x].hyperlink) offset_map_rekey<uint16_t>(page.hyperlink_map, block, old_key, new_key);
     }
   } else {
     std::memcpy(static_cast<void*>(target), source, bytes);

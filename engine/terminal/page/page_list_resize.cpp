@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/base/log.h"
+#include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/page/page_clear.h"
 #include "engine/terminal/page/page_clone.h"
 #include "engine/terminal/page/page_growth.h"
@@ -17,13 +18,8 @@ namespace {
 
 constexpr std::string_view kScope = "page_list";
 
-// The codepoint bits of a cell word; the tag's high bit marks a background
-// cell, which holds no text.
-constexpr uint64_t kCodepointBits = uint64_t{0x1FFFFF} << 2;
-constexpr uint64_t kBackgroundTagBit = 0x2;
-
 bool cell_word_has_text(uint64_t word) {
-  return (word & kBackgroundTagBit) == 0 && (word & kCodepointBits) != 0;
+  return (word & kCellBackgroundTagBit) == 0 && (word & kCellCodepointBits) != 0;
 }
 
 struct Limits {
@@ -197,7 +193,7 @@ bool cells_have_text(const Cell* cells, uint32_t count) {
   for (; x + 8 <= count; x += 8) {
     uint64_t any = 0;
     for (uint32_t i = 0; i < 8; ++i) any |= words[x + i];
-    if ((any & kCodepointBits) == 0) continue;
+    if ((any & kCellCodepointBits) == 0) continue;
     for (uint32_t i = 0; i < 8; ++i) {
       if (cell_word_has_text(words[x + i])) return true;
     }

@@ -2,6 +2,8 @@
 // content length found, their pins carried, and their cells handed to the
 // cell copy (reflow_cell.cpp). Rows of the prompt the shell redraws are
 // dropped, and the cursor keeps the blank rows it had below it.
+#include "engine/terminal/page/cell_bits.h"
+#include "engine/terminal/page/page_move.h"
 #include "engine/terminal/page/reflow.h"
 
 #include <algorithm>
@@ -22,7 +24,7 @@ namespace {
 
 // Bits of a cell word that make it non-empty: the background tag bit, the
 // codepoint and the width.
-constexpr uint64_t kNonEmptyBits = 0x2 | (uint64_t{0x1FFFFF} << 2) | (uint64_t{3} << 42);
+constexpr uint64_t kNonEmptyBits = kCellBackgroundTagBit | kCellCodepointBits | kCellWideBits;
 
 // Forward, eight cells at a time, so the row streams through the cache in
 // the order the copy reads it again.

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/base/log.h"
+#include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/page/grapheme.h"
 #include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/page_clear.h"
@@ -27,15 +28,8 @@ constexpr int kMaxGrowths = 32;
 constexpr uint32_t kReplacementCharacter = 0xFFFD;
 
 // Cell word fields a run compares: tag, style, width, hyperlink bit.
-constexpr uint64_t kTagBits = 0x3;
-constexpr uint64_t kCodepointBits = uint64_t{0x1FFFFF} << 2;
-constexpr uint64_t kStyleBits = uint64_t{0xFFFF} << 26;
-constexpr uint64_t kWideShift = 42;
-constexpr uint64_t kHyperlinkBit = uint64_t{1} << 45;
-constexpr uint64_t kRunBits = kTagBits | kStyleBits | (uint64_t{3} << kWideShift) | kHyperlinkBit;
-constexpr uint64_t kPlaceholderBits = uint64_t{kKittyPlaceholder} << 2;
-
-uint64_t word(const Cell& cell) { return std::bit_cast<uint64_t>(cell); }
+constexpr uint64_t kRunBits = kCellTagBits | kCellStyleBits | kCellWideBits | kCellHyperlinkBit;
+constexpr uint64_t kPlaceholderBits = uint64_t{kKittyPlaceholder} << kCellCodepointShift;
 
 Cell* cursor_cell(ReflowCursor& cursor) { return row_cells(*cursor.page, *cursor.row) + cursor.x; }
 
@@ -315,28 +309,28 @@ Result<void> copy_cell(ReflowCopy& copy, const ReflowSource& source, uint32_t& s
 // without hyperlinks or placeholders (a wide character only with its tail),
 // or background cells. 0 when the cell needs the single-cell copy.
 uint32_t run_length(const Cell* cells, uint32_t limit) {
-  uint64_t first = word(cells[0]);
-  if ((first & kTagBits) == uint64_t(ContentTag::codepoint)) {
-    if ((first & kHyperlinkBit) != 0) return 0;
-    uint64_t narrow = first & kStyleBits;
-    uint64_t wide = narrow | (uint64_t(Wide::wide) << kWideShift);
-    uint64_t tail = narrow | (uint64_t(Wide::spacer_tail) << kWideShift);
+  uint64_t first = cell_word(cells[0]);
+  if ((first & kCellTagBits) == uint64_t(ContentTag::codepoint)) {
+    if ((first & kCellHyperlinkBit) != 0) return 0;
+    uint64_t narrow = first & kCellStyleBits;
+    uint64_t wide = narrow | kCellWide;
+    uint64_t tail = narrow | kCellSpacerTail;
     uint32_t n = 0;
     // Plain narrow text four cells at a time, then one at a time.
     for (; n + 4 <= limit; n += 4) {
       bool plain = true;
       for (uint32_t i = 0; i < 4; ++i) {
-        uint64_t w = word(cells[n + i]);
-        plain &= ((w & kRunBits) == narrow) & ((w & kCodepointBits) != kPlaceholderBits);
+        uint64_t w = cell_word(cells[n + i]);
+        plain &= ((w & kRunBits) == narrow) & ((w & kCellCodepointBits) != kPlaceholderBits);
       }
       if (!plain) break;
     }
     while (n < limit) {
-      uint64_t w = word(cells[n]);
-      if ((w & kCodepointBits) == kPlaceholderBits) break;
+      uint64_t w = cell_word(cells[n]);
+      if ((w & kCellCodepointBits) == kPlaceholderBits) break;
       if ((w & kRunBits) == narrow) {
         ++n;
-      } else if ((w & kRunBits) == wide && n + 2 <= limit && (word(cells[n + 1]) & kRunBits) == tail) {
+      } else if ((w & kRunBits) == wide && n + 2 <= limit && (cell_word(cells[n + 1]) & kRunBits) == tail) {
         n += 2;
       } else {
         break;
@@ -346,9 +340,9 @@ uint32_t run_length(const Cell* cells, uint32_t limit) {
   }
   if (cells[0].content_tag == ContentTag::codepoint_grapheme) return 0;
   uint64_t background = first & kRunBits;
-  if ((first & (kStyleBits | kHyperlinkBit)) != 0 || cells[0].wide != Wide::narrow) return 0;
+  if ((first & (kCellStyleBits | kCellHyperlinkBit)) != 0 || cells[0].wide != Wide::narrow) return 0;
   uint32_t n = 1;
-  while (n < limit && (word(cells[n]) & kRunBits) == background) ++n;
+  while (n < limit && (cell_word(cells[n]) & kRunBits) == background) ++n;
   return n;
 }
 

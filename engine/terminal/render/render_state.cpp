@@ -44,7 +44,7 @@ size_t place(size_t& at, uint32_t capacity) {
 RowsLayout rows_layout(uint32_t capacity) {
   RowsLayout layout;
   size_t at = 0;
-  layout.arena = place<RowArena>(at, capacity);
+  layout.arena = place<BlockArena>(at, capacity);
   layout.pin = place<Pin>(at, capacity);
   layout.serial = place<uint64_t>(at, capacity);
   layout.raw = place<Row>(at, capacity);
@@ -53,7 +53,7 @@ RowsLayout rows_layout(uint32_t capacity) {
   layout.selection = place<std::optional<SelectionSpan>>(at, capacity);
   layout.highlights = place<ArenaList<Highlight>>(at, capacity);
   layout.virtual_placements = place<ArenaList<VirtualPlacementRun>>(at, capacity);
-  layout.applied_style_runs = place<RenderList<StyleRun>>(at, capacity);
+  layout.applied_style_runs = place<RecordList<StyleRun>>(at, capacity);
   layout.total = at;
   return layout;
 }
@@ -79,9 +79,9 @@ void cells_free(RenderCells& cells, const Allocator& allocator) {
 }
 
 void row_release(RenderRows& rows, const Allocator& allocator, uint32_t index) {
-  row_arena_deinit(rows.arena[index], allocator);
+  block_arena_deinit(rows.arena[index], allocator);
   cells_free(rows.cells[index], allocator);
-  render_list_free(rows.applied_style_runs[index], allocator);
+  record_list_free(rows.applied_style_runs[index], allocator);
 }
 
 // The viewport's first row, by the list's viewport kind.
@@ -349,7 +349,7 @@ void render_state_apply_row_spans(RenderState& state) {
     at = group_end;
     uint32_t index = group.front().row;
     if (index >= rows.count) continue;
-    RenderList<StyleRun>& applied = rows.applied_style_runs[index];
+    RecordList<StyleRun>& applied = rows.applied_style_runs[index];
     bool same = applied.count == group.size() &&
                 std::equal(group.begin(), group.end(), applied.items, [](const StyleRun& a, const StyleRun& b) {
                   return a.start == b.start && a.end == b.end && style_equal(a.style, b.style);
@@ -375,12 +375,12 @@ void render_state_deinit(RenderState& state, const Allocator& allocator) {
   for (uint32_t i = 0; i < rows.count; ++i) row_release(rows, allocator, i);
   if (rows.block != nullptr) allocator.free(rows.block, rows_layout(rows.capacity).total, alignof(std::max_align_t));
   rows = RenderRows{};
-  render_list_free(state.style_runs, allocator);
+  record_list_free(state.style_runs, allocator);
   RenderStateImages& images = state.images;
-  render_list_free(images.placements, allocator);
-  render_list_free(images.page_anchors, allocator);
-  render_list_free(images.visible, allocator);
-  render_list_free(images.visible_previous, allocator);
+  record_list_free(images.placements, allocator);
+  record_list_free(images.page_anchors, allocator);
+  record_list_free(images.visible, allocator);
+  record_list_free(images.visible_previous, allocator);
 }
 
 Result<void> render_state_rows_resize(RenderRows& rows, const Allocator& allocator, uint32_t n) {
@@ -395,7 +395,7 @@ Result<void> render_state_rows_resize(RenderRows& rows, const Allocator& allocat
         .block = block,
         .count = rows.count,
         .capacity = capacity,
-        .arena = field<RowArena>(block, layout.arena),
+        .arena = field<BlockArena>(block, layout.arena),
         .pin = field<Pin>(block, layout.pin),
         .serial = field<uint64_t>(block, layout.serial),
         .raw = field<Row>(block, layout.raw),
@@ -404,7 +404,7 @@ Result<void> render_state_rows_resize(RenderRows& rows, const Allocator& allocat
         .selection = field<std::optional<SelectionSpan>>(block, layout.selection),
         .highlights = field<ArenaList<Highlight>>(block, layout.highlights),
         .virtual_placements = field<ArenaList<VirtualPlacementRun>>(block, layout.virtual_placements),
-        .applied_style_runs = field<RenderList<StyleRun>>(block, layout.applied_style_runs),
+        .applied_style_runs = field<RecordList<StyleRun>>(block, layout.applied_style_runs),
     };
     copy_field(grown.arena, rows.arena, rows.count);
     copy_field(grown.pin, rows.pin, rows.count);
@@ -426,7 +426,7 @@ Result<void> render_state_rows_resize(RenderRows& rows, const Allocator& allocat
 }
 
 void render_state_row_init(RenderRows& rows, uint32_t index) {
-  new (&rows.arena[index]) RowArena{};
+  new (&rows.arena[index]) BlockArena{};
   rows.pin[index] = Pin{};
   rows.serial[index] = 0;
   rows.raw[index] = Row{};
@@ -435,7 +435,7 @@ void render_state_row_init(RenderRows& rows, uint32_t index) {
   new (&rows.selection[index]) std::optional<SelectionSpan>{};
   new (&rows.highlights[index]) ArenaList<Highlight>{};
   new (&rows.virtual_placements[index]) ArenaList<VirtualPlacementRun>{};
-  new (&rows.applied_style_runs[index]) RenderList<StyleRun>{};
+  new (&rows.applied_style_runs[index]) RecordList<StyleRun>{};
 }
 
 std::optional<Pin> pin_right_wrap(Pin pin) {

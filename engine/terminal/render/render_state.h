@@ -20,7 +20,8 @@
 #include "engine/terminal/kitty/kitty_placement_geometry.h"
 #include "engine/terminal/page/page.h"
 #include "engine/terminal/page/pin.h"
-#include "engine/terminal/render/render_state_memory.h"
+#include "engine/terminal/containers/block_arena.h"
+#include "engine/terminal/containers/record_list.h"
 #include "engine/terminal/screen/selection.h"
 #include "engine/terminal/page/style.h"
 #include "engine/terminal/terminal.h"
@@ -115,7 +116,7 @@ struct RenderRows {
   uint8_t* block = nullptr;
   uint32_t count = 0;
   uint32_t capacity = 0;
-  RowArena* arena = nullptr;
+  BlockArena* arena = nullptr;
   Pin* pin = nullptr;  // the page row captured: node, row, column 0
   uint64_t* serial = nullptr;
   Row* raw = nullptr;  // the page's row word, dirty bit clear
@@ -124,7 +125,7 @@ struct RenderRows {
   std::optional<SelectionSpan>* selection = nullptr;
   ArenaList<Highlight>* highlights = nullptr;
   ArenaList<VirtualPlacementRun>* virtual_placements = nullptr;
-  RenderList<StyleRun>* applied_style_runs = nullptr;
+  RecordList<StyleRun>* applied_style_runs = nullptr;
 };
 
 // The screen's selection as last applied: start top-left, end bottom-right.
@@ -169,11 +170,11 @@ struct RenderStateImages {
   uint32_t height_px = 0;
   uint16_t placement_grid_rows = 0;
   uint16_t placement_grid_cols = 0;
-  RenderList<RenderPlacement> placements;
+  RecordList<RenderPlacement> placements;
   uint32_t virtual_rooted_count = 0;
-  RenderList<PageAnchor> page_anchors;
-  RenderList<RenderImage> visible;
-  RenderList<RenderImage> visible_previous;
+  RecordList<PageAnchor> page_anchors;
+  RecordList<RenderImage> visible;
+  RecordList<RenderImage> visible_previous;
   uint64_t visible_generation = 0;
   bool virtual_placements_changed = false;
 };
@@ -187,7 +188,7 @@ struct RenderState {
   RenderRows row_list;
   std::optional<Pin> viewport_pin;
   SelectionCache selection_cache;
-  RenderList<StyleRun> style_runs;
+  RecordList<StyleRun> style_runs;
   RenderStateImages images;
   config::Rgb background{0, 0, 0};
   config::Rgb foreground{0xFF, 0xFF, 0xFF};

@@ -55,8 +55,8 @@ Result<void> cells_resize(RenderCells& cells, const Allocator& allocator, uint16
 
 // Style runs of up to a row's cells fit without growing during the walk.
 Result<void> reserve_style_runs(RenderCapture& context) {
-  RenderList<StyleRun>& runs = context.state.style_runs;
-  return render_list_reserve(runs, context.allocator, uint64_t{runs.count} + context.cols);
+  RecordList<StyleRun>& runs = context.state.style_runs;
+  return record_list_reserve(runs, context.allocator, uint64_t{runs.count} + context.cols);
 }
 
 bool cell_is_grapheme(const Cell& cell) { return cell.content_tag == ContentTag::codepoint_grapheme; }
@@ -66,7 +66,7 @@ Result<void> copy_grapheme(RenderCapture& context, const Page& page, const Cell&
   std::span<const uint32_t> copy;
   if (std::optional<std::span<const uint32_t>> extra = page_grapheme_lookup(page, cell); extra && !extra->empty()) {
     auto* codepoints = static_cast<uint32_t*>(
-        row_arena_alloc(rows.arena[index], context.allocator, extra->size_bytes(), alignof(uint32_t)));
+        block_arena_alloc(rows.arena[index], context.allocator, extra->size_bytes(), alignof(uint32_t)));
     if (codepoints == nullptr) return fail(Error::OutOfMemory);
     std::memcpy(codepoints, extra->data(), extra->size_bytes());
     copy = {codepoints, extra->size()};
@@ -77,7 +77,7 @@ Result<void> copy_grapheme(RenderCapture& context, const Page& page, const Cell&
 
 void append_style_run(RenderCapture& context, const Page& page, uint16_t style_id, uint32_t index, uint32_t start,
                       uint32_t end) {
-  RenderList<StyleRun>& runs = context.state.style_runs;
+  RecordList<StyleRun>& runs = context.state.style_runs;
   runs.items[runs.count++] =
       StyleRun{page_style(page, style_id), index, static_cast<uint16_t>(start), static_cast<uint16_t>(end)};
 }
@@ -110,7 +110,7 @@ void capture_styled_row(RenderCapture& context, const Page& page, const Cell* ce
 Result<void> reserve_applied_runs(RenderCapture& context, uint32_t index, uint32_t runs_before) {
   uint32_t produced = context.state.style_runs.count - runs_before;
   if (produced == 0) return {};
-  return render_list_reserve(context.state.row_list.applied_style_runs[index], context.allocator, produced);
+  return record_list_reserve(context.state.row_list.applied_style_runs[index], context.allocator, produced);
 }
 
 }  // namespace
@@ -139,7 +139,7 @@ Result<void> render_state_row_capture(RenderCapture& context, const Page& page, 
   RenderState& state = context.state;
   RenderRows& rows = state.row_list;
   if (rows.cells[index].count > 0) {
-    row_arena_reset(rows.arena[index]);
+    block_arena_reset(rows.arena[index]);
     rows.selection[index].reset();
     rows.highlights[index] = {};
     if (rows.raw[index].kitty_virtual_placeholder && rows.virtual_placements[index].count > 0) {

@@ -88,7 +88,7 @@ Result<void> collect_placements(RenderState& state, const Allocator& allocator, 
         break;
       }
     }
-    if (Result<void> appended = render_list_append(images.placements, allocator, entry); !appended) return appended;
+    if (Result<void> appended = record_list_append(images.placements, allocator, entry); !appended) return appended;
     if (!entry.anchored_to_pin) ++images.virtual_rooted_count;
   }
   // Only a complete collection is remembered: one cut short by memory is
@@ -164,11 +164,11 @@ void resolve_runs(RenderState& state, const Terminal& terminal, bool full, bool&
 }
 
 Result<void> rebuild_page_anchors(RenderState& state, const Allocator& allocator) {
-  RenderList<PageAnchor>& anchors = state.images.page_anchors;
+  RecordList<PageAnchor>& anchors = state.images.page_anchors;
   anchors.count = 0;
   CapturedRows captured = render_state_captured_rows(state);
   if (captured.first >= captured.end) return {};
-  if (Result<void> room = render_list_reserve(anchors, allocator, captured.end - captured.first, 5); !room) {
+  if (Result<void> room = record_list_reserve(anchors, allocator, captured.end - captured.first, 5); !room) {
     return room;
   }
   const RenderRows& rows = state.row_list;
@@ -252,7 +252,7 @@ Result<void> build_visible(RenderState& state, const Allocator& allocator) {
   if (any_pinned) {
     if (Result<void> rebuilt = rebuild_page_anchors(state, allocator); !rebuilt) return rebuilt;
   }
-  if (Result<void> room = render_list_reserve(images.visible, allocator, images.placements.count); !room) return room;
+  if (Result<void> room = record_list_reserve(images.visible, allocator, images.placements.count); !room) return room;
   CapturedRows captured = render_state_captured_rows(state);
   int64_t captured_rows = captured.end - captured.first;
   for (const RenderPlacement& placement : images.placements.span()) {

@@ -45,4 +45,18 @@ inline void charset_state_invoke(CharsetState& state, CharsetBank bank, CharsetS
   }
 }
 
+inline constexpr std::array<uint16_t, 31> kDecSpecialFrom0x60 = {
+    0x25C6, 0x2592, 0x2409, 0x240C, 0x240D, 0x240A, 0x00B0, 0x00B1, 0x2424, 0x240B, 0x2518,
+    0x2510, 0x250C, 0x2514, 0x253C, 0x23BA, 0x23BB, 0x2500, 0x23BC, 0x23BD, 0x251C, 0x2524,
+    0x2534, 0x252C, 0x2502, 0x2264, 0x2265, 0x03C0, 0x2260, 0x00A3, 0x00B7};
+
+// What a character set shows for a codepoint: British and DEC Special
+// Graphics translate 0-255, everything above passes unchanged.
+constexpr uint32_t charset_translate(Charset charset, uint32_t cp) {
+  if (cp > 255) return cp;
+  if (charset == Charset::british && cp == 0x23) return 0x00A3;
+  if (charset == Charset::dec_special && cp >= 0x60 && cp <= 0x7E) return kDecSpecialFrom0x60[cp - 0x60];
+  return cp;
+}
+
 }  // namespace plinket::terminal

@@ -1,13 +1,12 @@
 // The translation of the character sets that change bytes, as 256-entry
-// tables for the run printer: byte in, codepoint out. Derived from print's
-// own translation, so both paths agree.
+// tables for the run printer: byte in, codepoint out. Derived from
+// charset_translate, which print uses, so both paths agree.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "engine/terminal/screen/charset.h"
-#include "engine/terminal/terminal_print.h"
 
 namespace plinket::terminal {
 

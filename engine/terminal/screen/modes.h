@@ -15,30 +15,52 @@ inline constexpr uint16_t kModeAnsiBit = 0x8000;
 
 // X(name, number, ansi, set by default), in bit order. `132_column` is
 // `column_132`.
-#define PLINKET_MODES(X)                                                                    \
-  X(disable_keyboard, 2, true, false) X(insert, 4, true, false)                             \
-  X(send_receive_mode, 12, true, true) X(linefeed, 20, true, false)                         \
-  X(cursor_keys, 1, false, false) X(column_132, 3, false, false)                            \
-  X(slow_scroll, 4, false, false) X(reverse_colors, 5, false, false)                        \
-  X(origin, 6, false, false) X(wraparound, 7, false, true) X(autorepeat, 8, false, false)   \
-  X(mouse_event_x10, 9, false, false) X(cursor_blinking, 12, false, false)                  \
-  X(cursor_visible, 25, false, true) X(enable_mode_3, 40, false, false)                     \
-  X(reverse_wrap, 45, false, false) X(alt_screen_legacy, 47, false, false)                  \
-  X(keypad_keys, 66, false, false) X(backarrow_key_mode, 67, false, false)                  \
-  X(enable_left_and_right_margin, 69, false, false)                                         \
-  X(mouse_event_normal, 1000, false, false) X(mouse_event_button, 1002, false, false)       \
-  X(mouse_event_any, 1003, false, false) X(focus_event, 1004, false, false)                 \
-  X(mouse_format_utf8, 1005, false, false) X(mouse_format_sgr, 1006, false, false)          \
-  X(mouse_alternate_scroll, 1007, false, true) X(mouse_format_urxvt, 1015, false, false)    \
-  X(mouse_format_sgr_pixels, 1016, false, false)                                            \
-  X(ignore_keypad_with_numlock, 1035, false, true) X(alt_esc_prefix, 1036, false, true)     \
-  X(alt_sends_escape, 1039, false, false) X(reverse_wrap_extended, 1045, false, false)      \
-  X(alt_screen, 1047, false, false) X(save_cursor, 1048, false, false)                      \
-  X(alt_screen_save_cursor_clear_enter, 1049, false, false)                                 \
-  X(bracketed_paste, 2004, false, false) X(synchronized_output, 2026, false, false)         \
-  X(grapheme_cluster, 2027, false, false) X(report_color_scheme, 2031, false, false)        \
-  X(report_visibility, 2033, false, false) X(in_band_size_reports, 2048, false, false)      \
-  X(kitty_paste_events, 5522, false, false)
+// clang-format off
+#define PLINKET_MODES(X)                                      \
+  X(disable_keyboard,                    2,     true,  false) \
+  X(insert,                              4,     true,  false) \
+  X(send_receive_mode,                   12,    true,  true)  \
+  X(linefeed,                            20,    true,  false) \
+  X(cursor_keys,                         1,     false, false) \
+  X(column_132,                          3,     false, false) \
+  X(slow_scroll,                         4,     false, false) \
+  X(reverse_colors,                      5,     false, false) \
+  X(origin,                              6,     false, false) \
+  X(wraparound,                          7,     false, true)  \
+  X(autorepeat,                          8,     false, false) \
+  X(mouse_event_x10,                     9,     false, false) \
+  X(cursor_blinking,                     12,    false, false) \
+  X(cursor_visible,                      25,    false, true)  \
+  X(enable_mode_3,                       40,    false, false) \
+  X(reverse_wrap,                        45,    false, false) \
+  X(alt_screen_legacy,                   47,    false, false) \
+  X(keypad_keys,                         66,    false, false) \
+  X(backarrow_key_mode,                  67,    false, false) \
+  X(enable_left_and_right_margin,        69,    false, false) \
+  X(mouse_event_normal,                  1000,  false, false) \
+  X(mouse_event_button,                  1002,  false, false) \
+  X(mouse_event_any,                     1003,  false, false) \
+  X(focus_event,                         1004,  false, false) \
+  X(mouse_format_utf8,                   1005,  false, false) \
+  X(mouse_format_sgr,                    1006,  false, false) \
+  X(mouse_alternate_scroll,              1007,  false, true)  \
+  X(mouse_format_urxvt,                  1015,  false, false) \
+  X(mouse_format_sgr_pixels,             1016,  false, false) \
+  X(ignore_keypad_with_numlock,          1035,  false, true)  \
+  X(alt_esc_prefix,                      1036,  false, true)  \
+  X(alt_sends_escape,                    1039,  false, false) \
+  X(reverse_wrap_extended,               1045,  false, false) \
+  X(alt_screen,                          1047,  false, false) \
+  X(save_cursor,                         1048,  false, false) \
+  X(alt_screen_save_cursor_clear_enter,  1049,  false, false) \
+  X(bracketed_paste,                     2004,  false, false) \
+  X(synchronized_output,                 2026,  false, false) \
+  X(grapheme_cluster,                    2027,  false, false) \
+  X(report_color_scheme,                 2031,  false, false) \
+  X(report_visibility,                   2033,  false, false) \
+  X(in_band_size_reports,                2048,  false, false) \
+  X(kitty_paste_events,                  5522,  false, false)
+// clang-format on
 
 enum class Mode : uint16_t {
 #define PLINKET_MODE_ENUM(name, number, ansi, on) name = (number) | ((ansi) ? kModeAnsiBit : 0),

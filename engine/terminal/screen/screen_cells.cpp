@@ -21,25 +21,15 @@ void fill_cells(Cell* cells, uint32_t count, Cell value) {
   for (uint32_t i = 0; i < count; ++i) cells[i] = value;
 }
 
-SemanticPrompt merge_prompt(SemanticPrompt a, SemanticPrompt b) {
-  if (a == SemanticPrompt::prompt || b == SemanticPrompt::prompt) return SemanticPrompt::prompt;
-  if (a == SemanticPrompt::prompt_continuation || b == SemanticPrompt::prompt_continuation) {
-    return SemanticPrompt::prompt_continuation;
-  }
-  return SemanticPrompt::none;
+Page& cursor_page(Screen& screen) { return page_node_page(*screen_cursor_node(screen)); }
+
+// The last row before the cursor row that exists, possibly in an earlier page.
+std::optional<Pin> row_above(const Screen& screen) {
+  PinMove above = pin_up_overflow(*screen.cursor.page_pin, 1);
+  if (above.kind != PinMoveKind::offset) return std::nullopt;
+  return above.pin;
 }
 
-// Moves a cell's map entry to the cell's new offset. The new key is absent
-// and the removal just made room, so the insertion cannot fail.
-template <typename V>
-void rekey(const OffsetMapHeader& map, uint8_t* block, uint32_t from, uint32_t to) {
-  const V* found = offset_map_get<V>(map, block, from);
-  if (found == nullptr) return;
-  V value = *found;
-  offset_map_remove(map, block, from, sizeof(V));
-  uint32_t slot = offset_map_insert_slot(map, block, to);
-  *offset_map_value<V>(map, block, slot) = value;
-}
 
 void update_grapheme_flag(Page& page, Row& row) {
   const Cell* cells = row_cells(page, row);
@@ -95,55 +85,29 @@ void screen_fill_row_background(Screen& screen) {
   screen_clear_cells(screen, page, row, 0, page.size.cols);
 }
 
-void page_move_cells(Page& page, Row& source, uint32_t src_x, Row& destination, uint32_t dst_x, uint32_t count) {
-  bool whole = count == page.size.cols;
-  Cell* to = row_cells(page, destination) + dst_x;
-  Cell* from = row_cells(page, source) + src_x;
-  if (!destination.cleared) {
-    if (destination.managed_memory()) page_clear_cells(page, destination, dst_x, count, whole);
-    std::memset(static_cast<void*>(to), 0, size_t{count} * sizeof(Cell));
-    if (whole) destination.kitty_virtual_placeholder = 0;
+void screen_clear_wide_boundary(Screen& screen, uint32_t column) {
+  Page& page = cursor_page(screen);
+  Row& row = *screen.cursor.page_row;
+  Cell* cells = row_cells(page, row);
+  const uint32_t cols = page.size.cols;
+  if (column >= cols) {
+    if (row.wrap && cells[cols - 1].wide == Wide::spacer_head) screen_clear_cells(screen, page, row, cols - 1, 1);
+    return;
   }
-  destination.cleared = 0;
-  destination.semantic_prompt =
-      whole ? source.semantic_prompt : merge_prompt(source.semantic_prompt, destination.semantic_prompt);
-
-  if (source.grapheme || source.hyperlink || source.kitty_virtual_placeholder) {
-    uint8_t* block = page_block(page);
-    for (uint32_t i = 0; i < count; ++i) {
-      to[i] = from[i];
-      uint32_t old_key = page_cell_offset(page, from[i]);
-      uint32_t new_key = page_cell_offset(page, to[i]);
-      if (from[i].content_tag == ContentTag::codepoint_grapheme) {
-        rekey<GraphemeSpan>(page.grapheme_map, block, old_key, new_key);
-        destination.grapheme = 1;
-      }
-      if (from[i].hyperlink) {
-        rekey<uint16_t>(page.hyperlink_map, block, old_key, new_key);
-        destination.hyperlink = 1;
-      }
-      if (to[i].has_codepoint() && to[i].codepoint() == kKittyPlaceholder) destination.kitty_virtual_placeholder = 1;
-    }
-  } else {
-    std::memcpy(static_cast<void*>(to), from, size_t{count} * sizeof(Cell));
-  }
-  if (!destination.styled) {
-    for (uint32_t i = 0; i < count; ++i) {
-      if (to[i].style_id != 0) {
-        destination.styled = 1;
-        break;
+  if (column <= 1 && row.wrap_continuation && cells[0].wide == Wide::wide) {
+    if (std::optional<Pin> above = row_above(screen)) {
+      Page& above_page = page_node_page(*above->node);
+      Row& above_row = page_row(above_page, above->y);
+      if (row_cells(above_page, above_row)[above_page.size.cols - 1].wide == Wide::spacer_head) {
+        screen_clear_cells(screen, above_page, above_row, above_page.size.cols - 1, 1);
+        above_row.dirty = 1;
       }
     }
   }
-
-  std::memset(static_cast<void*>(from), 0, size_t{count} * sizeof(Cell));
-  if (whole) {
-    source.grapheme = 0;
-    source.styled = 0;
-    source.hyperlink = 0;
-    source.kitty_virtual_placeholder = 0;
-  }
+  if (column == 0) return;
+  if (cells[column - 1].wide == Wide::wide) screen_clear_cells(screen, page, row, column - 1, 2);
 }
+
 
 void row_clear_split_wide_at_margins(const Terminal& terminal, Page& page, Row& row) {
   uint32_t left = terminal.scroll_region.left;

@@ -1,6 +1,6 @@
 // The cell and row operations that printing, scrolling, inserting, deleting
-// and erasing share: blanking cells with the cursor's background, moving
-// cells between rows of a page, breaking wide characters at the margins and
+// and erasing share: blanking cells with the cursor's background, breaking
+// wide characters at the margins and
 // putting saved pins back. Each keeps the page's reference counts and the
 // row flags exact, and none allocates (but the pin list).
 #pragma once
@@ -32,10 +32,9 @@ void screen_clear_unprotected_cells(Screen& screen, Page& page, Row& row, uint32
 // With a cursor background colour, paints the cursor's whole row with it.
 void screen_fill_row_background(Screen& screen);
 
-// Moves cells [src_x, src_x + count) of one row to [dst_x, dst_x + count)
-// of another row of the same page (the runs must not overlap), moving their
-// grapheme and hyperlink entries with them; the source run is left zero.
-void page_move_cells(Page& page, Row& source, uint32_t src_x, Row& destination, uint32_t dst_x, uint32_t count);
+// Before cells of the cursor row are moved or blanked with an edge at
+// column c: blanks a wide character (or spacer head) that the edge cuts.
+void screen_clear_wide_boundary(Screen& screen, uint32_t column);
 
 // Before cells are shifted between the left and right margins: breaks the
 // wide characters that straddle a margin.

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "engine/terminal/page/page_move.h"
 #include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/screen/screen_test_util.h"

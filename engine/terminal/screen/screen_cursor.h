@@ -26,6 +26,12 @@ void screen_cursor_refresh(Screen& screen);
 // cannot follow.
 void screen_cursor_rehome(Screen& screen, Page* old_page);
 
+// Moves the cursor within its row: cell pointer, pin column and x together.
+void screen_cursor_set_x(Screen& screen, uint16_t x);
+
+// The caller guarantees the n rows below the cursor exist.
+void screen_cursor_down(Screen& screen, uint16_t n);
+
 // Moves the cursor to (x, y) of the active area; never fails (a style or
 // hyperlink that cannot follow into another page is dropped and logged).
 void screen_cursor_absolute(Screen& screen, uint16_t x, uint16_t y);

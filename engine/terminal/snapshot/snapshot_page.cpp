@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/terminal/fatal.h"
+#include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/page/grapheme.h"
 #include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/containers/lz4_block.h"
@@ -16,17 +17,11 @@ namespace plinket::terminal {
 
 namespace {
 
-constexpr uint64_t kCellHyperlinkBit = uint64_t{1} << 45;
-constexpr uint64_t kCellHighBits = uint64_t{0xFFFF} << 48;
-constexpr uint64_t kCellWideBits = uint64_t{3} << 42;
-constexpr uint64_t kCellTagBits = 3;
 constexpr size_t kKindBytes[4] = {1, 2, 4, 8};
 
-uint64_t cell_bits(const Cell& cell) { return std::bit_cast<uint64_t>(cell); }
-
 uint8_t cell_kind(uint64_t any) {
-  if ((any & ~uint64_t{0x3FC}) == 0) return 0;
-  if ((any & ~uint64_t{0x3FFFC}) == 0) return 1;
+  if ((any & ~(uint64_t{0xFF} << kCellCodepointShift)) == 0) return 0;
+  if ((any & ~(uint64_t{0xFFFF} << kCellCodepointShift)) == 0) return 1;
   if ((any >> 32) == 0) return 2;
   return 3;
 }
@@ -54,13 +49,13 @@ Result<void> check_wide_cells(const Page& page, const Row& row, const Cell* cell
 Result<void> write_row(const Page& page, const Row& row, SnapshotRecordWriter& writer) {
   const Cell* cells = row_cells(page, row);
   uint32_t n = page.size.cols;
-  while (n >= 4 && (cell_bits(cells[n - 1]) | cell_bits(cells[n - 2]) | cell_bits(cells[n - 3]) |
-                    cell_bits(cells[n - 4])) == 0) {
+  while (n >= 4 && (cell_word(cells[n - 1]) | cell_word(cells[n - 2]) | cell_word(cells[n - 3]) |
+                    cell_word(cells[n - 4])) == 0) {
     n -= 4;
   }
-  while (n > 0 && cell_bits(cells[n - 1]) == 0) --n;
+  while (n > 0 && cell_word(cells[n - 1]) == 0) --n;
   uint64_t any = 0;
-  for (uint32_t x = 0; x < n; ++x) any |= cell_bits(cells[x]);
+  for (uint32_t x = 0; x < n; ++x) any |= cell_word(cells[x]);
   if ((any & kCellWideBits) != 0) {
     if (Result<void> checked = check_wide_cells(page, row, cells, n); !checked) return checked;
   }
@@ -73,24 +68,24 @@ Result<void> write_row(const Page& page, const Row& row, SnapshotRecordWriter& w
   out += 3;
   switch (kind) {
     case 0:
-      for (uint32_t x = 0; x < n; ++x) out[x] = static_cast<uint8_t>(cell_bits(cells[x]) >> 2);
+      for (uint32_t x = 0; x < n; ++x) out[x] = static_cast<uint8_t>(cell_word(cells[x]) >> kCellCodepointShift);
       break;
     case 1:
-      for (uint32_t x = 0; x < n; ++x) snapshot_store_u16(out + 2 * x, static_cast<uint16_t>(cell_bits(cells[x]) >> 2));
+      for (uint32_t x = 0; x < n; ++x) snapshot_store_u16(out + 2 * x, static_cast<uint16_t>(cell_word(cells[x]) >> kCellCodepointShift));
       break;
     case 2:
-      for (uint32_t x = 0; x < n; ++x) snapshot_store_u32(out + 4 * x, static_cast<uint32_t>(cell_bits(cells[x])));
+      for (uint32_t x = 0; x < n; ++x) snapshot_store_u32(out + 4 * x, static_cast<uint32_t>(cell_word(cells[x])));
       break;
     default: {
       bool substitute = (any & (kCellHyperlinkBit | kCellHighBits)) != 0;
       for (uint32_t x = 0; x < n; ++x) {
-        uint64_t value = cell_bits(cells[x]);
+        uint64_t value = cell_word(cells[x]);
         if (substitute) {
           bool linked = (value & kCellHyperlinkBit) != 0;
           value &= ~(kCellHyperlinkBit | kCellHighBits);
           if (linked) {
             uint16_t id = page_lookup_hyperlink(page, cells[x]).value_or(0);
-            if (id != 0) value |= kCellHyperlinkBit | (uint64_t{id} << 48);
+            if (id != 0) value |= kCellHyperlinkBit | (uint64_t{id} << kCellHighShift);
           }
         }
         snapshot_store_u64(out + 8 * x, value);
@@ -306,8 +301,8 @@ Result<void> decode_hyperlinks(SnapshotPageState& state, Page& page, IdMap& map,
 
 uint64_t expand_cell(const uint8_t* in, uint8_t kind, uint32_t x) {
   switch (kind) {
-    case 0: return uint64_t{in[x]} << 2;
-    case 1: return uint64_t{snapshot_load_u16(in + 2 * x)} << 2;
+    case 0: return uint64_t{in[x]} << kCellCodepointShift;
+    case 1: return uint64_t{snapshot_load_u16(in + 2 * x)} << kCellCodepointShift;
     case 2: return snapshot_load_u32(in + 4 * x);
     default: return snapshot_load_u64(in + 8 * x);
   }
@@ -321,7 +316,7 @@ struct StyleCache {
 
 void install_cell(Page& page, Row& row, Cell& cell, uint64_t raw, const IdMap& styles, const IdMap& links,
                   StyleCache& cache) {
-  auto link_id = static_cast<uint16_t>(raw >> 48);
+  auto link_id = static_cast<uint16_t>(raw >> kCellHighShift);
   raw &= ~(kCellHyperlinkBit | kCellHighBits);
   Cell value = std::bit_cast<Cell>(raw);
   if ((raw & kCellTagBits) <= 1) {
@@ -405,14 +400,14 @@ Result<void> decode_rows(SnapshotPageState& state, Page& page, const IdMap& styl
     const uint8_t* packed = *in;
     if (kind == 0) {
       // Plain codepoints below 256: nothing to translate or check.
-      for (uint32_t x = 0; x < n; ++x) cells[x] = std::bit_cast<Cell>(uint64_t{packed[x]} << 2);
+      for (uint32_t x = 0; x < n; ++x) cells[x] = std::bit_cast<Cell>(uint64_t{packed[x]} << kCellCodepointShift);
       continue;
     }
     if (kind == 1) {
       for (uint32_t x = 0; x < n; ++x) {
         uint32_t cp = snapshot_load_u16(packed + 2 * x);
         if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
-        cells[x] = std::bit_cast<Cell>(uint64_t{cp} << 2);
+        cells[x] = std::bit_cast<Cell>(uint64_t{cp} << kCellCodepointShift);
       }
       continue;
     }

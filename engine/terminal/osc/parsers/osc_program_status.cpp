@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/base/log.h"
+#include "engine/terminal/base64.h"
 #include "pkg/simdutf/simdutf.h"
 
 namespace plinket::terminal {
@@ -140,29 +141,17 @@ bool is_plain_text(std::span<const uint8_t> bytes) {
   return true;
 }
 
-bool is_base64_char(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-         c == '/' || c == '=';
-}
-
 }  // namespace
 
 Result<std::span<const uint8_t>> program_status_decode_text(
     std::string_view encoded, std::span<uint8_t, kProgramStatusDecodeBytes> out) {
   if (encoded.empty()) return std::span<const uint8_t>{};
-  // The decoder would skip white space; here it is a fault.
-  for (char c : encoded) {
-    if (!is_base64_char(c)) return fail(Error::InvalidText);
-  }
-  bool padded = encoded.back() == '=';
-  if (padded ? encoded.size() % 4 != 0 : encoded.size() % 4 == 1) return fail(Error::InvalidText);
-  if (simdutf::maximal_binary_length_from_base64(encoded.data(), encoded.size()) > out.size()) {
-    return fail(Error::TooLong);
-  }
-  simdutf::result decoded = simdutf::base64_to_binary(encoded.data(), encoded.size(),
-                                                      reinterpret_cast<char*>(out.data()));
-  if (decoded.error != simdutf::SUCCESS) return fail(Error::InvalidText);
-  std::span<const uint8_t> text{out.data(), decoded.count};
+  const std::optional<size_t> length = base64_decoded_length(encoded, Base64Padding::optional);
+  if (!length) return fail(Error::InvalidText);
+  if (*length > out.size()) return fail(Error::TooLong);
+  const std::optional<size_t> decoded = base64_decode(encoded, Base64Padding::optional, out.data());
+  if (!decoded) return fail(Error::InvalidText);
+  std::span<const uint8_t> text{out.data(), *decoded};
   if (!is_plain_text(text)) return fail(Error::InvalidText);
   return text;
 }

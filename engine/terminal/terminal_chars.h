@@ -1,18 +1,16 @@
-// Editing cells of the cursor row: DCH and ECH, and the rule that keeps a
-// wide character whole when cells are moved or blanked with an edge at a
-// given column.
+// The characters of the cursor row: inserting blanks (ICH, and print in
+// insert mode), deleting (DCH) and erasing (ECH) cells. Content keeps its
+// graphemes and hyperlinks as it shifts; wide characters are never split.
 #pragma once
 
 #include <cstdint>
 
 namespace plinket::terminal {
 
-struct Screen;
 struct Terminal;
 
-// Before cells of the cursor row are moved or blanked with an edge at
-// column c: blanks a wide character (or spacer head) that the edge cuts.
-void screen_clear_wide_boundary(Screen& screen, uint32_t column);
+// ICH: inserts n blank cells at the cursor; the cursor does not move.
+void terminal_insert_blanks(Terminal& terminal, uint16_t n);
 
 // DCH: deletes count cells at the cursor, pulling in the cells up to the
 // right margin; only with the cursor inside the left and right margins.

@@ -1,7 +1,8 @@
-#include "engine/terminal/terminal_char_edit.h"
+#include "engine/terminal/terminal_chars.h"
 
 #include <algorithm>
 
+#include "engine/terminal/page/page_move.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/pin.h"
 #include "engine/terminal/screen/screen_cells.h"
@@ -12,38 +13,37 @@ namespace plinket::terminal {
 namespace {
 
 Page& cursor_page(Screen& screen) { return page_node_page(*screen_cursor_node(screen)); }
-
-// The last row before the cursor row that exists, possibly in an earlier page.
-std::optional<Pin> row_above(const Screen& screen) {
-  PinMove above = pin_up_overflow(*screen.cursor.page_pin, 1);
-  if (above.kind != PinMoveKind::offset) return std::nullopt;
-  return above.pin;
-}
-
 }  // namespace
 
-void screen_clear_wide_boundary(Screen& screen, uint32_t column) {
-  Page& page = cursor_page(screen);
-  Row& row = *screen.cursor.page_row;
+void terminal_insert_blanks(Terminal& terminal, uint16_t n) {
+  Screen& screen = *terminal.active;
+  ScreenCursor& cursor = screen.cursor;
+  const ScrollRegion& region = terminal.scroll_region;
+  cursor.pending_wrap = false;
+  if (cursor.x < region.left || cursor.x > region.right) return;
+  Page& page = page_node_page(*screen_cursor_node(screen));
+  Row& row = *cursor.page_row;
   Cell* cells = row_cells(page, row);
-  const uint32_t cols = page.size.cols;
-  if (column >= cols) {
-    if (row.wrap && cells[cols - 1].wide == Wide::spacer_head) screen_clear_cells(screen, page, row, cols - 1, 1);
-    return;
+  if (cells[cursor.x].wide == Wide::spacer_tail && cursor.x > 0) {
+    screen_clear_cells(screen, page, row, cursor.x - 1u, 2);
   }
-  if (column <= 1 && row.wrap_continuation && cells[0].wide == Wide::wide) {
-    if (std::optional<Pin> above = row_above(screen)) {
-      Page& above_page = page_node_page(*above->node);
-      Row& above_row = page_row(above_page, above->y);
-      if (row_cells(above_page, above_row)[above_page.size.cols - 1].wide == Wide::spacer_head) {
-        screen_clear_cells(screen, above_page, above_row, above_page.size.cols - 1, 1);
-        above_row.dirty = 1;
-      }
-    }
+  const uint32_t d = region.right - cursor.x;
+  // A wide character on the right margin has its tail beyond it.
+  if (cells[region.right].wide == Wide::wide) {
+    screen_clear_cells(screen, page, row, region.right, std::min<uint32_t>(2, page.size.cols - region.right));
   }
-  if (column == 0) return;
-  if (cells[column - 1].wide == Wide::wide) screen_clear_cells(screen, page, row, column - 1, 2);
+  const uint32_t k = std::min<uint32_t>(n, d + 1);
+  if (k > 0 && k < d + 1) {
+    const uint32_t last_kept = region.right - k;
+    if (cells[last_kept].wide == Wide::wide) screen_clear_cells(screen, page, row, last_kept, 2);
+    // Right to left, one cell at a time, so that no move overlaps and the map
+    // entries of the cells pushed past the margin are freed before reuse.
+    for (uint32_t c = last_kept + 1; c-- > cursor.x;) page_move_cells(page, row, c, row, c + k, 1);
+  }
+  screen_clear_cells(screen, page, row, cursor.x, k);
+  row.dirty = 1;
 }
+
 
 void terminal_delete_chars(Terminal& terminal, uint16_t count) {
   Screen& screen = *terminal.active;

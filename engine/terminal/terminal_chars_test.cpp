@@ -1,9 +1,10 @@
-#include "engine/terminal/terminal_char_edit.h"
+#include "engine/terminal/terminal_chars.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/stream_terminal_test_util.h"
+#include "engine/terminal/terminal_probe_test_util.h"
 #include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {
@@ -30,6 +31,60 @@ void check_rows(std::span<const RowCase> cases, uint16_t cols = 10, uint16_t row
     std::vector<std::string> problems = screen_check(st.screen());
     EXPECT_TRUE(problems.empty()) << problems.front();
   }
+}
+
+struct Case {
+  std::string_view name;
+  std::vector<ProbeOp> script;
+  Rows expected_rows;
+  std::string_view cursor;
+};
+
+constexpr ScrollRegion kMargins25{.top = 0, .bottom = 0, .left = 2, .right = 5};
+
+TEST(TerminalInsertBlanks, Cases) {
+  const Case cases[] = {
+      {"shifts right, cursor stays", {op_print(U"abcdef"), op_cursor(1, 0), op_insert_blanks(2)},
+       {"a  bcdef||11111111"}, "1,0"},
+      {"larger than the cells to the margin blanks to the margin",
+       {op_print(U"abcdef"), op_cursor(2, 0), op_insert_blanks(50)}, {"ab||11"}, "2,0"},
+      {"cells past the right margin are lost", {op_print(U"abcdefghij"), op_cursor(0, 0), op_insert_blanks(3)},
+       {"   abcdefg||1111111111"}, "0,0"},
+      {"outside the margins only clears pending wrap",
+       {op_print(U"abcdefghij"), op_margins(kMargins25), op_insert_blanks(1)}, {"abcdefghij||1111111111"}, "9,0"},
+      {"inside the margins", {op_print(U"abcdefghij"), op_margins(kMargins25), op_cursor(3, 0), op_insert_blanks(1)},
+       {"abc deghij||1111111111"}, "3,0"},
+      {"on a spacer tail blanks the wide character",
+       {op_print(U"a\u4E00b"), op_cursor(2, 0), op_insert_blanks(1)}, {"a   b||11111"}, "2,0"},
+      {"a wide character shifted onto the margin is blanked",
+       {op_print(U"abcdefgh\u4E00"), op_cursor(0, 0), op_insert_blanks(1)}, {" abcdefgh||111111111"}, "0,0"},
+      {"a wide character that stays whole inside the margin moves",
+       {op_print(U"abcdefg\u4E00"), op_cursor(0, 0), op_insert_blanks(1)}, {" abcdefg\u4E00||111111112t"}, "0,0"},
+      {"graphemes move with their cells", {op_print(U"e\u0301x"), op_cursor(0, 0), op_insert_blanks(1)},
+       {" e\u0301x|grapheme|111"}, "0,0"},
+      {"ICH 0 shifts nothing", {op_print(U"abc"), op_cursor(1, 0), op_insert_blanks(0)}, {"abc||111"}, "1,0"},
+      {"insert mode", {op_print(U"abcdef"), op_cursor(5, 0), op_mode(Mode::insert, true), op_print(U"X")},
+       {"abcdeXf||1111111"}, "6,0"},
+      {"insert mode with a wide character", {op_print(U"abc"), op_cursor(1, 0), op_mode(Mode::insert, true),
+                                              op_print(U"\u4E00")},
+       {"a\u4E00bc||12t11"}, "3,0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    TestTerminal t(10, 1);
+    probe_run(t.terminal, c.script);
+    ProbeState state = probe_state(t.terminal);
+    EXPECT_EQ(state.rows, c.expected_rows);
+    EXPECT_EQ(state.cursor, c.cursor);
+  }
+}
+
+TEST(TerminalInsertBlanks, ShiftedOutGraphemeIsReleased) {
+  TestTerminal t(4, 1);
+  probe_run(t.terminal, {op_print(U"abce\u0301"), op_cursor(0, 0), op_insert_blanks(1)});
+  EXPECT_EQ(probe_state(t.terminal).rows, (Rows{" abc||1111"}));
+  const Page& page = page_node_page(*t.terminal.active->cursor.page_pin->node);
+  for (uint32_t x = 0; x < 4; ++x) EXPECT_FALSE(page_grapheme_lookup(page, page_cell(page, 0, x))) << x;
 }
 
 TEST(TerminalDeleteChars, Cases) {

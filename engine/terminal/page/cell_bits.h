@@ -1,0 +1,38 @@
+// The packed 64-bit word of a `Cell`, for the code that reads and writes
+// cells as words (the run printers, reflow, snapshots): the bits of each
+// field, derived from `Cell` itself so that the layout is written once.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "engine/terminal/page/page.h"
+
+namespace plinket::terminal {
+
+constexpr uint64_t cell_word(Cell cell) { return std::bit_cast<uint64_t>(cell); }
+inline Cell cell_from_word(uint64_t word) { return std::bit_cast<Cell>(word); }
+
+inline constexpr uint64_t kCellTagBits = cell_word(Cell{.content_tag = ContentTag::bg_color_rgb});
+inline constexpr uint64_t kCellGraphemeTag = cell_word(Cell{.content_tag = ContentTag::codepoint_grapheme});
+// Set in both background tags: such a cell holds no text.
+inline constexpr uint64_t kCellBackgroundTagBit = cell_word(Cell{.content_tag = ContentTag::bg_color_palette});
+inline constexpr uint64_t kCellCodepointBits = cell_word(Cell{.content = 0x1FFFFF});
+inline constexpr unsigned kCellCodepointShift = std::countr_zero(kCellCodepointBits);
+inline constexpr uint64_t kCellStyleBits = cell_word(Cell{.style_id = 0xFFFF});
+inline constexpr unsigned kCellStyleShift = std::countr_zero(kCellStyleBits);
+inline constexpr uint64_t kCellWideBits = cell_word(Cell{.wide = Wide::spacer_head});
+inline constexpr uint64_t kCellWide = cell_word(Cell{.wide = Wide::wide});
+inline constexpr uint64_t kCellSpacerTail = cell_word(Cell{.wide = Wide::spacer_tail});
+inline constexpr uint64_t kCellSpacerHead = cell_word(Cell{.wide = Wide::spacer_head});
+inline constexpr unsigned kCellWideShift = std::countr_zero(kCellWideBits);
+inline constexpr uint64_t kCellHyperlinkBit = cell_word(Cell{.hyperlink = 1});
+// Always zero in a page; a snapshot carries a hyperlink id there.
+inline constexpr uint64_t kCellHighBits = cell_word(Cell{.zero = 0xFFFF});
+inline constexpr unsigned kCellHighShift = std::countr_zero(kCellHighBits);
+
+// Snapshots store cell words, so the layout is part of their format.
+static_assert(kCellCodepointShift == 2 && kCellStyleShift == 26 && kCellWideShift == 42 &&
+              kCellHyperlinkBit == uint64_t{1} << 45 && kCellHighShift == 48);
+
+}  // namespace plinket::terminal
