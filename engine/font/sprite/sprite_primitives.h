@@ -1,16 +1,19 @@
 // The drawing routines the sprite families share: box-drawing lines in
 // light, heavy and double weights with their joins, dashed lines, diagonals,
 // the diamond and circles on the cell edges, fractional rectangles, the
-// checkerboard, the horizontal mirror of a canvas, and the lanes and nodes
-// of branch drawing. Sizes come from the cell metrics (w, h and the box
-// thickness t; heavy is 2t), positions are cell coordinates.
+// checkerboard, the horizontal mirror of a canvas, a stroke kept inside its
+// outline, and the lanes and nodes of branch drawing. Sizes come from the
+// cell metrics (w, h and the box thickness t; heavy is 2t), positions are
+// cell coordinates.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/base/error.h"
 #include "engine/font/font_metrics.h"
+#include "engine/raster/path.h"
 #include "engine/raster/raster_surface.h"
+#include "engine/raster/stroke.h"
 
 namespace plinket::font {
 
@@ -51,6 +54,11 @@ void sprite_fill_checker(uint32_t width, uint32_t height, raster::SpriteCanvas& 
 
 // Mirrors every row of the whole surface and swaps the left and right clips.
 Result<void> sprite_canvas_flip_horizontal(raster::SpriteCanvas& canvas);
+
+// Strokes the path with every contour moved inward by half the line width,
+// so that the stroke stays inside the outline.
+Result<void> sprite_stroke_outline(raster::SpriteCanvas& canvas, const raster::Path& path,
+                                   const raster::StrokeOptions& options);
 
 void sprite_branch_line_vertical(const FontMetrics& m, raster::SpriteCanvas& canvas);
 void sprite_branch_line_horizontal(const FontMetrics& m, raster::SpriteCanvas& canvas);

@@ -158,5 +158,51 @@ TEST(SpriteCircleEdge, KeepsOnlyTheHalfInsideTheCell) {
   EXPECT_EQ(canvas.at(2, 10), 0);
 }
 
+raster::Path outline_path(FailingAllocator& a, std::initializer_list<raster::Point> points, bool closed) {
+  raster::Path path;
+  bool first = true;
+  for (raster::Point p : points) {
+    EXPECT_TRUE(first ? raster::path_move_to(path, a.allocator(), p.x, p.y)
+                      : raster::path_line_to(path, a.allocator(), p.x, p.y));
+    first = false;
+  }
+  if (closed) {
+    EXPECT_TRUE(raster::path_close(path, a.allocator()));
+  }
+  return path;
+}
+
+TEST(SpriteStrokeOutline, StaysInsideTheOutlineEitherWayRound) {
+  // A 10 × 10 square on a 12 × 12 cell (paddings 3), stroked 2 wide.
+  std::string pictures[2];
+  for (int reversed = 0; reversed < 2; reversed++) {
+    SpriteTestCanvas canvas(12, 12);
+    FailingAllocator a;
+    raster::Path path = reversed ? outline_path(a, {{3, 3}, {3, 13}, {13, 13}, {13, 3}}, true)
+                                 : outline_path(a, {{3, 3}, {13, 3}, {13, 13}, {3, 13}}, true);
+    ASSERT_TRUE(sprite_stroke_outline(canvas.c, path, sprite_stroke_options(2)));
+    raster::path_deinit(path, a.allocator());
+    pictures[reversed] = canvas.picture();
+    EXPECT_EQ(canvas.picture(), sprite_rects_picture(12, 12, {{0, 10, 0, 2}, {0, 10, 8, 10}, {0, 2, 0, 10},
+                                                              {8, 10, 0, 10}}))
+        << reversed;
+  }
+  EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+TEST(SpriteStrokeOutline, OpenRunsMoveToOneSide) {
+  SpriteTestCanvas canvas(12, 12);
+  FailingAllocator a;
+  raster::Path path = outline_path(a, {{3, 8}, {13, 8}}, false);
+  ASSERT_TRUE(sprite_stroke_outline(canvas.c, path, sprite_stroke_options(2)));
+  EXPECT_EQ(canvas.picture(), sprite_rects_picture(12, 12, {{0, 10, 5, 7}}));
+
+  canvas.counting.fail_index = canvas.counting.allocations;
+  const size_t live = canvas.counting.live_bytes;
+  EXPECT_EQ(sprite_stroke_outline(canvas.c, path, sprite_stroke_options(2)).error(), Error::OutOfMemory);
+  EXPECT_EQ(canvas.counting.live_bytes, live);
+  raster::path_deinit(path, a.allocator());
+}
+
 }  // namespace
 }  // namespace plinket::font
