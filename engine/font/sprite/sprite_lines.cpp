@@ -135,6 +135,7 @@ void dash_vertical(const FontMetrics& m, SpriteCanvas& c, uint32_t n, uint32_t d
 
 void sprite_draw_dash_horizontal(const FontMetrics& m, SpriteCanvas& c, uint32_t n, uint32_t d, uint32_t g) {
   const uint32_t w = m.cell_width, h = m.cell_height, t = m.box_thickness;
+  if (n == 0) return;
   if (w < 2 * n) {
     const uint32_t y = sat_sub(h, t) / 2;
     sprite_fill_rect(c, 0, w, y, int64_t(y) + t);

@@ -99,7 +99,8 @@ void sprite_fill_fraction(uint32_t W, uint32_t H, SpriteCanvas& c, uint8_t left,
 }
 
 void sprite_fill_checker(uint32_t W, uint32_t H, SpriteCanvas& c, bool parity) {
-  const auto n = uint32_t(double(H) / double(W) * 4.0);
+  if (W == 0) return;
+  const auto n = uint32_t(std::min(double(H) / double(W) * 4.0, 4294967295.0));
   if (n == 0) return;
   const std::array<uint64_t, 5> columns = {0, W >> 2, W >> 1, (uint64_t(3) * W) >> 2, W};
   for (uint32_t k = 0; k < n; k++) {
