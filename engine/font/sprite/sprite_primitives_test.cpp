@@ -158,6 +158,16 @@ TEST(SpriteCircleEdge, KeepsOnlyTheHalfInsideTheCell) {
   EXPECT_EQ(canvas.at(2, 10), 0);
 }
 
+TEST(SpriteDiamond, JoinsTheEdgeMidpoints) {
+  SpriteTestCanvas canvas(10, 20);
+  sprite_draw_diamond(sprite_test_metrics(10, 20, 2), canvas.c);
+  for (auto [x, y] : {std::pair{4, 0}, {5, 0}, {0, 9}, {9, 10}, {4, 19}, {5, 19}}) {
+    EXPECT_GT(canvas.at(x, y), 0) << x << "," << y;
+  }
+  EXPECT_EQ(canvas.at(5, 10), 0);
+  EXPECT_EQ(canvas.at(0, 0), 0);
+}
+
 raster::Path outline_path(FailingAllocator& a, std::initializer_list<raster::Point> points, bool closed) {
   raster::Path path;
   bool first = true;
