@@ -1,0 +1,76 @@
+#include "engine/font/sprite/sprite_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace plinket::font {
+
+using raster::SpriteCanvas;
+
+double sprite_round(double v) { return std::round(v); }
+
+uint32_t sprite_band_far(uint32_t length, double f) { return uint32_t(sprite_round(double(length) * f)); }
+
+uint32_t sprite_band_near(uint32_t length, double f) {
+  return length - uint32_t(sprite_round(double(length) * (1 - f)));
+}
+
+void sprite_fill_rect(SpriteCanvas& canvas, int64_t x0, int64_t x1, int64_t y0, int64_t y1, uint8_t alpha) {
+  // Only the surface can take pixels, so the loops stay short however far a
+  // rectangle reaches.
+  const int64_t px = canvas.padding_x, py = canvas.padding_y;
+  x0 = std::max(x0, -px);
+  y0 = std::max(y0, -py);
+  x1 = std::min(x1, int64_t(canvas.surface.width) - px);
+  y1 = std::min(y1, int64_t(canvas.surface.height) - py);
+  for (int64_t y = y0; y < y1; y++) {
+    for (int64_t x = x0; x < x1; x++) raster::raster_surface_put_pixel(canvas, int32_t(x), int32_t(y), alpha);
+  }
+}
+
+raster::Point sprite_point(const SpriteCanvas& canvas, double x, double y) {
+  const auto clamp = [](double v) { return std::fmax(std::fmin(v, 8388607.0), -8388608.0); };
+  return {clamp(x) + double(canvas.padding_x), clamp(y) + double(canvas.padding_y)};
+}
+
+raster::Pattern sprite_pattern() {
+  raster::Pattern p;
+  p.kind = raster::PatternKind::opaque_pixel;
+  p.pixel = {255, raster::PixelFormat::alpha8};
+  return p;
+}
+
+raster::StrokeOptions sprite_stroke_options(double line_width) {
+  raster::StrokeOptions o;
+  o.line_width = line_width;
+  return o;
+}
+
+Result<void> sprite_stroke(SpriteCanvas& canvas, const raster::PathNode* nodes, size_t count, double line_width) {
+  return raster::stroke_plot(canvas.allocator, canvas.surface, sprite_pattern(), nodes, count,
+                             sprite_stroke_options(line_width));
+}
+
+raster::DrawContext sprite_context(SpriteCanvas& canvas, double line_width) {
+  raster::DrawContext c;
+  c.allocator = canvas.allocator;
+  c.surface = &canvas.surface;
+  c.pattern = sprite_pattern();
+  c.line_width = line_width;
+  const raster::Transform shift{1, 0, 0, 1, double(canvas.padding_x), double(canvas.padding_y)};
+  c.path.transform = shift;
+  c.transform = shift;
+  return c;
+}
+
+Result<void> sprite_path_circle(raster::DrawContext& c, double cx, double cy, double radius) {
+  const double tolerance = std::fmax(c.tolerance, 0.001);
+  if (auto arc = raster::path_arc(raster::path_arc_sink(c.path, c.allocator), c.path.transform, cx, cy, radius, 0,
+                                  6.283185307179586, tolerance);
+      !arc) {
+    return arc;
+  }
+  return raster::path_close(c.path, c.allocator);
+}
+
+}  // namespace plinket::font
