@@ -1,0 +1,67 @@
+# Plinket's elvish integration, found through XDG_DATA_DIRS by "use plinket"
+# in rc.elv. It takes the integration directory out of XDG_DATA_DIRS again
+# and marks prompts, commands and the working directory for the terminal.
+
+use os
+use re
+use str
+
+if (has-env PLINKET_SHELL_INTEGRATION_XDG_DIR) {
+  var dir = (get-env PLINKET_SHELL_INTEGRATION_XDG_DIR)
+  if (has-env XDG_DATA_DIRS) {
+    var kept = [(str:split : (get-env XDG_DATA_DIRS) | each {|d| if (!=s $d $dir) { put $d } })]
+    if (> (count $kept) 0) {
+      set-env XDG_DATA_DIRS (str:join : $kept)
+    } else {
+      unset-env XDG_DATA_DIRS
+    }
+  }
+  unset-env PLINKET_SHELL_INTEGRATION_XDG_DIR
+}
+
+var features = []
+if (has-env PLINKET_SHELL_FEATURES) {
+  set features = [(str:split , (get-env PLINKET_SHELL_FEATURES))]
+}
+fn has {|name| has-value $features $name }
+
+fn tty {|text| print $text > /dev/tty }
+
+fn url-encode {|text|
+  var out = ''
+  for b [(str:to-utf8-bytes $text)] {
+    var c = (str:from-utf8-bytes $b)
+    if (re:match '^[a-zA-Z0-9/._~-]$' $c) { set out = $out$c } else { set out = $out'%'(str:to-upper (printf '%02x' $b)) }
+  }
+  put $out
+}
+
+fn title {|text| tty "\e]2;"(re:replace '[[:cntrl:]]' '' $text)"\a" }
+
+var ran = $false
+var last-status = 0
+
+set edit:before-readline = [$@edit:before-readline {
+  if $ran { tty "\e]133;D;"$last-status"\a" }
+  set ran = $false
+  tty "\e]7;file://"(os:hostname)(url-encode $pwd)"\a"
+  if (has title) { title (tilde-abbr $pwd) }
+  if (has cursor:blink) { tty "\e[5 q" }
+  if (has cursor:steady) { tty "\e[6 q" }
+  tty "\e]133;A\a\e]133;B\a"
+}]
+
+set edit:after-readline = [$@edit:after-readline {|line|
+  set ran = $true
+  if (or (has cursor:blink) (has cursor:steady)) { tty "\e[0 q" }
+  if (has title) { title $line }
+  tty "\e]133;C\a"
+}]
+
+set edit:after-command = [$@edit:after-command {|m|
+  set last-status = 0
+  if (not-eq $m[error] $nil) {
+    set last-status = 1
+    try { set last-status = $m[error][reason][exit-status] } catch { }
+  }
+}]
