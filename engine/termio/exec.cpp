@@ -206,7 +206,7 @@ std::optional<std::string> exec_bin_dir(std::string_view executable) {
 
 Result<Exec> exec_init(const Allocator& allocator, ExecOptions options) {
   Exec exec;
-  exec.arena = std::make_unique<config::Arena>();
+  exec.arena.reset(new config::Arena());
   exec.arena->parent = allocator;
   Allocator arena = config::arena_allocator(*exec.arena);
   EnvMap env = std::move(options.environment);

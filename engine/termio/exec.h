@@ -59,10 +59,17 @@ struct ExecSize {
   uint16_t rows = 0;
 };
 
+struct ExecArenaRelease {
+  void operator()(config::Arena* arena) const {
+    config::arena_deinit(*arena);
+    delete arena;
+  }
+};
+
 // Invariant: every text here (each argument and the working directory, all
 // NUL-terminated) lives in `arena`, except the fallback vector, which is static.
 struct Exec {
-  std::unique_ptr<config::Arena> arena;
+  std::unique_ptr<config::Arena, ExecArenaRelease> arena;
   std::optional<std::string_view> working_directory;
   std::optional<EnvMap> environment;
   std::span<const std::string_view> args;

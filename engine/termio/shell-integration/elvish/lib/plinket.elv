@@ -2,7 +2,7 @@
 # in rc.elv. It takes the integration directory out of XDG_DATA_DIRS again
 # and marks prompts, commands and the working directory for the terminal.
 
-use os
+use platform
 use re
 use str
 
@@ -44,7 +44,7 @@ var last-status = 0
 set edit:before-readline = [$@edit:before-readline {
   if $ran { tty "\e]133;D;"$last-status"\a" }
   set ran = $false
-  tty "\e]7;file://"(os:hostname)(url-encode $pwd)"\a"
+  tty "\e]7;file://"(platform:hostname)(url-encode $pwd)"\a"
   if (has title) { title (tilde-abbr $pwd) }
   if (has cursor:blink) { tty "\e[5 q" }
   if (has cursor:steady) { tty "\e[6 q" }
