@@ -88,7 +88,13 @@ struct Shell {
   std::string name;
   std::string check;  // prints leaks=<count of injection variables left>
   std::vector<std::string> extra;
+  std::string expect;  // more output the extra lines give
 };
+
+constexpr const char* kXdgLeaks =
+    "sh -c 'echo leaks=$(env | grep -c -e ^PLINKET_SHELL_INTEGRATION -e shell-integration)'";
+
+void PrintTo(const Shell& shell, std::ostream* out) { *out << shell.name; }
 
 class ShellSessionTest : public testing::TestWithParam<Shell> {};
 
@@ -140,7 +146,8 @@ TEST_P(ShellSessionTest, LoadsTheIntegrationAndMarksTheSession) {
   auto exec = exec_init(c_allocator(), std::move(options));
   ASSERT_TRUE(exec.has_value());
 
-  std::vector<std::string> lines = {"cd /tmp", "false", "sudo -n true", "ssh h", "ssh h", shell.check};
+  std::vector<std::string> lines = {"cd /tmp", "false", "sudo -n true", "ssh h", "ssh h", shell.check,
+                                    "sh -c 'echo \"path=$PATH.\"'"};
   lines.insert(lines.end(), shell.extra.begin(), shell.extra.end());
   lines.push_back("exit");
   std::string out = drive(*exec, lines);
@@ -153,6 +160,12 @@ TEST_P(ShellSessionTest, LoadsTheIntegrationAndMarksTheSession) {
     EXPECT_NE(out.find(mark), std::string::npos) << testing::PrintToString(std::string(mark)) << "\n"
                                                  << testing::PrintToString(out);
   }
+  EXPECT_NE(out.find(shell.expect), std::string::npos) << testing::PrintToString(out);
+  std::string bin_dir = *exec->environment->get("PLINKET_BIN_DIR");
+  size_t path_at = out.rfind("path=");
+  ASSERT_NE(path_at, std::string::npos);
+  std::string path = out.substr(path_at + 5, out.find(".\r", path_at) - path_at - 5);
+  EXPECT_NE((":" + path + ":").find(":" + bin_dir + ":"), std::string::npos) << path;
   std::string osc7 = std::string("\x1b]7;file://") + host + "/tmp\a";
   EXPECT_NE(out.find(osc7), std::string::npos) << testing::PrintToString(out);
   EXPECT_EQ(count(out, "\x1b]133;D;"), lines.size() - 1);
@@ -172,10 +185,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Shell{"bash",
               "echo leaks=$(env | grep -c -e ^PLINKET_BASH -e ^PLINKET_SHELL_INTEGRATION -e ^ENV=)",
-              {"shopt -oq posix; echo posix=$?"}},
+              {"shopt -oq posix; echo posix=$?"}, "posix=1\r"},
         Shell{"zsh", "echo leaks=$(env | grep -c -e ^PLINKET_ZSH -e ^ZDOTDIR=)", {}},
-        Shell{"fish", "echo leaks=(env | grep -c -e ^PLINKET_SHELL_INTEGRATION -e shell-integration)", {}},
-        Shell{"elvish", "echo leaks=(env | grep -c -e ^PLINKET_SHELL_INTEGRATION -e shell-integration)", {}}),
+        Shell{"fish", kXdgLeaks, {}},
+        Shell{"elvish", kXdgLeaks, {}},
+        Shell{"nu", kXdgLeaks, {}}),
     [](const testing::TestParamInfo<Shell>& info) { return info.param.name; });
 
 }  // namespace

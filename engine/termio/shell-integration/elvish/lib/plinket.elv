@@ -65,3 +65,39 @@ set edit:after-command = [$@edit:after-command {|m|
     try { set last-status = $m[error][reason][exit-status] } catch { }
   }
 }]
+
+if (has sudo) {
+  edit:add-var sudo~ {|@args|
+    if (has-env TERMINFO) { e:sudo --preserve-env=TERMINFO $@args } else { e:sudo $@args }
+  }
+}
+
+if (or (has ssh-env) (has ssh-terminfo)) {
+  edit:add-var ssh~ {|@args|
+    var term = xterm-256color
+    var opts = []
+    if (has ssh-env) {
+      set opts = [-o 'SetEnv COLORTERM='(get-env COLORTERM)' TERM_PROGRAM='(get-env TERM_PROGRAM)' TERM_PROGRAM_VERSION='(get-env TERM_PROGRAM_VERSION)]
+    }
+    if (and (has ssh-terminfo) (==s (get-env TERM) xterm-plinket)) {
+      var base = $E:HOME/.cache
+      if (has-env XDG_CACHE_HOME) { set base = (get-env XDG_CACHE_HOME) }
+      var cache = $base/plinket/ssh-terminfo
+      var target = ''
+      try {
+        set target = (str:trim-space (e:ssh -G $@args 2>/dev/null | e:awk '$1=="user"{u=$2} $1=="hostname"{h=$2} END{if (h!="") print u "@" h}' | slurp))
+      } catch { }
+      if (!=s $target '') {
+        if ?(e:grep -qxF -- $target $cache 2>/dev/null) {
+          set term = xterm-plinket
+        } elif ?(e:infocmp -0 -x xterm-plinket 2>/dev/null | e:ssh $@args 'tic -x - >/dev/null 2>&1') {
+          e:mkdir -p $base/plinket
+          echo $target >> $cache
+          set term = xterm-plinket
+        }
+      }
+    }
+    tmp E:TERM = $term
+    e:ssh $@opts $@args
+  }
+}
