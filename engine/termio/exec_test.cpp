@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/failing_allocator.h"
 #include "engine/base/passwd.h"
 #include "engine/termio/termio_test_util.h"
 
@@ -168,6 +169,23 @@ TEST(ExecTest, KnownAccountRunsALoginShellInItsHome) {
   EXPECT_EQ(d.exec->working_directory, "/nowhere");
   EXPECT_EQ(*d.get("PWD"), "/nowhere");
   EXPECT_EQ(d.exec->args[1].data()[3], '\0');
+}
+
+TEST(ExecTest, ArgumentsFallBackToShWhenMemoryRunsOut) {
+  FailingAllocator failing{.fail_index = 0, .fail_all_after = false};
+  Result<Exec> exec = fail(Error::Unexpected);
+  std::string log = capture_log([&] { exec = exec_init(failing.allocator(), {}); });
+  ASSERT_TRUE(exec.has_value());
+  ASSERT_EQ(exec->args.size(), 1u);
+  EXPECT_EQ(exec->args[0], "/bin/sh");
+  EXPECT_NE(log.find("failed to allocate space for command args, falling back to basic shell"),
+            std::string::npos);
+
+  FailingAllocator none{.fail_index = 0};
+  auto failed = exec_init(none.allocator(), {});
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error(), Error::OutOfMemory);
+  EXPECT_EQ(none.live_bytes, 0u);
 }
 
 TEST(ExecTest, InjectedCommandReplacesTheConfiguredOne) {

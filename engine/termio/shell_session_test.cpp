@@ -149,6 +149,8 @@ TEST_P(ShellSessionTest, LoadsTheIntegrationAndMarksTheSession) {
   std::vector<std::string> lines = {"cd /tmp", "false", "sudo -n true", "ssh h", "ssh h", shell.check,
                                     "sh -c 'echo \"path=$PATH.\"'"};
   lines.insert(lines.end(), shell.extra.begin(), shell.extra.end());
+  home.mkdir("d \xc3\xa9");
+  lines.push_back("cd '" + home.str() + "/d \xc3\xa9'");
   lines.push_back("exit");
   std::string out = drive(*exec, lines);
 
@@ -168,6 +170,8 @@ TEST_P(ShellSessionTest, LoadsTheIntegrationAndMarksTheSession) {
   EXPECT_NE((":" + path + ":").find(":" + bin_dir + ":"), std::string::npos) << path;
   std::string osc7 = std::string("\x1b]7;file://") + host + "/tmp\a";
   EXPECT_NE(out.find(osc7), std::string::npos) << testing::PrintToString(out);
+  std::string encoded = std::string("\x1b]7;file://") + host + home.str() + "/d%20%C3%A9\a";
+  EXPECT_NE(out.find(encoded), std::string::npos) << testing::PrintToString(out);
   EXPECT_EQ(count(out, "\x1b]133;D;"), lines.size() - 1);
   EXPECT_EQ(read_file(home.path / "rc-ran"), "ran\n");
   EXPECT_EQ(read_file(home.path / "sudo.log"), "--preserve-env=TERMINFO -n true\n")

@@ -30,8 +30,12 @@ fn tty {|text| print $text > /dev/tty }
 fn url-encode {|text|
   var out = ''
   for b [(str:to-utf8-bytes $text)] {
-    var c = (str:from-utf8-bytes $b)
-    if (re:match '^[a-zA-Z0-9/._~-]$' $c) { set out = $out$c } else { set out = $out'%'(str:to-upper (printf '%02x' $b)) }
+    if (or (and (>= $b 48) (<= $b 57)) (and (>= $b 65) (<= $b 90)) (and (>= $b 97) (<= $b 122)) ^
+        (== $b 45) (== $b 46) (== $b 47) (== $b 95) (== $b 126)) {
+      set out = $out(str:from-utf8-bytes $b)
+    } else {
+      set out = $out'%'(str:to-upper (printf '%02x' $b))
+    }
   }
   put $out
 }
