@@ -88,7 +88,7 @@ struct Shell {
   std::string name;
   std::string check;  // prints leaks=<count of injection variables left>
   std::vector<std::string> extra;
-  std::string expect;  // more output the extra lines give
+  std::vector<std::string> expect;  // more output the extra lines give
 };
 
 constexpr const char* kXdgLeaks =
@@ -145,6 +145,8 @@ TEST_P(ShellSessionTest, LoadsTheIntegrationAndMarksTheSession) {
   options.extra_environment = extra;
   auto exec = exec_init(c_allocator(), std::move(options));
   ASSERT_TRUE(exec.has_value());
+  // bash's history file reaches the shell, which keeps it to itself.
+  EXPECT_EQ(exec->environment->get("HISTFILE") != nullptr, shell.name == "bash");
 
   std::vector<std::string> lines = {"cd /tmp", "false", "sudo -n true", "ssh h", "ssh h", shell.check,
                                     "sh -c 'echo \"path=$PATH.\"'"};
@@ -162,7 +164,9 @@ TEST_P(ShellSessionTest, LoadsTheIntegrationAndMarksTheSession) {
     EXPECT_NE(out.find(mark), std::string::npos) << testing::PrintToString(std::string(mark)) << "\n"
                                                  << testing::PrintToString(out);
   }
-  EXPECT_NE(out.find(shell.expect), std::string::npos) << testing::PrintToString(out);
+  for (const std::string& text : shell.expect) {
+    EXPECT_NE(out.find(text), std::string::npos) << text << "\n" << testing::PrintToString(out);
+  }
   std::string bin_dir = *exec->environment->get("PLINKET_BIN_DIR");
   size_t path_at = out.rfind("path=");
   ASSERT_NE(path_at, std::string::npos);
@@ -189,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Shell{"bash",
               "echo leaks=$(env | grep -c -e ^PLINKET_BASH -e ^PLINKET_SHELL_INTEGRATION -e ^ENV=)",
-              {"shopt -oq posix; echo posix=$?"}, "posix=1\r"},
+              {"shopt -oq posix; echo posix=$?", "sh -c 'echo hist=${HISTFILE-none}.'"},
+              {"posix=1\r", "hist=none.\r"}},
         Shell{"zsh", "echo leaks=$(env | grep -c -e ^PLINKET_ZSH -e ^ZDOTDIR=)", {}},
         Shell{"fish", kXdgLeaks, {}},
         Shell{"elvish", kXdgLeaks, {}},
