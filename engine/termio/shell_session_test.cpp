@@ -177,6 +177,8 @@ TEST_P(ShellSessionTest, LoadsTheIntegrationAndMarksTheSession) {
   std::string encoded = std::string("\x1b]7;file://") + host + home.str() + "/d%20%C3%A9\a";
   EXPECT_NE(out.find(encoded), std::string::npos) << testing::PrintToString(out);
   EXPECT_EQ(count(out, "\x1b]133;D;"), lines.size() - 1);
+  // Titles come from the integration alone, as OSC 2.
+  EXPECT_EQ(out.find("\x1b]0;"), std::string::npos) << testing::PrintToString(out);
   EXPECT_EQ(read_file(home.path / "rc-ran"), "ran\n");
   EXPECT_EQ(read_file(home.path / "sudo.log"), "--preserve-env=TERMINFO -n true\n")
       << testing::PrintToString(out);
