@@ -91,6 +91,10 @@ struct Shell {
   std::vector<std::string> expect;  // more output the extra lines give
 };
 
+// A BEL typed into the line through quoted insert (control-V): the command's
+// title must drop it.
+constexpr const char* kBellInCommand = "echo a\x16\x07" "b";
+
 constexpr const char* kXdgLeaks =
     "sh -c 'echo leaks=$(env | grep -c -e ^PLINKET_SHELL_INTEGRATION -e shell-integration)'";
 
@@ -195,9 +199,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Shell{"bash",
               "echo leaks=$(env | grep -c -e ^PLINKET_BASH -e ^PLINKET_SHELL_INTEGRATION -e ^ENV=)",
-              {"shopt -oq posix; echo posix=$?", "sh -c 'echo hist=${HISTFILE-none}.'"},
-              {"posix=1\r", "hist=none.\r"}},
-        Shell{"zsh", "echo leaks=$(env | grep -c -e ^PLINKET_ZSH -e ^ZDOTDIR=)", {}},
+              {"shopt -oq posix; echo posix=$?", "sh -c 'echo hist=${HISTFILE-none}.'", kBellInCommand},
+              {"posix=1\r", "hist=none.\r", "\x1b]2;echo ab\a", "\x1b]133;C\aa\x07" "b\r"}},
+        Shell{"zsh", "echo leaks=$(env | grep -c -e ^PLINKET_ZSH -e ^ZDOTDIR=)", {kBellInCommand},
+              {"\x1b]2;echo ab\a", "\x1b]133;C\aa\x07" "b\r"}},
         Shell{"fish", kXdgLeaks, {}},
         Shell{"elvish", kXdgLeaks, {}},
         Shell{"nu", kXdgLeaks, {}}),
