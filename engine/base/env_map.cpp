@@ -32,4 +32,25 @@ EnvMap env_map_from(std::span<char* const> environment) {
   return map;
 }
 
+void env_map_remove(EnvMap& map, std::string_view name) {
+  auto& entries = map.entries;
+  for (auto it = entries.begin(); it != entries.end(); ++it) {
+    if (it->first == name) {
+      entries.erase(it);
+      return;
+    }
+  }
+}
+
+void env_map_remove_unordered(EnvMap& map, std::string_view name) {
+  auto& entries = map.entries;
+  for (auto& entry : entries) {
+    if (entry.first == name) {
+      if (&entry != &entries.back()) entry = std::move(entries.back());
+      entries.pop_back();
+      return;
+    }
+  }
+}
+
 }  // namespace plinket

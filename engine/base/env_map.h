@@ -20,4 +20,10 @@ struct EnvMap {
 // Each entry split at its first "="; an entry without one has an empty value.
 EnvMap env_map_from(std::span<char* const> environment);
 
+// Removes `name` keeping the order of the rest; an absent name is no error.
+void env_map_remove(EnvMap& map, std::string_view name);
+
+// Removes `name` by moving the last entry into its place.
+void env_map_remove_unordered(EnvMap& map, std::string_view name);
+
 }  // namespace plinket

@@ -1,0 +1,138 @@
+# Plinket's bash integration. The engine starts bash in POSIX mode with ENV
+# naming this file, so that an interactive shell reads it first; it leaves
+# POSIX mode, reads the start-up files bash would have read, and then marks
+# prompts, commands and the working directory for the terminal.
+
+if [[ "$-" != *i* ]]; then builtin return; fi
+builtin set +o posix
+
+if [[ -n "${PLINKET_BASH_ENV+x}" ]]; then
+  builtin export ENV="$PLINKET_BASH_ENV"
+else
+  builtin unset ENV
+fi
+_plinket_inject="${PLINKET_BASH_INJECT-}"
+_plinket_rcfile="${PLINKET_BASH_RCFILE-}"
+builtin unset PLINKET_BASH_ENV PLINKET_BASH_INJECT PLINKET_BASH_RCFILE
+if [[ -n "${PLINKET_BASH_UNEXPORT_HISTFILE-}" ]]; then
+  builtin export -n HISTFILE
+  builtin unset PLINKET_BASH_UNEXPORT_HISTFILE
+fi
+
+if builtin shopt -q login_shell; then
+  if [[ " $_plinket_inject " != *" --noprofile "* ]]; then
+    [[ -r /etc/profile ]] && builtin source /etc/profile
+    for _plinket_file in ~/.bash_profile ~/.bash_login ~/.profile; do
+      if [[ -r "$_plinket_file" ]]; then builtin source "$_plinket_file"; break; fi
+    done
+  fi
+elif [[ " $_plinket_inject " != *" --norc "* ]]; then
+  if [[ -n "$_plinket_rcfile" ]]; then
+    [[ "$_plinket_rcfile" == "~/"* ]] && _plinket_rcfile="$HOME/${_plinket_rcfile#\~/}"
+    [[ -r "$_plinket_rcfile" ]] && builtin source "$_plinket_rcfile"
+  else
+    [[ -r /etc/bash.bashrc ]] && builtin source /etc/bash.bashrc
+    [[ -r ~/.bashrc ]] && builtin source ~/.bashrc
+  fi
+fi
+builtin unset _plinket_inject _plinket_rcfile _plinket_file
+
+_plinket_features=",${PLINKET_SHELL_FEATURES-},"
+
+if [[ "$_plinket_features" == *,path,* && -n "${PLINKET_BIN_DIR-}" && ":$PATH:" != *":$PLINKET_BIN_DIR:"* ]]; then
+  builtin export PATH="${PATH:+$PATH:}$PLINKET_BIN_DIR"
+fi
+
+# Percent-encodes $1 into REPLY, byte by byte.
+_plinket_urlencode() {
+  builtin local LC_ALL=C text="$1" out="" c n i
+  for ((i = 0; i < ${#text}; i++)); do
+    c="${text:i:1}"
+    case "$c" in
+      [a-zA-Z0-9/._~-]) out+="$c" ;;
+      *) builtin printf -v n '%d' "'$c"; ((n < 0)) && ((n += 256)); builtin printf -v c '%%%02X' "$n"; out+="$c" ;;
+    esac
+  done
+  REPLY="$out"
+}
+
+_plinket_title() {
+  builtin local text="${1//[[:cntrl:]]/}"
+  builtin printf '\e]2;%s\a' "$text"
+}
+
+# "prompt" while the prompt hooks run, so that the DEBUG trap ignores the
+# user's hooks; cleared by the last hook.
+_plinket_ran=prompt
+_plinket_prompt() {
+  builtin local status=$?
+  if [[ "$_plinket_ran" == 1 ]]; then builtin printf '\e]133;D;%s\a' "$status"; fi
+  _plinket_ran=prompt
+  builtin local REPLY
+  _plinket_urlencode "$PWD"
+  builtin printf '\e]7;file://%s%s\a' "$HOSTNAME" "$REPLY"
+  if [[ "$_plinket_features" == *,title,* ]]; then _plinket_title "${PWD/#$HOME/\~}"; fi
+  if [[ "$_plinket_features" == *,cursor:blink,* ]]; then builtin printf '\e[5 q'; fi
+  if [[ "$_plinket_features" == *,cursor:steady,* ]]; then builtin printf '\e[6 q'; fi
+  if [[ "$PS1" != *'133;A'* ]]; then PS1='\[\e]133;A\a\]'"$PS1"'\[\e]133;B\a\]'; fi
+  return "$status"
+}
+_plinket_prompt_end() {
+  builtin local status=$?
+  _plinket_ran=""
+  return "$status"
+}
+
+# Runs before each command through the DEBUG trap, once per command line.
+_plinket_preexec() {
+  [[ -n "$_plinket_ran" || -n "${COMP_LINE-}" ]] && return
+  [[ "$BASH_COMMAND" == _plinket_* ]] && return
+  _plinket_ran=1
+  if [[ "$_plinket_features" == *,cursor:* ]]; then builtin printf '\e[0 q'; fi
+  if [[ "$_plinket_features" == *,title,* ]]; then
+    builtin local line
+    line="$(builtin history 1 2>/dev/null)"
+    line="${line#*[0-9]  }"
+    _plinket_title "${line:-$BASH_COMMAND}"
+  fi
+  builtin printf '\e]133;C\a'
+}
+
+if [[ "$(builtin declare -p PROMPT_COMMAND 2>/dev/null)" == "declare -a"* ]]; then
+  PROMPT_COMMAND=(_plinket_prompt "${PROMPT_COMMAND[@]}" _plinket_prompt_end)
+else
+  PROMPT_COMMAND="_plinket_prompt${PROMPT_COMMAND:+; $PROMPT_COMMAND}; _plinket_prompt_end"
+fi
+builtin trap '_plinket_preexec' DEBUG
+
+if [[ "$_plinket_features" == *,sudo,* ]]; then
+  sudo() {
+    if [[ -n "${TERMINFO-}" ]]; then
+      builtin command sudo --preserve-env=TERMINFO "$@"
+    else
+      builtin command sudo "$@"
+    fi
+  }
+fi
+
+if [[ "$_plinket_features" == *,ssh-env,* || "$_plinket_features" == *,ssh-terminfo,* ]]; then
+  ssh() {
+    builtin local term=xterm-256color
+    local -a opts=()
+    if [[ "$_plinket_features" == *,ssh-env,* ]]; then
+      opts+=(-o "SetEnv COLORTERM=${COLORTERM-truecolor} TERM_PROGRAM=${TERM_PROGRAM-plinket} TERM_PROGRAM_VERSION=${TERM_PROGRAM_VERSION-}")
+    fi
+    if [[ "$_plinket_features" == *,ssh-terminfo,* && "$TERM" == xterm-plinket ]]; then
+      builtin local cache="${XDG_CACHE_HOME:-$HOME/.cache}/plinket/ssh-terminfo" target
+      target="$(builtin command ssh -G "$@" 2>/dev/null | builtin command awk '$1=="user"{u=$2} $1=="hostname"{h=$2} END{if (h!="") print u "@" h}')"
+      if [[ -n "$target" ]] && builtin command grep -qxF "$target" "$cache" 2>/dev/null; then
+        term=xterm-plinket
+      elif [[ -n "$target" ]] && builtin command infocmp -0 -x xterm-plinket 2>/dev/null |
+          builtin command ssh "$@" 'tic -x - >/dev/null 2>&1'; then
+        builtin command mkdir -p "${cache%/*}" && builtin echo "$target" >> "$cache"
+        term=xterm-plinket
+      fi
+    fi
+    TERM="$term" builtin command ssh "${opts[@]}" "$@"
+  }
+fi

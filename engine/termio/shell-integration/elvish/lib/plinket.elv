@@ -1,0 +1,107 @@
+# Plinket's elvish integration, found through XDG_DATA_DIRS by "use plinket"
+# in rc.elv. It takes the integration directory out of XDG_DATA_DIRS again
+# and marks prompts, commands and the working directory for the terminal.
+
+use platform
+use re
+use str
+
+if (has-env PLINKET_SHELL_INTEGRATION_XDG_DIR) {
+  var dir = (get-env PLINKET_SHELL_INTEGRATION_XDG_DIR)
+  if (has-env XDG_DATA_DIRS) {
+    var kept = [(str:split : (get-env XDG_DATA_DIRS) | each {|d| if (!=s $d $dir) { put $d } })]
+    if (> (count $kept) 0) {
+      set-env XDG_DATA_DIRS (str:join : $kept)
+    } else {
+      unset-env XDG_DATA_DIRS
+    }
+  }
+  unset-env PLINKET_SHELL_INTEGRATION_XDG_DIR
+}
+
+var features = []
+if (has-env PLINKET_SHELL_FEATURES) {
+  set features = [(str:split , (get-env PLINKET_SHELL_FEATURES))]
+}
+fn has {|name| has-value $features $name }
+
+fn tty {|text| print $text > /dev/tty }
+
+fn url-encode {|text|
+  var out = ''
+  for b [(str:to-utf8-bytes $text)] {
+    if (or (and (>= $b 48) (<= $b 57)) (and (>= $b 65) (<= $b 90)) (and (>= $b 97) (<= $b 122)) ^
+        (== $b 45) (== $b 46) (== $b 47) (== $b 95) (== $b 126)) {
+      set out = $out(str:from-utf8-bytes $b)
+    } else {
+      set out = $out'%'(str:to-upper (printf '%02x' $b))
+    }
+  }
+  put $out
+}
+
+fn title {|text| tty "\e]2;"(re:replace '[[:cntrl:]]' '' $text)"\a" }
+
+var ran = $false
+var last-status = 0
+
+set edit:before-readline = [$@edit:before-readline {
+  if $ran { tty "\e]133;D;"$last-status"\a" }
+  set ran = $false
+  tty "\e]7;file://"(platform:hostname)(url-encode $pwd)"\a"
+  if (has title) { title (tilde-abbr $pwd) }
+  if (has cursor:blink) { tty "\e[5 q" }
+  if (has cursor:steady) { tty "\e[6 q" }
+  tty "\e]133;A\a\e]133;B\a"
+}]
+
+set edit:after-readline = [$@edit:after-readline {|line|
+  set ran = $true
+  if (or (has cursor:blink) (has cursor:steady)) { tty "\e[0 q" }
+  if (has title) { title $line }
+  tty "\e]133;C\a"
+}]
+
+set edit:after-command = [$@edit:after-command {|m|
+  set last-status = 0
+  if (not-eq $m[error] $nil) {
+    set last-status = 1
+    try { set last-status = $m[error][reason][exit-status] } catch { }
+  }
+}]
+
+if (has sudo) {
+  edit:add-var sudo~ {|@args|
+    if (has-env TERMINFO) { e:sudo --preserve-env=TERMINFO $@args } else { e:sudo $@args }
+  }
+}
+
+if (or (has ssh-env) (has ssh-terminfo)) {
+  edit:add-var ssh~ {|@args|
+    var term = xterm-256color
+    var opts = []
+    if (has ssh-env) {
+      set opts = [-o 'SetEnv COLORTERM='(get-env COLORTERM)' TERM_PROGRAM='(get-env TERM_PROGRAM)' TERM_PROGRAM_VERSION='(get-env TERM_PROGRAM_VERSION)]
+    }
+    if (and (has ssh-terminfo) (==s (get-env TERM) xterm-plinket)) {
+      var base = $E:HOME/.cache
+      if (has-env XDG_CACHE_HOME) { set base = (get-env XDG_CACHE_HOME) }
+      var cache = $base/plinket/ssh-terminfo
+      var target = ''
+      try {
+        set target = (str:trim-space (e:ssh -G $@args 2>/dev/null | e:awk '$1=="user"{u=$2} $1=="hostname"{h=$2} END{if (h!="") print u "@" h}' | slurp))
+      } catch { }
+      if (!=s $target '') {
+        if ?(e:grep -qxF -- $target $cache 2>/dev/null) {
+          set term = xterm-plinket
+        } elif ?(e:infocmp -0 -x xterm-plinket 2>/dev/null | e:ssh $@args 'tic -x - >/dev/null 2>&1') {
+          e:mkdir -p $base/plinket
+          echo $target >> $cache
+          set term = xterm-plinket
+        }
+      }
+    }
+    tmp E:TERM = $term
+    e:ssh $@opts $@args
+  }
+}

@@ -1,0 +1,104 @@
+# Plinket's fish integration, found through XDG_DATA_DIRS. It takes the
+# integration directory out of XDG_DATA_DIRS again and marks prompts,
+# commands and the working directory for the terminal.
+
+status is-interactive; or exit 0
+
+if set -q PLINKET_SHELL_INTEGRATION_XDG_DIR
+    if set -q XDG_DATA_DIRS
+        set --local dirs (string split -- : $XDG_DATA_DIRS)
+        set --local kept (string match --invert --entire -- $PLINKET_SHELL_INTEGRATION_XDG_DIR $dirs)
+        if test (count $kept) -gt 0
+            set --global --export XDG_DATA_DIRS (string join -- : $kept)
+        else
+            set --erase XDG_DATA_DIRS
+        end
+    end
+    set --erase PLINKET_SHELL_INTEGRATION_XDG_DIR
+end
+
+set --global _plinket_features (string split -- , $PLINKET_SHELL_FEATURES)
+
+function _plinket_has --argument-names feature
+    contains -- $feature $_plinket_features
+end
+
+function _plinket_title
+    printf '\e]2;%s\a' (string join -- ' ' $argv | string replace --all --regex -- '[[:cntrl:]]' '')
+end
+
+# fish writes its own title at each prompt; ours replaces it.
+if _plinket_has title
+    function fish_title
+    end
+end
+
+function _plinket_prompt --on-event fish_prompt
+    if set -q _plinket_status
+        printf '\e]133;D;%s\a' $_plinket_status
+        set --erase _plinket_status
+    end
+    printf '\e]7;file://%s%s\a' $hostname (string escape --style=url -- $PWD)
+    _plinket_has title; and _plinket_title (prompt_pwd)
+    _plinket_has cursor:blink; and printf '\e[5 q'
+    _plinket_has cursor:steady; and printf '\e[6 q'
+    printf '\e]133;A\a'
+    # Once, after the user's files: the prompt itself ends with the input mark.
+    if not functions --query _plinket_user_prompt
+        functions --copy fish_prompt _plinket_user_prompt
+        function fish_prompt
+            _plinket_user_prompt
+            printf '\e]133;B\a'
+        end
+    end
+end
+
+function _plinket_preexec --on-event fish_preexec
+    _plinket_has cursor:blink; or _plinket_has cursor:steady; and printf '\e[0 q'
+    _plinket_has title; and _plinket_title $argv
+    printf '\e]133;C\a'
+end
+
+function _plinket_postexec --on-event fish_postexec
+    set --global _plinket_status $status
+end
+
+if _plinket_has path; and set -q PLINKET_BIN_DIR
+    function _plinket_path_check --on-event fish_prompt
+        contains -- $PLINKET_BIN_DIR $PATH; or set --global --export --append PATH $PLINKET_BIN_DIR
+        functions --erase _plinket_path_check
+    end
+end
+
+if _plinket_has sudo
+    function sudo --wraps sudo
+        if set -q TERMINFO
+            command sudo --preserve-env=TERMINFO $argv
+        else
+            command sudo $argv
+        end
+    end
+end
+
+if _plinket_has ssh-env; or _plinket_has ssh-terminfo
+    function ssh --wraps ssh
+        set --local term xterm-256color
+        set --local opts
+        if _plinket_has ssh-env
+            set opts -o "SetEnv COLORTERM=$COLORTERM TERM_PROGRAM=$TERM_PROGRAM TERM_PROGRAM_VERSION=$TERM_PROGRAM_VERSION"
+        end
+        if _plinket_has ssh-terminfo; and test "$TERM" = xterm-plinket
+            set --local base $XDG_CACHE_HOME
+            test -n "$base"; or set base $HOME/.cache
+            set --local cache $base/plinket/ssh-terminfo
+            set --local target (command ssh -G $argv 2>/dev/null | command awk '$1=="user"{u=$2} $1=="hostname"{h=$2} END{if (h!="") print u "@" h}')
+            if test -n "$target"; and command grep -qxF -- $target $cache 2>/dev/null
+                set term xterm-plinket
+            else if test -n "$target"; and command infocmp -0 -x xterm-plinket 2>/dev/null | command ssh $argv 'tic -x - >/dev/null 2>&1'
+                command mkdir -p $base/plinket; and echo $target >>$cache
+                set term xterm-plinket
+            end
+        end
+        TERM=$term command ssh $opts $argv
+    end
+end

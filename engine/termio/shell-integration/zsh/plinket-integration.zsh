@@ -1,0 +1,97 @@
+# The hooks of Plinket's zsh integration, read by the .zshenv beside it.
+
+typeset -g _plinket_features=",${PLINKET_SHELL_FEATURES-},"
+typeset -g _plinket_ran=""
+
+_plinket_urlencode() {
+  emulate -L zsh
+  local LC_ALL=C text="$1" out="" c n i
+  for (( i = 1; i <= ${#text}; i++ )); do
+    c="${text[i]}"
+    if [[ "$c" == [a-zA-Z0-9/._~-] ]]; then
+      out+="$c"
+    else
+      printf -v n '%d' "'$c"; (( n < 0 )) && (( n += 256 ))
+      printf -v c '%%%02X' "$n"; out+="$c"
+    fi
+  done
+  REPLY="$out"
+}
+
+_plinket_title() {
+  builtin print -rn -- $'\e]2;'"${1//[[:cntrl:]]/}"$'\a'
+}
+
+_plinket_precmd() {
+  local ret=$?
+  [[ -n "$_plinket_ran" ]] && builtin printf '\e]133;D;%s\a' "$ret"
+  _plinket_ran=""
+  local REPLY
+  _plinket_urlencode "$PWD"
+  builtin printf '\e]7;file://%s%s\a' "$HOST" "$REPLY"
+  [[ "$_plinket_features" == *,title,* ]] && _plinket_title "${(%):-%~}"
+  [[ "$_plinket_features" == *,cursor:blink,* ]] && builtin printf '\e[5 q'
+  [[ "$_plinket_features" == *,cursor:steady,* ]] && builtin printf '\e[6 q'
+  [[ "$PS1" == *'133;B'* ]] || PS1="$PS1"$'%{\e]133;B\a%}'
+  builtin printf '\e]133;A\a'
+  return ret
+}
+
+_plinket_preexec() {
+  _plinket_ran=1
+  [[ "$_plinket_features" == *,cursor:* ]] && builtin printf '\e[0 q'
+  [[ "$_plinket_features" == *,title,* ]] && _plinket_title "$1"
+  builtin printf '\e]133;C\a'
+}
+
+# At the first prompt, after the user's files have set their own hooks, ours
+# go last so that they see the prompt the user's hooks made.
+_plinket_bootstrap() {
+  precmd_functions=(${precmd_functions:#_plinket_bootstrap} _plinket_precmd)
+  preexec_functions+=(_plinket_preexec)
+  unfunction _plinket_bootstrap
+  _plinket_precmd
+}
+precmd_functions+=(_plinket_bootstrap)
+
+if [[ "$_plinket_features" == *,path,* && -n "${PLINKET_BIN_DIR-}" ]]; then
+  _plinket_path_check() {
+    [[ ":$PATH:" == *":$PLINKET_BIN_DIR:"* ]] || builtin export PATH="${PATH:+$PATH:}$PLINKET_BIN_DIR"
+    precmd_functions=(${precmd_functions:#_plinket_path_check})
+    unfunction _plinket_path_check
+  }
+  precmd_functions=(_plinket_path_check $precmd_functions)
+fi
+
+if [[ "$_plinket_features" == *,sudo,* ]]; then
+  sudo() {
+    if [[ -n "${TERMINFO-}" ]]; then
+      command sudo --preserve-env=TERMINFO "$@"
+    else
+      command sudo "$@"
+    fi
+  }
+fi
+
+if [[ "$_plinket_features" == *,ssh-env,* || "$_plinket_features" == *,ssh-terminfo,* ]]; then
+  ssh() {
+    emulate -L zsh
+    local term=xterm-256color cache target
+    local -a opts
+    if [[ "$_plinket_features" == *,ssh-env,* ]]; then
+      opts+=(-o "SetEnv COLORTERM=${COLORTERM-truecolor} TERM_PROGRAM=${TERM_PROGRAM-plinket} TERM_PROGRAM_VERSION=${TERM_PROGRAM_VERSION-}")
+    fi
+    if [[ "$_plinket_features" == *,ssh-terminfo,* && "$TERM" == xterm-plinket ]]; then
+      cache="${XDG_CACHE_HOME:-$HOME/.cache}/plinket/ssh-terminfo"
+      target="$(command ssh -G "$@" 2>/dev/null | command awk '$1=="user"{u=$2} $1=="hostname"{h=$2} END{if (h!="") print u "@" h}')"
+      if [[ -n "$target" ]] && command grep -qxF "$target" "$cache" 2>/dev/null; then
+        term=xterm-plinket
+      elif [[ -n "$target" ]] && command infocmp -0 -x xterm-plinket 2>/dev/null |
+          command ssh "$@" 'tic -x - >/dev/null 2>&1'; then
+        command mkdir -p "${cache:h}" && print -r -- "$target" >> "$cache"
+        term=xterm-plinket
+      fi
+    fi
+    TERM="$term" command ssh "${opts[@]}" "$@"
+  }
+fi
