@@ -3,7 +3,7 @@
 // a pty gives them, with a 10 MB history limit as a user would set one.
 // "Warm" runs on a terminal whose history is already full (steady state);
 // "Fresh" builds a new terminal for each pass, so page blocks are touched
-// for the first time. Each run reports bytes per second and ns per byte,
+// for the first time. Each run reports bytes per second and time per byte,
 // and the memory the terminal holds afterwards. Instructions per byte come
 // from callgrind with --toggle-collect='*stream_terminal_bench_feed*'.
 #include <benchmark/benchmark.h>
@@ -34,8 +34,8 @@ namespace {
 void report(benchmark::State& state, const std::string& input, const BenchTerminal& bench) {
   const double bytes = double(state.iterations()) * double(input.size());
   state.SetBytesProcessed(int64_t(bytes));
-  state.counters["ns_per_byte"] =
-      benchmark::Counter(bytes / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["time_per_byte"] =
+      benchmark::Counter(bytes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["page_bytes"] = double(bench.pages.live_bytes);
   state.counters["other_bytes"] = double(bench.general.live_bytes);
 }
