@@ -13,6 +13,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <emmintrin.h>
 #include <span>
 #include <string_view>
 
@@ -48,11 +49,27 @@ struct Stream {
 // Input is walked in pieces of this size; the decoded codepoints of a piece
 // live on the stack.
 inline constexpr size_t kStreamPieceBytes = 4096;
-// Printable runs up to this long before an ESC skip the vector decoder.
-inline constexpr size_t kStreamShortRunBytes = 16;
 
 // Index of the first byte below 0x20, or `len`.
 size_t stream_c0_offset(const uint8_t* bytes, size_t len);
+
+// Index of the first byte that ends plain ASCII text in ground (a C0 control,
+// ESC among them, or a byte from 0x80 up), or `len`. Inline: most runs end
+// in the first vector.
+[[gnu::always_inline]] inline size_t stream_ground_offset(const uint8_t* bytes, size_t len) {
+  size_t i = 0;
+  // Signed, the bytes from 0x80 up are below 0x20 as the controls are.
+  const __m128i limit = _mm_set1_epi8(0x20);
+  for (; i + 16 <= len; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const int mask = _mm_movemask_epi8(_mm_cmplt_epi8(v, limit));
+    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+  for (; i < len; ++i) {
+    if (bytes[i] < 0x20 || bytes[i] >= 0x80) return i;
+  }
+  return len;
+}
 // Index of the first C0 or C1 control codepoint, or `count`.
 size_t stream_control_codepoint_offset(const uint32_t* codepoints, size_t count);
 // Index of the first byte that ends an APC run (ESC, CAN, SUB, 0x80 up), or `len`.
@@ -384,15 +401,19 @@ size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_
     }
     return 1;
   }
-  // A few printable ASCII bytes up to an ESC, as between SGR sequences, are
-  // found without the vector decoder, whose set-up costs more than they do.
-  const size_t scan = std::min<size_t>(len, kStreamShortRunBytes);
-  size_t run = 0;
-  while (run < scan && bytes[run] >= 0x20 && bytes[run] < 0x7F) ++run;
-  if (run > 0 && run < scan && bytes[run] == 0x1B) {
-    StreamAction action = StreamAction(StreamActionTag::print_slice);
-    action.print_slice = PrintSlice{.ascii = true, .bytes = {bytes, run}, .codepoints = {}};
-    stream_emit(stream, action);
+  // Plain ASCII up to a control is printed from the bytes themselves, each
+  // byte looked at once; the controls that follow, as CR LF, are executed
+  // here. Only a byte from 0x80 up needs the decoder.
+  if (bytes[0] < 0x80) {
+    size_t run = stream_ground_offset(bytes, len);
+    if (run > 0) {
+      StreamAction action = StreamAction(StreamActionTag::print_slice);
+      action.print_slice = PrintSlice{.ascii = true, .bytes = {bytes, run}, .codepoints = {}};
+      stream_emit(stream, action);
+    }
+    while (run < len && bytes[run] < 0x20 && bytes[run] != 0x1B) {
+      stream_execute_c0(stream, bytes[run++]);
+    }
     return run;
   }
   size_t count = 0;

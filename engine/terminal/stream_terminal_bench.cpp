@@ -1,48 +1,106 @@
-// Stream throughput into a real terminal, in bytes per second, at 80x24 and
-// 120x40, for the shapes of output a terminal mostly sees. Each run also
-// reports the memory the terminal holds afterwards (page blocks and
-// everything else), with a 10 MB history limit as a user would set one.
+// Stream throughput into a real terminal, at 80x24 and 120x40, for the
+// shapes of output a terminal mostly sees, fed in 64 KiB slices as a read of
+// a pty gives them, with a 10 MB history limit as a user would set one.
+// "Warm" runs on a terminal whose history is already full (steady state);
+// "Fresh" builds a new terminal for each pass, so page blocks are touched
+// for the first time. Each run reports bytes per second and time per byte,
+// and the memory the terminal holds afterwards. Instructions per byte come
+// from callgrind with --toggle-collect='*stream_terminal_bench_feed*'.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "engine/terminal/stream_terminal_bench_util.h"
 
 namespace plinket::terminal {
+
+inline constexpr size_t kPtyReadBytes = 64u << 10;
+
+inline void feed_in_reads(TerminalStream& stream, std::string_view all) {
+  for (size_t offset = 0; offset < all.size(); offset += kPtyReadBytes) {
+    stream_next_slice(stream, all.substr(offset, std::min(kPtyReadBytes, all.size() - offset)));
+  }
+}
+
+// Out of line and named, so that a profiler can count only the measured bytes.
+[[gnu::noinline]] void stream_terminal_bench_feed(TerminalStream& stream, const std::string& input) {
+  feed_in_reads(stream, input);
+}
+
 namespace {
 
-void run(benchmark::State& state, const std::string& input) {
-  BenchTerminal bench(uint16_t(state.range(0)), uint16_t(state.range(1)), 10'000'000);
-  for (auto _ : state) {
-    stream_next_slice(bench.stream, input);
-    benchmark::DoNotOptimize(bench.terminal.active->cursor.x);
-  }
-  state.SetBytesProcessed(int64_t(state.iterations() * input.size()));
+void report(benchmark::State& state, const std::string& input, const BenchTerminal& bench) {
+  const double bytes = double(state.iterations()) * double(input.size());
+  state.SetBytesProcessed(int64_t(bytes));
+  state.counters["time_per_byte"] =
+      benchmark::Counter(bytes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["page_bytes"] = double(bench.pages.live_bytes);
   state.counters["other_bytes"] = double(bench.general.live_bytes);
 }
 
-void BM_TerminalPlainAscii(benchmark::State& state) {
-  static const std::string input = bench_plain_ascii();
-  run(state, input);
-}
-void BM_TerminalSgrHeavy(benchmark::State& state) {
-  static const std::string input = bench_sgr_heavy();
-  run(state, input);
-}
-void BM_TerminalCjk(benchmark::State& state) {
-  static const std::string input = bench_cjk();
-  run(state, input);
-}
-void BM_TerminalScrollingLog(benchmark::State& state) {
-  static const std::string input = bench_scrolling_log();
-  run(state, input);
+BenchTerminal* make_terminal(const benchmark::State& state) {
+  return new BenchTerminal(uint16_t(state.range(0)), uint16_t(state.range(1)), 10'000'000);
 }
 
-BENCHMARK(BM_TerminalPlainAscii)->Args({80, 24})->Args({120, 40});
-BENCHMARK(BM_TerminalSgrHeavy)->Args({80, 24})->Args({120, 40});
-BENCHMARK(BM_TerminalCjk)->Args({80, 24})->Args({120, 40});
-BENCHMARK(BM_TerminalScrollingLog)->Args({80, 24})->Args({120, 40});
+void run_warm(benchmark::State& state, const std::string& input) {
+  std::unique_ptr<BenchTerminal> bench(make_terminal(state));
+  feed_in_reads(bench->stream, input);
+  for (auto _ : state) {
+    stream_terminal_bench_feed(bench->stream, input);
+    benchmark::DoNotOptimize(bench->terminal.active->cursor.x);
+  }
+  report(state, input, *bench);
+}
+
+void run_fresh(benchmark::State& state, const std::string& input) {
+  std::unique_ptr<BenchTerminal> bench;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.reset();
+    bench.reset(make_terminal(state));
+    state.ResumeTiming();
+    stream_terminal_bench_feed(bench->stream, input);
+    benchmark::DoNotOptimize(bench->terminal.active->cursor.x);
+  }
+  report(state, input, *bench);
+}
+
+const std::string& plain_ascii() {
+  static const std::string input = bench_plain_ascii();
+  return input;
+}
+const std::string& sgr_heavy() {
+  static const std::string input = bench_sgr_heavy();
+  return input;
+}
+const std::string& cjk() {
+  static const std::string input = bench_cjk();
+  return input;
+}
+const std::string& scrolling_log() {
+  static const std::string input = bench_scrolling_log();
+  return input;
+}
+
+void BM_TerminalPlainAsciiWarm(benchmark::State& state) { run_warm(state, plain_ascii()); }
+void BM_TerminalPlainAsciiFresh(benchmark::State& state) { run_fresh(state, plain_ascii()); }
+void BM_TerminalSgrHeavyWarm(benchmark::State& state) { run_warm(state, sgr_heavy()); }
+void BM_TerminalSgrHeavyFresh(benchmark::State& state) { run_fresh(state, sgr_heavy()); }
+void BM_TerminalCjkWarm(benchmark::State& state) { run_warm(state, cjk()); }
+void BM_TerminalCjkFresh(benchmark::State& state) { run_fresh(state, cjk()); }
+void BM_TerminalScrollingLogWarm(benchmark::State& state) { run_warm(state, scrolling_log()); }
+void BM_TerminalScrollingLogFresh(benchmark::State& state) { run_fresh(state, scrolling_log()); }
+
+BENCHMARK(BM_TerminalPlainAsciiWarm)->Args({80, 24})->Args({120, 40});
+BENCHMARK(BM_TerminalPlainAsciiFresh)->Args({80, 24})->Args({120, 40});
+BENCHMARK(BM_TerminalSgrHeavyWarm)->Args({80, 24})->Args({120, 40});
+BENCHMARK(BM_TerminalSgrHeavyFresh)->Args({80, 24})->Args({120, 40});
+BENCHMARK(BM_TerminalCjkWarm)->Args({80, 24})->Args({120, 40});
+BENCHMARK(BM_TerminalCjkFresh)->Args({80, 24})->Args({120, 40});
+BENCHMARK(BM_TerminalScrollingLogWarm)->Args({80, 24})->Args({120, 40});
+BENCHMARK(BM_TerminalScrollingLogFresh)->Args({80, 24})->Args({120, 40});
 
 }  // namespace
 }  // namespace plinket::terminal

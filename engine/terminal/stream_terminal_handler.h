@@ -120,6 +120,8 @@ struct StreamTerminalHandler {
   // Applies one action. A failure is logged here with the action's tag, so
   // the stream never sees one.
   Result<void> vt(const StreamAction& action);
+  // The `set_attributes` action, reached from the stream without vt.
+  void set_attributes(const AttributeParams& attributes);
 };
 
 // Sets `action_failed` and logs "error handling VT action action=.<tag>

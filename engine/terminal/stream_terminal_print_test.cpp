@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 #include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/stream_terminal_test_util.h"
@@ -192,6 +193,24 @@ TEST(StreamTerminalPrint, AsciiRunsEqualPrintingEachByte) {
 // the whole stream, the other the controls through its stream and the text
 // through terminal_print. Moves, erases and wide characters leave cells of
 // every kind for the text to land on; the rows scroll into history.
+// Where the active areas of two terminals of one size first differ, cell
+// words compared; empty when they are alike.
+std::string first_cell_difference(StreamTerminalTest& a, StreamTerminalTest& b) {
+  const Terminal& terminal = a.terminal();
+  for (uint16_t row = 0; row < terminal.rows; ++row) {
+    Pin pa = page_list_pin(a.screen().pages, Point{0, row, PointTag::active}).value();
+    Pin pb = page_list_pin(b.screen().pages, Point{0, row, PointTag::active}).value();
+    const Cell* ca = row_cells(page_node_page(*pa.node), page_row(page_node_page(*pa.node), pa.y));
+    const Cell* cb = row_cells(page_node_page(*pb.node), page_row(page_node_page(*pb.node), pb.y));
+    for (uint16_t col = 0; col < terminal.cols; ++col) {
+      if (std::bit_cast<uint64_t>(ca[col]) != std::bit_cast<uint64_t>(cb[col])) {
+        return "row " + std::to_string(row) + " col " + std::to_string(col);
+      }
+    }
+  }
+  return "";
+}
+
 TEST(StreamTerminalPrint, SgrInterleavedTextEqualsPrintingEachCodepoint) {
   static constexpr const char* kControls[] = {
       "\x1b[0m", "\x1b[1m", "\x1b[31m", "\x1b[1;32m", "\x1b[0;44m", "\x1b[38;5;200m", "\x1b[22m",
@@ -226,19 +245,36 @@ TEST(StreamTerminalPrint, SgrInterleavedTextEqualsPrintingEachCodepoint) {
       a.feed(piece);
       ASSERT_EQ(a.state().rows, b.state().rows) << "step " << step;
       ASSERT_EQ(a.state().cursor, b.state().cursor) << "step " << step;
-      for (uint16_t row = 0; row < 4; ++row) {
-        Pin pa = page_list_pin(a.screen().pages, Point{0, row, PointTag::active}).value();
-        Pin pb = page_list_pin(b.screen().pages, Point{0, row, PointTag::active}).value();
-        const Cell* ca = row_cells(page_node_page(*pa.node), page_row(page_node_page(*pa.node), pa.y));
-        const Cell* cb = row_cells(page_node_page(*pb.node), page_row(page_node_page(*pb.node), pb.y));
-        for (uint16_t col = 0; col < 16; ++col) {
-          ASSERT_EQ(std::bit_cast<uint64_t>(ca[col]), std::bit_cast<uint64_t>(cb[col]))
-              << "row " << row << " col " << col << " step " << step;
-        }
-      }
+      ASSERT_EQ(first_cell_difference(a, b), "") << "step " << step;
     }
     std::vector<std::string> problems = screen_check(a.screen());
     ASSERT_TRUE(problems.empty()) << problems.front();
+  }
+}
+
+// Text found in ground by the slice scan prints as the parser's per-byte
+// path prints it, whatever ends an ASCII run: a control, an ESC, a byte from
+// 0x80 up that combines with the character before it, or the end of a slice.
+TEST(StreamTerminalPrint, GroundSlicesEqualFeedingEachByte) {
+  static constexpr const char* kFragments[] = {
+      "plain text ", "e\xcc\x81", "1\xef\xb8\x8f", "\xe4\xb8\x80", "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x9a\x80",
+      "\r\n", "\n", "\b", "\t", "\x7f", "\x1b[1;31m", "\x1b[0m", "\x1b[2;3H", "\xff", "\xe4\xb8", "\x1b[?2027h",
+      "\x1b[?2027l", "\x0e", "\x0f", "\x1b(0", "\x1b(B", "abcdefghijklmnopqrstuvwxyz0123456789", "\x01",
+  };
+  std::mt19937 rng(23);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    std::string input;
+    for (int i = 0; i < 60; ++i) input += kFragments[rng() % std::size(kFragments)];
+    StreamTerminalTest a(20, 5);
+    StreamTerminalTest b(20, 5);
+    const size_t split = rng() % input.size();
+    a.feed(std::string_view(input).substr(0, split));
+    a.feed(std::string_view(input).substr(split));
+    for (char c : input) stream_terminal_next_byte(b.stream, uint8_t(c));
+    ASSERT_EQ(a.state().rows, b.state().rows);
+    ASSERT_EQ(a.state().cursor, b.state().cursor);
+    ASSERT_EQ(first_cell_difference(a, b), "");
   }
 }
 

@@ -12,4 +12,8 @@ void stream_terminal_set_attributes(StreamTerminalHandler& handler, const Attrib
   }
 }
 
+void StreamTerminalHandler::set_attributes(const AttributeParams& attributes) {
+  stream_terminal_set_attributes(*this, attributes);
+}
+
 }  // namespace plinket::terminal

@@ -101,7 +101,8 @@ TEST_F(StreamTest, C0Execution) {
 TEST_F(StreamTest, RunsAreCutByControlsInByteOrder) {
   feed("ab\ncd\x7f\x1b[1mef\xE4\xB8\xAD\rg");
   EXPECT_EQ(lines(), (Lines{"print_slice \"ab\"", "linefeed", "print_slice \"cd\\x7f\"",
-                            "csi 1 m", "set_attributes", "print_slice U\"ef\xE4\xB8\xAD\"", "carriage_return",
+                            "csi 1 m", "set_attributes", "print_slice \"ef\"", "print_slice U\"\xE4\xB8\xAD\"",
+                            "carriage_return",
                             "print_slice U\"g\""}));
 }
 

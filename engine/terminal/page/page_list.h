@@ -163,6 +163,9 @@ Result<PageNode*> page_list_grow(PageList& list);
 // page_list_grow without recycling or pruning: no page leaves the list, so
 // every untracked pin stays valid.
 Result<PageNode*> page_list_grow_unpruned(PageList& list);
+// The cheap case of page_list_grow: a row added inside the last page, which
+// has room for it; false, and nothing changed, when it has none.
+bool page_list_grow_in_last_page(PageList& list);
 
 enum class PruneBy : uint8_t { bytes, rows };
 // Drops the oldest pages while the list is over the byte or history-row
