@@ -1,6 +1,5 @@
-// Every sprite of the box, block, braille and decoration families drawn
-// through the renderer's helper at two cell sizes and compared pixel for
-// pixel with committed sheets. PLINKET_UPDATE_GOLDEN=1 rewrites the sheets
+// Every sprite family drawn through the renderer's helper at two cell sizes
+// and compared pixel for pixel with committed sheets. PLINKET_UPDATE_GOLDEN=1 rewrites the sheets
 // and writes an enlarged contact sheet of them all into the build folder.
 #include <png.h>
 
@@ -16,6 +15,7 @@
 #include "engine/font/sprite/sprite_box.h"
 #include "engine/font/sprite/sprite_braille.h"
 #include "engine/font/sprite/sprite_decoration.h"
+#include "engine/font/sprite/sprite_powerline.h"
 #include "engine/font/sprite/sprite_render.h"
 
 namespace plinket::font {
@@ -33,6 +33,9 @@ constexpr Family kFamilies[] = {
     {"block", 0x2580, 32, sprite_draw_block},
     {"braille", 0x2800, 256, sprite_draw_braille},
     {"special", kSpecialSpriteFirst, kSpecialSpriteCount, nullptr},
+    {"triangle", 0x25E2, 4, sprite_draw_triangle},
+    {"triangle_outline", 0x25F8, 8, sprite_draw_triangle_outline},
+    {"powerline", 0xE0B0, 37, sprite_draw_powerline},
 };
 
 struct Size {
