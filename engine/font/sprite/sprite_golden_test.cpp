@@ -14,6 +14,7 @@
 #include "engine/font/sprite/sprite_block.h"
 #include "engine/font/sprite/sprite_box.h"
 #include "engine/font/sprite/sprite_braille.h"
+#include "engine/font/sprite/sprite_branch.h"
 #include "engine/font/sprite/sprite_decoration.h"
 #include "engine/font/sprite/sprite_powerline.h"
 #include "engine/font/sprite/sprite_render.h"
@@ -36,6 +37,7 @@ constexpr Family kFamilies[] = {
     {"triangle", 0x25E2, 4, sprite_draw_triangle},
     {"triangle_outline", 0x25F8, 8, sprite_draw_triangle_outline},
     {"powerline", 0xE0B0, 37, sprite_draw_powerline},
+    {"branch", 0xF5D0, 62, sprite_draw_branch},
 };
 
 struct Size {
