@@ -48,7 +48,7 @@ Result<void> half_circle(SpriteCanvas& canvas, double w, double h, double t) {
 
 Result<void> outline(SpriteCanvas& canvas, std::initializer_list<Point> points, double t) {
   raster::DrawContext ctx = sprite_context(canvas, t);
-  Result<void> res = sprite_path_polyline(ctx, points);
+  Result<void> res = sprite_path_polyline(ctx, points.begin(), points.size());
   if (res) res = raster::path_close(ctx.path, ctx.allocator);
   if (res) res = sprite_stroke_outline(canvas, ctx.path, sprite_stroke_options(t));
   raster::draw_context_deinit(ctx);
