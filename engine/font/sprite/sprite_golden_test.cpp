@@ -16,6 +16,7 @@
 #include "engine/font/sprite/sprite_braille.h"
 #include "engine/font/sprite/sprite_branch.h"
 #include "engine/font/sprite/sprite_decoration.h"
+#include "engine/font/sprite/sprite_legacy_diagonal.h"
 #include "engine/font/sprite/sprite_mosaic.h"
 #include "engine/font/sprite/sprite_powerline.h"
 #include "engine/font/sprite/sprite_render.h"
@@ -40,6 +41,7 @@ constexpr Family kFamilies[] = {
     {"powerline", 0xE0B0, 37, sprite_draw_powerline},
     {"branch", 0xF5D0, 62, sprite_draw_branch},
     {"mosaic", 0x1FB00, 160, sprite_draw_legacy_mosaic},
+    {"legacy_diagonal", 0x1FBA0, 80, sprite_draw_legacy_diagonal},
 };
 
 struct Size {
