@@ -20,6 +20,7 @@
 #include "engine/font/sprite/sprite_mosaic.h"
 #include "engine/font/sprite/sprite_powerline.h"
 #include "engine/font/sprite/sprite_render.h"
+#include "engine/font/sprite/sprite_supplement.h"
 
 namespace plinket::font {
 namespace {
@@ -42,6 +43,9 @@ constexpr Family kFamilies[] = {
     {"branch", 0xF5D0, 62, sprite_draw_branch},
     {"mosaic", 0x1FB00, 160, sprite_draw_legacy_mosaic},
     {"legacy_diagonal", 0x1FBA0, 80, sprite_draw_legacy_diagonal},
+    {"supplement_1cc", 0x1CC10, 48, sprite_draw_legacy_supplement},
+    {"octant", 0x1CD00, 230, sprite_draw_legacy_supplement},
+    {"supplement_1ce", 0x1CE00, 176, sprite_draw_legacy_supplement},
 };
 
 struct Size {

@@ -8,19 +8,16 @@
 
 #include "engine/base/error.h"
 #include "engine/font/font_metrics.h"
+#include "engine/font/sprite/sprite_face.h"
 #include "engine/raster/raster_surface.h"
 
 namespace plinket::font {
 
-#define PLINKET_SPRITE_LEGACY(name)                                                                          \
-  Result<void> sprite_draw_##name(uint32_t code, raster::SpriteCanvas& canvas, uint32_t width, uint32_t height, \
-                                  const FontMetrics& metrics);
-PLINKET_SPRITE_LEGACY(diagonal_segments)  // U+1FBA0–U+1FBAE
-PLINKET_SPRITE_LEGACY(legacy_misc)        // U+1FBAF, U+1FBBD–U+1FBBF, U+1FBCE, U+1FBCF
-PLINKET_SPRITE_LEGACY(corner_diagonals)   // U+1FBD0–U+1FBDF
-PLINKET_SPRITE_LEGACY(circle_piece)       // U+1FBE0–U+1FBEF
+PLINKET_SPRITE_DRAW_FN(diagonal_segments)  // U+1FBA0–U+1FBAE
+PLINKET_SPRITE_DRAW_FN(legacy_misc)        // U+1FBAF, U+1FBBD–U+1FBBF, U+1FBCE, U+1FBCF
+PLINKET_SPRITE_DRAW_FN(corner_diagonals)   // U+1FBD0–U+1FBDF
+PLINKET_SPRITE_DRAW_FN(circle_piece)       // U+1FBE0–U+1FBEF
 // Every code of U+1FBA0–U+1FBEF to its family's function.
-PLINKET_SPRITE_LEGACY(legacy_diagonal)
-#undef PLINKET_SPRITE_LEGACY
+PLINKET_SPRITE_DRAW_FN(legacy_diagonal)
 
 }  // namespace plinket::font

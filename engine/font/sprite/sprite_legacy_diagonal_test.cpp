@@ -8,9 +8,7 @@ namespace plinket::font {
 namespace {
 
 std::string legacy_picture(uint32_t code, uint32_t w, uint32_t h) {
-  SpriteTestCanvas canvas(w, h);
-  EXPECT_TRUE(sprite_draw_legacy_diagonal(code, canvas.c, w, h, sprite_test_metrics(w, h))) << std::hex << code;
-  return canvas.picture();
+  return sprite_draw_picture(sprite_draw_legacy_diagonal, code, w, h);
 }
 
 std::string strokes_picture(uint32_t w, uint32_t h, std::initializer_list<std::pair<raster::Point, raster::Point>> s) {

@@ -9,6 +9,7 @@
 
 #include "engine/base/error.h"
 #include "engine/font/font_metrics.h"
+#include "engine/font/sprite/sprite_face.h"
 #include "engine/raster/raster_surface.h"
 
 namespace plinket::font {
@@ -17,18 +18,14 @@ namespace plinket::font {
 // middle left, middle right, lower left, lower right.
 uint8_t sprite_sextant_pattern(uint32_t code);
 
-#define PLINKET_SPRITE_MOSAIC(name)                                                                          \
-  Result<void> sprite_draw_##name(uint32_t code, raster::SpriteCanvas& canvas, uint32_t width, uint32_t height, \
-                                  const FontMetrics& metrics);
-PLINKET_SPRITE_MOSAIC(sextant)            // U+1FB00–U+1FB3B
-PLINKET_SPRITE_MOSAIC(smooth_mosaic)      // U+1FB3C–U+1FB67
-PLINKET_SPRITE_MOSAIC(triangular_block)   // U+1FB68–U+1FB6F
-PLINKET_SPRITE_MOSAIC(eighth_vertical)    // U+1FB70–U+1FB75
-PLINKET_SPRITE_MOSAIC(eighth_horizontal)  // U+1FB76–U+1FB7B
-PLINKET_SPRITE_MOSAIC(legacy_block)       // U+1FB7C–U+1FB97
-PLINKET_SPRITE_MOSAIC(hatch)              // U+1FB98, U+1FB99
-PLINKET_SPRITE_MOSAIC(triangular_half)    // U+1FB9A–U+1FB9F
-#undef PLINKET_SPRITE_MOSAIC
+PLINKET_SPRITE_DRAW_FN(sextant)            // U+1FB00–U+1FB3B
+PLINKET_SPRITE_DRAW_FN(smooth_mosaic)      // U+1FB3C–U+1FB67
+PLINKET_SPRITE_DRAW_FN(triangular_block)   // U+1FB68–U+1FB6F
+PLINKET_SPRITE_DRAW_FN(eighth_vertical)    // U+1FB70–U+1FB75
+PLINKET_SPRITE_DRAW_FN(eighth_horizontal)  // U+1FB76–U+1FB7B
+PLINKET_SPRITE_DRAW_FN(legacy_block)       // U+1FB7C–U+1FB97
+PLINKET_SPRITE_DRAW_FN(hatch)              // U+1FB98, U+1FB99
+PLINKET_SPRITE_DRAW_FN(triangular_half)    // U+1FB9A–U+1FB9F
 
 // Every code of U+1FB00–U+1FB9F to its family's function.
 Result<void> sprite_draw_legacy_mosaic(uint32_t code, raster::SpriteCanvas& canvas, uint32_t width, uint32_t height,
