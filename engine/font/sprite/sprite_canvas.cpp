@@ -63,6 +63,55 @@ raster::DrawContext sprite_context(SpriteCanvas& canvas, double line_width) {
   return c;
 }
 
+Result<void> sprite_path_polyline(raster::DrawContext& c, const raster::Point* points, size_t count) {
+  bool first = true;
+  raster::Point last{};
+  for (size_t i = 0; i < count; i++) {
+    const raster::Point& p = points[i];
+    if (!first && p.x == last.x && p.y == last.y) continue;
+    if (auto r = first ? raster::path_move_to(c.path, c.allocator, p.x, p.y)
+                       : raster::path_line_to(c.path, c.allocator, p.x, p.y);
+        !r) {
+      return r;
+    }
+    first = false;
+    last = p;
+  }
+  return {};
+}
+
+Result<void> sprite_fill_polygon(SpriteCanvas& canvas, std::initializer_list<raster::Point> points, uint8_t alpha) {
+  return sprite_fill_points(canvas, points.begin(), points.size(), alpha);
+}
+
+Result<void> sprite_fill_points(SpriteCanvas& canvas, const raster::Point* points, size_t count, uint8_t alpha) {
+  raster::DrawContext c = sprite_context(canvas, 1);
+  c.pattern.pixel = {alpha, raster::PixelFormat::alpha8};
+  Result<void> r = sprite_path_polyline(c, points, count);
+  if (r) r = raster::path_close(c.path, c.allocator);
+  if (r) r = raster::draw_context_fill(c);
+  raster::draw_context_deinit(c);
+  return r;
+}
+
+Result<void> sprite_stroke_polyline(SpriteCanvas& canvas, std::initializer_list<raster::Point> points,
+                                    double line_width) {
+  raster::DrawContext c = sprite_context(canvas, line_width);
+  Result<void> r = sprite_path_polyline(c, points.begin(), points.size());
+  if (r) r = raster::draw_context_stroke(c);
+  raster::draw_context_deinit(c);
+  return r;
+}
+
+void sprite_canvas_invert(SpriteCanvas& canvas) {
+  for (size_t i = 0; i < canvas.surface.buffer_length; i++) canvas.surface.buffer[i] = uint8_t(~canvas.surface.buffer[i]);
+}
+
+void sprite_canvas_clip_to_cell(SpriteCanvas& canvas) {
+  canvas.clip_left = canvas.clip_right = canvas.padding_x;
+  canvas.clip_top = canvas.clip_bottom = canvas.padding_y;
+}
+
 Result<void> sprite_path_circle(raster::DrawContext& c, double cx, double cy, double radius) {
   const double tolerance = std::fmax(c.tolerance, 0.001);
   if (auto arc = raster::path_arc(raster::path_arc_sink(c.path, c.allocator), c.path.transform, cx, cy, radius, 0,

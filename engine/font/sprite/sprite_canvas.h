@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "engine/base/error.h"
 #include "engine/raster/draw_context.h"
@@ -44,6 +45,23 @@ Result<void> sprite_stroke(raster::SpriteCanvas& canvas, const raster::PathNode*
 
 // The context's surface is the canvas's; free it with draw_context_deinit.
 raster::DrawContext sprite_context(raster::SpriteCanvas& canvas, double line_width);
+
+// A closed polygon through the cell points filled, or the open polyline
+// stroked; a point equal to the one before it is skipped.
+Result<void> sprite_fill_polygon(raster::SpriteCanvas& canvas, std::initializer_list<raster::Point> points,
+                                 uint8_t alpha = 255);
+Result<void> sprite_fill_points(raster::SpriteCanvas& canvas, const raster::Point* points, size_t count,
+                                uint8_t alpha = 255);
+Result<void> sprite_stroke_polyline(raster::SpriteCanvas& canvas, std::initializer_list<raster::Point> points,
+                                    double line_width);
+
+// Points of `points` joined onto the context's path; the first is a move.
+Result<void> sprite_path_polyline(raster::DrawContext& context, const raster::Point* points, size_t count);
+
+// Every byte of the whole surface complemented, then the clip margins set to
+// the paddings, so that only the cell is kept.
+void sprite_canvas_invert(raster::SpriteCanvas& canvas);
+void sprite_canvas_clip_to_cell(raster::SpriteCanvas& canvas);
 
 // A closed full circle added to the context's path.
 Result<void> sprite_path_circle(raster::DrawContext& context, double cx, double cy, double radius);

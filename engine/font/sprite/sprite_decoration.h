@@ -14,21 +14,17 @@
 
 namespace plinket::font {
 
-#define PLINKET_SPRITE_DECORATION(name)                                                                    \
-  Result<void> sprite_draw_##name(uint32_t code, raster::SpriteCanvas& canvas, uint32_t width, uint32_t height, \
-                                  const FontMetrics& metrics);
-PLINKET_SPRITE_DECORATION(underline)
-PLINKET_SPRITE_DECORATION(underline_double)
-PLINKET_SPRITE_DECORATION(underline_dotted)
-PLINKET_SPRITE_DECORATION(underline_dashed)
-PLINKET_SPRITE_DECORATION(underline_curly)
-PLINKET_SPRITE_DECORATION(strikethrough)
-PLINKET_SPRITE_DECORATION(overline)
-PLINKET_SPRITE_DECORATION(cursor_rect)
-PLINKET_SPRITE_DECORATION(cursor_hollow_rect)
-PLINKET_SPRITE_DECORATION(cursor_bar)
-PLINKET_SPRITE_DECORATION(cursor_underline)
-#undef PLINKET_SPRITE_DECORATION
+PLINKET_SPRITE_DRAW_FN(underline)
+PLINKET_SPRITE_DRAW_FN(underline_double)
+PLINKET_SPRITE_DRAW_FN(underline_dotted)
+PLINKET_SPRITE_DRAW_FN(underline_dashed)
+PLINKET_SPRITE_DRAW_FN(underline_curly)
+PLINKET_SPRITE_DRAW_FN(strikethrough)
+PLINKET_SPRITE_DRAW_FN(overline)
+PLINKET_SPRITE_DRAW_FN(cursor_rect)
+PLINKET_SPRITE_DRAW_FN(cursor_hollow_rect)
+PLINKET_SPRITE_DRAW_FN(cursor_bar)
+PLINKET_SPRITE_DRAW_FN(cursor_underline)
 
 // The draw function of each code in `SpecialSprite` order.
 extern const SpriteDrawFn kSpecialSpriteDraw[kSpecialSpriteCount];

@@ -32,4 +32,9 @@ inline constexpr uint32_t kSpecialSpriteCount = 11;
 using SpriteDrawFn = Result<void> (*)(uint32_t code, raster::SpriteCanvas& canvas, uint32_t width, uint32_t height,
                                       const FontMetrics& metrics);
 
+// Declares `sprite_draw_<name>` as a SpriteDrawFn.
+#define PLINKET_SPRITE_DRAW_FN(name)                                                                       \
+  Result<void> sprite_draw_##name(uint32_t code, raster::SpriteCanvas& canvas, uint32_t width, uint32_t height, \
+                                  const FontMetrics& metrics);
+
 }  // namespace plinket::font

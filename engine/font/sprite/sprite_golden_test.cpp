@@ -1,6 +1,5 @@
-// Every sprite of the box, block, braille and decoration families drawn
-// through the renderer's helper at two cell sizes and compared pixel for
-// pixel with committed sheets. PLINKET_UPDATE_GOLDEN=1 rewrites the sheets
+// Every sprite family drawn through the renderer's helper at two cell sizes
+// and compared pixel for pixel with committed sheets. PLINKET_UPDATE_GOLDEN=1 rewrites the sheets
 // and writes an enlarged contact sheet of them all into the build folder.
 #include <png.h>
 
@@ -15,8 +14,13 @@
 #include "engine/font/sprite/sprite_block.h"
 #include "engine/font/sprite/sprite_box.h"
 #include "engine/font/sprite/sprite_braille.h"
+#include "engine/font/sprite/sprite_branch.h"
 #include "engine/font/sprite/sprite_decoration.h"
+#include "engine/font/sprite/sprite_legacy_diagonal.h"
+#include "engine/font/sprite/sprite_mosaic.h"
+#include "engine/font/sprite/sprite_powerline.h"
 #include "engine/font/sprite/sprite_render.h"
+#include "engine/font/sprite/sprite_supplement.h"
 
 namespace plinket::font {
 namespace {
@@ -33,6 +37,15 @@ constexpr Family kFamilies[] = {
     {"block", 0x2580, 32, sprite_draw_block},
     {"braille", 0x2800, 256, sprite_draw_braille},
     {"special", kSpecialSpriteFirst, kSpecialSpriteCount, nullptr},
+    {"triangle", 0x25E2, 4, sprite_draw_triangle},
+    {"triangle_outline", 0x25F8, 8, sprite_draw_triangle_outline},
+    {"powerline", 0xE0B0, 37, sprite_draw_powerline},
+    {"branch", 0xF5D0, 62, sprite_draw_branch},
+    {"mosaic", 0x1FB00, 160, sprite_draw_legacy_mosaic},
+    {"legacy_diagonal", 0x1FBA0, 80, sprite_draw_legacy_diagonal},
+    {"supplement_1cc", 0x1CC10, 48, sprite_draw_legacy_supplement},
+    {"octant", 0x1CD00, 230, sprite_draw_legacy_supplement},
+    {"supplement_1ce", 0x1CE00, 176, sprite_draw_legacy_supplement},
 };
 
 struct Size {

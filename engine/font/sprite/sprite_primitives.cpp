@@ -33,8 +33,7 @@ raster::Point diagonal_overshoot(const FontMetrics& m) {
 
 void circle_on_edge(const FontMetrics& m, SpriteCanvas& c, double cx, double cy) {
   const double r = 0.5 * std::min(m.cell_width, m.cell_height) - double(m.box_thickness) / 2;
-  c.clip_top = c.clip_bottom = c.padding_y;
-  c.clip_left = c.clip_right = c.padding_x;
+  sprite_canvas_clip_to_cell(c);
   raster::DrawContext ctx = sprite_context(c, m.box_thickness);
   if (sprite_path_circle(ctx, cx, cy, r)) (void)raster::draw_context_stroke(ctx);
   raster::draw_context_deinit(ctx);

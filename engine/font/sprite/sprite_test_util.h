@@ -11,6 +11,7 @@
 #include "engine/base/failing_allocator.h"
 #include "engine/font/font_metrics.h"
 #include "engine/font/sprite/sprite_canvas.h"
+#include "engine/font/sprite/sprite_face.h"
 #include "engine/font/sprite/sprite_render.h"
 
 namespace plinket::font {
@@ -58,6 +59,13 @@ struct SpriteTestCanvas {
     return out;
   }
 };
+
+// The picture of one code drawn at w × h with the test metrics.
+inline std::string sprite_draw_picture(SpriteDrawFn draw, uint32_t code, uint32_t w, uint32_t h) {
+  SpriteTestCanvas canvas(w, h);
+  const Result<void> drawn = draw(code, canvas.c, w, h, sprite_test_metrics(w, h));
+  return drawn ? canvas.picture() : std::string("failed");
+}
 
 struct SpriteRect {
   int64_t x0, x1, y0, y1;
