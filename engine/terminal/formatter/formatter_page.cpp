@@ -144,6 +144,32 @@ Result<void> link_change(PageWriter& w, const Cell& cell, CellCoordinate at) {
   return opened;
 }
 
+// Bytes gathered on the stack with one coordinate each, written (and
+// mapped) together.
+struct RunBuffer {
+  FormatterText text;
+  CellCoordinate coordinates[sizeof(FormatterText::data)];
+  size_t mapped = 0;
+
+  bool full() const { return text.length + 16 > sizeof text.data; }
+  void map(CellCoordinate at) {
+    while (mapped < text.length) coordinates[mapped++] = at;
+  }
+};
+
+Result<void> run_flush(PageWriter& w, RunBuffer& run) {
+  std::optional<FormatterCoordinatesRef>& coordinates = w.sink.coordinates;
+  if (coordinates) {
+    auto appended = coordinate_list_append_all(*coordinates->list, coordinates->allocator,
+                                               std::span(run.coordinates, run.mapped));
+    if (!appended) return appended;
+  }
+  auto written = formatter_sink_write_bytes(w.sink, run.text.view());
+  run.text.length = 0;
+  run.mapped = 0;
+  return written;
+}
+
 // The cell `back` cells before (x, y), over row ends; the page's first
 // cell at the least.
 CellCoordinate step_back(uint16_t x, uint32_t y, uint64_t back, uint16_t cols) {
@@ -170,11 +196,16 @@ Result<void> flush_blanks(PageWriter& w, FormatterTrailing& trailing, uint16_t x
     if (closed) closed = close_link(w, first);
     if (!closed) return closed;
   }
+  RunBuffer run;
   for (uint64_t back = n; back > 0; --back) {
-    auto spaced = write(w, " ", step_back(x, y, back, cols));
-    if (!spaced) return spaced;
+    run.text.add(" ");
+    run.map(step_back(x, y, back, cols));
+    if (run.full()) {
+      auto flushed = run_flush(w, run);
+      if (!flushed) return flushed;
+    }
   }
-  return {};
+  return run_flush(w, run);
 }
 
 Result<void> write_cell(PageWriter& w, const Cell& cell, CellCoordinate at) {
@@ -203,27 +234,20 @@ bool cell_is_plain_run(const PageWriter& w, const Cell& cell) {
 // same bytes and coordinates as the per-cell rules; returns the cells it
 // consumed, stopping at the first cell it does not handle.
 Result<uint16_t> write_run(PageWriter& w, const Cell* cells, uint16_t x, uint16_t x1, uint32_t y) {
-  FormatterText text;
-  std::optional<FormatterCoordinatesRef>& coordinates = w.sink.coordinates;
+  RunBuffer run;
   uint16_t start = x;
   for (; x < x1; ++x) {
     const Cell& cell = cells[x];
     if (is_spacer(cell)) continue;
     if (!cell_is_plain_run(w, cell)) break;
-    size_t before = text.length;
-    formatter_add_codepoint(text, w.options.format, cell.codepoint());
-    if (coordinates) {
-      auto appended =
-          coordinate_list_append(*coordinates->list, coordinates->allocator, {x, y}, text.length - before);
-      if (!appended) return fail(appended.error());
-    }
-    if (text.length + 16 > sizeof text.data) {
-      auto written = formatter_sink_write_bytes(w.sink, text.view());
+    formatter_add_codepoint(run.text, w.options.format, cell.codepoint());
+    run.map({x, y});
+    if (run.full()) {
+      auto written = run_flush(w, run);
       if (!written) return fail(written.error());
-      text.length = 0;
     }
   }
-  auto written = formatter_sink_write_bytes(w.sink, text.view());
+  auto written = run_flush(w, run);
   if (!written) return fail(written.error());
   return static_cast<uint16_t>(x - start);
 }

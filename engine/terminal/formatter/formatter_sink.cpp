@@ -6,20 +6,38 @@
 
 namespace plinket::terminal {
 
+namespace {
+
+Result<void> coordinate_list_reserve(CellCoordinateList& list, const Allocator& allocator, size_t needed) {
+  if (needed <= list.capacity) return {};
+  size_t capacity = std::max({needed, list.capacity * 2, size_t{64}});
+  void* grown = allocator.realloc(list.items, list.capacity * sizeof(CellCoordinate), alignof(CellCoordinate),
+                                  capacity * sizeof(CellCoordinate));
+  if (grown == nullptr) return fail(Error::OutOfMemory);
+  list.items = static_cast<CellCoordinate*>(grown);
+  list.capacity = capacity;
+  return {};
+}
+
+}  // namespace
+
 Result<void> coordinate_list_append(CellCoordinateList& list, const Allocator& allocator, CellCoordinate at,
                                     size_t count) {
   if (count == 0) return {};
-  size_t needed = list.length + count;
-  if (needed > list.capacity) {
-    size_t capacity = std::max({needed, list.capacity * 2, size_t{64}});
-    void* grown = allocator.realloc(list.items, list.capacity * sizeof(CellCoordinate), alignof(CellCoordinate),
-                                    capacity * sizeof(CellCoordinate));
-    if (grown == nullptr) return fail(Error::OutOfMemory);
-    list.items = static_cast<CellCoordinate*>(grown);
-    list.capacity = capacity;
-  }
+  auto reserved = coordinate_list_reserve(list, allocator, list.length + count);
+  if (!reserved) return reserved;
   std::fill_n(list.items + list.length, count, at);
-  list.length = needed;
+  list.length += count;
+  return {};
+}
+
+Result<void> coordinate_list_append_all(CellCoordinateList& list, const Allocator& allocator,
+                                        std::span<const CellCoordinate> coordinates) {
+  if (coordinates.empty()) return {};
+  auto reserved = coordinate_list_reserve(list, allocator, list.length + coordinates.size());
+  if (!reserved) return reserved;
+  std::copy(coordinates.begin(), coordinates.end(), list.items + list.length);
+  list.length += coordinates.size();
   return {};
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "engine/terminal/formatter/formatter.h"
@@ -32,6 +33,8 @@ struct FormatterText {
 
 Result<void> coordinate_list_append(CellCoordinateList& list, const Allocator& allocator, CellCoordinate at,
                                     size_t count);
+Result<void> coordinate_list_append_all(CellCoordinateList& list, const Allocator& allocator,
+                                        std::span<const CellCoordinate> coordinates);
 
 // `count` more coordinates equal to the map's last one; with none yet,
 // (0, 0) of `fallback`. For state written around the content.
