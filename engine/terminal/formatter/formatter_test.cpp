@@ -91,6 +91,17 @@ TEST(FormatterTest, PaletteGivesRgb) {
   EXPECT_EQ(format_screen_text(t.screen(), options), "\x1b[0m\x1b[1m\x1b[38;2;18;171;0mx\x1b[0my");
 }
 
+TEST(FormatterTest, DefaultColoursPrologue) {
+  StreamTerminalTest t(10, 1);
+  t.feed("x");
+  FormatterOptions options{.background = config::Rgb{0, 0, 0x10},
+                           .foreground = config::Rgb{0xff, 0xfe, 0xfd},
+                           .format = kVt};
+  EXPECT_EQ(format_screen_text(t.screen(), options), "\x1b]10;rgb:ff/fe/fd\x1b\\\x1b]11;rgb:00/00/10\x1b\\x");
+  options.format = kPlain;
+  EXPECT_EQ(format_screen_text(t.screen(), options), "x");
+}
+
 TEST(FormatterTest, SelectionOnWideTailTakesTheWholeCharacter) {
   StreamTerminalTest t(10, 2);
   t.feed("a\xe4\xb8\xad" "bc");
