@@ -40,7 +40,8 @@ void BM_TransmitChunkedImage(benchmark::State& state) {
   BenchTerminal bench;
   bench.terminal.width_px = 800;
   bench.terminal.height_px = 480;
-  static size_t replies = 0;
+  static size_t replies;
+  replies = 0;
   bench.stream.handler.callbacks.write = [](StreamTerminalHandler&, std::span<const uint8_t>) { ++replies; };
   for (auto _ : state) {
     stream_next_slice(bench.stream, input);
