@@ -238,9 +238,10 @@ TEST_F(StreamApc, UnclaimedStringsReachTheHostOnlyWithPassThrough) {
   EXPECT_EQ(st.written, "");
 }
 
-TEST_F(StreamApc, KittyRepliesAreBoundedAndKittyCommandsAreSilentForNow) {
+TEST_F(StreamApc, KittyCommandsReplyAndRepliesAreBounded) {
   st.feed("\x1b_Ga=q,i=31,s=1,v=1,f=24;AAAA\x1b\\");
-  EXPECT_EQ(st.written, "");
+  EXPECT_EQ(st.written, "\x1b_Gi=31;OK\x1b\\");
+  st.written.clear();
   stream_terminal_kitty_response(st.handler(), KittyGraphicsResponse{.message = "OK", .image_id = 5});
   EXPECT_EQ(st.written, "\x1b_Gi=5;OK\x1b\\");
   st.written.clear();

@@ -13,7 +13,8 @@ namespace {
 constexpr size_t kReplyBuffer = 1024;
 
 void run_kitty(StreamTerminalHandler& handler, const Allocator& allocator, const KittyGraphicsCommand& command) {
-  std::optional<KittyGraphicsResponse> response = kitty_gfx_execute(*handler.terminal, allocator, command);
+  static const KittyFileIo io = kitty_file_io_system();
+  std::optional<KittyGraphicsResponse> response = kitty_gfx_execute(*handler.terminal, io, allocator, command);
   if (response) stream_terminal_kitty_response(handler, *response);
 }
 

@@ -21,6 +21,16 @@ constexpr uint32_t kMax32 = std::numeric_limits<uint32_t>::max();
 uint32_t saturate(uint64_t value) { return value > kMax32 ? kMax32 : uint32_t(value); }
 uint32_t sub_floor(uint32_t a, uint32_t b) { return a > b ? a - b : 0; }
 
+// Screen pixels of the drawn placement as image pixels: "c" alone scales the
+// image, so the two differ.
+uint64_t drawn_to_source(const KittyPlacement& placement, const KittyImage& image, const Terminal& terminal,
+                         uint32_t drawn) {
+  const uint32_t drawn_height = kitty_placement_pixel_size(placement, image.width, image.height, terminal).height;
+  const uint32_t source_height = kitty_placement_source_size(placement, image.width, image.height).height;
+  if (drawn_height == 0) return drawn;
+  return uint64_t{drawn} * source_height / drawn_height;
+}
+
 // Cuts the bottom `cut` of the `covered` rows from what the placement shows;
 // false when nothing would be left.
 bool trim_bottom(KittyPlacement& placement, const KittyImage& image, const Terminal& terminal, uint32_t cut,
@@ -39,7 +49,10 @@ bool trim_bottom(KittyPlacement& placement, const KittyImage& image, const Termi
     const uint32_t visible = saturate(uint64_t{terminal_cell_size(terminal).height} * sub_floor(covered, cut));
     const uint32_t offset = kitty_placement_clamped_offset(placement, terminal).height;
     if (offset >= visible) return false;
-    height = std::min(source.height, visible - offset);
+    const uint64_t shown = drawn_to_source(placement, image, terminal, visible - offset);
+    // A source height of 0 would mean the whole image again.
+    if (shown == 0) return false;
+    height = uint32_t(std::min<uint64_t>(source.height, shown));
   }
   placement.source_x = sx;
   placement.source_y = sy;
@@ -54,8 +67,17 @@ bool trim_top(KittyPlacement& placement, const KittyImage& image, const Terminal
   const uint32_t sx = std::min(placement.source_x, image.width);
   const uint32_t sy = std::min(placement.source_y, image.height);
   const PixelSize source = kitty_placement_source_size(placement, image.width, image.height);
-  const uint64_t pixels = placement.rows != 0 ? uint64_t{source.height} * cut / covered
-                                              : saturate(uint64_t{terminal_cell_size(terminal).height} * cut);
+  uint64_t pixels = 0;
+  if (placement.rows != 0) {
+    pixels = uint64_t{source.height} * cut / covered;
+  } else {
+    // The offset's pixels above the image are cut first, and with them the
+    // offset itself.
+    const uint32_t offset = kitty_placement_clamped_offset(placement, terminal).height;
+    const uint32_t drawn = sub_floor(saturate(uint64_t{terminal_cell_size(terminal).height} * cut), offset);
+    pixels = drawn_to_source(placement, image, terminal, drawn);
+    placement.y_offset = 0;
+  }
   if (source.height <= pixels) return false;
   placement.source_x = sx;
   placement.source_y = sy + uint32_t(pixels);
@@ -151,6 +173,60 @@ void kitty_storage_untrack_placement_pin(KittyImageStorage& storage, Screen& scr
 
 void kitty_storage_delete_placements(KittyImageStorage& storage, KittyPlacementFilter filter) {
   kitty_storage_delete_orphaned_placements(storage, filter.free_images ? filter.allocator : nullptr);
+}
+
+void kitty_storage_remove_stale_placements(KittyImageStorage& storage, Screen& screen) {
+  bool removed = false;
+  for (uint32_t i = 0; i < storage.placements.count;) {
+    const KittyPlacementLocation& location = indexed_map_values(storage.placements)[i].location;
+    if (location.kind == KittyPlacementLocationKind::pin && location.pin != nullptr && location.pin->garbage) {
+      kitty_storage_remove_placement(storage, screen, i);
+      removed = true;
+    } else {
+      ++i;
+    }
+  }
+  if (!removed) return;
+  kitty_storage_delete_placements(storage);
+  kitty_storage_mark_changed(storage);
+}
+
+Result<void> kitty_storage_add_placement(KittyImageStorage& storage, const Allocator& allocator, Screen& screen,
+                                         uint32_t image_id, uint32_t placement_id, const KittyPlacement& placement) {
+  kitty_storage_remove_stale_placements(storage, screen);
+  KittyImage* image = indexed_map_get(storage.images, image_id);
+  if (image == nullptr) return fail(Error::OutOfMemory);
+  KittyPlacementKey key{image_id, placement_id, KittyPlacementIdKind::external};
+  if (placement_id == 0) key = {image_id, storage.next_internal_placement_id++, KittyPlacementIdKind::internal};
+  std::optional<uint32_t> at = indexed_map_find(storage.placements, key);
+  if (!at && kitty_image_placement_count(*image) + 1 >= (1u << 30)) return fail(Error::OutOfMemory);
+  Result<IndexedMapPut> put = indexed_map_get_or_put(storage.placements, allocator, key);
+  if (!put) return fail(Error::OutOfMemory);
+  KittyPlacement& slot = indexed_map_values(storage.placements)[put->position];
+  if (put->existed) {
+    if (slot.location.kind == KittyPlacementLocationKind::pin && slot.location.pin != nullptr) {
+      page_list_untrack_pin(screen.pages, slot.location.pin);
+    }
+  } else {
+    image->flags += kKittyPlacementCountUnit;
+  }
+  slot = placement;
+  kitty_storage_mark_changed(storage);
+  return {};
+}
+
+std::optional<KittyCellRect> kitty_placement_intersects(const KittyPlacement& placement, uint32_t width,
+                                                        uint32_t height, const Terminal& terminal) {
+  const Pin* pin = placement.location.pin;
+  if (placement.location.kind != KittyPlacementLocationKind::pin || pin == nullptr || pin->garbage) return std::nullopt;
+  KittyImage image{.width = width, .height = height};
+  const GridSize covered = kitty_placement_grid_size(placement, image, terminal);
+  if (covered.columns == 0 || covered.rows == 0) return std::nullopt;
+  // A placement reaching past the list's end covers its last row.
+  Pin bottom = pin_down_overflow(*pin, covered.rows - 1).pin;
+  const uint64_t last = std::min<uint64_t>(uint64_t{pin->x} + covered.columns - 1, terminal.cols - 1u);
+  bottom.x = uint16_t(last);
+  return KittyCellRect{*pin, bottom};
 }
 
 void kitty_storage_delete_active_placements(KittyImageStorage& storage, const Allocator& allocator,

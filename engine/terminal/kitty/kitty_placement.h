@@ -48,6 +48,28 @@ void kitty_storage_delete_placements(KittyImageStorage& storage, KittyPlacementF
 void kitty_storage_delete_active_placements(KittyImageStorage& storage, const Allocator& allocator,
                                             Terminal& terminal, bool release_images);
 
+// Removes the placements whose pin the page list discarded, then those left
+// without their parent; marks a change when any went.
+void kitty_storage_remove_stale_placements(KittyImageStorage& storage, Screen& screen);
+
+// Stores the placement of a stored image under (image id, external
+// `placement_id`), or under the next internal id when it is 0. A placement
+// already under the key is replaced (its pin untracked). OutOfMemory when
+// the map cannot grow or the image's placement count is full.
+Result<void> kitty_storage_add_placement(KittyImageStorage& storage, const Allocator& allocator, Screen& screen,
+                                         uint32_t image_id, uint32_t placement_id, const KittyPlacement& placement);
+
+// The cells a pinned placement covers, both corners included.
+struct KittyCellRect {
+  Pin top_left;
+  Pin bottom_right;
+};
+
+// None for a placement without a pin of its own (virtual, parent-relative),
+// with a discarded pin, or covering no cell.
+std::optional<KittyCellRect> kitty_placement_intersects(const KittyPlacement& placement, uint32_t width,
+                                                        uint32_t height, const Terminal& terminal);
+
 // Where a placement's tracked pin must go once a region scroll has moved
 // the cells: a point of the active area.
 struct KittyPinMove {

@@ -39,6 +39,7 @@ struct AdjustCase {
   uint32_t source_y = 0;
   uint32_t source_height = 0;
   bool changed = false;
+  uint32_t y_offset = 0;
 };
 
 constexpr ScrollRegion kRows2To6{.top = 2, .bottom = 6, .left = 0, .right = 9};
@@ -62,6 +63,14 @@ TEST(KittyPlacementsAdjustForRegionScroll, Cases) {
       {"scrolled down past the bottom margin its bottom is cut", kRows2To6, 2, true, {0, 4}, test_cells(2, 3), "0,6",
        1, 0, 20, true},
       {"scrolled down out of the region", kRows2To6, 3, true, {0, 4}, test_cells(2, 3), "gone"},
+      // 5 columns draw the image at 50 × 30: a cut row of 20 screen pixels
+      // is 40 image pixels.
+      {"with columns alone the top cut is scaled to the image", kRows2To6, -1, true, {0, 2}, {.columns = 5}, "0,2",
+       0, 40, 20, true},
+      {"with columns alone the bottom cut is scaled to the image", kRows2To6, 2, true, {0, 4}, {.columns = 5}, "0,6",
+       0, 0, 40, true},
+      {"the top cut takes the offset's pixels first and drops the offset", kRows2To6, -1, true, {0, 2},
+       {.y_offset = 10}, "0,2", 0, 10, 50, true},
       {"the whole screen needs no adjustment", {.top = 0, .bottom = 7, .left = 0, .right = 9}, -1, false, {0, 0},
        test_cells(1, 1), "none", 1},
   };
@@ -90,6 +99,7 @@ TEST(KittyPlacementsAdjustForRegionScroll, Cases) {
       EXPECT_EQ(placement->rows, c.rows);
       EXPECT_EQ(placement->source_y, c.source_y);
       EXPECT_EQ(placement->source_height, c.source_height);
+      EXPECT_EQ(placement->y_offset, c.y_offset);
     } else {
       EXPECT_EQ(kitty_image_placement_count(*indexed_map_get(screen.images.images, 1u)), 0u);
     }
