@@ -50,6 +50,18 @@ TEST(CommandPalette, DefaultsAndTheirCForms) {
   EXPECT_STREQ(row12.description,
                "Copy the screen contents as ANSI escape sequences to a temporary file and copy the path to the clipboard.");
   EXPECT_EQ(f.list.entries[46].action.text.size(), 4u);
+  struct Described {
+    uint32_t row;
+    std::string_view description;
+  } described[] = {
+      {6, "Close all windows."},
+      {33, "Copy the terminal title to the clipboard. If the terminal title is not set this has no effect."},
+      {34, "Copy the selected text to the clipboard in both plain and styled formats."},
+      {37, "End the current search if any and hide any GUI elements."},
+      {55, "Open the config file in a new window using $EDITOR or $VISUAL."},
+      {89, "Toggle whether mouse events are reported to terminal applications."},
+  };
+  for (const Described& d : described) EXPECT_EQ(f.list.entries[d.row - 1].description, d.description) << d.row;
   EXPECT_STREQ(f.list.c_entries[94].action, "undo");
 }
 
@@ -155,6 +167,28 @@ TEST(CommandPalette, FieldReaderRefusesWhatTheEntryReaderNeverPasses) {
   EXPECT_EQ(command_palette_entry_parse_fields(arena.allocator, entry, "extra", "1").error(), Error::InvalidField);
   EXPECT_EQ(command_palette_entry_parse_fields(arena.allocator, entry, "action", "cursor_key:normal:a,application:b").error(),
             Error::InvalidValue);
+}
+
+// Every allocation reaches the failing parent; a failed value appends
+// nothing and the list stays usable.
+TEST(CommandPalette, OutOfMemoryAppendsNothing) {
+  for (size_t fail_at = 0;; ++fail_at) {
+    FailingAllocator parent{.fail_index = fail_at};
+    config::Arena arena{.parent = parent.allocator(), .buffer_size = 0};
+    Allocator allocator = config::arena_allocator(arena);
+    CommandPaletteEntries list;
+    Result<void> r = command_palette_entry_parse(list, allocator, "title:\"T\",description:D,action:\"resize_split:0:up,1:2\"");
+    if (!r) {
+      EXPECT_EQ(r.error(), Error::OutOfMemory) << fail_at;
+      EXPECT_EQ(list.count, 0u);
+    }
+    config::arena_deinit(arena);
+    EXPECT_EQ(parent.live_bytes, 0u);
+    if (r) {
+      EXPECT_GT(fail_at, 3u);
+      break;
+    }
+  }
 }
 
 TEST(CommandPalette, FormatToSliceLeavesNothingWhenMemoryRunsOut) {

@@ -129,10 +129,14 @@ TEST(ActionHelp, TextsByName) {
 }
 
 TEST(ActionHelp, EveryKindHasATextOfShortLines) {
+  std::string_view shortest = "quit";
+  std::string_view longest = "quit";
   for (uint32_t kind = 0; kind < kBindingActionKindCount; ++kind) {
     std::string_view name = action_name(static_cast<BindingActionKind>(kind));
     std::string_view text = action_help_text(name);
     ASSERT_FALSE(text.empty()) << name;
+    if (text.size() < action_help_text(shortest).size()) shortest = name;
+    if (text.size() > action_help_text(longest).size()) longest = name;
     EXPECT_NE(text.front(), '\n') << name;
     for (size_t start = 0; start <= text.size();) {
       size_t end = std::min(text.find('\n', start), text.size());
@@ -140,6 +144,8 @@ TEST(ActionHelp, EveryKindHasATextOfShortLines) {
       start = end + 1;
     }
   }
+  EXPECT_EQ(shortest, "quit");
+  EXPECT_EQ(longest, "toggle_quick_terminal");
 }
 
 }  // namespace

@@ -147,6 +147,23 @@ TEST(Keybinds, FailedLinesKeepTheirTables) {
   EXPECT_EQ(f.keybinds.last_table, "vim");
 }
 
+TEST(Keybinds, OutOfMemoryIsReported) {
+  for (std::string_view value : {"vim/ctrl+a=text:x", "ctrl+a>b=new_tab", ""}) {
+    for (size_t fail_at = 0;; ++fail_at) {
+      FailingAllocator parent{.fail_index = fail_at};
+      config::Arena arena{.parent = parent.allocator(), .buffer_size = 0};
+      Keybinds keybinds;
+      Result<void> r = keybinds_parse_value(keybinds, config::arena_allocator(arena), value);
+      if (!r) {
+        EXPECT_EQ(r.error(), Error::OutOfMemory) << value << " " << fail_at;
+      }
+      config::arena_deinit(arena);
+      EXPECT_EQ(parent.live_bytes, 0u);
+      if (r) break;
+    }
+  }
+}
+
 TEST(Keybinds, TextsOutliveTheCallersBuffer) {
   KeybindsFixture f;
   std::vector<char> buffer(std::begin("ctrl+a=text:hello"), std::end("ctrl+a=text:hello") - 1);
