@@ -55,8 +55,9 @@ Result<ModifierAlias> modifier_alias_parse(std::string_view text) {
 
 Result<void> key_remap_parse(KeyRemap& remap, const Allocator& arena, std::optional<std::string_view> value) {
   if (!value || value->empty()) {
+    // Eight sources at most: the map never grows a lookup index that a
+    // count of zero would leave stale.
     remap.entries.count = 0;
-    if (remap.entries.index != nullptr) terminal::indexed_map_deinit(remap.entries, arena);
     remap.mask = 0;
     return {};
   }

@@ -49,6 +49,8 @@ TEST(KeyRemap, ValuesPutTheseEntries) {
     EXPECT_EQ(remap_text(f.remap), c.remap) << *c.values.begin();
   }
   RemapFixture f{"ctrl=super"};
+  EXPECT_EQ(key_remap_get_index(f.remap, 0x082), 1u);
+  EXPECT_FALSE(key_remap_get_index(f.remap, 0x008));
   EXPECT_TRUE(key_remap_parse(f.remap, f.arena.allocator, std::nullopt));
   EXPECT_EQ(remap_text(f.remap), "mask 0x000");
 }
