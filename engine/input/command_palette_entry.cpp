@@ -36,10 +36,11 @@ Result<std::optional<Field>> field_list_next(config::CommaSplitIterator& fields,
 }
 
 template <typename T>
-Result<T> read_integer(std::string_view text) {
+Result<void> read_integer(std::string_view text, T& out) {
   Result<T> value = config::parse_int<T>(text, 0);
   if (!value) return fail(Error::InvalidValue);
-  return *value;
+  out = *value;
+  return {};
 }
 
 Result<uint8_t> read_name(std::span<const std::string_view> names, std::string_view text) {
@@ -90,21 +91,9 @@ Result<void> read_parameter(const Allocator& arena, BindingAction& action, std::
       action.f32 = *value;
       return {};
     }
-    case ActionParameter::u64: {
-      Result<uint64_t> value = read_integer<uint64_t>(parameter);
-      if (value) action.u64 = *value;
-      return value ? Result<void>{} : fail(value.error());
-    }
-    case ActionParameter::i64: {
-      Result<int64_t> value = read_integer<int64_t>(parameter);
-      if (value) action.i64 = *value;
-      return value ? Result<void>{} : fail(value.error());
-    }
-    case ActionParameter::i16: {
-      Result<int16_t> value = read_integer<int16_t>(parameter);
-      if (value) action.i16 = *value;
-      return value ? Result<void>{} : fail(value.error());
-    }
+    case ActionParameter::u64: return read_integer(parameter, action.u64);
+    case ActionParameter::i64: return read_integer(parameter, action.i64);
+    case ActionParameter::i16: return read_integer(parameter, action.i16);
     case ActionParameter::write_file:
       action.write_file = {};
       return read_record(arena, parameter, kWriteFileFields, [&](uint8_t field, std::string_view value) -> Result<void> {
@@ -126,10 +115,7 @@ Result<void> read_parameter(const Allocator& arena, BindingAction& action, std::
           action.resize_split.direction = static_cast<ResizeDirection>(*named);
           return {};
         }
-        Result<uint16_t> amount = read_integer<uint16_t>(value);
-        if (!amount) return fail(amount.error());
-        action.resize_split.amount = *amount;
-        return {};
+        return read_integer(value, action.resize_split.amount);
       });
     // No C form could be built for it: it has no text form.
     case ActionParameter::cursor_key: return fail(Error::InvalidValue);
