@@ -62,7 +62,7 @@ namespace plinket {
   X(TooManyArguments)                                                           \
   /* key bindings */                                                            \
   X(SequenceUnbind) X(NoChainParent) X(UnexpectedEndOfInput)                    \
-  X(InvalidChainAction)                                                         \
+  X(InvalidChainAction) X(InvalidMod) X(InvalidField)                           \
   /* images */                                                                  \
   X(DimensionsRequired) X(DimensionsTooLarge) X(UnsupportedFormat)              \
   X(UnsupportedMedium) X(CompositeUnsupported) X(HintingUnsupported)            \

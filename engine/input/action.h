@@ -238,6 +238,9 @@ std::span<const std::string_view> action_enumeration_names(ActionParameter param
 // InvalidFormat or InvalidAction.
 Result<BindingAction> action_parse(std::string_view input);
 
+// The f32 grammar of action parameters; InvalidValue.
+Result<float> action_parse_f32(std::string_view text);
+
 uint64_t action_hash(const BindingAction& action);
 // Same kind and equal parameters; f32 parameters compare numerically (NaN
 // equals nothing, 0 equals -0).

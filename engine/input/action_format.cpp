@@ -1,6 +1,7 @@
 #include "engine/input/action_format.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "engine/base/float_decimal.h"
 #include "engine/input/utf8_sequence.h"
@@ -97,6 +98,24 @@ Result<void> format_escaped_text(std::string_view text, ByteWriter& writer) {
     at += consumed;
   }
   return {};
+}
+
+Result<CommandPaletteEntryC> action_format_to_slice(const CommandPaletteEntry& entry, const Allocator& allocator) {
+  ByteWriterGrowing growing(allocator);
+  Result<void> written = action_format(entry.action, growing.writer);
+  if (!written) {
+    byte_writer_growing_free(growing);
+    return fail(written.error() == Error::InvalidAction ? Error::InvalidAction : Error::OutOfMemory);
+  }
+  std::string_view text = byte_writer_growing_text(growing);
+  auto* owned = static_cast<char*>(allocator.alloc(text.size() + 1, 1));
+  if (owned != nullptr) {
+    std::memcpy(owned, text.data(), text.size());
+    owned[text.size()] = '\0';
+  }
+  byte_writer_growing_free(growing);
+  if (owned == nullptr) return fail(Error::OutOfMemory);
+  return CommandPaletteEntryC{action_name(entry.action.kind).data(), owned, entry.title.data(), entry.description.data()};
 }
 
 }  // namespace plinket::input

@@ -206,4 +206,10 @@ Result<BindingAction> action_parse(std::string_view input) {
   return action;
 }
 
+Result<float> action_parse_f32(std::string_view text) {
+  std::optional<float> value = read_f32(text);
+  if (!value) return fail(Error::InvalidValue);
+  return *value;
+}
+
 }  // namespace plinket::input

@@ -11,6 +11,7 @@
 
 #include "engine/base/byte_writer.h"
 #include "engine/base/failing_allocator.h"
+#include "engine/base/global_state.h"
 #include "engine/input/action_format.h"
 #include "engine/input/binding_parse.h"
 #include "engine/input/binding_set.h"
@@ -96,6 +97,17 @@ inline void expect_reverse_consistent(const BindingSet& set) {
           << test_text_of(values[i].leaf.action) << " has no reverse entry in " << test_text_of(set);
     }
   }
+}
+
+// What `action` logs to standard error.
+inline std::string test_logged(auto&& action) {
+  LogDestinations saved = global_state().log_destinations;
+  global_state().log_destinations = LogDestinations{LogDestinations::kStderr};
+  testing::internal::CaptureStderr();
+  action();
+  std::string text = testing::internal::GetCapturedStderr();
+  global_state().log_destinations = saved;
+  return text;
 }
 
 // A set built from keybind values that all succeed; freed without leaks.

@@ -1,0 +1,130 @@
+#include "engine/config/values/format_entry.h"
+#include "engine/input/action_format.h"
+#include "engine/input/action_help.h"
+#include "engine/input/keybinds.h"
+
+namespace plinket::input {
+namespace {
+
+// Appends what `write` writes to the line; a line that would not fit fails
+// the output with OutOfMemory.
+template <typename Write>
+Result<void> line_append(KeybindLine& line, Write write) {
+  ByteWriter writer = byte_writer_fixed(
+      std::span(reinterpret_cast<uint8_t*>(line.bytes) + line.length, KeybindLine::kCapacity - line.length));
+  Result<void> written = write(writer);
+  if (!written) return fail(written.error() == Error::NoSpaceLeft ? Error::OutOfMemory : written.error());
+  line.length += writer.end;
+  return {};
+}
+
+Result<void> line_append_text(KeybindLine& line, std::string_view text) {
+  return line_append(line, [&](ByteWriter& w) { return byte_writer_write_text(w, text); });
+}
+
+Result<void> line_append_trigger(KeybindLine& line, const Trigger& trigger) {
+  return line_append(line, [&](ByteWriter& w) { return trigger_format(trigger, w); });
+}
+
+// The line so far, then `separator` and the action, as one entry.
+Result<void> write_action_line(KeybindLine& line, std::string_view separator, const BindingAction& action,
+                               const KeybindOutputContext& context) {
+  size_t prefix = line.length;
+  Result<void> written = line_append_text(line, separator);
+  if (written) written = line_append(line, [&](ByteWriter& w) { return action_format(action, w); });
+  if (written) written = config::format_entry_string(context.key, {line.bytes, line.length}, *context.writer);
+  line.length = prefix;
+  return written;
+}
+
+Result<void> write_docs(const BindingAction& action, ByteWriter& writer) {
+  std::string_view name = action_name(action.kind);
+  if (auto r = byte_writer_write_text(writer, "# "); !r) return r;
+  if (auto r = byte_writer_write_text(writer, name); !r) return r;
+  if (auto r = byte_writer_write_byte(writer, '\n'); !r) return r;
+  std::string_view text = action_help_text(name);
+  for (size_t start = 0;;) {
+    size_t end = text.find('\n', start);
+    std::string_view piece = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (auto r = byte_writer_write_text(writer, "#   "); !r) return r;
+    if (auto r = byte_writer_write_text(writer, piece); !r) return r;
+    if (auto r = byte_writer_write_byte(writer, '\n'); !r) return r;
+    if (end == std::string_view::npos) return {};
+    start = end + 1;
+  }
+}
+
+// `prefix` and the trigger of each binding of `set`, then its value.
+Result<void> write_set(const BindingSet& set, std::string_view prefix, const KeybindOutputContext& context, bool docs) {
+  auto triggers = terminal::indexed_map_keys(set.bindings);
+  auto values = terminal::indexed_map_values(set.bindings);
+  KeybindLine line;
+  for (uint32_t i = 0; i < set.bindings.count; ++i) {
+    if (docs) {
+      if (auto r = byte_writer_write_byte(*context.writer, '\n'); !r) return r;
+      if (values[i].tag == BindingValueTag::leaf) {
+        if (auto r = write_docs(values[i].leaf.action, *context.writer); !r) return r;
+      }
+    }
+    line.length = 0;
+    if (auto r = line_append_text(line, prefix); !r) return r;
+    if (auto r = line_append_trigger(line, triggers[i]); !r) return r;
+    if (auto r = keybinds_format(values[i], line, context); !r) return r;
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<void> keybinds_format(const BindingValue& value, KeybindLine& line, const KeybindOutputContext& context) {
+  switch (value.tag) {
+    case BindingValueTag::leaf: return write_action_line(line, "=", value.leaf.action, context);
+    case BindingValueTag::leaf_chained: {
+      if (value.chain.count == 0) return {};
+      if (auto r = write_action_line(line, "=", value.chain.actions[0], context); !r) return r;
+      // Continuation lines carry no trigger; the prefix stays in `line`.
+      KeybindLine chain;
+      for (uint32_t k = 1; k < value.chain.count; ++k) {
+        if (auto r = write_action_line(chain, "chain=", value.chain.actions[k], context); !r) return r;
+      }
+      return {};
+    }
+    case BindingValueTag::leader: {
+      size_t prefix = line.length;
+      auto triggers = terminal::indexed_map_keys(value.leader->bindings);
+      auto values = terminal::indexed_map_values(value.leader->bindings);
+      for (uint32_t i = 0; i < value.leader->bindings.count; ++i) {
+        line.length = prefix;
+        Result<void> written = line_append_text(line, ">");
+        if (written) written = line_append_trigger(line, triggers[i]);
+        if (written) written = keybinds_format(values[i], line, context);
+        if (!written) {
+          line.length = prefix;
+          return written;
+        }
+      }
+      line.length = prefix;
+      return {};
+    }
+  }
+  return {};
+}
+
+Result<void> keybinds_format_docs(const Keybinds& keybinds, const KeybindOutputContext& context, bool docs) {
+  if (keybinds.set.bindings.count == 0 && keybinds.tables.count == 0) {
+    return config::format_entry_empty(context.key, *context.writer);
+  }
+  if (auto r = write_set(keybinds.set, {}, context, docs); !r) return r;
+  auto names = terminal::indexed_map_keys(keybinds.tables);
+  auto tables = terminal::indexed_map_values(keybinds.tables);
+  for (uint32_t t = 0; t < keybinds.tables.count; ++t) {
+    // A name is at most what one line holds; "/" and the trigger follow.
+    KeybindLine prefix;
+    if (auto r = line_append_text(prefix, names[t]); !r) return r;
+    if (auto r = line_append_text(prefix, "/"); !r) return r;
+    if (auto r = write_set(tables[t], {prefix.bytes, prefix.length}, context, false); !r) return r;
+  }
+  return {};
+}
+
+}  // namespace plinket::input
