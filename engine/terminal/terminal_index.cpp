@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/terminal/kitty/kitty_placement.h"
+#include "engine/terminal/screen/screen_cells.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/screen/screen_cursor_scroll.h"
 #include "engine/terminal/terminal.h"
@@ -103,7 +104,6 @@ Result<void> terminal_index(Terminal& terminal) {
   }
   return result;
 }
-
 
 void terminal_reverse_index(Terminal& terminal) {
   const ScreenCursor& cursor = terminal.active->cursor;

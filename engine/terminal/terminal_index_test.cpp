@@ -6,6 +6,7 @@
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/pin.h"
 #include "engine/terminal/screen/screen_cursor.h"
+#include "engine/terminal/screen/screen_cursor_scroll.h"
 #include "engine/terminal/stream_terminal_bench_util.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 #include "engine/terminal/terminal_region_test_util.h"
