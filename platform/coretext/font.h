@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/coretext/data.h"
 #include "platform/coretext/font_descriptor.h"
@@ -30,6 +31,9 @@ enum class FontName : uint8_t { family, style, display, postscript };
 
 // Null when the descriptor's font cannot be loaded. Size 0 means 12 points.
 Font* font_create_with_descriptor(const FontDescriptor* descriptor, double size);
+// The installed font Fontconfig matches best for the family name, which may
+// be another family; null when nothing matches. Size 0 means 12 points.
+Font* font_create_with_name(std::string_view name, double size);
 // Size 0 keeps the font's size, a null matrix its matrix; the attributes'
 // variation settings apply after the font's own.
 Font* font_create_copy_with_attributes(const Font* font, double size, const Matrix* matrix,
