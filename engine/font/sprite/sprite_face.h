@@ -32,4 +32,9 @@ inline constexpr uint32_t kSpecialSpriteCount = 11;
 using SpriteDrawFn = Result<void> (*)(uint32_t code, raster::SpriteCanvas& canvas, uint32_t width, uint32_t height,
                                       const FontMetrics& metrics);
 
+// Stands for the sprite glyphs in a grid: the cell metrics they are drawn to.
+struct SpriteFace {
+  FontMetrics metrics;
+};
+
 }  // namespace plinket::font
