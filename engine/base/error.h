@@ -71,6 +71,9 @@ namespace plinket {
   X(PlacementGridOutOfBounds)                                                   \
   /* fonts */                                                                   \
   X(FontInitFailure) X(InvalidSVGTable) X(OS2VersionNotSupported)              \
+  X(CollectionFull) X(SetSizeFailed) X(DeferredLoadingUnavailable)             \
+  X(SpecialHasNoFace) X(IndexOutOfBounds) X(DefaultUnavailable)                \
+  X(CodepointTooLarge)                                                          \
   /* rasterizer */                                                              \
   X(InvalidWidth) X(InvalidHeight) X(NoCurrentPoint) X(InvalidMatrix)           \
   X(PathNotClosed) X(PixelSourceNotPreMultiplied)                               \

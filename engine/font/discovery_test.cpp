@@ -41,7 +41,7 @@ TEST_F(DiscoveryTest, MonospaceOutranksAnExactStyleName) {
   ASSERT_LT(mono, fonts.size());
   ASSERT_LT(inter, fonts.size());
   EXPECT_LT(mono, inter);
-  EXPECT_EQ(fonts.front(), (Listed{"JetBrains Mono", "Regular"}));
+  EXPECT_NE(coretext::font_descriptor_symbolic_traits(found->descriptors[0]) & coretext::kTraitMonospace, 0u);
   // The whole-font pattern of Inter is not offered beside its instances,
   // which stand at their own axis values.
   EXPECT_EQ(position(fonts, {"Inter", ""}), fonts.size());
@@ -50,14 +50,15 @@ TEST_F(DiscoveryTest, MonospaceOutranksAnExactStyleName) {
   EXPECT_EQ(coretext::font_descriptor_variation(found->descriptors[bold], coretext::font_tag("wght")), 700.0);
   for (const Listed& font : fonts) {
     EXPECT_TRUE(font.family == "JetBrains Mono" || font.family == "DejaVu Sans Mono" ||
-                font.family == "DejaVu Sans" || font.family == "Inter")
+                font.family == "DejaVu Sans" || font.family == "Inter" || font.family == "Noto Color Emoji" ||
+                font.family == "WenQuanYi Micro Hei" || font.family == "WenQuanYi Micro Hei Mono")
         << font.family << " is not in the test folder";
   }
   discovery_iterator_deinit(*found);
 }
 
 TEST_F(DiscoveryTest, ACodepointNoFontCoversFindsNothing) {
-  Result<DiscoveryIterator> found = font_discover(c_allocator(), {.codepoint = 0x6C34});
+  Result<DiscoveryIterator> found = font_discover(c_allocator(), {.codepoint = 0xF0000});
   ASSERT_TRUE(found.has_value());
   EXPECT_TRUE(found->descriptors.empty());
   Result<std::optional<DeferredFace>> next = discovery_iterator_next(*found);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/coretext/data.h"
 #include "platform/coretext/font_descriptor.h"
@@ -30,6 +31,13 @@ enum class FontName : uint8_t { family, style, display, postscript };
 
 // Null when the descriptor's font cannot be loaded. Size 0 means 12 points.
 Font* font_create_with_descriptor(const FontDescriptor* descriptor, double size);
+// The installed font Fontconfig matches best for the family name, which may
+// be another family; null when nothing matches. Size 0 means 12 points.
+Font* font_create_with_name(std::string_view name, double size);
+// What Fontconfig would draw the codepoint with in place of the font: the
+// first font, in its order for the font's family and style, whose character
+// set has it. Null when none has it.
+FontDescriptor* font_copy_fallback_descriptor(const Font* font, uint32_t codepoint);
 // Size 0 keeps the font's size, a null matrix its matrix; the attributes'
 // variation settings apply after the font's own.
 Font* font_create_copy_with_attributes(const Font* font, double size, const Matrix* matrix,

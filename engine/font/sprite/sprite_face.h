@@ -37,4 +37,9 @@ using SpriteDrawFn = Result<void> (*)(uint32_t code, raster::SpriteCanvas& canva
   Result<void> sprite_draw_##name(uint32_t code, raster::SpriteCanvas& canvas, uint32_t width, uint32_t height, \
                                   const FontMetrics& metrics);
 
+// Stands for the sprite glyphs in a grid: the cell metrics they are drawn to.
+struct SpriteFace {
+  FontMetrics metrics;
+};
+
 }  // namespace plinket::font

@@ -115,7 +115,7 @@ uint16_t property_word(const Ucd& ucd, uint32_t cp) {
   const bool zero_in_grapheme = w == 0 || ucd.grapheme_break[cp] == "Prepend";
   const bool vs_base = (ucd.emoji[cp] && !ucd.emoji_presentation[cp]) || ucd.emoji_variation_base[cp];
   return uint16_t(w | (zero_in_grapheme ? 1u << 2 : 0) | (uint32_t(break_class(ucd, cp)) << 3) |
-                  (vs_base ? 1u << 8 : 0));
+                  (vs_base ? 1u << 8 : 0) | (ucd.emoji_presentation[cp] ? 1u << 9 : 0));
 }
 
 PropertyTables build_property_tables(const Ucd& ucd) {

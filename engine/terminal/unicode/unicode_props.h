@@ -11,7 +11,7 @@ namespace plinket::terminal {
 
 // Property word: bits 0-1 cell width (0, 1, 2); bit 2 adds no width to a
 // cluster it continues; bits 3-7 the GraphemeBreakClass; bit 8 takes VS15
-// and VS16 to change presentation; bits 9-15 are 0.
+// and VS16 to change presentation; bit 9 Emoji_Presentation; bits 10-15 are 0.
 extern const uint16_t codepoint_properties_stage1[8192];
 extern const uint16_t codepoint_properties_stage2[];
 extern const uint16_t codepoint_properties_stage3[];
@@ -53,6 +53,7 @@ inline GraphemeBreakClass properties_break_class(uint16_t props) {
   return GraphemeBreakClass((props >> 3) & 0x1F);
 }
 inline bool properties_emoji_vs_base(uint16_t props) { return (props >> 8) & 1; }
+inline bool properties_emoji_presentation(uint16_t props) { return (props >> 9) & 1; }
 
 struct GraphemeBreak {
   bool boundary;

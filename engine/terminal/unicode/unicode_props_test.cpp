@@ -68,7 +68,10 @@ TEST(UnicodeProps, PropertyWords) {
     EXPECT_EQ(properties_break_class(p), c.cls);
     EXPECT_EQ(properties_zero_width_in_grapheme(p), c.zero_in_grapheme);
     EXPECT_EQ(properties_emoji_vs_base(p), c.vs_base);
-    EXPECT_EQ(p >> 9, 0);
+    const bool emoji_presentation = c.cp == 0x231A || c.cp == 0x2614 || c.cp == 0x1F1E6 || c.cp == 0x1F3FB ||
+                                    c.cp == 0x1F600 || c.cp == 0x1F44D;
+    EXPECT_EQ(properties_emoji_presentation(p), emoji_presentation);
+    EXPECT_EQ(p >> 10, 0);
   }
   // Only 21 bits take part in the lookup.
   EXPECT_EQ(codepoint_properties(0x4E00 | 0xFFE00000u), codepoint_properties(0x4E00));

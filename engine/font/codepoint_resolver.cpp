@@ -1,0 +1,291 @@
+#include "engine/font/codepoint_resolver.h"
+
+#include <array>
+#include <cstring>
+
+#include "engine/base/log.h"
+#include "engine/font/sprite/sprite_codepoint_table.h"
+#include "engine/terminal/unicode/unicode_props.h"
+
+namespace plinket::font {
+
+namespace {
+
+constexpr std::string_view kScope = "font_codepoint_resolver";
+
+const CollectionEntry& target_of(const CollectionEntry& entry) {
+  return entry.alias != nullptr ? *entry.alias : entry;
+}
+
+size_t utf16_encode(uint32_t codepoint, std::array<uint16_t, 2>& units) {
+  if (codepoint < 0x10000) {
+    units[0] = static_cast<uint16_t>(codepoint);
+    return 1;
+  }
+  uint32_t v = codepoint - 0x10000;
+  units[0] = static_cast<uint16_t>(0xD800 + (v >> 10));
+  units[1] = static_cast<uint16_t>(0xDC00 + (v & 0x3FF));
+  return 2;
+}
+
+bool font_has_glyph(const coretext::Font* font, uint32_t codepoint, uint16_t* glyph_out) {
+  if (font == nullptr) return false;
+  std::array<uint16_t, 2> units{};
+  std::array<uint16_t, 2> glyphs{};
+  size_t count = utf16_encode(codepoint, units);
+  if (!coretext::font_glyphs_for_characters(font, {units.data(), count}, {glyphs.data(), count})) return false;
+  if (glyph_out != nullptr) *glyph_out = glyphs[0];
+  return true;
+}
+
+uint16_t read_u16(const uint8_t* bytes) { return static_cast<uint16_t>((bytes[0] << 8) | bytes[1]); }
+
+bool glyph_is_colour(const Face& face, uint16_t glyph) {
+  if (!face.color) return false;
+  if (face.color->sbix || face.color->cbdt) return true;
+  if (!face.color->svg) return false;
+  const SvgIndex& svg = *face.color->svg;
+  if (glyph < svg.start_glyph || glyph > svg.end_glyph) return false;
+  if (glyph == svg.start_glyph || glyph == svg.end_glyph) return true;
+  size_t low = 0;
+  size_t high = svg.count;
+  while (low < high) {
+    size_t middle = low + (high - low) / 2;
+    const uint8_t* record = svg.records + 12 * middle;
+    if (glyph < read_u16(record)) {
+      high = middle;
+    } else if (glyph > read_u16(record + 2)) {
+      low = middle + 1;
+    } else {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The font side of a config query; the two variation records share a layout.
+DiscoveryQuery font_query(const config::DiscoveryQuery& q) {
+  static_assert(sizeof(config::FontVariation) == sizeof(FontVariation));
+  DiscoveryQuery query{
+      .variations = {reinterpret_cast<const FontVariation*>(q.variations.data()), q.variations.size()},
+      .codepoint = q.codepoint,
+      .size = q.size,
+      .bold = q.bold,
+      .italic = q.italic,
+      .monospace = q.monospace};
+  if (q.family.data() != nullptr) query.family = q.family;
+  if (q.style.data() != nullptr) query.style = q.style;
+  return query;
+}
+
+bool index_has_codepoint(Collection& collection, FontIndex index, uint32_t codepoint) {
+  Result<CollectionEntry*> entry = collection_get_entry(collection, index);
+  return entry && face_has_codepoint(**entry, codepoint, PresentationMode::any, Presentation::text);
+}
+
+Result<std::optional<FontIndex>> discover_map_font(CodepointResolver& r, Allocator allocator,
+                                                   const DiscoveryQuery& query, uint64_t hash) {
+  Result<DiscoveryIterator> found = font_discover(allocator, query);
+  if (!found) return fail(found.error());
+  Result<std::optional<DeferredFace>> face = discovery_iterator_next(*found);
+  discovery_iterator_deinit(*found);
+  if (!face) return fail(face.error());
+  std::optional<FontIndex> index;
+  if (*face) {
+    Result<FontIndex> added = collection_add_deferred(r.collection, allocator, **face,
+                                                      {.size_adjustment = SizeAdjustment::ic_width});
+    if (!added) {
+      deferred_face_deinit(**face);
+      return fail(added.error());
+    }
+    index = *added;
+  }
+  DescriptorCacheEntry cached{.hash = hash, .found = index.has_value(), .index = index.value_or(0)};
+  if (auto appended = config::list_append(r.descriptor_cache, allocator, cached); !appended) {
+    return fail(appended.error());
+  }
+  return index;
+}
+
+std::optional<FontIndex> from_codepoint_map(CodepointResolver& r, Allocator allocator, uint32_t codepoint) {
+  const CodepointMap& map = *r.codepoint_map;
+  const config::FontCodepointEntry* chosen = nullptr;
+  for (const config::FontCodepointEntry& entry : map.span()) {
+    if (codepoint >= entry.range.first && codepoint <= entry.range.last) chosen = &entry;
+  }
+  if (chosen == nullptr) return std::nullopt;
+  DiscoveryQuery query = font_query(chosen->descriptor);
+  uint64_t hash = discovery_query_hash(query);
+  for (const DescriptorCacheEntry& cached : r.descriptor_cache.span()) {
+    if (cached.hash != hash) continue;
+    if (cached.found && index_has_codepoint(r.collection, cached.index, codepoint)) return cached.index;
+    return std::nullopt;
+  }
+  if (!r.discovery) return std::nullopt;
+  Result<std::optional<FontIndex>> index = discover_map_font(r, allocator, query, hash);
+  if (!index) {
+    log_warn(kScope, "codepoint override failed codepoint={} err={}", codepoint, index.error());
+    return std::nullopt;
+  }
+  if (!*index) {
+    log_warn(kScope, "font lookup for codepoint map failed codepoint={} err=FontNotFound", codepoint);
+    return std::nullopt;
+  }
+  if (index_has_codepoint(r.collection, **index, codepoint)) return *index;
+  return std::nullopt;
+}
+
+std::optional<FontIndex> first_in_style(Collection& collection, FaceStyle style, uint32_t codepoint,
+                                        PresentationMode mode, Presentation presentation) {
+  const CollectionEntryList& list = collection.faces[static_cast<size_t>(style)];
+  for (size_t position = 0; position < list.count; ++position) {
+    if (face_has_codepoint(collection_entry_list_at(list, position), codepoint, mode, presentation)) {
+      return font_index_make(style, position);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<FontIndex> from_system(CodepointResolver& r, Allocator allocator, uint32_t codepoint,
+                                     PresentationMode mode, Presentation presentation) {
+  if (!r.discovery || !r.collection.load_options) return std::nullopt;
+  DiscoveryQuery query{.codepoint = codepoint, .size = r.collection.load_options->size.points};
+  Result<DiscoveryIterator> found = discover_with_fallback(allocator, r.collection, query);
+  if (!found) return std::nullopt;
+  std::optional<FontIndex> answer;
+  while (true) {
+    Result<std::optional<DeferredFace>> next = discovery_iterator_next(*found);
+    if (!next) {
+      log_warn(kScope, "fallback search failed with error err={}", next.error());
+      break;
+    }
+    if (!*next) break;
+    DeferredFace face = **next;
+    CollectionEntry trial{.face = face, .fallback = true};
+    if (!face_has_codepoint(trial, codepoint, mode, presentation)) {
+      deferred_face_deinit(face);
+      continue;
+    }
+    std::array<char, 256> buffer;
+    Result<std::string_view> name = deferred_face_name(face, buffer);
+    log_info(kScope, "found codepoint 0x{:X} in fallback face={}", codepoint, name ? *name : "<error>");
+    Result<FontIndex> added = collection_add_deferred(
+        r.collection, allocator, face, {.size_adjustment = SizeAdjustment::ic_width, .fallback = true});
+    if (!added) {
+      deferred_face_deinit(face);
+      break;
+    }
+    answer = *added;
+    break;
+  }
+  discovery_iterator_deinit(*found);
+  return answer;
+}
+
+Result<DiscoveryIterator> single(Allocator allocator, coretext::FontDescriptor* descriptor,
+                                 std::span<const FontVariation> variations) {
+  std::span<coretext::FontDescriptor*> descriptors = allocator.alloc_array<coretext::FontDescriptor*>(1);
+  if (descriptors.empty()) {
+    coretext::font_descriptor_release(descriptor);
+    return fail(Error::OutOfMemory);
+  }
+  descriptors[0] = descriptor;
+  return DiscoveryIterator{.allocator = allocator, .descriptors = descriptors, .variations = variations};
+}
+
+}  // namespace
+
+bool face_has_codepoint(const CollectionEntry& given, uint32_t codepoint, PresentationMode mode,
+                        Presentation presentation) {
+  const CollectionEntry& entry = target_of(given);
+  if (mode == PresentationMode::default_) mode = entry.fallback ? PresentationMode::explicit_ : PresentationMode::any;
+  if (const DeferredFace* deferred = std::get_if<DeferredFace>(&entry.face)) {
+    if (mode == PresentationMode::explicit_) {
+      bool colour = deferred->font != nullptr &&
+                    (coretext::font_symbolic_traits(deferred->font) & coretext::kTraitColorGlyphs) != 0;
+      if (colour != (presentation == Presentation::emoji)) return false;
+    }
+    return font_has_glyph(deferred->font, codepoint, nullptr);
+  }
+  const Face& face = std::get<Face>(entry.face);
+  uint16_t glyph = 0;
+  if (!font_has_glyph(face.font, codepoint, &glyph)) return false;
+  if (mode == PresentationMode::any) return true;
+  return glyph_is_colour(face, glyph) == (presentation == Presentation::emoji);
+}
+
+std::optional<FontIndex> codepoint_resolver_get_index(CodepointResolver& r, Allocator allocator, uint32_t codepoint,
+                                                      FaceStyle style, std::optional<Presentation> presentation) {
+  if (style != FaceStyle::regular && !r.styles[static_cast<size_t>(style)]) {
+    return codepoint_resolver_get_index(r, allocator, codepoint, FaceStyle::regular, presentation);
+  }
+  if (r.codepoint_map) {
+    if (std::optional<FontIndex> mapped = from_codepoint_map(r, allocator, codepoint)) return mapped;
+  }
+  if (r.sprite_face && sprite_draw_fn_for_codepoint(codepoint) != nullptr) return kSpriteFontIndex;
+  PresentationMode mode = PresentationMode::explicit_;
+  Presentation wanted = presentation.value_or(Presentation::text);
+  if (!presentation) {
+    mode = PresentationMode::default_;
+    if (codepoint < 0x110000 && terminal::properties_emoji_presentation(terminal::codepoint_properties(codepoint))) {
+      wanted = Presentation::emoji;
+    }
+  }
+  if (std::optional<FontIndex> found = first_in_style(r.collection, style, codepoint, mode, wanted)) return found;
+  if (style != FaceStyle::regular) {
+    return codepoint_resolver_get_index(r, allocator, codepoint, FaceStyle::regular, presentation);
+  }
+  if (std::optional<FontIndex> found = from_system(r, allocator, codepoint, mode, wanted)) return found;
+  return first_in_style(r.collection, FaceStyle::regular, codepoint, PresentationMode::any, wanted);
+}
+
+void codepoint_resolver_deinit(CodepointResolver& r, Allocator allocator) {
+  collection_deinit(r.collection, allocator);
+  allocator.free(r.descriptor_cache.items, sizeof(DescriptorCacheEntry) * r.descriptor_cache.capacity,
+                 alignof(DescriptorCacheEntry));
+  r.descriptor_cache = {};
+  if (r.codepoint_map) codepoint_map_deinit(*r.codepoint_map, allocator);
+  r.codepoint_map.reset();
+}
+
+Result<coretext::FontDescriptor*> discovery_fallback_for_codepoint(Collection& collection,
+                                                                  const DiscoveryQuery& query) {
+  auto has = [&](FaceStyle style) { return collection.faces[static_cast<size_t>(style)].count != 0; };
+  FaceStyle style = FaceStyle::regular;
+  if (query.bold && query.italic && has(FaceStyle::bold_italic)) {
+    style = FaceStyle::bold_italic;
+  } else if (query.bold && has(FaceStyle::bold)) {
+    style = FaceStyle::bold;
+  } else if (query.italic && has(FaceStyle::italic)) {
+    style = FaceStyle::italic;
+  } else if (!has(FaceStyle::regular)) {
+    return fail(Error::IndexOutOfBounds);
+  }
+  CollectionEntry& first = collection_entry_list_at(collection.faces[static_cast<size_t>(style)], 0);
+  Result<Face*> face = collection_entry_get_face(collection, const_cast<CollectionEntry&>(target_of(first)));
+  if (!face) return fail(face.error());
+  if (query.codepoint >= 0x110000) return fail(Error::CodepointTooLarge);
+  if (query.codepoint >= 0xD800 && query.codepoint <= 0xDFFF) return fail(Error::Utf8CannotEncodeSurrogateHalf);
+  return coretext::font_copy_fallback_descriptor((*face)->font, query.codepoint);
+}
+
+Result<DiscoveryIterator> discover_with_fallback(Allocator allocator, Collection& collection,
+                                                 const DiscoveryQuery& query) {
+  if (query.codepoint >= 0x4E00 && query.codepoint <= 0x9FFF) {
+    Result<coretext::FontDescriptor*> substitute = discovery_fallback_for_codepoint(collection, query);
+    if (!substitute) return fail(substitute.error());
+    if (*substitute != nullptr) return single(allocator, *substitute, query.variations);
+  }
+  Result<DiscoveryIterator> found = font_discover(allocator, query);
+  if (!found || !found->descriptors.empty() || query.codepoint == 0) return found;
+  Result<coretext::FontDescriptor*> substitute = discovery_fallback_for_codepoint(collection, query);
+  if (!substitute) {
+    discovery_iterator_deinit(*found);
+    return fail(substitute.error());
+  }
+  if (*substitute == nullptr) return found;
+  discovery_iterator_deinit(*found);
+  return single(allocator, *substitute, query.variations);
+}
+
+}  // namespace plinket::font
