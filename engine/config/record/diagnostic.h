@@ -1,0 +1,50 @@
+// Problems found while loading a configuration: where (an argument, a file
+// line or nowhere), which key and what is wrong, kept in the record with a
+// parallel list of their formatted messages.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/base/allocator.h"
+#include "engine/base/error.h"
+#include "engine/config/values/list.h"
+
+namespace plinket::config {
+
+enum class DiagnosticLocationKind : uint8_t {
+  none = 0,
+  cli = 1,
+  file = 2,
+};
+
+// `index` (from 1, the program name excluded) for cli; `path` and `line`
+// (from 1) for file.
+struct DiagnosticLocation {
+  DiagnosticLocationKind kind = DiagnosticLocationKind::none;
+  uint64_t index = 0;
+  std::string_view path;
+  uint64_t line = 0;
+};
+
+// Key and message NUL-terminated; the key may be empty.
+struct Diagnostic {
+  DiagnosticLocation location;
+  std::string_view key;
+  std::string_view message;
+};
+
+// Invariant: messages[i] is the formatted text of entries[i]; both lists
+// always have the same length.
+struct DiagnosticList {
+  List<Diagnostic> entries;
+  List<std::string_view> messages;
+};
+
+// Path, key and message copied into `arena`.
+Result<Diagnostic> diagnostic_clone(const Diagnostic& diagnostic, const Allocator& arena);
+
+// Every entry cloned and every message copied, in order.
+Result<DiagnosticList> diagnostic_list_clone(const DiagnosticList& list, const Allocator& arena);
+
+}  // namespace plinket::config
