@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/config/record/config.h"
+#include "engine/config/record/config_test_util.h"
 
 namespace plinket::config {
 namespace {
@@ -24,16 +25,6 @@ TEST(ConfigKeyList, NamesEveryKeyOnceInRecordOrder) {
   EXPECT_EQ(config_key_find("Font-Size"), std::nullopt);
   EXPECT_EQ(config_key_find("font-siz"), std::nullopt);
 }
-
-// A record freed when the test ends.
-struct TestConfig {
-  Config config;
-  TestConfig() : config(*config_default(c_allocator())) {}
-  TestConfig(const TestConfig&) = delete;
-  TestConfig& operator=(const TestConfig&) = delete;
-  ~TestConfig() { config_deinit(config); }
-  Allocator arena() const { return config_arena_allocator(config); }
-};
 
 // The Default column, as value text: kUnset for "unset" and "empty" (the
 // field equals a value-initialised one), kBuiltIn for the collections
