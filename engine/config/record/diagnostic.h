@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/base/allocator.h"
+#include "engine/base/byte_writer.h"
 #include "engine/base/error.h"
 #include "engine/config/values/list.h"
 
@@ -40,6 +41,21 @@ struct DiagnosticList {
   List<Diagnostic> entries;
   List<std::string_view> messages;
 };
+
+// The one text form: "cli:3:" or "PATH:12:" (nothing without a location),
+// then "KEY: " when there is a key, else a blank after a location, then the
+// message; no line feed.
+Result<void> diagnostic_format(const Diagnostic& diagnostic, ByteWriter& writer);
+
+// Appends the diagnostic (its texts already in `arena`) and its formatted
+// message; OutOfMemory leaves both lists as they were.
+Result<void> diagnostic_list_append(DiagnosticList& list, const Allocator& arena, const Diagnostic& diagnostic);
+
+// "missing command after " and the argument, in `arena`.
+Result<std::string_view> missing_command_message(const Allocator& arena, std::string_view arg);
+
+// "unknown error error.NAME", in `arena`.
+Result<std::string_view> unknown_error_message(const Allocator& arena, Error error);
 
 // Path, key and message copied into `arena`.
 Result<Diagnostic> diagnostic_clone(const Diagnostic& diagnostic, const Allocator& arena);

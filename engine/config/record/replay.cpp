@@ -20,6 +20,16 @@ Result<std::span<const Conditional>> clone_conditions(std::span<const Conditiona
 
 }  // namespace
 
+std::string_view conditional_state_text(const ConditionalState& state, ConditionalKey key) {
+  if (key == ConditionalKey::os) return "linux";
+  return state.theme == ConditionalTheme::dark ? "dark" : "light";
+}
+
+bool conditional_holds(const Conditional& conditional, const ConditionalState& state) {
+  bool equal = conditional_state_text(state, conditional.key) == conditional.value;
+  return equal == (conditional.op == ConditionalOp::eq);
+}
+
 Result<ReplayStep> replay_step_clone(const ReplayStep& step, const Allocator& arena) {
   ReplayStep copy{step.kind, {}, {}, {}};
   switch (step.kind) {

@@ -49,6 +49,13 @@ struct Conditional {
   std::string_view value;
 };
 
+// "light" or "dark" for the theme, "linux" for the os.
+std::string_view conditional_state_text(const ConditionalState& state, ConditionalKey key);
+
+// The state's text for the key compared byte for byte with the value,
+// agreeing with the op.
+bool conditional_holds(const Conditional& conditional, const ConditionalState& state);
+
 // Bit 0 of `_conditional_set`: the values depend on the theme.
 inline constexpr uint32_t kConditionalSetTheme = 1;
 
