@@ -59,7 +59,7 @@ namespace plinket {
   /* configuration values */                                                    \
   X(ValueRequired) X(UnclosedQuote) X(UnfinishedEscape) X(IllegalEscape)        \
   X(InvalidString) X(Utf8CannotEncodeSurrogateHalf) X(MissingUnit)              \
-  X(TooManyArguments)                                                           \
+  X(TooManyArguments) X(NotImplemented)                                        \
   /* key bindings */                                                            \
   X(SequenceUnbind) X(NoChainParent) X(UnexpectedEndOfInput)                    \
   X(InvalidChainAction) X(InvalidMod) X(InvalidField)                           \

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/config/values/text_copy.h"
 #include "engine/terminal/containers/wyhash.h"
 
 namespace plinket::input {
@@ -98,6 +99,27 @@ uint64_t action_hash(const BindingAction& action) {
     default: hash_bytes(hasher, &action.enumeration, 1); break;
   }
   return terminal::wyhash_final(hasher);
+}
+
+Result<BindingAction> binding_action_clone(const BindingAction& action, const Allocator& allocator) {
+  BindingAction copy = action;
+  switch (action_parameter(action.kind)) {
+    case ActionParameter::text: {
+      Result<std::string_view> text = config::text_copy(allocator, action.text);
+      if (!text) return fail(text.error());
+      copy.text = *text;
+      return copy;
+    }
+    case ActionParameter::cursor_key: {
+      Result<std::string_view> normal = config::text_copy(allocator, action.cursor_key.normal);
+      if (!normal) return fail(normal.error());
+      Result<std::string_view> application = config::text_copy(allocator, action.cursor_key.application);
+      if (!application) return fail(application.error());
+      copy.cursor_key = CursorKeyParameter{*normal, *application};
+      return copy;
+    }
+    default: return copy;
+  }
 }
 
 bool action_equal(const BindingAction& a, const BindingAction& b) {

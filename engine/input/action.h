@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "engine/base/allocator.h"
 #include "engine/base/error.h"
 
 namespace plinket::input {
@@ -242,6 +243,10 @@ Result<BindingAction> action_parse(std::string_view input);
 Result<float> action_parse_f32(std::string_view text);
 
 uint64_t action_hash(const BindingAction& action);
+
+// The action with its texts copied (NUL-terminated) into `allocator`, so
+// that it outlives the texts it was parsed from; OutOfMemory.
+Result<BindingAction> binding_action_clone(const BindingAction& action, const Allocator& allocator);
 // Same kind and equal parameters; f32 parameters compare numerically (NaN
 // equals nothing, 0 equals -0).
 bool action_equal(const BindingAction& a, const BindingAction& b);

@@ -34,7 +34,89 @@ void release_value(BindingValue& value, const Allocator& allocator) {
   if (value.tag == BindingValueTag::leader) destroy_leader(value.leader, allocator);
 }
 
+Result<BindingChain> clone_chain(const BindingChain& chain, const Allocator& allocator) {
+  auto* actions =
+      static_cast<BindingAction*>(allocator.alloc(sizeof(BindingAction) * chain.capacity, alignof(BindingAction)));
+  if (actions == nullptr) return fail(Error::OutOfMemory);
+  BindingChain copy{actions, chain.count, chain.capacity, chain.flags};
+  for (uint32_t k = 0; k < chain.count; ++k) {
+    Result<BindingAction> action = binding_action_clone(chain.actions[k], allocator);
+    if (!action) {
+      free_chain(copy, allocator);
+      return fail(action.error());
+    }
+    actions[k] = *action;
+  }
+  return copy;
+}
+
+Result<BindingValue> clone_value(const BindingValue& value, const Allocator& allocator) {
+  BindingValue copy;
+  copy.tag = value.tag;
+  switch (value.tag) {
+    case BindingValueTag::leaf: {
+      Result<BindingAction> action = binding_action_clone(value.leaf.action, allocator);
+      if (!action) return fail(action.error());
+      copy.leaf = BindingLeaf{*action, value.leaf.flags};
+      return copy;
+    }
+    case BindingValueTag::leaf_chained: {
+      Result<BindingChain> chain = clone_chain(value.chain, allocator);
+      if (!chain) return fail(chain.error());
+      copy.chain = *chain;
+      return copy;
+    }
+    case BindingValueTag::leader: {
+      Result<BindingSet> nested = binding_set_clone(*value.leader, allocator);
+      if (!nested) return fail(nested.error());
+      copy.leader = allocator.create<BindingSet>(*nested);
+      if (copy.leader == nullptr) {
+        binding_set_deinit(*nested, allocator);
+        return fail(Error::OutOfMemory);
+      }
+      return copy;
+    }
+  }
+  return copy;
+}
+
+Result<void> clone_bindings(BindingSet& copy, const BindingSet& set, const Allocator& allocator) {
+  if (!terminal::indexed_map_reserve(copy.bindings, allocator, set.bindings.count)) return fail(Error::OutOfMemory);
+  std::span<const Trigger> triggers = indexed_map_keys(set.bindings);
+  std::span<const BindingValue> values = indexed_map_values(set.bindings);
+  for (uint32_t i = 0; i < set.bindings.count; ++i) {
+    Result<BindingValue> value = clone_value(values[i], allocator);
+    if (!value) return fail(value.error());
+    // Room was reserved: the put cannot fail.
+    (void)terminal::indexed_map_put(copy.bindings, allocator, triggers[i], *value);
+  }
+  return {};
+}
+
+Result<void> clone_reverse(BindingSet& copy, const BindingSet& set, const Allocator& allocator) {
+  if (!terminal::indexed_map_reserve(copy.reverse, allocator, set.reverse.count)) return fail(Error::OutOfMemory);
+  std::span<const BindingAction> actions = indexed_map_keys(set.reverse);
+  std::span<const Trigger> triggers = indexed_map_values(set.reverse);
+  for (uint32_t i = 0; i < set.reverse.count; ++i) {
+    Result<BindingAction> action = binding_action_clone(actions[i], allocator);
+    if (!action) return fail(action.error());
+    (void)terminal::indexed_map_put(copy.reverse, allocator, *action, triggers[i]);
+  }
+  return {};
+}
+
 }  // namespace
+
+Result<BindingSet> binding_set_clone(const BindingSet& set, const Allocator& allocator) {
+  BindingSet copy;
+  Result<void> cloned = clone_bindings(copy, set, allocator);
+  if (cloned) cloned = clone_reverse(copy, set, allocator);
+  if (!cloned) {
+    binding_set_deinit(copy, allocator);
+    return fail(cloned.error());
+  }
+  return copy;
+}
 
 std::optional<uint32_t> binding_set_get(const BindingMap& bindings, const Trigger& trigger) {
   return indexed_map_find(bindings, trigger);

@@ -131,6 +131,11 @@ Result<BindingSet*> binding_set_put_sequence(BindingSet& set, const Allocator& a
 
 void binding_set_deinit(BindingSet& set, const Allocator& allocator);
 
+// Every binding, nested set, chain and reverse entry copied, with the
+// actions' texts; the chain parent names the source's bindings, so the copy
+// has none. OutOfMemory frees what the copy took, its texts excepted.
+Result<BindingSet> binding_set_clone(const BindingSet& set, const Allocator& allocator);
+
 // The same triggers bound the same way; order, reverse maps and chain
 // parents are not compared.
 bool binding_set_equal(const BindingSet& a, const BindingSet& b);

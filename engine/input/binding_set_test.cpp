@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/base/failing_allocator.h"
+#include "engine/config/values/test_arena.h"
 #include "engine/input/binding_parse.h"
 #include "engine/input/input_test_util.h"
 #include "engine/input/key_table.h"
@@ -125,6 +127,42 @@ TEST(BindingSet, ReverseEntriesStayConsistentUnderRandomValues) {
   }
   binding_set_deinit(set, allocator.allocator());
   EXPECT_EQ(allocator.live_bytes, 0u);
+}
+
+// The copy's texts belong to its allocator's owner, as a configuration's
+// arena owns them.
+TEST(BindingSet, ACloneIsWholeAndItsOwn) {
+  config::TestArena copies;
+  auto source = std::make_unique<TestBindings>(std::initializer_list<std::string_view>{
+      "ctrl+a>n=new_window", "ctrl+a>t=text:tab", "ctrl+b=csi:A", "chain=esc:B", "ctrl+c=new_tab", "ctrl+d=new_tab"});
+  std::string text = test_text_of(source->set);
+  std::string reverse = test_reverse_of(source->set);
+  Result<BindingSet> copy = binding_set_clone(source->set, copies.allocator);
+  ASSERT_TRUE(copy);
+  source.reset();
+  EXPECT_EQ(test_text_of(*copy), text);
+  EXPECT_EQ(test_reverse_of(*copy), reverse);
+  EXPECT_FALSE(copy->chain_parent);
+  expect_reverse_consistent(*copy);
+  binding_set_deinit(*copy, copies.allocator);
+}
+
+// Actions without texts: everything the copy takes is its sets'.
+TEST(BindingSet, ACloneOutOfMemoryFreesItsSets) {
+  TestBindings source{"ctrl+a>n=new_window", "ctrl+a>b>c=new_tab", "ctrl+b=new_tab", "chain=close_tab"};
+  for (size_t fail_at = 0;; ++fail_at) {
+    FailingAllocator failing;
+    failing.fail_index = fail_at;
+    Result<BindingSet> copy = binding_set_clone(source.set, failing.allocator());
+    if (copy) {
+      EXPECT_TRUE(binding_set_equal(*copy, source.set));
+      binding_set_deinit(*copy, failing.allocator());
+      EXPECT_EQ(failing.live_bytes, 0u);
+      break;
+    }
+    EXPECT_EQ(copy.error(), Error::OutOfMemory);
+    EXPECT_EQ(failing.live_bytes, 0u) << fail_at;
+  }
 }
 
 TEST(KeyTable, NamesAreCaseSensitiveAndNeedReservedRoom) {

@@ -98,6 +98,22 @@ Result<void> key_remap_parse(KeyRemap& remap, const Allocator& arena, std::optio
   return {};
 }
 
+Result<KeyRemap> key_remap_clone(const KeyRemap& remap, const Allocator& allocator) {
+  KeyRemap copy;
+  copy.mask = remap.mask;
+  if (!terminal::indexed_map_reserve(copy.entries, allocator, remap.entries.count)) {
+    terminal::indexed_map_deinit(copy.entries, allocator);
+    return fail(Error::OutOfMemory);
+  }
+  auto sources = terminal::indexed_map_keys(remap.entries);
+  auto targets = terminal::indexed_map_values(remap.entries);
+  // Room was reserved: no put allocates.
+  for (uint32_t i = 0; i < remap.entries.count; ++i) {
+    (void)terminal::indexed_map_put(copy.entries, allocator, sources[i], targets[i]);
+  }
+  return copy;
+}
+
 std::optional<uint32_t> key_remap_get_index(const KeyRemap& remap, Mods source) {
   return terminal::indexed_map_find(remap.entries, source);
 }

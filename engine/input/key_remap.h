@@ -38,6 +38,10 @@ Result<ModifierAlias> modifier_alias_parse(std::string_view text);
 // InvalidValue or OutOfMemory, leaving the remaps as they were.
 Result<void> key_remap_parse(KeyRemap& remap, const Allocator& arena, std::optional<std::string_view> value);
 
+// The entries in their order, the lookup index and the mask; OutOfMemory
+// frees what the copy took.
+Result<KeyRemap> key_remap_clone(const KeyRemap& remap, const Allocator& allocator);
+
 std::optional<uint32_t> key_remap_get_index(const KeyRemap& remap, Mods source);
 
 Mods key_remap_apply(const KeyRemap& remap, Mods mods);

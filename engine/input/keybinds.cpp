@@ -69,6 +69,32 @@ Result<void> parse_in_place(Keybinds& keybinds, const Allocator& arena, std::str
 
 }  // namespace
 
+Result<Keybinds> keybinds_clone(const Keybinds& keybinds, const Allocator& arena) {
+  Keybinds copy;
+  Result<BindingSet> set = binding_set_clone(keybinds.set, arena);
+  if (!set) return fail(set.error());
+  copy.set = *set;
+  if (auto r = key_table_map_reserve(copy.tables, arena, keybinds.tables.count); !r) return fail(r.error());
+  std::span<const std::string_view> names = terminal::indexed_map_keys(keybinds.tables);
+  std::span<const BindingSet> tables = terminal::indexed_map_values(keybinds.tables);
+  for (uint32_t i = 0; i < keybinds.tables.count; ++i) {
+    Result<std::string_view> name = config::text_copy_bytes(arena, names[i]);
+    if (!name) return fail(name.error());
+    Result<BindingSet> table = binding_set_clone(tables[i], arena);
+    if (!table) return fail(table.error());
+    Result<KeyTablePut> put = key_table_get_or_put(copy.tables, *name);
+    if (!put) return fail(put.error());
+    *put->name = *name;
+    *put->set = *table;
+  }
+  if (keybinds.last_table) {
+    if (std::optional<uint32_t> at = key_table_index_of(keybinds.tables, *keybinds.last_table)) {
+      copy.last_table = terminal::indexed_map_keys(copy.tables)[*at];
+    }
+  }
+  return copy;
+}
+
 Result<void> keybinds_parse_value(Keybinds& keybinds, const Allocator& arena, std::optional<std::string_view> value) {
   if (!value) return fail(Error::ValueRequired);
   if (value->empty()) {

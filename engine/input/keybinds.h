@@ -27,6 +27,10 @@ struct Keybinds {
 // keeps the bindings put before it.
 Result<void> keybinds_install_defaults(Keybinds& keybinds, const Allocator& arena);
 
+// A copy in `arena` of the bindings, the key tables with their names, and
+// which table took the latest binding; OutOfMemory.
+Result<Keybinds> keybinds_clone(const Keybinds& keybinds, const Allocator& arena);
+
 // One "keybind" value (absent: ValueRequired). Errors: OutOfMemory,
 // InvalidFormat for a chain line with a table prefix or whose table is
 // gone, else binding_parse's.

@@ -23,4 +23,8 @@ using FontCodepointMap = List<FontCodepointEntry>;
 // ValueRequired; no "=": InvalidValue.
 Result<void> parse_font_codepoint_map(FontCodepointMap& map, const Allocator& arena, ValueText text);
 
+// A copy in `arena`: the entries, their family and style texts and their
+// variations; entries that shared a family text share its copy.
+Result<FontCodepointMap> codepoint_map_clone(const FontCodepointMap& map, const Allocator& arena);
+
 }  // namespace plinket::config

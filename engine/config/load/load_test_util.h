@@ -1,0 +1,41 @@
+// Arguments parsed into test records, and what they left.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/config/load/args_iterator.h"
+#include "engine/config/load/cli_args.h"
+#include "engine/config/record/config_test_util.h"
+
+namespace plinket::config {
+
+inline void test_parse_argv(TestConfig& record, std::initializer_list<std::string_view> argv) {
+  std::vector<std::string_view> arguments(argv);
+  ArgsIterator iterator{arguments};
+  EXPECT_TRUE(cli_args_parse(record.config, c_allocator(), args_iterator_source(iterator)));
+}
+
+inline std::vector<std::string> test_messages(const Config& config) {
+  std::vector<std::string> messages;
+  for (std::string_view message : config._diagnostics.messages.span()) messages.emplace_back(message);
+  return messages;
+}
+
+// Each step as "arg:TEXT", "dash_e" and so on.
+inline std::vector<std::string> test_steps(const Config& config) {
+  constexpr std::string_view kNames[] = {"arg:", "expand:", "conditional_arg:", "diagnostic:", "dash_e"};
+  std::vector<std::string> steps;
+  for (const ReplayStep& step : config._replay_steps.span()) {
+    std::string text(kNames[static_cast<size_t>(step.kind)]);
+    text += step.kind == ReplayStepKind::diagnostic ? step.diagnostic.message : step.text;
+    steps.push_back(text);
+  }
+  return steps;
+}
+
+}  // namespace plinket::config
