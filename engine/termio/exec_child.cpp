@@ -95,8 +95,10 @@ void exec_child_setup(const ChildProcess& child) {
     child_log_error("io_exec", "error initializing child: ", "error.SetControllingTerminalFailed");
     return;
   }
-  close(exec->pty->slave);
-  close(exec->pty->master);
+  // A pair opened while the engine's own 0-2 were closed may sit there:
+  // those numbers are the child's standard streams now.
+  if (exec->pty->slave > STDERR_FILENO) close(exec->pty->slave);
+  if (exec->pty->master > STDERR_FILENO) close(exec->pty->master);
 }
 
 int exec_child_search(const ExecArrays& arrays) {

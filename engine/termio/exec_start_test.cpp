@@ -206,6 +206,22 @@ TEST_F(ExecStartTest, NoPtyLeftIsTheOpenptyText) {
   EXPECT_EQ(child.exit_code, 0) << child.stderr_text;
 }
 
+TEST_F(ExecStartTest, PtyOpenedOnTheEnginesClosedStandardStreamsStillServesTheChild) {
+  auto child = plinket::testing::run_in_child([] {
+    TestSurface s({"/bin/sh", "-c", "echo streams"});
+    if (!io_thread_init(s.io.get())) return 2;
+    // The pair takes the lowest free numbers: 0 and 1.
+    close(0);
+    close(1);
+    auto* start = c_allocator().create<IoThreadStart>(IoThreadStart{s.io.get(), s.termio.get()});
+    pthread_create(&s.thread, nullptr, io_thread_main, start);
+    s.running = true;
+    if (!s.wait_for_screen("streams")) return 3;
+    return s.termio->exec.pty->master == 0 ? 0 : 4;
+  });
+  EXPECT_EQ(child.exit_code, 0) << child.stderr_text;
+}
+
 TEST(ExecChildSearchTest, EveryCandidateFailedGivesTheRememberedError) {
   TempDir dir;
   dir.write("plain/prog", "#!/bin/sh\n");
