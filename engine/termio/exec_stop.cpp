@@ -58,7 +58,7 @@ pid_t child_group(pid_t pid) {
       return 0;
     }
     log_warn(kScope, "pgid is our own, retrying");
-    (void)sleep_ns(kKillRetryNs);
+    (void)sleep_ns(kRetryStepNs);
     group = getpgid(pid);
   }
   if (group == 0 || (group < 0 && errno == ESRCH)) return -1;
@@ -87,7 +87,7 @@ void hang_up(pid_t group, pid_t pid) {
       reap_blocking(pid);
       return;
     }
-    if (!sleep_ns(kKillRetryNs)) {
+    if (!sleep_ns(kRetryStepNs)) {
       log_error(kScope, "error sending SIGHUP to command, may hang: {}", Error::Unexpected);
       return;
     }
@@ -102,10 +102,9 @@ CallbackAction pending_exit_retry(void* userdata, Loop* loop, Completion* comple
   runtime::SurfaceMailboxRoute route = app_route(data);
   if (runtime::surface_mailbox_closing(route) ||
       runtime::app_mailbox_push_surface_message(route, pending.message, kPushInstant) != 0) {
-    pending.waiting = false;
     return CallbackAction::disarm;
   }
-  completion->op.timer.next = timespec_add_ns(loop->now, kKillRetryNs);
+  completion->op.timer.next = timespec_add_ns(loop->now, kRetryStepNs);
   return CallbackAction::rearm;
 }
 
@@ -115,10 +114,9 @@ void send_child_exited(IoThreadData* data, uint32_t exit_code, uint64_t runtime_
   if (runtime::app_mailbox_push_surface_message(route, message, kPushInstant) != 0) return;
   if (runtime::surface_mailbox_closing(route)) return;
   PendingExit& pending = data->pending_exit;
-  pending.waiting = true;
   pending.message = message;
   pending.retry = Completion{
-      .op = {.tag = OperationTag::timer, .timer = {.next = timespec_add_ns(data->loop->now, kKillRetryNs)}},
+      .op = {.tag = OperationTag::timer, .timer = {.next = timespec_add_ns(data->loop->now, kRetryStepNs)}},
       .userdata = data,
       .callback = pending_exit_retry};
   loop_add(data->loop, &pending.retry);

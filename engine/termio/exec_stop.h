@@ -16,7 +16,8 @@ struct IoThreadData;
 // that has not yet left our process group is waited for.
 inline constexpr int64_t kHangupBoundNs = 1'000'000'000;
 inline constexpr int64_t kOwnGroupBoundNs = 1'000'000'000;
-inline constexpr int64_t kKillRetryNs = 10'000'000;
+// The step of both loops and of the child-exited message's retries.
+inline constexpr int64_t kRetryStepNs = 10'000'000;
 
 // Reaps the child, sets `exited` and sends one child-exited message. A full
 // app mailbox is retried from a 10 ms timer, so the loop keeps draining the

@@ -39,7 +39,6 @@ struct IoThread {
 
 // The child-exited message waiting for room in the app mailbox.
 struct PendingExit {
-  bool waiting = false;
   runtime::SurfaceMessage message;
   Completion retry;
 };
