@@ -27,6 +27,11 @@ namespace plinket {
   X(EventNotFound) X(Canceled) X(MissingEpollEvent) X(PermissionDenied)        \
   X(Eof) /* end of file; EOF itself is a C macro */                             \
   X(BrokenPipe) X(ConnectionResetByPeer) X(ConnectionRefused) X(InputOutput)    \
+  /* terminal I/O */                                                             \
+  X(InputNotFound) X(InputFailed) X(OpenptyFailed) X(ProcessGroupFailed)        \
+  X(SetControllingTerminalFailed) X(KillFailed) X(IoctlFailed)                  \
+  X(GetModeFailed) X(DeadLock) X(Locked) X(FileBusy)                            \
+  X(LockedRegionLimitExceeded)                                                  \
   /* pages and the page list */                                                 \
   X(StyleSetOutOfMemory) X(StyleSetNeedsRehash) X(HyperlinkSetOutOfMemory)      \
   X(HyperlinkSetNeedsRehash) X(HyperlinkMapOutOfMemory)                         \

@@ -1,5 +1,7 @@
 #include "engine/termio/errno_error.h"
 
+#include <string.h>
+
 #include <cerrno>
 
 namespace plinket::termio {
@@ -15,5 +17,12 @@ Error errno_error(int code) {
     default: return Error::Unexpected;
   }
 }
+
+std::string_view errno_name(int code) {
+  const char* name = strerrorname_np(code);
+  return name != nullptr ? name : "EUNKNOWN";
+}
+
+std::string_view errno_name_short(int code) { return errno_name(code).substr(1); }
 
 }  // namespace plinket::termio

@@ -15,6 +15,8 @@
 #include "engine/config/values/arena.h"
 #include "engine/config/values/command.h"
 #include "engine/config/values/env.h"
+#include "engine/termio/child_process.h"
+#include "engine/termio/pty.h"
 
 namespace plinket::termio {
 
@@ -74,6 +76,8 @@ struct Exec {
   std::optional<EnvMap> environment;
   std::span<const std::string_view> args;
   ExecSize size;
+  std::optional<Pty> pty;              // once opened by exec_start
+  std::optional<ChildProcess> process;  // once forked, until forgotten
 };
 
 Result<Exec> exec_init(const Allocator& allocator, ExecOptions options);

@@ -15,9 +15,9 @@ namespace plinket::termio {
 
 inline std::string capture_log(auto&& action) {
   global_state().log_destinations = LogDestinations{LogDestinations::kStderr};
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   action();
-  return testing::internal::GetCapturedStderr();
+  return ::testing::internal::GetCapturedStderr();
 }
 
 // A temporary folder, removed with everything in it when the test ends.

@@ -1,0 +1,44 @@
+// The renderer thread's 64-slot mailbox, as the io thread uses it.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/blocking_queue.h"
+#include "engine/runtime/surface_size.h"
+
+namespace plinket::runtime {
+
+enum class RendererMessageTag : uint8_t {
+  crash = 0,
+  focus = 1,
+  visible = 2,
+  reset_cursor_blink = 3,
+  font_grid = 4,
+  resize = 5,
+  change_config = 6,
+  search_viewport_matches = 7,
+  search_selected_match = 8,
+  inspector = 9,
+  macos_display_id = 10,
+  store_value = 11,
+};
+
+struct RendererMessage {
+  union {
+    SurfaceSize size;  // resize
+    uint32_t value;
+  };
+  RendererMessageTag tag = RendererMessageTag::reset_cursor_blink;
+
+  RendererMessage() : size{} {}
+};
+
+using RendererMailbox = BlockingQueue<RendererMessage>;
+
+// Does not wake the renderer: the pusher notifies its wake-up handle.
+inline uint32_t renderer_mailbox_push(RendererMailbox* mailbox, const RendererMessage& message,
+                                      PushTimeout timeout) {
+  return blocking_queue_push(mailbox, message, timeout);
+}
+
+}  // namespace plinket::runtime

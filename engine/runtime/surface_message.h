@@ -1,0 +1,84 @@
+// The messages a surface's threads send to the host through the app
+// mailbox. The tag numbers are the host side's; a payload is filled only
+// for the variants that carry one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/runtime/message_data.h"
+
+namespace plinket::runtime {
+
+enum class SurfaceMessageTag : uint8_t {
+  set_title = 0,
+  program_status = 1,
+  report_title = 2,
+  resize_window = 3,
+  set_mouse_shape = 4,
+  clipboard_read = 5,
+  kitty_clipboard_read = 6,
+  kitty_clipboard_write = 7,
+  clipboard_write = 8,
+  change_config = 9,
+  close = 10,
+  child_exited = 11,
+  desktop_notification = 12,
+  renderer_health = 13,
+  unnamed_14 = 14,
+  password_input = 15,
+  color_change = 16,
+  selection_scroll_tick = 17,
+  pwd_change = 18,
+  ring_bell = 19,
+  progress_report = 20,
+  start_command = 21,
+  stop_command = 22,
+  scrollbar = 23,
+  search_total = 24,
+  search_selected = 25,
+  unnamed_26 = 26,
+};
+
+struct ChildExited {
+  uint32_t exit_code = 0;
+  uint64_t runtime_ms = 0;
+};
+
+struct DesktopNotificationText {
+  std::array<char, 64> title{};
+  std::array<char, 256> body{};
+};
+
+// 328 bytes: the largest payload (a notification's two fields) and the tag.
+struct SurfaceMessage {
+  SurfaceMessageTag tag = SurfaceMessageTag::ring_bell;
+  union {
+    std::array<char, 256> title;  // NUL-terminated
+    MessageData data;
+    DesktopNotificationText notification;
+    ChildExited child_exited;
+    bool flag;  // password_input, selection_scroll_tick
+    uint32_t mouse_shape;
+    uint8_t exit_code;  // stop_command
+  };
+
+  SurfaceMessage() : notification{} {}
+};
+static_assert(sizeof(SurfaceMessage) == 328);
+
+inline SurfaceMessage surface_message_child_exited(uint32_t exit_code, uint64_t runtime_ms) {
+  SurfaceMessage message;
+  message.tag = SurfaceMessageTag::child_exited;
+  message.child_exited = ChildExited{exit_code, runtime_ms};
+  return message;
+}
+
+inline SurfaceMessage surface_message_flag(SurfaceMessageTag tag, bool value) {
+  SurfaceMessage message;
+  message.tag = tag;
+  message.flag = value;
+  return message;
+}
+
+}  // namespace plinket::runtime

@@ -1,0 +1,41 @@
+// Ending a surface's program and reporting its end: the exit watch's
+// callback, the stop at the end of the io thread, and the hang-up of the
+// child's process group, retried until the child is reaped.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/completion.h"
+#include "engine/termio/exec.h"
+
+namespace plinket::termio {
+
+struct IoThreadData;
+
+// How long the group is hung up before it is killed, and how long a child
+// that has not yet left our process group is waited for.
+inline constexpr int64_t kHangupBoundNs = 1'000'000'000;
+inline constexpr int64_t kOwnGroupBoundNs = 1'000'000'000;
+// The step of both loops and of the child-exited message's retries.
+inline constexpr int64_t kRetryStepNs = 10'000'000;
+
+// Reaps the child, sets `exited` and sends one child-exited message. A full
+// app mailbox is retried from a 10 ms timer, so the loop keeps draining the
+// io mailbox meanwhile.
+CallbackAction io_process_exit_callback(void* userdata, Loop* loop, Completion* completion,
+                                        CompletionResult result);
+
+// Hangs up the child (unless it exited), tells the reader to quit and joins it.
+void exec_stop(Exec& exec, IoThreadData& data);
+
+// SIGHUP to the child's group every 10 ms until it is reaped; after the
+// bound, SIGKILL. A child still in our own group after its bound is
+// signalled alone, never our group. Forgets the child in every case.
+void exec_kill_process_group(Exec& exec);
+
+// The child record's teardown: the group once more, then the pty.
+void exec_deinit(Exec& exec);
+
+int64_t monotonic_ns();
+
+}  // namespace plinket::termio

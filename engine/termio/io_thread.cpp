@@ -1,0 +1,189 @@
+// The io thread: the child start, then one loop that serves the mailbox,
+// the pty writes and the exit watch until the surface stops it; after a
+// failed start, the failure's explanation on the screen and a drain loop
+// that discards messages until the stop arrives. Both waits are registered
+// on every path, so a sender never waits for a thread that stopped reading.
+#include "engine/termio/io_thread.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include "engine/base/crash.h"
+#include "engine/base/log.h"
+#include "engine/base/signal_stack.h"
+#include "engine/runtime/terminal_print_message.h"
+#include "engine/terminal/terminal.h"
+#include "engine/terminal/terminal_erase.h"
+#include "engine/termio/exec_start.h"
+#include "engine/termio/exec_stop.h"
+#include "engine/termio/io_message.h"
+
+namespace plinket::termio {
+
+namespace {
+
+constexpr std::string_view kScope = "io_thread";
+
+constexpr std::string_view kInputText =
+    "A configured `input` path was not found, was not readable,\n"
+    "was too large, or the underlying pty failed to accept\n"
+    "the write.\n"
+    "\n"
+    "Plinket can't continue since it can't guarantee that\n"
+    "initial terminal state will be as desired. Please review\n"
+    "the value of `input` in your configuration file and\n"
+    "ensure that all the path values exist and are readable.";
+
+constexpr std::string_view kOpenptyText =
+    "Your system cannot allocate any more pty devices.\n"
+    "\n"
+    "Plinket requires a pty device to launch a new terminal.\n"
+    "This error is usually due to having too many terminal\n"
+    "windows open or having another program that is using too\n"
+    "many pty devices.\n"
+    "\n"
+    "Please free up some pty devices and try again.";
+
+constexpr std::string_view kGenericTail =
+    "\n\nThe underlying shell or command was unable to be started.\n"
+    "This error is usually due to exhausting a system resource.\n"
+    "If this looks like a bug, please report it.\n"
+    "\n"
+    "This terminal is non-functional. Please close it and try again.";
+
+void show_failure(Termio& termio, Error error) {
+  log_warn(kScope, "error in io thread err={}", error);
+  // Error names are short, so the generic text always fits.
+  fmt::basic_memory_buffer<char, 512> generic;
+  std::string_view text;
+  if (error == Error::InputNotFound || error == Error::InputFailed) {
+    text = kInputText;
+  } else if (error == Error::OpenptyFailed) {
+    text = kOpenptyText;
+  } else {
+    fmt::format_to(fmt::appender(generic), "error starting IO thread: {}{}", error, kGenericTail);
+    text = std::string_view(generic.data(), generic.size());
+  }
+  FutexMutex* mutex = termio.renderer_state->mutex;
+  terminal::Terminal& terminal = *termio.renderer_state->terminal;
+  futex_mutex_lock(mutex);
+  terminal::modes_set(terminal.modes, terminal::Mode::cursor_visible, false);
+  terminal::terminal_erase_display(terminal, terminal::EraseDisplayMode::complete, false);
+  if (auto printed = runtime::terminal_print_message(terminal, text); !printed) {
+    log_warn(kScope, "error printing io thread failure err={}", printed.error());
+  }
+  futex_mutex_unlock(mutex);
+}
+
+void register_waits(IoThread& io, IoThreadData& data) {
+  io.wakeup_wait = Completion{.op = {.tag = OperationTag::eventfd, .eventfd = {.fd = async_fd(&io.wakeup)}},
+                              .userdata = &data,
+                              .callback = termio_process_message};
+  io.stop_wait = Completion{.op = {.tag = OperationTag::eventfd, .eventfd = {.fd = async_fd(&io.stop)}},
+                            .userdata = &data,
+                            .callback = io_stop_callback};
+  loop_add(&io.loop, &io.wakeup_wait);
+  loop_add(&io.loop, &io.stop_wait);
+}
+
+void run(IoThread& io, Termio& termio, IoThreadData& data) {
+  auto started = exec_start(termio, io, data);
+  data.allocator = termio.allocator;
+  data.loop = &io.loop;
+  data.renderer_state = termio.renderer_state;
+  data.io = &io;
+  data.termio = &termio;
+  register_waits(io, data);
+  Result<void> ran = {};
+  if (started) {
+    ran = loop_run_until_done(&io.loop);
+    exec_stop(termio.exec, data);
+  }
+  if (!started) show_failure(termio, started.error());
+  else if (!ran) show_failure(termio, ran.error());
+  if (!io.loop.flags.stopped) {
+    log_warn(kScope, "abrupt io thread exit detected, starting murl to drain mailbox");
+    io.flags.drain = true;
+    if (auto drained = loop_run_until_done(&io.loop); !drained) {
+      log_error(kScope, "failed to start murl loop for draining err={}", drained.error());
+    }
+  }
+  if (data.quit_pipe >= 0) close(data.quit_pipe);
+  data.quit_pipe = -1;
+  // The completions below live on this thread's stack and in the writer's
+  // pool: the loop lets go of them before they go.
+  loop_deinit(&io.loop);
+  io_writer_deinit(data.writer, termio.allocator);
+}
+
+}  // namespace
+
+Result<void> io_thread_init(IoThread* io) {
+  if (auto looped = loop_init(&io->loop); !looped) return looped;
+  if (auto woken = async_init(&io->wakeup); !woken) {
+    loop_deinit(&io->loop);
+    return woken;
+  }
+  if (auto stopped = async_init(&io->stop); !stopped) {
+    async_deinit(&io->wakeup);
+    loop_deinit(&io->loop);
+    return stopped;
+  }
+  return {};
+}
+
+void io_thread_deinit(IoThread* io) {
+  while (auto message = mailbox_pop(&io->mailbox)) runtime::termio_message_deinit(*message);
+  async_deinit(&io->stop);
+  async_deinit(&io->wakeup);
+  loop_deinit(&io->loop);
+}
+
+void* io_thread_main(void* arg) {
+  auto* start = static_cast<IoThreadStart*>(arg);
+  IoThread& io = *start->io;
+  Termio& termio = *start->termio;
+  SignalStack signal_stack = signal_stack_install();
+  pthread_setname_np(pthread_self(), "io");
+  crash_context_set(CrashThreadKind::io, &termio.size);
+  {
+    IoThreadData data;
+    run(io, termio, data);
+  }
+  crash_context_clear();
+  signal_stack_remove(signal_stack);
+  termio.allocator.destroy(start);
+  return nullptr;
+}
+
+CallbackAction io_stop_callback(void*, Loop* loop, Completion*, CompletionResult) {
+  loop_stop(loop);
+  return CallbackAction::disarm;
+}
+
+CallbackAction termio_process_message(void* userdata, Loop*, Completion*, CompletionResult result) {
+  auto* data = static_cast<IoThreadData*>(userdata);
+  if (!result.value) {
+    log_error(kScope, "error in wakeup err={}", result.value.error());
+    return CallbackAction::rearm;
+  }
+  IoThread& io = *data->io;
+  if (io.flags.drain) {
+    while (auto message = mailbox_pop(&io.mailbox)) runtime::termio_message_deinit(*message);
+    return CallbackAction::rearm;
+  }
+  bool handled = false;
+  while (auto message = mailbox_pop(&io.mailbox)) {
+    handled = true;
+    if (auto done = io_message_handle(*data, *message); !done) {
+      log_error(kScope, "error draining mailbox err={}", done.error());
+      return CallbackAction::rearm;
+    }
+  }
+  if (handled && data->termio->renderer_wakeup != nullptr) (void)async_notify(data->termio->renderer_wakeup);
+  return CallbackAction::rearm;
+}
+
+}  // namespace plinket::termio

@@ -1,0 +1,82 @@
+// The io thread of a surface: `IoThread`, its loop, mailbox and wake-ups,
+// owned by the surface; `IoThreadData`, one run of the thread, on its
+// stack; and the thread's body with its two wait callbacks.
+#pragma once
+
+#include <pthread.h>
+#include <sys/types.h>
+
+#include <cstdint>
+
+#include "engine/base/async.h"
+#include "engine/base/completion.h"
+#include "engine/base/loop.h"
+#include "engine/runtime/io_mailbox.h"
+#include "engine/runtime/surface_message.h"
+#include "engine/termio/io_writer.h"
+#include "engine/termio/termio.h"
+
+namespace plinket::termio {
+
+struct IoThreadFlags {
+  bool drain = false;
+  bool linefeed = false;
+  bool inspector = false;
+};
+
+// The surface builds it with io_thread_init before the io thread starts and
+// releases it with io_thread_deinit after joining it. `wakeup` is the io
+// mailbox's wake-up handle.
+struct IoThread {
+  Loop loop;
+  runtime::TermioMailbox mailbox;
+  Async wakeup;
+  Completion wakeup_wait;
+  Async stop;
+  Completion stop_wait;
+  IoThreadFlags flags;
+};
+
+// The child-exited message waiting for room in the app mailbox.
+struct PendingExit {
+  runtime::SurfaceMessage message;
+  Completion retry;
+};
+
+struct IoThreadData {
+  int64_t start_ns = 0;  // monotonic clock
+  IoWriter writer;
+  Completion process_exit;
+  PendingExit pending_exit;
+  pthread_t reader{};
+  bool reader_started = false;
+  int quit_pipe = -1;  // write end
+  int pty_fd = -1;
+  pid_t pid = 0;
+  bool exited = false;
+  bool focused = true;
+  uint8_t termios_mode = 3;
+  Allocator allocator;
+  Loop* loop = nullptr;
+  runtime::RendererState* renderer_state = nullptr;
+  IoThread* io = nullptr;
+  Termio* termio = nullptr;
+};
+
+Result<void> io_thread_init(IoThread* io);
+void io_thread_deinit(IoThread* io);
+
+// The "io" thread's body; `start` is an {IoThread, Termio} record made with
+// the termio's allocator, which the thread frees when it ends.
+struct IoThreadStart {
+  IoThread* io = nullptr;
+  Termio* termio = nullptr;
+};
+void* io_thread_main(void* start);
+
+CallbackAction termio_process_message(void* userdata, Loop* loop, Completion* completion,
+                                      CompletionResult result);
+CallbackAction io_stop_callback(void* userdata, Loop* loop, Completion* completion,
+                                CompletionResult result);
+
+}  // namespace plinket::termio

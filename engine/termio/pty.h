@@ -1,0 +1,36 @@
+// The pseudo-terminal pair a surface's program runs on: the master stays
+// with the engine (reader and writer), the slave becomes the child's
+// controlling terminal and standard streams.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "engine/base/error.h"
+
+namespace plinket::termio {
+
+struct ExecSize;
+
+// `name` is none until the tty-name query fills `name_buffer`.
+struct Pty {
+  std::optional<std::string_view> name;
+  int master = -1;
+  int slave = -1;
+  std::array<char, 1024> name_buffer{};
+};
+
+// Opens the pair with the size, sets close-on-exec on the master (logged
+// and skipped on failure) and IUTF8 on its input modes. OpenptyFailed when
+// the pair cannot be opened or its attributes set; nothing stays open then.
+Result<Pty> pty_open(const ExecSize& size);
+
+void pty_close(Pty& pty);
+
+// The slave's device name, asked once and then cached; none when the
+// system cannot say.
+std::optional<std::string_view> pty_tty_name(Pty& pty);
+
+}  // namespace plinket::termio
