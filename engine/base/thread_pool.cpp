@@ -13,6 +13,8 @@
 #include <climits>
 #include <optional>
 
+#include "engine/base/signal_stack.h"
+
 namespace plinket {
 
 // A worker's record, on its own stack. `next` links the pool's `threads`
@@ -46,7 +48,6 @@ constexpr uintptr_t kPtrMask = ~(kHasCache | kIsConsuming);
 
 constexpr size_t kMinStackSize = 16 << 10;
 constexpr size_t kGuardSize = 16 << 10;
-constexpr size_t kSignalStackSize = 256 << 10;
 
 thread_local Worker* t_current_worker = nullptr;
 
@@ -415,42 +416,6 @@ std::optional<Stole> worker_pop(Worker* self, ThreadPool* pool) {
     if (auto stole = ring_steal(&self->ring, &target->ring)) return stole;
   }
   return std::nullopt;
-}
-
-// An alternate signal stack so that crash capture can run on a worker that
-// overflowed its small stack. The one in place before (a sanitizer's) comes
-// back when the worker leaves.
-struct SignalStack {
-  void* memory = nullptr;
-  stack_t previous{};
-};
-
-SignalStack signal_stack_install() {
-  SignalStack result;
-  void* memory =
-      mmap(nullptr, kSignalStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (memory == MAP_FAILED) return result;
-  stack_t stack{};
-  stack.ss_sp = memory;
-  stack.ss_size = kSignalStackSize;
-  if (sigaltstack(&stack, &result.previous) != 0) {
-    munmap(memory, kSignalStackSize);
-    return result;
-  }
-  result.memory = memory;
-  return result;
-}
-
-void signal_stack_remove(SignalStack stack) {
-  if (stack.memory == nullptr) return;
-  if ((stack.previous.ss_flags & SS_DISABLE) != 0) {
-    stack_t disable{};
-    disable.ss_flags = SS_DISABLE;
-    sigaltstack(&disable, nullptr);
-  } else {
-    sigaltstack(&stack.previous, nullptr);
-  }
-  munmap(stack.memory, kSignalStackSize);
 }
 
 void* worker_main(void* arg) {
