@@ -7,6 +7,7 @@
 
 #include <pthread.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -29,6 +30,14 @@ namespace plinket::font {
 struct ShaperCodepoint {
   uint32_t codepoint = 0;
   uint32_t cluster = 0;
+};
+
+// What the grid answered for ASCII without a presentation, per style: 0
+// unknown, 1 no face, else the index + 2. A grid's answers never change, so
+// these skip its lock until the grid changes.
+struct AsciiFaces {
+  uint64_t grid_id = 0;
+  std::array<uint32_t, kFaceStyleCount * 128> answers{};
 };
 
 struct ShapedCell {
@@ -55,6 +64,7 @@ struct Shaper {
   CfReleaseThread* release_thread = nullptr;
   pthread_t release_thread_handle{};
   coretext::ShapingBuffer* buffer = nullptr;  // reused run after run
+  AsciiFaces ascii_faces;
 };
 
 struct TextRun {

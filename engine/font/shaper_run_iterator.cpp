@@ -76,11 +76,23 @@ struct Lookup {
   SharedGrid* grid;
   Allocator allocator;
   FaceStyle style;
+  AsciiFaces* ascii;  // of this grid
 
   Result<std::optional<FontIndex>> operator()(uint32_t cp, std::optional<Presentation> presentation) const {
-    return shared_grid_index_for_codepoint(grid, allocator, cp, style, presentation);
+    if (cp >= 128 || presentation) return shared_grid_index_for_codepoint(grid, allocator, cp, style, presentation);
+    uint32_t& answer = ascii->answers[static_cast<size_t>(style) * 128 + cp];
+    if (answer == 1) return std::optional<FontIndex>();
+    if (answer != 0) return std::optional<FontIndex>(static_cast<FontIndex>(answer - 2));
+    Result<std::optional<FontIndex>> found = shared_grid_index_for_codepoint(grid, allocator, cp, style, presentation);
+    if (found) answer = *found ? uint32_t{**found} + 2 : 1;
+    return found;
   }
 };
+
+AsciiFaces* ascii_faces_of(Shaper& shaper, const SharedGrid* grid) {
+  if (shaper.ascii_faces.grid_id != grid->id) shaper.ascii_faces = {.grid_id = grid->id};
+  return &shaper.ascii_faces;
+}
 
 Result<CellFace> replacement_face(const Lookup& lookup) {
   Result<std::optional<FontIndex>> found = lookup(kReplacement, std::nullopt);
@@ -218,7 +230,7 @@ Result<std::optional<TextRun>> shaper_run_iterator_next(RunIterator& it, Allocat
   shaper.codepoints.count = 0;
   shaper.utf16.count = 0;
   const Style run_style = style_of(it, it.i);
-  const Lookup lookup{it.grid, allocator, font_style_of(run_style)};
+  const Lookup lookup{it.grid, allocator, font_style_of(run_style), ascii_faces_of(shaper, it.grid)};
   std::optional<FontIndex> run_font;
   uint64_t j = it.i;
   for (; j < it.end; ++j) {
