@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -230,6 +232,51 @@ TEST_F(ShaperTest, OnlyAFilledPoolIsSentWithAWakeUp) {
 
   std::swap(shaper_.release_thread, *idle);
   cf_release_thread_destroy(*idle);
+}
+
+// Refuses to resize and, once `refuse` is set, to allocate.
+struct StubbornAllocator {
+  bool refuse = false;
+
+  static void* alloc(void* ctx, size_t size, size_t align) {
+    return static_cast<StubbornAllocator*>(ctx)->refuse ? nullptr : c_allocator().alloc(size, align);
+  }
+  static bool resize(void*, void*, size_t, size_t, size_t) { return false; }
+  static void free(void*, void* ptr, size_t size, size_t align) { c_allocator().free(ptr, size, align); }
+  static constexpr AllocatorVTable kVTable{alloc, resize, free};
+
+  Allocator allocator() { return {this, &kVTable}; }
+};
+
+TEST_F(ShaperTest, APoolThatCannotBeHandedOverIsReleasedOnTheSpot) {
+  StubbornAllocator stubborn;
+  Result<Shaper> shaper = shaper_init(stubborn.allocator(), {});
+  ASSERT_TRUE(shaper.has_value());
+  Result<coretext::FeatureList*> list = coretext_attributes_dictionary({});
+  ASSERT_TRUE(list.has_value());
+  coretext::ShapingFont* font = nullptr;
+  {
+    std::shared_lock read(grid_->lock);
+    Result<Face*> face = collection_get_face(grid_->resolver.collection, 0);
+    ASSERT_TRUE(face.has_value());
+    font = coretext::shaping_font_create((*face)->font, *list);
+  }
+  ASSERT_NE(font, nullptr);
+  config::List<coretext::Object>& pool = shaper->release_pool;
+  ASSERT_TRUE(config::list_append(pool, shaper->allocator, coretext::object_of(*list)));
+  ASSERT_TRUE(config::list_append(pool, shaper->allocator, coretext::object_of(font)));
+  const size_t capacity = pool.capacity;
+  ASSERT_GT(capacity, pool.count);
+  stubborn.refuse = true;
+  std::string log = logged([&] { shaper_release_pool_flush(*shaper); });
+  stubborn.refuse = false;
+  EXPECT_NE(log.find("error converting release pool to owned slice, slow release err=error.OutOfMemory"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(pool.count, 0u);
+  EXPECT_EQ(pool.capacity, capacity);
+  EXPECT_EQ(shaper->release_thread->mailbox->len, 0u);
+  shaper_deinit(*shaper);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/base/failing_allocator.h"
 #include "engine/font/font_test_util.h"
 #include "engine/font/shared_grid_set.h"
 
@@ -171,6 +173,34 @@ TEST_F(SharedGridTest, ThreadsMissingTheSameCodepointsResolveEachOnce) {
   for (uint32_t cp : codepoints) {
     EXPECT_LE(occurrences(log, fmt::format("found codepoint 0x{:X} in", cp)), 1u) << log;
   }
+}
+
+}  // namespace
+}  // namespace plinket::font
+
+namespace plinket::font {
+namespace {
+
+// Every allocation of taking a reference fails in turn: the set is left
+// empty and nothing leaks.
+TEST(SharedGridSetFailureTest, EachFailedAllocationLeavesNothingBehind) {
+  std::vector<Error> errors;
+  for (size_t fail_at = 0;; ++fail_at) {
+    FailingAllocator failing{.fail_index = fail_at};
+    SharedGridSet set{.allocator = failing.allocator()};
+    Result<SharedGridRef> ref = shared_grid_set_ref(set, {}, {.points = 12});
+    if (ref) {
+      shared_grid_set_deinit(set);
+      EXPECT_EQ(failing.live_bytes, 0u);
+      break;
+    }
+    errors.push_back(ref.error());
+    EXPECT_EQ(set.map.count, 0u) << fail_at;
+    shared_grid_set_deinit(set);
+    ASSERT_EQ(failing.live_bytes, 0u) << fail_at;
+  }
+  EXPECT_GT(errors.size(), 5u);
+  EXPECT_NE(std::find(errors.begin(), errors.end(), Error::OutOfMemory), errors.end());
 }
 
 }  // namespace
