@@ -78,7 +78,7 @@ namespace plinket {
   X(FontInitFailure) X(InvalidSVGTable) X(OS2VersionNotSupported)              \
   X(CollectionFull) X(SetSizeFailed) X(DeferredLoadingUnavailable)             \
   X(SpecialHasNoFace) X(IndexOutOfBounds) X(DefaultUnavailable)                \
-  X(CodepointTooLarge)                                                          \
+  X(CodepointTooLarge) X(CannotLoadPrimaryFont)                               \
   /* rasterizer */                                                              \
   X(InvalidWidth) X(InvalidHeight) X(NoCurrentPoint) X(InvalidMatrix)           \
   X(PathNotClosed) X(PixelSourceNotPreMultiplied)                               \

@@ -63,21 +63,6 @@ bool glyph_is_colour(const Face& face, uint16_t glyph) {
   return false;
 }
 
-// The font side of a config query; the two variation records share a layout.
-DiscoveryQuery font_query(const config::DiscoveryQuery& q) {
-  static_assert(sizeof(config::FontVariation) == sizeof(FontVariation));
-  DiscoveryQuery query{
-      .variations = {reinterpret_cast<const FontVariation*>(q.variations.data()), q.variations.size()},
-      .codepoint = q.codepoint,
-      .size = q.size,
-      .bold = q.bold,
-      .italic = q.italic,
-      .monospace = q.monospace};
-  if (q.family.data() != nullptr) query.family = q.family;
-  if (q.style.data() != nullptr) query.style = q.style;
-  return query;
-}
-
 bool index_has_codepoint(Collection& collection, FontIndex index, uint32_t codepoint) {
   Result<CollectionEntry*> entry = collection_get_entry(collection, index);
   return entry && face_has_codepoint(**entry, codepoint, PresentationMode::any, Presentation::text);
@@ -114,7 +99,7 @@ std::optional<FontIndex> from_codepoint_map(CodepointResolver& r, Allocator allo
     if (codepoint >= entry.range.first && codepoint <= entry.range.last) chosen = &entry;
   }
   if (chosen == nullptr) return std::nullopt;
-  DiscoveryQuery query = font_query(chosen->descriptor);
+  DiscoveryQuery query = discovery_query_from_config(chosen->descriptor);
   uint64_t hash = discovery_query_hash(query);
   for (const DescriptorCacheEntry& cached : r.descriptor_cache.span()) {
     if (cached.hash != hash) continue;

@@ -46,8 +46,27 @@ void release_all(std::span<coretext::FontDescriptor*> descriptors) {
 
 }  // namespace
 
+DiscoveryQuery discovery_query_from_config(const config::DiscoveryQuery& q) {
+  static_assert(sizeof(config::FontVariation) == sizeof(FontVariation));
+  DiscoveryQuery query{
+      .variations = {reinterpret_cast<const FontVariation*>(q.variations.data()), q.variations.size()},
+      .codepoint = q.codepoint,
+      .size = q.size,
+      .bold = q.bold,
+      .italic = q.italic,
+      .monospace = q.monospace};
+  if (q.family.data() != nullptr) query.family = q.family;
+  if (q.style.data() != nullptr) query.style = q.style;
+  return query;
+}
+
 uint64_t discovery_query_hash(const DiscoveryQuery& query) {
   terminal::Wyhash hasher;
+  discovery_query_hash_update(hasher, query);
+  return terminal::wyhash_final(hasher);
+}
+
+void discovery_query_hash_update(terminal::Wyhash& hasher, const DiscoveryQuery& query) {
   hash_text(hasher, query.family);
   hash_text(hasher, query.style);
   hash_value<uint32_t>(hasher, query.codepoint);
@@ -58,7 +77,6 @@ uint64_t discovery_query_hash(const DiscoveryQuery& query) {
     hash_value<uint32_t>(hasher, v.id);
     hash_value<uint64_t>(hasher, std::bit_cast<uint64_t>(v.value));
   }
-  return terminal::wyhash_final(hasher);
 }
 
 Result<DiscoveryIterator> font_discover(Allocator allocator, const DiscoveryQuery& query) {

@@ -10,8 +10,10 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
+#include "engine/config/values/discovery_query.h"
 #include "engine/font/deferred_face.h"
 #include "engine/font/face.h"
+#include "engine/terminal/containers/wyhash.h"
 #include "platform/coretext/font_descriptor.h"
 
 namespace plinket::font {
@@ -29,8 +31,13 @@ struct DiscoveryQuery {
   bool monospace = false;
 };
 
+// The font side of a configured query; texts and variations are shared.
+DiscoveryQuery discovery_query_from_config(const config::DiscoveryQuery& query);
+
 // Two queries are the same query when these are equal.
 uint64_t discovery_query_hash(const DiscoveryQuery& query);
+// Feeds the query into a hash as discovery_query_hash does.
+void discovery_query_hash_update(terminal::Wyhash& hasher, const DiscoveryQuery& query);
 
 // Owns one reference to each descriptor, handed out or not.
 struct DiscoveryIterator {

@@ -14,14 +14,9 @@
 
 #include "engine/base/global_state.h"
 #include "engine/base/log.h"
+#include "engine/font/fontconfig_test_util.h"
 
 namespace plinket::font::testing {
-
-// Set before any test makes a Fontconfig call.
-inline const bool kHermeticFontconfig = [] {
-  setenv("FONTCONFIG_FILE", PLINKET_TEST_FONTS_CONF, 1);
-  return true;
-}();
 
 inline std::vector<uint8_t> read_file(const char* path) {
   std::ifstream in(path, std::ios::binary);
