@@ -1,5 +1,6 @@
 #include "engine/terminal/search/search_find.h"
 
+#include <algorithm>
 #include <array>
 
 namespace plinket::terminal {
@@ -32,29 +33,38 @@ std::optional<size_t> find_each_position(std::span<const uint8_t> haystack, std:
   return std::nullopt;
 }
 
-// Boyer-Moore-Horspool over folded bytes.
-std::optional<size_t> find_with_skip_table(std::span<const uint8_t> haystack,
-                                           std::span<const uint8_t> needle) {
+std::optional<size_t> find_with_skip_table(std::span<const uint8_t> haystack, std::span<const uint8_t> needle,
+                                           const SearchSkipTable& table) {
   size_t n = needle.size();
-  std::array<size_t, 256> skip;
-  skip.fill(n);
-  for (size_t i = 0; i + 1 < n; ++i) skip[kFold[needle[i]]] = n - 1 - i;
   uint8_t tail = kFold[needle[n - 1]];
   size_t last = haystack.size() - n;
   for (size_t i = 0; i <= last;) {
     uint8_t end = kFold[haystack[i + n - 1]];
     if (end == tail && equal_at(haystack.data() + i, needle.first(n - 1))) return i;
-    i += skip[end];
+    i += table.skip[end];
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<size_t> search_find(std::span<const uint8_t> haystack, std::span<const uint8_t> needle) {
+SearchSkipTable search_skip_table(std::span<const uint8_t> needle) {
+  SearchSkipTable table;
+  // A shorter skip is still safe, so a needle beyond 32 bits of length
+  // only searches slower.
+  uint32_t n = static_cast<uint32_t>(std::min<size_t>(needle.size(), UINT32_MAX));
+  table.skip.fill(n);
+  for (size_t i = 0; i + 1 < needle.size(); ++i) {
+    table.skip[kFold[needle[i]]] = static_cast<uint32_t>(std::min<size_t>(needle.size() - 1 - i, n));
+  }
+  return table;
+}
+
+std::optional<size_t> search_find(std::span<const uint8_t> haystack, std::span<const uint8_t> needle,
+                                  const SearchSkipTable& table) {
   if (needle.empty() || haystack.size() < needle.size()) return std::nullopt;
   if (haystack.size() >= kSkipTableMinHaystack && needle.size() >= kSkipTableMinNeedle) {
-    return find_with_skip_table(haystack, needle);
+    return find_with_skip_table(haystack, needle, table);
   }
   return find_each_position(haystack, needle);
 }

@@ -74,6 +74,7 @@ Result<SlidingWindow> sliding_window_init(const Allocator& allocator, SlidingWin
   window.needle = copy.data();
   window.needle_length = copy.size();
   window.scratch = scratch.data();
+  window.skip = search_skip_table(copy);
   return window;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/base/error.h"
 #include "engine/terminal/containers/record_list.h"
 #include "engine/terminal/formatter/formatter.h"
+#include "engine/terminal/search/search_find.h"
 #include "engine/terminal/search/search_highlight.h"
 #include "engine/terminal/search/search_ring.h"
 
@@ -44,6 +45,7 @@ struct SlidingWindow {
   uint8_t* needle = nullptr;
   size_t needle_length = 0;
   uint8_t* scratch = nullptr;  // twice the needle's length
+  SearchSkipTable skip;
   SlidingWindowDirection direction = SlidingWindowDirection::forward;
 
   std::span<const uint8_t> needle_bytes() const { return {needle, needle_length}; }

@@ -28,16 +28,16 @@ void drop_pages(SlidingWindow& window, size_t count) {
 std::optional<uint64_t> find_match(SlidingWindow& window) {
   std::span<const uint8_t> needle = window.needle_bytes();
   auto [first, second] = search_ring_slices(window.text, window.search_offset);
-  if (std::optional<size_t> at = search_find(first, needle)) return window.search_offset + *at;
+  if (std::optional<size_t> at = search_find(first, needle, window.skip)) return window.search_offset + *at;
   if (first.empty() || second.empty()) return std::nullopt;
   size_t tail = std::min(first.size(), needle.size() - 1);
   size_t head = std::min(second.size(), needle.size() - 1);
   std::memcpy(window.scratch, first.data() + first.size() - tail, tail);
   std::memcpy(window.scratch + tail, second.data(), head);
-  if (std::optional<size_t> at = search_find({window.scratch, tail + head}, needle)) {
+  if (std::optional<size_t> at = search_find({window.scratch, tail + head}, needle, window.skip)) {
     return window.search_offset + first.size() - tail + *at;
   }
-  if (std::optional<size_t> at = search_find(second, needle))
+  if (std::optional<size_t> at = search_find(second, needle, window.skip))
     return window.search_offset + first.size() + *at;
   return std::nullopt;
 }

@@ -51,7 +51,8 @@ TEST(SearchFindTest, FoldsOnlyAsciiLetters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.needle);
-    EXPECT_EQ(search_find(bytes_of(c.haystack), bytes_of(c.needle)), c.at);
+    EXPECT_EQ(search_find(bytes_of(c.haystack), bytes_of(c.needle), search_skip_table(bytes_of(c.needle))),
+              c.at);
   }
 }
 
