@@ -156,6 +156,8 @@ TEST(ScreenSearchTest, SelectionFollowsItsMatchWhileActive) {
   EXPECT_EQ(s.history(), 2u);  // taken in from the pages pushed into the history
   EXPECT_EQ(s.selected(), 0u);
   EXPECT_EQ(screen_search_result(s.search, 0).first().node, t.list().last);
+  s.run();  // the history window still holds the old page: its matches are not taken twice
+  EXPECT_EQ(s.history(), 2u);
 }
 
 TEST(ScreenSearchTest, ResizeReplacesTheSearch) {
