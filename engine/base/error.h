@@ -82,6 +82,8 @@ namespace plinket {
   /* rasterizer */                                                              \
   X(InvalidWidth) X(InvalidHeight) X(NoCurrentPoint) X(InvalidMatrix)           \
   X(PathNotClosed) X(PixelSourceNotPreMultiplied)                               \
+  /* scrollback search steps */                                                 \
+  X(FeedRequired) X(SearchComplete)                                             \
   /* regular-expression library statuses, from -1 downwards */                  \
   X(Mismatch) X(NoSupportConfig) X(Abort) X(Memory) X(TypeBug) X(ParserBug)     \
   X(StackBug) X(UndefinedBytecode) X(UnexpectedBytecode)                        \
