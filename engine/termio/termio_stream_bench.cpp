@@ -10,8 +10,7 @@
 #include <string>
 
 #include "engine/terminal/stream_terminal_bench_util.h"
-#include "engine/termio/termio.h"
-#include "engine/termio/termio_stream.h"
+#include "engine/termio/termio_harness_test_util.h"
 
 namespace plinket::termio {
 
@@ -21,42 +20,12 @@ constexpr size_t kPtyReadBytes = 64u << 10;
 
 struct BenchTermio {
   terminal::BenchTerminal bench;
-  FutexMutex mutex;
-  runtime::RendererState renderer;
-  runtime::RendererMailbox renderer_mailbox;
-  runtime::TermioMailbox io_mailbox;
-  runtime::AppMailbox app;
-  runtime::HostRuntime host;
-  Async renderer_wakeup;
-  Async io_wakeup;
-  std::atomic<bool> closing{false};
-  std::unique_ptr<Termio> termio = std::make_unique<Termio>();
+  TermioHarness harness;
 
-  BenchTermio(uint16_t cols, uint16_t rows) : bench(cols, rows, 10'000'000) {
-    (void)async_init(&renderer_wakeup);
-    (void)async_init(&io_wakeup);
-    renderer.mutex = &mutex;
-    renderer.terminal = &bench.terminal;
-    termio->allocator = c_allocator();
-    termio->renderer_state = &renderer;
-    termio->renderer_mailbox = &renderer_mailbox;
-    termio->renderer_wakeup = &renderer_wakeup;
-    termio->io = runtime::IoMailboxRoute{&io_mailbox, &io_wakeup, &closing};
-    termio->app = runtime::SurfaceMailboxRoute{nullptr, &host, &app, &closing};
-    termio_stream_init(*termio, &bench.terminal);
-    futex_mutex_lock(&mutex);
-  }
-  ~BenchTermio() {
-    futex_mutex_unlock(&mutex);
-    termio_stream_deinit(*termio);
-    async_deinit(&renderer_wakeup);
-    async_deinit(&io_wakeup);
-  }
-  BenchTermio(const BenchTermio&) = delete;
-  BenchTermio& operator=(const BenchTermio&) = delete;
+  BenchTermio(uint16_t cols, uint16_t rows) : bench(cols, rows, 10'000'000), harness(bench.terminal, c_allocator()) {}
 
   void drain() {
-    while (mailbox_pop(&renderer_mailbox)) {
+    while (mailbox_pop(&harness.renderer_mailbox)) {
     }
   }
 };
@@ -81,9 +50,9 @@ void report(benchmark::State& state, const std::string& input) {
 
 void run_termio(benchmark::State& state, const std::string& input) {
   BenchTermio bench(uint16_t(state.range(0)), uint16_t(state.range(1)));
-  termio_stream_bench_feed(*bench.termio, input);
+  termio_stream_bench_feed(*bench.harness.termio, input);
   for (auto _ : state) {
-    termio_stream_bench_feed(*bench.termio, input);
+    termio_stream_bench_feed(*bench.harness.termio, input);
     benchmark::DoNotOptimize(bench.bench.terminal.active->cursor.x);
     bench.drain();
   }

@@ -16,8 +16,7 @@
 #include "engine/runtime/app_mailbox.h"
 #include "engine/runtime/io_mailbox.h"
 #include "engine/terminal/terminal_probe_test_util.h"
-#include "engine/termio/termio.h"
-#include "engine/termio/termio_stream.h"
+#include "engine/termio/termio_harness_test_util.h"
 
 namespace plinket::termio {
 
@@ -27,41 +26,29 @@ inline uint64_t test_clock_ms() { return g_test_clock_ms; }
 struct StreamFixture {
   terminal::TestTerminal t{80, 24};
   FailingAllocator allocator;
-  FutexMutex mutex;
-  runtime::RendererState renderer;
-  runtime::AppMailbox app;
-  runtime::HostRuntime host;
-  runtime::RendererMailbox renderer_mailbox;
-  runtime::TermioMailbox io_mailbox;
-  Async io_wakeup;
-  Async renderer_wakeup;
-  std::atomic<bool> closing{false};
-  std::unique_ptr<Termio> termio = std::make_unique<Termio>();
+  // Checked once the harness has freed what the handler owns.
+  struct NoLeak {
+    FailingAllocator& allocator;
+    ~NoLeak() { EXPECT_EQ(allocator.live_bytes, 0u); }
+  } no_leak{allocator};
+  TermioHarness harness{t.terminal, allocator.allocator()};
+  FutexMutex& mutex = harness.mutex;
+  runtime::RendererState& renderer = harness.renderer;
+  runtime::AppMailbox& app = harness.app;
+  runtime::RendererMailbox& renderer_mailbox = harness.renderer_mailbox;
+  runtime::TermioMailbox& io_mailbox = harness.io_mailbox;
+  Async& io_wakeup = harness.io_wakeup;
+  Async& renderer_wakeup = harness.renderer_wakeup;
+  std::atomic<bool>& closing = harness.closing;
+  std::unique_ptr<Termio>& termio = harness.termio;
 
   StreamFixture() {
-    EXPECT_TRUE(async_init(&io_wakeup));
-    EXPECT_TRUE(async_init(&renderer_wakeup));
-    renderer.mutex = &mutex;
-    renderer.terminal = &t.terminal;
     g_test_clock_ms = 0;
-    termio->allocator = allocator.allocator();
-    termio->renderer_state = &renderer;
-    termio->renderer_mailbox = &renderer_mailbox;
-    termio->renderer_wakeup = &renderer_wakeup;
     termio->now_ms = test_clock_ms;
-    termio->io = runtime::IoMailboxRoute{&io_mailbox, &io_wakeup, &closing};
-    termio->app = runtime::SurfaceMailboxRoute{nullptr, &host, &app, &closing};
-    termio_stream_init(*termio, &t.terminal);
-    futex_mutex_lock(&mutex);
   }
   ~StreamFixture() {
-    futex_mutex_unlock(&mutex);
     while (auto message = mailbox_pop(&io_mailbox)) runtime::termio_message_deinit(*message);
     while (auto message = mailbox_pop(&app)) release(message->message);
-    termio_stream_deinit(*termio);
-    async_deinit(&io_wakeup);
-    async_deinit(&renderer_wakeup);
-    EXPECT_EQ(allocator.live_bytes, 0u);
   }
   StreamFixture(const StreamFixture&) = delete;
   StreamFixture& operator=(const StreamFixture&) = delete;
