@@ -141,3 +141,15 @@ TEST(HandlerTitlesTest, NotificationsAreCutOnCharacterBoundaries) {
 
 }  // namespace
 }  // namespace plinket::termio
+
+namespace plinket::termio {
+namespace {
+
+TEST(HandlerTitlesTest, ProgressReportsPassUnchanged) {
+  StreamFixture f;
+  f.feed("\x1b]9;4;1;42\x1b\\\x1b]9;4;3\x1b\\");
+  EXPECT_EQ(f.message_texts(), (std::vector<std::string>{"progress:1,42", "progress:3"}));
+}
+
+}  // namespace
+}  // namespace plinket::termio
