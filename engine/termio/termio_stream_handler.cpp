@@ -8,6 +8,7 @@
 #include "engine/terminal/stream.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_ascii_run.h"
+#include "engine/terminal/terminal_cursor_motion.h"
 #include "engine/terminal/terminal_print_slice.h"
 #include "engine/termio/handler_basic.h"
 #include "engine/termio/handler_titles.h"
@@ -84,10 +85,6 @@ void handler_send_surface_message(TermioStreamHandler& handler, const runtime::S
   futex_mutex_lock(mutex);
 }
 
-void TermioStreamHandler::set_attributes(const terminal::AttributeParams& attributes) {
-  shared.set_attributes(attributes);
-}
-
 Result<void> TermioStreamHandler::vt(const terminal::StreamAction& action) {
   switch (action.tag) {
     case T::print_slice:
@@ -100,6 +97,9 @@ Result<void> TermioStreamHandler::vt(const terminal::StreamAction& action) {
       return {};
     case T::linefeed:
       handler_linefeed(*this);
+      return {};
+    case T::carriage_return:
+      terminal::terminal_carriage_return(*terminal);
       return {};
     case T::index:
       handler_index(*this);

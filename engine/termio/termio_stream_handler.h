@@ -19,6 +19,7 @@
 #include "engine/runtime/surface_size.h"
 #include "engine/terminal/stream_action.h"
 #include "engine/terminal/stream_terminal_handler.h"
+#include "engine/terminal/stream_terminal_sgr.h"
 
 namespace plinket::termio {
 
@@ -48,7 +49,10 @@ struct TermioStreamHandler {
 
   // A failure is logged here with the action's tag; the stream never sees one.
   Result<void> vt(const terminal::StreamAction& action);
-  void set_attributes(const terminal::AttributeParams& attributes);
+  // Straight to the shared SGR code, as the stream's inline SGR path wants.
+  void set_attributes(const terminal::AttributeParams& attributes) {
+    terminal::stream_terminal_set_attributes(shared, attributes);
+  }
 };
 
 // Points `shared` at the terminal and its replies at the io mailbox.
