@@ -20,6 +20,8 @@ namespace plinket {
   X(BufferTooSmall)                                                             \
   /* process start */                                                           \
   X(InvalidAction) X(MultipleActions) X(GlslangInitFailed) X(SentryInitFailed)  \
+  /* URIs */                                                                     \
+  X(UnexpectedCharacter) X(InvalidPort) X(InvalidHostName) X(UriMissingHost)   \
   /* event loop */                                                              \
   X(EventfdFailed) X(EpollFailed)                                               \
   X(EventfdWriteFailed) X(AsyncReleased) X(ProcessFdQuotaExceeded)              \

@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "engine/base/allocator.h"
+#include "engine/base/error.h"
 
 namespace plinket::runtime {
 
@@ -26,6 +28,25 @@ struct MessageData {
     return {ptr, len};
   }
 };
+
+// The sender's side: a copy of the text, inline when it fits, else taken
+// from `allocator`; OutOfMemory when that fails.
+inline Result<MessageData> message_data_copy(const Allocator& allocator, std::string_view text) {
+  MessageData data;
+  if (text.size() <= data.inline_data.size()) {
+    data.inline_len = static_cast<uint8_t>(text.size());
+    if (!text.empty()) std::memcpy(data.inline_data.data(), text.data(), text.size());
+    return data;
+  }
+  auto* copy = static_cast<char*>(allocator.alloc(text.size(), 1));
+  if (copy == nullptr) return fail(Error::OutOfMemory);
+  std::memcpy(copy, text.data(), text.size());
+  data.kind = MessageDataKind::allocated;
+  data.allocator = allocator;
+  data.ptr = copy;
+  data.len = text.size();
+  return data;
+}
 
 // The receiver's side: frees an allocated copy, nothing else.
 inline void message_data_deinit(MessageData& data) {

@@ -45,6 +45,14 @@ struct ChildExited {
   uint64_t runtime_ms = 0;
 };
 
+// A progress report as the program sent it: state 0 remove, 1 set, 2 error,
+// 3 indeterminate, 4 pause.
+struct ProgressReportPayload {
+  uint8_t state = 0;
+  bool has_progress = false;
+  uint8_t progress = 0;
+};
+
 struct DesktopNotificationText {
   std::array<char, 64> title{};
   std::array<char, 256> body{};
@@ -57,6 +65,7 @@ struct SurfaceMessage {
     std::array<char, 256> title;  // NUL-terminated
     MessageData data;
     DesktopNotificationText notification;
+    ProgressReportPayload progress;
     ChildExited child_exited;
     bool flag;  // password_input, selection_scroll_tick
     uint32_t mouse_shape;

@@ -67,7 +67,7 @@ struct TestSurface {
   ~TestSurface() {
     stop();
     exec_deinit(termio->exec);
-    terminal::stream_terminal_deinit(termio->stream);
+    termio_stream_deinit(*termio);
   }
   TestSurface(const TestSurface&) = delete;
   TestSurface& operator=(const TestSurface&) = delete;

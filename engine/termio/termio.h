@@ -2,6 +2,8 @@
 // io-reader and the stream handler.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
 
 #include "engine/base/allocator.h"
@@ -12,20 +14,28 @@
 #include "engine/runtime/renderer_mailbox.h"
 #include "engine/runtime/renderer_state.h"
 #include "engine/runtime/surface_size.h"
-#include "engine/terminal/stream_terminal.h"
+#include "engine/terminal/stream.h"
 #include "engine/termio/exec.h"
+#include "engine/termio/termio_stream_handler.h"
 
 namespace plinket::termio {
 
-// `input` is consumed by the one child start. The stream is the terminal's
-// own until the termio handler takes its place; its replies reach the io
-// mailbox through `io`.
+using TermioStream = terminal::Stream<TermioStreamHandler>;
+
+// Milliseconds on the monotonic clock.
+uint64_t termio_monotonic_ms();
+
+// `input` is consumed by the one child start. The stream's handler reaches
+// the io mailbox through `io` and the host through `app`; `now_ms` is the
+// clock of the cursor-blink reset, replaced by tests.
 struct Termio {
   Allocator allocator;
   Exec exec;
   std::span<const config::InputEntry> input;
   runtime::SurfaceSize size;
-  terminal::TerminalStream stream;
+  TermioStream stream;
+  std::optional<uint64_t> last_cursor_blink_ms;
+  uint64_t (*now_ms)() = termio_monotonic_ms;
   runtime::RendererState* renderer_state = nullptr;
   runtime::RendererMailbox* renderer_mailbox = nullptr;
   Async* renderer_wakeup = nullptr;

@@ -1,6 +1,6 @@
-// The program's output applied to the terminal. Until the termio handler
-// takes its place, the stream is the terminal's own handler, whose replies
-// are queued to the io thread as write messages.
+// The program's output applied to the terminal: one chunk at a time from
+// the io-reader, through the termio stream handler. Replies are queued to
+// the io thread, which is woken once at the end of a chunk that queued any.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +14,20 @@ namespace plinket::termio {
 
 struct Termio;
 
-// Points the stream at the terminal and its replies at the io mailbox.
-void termio_stream_init(Termio& termio, terminal::Terminal* terminal);
+// At most one cursor-blink reset per this many milliseconds.
+inline constexpr uint64_t kCursorBlinkResetMs = 500;
 
-// The caller holds the terminal mutex. Wakes the io thread once when the
-// bytes queued replies.
+// Points the stream's handler at the terminal and at the termio's routes.
+void termio_stream_init(Termio& termio, terminal::Terminal* terminal);
+void termio_stream_deinit(Termio& termio);
+
+// The caller holds the terminal mutex. Wakes the renderer first, sends a
+// cursor-blink reset at most every 500 ms, records each byte while an
+// inspector is attached, and wakes the io thread once when replies were
+// queued.
 void termio_stream_next_slice(Termio& termio, std::span<const uint8_t> bytes);
+
+// The end-of-input step: incomplete input is kept for the next call.
+void termio_stream_keep_utf8_tail(Termio& termio, std::span<const uint8_t> bytes);
 
 }  // namespace plinket::termio

@@ -1,0 +1,132 @@
+#include "engine/termio/handler_basic.h"
+
+#include "engine/base/log.h"
+#include "engine/terminal/kitty/kitty_clipboard.h"
+#include "engine/terminal/stream_terminal_dcs.h"
+#include "engine/terminal/terminal.h"
+#include "engine/terminal/terminal_cursor_motion.h"
+#include "engine/terminal/terminal_decaln.h"
+#include "engine/terminal/terminal_full_reset.h"
+#include "engine/terminal/terminal_index.h"
+#include "engine/terminal/terminal_print.h"
+#include "engine/terminal/tmux/tmux_control.h"
+#include "engine/termio/handler_titles.h"
+#include "engine/termio/program_status.h"
+
+namespace plinket::termio {
+
+namespace {
+
+using T = terminal::StreamActionTag;
+
+void log_failure(Result<void> result, T tag) {
+  if (!result) [[unlikely]] log_io_handler_action_error(tag, result.error());
+}
+
+std::span<const uint8_t> bytes_of(std::string_view text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+void queue_static(TermioStreamHandler& handler, std::string_view reply) {
+  handler_queue_message(handler, termio_message(TermioMessageTag::write_static,
+                                                StaticBytes{bytes_of(reply).data(), reply.size()}));
+}
+
+void finish_dcs(TermioStreamHandler& handler, std::optional<terminal::DcsCommand> command, T tag) {
+  if (!command) return;
+  Result<void> ran = tmux_control_event(handler, *command);
+  terminal::dcs_command_deinit(*command);
+  log_failure(ran, tag);
+}
+
+}  // namespace
+
+void handler_print(TermioStreamHandler& handler, uint32_t codepoint) {
+  log_failure(terminal::terminal_print(*handler.terminal, codepoint), T::print);
+}
+
+void handler_linefeed(TermioStreamHandler& handler) {
+  log_failure(terminal::terminal_index(*handler.terminal), T::linefeed);
+}
+
+void handler_index(TermioStreamHandler& handler) {
+  log_failure(terminal::terminal_index(*handler.terminal), T::index);
+}
+
+void handler_next_line(TermioStreamHandler& handler) {
+  Result<void> indexed = terminal::terminal_index(*handler.terminal);
+  if (!indexed) return log_io_handler_action_error(T::next_line, indexed.error());
+  terminal::terminal_carriage_return(*handler.terminal);
+}
+
+void handler_decaln(TermioStreamHandler& handler) {
+  log_failure(terminal::terminal_decaln(*handler.terminal), T::decaln);
+}
+
+void handler_horizontal_tab(TermioStreamHandler& handler, uint16_t count) {
+  terminal::terminal_horizontal_tab(*handler.terminal, count);
+}
+
+void handler_bell(TermioStreamHandler& handler) {
+  runtime::SurfaceMessage message;
+  message.tag = runtime::SurfaceMessageTag::ring_bell;
+  handler_send_surface_message(handler, message);
+}
+
+void handler_enquiry(TermioStreamHandler& handler) {
+  log_failure(handler_queue_write(handler, handler.enquiry_response), T::enquiry);
+}
+
+void handler_device_attributes(TermioStreamHandler& handler, terminal::DeviceAttributesRequest request) {
+  using R = terminal::DeviceAttributesRequest;
+  switch (request) {
+    case R::primary: {
+      bool deny = handler.clipboard_write == ClipboardWritePolicy::deny;
+      return queue_static(handler, deny ? kPrimaryAttributesNoClipboard : kPrimaryAttributes);
+    }
+    case R::secondary:
+      return queue_static(handler, kSecondaryAttributes);
+    case R::tertiary:
+      return log_warn(TermioStreamHandler::kLogScope, "unimplemented device attributes req: .tertiary");
+  }
+}
+
+void handler_full_reset(TermioStreamHandler& handler) {
+  terminal::Terminal& terminal = *handler.terminal;
+  (void)program_status_send_event(handler, "reset");
+  terminal::terminal_full_reset(terminal);
+  if (terminal.mouse_shape != terminal::MouseShape::text) {
+    terminal.mouse_shape = terminal::MouseShape::text;
+    runtime::SurfaceMessage message;
+    message.tag = runtime::SurfaceMessageTag::set_mouse_shape;
+    message.mouse_shape = static_cast<uint32_t>(terminal::MouseShape::text);
+    handler_send_surface_message(handler, message);
+  }
+  terminal::kitty_clipboard_grants_clear(handler.shared.kitty_clipboard.grants, terminal.active->allocator);
+  handler_queue_message(handler, termio_message(TermioMessageTag::color_scheme_reply, bool{false}));
+  handler_progress_report(handler, terminal::ProgressReport{});
+}
+
+void handler_dcs_hook(TermioStreamHandler& handler, const terminal::ParserDcs& dcs) {
+  terminal::StreamTerminalHandler& shared = handler.shared;
+  finish_dcs(handler, terminal::dcs_handler_hook(shared.dcs, handler.alloc, dcs), T::dcs_hook);
+}
+
+void handler_dcs_put(TermioStreamHandler& handler, uint8_t byte) {
+  finish_dcs(handler, terminal::dcs_handler_put(handler.shared.dcs, byte), T::dcs_put);
+}
+
+void handler_dcs_unhook(TermioStreamHandler& handler) {
+  finish_dcs(handler, terminal::dcs_handler_unhook(handler.shared.dcs), T::dcs_unhook);
+}
+
+Result<void> tmux_control_event(TermioStreamHandler& handler, terminal::DcsCommand& command) {
+  if (auto* notification = std::get_if<terminal::TmuxNotification>(&command)) {
+    log_info(TermioStreamHandler::kLogScope, "tmux control mode event cmd={}",
+             terminal::tmux_notification_tag_name(notification->tag));
+    return {};
+  }
+  return terminal::stream_terminal_dcs_command(handler.shared, command);
+}
+
+}  // namespace plinket::termio

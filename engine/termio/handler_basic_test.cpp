@@ -1,0 +1,89 @@
+#include "engine/termio/handler_basic.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/terminal/containers/record_list.h"
+#include "engine/terminal/terminal.h"
+#include "engine/termio/termio_stream_test_util.h"
+#include "engine/termio/termio_test_util.h"
+
+namespace plinket::termio {
+namespace {
+
+struct Cursor {
+  uint16_t x, y;
+  bool operator==(const Cursor&) const = default;
+};
+
+Cursor cursor(StreamFixture& f) { return {f.t.terminal.active->cursor.x, f.t.terminal.active->cursor.y}; }
+
+TEST(HandlerBasicTest, TabsStopAtStopsAndTheRightMargin) {
+  struct Case {
+    std::string_view input;
+    Cursor expected;
+  };
+  const Case cases[] = {
+      {"\x1b[1;5H\x1b[0I", {4, 0}},   // a count of 0 moves nothing
+      {"\x1b[1;5H\x1b[2I", {16, 0}},  // two stops
+      {"\x1b[1;75H\x1b[3I", {79, 0}}, // past the last stop: the right margin
+      {"\x1b[1;80H\t", {79, 0}},      // already there
+  };
+  for (const Case& c : cases) {
+    StreamFixture f;
+    f.feed(c.input);
+    EXPECT_EQ(cursor(f), c.expected) << c.input.substr(1);
+  }
+}
+
+TEST(HandlerBasicTest, LinefeedMovesDownOnlyEvenInLinefeedMode) {
+  StreamFixture f;
+  f.feed("\x1b[20hab\n");
+  EXPECT_EQ(cursor(f), (Cursor{2, 1}));
+}
+
+TEST(HandlerBasicTest, NextLineAtTheBottomMarginScrollsThenReturns) {
+  StreamFixture f;
+  f.feed("\x1b[1;3rtop\x1b[3;1Hlast\x1b" "E");
+  EXPECT_EQ(cursor(f), (Cursor{0, 2}));
+  terminal::ProbeState state = terminal::probe_state(f.t.terminal);
+  EXPECT_EQ(state.rows[1].substr(0, 4), "last");
+  EXPECT_EQ(state.rows[2].substr(0, 1), "|");
+}
+
+TEST(HandlerBasicTest, AnswerbackTravelsInlineUpTo38Bytes) {
+  for (size_t len : {0u, 38u, 39u}) {
+    StreamFixture f;
+    std::string answer(len, 'a');
+    f.handler().enquiry_response = {reinterpret_cast<const uint8_t*>(answer.data()), answer.size()};
+    f.feed("\x05");
+    EXPECT_EQ(f.replies(), std::vector<std::string>{(len > 38 ? "owned:" : "") + answer}) << len;
+  }
+}
+
+TEST(HandlerBasicTest, FullResetTellsTheHostAndFreesTheGrants) {
+  for (auto shape : {terminal::MouseShape::text, terminal::MouseShape::pointer}) {
+    StreamFixture f;
+    f.t.terminal.mouse_shape = shape;
+    auto& grants = f.handler().shared.kitty_clipboard.grants;
+    auto key = f.t.terminal.active->allocator.alloc_array<uint8_t>(3);
+    ASSERT_TRUE(terminal::record_list_append(grants, f.t.terminal.active->allocator,
+                                             terminal::KittyClipboardGrant{.key = key}));
+    f.feed("\x1b" "c");
+    std::vector<std::string> expected = {"status:{\"event\":\"reset\"}", "progress:0"};
+    if (shape != terminal::MouseShape::text) expected.insert(expected.begin() + 1, "mouse:" + std::to_string(uint32_t(terminal::MouseShape::text)));
+    EXPECT_EQ(f.message_texts(), expected);
+    EXPECT_EQ(f.t.terminal.mouse_shape, terminal::MouseShape::text);
+    EXPECT_EQ(grants.count, 0u);
+    EXPECT_EQ(f.replies(), std::vector<std::string>{"tag:0"});
+  }
+}
+
+TEST(HandlerBasicTest, TmuxNotificationIsLoggedAndDropped) {
+  StreamFixture f;
+  std::string log = capture_log([&] { f.feed("\x1bP1000p%begin 1 1 0\n%end 1 1 0\n\x1b\\"); });
+  EXPECT_NE(log.find("tmux control mode event cmd="), std::string::npos) << log;
+  EXPECT_TRUE(f.replies().empty());
+}
+
+}  // namespace
+}  // namespace plinket::termio

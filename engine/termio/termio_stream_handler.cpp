@@ -1,0 +1,173 @@
+#include "engine/termio/termio_stream_handler.h"
+
+#include <cstring>
+
+#include "engine/base/log.h"
+#include "engine/terminal/apc/apc_handler.h"
+#include "engine/terminal/screen/screen_cursor.h"
+#include "engine/terminal/stream.h"
+#include "engine/terminal/terminal.h"
+#include "engine/terminal/terminal_ascii_run.h"
+#include "engine/terminal/terminal_cursor_motion.h"
+#include "engine/terminal/terminal_print_slice.h"
+#include "engine/termio/handler_basic.h"
+#include "engine/termio/handler_titles.h"
+#include "engine/termio/program_status.h"
+
+namespace plinket::termio {
+
+namespace {
+
+using T = terminal::StreamActionTag;
+
+TermioStreamHandler& owner(terminal::StreamTerminalHandler& shared) {
+  return *static_cast<TermioStreamHandler*>(shared.callbacks.userdata);
+}
+
+// Replies of the shared code (XTGETTCAP, DECRQSS and the reports) come here.
+void queue_shared_reply(terminal::StreamTerminalHandler& shared, std::span<const uint8_t> bytes) {
+  if (Result<void> queued = handler_queue_write(owner(shared), bytes); !queued) {
+    log_warn(TermioStreamHandler::kLogScope, "error queueing reply err={}", queued.error());
+  }
+}
+
+Result<void> print_slice(terminal::Terminal& terminal, const terminal::PrintSlice& slice) {
+  if (slice.ascii) return terminal_print_ascii_run(terminal, slice.bytes.data(), slice.bytes.size());
+  return terminal_print_slice(terminal, slice.codepoints);
+}
+
+}  // namespace
+
+void log_io_handler_action_error(terminal::StreamActionTag tag, Error error) {
+  terminal::stream_log_action_error(TermioStreamHandler::kLogScope, tag, error);
+}
+
+void termio_stream_handler_init(TermioStreamHandler& handler, terminal::Terminal* terminal) {
+  handler.terminal = terminal;
+  handler.shared.terminal = terminal;
+  handler.shared.callbacks.userdata = &handler;
+  handler.shared.callbacks.write = queue_shared_reply;
+}
+
+void termio_stream_handler_deinit(TermioStreamHandler& handler) {
+  terminal::StreamTerminalHandler& shared = handler.shared;
+  if (shared.terminal != nullptr) {
+    terminal::kitty_clipboard_state_free(shared.kitty_clipboard, shared.terminal->active->allocator);
+  }
+  terminal::apc_handler_reset(shared.apc);
+  terminal::dcs_handler_deinit(shared.dcs);
+}
+
+void handler_queue_message(TermioStreamHandler& handler, const TermioMessage& message) {
+  runtime::termio_queue_write(*handler.termio_mailbox, message, handler.renderer_state->mutex);
+  handler.termio_messaged = true;
+}
+
+Result<void> handler_queue_write(TermioStreamHandler& handler, std::span<const uint8_t> bytes) {
+  if (bytes.size() <= kWriteInlineCapacity) {
+    handler_queue_message(handler, termio_message_write_inline(bytes));
+    return {};
+  }
+  auto* copy = static_cast<uint8_t*>(handler.alloc.alloc(bytes.size(), 1));
+  if (copy == nullptr) return fail(Error::OutOfMemory);
+  std::memcpy(copy, bytes.data(), bytes.size());
+  handler_queue_message(handler,
+                        termio_message(TermioMessageTag::write_owned, OwnedBytes{handler.alloc, copy, bytes.size()}));
+  return {};
+}
+
+void handler_send_surface_message(TermioStreamHandler& handler, const runtime::SurfaceMessage& message) {
+  const runtime::SurfaceMailboxRoute& route = *handler.surface_mailbox;
+  if (runtime::app_mailbox_push_surface_message(route, message, kPushInstant) != 0) return;
+  FutexMutex* mutex = handler.renderer_state->mutex;
+  futex_mutex_unlock(mutex);
+  runtime::app_mailbox_push_surface_message(route, message, kPushForever);
+  futex_mutex_lock(mutex);
+}
+
+Result<void> TermioStreamHandler::vt(const terminal::StreamAction& action) {
+  switch (action.tag) {
+    case T::print_slice:
+      if (Result<void> printed = print_slice(*terminal, action.print_slice); !printed) [[unlikely]] {
+        log_io_handler_action_error(T::print_slice, printed.error());
+      }
+      return {};
+    case T::print:
+      handler_print(*this, action.print);
+      return {};
+    case T::linefeed:
+      handler_linefeed(*this);
+      return {};
+    case T::carriage_return:
+      terminal::terminal_carriage_return(*terminal);
+      return {};
+    case T::index:
+      handler_index(*this);
+      return {};
+    case T::next_line:
+      handler_next_line(*this);
+      return {};
+    case T::decaln:
+      handler_decaln(*this);
+      return {};
+    case T::horizontal_tab:
+      handler_horizontal_tab(*this, action.count);
+      return {};
+    case T::bell:
+      handler_bell(*this);
+      return {};
+    case T::enquiry:
+      handler_enquiry(*this);
+      return {};
+    case T::device_attributes:
+      handler_device_attributes(*this, action.device_attributes);
+      return {};
+    case T::full_reset:
+      handler_full_reset(*this);
+      return {};
+    case T::dcs_hook:
+      handler_dcs_hook(*this, action.dcs_hook);
+      return {};
+    case T::dcs_put:
+      handler_dcs_put(*this, action.dcs_put);
+      return {};
+    case T::dcs_unhook:
+      handler_dcs_unhook(*this);
+      return {};
+    case T::start_hyperlink:
+      if (Result<void> started = terminal::screen_start_hyperlink(*terminal->active, action.start_hyperlink.uri,
+                                                                  action.start_hyperlink.id);
+          !started) {
+        log_io_handler_action_error(T::start_hyperlink, started.error());
+      }
+      return {};
+    case T::window_title:
+      handler_set_title(*this, action.window_title);
+      return {};
+    case T::report_pwd:
+      handler_report_pwd(*this, action.report_pwd);
+      return {};
+    case T::show_desktop_notification:
+      handler_show_desktop_notification(*this, action.show_desktop_notification.title,
+                                        action.show_desktop_notification.body);
+      return {};
+    case T::progress_report:
+      handler_progress_report(*this, action.progress_report);
+      return {};
+    case T::program_status:
+      handler_program_status(*this, action.program_status);
+      return {};
+    case T::hierarchical_context:
+      (void)handler_hierarchical_context(*this, *action.hierarchical_context);
+      return {};
+    case T::kitty_dnd:
+    case T::osc_unknown:
+      return {};
+    default:
+      // Everything else is the terminal handler's own operation; its replies
+      // reach the io mailbox through the write callback.
+      return shared.vt(action);
+  }
+}
+
+}  // namespace plinket::termio

@@ -1,0 +1,79 @@
+// The stream handler of a surface's io-reader: applies program output to the
+// terminal, queues replies to the io thread and tells the host through the
+// app mailbox. Terminal operations, charsets and the DCS and report encoders
+// are the terminal handler's (`shared`), called directly; what differs is
+// where replies and host messages go.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/base/allocator.h"
+#include "engine/base/async.h"
+#include "engine/base/error.h"
+#include "engine/runtime/app_mailbox.h"
+#include "engine/runtime/io_mailbox.h"
+#include "engine/runtime/renderer_state.h"
+#include "engine/runtime/surface_message.h"
+#include "engine/runtime/surface_size.h"
+#include "engine/terminal/stream_action.h"
+#include "engine/terminal/stream_terminal_handler.h"
+#include "engine/terminal/stream_terminal_sgr.h"
+
+namespace plinket::termio {
+
+enum class ClipboardWritePolicy : uint8_t { allow, deny, ask };
+enum class OscColorReportFormat : uint8_t { none, bits8, bits16 };
+
+// Set up by its surface and never copied: `shared` keeps the terminal, the
+// APC and DCS states and the kitty clipboard grants; its write callback
+// leads here. Every field is touched only under the terminal mutex.
+struct TermioStreamHandler {
+  static constexpr std::string_view kLogScope = "io_handler";
+
+  terminal::StreamTerminalHandler shared;
+  Allocator alloc;
+  const runtime::SurfaceSize* size = nullptr;
+  terminal::Terminal* terminal = nullptr;
+  const runtime::IoMailboxRoute* termio_mailbox = nullptr;
+  const runtime::SurfaceMailboxRoute* surface_mailbox = nullptr;
+  runtime::RendererState* renderer_state = nullptr;
+  Async* renderer_wakeup = nullptr;
+  std::span<const uint8_t> enquiry_response;
+  uint64_t clipboard_write_limit = 0;
+  OscColorReportFormat osc_color_report_format = OscColorReportFormat::none;
+  ClipboardWritePolicy clipboard_write = ClipboardWritePolicy::ask;
+  bool termio_messaged = false;
+  bool program_set_title = false;
+
+  // A failure is logged here with the action's tag; the stream never sees one.
+  Result<void> vt(const terminal::StreamAction& action);
+  // Straight to the shared SGR code, as the stream's inline SGR path wants.
+  void set_attributes(const terminal::AttributeParams& attributes) {
+    terminal::stream_terminal_set_attributes(shared, attributes);
+  }
+};
+
+// Points `shared` at the terminal and its replies at the io mailbox.
+void termio_stream_handler_init(TermioStreamHandler& handler, terminal::Terminal* terminal);
+// Frees what the handler owns; the terminal stays.
+void termio_stream_handler_deinit(TermioStreamHandler& handler);
+
+// "error handling VT action action=.<tag> err=error.<name>", warning in
+// scope io_handler.
+void log_io_handler_action_error(terminal::StreamActionTag tag, Error error);
+
+// Up to 38 bytes travel inside the message, longer replies as a copy the io
+// thread frees. OutOfMemory when the copy fails; nothing is queued then.
+Result<void> handler_queue_write(TermioStreamHandler& handler, std::span<const uint8_t> bytes);
+// A message the caller built; sets `termio_messaged`.
+void handler_queue_message(TermioStreamHandler& handler, const TermioMessage& message);
+
+// Called with the terminal mutex held. While the app mailbox is full the
+// mutex is released and the push retried every 10 ms until it lands or the
+// surface is closing; the mutex is held again on return, and the terminal
+// may have changed meanwhile.
+void handler_send_surface_message(TermioStreamHandler& handler, const runtime::SurfaceMessage& message);
+
+}  // namespace plinket::termio
