@@ -4,18 +4,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 
 #include "engine/base/global_state.h"
+#include "engine/base/passwd.h"
 
 namespace plinket {
 
 namespace {
 
+// One "/" at the seam whether none, one or both sides bring one.
 std::string join(std::string_view base, std::string_view tail) {
   std::string out(base);
   if (tail.empty()) return out;
-  if (!out.empty() && out.back() != '/') out.push_back('/');
+  if (out.empty()) return std::string(tail);
+  if (out.back() == '/' && tail.front() == '/') tail.remove_prefix(1);
+  if (out.back() != '/' && tail.front() != '/') out.push_back('/');
   out.append(tail);
   return out;
 }
@@ -48,9 +53,11 @@ Result<std::string> xdg_dir(const EnvMap& environment, XdgDirOptions options, Xd
   if (const std::string* value = environment.get(kind.env_name); value && !value->empty()) {
     return join(*value, subdir);
   }
-  std::string home = home_dir(environment);
-  if (home.empty()) return fail(Error::NoHomeDir);
-  return join(join(home, kind.default_path), subdir);
+  std::array<char, kHomeDirBufferSize> buffer;
+  auto home = home_dir(environment, buffer);
+  if (!home) return fail(home.error());
+  if (!*home || (*home)->empty()) return fail(Error::NoHomeDir);
+  return join(join(**home, kind.default_path), subdir);
 }
 
 Result<std::string> app_support_dir(const EnvMap& environment, SystemDirKind kind,
