@@ -205,5 +205,21 @@ TEST(ConfigLoadOpenFile, SkipsAByteOrderMarkAtTheStartOnly) {
   EXPECT_TRUE(test_messages(record.config).empty());
 }
 
+TEST(ConfigLoadAll, FilesCommandLineIncludesAndFinalisation) {
+  TestFolder folder;
+  folder.write("xdg/plinket/config.plinket", "font-size = 9\nconfig-file = extra\nwindow-width = 5\n");
+  folder.write("xdg/plinket/extra", "font-size = 11\n");
+  TestProcess process{{"HOME=" + folder.path("home"), "XDG_CONFIG_HOME=" + folder.path("xdg"),
+                       "XDG_DATA_HOME=" + folder.path("data"), "PLINKET_MAC_LAUNCH_SOURCE=app"},
+                      {"plinket", "--font-size=10", "--font-thicken"}};
+  auto config = config_load_all(c_allocator());
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->font_size, 11.0f);
+  EXPECT_TRUE(config->font_thicken);
+  EXPECT_EQ(config->window_width, 10u);
+  EXPECT_TRUE(config->working_directory.has_value());
+  config_deinit(*config);
+}
+
 }  // namespace
 }  // namespace plinket::config
