@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/failing_allocator.h"
 #include "engine/config/load/config_finalize.h"
 #include "engine/config/load/files_test_util.h"
 #include "engine/config/load/load_test_util.h"
@@ -112,6 +113,39 @@ TEST(ThemeLoad, LightAndDarkRebuilds) {
   EXPECT_EQ(back.config.background, (Rgb{0x11, 0x11, 0x11}));
   EXPECT_EQ(back.config.foreground, (Rgb{0xff, 0xff, 0xff}));
   EXPECT_FALSE(back.config.command && back.config.command->shell == "evil");
+}
+
+// Out of memory anywhere in the theme's load leaves the record as it was.
+TEST(ThemeLoad, OutOfMemoryKeepsTheRecord) {
+  Themes themes;
+  themes.folder.write("res/themes/Alpha", "background = #101010\nfont-size = 30\n");
+  for (size_t fail_at = 0;; ++fail_at) {
+    ASSERT_LT(fail_at, 2000u);
+    FailingAllocator failing;
+    auto made = config_default(failing.allocator());
+    ASSERT_TRUE(made);
+    Config config = *made;
+    std::vector<std::string_view> argv = {"--foreground=#ffffff"};
+    ArgsIterator arguments{argv};
+    ASSERT_TRUE(cli_args_parse(config, failing.allocator(), args_iterator_source(arguments)));
+    auto file = theme_resolve(config, "Alpha");
+    ASSERT_TRUE(file && *file);
+    Arena* arena = config._arena;
+    failing.fail_index = failing.allocations + fail_at;
+    auto loaded = theme_load(config, std::move(**file));
+    if (loaded) {
+      EXPECT_EQ(config.font_size, 30.0f);
+      config_deinit(config);
+      EXPECT_EQ(failing.live_bytes, 0u);
+      return;
+    }
+    EXPECT_EQ(loaded.error(), Error::OutOfMemory);
+    EXPECT_EQ(config._arena, arena);
+    EXPECT_EQ(config.font_size, 13.0f);
+    EXPECT_EQ(config.foreground, (Rgb{0xff, 0xff, 0xff}));
+    config_deinit(config);
+    EXPECT_EQ(failing.live_bytes, 0u) << fail_at;
+  }
 }
 
 }  // namespace
