@@ -1,6 +1,5 @@
 #include "engine/base/xdg.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,17 +34,6 @@ bool make_path(const std::string& path) {
 }
 
 }  // namespace
-
-std::string home_dir(const EnvMap& environment) {
-  if (const std::string* home = environment.get("HOME"); home && !home->empty()) return *home;
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  char buffer[4096];
-  if (getpwuid_r(getuid(), &entry, buffer, sizeof(buffer), &found) == 0 && found && found->pw_dir) {
-    return found->pw_dir;
-  }
-  return {};
-}
 
 Result<std::string> xdg_dir(const EnvMap& environment, XdgDirOptions options, XdgKind kind) {
   std::string_view subdir = options.subdir.value_or("");

@@ -31,9 +31,6 @@ struct XdgDirOptions {
 // none: NoHomeDir.
 Result<std::string> xdg_dir(const EnvMap& environment, XdgDirOptions options, XdgKind kind);
 
-// The user's home folder: HOME, else the password database. Empty: none.
-std::string home_dir(const EnvMap& environment);
-
 enum class SystemDirKind : uint8_t { caches, application_support };
 
 // The system folder of that kind for the user (created when missing), joined
