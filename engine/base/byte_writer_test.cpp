@@ -48,6 +48,16 @@ TEST(ByteWriter, ADrainsFailureReachesTheWriter) {
   EXPECT_EQ(byte_writer_flush(writer).error(), Error::WriteFailed);
 }
 
+template <typename T>
+std::string float_text(T value) {
+  FailingAllocator allocator;
+  ByteWriterGrowing growing(allocator.allocator());
+  EXPECT_TRUE(float_decimal_write(growing.writer, value));
+  std::string text(byte_writer_growing_text(growing));
+  byte_writer_growing_free(growing);
+  return text;
+}
+
 TEST(FloatDecimal, WritesTheShortestDigitsWithoutExponent) {
   struct Case {
     float value;
@@ -60,13 +70,20 @@ TEST(FloatDecimal, WritesTheShortestDigitsWithoutExponent) {
       {std::numeric_limits<float>::infinity(), "inf"}, {-std::numeric_limits<float>::infinity(), "-inf"},
       {std::nanf(""), "nan"},
   };
-  for (const Case& c : cases) {
-    FailingAllocator allocator;
-    ByteWriterGrowing growing(allocator.allocator());
-    ASSERT_TRUE(float_decimal_write(growing.writer, c.value));
-    EXPECT_EQ(byte_writer_growing_text(growing), c.text);
-    byte_writer_growing_free(growing);
-  }
+  for (const Case& c : cases) EXPECT_EQ(float_text(c.value), c.text);
+}
+
+TEST(FloatDecimal, DoublesUseTheirOwnWidth) {
+  struct Case {
+    double value;
+    std::string text;
+  } cases[] = {
+      {0.7, "0.7"}, {1e20, "1" + std::string(20, '0')}, {19.999999999999996, "19.999999999999996"},
+      {-0.0, "-0"}, {1e308, "1" + std::string(308, '0')},
+      {1.7976931348623157e308, "17976931348623157" + std::string(292, '0')},
+      {5e-324, "0." + std::string(323, '0') + "5"}, {-std::nan(""), "-nan"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(float_text(c.value), c.text);
 }
 
 }  // namespace

@@ -67,6 +67,8 @@ namespace plinket {
   X(ValueRequired) X(UnclosedQuote) X(UnfinishedEscape) X(IllegalEscape)        \
   X(InvalidString) X(Utf8CannotEncodeSurrogateHalf) X(MissingUnit)              \
   X(TooManyArguments) X(NotImplemented)                                        \
+  /* configuration files */                                                     \
+  X(FileOpenFailed) X(NotAFile) X(FileIsEmpty) X(HomeDetectionFailed)          \
   /* key bindings */                                                            \
   X(SequenceUnbind) X(NoChainParent) X(UnexpectedEndOfInput)                    \
   X(InvalidChainAction) X(InvalidMod) X(InvalidField)                           \

@@ -6,8 +6,15 @@
 
 namespace plinket {
 
-Result<void> float_decimal_write(ByteWriter& writer, float value) {
-  char out[64];
+namespace {
+
+// Room for the widest positional form: 309 integer digits of a double, or
+// "0." with 323 zeros and 17 digits of the smallest subnormal.
+constexpr size_t kOutSize = 360;
+
+template <typename T>
+Result<void> write_shortest(ByteWriter& writer, T value) {
+  char out[kOutSize];
   size_t length = 0;
   if (std::signbit(value)) out[length++] = '-';
   if (std::isinf(value) || std::isnan(value)) {
@@ -17,10 +24,10 @@ Result<void> float_decimal_write(ByteWriter& writer, float value) {
   // The fixed form of the standard library prints every digit of the
   // binary value (1e20f as 100000002004087734272); the scientific one gives
   // the shortest digits, which are laid out here.
-  char scientific[32];
+  char scientific[40];
   auto [end, ec] = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value), std::chars_format::scientific);
   if (ec != std::errc{}) return fail(Error::Unexpected);
-  char digits[16];
+  char digits[24];
   int k = 0;
   const char* at = scientific;
   for (; at < end && *at != 'e'; ++at) {
@@ -51,5 +58,11 @@ Result<void> float_decimal_write(ByteWriter& writer, float value) {
   }
   return byte_writer_write_text(writer, {out, length});
 }
+
+}  // namespace
+
+Result<void> float_decimal_write(ByteWriter& writer, float value) { return write_shortest(writer, value); }
+
+Result<void> float_decimal_write(ByteWriter& writer, double value) { return write_shortest(writer, value); }
 
 }  // namespace plinket

@@ -1,4 +1,5 @@
-// The shortest decimal form of a 32-bit float, never in exponent notation:
+// The shortest decimal form of a 32-bit or 64-bit float (digits for its own
+// width), never in exponent notation:
 // the fewest digits that read back to the same value, laid out as plain
 // digits with a point only where needed (14.5, 1, 0.25, and 1e20 as a 1
 // and twenty zeros). Keybinding actions and configuration output write
@@ -12,5 +13,6 @@ namespace plinket {
 
 // "-" first whenever the sign bit is set; infinity "inf", NaN "nan".
 Result<void> float_decimal_write(ByteWriter& writer, float value);
+Result<void> float_decimal_write(ByteWriter& writer, double value);
 
 }  // namespace plinket

@@ -1,21 +1,25 @@
 #include "engine/base/xdg.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 
 #include "engine/base/global_state.h"
+#include "engine/base/passwd.h"
 
 namespace plinket {
 
 namespace {
 
+// One "/" at the seam whether none, one or both sides bring one.
 std::string join(std::string_view base, std::string_view tail) {
   std::string out(base);
   if (tail.empty()) return out;
-  if (!out.empty() && out.back() != '/') out.push_back('/');
+  if (out.empty()) return std::string(tail);
+  if (out.back() == '/' && tail.front() == '/') tail.remove_prefix(1);
+  if (out.back() != '/' && tail.front() != '/') out.push_back('/');
   out.append(tail);
   return out;
 }
@@ -31,26 +35,17 @@ bool make_path(const std::string& path) {
 
 }  // namespace
 
-std::string home_dir(const EnvMap& environment) {
-  if (const std::string* home = environment.get("HOME"); home && !home->empty()) return *home;
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  char buffer[4096];
-  if (getpwuid_r(getuid(), &entry, buffer, sizeof(buffer), &found) == 0 && found && found->pw_dir) {
-    return found->pw_dir;
-  }
-  return {};
-}
-
 Result<std::string> xdg_dir(const EnvMap& environment, XdgDirOptions options, XdgKind kind) {
   std::string_view subdir = options.subdir.value_or("");
   if (options.home) return join(join(*options.home, kind.default_path), subdir);
   if (const std::string* value = environment.get(kind.env_name); value && !value->empty()) {
     return join(*value, subdir);
   }
-  std::string home = home_dir(environment);
-  if (home.empty()) return fail(Error::NoHomeDir);
-  return join(join(home, kind.default_path), subdir);
+  std::array<char, kHomeDirBufferSize> buffer;
+  auto home = home_dir(environment, buffer);
+  if (!home) return fail(home.error());
+  if (!*home || (*home)->empty()) return fail(Error::NoHomeDir);
+  return join(join(**home, kind.default_path), subdir);
 }
 
 Result<std::string> app_support_dir(const EnvMap& environment, SystemDirKind kind,

@@ -26,10 +26,10 @@ struct XdgDirOptions {
   std::optional<std::string_view> home;  // replaces the lookup of the home folder
 };
 
+// The kind's variable, else home and the kind's folder, joined with the
+// subdir (one "/" at each seam). A home over 1024 bytes: BufferTooSmall;
+// none: NoHomeDir.
 Result<std::string> xdg_dir(const EnvMap& environment, XdgDirOptions options, XdgKind kind);
-
-// The user's home folder: HOME, else the password database. Empty: none.
-std::string home_dir(const EnvMap& environment);
 
 enum class SystemDirKind : uint8_t { caches, application_support };
 

@@ -31,6 +31,9 @@ TEST(XdgDir, Table) {
       {{{"HOME", "/home/u"}, {"XDG_STATE_HOME", ""}}, {}, "/home/u/.local/state"},
       {{{"XDG_STATE_HOME", "/s"}}, {.subdir = "x", .home = "/h"}, "/h/.local/state/x"},
       {{{"XDG_STATE_HOME", "/s"}}, {}, "/s"},
+      {{{"XDG_STATE_HOME", "/s/"}}, {.subdir = "/x"}, "/s/x"},
+      {{{"XDG_STATE_HOME", "/s/"}}, {.subdir = "x"}, "/s/x"},
+      {{{"HOME", std::string(1025, 'h')}}, {}, fail(Error::BufferTooSmall)},
   };
   for (const XdgCase& c : cases) {
     EnvMap env;

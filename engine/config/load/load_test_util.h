@@ -10,6 +10,7 @@
 
 #include "engine/config/load/args_iterator.h"
 #include "engine/config/load/cli_args.h"
+#include "engine/config/load/replay_iterator.h"
 #include "engine/config/record/config_test_util.h"
 
 namespace plinket::config {
@@ -24,6 +25,12 @@ inline std::vector<std::string> test_messages(const Config& config) {
   std::vector<std::string> messages;
   for (std::string_view message : config._diagnostics.messages.span()) messages.emplace_back(message);
   return messages;
+}
+
+// The source's recorded steps replayed into the record.
+inline void test_replay(TestConfig& record, const Config& source) {
+  ReplayIterator iterator{&record.config, source._replay_steps.span()};
+  EXPECT_TRUE(cli_args_parse(record.config, c_allocator(), replay_iterator_source(iterator)));
 }
 
 // Each step as "arg:TEXT", "dash_e" and so on.

@@ -12,7 +12,8 @@ TEST(FormatEntry, WritesKeyLines) {
   ByteWriter writer = byte_writer_fixed(bytes);
   ASSERT_TRUE(format_entry_string("keybind", "ctrl+a=text:\"x\"", writer));
   ASSERT_TRUE(format_entry_empty("keybind", writer));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), writer.end), "keybind = ctrl+a=text:\"x\"\nkeybind = \n");
+  ASSERT_TRUE(format_comment_line(writer, "docs"));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), writer.end), "keybind = ctrl+a=text:\"x\"\nkeybind = \n# docs\n");
 
   // What fits before a failing write stays written.
   uint8_t small[12];

@@ -1,0 +1,132 @@
+// Every key set to a value other than its default, written as file lines
+// and read back through the line reader: the same value comes back.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "engine/config/load/files_test_util.h"
+#include "engine/config/load/line_iterator.h"
+#include "engine/config/load/load_test_util.h"
+#include "engine/config/record/config_format.h"
+
+namespace plinket::config {
+namespace {
+
+template <typename Kind>
+using Of = std::type_identity<Kind>;
+
+std::string sample(Of<kind::Bool>, bool initial) { return initial ? "false" : "true"; }
+std::string sample(Of<kind::OptBool>, std::optional<bool>) { return "false"; }
+template <typename T>
+std::string sample(Of<kind::Int<T>>, T) { return "7"; }
+std::string sample(Of<kind::OptI16>, std::optional<int16_t>) { return "-7"; }
+std::string sample(Of<kind::OptU64>, std::optional<uint64_t>) { return "7"; }
+std::string sample(Of<kind::Limit>, uint64_t) { return "12345"; }
+std::string sample(Of<kind::F32>, float) { return "0.7"; }
+std::string sample(Of<kind::F64>, double) { return "0.3"; }
+// Zero, which must not come back as the default.
+std::string sample(Of<kind::Dur>, Duration) { return "0"; }
+std::string sample(Of<kind::OptDur>, std::optional<Duration>) { return "1h 1us"; }
+template <EnumKind K, typename T>
+std::string sample(Of<kind::Enum<K, T>>, T initial) {
+  const EnumTable& table = enum_table(K);
+  return std::string(table.names[(initial + 1) % table.names.size()]);
+}
+template <EnumKind K, typename T>
+std::string sample(Of<kind::OptEnum<K, T>>, std::optional<T>) { return std::string(enum_table(K).names.back()); }
+std::string sample(Of<kind::WindowDecoration>, uint32_t) { return "server"; }
+template <FlagSetKind K>
+std::string sample(Of<kind::Flags<K>>, uint32_t) {
+  std::string text;
+  for (const FlagName& flag : flag_set_info(K).flags) {
+    text += (text.empty() ? "" : ",") + std::string(flag.initial ? "no-" : "") + std::string(flag.name);
+  }
+  return text;
+}
+std::string sample(Of<kind::Color>, Rgb) { return "#123456"; }
+std::string sample(Of<kind::OptColor>, std::optional<Rgb>) { return "#123456"; }
+std::string sample(Of<kind::TermColor>, TerminalColor) { return "cell-foreground"; }
+std::string sample(Of<kind::OptTermColor>, std::optional<TerminalColor>) { return "#abcdef"; }
+std::string sample(Of<kind::OptBoldColor>, std::optional<BoldColor>) { return "bright"; }
+std::string sample(Of<kind::OptMetric>, std::optional<MetricModifier>) { return "20%"; }
+std::string sample(Of<kind::Padding>, PaddingPair) { return "2,4"; }
+std::string sample(Of<kind::ScrollMultiplier>, MouseScrollMultiplier) { return "precision:0.5,discrete:2"; }
+std::string sample(Of<kind::QuickSize>, QuickTerminalSize) { return "25%,600px"; }
+std::string sample(Of<kind::Blur>, BackgroundBlur) { return "20"; }
+std::string sample(Of<kind::OptString>, std::optional<std::string_view>) { return "x y"; }
+std::string sample(Of<kind::String>, std::string_view) { return "abc"; }
+std::string sample(Of<kind::Bytes>, std::string_view) { return "abc"; }
+std::string sample(Of<kind::Repeatable>, const RepeatableString&) { return "A"; }
+std::string sample(Of<kind::PathList>, const PathList&) { return "?/p/x"; }
+std::string sample(Of<kind::OptPath>, const std::optional<Path>&) { return "?/p/y"; }
+std::string sample(Of<kind::FontStyle>, const FontStyle&) { return "Bold Italic"; }
+std::string sample(Of<kind::FontVariations>, const List<FontVariation>&) { return "wght=700.5"; }
+std::string sample(Of<kind::CodepointMap>, const FontCodepointMap&) { return "U+E000-U+F8FF,U+E9=Symbols"; }
+std::string sample(Of<kind::ClipboardMap>, const ClipboardCodepointMap&) { return "U+2500=U+002D"; }
+std::string sample(Of<kind::Env>, const ConfigEnv&) { return "A=b"; }
+std::string sample(Of<kind::Input>, const InputList&) { return "raw:hello\\n"; }
+std::string sample(Of<kind::WordChars>, const List<uint32_t>&) { return "ab\xE2\x94\x82"; }
+std::string sample(Of<kind::Palette>, const Palette&) { return "1=#010203"; }
+std::string sample(Of<kind::OptTheme>, const std::optional<ConfigTheme>&) { return "light:A,dark:B"; }
+std::string sample(Of<kind::OptWorkingDirectory>, const std::optional<WorkingDirectory>&) { return "/w"; }
+std::string sample(Of<kind::OptCommand>, const std::optional<ConfigCommand>&) { return "direct:vim -x"; }
+std::string sample(Of<kind::OptColorList>, const std::optional<List<Rgb>>&) { return "#112233,#445566"; }
+std::string sample(Of<kind::Links>, const List<LinkRule>&) { return ""; }
+std::string sample(Of<kind::Keybind>, const input::Keybinds&) { return "ctrl+shift+f1=quit"; }
+std::string sample(Of<kind::KeyRemap>, const input::KeyRemap&) { return "ctrl=super"; }
+std::string sample(Of<kind::CommandPalette>, const input::CommandPaletteEntries&) { return "title:X \"1\",action:quit"; }
+
+struct Sample {
+  ConfigKey key;
+  std::string text;
+};
+
+std::vector<Sample> samples() {
+  const Config& image = config_default_image();
+  return {
+#define PLINKET_SAMPLE(field, name, Kind, ...) {ConfigKey::field, sample(Of<kind::Kind>{}, image.field)},
+      PLINKET_CONFIG_KEYS(PLINKET_SAMPLE)
+#undef PLINKET_SAMPLE
+  };
+}
+
+std::string written(const Config& config, ConfigKey key) {
+  ByteWriterGrowing growing(c_allocator());
+  EXPECT_TRUE(config_format_key(config, key, growing.writer)) << config_key_name(key);
+  std::string text(byte_writer_growing_text(growing));
+  byte_writer_growing_free(growing);
+  return text;
+}
+
+TEST(ConfigFormat, EveryKeyReadsBackAsWritten) {
+  TestFolder folder;
+  for (const Sample& sample : samples()) {
+    std::string_view name = config_key_name(sample.key);
+    // `link` writes no line; the keybind lines lose the flags of the
+    // default bindings (performable and the others) and are the keybinding
+    // writer's to mend.
+    if (sample.key == ConfigKey::link || sample.key == ConfigKey::keybind) continue;
+    TestConfig set;
+    ASSERT_TRUE(set.set(name, sample.text)) << name;
+    ASSERT_FALSE(config_key_equal(set.config, config_default_image(), sample.key)) << name << " kept its default";
+    // A list starting from its defaults would take them twice.
+    std::string reset = sample.key == ConfigKey::command_palette_entry ? " = clear\n" : " =\n";
+    std::string file = folder.write("lines", std::string(name) + reset + written(set.config, sample.key));
+
+    TestConfig read;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    char buffer[2048];
+    LineIterator lines{fd, buffer, 0, 0, file};
+    EXPECT_TRUE(cli_args_parse(read.config, c_allocator(), line_iterator_source(lines)));
+    ::close(fd);
+    EXPECT_TRUE(test_messages(read.config).empty()) << name << ": " << test_messages(read.config)[0];
+    if (sample.key == ConfigKey::palette) {
+      EXPECT_EQ(read.config.palette.colors, set.config.palette.colors);
+    } else {
+      EXPECT_TRUE(config_key_equal(read.config, set.config, sample.key)) << name << " wrote " << written(set.config, sample.key);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace plinket::config
