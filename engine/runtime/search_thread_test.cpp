@@ -4,6 +4,7 @@
 
 #include "engine/runtime/search_thread_test_util.h"
 #include "engine/terminal/page/point.h"
+#include "engine/terminal/terminal_resize.h"
 #include "engine/terminal/terminal_screen_switch.h"
 
 namespace plinket::runtime {
@@ -147,6 +148,23 @@ TEST(SearchThreadTest, AlternateScreenReportsItsOwnTotalAndSelection) {
   // The primary's selection is not the alternate's: a fresh selection.
   s.select(SearchDirection::next);
   s.expect(at, is_selected(0));
+}
+
+TEST(SearchThreadTest, AResizeReplacesTheScreenSearchAtItsNextUse) {
+  SearchFixtureTerminal term;
+  term.needle_in_history_and_active();
+  RunningSearch s(term);
+  s.needle("needle");
+  size_t at = s.expect(0, is_tag(SearchEventTag::complete));
+  s.select(SearchDirection::next);
+  at = s.expect(at, is_selected(0));
+  term.locked([](terminal::SearchTerminal& t) {
+    ASSERT_TRUE(terminal::terminal_resize(t.terminal, t.general.allocator(),
+                                          terminal::ResizeRequest{.cols = 30, .rows = 6}));
+  });
+  // The new search starts without a selection and finds both matches again.
+  at = s.expect(at, is_selected(std::nullopt));
+  s.expect(at, is_total(2));
 }
 
 // Output that pushes pages into a short history and prunes them while the
