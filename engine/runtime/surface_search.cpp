@@ -49,21 +49,32 @@ Result<void> start_thread(SurfaceSearch& surface) {
   return {};
 }
 
-void push_app(SurfaceSearch& surface, SurfaceMessage message) {
+// Retries 10 ms pushes until one lands, the surface closes, or (once the
+// search stops and nobody may drain the queue) the first one times out.
+template <class Push>
+bool push_retried(SurfaceSearch& surface, Push push) {
   while (!surface_mailbox_closing(surface.app)) {
-    if (app_mailbox_push_surface_message(surface.app, message, kPushTimed10ms) != 0) return;
+    if (push() != 0) return true;
     if (surface.stopping.load()) {
-      log_warn(kScope, "search report dropped: app mailbox full while the search stops");
-      return;
+      log_warn(kScope, "search report dropped: mailbox full while the search stops");
+      return false;
     }
   }
+  return false;
 }
 
+void push_app(SurfaceSearch& surface, const SurfaceMessage& message) {
+  push_retried(surface, [&] { return app_mailbox_push_surface_message(surface.app, message, kPushTimed10ms); });
+}
+
+// The renderer's mailbox takes over the arena; one not queued is freed.
 void push_renderer(SurfaceSearch& surface, RendererMessageTag tag, SearchMatches matches) {
   RendererMessage message;
   message.tag = tag;
   message.matches = matches;
-  if (renderer_mailbox_push(surface.renderer, message, kPushForever) == 0) search_matches_free(matches);
+  if (!push_retried(surface, [&] { return renderer_mailbox_push(surface.renderer, message, kPushTimed10ms); })) {
+    search_matches_free(matches);
+  }
 }
 
 void push_highlights(SurfaceSearch& surface, RendererMessageTag tag,

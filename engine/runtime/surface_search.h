@@ -16,8 +16,8 @@
 namespace plinket::runtime {
 
 // What a surface keeps for its search. `stopping` is set before the stop
-// is signalled: from then on a report that finds the app mailbox full is
-// dropped, since the thread that drains it is the one joining.
+// is signalled: from then on a report that finds a mailbox full is
+// dropped, since the app mailbox's reader is the thread that joins.
 struct SurfaceSearch {
   Allocator allocator;
   FutexMutex* mutex = nullptr;

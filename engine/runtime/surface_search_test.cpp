@@ -89,8 +89,9 @@ TEST(SurfaceSearchTest, AnEmptyTextStopsTheThreadAndTheQuitClearsEverything) {
   EXPECT_TRUE(s.receives(SurfaceMessageTag::search_total, 0));
 }
 
-// The host's thread ends the search while the app mailbox is full: the
-// reports that cannot land are dropped instead of retried for ever.
+// The host's thread ends the search while the app and renderer mailboxes
+// are full: the reports that cannot land are dropped instead of retried for
+// ever.
 TEST(SurfaceSearchTest, EndSearchWithAFullAppMailboxReturns) {
   LogDestinations saved = global_state().log_destinations;
   global_state().log_destinations = LogDestinations{0};
@@ -98,6 +99,9 @@ TEST(SurfaceSearchTest, EndSearchWithAFullAppMailboxReturns) {
   s.term.needle_in_history_and_active();
   for (uint32_t i = 0; i < kBlockingQueueCapacity; ++i) {
     ASSERT_NE(app_mailbox_push(&s.host, &s.app, AppMessage{}, kPushInstant), 0u);
+    RendererMessage filler;
+    filler.matches = SearchMatches{};
+    ASSERT_NE(renderer_mailbox_push(&s.renderer, filler, kPushInstant), 0u);
   }
   ASSERT_TRUE(s.search("needle"));
   surface_navigate_search(s.surface, terminal::SearchDirection::next);
