@@ -101,7 +101,7 @@ TEST(SearchThreadTest, NavigateWithoutMatchesSelectsNothingAndDoesNotScroll) {
   s.needle("needle");
   s.expect(at, is_total(2));
   for (const RecordedEvent& event : s.log.since(at)) EXPECT_FALSE(event.selected.has_value());
-  EXPECT_EQ(term.t.list().viewport_kind, terminal::ViewportKind::active);
+  EXPECT_EQ(term.viewport_kind(), terminal::ViewportKind::active);
 }
 
 TEST(SearchThreadTest, SelectingScrollsOnlyToMatchesOutsideTheViewport) {
@@ -113,7 +113,7 @@ TEST(SearchThreadTest, SelectingScrollsOnlyToMatchesOutsideTheViewport) {
   // Index 0 is in the active area: in view, no scroll.
   s.select(SearchDirection::next);
   at = s.expect(at, is_selected(0));
-  EXPECT_EQ(term.t.list().viewport_kind, terminal::ViewportKind::active);
+  EXPECT_EQ(term.viewport_kind(), terminal::ViewportKind::active);
   // Index 1 is far up in the history: the viewport moves to its row.
   s.select(SearchDirection::next);
   auto selected = s.log.wait(at, is_selected(1));

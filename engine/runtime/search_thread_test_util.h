@@ -103,6 +103,12 @@ struct SearchFixtureTerminal {
     t.terminal.flags.search_dirty = 1;
     futex_mutex_unlock(&mutex);
   }
+  terminal::ViewportKind viewport_kind() {
+    futex_mutex_lock(&mutex);
+    terminal::ViewportKind kind = t.list().viewport_kind;
+    futex_mutex_unlock(&mutex);
+    return kind;
+  }
   void feed(std::string_view bytes) {
     locked([&](terminal::SearchTerminal& term) { term.feed(bytes); });
   }
