@@ -1,9 +1,10 @@
-// The renderer thread's 64-slot mailbox, as the io thread uses it.
+// The renderer thread's 64-slot mailbox, as the io and search threads use it.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/base/blocking_queue.h"
+#include "engine/runtime/search_matches.h"
 #include "engine/runtime/surface_size.h"
 
 namespace plinket::runtime {
@@ -27,6 +28,9 @@ struct RendererMessage {
   union {
     SurfaceSize size;  // resize
     uint32_t value;
+    // search_viewport_matches; search_selected_match with 0 or 1 highlight.
+    // The renderer owns the arena once the message is queued.
+    SearchMatches matches;
   };
   RendererMessageTag tag = RendererMessageTag::reset_cursor_blink;
 

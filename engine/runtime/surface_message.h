@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "engine/runtime/message_data.h"
 
@@ -70,6 +71,7 @@ struct SurfaceMessage {
     bool flag;  // password_input, selection_scroll_tick
     uint32_t mouse_shape;
     uint8_t exit_code;  // stop_command
+    std::optional<uint64_t> search_value;  // search_total, search_selected
   };
 
   SurfaceMessage() : notification{} {}
@@ -80,6 +82,13 @@ inline SurfaceMessage surface_message_child_exited(uint32_t exit_code, uint64_t 
   SurfaceMessage message;
   message.tag = SurfaceMessageTag::child_exited;
   message.child_exited = ChildExited{exit_code, runtime_ms};
+  return message;
+}
+
+inline SurfaceMessage surface_message_search(SurfaceMessageTag tag, std::optional<uint64_t> value) {
+  SurfaceMessage message;
+  message.tag = tag;
+  message.search_value = value;
   return message;
 }
 
