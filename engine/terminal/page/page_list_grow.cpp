@@ -221,14 +221,20 @@ Result<PageNode*> grow(PageList& list, bool prune) {
   page_list_count_change(list);
 
   Estimate estimate = estimate_capacity(list);
-  uint64_t length = page_layout(estimate.capacity).total_size;
+  const PageLayout layout = page_layout(estimate.capacity);
+  uint64_t length = layout.total_size;
   bool stale_rows = false;
   PageNode* node = prune ? recycle_first(list, length, estimate.capacity, stale_rows) : nullptr;
   if (node == nullptr) {
     Result<PageListNewNode> made = page_list_take_node(list, length);
     if (!made) return fail(made.error());
     node = made->node;
-    if (!made->from_spare) list.page_bytes += node->non_standard ? length : kStandardBlockBytes;
+    if (!made->from_spare) {
+      list.page_bytes += node->non_standard ? length : kStandardBlockBytes;
+      // The rows and cells are written as the page fills; the regions after
+      // them only when a row needs one.
+      page_memory_populate(node->page.memory.data(), layout.cells_start + layout.cells_size);
+    }
   }
 
   node->page = page_init({node->page.memory.data(), length}, estimate.capacity);
