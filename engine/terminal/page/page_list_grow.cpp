@@ -229,12 +229,8 @@ Result<PageNode*> grow(PageList& list, bool prune) {
     Result<PageListNewNode> made = page_list_take_node(list, length);
     if (!made) return fail(made.error());
     node = made->node;
-    if (!made->from_spare) {
-      list.page_bytes += node->non_standard ? length : kStandardBlockBytes;
-      // The rows and cells are written as the page fills; the regions after
-      // them only when a row needs one.
-      page_memory_populate(node->page.memory.data(), layout.cells_start + layout.cells_size);
-    }
+    if (!made->from_spare) list.page_bytes += node->non_standard ? length : kStandardBlockBytes;
+    page_list_populate_new_node(*made, layout);
   }
 
   node->page = page_init({node->page.memory.data(), length}, estimate.capacity);
