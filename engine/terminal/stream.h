@@ -342,6 +342,18 @@ void stream_next_byte(Stream<Handler>& stream, uint8_t byte) {
   stream_parser_step(stream, byte);
 }
 
+// Plain ASCII text: a handler that prints it directly skips the action
+// switch, as most of what a terminal reads is such text.
+template <StreamHandler Handler>
+void stream_print_ascii(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
+  if constexpr (requires { stream.handler.print_ascii(std::span<const uint8_t>{}); }) {
+    return stream.handler.print_ascii({bytes, len});
+  }
+  StreamAction action = StreamAction(StreamActionTag::print_slice);
+  action.print_slice = PrintSlice{.ascii = true, .bytes = {bytes, len}, .codepoints = {}};
+  stream_emit(stream, action);
+}
+
 namespace stream_detail {
 
 template <StreamHandler Handler>
@@ -351,9 +363,7 @@ void print_ascii(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
     // A control, as the CR and LF ending each line, needs no search.
     size_t run = bytes[i] < 0x20 ? 0 : stream_c0_offset(bytes + i, len - i);
     if (run > 0) {
-      StreamAction action = StreamAction(StreamActionTag::print_slice);
-      action.print_slice = PrintSlice{.ascii = true, .bytes = {bytes + i, run}, .codepoints = {}};
-      stream_emit(stream, action);
+      stream_print_ascii(stream, bytes + i, run);
       i += run;
       continue;
     }
@@ -386,36 +396,25 @@ void print_codepoints(Stream<Handler>& stream, const uint32_t* codepoints, size_
 template <StreamHandler Handler>
 size_t csi_params(Stream<Handler>& stream, const uint8_t* bytes, size_t len);
 
+// ESC in ground, and the CSI that most often follows it.
 template <StreamHandler Handler>
-size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_t* codepoints) {
-  if (bytes[0] == 0x1B) {
-    stream_enter_escape(stream);
-    // ESC [ and a parameter digit, as every SGR starts, go straight on to
-    // the parameter loop as the per-byte steps would.
-    if (len > 3 && bytes[1] == '[' && bytes[2] >= '0' && bytes[2] <= '9') {
-      // As stream_csi_entry_byte takes a digit.
-      stream.parser.accumulator = uint16_t(bytes[2] - '0');
-      stream.parser.accumulator_has_digits = true;
-      stream.parser.state = ParserState::csi_param;
-      return 3 + csi_params(stream, bytes + 3, len - 3);
-    }
-    return 1;
+[[gnu::noinline]] size_t ground_escape(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
+  stream_enter_escape(stream);
+  // ESC [ and a parameter digit, as every SGR starts, go straight on to
+  // the parameter loop as the per-byte steps would.
+  if (len > 3 && bytes[1] == '[' && bytes[2] >= '0' && bytes[2] <= '9') {
+    // As stream_csi_entry_byte takes a digit.
+    stream.parser.accumulator = uint16_t(bytes[2] - '0');
+    stream.parser.accumulator_has_digits = true;
+    stream.parser.state = ParserState::csi_param;
+    return 3 + csi_params(stream, bytes + 3, len - 3);
   }
-  // Plain ASCII up to a control is printed from the bytes themselves, each
-  // byte looked at once; the controls that follow, as CR LF, are executed
-  // here. Only a byte from 0x80 up needs the decoder.
-  if (bytes[0] < 0x80) {
-    size_t run = stream_ground_offset(bytes, len);
-    if (run > 0) {
-      StreamAction action = StreamAction(StreamActionTag::print_slice);
-      action.print_slice = PrintSlice{.ascii = true, .bytes = {bytes, run}, .codepoints = {}};
-      stream_emit(stream, action);
-    }
-    while (run < len && bytes[run] < 0x20 && bytes[run] != 0x1B) {
-      stream_execute_c0(stream, bytes[run++]);
-    }
-    return run;
-  }
+  return 1;
+}
+
+// Text from a byte from 0x80 up, through the decoder.
+template <StreamHandler Handler>
+[[gnu::noinline]] size_t ground_utf8(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_t* codepoints) {
   size_t count = 0;
   bool ascii = false;
   size_t consumed =
@@ -429,6 +428,36 @@ size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_
   // An incomplete sequence ends the piece: the scalar decoder keeps it open.
   for (size_t i = consumed; i < len; ++i) stream_utf8_byte(stream, bytes[i]);
   return len;
+}
+
+// Text and the sequences between it, for as long as the stream stays in
+// ground (a sequence cut by the end of the piece leaves it). Out of line,
+// the escape and decoder paths leave the ASCII path's frame small.
+template <StreamHandler Handler>
+size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_t* codepoints) {
+  size_t i = 0;
+  do {
+    const uint8_t* at = bytes + i;
+    const size_t left = len - i;
+    if (at[0] == 0x1B) {
+      i += ground_escape(stream, at, left);
+      continue;
+    }
+    if (at[0] >= 0x80) {
+      i += ground_utf8(stream, at, left, codepoints);
+      continue;
+    }
+    // Plain ASCII up to a control is printed from the bytes themselves, each
+    // byte looked at once; the controls that follow, as CR LF, are executed
+    // here. Only a byte from 0x80 up needs the decoder.
+    size_t run = stream_ground_offset(at, left);
+    if (run > 0) stream_print_ascii(stream, at, run);
+    while (run < left && at[run] < 0x20 && at[run] != 0x1B) {
+      stream_execute_c0(stream, at[run++]);
+    }
+    i += run;
+  } while (i < len && stream.parser.state == ParserState::ground && stream.utf8_state == kUtf8Accept);
+  return i;
 }
 
 // The parameter loop keeps the accumulator in a register between digits.

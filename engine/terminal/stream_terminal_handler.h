@@ -120,8 +120,10 @@ struct StreamTerminalHandler {
   // Applies one action. A failure is logged here with the action's tag, so
   // the stream never sees one.
   Result<void> vt(const StreamAction& action);
-  // The `set_attributes` action, reached from the stream without vt.
+  // The `set_attributes` action and the ASCII `print_slice`, reached from
+  // the stream without vt.
   void set_attributes(const AttributeParams& attributes);
+  void print_ascii(std::span<const uint8_t> bytes);
 };
 
 // Sets `action_failed` and logs "error handling VT action action=.<tag>

@@ -185,6 +185,22 @@ TEST_F(StreamTerminalHandlerLog, FailedActionIsLoggedAndTheStreamGoesOn) {
   EXPECT_EQ(st.cursor(), "1,23");
 }
 
+// Text reaches the handler without vt; a run that fails is logged as vt
+// logs its action.
+TEST_F(StreamTerminalHandlerLog, FailedTextRunIsLoggedWithItsAction) {
+  StreamTerminalTest st(10, 2);
+  st.t.pages.fail_index = st.t.pages.allocations;
+  st.t.general.fail_index = st.t.general.allocations;
+  ::testing::internal::CaptureStderr();
+  // Each run wraps onto a new row until growing the list needs memory.
+  for (int i = 0; i < 100000 && !st.handler().action_failed; ++i) st.feed("abcdefghijk");
+  std::string log = ::testing::internal::GetCapturedStderr();
+  st.t.pages.fail_index = SIZE_MAX;
+  st.t.general.fail_index = SIZE_MAX;
+  ASSERT_TRUE(st.handler().action_failed);
+  EXPECT_EQ(log, "warning(stream_terminal): error handling VT action action=.print_slice err=error.OutOfMemory\n");
+}
+
 TEST_F(StreamTerminalHandlerLog, LogLineNamesTheTag) {
   StreamTerminalTest st(10, 2);
   ::testing::internal::CaptureStderr();

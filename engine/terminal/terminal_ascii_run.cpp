@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/screen/charset_table.h"
@@ -51,11 +52,51 @@ inline uint64_t cell_word(uint64_t tmpl, uint8_t byte, const CharsetTable* table
   return tmpl | (uint64_t{codepoint} << kCellCodepointShift);
 }
 
+// Bytes widen to 16 bits, where the shift to the codepoint's place still
+// fits, and then to cell words four at a time: the compiler's own vector
+// loop costs more than it saves on the short runs between SGRs.
+static_assert(kCellCodepointShift + 8 <= 16);
+
+inline __m128i widen_shifted(__m128i bytes) {
+  return _mm_slli_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), kCellCodepointShift);
+}
+
+inline void store_four(CellWord* words, __m128i shifted, __m128i tmpl) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i quad = _mm_unpacklo_epi16(shifted, zero);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(words), _mm_or_si128(_mm_unpacklo_epi32(quad, zero), tmpl));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(words + 2), _mm_or_si128(_mm_unpackhi_epi32(quad, zero), tmpl));
+}
+
+inline void write_plain_cells(CellWord* words, const uint8_t* bytes, uint32_t n, uint64_t tmpl) {
+  const __m128i t = _mm_set1_epi64x(int64_t(tmpl));
+  uint32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i w = widen_shifted(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i)));
+    store_four(words + i, w, t);
+    store_four(words + i + 4, _mm_unpackhi_epi64(w, w), t);
+  }
+  if (i + 4 <= n) {
+    uint32_t four;
+    std::memcpy(&four, bytes + i, sizeof four);
+    store_four(words + i, widen_shifted(_mm_cvtsi32_si128(int(four))), t);
+    i += 4;
+  }
+  // Three at most, written out so that no loop is vectorized again.
+  if (i < n) words[i] = cell_word<false>(tmpl, bytes[i], nullptr);
+  if (i + 1 < n) words[i + 1] = cell_word<false>(tmpl, bytes[i + 1], nullptr);
+  if (i + 2 < n) words[i + 2] = cell_word<false>(tmpl, bytes[i + 2], nullptr);
+}
+
 template <bool kMapped>
 inline void write_cells(Cell* cells, const uint8_t* bytes, uint32_t from, uint32_t to, uint64_t tmpl,
                         const CharsetTable* table) {
   auto* words = reinterpret_cast<CellWord*>(cells);
-  for (uint32_t i = from; i < to; ++i) words[i] = cell_word<kMapped>(tmpl, bytes[i], table);
+  if constexpr (kMapped) {
+    for (uint32_t i = from; i < to; ++i) words[i] = cell_word<true>(tmpl, bytes[i], table);
+  } else {
+    write_plain_cells(words + from, bytes + from, to - from, tmpl);
+  }
 }
 
 // Writes up to n cells from `cells` and returns how many: it stops before

@@ -83,6 +83,10 @@ void replace_node(PageList& list, PageNode* old_node, PageNode* node) {
 
 }  // namespace
 
+void page_list_populate_new_node(const PageListNewNode& made, const PageLayout& layout) {
+  if (!made.from_spare) page_memory_populate(made.node->page.memory.data(), layout.cells_start + layout.cells_size);
+}
+
 Result<PageListNewNode> page_list_take_node(PageList& list, uint64_t length) {
   PageNode* spare = list.spare;
   if (spare != nullptr && !spare->non_standard && !spare->compressed && length <= kStandardBlockBytes) {

@@ -38,6 +38,11 @@ struct PageListNewNode {
 };
 Result<PageListNewNode> page_list_take_node(PageList& list, uint64_t length);
 
+// For a node about to be filled row by row as `layout` lays it out: a block
+// new to the list has its rows and cells mapped in one call (the regions
+// after them are written only when a row needs one).
+void page_list_populate_new_node(const PageListNewNode& made, const PageLayout& layout);
+
 // Replaces the node by one whose page has the grown capacity (or, without an
 // adjustment, the same capacity, which drops dead items and unreferenced
 // strings and graphemes). Tracked pins follow; the old node is released.

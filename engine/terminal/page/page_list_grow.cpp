@@ -221,7 +221,8 @@ Result<PageNode*> grow(PageList& list, bool prune) {
   page_list_count_change(list);
 
   Estimate estimate = estimate_capacity(list);
-  uint64_t length = page_layout(estimate.capacity).total_size;
+  const PageLayout layout = page_layout(estimate.capacity);
+  uint64_t length = layout.total_size;
   bool stale_rows = false;
   PageNode* node = prune ? recycle_first(list, length, estimate.capacity, stale_rows) : nullptr;
   if (node == nullptr) {
@@ -229,6 +230,7 @@ Result<PageNode*> grow(PageList& list, bool prune) {
     if (!made) return fail(made.error());
     node = made->node;
     if (!made->from_spare) list.page_bytes += node->non_standard ? length : kStandardBlockBytes;
+    page_list_populate_new_node(*made, layout);
   }
 
   node->page = page_init({node->page.memory.data(), length}, estimate.capacity);

@@ -55,6 +55,10 @@ int page_memory_release(uint8_t* block, size_t length) {
   return errno;
 }
 
+void page_memory_populate(uint8_t* block, size_t length) {
+  (void)madvise(block, length, MADV_POPULATE_WRITE);
+}
+
 void page_memory_free(const Allocator& page_allocator, std::span<uint8_t> block) {
   if (block.empty()) return;
   page_allocator.free(block.data(), block.size(), kPageBlockAlign);

@@ -27,6 +27,11 @@ int page_memory_release(uint8_t* block, size_t length);
 // writing to a page takes it back.
 inline void page_memory_reuse(uint8_t*, size_t) {}
 
+// Maps the first `length` bytes of a fresh block in one call, where a first
+// write to each system page would fault once per page. Best effort: where
+// the system cannot, the pages fault in as they are written.
+void page_memory_populate(uint8_t* block, size_t length);
+
 // Returns a non-standard block to the page allocator; length 0 is nothing.
 void page_memory_free(const Allocator& page_allocator, std::span<uint8_t> block);
 

@@ -379,9 +379,11 @@ uint32_t copy_run(ReflowCopy& copy, const ReflowSource& source, uint32_t sx) {
 }  // namespace
 
 Result<PageNode*> reflow_make_page(PageList& list, const PageCapacity& capacity) {
-  uint64_t length = page_layout(capacity).total_size;
+  const PageLayout layout = page_layout(capacity);
+  uint64_t length = layout.total_size;
   Result<PageListNewNode> made = page_list_take_node(list, length);
   if (!made) return fail(Error::OutOfMemory);
+  page_list_populate_new_node(*made, layout);
   PageNode* node = made->node;
   node->page = page_init(node->page.memory, capacity);
   node->page.size.rows = 1;

@@ -2,6 +2,7 @@
 // `Cell.style_id`. Id 0 is the default style, which the set never stores.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -27,9 +28,40 @@ struct StyleSetContext {
   void deleted(const Style&) const {}
 };
 
+// The slot of the page's hint table for a style.
+inline size_t page_style_hint_slot(const Style& style) {
+  uint64_t low;
+  uint64_t high;
+  style_words(style, low, high);
+  const uint64_t x = low ^ std::rotl(high, 23);
+  return size_t((x * 0x9E3779B97F4A7C15ull) >> 58);
+}
+
+// page_style_add past the hint table: the set's own add, whose id the hint
+// then names.
+Result<uint16_t> page_style_add_unhinted(Page& page, const Style& style, uint16_t& hint);
+
 // The id of the style with one more reference: 0 for the default style
-// (no reference). OutOfMemory or NeedsRehash when the set is full.
-Result<uint16_t> page_style_add(Page& page, const Style& style);
+// (no reference). OutOfMemory or NeedsRehash when the set is full. Inline:
+// the hinted style is what most SGR changes come back to.
+inline Result<uint16_t> page_style_add(Page& page, const Style& style) {
+  if (style_is_default(style)) return uint16_t{0};
+  RefCountedSetHeader& set = page.style_set;
+  uint8_t* block = page_block(page);
+  uint16_t& hint = page.style_hints[page_style_hint_slot(style)];
+  // A live item equal to the style is the only one the lookup can find, and
+  // with the last item live the add changes nothing else: take its
+  // reference directly.
+  if (hint != 0 && hint < set.next_id) {
+    StyleItem* items = set_detail::items_of<StyleItem>(set, block);
+    StyleItem& item = items[hint];
+    if (item.meta.ref_count != 0 && items[set.next_id - 1].meta.ref_count != 0 && style_equal(item.value, style)) {
+      set_detail::take_reference<StyleItem>(set, block, hint);
+      return hint;
+    }
+  }
+  return page_style_add_unhinted(page, style, hint);
+}
 
 // As page_style_add, keeping the preferred id where possible; returns the id
 // that took the reference.

@@ -149,12 +149,13 @@ void screen_cursor_reload(Screen& screen) {
 
 Result<void> screen_update_cursor_style(Screen& screen) {
   ScreenCursor& cursor = screen.cursor;
+  Page& page = cursor_page(screen);
   if (cursor.style_id != 0) {
-    page_style_release(cursor_page(screen), cursor.style_id);
+    page_style_release(page, cursor.style_id);
     cursor.style_id = 0;
   }
   if (style_is_default(cursor.style)) return {};
-  Result<uint16_t> added = page_style_add(cursor_page(screen), cursor.style);
+  Result<uint16_t> added = page_style_add(page, cursor.style);
   if (added) {
     cursor.style_id = *added;
     return {};

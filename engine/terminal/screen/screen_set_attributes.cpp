@@ -1,5 +1,6 @@
 #include "engine/terminal/screen/screen_set_attributes.h"
 
+#include <array>
 #include <bit>
 #include <cstddef>
 
@@ -38,15 +39,15 @@ Style words_style(StyleWords words) { return std::bit_cast<Style>(words); }
 
 // A colour as its 32-bit word: tag in the low byte, then red, green, blue
 // (a palette index in place of red).
-uint32_t palette_word(uint16_t index) { return uint32_t(ColorTag::palette) | uint32_t(index & 0xFF) << 8; }
-uint32_t rgb_word(uint16_t red, uint16_t green, uint16_t blue) {
+constexpr uint32_t palette_word(uint16_t index) { return uint32_t(ColorTag::palette) | uint32_t(index & 0xFF) << 8; }
+constexpr uint32_t rgb_word(uint16_t red, uint16_t green, uint16_t blue) {
   return uint32_t(ColorTag::rgb) | uint32_t(red & 0xFF) << 8 | uint32_t(green & 0xFF) << 16 |
          uint32_t(blue & 0xFF) << 24;
 }
 
 enum class ColorSlot : uint8_t { fg, bg, underline };
 
-void set_color(StyleWords& w, ColorSlot slot, uint32_t color) {
+constexpr void set_color(StyleWords& w, ColorSlot slot, uint32_t color) {
   switch (slot) {
     case ColorSlot::fg: w.low = (w.low & ~kLow32) | color; break;
     case ColorSlot::bg: w.low = (w.low & kLow32) | uint64_t{color} << 32; break;
@@ -54,26 +55,26 @@ void set_color(StyleWords& w, ColorSlot slot, uint32_t color) {
   }
 }
 
-void set_underline(StyleWords& w, Underline kind) {
+constexpr void set_underline(StyleWords& w, Underline kind) {
   w.high = (w.high & ~kUnderlineMask) | uint64_t(kind) << kUnderline;
 }
 
-bool has_colon(const AttributeIterator& it, size_t i) { return i < 32 && ((it.separators >> i) & 1) != 0; }
+constexpr bool has_colon(const AttributeIterator& it, size_t i) { return i < 32 && ((it.separators >> i) & 1) != 0; }
 
 // Skips the parameter at the index and every one after it up to and
 // including the first that has no colon.
-void skip_colon_group(AttributeIterator& it) {
+constexpr void skip_colon_group(AttributeIterator& it) {
   while (it.index < it.params.size() && has_colon(it, it.index)) ++it.index;
   if (it.index < it.params.size()) ++it.index;
 }
 
-uint32_t rgb_at(const AttributeIterator& it, size_t i) {
+constexpr uint32_t rgb_at(const AttributeIterator& it, size_t i) {
   return rgb_word(it.params[i], it.params[i + 1], it.params[i + 2]);
 }
 
 // 38, 48 or 58 at the index. A form that is incomplete consumes only the
 // introducer, so what follows it counts as parameters of their own.
-void extended_color(AttributeIterator& it, StyleWords& w, ColorSlot slot) {
+constexpr void extended_color(AttributeIterator& it, StyleWords& w, ColorSlot slot) {
   const size_t i = it.index;
   const size_t n = it.params.size();
   const size_t left = n - i;
@@ -108,7 +109,7 @@ void extended_color(AttributeIterator& it, StyleWords& w, ColorSlot slot) {
 }
 
 // 4:x at the index.
-void underline_subparameter(AttributeIterator& it, StyleWords& w) {
+constexpr void underline_subparameter(AttributeIterator& it, StyleWords& w) {
   const size_t i = it.index;
   if (i + 1 >= it.params.size()) {
     it.index = i + 1;
@@ -123,7 +124,7 @@ void underline_subparameter(AttributeIterator& it, StyleWords& w) {
   it.index = i + 2;
 }
 
-void apply_one(AttributeIterator& it, StyleWords& w) {
+constexpr void apply_one(AttributeIterator& it, StyleWords& w) {
   const uint16_t p = it.params[it.index];
   const bool colon = has_colon(it, it.index);
   if (colon && p != 4 && p != 38 && p != 48 && p != 58) return skip_colon_group(it);
@@ -173,9 +174,83 @@ void apply_one(AttributeIterator& it, StyleWords& w) {
   ++it.index;
 }
 
+// A parameter that takes no other parameter with it keeps, sets or clears
+// each bit of the style words whatever they hold, so its effect is two masks,
+// read off apply_one at compile time from the words all clear and all set.
+struct SimpleOp {
+  StyleWords keep;
+  StyleWords set;
+};
+
+constexpr uint16_t kSimpleParams = 108;  // 107 is the last that does something
+
+constexpr bool takes_others(uint16_t p) { return p == 38 || p == 48 || p == 58; }
+
+constexpr SimpleOp simple_op(uint16_t p) {
+  const uint16_t params[] = {p};
+  StyleWords clear{};
+  StyleWords set{~uint64_t{0}, ~uint64_t{0}};
+  AttributeIterator on_clear{.params = params};
+  AttributeIterator on_set{.params = params};
+  apply_one(on_clear, clear);
+  apply_one(on_set, set);
+  return {.keep = {set.low & ~clear.low, set.high & ~clear.high}, .set = clear};
+}
+
+constexpr std::array<SimpleOp, kSimpleParams> kSimpleOps = [] {
+  std::array<SimpleOp, kSimpleParams> ops{};
+  for (uint16_t p = 0; p < kSimpleParams; ++p) {
+    if (!takes_others(p)) ops[p] = simple_op(p);
+  }
+  return ops;
+}();
+
+// The masks give apply_one's result on any words, not only on the two they
+// were read from.
+constexpr bool simple_ops_match_apply_one() {
+  constexpr StyleWords kProbes[] = {
+      {0x5555555555555555, 0xAAAAAAAAAAAAAAAA}, {0x0123456789ABCDEF, 0xFEDCBA9876543210}, {0xFF00FF00, 0xFF00FF00FF}};
+  for (uint16_t p = 0; p < kSimpleParams; ++p) {
+    if (takes_others(p)) continue;
+    for (StyleWords w : kProbes) {
+      const uint16_t params[] = {p};
+      AttributeIterator it{.params = params};
+      StyleWords applied = w;
+      apply_one(it, applied);
+      const SimpleOp& op = kSimpleOps[p];
+      if (applied.low != ((w.low & op.keep.low) | op.set.low)) return false;
+      if (applied.high != ((w.high & op.keep.high) | op.set.high)) return false;
+    }
+  }
+  return true;
+}
+static_assert(simple_ops_match_apply_one());
+
+// Out of line, so that the loop of simple parameters keeps its state in
+// registers.
+[[gnu::noinline]] void apply_general(AttributeIterator& it, StyleWords& w) { apply_one(it, w); }
+
 StyleWords walk(AttributeIterator& it, StyleWords w) {
-  if (it.params.empty()) return StyleWords{};
-  while (it.index < it.params.size()) apply_one(it, w);
+  const size_t count = it.params.size();
+  if (count == 0) return StyleWords{};
+  const uint16_t* params = it.params.data();
+  size_t i = it.index;
+  while (i < count) {
+    const uint16_t p = params[i];
+    if (takes_others(p) || has_colon(it, i)) {
+      it.index = i;
+      apply_general(it, w);
+      i = it.index;
+      continue;
+    }
+    if (p < kSimpleParams) {
+      const SimpleOp& op = kSimpleOps[p];
+      w.low = (w.low & op.keep.low) | op.set.low;
+      w.high = (w.high & op.keep.high) | op.set.high;
+    }
+    ++i;
+  }
+  it.index = i;
   return w;
 }
 
