@@ -36,6 +36,7 @@ function(plinket_target)
   if(tests)
     add_executable(${T_NAME}_test ${tests})
     target_link_libraries(${T_NAME}_test PRIVATE ${T_NAME} ${T_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_options(${T_NAME}_test PRIVATE ${PLINKET_CHECK_COMPILE_OPTIONS})
     # GoogleTest and GoogleMock are most of what a test file parses.
     target_precompile_headers(${T_NAME}_test PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
     gtest_discover_tests(${T_NAME}_test DISCOVERY_TIMEOUT 60
@@ -44,6 +45,7 @@ function(plinket_target)
   if(benches AND PLINKET_BENCHMARKS)
     add_executable(${T_NAME}_bench ${benches})
     target_link_libraries(${T_NAME}_bench PRIVATE ${T_NAME} ${T_BENCH_DEPS} benchmark::benchmark benchmark::benchmark_main)
+    target_compile_options(${T_NAME}_bench PRIVATE ${PLINKET_CHECK_COMPILE_OPTIONS})
     # Each benchmark runs once for a moment with the tests, so that none rots;
     # their figures come from the release build (make bench).
     add_test(NAME ${T_NAME}_bench_smoke COMMAND ${T_NAME}_bench --benchmark_min_time=0)

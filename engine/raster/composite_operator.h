@@ -59,6 +59,13 @@ constexpr bool composite_operator_needs_float(CompositeOperator op) {
   }
 }
 
+// `src_in`, `dst_in`, `src_out` and `dst_atop` change pixels outside the
+// shape too.
+constexpr bool composite_operator_is_unbounded(CompositeOperator op) {
+  return op == CompositeOperator::src_in || op == CompositeOperator::dst_in || op == CompositeOperator::src_out ||
+         op == CompositeOperator::dst_atop;
+}
+
 // The integer kernel answers the seven float-only operators with zeros.
 IntBlock composite_block_int(const IntBlock& dst, const IntBlock& src, CompositeOperator op);
 FloatBlock composite_block_float(const FloatBlock& dst, const FloatBlock& src, CompositeOperator op);

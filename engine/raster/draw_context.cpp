@@ -2,15 +2,6 @@
 
 namespace plinket::raster {
 
-uint8_t pixel_format_channel_bits(PixelFormat format) {
-  switch (format) {
-    case PixelFormat::alpha4: return 4;
-    case PixelFormat::alpha2: return 2;
-    case PixelFormat::alpha1: return 1;
-    default: return 8;
-  }
-}
-
 Pattern draw_context_pattern(const DrawContext& c) {
   if ((uint8_t(c.dither) & 3) == 0) return c.pattern;
   const PatternKind kind = pattern_kind(c.pattern);

@@ -38,9 +38,6 @@ struct DrawContext {
   CompositePrecision precision = CompositePrecision::integer;
 };
 
-// The channel depth a target is dithered for.
-uint8_t pixel_format_channel_bits(PixelFormat format);
-
 // The pattern drawn with: with a dither set, a pixel or gradient pattern
 // wrapped in a dither for the target's channel depth.
 Pattern draw_context_pattern(const DrawContext& context);

@@ -80,18 +80,6 @@ void ContourRing::push(Point p) {
   recent[1] = p;
 }
 
-Result<void> pattern_check_premultiplied(const Pattern& pattern) {
-  if (pattern_kind(pattern) != PatternKind::opaque_pixel) return {};
-  const Pixel p = pattern.pixel;
-  if (p.format != PixelFormat::argb && p.format != PixelFormat::abgr) return {};
-  const uint32_t a = p.value >> 24;
-  if (a == 0) return {};
-  for (int shift : {0, 8, 16}) {
-    if (((p.value >> shift) & 0xFF) * 255 / a > 255) return fail(Error::PixelSourceNotPreMultiplied);
-  }
-  return {};
-}
-
 Result<void> fill_plot(Allocator allocator, RasterSurface& surface, const Pattern& pattern, const PathNode* nodes,
                        size_t node_count, const FillOptions& options) {
   if (auto r = pattern_check_premultiplied(pattern); !r) return r;

@@ -25,9 +25,6 @@ struct FillOptions {
 Result<void> fill_plot(Allocator allocator, RasterSurface& surface, const Pattern& pattern, const PathNode* nodes,
                        size_t node_count, const FillOptions& options);
 
-// An `opaque_pixel` in `argb` or `abgr` must have no colour above its alpha.
-Result<void> pattern_check_premultiplied(const Pattern& pattern);
-
 // A sub-path's first point and its two latest, as fill and stroke walk it.
 struct ContourRing {
   Point first;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/base/error.h"
 #include "engine/raster/dither.h"
 #include "engine/raster/gradient.h"
 #include "engine/raster/pixel_format.h"
@@ -27,5 +28,8 @@ struct Pattern {
 
 // The kind as evaluated: the low two bits, 3 read as `dither`.
 PatternKind pattern_kind(const Pattern& pattern);
+
+// An `opaque_pixel` in `argb` or `abgr` must have no colour above its alpha.
+Result<void> pattern_check_premultiplied(const Pattern& pattern);
 
 }  // namespace plinket::raster

@@ -54,6 +54,15 @@ uint32_t pixel_format_bits(PixelFormat format) {
 
 bool pixel_format_is_packed(PixelFormat format) { return format >= PixelFormat::alpha4; }
 
+uint8_t pixel_format_channel_bits(PixelFormat format) {
+  switch (format) {
+    case PixelFormat::alpha4: return 4;
+    case PixelFormat::alpha2: return 2;
+    case PixelFormat::alpha1: return 1;
+    default: return 8;
+  }
+}
+
 Rgb8 bgr565_expand(uint16_t value) {
   const uint32_t r = value & 0x1F, g = (value >> 5) & 0x3F, b = value >> 11;
   return {uint8_t(r << 3 | r >> 2), uint8_t(g << 2 | g >> 4), uint8_t(b << 3 | b >> 2)};

@@ -30,6 +30,8 @@ struct Pixel {
 uint32_t pixel_format_bits(PixelFormat format);
 // `alpha4`, `alpha2` and `alpha1`: several pixels share a byte.
 bool pixel_format_is_packed(PixelFormat format);
+// The channel depth a target is dithered for.
+uint8_t pixel_format_channel_bits(PixelFormat format);
 
 uint32_t pixel_to_format_argb(Pixel pixel);
 uint32_t pixel_to_format_xrgb(Pixel pixel);

@@ -21,11 +21,6 @@ AntiAliasMode anti_alias_mode_for(AntiAliasMode mode, PixelFormat target) {
   return v == 3 ? AntiAliasMode::coverage_mask : AntiAliasMode::sparse_spans;
 }
 
-bool composite_operator_is_unbounded(CompositeOperator op) {
-  return op == CompositeOperator::src_in || op == CompositeOperator::dst_in || op == CompositeOperator::src_out ||
-         op == CompositeOperator::dst_atop;
-}
-
 CompositePrecision composite_precision_for(CompositeOperator op, CompositePrecision requested) {
   return composite_operator_needs_float(op) ? CompositePrecision::floating : requested;
 }

@@ -31,10 +31,6 @@ enum class FillRule : uint8_t {
 // The converter a mode picks; alpha1 targets are always aliased.
 AntiAliasMode anti_alias_mode_for(AntiAliasMode mode, PixelFormat target);
 
-// `src_in`, `dst_in`, `src_out` and `dst_atop` change pixels outside the
-// shape too.
-bool composite_operator_is_unbounded(CompositeOperator op);
-
 // `floating` for the operators only the float kernel has.
 CompositePrecision composite_precision_for(CompositeOperator op, CompositePrecision requested);
 

@@ -5,7 +5,7 @@
 
 #include "engine/terminal/screen/modes.h"
 #include "engine/terminal/screen/screen.h"
-#include "engine/terminal/stream_terminal_reports.h"
+#include "engine/terminal/reply_writer.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/xtgettcap_table.h"
 

@@ -5,6 +5,7 @@
 
 #include "engine/base/log.h"
 #include "engine/terminal/screen/screen_cursor.h"
+#include "engine/terminal/stream_terminal_reports.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_cursor_motion.h"
 #include "engine/terminal/terminal_screen_switch.h"

@@ -9,7 +9,7 @@
 #include "engine/base/error.h"
 #include "engine/terminal/screen/modes.h"
 #include "engine/terminal/stream_terminal_handler.h"
-#include "engine/terminal/stream_terminal_reports.h"
+#include "engine/terminal/reply_writer.h"
 
 namespace plinket::terminal {
 

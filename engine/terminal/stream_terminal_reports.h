@@ -7,49 +7,15 @@
 // a missing callback means no reply.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
-#include "engine/base/allocator.h"
 #include "engine/base/error.h"
+#include "engine/terminal/reply_writer.h"
 #include "engine/terminal/stream_action.h"
 #include "engine/terminal/stream_terminal_handler.h"
 
 namespace plinket::terminal {
-
-struct Terminal;
-
-// Bytes into the caller's buffer; with an allocator the reply moves to the
-// heap when the buffer is full and doubles from there. NoSpaceLeft when a
-// fixed buffer is full, OutOfMemory when the heap cannot grow; a failed
-// write leaves what was written before it.
-struct ReplyWriter {
-  uint8_t* data = nullptr;
-  size_t length = 0;
-  size_t capacity = 0;
-  const Allocator* allocator = nullptr;  // none: a fixed buffer
-  bool on_heap = false;
-
-  explicit ReplyWriter(std::span<uint8_t> buffer, const Allocator* spill = nullptr)
-      : data(buffer.data()), capacity(buffer.size()), allocator(spill) {}
-  ~ReplyWriter();
-  ReplyWriter(const ReplyWriter&) = delete;
-  ReplyWriter& operator=(const ReplyWriter&) = delete;
-};
-
-Result<void> reply_write(ReplyWriter& writer, std::span<const uint8_t> bytes);
-Result<void> reply_write(ReplyWriter& writer, std::string_view text);
-Result<void> reply_write_decimal(ReplyWriter& writer, uint64_t value);
-// Upper-case, padded with 0 to `min_digits`.
-Result<void> reply_write_hex(ReplyWriter& writer, uint64_t value, int min_digits);
-// Standard base64 with '=' padding.
-Result<void> reply_write_base64(ReplyWriter& writer, std::span<const uint8_t> data);
-
-// Terminates the reply with a NUL and sends it without the NUL; nothing is
-// sent when the NUL does not fit.
-void reply_send(StreamTerminalHandler& handler, ReplyWriter& writer);
 
 // The in-band size report of mode 2048 (CSI 48 t), beside the kinds a
 // program asks for with CSI Ps t.
@@ -75,9 +41,6 @@ void stream_terminal_enquiry(StreamTerminalHandler& handler);
 
 // DECRQCRA, answered only while the handler permits checksum reports.
 void stream_terminal_request_checksum(StreamTerminalHandler& handler, const ChecksumRequest& request);
-// The checksum of a rectangle of the active screen, shaped by the
-// terminal's XTCHECKSUM options.
-uint16_t terminal_rect_checksum(const Terminal& terminal, const ChecksumRequest& request);
 Result<void> checksum_report_encode(ReplyWriter& writer, uint16_t id, uint16_t checksum);
 
 }  // namespace plinket::terminal

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "engine/terminal/stream_terminal_reports_test_util.h"
+#include "engine/terminal/terminal_checksum.h"
 
 namespace plinket::terminal {
 namespace {

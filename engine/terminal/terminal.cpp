@@ -1,5 +1,7 @@
 #include "engine/terminal/terminal.h"
 
+#include <cstring>
+
 namespace plinket::terminal {
 
 namespace {
@@ -12,6 +14,28 @@ TerminalFlags creation_flags(uint8_t checksum_flags) {
   flags.grow_from_history = 1;
   flags.checksum_flags = checksum_flags & 0x1F;
   return flags;
+}
+
+// The title and working directory come from the terminal's allocator, which
+// its screens share.
+const Allocator& terminal_allocator(Terminal& terminal) { return terminal.active->allocator; }
+
+Result<void> store_text(ByteList& list, const Allocator& allocator, std::string_view text) {
+  if (text.empty()) {
+    byte_list_clear(list);
+    return {};
+  }
+  const size_t needed = text.size() + 1;
+  if (needed > list.capacity) {
+    const size_t half = needed / 2;
+    size_t capacity = needed > SIZE_MAX - half ? SIZE_MAX : needed + half;
+    capacity = capacity > SIZE_MAX - 128 ? SIZE_MAX : capacity + 128;
+    if (Result<void> grown = byte_list_reserve(list, allocator, capacity); !grown) return grown;
+  }
+  std::memcpy(list.data, text.data(), text.size());
+  list.data[text.size()] = 0;
+  list.length = needed;
+  return {};
 }
 
 }  // namespace
@@ -93,6 +117,19 @@ void terminal_deinit(Terminal& terminal, const Allocator& allocator) {
     allocator.destroy(terminal.kitty_dnd);
     terminal.kitty_dnd = nullptr;
   }
+}
+
+PixelSize terminal_cell_size(const Terminal& terminal) {
+  return PixelSize{terminal.cols == 0 ? 0 : terminal.width_px / terminal.cols,
+                   terminal.rows == 0 ? 0 : terminal.height_px / terminal.rows};
+}
+
+Result<void> terminal_set_title(Terminal& terminal, std::string_view title) {
+  return store_text(terminal.title, terminal_allocator(terminal), title);
+}
+
+Result<void> terminal_set_pwd(Terminal& terminal, std::string_view pwd) {
+  return store_text(terminal.pwd, terminal_allocator(terminal), pwd);
 }
 
 }  // namespace plinket::terminal

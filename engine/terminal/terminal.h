@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
@@ -16,6 +17,7 @@
 #include "engine/terminal/kitty/kitty_dnd.h"
 #include "engine/terminal/kitty/kitty_image_storage.h"
 #include "engine/terminal/osc/mouse_shape.h"
+#include "engine/terminal/pixel_size.h"
 #include "engine/terminal/screen/modes.h"
 #include "engine/terminal/screen/screen.h"
 #include "engine/terminal/screen/tab_stops.h"
@@ -119,6 +121,15 @@ inline bool terminal_cursor_in_scroll_region(const Terminal& terminal) {
   return cursor.y >= region.top && cursor.y <= region.bottom && cursor.x >= region.left &&
          cursor.x <= region.right;
 }
+
+// The terminal's cell size in pixels; 0 in a direction where the terminal
+// has fewer pixels than cells.
+PixelSize terminal_cell_size(const Terminal& terminal);
+
+// Replace the stored title or working directory (its bytes and a NUL;
+// nothing for an empty value). OutOfMemory leaves the old value as it was.
+Result<void> terminal_set_title(Terminal& terminal, std::string_view title);
+Result<void> terminal_set_pwd(Terminal& terminal, std::string_view pwd);
 
 struct TerminalOptions {
   std::optional<uint64_t> history_max_bytes;

@@ -1,10 +1,10 @@
 #include "engine/terminal/terminal_decaln.h"
 
 #include "engine/terminal/page/page_node.h"
-#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/page/style_set.h"
+#include "engine/terminal/screen/screen_clear.h"
+#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal.h"
-#include "engine/terminal/terminal_erase.h"
 
 namespace plinket::terminal {
 namespace {

@@ -1,20 +1,13 @@
 // Erasing parts of the active screen: erase in line (EL) and in display (ED)
 // with their selective variants (DECSEL, DECSED), which spare protected
-// cells, the clearing of whole rows, and the scroll clear that moves the
-// screen's content into the scrollback.
+// cells. Whole rows are blanked by the screen's clears.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
-
-#include "engine/base/error.h"
-#include "engine/terminal/page/point.h"
 
 namespace plinket::terminal {
 
-struct PageList;
-struct Screen;
 struct Terminal;
 
 enum class EraseLineMode : uint8_t { right = 0, left = 1, complete = 2, right_unless_pending_wrap = 4 };
@@ -32,15 +25,5 @@ enum class EraseDisplayMode : uint8_t { below = 0, above = 1, complete = 2, scro
 // whose lowest row with text is a shell prompt first moves the content into
 // the scrollback.
 void terminal_erase_display(Terminal& terminal, EraseDisplayMode mode, bool protected_);
-
-// Moves the active area's content, down to its lowest row with content, into
-// the scrollback; nothing when every active row is blank. The caller
-// re-resolves the cursor. OutOfMemory from growing the list.
-Result<void> screen_scroll_clear(PageList& list);
-
-// Blanks whole rows from the top-left point's row to the bottom-right
-// point's row (without one, to the end of the point's coordinate space);
-// `protected_` spares protected cells.
-void screen_clear_region(Screen& screen, Point top_left, std::optional<Point> bottom_right, bool protected_);
 
 }  // namespace plinket::terminal

@@ -8,6 +8,7 @@
 #include "engine/terminal/kitty/kitty_image_storage.h"
 #include "engine/terminal/kitty/kitty_placement_test_util.h"
 #include "engine/terminal/page/page_list.h"
+#include "engine/terminal/screen/screen_clear.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/screen/screen_cursor_reset_wrap.h"
 #include "engine/terminal/terminal_probe_test_util.h"

@@ -10,7 +10,9 @@
 #include "engine/terminal/page/point.h"
 #include "engine/terminal/page/style_set.h"
 #include "engine/terminal/screen/screen_cells.h"
+#include "engine/terminal/screen/screen_clear.h"
 #include "engine/terminal/screen/screen_cursor.h"
+#include "engine/terminal/screen/screen_prompt.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {
@@ -275,30 +277,6 @@ Result<void> terminal_resize(Terminal& terminal, const Allocator& allocator, con
   }
   finish_resize(terminal, allocator, request.cols, request.rows, tabstops);
   return {};
-}
-
-std::optional<Pin> screen_prompt_resize_pin(Screen& screen, TerminalFlags flags) {
-  const ScreenCursor& cursor = screen.cursor;
-  if (cursor.semantic_content == 0) return std::nullopt;
-  switch (flags.prompt_redraw) {
-    case 0: {
-      PromptIterator it{.current = *cursor.page_pin, .limit = std::nullopt, .direction = Direction::up};
-      std::optional<Pin> start = screen_prompt_iterator_next(it);
-      if (!start) log_warn("screen", "cursor on prompt line but promptIterator found no prompt");
-      return start;
-    }
-    case 2: return Pin{cursor.page_pin->node, cursor.page_pin->y, 0};
-    default: return std::nullopt;
-  }
-}
-
-void screen_clear_prompt_rows(Screen& screen, Pin pin, TerminalFlags flags) {
-  RowIterator rows = row_iterator(pin, Direction::down, std::nullopt);
-  while (std::optional<Pin> row = row_iterator_next(rows)) {
-    Page& page = page_node_page(*row->node);
-    screen_clear_cells(screen, page, page_row(page, row->y), 0, page.size.cols);
-    if (flags.prompt_redraw != 0) break;
-  }
 }
 
 }  // namespace plinket::terminal

@@ -33,12 +33,4 @@ struct ResizeRequest {
 // two always agree, and the error is returned.
 Result<void> terminal_resize(Terminal& terminal, const Allocator& allocator, const ResizeRequest& request);
 
-// Where the prompt area the shell redraws after a resize begins; none when
-// the cursor is on plain output or the shell redraws nothing.
-std::optional<Pin> screen_prompt_resize_pin(Screen& screen, TerminalFlags flags);
-
-// Blanks the prompt area from the pin's row: to the end of the screen, or
-// only that row when the shell redraws just the last line.
-void screen_clear_prompt_rows(Screen& screen, Pin pin, TerminalFlags flags);
-
 }  // namespace plinket::terminal

@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "engine/terminal/apc/apc_parse_int.h"
-#include "engine/terminal/stream_terminal_reports.h"
+#include "engine/terminal/reply_writer.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {

@@ -4,7 +4,7 @@
 
 #include "engine/terminal/apc/apc_handler.h"
 #include "engine/terminal/kitty/kitty_graphics_exec.h"
-#include "engine/terminal/stream_terminal_reports.h"
+#include "engine/terminal/reply_writer.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {

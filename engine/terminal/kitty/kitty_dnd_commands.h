@@ -13,7 +13,7 @@
 #include "engine/base/error.h"
 #include "engine/terminal/kitty/kitty_dnd.h"
 #include "engine/terminal/kitty/kitty_dnd_metadata.h"
-#include "engine/terminal/stream_terminal_reports.h"
+#include "engine/terminal/reply_writer.h"
 
 namespace plinket::terminal {
 

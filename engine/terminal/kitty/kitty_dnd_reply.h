@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/base/error.h"
-#include "engine/terminal/stream_terminal_reports.h"
+#include "engine/terminal/reply_writer.h"
 
 namespace plinket::terminal {
 

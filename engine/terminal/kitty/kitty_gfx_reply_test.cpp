@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/terminal/kitty/kitty_test_util.h"
-#include "engine/terminal/stream_terminal_reports.h"
+#include "engine/terminal/reply_writer.h"
 
 namespace plinket::terminal {
 namespace {

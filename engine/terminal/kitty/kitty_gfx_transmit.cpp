@@ -78,19 +78,6 @@ bool kitty_loading_explicit_id(const KittyLoadingImage& loading) {
   return !loading.frame && image.id != 0 && image.number == 0 && (image.flags & kKittyImageImplicitId) == 0;
 }
 
-KittyLoadingImage* kitty_loading_image_keep(const Allocator& allocator, KittyLoadingImage& loading) {
-  KittyLoadingImage* kept = allocator.create<KittyLoadingImage>();
-  if (kept == nullptr) return nullptr;
-  *kept = std::exchange(loading, KittyLoadingImage{});
-  return kept;
-}
-
-void kitty_loading_image_drop(const Allocator& allocator, KittyLoadingImage* loading) {
-  if (loading == nullptr) return;
-  kitty_loading_image_deinit(*loading, allocator);
-  allocator.destroy(loading);
-}
-
 std::optional<KittyGraphicsResponse> kitty_gfx_transmit(Terminal& terminal, const KittyFileIo& io,
                                                         const Allocator& allocator,
                                                         const KittyGraphicsCommand& command) {

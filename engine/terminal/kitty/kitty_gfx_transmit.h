@@ -29,11 +29,4 @@ void kitty_gfx_abort_loading(const Allocator& allocator, Terminal& terminal);
 // the image stored under that id.
 bool kitty_loading_explicit_id(const KittyLoadingImage& loading);
 
-// Moves a loading image into a record of the storage's allocator; null when
-// that fails (the image is still the caller's then).
-KittyLoadingImage* kitty_loading_image_keep(const Allocator& allocator, KittyLoadingImage& loading);
-
-// Frees the record and all it holds.
-void kitty_loading_image_drop(const Allocator& allocator, KittyLoadingImage* loading);
-
 }  // namespace plinket::terminal

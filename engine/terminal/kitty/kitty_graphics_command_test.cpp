@@ -9,7 +9,7 @@
 #include "engine/base/failing_allocator.h"
 #include "engine/base/global_state.h"
 #include "engine/terminal/kitty/kitty_graphics_response.h"
-#include "engine/terminal/stream_terminal_reports.h"
+#include "engine/terminal/reply_writer.h"
 
 namespace plinket::terminal {
 namespace {

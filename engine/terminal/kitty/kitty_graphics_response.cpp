@@ -1,6 +1,6 @@
 #include "engine/terminal/kitty/kitty_graphics_response.h"
 
-#include "engine/terminal/stream_terminal_reports.h"
+#include "engine/terminal/reply_writer.h"
 
 namespace plinket::terminal {
 namespace {

@@ -202,9 +202,4 @@ void kitty_image_storage_deinit(KittyImageStorage& storage, const Allocator& all
   indexed_map_deinit(storage.images, allocator);
 }
 
-void kitty_loading_image_deinit(KittyLoadingImage& loading, const Allocator& allocator) {
-  kitty_image_deinit(loading.image, allocator);
-  byte_list_free(loading.data, allocator);
-}
-
 }  // namespace plinket::terminal

@@ -177,7 +177,4 @@ void kitty_storage_remove_placement(KittyImageStorage& storage, Screen& screen, 
 // storage must be given a fresh value before it is used again.
 void kitty_image_storage_deinit(KittyImageStorage& storage, const Allocator& allocator, Screen& screen);
 
-// Frees the loading image's image and bytes; the record stays the caller's.
-void kitty_loading_image_deinit(KittyLoadingImage& loading, const Allocator& allocator);
-
 }  // namespace plinket::terminal

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/base/allocator.h"
 #include "engine/terminal/containers/byte_list.h"
 #include "engine/terminal/kitty/kitty_graphics_command.h"
 #include "engine/terminal/kitty/kitty_graphics_response.h"
@@ -29,5 +30,15 @@ struct KittyLoadingImage {
   std::optional<KittyDisplay> display;
   KittyQuiet quiet = KittyQuiet::none;
 };
+
+// Frees the loading image's image and bytes; the record stays the caller's.
+void kitty_loading_image_deinit(KittyLoadingImage& loading, const Allocator& allocator);
+
+// Moves a loading image into a record of the storage's allocator; null when
+// that fails (the image is still the caller's then).
+KittyLoadingImage* kitty_loading_image_keep(const Allocator& allocator, KittyLoadingImage& loading);
+
+// Frees the record and all it holds.
+void kitty_loading_image_drop(const Allocator& allocator, KittyLoadingImage* loading);
 
 }  // namespace plinket::terminal

@@ -25,11 +25,6 @@ uint32_t scale_rounded(uint32_t length, uint32_t numerator, uint32_t denominator
 
 }  // namespace
 
-PixelSize terminal_cell_size(const Terminal& terminal) {
-  return PixelSize{terminal.cols == 0 ? 0 : terminal.width_px / terminal.cols,
-                   terminal.rows == 0 ? 0 : terminal.height_px / terminal.rows};
-}
-
 PixelSize kitty_placement_clamped_offset(const KittyPlacement& placement, const Terminal& terminal) {
   PixelSize cell = terminal_cell_size(terminal);
   return PixelSize{cell.width == 0 ? 0 : std::min(placement.x_offset, cell.width - 1),

@@ -10,17 +10,11 @@
 
 #include "engine/terminal/containers/indexed_map.h"
 #include "engine/terminal/kitty/kitty_image_storage.h"
+#include "engine/terminal/pixel_size.h"
 
 namespace plinket::terminal {
 
 struct Terminal;
-
-struct PixelSize {
-  uint32_t width = 0;
-  uint32_t height = 0;
-
-  friend bool operator==(const PixelSize&, const PixelSize&) = default;
-};
 
 struct GridSize {
   uint32_t columns = 0;
@@ -28,10 +22,6 @@ struct GridSize {
 
   friend bool operator==(const GridSize&, const GridSize&) = default;
 };
-
-// The terminal's cell size in pixels; 0 in a direction where the terminal
-// has fewer pixels than cells.
-PixelSize terminal_cell_size(const Terminal& terminal);
 
 // The placement's offset inside its first cell, clamped to the cell.
 PixelSize kitty_placement_clamped_offset(const KittyPlacement& placement, const Terminal& terminal);

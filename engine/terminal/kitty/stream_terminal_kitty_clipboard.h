@@ -14,7 +14,7 @@
 #include "engine/terminal/kitty/kitty_clipboard.h"
 #include "engine/terminal/osc/osc_command.h"
 #include "engine/terminal/stream_terminal_handler.h"
-#include "engine/terminal/stream_terminal_reports.h"
+#include "engine/terminal/reply_writer.h"
 
 namespace plinket::terminal {
 

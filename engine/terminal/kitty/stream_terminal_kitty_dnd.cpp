@@ -7,7 +7,7 @@
 #include "engine/terminal/kitty/kitty_dnd.h"
 #include "engine/terminal/kitty/kitty_dnd_commands.h"
 #include "engine/terminal/kitty/kitty_dnd_metadata.h"
-#include "engine/terminal/stream_terminal_reports.h"
+#include "engine/terminal/reply_writer.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {

@@ -8,7 +8,7 @@
 #include "engine/config/color.h"
 #include "engine/terminal/osc/osc_command.h"
 #include "engine/terminal/stream_terminal_handler.h"
-#include "engine/terminal/stream_terminal_reports.h"
+#include "engine/terminal/reply_writer.h"
 
 namespace plinket::terminal {
 

@@ -1,10 +1,9 @@
 #include "engine/terminal/osc/stream_terminal_osc_text.h"
 
 #include <array>
-#include <cstring>
 
 #include "engine/base/log.h"
-#include "engine/terminal/stream_terminal_reports.h"
+#include "engine/terminal/reply_writer.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {
@@ -13,28 +12,6 @@ namespace {
 
 using T = StreamActionTag;
 
-// The title and working directory come from the terminal's allocator, which
-// its screens share.
-const Allocator& terminal_allocator(Terminal& terminal) { return terminal.active->allocator; }
-
-Result<void> store_text(ByteList& list, const Allocator& allocator, std::string_view text) {
-  if (text.empty()) {
-    byte_list_clear(list);
-    return {};
-  }
-  const size_t needed = text.size() + 1;
-  if (needed > list.capacity) {
-    const size_t half = needed / 2;
-    size_t capacity = needed > SIZE_MAX - half ? SIZE_MAX : needed + half;
-    capacity = capacity > SIZE_MAX - 128 ? SIZE_MAX : capacity + 128;
-    if (Result<void> grown = byte_list_reserve(list, allocator, capacity); !grown) return grown;
-  }
-  std::memcpy(list.data, text.data(), text.size());
-  list.data[text.size()] = 0;
-  list.length = needed;
-  return {};
-}
-
 // The title is valid UTF-8 and stays so: a cut never splits a character.
 size_t utf8_boundary_at_or_before(std::string_view text, size_t cut) {
   while (cut > 0 && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80) --cut;
@@ -42,14 +19,6 @@ size_t utf8_boundary_at_or_before(std::string_view text, size_t cut) {
 }
 
 }  // namespace
-
-Result<void> terminal_set_title(Terminal& terminal, std::string_view title) {
-  return store_text(terminal.title, terminal_allocator(terminal), title);
-}
-
-Result<void> terminal_set_pwd(Terminal& terminal, std::string_view pwd) {
-  return store_text(terminal.pwd, terminal_allocator(terminal), pwd);
-}
 
 void stream_terminal_set_title(StreamTerminalHandler& handler, std::string_view title) {
   if (title.size() > kTitleMaxLength) {

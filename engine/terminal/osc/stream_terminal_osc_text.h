@@ -13,19 +13,12 @@
 
 namespace plinket::terminal {
 
-struct Terminal;
-
 inline constexpr size_t kTitleMaxLength = 1024;
 inline constexpr size_t kPwdMaxLength = 4096;
 
 // The answer to OSC 7501 ; ? without its terminator.
 inline constexpr std::string_view kProgramStatusCapabilities =
     "\x1b]7501;?:states=idle,working,done,blocked,error:kinds=permission,question,auth";
-
-// Replace the stored value (its bytes and a NUL; nothing for an empty
-// value). OutOfMemory leaves the old value as it was.
-Result<void> terminal_set_title(Terminal& terminal, std::string_view title);
-Result<void> terminal_set_pwd(Terminal& terminal, std::string_view pwd);
 
 // The title has been checked as UTF-8 by the stream.
 void stream_terminal_set_title(StreamTerminalHandler& handler, std::string_view title);

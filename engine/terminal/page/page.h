@@ -217,4 +217,8 @@ inline uint32_t page_cell_offset(const Page& page, const Cell& cell) {
   return static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(&cell) - page.memory.data());
 }
 
+// The smallest capacity that holds rows [first, end) of the page with what
+// they reference.
+PageCapacity page_row_range_capacity(const Page& page, uint32_t first, uint32_t end);
+
 }  // namespace plinket::terminal

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/terminal/page/page_clone.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/pin.h"
 #include "engine/terminal/page/tracked_pins.h"

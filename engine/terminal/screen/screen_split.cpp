@@ -1,7 +1,6 @@
 #include "engine/terminal/screen/screen_split.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cstring>
 
 #include "engine/base/log.h"
@@ -15,66 +14,6 @@
 #include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {
-
-namespace {
-
-// ceil(n / 0.8125), exactly: 0.8125 is 13/16.
-uint64_t over_item_ratio(uint64_t n) { return (n * 16 + 12) / 13; }
-
-uint64_t round_up(uint64_t value, uint64_t unit) { return (value + unit - 1) / unit * unit; }
-
-uint16_t clamp16(uint64_t value) { return static_cast<uint16_t>(std::min<uint64_t>(value, 0xFFFF)); }
-uint32_t clamp32(uint64_t value) { return static_cast<uint32_t>(std::min<uint64_t>(value, 0xFFFFFFFF)); }
-
-}  // namespace
-
-PageCapacity page_row_range_capacity(const Page& page, uint32_t first, uint32_t end) {
-  // Ids are 16 bits: one bit each marks the ones already counted.
-  static thread_local std::bitset<65536> styles_seen;
-  static thread_local std::bitset<65536> links_seen;
-  styles_seen.reset();
-  links_seen.reset();
-  uint64_t styles = 0;
-  uint64_t links = 0;
-  uint64_t grapheme_bytes = 0;
-  uint64_t link_cells = 0;
-  uint64_t string_bytes = 0;
-  for (uint32_t y = first; y < end; ++y) {
-    const Row& row = page_row(page, y);
-    if (!row.managed_memory()) continue;
-    const Cell* cells = row_cells(page, row);
-    for (uint32_t x = 0; x < page.size.cols; ++x) {
-      const Cell& cell = cells[x];
-      if (cell.style_id != 0 && !styles_seen.test(cell.style_id)) {
-        styles_seen.set(cell.style_id);
-        ++styles;
-      }
-      if (cell.content_tag == ContentTag::codepoint_grapheme) {
-        if (auto codepoints = page_grapheme_lookup(page, cell)) grapheme_bytes += round_up(4 * codepoints->size(), 16);
-      }
-      if (cell.hyperlink) {
-        std::optional<uint16_t> id = page_lookup_hyperlink(page, cell);
-        if (!id) continue;
-        ++link_cells;
-        if (links_seen.test(*id)) continue;
-        links_seen.set(*id);
-        ++links;
-        const HyperlinkEntry& entry = page_hyperlink_entry(page, *id);
-        string_bytes += round_up(entry.uri_length, kStringChunkBytes);
-        if (entry.kind == HyperlinkKind::explicit_id) string_bytes += round_up(entry.id, kStringChunkBytes);
-      }
-    }
-  }
-  PageCapacity capacity;
-  capacity.cols = page.size.cols;
-  capacity.rows = static_cast<uint16_t>(end - first);
-  capacity.styles = styles == 0 ? 0 : clamp16(over_item_ratio(styles + 1));
-  capacity.grapheme_bytes = clamp32(grapheme_bytes);
-  capacity.hyperlink_bytes = links == 0 ? 0 : clamp16(kHyperlinkItemBytes * over_item_ratio(links + 1));
-  capacity.hyperlink_cells = clamp16(link_cells);
-  capacity.string_bytes = clamp32(string_bytes);
-  return capacity;
-}
 
 Result<void> screen_split_cursor_page(Screen& screen) {
   PageList& list = screen.pages;

@@ -2,18 +2,11 @@
 // that the part holding the cursor needs less memory and its sets have room.
 #pragma once
 
-#include <cstdint>
-
 #include "engine/base/error.h"
-#include "engine/terminal/page/page.h"
 
 namespace plinket::terminal {
 
 struct Screen;
-
-// The smallest capacity that holds rows [first, end) of the page with what
-// they reference.
-PageCapacity page_row_range_capacity(const Page& page, uint32_t first, uint32_t end);
 
 // Moves the rows from the cursor's (or from the one after it) to the page's
 // end into a new node after the cursor's, the cursor ending in the part that

@@ -1,0 +1,18 @@
+// The prompt a shell redraws after a resize: where it begins on the screen,
+// as the shell's prompt marks and its redraw flag say.
+#pragma once
+
+#include <optional>
+
+#include "engine/terminal/page/pin.h"
+
+namespace plinket::terminal {
+
+struct Screen;
+struct TerminalFlags;
+
+// Where the prompt area the shell redraws after a resize begins; none when
+// the cursor is on plain output or the shell redraws nothing.
+std::optional<Pin> screen_prompt_resize_pin(Screen& screen, TerminalFlags flags);
+
+}  // namespace plinket::terminal
