@@ -1,0 +1,176 @@
+// The C interface on real handles: values by kind, what false leaves
+// alone, copies, diagnostics, released texts and running out of memory.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/base/failing_allocator.h"
+#include "engine/base/global_state.h"
+#include "engine/config/capi/config_handle.h"
+#include "engine/config/load/config_add_diagnostic.h"
+
+namespace plinket::config {
+namespace {
+
+struct Handle {
+  plinket_config_t handle = plinket_config_new();
+
+  Handle() {
+    EXPECT_NE(handle, nullptr);
+    plinket_config_finalize(handle);
+  }
+  ~Handle() { plinket_config_free(handle); }
+
+  void set(std::string_view key, std::string_view value) {
+    Config& config = config_from_handle(handle);
+    EXPECT_TRUE(config_parse_field(config_arena_allocator(config), config, key, value)) << key << " = " << value;
+  }
+
+  template <typename T>
+  bool get(std::string_view key, T& out) const {
+    return plinket_config_get(handle, &out, key.data(), key.size());
+  }
+};
+
+TEST(ConfigCapi, LookupAndFallback) {
+  Handle config;
+  float size = -1;
+  EXPECT_TRUE(config.get("font-size", size));
+  EXPECT_EQ(size, 13.0f);
+  size = -1;
+  EXPECT_FALSE(plinket_config_get(config.handle, &size, "font-size", 8));
+  EXPECT_FALSE(plinket_config_get(config.handle, &size, "font-sizes", 2));
+  std::string long_name(38, 'a');
+  EXPECT_FALSE(config.get(long_name, size));
+  EXPECT_EQ(size, -1.0f);
+
+  const char* title = "fallback";
+  EXPECT_TRUE(config.get("title", title));
+  EXPECT_EQ(title, nullptr);
+
+  int16_t x = 7;
+  EXPECT_FALSE(config.get("window-position-x", x));
+  EXPECT_EQ(x, 7);
+  config.set("window-position-x", "-20");
+  EXPECT_TRUE(config.get("window-position-x", x));
+  EXPECT_EQ(x, -20);
+
+  config.set("font-family", "A");
+  uint8_t untouched[16] = {0xAA};
+  EXPECT_FALSE(config.get("font-family", untouched));
+  EXPECT_EQ(untouched[0], 0xAA);
+}
+
+TEST(ConfigCapi, ValuesByKind) {
+  Handle config;
+  for (auto [value, expected] : {std::pair<std::string_view, uint16_t>{"false", 0}, {"true", 20},
+                                 {"macos-glass-regular", 65535}, {"macos-glass-clear", 65534}, {"12", 12}}) {
+    config.set("background-blur", value);
+    uint16_t blur = 1;
+    EXPECT_TRUE(config.get("background-blur", blur));
+    EXPECT_EQ(blur, expected) << value;
+  }
+
+  uint64_t milliseconds = 0;
+  EXPECT_TRUE(config.get("undo-timeout", milliseconds));
+  EXPECT_EQ(milliseconds, 5000u);
+  config.set("undo-timeout", "5000000000s");
+  EXPECT_TRUE(config.get("undo-timeout", milliseconds));
+  EXPECT_EQ(milliseconds, 4294967295u);
+
+  config.set("palette", "8=#102030");
+  uint8_t palette[769];
+  palette[768] = 0x5A;
+  EXPECT_TRUE(config.get("palette", palette));
+  EXPECT_EQ(palette[24], 0x10);
+  EXPECT_EQ(palette[25], 0x20);
+  EXPECT_EQ(palette[26], 0x30);
+  EXPECT_EQ(palette[768], 0x5A);
+
+  config.set("quick-terminal-size", "50%");
+  plinket_config_quick_terminal_size_s quick{};
+  EXPECT_TRUE(config.get("quick-terminal-size", quick));
+  float fifty = 50.0f;
+  uint32_t bits;
+  std::memcpy(&bits, &fifty, sizeof bits);
+  EXPECT_EQ(quick.primary.tag, PLINKET_QUICK_TERMINAL_SIZE_PERCENTAGE);
+  EXPECT_EQ(quick.primary.value, bits);
+  EXPECT_EQ(quick.secondary.tag, PLINKET_QUICK_TERMINAL_SIZE_NONE);
+  EXPECT_EQ(quick.secondary.value, 0u);
+
+  config.set("window-theme", "plinket");
+  const char* theme = nullptr;
+  EXPECT_TRUE(config.get("window-theme", theme));
+  EXPECT_STREQ(theme, "plinket");
+
+  plinket_config_color_s background{};
+  EXPECT_TRUE(config.get("background", background));
+  EXPECT_EQ(background.r, 0x28);
+  EXPECT_EQ(background.g, 0x2c);
+  EXPECT_EQ(background.b, 0x34);
+
+  uint32_t features = 0;
+  EXPECT_TRUE(config.get("shell-integration-features", features));
+  EXPECT_EQ(features, 0b100101u);  // cursor, title, path
+}
+
+TEST(ConfigCapi, HandlesAndDiagnostics) {
+  plinket_config_free(nullptr);
+  plinket_config_t clone = nullptr;
+  {
+    Handle source;
+    source.set("title", "kept");
+    ASSERT_TRUE(config_add_diagnostic(config_from_handle(source.handle), "a message"));
+    uint32_t count = plinket_config_diagnostics_count(source.handle);
+    ASSERT_GE(count, 1u);
+    EXPECT_STREQ(plinket_config_get_diagnostic(source.handle, count - 1).message, "a message");
+    const char* past_end = plinket_config_get_diagnostic(source.handle, count).message;
+    ASSERT_NE(past_end, nullptr);
+    EXPECT_STREQ(past_end, "");
+    clone = plinket_config_clone(source.handle);
+    ASSERT_NE(clone, nullptr);
+  }
+  const char* title = nullptr;
+  EXPECT_TRUE(plinket_config_get(clone, &title, "title", 5));
+  EXPECT_STREQ(title, "kept");
+  plinket_config_free(clone);
+}
+
+TEST(ConfigCapi, OutOfMemory) {
+  Allocator saved = global_state().allocator;
+  for (size_t fail_at = 0; fail_at < 4; ++fail_at) {
+    FailingAllocator failing{.fail_index = fail_at};
+    global_state().allocator = failing.allocator();
+    EXPECT_EQ(plinket_config_new(), nullptr) << fail_at;
+    EXPECT_EQ(failing.live_bytes, 0u) << fail_at;
+  }
+  FailingAllocator counting;
+  global_state().allocator = counting.allocator();
+  plinket_config_t source = plinket_config_new();
+  ASSERT_NE(source, nullptr);
+  size_t made = counting.allocations;
+  for (size_t fail_at = made; fail_at < made + 4; ++fail_at) {
+    counting.fail_index = fail_at;
+    EXPECT_EQ(plinket_config_clone(source), nullptr) << fail_at;
+    counting.allocations = made;
+  }
+  plinket_config_free(source);
+  EXPECT_EQ(counting.live_bytes, 0u);
+  size_t frees = counting.frees;
+  plinket_string_free({nullptr, 0, false});
+  plinket_string_free({"", 0, false});
+  EXPECT_EQ(counting.frees, frees);
+  global_state().allocator = saved;
+}
+
+TEST(ConfigCapi, ProcessFunctions) {
+  plinket_info_s info = plinket_info();
+  EXPECT_EQ(info.build_mode, PLINKET_BUILD_MODE_RELEASE_FAST);
+  EXPECT_EQ(std::string_view(info.version, info.version_len), "1.4.1-dev");
+  const char* message = "message";
+  EXPECT_EQ(plinket_translate(message), message);
+}
+
+}  // namespace
+}  // namespace plinket::config
