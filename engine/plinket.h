@@ -140,6 +140,14 @@ uint32_t plinket_config_diagnostics_count(plinket_config_t config);
 plinket_diagnostic_s plinket_config_get_diagnostic(plinket_config_t config, uint32_t index);
 bool plinket_config_get(plinket_config_t config, void* out, const char* key, uint64_t key_len);
 
+/* The application's settings, applied as command-line arguments would be;
+ * bad values become diagnostics. Texts returned are released with
+ * plinket_string_free; on failure they are all zero. */
+bool zindle_config_apply_setting(plinket_config_t config, const char* key, const char* value);
+plinket_string_s zindle_config_format_setting(plinket_config_t config, const char* key);
+bool zindle_config_host_setting(plinket_config_t config, const char* key, const char* value);
+bool zindle_config_unbind_key(plinket_config_t config, const char* trigger);
+
 #ifdef __cplusplus
 }
 #endif

@@ -7,34 +7,14 @@
 
 #include "engine/base/failing_allocator.h"
 #include "engine/base/global_state.h"
-#include "engine/config/capi/config_handle.h"
+#include "engine/config/capi/capi_test_util.h"
 #include "engine/config/load/config_add_diagnostic.h"
 
 namespace plinket::config {
 namespace {
 
-struct Handle {
-  plinket_config_t handle = plinket_config_new();
-
-  Handle() {
-    EXPECT_NE(handle, nullptr);
-    plinket_config_finalize(handle);
-  }
-  ~Handle() { plinket_config_free(handle); }
-
-  void set(std::string_view key, std::string_view value) {
-    Config& config = config_from_handle(handle);
-    EXPECT_TRUE(config_parse_field(config_arena_allocator(config), config, key, value)) << key << " = " << value;
-  }
-
-  template <typename T>
-  bool get(std::string_view key, T& out) const {
-    return plinket_config_get(handle, &out, key.data(), key.size());
-  }
-};
-
 TEST(ConfigCapi, LookupAndFallback) {
-  Handle config;
+  FinalHandle config;
   float size = -1;
   EXPECT_TRUE(config.get("font-size", size));
   EXPECT_EQ(size, 13.0f);
@@ -63,7 +43,7 @@ TEST(ConfigCapi, LookupAndFallback) {
 }
 
 TEST(ConfigCapi, ValuesByKind) {
-  Handle config;
+  FinalHandle config;
   for (auto [value, expected] : {std::pair<std::string_view, uint16_t>{"false", 0}, {"true", 20},
                                  {"macos-glass-regular", 65535}, {"macos-glass-clear", 65534}, {"12", 12}}) {
     config.set("background-blur", value);
@@ -119,7 +99,7 @@ TEST(ConfigCapi, HandlesAndDiagnostics) {
   plinket_config_free(nullptr);
   plinket_config_t clone = nullptr;
   {
-    Handle source;
+    FinalHandle source;
     source.set("title", "kept");
     ASSERT_TRUE(config_add_diagnostic(config_from_handle(source.handle), "a message"));
     uint32_t count = plinket_config_diagnostics_count(source.handle);
