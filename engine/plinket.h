@@ -147,6 +147,9 @@ bool zindle_config_apply_setting(plinket_config_t config, const char* key, const
 plinket_string_s zindle_config_format_setting(plinket_config_t config, const char* key);
 bool zindle_config_host_setting(plinket_config_t config, const char* key, const char* value);
 bool zindle_config_unbind_key(plinket_config_t config, const char* trigger);
+/* A JSON array of the applied settings' "--key=value" arguments. */
+plinket_string_s zindle_config_snapshot(plinket_config_t config);
+bool zindle_config_load_snapshot(plinket_config_t config, const char* snapshot, bool dark);
 
 #ifdef __cplusplus
 }
