@@ -2,6 +2,8 @@
 // ones apply nothing.
 #include <gtest/gtest.h>
 
+#include "engine/base/failing_allocator.h"
+#include "engine/base/global_state.h"
 #include "engine/config/capi/capi_test_util.h"
 
 namespace plinket::config {
@@ -64,6 +66,31 @@ TEST(ConfigSnapshot, ThemeByAppearance) {
     }
     EXPECT_NE(messages.find(theme), std::string::npos) << messages;
     EXPECT_EQ(messages.find(dark ? "Day" : "Night"), std::string::npos) << messages;
+  }
+}
+
+// Each failing allocation gives the all-zero record, and nothing stays.
+TEST(ConfigSnapshot, OutOfMemory) {
+  Handle config;
+  EXPECT_TRUE(zindle_config_apply_setting(config.handle, "font-family", "A\nB"));
+  Allocator saved = global_state().allocator;
+  auto calls = {+[](plinket_config_t handle) { return zindle_config_snapshot(handle); },
+                +[](plinket_config_t handle) { return zindle_config_format_setting(handle, "font-family"); }};
+  for (auto call : calls) {
+    for (size_t fail_at = 0;; ++fail_at) {
+      FailingAllocator failing{.fail_index = fail_at};
+      global_state().allocator = failing.allocator();
+      plinket_string_s text = call(config.handle);
+      bool failed = failing.allocations > fail_at;
+      if (failed) {
+        EXPECT_EQ(text.ptr, nullptr) << fail_at;
+        EXPECT_EQ(text.len, 0u) << fail_at;
+      }
+      plinket_string_free(text);
+      EXPECT_EQ(failing.live_bytes, 0u) << fail_at;
+      global_state().allocator = saved;
+      if (!failed) break;
+    }
   }
 }
 
