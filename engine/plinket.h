@@ -139,6 +139,9 @@ void plinket_config_finalize(plinket_config_t config);
 uint32_t plinket_config_diagnostics_count(plinket_config_t config);
 plinket_diagnostic_s plinket_config_get_diagnostic(plinket_config_t config, uint32_t index);
 bool plinket_config_get(plinket_config_t config, void* out, const char* key, uint64_t key_len);
+/* The trigger bound to an action ("name" or "name:parameter"); all zero
+ * when none is or the action does not parse. */
+plinket_input_trigger_s plinket_config_trigger(plinket_config_t config, const char* action, uint64_t action_len);
 
 /* The application's settings, applied as command-line arguments would be;
  * bad values become diagnostics. Texts returned are released with

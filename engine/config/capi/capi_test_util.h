@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/global_state.h"
 #include "engine/config/capi/config_handle.h"
 
 namespace plinket::config {
@@ -33,6 +34,18 @@ struct Handle {
 struct FinalHandle : Handle {
   FinalHandle() { plinket_config_finalize(handle); }
 };
+
+// What `call` writes to the log.
+template <typename Call>
+std::string logged(Call call) {
+  const LogDestinations saved = global_state().log_destinations;
+  global_state().log_destinations = LogDestinations{LogDestinations::kStderr};
+  testing::internal::CaptureStderr();
+  call();
+  std::string log = testing::internal::GetCapturedStderr();
+  global_state().log_destinations = saved;
+  return log;
+}
 
 // The text of a returned record, released.
 inline std::string take_string(plinket_string_s string) {

@@ -122,7 +122,11 @@ TEST(ConfigCapi, OutOfMemory) {
   for (size_t fail_at = 0; fail_at < 4; ++fail_at) {
     FailingAllocator failing{.fail_index = fail_at};
     global_state().allocator = failing.allocator();
-    EXPECT_EQ(plinket_config_new(), nullptr) << fail_at;
+    std::string log = logged([] { EXPECT_EQ(plinket_config_new(), nullptr); });
+    EXPECT_NE(log.find(fail_at == 0 ? "error allocating config err=error.OutOfMemory"
+                                    : "error creating config err=error.OutOfMemory"),
+              std::string::npos)
+        << fail_at << ": " << log;
     EXPECT_EQ(failing.live_bytes, 0u) << fail_at;
   }
   FailingAllocator counting;
@@ -132,7 +136,11 @@ TEST(ConfigCapi, OutOfMemory) {
   size_t made = counting.allocations;
   for (size_t fail_at = made; fail_at < made + 4; ++fail_at) {
     counting.fail_index = fail_at;
-    EXPECT_EQ(plinket_config_clone(source), nullptr) << fail_at;
+    std::string log = logged([&] { EXPECT_EQ(plinket_config_clone(source), nullptr); });
+    EXPECT_NE(log.find(fail_at == made ? "error allocating config err=error.OutOfMemory"
+                                       : "error cloning config err=error.OutOfMemory"),
+              std::string::npos)
+        << fail_at << ": " << log;
     counting.allocations = made;
   }
   plinket_config_free(source);
@@ -142,6 +150,28 @@ TEST(ConfigCapi, OutOfMemory) {
   plinket_string_free({"", 0, false});
   EXPECT_EQ(counting.frees, frees);
   global_state().allocator = saved;
+}
+
+TEST(ConfigCapi, Trigger) {
+  FinalHandle config;
+  struct Case {
+    std::string_view action;
+    uint32_t tag, key, mods;
+  } cases[] = {
+      {"copy_to_clipboard:mixed", 0, 173, 0},
+      {"goto_tab:1", 1, 0x31, 8},
+      {"nosuch", 0, 0, 0},
+      {"text:never bound", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    plinket_input_trigger_s trigger;
+    std::string log = logged([&] { trigger = plinket_config_trigger(config.handle, c.action.data(), c.action.size()); });
+    EXPECT_EQ(log.find("error finding trigger err=error.InvalidAction") != std::string::npos, c.action == "nosuch")
+        << c.action << ": " << log;
+    EXPECT_EQ(static_cast<uint32_t>(trigger.tag), c.tag) << c.action;
+    EXPECT_EQ(trigger.key, c.key) << c.action;
+    EXPECT_EQ(trigger.mods, c.mods) << c.action;
+  }
 }
 
 TEST(ConfigCapi, ProcessFunctions) {
