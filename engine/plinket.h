@@ -125,6 +125,8 @@ typedef struct {
 } plinket_config_quick_terminal_size_s;
 
 plinket_info_s plinket_info(void);
+/* The user's configuration file, made (empty) when there is none. */
+plinket_string_s plinket_config_open_path(void);
 const char* plinket_translate(const char* message);
 void plinket_string_free(plinket_string_s string);
 
