@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "engine/base/failing_allocator.h"
@@ -40,6 +41,101 @@ TEST(ConfigCapi, LookupAndFallback) {
   uint8_t untouched[16] = {0xAA};
   EXPECT_FALSE(config.get("font-family", untouched));
   EXPECT_EQ(untouched[0], 0xAA);
+}
+
+// Kinds without a C layout give false whatever they hold; every other key
+// of a fresh record gives its value, unless it is an unset optional.
+TEST(ConfigCapi, KeysWithoutLayout) {
+  FinalHandle config;
+  std::set<std::string_view> without = {
+      "font-family",
+      "font-family-bold",
+      "font-family-italic",
+      "font-family-bold-italic",
+      "font-style",
+      "font-style-bold",
+      "font-style-italic",
+      "font-style-bold-italic",
+      "font-feature",
+      "font-variation",
+      "font-variation-bold",
+      "font-variation-italic",
+      "font-variation-bold-italic",
+      "font-codepoint-map",
+      "clipboard-codepoint-map",
+      "adjust-cell-width",
+      "adjust-cell-height",
+      "adjust-font-baseline",
+      "adjust-underline-position",
+      "adjust-underline-thickness",
+      "adjust-strikethrough-position",
+      "adjust-strikethrough-thickness",
+      "adjust-overline-position",
+      "adjust-overline-thickness",
+      "adjust-cursor-thickness",
+      "adjust-cursor-height",
+      "adjust-box-thickness",
+      "adjust-icon-height",
+      "theme",
+      "selection-foreground",
+      "selection-background",
+      "selection-word-chars",
+      "cursor-color",
+      "cursor-text",
+      "mouse-scroll-multiplier",
+      "search-foreground",
+      "search-background",
+      "search-selected-foreground",
+      "search-selected-background",
+      "command",
+      "initial-command",
+      "env",
+      "input",
+      "scrollback-limit-bytes",
+      "scrollback-limit-lines",
+      "link",
+      "working-directory",
+      "keybind",
+      "key-remap",
+      "window-padding-x",
+      "window-padding-y",
+      "clipboard-write-limit-bytes",
+      "config-file",
+      "gtk-quick-terminal-namespace",
+      "custom-shader",
+      "linux-cgroup-memory-limit",
+      "linux-cgroup-processes-limit",
+      "gtk-custom-css",
+      "bold-color",
+      "term",
+      "enquiry-response"};
+  ASSERT_EQ(without.size(), 61u);
+  // The optionals that a fresh record leaves unset.
+  std::set<std::string_view> unset = {
+      "background-image",
+      "unfocused-split-fill",
+      "split-divider-color",
+      "window-position-x",
+      "window-position-y",
+      "window-titlebar-background",
+      "window-titlebar-foreground",
+      "quit-after-last-window-closed-delay",
+      "bell-audio-path",
+      "macos-option-as-alt",
+      "macos-icon-wimble-color",
+      "macos-icon-screen-color",
+      "auto-update",
+};
+  for (size_t i = 0; i < kConfigKeyCount; ++i) {
+    std::string_view name = config_key_name(static_cast<ConfigKey>(i));
+    alignas(8) uint8_t out[768];
+    bool got = config.get(name, out);
+    if (without.contains(name)) {
+      EXPECT_FALSE(got) << name;
+    } else {
+      EXPECT_EQ(got, !unset.contains(name)) << name;
+    }
+  }
 }
 
 TEST(ConfigCapi, ValuesByKind) {
