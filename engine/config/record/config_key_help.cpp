@@ -191,8 +191,8 @@ colors of the selected cell. `selection-background` sets the background.)"},
     {ConfigKey::selection_clear_on_typing, R"(Whether to clear selected text when typing. The default is `true`.)"},
     {ConfigKey::selection_clear_on_copy, R"(Whether to clear selected text after copying it. The default is `false`.)"},
     {ConfigKey::selection_word_chars, R"(The characters that mark the boundaries of a word when selecting by
-double-click, written as one text. Null is always a boundary. The default
-holds whitespace and common punctuation.)"},
+double-click, written as one text. The default holds whitespace and common
+punctuation.)"},
     {ConfigKey::minimum_contrast, R"(The minimum contrast ratio between the foreground and background colors,
 from `1` (no adjustment) to `21` (black on white). When the contrast is
 lower, the foreground is changed to meet it.)"},
