@@ -40,6 +40,16 @@ enum class SurfaceMessageTag : uint8_t {
   unnamed_26 = 26,
 };
 
+// A colour a program set or reset: kind 0 palette entry, 1 special colour,
+// 2 dynamic colour (number 10 to 19).
+struct ColorChange {
+  uint8_t kind = 0;
+  uint8_t number = 0;
+  uint8_t r = 0;
+  uint8_t g = 0;
+  uint8_t b = 0;
+};
+
 struct ChildExited {
   uint32_t exit_code = 0;
   uint64_t runtime_ms = 0;
@@ -69,6 +79,8 @@ struct SurfaceMessage {
     ChildExited child_exited;
     bool flag;  // password_input, selection_scroll_tick
     uint32_t mouse_shape;
+    std::array<uint16_t, 2> window_size;  // resize_window: height, width
+    ColorChange color_change;
     uint8_t exit_code;  // stop_command
   };
 
