@@ -50,6 +50,13 @@ struct ColorChange {
   uint8_t b = 0;
 };
 
+// OSC 52: which clipboard (0 standard, 1 selection, 2 primary) and, for a
+// write, the base64 text as the program sent it, which the receiver frees.
+struct ClipboardRequest {
+  uint32_t clipboard = 0;
+  MessageData data;
+};
+
 struct ChildExited {
   uint32_t exit_code = 0;
   uint64_t runtime_ms = 0;
@@ -81,6 +88,7 @@ struct SurfaceMessage {
     uint32_t mouse_shape;
     std::array<uint16_t, 2> window_size;  // resize_window: height, width
     ColorChange color_change;
+    ClipboardRequest clipboard;  // clipboard_read, clipboard_write
     uint8_t exit_code;  // stop_command
   };
 

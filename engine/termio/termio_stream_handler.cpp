@@ -10,7 +10,9 @@
 #include "engine/terminal/terminal_ascii_run.h"
 #include "engine/terminal/terminal_cursor_motion.h"
 #include "engine/terminal/terminal_print_slice.h"
+#include "engine/termio/handler_apc.h"
 #include "engine/termio/handler_basic.h"
+#include "engine/termio/handler_clipboard.h"
 #include "engine/termio/handler_colors.h"
 #include "engine/termio/handler_modes.h"
 #include "engine/termio/handler_prompts.h"
@@ -222,6 +224,12 @@ Result<void> TermioStreamHandler::vt(const terminal::StreamAction& action) {
       return {};
     case T::mouse_shape_reset:
       handler_mouse_shape_reset(*this);
+      return {};
+    case T::clipboard_contents:
+      handler_clipboard_contents(*this, action.clipboard_contents);
+      return {};
+    case T::apc_end:
+      handler_apc_end(*this, action.apc_end);
       return {};
     case T::kitty_dnd:
     case T::osc_unknown:
