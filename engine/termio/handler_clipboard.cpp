@@ -20,16 +20,17 @@ terminal::ClipboardKind clipboard_of(uint8_t letter) {
 }  // namespace
 
 void handler_clipboard_contents(TermioStreamHandler& handler, const terminal::OscClipboardContents& command) {
+  runtime::ClipboardRequest request{.clipboard = static_cast<uint32_t>(clipboard_of(command.kind))};
   runtime::SurfaceMessage message;
-  message.clipboard.clipboard = static_cast<uint32_t>(clipboard_of(command.kind));
-  if (command.data == "?") {
-    message.tag = runtime::SurfaceMessageTag::clipboard_read;
-    return handler_send_surface_message(handler, message);
+  message.tag = runtime::SurfaceMessageTag::clipboard_read;
+  if (command.data != "?") {
+    Result<runtime::MessageData> data = runtime::message_data_copy(handler.alloc, command.data);
+    if (!data)
+      return log_io_handler_action_error(terminal::StreamActionTag::clipboard_contents, data.error());
+    message.tag = runtime::SurfaceMessageTag::clipboard_write;
+    request.data = *data;
   }
-  Result<runtime::MessageData> data = runtime::message_data_copy(handler.alloc, command.data);
-  if (!data) return log_io_handler_action_error(terminal::StreamActionTag::clipboard_contents, data.error());
-  message.tag = runtime::SurfaceMessageTag::clipboard_write;
-  message.clipboard.data = *data;
+  message.clipboard = request;
   handler_send_surface_message(handler, message);
 }
 
