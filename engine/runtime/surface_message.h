@@ -41,6 +41,23 @@ enum class SurfaceMessageTag : uint8_t {
   unnamed_26 = 26,
 };
 
+// A colour a program set or reset: kind 0 palette entry, 1 special colour,
+// 2 dynamic colour (number 10 to 19).
+struct ColorChange {
+  uint8_t kind = 0;
+  uint8_t number = 0;
+  uint8_t r = 0;
+  uint8_t g = 0;
+  uint8_t b = 0;
+};
+
+// OSC 52: which clipboard (0 standard, 1 selection, 2 primary) and, for a
+// write, the base64 text as the program sent it, which the receiver frees.
+struct ClipboardRequest {
+  uint32_t clipboard = 0;
+  MessageData data;
+};
+
 struct ChildExited {
   uint32_t exit_code = 0;
   uint64_t runtime_ms = 0;
@@ -70,6 +87,9 @@ struct SurfaceMessage {
     ChildExited child_exited;
     bool flag;  // password_input, selection_scroll_tick
     uint32_t mouse_shape;
+    std::array<uint16_t, 2> window_size;  // resize_window: height, width
+    ColorChange color_change;
+    ClipboardRequest clipboard;  // clipboard_read, clipboard_write
     uint8_t exit_code;  // stop_command
     std::optional<uint64_t> search_value;  // search_total, search_selected
   };

@@ -23,15 +23,6 @@ void log_failure(Result<void> result, T tag) {
   if (!result) [[unlikely]] log_io_handler_action_error(tag, result.error());
 }
 
-std::span<const uint8_t> bytes_of(std::string_view text) {
-  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
-
-void queue_static(TermioStreamHandler& handler, std::string_view reply) {
-  handler_queue_message(handler, termio_message(TermioMessageTag::write_static,
-                                                StaticBytes{bytes_of(reply).data(), reply.size()}));
-}
-
 void finish_dcs(TermioStreamHandler& handler, std::optional<terminal::DcsCommand> command, T tag) {
   if (!command) return;
   Result<void> ran = tmux_control_event(handler, *command);
@@ -82,10 +73,10 @@ void handler_device_attributes(TermioStreamHandler& handler, terminal::DeviceAtt
   switch (request) {
     case R::primary: {
       bool deny = handler.clipboard_write == ClipboardWritePolicy::deny;
-      return queue_static(handler, deny ? kPrimaryAttributesNoClipboard : kPrimaryAttributes);
+      return handler_queue_static(handler, deny ? kPrimaryAttributesNoClipboard : kPrimaryAttributes);
     }
     case R::secondary:
-      return queue_static(handler, kSecondaryAttributes);
+      return handler_queue_static(handler, kSecondaryAttributes);
     case R::tertiary:
       return log_warn(TermioStreamHandler::kLogScope, "unimplemented device attributes req: .tertiary");
   }
@@ -95,13 +86,7 @@ void handler_full_reset(TermioStreamHandler& handler) {
   terminal::Terminal& terminal = *handler.terminal;
   (void)program_status_send_event(handler, "reset");
   terminal::terminal_full_reset(terminal);
-  if (terminal.mouse_shape != terminal::MouseShape::text) {
-    terminal.mouse_shape = terminal::MouseShape::text;
-    runtime::SurfaceMessage message;
-    message.tag = runtime::SurfaceMessageTag::set_mouse_shape;
-    message.mouse_shape = static_cast<uint32_t>(terminal::MouseShape::text);
-    handler_send_surface_message(handler, message);
-  }
+  handler_set_mouse_shape(handler, terminal::MouseShape::text);
   terminal::kitty_clipboard_grants_clear(handler.shared.kitty_clipboard.grants, terminal.active->allocator);
   handler_queue_message(handler, termio_message(TermioMessageTag::color_scheme_reply, bool{false}));
   handler_progress_report(handler, terminal::ProgressReport{});

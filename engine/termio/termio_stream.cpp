@@ -46,6 +46,9 @@ void termio_stream_init(Termio& termio, terminal::Terminal* terminal) {
   handler.surface_mailbox = &termio.app;
   handler.renderer_state = termio.renderer_state;
   handler.renderer_wakeup = termio.renderer_wakeup;
+  // Colour, clipboard and status OSCs keep their payload on the heap.
+  termio.stream.parser.osc_parser.alloc = termio.allocator;
+  termio.stream.parser.osc_parser.capture_max_bytes = kOscCaptureMaxBytes;
 }
 
 void termio_stream_deinit(Termio& termio) {

@@ -17,6 +17,9 @@ struct Termio;
 // At most one cursor-blink reset per this many milliseconds.
 inline constexpr uint64_t kCursorBlinkResetMs = 500;
 
+// The largest OSC payload the stream keeps.
+inline constexpr uint64_t kOscCaptureMaxBytes = 8u << 20;
+
 // Points the stream's handler at the terminal and at the termio's routes.
 void termio_stream_init(Termio& termio, terminal::Terminal* terminal);
 void termio_stream_deinit(Termio& termio);

@@ -10,7 +10,13 @@
 #include "engine/terminal/terminal_ascii_run.h"
 #include "engine/terminal/terminal_cursor_motion.h"
 #include "engine/terminal/terminal_print_slice.h"
+#include "engine/termio/handler_apc.h"
 #include "engine/termio/handler_basic.h"
+#include "engine/termio/handler_clipboard.h"
+#include "engine/termio/handler_colors.h"
+#include "engine/termio/handler_modes.h"
+#include "engine/termio/handler_prompts.h"
+#include "engine/termio/handler_reports.h"
 #include "engine/termio/handler_titles.h"
 #include "engine/termio/program_status.h"
 
@@ -63,6 +69,11 @@ void handler_queue_message(TermioStreamHandler& handler, const TermioMessage& me
   handler.termio_messaged = true;
 }
 
+void handler_queue_static(TermioStreamHandler& handler, std::string_view reply) {
+  handler_queue_message(handler, termio_message(TermioMessageTag::write_static,
+                                                StaticBytes{reinterpret_cast<const uint8_t*>(reply.data()), reply.size()}));
+}
+
 Result<void> handler_queue_write(TermioStreamHandler& handler, std::span<const uint8_t> bytes) {
   if (bytes.size() <= kWriteInlineCapacity) {
     handler_queue_message(handler, termio_message_write_inline(bytes));
@@ -83,6 +94,15 @@ void handler_send_surface_message(TermioStreamHandler& handler, const runtime::S
   futex_mutex_unlock(mutex);
   runtime::app_mailbox_push_surface_message(route, message, kPushForever);
   futex_mutex_lock(mutex);
+}
+
+void handler_set_mouse_shape(TermioStreamHandler& handler, terminal::MouseShape shape) {
+  if (handler.terminal->mouse_shape == shape) return;
+  handler.terminal->mouse_shape = shape;
+  runtime::SurfaceMessage message;
+  message.tag = runtime::SurfaceMessageTag::set_mouse_shape;
+  message.mouse_shape = static_cast<uint32_t>(shape);
+  handler_send_surface_message(handler, message);
 }
 
 Result<void> TermioStreamHandler::vt(const terminal::StreamAction& action) {
@@ -159,6 +179,57 @@ Result<void> TermioStreamHandler::vt(const terminal::StreamAction& action) {
       return {};
     case T::hierarchical_context:
       (void)handler_hierarchical_context(*this, *action.hierarchical_context);
+      return {};
+    case T::set_mode:
+      handler_set_mode(*this, action.mode);
+      return {};
+    case T::reset_mode:
+      handler_reset_mode(*this, action.mode);
+      return {};
+    case T::restore_mode:
+      handler_restore_mode(*this, action.mode);
+      return {};
+    case T::request_mode:
+      handler_request_mode(*this, action.mode);
+      return {};
+    case T::request_mode_unknown:
+      handler_request_mode_unknown(*this, action.request_mode_unknown.number, action.request_mode_unknown.ansi);
+      return {};
+    case T::device_status:
+      handler_device_status(*this, action.device_status);
+      return {};
+    case T::size_report:
+      handler_size_report(*this, action.size_report);
+      return {};
+    case T::resize_window:
+      handler_resize_window(*this, action.resize_window);
+      return {};
+    case T::xtversion:
+      handler_xtversion(*this);
+      return {};
+    case T::erase_display_complete:
+      handler_erase_display_complete(*this, action.protected_only);
+      return {};
+    case T::color_operation:
+      handler_color_operation_checked(*this, *action.color_operation);
+      return {};
+    case T::kitty_color_report:
+      handler_kitty_color_report(*this, *action.kitty_color_report);
+      return {};
+    case T::semantic_prompt:
+      handler_semantic_prompt(*this, action.semantic_prompt);
+      return {};
+    case T::mouse_shape:
+      handler_mouse_shape(*this, action.mouse_shape);
+      return {};
+    case T::mouse_shape_reset:
+      handler_mouse_shape_reset(*this);
+      return {};
+    case T::clipboard_contents:
+      handler_clipboard_contents(*this, action.clipboard_contents);
+      return {};
+    case T::apc_end:
+      handler_apc_end(*this, action.apc_end);
       return {};
     case T::kitty_dnd:
     case T::osc_unknown:

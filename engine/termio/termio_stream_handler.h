@@ -69,11 +69,15 @@ void log_io_handler_action_error(terminal::StreamActionTag tag, Error error);
 Result<void> handler_queue_write(TermioStreamHandler& handler, std::span<const uint8_t> bytes);
 // A message the caller built; sets `termio_messaged`.
 void handler_queue_message(TermioStreamHandler& handler, const TermioMessage& message);
+// A reply that lives as long as the program: only its address travels.
+void handler_queue_static(TermioStreamHandler& handler, std::string_view reply);
 
 // Called with the terminal mutex held. While the app mailbox is full the
 // mutex is released and the push retried every 10 ms until it lands or the
 // surface is closing; the mutex is held again on return, and the terminal
 // may have changed meanwhile.
 void handler_send_surface_message(TermioStreamHandler& handler, const runtime::SurfaceMessage& message);
+// Tells the host only when the shape changes.
+void handler_set_mouse_shape(TermioStreamHandler& handler, terminal::MouseShape shape);
 
 }  // namespace plinket::termio

@@ -141,6 +141,7 @@ struct StreamFixture {
   static void release(runtime::SurfaceMessage& message) {
     using Tag = runtime::SurfaceMessageTag;
     if (message.tag == Tag::program_status || message.tag == Tag::pwd_change) runtime::message_data_deinit(message.data);
+    if (message.tag == Tag::clipboard_write) runtime::message_data_deinit(message.clipboard.data);
   }
 };
 

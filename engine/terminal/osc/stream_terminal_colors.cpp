@@ -30,37 +30,12 @@ std::string_view terminator_text(OscTerminator terminator) {
   return terminator == OscTerminator::bel ? "\x07" : "\x1b\\";
 }
 
-void palette_set(Terminal& terminal, uint8_t index, config::Rgb color) {
-  TerminalPalette& palette = terminal.colors.palette;
-  palette.current[index] = color;
-  palette.changed.set(index);
-  terminal.flags.dirty_palette = 1;
-}
-
-void palette_reset(Terminal& terminal, uint8_t index) {
-  TerminalPalette& palette = terminal.colors.palette;
-  palette.current[index] = (*palette.base)[index];
-  palette.changed.reset(index);
-  terminal.flags.dirty_palette = 1;
-}
-
 void palette_reset_changed(Terminal& terminal) {
   TerminalPalette& palette = terminal.colors.palette;
   for (size_t i = 0; i < palette.changed.size(); ++i) {
-    if (palette.changed.test(i)) palette_reset(terminal, uint8_t(i));
+    if (palette.changed.test(i)) terminal_palette_reset(terminal, uint8_t(i));
   }
   palette.changed.reset();
-}
-
-// The dynamic colours that the terminal keeps: foreground, background and
-// cursor. The others are accepted and ignored.
-DynamicColor* dynamic_color(Terminal& terminal, uint8_t number) {
-  switch (static_cast<OscDynamicColor>(number)) {
-    case OscDynamicColor::foreground: return &terminal.colors.foreground;
-    case OscDynamicColor::background: return &terminal.colors.background;
-    case OscDynamicColor::cursor: return &terminal.colors.cursor;
-    default: return nullptr;
-  }
 }
 
 std::optional<config::Rgb> dynamic_value(const DynamicColor& color) {
@@ -108,16 +83,16 @@ Result<void> apply_color_request(StreamTerminalHandler& handler, const OscColorR
   switch (request.tag) {
     case OscColorRequestTag::set:
       if (target.kind == OscColorTargetKind::palette) {
-        palette_set(terminal, target.value, request.color);
+        terminal_palette_set(terminal, target.value, request.color);
       } else if (target.kind == OscColorTargetKind::dynamic) {
-        if (DynamicColor* color = dynamic_color(terminal, target.value)) color->override_ = request.color;
+        if (DynamicColor* color = terminal_dynamic_color(terminal, target.value)) color->override_ = request.color;
       }
       return {};
     case OscColorRequestTag::reset:
       if (target.kind == OscColorTargetKind::palette) {
-        palette_reset(terminal, target.value);
+        terminal_palette_reset(terminal, target.value);
       } else if (target.kind == OscColorTargetKind::dynamic) {
-        if (DynamicColor* color = dynamic_color(terminal, target.value)) color->override_.reset();
+        if (DynamicColor* color = terminal_dynamic_color(terminal, target.value)) color->override_.reset();
       }
       return {};
     case OscColorRequestTag::reset_palette:
@@ -130,16 +105,6 @@ Result<void> apply_color_request(StreamTerminalHandler& handler, const OscColorR
       return {};
   }
   return {};
-}
-
-// The special keys that the terminal keeps; the others are ignored.
-DynamicColor* kitty_dynamic_color(Terminal& terminal, KittyColorSpecial special) {
-  switch (special) {
-    case KittyColorSpecial::foreground: return &terminal.colors.foreground;
-    case KittyColorSpecial::background: return &terminal.colors.background;
-    case KittyColorSpecial::cursor: return &terminal.colors.cursor;
-    default: return nullptr;
-  }
 }
 
 // False when the key is not answered at all.
@@ -158,14 +123,14 @@ Result<bool> kitty_query(Terminal& terminal, KittyColorKey key, bool first, Repl
   if (Result<void> ok = kitty_color_write_reply_key(sink, key); !ok) return fail(ok.error());
   if (!color) return true;
   // Kitty's components are the bytes themselves, unscaled.
-  if (Result<void> ok = write_rgb(sink, *color, 1, 2); !ok) return fail(ok.error());
+  if (Result<void> ok = color_write_rgb_report_8bit(*color, sink); !ok) return fail(ok.error());
   return true;
 }
 
 void kitty_set(Terminal& terminal, KittyColorKey key, std::optional<config::Rgb> color) {
   if (key.kind == KittyColorKey::Kind::palette) {
-    if (color) return palette_set(terminal, key.value, *color);
-    return palette_reset(terminal, key.value);
+    if (color) return terminal_palette_set(terminal, key.value, *color);
+    return terminal_palette_reset(terminal, key.value);
   }
   if (DynamicColor* dynamic = kitty_dynamic_color(terminal, static_cast<KittyColorSpecial>(key.value))) {
     dynamic->override_ = color;
@@ -173,6 +138,40 @@ void kitty_set(Terminal& terminal, KittyColorKey key, std::optional<config::Rgb>
 }
 
 }  // namespace
+
+DynamicColor* terminal_dynamic_color(Terminal& terminal, uint8_t number) {
+  switch (static_cast<OscDynamicColor>(number)) {
+    case OscDynamicColor::foreground: return &terminal.colors.foreground;
+    case OscDynamicColor::background: return &terminal.colors.background;
+    case OscDynamicColor::cursor: return &terminal.colors.cursor;
+    default: return nullptr;
+  }
+}
+
+DynamicColor* kitty_dynamic_color(Terminal& terminal, KittyColorSpecial special) {
+  switch (special) {
+    case KittyColorSpecial::foreground: return &terminal.colors.foreground;
+    case KittyColorSpecial::background: return &terminal.colors.background;
+    case KittyColorSpecial::cursor: return &terminal.colors.cursor;
+    default: return nullptr;
+  }
+}
+
+void terminal_palette_set(Terminal& terminal, uint8_t index, config::Rgb color) {
+  TerminalPalette& palette = terminal.colors.palette;
+  palette.current[index] = color;
+  palette.changed.set(index);
+  terminal.flags.dirty_palette = 1;
+}
+
+void terminal_palette_reset(Terminal& terminal, uint8_t index) {
+  TerminalPalette& palette = terminal.colors.palette;
+  palette.current[index] = (*palette.base)[index];
+  palette.changed.reset(index);
+  terminal.flags.dirty_palette = 1;
+}
+
+Result<void> color_write_rgb_report_8bit(config::Rgb color, ReplyWriter& sink) { return write_rgb(sink, color, 1, 2); }
 
 Result<void> color_write_rgb_report(config::Rgb color, ReplyWriter& sink) {
   return write_rgb(sink, color, 257, 4);

@@ -9,6 +9,7 @@
 #include "engine/terminal/osc/osc_command.h"
 #include "engine/terminal/stream_terminal_handler.h"
 #include "engine/terminal/reply_writer.h"
+#include "engine/terminal/terminal_colors.h"
 
 namespace plinket::terminal {
 
@@ -17,6 +18,20 @@ void stream_terminal_kitty_color(StreamTerminalHandler& handler, const OscKittyC
 
 // "rgb:" then each component scaled to 16 bits as 4 lower-case hex digits.
 Result<void> color_write_rgb_report(config::Rgb color, ReplyWriter& sink);
+// The same with each component as its 2 lower-case hex digits.
+Result<void> color_write_rgb_report_8bit(config::Rgb color, ReplyWriter& sink);
+
+// The dynamic colour (10 to 19) that the terminal keeps: foreground,
+// background and cursor; null for the others.
+DynamicColor* terminal_dynamic_color(Terminal& terminal, uint8_t number);
+
+// The same for the kitty special keys: foreground, background and cursor.
+DynamicColor* kitty_dynamic_color(Terminal& terminal, KittyColorSpecial special);
+
+// A program's palette entry, marked changed, and its return to the default.
+void terminal_palette_set(Terminal& terminal, uint8_t index, config::Rgb color);
+void terminal_palette_reset(Terminal& terminal, uint8_t index);
+
 // ";" key "="
 Result<void> kitty_color_write_reply_key(ReplyWriter& sink, KittyColorKey key);
 // The special name, or the palette index in decimal.
