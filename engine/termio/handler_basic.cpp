@@ -1,5 +1,8 @@
 #include "engine/termio/handler_basic.h"
 
+#include <array>
+
+#include "engine/base/byte_writer.h"
 #include "engine/base/log.h"
 #include "engine/terminal/kitty/kitty_clipboard.h"
 #include "engine/terminal/stream_terminal_dcs.h"
@@ -10,6 +13,7 @@
 #include "engine/terminal/terminal_index.h"
 #include "engine/terminal/terminal_print.h"
 #include "engine/terminal/tmux/tmux_control.h"
+#include "engine/terminal/tmux/tmux_log_format.h"
 #include "engine/termio/handler_titles.h"
 #include "engine/termio/program_status.h"
 
@@ -122,8 +126,12 @@ void handler_dcs_unhook(TermioStreamHandler& handler) {
 
 Result<void> tmux_control_event(TermioStreamHandler& handler, terminal::DcsCommand& command) {
   if (auto* notification = std::get_if<terminal::TmuxNotification>(&command)) {
+    // A long layout is cut at the buffer; the log line needs no allocation.
+    std::array<uint8_t, 1024> buffer;
+    ByteWriter writer = byte_writer_fixed(buffer);
+    (void)terminal::tmux_notification_format(*notification, writer);
     log_info(TermioStreamHandler::kLogScope, "tmux control mode event cmd={}",
-             terminal::tmux_notification_tag_name(notification->tag));
+             std::string_view(reinterpret_cast<const char*>(buffer.data()), writer.end));
     return {};
   }
   return terminal::stream_terminal_dcs_command(handler.shared, command);

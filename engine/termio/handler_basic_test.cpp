@@ -80,8 +80,14 @@ TEST(HandlerBasicTest, FullResetTellsTheHostAndFreesTheGrants) {
 
 TEST(HandlerBasicTest, TmuxNotificationIsLoggedAndDropped) {
   StreamFixture f;
-  std::string log = capture_log([&] { f.feed("\x1bP1000p%begin 1 1 0\n%end 1 1 0\n\x1b\\"); });
-  EXPECT_NE(log.find("tmux control mode event cmd="), std::string::npos) << log;
+  std::string log = capture_log(
+      [&] { f.feed("\x1bP1000p%begin 1 1 0\nmine\n%end 1 1 0\n%output %3 secret\n\x1b\\"); });
+  // What a pane shows is logged as its length only.
+  EXPECT_NE(log.find("tmux control mode event cmd=terminal.tmux.control.Notification{ .block_end = 4 bytes }"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(".output = .{ .pane_id = 3, .data = 6 bytes }"), std::string::npos) << log;
+  EXPECT_EQ(log.find("secret"), std::string::npos) << log;
   EXPECT_TRUE(f.replies().empty());
 }
 
