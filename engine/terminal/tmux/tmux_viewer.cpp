@@ -109,6 +109,53 @@ Result<void> take_window_list(Viewer& viewer, ArenaList<ViewerAction>& actions, 
   return append_windows(viewer, actions);
 }
 
+Result<void> change_layout(Viewer& viewer, ArenaList<ViewerAction>& actions, const TmuxLayoutChange& change) {
+  ViewerWindow* window = nullptr;
+  for (ViewerWindow& candidate : viewer.windows) {
+    if (candidate.id == change.window_id) {
+      window = &candidate;
+      break;
+    }
+  }
+  if (window == nullptr) {
+    log_info(kTmuxViewerLogScope, "layout change for unknown window id={}", change.window_id);
+    return {};
+  }
+  block_arena_reset(window->layout_storage.arena);
+  auto layout = tmux_layout_parse(block_arena_allocator(window->layout_storage), change.layout);
+  if (!layout) {
+    log_info(kTmuxViewerLogScope, "failed to parse window layout id={} layout={}", window->id, change.layout);
+    return fail(layout.error());
+  }
+  window->layout = *layout;
+  return append_windows(viewer, actions);
+}
+
+// A fresh viewer for the new session, keeping the version; the old one goes
+// only once the new one is whole.
+Result<void> reset_session(Viewer& viewer, ArenaList<ViewerAction>& actions, uint64_t session_id) {
+  Viewer fresh;
+  if (auto made = tmux_viewer_init(fresh, viewer.allocator); !made) return made;
+  fresh.state = ViewerState::running;
+  fresh.session_id = session_id;
+  ArenaList<ViewerAction> fresh_actions;
+  auto version = fresh.allocator.alloc_array<char>(viewer.version.size());
+  bool whole = version.size() == viewer.version.size() &&
+               queue_commands(fresh, {{.kind = ViewerCommandKind::list_windows}}) &&
+               append_windows(fresh, fresh_actions);
+  if (!whole) {
+    fresh.allocator.free_array(version);
+    tmux_viewer_deinit(fresh);
+    return fail(Error::OutOfMemory);
+  }
+  if (!version.empty()) std::memcpy(version.data(), viewer.version.data(), version.size());
+  fresh.version = version;
+  tmux_viewer_deinit(viewer);
+  viewer = fresh;
+  actions = fresh_actions;
+  return {};
+}
+
 std::span<const ViewerAction> start_session(Viewer& viewer, uint64_t session_id) {
   viewer.session_id = session_id;
   block_arena_reset(viewer.scratch.arena);
@@ -140,6 +187,19 @@ std::span<const ViewerAction> handle_running(Viewer& viewer, const TmuxNotificat
       answered = true;
       break;
     }
+    case N::layout_change:
+      if (!change_layout(viewer, actions, n.layout_change)) {
+        log_warn(kTmuxViewerLogScope, "failed to handle layout change, becoming defunct");
+        return become_defunct(viewer);
+      }
+      break;
+    case N::session_changed:
+      if (!reset_session(viewer, actions, n.session_changed.id)) {
+        log_warn(kTmuxViewerLogScope, "failed to handle session change, becoming defunct");
+        return become_defunct(viewer);
+      }
+      answered = true;
+      break;
     case N::window_add:
     case N::window_close:
       if (!queue_commands(viewer, {{.kind = ViewerCommandKind::list_windows}})) {

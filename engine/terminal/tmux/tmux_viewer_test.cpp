@@ -166,6 +166,37 @@ TEST_F(TmuxViewerTest, ActiveWindowOfThisSessionOnly) {
   EXPECT_EQ(feed(TmuxNotification(N::exit)), Actions{"exit"});
 }
 
+TmuxNotification layout_change(uint64_t window_id, std::string_view layout) {
+  TmuxNotification n(N::layout_change);
+  n.layout_change = {.window_id = window_id, .layout = layout};
+  return n;
+}
+
+TEST_F(TmuxViewerTest, LayoutChangeRenewsTheLayoutOnly) {
+  start();
+  feed(block("$1 @2 80 24 b25d,80x24,0,0,0\n"));
+  EXPECT_EQ(feed(layout_change(2, "d463,159x48,0,0{79x48,0,0,0,79x48,80,0,1}")), Actions{"windows 1"});
+  ASSERT_EQ(viewer.windows.size(), 1u);
+  EXPECT_EQ(viewer.windows[0].layout.kind, TmuxLayoutKind::braces);
+  EXPECT_EQ(viewer.windows[0].width, 80u);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(feed(layout_change(9, "b25d,80x24,0,0,0")), Actions{});
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("layout change for unknown window id=9"), std::string::npos);
+  EXPECT_EQ(feed(layout_change(2, "b25d,80x24,0,0{")), Actions{"exit"});
+}
+
+TEST_F(TmuxViewerTest, SessionChangeStartsOver) {
+  start();
+  feed(block("$1 @2 80 24 b25d,80x24,0,0,0\n"));
+  TmuxNotification add(N::window_add);
+  feed(add);
+  EXPECT_EQ(feed(session(4)), (Actions{"windows 0", std::string(kListWindows)}));
+  EXPECT_EQ(viewer.session_id, 4u);
+  EXPECT_TRUE(viewer.windows.empty());
+  EXPECT_EQ(std::string_view(viewer.version.data(), viewer.version.size()), "3.4");
+  EXPECT_EQ(queued(), std::vector{ViewerCommandKind::list_windows});
+}
+
 TEST_F(TmuxViewerTest, StartFailureMakesTheViewerDefunct) {
   feed(block(""));
   counting.fail_index = counting.allocations;
