@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "engine/terminal/tmux/tmux_response.h"
+
 namespace plinket::terminal {
 namespace {
 
@@ -108,7 +110,48 @@ void payload(const TmuxNotification& n, Fields& out) {
   out.text(" }");
 }
 
+std::string_view action_name(ViewerActionTag tag) {
+  switch (tag) {
+    case ViewerActionTag::exit:
+      return "exit";
+    case ViewerActionTag::command:
+      return "command";
+    case ViewerActionTag::windows:
+      return "windows";
+    case ViewerActionTag::active_window:
+      return "active_window";
+  }
+  return "exit";
+}
+
 }  // namespace
+
+Result<void> tmux_viewer_format_action(const ViewerAction& action, ByteWriter& writer) {
+  Fields out{writer};
+  out.text("terminal.tmux.viewer.Viewer.Action{ .");
+  out.text(action_name(action.tag));
+  out.text(" = ");
+  switch (action.tag) {
+    case ViewerActionTag::exit:
+      out.text("void");
+      break;
+    case ViewerActionTag::command:
+      out.text("\"");
+      out.text(tmux_response_trim(action.command));
+      out.text("\"");
+      break;
+    case ViewerActionTag::windows:
+      out.text("[");
+      out.text(fmt::format_int(action.windows.size()).c_str());
+      out.text(" windows]");
+      break;
+    case ViewerActionTag::active_window:
+      out.text(fmt::format_int(action.active_window).c_str());
+      break;
+  }
+  out.text(" }");
+  return out.result;
+}
 
 Result<void> tmux_notification_format(const TmuxNotification& notification, ByteWriter& writer) {
   Fields out{writer};

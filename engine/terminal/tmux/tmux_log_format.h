@@ -7,9 +7,13 @@
 #include "engine/base/byte_writer.h"
 #include "engine/base/error.h"
 #include "engine/terminal/tmux/tmux_control.h"
+#include "engine/terminal/tmux/tmux_viewer.h"
 
 namespace plinket::terminal {
 
 Result<void> tmux_notification_format(const TmuxNotification& notification, ByteWriter& writer);
+
+// A command is written trimmed and quoted, a window list as its count.
+Result<void> tmux_viewer_format_action(const ViewerAction& action, ByteWriter& writer);
 
 }  // namespace plinket::terminal

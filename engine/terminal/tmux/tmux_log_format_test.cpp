@@ -9,9 +9,14 @@ namespace {
 
 using N = TmuxNotificationTag;
 
-std::string format(const TmuxNotification& n) {
+template <typename T>
+std::string format(const T& value) {
   ByteWriterGrowing growing(c_allocator());
-  EXPECT_TRUE(tmux_notification_format(n, growing.writer));
+  if constexpr (std::is_same_v<T, ViewerAction>) {
+    EXPECT_TRUE(tmux_viewer_format_action(value, growing.writer));
+  } else {
+    EXPECT_TRUE(tmux_notification_format(value, growing.writer));
+  }
   std::string text(byte_writer_growing_text(growing));
   byte_writer_growing_free(growing);
   return text;
@@ -42,6 +47,24 @@ TEST(TmuxLogFormatTest, WritesNotifications) {
       {add, "terminal.tmux.control.Notification{ .window_add = .{ .id = 9 } }"},
   };
   for (const Case& c : cases) EXPECT_EQ(format(c.notification), c.text);
+}
+
+TEST(TmuxLogFormatTest, WritesActions) {
+  ViewerAction exit;
+  ViewerAction command;
+  command.tag = ViewerActionTag::command;
+  command.command = "display-message -p '#{version}'\n";
+  ViewerWindow windows[2];
+  ViewerAction list;
+  list.tag = ViewerActionTag::windows;
+  list.windows = windows;
+  ViewerAction active;
+  active.tag = ViewerActionTag::active_window;
+  active.active_window = 7;
+  EXPECT_EQ(format(exit), "terminal.tmux.viewer.Viewer.Action{ .exit = void }");
+  EXPECT_EQ(format(command), "terminal.tmux.viewer.Viewer.Action{ .command = \"display-message -p '#{version}'\" }");
+  EXPECT_EQ(format(list), "terminal.tmux.viewer.Viewer.Action{ .windows = [2 windows] }");
+  EXPECT_EQ(format(active), "terminal.tmux.viewer.Viewer.Action{ .active_window = 7 }");
 }
 
 }  // namespace
