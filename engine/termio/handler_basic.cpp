@@ -1,5 +1,8 @@
 #include "engine/termio/handler_basic.h"
 
+#include <array>
+
+#include "engine/base/byte_writer.h"
 #include "engine/base/log.h"
 #include "engine/terminal/kitty/kitty_clipboard.h"
 #include "engine/terminal/stream_terminal_dcs.h"
@@ -10,6 +13,7 @@
 #include "engine/terminal/terminal_index.h"
 #include "engine/terminal/terminal_print.h"
 #include "engine/terminal/tmux/tmux_control.h"
+#include "engine/terminal/tmux/tmux_log_format.h"
 #include "engine/termio/handler_titles.h"
 #include "engine/termio/program_status.h"
 
@@ -105,11 +109,62 @@ void handler_dcs_unhook(TermioStreamHandler& handler) {
   finish_dcs(handler, terminal::dcs_handler_unhook(handler.shared.dcs), T::dcs_unhook);
 }
 
+namespace {
+
+// Formats into a stack buffer, cut at its end, so a log line costs nothing.
+template <typename T, typename Format>
+void log_tmux(std::string_view prefix, const T& value, Format format) {
+  std::array<uint8_t, 1024> buffer;
+  ByteWriter writer = byte_writer_fixed(buffer);
+  (void)format(value, writer);
+  log_info(TermioStreamHandler::kLogScope, "{}{}", prefix,
+           std::string_view(reinterpret_cast<const char*>(buffer.data()), writer.end));
+}
+
+Result<void> tmux_notification(TermioStreamHandler& handler, const terminal::TmuxNotification& notification) {
+  using N = terminal::TmuxNotificationTag;
+  log_tmux("tmux control mode event cmd=", notification, terminal::tmux_notification_format);
+  if (notification.tag == N::enter) {
+    // The DCS handler ends every session with exit; a leftover is freed all the same.
+    tmux_viewer_free(handler);
+    auto* viewer = handler.alloc.create<terminal::Viewer>();
+    if (viewer == nullptr) return fail(Error::OutOfMemory);
+    if (!terminal::tmux_viewer_init(*viewer, handler.alloc)) {
+      handler.alloc.destroy(viewer);
+      return fail(Error::OutOfMemory);
+    }
+    handler.viewer = viewer;
+    return {};
+  }
+  if (notification.tag == N::exit) {
+    tmux_viewer_free(handler);
+    return {};
+  }
+  if (handler.viewer == nullptr) {
+    log_tmux("received tmux control mode command without viewer: ", notification, terminal::tmux_notification_format);
+    return {};
+  }
+  for (const terminal::ViewerAction& action : terminal::tmux_viewer_handle_notification(*handler.viewer, notification)) {
+    log_tmux("tmux viewer action=", action, terminal::tmux_viewer_format_action);
+    if (action.tag != terminal::ViewerActionTag::command) continue;
+    std::span<const uint8_t> text(reinterpret_cast<const uint8_t*>(action.command.data()), action.command.size());
+    if (auto queued = handler_queue_write(handler, text); !queued) return queued;
+  }
+  return {};
+}
+
+}  // namespace
+
+void tmux_viewer_free(TermioStreamHandler& handler) {
+  if (handler.viewer == nullptr) return;
+  terminal::tmux_viewer_deinit(*handler.viewer);
+  handler.alloc.destroy(handler.viewer);
+  handler.viewer = nullptr;
+}
+
 Result<void> tmux_control_event(TermioStreamHandler& handler, terminal::DcsCommand& command) {
   if (auto* notification = std::get_if<terminal::TmuxNotification>(&command)) {
-    log_info(TermioStreamHandler::kLogScope, "tmux control mode event cmd={}",
-             terminal::tmux_notification_tag_name(notification->tag));
-    return {};
+    return tmux_notification(handler, *notification);
   }
   return terminal::stream_terminal_dcs_command(handler.shared, command);
 }

@@ -39,8 +39,12 @@ void handler_dcs_hook(TermioStreamHandler& handler, const terminal::ParserDcs& d
 void handler_dcs_put(TermioStreamHandler& handler, uint8_t byte);
 void handler_dcs_unhook(TermioStreamHandler& handler);
 
-// Answers XTGETTCAP and DECRQSS on the pseudo-terminal; a tmux notification
-// is logged and dropped until the tmux viewer exists.
+// Answers XTGETTCAP and DECRQSS on the pseudo-terminal and runs the tmux
+// viewer for control-mode notifications, writing its commands to tmux.
+// OutOfMemory when a viewer or a copy of a command cannot be had.
 Result<void> tmux_control_event(TermioStreamHandler& handler, terminal::DcsCommand& command);
+
+// Tears down and frees the handler's viewer, if it has one.
+void tmux_viewer_free(TermioStreamHandler& handler);
 
 }  // namespace plinket::termio

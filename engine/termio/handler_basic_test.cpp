@@ -80,9 +80,39 @@ TEST(HandlerBasicTest, FullResetTellsTheHostAndFreesTheGrants) {
 
 TEST(HandlerBasicTest, TmuxNotificationIsLoggedAndDropped) {
   StreamFixture f;
-  std::string log = capture_log([&] { f.feed("\x1bP1000p%begin 1 1 0\n%end 1 1 0\n\x1b\\"); });
-  EXPECT_NE(log.find("tmux control mode event cmd="), std::string::npos) << log;
+  std::string log = capture_log(
+      [&] { f.feed("\x1bP1000p%begin 1 1 0\nmine\n%end 1 1 0\n%output %3 secret\n\x1b\\"); });
+  // What a pane shows is logged as its length only.
+  EXPECT_NE(log.find("tmux control mode event cmd=terminal.tmux.control.Notification{ .block_end = 4 bytes }"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(".output = .{ .pane_id = 3, .data = 6 bytes }"), std::string::npos) << log;
+  EXPECT_EQ(log.find("secret"), std::string::npos) << log;
   EXPECT_TRUE(f.replies().empty());
+}
+
+TEST(HandlerBasicTest, TmuxViewerCommandsReachThePty) {
+  StreamFixture f;
+  f.feed("\x1bP1000p%begin 1 1 0\n%end 1 1 0\n%session-changed $1 main\n");
+  ASSERT_NE(f.handler().viewer, nullptr);
+  // Under 39 bytes a command travels inside the message, longer as a copy.
+  EXPECT_EQ(f.replies(), std::vector<std::string>{"display-message -p '#{version}'\n"});
+  std::string log = capture_log([&] { f.feed("%begin 2 2 0\n3.4\n%end 2 2 0\n"); });
+  EXPECT_EQ(f.replies(), std::vector<std::string>{"owned:list-windows -F '#{session_id} #{window_id} #{window_width} "
+                                                  "#{window_height} #{window_layout}'\n"});
+  EXPECT_NE(log.find("tmux viewer action=terminal.tmux.viewer.Viewer.Action{ .command = \"list-windows"),
+            std::string::npos)
+      << log;
+  f.feed("%exit\n\x1b\\");
+  EXPECT_EQ(f.handler().viewer, nullptr);
+}
+
+TEST(HandlerBasicTest, TmuxViewerLeftOpenIsFreedWithTheHandler) {
+  StreamFixture f;
+  f.feed("\x1bP1000p%begin 1 1 0\n%end 1 1 0\n%session-changed $1 main\n");
+  EXPECT_NE(f.handler().viewer, nullptr);
+  std::string log = capture_log([&] { f.feed("%window-add @1\n"); });
+  EXPECT_EQ(log.find("without viewer"), std::string::npos) << log;
 }
 
 }  // namespace

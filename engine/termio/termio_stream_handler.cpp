@@ -62,6 +62,7 @@ void termio_stream_handler_deinit(TermioStreamHandler& handler) {
   }
   terminal::apc_handler_reset(shared.apc);
   terminal::dcs_handler_deinit(shared.dcs);
+  tmux_viewer_free(handler);
 }
 
 void handler_queue_message(TermioStreamHandler& handler, const TermioMessage& message) {

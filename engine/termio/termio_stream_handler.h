@@ -20,6 +20,7 @@
 #include "engine/terminal/stream_action.h"
 #include "engine/terminal/stream_terminal_handler.h"
 #include "engine/terminal/stream_terminal_sgr.h"
+#include "engine/terminal/tmux/tmux_viewer.h"
 
 namespace plinket::termio {
 
@@ -44,6 +45,8 @@ struct TermioStreamHandler {
   uint64_t clipboard_write_limit = 0;
   OscColorReportFormat osc_color_report_format = OscColorReportFormat::none;
   ClipboardWritePolicy clipboard_write = ClipboardWritePolicy::ask;
+  // The tmux control-mode mirror, owned while set.
+  terminal::Viewer* viewer = nullptr;
   bool termio_messaged = false;
   bool program_set_title = false;
 

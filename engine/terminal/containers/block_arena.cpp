@@ -20,7 +20,20 @@ size_t fit(BlockArenaBlock* block, size_t bytes, size_t align) {
   return start <= block->size && bytes <= block->size - start ? start : SIZE_MAX;
 }
 
+void* owner_alloc(void* ctx, size_t size, size_t align) {
+  auto* owner = static_cast<BlockArenaOwner*>(ctx);
+  return block_arena_alloc(owner->arena, owner->parent, size, align);
+}
+
+bool owner_resize(void*, void*, size_t old_size, size_t, size_t new_size) { return new_size <= old_size; }
+
+void owner_free(void*, void*, size_t, size_t) {}
+
+constexpr AllocatorVTable kOwnerVTable{owner_alloc, owner_resize, owner_free};
+
 }  // namespace
+
+Allocator block_arena_allocator(BlockArenaOwner& owner) { return Allocator{&owner, &kOwnerVTable}; }
 
 void* block_arena_alloc(BlockArena& arena, const Allocator& allocator, size_t bytes, size_t align) {
   if (bytes == 0) bytes = 1;

@@ -33,6 +33,15 @@ void* block_arena_alloc(BlockArena& arena, const Allocator& allocator, size_t by
 void block_arena_reset(BlockArena& arena);
 void block_arena_deinit(BlockArena& arena, const Allocator& allocator);
 
+// An Allocator over a block arena and its parent: allocations come from the
+// arena, frees are ignored, and the arena's reset or deinit returns them.
+// The allocator points at this record, so it is made where it is used.
+struct BlockArenaOwner {
+  BlockArena arena;
+  Allocator parent;
+};
+Allocator block_arena_allocator(BlockArenaOwner& owner);
+
 // A list whose memory comes from a block arena: growing copies into a larger
 // piece of the arena, and the arena's reset empties it.
 template <typename T>
