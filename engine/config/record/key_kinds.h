@@ -339,7 +339,7 @@ struct CodepointMap : Value<FontCodepointMap> {
     return parse_font_codepoint_map(field, arena, text);
   }
   static Result<void> clone(Storage& to, const Storage& from, const Allocator& arena) {
-    return store(to, codepoint_map_clone(from, arena));
+    return store(to, font_codepoint_map_clone(from, arena));
   }
   static bool equal(const Storage& a, const Storage& b);
 };

@@ -33,7 +33,7 @@ Result<DiscoveryQuery> clone_descriptor(const DiscoveryQuery& descriptor, std::s
 
 }  // namespace
 
-Result<FontCodepointMap> codepoint_map_clone(const FontCodepointMap& map, const Allocator& arena) {
+Result<FontCodepointMap> font_codepoint_map_clone(const FontCodepointMap& map, const Allocator& arena) {
   FontCodepointMap copy;
   if (auto room = list_reserve(copy, arena, map.count); !room) return fail(room.error());
   std::string_view source_family;

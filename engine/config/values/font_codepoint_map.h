@@ -25,6 +25,6 @@ Result<void> parse_font_codepoint_map(FontCodepointMap& map, const Allocator& ar
 
 // A copy in `arena`: the entries, their family and style texts and their
 // variations; entries that shared a family text share its copy.
-Result<FontCodepointMap> codepoint_map_clone(const FontCodepointMap& map, const Allocator& arena);
+Result<FontCodepointMap> font_codepoint_map_clone(const FontCodepointMap& map, const Allocator& arena);
 
 }  // namespace plinket::config
