@@ -108,7 +108,10 @@ TEST_F(ExecStartTest, ChildLeadsItsSessionOnThePtyWithSignalsAtDefault) {
 
   std::string slave = std::string(*pty_tty_name(*s.termio->exec.pty));
   for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd")) {
-    std::string target = std::filesystem::read_symlink(entry.path()).string();
+    // cat opens and closes its locale files meanwhile: a vanished entry was one.
+    std::error_code vanished;
+    std::string target = std::filesystem::read_symlink(entry.path(), vanished).string();
+    if (vanished) continue;
     int fd = std::stoi(entry.path().filename().string());
     if (fd <= 2) EXPECT_EQ(target, slave) << fd;
     else EXPECT_TRUE(target.find("/dev/pts") == std::string::npos && target != "/dev/ptmx") << fd << " " << target;
