@@ -1,5 +1,7 @@
 #include "engine/base/json_writer.h"
 
+#include <charconv>
+
 namespace plinket {
 
 namespace {
@@ -38,6 +40,19 @@ Result<void> json_write_string(ByteWriter& writer, std::string_view text) {
   }
   if (auto r = byte_writer_write_text(writer, text.substr(plain)); !r) return r;
   return byte_writer_write_byte(writer, '"');
+}
+
+Result<void> json_write_byte_array(ByteWriter& writer, std::string_view bytes) {
+  if (auto r = byte_writer_write_byte(writer, '['); !r) return r;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i > 0) {
+      if (auto r = byte_writer_write_byte(writer, ','); !r) return r;
+    }
+    char digits[3];
+    char* end = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned char>(bytes[i])).ptr;
+    if (auto r = byte_writer_write_text(writer, std::string_view(digits, end)); !r) return r;
+  }
+  return byte_writer_write_byte(writer, ']');
 }
 
 }  // namespace plinket

@@ -14,4 +14,7 @@ namespace plinket {
 // \u00XX.
 Result<void> json_write_string(ByteWriter& writer, std::string_view text);
 
+// Bytes that are not text, as an array of their values: [255,65].
+Result<void> json_write_byte_array(ByteWriter& writer, std::string_view bytes);
+
 }  // namespace plinket

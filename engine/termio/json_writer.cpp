@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "engine/base/byte_writer.h"
+#include "engine/base/json_writer.h"
 #include "engine/terminal/utf8_decoder.h"
 
 namespace plinket::termio {
@@ -16,10 +18,6 @@ Result<void> put(JsonWriter& writer, std::string_view bytes) {
   return {};
 }
 
-Result<void> put(JsonWriter& writer, std::span<const uint8_t> bytes) {
-  return put(writer, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
 bool utf8_valid(std::span<const uint8_t> bytes) {
   uint8_t state = terminal::kUtf8Accept;
   uint32_t codepoint = 0;
@@ -30,7 +28,19 @@ bool utf8_valid(std::span<const uint8_t> bytes) {
   return state == terminal::kUtf8Accept;
 }
 
-bool needs_escape(uint8_t byte) { return byte < 0x20 || byte == '"' || byte == '\\'; }
+// Runs one of the shared writers over the room left in the buffer.
+template <typename Write>
+Result<void> put_through(JsonWriter& writer, Write write) {
+  ByteWriter bytes = byte_writer_fixed(
+      std::span(reinterpret_cast<uint8_t*>(writer.output.data()) + writer.length, writer.output.size() - writer.length));
+  if (!write(bytes)) return fail(Error::WriteFailed);
+  writer.length += bytes.end;
+  return {};
+}
+
+Result<void> write_string(JsonWriter& writer, std::string_view text) {
+  return put_through(writer, [&](ByteWriter& bytes) { return json_write_string(bytes, text); });
+}
 
 Result<void> write_decimal(JsonWriter& writer, uint8_t value) {
   char digits[3];
@@ -63,26 +73,18 @@ Result<void> json_begin_object(JsonWriter& writer) {
 
 Result<void> json_object_field(JsonWriter& writer, std::string_view name) {
   if (Result<void> ok = json_begin_value(writer); !ok) return ok;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
-  if (Result<void> ok = json_write_string(writer, {bytes, name.size()}); !ok) return ok;
+  if (Result<void> ok = write_string(writer, name); !ok) return ok;
   writer.next = JsonSeparator::colon;
   return {};
 }
 
 Result<void> json_write_string_value(JsonWriter& writer, std::span<const uint8_t> bytes) {
   if (Result<void> ok = json_begin_value(writer); !ok) return ok;
-  if (utf8_valid(bytes)) {
-    if (Result<void> ok = json_write_string(writer, bytes); !ok) return ok;
-  } else {
-    if (Result<void> ok = put(writer, "["); !ok) return ok;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      if (i > 0) {
-        if (Result<void> ok = put(writer, ","); !ok) return ok;
-      }
-      if (Result<void> ok = write_decimal(writer, bytes[i]); !ok) return ok;
-    }
-    if (Result<void> ok = put(writer, "]"); !ok) return ok;
-  }
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  Result<void> ok = utf8_valid(bytes)
+                        ? write_string(writer, text)
+                        : put_through(writer, [&](ByteWriter& out) { return json_write_byte_array(out, text); });
+  if (!ok) return ok;
   writer.next = JsonSeparator::comma;
   return {};
 }
@@ -110,46 +112,6 @@ Result<void> json_end_object(JsonWriter& writer) {
   if (Result<void> ok = put(writer, "}"); !ok) return ok;
   writer.next = JsonSeparator::comma;
   return {};
-}
-
-Result<void> json_write_string(JsonWriter& writer, std::span<const uint8_t> bytes) {
-  if (Result<void> ok = put(writer, "\""); !ok) return ok;
-  size_t start = 0;
-  for (size_t i = 0; i <= bytes.size(); ++i) {
-    if (i < bytes.size() && !needs_escape(bytes[i])) continue;
-    if (Result<void> ok = put(writer, bytes.subspan(start, i - start)); !ok) return ok;
-    if (i == bytes.size()) break;
-    if (Result<void> ok = json_write_special_escape(writer, bytes[i]); !ok) return ok;
-    start = i + 1;
-  }
-  return put(writer, "\"");
-}
-
-Result<void> json_write_special_escape(JsonWriter& writer, uint8_t byte) {
-  switch (byte) {
-    case '"':
-      return put(writer, "\\\"");
-    case '\\':
-      return put(writer, "\\\\");
-    case 0x08:
-      return put(writer, "\\b");
-    case 0x0C:
-      return put(writer, "\\f");
-    case 0x0A:
-      return put(writer, "\\n");
-    case 0x0D:
-      return put(writer, "\\r");
-    case 0x09:
-      return put(writer, "\\t");
-    default:
-      return json_write_unicode_escape(writer, byte);
-  }
-}
-
-Result<void> json_write_unicode_escape(JsonWriter& writer, uint8_t byte) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  const char escape[6] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
-  return put(writer, std::string_view(escape, sizeof escape));
 }
 
 }  // namespace plinket::termio

@@ -33,11 +33,4 @@ Result<void> json_write_integer(JsonWriter& writer, uint8_t value);
 Result<void> json_write_null(JsonWriter& writer);
 Result<void> json_end_object(JsonWriter& writer);
 
-// A quoted string with its escapes; the bytes need not be UTF-8.
-Result<void> json_write_string(JsonWriter& writer, std::span<const uint8_t> bytes);
-// The two-character escapes (\" \\ \b \f \n \r \t) of the byte.
-Result<void> json_write_special_escape(JsonWriter& writer, uint8_t byte);
-// \u and four lowercase hexadecimal digits.
-Result<void> json_write_unicode_escape(JsonWriter& writer, uint8_t byte);
-
 }  // namespace plinket::termio

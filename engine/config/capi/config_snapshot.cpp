@@ -17,15 +17,7 @@ namespace {
 // Not UTF-8: the bytes' values, so the element still round-trips.
 Result<void> snapshot_element(ByteWriter& writer, std::string_view argument) {
   if (utf8_valid(argument)) return json_write_string(writer, argument);
-  if (auto r = byte_writer_write_byte(writer, '['); !r) return r;
-  for (size_t i = 0; i < argument.size(); ++i) {
-    if (i > 0) {
-      if (auto r = byte_writer_write_byte(writer, ','); !r) return r;
-    }
-    std::string digits = std::to_string(static_cast<unsigned char>(argument[i]));
-    if (auto r = byte_writer_write_text(writer, digits); !r) return r;
-  }
-  return byte_writer_write_byte(writer, ']');
+  return json_write_byte_array(writer, argument);
 }
 
 // Everything before the first "-e": what follows it is a command.
