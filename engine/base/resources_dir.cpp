@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/base/log.h"
+#include "engine/base/path.h"
 
 namespace plinket {
 
@@ -20,19 +21,6 @@ constexpr std::string_view kTerminfoMarker = "/terminfo/78/xterm-plinket";
 // keeps the bundle's resources in share/orvane.
 constexpr std::array<std::string_view, 3> kProbeSubPaths = {"Contents/Resources", "share/orvane",
                                                             "share"};
-
-// The parent of a path: trailing slashes, then the last component, then the
-// slashes before it are dropped. Nothing above "/".
-std::optional<std::string_view> parent_dir(std::string_view path) {
-  if (path == "/" || path.empty()) return std::nullopt;
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return std::nullopt;
-  path = path.substr(0, slash);
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  if (path.empty()) return std::string_view("/");
-  return path;
-}
 
 }  // namespace
 
@@ -53,7 +41,7 @@ Result<std::optional<std::string_view>> resources_dir_probe(
 
 Result<std::optional<std::string>> resources_dir_from_executable(std::string_view executable) {
   std::array<char, kResourcesProbeBufferSize> buffer{};
-  std::optional<std::string_view> dir = parent_dir(executable);
+  std::optional<std::string_view> dir = path_parent_dir(executable);
   while (dir) {
     for (std::string_view sub_path : kProbeSubPaths) {
       auto hit = resources_dir_probe(buffer, *dir, sub_path);
@@ -65,7 +53,7 @@ Result<std::optional<std::string>> resources_dir_from_executable(std::string_vie
       }
       if (*hit) return std::optional<std::string>(std::string(**hit) + "/plinket");
     }
-    dir = parent_dir(*dir);
+    dir = path_parent_dir(*dir);
   }
   return std::optional<std::string>();
 }

@@ -18,6 +18,7 @@
 #include "engine/base/global_state.h"
 #include "engine/base/log.h"
 #include "engine/base/passwd.h"
+#include "engine/base/path.h"
 #include "engine/config/values/text_copy.h"
 #include "engine/termio/errno_error.h"
 #include "engine/termio/shell_integration.h"
@@ -28,22 +29,6 @@ namespace {
 
 constexpr std::string_view kScope = "io_exec";
 constexpr size_t kPathBufferSize = 1024;
-
-std::optional<std::string_view> parent_dir(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos || path == "/") return std::nullopt;
-  path = path.substr(0, slash);
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  if (path.empty()) return "/";
-  return path;
-}
-
-std::string_view last_component(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
 
 Result<std::string> executable_path() {
   char link[kPathBufferSize + 1];
@@ -70,7 +55,7 @@ Result<void> set_terminal_identity(const ExecOptions& options, EnvMap& env) {
   std::string_view dir = *options.resources_dir;
   log_info(kScope, "found Plinket resources dir: {}", dir);
   std::string terminfo;
-  if (auto parent = parent_dir(dir)) terminfo = *parent == "/" ? "" : std::string(*parent);
+  if (auto parent = path_parent_dir(dir)) terminfo = *parent == "/" ? "" : std::string(*parent);
   terminfo.append("/terminfo");
   if (terminfo.size() > kPathBufferSize) return fail(Error::NoSpaceLeft);
   env.set("PLINKET_RESOURCES_DIR", dir);
@@ -196,10 +181,10 @@ std::string exec_path_with_bin_dir(const std::string* path, std::string_view bin
 }
 
 std::optional<std::string> exec_bin_dir(std::string_view executable) {
-  auto dir = parent_dir(executable);
+  auto dir = path_parent_dir(executable);
   if (!dir) return std::nullopt;
-  if (last_component(*dir) != "MacOS") return std::string(*dir);
-  auto contents = parent_dir(*dir);
+  if (path_last_component(*dir) != "MacOS") return std::string(*dir);
+  auto contents = path_parent_dir(*dir);
   if (!contents) return std::string("Helpers");
   return (*contents == "/" ? std::string() : std::string(*contents)) + "/Helpers";
 }
