@@ -57,26 +57,6 @@ void copy_cursor_from(Terminal& terminal, const Screen& old) {
                          std::min<uint16_t>(from.y, terminal.rows - 1));
 }
 
-Result<Screen*> create_alternate(Terminal& terminal, const Screen& current) {
-  const Screen& primary = *terminal.screens.primary;
-  Screen* record = current.allocator.create<Screen>();
-  if (record == nullptr) return fail(Error::OutOfMemory);
-  Result<Screen> made = screen_init(current.page_allocator, current.allocator,
-                                    ScreenOptions{.history_max_bytes = uint64_t{0},
-                                                  .image_limit = primary.images.limit,
-                                                  .image_limits = primary.images.loading_limits,
-                                                  .cols = terminal.cols,
-                                                  .rows = terminal.rows});
-  if (!made) {
-    current.allocator.destroy(record);
-    return fail(made.error());
-  }
-  *record = *made;
-  terminal.screens.alternate = record;
-  terminal.screens.present |= kScreenAlternateBit;
-  return record;
-}
-
 void home_cursor(Terminal& terminal) {
   Screen& screen = *terminal.active;
   ScreenCursor& cursor = screen.cursor;
@@ -95,6 +75,26 @@ void home_cursor(Terminal& terminal) {
 
 }  // namespace
 
+Result<Screen*> terminal_create_alternate(Terminal& terminal) {
+  const Screen& primary = *terminal.screens.primary;
+  Screen* record = primary.allocator.create<Screen>();
+  if (record == nullptr) return fail(Error::OutOfMemory);
+  Result<Screen> made = screen_init(primary.page_allocator, primary.allocator,
+                                    ScreenOptions{.history_max_bytes = uint64_t{0},
+                                                  .image_limit = primary.images.limit,
+                                                  .image_limits = primary.images.loading_limits,
+                                                  .cols = terminal.cols,
+                                                  .rows = terminal.rows});
+  if (!made) {
+    primary.allocator.destroy(record);
+    return fail(made.error());
+  }
+  *record = *made;
+  terminal.screens.alternate = record;
+  terminal.screens.present |= kScreenAlternateBit;
+  return record;
+}
+
 Result<Screen*> terminal_switch_screen(Terminal& terminal, ScreenKey key) {
   if (key == terminal.active_key) return nullptr;
   Screen& current = *terminal.active;
@@ -103,7 +103,7 @@ Result<Screen*> terminal_switch_screen(Terminal& terminal, ScreenKey key) {
   if (key == ScreenKey::alternate) {
     target = terminal.screens.alternate;
     if ((terminal.screens.present & kScreenAlternateBit) == 0 || target == nullptr) {
-      Result<Screen*> made = create_alternate(terminal, current);
+      Result<Screen*> made = terminal_create_alternate(terminal);
       if (!made) return made;
       target = *made;
     }

@@ -25,6 +25,10 @@ enum class AltScreenVariant : uint8_t { legacy = 0, alt_screen = 1, save_cursor_
 // current screen's hyperlink.
 Result<Screen*> terminal_switch_screen(Terminal& terminal, ScreenKey key);
 
+// A new alternate screen without history, sized and limited like the primary,
+// recorded as present. OutOfMemory (or the screen's error) changes nothing.
+Result<Screen*> terminal_create_alternate(Terminal& terminal);
+
 Result<void> terminal_switch_screen_mode(Terminal& terminal, AltScreenVariant variant, bool enter);
 
 // DECRC: the saved cursor, or the defaults at (0, 0) without one.

@@ -9,6 +9,7 @@
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/snapshot/snapshot_kitty.h"
 #include "engine/terminal/snapshot/snapshot_page.h"
+#include "engine/terminal/terminal_screen_switch.h"
 #include "engine/terminal/utf8_decoder.h"
 
 namespace plinket::terminal {
@@ -428,23 +429,8 @@ void install_cursor(Terminal& terminal, Screen& screen, const ScreenRecord& reco
 
 Result<Screen*> screen_for_key(Terminal& terminal, uint16_t key) {
   if (key == 0) return terminal.screens.primary;
-  Screen* record = terminal.screens.primary->allocator.create<Screen>();
-  if (record == nullptr) return fail(Error::OutOfMemory);
-  const Screen& primary = *terminal.screens.primary;
-  Result<Screen> made = screen_init(primary.page_allocator, primary.allocator,
-                                    ScreenOptions{.history_max_bytes = uint64_t{0},
-                                                  .image_limit = primary.images.limit,
-                                                  .image_limits = primary.images.loading_limits,
-                                                  .cols = terminal.cols,
-                                                  .rows = terminal.rows});
-  if (!made) {
-    primary.allocator.destroy(record);
-    return fail(made.error());
-  }
-  *record = *made;
-  record->cursor.shape = terminal.default_cursor_shape;
-  terminal.screens.alternate = record;
-  terminal.screens.present |= kScreenAlternateBit;
+  Result<Screen*> record = terminal_create_alternate(terminal);
+  if (record) (*record)->cursor.shape = terminal.default_cursor_shape;
   return record;
 }
 
