@@ -57,9 +57,9 @@ void termio_stream_handler_init(TermioStreamHandler& handler, terminal::Terminal
 
 void termio_stream_handler_deinit(TermioStreamHandler& handler) {
   terminal::StreamTerminalHandler& shared = handler.shared;
-  if (shared.terminal != nullptr) {
-    terminal::kitty_clipboard_state_free(shared.kitty_clipboard, shared.terminal->active->allocator);
-  }
+  terminal::kitty_clipboard_free_write(handler.kitty_clipboard, handler.alloc);
+  handler.kitty_clipboard = nullptr;
+  handler_clipboard_grants_clear(handler.kitty_clipboard_grants, handler.alloc);
   terminal::apc_handler_reset(shared.apc);
   terminal::dcs_handler_deinit(shared.dcs);
   tmux_viewer_free(handler);
