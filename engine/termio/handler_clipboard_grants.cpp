@@ -4,8 +4,8 @@ namespace plinket::termio {
 
 Result<void> handler_clipboard_grant_permanent(HandlerClipboardGrants& grants, const Allocator& allocator,
                                                std::span<const uint8_t> key, ClipboardGrantKind kind) {
-  return terminal::kitty_clipboard_record_grant(grants.entries, allocator, key, kind == ClipboardGrantKind::write,
-                                                false);
+  return terminal::kitty_clipboard_record_grant(grants.entries, allocator, key,
+                                                kind == ClipboardGrantKind::write, false);
 }
 
 bool handler_clipboard_grant_check(HandlerClipboardGrants& grants, const Allocator& allocator,

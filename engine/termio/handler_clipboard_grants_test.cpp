@@ -26,20 +26,24 @@ struct GrantsFixture {
 
 TEST(HandlerClipboardGrantsTest, PermanentGrantAllowsItsKindOnEveryCheck) {
   GrantsFixture f;
-  ASSERT_TRUE(handler_clipboard_grant_permanent(f.grants, f.allocator, key_of("pw"), ClipboardGrantKind::read));
+  ASSERT_TRUE(
+      handler_clipboard_grant_permanent(f.grants, f.allocator, key_of("pw"), ClipboardGrantKind::read));
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(f.check("pw", ClipboardGrantKind::read));
   EXPECT_FALSE(f.check("pw", ClipboardGrantKind::write));
   EXPECT_FALSE(f.check("pw2", ClipboardGrantKind::read));
   EXPECT_FALSE(f.check("p", ClipboardGrantKind::read));
-  ASSERT_TRUE(handler_clipboard_grant_permanent(f.grants, f.allocator, key_of("pw"), ClipboardGrantKind::write));
+  ASSERT_TRUE(
+      handler_clipboard_grant_permanent(f.grants, f.allocator, key_of("pw"), ClipboardGrantKind::write));
   EXPECT_TRUE(f.check("pw", ClipboardGrantKind::write));
   EXPECT_EQ(f.grants.entries.count, 1u);
 }
 
 TEST(HandlerClipboardGrantsTest, OneTimeGrantIsUsedUpByAnyCheck) {
   GrantsFixture f;
-  ASSERT_TRUE(terminal::kitty_clipboard_record_grant(f.grants.entries, f.allocator, key_of("a"), false, true));
-  ASSERT_TRUE(terminal::kitty_clipboard_record_grant(f.grants.entries, f.allocator, key_of("b"), false, true));
+  ASSERT_TRUE(
+      terminal::kitty_clipboard_record_grant(f.grants.entries, f.allocator, key_of("a"), false, true));
+  ASSERT_TRUE(
+      terminal::kitty_clipboard_record_grant(f.grants.entries, f.allocator, key_of("b"), false, true));
   // A check of the other kind uses it up too.
   EXPECT_FALSE(f.check("a", ClipboardGrantKind::write));
   EXPECT_FALSE(f.check("a", ClipboardGrantKind::read));
@@ -50,8 +54,10 @@ TEST(HandlerClipboardGrantsTest, OneTimeGrantIsUsedUpByAnyCheck) {
 
 TEST(HandlerClipboardGrantsTest, PermanentGrantOutlivesAOneTimeGrantOfTheSameKey) {
   GrantsFixture f;
-  ASSERT_TRUE(terminal::kitty_clipboard_record_grant(f.grants.entries, f.allocator, key_of("k"), false, true));
-  ASSERT_TRUE(handler_clipboard_grant_permanent(f.grants, f.allocator, key_of("k"), ClipboardGrantKind::read));
+  ASSERT_TRUE(
+      terminal::kitty_clipboard_record_grant(f.grants.entries, f.allocator, key_of("k"), false, true));
+  ASSERT_TRUE(
+      handler_clipboard_grant_permanent(f.grants, f.allocator, key_of("k"), ClipboardGrantKind::read));
   EXPECT_TRUE(f.check("k", ClipboardGrantKind::read));
   EXPECT_TRUE(f.check("k", ClipboardGrantKind::read));
 }
@@ -60,10 +66,12 @@ TEST(HandlerClipboardGrantsTest, KeysOutsideOneTo128BytesAndFailedCopiesRecordNo
   GrantsFixture f;
   ASSERT_TRUE(handler_clipboard_grant_permanent(f.grants, f.allocator, {}, ClipboardGrantKind::read));
   const std::string long_key(129, 'x');
-  ASSERT_TRUE(handler_clipboard_grant_permanent(f.grants, f.allocator, key_of(long_key), ClipboardGrantKind::read));
+  ASSERT_TRUE(
+      handler_clipboard_grant_permanent(f.grants, f.allocator, key_of(long_key), ClipboardGrantKind::read));
   EXPECT_EQ(f.grants.entries.count, 0u);
   f.failing.fail_index = f.failing.allocations;
-  Result<void> recorded = handler_clipboard_grant_permanent(f.grants, f.allocator, key_of("pw"), ClipboardGrantKind::read);
+  Result<void> recorded =
+      handler_clipboard_grant_permanent(f.grants, f.allocator, key_of("pw"), ClipboardGrantKind::read);
   ASSERT_FALSE(recorded);
   EXPECT_EQ(recorded.error(), Error::OutOfMemory);
   f.failing.fail_index = SIZE_MAX;
