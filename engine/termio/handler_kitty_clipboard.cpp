@@ -42,7 +42,7 @@ bool granted(TermioStreamHandler& handler, std::string_view name, std::string_vi
   return handler_clipboard_grant_check(handler.kitty_clipboard_grants, handler.alloc, bytes_of(pw), kind);
 }
 
-// Copies every text into the record; false when memory runs out.
+// Points `text` at its copy in the record; false when memory runs out.
 bool copy_into(terminal::BlockArenaOwner& arena, std::string_view& text) {
   const char* copy = runtime::kitty_clipboard_record_copy(arena, text);
   if (copy == nullptr) return false;
