@@ -129,7 +129,8 @@ Result<void> tmux_notification(TermioStreamHandler& handler, const terminal::Tmu
     tmux_viewer_free(handler);
     auto* viewer = handler.alloc.create<terminal::Viewer>();
     if (viewer == nullptr) return fail(Error::OutOfMemory);
-    if (!terminal::tmux_viewer_init(*viewer, handler.alloc)) {
+    // Pane terminals take their pages where the surface's terminal does.
+    if (!terminal::tmux_viewer_init(*viewer, handler.terminal->active->page_allocator, handler.alloc)) {
       handler.alloc.destroy(viewer);
       return fail(Error::OutOfMemory);
     }
