@@ -168,6 +168,11 @@ TEST(HandlerBasicTest, TmuxViewerLeftOpenIsFreedWithTheHandler) {
   EXPECT_NE(f.handler().viewer, nullptr);
   std::string log = capture_log([&] { f.feed("%window-add @1\n"); });
   EXPECT_EQ(log.find("without viewer"), std::string::npos) << log;
+  // A pane with its terminal and live stream goes with it too.
+  f.feed("%begin 2 2 0\n3.4\n%end 2 2 0\n%begin 3 3 0\n$1 @1 80 24 b25d,80x24,0,0,0\n%end 3 3 0\n");
+  f.feed("%output %0 \\033]0;title\n");
+  ASSERT_EQ(f.handler().viewer->panes.count, 1u);
+  EXPECT_NE(terminal::indexed_map_values(f.handler().viewer->panes)[0].stream, nullptr);
 }
 
 }  // namespace
