@@ -54,6 +54,19 @@ TEST_F(TmuxPaneFeedTest, OutputTurnsTmuxEscapesBackIntoBytes) {
   }
 }
 
+TEST_F(TmuxPaneFeedTest, OutputThatCannotBeFedIsReportedAndTheViewerGoesOn) {
+  open_pane(10, 2);
+  counting.fail_index = counting.allocations;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(feed(output(0, "lost")), Actions{});
+  std::string log = testing::internal::GetCapturedStderr();
+  counting.fail_index = SIZE_MAX;
+  EXPECT_NE(log.find("failed to process output for pane id=0: error.OutOfMemory"), std::string::npos) << log;
+  EXPECT_EQ(viewer.state, ViewerState::running);
+  feed(output(0, "kept"));
+  EXPECT_EQ(text()[0], "kept");
+}
+
 TEST_F(TmuxPaneFeedTest, UntrackedPanesAreLoggedAndSkipped) {
   open_pane(10, 2);
   testing::internal::CaptureStderr();
