@@ -79,7 +79,8 @@ Result<void> tmux_pane_feed_output(Viewer& viewer, uint64_t pane_id, std::string
 
 Result<void> tmux_pane_feed_history(Viewer& viewer, bool alternate, uint64_t pane_id, std::string_view data) {
   auto pane = capture_target(viewer, alternate, pane_id, "history");
-  if (!pane || *pane == nullptr) return pane ? Result<void>{} : fail(pane.error());
+  if (!pane) return fail(pane.error());
+  if (*pane == nullptr) return {};
   Terminal& terminal = (*pane)->terminal;
   feed_temporary(terminal, data);
   terminal_carriage_return(terminal);
@@ -92,7 +93,8 @@ Result<void> tmux_pane_feed_history(Viewer& viewer, bool alternate, uint64_t pan
 
 Result<void> tmux_pane_feed_visible(Viewer& viewer, bool alternate, uint64_t pane_id, std::string_view data) {
   auto pane = capture_target(viewer, alternate, pane_id, "visible");
-  if (!pane || *pane == nullptr) return pane ? Result<void>{} : fail(pane.error());
+  if (!pane) return fail(pane.error());
+  if (*pane == nullptr) return {};
   Terminal& terminal = (*pane)->terminal;
   terminal_erase_display(terminal, EraseDisplayMode::complete, false);
   terminal_set_cursor_pos(terminal, 1, 1);
