@@ -184,11 +184,14 @@ TEST_F(TmuxViewerPanesTest, PaneSizeOutsideTerminalLimitsStopsTheUpdate) {
 
 TEST_F(TmuxViewerPanesTest, WindowUpdateFailureChangesNothing) {
   open_window();
-  // No layout text gives width 0, so this window is built by hand.
+  // No layout text gives width 0, so these windows are built by hand; pane 8
+  // gets a terminal before pane 9 fails, and loses it again.
+  ViewerWindow added{.id = 6, .width = 10, .height = 5, .layout_storage = {.parent = counting.allocator()}};
+  added.layout = TmuxLayout{.width = 10, .height = 5, .content = {.pane = 8}};
   ViewerWindow zero{.id = 7, .width = 80, .height = 24, .layout_storage = {.parent = counting.allocator()}};
   zero.layout = TmuxLayout{.width = 0, .height = 24, .content = {.pane = 9}};
   ViewerWindow keep = viewer.windows[0];
-  ViewerWindow list[] = {keep, zero};
+  ViewerWindow list[] = {keep, added, zero};
   EXPECT_EQ(tmux_viewer_set_windows(viewer, list).error(), Error::InvalidLayout);
   EXPECT_EQ(pane_ids(), (std::vector<uint64_t>{3, 4}));
   EXPECT_EQ(viewer.windows.size(), 1u);
