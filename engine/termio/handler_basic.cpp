@@ -14,6 +14,7 @@
 #include "engine/terminal/terminal_print.h"
 #include "engine/terminal/tmux/tmux_control.h"
 #include "engine/terminal/tmux/tmux_log_format.h"
+#include "engine/terminal/xtgettcap_table.h"
 #include "engine/termio/handler_titles.h"
 #include "engine/termio/program_status.h"
 
@@ -129,7 +130,8 @@ Result<void> tmux_notification(TermioStreamHandler& handler, const terminal::Tmu
     tmux_viewer_free(handler);
     auto* viewer = handler.alloc.create<terminal::Viewer>();
     if (viewer == nullptr) return fail(Error::OutOfMemory);
-    if (!terminal::tmux_viewer_init(*viewer, handler.alloc)) {
+    // Pane terminals take their pages where the surface's terminal does.
+    if (!terminal::tmux_viewer_init(*viewer, handler.terminal->active->page_allocator, handler.alloc)) {
       handler.alloc.destroy(viewer);
       return fail(Error::OutOfMemory);
     }
@@ -153,6 +155,22 @@ Result<void> tmux_notification(TermioStreamHandler& handler, const terminal::Tmu
   return {};
 }
 
+// The table's replies live as long as the program: only their address
+// travels. A name the table lacks gets no reply.
+void answer_xtgettcap(TermioStreamHandler& handler, terminal::DcsXtgettcap& command) {
+  while (std::optional<std::span<const uint8_t>> name = terminal::xtgettcap_next(command)) {
+    std::optional<std::span<const uint8_t>> reply = terminal::xtgettcap_reply(*name);
+    if (reply) handler_queue_static(handler, {reinterpret_cast<const char*>(reply->data()), reply->size()});
+  }
+}
+
+Result<void> answer_decrqss(TermioStreamHandler& handler, terminal::DecrqssRequest request) {
+  std::array<uint8_t, 256> buffer;
+  Result<std::span<const uint8_t>> reply = terminal::dcs_decrqss_reply(request, *handler.terminal, buffer);
+  if (!reply) return fail(reply.error());
+  return handler_queue_write(handler, *reply);
+}
+
 }  // namespace
 
 void tmux_viewer_free(TermioStreamHandler& handler) {
@@ -166,7 +184,11 @@ Result<void> tmux_control_event(TermioStreamHandler& handler, terminal::DcsComma
   if (auto* notification = std::get_if<terminal::TmuxNotification>(&command)) {
     return tmux_notification(handler, *notification);
   }
-  return terminal::stream_terminal_dcs_command(handler.shared, command);
+  if (auto* xtgettcap = std::get_if<terminal::DcsXtgettcap>(&command)) {
+    answer_xtgettcap(handler, *xtgettcap);
+    return {};
+  }
+  return answer_decrqss(handler, std::get<terminal::DecrqssRequest>(command));
 }
 
 }  // namespace plinket::termio

@@ -39,9 +39,10 @@ void handler_dcs_hook(TermioStreamHandler& handler, const terminal::ParserDcs& d
 void handler_dcs_put(TermioStreamHandler& handler, uint8_t byte);
 void handler_dcs_unhook(TermioStreamHandler& handler);
 
-// Answers XTGETTCAP and DECRQSS on the pseudo-terminal and runs the tmux
-// viewer for control-mode notifications, writing its commands to tmux.
-// OutOfMemory when a viewer or a copy of a command cannot be had.
+// Answers XTGETTCAP (table replies, never copied) and DECRQSS on the
+// pseudo-terminal and runs the tmux viewer for control-mode notifications,
+// writing its commands to tmux. OutOfMemory when a viewer or a copy of a
+// reply or command cannot be had; the DECRQSS encoder's error otherwise.
 Result<void> tmux_control_event(TermioStreamHandler& handler, terminal::DcsCommand& command);
 
 // Tears down and frees the handler's viewer, if it has one.

@@ -4,6 +4,7 @@
 
 #include "engine/terminal/containers/record_list.h"
 #include "engine/terminal/terminal.h"
+#include "engine/terminal/xtgettcap_table.h"
 #include "engine/termio/termio_stream_test_util.h"
 #include "engine/termio/termio_test_util.h"
 
@@ -78,6 +79,60 @@ TEST(HandlerBasicTest, FullResetTellsTheHostAndFreesTheGrants) {
   }
 }
 
+// The tags of the queued writes, with their bytes.
+std::vector<std::pair<TermioMessageTag, std::string>> writes(StreamFixture& f) {
+  std::vector<std::pair<TermioMessageTag, std::string>> out;
+  while (auto message = mailbox_pop(&f.io_mailbox)) {
+    out.emplace_back(message->tag, StreamFixture::write_text(*message));
+    runtime::termio_message_deinit(*message);
+  }
+  return out;
+}
+
+TEST(HandlerBasicTest, XtgettcapAnswersKnownNamesFromTheTableUncopied) {
+  StreamFixture f;
+  // TN, an unknown name, one too short and one too long.
+  f.feed("\x1bP+q544e;FFFF;54;544E544E544E544E\x1b\\");
+  std::string_view tn = "544E";
+  auto reply = terminal::xtgettcap_reply({reinterpret_cast<const uint8_t*>(tn.data()), tn.size()});
+  ASSERT_TRUE(reply);
+  using Writes = std::vector<std::pair<TermioMessageTag, std::string>>;
+  EXPECT_EQ(writes(f), (Writes{{TermioMessageTag::write_static, std::string(reply->begin(), reply->end())}}));
+  EXPECT_EQ(StreamFixture::wakeups(f.io_wakeup), 1u);
+  f.feed("\x1bP+q4141\x1b\\");
+  EXPECT_TRUE(writes(f).empty());
+}
+
+constexpr std::string_view kTmuxStart = "\x1bP1000p%begin 1 1 0\n%end 1 1 0\n%session-changed $1 main\n";
+
+TEST(HandlerBasicTest, TmuxSessionChangeDropsTheOldPanes) {
+  StreamFixture f;
+  f.feed(kTmuxStart);
+  f.feed("%begin 2 2 0\n3.4\n%end 2 2 0\n%begin 3 3 0\n$1 @1 80 24 b25d,80x24,0,0,0\n%end 3 3 0\n");
+  ASSERT_EQ(f.handler().viewer->panes.count, 1u);
+  f.replies();
+  std::string log = capture_log([&] { f.feed("%session-changed $2 other\n"); });
+  size_t windows = log.find("tmux viewer action=terminal.tmux.viewer.Viewer.Action{ .windows = [0 windows] }");
+  EXPECT_LT(windows, log.find("tmux viewer action=terminal.tmux.viewer.Viewer.Action{ .command = \"list-windows"))
+      << log;
+  EXPECT_EQ(f.handler().viewer->panes.count, 0u);
+  EXPECT_EQ(f.replies().size(), 1u);
+}
+
+TEST(HandlerBasicTest, DefunctTmuxViewerIgnoresEverythingUntilExit) {
+  StreamFixture f;
+  f.feed(kTmuxStart);
+  f.feed("%begin 2 2 0\n3.4 beta\n%end 2 2 0\n");
+  f.replies();
+  for (std::string_view line : {"%window-add @1\n", "%begin 3 3 0\n%end 3 3 0\n", "%output %1 x\n"}) {
+    std::string log = capture_log([&] { f.feed(line); });
+    EXPECT_NE(log.find("received notification in defunct state, ignoring"), std::string::npos) << line;
+  }
+  EXPECT_TRUE(f.replies().empty());
+  f.feed("%exit\n");
+  EXPECT_EQ(f.handler().viewer, nullptr);
+}
+
 TEST(HandlerBasicTest, TmuxNotificationIsLoggedAndDropped) {
   StreamFixture f;
   std::string log = capture_log(
@@ -113,6 +168,11 @@ TEST(HandlerBasicTest, TmuxViewerLeftOpenIsFreedWithTheHandler) {
   EXPECT_NE(f.handler().viewer, nullptr);
   std::string log = capture_log([&] { f.feed("%window-add @1\n"); });
   EXPECT_EQ(log.find("without viewer"), std::string::npos) << log;
+  // A pane with its terminal and live stream goes with it too.
+  f.feed("%begin 2 2 0\n3.4\n%end 2 2 0\n%begin 3 3 0\n$1 @1 80 24 b25d,80x24,0,0,0\n%end 3 3 0\n");
+  f.feed("%output %0 \\033]0;title\n");
+  ASSERT_EQ(f.handler().viewer->panes.count, 1u);
+  EXPECT_NE(terminal::indexed_map_values(f.handler().viewer->panes)[0].stream, nullptr);
 }
 
 }  // namespace

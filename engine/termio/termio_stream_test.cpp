@@ -41,8 +41,8 @@ TEST(TermioStreamTest, DeviceAttributeReplies) {
   EXPECT_TRUE(f.replies().empty());
 }
 
-// The shared encoders answer; only the route differs.
-TEST(TermioStreamTest, XtgettcapAndDecrqssAnswerAsTheTerminalHandlerDoes) {
+// The shared encoder answers; only the route differs.
+TEST(TermioStreamTest, DecrqssAnswersAsTheTerminalHandlerDoes) {
   StreamFixture f;
   terminal::TestTerminal plain{80, 24};
   terminal::TerminalStream reference;
@@ -52,10 +52,10 @@ TEST(TermioStreamTest, XtgettcapAndDecrqssAnswerAsTheTerminalHandlerDoes) {
   reference.handler.callbacks.write = [](terminal::StreamTerminalHandler& h, std::span<const uint8_t> bytes) {
     static_cast<std::vector<std::string>*>(h.callbacks.userdata)->emplace_back(bytes.begin(), bytes.end());
   };
-  constexpr std::string_view kInput = "\x1bP+q544e;636f6c6f7273\x1b\\\x1bP$qm\x1b\\\x1bP$qr\x1b\\";
+  constexpr std::string_view kInput = "\x1bP$qm\x1b\\\x1bP$qr\x1b\\";
   terminal::stream_next_slice(reference, kInput);
   f.feed(kInput);
-  EXPECT_EQ(expected.size(), 3u);
+  EXPECT_EQ(expected.size(), 2u);
   EXPECT_EQ(f.replies(), expected);
   terminal::stream_terminal_deinit(reference);
 }

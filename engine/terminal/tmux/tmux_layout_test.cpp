@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "engine/base/failing_allocator.h"
 #include "engine/terminal/containers/block_arena.h"
+#include "engine/terminal/tmux/tmux_layout_test_util.h"
 
 namespace plinket::terminal {
 namespace {
@@ -19,12 +19,6 @@ struct TestArena {
   TestArena(const TestArena&) = delete;
   ~TestArena() { block_arena_deinit(owner.arena, owner.parent); }
 };
-
-std::string with_checksum(const std::string& body) {
-  char sum[5];
-  std::snprintf(sum, sizeof sum, "%04x", tmux_layout_checksum(body));
-  return std::string(sum) + "," + body;
-}
 
 // Pane leaves as "id:WxH@x,y" in written order.
 std::string describe_panes(const TmuxLayout& root) {
@@ -108,11 +102,7 @@ TEST(TmuxLayoutTest, RejectsMalformedText) {
 }
 
 TEST(TmuxLayoutTest, DeepNestingNeedsNoCallStack) {
-  constexpr size_t kDepth = 100000;
-  std::string body;
-  for (size_t i = 0; i < kDepth; i++) body += "1x1,0,0{";
-  body += "1x1,0,0,7";
-  body.append(kDepth, '}');
+  std::string body = nested_layout_body(100000, 7);
   {
     TestArena arena;
     auto layout = tmux_layout_parse(arena.allocator, with_checksum(body));

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "engine/base/log.h"
+#include "engine/terminal/tmux/tmux_pane_feed.h"
+#include "engine/terminal/tmux/tmux_pane_state.h"
 #include "engine/terminal/tmux/tmux_response.h"
 
 namespace plinket::terminal {
@@ -103,10 +105,28 @@ Result<void> take_window_list(Viewer& viewer, ArenaList<ViewerAction>& actions, 
     }
     windows[count++] = *window;
   }
-  windows_free(allocator, viewer.windows.data(), viewer.windows.size(), viewer.windows_capacity);
-  viewer.windows = windows.first(count);
-  viewer.windows_capacity = windows.size();
+  if (auto set = tmux_viewer_set_windows(viewer, windows.first(count)); !set) {
+    windows_free(allocator, windows.data(), count, windows.size());
+    return set;
+  }
+  allocator.free_array(windows);
   return append_windows(viewer, actions);
+}
+
+// Lines before a bad one stay applied.
+Result<void> take_pane_states(Viewer& viewer, std::string_view block) {
+  size_t position = 0;
+  while (auto line = tmux_response_next_line(block, position)) {
+    auto state = tmux_list_panes_line_parse(*line);
+    if (!state) return fail(state.error());
+    ViewerPane* pane = indexed_map_get(viewer.panes, state->pane_id);
+    if (pane == nullptr) {
+      log_info(kTmuxViewerLogScope, "received pane state for untracked pane id={}", state->pane_id);
+      continue;
+    }
+    if (auto applied = tmux_pane_state_apply(pane->terminal, *state); !applied) return applied;
+  }
+  return {};
 }
 
 Result<void> change_layout(Viewer& viewer, ArenaList<ViewerAction>& actions, const TmuxLayoutChange& change) {
@@ -128,14 +148,15 @@ Result<void> change_layout(Viewer& viewer, ArenaList<ViewerAction>& actions, con
     return fail(layout.error());
   }
   window->layout = *layout;
-  return append_windows(viewer, actions);
+  if (auto appended = append_windows(viewer, actions); !appended) return appended;
+  return tmux_viewer_set_windows(viewer, viewer.windows);
 }
 
 // A fresh viewer for the new session, keeping the version; the old one goes
 // only once the new one is whole.
 Result<void> reset_session(Viewer& viewer, ArenaList<ViewerAction>& actions, uint64_t session_id) {
   Viewer fresh;
-  if (auto made = tmux_viewer_init(fresh, viewer.allocator); !made) return made;
+  if (auto made = tmux_viewer_init(fresh, viewer.page_allocator, viewer.allocator); !made) return made;
   fresh.state = ViewerState::running;
   fresh.session_id = session_id;
   ArenaList<ViewerAction> fresh_actions;
@@ -187,6 +208,12 @@ std::span<const ViewerAction> handle_running(Viewer& viewer, const TmuxNotificat
       answered = true;
       break;
     }
+    case N::output:
+      if (auto fed = tmux_pane_feed_output(viewer, n.output.pane_id, n.output.data); !fed) {
+        log_warn(kTmuxViewerLogScope, "failed to process output for pane id={}: error.{}", n.output.pane_id,
+                 error_name(fed.error()));
+      }
+      break;
     case N::layout_change:
       if (!change_layout(viewer, actions, n.layout_change)) {
         log_warn(kTmuxViewerLogScope, "failed to handle layout change, becoming defunct");
@@ -229,16 +256,19 @@ std::span<const ViewerAction> handle_running(Viewer& viewer, const TmuxNotificat
 
 }  // namespace
 
-Result<void> tmux_viewer_init(Viewer& viewer, const Allocator& allocator) {
+Result<void> tmux_viewer_init(Viewer& viewer, Allocator page_allocator, const Allocator& allocator) {
   auto queue = command_queue_init(allocator);
   if (!queue) return fail(queue.error());
-  viewer = Viewer{.allocator = allocator, .queue = *queue, .scratch = {.parent = allocator}};
+  viewer = Viewer{.page_allocator = page_allocator, .allocator = allocator, .queue = *queue,
+                  .scratch = {.parent = allocator}};
   return {};
 }
 
 void tmux_viewer_deinit(Viewer& viewer) {
   windows_free(viewer.allocator, viewer.windows.data(), viewer.windows.size(), viewer.windows_capacity);
   command_queue_deinit(viewer.queue, viewer.allocator);
+  for (ViewerPane& pane : indexed_map_values(viewer.panes)) tmux_viewer_pane_deinit(pane, viewer.allocator);
+  tmux_viewer_pane_map_deinit(viewer.panes, viewer.allocator);
   viewer.allocator.free_array(viewer.version);
   block_arena_deinit(viewer.scratch.arena, viewer.allocator);
   viewer.windows = {};
@@ -278,9 +308,11 @@ Result<void> tmux_viewer_command_response(Viewer& viewer, ArenaList<ViewerAction
     case ViewerCommandKind::list_windows:
       return take_window_list(viewer, actions, block);
     case ViewerCommandKind::capture_history:
+      return tmux_pane_feed_history(viewer, command->alternate, command->pane_id, block);
     case ViewerCommandKind::capture_visible:
+      return tmux_pane_feed_visible(viewer, command->alternate, command->pane_id, block);
     case ViewerCommandKind::list_panes:
-      return {};
+      return take_pane_states(viewer, block);
   }
   return {};
 }

@@ -1,7 +1,8 @@
 // The tmux control-mode viewer: a mirror of one tmux session that learns
-// its windows and layouts by sending tmux commands back through the
-// pseudo-terminal, one at a time, and tells the io handler what to do
-// after each notification through a list of actions.
+// its windows, layouts and panes by sending tmux commands back through the
+// pseudo-terminal, one at a time, keeps a terminal of its own per pane, and
+// tells the io handler what to do after each notification through a list
+// of actions.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "engine/terminal/tmux/tmux_command.h"
 #include "engine/terminal/tmux/tmux_control.h"
 #include "engine/terminal/tmux/tmux_layout.h"
+#include "engine/terminal/tmux/tmux_viewer_pane.h"
 
 namespace plinket::terminal {
 
@@ -41,21 +43,25 @@ struct ViewerAction {
   ViewerAction() : active_window(0) {}
 };
 
-// Invariant: `windows` and `version` come from `allocator`; the scratch
-// arena holds the latest action list and command texts only.
+// Invariant: `windows`, `panes` and `version` come from `allocator`, pane
+// pages from `page_allocator`; the scratch arena holds the latest action
+// list and command texts only. Every pane a window's layout names is in
+// `panes`, and no other.
 struct Viewer {
+  Allocator page_allocator;  // the terminal context pane terminals are made with
   Allocator allocator;
   uint64_t session_id = 0;
   std::span<char> version;
   CommandQueue queue;
   std::span<ViewerWindow> windows;
   size_t windows_capacity = 0;
+  ViewerPaneMap panes;
   BlockArenaOwner scratch;
   ViewerAction exit_action;
   ViewerState state = ViewerState::awaiting_first_block;
 };
 
-Result<void> tmux_viewer_init(Viewer& viewer, const Allocator& allocator);
+Result<void> tmux_viewer_init(Viewer& viewer, Allocator page_allocator, const Allocator& allocator);
 void tmux_viewer_deinit(Viewer& viewer);
 
 // Never fails: a failure inside makes the viewer defunct and returns the
@@ -66,5 +72,12 @@ std::span<const ViewerAction> tmux_viewer_handle_notification(Viewer& viewer, co
 // for the viewer.
 Result<void> tmux_viewer_command_response(Viewer& viewer, ArenaList<ViewerAction>& actions, std::string_view block,
                                           bool is_error);
+
+// Makes `windows` the viewer's windows (taking over their layout storage,
+// unless they are the viewer's own array) and brings the panes in line with
+// their layouts: new panes get a terminal and their capture commands, then
+// one list-panes; vanished panes are freed. On failure nothing is taken
+// over, freed or queued.
+Result<void> tmux_viewer_set_windows(Viewer& viewer, std::span<ViewerWindow> windows);
 
 }  // namespace plinket::terminal
