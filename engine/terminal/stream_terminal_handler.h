@@ -133,8 +133,6 @@ void log_stream_terminal_action_error(StreamTerminalHandler& handler, StreamActi
 
 // The operations the handler applies itself. Those that can fail log the
 // failure with their action's tag and go on.
-void stream_terminal_print(StreamTerminalHandler& handler, uint32_t codepoint);
-void stream_terminal_print_repeat(StreamTerminalHandler& handler, uint16_t count);
 void stream_terminal_horizontal_tab(StreamTerminalHandler& handler, uint16_t count);
 void stream_terminal_horizontal_tab_back(StreamTerminalHandler& handler, uint16_t count);
 void stream_terminal_linefeed(StreamTerminalHandler& handler);

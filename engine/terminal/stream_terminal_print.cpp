@@ -1,11 +1,10 @@
-// The handler's printing: one codepoint, a run of ASCII, and REP, which repeats the last
-// printed codepoint through the character set in force when it runs.
+#include "engine/terminal/stream_terminal_print.h"
+
 #include <algorithm>
 #include <array>
 
 #include "engine/terminal/stream_terminal_handler.h"
 #include "engine/terminal/terminal.h"
-#include "engine/terminal/terminal_ascii_run.h"
 #include "engine/terminal/terminal_print.h"
 #include "engine/terminal/terminal_print_slice.h"
 

@@ -7,7 +7,7 @@
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/stream.h"
 #include "engine/terminal/terminal.h"
-#include "engine/terminal/terminal_ascii_run.h"
+#include "engine/terminal/terminal_print.h"
 #include "engine/terminal/terminal_cursor_motion.h"
 #include "engine/terminal/terminal_print_slice.h"
 #include "engine/termio/handler_apc.h"

@@ -1,4 +1,7 @@
-#include "engine/terminal/terminal_ascii_run.h"
+// Printing a run of 7-bit bytes: cells that hold nothing needing the general
+// path are written directly, a chunk up to the margin at a time; every other
+// cell, and every mode that changes printing, goes through terminal_print.
+#include "engine/terminal/terminal_print.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,7 +15,6 @@
 #include "engine/terminal/page/style_set.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_cursor_motion.h"
-#include "engine/terminal/terminal_print.h"
 
 namespace plinket::terminal {
 namespace {
