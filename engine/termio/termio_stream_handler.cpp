@@ -106,6 +106,12 @@ void handler_set_mouse_shape(TermioStreamHandler& handler, terminal::MouseShape 
   handler_send_surface_message(handler, message);
 }
 
+void TermioStreamHandler::print_ascii(std::span<const uint8_t> bytes) {
+  if (Result<void> printed = terminal_print_ascii_run(*terminal, bytes.data(), bytes.size()); !printed) [[unlikely]] {
+    log_io_handler_action_error(T::print_slice, printed.error());
+  }
+}
+
 Result<void> TermioStreamHandler::vt(const terminal::StreamAction& action) {
   switch (action.tag) {
     case T::print_slice:

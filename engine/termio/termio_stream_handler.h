@@ -56,6 +56,9 @@ struct TermioStreamHandler {
   void set_attributes(const terminal::AttributeParams& attributes) {
     terminal::stream_terminal_set_attributes(shared, attributes);
   }
+  // Plain ASCII text from the stream without the action switch; a failure
+  // is logged as print_slice's.
+  void print_ascii(std::span<const uint8_t> bytes);
 };
 
 // Points `shared` at the terminal and its replies at the io mailbox.
