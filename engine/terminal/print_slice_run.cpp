@@ -301,7 +301,15 @@ size_t narrow_extent(const SliceContext& ctx, std::span<const uint32_t> cps, siz
 }
 
 size_t wide_extent(const SliceContext& ctx, std::span<const uint32_t> cps, size_t j) {
-  while (j < cps.size() && cps[j] > 255 && width_after(ctx, cps, j) == 2) ++j;
+  const size_t n = cps.size();
+  while (j < n) {
+    if (ctx.wide_ok && slice_cjk_ideograph(cps[j - 1])) {
+      while (j < n && slice_cjk_ideograph(cps[j])) ++j;
+      if (j == n) break;
+    }
+    if (cps[j] <= 255 || width_after(ctx, cps, j) != 2) break;
+    ++j;
+  }
   return j;
 }
 
