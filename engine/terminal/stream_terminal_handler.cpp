@@ -114,6 +114,10 @@ void stream_terminal_linefeed(StreamTerminalHandler& handler) {
   if (modes_get(terminal.modes, Mode::linefeed)) terminal_carriage_return(terminal);
 }
 
+void StreamTerminalHandler::linefeed() { stream_terminal_linefeed(*this); }
+
+void StreamTerminalHandler::carriage_return() { terminal_carriage_return(*terminal); }
+
 void stream_terminal_scroll_up(StreamTerminalHandler& handler, uint16_t count) {
   if (Result<void> scrolled = terminal_scroll_up(*handler.terminal, count); !scrolled) {
     log_stream_terminal_action_error(handler, T::scroll_up, scrolled.error());

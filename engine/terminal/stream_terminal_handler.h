@@ -120,10 +120,12 @@ struct StreamTerminalHandler {
   // Applies one action. A failure is logged here with the action's tag, so
   // the stream never sees one.
   Result<void> vt(const StreamAction& action);
-  // The `set_attributes` action and the ASCII `print_slice`, reached from
-  // the stream without vt.
+  // The `set_attributes` action, the ASCII `print_slice`, the linefeed (LF,
+  // VT, FF) and CR, reached from the stream without vt.
   void set_attributes(const AttributeParams& attributes);
   void print_ascii(std::span<const uint8_t> bytes);
+  void linefeed();
+  void carriage_return();
 };
 
 // Sets `action_failed` and logs "error handling VT action action=.<tag>

@@ -112,6 +112,10 @@ void TermioStreamHandler::print_ascii(std::span<const uint8_t> bytes) {
   }
 }
 
+void TermioStreamHandler::linefeed() { handler_linefeed(*this); }
+
+void TermioStreamHandler::carriage_return() { terminal::terminal_carriage_return(*terminal); }
+
 Result<void> TermioStreamHandler::vt(const terminal::StreamAction& action) {
   switch (action.tag) {
     case T::print_slice:
