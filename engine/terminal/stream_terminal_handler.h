@@ -21,6 +21,7 @@
 #include "engine/terminal/osc/osc_command.h"
 #include "engine/terminal/osc/semantic_prompt.h"
 #include "engine/terminal/stream_action.h"
+#include "engine/terminal/terminal_print.h"
 
 namespace plinket::terminal {
 
@@ -146,6 +147,13 @@ void stream_terminal_decaln(StreamTerminalHandler& handler);
 // output ended (when mode 2026 was set), progress and program status
 // cleared, full reset.
 void stream_terminal_full_reset(StreamTerminalHandler& handler);
+
+// Inline, so that the stream reaches the run writer in one call.
+inline void StreamTerminalHandler::print_ascii(std::span<const uint8_t> bytes) {
+  if (Result<void> printed = terminal_print_ascii_run(*terminal, bytes.data(), bytes.size()); !printed) [[unlikely]] {
+    log_stream_terminal_action_error(*this, StreamActionTag::print_slice, printed.error());
+  }
+}
 
 // Sends a reply through the write callback, when one is set.
 inline void stream_terminal_write(StreamTerminalHandler& handler, std::span<const uint8_t> bytes) {

@@ -21,12 +21,6 @@ void stream_terminal_print(StreamTerminalHandler& handler, uint32_t codepoint) {
   }
 }
 
-void StreamTerminalHandler::print_ascii(std::span<const uint8_t> bytes) {
-  if (Result<void> printed = terminal_print_ascii_run(*terminal, bytes.data(), bytes.size()); !printed) [[unlikely]] {
-    log_stream_terminal_action_error(*this, StreamActionTag::print_slice, printed.error());
-  }
-}
-
 void stream_terminal_print_repeat(StreamTerminalHandler& handler, uint16_t count) {
   Terminal& terminal = *handler.terminal;
   if (!terminal.previous_char) return;
