@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime/search_thread_test_util.h"
-#include "engine/terminal/page/point.h"
+#include "engine/terminal/page/page_list.h"
 #include "engine/terminal/terminal_resize.h"
 #include "engine/terminal/terminal_screen_switch.h"
 

@@ -20,9 +20,6 @@
 namespace plinket::terminal {
 namespace {
 
-// The bits that decide whether print overwrites a cell without bookkeeping.
-constexpr uint64_t kCheckBits = kCellTagBits | kCellStyleBits | kCellWideBits | kCellHyperlinkBit;
-
 // After this many consecutive codepoints of one width the mixed writer hands
 // over to the single-width writers.
 constexpr uint32_t kMixedSameWidthLimit = 32;
@@ -141,16 +138,6 @@ void run_claim_cells_for_style(Segment& seg, uint64_t old) {
   ++seg.claims;
 }
 
-// Four cells of the cursor's style with nothing else to release.
-bool four_cells_plain(const Cell* cells, uint64_t expect) {
-  const __m128i mask = _mm_set1_epi64x(int64_t(kCheckBits));
-  const __m128i want = _mm_set1_epi64x(int64_t(expect));
-  const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells)), mask);
-  const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 2)), mask);
-  const __m128i eq = _mm_and_si128(_mm_cmpeq_epi32(a, want), _mm_cmpeq_epi32(b, want));
-  return _mm_movemask_epi8(eq) == 0xFFFF;
-}
-
 // How many of the next codepoints in 16..255 lead the eight at `cps`.
 unsigned latin1_prefix(const uint32_t* cps) {
   // c - 16 < 240 as an unsigned compare, done signed with the top bit flipped.
@@ -204,7 +191,7 @@ uint32_t narrow_check(Segment& seg, uint32_t k) {
   const uint64_t expect = uint64_t{seg.style} << kCellStyleShift;
   uint32_t m = 0;
   while (m < k) {
-    if (m + 4 <= k && four_cells_plain(cells + m, expect)) {
+    if (m + 4 <= k && cell_bits_four_match(cells + m, expect)) {
       m += 4;
       continue;
     }
@@ -250,7 +237,7 @@ uint32_t wide_check(Segment& seg, uint32_t k) {
   const uint64_t expect = uint64_t{seg.style} << kCellStyleShift;
   uint32_t m = 0;
   while (m < k) {
-    if (m + 2 <= k && four_cells_plain(cells + 2 * m, expect)) {
+    if (m + 2 <= k && cell_bits_four_match(cells + 2 * m, expect)) {
       m += 2;
       continue;
     }
@@ -267,7 +254,19 @@ uint32_t wide_check(Segment& seg, uint32_t k) {
 template <bool kLink>
 void wide_write(Segment& seg, const uint32_t* cps, uint32_t m) {
   Cell* cells = seg.cells + seg.used;
-  for (uint32_t q = 0; q < m; ++q) {
+  uint32_t q = 0;
+  // Two characters a step: their head words in one vector, each paired
+  // with the spacer tail's word.
+  const __m128i head = _mm_set1_epi64x(int64_t(seg.base | kCellWide));
+  const __m128i tail = _mm_set1_epi64x(int64_t(seg.base | kCellSpacerTail));
+  for (; q + 2 <= m; q += 2) {
+    const __m128i pair = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(cps + q)),
+                                            _mm_setzero_si128());
+    const __m128i heads = _mm_or_si128(_mm_slli_epi64(pair, kCellCodepointShift), head);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + 2 * q), _mm_unpacklo_epi64(heads, tail));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + 2 * q + 2), _mm_unpackhi_epi64(heads, tail));
+  }
+  if (q < m) {
     cells[2 * q] = cell_from_word(seg.base | kCellWide | uint64_t{cps[q]} << kCellCodepointShift);
     cells[2 * q + 1] = cell_from_word(seg.base | kCellSpacerTail);
   }
@@ -301,7 +300,15 @@ size_t narrow_extent(const SliceContext& ctx, std::span<const uint32_t> cps, siz
 }
 
 size_t wide_extent(const SliceContext& ctx, std::span<const uint32_t> cps, size_t j) {
-  while (j < cps.size() && cps[j] > 255 && width_after(ctx, cps, j) == 2) ++j;
+  const size_t n = cps.size();
+  while (j < n) {
+    if (ctx.wide_ok && slice_cjk_ideograph(cps[j - 1])) {
+      while (j < n && slice_cjk_ideograph(cps[j])) ++j;
+      if (j == n) break;
+    }
+    if (cps[j] <= 255 || width_after(ctx, cps, j) != 2) break;
+    ++j;
+  }
   return j;
 }
 

@@ -35,6 +35,10 @@ uint8_t slice_run_width(const SliceContext& ctx, uint32_t c);
 // alone in its cell.
 bool slice_starts_cluster(uint32_t previous, uint32_t c);
 
+// The CJK unified ideographs: each is wide and, after another of them, starts
+// a cluster of its own, so a run takes them without the property table.
+inline bool slice_cjk_ideograph(uint32_t c) { return c - 0x4E00u < 0x5200u; }
+
 struct RunEnd {
   size_t next = 0;      // the first codepoint not printed
   bool single = false;  // it must go to terminal_print before a run resumes

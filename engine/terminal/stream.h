@@ -145,8 +145,12 @@ void stream_execute_c0(Stream<Handler>& stream, uint8_t byte) {
     case 0x0A:
     case 0x0B:
     case 0x0C:
+      // Every line ends so: a handler that takes these directly skips the
+      // action switch.
+      if constexpr (requires { stream.handler.linefeed(); }) return stream.handler.linefeed();
       return stream_emit_tag(stream, T::linefeed);
     case 0x0D:
+      if constexpr (requires { stream.handler.carriage_return(); }) return stream.handler.carriage_return();
       return stream_emit_tag(stream, T::carriage_return);
     case 0x0E:
     case 0x0F: {

@@ -13,9 +13,10 @@
 #include "engine/terminal/osc/stream_terminal_osc_text.h"
 #include "engine/terminal/stream_terminal_reports.h"
 #include "engine/terminal/osc/stream_terminal_semantic_prompt.h"
+#include "engine/terminal/stream_terminal_print.h"
 #include "engine/terminal/stream_terminal_sgr.h"
 #include "engine/terminal/terminal.h"
-#include "engine/terminal/terminal_ascii_run.h"
+#include "engine/terminal/terminal_print.h"
 #include "engine/terminal/terminal_chars.h"
 #include "engine/terminal/terminal_columns.h"
 #include "engine/terminal/terminal_cursor_motion.h"
@@ -112,6 +113,10 @@ void stream_terminal_linefeed(StreamTerminalHandler& handler) {
   }
   if (modes_get(terminal.modes, Mode::linefeed)) terminal_carriage_return(terminal);
 }
+
+void StreamTerminalHandler::linefeed() { stream_terminal_linefeed(*this); }
+
+void StreamTerminalHandler::carriage_return() { terminal_carriage_return(*terminal); }
 
 void stream_terminal_scroll_up(StreamTerminalHandler& handler, uint16_t count) {
   if (Result<void> scrolled = terminal_scroll_up(*handler.terminal, count); !scrolled) {

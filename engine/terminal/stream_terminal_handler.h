@@ -21,6 +21,7 @@
 #include "engine/terminal/osc/osc_command.h"
 #include "engine/terminal/osc/semantic_prompt.h"
 #include "engine/terminal/stream_action.h"
+#include "engine/terminal/terminal_print.h"
 
 namespace plinket::terminal {
 
@@ -120,10 +121,12 @@ struct StreamTerminalHandler {
   // Applies one action. A failure is logged here with the action's tag, so
   // the stream never sees one.
   Result<void> vt(const StreamAction& action);
-  // The `set_attributes` action and the ASCII `print_slice`, reached from
-  // the stream without vt.
+  // The `set_attributes` action, the ASCII `print_slice`, the linefeed (LF,
+  // VT, FF) and CR, reached from the stream without vt.
   void set_attributes(const AttributeParams& attributes);
   void print_ascii(std::span<const uint8_t> bytes);
+  void linefeed();
+  void carriage_return();
 };
 
 // Sets `action_failed` and logs "error handling VT action action=.<tag>
@@ -133,8 +136,6 @@ void log_stream_terminal_action_error(StreamTerminalHandler& handler, StreamActi
 
 // The operations the handler applies itself. Those that can fail log the
 // failure with their action's tag and go on.
-void stream_terminal_print(StreamTerminalHandler& handler, uint32_t codepoint);
-void stream_terminal_print_repeat(StreamTerminalHandler& handler, uint16_t count);
 void stream_terminal_horizontal_tab(StreamTerminalHandler& handler, uint16_t count);
 void stream_terminal_horizontal_tab_back(StreamTerminalHandler& handler, uint16_t count);
 void stream_terminal_linefeed(StreamTerminalHandler& handler);
@@ -146,6 +147,13 @@ void stream_terminal_decaln(StreamTerminalHandler& handler);
 // output ended (when mode 2026 was set), progress and program status
 // cleared, full reset.
 void stream_terminal_full_reset(StreamTerminalHandler& handler);
+
+// Inline, so that the stream reaches the run writer in one call.
+inline void StreamTerminalHandler::print_ascii(std::span<const uint8_t> bytes) {
+  if (Result<void> printed = terminal_print_ascii_run(*terminal, bytes.data(), bytes.size()); !printed) [[unlikely]] {
+    log_stream_terminal_action_error(*this, StreamActionTag::print_slice, printed.error());
+  }
+}
 
 // Sends a reply through the write callback, when one is set.
 inline void stream_terminal_write(StreamTerminalHandler& handler, std::span<const uint8_t> bytes) {

@@ -1,11 +1,10 @@
-// The handler's printing: one codepoint, a run of ASCII, and REP, which repeats the last
-// printed codepoint through the character set in force when it runs.
+#include "engine/terminal/stream_terminal_print.h"
+
 #include <algorithm>
 #include <array>
 
 #include "engine/terminal/stream_terminal_handler.h"
 #include "engine/terminal/terminal.h"
-#include "engine/terminal/terminal_ascii_run.h"
 #include "engine/terminal/terminal_print.h"
 #include "engine/terminal/terminal_print_slice.h"
 
@@ -19,12 +18,6 @@ constexpr size_t kRepeatChunk = 4096;
 void stream_terminal_print(StreamTerminalHandler& handler, uint32_t codepoint) {
   if (Result<void> printed = terminal_print(*handler.terminal, codepoint); !printed) {
     log_stream_terminal_action_error(handler, StreamActionTag::print, printed.error());
-  }
-}
-
-void StreamTerminalHandler::print_ascii(std::span<const uint8_t> bytes) {
-  if (Result<void> printed = terminal_print_ascii_run(*terminal, bytes.data(), bytes.size()); !printed) [[unlikely]] {
-    log_stream_terminal_action_error(*this, StreamActionTag::print_slice, printed.error());
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/stream_terminal_test_util.h"
-#include "engine/terminal/terminal_ascii_run.h"
+#include "engine/terminal/terminal_print.h"
 
 namespace plinket::terminal {
 namespace {

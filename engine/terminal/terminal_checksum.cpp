@@ -5,7 +5,7 @@
 #include "engine/terminal/page/grapheme.h"
 #include "engine/terminal/page/page_list_iterator.h"
 #include "engine/terminal/page/page_node.h"
-#include "engine/terminal/page/point.h"
+#include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/style_set.h"
 #include "engine/terminal/stream_action.h"
 #include "engine/terminal/terminal.h"

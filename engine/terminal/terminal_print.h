@@ -1,10 +1,13 @@
 // Print: one codepoint into the active screen at the cursor. Decides the
 // cell width, joins grapheme clusters under mode 2027, translates through
 // the active character set, honours insert mode, wraps at the right margin
-// and keeps wide characters and their spacer cells consistent.
+// and keeps wide characters and their spacer cells consistent. Also a run of
+// 7-bit bytes printed as each byte would be, with cells that need nothing of
+// that written directly (terminal_print_ascii_run.cpp).
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -27,5 +30,13 @@ Result<void> terminal_print_wrap(Terminal& terminal);
 // content and hyperlink, fixing up the wide-character halves it disturbs.
 // Linking can grow the cursor's page: references into it do not survive.
 void terminal_print_cell(Terminal& terminal, uint32_t codepoint, Wide wide);
+
+// Prints bytes from 0x20 to 0x7E with exactly the effect of terminal_print on
+// each in turn. Returns the first failure of terminal_print or of a wrap; the
+// bytes before it stay printed, the rest are dropped.
+Result<void> terminal_print_ascii_run(Terminal& terminal, const uint8_t* bytes, size_t length);
+
+// The same while the cursor carries a hyperlink; called by the above.
+Result<void> terminal_print_ascii_run_hyperlink(Terminal& terminal, const uint8_t* bytes, size_t length);
 
 }  // namespace plinket::terminal

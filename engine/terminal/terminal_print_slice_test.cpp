@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/terminal/page/page_check_test_util.h"
+#include "engine/terminal/print_slice_run.h"
+#include "engine/terminal/unicode/unicode_props.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 
@@ -133,8 +135,9 @@ const Style kStyles[] = {
     Style{.fg_color = style_color_rgb(10, 20, 30), .flags = {.underline = Underline::curly}},
 };
 
-const uint32_t kNarrowPool[] = {0x2764, 0x0903, 0x0600, 0xE000, 0x261D, 0x00E9, 0x0915, 0x03C0, 0x2500, 0x0100};
-const uint32_t kWidePool[] = {0x4E00, 0x4E8C, 0x1F600, 0x1100, 0xAC00, 0x231A, 0x1F1E6, 0x1F1E7, 0x1F3FB, 0xFF21};
+const uint32_t kNarrowPool[] = {0x2764, 0x0903, 0x0600, 0xE000, 0x261D, 0x00E9, 0x0915, 0x03C0, 0x2500, 0x0100, 0x4DFF};
+const uint32_t kWidePool[] = {0x4E00, 0x4E8C, 0x9FFF, 0x7FFF, 0xA000, 0x1F600, 0x1100,
+                              0xAC00, 0x231A, 0x1F1E6, 0x1F1E7, 0x1F3FB, 0xFF21};
 const uint32_t kZeroPool[] = {0x0301, 0x0300, 0x200D, 0xFE0F, 0xFE0E, 0x094D, 0x1160, 0x200B};
 const uint32_t kOddPool[] = {0x00, 0x01, 0x07, 0x0F, 0x10, 0x1B, 0x7F, 0x85, 0xAD, kKittyPlaceholder,
                              0x110000, 0x1FFFFF, 0x200041, 0x80000010, 0xFFFFFFFF};
@@ -319,6 +322,21 @@ void run_script(uint32_t seed, const Shape& shape, uint32_t steps, bool fail_all
     // The pages are byte for byte the same, so one check covers both.
     ASSERT_THAT(screen_check(*slice.terminal.active), IsEmpty()) << "step " << step;
   }
+}
+
+// The runs take the ideograph range as wide, one cluster each, without the
+// table: the table must say so for every codepoint in it.
+TEST(TerminalPrintSlice, IdeographRangeAgreesWithTheTable) {
+  uint32_t in_range = 0;
+  for (uint32_t c = 0x4D00; c < 0xA100; ++c) {
+    if (!slice_cjk_ideograph(c)) continue;
+    ++in_range;
+    const uint16_t props = codepoint_properties(c);
+    ASSERT_EQ(properties_width(props), 2) << std::hex << c;
+    ASSERT_EQ(properties_break_class(props), GraphemeBreakClass::other) << std::hex << c;
+  }
+  EXPECT_EQ(in_range, 0x9FFFu - 0x4E00u + 1);
+  EXPECT_TRUE(slice_starts_cluster(0x4E00, 0x9FFF));
 }
 
 TEST(TerminalPrintSlice, RandomScriptsMatchPerCodepointPrint) {

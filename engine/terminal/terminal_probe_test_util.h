@@ -13,7 +13,7 @@
 
 #include "engine/base/failing_allocator.h"
 #include "engine/terminal/page/grapheme.h"
-#include "engine/terminal/page/point.h"
+#include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_memory.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/screen/screen_cursor.h"

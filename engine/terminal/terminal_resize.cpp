@@ -7,7 +7,7 @@
 #include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/page_list_iterator.h"
 #include "engine/terminal/page/page_list_resize.h"
-#include "engine/terminal/page/point.h"
+#include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/style_set.h"
 #include "engine/terminal/screen/screen_cells.h"
 #include "engine/terminal/screen/screen_clear.h"

@@ -6,7 +6,7 @@
 #include "engine/terminal/apc/apc_handler.h"
 #include "engine/terminal/stream.h"
 #include "engine/terminal/terminal.h"
-#include "engine/terminal/terminal_ascii_run.h"
+#include "engine/terminal/terminal_print.h"
 #include "engine/terminal/terminal_cursor_motion.h"
 #include "engine/terminal/terminal_print_slice.h"
 #include "engine/termio/handler_apc.h"
@@ -106,6 +106,16 @@ void handler_set_mouse_shape(TermioStreamHandler& handler, terminal::MouseShape 
   message.mouse_shape = static_cast<uint32_t>(shape);
   handler_send_surface_message(handler, message);
 }
+
+void TermioStreamHandler::print_ascii(std::span<const uint8_t> bytes) {
+  if (Result<void> printed = terminal_print_ascii_run(*terminal, bytes.data(), bytes.size()); !printed) [[unlikely]] {
+    log_io_handler_action_error(T::print_slice, printed.error());
+  }
+}
+
+void TermioStreamHandler::linefeed() { handler_linefeed(*this); }
+
+void TermioStreamHandler::carriage_return() { terminal::terminal_carriage_return(*terminal); }
 
 Result<void> TermioStreamHandler::vt(const terminal::StreamAction& action) {
   switch (action.tag) {

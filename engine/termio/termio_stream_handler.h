@@ -60,6 +60,11 @@ struct TermioStreamHandler {
   void set_attributes(const terminal::AttributeParams& attributes) {
     terminal::stream_terminal_set_attributes(shared, attributes);
   }
+  // Plain ASCII text from the stream without the action switch; a failure
+  // is logged as print_slice's. The line ends come the same way.
+  void print_ascii(std::span<const uint8_t> bytes);
+  void linefeed();
+  void carriage_return();
 };
 
 // Points `shared` at the terminal and its replies at the io mailbox.

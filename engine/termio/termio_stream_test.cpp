@@ -147,5 +147,23 @@ TEST(TermioStreamTest, BellIsDroppedOnceClosingAndTheNextBytesApply) {
   EXPECT_FALSE(futex_mutex_try_lock(&f.mutex));
 }
 
+// Text reaches the io handler without vt; a run that fails is logged as vt
+// logs its action, and the stream goes on.
+TEST(TermioStreamTest, FailedTextRunIsLoggedAsPrintSlice) {
+  StreamFixture f;
+  f.t.pages.fail_index = f.t.pages.allocations;
+  f.t.general.fail_index = f.t.general.allocations;
+  // Each line wraps onto a new row until growing the list needs memory.
+  const std::string line(81, 'x');
+  const std::string log = capture_log([&] {
+    for (int i = 0; i < 20000; ++i) f.feed(line);
+  });
+  f.t.pages.fail_index = SIZE_MAX;
+  f.t.general.fail_index = SIZE_MAX;
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.substr(0, log.find('\n') + 1),
+            "warning(io_handler): error handling VT action action=.print_slice err=error.OutOfMemory\n");
+}
+
 }  // namespace
 }  // namespace plinket::termio

@@ -9,7 +9,7 @@
 
 #include "engine/terminal/formatter/formatter.h"
 #include "engine/terminal/formatter/formatter_terminal.h"
-#include "engine/terminal/page/point.h"
+#include "engine/terminal/page/page_list.h"
 #include "engine/terminal/screen/selection_order.h"
 #include "engine/terminal/stream_terminal_test_util.h"
 

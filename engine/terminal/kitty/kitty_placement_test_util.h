@@ -9,7 +9,7 @@
 
 #include "engine/terminal/containers/indexed_map.h"
 #include "engine/terminal/kitty/kitty_placement.h"
-#include "engine/terminal/page/point.h"
+#include "engine/terminal/page/page_list.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 

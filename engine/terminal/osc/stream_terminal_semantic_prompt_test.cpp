@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/terminal/page/page_node.h"
-#include "engine/terminal/page/point.h"
+#include "engine/terminal/page/page_list.h"
 #include "engine/terminal/stream_terminal_test_util.h"
 #include "engine/terminal/terminal.h"
 

@@ -3,6 +3,8 @@
 // field, derived from `Cell` itself so that the layout is written once.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <bit>
 #include <cstdint>
 
@@ -30,6 +32,20 @@ inline constexpr uint64_t kCellHyperlinkBit = cell_word(Cell{.hyperlink = 1});
 // Always zero in a page; a snapshot carries a hyperlink id there.
 inline constexpr uint64_t kCellHighBits = cell_word(Cell{.zero = 0xFFFF});
 inline constexpr unsigned kCellHighShift = std::countr_zero(kCellHighBits);
+
+// What decides whether a printer overwrites a cell without bookkeeping: its
+// tag, style, width and hyperlink bit.
+inline constexpr uint64_t kCellCheckBits = kCellTagBits | kCellStyleBits | kCellWideBits | kCellHyperlinkBit;
+
+// Whether the four cells at `cells` all hold exactly `want` in kCellCheckBits.
+inline bool cell_bits_four_match(const Cell* cells, uint64_t want) {
+  const __m128i mask = _mm_set1_epi64x(int64_t(kCellCheckBits));
+  const __m128i wanted = _mm_set1_epi64x(int64_t(want));
+  const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells)), mask);
+  const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 2)), mask);
+  const __m128i eq = _mm_and_si128(_mm_cmpeq_epi32(a, wanted), _mm_cmpeq_epi32(b, wanted));
+  return _mm_movemask_epi8(eq) == 0xFFFF;
+}
 
 // Snapshots store cell words, so the layout is part of their format.
 static_assert(kCellCodepointShift == 2 && kCellStyleShift == 26 && kCellWideShift == 42 &&

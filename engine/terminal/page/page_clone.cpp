@@ -10,6 +10,7 @@
 #include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/page_clear.h"
 #include "engine/terminal/page/page_growth.h"
+#include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/style_set.h"
 

@@ -1,4 +1,5 @@
 #include "engine/terminal/page/page_growth.h"
+#include "engine/terminal/page/page_list.h"
 
 #include <gtest/gtest.h>
 

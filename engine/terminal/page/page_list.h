@@ -20,6 +20,9 @@
 
 namespace plinket::terminal {
 
+// Which capacity a page grows in (page_growth.h).
+enum class CapacityField : uint8_t;
+
 // Released standard blocks the page pool keeps (zeroed) for reuse.
 inline constexpr size_t kPagePoolCachedBlocks = 4;
 inline constexpr size_t kPagePoolPreheat = 4;
@@ -182,6 +185,48 @@ void page_list_viewport_after_removal(PageList& list, uint64_t rows_above);
 // active area are replaced by blank rows at the bottom, so the active area
 // keeps `rows` rows; where memory for them runs out fewer rows are erased.
 void page_list_erase_rows(PageList& list, Point top, std::optional<Point> bottom = std::nullopt);
+
+// New nodes and grown pages (page_list_capacity.cpp).
+
+// A node with a zeroed block of at least `length` bytes: the spare node when
+// the block fits a standard one, else from the pools (a larger block from the
+// page allocator). The caller lays the page out, gives the node a serial and
+// counts the block in page_bytes unless it came from the spare slot, which
+// stays counted. OutOfMemory leaves the pools as they were.
+struct PageListNewNode {
+  PageNode* node = nullptr;
+  bool from_spare = false;
+};
+Result<PageListNewNode> page_list_take_node(PageList& list, uint64_t length);
+
+// For a node about to be filled row by row as `layout` lays it out: a block
+// new to the list has its rows and cells mapped in one call (the regions
+// after them are written only when a row needs one).
+void page_list_populate_new_node(const PageListNewNode& made, const PageLayout& layout);
+
+// Replaces the node by one whose page has the capacity grown in `adjustment`
+// (page_capacity_grow) or, without one, the same capacity, which drops dead
+// items and unreferenced strings and graphemes. Tracked pins follow; the old node is released.
+// OutOfSpace or OutOfMemory leave the list and the old node untouched.
+Result<PageNode*> page_list_increase_capacity(PageList& list, PageNode* node,
+                                              std::optional<CapacityField> adjustment);
+
+// Points and pins (page_list_point.cpp): conversions and the corners of each
+// area read the list and change nothing.
+
+// None for a column outside the list or its page, or a row past the end.
+std::optional<Pin> page_list_pin(const PageList& list, Point point);
+
+// None when the pin lies above the area's top or the row count overflows.
+std::optional<Point> page_list_point_from_pin(const PageList& list, PointTag tag, Pin pin);
+
+Pin page_list_get_top_left(const PageList& list, PointTag tag);
+
+// None for a history with no rows.
+std::optional<Pin> page_list_get_bottom_right(const PageList& list, PointTag tag);
+
+// At or below the active area's top row.
+bool page_list_pin_in_active(const PageList& list, Pin pin);
 
 // A tracked pin with the value's position and garbage flag. OutOfMemory.
 Result<Pin*> page_list_track_pin(PageList& list, Pin value);

@@ -21,6 +21,15 @@ struct PageNode;
 Result<void> page_list_resize(PageList& list, const ResizeOptions& options);
 Result<void> page_list_resize_no_reflow(PageList& list, const ResizeOptions& options);
 
+// The reflow (reflow.cpp): re-lays the list for `cols` columns (cols differs from list.cols, at
+// least 1; the cursor pin is tracked in this list). Every tracked pin ends
+// on the cell that holds its content. The row count is unchanged.
+// OutOfMemory or an error of page_list_grow; after a failure the list is
+// still whole: list.cols is `cols` on every page, the rows not yet reached
+// are kept (narrowed or widened in place where a copy cannot be had) and at
+// least list.rows rows exist.
+Result<void> page_list_resize_reflow(PageList& list, uint16_t cols, const ResizeOptions& options);
+
 // Whether any cell holds text (a codepoint other than 0).
 bool cells_have_text(const Cell* cells, uint32_t count);
 

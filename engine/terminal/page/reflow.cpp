@@ -4,6 +4,7 @@
 // dropped, and the cursor keeps the blank rows it had below it.
 #include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/page/page_move.h"
+#include "engine/terminal/page/page_list_resize.h"
 #include "engine/terminal/page/reflow.h"
 
 #include <algorithm>

@@ -2,7 +2,8 @@
 // that one logical line soft-wrapped over are joined and cut again at the new
 // width; hard line ends stay. Destination pages are built while the source
 // pages are read from the top of the history down, and each source page is
-// released (or reused as the next destination page) once read.
+// released (or reused as the next destination page) once read. The entry is
+// page_list_resize_reflow (page_list_resize.h).
 #pragma once
 
 #include <cstdint>
@@ -52,15 +53,6 @@ struct ReflowCursor {
   uint16_t y = 0;
   bool pending_wrap = false;
 };
-
-// Re-lays the list for `cols` columns (cols differs from list.cols, at
-// least 1; the cursor pin is tracked in this list). Every tracked pin ends
-// on the cell that holds its content. The row count is unchanged.
-// OutOfMemory or an error of page_list_grow; after a failure the list is
-// still whole: list.cols is `cols` on every page, the rows not yet reached
-// are kept (narrowed or widened in place where a copy cannot be had) and at
-// least list.rows rows exist.
-Result<void> page_list_resize_reflow(PageList& list, uint16_t cols, const ResizeOptions& options);
 
 // A destination page with `capacity`, linked after the cursor's node, with
 // one used row; the cursor goes to its row 0, column 0. OutOfMemory.

@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/terminal/page/page_growth.h"
+#include "engine/terminal/page/page_list.h"
 #include "engine/terminal/screen/screen.h"
 #include "engine/terminal/screen/screen_split.h"
 #include "engine/terminal/page/style_set.h"

@@ -9,6 +9,7 @@
 #include "engine/terminal/page/page_clear.h"
 #include "engine/terminal/page/page_clone.h"
 #include "engine/terminal/page/page_growth.h"
+#include "engine/terminal/page/page_list.h"
 #include "engine/terminal/screen/screen.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/page/style_set.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/terminal/page/page_memory.h"
-#include "engine/terminal/page/point.h"
+#include "engine/terminal/page/page_list.h"
 #include "engine/terminal/parser.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/snapshot/snapshot_kitty.h"

@@ -7,7 +7,7 @@
 #include "engine/terminal/kitty/kitty_image_add.h"
 #include "engine/terminal/kitty/kitty_loading_image.h"
 #include "engine/terminal/kitty/kitty_placement.h"
-#include "engine/terminal/page/point.h"
+#include "engine/terminal/page/page_list.h"
 #include "engine/terminal/snapshot/snapshot_test_util.h"
 #include "engine/terminal/stream_terminal_test_util.h"
 

@@ -1,5 +1,3 @@
-#include "engine/terminal/page/point.h"
-
 #include "engine/terminal/page/page_list.h"
 
 namespace plinket::terminal {

@@ -1,4 +1,4 @@
-#include "engine/terminal/page/point.h"
+#include "engine/terminal/page/page_list.h"
 
 #include <gtest/gtest.h>
 

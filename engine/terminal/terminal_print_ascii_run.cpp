@@ -1,4 +1,7 @@
-#include "engine/terminal/terminal_ascii_run.h"
+// Printing a run of 7-bit bytes: cells that hold nothing needing the general
+// path are written directly, a chunk up to the margin at a time; every other
+// cell, and every mode that changes printing, goes through terminal_print.
+#include "engine/terminal/terminal_print.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,13 +15,13 @@
 #include "engine/terminal/page/style_set.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_cursor_motion.h"
-#include "engine/terminal/terminal_print.h"
 
 namespace plinket::terminal {
 namespace {
 
 // Fields of the packed cell word that classify a cell.
 constexpr uint64_t kKindMask = kCellTagBits | kCellWideBits | kCellHyperlinkBit;
+static_assert((kKindMask | kCellStyleBits) == kCellCheckBits);
 
 // Cells are read and written as their packed words.
 using CellWord [[gnu::may_alias]] = uint64_t;
@@ -99,6 +102,14 @@ inline void write_cells(Cell* cells, const uint8_t* bytes, uint32_t from, uint32
   }
 }
 
+// The end of the stretch of cells from k on, at most n, that hold exactly
+// `kind` in the check bits.
+inline uint32_t stretch_end(const Cell* cells, uint32_t k, uint32_t n, uint64_t kind) {
+  while (k + 4 <= n && cell_bits_four_match(cells + k, kind)) k += 4;
+  while (k < n && (load(cells + k) & kCellCheckBits) == kind) ++k;
+  return k;
+}
+
 // Writes up to n cells from `cells` and returns how many: it stops before
 // the first cell that holds a grapheme, a wide half or a hyperlink. The
 // style references of the cells overwritten move to the template's style.
@@ -116,8 +127,7 @@ template <bool kMapped>
   uint32_t k = 0;
   while (k < n) {
     // The common case first: a stretch already in the cursor's style.
-    uint32_t end = k;
-    while (end < n && (load(cells + end) & (kKindMask | kCellStyleBits)) == same) ++end;
+    uint32_t end = stretch_end(cells, k, n, same);
     if (end > k) {
       write_cells<kMapped>(cells, bytes, k, end, tmpl, table);
       k = end;
@@ -126,8 +136,7 @@ template <bool kMapped>
     const uint64_t cell = load(cells + k);
     const uint64_t kind = cell & (kKindMask | kCellStyleBits);
     if ((cell & kKindMask) == 0) {
-      end = k + 1;
-      while (end < n && (load(cells + end) & (kKindMask | kCellStyleBits)) == kind) ++end;
+      end = stretch_end(cells, k + 1, n, kind);
       write_cells<kMapped>(cells, bytes, k, end, tmpl, table);
       // Blank cells of the default style hold no reference.
       if (kind != 0) page_style_release(page.get(), uint16_t(kind >> kCellStyleShift), end - k);

@@ -1,0 +1,108 @@
+// New nodes for the page list, and pages rebuilt in a new node with a grown
+// capacity.
+#include <cstring>
+
+#include "engine/base/log.h"
+#include "engine/terminal/fatal.h"
+#include "engine/terminal/page/page_clone.h"
+#include "engine/terminal/page/page_growth.h"
+#include "engine/terminal/page/page_list.h"
+#include "engine/terminal/page/page_memory.h"
+
+namespace plinket::terminal {
+
+namespace {
+
+void replace_node(PageList& list, PageNode* old_node, PageNode* node) {
+  node->prev = old_node->prev;
+  node->next = old_node->next;
+  if (node->prev != nullptr) {
+    node->prev->next = node;
+  } else {
+    list.first = node;
+  }
+  if (node->next != nullptr) {
+    node->next->prev = node;
+  } else {
+    list.last = node;
+  }
+  old_node->prev = nullptr;
+  old_node->next = nullptr;
+}
+
+}  // namespace
+
+void page_list_populate_new_node(const PageListNewNode& made, const PageLayout& layout) {
+  if (!made.from_spare) page_memory_populate(made.node->page.memory.data(), layout.cells_start + layout.cells_size);
+}
+
+Result<PageListNewNode> page_list_take_node(PageList& list, uint64_t length) {
+  PageNode* spare = list.spare;
+  if (spare != nullptr && !spare->non_standard && !spare->compressed && length <= kStandardBlockBytes) {
+    list.spare = nullptr;
+    std::memset(spare->page.memory.data(), 0, kStandardBlockBytes);
+    spare->page.memory = {spare->page.memory.data(), length};
+    spare->prev = nullptr;
+    spare->next = nullptr;
+    return PageListNewNode{spare, true};
+  }
+  Result<PageNode*> node = page_node_pool_take(list.pools);
+  if (!node) return fail(Error::OutOfMemory);
+  if (length <= kStandardBlockBytes) {
+    Result<uint8_t*> block = page_pool_take(list.pools);
+    if (!block) {
+      page_node_pool_put(list.pools, *node);
+      return fail(Error::OutOfMemory);
+    }
+    page_memory_reuse(*block, kStandardBlockBytes);
+    (*node)->page.memory = {*block, length};
+  } else {
+    auto* block = static_cast<uint8_t*>(list.pools.page_allocator.alloc(length, kPageBlockAlign));
+    if (block == nullptr) {
+      page_node_pool_put(list.pools, *node);
+      return fail(Error::OutOfMemory);
+    }
+    (*node)->page.memory = {block, length};
+    (*node)->non_standard = true;
+  }
+  return PageListNewNode{*node, false};
+}
+
+Result<PageNode*> page_list_increase_capacity(PageList& list, PageNode* node,
+                                              std::optional<CapacityField> adjustment) {
+  const Page& old_page = page_node_page(*node);
+  PageCapacity capacity = old_page.capacity;
+  if (adjustment) {
+    Result<PageCapacity> grown = page_capacity_grow(old_page, *adjustment);
+    if (!grown) return fail(grown.error());
+    capacity = *grown;
+  }
+  uint64_t length = page_layout(capacity).total_size;
+  Result<PageListNewNode> made = page_list_take_node(list, length);
+  if (!made) return fail(made.error());
+  PageNode* fresh = made->node;
+
+  fresh->page = page_init(fresh->page.memory, capacity);
+  fresh->serial = list.page_serial++;
+  if (!made->from_spare) list.page_bytes += fresh->non_standard ? length : kStandardBlockBytes;
+  fresh->page.size = old_page.size;
+
+  for (uint32_t y = 0; y < old_page.size.rows; ++y) {
+    Result<void> copied = page_clone_row_from(fresh->page, old_page, y, y, 0, old_page.size.cols);
+    if (!copied) {
+      log_error("page_list", "increaseCapacity clone failed err={}", copied.error());
+      terminal_fatal("unexpected clone failure");
+    }
+  }
+  fresh->page.dirty = old_page.dirty;
+
+  for (Pin* pin : tracked_pins_all(list.tracked_pins)) {
+    if (pin->node == node) pin->node = fresh;
+  }
+  replace_node(list, node, fresh);
+  page_list_destroy_node(list, node, &list.page_bytes, false);
+  page_list_count_change(list);
+  return fresh;
+}
+
+}  // namespace plinket::terminal
