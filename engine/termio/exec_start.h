@@ -13,8 +13,6 @@ struct IoThread;
 struct IoThreadData;
 
 inline constexpr size_t kInputFileMax = 10 * 1024 * 1024;
-inline constexpr size_t kReaderStackSize = 16 * 1024 * 1024;
-inline constexpr size_t kReaderGuardSize = 16 * 1024;
 
 // InputNotFound (nothing started), OpenptyFailed, OutOfMemory,
 // SystemResources, Unexpected, InputFailed (the child was started and has

@@ -121,7 +121,7 @@ TEST_F(ExecStopTest, ClosingAfterTheExitSignalsNothingAndEndsTheReader) {
 }
 
 TEST_F(ExecStopTest, LastOutputStaysOnTheScreenEveryRun) {
-  for (int run = 0; run < 200; ++run) {
+  for (int run = 0; run < 500; ++run) {
     TestSurface s({"/bin/sh", "-c", "printf bye; exit"});
     s.start();
     ASSERT_TRUE(s.child_exited()) << run;
