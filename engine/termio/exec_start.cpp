@@ -15,6 +15,7 @@
 #include "engine/termio/exec_child.h"
 #include "engine/termio/exec_stop.h"
 #include "engine/termio/io_spawn.h"
+#include "engine/termio/io_timers.h"
 #include "engine/termio/read_thread.h"
 #include "engine/termio/io_thread.h"
 
@@ -247,6 +248,7 @@ Result<void> exec_start(Termio& termio, IoThread& io, IoThreadData& data) {
                                  .userdata = &data,
                                  .callback = io_process_exit_callback};
   loop_add(&io.loop, &data.process_exit);
+  io_termios_poll_start(data);
 
   if (auto queued = queue_input(termio, data, files); !queued) {
     exec_stop(exec, data);
