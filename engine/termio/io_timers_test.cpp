@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "engine/terminal/terminal.h"
-#include "engine/termio/surface_test_util.h"
+#include "engine/termio/echo_surface_test_util.h"
 
 namespace plinket::termio {
 namespace {
@@ -84,14 +84,15 @@ TEST_F(IoTimersTest, TheGridAndThePtysPixelsComeFromTheSize) {
 }
 
 TEST_F(IoTimersTest, AResizeSendsTheInBandReportAProgramAskedFor) {
-  TestSurface s(kEchoChild);
-  RendererStandIn renderer;
-  s.termio->renderer_mailbox = &renderer.mailbox;
-  s.start();
-  ASSERT_TRUE(s.wait_for_screen("ready"));
-  s.feed("\x1b[?2048h");
-  s.post(resize_message({.screen_width = 800, .screen_height = 480, .cell_width = 10, .cell_height = 20}));
-  EXPECT_TRUE(s.wait_for_screen("^[[48;24;80;480;800t")) << s.screen();
+  EchoSurface e;
+  e.s.feed("\x1b[?2048h");
+  e.s.post(resize_message({.screen_width = 800, .screen_height = 480, .cell_width = 10, .cell_height = 20}));
+  std::string received;
+  auto deadline = Clock::now() + kEventLimit;
+  while (received.find("^[[48;24;80;480;800t") == std::string::npos && Clock::now() < deadline) {
+    received += e.received();
+  }
+  EXPECT_NE(received.find("^[[48;24;80;480;800t"), std::string::npos) << received;
 }
 
 // Polls the mode every millisecond; the time it was last seen on.

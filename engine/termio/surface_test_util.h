@@ -168,10 +168,6 @@ struct TestSurface {
   }
 };
 
-// A child that shows what the terminal sends it: raw input, no echo, and
-// control bytes made visible (ESC as "^[").
-inline const std::vector<std::string_view> kEchoChild = {"/bin/sh", "-c", "stty raw -echo; echo ready; exec cat -v"};
-
 // The engine's process-wide settings for these tests: SIGPIPE ignored, log
 // lines on standard error (where a test captures them) or nowhere.
 class SurfaceTest : public ::testing::Test {
