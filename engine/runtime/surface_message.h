@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/runtime/kitty_clipboard_record.h"
 #include "engine/runtime/message_data.h"
 
 namespace plinket::runtime {
@@ -90,6 +91,8 @@ struct SurfaceMessage {
     std::array<uint16_t, 2> window_size;  // resize_window: height, width
     ColorChange color_change;
     ClipboardRequest clipboard;  // clipboard_read, clipboard_write
+    KittyClipboardReadRecord* kitty_clipboard_read;    // owned by the message
+    KittyClipboardWriteRecord* kitty_clipboard_write;  // owned by the message
     uint8_t exit_code;  // stop_command
     std::optional<uint64_t> search_value;  // search_total, search_selected
   };

@@ -91,7 +91,7 @@ void handler_full_reset(TermioStreamHandler& handler) {
   (void)program_status_send_event(handler, "reset");
   terminal::terminal_full_reset(terminal);
   handler_set_mouse_shape(handler, terminal::MouseShape::text);
-  terminal::kitty_clipboard_grants_clear(handler.shared.kitty_clipboard.grants, terminal.active->allocator);
+  handler_clipboard_grants_clear(handler.kitty_clipboard_grants, handler.alloc);
   handler_queue_message(handler, termio_message(TermioMessageTag::color_scheme_reply, bool{false}));
   handler_progress_report(handler, terminal::ProgressReport{});
 }

@@ -64,10 +64,10 @@ TEST(HandlerBasicTest, FullResetTellsTheHostAndFreesTheGrants) {
   for (auto shape : {terminal::MouseShape::text, terminal::MouseShape::pointer}) {
     StreamFixture f;
     f.t.terminal.mouse_shape = shape;
-    auto& grants = f.handler().shared.kitty_clipboard.grants;
-    auto key = f.t.terminal.active->allocator.alloc_array<uint8_t>(3);
-    ASSERT_TRUE(terminal::record_list_append(grants, f.t.terminal.active->allocator,
-                                             terminal::KittyClipboardGrant{.key = key}));
+    auto& grants = f.handler().kitty_clipboard_grants.entries;
+    const uint8_t key[] = {'p', 'w'};
+    ASSERT_TRUE(handler_clipboard_grant_permanent(f.handler().kitty_clipboard_grants, f.handler().alloc, key,
+                                                  ClipboardGrantKind::read));
     f.feed("\x1b" "c");
     std::vector<std::string> expected = {"status:{\"event\":\"reset\"}", "progress:0"};
     if (shape != terminal::MouseShape::text) expected.insert(expected.begin() + 1, "mouse:" + std::to_string(uint32_t(terminal::MouseShape::text)));

@@ -4,7 +4,6 @@
 
 #include "engine/base/log.h"
 #include "engine/terminal/apc/apc_handler.h"
-#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/stream.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_ascii_run.h"
@@ -14,6 +13,8 @@
 #include "engine/termio/handler_basic.h"
 #include "engine/termio/handler_clipboard.h"
 #include "engine/termio/handler_colors.h"
+#include "engine/termio/handler_hyperlink.h"
+#include "engine/termio/handler_kitty_clipboard.h"
 #include "engine/termio/handler_modes.h"
 #include "engine/termio/handler_prompts.h"
 #include "engine/termio/handler_reports.h"
@@ -57,9 +58,9 @@ void termio_stream_handler_init(TermioStreamHandler& handler, terminal::Terminal
 
 void termio_stream_handler_deinit(TermioStreamHandler& handler) {
   terminal::StreamTerminalHandler& shared = handler.shared;
-  if (shared.terminal != nullptr) {
-    terminal::kitty_clipboard_state_free(shared.kitty_clipboard, shared.terminal->active->allocator);
-  }
+  terminal::kitty_clipboard_free_write(handler.kitty_clipboard, handler.alloc);
+  handler.kitty_clipboard = nullptr;
+  handler_clipboard_grants_clear(handler.kitty_clipboard_grants, handler.alloc);
   terminal::apc_handler_reset(shared.apc);
   terminal::dcs_handler_deinit(shared.dcs);
   tmux_viewer_free(handler);
@@ -156,11 +157,7 @@ Result<void> TermioStreamHandler::vt(const terminal::StreamAction& action) {
       handler_dcs_unhook(*this);
       return {};
     case T::start_hyperlink:
-      if (Result<void> started = terminal::screen_start_hyperlink(*terminal->active, action.start_hyperlink.uri,
-                                                                  action.start_hyperlink.id);
-          !started) {
-        log_io_handler_action_error(T::start_hyperlink, started.error());
-      }
+      handler_start_hyperlink(*terminal->active, action.start_hyperlink.uri, action.start_hyperlink.id);
       return {};
     case T::window_title:
       handler_set_title(*this, action.window_title);
@@ -228,6 +225,9 @@ Result<void> TermioStreamHandler::vt(const terminal::StreamAction& action) {
       return {};
     case T::clipboard_contents:
       handler_clipboard_contents(*this, action.clipboard_contents);
+      return {};
+    case T::kitty_clipboard:
+      handler_kitty_clipboard(*this, *action.kitty_clipboard);
       return {};
     case T::apc_end:
       handler_apc_end(*this, action.apc_end);

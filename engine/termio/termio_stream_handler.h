@@ -21,15 +21,15 @@
 #include "engine/terminal/stream_terminal_handler.h"
 #include "engine/terminal/stream_terminal_sgr.h"
 #include "engine/terminal/tmux/tmux_viewer.h"
+#include "engine/termio/handler_clipboard_grants.h"
 
 namespace plinket::termio {
 
 enum class ClipboardWritePolicy : uint8_t { allow, deny, ask };
 enum class OscColorReportFormat : uint8_t { none, bits8, bits16 };
 
-// Set up by its surface and never copied: `shared` keeps the terminal, the
-// APC and DCS states and the kitty clipboard grants; its write callback
-// leads here. Every field is touched only under the terminal mutex.
+// Set up by its surface and never copied: `shared` keeps the terminal and
+// the APC and DCS states; its write callback leads here. Every field is touched only under the terminal mutex.
 struct TermioStreamHandler {
   static constexpr std::string_view kLogScope = "io_handler";
 
@@ -47,6 +47,10 @@ struct TermioStreamHandler {
   ClipboardWritePolicy clipboard_write = ClipboardWritePolicy::ask;
   // The tmux control-mode mirror, owned while set.
   terminal::Viewer* viewer = nullptr;
+  // The kitty clipboard write in progress, owned while set; it and the
+  // grants are taken from `alloc`.
+  terminal::KittyClipboardWrite* kitty_clipboard = nullptr;
+  HandlerClipboardGrants kitty_clipboard_grants;
   bool termio_messaged = false;
   bool program_set_title = false;
 

@@ -142,6 +142,10 @@ struct StreamFixture {
     using Tag = runtime::SurfaceMessageTag;
     if (message.tag == Tag::program_status || message.tag == Tag::pwd_change) runtime::message_data_deinit(message.data);
     if (message.tag == Tag::clipboard_write) runtime::message_data_deinit(message.clipboard.data);
+    if (message.tag == Tag::kitty_clipboard_read) runtime::kitty_clipboard_read_record_free(message.kitty_clipboard_read);
+    if (message.tag == Tag::kitty_clipboard_write) {
+      runtime::kitty_clipboard_write_record_free(message.kitty_clipboard_write);
+    }
   }
 };
 

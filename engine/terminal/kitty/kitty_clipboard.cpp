@@ -20,6 +20,15 @@ constexpr std::array<std::string_view, 9> kStatusNames = {"DATA", "DONE",   "EBU
 
 bool is_white(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// The next piece of `rest` between whitespace, taken off it; empty at the end.
+std::string_view next_word(std::string_view& rest) {
+  rest.remove_prefix(size_t(std::find_if_not(rest.begin(), rest.end(), is_white) - rest.begin()));
+  const size_t end = size_t(std::find_if(rest.begin(), rest.end(), is_white) - rest.begin());
+  const std::string_view word = rest.substr(0, end);
+  rest.remove_prefix(end);
+  return word;
+}
+
 bool is_id_char(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
          c == '.' || c == '_';
@@ -219,6 +228,18 @@ Result<std::optional<KittyClipboardRequest>> kitty_clipboard_parse_request(Block
   return request;
 }
 
+KittyClipboardReadTypes kitty_clipboard_split_read_types(std::string_view text, std::span<std::string_view> out) {
+  KittyClipboardReadTypes types;
+  for (std::string_view word = next_word(text); !word.empty(); word = next_word(text)) {
+    if (word == ".") {
+      types.list_types = true;
+    } else if (types.count < out.size()) {
+      out[types.count++] = word;
+    }
+  }
+  return types;
+}
+
 std::optional<KittyClipboardRequestType> kitty_clipboard_request_type(std::string_view metadata) {
   std::optional<KittyClipboardRequestType> type;
   split_metadata(metadata, [&](std::string_view key, std::string_view value) {
@@ -370,13 +391,7 @@ KittyClipboardChunkResult kitty_clipboard_add_alias(KittyClipboardWrite& write, 
     return KittyClipboardStatus::eio;
   }
   std::string_view rest = *text;
-  while (!rest.empty()) {
-    const size_t start = std::find_if_not(rest.begin(), rest.end(), is_white) - rest.begin();
-    rest.remove_prefix(start);
-    if (rest.empty()) break;
-    const size_t end = std::find_if(rest.begin(), rest.end(), is_white) - rest.begin();
-    const std::string_view token = rest.substr(0, end);
-    rest.remove_prefix(end);
+  for (std::string_view token = next_word(rest); !token.empty(); token = next_word(rest)) {
     if (token.size() > kKittyClipboardMaxMimeLength) continue;
 
     KittyClipboardAlias* alias = nullptr;

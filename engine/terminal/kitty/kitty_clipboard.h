@@ -108,6 +108,15 @@ struct KittyClipboardState {
 Result<std::optional<KittyClipboardRequest>> kitty_clipboard_parse_request(BlockArena& arena,
                                                                            const Allocator& allocator,
                                                                            std::string_view metadata);
+// The payload of a read, decoded, split at whitespace: "." asks for the list
+// of types, every other piece is a MIME type, of which the first
+// `out.size()` are kept in `out` and later ones dropped.
+struct KittyClipboardReadTypes {
+  size_t count = 0;
+  bool list_types = false;
+};
+KittyClipboardReadTypes kitty_clipboard_split_read_types(std::string_view text, std::span<std::string_view> out);
+
 // The type alone, for metadata that failed the full parse.
 std::optional<KittyClipboardRequestType> kitty_clipboard_request_type(std::string_view metadata);
 

@@ -23,8 +23,6 @@ std::span<const uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
-bool is_white(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 void log_action_error(Error error) {
   log_warn(StreamTerminalHandler::kLogScope, "error handling kitty clipboard err={}", error);
 }
@@ -173,21 +171,7 @@ void clipboard_read(StreamTerminalHandler& handler, BlockArena& arena, const Kit
   if (handler.callbacks.clipboard_read == nullptr) return answer(handler, Type::read, Status::eperm, request.id, bel);
 
   std::array<std::string_view, kMaxReadTypes> types;
-  size_t count = 0;
-  bool list_types = false;
-  std::string_view rest = *text;
-  while (!rest.empty()) {
-    rest.remove_prefix(size_t(std::find_if_not(rest.begin(), rest.end(), is_white) - rest.begin()));
-    if (rest.empty()) break;
-    const size_t end = size_t(std::find_if(rest.begin(), rest.end(), is_white) - rest.begin());
-    const std::string_view token = rest.substr(0, end);
-    rest.remove_prefix(end);
-    if (token == ".") {
-      list_types = true;
-    } else if (count < types.size()) {
-      types[count++] = token;
-    }
-  }
+  const auto [count, list_types] = kitty_clipboard_split_read_types(*text, types);
   const bool can_remember = !request.pw.empty() && !request.name.empty();
   const bool granted = count > 0 && can_remember && lookup_grant(handler, request.pw, false);
   KittyClipboardReadContext context{.handler = &handler,
