@@ -8,6 +8,7 @@
 #include "engine/terminal/stream_terminal_reports.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_erase.h"
+#include "engine/termio/handler_clipboard_grants.h"
 #include "engine/termio/io_thread.h"
 #include "engine/termio/io_timers.h"
 #include "engine/termio/surface_grid.h"
@@ -65,8 +66,8 @@ Result<void> termio_record_clipboard_grant(IoThreadData& data, std::span<const u
   TermioStreamHandler& handler = data.termio->stream.handler;
   FutexMutex* mutex = data.renderer_state->mutex;
   futex_mutex_lock(mutex);
-  auto recorded = terminal::kitty_clipboard_record_grant(handler.shared.kitty_clipboard.grants, handler.alloc, name,
-                                                         write, false);
+  auto recorded = handler_clipboard_grant_permanent(handler.kitty_clipboard_grants, handler.alloc, name,
+                                                     write ? ClipboardGrantKind::write : ClipboardGrantKind::read);
   futex_mutex_unlock(mutex);
   return recorded;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/runtime/kitty_clipboard_record.h"
 #include "engine/terminal/terminal.h"
 #include "engine/termio/echo_surface_test_util.h"
 
@@ -76,6 +77,28 @@ TEST_F(TermioHandlersTest, FocusIsReportedOnlyToAProgramThatAskedForIt) {
     }
     EXPECT_EQ(e.received(), expected) << asked;
   }
+}
+
+TEST_F(TermioHandlersTest, AGrantedReadStaysGrantedForLaterReads) {
+  EchoSurface e;
+  auto name = c_allocator().alloc_array<uint8_t>(2);
+  name[0] = 'p';
+  name[1] = 'w';
+  e.s.post(termio_message(TermioMessageTag::grant_clipboard_read, OwnedBytes{c_allocator(), name.data(), name.size()}));
+  EXPECT_EQ(e.received(), "");
+  // Name "app" and pw "pw" in base64, asking for text/plain.
+  const std::string read = "\x1b]5522;type=read:id=r:name=YXBw:pw=cHc=;dGV4dC9wbGFpbg==\x1b\\";
+  e.s.feed(read);
+  e.s.feed(read);
+  int granted = 0, reads = 0;
+  while (auto message = e.s.next_message(std::chrono::milliseconds(200))) {
+    if (message->tag != runtime::SurfaceMessageTag::kitty_clipboard_read) continue;
+    reads++;
+    granted += message->kitty_clipboard_read->granted ? 1 : 0;
+    runtime::kitty_clipboard_read_record_free(message->kitty_clipboard_read);
+  }
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(granted, 2);
 }
 
 }  // namespace
