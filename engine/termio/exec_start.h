@@ -1,7 +1,7 @@
 // Turning the prepared Exec into a running child on a pseudo-terminal: the
-// input files, the pty, the fork, the io-reader, the exit watch and the
-// configured initial input, in that order. Called once, first thing on the
-// io thread.
+// input files, the pty, the fork, the io-reader, the exit watch, the termios
+// poll and the configured initial input, in that order. Called once, first
+// thing on the io thread.
 #pragma once
 
 #include "engine/base/error.h"
