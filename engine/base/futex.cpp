@@ -137,4 +137,11 @@ void futex_condition_signal(FutexCondition* condition) {
   }
 }
 
+bool futex_word_wait(std::atomic<uint32_t>* word, uint32_t expected, uint64_t timeout_ns) {
+  const uint64_t deadline_ns = monotonic_now_ns() + timeout_ns;
+  return futex_wait(word, expected, &deadline_ns);
+}
+
+void futex_word_wake_all(std::atomic<uint32_t>* word) { futex_wake(word, INT32_MAX); }
+
 }  // namespace plinket

@@ -31,4 +31,10 @@ void futex_condition_wait(FutexCondition* condition, FutexMutex* mutex);
 bool futex_condition_timed_wait(FutexCondition* condition, FutexMutex* mutex, uint64_t timeout_ns);
 void futex_condition_signal(FutexCondition* condition);
 
+// A wait on a plain counter word: sleeps while `word` holds `expected`, at
+// most `timeout_ns`; false when the time ran out. The writer of the word
+// changes it, then wakes every sleeper.
+bool futex_word_wait(std::atomic<uint32_t>* word, uint32_t expected, uint64_t timeout_ns);
+void futex_word_wake_all(std::atomic<uint32_t>* word);
+
 }  // namespace plinket

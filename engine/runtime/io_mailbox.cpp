@@ -1,6 +1,7 @@
 #include "engine/runtime/io_mailbox.h"
 
 #include "engine/base/log.h"
+#include "engine/termio/termio_config.h"
 
 namespace plinket::runtime {
 
@@ -49,6 +50,9 @@ void termio_message_deinit(const termio::TermioMessage& message) {
       owned.allocator.free(owned.ptr, owned.len, 1);
       return;
     }
+    case termio::TermioMessageTag::config_change:
+      termio::termio_config_free(termio::termio_message_payload<termio::ConfigChange>(message));
+      return;
     default:
       return;
   }

@@ -31,7 +31,8 @@ void termio_queue_write(const IoMailboxRoute& route, const termio::TermioMessage
 // Wakes the io thread to drain its mailbox.
 void termio_notify_writer(Async* wakeup);
 
-// Frees what a discarded message owns: the bytes of tags 14, 15 and 18.
+// Frees what a discarded message owns: the configuration of tag 3, the
+// bytes of tags 14, 15 and 18.
 void termio_message_deinit(const termio::TermioMessage& message);
 
 }  // namespace plinket::runtime

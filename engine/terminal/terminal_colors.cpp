@@ -34,4 +34,31 @@ constexpr Palette kBuiltinPalette = make_builtin_palette();
 
 const Palette& color_palette_builtin() { return kBuiltinPalette; }
 
+namespace {
+
+void rebase(TerminalPalette& palette, const Allocator& allocator, const Palette* base) {
+  if (!color_palette_is_builtin(palette)) allocator.destroy(const_cast<Palette*>(palette.base));
+  palette.base = base;
+  for (size_t i = 0; i < palette.current.size(); ++i) {
+    if (!palette.changed[i]) palette.current[i] = (*base)[i];
+  }
+}
+
+}  // namespace
+
+Result<void> color_palette_replace(TerminalPalette& palette, const Allocator& allocator, const Palette& defaults) {
+  if (defaults == kBuiltinPalette) {
+    rebase(palette, allocator, &kBuiltinPalette);
+    return {};
+  }
+  Palette* own = allocator.create<Palette>(defaults);
+  if (own == nullptr) return fail(Error::OutOfMemory);
+  rebase(palette, allocator, own);
+  return {};
+}
+
+void color_palette_use_builtin(TerminalPalette& palette, const Allocator& allocator) {
+  rebase(palette, allocator, &kBuiltinPalette);
+}
+
 }  // namespace plinket::terminal

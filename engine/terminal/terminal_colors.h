@@ -8,6 +8,8 @@
 #include <bitset>
 #include <optional>
 
+#include "engine/base/allocator.h"
+#include "engine/base/error.h"
 #include "engine/config/color.h"
 
 namespace plinket::terminal {
@@ -40,5 +42,14 @@ struct TerminalColors {
 inline bool color_palette_is_builtin(const TerminalPalette& palette) {
   return palette.base == &color_palette_builtin();
 }
+
+// Installs another default palette: the built-in one when `defaults` equals
+// it entry by entry, else a copy made with `allocator` (the terminal's, which
+// also frees the copy it replaces). The current palette becomes the new
+// default except for the entries marked changed. OutOfMemory changes nothing.
+Result<void> color_palette_replace(TerminalPalette& palette, const Allocator& allocator, const Palette& defaults);
+
+// The built-in palette as the default, with the changed entries kept.
+void color_palette_use_builtin(TerminalPalette& palette, const Allocator& allocator);
 
 }  // namespace plinket::terminal

@@ -79,14 +79,7 @@ void reset_screen_state(Screen& screen) {
   screen.protected_mode = ProtectedMode::off;
   screen.semantic_seen = false;
   screen.prompt_click = PromptClick::none;
-  if (screen.selection) {
-    if (screen.selection->tracking == SelectionTracking::tracked) {
-      if (screen.selection->tracked.start != nullptr) page_list_untrack_pin(screen.pages, screen.selection->tracked.start);
-      if (screen.selection->tracked.end != nullptr) page_list_untrack_pin(screen.pages, screen.selection->tracked.end);
-    }
-    screen.dirty |= 1;
-    screen.selection.reset();
-  }
+  screen_clear_selection(screen);
 }
 
 TerminalFlags reset_flags(TerminalFlags flags, uint8_t checksum_flags) {

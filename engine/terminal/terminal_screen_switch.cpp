@@ -15,16 +15,6 @@ namespace {
 
 constexpr std::string_view kScope = "terminal";
 
-void clear_selection(Screen& screen) {
-  if (!screen.selection) return;
-  if (screen.selection->tracking == SelectionTracking::tracked) {
-    if (screen.selection->tracked.start != nullptr) page_list_untrack_pin(screen.pages, screen.selection->tracked.start);
-    if (screen.selection->tracked.end != nullptr) page_list_untrack_pin(screen.pages, screen.selection->tracked.end);
-  }
-  screen.dirty |= 1;
-  screen.selection.reset();
-}
-
 // The new active screen takes the old one's cursor attributes and position;
 // its own pin and references stay until the style is interned in its page.
 void copy_cursor_from(Terminal& terminal, const Screen& old) {
@@ -109,7 +99,7 @@ Result<Screen*> terminal_switch_screen(Terminal& terminal, ScreenKey key) {
     }
   }
   target->charset = current.charset;
-  clear_selection(*target);
+  screen_clear_selection(*target);
   target->images.revision = std::max(target->images.revision, current.images.revision) + 1;
   terminal.flags.dirty_clear = 1;
   terminal.active_key = key;

@@ -18,6 +18,14 @@ Error errno_error(int code) {
   }
 }
 
+Error pipe_errno_error(int code) {
+  switch (code) {
+    case EMFILE: return Error::ProcessFdQuotaExceeded;
+    case ENFILE: return Error::SystemFdQuotaExceeded;
+    default: return Error::Unexpected;
+  }
+}
+
 std::string_view errno_name(int code) {
   const char* name = strerrorname_np(code);
   return name != nullptr ? name : "EUNKNOWN";

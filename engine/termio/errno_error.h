@@ -10,6 +10,9 @@ namespace plinket::termio {
 
 Error errno_error(int code);
 
+// A failed pipe's: ProcessFdQuotaExceeded, SystemFdQuotaExceeded or Unexpected.
+Error pipe_errno_error(int code);
+
 // "EBADF"; async-signal-safe.
 std::string_view errno_name(int code);
 

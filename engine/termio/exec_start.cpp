@@ -1,7 +1,6 @@
 #include "engine/termio/exec_start.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,8 @@
 #include "engine/termio/exec_arrays.h"
 #include "engine/termio/exec_child.h"
 #include "engine/termio/exec_stop.h"
+#include "engine/termio/io_spawn.h"
+#include "engine/termio/io_timers.h"
 #include "engine/termio/read_thread.h"
 #include "engine/termio/io_thread.h"
 
@@ -137,40 +138,18 @@ Result<void> undo_before_fork(Termio& termio, InputFiles& files, Error error) {
   return fail(error);
 }
 
-Error pipe_error(int err) {
-  switch (err) {
-    case EMFILE: return Error::ProcessFdQuotaExceeded;
-    case ENFILE: return Error::SystemFdQuotaExceeded;
-    default: return Error::Unexpected;
-  }
-}
-
 Result<pthread_t> start_reader(const Allocator& allocator, ReadThreadStart start) {
   auto* record = allocator.create<ReadThreadStart>(start);
   if (record == nullptr) return fail(Error::OutOfMemory);
-  pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) {
-    allocator.destroy(record);
-    return fail(Error::SystemResources);
-  }
-  pthread_t thread{};
-  int rc = EAGAIN;
-  if (pthread_attr_setstacksize(&attr, kReaderStackSize) == 0 &&
-      pthread_attr_setguardsize(&attr, kReaderGuardSize) == 0) {
-    rc = pthread_create(&thread, &attr, read_thread_main, record);
-  }
-  pthread_attr_destroy(&attr);
-  if (rc != 0) {
-    allocator.destroy(record);
-    return fail(rc == EAGAIN ? Error::SystemResources : Error::Unexpected);
-  }
+  auto thread = io_spawn_thread(read_thread_main, record);
+  if (!thread) allocator.destroy(record);
   return thread;
 }
 
 // After the fork, steps 11.7 and 11.8: the quit pipe and the reader.
 Result<void> start_reader_thread(Termio& termio, IoThreadData& data, int master) {
   int quit[2];
-  if (pipe2(quit, O_CLOEXEC) != 0) return fail(pipe_error(errno));
+  if (pipe2(quit, O_CLOEXEC) != 0) return fail(pipe_errno_error(errno));
   auto reader = start_reader(termio.allocator, ReadThreadStart{master, &termio, quit[0]});
   if (!reader) {
     close(quit[0]);
@@ -269,6 +248,7 @@ Result<void> exec_start(Termio& termio, IoThread& io, IoThreadData& data) {
                                  .userdata = &data,
                                  .callback = io_process_exit_callback};
   loop_add(&io.loop, &data.process_exit);
+  io_termios_poll_start(data);
 
   if (auto queued = queue_input(termio, data, files); !queued) {
     exec_stop(exec, data);

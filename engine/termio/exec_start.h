@@ -1,7 +1,7 @@
 // Turning the prepared Exec into a running child on a pseudo-terminal: the
-// input files, the pty, the fork, the io-reader, the exit watch and the
-// configured initial input, in that order. Called once, first thing on the
-// io thread.
+// input files, the pty, the fork, the io-reader, the exit watch, the termios
+// poll and the configured initial input, in that order. Called once, first
+// thing on the io thread.
 #pragma once
 
 #include "engine/base/error.h"
@@ -13,8 +13,6 @@ struct IoThread;
 struct IoThreadData;
 
 inline constexpr size_t kInputFileMax = 10 * 1024 * 1024;
-inline constexpr size_t kReaderStackSize = 16 * 1024 * 1024;
-inline constexpr size_t kReaderGuardSize = 16 * 1024;
 
 // InputNotFound (nothing started), OpenptyFailed, OutOfMemory,
 // SystemResources, Unexpected, InputFailed (the child was started and has

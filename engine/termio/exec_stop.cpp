@@ -12,6 +12,7 @@
 #include "engine/termio/errno_error.h"
 #include "engine/base/loop.h"
 #include "engine/runtime/app_mailbox.h"
+#include "engine/termio/io_pending_message.h"
 #include "engine/termio/io_thread.h"
 
 namespace plinket::termio {
@@ -94,32 +95,9 @@ void hang_up(pid_t group, pid_t pid) {
   }
 }
 
-runtime::SurfaceMailboxRoute app_route(IoThreadData* data) { return data->termio->app; }
-
-CallbackAction pending_exit_retry(void* userdata, Loop* loop, Completion* completion, CompletionResult) {
-  auto* data = static_cast<IoThreadData*>(userdata);
-  PendingExit& pending = data->pending_exit;
-  runtime::SurfaceMailboxRoute route = app_route(data);
-  if (runtime::surface_mailbox_closing(route) ||
-      runtime::app_mailbox_push_surface_message(route, pending.message, kPushInstant) != 0) {
-    return CallbackAction::disarm;
-  }
-  completion->op.timer.next = timespec_add_ns(loop->now, kRetryStepNs);
-  return CallbackAction::rearm;
-}
-
 void send_child_exited(IoThreadData* data, uint32_t exit_code, uint64_t runtime_ms) {
-  runtime::SurfaceMailboxRoute route = app_route(data);
-  runtime::SurfaceMessage message = runtime::surface_message_child_exited(exit_code, runtime_ms);
-  if (runtime::app_mailbox_push_surface_message(route, message, kPushInstant) != 0) return;
-  if (runtime::surface_mailbox_closing(route)) return;
-  PendingExit& pending = data->pending_exit;
-  pending.message = message;
-  pending.retry = Completion{
-      .op = {.tag = OperationTag::timer, .timer = {.next = timespec_add_ns(data->loop->now, kRetryStepNs)}},
-      .userdata = data,
-      .callback = pending_exit_retry};
-  loop_add(data->loop, &pending.retry);
+  io_pending_push(data->loop, data->pending_exit, data->termio->app,
+                  runtime::surface_message_child_exited(exit_code, runtime_ms));
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(ExecStopTest, ClosingAfterTheExitSignalsNothingAndEndsTheReader) {
 }
 
 TEST_F(ExecStopTest, LastOutputStaysOnTheScreenEveryRun) {
-  for (int run = 0; run < 200; ++run) {
+  for (int run = 0; run < 500; ++run) {
     TestSurface s({"/bin/sh", "-c", "printf bye; exit"});
     s.start();
     ASSERT_TRUE(s.child_exited()) << run;
@@ -132,12 +132,8 @@ TEST_F(ExecStopTest, LastOutputStaysOnTheScreenEveryRun) {
 
 TEST_F(ExecStopTest, ChildExitWaitingForRoomKeepsTheIoMailboxDraining) {
   TestSurface s({"/bin/sh", "-c", "echo \"pid:$$:\"; exit 0"});
-  // The host is busy: its mailbox is full before the child exits.
-  for (uint32_t i = 0; i < kBlockingQueueCapacity; ++i) {
-    runtime::AppMessage filler;
-    filler.tag = runtime::AppMessageTag::quit;
-    ASSERT_NE(blocking_queue_push(&s.app, filler, kPushInstant), 0u);
-  }
+  // The host's mailbox is full before the child exits.
+  s.fill_app_mailbox();
   s.start();
   ASSERT_TRUE(s.wait_for_screen(":"));
   std::string screen = s.screen();

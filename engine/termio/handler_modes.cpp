@@ -8,6 +8,7 @@
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_resize.h"
 #include "engine/termio/program_status.h"
+#include "engine/termio/surface_grid.h"
 
 namespace plinket::termio {
 
@@ -16,21 +17,9 @@ namespace {
 using terminal::Mode;
 using T = terminal::StreamActionTag;
 
-// Cells that fit the surface less its padding, at least one each way.
-uint16_t grid_cells(uint32_t extent, uint32_t pad_a, uint32_t pad_b, uint32_t cell) {
-  uint64_t pads = uint64_t{pad_a} + pad_b;
-  uint64_t room = extent > pads ? extent - pads : 0;
-  uint64_t cells = cell == 0 ? 1 : room / cell;
-  if (cells < 1) cells = 1;
-  return static_cast<uint16_t>(cells > UINT16_MAX ? UINT16_MAX : cells);
-}
-
 void resize_to_surface(TermioStreamHandler& handler) {
-  const runtime::SurfaceSize& size = *handler.size;
-  terminal::ResizeRequest request{
-      .cols = grid_cells(size.screen_width, size.padding_left, size.padding_right, size.cell_width),
-      .rows = grid_cells(size.screen_height, size.padding_top, size.padding_bottom, size.cell_height),
-  };
+  SurfaceGrid grid = surface_grid(*handler.size);
+  terminal::ResizeRequest request{.cols = grid.columns, .rows = grid.rows};
   terminal::Terminal& terminal = *handler.terminal;
   if (Result<void> resized = terminal::terminal_resize(terminal, terminal.active->allocator, request);
       !resized) {

@@ -1,5 +1,3 @@
-// The messages whose handlers belong to the timers and the termio handlers
-// are freed and dropped here until those handlers exist.
 #include "engine/termio/io_message.h"
 
 #include <cstdlib>
@@ -9,6 +7,9 @@
 #include "engine/terminal/screen/screen.h"
 #include "engine/terminal/terminal.h"
 #include "engine/termio/io_thread.h"
+#include "engine/termio/io_timers.h"
+#include "engine/termio/termio_config_change.h"
+#include "engine/termio/termio_handlers.h"
 
 namespace plinket::termio {
 
@@ -48,6 +49,20 @@ void prompt_jump(IoThreadData& data, int64_t delta) {
   if (data.termio->renderer_wakeup != nullptr) (void)async_notify(data.termio->renderer_wakeup);
 }
 
+Result<void> config_change(IoThreadData& data, const ConfigChange& change) {
+  auto changed = termio_config_change(data, change);
+  // The arena is the termio's now: only the record goes.
+  change.allocator.destroy(change.config);
+  return changed;
+}
+
+Result<void> clipboard_grant(IoThreadData& data, const TermioMessage& message, bool write) {
+  auto name = termio_message_payload<OwnedBytes>(message);
+  auto granted = termio_record_clipboard_grant(data, {name.ptr, name.len}, write);
+  runtime::termio_message_deinit(message);
+  return granted;
+}
+
 Result<void> write_bytes(IoThreadData& data, std::span<const uint8_t> bytes) {
   return io_writer_queue_bytes(data.allocator, &data, bytes, data.io->flags.linefeed);
 }
@@ -56,14 +71,29 @@ Result<void> write_bytes(IoThreadData& data, std::span<const uint8_t> bytes) {
 
 Result<void> io_message_handle(IoThreadData& data, const TermioMessage& message) {
   switch (message.tag) {
+    case TermioMessageTag::color_scheme_reply: {
+      bool force = termio_message_payload<bool>(message);
+      return locked(data, [&](terminal::Terminal&) { return termio_color_scheme_report(data, force); });
+    }
     case TermioMessageTag::visibility_reply:
       return visibility_reply(data, termio_message_payload<VisibilityReply>(message));
     case TermioMessageTag::crash_request:
       log_error(kDefaultScope, "crash request, crashing intentionally");
       std::abort();
+    case TermioMessageTag::config_change:
+      return config_change(data, termio_message_payload<ConfigChange>(message));
     case TermioMessageTag::inspector_attached:
       data.io->flags.inspector = termio_message_payload<bool>(message);
       return {};
+    case TermioMessageTag::resize:
+      io_resize(data, termio_message_payload<runtime::SurfaceSize>(message));
+      return {};
+    case TermioMessageTag::size_reply: {
+      auto style = termio_message_payload<uint8_t>(message);
+      return locked(data, [&](terminal::Terminal&) { return termio_size_report(data, style); });
+    }
+    case TermioMessageTag::clear_screen:
+      return termio_clear_screen(data, termio_message_payload<bool>(message));
     case TermioMessageTag::scroll_viewport: {
       auto request = termio_message_payload<terminal::ScreenScroll>(message);
       return locked(data, [&](terminal::Terminal& terminal) -> Result<void> {
@@ -71,12 +101,24 @@ Result<void> io_message_handle(IoThreadData& data, const TermioMessage& message)
         return {};
       });
     }
+    case TermioMessageTag::selection_scroll:
+      io_selection_scroll(data, termio_message_payload<bool>(message));
+      return {};
     case TermioMessageTag::prompt_jump:
       prompt_jump(data, termio_message_payload<int64_t>(message));
+      return {};
+    case TermioMessageTag::sync_output_start:
+      io_sync_output_start(data);
       return {};
     case TermioMessageTag::linefeed_mode:
       data.io->flags.linefeed = termio_message_payload<bool>(message);
       return {};
+    case TermioMessageTag::focus_change:
+      return termio_focus_change(data, termio_message_payload<bool>(message));
+    case TermioMessageTag::grant_clipboard_read:
+      return clipboard_grant(data, message, false);
+    case TermioMessageTag::grant_clipboard_write:
+      return clipboard_grant(data, message, true);
     case TermioMessageTag::write_inline:
       return write_bytes(data, termio_message_inline_bytes(message));
     case TermioMessageTag::write_static: {
@@ -89,10 +131,9 @@ Result<void> io_message_handle(IoThreadData& data, const TermioMessage& message)
       runtime::termio_message_deinit(message);
       return written;
     }
-    default:
-      runtime::termio_message_deinit(message);
-      return {};
   }
+  runtime::termio_message_deinit(message);
+  return {};
 }
 
 }  // namespace plinket::termio

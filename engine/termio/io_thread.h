@@ -13,6 +13,7 @@
 #include "engine/base/loop.h"
 #include "engine/runtime/io_mailbox.h"
 #include "engine/runtime/surface_message.h"
+#include "engine/termio/io_pending_message.h"
 #include "engine/termio/io_writer.h"
 #include "engine/termio/termio.h"
 
@@ -26,7 +27,8 @@ struct IoThreadFlags {
 
 // The surface builds it with io_thread_init before the io thread starts and
 // releases it with io_thread_deinit after joining it. `wakeup` is the io
-// mailbox's wake-up handle.
+// mailbox's wake-up handle. The timers are io_timers.h's; `sync_cancel`
+// moves the synchronized-output reset's deadline.
 struct IoThread {
   Loop loop;
   runtime::TermioMailbox mailbox;
@@ -34,20 +36,23 @@ struct IoThread {
   Completion wakeup_wait;
   Async stop;
   Completion stop_wait;
+  Completion sync_reset;
+  Completion sync_cancel;
+  Completion selection_scroll;
+  Completion resize;
+  runtime::SurfaceSize pending_size;
+  bool resize_pending = false;
+  bool selection_scroll_active = false;
   IoThreadFlags flags;
-};
-
-// The child-exited message waiting for room in the app mailbox.
-struct PendingExit {
-  runtime::SurfaceMessage message;
-  Completion retry;
 };
 
 struct IoThreadData {
   int64_t start_ns = 0;  // monotonic clock
   IoWriter writer;
   Completion process_exit;
-  PendingExit pending_exit;
+  PendingSurfaceMessage pending_exit;
+  PendingSurfaceMessage pending_password;
+  Completion termios_timer;
   pthread_t reader{};
   bool reader_started = false;
   int quit_pipe = -1;  // write end
@@ -55,7 +60,7 @@ struct IoThreadData {
   pid_t pid = 0;
   bool exited = false;
   bool focused = true;
-  uint8_t termios_mode = 3;
+  uint8_t termios_mode = 3;  // bit 0 canonical input, bit 1 echo; 3 until read
   Allocator allocator;
   Loop* loop = nullptr;
   runtime::RendererState* renderer_state = nullptr;

@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -33,14 +34,19 @@ void set_master_cloexec(int master) {
   }
 }
 
-}  // namespace
-
-Result<Pty> pty_open(const ExecSize& size) {
+winsize window_of(const ExecSize& size) {
   winsize window{};
   window.ws_row = size.rows;
   window.ws_col = size.columns;
   window.ws_xpixel = clamp_u16(size.width_px);
   window.ws_ypixel = clamp_u16(size.height_px);
+  return window;
+}
+
+}  // namespace
+
+Result<Pty> pty_open(const ExecSize& size) {
+  winsize window = window_of(size);
   Pty pty;
   if (openpty(&pty.master, &pty.slave, nullptr, nullptr, &window) != 0) return fail(Error::OpenptyFailed);
   set_master_cloexec(pty.master);
@@ -72,6 +78,12 @@ std::optional<std::string_view> pty_tty_name(Pty& pty) {
   }
   pty.name = std::string_view(pty.name_buffer.data());
   return pty.name;
+}
+
+Result<void> pty_set_size(int master, const ExecSize& size) {
+  winsize window = window_of(size);
+  if (ioctl(master, TIOCSWINSZ, &window) != 0) return fail(Error::IoctlFailed);
+  return {};
 }
 
 }  // namespace plinket::termio

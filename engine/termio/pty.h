@@ -29,6 +29,9 @@ Result<Pty> pty_open(const ExecSize& size);
 
 void pty_close(Pty& pty);
 
+// TIOCSWINSZ with the pixel sizes capped at 65535; IoctlFailed.
+Result<void> pty_set_size(int master, const ExecSize& size);
+
 // The slave's device name, asked once and then cached; none when the
 // system cannot say.
 std::optional<std::string_view> pty_tty_name(Pty& pty);

@@ -1,18 +1,18 @@
 #include "engine/termio/read_thread.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pthread.h>
-#include <string.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 
 #include "engine/base/crash.h"
 #include "engine/base/log.h"
 #include "engine/base/signal_stack.h"
 #include "engine/termio/errno_error.h"
+#include "engine/termio/gather_thread.h"
+#include "engine/termio/io_spawn.h"
+#include "engine/termio/read_gather.h"
 #include "engine/termio/termio.h"
 #include "engine/termio/termio_stream.h"
 
@@ -21,12 +21,6 @@ namespace plinket::termio {
 namespace {
 
 constexpr std::string_view kScope = "io_exec";
-constexpr size_t kSliceSize = 65536;
-// After the quit byte, what is already readable is still applied, up to this
-// many slices, so that a program's last words reach the screen.
-constexpr int kFinalSlices = 16;
-
-enum class ReadOutcome : uint8_t { applied, empty, ended };
 
 bool make_nonblocking(int fd) {
   int flags = fcntl(fd, F_GETFL);
@@ -41,47 +35,60 @@ bool make_nonblocking(int fd) {
   return true;
 }
 
-ReadOutcome read_once(Termio& termio, int fd, std::array<uint8_t, kSliceSize>& buffer) {
-  ssize_t n;
-  do n = read(fd, buffer.data(), buffer.size());
-  while (n < 0 && errno == EINTR);
-  if (n > 0) {
-    FutexMutex* mutex = termio.renderer_state->mutex;
-    futex_mutex_lock(mutex);
-    termio_stream_next_slice(termio, std::span<const uint8_t>(buffer.data(), static_cast<size_t>(n)));
-    futex_mutex_unlock(mutex);
-    return ReadOutcome::applied;
+void open_idle_pipe(ReadGatherState& state) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    log_warn(kScope, "read thread failed to create idle pipe err={}", pipe_errno_error(errno));
+    return;
   }
-  if (n == 0) return ReadOutcome::ended;
-  if (errno == EAGAIN) return ReadOutcome::empty;
-  if (errno != EIO) log_error(kScope, "io reader error err={}", errno_error(errno));
-  return ReadOutcome::ended;
+  state.idle_read = fds[0];
+  state.idle_write = fds[1];
+}
+
+void close_idle_pipe(ReadGatherState& state) {
+  if (state.idle_read >= 0) close(state.idle_read);
+  if (state.idle_write >= 0) close(state.idle_write);
+  state.idle_read = state.idle_write = -1;
+}
+
+Result<pthread_t> start_gatherer(const Allocator& allocator, int fd, int quit, ReadGatherState& state) {
+  auto* record = allocator.create<GatherThreadStart>(
+      GatherThreadStart{.allocator = allocator, .pty_fd = fd, .quit_pipe = quit, .state = &state});
+  if (record == nullptr) return fail(Error::OutOfMemory);
+  auto thread = io_spawn_thread(gather_thread_main, record);
+  if (!thread) allocator.destroy(record);
+  return thread;
+}
+
+// A renderer that waits for the mutex gets it before the next slot.
+void yield_to_renderer(runtime::RendererState& renderer) {
+  uint32_t releases = renderer.lock_releases.load();
+  if (renderer.renderers_waiting.load() == 0) return;
+  (void)futex_word_wait(&renderer.lock_releases, releases, kReaderYieldNs);
+}
+
+void consume(Termio& termio, ReadGatherState& state) {
+  runtime::RendererState& renderer = *termio.renderer_state;
+  while (auto slot = read_gather_next(state)) {
+    futex_mutex_lock(renderer.mutex);
+    termio_stream_next_slice(termio, *slot);
+    futex_mutex_unlock(renderer.mutex);
+    read_gather_release(state);
+    yield_to_renderer(renderer);
+  }
 }
 
 void run(Termio& termio, int fd, int quit) {
-  std::array<uint8_t, kSliceSize> buffer;
-  pollfd fds[2] = {{.fd = fd, .events = POLLIN, .revents = 0}, {.fd = quit, .events = POLLIN, .revents = 0}};
-  while (true) {
-    int rc = poll(fds, 2, -1);
-    if (rc < 0 && errno == EINTR) continue;
-    if (rc < 0) {
-      log_warn(kScope, "poll failed on read thread, exiting early err={}", errno_error(errno));
-      return;
-    }
-    if (fds[1].revents != 0) {
-      for (int i = 0; i < kFinalSlices && read_once(termio, fd, buffer) == ReadOutcome::applied; ++i) {
-      }
-      log_info(kScope, "read thread got quit signal");
-      return;
-    }
-    if (fds[0].revents == 0) continue;
-    ReadOutcome outcome = read_once(termio, fd, buffer);
-    if (outcome == ReadOutcome::ended ||
-        (outcome == ReadOutcome::empty && (fds[0].revents & (POLLHUP | POLLERR)) != 0)) {
-      log_info(kScope, "pty fd closed, read thread exiting");
-      return;
-    }
+  ReadGatherState state;
+  open_idle_pipe(state);
+  auto gatherer = start_gatherer(termio.allocator, fd, quit, state);
+  if (!gatherer) {
+    log_error(kScope, "read thread exiting, failed to spawn gather thread err={}", gatherer.error());
+  } else {
+    consume(termio, state);
+    pthread_join(*gatherer, nullptr);
   }
+  close_idle_pipe(state);
 }
 
 }  // namespace

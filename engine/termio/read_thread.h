@@ -1,13 +1,19 @@
-// The "io-reader" thread: reads the pty master and applies each read to
-// the terminal through the termio stream, under the terminal mutex. It ends
-// on the quit pipe, on EIO, or on hang-up once nothing is left to read.
+// The "io-reader" thread: starts "io-gather", then applies each slot it
+// publishes to the terminal through the termio stream, one slot per hold of
+// the terminal mutex, and lets a waiting renderer take the mutex between
+// slots. It ends once the gatherer has ended and every slot is applied.
 #pragma once
+
+#include <cstdint>
 
 #include "engine/base/allocator.h"
 
 namespace plinket::termio {
 
 struct Termio;
+
+// How long the reader waits for a renderer that wants the mutex.
+inline constexpr uint64_t kReaderYieldNs = 1'000'000;
 
 // Made with the termio's allocator; the thread owns and frees it.
 struct ReadThreadStart {

@@ -68,6 +68,7 @@ struct TestSurface {
     stop();
     exec_deinit(termio->exec);
     termio_stream_deinit(*termio);
+    config::arena_deinit(termio->config.arena);
   }
   TestSurface(const TestSurface&) = delete;
   TestSurface& operator=(const TestSurface&) = delete;
@@ -133,8 +134,37 @@ struct TestSurface {
 
   void queue(std::string_view bytes) {
     auto data = std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    runtime::termio_queue_write(termio->io, termio_message_write_inline(data), nullptr);
+    post(termio_message_write_inline(data));
+  }
+
+  // The host is busy: its mailbox is full.
+  void fill_app_mailbox() {
+    for (uint32_t i = 0; i < kBlockingQueueCapacity; ++i) {
+      runtime::AppMessage filler;
+      filler.tag = runtime::AppMessageTag::quit;
+      ASSERT_NE(blocking_queue_push(&app, filler, kPushInstant), 0u);
+    }
+  }
+
+  void post(const TermioMessage& message) {
+    runtime::termio_queue_write(termio->io, message, nullptr);
     runtime::termio_notify_writer(&io->wakeup);
+  }
+
+  // Program output applied as the io-reader applies it.
+  void feed(std::string_view bytes) {
+    futex_mutex_lock(&mutex);
+    termio_stream_next_slice(*termio, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    futex_mutex_unlock(&mutex);
+  }
+
+  // `read` on the terminal under its mutex.
+  template <class Read>
+  auto with_terminal(Read read) {
+    futex_mutex_lock(&mutex);
+    auto value = read(t.terminal);
+    futex_mutex_unlock(&mutex);
+    return value;
   }
 };
 

@@ -16,6 +16,7 @@
 #include "engine/runtime/surface_size.h"
 #include "engine/terminal/stream.h"
 #include "engine/termio/exec.h"
+#include "engine/termio/termio_config.h"
 #include "engine/termio/termio_stream_handler.h"
 
 namespace plinket::termio {
@@ -33,6 +34,7 @@ struct Termio {
   Exec exec;
   std::span<const config::InputEntry> input;
   runtime::SurfaceSize size;
+  TermioConfig config;  // the last applied; its arena is the termio's
   TermioStream stream;
   std::optional<uint64_t> last_cursor_blink_ms;
   uint64_t (*now_ms)() = termio_monotonic_ms;

@@ -88,6 +88,16 @@ Result<PageNode*> screen_increase_capacity(Screen& screen, PageNode* node, std::
   return grown;
 }
 
+void screen_clear_selection(Screen& screen) {
+  if (!screen.selection) return;
+  if (screen.selection->tracking == SelectionTracking::tracked) {
+    if (screen.selection->tracked.start != nullptr) page_list_untrack_pin(screen.pages, screen.selection->tracked.start);
+    if (screen.selection->tracked.end != nullptr) page_list_untrack_pin(screen.pages, screen.selection->tracked.end);
+  }
+  screen.dirty |= 1;
+  screen.selection.reset();
+}
+
 void viewport_scroll(Screen& screen, ScreenScroll request) {
   ++screen.images.revision;
   page_list_scroll(screen.pages, viewport_scroll_request(request));

@@ -121,6 +121,9 @@ inline PageNode* screen_cursor_node(const Screen& screen) { return screen.cursor
 // node was the cursor's page.
 Result<PageNode*> screen_increase_capacity(Screen& screen, PageNode* node, std::optional<CapacityField> adjustment);
 
+// Forgets the selection, untracking its pins, and marks the screen changed.
+void screen_clear_selection(Screen& screen);
+
 // Moves the viewport; placements move on screen with it.
 void viewport_scroll(Screen& screen, ScreenScroll request);
 

@@ -1,0 +1,84 @@
+#include "engine/termio/read_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "engine/termio/surface_test_util.h"
+
+namespace plinket::termio {
+namespace {
+
+using ReadThreadTest = SurfaceTest;
+
+TEST_F(ReadThreadTest, OutputAndRepliesTravelBothWays) {
+  struct Case {
+    std::string_view script;
+    std::string_view screen;
+  };
+  const Case cases[] = {
+      {"printf hello", "hello\n"},
+      // The answer comes back on the child's input; ESC is shown as E.
+      {"stty raw -echo; printf 'hello\\033[6n'; r=$(dd bs=6 count=1 2>/dev/null); printf '%s' \"$r\" | tr '\\033' E",
+       "helloE[1;6R\n"},
+  };
+  for (const Case& c : cases) {
+    TestSurface s({"/bin/sh", "-c", c.script});
+    s.start();
+    ASSERT_TRUE(s.child_exited()) << c.script;
+    s.stop();
+    EXPECT_EQ(s.screen().substr(0, c.screen.size()), c.screen) << c.script;
+  }
+}
+
+// The slices the reader applied since the last call, by its renderer
+// wake-ups (one per slice).
+uint64_t slices_since(Async& wakeup) {
+  uint64_t count = 0;
+  if (read(async_fd(&wakeup), &count, sizeof count) != sizeof count) return 0;
+  return count;
+}
+
+// A renderer stand-in drawing frames as fast as it can while a program
+// floods the pty: it announces that it waits, takes the mutex, and counts
+// each release. It waits a few slices at most for each frame.
+TEST_F(ReadThreadTest, AWaitingRendererGetsTheMutexBetweenSlots) {
+  TestSurface s({"/bin/sh", "-c", "yes 0123456789abcdefghijklmnopqrstuvwxyz | head -c 16000000; echo; echo done"});
+  Async wakeup;
+  ASSERT_TRUE(async_init(&wakeup));
+  s.termio->renderer_wakeup = &wakeup;
+  s.termio->stream.handler.renderer_wakeup = &wakeup;
+  std::atomic<bool> exited{false};
+  uint64_t most_slices_waited = 0;
+  int frames = 0;
+  std::thread renderer([&] {
+    runtime::RendererState& state = s.renderer;
+    while (!exited.load()) {
+      (void)slices_since(wakeup);
+      state.renderers_waiting.fetch_add(1);
+      futex_mutex_lock(&s.mutex);
+      state.renderers_waiting.fetch_sub(1);
+      most_slices_waited = std::max(most_slices_waited, slices_since(wakeup));
+      frames++;
+      futex_mutex_unlock(&s.mutex);
+      state.lock_releases.fetch_add(1);
+      futex_word_wake_all(&state.lock_releases);
+    }
+  });
+  s.start();
+  bool done = s.child_exited().has_value();
+  exited.store(true);
+  renderer.join();
+  ASSERT_TRUE(done);
+  s.stop();
+  async_deinit(&wakeup);
+  EXPECT_NE(s.screen().find("done"), std::string::npos) << s.screen();
+  EXPECT_GT(frames, 0);
+  // A reader that never yields keeps a renderer waiting for dozens; each
+  // yield lasts at most 1 ms, which a loaded machine can use up.
+  EXPECT_LE(most_slices_waited, 10u);
+}
+
+}  // namespace
+}  // namespace plinket::termio
