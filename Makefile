@@ -20,12 +20,12 @@ test: build-test
 	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) --output-on-failure --timeout 300
 	@$(MAKE) --no-print-directory test-tsan
 
-# The engine's thread, loop and wake-up tests and the search thread's under ThreadSanitizer.
+# The engine's thread, loop and wake-up tests, the search thread's and the pty reader's under ThreadSanitizer.
 $(BUILD_TSAN)/build.ninja:
 	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLINKET_TSAN=ON -DPLINKET_BENCHMARKS=OFF
 
 test-tsan: setup $(BUILD_TSAN)/build.ninja
-	cmake --build $(BUILD_TSAN) --target plinket_base_tsan_test plinket_runtime_tsan_test -j $(JOBS)
+	cmake --build $(BUILD_TSAN) --target plinket_base_tsan_test plinket_runtime_tsan_test plinket_termio_tsan_test -j $(JOBS)
 	cd $(BUILD_TSAN) && ctest -L tsan --output-on-failure
 
 $(BUILD_RELEASE)/build.ninja:

@@ -249,8 +249,9 @@ TEST_F(GatherThreadTest, TheQuitByteWhileGatheringStillPublishesTheBytes) {
 
 TEST_F(GatherThreadTest, TheLastOutputBeforeTheHangUpIsRead) {
   GatherRig rig;
-  rig.spawn([](int slave) { write_all(slave, "bye"); });
+  // The gatherer may log its end before the first read: capture from the start.
   std::string log = capture_log([&] {
+    rig.spawn([](int slave) { write_all(slave, "bye"); });
     std::string text;
     while (auto slot = read_gather_next(*rig.state)) {
       text.append(slot->begin(), slot->end());
