@@ -1,7 +1,7 @@
 #include "engine/terminal/page/page_list_viewport.h"
 
 #include "engine/terminal/page/page_list.h"
-#include "engine/terminal/page/page_list_iterator.h"
+#include "engine/terminal/screen/screen_prompt_iterator.h"
 
 namespace plinket::terminal {
 
