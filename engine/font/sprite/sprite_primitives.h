@@ -1,10 +1,9 @@
 // The drawing routines the sprite families share: box-drawing lines in
 // light, heavy and double weights with their joins, dashed lines, diagonals,
 // the diamond and circles on the cell edges, fractional rectangles, the
-// checkerboard, the horizontal mirror of a canvas, a stroke kept inside its
-// outline, and the lanes and nodes of branch drawing. Sizes come from the
-// cell metrics (w, h and the box thickness t; heavy is 2t), positions are
-// cell coordinates.
+// checkerboard, a stroke kept inside its outline, and the lanes and nodes of
+// branch drawing. Sizes come from the cell metrics (w, h and the box
+// thickness t; heavy is 2t), positions are cell coordinates.
 #pragma once
 
 #include <cstdint>
@@ -51,9 +50,6 @@ double sprite_fraction_value(uint8_t code);
 void sprite_fill_fraction(uint32_t width, uint32_t height, raster::SpriteCanvas& canvas, uint8_t left, uint8_t right,
                           uint8_t top, uint8_t bottom);
 void sprite_fill_checker(uint32_t width, uint32_t height, raster::SpriteCanvas& canvas, bool parity);
-
-// Mirrors every row of the whole surface and swaps the left and right clips.
-Result<void> sprite_canvas_flip_horizontal(raster::SpriteCanvas& canvas);
 
 // Strokes the path with every contour moved inward by half the line width,
 // so that the stroke stays inside the outline.
