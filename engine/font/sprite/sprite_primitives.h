@@ -1,9 +1,9 @@
 // The drawing routines the sprite families share: box-drawing lines in
 // light, heavy and double weights with their joins, dashed lines, diagonals,
 // the diamond and circles on the cell edges, fractional rectangles, the
-// checkerboard, a stroke kept inside its outline, and the lanes and nodes of
-// branch drawing. Sizes come from the cell metrics (w, h and the box
-// thickness t; heavy is 2t), positions are cell coordinates.
+// checkerboard and a stroke kept inside its outline. Sizes come from the
+// cell metrics (w, h and the box thickness t; heavy is 2t), positions are
+// cell coordinates.
 #pragma once
 
 #include <cstdint>
@@ -55,15 +55,5 @@ void sprite_fill_checker(uint32_t width, uint32_t height, raster::SpriteCanvas& 
 // so that the stroke stays inside the outline.
 Result<void> sprite_stroke_outline(raster::SpriteCanvas& canvas, const raster::Path& path,
                                    const raster::StrokeOptions& options);
-
-void sprite_branch_line_vertical(const FontMetrics& m, raster::SpriteCanvas& canvas);
-void sprite_branch_line_horizontal(const FontMetrics& m, raster::SpriteCanvas& canvas);
-void sprite_branch_fade_in_vertical(const FontMetrics& m, raster::SpriteCanvas& canvas);
-void sprite_branch_fade_out_vertical(const FontMetrics& m, raster::SpriteCanvas& canvas);
-void sprite_branch_fade_in_horizontal(const FontMetrics& m, raster::SpriteCanvas& canvas);
-void sprite_branch_fade_out_horizontal(const FontMetrics& m, raster::SpriteCanvas& canvas);
-
-// Flags: bit 0 up, 1 right, 2 down, 3 left, 4 filled.
-void sprite_branch_node(const FontMetrics& m, raster::SpriteCanvas& canvas, uint8_t flags);
 
 }  // namespace plinket::font
