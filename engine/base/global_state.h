@@ -62,8 +62,4 @@ GlobalState& global_state();
 Result<void> global_state_init(std::span<char*> arguments, std::span<char*> environment);
 void global_state_deinit(GlobalState& state);
 
-// PLINKET_LOG's value (absent: nullopt) applied to the default destinations.
-LogDestinations log_destinations_parse(std::optional<std::string_view> value,
-                                       LogDestinations current);
-
 }  // namespace plinket

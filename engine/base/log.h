@@ -9,21 +9,11 @@
 #include <string_view>
 
 #include "engine/base/error.h"
+#include "engine/base/log_destinations.h"
 
 namespace plinket {
 
 enum class LogLevel : uint8_t { error, warning, info, debug };
-
-// Bit set: bit 0 stderr, bit 1 the system log ("macos").
-struct LogDestinations {
-  static constexpr uint8_t kStderr = 1;
-  static constexpr uint8_t kMacos = 2;
-  uint8_t bits = kMacos;
-
-  bool has_stderr() const { return (bits & kStderr) != 0; }
-  bool has_macos() const { return (bits & kMacos) != 0; }
-  friend bool operator==(LogDestinations, LogDestinations) = default;
-};
 
 // The default scope has no name; a named scope shows as "level(scope): ".
 inline constexpr std::string_view kDefaultScope{};

@@ -8,6 +8,7 @@
 
 #include "engine/base/crash.h"
 #include "engine/base/env_map.h"
+#include "engine/base/log_destinations.h"
 #include "engine/base/open_file_limit.h"
 #include "engine/base/os_locale.h"
 #include "engine/base/process_services.h"

@@ -1,9 +1,9 @@
 #include "engine/font/codepoint_resolver.h"
 
 #include <array>
-#include <cstring>
 
 #include "engine/base/log.h"
+#include "engine/font/discovery_fallback.h"
 #include "engine/font/sprite/sprite_codepoint_table.h"
 #include "engine/terminal/unicode/unicode_props.h"
 
@@ -12,56 +12,6 @@ namespace plinket::font {
 namespace {
 
 constexpr std::string_view kScope = "font_codepoint_resolver";
-
-const CollectionEntry& target_of(const CollectionEntry& entry) {
-  return entry.alias != nullptr ? *entry.alias : entry;
-}
-
-size_t utf16_encode(uint32_t codepoint, std::array<uint16_t, 2>& units) {
-  if (codepoint < 0x10000) {
-    units[0] = static_cast<uint16_t>(codepoint);
-    return 1;
-  }
-  uint32_t v = codepoint - 0x10000;
-  units[0] = static_cast<uint16_t>(0xD800 + (v >> 10));
-  units[1] = static_cast<uint16_t>(0xDC00 + (v & 0x3FF));
-  return 2;
-}
-
-bool font_has_glyph(const coretext::Font* font, uint32_t codepoint, uint16_t* glyph_out) {
-  if (font == nullptr) return false;
-  std::array<uint16_t, 2> units{};
-  std::array<uint16_t, 2> glyphs{};
-  size_t count = utf16_encode(codepoint, units);
-  if (!coretext::font_glyphs_for_characters(font, {units.data(), count}, {glyphs.data(), count})) return false;
-  if (glyph_out != nullptr) *glyph_out = glyphs[0];
-  return true;
-}
-
-uint16_t read_u16(const uint8_t* bytes) { return static_cast<uint16_t>((bytes[0] << 8) | bytes[1]); }
-
-bool glyph_is_colour(const Face& face, uint16_t glyph) {
-  if (!face.color) return false;
-  if (face.color->sbix || face.color->cbdt) return true;
-  if (!face.color->svg) return false;
-  const SvgIndex& svg = *face.color->svg;
-  if (glyph < svg.start_glyph || glyph > svg.end_glyph) return false;
-  if (glyph == svg.start_glyph || glyph == svg.end_glyph) return true;
-  size_t low = 0;
-  size_t high = svg.count;
-  while (low < high) {
-    size_t middle = low + (high - low) / 2;
-    const uint8_t* record = svg.records + 12 * middle;
-    if (glyph < read_u16(record)) {
-      high = middle;
-    } else if (glyph > read_u16(record + 2)) {
-      low = middle + 1;
-    } else {
-      return true;
-    }
-  }
-  return false;
-}
 
 bool index_has_codepoint(Collection& collection, FontIndex index, uint32_t codepoint) {
   Result<CollectionEntry*> entry = collection_get_entry(collection, index);
@@ -167,37 +117,7 @@ std::optional<FontIndex> from_system(CodepointResolver& r, Allocator allocator, 
   return answer;
 }
 
-Result<DiscoveryIterator> single(Allocator allocator, coretext::FontDescriptor* descriptor,
-                                 std::span<const FontVariation> variations) {
-  std::span<coretext::FontDescriptor*> descriptors = allocator.alloc_array<coretext::FontDescriptor*>(1);
-  if (descriptors.empty()) {
-    coretext::font_descriptor_release(descriptor);
-    return fail(Error::OutOfMemory);
-  }
-  descriptors[0] = descriptor;
-  return DiscoveryIterator{.allocator = allocator, .descriptors = descriptors, .variations = variations};
-}
-
 }  // namespace
-
-bool face_has_codepoint(const CollectionEntry& given, uint32_t codepoint, PresentationMode mode,
-                        Presentation presentation) {
-  const CollectionEntry& entry = target_of(given);
-  if (mode == PresentationMode::default_) mode = entry.fallback ? PresentationMode::explicit_ : PresentationMode::any;
-  if (const DeferredFace* deferred = std::get_if<DeferredFace>(&entry.face)) {
-    if (mode == PresentationMode::explicit_) {
-      bool colour = deferred->font != nullptr &&
-                    (coretext::font_symbolic_traits(deferred->font) & coretext::kTraitColorGlyphs) != 0;
-      if (colour != (presentation == Presentation::emoji)) return false;
-    }
-    return font_has_glyph(deferred->font, codepoint, nullptr);
-  }
-  const Face& face = std::get<Face>(entry.face);
-  uint16_t glyph = 0;
-  if (!font_has_glyph(face.font, codepoint, &glyph)) return false;
-  if (mode == PresentationMode::any) return true;
-  return glyph_is_colour(face, glyph) == (presentation == Presentation::emoji);
-}
 
 std::optional<FontIndex> codepoint_resolver_get_index(CodepointResolver& r, Allocator allocator, uint32_t codepoint,
                                                       FaceStyle style, std::optional<Presentation> presentation) {
@@ -231,46 +151,6 @@ void codepoint_resolver_deinit(CodepointResolver& r, Allocator allocator) {
   r.descriptor_cache = {};
   if (r.codepoint_map) codepoint_map_deinit(*r.codepoint_map, allocator);
   r.codepoint_map.reset();
-}
-
-Result<coretext::FontDescriptor*> discovery_fallback_for_codepoint(Collection& collection,
-                                                                  const DiscoveryQuery& query) {
-  auto has = [&](FaceStyle style) { return collection.faces[static_cast<size_t>(style)].count != 0; };
-  FaceStyle style = FaceStyle::regular;
-  if (query.bold && query.italic && has(FaceStyle::bold_italic)) {
-    style = FaceStyle::bold_italic;
-  } else if (query.bold && has(FaceStyle::bold)) {
-    style = FaceStyle::bold;
-  } else if (query.italic && has(FaceStyle::italic)) {
-    style = FaceStyle::italic;
-  } else if (!has(FaceStyle::regular)) {
-    return fail(Error::IndexOutOfBounds);
-  }
-  CollectionEntry& first = collection_entry_list_at(collection.faces[static_cast<size_t>(style)], 0);
-  Result<Face*> face = collection_entry_get_face(collection, const_cast<CollectionEntry&>(target_of(first)));
-  if (!face) return fail(face.error());
-  if (query.codepoint >= 0x110000) return fail(Error::CodepointTooLarge);
-  if (query.codepoint >= 0xD800 && query.codepoint <= 0xDFFF) return fail(Error::Utf8CannotEncodeSurrogateHalf);
-  return coretext::font_copy_fallback_descriptor((*face)->font, query.codepoint);
-}
-
-Result<DiscoveryIterator> discover_with_fallback(Allocator allocator, Collection& collection,
-                                                 const DiscoveryQuery& query) {
-  if (query.codepoint >= 0x4E00 && query.codepoint <= 0x9FFF) {
-    Result<coretext::FontDescriptor*> substitute = discovery_fallback_for_codepoint(collection, query);
-    if (!substitute) return fail(substitute.error());
-    if (*substitute != nullptr) return single(allocator, *substitute, query.variations);
-  }
-  Result<DiscoveryIterator> found = font_discover(allocator, query);
-  if (!found || !found->descriptors.empty() || query.codepoint == 0) return found;
-  Result<coretext::FontDescriptor*> substitute = discovery_fallback_for_codepoint(collection, query);
-  if (!substitute) {
-    discovery_iterator_deinit(*found);
-    return fail(substitute.error());
-  }
-  if (*substitute == nullptr) return found;
-  discovery_iterator_deinit(*found);
-  return single(allocator, *substitute, query.variations);
 }
 
 }  // namespace plinket::font

@@ -15,12 +15,10 @@
 #include "engine/font/codepoint_map.h"
 #include "engine/font/collection.h"
 #include "engine/font/discovery.h"
+#include "engine/font/face_codepoint.h"
 #include "engine/font/sprite/sprite_face.h"
 
 namespace plinket::font {
-
-enum class Presentation : uint8_t { text, emoji };
-enum class PresentationMode : uint8_t { explicit_, default_, any };
 
 // The outcome of looking up one codepoint-map font: an index or no font.
 struct DescriptorCacheEntry {
@@ -43,19 +41,5 @@ std::optional<FontIndex> codepoint_resolver_get_index(CodepointResolver& resolve
                                                       uint32_t codepoint, FaceStyle style,
                                                       std::optional<Presentation> presentation);
 void codepoint_resolver_deinit(CodepointResolver& resolver, Allocator allocator);
-
-bool face_has_codepoint(const CollectionEntry& entry, uint32_t codepoint, PresentationMode mode,
-                        Presentation presentation);
-
-// The descriptor of the font Fontconfig substitutes for the query's
-// codepoint, starting from the collection's face of the query's style; null
-// for none. Errors: IndexOutOfBounds, CodepointTooLarge,
-// Utf8CannotEncodeSurrogateHalf, OutOfMemory, and those of loading the face.
-Result<coretext::FontDescriptor*> discovery_fallback_for_codepoint(Collection& collection,
-                                                                  const DiscoveryQuery& query);
-// Discovery that asks the substitution above first for CJK ideographs and
-// last when discovery finds nothing. Errors: those of both.
-Result<DiscoveryIterator> discover_with_fallback(Allocator allocator, Collection& collection,
-                                                 const DiscoveryQuery& query);
 
 }  // namespace plinket::font

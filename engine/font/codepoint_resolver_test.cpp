@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 
+#include "engine/font/discovery_fallback.h"
 #include "engine/font/font_test_util.h"
 
 namespace plinket::font {

@@ -83,11 +83,6 @@ Result<Face> synthetic_copy(Collection& collection, CollectionEntry& entry, cons
 
 }  // namespace
 
-std::string_view face_style_name(FaceStyle style) {
-  static constexpr std::string_view kNames[] = {"regular", "bold", "italic", "bold_italic"};
-  return kNames[static_cast<size_t>(style)];
-}
-
 CollectionEntry& collection_entry_list_at(CollectionEntryList& list, size_t position) {
   Slot slot = slot_of(position);
   return list.blocks[slot.block][slot.index];

@@ -17,13 +17,9 @@
 #include "engine/font/deferred_face.h"
 #include "engine/font/face.h"
 #include "engine/font/face_metrics.h"
+#include "engine/font/face_style.h"
 
 namespace plinket::font {
-
-enum class FaceStyle : uint8_t { regular, bold, italic, bold_italic };
-inline constexpr size_t kFaceStyleCount = 4;
-
-std::string_view face_style_name(FaceStyle style);
 
 // Style in bits 0-2, list position in bits 3-15; 0xFFF8 and above name no
 // entry.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/font/font_test_util.h"
+#include "font_test_paths.h"
 
 namespace plinket::font {
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/font/font_test_util.h"
+#include "font_test_paths.h"
 #include "platform/coretext/font_descriptor.h"
 
 namespace plinket::font {

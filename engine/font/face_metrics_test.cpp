@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "engine/font/font_test_util.h"
+#include "font_test_paths.h"
 #include "engine/font/sfnt_builder_test_util.h"
 
 namespace plinket::font {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/font/font_test_util.h"
+#include "font_test_paths.h"
 #include "engine/font/sfnt_builder_test_util.h"
 
 namespace plinket::font {

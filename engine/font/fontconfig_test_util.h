@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "font_test_paths.h"
+
 namespace plinket::font::testing {
 
 // Set before any test or benchmark makes a Fontconfig call.

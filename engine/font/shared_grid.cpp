@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "engine/font/face_codepoint.h"
+
 namespace plinket::font {
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/font/embedded_fonts.h"
+#include "engine/font/face_style.h"
 
 namespace plinket::font {
 

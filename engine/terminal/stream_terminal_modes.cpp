@@ -49,7 +49,7 @@ void cursor_home(Terminal& terminal) {
 
 }  // namespace
 
-Result<void> terminal_set_mode(StreamTerminalHandler& handler, Mode mode, bool value) {
+Result<void> stream_terminal_apply_mode(StreamTerminalHandler& handler, Mode mode, bool value) {
   if (mode == Mode::synchronized_output) {
     set_synchronized_output(handler, value);
     return {};
@@ -121,7 +121,7 @@ Result<void> terminal_set_mode(StreamTerminalHandler& handler, Mode mode, bool v
   }
 }
 
-Result<void> terminal_restore_mode(StreamTerminalHandler& handler, Mode mode) {
+Result<void> stream_terminal_apply_restored_mode(StreamTerminalHandler& handler, Mode mode) {
   ModeState& modes = handler.terminal->modes;
   bool current = modes_get(modes, mode);
   bool restored = modes_restore(modes, mode);
@@ -130,23 +130,23 @@ Result<void> terminal_restore_mode(StreamTerminalHandler& handler, Mode mode) {
     set_synchronized_output(handler, restored);
     return {};
   }
-  return terminal_set_mode(handler, mode, restored);
+  return stream_terminal_apply_mode(handler, mode, restored);
 }
 
 void stream_terminal_set_mode(StreamTerminalHandler& handler, Mode mode) {
-  if (Result<void> done = terminal_set_mode(handler, mode, true); !done) {
+  if (Result<void> done = stream_terminal_apply_mode(handler, mode, true); !done) {
     log_stream_terminal_action_error(handler, StreamActionTag::set_mode, done.error());
   }
 }
 
 void stream_terminal_reset_mode(StreamTerminalHandler& handler, Mode mode) {
-  if (Result<void> done = terminal_set_mode(handler, mode, false); !done) {
+  if (Result<void> done = stream_terminal_apply_mode(handler, mode, false); !done) {
     log_stream_terminal_action_error(handler, StreamActionTag::reset_mode, done.error());
   }
 }
 
 void stream_terminal_restore_mode(StreamTerminalHandler& handler, Mode mode) {
-  if (Result<void> done = terminal_restore_mode(handler, mode); !done) {
+  if (Result<void> done = stream_terminal_apply_restored_mode(handler, mode); !done) {
     log_stream_terminal_action_error(handler, StreamActionTag::restore_mode, done.error());
   }
 }

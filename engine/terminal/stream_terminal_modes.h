@@ -23,7 +23,7 @@ struct ModeReport {
 
 // The bit, then the mode's effect. Fails only where the effect needs page
 // memory (DECCOLM's resize, a screen switch); the bit has changed by then.
-Result<void> terminal_set_mode(StreamTerminalHandler& handler, Mode mode, bool value);
+Result<void> stream_terminal_apply_mode(StreamTerminalHandler& handler, Mode mode, bool value);
 
 // SM and RM of one mode; a failure is logged with the action's tag.
 void stream_terminal_set_mode(StreamTerminalHandler& handler, Mode mode);
@@ -31,8 +31,8 @@ void stream_terminal_reset_mode(StreamTerminalHandler& handler, Mode mode);
 
 // XTRESTORE of one mode: the saved value is applied with its effect (for
 // synchronized output, only when it changes the mode). Fails as
-// terminal_set_mode does.
-Result<void> terminal_restore_mode(StreamTerminalHandler& handler, Mode mode);
+// stream_terminal_apply_mode does.
+Result<void> stream_terminal_apply_restored_mode(StreamTerminalHandler& handler, Mode mode);
 // The same, logging a failure with the action's tag.
 void stream_terminal_restore_mode(StreamTerminalHandler& handler, Mode mode);
 

@@ -10,10 +10,10 @@ namespace plinket::terminal {
 namespace {
 
 void set(RecordingHandler& r, Mode mode, bool value) {
-  ASSERT_TRUE(terminal_set_mode(r.handler, mode, value));
+  ASSERT_TRUE(stream_terminal_apply_mode(r.handler, mode, value));
 }
 
-void restore(RecordingHandler& r, Mode mode) { ASSERT_TRUE(terminal_restore_mode(r.handler, mode)); }
+void restore(RecordingHandler& r, Mode mode) { ASSERT_TRUE(stream_terminal_apply_restored_mode(r.handler, mode)); }
 
 TEST(StreamTerminalModes, RequestModeReplies) {
   RecordingHandler r(80, 24);

@@ -5,7 +5,7 @@
 #include "engine/terminal/page/page_move.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/pin.h"
-#include "engine/terminal/screen/screen_cells.h"
+#include "engine/terminal/screen/screen_clear.h"
 #include "engine/terminal/screen/screen_cursor_reset_wrap.h"
 #include "engine/terminal/terminal.h"
 

@@ -8,7 +8,6 @@
 #include "engine/terminal/kitty/kitty_placement.h"
 #include "engine/terminal/page/page_list_iterator.h"
 #include "engine/terminal/page/page_node.h"
-#include "engine/terminal/screen/screen_cells.h"
 #include "engine/terminal/screen/screen_clear.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/screen/screen_cursor_reset_wrap.h"

@@ -11,6 +11,7 @@
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/pin.h"
 #include "engine/terminal/screen/screen_cells.h"
+#include "engine/terminal/screen/screen_clear.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/screen/screen_cursor_scroll.h"
 #include "engine/terminal/screen/screen_row_clone.h"

@@ -10,7 +10,7 @@
 #include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/pin.h"
-#include "engine/terminal/screen/screen_cells.h"
+#include "engine/terminal/screen/screen_clear.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/screen/screen_grapheme.h"
 #include "engine/terminal/screen/screen_hyperlink.h"

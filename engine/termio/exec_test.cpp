@@ -9,6 +9,7 @@
 #include "engine/base/failing_allocator.h"
 #include "engine/base/passwd.h"
 #include "engine/termio/termio_test_util.h"
+#include "termio_test_paths.h"
 
 namespace plinket::termio {
 namespace {

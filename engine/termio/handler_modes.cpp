@@ -69,7 +69,7 @@ Result<void> apply_effect(TermioStreamHandler& handler, Mode mode, bool enabled)
       break;
   }
   // The rest is the terminal's own effect, as every handler has it.
-  Result<void> applied = terminal::terminal_set_mode(handler.shared, mode, enabled);
+  Result<void> applied = terminal::stream_terminal_apply_mode(handler.shared, mode, enabled);
   if (mouse_event_mode(mode)) {
     handler_set_mouse_shape(handler, enabled ? terminal::MouseShape::default_ : terminal::MouseShape::text);
   }

@@ -14,6 +14,7 @@
 
 #include "engine/termio/exec.h"
 #include "engine/termio/termio_test_util.h"
+#include "termio_test_paths.h"
 
 namespace plinket::termio {
 namespace {

@@ -11,6 +11,18 @@
 
 namespace plinket::font {
 
+// The lanes and the node every branch code is drawn from, in cell
+// coordinates of the metrics.
+void sprite_branch_line_vertical(const FontMetrics& m, raster::SpriteCanvas& canvas);
+void sprite_branch_line_horizontal(const FontMetrics& m, raster::SpriteCanvas& canvas);
+void sprite_branch_fade_in_vertical(const FontMetrics& m, raster::SpriteCanvas& canvas);
+void sprite_branch_fade_out_vertical(const FontMetrics& m, raster::SpriteCanvas& canvas);
+void sprite_branch_fade_in_horizontal(const FontMetrics& m, raster::SpriteCanvas& canvas);
+void sprite_branch_fade_out_horizontal(const FontMetrics& m, raster::SpriteCanvas& canvas);
+
+// Flags: bit 0 up, 1 right, 2 down, 3 left, 4 filled.
+void sprite_branch_node(const FontMetrics& m, raster::SpriteCanvas& canvas, uint8_t flags);
+
 // The `sprite_branch_node` flags of a node code (U+F5EE–U+F60D).
 uint8_t sprite_branch_node_flags(uint32_t code);
 

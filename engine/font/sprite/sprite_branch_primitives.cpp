@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/font/sprite/sprite_branch.h"
 #include "engine/font/sprite/sprite_canvas.h"
 #include "engine/font/sprite/sprite_primitives.h"
 

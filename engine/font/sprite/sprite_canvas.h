@@ -1,14 +1,16 @@
-// What the sprite families share when they draw into a canvas: saturating
-// u32 arithmetic, the band rule that places edges at fractions of a cell,
-// opaque rectangles by pixel writes, and the rasterizer set up the sprite way
-// (fixed node arrays for fills and strokes, a drawing context translated by
-// the paddings).
+// What the sprite families share when they draw into a canvas: the padded
+// canvas itself (made, trimmed to its ink, mirrored, inverted, clipped to
+// the cell), saturating u32 arithmetic, the band rule that places edges at
+// fractions of a cell, opaque rectangles by pixel writes, and the rasterizer
+// set up the sprite way (fixed node arrays for fills and strokes, a drawing
+// context translated by the paddings).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 
+#include "engine/base/allocator.h"
 #include "engine/base/error.h"
 #include "engine/raster/draw_context.h"
 #include "engine/raster/path.h"
@@ -57,6 +59,16 @@ Result<void> sprite_stroke_polyline(raster::SpriteCanvas& canvas, std::initializ
 
 // Points of `points` joined onto the context's path; the first is a move.
 Result<void> sprite_path_polyline(raster::DrawContext& context, const raster::Point* points, size_t count);
+
+// A canvas padded by a quarter of the drawing size on each side.
+Result<raster::SpriteCanvas> sprite_canvas_init(Allocator allocator, uint32_t width, uint32_t height);
+void sprite_canvas_deinit(raster::SpriteCanvas& canvas);
+
+// Grows the clip margins over the surface's all-zero edge rows and columns.
+void sprite_canvas_trim(raster::SpriteCanvas& canvas);
+
+// Mirrors every row of the whole surface and swaps the left and right clips.
+Result<void> sprite_canvas_flip_horizontal(raster::SpriteCanvas& canvas);
 
 // Every byte of the whole surface complemented, then the clip margins set to
 // the paddings, so that only the cell is kept.

@@ -21,6 +21,7 @@
 #include "engine/font/sprite/sprite_powerline.h"
 #include "engine/font/sprite/sprite_render.h"
 #include "engine/font/sprite/sprite_supplement.h"
+#include "font_test_paths.h"
 
 namespace plinket::font {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/font/sprite/sprite_canvas.h"
 #include "engine/font/sprite/sprite_primitives.h"
 #include "engine/font/sprite/sprite_test_util.h"
 

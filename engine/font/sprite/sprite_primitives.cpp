@@ -1,11 +1,10 @@
 // The primitives beyond lines and dashes: stroked diagonals and circles,
-// fractional fills, the checkerboard and the canvas mirror.
+// fractional fills and the checkerboard.
 #include "engine/font/sprite/sprite_primitives.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 
 #include "engine/font/sprite/sprite_canvas.h"
 
@@ -109,22 +108,6 @@ void sprite_fill_checker(uint32_t W, uint32_t H, SpriteCanvas& c, bool parity) {
       sprite_fill_rect(c, int64_t(columns[col]), int64_t(columns[col + 1]), int64_t(y0), int64_t(y1));
     }
   }
-}
-
-Result<void> sprite_canvas_flip_horizontal(SpriteCanvas& c) {
-  raster::RasterSurface& s = c.surface;
-  if (s.width > 0 && s.height > 0) {
-    const size_t w = size_t(s.width), length = w * size_t(s.height);
-    const std::span<uint8_t> copy = c.allocator.alloc_array<uint8_t>(length);
-    if (copy.empty()) return std::unexpected(Error::OutOfMemory);
-    std::memcpy(copy.data(), s.buffer, length);
-    for (size_t y = 0; y < size_t(s.height); y++) {
-      for (size_t x = 0; x < w; x++) s.buffer[y * w + x] = copy[y * w + (w - 1 - x)];
-    }
-    c.allocator.free_array(copy);
-  }
-  std::swap(c.clip_left, c.clip_right);
-  return {};
 }
 
 }  // namespace plinket::font

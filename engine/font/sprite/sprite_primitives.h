@@ -1,8 +1,7 @@
 // The drawing routines the sprite families share: box-drawing lines in
 // light, heavy and double weights with their joins, dashed lines, diagonals,
 // the diamond and circles on the cell edges, fractional rectangles, the
-// checkerboard, the horizontal mirror of a canvas, a stroke kept inside its
-// outline, and the lanes and nodes of branch drawing. Sizes come from the
+// checkerboard and a stroke kept inside its outline. Sizes come from the
 // cell metrics (w, h and the box thickness t; heavy is 2t), positions are
 // cell coordinates.
 #pragma once
@@ -52,22 +51,9 @@ void sprite_fill_fraction(uint32_t width, uint32_t height, raster::SpriteCanvas&
                           uint8_t top, uint8_t bottom);
 void sprite_fill_checker(uint32_t width, uint32_t height, raster::SpriteCanvas& canvas, bool parity);
 
-// Mirrors every row of the whole surface and swaps the left and right clips.
-Result<void> sprite_canvas_flip_horizontal(raster::SpriteCanvas& canvas);
-
 // Strokes the path with every contour moved inward by half the line width,
 // so that the stroke stays inside the outline.
 Result<void> sprite_stroke_outline(raster::SpriteCanvas& canvas, const raster::Path& path,
                                    const raster::StrokeOptions& options);
-
-void sprite_branch_line_vertical(const FontMetrics& m, raster::SpriteCanvas& canvas);
-void sprite_branch_line_horizontal(const FontMetrics& m, raster::SpriteCanvas& canvas);
-void sprite_branch_fade_in_vertical(const FontMetrics& m, raster::SpriteCanvas& canvas);
-void sprite_branch_fade_out_vertical(const FontMetrics& m, raster::SpriteCanvas& canvas);
-void sprite_branch_fade_in_horizontal(const FontMetrics& m, raster::SpriteCanvas& canvas);
-void sprite_branch_fade_out_horizontal(const FontMetrics& m, raster::SpriteCanvas& canvas);
-
-// Flags: bit 0 up, 1 right, 2 down, 3 left, 4 filled.
-void sprite_branch_node(const FontMetrics& m, raster::SpriteCanvas& canvas, uint8_t flags);
 
 }  // namespace plinket::font

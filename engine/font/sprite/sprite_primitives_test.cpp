@@ -86,69 +86,6 @@ TEST(SpriteFillChecker, EightBandsOfTwoRowsAndFourColumns) {
   EXPECT_EQ(wide.nonzero(), 0u);
 }
 
-TEST(SpriteCanvasFlip, TwiceRestoresTheSurfaceAndClips) {
-  SpriteTestCanvas canvas(8, 8);
-  sprite_fill_rect(canvas.c, -2, 1, 0, 3);
-  canvas.c.clip_left = 1;
-  canvas.c.clip_right = 3;
-  const auto before = canvas.bytes();
-  ASSERT_TRUE(sprite_canvas_flip_horizontal(canvas.c));
-  EXPECT_EQ(canvas.at(9, 0), 255);
-  EXPECT_EQ(canvas.at(6, 0), 0);
-  EXPECT_EQ(canvas.c.clip_left, 3u);
-  ASSERT_TRUE(sprite_canvas_flip_horizontal(canvas.c));
-  EXPECT_EQ(canvas.bytes(), before);
-  EXPECT_EQ(canvas.c.clip_left, 1u);
-  EXPECT_EQ(canvas.c.clip_right, 3u);
-
-  canvas.counting.fail_index = canvas.counting.allocations;
-  EXPECT_EQ(sprite_canvas_flip_horizontal(canvas.c).error(), Error::OutOfMemory);
-  EXPECT_EQ(canvas.bytes(), before);
-  EXPECT_EQ(canvas.c.clip_left, 1u);
-}
-
-TEST(SpriteBranchLane, FadesByOneStepPerRowOrColumn) {
-  const FontMetrics m = sprite_test_metrics(10, 20, 2);
-  SpriteTestCanvas in(10, 20), out(10, 20), across(10, 20);
-  sprite_branch_fade_in_vertical(m, in.c);
-  sprite_branch_fade_out_vertical(m, out.c);
-  sprite_branch_fade_in_horizontal(m, across.c);
-  // Steps of 12.75, rounded half away from zero.
-  const int expect[][3] = {{0, 0, 255}, {1, 13, 242}, {2, 26, 230}, {19, 242, 13}};
-  for (const auto& [y, a_in, a_out] : expect) {
-    EXPECT_EQ(in.at(4, y), a_in) << y;
-    EXPECT_EQ(in.at(5, y), a_in) << y;
-    EXPECT_EQ(out.at(4, y), a_out) << y;
-  }
-  EXPECT_EQ(in.at(3, 19), 0);
-  EXPECT_EQ(in.at(6, 19), 0);
-  EXPECT_EQ(across.at(1, 9), 26);  // 25.5 rounds up
-  EXPECT_EQ(across.at(9, 10), 230);
-  EXPECT_EQ(across.at(9, 8), 0);
-}
-
-TEST(SpriteBranchLane, ThicknessZeroDrawsNothing) {
-  const FontMetrics m = sprite_test_metrics(10, 20, 0);
-  using Lane = void (*)(const FontMetrics&, raster::SpriteCanvas&);
-  for (Lane lane : {Lane(sprite_branch_line_vertical), Lane(sprite_branch_line_horizontal),
-                    Lane(sprite_branch_fade_in_vertical), Lane(sprite_branch_fade_out_vertical),
-                    Lane(sprite_branch_fade_in_horizontal), Lane(sprite_branch_fade_out_horizontal)}) {
-    SpriteTestCanvas canvas(10, 20);
-    lane(m, canvas.c);
-    EXPECT_EQ(canvas.nonzero(), 0u);
-  }
-}
-
-TEST(SpriteBranchNode, StubsReachTheCircle) {
-  SpriteTestCanvas canvas(10, 20);
-  sprite_branch_node(sprite_test_metrics(10, 20, 2), canvas.c, 1 | 4 | 16);
-  // Up and down stubs, and a filled centre.
-  EXPECT_EQ(canvas.at(4, 0), 255);
-  EXPECT_EQ(canvas.at(5, 19), 255);
-  EXPECT_EQ(canvas.at(5, 10), 255);
-  EXPECT_EQ(canvas.at(-1, 10), 0);
-}
-
 TEST(SpriteCircleEdge, KeepsOnlyTheHalfInsideTheCell) {
   SpriteTestCanvas canvas(10, 20);
   sprite_draw_circle_left_edge(sprite_test_metrics(10, 20, 1), canvas.c);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/font/sprite/sprite_canvas.h"
+
 namespace plinket::font {
 
 using raster::SpriteCanvas;
@@ -17,60 +19,6 @@ uint32_t sprite_drawing_height(uint32_t code, const FontMetrics& m) {
     case SpecialSprite::cursor_bar: return m.cursor_height;
     default: return m.cell_height;
   }
-}
-
-Result<SpriteCanvas> sprite_canvas_init(Allocator allocator, uint32_t width, uint32_t height) {
-  const uint64_t pad_x = width / 4, pad_y = height / 4;
-  const uint64_t surface_w = width + 2 * pad_x, surface_h = height + 2 * pad_y;
-  // A size past i32 is refused as the surface's own size checks would.
-  if (width == 0 || surface_w > INT32_MAX) return std::unexpected(Error::InvalidWidth);
-  if (height == 0 || surface_h > INT32_MAX) return std::unexpected(Error::InvalidHeight);
-  auto surface = raster::raster_surface_init(allocator, int32_t(surface_w), int32_t(surface_h),
-                                             {0, raster::PixelFormat::alpha8});
-  if (!surface) return std::unexpected(surface.error());
-  SpriteCanvas canvas;
-  canvas.surface = *surface;
-  canvas.allocator = allocator;
-  canvas.padding_x = uint32_t(pad_x);
-  canvas.padding_y = uint32_t(pad_y);
-  return canvas;
-}
-
-void sprite_canvas_deinit(SpriteCanvas& canvas) { raster::raster_surface_deinit(canvas.surface, canvas.allocator); }
-
-namespace {
-
-bool row_blank(const SpriteCanvas& c, uint32_t y) {
-  const uint32_t w = uint32_t(c.surface.width);
-  for (uint32_t x = c.clip_left; x < w - c.clip_right; x++) {
-    if (c.surface.buffer[size_t(y) * w + x] != 0) return false;
-  }
-  return true;
-}
-
-bool column_blank(const SpriteCanvas& c, uint32_t x) {
-  const uint32_t w = uint32_t(c.surface.width), h = uint32_t(c.surface.height);
-  for (uint32_t y = c.clip_top; y < h - c.clip_bottom; y++) {
-    if (c.surface.buffer[size_t(y) * w + x] != 0) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-void sprite_canvas_trim(SpriteCanvas& c) {
-  const uint32_t w = uint32_t(c.surface.width), h = uint32_t(c.surface.height);
-  // Margins a draw function set past the surface leave nothing.
-  if (c.clip_left + uint64_t(c.clip_right) >= w || c.clip_top + uint64_t(c.clip_bottom) >= h) {
-    c.clip_top = h;
-    c.clip_bottom = 0;
-    return;
-  }
-  while (c.clip_top + c.clip_bottom < h && row_blank(c, c.clip_top)) c.clip_top++;
-  while (c.clip_top + c.clip_bottom < h && row_blank(c, h - 1 - c.clip_bottom)) c.clip_bottom++;
-  if (c.clip_top + c.clip_bottom >= h) return;
-  while (c.clip_left + c.clip_right < w && column_blank(c, c.clip_left)) c.clip_left++;
-  while (c.clip_left + c.clip_right < w && column_blank(c, w - 1 - c.clip_right)) c.clip_right++;
 }
 
 Result<SpriteGlyph> sprite_render(Allocator allocator, SpriteDrawFn draw, uint32_t code, uint32_t cell_count,

@@ -31,12 +31,6 @@ struct SpriteGlyph {
 uint32_t sprite_drawing_width(const FontMetrics& metrics, uint32_t cell_count);
 uint32_t sprite_drawing_height(uint32_t code, const FontMetrics& metrics);
 
-Result<raster::SpriteCanvas> sprite_canvas_init(Allocator allocator, uint32_t width, uint32_t height);
-void sprite_canvas_deinit(raster::SpriteCanvas& canvas);
-
-// Grows the clip margins over the surface's all-zero edge rows and columns.
-void sprite_canvas_trim(raster::SpriteCanvas& canvas);
-
 Result<SpriteGlyph> sprite_render(Allocator allocator, SpriteDrawFn draw, uint32_t code, uint32_t cell_count,
                                   const FontMetrics& metrics);
 void sprite_glyph_deinit(SpriteGlyph& glyph, Allocator allocator);

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "blue_noise_gen_test_paths.h"
+
 namespace {
 
 std::string read_file(const std::string& path) {

@@ -1,6 +1,7 @@
 #include "engine/terminal/kitty/kitty_clipboard.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "engine/base/log.h"
@@ -168,6 +169,32 @@ KittyClipboardRepresentation* find_representation(KittyClipboardWrite& write, st
     if (representation.mime == mime) return &representation;
   }
   return nullptr;
+}
+
+// The type list of a read answer fits one chunk with its newline.
+constexpr size_t kTypeListBytes = 4095;
+
+Result<void> kitty_clipboard_write_reply_metadata(const KittyClipboardReply& reply, ReplyWriter& writer) {
+  if (Result<void> ok = reply_write(writer, "\x1b]5522;type="); !ok) return ok;
+  if (Result<void> ok = reply_write(writer, kitty_clipboard_request_type_name(reply.type)); !ok) return ok;
+  if (Result<void> ok = reply_write(writer, ":status="); !ok) return ok;
+  if (Result<void> ok = reply_write(writer, kitty_clipboard_status_name(reply.status)); !ok) return ok;
+  if (reply.loc_primary) {
+    if (Result<void> ok = reply_write(writer, ":loc=primary"); !ok) return ok;
+  }
+  if (!reply.id.empty()) {
+    if (Result<void> ok = reply_write(writer, ":id="); !ok) return ok;
+    if (Result<void> ok = reply_write(writer, reply.id); !ok) return ok;
+  }
+  if (!reply.mime.empty()) {
+    if (Result<void> ok = reply_write(writer, ":mime="); !ok) return ok;
+    if (Result<void> ok = reply_write_base64(writer, {bytes_of(reply.mime), reply.mime.size()}); !ok) return ok;
+  }
+  if (!reply.pw.empty()) {
+    if (Result<void> ok = reply_write(writer, ":pw="); !ok) return ok;
+    if (Result<void> ok = reply_write_base64(writer, {bytes_of(reply.pw), reply.pw.size()}); !ok) return ok;
+  }
+  return {};
 }
 
 }  // namespace
@@ -434,6 +461,49 @@ size_t kitty_clipboard_build_contents(const KittyClipboardWrite& write, std::spa
     if (!known) out[count++] = ClipboardContent{.mime = alias.name, .data = target->data};
   }
   return count;
+}
+
+Result<void> kitty_clipboard_write_reply(const KittyClipboardReply& reply, ReplyWriter& writer) {
+  if (Result<void> ok = kitty_clipboard_write_reply_metadata(reply, writer); !ok) return ok;
+  if (!reply.payload.empty()) {
+    if (Result<void> ok = reply_write(writer, ";"); !ok) return ok;
+    if (Result<void> ok = reply_write_base64(writer, reply.payload); !ok) return ok;
+  }
+  return reply_write(writer, reply.bel ? "\x07" : "\x1b\\");
+}
+
+Result<void> kitty_clipboard_write_data_reply(const KittyClipboardReadAnswer& answer, ReplyWriter& writer) {
+  KittyClipboardReply reply{.id = answer.id, .pw = answer.pw, .type = KittyClipboardRequestType::read, .status = KittyClipboardStatus::ok,
+                            .loc_primary = answer.loc_primary, .bel = answer.bel};
+  if (Result<void> ok = kitty_clipboard_write_reply(reply, writer); !ok) return ok;
+  reply.loc_primary = false;
+  reply.status = KittyClipboardStatus::data;
+  if (answer.list_types) {
+    std::array<uint8_t, kTypeListBytes + 1> list;
+    size_t length = 0;
+    for (std::string_view type : answer.available_types) {
+      const size_t separator = length == 0 ? 0 : 1;
+      if (length + separator + type.size() > kTypeListBytes) break;
+      if (separator != 0) list[length++] = ' ';
+      std::ranges::copy(type, list.begin() + ptrdiff_t(length));
+      length += type.size();
+    }
+    if (!answer.available_types.empty()) list[length++] = '\n';
+    reply.mime = ".";
+    reply.payload = std::span<const uint8_t>(list.data(), length);
+    if (Result<void> ok = kitty_clipboard_write_reply(reply, writer); !ok) return ok;
+  }
+  for (const ClipboardContent& content : answer.contents) {
+    reply.mime = content.mime;
+    for (size_t at = 0; at < content.data.size(); at += kKittyClipboardChunkBytes) {
+      reply.payload = content.data.subspan(at, std::min(kKittyClipboardChunkBytes, content.data.size() - at));
+      if (Result<void> ok = kitty_clipboard_write_reply(reply, writer); !ok) return ok;
+    }
+  }
+  reply.mime = {};
+  reply.payload = {};
+  reply.status = KittyClipboardStatus::done;
+  return kitty_clipboard_write_reply(reply, writer);
 }
 
 }  // namespace plinket::terminal

@@ -1,9 +1,9 @@
 // The kitty clipboard protocol (OSC 5522) apart from the stream: its
 // metadata, the write a program sends in chunks (several MIME types and
-// aliases decoded into one buffer), and the grants that remember a user's
-// answer for programs presenting a password. The stream handler owns one
-// `KittyClipboardState`; hosts that answer later use the grant operations
-// and the write teardown too.
+// aliases decoded into one buffer), the grants that remember a user's
+// answer for programs presenting a password, and the answers as the program
+// reads them. The stream handler owns one `KittyClipboardState`; hosts that
+// answer later use the grant operations and the write teardown too.
 #pragma once
 
 #include <array>
@@ -19,6 +19,7 @@
 #include "engine/terminal/osc/clipboard.h"
 #include "engine/terminal/containers/block_arena.h"
 #include "engine/terminal/containers/record_list.h"
+#include "engine/terminal/reply_writer.h"
 
 namespace plinket::terminal {
 
@@ -167,5 +168,35 @@ KittyClipboardChunkResult kitty_clipboard_add_alias(KittyClipboardWrite& write, 
 // whose target exists and whose name is new, into `out` (room for every
 // representation and alias). Returns the count.
 size_t kitty_clipboard_build_contents(const KittyClipboardWrite& write, std::span<ClipboardContent> out);
+
+// One OSC 5522 answer; the mime, pw and payload are sent in base64.
+struct KittyClipboardReply {
+  std::string_view id;
+  std::string_view mime;
+  std::string_view pw;
+  std::span<const uint8_t> payload;
+  KittyClipboardRequestType type = KittyClipboardRequestType::read;
+  KittyClipboardStatus status = KittyClipboardStatus::ok;
+  bool loc_primary = false;
+  bool bel = false;
+};
+
+// The whole answer to a read: OK, the type list when asked for, the data of
+// each content in chunks, DONE.
+struct KittyClipboardReadAnswer {
+  std::string_view id;
+  std::string_view pw;
+  std::span<const std::string_view> available_types;
+  std::span<const ClipboardContent> contents;
+  bool loc_primary = false;
+  bool list_types = false;
+  bool bel = false;
+};
+
+inline constexpr size_t kKittyClipboardChunkBytes = 4096;
+
+// OSC 5522 strings of one answer, and of the whole answer to a read.
+Result<void> kitty_clipboard_write_reply(const KittyClipboardReply& reply, ReplyWriter& writer);
+Result<void> kitty_clipboard_write_data_reply(const KittyClipboardReadAnswer& answer, ReplyWriter& writer);
 
 }  // namespace plinket::terminal

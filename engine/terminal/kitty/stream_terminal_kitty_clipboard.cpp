@@ -15,7 +15,6 @@ using Type = KittyClipboardRequestType;
 using Status = KittyClipboardStatus;
 
 constexpr size_t kMaxReadTypes = 4;
-constexpr size_t kTypeListBytes = 4095;
 
 const Allocator& screen_allocator(StreamTerminalHandler& handler) { return handler.terminal->active->allocator; }
 
@@ -29,29 +28,6 @@ void log_action_error(Error error) {
 
 void log_grant_error(Error error) {
   log_warn(StreamTerminalHandler::kLogScope, "error recording clipboard grant err={}", error);
-}
-
-Result<void> kitty_clipboard_write_reply_metadata(const KittyClipboardReply& reply, ReplyWriter& writer) {
-  if (Result<void> ok = reply_write(writer, "\x1b]5522;type="); !ok) return ok;
-  if (Result<void> ok = reply_write(writer, kitty_clipboard_request_type_name(reply.type)); !ok) return ok;
-  if (Result<void> ok = reply_write(writer, ":status="); !ok) return ok;
-  if (Result<void> ok = reply_write(writer, kitty_clipboard_status_name(reply.status)); !ok) return ok;
-  if (reply.loc_primary) {
-    if (Result<void> ok = reply_write(writer, ":loc=primary"); !ok) return ok;
-  }
-  if (!reply.id.empty()) {
-    if (Result<void> ok = reply_write(writer, ":id="); !ok) return ok;
-    if (Result<void> ok = reply_write(writer, reply.id); !ok) return ok;
-  }
-  if (!reply.mime.empty()) {
-    if (Result<void> ok = reply_write(writer, ":mime="); !ok) return ok;
-    if (Result<void> ok = reply_write_base64(writer, bytes_of(reply.mime)); !ok) return ok;
-  }
-  if (!reply.pw.empty()) {
-    if (Result<void> ok = reply_write(writer, ":pw="); !ok) return ok;
-    if (Result<void> ok = reply_write_base64(writer, bytes_of(reply.pw)); !ok) return ok;
-  }
-  return {};
 }
 
 // Built with the first 1024 bytes on the stack; a build failure drops it.
@@ -303,49 +279,6 @@ void write_alias(StreamTerminalHandler& handler, BlockArena& arena, const KittyC
 }
 
 }  // namespace
-
-Result<void> kitty_clipboard_write_reply(const KittyClipboardReply& reply, ReplyWriter& writer) {
-  if (Result<void> ok = kitty_clipboard_write_reply_metadata(reply, writer); !ok) return ok;
-  if (!reply.payload.empty()) {
-    if (Result<void> ok = reply_write(writer, ";"); !ok) return ok;
-    if (Result<void> ok = reply_write_base64(writer, reply.payload); !ok) return ok;
-  }
-  return reply_write(writer, reply.bel ? "\x07" : "\x1b\\");
-}
-
-Result<void> kitty_clipboard_write_data_reply(const KittyClipboardReadAnswer& answer, ReplyWriter& writer) {
-  KittyClipboardReply reply{.id = answer.id, .pw = answer.pw, .type = Type::read, .status = Status::ok,
-                            .loc_primary = answer.loc_primary, .bel = answer.bel};
-  if (Result<void> ok = kitty_clipboard_write_reply(reply, writer); !ok) return ok;
-  reply.loc_primary = false;
-  reply.status = Status::data;
-  if (answer.list_types) {
-    std::array<uint8_t, kTypeListBytes + 1> list;
-    size_t length = 0;
-    for (std::string_view type : answer.available_types) {
-      const size_t separator = length == 0 ? 0 : 1;
-      if (length + separator + type.size() > kTypeListBytes) break;
-      if (separator != 0) list[length++] = ' ';
-      std::ranges::copy(type, list.begin() + ptrdiff_t(length));
-      length += type.size();
-    }
-    if (!answer.available_types.empty()) list[length++] = '\n';
-    reply.mime = ".";
-    reply.payload = std::span<const uint8_t>(list.data(), length);
-    if (Result<void> ok = kitty_clipboard_write_reply(reply, writer); !ok) return ok;
-  }
-  for (const ClipboardContent& content : answer.contents) {
-    reply.mime = content.mime;
-    for (size_t at = 0; at < content.data.size(); at += kKittyClipboardChunkBytes) {
-      reply.payload = content.data.subspan(at, std::min(kKittyClipboardChunkBytes, content.data.size() - at));
-      if (Result<void> ok = kitty_clipboard_write_reply(reply, writer); !ok) return ok;
-    }
-  }
-  reply.mime = {};
-  reply.payload = {};
-  reply.status = Status::done;
-  return kitty_clipboard_write_reply(reply, writer);
-}
 
 void stream_terminal_kitty_clipboard(StreamTerminalHandler& handler, const OscKittyProtocol& command) {
   const bool bel = command.terminator == OscTerminator::bel;

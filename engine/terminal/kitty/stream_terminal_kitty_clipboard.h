@@ -18,35 +18,6 @@
 
 namespace plinket::terminal {
 
-// One OSC 5522 answer; the mime, pw and payload are sent in base64.
-struct KittyClipboardReply {
-  std::string_view id;
-  std::string_view mime;
-  std::string_view pw;
-  std::span<const uint8_t> payload;
-  KittyClipboardRequestType type = KittyClipboardRequestType::read;
-  KittyClipboardStatus status = KittyClipboardStatus::ok;
-  bool loc_primary = false;
-  bool bel = false;
-};
-
-// The whole answer to a read: OK, the type list when asked for, the data of
-// each content in chunks, DONE.
-struct KittyClipboardReadAnswer {
-  std::string_view id;
-  std::string_view pw;
-  std::span<const std::string_view> available_types;
-  std::span<const ClipboardContent> contents;
-  bool loc_primary = false;
-  bool list_types = false;
-  bool bel = false;
-};
-
-inline constexpr size_t kKittyClipboardChunkBytes = 4096;
-
 void stream_terminal_kitty_clipboard(StreamTerminalHandler& handler, const OscKittyProtocol& command);
-
-Result<void> kitty_clipboard_write_reply(const KittyClipboardReply& reply, ReplyWriter& writer);
-Result<void> kitty_clipboard_write_data_reply(const KittyClipboardReadAnswer& answer, ReplyWriter& writer);
 
 }  // namespace plinket::terminal

@@ -11,6 +11,16 @@ namespace plinket::terminal {
 
 enum class ClipboardKind : uint32_t { standard = 0, selection = 1, primary = 2 };
 
+// OSC 52's selection byte: 's' the selection, 'p' the primary, anything
+// else the standard clipboard.
+inline ClipboardKind clipboard_kind_from_byte(uint8_t kind) {
+  switch (kind) {
+    case 's': return ClipboardKind::selection;
+    case 'p': return ClipboardKind::primary;
+    default: return ClipboardKind::standard;
+  }
+}
+
 struct ClipboardContent {
   std::string_view mime;
   std::span<const uint8_t> data;

@@ -1,9 +1,11 @@
 // What OSC 133 marks tell the host: a prompt, input or output starting, or a
-// command ending, with what some marks carry.
+// command ending, with what some marks carry; and how a mark's options are
+// read (key=value segments, the command line quoted or percent-encoded).
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace plinket::terminal {
@@ -23,5 +25,14 @@ struct SemanticPromptEvent {
   SemanticPromptEventKind kind = SemanticPromptEventKind::prompt_start;
   uint8_t prompt_kind = 0;  // PromptKind, for prompt_start
 };
+
+// The value of the first `key=value` segment bearing the key.
+std::optional<std::string_view> semantic_prompt_option(std::string_view options, std::string_view key);
+
+// The command line of a cmdline option (shell-quoted) into `out`, which
+// holds at least the value's length; none when it is malformed.
+std::optional<std::string_view> semantic_prompt_decode_cmdline(std::string_view value, std::span<char> out);
+// The same for cmdline_url (percent-encoded).
+std::optional<std::string_view> semantic_prompt_decode_cmdline_url(std::string_view value, std::span<char> out);
 
 }  // namespace plinket::terminal

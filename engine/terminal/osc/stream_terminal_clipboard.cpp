@@ -64,14 +64,6 @@ void clipboard_write(StreamTerminalHandler& handler, ClipboardKind kind, std::st
 
 }  // namespace
 
-ClipboardKind clipboard_kind_from_byte(uint8_t kind) {
-  switch (kind) {
-    case 's': return ClipboardKind::selection;
-    case 'p': return ClipboardKind::primary;
-    default: return ClipboardKind::standard;
-  }
-}
-
 void stream_terminal_clipboard_contents(StreamTerminalHandler& handler, const OscClipboardContents& command) {
   const ClipboardKind kind = clipboard_kind_from_byte(command.kind);
   if (command.data == "?") return clipboard_read(handler, kind, command.terminator);

@@ -24,8 +24,6 @@ struct Osc52ReadContext {
   bool replied = false;
 };
 
-ClipboardKind clipboard_kind_from_byte(uint8_t kind);
-
 void stream_terminal_clipboard_contents(StreamTerminalHandler& handler, const OscClipboardContents& command);
 
 // The reply function of an OSC 52 read (`context` is an Osc52ReadContext).

@@ -4,10 +4,6 @@
 // host's semantic_prompt callback receives.
 #pragma once
 
-#include <optional>
-#include <span>
-#include <string_view>
-
 #include "engine/base/error.h"
 #include "engine/terminal/osc/osc_command.h"
 #include "engine/terminal/osc/semantic_prompt.h"
@@ -22,14 +18,5 @@ struct Terminal;
 Result<void> terminal_semantic_prompt(Terminal& terminal, const OscSemanticPrompt& command);
 
 void stream_terminal_semantic_prompt(StreamTerminalHandler& handler, const OscSemanticPrompt& command);
-
-// The value of the first `key=value` segment bearing the key.
-std::optional<std::string_view> semantic_prompt_option(std::string_view options, std::string_view key);
-
-// The command line of a cmdline option (shell-quoted) into `out`, which
-// holds at least the value's length; none when it is malformed.
-std::optional<std::string_view> semantic_prompt_decode_cmdline(std::string_view value, std::span<char> out);
-// The same for cmdline_url (percent-encoded).
-std::optional<std::string_view> semantic_prompt_decode_cmdline_url(std::string_view value, std::span<char> out);
 
 }  // namespace plinket::terminal

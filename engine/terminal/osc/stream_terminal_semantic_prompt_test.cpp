@@ -271,12 +271,5 @@ TEST_F(StreamTerminalSemanticPrompt, WithoutTheSlotTheMarksStillApply) {
   EXPECT_EQ(st.screen().cursor.semantic_content, 0);
 }
 
-TEST(SemanticPromptOption, FirstSegmentWithTheKeyWins) {
-  EXPECT_EQ(semantic_prompt_option("a=1;b=2;a=3", "a"), "1");
-  EXPECT_EQ(semantic_prompt_option("ab=1;a", "a"), std::nullopt);
-  EXPECT_EQ(semantic_prompt_option("x;a=", "a"), "");
-  EXPECT_EQ(semantic_prompt_option("", "a"), std::nullopt);
-}
-
 }  // namespace
 }  // namespace plinket::terminal

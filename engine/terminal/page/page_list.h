@@ -175,11 +175,6 @@ enum class PruneBy : uint8_t { bytes, rows };
 // limit, never the page that holds the active area's top.
 void page_list_prune(PageList& list, PruneBy by, bool skip_release_hint);
 
-// After rows were removed: clears the viewport pin's garbage flag and
-// re-derives the viewport kind; `rows_above` of the removed rows lay above
-// the viewport pin.
-void page_list_viewport_after_removal(PageList& list, uint64_t rows_above);
-
 // Removes the rows from `top` through `bottom` (or the end of top's area).
 // Pins on dropped history rows are marked garbage. Rows removed from the
 // active area are replaced by blank rows at the bottom, so the active area

@@ -9,6 +9,7 @@
 #include "engine/terminal/page/grapheme.h"
 #include "engine/terminal/page/page_clear.h"
 #include "engine/terminal/page/page_list.h"
+#include "engine/terminal/page/page_list_viewport.h"
 
 namespace plinket::terminal {
 

@@ -1,7 +1,6 @@
-// Walking a range of a page list by page chunks, rows, cells or shell
-// prompts. Iterators are plain values on the caller's stack, valid while the
-// list keeps its shape (the caller holds the terminal mutex for the walk).
-// Only the prompt iterator reads row contents, through page_node_page.
+// Walking a range of a page list by page chunks, rows or cells. Iterators
+// are plain values on the caller's stack, valid while the list keeps its
+// shape (the caller holds the terminal mutex for the walk).
 #pragma once
 
 #include <cstdint>
@@ -61,14 +60,5 @@ struct CellIterator {
 
 CellIterator cell_iterator(Pin start, Direction direction, std::optional<Pin> end);
 std::optional<Pin> cell_iterator_next(CellIterator& it);
-
-// Rows where a shell prompt begins, by their semantic-prompt marks.
-struct PromptIterator {
-  std::optional<Pin> current;
-  std::optional<Pin> limit;  // inclusive
-  Direction direction = Direction::down;
-};
-
-std::optional<Pin> screen_prompt_iterator_next(PromptIterator& it);
 
 }  // namespace plinket::terminal

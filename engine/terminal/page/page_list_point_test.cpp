@@ -77,6 +77,18 @@ TEST(PinMoves, AcrossPagesClampingTheColumn) {
   }
 }
 
+TEST(PinRightWrap, NextCellInReadingOrder) {
+  TestPageList f({.cols = 20, .rows = 4});
+  PageList& list = f.list;
+  while (list.first == list.last) ASSERT_TRUE(page_list_grow(list));
+  PageNode* first = list.first;
+  uint16_t last_row = static_cast<uint16_t>(page_node_rows(*first) - 1);
+  EXPECT_EQ(pin_right_wrap({first, 0, 3}), (Pin{first, 0, 4}));
+  EXPECT_EQ(pin_right_wrap({first, 0, 19}), (Pin{first, 1, 0}));
+  EXPECT_EQ(pin_right_wrap({first, last_row, 19}), (Pin{list.last, 0, 0}));
+  EXPECT_EQ(pin_right_wrap({list.last, static_cast<uint16_t>(page_node_rows(*list.last) - 1), 19}), std::nullopt);
+}
+
 TEST(PinBetween, BothEndsIncludedToTheColumn) {
   TestPageList f({.cols = 80, .rows = 24});
   PageList& list = f.list;

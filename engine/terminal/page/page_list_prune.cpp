@@ -1,6 +1,7 @@
 // Dropping the oldest pages of a page list once the history passes its byte
-// or row limit, and the viewport fix-up shared with erasing.
+// or row limit.
 #include "engine/terminal/page/page_list.h"
+#include "engine/terminal/page/page_list_viewport.h"
 
 namespace plinket::terminal {
 
@@ -13,27 +14,6 @@ bool over_limit(const PageList& list, PruneBy by) {
 }
 
 }  // namespace
-
-void page_list_viewport_after_removal(PageList& list, uint64_t rows_above) {
-  list.viewport_pin->garbage = false;
-  switch (list.viewport_kind) {
-    case ViewportKind::active: return;
-    case ViewportKind::top:
-      if (list.total_rows <= list.rows) list.viewport_kind = ViewportKind::active;
-      return;
-    case ViewportKind::pin:
-      if (page_list_pin_in_active(list, *list.viewport_pin)) {
-        list.viewport_kind = ViewportKind::active;
-      } else if (list.viewport_row_offset_valid) {
-        if (list.viewport_row_offset < rows_above) {
-          list.viewport_kind = ViewportKind::top;
-        } else {
-          list.viewport_row_offset -= rows_above;
-        }
-      }
-      return;
-  }
-}
 
 void page_list_prune(PageList& list, PruneBy by, bool skip_release_hint) {
   uint64_t removed = 0;

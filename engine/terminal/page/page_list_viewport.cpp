@@ -1,7 +1,7 @@
 #include "engine/terminal/page/page_list_viewport.h"
 
 #include "engine/terminal/page/page_list.h"
-#include "engine/terminal/page/page_list_iterator.h"
+#include "engine/terminal/screen/screen_prompt_iterator.h"
 
 namespace plinket::terminal {
 
@@ -162,6 +162,27 @@ void page_list_scroll(PageList& list, const PageListScroll& request) {
   }
   list.compression = CompressionProgress{};
   page_list_count_change(list);
+}
+
+void page_list_viewport_after_removal(PageList& list, uint64_t rows_above) {
+  list.viewport_pin->garbage = false;
+  switch (list.viewport_kind) {
+    case ViewportKind::active: return;
+    case ViewportKind::top:
+      if (list.total_rows <= list.rows) list.viewport_kind = ViewportKind::active;
+      return;
+    case ViewportKind::pin:
+      if (page_list_pin_in_active(list, *list.viewport_pin)) {
+        list.viewport_kind = ViewportKind::active;
+      } else if (list.viewport_row_offset_valid) {
+        if (list.viewport_row_offset < rows_above) {
+          list.viewport_kind = ViewportKind::top;
+        } else {
+          list.viewport_row_offset -= rows_above;
+        }
+      }
+      return;
+  }
 }
 
 }  // namespace plinket::terminal

@@ -1,6 +1,7 @@
 // Moving the viewport, the `rows` rows the user sees: to the top of the
 // history, back to following the active area, to a row, by rows or by shell
-// prompts. The screen maps its scroll requests onto the page list's here.
+// prompts, and keeping it sound when rows are removed. The screen maps its
+// scroll requests onto the page list's here.
 #pragma once
 
 #include <cstdint>
@@ -36,5 +37,10 @@ PageListScroll viewport_scroll_request(ScreenScroll request);
 // Never fails, never allocates: a request that cannot be met leaves the
 // viewport where it is or clamps it to the top or the active area.
 void page_list_scroll(PageList& list, const PageListScroll& request);
+
+// After rows were removed: clears the viewport pin's garbage flag and
+// re-derives the viewport kind; `rows_above` of the removed rows lay above
+// the viewport pin.
+void page_list_viewport_after_removal(PageList& list, uint64_t rows_above);
 
 }  // namespace plinket::terminal

@@ -53,6 +53,16 @@ PinMove pin_up_overflow(Pin pin, uint64_t n) {
   return PinMove{first_row, PinMoveKind::overflow, remaining};
 }
 
+std::optional<Pin> pin_right_wrap(Pin pin) {
+  const PageNode* node = pin.node;
+  if (uint32_t{pin.x} + 1 < page_node_cols(*node)) return Pin{pin.node, pin.y, static_cast<uint16_t>(pin.x + 1)};
+  if (uint32_t{pin.y} + 1 < page_node_rows(*node)) return Pin{pin.node, static_cast<uint16_t>(pin.y + 1), 0};
+  for (PageNode* next = node->next; next != nullptr; next = next->next) {
+    if (page_node_rows(*next) > 0) return Pin{next, 0, 0};
+  }
+  return std::nullopt;
+}
+
 bool pin_is_between(Pin pin, Pin top, Pin bottom) {
   auto after_bottom = [&] { return pin.y > bottom.y || (pin.y == bottom.y && pin.x > bottom.x); };
   if (pin.node == top.node) {

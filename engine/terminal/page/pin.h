@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace plinket::terminal {
 
@@ -36,6 +37,10 @@ struct PinMove {
 // by their row counts; never restores a compressed page.
 PinMove pin_down_overflow(Pin pin, uint64_t n);
 PinMove pin_up_overflow(Pin pin, uint64_t n);
+
+// The next cell in reading order, across rows and pages; none after the
+// last cell of the list.
+std::optional<Pin> pin_right_wrap(Pin pin);
 
 // top <= pin <= bottom in list order, both ends included.
 bool pin_is_between(Pin pin, Pin top, Pin bottom);

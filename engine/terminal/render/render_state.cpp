@@ -438,14 +438,4 @@ void render_state_row_init(RenderRows& rows, uint32_t index) {
   new (&rows.applied_style_runs[index]) RecordList<StyleRun>{};
 }
 
-std::optional<Pin> pin_right_wrap(Pin pin) {
-  const PageNode* node = pin.node;
-  if (uint32_t{pin.x} + 1 < page_node_cols(*node)) return Pin{pin.node, pin.y, static_cast<uint16_t>(pin.x + 1)};
-  if (uint32_t{pin.y} + 1 < page_node_rows(*node)) return Pin{pin.node, static_cast<uint16_t>(pin.y + 1), 0};
-  for (PageNode* next = node->next; next != nullptr; next = next->next) {
-    if (page_node_rows(*next) > 0) return Pin{next, 0, 0};
-  }
-  return std::nullopt;
-}
-
 }  // namespace plinket::terminal

@@ -222,10 +222,6 @@ Result<void> render_state_rows_resize(RenderRows& rows, const Allocator& allocat
 // Puts a never-captured row at the index.
 void render_state_row_init(RenderRows& rows, uint32_t index);
 
-// The next cell in reading order, across rows and pages; none after the
-// last cell of the list.
-std::optional<Pin> pin_right_wrap(Pin pin);
-
 // The row indices the last update captured: [first, end).
 struct CapturedRows {
   uint32_t first = 0;

@@ -1,6 +1,7 @@
 #include "engine/terminal/render/render_state_selection.h"
 
 #include "engine/terminal/page/page_node.h"
+#include "engine/terminal/page/pin.h"
 #include "engine/terminal/page/point.h"
 #include "engine/terminal/screen/selection_order.h"
 

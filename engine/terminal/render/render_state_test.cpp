@@ -328,17 +328,5 @@ TEST(RenderStateUpdate, AnUpdateCutShortByMemoryIsRepeatedInFull) {
   }
 }
 
-TEST(PinRightWrap, NextCellInReadingOrder) {
-  TestRender f(20, 4);
-  PageList& list = f.screen().pages;
-  while (list.first == list.last) ASSERT_TRUE(page_list_grow(list));
-  PageNode* first = list.first;
-  uint16_t last_row = static_cast<uint16_t>(page_node_rows(*first) - 1);
-  EXPECT_EQ(pin_right_wrap({first, 0, 3}), (Pin{first, 0, 4}));
-  EXPECT_EQ(pin_right_wrap({first, 0, 19}), (Pin{first, 1, 0}));
-  EXPECT_EQ(pin_right_wrap({first, last_row, 19}), (Pin{list.last, 0, 0}));
-  EXPECT_EQ(pin_right_wrap({list.last, static_cast<uint16_t>(page_node_rows(*list.last) - 1), 19}), std::nullopt);
-}
-
 }  // namespace
 }  // namespace plinket::terminal

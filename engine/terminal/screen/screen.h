@@ -2,7 +2,8 @@
 // page list of its rows, the cursor with the references the cursor holds in
 // its page (its style and hyperlink), the saved cursor, the selection, the
 // kitty image storage and the character-set state. The cursor's operations
-// are in screen_cursor.h, the cell and row operations in screen_cells.h.
+// are in screen_cursor.h, blanking in screen_clear.h, the other cell and row
+// operations in screen_cells.h.
 #pragma once
 
 #include <array>

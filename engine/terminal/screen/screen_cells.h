@@ -1,8 +1,8 @@
-// The cell and row operations that printing, scrolling, inserting, deleting
-// and erasing share: blanking cells with the cursor's background, breaking
-// wide characters at the margins and
-// putting saved pins back. Each keeps the page's reference counts and the
-// row flags exact, and none allocates (but the pin list).
+// The row operations that printing, scrolling, inserting and deleting share:
+// painting the cursor's row with its background, breaking wide characters
+// at the margins and putting saved pins back. Each keeps the page's
+// reference counts and the row flags exact, and none allocates (but the pin
+// list).
 #pragma once
 
 #include <cstdint>
@@ -16,25 +16,8 @@ namespace plinket::terminal {
 struct Screen;
 struct Terminal;
 
-// The cell a blanked cell becomes: a background-colour cell when the
-// cursor's style has a background colour, else the all-zero cell.
-Cell screen_blank_cell(const Screen& screen);
-
-// Blanks cells [x, x + count) of the row, releasing what they reference.
-// A whole-row clear with the default cell marks the row `cleared`; writing a
-// background cell clears that mark.
-void screen_clear_cells(Screen& screen, Page& page, Row& row, uint32_t x, uint32_t count);
-
-// Blanks each maximal run of unprotected cells in [start, end).
-void screen_clear_unprotected_cells(Screen& screen, Page& page, Row& row, uint32_t start,
-                                    uint32_t end);
-
 // With a cursor background colour, paints the cursor's whole row with it.
 void screen_fill_row_background(Screen& screen);
-
-// Before cells of the cursor row are moved or blanked with an edge at
-// column c: blanks a wide character (or spacer head) that the edge cuts.
-void screen_clear_wide_boundary(Screen& screen, uint32_t column);
 
 // Before cells are shifted between the left and right margins: breaks the
 // wide characters that straddle a margin.

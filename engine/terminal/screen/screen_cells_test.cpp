@@ -7,6 +7,7 @@
 
 #include "engine/terminal/page/page_move.h"
 #include "engine/terminal/page/page_check_test_util.h"
+#include "engine/terminal/screen/screen_clear.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/screen/screen_test_util.h"
 #include "engine/terminal/terminal.h"

@@ -3,7 +3,7 @@
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/pin.h"
 #include "engine/terminal/screen/screen.h"
-#include "engine/terminal/screen/screen_cells.h"
+#include "engine/terminal/screen/screen_clear.h"
 
 namespace plinket::terminal {
 

@@ -10,6 +10,7 @@
 #include "engine/terminal/page/tracked_pins.h"
 #include "engine/terminal/screen/screen.h"
 #include "engine/terminal/screen/screen_cells.h"
+#include "engine/terminal/screen/screen_clear.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/screen/screen_row_clone.h"
 

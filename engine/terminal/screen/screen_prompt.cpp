@@ -1,7 +1,7 @@
 #include "engine/terminal/screen/screen_prompt.h"
 
 #include "engine/base/log.h"
-#include "engine/terminal/page/page_list_iterator.h"
+#include "engine/terminal/screen/screen_prompt_iterator.h"
 #include "engine/terminal/screen/screen.h"
 #include "engine/terminal/terminal.h"
 
