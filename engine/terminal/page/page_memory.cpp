@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include "engine/terminal/page/page.h"
@@ -42,18 +44,28 @@ uint8_t* map_aligned(size_t length, size_t alignment) {
 // Standard blocks are carved five to a 2 MiB region that the kernel may back
 // with one huge page: a fresh block then costs one fault, not one per small
 // page, which on a virtual machine is most of what filling a history costs.
-// Regions are shared by every page list of the process; the count of live
-// blocks sits in the slack past the last block, and the region is unmapped
-// with its last block.
+// Regions are shared by every page list of the process. A freed block stays
+// mapped until its region has no live block left, since unmapping part of a
+// huge page splits it; the next block is taken from such freed slots first,
+// so a region holds at most four of them.
 constexpr size_t kRegionBytes = 2u << 20;
 constexpr size_t kBlocksPerRegion = kRegionBytes / kStandardBlockBytes;
-static_assert(kBlocksPerRegion * kStandardBlockBytes + sizeof(size_t) <= kRegionBytes);
 static_assert(kStandardBlockBytes % kPageBlockAlign == 0);
+
+// In the slack past a region's last block.
+struct RegionTail {
+  uint8_t* prev = nullptr;  // regions with freed slots, most recent first
+  uint8_t* next = nullptr;
+  uint32_t live = 0;
+  uint32_t freed = 0;  // a bit per slot freed and kept
+};
+static_assert(kBlocksPerRegion * kStandardBlockBytes + sizeof(RegionTail) <= kRegionBytes);
 
 struct Regions {
   std::mutex lock;
-  uint8_t* current = nullptr;  // the region blocks are carved from
+  uint8_t* current = nullptr;  // the region new blocks are carved from
   size_t carved = 0;           // blocks of `current` handed out so far
+  uint8_t* with_freed = nullptr;
 };
 
 Regions& regions() {
@@ -61,8 +73,8 @@ Regions& regions() {
   return shared;
 }
 
-size_t& region_live(uint8_t* region) {
-  return *reinterpret_cast<size_t*>(region + kBlocksPerRegion * kStandardBlockBytes);
+RegionTail& tail_of(uint8_t* region) {
+  return *reinterpret_cast<RegionTail*>(region + kBlocksPerRegion * kStandardBlockBytes);
 }
 
 uint8_t* region_of(void* block) {
@@ -73,9 +85,40 @@ bool carved(size_t size, size_t align) {
   return round_block(size) == kStandardBlockBytes && align <= kPageBlockAlign;
 }
 
+void link_freed(Regions& shared, uint8_t* region) {
+  RegionTail& tail = tail_of(region);
+  tail.prev = nullptr;
+  tail.next = shared.with_freed;
+  if (shared.with_freed != nullptr) tail_of(shared.with_freed).prev = region;
+  shared.with_freed = region;
+}
+
+void unlink_freed(Regions& shared, uint8_t* region) {
+  RegionTail& tail = tail_of(region);
+  if (tail.prev != nullptr) {
+    tail_of(tail.prev).next = tail.next;
+  } else {
+    shared.with_freed = tail.next;
+  }
+  if (tail.next != nullptr) tail_of(tail.next).prev = tail.prev;
+}
+
+uint8_t* reuse_freed(Regions& shared) {
+  uint8_t* region = shared.with_freed;
+  RegionTail& tail = tail_of(region);
+  const auto slot = size_t(std::countr_zero(tail.freed));
+  tail.freed &= tail.freed - 1;
+  if (tail.freed == 0) unlink_freed(shared, region);
+  ++tail.live;
+  uint8_t* block = region + slot * kStandardBlockBytes;
+  std::memset(block, 0, kStandardBlockBytes);
+  return block;
+}
+
 void* carve_block() {
   Regions& shared = regions();
   std::lock_guard guard(shared.lock);
+  if (shared.with_freed != nullptr) return reuse_freed(shared);
   if (shared.current == nullptr || shared.carved == kBlocksPerRegion) {
     uint8_t* region = map_aligned(kRegionBytes, kRegionBytes);
     if (region == nullptr) return nullptr;
@@ -85,25 +128,23 @@ void* carve_block() {
     shared.carved = 0;
   }
   uint8_t* region = shared.current;
-  ++region_live(region);
+  ++tail_of(region).live;
   return region + shared.carved++ * kStandardBlockBytes;
 }
 
 void free_carved(void* block) {
   Regions& shared = regions();
   std::lock_guard guard(shared.lock);
-  munmap(block, kStandardBlockBytes);
   uint8_t* region = region_of(block);
-  if (--region_live(region) > 0) return;
-  // Blocks freed before are unmapped already, and the system may have put
-  // other mappings there since: only the uncarved rest is still the region's.
-  size_t carved = kBlocksPerRegion;
-  if (shared.current == region) {
-    carved = shared.carved;
-    shared.current = nullptr;
+  RegionTail& tail = tail_of(region);
+  if (--tail.live > 0) {
+    if (tail.freed == 0) link_freed(shared, region);
+    tail.freed |= 1u << ((static_cast<uint8_t*>(block) - region) / kStandardBlockBytes);
+    return;
   }
-  uint8_t* rest = region + carved * kStandardBlockBytes;
-  munmap(rest, size_t(region + kRegionBytes - rest));
+  if (tail.freed != 0) unlink_freed(shared, region);
+  if (shared.current == region) shared.current = nullptr;
+  munmap(region, kRegionBytes);
 }
 
 void* mmap_alloc(void*, size_t size, size_t align) {

@@ -24,7 +24,7 @@ uintptr_t region_of(const uint8_t* block) { return reinterpret_cast<uintptr_t>(b
 
 // Standard blocks share mappings; each must still come zeroed, aligned and
 // apart from the others, and freeing them in any order must leave nothing
-// mapped behind, the shared slack past a mapping's last block included.
+// of a mapping behind once its last block is freed.
 TEST(PageBlockAllocator, SharedStandardBlocksAreApartAndUnmapWithTheirLastBlock) {
   const Allocator allocator = page_block_allocator();
   std::vector<uint8_t*> blocks;
@@ -56,11 +56,11 @@ TEST(PageBlockAllocator, SharedStandardBlocksAreApartAndUnmapWithTheirLastBlock)
   for (size_t i : {1u, 7u, 0u, 11u, 4u, 2u, 9u, 3u, 10u, 5u, 8u, 6u}) {
     allocator.free(blocks[i], kStandardBlockBytes, kPageBlockAlign);
   }
-  for (uint8_t* block : blocks) {
-    EXPECT_FALSE(mapped(block));
-    EXPECT_FALSE(mapped(block + kStandardBlockBytes - 1));
+  for (uintptr_t region : own_regions) {
+    for (uintptr_t at = region; at < region + kRegion; at += 4096) {
+      ASSERT_FALSE(mapped(reinterpret_cast<uint8_t*>(at))) << at - region;
+    }
   }
-  for (uintptr_t region : own_regions) EXPECT_FALSE(mapped(reinterpret_cast<uint8_t*>(region + kRegion - 1)));
 
   // A new block after all that is fresh again.
   auto* again = static_cast<uint8_t*>(allocator.alloc(kStandardBlockBytes, kPageBlockAlign));
@@ -69,29 +69,24 @@ TEST(PageBlockAllocator, SharedStandardBlocksAreApartAndUnmapWithTheirLastBlock)
   allocator.free(again, kStandardBlockBytes, kPageBlockAlign);
 }
 
-// A freed block's addresses belong to the system again; the block that
-// frees its region last must not unmap whatever was mapped there since.
-TEST(PageBlockAllocator, TheLastBlockLeavesOtherMappingsInTheRegionAlone) {
+// A freed block is handed out again before anything new is mapped, with
+// what it held cleared.
+TEST(PageBlockAllocator, AFreedBlockComesBackZeroed) {
   const Allocator allocator = page_block_allocator();
-  std::vector<uint8_t*> blocks;
-  for (size_t i = 0; i < 2 * kRegion / kStandardBlockBytes; ++i) {
-    blocks.push_back(static_cast<uint8_t*>(allocator.alloc(kStandardBlockBytes, kPageBlockAlign)));
-    ASSERT_NE(blocks.back(), nullptr);
+  auto take = [&] { return static_cast<uint8_t*>(allocator.alloc(kStandardBlockBytes, kPageBlockAlign)); };
+  uint8_t* kept = take();
+  uint8_t* freed = take();
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(freed, nullptr);
+  for (size_t b = 0; b < kStandardBlockBytes; b += 512) freed[b] = 0x5A;
+  allocator.free(freed, kStandardBlockBytes, kPageBlockAlign);
+  uint8_t* again = take();
+  if (region_of(kept) == region_of(freed)) {
+    EXPECT_EQ(again, freed);
   }
-  auto same_region = [&](size_t i) { return region_of(blocks[i]) == region_of(blocks[i + 1]); };
-  size_t first = 0;
-  while (!same_region(first)) ++first;
-  allocator.free(blocks[first], kStandardBlockBytes, kPageBlockAlign);
-  void* other = mmap(blocks[first], 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE,
-                     -1, 0);
-  ASSERT_EQ(other, blocks[first]);
-  static_cast<uint8_t*>(other)[0] = 7;
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    if (i != first) allocator.free(blocks[i], kStandardBlockBytes, kPageBlockAlign);
-  }
-  EXPECT_TRUE(mapped(static_cast<uint8_t*>(other)));
-  EXPECT_EQ(static_cast<uint8_t*>(other)[0], 7);
-  munmap(other, 4096);
+  for (size_t b = 0; b < kStandardBlockBytes; b += 512) ASSERT_EQ(again[b], 0) << b;
+  allocator.free(again, kStandardBlockBytes, kPageBlockAlign);
+  allocator.free(kept, kStandardBlockBytes, kPageBlockAlign);
 }
 
 TEST(PageBlockAllocator, OtherSizesAndAlignmentsHaveMappingsOfTheirOwn) {
