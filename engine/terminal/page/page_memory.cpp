@@ -68,8 +68,9 @@ struct Regions {
   uint8_t* with_freed = nullptr;
 };
 
+// Never destroyed: page lists that outlive static destruction still free here.
 Regions& regions() {
-  static Regions shared;
+  static Regions& shared = *new Regions;
   return shared;
 }
 
