@@ -4,9 +4,11 @@
 // "Warm" runs on a terminal whose history is already full (steady state);
 // "Fresh" builds a new terminal for each pass, so page blocks are touched
 // for the first time. Each run reports bytes per second and time per byte,
-// and the memory the terminal holds afterwards. Instructions per byte come
-// from callgrind with --toggle-collect='*stream_terminal_bench_feed*'.
+// the memory the terminal holds afterwards and the page faults of a pass.
+// Instructions per byte come from callgrind with
+// --toggle-collect='*stream_terminal_bench_feed*'.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <memory>
@@ -31,13 +33,20 @@ inline void feed_in_reads(TerminalStream& stream, std::string_view all) {
 
 namespace {
 
-void report(benchmark::State& state, const std::string& input, const BenchTerminal& bench) {
+long minor_faults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+void report(benchmark::State& state, const std::string& input, const BenchTerminal& bench, long faults) {
   const double bytes = double(state.iterations()) * double(input.size());
   state.SetBytesProcessed(int64_t(bytes));
   state.counters["time_per_byte"] =
       benchmark::Counter(bytes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["page_bytes"] = double(bench.pages.live_bytes);
   state.counters["other_bytes"] = double(bench.general.live_bytes);
+  state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
 }
 
 BenchTerminal* make_terminal(const benchmark::State& state) {
@@ -47,24 +56,30 @@ BenchTerminal* make_terminal(const benchmark::State& state) {
 void run_warm(benchmark::State& state, const std::string& input) {
   std::unique_ptr<BenchTerminal> bench(make_terminal(state));
   feed_in_reads(bench->stream, input);
+  const long faults = minor_faults();
   for (auto _ : state) {
     stream_terminal_bench_feed(bench->stream, input);
     benchmark::DoNotOptimize(bench->terminal.active->cursor.x);
   }
-  report(state, input, *bench);
+  report(state, input, *bench, minor_faults() - faults);
 }
 
 void run_fresh(benchmark::State& state, const std::string& input) {
   std::unique_ptr<BenchTerminal> bench;
+  long faults = 0;
   for (auto _ : state) {
     state.PauseTiming();
     bench.reset();
     bench.reset(make_terminal(state));
+    const long before = minor_faults();
     state.ResumeTiming();
     stream_terminal_bench_feed(bench->stream, input);
     benchmark::DoNotOptimize(bench->terminal.active->cursor.x);
+    state.PauseTiming();
+    faults += minor_faults() - before;
+    state.ResumeTiming();
   }
-  report(state, input, *bench);
+  report(state, input, *bench, faults);
 }
 
 const std::string& plain_ascii() {

@@ -4,7 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
+
+#include "engine/terminal/page/page.h"
 
 namespace plinket::terminal {
 
@@ -20,12 +25,10 @@ size_t system_page() {
   return page;
 }
 
-void* mmap_alloc(void*, size_t size, size_t align) {
-  if (size > SIZE_MAX - 2 * kPageBlockAlign) return nullptr;
-  size_t length = round_block(size);
-  size_t alignment = align < kPageBlockAlign ? kPageBlockAlign : align;
+// A mapping of `length` bytes starting at a multiple of `alignment`: over-
+// reserve so an aligned start exists, then unmap the slack.
+uint8_t* map_aligned(size_t length, size_t alignment) {
   size_t page = system_page();
-  // Over-reserve so an aligned start exists, then unmap the slack.
   size_t reserve = length + (alignment > page ? alignment - page : 0);
   void* mapped = mmap(nullptr, reserve, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
@@ -35,14 +38,133 @@ void* mmap_alloc(void*, size_t size, size_t align) {
   uintptr_t end = aligned + length;
   uintptr_t mapped_end = start + reserve;
   if (mapped_end > end) munmap(reinterpret_cast<void*>(end), mapped_end - end);
-  return reinterpret_cast<void*>(aligned);
+  return reinterpret_cast<uint8_t*>(aligned);
+}
+
+// Standard blocks are carved five to a 2 MiB region that the kernel may back
+// with one huge page: a fresh block then costs one fault, not one per small
+// page, which on a virtual machine is most of what filling a history costs.
+// Regions are shared by every page list of the process. A freed block stays
+// mapped until its region has no live block left, since unmapping part of a
+// huge page splits it; the next block is taken from such freed slots first,
+// so a region holds at most four of them.
+constexpr size_t kRegionBytes = 2u << 20;
+constexpr size_t kBlocksPerRegion = kRegionBytes / kStandardBlockBytes;
+static_assert(kStandardBlockBytes % kPageBlockAlign == 0);
+
+// In the slack past a region's last block.
+struct RegionTail {
+  uint8_t* prev = nullptr;  // regions with freed slots, most recent first
+  uint8_t* next = nullptr;
+  uint32_t live = 0;
+  uint32_t freed = 0;  // a bit per slot freed and kept
+};
+static_assert(kBlocksPerRegion * kStandardBlockBytes + sizeof(RegionTail) <= kRegionBytes);
+
+struct Regions {
+  std::mutex lock;
+  uint8_t* current = nullptr;  // the region new blocks are carved from
+  size_t carved = 0;           // blocks of `current` handed out so far
+  uint8_t* with_freed = nullptr;
+};
+
+// Never destroyed: page lists that outlive static destruction still free here.
+Regions& regions() {
+  static Regions& shared = *new Regions;
+  return shared;
+}
+
+RegionTail& tail_of(uint8_t* region) {
+  return *reinterpret_cast<RegionTail*>(region + kBlocksPerRegion * kStandardBlockBytes);
+}
+
+uint8_t* region_of(void* block) {
+  return reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(kRegionBytes - 1));
+}
+
+bool carved(size_t size, size_t align) {
+  return round_block(size) == kStandardBlockBytes && align <= kPageBlockAlign;
+}
+
+void link_freed(Regions& shared, uint8_t* region) {
+  RegionTail& tail = tail_of(region);
+  tail.prev = nullptr;
+  tail.next = shared.with_freed;
+  if (shared.with_freed != nullptr) tail_of(shared.with_freed).prev = region;
+  shared.with_freed = region;
+}
+
+void unlink_freed(Regions& shared, uint8_t* region) {
+  RegionTail& tail = tail_of(region);
+  if (tail.prev != nullptr) {
+    tail_of(tail.prev).next = tail.next;
+  } else {
+    shared.with_freed = tail.next;
+  }
+  if (tail.next != nullptr) tail_of(tail.next).prev = tail.prev;
+}
+
+uint8_t* reuse_freed(Regions& shared) {
+  uint8_t* region = shared.with_freed;
+  RegionTail& tail = tail_of(region);
+  const auto slot = size_t(std::countr_zero(tail.freed));
+  tail.freed &= tail.freed - 1;
+  if (tail.freed == 0) unlink_freed(shared, region);
+  ++tail.live;
+  uint8_t* block = region + slot * kStandardBlockBytes;
+  std::memset(block, 0, kStandardBlockBytes);
+  return block;
+}
+
+void* carve_block() {
+  Regions& shared = regions();
+  std::lock_guard guard(shared.lock);
+  if (shared.with_freed != nullptr) return reuse_freed(shared);
+  if (shared.current == nullptr || shared.carved == kBlocksPerRegion) {
+    uint8_t* region = map_aligned(kRegionBytes, kRegionBytes);
+    if (region == nullptr) return nullptr;
+    // A kernel without huge pages refuses; small pages still work.
+    (void)madvise(region, kRegionBytes, MADV_HUGEPAGE);
+    shared.current = region;
+    shared.carved = 0;
+  }
+  uint8_t* region = shared.current;
+  ++tail_of(region).live;
+  return region + shared.carved++ * kStandardBlockBytes;
+}
+
+void free_carved(void* block) {
+  Regions& shared = regions();
+  std::lock_guard guard(shared.lock);
+  uint8_t* region = region_of(block);
+  RegionTail& tail = tail_of(region);
+  if (--tail.live > 0) {
+    if (tail.freed == 0) link_freed(shared, region);
+    tail.freed |= 1u << ((static_cast<uint8_t*>(block) - region) / kStandardBlockBytes);
+    return;
+  }
+  if (tail.freed != 0) unlink_freed(shared, region);
+  if (shared.current == region) shared.current = nullptr;
+  munmap(region, kRegionBytes);
+}
+
+void* mmap_alloc(void*, size_t size, size_t align) {
+  if (size > SIZE_MAX - 2 * kPageBlockAlign) return nullptr;
+  if (carved(size, align)) return carve_block();
+  return map_aligned(round_block(size), align < kPageBlockAlign ? kPageBlockAlign : align);
 }
 
 bool mmap_resize(void*, void*, size_t old_size, size_t, size_t new_size) {
   return round_block(old_size) == round_block(new_size);
 }
 
-void mmap_free(void*, void* ptr, size_t size, size_t) { munmap(ptr, round_block(size)); }
+void mmap_free(void*, void* ptr, size_t size, size_t align) {
+  if (carved(size, align)) {
+    free_carved(ptr);
+  } else {
+    munmap(ptr, round_block(size));
+  }
+}
 
 constexpr AllocatorVTable kMmapVTable = {mmap_alloc, mmap_resize, mmap_free};
 

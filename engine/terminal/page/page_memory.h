@@ -14,7 +14,10 @@ namespace plinket::terminal {
 inline constexpr size_t kPageBlockAlign = 16384;
 
 // An allocator backed by mmap: sizes round up to 16 KiB, alignments up to
-// any power of two are honoured, memory comes zeroed.
+// any power of two are honoured, memory comes zeroed. Standard blocks share
+// 2 MiB mappings that the system may back with huge pages, so the first
+// write to one maps the whole mapping in one fault; a freed standard block
+// is kept for the next one while its mapping has live blocks.
 Allocator page_block_allocator();
 
 // Lets the system take the block's pages back while the mapping stays
