@@ -478,14 +478,15 @@ size_t csi_params(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
       has_digits = true;
       continue;
     }
-    parser.accumulator = accumulator;
-    parser.accumulator_has_digits = has_digits;
     if (byte == ':' || byte == ';') {
-      parser_param(parser, byte);
-      accumulator = parser.accumulator;
-      has_digits = parser.accumulator_has_digits;
+      if (parser_end_param(parser, byte, accumulator, has_digits)) {
+        accumulator = 0;
+        has_digits = false;
+      }
       continue;
     }
+    parser.accumulator = accumulator;
+    parser.accumulator_has_digits = has_digits;
     if (byte >= 0x40 && byte <= 0x7E) {
       stream_csi_finish(stream, byte);
       return i + 1;
