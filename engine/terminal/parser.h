@@ -149,22 +149,31 @@ void parser_deinit(Parser& parser);
 // The collection rules, shared with the stream's fast paths.
 void parser_collect(Parser& parser, uint8_t byte);
 
-// The accumulator after one more digit, saturating at 65535.
+// The accumulator after one more digit, saturating at 65535. Saturating
+// once, after the step, gives what saturating after the multiply would.
 inline uint16_t parser_accumulate(uint16_t accumulator, uint8_t digit) {
-  uint32_t times_ten = static_cast<uint32_t>(accumulator) * 10;
-  uint32_t value = (times_ten > 65535 ? 65535 : times_ten) + (digit - '0');
+  const uint32_t value = static_cast<uint32_t>(accumulator) * 10 + uint32_t(digit - '0');
   return static_cast<uint16_t>(value > 65535 ? 65535 : value);
+}
+
+// Ends the parameter an accumulator holds at ';' or ':'. False, with
+// nothing changed, once the parameters are full: the accumulator then goes
+// on as it is.
+inline bool parser_end_param(Parser& parser, uint8_t separator, uint16_t accumulator, bool has_digits) {
+  if (parser.params_len >= kParserMaxParams) return false;
+  parser.params[parser.params_len] = has_digits ? accumulator : 0;
+  if (separator == ':') parser.params_sep |= 1u << parser.params_len;
+  ++parser.params_len;
+  return true;
 }
 
 // A digit, ':' or ';'.
 inline void parser_param(Parser& parser, uint8_t byte) {
   if (byte == ';' || byte == ':') {
-    if (parser.params_len >= kParserMaxParams) return;
-    parser.params[parser.params_len] = parser.accumulator_has_digits ? parser.accumulator : 0;
-    if (byte == ':') parser.params_sep |= 1u << parser.params_len;
-    ++parser.params_len;
-    parser.accumulator = 0;
-    parser.accumulator_has_digits = false;
+    if (parser_end_param(parser, byte, parser.accumulator, parser.accumulator_has_digits)) {
+      parser.accumulator = 0;
+      parser.accumulator_has_digits = false;
+    }
     return;
   }
   parser.accumulator = parser_accumulate(parser.accumulator, byte);

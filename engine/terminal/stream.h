@@ -465,8 +465,9 @@ size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_
 }
 
 // The parameter loop keeps the accumulator in a register between digits.
+// Inlined, so that an SGR met in ground takes one call to reach it.
 template <StreamHandler Handler>
-size_t csi_params(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
+[[gnu::always_inline]] inline size_t csi_params(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
   Parser& parser = stream.parser;
   uint16_t accumulator = parser.accumulator;
   bool has_digits = parser.accumulator_has_digits;
@@ -478,14 +479,15 @@ size_t csi_params(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
       has_digits = true;
       continue;
     }
-    parser.accumulator = accumulator;
-    parser.accumulator_has_digits = has_digits;
     if (byte == ':' || byte == ';') {
-      parser_param(parser, byte);
-      accumulator = parser.accumulator;
-      has_digits = parser.accumulator_has_digits;
+      if (parser_end_param(parser, byte, accumulator, has_digits)) {
+        accumulator = 0;
+        has_digits = false;
+      }
       continue;
     }
+    parser.accumulator = accumulator;
+    parser.accumulator_has_digits = has_digits;
     if (byte >= 0x40 && byte <= 0x7E) {
       stream_csi_finish(stream, byte);
       return i + 1;

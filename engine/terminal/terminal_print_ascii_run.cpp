@@ -253,8 +253,7 @@ bool print_fitting(Terminal& terminal, const uint8_t* bytes, size_t length) {
   }
   write_cells<false>(cells, bytes, 0, n, tmpl, nullptr);
   if (same != 0 && uses > 0) {
-    PageNode& node = *screen_cursor_node(screen);
-    style_use_n(node.compressed ? page_node_page(node) : node.page, cursor.style_id, uses);
+    style_use_n(screen_cursor_page(screen), cursor.style_id, uses);
   }
   row.dirty = 1;
   row.cleared = 0;

@@ -41,26 +41,31 @@ inline size_t page_style_hint_slot(const Style& style) {
 // then names.
 Result<uint16_t> page_style_add_unhinted(Page& page, const Style& style, uint16_t& hint);
 
+// The hinted id with one more reference when the hint names a live item
+// equal to the style (never the default style), 0 otherwise. A live item
+// equal to the style is the only one the lookup can find, and with the last
+// item live the add changes nothing else: the reference is taken directly.
+inline uint16_t page_style_take_hinted(Page& page, const Style& style) {
+  RefCountedSetHeader& set = page.style_set;
+  uint8_t* block = page_block(page);
+  const uint16_t hint = page.style_hints[page_style_hint_slot(style)];
+  if (hint == 0 || hint >= set.next_id) return 0;
+  StyleItem* items = set_detail::items_of<StyleItem>(set, block);
+  const StyleItem& item = items[hint];
+  if (item.meta.ref_count == 0 || items[set.next_id - 1].meta.ref_count == 0 || !style_equal(item.value, style)) {
+    return 0;
+  }
+  set_detail::take_reference<StyleItem>(set, block, hint);
+  return hint;
+}
+
 // The id of the style with one more reference: 0 for the default style
 // (no reference). OutOfMemory or NeedsRehash when the set is full. Inline:
 // the hinted style is what most SGR changes come back to.
 inline Result<uint16_t> page_style_add(Page& page, const Style& style) {
   if (style_is_default(style)) return uint16_t{0};
-  RefCountedSetHeader& set = page.style_set;
-  uint8_t* block = page_block(page);
-  uint16_t& hint = page.style_hints[page_style_hint_slot(style)];
-  // A live item equal to the style is the only one the lookup can find, and
-  // with the last item live the add changes nothing else: take its
-  // reference directly.
-  if (hint != 0 && hint < set.next_id) {
-    StyleItem* items = set_detail::items_of<StyleItem>(set, block);
-    StyleItem& item = items[hint];
-    if (item.meta.ref_count != 0 && items[set.next_id - 1].meta.ref_count != 0 && style_equal(item.value, style)) {
-      set_detail::take_reference<StyleItem>(set, block, hint);
-      return hint;
-    }
-  }
-  return page_style_add_unhinted(page, style, hint);
+  if (const uint16_t id = page_style_take_hinted(page, style); id != 0) return id;
+  return page_style_add_unhinted(page, style, page.style_hints[page_style_hint_slot(style)]);
 }
 
 // As page_style_add, keeping the preferred id where possible; returns the id

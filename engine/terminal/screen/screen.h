@@ -118,6 +118,12 @@ void screen_deinit(Screen& screen);
 // The cursor's page node.
 inline PageNode* screen_cursor_node(const Screen& screen) { return screen.cursor.page_pin->node; }
 
+// The page the cursor's references live in.
+inline Page& screen_cursor_page(const Screen& screen) {
+  PageNode& node = *screen_cursor_node(screen);
+  return node.compressed ? page_node_page(node) : node.page;
+}
+
 // page_list_increase_capacity, re-homing the cursor's references when the
 // node was the cursor's page.
 Result<PageNode*> screen_increase_capacity(Screen& screen, PageNode* node, std::optional<CapacityField> adjustment);

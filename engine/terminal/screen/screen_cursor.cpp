@@ -17,11 +17,6 @@ constexpr std::string_view kScope = "screen";
 // that still fails after this many is not going to fit.
 constexpr int kMaxHyperlinkGrowths = 64;
 
-Page& cursor_page(Screen& screen) {
-  PageNode& node = *screen_cursor_node(screen);
-  return node.compressed ? page_node_page(node) : node.page;
-}
-
 void mark_row_dirty(Pin pin) { page_row(page_node_page(*pin.node), pin.y).dirty = 1; }
 
 // The cursor's references live in the page its cached row lies in. When that
@@ -43,7 +38,7 @@ void set_position_from_pin(Screen& screen) {
 // Moves the pin to `target` on another page, taking the cursor's style and
 // hyperlink along.
 void move_to_page(Screen& screen, Pin target, bool release_old) {
-  Page* old_page = release_old ? &cursor_page(screen) : nullptr;
+  Page* old_page = release_old ? &screen_cursor_page(screen) : nullptr;
   *screen.cursor.page_pin = target;
   screen_cursor_rehome(screen, old_page);
 }
@@ -150,7 +145,7 @@ void screen_cursor_reload(Screen& screen) {
 
 Result<void> screen_update_cursor_style(Screen& screen) {
   ScreenCursor& cursor = screen.cursor;
-  Page& page = cursor_page(screen);
+  Page& page = screen_cursor_page(screen);
   if (cursor.style_id != 0) {
     page_style_release(page, cursor.style_id);
     cursor.style_id = 0;
@@ -175,7 +170,7 @@ Result<void> screen_update_cursor_style(Screen& screen) {
     return fail(Error::OutOfMemory);
   }
 
-  added = page_style_add(cursor_page(screen), cursor.style);
+  added = page_style_add(screen_cursor_page(screen), cursor.style);
   if (added) {
     cursor.style_id = *added;
     return {};
@@ -222,7 +217,7 @@ Result<void> screen_start_hyperlink_once(Screen& screen, const Hyperlink& link) 
   Hyperlink* record = screen_hyperlink_create(screen.allocator, link);
   if (record == nullptr) return fail(Error::OutOfMemory);
   screen_end_hyperlink(screen);
-  Result<uint16_t> id = page_insert_hyperlink(cursor_page(screen), *record);
+  Result<uint16_t> id = page_insert_hyperlink(screen_cursor_page(screen), *record);
   if (!id) {
     screen_hyperlink_destroy(screen.allocator, record);
     return fail(id.error());
@@ -234,7 +229,7 @@ Result<void> screen_start_hyperlink_once(Screen& screen, const Hyperlink& link) 
 
 void screen_end_hyperlink(Screen& screen) {
   ScreenCursor& cursor = screen.cursor;
-  if (cursor.hyperlink_id != 0) page_hyperlink_release(cursor_page(screen), cursor.hyperlink_id);
+  if (cursor.hyperlink_id != 0) page_hyperlink_release(screen_cursor_page(screen), cursor.hyperlink_id);
   screen_hyperlink_destroy(screen.allocator, cursor.hyperlink);
   cursor.hyperlink = nullptr;
   cursor.hyperlink_id = 0;
@@ -244,7 +239,7 @@ void screen_cursor_page_replaced(Screen& screen) {
   ScreenCursor& cursor = screen.cursor;
   screen_cursor_refresh(screen);
   if (cursor.style_id != 0) {
-    Result<uint16_t> added = page_style_add(cursor_page(screen), cursor.style);
+    Result<uint16_t> added = page_style_add(screen_cursor_page(screen), cursor.style);
     if (added) {
       cursor.style_id = *added;
     } else {

@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/terminal/screen/screen.h"
 #include "engine/terminal/screen/screen_cursor.h"
+#include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {
 
@@ -263,7 +264,18 @@ Result<void> screen_set_attributes(Screen& screen, AttributeIterator it) {
   const StyleWords old_words = style_words(before);
   const StyleWords words = walk(it, old_words);
   if (words.low == old_words.low && words.high == old_words.high) return {};
-  screen.cursor.style = words_style(words);
+  ScreenCursor& cursor = screen.cursor;
+  cursor.style = words_style(words);
+  // As screen_update_cursor_style, without its call when the new style is
+  // the default or the page's hint names it: what most SGRs come back to.
+  Page& page = screen_cursor_page(screen);
+  page_style_release(page, cursor.style_id);
+  cursor.style_id = 0;
+  if ((words.low | words.high) == 0) return {};
+  if (const uint16_t id = page_style_take_hinted(page, cursor.style); id != 0) {
+    cursor.style_id = id;
+    return {};
+  }
   Result<void> committed = screen_update_cursor_style(screen);
   if (committed) return {};
   screen.cursor.style = before;
