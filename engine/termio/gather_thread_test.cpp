@@ -225,15 +225,16 @@ TEST_F(GatherThreadTest, APauseIsBridgedOnlyWhileTheReaderIsBusy) {
 TEST_F(GatherThreadTest, TheQuitByteWhileGatheringStillPublishesTheBytes) {
   static const std::string kPiece(2048, 'b');
   GatherRig rig;
-  rig.spawn([&](int slave) {
-    write_all(slave, "a");
-    read_byte(rig.go[0]);
-    write_all(slave, kPiece);
-    write_all(rig.report[1], "w");
-    // Still there: only the quit byte can end the gatherer.
-    read_byte(rig.go[0]);
-  });
+  // capture_log sets the log destinations the gatherer reads: start it inside.
   std::string log = capture_log([&] {
+    rig.spawn([&](int slave) {
+      write_all(slave, "a");
+      read_byte(rig.go[0]);
+      write_all(slave, kPiece);
+      write_all(rig.report[1], "w");
+      // Still there: only the quit byte can end the gatherer.
+      read_byte(rig.go[0]);
+    });
     auto first = read_gather_next(*rig.state);
     ASSERT_TRUE(first);
     rig.tell_child();
@@ -249,7 +250,7 @@ TEST_F(GatherThreadTest, TheQuitByteWhileGatheringStillPublishesTheBytes) {
 
 TEST_F(GatherThreadTest, TheLastOutputBeforeTheHangUpIsRead) {
   GatherRig rig;
-  // The gatherer may log its end before the first read: capture from the start.
+  // The gatherer may log its end before the first read: start it inside the capture.
   std::string log = capture_log([&] {
     rig.spawn([](int slave) { write_all(slave, "bye"); });
     std::string text;
