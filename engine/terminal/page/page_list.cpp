@@ -222,4 +222,20 @@ void page_list_untrack_pin(PageList& list, Pin* pin) {
   memory_pool_put(list.pools.pins, pin);
 }
 
+void page_list_splice_in_place_of(PageList& list, PageNode* old_node, PageNode* first, PageNode* last) {
+  first->prev = old_node->prev;
+  last->next = old_node->next;
+  if (first->prev != nullptr) {
+    first->prev->next = first;
+  } else {
+    list.first = first;
+  }
+  if (last->next != nullptr) {
+    last->next->prev = last;
+  } else {
+    list.last = last;
+  }
+  old_node->prev = old_node->next = nullptr;
+}
+
 }  // namespace plinket::terminal

@@ -142,6 +142,10 @@ void page_node_pool_put(PageListPool& pool, PageNode* node);
 // node's page bytes from *page_bytes when given.
 void page_list_destroy_node(PageList& list, PageNode* node, uint64_t* page_bytes, bool keep_resident);
 
+// Links the chain `first`..`last` where `old_node` stood and unlinks
+// `old_node` (left for the caller to destroy).
+void page_list_splice_in_place_of(PageList& list, PageNode* old_node, PageNode* first, PageNode* last);
+
 // Builds the pools and pages of a `cols` × `rows` list, its viewport pin
 // tracked at the first row. OutOfMemory leaves nothing behind.
 Result<PageList> page_list_init(Allocator allocator, Allocator page_allocator,

@@ -11,27 +11,6 @@
 
 namespace plinket::terminal {
 
-namespace {
-
-void replace_node(PageList& list, PageNode* old_node, PageNode* node) {
-  node->prev = old_node->prev;
-  node->next = old_node->next;
-  if (node->prev != nullptr) {
-    node->prev->next = node;
-  } else {
-    list.first = node;
-  }
-  if (node->next != nullptr) {
-    node->next->prev = node;
-  } else {
-    list.last = node;
-  }
-  old_node->prev = nullptr;
-  old_node->next = nullptr;
-}
-
-}  // namespace
-
 void page_list_populate_new_node(const PageListNewNode& made, const PageLayout& layout) {
   if (!made.from_spare) page_memory_populate(made.node->page.memory.data(), layout.cells_start + layout.cells_size);
 }
@@ -99,7 +78,7 @@ Result<PageNode*> page_list_increase_capacity(PageList& list, PageNode* node,
   for (Pin* pin : tracked_pins_all(list.tracked_pins)) {
     if (pin->node == node) pin->node = fresh;
   }
-  replace_node(list, node, fresh);
+  page_list_splice_in_place_of(list, node, fresh, fresh);
   page_list_destroy_node(list, node, &list.page_bytes, false);
   page_list_count_change(list);
   return fresh;

@@ -97,22 +97,6 @@ Result<PageNode*> take_chain(PageList& list, const PageCapacity& capacity, uint6
   return first;
 }
 
-void splice_in_place_of(PageList& list, PageNode* old_node, PageNode* first, PageNode* last) {
-  first->prev = old_node->prev;
-  last->next = old_node->next;
-  if (first->prev != nullptr) {
-    first->prev->next = first;
-  } else {
-    list.first = first;
-  }
-  if (last->next != nullptr) {
-    last->next->prev = last;
-  } else {
-    list.last = last;
-  }
-  old_node->prev = old_node->next = nullptr;
-}
-
 Result<void> grow_columns(PageList& list, uint16_t cols) {
   uint16_t old_cols = list.cols;
   for (PageNode* node = list.first; node != nullptr;) {
@@ -277,7 +261,7 @@ Result<PageNode*> page_list_widen_node(PageList& list, PageNode* node, uint16_t 
   }
   PageNode* last = *chain;
   while (last->next != nullptr) last = last->next;
-  splice_in_place_of(list, node, *chain, last);
+  page_list_splice_in_place_of(list, node, *chain, last);
   page_list_destroy_node(list, node, &list.page_bytes, false);
   return last;
 }
