@@ -22,24 +22,58 @@
 namespace plinket::termio {
 namespace {
 
-// `tmux -C` over two pipes, its server's socket under `folder`.
+// Runs one tmux command to its end and returns what it printed.
+std::string run_tmux(const std::vector<const char*>& argv, char* const* envp) {
+  int output[2];
+  if (pipe(output) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(output[1], STDOUT_FILENO);
+    close(output[0]);
+    close(output[1]);
+    execvpe("tmux", const_cast<char* const*>(argv.data()), envp);
+    _exit(127);
+  }
+  close(output[1]);
+  std::string text;
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = read(output[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  close(output[0]);
+  if (pid > 0) waitpid(pid, nullptr, 0);
+  return text;
+}
+
+// A detached tmux session whose pane has printed "hello", with `tmux -C`
+// attached to it over two pipes, its server's socket under `folder`. The
+// text is on the pane before the control client attaches, so the viewer's
+// captures find it: text arriving between the captures would land on the
+// alternate screen they leave the pane on.
 struct TmuxProcess {
   pid_t pid = -1;
   int to_tmux = -1;
   int from_tmux = -1;
+  // Made before the forks: the children only exec.
+  std::vector<std::string> env;
+  std::vector<char*> envp;
 
   explicit TmuxProcess(const std::string& folder) {
-    // Made before the fork: the child only execs.
-    std::vector<std::string> env = {"TMUX_TMPDIR=" + folder};
+    env.push_back("TMUX_TMPDIR=" + folder);
     for (char** entry = environ; *entry != nullptr; entry++) {
       std::string_view text = *entry;
       if (!text.starts_with("TMUX=") && !text.starts_with("TMUX_TMPDIR=")) env.emplace_back(text);
     }
-    std::vector<char*> envp;
     for (std::string& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    const char* argv[] = {"tmux", "-L", "plinket-test", "-f", "/dev/null", "-C", "new-session", "-x", "80", "-y",
-                          "24", "printf hello; exec sleep 60", nullptr};
+    run_tmux({"tmux", "-L", "plinket-test", "-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "24",
+              "printf hello; exec sleep 60", nullptr},
+             envp.data());
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!run_tmux({"tmux", "-L", "plinket-test", "capture-pane", "-p", nullptr}, envp.data()).starts_with("hello")) {
+      if (std::chrono::steady_clock::now() >= deadline) return;
+      usleep(10'000);
+    }
+    const char* argv[] = {"tmux", "-L", "plinket-test", "-C", "attach-session", nullptr};
     int input[2];
     int output[2];
     if (pipe(input) != 0 || pipe(output) != 0) return;
@@ -63,6 +97,8 @@ struct TmuxProcess {
       kill(pid, SIGTERM);
       waitpid(pid, nullptr, 0);
     }
+    // The server outlives its clients; a test that failed early leaves it running.
+    run_tmux({"tmux", "-L", "plinket-test", "kill-server", nullptr}, envp.data());
   }
   TmuxProcess(const TmuxProcess&) = delete;
   TmuxProcess& operator=(const TmuxProcess&) = delete;
