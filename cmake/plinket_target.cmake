@@ -39,8 +39,9 @@ function(plinket_target)
     target_compile_options(${T_NAME}_test PRIVATE ${PLINKET_CHECK_COMPILE_OPTIONS})
     # GoogleTest and GoogleMock are most of what a test file parses.
     target_precompile_headers(${T_NAME}_test PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-    gtest_discover_tests(${T_NAME}_test DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "PLINKET_TEST_STAGE=${ORVANE_STAGE_DIR}")
+    list(LENGTH tests test_count)
+    math(EXPR shards "(${test_count} + 11) / 12")
+    plinket_add_gtest(${T_NAME}_test SHARDS ${shards})
   endif()
   if(benches AND PLINKET_BENCHMARKS)
     add_executable(${T_NAME}_bench ${benches})
@@ -51,4 +52,31 @@ function(plinket_target)
     add_test(NAME ${T_NAME}_bench_smoke COMMAND ${T_NAME}_bench --benchmark_min_time=0)
     set_tests_properties(${T_NAME}_bench_smoke PROPERTIES LABELS bench TIMEOUT 300)
   endif()
+endfunction()
+
+# Registers a GoogleTest binary with CTest as a few processes, each running one
+# of GoogleTest's shards (at most 8), rather than one process per test: under
+# the sanitizers starting a process costs more than most tests take, and the
+# shards still spread over the cores. A shard prints only failures.
+#
+#   plinket_add_gtest(plinket_base_test SHARDS 3)
+function(plinket_add_gtest target)
+  cmake_parse_arguments(G "" "SHARDS" "" ${ARGN})
+  set(shards 1)
+  if(G_SHARDS GREATER 1)
+    set(shards ${G_SHARDS})
+  endif()
+  if(shards GREATER 8)
+    set(shards 8)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    set(name ${target})
+    if(shards GREATER 1)
+      set(name ${target}.${index})
+    endif()
+    add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+      "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};PLINKET_TEST_STAGE=${ORVANE_STAGE_DIR}")
+  endforeach()
 endfunction()
