@@ -49,6 +49,15 @@ struct CollectionEntry {
   const CollectionEntry* alias = nullptr;
 };
 
+// The entry an alias stands for (an alias is followed once), or the entry itself.
+inline const CollectionEntry& collection_entry_target(const CollectionEntry& entry) {
+  return entry.alias != nullptr ? *entry.alias : entry;
+}
+// Entries live in the collection's own lists, so an alias's target may be changed through it.
+inline CollectionEntry& collection_entry_target(CollectionEntry& entry) {
+  return entry.alias != nullptr ? const_cast<CollectionEntry&>(*entry.alias) : entry;
+}
+
 // Block k holds 2^k entries, so no entry moves when the list grows.
 struct CollectionEntryList {
   static constexpr size_t kBlocks = 13;

@@ -6,10 +6,6 @@ namespace plinket::font {
 
 namespace {
 
-const CollectionEntry& target_of(const CollectionEntry& entry) {
-  return entry.alias != nullptr ? *entry.alias : entry;
-}
-
 Result<DiscoveryIterator> single(Allocator allocator, coretext::FontDescriptor* descriptor,
                                  std::span<const FontVariation> variations) {
   std::span<coretext::FontDescriptor*> descriptors = allocator.alloc_array<coretext::FontDescriptor*>(1);
@@ -37,7 +33,7 @@ Result<coretext::FontDescriptor*> discovery_fallback_for_codepoint(Collection& c
     return fail(Error::IndexOutOfBounds);
   }
   CollectionEntry& first = collection_entry_list_at(collection.faces[static_cast<size_t>(style)], 0);
-  Result<Face*> face = collection_entry_get_face(collection, const_cast<CollectionEntry&>(target_of(first)));
+  Result<Face*> face = collection_entry_get_face(collection, collection_entry_target(first));
   if (!face) return fail(face.error());
   if (query.codepoint >= 0x110000) return fail(Error::CodepointTooLarge);
   if (query.codepoint >= 0xD800 && query.codepoint <= 0xDFFF) return fail(Error::Utf8CannotEncodeSurrogateHalf);

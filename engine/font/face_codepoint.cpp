@@ -6,10 +6,6 @@ namespace plinket::font {
 
 namespace {
 
-const CollectionEntry& target_of(const CollectionEntry& entry) {
-  return entry.alias != nullptr ? *entry.alias : entry;
-}
-
 size_t utf16_encode(uint32_t codepoint, std::array<uint16_t, 2>& units) {
   if (codepoint < 0x10000) {
     units[0] = static_cast<uint16_t>(codepoint);
@@ -60,7 +56,7 @@ bool glyph_is_colour(const Face& face, uint16_t glyph) {
 
 bool face_has_codepoint(const CollectionEntry& given, uint32_t codepoint, PresentationMode mode,
                         Presentation presentation) {
-  const CollectionEntry& entry = target_of(given);
+  const CollectionEntry& entry = collection_entry_target(given);
   if (mode == PresentationMode::default_) mode = entry.fallback ? PresentationMode::explicit_ : PresentationMode::any;
   if (const DeferredFace* deferred = std::get_if<DeferredFace>(&entry.face)) {
     if (mode == PresentationMode::explicit_) {

@@ -21,7 +21,7 @@ CollectionEntryList& list_of(Collection& c, FaceStyle style) { return c.faces[st
 // An alias followed once.
 CollectionEntry& first_entry(Collection& c, FaceStyle style) {
   CollectionEntry& entry = collection_entry_list_at(list_of(c, style), 0);
-  return entry.alias != nullptr ? const_cast<CollectionEntry&>(*entry.alias) : entry;
+  return collection_entry_target(entry);
 }
 
 Result<std::optional<DeferredFace>> discover_first(Allocator allocator, const DiscoveryQuery& query) {

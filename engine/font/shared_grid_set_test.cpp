@@ -11,7 +11,7 @@ namespace plinket::font {
 namespace {
 
 std::string family_of(Collection& c, const CollectionEntry& entry) {
-  const CollectionEntry& target = entry.alias != nullptr ? *entry.alias : entry;
+  const CollectionEntry& target = collection_entry_target(entry);
   Result<Face*> face = collection_entry_get_face(c, const_cast<CollectionEntry&>(target));
   if (!face) return "<error>";
   return coretext::font_copy_name((*face)->font, coretext::FontName::family).value_or("");

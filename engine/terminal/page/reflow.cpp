@@ -17,7 +17,6 @@
 #include "engine/terminal/page/page_list_resize.h"
 #include "engine/terminal/page/point.h"
 #include "engine/terminal/page/reflow_cell.h"
-#include "engine/terminal/screen/screen_cells.h"
 
 namespace plinket::terminal {
 
