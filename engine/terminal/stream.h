@@ -400,9 +400,46 @@ void print_codepoints(Stream<Handler>& stream, const uint32_t* codepoints, size_
 template <StreamHandler Handler>
 size_t csi_params(Stream<Handler>& stream, const uint8_t* bytes, size_t len);
 
+// ESC [, a digit, then digits and semicolons up to a final byte, all in the
+// piece: the record is built from the bytes, with no parser state written,
+// as the parameter loop and stream_csi_finish would build it. Anything else
+// (a colon, an intermediate or private byte, a control, a value past 65535,
+// a parameter too many, the end of the piece) returns 0 with nothing done.
+template <StreamHandler Handler>
+[[gnu::always_inline]] inline size_t csi_direct(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
+  uint16_t params[kParserMaxParams];
+  size_t count = 0;
+  uint32_t value = 0;
+  for (size_t i = 2; i < len; ++i) {
+    const uint8_t byte = bytes[i];
+    const uint32_t digit = uint32_t(byte) - '0';
+    if (digit <= 9) {
+      value = value * 10 + digit;
+      if (value > 65535) return 0;
+      continue;
+    }
+    if (byte == ';') {
+      // The last slot is left for the parameter after this separator.
+      if (count == kParserMaxParams - 1) return 0;
+      params[count++] = uint16_t(value);
+      value = 0;
+      continue;
+    }
+    if (byte < 0x40 || byte > 0x7E) return 0;
+    // A parameter left empty before the final byte is not one.
+    if (bytes[i - 1] != ';') params[count++] = uint16_t(value);
+    stream_csi_record(stream, ParserCsi{.intermediates = {}, .params = {params, count}, .params_sep = 0, .final = byte});
+    return i + 1;
+  }
+  return 0;
+}
+
 // ESC in ground, and the CSI that most often follows it.
 template <StreamHandler Handler>
 [[gnu::noinline]] size_t ground_escape(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
+  if (len > 3 && bytes[1] == '[' && bytes[2] >= '0' && bytes[2] <= '9') {
+    if (const size_t used = csi_direct(stream, bytes, len); used != 0) return used;
+  }
   stream_enter_escape(stream);
   // ESC [ and a parameter digit, as every SGR starts, go straight on to
   // the parameter loop as the per-byte steps would.
