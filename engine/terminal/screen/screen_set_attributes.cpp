@@ -227,6 +227,13 @@ constexpr bool simple_ops_match_apply_one() {
 }
 static_assert(simple_ops_match_apply_one());
 
+constexpr void apply_simple(uint16_t p, StyleWords& w) {
+  if (p >= kSimpleParams) return;
+  const SimpleOp& op = kSimpleOps[p];
+  w.low = (w.low & op.keep.low) | op.set.low;
+  w.high = (w.high & op.keep.high) | op.set.high;
+}
+
 // Out of line, so that the loop of simple parameters keeps its state in
 // registers.
 [[gnu::noinline]] void apply_general(AttributeIterator& it, StyleWords& w) { apply_one(it, w); }
@@ -244,14 +251,30 @@ StyleWords walk(AttributeIterator& it, StyleWords w) {
       i = it.index;
       continue;
     }
-    if (p < kSimpleParams) {
-      const SimpleOp& op = kSimpleOps[p];
-      w.low = (w.low & op.keep.low) | op.set.low;
-      w.high = (w.high & op.keep.high) | op.set.high;
-    }
+    apply_simple(p, w);
     ++i;
   }
   it.index = i;
+  return w;
+}
+
+// The walk of parameters with no colon among them, as SGR mostly comes:
+// inline, with the separator checks folded away.
+[[gnu::always_inline]] inline StyleWords walk_semicolons(std::span<const uint16_t> params, StyleWords w) {
+  const size_t count = params.size();
+  if (count == 0) return StyleWords{};
+  size_t i = 0;
+  while (i < count) {
+    const uint16_t p = params[i];
+    if (takes_others(p)) [[unlikely]] {
+      AttributeIterator it{.params = params, .separators = 0, .index = i};
+      extended_color(it, w, p == 38 ? ColorSlot::fg : p == 48 ? ColorSlot::bg : ColorSlot::underline);
+      i = it.index;
+      continue;
+    }
+    apply_simple(p, w);
+    ++i;
+  }
   return w;
 }
 
@@ -259,10 +282,16 @@ StyleWords walk(AttributeIterator& it, StyleWords w) {
 
 void attributes_apply(AttributeIterator& it, Style& style) { style = words_style(walk(it, style_words(style))); }
 
-Result<void> screen_set_attributes(Screen& screen, AttributeIterator it) {
+Result<void> screen_set_attributes(Screen& screen, std::span<const uint16_t> params, uint32_t separators) {
   const Style before = screen.cursor.style;
   const StyleWords old_words = style_words(before);
-  const StyleWords words = walk(it, old_words);
+  StyleWords words;
+  if (separators == 0) {
+    words = walk_semicolons(params, old_words);
+  } else {
+    AttributeIterator it{.params = params, .separators = separators};
+    words = walk(it, old_words);
+  }
   if (words.low == old_words.low && words.high == old_words.high) return {};
   ScreenCursor& cursor = screen.cursor;
   cursor.style = words_style(words);
