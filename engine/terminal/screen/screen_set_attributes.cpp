@@ -292,7 +292,9 @@ Result<void> screen_set_attributes(Screen& screen, std::span<const uint16_t> par
     AttributeIterator it{.params = params, .separators = separators};
     words = walk(it, old_words);
   }
-  if (words.low == old_words.low && words.high == old_words.high) return {};
+  // One branch: split in two, the first would follow the bold bit of
+  // output that toggles it.
+  if (((words.low ^ old_words.low) | (words.high ^ old_words.high)) == 0) return {};
   ScreenCursor& cursor = screen.cursor;
   cursor.style = words_style(words);
   // As screen_update_cursor_style, without its call when the new style is
