@@ -434,12 +434,9 @@ template <StreamHandler Handler>
   return 0;
 }
 
-// ESC in ground, and the CSI that most often follows it.
+// ESC in ground where the direct CSI path does not apply.
 template <StreamHandler Handler>
 [[gnu::noinline]] size_t ground_escape(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
-  if (len > 3 && bytes[1] == '[' && bytes[2] >= '0' && bytes[2] <= '9') {
-    if (const size_t used = csi_direct(stream, bytes, len); used != 0) return used;
-  }
   stream_enter_escape(stream);
   // ESC [ and a parameter digit, as every SGR starts, go straight on to
   // the parameter loop as the per-byte steps would.
@@ -473,7 +470,8 @@ template <StreamHandler Handler>
 
 // Text and the sequences between it, for as long as the stream stays in
 // ground (a sequence cut by the end of the piece leaves it). Out of line,
-// the escape and decoder paths leave the ASCII path's frame small.
+// the escape and decoder paths leave the ASCII path's frame small; the
+// direct CSI path, taken by most SGRs between text, stays inline.
 template <StreamHandler Handler>
 size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_t* codepoints) {
   size_t i = 0;
@@ -481,7 +479,9 @@ size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_
     const uint8_t* at = bytes + i;
     const size_t left = len - i;
     if (at[0] == 0x1B) {
-      i += ground_escape(stream, at, left);
+      size_t used = 0;
+      if (left > 3 && at[1] == '[' && at[2] >= '0' && at[2] <= '9') used = csi_direct(stream, at, left);
+      i += used != 0 ? used : ground_escape(stream, at, left);
       continue;
     }
     if (at[0] >= 0x80) {
