@@ -258,6 +258,24 @@ StyleWords walk(AttributeIterator& it, StyleWords w) {
   return w;
 }
 
+// The walk of a list with no colon in it, the separator checks folded away.
+StyleWords walk_semicolons(std::span<const uint16_t> params, StyleWords w) {
+  if (params.empty()) return StyleWords{};
+  size_t i = 0;
+  while (i < params.size()) {
+    const uint16_t p = params[i];
+    if (takes_others(p)) {
+      AttributeIterator it{.params = params, .separators = 0, .index = i};
+      extended_color(it, w, p == 38 ? ColorSlot::fg : p == 48 ? ColorSlot::bg : ColorSlot::underline);
+      i = it.index;
+      continue;
+    }
+    apply_simple(p, w);
+    ++i;
+  }
+  return w;
+}
+
 // The commit past the page's hint: the set's own add, with the old style
 // put back when that fails.
 [[gnu::noinline]] Result<void> commit_unhinted(Screen& screen, Style before) {
@@ -294,7 +312,7 @@ StyleWords walk(AttributeIterator& it, StyleWords w) {
                                                       uint32_t separators) {
   const StyleWords old_words = style_words(screen.cursor.style);
   AttributeIterator it{.params = params, .separators = separators};
-  const StyleWords words = walk(it, old_words);
+  const StyleWords words = separators == 0 ? walk_semicolons(params, old_words) : walk(it, old_words);
   return commit(screen, screen_cursor_page(screen), old_words, words);
 }
 
