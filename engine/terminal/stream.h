@@ -86,6 +86,10 @@ void stream_log_csi_separators(const ParserCsi& csi);
 template <StreamHandler Handler>
 void stream_csi_dispatch(Stream<Handler>& stream, const ParserCsi& csi);
 template <StreamHandler Handler>
+void stream_csi_dispatch_decoded(Stream<Handler>& stream, const ParserCsi& csi);
+template <StreamHandler Handler>
+void stream_set_attributes(Stream<Handler>& stream, const AttributeParams& params);
+template <StreamHandler Handler>
 void stream_esc_dispatch(Stream<Handler>& stream, const ParserEsc& esc);
 template <StreamHandler Handler>
 void stream_osc_dispatch(Stream<Handler>& stream, const OscCommand& command);
@@ -428,7 +432,17 @@ template <StreamHandler Handler>
     if (byte < 0x40 || byte > 0x7E) return 0;
     // A parameter left empty before the final byte is not one.
     if (bytes[i - 1] != ';') params[count++] = uint16_t(value);
-    stream_csi_record(stream, ParserCsi{.intermediates = {}, .params = {params, count}, .params_sep = 0, .final = byte});
+    const std::span<const uint16_t> list{params, count};
+    if constexpr (requires(const ParserCsi& csi) { stream.handler.observe_csi(csi); }) {
+      stream.handler.observe_csi(ParserCsi{.intermediates = {}, .params = list, .params_sep = 0, .final = byte});
+    }
+    // SGR goes on from the list itself: a record copied on the way would be
+    // read back as one word written as two.
+    if (byte == 'm') {
+      stream_set_attributes(stream, AttributeParams{.params = list, .params_sep = 0});
+    } else {
+      stream_csi_dispatch_decoded(stream, ParserCsi{.intermediates = {}, .params = list, .params_sep = 0, .final = byte});
+    }
     return i + 1;
   }
   return 0;
