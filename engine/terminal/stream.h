@@ -84,8 +84,6 @@ void stream_log_csi_separators(const ParserCsi& csi);
 // The decoders of CSI and ESC records and of OSC commands
 // (stream_csi_dispatch.h, stream_esc_dispatch.h, stream_osc_dispatch.h).
 template <StreamHandler Handler>
-void stream_csi_dispatch(Stream<Handler>& stream, const ParserCsi& csi);
-template <StreamHandler Handler>
 void stream_csi_dispatch_decoded(Stream<Handler>& stream, const ParserCsi& csi);
 template <StreamHandler Handler>
 void stream_set_attributes(Stream<Handler>& stream, const AttributeParams& params);
@@ -115,10 +113,25 @@ void stream_emit_tag(Stream<Handler>& stream, StreamActionTag tag) {
   stream_emit(stream, StreamAction(tag));
 }
 
+// A complete record from its parts, as the fast paths hold them. SGR goes
+// on from the list itself: a record copied on the way would be read back
+// as one word written as two, which stalls the read.
+template <StreamHandler Handler>
+[[gnu::always_inline]] inline void stream_csi_parts(Stream<Handler>& stream, std::span<const uint8_t> intermediates,
+                                                    std::span<const uint16_t> params, uint32_t separators,
+                                                    uint8_t final) {
+  if constexpr (requires(const ParserCsi& csi) { stream.handler.observe_csi(csi); }) {
+    stream.handler.observe_csi(ParserCsi{intermediates, params, separators, final});
+  }
+  if (final == 'm' && intermediates.empty()) [[likely]] {
+    return stream_set_attributes(stream, AttributeParams{.params = params, .params_sep = separators});
+  }
+  stream_csi_dispatch_decoded(stream, ParserCsi{intermediates, params, separators, final});
+}
+
 template <StreamHandler Handler>
 void stream_csi_record(Stream<Handler>& stream, const ParserCsi& csi) {
-  if constexpr (requires { stream.handler.observe_csi(csi); }) stream.handler.observe_csi(csi);
-  stream_csi_dispatch(stream, csi);
+  stream_csi_parts(stream, csi.intermediates, csi.params, csi.params_sep, csi.final);
 }
 
 template <StreamHandler Handler>
@@ -194,9 +207,9 @@ template <StreamHandler Handler>
   parser.state = ParserState::ground;
   if (parser.params_len >= kParserMaxParams) return;
   if (parser.accumulator_has_digits) parser.params[parser.params_len++] = parser.accumulator;
-  ParserCsi csi = parser_csi(parser, final);
-  if (!parser_csi_separators_allowed(csi)) return stream_log_csi_separators(csi);
-  stream_csi_record(stream, csi);
+  if (final != 'm' && parser.params_sep != 0) return stream_log_csi_separators(parser_csi(parser, final));
+  stream_csi_parts(stream, {parser.intermediates.data(), parser.intermediates_len},
+                   {parser.params.data(), parser.params_len}, parser.params_sep, final);
 }
 
 template <StreamHandler Handler>
@@ -432,17 +445,7 @@ template <StreamHandler Handler>
     if (byte < 0x40 || byte > 0x7E) return 0;
     // A parameter left empty before the final byte is not one.
     if (bytes[i - 1] != ';') params[count++] = uint16_t(value);
-    const std::span<const uint16_t> list{params, count};
-    if constexpr (requires(const ParserCsi& csi) { stream.handler.observe_csi(csi); }) {
-      stream.handler.observe_csi(ParserCsi{.intermediates = {}, .params = list, .params_sep = 0, .final = byte});
-    }
-    // SGR goes on from the list itself: a record copied on the way would be
-    // read back as one word written as two.
-    if (byte == 'm') {
-      stream_set_attributes(stream, AttributeParams{.params = list, .params_sep = 0});
-    } else {
-      stream_csi_dispatch_decoded(stream, ParserCsi{.intermediates = {}, .params = list, .params_sep = 0, .final = byte});
-    }
+    stream_csi_parts(stream, {}, {params, count}, 0, byte);
     return i + 1;
   }
   return 0;

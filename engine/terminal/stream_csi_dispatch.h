@@ -72,12 +72,4 @@ void stream_set_attributes(Stream<Handler>& stream, const AttributeParams& param
   stream_emit(stream, action);
 }
 
-template <StreamHandler Handler>
-void stream_csi_dispatch(Stream<Handler>& stream, const ParserCsi& csi) {
-  if (csi.final == 'm' && csi.intermediates.empty()) [[likely]] {
-    return stream_set_attributes(stream, {.params = csi.params, .params_sep = csi.params_sep});
-  }
-  stream_csi_dispatch_decoded(stream, csi);
-}
-
 }  // namespace plinket::terminal
