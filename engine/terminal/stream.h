@@ -207,7 +207,9 @@ template <StreamHandler Handler>
   parser.state = ParserState::ground;
   if (parser.params_len >= kParserMaxParams) return;
   if (parser.accumulator_has_digits) parser.params[parser.params_len++] = parser.accumulator;
-  if (final != 'm' && parser.params_sep != 0) return stream_log_csi_separators(parser_csi(parser, final));
+  if (const ParserCsi csi = parser_csi(parser, final); !parser_csi_separators_allowed(csi)) {
+    return stream_log_csi_separators(csi);
+  }
   stream_csi_parts(stream, {parser.intermediates.data(), parser.intermediates_len},
                    {parser.params.data(), parser.params_len}, parser.params_sep, final);
 }
@@ -418,8 +420,8 @@ template <StreamHandler Handler>
 size_t csi_params(Stream<Handler>& stream, const uint8_t* bytes, size_t len);
 
 // ESC [, a digit, then digits and semicolons up to a final byte, all in the
-// piece: the record is built from the bytes, with no parser state written,
-// as the parameter loop and stream_csi_finish would build it. Anything else
+// piece: the parameters are read from the bytes, with no parser state
+// written, as the parameter loop and stream_csi_finish would collect them. Anything else
 // (a colon, an intermediate or private byte, a control, a value past 65535,
 // a parameter too many, the end of the piece) returns 0 with nothing done.
 template <StreamHandler Handler>
