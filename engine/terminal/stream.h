@@ -419,8 +419,8 @@ void print_codepoints(Stream<Handler>& stream, const uint32_t* codepoints, size_
 template <StreamHandler Handler>
 size_t csi_params(Stream<Handler>& stream, const uint8_t* bytes, size_t len);
 
-// ESC [, a digit, then digits and semicolons up to a final byte, all in the
-// piece: the parameters are read from the bytes, with no parser state
+// ESC [, a digit (which the caller has seen), then digits and semicolons up
+// to a final byte, all in the piece: the parameters are read from the bytes, with no parser state
 // written, as the parameter loop and stream_csi_finish would collect them. Anything else
 // (a colon, an intermediate or private byte, a control, a value past 65535,
 // a parameter too many, the end of the piece) returns 0 with nothing done.
@@ -428,8 +428,8 @@ template <StreamHandler Handler>
 [[gnu::always_inline]] inline size_t csi_direct(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
   uint16_t params[kParserMaxParams];
   size_t count = 0;
-  uint32_t value = 0;
-  for (size_t i = 2; i < len; ++i) {
+  uint32_t value = uint32_t(bytes[2] - '0');
+  for (size_t i = 3; i < len; ++i) {
     const uint8_t byte = bytes[i];
     const uint32_t digit = uint32_t(byte) - '0';
     if (digit <= 9) {
