@@ -84,7 +84,9 @@ void stream_log_csi_separators(const ParserCsi& csi);
 // The decoders of CSI and ESC records and of OSC commands
 // (stream_csi_dispatch.h, stream_esc_dispatch.h, stream_osc_dispatch.h).
 template <StreamHandler Handler>
-void stream_csi_dispatch(Stream<Handler>& stream, const ParserCsi& csi);
+void stream_csi_dispatch_decoded(Stream<Handler>& stream, const ParserCsi& csi);
+template <StreamHandler Handler>
+void stream_set_attributes(Stream<Handler>& stream, const AttributeParams& params);
 template <StreamHandler Handler>
 void stream_esc_dispatch(Stream<Handler>& stream, const ParserEsc& esc);
 template <StreamHandler Handler>
@@ -111,10 +113,25 @@ void stream_emit_tag(Stream<Handler>& stream, StreamActionTag tag) {
   stream_emit(stream, StreamAction(tag));
 }
 
+// A complete record from its parts, as the fast paths hold them. SGR goes
+// on from the list itself: a record copied on the way would be read back
+// as one word written as two, which stalls the read.
+template <StreamHandler Handler>
+[[gnu::always_inline]] inline void stream_csi_parts(Stream<Handler>& stream, std::span<const uint8_t> intermediates,
+                                                    std::span<const uint16_t> params, uint32_t separators,
+                                                    uint8_t final) {
+  if constexpr (requires(const ParserCsi& csi) { stream.handler.observe_csi(csi); }) {
+    stream.handler.observe_csi(ParserCsi{intermediates, params, separators, final});
+  }
+  if (final == 'm' && intermediates.empty()) [[likely]] {
+    return stream_set_attributes(stream, AttributeParams{.params = params, .params_sep = separators});
+  }
+  stream_csi_dispatch_decoded(stream, ParserCsi{intermediates, params, separators, final});
+}
+
 template <StreamHandler Handler>
 void stream_csi_record(Stream<Handler>& stream, const ParserCsi& csi) {
-  if constexpr (requires { stream.handler.observe_csi(csi); }) stream.handler.observe_csi(csi);
-  stream_csi_dispatch(stream, csi);
+  stream_csi_parts(stream, csi.intermediates, csi.params, csi.params_sep, csi.final);
 }
 
 template <StreamHandler Handler>
@@ -190,9 +207,11 @@ template <StreamHandler Handler>
   parser.state = ParserState::ground;
   if (parser.params_len >= kParserMaxParams) return;
   if (parser.accumulator_has_digits) parser.params[parser.params_len++] = parser.accumulator;
-  ParserCsi csi = parser_csi(parser, final);
-  if (!parser_csi_separators_allowed(csi)) return stream_log_csi_separators(csi);
-  stream_csi_record(stream, csi);
+  if (const ParserCsi csi = parser_csi(parser, final); !parser_csi_separators_allowed(csi)) {
+    return stream_log_csi_separators(csi);
+  }
+  stream_csi_parts(stream, {parser.intermediates.data(), parser.intermediates_len},
+                   {parser.params.data(), parser.params_len}, parser.params_sep, final);
 }
 
 template <StreamHandler Handler>
@@ -400,7 +419,41 @@ void print_codepoints(Stream<Handler>& stream, const uint32_t* codepoints, size_
 template <StreamHandler Handler>
 size_t csi_params(Stream<Handler>& stream, const uint8_t* bytes, size_t len);
 
-// ESC in ground, and the CSI that most often follows it.
+// ESC [, a digit (which the caller has seen), then digits and semicolons up
+// to a final byte, all in the piece: the parameters are read from the bytes, with no parser state
+// written, as the parameter loop and stream_csi_finish would collect them. Anything else
+// (a colon, an intermediate or private byte, a control, a value past 65535,
+// a parameter too many, the end of the piece) returns 0 with nothing done.
+template <StreamHandler Handler>
+[[gnu::always_inline]] inline size_t csi_direct(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
+  uint16_t params[kParserMaxParams];
+  size_t count = 0;
+  uint32_t value = uint32_t(bytes[2] - '0');
+  for (size_t i = 3; i < len; ++i) {
+    const uint8_t byte = bytes[i];
+    const uint32_t digit = uint32_t(byte) - '0';
+    if (digit <= 9) {
+      value = value * 10 + digit;
+      if (value > 65535) return 0;
+      continue;
+    }
+    if (byte == ';') {
+      // The last slot is left for the parameter after this separator.
+      if (count == kParserMaxParams - 1) return 0;
+      params[count++] = uint16_t(value);
+      value = 0;
+      continue;
+    }
+    if (byte < 0x40 || byte > 0x7E) return 0;
+    // A parameter left empty before the final byte is not one.
+    if (bytes[i - 1] != ';') params[count++] = uint16_t(value);
+    stream_csi_parts(stream, {}, {params, count}, 0, byte);
+    return i + 1;
+  }
+  return 0;
+}
+
+// ESC in ground where the direct CSI path does not apply.
 template <StreamHandler Handler>
 [[gnu::noinline]] size_t ground_escape(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
   stream_enter_escape(stream);
@@ -436,7 +489,8 @@ template <StreamHandler Handler>
 
 // Text and the sequences between it, for as long as the stream stays in
 // ground (a sequence cut by the end of the piece leaves it). Out of line,
-// the escape and decoder paths leave the ASCII path's frame small.
+// the escape and decoder paths leave the ASCII path's frame small; the
+// direct CSI path, taken by most SGRs between text, stays inline.
 template <StreamHandler Handler>
 size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_t* codepoints) {
   size_t i = 0;
@@ -444,7 +498,9 @@ size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_
     const uint8_t* at = bytes + i;
     const size_t left = len - i;
     if (at[0] == 0x1B) {
-      i += ground_escape(stream, at, left);
+      size_t used = 0;
+      if (left > 3 && at[1] == '[' && at[2] >= '0' && at[2] <= '9') used = csi_direct(stream, at, left);
+      i += used != 0 ? used : ground_escape(stream, at, left);
       continue;
     }
     if (at[0] >= 0x80) {

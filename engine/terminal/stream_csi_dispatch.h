@@ -62,16 +62,14 @@ template <StreamHandler Handler>
   }
 }
 
+// A handler that takes SGR directly skips the action switch: SGR is the
+// most frequent record.
 template <StreamHandler Handler>
-void stream_csi_dispatch(Stream<Handler>& stream, const ParserCsi& csi) {
-  if (csi.final == 'm' && csi.intermediates.empty()) [[likely]] {
-    // A handler that takes SGR directly skips the action switch: SGR is the
-    // most frequent record.
-    const AttributeParams params{.params = csi.params, .params_sep = csi.params_sep};
-    if constexpr (requires { stream.handler.set_attributes(params); }) return stream.handler.set_attributes(params);
-    return stream_emit(stream, stream_csi_set_attributes(csi));
-  }
-  stream_csi_dispatch_decoded(stream, csi);
+void stream_set_attributes(Stream<Handler>& stream, const AttributeParams& params) {
+  if constexpr (requires { stream.handler.set_attributes(params); }) return stream.handler.set_attributes(params);
+  StreamAction action = StreamAction(StreamActionTag::set_attributes);
+  action.set_attributes = params;
+  stream_emit(stream, action);
 }
 
 }  // namespace plinket::terminal

@@ -210,5 +210,26 @@ TEST_F(StreamPropertyTest, FastPathsMatchTheTable) {
   }
 }
 
+// The edges of the direct CSI path, each between text so that ground meets
+// it: the parameter count around the limit, values around 65535, empty
+// parameters, and the forms it hands to the general way.
+TEST_F(StreamPropertyTest, DirectCsiEdgesMatchTheTable) {
+  auto separators = [](size_t n) {
+    std::string out = "1";
+    for (size_t i = 0; i < n; ++i) out += ";2";
+    return out;
+  };
+  const std::string cases[] = {
+      "0m", "1;31m", "1;m", "1;;2m", "1;;m", "65535m", "65536m", "99999;1m", "0000000000007m",
+      separators(22) + "m", separators(23) + "m", separators(24) + "m", separators(25) + "H",
+      "2J", "10;20H", "1:2m", "1:2H", "4?m", "1$p", "1\x08m", "1\x7fm", "38;5;196m", "38;2;1;2;3;48;5;9m",
+  };
+  for (const std::string& c : cases) {
+    const std::string input = "ab\x1b[" + c + "cd";
+    SCOPED_TRACE(quoted_bytes(input));
+    ASSERT_EQ(feed_split(input, {}), feed_through_table(input));
+  }
+}
+
 }  // namespace
 }  // namespace plinket::terminal

@@ -6,8 +6,8 @@
 namespace plinket::terminal {
 
 void stream_terminal_set_attributes(StreamTerminalHandler& handler, const AttributeParams& attributes) {
-  AttributeIterator it{.params = attributes.params, .separators = attributes.params_sep};
-  if (Result<void> done = screen_set_attributes(*handler.terminal->active, it); !done) [[unlikely]] {
+  if (Result<void> done = screen_set_attributes(*handler.terminal->active, attributes.params, attributes.params_sep);
+      !done) [[unlikely]] {
     log_stream_terminal_action_error(handler, StreamActionTag::set_attributes, done.error());
   }
 }

@@ -227,6 +227,13 @@ constexpr bool simple_ops_match_apply_one() {
 }
 static_assert(simple_ops_match_apply_one());
 
+constexpr void apply_simple(uint16_t p, StyleWords& w) {
+  if (p >= kSimpleParams) return;
+  const SimpleOp& op = kSimpleOps[p];
+  w.low = (w.low & op.keep.low) | op.set.low;
+  w.high = (w.high & op.keep.high) | op.set.high;
+}
+
 // Out of line, so that the loop of simple parameters keeps its state in
 // registers.
 [[gnu::noinline]] void apply_general(AttributeIterator& it, StyleWords& w) { apply_one(it, w); }
@@ -244,38 +251,34 @@ StyleWords walk(AttributeIterator& it, StyleWords w) {
       i = it.index;
       continue;
     }
-    if (p < kSimpleParams) {
-      const SimpleOp& op = kSimpleOps[p];
-      w.low = (w.low & op.keep.low) | op.set.low;
-      w.high = (w.high & op.keep.high) | op.set.high;
-    }
+    apply_simple(p, w);
     ++i;
   }
   it.index = i;
   return w;
 }
 
-}  // namespace
-
-void attributes_apply(AttributeIterator& it, Style& style) { style = words_style(walk(it, style_words(style))); }
-
-Result<void> screen_set_attributes(Screen& screen, AttributeIterator it) {
-  const Style before = screen.cursor.style;
-  const StyleWords old_words = style_words(before);
-  const StyleWords words = walk(it, old_words);
-  if (words.low == old_words.low && words.high == old_words.high) return {};
-  ScreenCursor& cursor = screen.cursor;
-  cursor.style = words_style(words);
-  // As screen_update_cursor_style, without its call when the new style is
-  // the default or the page's hint names it: what most SGRs come back to.
-  Page& page = screen_cursor_page(screen);
-  page_style_release(page, cursor.style_id);
-  cursor.style_id = 0;
-  if ((words.low | words.high) == 0) return {};
-  if (const uint16_t id = page_style_take_hinted(page, cursor.style); id != 0) {
-    cursor.style_id = id;
-    return {};
+// The walk of a list with no colon in it, the separator checks folded away.
+StyleWords walk_semicolons(std::span<const uint16_t> params, StyleWords w) {
+  if (params.empty()) return StyleWords{};
+  size_t i = 0;
+  while (i < params.size()) {
+    const uint16_t p = params[i];
+    if (takes_others(p)) {
+      AttributeIterator it{.params = params, .separators = 0, .index = i};
+      extended_color(it, w, p == 38 ? ColorSlot::fg : p == 48 ? ColorSlot::bg : ColorSlot::underline);
+      i = it.index;
+      continue;
+    }
+    apply_simple(p, w);
+    ++i;
   }
+  return w;
+}
+
+// The commit past the page's hint: the set's own add, with the old style
+// put back when that fails.
+[[gnu::noinline]] Result<void> commit_unhinted(Screen& screen, Style before) {
   Result<void> committed = screen_update_cursor_style(screen);
   if (committed) return {};
   screen.cursor.style = before;
@@ -285,6 +288,52 @@ Result<void> screen_set_attributes(Screen& screen, AttributeIterator it) {
     (void)screen_update_cursor_style(screen);
   }
   return committed;
+}
+
+[[gnu::always_inline]] inline Result<void> commit(Screen& screen, Page& page, StyleWords old_words, StyleWords words) {
+  // One branch: split in two, the first would follow the bold bit of
+  // output that toggles it.
+  if (((words.low ^ old_words.low) | (words.high ^ old_words.high)) == 0) return {};
+  ScreenCursor& cursor = screen.cursor;
+  cursor.style = words_style(words);
+  // As screen_update_cursor_style, without its call when the new style is
+  // the default or the page's hint names it: what most SGRs come back to.
+  page_style_release(page, cursor.style_id);
+  cursor.style_id = 0;
+  if ((words.low | words.high) == 0) return {};
+  if (const uint16_t id = page_style_take_hinted(page, cursor.style); id != 0) {
+    cursor.style_id = id;
+    return {};
+  }
+  return commit_unhinted(screen, words_style(old_words));
+}
+
+[[gnu::noinline]] Result<void> set_attributes_general(Screen& screen, std::span<const uint16_t> params,
+                                                      uint32_t separators) {
+  const StyleWords old_words = style_words(screen.cursor.style);
+  AttributeIterator it{.params = params, .separators = separators};
+  const StyleWords words = separators == 0 ? walk_semicolons(params, old_words) : walk(it, old_words);
+  return commit(screen, screen_cursor_page(screen), old_words, words);
+}
+
+}  // namespace
+
+void attributes_apply(AttributeIterator& it, Style& style) { style = words_style(walk(it, style_words(style))); }
+
+// A list with no colon and no extended colour, on a page that is not
+// compressed and committed through the hint, makes no call on its way: it
+// then needs no saved registers. Everything else starts over on the general
+// walk, as the walk changes nothing.
+Result<void> screen_set_attributes(Screen& screen, std::span<const uint16_t> params, uint32_t separators) {
+  PageNode& node = *screen_cursor_node(screen);
+  if (separators != 0 || node.compressed) return set_attributes_general(screen, params, separators);
+  const StyleWords old_words = style_words(screen.cursor.style);
+  StyleWords words = params.empty() ? StyleWords{} : old_words;
+  for (const uint16_t p : params) {
+    if (takes_others(p)) [[unlikely]] return set_attributes_general(screen, params, separators);
+    apply_simple(p, words);
+  }
+  return commit(screen, node.page, old_words, words);
 }
 
 }  // namespace plinket::terminal

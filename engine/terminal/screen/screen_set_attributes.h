@@ -28,7 +28,8 @@ void attributes_apply(AttributeIterator& it, Style& style);
 
 // The page is touched only when the style changed. When the commit fails the
 // old style is put back (the default style when even that cannot be
-// committed) and the first failure is returned.
-Result<void> screen_set_attributes(Screen& screen, AttributeIterator it);
+// committed) and the first failure is returned. The parameters come as
+// collected, in registers rather than as an iterator in memory.
+Result<void> screen_set_attributes(Screen& screen, std::span<const uint16_t> params, uint32_t separators);
 
 }  // namespace plinket::terminal

@@ -53,8 +53,7 @@ void BM_ScreenSetAttributes(benchmark::State& state) {
   size_t bytes = 0;
   for (auto _ : state) {
     for (const Sequence& s : input) {
-      AttributeIterator it{.params = s.params, .separators = s.separators};
-      Result<void> result = screen_set_attributes(screen, it);
+      Result<void> result = screen_set_attributes(screen, s.params, s.separators);
       benchmark::DoNotOptimize(result);
       bytes += s.bytes;
     }

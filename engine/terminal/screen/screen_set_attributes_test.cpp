@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -103,10 +104,35 @@ TEST(ScreenSetAttributes, Walk) {
       {"1:2;3", with([](Style& s) { s.flags.italic = 1; })},
       {"10;20;26;54;65535", Style()},
   };
+  // The cursor's pen takes the same walk, whichever loop runs it.
+  TestScreen s(10, 4);
+  const Params reset("0");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.params));
     Style got = apply(c.params);
     EXPECT_TRUE(style_equal(got, c.expected));
+    Params params(c.params);
+    ASSERT_TRUE(screen_set_attributes(s.screen, params.values, params.separators));
+    EXPECT_TRUE(style_equal(s.screen.cursor.style, c.expected));
+    ASSERT_TRUE(screen_set_attributes(s.screen, reset.values, reset.separators));
+  }
+}
+
+// Runs of random parameters, as SGR sends them with semicolons, change the
+// cursor's pen as the general walk changes a style.
+TEST(ScreenSetAttributes, SemicolonListsMatchTheGeneralWalk) {
+  static constexpr uint16_t kPool[] = {0, 1, 2, 3, 4, 5, 7, 9, 21, 22, 24, 30, 37, 38, 39, 40, 47,
+                                       48, 49, 53, 55, 58, 59, 90, 97, 100, 107, 108, 255, 256, 65535};
+  std::mt19937 rng(7);
+  TestScreen s(10, 4);
+  Style style;
+  for (int round = 0; round < 4000; ++round) {
+    std::vector<uint16_t> params(rng() % 9);
+    for (uint16_t& p : params) p = kPool[rng() % std::size(kPool)];
+    AttributeIterator it{.params = params};
+    attributes_apply(it, style);
+    ASSERT_TRUE(screen_set_attributes(s.screen, params, 0));
+    ASSERT_TRUE(style_equal(s.screen.cursor.style, style)) << "round " << round;
   }
 }
 
@@ -121,11 +147,11 @@ TEST(ScreenSetAttributes, CommitsTheStyleToTheCursorPage) {
   TestScreen s(10, 4);
   ScreenCursor& cursor = s.screen.cursor;
   Params bold("1");
-  ASSERT_TRUE(screen_set_attributes(s.screen, bold.iterator()));
+  ASSERT_TRUE(screen_set_attributes(s.screen, bold.values, bold.separators));
   ASSERT_NE(cursor.style_id, 0);
   EXPECT_EQ(page_style_refs(s.cursor_page(), cursor.style_id), 1);
   Params plain("0");
-  ASSERT_TRUE(screen_set_attributes(s.screen, plain.iterator()));
+  ASSERT_TRUE(screen_set_attributes(s.screen, plain.values, plain.separators));
   EXPECT_EQ(cursor.style_id, 0);
 }
 
@@ -133,13 +159,13 @@ TEST(ScreenSetAttributes, AnUnchangedStyleLeavesThePageAlone) {
   TestScreen s(10, 4);
   ScreenCursor& cursor = s.screen.cursor;
   Params not_bold("22");
-  ASSERT_TRUE(screen_set_attributes(s.screen, not_bold.iterator()));
+  ASSERT_TRUE(screen_set_attributes(s.screen, not_bold.values, not_bold.separators));
   EXPECT_EQ(cursor.style_id, 0);
 
   // A style the page does not hold stays that way when nothing changes it:
   // a commit would have interned it.
   cursor.style.flags.italic = 1;
-  ASSERT_TRUE(screen_set_attributes(s.screen, not_bold.iterator()));
+  ASSERT_TRUE(screen_set_attributes(s.screen, not_bold.values, not_bold.separators));
   EXPECT_EQ(cursor.style_id, 0);
   cursor.style = Style{};
 }
@@ -152,7 +178,7 @@ struct FullStyleSet {
 
   explicit FullStyleSet(bool other_cells_use_the_pen) {
     Params italic("3");
-    EXPECT_TRUE(screen_set_attributes(s.screen, italic.iterator()));
+    EXPECT_TRUE(screen_set_attributes(s.screen, italic.values, italic.separators));
     // Cells printed with the pen keep it in the set while the cursor lets go.
     if (other_cells_use_the_pen) {
       page_style_use(s.cursor_page(), s.screen.cursor.style_id);
@@ -181,7 +207,7 @@ TEST(ScreenSetAttributes, AFailedCommitKeepsTheOldStyle) {
   ScreenCursor& cursor = f.s.screen.cursor;
   const Style before = cursor.style;
   Params red("31");
-  Result<void> result = screen_set_attributes(f.s.screen, red.iterator());
+  Result<void> result = screen_set_attributes(f.s.screen, red.values, red.separators);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), Error::OutOfMemory);
   EXPECT_TRUE(style_equal(cursor.style, before));
@@ -193,7 +219,7 @@ TEST(ScreenSetAttributes, WhenEvenTheOldStyleCannotReturnThePenIsPlain) {
   FullStyleSet f(false);
   ScreenCursor& cursor = f.s.screen.cursor;
   Params red("31");
-  Result<void> result = screen_set_attributes(f.s.screen, red.iterator());
+  Result<void> result = screen_set_attributes(f.s.screen, red.values, red.separators);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), Error::OutOfMemory);
   EXPECT_TRUE(style_is_default(cursor.style));
