@@ -114,7 +114,10 @@ void stream_terminal_linefeed(StreamTerminalHandler& handler) {
   if (modes_get(terminal.modes, Mode::linefeed)) terminal_carriage_return(terminal);
 }
 
-void StreamTerminalHandler::linefeed() { stream_terminal_linefeed(*this); }
+void StreamTerminalHandler::linefeed() {
+  if (!modes_get(terminal->modes, Mode::linefeed) && terminal_index_into_free_row(*terminal)) return;
+  stream_terminal_linefeed(*this);
+}
 
 void StreamTerminalHandler::carriage_return() { terminal_carriage_return(*terminal); }
 
