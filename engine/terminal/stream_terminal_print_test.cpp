@@ -278,6 +278,26 @@ TEST(StreamTerminalPrint, GroundSlicesEqualFeedingEachByte) {
   }
 }
 
+// The run writer builds each cell from halves of the template: a style id
+// of 64 or more reaches past the low half, and protection sits in the high
+// one. Runs of every length up to a row cover each step of the writer.
+TEST(StreamTerminalPrint, AsciiRunsCarryHighStyleIdsAndProtection) {
+  StreamTerminalTest a(100, 4);
+  StreamTerminalTest b(100, 4);
+  std::string styles;
+  for (int n = 0; n < 80; ++n) styles += "\x1b[38;5;" + std::to_string(n) + "mx";
+  for (StreamTerminalTest* t : {&a, &b}) t->feed(styles + "\x1b[1;38;5;200m\x1b[1\"q\r\n");
+  ASSERT_GE(a.screen().cursor.style_id, 64);
+  for (size_t length = 1; length <= 100; length += 1) {
+    const std::string run(length, char('!' + length % 90));
+    for (StreamTerminalTest* t : {&a, &b}) t->feed("\x1b[2;1H");
+    ASSERT_TRUE(terminal_print_ascii_run(a.terminal(), reinterpret_cast<const uint8_t*>(run.data()), run.size()));
+    for (char c : run) ASSERT_TRUE(terminal_print(b.terminal(), uint8_t(c)));
+    ASSERT_EQ(first_cell_difference(a, b), "") << "length " << length;
+    ASSERT_EQ(a.state().cursor, b.state().cursor) << "length " << length;
+  }
+}
+
 TEST(StreamTerminalPrint, AsciiRunFailureKeepsTheBytesBefore) {
   StreamTerminalTest st(200, 2);
   // Wrapping on the last row takes a new row; once the pages are used up
