@@ -189,9 +189,11 @@ Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
     case T::invoke_charset:
       charset_state_invoke(t.active->charset, action.invoke_charset.bank, action.invoke_charset.slot,
                            action.invoke_charset.single);
+      terminal_refresh_plain_print(t);
       break;
     case T::configure_charset:
       charset_state_configure(t.active->charset, action.configure_charset.slot, action.configure_charset.charset);
+      terminal_refresh_plain_print(t);
       break;
     case T::cursor_up:
       terminal_cursor_up(t, action.count);
@@ -359,6 +361,7 @@ Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
       break;
     case T::active_status_display:
       t.status_display = action.active_status_display;
+      terminal_refresh_plain_print(t);
       break;
     case T::xt_checksum_extension:
       if (checksum_reports_enabled) t.flags.checksum_flags = action.xt_checksum_extension & 0x1F;

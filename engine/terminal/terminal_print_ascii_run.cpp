@@ -251,19 +251,17 @@ template <bool kHyperlink>
   return {};
 }
 
-// A run that fits before the margin, over cells in the cursor's style or
-// the default one without a grapheme, wide half or hyperlink: the text
-// between SGR sequences and most lines. Does what print_direct does for it;
-// false, with nothing changed, for anything else.
+// A run that fits in the row, over cells in the cursor's style or the
+// default one without a grapheme, wide half or hyperlink, while
+// `plain_print` holds: the text between SGR sequences and most lines. Does
+// what print_direct does for it; false, with nothing changed, for anything
+// else.
 bool print_fitting(Terminal& terminal, const uint8_t* bytes, size_t length) {
   Screen& screen = *terminal.active;
   ScreenCursor& cursor = screen.cursor;
-  if (!print_plain(terminal, screen) || charset_table(screen.charset.charsets[size_t(screen.charset.gl)]) != nullptr ||
-      cursor.pending_wrap || cursor.hyperlink_id != 0 || length == 0) {
-    return false;
-  }
-  const uint32_t right = terminal.scroll_region.right;
-  const uint32_t limit = cursor.x > right ? terminal.cols : right + 1u;
+  if (cursor.pending_wrap || cursor.hyperlink_id != 0 || length == 0) return false;
+  // The right margin is the last column, whatever side of it the cursor is.
+  const uint32_t limit = terminal.cols;
   if (length > limit - cursor.x) return false;
   const auto n = uint32_t(length);
   Row& row = *cursor.page_row;
@@ -308,7 +306,7 @@ Result<void> print_each(Terminal& terminal, const uint8_t* bytes, size_t length)
 }  // namespace
 
 Result<void> terminal_print_ascii_run(Terminal& terminal, const uint8_t* bytes, size_t length) {
-  if (print_fitting(terminal, bytes, length)) return {};
+  if (terminal.plain_print && print_fitting(terminal, bytes, length)) return {};
   const Screen& screen = *terminal.active;
   if (!print_plain(terminal, screen)) return print_each(terminal, bytes, length);
   if (screen.cursor.hyperlink_id != 0) return terminal_print_ascii_run_hyperlink(terminal, bytes, length);
