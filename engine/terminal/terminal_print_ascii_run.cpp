@@ -272,7 +272,13 @@ bool print_fitting(Terminal& terminal, const uint8_t* bytes, size_t length) {
   uint32_t uses = n;
   if (!row.cleared) {
     uses = 0;
-    for (uint32_t i = 0; i < n; ++i) {
+    uint32_t i = 0;
+    // Text between SGRs mostly lands on blank cells, four checked at once.
+    while (i + 4 <= n && cell_bits_four_match(cells + i, 0)) {
+      uses += 4;
+      i += 4;
+    }
+    for (; i < n; ++i) {
       const uint64_t kind = load(cells + i) & (kKindMask | kCellStyleBits);
       if (kind == same) continue;
       if (kind != 0) return false;
