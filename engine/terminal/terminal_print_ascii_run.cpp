@@ -295,7 +295,10 @@ bool print_fitting(Terminal& terminal, const uint8_t* bytes, size_t length) {
   terminal.previous_char = bytes[n - 1];
   const uint32_t advance = cursor.x + n < limit ? n : n - 1u;
   cursor.pending_wrap = advance < n;
-  screen_cursor_set_x(screen, uint16_t(cursor.x + advance));
+  // As screen_cursor_set_x, from the advance rather than a new column.
+  cursor.page_cell += advance;
+  cursor.x = uint16_t(cursor.x + advance);
+  cursor.page_pin->x = cursor.x;
   return true;
 }
 
