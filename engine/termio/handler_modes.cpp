@@ -6,7 +6,6 @@
 #include "engine/base/log.h"
 #include "engine/terminal/stream_terminal_modes.h"
 #include "engine/terminal/terminal.h"
-#include "engine/terminal/terminal_print.h"
 #include "engine/terminal/terminal_resize.h"
 #include "engine/termio/program_status.h"
 #include "engine/termio/surface_grid.h"
@@ -101,7 +100,6 @@ Result<void> handler_apply_mode(TermioStreamHandler& handler, Mode mode, bool en
     return {};
   }
   terminal::modes_set(terminal.modes, mode, enabled);
-  terminal::terminal_refresh_plain_print(terminal);
   const terminal::ScreenKey before = terminal.active_key;
   Result<void> applied = apply_effect(handler, mode, enabled);
   // Read after every send: a full app mailbox lets other threads in.
