@@ -457,15 +457,12 @@ template <StreamHandler Handler>
 template <StreamHandler Handler>
 size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_t* codepoints) {
   size_t i = 0;
-  do {
+  while (i < len) {
     const uint8_t* at = bytes + i;
     const size_t left = len - i;
-    if (at[0] == 0x1B) {
-      i += ground_escape(stream, at, left);
-      continue;
-    }
-    if (at[0] >= 0x80) {
-      i += ground_utf8(stream, at, left, codepoints);
+    if (at[0] == 0x1B || at[0] >= 0x80) {
+      i += at[0] == 0x1B ? ground_escape(stream, at, left) : ground_utf8(stream, at, left, codepoints);
+      if (stream.parser.state != ParserState::ground || stream.utf8_state != kUtf8Accept) break;
       continue;
     }
     // Plain ASCII up to a control is printed from the bytes themselves, each
@@ -482,8 +479,9 @@ size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_
     while (run < left && at[run] < 0x20 && at[run] != 0x1B) {
       stream_execute_c0(stream, at[run++]);
     }
+    // Text and C0 controls leave the parser in ground.
     i += run;
-  } while (i < len && stream.parser.state == ParserState::ground && stream.utf8_state == kUtf8Accept);
+  }
   return i;
 }
 
