@@ -303,7 +303,7 @@ size_t wide_extent(const SliceContext& ctx, std::span<const uint32_t> cps, size_
   const size_t n = cps.size();
   while (j < n) {
     if (ctx.wide_ok && slice_cjk_ideograph(cps[j - 1])) {
-      while (j < n && slice_cjk_ideograph(cps[j])) ++j;
+      j = slice_cjk_ideographs_end(cps.data(), j, n);
       if (j == n) break;
     }
     if (cps[j] <= 255 || width_after(ctx, cps, j) != 2) break;

@@ -10,7 +10,9 @@
 
 #include <array>
 #include <cstddef>
+#include <climits>
 #include <cstdint>
+#include <emmintrin.h>
 #include <span>
 
 #include "engine/base/error.h"
@@ -38,6 +40,22 @@ bool slice_starts_cluster(uint32_t previous, uint32_t c);
 // The CJK unified ideographs: each is wide and, after another of them, starts
 // a cluster of its own, so a run takes them without the property table.
 inline bool slice_cjk_ideograph(uint32_t c) { return c - 0x4E00u < 0x5200u; }
+
+// The end of the ideographs from j on, at most n, four looked at at once.
+inline size_t slice_cjk_ideographs_end(const uint32_t* cps, size_t j, size_t n) {
+  // The unsigned range check as a signed compare: the sign bit flipped.
+  const __m128i base = _mm_set1_epi32(0x4E00);
+  const __m128i flip = _mm_set1_epi32(INT32_MIN);
+  const __m128i limit = _mm_set1_epi32(int32_t(0x5200u ^ 0x80000000u));
+  for (; j + 4 <= n; j += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cps + j));
+    const __m128i in = _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(v, base), flip), limit);
+    const auto mask = unsigned(_mm_movemask_ps(_mm_castsi128_ps(in)));
+    if (mask != 0xF) return j + size_t(__builtin_ctz(~mask));
+  }
+  while (j < n && slice_cjk_ideograph(cps[j])) ++j;
+  return j;
+}
 
 struct RunEnd {
   size_t next = 0;      // the first codepoint not printed

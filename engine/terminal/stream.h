@@ -13,6 +13,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <emmintrin.h>
 #include <span>
 #include <string_view>
@@ -69,6 +70,12 @@ size_t stream_c0_offset(const uint8_t* bytes, size_t len);
     if (bytes[i] < 0x20 || bytes[i] >= 0x80) return i;
   }
   return len;
+}
+// Whether the two bytes from `bytes` on are CR LF (little-endian load).
+inline bool stream_is_crlf(const uint8_t* bytes) {
+  uint16_t pair;
+  std::memcpy(&pair, bytes, sizeof pair);
+  return pair == ('\n' << 8 | '\r');
 }
 // Index of the first C0 or C1 control codepoint, or `count`.
 size_t stream_control_codepoint_offset(const uint32_t* codepoints, size_t count);
@@ -140,6 +147,20 @@ void stream_esc_record(Stream<Handler>& stream, const ParserEsc& esc) {
   stream_esc_dispatch(stream, esc);
 }
 
+// Every line ends so: a handler that takes these directly skips the action
+// switch.
+template <StreamHandler Handler>
+void stream_linefeed(Stream<Handler>& stream) {
+  if constexpr (requires { stream.handler.linefeed(); }) return stream.handler.linefeed();
+  stream_emit_tag(stream, StreamActionTag::linefeed);
+}
+
+template <StreamHandler Handler>
+void stream_carriage_return(Stream<Handler>& stream) {
+  if constexpr (requires { stream.handler.carriage_return(); }) return stream.handler.carriage_return();
+  stream_emit_tag(stream, StreamActionTag::carriage_return);
+}
+
 template <StreamHandler Handler>
 void stream_execute_c0(Stream<Handler>& stream, uint8_t byte) {
   using T = StreamActionTag;
@@ -162,13 +183,9 @@ void stream_execute_c0(Stream<Handler>& stream, uint8_t byte) {
     case 0x0A:
     case 0x0B:
     case 0x0C:
-      // Every line ends so: a handler that takes these directly skips the
-      // action switch.
-      if constexpr (requires { stream.handler.linefeed(); }) return stream.handler.linefeed();
-      return stream_emit_tag(stream, T::linefeed);
+      return stream_linefeed(stream);
     case 0x0D:
-      if constexpr (requires { stream.handler.carriage_return(); }) return stream.handler.carriage_return();
-      return stream_emit_tag(stream, T::carriage_return);
+      return stream_carriage_return(stream);
     case 0x0E:
     case 0x0F: {
       StreamAction action = StreamAction(T::invoke_charset);
@@ -494,17 +511,23 @@ template <StreamHandler Handler>
 template <StreamHandler Handler>
 size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_t* codepoints) {
   size_t i = 0;
-  do {
+  while (i < len) {
     const uint8_t* at = bytes + i;
     const size_t left = len - i;
-    if (at[0] == 0x1B) {
-      size_t used = 0;
-      if (left > 3 && at[1] == '[' && at[2] >= '0' && at[2] <= '9') used = csi_direct(stream, at, left);
-      i += used != 0 ? used : ground_escape(stream, at, left);
-      continue;
-    }
-    if (at[0] >= 0x80) {
-      i += ground_utf8(stream, at, left, codepoints);
+    if (at[0] == 0x1B || at[0] >= 0x80) {
+      if (at[0] == 0x1B) {
+        // The direct CSI path leaves the stream in ground.
+        if (left > 3 && at[1] == '[' && at[2] >= '0' && at[2] <= '9') {
+          if (const size_t used = csi_direct(stream, at, left); used != 0) {
+            i += used;
+            continue;
+          }
+        }
+        i += ground_escape(stream, at, left);
+      } else {
+        i += ground_utf8(stream, at, left, codepoints);
+      }
+      if (stream.parser.state != ParserState::ground || stream.utf8_state != kUtf8Accept) break;
       continue;
     }
     // Plain ASCII up to a control is printed from the bytes themselves, each
@@ -512,11 +535,18 @@ size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_
     // here. Only a byte from 0x80 up needs the decoder.
     size_t run = stream_ground_offset(at, left);
     if (run > 0) stream_print_ascii(stream, at, run);
+    // Most lines end in CR LF: the pair is one compare.
+    if (run + 2 <= left && stream_is_crlf(at + run)) {
+      stream_carriage_return(stream);
+      stream_linefeed(stream);
+      run += 2;
+    }
     while (run < left && at[run] < 0x20 && at[run] != 0x1B) {
       stream_execute_c0(stream, at[run++]);
     }
+    // Text and C0 controls leave the parser in ground.
     i += run;
-  } while (i < len && stream.parser.state == ParserState::ground && stream.utf8_state == kUtf8Accept);
+  }
   return i;
 }
 

@@ -114,7 +114,10 @@ void stream_terminal_linefeed(StreamTerminalHandler& handler) {
   if (modes_get(terminal.modes, Mode::linefeed)) terminal_carriage_return(terminal);
 }
 
-void StreamTerminalHandler::linefeed() { stream_terminal_linefeed(*this); }
+void StreamTerminalHandler::linefeed() {
+  if (!modes_get(terminal->modes, Mode::linefeed) && terminal_index_into_free_row(*terminal)) return;
+  stream_terminal_linefeed(*this);
+}
 
 void StreamTerminalHandler::carriage_return() { terminal_carriage_return(*terminal); }
 
@@ -186,9 +189,11 @@ Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
     case T::invoke_charset:
       charset_state_invoke(t.active->charset, action.invoke_charset.bank, action.invoke_charset.slot,
                            action.invoke_charset.single);
+      terminal_refresh_plain_print(t);
       break;
     case T::configure_charset:
       charset_state_configure(t.active->charset, action.configure_charset.slot, action.configure_charset.charset);
+      terminal_refresh_plain_print(t);
       break;
     case T::cursor_up:
       terminal_cursor_up(t, action.count);
@@ -356,6 +361,7 @@ Result<void> StreamTerminalHandler::vt(const StreamAction& action) {
       break;
     case T::active_status_display:
       t.status_display = action.active_status_display;
+      terminal_refresh_plain_print(t);
       break;
     case T::xt_checksum_extension:
       if (checksum_reports_enabled) t.flags.checksum_flags = action.xt_checksum_extension & 0x1F;

@@ -9,6 +9,7 @@
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_cursor_motion.h"
 #include "engine/terminal/terminal_screen_switch.h"
+#include "engine/terminal/terminal_print.h"
 
 namespace plinket::terminal {
 
@@ -57,6 +58,7 @@ Result<void> stream_terminal_apply_mode(StreamTerminalHandler& handler, Mode mod
   Terminal& terminal = *handler.terminal;
   const bool was = modes_get(terminal.modes, mode);
   modes_set(terminal.modes, mode, value);
+  terminal_refresh_plain_print(terminal);
   switch (mode) {
     case Mode::reverse_colors:
       // The renderer repaints everything when the screen's colours flip.
@@ -71,6 +73,7 @@ Result<void> stream_terminal_apply_mode(StreamTerminalHandler& handler, Mode mod
       if (!value) {
         terminal.scroll_region.left = 0;
         terminal.scroll_region.right = static_cast<uint16_t>(terminal.cols - 1);
+        terminal_refresh_plain_print(terminal);
       }
       return {};
     case Mode::mouse_event_x10:

@@ -6,6 +6,7 @@
 #include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/stream_terminal_test_util.h"
 #include "engine/terminal/terminal_print.h"
+#include "engine/terminal/terminal_resize.h"
 
 namespace plinket::terminal {
 namespace {
@@ -168,6 +169,8 @@ TEST(StreamTerminalPrint, AsciiRunsEqualPrintingEachByte) {
             screen.cursor.protected_ = flag;
             break;
         }
+        // As the handler does after each change of a print input.
+        terminal_refresh_plain_print(term);
       }
       ASSERT_EQ(probe_state(a.terminal).rows, probe_state(b.terminal).rows) << "step " << step << " op " << op;
       ASSERT_EQ(probe_state(a.terminal).cursor, probe_state(b.terminal).cursor) << "step " << step;
@@ -276,6 +279,82 @@ TEST(StreamTerminalPrint, GroundSlicesEqualFeedingEachByte) {
     ASSERT_EQ(a.state().cursor, b.state().cursor);
     ASSERT_EQ(first_cell_difference(a, b), "");
   }
+}
+
+// The run writer builds each cell from halves of the template: a style id
+// of 64 or more reaches past the low half, and protection sits in the high
+// one. Runs of every length up to a row cover each step of the writer.
+TEST(StreamTerminalPrint, AsciiRunsCarryHighStyleIdsAndProtection) {
+  StreamTerminalTest a(100, 4);
+  StreamTerminalTest b(100, 4);
+  std::string styles;
+  for (int n = 0; n < 80; ++n) styles += "\x1b[38;5;" + std::to_string(n) + "mx";
+  for (StreamTerminalTest* t : {&a, &b}) t->feed(styles + "\x1b[1;38;5;200m\x1b[1\"q\r\n");
+  ASSERT_GE(a.screen().cursor.style_id, 64);
+  for (size_t length = 1; length <= 100; length += 1) {
+    const std::string run(length, char('!' + length % 90));
+    for (StreamTerminalTest* t : {&a, &b}) t->feed("\x1b[2;1H");
+    ASSERT_TRUE(terminal_print_ascii_run(a.terminal(), reinterpret_cast<const uint8_t*>(run.data()), run.size()));
+    for (char c : run) ASSERT_TRUE(terminal_print(b.terminal(), uint8_t(c)));
+    ASSERT_EQ(first_cell_difference(a, b), "") << "length " << length;
+    ASSERT_EQ(a.state().cursor, b.state().cursor) << "length " << length;
+  }
+}
+
+// `plain_print` lets a run skip every mode, charset, margin and status
+// check. Each sequence that changes one of those inputs must turn it off
+// and back on; text printed after each step must match printing each byte.
+TEST(StreamTerminalPrint, EveryPrintInputRefreshesThePlainPrintFlag) {
+  struct Step {
+    std::string_view bytes;
+    bool plain;
+  };
+  struct Case {
+    std::string_view name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"autowrap", {{"\x1b[?7l", false}, {"\x1b[?7h", true}}},
+      {"insert", {{"\x1b[4h", false}, {"\x1b[4l", true}}},
+      {"status line", {{"\x1b[1$}", false}, {"\x1b[0$}", true}}},
+      {"G0 designation", {{"\x1b(0", false}, {"\x1b(B", true}}},
+      {"locking shifts", {{"\x1b)0\x0e", false}, {"\x0f", true}}},
+      // The text printed after the shift takes it.
+      {"single shift", {{"\x1b*0\x1bN", false}, {"", true}}},
+      {"left and right margins", {{"\x1b[?69h\x1b[1;5s", false}, {"\x1b[?69l", true}}},
+      {"margins reset by DECSLRM", {{"\x1b[?69h\x1b[2;9s", false}, {"\x1b[s", true}}},
+      {"margins reset by DECCOLM", {{"\x1b[?69h\x1b[2;9s", false}, {"\x1b[?40h\x1b[?3h", true}}},
+      {"cursor restore", {{"\x1b(0\x1b" "7\x1b(B", true}, {"\x1b" "8", false}, {"\x1b(B", true}}},
+      {"mode restore", {{"\x1b[?7s\x1b[?7l", false}, {"\x1b[?7r", true}}},
+      {"full reset", {{"\x1b[?7l\x1b[4h\x1b(0", false}, {"\x1b" "c", true}}},
+      {"soft reset", {{"\x1b[4h\x1b(0\x1b[1$}", false}, {"\x1b[!p", true}}},
+      // The sets go along to the other screen; leaving 1049 restores the
+      // cursor saved on entering, its sets among it.
+      {"screen switch", {{"\x1b[?47h\x1b(0", false}, {"\x1b[?47l", false}, {"\x1b(B", true}}},
+      {"screen switch restoring the cursor", {{"\x1b[?1049h\x1b(0", false}, {"\x1b[?1049l", true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StreamTerminalTest a(20, 4);
+    StreamTerminalTest b(20, 4);
+    ASSERT_TRUE(a.terminal().plain_print);
+    for (const Step& step : c.steps) {
+      a.feed(step.bytes);
+      b.feed(step.bytes);
+      EXPECT_EQ(a.terminal().plain_print, step.plain) << "after " << testing::PrintToString(std::string(step.bytes));
+      const std::string text = "qx{";
+      a.feed(text);
+      for (char ch : text) ASSERT_TRUE(terminal_print(b.terminal(), uint8_t(ch)));
+      ASSERT_EQ(a.rows(), b.rows());
+      ASSERT_EQ(first_cell_difference(a, b), "");
+    }
+  }
+  // A resize resets the margins.
+  StreamTerminalTest st(20, 4);
+  st.feed("\x1b[?69h\x1b[2;9s");
+  ASSERT_FALSE(st.terminal().plain_print);
+  ASSERT_TRUE(terminal_resize(st.terminal(), st.t.general.allocator(), ResizeRequest{.cols = 30, .rows = 4}));
+  EXPECT_TRUE(st.terminal().plain_print);
 }
 
 TEST(StreamTerminalPrint, AsciiRunFailureKeepsTheBytesBefore) {

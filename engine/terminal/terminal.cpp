@@ -1,4 +1,5 @@
 #include "engine/terminal/terminal.h"
+#include "engine/terminal/terminal_print.h"
 
 #include <cstring>
 
@@ -97,6 +98,7 @@ Result<Terminal> terminal_init_from_options(Allocator page_allocator, Allocator 
   terminal.default_cursor_blink = options.default_cursor_blink;
   terminal.default_checksum_flags = options.default_checksum_flags & 0x1F;
   primary->cursor.shape = terminal.default_cursor_shape;
+  terminal_refresh_plain_print(terminal);
   return terminal;
 }
 

@@ -107,6 +107,11 @@ struct Terminal {
   uint16_t cols = 0;
   ScrollRegion scroll_region;
   StatusDisplay status_display = StatusDisplay::main;
+  // Derived, for the run writer: printing a byte only writes its cell and
+  // moves the cursor (terminal_refresh_plain_print says when). Every change
+  // of the modes, status display, margins, character sets or active screen
+  // refreshes it.
+  bool plain_print = false;
   bool cursor_style_is_default = true;
   uint8_t default_cursor_shape = kCursorShapeAtCreation;  // 2 bits
   std::optional<bool> default_cursor_blink;

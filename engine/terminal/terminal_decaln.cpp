@@ -5,6 +5,7 @@
 #include "engine/terminal/screen/screen_clear.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal.h"
+#include "engine/terminal/terminal_print.h"
 
 namespace plinket::terminal {
 namespace {
@@ -39,6 +40,7 @@ Result<void> terminal_decaln(Terminal& terminal) {
   }
   terminal.scroll_region = {.top = 0, .bottom = uint16_t(terminal.rows - 1u), .left = 0,
                             .right = uint16_t(terminal.cols - 1u)};
+  terminal_refresh_plain_print(terminal);
   modes_set(terminal.modes, Mode::origin, false);
   cursor.pending_wrap = false;
   screen_cursor_absolute(screen, 0, 0);

@@ -3,6 +3,7 @@
 #include "engine/terminal/fatal.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal.h"
+#include "engine/terminal/terminal_print.h"
 
 namespace plinket::terminal {
 
@@ -128,6 +129,7 @@ void terminal_full_reset(Terminal& terminal) {
                                         static_cast<uint16_t>(terminal.cols - 1)};
   modes_set(terminal.modes, Mode::cursor_blinking, terminal.default_cursor_blink.value_or(true));
   primary.cursor.shape = terminal.default_cursor_shape;
+  terminal_refresh_plain_print(terminal);
   TerminalPalette& palette = terminal.colors.palette;
   palette.current = *palette.base;
   palette.changed.reset();

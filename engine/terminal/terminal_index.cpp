@@ -1,5 +1,7 @@
 #include "engine/terminal/terminal_index.h"
 
+#include <bit>
+#include <cstdint>
 #include <optional>
 
 #include "engine/terminal/kitty/kitty_placement.h"
@@ -37,23 +39,25 @@ Result<void> terminal_index_region_with_placements(Terminal& terminal) {
                                 [&] { return screen_cursor_scroll_region_up(*terminal.active, height); });
 }
 
-// A linefeed at the bottom of a whole-screen region of a screen with history
-// and no placements, while the last page has a free row: the list grows by
-// that row and the cursor steps onto it, which is all the general scroll
-// would do. False, with nothing changed, when any of that does not hold.
-bool index_into_free_row(Terminal& terminal) {
+}  // namespace
+
+static_assert(sizeof(ScrollRegion) == sizeof(uint64_t));
+
+bool terminal_index_into_free_row(Terminal& terminal) {
   Screen& screen = *terminal.active;
   ScreenCursor& cursor = screen.cursor;
-  const ScrollRegion& region = terminal.scroll_region;
   PageList& list = screen.pages;
   Pin& pin = *cursor.page_pin;
-  if (cursor.y != region.bottom || region.bottom + 1u != terminal.rows || region.top != 0 || region.left != 0 ||
-      region.right + 1u != terminal.cols || cursor.semantic_content != 0 || screen.no_scrollback ||
-      screen.images.placements.count != 0 || cursor.y + 1u != list.rows || pin.node != list.last) {
+  // The margins as one word, (top, bottom, left, right) from the low end.
+  const uint64_t whole = (uint64_t(terminal.rows - 1u) << 16) | (uint64_t(terminal.cols - 1u) << 48);
+  if (std::bit_cast<uint64_t>(terminal.scroll_region) != whole || cursor.y + 1u != terminal.rows ||
+      cursor.y + 1u != list.rows || pin.node != list.last || cursor.semantic_content != 0 || screen.no_scrollback ||
+      screen.images.placements.count != 0) {
     return false;
   }
-  Page& page = page_node_page(*pin.node);
-  if (pin.y + 1u != page.size.rows || !page_list_grow_in_last_page(list)) return false;
+  PageNode& node = *pin.node;
+  Page& page = node.page;
+  if (node.compressed || pin.y + 1u != page.size.rows || !page_list_grow_in_last_page(list)) return false;
   cursor.pending_wrap = false;
   // As terminal_index and screen_cursor_scroll_above each count one.
   screen.images.revision += 2;
@@ -64,14 +68,13 @@ bool index_into_free_row(Terminal& terminal) {
   cursor.page_cell = &row_cells(page, *cursor.page_row)[pin.x];
   cursor.page_row->dirty = 1;
   cursor.page_row->cleared = 1;
-  screen_fill_row_background(screen);
+  // Only a style with a background colour leaves a new row other than blank.
+  if (cursor.style_id != 0) screen_fill_row_background(screen);
   return true;
 }
 
-}  // namespace
-
 Result<void> terminal_index(Terminal& terminal) {
-  if (index_into_free_row(terminal)) return {};
+  if (terminal_index_into_free_row(terminal)) return {};
   Screen& screen = *terminal.active;
   ScreenCursor& cursor = screen.cursor;
   const ScrollRegion& region = terminal.scroll_region;

@@ -12,6 +12,12 @@ struct Terminal;
 // OutOfMemory when the page list cannot grow.
 Result<void> terminal_index(Terminal& terminal);
 
+// What terminal_index does at the bottom of a whole-screen region of a screen
+// with history and no placements, while the last page has a free row: the
+// list grows by that row and the cursor steps onto it. False, with nothing
+// changed, when any of that does not hold. Each line of plain output ends so.
+bool terminal_index_into_free_row(Terminal& terminal);
+
 // RI: scrolls down on the top margin inside the margins, else moves up.
 void terminal_reverse_index(Terminal& terminal);
 

@@ -5,6 +5,7 @@
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_cursor_motion.h"
+#include "engine/terminal/terminal_print.h"
 
 namespace plinket::terminal {
 
@@ -34,6 +35,7 @@ void terminal_set_left_right_margin(Terminal& terminal, uint16_t left, uint16_t 
   if (l >= r) return;
   terminal.scroll_region.left = uint16_t(l - 1u);
   terminal.scroll_region.right = uint16_t(r - 1u);
+  terminal_refresh_plain_print(terminal);
   terminal_cursor_home(terminal);
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/terminal/screen/charset.h"
+#include "engine/terminal/screen/charset_table.h"
 #include "engine/terminal/page/grapheme.h"
 #include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/page_node.h"
@@ -291,13 +292,27 @@ Result<void> terminal_print_wrap(Terminal& terminal) {
   return {};
 }
 
+void terminal_refresh_plain_print(Terminal& terminal) {
+  constexpr ModePacked kMask = mode_bit(Mode::wraparound) | mode_bit(Mode::insert);
+  const CharsetState& charset = terminal.active->charset;
+  const ScrollRegion& region = terminal.scroll_region;
+  terminal.plain_print = (terminal.modes.values & kMask) == mode_bit(Mode::wraparound) &&
+                         terminal.status_display != StatusDisplay::status_line &&
+                         region.right + 1u == terminal.cols && !charset.single_shift &&
+                         charset_table(charset.charsets[size_t(charset.gl)]) == nullptr;
+}
+
 Result<void> terminal_print(Terminal& terminal, uint32_t c) {
   c &= 0x1FFFFF;
   if (terminal.status_display == StatusDisplay::status_line) return {};
   Screen& screen = *terminal.active;
   ScreenCursor& cursor = screen.cursor;
-  CharsetSlot slot = screen.charset.single_shift.value_or(screen.charset.gl);
-  screen.charset.single_shift.reset();
+  CharsetSlot slot = screen.charset.gl;
+  if (screen.charset.single_shift) [[unlikely]] {
+    slot = *screen.charset.single_shift;
+    screen.charset.single_shift.reset();
+    terminal_refresh_plain_print(terminal);
+  }
   const Charset charset = screen.charset.charsets[size_t(slot)];
   const bool wraparound = modes_get(terminal.modes, Mode::wraparound);
 

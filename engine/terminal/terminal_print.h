@@ -20,6 +20,11 @@ namespace plinket::terminal {
 struct Screen;
 struct Terminal;
 
+// Sets `plain_print`: no status line, autowrap on, insert off, the right
+// margin on the last column, and the active screen's GL a set that prints bytes unchanged
+// with no single shift pending. Called by whatever changes one of those.
+void terminal_refresh_plain_print(Terminal& terminal);
+
 // Out-of-memory errors of index, insert blanks and grapheme storage.
 Result<void> terminal_print(Terminal& terminal, uint32_t codepoint);
 

@@ -49,6 +49,14 @@ struct LazyPage {
   }
 };
 
+// Printing needs no more than writing cells and moving the cursor: no
+// status line, autowrap on, insert off and no single shift pending.
+inline bool print_plain(const Terminal& terminal, const Screen& screen) {
+  constexpr ModePacked kMask = mode_bit(Mode::wraparound) | mode_bit(Mode::insert);
+  return (terminal.modes.values & kMask) == mode_bit(Mode::wraparound) &&
+         terminal.status_display != StatusDisplay::status_line && !screen.charset.single_shift;
+}
+
 template <bool kMapped>
 inline uint64_t cell_word(uint64_t tmpl, uint8_t byte, const CharsetTable* table) {
   const uint32_t codepoint = kMapped ? (*table)[byte] : byte;
@@ -56,33 +64,53 @@ inline uint64_t cell_word(uint64_t tmpl, uint8_t byte, const CharsetTable* table
 }
 
 // Bytes widen to 16 bits, where the shift to the codepoint's place still
-// fits, and then to cell words four at a time: the compiler's own vector
-// loop costs more than it saves on the short runs between SGRs.
+// fits, and then to cell words by interleaving with the template's upper
+// halves: a template holds no codepoint, so its low 16 bits are zero and no
+// OR is needed. The compiler's own vector loop costs more than it saves on
+// the short runs between SGRs.
 static_assert(kCellCodepointShift + 8 <= 16);
 
-inline __m128i widen_shifted(__m128i bytes) {
+inline __m128i shifted_low(__m128i bytes) {
   return _mm_slli_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), kCellCodepointShift);
 }
 
-inline void store_four(CellWord* words, __m128i shifted, __m128i tmpl) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i quad = _mm_unpacklo_epi16(shifted, zero);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(words), _mm_or_si128(_mm_unpacklo_epi32(quad, zero), tmpl));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(words + 2), _mm_or_si128(_mm_unpackhi_epi32(quad, zero), tmpl));
+inline __m128i shifted_high(__m128i bytes) {
+  return _mm_slli_epi16(_mm_unpackhi_epi8(bytes, _mm_setzero_si128()), kCellCodepointShift);
+}
+
+// The template's bits 16-31 beside each codepoint, then bits 32-63 beside
+// each of those.
+struct CellHalves {
+  __m128i bits16;
+  __m128i bits32;
+};
+
+inline void store_pair(CellWord* words, __m128i quad, const CellHalves& halves) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(words), _mm_unpacklo_epi32(quad, halves.bits32));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(words + 2), _mm_unpackhi_epi32(quad, halves.bits32));
+}
+
+inline void store_eight(CellWord* words, __m128i shifted, const CellHalves& halves) {
+  store_pair(words, _mm_unpacklo_epi16(shifted, halves.bits16), halves);
+  store_pair(words + 4, _mm_unpackhi_epi16(shifted, halves.bits16), halves);
 }
 
 inline void write_plain_cells(CellWord* words, const uint8_t* bytes, uint32_t n, uint64_t tmpl) {
-  const __m128i t = _mm_set1_epi64x(int64_t(tmpl));
+  const CellHalves halves{_mm_set1_epi16(int16_t(uint16_t(tmpl >> 16))), _mm_set1_epi32(int32_t(tmpl >> 32))};
   uint32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m128i w = widen_shifted(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i)));
-    store_four(words + i, w, t);
-    store_four(words + i + 4, _mm_unpackhi_epi64(w, w), t);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    store_eight(words + i, shifted_low(v), halves);
+    store_eight(words + i + 8, shifted_high(v), halves);
+  }
+  if (i + 8 <= n) {
+    store_eight(words + i, shifted_low(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i))), halves);
+    i += 8;
   }
   if (i + 4 <= n) {
     uint32_t four;
     std::memcpy(&four, bytes + i, sizeof four);
-    store_four(words + i, widen_shifted(_mm_cvtsi32_si128(int(four))), t);
+    store_pair(words + i, _mm_unpacklo_epi16(shifted_low(_mm_cvtsi32_si128(int(four))), halves.bits16), halves);
     i += 4;
   }
   // Three at most, written out so that no loop is vectorized again.
@@ -223,17 +251,17 @@ template <bool kHyperlink>
   return {};
 }
 
-// A run that fits before the margin, over cells in the cursor's style or
-// the default one without a grapheme, wide half or hyperlink: the text
-// between SGR sequences and most lines. Does what print_direct does for it;
-// false, with nothing changed, for anything else.
+// A run that fits in the row, over cells in the cursor's style or the
+// default one without a grapheme, wide half or hyperlink, while
+// `plain_print` holds: the text between SGR sequences and most lines. Does
+// what print_direct does for it; false, with nothing changed, for anything
+// else.
 bool print_fitting(Terminal& terminal, const uint8_t* bytes, size_t length) {
   Screen& screen = *terminal.active;
   ScreenCursor& cursor = screen.cursor;
   if (cursor.pending_wrap || cursor.hyperlink_id != 0 || length == 0) return false;
-  if (charset_table(screen.charset.charsets[size_t(screen.charset.gl)]) != nullptr) return false;
-  const uint32_t right = terminal.scroll_region.right;
-  const uint32_t limit = cursor.x > right ? terminal.cols : right + 1u;
+  // The right margin is the last column, whatever side of it the cursor is.
+  const uint32_t limit = terminal.cols;
   if (length > limit - cursor.x) return false;
   const auto n = uint32_t(length);
   Row& row = *cursor.page_row;
@@ -244,7 +272,13 @@ bool print_fitting(Terminal& terminal, const uint8_t* bytes, size_t length) {
   uint32_t uses = n;
   if (!row.cleared) {
     uses = 0;
-    for (uint32_t i = 0; i < n; ++i) {
+    uint32_t i = 0;
+    // Text between SGRs mostly lands on blank cells, four checked at once.
+    while (i + 4 <= n && cell_bits_four_match(cells + i, 0)) {
+      uses += 4;
+      i += 4;
+    }
+    for (; i < n; ++i) {
       const uint64_t kind = load(cells + i) & (kKindMask | kCellStyleBits);
       if (kind == same) continue;
       if (kind != 0) return false;
@@ -261,7 +295,7 @@ bool print_fitting(Terminal& terminal, const uint8_t* bytes, size_t length) {
   terminal.previous_char = bytes[n - 1];
   const uint32_t advance = cursor.x + n < limit ? n : n - 1u;
   cursor.pending_wrap = advance < n;
-  // As screen_cursor_set_x.
+  // As screen_cursor_set_x, from the advance rather than a new column.
   cursor.page_cell += advance;
   cursor.x = uint16_t(cursor.x + advance);
   cursor.page_pin->x = cursor.x;
@@ -278,12 +312,9 @@ Result<void> print_each(Terminal& terminal, const uint8_t* bytes, size_t length)
 }  // namespace
 
 Result<void> terminal_print_ascii_run(Terminal& terminal, const uint8_t* bytes, size_t length) {
+  if (terminal.plain_print && print_fitting(terminal, bytes, length)) return {};
   const Screen& screen = *terminal.active;
-  if (terminal.status_display == StatusDisplay::status_line || !modes_get(terminal.modes, Mode::wraparound) ||
-      modes_get(terminal.modes, Mode::insert) || screen.charset.single_shift) {
-    return print_each(terminal, bytes, length);
-  }
-  if (print_fitting(terminal, bytes, length)) return {};
+  if (!print_plain(terminal, screen)) return print_each(terminal, bytes, length);
   if (screen.cursor.hyperlink_id != 0) return terminal_print_ascii_run_hyperlink(terminal, bytes, length);
   return print_direct<false>(terminal, bytes, length);
 }

@@ -339,6 +339,25 @@ TEST(TerminalPrintSlice, IdeographRangeAgreesWithTheTable) {
   EXPECT_TRUE(slice_starts_cluster(0x4E00, 0x9FFF));
 }
 
+// The vector scan ends the ideographs where the one-at-a-time check does:
+// a stop in each lane, before and after the range, and in the tail.
+TEST(TerminalPrintSlice, IdeographScanStopsAtTheFirstOther) {
+  for (uint32_t other : {0x4DFFu, 0xA000u, 0x41u, 0x80004E00u}) {
+    for (size_t length = 0; length <= 11; ++length) {
+      for (size_t stop = 0; stop <= length; ++stop) {
+        std::vector<uint32_t> cps(length, 0x9FFF);
+        for (size_t i = 0; i < length; i += 2) cps[i] = 0x4E00 + uint32_t(i);
+        if (stop < length) cps[stop] = other;
+        EXPECT_EQ(slice_cjk_ideographs_end(cps.data(), 0, length), stop)
+            << std::hex << other << std::dec << " length " << length << " stop " << stop;
+        if (length > 0) {
+          EXPECT_EQ(slice_cjk_ideographs_end(cps.data(), 1, length), stop >= 1 ? stop : length);
+        }
+      }
+    }
+  }
+}
+
 TEST(TerminalPrintSlice, RandomScriptsMatchPerCodepointPrint) {
   const Shape shapes[] = {{1, 2, {}}, {2, 3, {}}, {3, 2, {}}, {5, 4, {}}, {8, 3, 0}, {13, 5, {}}, {40, 6, {}}};
   uint32_t seed = 1;

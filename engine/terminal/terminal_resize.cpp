@@ -14,6 +14,7 @@
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/screen/screen_prompt.h"
 #include "engine/terminal/terminal.h"
+#include "engine/terminal/terminal_print.h"
 
 namespace plinket::terminal {
 
@@ -225,6 +226,7 @@ void finish_resize(Terminal& terminal, const Allocator& allocator, uint16_t cols
   terminal.cols = cols;
   terminal.rows = rows;
   terminal.scroll_region = ScrollRegion{0, static_cast<uint16_t>(rows - 1), 0, static_cast<uint16_t>(cols - 1)};
+  terminal_refresh_plain_print(terminal);
 }
 
 }  // namespace

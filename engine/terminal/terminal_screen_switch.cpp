@@ -8,6 +8,7 @@
 #include "engine/terminal/terminal_cursor_motion.h"
 #include "engine/terminal/terminal_erase.h"
 #include "engine/terminal/terminal_resize.h"
+#include "engine/terminal/terminal_print.h"
 
 namespace plinket::terminal {
 
@@ -104,6 +105,7 @@ Result<Screen*> terminal_switch_screen(Terminal& terminal, ScreenKey key) {
   terminal.flags.dirty_clear = 1;
   terminal.active_key = key;
   terminal.active = target;
+  terminal_refresh_plain_print(terminal);
   return &current;
 }
 
@@ -136,6 +138,7 @@ void terminal_restore_cursor(Terminal& terminal) {
     (void)screen_update_cursor_style(screen);
   }
   screen.charset = saved.charset;
+  terminal_refresh_plain_print(terminal);
   modes_set(terminal.modes, Mode::origin, saved.origin);
   cursor.pending_wrap = saved.pending_wrap;
   cursor.protected_ = saved.protected_;
@@ -154,6 +157,7 @@ Result<void> terminal_deccolm(Terminal& terminal, const Allocator& allocator, bo
   // A resize to the current width leaves the margins alone; DECCOLM never does.
   terminal.scroll_region = ScrollRegion{0, static_cast<uint16_t>(terminal.rows - 1), 0,
                                         static_cast<uint16_t>(terminal.cols - 1)};
+  terminal_refresh_plain_print(terminal);
   terminal_erase_display(terminal, EraseDisplayMode::complete, false);
   home_cursor(terminal);
   return {};

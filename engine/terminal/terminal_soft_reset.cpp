@@ -4,6 +4,7 @@
 
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal.h"
+#include "engine/terminal/terminal_print.h"
 
 namespace plinket::terminal {
 
@@ -37,6 +38,7 @@ void terminal_soft_reset(Terminal& terminal) {
   terminal.cursor_style_is_default = true;
   screen.cursor.shape = terminal.default_cursor_shape;
   modes_set(modes, Mode::cursor_blinking, terminal.default_cursor_blink.value_or(true));
+  terminal_refresh_plain_print(terminal);
   terminal.flags.modify_other_keys_2 = 0;
   terminal.flags.checksum_flags = terminal.default_checksum_flags & 0x1F;
 

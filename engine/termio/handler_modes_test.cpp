@@ -44,6 +44,19 @@ TEST(HandlerModesTest, MouseTrackingSendsTheShapeOnlyWhenItChanges) {
   EXPECT_EQ(f.t.terminal.flags.mouse_event, 0u);
 }
 
+// The modes, sets and margins that printing depends on reach the
+// terminal's plain_print flag through this handler too.
+TEST(HandlerModesTest, PrintInputsRefreshThePlainPrintFlag) {
+  StreamFixture f;
+  EXPECT_TRUE(f.t.terminal.plain_print);
+  for (std::string_view off : {"\x1b[?7l", "\x1b[4h", "\x1b(0", "\x1b[?69h\x1b[5;20s"}) {
+    f.feed(off);
+    EXPECT_FALSE(f.t.terminal.plain_print) << testing::PrintToString(std::string(off));
+    f.feed("\x1b[?7h\x1b[4l\x1b(B\x1b[?69l");
+    EXPECT_TRUE(f.t.terminal.plain_print) << testing::PrintToString(std::string(off));
+  }
+}
+
 TEST(HandlerModesTest, ResettingLeftRightMarginModeWidensTheMargins) {
   StreamFixture f;
   f.feed("\x1b[?69h\x1b[5;20s");

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "engine/base/allocator.h"
@@ -170,14 +171,36 @@ Result<PageNode*> page_list_grow(PageList& list);
 // page_list_grow without recycling or pruning: no page leaves the list, so
 // every untracked pin stays valid.
 Result<PageNode*> page_list_grow_unpruned(PageList& list);
-// The cheap case of page_list_grow: a row added inside the last page, which
-// has room for it; false, and nothing changed, when it has none.
-bool page_list_grow_in_last_page(PageList& list);
 
 enum class PruneBy : uint8_t { bytes, rows };
 // Drops the oldest pages while the list is over the byte or history-row
 // limit, never the page that holds the active area's top.
 void page_list_prune(PageList& list, PruneBy by, bool skip_release_hint);
+
+// One more row in the last page, which has room for it; a row of a recycled
+// page still holds its old cells until this clears them.
+inline void page_list_add_row_in_last_page(PageList& list, Page& last) {
+  page_list_count_change(list);
+  if (last.stale_rows) {
+    Row& row = page_row(last, last.size.rows);
+    std::memset(static_cast<void*>(row_cells(last, row)), 0, size_t{last.capacity.cols} * sizeof(Cell));
+    if (last.size.rows + 1u == last.capacity.rows) last.stale_rows = false;
+  }
+  ++last.size.rows;
+  ++list.total_rows;
+}
+
+// The cheap case of page_list_grow: a row added inside the last page, which
+// has room for it; false, and nothing changed, when it has none. Inline, as
+// every line of output that scrolls takes it.
+inline bool page_list_grow_in_last_page(PageList& list) {
+  Page& last = list.last->page;
+  if (last.size.rows >= last.capacity.rows) return false;
+  page_list_add_row_in_last_page(list, last);
+  // Only a row limit can be passed by a row that takes no new page.
+  if (list.max_history_rows != kNoLimit) page_list_prune(list, PruneBy::rows, true);
+  return true;
+}
 
 // Removes the rows from `top` through `bottom` (or the end of top's area).
 // Pins on dropped history rows are marked garbage. Rows removed from the

@@ -199,23 +199,14 @@ PageNode* recycle_first(PageList& list, uint64_t length, const PageCapacity& cap
   return first;
 }
 
-void grow_in_last_page(PageList& list, Page& last, bool prune) {
-  page_list_count_change(list);
-  if (last.stale_rows) {
-    Row& row = page_row(last, last.size.rows);
-    std::memset(static_cast<void*>(row_cells(last, row)), 0, size_t{last.capacity.cols} * sizeof(Cell));
-    if (last.size.rows + 1u == last.capacity.rows) last.stale_rows = false;
-  }
-  ++last.size.rows;
-  ++list.total_rows;
-  // Only a row limit can be passed by a row that takes no new page.
-  if (prune && list.max_history_rows != kNoLimit) page_list_prune(list, PruneBy::rows, true);
-}
-
 Result<PageNode*> grow(PageList& list, bool prune) {
   Page& last = list.last->page;
   if (last.size.rows < last.capacity.rows) {
-    grow_in_last_page(list, last, prune);
+    if (prune) {
+      page_list_grow_in_last_page(list);
+    } else {
+      page_list_add_row_in_last_page(list, last);
+    }
     return nullptr;
   }
   page_list_count_change(list);
@@ -265,12 +256,5 @@ Result<PageNode*> grow(PageList& list, bool prune) {
 Result<PageNode*> page_list_grow(PageList& list) { return grow(list, true); }
 
 Result<PageNode*> page_list_grow_unpruned(PageList& list) { return grow(list, false); }
-
-bool page_list_grow_in_last_page(PageList& list) {
-  Page& last = list.last->page;
-  if (last.size.rows >= last.capacity.rows) return false;
-  grow_in_last_page(list, last, true);
-  return true;
-}
 
 }  // namespace plinket::terminal

@@ -261,13 +261,6 @@ void screen_cursor_page_replaced(Screen& screen) {
   screen_cursor_reload(screen);
 }
 
-void screen_cursor_set_x(Screen& screen, uint16_t x) {
-  ScreenCursor& cursor = screen.cursor;
-  cursor.page_cell += int32_t(x) - int32_t(cursor.x);
-  cursor.page_pin->x = x;
-  cursor.x = x;
-}
-
 void screen_cursor_down(Screen& screen, uint16_t n) {
   screen.cursor.page_row->dirty = 1;
   screen_cursor_absolute(screen, screen.cursor.x, uint16_t(screen.cursor.y + n));

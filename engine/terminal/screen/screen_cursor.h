@@ -11,6 +11,7 @@
 
 #include "engine/base/error.h"
 #include "engine/terminal/page/hyperlink.h"
+#include "engine/terminal/screen/screen.h"
 
 namespace plinket::terminal {
 
@@ -27,7 +28,13 @@ void screen_cursor_refresh(Screen& screen);
 void screen_cursor_rehome(Screen& screen, Page* old_page);
 
 // Moves the cursor within its row: cell pointer, pin column and x together.
-void screen_cursor_set_x(Screen& screen, uint16_t x);
+// Inline: every carriage return takes it.
+inline void screen_cursor_set_x(Screen& screen, uint16_t x) {
+  ScreenCursor& cursor = screen.cursor;
+  cursor.page_cell += int32_t(x) - int32_t(cursor.x);
+  cursor.page_pin->x = x;
+  cursor.x = x;
+}
 
 // The caller guarantees the n rows below the cursor exist.
 void screen_cursor_down(Screen& screen, uint16_t n);

@@ -11,6 +11,7 @@
 #include "engine/terminal/snapshot/snapshot_page.h"
 #include "engine/terminal/terminal_screen_switch.h"
 #include "engine/terminal/utf8_decoder.h"
+#include "engine/terminal/terminal_print.h"
 
 namespace plinket::terminal {
 
@@ -637,6 +638,7 @@ Result<void> decode_phase_one(SnapshotDecodeResult& result, SnapshotDecoder& dec
   Terminal& built = result.terminal;
   built.active_key = decoder.active;
   built.active = decoder.active == ScreenKey::alternate ? built.screens.alternate : built.screens.primary;
+  terminal_refresh_plain_print(built);
 
   Result<std::span<uint8_t>> continuation = decode_continuation(input, *next, decoder.allocator);
   if (!continuation) return fail(continuation.error());

@@ -6,6 +6,7 @@
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal_screen_switch.h"
 #include "engine/terminal/tmux/tmux_control.h"
+#include "engine/terminal/terminal_print.h"
 
 namespace plinket::terminal {
 namespace {
@@ -80,6 +81,7 @@ Result<void> tmux_pane_state_apply(Terminal& terminal, const TmuxPaneState& stat
     place_cursor(*terminal.screens.alternate, state.alternate_saved_x, state.alternate_saved_y);
   }
   for (const auto& [flag, mode] : kModeFlags) modes_set(terminal.modes, mode, state.*flag);
+  terminal_refresh_plain_print(terminal);
   set_scroll_region(terminal, state.scroll_region_upper, state.scroll_region_lower);
   set_tab_stops(terminal, state.pane_tabs);
   return {};
