@@ -6,12 +6,29 @@
 #include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/stream_terminal_test_util.h"
 #include "engine/terminal/terminal_print.h"
+#include "engine/terminal/terminal_print_cells.h"
 #include "engine/terminal/terminal_resize.h"
 
 namespace plinket::terminal {
 namespace {
 
 using Rows = std::vector<std::string>;
+
+// The differential tests below run with each cell writer the processor has.
+class StreamTerminalPrintWriters : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam() && !terminal_print_cells_avx2_supported()) GTEST_SKIP() << "no AVX2";
+    terminal_print_cells_avx2_chosen = GetParam();
+  }
+  void TearDown() override { terminal_print_cells_avx2_chosen = kChosen; }
+
+ private:
+  const bool kChosen = terminal_print_cells_avx2_chosen;
+};
+
+INSTANTIATE_TEST_SUITE_P(Writers, StreamTerminalPrintWriters, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Avx2" : "Sse2"; });
 
 TEST(StreamTerminalPrint, WrappingFromTheLastColumnMarksBothRows) {
   StreamTerminalTest st(10, 3);
@@ -105,7 +122,7 @@ TEST(StreamTerminalPrint, RunsMeetingWideCharactersGoThroughPrint) {
 // Runs printed directly must give exactly the cells of printing each byte
 // through terminal_print: random scripts over styles, wide characters,
 // hyperlinks, charsets, margins and modes, applied to two terminals.
-TEST(StreamTerminalPrint, AsciiRunsEqualPrintingEachByte) {
+TEST_P(StreamTerminalPrintWriters, AsciiRunsEqualPrintingEachByte) {
   std::mt19937 rng(7);
   const Style styles[] = {Style{}, Style{.fg_color = style_color_palette(1)},
                           Style{.bg_color = style_color_rgb(1, 2, 3)}, Style{.flags = {.bold = 1}}};
@@ -214,7 +231,7 @@ std::string first_cell_difference(StreamTerminalTest& a, StreamTerminalTest& b) 
   return "";
 }
 
-TEST(StreamTerminalPrint, SgrInterleavedTextEqualsPrintingEachCodepoint) {
+TEST_P(StreamTerminalPrintWriters, SgrInterleavedTextEqualsPrintingEachCodepoint) {
   static constexpr const char* kControls[] = {
       "\x1b[0m", "\x1b[1m", "\x1b[31m", "\x1b[1;32m", "\x1b[0;44m", "\x1b[38;5;200m", "\x1b[22m",
       "\x1b[7m", "\x1b[K", "\x1b[2;5H", "\x1b[4;1H", "\r\n", "\r\n", "\x1b[3C", "\x1b[4h", "\x1b[4l",
@@ -258,7 +275,7 @@ TEST(StreamTerminalPrint, SgrInterleavedTextEqualsPrintingEachCodepoint) {
 // Text found in ground by the slice scan prints as the parser's per-byte
 // path prints it, whatever ends an ASCII run: a control, an ESC, a byte from
 // 0x80 up that combines with the character before it, or the end of a slice.
-TEST(StreamTerminalPrint, GroundSlicesEqualFeedingEachByte) {
+TEST_P(StreamTerminalPrintWriters, GroundSlicesEqualFeedingEachByte) {
   static constexpr const char* kFragments[] = {
       "plain text ", "e\xcc\x81", "1\xef\xb8\x8f", "\xe4\xb8\x80", "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x9a\x80",
       "\r\n", "\n", "\b", "\t", "\x7f", "\x1b[1;31m", "\x1b[0m", "\x1b[2;3H", "\xff", "\xe4\xb8", "\x1b[?2027h",
@@ -284,7 +301,7 @@ TEST(StreamTerminalPrint, GroundSlicesEqualFeedingEachByte) {
 // The run writer builds each cell from halves of the template: a style id
 // of 64 or more reaches past the low half, and protection sits in the high
 // one. Runs of every length up to a row cover each step of the writer.
-TEST(StreamTerminalPrint, AsciiRunsCarryHighStyleIdsAndProtection) {
+TEST_P(StreamTerminalPrintWriters, AsciiRunsCarryHighStyleIdsAndProtection) {
   StreamTerminalTest a(100, 4);
   StreamTerminalTest b(100, 4);
   std::string styles;

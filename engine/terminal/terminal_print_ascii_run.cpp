@@ -4,8 +4,6 @@
 #include "engine/terminal/terminal_print.h"
 
 #include <algorithm>
-#include <cstring>
-#include <emmintrin.h>
 
 #include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/screen/charset_table.h"
@@ -15,6 +13,7 @@
 #include "engine/terminal/page/style_set.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_cursor_motion.h"
+#include "engine/terminal/terminal_print_cells.h"
 
 namespace plinket::terminal {
 namespace {
@@ -22,9 +21,6 @@ namespace {
 // Fields of the packed cell word that classify a cell.
 constexpr uint64_t kKindMask = kCellTagBits | kCellWideBits | kCellHyperlinkBit;
 static_assert((kKindMask | kCellStyleBits) == kCellCheckBits);
-
-// Cells are read and written as their packed words.
-using CellWord [[gnu::may_alias]] = uint64_t;
 
 inline uint64_t load(const Cell* cell) { return *reinterpret_cast<const CellWord*>(cell); }
 
@@ -63,62 +59,6 @@ inline uint64_t cell_word(uint64_t tmpl, uint8_t byte, const CharsetTable* table
   return tmpl | (uint64_t{codepoint} << kCellCodepointShift);
 }
 
-// Bytes widen to 16 bits, where the shift to the codepoint's place still
-// fits, and then to cell words by interleaving with the template's upper
-// halves: a template holds no codepoint, so its low 16 bits are zero and no
-// OR is needed. The compiler's own vector loop costs more than it saves on
-// the short runs between SGRs.
-static_assert(kCellCodepointShift + 8 <= 16);
-
-inline __m128i shifted_low(__m128i bytes) {
-  return _mm_slli_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), kCellCodepointShift);
-}
-
-inline __m128i shifted_high(__m128i bytes) {
-  return _mm_slli_epi16(_mm_unpackhi_epi8(bytes, _mm_setzero_si128()), kCellCodepointShift);
-}
-
-// The template's bits 16-31 beside each codepoint, then bits 32-63 beside
-// each of those.
-struct CellHalves {
-  __m128i bits16;
-  __m128i bits32;
-};
-
-inline void store_pair(CellWord* words, __m128i quad, const CellHalves& halves) {
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(words), _mm_unpacklo_epi32(quad, halves.bits32));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(words + 2), _mm_unpackhi_epi32(quad, halves.bits32));
-}
-
-inline void store_eight(CellWord* words, __m128i shifted, const CellHalves& halves) {
-  store_pair(words, _mm_unpacklo_epi16(shifted, halves.bits16), halves);
-  store_pair(words + 4, _mm_unpackhi_epi16(shifted, halves.bits16), halves);
-}
-
-inline void write_plain_cells(CellWord* words, const uint8_t* bytes, uint32_t n, uint64_t tmpl) {
-  const CellHalves halves{_mm_set1_epi16(int16_t(uint16_t(tmpl >> 16))), _mm_set1_epi32(int32_t(tmpl >> 32))};
-  uint32_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    store_eight(words + i, shifted_low(v), halves);
-    store_eight(words + i + 8, shifted_high(v), halves);
-  }
-  if (i + 8 <= n) {
-    store_eight(words + i, shifted_low(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes + i))), halves);
-    i += 8;
-  }
-  if (i + 4 <= n) {
-    uint32_t four;
-    std::memcpy(&four, bytes + i, sizeof four);
-    store_pair(words + i, _mm_unpacklo_epi16(shifted_low(_mm_cvtsi32_si128(int(four))), halves.bits16), halves);
-    i += 4;
-  }
-  // Three at most, written out so that no loop is vectorized again.
-  if (i < n) words[i] = cell_word<false>(tmpl, bytes[i], nullptr);
-  if (i + 1 < n) words[i + 1] = cell_word<false>(tmpl, bytes[i + 1], nullptr);
-  if (i + 2 < n) words[i + 2] = cell_word<false>(tmpl, bytes[i + 2], nullptr);
-}
-
 template <bool kMapped>
 inline void write_cells(Cell* cells, const uint8_t* bytes, uint32_t from, uint32_t to, uint64_t tmpl,
                         const CharsetTable* table) {
@@ -126,7 +66,7 @@ inline void write_cells(Cell* cells, const uint8_t* bytes, uint32_t from, uint32
   if constexpr (kMapped) {
     for (uint32_t i = from; i < to; ++i) words[i] = cell_word<true>(tmpl, bytes[i], table);
   } else {
-    write_plain_cells(words + from, bytes + from, to - from, tmpl);
+    terminal_print_cells(words + from, bytes + from, to - from, tmpl);
   }
 }
 
