@@ -535,11 +535,15 @@ size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_
     // here. Only a byte from 0x80 up needs the decoder.
     size_t run = stream_ground_offset(at, left);
     if (run > 0) stream_print_ascii(stream, at, run);
-    // Most lines end in CR LF: the pair is one compare.
-    if (run + 2 <= left && stream_is_crlf(at + run)) {
+    // Most lines end in CR LF: the pair is one compare, and the text of the
+    // next line is printed here, line after line, without going round again.
+    while (run + 2 <= left && stream_is_crlf(at + run)) {
       stream_carriage_return(stream);
       stream_linefeed(stream);
       run += 2;
+      const size_t next = stream_ground_offset(at + run, left - run);
+      if (next > 0) stream_print_ascii(stream, at + run, next);
+      run += next;
     }
     while (run < left && at[run] < 0x20 && at[run] != 0x1B) {
       stream_execute_c0(stream, at[run++]);
