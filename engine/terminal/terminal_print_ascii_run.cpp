@@ -225,7 +225,6 @@ bool print_fitting(Terminal& terminal, const uint8_t* bytes, size_t length) {
       ++uses;
     }
   }
-  write_cells<false>(cells, bytes, 0, n, tmpl, nullptr);
   if (same != 0 && uses > 0) {
     style_use_n(screen_cursor_page(screen), cursor.style_id, uses);
   }
@@ -239,6 +238,9 @@ bool print_fitting(Terminal& terminal, const uint8_t* bytes, size_t length) {
   cursor.page_cell += advance;
   cursor.x = uint16_t(cursor.x + advance);
   cursor.page_pin->x = cursor.x;
+  // The cells last, so that nothing is left to do after the writer's call
+  // and no register has to be kept across it.
+  write_cells<false>(cells, bytes, 0, n, tmpl, nullptr);
   return true;
 }
 
@@ -249,14 +251,19 @@ Result<void> print_each(Terminal& terminal, const uint8_t* bytes, size_t length)
   return {};
 }
 
-}  // namespace
-
-Result<void> terminal_print_ascii_run(Terminal& terminal, const uint8_t* bytes, size_t length) {
-  if (terminal.plain_print && print_fitting(terminal, bytes, length)) return {};
+// Out of line, so that the fitting run's frame holds no register for it.
+[[gnu::noinline]] Result<void> print_general(Terminal& terminal, const uint8_t* bytes, size_t length) {
   const Screen& screen = *terminal.active;
   if (!print_plain(terminal, screen)) return print_each(terminal, bytes, length);
   if (screen.cursor.hyperlink_id != 0) return terminal_print_ascii_run_hyperlink(terminal, bytes, length);
   return print_direct<false>(terminal, bytes, length);
+}
+
+}  // namespace
+
+Result<void> terminal_print_ascii_run(Terminal& terminal, const uint8_t* bytes, size_t length) {
+  if (terminal.plain_print && print_fitting(terminal, bytes, length)) return {};
+  return print_general(terminal, bytes, length);
 }
 
 Result<void> terminal_print_ascii_run_hyperlink(Terminal& terminal, const uint8_t* bytes, size_t length) {
