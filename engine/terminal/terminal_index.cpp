@@ -1,6 +1,7 @@
 #include "engine/terminal/terminal_index.h"
 
 #include <bit>
+#include <cstring>
 #include <cstdint>
 #include <optional>
 
@@ -39,6 +40,16 @@ Result<void> terminal_index_region_with_placements(Terminal& terminal) {
                                 [&] { return screen_cursor_scroll_region_up(*terminal.active, height); });
 }
 
+// A row limit to keep or a background to paint, after the row is cleared.
+[[gnu::noinline]] void free_row_finish(Screen& screen, Cell* stale, size_t stale_bytes) {
+  if (stale != nullptr) std::memset(static_cast<void*>(stale), 0, stale_bytes);
+  PageList& list = screen.pages;
+  // Only a row limit can be passed by a row that takes no new page.
+  if (list.max_history_rows != kNoLimit) page_list_prune(list, PruneBy::rows, true);
+  // Only a style with a background colour leaves a new row other than blank.
+  if (screen.cursor.style_id != 0) screen_fill_row_background(screen);
+}
+
 }  // namespace
 
 static_assert(sizeof(ScrollRegion) == sizeof(uint64_t));
@@ -57,7 +68,8 @@ bool terminal_index_into_free_row(Terminal& terminal) {
   }
   PageNode& node = *pin.node;
   Page& page = node.page;
-  if (node.compressed || pin.y + 1u != page.size.rows || !page_list_grow_in_last_page(list)) return false;
+  if (node.compressed || pin.y + 1u != page.size.rows || page.size.rows >= page.capacity.rows) return false;
+  Cell* stale = page_list_add_row_uncleared(list, page);
   cursor.pending_wrap = false;
   // As terminal_index and screen_cursor_scroll_above each count one.
   screen.images.revision += 2;
@@ -68,8 +80,13 @@ bool terminal_index_into_free_row(Terminal& terminal) {
   cursor.page_cell = &row_cells(page, *cursor.page_row)[pin.x];
   cursor.page_row->dirty = 1;
   cursor.page_row->cleared = 1;
-  // Only a style with a background colour leaves a new row other than blank.
-  if (cursor.style_id != 0) screen_fill_row_background(screen);
+  const size_t stale_bytes = size_t{page.capacity.cols} * sizeof(Cell);
+  if (list.max_history_rows != kNoLimit || cursor.style_id != 0) [[unlikely]] {
+    free_row_finish(screen, stale, stale_bytes);
+    return true;
+  }
+  // The clearing last, so that no register has to be kept across it.
+  if (stale != nullptr) std::memset(static_cast<void*>(stale), 0, stale_bytes);
   return true;
 }
 

@@ -179,15 +179,25 @@ void page_list_prune(PageList& list, PruneBy by, bool skip_release_hint);
 
 // One more row in the last page, which has room for it; a row of a recycled
 // page still holds its old cells until this clears them.
-inline void page_list_add_row_in_last_page(PageList& list, Page& last) {
+// As page_list_add_row_in_last_page, but the clearing of a stale row is left
+// to the caller: returns its cells (capacity.cols of them), or null when the
+// row is blank already.
+inline Cell* page_list_add_row_uncleared(PageList& list, Page& last) {
   page_list_count_change(list);
+  Cell* stale = nullptr;
   if (last.stale_rows) {
-    Row& row = page_row(last, last.size.rows);
-    std::memset(static_cast<void*>(row_cells(last, row)), 0, size_t{last.capacity.cols} * sizeof(Cell));
+    stale = row_cells(last, page_row(last, last.size.rows));
     if (last.size.rows + 1u == last.capacity.rows) last.stale_rows = false;
   }
   ++last.size.rows;
   ++list.total_rows;
+  return stale;
+}
+
+inline void page_list_add_row_in_last_page(PageList& list, Page& last) {
+  if (Cell* stale = page_list_add_row_uncleared(list, last)) {
+    std::memset(static_cast<void*>(stale), 0, size_t{last.capacity.cols} * sizeof(Cell));
+  }
 }
 
 // The cheap case of page_list_grow: a row added inside the last page, which
