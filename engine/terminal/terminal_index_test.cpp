@@ -446,35 +446,41 @@ std::vector<uint64_t> all_words(Terminal& terminal) {
 
 // A linefeed into the last page's free row leaves what the general scroll
 // leaves: over page ends and recycled pages, under a background colour, and
-// with a wrap pending.
+// with a wrap pending, and under a history row limit.
 TEST(TerminalIndex, IntoAFreeRowAsTheGeneralScroll) {
-  // A history limit small enough that pages are recycled.
-  BenchTerminal direct(200, 4, 1);
-  BenchTerminal general(200, 4, 1);
-  for (int line = 0; line < 2000; ++line) {
-    std::string text = line % 3 == 0 ? "\x1b[41m" : line % 3 == 1 ? "\x1b[1;32m" : "\x1b[0m";
-    text += std::string(size_t(line % 7 == 0 ? 200 : line % 50), char('a' + line % 26));
-    stream_next_slice(direct.stream, text);
-    stream_next_slice(general.stream, text);
-    ASSERT_TRUE(terminal_index(direct.terminal));
-    Screen& screen = *general.terminal.active;
-    if (screen.cursor.y + 1u == general.terminal.rows) {
-      screen.cursor.pending_wrap = false;
-      screen.images.revision += 1;
-      ASSERT_TRUE(screen_cursor_scroll_above(screen));
-    } else {
-      ASSERT_TRUE(terminal_index(general.terminal));
+  for (const uint64_t row_limit : {kNoLimit, uint64_t{30}}) {
+    SCOPED_TRACE(row_limit);
+    // A history limit small enough that pages are recycled.
+    BenchTerminal direct(200, 4, 1);
+    BenchTerminal general(200, 4, 1);
+    direct.terminal.active->pages.max_history_rows = row_limit;
+    general.terminal.active->pages.max_history_rows = row_limit;
+    for (int line = 0; line < 2000; ++line) {
+      std::string text = line % 3 == 0 ? "\x1b[41m" : line % 3 == 1 ? "\x1b[1;32m" : "\x1b[0m";
+      text += std::string(size_t(line % 7 == 0 ? 200 : line % 50), char('a' + line % 26));
+      stream_next_slice(direct.stream, text);
+      stream_next_slice(general.stream, text);
+      ASSERT_TRUE(terminal_index(direct.terminal));
+      Screen& screen = *general.terminal.active;
+      if (screen.cursor.y + 1u == general.terminal.rows) {
+        screen.cursor.pending_wrap = false;
+        screen.images.revision += 1;
+        ASSERT_TRUE(screen_cursor_scroll_above(screen));
+      } else {
+        ASSERT_TRUE(terminal_index(general.terminal));
+      }
+      stream_next_slice(direct.stream, "\r");
+      stream_next_slice(general.stream, "\r");
+      if (line % 97 == 0) {
+        const std::vector<uint64_t> a = all_words(direct.terminal);
+        const std::vector<uint64_t> b = all_words(general.terminal);
+        ASSERT_EQ(a.size(), b.size()) << line;
+        for (size_t i = 0; i < a.size(); ++i)
+          ASSERT_EQ(a[i], b[i]) << line << " word " << i << " of " << a.size();
+      }
     }
-    stream_next_slice(direct.stream, "\r");
-    stream_next_slice(general.stream, "\r");
-    if (line % 97 == 0) {
-      const std::vector<uint64_t> a = all_words(direct.terminal);
-      const std::vector<uint64_t> b = all_words(general.terminal);
-      ASSERT_EQ(a.size(), b.size()) << line;
-      for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << line << " word " << i << " of " << a.size();
-    }
+    EXPECT_EQ(all_words(direct.terminal), all_words(general.terminal));
   }
-  EXPECT_EQ(all_words(direct.terminal), all_words(general.terminal));
 }
 
 }  // namespace

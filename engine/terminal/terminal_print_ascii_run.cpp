@@ -53,6 +53,12 @@ inline bool print_plain(const Terminal& terminal, const Screen& screen) {
          terminal.status_display != StatusDisplay::status_line && !screen.charset.single_shift;
 }
 
+// The cell word every printed cell starts from.
+inline uint64_t cursor_template(const ScreenCursor& cursor) {
+  return std::bit_cast<uint64_t>(
+      Cell{.style_id = cursor.style_id, .protected_ = cursor.protected_, .semantic_content = cursor.semantic_content});
+}
+
 template <bool kMapped>
 inline uint64_t cell_word(uint64_t tmpl, uint8_t byte, const CharsetTable* table) {
   const uint32_t codepoint = kMapped ? (*table)[byte] : byte;
@@ -144,9 +150,7 @@ template <bool kHyperlink>
       const uint32_t limit = cursor.x > right ? terminal.cols : right + 1u;
       auto n = uint32_t(std::min<size_t>(limit - cursor.x, length - pos - consumed));
       LazyPage page{screen_cursor_node(screen)};
-      uint64_t tmpl = std::bit_cast<uint64_t>(Cell{.style_id = cursor.style_id,
-                                                    .protected_ = cursor.protected_,
-                                                    .semantic_content = cursor.semantic_content});
+      uint64_t tmpl = cursor_template(cursor);
       if constexpr (kHyperlink) {
         const OffsetMapHeader& map = page.get().hyperlink_map;
         const uint32_t count = offset_map_count(map, page_block(page.get()));
@@ -191,23 +195,49 @@ template <bool kHyperlink>
   return {};
 }
 
-// A run that fits in the row, over cells in the cursor's style or the
-// default one without a grapheme, wide half or hyperlink, while
-// `plain_print` holds: the text between SGR sequences and most lines. Does
-// what print_direct does for it; false, with nothing changed, for anything
-// else.
-bool print_fitting(Terminal& terminal, const uint8_t* bytes, size_t length) {
-  Screen& screen = *terminal.active;
-  ScreenCursor& cursor = screen.cursor;
-  if (cursor.pending_wrap || cursor.hyperlink_id != 0 || length == 0) return false;
+// Whether a run can take the fitting path: it fits in the row, while
+// `plain_print` holds, with no wrap pending and no hyperlink.
+inline bool fitting_applies(const Terminal& terminal, size_t length) {
+  const ScreenCursor& cursor = terminal.active->cursor;
   // The right margin is the last column, whatever side of it the cursor is.
-  const uint32_t limit = terminal.cols;
-  if (length > limit - cursor.x) return false;
-  const auto n = uint32_t(length);
+  return terminal.plain_print && !cursor.pending_wrap && cursor.hyperlink_id == 0 && length != 0 &&
+         length <= size_t{terminal.cols} - cursor.x;
+}
+
+// What is left of a fitting run once its style references are counted:
+// the row's flags, the cursor and the cells.
+[[gnu::always_inline]] inline void fitting_write(Terminal& terminal, const uint8_t* bytes, uint32_t n, uint64_t tmpl) {
+  ScreenCursor& cursor = terminal.active->cursor;
   Row& row = *cursor.page_row;
   Cell* cells = cursor.page_cell;
-  const uint64_t tmpl = std::bit_cast<uint64_t>(
-      Cell{.style_id = cursor.style_id, .protected_ = cursor.protected_, .semantic_content = cursor.semantic_content});
+  const uint32_t limit = terminal.cols;
+  row.dirty = 1;
+  row.cleared = 0;
+  if (cursor.style_id != 0) row.styled = 1;
+  terminal.previous_char = bytes[n - 1];
+  const uint32_t advance = cursor.x + n < limit ? n : n - 1u;
+  cursor.pending_wrap = advance < n;
+  // As screen_cursor_set_x, from the advance rather than a new column.
+  cursor.page_cell += advance;
+  cursor.x = uint16_t(cursor.x + advance);
+  cursor.page_pin->x = cursor.x;
+  // The cells last, so that nothing is left to do after the writer's call
+  // and no register has to be kept across it.
+  write_cells<false>(cells, bytes, 0, n, tmpl, nullptr);
+}
+
+// A fitting run over cells in the cursor's style or the default one without
+// a grapheme, wide half or hyperlink: the text between SGR sequences. Does
+// what print_direct does for it; false, with nothing changed, for anything
+// else. The first run of a line, onto the row a linefeed has just cleared,
+// needs none of it.
+bool print_fitting_counted(Terminal& terminal, const uint8_t* bytes, size_t length) {
+  Screen& screen = *terminal.active;
+  ScreenCursor& cursor = screen.cursor;
+  const auto n = uint32_t(length);
+  const Row& row = *cursor.page_row;
+  const Cell* cells = cursor.page_cell;
+  const uint64_t tmpl = cursor_template(cursor);
   const uint64_t same = tmpl & kCellStyleBits;
   uint32_t uses = n;
   if (!row.cleared) {
@@ -228,19 +258,7 @@ bool print_fitting(Terminal& terminal, const uint8_t* bytes, size_t length) {
   if (same != 0 && uses > 0) {
     style_use_n(screen_cursor_page(screen), cursor.style_id, uses);
   }
-  row.dirty = 1;
-  row.cleared = 0;
-  if (cursor.style_id != 0) row.styled = 1;
-  terminal.previous_char = bytes[n - 1];
-  const uint32_t advance = cursor.x + n < limit ? n : n - 1u;
-  cursor.pending_wrap = advance < n;
-  // As screen_cursor_set_x, from the advance rather than a new column.
-  cursor.page_cell += advance;
-  cursor.x = uint16_t(cursor.x + advance);
-  cursor.page_pin->x = cursor.x;
-  // The cells last, so that nothing is left to do after the writer's call
-  // and no register has to be kept across it.
-  write_cells<false>(cells, bytes, 0, n, tmpl, nullptr);
+  fitting_write(terminal, bytes, n, tmpl);
   return true;
 }
 
@@ -259,11 +277,21 @@ Result<void> print_each(Terminal& terminal, const uint8_t* bytes, size_t length)
   return print_direct<false>(terminal, bytes, length);
 }
 
+// A fitting run that counts style references, else the general writer.
+[[gnu::noinline]] Result<void> print_counted(Terminal& terminal, const uint8_t* bytes, size_t length) {
+  if (print_fitting_counted(terminal, bytes, length)) return {};
+  return print_general(terminal, bytes, length);
+}
+
 }  // namespace
 
 Result<void> terminal_print_ascii_run(Terminal& terminal, const uint8_t* bytes, size_t length) {
-  if (terminal.plain_print && print_fitting(terminal, bytes, length)) return {};
-  return print_general(terminal, bytes, length);
+  if (!fitting_applies(terminal, length)) return print_general(terminal, bytes, length);
+  const ScreenCursor& cursor = terminal.active->cursor;
+  // Blank cells of the default style: nothing to check or count.
+  if (!cursor.page_row->cleared || cursor.style_id != 0) return print_counted(terminal, bytes, length);
+  fitting_write(terminal, bytes, uint32_t(length), cursor_template(cursor));
+  return {};
 }
 
 Result<void> terminal_print_ascii_run_hyperlink(Terminal& terminal, const uint8_t* bytes, size_t length) {
