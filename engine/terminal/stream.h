@@ -161,6 +161,16 @@ void stream_carriage_return(Stream<Handler>& stream) {
   stream_emit_tag(stream, StreamActionTag::carriage_return);
 }
 
+// CR LF, in one call where the handler takes the pair.
+template <StreamHandler Handler>
+void stream_carriage_return_linefeed(Stream<Handler>& stream) {
+  if constexpr (requires { stream.handler.carriage_return_linefeed(); }) {
+    return stream.handler.carriage_return_linefeed();
+  }
+  stream_carriage_return(stream);
+  stream_linefeed(stream);
+}
+
 template <StreamHandler Handler>
 void stream_execute_c0(Stream<Handler>& stream, uint8_t byte) {
   using T = StreamActionTag;
@@ -538,8 +548,7 @@ size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_
     // Most lines end in CR LF: the pair is one compare, and the text of the
     // next line is printed here, line after line, without going round again.
     while (run + 2 <= left && stream_is_crlf(at + run)) {
-      stream_carriage_return(stream);
-      stream_linefeed(stream);
+      stream_carriage_return_linefeed(stream);
       run += 2;
       const size_t next = stream_ground_offset(at + run, left - run);
       if (next > 0) stream_print_ascii(stream, at + run, next);

@@ -121,6 +121,11 @@ void StreamTerminalHandler::linefeed() {
 
 void StreamTerminalHandler::carriage_return() { terminal_carriage_return(*terminal); }
 
+void stream_terminal_carriage_return_linefeed(StreamTerminalHandler& handler) {
+  terminal_carriage_return(*handler.terminal);
+  stream_terminal_linefeed(handler);
+}
+
 void stream_terminal_scroll_up(StreamTerminalHandler& handler, uint16_t count) {
   if (Result<void> scrolled = terminal_scroll_up(*handler.terminal, count); !scrolled) {
     log_stream_terminal_action_error(handler, T::scroll_up, scrolled.error());

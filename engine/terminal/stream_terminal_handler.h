@@ -21,6 +21,7 @@
 #include "engine/terminal/osc/osc_command.h"
 #include "engine/terminal/osc/semantic_prompt.h"
 #include "engine/terminal/stream_action.h"
+#include "engine/terminal/terminal_index.h"
 #include "engine/terminal/terminal_print.h"
 
 namespace plinket::terminal {
@@ -122,11 +123,12 @@ struct StreamTerminalHandler {
   // the stream never sees one.
   Result<void> vt(const StreamAction& action);
   // The `set_attributes` action, the ASCII `print_slice`, the linefeed (LF,
-  // VT, FF) and CR, reached from the stream without vt.
+  // VT, FF), CR and CR LF, reached from the stream without vt.
   void set_attributes(const AttributeParams& attributes);
   void print_ascii(std::span<const uint8_t> bytes);
   void linefeed();
   void carriage_return();
+  void carriage_return_linefeed();
 };
 
 // Sets `action_failed` and logs "error handling VT action action=.<tag>
@@ -139,6 +141,7 @@ void log_stream_terminal_action_error(StreamTerminalHandler& handler, StreamActi
 void stream_terminal_horizontal_tab(StreamTerminalHandler& handler, uint16_t count);
 void stream_terminal_horizontal_tab_back(StreamTerminalHandler& handler, uint16_t count);
 void stream_terminal_linefeed(StreamTerminalHandler& handler);
+void stream_terminal_carriage_return_linefeed(StreamTerminalHandler& handler);
 void stream_terminal_index(StreamTerminalHandler& handler);
 void stream_terminal_next_line(StreamTerminalHandler& handler);
 void stream_terminal_scroll_up(StreamTerminalHandler& handler, uint16_t count);
@@ -153,6 +156,13 @@ inline void StreamTerminalHandler::print_ascii(std::span<const uint8_t> bytes) {
   if (Result<void> printed = terminal_print_ascii_run(*terminal, bytes.data(), bytes.size()); !printed) [[unlikely]] {
     log_stream_terminal_action_error(*this, StreamActionTag::print_slice, printed.error());
   }
+}
+
+// Inline, so that the stream reaches the free-row newline in one call. No
+// look at linefeed mode: there, the LF's own carriage return would find the
+// cursor on column 0 already.
+inline void StreamTerminalHandler::carriage_return_linefeed() {
+  if (!terminal_newline_into_free_row(*terminal)) [[unlikely]] stream_terminal_carriage_return_linefeed(*this);
 }
 
 // Sends a reply through the write callback, when one is set.

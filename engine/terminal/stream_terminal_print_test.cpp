@@ -280,6 +280,7 @@ TEST_P(StreamTerminalPrintWriters, GroundSlicesEqualFeedingEachByte) {
       "plain text ", "e\xcc\x81", "1\xef\xb8\x8f", "\xe4\xb8\x80", "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x9a\x80",
       "\r\n", "\n", "\b", "\t", "\x7f", "\x1b[1;31m", "\x1b[0m", "\x1b[2;3H", "\xff", "\xe4\xb8", "\x1b[?2027h",
       "\x1b[?2027l", "\x0e", "\x0f", "\x1b(0", "\x1b(B", "abcdefghijklmnopqrstuvwxyz0123456789", "\x01",
+      "\x1b[20h", "\x1b[20l",
   };
   std::mt19937 rng(23);
   for (int round = 0; round < 40; ++round) {

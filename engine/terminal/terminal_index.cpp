@@ -50,11 +50,11 @@ Result<void> terminal_index_region_with_placements(Terminal& terminal) {
   if (screen.cursor.style_id != 0) screen_fill_row_background(screen);
 }
 
-}  // namespace
-
 static_assert(sizeof(ScrollRegion) == sizeof(uint64_t));
 
-bool terminal_index_into_free_row(Terminal& terminal) {
+// The free-row linefeed, after a carriage return onto column 0 when asked.
+template <bool kCarriageReturn>
+[[gnu::always_inline]] inline bool into_free_row(Terminal& terminal) {
   Screen& screen = *terminal.active;
   ScreenCursor& cursor = screen.cursor;
   PageList& list = screen.pages;
@@ -75,6 +75,7 @@ bool terminal_index_into_free_row(Terminal& terminal) {
   screen.images.revision += 2;
   cursor.page_row->dirty = 1;
   pin.y += 1;
+  if constexpr (kCarriageReturn) cursor.x = 0;
   pin.x = cursor.x;
   cursor.page_row = &page_row(page, pin.y);
   cursor.page_cell = &row_cells(page, *cursor.page_row)[pin.x];
@@ -89,6 +90,12 @@ bool terminal_index_into_free_row(Terminal& terminal) {
   if (stale != nullptr) std::memset(static_cast<void*>(stale), 0, stale_bytes);
   return true;
 }
+
+}  // namespace
+
+bool terminal_index_into_free_row(Terminal& terminal) { return into_free_row<false>(terminal); }
+
+bool terminal_newline_into_free_row(Terminal& terminal) { return into_free_row<true>(terminal); }
 
 Result<void> terminal_index(Terminal& terminal) {
   if (terminal_index_into_free_row(terminal)) return {};

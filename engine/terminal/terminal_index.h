@@ -18,6 +18,11 @@ Result<void> terminal_index(Terminal& terminal);
 // changed, when any of that does not hold. Each line of plain output ends so.
 bool terminal_index_into_free_row(Terminal& terminal);
 
+// CR then the above, as CR LF does, in one step: the whole-screen region
+// puts a carriage return on column 0. False, with nothing changed, where the
+// above would be.
+bool terminal_newline_into_free_row(Terminal& terminal);
+
 // RI: scrolls down on the top margin inside the margins, else moves up.
 void terminal_reverse_index(Terminal& terminal);
 
