@@ -61,6 +61,14 @@ size_t stream_c0_offset(const uint8_t* bytes, size_t len);
   size_t i = 0;
   // Signed, the bytes from 0x80 up are below 0x20 as the controls are.
   const __m128i limit = _mm_set1_epi8(0x20);
+  // Two vectors a step: a line of text takes about two steps, not four.
+  for (; i + 32 <= len; i += 32) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 16));
+    const auto mask = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(low, limit))) |
+                      unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(high, limit))) << 16;
+    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(mask));
+  }
   for (; i + 16 <= len; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
     const int mask = _mm_movemask_epi8(_mm_cmplt_epi8(v, limit));

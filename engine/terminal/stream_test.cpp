@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,25 @@ TEST(StreamControlCodepointOffset, FindsTheFirstC0OrC1AtEveryPosition) {
         if (at + 3 < codepoints.size()) codepoints[at + 3] = control;
         EXPECT_EQ(stream_control_codepoint_offset(codepoints.data(), codepoints.size()), at)
             << text << " " << control << " at " << at;
+      }
+    }
+  }
+}
+
+// Lengths and positions on each side of the two-vector, one-vector and
+// byte-by-byte steps; a second stop after the first must not be found.
+TEST(StreamGroundOffset, FindsTheFirstStopAtEveryPosition) {
+  const uint8_t stops[] = {0x00, 0x0D, 0x1B, 0x1F, 0x80, 0xFF};
+  for (size_t length = 0; length <= 70; ++length) {
+    std::vector<uint8_t> bytes(length, uint8_t('a'));
+    bytes.push_back(0x0A);  // past the end: never to be read as in the text
+    EXPECT_EQ(stream_ground_offset(bytes.data(), length), length) << length;
+    for (uint8_t stop : stops) {
+      for (size_t at = 0; at < length; ++at) {
+        std::fill_n(bytes.begin(), length, uint8_t(at % 2 ? 0x7E : 0x20));
+        bytes[at] = stop;
+        if (at + 17 < length) bytes[at + 17] = 0x1B;
+        EXPECT_EQ(stream_ground_offset(bytes.data(), length), at) << length << " " << int(stop) << " at " << at;
       }
     }
   }
