@@ -277,21 +277,19 @@ Result<void> print_each(Terminal& terminal, const uint8_t* bytes, size_t length)
   return print_direct<false>(terminal, bytes, length);
 }
 
-// A fitting run that counts style references, else the general writer.
-[[gnu::noinline]] Result<void> print_counted(Terminal& terminal, const uint8_t* bytes, size_t length) {
-  if (print_fitting_counted(terminal, bytes, length)) return {};
-  return print_general(terminal, bytes, length);
-}
-
 }  // namespace
 
 Result<void> terminal_print_ascii_run(Terminal& terminal, const uint8_t* bytes, size_t length) {
-  if (!fitting_applies(terminal, length)) return print_general(terminal, bytes, length);
-  const ScreenCursor& cursor = terminal.active->cursor;
-  // Blank cells of the default style: nothing to check or count.
-  if (!cursor.page_row->cleared || cursor.style_id != 0) return print_counted(terminal, bytes, length);
-  fitting_write(terminal, bytes, uint32_t(length), cursor_template(cursor));
-  return {};
+  if (fitting_applies(terminal, length)) {
+    const ScreenCursor& cursor = terminal.active->cursor;
+    // Blank cells of the default style: nothing to check or count.
+    if (cursor.page_row->cleared && cursor.style_id == 0) {
+      fitting_write(terminal, bytes, uint32_t(length), cursor_template(cursor));
+      return {};
+    }
+    if (print_fitting_counted(terminal, bytes, length)) return {};
+  }
+  return print_general(terminal, bytes, length);
 }
 
 Result<void> terminal_print_ascii_run_hyperlink(Terminal& terminal, const uint8_t* bytes, size_t length) {
