@@ -292,13 +292,15 @@ Result<void> terminal_print_wrap(Terminal& terminal) {
   return {};
 }
 
-void terminal_refresh_plain_print(Terminal& terminal) {
+bool terminal_print_modes_plain(const Terminal& terminal) {
   constexpr ModePacked kMask = mode_bit(Mode::wraparound) | mode_bit(Mode::insert);
+  return (terminal.modes.values & kMask) == mode_bit(Mode::wraparound) &&
+         terminal.status_display != StatusDisplay::status_line && !terminal.active->charset.single_shift;
+}
+
+void terminal_refresh_plain_print(Terminal& terminal) {
   const CharsetState& charset = terminal.active->charset;
-  const ScrollRegion& region = terminal.scroll_region;
-  terminal.plain_print = (terminal.modes.values & kMask) == mode_bit(Mode::wraparound) &&
-                         terminal.status_display != StatusDisplay::status_line &&
-                         region.right + 1u == terminal.cols && !charset.single_shift &&
+  terminal.plain_print = terminal_print_modes_plain(terminal) && terminal.scroll_region.right + 1u == terminal.cols &&
                          charset_table(charset.charsets[size_t(charset.gl)]) == nullptr;
 }
 

@@ -20,6 +20,10 @@ namespace plinket::terminal {
 struct Screen;
 struct Terminal;
 
+// Printing needs no more than writing cells and moving the cursor: no
+// status line, autowrap on, insert off and no single shift pending.
+bool terminal_print_modes_plain(const Terminal& terminal);
+
 // Sets `plain_print`: no status line, autowrap on, insert off, the right
 // margin on the last column, and the active screen's GL a set that prints bytes unchanged
 // with no single shift pending. Called by whatever changes one of those.

@@ -45,14 +45,6 @@ struct LazyPage {
   }
 };
 
-// Printing needs no more than writing cells and moving the cursor: no
-// status line, autowrap on, insert off and no single shift pending.
-inline bool print_plain(const Terminal& terminal, const Screen& screen) {
-  constexpr ModePacked kMask = mode_bit(Mode::wraparound) | mode_bit(Mode::insert);
-  return (terminal.modes.values & kMask) == mode_bit(Mode::wraparound) &&
-         terminal.status_display != StatusDisplay::status_line && !screen.charset.single_shift;
-}
-
 // The cell word every printed cell starts from.
 inline uint64_t cursor_template(const ScreenCursor& cursor) {
   return std::bit_cast<uint64_t>(
@@ -272,7 +264,7 @@ Result<void> print_each(Terminal& terminal, const uint8_t* bytes, size_t length)
 // Out of line, so that the fitting run's frame holds no register for it.
 [[gnu::noinline]] Result<void> print_general(Terminal& terminal, const uint8_t* bytes, size_t length) {
   const Screen& screen = *terminal.active;
-  if (!print_plain(terminal, screen)) return print_each(terminal, bytes, length);
+  if (!terminal_print_modes_plain(terminal)) return print_each(terminal, bytes, length);
   if (screen.cursor.hyperlink_id != 0) return terminal_print_ascii_run_hyperlink(terminal, bytes, length);
   return print_direct<false>(terminal, bytes, length);
 }
