@@ -8,6 +8,7 @@
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_print.h"
 #include "engine/terminal/terminal_cursor_motion.h"
+#include "engine/terminal/terminal_index.h"
 #include "engine/terminal/terminal_print_slice.h"
 #include "engine/termio/handler_apc.h"
 #include "engine/termio/handler_basic.h"
@@ -116,6 +117,12 @@ void TermioStreamHandler::print_ascii(std::span<const uint8_t> bytes) {
 void TermioStreamHandler::linefeed() { handler_linefeed(*this); }
 
 void TermioStreamHandler::carriage_return() { terminal::terminal_carriage_return(*terminal); }
+
+void TermioStreamHandler::carriage_return_linefeed() {
+  if (terminal::terminal_newline_into_free_row(*terminal)) return;
+  carriage_return();
+  linefeed();
+}
 
 Result<void> TermioStreamHandler::vt(const terminal::StreamAction& action) {
   switch (action.tag) {

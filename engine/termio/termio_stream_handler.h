@@ -65,6 +65,9 @@ struct TermioStreamHandler {
   void print_ascii(std::span<const uint8_t> bytes);
   void linefeed();
   void carriage_return();
+  // CR LF in one step where the line below is a free row, as the terminal
+  // stream handler takes it.
+  void carriage_return_linefeed();
 };
 
 // Points `shared` at the terminal and its replies at the io mailbox.
