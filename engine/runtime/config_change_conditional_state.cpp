@@ -10,14 +10,16 @@ namespace {
 
 bool conditional_state_affects(const config::Config& config, const config::ConditionalState& state) {
   const config::ConditionalState& evaluated = config._conditional_state;
-  if ((config._conditional_set & config::kConditionalSetTheme) != 0 && evaluated.theme != state.theme) return true;
+  if ((config._conditional_set & config::kConditionalSetTheme) != 0 && evaluated.theme != state.theme)
+    return true;
   if ((config._conditional_set & config::kConditionalSetOs) != 0 && evaluated.os != state.os) return true;
   return false;
 }
 
 Result<void> rebuild(config::Config& fresh, const config::Config& config, const Allocator& allocator) {
   config::ReplayIterator replay{&fresh, config._replay_steps.span()};
-  if (auto replayed = config::cli_args_parse(fresh, allocator, config::replay_iterator_source(replay)); !replayed) {
+  if (auto replayed = config::cli_args_parse(fresh, allocator, config::replay_iterator_source(replay));
+      !replayed) {
     return replayed;
   }
   return config::config_finalize(fresh);

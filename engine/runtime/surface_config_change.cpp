@@ -40,7 +40,8 @@ SurfaceConfigChange surface_config_change(const SurfaceDerivedConfig& old, const
   change.deactivate_key_tables = state.key_tables_active;
   change.font_size_kept = state.font_size_adjusted;
   change.font_points = change.font_size_kept ? state.font_points : surface_font_points_clamp(next.font_size);
-  change.font_changed = change.font_points != state.font_points || !surface_derived_config_font_equal(old, next);
+  change.font_changed =
+      change.font_points != state.font_points || !surface_derived_config_font_equal(old, next);
   change.padding_pixels = surface_padding_pixels(next.padding, state.content_scale_x, state.content_scale_y);
   change.title = next.title;
   return change;

@@ -46,8 +46,8 @@ TEST(SurfaceConfigChangeTest, FontSize) {
   Snapshot old("--font-size=13");
   for (const Case& c : cases) {
     Snapshot next(c.argument);
-    SurfaceConfigChange change =
-        surface_config_change(old.derived, next.derived, {.font_size_adjusted = c.adjusted, .font_points = c.current});
+    SurfaceConfigChange change = surface_config_change(
+        old.derived, next.derived, {.font_size_adjusted = c.adjusted, .font_points = c.current});
     EXPECT_EQ(change.font_points, c.points) << c.argument;
     EXPECT_EQ(change.font_size_kept, c.adjusted) << c.argument;
     EXPECT_EQ(change.font_changed, c.changed) << c.argument;
@@ -77,11 +77,9 @@ TEST(SurfaceConfigChangeTest, PaddingPixels) {
     SurfacePadding pixels;
   };
   const Case cases[] = {
-      {{12, 12, 12, 12}, 1, 1, {12, 12, 12, 12}},
-      {{12, 12, 12, 12}, 2, 1, {12, 12, 24, 24}},
+      {{12, 12, 12, 12}, 1, 1, {12, 12, 12, 12}},      {{12, 12, 12, 12}, 2, 1, {12, 12, 24, 24}},
       {{1, 2, 3, 5}, 1.5f, 1.5f, {1, 3, 4, 7}},  // truncated
-      {{10, 0, 7, 0}, 1.25f, 0.5f, {5, 0, 8, 0}},
-      {{4000000000u, 0, 0, 0}, 1, 2, {UINT32_MAX, 0, 0, 0}},
+      {{10, 0, 7, 0}, 1.25f, 0.5f, {5, 0, 8, 0}},      {{4000000000u, 0, 0, 0}, 1, 2, {UINT32_MAX, 0, 0, 0}},
       {{5, 5, 5, 5}, -1, std::nanf(""), {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -114,8 +112,9 @@ TEST(SurfaceConfigChangeTest, PointerAndKeyTables) {
   Snapshot old("--mouse-hide-while-typing=true");
   for (const Case& c : cases) {
     Snapshot next(c.argument);
-    SurfaceConfigChange change = surface_config_change(
-        old.derived, next.derived, {.mouse_hidden = c.hidden, .key_tables_active = c.tables, .font_points = 13});
+    SurfaceConfigChange change =
+        surface_config_change(old.derived, next.derived,
+                              {.mouse_hidden = c.hidden, .key_tables_active = c.tables, .font_points = 13});
     EXPECT_EQ(change.show_mouse, c.show_mouse) << c.argument << " hidden " << c.hidden;
     EXPECT_EQ(change.deactivate_key_tables, c.tables) << c.argument;
   }

@@ -38,7 +38,7 @@ constexpr uint32_t kNotifyActionNotify = 1u << 1;
 constexpr uint64_t kNanosecondsPerMillisecond = 1'000'000;
 
 Result<void> copy_keys(SurfaceDerivedConfig& derived, const config::Config& config, const Allocator& arena) {
-#define PLINKET_SURFACE_COPY(field)                                                                  \
+#define PLINKET_SURFACE_COPY(field) \
   if (auto r = KindOf<ConfigKey::field>::type::clone(derived.field, config.field, arena); !r) return r;
   PLINKET_SURFACE_FONT_KEYS(PLINKET_SURFACE_COPY)
   PLINKET_SURFACE_COPIED_KEYS(PLINKET_SURFACE_COPY)
@@ -55,12 +55,14 @@ void convert_keys(SurfaceDerivedConfig& derived, const config::Config& config) {
                                    .bottom = config.window_padding_y.end,
                                    .left = config.window_padding_x.start,
                                    .right = config.window_padding_x.end};
-  if (config.macos_option_as_alt) derived.macos_option_as_alt = static_cast<OptionAsAlt>(*config.macos_option_as_alt);
-  derived.scroll_to_bottom = ScrollToBottom{.keystroke = (config.scroll_to_bottom & kScrollToBottomKeystroke) != 0,
-                                            .output = (config.scroll_to_bottom & kScrollToBottomOutput) != 0};
+  if (config.macos_option_as_alt)
+    derived.macos_option_as_alt = static_cast<OptionAsAlt>(*config.macos_option_as_alt);
+  derived.scroll_to_bottom =
+      ScrollToBottom{.keystroke = (config.scroll_to_bottom & kScrollToBottomKeystroke) != 0,
+                     .output = (config.scroll_to_bottom & kScrollToBottomOutput) != 0};
   uint32_t action = config.notify_on_command_finish_action;
-  derived.notify_on_command_finish_action =
-      NotifyOnCommandFinishAction{.bell = (action & kNotifyActionBell) != 0, .notify = (action & kNotifyActionNotify) != 0};
+  derived.notify_on_command_finish_action = NotifyOnCommandFinishAction{
+      .bell = (action & kNotifyActionBell) != 0, .notify = (action & kNotifyActionNotify) != 0};
 }
 
 Result<void> fill(SurfaceDerivedConfig& derived, const config::Config& config) {
@@ -74,7 +76,8 @@ Result<void> fill(SurfaceDerivedConfig& derived, const config::Config& config) {
 
 }  // namespace
 
-Result<SurfaceDerivedConfig> surface_derived_config_init(const Allocator& allocator, const config::Config& config) {
+Result<SurfaceDerivedConfig> surface_derived_config_init(const Allocator& allocator,
+                                                         const config::Config& config) {
   SurfaceDerivedConfig derived;
   derived.arena = allocator.create<config::Arena>();
   if (derived.arena == nullptr) return fail(Error::OutOfMemory);

@@ -27,7 +27,13 @@ enum class RightClickAction : uint8_t { ignore, paste, copy, copy_or_paste, cont
 enum class LinkPreviews : uint8_t { false_, true_, osc8 };
 enum class NotifyOnCommandFinish : uint8_t { never, unfocused, always };
 enum class CopyOnSelect : uint8_t { none, primary, clipboard, both };
-enum class Fullscreen : uint8_t { false_, true_, non_native, non_native_visible_menu, non_native_padded_notch };
+enum class Fullscreen : uint8_t {
+  false_,
+  true_,
+  non_native,
+  non_native_visible_menu,
+  non_native_padded_notch
+};
 enum class NonNativeFullscreen : uint8_t { false_, true_, visible_menu, padded_notch };
 enum class OptionAsAlt : uint8_t { false_, true_, left, right };
 
@@ -137,7 +143,7 @@ struct NotifyOnCommandFinishAction {
 struct SurfaceDerivedConfig {
   config::Arena* arena = nullptr;
 
-  config::List<SurfaceLink> links;  // `link`, in order
+  config::List<SurfaceLink> links;        // `link`, in order
   uint64_t click_repeat_interval_ns = 0;  // `click-repeat-interval`, given in ms
   SurfacePadding padding;
   std::optional<OptionAsAlt> macos_option_as_alt;
@@ -156,7 +162,8 @@ struct SurfaceDerivedConfig {
 
 // A new snapshot of `config` on `allocator`. Errors: a link pattern's
 // (the library's error), OutOfMemory; a failure leaves nothing behind.
-Result<SurfaceDerivedConfig> surface_derived_config_init(const Allocator& allocator, const config::Config& config);
+Result<SurfaceDerivedConfig> surface_derived_config_init(const Allocator& allocator,
+                                                         const config::Config& config);
 
 // Frees the link expressions, then the arena and every copy in it. A
 // record without arena is left alone.

@@ -28,7 +28,9 @@ struct Derived {
   SurfaceDerivedConfig derived;
 
   explicit Derived(std::span<const std::string_view> arguments) { build(arguments); }
-  explicit Derived(std::initializer_list<std::string_view> arguments) { build({arguments.begin(), arguments.size()}); }
+  explicit Derived(std::initializer_list<std::string_view> arguments) {
+    build({arguments.begin(), arguments.size()});
+  }
   Derived() { build({}); }
 
   void build(std::span<const std::string_view> arguments) {
@@ -111,8 +113,8 @@ TEST(SurfaceDerivedConfigTest, ConvertedValuesFromArguments) {
   };
   for (const Case& c : cases) {
     Derived d{std::span<const std::string_view>(c.arguments)};
-    EXPECT_EQ(converted_text(d.derived, c.field), c.expected) << c.field << " after " << c.arguments.size()
-                                                              << " arguments";
+    EXPECT_EQ(converted_text(d.derived, c.field), c.expected)
+        << c.field << " after " << c.arguments.size() << " arguments";
   }
 }
 
@@ -134,7 +136,8 @@ TEST(SurfaceDerivedConfigTest, EnumerationsFollowTheConfigurationNames) {
       {EnumKind::link_previews, static_cast<uint8_t>(LinkPreviews::osc8), "osc8"},
       {EnumKind::notify_on_command_finish, static_cast<uint8_t>(NotifyOnCommandFinish::always), "always"},
       {EnumKind::copy_on_select, static_cast<uint8_t>(CopyOnSelect::both), "both"},
-      {EnumKind::fullscreen, static_cast<uint8_t>(Fullscreen::non_native_padded_notch), "non-native-padded-notch"},
+      {EnumKind::fullscreen, static_cast<uint8_t>(Fullscreen::non_native_padded_notch),
+       "non-native-padded-notch"},
       {EnumKind::macos_non_native_fullscreen, static_cast<uint8_t>(NonNativeFullscreen::padded_notch),
        "padded-notch"},
       {EnumKind::macos_option_as_alt, static_cast<uint8_t>(OptionAsAlt::right), "right"},

@@ -24,7 +24,7 @@ Result<OnigRegex> link_regex_compile(std::string_view pattern) {
 }  // namespace
 
 Result<config::List<SurfaceLink>> surface_links_compile(const Allocator& arena,
-                                                         std::span<const config::LinkRule> rules) {
+                                                        std::span<const config::LinkRule> rules) {
   config::List<SurfaceLink> links;
   if (auto room = config::list_reserve(links, arena, rules.size()); !room) return fail(room.error());
   for (const config::LinkRule& rule : rules) {
@@ -43,10 +43,12 @@ Result<std::optional<SurfaceLinkMatch>> surface_link_find(const SurfaceLink& lin
   if (region == nullptr) return fail(Error::OutOfMemory);
   const auto* start = reinterpret_cast<const OnigUChar*>(text.data());
   const OnigUChar* end = start + text.size();
-  int status = onig_search(static_cast<OnigRegex>(link.regex), start, end, start, end, region, ONIG_OPTION_NONE);
+  int status =
+      onig_search(static_cast<OnigRegex>(link.regex), start, end, start, end, region, ONIG_OPTION_NONE);
   std::optional<SurfaceLinkMatch> found;
   if (status >= 0) {
-    found = SurfaceLinkMatch{.start = static_cast<size_t>(region->beg[0]), .end = static_cast<size_t>(region->end[0])};
+    found = SurfaceLinkMatch{.start = static_cast<size_t>(region->beg[0]),
+                             .end = static_cast<size_t>(region->end[0])};
   }
   onig_region_free(region, 1);
   if (status == ONIG_MISMATCH || status >= 0) return found;

@@ -31,7 +31,7 @@ struct SurfaceLink {
 // on any failure the expressions compiled so far are freed and the list's
 // memory stays in `arena`.
 Result<config::List<SurfaceLink>> surface_links_compile(const Allocator& arena,
-                                                         std::span<const config::LinkRule> rules);
+                                                        std::span<const config::LinkRule> rules);
 
 // Byte offsets of a match in the searched text.
 struct SurfaceLinkMatch {
