@@ -52,10 +52,14 @@ OptionAsAlt key_encode_option_as_alt(std::optional<OptionAsAlt> configured, inpu
 bool key_encode_alt_counts(OptionAsAlt option, input::Mods mods) {
   bool right = (mods & input::kModSideAlt) != 0;
   switch (option) {
-    case OptionAsAlt::false_: return false;
-    case OptionAsAlt::true_: return true;
-    case OptionAsAlt::left: return !right;
-    case OptionAsAlt::right: return right;
+    case OptionAsAlt::false_:
+      return false;
+    case OptionAsAlt::true_:
+      return true;
+    case OptionAsAlt::left:
+      return !right;
+    case OptionAsAlt::right:
+      return right;
   }
   return false;
 }
@@ -122,7 +126,8 @@ Result<void> key_encode_modify_other_keys(ByteWriter& writer, uint32_t m, uint32
   return byte_writer_write_byte(writer, '~');
 }
 
-Result<bool> key_encode_alt_prefix(ByteWriter& writer, const KeyEvent& event, const KeyEncodeOptions& options) {
+Result<bool> key_encode_alt_prefix(ByteWriter& writer, const KeyEvent& event,
+                                   const KeyEncodeOptions& options) {
   input::Mods unconsumed = key_event_binding_mods(event) & ~event.consumed_mods;
   if ((unconsumed & input::kModAlt) == 0 || !options.alt_esc_prefix ||
       !key_encode_alt_counts(options.option_as_alt, event.mods))

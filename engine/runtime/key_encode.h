@@ -58,8 +58,8 @@ bool key_encode_alt_counts(OptionAsAlt option, input::Mods mods);
 Result<void> key_encode(ByteWriter& writer, const KeyEvent& event, const KeyEncodeOptions& options);
 
 // None when the key encodes to nothing. Encodings of up to 38 bytes travel
-// inline (write_inline); longer ones own a block from `allocator`
-// (write_owned). OutOfMemory.
+// inline (write_inline); longer ones own a block from `allocator`, the
+// surface's allocator (write_owned). OutOfMemory.
 Result<std::optional<termio::TermioMessage>> key_encode_message(const KeyEvent& event,
                                                                 const KeyEncodeOptions& options,
                                                                 const Allocator& allocator);
@@ -71,7 +71,8 @@ Result<void> key_encode_modify_other_keys(ByteWriter& writer, uint32_t m, uint32
 // ESC before the key's byte, its unshifted codepoint or its text when alt
 // is held unconsumed, acts as alt and the terminal asks for the prefix;
 // true when it wrote.
-Result<bool> key_encode_alt_prefix(ByteWriter& writer, const KeyEvent& event, const KeyEncodeOptions& options);
+Result<bool> key_encode_alt_prefix(ByteWriter& writer, const KeyEvent& event,
+                                   const KeyEncodeOptions& options);
 
 // The xterm modifier parameter: 1 + shift 1 + alt 2 + ctrl 4 + super 8.
 uint32_t key_encode_xterm_modifier(input::Mods mods);

@@ -151,8 +151,9 @@ Result<void> key_encode_kitty(ByteWriter& writer, const KeyEvent& event, const K
   uint8_t flags = options.kitty_flags;
   bool release = event.action == KeyAction::release;
   bool enter_tab_backspace = event.key == Key::enter || event.key == Key::tab || event.key == Key::backspace;
-  if (release && ((flags & kKittyReportEvents) == 0 || (enter_tab_backspace && (flags & kKittyReportAll) == 0)))
-    return {};
+  bool reported_release =
+      (flags & kKittyReportEvents) != 0 && (!enter_tab_backspace || (flags & kKittyReportAll) != 0);
+  if (release && !reported_release) return {};
 
   std::optional<EscapeCode> code;
   std::optional<KittyFunctionalKey> functional = kitty_functional_key(event.key);

@@ -43,23 +43,16 @@ std::optional<uint8_t> ctrl_sequence(uint32_t character) {
   return static_cast<uint8_t>(kCtrlSequence[character]);
 }
 
+bool condition_holds(ModeCondition condition, bool mode) {
+  return condition == ModeCondition::any || (condition == ModeCondition::on) == mode;
+}
+
 bool entry_applies(const PcStyleKeyEntry& entry, input::Mods mods, const KeyEncodeOptions& options) {
   bool keypad_application = options.keypad_key_application && !options.ignore_keypad_with_numlock;
-  switch (entry.cursor) {
-    case CursorKeyCondition::any: break;
-    case CursorKeyCondition::normal: if (options.cursor_key_application) return false; break;
-    case CursorKeyCondition::application: if (!options.cursor_key_application) return false; break;
-  }
-  switch (entry.keypad) {
-    case KeypadCondition::any: break;
-    case KeypadCondition::numeric: if (keypad_application) return false; break;
-    case KeypadCondition::application: if (!keypad_application) return false; break;
-  }
-  switch (entry.modify_other_keys) {
-    case ModifyOtherKeysCondition::any: break;
-    case ModifyOtherKeysCondition::not_level_2: if (options.modify_other_keys_2) return false; break;
-    case ModifyOtherKeysCondition::level_2: if (!options.modify_other_keys_2) return false; break;
-  }
+  if (!condition_holds(entry.cursor, options.cursor_key_application) ||
+      !condition_holds(entry.keypad, keypad_application) ||
+      !condition_holds(entry.modify_other_keys, options.modify_other_keys_2))
+    return false;
   if (entry.mods_some && mods == 0) return false;
   return (mods & entry.mods_mask) == entry.mods_value;
 }
@@ -100,10 +93,12 @@ Result<Step> modify_other_keys(ByteWriter& writer, const KeyEvent& event, const 
   if (!c) return Step::next;
   input::Mods mods = key_event_binding_mods(event);
   if (!key_encode_alt_counts(options.option_as_alt, event.mods)) mods &= ~kModAlt;
-  bool encode = (*c >= 0x40 && *c <= 0x7F) ? mods != 0
-                                             : (mods & ~kModShift) != 0 || (*c == ' ' && (mods & kModShift) != 0);
+  bool encode = (*c >= 0x40 && *c <= 0x7F)
+                    ? mods != 0
+                    : (mods & ~kModShift) != 0 || (*c == ' ' && (mods & kModShift) != 0);
   if (!encode) return Step::next;
-  if (auto r = key_encode_modify_other_keys(writer, key_encode_xterm_modifier(mods), *c); !r) return fail(r.error());
+  if (auto r = key_encode_modify_other_keys(writer, key_encode_xterm_modifier(mods), *c); !r)
+    return fail(r.error());
   return Step::done;
 }
 

@@ -18,7 +18,8 @@ using input::kModSuper;
 constexpr KeyEncodeOptions kPlain{};
 constexpr KeyEncodeOptions kCursorApp{.cursor_key_application = true};
 constexpr KeyEncodeOptions kKeypadApp{.keypad_key_application = true};
-constexpr KeyEncodeOptions kKeypadAppIgnored{.keypad_key_application = true, .ignore_keypad_with_numlock = true};
+constexpr KeyEncodeOptions kKeypadAppIgnored{.keypad_key_application = true,
+                                             .ignore_keypad_with_numlock = true};
 constexpr KeyEncodeOptions kBackarrow{.backarrow_key_mode = true};
 constexpr KeyEncodeOptions kLevel2{.modify_other_keys_2 = true};
 constexpr KeyEncodeOptions kAltTrue{.option_as_alt = OptionAsAlt::true_, .alt_esc_prefix = true};
@@ -42,7 +43,8 @@ TEST(KeyEncodeLegacyTest, FunctionKeys) {
       {"shift+up", key_press(Key::arrow_up, {}, kModShift), kPlain, "\x1b[1;2A"},
       {"shift+up, application cursor keys", key_press(Key::arrow_up, {}, kModShift), kCursorApp, "\x1b[1;2A"},
       {"ctrl+alt+left", key_press(Key::arrow_left, {}, kModCtrl | kModAlt), kPlain, "\x1b[1;7D"},
-      {"super+shift+numpad home", key_press(Key::numpad_home, {}, kModSuper | kModShift), kPlain, "\x1b[1;10H"},
+      {"super+shift+numpad home", key_press(Key::numpad_home, {}, kModSuper | kModShift), kPlain,
+       "\x1b[1;10H"},
       {"end, application", key_press(Key::end), kCursorApp, "\x1bOF"},
       {"numpad begin", key_press(Key::numpad_begin), kPlain, "\x1b[E"},
       {"delete", key_press(Key::delete_), kPlain, "\x1b[3~"},
@@ -62,7 +64,8 @@ TEST(KeyEncodeLegacyTest, FunctionKeys) {
 TEST(KeyEncodeLegacyTest, Keypad) {
   expect_cases({
       {"numpad 5, application keypad", key_press(Key::numpad_5, "5"), kKeypadApp, "\x1bOu"},
-      {"numpad 5, application keypad ignored with numlock", key_press(Key::numpad_5, "5"), kKeypadAppIgnored, "5"},
+      {"numpad 5, application keypad ignored with numlock", key_press(Key::numpad_5, "5"), kKeypadAppIgnored,
+       "5"},
       {"numpad 5, numeric", key_press(Key::numpad_5, "5"), kPlain, "5"},
       {"shift+numpad 0, application", key_press(Key::numpad_0, "0", kModShift), kKeypadApp, "\x1bO2p"},
       {"ctrl+numpad add, numeric", key_press(Key::numpad_add, "+", kModCtrl), kPlain, "+"},
@@ -112,11 +115,12 @@ TEST(KeyEncodeLegacyTest, ControlCharacters) {
       {"ctrl+shift+/ (text ?)", key_press(Key::slash, "?", kModCtrl | kModShift, '/'), kPlain, "\x7f"},
       {"ctrl+alt+c", key_press(Key::key_c, "c", kModCtrl | kModAlt, 'c'), kPlain, "\x1b\x03"},
       {"ctrl+c, no text: the US key", key_press(Key::key_c, {}, kModCtrl), kPlain, "\x03"},
-      {"ctrl on another layout: the US key", key_press(Key::key_a, "\xd1\x84", kModCtrl, 0x444), kPlain, "\x01"},
+      {"ctrl on another layout: the US key", key_press(Key::key_a, "\xd1\x84", kModCtrl, 0x444), kPlain,
+       "\x01"},
       {"ctrl+a key without a US character", key_press(Key::unidentified, "\xc3\xa4", kModCtrl, 0xE4), kPlain,
        "\x1b[228;5u"},
-      {"ctrl+alt+shift+key, text one codepoint", key_press(Key::key_a, "\xc3\x84", kModCtrl | kModAlt | kModShift, 0xE4),
-       kPlain, "\x1b[196;7u"},
+      {"ctrl+alt+shift+key, text one codepoint",
+       key_press(Key::key_a, "\xc3\x84", kModCtrl | kModAlt | kModShift, 0xE4), kPlain, "\x1b[196;7u"},
   });
 }
 
@@ -128,7 +132,9 @@ TEST(KeyEncodeLegacyTest, ModifyOtherKeysLevel2) {
       {"shift+space", key_press(Key::space, " ", kModShift, ' '), kLevel2, "\x1b[27;2;32~"},
       {"plain a", key_press(Key::key_a, "a", 0, 'a'), kLevel2, "a"},
       {"composing alt drops out", key_press(Key::key_a, "\xc3\xa5", kModAlt, 'a'), kLevel2, "\xc3\xa5"},
-      {"alt that counts", key_press(Key::key_b, "b", kModAlt, 'b'), {.option_as_alt = OptionAsAlt::true_, .modify_other_keys_2 = true},
+      {"alt that counts",
+       key_press(Key::key_b, "b", kModAlt, 'b'),
+       {.option_as_alt = OptionAsAlt::true_, .modify_other_keys_2 = true},
        "\x1b[27;3;98~"},
       {"invalid text is written raw", key_press(Key::key_a, "\xff", kModShift), kLevel2, "\xff"},
   });
@@ -137,22 +143,34 @@ TEST(KeyEncodeLegacyTest, ModifyOtherKeysLevel2) {
 TEST(KeyEncodeLegacyTest, AltAndText) {
   const input::Mods right_alt = kModAlt | kModSideAlt;
   expect_cases({
-      {"alt+b as alt", key_press(Key::key_b, "b", kModAlt, 'b'), kAltTrue, "\x1b" "b"},
+      {"alt+b as alt", key_press(Key::key_b, "b", kModAlt, 'b'), kAltTrue,
+       "\x1b"
+       "b"},
       {"alt+b composing", key_press(Key::key_b, "\xe2\x88\xab", kModAlt, 'b'), kAltFalse, "\xe2\x88\xab"},
-      {"left alt as alt", key_press(Key::key_b, "b", kModAlt, 'b'), kAltLeft, "\x1b" "b"},
+      {"left alt as alt", key_press(Key::key_b, "b", kModAlt, 'b'), kAltLeft,
+       "\x1b"
+       "b"},
       {"right alt composes under left", key_press(Key::key_b, "b", right_alt, 'b'), kAltLeft, "b"},
-      {"right alt as alt", key_press(Key::key_b, "b", right_alt, 'b'), kAltRight, "\x1b" "b"},
+      {"right alt as alt", key_press(Key::key_b, "b", right_alt, 'b'), kAltRight,
+       "\x1b"
+       "b"},
       {"left alt composes under right", key_press(Key::key_b, "b", kModAlt, 'b'), kAltRight, "b"},
-      {"no prefix mode", key_press(Key::key_b, "b", kModAlt, 'b'), {.option_as_alt = OptionAsAlt::true_}, "b"},
-      {"alt with longer text uses the unshifted key", key_press(Key::key_e, "\xc3\xa9", kModAlt, 'e'), kAltTrue,
-       "\x1b" "e"},
-      {"alt without an unshifted key prefixes the text", key_press(Key::unidentified, "\xc3\xa9", kModAlt), kAltTrue,
-       "\x1b\xc3\xa9"},
-      {"a surrogate unshifted key falls back to the text", key_press(Key::key_a, "ab", kModAlt, 0xD800), kAltTrue,
-       "ab"},
+      {"no prefix mode",
+       key_press(Key::key_b, "b", kModAlt, 'b'),
+       {.option_as_alt = OptionAsAlt::true_},
+       "b"},
+      {"alt with longer text uses the unshifted key", key_press(Key::key_e, "\xc3\xa9", kModAlt, 'e'),
+       kAltTrue,
+       "\x1b"
+       "e"},
+      {"alt without an unshifted key prefixes the text", key_press(Key::unidentified, "\xc3\xa9", kModAlt),
+       kAltTrue, "\x1b\xc3\xa9"},
+      {"a surrogate unshifted key falls back to the text", key_press(Key::key_a, "ab", kModAlt, 0xD800),
+       kAltTrue, "ab"},
       {"super+a", key_press(Key::key_a, "a", kModSuper, 'a'), kPlain, ""},
       {"no text", key_press(Key::shift_left, {}, kModShift), kPlain, ""},
-      {"plain text", key_press(Key::unidentified, "\xe4\xbd\xa0\xe5\xa5\xbd"), kPlain, "\xe4\xbd\xa0\xe5\xa5\xbd"},
+      {"plain text", key_press(Key::unidentified, "\xe4\xbd\xa0\xe5\xa5\xbd"), kPlain,
+       "\xe4\xbd\xa0\xe5\xa5\xbd"},
       {"release", key_with_action(key_press(Key::key_a, "a"), KeyAction::release), kPlain, ""},
   });
   KeyEvent composing = key_press(Key::key_a, "a");

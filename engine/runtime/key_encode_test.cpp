@@ -46,7 +46,8 @@ TEST_F(KeyEncodeMessageTest, ShortEncodingsTravelInline) {
   EXPECT_EQ(message_bytes(**message), text);
   EXPECT_EQ(failing.allocations, 0u);
 
-  auto nothing = key_encode_message(key_press(Key::shift_left, {}, input::kModShift), {}, failing.allocator());
+  auto nothing =
+      key_encode_message(key_press(Key::shift_left, {}, input::kModShift), {}, failing.allocator());
   ASSERT_TRUE(nothing);
   EXPECT_FALSE(nothing->has_value());
 }
@@ -62,10 +63,12 @@ TEST_F(KeyEncodeMessageTest, LongEncodingsOwnTheirBytes) {
     std::string expected;
   };
   const Case cases[] = {
-      {key_press(Key::unidentified, "0123456789012345678901234567890123456789"), {},
+      {key_press(Key::unidentified, "0123456789012345678901234567890123456789"),
+       {},
        "0123456789012345678901234567890123456789"},
       {key_press(Key::unidentified, commit), {}, commit},
-      {key_press(Key::key_a, kitty_text, 0, 'a'), {.kitty_flags = kKittyReportAll | kKittyReportText},
+      {key_press(Key::key_a, kitty_text, 0, 'a'),
+       {.kitty_flags = kKittyReportAll | kKittyReportText},
        "\x1b[97;;97:98:99:100:101:102:103:104:105:106:107:108:109:110:111:112u"},
   };
   for (const Case& c : cases) {

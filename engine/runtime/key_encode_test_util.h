@@ -12,7 +12,8 @@ namespace plinket::runtime {
 
 inline KeyEvent key_press(input::Key key, std::string_view text = {}, input::Mods mods = 0,
                           uint32_t unshifted = 0) {
-  return {.text = text, .action = KeyAction::press, .key = key, .unshifted_codepoint = unshifted, .mods = mods};
+  return {
+      .text = text, .action = KeyAction::press, .key = key, .unshifted_codepoint = unshifted, .mods = mods};
 }
 
 inline KeyEvent key_with_action(KeyEvent event, KeyAction action) {

@@ -33,7 +33,8 @@ TEST(KeyEventTest, FromTheHostsRecord) {
 }
 
 TEST(KeyEventTest, NullTextLargeCodepointsAndStrayBoolBits) {
-  plinket_input_key_s key{.action = PLINKET_INPUT_ACTION_PRESS, .text = nullptr, .unshifted_codepoint = 0x200000};
+  plinket_input_key_s key{
+      .action = PLINKET_INPUT_ACTION_PRESS, .text = nullptr, .unshifted_codepoint = 0x200000};
   uint8_t two = 2;  // a C bool byte whose low bit is clear
   std::memcpy(&key.composing, &two, 1);
   Result<KeyEvent> event = key_event_from_c(key);

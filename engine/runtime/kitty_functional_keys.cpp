@@ -89,12 +89,13 @@ namespace {
   X(shift_right, 57447, 'u', true) \
   X(control_right, 57448, 'u', true) \
   X(alt_right, 57449, 'u', true) \
-  X(meta_right, 57450, 'u', true) \
+  X(meta_right, 57450, 'u', true)
 
 // clang-format on
 
 constexpr KittyFunctionalKey kKittyFunctionalKeys[] = {
-#define PLINKET_KITTY_KEY_ROW(key, code, final, modifier) KittyFunctionalKey{input::Key::key, code, final, modifier},
+#define PLINKET_KITTY_KEY_ROW(key, code, final, modifier) \
+  KittyFunctionalKey{input::Key::key, code, final, modifier},
     PLINKET_KITTY_FUNCTIONAL_KEYS(PLINKET_KITTY_KEY_ROW)
 #undef PLINKET_KITTY_KEY_ROW
 };

@@ -17,18 +17,28 @@ constexpr uint32_t kNoButton = 3;
 
 std::optional<uint32_t> button_code(MouseButton button) {
   switch (button) {
-    case MouseButton::left: return 0;
-    case MouseButton::right: return 2;
-    case MouseButton::middle: return 1;
-    case MouseButton::four: return 64;
-    case MouseButton::five: return 65;
-    case MouseButton::six: return 66;
-    case MouseButton::seven: return 67;
-    case MouseButton::eight: return 128;
-    case MouseButton::nine: return 129;
+    case MouseButton::left:
+      return 0;
+    case MouseButton::right:
+      return 2;
+    case MouseButton::middle:
+      return 1;
+    case MouseButton::four:
+      return 64;
+    case MouseButton::five:
+      return 65;
+    case MouseButton::six:
+      return 66;
+    case MouseButton::seven:
+      return 67;
+    case MouseButton::eight:
+      return 128;
+    case MouseButton::nine:
+      return 129;
     case MouseButton::unknown:
     case MouseButton::ten:
-    case MouseButton::eleven: return std::nullopt;
+    case MouseButton::eleven:
+      return std::nullopt;
   }
   return std::nullopt;
 }
@@ -43,7 +53,8 @@ bool reported(const MouseReportContext& context, std::optional<MouseButton> butt
               float x, float y) {
   bool outside_allowed = false;
   switch (context.tracking) {
-    case MouseTracking::none: return false;
+    case MouseTracking::none:
+      return false;
     case MouseTracking::x10:
       if (action != MouseReportAction::press || !button) return false;
       if (*button != MouseButton::left && *button != MouseButton::right && *button != MouseButton::middle)
@@ -93,7 +104,11 @@ Result<void> write_report(ByteWriter& writer, const MouseReportContext& context,
   char final = action == MouseReportAction::release ? 'm' : 'M';
   switch (context.format) {
     case MouseFormat::x10: {
-      uint8_t report[] = {0x1B, '[', 'M', static_cast<uint8_t>(32 + code), static_cast<uint8_t>(33 + cell.x),
+      uint8_t report[] = {0x1B,
+                          '[',
+                          'M',
+                          static_cast<uint8_t>(32 + code),
+                          static_cast<uint8_t>(33 + cell.x),
                           static_cast<uint8_t>(33 + cell.y)};
       return byte_writer_write(writer, report);
     }
@@ -150,7 +165,8 @@ MouseReport mouse_report_encode(const MouseReportContext& context, std::optional
   MouseReport report;
   if (!reported(context, button, action, x, y)) return report;
 
-  SurfaceCoordinate grid = coordinate_convert(surface_coordinate_surface(x, y), CoordinateSpace::grid, context.size);
+  SurfaceCoordinate grid =
+      coordinate_convert(surface_coordinate_surface(x, y), CoordinateSpace::grid, context.size);
   MouseCell cell{grid.column, grid.row};
   if (action == MouseReportAction::motion && context.format != MouseFormat::sgr_pixels &&
       context.last_cell != nullptr && *context.last_cell == cell)

@@ -33,7 +33,8 @@ struct MouseReportTest : ::testing::Test {
   std::optional<MouseCell> last_cell;
   MouseReportContext context{.size = kSize, .last_cell = &last_cell};
 
-  std::string report(T tracking, F format, std::optional<B> button, A action, input::Mods mods, float x, float y) {
+  std::string report(T tracking, F format, std::optional<B> button, A action, input::Mods mods, float x,
+                     float y) {
     context.tracking = tracking;
     context.format = format;
     MouseReport bytes = mouse_report_encode(context, button, action, mods, x, y);

@@ -131,7 +131,7 @@ namespace {
   X(pause, 0xFFFF, KEY_PAUSE) \
   X(help, 0xFFFF, KEY_HELP) \
   X(numpad_paren_left, 0xFFFF, KEY_KPLEFTPAREN) \
-  X(numpad_paren_right, 0xFFFF, KEY_KPRIGHTPAREN) \
+  X(numpad_paren_right, 0xFFFF, KEY_KPRIGHTPAREN)
 
 // clang-format on
 

@@ -14,9 +14,10 @@
 
 namespace plinket::runtime {
 
-enum class CursorKeyCondition : uint8_t { any, normal, application };
-enum class KeypadCondition : uint8_t { any, numeric, application };
-enum class ModifyOtherKeysCondition : uint8_t { any, not_level_2, level_2 };
+// What an entry needs of a mode: nothing, the mode off, the mode on. The
+// modes are application cursor keys, the application keypad and
+// modifyOtherKeys level 2.
+enum class ModeCondition : uint8_t { any, off, on };
 
 // The entry applies to the binding modifiers `mods` when
 // (mods & mods_mask) == mods_value, and, with `mods_some`, some modifier is
@@ -29,9 +30,9 @@ struct PcStyleKeyEntry {
   input::Mods mods_mask = 0;
   input::Mods mods_value = 0;
   bool mods_some = false;
-  CursorKeyCondition cursor = CursorKeyCondition::any;
-  KeypadCondition keypad = KeypadCondition::any;
-  ModifyOtherKeysCondition modify_other_keys = ModifyOtherKeysCondition::any;
+  ModeCondition cursor = ModeCondition::any;
+  ModeCondition keypad = ModeCondition::any;
+  ModeCondition modify_other_keys = ModeCondition::any;
 };
 
 // Empty for keys the table does not hold.

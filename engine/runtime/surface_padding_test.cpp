@@ -20,14 +20,24 @@ TEST(SurfacePaddingTest, BalancesTheLeftover) {
       {"18 rows leave 30 px, true caps the top", 1000, 750, {}, PaddingBalance::true_, {10, 20, 0, 0}},
       {"equal splits it", 1000, 750, {}, PaddingBalance::equal, {15, 15, 0, 0}},
       {"explicit sides raise the cap", 1000, 750, {0, 0, 4, 6}, PaddingBalance::true_, {15, 15, 10, 10}},
-      {"explicit padding only decides the count", 1010, 700, {0, 0, 10, 10}, PaddingBalance::equal,
+      {"explicit padding only decides the count",
+       1010,
+       700,
+       {0, 0, 10, 10},
+       PaddingBalance::equal,
        {10, 10, 15, 15}},
-      {"narrower than its padding: one column, no padding", 30, 700, {0, 0, 20, 20}, PaddingBalance::equal,
+      {"narrower than its padding: one column, no padding",
+       30,
+       700,
+       {0, 0, 20, 20},
+       PaddingBalance::equal,
        {10, 10, 5, 5}},
       {"narrower than one cell", 10, 700, {0, 0, 20, 20}, PaddingBalance::equal, {10, 10, 0, 0}},
   };
   for (const Case& c : cases) {
-    SurfaceSize size{.screen_width = c.screen_width, .screen_height = c.screen_height, .cell_width = 20,
+    SurfaceSize size{.screen_width = c.screen_width,
+                     .screen_height = c.screen_height,
+                     .cell_width = 20,
                      .cell_height = 40};
     balance_padding(size, c.explicit_padding, c.balance);
     EXPECT_EQ(size.padding_top, c.expected.top) << c.name;
