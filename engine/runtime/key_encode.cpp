@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 #include "engine/config/values/utf8.h"
 #include "engine/runtime/key_encode_kitty.h"
@@ -13,12 +12,6 @@
 namespace plinket::runtime {
 
 namespace {
-
-Result<void> write_number(ByteWriter& writer, uint32_t value) {
-  char digits[10];
-  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-  return byte_writer_write_text(writer, {digits, static_cast<size_t>(end - digits)});
-}
 
 Result<void> write_escape(ByteWriter& writer, std::string_view text) {
   if (auto r = byte_writer_write_byte(writer, 0x1B); !r) return r;
@@ -112,17 +105,17 @@ Result<std::optional<termio::TermioMessage>> key_encode_message(const KeyEvent& 
 
 Result<void> key_encode_csi_u(ByteWriter& writer, uint32_t codepoint, uint32_t m) {
   if (auto r = write_escape(writer, "["); !r) return r;
-  if (auto r = write_number(writer, codepoint); !r) return r;
+  if (auto r = byte_writer_write_decimal(writer, codepoint); !r) return r;
   if (auto r = byte_writer_write_byte(writer, ';'); !r) return r;
-  if (auto r = write_number(writer, m); !r) return r;
+  if (auto r = byte_writer_write_decimal(writer, m); !r) return r;
   return byte_writer_write_byte(writer, 'u');
 }
 
 Result<void> key_encode_modify_other_keys(ByteWriter& writer, uint32_t m, uint32_t codepoint) {
   if (auto r = write_escape(writer, "[27;"); !r) return r;
-  if (auto r = write_number(writer, m); !r) return r;
+  if (auto r = byte_writer_write_decimal(writer, m); !r) return r;
   if (auto r = byte_writer_write_byte(writer, ';'); !r) return r;
-  if (auto r = write_number(writer, codepoint); !r) return r;
+  if (auto r = byte_writer_write_decimal(writer, codepoint); !r) return r;
   return byte_writer_write_byte(writer, '~');
 }
 

@@ -1,6 +1,5 @@
 #include "engine/runtime/key_encode_kitty.h"
 
-#include <charconv>
 
 #include "engine/config/values/utf8.h"
 #include "engine/runtime/key_ascii.h"
@@ -35,15 +34,9 @@ uint32_t kitty_modifier(input::Mods mods) {
   return value;
 }
 
-Result<void> write_number(ByteWriter& writer, uint32_t value) {
-  char digits[10];
-  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-  return byte_writer_write_text(writer, {digits, static_cast<size_t>(end - digits)});
-}
-
 Result<void> write_separated(ByteWriter& writer, std::string_view separator, uint32_t value) {
   if (auto r = byte_writer_write_text(writer, separator); !r) return r;
-  return write_number(writer, value);
+  return byte_writer_write_decimal(writer, value);
 }
 
 // Valid UTF-8 with no control codepoint.
@@ -126,7 +119,7 @@ Result<void> write_escape_code(ByteWriter& writer, const KeyEvent& event, const 
   }
 
   if (auto r = byte_writer_write_text(writer, "\x1b["); !r) return r;
-  if (auto r = write_number(writer, code.code); !r) return r;
+  if (auto r = byte_writer_write_decimal(writer, code.code); !r) return r;
   if ((flags & kKittyReportAlternates) != 0) {
     if (auto r = write_alternates(writer, event, code.code); !r) return r;
   }

@@ -1,7 +1,6 @@
 #include "engine/runtime/key_encode_legacy.h"
 
 #include <array>
-#include <charconv>
 
 #include "engine/runtime/key_ascii.h"
 #include "engine/runtime/key_text.h"
@@ -61,10 +60,8 @@ bool entry_applies(const PcStyleKeyEntry& entry, input::Mods mods, const KeyEnco
 Result<void> write_entry(ByteWriter& writer, std::string_view sequence, input::Mods mods) {
   size_t dollar = sequence.find('$');
   if (dollar == std::string_view::npos) return byte_writer_write_text(writer, sequence);
-  char digits[4];
-  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, key_encode_xterm_modifier(mods));
   if (auto r = byte_writer_write_text(writer, sequence.substr(0, dollar)); !r) return r;
-  if (auto r = byte_writer_write_text(writer, {digits, static_cast<size_t>(end - digits)}); !r) return r;
+  if (auto r = byte_writer_write_decimal(writer, key_encode_xterm_modifier(mods)); !r) return r;
   return byte_writer_write_text(writer, sequence.substr(dollar + 1));
 }
 

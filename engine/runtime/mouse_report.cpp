@@ -1,6 +1,5 @@
 #include "engine/runtime/mouse_report.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "engine/base/byte_writer.h"
@@ -78,12 +77,6 @@ bool reported(const MouseReportContext& context, std::optional<MouseButton> butt
   return outside_allowed && context.any_button_pressed;
 }
 
-Result<void> write_number(ByteWriter& writer, int64_t value) {
-  char digits[24];
-  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-  return byte_writer_write_text(writer, {digits, static_cast<size_t>(end - digits)});
-}
-
 Result<void> write_utf8(ByteWriter& writer, uint32_t codepoint) {
   char bytes[4];
   size_t len = config::utf8_encode(codepoint, bytes);
@@ -123,20 +116,20 @@ Result<void> write_report(ByteWriter& writer, const MouseReportContext& context,
       int64_t px = pixels ? pixel(x, context.size.padding_left) : int64_t{cell.x} + 1;
       int64_t py = pixels ? pixel(y, context.size.padding_top) : int64_t{cell.y} + 1;
       if (auto r = byte_writer_write_text(writer, "\x1b[<"); !r) return r;
-      if (auto r = write_number(writer, code); !r) return r;
+      if (auto r = byte_writer_write_decimal(writer, code); !r) return r;
       if (auto r = byte_writer_write_byte(writer, ';'); !r) return r;
-      if (auto r = write_number(writer, px); !r) return r;
+      if (auto r = byte_writer_write_decimal(writer, px); !r) return r;
       if (auto r = byte_writer_write_byte(writer, ';'); !r) return r;
-      if (auto r = write_number(writer, py); !r) return r;
+      if (auto r = byte_writer_write_decimal(writer, py); !r) return r;
       return byte_writer_write_byte(writer, static_cast<uint8_t>(final));
     }
     case MouseFormat::urxvt:
       if (auto r = byte_writer_write_text(writer, "\x1b["); !r) return r;
-      if (auto r = write_number(writer, code + 32); !r) return r;
+      if (auto r = byte_writer_write_decimal(writer, code + 32); !r) return r;
       if (auto r = byte_writer_write_byte(writer, ';'); !r) return r;
-      if (auto r = write_number(writer, int64_t{cell.x} + 1); !r) return r;
+      if (auto r = byte_writer_write_decimal(writer, int64_t{cell.x} + 1); !r) return r;
       if (auto r = byte_writer_write_byte(writer, ';'); !r) return r;
-      if (auto r = write_number(writer, int64_t{cell.y} + 1); !r) return r;
+      if (auto r = byte_writer_write_decimal(writer, int64_t{cell.y} + 1); !r) return r;
       return byte_writer_write_byte(writer, 'M');
   }
   return {};
