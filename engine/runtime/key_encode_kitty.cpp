@@ -1,6 +1,5 @@
 #include "engine/runtime/key_encode_kitty.h"
 
-
 #include "engine/config/values/utf8.h"
 #include "engine/runtime/key_ascii.h"
 #include "engine/runtime/key_text.h"
@@ -22,13 +21,10 @@ struct EscapeCode {
   bool modifier_key;
 };
 
-// The kitty modifier value, from every modifier held, consumed or not.
+// The kitty modifier value, from every modifier held, consumed or not: the
+// xterm parameter with the lock keys on top.
 uint32_t kitty_modifier(input::Mods mods) {
-  uint32_t value = 1;
-  if ((mods & kModShift) != 0) value += 1;
-  if ((mods & kModAlt) != 0) value += 2;
-  if ((mods & kModCtrl) != 0) value += 4;
-  if ((mods & kModSuper) != 0) value += 8;
+  uint32_t value = key_encode_xterm_modifier(mods);
   if ((mods & input::kModCapsLock) != 0) value += 64;
   if ((mods & input::kModNumLock) != 0) value += 128;
   return value;
