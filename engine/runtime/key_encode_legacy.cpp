@@ -1,6 +1,9 @@
 #include "engine/runtime/key_encode_legacy.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
+#include <string_view>
 
 #include "engine/runtime/key_ascii.h"
 #include "engine/runtime/key_text.h"
@@ -36,6 +39,7 @@ constexpr std::array<int16_t, 128> kCtrlSequence = [] {
   for (char c : std::string_view{"019"}) table[static_cast<uint8_t>(c)] = c;
   return table;
 }();
+static_assert(std::count_if(kCtrlSequence.begin(), kCtrlSequence.end(), [](int16_t b) { return b >= 0; }) == 43);
 
 std::optional<uint8_t> ctrl_sequence(uint32_t character) {
   if (character < 0x20 || character > 0x7E || kCtrlSequence[character] < 0) return std::nullopt;
