@@ -56,6 +56,42 @@ typedef struct {
   uint16_t mods;
 } plinket_input_trigger_s;
 
+typedef enum {
+  PLINKET_INPUT_ACTION_RELEASE = 0,
+  PLINKET_INPUT_ACTION_PRESS = 1,
+  PLINKET_INPUT_ACTION_REPEAT = 2,
+} plinket_input_action_e;
+
+/* A side bit means the right-hand key and counts only with its modifier. */
+typedef enum {
+  PLINKET_INPUT_MODS_NONE = 0,
+  PLINKET_INPUT_MODS_SHIFT = 0x1,
+  PLINKET_INPUT_MODS_CTRL = 0x2,
+  PLINKET_INPUT_MODS_ALT = 0x4,
+  PLINKET_INPUT_MODS_SUPER = 0x8,
+  PLINKET_INPUT_MODS_CAPS = 0x10,
+  PLINKET_INPUT_MODS_NUM = 0x20,
+  PLINKET_INPUT_MODS_SHIFT_RIGHT = 0x40,
+  PLINKET_INPUT_MODS_CTRL_RIGHT = 0x80,
+  PLINKET_INPUT_MODS_ALT_RIGHT = 0x100,
+  PLINKET_INPUT_MODS_SUPER_RIGHT = 0x200,
+} plinket_input_mods_e;
+
+/* One key event of a terminal view. action is a plinket_input_action_e;
+ * mods and consumed_mods are plinket_input_mods_e bits (the low 16 are
+ * read), consumed_mods those the host's text translation used up; keycode
+ * is the XKB keycode of the physical key (its evdev code + 8); text is the
+ * NUL-terminated UTF-8 the key produced, or null. */
+typedef struct {
+  uint32_t action;
+  uint32_t mods;
+  uint32_t consumed_mods;
+  uint32_t keycode;
+  const char* text;
+  uint32_t unshifted_codepoint;
+  bool composing;
+} plinket_input_key_s;
+
 /* What plinket_config_get writes into `out`, by the key's kind:
  *   boolean, optional boolean          bool (1 byte)
  *   unsigned integer, flag set         uint32_t (flag i is bit i)
