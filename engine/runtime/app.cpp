@@ -1,10 +1,18 @@
 #include "engine/runtime/app.h"
 
+#include <time.h>
+
 #include <algorithm>
 
 #include "engine/runtime/renderer_device.h"
 
 namespace plinket::runtime {
+
+uint64_t runtime_uptime_ns() {
+  timespec now{};
+  if (clock_gettime(CLOCK_MONOTONIC_RAW, &now) != 0) return 0;
+  return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000 + static_cast<uint64_t>(now.tv_nsec);
+}
 
 bool app_has_surface(const App& app, const Surface* surface) {
   std::span<Surface* const> surfaces = app.surfaces.span();

@@ -34,6 +34,10 @@ struct SurfaceList {
   std::span<Surface* const> span() const { return {items, len}; }
 };
 
+// The raw uptime clock (stopped in sleep) in nanoseconds; 0 when it
+// cannot be read.
+uint64_t runtime_uptime_ns();
+
 enum class ColorScheme : uint8_t { light = 0, dark = 1 };
 
 // Invariant: `focused_surface` is null or one of `surfaces`.
@@ -51,6 +55,8 @@ struct App {
   bool focused = true;
   config::ConditionalState conditional_state;
   bool first_surface_pending = true;
+  // The clock of bells, commands and notifications; tests replace it.
+  uint64_t (*uptime_ns)() = runtime_uptime_ns;
 };
 
 // The keyboard layout cache of the key translation: empty until the first
@@ -67,6 +73,10 @@ struct EmbeddedApp {
   HostRuntime wakeup;
   Keymap keymap;
   config::Config config;
+  // Tears a surface down as surface creation built it; set by the module
+  // that makes surfaces. plinket_app_free calls it for every surface the
+  // host left.
+  void (*surface_destroy)(Surface* surface) = nullptr;
 };
 
 inline EmbeddedApp& embedded_app_from_handle(plinket_app_t handle) { return *static_cast<EmbeddedApp*>(handle); }

@@ -24,6 +24,7 @@
 #include "engine/runtime/renderer_state.h"
 #include "engine/runtime/runtime_action.h"
 #include "engine/runtime/surface_search.h"
+#include "engine/runtime/surface_settings.h"
 #include "engine/runtime/surface_size.h"
 
 namespace plinket::terminal {
@@ -53,28 +54,6 @@ namespace plinket::runtime {
 
 struct EmbeddedApp;
 struct SurfaceDerivedConfig;
-
-enum class ClipboardAccess : uint8_t { allow = 0, deny = 1, ask = 2 };
-enum class ConfirmCloseSurface : uint8_t { false_ = 0, true_ = 1, always = 2 };
-
-// The configuration values the main-thread handling of a surface reads,
-// copied from the derived configuration whenever that is replaced.
-// Paddings are points, as configured.
-struct SurfaceSettings {
-  bool title_configured = false;  // "title" is set
-  bool title_report = false;
-  bool vt_window_resize_allowed = true;
-  ClipboardAccess clipboard_read = ClipboardAccess::ask;
-  ClipboardAccess clipboard_write = ClipboardAccess::allow;
-  bool desktop_notifications = true;
-  uint64_t abnormal_command_exit_runtime_ms = 250;
-  bool wait_after_command = false;
-  ConfirmCloseSurface confirm_close_surface = ConfirmCloseSurface::true_;
-  uint32_t window_padding_top = 2;
-  uint32_t window_padding_bottom = 2;
-  uint32_t window_padding_left = 2;
-  uint32_t window_padding_right = 2;
-};
 
 enum class ClickGranularity : uint8_t { cell = 0, word = 1, line = 2 };
 enum class DragDirection : uint8_t { none = 0, up = 1, down = 2 };
