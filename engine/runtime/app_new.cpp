@@ -9,7 +9,21 @@
 using namespace plinket;
 using namespace plinket::runtime;
 
-extern "C" plinket_app_t plinket_app_new(const plinket_host_runtime_s* runtime, plinket_config_t config) {
+namespace {
+
+void start_warmups() {
+  if (auto spawned = app_spawn_warmup_thread(font_warmup_thread_main); !spawned) {
+    runtime_log(RuntimeLog::font_warmup, spawned.error());
+  }
+  if (auto spawned = app_spawn_warmup_thread(renderer_warmup_thread_main); !spawned) {
+    runtime_log(RuntimeLog::renderer_warmup, spawned.error());
+  }
+}
+
+}  // namespace
+
+EmbeddedApp* plinket::runtime::app_new(const plinket_host_runtime_s& runtime, const config::Config& config,
+                                       AppWarmup warmup) {
   Allocator allocator = global_state().allocator;
   App* app = allocator.create<App>();
   if (app == nullptr) {
@@ -17,12 +31,7 @@ extern "C" plinket_app_t plinket_app_new(const plinket_host_runtime_s* runtime, 
     return nullptr;
   }
   app->allocator = allocator;
-  if (auto spawned = app_spawn_warmup_thread(font_warmup_thread_main); !spawned) {
-    runtime_log(RuntimeLog::font_warmup, spawned.error());
-  }
-  if (auto spawned = app_spawn_warmup_thread(renderer_warmup_thread_main); !spawned) {
-    runtime_log(RuntimeLog::renderer_warmup, spawned.error());
-  }
+  if (warmup == AppWarmup::start) start_warmups();
   EmbeddedApp* embedded = allocator.create<EmbeddedApp>();
   if (embedded == nullptr) {
     app_deinit(app);
@@ -30,9 +39,9 @@ extern "C" plinket_app_t plinket_app_new(const plinket_host_runtime_s* runtime, 
     return nullptr;
   }
   embedded->app = app;
-  embedded->runtime = *runtime;
-  embedded->wakeup = HostRuntime{runtime->userdata, runtime->wakeup_cb};
-  auto clone = config::config_clone(allocator, config::config_from_handle(config));
+  embedded->runtime = runtime;
+  embedded->wakeup = HostRuntime{runtime.userdata, runtime.wakeup_cb};
+  auto clone = config::config_clone(allocator, config);
   if (!clone) {
     allocator.destroy(embedded);
     app_deinit(app);
@@ -41,6 +50,10 @@ extern "C" plinket_app_t plinket_app_new(const plinket_host_runtime_s* runtime, 
   }
   embedded->config = *clone;
   return embedded;
+}
+
+extern "C" plinket_app_t plinket_app_new(const plinket_host_runtime_s* runtime, plinket_config_t config) {
+  return app_new(*runtime, config::config_from_handle(config), AppWarmup::start);
 }
 
 extern "C" void plinket_app_free(plinket_app_t handle) {

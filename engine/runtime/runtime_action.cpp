@@ -13,15 +13,14 @@ int64_t optional_or_minus_one(std::optional<uint64_t> value) {
   return value ? static_cast<int64_t>(*value) : -1;
 }
 
-plinket_action_key_sequence_s key_sequence_to_c(const std::optional<KeySequenceTrigger>& trigger) {
-  plinket_action_key_sequence_s out;
-  std::memset(&out, 0, sizeof out);
-  if (!trigger) return out;
+// Fields written one by one into the zeroed payload, so that its padding
+// stays zero.
+void key_sequence_to_c(const std::optional<KeySequenceTrigger>& trigger, plinket_action_key_sequence_s& out) {
+  if (!trigger) return;
   out.active = true;
   out.trigger.tag = trigger->kind;
   out.trigger.key = trigger->kind == PLINKET_TRIGGER_UNICODE ? trigger->key & 0x1FFFFF : trigger->key;
   out.trigger.mods = trigger->mods;
-  return out;
 }
 
 }  // namespace
@@ -35,7 +34,8 @@ plinket_target_s runtime_target_to_c(ActionTarget target) {
 }
 
 plinket_action_s runtime_action_to_c(const Action& action) {
-  plinket_action_s out{};
+  plinket_action_s out;
+  std::memset(&out, 0, sizeof out);
   out.tag = action.tag;
   switch (action.tag) {
     case PLINKET_ACTION_SEARCH_TOTAL:
@@ -56,12 +56,9 @@ plinket_action_s runtime_action_to_c(const Action& action) {
           action.command_finished.exit_code ? int16_t{*action.command_finished.exit_code} : int16_t{-1};
       out.action.command_finished.duration_ns = action.command_finished.duration_ns;
       break;
-    case PLINKET_ACTION_KEY_SEQUENCE: {
-      // Copied as bytes so that the record's padding stays zero.
-      plinket_action_key_sequence_s record = key_sequence_to_c(action.key_sequence);
-      std::memcpy(&out.action, &record, sizeof record);
+    case PLINKET_ACTION_KEY_SEQUENCE:
+      key_sequence_to_c(action.key_sequence, out.action.key_sequence);
       break;
-    }
     case PLINKET_ACTION_KEY_TABLE:
       out.action.key_table.tag = action.key_table.kind;
       if (action.key_table.kind == PLINKET_KEY_TABLE_ACTIVATE) {
@@ -87,3 +84,10 @@ bool runtime_perform_action(EmbeddedApp& app, ActionTarget target, const Action&
 }
 
 }  // namespace plinket::runtime
+
+static_assert(sizeof(plinket_action_u) == 24 && alignof(plinket_action_u) == 8);
+static_assert(sizeof(plinket_action_s) == 32);
+static_assert(sizeof(plinket_target_s) == 16);
+static_assert(sizeof(plinket_host_runtime_s) == 8 * sizeof(void*));
+static_assert(sizeof(plinket_action_resize_split_s) == 8);
+static_assert(sizeof(plinket_action_key_sequence_s) == 16);
