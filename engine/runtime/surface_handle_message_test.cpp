@@ -86,7 +86,8 @@ TEST_F(SurfaceMessages, TitlesUnlessTheConfigurationSetsOne) {
 }
 
 TEST_F(SurfaceMessages, TitleReportsAnswerTheStoredTitle) {
-  deliver(tagged(SurfaceMessageTag::report_title));
+  std::string log = capture_log([&] { deliver(tagged(SurfaceMessageTag::report_title)); });
+  EXPECT_NE(log.find("info(surface): report_title requested, but disabled via config"), std::string::npos);
   EXPECT_EQ(s.written(), "") << "title-report is off by default";
   s.surface.settings.title_report = true;
   deliver(tagged(SurfaceMessageTag::report_title));

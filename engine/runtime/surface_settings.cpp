@@ -15,6 +15,7 @@ SurfaceSettings surface_settings_from_config(const config::Config& config) {
   settings.abnormal_command_exit_runtime_ms = config.abnormal_command_exit_runtime;
   settings.wait_after_command = config.wait_after_command;
   settings.confirm_close_surface = static_cast<ConfirmCloseSurface>(config.confirm_close_surface);
+  settings.mouse_shift_capture = static_cast<MouseShiftCapture>(config.mouse_shift_capture);
   settings.window_padding_left = config.window_padding_x.start;
   settings.window_padding_right = config.window_padding_x.end;
   settings.window_padding_top = config.window_padding_y.start;

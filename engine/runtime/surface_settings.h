@@ -14,6 +14,7 @@ namespace plinket::runtime {
 
 enum class ClipboardAccess : uint8_t { allow = 0, deny = 1, ask = 2 };
 enum class ConfirmCloseSurface : uint8_t { false_ = 0, true_ = 1, always = 2 };
+enum class MouseShiftCapture : uint8_t { false_ = 0, true_ = 1, always = 2, never = 3 };
 
 // Paddings are points, as configured.
 struct SurfaceSettings {
@@ -26,6 +27,7 @@ struct SurfaceSettings {
   uint64_t abnormal_command_exit_runtime_ms = 250;
   bool wait_after_command = false;
   ConfirmCloseSurface confirm_close_surface = ConfirmCloseSurface::true_;
+  MouseShiftCapture mouse_shift_capture = MouseShiftCapture::false_;
   uint32_t window_padding_top = 12;
   uint32_t window_padding_bottom = 12;
   uint32_t window_padding_left = 12;
