@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/failing_allocator.h"
+#include "engine/base/global_state.h"
 #include "engine/runtime/runtime_test_util.h"
 
 namespace plinket::runtime {
@@ -211,6 +212,47 @@ TEST(AppSettings, TheCallersConfigurationMayGoAtOnce) {
   EXPECT_TRUE(embedded_app_from_handle(handle).config.title_report);
   EXPECT_FALSE(plinket_app_has_global_keybinds(handle));
   plinket_app_free(handle);
+}
+
+}  // namespace
+}  // namespace plinket::runtime
+
+namespace plinket::runtime {
+namespace {
+
+TEST(AppNew, FailuresAreLoggedAndGiveNull) {
+  HostRecorder host;
+  plinket_host_runtime_s runtime = host.runtime();
+  config::Config config = config::config_default(c_allocator()).value();
+  for (size_t fail_index : {size_t{0}, size_t{1}, size_t{2}}) {
+    FailingAllocator failing;
+    failing.fail_index = fail_index;
+    Allocator saved = global_state().allocator;
+    global_state().allocator = failing.allocator();
+    EmbeddedApp* app = nullptr;
+    std::string log = capture_log([&] { app = app_new(runtime, config, AppWarmup::skip); });
+    global_state().allocator = saved;
+    EXPECT_EQ(app, nullptr) << fail_index;
+    EXPECT_NE(log.find("error(embedded_window): error initializing app err=error.OutOfMemory"), std::string::npos)
+        << fail_index;
+    EXPECT_EQ(failing.live_bytes, 0u) << fail_index;
+  }
+  config::config_deinit(config);
+}
+
+TEST(AppNew, FreeingTheAppTearsDownTheSurfacesLeft) {
+  TestApp app;
+  static int destroyed = 0;
+  app.embedded->surface_destroy = [](Surface* surface) {
+    ++destroyed;
+    app_remove_surface(*surface->app->app, surface);
+  };
+  TestSurface a(app);
+  TestSurface b(app);
+  app.app().focused_surface = &b.surface;
+  plinket_app_free(app.embedded);
+  app.embedded = nullptr;
+  EXPECT_EQ(destroyed, 2);
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ struct TestSurface {
     EXPECT_TRUE(app_add_surface(app.app(), &surface));
   }
   ~TestSurface() {
-    app_remove_surface(test_app.app(), &surface);
+    if (test_app.embedded != nullptr) app_remove_surface(test_app.app(), &surface);
     while (auto message = mailbox_pop(&io_mailbox)) termio_message_deinit(*message);
     surface_free_title(surface);
     async_deinit(&io_wakeup);

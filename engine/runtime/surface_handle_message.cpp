@@ -73,19 +73,22 @@ void resize_window(Surface& surface, uint16_t rows, uint16_t columns) {
     runtime_log(RuntimeLog::resize_window_disabled);
     return;
   }
-  const double xdpi = surface.content_scale.x * 72.0;
-  const double ydpi = surface.content_scale.y * 72.0;
+  // A scale the host never set counts as 1 rather than dividing by zero.
+  const double xscale = surface.content_scale.x > 0 ? surface.content_scale.x : 1.0;
+  const double yscale = surface.content_scale.y > 0 ? surface.content_scale.y : 1.0;
+  const double xdpi = xscale * 72.0;
+  const double ydpi = yscale * 72.0;
   auto pixels = [](double dpi, uint32_t points) { return std::floor(dpi * points / 72.0); };
   plinket_action_size_s size{};
   if (columns != 0) {
     double width = double(surface.size.cell_width) * std::max(columns, kResizeMinColumns) +
                    pixels(xdpi, settings.window_padding_left) + pixels(xdpi, settings.window_padding_right);
-    size.width = static_cast<uint32_t>(std::ceil(width / surface.content_scale.x));
+    size.width = static_cast<uint32_t>(std::ceil(width / xscale));
   }
   if (rows != 0) {
     double height = double(surface.size.cell_height) * std::max(rows, kResizeMinRows) +
                     pixels(ydpi, settings.window_padding_top) + pixels(ydpi, settings.window_padding_bottom);
-    size.height = static_cast<uint32_t>(std::ceil(height / surface.content_scale.y));
+    size.height = static_cast<uint32_t>(std::ceil(height / yscale));
   }
   Action action(PLINKET_ACTION_RESIZE_WINDOW);
   action.plain.resize_window = size;
@@ -233,7 +236,8 @@ void progress_report(Surface& surface, const ProgressReportPayload& report) {
 void stop_command(Surface& surface, std::optional<uint8_t> exit_code) {
   const uint64_t now = surface.app->app->uptime_ns();
   if (!surface.command_start_ns) return;
-  const uint64_t duration = now - *surface.command_start_ns;
+  // A clock that could not be read gives 0, never a wrapped duration.
+  const uint64_t duration = now > *surface.command_start_ns ? now - *surface.command_start_ns : 0;
   surface.command_start_ns.reset();
   app_perform_command_finished(*surface.app, ActionTarget{&surface}, CommandFinishedPayload{exit_code, duration});
 }

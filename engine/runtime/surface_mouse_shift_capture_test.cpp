@@ -7,6 +7,7 @@
 
 namespace plinket::runtime {
 namespace {
+
 TEST(SurfaceMouseShiftCapture, SettingAndProgramRequest) {
   struct Case {
     MouseShiftCapture setting;
