@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/runtime/app.h"
 #include "engine/runtime/runtime_log.h"
@@ -107,55 +108,56 @@ Result<void> clipboard_read(Surface& surface, uint32_t clipboard) {
   return {};
 }
 
+// How a kitty read or write is started and answered.
+struct KittyRequest {
+  ClipboardAccess access;
+  uint8_t kind;  // plinket_clipboard_request_e
+  KittyClipboardRequestType type;
+  bool answer_completed;  // a write that completed at once is still refused
+};
+
 // The record goes with the request while it is pending, else it is freed.
-Result<void> kitty_read(Surface& surface, KittyClipboardReadRecord* record) {
+template <class Record>
+Result<void> kitty_request(Surface& surface, Record* record, const KittyRequest& how, void (*free)(Record*)) {
   auto reply = [&](KittyClipboardStatus status) {
-    return kitty_clipboard_reply(surface, record->id, record->pw, KittyClipboardRequestType::read, status,
+    return kitty_clipboard_reply(surface, record->id, record->pw, how.type, status,
                                  record->location == terminal::ClipboardKind::primary, record->bel);
   };
   Result<void> result;
-  if (surface.settings.clipboard_read == ClipboardAccess::deny) {
-    runtime_log(RuntimeLog::clipboard_read_denied);
+  if (how.access == ClipboardAccess::deny) {
+    runtime_log(how.type == KittyClipboardRequestType::read ? RuntimeLog::clipboard_read_denied
+                                                            : RuntimeLog::clipboard_write_denied);
     result = reply(KittyClipboardStatus::eperm);
   } else {
-    ClipboardRequestStart request{PLINKET_CLIPBOARD_REQUEST_KITTY_READ, static_cast<uint8_t>(record->location),
-                                  record, nullptr};
+    ClipboardRequestStart request{how.kind, static_cast<uint8_t>(record->location), nullptr, nullptr};
+    if constexpr (std::is_same_v<Record, KittyClipboardReadRecord>) {
+      request.kitty_read = record;
+    } else {
+      request.kitty_write = record;
+    }
     auto started = clipboard_request_start(surface, request);
     if (!started) {
       result = reply(KittyClipboardStatus::eio);
     } else if (*started == ClipboardRequestOutcome::pending) {
       return {};
-    } else if (*started == ClipboardRequestOutcome::refused) {
+    } else if (*started == ClipboardRequestOutcome::refused || how.answer_completed) {
       result = reply(KittyClipboardStatus::enosys);
     }
   }
-  kitty_clipboard_read_record_free(record);
+  free(record);
   return result;
 }
 
+Result<void> kitty_read(Surface& surface, KittyClipboardReadRecord* record) {
+  KittyRequest how{surface.settings.clipboard_read, PLINKET_CLIPBOARD_REQUEST_KITTY_READ,
+                   KittyClipboardRequestType::read, false};
+  return kitty_request(surface, record, how, kitty_clipboard_read_record_free);
+}
+
 Result<void> kitty_write(Surface& surface, KittyClipboardWriteRecord* record) {
-  auto reply = [&](KittyClipboardStatus status) {
-    return kitty_clipboard_reply(surface, record->id, record->pw, KittyClipboardRequestType::write, status,
-                                 record->location == terminal::ClipboardKind::primary, record->bel);
-  };
-  Result<void> result;
-  if (surface.settings.clipboard_write == ClipboardAccess::deny) {
-    runtime_log(RuntimeLog::clipboard_write_denied);
-    result = reply(KittyClipboardStatus::eperm);
-  } else {
-    ClipboardRequestStart request{PLINKET_CLIPBOARD_REQUEST_KITTY_WRITE, static_cast<uint8_t>(record->location),
-                                  nullptr, record};
-    auto started = clipboard_request_start(surface, request);
-    if (!started) {
-      result = reply(KittyClipboardStatus::eio);
-    } else if (*started == ClipboardRequestOutcome::pending) {
-      return {};
-    } else {
-      result = reply(KittyClipboardStatus::enosys);
-    }
-  }
-  kitty_clipboard_write_record_free(record);
-  return result;
+  KittyRequest how{surface.settings.clipboard_write, PLINKET_CLIPBOARD_REQUEST_KITTY_WRITE,
+                   KittyClipboardRequestType::write, true};
+  return kitty_request(surface, record, how, kitty_clipboard_write_record_free);
 }
 
 Result<void> clipboard_write(Surface& surface, ClipboardRequest& request) {
