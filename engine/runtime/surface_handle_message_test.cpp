@@ -262,6 +262,12 @@ TEST_F(SurfaceMessages, AnAbnormalExitShowsTheCommandAndStaysOpen) {
             "Runtime: 12 ms\n"
             "\n"
             "Press any key to close the window.\n");
+  // The heading is bold bright red and the runtime red; the command is plain.
+  terminal::ProbeState state = terminal::probe_state(s.t.terminal);
+  EXPECT_NE(state.rows[0].find("|styled|"), std::string::npos) << state.rows[0];
+  EXPECT_EQ(state.rows[2].find("styled"), std::string::npos) << state.rows[2];
+  EXPECT_NE(state.rows[4].find("|styled|"), std::string::npos) << state.rows[4];
+  EXPECT_FALSE(terminal::modes_get(s.t.terminal.modes, terminal::Mode::cursor_visible));
   EXPECT_TRUE(app.host.closes.empty());
 }
 
