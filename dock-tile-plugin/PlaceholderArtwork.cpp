@@ -1,0 +1,158 @@
+#include "dock-tile-plugin/PlaceholderArtwork.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace orvane::docktile {
+
+namespace {
+
+struct Colour {
+  double red, green, blue;
+};
+
+enum class Manner { strokes, pixels, dots };
+
+struct Palette {
+  AppIcon icon;
+  Colour backgroundTop;
+  Colour backgroundBottom;
+  Colour chevron;
+  Colour bar;
+  Manner manner;
+  bool scanlines;
+};
+
+constexpr std::array<Palette, 6> kPalettes{{
+    {AppIcon::oneBit, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, {0, 0, 0}, Manner::strokes, false},
+    {AppIcon::colourLight, {0.96, 0.95, 0.92}, {0.86, 0.84, 0.79}, {0.91, 0.35, 0.05}, {0.05, 0.55, 0.55},
+     Manner::strokes, false},
+    {AppIcon::colourDark, {0.17, 0.18, 0.23}, {0.08, 0.09, 0.12}, {0.98, 0.45, 0.15}, {0.2, 0.8, 0.75},
+     Manner::strokes, false},
+    {AppIcon::pixel, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {1, 1, 1}, Manner::pixels, false},
+    {AppIcon::greenScreen, {0.02, 0.12, 0.05}, {0.01, 0.06, 0.03}, {0.2, 1, 0.4}, {0.2, 1, 0.4},
+     Manner::strokes, true},
+    {AppIcon::braille, {0.11, 0.11, 0.14}, {0.11, 0.11, 0.14}, {0.9, 0.88, 0.82}, {0.9, 0.88, 0.82},
+     Manner::dots, false},
+}};
+
+struct Point {
+  double x, y;
+};
+
+struct Segment {
+  Point from, to;
+  bool isBar;
+};
+
+// The prompt on a unit square.
+constexpr std::array<Segment, 3> kPrompt{{
+    {{0.25, 0.32}, {0.46, 0.5}, false},
+    {{0.46, 0.5}, {0.25, 0.68}, false},
+    {{0.52, 0.68}, {0.75, 0.68}, true},
+}};
+constexpr double kStrokeWidth = 0.09;
+
+double distanceToSegment(Point p, const Segment& s) {
+  double dx = s.to.x - s.from.x, dy = s.to.y - s.from.y;
+  double t = std::clamp(((p.x - s.from.x) * dx + (p.y - s.from.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  return std::hypot(p.x - (s.from.x + t * dx), p.y - (s.from.y + t * dy));
+}
+
+// The segment a point of the unit square lies on, if any.
+const Segment* segmentAt(Point p, double halfWidth) {
+  for (const auto& segment : kPrompt) {
+    if (distanceToSegment(p, segment) <= halfWidth) return &segment;
+  }
+  return nullptr;
+}
+
+void setColour(cairo_t* cr, Colour colour) { cairo_set_source_rgb(cr, colour.red, colour.green, colour.blue); }
+
+void drawBackground(cairo_t* cr, const Palette& palette) {
+  cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, 1);
+  cairo_pattern_add_color_stop_rgb(gradient, 0, palette.backgroundTop.red, palette.backgroundTop.green,
+                                   palette.backgroundTop.blue);
+  cairo_pattern_add_color_stop_rgb(gradient, 1, palette.backgroundBottom.red, palette.backgroundBottom.green,
+                                   palette.backgroundBottom.blue);
+  cairo_set_source(cr, gradient);
+  cairo_paint(cr);
+  cairo_pattern_destroy(gradient);
+}
+
+void drawStrokes(cairo_t* cr, const Palette& palette) {
+  cairo_set_line_width(cr, kStrokeWidth);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+  cairo_move_to(cr, kPrompt[0].from.x, kPrompt[0].from.y);
+  cairo_line_to(cr, kPrompt[0].to.x, kPrompt[0].to.y);
+  cairo_line_to(cr, kPrompt[1].to.x, kPrompt[1].to.y);
+  setColour(cr, palette.chevron);
+  cairo_stroke(cr);
+  cairo_move_to(cr, kPrompt[2].from.x, kPrompt[2].from.y);
+  cairo_line_to(cr, kPrompt[2].to.x, kPrompt[2].to.y);
+  setColour(cr, palette.bar);
+  cairo_stroke(cr);
+}
+
+// The prompt sampled on a grid, as square pixels or as round dots.
+void drawSampled(cairo_t* cr, const Palette& palette, int columns, bool dots) {
+  double cell = 1.0 / columns;
+  for (int row = 0; row < columns; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      Point centre{(column + 0.5) * cell, (row + 0.5) * cell};
+      const Segment* segment = segmentAt(centre, kStrokeWidth * 0.6);
+      if (!segment) continue;
+      setColour(cr, segment->isBar ? palette.bar : palette.chevron);
+      if (dots) {
+        cairo_arc(cr, centre.x, centre.y, cell * 0.32, 0, 2 * std::numbers::pi);
+      } else {
+        cairo_rectangle(cr, column * cell, row * cell, cell, cell);
+      }
+      cairo_fill(cr);
+    }
+  }
+}
+
+void drawScanlines(cairo_t* cr) {
+  constexpr int kLines = 112;
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.18);
+  for (int line = 0; line < kLines; line += 2) {
+    cairo_rectangle(cr, 0, static_cast<double>(line) / kLines, 1, 1.0 / kLines);
+  }
+  cairo_fill(cr);
+}
+
+}  // namespace
+
+std::optional<Image> placeholderArtwork(AppIcon icon, int side) {
+  const Palette* palette = &kPalettes.front();
+  for (const auto& candidate : kPalettes) {
+    if (candidate.icon == icon) palette = &candidate;
+  }
+  auto image = Image::create(side, side);
+  if (!image) return std::nullopt;
+  cairo_t* cr = cairo_create(image->surface());
+  cairo_scale(cr, side, side);
+  drawBackground(cr, *palette);
+  switch (palette->manner) {
+    case Manner::strokes:
+      drawStrokes(cr, *palette);
+      break;
+    case Manner::pixels:
+      drawSampled(cr, *palette, 16, false);
+      break;
+    case Manner::dots:
+      drawSampled(cr, *palette, 24, true);
+      break;
+  }
+  if (palette->scanlines) drawScanlines(cr);
+  bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(cr);
+  if (!drawn) return std::nullopt;
+  return image;
+}
+
+}  // namespace orvane::docktile
