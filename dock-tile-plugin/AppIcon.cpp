@@ -51,8 +51,7 @@ std::optional<Image> appIconImage(AppIcon icon, const std::filesystem::path& art
   if (!image) return std::nullopt;
 
   cairo_t* cr = cairo_create(image->surface());
-  roundedRectangle(cr, kAppIconArtworkInset, kAppIconArtworkInset, kAppIconArtworkSize,
-                   kAppIconCornerRadius);
+  roundedRectangle(cr, kAppIconArtworkInset, kAppIconArtworkInset, kAppIconArtworkSize, kAppIconCornerRadius);
   cairo_clip(cr);
   cairo_translate(cr, kAppIconArtworkInset, kAppIconArtworkInset);
   cairo_scale(cr, kAppIconArtworkSize / picture->width(), kAppIconArtworkSize / picture->height());

@@ -70,14 +70,12 @@ TEST_F(AppIconImageTest, ClipsTheArtworkToARoundedSquare) {
     std::uint32_t pixel;
   };
   const Probe probes[] = {
-      {256, 256, 0xffff0000},  // centre
-      {33, 256, 0xffff0000},   // just inside the left edge
-      {256, 478, 0xffff0000},  // just inside the bottom edge
-      {20, 256, 0},            // the margin
-      {256, 500, 0},
-      {40, 40, 0},             // cut off by the corner's curve
-      {471, 471, 0},
-      {70, 70, 0xffff0000},    // inside the curve
+      {256, 256, 0xffff0000},                        // centre
+      {33, 256, 0xffff0000},                         // just inside the left edge
+      {256, 478, 0xffff0000},                        // just inside the bottom edge
+      {20, 256, 0},                                  // the margin
+      {256, 500, 0},          {40, 40, 0},           // cut off by the corner's curve
+      {471, 471, 0},          {70, 70, 0xffff0000},  // inside the curve
   };
   for (const auto& probe : probes) {
     EXPECT_EQ(image->pixel(probe.x, probe.y), probe.pixel) << probe.x << "," << probe.y;

@@ -7,8 +7,8 @@ namespace orvane::docktile {
 std::optional<Image> imageViewContent(const Image& picture, int width, int height) {
   auto content = Image::create(width, height);
   if (!content) return std::nullopt;
-  double scale = std::min({1.0, static_cast<double>(width) / picture.width(),
-                           static_cast<double>(height) / picture.height()});
+  double scale = std::min(
+      {1.0, static_cast<double>(width) / picture.width(), static_cast<double>(height) / picture.height()});
   cairo_t* cr = cairo_create(content->surface());
   cairo_translate(cr, (width - picture.width() * scale) / 2, (height - picture.height() * scale) / 2);
   cairo_scale(cr, scale, scale);

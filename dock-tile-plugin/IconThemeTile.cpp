@@ -38,8 +38,8 @@ std::expected<void, std::string> IconThemeTile::install(const Image& picture, in
   std::filesystem::rename(temporary, target, error);
   if (error) {
     std::filesystem::remove(temporary, error);
-    return std::unexpected("The icon " + target.string() + " could not be replaced: " +
-                           error.message() + ".");
+    return std::unexpected("The icon " + target.string() + " could not be replaced: " + error.message() +
+                           ".");
   }
   return {};
 }

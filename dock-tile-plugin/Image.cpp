@@ -20,8 +20,8 @@ constexpr std::uintmax_t kMaxPngBytes = 16 * 1024 * 1024;
 constexpr std::uint32_t kMaxPngSide = 4096;
 
 std::uint32_t bigEndian32(const unsigned char* bytes) {
-  return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-         (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
+  return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) | (std::uint32_t{bytes[2]} << 8) |
+         std::uint32_t{bytes[3]};
 }
 
 // The PNG signature and an IHDR chunk within bounds.

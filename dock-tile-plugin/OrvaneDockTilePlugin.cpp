@@ -80,8 +80,8 @@ void onNameOwner(GObject* source, GAsyncResult* result, gpointer data) {
   if (auto state = change->state.lock()) showIcon(*state, change->icon);
 }
 
-void onChange(GDBusConnection* bus, const char* sender, const char*, const char*, const char*,
-              GVariant* body, gpointer data) {
+void onChange(GDBusConnection* bus, const char* sender, const char*, const char*, const char*, GVariant* body,
+              gpointer data) {
   auto state = static_cast<std::weak_ptr<State>*>(data)->lock();
   if (!state || !state->observer || !sender) return;
   const auto& identifier = state->observer->identifier;
@@ -93,9 +93,8 @@ void onChange(GDBusConnection* bus, const char* sender, const char*, const char*
   // answer can never be older than the signal.
   auto* change = new PendingChange{state, sender, *icon};
   g_dbus_connection_call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                         "GetNameOwner", g_variant_new("(s)", identifier.c_str()),
-                         G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, -1, state->observer->cancellable,
-                         onNameOwner, change);
+                         "GetNameOwner", g_variant_new("(s)", identifier.c_str()), G_VARIANT_TYPE("(s)"),
+                         G_DBUS_CALL_FLAGS_NONE, -1, state->observer->cancellable, onNameOwner, change);
 }
 
 void addObserver(const std::shared_ptr<State>& state, const std::string& identifier) {
@@ -106,8 +105,8 @@ void addObserver(const std::shared_ptr<State>& state, const std::string& identif
   // No sender filter here: the bus would apply a well-known name only once it
   // has resolved it, and every signal's sender is checked on arrival anyway.
   observer.subscription = g_dbus_connection_signal_subscribe(
-      state->bus, nullptr, kNotificationInterface, kNotificationSignal, kNotificationObjectPath,
-      name.c_str(), G_DBUS_SIGNAL_FLAGS_NONE, onChange, new std::weak_ptr<State>(state),
+      state->bus, nullptr, kNotificationInterface, kNotificationSignal, kNotificationObjectPath, name.c_str(),
+      G_DBUS_SIGNAL_FLAGS_NONE, onChange, new std::weak_ptr<State>(state),
       [](gpointer data) { delete static_cast<std::weak_ptr<State>*>(data); });
   state->observer = std::move(observer);
 }
@@ -154,7 +153,8 @@ void OrvaneDockTilePlugin::setDockTile(std::shared_ptr<DockTile> tile) {
         if (auto state = call->state.lock()) setDockTileOnMain(state, std::move(call->tile));
         return G_SOURCE_REMOVE;
       },
-      new ScheduledCall{state_, std::move(tile)}, [](gpointer data) { delete static_cast<ScheduledCall*>(data); });
+      new ScheduledCall{state_, std::move(tile)},
+      [](gpointer data) { delete static_cast<ScheduledCall*>(data); });
 }
 
 }  // namespace orvane::docktile

@@ -42,7 +42,7 @@ class OrvaneDockTilePluginTest : public ::testing::Test {
     application = bus->connect();
     impostor = bus->connect();
     ASSERT_TRUE(helperBus && application && impostor);
-    PrivateSessionBus::ownName(application, "dev.orvane.Orvane");
+    ASSERT_TRUE(PrivateSessionBus::ownName(application, "dev.orvane.Orvane"));
     plugin = makePlugin(tree);
   }
   void TearDown() override {
@@ -55,7 +55,8 @@ class OrvaneDockTilePluginTest : public ::testing::Test {
   }
 
   std::unique_ptr<OrvaneDockTilePlugin> makePlugin(const TestInstallTree& install) {
-    return std::make_unique<OrvaneDockTilePlugin>(PluginBundle{install.executable()}, helperBus, config.path());
+    return std::make_unique<OrvaneDockTilePlugin>(PluginBundle{install.executable()}, helperBus,
+                                                  config.path());
   }
 
   void storeChoice(std::string_view rawValue) {
@@ -77,7 +78,9 @@ class OrvaneDockTilePluginTest : public ::testing::Test {
     PrivateSessionBus::roundTrip(from);
   }
 
-  void post(GDBusConnection* from, const char* rawValue) { send(from, changeBody(g_variant_new_string(rawValue))); }
+  void post(GDBusConnection* from, const char* rawValue) {
+    send(from, changeBody(g_variant_new_string(rawValue)));
+  }
 
   // The application announces an icon and the test waits until the tile has it:
   // everything sent before has been handled then too.
@@ -128,7 +131,8 @@ TEST_F(OrvaneDockTilePluginTest, IgnoresAnnouncementsThatNameNoIcon) {
   post(application, "");
   send(application, changeBody(g_variant_new_int32(5)));
   send(application, g_variant_new("(ss)", "dev.orvane.Orvane.appIconDidChange", "braille"));
-  send(application, g_variant_new("(sv)", "dev.orvane.Orvane.otherDidChange", g_variant_new_string("braille")));
+  send(application,
+       g_variant_new("(sv)", "dev.orvane.Orvane.otherDidChange", g_variant_new_string("braille")));
   send(application, changeBody(g_variant_new_string("braille")), nullptr, "/elsewhere");
   postAndWait(*tile, AppIcon::greenScreen);
   EXPECT_EQ(tile->shown, colours({AppIcon::oneBit, AppIcon::greenScreen}));
@@ -139,13 +143,15 @@ TEST_F(OrvaneDockTilePluginTest, AcceptsAnnouncementsOnlyFromTheApplicationsBusN
   handIn(tile);
   post(impostor, "braille");
   // Sent straight to the helper, which a subscription's match rule does not stop.
-  send(impostor, changeBody(g_variant_new_string("colour-dark")), g_dbus_connection_get_unique_name(helperBus));
+  send(impostor, changeBody(g_variant_new_string("colour-dark")),
+       g_dbus_connection_get_unique_name(helperBus));
   postAndWait(*tile, AppIcon::pixel);
   EXPECT_EQ(tile->shown, colours({AppIcon::oneBit, AppIcon::pixel}));
 
   // Once the application has gone, whoever takes its name is the sender that counts.
   g_dbus_connection_close_sync(application, nullptr, nullptr);
-  PrivateSessionBus::ownName(impostor, "dev.orvane.Orvane");
+  ASSERT_TRUE(
+      PrivateSessionBus::runUntil([&] { return PrivateSessionBus::ownName(impostor, "dev.orvane.Orvane"); }));
   auto before = tile->shown.size();
   post(impostor, "braille");
   ASSERT_TRUE(PrivateSessionBus::runUntil([&] { return tile->shown.size() > before; }));

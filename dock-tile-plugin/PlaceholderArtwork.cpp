@@ -27,15 +27,35 @@ struct Palette {
 
 constexpr std::array<Palette, 6> kPalettes{{
     {AppIcon::oneBit, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, {0, 0, 0}, Manner::strokes, false},
-    {AppIcon::colourLight, {0.96, 0.95, 0.92}, {0.86, 0.84, 0.79}, {0.91, 0.35, 0.05}, {0.05, 0.55, 0.55},
-     Manner::strokes, false},
-    {AppIcon::colourDark, {0.17, 0.18, 0.23}, {0.08, 0.09, 0.12}, {0.98, 0.45, 0.15}, {0.2, 0.8, 0.75},
-     Manner::strokes, false},
+    {AppIcon::colourLight,
+     {0.96, 0.95, 0.92},
+     {0.86, 0.84, 0.79},
+     {0.91, 0.35, 0.05},
+     {0.05, 0.55, 0.55},
+     Manner::strokes,
+     false},
+    {AppIcon::colourDark,
+     {0.17, 0.18, 0.23},
+     {0.08, 0.09, 0.12},
+     {0.98, 0.45, 0.15},
+     {0.2, 0.8, 0.75},
+     Manner::strokes,
+     false},
     {AppIcon::pixel, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {1, 1, 1}, Manner::pixels, false},
-    {AppIcon::greenScreen, {0.02, 0.12, 0.05}, {0.01, 0.06, 0.03}, {0.2, 1, 0.4}, {0.2, 1, 0.4},
-     Manner::strokes, true},
-    {AppIcon::braille, {0.11, 0.11, 0.14}, {0.11, 0.11, 0.14}, {0.9, 0.88, 0.82}, {0.9, 0.88, 0.82},
-     Manner::dots, false},
+    {AppIcon::greenScreen,
+     {0.02, 0.12, 0.05},
+     {0.01, 0.06, 0.03},
+     {0.2, 1, 0.4},
+     {0.2, 1, 0.4},
+     Manner::strokes,
+     true},
+    {AppIcon::braille,
+     {0.11, 0.11, 0.14},
+     {0.11, 0.11, 0.14},
+     {0.9, 0.88, 0.82},
+     {0.9, 0.88, 0.82},
+     Manner::dots,
+     false},
 }};
 
 struct Point {
@@ -69,7 +89,9 @@ const Segment* segmentAt(Point p, double halfWidth) {
   return nullptr;
 }
 
-void setColour(cairo_t* cr, Colour colour) { cairo_set_source_rgb(cr, colour.red, colour.green, colour.blue); }
+void setColour(cairo_t* cr, Colour colour) {
+  cairo_set_source_rgb(cr, colour.red, colour.green, colour.blue);
+}
 
 void drawBackground(cairo_t* cr, const Palette& palette) {
   cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, 1);

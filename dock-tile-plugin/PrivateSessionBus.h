@@ -46,11 +46,16 @@ class PrivateSessionBus {
     if (reply) g_variant_unref(reply);
   }
 
-  static void ownName(GDBusConnection* connection, const char* name) {
+  // True once the connection owns the name; the request is not queued.
+  static bool ownName(GDBusConnection* connection, const char* name) {
     GVariant* reply = g_dbus_connection_call_sync(
         connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-        g_variant_new("(su)", name, 4u), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-    if (reply) g_variant_unref(reply);
+        g_variant_new("(su)", name, 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (!reply) return false;
+    guint32 result = 0;
+    g_variant_get(reply, "(u)", &result);
+    g_variant_unref(reply);
+    return result == 1 || result == 4;
   }
 
   // Runs the default main context until the condition holds; false when it

@@ -16,8 +16,8 @@ std::expected<bool, std::string> claimSingleInstance(GDBusConnection* bus, std::
   GError* error = nullptr;
   GVariant* reply = g_dbus_connection_call_sync(
       bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-      g_variant_new("(su)", owned.c_str(), kDoNotQueue), G_VARIANT_TYPE("(u)"),
-      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+      g_variant_new("(su)", owned.c_str(), kDoNotQueue), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1,
+      nullptr, &error);
   if (!reply) {
     std::string message = "The bus name " + owned + " could not be requested: " + error->message + ".";
     g_error_free(error);

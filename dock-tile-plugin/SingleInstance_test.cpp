@@ -15,9 +15,11 @@ TEST(SingleInstanceTest, OnlyOneConnectionHoldsTheHelpersName) {
   EXPECT_EQ(claimSingleInstance(first, kHelperBusName), true);
   EXPECT_EQ(claimSingleInstance(first, kHelperBusName), true);
   EXPECT_EQ(claimSingleInstance(second, kHelperBusName), false);
-  // The name is not queued for, so the next helper gets it once the first is gone.
+  // The name is not queued for, so the next helper gets it once the bus has
+  // seen the first one go.
   g_dbus_connection_close_sync(first, nullptr, nullptr);
-  EXPECT_EQ(claimSingleInstance(second, kHelperBusName), true);
+  EXPECT_TRUE(
+      PrivateSessionBus::runUntil([&] { return claimSingleInstance(second, kHelperBusName) == true; }));
 
   auto refused = claimSingleInstance(second, "not a bus name");
   ASSERT_FALSE(refused);

@@ -38,8 +38,8 @@ struct TestInstallTree {
   explicit TestInstallTree(bool withApplication = true) {
     if (withApplication) root.write("bin/orvane", "");
     for (const auto& entry : kAppIcons) {
-      writeFlatPng(artworkFolder() / "AppIcons" / (std::string(entry.rawValue) + ".png"), testColour(entry.icon),
-                   64, 64);
+      writeFlatPng(artworkFolder() / "AppIcons" / (std::string(entry.rawValue) + ".png"),
+                   testColour(entry.icon), 64, 64);
     }
   }
   std::filesystem::path executable() const { return root.path() / "libexec" / "orvane" / "orvane-dock-tile"; }

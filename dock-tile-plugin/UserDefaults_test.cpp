@@ -23,8 +23,9 @@ TEST(UserDefaultsTest, RefusesSuiteNamesThatAreNoFileName) {
   TemporaryFolder config;
   config.write("orvane/x.json", R"({"appIcon": {"string": "braille"}})");
   config.write("x.json", R"({"appIcon": {"string": "braille"}})");
-  for (std::string_view name : {std::string_view(""), std::string_view("."), std::string_view(".."),
-                                std::string_view("../x"), std::string_view("a/x"), std::string_view("x\0y", 3)}) {
+  for (std::string_view name :
+       {std::string_view(""), std::string_view("."), std::string_view(".."), std::string_view("../x"),
+        std::string_view("a/x"), std::string_view("x\0y", 3)}) {
     EXPECT_FALSE(UserDefaults::open(name, config.path())) << name;
   }
 }

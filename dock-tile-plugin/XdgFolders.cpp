@@ -5,8 +5,7 @@ namespace orvane::docktile {
 namespace {
 
 // A relative value is ignored, as the rules require.
-std::optional<std::filesystem::path> baseFolder(const char* value, const char* home,
-                                                const char* fallback) {
+std::optional<std::filesystem::path> baseFolder(const char* value, const char* home, const char* fallback) {
   if (value && value[0] == '/') return std::filesystem::path(value);
   if (home && home[0] == '/') return std::filesystem::path(home) / fallback;
   return std::nullopt;

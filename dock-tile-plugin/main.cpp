@@ -37,7 +37,8 @@ int main() {
   if (error) return fail("The helper cannot tell where it is installed: " + error.message() + ".");
   auto config = configHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   auto data = dataHome(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-  if (!config || !data) return fail("The home folder is not known, so the chosen icon cannot be read or shown.");
+  if (!config || !data)
+    return fail("The home folder is not known, so the chosen icon cannot be read or shown.");
 
   GError* busError = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &busError);

@@ -1,18 +1,17 @@
 // The helper program as a login session runs it: installed in an install
 // tree, on a session bus of its own, with its own config and data homes.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "dock_tile_test_paths.h"
 #include "dock-tile-plugin/DistributedNotification.h"
 #include "dock-tile-plugin/IconThemeTile.h"
 #include "dock-tile-plugin/PrivateSessionBus.h"
 #include "dock-tile-plugin/TestArtwork.h"
+#include "dock_tile_test_paths.h"
 
 namespace orvane::docktile {
 namespace {
@@ -23,7 +22,7 @@ class HelperProgramTest : public ::testing::Test {
     if (!PrivateSessionBus::available()) GTEST_SKIP() << "dbus-daemon is not installed";
     bus.emplace();
     application = bus->connect();
-    PrivateSessionBus::ownName(application, "dev.orvane.Orvane");
+    ASSERT_TRUE(PrivateSessionBus::ownName(application, "dev.orvane.Orvane"));
     std::filesystem::create_directories(tree.executable().parent_path());
     std::filesystem::copy_file(ORVANE_DOCK_TILE_HELPER, tree.executable());
     home.write(".config/orvane/dev.orvane.Orvane.json", R"({"appIcon": {"string": "colour-dark"}})");
@@ -41,15 +40,16 @@ class HelperProgramTest : public ::testing::Test {
   GPid start() {
     std::vector<std::string> variables{"DBUS_SESSION_BUS_ADDRESS=" + bus->address(),
                                        "HOME=" + home.path().string()};
-    if (const char* asan = std::getenv("ASAN_OPTIONS")) variables.push_back(std::string("ASAN_OPTIONS=") + asan);
+    if (const char* asan = std::getenv("ASAN_OPTIONS"))
+      variables.push_back(std::string("ASAN_OPTIONS=") + asan);
     std::vector<char*> environment;
     for (auto& variable : variables) environment.push_back(variable.data());
     environment.push_back(nullptr);
     std::string program = tree.executable().string();
     char* argv[] = {program.data(), nullptr};
     GPid pid = 0;
-    EXPECT_TRUE(g_spawn_async(nullptr, argv, environment.data(), G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid,
-                              nullptr));
+    EXPECT_TRUE(g_spawn_async(nullptr, argv, environment.data(), G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+                              &pid, nullptr));
     return pid;
   }
 
@@ -80,11 +80,9 @@ TEST_F(HelperProgramTest, ShowsTheChoiceFollowsChangesAndRunsOnce) {
 
   EXPECT_EQ(exitStatus(start()), 0);  // a second helper leaves at once
 
-  g_dbus_connection_emit_signal(application, nullptr, kNotificationObjectPath, kNotificationInterface,
-                                kNotificationSignal,
-                                g_variant_new("(sv)", "dev.orvane.Orvane.appIconDidChange",
-                                              g_variant_new_string("braille")),
-                                nullptr);
+  g_dbus_connection_emit_signal(
+      application, nullptr, kNotificationObjectPath, kNotificationInterface, kNotificationSignal,
+      g_variant_new("(sv)", "dev.orvane.Orvane.appIconDidChange", g_variant_new_string("braille")), nullptr);
   ASSERT_TRUE(iconShows(AppIcon::braille));
 
   ::kill(helper, SIGTERM);
