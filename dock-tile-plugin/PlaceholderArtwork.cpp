@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <utility>
 
 namespace orvane::docktile {
 
 namespace {
 
-struct Colour {
-  double red, green, blue;
-};
+// 0xRRGGBB.
+using Colour = std::uint32_t;
 
 enum class Manner { strokes, pixels, dots };
 
@@ -25,38 +26,18 @@ struct Palette {
   bool scanlines;
 };
 
+// clang-format off
 constexpr std::array<Palette, 6> kPalettes{{
-    {AppIcon::oneBit, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, {0, 0, 0}, Manner::strokes, false},
-    {AppIcon::colourLight,
-     {0.96, 0.95, 0.92},
-     {0.86, 0.84, 0.79},
-     {0.91, 0.35, 0.05},
-     {0.05, 0.55, 0.55},
-     Manner::strokes,
-     false},
-    {AppIcon::colourDark,
-     {0.17, 0.18, 0.23},
-     {0.08, 0.09, 0.12},
-     {0.98, 0.45, 0.15},
-     {0.2, 0.8, 0.75},
-     Manner::strokes,
-     false},
-    {AppIcon::pixel, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, {1, 1, 1}, Manner::pixels, false},
-    {AppIcon::greenScreen,
-     {0.02, 0.12, 0.05},
-     {0.01, 0.06, 0.03},
-     {0.2, 1, 0.4},
-     {0.2, 1, 0.4},
-     Manner::strokes,
-     true},
-    {AppIcon::braille,
-     {0.11, 0.11, 0.14},
-     {0.11, 0.11, 0.14},
-     {0.9, 0.88, 0.82},
-     {0.9, 0.88, 0.82},
-     Manner::dots,
-     false},
+    {AppIcon::oneBit,      0xffffff, 0xffffff, 0x000000, 0x000000, Manner::strokes, false},
+    {AppIcon::colourLight, 0xf5f2eb, 0xdbd6c9, 0xe8590d, 0x0d8c8c, Manner::strokes, false},
+    {AppIcon::colourDark,  0x2b2e3a, 0x14171f, 0xfa7326, 0x33ccbf, Manner::strokes, false},
+    {AppIcon::pixel,       0x000000, 0x000000, 0xffffff, 0xffffff, Manner::pixels,  false},
+    {AppIcon::greenScreen, 0x051f0d, 0x030f08, 0x33ff66, 0x33ff66, Manner::strokes, true},
+    {AppIcon::braille,     0x1c1c24, 0x1c1c24, 0xe6e0d1, 0xe6e0d1, Manner::dots,    false},
 }};
+// clang-format on
+
+double channel(Colour colour, int shift) { return ((colour >> shift) & 0xff) / 255.0; }
 
 struct Point {
   double x, y;
@@ -90,15 +71,16 @@ const Segment* segmentAt(Point p, double halfWidth) {
 }
 
 void setColour(cairo_t* cr, Colour colour) {
-  cairo_set_source_rgb(cr, colour.red, colour.green, colour.blue);
+  cairo_set_source_rgb(cr, channel(colour, 16), channel(colour, 8), channel(colour, 0));
 }
 
 void drawBackground(cairo_t* cr, const Palette& palette) {
   cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 0, 1);
-  cairo_pattern_add_color_stop_rgb(gradient, 0, palette.backgroundTop.red, palette.backgroundTop.green,
-                                   palette.backgroundTop.blue);
-  cairo_pattern_add_color_stop_rgb(gradient, 1, palette.backgroundBottom.red, palette.backgroundBottom.green,
-                                   palette.backgroundBottom.blue);
+  for (auto [offset, colour] :
+       {std::pair{0.0, palette.backgroundTop}, std::pair{1.0, palette.backgroundBottom}}) {
+    cairo_pattern_add_color_stop_rgb(gradient, offset, channel(colour, 16), channel(colour, 8),
+                                     channel(colour, 0));
+  }
   cairo_set_source(cr, gradient);
   cairo_paint(cr);
   cairo_pattern_destroy(gradient);
