@@ -47,22 +47,17 @@ std::string appIconChangeNotification(std::string_view bundleIdentifier) {
 std::optional<Image> appIconImage(AppIcon icon, const std::filesystem::path& artwork) {
   auto picture = Image::loadPng(artwork / "AppIcons" / (std::string(appIconRawValue(icon)) + ".png"));
   if (!picture) return std::nullopt;
-  auto image = Image::create(kAppIconImageSize, kAppIconImageSize);
-  if (!image) return std::nullopt;
-
-  cairo_t* cr = cairo_create(image->surface());
-  roundedRectangle(cr, kAppIconArtworkInset, kAppIconArtworkInset, kAppIconArtworkSize, kAppIconCornerRadius);
-  cairo_clip(cr);
-  cairo_translate(cr, kAppIconArtworkInset, kAppIconArtworkInset);
-  cairo_scale(cr, kAppIconArtworkSize / picture->width(), kAppIconArtworkSize / picture->height());
-  cairo_set_source_surface(cr, picture->surface(), 0, 0);
-  // Scaled up, the default filter would blur the artwork's edge into the clip.
-  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-  cairo_paint(cr);
-  bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-  cairo_destroy(cr);
-  if (!drawn) return std::nullopt;
-  return image;
+  return Image::draw(kAppIconImageSize, kAppIconImageSize, [&](cairo_t* cr) {
+    roundedRectangle(cr, kAppIconArtworkInset, kAppIconArtworkInset, kAppIconArtworkSize,
+                     kAppIconCornerRadius);
+    cairo_clip(cr);
+    cairo_translate(cr, kAppIconArtworkInset, kAppIconArtworkInset);
+    cairo_scale(cr, kAppIconArtworkSize / picture->width(), kAppIconArtworkSize / picture->height());
+    cairo_set_source_surface(cr, picture->surface(), 0, 0);
+    // Scaled up, the default extend would blur the artwork's edge into the clip.
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+  });
 }
 
 }  // namespace orvane::docktile

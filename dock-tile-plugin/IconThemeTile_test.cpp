@@ -10,15 +10,14 @@ namespace {
 
 // A square picture, red on its left half and blue on its right.
 Image halvedPicture(int side) {
-  auto image = Image::create(side, side);
-  cairo_t* cr = cairo_create(image->surface());
-  cairo_set_source_rgb(cr, 1, 0, 0);
-  cairo_rectangle(cr, 0, 0, side / 2.0, side);
-  cairo_fill(cr);
-  cairo_set_source_rgb(cr, 0, 0, 1);
-  cairo_rectangle(cr, side / 2.0, 0, side / 2.0, side);
-  cairo_fill(cr);
-  cairo_destroy(cr);
+  auto image = Image::draw(side, side, [&](cairo_t* cr) {
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 0, 0, side / 2.0, side);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, side / 2.0, 0, side / 2.0, side);
+    cairo_fill(cr);
+  });
   return std::move(*image);
 }
 

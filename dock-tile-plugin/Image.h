@@ -16,6 +16,18 @@ class Image {
  public:
   // A transparent picture; none when cairo cannot make one of that size.
   static std::optional<Image> create(int width, int height);
+  // A transparent picture the painter draws on; none when cairo fails.
+  template <typename Painter>
+  static std::optional<Image> draw(int width, int height, Painter paint) {
+    auto image = create(width, height);
+    if (!image) return std::nullopt;
+    cairo_t* cr = cairo_create(image->surface_);
+    paint(cr);
+    bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    if (!drawn) return std::nullopt;
+    return image;
+  }
   // None when the file is missing, too large, or not a PNG cairo can read.
   static std::optional<Image> loadPng(const std::filesystem::path& path);
 

@@ -136,27 +136,22 @@ std::optional<Image> placeholderArtwork(AppIcon icon, int side) {
   for (const auto& candidate : kPalettes) {
     if (candidate.icon == icon) palette = &candidate;
   }
-  auto image = Image::create(side, side);
-  if (!image) return std::nullopt;
-  cairo_t* cr = cairo_create(image->surface());
-  cairo_scale(cr, side, side);
-  drawBackground(cr, *palette);
-  switch (palette->manner) {
-    case Manner::strokes:
-      drawStrokes(cr, *palette);
-      break;
-    case Manner::pixels:
-      drawSampled(cr, *palette, 16, false);
-      break;
-    case Manner::dots:
-      drawSampled(cr, *palette, 24, true);
-      break;
-  }
-  if (palette->scanlines) drawScanlines(cr);
-  bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-  cairo_destroy(cr);
-  if (!drawn) return std::nullopt;
-  return image;
+  return Image::draw(side, side, [&](cairo_t* cr) {
+    cairo_scale(cr, side, side);
+    drawBackground(cr, *palette);
+    switch (palette->manner) {
+      case Manner::strokes:
+        drawStrokes(cr, *palette);
+        break;
+      case Manner::pixels:
+        drawSampled(cr, *palette, 16, false);
+        break;
+      case Manner::dots:
+        drawSampled(cr, *palette, 24, true);
+        break;
+    }
+    if (palette->scanlines) drawScanlines(cr);
+  });
 }
 
 }  // namespace orvane::docktile

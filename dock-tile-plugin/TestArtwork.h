@@ -22,12 +22,11 @@ inline std::uint32_t testColour(AppIcon icon) { return kTestColours[static_cast<
 
 inline void writeFlatPng(const std::filesystem::path& path, std::uint32_t colour, int width, int height) {
   std::filesystem::create_directories(path.parent_path());
-  auto image = Image::create(width, height);
-  cairo_t* cr = cairo_create(image->surface());
-  cairo_set_source_rgba(cr, ((colour >> 16) & 0xff) / 255.0, ((colour >> 8) & 0xff) / 255.0,
-                        (colour & 0xff) / 255.0, (colour >> 24) / 255.0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
+  auto image = Image::draw(width, height, [&](cairo_t* cr) {
+    cairo_set_source_rgba(cr, ((colour >> 16) & 0xff) / 255.0, ((colour >> 8) & 0xff) / 255.0,
+                          (colour & 0xff) / 255.0, (colour >> 24) / 255.0);
+    cairo_paint(cr);
+  });
   (void)image->writePng(path);
 }
 
