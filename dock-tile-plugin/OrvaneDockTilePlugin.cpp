@@ -102,8 +102,8 @@ void addObserver(const std::shared_ptr<State>& state, const std::string& identif
   Observer observer;
   observer.identifier = identifier;
   observer.cancellable = g_cancellable_new();
-  // No sender filter here: the bus would apply a well-known name only once it
-  // has resolved it, and every signal's sender is checked on arrival anyway.
+  // No sender here: a well-known name filters only once GDBus has resolved its
+  // owner, dropping what comes before; every signal's sender is checked instead.
   observer.subscription = g_dbus_connection_signal_subscribe(
       state->bus, nullptr, kNotificationInterface, kNotificationSignal, kNotificationObjectPath, name.c_str(),
       G_DBUS_SIGNAL_FLAGS_NONE, onChange, new std::weak_ptr<State>(state),
