@@ -16,6 +16,24 @@ void free_lists(config::List<CellText>* lists, size_t count, const Allocator& al
 
 }  // namespace
 
+CellText cell_text_from_glyph(const font::Glyph& glyph, uint16_t x, uint16_t y, config::Rgb color, uint8_t alpha) {
+  CellText text;
+  text.glyph_pos[0] = glyph.atlas_x;
+  text.glyph_pos[1] = glyph.atlas_y;
+  text.glyph_size[0] = glyph.width;
+  text.glyph_size[1] = glyph.height;
+  text.bearings[0] = int16_t(glyph.offset_x);
+  text.bearings[1] = int16_t(glyph.offset_y);
+  text.grid_pos[0] = x;
+  text.grid_pos[1] = y;
+  text.color[0] = color.r;
+  text.color[1] = color.g;
+  text.color[2] = color.b;
+  text.color[3] = alpha;
+  text.atlas = glyph.color ? CellTextAtlas::color : CellTextAtlas::grayscale;
+  return text;
+}
+
 Result<void> cell_contents_resize(CellContents& contents, const Allocator& allocator, uint16_t columns,
                                   uint16_t rows) {
   const size_t list_count = size_t(rows) + 2;

@@ -11,7 +11,9 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
+#include "engine/config/color.h"
 #include "engine/config/values/list.h"
+#include "engine/font/glyph_cache.h"
 
 namespace plinket::renderer {
 
@@ -50,6 +52,9 @@ static_assert(offsetof(CellText, grid_pos) == 20);
 static_assert(offsetof(CellText, color) == 24);
 static_assert(offsetof(CellText, atlas) == 28);
 static_assert(offsetof(CellText, bools) == 29);
+
+// A quad of the glyph at cell (x, y), in that colour.
+CellText cell_text_from_glyph(const font::Glyph& glyph, uint16_t x, uint16_t y, config::Rgb color, uint8_t alpha);
 
 // `bg` has columns × rows entries, row-major. `text` has rows + 2 lists:
 // list 0 is the cursor glyph behind the text, list y + 1 screen row y, list
