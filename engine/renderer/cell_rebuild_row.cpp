@@ -196,7 +196,8 @@ struct Runs {
 };
 
 Result<void> fetch_run(CellRebuild& r, Runs& runs) {
-  auto run = font::shaper_run_iterator_next(runs.iterator, r.allocator);
+  // The shaper's own lists grow here, so its allocator is the one to use.
+  auto run = font::shaper_run_iterator_next(runs.iterator, r.shaper->allocator);
   if (!run) return fail(run.error());
   runs.next = 0;
   runs.glyphs = {};

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/base/failing_allocator.h"
 #include "engine/renderer/cell_rebuild_test_util.h"
 
 namespace plinket::renderer {
@@ -211,6 +212,32 @@ TEST_F(CellRebuildRows, APartialRebuildTouchesOnlyDirtyRows) {
   EXPECT_EQ(row(1).count, 2u);
   EXPECT_EQ(row(2).count, 1u);
   for (uint32_t i = 0; i < state_.row_list.count; ++i) EXPECT_FALSE(state_.row_list.dirty[i]);
+}
+
+TEST_F(CellRebuildRows, AFailedRowIsLoggedAndBlankedAndAFailedCacheCopyIsUsedUncached) {
+  FailingAllocator shaper_memory{.fail_index = 0};
+  shaper_.allocator = shaper_memory.allocator();
+  input_.cursor_visible = false;
+  open(4, 2);
+  feed("\x1b[41mab");
+  std::string log = logged([&] { frame(); });
+  EXPECT_NE(log.find("error building row y=0 err=error.OutOfMemory"), std::string::npos) << log;
+  EXPECT_EQ(bg(0, 0), CellBg{});
+  EXPECT_EQ(row(0).count, 0u);
+  shaper_.allocator = c_allocator();
+
+  FailingAllocator memory;
+  cell_rebuild_deinit(rebuild_);
+  rebuild_.allocator = memory.allocator();
+  frame();
+  EXPECT_EQ(row(0).count, 2u);
+  memory.fail_index = memory.allocations;
+  feed("\r\ncd");
+  log = logged([&] { frame(); });
+  EXPECT_NE(log.find("error caching font shaping results err=error.OutOfMemory"), std::string::npos) << log;
+  EXPECT_EQ(row(1).count, 2u);
+  cell_rebuild_deinit(rebuild_);
+  rebuild_.allocator = c_allocator();
 }
 
 TEST_F(CellRebuildRows, AResizeToNoRowsKeepsTheCursorLists) {

@@ -43,7 +43,6 @@ Result<Glyph> render_sprite(const Allocator& allocator, font::Atlas& atlas, uint
 GlyphBox place(const RenderOptions& options, GlyphBox box) {
   const GlyphConstraint& k = options.constraint;
   const font::FontMetrics& m = options.metrics;
-  if (k.size == ConstraintSize::none && k.align_vertical == 0 && k.align_horizontal == 0) return box;
   if (k.size == ConstraintSize::stretch) {
     GlyphConstraint padded = k;
     padded.pad_top = std::max(0.0, k.pad_top);
@@ -56,7 +55,9 @@ GlyphBox place(const RenderOptions& options, GlyphBox box) {
     cell.face_y = 0;
     return glyph_constrain(padded, box, cell, options.constraint_width);
   }
-  GlyphBox placed = glyph_constrain(k, box, m, options.constraint_width);
+  const bool unconstrained = k.size == ConstraintSize::none && k.align_vertical == 0 && k.align_horizontal == 0;
+  GlyphBox placed = unconstrained ? box : glyph_constrain(k, box, m, options.constraint_width);
+  // Centres the face's advance in a cell rounded wider than it.
   const double shift = (double(m.cell_width) - m.face_width) / 2;
   placed.x += shift >= 0 ? shift : shift - std::trunc(shift);
   return placed;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "engine/base/failing_allocator.h"
 #include "engine/font/sprite/sprite_face.h"
 #include "engine/renderer/glyph_test_util.h"
@@ -134,6 +137,23 @@ TEST_F(GlyphRender, AFullAtlasDoublesOnceAndASecondFullIsReturnedUncached) {
   EXPECT_EQ(atlas.size, 2048u);
   const GlyphKey key = glyph_key_make(font::kSpriteFontIndex, uint32_t(font::SpecialSprite::underline), huge);
   EXPECT_FALSE(font::glyph_cache_get(grid_->glyph_cache, key));
+}
+
+TEST_F(GlyphRender, ThreadsSharingTheGridGetOneRenderingOfEachGlyph) {
+  const font::FontIndex index = index_of('a');
+  std::vector<uint16_t> glyphs;
+  for (uint32_t c = 'a'; c <= 'z'; ++c) glyphs.push_back(glyph_of(index, c));
+  const uint64_t modified = grid_->atlas_grayscale.modified.load();
+  std::vector<std::vector<Glyph>> seen(4);
+  std::vector<std::thread> threads;
+  for (auto& out : seen) {
+    threads.emplace_back([&, &out = out] {
+      for (uint16_t g : glyphs) out.push_back(render(index, g, options()).value_or(Glyph{}));
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (const auto& out : seen) EXPECT_EQ(out, seen[0]);
+  EXPECT_EQ(grid_->atlas_grayscale.modified.load(), modified + glyphs.size());
 }
 
 TEST_F(GlyphRender, AFailedAllocationCachesNothing) {
