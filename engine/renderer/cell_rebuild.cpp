@@ -19,7 +19,8 @@ std::optional<PreeditRange> preedit_range(const CellRebuild& r, const terminal::
                                           const CellRebuildInput& input, bool full) {
   const auto& at = state.cursor.viewport;
   if (!input.preedit || !at || at->y >= r.contents.rows) return std::nullopt;
-  if (!full && !state.row_list.dirty[uint32_t(state.rows_above) + at->y]) return std::nullopt;
+  const uint32_t index = uint32_t(state.rows_above) + at->y;
+  if (index >= state.row_list.count || (!full && !state.row_list.dirty[index])) return std::nullopt;
   return cursor_cells_preedit_range(at->x, at->y, r.contents.columns, *input.preedit);
 }
 

@@ -13,7 +13,6 @@
 namespace plinket::renderer {
 
 using terminal::Cell;
-using terminal::ContentTag;
 using terminal::RenderCells;
 using terminal::Style;
 using terminal::Wide;

@@ -32,12 +32,13 @@ font::SpecialSprite cursor_sprite(CursorStyle style) {
 // cell-background.
 StyleColors under_cursor(const CellRebuild& r, const terminal::RenderState& state,
                          const terminal::RenderCursorViewport& at) {
-  const terminal::RenderCells& cells = state.row_list.cells[uint32_t(state.rows_above) + at.y];
+  const uint32_t index = uint32_t(state.rows_above) + at.y;
   terminal::Cell cell = state.cursor.cell;
   const terminal::Style* style = &kDefaultStyle;
-  if (at.x < cells.count) {
-    cell = cells.raw[at.x];
-    if (cell.style_id != 0) style = &cells.style[at.x];
+  const terminal::RenderCells* row = index < state.row_list.count ? &state.row_list.cells[index] : nullptr;
+  if (row != nullptr && at.x < row->count) {
+    cell = row->raw[at.x];
+    if (cell.style_id != 0) style = &row->style[at.x];
   }
   return {style_fg_color(*style, state.palette, state.foreground, r.config->bold_color),
           style_bg_color(cell, *style, state.palette), state.background, style->flags.inverse != 0};
