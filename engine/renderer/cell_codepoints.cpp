@@ -46,8 +46,11 @@ bool in(const std::array<Range, N>& ranges, uint32_t codepoint) {
 
 }  // namespace
 
-bool cell_codepoint_is_symbol(uint32_t codepoint) { return in(kSymbols, codepoint); }
-bool cell_codepoint_is_graphics(uint32_t codepoint) { return in(kGraphics, codepoint); }
+// Text below the first range is by far the most common: it returns at once.
+bool cell_codepoint_is_symbol(uint32_t codepoint) { return codepoint >= kSymbols[0].first && in(kSymbols, codepoint); }
+bool cell_codepoint_is_graphics(uint32_t codepoint) {
+  return codepoint >= kGraphics[0].first && in(kGraphics, codepoint);
+}
 bool cell_codepoint_is_powerline(uint32_t codepoint) { return in(kPowerline, codepoint); }
 
 }  // namespace plinket::renderer

@@ -162,8 +162,9 @@ RenderOptions glyph_options(const CellRebuild& r, const RenderCells& cells, uint
   const Cell cell = cells.raw[x];
   const uint32_t cp = codepoint_of(cell);
   const bool symbol = cell_codepoint_is_symbol(cp);
+  const GlyphConstraint* own = glyph_symbol_constraint(cp);
   RenderOptions o{.metrics = r.grid->metrics,
-                  .constraint = glyph_symbol_constraint(cp).value_or(symbol ? kConstraintSymbol : kConstraintEmpty),
+                  .constraint = own != nullptr ? *own : symbol ? kConstraintSymbol : kConstraintEmpty,
                   .cell_width = 1,
                   .constraint_width = 1,
                   .thicken = r.config->font_thicken,

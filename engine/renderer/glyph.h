@@ -81,7 +81,7 @@ struct GlyphBox {
 GlyphBox glyph_constrain(const GlyphConstraint& constraint, GlyphBox box, const font::FontMetrics& metrics,
                          uint8_t constraint_width);
 
-// The built-in per-codepoint constraint, none for codepoints without one.
-std::optional<GlyphConstraint> glyph_symbol_constraint(uint32_t codepoint);
+// The built-in per-codepoint constraint, null for codepoints without one.
+const GlyphConstraint* glyph_symbol_constraint(uint32_t codepoint);
 
 }  // namespace plinket::renderer

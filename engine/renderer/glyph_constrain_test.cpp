@@ -49,17 +49,17 @@ TEST(GlyphConstrain, PlacesBoxesAsTheConstraintSays) {
 TEST(GlyphConstrain, BuiltInSymbolTable) {
   EXPECT_FALSE(glyph_symbol_constraint('A'));
   EXPECT_FALSE(glyph_symbol_constraint(0x23FA));
-  const auto icon = glyph_symbol_constraint(0xF023);
+  const auto* icon = glyph_symbol_constraint(0xF023);
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->size, ConstraintSize::fit_cover_one);
   EXPECT_EQ(icon->height_reference, 1);
-  const auto triangle = glyph_symbol_constraint(0xE0B0);
+  const auto* triangle = glyph_symbol_constraint(0xE0B0);
   ASSERT_TRUE(triangle);
   EXPECT_EQ(triangle->size, ConstraintSize::stretch);
   EXPECT_EQ(triangle->align_horizontal, uint8_t(ConstraintHorizontal::start));
   EXPECT_EQ(triangle->max_constraint_width, 1);
-  EXPECT_EQ(triangle->max_xy_ratio, 0.7);
-  const auto bracket = glyph_symbol_constraint(0x276D);
+  EXPECT_EQ(triangle->max_xy_ratio, std::optional(0.7));
+  const auto* bracket = glyph_symbol_constraint(0x276D);
   ASSERT_TRUE(bracket);
   EXPECT_EQ(bracket->relative_width, 0.7142857142857143);
   EXPECT_EQ(bracket->size, ConstraintSize::cover);

@@ -88,13 +88,14 @@ static_assert(sorted_and_disjoint());
 
 }  // namespace
 
-std::optional<GlyphConstraint> glyph_symbol_constraint(uint32_t codepoint) {
+const GlyphConstraint* glyph_symbol_constraint(uint32_t codepoint) {
+  if (codepoint < kRanges.front().first) return nullptr;
   const auto* it = std::upper_bound(kRanges.begin(), kRanges.end(), codepoint,
                                     [](uint32_t cp, const ConstraintRange& r) { return cp < r.first; });
-  if (it == kRanges.begin()) return std::nullopt;
+  if (it == kRanges.begin()) return nullptr;
   --it;
-  if (codepoint > it->last) return std::nullopt;
-  return *it->constraint;
+  if (codepoint > it->last) return nullptr;
+  return it->constraint;
 }
 
 }  // namespace plinket::renderer
