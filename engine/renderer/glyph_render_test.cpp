@@ -156,6 +156,34 @@ TEST_F(GlyphRender, ThreadsSharingTheGridGetOneRenderingOfEachGlyph) {
   EXPECT_EQ(grid_->atlas_grayscale.modified.load(), modified + glyphs.size());
 }
 
+// A family with no bold face of its own gets a synthetic one, drawn emboldened.
+TEST_F(GlyphRender, ASyntheticBoldGlyphIsWiderByItsStroke) {
+  font::SharedGridSet set;
+  const std::string_view family[] = {"DejaVu Sans Mono"};
+  font::DerivedFontConfig config;
+  config.families[0] = family;
+  auto ref = font::shared_grid_set_ref(set, config, {.points = 12, .xdpi = 144, .ydpi = 144});
+  ASSERT_TRUE(ref.has_value());
+  font::SharedGrid& grid = *ref->grid;
+  auto index_in = [&](font::FaceStyle style) {
+    return font::shared_grid_index_for_codepoint(&grid, set.allocator, 'l', style, {}).value().value();
+  };
+  const font::FontIndex regular = index_in(font::FaceStyle::regular);
+  const font::FontIndex bold = index_in(font::FaceStyle::bold);
+  font::Face* bold_face = font::collection_get_face(grid.resolver.collection, bold).value();
+  ASSERT_TRUE(bold_face->synthetic_bold.has_value());
+  uint16_t unit = 'l', glyph = 0;
+  orvane::coretext::font_glyphs_for_characters(bold_face->font, {&unit, 1}, {&glyph, 1});
+  const RenderOptions o{.metrics = grid.metrics, .cell_width = 1};
+  const Glyph thin = grid_render_glyph(grid, set.allocator, regular, glyph, o).value();
+  const Glyph thick = grid_render_glyph(grid, set.allocator, bold, glyph, o).value();
+  EXPECT_NEAR(double(thick.width), thin.width + *bold_face->synthetic_bold, 1.0);
+  const auto thin_ink = atlas_pixels(grid.atlas_grayscale, thin.atlas_x, thin.atlas_y, thin.width, thin.height);
+  const auto thick_ink = atlas_pixels(grid.atlas_grayscale, thick.atlas_x, thick.atlas_y, thick.width, thick.height);
+  EXPECT_GT(nonzero(thick_ink), nonzero(thin_ink));
+  font::shared_grid_set_deinit(set);
+}
+
 TEST_F(GlyphRender, AFailedAllocationCachesNothing) {
   FailingAllocator failing{.fail_index = 0};
   const font::FontIndex index = index_of('Q');
