@@ -38,7 +38,12 @@ bool draw_outline(const Font* font, uint16_t glyph, const GlyphDrawing& d, const
   outline.contours = contours.data();
   outline.flags = source.flags;
   const double grow = d.stroke_width + d.dilation;
-  if (grow > 0) FT_Outline_EmboldenXY(&outline, to_26_6(grow * d.scale_x), to_26_6(grow * d.scale_y));
+  if (grow > 0) {
+    // FreeType grows the outline up and to the right; a stroke grows it on every side.
+    const FT_Pos gx = to_26_6(grow * d.scale_x), gy = to_26_6(grow * d.scale_y);
+    FT_Outline_EmboldenXY(&outline, gx, gy);
+    FT_Outline_Translate(&outline, -gx / 2, -gy / 2);
+  }
 
   std::vector<uint8_t> gray;
   FT_Bitmap bitmap{};
