@@ -79,6 +79,13 @@ TEST_F(HighlightSpans, TheSelectedMatchAddedFirstComesFirst) {
   EXPECT_EQ(r.state.dirty, terminal::RenderDirty::full);
 }
 
+TEST_F(HighlightSpans, OutOfMemoryKeepsTheSpansAppendedBefore) {
+  r.memory.fail_index = r.memory.allocations + 1;
+  EXPECT_EQ(add(kHighlightMatch, {chunk(0, 3)}, 0, 1).error(), Error::OutOfMemory);
+  EXPECT_EQ(spans(), (std::vector<Span>{{0, 0, 9, 0}}));
+  r.memory.fail_index = SIZE_MAX;
+}
+
 TEST(LinkBorder, ARunOfCellsIsBoxedAtItsPixelsAndOverflowDrawsNothing) {
   Allocator allocator = c_allocator();
   Overlay overlay{raster::raster_surface_init(allocator, 40, 16, {0, raster::PixelFormat::alpha8}).value(), 4, 8};
