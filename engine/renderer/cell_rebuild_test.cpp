@@ -158,6 +158,18 @@ TEST_F(CellRebuildRows, DecorationsInDrawingOrderAndHoveredLinks) {
   cell_link_set_deinit(links, c_allocator());
 }
 
+TEST_F(CellRebuildRows, BoxDrawingIsASpriteMarkedAsAGraphicsElement) {
+  input_.cursor_visible = false;
+  open(4, 1);
+  feed("\u2500a");
+  frame();
+  const auto line = records_at(0, 0);
+  ASSERT_EQ(line.size(), 1u);
+  EXPECT_TRUE(same_glyph(line[0], sprite(font::SpecialSprite(0x2500))));
+  EXPECT_EQ(line[0].bools, kCellTextGraphics);
+  EXPECT_EQ(records_at(1, 0).at(0).bools, 0);
+}
+
 TEST_F(CellRebuildRows, ANarrowSymbolSpansTwoCellsOnlyBeforeASpace) {
   input_.cursor_visible = false;
   open(6, 1);
