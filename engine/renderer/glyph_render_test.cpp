@@ -156,32 +156,68 @@ TEST_F(GlyphRender, ThreadsSharingTheGridGetOneRenderingOfEachGlyph) {
   EXPECT_EQ(grid_->atlas_grayscale.modified.load(), modified + glyphs.size());
 }
 
-// A family with no bold face of its own gets a synthetic one, drawn emboldened.
-TEST_F(GlyphRender, ASyntheticBoldGlyphIsWiderByItsStroke) {
-  font::SharedGridSet set;
-  const std::string_view family[] = {"DejaVu Sans Mono"};
-  font::DerivedFontConfig config;
-  config.families[0] = family;
-  auto ref = font::shared_grid_set_ref(set, config, {.points = 12, .xdpi = 144, .ydpi = 144});
-  ASSERT_TRUE(ref.has_value());
-  font::SharedGrid& grid = *ref->grid;
-  auto index_in = [&](font::FaceStyle style) {
-    return font::shared_grid_index_for_codepoint(&grid, set.allocator, 'l', style, {}).value().value();
+// A family with no bold or italic face of its own gets synthetic ones.
+class SyntheticStyles : public GlyphRender {
+ protected:
+  void SetUp() override {
+    GlyphRender::SetUp();
+    font::DerivedFontConfig config;
+    config.families[0] = kFamily;
+    auto ref = font::shared_grid_set_ref(dejavu_, config, {.points = 12, .xdpi = 144, .ydpi = 144});
+    ASSERT_TRUE(ref.has_value());
+    grid = ref->grid;
+  }
+  void TearDown() override {
+    font::shared_grid_set_deinit(dejavu_);
+    GlyphRender::TearDown();
+  }
+  font::FontIndex index_in(font::FaceStyle style) {
+    return font::shared_grid_index_for_codepoint(grid, dejavu_.allocator, '|', style, {}).value().value();
+  }
+  font::Face* face(font::FontIndex index) {
+    return font::collection_get_face(grid->resolver.collection, index).value();
+  }
+  // A plain vertical bar, so that only the slant moves its ink.
+  uint16_t bar_glyph() {
+    uint16_t unit = '|', glyph = 0;
+    orvane::coretext::font_glyphs_for_characters(face(index_in(font::FaceStyle::regular))->font, {&unit, 1},
+                                                 {&glyph, 1});
+    return glyph;
+  }
+  Glyph draw(font::FaceStyle style) {
+    const RenderOptions o{.metrics = grid->metrics, .cell_width = 1};
+    return grid_render_glyph(*grid, dejavu_.allocator, index_in(style), bar_glyph(), o).value();
+  }
+  std::vector<uint8_t> ink(const Glyph& g) {
+    return atlas_pixels(grid->atlas_grayscale, g.atlas_x, g.atlas_y, g.width, g.height);
+  }
+
+  static constexpr std::string_view kFamily[] = {"DejaVu Sans Mono"};
+  font::SharedGridSet dejavu_;
+  font::SharedGrid* grid = nullptr;
+};
+
+TEST_F(SyntheticStyles, ABoldGlyphIsWiderByItsStroke) {
+  font::Face* bold = face(index_in(font::FaceStyle::bold));
+  ASSERT_TRUE(bold->synthetic_bold.has_value());
+  const Glyph thin = draw(font::FaceStyle::regular);
+  const Glyph thick = draw(font::FaceStyle::bold);
+  EXPECT_NEAR(double(thick.width), thin.width + *bold->synthetic_bold, 1.0);
+  EXPECT_GT(nonzero(ink(thick)), nonzero(ink(thin)));
+}
+
+TEST_F(SyntheticStyles, AnItalicGlyphLeansRight) {
+  const Glyph g = draw(font::FaceStyle::italic);
+  const auto pixels = ink(g);
+  auto centre = [&](uint32_t row) {
+    double sum = 0, weight = 0;
+    for (uint32_t x = 0; x < g.width; ++x) {
+      sum += double(x) * pixels[row * g.width + x];
+      weight += pixels[row * g.width + x];
+    }
+    return sum / weight;
   };
-  const font::FontIndex regular = index_in(font::FaceStyle::regular);
-  const font::FontIndex bold = index_in(font::FaceStyle::bold);
-  font::Face* bold_face = font::collection_get_face(grid.resolver.collection, bold).value();
-  ASSERT_TRUE(bold_face->synthetic_bold.has_value());
-  uint16_t unit = 'l', glyph = 0;
-  orvane::coretext::font_glyphs_for_characters(bold_face->font, {&unit, 1}, {&glyph, 1});
-  const RenderOptions o{.metrics = grid.metrics, .cell_width = 1};
-  const Glyph thin = grid_render_glyph(grid, set.allocator, regular, glyph, o).value();
-  const Glyph thick = grid_render_glyph(grid, set.allocator, bold, glyph, o).value();
-  EXPECT_NEAR(double(thick.width), thin.width + *bold_face->synthetic_bold, 1.0);
-  const auto thin_ink = atlas_pixels(grid.atlas_grayscale, thin.atlas_x, thin.atlas_y, thin.width, thin.height);
-  const auto thick_ink = atlas_pixels(grid.atlas_grayscale, thick.atlas_x, thick.atlas_y, thick.width, thick.height);
-  EXPECT_GT(nonzero(thick_ink), nonzero(thin_ink));
-  font::shared_grid_set_deinit(set);
+  EXPECT_GT(centre(1), centre(g.height - 2) + 1);
 }
 
 TEST_F(GlyphRender, AFailedAllocationCachesNothing) {
