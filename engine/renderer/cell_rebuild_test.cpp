@@ -252,6 +252,24 @@ TEST_F(CellRebuildRows, AFailedRowIsLoggedAndBlankedAndAFailedCacheCopyIsUsedUnc
   rebuild_.allocator = c_allocator();
 }
 
+TEST_F(CellRebuildRows, RebuildingAnUnchangedScreenAllocatesNothing) {
+  FailingAllocator store;
+  FailingAllocator shaper_memory;
+  rebuild_.allocator = store.allocator();
+  shaper_.allocator = shaper_memory.allocator();
+  open(8, 3);
+  feed("ab\x1b[1mcd\r\n\u2192 x\r\n\xe4\xb8\xad!");
+  frame();
+  const size_t before = store.allocations + shaper_memory.allocations;
+  state_.dirty = terminal::RenderDirty::full;
+  ASSERT_TRUE(cell_rebuild_cells(rebuild_, state_, input_));
+  EXPECT_EQ(store.allocations + shaper_memory.allocations, before);
+  EXPECT_GT(cell_contents_text_count(rebuild_.contents), 6u);
+  cell_rebuild_deinit(rebuild_);
+  rebuild_.allocator = c_allocator();
+  shaper_.allocator = c_allocator();
+}
+
 TEST_F(CellRebuildRows, AResizeToNoRowsKeepsTheCursorLists) {
   open(4, 2);
   frame();
