@@ -1,15 +1,30 @@
 #include "engine/runtime/surface_point.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/terminal/page/page_list.h"
 
 namespace plinket::runtime {
 
+namespace {
+
+// A host may store any 32-bit value in an enumeration field, beyond what
+// the C++ type can hold: the field is read as its bytes.
+template <typename E>
+uint32_t c_enum_value(const E& field) {
+  static_assert(sizeof(E) == sizeof(uint32_t));
+  uint32_t value = 0;
+  std::memcpy(&value, &field, sizeof value);
+  return value;
+}
+
+}  // namespace
+
 std::optional<terminal::Pin> surface_point_to_pin(const plinket_point_s& point, const terminal::Screen& screen) {
   const terminal::PageList& list = screen.pages;
-  auto tag = static_cast<terminal::PointTag>(static_cast<uint32_t>(point.tag) & 3);
-  switch (static_cast<uint32_t>(point.coord)) {
+  auto tag = static_cast<terminal::PointTag>(c_enum_value(point.tag) & 3);
+  switch (c_enum_value(point.coord)) {
     case PLINKET_POINT_COORD_EXACT: {
       uint32_t max_x = list.cols == 0 ? 0 : list.cols - 1u;
       uint32_t max_y = list.rows == 0 ? 0 : list.rows - 1u;
