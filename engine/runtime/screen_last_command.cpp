@@ -15,7 +15,8 @@ bool is_output(Pin pin) { return pin_cell_semantic(pin) == SemanticContent::outp
 
 // The last cell before the next prompt, or of the list without one.
 Pin command_limit(const terminal::PageList& list, Pin prompt) {
-  terminal::PromptIterator prompts{.current = prompt, .limit = std::nullopt, .direction = terminal::Direction::down};
+  terminal::PromptIterator prompts{
+      .current = prompt, .limit = std::nullopt, .direction = terminal::Direction::down};
   terminal::screen_prompt_iterator_next(prompts);  // the prompt itself
   if (std::optional<Pin> next = terminal::screen_prompt_iterator_next(prompts)) {
     if (std::optional<Pin> above = pin_row_above(*next)) {
@@ -31,7 +32,8 @@ Pin command_limit(const terminal::PageList& list, Pin prompt) {
 }  // namespace
 
 std::optional<terminal::Selection> screen_find_last_command(const terminal::PageList& list, Pin prompt) {
-  terminal::CellIterator cells = terminal::cell_iterator(prompt, terminal::Direction::down, command_limit(list, prompt));
+  terminal::CellIterator cells =
+      terminal::cell_iterator(prompt, terminal::Direction::down, command_limit(list, prompt));
   std::optional<Pin> start;
   while (std::optional<Pin> cell = terminal::cell_iterator_next(cells)) {
     if (is_output(*cell) && pin_cell_has_text(*cell)) {

@@ -14,6 +14,7 @@ namespace plinket::runtime {
 // From the first output cell with text after the prompt at `prompt` to the
 // last output cell with text before the first cell that is not output, all
 // before the next prompt. None when the command printed nothing.
-std::optional<terminal::Selection> screen_find_last_command(const terminal::PageList& list, terminal::Pin prompt);
+std::optional<terminal::Selection> screen_find_last_command(const terminal::PageList& list,
+                                                            terminal::Pin prompt);
 
 }  // namespace plinket::runtime

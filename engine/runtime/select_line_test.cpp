@@ -58,20 +58,31 @@ TEST(SelectLineTest, SoftWrappedRowsAndTrimming) {
   check_lines(10, 4, cases);
 }
 
+// Shell-integration marks: "$ " prompt then typed input on one row; input
+// wrapped after a prompt; input filling a row and output continuing it.
+constexpr std::string_view kPromptInput =
+    "\x1b]133;A\x07$ \x1b]133;B\x07"
+    "echo hi";
+constexpr std::string_view kWrappedInput =
+    "\x1b]133;A\x07>>> \x1b]133;B\x07"
+    "abcdefghij";
+constexpr std::string_view kInputThenOutput =
+    "\x1b]133;B\x07"
+    "abcdefghij\x1b]133;C\x07xyz";
+
 TEST(SelectLineTest, SemanticContent) {
   const LineCase cases[] = {
-      // "$ " prompt, then typed input on the same row.
-      {"\x1b]133;A\x07$ \x1b]133;B\x07" "echo hi", 4, 0, Trim::none, true, "2,0-8,0", "echo hi"},
-      {"\x1b]133;A\x07$ \x1b]133;B\x07" "echo hi", 0, 0, Trim::none, true, "0,0-1,0", "$ "},
-      {"\x1b]133;A\x07$ \x1b]133;B\x07" "echo hi", 4, 0, Trim::none, false, "0,0-9,0", "$ echo hi"},
+      {kPromptInput, 4, 0, Trim::none, true, "2,0-8,0", "echo hi"},
+      {kPromptInput, 0, 0, Trim::none, true, "0,0-1,0", "$ "},
+      {kPromptInput, 4, 0, Trim::none, false, "0,0-9,0", "$ echo hi"},
       // Input wrapped after a prompt: from the continuation row back to the
       // input's first cell.
-      {"\x1b]133;A\x07>>> \x1b]133;B\x07" "abcdefghij", 1, 1, Trim::none, true, "4,0-3,1", "abcdefghij"},
+      {kWrappedInput, 1, 1, Trim::none, true, "4,0-3,1", "abcdefghij"},
       // A continuation row that starts with other content: the line ends on
       // the row before.
-      {"\x1b]133;B\x07" "abcdefghij\x1b]133;C\x07xyz", 3, 0, Trim::none, true, "0,0-9,0", "abcdefghij"},
-      {"\x1b]133;B\x07" "abcdefghij\x1b]133;C\x07xyz", 1, 1, Trim::none, true, "0,1-9,1", "xyz"},
-      {"\x1b]133;B\x07" "abcdefghij\x1b]133;C\x07xyz", 1, 1, Trim::blanks, true, "0,1-2,1", "xyz"},
+      {kInputThenOutput, 3, 0, Trim::none, true, "0,0-9,0", "abcdefghij"},
+      {kInputThenOutput, 1, 1, Trim::none, true, "0,1-9,1", "xyz"},
+      {kInputThenOutput, 1, 1, Trim::blanks, true, "0,1-2,1", "xyz"},
   };
   check_lines(10, 4, cases);
 }

@@ -14,7 +14,8 @@ namespace {
 // Output above the first prompt: from the first cell of the screen to the
 // last cell with text before the prompt row below the pin.
 std::optional<terminal::Selection> output_before_first_prompt(const terminal::Screen& screen, Pin pin) {
-  terminal::PromptIterator below{.current = pin, .limit = std::nullopt, .direction = terminal::Direction::down};
+  terminal::PromptIterator below{
+      .current = pin, .limit = std::nullopt, .direction = terminal::Direction::down};
   std::optional<Pin> prompt = terminal::screen_prompt_iterator_next(below);
   if (!prompt) return std::nullopt;
   std::optional<Pin> end = pin_row_above(*prompt);

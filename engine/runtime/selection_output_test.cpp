@@ -18,9 +18,11 @@ using terminal::PointTag;
 //   5 "$ true" (prompt, no output)   6 "$ echo" (prompt)   7 hi
 constexpr std::string_view kSession =
     "preamble\r\nmore\r\n"
-    "\x1b]133;A\x07$ \x1b]133;B\x07ls\r\n\x1b]133;C\x07" "file1\r\nfile2\r\n\x1b]133;D\x07"
+    "\x1b]133;A\x07$ \x1b]133;B\x07ls\r\n\x1b]133;C\x07"
+    "file1\r\nfile2\r\n\x1b]133;D\x07"
     "\x1b]133;A\x07$ \x1b]133;B\x07true\r\n\x1b]133;C\x07\x1b]133;D\x07"
-    "\x1b]133;A\x07$ \x1b]133;B\x07" "echo\r\n\x1b]133;C\x07hi";
+    "\x1b]133;A\x07$ \x1b]133;B\x07"
+    "echo\r\n\x1b]133;C\x07hi";
 
 struct Session : SelectionTerminal {
   Session() : SelectionTerminal(20, 6) { feed(kSession); }
@@ -36,16 +38,17 @@ TEST(SelectionOutputTest, BlocksAroundOutputCells) {
       {2, 3, "0,3-4,4", "file1\nfile2"},
       {0, 4, "0,3-4,4", "file1\nfile2"},
       {12, 3, "0,3-4,4", "file1\nfile2"},   // a blank output cell
-      {1, 7, "0,7-1,7", "hi"},               // the last command runs to the end of the screen
+      {1, 7, "0,7-1,7", "hi"},              // the last command runs to the end of the screen
       {3, 0, "0,0-3,1", "preamble\nmore"},  // above the first prompt: from the top of the history
-      {0, 2, "none", "none"},                // prompt
-      {2, 2, "none", "none"},                // input
+      {0, 2, "none", "none"},               // prompt
+      {2, 2, "none", "none"},               // input
       {3, 5, "none", "none"},
   };
   Session t;
   ASSERT_EQ(t.pages().total_rows, 8u);
   for (const Case& c : cases) {
-    std::optional<terminal::Selection> block = selection_output_at(t.screen(), t.pin(c.x, c.y, PointTag::screen));
+    std::optional<terminal::Selection> block =
+        selection_output_at(t.screen(), t.pin(c.x, c.y, PointTag::screen));
     EXPECT_EQ(t.ends(block), c.ends) << c.x << "," << c.y;
     EXPECT_EQ(t.text(block), c.text) << c.x << "," << c.y;
   }

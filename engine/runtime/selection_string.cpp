@@ -5,7 +5,8 @@
 namespace plinket::runtime {
 
 Result<SelectionText> selection_string(terminal::Screen& screen, const Allocator& allocator,
-                                       const SelectionStringOptions& options, terminal::FormatterPinMap* pin_map) {
+                                       const SelectionStringOptions& options,
+                                       terminal::FormatterPinMap* pin_map) {
   terminal::ScreenFormatter formatter{
       .screen = &screen,
       .options = {.format = terminal::FormatterFormat::plain, .unwrap = true, .trim = options.trim},
@@ -29,7 +30,8 @@ Result<SelectionText> selection_string(terminal::Screen& screen, const Allocator
   return SelectionText{.text = static_cast<char*>(text), .length = length};
 }
 
-void selection_text_free(SelectionText& text, terminal::FormatterPinMap* pin_map, const Allocator& allocator) {
+void selection_text_free(SelectionText& text, terminal::FormatterPinMap* pin_map,
+                         const Allocator& allocator) {
   if (text.text != nullptr) allocator.free(text.text, text.length + 1, 1);
   text = {};
   if (pin_map != nullptr) terminal::formatter_pin_map_deinit(*pin_map, allocator);

@@ -26,13 +26,17 @@ TEST(SelectionStringTest, PlainTextOfSelections) {
   SelectionTerminal t(10, 4);
   // Row 0 wraps into row 1; row 2 has trailing blanks; row 3 a wide
   // character and a grapheme.
-  t.feed("0123456789abc\r\nxy   z   \r\n\xe4\xb8\xad" "e\xcc\x81");
+  t.feed(
+      "0123456789abc\r\nxy   z   \r\n\xe4\xb8\xad"
+      "e\xcc\x81");
   const TextCase cases[] = {
       {0, 0, 2, 1, false, false, "0123456789abc"},  // the soft wrap is joined
       {2, 1, 0, 0, false, false, "0123456789abc"},  // ends in either order
       {5, 0, 1, 2, false, false, "56789abc\nxy"},
       {0, 2, 9, 2, false, false, "xy   z   "},  // spaces written are text
-      {0, 3, 2, 3, false, false, "\xe4\xb8\xad" "e\xcc\x81"},
+      {0, 3, 2, 3, false, false,
+       "\xe4\xb8\xad"
+       "e\xcc\x81"},
       {1, 0, 2, 2, true, false, "12bc\ny "},  // a block of columns; the wrap is still joined
       {0, 1, 9, 2, false, true, "abc\nxy   z"},
   };
@@ -57,7 +61,8 @@ TEST(SelectionStringTest, PinMapNamesTheCellOfEveryByte) {
   FailingAllocator allocator;
   terminal::FormatterPinMap map;
   terminal::Selection selection = terminal::selection_untracked(t.pin(8, 0), t.pin(1, 2), false);
-  Result<SelectionText> text = selection_string(t.screen(), allocator.allocator(), {.selection = selection}, &map);
+  Result<SelectionText> text =
+      selection_string(t.screen(), allocator.allocator(), {.selection = selection}, &map);
   ASSERT_TRUE(text);
   ASSERT_EQ(std::string_view(text->text, text->length), "89ab\n\xe4\xb8\xad");
   ASSERT_EQ(map.coordinates.length, text->length);
@@ -75,7 +80,8 @@ TEST(SelectionStringTest, OutOfMemoryLeavesNothing) {
   terminal::Selection selection = terminal::selection_untracked(t.pin(0, 0), t.pin(9, 3), false);
   for (size_t fail = 0; fail < 8; ++fail) {
     FailingAllocator allocator{.fail_index = fail};
-    Result<SelectionText> text = selection_string(t.screen(), allocator.allocator(), {.selection = selection});
+    Result<SelectionText> text =
+        selection_string(t.screen(), allocator.allocator(), {.selection = selection});
     if (text) {
       EXPECT_EQ(std::string_view(text->text, text->length), "some text on a row\nand more");
       selection_text_free(*text, nullptr, allocator.allocator());

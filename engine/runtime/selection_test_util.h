@@ -28,7 +28,8 @@ struct SelectionTerminal : terminal::StreamTerminalTest {
 
   // "x,y" in screen points.
   std::string point(terminal::Pin pin) {
-    std::optional<terminal::Point> p = terminal::page_list_point_from_pin(pages(), terminal::PointTag::screen, pin);
+    std::optional<terminal::Point> p =
+        terminal::page_list_point_from_pin(pages(), terminal::PointTag::screen, pin);
     if (!p) return "?";
     return std::to_string(p->x) + "," + std::to_string(p->y);
   }

@@ -53,7 +53,8 @@ std::optional<uint32_t> cell_word_codepoint(Pin pin) {
   Pin source = pin;
   switch (pin_cell(pin).wide) {
     case Wide::narrow:
-    case Wide::wide: break;
+    case Wide::wide:
+      break;
     case Wide::spacer_tail:
       if (pin.x == 0) return std::nullopt;
       source.x = pin.x - 1;

@@ -40,9 +40,9 @@ TEST(SelectionWordTest, RunsOfOneClass) {
       {"ab   cd", 3, 0, "2,0-4,0", "   "},  // a run of spaces is a unit too
       {"foo(bar)", 5, 0, "4,0-6,0", "bar"},
       {"foo((bar", 3, 0, "3,0-4,0", "(("},
-      {"ab\x1b[Ccd", 0, 0, "0,0-1,0", "ab"},  // an empty cell ends a word
-      {"ab\x1b[Ccd", 2, 0, "none", "none"},  // and is never one
-      {"\x1b[48;5;1m\x1b[K", 0, 0, "none", "none"},  // a background-only cell holds no text
+      {"ab\x1b[Ccd", 0, 0, "0,0-1,0", "ab"},              // an empty cell ends a word
+      {"ab\x1b[Ccd", 2, 0, "none", "none"},               // and is never one
+      {"\x1b[48;5;1m\x1b[K", 0, 0, "none", "none"},       // a background-only cell holds no text
       {"x e\xcc\x81te", 3, 0, "2,0-4,0", "e\xcc\x81te"},  // a grapheme is one cell
   };
   check_words(20, 3, cases);
@@ -54,8 +54,8 @@ TEST(SelectionWordTest, RowsAndScreenEdges) {
       {"aaaa bbbbbbbbb", 1, 1, "5,0-3,1", "bbbbbbbbb"},
       {"aaaa bbbbb\r\nbbbb", 6, 0, "5,0-9,0", "bbbbb"},  // not across a hard line end
       {"aaaa bbbbb\r\nbbbb", 0, 1, "0,1-3,1", "bbbb"},
-      {"zz", 0, 0, "0,0-1,0", "zz"},                   // the first cell of the screen
-      {"\x1b[3;9Hzz", 9, 2, "8,2-9,2", "zz"},          // the last one
+      {"zz", 0, 0, "0,0-1,0", "zz"},           // the first cell of the screen
+      {"\x1b[3;9Hzz", 9, 2, "8,2-9,2", "zz"},  // the last one
       {"0123456789abcdefghij", 5, 1, "0,0-9,1", "0123456789abcdefghij"},
   };
   check_words(10, 3, cases);
@@ -81,9 +81,10 @@ TEST(SelectionWordTest, CellCodepoints) {
     uint32_t y;
     std::optional<uint32_t> codepoint;
   } const cases[] = {
-      {0, 0, 'a'}, {1, 0, 0x4E2D}, {2, 0, 0x4E2D}, {3, 0, std::nullopt},
-      {4, 1, 0x6587},  // spacer head
-      {0, 2, 0x6587}, {1, 2, 0x6587}, {2, 2, std::nullopt},
+      {0, 0, 'a'},          {1, 0, 0x4E2D},  // the wide character
+      {2, 0, 0x4E2D},                        // its spacer tail
+      {3, 0, std::nullopt}, {4, 1, 0x6587},  // the spacer head left by the wrap
+      {0, 2, 0x6587},       {1, 2, 0x6587}, {2, 2, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cell_word_codepoint(t.pin(c.x, c.y)), c.codepoint) << c.x << "," << c.y;

@@ -13,6 +13,7 @@ namespace plinket::runtime {
 // An exact cell is clamped to the grid (its row too, whatever its space),
 // then converted; none when it lies outside its space. Top-left is always
 // a pin; bottom-right is none for a history without rows.
-std::optional<terminal::Pin> surface_point_to_pin(const plinket_point_s& point, const terminal::Screen& screen);
+std::optional<terminal::Pin> surface_point_to_pin(const plinket_point_s& point,
+                                                  const terminal::Screen& screen);
 
 }  // namespace plinket::runtime

@@ -13,7 +13,8 @@ namespace plinket::runtime {
 
 static_assert(sizeof(plinket_point_s) == 16);
 static_assert(offsetof(plinket_text_range_s, end) == 16 && offsetof(plinket_text_range_s, rectangle) == 32);
-static_assert(offsetof(plinket_text_result_s, offset_start) == 16 && offsetof(plinket_text_result_s, text) == 24 &&
+static_assert(offsetof(plinket_text_result_s, offset_start) == 16 &&
+              offsetof(plinket_text_result_s, text) == 24 &&
               offsetof(plinket_text_result_s, text_length) == 32 && sizeof(plinket_text_result_s) == 40);
 
 using terminal::Pin;
@@ -99,8 +100,8 @@ bool surface_read_text(terminal::Terminal& terminal, const plinket_text_range_s&
   if (!start) return false;
   std::optional<Pin> end = surface_point_to_pin(range.end, screen);
   if (!end) return false;
-  return surface_read_text_range(screen, terminal::selection_untracked(*start, *end, range.rectangle), geometry,
-                                 allocator, result);
+  return surface_read_text_range(screen, terminal::selection_untracked(*start, *end, range.rectangle),
+                                 geometry, allocator, result);
 }
 
 bool surface_read_text_selection(terminal::Terminal& terminal, const TextReadGeometry& geometry,

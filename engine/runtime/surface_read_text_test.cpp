@@ -89,7 +89,8 @@ TEST(SurfaceReadTextTest, RangesOfAViewportOnTheActiveArea) {
       {point(kViewport, kTopLeft), point(kViewport, kBottomRight), false, "line3\nline4\nline5|1|9.5|0|29"},
       {point(kViewport, kExact, 2, 1), point(kViewport, kExact, 3, 1), false, "ne|11|19.5|12|1"},
       // Past the grid: clamped to the last column and row.
-      {point(kViewport, kExact, 0, 0), point(kViewport, kExact, 50, 70), false, "line3\nline4\nline5|1|9.5|0|29"},
+      {point(kViewport, kExact, 0, 0), point(kViewport, kExact, 50, 70), false,
+       "line3\nline4\nline5|1|9.5|0|29"},
       // Corners ignore x and y; any coord above 1 is the bottom-right;
       // only the two low bits of the tag count.
       {point(kViewport, kTopLeft, 7, 7), point(kViewport, 9, 7, 7), false, "line3\nline4\nline5|1|9.5|0|29"},
@@ -99,7 +100,8 @@ TEST(SurfaceReadTextTest, RangesOfAViewportOnTheActiveArea) {
       {point(kScreen, kExact, 0, 0), point(kScreen, kExact, 99, 99), false, "line0\nline1\nline2|-1|-1|0|0"},
       {point(kHistory, kTopLeft), point(kHistory, kBottomRight), false, "line0\nline1\nline2|-1|-1|0|0"},
       // From the history into the viewport.
-      {point(kScreen, kExact, 1, 1), point(kViewport, kExact, 2, 1), false, "ine1\nline2\nline3\nlin|1|9.5|0|12"},
+      {point(kScreen, kExact, 1, 1), point(kViewport, kExact, 2, 1), false,
+       "ine1\nline2\nline3\nlin|1|9.5|0|12"},
       {point(kViewport, kExact, 1, 0), point(kViewport, kExact, 3, 2), true, "ine\nine\nine|6|9.5|1|22"},
   };
   Reader t;
@@ -113,7 +115,8 @@ TEST(SurfaceReadTextTest, RangesOfAScrolledViewport) {
   const RangeCase cases[] = {
       {point(kViewport, kTopLeft), point(kViewport, kBottomRight), false, "line1\nline2\nline3|1|9.5|0|29"},
       // Ends below the viewport: the offsets reach its last cell.
-      {point(kScreen, kExact, 1, 2), point(kScreen, kBottomRight), false, "ine2\nline3\nline4\nline5|6|19.5|11|18"},
+      {point(kScreen, kExact, 1, 2), point(kScreen, kBottomRight), false,
+       "ine2\nline3\nline4\nline5|6|19.5|11|18"},
       {point(kActive, kTopLeft), point(kActive, kBottomRight), false, "line3\nline4\nline5|1|29.5|20|9"},
       {point(kActive, kExact, 0, 2), point(kActive, kExact, 3, 2), false, "line|-1|-1|0|0"},
   };
@@ -157,7 +160,8 @@ TEST(SurfaceReadTextTest, TheScreensSelection) {
   // Tracked ends, as the screen keeps them, given bottom first.
   terminal::Pin* start = terminal::page_list_track_pin(t.pages(), t.pin(1, 1)).value();
   terminal::Pin* end = terminal::page_list_track_pin(t.pages(), t.pin(3, 0)).value();
-  t.screen().selection = terminal::Selection{.tracked = {start, end}, .tracking = terminal::SelectionTracking::tracked};
+  t.screen().selection =
+      terminal::Selection{.tracked = {start, end}, .tracking = terminal::SelectionTracking::tracked};
   EXPECT_TRUE(surface_read_text_has_selection(t.terminal()));
   plinket_text_result_s result{};
   ASSERT_TRUE(surface_read_text_selection(t.terminal(), kGeometry, t.allocator.allocator(), result));
