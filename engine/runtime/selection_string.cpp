@@ -7,9 +7,12 @@ namespace plinket::runtime {
 Result<SelectionText> selection_string(terminal::Screen& screen, const Allocator& allocator,
                                        const SelectionStringOptions& options,
                                        terminal::FormatterPinMap* pin_map) {
+  // A block keeps its rows apart: joining them would run one row's columns
+  // into the next.
+  bool unwrap = !options.selection.rectangle;
   terminal::ScreenFormatter formatter{
       .screen = &screen,
-      .options = {.format = terminal::FormatterFormat::plain, .unwrap = true, .trim = options.trim},
+      .options = {.format = terminal::FormatterFormat::plain, .unwrap = unwrap, .trim = options.trim},
       .selection = options.selection,
   };
   if (pin_map != nullptr) formatter.pin_map = terminal::FormatterPinMapRef{allocator, pin_map};

@@ -1,5 +1,5 @@
 // The plain text of a selection: soft-wrapped rows joined into one line,
-// block selections by their columns, optionally with the cell behind every
+// block selections by their columns, row by row, optionally with the cell behind every
 // output byte. Copying, the link search, the mouse code, searching and the
 // host's text reads all get selected text here. Callers hold the terminal
 // mutex.

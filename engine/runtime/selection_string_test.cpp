@@ -37,7 +37,7 @@ TEST(SelectionStringTest, PlainTextOfSelections) {
       {0, 3, 2, 3, false, false,
        "\xe4\xb8\xad"
        "e\xcc\x81"},
-      {1, 0, 2, 2, true, false, "12bc\ny "},  // a block of columns; the wrap is still joined
+      {1, 0, 2, 2, true, false, "12\nbc\ny "},  // a block keeps its rows apart
       {0, 1, 9, 2, false, true, "abc\nxy   z"},
   };
   for (const TextCase& c : cases) {
