@@ -1,6 +1,7 @@
 #include "engine/runtime/screen_last_command.h"
 
 #include "engine/runtime/pin_cell.h"
+#include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_list_iterator.h"
 #include "engine/terminal/screen/screen_prompt_iterator.h"
 #include "engine/terminal/screen/selection_order.h"

@@ -6,8 +6,12 @@
 
 #include <optional>
 
-#include "engine/terminal/page/page_list.h"
+#include "engine/terminal/page/pin.h"
 #include "engine/terminal/screen/selection.h"
+
+namespace plinket::terminal {
+struct PageList;
+}  // namespace plinket::terminal
 
 namespace plinket::runtime {
 

@@ -2,6 +2,7 @@
 
 #include "engine/runtime/pin_cell.h"
 #include "engine/runtime/screen_last_command.h"
+#include "engine/terminal/screen/screen.h"
 #include "engine/terminal/screen/screen_prompt_iterator.h"
 #include "engine/terminal/screen/selection_order.h"
 

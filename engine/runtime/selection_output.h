@@ -7,8 +7,11 @@
 #include <optional>
 
 #include "engine/terminal/page/pin.h"
-#include "engine/terminal/screen/screen.h"
 #include "engine/terminal/screen/selection.h"
+
+namespace plinket::terminal {
+struct Screen;
+}  // namespace plinket::terminal
 
 namespace plinket::runtime {
 

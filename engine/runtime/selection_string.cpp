@@ -1,6 +1,8 @@
 #include "engine/runtime/selection_string.h"
 
 #include "engine/base/byte_writer.h"
+#include "engine/terminal/formatter/formatter.h"
+#include "engine/terminal/screen/screen.h"
 
 namespace plinket::runtime {
 

@@ -9,9 +9,12 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
-#include "engine/terminal/formatter/formatter.h"
-#include "engine/terminal/screen/screen.h"
 #include "engine/terminal/screen/selection.h"
+
+namespace plinket::terminal {
+struct Screen;
+struct FormatterPinMap;
+}  // namespace plinket::terminal
 
 namespace plinket::runtime {
 

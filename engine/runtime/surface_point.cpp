@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/terminal/page/page_list.h"
+#include "engine/terminal/screen/screen.h"
 
 namespace plinket::runtime {
 

@@ -6,7 +6,10 @@
 
 #include "engine/runtime/text_result.h"
 #include "engine/terminal/page/pin.h"
-#include "engine/terminal/screen/screen.h"
+
+namespace plinket::terminal {
+struct Screen;
+}  // namespace plinket::terminal
 
 namespace plinket::runtime {
 

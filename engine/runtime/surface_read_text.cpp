@@ -7,7 +7,9 @@
 #include "engine/runtime/selection_string.h"
 #include "engine/runtime/surface_point.h"
 #include "engine/terminal/page/page_list.h"
+#include "engine/terminal/screen/screen.h"
 #include "engine/terminal/screen/selection_order.h"
+#include "engine/terminal/terminal.h"
 
 namespace plinket::runtime {
 
@@ -109,6 +111,10 @@ bool surface_read_text_selection(terminal::Terminal& terminal, const TextReadGeo
   terminal::Screen& screen = *terminal.active;
   if (!screen.selection) return false;
   return surface_read_text_range(screen, *screen.selection, geometry, allocator, result);
+}
+
+bool surface_read_text_has_selection(const terminal::Terminal& terminal) {
+  return terminal.active->selection.has_value();
 }
 
 void surface_read_text_free(plinket_text_result_s& result, const Allocator& allocator) {

@@ -11,9 +11,12 @@
 #include "engine/base/allocator.h"
 #include "engine/runtime/surface_size.h"
 #include "engine/runtime/text_result.h"
-#include "engine/terminal/screen/screen.h"
 #include "engine/terminal/screen/selection.h"
-#include "engine/terminal/terminal.h"
+
+namespace plinket::terminal {
+struct Screen;
+struct Terminal;
+}  // namespace plinket::terminal
 
 namespace plinket::runtime {
 
@@ -47,9 +50,7 @@ bool surface_read_text_selection(terminal::Terminal& terminal, const TextReadGeo
                                  const Allocator& allocator, plinket_text_result_s& result);
 
 // plinket_surface_has_selection.
-inline bool surface_read_text_has_selection(const terminal::Terminal& terminal) {
-  return terminal.active->selection.has_value();
-}
+bool surface_read_text_has_selection(const terminal::Terminal& terminal);
 
 // plinket_surface_free_text: takes no lock and leaves the fields as they
 // are; a null text is nothing to free.
