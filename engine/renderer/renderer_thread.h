@@ -112,6 +112,18 @@ void renderer_thread_draw_frame(RendererThread& thread, bool forced);
 // Arms, moves or leaves the draw timer for animation and deadlines.
 void renderer_sync_draw_timer(RendererThread& thread);
 
+// The draw timer's next period: the 8 ms animation interval when shorter
+// than the time left to the deadline (taken as at least 8 ms), else the
+// deadline's; none with neither, which leaves the timer as it is.
+struct DrawTimerPlan {
+  int64_t ms = 0;
+  bool for_deadline = false;
+
+  friend bool operator==(const DrawTimerPlan&, const DrawTimerPlan&) = default;
+};
+std::optional<DrawTimerPlan> renderer_draw_timer_plan(std::optional<int64_t> animation_ms,
+                                                      std::optional<int64_t> deadline_left_ms);
+
 QosClass renderer_thread_qos(const RendererThreadFlags& flags);
 void renderer_thread_set_qos(RendererThread& thread);
 

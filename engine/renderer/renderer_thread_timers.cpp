@@ -61,8 +61,7 @@ std::optional<int64_t> animation_interval_ms(const Renderer& renderer) {
 std::optional<int64_t> deadline_interval_ms(const Renderer& renderer) {
   if (!renderer.animation_clock_start || !renderer.animation_deadline) return std::nullopt;
   int64_t elapsed_ms = (renderer_uptime_ns() - *renderer.animation_clock_start) / 1'000'000;
-  int64_t left = std::max<int64_t>(static_cast<int64_t>(*renderer.animation_deadline) - elapsed_ms, 0);
-  return std::max(left, kAnimationFrameMs);
+  return std::max<int64_t>(static_cast<int64_t>(*renderer.animation_deadline) - elapsed_ms, 0);
 }
 
 }  // namespace
@@ -139,21 +138,24 @@ CallbackAction renderer_cursor_cancel_callback(void* userdata, Loop* loop, Compl
 
 // --- draw timer -------------------------------------------------------------
 
+std::optional<DrawTimerPlan> renderer_draw_timer_plan(std::optional<int64_t> animation_ms,
+                                                      std::optional<int64_t> deadline_left_ms) {
+  if (deadline_left_ms) {
+    int64_t deadline_ms = std::max(*deadline_left_ms, kAnimationFrameMs);
+    if (animation_ms && *animation_ms < deadline_ms) return DrawTimerPlan{*animation_ms, false};
+    return DrawTimerPlan{deadline_ms, true};
+  }
+  if (animation_ms) return DrawTimerPlan{*animation_ms, false};
+  return std::nullopt;
+}
+
 void renderer_sync_draw_timer(RendererThread& thread) {
   const Renderer& renderer = *thread.renderer;
-  std::optional<int64_t> animation = animation_interval_ms(renderer);
-  std::optional<int64_t> deadline = deadline_interval_ms(renderer);
-  int64_t ms = 0;
-  if (deadline) {
-    thread.draw_timer_for_deadline = !(animation && *animation < *deadline);
-    ms = thread.draw_timer_for_deadline ? *deadline : *animation;
-  } else if (animation) {
-    thread.draw_timer_for_deadline = false;
-    ms = *animation;
-  } else {
-    return;
-  }
-  renderer_timer_reset(thread, thread.draw, ms * 1'000'000, renderer_draw_timer_callback);
+  std::optional<DrawTimerPlan> plan =
+      renderer_draw_timer_plan(animation_interval_ms(renderer), deadline_interval_ms(renderer));
+  if (!plan) return;
+  thread.draw_timer_for_deadline = plan->for_deadline;
+  renderer_timer_reset(thread, thread.draw, plan->ms * 1'000'000, renderer_draw_timer_callback);
 }
 
 CallbackAction renderer_draw_timer_callback(void* userdata, Loop*, Completion*, CompletionResult result) {
