@@ -47,7 +47,8 @@ bool same_hyperlink(terminal::Page& a, uint16_t id_a, terminal::Page& b, uint16_
                                          terminal::page_hyperlink_entry(b, id_b), terminal::page_block(b));
 }
 
-Result<void> append_bytes(ViewportText& text, const Allocator& arena, const char* bytes, size_t len, LinkCell cell) {
+Result<void> append_bytes(ViewportText& text, const Allocator& arena, const char* bytes, size_t len,
+                          LinkCell cell) {
   for (size_t i = 0; i < len; ++i) {
     if (auto added = config::list_append(text.bytes, arena, bytes[i]); !added) return added;
     if (auto added = config::list_append(text.cells, arena, cell); !added) return added;
@@ -61,7 +62,8 @@ Result<void> append_codepoint(ViewportText& text, const Allocator& arena, uint32
   return append_bytes(text, arena, utf8, len, cell);
 }
 
-Result<void> append_row(ViewportText& text, const Allocator& arena, const terminal::RenderState& state, uint16_t y) {
+Result<void> append_row(ViewportText& text, const Allocator& arena, const terminal::RenderState& state,
+                        uint16_t y) {
   uint32_t index = uint32_t{state.rows_above} + y;
   if (index >= state.row_list.count) return {};
   const terminal::RenderCells& cells = state.row_list.cells[index];
@@ -105,8 +107,8 @@ bool link_needs_pointer(const runtime::RendererLink& link) {
   return mode == 1 || mode == 3;
 }
 
-Result<void> add_match(config::List<LinkCell>& out, const Allocator& arena, const ViewportText& text, size_t begin,
-                       size_t end, std::optional<LinkCell> required) {
+Result<void> add_match(config::List<LinkCell>& out, const Allocator& arena, const ViewportText& text,
+                       size_t begin, size_t end, std::optional<LinkCell> required) {
   std::span<const LinkCell> cells = text.cells.span().subspan(begin, end - begin);
   if (required && std::find(cells.begin(), cells.end(), *required) == cells.end()) return {};
   for (const LinkCell& cell : cells) {
@@ -166,10 +168,12 @@ Result<void> frame_hovered_hyperlink(config::List<LinkCell>& cells, const Alloca
 }
 
 Result<void> frame_configured_links(config::List<LinkCell>& cells, const Allocator& arena,
-                                    const terminal::RenderState& state, const runtime::RendererDerivedConfig& config,
+                                    const terminal::RenderState& state,
+                                    const runtime::RendererDerivedConfig& config,
                                     std::optional<runtime::PointerCell> pointer, uint16_t mods) {
-  bool any = std::any_of(config.links.span().begin(), config.links.span().end(),
-                         [&](const runtime::RendererLink& link) { return link_takes_part(link, pointer.has_value(), mods); });
+  bool any = std::any_of(
+      config.links.span().begin(), config.links.span().end(),
+      [&](const runtime::RendererLink& link) { return link_takes_part(link, pointer.has_value(), mods); });
   if (!any) return {};
   ViewportText text;
   for (uint16_t y = 0; y < state.rows; ++y) {

@@ -95,7 +95,8 @@ ScrollbarReport scrollbar_of(terminal::PageList& list) {
 Result<void> copy_preedit(FrameCopy& copy, const runtime::RendererState& state) {
   copy.preedit_present = state.preedit_present;
   if (!state.preedit_present || state.preedit.empty()) return {};
-  std::span<runtime::PreeditCodepoint> out = copy.allocator().alloc_array<runtime::PreeditCodepoint>(state.preedit.size());
+  std::span<runtime::PreeditCodepoint> out =
+      copy.allocator().alloc_array<runtime::PreeditCodepoint>(state.preedit.size());
   if (out.empty()) return fail(Error::OutOfMemory);
   std::copy(state.preedit.begin(), state.preedit.end(), out.begin());
   copy.preedit = out;
@@ -104,7 +105,8 @@ Result<void> copy_preedit(FrameCopy& copy, const runtime::RendererState& state) 
 
 void hovered_hyperlink(FrameCopy& copy, const terminal::RenderState& render_state) {
   if (!copy.pointer || copy.mods != input::kModSuper) return;
-  if (auto found = frame_hovered_hyperlink(copy.hovered, copy.allocator(), render_state, *copy.pointer); !found) {
+  if (auto found = frame_hovered_hyperlink(copy.hovered, copy.allocator(), render_state, *copy.pointer);
+      !found) {
     config::list_clear(copy.hovered);
     log_warn(kScope, "error searching for OSC8 links err={}", found.error());
   }
@@ -114,8 +116,10 @@ void hovered_hyperlink(FrameCopy& copy, const terminal::RenderState& render_stat
 Result<void> copy_locked(Renderer& renderer, runtime::RendererState& state, FrameCopy& copy) {
   terminal::Terminal& terminal = *state.terminal;
   if (renderer.config->scroll_to_bottom_output) scroll_to_bottom_on_output(renderer, *terminal.active);
-  if (renderer.hooks.images_update != nullptr) renderer.hooks.images_update(renderer.hooks.ctx, renderer, terminal);
-  if (Result<void> updated = terminal::render_state_update(renderer.render_state, renderer.allocator, terminal);
+  if (renderer.hooks.images_update != nullptr)
+    renderer.hooks.images_update(renderer.hooks.ctx, renderer, terminal);
+  if (Result<void> updated =
+          terminal::render_state_update(renderer.render_state, renderer.allocator, terminal);
       !updated) {
     return updated;
   }
@@ -142,7 +146,8 @@ void mark_rows_dirty_for_highlights(terminal::RenderState& state) {
 }
 
 void search_highlights(Renderer& renderer) {
-  if (!renderer.marks.search_highlights_dirty && renderer.render_state.dirty == terminal::RenderDirty::false_) return;
+  if (!renderer.marks.search_highlights_dirty && renderer.render_state.dirty == terminal::RenderDirty::false_)
+    return;
   renderer.marks.search_highlights_dirty = false;
   mark_rows_dirty_for_highlights(renderer.render_state);
   auto add = renderer.hooks.add_highlights;
@@ -200,8 +205,8 @@ void custom_shader_colors(Renderer& renderer) {
 
 void rebuild_cells(Renderer& renderer, const FrameCopy& copy, bool blink_visible) {
   std::optional<FrameCursorStyle> cursor =
-      frame_cursor_style(renderer.render_state, copy.preedit_present, renderer.focused.load(std::memory_order_relaxed),
-                         blink_visible);
+      frame_cursor_style(renderer.render_state, copy.preedit_present,
+                         renderer.focused.load(std::memory_order_relaxed), blink_visible);
   FrameCells cells{.preedit = copy.preedit,
                    .preedit_present = copy.preedit_present,
                    .cursor_visible = cursor.has_value(),
@@ -233,8 +238,8 @@ void finish(Renderer& renderer, FrameCopy& copy) {
 
 }  // namespace
 
-std::optional<FrameCursorStyle> frame_cursor_style(const terminal::RenderState& state, bool preedit, bool focused,
-                                                   bool cursor_blink_visible) {
+std::optional<FrameCursorStyle> frame_cursor_style(const terminal::RenderState& state, bool preedit,
+                                                   bool focused, bool cursor_blink_visible) {
   const terminal::RenderCursor& cursor = state.cursor;
   if (!cursor.viewport) return std::nullopt;
   if (preedit) return FrameCursorStyle::block;
@@ -254,7 +259,8 @@ std::optional<FrameCursorStyle> frame_cursor_style(const terminal::RenderState& 
   }
 }
 
-std::array<uint8_t, 4> frame_background_color(config::Rgb background, const runtime::RendererDerivedConfig& config) {
+std::array<uint8_t, 4> frame_background_color(config::Rgb background,
+                                              const runtime::RendererDerivedConfig& config) {
   using Kind = config::BackgroundBlurKind;
   Kind blur = config.background_blur.kind;
   bool glass = blur == Kind::macos_glass_regular || blur == Kind::macos_glass_clear;
@@ -262,7 +268,8 @@ std::array<uint8_t, 4> frame_background_color(config::Rgb background, const runt
   return {background.r, background.g, background.b, alpha};
 }
 
-Result<void> renderer_update_frame(Renderer& renderer, runtime::RendererState& state, bool cursor_blink_visible) {
+Result<void> renderer_update_frame(Renderer& renderer, runtime::RendererState& state,
+                                   bool cursor_blink_visible) {
   if (renderer.frame_count >= kRenderStateRefreshFrames) {
     terminal::render_state_deinit(renderer.render_state, renderer.allocator);
     renderer.render_state = terminal::RenderState{};
@@ -283,8 +290,8 @@ Result<void> renderer_update_frame(Renderer& renderer, runtime::RendererState& s
     return copied;
   }
   terminal::render_state_apply_row_spans(renderer.render_state);
-  if (auto linked = frame_configured_links(copy.hovered, copy.allocator(), renderer.render_state, *renderer.config,
-                                           copy.pointer, copy.mods);
+  if (auto linked = frame_configured_links(copy.hovered, copy.allocator(), renderer.render_state,
+                                           *renderer.config, copy.pointer, copy.mods);
       !linked) {
     log_warn(kScope, "error searching for regex links err={}", linked.error());
   }

@@ -24,16 +24,18 @@ inline constexpr uint64_t kRenderStateRefreshFrames = 100000;
 
 // OutOfMemory or the render state's error; the caller logs it and the
 // previous frame stays.
-Result<void> renderer_update_frame(Renderer& renderer, runtime::RendererState& state, bool cursor_blink_visible);
+Result<void> renderer_update_frame(Renderer& renderer, runtime::RendererState& state,
+                                   bool cursor_blink_visible);
 
 // What the cursor looks like this frame, or none: by the preedit, the
 // password prompt, the visibility and blink modes, focus and the shape.
-std::optional<FrameCursorStyle> frame_cursor_style(const terminal::RenderState& state, bool preedit, bool focused,
-                                                   bool cursor_blink_visible);
+std::optional<FrameCursorStyle> frame_cursor_style(const terminal::RenderState& state, bool preedit,
+                                                   bool focused, bool cursor_blink_visible);
 
 // The renderer's background colour with the configured opacity as alpha
 // (none for the glass blurs, which show through).
-std::array<uint8_t, 4> frame_background_color(config::Rgb background, const runtime::RendererDerivedConfig& config);
+std::array<uint8_t, 4> frame_background_color(config::Rgb background,
+                                              const runtime::RendererDerivedConfig& config);
 
 // With the terminal mutex held: every viewport cell whose OSC 8 link equals
 // the one under the pointer. OutOfMemory.
@@ -44,7 +46,8 @@ Result<void> frame_hovered_hyperlink(config::List<LinkCell>& cells, const Alloca
 // that take part for this pointer and these modifiers. OutOfMemory or a
 // search error; the cells found until then stay.
 Result<void> frame_configured_links(config::List<LinkCell>& cells, const Allocator& arena,
-                                    const terminal::RenderState& state, const runtime::RendererDerivedConfig& config,
+                                    const terminal::RenderState& state,
+                                    const runtime::RendererDerivedConfig& config,
                                     std::optional<runtime::PointerCell> pointer, uint16_t mods);
 
 }  // namespace plinket::renderer

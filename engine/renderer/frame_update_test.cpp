@@ -12,7 +12,9 @@ namespace {
 using terminal::RenderDirty;
 
 struct FrameUpdateTest : testing::Test {
-  void update(TestRenderer& r, bool blink = true) { ASSERT_TRUE(renderer_update_frame(r.renderer, r.state, blink)); }
+  void update(TestRenderer& r, bool blink = true) {
+    ASSERT_TRUE(renderer_update_frame(r.renderer, r.state, blink));
+  }
 };
 
 TEST(FrameCursorStyleTest, DecidesByPreeditPasswordVisibilityFocusAndBlink) {
@@ -55,7 +57,8 @@ TEST(FrameCursorStyleTest, DecidesByPreeditPasswordVisibilityFocusAndBlink) {
 TEST(FrameBackgroundColorTest, OpacityBecomesAlphaExceptUnderGlass) {
   config::TestConfig config;
   config.load({{"background-opacity", "0.5"}});
-  runtime::RendererDerivedConfig* derived = *runtime::renderer_derived_config_init(c_allocator(), config.config);
+  runtime::RendererDerivedConfig* derived =
+      *runtime::renderer_derived_config_init(c_allocator(), config.config);
   EXPECT_EQ(frame_background_color({1, 2, 3}, *derived), (std::array<uint8_t, 4>{1, 2, 3, 128}));
   derived->background_blur.kind = config::BackgroundBlurKind::macos_glass_clear;
   EXPECT_EQ(frame_background_color({1, 2, 3}, *derived)[3], 0);
@@ -77,7 +80,8 @@ TEST_F(FrameUpdateTest, SynchronizedOutputKeepsThePreviousFrame) {
   update(r);
   ASSERT_EQ(r.record.cells.size(), 2u);
   EXPECT_NE(r.record.cells.back().dirty, RenderDirty::false_);
-  EXPECT_EQ(r.renderer.render_state.row_list.cells[r.renderer.render_state.rows_above].raw[0].codepoint(), 'h');
+  EXPECT_EQ(r.renderer.render_state.row_list.cells[r.renderer.render_state.rows_above].raw[0].codepoint(),
+            'h');
   EXPECT_TRUE(r.term.terminal().flags.search_dirty);
 }
 
@@ -88,7 +92,8 @@ TEST_F(FrameUpdateTest, OutputThatAddsARowScrollsToTheBottom) {
   terminal::Screen& screen = *r.term.terminal().active;
   auto scroll_up = [&] {
     futex_mutex_lock(&r.mutex);
-    terminal::viewport_scroll(screen, {.tag = terminal::ScreenScrollTag::delta_row, .value = static_cast<uint64_t>(-2)});
+    terminal::viewport_scroll(
+        screen, {.tag = terminal::ScreenScrollTag::delta_row, .value = static_cast<uint64_t>(-2)});
     futex_mutex_unlock(&r.mutex);
   };
   scroll_up();
@@ -106,8 +111,9 @@ TEST_F(FrameUpdateTest, OutputThatAddsARowScrollsToTheBottom) {
 TEST_F(FrameUpdateTest, SuperOverAnOsc8LinkMarksEveryVisibleCellOfIt) {
   TestRenderer r(30, 3);
   // The same id and URI on the second row; a link without id is another.
-  r.feed("\x1b]8;id=x;http://a\x1b\\link\x1b]8;;\x1b\\ x \x1b]8;;http://a\x1b\\bb\x1b]8;;\x1b\\\r\n"
-         "\x1b]8;id=x;http://a\x1b\\li\x1b]8;;\x1b\\");
+  r.feed(
+      "\x1b]8;id=x;http://a\x1b\\link\x1b]8;;\x1b\\ x \x1b]8;;http://a\x1b\\bb\x1b]8;;\x1b\\\r\n"
+      "\x1b]8;id=x;http://a\x1b\\li\x1b]8;;\x1b\\");
   r.state.pointer = runtime::PointerCell{1, 0};
   r.state.mods = input::kModSuper;
   update(r);

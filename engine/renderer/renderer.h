@@ -60,7 +60,7 @@ struct CustomShaderColors {
   std::optional<ShaderColor> selection_background;
   std::optional<ShaderColor> selection_foreground;
   bool cursor_visible = false;
-  uint8_t current_cursor_style = 0;   // block 0, hollow block 1, bar 2, underline 3
+  uint8_t current_cursor_style = 0;  // block 0, hollow block 1, bar 2, underline 3
   uint8_t previous_cursor_style = 0;
 };
 

@@ -48,8 +48,8 @@ struct RendererHooks {
   Result<void> (*rebuild_cells)(void* ctx, Renderer& renderer, const FrameCells& cells) = nullptr;
   // Adds search highlight spans to the render state's rows (tag 0 viewport
   // matches, 1 the selected match).
-  Result<void> (*add_highlights)(void* ctx, Renderer& renderer, std::span<const terminal::SearchHighlight> matches,
-                                 uint8_t tag) = nullptr;
+  Result<void> (*add_highlights)(void* ctx, Renderer& renderer,
+                                 std::span<const terminal::SearchHighlight> matches, uint8_t tag) = nullptr;
   // Draws one frame; the hook takes draw_mutex itself.
   Result<void> (*draw_now)(void* ctx, Renderer& renderer, bool synchronous) = nullptr;
   // With draw_mutex held: waits out frames in flight and frees the swap

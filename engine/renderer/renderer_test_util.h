@@ -70,9 +70,12 @@ inline RendererHooks recording_hooks(HookRecord& record) {
   hooks.rebuild_cells = [](void* ctx, Renderer& renderer, const FrameCells& cells) -> Result<void> {
     auto& r = *static_cast<HookRecord*>(ctx);
     r.note([&] {
-      r.cells.push_back(RecordedCells{cells.cursor_visible, cells.cursor_style,
+      r.cells.push_back(RecordedCells{cells.cursor_visible,
+                                      cells.cursor_style,
                                       {cells.hovered_links.begin(), cells.hovered_links.end()},
-                                      renderer.render_state.dirty, cells.preedit_present, cells.preedit.size()});
+                                      renderer.render_state.dirty,
+                                      cells.preedit_present,
+                                      cells.preedit.size()});
     });
     return {};
   };
@@ -141,7 +144,8 @@ struct TestRenderer {
   }
 
   RecordedCells last_cells() {
-    return record.read<RecordedCells>([&] { return record.cells.empty() ? RecordedCells{} : record.cells.back(); });
+    return record.read<RecordedCells>(
+        [&] { return record.cells.empty() ? RecordedCells{} : record.cells.back(); });
   }
 };
 

@@ -30,7 +30,8 @@ void exit_cleanup(RendererThread& thread) {
     renderer_release_frame_resources(renderer);
     if (renderer.hooks.release_images != nullptr) renderer.hooks.release_images(renderer.hooks.ctx, renderer);
   });
-  if (renderer.hooks.display_link_stop != nullptr) renderer.hooks.display_link_stop(renderer.hooks.ctx, renderer);
+  if (renderer.hooks.display_link_stop != nullptr)
+    renderer.hooks.display_link_stop(renderer.hooks.ctx, renderer);
   crash_context_clear();
 }
 
@@ -39,7 +40,8 @@ bool start(RendererThread& thread) {
   if (thread.crash_size != nullptr) crash_context_set(CrashThreadKind::renderer, thread.crash_size);
   renderer_thread_set_qos(thread);
   Renderer& renderer = *thread.renderer;
-  if (renderer.hooks.display_link_sync != nullptr) renderer.hooks.display_link_sync(renderer.hooks.ctx, renderer);
+  if (renderer.hooks.display_link_sync != nullptr)
+    renderer.hooks.display_link_sync(renderer.hooks.ctx, renderer);
   thread.wakeup_wait = eventfd_wait(thread, thread.wakeup, renderer_mailbox_drain);
   thread.stop_wait = eventfd_wait(thread, thread.stop, renderer_thread_stop_callback);
   thread.draw_now_wait = eventfd_wait(thread, thread.draw_now, renderer_draw_now_callback);
@@ -176,7 +178,8 @@ void renderer_thread_render(RendererThread& thread) {
     return;
   }
   if (!thread.flags.visible) return;
-  if (Result<void> updated = renderer_update_frame(renderer, *thread.state, thread.flags.cursor_blink_visible);
+  if (Result<void> updated =
+          renderer_update_frame(renderer, *thread.state, thread.flags.cursor_blink_visible);
       !updated) {
     log_warn(kScope, "error rendering err={}", updated.error());
   }

@@ -139,13 +139,17 @@ void renderer_message_discard(runtime::RendererMessage& message);
 void renderer_release_frame_resources(Renderer& renderer);
 
 // Timers. `reset` arms an unarmed timer and moves an armed one.
-void renderer_timer_reset(RendererThread& thread, RendererTimer& timer, int64_t ns, CompletionCallback callback);
+void renderer_timer_reset(RendererThread& thread, RendererTimer& timer, int64_t ns,
+                          CompletionCallback callback);
 bool renderer_timer_armed(const RendererTimer& timer);
+// Armed, and no cancel under way that will end it.
+bool renderer_timer_running(const RendererTimer& timer);
 void renderer_timer_cancel(RendererThread& thread, RendererTimer& timer, CompletionCallback callback);
 void renderer_cursor_blink_start(RendererThread& thread);
 void renderer_scrollback_idle_check(RendererThread& thread);
 
-CallbackAction renderer_mailbox_drain(void* userdata, Loop* loop, Completion* completion, CompletionResult result);
+CallbackAction renderer_mailbox_drain(void* userdata, Loop* loop, Completion* completion,
+                                      CompletionResult result);
 CallbackAction renderer_thread_stop_callback(void* userdata, Loop* loop, Completion* completion,
                                              CompletionResult result);
 CallbackAction renderer_draw_now_callback(void* userdata, Loop* loop, Completion* completion,

@@ -28,7 +28,8 @@ void focus(RendererThread& thread, bool focused) {
   call(renderer.hooks.display_link_sync, renderer);
   renderer_sync_draw_timer(thread);
   if (focused) {
-    if (!renderer_timer_armed(thread.cursor)) {
+    // A cancel still under way from an earlier focus loss is undone.
+    if (!renderer_timer_running(thread.cursor)) {
       thread.flags.cursor_blink_visible = true;
       renderer_cursor_blink_start(thread);
     }
@@ -52,7 +53,7 @@ void visible(RendererThread& thread, bool visible) {
 void reset_cursor_blink(RendererThread& thread) {
   thread.flags.cursor_blink_visible = true;
   // A cancelled (unfocused) blink stays off.
-  if (renderer_timer_armed(thread.cursor) && !thread.cursor.cancelling) renderer_cursor_blink_start(thread);
+  if (renderer_timer_running(thread.cursor)) renderer_cursor_blink_start(thread);
 }
 
 void font_grid(RendererThread& thread, runtime::FontGridChange* change) {
@@ -97,7 +98,8 @@ struct ConfigDiff {
   bool alpha_blending = false;
 };
 
-ConfigDiff config_diff(const runtime::RendererDerivedConfig& old, const runtime::RendererDerivedConfig& next) {
+ConfigDiff config_diff(const runtime::RendererDerivedConfig& old,
+                       const runtime::RendererDerivedConfig& next) {
   ConfigDiff diff;
   diff.image_params = old.background_image_position != next.background_image_position ||
                       old.background_image_fit != next.background_image_fit ||
@@ -130,7 +132,8 @@ Result<void> install_config(Renderer& renderer, runtime::RendererDerivedConfig* 
   renderer.marks.custom_shaders_present = next->custom_shaders.count > 0;
   renderer_apply_config_uniforms(renderer);
   if (diff.image && renderer.hooks.background_image_prepare != nullptr) {
-    if (Result<void> prepared = renderer.hooks.background_image_prepare(renderer.hooks.ctx, renderer); !prepared) {
+    if (Result<void> prepared = renderer.hooks.background_image_prepare(renderer.hooks.ctx, renderer);
+        !prepared) {
       return prepared;
     }
   }

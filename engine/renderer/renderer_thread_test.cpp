@@ -54,7 +54,8 @@ struct RendererThreadTest : testing::Test {
   uint32_t barriers = 0;
 
   void start(std::initializer_list<std::pair<std::string_view, std::string_view>> values = {},
-             bool compression = false, Allocator allocator = c_allocator(), uint16_t cols = 20, uint16_t rows = 5) {
+             bool compression = false, Allocator allocator = c_allocator(), uint16_t cols = 20,
+             uint16_t rows = 5) {
     r = std::make_unique<TestRenderer>(cols, rows, values, allocator);
     thread = *renderer_thread_init({.allocator = c_allocator(),
                                     .renderer = &r->renderer,
@@ -72,7 +73,9 @@ struct RendererThreadTest : testing::Test {
     r.reset();
   }
 
-  void push(const RendererMessage& message) { ASSERT_NE(runtime::renderer_mailbox_push(&mailbox, message, kPushForever), 0u); }
+  void push(const RendererMessage& message) {
+    ASSERT_NE(runtime::renderer_mailbox_push(&mailbox, message, kPushForever), 0u);
+  }
   void wake() { ASSERT_TRUE(async_notify(&thread->wakeup)); }
   void post(const RendererMessage& message) {
     push(message);
@@ -87,11 +90,16 @@ struct RendererThreadTest : testing::Test {
     size_t resized = r->record.read<size_t>([&] { return r->record.resizes; });
     size_t drawn = draws();
     post(resize);
-    ASSERT_TRUE(r->record.wait([&] { return r->record.resizes > resized && (!visible || r->record.draws > drawn); }));
+    ASSERT_TRUE(
+        r->record.wait([&] { return r->record.resizes > resized && (!visible || r->record.draws > drawn); }));
   }
 
-  size_t draws() { return r->record.read<size_t>([&] { return r->record.draws; }); }
-  bool wait_draws(size_t n) { return r->record.wait([&] { return r->record.draws >= n; }); }
+  size_t draws() {
+    return r->record.read<size_t>([&] { return r->record.draws; });
+  }
+  bool wait_draws(size_t n) {
+    return r->record.wait([&] { return r->record.draws >= n; });
+  }
   bool wait_cells(const std::function<bool(const RecordedCells&)>& match) {
     return r->record.wait([&] { return !r->record.cells.empty() && match(r->record.cells.back()); });
   }
@@ -181,6 +189,17 @@ TEST_F(RendererThreadTest, ABlinkingCursorStartsHiddenUntilOutputOrTheFirstTick)
   EXPECT_TRUE(wait_cells([](const RecordedCells& c) { return !c.cursor_visible; }));
 }
 
+TEST_F(RendererThreadTest, FocusRegainedBeforeTheBlinkCancelLandsKeepsBlinking) {
+  start();
+  r->feed("\x1b[1 q");  // blinking block
+  ASSERT_TRUE(wait_draws(1));
+  push(flag_message(RendererMessageTag::focus, false));
+  push(flag_message(RendererMessageTag::focus, true));
+  wake();
+  ASSERT_TRUE(wait_cells([](const RecordedCells& c) { return c.cursor_visible; }));
+  EXPECT_TRUE(wait_cells([](const RecordedCells& c) { return !c.cursor_visible; }));
+}
+
 TEST_F(RendererThreadTest, AlwaysAnimatedShadersDrawOnTheirOwn) {
   start({{"custom-shader", "/x.glsl"}, {"custom-shader-animation", "always"}});
   EXPECT_TRUE(wait_draws(10));
@@ -214,15 +233,21 @@ TEST_F(RendererThreadTest, AFailedConfigurationChangeKeepsTheOldOneAndTheRestWai
   EXPECT_EQ(r->renderer.config, before);
   EXPECT_NE(r->renderer.size.screen_width, 4242u);
   futex_mutex_unlock(&r->renderer.draw_mutex);
+  size_t resized = r->record.read<size_t>([&] { return r->record.resizes; });
   wake();
-  EXPECT_TRUE(r->record.wait([&] { return r->renderer.size.screen_width == 4242; }));
+  ASSERT_TRUE(r->record.wait([&] { return r->record.resizes > resized; }));
+  futex_mutex_lock(&r->renderer.draw_mutex);
+  EXPECT_EQ(r->renderer.size.screen_width, 4242u);
+  futex_mutex_unlock(&r->renderer.draw_mutex);
 }
 
 TEST_F(RendererThreadTest, AConfigurationChangeTakesEffect) {
   start();
   ASSERT_TRUE(wait_draws(1));
   config::TestConfig config;
-  config.load({{"alpha-blending", "linear-corrected"}, {"window-padding-color", "extend"}, {"minimum-contrast", "2"}});
+  config.load({{"alpha-blending", "linear-corrected"},
+               {"window-padding-color", "extend"},
+               {"minimum-contrast", "2"}});
   RendererMessage change = message_of(RendererMessageTag::change_config);
   change.change_config = {.thread = {.scrollback_compression = false},
                           .config = *runtime::renderer_derived_config_init(c_allocator(), config.config)};
@@ -257,7 +282,8 @@ TEST_F(RendererThreadTest, SearchResultsReplaceTheirPredecessors) {
   barrier();
   EXPECT_EQ(counted.live_bytes, 2 * one);
   EXPECT_TRUE(r->record.wait([&] {
-    return r->record.highlights.size() >= 2 && r->record.highlights[r->record.highlights.size() - 2].first == 1;
+    return r->record.highlights.size() >= 2 &&
+           r->record.highlights[r->record.highlights.size() - 2].first == 1;
   }));
   renderer_thread_stop(thread);
   renderer_thread_deinit(thread);
@@ -310,7 +336,8 @@ TEST_F(RendererThreadTest, IdleScrollbackIsCompressedInSteps) {
   wake();
   // The thread says nothing of compression: look at the pages it leaves.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!any_history_compressed(*r) && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  while (!any_history_compressed(*r) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
   EXPECT_TRUE(any_history_compressed(*r));
 }
 

@@ -36,7 +36,8 @@ CallbackAction cancel_done(void* userdata, Loop*, Completion*, CompletionResult)
 // `warning` unless it is the cancellation) or the cancel trigger.
 bool timer_ended(const CompletionResult& result, std::string_view warning) {
   if (result.value) return completion_result_trigger(result) == TimerTrigger::cancel;
-  if (result.value.error() != Error::Canceled && !warning.empty()) log_warn(kScope, "{}{}", warning, result.value.error());
+  if (result.value.error() != Error::Canceled && !warning.empty())
+    log_warn(kScope, "{}{}", warning, result.value.error());
   return true;
 }
 
@@ -68,7 +69,10 @@ std::optional<int64_t> deadline_interval_ms(const Renderer& renderer) {
 
 bool renderer_timer_armed(const RendererTimer& timer) { return timer.timer.state != CompletionState::dead; }
 
-void renderer_timer_reset(RendererThread& thread, RendererTimer& timer, int64_t ns, CompletionCallback callback) {
+bool renderer_timer_running(const RendererTimer& timer) { return renderer_timer_armed(timer) && !timer.cancelling; }
+
+void renderer_timer_reset(RendererThread& thread, RendererTimer& timer, int64_t ns,
+                          CompletionCallback callback) {
   Timespec deadline = deadline_in(&thread.loop, ns);
   if (!renderer_timer_armed(timer)) {
     timer.timer = Completion{.op = {.tag = OperationTag::timer, .timer = {.next = deadline}},
@@ -77,15 +81,17 @@ void renderer_timer_reset(RendererThread& thread, RendererTimer& timer, int64_t 
     loop_add(&thread.loop, &timer.timer);
     return;
   }
-  // Not in the loop's heap yet: its deadline can simply change.
+  bool cancel_pending = timer.cancel.state != CompletionState::dead;
+  // Not in the loop's heap yet: its deadline can simply change. A cancel
+  // queued behind it finds it in the heap and must move it, not end it.
   if (timer.timer.state == CompletionState::adding) {
     timer.timer.op.timer.next = deadline;
-    return;
+    if (!cancel_pending) return;
   }
   timer.timer.op.timer.has_reset = true;
   timer.timer.op.timer.reset = deadline;
   timer.cancelling = false;
-  if (timer.cancel.state != CompletionState::dead) return;
+  if (cancel_pending) return;
   timer.cancel = Completion{.op = {.tag = OperationTag::cancel, .cancel = {.target = &timer.timer}},
                             .userdata = &timer,
                             .callback = cancel_done};
@@ -181,7 +187,8 @@ void renderer_scrollback_idle_check(RendererThread& thread) {
   FutexMutex* mutex = thread.state->mutex;
   if (!futex_mutex_try_lock(mutex)) {
     if (!renderer_timer_armed(thread.compression)) {
-      renderer_timer_reset(thread, thread.compression, kCompressionIdleNs, renderer_compression_timer_callback);
+      renderer_timer_reset(thread, thread.compression, kCompressionIdleNs,
+                           renderer_compression_timer_callback);
     }
     return;
   }

@@ -1,7 +1,6 @@
 #include "engine/runtime/io_derived_config.h"
 
-#include <cstring>
-
+#include "engine/config/values/text_copy.h"
 #include "engine/runtime/srgb_lab.h"
 
 namespace plinket::runtime {
@@ -57,21 +56,19 @@ terminal::Palette io_derived_config_palette(const config::Palette& palette, conf
   return out;
 }
 
-Result<termio::ConfigChange> io_derived_config_init(const Allocator& allocator, const config::Config& config) {
+Result<termio::ConfigChange> io_derived_config_init(const Allocator& allocator,
+                                                    const config::Config& config) {
   auto* derived = allocator.create<IoDerivedConfig>();
   if (derived == nullptr) return fail(Error::OutOfMemory);
   derived->arena.parent = allocator;
   termio::ConfigChange change{.allocator = allocator, .config = derived};
-  if (!config.enquiry_response.empty()) {
-    Allocator arena = config::arena_allocator(derived->arena);
-    auto* bytes = static_cast<uint8_t*>(arena.alloc(config.enquiry_response.size(), 1));
-    if (bytes == nullptr) {
-      termio::termio_config_free(change);
-      return fail(Error::OutOfMemory);
-    }
-    std::memcpy(bytes, config.enquiry_response.data(), config.enquiry_response.size());
-    derived->enquiry_response = {bytes, config.enquiry_response.size()};
+  Result<std::string_view> enquiry =
+      config::text_copy_bytes(config::arena_allocator(derived->arena), config.enquiry_response);
+  if (!enquiry) {
+    termio::termio_config_free(change);
+    return fail(enquiry.error());
   }
+  derived->enquiry_response = {reinterpret_cast<const uint8_t*>(enquiry->data()), enquiry->size()};
   derived->palette = io_derived_config_palette(config.palette, config.background, config.foreground,
                                                config.palette_generate, config.palette_harmonious);
   derived->image_storage_limit = config.image_storage_limit;
@@ -81,10 +78,12 @@ Result<termio::ConfigChange> io_derived_config_init(const Allocator& allocator, 
   derived->cursor_color = cursor_color_of(config.cursor_color);
   derived->background = config.background;
   derived->foreground = config.foreground;
-  derived->osc_color_report_format = static_cast<termio::OscColorReportFormat>(config.osc_color_report_format & 0x3);
+  derived->osc_color_report_format =
+      static_cast<termio::OscColorReportFormat>(config.osc_color_report_format & 0x3);
   derived->clipboard_write = static_cast<termio::ClipboardWritePolicy>(config.clipboard_write);
   derived->xt_checksum_report = config.vt_xt_checksum_report;
-  derived->terminal_option = static_cast<uint8_t>((config.vt_xt_checksum_extension ^ kChecksumInverted) & 0x1F);
+  derived->terminal_option =
+      static_cast<uint8_t>((config.vt_xt_checksum_extension ^ kChecksumInverted) & 0x1F);
   derived->color_scheme = config._conditional_state.theme == config::ConditionalTheme::dark ? 1 : 0;
   return change;
 }

@@ -2,9 +2,8 @@
 
 #include <oniguruma.h>
 
-#include <cstring>
-
 #include "engine/base/process_services.h"
+#include "engine/config/values/text_copy.h"
 
 namespace plinket::runtime {
 
@@ -16,17 +15,8 @@ constexpr uint32_t kShapingBreakCursor = 1u << 0;
 
 double unit_clamp(double value) { return value > 0 ? (value < 1 ? value : 1) : 0; }
 
-// A NUL-terminated copy in the arena.
-Result<std::string_view> copy_text(const Allocator& arena, std::string_view text) {
-  auto* bytes = static_cast<char*>(arena.alloc(text.size() + 1, 1));
-  if (bytes == nullptr) return fail(Error::OutOfMemory);
-  if (!text.empty()) std::memcpy(bytes, text.data(), text.size());
-  bytes[text.size()] = '\0';
-  return std::string_view(bytes, text.size());
-}
-
 Result<config::Path> copy_path(const Allocator& arena, const config::Path& path) {
-  Result<std::string_view> text = copy_text(arena, path.text);
+  Result<std::string_view> text = config::text_copy(arena, path.text);
   if (!text) return fail(text.error());
   return config::Path{.kind = path.kind, .text = *text};
 }
@@ -44,7 +34,7 @@ Result<void> copy_lists(RendererDerivedConfig& out, const config::Config& config
     out.background_image = *copy;
   }
   for (std::string_view feature : config.font_feature.list.span()) {
-    Result<std::string_view> copy = copy_text(arena, feature);
+    Result<std::string_view> copy = config::text_copy(arena, feature);
     if (!copy) return fail(copy.error());
     if (auto added = config::list_append(out.font_features, arena, *copy); !added) return added;
   }

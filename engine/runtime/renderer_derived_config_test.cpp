@@ -76,7 +76,8 @@ TEST(RendererDerivedConfigTest, CompilesTheLinkRules) {
 
 TEST(RendererDerivedConfigTest, FailuresReleaseEverything) {
   TestConfig config;
-  config.load({{"custom-shader", "/a/one.glsl"}, {"font-feature", "-calt"}, {"background-image", "/c/bg.png"}});
+  config.load(
+      {{"custom-shader", "/a/one.glsl"}, {"font-feature", "-calt"}, {"background-image", "/c/bg.png"}});
   for (size_t index = 0; index < 8; ++index) {
     FailingAllocator failing{.fail_index = index};
     Result<RendererDerivedConfig*> made = renderer_derived_config_init(failing.allocator(), config.config);

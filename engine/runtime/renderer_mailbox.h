@@ -42,8 +42,8 @@ enum class RendererMessageTag : uint8_t {
 struct RendererMessage {
   union {
     SurfaceSize size;  // resize
-    uint32_t value;       // macos_display_id, store_value
-    bool flag;            // focus, visible, inspector
+    uint32_t value;    // macos_display_id, store_value
+    bool flag;         // focus, visible, inspector
     FontGridChange* font_grid;
     RendererConfigChange change_config;
     // search_viewport_matches; search_selected_match with 0 or 1 highlight.
