@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/failing_allocator.h"
 #include "engine/renderer/renderer_test_util.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/screen/screen.h"
@@ -196,6 +197,20 @@ TEST_F(FrameUpdateTest, CustomShaderColoursFollowTheRenderState) {
   update(r);
   EXPECT_EQ(colors.previous_cursor_style, 2);
   EXPECT_EQ(colors.current_cursor_style, 0);
+}
+
+TEST_F(FrameUpdateTest, AnUnchangedScreenUpdatesWithoutAllocating) {
+  FailingAllocator counted;
+  {
+    TestRenderer r(80, 24, {}, counted.allocator());
+    r.feed("$ ls\r\nfile\r\n$ ");
+    update(r);
+    update(r);
+    size_t allocations = counted.allocations;
+    for (int i = 0; i < 50; ++i) update(r);
+    EXPECT_EQ(counted.allocations, allocations);
+  }
+  EXPECT_EQ(counted.live_bytes, 0u);
 }
 
 }  // namespace

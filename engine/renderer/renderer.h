@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "engine/base/allocator.h"
+#include "engine/base/async.h"
 #include "engine/base/error.h"
 #include "engine/base/futex.h"
 #include "engine/config/color.h"
@@ -127,6 +128,7 @@ struct Renderer {
   std::atomic<bool> visible{true};
   std::atomic<bool> focused{true};
   std::atomic<uint32_t> stored_value{0};
+  Async* draw_now = nullptr;  // the thread's, for the display link to notify
   RendererHooks hooks;
 };
 

@@ -89,6 +89,7 @@ Result<RendererThread*> renderer_thread_init(const RendererThreadOptions& option
     options.allocator.destroy(thread);
     return fail(made.error());
   }
+  thread->renderer->draw_now = &thread->draw_now;
   return thread;
 }
 
@@ -120,6 +121,7 @@ void renderer_thread_deinit(RendererThread* thread) {
     renderer_message_discard(*message);
   }
   loop_deinit(&thread->loop);
+  if (thread->renderer->draw_now == &thread->draw_now) thread->renderer->draw_now = nullptr;
   async_deinit(&thread->draw_now);
   async_deinit(&thread->stop);
   async_deinit(&thread->wakeup);
