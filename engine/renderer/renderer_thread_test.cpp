@@ -277,8 +277,11 @@ TEST_F(RendererThreadTest, SearchResultsReplaceTheirPredecessors) {
   barrier();
   size_t one = counted.live_bytes;
   EXPECT_GT(one, 0u);
-  post(matches(RendererMessageTag::search_viewport_matches));
-  post(matches(RendererMessageTag::search_selected_match));
+  // Made before either is posted: the counting allocator is not shared.
+  RendererMessage second = matches(RendererMessageTag::search_viewport_matches);
+  RendererMessage selected = matches(RendererMessageTag::search_selected_match);
+  push(second);
+  push(selected);
   barrier();
   EXPECT_EQ(counted.live_bytes, 2 * one);
   EXPECT_TRUE(r->record.wait([&] {
