@@ -344,5 +344,49 @@ TEST_F(RendererThreadTest, IdleScrollbackIsCompressedInSteps) {
   EXPECT_TRUE(any_history_compressed(*r));
 }
 
+// The compression timer's decisions, driven by hand on a thread that never
+// runs: a moving change count only records it, an unchanged one steps, a
+// busy terminal waits.
+TEST(RendererCompressionTimerTest, StepsOnlyAfterAPeriodWithoutChanges) {
+  TestRenderer r(80, 24);
+  runtime::RendererMailbox mailbox;
+  RendererThread* thread = *renderer_thread_init({.allocator = c_allocator(),
+                                                  .renderer = &r.renderer,
+                                                  .state = &r.state,
+                                                  .mailbox = &mailbox,
+                                                  .scrollback_compression = true});
+  std::string output;
+  for (int i = 0; i < 6000; ++i) output += std::string(79, 'y') + "\r\n";
+  r.feed(output);
+  Completion& timer = thread->compression.timer;
+  auto fire = [&] {
+    return renderer_compression_timer_callback(thread, &thread->loop, &timer,
+                                               CompletionResult{.tag = OperationTag::timer, .present = true});
+  };
+  EXPECT_EQ(fire(), CallbackAction::rearm);  // first sight of the count
+  EXPECT_FALSE(any_history_compressed(r));
+  r.feed(output);  // output moved the count
+  EXPECT_EQ(fire(), CallbackAction::rearm);
+  EXPECT_FALSE(any_history_compressed(r));
+
+  futex_mutex_lock(&r.mutex);  // busy: no step
+  EXPECT_EQ(fire(), CallbackAction::rearm);
+  futex_mutex_unlock(&r.mutex);
+  EXPECT_FALSE(any_history_compressed(r));
+
+  CallbackAction action = fire();
+  EXPECT_TRUE(any_history_compressed(r));
+  int steps = 1;
+  while (action == CallbackAction::rearm && steps < 10000) {
+    action = fire();
+    ++steps;
+  }
+  EXPECT_EQ(action, CallbackAction::disarm);  // the pass completed
+
+  thread->scrollback_compression = false;
+  EXPECT_EQ(fire(), CallbackAction::disarm);
+  renderer_thread_deinit(thread);
+}
+
 }  // namespace
 }  // namespace plinket::renderer
