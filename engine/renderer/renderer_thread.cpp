@@ -145,7 +145,17 @@ CallbackAction renderer_mailbox_drain(void* userdata, Loop*, Completion*, Comple
     log_error(kScope, "error in wakeup err={}", result.value.error());
     return CallbackAction::rearm;
   }
-  while (std::optional<runtime::RendererMessage> message = mailbox_pop(thread.mailbox)) {
+  // Senders refill the mailbox as it drains; past the bound the frame is
+  // rendered first and the rest waits for the wake-up given to itself.
+  for (uint32_t handled_count = 0;; ++handled_count) {
+    if (handled_count == kDrainMessageLimit) {
+      if (!thread.drain_limit_logged) log_info(kScope, "mailbox drain limit={} reached", kDrainMessageLimit);
+      thread.drain_limit_logged = true;
+      (void)async_notify(&thread.wakeup);
+      break;
+    }
+    std::optional<runtime::RendererMessage> message = mailbox_pop(thread.mailbox);
+    if (!message) break;
     if (Result<void> handled = renderer_thread_handle_message(thread, *message); !handled) {
       log_error(kScope, "error draining mailbox err={}", handled.error());
       break;

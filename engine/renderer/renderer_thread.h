@@ -28,6 +28,8 @@ inline constexpr int64_t kCursorBlinkNs = 600'000'000;
 inline constexpr int64_t kAnimationFrameMs = 8;
 inline constexpr int64_t kCompressionIdleNs = 250'000'000;
 inline constexpr int64_t kCompressionStepNs = 1'000'000;
+// Messages handled by one drain at most: four mailboxes' worth.
+inline constexpr uint32_t kDrainMessageLimit = 256;
 inline constexpr size_t kRendererThreadStackSize = 16u << 20;
 inline constexpr size_t kRendererThreadGuardSize = 16u << 10;
 
@@ -72,6 +74,7 @@ struct RendererThread {
   bool scrollback_compression = true;
   RendererThreadFlags flags;
   QosClass qos = QosClass::user_interactive;
+  bool drain_limit_logged = false;
   pthread_t thread{};
   bool started = false;
 };
