@@ -39,6 +39,7 @@ struct HookRecord {
   size_t synchronous_draws = 0;
   size_t releases = 0;
   size_t resizes = 0;
+  size_t resizes_at_last_draw = 0;  // so that a wait can tell a draw after a resize
   size_t grid_changes = 0;
   size_t shaping_clears = 0;
 
@@ -87,7 +88,10 @@ inline RendererHooks recording_hooks(HookRecord& record) {
   };
   hooks.draw_now = [](void* ctx, Renderer&, bool synchronous) -> Result<void> {
     auto& r = *static_cast<HookRecord*>(ctx);
-    r.note([&] { (synchronous ? r.synchronous_draws : r.draws)++; });
+    r.note([&] {
+      (synchronous ? r.synchronous_draws : r.draws)++;
+      r.resizes_at_last_draw = r.resizes;
+    });
     return {};
   };
   hooks.release_frame_resources = [](void* ctx, Renderer&) {

@@ -88,10 +88,10 @@ struct RendererThreadTest : testing::Test {
     RendererMessage resize = message_of(RendererMessageTag::resize);
     resize.size.screen_width = 1000 + ++barriers;
     size_t resized = r->record.read<size_t>([&] { return r->record.resizes; });
-    size_t drawn = draws();
     post(resize);
-    ASSERT_TRUE(
-        r->record.wait([&] { return r->record.resizes > resized && (!visible || r->record.draws > drawn); }));
+    ASSERT_TRUE(r->record.wait([&] {
+      return r->record.resizes > resized && (!visible || r->record.resizes_at_last_draw > resized);
+    }));
   }
 
   size_t draws() {
