@@ -116,8 +116,8 @@ void hovered_hyperlink(FrameCopy& copy, const terminal::RenderState& render_stat
 Result<void> copy_locked(Renderer& renderer, runtime::RendererState& state, FrameCopy& copy) {
   terminal::Terminal& terminal = *state.terminal;
   if (renderer.config->scroll_to_bottom_output) scroll_to_bottom_on_output(renderer, *terminal.active);
-  if (renderer.hooks.images_update != nullptr)
-    renderer.hooks.images_update(renderer.hooks.ctx, renderer, terminal);
+  const RendererHooks& hooks = renderer.hooks;
+  if (hooks.images_animate != nullptr) hooks.images_animate(hooks.ctx, renderer, terminal);
   if (Result<void> updated =
           terminal::render_state_update(renderer.render_state, renderer.allocator, terminal);
       !updated) {
@@ -126,6 +126,7 @@ Result<void> copy_locked(Renderer& renderer, runtime::RendererState& state, Fram
   if (renderer.render_state.dirty != terminal::RenderDirty::false_) terminal.flags.search_dirty = 1;
   copy.scrollbar = scrollbar_of(terminal.active->pages);
   if (Result<void> copied = copy_preedit(copy, state); !copied) return copied;
+  if (hooks.images_sync != nullptr) hooks.images_sync(hooks.ctx, renderer, terminal);
   copy.pointer = state.pointer;
   copy.mods = state.mods;
   hovered_hyperlink(copy, renderer.render_state);

@@ -70,8 +70,11 @@ struct RendererHooks {
   Result<void> (*background_image_prepare)(void* ctx, Renderer& renderer) = nullptr;
   // Empties the shaping cache (the shaper was replaced or the grid changed).
   void (*shaping_cache_clear)(void* ctx, Renderer& renderer) = nullptr;
-  // With the terminal mutex held: kitty animations and the image sync.
-  void (*images_update)(void* ctx, Renderer& renderer, terminal::Terminal& terminal) = nullptr;
+  // With the terminal mutex held: kitty animations (before the render
+  // state is refreshed; they set the animation deadline) and the image sync
+  // (after it; the hook takes draw_mutex itself).
+  void (*images_animate)(void* ctx, Renderer& renderer, terminal::Terminal& terminal) = nullptr;
+  void (*images_sync)(void* ctx, Renderer& renderer, terminal::Terminal& terminal) = nullptr;
   // After the mutex is released: the inspector's overlay.
   void (*overlay_update)(void* ctx, Renderer& renderer) = nullptr;
   // From renderer_deinit: whatever the GPU side still owns.
