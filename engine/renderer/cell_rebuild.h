@@ -16,15 +16,14 @@
 #include "engine/font/shared_grid.h"
 #include "engine/renderer/cell_contents.h"
 #include "engine/renderer/cell_link_set.h"
+#include "engine/renderer/cursor_style.h"
 #include "engine/renderer/shaping_cache.h"
+#include "engine/runtime/padding_color.h"
 #include "engine/terminal/render/render_state.h"
 
 namespace plinket::renderer {
 
-enum class CursorStyle : uint8_t { block = 0, block_hollow = 1, bar = 2, underline = 3, lock = 4 };
-
-// "background", "extend", "extend-always".
-enum class PaddingColor : uint8_t { background, extend, extend_always };
+using runtime::PaddingColor;
 
 // Bits of `padding_extend`.
 inline constexpr uint8_t kPaddingExtendLeft = 1;

@@ -87,7 +87,7 @@ Result<void> append_row(ViewportText& text, const Allocator& arena, const termin
   return append_bytes(text, arena, "\n", 1, end);
 }
 
-bool link_takes_part(const runtime::RendererLink& link, bool pointer, uint16_t mods) {
+bool link_takes_part(const runtime::SurfaceLink& link, bool pointer, uint16_t mods) {
   switch (static_cast<uint8_t>(link.highlight.mode)) {
     case 0:
       return true;
@@ -102,7 +102,7 @@ bool link_takes_part(const runtime::RendererLink& link, bool pointer, uint16_t m
   }
 }
 
-bool link_needs_pointer(const runtime::RendererLink& link) {
+bool link_needs_pointer(const runtime::SurfaceLink& link) {
   auto mode = static_cast<uint8_t>(link.highlight.mode);
   return mode == 1 || mode == 3;
 }
@@ -118,7 +118,7 @@ Result<void> add_match(config::List<LinkCell>& out, const Allocator& arena, cons
 }
 
 Result<void> search_link(config::List<LinkCell>& out, const Allocator& arena, const ViewportText& text,
-                         const runtime::RendererLink& link, std::optional<LinkCell> pointer) {
+                         const runtime::SurfaceLink& link, std::optional<LinkCell> pointer) {
   if (text.bytes.count == 0) return {};
   OnigRegion* region = onig_region_new();
   if (region == nullptr) return fail(Error::OutOfMemory);
@@ -173,7 +173,7 @@ Result<void> frame_configured_links(config::List<LinkCell>& cells, const Allocat
                                     std::optional<runtime::PointerCell> pointer, uint16_t mods) {
   bool any = std::any_of(
       config.links.span().begin(), config.links.span().end(),
-      [&](const runtime::RendererLink& link) { return link_takes_part(link, pointer.has_value(), mods); });
+      [&](const runtime::SurfaceLink& link) { return link_takes_part(link, pointer.has_value(), mods); });
   if (!any) return {};
   ViewportText text;
   for (uint16_t y = 0; y < state.rows; ++y) {
@@ -181,7 +181,7 @@ Result<void> frame_configured_links(config::List<LinkCell>& cells, const Allocat
   }
   std::optional<LinkCell> at;
   if (pointer && pointer->y <= UINT16_MAX) at = LinkCell{pointer->x, static_cast<uint16_t>(pointer->y)};
-  for (const runtime::RendererLink& link : config.links.span()) {
+  for (const runtime::SurfaceLink& link : config.links.span()) {
     if (!link_takes_part(link, pointer.has_value(), mods)) continue;
     if (auto searched = search_link(cells, arena, text, link, at); !searched) return searched;
   }

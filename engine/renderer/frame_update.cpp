@@ -205,13 +205,13 @@ void custom_shader_colors(Renderer& renderer) {
 }
 
 void rebuild_cells(Renderer& renderer, const FrameCopy& copy, bool blink_visible) {
-  std::optional<FrameCursorStyle> cursor =
+  std::optional<CursorStyle> cursor =
       frame_cursor_style(renderer.render_state, copy.preedit_present,
                          renderer.focused.load(std::memory_order_relaxed), blink_visible);
   FrameCells cells{.preedit = copy.preedit,
                    .preedit_present = copy.preedit_present,
                    .cursor_visible = cursor.has_value(),
-                   .cursor_style = cursor.value_or(FrameCursorStyle::block),
+                   .cursor_style = cursor.value_or(CursorStyle::block),
                    .hovered_links = copy.hovered.span()};
   if (renderer.hooks.rebuild_cells == nullptr) return;
   if (auto rebuilt = renderer.hooks.rebuild_cells(renderer.hooks.ctx, renderer, cells); !rebuilt) {
@@ -239,24 +239,24 @@ void finish(Renderer& renderer, FrameCopy& copy) {
 
 }  // namespace
 
-std::optional<FrameCursorStyle> frame_cursor_style(const terminal::RenderState& state, bool preedit,
+std::optional<CursorStyle> frame_cursor_style(const terminal::RenderState& state, bool preedit,
                                                    bool focused, bool cursor_blink_visible) {
   const terminal::RenderCursor& cursor = state.cursor;
   if (!cursor.viewport) return std::nullopt;
-  if (preedit) return FrameCursorStyle::block;
-  if (cursor.password_input) return FrameCursorStyle::lock;
+  if (preedit) return CursorStyle::block;
+  if (cursor.password_input) return CursorStyle::lock;
   if (!cursor.visible) return std::nullopt;
-  if (!focused) return FrameCursorStyle::block_hollow;
+  if (!focused) return CursorStyle::block_hollow;
   if (cursor.blinking && !cursor_blink_visible) return std::nullopt;
   switch (cursor.shape) {
     case kShapeBar:
-      return FrameCursorStyle::bar;
+      return CursorStyle::bar;
     case kShapeBlock:
-      return FrameCursorStyle::block;
+      return CursorStyle::block;
     case kShapeUnderline:
-      return FrameCursorStyle::underline;
+      return CursorStyle::underline;
     default:
-      return FrameCursorStyle::block_hollow;
+      return CursorStyle::block_hollow;
   }
 }
 

@@ -29,7 +29,7 @@ Result<void> renderer_update_frame(Renderer& renderer, runtime::RendererState& s
 
 // What the cursor looks like this frame, or none: by the preedit, the
 // password prompt, the visibility and blink modes, focus and the shape.
-std::optional<FrameCursorStyle> frame_cursor_style(const terminal::RenderState& state, bool preedit,
+std::optional<CursorStyle> frame_cursor_style(const terminal::RenderState& state, bool preedit,
                                                    bool focused, bool cursor_blink_visible);
 
 // The renderer's background colour with the configured opacity as alpha

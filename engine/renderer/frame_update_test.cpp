@@ -18,7 +18,7 @@ struct FrameUpdateTest : testing::Test {
   }
 };
 
-TEST(FrameCursorStyleTest, DecidesByPreeditPasswordVisibilityFocusAndBlink) {
+TEST(CursorStyleTest, DecidesByPreeditPasswordVisibilityFocusAndBlink) {
   struct Case {
     const char* name;
     bool in_viewport;
@@ -29,9 +29,9 @@ TEST(FrameCursorStyleTest, DecidesByPreeditPasswordVisibilityFocusAndBlink) {
     bool blinking;
     bool blink_phase;
     uint8_t shape;
-    std::optional<FrameCursorStyle> style;
+    std::optional<CursorStyle> style;
   };
-  using S = FrameCursorStyle;
+  using S = CursorStyle;
   const Case cases[] = {
       {"off the viewport", false, true, true, true, true, false, true, 1, std::nullopt},
       {"preedit", true, true, true, false, false, true, false, 0, S::block},
@@ -167,7 +167,7 @@ TEST_F(FrameUpdateTest, PreeditIsCopiedForTheRebuild) {
   update(r);
   EXPECT_TRUE(r.last_cells().preedit_present);
   EXPECT_EQ(r.last_cells().preedit_len, 2u);
-  EXPECT_EQ(r.last_cells().cursor_style, FrameCursorStyle::block);
+  EXPECT_EQ(r.last_cells().cursor_style, CursorStyle::block);
 }
 
 TEST_F(FrameUpdateTest, TheRenderStateStartsAfreshEveryHundredThousandUpdates) {

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "engine/base/error.h"
+#include "engine/renderer/cursor_style.h"
 #include "engine/runtime/renderer_state.h"
 #include "engine/terminal/search/search_highlight.h"
 
@@ -20,9 +21,6 @@ struct Terminal;
 namespace plinket::renderer {
 
 struct Renderer;
-
-// block 0, hollow block 1, bar 2, underline 3, lock 4.
-enum class FrameCursorStyle : uint8_t { block = 0, block_hollow = 1, bar = 2, underline = 3, lock = 4 };
 
 // A viewport cell of the hovered-link set.
 struct LinkCell {
@@ -38,7 +36,7 @@ struct FrameCells {
   std::span<const runtime::PreeditCodepoint> preedit;
   bool preedit_present = false;
   bool cursor_visible = false;
-  FrameCursorStyle cursor_style = FrameCursorStyle::block;
+  CursorStyle cursor_style = CursorStyle::block;
   std::span<const LinkCell> hovered_links;
 };
 

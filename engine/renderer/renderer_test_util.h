@@ -22,7 +22,7 @@ namespace plinket::renderer {
 // One call of the cell-rebuild hook.
 struct RecordedCells {
   bool cursor_visible = false;
-  FrameCursorStyle cursor_style = FrameCursorStyle::block;
+  CursorStyle cursor_style = CursorStyle::block;
   std::vector<LinkCell> hovered;
   terminal::RenderDirty dirty = terminal::RenderDirty::false_;
   bool preedit_present = false;

@@ -171,7 +171,7 @@ TEST_F(RendererThreadTest, FocusLossShowsAHollowCursor) {
   ASSERT_TRUE(wait_draws(1));
   post(flag_message(RendererMessageTag::focus, false));
   EXPECT_TRUE(wait_cells([](const RecordedCells& c) {
-    return c.cursor_visible && c.cursor_style == FrameCursorStyle::block_hollow;
+    return c.cursor_visible && c.cursor_style == CursorStyle::block_hollow;
   }));
   barrier();
   EXPECT_EQ(thread->qos, QosClass::user_initiated);

@@ -1,8 +1,5 @@
 #include "engine/runtime/renderer_derived_config.h"
 
-#include <oniguruma.h>
-
-#include "engine/base/process_services.h"
 #include "engine/config/values/text_copy.h"
 
 namespace plinket::runtime {
@@ -42,20 +39,9 @@ Result<void> copy_lists(RendererDerivedConfig& out, const config::Config& config
 }
 
 Result<void> compile_links(RendererDerivedConfig& out, const config::Config& config) {
-  Allocator arena = config::arena_allocator(out.arena);
-  if (auto room = config::list_reserve(out.links, arena, config.link.count); !room) return room;
-  for (const config::LinkRule& rule : config.link.span()) {
-    OnigRegex regex = nullptr;
-    OnigErrorInfo info{};
-    const auto* start = reinterpret_cast<const OnigUChar*>(rule.regex.data());
-    int status = onig_new(&regex, start, start + rule.regex.size(), ONIG_OPTION_NONE, ONIG_ENCODING_UTF8,
-                          ONIG_SYNTAX_ONIGURUMA, &info);
-    if (Result<int32_t> checked = regex_error_from_code(status); !checked) {
-      if (regex != nullptr) onig_free(regex);
-      return fail(checked.error());
-    }
-    out.links.items[out.links.count++] = RendererLink{.regex = regex, .highlight = rule.highlight};
-  }
+  Result<config::List<SurfaceLink>> links = surface_links_compile(config::arena_allocator(out.arena), config.link.span());
+  if (!links) return fail(links.error());
+  out.links = *links;
   return {};
 }
 
@@ -116,7 +102,7 @@ Result<RendererDerivedConfig*> renderer_derived_config_init(const Allocator& all
 
 void renderer_derived_config_deinit(RendererDerivedConfig* config) {
   if (config == nullptr) return;
-  for (const RendererLink& link : config->links.span()) onig_free(static_cast<OnigRegex>(link.regex));
+  surface_links_free(config->links);
   config::arena_deinit(config->arena);
   Allocator allocator = config->allocator;
   allocator.destroy(config);

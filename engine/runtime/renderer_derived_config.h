@@ -16,6 +16,8 @@
 #include "engine/config/color.h"
 #include "engine/config/record/config.h"
 #include "engine/config/record/link.h"
+#include "engine/runtime/padding_color.h"
+#include "engine/runtime/surface_link.h"
 #include "engine/config/values/arena.h"
 #include "engine/config/values/background_blur.h"
 #include "engine/config/values/bold_color.h"
@@ -28,16 +30,8 @@ namespace plinket::runtime {
 // Positions in the "custom-shader-animation" list.
 enum class ShaderAnimation : uint8_t { false_ = 0, true_ = 1, always = 2 };
 
-// Positions in the "alpha-blending" and "window-padding-color" lists.
+// Positions in the "alpha-blending" list.
 enum class AlphaBlending : uint8_t { native = 0, linear = 1, linear_corrected = 2 };
-enum class PaddingColor : uint8_t { background = 0, extend = 1, extend_always = 2 };
-
-// One "link" rule: its pattern compiled (Oniguruma, UTF-8) and when its
-// matches are highlighted. `regex` is an OnigRegex owned by the snapshot.
-struct RendererLink {
-  void* regex = nullptr;
-  config::LinkHighlight highlight;
-};
 
 // Regular, bold, italic, bold italic.
 using FontStylesEnabled = std::array<bool, 4>;
@@ -56,7 +50,7 @@ struct RendererDerivedConfig {
   bool background_image_repeat = false;
   config::List<std::string_view> font_features;
   FontStylesEnabled font_styles{true, true, true, true};
-  config::List<RendererLink> links;
+  config::List<SurfaceLink> links;  // compiled again: owned by the snapshot
   double background_opacity = 1;
   double cursor_opacity = 1;
   bool background_opacity_cells = false;
