@@ -80,7 +80,8 @@ namespace plinket {
   X(PlacementGridOutOfBounds)                                                   \
   /* terminal UI toolkit */                                                    \
   X(NotATerminal) X(ProcessOrphaned) X(NotInPrimaryScreen) X(NoDevice)         \
-  X(CursorPositionQueriesPending) X(IoctlError)                               \
+  X(CursorPositionQueriesPending) X(IoctlError) X(InvalidUTF8)                \
+  X(InvalidColorSpec)                                                          \
   /* fonts */                                                                   \
   X(FontInitFailure) X(InvalidSVGTable) X(OS2VersionNotSupported)              \
   X(CollectionFull) X(SetSizeFailed) X(DeferredLoadingUnavailable)             \
