@@ -81,7 +81,7 @@ namespace plinket {
   /* terminal UI toolkit */                                                    \
   X(NotATerminal) X(ProcessOrphaned) X(NotInPrimaryScreen) X(NoDevice)         \
   X(CursorPositionQueriesPending) X(IoctlError) X(InvalidUTF8)                \
-  X(InvalidColorSpec)                                                          \
+  X(InvalidColorSpec) X(WouldBlock) X(Closed)                                  \
   /* fonts */                                                                   \
   X(FontInitFailure) X(InvalidSVGTable) X(OS2VersionNotSupported)              \
   X(CollectionFull) X(SetSizeFailed) X(DeferredLoadingUnavailable)             \
