@@ -4,22 +4,16 @@
 
 #include <string>
 
+#include "engine/tui/tui_output_test_util.h"
+
 namespace plinket::tui {
 namespace {
 
 // A Tui whose screen starts all default cells.
-struct PrintFixture : ::testing::Test {
-  Tui tui;
-  ByteWriterGrowing out{c_allocator()};
-
+struct PrintFixture : test::TuiOutputFixture {
   void size(uint16_t cols, uint16_t rows) {
-    ASSERT_TRUE(tui_resize(tui, c_allocator(), out.writer, {rows, cols, 0, 0}));
-    out.writer.end = 0;
+    TuiOutputFixture::size(cols, rows, false);
     for (TuiCell& cell : tui.screen.cells) cell.is_default = true;
-  }
-  ~PrintFixture() override {
-    tui_free_screens(tui, c_allocator());
-    byte_writer_growing_free(out);
   }
   void put(uint16_t col, uint16_t row, std::string_view text, uint8_t width = 1, bool wrapped = false) {
     TuiCell& cell = tui.screen.cells[size_t(row) * tui.screen.width + col];
@@ -30,9 +24,7 @@ struct PrintFixture : ::testing::Test {
   }
   std::string print() {
     EXPECT_TRUE(tui_print_screen(tui, out.writer));
-    std::string text(byte_writer_growing_text(out));
-    out.writer.end = 0;
-    return text;
+    return take();
   }
 };
 

@@ -6,30 +6,12 @@
 
 #include "engine/base/failing_allocator.h"
 #include "engine/tui/render_sequence.h"
+#include "engine/tui/tui_output_test_util.h"
 
 namespace plinket::tui {
 namespace {
 
-// A sized Tui whose terminal output is collected in memory.
-struct RenderFixture : ::testing::Test {
-  Tui tui;
-  Allocator allocator = c_allocator();
-  ByteWriterGrowing out{c_allocator()};
-
-  void size(uint16_t cols, uint16_t rows, bool alt) {
-    tui.alt_screen = alt;
-    ASSERT_TRUE(tui_resize(tui, allocator, out.writer, {rows, cols, 0, 0}));
-    take();
-  }
-  ~RenderFixture() override {
-    tui_free_screens(tui, allocator);
-    byte_writer_growing_free(out);
-  }
-  std::string take() {
-    std::string text(byte_writer_growing_text(out));
-    out.writer.end = 0;
-    return text;
-  }
+struct RenderFixture : test::TuiOutputFixture {
   TuiCell& at(uint16_t col, uint16_t row) { return tui.screen.cells[size_t(row) * tui.screen.width + col]; }
   std::string render() {
     EXPECT_TRUE(tui_render(tui, out.writer));

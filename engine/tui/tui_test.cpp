@@ -6,28 +6,12 @@
 
 #include "engine/base/failing_allocator.h"
 #include "engine/tui/tui_clipboard.h"
+#include "engine/tui/tui_output_test_util.h"
 
 namespace plinket::tui {
 namespace {
 
-// A Tui writing into memory, freed at the end.
-struct TuiFixture : ::testing::Test {
-  Tui tui;
-  Allocator allocator = c_allocator();
-  ByteWriterGrowing out{c_allocator()};
-
-  ~TuiFixture() override {
-    tui_free_screens(tui, allocator);
-    byte_writer_growing_free(out);
-  }
-  std::string take() {
-    std::string text(byte_writer_growing_text(out));
-    out.writer.end = 0;
-    return text;
-  }
-};
-
-using TuiTest = TuiFixture;
+using TuiTest = test::TuiOutputFixture;
 
 TEST_F(TuiTest, ResizeMakesBlankScreensAndClearsTheArea) {
   tui.cursor_row = 2;
