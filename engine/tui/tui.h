@@ -88,7 +88,9 @@ struct Tui {
 };
 
 // Replaces both screens with rows x cols blank ones and clears the drawn
-// area. On OutOfMemory the old screens stay and nothing is written.
+// area. On OutOfMemory the old screens stay and nothing is written. Every
+// resize and the freeing reset of one Tui use the same allocator, which
+// outlives the screens (the last screen's arena draws on it).
 Result<void> tui_resize(Tui& tui, const Allocator& allocator, ByteWriter& writer, TuiWindowSize size);
 
 struct TuiResetOptions {
