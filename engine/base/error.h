@@ -78,6 +78,10 @@ namespace plinket {
   X(MalformedPayload) X(PayloadTooLarge) X(OutOfNamespace) X(WuffsError)        \
   X(TemporaryFileNotInTempDir) X(TemporaryFileNotNamedCorrectly)                \
   X(PlacementGridOutOfBounds)                                                   \
+  /* terminal UI toolkit */                                                    \
+  X(NotATerminal) X(ProcessOrphaned) X(NotInPrimaryScreen) X(NoDevice)         \
+  X(CursorPositionQueriesPending) X(IoctlError) X(InvalidUTF8)                \
+  X(InvalidColorSpec) X(WouldBlock) X(Closed)                                  \
   /* fonts */                                                                   \
   X(FontInitFailure) X(InvalidSVGTable) X(OS2VersionNotSupported)              \
   X(CollectionFull) X(SetSizeFailed) X(DeferredLoadingUnavailable)             \

@@ -1,0 +1,127 @@
+#include "engine/tui/tty.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "engine/base/log.h"
+#include "engine/tui/winch_handler.h"
+
+namespace plinket::tui {
+namespace {
+
+Error open_error(int error) {
+  switch (error) {
+    case ENXIO:
+      return Error::NoDevice;
+    case ENOENT:
+      return Error::FileNotFound;
+    case EACCES:
+    case EPERM:
+      return Error::AccessDenied;
+    case EMFILE:
+      return Error::ProcessFdQuotaExceeded;
+    case ENFILE:
+      return Error::SystemFdQuotaExceeded;
+    default:
+      return Error::Unexpected;
+  }
+}
+
+Error set_attributes_error(int error) {
+  if (error == EIO) return Error::ProcessOrphaned;
+  if (error == ENOTTY) return Error::NotATerminal;
+  return Error::Unexpected;
+}
+
+int set_attributes(int fd, const termios& attributes) {
+  while (tcsetattr(fd, TCSAFLUSH, &attributes) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+void make_raw(termios& t) {
+  t.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  t.c_oflag &= ~tcflag_t(OPOST);
+  t.c_cflag &= ~tcflag_t(CSIZE | PARENB);
+  t.c_cflag |= CS8;
+  t.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+}
+
+Result<void> write_all(int fd, std::span<const uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail(Error::WriteFailed);
+    bytes = bytes.subspan(size_t(n));
+  }
+  return {};
+}
+
+// The descriptor rides in `ctx` so that a Tty can be moved freely.
+Result<void> tty_drain(ByteWriter& writer, std::span<const uint8_t> bytes) {
+  const int fd = int(reinterpret_cast<intptr_t>(writer.ctx));
+  const size_t buffered = writer.end;
+  writer.end = 0;
+  if (auto done = write_all(fd, {writer.buffer, buffered}); !done) return done;
+  if (bytes.size() <= writer.capacity) {
+    if (!bytes.empty()) std::copy(bytes.begin(), bytes.end(), writer.buffer);
+    writer.end = bytes.size();
+    return {};
+  }
+  return write_all(fd, bytes);
+}
+
+}  // namespace
+
+Result<Tty> tty_open(IoContext& io, std::span<uint8_t> writer_buffer) {
+  return tty_open_path(io, "/dev/tty", writer_buffer);
+}
+
+Result<Tty> tty_open_path(IoContext& io, const char* path, std::span<uint8_t> writer_buffer) {
+  const int fd = open(path, O_RDWR | O_CLOEXEC);
+  if (fd < 0) return fail(open_error(errno));
+  termios saved{};
+  while (tcgetattr(fd, &saved) != 0) {
+    if (errno == EINTR) continue;
+    const Error error = errno == ENOTTY ? Error::NotATerminal : Error::Unexpected;
+    close(fd);
+    return fail(error);
+  }
+  termios raw = saved;
+  make_raw(raw);
+  if (const int error = set_attributes(fd, raw); error != 0) {
+    close(fd);
+    return fail(set_attributes_error(error));
+  }
+  if (auto started = winch_start(io); !started) {
+    set_attributes(fd, saved);
+    close(fd);
+    return fail(started.error());
+  }
+  Tty tty;
+  tty.io = &io;
+  tty.saved_termios = saved;
+  tty.fd = fd;
+  tty.writer = ByteWriter{writer_buffer.data(), writer_buffer.size(), 0, tty_drain,
+                          reinterpret_cast<void*>(intptr_t(fd))};
+  return tty;
+}
+
+void tty_deinit(Tty& tty) {
+  tui_winch_unregister();
+  winch_stop();
+  if (tty.fd < 0) return;
+  if (const int error = set_attributes(tty.fd, tty.saved_termios); error != 0) {
+    log_error(kDefaultScope, "couldn't restore terminal: {}", set_attributes_error(error));
+  }
+  close(tty.fd);
+  tty.fd = -1;
+}
+
+}  // namespace plinket::tui
