@@ -65,7 +65,9 @@ std::span<const uint8_t> frame_pixels(const Frame* frame) { return {frame->pixel
 void frame_pixels_changed(Frame* frame) { frame->serial.store(next_serial.fetch_add(1), std::memory_order_release); }
 
 void frame_set_purgeable(Frame* frame, Purgeable state) {
-  if (state != Purgeable::empty) return;
+  // Pixels someone else still holds (a view showing the frame) stay until
+  // the last release.
+  if (state != Purgeable::empty || frame_retain_count(frame) != 1) return;
   std::free(frame->pixels);
   frame->pixels = nullptr;
   frame->size = 0;

@@ -36,8 +36,8 @@ std::span<const uint8_t> frame_pixels(const Frame* frame);
 void frame_pixels_changed(Frame* frame);
 
 enum class Purgeable : uint8_t { non_volatile = 0, is_volatile = 1, empty = 2 };
-// `empty` drops the pixels at once (the frame is about to be released);
-// the other states keep them.
+// `empty` drops the pixels at once (the frame is about to be released)
+// unless another holder still has the frame; the other states keep them.
 void frame_set_purgeable(Frame* frame, Purgeable state);
 
 }  // namespace orvane::iosurface

@@ -21,18 +21,21 @@ TEST(Frame, SerialChangesWithPixelsAndIsUniqueAcrossFrames) {
   frame_release(b);
 }
 
-TEST(Frame, HeldFrameOutlivesItsMakerAndEmptyDropsPixels) {
+TEST(Frame, EmptyDropsPixelsOnlyWhenNobodyElseHoldsThem) {
   Frame* frame = frame_create(4, 4);
   ASSERT_NE(frame, nullptr);
   Frame* shown = frame_retain(frame);
   EXPECT_EQ(frame_retain_count(frame), 2u);
   frame_set_purgeable(frame, Purgeable::is_volatile);
   EXPECT_EQ(frame_pixels(frame).size(), 64u);
+  // Still shown: the pixels stay for the view.
+  frame_set_purgeable(frame, Purgeable::empty);
+  EXPECT_EQ(frame_pixels(shown).size(), 64u);
+  frame_release(shown);
   frame_set_purgeable(frame, Purgeable::empty);
   EXPECT_TRUE(frame_pixels(frame).empty());
+  EXPECT_EQ(frame_width(frame), 4u);
   frame_release(frame);
-  EXPECT_EQ(frame_width(shown), 4u);
-  frame_release(shown);
 }
 
 TEST(Frame, ZeroSizeIsRefused) {
