@@ -30,9 +30,9 @@ bool cursor_wide() { return (flags_packed & 0xffu) != 0u; }
 bool use_linear_blending() { return ((flags_packed >> 16) & 0xffu) != 0u; }
 bool use_linear_correction() { return (flags_packed >> 24) != 0u; }
 
-vec4 unpack_rgba(uint packed) {
-  return vec4(float(packed & 0xffu), float((packed >> 8) & 0xffu), float((packed >> 16) & 0xffu),
-              float(packed >> 24)) / 255.0;
+vec4 unpack_rgba(uint rgba) {
+  return vec4(float(rgba & 0xffu), float((rgba >> 8) & 0xffu), float((rgba >> 16) & 0xffu),
+              float(rgba >> 24)) / 255.0;
 }
 
 vec3 srgb_to_linear(vec3 x) {
@@ -55,7 +55,7 @@ vec4 load_color(vec4 color, bool linear) {
   return color;
 }
 
-vec4 load_color_packed(uint packed, bool linear) { return load_color(unpack_rgba(packed), linear); }
+vec4 load_color_packed(uint rgba, bool linear) { return load_color(unpack_rgba(rgba), linear); }
 
 float luminance(vec3 color) { return dot(color, vec3(0.2126, 0.7152, 0.0722)); }
 

@@ -1,0 +1,289 @@
+#include "engine/renderer/metal_pipelines.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/base/global_state.h"
+#include "engine/renderer/metal_buffer.h"
+#include "engine/renderer/metal_image_texture.h"
+#include "engine/renderer/metal_render_target.h"
+#include "engine/renderer/metal_test_util.h"
+#include "engine/renderer/metal_uniforms.h"
+#include "pkg/macos/os_log.h"
+#include "platform/metal/render_pass.h"
+
+namespace plinket::renderer {
+namespace {
+
+namespace gl = orvane::metal;
+
+// The text-instance layout the cell rebuild writes.
+struct TextInstance {
+  uint32_t glyph_pos[2];
+  uint32_t glyph_size[2];
+  int16_t bearings[2];
+  uint16_t grid_pos[2];
+  uint8_t color[4];
+  uint8_t atlas;
+  uint8_t bools;
+  uint8_t reserved[2];
+};
+static_assert(sizeof(TextInstance) == kCellTextInstanceSize);
+
+using Bgra = std::array<int, 4>;
+constexpr Bgra kBlue{255, 0, 0, 255};
+constexpr Bgra kRed{0, 0, 255, 255};
+constexpr Bgra kWhite{255, 255, 255, 255};
+constexpr Bgra kBlack{0, 0, 0, 255};
+
+// Two 4 x 4 cells on a blue background, native blending, drawn pass by pass
+// as the frame draw does; the grayscale atlas holds one 4 x 4 glyph of full
+// coverage at (1, 1).
+class MetalPipelinesTest : public MetalTest {
+ protected:
+  void SetUp() override {
+    MetalTest::SetUp();
+    if (device_ == nullptr) return;
+    auto pipelines = metal_pipelines_init(c_allocator(), {}, PixelFormat::bgra8_unorm);
+    ASSERT_TRUE(pipelines);
+    pipelines_ = *pipelines;
+    setup_.width = 8;
+    setup_.height = 4;
+    setup_.cell_width = 4;
+    setup_.cell_height = 4;
+    setup_.columns = 2;
+    setup_.rows = 1;
+    setup_.background[2] = 255;
+    std::vector<uint8_t> atlas(36, 0);
+    for (int y = 1; y < 5 && y < 6; ++y) {
+      for (int x = 1; x < 5 && x < 6; ++x) atlas[size_t(y) * 6 + size_t(x)] = 255;
+    }
+    auto gray = texture_init({&gpu_, PixelFormat::r8_unorm, 1, kTextureUsageShaderRead}, 6, 6, atlas);
+    auto color = texture_init({&gpu_, PixelFormat::bgra8_unorm_srgb, 1, kTextureUsageShaderRead}, 1, 1, std::nullopt);
+    ASSERT_TRUE(gray && color);
+    grayscale_ = *gray;
+    color_ = *color;
+  }
+  void TearDown() override {
+    if (device_ != nullptr) {
+      texture_deinit(grayscale_);
+      texture_deinit(color_);
+      pipelines_deinit(pipelines_);
+    }
+    MetalTest::TearDown();
+  }
+
+  static TextInstance glyph(uint16_t column, std::array<uint8_t, 4> rgba, uint8_t bools = 0) {
+    return TextInstance{{1, 1}, {4, 4}, {0, 4}, {column, 0}, {rgba[0], rgba[1], rgba[2], rgba[3]}, 0, bools, {0, 0}};
+  }
+
+  // Draws background colour, cell backgrounds and text (or the background
+  // image in place of the colour) and reads the frame back.
+  void draw(const Uniforms& uniforms, std::array<uint32_t, 2> cells, std::vector<TextInstance> text,
+            const GpuTexture* bg_image = nullptr, BgImageInstance bg_instance = {}) {
+    auto target = render_target_init(gpu_, setup_.blending, setup_.width, setup_.height);
+    auto uniform_buffer = gpu_buffer_init(gpu_, kUniformsBufferSize);
+    auto cell_buffer = gpu_buffer_init(gpu_, kCellBgBufferSize);
+    auto text_buffer = gpu_buffer_init(gpu_, kCellTextBufferSize);
+    auto bg_buffer = gpu_buffer_init(gpu_, kBgImageBufferSize);
+    ASSERT_TRUE(target && uniform_buffer && cell_buffer && text_buffer && bg_buffer);
+    ASSERT_TRUE(gpu_buffer_sync_items<Uniforms>(*uniform_buffer, std::span(&uniforms, 1)));
+    ASSERT_TRUE(gpu_buffer_sync_items<uint32_t>(*cell_buffer, cells));
+    ASSERT_TRUE(gpu_buffer_sync_items<TextInstance>(*text_buffer, text));
+    ASSERT_TRUE(gpu_buffer_sync_items<BgImageInstance>(*bg_buffer, std::span(&bg_instance, 1)));
+
+    auto pass = gl::render_pass_begin(target->texture.texture, gl::ClearColor{});
+    ASSERT_TRUE(pass);
+    if (bg_image != nullptr) {
+      gl::render_pass_set_pipeline(*pass, pipelines_.bg_image);
+      gl::render_pass_set_vertex_buffer(*pass, bg_buffer->buffer, 0);
+      gl::render_pass_set_texture(*pass, 0, bg_image->texture);
+    } else {
+      gl::render_pass_set_pipeline(*pass, pipelines_.bg_color);
+    }
+    gl::render_pass_set_uniform_buffer(*pass, 1, uniform_buffer->buffer, sizeof(Uniforms));
+    gl::render_pass_set_storage_buffer(*pass, 2, cell_buffer->buffer, sizeof cells);
+    gl::render_pass_draw(*pass, gl::Primitive::triangle, 3, 1);
+    gl::render_pass_set_pipeline(*pass, pipelines_.cell_bg);
+    gl::render_pass_draw(*pass, gl::Primitive::triangle, 3, 1);
+    gl::render_pass_set_pipeline(*pass, pipelines_.cell_text);
+    gl::render_pass_set_vertex_buffer(*pass, text_buffer->buffer, 0);
+    gl::render_pass_set_texture(*pass, 0, grayscale_.texture);
+    gl::render_pass_set_texture(*pass, 1, color_.texture);
+    gl::render_pass_draw(*pass, gl::Primitive::triangle_strip, 4, static_cast<uint32_t>(text.size()));
+    gl::render_pass_end(*pass);
+
+    ASSERT_TRUE(render_target_read_back(*target));
+    std::span<const uint8_t> bytes = orvane::iosurface::frame_pixels(target->surface);
+    pixels_.assign(bytes.begin(), bytes.end());
+    gpu_buffer_deinit(*uniform_buffer);
+    gpu_buffer_deinit(*cell_buffer);
+    gpu_buffer_deinit(*text_buffer);
+    gpu_buffer_deinit(*bg_buffer);
+    render_target_deinit(*target);
+  }
+
+  Bgra pixel(uint32_t x, uint32_t y) const {
+    const uint8_t* p = &pixels_[(size_t(y) * setup_.width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+
+  Pipelines pipelines_;
+  UniformsSetup setup_;
+  GpuTexture grayscale_;
+  GpuTexture color_;
+  std::vector<uint8_t> pixels_;
+};
+
+constexpr uint32_t kRedCell = 0xff0000ffu;  // RGBA bytes, little-endian
+
+TEST_F(MetalPipelinesTest, BuiltInsBuildForEitherColourFormatAndReleaseOnce) {
+  for (PixelFormat format : {PixelFormat::bgra8_unorm, PixelFormat::bgra8_unorm_srgb}) {
+    auto pipelines = metal_pipelines_init(c_allocator(), {}, format);
+    ASSERT_TRUE(pipelines);
+    EXPECT_EQ(pipelines->color_format, format);
+    EXPECT_NE(pipelines->cell_text.program, 0u);
+    EXPECT_TRUE(pipelines->custom.empty());
+    pipelines_deinit(*pipelines);
+    EXPECT_TRUE(pipelines->released);
+    pipelines_deinit(*pipelines);
+  }
+}
+
+// In linear mode colours are decoded for blending and the sRGB target
+// encodes them again: opaque colours come out as they went in, while a half
+// covered glyph blends in linear light (brighter than the native midpoint).
+TEST_F(MetalPipelinesTest, LinearBlendingKeepsOpaqueColoursAndBlendsInLinearLight) {
+  struct Case {
+    BlendingMode mode;
+    int half_covered_red;
+  };
+  for (Case c : {Case{BlendingMode::native, 128}, Case{BlendingMode::linear, 188}}) {
+    setup_.blending = c.mode;
+    std::vector<uint8_t> atlas(36, 128);
+    ASSERT_TRUE(texture_replace(grayscale_, 6, 6, atlas));
+    draw(uniforms_init(setup_), {0xff808080u, 0}, {glyph(1, {255, 0, 0, 255})});
+    EXPECT_EQ(pixel(1, 1), (Bgra{128, 128, 128, 255}));
+    EXPECT_NEAR(pixel(5, 1)[2], c.half_covered_red, 1) << int(c.mode);
+    EXPECT_NEAR(pixel(5, 1)[0], c.mode == BlendingMode::native ? 127 : 188, 1) << int(c.mode);
+  }
+}
+
+TEST_F(MetalPipelinesTest, BackgroundCellsAndAGlyph) {
+  draw(uniforms_init(setup_), {kRedCell, 0}, {glyph(1, {255, 255, 255, 255})});
+  EXPECT_EQ(pixel(0, 0), kRed);
+  EXPECT_EQ(pixel(3, 3), kRed);
+  EXPECT_EQ(pixel(4, 0), kWhite);  // the glyph covers cell 1 from its top-left
+  EXPECT_EQ(pixel(7, 3), kWhite);
+}
+
+// Cell 1 (transparent) shows the background; padding outside the grid is
+// transparent unless the edge cell extends into it.
+TEST_F(MetalPipelinesTest, PaddingExtendsEdgeCellsOnlyOnRequest) {
+  setup_.width = 12;
+  setup_.padding.left = 4;
+  for (uint8_t extend : {uint8_t{0}, uint8_t{1}}) {
+    Uniforms uniforms = uniforms_init(setup_);
+    uniforms.padding_extend = extend;
+    draw(uniforms, {kRedCell, 0}, {});
+    EXPECT_EQ(pixel(1, 1), extend ? kRed : kBlue) << int{extend};
+    EXPECT_EQ(pixel(5, 1), kRed);
+    EXPECT_EQ(pixel(9, 1), kBlue);
+  }
+}
+
+TEST_F(MetalPipelinesTest, MinimumContrastAndTheCursorColour) {
+  struct Case {
+    const char* what;
+    float min_contrast;
+    uint8_t bools;
+    bool cursor_here;
+    bool wide_cursor_before;
+    Bgra expected;
+  };
+  const Case kCases[] = {
+      {"contrast off keeps the colour", 1.0f, 0, false, false, Bgra{0, 0, 16, 255}},
+      {"contrast 21 turns dark red on blue black or white", 21.0f, 0, false, false, kWhite},
+      {"exempt glyph keeps its colour", 21.0f, 1, false, false, Bgra{0, 0, 16, 255}},
+      {"cursor cell takes the cursor text colour", 21.0f, 0, true, false, kBlack},
+      {"second column of a wide cursor too", 1.0f, 0, false, true, kBlack},
+      {"the cursor's own glyph keeps its colour", 1.0f, 2, true, false, Bgra{0, 0, 16, 255}},
+  };
+  for (const Case& c : kCases) {
+    Uniforms uniforms = uniforms_init(setup_);
+    uniforms.min_contrast = c.min_contrast;
+    uniforms.cursor_color[3] = 255;  // opaque black
+    if (c.cursor_here) uniforms.cursor_pos[0] = 1, uniforms.cursor_pos[1] = 0;
+    if (c.wide_cursor_before) uniforms.cursor_pos[0] = 0, uniforms.cursor_pos[1] = 0, uniforms.cursor_wide = true;
+    draw(uniforms, {0, 0}, {glyph(1, {16, 0, 0, 255}, c.bools)});
+    EXPECT_EQ(pixel(5, 1), c.expected) << c.what;
+  }
+}
+
+TEST_F(MetalPipelinesTest, BackgroundImageFitNoneCentredAndRepeated) {
+  const std::vector<uint8_t> red(2 * 2 * 4, 0);
+  std::vector<uint8_t> rgba = red;
+  for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = 255, rgba[i + 3] = 255;
+  auto image = image_texture_init(gpu_, rgba, 2, 2);
+  ASSERT_TRUE(image);
+  const uint8_t fit_none_centre = (3 << 4) | 4;
+  for (bool repeat : {false, true}) {
+    const BgImageInstance instance{1.0f, static_cast<uint8_t>(fit_none_centre | (repeat ? 0x40 : 0)), {}};
+    draw(uniforms_init(setup_), {0, 0}, {}, &*image, instance);
+    EXPECT_EQ(pixel(3, 1), kRed) << repeat;
+    EXPECT_EQ(pixel(4, 2), kRed) << repeat;
+    EXPECT_EQ(pixel(0, 0), repeat ? kRed : kBlue) << repeat;
+    EXPECT_EQ(pixel(7, 3), repeat ? kRed : kBlue) << repeat;
+  }
+  texture_deinit(*image);
+}
+
+struct LoggedLine {
+  uint8_t type;
+  std::string message;
+};
+
+void record_line(void* ctx, std::string_view, std::string_view, uint8_t type, std::string_view message) {
+  static_cast<std::vector<LoggedLine>*>(ctx)->push_back({type, std::string(message)});
+}
+
+TEST_F(MetalPipelinesTest, AFailingCustomShaderLeavesTheBuiltInsWithOneWarning) {
+  constexpr std::string_view kInvert = R"(#version 430 core
+layout(binding = 0) uniform sampler2D iChannel0;
+layout(location = 0) out vec4 color;
+void main() { color = vec4(1.0) - texelFetch(iChannel0, ivec2(gl_FragCoord.xy), 0); }
+)";
+  constexpr std::string_view kBroken = "#version 430 core\nvoid main() { this is not glsl }\n";
+  std::vector<LoggedLine> lines;
+  const LogDestinations saved = global_state().log_destinations;
+  global_state().log_destinations = LogDestinations{LogDestinations::kMacos};
+  macos::os_log_set_sink(record_line, &lines);
+
+  const std::array<std::string_view, 1> good = {kInvert};
+  auto one = metal_pipelines_init(c_allocator(), good, PixelFormat::bgra8_unorm);
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one->custom.size(), 1u);
+  pipelines_deinit(*one);
+  EXPECT_TRUE(lines.empty());
+
+  const std::array<std::string_view, 2> sources = {kInvert, kBroken};
+  auto pipelines = metal_pipelines_init(c_allocator(), sources, PixelFormat::bgra8_unorm);
+  macos::os_log_set_sink(nullptr, nullptr);
+  global_state().log_destinations = saved;
+  ASSERT_TRUE(pipelines);
+  EXPECT_TRUE(pipelines->custom.empty());
+  EXPECT_NE(pipelines->bg_color.program, 0u);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].message.starts_with("opengl: opengl error=full_screen_vertex + main0: ")) << lines[0].message;
+  EXPECT_EQ(lines[1].message, "opengl: error initializing postprocess shaders err=error.OpenGLFailed");
+  EXPECT_EQ(lines[0].type, macos::kLogTypeFault);  // error level
+  EXPECT_EQ(lines[1].type, macos::kLogTypeError);  // warning level
+  pipelines_deinit(*pipelines);
+}
+
+}  // namespace
+}  // namespace plinket::renderer
