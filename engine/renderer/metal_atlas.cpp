@@ -6,12 +6,7 @@ namespace plinket::renderer {
 namespace {
 
 TextureOptions atlas_texture_options(const GpuDevice& device, font::AtlasFormat format) {
-  return TextureOptions{
-      .device = &device,
-      .pixel_format = atlas_pixel_format(format),
-      .resource_options = gpu_device_resource_options(device),
-      .usage = kTextureUsageShaderRead,
-  };
+  return texture_options(device, atlas_pixel_format(format), kTextureUsageShaderRead);
 }
 
 }  // namespace

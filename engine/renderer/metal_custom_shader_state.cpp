@@ -13,12 +13,8 @@ struct TexturePair {
 };
 
 Result<TexturePair> make_pair(const GpuDevice& device, BlendingMode blending, uint32_t width, uint32_t height) {
-  const TextureOptions options{
-      .device = &device,
-      .pixel_format = blending_color_pixel_format(blending),
-      .resource_options = gpu_device_resource_options(device),
-      .usage = kUsageShaderReadRenderTarget,
-  };
+  const TextureOptions options =
+      texture_options(device, blending_color_pixel_format(blending), kUsageShaderReadRenderTarget);
   auto front = texture_init(options, width, height, std::nullopt);
   if (!front) return fail(front.error());
   auto back = texture_init(options, width, height, std::nullopt);

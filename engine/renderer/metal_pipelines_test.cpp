@@ -59,11 +59,12 @@ class MetalPipelinesTest : public MetalTest {
     setup_.rows = 1;
     setup_.background[2] = 255;
     std::vector<uint8_t> atlas(36, 0);
-    for (int y = 1; y < 5 && y < 6; ++y) {
-      for (int x = 1; x < 5 && x < 6; ++x) atlas[size_t(y) * 6 + size_t(x)] = 255;
+    for (int y = 1; y < 5; ++y) {
+      for (int x = 1; x < 5; ++x) atlas[size_t(y) * 6 + size_t(x)] = 255;
     }
-    auto gray = texture_init({&gpu_, PixelFormat::r8_unorm, 1, kTextureUsageShaderRead}, 6, 6, atlas);
-    auto color = texture_init({&gpu_, PixelFormat::bgra8_unorm_srgb, 1, kTextureUsageShaderRead}, 1, 1, std::nullopt);
+    auto gray = texture_init(texture_options(gpu_, PixelFormat::r8_unorm, kTextureUsageShaderRead), 6, 6, atlas);
+    auto color = texture_init(texture_options(gpu_, PixelFormat::bgra8_unorm_srgb, kTextureUsageShaderRead), 1, 1,
+                              std::nullopt);
     ASSERT_TRUE(gray && color);
     grayscale_ = *gray;
     color_ = *color;

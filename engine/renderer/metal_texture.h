@@ -31,6 +31,11 @@ struct TextureOptions {
   uint8_t usage = kTextureUsageShaderRead;
 };
 
+// The options of the renderer's textures on a device.
+constexpr TextureOptions texture_options(const GpuDevice& device, PixelFormat format, uint8_t usage) {
+  return TextureOptions{&device, format, gpu_device_resource_options(device), usage};
+}
+
 // A texture of the size, filled with `bytes` (rows of width x bytes per
 // pixel, top row first) when given. OpenGLFailed when the texture cannot be
 // made, a side exceeds the device's limit or the bytes are too few.
