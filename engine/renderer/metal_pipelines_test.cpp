@@ -158,19 +158,23 @@ TEST_F(MetalPipelinesTest, BuiltInsBuildForEitherColourFormatAndReleaseOnce) {
 // In linear mode colours are decoded for blending and the sRGB target
 // encodes them again: opaque colours come out as they went in, while a half
 // covered glyph blends in linear light (brighter than the native midpoint).
-TEST_F(MetalPipelinesTest, LinearBlendingKeepsOpaqueColoursAndBlendsInLinearLight) {
+TEST_F(MetalPipelinesTest, LinearBlendingKeepsOpaqueColoursAndBlendsInLinearLightWithOptionalCorrection) {
   struct Case {
     BlendingMode mode;
     int half_covered_red;
+    int half_covered_blue;
   };
-  for (Case c : {Case{BlendingMode::native, 128}, Case{BlendingMode::linear, 188}}) {
+  // The correction moves coverage back toward what the eye expects of
+  // blending in gamma space.
+  for (Case c : {Case{BlendingMode::native, 128, 127}, Case{BlendingMode::linear, 188, 188},
+                 Case{BlendingMode::linear_corrected, 174, 200}}) {
     setup_.blending = c.mode;
     std::vector<uint8_t> atlas(36, 128);
     ASSERT_TRUE(texture_replace(grayscale_, 6, 6, atlas));
     draw(uniforms_init(setup_), {0xff808080u, 0}, {glyph(1, {255, 0, 0, 255})});
     EXPECT_EQ(pixel(1, 1), (Bgra{128, 128, 128, 255}));
     EXPECT_NEAR(pixel(5, 1)[2], c.half_covered_red, 1) << int(c.mode);
-    EXPECT_NEAR(pixel(5, 1)[0], c.mode == BlendingMode::native ? 127 : 188, 1) << int(c.mode);
+    EXPECT_NEAR(pixel(5, 1)[0], c.half_covered_blue, 1) << int(c.mode);
   }
 }
 

@@ -28,8 +28,11 @@ void main() {
   v_tex_coord = vec2(glyph_pos) + corner * vec2(glyph_size);
   v_atlas = atlas;
 
-  uint columns = grid_size().x;
-  vec4 cell_bg = load_color_packed(cells[grid_pos.y * columns + grid_pos.x], true);
+  // A quad outside the grid (preedit past the last column) has no cell.
+  uvec2 grid = grid_size();
+  uint index = grid_pos.y * grid.x + grid_pos.x;
+  bool in_grid = grid_pos.x < grid.x && grid_pos.y < grid.y && index < uint(cells.length());
+  vec4 cell_bg = in_grid ? load_color_packed(cells[index], true) : vec4(0.0);
   vec4 global_bg = load_color_packed(bg_color_packed, true);
   v_bg_color = cell_bg + (1.0 - cell_bg.a) * global_bg;
 
