@@ -9,6 +9,7 @@
 
 #include "engine/base/global_state.h"
 #include "engine/renderer/metal_buffer.h"
+#include "engine/renderer/metal_custom_shader_state.h"
 #include "engine/renderer/metal_image_texture.h"
 #include "engine/renderer/metal_render_target.h"
 #include "engine/renderer/metal_test_util.h"
@@ -116,7 +117,19 @@ class MetalPipelinesTest : public MetalTest {
     gl::render_pass_set_texture(*pass, 0, grayscale_.texture);
     gl::render_pass_set_texture(*pass, 1, color_.texture);
     gl::render_pass_draw(*pass, gl::Primitive::triangle_strip, 4, static_cast<uint32_t>(text.size()));
-    gl::render_pass_end(*pass);
+    if (placement_image_ != nullptr) {
+      auto instance = gpu_buffer_init(gpu_, {kImageInstanceSize, kImageInstanceSize});
+      ASSERT_TRUE(instance);
+      ASSERT_TRUE(gpu_buffer_sync_items<ImageInstance>(*instance, std::span(&placement_, 1)));
+      gl::render_pass_set_pipeline(*pass, pipelines_.image);
+      gl::render_pass_set_vertex_buffer(*pass, instance->buffer, 0);
+      gl::render_pass_set_texture(*pass, 0, placement_image_->texture);
+      gl::render_pass_draw(*pass, gl::Primitive::triangle_strip, 4, 1);
+      gl::render_pass_end(*pass);
+      gpu_buffer_deinit(*instance);
+    } else {
+      gl::render_pass_end(*pass);
+    }
 
     ASSERT_TRUE(render_target_read_back(*target));
     std::span<const uint8_t> bytes = orvane::iosurface::frame_pixels(target->surface);
@@ -135,6 +148,8 @@ class MetalPipelinesTest : public MetalTest {
 
   Pipelines pipelines_;
   UniformsSetup setup_;
+  const GpuTexture* placement_image_ = nullptr;  // drawn above the text when set
+  ImageInstance placement_;
   GpuTexture grayscale_;
   GpuTexture color_;
   std::vector<uint8_t> pixels_;
@@ -245,6 +260,90 @@ TEST_F(MetalPipelinesTest, BackgroundImageFitNoneCentredAndRepeated) {
     EXPECT_EQ(pixel(7, 3), repeat ? kRed : kBlue) << repeat;
   }
   texture_deinit(*image);
+}
+
+// A 2 x 2 image, red on top and green below, drawn 4 x 4 into cell 1 from
+// a source rectangle of the whole image, above a glyph it hides.
+TEST_F(MetalPipelinesTest, ImagePlacementScalesItsSourceIntoTheCell) {
+  const std::vector<uint8_t> rgba = {255, 0, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+  auto image = image_texture_init(gpu_, rgba, 2, 2);
+  ASSERT_TRUE(image);
+  placement_image_ = &*image;
+  placement_ = ImageInstance{{1, 0}, {0, 0}, {0, 0, 2, 2}, {4, 4}};
+  draw(uniforms_init(setup_), {0, 0}, {glyph(1, {255, 255, 255, 255})});
+  EXPECT_EQ(pixel(4, 0), kRed);
+  EXPECT_EQ(pixel(7, 0), kRed);
+  EXPECT_EQ(pixel(4, 3), (Bgra{0, 255, 0, 255}));
+  EXPECT_EQ(pixel(3, 0), kBlue);  // cell 0 untouched
+  placement_image_ = nullptr;
+  texture_deinit(*image);
+}
+
+TEST_F(MetalPipelinesTest, ColourGlyphsComeFromTheColourAtlas) {
+  const std::array<uint8_t, 4> green_bgra = {0, 255, 0, 255};
+  ASSERT_TRUE(texture_replace(color_, 1, 1, green_bgra));
+  TextInstance emoji = glyph(0, {255, 255, 255, 255});
+  emoji.atlas = 1;
+  emoji.glyph_pos[0] = 0;
+  emoji.glyph_pos[1] = 0;
+  emoji.glyph_size[0] = 1;
+  emoji.glyph_size[1] = 1;
+  draw(uniforms_init(setup_), {0, 0}, {emoji});
+  EXPECT_EQ(pixel(0, 0), (Bgra{0, 255, 0, 255}));
+  EXPECT_EQ(pixel(1, 0), kBlue);
+}
+
+// The terminal drawn into the custom state's front texture, then a custom
+// shader that reads it through the state's sampler, sized by its globals,
+// writing the target.
+TEST_F(MetalPipelinesTest, ACustomShaderReadsTheTerminalImageAndWritesTheTarget) {
+  constexpr std::string_view kInvert = R"(#version 430 core
+layout(binding = 1, std140) uniform Globals { vec3 iResolution; };
+layout(binding = 0) uniform sampler2D iChannel0;
+layout(location = 0) out vec4 color;
+void main() { color = vec4(1.0 - texture(iChannel0, gl_FragCoord.xy / iResolution.xy).rgb, 1.0); }
+)";
+  const std::array<std::string_view, 1> sources = {kInvert};
+  auto pipelines = metal_pipelines_init(c_allocator(), sources, PixelFormat::bgra8_unorm);
+  ASSERT_TRUE(pipelines);
+  ASSERT_EQ(pipelines->custom.size(), 1u);
+  auto state = custom_shader_state_init(gpu_, BlendingMode::native);
+  ASSERT_TRUE(state);
+  ASSERT_TRUE(custom_shader_state_resize(*state, gpu_, BlendingMode::native, 8, 4));
+  auto target = render_target_init(gpu_, BlendingMode::native, 8, 4);
+  auto uniforms = gpu_buffer_init(gpu_, kUniformsBufferSize);
+  ASSERT_TRUE(target && uniforms);
+  const Uniforms terminal = uniforms_init(setup_);
+  ASSERT_TRUE(gpu_buffer_sync_items<Uniforms>(*uniforms, std::span(&terminal, 1)));
+  std::array<uint8_t, 4496> globals{};
+  const float resolution[3] = {8, 4, 1};
+  std::memcpy(globals.data(), resolution, sizeof resolution);
+  ASSERT_TRUE(gpu_buffer_sync(state->uniforms, globals));
+
+  auto pass = gl::render_pass_begin(state->front.texture, gl::ClearColor{});
+  ASSERT_TRUE(pass);
+  gl::render_pass_set_pipeline(*pass, pipelines->bg_color);
+  gl::render_pass_set_uniform_buffer(*pass, 1, uniforms->buffer, sizeof(Uniforms));
+  gl::render_pass_draw(*pass, gl::Primitive::triangle, 3, 1);
+  gl::render_pass_end(*pass);
+  pass = gl::render_pass_begin(target->texture.texture, gl::ClearColor{});
+  ASSERT_TRUE(pass);
+  gl::render_pass_set_pipeline(*pass, pipelines->custom[0]);
+  gl::render_pass_set_uniform_buffer(*pass, 1, state->uniforms.buffer, globals.size());
+  gl::render_pass_set_texture(*pass, 0, state->front.texture);
+  gl::render_pass_set_sampler(*pass, 0, state->sampler);
+  gl::render_pass_draw(*pass, gl::Primitive::triangle, 3, 1);
+  gl::render_pass_end(*pass);
+
+  ASSERT_TRUE(render_target_read_back(*target));
+  std::span<const uint8_t> pixels = orvane::iosurface::frame_pixels(target->surface);
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    ASSERT_EQ((Bgra{pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]}), (Bgra{0, 255, 255, 255})) << i / 4;
+  }
+  render_target_deinit(*target);
+  gpu_buffer_deinit(*uniforms);
+  custom_shader_state_deinit(*state);
+  pipelines_deinit(*pipelines);
 }
 
 struct LoggedLine {
