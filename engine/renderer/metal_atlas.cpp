@@ -3,29 +3,24 @@
 #include "engine/terminal/fatal.h"
 
 namespace plinket::renderer {
-namespace {
-
-TextureOptions atlas_texture_options(const GpuDevice& device, font::AtlasFormat format) {
-  return texture_options(device, atlas_pixel_format(format), kTextureUsageShaderRead);
-}
-
-}  // namespace
 
 PixelFormat atlas_pixel_format(font::AtlasFormat format) {
   switch (format) {
-    case font::AtlasFormat::grayscale: return PixelFormat::r8_unorm;
-    case font::AtlasFormat::color: return PixelFormat::bgra8_unorm_srgb;
+    case font::AtlasFormat::grayscale:
+      return PixelFormat::r8_unorm;
+    case font::AtlasFormat::color:
+      return PixelFormat::bgra8_unorm_srgb;
   }
   terminal::terminal_fatal("unsupported atlas format for OpenGL texture");
 }
 
 Result<GpuTexture> atlas_texture_init(const GpuDevice& device, font::AtlasFormat format) {
-  return texture_init(atlas_texture_options(device, format), 1, 1, std::nullopt);
+  return texture_init(device, atlas_pixel_format(format), 1, 1, std::nullopt);
 }
 
 Result<void> atlas_texture_sync(const GpuDevice& device, const font::Atlas& atlas, GpuTexture& texture) {
   if (texture.width < atlas.size) {
-    auto grown = texture_init(atlas_texture_options(device, atlas.format), atlas.size, atlas.size, std::nullopt);
+    auto grown = texture_init(device, atlas_pixel_format(atlas.format), atlas.size, atlas.size, std::nullopt);
     if (!grown) return fail(grown.error());
     texture_deinit(texture);
     texture = *grown;

@@ -71,7 +71,8 @@ TEST_F(MetalAtlasTest, GrayscaleUploadsIntoALargerTexture) {
 }
 
 TEST(MetalAtlasDeathTest, UnknownAtlasFormatStops) {
-  EXPECT_DEATH(atlas_pixel_format(static_cast<font::AtlasFormat>(1)), "unsupported atlas format for OpenGL texture");
+  EXPECT_DEATH(atlas_pixel_format(static_cast<font::AtlasFormat>(1)),
+               "unsupported atlas format for OpenGL texture");
 }
 
 }  // namespace

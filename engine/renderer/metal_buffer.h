@@ -44,8 +44,8 @@ Result<void> gpu_buffer_sync(GpuBuffer& buffer, std::span<const uint8_t> bytes);
 void gpu_buffer_deinit(GpuBuffer& buffer);
 
 template <typename T>
-  requires std::is_trivially_copyable_v<T>
-Result<void> gpu_buffer_sync_items(GpuBuffer& buffer, std::span<const T> items) {
+requires std::is_trivially_copyable_v<T> Result<void> gpu_buffer_sync_items(GpuBuffer& buffer,
+                                                                            std::span<const T> items) {
   return gpu_buffer_sync(buffer, {reinterpret_cast<const uint8_t*>(items.data()), items.size_bytes()});
 }
 

@@ -5,19 +5,17 @@
 namespace plinket::renderer {
 namespace {
 
-constexpr uint8_t kUsageShaderReadRenderTarget = kTextureUsageShaderRead | kTextureUsageRenderTarget;
-
 struct TexturePair {
   GpuTexture front;
   GpuTexture back;
 };
 
-Result<TexturePair> make_pair(const GpuDevice& device, BlendingMode blending, uint32_t width, uint32_t height) {
-  const TextureOptions options =
-      texture_options(device, blending_color_pixel_format(blending), kUsageShaderReadRenderTarget);
-  auto front = texture_init(options, width, height, std::nullopt);
+Result<TexturePair> make_pair(const GpuDevice& device, BlendingMode blending, uint32_t width,
+                              uint32_t height) {
+  const PixelFormat format = blending_color_pixel_format(blending);
+  auto front = texture_init(device, format, width, height, std::nullopt);
   if (!front) return fail(front.error());
-  auto back = texture_init(options, width, height, std::nullopt);
+  auto back = texture_init(device, format, width, height, std::nullopt);
   if (!back) {
     texture_deinit(*front);
     return fail(back.error());
@@ -50,8 +48,8 @@ Result<CustomShaderState> custom_shader_state_init(const GpuDevice& device, Blen
   return CustomShaderState{*uniforms, pair->front, pair->back, *sampler};
 }
 
-Result<void> custom_shader_state_resize(CustomShaderState& state, const GpuDevice& device, BlendingMode blending,
-                                        uint32_t width, uint32_t height) {
+Result<void> custom_shader_state_resize(CustomShaderState& state, const GpuDevice& device,
+                                        BlendingMode blending, uint32_t width, uint32_t height) {
   auto pair = make_pair(device, blending, width, height);
   if (!pair) return fail(pair.error());
   texture_deinit(state.front);

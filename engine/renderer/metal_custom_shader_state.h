@@ -26,8 +26,8 @@ struct CustomShaderState {
 Result<CustomShaderState> custom_shader_state_init(const GpuDevice& device, BlendingMode blending);
 // Makes both new textures first and replaces the old pair only when both
 // exist, so a failure leaves the state as it was.
-Result<void> custom_shader_state_resize(CustomShaderState& state, const GpuDevice& device, BlendingMode blending,
-                                        uint32_t width, uint32_t height);
+Result<void> custom_shader_state_resize(CustomShaderState& state, const GpuDevice& device,
+                                        BlendingMode blending, uint32_t width, uint32_t height);
 void custom_shader_state_deinit(CustomShaderState& state);
 
 }  // namespace plinket::renderer

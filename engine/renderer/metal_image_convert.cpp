@@ -32,12 +32,23 @@ Result<std::span<uint8_t>> pixels_bgra_to_rgba(const Allocator& allocator, std::
 Result<void> image_convert_to_rgba(const Allocator& allocator, ImagePixels& image) {
   Result<std::span<uint8_t>> converted = std::span<uint8_t>{};
   switch (image.format) {
-    case ImagePixelFormat::rgba: return {};
-    case ImagePixelFormat::gray: converted = terminal::image_gray_to_rgba(allocator, image.pixels); break;
-    case ImagePixelFormat::gray_alpha: converted = terminal::image_gray_alpha_to_rgba(allocator, image.pixels); break;
-    case ImagePixelFormat::rgb: converted = terminal::image_rgb_to_rgba(allocator, image.pixels); break;
-    case ImagePixelFormat::bgr: converted = pixels_bgr_to_rgba(allocator, image.pixels); break;
-    case ImagePixelFormat::bgra: converted = pixels_bgra_to_rgba(allocator, image.pixels); break;
+    case ImagePixelFormat::rgba:
+      return {};
+    case ImagePixelFormat::gray:
+      converted = terminal::image_gray_to_rgba(allocator, image.pixels);
+      break;
+    case ImagePixelFormat::gray_alpha:
+      converted = terminal::image_gray_alpha_to_rgba(allocator, image.pixels);
+      break;
+    case ImagePixelFormat::rgb:
+      converted = terminal::image_rgb_to_rgba(allocator, image.pixels);
+      break;
+    case ImagePixelFormat::bgr:
+      converted = pixels_bgr_to_rgba(allocator, image.pixels);
+      break;
+    case ImagePixelFormat::bgra:
+      converted = pixels_bgra_to_rgba(allocator, image.pixels);
+      break;
   }
   if (!converted) return fail(converted.error());
   allocator.free_array(image.pixels);

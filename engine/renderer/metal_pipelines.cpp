@@ -14,13 +14,13 @@ namespace {
 namespace gl = orvane::metal;
 
 constexpr std::array<gl::VertexAttribute, 7> kCellTextAttributes = {{
-    {0, gl::VertexFormat::uint2, 0},    // glyph_pos
-    {1, gl::VertexFormat::uint2, 8},    // glyph_size
-    {2, gl::VertexFormat::short2, 16},  // bearings
-    {3, gl::VertexFormat::ushort2, 20}, // grid_pos
-    {4, gl::VertexFormat::uchar4, 24},  // color
-    {5, gl::VertexFormat::uchar, 28},   // atlas
-    {6, gl::VertexFormat::uchar, 29},   // bools
+    {0, gl::VertexFormat::uint2, 0},     // glyph_pos
+    {1, gl::VertexFormat::uint2, 8},     // glyph_size
+    {2, gl::VertexFormat::short2, 16},   // bearings
+    {3, gl::VertexFormat::ushort2, 20},  // grid_pos
+    {4, gl::VertexFormat::uchar4, 24},   // color
+    {5, gl::VertexFormat::uchar, 28},    // atlas
+    {6, gl::VertexFormat::uchar, 29},    // bools
 }};
 
 constexpr std::array<gl::VertexAttribute, 4> kImageAttributes = {{
@@ -93,7 +93,8 @@ Result<void> build_custom(Pipelines& pipelines, std::span<const std::string_view
 
 }  // namespace
 
-Result<gl::Pipeline> render_pipeline_init(std::string_view vertex_function, std::string_view fragment_function,
+Result<gl::Pipeline> render_pipeline_init(std::string_view vertex_function,
+                                          std::string_view fragment_function,
                                           std::string_view fragment_source, const gl::VertexLayout* layout,
                                           PipelineAttachment attachment) {
   auto vertex = library_source(vertex_function);
@@ -114,7 +115,8 @@ Result<gl::Pipeline> render_pipeline_init(std::string_view vertex_function, std:
   return *pipeline;
 }
 
-Result<Pipelines> metal_pipelines_init(const Allocator& allocator, std::span<const std::string_view> custom_sources,
+Result<Pipelines> metal_pipelines_init(const Allocator& allocator,
+                                       std::span<const std::string_view> custom_sources,
                                        PixelFormat pixel_format) {
   Pipelines pipelines{.color_format = pixel_format, .allocator = allocator};
   for (const BuiltIn& built_in : kBuiltIns) {

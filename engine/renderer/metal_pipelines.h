@@ -70,7 +70,8 @@ Result<orvane::metal::Pipeline> render_pipeline_init(std::string_view vertex_fun
 // returns the error; a custom failure is logged ("error initializing
 // postprocess shaders err=") and leaves the record with no custom pipelines.
 // Runs with the device's context current.
-Result<Pipelines> metal_pipelines_init(const Allocator& allocator, std::span<const std::string_view> custom_sources,
+Result<Pipelines> metal_pipelines_init(const Allocator& allocator,
+                                       std::span<const std::string_view> custom_sources,
                                        PixelFormat pixel_format);
 // Releases everything once; a second call does nothing.
 void pipelines_deinit(Pipelines& pipelines);

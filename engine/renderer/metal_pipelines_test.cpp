@@ -63,9 +63,8 @@ class MetalPipelinesTest : public MetalTest {
     for (int y = 1; y < 5; ++y) {
       for (int x = 1; x < 5; ++x) atlas[size_t(y) * 6 + size_t(x)] = 255;
     }
-    auto gray = texture_init(texture_options(gpu_, PixelFormat::r8_unorm, kTextureUsageShaderRead), 6, 6, atlas);
-    auto color = texture_init(texture_options(gpu_, PixelFormat::bgra8_unorm_srgb, kTextureUsageShaderRead), 1, 1,
-                              std::nullopt);
+    auto gray = texture_init(gpu_, PixelFormat::r8_unorm, 6, 6, atlas);
+    auto color = texture_init(gpu_, PixelFormat::bgra8_unorm_srgb, 1, 1, std::nullopt);
     ASSERT_TRUE(gray && color);
     grayscale_ = *gray;
     color_ = *color;
@@ -80,7 +79,8 @@ class MetalPipelinesTest : public MetalTest {
   }
 
   static TextInstance glyph(uint16_t column, std::array<uint8_t, 4> rgba, uint8_t bools = 0) {
-    return TextInstance{{1, 1}, {4, 4}, {0, 4}, {column, 0}, {rgba[0], rgba[1], rgba[2], rgba[3]}, 0, bools, {0, 0}};
+    return TextInstance{{1, 1}, {4, 4}, {0, 4}, {column, 0}, {rgba[0], rgba[1], rgba[2], rgba[3]},
+                        0,      bools,  {0, 0}};
   }
 
   // Draws background colour, cell backgrounds and text (or the background
@@ -238,7 +238,8 @@ TEST_F(MetalPipelinesTest, MinimumContrastAndTheCursorColour) {
     uniforms.min_contrast = c.min_contrast;
     uniforms.cursor_color[3] = 255;  // opaque black
     if (c.cursor_here) uniforms.cursor_pos[0] = 1, uniforms.cursor_pos[1] = 0;
-    if (c.wide_cursor_before) uniforms.cursor_pos[0] = 0, uniforms.cursor_pos[1] = 0, uniforms.cursor_wide = true;
+    if (c.wide_cursor_before)
+      uniforms.cursor_pos[0] = 0, uniforms.cursor_pos[1] = 0, uniforms.cursor_wide = true;
     draw(uniforms, {0, 0}, {glyph(1, {16, 0, 0, 255}, c.bools)});
     EXPECT_EQ(pixel(5, 1), c.expected) << c.what;
   }
@@ -338,7 +339,8 @@ void main() { color = vec4(1.0 - texture(iChannel0, gl_FragCoord.xy / iResolutio
   ASSERT_TRUE(render_target_read_back(*target));
   std::span<const uint8_t> pixels = orvane::iosurface::frame_pixels(target->surface);
   for (size_t i = 0; i < pixels.size(); i += 4) {
-    ASSERT_EQ((Bgra{pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]}), (Bgra{0, 255, 255, 255})) << i / 4;
+    ASSERT_EQ((Bgra{pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]}), (Bgra{0, 255, 255, 255}))
+        << i / 4;
   }
   render_target_deinit(*target);
   gpu_buffer_deinit(*uniforms);
@@ -382,7 +384,8 @@ void main() { color = vec4(1.0) - texelFetch(iChannel0, ivec2(gl_FragCoord.xy), 
   EXPECT_TRUE(pipelines->custom.empty());
   EXPECT_NE(pipelines->bg_color.program, 0u);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_TRUE(lines[0].message.starts_with("opengl: opengl error=full_screen_vertex + main0: ")) << lines[0].message;
+  EXPECT_TRUE(lines[0].message.starts_with("opengl: opengl error=full_screen_vertex + main0: "))
+      << lines[0].message;
   EXPECT_EQ(lines[1].message, "opengl: error initializing postprocess shaders err=error.OpenGLFailed");
   EXPECT_EQ(lines[0].type, macos::kLogTypeFault);  // error level
   EXPECT_EQ(lines[1].type, macos::kLogTypeError);  // warning level

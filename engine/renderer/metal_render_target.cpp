@@ -8,8 +8,7 @@ Result<RenderTarget> render_target_init(const GpuDevice& device, BlendingMode bl
                                         uint32_t height) {
   iosurface::Frame* surface = iosurface::frame_create(width, height);
   if (surface == nullptr) return fail(Error::OutOfMemory);
-  auto texture = texture_init(texture_options(device, blending_color_pixel_format(blending), kTextureUsageRenderTarget),
-                              width, height, std::nullopt);
+  auto texture = texture_init(device, blending_color_pixel_format(blending), width, height, std::nullopt);
   if (!texture) {
     iosurface::frame_release(surface);
     return fail(texture.error());

@@ -22,7 +22,8 @@ TEST_F(MetalRenderTargetTest, ReadBackFillsTheFrameWithPremultipliedBgra) {
   auto target = render_target_init(gpu_, BlendingMode::native, 3, 2);
   ASSERT_TRUE(target);
   EXPECT_EQ(iosurface::frame_texture(target->surface), target->texture.texture.name);
-  auto pass = orvane::metal::render_pass_begin(target->texture.texture, orvane::metal::ClearColor{0.5, 0, 0, 0.5});
+  auto pass =
+      orvane::metal::render_pass_begin(target->texture.texture, orvane::metal::ClearColor{0.5, 0, 0, 0.5});
   ASSERT_TRUE(pass);
   orvane::metal::render_pass_end(*pass);
 

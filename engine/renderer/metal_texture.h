@@ -13,10 +13,6 @@
 
 namespace plinket::renderer {
 
-// Usage bits, as the renderer states them; OpenGL needs none of them.
-inline constexpr uint8_t kTextureUsageShaderRead = 1;
-inline constexpr uint8_t kTextureUsageRenderTarget = 4;
-
 struct GpuTexture {
   orvane::metal::Texture texture;
   uint64_t width = 0;
@@ -24,26 +20,17 @@ struct GpuTexture {
   uint64_t bytes_per_pixel = 0;
 };
 
-struct TextureOptions {
-  const GpuDevice* device = nullptr;
-  PixelFormat pixel_format = PixelFormat::invalid;
-  uint8_t resource_options = 1;
-  uint8_t usage = kTextureUsageShaderRead;
-};
-
-// The options of the renderer's textures on a device.
-constexpr TextureOptions texture_options(const GpuDevice& device, PixelFormat format, uint8_t usage) {
-  return TextureOptions{&device, format, gpu_device_resource_options(device), usage};
-}
-
 // A texture of the size, filled with `bytes` (rows of width x bytes per
 // pixel, top row first) when given. OpenGLFailed when the texture cannot be
 // made, a side exceeds the device's limit or the bytes are too few.
-Result<GpuTexture> texture_init(const TextureOptions& options, uint32_t width, uint32_t height,
-                                std::optional<std::span<const uint8_t>> bytes);
+// OpenGL textures need neither the storage mode nor usage flags of the
+// buffers: a texture is its device, format and size.
+Result<GpuTexture> texture_init(const GpuDevice& device, PixelFormat pixel_format, uint32_t width,
+                                uint32_t height, std::optional<std::span<const uint8_t>> bytes);
 // Rewrites the top-left width x height pixels from rows of width x bytes
 // per pixel; OpenGLFailed as above.
-Result<void> texture_replace(GpuTexture& texture, uint32_t width, uint32_t height, std::span<const uint8_t> bytes);
+Result<void> texture_replace(GpuTexture& texture, uint32_t width, uint32_t height,
+                             std::span<const uint8_t> bytes);
 void texture_deinit(GpuTexture& texture);
 
 }  // namespace plinket::renderer

@@ -61,7 +61,8 @@ Uniforms uniforms_init(const UniformsSetup& setup) {
   uniforms.bg_color[0] = setup.background[0];
   uniforms.bg_color[1] = setup.background[1];
   uniforms.bg_color[2] = setup.background[2];
-  uniforms.bg_color[3] = static_cast<uint8_t>(std::lround(std::clamp(setup.background_opacity, 0.0, 1.0) * 255));
+  uniforms.bg_color[3] =
+      static_cast<uint8_t>(std::lround(std::clamp(setup.background_opacity, 0.0, 1.0) * 255));
   uniforms_set_config(uniforms, setup.min_contrast, setup.use_display_p3, setup.blending);
   return uniforms;
 }

@@ -71,10 +71,10 @@ TEST(MetalUniforms, ConfigurationFlagsAndBackground) {
     bool linear, correction;
     uint8_t alpha;
   };
-  for (Case c : {Case{BlendingMode::native, 1.0, false, false, 255},
-                 Case{BlendingMode::linear, 0.5, true, false, 128},
-                 Case{BlendingMode::linear_corrected, 0.0, true, true, 0},
-                 Case{BlendingMode::native, 7.0, false, false, 255}}) {
+  for (Case c :
+       {Case{BlendingMode::native, 1.0, false, false, 255}, Case{BlendingMode::linear, 0.5, true, false, 128},
+        Case{BlendingMode::linear_corrected, 0.0, true, true, 0},
+        Case{BlendingMode::native, 7.0, false, false, 255}}) {
     UniformsSetup setup = setup_103x50();
     setup.blending = c.mode;
     setup.background_opacity = c.opacity;

@@ -62,7 +62,9 @@ void frame_set_texture(Frame* frame, uint32_t texture) { frame->texture = textur
 std::span<uint8_t> frame_pixels(Frame* frame) { return {frame->pixels, frame->size}; }
 std::span<const uint8_t> frame_pixels(const Frame* frame) { return {frame->pixels, frame->size}; }
 
-void frame_pixels_changed(Frame* frame) { frame->serial.store(next_serial.fetch_add(1), std::memory_order_release); }
+void frame_pixels_changed(Frame* frame) {
+  frame->serial.store(next_serial.fetch_add(1), std::memory_order_release);
+}
 
 void frame_set_purgeable(Frame* frame, Purgeable state) {
   // Pixels someone else still holds (a view showing the frame) stay until

@@ -19,7 +19,8 @@ std::optional<Buffer> buffer_create(size_t length, StorageMode storage) {
     glDeleteBuffers(1, &buffer.name);
     return std::nullopt;
   }
-  buffer.contents = static_cast<uint8_t*>(glMapNamedBufferRange(buffer.name, 0, static_cast<GLsizeiptr>(length), map_flags));
+  buffer.contents = static_cast<uint8_t*>(
+      glMapNamedBufferRange(buffer.name, 0, static_cast<GLsizeiptr>(length), map_flags));
   if (buffer.contents == nullptr) {
     glDeleteBuffers(1, &buffer.name);
     return std::nullopt;

@@ -25,7 +25,8 @@ ProcessDisplay open_display() {
   if (display == EGL_NO_DISPLAY) return {EGL_NO_DISPLAY, "no EGL display on the surfaceless platform"};
   EGLint major = 0;
   EGLint minor = 0;
-  if (eglInitialize(display, &major, &minor) != EGL_TRUE) return {EGL_NO_DISPLAY, "EGL display cannot be initialised"};
+  if (eglInitialize(display, &major, &minor) != EGL_TRUE)
+    return {EGL_NO_DISPLAY, "EGL display cannot be initialised"};
   if (!epoxy_has_egl_extension(display, "EGL_KHR_surfaceless_context") ||
       !epoxy_has_egl_extension(display, "EGL_KHR_no_config_context")) {
     return {EGL_NO_DISPLAY, "EGL cannot make a context without a surface"};
@@ -43,9 +44,12 @@ const ProcessDisplay& process_display() {
 EGLContext create_context(EGLDisplay display) {
   if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) return EGL_NO_CONTEXT;
   const EGLint attributes[] = {
-      EGL_CONTEXT_MAJOR_VERSION, 4,
-      EGL_CONTEXT_MINOR_VERSION, 5,
-      EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+      EGL_CONTEXT_MAJOR_VERSION,
+      4,
+      EGL_CONTEXT_MINOR_VERSION,
+      5,
+      EGL_CONTEXT_OPENGL_PROFILE_MASK,
+      EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
       EGL_NONE,
   };
   return eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);

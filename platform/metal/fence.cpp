@@ -14,9 +14,12 @@ FenceStatus fence_wait(Fence& fence, uint64_t timeout_ns) {
   if (fence.sync == nullptr) return FenceStatus::failed;
   switch (glClientWaitSync(static_cast<GLsync>(fence.sync), GL_SYNC_FLUSH_COMMANDS_BIT, timeout_ns)) {
     case GL_ALREADY_SIGNALED:
-    case GL_CONDITION_SATISFIED: return FenceStatus::completed;
-    case GL_TIMEOUT_EXPIRED: return FenceStatus::timed_out;
-    default: return FenceStatus::failed;
+    case GL_CONDITION_SATISFIED:
+      return FenceStatus::completed;
+    case GL_TIMEOUT_EXPIRED:
+      return FenceStatus::timed_out;
+    default:
+      return FenceStatus::failed;
   }
 }
 

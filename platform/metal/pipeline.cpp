@@ -13,14 +13,22 @@ struct FormatLayout {
 
 constexpr FormatLayout format_layout(VertexFormat format) {
   switch (format) {
-    case VertexFormat::uchar: return {1, GL_UNSIGNED_BYTE, true};
-    case VertexFormat::uchar4: return {4, GL_UNSIGNED_BYTE, true};
-    case VertexFormat::ushort2: return {2, GL_UNSIGNED_SHORT, true};
-    case VertexFormat::short2: return {2, GL_SHORT, true};
-    case VertexFormat::uint2: return {2, GL_UNSIGNED_INT, true};
-    case VertexFormat::float1: return {1, GL_FLOAT, false};
-    case VertexFormat::float2: return {2, GL_FLOAT, false};
-    case VertexFormat::float4: return {4, GL_FLOAT, false};
+    case VertexFormat::uchar:
+      return {1, GL_UNSIGNED_BYTE, true};
+    case VertexFormat::uchar4:
+      return {4, GL_UNSIGNED_BYTE, true};
+    case VertexFormat::ushort2:
+      return {2, GL_UNSIGNED_SHORT, true};
+    case VertexFormat::short2:
+      return {2, GL_SHORT, true};
+    case VertexFormat::uint2:
+      return {2, GL_UNSIGNED_INT, true};
+    case VertexFormat::float1:
+      return {1, GL_FLOAT, false};
+    case VertexFormat::float2:
+      return {2, GL_FLOAT, false};
+    case VertexFormat::float4:
+      return {4, GL_FLOAT, false};
   }
   return {1, GL_FLOAT, false};
 }
@@ -94,7 +102,8 @@ void describe_layout(GLuint vertex_array, const VertexLayout& layout) {
     const FormatLayout format = format_layout(attribute.format);
     glEnableVertexArrayAttrib(vertex_array, attribute.location);
     if (format.integer) {
-      glVertexArrayAttribIFormat(vertex_array, attribute.location, format.components, format.type, attribute.offset);
+      glVertexArrayAttribIFormat(vertex_array, attribute.location, format.components, format.type,
+                                 attribute.offset);
     } else {
       glVertexArrayAttribFormat(vertex_array, attribute.location, format.components, format.type, GL_FALSE,
                                 attribute.offset);

@@ -88,8 +88,8 @@ TEST_F(RenderPassTest, SrgbTargetEncodesOnWrite) {
 // of the frame, and only the atlas region's texels reach it.
 TEST_F(RenderPassTest, TexturedQuadFromAtlasRegion) {
   std::string log;
-  auto pipeline = pipeline_create({kQuadVertex, kQuadFragment, VertexLayout{kQuadAttributes, sizeof(QuadInstance)}, true},
-                                  &log);
+  auto pipeline = pipeline_create(
+      {kQuadVertex, kQuadFragment, VertexLayout{kQuadAttributes, sizeof(QuadInstance)}, true}, &log);
   ASSERT_TRUE(pipeline) << log;
   auto atlas = texture_create(TextureFormat::r8, 4, 4);
   ASSERT_TRUE(atlas);
@@ -133,8 +133,8 @@ TEST_F(RenderPassTest, TexturedQuadFromAtlasRegion) {
   const std::array<int, 4> blue{255, 0, 0, 255};
   EXPECT_EQ(pixel(0, 0), blue);
   EXPECT_EQ(pixel(1, 0), (std::array<int, 4>{0, 0, 255, 255}));  // full coverage: red
-  EXPECT_EQ(pixel(2, 0), blue);                                   // no coverage
-  EXPECT_EQ(pixel(1, 1)[2], 128);                                 // half coverage over blue
+  EXPECT_EQ(pixel(2, 0), blue);                                  // no coverage
+  EXPECT_EQ(pixel(1, 1)[2], 128);                                // half coverage over blue
   EXPECT_EQ(pixel(1, 1)[0], 127);
   EXPECT_EQ(pixel(2, 1), (std::array<int, 4>{0, 0, 255, 255}));
   EXPECT_EQ(pixel(3, 1), blue);

@@ -9,9 +9,12 @@ GLint gl_filter(Filter filter) { return filter == Filter::linear ? GL_LINEAR : G
 
 GLint gl_address(AddressMode mode) {
   switch (mode) {
-    case AddressMode::clamp_to_edge: return GL_CLAMP_TO_EDGE;
-    case AddressMode::repeat: return GL_REPEAT;
-    case AddressMode::clamp_to_zero: return GL_CLAMP_TO_BORDER;
+    case AddressMode::clamp_to_edge:
+      return GL_CLAMP_TO_EDGE;
+    case AddressMode::repeat:
+      return GL_REPEAT;
+    case AddressMode::clamp_to_zero:
+      return GL_CLAMP_TO_BORDER;
   }
   return GL_CLAMP_TO_EDGE;
 }

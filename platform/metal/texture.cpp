@@ -13,11 +13,16 @@ struct FormatInfo {
 
 constexpr FormatInfo format_info(TextureFormat format) {
   switch (format) {
-    case TextureFormat::r8: return {GL_R8, GL_RED, 1};
-    case TextureFormat::rgba8: return {GL_RGBA8, GL_RGBA, 4};
-    case TextureFormat::rgba8_srgb: return {GL_SRGB8_ALPHA8, GL_RGBA, 4};
-    case TextureFormat::bgra8: return {GL_RGBA8, GL_BGRA, 4};
-    case TextureFormat::bgra8_srgb: return {GL_SRGB8_ALPHA8, GL_BGRA, 4};
+    case TextureFormat::r8:
+      return {GL_R8, GL_RED, 1};
+    case TextureFormat::rgba8:
+      return {GL_RGBA8, GL_RGBA, 4};
+    case TextureFormat::rgba8_srgb:
+      return {GL_SRGB8_ALPHA8, GL_RGBA, 4};
+    case TextureFormat::bgra8:
+      return {GL_RGBA8, GL_BGRA, 4};
+    case TextureFormat::bgra8_srgb:
+      return {GL_SRGB8_ALPHA8, GL_BGRA, 4};
   }
   return {GL_RGBA8, GL_RGBA, 4};
 }
@@ -55,12 +60,14 @@ bool texture_replace_region(Texture& texture, uint32_t x, uint32_t y, uint32_t w
                             std::span<const uint8_t> bytes, size_t bytes_per_row) {
   const FormatInfo info = format_info(texture.format);
   if (width == 0 || height == 0) return true;
-  if (x > texture.width || width > texture.width - x || y > texture.height || height > texture.height - y) return false;
+  if (x > texture.width || width > texture.width - x || y > texture.height || height > texture.height - y)
+    return false;
   if (bytes_per_row < size_t{width} * info.bytes || bytes_per_row % info.bytes != 0) return false;
   if (bytes.size() < bytes_per_row * (height - 1) + size_t{width} * info.bytes) return false;
   glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(bytes_per_row / info.bytes));
-  glTextureSubImage2D(texture.name, 0, static_cast<GLint>(x), static_cast<GLint>(y), static_cast<GLsizei>(width),
-                      static_cast<GLsizei>(height), info.client_format, GL_UNSIGNED_BYTE, bytes.data());
+  glTextureSubImage2D(texture.name, 0, static_cast<GLint>(x), static_cast<GLint>(y),
+                      static_cast<GLsizei>(width), static_cast<GLsizei>(height), info.client_format,
+                      GL_UNSIGNED_BYTE, bytes.data());
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   return glGetError() == GL_NO_ERROR;
 }
@@ -69,7 +76,8 @@ bool texture_read(const Texture& texture, std::span<uint8_t> out) {
   const FormatInfo info = format_info(texture.format);
   const size_t size = size_t{texture.width} * texture.height * info.bytes;
   if (out.size() != size) return false;
-  glGetTextureImage(texture.name, 0, info.client_format, GL_UNSIGNED_BYTE, static_cast<GLsizei>(size), out.data());
+  glGetTextureImage(texture.name, 0, info.client_format, GL_UNSIGNED_BYTE, static_cast<GLsizei>(size),
+                    out.data());
   return glGetError() == GL_NO_ERROR;
 }
 

@@ -26,7 +26,8 @@ TEST_F(TextureTest, RegionsRespectTheirRowPitchAndBounds) {
     uint32_t x, y, width, height;
     size_t bytes, bytes_per_row;
   };
-  for (Case c : {Case{2, 0, 2, 1, 2, 2}, Case{0, 1, 1, 2, 2, 1}, Case{0, 0, 3, 2, 5, 3}, Case{0, 0, 3, 1, 3, 2}}) {
+  for (Case c :
+       {Case{2, 0, 2, 1, 2, 2}, Case{0, 1, 1, 2, 2, 1}, Case{0, 0, 3, 2, 5, 3}, Case{0, 0, 3, 1, 3, 2}}) {
     std::vector<uint8_t> bytes(c.bytes, 7);
     EXPECT_FALSE(texture_replace_region(*texture, c.x, c.y, c.width, c.height, bytes, c.bytes_per_row))
         << c.x << "," << c.y << " " << c.width << "x" << c.height;
