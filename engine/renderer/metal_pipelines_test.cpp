@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/global_state.h"
 #include "engine/renderer/metal_buffer.h"
 #include "engine/renderer/metal_custom_shader_state.h"
 #include "engine/renderer/metal_image_texture.h"
 #include "engine/renderer/metal_render_target.h"
 #include "engine/renderer/metal_test_util.h"
 #include "engine/renderer/metal_uniforms.h"
-#include "pkg/macos/os_log.h"
 #include "platform/metal/render_pass.h"
 
 namespace plinket::renderer {
@@ -348,15 +346,6 @@ void main() { color = vec4(1.0 - texture(iChannel0, gl_FragCoord.xy / iResolutio
   pipelines_deinit(*pipelines);
 }
 
-struct LoggedLine {
-  uint8_t type;
-  std::string message;
-};
-
-void record_line(void* ctx, std::string_view, std::string_view, uint8_t type, std::string_view message) {
-  static_cast<std::vector<LoggedLine>*>(ctx)->push_back({type, std::string(message)});
-}
-
 TEST_F(MetalPipelinesTest, AFailingCustomShaderLeavesTheBuiltInsWithOneWarning) {
   constexpr std::string_view kInvert = R"(#version 430 core
 layout(binding = 0) uniform sampler2D iChannel0;
@@ -364,10 +353,8 @@ layout(location = 0) out vec4 color;
 void main() { color = vec4(1.0) - texelFetch(iChannel0, ivec2(gl_FragCoord.xy), 0); }
 )";
   constexpr std::string_view kBroken = "#version 430 core\nvoid main() { this is not glsl }\n";
-  std::vector<LoggedLine> lines;
-  const LogDestinations saved = global_state().log_destinations;
-  global_state().log_destinations = LogDestinations{LogDestinations::kMacos};
-  macos::os_log_set_sink(record_line, &lines);
+  LogCapture log;
+  const auto& lines = log.lines;
 
   const std::array<std::string_view, 1> good = {kInvert};
   auto one = metal_pipelines_init(c_allocator(), good, PixelFormat::bgra8_unorm);
@@ -378,8 +365,6 @@ void main() { color = vec4(1.0) - texelFetch(iChannel0, ivec2(gl_FragCoord.xy), 
 
   const std::array<std::string_view, 2> sources = {kInvert, kBroken};
   auto pipelines = metal_pipelines_init(c_allocator(), sources, PixelFormat::bgra8_unorm);
-  macos::os_log_set_sink(nullptr, nullptr);
-  global_state().log_destinations = saved;
   ASSERT_TRUE(pipelines);
   EXPECT_TRUE(pipelines->custom.empty());
   EXPECT_NE(pipelines->bg_color.program, 0u);
