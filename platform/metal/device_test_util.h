@@ -6,19 +6,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/metal/device.h"
 
 namespace orvane::metal {
 
-// Before the first EGL call of the process; variables already set stay.
+// Before the first EGL call of the process; variables already set stay. The
+// folder goes when the process exits.
 inline void device_test_environment() {
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   if (std::getenv("ORVANE_TEST_GL_DIR") != nullptr) return;
   char folder[] = "/tmp/orvane-gl-test-XXXXXX";
   if (mkdtemp(folder) == nullptr) return;
   setenv("ORVANE_TEST_GL_DIR", folder, 1);
+  std::atexit([] {
+    const char* made = std::getenv("ORVANE_TEST_GL_DIR");
+    std::error_code ignored;
+    if (made != nullptr) std::filesystem::remove_all(made, ignored);
+  });
   setenv("XDG_RUNTIME_DIR", folder, 0);
   setenv("MESA_SHADER_CACHE_DIR", (std::string(folder) + "/shader-cache").c_str(), 0);
 }
