@@ -36,4 +36,18 @@ void render_target_deinit(RenderTarget& target) {
   target = RenderTarget{};
 }
 
+Result<void> render_target_resize(RenderTarget& target, CustomShaderState* custom, const GpuDevice& device,
+                                  BlendingMode blending, uint32_t width, uint32_t height) {
+  if (custom != nullptr) {
+    if (auto resized = custom_shader_state_resize(*custom, device, blending, width, height); !resized) {
+      return fail(resized.error());
+    }
+  }
+  auto replacement = render_target_init(device, blending, width, height);
+  if (!replacement) return fail(replacement.error());
+  render_target_deinit(target);
+  target = *replacement;
+  return {};
+}
+
 }  // namespace plinket::renderer

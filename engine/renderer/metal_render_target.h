@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/base/error.h"
+#include "engine/renderer/metal_custom_shader_state.h"
 #include "engine/renderer/metal_device.h"
 #include "engine/renderer/metal_pixel_format.h"
 #include "engine/renderer/metal_texture.h"
@@ -31,5 +32,11 @@ Result<RenderTarget> render_target_init(const GpuDevice& device, BlendingMode bl
 Result<void> render_target_read_back(RenderTarget& target);
 // Makes the frame purgeable, then releases it and the texture.
 void render_target_deinit(RenderTarget& target);
+
+// A slot's target for a new drawable size or colour format: the slot's
+// custom-shader textures first (when it has them), then a new target; only
+// then is the old target released. On failure the slot keeps its target.
+Result<void> render_target_resize(RenderTarget& target, CustomShaderState* custom, const GpuDevice& device,
+                                  BlendingMode blending, uint32_t width, uint32_t height);
 
 }  // namespace plinket::renderer

@@ -58,6 +58,29 @@ TEST_F(MetalRenderTargetTest, TargetLargerThanTheDeviceAllowsFails) {
   EXPECT_EQ(error_of(render_target_init(gpu_, BlendingMode::native, too_wide, 1)), Error::OpenGLFailed);
 }
 
+TEST_F(MetalRenderTargetTest, ResizeReplacesTheTargetAndTheCustomTexturesTogether) {
+  auto target = render_target_init(gpu_, BlendingMode::native, 1, 1);
+  auto state = custom_shader_state_init(gpu_, BlendingMode::native);
+  ASSERT_TRUE(target && state);
+  iosurface::Frame* shown = iosurface::frame_retain(target->surface);
+  ASSERT_TRUE(render_target_resize(*target, &*state, gpu_, BlendingMode::linear, 30, 20));
+  EXPECT_EQ(iosurface::frame_width(target->surface), 30u);
+  EXPECT_EQ(target->texture.texture.format, orvane::metal::TextureFormat::bgra8_srgb);
+  EXPECT_EQ(state->front.width, 30u);
+  EXPECT_EQ(state->back.height, 20u);
+  // The old frame is still the view's, pixels and all.
+  EXPECT_EQ(iosurface::frame_pixels(shown).size(), 4u);
+  iosurface::frame_release(shown);
+
+  iosurface::Frame* before = target->surface;
+  EXPECT_FALSE(
+      render_target_resize(*target, nullptr, gpu_, BlendingMode::linear, gpu_.max_texture_size + 1, 20));
+  EXPECT_EQ(target->surface, before);
+  EXPECT_EQ(target->width, 30u);
+  render_target_deinit(*target);
+  custom_shader_state_deinit(*state);
+}
+
 TEST_F(MetalRenderTargetTest, CustomShaderStateResizeKeepsTheOldPairOnFailure) {
   auto state = custom_shader_state_init(gpu_, BlendingMode::linear);
   ASSERT_TRUE(state);
