@@ -56,6 +56,42 @@ typedef struct {
   uint16_t mods;
 } plinket_input_trigger_s;
 
+typedef enum {
+  PLINKET_INPUT_ACTION_RELEASE = 0,
+  PLINKET_INPUT_ACTION_PRESS = 1,
+  PLINKET_INPUT_ACTION_REPEAT = 2,
+} plinket_input_action_e;
+
+/* A side bit means the right-hand key and counts only with its modifier. */
+typedef enum {
+  PLINKET_INPUT_MODS_NONE = 0,
+  PLINKET_INPUT_MODS_SHIFT = 0x1,
+  PLINKET_INPUT_MODS_CTRL = 0x2,
+  PLINKET_INPUT_MODS_ALT = 0x4,
+  PLINKET_INPUT_MODS_SUPER = 0x8,
+  PLINKET_INPUT_MODS_CAPS = 0x10,
+  PLINKET_INPUT_MODS_NUM = 0x20,
+  PLINKET_INPUT_MODS_SHIFT_RIGHT = 0x40,
+  PLINKET_INPUT_MODS_CTRL_RIGHT = 0x80,
+  PLINKET_INPUT_MODS_ALT_RIGHT = 0x100,
+  PLINKET_INPUT_MODS_SUPER_RIGHT = 0x200,
+} plinket_input_mods_e;
+
+/* One key event of a terminal view. action is a plinket_input_action_e;
+ * mods and consumed_mods are plinket_input_mods_e bits (the low 16 are
+ * read), consumed_mods those the host's text translation used up; keycode
+ * is the XKB keycode of the physical key (its evdev code + 8); text is the
+ * NUL-terminated UTF-8 the key produced, or null. */
+typedef struct {
+  uint32_t action;
+  uint32_t mods;
+  uint32_t consumed_mods;
+  uint32_t keycode;
+  const char* text;
+  uint32_t unshifted_codepoint;
+  bool composing;
+} plinket_input_key_s;
+
 /* What plinket_config_get writes into `out`, by the key's kind:
  *   boolean, optional boolean          bool (1 byte)
  *   unsigned integer, flag set         uint32_t (flag i is bit i)
@@ -155,6 +191,397 @@ bool zindle_config_unbind_key(plinket_config_t config, const char* trigger);
 /* A JSON array of the applied settings' "--key=value" arguments. */
 plinket_string_s zindle_config_snapshot(plinket_config_t config);
 bool zindle_config_load_snapshot(plinket_config_t config, const char* snapshot, bool dark);
+
+/* ---- The app, surfaces and actions to the host ---- */
+
+/* The engine app the host creates once; a surface is one terminal. */
+typedef void* plinket_app_t;
+typedef void* plinket_surface_t;
+
+/* Which clipboard: 0 standard, 1 selection, 2 primary. */
+typedef enum {
+  PLINKET_CLIPBOARD_STANDARD = 0,
+  PLINKET_CLIPBOARD_SELECTION = 1,
+  PLINKET_CLIPBOARD_PRIMARY = 2,
+} plinket_clipboard_e;
+
+/* The kind of clipboard request that needs the host. */
+typedef enum {
+  PLINKET_CLIPBOARD_REQUEST_PASTE = 0,
+  PLINKET_CLIPBOARD_REQUEST_OSC_52_READ = 1,
+  PLINKET_CLIPBOARD_REQUEST_OSC_52_WRITE = 2,
+  PLINKET_CLIPBOARD_REQUEST_KITTY_READ = 3,
+  PLINKET_CLIPBOARD_REQUEST_KITTY_WRITE = 4,
+  PLINKET_CLIPBOARD_REQUEST_KITTY_PASTE_EVENT = 5,
+} plinket_clipboard_request_e;
+
+/* 0: the host has taken the request and completes or denies it (maybe
+ * before returning); otherwise the engine ends the request itself. */
+typedef enum {
+  PLINKET_CLIPBOARD_READ_STARTED = 0,
+  PLINKET_CLIPBOARD_READ_NO_TYPE = 1,
+  PLINKET_CLIPBOARD_READ_NOT_SERVED = 2,
+} plinket_clipboard_read_result_e;
+
+/* One clipboard entry: a NUL-terminated MIME type and its bytes. */
+typedef struct {
+  const char* mime;
+  const char* data;
+  size_t len;
+} plinket_clipboard_content_s;
+
+/* What the confirm-read callback receives; the last two words are the
+ * engine's. */
+typedef struct {
+  const plinket_clipboard_content_s* contents;
+  size_t contents_len;
+  const char* const* mime_types;
+  size_t mime_types_len;
+  uintptr_t reserved[2];
+} plinket_clipboard_confirm_s;
+
+/* How the host completes a request; `confirmed` when the user approved
+ * this very request. */
+typedef struct {
+  const plinket_clipboard_content_s* contents;
+  size_t contents_len;
+  const char* const* mime_types;
+  size_t mime_types_len;
+  bool confirmed;
+  bool reserved;
+} plinket_clipboard_complete_s;
+
+/* Whom an action is for; `surface` only with the surface tag. */
+typedef enum {
+  PLINKET_TARGET_APP = 0,
+  PLINKET_TARGET_SURFACE = 1,
+} plinket_target_tag_e;
+
+typedef struct {
+  plinket_target_tag_e tag;
+  plinket_surface_t surface;
+} plinket_target_s;
+
+/* X(TAG, value): every action the engine raises, in value order. */
+#define PLINKET_ACTION_TAGS(X)                \
+  X(QUIT, 0)                                  \
+  X(NEW_WINDOW, 1)                            \
+  X(NEW_TAB, 2)                               \
+  X(CLOSE_TAB, 3)                             \
+  X(NEW_SPLIT, 4)                             \
+  X(CLOSE_ALL_WINDOWS, 5)                     \
+  X(TOGGLE_MAXIMIZE, 6)                       \
+  X(TOGGLE_FULLSCREEN, 7)                     \
+  X(TOGGLE_TAB_OVERVIEW, 8)                   \
+  X(TOGGLE_WINDOW_DECORATIONS, 9)             \
+  X(TOGGLE_QUICK_TERMINAL, 10)                \
+  X(TOGGLE_COMMAND_PALETTE, 11)               \
+  X(TOGGLE_VISIBILITY, 12)                    \
+  X(TOGGLE_BACKGROUND_OPACITY, 13)            \
+  X(MOVE_TAB, 14)                             \
+  X(GOTO_TAB, 15)                             \
+  X(GOTO_SPLIT, 16)                           \
+  X(GOTO_WINDOW, 17)                          \
+  X(RESIZE_SPLIT, 18)                         \
+  X(EQUALIZE_SPLITS, 19)                      \
+  X(TOGGLE_SPLIT_ZOOM, 20)                    \
+  X(RESERVED_21, 21)                          \
+  X(SIZE_LIMIT, 22)                           \
+  X(RESET_WINDOW_SIZE, 23)                    \
+  X(INITIAL_SIZE, 24)                         \
+  X(CELL_SIZE, 25)                            \
+  X(SCROLLBAR, 26)                            \
+  X(RENDER, 27)                               \
+  X(INSPECTOR, 28)                            \
+  X(SHOW_GTK_INSPECTOR, 29)                   \
+  X(RENDER_INSPECTOR, 30)                     \
+  X(EXPORT_IO_EVENTS, 31)                     \
+  X(DESKTOP_NOTIFICATION, 32)                 \
+  X(SET_TITLE, 33)                            \
+  X(SET_TAB_TITLE, 34)                        \
+  X(SET_WINDOW_TITLE, 35)                     \
+  X(PROMPT_TITLE, 36)                         \
+  X(PWD, 37)                                  \
+  X(MOUSE_SHAPE, 38)                          \
+  X(MOUSE_VISIBILITY, 39)                     \
+  X(MOUSE_OVER_LINK, 40)                      \
+  X(RENDERER_HEALTH, 41)                      \
+  X(OPEN_CONFIG, 42)                          \
+  X(QUIT_TIMER, 43)                           \
+  X(FLOAT_WINDOW, 44)                         \
+  X(SECURE_INPUT, 45)                         \
+  X(KEY_SEQUENCE, 46)                         \
+  X(KEY_TABLE, 47)                            \
+  X(COLOR_CHANGE, 48)                         \
+  X(RELOAD_CONFIG, 49)                        \
+  X(CONFIG_CHANGE, 50)                        \
+  X(CLOSE_WINDOW, 51)                         \
+  X(RING_BELL, 52)                            \
+  X(SELECTION_CHANGED, 53)                    \
+  X(UNDO, 54)                                 \
+  X(REDO, 55)                                 \
+  X(CHECK_FOR_UPDATES, 56)                    \
+  X(OPEN_URL, 57)                             \
+  X(SHOW_CHILD_EXITED, 58)                    \
+  X(PROGRESS_REPORT, 59)                      \
+  X(SHOW_ON_SCREEN_KEYBOARD, 60)              \
+  X(COMMAND_FINISHED, 61)                     \
+  X(START_SEARCH, 62)                         \
+  X(END_SEARCH, 63)                           \
+  X(SEARCH_TOTAL, 64)                         \
+  X(SEARCH_SELECTED, 65)                      \
+  X(READONLY, 66)                             \
+  X(COPY_TITLE_TO_CLIPBOARD, 67)              \
+  X(MOVE_TAB_TO_NEW_WINDOW, 68)               \
+  X(RESIZE_WINDOW, 69)                        \
+  X(SET_WINDOW_THEME, 70)                     \
+  X(PROGRAM_STATUS, 71)
+
+typedef enum {
+#define PLINKET_ACTION_TAG_ENUM(name, value) PLINKET_ACTION_##name = value,
+  PLINKET_ACTION_TAGS(PLINKET_ACTION_TAG_ENUM)
+#undef PLINKET_ACTION_TAG_ENUM
+} plinket_action_tag_e;
+
+#define PLINKET_ACTION_TAG_COUNT 72
+
+typedef enum {
+  PLINKET_SPLIT_DIRECTION_RIGHT = 0,
+  PLINKET_SPLIT_DIRECTION_DOWN = 1,
+  PLINKET_SPLIT_DIRECTION_LEFT = 2,
+  PLINKET_SPLIT_DIRECTION_UP = 3,
+} plinket_action_split_direction_e;
+
+typedef enum {
+  PLINKET_GOTO_SPLIT_PREVIOUS = 0,
+  PLINKET_GOTO_SPLIT_NEXT = 1,
+  PLINKET_GOTO_SPLIT_UP = 2,
+  PLINKET_GOTO_SPLIT_LEFT = 3,
+  PLINKET_GOTO_SPLIT_DOWN = 4,
+  PLINKET_GOTO_SPLIT_RIGHT = 5,
+} plinket_action_goto_split_e;
+
+typedef enum {
+  PLINKET_RESIZE_SPLIT_UP = 0,
+  PLINKET_RESIZE_SPLIT_DOWN = 1,
+  PLINKET_RESIZE_SPLIT_LEFT = 2,
+  PLINKET_RESIZE_SPLIT_RIGHT = 3,
+} plinket_action_resize_split_direction_e;
+
+typedef struct {
+  uint16_t amount;
+  plinket_action_resize_split_direction_e direction;
+} plinket_action_resize_split_s;
+
+typedef enum {
+  PLINKET_INSPECTOR_TOGGLE = 0,
+  PLINKET_INSPECTOR_SHOW = 1,
+  PLINKET_INSPECTOR_HIDE = 2,
+} plinket_action_inspector_e;
+
+/* goto_tab: -1 previous, -2 next, -3 last, otherwise the tab from 1. */
+typedef enum {
+  PLINKET_GOTO_TAB_PREVIOUS = -1,
+  PLINKET_GOTO_TAB_NEXT = -2,
+  PLINKET_GOTO_TAB_LAST = -3,
+} plinket_action_goto_tab_e;
+
+/* Numbered as the engine's pointer shapes (OSC 22), "default" first. */
+typedef uint32_t plinket_action_mouse_shape_e;
+
+/* float_window, secure_input: 0 on, 1 off, 2 toggle. */
+typedef enum {
+  PLINKET_FLAG_ON = 0,
+  PLINKET_FLAG_OFF = 1,
+  PLINKET_FLAG_TOGGLE = 2,
+} plinket_action_flag_e;
+
+typedef struct {
+  uint32_t min_width;
+  uint32_t min_height;
+  uint32_t max_width; /* 0: no limit */
+  uint32_t max_height;
+} plinket_action_size_limit_s;
+
+typedef struct {
+  uint32_t width;
+  uint32_t height;
+} plinket_action_size_s; /* initial_size (points), cell_size (pixels), resize_window (points, 0 = keep) */
+
+typedef struct {
+  uint64_t total;
+  uint64_t offset;
+  uint64_t len;
+} plinket_action_scrollbar_s;
+
+/* A text with its length: export_io_events, mouse_over_link (0 when the
+ * pointer left the link). */
+typedef struct {
+  const char* ptr;
+  uint64_t len;
+} plinket_action_bytes_s;
+
+typedef struct {
+  const char* title;
+  const char* body;
+} plinket_action_desktop_notification_s;
+
+/* Key sequences: an inactive record (all zero) ends the sequence. The
+ * trigger's tag is physical (key) or unicode (a 21-bit codepoint). */
+typedef struct {
+  bool active;
+  plinket_input_trigger_s trigger;
+} plinket_action_key_sequence_s;
+
+typedef enum {
+  PLINKET_KEY_TABLE_ACTIVATE = 0,
+  PLINKET_KEY_TABLE_DEACTIVATE = 1,
+  PLINKET_KEY_TABLE_DEACTIVATE_ALL = 2,
+} plinket_action_key_table_tag_e;
+
+typedef struct {
+  plinket_action_key_table_tag_e tag;
+  const char* name; /* activate only */
+  uint64_t name_len;
+} plinket_action_key_table_s;
+
+/* kind: 0..255 palette index, -1 foreground, -2 background, -3 cursor. */
+typedef struct {
+  int32_t kind;
+  uint8_t r;
+  uint8_t g;
+  uint8_t b;
+} plinket_action_color_change_s;
+
+typedef struct {
+  uint32_t kind;
+  const char* url;
+  uint64_t len;
+} plinket_action_open_url_s;
+
+typedef struct {
+  uint32_t exit_code;
+  uint64_t runtime_ms;
+} plinket_action_child_exited_s;
+
+/* progress: 0 to 100, -1 when the report has none. */
+typedef struct {
+  uint32_t state;
+  int8_t progress;
+} plinket_action_progress_report_s;
+
+/* exit_code: 0 to 255, -1 when the program reported none. */
+typedef struct {
+  int16_t exit_code;
+  uint64_t duration_ns;
+} plinket_action_command_finished_s;
+
+/* The payload of each tag; unused bytes are unspecified, and actions
+ * without payload carry zeros. Texts are NUL-terminated, owned by the
+ * engine and valid only during the callback. */
+typedef union {
+  uint32_t close_tab_mode;
+  plinket_action_split_direction_e new_split;
+  uint32_t toggle_fullscreen;
+  int64_t move_tab;
+  int32_t goto_tab;
+  plinket_action_goto_split_e goto_split;
+  uint32_t goto_window;
+  plinket_action_resize_split_s resize_split;
+  plinket_action_size_limit_s size_limit;
+  plinket_action_size_s initial_size;
+  plinket_action_size_s cell_size;
+  plinket_action_scrollbar_s scrollbar;
+  plinket_action_inspector_e inspector;
+  plinket_action_bytes_s export_io_events;
+  plinket_action_desktop_notification_s desktop_notification;
+  const char* set_title;
+  const char* set_tab_title;
+  const char* set_window_title;
+  uint32_t prompt_title; /* 0 surface, 1 tab, 2 window */
+  const char* pwd;
+  plinket_action_mouse_shape_e mouse_shape;
+  uint32_t mouse_visibility; /* 0 visible, 1 hidden */
+  plinket_action_bytes_s mouse_over_link;
+  uint32_t renderer_health; /* 0 healthy, 1 unhealthy */
+  uint32_t open_config;
+  uint32_t quit_timer; /* 0 start, 1 stop */
+  plinket_action_flag_e float_window;
+  plinket_action_flag_e secure_input;
+  plinket_action_key_sequence_s key_sequence;
+  plinket_action_key_table_s key_table;
+  plinket_action_color_change_s color_change;
+  bool reload_config_soft;
+  plinket_config_t config_change;
+  plinket_action_open_url_s open_url;
+  plinket_action_child_exited_s show_child_exited;
+  plinket_action_progress_report_s progress_report;
+  plinket_action_command_finished_s command_finished;
+  const char* start_search;
+  int64_t search_total;
+  int64_t search_selected;
+  uint32_t readonly;
+  plinket_action_size_s resize_window;
+  uint32_t set_window_theme;
+  const char* program_status;
+  uint64_t _words[3];
+} plinket_action_u;
+
+typedef struct {
+  plinket_action_tag_e tag;
+  plinket_action_u action;
+} plinket_action_s;
+
+typedef void (*plinket_runtime_wakeup_cb)(void* userdata);
+/* True when the host handled the action. */
+typedef bool (*plinket_runtime_action_cb)(plinket_app_t app, plinket_target_s target, plinket_action_s action);
+typedef plinket_clipboard_read_result_e (*plinket_runtime_read_clipboard_cb)(void* surface_userdata,
+                                                                             plinket_clipboard_e clipboard,
+                                                                             void* request,
+                                                                             const char* const* mime_types,
+                                                                             size_t mime_types_len,
+                                                                             bool list_types);
+typedef void (*plinket_runtime_confirm_read_clipboard_cb)(void* surface_userdata,
+                                                          const plinket_clipboard_confirm_s* confirm,
+                                                          void* request, plinket_clipboard_request_e kind);
+typedef void (*plinket_runtime_write_clipboard_cb)(void* surface_userdata, plinket_clipboard_e clipboard,
+                                                   const plinket_clipboard_content_s* contents,
+                                                   size_t contents_len, bool confirm);
+typedef void (*plinket_runtime_close_surface_cb)(void* surface_userdata, bool needs_confirm);
+
+/* The host's side, copied by plinket_app_new. Only wakeup is called from
+ * the engine's own threads; the others run inside an engine call. */
+typedef struct {
+  void* userdata;
+  bool supports_selection_clipboard;
+  plinket_runtime_wakeup_cb wakeup_cb;
+  plinket_runtime_action_cb action_cb;
+  plinket_runtime_read_clipboard_cb read_clipboard_cb;
+  plinket_runtime_confirm_read_clipboard_cb confirm_read_clipboard_cb;
+  plinket_runtime_write_clipboard_cb write_clipboard_cb;
+  plinket_runtime_close_surface_cb close_surface_cb;
+} plinket_host_runtime_s;
+
+/* The configuration stays the caller's: the app keeps a clone. Null on
+ * failure. Every plinket_app_* call runs on the host's main thread. */
+plinket_app_t plinket_app_new(const plinket_host_runtime_s* runtime, plinket_config_t config);
+void plinket_app_free(plinket_app_t app);
+/* Drains the app mailbox, at most 64 messages a call. */
+void plinket_app_tick(plinket_app_t app);
+void* plinket_app_userdata(plinket_app_t app);
+void plinket_app_set_focus(plinket_app_t app, bool focused);
+/* 0 light, 1 dark; other values are ignored. */
+void plinket_app_set_color_scheme(plinket_app_t app, uint32_t scheme);
+void plinket_app_update_config(plinket_app_t app, plinket_config_t config);
+void plinket_app_keyboard_changed(plinket_app_t app);
+bool plinket_app_has_global_keybinds(plinket_app_t app);
+bool plinket_app_needs_confirm_quit(plinket_app_t app);
+void plinket_app_open_config(plinket_app_t app);
+
+/* The surface's child process has ended. */
+bool plinket_surface_process_exited(plinket_surface_t surface);
+/* Closing the surface needs the user's confirmation. */
+bool plinket_surface_needs_confirm_quit(plinket_surface_t surface);
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,7 @@
 #include "engine/base/byte_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace plinket {
@@ -19,6 +20,12 @@ Result<void> byte_writer_write_text(ByteWriter& writer, std::string_view text) {
 }
 
 Result<void> byte_writer_write_byte(ByteWriter& writer, uint8_t byte) { return byte_writer_write(writer, {&byte, 1}); }
+
+Result<void> byte_writer_write_decimal(ByteWriter& writer, int64_t value) {
+  char digits[20];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+  return byte_writer_write_text(writer, {digits, static_cast<size_t>(end - digits)});
+}
 
 Result<void> byte_writer_flush(ByteWriter& writer) { return writer.drain(writer, {}); }
 

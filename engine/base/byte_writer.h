@@ -34,6 +34,8 @@ struct ByteWriter {
 Result<void> byte_writer_write(ByteWriter& writer, std::span<const uint8_t> bytes);
 Result<void> byte_writer_write_text(ByteWriter& writer, std::string_view text);
 Result<void> byte_writer_write_byte(ByteWriter& writer, uint8_t byte);
+// Decimal digits, a minus sign first for negative values, no leading zeros.
+Result<void> byte_writer_write_decimal(ByteWriter& writer, int64_t value);
 // Gives the buffered bytes to the drain.
 Result<void> byte_writer_flush(ByteWriter& writer);
 

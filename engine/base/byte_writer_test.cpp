@@ -22,6 +22,16 @@ TEST(ByteWriter, FixedBufferKeepsWhatFitsAndFails) {
   EXPECT_TRUE(byte_writer_flush(writer));
 }
 
+TEST(ByteWriter, Decimals) {
+  ByteWriterGrowing growing(c_allocator());
+  for (int64_t value : {int64_t{0}, int64_t{7}, int64_t{-1}, int64_t{1092}, std::numeric_limits<int64_t>::min()}) {
+    ASSERT_TRUE(byte_writer_write_decimal(growing.writer, value));
+    ASSERT_TRUE(byte_writer_write_byte(growing.writer, ' '));
+  }
+  EXPECT_EQ(byte_writer_growing_text(growing), "0 7 -1 1092 -9223372036854775808 ");
+  byte_writer_growing_free(growing);
+}
+
 TEST(ByteWriter, GrowingBufferKeepsEverythingUntilMemoryRunsOut) {
   FailingAllocator allocator{.fail_index = 1};
   ByteWriterGrowing growing(allocator.allocator());

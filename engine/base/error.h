@@ -83,6 +83,7 @@ namespace plinket {
   X(CollectionFull) X(SetSizeFailed) X(DeferredLoadingUnavailable)             \
   X(SpecialHasNoFace) X(IndexOutOfBounds) X(DefaultUnavailable)                \
   X(CodepointTooLarge) X(CannotLoadPrimaryFont)                               \
+  X(AtlasFull) X(InvalidAtlasFormat)                                            \
   /* rasterizer */                                                              \
   X(InvalidWidth) X(InvalidHeight) X(NoCurrentPoint) X(InvalidMatrix)           \
   X(PathNotClosed) X(PixelSourceNotPreMultiplied)                               \

@@ -29,7 +29,9 @@ bool font_has_glyph(const coretext::Font* font, uint32_t codepoint, uint16_t* gl
 
 uint16_t read_u16(const uint8_t* bytes) { return static_cast<uint16_t>((bytes[0] << 8) | bytes[1]); }
 
-bool glyph_is_colour(const Face& face, uint16_t glyph) {
+}  // namespace
+
+bool face_glyph_is_colour(const Face& face, uint16_t glyph) {
   if (!face.color) return false;
   if (face.color->sbix || face.color->cbdt) return true;
   if (!face.color->svg) return false;
@@ -52,8 +54,6 @@ bool glyph_is_colour(const Face& face, uint16_t glyph) {
   return false;
 }
 
-}  // namespace
-
 bool face_has_codepoint(const CollectionEntry& given, uint32_t codepoint, PresentationMode mode,
                         Presentation presentation) {
   const CollectionEntry& entry = collection_entry_target(given);
@@ -70,7 +70,7 @@ bool face_has_codepoint(const CollectionEntry& given, uint32_t codepoint, Presen
   uint16_t glyph = 0;
   if (!font_has_glyph(face.font, codepoint, &glyph)) return false;
   if (mode == PresentationMode::any) return true;
-  return glyph_is_colour(face, glyph) == (presentation == Presentation::emoji);
+  return face_glyph_is_colour(face, glyph) == (presentation == Presentation::emoji);
 }
 
 }  // namespace plinket::font

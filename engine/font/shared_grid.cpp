@@ -49,6 +49,7 @@ Result<Face*> primary_face(Collection& collection) {
 
 void release_storage(SharedGrid* grid, Allocator allocator) {
   codepoint_cache_deinit(grid->codepoint_cache, allocator);
+  glyph_cache_deinit(grid->glyph_cache, allocator);
   atlas_deinit(grid->atlas_grayscale, allocator);
   atlas_deinit(grid->atlas_color, allocator);
 }

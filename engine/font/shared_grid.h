@@ -16,6 +16,7 @@
 #include "engine/font/codepoint_cache.h"
 #include "engine/font/codepoint_resolver.h"
 #include "engine/font/font_metrics.h"
+#include "engine/font/glyph_cache.h"
 
 namespace plinket::font {
 
@@ -50,6 +51,7 @@ struct Atlas {
 struct SharedGrid {
   uint64_t id = 0;  // never 0
   CodepointCache codepoint_cache;
+  GlyphCache glyph_cache;  // filled by the renderer
   Atlas atlas_grayscale;
   Atlas atlas_color;
   CodepointResolver resolver;

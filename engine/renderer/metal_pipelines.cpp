@@ -1,10 +1,12 @@
 #include "engine/renderer/metal_pipelines.h"
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 
 #include "engine/base/log.h"
+#include "engine/renderer/cell_contents.h"
 #include "engine/renderer/metal_log.h"
 #include "engine/renderer/metal_shader_library.h"
 
@@ -13,26 +15,29 @@ namespace {
 
 namespace gl = orvane::metal;
 
+static_assert(sizeof(CellText) == kCellTextInstanceSize);
+static_assert(sizeof(CellBg) == 4);
+
 constexpr std::array<gl::VertexAttribute, 7> kCellTextAttributes = {{
-    {0, gl::VertexFormat::uint2, 0},     // glyph_pos
-    {1, gl::VertexFormat::uint2, 8},     // glyph_size
-    {2, gl::VertexFormat::short2, 16},   // bearings
-    {3, gl::VertexFormat::ushort2, 20},  // grid_pos
-    {4, gl::VertexFormat::uchar4, 24},   // color
-    {5, gl::VertexFormat::uchar, 28},    // atlas
-    {6, gl::VertexFormat::uchar, 29},    // bools
+    {0, gl::VertexFormat::uint2, offsetof(CellText, glyph_pos)},
+    {1, gl::VertexFormat::uint2, offsetof(CellText, glyph_size)},
+    {2, gl::VertexFormat::short2, offsetof(CellText, bearings)},
+    {3, gl::VertexFormat::ushort2, offsetof(CellText, grid_pos)},
+    {4, gl::VertexFormat::uchar4, offsetof(CellText, color)},
+    {5, gl::VertexFormat::uchar, offsetof(CellText, atlas)},
+    {6, gl::VertexFormat::uchar, offsetof(CellText, bools)},
 }};
 
 constexpr std::array<gl::VertexAttribute, 4> kImageAttributes = {{
-    {0, gl::VertexFormat::float2, 0},   // grid_pos
-    {1, gl::VertexFormat::float2, 8},   // cell_offset
-    {2, gl::VertexFormat::float4, 16},  // source_rect
-    {3, gl::VertexFormat::float2, 32},  // dest_size
+    {0, gl::VertexFormat::float2, offsetof(ImageInstance, grid_pos)},
+    {1, gl::VertexFormat::float2, offsetof(ImageInstance, cell_offset)},
+    {2, gl::VertexFormat::float4, offsetof(ImageInstance, source_rect)},
+    {3, gl::VertexFormat::float2, offsetof(ImageInstance, dest_size)},
 }};
 
 constexpr std::array<gl::VertexAttribute, 2> kBgImageAttributes = {{
-    {0, gl::VertexFormat::float1, 0},  // opacity
-    {1, gl::VertexFormat::uchar, 4},   // info
+    {0, gl::VertexFormat::float1, offsetof(BgImageInstance, opacity)},
+    {1, gl::VertexFormat::uchar, offsetof(BgImageInstance, info)},
 }};
 
 constexpr gl::VertexLayout kCellTextLayout{kCellTextAttributes, kCellTextInstanceSize};

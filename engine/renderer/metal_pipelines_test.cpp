@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/renderer/cell_contents.h"
 #include "engine/renderer/metal_buffer.h"
 #include "engine/renderer/metal_custom_shader_state.h"
 #include "engine/renderer/metal_image_texture.h"
@@ -19,19 +20,6 @@ namespace plinket::renderer {
 namespace {
 
 namespace gl = orvane::metal;
-
-// The text-instance layout the cell rebuild writes.
-struct TextInstance {
-  uint32_t glyph_pos[2];
-  uint32_t glyph_size[2];
-  int16_t bearings[2];
-  uint16_t grid_pos[2];
-  uint8_t color[4];
-  uint8_t atlas;
-  uint8_t bools;
-  uint8_t reserved[2];
-};
-static_assert(sizeof(TextInstance) == kCellTextInstanceSize);
 
 using Bgra = std::array<int, 4>;
 constexpr Bgra kBlue{255, 0, 0, 255};
@@ -76,14 +64,14 @@ class MetalPipelinesTest : public MetalTest {
     MetalTest::TearDown();
   }
 
-  static TextInstance glyph(uint16_t column, std::array<uint8_t, 4> rgba, uint8_t bools = 0) {
-    return TextInstance{{1, 1}, {4, 4}, {0, 4}, {column, 0}, {rgba[0], rgba[1], rgba[2], rgba[3]},
-                        0,      bools,  {0, 0}};
+  static CellText glyph(uint16_t column, std::array<uint8_t, 4> rgba, uint8_t bools = 0) {
+    return CellText{{1, 1}, {4, 4}, {0, 4}, {column, 0}, {rgba[0], rgba[1], rgba[2], rgba[3]},
+                    0,      bools,  {0, 0}};
   }
 
   // Draws background colour, cell backgrounds and text (or the background
   // image in place of the colour) and reads the frame back.
-  void draw(const Uniforms& uniforms, std::array<uint32_t, 2> cells, std::vector<TextInstance> text,
+  void draw(const Uniforms& uniforms, std::array<CellBg, 2> cells, std::vector<CellText> text,
             const GpuTexture* bg_image = nullptr, BgImageInstance bg_instance = {}) {
     auto target = render_target_init(gpu_, setup_.blending, setup_.width, setup_.height);
     auto uniform_buffer = gpu_buffer_init(gpu_, kUniformsBufferSize);
@@ -92,8 +80,8 @@ class MetalPipelinesTest : public MetalTest {
     auto bg_buffer = gpu_buffer_init(gpu_, kBgImageBufferSize);
     ASSERT_TRUE(target && uniform_buffer && cell_buffer && text_buffer && bg_buffer);
     ASSERT_TRUE(gpu_buffer_sync_items<Uniforms>(*uniform_buffer, std::span(&uniforms, 1)));
-    ASSERT_TRUE(gpu_buffer_sync_items<uint32_t>(*cell_buffer, cells));
-    ASSERT_TRUE(gpu_buffer_sync_items<TextInstance>(*text_buffer, text));
+    ASSERT_TRUE(gpu_buffer_sync_items<CellBg>(*cell_buffer, cells));
+    ASSERT_TRUE(gpu_buffer_sync_items<CellText>(*text_buffer, text));
     ASSERT_TRUE(gpu_buffer_sync_items<BgImageInstance>(*bg_buffer, std::span(&bg_instance, 1)));
 
     auto pass = gl::render_pass_begin(target->texture.texture, gl::ClearColor{});
@@ -153,7 +141,8 @@ class MetalPipelinesTest : public MetalTest {
   std::vector<uint8_t> pixels_;
 };
 
-constexpr uint32_t kRedCell = 0xff0000ffu;  // RGBA bytes, little-endian
+constexpr CellBg kRedCell{255, 0, 0, 255};
+constexpr CellBg kNoCell{};
 
 TEST_F(MetalPipelinesTest, BuiltInsBuildForEitherColourFormatAndReleaseOnce) {
   for (PixelFormat format : {PixelFormat::bgra8_unorm, PixelFormat::bgra8_unorm_srgb}) {
@@ -184,7 +173,7 @@ TEST_F(MetalPipelinesTest, LinearBlendingKeepsOpaqueColoursAndBlendsInLinearLigh
     setup_.blending = c.mode;
     std::vector<uint8_t> atlas(36, 128);
     ASSERT_TRUE(texture_replace(grayscale_, 6, 6, atlas));
-    draw(uniforms_init(setup_), {0xff808080u, 0}, {glyph(1, {255, 0, 0, 255})});
+    draw(uniforms_init(setup_), {CellBg{128, 128, 128, 255}, kNoCell}, {glyph(1, {255, 0, 0, 255})});
     EXPECT_EQ(pixel(1, 1), (Bgra{128, 128, 128, 255}));
     EXPECT_NEAR(pixel(5, 1)[2], c.half_covered_red, 1) << int(c.mode);
     EXPECT_NEAR(pixel(5, 1)[0], c.half_covered_blue, 1) << int(c.mode);
@@ -192,7 +181,7 @@ TEST_F(MetalPipelinesTest, LinearBlendingKeepsOpaqueColoursAndBlendsInLinearLigh
 }
 
 TEST_F(MetalPipelinesTest, BackgroundCellsAndAGlyph) {
-  draw(uniforms_init(setup_), {kRedCell, 0}, {glyph(1, {255, 255, 255, 255})});
+  draw(uniforms_init(setup_), {kRedCell, kNoCell}, {glyph(1, {255, 255, 255, 255})});
   EXPECT_EQ(pixel(0, 0), kRed);
   EXPECT_EQ(pixel(3, 3), kRed);
   EXPECT_EQ(pixel(4, 0), kWhite);  // the glyph covers cell 1 from its top-left
@@ -207,7 +196,7 @@ TEST_F(MetalPipelinesTest, PaddingExtendsEdgeCellsOnlyOnRequest) {
   for (uint8_t extend : {uint8_t{0}, uint8_t{1}}) {
     Uniforms uniforms = uniforms_init(setup_);
     uniforms.padding_extend = extend;
-    draw(uniforms, {kRedCell, 0}, {});
+    draw(uniforms, {kRedCell, kNoCell}, {});
     EXPECT_EQ(pixel(1, 1), extend ? kRed : kBlue) << int{extend};
     EXPECT_EQ(pixel(5, 1), kRed);
     EXPECT_EQ(pixel(9, 1), kBlue);
@@ -238,7 +227,7 @@ TEST_F(MetalPipelinesTest, MinimumContrastAndTheCursorColour) {
     if (c.cursor_here) uniforms.cursor_pos[0] = 1, uniforms.cursor_pos[1] = 0;
     if (c.wide_cursor_before)
       uniforms.cursor_pos[0] = 0, uniforms.cursor_pos[1] = 0, uniforms.cursor_wide = true;
-    draw(uniforms, {0, 0}, {glyph(1, {16, 0, 0, 255}, c.bools)});
+    draw(uniforms, {kNoCell, kNoCell}, {glyph(1, {16, 0, 0, 255}, c.bools)});
     EXPECT_EQ(pixel(5, 1), c.expected) << c.what;
   }
 }
@@ -252,7 +241,7 @@ TEST_F(MetalPipelinesTest, BackgroundImageFitNoneCentredAndRepeated) {
   const uint8_t fit_none_centre = (3 << 4) | 4;
   for (bool repeat : {false, true}) {
     const BgImageInstance instance{1.0f, static_cast<uint8_t>(fit_none_centre | (repeat ? 0x40 : 0)), {}};
-    draw(uniforms_init(setup_), {0, 0}, {}, &*image, instance);
+    draw(uniforms_init(setup_), {kNoCell, kNoCell}, {}, &*image, instance);
     EXPECT_EQ(pixel(3, 1), kRed) << repeat;
     EXPECT_EQ(pixel(4, 2), kRed) << repeat;
     EXPECT_EQ(pixel(0, 0), repeat ? kRed : kBlue) << repeat;
@@ -269,7 +258,7 @@ TEST_F(MetalPipelinesTest, ImagePlacementScalesItsSourceIntoTheCell) {
   ASSERT_TRUE(image);
   placement_image_ = &*image;
   placement_ = ImageInstance{{1, 0}, {0, 0}, {0, 0, 2, 2}, {4, 4}};
-  draw(uniforms_init(setup_), {0, 0}, {glyph(1, {255, 255, 255, 255})});
+  draw(uniforms_init(setup_), {kNoCell, kNoCell}, {glyph(1, {255, 255, 255, 255})});
   EXPECT_EQ(pixel(4, 0), kRed);
   EXPECT_EQ(pixel(7, 0), kRed);
   EXPECT_EQ(pixel(4, 3), (Bgra{0, 255, 0, 255}));
@@ -281,13 +270,13 @@ TEST_F(MetalPipelinesTest, ImagePlacementScalesItsSourceIntoTheCell) {
 TEST_F(MetalPipelinesTest, ColourGlyphsComeFromTheColourAtlas) {
   const std::array<uint8_t, 4> green_bgra = {0, 255, 0, 255};
   ASSERT_TRUE(texture_replace(color_, 1, 1, green_bgra));
-  TextInstance emoji = glyph(0, {255, 255, 255, 255});
-  emoji.atlas = 1;
+  CellText emoji = glyph(0, {255, 255, 255, 255});
+  emoji.atlas = CellTextAtlas::color;
   emoji.glyph_pos[0] = 0;
   emoji.glyph_pos[1] = 0;
   emoji.glyph_size[0] = 1;
   emoji.glyph_size[1] = 1;
-  draw(uniforms_init(setup_), {0, 0}, {emoji});
+  draw(uniforms_init(setup_), {kNoCell, kNoCell}, {emoji});
   EXPECT_EQ(pixel(0, 0), (Bgra{0, 255, 0, 255}));
   EXPECT_EQ(pixel(1, 0), kBlue);
 }

@@ -23,8 +23,11 @@ enum class AppMessageTag : uint8_t {
 };
 
 // 344 bytes; only the surface-message kind is filled by engine threads.
+// `surface` is the parent for new_window, the surface for close_surface
+// and surface_message.
 struct AppMessage {
   AppMessageTag tag = AppMessageTag::quit;
+  bool open_config = false;  // open_config's payload
   Surface* surface = nullptr;
   SurfaceMessage message;
 };

@@ -9,6 +9,21 @@
 
 namespace plinket::runtime {
 
+struct FontGridChange;  // font_grid_change.h
+struct RendererDerivedConfig;
+
+// The renderer thread's own settings, one byte.
+struct RendererThreadConfig {
+  bool scrollback_compression = true;
+};
+
+// Both records are the renderer's once queued; it frees the snapshot with
+// renderer_derived_config_deinit.
+struct RendererConfigChange {
+  RendererThreadConfig thread;
+  RendererDerivedConfig* config = nullptr;
+};
+
 enum class RendererMessageTag : uint8_t {
   crash = 0,
   focus = 1,
@@ -27,7 +42,10 @@ enum class RendererMessageTag : uint8_t {
 struct RendererMessage {
   union {
     SurfaceSize size;  // resize
-    uint32_t value;
+    uint32_t value;    // macos_display_id, store_value
+    bool flag;         // focus, visible, inspector
+    FontGridChange* font_grid;
+    RendererConfigChange change_config;
     // search_viewport_matches; search_selected_match with 0 or 1 highlight.
     // The renderer owns the arena once the message is queued.
     SearchMatches matches;

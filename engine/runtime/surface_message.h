@@ -10,6 +10,10 @@
 #include "engine/runtime/kitty_clipboard_record.h"
 #include "engine/runtime/message_data.h"
 
+namespace plinket::config {
+struct Config;
+}
+
 namespace plinket::runtime {
 
 enum class SurfaceMessageTag : uint8_t {
@@ -93,13 +97,20 @@ struct SurfaceMessage {
     ClipboardRequest clipboard;  // clipboard_read, clipboard_write
     KittyClipboardReadRecord* kitty_clipboard_read;    // owned by the message
     KittyClipboardWriteRecord* kitty_clipboard_write;  // owned by the message
-    uint8_t exit_code;  // stop_command
+    std::optional<uint8_t> exit_code;  // stop_command
+    uint32_t health;  // renderer_health: 0 healthy, 1 unhealthy
     std::optional<uint64_t> search_value;  // search_total, search_selected
+    std::array<uint64_t, 3> scrollbar;     // total rows, first viewport row, visible rows
+    const config::Config* config;          // change_config: the sender's, only read
   };
 
   SurfaceMessage() : notification{} {}
 };
 static_assert(sizeof(SurfaceMessage) == 328);
+
+// Releases what a message owns: allocated texts, the kitty records. A
+// message handled or dropped goes through here once.
+void surface_message_deinit(SurfaceMessage& message);
 
 inline SurfaceMessage surface_message_child_exited(uint32_t exit_code, uint64_t runtime_ms) {
   SurfaceMessage message;

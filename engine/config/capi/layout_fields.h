@@ -11,6 +11,10 @@
   SIZE(plinket_diagnostic_s) FIELD(plinket_diagnostic_s, message)                                         \
   SIZE(plinket_input_trigger_s) FIELD(plinket_input_trigger_s, tag) FIELD(plinket_input_trigger_s, key)   \
   FIELD(plinket_input_trigger_s, mods)                                                                    \
+  SIZE(plinket_input_key_s) FIELD(plinket_input_key_s, action) FIELD(plinket_input_key_s, mods)           \
+  FIELD(plinket_input_key_s, consumed_mods) FIELD(plinket_input_key_s, keycode)                           \
+  FIELD(plinket_input_key_s, text) FIELD(plinket_input_key_s, unshifted_codepoint)                        \
+  FIELD(plinket_input_key_s, composing)                                                                   \
   SIZE(plinket_config_color_s) FIELD(plinket_config_color_s, r) FIELD(plinket_config_color_s, g)          \
   FIELD(plinket_config_color_s, b)                                                                        \
   SIZE(plinket_config_palette_s) FIELD(plinket_config_palette_s, colors)                                  \

@@ -58,6 +58,8 @@ bool conditional_holds(const Conditional& conditional, const ConditionalState& s
 
 // Bit 0 of `_conditional_set`: the values depend on the theme.
 inline constexpr uint32_t kConditionalSetTheme = 1;
+// Bit 1: they depend on the operating system.
+inline constexpr uint32_t kConditionalSetOs = 2;
 
 enum class ReplayStepKind : uint8_t {
   arg = 0,              // `text`: an argument, or a command word after -e

@@ -1,0 +1,392 @@
+#include "engine/renderer/renderer_thread.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <thread>
+
+#include "engine/base/failing_allocator.h"
+#include "engine/renderer/renderer_test_util.h"
+#include "engine/runtime/font_grid_change.h"
+#include "engine/terminal/page/page_node.h"
+#include "engine/terminal/render/render_state_test_util.h"
+
+namespace plinket::renderer {
+namespace {
+
+using runtime::RendererMessage;
+using runtime::RendererMessageTag;
+
+// Fails the next allocation once told to, from whichever thread makes it.
+struct ToggledAllocator {
+  std::atomic<bool> fail_next{false};
+
+  Allocator allocator() {
+    static const AllocatorVTable vtable{
+        [](void* ctx, size_t size, size_t align) -> void* {
+          if (static_cast<ToggledAllocator*>(ctx)->fail_next.exchange(false)) return nullptr;
+          return c_allocator().alloc(size, align);
+        },
+        [](void*, void* ptr, size_t old_size, size_t align, size_t new_size) {
+          return c_allocator().resize(ptr, old_size, align, new_size);
+        },
+        [](void*, void* ptr, size_t size, size_t align) { c_allocator().free(ptr, size, align); }};
+    return Allocator{this, &vtable};
+  }
+};
+
+RendererMessage message_of(RendererMessageTag tag) {
+  RendererMessage message;
+  message.tag = tag;
+  return message;
+}
+
+RendererMessage flag_message(RendererMessageTag tag, bool flag) {
+  RendererMessage message = message_of(tag);
+  message.flag = flag;
+  return message;
+}
+
+struct RendererThreadTest : testing::Test {
+  std::unique_ptr<TestRenderer> r;
+  runtime::RendererMailbox mailbox;
+  RendererThread* thread = nullptr;
+  uint32_t barriers = 0;
+
+  void start(std::initializer_list<std::pair<std::string_view, std::string_view>> values = {},
+             bool compression = false, Allocator allocator = c_allocator(), uint16_t cols = 20,
+             uint16_t rows = 5) {
+    r = std::make_unique<TestRenderer>(cols, rows, values, allocator);
+    thread = *renderer_thread_init({.allocator = c_allocator(),
+                                    .renderer = &r->renderer,
+                                    .state = &r->state,
+                                    .mailbox = &mailbox,
+                                    .scrollback_compression = compression});
+    ASSERT_TRUE(renderer_thread_spawn(thread));
+  }
+
+  void TearDown() override {
+    if (thread != nullptr) {
+      renderer_thread_stop(thread);
+      renderer_thread_deinit(thread);
+    }
+    r.reset();
+  }
+
+  void push(const RendererMessage& message) {
+    ASSERT_NE(runtime::renderer_mailbox_push(&mailbox, message, kPushForever), 0u);
+  }
+  void wake() { ASSERT_TRUE(async_notify(&thread->wakeup)); }
+  void post(const RendererMessage& message) {
+    push(message);
+    wake();
+  }
+
+  // Returns once the thread has handled everything posted before and,
+  // while it is visible, finished that drain with its draw.
+  void barrier(bool visible = true) {
+    RendererMessage resize = message_of(RendererMessageTag::resize);
+    resize.size.screen_width = 1000 + ++barriers;
+    size_t resized = r->record.read<size_t>([&] { return r->record.resizes; });
+    post(resize);
+    ASSERT_TRUE(r->record.wait([&] {
+      return r->record.resizes > resized && (!visible || r->record.resizes_at_last_draw > resized);
+    }));
+  }
+
+  size_t draws() {
+    return r->record.read<size_t>([&] { return r->record.draws; });
+  }
+  bool wait_draws(size_t n) {
+    return r->record.wait([&] { return r->record.draws >= n; });
+  }
+  bool wait_cells(const std::function<bool(const RecordedCells&)>& match) {
+    return r->record.wait([&] { return !r->record.cells.empty() && match(r->record.cells.back()); });
+  }
+};
+
+TEST(RendererThreadQosTest, ClassFollowsVisibilityAndFocus) {
+  EXPECT_EQ(renderer_thread_qos({.visible = false, .focused = true}), QosClass::utility);
+  EXPECT_EQ(renderer_thread_qos({.visible = true, .focused = true}), QosClass::user_interactive);
+  EXPECT_EQ(renderer_thread_qos({.visible = true, .focused = false}), QosClass::user_initiated);
+}
+
+TEST(RendererDrawTimerPlanTest, AnimationAndDeadlines) {
+  struct Case {
+    std::optional<int64_t> animation;
+    std::optional<int64_t> deadline_left;
+    std::optional<DrawTimerPlan> plan;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, std::nullopt},
+      {8, std::nullopt, DrawTimerPlan{8, false}},
+      {std::nullopt, 3, DrawTimerPlan{8, true}},
+      {std::nullopt, 0, DrawTimerPlan{8, true}},
+      {std::nullopt, 500, DrawTimerPlan{500, true}},
+      {8, 500, DrawTimerPlan{8, false}},
+      {8, 3, DrawTimerPlan{8, true}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(renderer_draw_timer_plan(c.animation, c.deadline_left), c.plan)
+        << c.animation.value_or(-1) << " " << c.deadline_left.value_or(-1);
+  }
+}
+
+TEST_F(RendererThreadTest, StartsAsRendererAndDrawsAFirstFrame) {
+  start();
+  ASSERT_TRUE(wait_draws(1));
+  char name[16] = {};
+  ASSERT_EQ(pthread_getname_np(thread->thread, name, sizeof(name)), 0);
+  EXPECT_STREQ(name, "renderer");
+  barrier();
+  EXPECT_EQ(r->renderer.size.screen_width, 1001u);
+}
+
+TEST_F(RendererThreadTest, HidingReleasesFrameResourcesAndShowingRendersAtOnce) {
+  start();
+  ASSERT_TRUE(wait_draws(1));
+  post(flag_message(RendererMessageTag::visible, true));  // unchanged: nothing
+  post(flag_message(RendererMessageTag::focus, true));
+  barrier();
+  EXPECT_EQ(thread->qos, QosClass::user_interactive);
+  EXPECT_EQ(r->record.read<size_t>([&] { return r->record.releases; }), 0u);
+
+  post(flag_message(RendererMessageTag::visible, false));
+  barrier(false);
+  EXPECT_EQ(r->record.read<size_t>([&] { return r->record.releases; }), 1u);
+  EXPECT_EQ(thread->qos, QosClass::utility);
+  EXPECT_FALSE(r->renderer.visible.load());
+  size_t hidden = draws();
+  barrier(false);
+  EXPECT_EQ(draws(), hidden);
+
+  push(flag_message(RendererMessageTag::visible, true));
+  wake();
+  EXPECT_TRUE(wait_draws(hidden + 1));
+}
+
+TEST_F(RendererThreadTest, FocusLossShowsAHollowCursor) {
+  start();
+  r->feed("\x1b[?12l");
+  ASSERT_TRUE(wait_draws(1));
+  post(flag_message(RendererMessageTag::focus, false));
+  EXPECT_TRUE(wait_cells([](const RecordedCells& c) {
+    return c.cursor_visible && c.cursor_style == FrameCursorStyle::block_hollow;
+  }));
+  barrier();
+  EXPECT_EQ(thread->qos, QosClass::user_initiated);
+  EXPECT_FALSE(r->renderer.focused.load());
+}
+
+TEST_F(RendererThreadTest, ABlinkingCursorStartsHiddenUntilOutputOrTheFirstTick) {
+  start();
+  r->feed("\x1b[1 q");  // blinking block
+  wake();
+  ASSERT_TRUE(wait_cells([](const RecordedCells& c) { return !c.cursor_visible; }));
+  post(message_of(RendererMessageTag::reset_cursor_blink));
+  ASSERT_TRUE(wait_cells([](const RecordedCells& c) { return c.cursor_visible; }));
+  // The blink timer flips the phase 600 ms later and wakes the thread.
+  EXPECT_TRUE(wait_cells([](const RecordedCells& c) { return !c.cursor_visible; }));
+}
+
+TEST_F(RendererThreadTest, FocusRegainedBeforeTheBlinkCancelLandsKeepsBlinking) {
+  start();
+  r->feed("\x1b[1 q");  // blinking block
+  ASSERT_TRUE(wait_draws(1));
+  push(flag_message(RendererMessageTag::focus, false));
+  push(flag_message(RendererMessageTag::focus, true));
+  wake();
+  ASSERT_TRUE(wait_cells([](const RecordedCells& c) { return c.cursor_visible; }));
+  EXPECT_TRUE(wait_cells([](const RecordedCells& c) { return !c.cursor_visible; }));
+}
+
+TEST_F(RendererThreadTest, AlwaysAnimatedShadersDrawOnTheirOwn) {
+  start({{"custom-shader", "/x.glsl"}, {"custom-shader-animation", "always"}});
+  EXPECT_TRUE(wait_draws(10));
+}
+
+TEST_F(RendererThreadTest, AFailedConfigurationChangeKeepsTheOldOneAndTheRestWaits) {
+  ToggledAllocator toggled;
+  start({}, false, toggled.allocator());
+  ASSERT_TRUE(wait_draws(1));
+  post(flag_message(RendererMessageTag::focus, false));  // no blink ticks from here on
+  barrier();
+  runtime::RendererDerivedConfig* before = r->renderer.config;
+  config::TestConfig config;
+  RendererMessage change = message_of(RendererMessageTag::change_config);
+  change.change_config = {.thread = {.scrollback_compression = false},
+                          .config = *runtime::renderer_derived_config_init(c_allocator(), config.config)};
+  RendererMessage behind = message_of(RendererMessageTag::resize);
+  behind.size.screen_width = 4242;
+  size_t drawn = draws();
+  std::string log = terminal::capture_log([&] {
+    toggled.fail_next = true;
+    push(change);
+    push(behind);
+    wake();
+    ASSERT_TRUE(wait_draws(drawn + 1));
+  });
+  size_t first = log.find("error draining mailbox err=error.OutOfMemory");
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find("error draining mailbox", first + 1), std::string::npos);
+  futex_mutex_lock(&r->renderer.draw_mutex);
+  EXPECT_EQ(r->renderer.config, before);
+  EXPECT_NE(r->renderer.size.screen_width, 4242u);
+  futex_mutex_unlock(&r->renderer.draw_mutex);
+  size_t resized = r->record.read<size_t>([&] { return r->record.resizes; });
+  wake();
+  ASSERT_TRUE(r->record.wait([&] { return r->record.resizes > resized; }));
+  futex_mutex_lock(&r->renderer.draw_mutex);
+  EXPECT_EQ(r->renderer.size.screen_width, 4242u);
+  futex_mutex_unlock(&r->renderer.draw_mutex);
+}
+
+TEST_F(RendererThreadTest, AConfigurationChangeTakesEffect) {
+  start();
+  ASSERT_TRUE(wait_draws(1));
+  config::TestConfig config;
+  config.load({{"alpha-blending", "linear-corrected"},
+               {"window-padding-color", "extend"},
+               {"minimum-contrast", "2"}});
+  RendererMessage change = message_of(RendererMessageTag::change_config);
+  change.change_config = {.thread = {.scrollback_compression = false},
+                          .config = *runtime::renderer_derived_config_init(c_allocator(), config.config)};
+  post(change);
+  barrier();
+  futex_mutex_lock(&r->renderer.draw_mutex);
+  EXPECT_EQ(r->renderer.config, change.change_config.config);
+  EXPECT_TRUE(r->renderer.uniforms.use_linear_correction);
+  EXPECT_EQ(r->renderer.uniforms.padding_extend, kPadExtendAll);
+  EXPECT_EQ(r->renderer.uniforms.min_contrast, 2.0f);
+  EXPECT_EQ(r->renderer.pipeline_generation, 1u);
+  futex_mutex_unlock(&r->renderer.draw_mutex);
+  EXPECT_FALSE(thread->scrollback_compression);
+}
+
+TEST_F(RendererThreadTest, SearchResultsReplaceTheirPredecessors) {
+  FailingAllocator counted;
+  start();
+  terminal::SearchHighlightChunk chunk{};
+  terminal::SearchHighlight highlight{.chunks = &chunk, .chunk_count = 1};
+  auto matches = [&](RendererMessageTag tag) {
+    RendererMessage message = message_of(tag);
+    message.matches = *runtime::search_matches_copy(counted.allocator(), std::span(&highlight, 1));
+    return message;
+  };
+  post(matches(RendererMessageTag::search_viewport_matches));
+  barrier();
+  size_t one = counted.live_bytes;
+  EXPECT_GT(one, 0u);
+  // Made before either is posted: the counting allocator is not shared.
+  RendererMessage second = matches(RendererMessageTag::search_viewport_matches);
+  RendererMessage selected = matches(RendererMessageTag::search_selected_match);
+  push(second);
+  push(selected);
+  barrier();
+  EXPECT_EQ(counted.live_bytes, 2 * one);
+  EXPECT_TRUE(r->record.wait([&] {
+    return r->record.highlights.size() >= 2 &&
+           r->record.highlights[r->record.highlights.size() - 2].first == 1;
+  }));
+  renderer_thread_stop(thread);
+  renderer_thread_deinit(thread);
+  thread = nullptr;
+  r.reset();
+  EXPECT_EQ(counted.live_bytes, 0u);
+}
+
+TEST_F(RendererThreadTest, ANewFontGridTakesItsMetricsAndRebuildsEverything) {
+  start();
+  ASSERT_TRUE(wait_draws(1));
+  font::SharedGrid grid;
+  grid.metrics.cell_width = 9;
+  grid.metrics.cell_height = 19;
+  font::SharedGridSet set;
+  auto* change = c_allocator().create<runtime::FontGridChange>();
+  *change = runtime::FontGridChange{.allocator = c_allocator(), .grid = &grid, .set = &set};
+  RendererMessage message = message_of(RendererMessageTag::font_grid);
+  message.font_grid = change;
+  size_t frames = r->record.read<size_t>([&] { return r->record.cells.size(); });
+  post(message);
+  ASSERT_TRUE(r->record.wait([&] { return r->record.grid_changes == 1; }));
+  futex_mutex_lock(&r->renderer.draw_mutex);
+  EXPECT_EQ(r->renderer.font_grid, &grid);
+  EXPECT_EQ(r->renderer.size.cell_width, 9u);
+  EXPECT_EQ(r->renderer.uniforms.cell_size, (std::array<uint32_t, 2>{9, 19}));
+  futex_mutex_unlock(&r->renderer.draw_mutex);
+  EXPECT_TRUE(r->record.wait([&] {
+    return r->record.cells.size() > frames && r->record.cells.back().dirty == terminal::RenderDirty::full;
+  }));
+}
+
+bool any_history_compressed(TestRenderer& r) {
+  futex_mutex_lock(&r.mutex);
+  bool compressed = false;
+  for (terminal::PageNode* node = r.term.terminal().active->pages.first; node != nullptr; node = node->next) {
+    compressed = compressed || node->compressed;
+  }
+  futex_mutex_unlock(&r.mutex);
+  return compressed;
+}
+
+TEST_F(RendererThreadTest, IdleScrollbackIsCompressedInSteps) {
+  start({}, true, c_allocator(), 80, 24);
+  std::string line(79, 'x');
+  line += "\r\n";
+  std::string output;
+  for (int i = 0; i < 6000; ++i) output += line;
+  r->feed(output);
+  wake();
+  // The thread says nothing of compression: look at the pages it leaves.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!any_history_compressed(*r) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  EXPECT_TRUE(any_history_compressed(*r));
+}
+
+// The compression timer's decisions, driven by hand on a thread that never
+// runs: a moving change count only records it, an unchanged one steps, a
+// busy terminal waits.
+TEST(RendererCompressionTimerTest, StepsOnlyAfterAPeriodWithoutChanges) {
+  TestRenderer r(80, 24);
+  runtime::RendererMailbox mailbox;
+  RendererThread* thread = *renderer_thread_init({.allocator = c_allocator(),
+                                                  .renderer = &r.renderer,
+                                                  .state = &r.state,
+                                                  .mailbox = &mailbox,
+                                                  .scrollback_compression = true});
+  std::string output;
+  for (int i = 0; i < 6000; ++i) output += std::string(79, 'y') + "\r\n";
+  r.feed(output);
+  Completion& timer = thread->compression.timer;
+  auto fire = [&] {
+    return renderer_compression_timer_callback(thread, &thread->loop, &timer,
+                                               CompletionResult{.tag = OperationTag::timer, .present = true});
+  };
+  EXPECT_EQ(fire(), CallbackAction::rearm);  // first sight of the count
+  EXPECT_FALSE(any_history_compressed(r));
+  r.feed(output);  // output moved the count
+  EXPECT_EQ(fire(), CallbackAction::rearm);
+  EXPECT_FALSE(any_history_compressed(r));
+
+  futex_mutex_lock(&r.mutex);  // busy: no step
+  EXPECT_EQ(fire(), CallbackAction::rearm);
+  futex_mutex_unlock(&r.mutex);
+  EXPECT_FALSE(any_history_compressed(r));
+
+  CallbackAction action = fire();
+  EXPECT_TRUE(any_history_compressed(r));
+  int steps = 1;
+  while (action == CallbackAction::rearm && steps < 10000) {
+    action = fire();
+    ++steps;
+  }
+  EXPECT_EQ(action, CallbackAction::disarm);  // the pass completed
+
+  thread->scrollback_compression = false;
+  EXPECT_EQ(fire(), CallbackAction::disarm);
+  renderer_thread_deinit(thread);
+}
+
+}  // namespace
+}  // namespace plinket::renderer

@@ -1,0 +1,229 @@
+// The renderer thread's three timers: the cursor blink, the draw timer that
+// paces custom-shader animation and frame-update deadlines, and the
+// scrollback compression that runs while the terminal stays unchanged.
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/base/log.h"
+#include "engine/renderer/frame_update.h"
+#include "engine/renderer/renderer_thread.h"
+#include "engine/terminal/page/page_compression.h"
+#include "engine/terminal/page/page_list.h"
+#include "engine/terminal/screen/screen.h"
+#include "engine/terminal/terminal.h"
+
+namespace plinket::renderer {
+
+namespace {
+
+constexpr std::string_view kScope = "renderer_thread";
+constexpr uint64_t kChangeCountBits = (uint64_t{1} << 48) - 1;
+
+Timespec deadline_in(Loop* loop, int64_t ns) {
+  timespec now{};
+  if (clock_gettime(CLOCK_MONOTONIC, &now) == 0) loop->now = Timespec{now.tv_sec, now.tv_nsec};
+  return timespec_add_ns(loop->now, ns);
+}
+
+CallbackAction cancel_done(void* userdata, Loop*, Completion*, CompletionResult) {
+  static_cast<RendererTimer*>(userdata)->cancelling = false;
+  return CallbackAction::disarm;
+}
+
+// Whether a timer's result ends its callback: an error (logged with
+// `warning` unless it is the cancellation) or the cancel trigger.
+bool timer_ended(const CompletionResult& result, std::string_view warning) {
+  if (result.value) return completion_result_trigger(result) == TimerTrigger::cancel;
+  if (result.value.error() != Error::Canceled && !warning.empty())
+    log_warn(kScope, "{}{}", warning, result.value.error());
+  return true;
+}
+
+uint64_t change_count(const terminal::Terminal& terminal) {
+  return terminal.active->pages.change_count & kChangeCountBits;
+}
+
+std::optional<int64_t> animation_interval_ms(const Renderer& renderer) {
+  if (!renderer.marks.custom_shaders_present) return std::nullopt;
+  switch (renderer.config->custom_shader_animation) {
+    case runtime::ShaderAnimation::always:
+      return kAnimationFrameMs;
+    case runtime::ShaderAnimation::true_:
+      if (renderer.focused.load(std::memory_order_relaxed)) return kAnimationFrameMs;
+      return std::nullopt;
+    case runtime::ShaderAnimation::false_:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<int64_t> deadline_interval_ms(const Renderer& renderer) {
+  if (!renderer.animation_clock_start || !renderer.animation_deadline) return std::nullopt;
+  int64_t elapsed_ms = (renderer_uptime_ns() - *renderer.animation_clock_start) / 1'000'000;
+  return std::max<int64_t>(static_cast<int64_t>(*renderer.animation_deadline) - elapsed_ms, 0);
+}
+
+}  // namespace
+
+bool renderer_timer_armed(const RendererTimer& timer) { return timer.timer.state != CompletionState::dead; }
+
+bool renderer_timer_running(const RendererTimer& timer) { return renderer_timer_armed(timer) && !timer.cancelling; }
+
+void renderer_timer_reset(RendererThread& thread, RendererTimer& timer, int64_t ns,
+                          CompletionCallback callback) {
+  Timespec deadline = deadline_in(&thread.loop, ns);
+  if (!renderer_timer_armed(timer)) {
+    timer.timer = Completion{.op = {.tag = OperationTag::timer, .timer = {.next = deadline}},
+                             .userdata = &thread,
+                             .callback = callback};
+    loop_add(&thread.loop, &timer.timer);
+    return;
+  }
+  bool cancel_pending = timer.cancel.state != CompletionState::dead;
+  // Not in the loop's heap yet: its deadline can simply change. A cancel
+  // queued behind it finds it in the heap and must move it, not end it.
+  if (timer.timer.state == CompletionState::adding) {
+    timer.timer.op.timer.next = deadline;
+    if (!cancel_pending) return;
+  }
+  timer.timer.op.timer.has_reset = true;
+  timer.timer.op.timer.reset = deadline;
+  timer.cancelling = false;
+  if (cancel_pending) return;
+  timer.cancel = Completion{.op = {.tag = OperationTag::cancel, .cancel = {.target = &timer.timer}},
+                            .userdata = &timer,
+                            .callback = cancel_done};
+  loop_add(&thread.loop, &timer.cancel);
+}
+
+void renderer_timer_cancel(RendererThread& thread, RendererTimer& timer, CompletionCallback callback) {
+  if (!renderer_timer_armed(timer) || timer.cancelling) return;
+  timer.timer.op.timer.has_reset = false;
+  timer.cancelling = true;
+  if (timer.cancel.state != CompletionState::dead) return;
+  timer.cancel = Completion{.op = {.tag = OperationTag::cancel, .cancel = {.target = &timer.timer}},
+                            .userdata = &timer,
+                            .callback = callback != nullptr ? callback : cancel_done};
+  loop_add(&thread.loop, &timer.cancel);
+}
+
+// --- cursor blink -----------------------------------------------------------
+
+void renderer_cursor_blink_start(RendererThread& thread) {
+  renderer_timer_reset(thread, thread.cursor, kCursorBlinkNs, renderer_cursor_timer_callback);
+}
+
+CallbackAction renderer_cursor_timer_callback(void* userdata, Loop* loop, Completion* completion,
+                                              CompletionResult result) {
+  if (!result.value && result.value.error() != Error::Canceled) {
+    log_warn(kScope, "error in cursor timer callback err={}", result.value.error());
+    std::abort();
+  }
+  if (timer_ended(result, {})) return CallbackAction::disarm;
+  if (userdata == nullptr) {
+    log_warn(kScope, "render callback fired without data set");
+    return CallbackAction::disarm;
+  }
+  auto& thread = *static_cast<RendererThread*>(userdata);
+  thread.flags.cursor_blink_visible = !thread.flags.cursor_blink_visible;
+  (void)async_notify(&thread.wakeup);
+  completion->op.timer.next = deadline_in(loop, kCursorBlinkNs);
+  return CallbackAction::rearm;
+}
+
+CallbackAction renderer_cursor_cancel_callback(void* userdata, Loop* loop, Completion* completion,
+                                               CompletionResult result) {
+  if (!result.value && result.value.error() != Error::Canceled) {
+    log_warn(kScope, "error in cursor cancel callback err={}", result.value.error());
+    std::abort();
+  }
+  return cancel_done(userdata, loop, completion, result);
+}
+
+// --- draw timer -------------------------------------------------------------
+
+std::optional<DrawTimerPlan> renderer_draw_timer_plan(std::optional<int64_t> animation_ms,
+                                                      std::optional<int64_t> deadline_left_ms) {
+  if (deadline_left_ms) {
+    int64_t deadline_ms = std::max(*deadline_left_ms, kAnimationFrameMs);
+    if (animation_ms && *animation_ms < deadline_ms) return DrawTimerPlan{*animation_ms, false};
+    return DrawTimerPlan{deadline_ms, true};
+  }
+  if (animation_ms) return DrawTimerPlan{*animation_ms, false};
+  return std::nullopt;
+}
+
+void renderer_sync_draw_timer(RendererThread& thread) {
+  const Renderer& renderer = *thread.renderer;
+  std::optional<DrawTimerPlan> plan =
+      renderer_draw_timer_plan(animation_interval_ms(renderer), deadline_interval_ms(renderer));
+  if (!plan) return;
+  thread.draw_timer_for_deadline = plan->for_deadline;
+  renderer_timer_reset(thread, thread.draw, plan->ms * 1'000'000, renderer_draw_timer_callback);
+}
+
+CallbackAction renderer_draw_timer_callback(void* userdata, Loop*, Completion*, CompletionResult result) {
+  if (timer_ended(result, {})) return CallbackAction::disarm;
+  if (userdata == nullptr) {
+    log_warn(kScope, "animation callback fired without data set");
+    return CallbackAction::disarm;
+  }
+  auto& thread = *static_cast<RendererThread*>(userdata);
+  if (!thread.flags.visible) return CallbackAction::disarm;
+  if (thread.draw_timer_for_deadline) {
+    renderer_thread_render(thread);
+  } else {
+    renderer_thread_draw_frame(thread, false);
+    renderer_sync_draw_timer(thread);
+  }
+  return CallbackAction::disarm;
+}
+
+// --- scrollback compression -------------------------------------------------
+
+void renderer_scrollback_idle_check(RendererThread& thread) {
+  FutexMutex* mutex = thread.state->mutex;
+  if (!futex_mutex_try_lock(mutex)) {
+    if (!renderer_timer_armed(thread.compression)) {
+      renderer_timer_reset(thread, thread.compression, kCompressionIdleNs,
+                           renderer_compression_timer_callback);
+    }
+    return;
+  }
+  uint64_t count = change_count(*thread.state->terminal);
+  bool unchanged = thread.last_change_count == count;
+  thread.last_change_count = count;
+  futex_mutex_unlock(mutex);
+  if (!unchanged) {
+    renderer_timer_reset(thread, thread.compression, kCompressionIdleNs, renderer_compression_timer_callback);
+  }
+}
+
+CallbackAction renderer_compression_timer_callback(void* userdata, Loop* loop, Completion* completion,
+                                                   CompletionResult result) {
+  if (timer_ended(result, "error in compression timer err=")) return CallbackAction::disarm;
+  if (userdata == nullptr) return CallbackAction::disarm;
+  auto& thread = *static_cast<RendererThread*>(userdata);
+  if (!thread.scrollback_compression) return CallbackAction::disarm;
+  FutexMutex* mutex = thread.state->mutex;
+  int64_t next_ns = kCompressionIdleNs;
+  if (futex_mutex_try_lock(mutex)) {
+    terminal::Terminal& terminal = *thread.state->terminal;
+    uint64_t count = change_count(terminal);
+    if (thread.last_change_count == count) {
+      terminal::CompressionStep step = terminal::compression_timer_step(terminal.active->pages);
+      futex_mutex_unlock(mutex);
+      if (step != terminal::CompressionStep::more) return CallbackAction::disarm;
+      next_ns = kCompressionStepNs;
+    } else {
+      thread.last_change_count = count;
+      futex_mutex_unlock(mutex);
+    }
+  }
+  completion->op.timer.next = deadline_in(loop, next_ns);
+  return CallbackAction::rearm;
+}
+
+}  // namespace plinket::renderer

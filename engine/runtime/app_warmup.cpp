@@ -1,0 +1,48 @@
+#include "engine/runtime/app_warmup.h"
+
+#include <pthread.h>
+
+#include <cerrno>
+
+#include "engine/base/signal_stack.h"
+#include "engine/font/shared_grid_set.h"
+#include "platform/coretext/font.h"
+
+namespace plinket::runtime {
+
+Result<void> app_spawn_warmup_thread(void* (*main)(void*)) {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return fail(Error::SystemResources);
+  int err = pthread_attr_setstacksize(&attr, kWarmupThreadStackSize);
+  if (err == 0) err = pthread_attr_setguardsize(&attr, kWarmupThreadGuardSize);
+  if (err == 0) err = pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  if (err != 0) {
+    pthread_attr_destroy(&attr);
+    return fail(Error::SystemResources);
+  }
+  pthread_t thread;
+  err = pthread_create(&thread, &attr, main, nullptr);
+  pthread_attr_destroy(&attr);
+  if (err == EAGAIN) return fail(Error::SystemResources);
+  if (err != 0) return fail(Error::Unexpected);
+  return {};
+}
+
+// Making the emoji font once has the font library load its large data
+// before the first surface needs it.
+void* font_warmup_thread_main(void*) {
+  SignalStack stack = signal_stack_install();
+  if (orvane::coretext::Font* font = orvane::coretext::font_create_with_name(font::kEmojiFamily, 12.0)) {
+    orvane::coretext::font_release(font);
+  }
+  signal_stack_remove(stack);
+  return nullptr;
+}
+
+void* renderer_warmup_thread_main(void*) {
+  SignalStack stack = signal_stack_install();
+  signal_stack_remove(stack);
+  return nullptr;
+}
+
+}  // namespace plinket::runtime

@@ -1,0 +1,24 @@
+// The threads plinket_app_new starts so that slow first uses happen off the
+// host's thread: loading the colour emoji font, and the renderer's own
+// warm-up. Each is detached and touches no engine state, so the app may be
+// freed while one still runs.
+#pragma once
+
+#include "engine/base/error.h"
+
+namespace plinket::runtime {
+
+inline constexpr size_t kWarmupThreadStackSize = 16 << 20;
+inline constexpr size_t kWarmupThreadGuardSize = 16 << 10;
+
+// SystemResources when the attributes cannot be set or resources lack;
+// Unexpected for any other refusal.
+Result<void> app_spawn_warmup_thread(void* (*main)(void*));
+
+void* font_warmup_thread_main(void*);
+
+// The renderer's warm-up: the renderer fills in what it prepares; until it
+// has something to prepare, the thread only runs and ends.
+void* renderer_warmup_thread_main(void*);
+
+}  // namespace plinket::runtime
