@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -65,8 +66,14 @@ class MetalPipelinesTest : public MetalTest {
   }
 
   static CellText glyph(uint16_t column, std::array<uint8_t, 4> rgba, uint8_t bools = 0) {
-    return CellText{{1, 1}, {4, 4}, {0, 4}, {column, 0}, {rgba[0], rgba[1], rgba[2], rgba[3]},
-                    0,      bools,  {0, 0}};
+    CellText text;
+    text.glyph_pos[0] = text.glyph_pos[1] = 1;
+    text.glyph_size[0] = text.glyph_size[1] = 4;
+    text.bearings[1] = 4;
+    text.grid_pos[0] = column;
+    std::copy(rgba.begin(), rgba.end(), text.color);
+    text.bools = bools;
+    return text;
   }
 
   // Draws background colour, cell backgrounds and text (or the background
