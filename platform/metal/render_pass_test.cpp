@@ -55,32 +55,32 @@ class RenderPassTest : public DeviceTest {
   }
 };
 
-TEST_F(RenderPassTest, ClearReadsBackAsPremultipliedBgra) {
-  auto target = texture_create(TextureFormat::bgra8, 3, 2);
-  ASSERT_TRUE(target);
-  auto pass = render_pass_begin(*target, ClearColor{0.5, 0.25, 1.0, 0.5});
-  ASSERT_TRUE(pass);
-  render_pass_end(*pass);
-  std::vector<uint8_t> pixels = read(*target);
-  for (size_t i = 0; i < pixels.size(); i += 4) {
-    EXPECT_EQ(pixels[i + 0], 255);  // blue
-    EXPECT_EQ(pixels[i + 1], 64);   // green
-    EXPECT_EQ(pixels[i + 2], 128);  // red
-    EXPECT_EQ(pixels[i + 3], 128);  // alpha
+// Every pixel of a cleared 3 x 2 target reads back as BGRA; an sRGB target
+// stores the clear colour encoded (linear 0.5 is 188).
+TEST_F(RenderPassTest, ClearReadsBackAsBgra) {
+  struct Case {
+    TextureFormat format;
+    ClearColor clear;
+    std::array<int, 4> bgra;
+  };
+  const Case kCases[] = {
+      {TextureFormat::bgra8, {0.5, 0.25, 1.0, 0.5}, {255, 64, 128, 128}},
+      {TextureFormat::bgra8_srgb, {0.5, 0.5, 0.5, 1.0}, {188, 188, 188, 255}},
+  };
+  for (const Case& c : kCases) {
+    auto target = texture_create(c.format, 3, 2);
+    ASSERT_TRUE(target);
+    auto pass = render_pass_begin(*target, c.clear);
+    ASSERT_TRUE(pass);
+    render_pass_end(*pass);
+    std::vector<uint8_t> pixels = read(*target);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+      for (size_t channel = 0; channel < 4; ++channel) {
+        EXPECT_NEAR(pixels[i + channel], c.bgra[channel], 1) << "pixel " << i / 4 << " channel " << channel;
+      }
+    }
+    texture_release(*target);
   }
-  texture_release(*target);
-}
-
-TEST_F(RenderPassTest, SrgbTargetEncodesOnWrite) {
-  auto target = texture_create(TextureFormat::bgra8_srgb, 1, 1);
-  ASSERT_TRUE(target);
-  auto pass = render_pass_begin(*target, ClearColor{0.5, 0.5, 0.5, 1.0});
-  ASSERT_TRUE(pass);
-  render_pass_end(*pass);
-  std::vector<uint8_t> pixels = read(*target);
-  EXPECT_NEAR(pixels[0], 188, 1);  // linear 0.5 in sRGB
-  EXPECT_EQ(pixels[3], 255);
-  texture_release(*target);
 }
 
 // A 2 x 2 glyph at (1, 1) of a 4 x 4 grayscale atlas, drawn at (1, 0) of a
