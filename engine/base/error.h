@@ -91,6 +91,8 @@ namespace plinket {
   /* rasterizer */                                                              \
   X(InvalidWidth) X(InvalidHeight) X(NoCurrentPoint) X(InvalidMatrix)           \
   X(PathNotClosed) X(PixelSourceNotPreMultiplied)                               \
+  /* GPU */                                                                     \
+  X(OpenGLFailed) X(NoOpenGLDevice) X(UploadFailed)                             \
   /* scrollback search steps */                                                 \
   X(FeedRequired) X(SearchComplete)                                             \
   /* regular-expression library statuses, from -1 downwards */                  \
