@@ -1,5 +1,6 @@
 // What a surface shares with its renderer thread: the terminal mutex, the
-// terminal, the inspector while one is attached, and the two counters by
+// terminal, the inspector while one is attached, the input method's
+// composition, and the two counters by
 // which the io-reader yields the mutex to a renderer that waits for it.
 #pragma once
 
@@ -16,10 +17,22 @@ namespace plinket::runtime {
 
 struct Inspector;
 
+// One cell of the input method's composition; wide ones take two cells.
+struct PreeditCell {
+  uint32_t codepoint : 21 = 0;
+  uint32_t wide : 1 = 0;
+};
+
 struct RendererState {
   FutexMutex* mutex = nullptr;
   terminal::Terminal* terminal = nullptr;
   Inspector* inspector = nullptr;
+  // The composition the renderer draws at the cursor, from the surface's
+  // allocator, replaced whole; null: none (never an empty list). Set with
+  // `preedit_changed` under the mutex; the frame update clears the flag.
+  PreeditCell* preedit = nullptr;
+  uint32_t preedit_len = 0;
+  bool preedit_changed = false;
   std::atomic<uint32_t> renderers_waiting{0};
   // Incremented, with a futex wake, each time the renderer releases the mutex.
   std::atomic<uint32_t> lock_releases{0};

@@ -6,15 +6,14 @@
 
 #include <cstdint>
 
+#include "engine/runtime/surface_config_enums.h"
+
 namespace plinket::config {
 struct Config;
 }
 
 namespace plinket::runtime {
 
-enum class ClipboardAccess : uint8_t { allow = 0, deny = 1, ask = 2 };
-enum class ConfirmCloseSurface : uint8_t { false_ = 0, true_ = 1, always = 2 };
-enum class MouseShiftCapture : uint8_t { false_ = 0, true_ = 1, always = 2, never = 3 };
 
 // Paddings are points, as configured.
 struct SurfaceSettings {
