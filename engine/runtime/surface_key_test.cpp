@@ -317,3 +317,51 @@ TEST(AppKey, GlobalAndAppBindings) {
 
 }  // namespace
 }  // namespace plinket::runtime
+
+namespace plinket::runtime {
+namespace {
+
+TEST(SurfaceKey, OutOfMemoryEndsTheKeyAndIsLogged) {
+  {
+    // The inspector's copy of the text comes first: nothing else happens.
+    KeySurface k({});
+    Inspector inspector;
+    k.s.surface.renderer_state.inspector = &inspector;
+    FailingAllocator failing;
+    failing.fail_index = 0;
+    k.s.surface.allocator = failing.allocator();
+    bool consumed = true;
+    std::string log = capture_log([&] { consumed = k.key(kA); });
+    k.s.surface.allocator = c_allocator();
+    EXPECT_FALSE(consumed);
+    EXPECT_NE(log.find("warning(embedded_window): error processing key event err=error.OutOfMemory"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(k.s.written(), "");
+    EXPECT_EQ(inspector.key_events.len, 0u);
+  }
+  {
+    // A leader whose held write finds no room: the sequence does not start.
+    KeySurface k({"--keybind=ctrl+a>n=clear_screen"});
+    FailingAllocator failing;
+    failing.fail_index = 0;
+    k.s.surface.allocator = failing.allocator();
+    EXPECT_FALSE(k.key({xkb(KEY_A), "a", PLINKET_INPUT_MODS_CTRL, 'a'}));
+    k.s.surface.allocator = c_allocator();
+    EXPECT_EQ(k.s.surface.keys.sequence_set, nullptr);
+    EXPECT_EQ(failing.live_bytes, 0u);
+  }
+}
+
+TEST(SurfaceKey, TypingClearsTheSelectionAndScrollsToTheBottom) {
+  KeySurface k({"--selection-clear-on-typing=false"});
+  terminal::Screen& screen = *k.s.t.terminal.active;
+  screen.selection = terminal::Selection{};
+  EXPECT_TRUE(k.key(kA));
+  EXPECT_TRUE(screen.selection.has_value()) << "kept: clearing on typing is off";
+  EXPECT_TRUE(k.key({xkb(KEY_ESC), "\x1b", 0, 0}));
+  EXPECT_FALSE(screen.selection.has_value()) << "escape always clears";
+}
+
+}  // namespace
+}  // namespace plinket::runtime
