@@ -25,7 +25,6 @@
 #include "engine/runtime/renderer_state.h"
 #include "engine/runtime/runtime_action.h"
 #include "engine/runtime/surface_search.h"
-#include "engine/runtime/surface_settings.h"
 #include "engine/runtime/surface_size.h"
 
 namespace plinket::terminal {
@@ -173,8 +172,9 @@ struct Surface {
   SurfaceSearch search;
   void* inspector = nullptr;  // the inspector's C handle, or none
 
+  // The configuration snapshot (surface_derived_config.h), replaced whole
+  // by every update; read it through surface_config.
   SurfaceDerivedConfig* config = nullptr;
-  SurfaceSettings settings;
   std::span<const std::string_view> command;  // the child's arguments
 
   std::atomic<bool> closing{false};  // set first thing in teardown
@@ -211,6 +211,10 @@ struct Surface {
 inline Surface* surface_from_handle(plinket_surface_t handle) { return static_cast<Surface*>(handle); }
 
 bool surface_perform_action(Surface& surface, const Action& action);
+
+// The surface's configuration snapshot; a surface not yet given one reads
+// an empty snapshot (no bindings, every option at its first value).
+const SurfaceDerivedConfig& surface_config(const Surface& surface);
 
 // Stores a NUL-terminated copy as the surface's title and tells the host.
 // OutOfMemory keeps the old title and tells nothing.

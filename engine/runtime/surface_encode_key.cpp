@@ -23,7 +23,7 @@ Result<std::optional<termio::TermioMessage>> surface_encode_key(Surface& surface
                                                                 InspectorKeyEvent* inspector_event) {
   futex_mutex_lock(&surface.mutex);
   OptionAsAlt option_as_alt =
-      key_encode_option_as_alt(surface_key_config(surface).macos_option_as_alt, surface.mouse.mods);
+      key_encode_option_as_alt(surface_config(surface).macos_option_as_alt, surface.mouse.mods);
   KeyEncodeOptions options = key_encode_options(*surface.terminal, option_as_alt);
   futex_mutex_unlock(&surface.mutex);
 

@@ -128,7 +128,7 @@ void remember_key(SurfaceKeys& keys, const KeyEvent& event) {
 }
 
 bool keyboard_locked(Surface& surface) {
-  if (!surface_key_config(surface).vt_kam_allowed) return false;
+  if (!surface_config(surface).vt_kam_allowed) return false;
   futex_mutex_lock(&surface.mutex);
   bool locked = terminal::modes_get(surface.terminal->modes, terminal::Mode::disable_keyboard);
   futex_mutex_unlock(&surface.mutex);
@@ -137,7 +137,7 @@ bool keyboard_locked(Surface& surface) {
 
 // Steps after the bindings: what typing does besides sending the key.
 Result<KeyResult> key_to_program(Surface& surface, const KeyEvent& event, InspectorKeyEvent* inspector_event) {
-  const SurfaceDerivedConfig& config = surface_key_config(surface);
+  const SurfaceDerivedConfig& config = surface_config(surface);
   if (keyboard_locked(surface)) return KeyResult::consumed;
 
   if (config.mouse_hide_while_typing && event.action == KeyAction::press && !surface.mouse.hidden &&

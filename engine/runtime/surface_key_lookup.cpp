@@ -62,14 +62,9 @@ bool binding_value_has_action(const input::BindingValue& value, input::BindingAc
                              [kind](const input::BindingAction& action) { return action.kind == kind; });
 }
 
-const SurfaceDerivedConfig& surface_key_config(const Surface& surface) {
-  static const SurfaceDerivedConfig kEmpty{};
-  return surface.config != nullptr ? *surface.config : kEmpty;
-}
-
 KeyEvent surface_key_remap(const Surface& surface, const KeyEvent& event) {
   KeyEvent remapped = event;
-  remapped.mods = input::key_remap_apply(surface_key_config(surface).key_remap, event.mods);
+  remapped.mods = input::key_remap_apply(surface_config(surface).key_remap, event.mods);
   return remapped;
 }
 
@@ -81,7 +76,7 @@ std::optional<SurfaceBindingHit> find_in_tables(const Surface& surface, Find&& f
   for (uint32_t i = tables.len; i-- > 0;) {
     if (std::optional<BindingHit> hit = find(*tables.items[i].set)) return SurfaceBindingHit{*hit, i};
   }
-  if (std::optional<BindingHit> hit = find(surface_key_config(surface).keybind.set)) {
+  if (std::optional<BindingHit> hit = find(surface_config(surface).keybind.set)) {
     return SurfaceBindingHit{*hit, std::nullopt};
   }
   return std::nullopt;

@@ -43,10 +43,6 @@ std::span<const input::BindingAction> binding_value_actions(const input::Binding
 
 bool binding_value_has_action(const input::BindingValue& value, input::BindingActionKind kind);
 
-// The surface's configuration snapshot; a surface not yet given one reads
-// an empty snapshot (no bindings, every option off).
-const SurfaceDerivedConfig& surface_key_config(const Surface& surface);
-
 // The event's modifiers after "key-remap"; consumed modifiers are left.
 KeyEvent surface_key_remap(const Surface& surface, const KeyEvent& event);
 

@@ -28,7 +28,7 @@ Result<void> reserve(Surface& surface, uint32_t needed) {
 }  // namespace
 
 Result<bool> surface_activate_key_table(Surface& surface, std::string_view name, bool once) {
-  const input::BindingSet* set = terminal::indexed_map_get(surface_key_config(surface).keybind.tables, name);
+  const input::BindingSet* set = terminal::indexed_map_get(surface_config(surface).keybind.tables, name);
   if (set == nullptr) return false;
   KeyTableStack& tables = surface.keys.tables;
   if (tables.len > 0 && tables.items[tables.len - 1].set == set) return false;

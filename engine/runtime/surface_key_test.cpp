@@ -15,7 +15,6 @@
 #include "engine/runtime/runtime_test_util.h"
 #include "engine/runtime/surface_close.h"
 #include "engine/runtime/surface_derived_config.h"
-#include "engine/runtime/surface_settings.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::runtime {
@@ -50,7 +49,6 @@ struct KeySurface {
     EXPECT_TRUE(config::test_messages(record.config).empty());
     derived = surface_derived_config_init(c_allocator(), record.config).value();
     s.surface.config = &derived;
-    s.surface.settings = surface_settings_from_config(record.config);
   }
   ~KeySurface() {
     surface_end_key_sequence(s.surface, true, true);

@@ -51,7 +51,7 @@ Result<void> set_preedit_locked(Surface& surface, std::optional<std::string_view
     state.preedit_changed = true;
     return {};
   }
-  if (surface_key_config(surface).selection_clear_on_typing) {
+  if (surface_config(surface).selection_clear_on_typing) {
     terminal::screen_clear_selection(*surface.terminal->active);
   }
   surface_preedit_free(surface);

@@ -23,7 +23,7 @@ Result<void> surface_paste_not_built(Surface&, std::string_view text, PasteSafet
 input::Mods surface_key_translation_mods(const Surface& surface, input::Mods mods) {
   const input::Mods without_alt = mods & ~input::kModAlt;
   const bool right = (mods & input::kModSideAlt) != 0;
-  std::optional<OptionAsAlt> option = surface_key_config(surface).macos_option_as_alt;
+  std::optional<OptionAsAlt> option = surface_config(surface).macos_option_as_alt;
   if (!option) return keymap_option_as_alt() ? without_alt : mods;
   switch (*option) {
     case OptionAsAlt::false_:
