@@ -14,6 +14,7 @@
 #include "engine/runtime/inspector.h"
 #include "engine/runtime/runtime_test_util.h"
 #include "engine/runtime/surface_close.h"
+#include "engine/runtime/surface_handle_message.h"
 #include "engine/runtime/surface_derived_config.h"
 #include "engine/terminal/terminal.h"
 
@@ -359,6 +360,27 @@ TEST(SurfaceKey, TypingClearsTheSelectionAndScrollsToTheBottom) {
   EXPECT_TRUE(screen.selection.has_value()) << "kept: clearing on typing is off";
   EXPECT_TRUE(k.key({xkb(KEY_ESC), "\x1b", 0, 0}));
   EXPECT_FALSE(screen.selection.has_value()) << "escape always clears";
+}
+
+}  // namespace
+}  // namespace plinket::runtime
+
+namespace plinket::runtime {
+namespace {
+
+TEST(SurfaceKey, AConfigurationUpdateEndsTheSequenceAndTheTables) {
+  KeySurface k({"--keybind=ctrl+a>n=clear_screen", "--keybind=ctrl+t=activate_key_table:nav",
+                "--keybind=nav/h=clear_screen"});
+  EXPECT_TRUE(k.key({xkb(KEY_T), "t", PLINKET_INPUT_MODS_CTRL, 't'}));
+  EXPECT_TRUE(k.key({xkb(KEY_A), "a", PLINKET_INPUT_MODS_CTRL, 'a'}));
+  k.app.host.actions.clear();
+  ASSERT_TRUE(surface_update_config(k.s.surface, k.record.config));
+  EXPECT_EQ(k.s.surface.keys.sequence_set, nullptr);
+  EXPECT_EQ(k.s.surface.keys.tables.len, 0u);
+  EXPECT_EQ(k.tags(), (std::vector<int>{PLINKET_ACTION_KEY_SEQUENCE, PLINKET_ACTION_KEY_TABLE,
+                                        PLINKET_ACTION_CONFIG_CHANGE}));
+  EXPECT_TRUE(k.key({xkb(KEY_X), "x", 0, 'x'}));
+  EXPECT_EQ(k.s.written(), "x") << "the keys typed before the update are gone";
 }
 
 }  // namespace
