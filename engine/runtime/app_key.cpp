@@ -39,7 +39,8 @@ extern "C" bool plinket_app_key(plinket_app_t handle, plinket_input_key_s key) {
     runtime_log(RuntimeLog::key_event, event.error());
     return false;
   }
-  plinket::Result<KeyResult> result = key_event_dispatch(embedded_app_from_handle(handle), nullptr, false, *event);
+  plinket::Result<KeyResult> result =
+      key_event_dispatch(embedded_app_from_handle(handle), nullptr, false, *event);
   if (!result) {
     runtime_log(RuntimeLog::key_event, result.error());
     return false;

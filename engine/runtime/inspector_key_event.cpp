@@ -70,7 +70,8 @@ namespace {
 
 // Keeps the order: the oldest entry moves to the front.
 bool ring_grow(InspectorKeyRing& ring, const Allocator& allocator) {
-  uint32_t capacity = ring.capacity == 0 ? kInspectorKeyRingInitial : std::min(ring.capacity * 2, kInspectorKeyRingMax);
+  uint32_t capacity =
+      ring.capacity == 0 ? kInspectorKeyRingInitial : std::min(ring.capacity * 2, kInspectorKeyRingMax);
   auto* items = static_cast<InspectorKeyEvent*>(
       allocator.alloc(capacity * sizeof(InspectorKeyEvent), alignof(InspectorKeyEvent)));
   if (items == nullptr) return false;
@@ -99,7 +100,8 @@ Result<void> inspector_record_key_event(InspectorKeyRing& ring, const Allocator&
 }
 
 void inspector_key_ring_deinit(InspectorKeyRing& ring, const Allocator& allocator) {
-  for (uint32_t i = 0; i < ring.len; ++i) inspector_key_event_deinit(ring.items[(ring.start + i) % ring.capacity]);
+  for (uint32_t i = 0; i < ring.len; ++i)
+    inspector_key_event_deinit(ring.items[(ring.start + i) % ring.capacity]);
   allocator.free(ring.items, ring.capacity * sizeof(InspectorKeyEvent), alignof(InspectorKeyEvent));
   ring = InspectorKeyRing{};
 }

@@ -32,7 +32,8 @@ Result<KeyEvent> key_event_from_host(const plinket_input_key_s& key, KeyTextScra
   return converted;
 }
 
-Result<KeyResult> key_event_dispatch(EmbeddedApp& app, Surface* surface, bool to_surface, const KeyEvent& event) {
+Result<KeyResult> key_event_dispatch(EmbeddedApp& app, Surface* surface, bool to_surface,
+                                     const KeyEvent& event) {
   if (to_surface) return surface_key_callback(*surface, event);
   return app_key_callback(app, event);
 }

@@ -26,7 +26,8 @@ Result<KeyEvent> key_event_from_host(const plinket_input_key_s& key, KeyTextScra
 
 // With `to_surface` the surface's key callback, else the app's bindings
 // (the surface is then not used).
-Result<KeyResult> key_event_dispatch(EmbeddedApp& app, Surface* surface, bool to_surface, const KeyEvent& event);
+Result<KeyResult> key_event_dispatch(EmbeddedApp& app, Surface* surface, bool to_surface,
+                                     const KeyEvent& event);
 
 // The app's own root bindings: a leaf while the app is focused, or a
 // global one at any time; a non-global one only when all its actions are

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/global_state.h"
+#include "engine/config/load/load_test_util.h"
 #include "engine/runtime/app.h"
 #include "engine/runtime/surface.h"
 #include "engine/runtime/surface_derived_config.h"
@@ -182,6 +183,17 @@ struct TestSurface {
       termio_message_deinit(*message);
     }
     return out;
+  }
+
+  // The snapshot of a configuration read from command-line arguments
+  // (into `record`) in place of the app's.
+  void configure(config::TestConfig& record, std::initializer_list<std::string_view> arguments) {
+    config::test_parse_argv(record, arguments);
+    EXPECT_TRUE(config::test_messages(record.config).empty());
+    auto snapshot = surface_derived_config_init(c_allocator(), record.config);
+    ASSERT_TRUE(snapshot);
+    surface_derived_config_deinit(config);
+    config = *snapshot;
   }
 
   // Posts as the surface's threads do; the next tick delivers it.

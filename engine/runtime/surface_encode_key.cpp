@@ -12,7 +12,8 @@ namespace plinket::runtime {
 namespace {
 
 std::span<const uint8_t> message_bytes(const termio::TermioMessage& message) {
-  if (message.tag == termio::TermioMessageTag::write_inline) return termio::termio_message_inline_bytes(message);
+  if (message.tag == termio::TermioMessageTag::write_inline)
+    return termio::termio_message_inline_bytes(message);
   auto owned = termio::termio_message_payload<termio::OwnedBytes>(message);
   return {owned.ptr, owned.len};
 }
@@ -27,7 +28,8 @@ Result<std::optional<termio::TermioMessage>> surface_encode_key(Surface& surface
   KeyEncodeOptions options = key_encode_options(*surface.terminal, option_as_alt);
   futex_mutex_unlock(&surface.mutex);
 
-  Result<std::optional<termio::TermioMessage>> message = key_encode_message(event, options, surface.allocator);
+  Result<std::optional<termio::TermioMessage>> message =
+      key_encode_message(event, options, surface.allocator);
   if (message && *message && inspector_event != nullptr) {
     if (auto copied = inspector_key_event_set_pty(*inspector_event, message_bytes(**message)); !copied) {
       runtime_log(RuntimeLog::inspector_pty_alloc, copied.error());

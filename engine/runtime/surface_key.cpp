@@ -28,7 +28,8 @@ using terminal::MouseShape;
 // Empty: the key goes on to the program.
 using KeyStep = Result<std::optional<KeyResult>>;
 
-constexpr input::BindingFlags kBindingTakesKey = input::kBindingConsumed | input::kBindingAll | input::kBindingGlobal;
+constexpr input::BindingFlags kBindingTakesKey =
+    input::kBindingConsumed | input::kBindingAll | input::kBindingGlobal;
 
 void perform_mouse_shape(Surface& surface, MouseShape shape) {
   Action action(PLINKET_ACTION_MOUSE_SHAPE);
@@ -38,8 +39,9 @@ void perform_mouse_shape(Surface& surface, MouseShape shape) {
 
 void tell_key_sequence(Surface& surface, const input::Trigger& trigger) {
   Action action(PLINKET_ACTION_KEY_SEQUENCE);
-  action.key_sequence = KeySequenceTrigger{static_cast<plinket_input_trigger_tag_e>(trigger.key.tag),
-                                           trigger.key.value, static_cast<uint16_t>(trigger.mods & kBindingMods)};
+  action.key_sequence =
+      KeySequenceTrigger{static_cast<plinket_input_trigger_tag_e>(trigger.key.tag), trigger.key.value,
+                         static_cast<uint16_t>(trigger.mods & kBindingMods)};
   surface_perform_action(surface, action);
 }
 
@@ -136,7 +138,8 @@ bool keyboard_locked(Surface& surface) {
 }
 
 // Steps after the bindings: what typing does besides sending the key.
-Result<KeyResult> key_to_program(Surface& surface, const KeyEvent& event, InspectorKeyEvent* inspector_event) {
+Result<KeyResult> key_to_program(Surface& surface, const KeyEvent& event,
+                                 InspectorKeyEvent* inspector_event) {
   const SurfaceDerivedConfig& config = surface_config(surface);
   if (keyboard_locked(surface)) return KeyResult::consumed;
 
@@ -173,7 +176,8 @@ Result<KeyResult> key_to_program(Surface& surface, const KeyEvent& event, Inspec
   if (!key_is_modifier(event.key)) {
     futex_mutex_lock(&surface.mutex);
     terminal::Screen& screen = *surface.terminal->active;
-    if (config.selection_clear_on_typing || event.key == Key::escape) terminal::screen_clear_selection(screen);
+    if (config.selection_clear_on_typing || event.key == Key::escape)
+      terminal::screen_clear_selection(screen);
     if (config.scroll_to_bottom.keystroke) terminal::viewport_scroll(screen, terminal::ScreenScroll{});
     futex_mutex_unlock(&surface.mutex);
     surface_wake_renderer(surface);
@@ -196,7 +200,8 @@ KeyStep perform_leader(Surface& surface, const KeyEvent& event, const BindingHit
   return KeyResult::consumed;
 }
 
-void copy_actions_for_inspector(InspectorKeyEvent* inspector_event, std::span<const input::BindingAction> actions) {
+void copy_actions_for_inspector(InspectorKeyEvent* inspector_event,
+                                std::span<const input::BindingAction> actions) {
   if (inspector_event == nullptr) return;
   if (auto copied = inspector_key_event_set_actions(*inspector_event, actions); !copied) {
     runtime_log(RuntimeLog::inspector_binding_alloc, copied.error());
@@ -262,7 +267,8 @@ KeyStep perform_leaf(Surface& surface, const KeyEvent& event, const BindingHit& 
 
 KeyStep perform_hit(Surface& surface, const KeyEvent& event, const BindingHit& hit,
                     InspectorKeyEvent* inspector_event) {
-  if (hit.value->tag == input::BindingValueTag::leader) return perform_leader(surface, event, hit, inspector_event);
+  if (hit.value->tag == input::BindingValueTag::leader)
+    return perform_leader(surface, event, hit, inspector_event);
   return perform_leaf(surface, event, hit, inspector_event);
 }
 
@@ -316,7 +322,8 @@ void record_for_inspector(Surface& surface, InspectorKeyEvent& record) {
     inspector_key_event_deinit(record);
     return;
   }
-  if (auto recorded = inspector_record_key_event(inspector->key_events, surface.allocator, record); !recorded) {
+  if (auto recorded = inspector_record_key_event(inspector->key_events, surface.allocator, record);
+      !recorded) {
     runtime_log(RuntimeLog::inspector_key_event, recorded.error());
     inspector_key_event_deinit(record);
     return;
@@ -386,7 +393,8 @@ extern "C" bool plinket_surface_key_is_binding(plinket_surface_t handle, plinket
   KeyTextScratch scratch;
   plinket::Result<KeyEvent> event = key_event_from_host(key, scratch);
   if (!event) return false;
-  std::optional<plinket::input::BindingFlags> found = surface_key_is_binding(*surface_from_handle(handle), *event);
+  std::optional<plinket::input::BindingFlags> found =
+      surface_key_is_binding(*surface_from_handle(handle), *event);
   if (!found) return false;
   if (flags != nullptr) *flags = static_cast<plinket_binding_flags_e>(*found);
   return true;

@@ -8,7 +8,8 @@
 
 namespace plinket::runtime {
 
-std::optional<BindingHit> binding_set_get_trigger(const input::BindingSet& set, const input::Trigger& trigger) {
+std::optional<BindingHit> binding_set_get_trigger(const input::BindingSet& set,
+                                                  const input::Trigger& trigger) {
   std::optional<uint32_t> position = input::binding_set_get(set.bindings, trigger);
   if (!position) return std::nullopt;
   return BindingHit{&terminal::indexed_map_keys(set.bindings)[*position],
@@ -85,11 +86,12 @@ std::optional<SurfaceBindingHit> find_in_tables(const Surface& surface, Find&& f
 }  // namespace
 
 std::optional<SurfaceBindingHit> surface_key_find_in_tables(const Surface& surface, const KeyEvent& event) {
-  return find_in_tables(surface, [&](const input::BindingSet& set) { return binding_set_get_event(set, event); });
+  return find_in_tables(surface,
+                        [&](const input::BindingSet& set) { return binding_set_get_event(set, event); });
 }
 
 std::optional<SurfaceBindingHit> surface_key_find_trigger_in_tables(const Surface& surface,
-                                                                   const input::Trigger& trigger) {
+                                                                    const input::Trigger& trigger) {
   return find_in_tables(surface,
                         [&](const input::BindingSet& set) { return binding_set_get_trigger(set, trigger); });
 }

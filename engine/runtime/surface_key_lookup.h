@@ -29,7 +29,8 @@ struct SurfaceBindingHit {
   std::optional<uint32_t> table;
 };
 
-std::optional<BindingHit> binding_set_get_trigger(const input::BindingSet& set, const input::Trigger& trigger);
+std::optional<BindingHit> binding_set_get_trigger(const input::BindingSet& set,
+                                                  const input::Trigger& trigger);
 
 // The physical key, the text's one codepoint, the unshifted codepoint,
 // the catch-all, then the catch-all without modifiers; the first hit wins.
@@ -50,7 +51,7 @@ KeyEvent surface_key_remap(const Surface& surface, const KeyEvent& event);
 // with a hit decides.
 std::optional<SurfaceBindingHit> surface_key_find_in_tables(const Surface& surface, const KeyEvent& event);
 std::optional<SurfaceBindingHit> surface_key_find_trigger_in_tables(const Surface& surface,
-                                                                   const input::Trigger& trigger);
+                                                                    const input::Trigger& trigger);
 
 // The sequence set alone while a sequence is pending, else the tables.
 std::optional<SurfaceBindingHit> surface_key_find(const Surface& surface, const KeyEvent& event);

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/config/load/load_test_util.h"
 #include "engine/runtime/inspector.h"
+#include "engine/runtime/runtime_action_ops.h"
 #include "engine/runtime/runtime_test_util.h"
 #include "engine/runtime/surface_close.h"
-#include "engine/runtime/surface_handle_message.h"
 #include "engine/runtime/surface_derived_config.h"
+#include "engine/runtime/surface_handle_message.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::runtime {
@@ -35,28 +35,19 @@ plinket_input_key_s key_record(const Press& p) {
   return {p.action, p.mods, 0, p.keycode, p.text, p.unshifted, false};
 }
 
-// A surface with a configuration from arguments; the key path reads its
-// snapshot, the closing rules the settings.
+// A surface with a configuration from arguments; what keys leave behind
+// (held writes, key tables) is freed with it.
 struct KeySurface {
   TestApp app;
   TestSurface s{app};
   config::TestConfig record;
-  SurfaceDerivedConfig derived;
 
-  explicit KeySurface(std::initializer_list<std::string_view> arguments) {
-    std::vector<std::string_view> args(arguments);
-    config::ArgsIterator iterator{args};
-    EXPECT_TRUE(config::cli_args_parse(record.config, c_allocator(), config::args_iterator_source(iterator)));
-    EXPECT_TRUE(config::test_messages(record.config).empty());
-    derived = surface_derived_config_init(c_allocator(), record.config).value();
-    s.surface.config = &derived;
-  }
+  explicit KeySurface(std::initializer_list<std::string_view> arguments) { s.configure(record, arguments); }
   ~KeySurface() {
     surface_end_key_sequence(s.surface, true, true);
     KeyTableStack& tables = s.surface.keys.tables;
     c_allocator().free(tables.items, tables.capacity * sizeof(KeyTableEntry), alignof(KeyTableEntry));
     tables = KeyTableStack{};
-    surface_derived_config_deinit(derived);
   }
 
   bool key(const Press& p) { return plinket_surface_key(&s.surface, key_record(p)); }
@@ -83,12 +74,18 @@ TEST(SurfaceKey, KeysReachTheProgramOrTheirBindings) {
        {xkb(KEY_C), "\x03", PLINKET_INPUT_MODS_CTRL | PLINKET_INPUT_MODS_SHIFT, 'c'},
        true,
        "\x1b[99;6u"},
-      {"enter keeps its own control text", {xkb(KEY_ENTER), "\r", PLINKET_INPUT_MODS_CTRL, 0}, true, "\x1b[27;5;13~"},
+      {"enter keeps its own control text",
+       {xkb(KEY_ENTER), "\r", PLINKET_INPUT_MODS_CTRL, 0},
+       true,
+       "\x1b[27;5;13~"},
       {"null text, unbound", {xkb(KEY_A), nullptr, 0, 'a'}, false, ""},
       {"bound: consumed, nothing sent", {xkb(KEY_K), "k", PLINKET_INPUT_MODS_SUPER, 'k'}, true, ""},
       {"bound through the unshifted codepoint", {0, "§", PLINKET_INPUT_MODS_SUPER, 'k'}, true, ""},
       {"unconsumed binding also sends", {xkb(KEY_U), "u", PLINKET_INPUT_MODS_CTRL, 'u'}, true, "\x15"},
-      {"performable binding not performed sends", {xkb(KEY_J), "j", PLINKET_INPUT_MODS_CTRL, 'j'}, true, "\n"},
+      {"performable binding not performed sends",
+       {xkb(KEY_J), "j", PLINKET_INPUT_MODS_CTRL, 'j'},
+       true,
+       "\n"},
       {"two codepoints never match a codepoint trigger", {0, "kk", PLINKET_INPUT_MODS_SUPER, 0}, false, ""},
   };
   for (const Case& c : cases) {
@@ -296,10 +293,8 @@ TEST(AppKey, GlobalAndAppBindings) {
   KeySurface k({});
   TestApp& app = k.app;
   config::TestConfig record;
-  std::vector<std::string_view> args{"--keybind=global:super+q=quit", "--keybind=super+w=quit",
-                                     "--keybind=super+e=clear_screen"};
-  config::ArgsIterator iterator{args};
-  ASSERT_TRUE(config::cli_args_parse(record.config, c_allocator(), config::args_iterator_source(iterator)));
+  config::test_parse_argv(
+      record, {"--keybind=global:super+q=quit", "--keybind=super+w=quit", "--keybind=super+e=clear_screen"});
   config::Config saved = app.embedded->config;
   app.embedded->config = record.config;
   Press q{xkb(KEY_Q), "q", PLINKET_INPUT_MODS_SUPER, 'q'};
@@ -381,6 +376,36 @@ TEST(SurfaceKey, AConfigurationUpdateEndsTheSequenceAndTheTables) {
                                         PLINKET_ACTION_CONFIG_CHANGE}));
   EXPECT_TRUE(k.key({xkb(KEY_X), "x", 0, 'x'}));
   EXPECT_EQ(k.s.written(), "x") << "the keys typed before the update are gone";
+}
+
+}  // namespace
+}  // namespace plinket::runtime
+
+namespace plinket::runtime {
+namespace {
+
+TEST(SurfaceKey, AllBindingsActOnEverySurface) {
+  KeySurface k({"--keybind=all:ctrl+t=activate_key_table:nav", "--keybind=nav/h=clear_screen"});
+  TestSurface other(k.app);
+  other.surface.config = &k.s.config;
+  EXPECT_TRUE(k.key({xkb(KEY_T), "t", PLINKET_INPUT_MODS_CTRL, 't'}));
+  EXPECT_EQ(k.s.surface.keys.tables.len, 1u);
+  EXPECT_EQ(other.surface.keys.tables.len, 1u);
+  surface_deactivate_all_key_tables(other.surface);
+}
+
+TEST(SurfaceKey, ModifierChangeUnderMouseTrackingResetsThePointer) {
+  KeySurface k({});
+  k.s.t.terminal.flags.mouse_event = 1;
+  k.s.t.terminal.mouse_shape = terminal::MouseShape::pointer;
+  EXPECT_TRUE(k.key(kCtrlC));
+  ASSERT_EQ(k.tags(), (std::vector<int>{PLINKET_ACTION_MOUSE_SHAPE, PLINKET_ACTION_MOUSE_OVER_LINK}));
+  EXPECT_EQ(k.app.host.actions[0].action.action.mouse_shape,
+            static_cast<uint32_t>(terminal::MouseShape::pointer));
+  EXPECT_EQ(k.app.host.actions[1].action.action.mouse_over_link.len, 0u);
+  EXPECT_EQ(k.s.surface.mouse.mods, input::kModCtrl);
+  EXPECT_TRUE(k.key(kCtrlC));
+  EXPECT_EQ(k.app.host.actions.size(), 2u) << "the same modifiers again: nothing new";
 }
 
 }  // namespace

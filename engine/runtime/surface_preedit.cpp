@@ -19,7 +19,8 @@ constexpr size_t kCellBytes = sizeof(PreeditCell);
 // A composition never has more cells than bytes. The list is trimmed to
 // its length, so that it is freed by its length.
 Result<void> store_cells(Surface& surface, std::string_view text) {
-  auto* cells = static_cast<PreeditCell*>(surface.allocator.alloc(text.size() * kCellBytes, alignof(PreeditCell)));
+  auto* cells =
+      static_cast<PreeditCell*>(surface.allocator.alloc(text.size() * kCellBytes, alignof(PreeditCell)));
   if (cells == nullptr) return fail(Error::OutOfMemory);
   uint32_t len = 0;
   for (size_t at = 0; at < text.size();) {
@@ -35,7 +36,8 @@ Result<void> store_cells(Surface& surface, std::string_view text) {
     surface.allocator.free(cells, text.size() * kCellBytes, alignof(PreeditCell));
     return {};
   }
-  void* trimmed = surface.allocator.realloc(cells, text.size() * kCellBytes, alignof(PreeditCell), len * kCellBytes);
+  void* trimmed =
+      surface.allocator.realloc(cells, text.size() * kCellBytes, alignof(PreeditCell), len * kCellBytes);
   if (trimmed == nullptr) {
     surface.allocator.free(cells, text.size() * kCellBytes, alignof(PreeditCell));
     return fail(Error::OutOfMemory);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/config/load/load_test_util.h"
 #include "engine/runtime/runtime_test_util.h"
 #include "engine/runtime/surface_derived_config.h"
 #include "engine/runtime/surface_text.h"
@@ -19,19 +18,9 @@ struct TextSurface {
   TestApp app;
   TestSurface s{app};
   config::TestConfig record;
-  SurfaceDerivedConfig derived;
 
-  explicit TextSurface(std::initializer_list<std::string_view> arguments) {
-    std::vector<std::string_view> args(arguments);
-    config::ArgsIterator iterator{args};
-    EXPECT_TRUE(config::cli_args_parse(record.config, c_allocator(), config::args_iterator_source(iterator)));
-    derived = surface_derived_config_init(c_allocator(), record.config).value();
-    s.surface.config = &derived;
-  }
-  ~TextSurface() {
-    surface_preedit_free(s.surface);
-    surface_derived_config_deinit(derived);
-  }
+  explicit TextSurface(std::initializer_list<std::string_view> arguments) { s.configure(record, arguments); }
+  ~TextSurface() { surface_preedit_free(s.surface); }
 
   // Each cell as its codepoint, "+" after a wide one; "none" for no preedit.
   std::string cells() const {
@@ -56,9 +45,9 @@ TEST(SurfacePreedit, CompositionCells) {
   const Case cases[] = {
       {"ab", 2, "97 98 "},
       {"\xe6\xbc\xa2\xe5\xad\x97", 6, "28450+ 23383+ "},  // two CJK ideographs
-      {"e\xcc\x81", 3, "101 "},                            // the combining acute accent is dropped
-      {"\xcc\x81\xcc\x80", 4, "none"},                     // only zero-width marks: nothing drawn
-      {"ab", 0, "none"},                                   // a length of 0 clears
+      {"e\xcc\x81", 3, "101 "},                           // the combining acute accent is dropped
+      {"\xcc\x81\xcc\x80", 4, "none"},                    // only zero-width marks: nothing drawn
+      {"ab", 0, "none"},                                  // a length of 0 clears
       {nullptr, 0, "none"},
   };
   for (const Case& c : cases) {
@@ -77,7 +66,8 @@ TEST(SurfacePreedit, InvalidUtf8ClearsAndIsLogged) {
   plinket_surface_preedit(&t.s.surface, "x", 1);
   std::string log = capture_log([&] { plinket_surface_preedit(&t.s.surface, "\xff", 1); });
   EXPECT_EQ(t.cells(), "none");
-  EXPECT_NE(log.find("error(embedded_window): error in preedit callback err=error.InvalidUtf8"), std::string::npos)
+  EXPECT_NE(log.find("error(embedded_window): error in preedit callback err=error.InvalidUtf8"),
+            std::string::npos)
       << log;
 }
 

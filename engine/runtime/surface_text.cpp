@@ -2,6 +2,8 @@
 // text, text to paste as if from the clipboard, and the modifiers the
 // host's input method may use to turn a key into text (alt removed where
 // alt acts as alt).
+#include "engine/runtime/surface_text.h"
+
 #include <fmt/format.h>
 
 #include "engine/base/crash.h"
@@ -11,7 +13,6 @@
 #include "engine/runtime/surface.h"
 #include "engine/runtime/surface_derived_config.h"
 #include "engine/runtime/surface_key_lookup.h"
-#include "engine/runtime/surface_text.h"
 
 namespace plinket::runtime {
 

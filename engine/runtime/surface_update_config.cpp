@@ -15,7 +15,8 @@ namespace plinket::runtime {
 
 Result<void> surface_update_config(Surface& surface, const config::Config& config) {
   if (surface.config != nullptr) {
-    if (auto replaced = surface_derived_config_replace(*surface.config, surface.allocator, config); !replaced) {
+    if (auto replaced = surface_derived_config_replace(*surface.config, surface.allocator, config);
+        !replaced) {
       return replaced;
     }
     surface_end_key_sequence(surface, true, true);
