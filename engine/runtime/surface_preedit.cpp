@@ -70,7 +70,8 @@ Result<void> surface_set_preedit(Surface& surface, std::optional<std::string_vie
   futex_mutex_lock(&surface.mutex);
   Result<void> result = set_preedit_locked(surface, text);
   futex_mutex_unlock(&surface.mutex);
-  if (result || result.error() != Error::InvalidUtf8) surface_wake_renderer(surface);
+  // Also after an error: the composition shown before is gone.
+  surface_wake_renderer(surface);
   crash_context_clear();
   return result;
 }
