@@ -137,6 +137,8 @@ TEST(SurfaceKey, CatchAllIgnoreEndsASequenceDroppingItsKeys) {
   EXPECT_FALSE(k.key({xkb(KEY_X), "x", 0, 'x'}));
   EXPECT_EQ(k.s.written(), "");
   EXPECT_EQ(k.s.surface.keys.sequence_set, nullptr);
+  EXPECT_FALSE(k.key({xkb(KEY_X), "x", 0, 'x'})) << "outside a sequence the catch-all ignores the key too";
+  EXPECT_EQ(k.s.written(), "");
 }
 
 TEST(SurfaceKey, OnceTableGoesWhenItsBindingIsUsed) {
