@@ -578,6 +578,36 @@ bool plinket_app_has_global_keybinds(plinket_app_t app);
 bool plinket_app_needs_confirm_quit(plinket_app_t app);
 void plinket_app_open_config(plinket_app_t app);
 
+/* What plinket_surface_key_is_binding reports of the binding a key
+ * would trigger. */
+typedef enum {
+  PLINKET_BINDING_FLAGS_CONSUMED = 0x1,
+  PLINKET_BINDING_FLAGS_ALL = 0x2,
+  PLINKET_BINDING_FLAGS_GLOBAL = 0x4,
+  PLINKET_BINDING_FLAGS_PERFORMABLE = 0x8,
+} plinket_binding_flags_e;
+
+/* The key's text is what the key produces without ctrl applied ("c" for
+ * ctrl+c); a control byte the host made from a ctrl key is read back as
+ * the key's unshifted character. True when the surface consumed the key
+ * or the key closed it. */
+bool plinket_surface_key(plinket_surface_t surface, plinket_input_key_s key);
+/* Whether the key would trigger a binding now; performs nothing. `flags`
+ * may be null. */
+bool plinket_surface_key_is_binding(plinket_surface_t surface, plinket_input_key_s key,
+                                    plinket_binding_flags_e* flags);
+/* The app's own bindings, for keys no surface takes. */
+bool plinket_app_key(plinket_app_t app, plinket_input_key_s key);
+/* Committed text (no NUL needed), sent as a paste that never asks. */
+void plinket_surface_text(plinket_surface_t surface, const char* text, uintptr_t len);
+/* Text to paste as if from the clipboard; unsafe text asks the host. */
+void plinket_surface_paste_text(plinket_surface_t surface, const char* text, uintptr_t len);
+/* The input method's composition; null or a length of 0 clears it. */
+void plinket_surface_preedit(plinket_surface_t surface, const char* text, uintptr_t len);
+/* The modifiers the host lets its input method use to turn a key into
+ * text: without alt where alt acts as alt. */
+plinket_input_mods_e plinket_surface_key_translation_mods(plinket_surface_t surface, plinket_input_mods_e mods);
+
 /* The surface's child process has ended. */
 bool plinket_surface_process_exited(plinket_surface_t surface);
 /* Closing the surface needs the user's confirmation. */

@@ -62,7 +62,7 @@ namespace plinket {
   X(PageSizeOverflow) X(DuplicateScreen) X(UnexpectedScreenKey)                \
   /* text and parsing */                                                        \
   X(InvalidCharacter) X(InvalidText) X(InvalidUri) X(InvalidKey) X(InvalidId)   \
-  X(InvalidOptions) X(SyntaxError) X(InvalidLayout)                             \
+  X(InvalidOptions) X(SyntaxError) X(InvalidLayout) X(InvalidUtf8)              \
   /* configuration values */                                                    \
   X(ValueRequired) X(UnclosedQuote) X(UnfinishedEscape) X(IllegalEscape)        \
   X(InvalidString) X(Utf8CannotEncodeSurrogateHalf) X(MissingUnit)              \
@@ -80,7 +80,7 @@ namespace plinket {
   X(PlacementGridOutOfBounds)                                                   \
   /* terminal UI toolkit */                                                    \
   X(NotATerminal) X(ProcessOrphaned) X(NotInPrimaryScreen) X(NoDevice)         \
-  X(CursorPositionQueriesPending) X(IoctlError) X(InvalidUTF8)                \
+  X(CursorPositionQueriesPending) X(IoctlError)                              \
   X(InvalidColorSpec) X(WouldBlock) X(Closed)                                  \
   /* fonts */                                                                   \
   X(FontInitFailure) X(InvalidSVGTable) X(OS2VersionNotSupported)              \

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "engine/base/global_state.h"
+#include "engine/config/load/load_test_util.h"
 #include "engine/runtime/app.h"
 #include "engine/runtime/surface.h"
+#include "engine/runtime/surface_derived_config.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 
 namespace plinket::runtime {
@@ -129,12 +131,14 @@ struct TestApp {
 };
 
 // Listed in the app on creation, unlisted on destruction. The io
-// thread's mailbox is `io_mailbox`, which the tests drain.
+// thread's mailbox is `io_mailbox`, which the tests drain. `config` is the
+// snapshot of the app's configuration; tests change its values in place.
 struct TestSurface {
   TestApp& test_app;
   terminal::TestTerminal t;
   TermioMailbox io_mailbox;
   Async io_wakeup;
+  SurfaceDerivedConfig config;
   Surface surface;
 
   explicit TestSurface(TestApp& app, uint16_t cols = 20, uint16_t rows = 5) : test_app(app), t(cols, rows) {
@@ -143,6 +147,10 @@ struct TestSurface {
     surface.app = app.embedded;
     surface.allocator = c_allocator();
     surface.app_allocator = app.app().allocator;
+    auto snapshot = surface_derived_config_init(c_allocator(), app.config);
+    EXPECT_TRUE(snapshot);
+    if (snapshot) config = *snapshot;
+    surface.config = &config;
     surface.terminal = &t.terminal;
     surface.renderer_state.mutex = &surface.mutex;
     surface.renderer_state.terminal = &t.terminal;
@@ -155,6 +163,7 @@ struct TestSurface {
     if (test_app.embedded != nullptr) app_remove_surface(test_app.app(), &surface);
     while (auto message = mailbox_pop(&io_mailbox)) termio_message_deinit(*message);
     surface_free_title(surface);
+    surface_derived_config_deinit(config);
     async_deinit(&io_wakeup);
   }
   TestSurface(const TestSurface&) = delete;
@@ -174,6 +183,17 @@ struct TestSurface {
       termio_message_deinit(*message);
     }
     return out;
+  }
+
+  // The snapshot of a configuration read from command-line arguments
+  // (into `record`) in place of the app's.
+  void configure(config::TestConfig& record, std::initializer_list<std::string_view> arguments) {
+    config::test_parse_argv(record, arguments);
+    EXPECT_TRUE(config::test_messages(record.config).empty());
+    auto snapshot = surface_derived_config_init(c_allocator(), record.config);
+    ASSERT_TRUE(snapshot);
+    surface_derived_config_deinit(config);
+    config = *snapshot;
   }
 
   // Posts as the surface's threads do; the next tick delivers it.

@@ -20,11 +20,11 @@
 #include "engine/plinket.h"
 #include "engine/runtime/app_mailbox.h"
 #include "engine/runtime/io_mailbox.h"
+#include "engine/runtime/key_event.h"
 #include "engine/runtime/renderer_mailbox.h"
 #include "engine/runtime/renderer_state.h"
 #include "engine/runtime/runtime_action.h"
 #include "engine/runtime/surface_search.h"
-#include "engine/runtime/surface_settings.h"
 #include "engine/runtime/surface_size.h"
 
 namespace plinket::terminal {
@@ -95,18 +95,36 @@ struct HeldWrites {
   uint32_t capacity = 0;
 };
 
+// `once`: the table goes as soon as one of its bindings is used.
+struct KeyTableEntry {
+  const input::BindingSet* set = nullptr;
+  bool once = false;
+};
+
+// Searched from the top (the last entry).
 struct KeyTableStack {
-  const input::BindingSet** items = nullptr;
+  KeyTableEntry* items = nullptr;
   uint32_t len = 0;
   uint32_t capacity = 0;
+};
+
+// What identifies a key press for the release that belongs to it.
+struct KeyTriggerIdentity {
+  input::Key key = input::Key::unidentified;
+  uint32_t unshifted_codepoint = 0;
+  input::Mods mods = 0;  // binding modifiers
+
+  friend bool operator==(const KeyTriggerIdentity&, const KeyTriggerIdentity&) = default;
 };
 
 struct SurfaceKeys {
   const input::BindingSet* sequence_set = nullptr;  // none: no sequence pending
   HeldWrites held_writes;
   KeyTableStack tables;
-  std::optional<uint64_t> last_consumed_trigger;
-  std::optional<plinket_input_key_s> last_key;
+  // The last binding that consumed a press: its releases are swallowed too.
+  std::optional<KeyTriggerIdentity> last_consumed_trigger;
+  // What a focus loss must release; its text is always empty.
+  std::optional<KeyEvent> last_key;
 };
 
 struct FontSize {
@@ -154,8 +172,9 @@ struct Surface {
   SurfaceSearch search;
   void* inspector = nullptr;  // the inspector's C handle, or none
 
+  // The configuration snapshot (surface_derived_config.h), replaced whole
+  // by every update; read it through surface_config.
   SurfaceDerivedConfig* config = nullptr;
-  SurfaceSettings settings;
   std::span<const std::string_view> command;  // the child's arguments
 
   std::atomic<bool> closing{false};  // set first thing in teardown
@@ -192,6 +211,10 @@ struct Surface {
 inline Surface* surface_from_handle(plinket_surface_t handle) { return static_cast<Surface*>(handle); }
 
 bool surface_perform_action(Surface& surface, const Action& action);
+
+// The surface's configuration snapshot; a surface not yet given one reads
+// an empty snapshot (no bindings, every option at its first value).
+const SurfaceDerivedConfig& surface_config(const Surface& surface);
 
 // Stores a NUL-terminated copy as the surface's title and tells the host.
 // OutOfMemory keeps the old title and tells nothing.

@@ -191,7 +191,7 @@ Result<void> act(TuiLoop& loop, TuiEvent event) {
 bool discards_buffer(Error error) {
   return error == Error::Overflow || error == Error::InvalidCharacter ||
          error == Error::Utf8CannotEncodeSurrogateHalf || error == Error::CodepointTooLarge ||
-         error == Error::InvalidColorSpec || error == Error::InvalidUTF8;
+         error == Error::InvalidColorSpec || error == Error::InvalidUtf8;
 }
 
 struct Reader {
