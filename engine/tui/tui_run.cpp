@@ -37,8 +37,9 @@ Result<void> monotonic_sleep(void*, uint64_t ns) {
   return {};
 }
 
-TuiEventContext event_context(WidgetApp& app) {
+TuiEventContext event_context(WidgetApp& app, uint64_t now) {
   TuiEventContext context;
+  context.now = now;
   context.io = app.tty.io;
   context.allocator = app.allocator;
   context.commands = &app.commands;
@@ -300,7 +301,7 @@ Result<void> tui_run_route_event(WidgetApp& app, TuiEventContext& context, const
 }
 
 Result<bool> tui_run_frame(WidgetApp& app, TuiWidget root, uint64_t now) {
-  TuiEventContext context = event_context(app);
+  TuiEventContext context = event_context(app, now);
   auto finish = [&](Result<void> result) -> Result<bool> {
     app.redraw = app.redraw || context.redraw;
     if (!result) return fail(result.error());

@@ -112,6 +112,7 @@ struct TuiEventContext {
   Allocator allocator = c_allocator();
   TuiList<TuiCommand>* commands = nullptr;
   TuiPhase phase = TuiPhase::target;
+  uint64_t now = 0;  // the frame's time on the runtime's clock, nanoseconds
   bool consume_event = false;  // ends the current delivery
   bool redraw = false;         // draw at the end of this frame
   bool quit = false;           // leave tui_run
