@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/tui/tui_command.h"
 #include "engine/tui/tui_loop.h"
+#include "engine/tui/tui_query.h"
+#include "engine/tui/tui_reader_test_util.h"
 #include "engine/tui/tui_surface.h"
 
 namespace plinket::tui {
@@ -259,6 +262,79 @@ TEST_F(TuiRunTest, CommandsWriteToTheTerminal) {
   EXPECT_EQ(byte_writer_growing_text(out).substr(before),
             "\x1b]2;hi\x1b\\\x1b]9;body\x1b\\\x1b]777;notify;T;body\x1b\\\x1b]4;17;?\x1b\\\x1b]52;c;aGk=\x1b\\");
   EXPECT_EQ(app.commands.size, 0u);
+}
+
+// A clock whose time moves only when the runtime sleeps (with a moment of
+// real sleep, so that the reader thread gets its turn).
+struct TestClock {
+  uint64_t now = 5'000'000'000;
+  std::vector<uint64_t> sleeps;  // read once the runtime has returned
+  std::atomic<size_t> sleep_count{0};
+
+  TuiClock clock() {
+    return {this, [](void* self) { return static_cast<TestClock*>(self)->now; },
+            [](void* self, uint64_t ns) -> Result<void> {
+              auto& clock = *static_cast<TestClock*>(self);
+              clock.sleeps.push_back(ns);
+              clock.now += ns;
+              clock.sleep_count++;
+              std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              return {};
+            }};
+  }
+};
+
+// The whole runtime on a pseudo-terminal, the test playing the terminal.
+struct TuiRunTerminalTest : test::ReaderFixture {
+  WidgetApp app;
+  TestClock clock;
+  struct Quitter {
+    WidgetApp* app;
+    bool callback_registered = true;
+    TuiWinsize screen;
+  } quitter{&app};
+
+  static Result<void> handle(void* self, TuiEventContext& context, const TuiEvent& event) {
+    auto& quitter = *static_cast<Quitter*>(self);
+    if (event.kind != TuiEventKind::key_press || event.key().codepoint != 'q') return {};
+    quitter.callback_registered = quitter.app->resize_callback_registered;
+    quitter.screen = {quitter.app->tui.screen.height, quitter.app->tui.screen.width, 0, 0};
+    context.quit = true;
+    return {};
+  }
+  static Result<TuiSurface> draw(void* self, const TuiDrawContext& context) {
+    return tui_surface_make(context.arena, TuiWidget{self, nullptr, handle, draw}, 1, 1);
+  }
+};
+
+TEST_F(TuiRunTerminalTest, StartsUpRunsFramesAndQuits) {
+  app.tty.fd = tty.fd;
+  app.tty.writer = tty_writer(tty.fd, {});
+  app.clock = clock.clock();
+  Result<void> result;
+  std::thread runtime([&] { result = tui_run(app, TuiWidget{&quitter, nullptr, handle, draw}); });
+  const std::string start = read_until("\x1b[c");
+  EXPECT_EQ(start, std::string("\x1b[?1049h") + std::string(kTuiCapabilityQueries));
+  type("\x1b[48;30;100;0;0t\x1b[?62c");
+  const std::string modes = read_until("\x1b[?1002;1003;1004;1006h");
+  EXPECT_EQ(modes.substr(0, 8), "\x1b[?2004h");
+  while (clock.sleep_count < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  type("q");
+  runtime.join();
+  EXPECT_TRUE(result);
+  EXPECT_FALSE(quitter.callback_registered);  // sizes arrive in band
+  EXPECT_EQ(quitter.screen, (TuiWinsize{30, 100, 0, 0}));
+  EXPECT_GE(clock.sleeps.size(), 3u);
+  for (uint64_t ns : clock.sleeps) EXPECT_EQ(ns, kTuiFrameNs);
+  EXPECT_EQ(app.loop, nullptr);
+
+  ByteWriterGrowing out{c_allocator()};
+  ASSERT_TRUE(tui_reset_state(app.tui, {app.allocator, true}, out.writer));
+  const std::string_view reset = byte_writer_growing_text(out);
+  EXPECT_NE(reset.find("\x1b[?1049l"), std::string_view::npos);
+  EXPECT_NE(reset.find("\x1b[?2048l"), std::string_view::npos);
+  byte_writer_growing_free(out);
+  tui_list_free(app.timers, app.allocator);
 }
 
 }  // namespace
