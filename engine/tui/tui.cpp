@@ -95,6 +95,8 @@ Result<void> tui_resize(Tui& tui, const Allocator& allocator, ByteWriter& writer
   screen.height_pix = size.y_pixel;
   screen.width_method = tui.caps.width_method;
   tui.screen_last = *last;
+  tui.reader_size = uint64_t(size.rows) | uint64_t(size.cols) << 16 | uint64_t(size.x_pixel) << 32 |
+                    uint64_t(size.y_pixel) << 48;
 
   Result<void> written;
   if (!tui.alt_screen) {

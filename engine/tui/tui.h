@@ -76,12 +76,17 @@ struct Tui {
   bool kitty_keyboard_pushed = false;
   bool bracketed_paste = false;
   bool mouse = false;
-  bool pixel_mouse_reports = false;
+  TuiShared<bool> pixel_mouse_reports = false;
   bool color_scheme_reports = false;
   TuiShared<bool> in_band_resize = false;
   bool fg_color_set = false;
   bool bg_color_set = false;
   bool cursor_color_set = false;
+
+  // The screen's size in cells and pixels for the reader's pixel-to-cell
+  // conversion, published by tui_resize (rows, cols, x and y pixels, 16
+  // bits each from the low end).
+  TuiShared<uint64_t> reader_size = 0;
 
   std::atomic<uint32_t> queries_answered{0};
   TuiCapabilities caps;

@@ -84,10 +84,9 @@ TEST_F(TuiInputLoopTest, InBandSizesReplaceTheSignal) {
 
 TEST_F(TuiInputLoopTest, PixelMouseReportsBecomeCells) {
   tui.pixel_mouse_reports = true;
-  tui.screen.width = 80;
-  tui.screen.height = 24;
-  tui.screen.width_pix = 800;
-  tui.screen.height_pix = 480;
+  ByteWriterGrowing out{c_allocator()};
+  ASSERT_TRUE(tui_resize(tui, allocator, out.writer, {24, 80, 800, 480}));
+  byte_writer_growing_free(out);
   start();
   type("\x1b[<0;26;46M");
   auto event = next();
@@ -97,6 +96,7 @@ TEST_F(TuiInputLoopTest, PixelMouseReportsBecomeCells) {
   EXPECT_EQ(event->mouse().xoffset, 5);
   EXPECT_EQ(event->mouse().row, 2);
   EXPECT_EQ(event->mouse().yoffset, 5);
+  tui_free_screens(tui, allocator);
 }
 
 TEST_F(TuiInputLoopTest, DropsKindsTheApplicationDoesNotTake) {
