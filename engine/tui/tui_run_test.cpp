@@ -319,6 +319,7 @@ TEST_F(TuiRunTerminalTest, StartsUpRunsFramesAndQuits) {
   const std::string modes = read_until("\x1b[?1002;1003;1004;1006h");
   EXPECT_EQ(modes.substr(0, 8), "\x1b[?2004h");
   while (clock.sleep_count < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  type("\x1b[<35;1;1M");  // the pointer crosses the reader and the frame loop
   type("q");
   runtime.join();
   EXPECT_TRUE(result);
