@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/failing_allocator.h"
 #include "engine/config/values/arena.h"
 #include "engine/tui/tui_command.h"
 
@@ -135,6 +136,23 @@ TEST_F(FrameAnimationTest, CentresTheGridOrShowsTheMessage) {
       EXPECT_EQ(child.surface.height, 1);
     }
   }
+}
+
+TEST_F(FrameAnimationTest, AllocationFailuresEndTheRun) {
+  FailingAllocator failing;
+  failing.fail_index = 0;
+  TuiDrawContext draw_context;
+  draw_context.arena = failing.allocator();
+  draw_context.max_size = {120, 50};
+  EXPECT_EQ(frame_animation_draw(animation.get(), draw_context).error(), Error::OutOfMemory);
+  draw_context.max_size = {20, 5};
+  EXPECT_EQ(frame_animation_draw(animation.get(), draw_context).error(), Error::OutOfMemory);
+
+  TuiEventContext context;
+  context.commands = &commands;
+  context.allocator = failing.allocator();
+  EXPECT_EQ(frame_animation_handle(animation.get(), context, TuiEvent{TuiEventKind::tick, {}}).error(),
+            Error::OutOfMemory);
 }
 
 }  // namespace

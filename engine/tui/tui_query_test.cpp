@@ -113,6 +113,14 @@ TEST_F(TuiQueryTest, PendingCursorQueriesStopTheQuery) {
   EXPECT_EQ(drain(), "");
 }
 
+TEST(TuiQueryWrite, AFailedWriteLeavesCursorReportsAsAnswers) {
+  Tui tui;
+  uint8_t room[16];
+  ByteWriter writer = byte_writer_fixed(room);
+  EXPECT_EQ(tui_query_terminal(tui, writer, kShortTimeoutNs).error(), Error::NoSpaceLeft);
+  EXPECT_FALSE(tui.queries_done);
+}
+
 // The overrides alone, on a terminal that answered the kitty keyboard.
 struct EnvCase {
   std::vector<std::string> env;
