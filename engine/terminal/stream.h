@@ -184,6 +184,19 @@ void stream_carriage_return_linefeed(Stream<Handler>& stream) {
   stream_linefeed(stream);
 }
 
+// CR LF and the text run of `len` bytes after it (none when 0), in one call
+// where the handler takes the two together; `readable` bytes from `bytes`
+// on are input, so that the handler can look past the run.
+template <StreamHandler Handler>
+void stream_carriage_return_linefeed_print_ascii(Stream<Handler>& stream, const uint8_t* bytes, size_t len,
+                                                 size_t readable) {
+  if constexpr (requires { stream.handler.carriage_return_linefeed_print_ascii(std::span<const uint8_t>{}, len); }) {
+    if (len > 0) return stream.handler.carriage_return_linefeed_print_ascii({bytes, readable}, len);
+  }
+  stream_carriage_return_linefeed(stream);
+  if (len > 0) stream_print_ascii(stream, bytes, len);
+}
+
 template <StreamHandler Handler>
 void stream_execute_c0(Stream<Handler>& stream, uint8_t byte) {
   using T = StreamActionTag;
@@ -561,10 +574,9 @@ size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_
     // Most lines end in CR LF: the pair is one compare, and the text of the
     // next line is printed here, line after line, without going round again.
     while (run + 2 <= left && stream_is_crlf(at + run)) {
-      stream_carriage_return_linefeed(stream);
       run += 2;
       const size_t next = stream_ground_offset(at + run, left - run);
-      if (next > 0) stream_print_ascii(stream, at + run, next);
+      stream_carriage_return_linefeed_print_ascii(stream, at + run, next, left - run);
       run += next;
     }
     while (run < left && at[run] < 0x20 && at[run] != 0x1B) {
@@ -698,6 +710,7 @@ void stream_next_slice(Stream<Handler>& stream, std::span<const uint8_t> input) 
     stream_keep_tail(stream.tail, stream.parser.state == ParserState::ground,
                      stream.utf8_state != kUtf8Accept, input);
   }
+  if constexpr (requires { stream.handler.end_slice(); }) stream.handler.end_slice();
 }
 
 template <StreamHandler Handler>

@@ -23,6 +23,7 @@
 #include "engine/terminal/stream_action.h"
 #include "engine/terminal/terminal_index.h"
 #include "engine/terminal/terminal_print.h"
+#include "engine/terminal/terminal_print_cells.h"
 
 namespace plinket::terminal {
 
@@ -129,6 +130,9 @@ struct StreamTerminalHandler {
   void linefeed();
   void carriage_return();
   void carriage_return_linefeed();
+  void carriage_return_linefeed_print_ascii(std::span<const uint8_t> input, size_t length);
+  // Rows written past the cache are ordered before the slice's caller goes on.
+  void end_slice() { terminal_print_cells_fence(); }
 };
 
 // Sets `action_failed` and logs "error handling VT action action=.<tag>
@@ -163,6 +167,15 @@ inline void StreamTerminalHandler::print_ascii(std::span<const uint8_t> bytes) {
 // cursor on column 0 already.
 inline void StreamTerminalHandler::carriage_return_linefeed() {
   if (!terminal_newline_into_free_row(*terminal)) [[unlikely]] stream_terminal_carriage_return_linefeed(*this);
+}
+
+// CR LF and the next line's first run, the first `length` bytes of the
+// input, in one step where the terminal takes them together.
+inline void StreamTerminalHandler::carriage_return_linefeed_print_ascii(std::span<const uint8_t> input,
+                                                                        size_t length) {
+  if (terminal_print_ascii_run_after_newline(*terminal, input, length)) return;
+  carriage_return_linefeed();
+  print_ascii(input.first(length));
 }
 
 // Sends a reply through the write callback, when one is set.

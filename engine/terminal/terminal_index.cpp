@@ -53,8 +53,10 @@ Result<void> terminal_index_region_with_placements(Terminal& terminal) {
 static_assert(sizeof(ScrollRegion) == sizeof(uint64_t));
 
 // The free-row linefeed, after a carriage return onto column 0 when asked.
-template <bool kCarriageReturn>
-[[gnu::always_inline]] inline bool into_free_row(Terminal& terminal) {
+// kLeaveStale hands a recycled row's cells to the caller uncleared, and
+// takes only what needs no finish: no row limit, the default style.
+template <bool kCarriageReturn, bool kLeaveStale>
+[[gnu::always_inline]] inline bool into_free_row(Terminal& terminal, std::span<Cell>* stale_out) {
   Screen& screen = *terminal.active;
   ScreenCursor& cursor = screen.cursor;
   PageList& list = screen.pages;
@@ -65,6 +67,9 @@ template <bool kCarriageReturn>
       cursor.y + 1u != list.rows || pin.node != list.last || cursor.semantic_content != 0 || screen.no_scrollback ||
       screen.images.placements.count != 0) {
     return false;
+  }
+  if constexpr (kLeaveStale) {
+    if (list.max_history_rows != kNoLimit || cursor.style_id != 0) return false;
   }
   PageNode& node = *pin.node;
   Page& page = node.page;
@@ -81,6 +86,10 @@ template <bool kCarriageReturn>
   cursor.page_cell = &row_cells(page, *cursor.page_row)[pin.x];
   cursor.page_row->dirty = 1;
   cursor.page_row->cleared = 1;
+  if constexpr (kLeaveStale) {
+    *stale_out = stale != nullptr ? std::span<Cell>(stale, page.capacity.cols) : std::span<Cell>();
+    return true;
+  }
   const size_t stale_bytes = size_t{page.capacity.cols} * sizeof(Cell);
   if (list.max_history_rows != kNoLimit || cursor.style_id != 0) [[unlikely]] {
     free_row_finish(screen, stale, stale_bytes);
@@ -93,9 +102,13 @@ template <bool kCarriageReturn>
 
 }  // namespace
 
-bool terminal_index_into_free_row(Terminal& terminal) { return into_free_row<false>(terminal); }
+bool terminal_index_into_free_row(Terminal& terminal) { return into_free_row<false, false>(terminal, nullptr); }
 
-bool terminal_newline_into_free_row(Terminal& terminal) { return into_free_row<true>(terminal); }
+bool terminal_newline_into_free_row(Terminal& terminal) { return into_free_row<true, false>(terminal, nullptr); }
+
+bool terminal_newline_into_free_row_uncleared(Terminal& terminal, std::span<Cell>& stale) {
+  return into_free_row<true, true>(terminal, &stale);
+}
 
 Result<void> terminal_index(Terminal& terminal) {
   if (terminal_index_into_free_row(terminal)) return {};

@@ -3,10 +3,13 @@
 // wrap.
 #pragma once
 
+#include <span>
+
 #include "engine/base/error.h"
 
 namespace plinket::terminal {
 
+struct Cell;
 struct Terminal;
 
 // OutOfMemory when the page list cannot grow.
@@ -22,6 +25,13 @@ bool terminal_index_into_free_row(Terminal& terminal);
 // puts a carriage return on column 0. False, with nothing changed, where the
 // above would be.
 bool terminal_newline_into_free_row(Terminal& terminal);
+
+// terminal_newline_into_free_row for a caller that writes every cell of the
+// new row next, before anything reads it: a recycled row's stale cells
+// (capacity.cols of them) are left uncleared and returned through `stale`,
+// empty for a row that is blank already. Taken only under no history row
+// limit, in the default style; false, with nothing changed, otherwise.
+bool terminal_newline_into_free_row_uncleared(Terminal& terminal, std::span<Cell>& stale);
 
 // RI: scrolls down on the top margin inside the margins, else moves up.
 void terminal_reverse_index(Terminal& terminal);

@@ -48,4 +48,12 @@ Result<void> terminal_print_ascii_run(Terminal& terminal, const uint8_t* bytes, 
 // The same while the cursor carries a hyperlink; called by the above.
 Result<void> terminal_print_ascii_run_hyperlink(Terminal& terminal, const uint8_t* bytes, size_t length);
 
+// CR LF and then terminal_print_ascii_run of the first `length` bytes of
+// `input`, in one step, where the newline takes the free row
+// (terminal_newline_into_free_row) and the run fits on it in the default
+// style: a recycled row's cells are then written once, with no clearing
+// first. The input past the run is only looked at, never printed. False,
+// with nothing changed, otherwise.
+bool terminal_print_ascii_run_after_newline(Terminal& terminal, std::span<const uint8_t> input, size_t length);
+
 }  // namespace plinket::terminal
