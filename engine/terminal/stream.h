@@ -23,6 +23,7 @@
 #include "engine/terminal/osc/osc_parser.h"
 #include "engine/terminal/parser.h"
 #include "engine/terminal/stream_action.h"
+#include "engine/terminal/stream_ground_scan.h"
 #include "engine/terminal/stream_tail.h"
 #include "engine/terminal/utf8_decoder.h"
 
@@ -54,42 +55,6 @@ inline constexpr size_t kStreamPieceBytes = 4096;
 // Index of the first byte below 0x20, or `len`.
 size_t stream_c0_offset(const uint8_t* bytes, size_t len);
 
-// Index of the first byte that ends plain ASCII text in ground (a C0 control,
-// ESC among them, or a byte from 0x80 up), or `len`. Inline: most runs end
-// in the first vector.
-// The stop bytes among the 16 from `bytes` on, one bit each.
-[[gnu::always_inline]] inline unsigned stream_ground_stops16(const uint8_t* bytes) {
-  // Signed, the bytes from 0x80 up are below 0x20 as the controls are.
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  return unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20))));
-}
-
-[[gnu::always_inline]] inline size_t stream_ground_offset(const uint8_t* bytes, size_t len) {
-  size_t i = 0;
-  // One vector first, where the text between SGRs ends; then two a step, so
-  // that a line of text takes three steps, not four.
-  if (len >= 16) {
-    if (const unsigned mask = stream_ground_stops16(bytes); mask != 0) return size_t(__builtin_ctz(mask));
-    i = 16;
-  }
-  for (; i + 32 <= len; i += 32) {
-    const unsigned mask = stream_ground_stops16(bytes + i) | stream_ground_stops16(bytes + i + 16) << 16;
-    if (mask != 0) return i + size_t(__builtin_ctz(mask));
-  }
-  for (; i + 16 <= len; i += 16) {
-    if (const unsigned mask = stream_ground_stops16(bytes + i); mask != 0) return i + size_t(__builtin_ctz(mask));
-  }
-  for (; i < len; ++i) {
-    if (bytes[i] < 0x20 || bytes[i] >= 0x80) return i;
-  }
-  return len;
-}
-// Whether the two bytes from `bytes` on are CR LF (little-endian load).
-inline bool stream_is_crlf(const uint8_t* bytes) {
-  uint16_t pair;
-  std::memcpy(&pair, bytes, sizeof pair);
-  return pair == ('\n' << 8 | '\r');
-}
 // Index of the first C0 or C1 control codepoint, or `count`.
 size_t stream_control_codepoint_offset(const uint32_t* codepoints, size_t count);
 // Index of the first byte that ends an APC run (ESC, CAN, SUB, 0x80 up), or `len`.
@@ -184,17 +149,15 @@ void stream_carriage_return_linefeed(Stream<Handler>& stream) {
   stream_linefeed(stream);
 }
 
-// CR LF and the text run of `len` bytes after it (none when 0), in one call
-// where the handler takes the two together; `readable` bytes from `bytes`
-// on are input, so that the handler can look past the run.
+// Lines of text, each after its CR LF, from the CR LF that `bytes` starts
+// with, where the handler takes them together: the bytes it took, whole
+// lines, and 0 where it takes none or has no such call.
 template <StreamHandler Handler>
-void stream_carriage_return_linefeed_print_ascii(Stream<Handler>& stream, const uint8_t* bytes, size_t len,
-                                                 size_t readable) {
-  if constexpr (requires { stream.handler.carriage_return_linefeed_print_ascii(std::span<const uint8_t>{}, len); }) {
-    if (len > 0) return stream.handler.carriage_return_linefeed_print_ascii({bytes, readable}, len);
+size_t stream_print_ascii_lines(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
+  if constexpr (requires { stream.handler.print_ascii_lines(std::span<const uint8_t>{}); }) {
+    return stream.handler.print_ascii_lines({bytes, len});
   }
-  stream_carriage_return_linefeed(stream);
-  if (len > 0) stream_print_ascii(stream, bytes, len);
+  return 0;
 }
 
 template <StreamHandler Handler>
@@ -574,9 +537,14 @@ size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_
     // Most lines end in CR LF: the pair is one compare, and the text of the
     // next line is printed here, line after line, without going round again.
     while (run + 2 <= left && stream_is_crlf(at + run)) {
+      if (const size_t lines = stream_print_ascii_lines(stream, at + run, left - run); lines != 0) {
+        run += lines;
+        continue;
+      }
+      stream_carriage_return_linefeed(stream);
       run += 2;
       const size_t next = stream_ground_offset(at + run, left - run);
-      stream_carriage_return_linefeed_print_ascii(stream, at + run, next, left - run);
+      if (next > 0) stream_print_ascii(stream, at + run, next);
       run += next;
     }
     while (run < left && at[run] < 0x20 && at[run] != 0x1B) {

@@ -124,13 +124,14 @@ struct StreamTerminalHandler {
   // the stream never sees one.
   Result<void> vt(const StreamAction& action);
   // The `set_attributes` action, the ASCII `print_slice`, the linefeed (LF,
-  // VT, FF), CR and CR LF, reached from the stream without vt.
+  // VT, FF), CR, CR LF and lines of text after CR LF, reached from the
+  // stream without vt.
   void set_attributes(const AttributeParams& attributes);
   void print_ascii(std::span<const uint8_t> bytes);
   void linefeed();
   void carriage_return();
   void carriage_return_linefeed();
-  void carriage_return_linefeed_print_ascii(std::span<const uint8_t> input, size_t length);
+  size_t print_ascii_lines(std::span<const uint8_t> input);
   // Rows written past the cache are ordered before the slice's caller goes on.
   void end_slice() { terminal_print_cells_fence(); }
 };
@@ -169,13 +170,9 @@ inline void StreamTerminalHandler::carriage_return_linefeed() {
   if (!terminal_newline_into_free_row(*terminal)) [[unlikely]] stream_terminal_carriage_return_linefeed(*this);
 }
 
-// CR LF and the next line's first run, the first `length` bytes of the
-// input, in one step where the terminal takes them together.
-inline void StreamTerminalHandler::carriage_return_linefeed_print_ascii(std::span<const uint8_t> input,
-                                                                        size_t length) {
-  if (terminal_print_ascii_run_after_newline(*terminal, input, length)) return;
-  carriage_return_linefeed();
-  print_ascii(input.first(length));
+// Lines of text after CR LF, in one call to the terminal.
+inline size_t StreamTerminalHandler::print_ascii_lines(std::span<const uint8_t> input) {
+  return terminal_print_ascii_lines(*terminal, input);
 }
 
 // Sends a reply through the write callback, when one is set.

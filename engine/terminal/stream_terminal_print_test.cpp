@@ -346,19 +346,19 @@ TEST_P(StreamTerminalPrintWriters, LinesAfterCrLfEqualTakingEachControlAlone) {
     BenchTerminal together(kCols, 5, history);
     BenchTerminal apart(kCols, 5, history);
     for (size_t at = 0; at < input.size();) {
-      const size_t length = std::min(input.size() - at, size_t{1} + rng() % 70000);
-      stream_next_slice(together.stream, std::string_view(input).substr(at, length));
-      at += length;
-    }
-    // A slice that ends after each CR never shows a CR LF pair.
-    for (size_t at = 0; at < input.size();) {
-      const size_t cr = input.find('\r', at);
-      const size_t end = cr == std::string::npos ? input.size() : cr + 1;
-      stream_next_slice(apart.stream, std::string_view(input).substr(at, end - at));
-      at = end;
+      const std::string_view slice = std::string_view(input).substr(at, 1 + rng() % 70000);
+      stream_next_slice(together.stream, slice);
+      // A slice that ends after each CR never shows a CR LF pair.
+      for (size_t from = 0; from < slice.size();) {
+        const size_t cr = slice.find('\r', from);
+        const size_t end = cr == std::string_view::npos ? slice.size() : cr + 1;
+        stream_next_slice(apart.stream, slice.substr(from, end - from));
+        from = end;
+      }
+      at += slice.size();
+      ASSERT_EQ(terminal_list_words(together.terminal), terminal_list_words(apart.terminal)) << at;
     }
     ASSERT_GT(together.terminal.active->pages.page_bytes, history - kStandardBlockBytes);
-    ASSERT_EQ(terminal_list_words(together.terminal), terminal_list_words(apart.terminal));
     std::vector<std::string> problems = screen_check(*together.terminal.active);
     ASSERT_TRUE(problems.empty()) << problems.front();
   }

@@ -3,13 +3,11 @@
 // wrap.
 #pragma once
 
-#include <span>
-
 #include "engine/base/error.h"
 
 namespace plinket::terminal {
 
-struct Cell;
+struct PageNode;
 struct Terminal;
 
 // OutOfMemory when the page list cannot grow.
@@ -26,12 +24,9 @@ bool terminal_index_into_free_row(Terminal& terminal);
 // above would be.
 bool terminal_newline_into_free_row(Terminal& terminal);
 
-// terminal_newline_into_free_row for a caller that writes every cell of the
-// new row next, before anything reads it: a recycled row's stale cells
-// (capacity.cols of them) are left uncleared and returned through `stale`,
-// empty for a row that is blank already. Taken only under no history row
-// limit, in the default style; false, with nothing changed, otherwise.
-bool terminal_newline_into_free_row_uncleared(Terminal& terminal, std::span<Cell>& stale);
+// Whether terminal_index_into_free_row would take the free row now: the
+// last page's node, whose next row it is, or null.
+PageNode* terminal_index_free_row_node(Terminal& terminal);
 
 // RI: scrolls down on the top margin inside the margins, else moves up.
 void terminal_reverse_index(Terminal& terminal);

@@ -48,12 +48,13 @@ Result<void> terminal_print_ascii_run(Terminal& terminal, const uint8_t* bytes, 
 // The same while the cursor carries a hyperlink; called by the above.
 Result<void> terminal_print_ascii_run_hyperlink(Terminal& terminal, const uint8_t* bytes, size_t length);
 
-// CR LF and then terminal_print_ascii_run of the first `length` bytes of
-// `input`, in one step, where the newline takes the free row
-// (terminal_newline_into_free_row) and the run fits on it in the default
-// style: a recycled row's cells are then written once, with no clearing
-// first. The input past the run is only looked at, never printed. False,
-// with nothing changed, otherwise.
-bool terminal_print_ascii_run_after_newline(Terminal& terminal, std::span<const uint8_t> input, size_t length);
+// Lines of plain text, each after its CR LF, as the stream applies them:
+// from the CR LF that `input` starts with, CR LF then terminal_print_ascii_run
+// of the bytes up to the next control or byte from 0x80 up, again and again.
+// Taken while each newline finds a free row in the last page
+// (terminal_newline_into_free_row) and each run fits on its row, in the
+// default style; returns the bytes taken, whole lines, 0 for none. The input
+// past the last line is only looked at (terminal_print_lines.cpp).
+size_t terminal_print_ascii_lines(Terminal& terminal, std::span<const uint8_t> input);
 
 }  // namespace plinket::terminal

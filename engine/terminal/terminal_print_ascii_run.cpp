@@ -4,8 +4,6 @@
 #include "engine/terminal/terminal_print.h"
 
 #include <algorithm>
-#include <cstring>
-#include <span>
 
 #include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/screen/charset_table.h"
@@ -15,7 +13,6 @@
 #include "engine/terminal/page/style_set.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_cursor_motion.h"
-#include "engine/terminal/terminal_index.h"
 #include "engine/terminal/terminal_print_cells.h"
 
 namespace plinket::terminal {
@@ -201,9 +198,10 @@ inline bool fitting_applies(const Terminal& terminal, size_t length) {
 
 // What is left of a fitting run once its style references are counted:
 // the row's flags, the cursor and the cells.
-[[gnu::always_inline]] inline void fitting_advance(Terminal& terminal, const uint8_t* bytes, uint32_t n) {
+[[gnu::always_inline]] inline void fitting_write(Terminal& terminal, const uint8_t* bytes, uint32_t n, uint64_t tmpl) {
   ScreenCursor& cursor = terminal.active->cursor;
   Row& row = *cursor.page_row;
+  Cell* cells = cursor.page_cell;
   const uint32_t limit = terminal.cols;
   row.dirty = 1;
   row.cleared = 0;
@@ -215,38 +213,9 @@ inline bool fitting_applies(const Terminal& terminal, size_t length) {
   cursor.page_cell += advance;
   cursor.x = uint16_t(cursor.x + advance);
   cursor.page_pin->x = cursor.x;
-}
-
-[[gnu::always_inline]] inline void fitting_write(Terminal& terminal, const uint8_t* bytes, uint32_t n, uint64_t tmpl) {
-  Cell* cells = terminal.active->cursor.page_cell;
-  fitting_advance(terminal, bytes, n);
   // The cells last, so that nothing is left to do after the writer's call
   // and no register has to be kept across it.
   write_cells<false>(cells, bytes, 0, n, tmpl, nullptr);
-}
-
-// A history this large has long pushed a recycled row out of the cache.
-constexpr uint64_t kUncachedRowHistoryBytes = uint64_t{4} << 20;
-
-// The first run of a line, the first n bytes of `input`, onto a recycled row
-// whose stale cells are still there: the run's cells and blanks after them,
-// each cell written once.
-[[gnu::noinline]] void fitting_write_over_stale(Terminal& terminal, std::span<const uint8_t> input, uint32_t n,
-                                                uint64_t tmpl, std::span<Cell> stale) {
-  const uint8_t* bytes = input.data();
-  fitting_advance(terminal, bytes, n);
-  auto* words = reinterpret_cast<CellWord*>(stale.data());
-  const auto total = uint32_t(stale.size());
-  // A line that CR LF ends is not written again soon: its row, out of the
-  // cache in a large history, need not be read in first.
-  const bool line_ends = n + 2 <= input.size() && input[n] == '\r' && input[n + 1] == '\n';
-  if (line_ends && input.size() >= total && terminal_print_cells_avx2_chosen &&
-      terminal.active->pages.page_bytes >= kUncachedRowHistoryBytes) {
-    terminal_print_cells_row_uncached_avx2(words, bytes, n, total, tmpl);
-    return;
-  }
-  terminal_print_cells(words, bytes, n, tmpl);
-  std::memset(static_cast<void*>(words + n), 0, size_t{total - n} * sizeof(CellWord));
 }
 
 // A fitting run over cells in the cursor's style or the default one without
@@ -313,21 +282,6 @@ Result<void> terminal_print_ascii_run(Terminal& terminal, const uint8_t* bytes, 
     if (print_fitting_counted(terminal, bytes, length)) return {};
   }
   return print_general(terminal, bytes, length);
-}
-
-bool terminal_print_ascii_run_after_newline(Terminal& terminal, std::span<const uint8_t> input, size_t length) {
-  const ScreenCursor& cursor = terminal.active->cursor;
-  // As fitting_applies once the newline has put the cursor on column 0.
-  if (!terminal.plain_print || cursor.hyperlink_id != 0 || length == 0 || length > terminal.cols) return false;
-  std::span<Cell> stale;
-  if (!terminal_newline_into_free_row_uncleared(terminal, stale)) return false;
-  const uint64_t tmpl = cursor_template(cursor);
-  if (stale.empty()) {
-    fitting_write(terminal, input.data(), uint32_t(length), tmpl);
-  } else {
-    fitting_write_over_stale(terminal, input, uint32_t(length), tmpl, stale);
-  }
-  return true;
 }
 
 Result<void> terminal_print_ascii_run_hyperlink(Terminal& terminal, const uint8_t* bytes, size_t length) {

@@ -28,6 +28,12 @@ inline std::vector<uint64_t> terminal_list_words(Terminal& terminal) {
   const ScreenCursor& cursor = screen.cursor;
   words.push_back(uint64_t{cursor.x} << 32 | cursor.y << 16 | cursor.pending_wrap);
   words.push_back(uint64_t(cursor.page_cell - row_cells(page_node_page(*cursor.page_pin->node), *cursor.page_row)));
+  // The cursor's pin, and whether its row and cell are where the pin says.
+  const Pin& pin = *cursor.page_pin;
+  Page& page = page_node_page(*pin.node);
+  words.push_back(uint64_t{pin.y} << 16 | pin.x);
+  words.push_back(cursor.page_row == &page_row(page, pin.y));
+  words.push_back(cursor.page_cell == &row_cells(page, page_row(page, pin.y))[pin.x]);
   words.push_back(screen.pages.total_rows);
   words.push_back(screen.pages.change_count);
   words.push_back(screen.images.revision);

@@ -1,0 +1,104 @@
+// Printing line after line of plain text, each after its CR LF, into the
+// free rows of the last page: what the newline and the run writer do for
+// each, with what does not change from line to line checked once and the
+// cursor placed once at the end. A recycled row's cells are written once,
+// text then blanks, with no clearing first.
+#include <cstring>
+
+#include "engine/terminal/page/cell_bits.h"
+#include "engine/terminal/page/page_list.h"
+#include "engine/terminal/screen/screen_cursor.h"
+#include "engine/terminal/stream_ground_scan.h"
+#include "engine/terminal/terminal.h"
+#include "engine/terminal/terminal_index.h"
+#include "engine/terminal/terminal_print.h"
+#include "engine/terminal/terminal_print_cells.h"
+
+namespace plinket::terminal {
+namespace {
+
+// A history this large has long pushed a recycled row out of the cache.
+constexpr uint64_t kUncachedRowHistoryBytes = uint64_t{4} << 20;
+
+// A recycled row's stale cells, all `total` of them, as the run of n bytes
+// of `text` and blanks after it. `readable` bytes from `text` on are input.
+void write_over_stale(CellWord* words, const uint8_t* text, size_t readable, uint32_t n, uint32_t total,
+                      uint64_t tmpl, bool uncached) {
+  // A line that CR LF ends is not written again soon: its row, out of the
+  // cache in a large history, need not be read in first.
+  if (uncached && readable >= total && n + 2 <= readable && stream_is_crlf(text + n)) {
+    return terminal_print_cells_row_uncached_avx2(words, text, n, total, tmpl);
+  }
+  terminal_print_cells(words, text, n, tmpl);
+  std::memset(static_cast<void*>(words + n), 0, size_t{total - n} * sizeof(CellWord));
+}
+
+}  // namespace
+
+size_t terminal_print_ascii_lines(Terminal& terminal, std::span<const uint8_t> input) {
+  // No text after the CR LF, as where an SGR starts the next line: nothing
+  // for this to take, found before anything else is looked at.
+  if (input.size() < 3 || input[2] < 0x20 || input[2] >= 0x80) return 0;
+  Screen& screen = *terminal.active;
+  ScreenCursor& cursor = screen.cursor;
+  PageList& list = screen.pages;
+  // What the run writer's blank-row path and the newline's common path need,
+  // none of which a line changes: the default style (no background to fill),
+  // no hyperlink, no row limit to prune to.
+  if (!terminal.plain_print || cursor.hyperlink_id != 0 || cursor.style_id != 0 || list.max_history_rows != kNoLimit) {
+    return 0;
+  }
+  PageNode* node = terminal_index_free_row_node(terminal);
+  if (node == nullptr) return 0;
+  Page& page = node->page;
+  const uint32_t cols = terminal.cols;
+  const uint32_t total = page.capacity.cols;
+  const uint64_t tmpl =
+      std::bit_cast<uint64_t>(Cell{.protected_ = cursor.protected_, .semantic_content = cursor.semantic_content});
+  const bool uncached = terminal_print_cells_avx2_chosen && list.page_bytes >= kUncachedRowHistoryBytes;
+  const uint8_t* const bytes = input.data();
+  const size_t size = input.size();
+  size_t at = 0;
+  uint32_t lines = 0;
+  size_t last = 0;
+  Row* row = nullptr;
+  Cell* cells = nullptr;
+  while (at + 2 <= size && stream_is_crlf(bytes + at) && page.size.rows < page.capacity.rows) {
+    const uint8_t* text = bytes + at + 2;
+    const size_t readable = size - at - 2;
+    const size_t n = stream_ground_offset(text, readable);
+    // A blank line is left to the newline alone, and a run longer than the
+    // row, which wraps, to the general path.
+    if (n == 0 || n > cols) break;
+    Cell* stale = page_list_add_row_uncleared(list, page);
+    row = &page_row(page, page.size.rows - 1u);
+    cells = row_cells(page, *row);
+    row->dirty = 1;
+    row->cleared = 0;
+    auto* words = reinterpret_cast<CellWord*>(cells);
+    if (stale != nullptr) {
+      write_over_stale(words, text, readable, uint32_t(n), total, tmpl, uncached);
+    } else {
+      terminal_print_cells(words, text, uint32_t(n), tmpl);
+    }
+    last = n;
+    at += 2 + n;
+    ++lines;
+  }
+  if (lines == 0) return 0;
+  // As each newline and run leaves them, for the last line.
+  screen.images.revision += 2u * lines;
+  terminal.previous_char = bytes[at - 1];
+  cursor.page_row->dirty = 1;
+  cursor.page_row = row;
+  const auto advance = uint32_t(last < cols ? last : last - 1u);
+  cursor.pending_wrap = advance < last;
+  cursor.x = uint16_t(advance);
+  cursor.page_cell = cells + advance;
+  Pin& pin = *cursor.page_pin;
+  pin.y = uint16_t(page.size.rows - 1u);
+  pin.x = cursor.x;
+  return at;
+}
+
+}  // namespace plinket::terminal
