@@ -149,13 +149,14 @@ void stream_carriage_return_linefeed(Stream<Handler>& stream) {
   stream_linefeed(stream);
 }
 
-// Lines of text, each after its CR LF, from the CR LF that `bytes` starts
-// with, where the handler takes them together: the bytes it took, whole
-// lines, and 0 where it takes none or has no such call.
+// Lines of text, each after its CR LF and ended by CR LF, from the CR LF
+// that `bytes` starts with, the first line `first` bytes long, where the
+// handler takes them together: the bytes it took, 0 where it takes none or
+// has no such call.
 template <StreamHandler Handler>
-size_t stream_print_ascii_lines(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
-  if constexpr (requires { stream.handler.print_ascii_lines(std::span<const uint8_t>{}); }) {
-    return stream.handler.print_ascii_lines({bytes, len});
+size_t stream_print_ascii_lines(Stream<Handler>& stream, const uint8_t* bytes, size_t len, size_t first) {
+  if constexpr (requires { stream.handler.print_ascii_lines(std::span<const uint8_t>{}, first); }) {
+    return stream.handler.print_ascii_lines({bytes, len}, first);
   }
   return 0;
 }
@@ -503,6 +504,29 @@ template <StreamHandler Handler>
   return len;
 }
 
+// CR LF and the text after it, line after line, from the CR LF that `bytes`
+// starts with; the bytes taken. A line that CR LF ends again goes to the
+// handler with the lines after it where it takes them together. Out of
+// line, so that the SGR path through ground keeps its registers.
+template <StreamHandler Handler>
+[[gnu::always_inline]] inline size_t ground_lines(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
+  size_t run = 0;
+  while (run + 2 <= len && stream_is_crlf(bytes + run)) {
+    const size_t next = stream_ground_offset(bytes + run + 2, len - run - 2);
+    if (next > 0 && run + next + 4 <= len && stream_is_crlf(bytes + run + 2 + next)) {
+      if (const size_t lines = stream_print_ascii_lines(stream, bytes + run, len - run, next); lines != 0) {
+        run += lines;
+        continue;
+      }
+    }
+    stream_carriage_return_linefeed(stream);
+    run += 2;
+    if (next > 0) stream_print_ascii(stream, bytes + run, next);
+    run += next;
+  }
+  return run;
+}
+
 // Text and the sequences between it, for as long as the stream stays in
 // ground (a sequence cut by the end of the piece leaves it). Out of line,
 // the escape and decoder paths leave the ASCII path's frame small; the
@@ -534,19 +558,9 @@ size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_
     // here. Only a byte from 0x80 up needs the decoder.
     size_t run = stream_ground_offset(at, left);
     if (run > 0) stream_print_ascii(stream, at, run);
-    // Most lines end in CR LF: the pair is one compare, and the text of the
-    // next line is printed here, line after line, without going round again.
-    while (run + 2 <= left && stream_is_crlf(at + run)) {
-      if (const size_t lines = stream_print_ascii_lines(stream, at + run, left - run); lines != 0) {
-        run += lines;
-        continue;
-      }
-      stream_carriage_return_linefeed(stream);
-      run += 2;
-      const size_t next = stream_ground_offset(at + run, left - run);
-      if (next > 0) stream_print_ascii(stream, at + run, next);
-      run += next;
-    }
+    // Most lines end in CR LF: the pair is one compare, and the lines after
+    // it are printed from there without going round again.
+    if (run + 2 <= left && stream_is_crlf(at + run)) run += ground_lines(stream, at + run, left - run);
     while (run < left && at[run] < 0x20 && at[run] != 0x1B) {
       stream_execute_c0(stream, at[run++]);
     }

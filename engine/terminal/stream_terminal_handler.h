@@ -131,7 +131,7 @@ struct StreamTerminalHandler {
   void linefeed();
   void carriage_return();
   void carriage_return_linefeed();
-  size_t print_ascii_lines(std::span<const uint8_t> input);
+  size_t print_ascii_lines(std::span<const uint8_t> input, size_t first);
   // Rows written past the cache are ordered before the slice's caller goes on.
   void end_slice() { terminal_print_cells_fence(); }
 };
@@ -171,8 +171,8 @@ inline void StreamTerminalHandler::carriage_return_linefeed() {
 }
 
 // Lines of text after CR LF, in one call to the terminal.
-inline size_t StreamTerminalHandler::print_ascii_lines(std::span<const uint8_t> input) {
-  return terminal_print_ascii_lines(*terminal, input);
+inline size_t StreamTerminalHandler::print_ascii_lines(std::span<const uint8_t> input, size_t first) {
+  return terminal_print_ascii_lines(*terminal, input, first);
 }
 
 // Sends a reply through the write callback, when one is set.

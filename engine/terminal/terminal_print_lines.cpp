@@ -26,19 +26,27 @@ void write_over_stale(CellWord* words, const uint8_t* text, size_t readable, uin
                       uint64_t tmpl, bool uncached) {
   // A line that CR LF ends is not written again soon: its row, out of the
   // cache in a large history, need not be read in first.
-  if (uncached && readable >= total && n + 2 <= readable && stream_is_crlf(text + n)) {
-    return terminal_print_cells_row_uncached_avx2(words, text, n, total, tmpl);
-  }
+  if (uncached && readable >= total) return terminal_print_cells_row_uncached_avx2(words, text, n, total, tmpl);
   terminal_print_cells(words, text, n, tmpl);
   std::memset(static_cast<void*>(words + n), 0, size_t{total - n} * sizeof(CellWord));
 }
 
+// The length of the text after the CR LF at `at` when another CR LF ends it,
+// else 0 (for no text too): only such lines are taken, as nothing writes
+// their rows again soon; where an SGR or another control follows the text,
+// the general path is as quick.
+[[gnu::always_inline]] inline size_t complete_line(const uint8_t* bytes, size_t size, size_t at) {
+  if (size - at < 3 || bytes[at + 2] < 0x20 || bytes[at + 2] >= 0x80) return 0;
+  const size_t n = stream_ground_offset(bytes + at + 2, size - at - 2);
+  return at + n + 4 <= size && stream_is_crlf(bytes + at + 2 + n) ? n : 0;
+}
+
 }  // namespace
 
-size_t terminal_print_ascii_lines(Terminal& terminal, std::span<const uint8_t> input) {
-  // No text after the CR LF, as where an SGR starts the next line: nothing
-  // for this to take, found before anything else is looked at.
-  if (input.size() < 3 || input[2] < 0x20 || input[2] >= 0x80) return 0;
+size_t terminal_print_ascii_lines(Terminal& terminal, std::span<const uint8_t> input, size_t first) {
+  const uint8_t* const bytes = input.data();
+  const size_t size = input.size();
+  size_t n = first;
   Screen& screen = *terminal.active;
   ScreenCursor& cursor = screen.cursor;
   PageList& list = screen.pages;
@@ -56,20 +64,16 @@ size_t terminal_print_ascii_lines(Terminal& terminal, std::span<const uint8_t> i
   const uint64_t tmpl =
       std::bit_cast<uint64_t>(Cell{.protected_ = cursor.protected_, .semantic_content = cursor.semantic_content});
   const bool uncached = terminal_print_cells_avx2_chosen && list.page_bytes >= kUncachedRowHistoryBytes;
-  const uint8_t* const bytes = input.data();
-  const size_t size = input.size();
   size_t at = 0;
   uint32_t lines = 0;
   size_t last = 0;
   Row* row = nullptr;
   Cell* cells = nullptr;
-  while (at + 2 <= size && stream_is_crlf(bytes + at) && page.size.rows < page.capacity.rows) {
+  // At the top of each turn, `at` is a CR LF and n the length of the text
+  // after it.
+  while (n <= cols && page.size.rows < page.capacity.rows) {
     const uint8_t* text = bytes + at + 2;
     const size_t readable = size - at - 2;
-    const size_t n = stream_ground_offset(text, readable);
-    // A blank line is left to the newline alone, and a run longer than the
-    // row, which wraps, to the general path.
-    if (n == 0 || n > cols) break;
     Cell* stale = page_list_add_row_uncleared(list, page);
     row = &page_row(page, page.size.rows - 1u);
     cells = row_cells(page, *row);
@@ -84,6 +88,8 @@ size_t terminal_print_ascii_lines(Terminal& terminal, std::span<const uint8_t> i
     last = n;
     at += 2 + n;
     ++lines;
+    n = complete_line(bytes, size, at);
+    if (n == 0) break;
   }
   if (lines == 0) return 0;
   // As each newline and run leaves them, for the last line.
