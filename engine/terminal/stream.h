@@ -506,8 +506,8 @@ template <StreamHandler Handler>
 
 // CR LF and the text after it, line after line, from the CR LF that `bytes`
 // starts with; the bytes taken. A line that CR LF ends again goes to the
-// handler with the lines after it where it takes them together. Out of
-// line, so that the SGR path through ground keeps its registers.
+// handler with the lines after it where it takes them together; one that
+// does not costs only the look at the two bytes after its text.
 template <StreamHandler Handler>
 [[gnu::always_inline]] inline size_t ground_lines(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
   size_t run = 0;
