@@ -44,6 +44,10 @@ void write_over_stale(CellWord* words, const uint8_t* text, size_t readable, uin
 }  // namespace
 
 size_t terminal_print_ascii_lines(Terminal& terminal, std::span<const uint8_t> input, size_t first) {
+  // A line that wraps is the general path's, first of all: long lines of
+  // a log come one after another.
+  const uint32_t cols = terminal.cols;
+  if (first > cols) return 0;
   const uint8_t* const bytes = input.data();
   const size_t size = input.size();
   size_t n = first;
@@ -59,7 +63,6 @@ size_t terminal_print_ascii_lines(Terminal& terminal, std::span<const uint8_t> i
   PageNode* node = terminal_index_free_row_node(terminal);
   if (node == nullptr) return 0;
   Page& page = node->page;
-  const uint32_t cols = terminal.cols;
   const uint32_t total = page.capacity.cols;
   const uint64_t tmpl =
       std::bit_cast<uint64_t>(Cell{.protected_ = cursor.protected_, .semantic_content = cursor.semantic_content});
@@ -70,7 +73,7 @@ size_t terminal_print_ascii_lines(Terminal& terminal, std::span<const uint8_t> i
   Row* row = nullptr;
   Cell* cells = nullptr;
   // At the top of each turn, `at` is a CR LF and n the length of the text
-  // after it.
+  // after it, which CR LF ends; one that wraps stops the loop.
   while (n <= cols && page.size.rows < page.capacity.rows) {
     const uint8_t* text = bytes + at + 2;
     const size_t readable = size - at - 2;
