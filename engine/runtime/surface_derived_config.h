@@ -13,14 +13,14 @@
 #include "engine/config/record/config.h"
 #include "engine/config/values/arena.h"
 #include "engine/runtime/surface_link.h"
+#include "engine/runtime/surface_settings.h"
 
 namespace plinket::runtime {
 
 // Enumerations of the keys, in the configuration's value order (their
 // names' order); `false` and `true` are C++ keywords.
-enum class ConfirmCloseSurface : uint8_t { false_, true_, always };
-enum class MouseShiftCapture : uint8_t { false_, true_, always, never };
-enum class ClipboardAccess : uint8_t { allow, deny, ask };
+// ConfirmCloseSurface, MouseShiftCapture and ClipboardAccess are the
+// settings' own.
 enum class WindowPaddingBalance : uint8_t { false_, true_, equal };
 enum class MiddleClickAction : uint8_t { primary_paste, clipboard_paste, ignore };
 enum class RightClickAction : uint8_t { ignore, paste, copy, copy_or_paste, context_menu };
