@@ -27,9 +27,11 @@ namespace {
 // directory opens as that file; anything else opens as matched.
 std::string resolve_link_path(const terminal::Terminal& terminal, std::string_view text) {
   if (!text.empty() && text.front() == '/') return std::string(text);
-  std::span<const uint8_t> pwd = terminal::byte_list_bytes(terminal.pwd);
+  std::span<const uint8_t> bytes = terminal::byte_list_bytes(terminal.pwd);
+  std::string_view pwd(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  pwd = pwd.substr(0, pwd.find('\0'));  // stored NUL-terminated
   if (pwd.empty()) return std::string(text);
-  std::filesystem::path base(std::string_view(reinterpret_cast<const char*>(pwd.data()), pwd.size()));
+  std::filesystem::path base(pwd);
   std::filesystem::path resolved = (base / std::filesystem::path(text)).lexically_normal();
   std::error_code error;
   if (!std::filesystem::exists(resolved, error) || error) return std::string(text);
