@@ -24,11 +24,13 @@ constexpr uint32_t kLineWhitespace[] = {0, ' ', '\t'};
 std::optional<Pin> pin_left_wrap(Pin pin) {
   if (pin.x > 0) return Pin{pin.node, pin.y, static_cast<uint16_t>(pin.x - 1)};
   if (pin.y > 0) {
-    return Pin{pin.node, static_cast<uint16_t>(pin.y - 1), static_cast<uint16_t>(page_node_cols(*pin.node) - 1)};
+    return Pin{pin.node, static_cast<uint16_t>(pin.y - 1),
+               static_cast<uint16_t>(page_node_cols(*pin.node) - 1)};
   }
   for (terminal::PageNode* prev = pin.node->prev; prev != nullptr; prev = prev->prev) {
     const uint16_t rows = terminal::page_node_rows(*prev);
-    if (rows > 0) return Pin{prev, static_cast<uint16_t>(rows - 1), static_cast<uint16_t>(page_node_cols(*prev) - 1)};
+    if (rows > 0)
+      return Pin{prev, static_cast<uint16_t>(rows - 1), static_cast<uint16_t>(page_node_cols(*prev) - 1)};
   }
   return std::nullopt;
 }
@@ -94,7 +96,8 @@ std::optional<Selection> line_at(Pin pin) {
 
 // From the start of the earlier unit to the end of the later one.
 Selection span_units(const Selection& earlier, const Selection& later) {
-  return terminal::selection_untracked(terminal::selection_start(earlier), terminal::selection_end(later), false);
+  return terminal::selection_untracked(terminal::selection_start(earlier), terminal::selection_end(later),
+                                       false);
 }
 
 std::optional<Selection> drag_units(const SurfaceMouse& mouse, const terminal::Terminal& terminal, Pin click,

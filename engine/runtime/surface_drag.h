@@ -40,12 +40,13 @@ struct DragInput {
 // Updates the mouse's moved flag and auto-scroll direction. None without a
 // click sequence on the active screen, or when nothing is covered. The
 // pins are untracked.
-std::optional<terminal::Selection> surface_drag_selection(SurfaceMouse& mouse, const terminal::Terminal& terminal,
+std::optional<terminal::Selection> surface_drag_selection(SurfaceMouse& mouse,
+                                                          const terminal::Terminal& terminal,
                                                           const DragInput& input);
 
 // The word of the first cell from `a` towards `b` (b included) that has
 // one; none when no cell up to b does.
-std::optional<terminal::Selection> word_towards(const terminal::Terminal& terminal, terminal::Pin a, terminal::Pin b,
-                                                std::span<const uint32_t> word_boundary);
+std::optional<terminal::Selection> word_towards(const terminal::Terminal& terminal, terminal::Pin a,
+                                                terminal::Pin b, std::span<const uint32_t> word_boundary);
 
 }  // namespace plinket::runtime

@@ -4,6 +4,7 @@
 
 #include "engine/runtime/surface_mouse_cell.h"
 #include "engine/runtime/surface_mouse_test_util.h"
+#include "engine/runtime/surface_selection_scroll.h"
 
 namespace plinket::runtime {
 namespace {
@@ -16,7 +17,8 @@ constexpr uint32_t kBoundary[] = {0,   ' ', '\t', '\'', '"', 0x2502, '`', '|', '
 struct Drag : MouseSurface {
   Drag() : MouseSurface(20, 8) {}
 
-  void press_at(uint16_t col, uint32_t row, uint32_t fx, ClickGranularity granularity = ClickGranularity::cell) {
+  void press_at(uint16_t col, uint32_t row, uint32_t fx,
+                ClickGranularity granularity = ClickGranularity::cell) {
     SurfaceMouse& mouse = s.mouse;
     mouse.left_click_pin = *terminal::page_list_track_pin(screen().pages, pin(col, row));
     mouse.left_click_screen = 0;
@@ -92,8 +94,14 @@ TEST(SurfaceDragTest, MovedAndAutoScrollDirection) {
       {static_cast<double>(d.s.size.screen_height) - 0.5, DragDirection::down},
   };
   for (const Case& c : cases) {
-    DragInput input{.pin = d.pin(7, 1), .x = 80, .y = c.y, .word_boundary = kBoundary, .columns = 20,
-                    .cell_width = kCellWidth, .left_padding = kPadLeft, .screen_height = d.s.size.screen_height};
+    DragInput input{.pin = d.pin(7, 1),
+                    .x = 80,
+                    .y = c.y,
+                    .word_boundary = kBoundary,
+                    .columns = 20,
+                    .cell_width = kCellWidth,
+                    .left_padding = kPadLeft,
+                    .screen_height = d.s.size.screen_height};
     surface_drag_selection(d.s.mouse, d.terminal(), input);
     EXPECT_EQ(d.s.mouse.drag_direction, c.direction) << c.y;
     EXPECT_TRUE(d.s.mouse.moved);
@@ -123,7 +131,9 @@ TEST(SurfaceDragTest, ByWordsLinesAndOutput) {
   };
   for (const Case& c : cases) {
     Drag d;
-    d.feed("\x1b]133;A\x07$ \x1b]133;B\x07ls\r\n\x1b]133;C\x07" "alpha beta.c\r\nab   cd x\r\n\x1b]133;A\x07$ ");
+    d.feed(
+        "\x1b]133;A\x07$ \x1b]133;B\x07ls\r\n\x1b]133;C\x07"
+        "alpha beta.c\r\nab   cd x\r\n\x1b]133;A\x07$ ");
     d.press_at(c.col0, c.row0, 2, c.granularity);
     EXPECT_EQ(d.drag_to(c.col1, c.row1, 2), c.selection) << c.name;
   }
@@ -166,6 +176,26 @@ TEST(SurfaceDragTest, DraggingThroughTheHost) {
   ASSERT_EQ(released.size(), 1u);
   EXPECT_FALSE(released[0].flag);
   EXPECT_EQ(m.selected_text(), "two three\nfour five six\nseven");
+}
+
+}  // namespace
+}  // namespace plinket::runtime
+
+namespace plinket::runtime {
+namespace {
+
+TEST(SurfaceDragTest, AutoScrollTicksExtendTheSelection) {
+  MouseSurface m;
+  m.feed("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10");  // rows 5-9 visible
+  m.move(1, 2);
+  m.button(true);
+  m.move_points(MouseSurface::px(0), 0);
+  EXPECT_EQ(m.selected(), "0,7-0,5");
+  m.s.selection_scroll_active = true;
+  surface_selection_scroll_step(m.s);
+  surface_selection_scroll_step(m.s);
+  EXPECT_EQ(m.selected(), "0,7-0,3");
+  EXPECT_EQ(m.selected_text(), "4\n5\n6\n7\n8");
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ ImePoint surface_ime_point(Surface& surface) {
   const uint32_t cx = surface.terminal->active->cursor.x;
   const uint32_t cy = surface.terminal->active->cursor.y;
   uint64_t preedit_cells = 0;
-  for (const PreeditCodepoint& codepoint : surface.renderer_state.preedit) preedit_cells += codepoint.wide ? 2 : 1;
+  for (const PreeditCodepoint& codepoint : surface.renderer_state.preedit)
+    preedit_cells += codepoint.wide ? 2 : 1;
   futex_mutex_unlock(&surface.mutex);
 
   const SurfaceSize& size = surface.size;

@@ -54,8 +54,8 @@ Result<std::optional<SurfaceLinkMatch>> surface_link_find(const SurfaceLink& lin
   onig_set_retry_limit_in_search_of_match_param(param, kLinkRetryLimit);
   const auto* start = reinterpret_cast<const OnigUChar*>(text.data());
   const OnigUChar* end = start + text.size();
-  int status = onig_search_with_param(static_cast<OnigRegex>(link.regex), start, end, start + from, end, region,
-                                      ONIG_OPTION_NONE, param);
+  int status = onig_search_with_param(static_cast<OnigRegex>(link.regex), start, end, start + from, end,
+                                      region, ONIG_OPTION_NONE, param);
   onig_free_match_param(param);
   std::optional<SurfaceLinkMatch> found;
   if (status >= 0) {

@@ -33,7 +33,8 @@ bool dragging_elsewhere(const Surface& surface, ViewportCell cell) {
 // hyperlink without a URI.
 Result<std::optional<SelectionText>> link_url(Surface& surface, const SurfaceLinkAt& link) {
   if (link.kind == SurfaceLinkKind::pattern) {
-    Result<SelectionText> text = selection_string(*surface.terminal->active, surface.allocator, {.selection = link.range});
+    Result<SelectionText> text =
+        selection_string(*surface.terminal->active, surface.allocator, {.selection = link.range});
     if (!text) return fail(text.error());
     return std::optional(*text);
   }
@@ -83,7 +84,8 @@ Result<void> surface_link_hover(Surface& surface, float x, float y, ViewportCell
   surface.renderer_state.pointer = PointerCell{cell.x, cell.y};
   surface.mouse.over_link = true;
   surface_mouse_set_shape(surface, terminal::MouseShape::pointer);
-  if (previews(surface, (*link)->kind)) surface_mouse_over_link(surface, std::string_view((*url)->text, (*url)->length));
+  if (previews(surface, (*link)->kind))
+    surface_mouse_over_link(surface, std::string_view((*url)->text, (*url)->length));
   selection_text_free(**url, nullptr, surface.allocator);
   surface_wake_renderer(surface);
   return {};

@@ -4,6 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/runtime/cell_hyperlink.h"
+#include "engine/runtime/mouse_report.h"
 #include "engine/runtime/select_line.h"
 #include "engine/runtime/selection_contains.h"
 #include "engine/runtime/selection_string.h"
@@ -11,7 +12,6 @@
 #include "engine/runtime/surface_derived_config.h"
 #include "engine/runtime/surface_mouse_cell.h"
 #include "engine/runtime/surface_mouse_shift_capture.h"
-#include "engine/runtime/mouse_report.h"
 #include "engine/terminal/formatter/formatter.h"
 #include "engine/terminal/screen/selection_order.h"
 #include "engine/terminal/terminal.h"
@@ -34,19 +34,19 @@ terminal::Pin pin_map_cell(const terminal::FormatterPinMap& map, size_t offset) 
       high = middle;
     }
   }
-  return terminal::Pin{.node = map.segments.items[low].node,
-                       .y = static_cast<uint16_t>(cell.y),
-                       .x = cell.x};
+  return terminal::Pin{.node = map.segments.items[low].node, .y = static_cast<uint16_t>(cell.y), .x = cell.x};
 }
 
 bool highlight_skips(const SurfaceLink& link, uint16_t mods, bool check_highlight) {
-  return check_highlight && link.highlight.mode == config::LinkHighlightMode::hover_mods && link.highlight.mods != mods;
+  return check_highlight && link.highlight.mode == config::LinkHighlightMode::hover_mods &&
+         link.highlight.mods != mods;
 }
 
 // The first match of `link` over `text` whose cells hold the pin.
 Result<std::optional<terminal::Selection>> match_over_pin(terminal::Screen& screen, const SurfaceLink& link,
                                                           std::string_view text,
-                                                          const terminal::FormatterPinMap& map, terminal::Pin pin) {
+                                                          const terminal::FormatterPinMap& map,
+                                                          terminal::Pin pin) {
   size_t from = 0;
   while (from <= text.size()) {
     Result<std::optional<SurfaceLinkMatch>> found = surface_link_find(link, text, from);
@@ -54,8 +54,8 @@ Result<std::optional<terminal::Selection>> match_over_pin(terminal::Screen& scre
     if (!*found) return std::optional<terminal::Selection>{};
     const SurfaceLinkMatch match = **found;
     if (match.end > match.start && match.end <= map.coordinates.length) {
-      terminal::Selection range =
-          terminal::selection_untracked(pin_map_cell(map, match.start), pin_map_cell(map, match.end - 1), false);
+      terminal::Selection range = terminal::selection_untracked(pin_map_cell(map, match.start),
+                                                                pin_map_cell(map, match.end - 1), false);
       if (selection_contains(range, screen, pin)) return std::optional(range);
     }
     // An empty match moves on by one byte so that the search ends.
@@ -86,7 +86,8 @@ Result<std::optional<SurfaceLinkAt>> surface_link_at_pin(Surface& surface, termi
       break;
     }
     if (*range) {
-      result = std::optional(SurfaceLinkAt{.kind = SurfaceLinkKind::pattern, .range = **range, .action = link.action});
+      result = std::optional(
+          SurfaceLinkAt{.kind = SurfaceLinkKind::pattern, .range = **range, .action = link.action});
       break;
     }
   }

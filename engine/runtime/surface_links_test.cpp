@@ -14,7 +14,8 @@ constexpr uint16_t kSuper = PLINKET_INPUT_MODS_SUPER;
 // Row 0: an OSC 8 hyperlink over "docs"; row 1: a URL the default pattern
 // matches (highlighted under super).
 constexpr std::string_view kScreen =
-    "see \x1b]8;;http://x.org/a\x07" "docs\x1b]8;;\x07 now\r\n"
+    "see \x1b]8;;http://x.org/a\x07"
+    "docs\x1b]8;;\x07 now\r\n"
     "go https://example.com/p ok";
 
 std::string link_at(MouseSurface& m, uint16_t col, uint32_t row) {
@@ -22,7 +23,8 @@ std::string link_at(MouseSurface& m, uint16_t col, uint32_t row) {
                                   static_cast<float>(MouseSurface::py(row) * 2));
   EXPECT_TRUE(link);
   if (!link || !*link) return "none";
-  return std::string((*link)->kind == SurfaceLinkKind::hyperlink ? "osc8 " : "pattern ") + m.ends((*link)->range);
+  return std::string((*link)->kind == SurfaceLinkKind::hyperlink ? "osc8 " : "pattern ") +
+         m.ends((*link)->range);
 }
 
 TEST(SurfaceLinksTest, WhatLiesUnderThePointer) {

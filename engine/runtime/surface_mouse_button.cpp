@@ -30,19 +30,22 @@ bool shift_extends(Surface& surface, bool shift_captured) {
   if ((mouse.mods & kMouseShift) == 0 || mouse.left_click_count == 0 || shift_captured) return false;
   if (!surface_has_selection(surface) || !mouse.left_click_time_ns) return false;
   const uint64_t now = surface.app->app->uptime_ns();
-  return now > *mouse.left_click_time_ns && now - *mouse.left_click_time_ns > surface.config->click_repeat_interval_ns;
+  return now > *mouse.left_click_time_ns &&
+         now - *mouse.left_click_time_ns > surface.config->click_repeat_interval_ns;
 }
 
 // Locked. True when the program took the button.
 Result<bool> report_to_program(Surface& surface, plinket_input_mouse_state_e state,
                                plinket_input_mouse_button_e button, bool shift_captured) {
   const bool shift = (surface.mouse.mods & kMouseShift) != 0;
-  if (!surface.config->mouse_reporting || surface.terminal->flags.mouse_event == 0 || (shift && !shift_captured)) {
+  if (!surface.config->mouse_reporting || surface.terminal->flags.mouse_event == 0 ||
+      (shift && !shift_captured)) {
     return false;
   }
   if (auto cleared = surface_set_selection(surface, std::nullopt); !cleared) return fail(cleared.error());
   surface_mouse_reset_click(surface.mouse, *surface.terminal, false);
-  const MouseReportAction action = state == PLINKET_MOUSE_PRESS ? MouseReportAction::press : MouseReportAction::release;
+  const MouseReportAction action =
+      state == PLINKET_MOUSE_PRESS ? MouseReportAction::press : MouseReportAction::release;
   surface_mouse_report(surface, static_cast<MouseButton>(button), action, surface.mouse.pointer_x,
                        surface.mouse.pointer_y);
   return true;
@@ -59,7 +62,8 @@ Result<std::optional<terminal::Selection>> link_or_word(Surface& surface, termin
 
 Result<bool> right_press(Surface& surface) {
   futex_mutex_lock(&surface.mutex);
-  const ViewportCell cell = surface_mouse_cell(surface.size, surface.mouse.pointer_x, surface.mouse.pointer_y);
+  const ViewportCell cell =
+      surface_mouse_cell(surface.size, surface.mouse.pointer_x, surface.mouse.pointer_y);
   std::optional<terminal::Pin> pin = surface_mouse_pin(*surface.terminal, cell);
   if (!pin) {
     futex_mutex_unlock(&surface.mutex);
@@ -81,7 +85,8 @@ Result<bool> right_press(Surface& surface) {
       }
       surface_wake_renderer(surface);
       futex_mutex_unlock(&surface.mutex);
-      if (auto pasted = surface_mouse_paste(surface, PLINKET_CLIPBOARD_STANDARD); !pasted) return fail(pasted.error());
+      if (auto pasted = surface_mouse_paste(surface, PLINKET_CLIPBOARD_STANDARD); !pasted)
+        return fail(pasted.error());
       return true;
     case RightClickAction::copy: {
       static constexpr plinket_clipboard_e kStandard[] = {PLINKET_CLIPBOARD_STANDARD};
@@ -91,7 +96,8 @@ Result<bool> right_press(Surface& surface) {
           break;
         }
       }
-      if (auto cleared = surface_set_selection(surface, std::nullopt); !cleared) result = fail(cleared.error());
+      if (auto cleared = surface_set_selection(surface, std::nullopt); !cleared)
+        result = fail(cleared.error());
       surface_wake_renderer(surface);
       break;
     }
@@ -147,7 +153,8 @@ Result<bool> surface_mouse_button(Surface& surface, plinket_input_mouse_state_e 
   const bool shift_captured = surface_mouse_shift_capture(surface, true);
   const bool left = button == PLINKET_MOUSE_LEFT;
   if (left && pressed && shift_extends(surface, shift_captured)) {
-    if (auto moved = surface_cursor_pos(surface, surface.mouse.pointer_x, surface.mouse.pointer_y, std::nullopt);
+    if (auto moved =
+            surface_cursor_pos(surface, surface.mouse.pointer_x, surface.mouse.pointer_y, std::nullopt);
         !moved) {
       return fail(moved.error());
     }
@@ -182,7 +189,8 @@ using namespace plinket::runtime;
 
 extern "C" bool plinket_surface_mouse_button(plinket_surface_t handle, plinket_input_mouse_state_e state,
                                              plinket_input_mouse_button_e button, plinket_input_mods_e mods) {
-  auto consumed = surface_mouse_button(*surface_from_handle(handle), state, button, static_cast<uint16_t>(mods));
+  auto consumed =
+      surface_mouse_button(*surface_from_handle(handle), state, button, static_cast<uint16_t>(mods));
   if (!consumed) {
     runtime_log(RuntimeLog::mouse_button, consumed.error());
     return false;

@@ -54,17 +54,32 @@ TEST(SurfaceMouseButtonTest, ClickCounts) {
       {"single click selects nothing", kWords, {{7, 0}}, "none", "none"},
       {"double click selects the word", kWords, {{7, 0}, {7, 0, 0, 300}}, "6,0-8,0", "big"},
       {"triple click selects the line", kWords, {{7, 0}, {7, 0}, {7, 0}}, "0,0-14,0", "hello big world"},
-      {"a fourth click stays at the line", kWords, {{7, 0}, {7, 0}, {7, 0}, {7, 0}}, "0,0-14,0", "hello big world"},
+      {"a fourth click stays at the line",
+       kWords,
+       {{7, 0}, {7, 0}, {7, 0}, {7, 0}},
+       "0,0-14,0",
+       "hello big world"},
       {"a press 3 pixels off still counts", kWords, {{7, 0, 0, 100, 2}, {7, 0, 0, 100, 5}}, "6,0-8,0", "big"},
       {"more than a cell away starts anew", kWords, {{6, 0}, {8, 0, 0, 100, 5}}, "none", "none"},
       {"after the interval starts anew", kWords, {{7, 0}, {7, 0, 0, 600}}, "none", "none"},
       {"double click on spaces selects the run", "ab   cd", {{3, 0}, {3, 0}}, "2,0-4,0", "   "},
       {"double click on an empty cell selects nothing", kWords, {{18, 0}, {18, 0}}, "none", "none"},
-      {"super triple click selects the output", kCommand, {{1, 2}, {1, 2}, {1, 2, kSuper}}, "0,1-2,2", "one\ntwo"},
+      {"super triple click selects the output",
+       kCommand,
+       {{1, 2}, {1, 2}, {1, 2, kSuper}},
+       "0,1-2,2",
+       "one\ntwo"},
       // The output unit finds nothing: the double click's word stays.
-      {"super triple click on the prompt selects nothing", kCommand, {{0, 0}, {0, 0}, {0, 0, kSuper}}, "0,0-1,0",
+      {"super triple click on the prompt selects nothing",
+       kCommand,
+       {{0, 0}, {0, 0}, {0, 0, kSuper}},
+       "0,0-1,0",
        "$ "},
-      {"double click on a link selects it", "at http://x.io/a b", {{8, 0}, {8, 0}}, "3,0-15,0", "http://x.io/a"},
+      {"double click on a link selects it",
+       "at http://x.io/a b",
+       {{8, 0}, {8, 0}},
+       "3,0-15,0",
+       "http://x.io/a"},
   };
   run_clicks(cases);
 }
@@ -88,7 +103,6 @@ TEST(SurfaceMouseButtonTest, ShiftClickAfterTheIntervalExtends) {
   m.click(7, 0);  // "big", by words
   m.move(3, 1, kShift);
   g_test_now_ns += 600'000'000;
-  m.s.mouse.buttons_pressed[1] = true;  // the extension drags from the click
   EXPECT_TRUE(m.button(true, PLINKET_MOUSE_LEFT, kShift));
   EXPECT_EQ(m.selected_text(), "big world\nsecond");
 }
@@ -156,7 +170,9 @@ struct LinkClick : MouseSurface {
 
 TEST(SurfaceMouseButtonTest, ReleaseOverALinkOpensIt) {
   LinkClick m;
-  m.feed("go https://example.com/p ok\r\nsee \x1b]8;;http://x.org/a\x07" "docs\x1b]8;;\x07");
+  m.feed(
+      "go https://example.com/p ok\r\nsee \x1b]8;;http://x.org/a\x07"
+      "docs\x1b]8;;\x07");
   m.hover_and_click(8, 0, 8);
   m.hover_and_click(5, 1, 5);
   EXPECT_EQ(m.action_texts(PLINKET_ACTION_OPEN_URL),
@@ -247,7 +263,9 @@ TEST(SurfaceMouseButtonTest, PromptClickByArrowKeys) {
   };
   for (const Case& c : cases) {
     MouseSurface m;
-    m.feed("\x1b]133;A;cl=line\x07$ \x1b]133;B\x07" "abcdef\x1b[3D");
+    m.feed(
+        "\x1b]133;A;cl=line\x07$ \x1b]133;B\x07"
+        "abcdef\x1b[3D");
     if (c.application) m.feed("\x1b[?1h");
     (void)m.ts.written();
     m.click(c.col, 0);
@@ -269,7 +287,10 @@ TEST(SurfaceMouseButtonTest, PromptClickEvents) {
     MouseSurface m;
     m.feed("out\r\n\x1b]133;A;");
     m.feed(c.option);
-    m.feed("\x07$ \x1b]133;B\x07" "ab\r\n\x1b]133;A;k=s\x07> \x1b]133;B\x07" "cd");
+    m.feed(
+        "\x07$ \x1b]133;B\x07"
+        "ab\r\n\x1b]133;A;k=s\x07> \x1b]133;B\x07"
+        "cd");
     (void)m.ts.written();
     m.click(3, 2);
     EXPECT_EQ(m.ts.written(), c.sent) << c.name;

@@ -20,8 +20,10 @@ std::optional<terminal::Pin> surface_mouse_pin(const terminal::Terminal& termina
 
 bool surface_mouse_pin_before(const terminal::Terminal& terminal, terminal::Pin a, terminal::Pin b) {
   const terminal::PageList& pages = terminal.active->pages;
-  std::optional<terminal::Point> pa = terminal::page_list_point_from_pin(pages, terminal::PointTag::screen, a);
-  std::optional<terminal::Point> pb = terminal::page_list_point_from_pin(pages, terminal::PointTag::screen, b);
+  std::optional<terminal::Point> pa =
+      terminal::page_list_point_from_pin(pages, terminal::PointTag::screen, a);
+  std::optional<terminal::Point> pb =
+      terminal::page_list_point_from_pin(pages, terminal::PointTag::screen, b);
   if (!pa || !pb) return false;
   return pa->y < pb->y || (pa->y == pb->y && pa->x < pb->x);
 }
@@ -42,7 +44,8 @@ void surface_mouse_reset_click(SurfaceMouse& mouse, terminal::Terminal& terminal
     // A pin of a screen since destroyed went with its page list.
     const bool primary = mouse.left_click_screen == static_cast<uint8_t>(terminal::ScreenKey::primary);
     terminal::Screen* screen = primary ? terminal.screens.primary : terminal.screens.alternate;
-    const uint64_t generation = primary ? terminal.screen_generation.primary : terminal.screen_generation.alternate;
+    const uint64_t generation =
+        primary ? terminal.screen_generation.primary : terminal.screen_generation.alternate;
     if (screen != nullptr && generation == mouse.left_click_generation) {
       terminal::page_list_untrack_pin(screen->pages, mouse.left_click_pin);
     }

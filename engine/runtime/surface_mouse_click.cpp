@@ -24,11 +24,12 @@ constexpr uint32_t kLineWhitespace[] = {0, ' ', '\t'};
 bool continues_sequence(const Surface& surface, uint64_t now) {
   const SurfaceMouse& mouse = surface.mouse;
   if (mouse.left_click_count == 0 || !mouse.left_click_time_ns) return false;
-  if (now < *mouse.left_click_time_ns || now - *mouse.left_click_time_ns > surface.config->click_repeat_interval_ns) {
+  if (now < *mouse.left_click_time_ns ||
+      now - *mouse.left_click_time_ns > surface.config->click_repeat_interval_ns) {
     return false;
   }
-  const double distance = std::hypot(surface.mouse.pointer_x - mouse.left_click_x,
-                                     surface.mouse.pointer_y - mouse.left_click_y);
+  const double distance =
+      std::hypot(surface.mouse.pointer_x - mouse.left_click_x, surface.mouse.pointer_y - mouse.left_click_y);
   if (!(distance <= surface.size.cell_width)) return false;
   return surface_mouse_click_valid(mouse, *surface.terminal);
 }
@@ -63,7 +64,8 @@ Result<void> start_sequence(Surface& surface, terminal::Pin pin, uint64_t now) {
 Result<std::optional<terminal::Selection>> select_unit(Surface& surface, terminal::Pin pin) {
   switch (surface.mouse.granularity) {
     case ClickGranularity::word: {
-      Result<std::optional<SurfaceLinkAt>> link = surface_link_at_pin(surface, pin, surface.mouse.mods, false);
+      Result<std::optional<SurfaceLinkAt>> link =
+          surface_link_at_pin(surface, pin, surface.mouse.mods, false);
       if (!link) return fail(link.error());
       if (*link) return std::optional((*link)->range);
       return selection_word_at(pin, surface.config->selection_word_chars.span());
@@ -101,7 +103,8 @@ Result<void> continue_sequence(Surface& surface, terminal::Pin pin, uint64_t now
 
 Result<void> surface_mouse_click(Surface& surface) {
   futex_mutex_lock(&surface.mutex);
-  const ViewportCell cell = surface_mouse_cell(surface.size, surface.mouse.pointer_x, surface.mouse.pointer_y);
+  const ViewportCell cell =
+      surface_mouse_cell(surface.size, surface.mouse.pointer_x, surface.mouse.pointer_y);
   std::optional<terminal::Pin> pin = surface_mouse_pin(*surface.terminal, cell);
   Result<void> result;
   if (pin) {

@@ -20,7 +20,8 @@ Result<void> surface_mouse_paste(Surface& surface, plinket_clipboard_e clipboard
 }
 
 // Stand-in until the surface copies selections to the clipboard itself.
-Result<void> surface_mouse_copy(Surface&, const terminal::Selection&, std::span<const plinket_clipboard_e> clipboards) {
+Result<void> surface_mouse_copy(Surface&, const terminal::Selection&,
+                                std::span<const plinket_clipboard_e> clipboards) {
   log_info(kScope, "copying a selection is not supported yet clipboards={}", clipboards.size());
   return {};
 }

@@ -69,7 +69,8 @@ Result<void> drag(Surface& surface, float x, float y, ViewportCell cell) {
       .screen_height = surface.size.screen_height,
       .rectangle = (surface.mouse.mods & kMouseAlt) != 0,
   };
-  std::optional<terminal::Selection> selection = surface_drag_selection(surface.mouse, *surface.terminal, input);
+  std::optional<terminal::Selection> selection =
+      surface_drag_selection(surface.mouse, *surface.terminal, input);
   const bool scrolling = surface.mouse.drag_direction != DragDirection::none;
   if (!scrolling && surface.selection_scroll_active) {
     surface_mouse_stop_selection_scroll(surface);
@@ -92,17 +93,29 @@ Result<void> motion_locked(Surface& surface, float x, float y, ViewportCell cell
     }
   }
   const std::optional<MouseButton> pressed = lowest_pressed(mouse);
-  if (surface.config->mouse_reporting && tracking(surface) && (!shift_held(surface) || shift_captured || !pressed)) {
+  if (surface.config->mouse_reporting && tracking(surface) &&
+      (!shift_held(surface) || shift_captured || !pressed)) {
     surface_mouse_report(surface, pressed, MouseReportAction::motion, x, y);
     return {};
   }
-  if (mouse.buttons_pressed[1] && mouse.left_click_count != 0 && surface_mouse_click_valid(mouse, *surface.terminal)) {
+  if (mouse.buttons_pressed[1] && mouse.left_click_count != 0 &&
+      surface_mouse_click_valid(mouse, *surface.terminal)) {
     return drag(surface, x, y, cell);
   }
   return {};
 }
 
 }  // namespace
+
+Result<void> surface_mouse_drag_locked(Surface& surface) {
+  const SurfaceMouse& mouse = surface.mouse;
+  if (!mouse.buttons_pressed[1] || mouse.left_click_count == 0 ||
+      !surface_mouse_click_valid(mouse, *surface.terminal)) {
+    return {};
+  }
+  const ViewportCell cell = surface_mouse_cell(surface.size, mouse.pointer_x, mouse.pointer_y);
+  return drag(surface, mouse.pointer_x, mouse.pointer_y, cell);
+}
 
 void surface_mods_changed(Surface& surface, uint16_t mods) {
   const uint16_t kept = mods & kMouseModsKept;
@@ -135,7 +148,8 @@ Result<void> surface_cursor_pos(Surface& surface, float x, float y, std::optiona
 
 using namespace plinket::runtime;
 
-extern "C" void plinket_surface_mouse_pos(plinket_surface_t handle, double x, double y, plinket_input_mods_e mods) {
+extern "C" void plinket_surface_mouse_pos(plinket_surface_t handle, double x, double y,
+                                          plinket_input_mods_e mods) {
   Surface& surface = *surface_from_handle(handle);
   const float px = static_cast<float>(x) * surface.content_scale.x;
   const float py = static_cast<float>(y) * surface.content_scale.y;

@@ -20,6 +20,11 @@ struct Surface;
 // selection runs it too, without modifiers.
 Result<void> surface_cursor_pos(Surface& surface, float x, float y, std::optional<uint16_t> mods);
 
+// The drag selection recomputed at the pointer's last position, as after a
+// tick of the selection auto-scroll moved the text under it. The caller
+// holds the terminal mutex.
+Result<void> surface_mouse_drag_locked(Surface& surface);
+
 // Keeps shift, ctrl, alt and super of `mods`; the renderer sees shift only
 // when it is not the program's (a program tracking the mouse gets
 // shift-clicks only when it captures them). Takes the terminal mutex.

@@ -22,11 +22,7 @@ TEST(SurfaceMousePosTest, SubPixelMovesAreIgnored) {
   // Scale 2: 0.4 points are 0.8 pixels.
   const Case cases[] = {
       {10, 10, true},  // the first move always counts
-      {10.4, 10, false},
-      {10, 10.4, false},
-      {10.5, 10, true},
-      {10.5, 10.5, true},
-      {std::nan(""), 10.5, true},
+      {10.4, 10, false}, {10, 10.4, false}, {10.5, 10, true}, {10.5, 10.5, true}, {std::nan(""), 10.5, true},
   };
   for (const Case& c : cases) {
     const float before_x = m.s.mouse.pointer_x;

@@ -23,7 +23,9 @@ using terminal::PromptClick;
 
 constexpr uint8_t kInput = 1;
 
-const terminal::Row& pin_row(Pin pin) { return terminal::page_row(terminal::page_node_page(*pin.node), pin.y); }
+const terminal::Row& pin_row(Pin pin) {
+  return terminal::page_row(terminal::page_node_page(*pin.node), pin.y);
+}
 
 bool is_input(Pin pin) {
   return terminal::page_cell(terminal::page_node_page(*pin.node), pin.y, pin.x).semantic_content == kInput;
@@ -34,13 +36,15 @@ bool same_row(Pin a, Pin b) { return a.node == b.node && a.y == b.y; }
 std::optional<Pin> row_above(Pin pin) {
   if (pin.y > 0) return Pin{pin.node, static_cast<uint16_t>(pin.y - 1), 0};
   for (terminal::PageNode* prev = pin.node->prev; prev != nullptr; prev = prev->prev) {
-    if (terminal::page_node_rows(*prev) > 0) return Pin{prev, static_cast<uint16_t>(terminal::page_node_rows(*prev) - 1), 0};
+    if (terminal::page_node_rows(*prev) > 0)
+      return Pin{prev, static_cast<uint16_t>(terminal::page_node_rows(*prev) - 1), 0};
   }
   return std::nullopt;
 }
 
 std::optional<Pin> row_below(Pin pin) {
-  if (pin.y + 1 < terminal::page_node_rows(*pin.node)) return Pin{pin.node, static_cast<uint16_t>(pin.y + 1), 0};
+  if (pin.y + 1 < terminal::page_node_rows(*pin.node))
+    return Pin{pin.node, static_cast<uint16_t>(pin.y + 1), 0};
   for (terminal::PageNode* next = pin.node->next; next != nullptr; next = next->next) {
     if (terminal::page_node_rows(*next) > 0) return Pin{next, 0, 0};
   }
@@ -81,7 +85,8 @@ uint32_t count_right(Pin cursor, Pin target) {
     } else {
       if (!pin_row(cell).wrap) return count + (is_input(cursor) ? 1 : 0);
       std::optional<Pin> below = row_below(cell);
-      if (!below || pin_row(*below).semantic_prompt != terminal::SemanticPrompt::prompt_continuation) return count;
+      if (!below || pin_row(*below).semantic_prompt != terminal::SemanticPrompt::prompt_continuation)
+        return count;
       cell = *below;
     }
     const bool input = is_input(cell);
@@ -92,12 +97,14 @@ uint32_t count_right(Pin cursor, Pin target) {
 
 bool cursor_at_prompt(const terminal::Screen& screen) {
   const terminal::ScreenCursor& cursor = screen.cursor;
-  if (cursor.page_row != nullptr && cursor.page_row->semantic_prompt != terminal::SemanticPrompt::none) return true;
+  if (cursor.page_row != nullptr && cursor.page_row->semantic_prompt != terminal::SemanticPrompt::none)
+    return true;
   return cursor.semantic_content != 0;
 }
 
 void queue_arrows(Surface& surface, uint32_t count, bool application, char final_byte) {
-  const uint8_t bytes[3] = {0x1b, static_cast<uint8_t>(application ? 'O' : '['), static_cast<uint8_t>(final_byte)};
+  const uint8_t bytes[3] = {0x1b, static_cast<uint8_t>(application ? 'O' : '['),
+                            static_cast<uint8_t>(final_byte)};
   for (uint32_t i = 0; i < count; ++i) {
     surface_queue_io(surface, termio::termio_message_write_inline(bytes), SurfaceLock::locked);
   }
@@ -124,8 +131,10 @@ PromptArrows prompt_arrow_counts(terminal::Screen& screen, Pin target) {
   if (target == cursor) return {};
   bool before = target.x <= cursor.x;
   if (!same_row(target, cursor)) {
-    std::optional<terminal::Point> t = terminal::page_list_point_from_pin(screen.pages, terminal::PointTag::screen, target);
-    std::optional<terminal::Point> c = terminal::page_list_point_from_pin(screen.pages, terminal::PointTag::screen, cursor);
+    std::optional<terminal::Point> t =
+        terminal::page_list_point_from_pin(screen.pages, terminal::PointTag::screen, target);
+    std::optional<terminal::Point> c =
+        terminal::page_list_point_from_pin(screen.pages, terminal::PointTag::screen, cursor);
     before = t && c && t->y < c->y;
   }
   if (before) return {.left = count_left(cursor, target)};

@@ -41,7 +41,8 @@ std::string resolve_link_path(const terminal::Terminal& terminal, std::string_vi
 Result<bool> open_link(Surface& surface, const SurfaceLinkAt& link) {
   terminal::Terminal& terminal = *surface.terminal;
   if (link.kind == SurfaceLinkKind::pattern) {
-    Result<SelectionText> text = selection_string(*terminal.active, surface.allocator, {.selection = link.range});
+    Result<SelectionText> text =
+        selection_string(*terminal.active, surface.allocator, {.selection = link.range});
     if (!text) return fail(text.error());
     const std::string target = resolve_link_path(terminal, std::string_view(text->text, text->length));
     selection_text_free(*text, nullptr, surface.allocator);
@@ -80,14 +81,15 @@ Result<bool> release_locked(Surface& surface) {
   const ViewportCell cell = surface_mouse_cell(surface.size, mouse.pointer_x, mouse.pointer_y);
   std::optional<terminal::Pin> pin = surface_mouse_pin(terminal, cell);
   if (mouse.left_click_count != 0) {
-    if (!pin || !surface_mouse_click_valid(mouse, terminal) || !(*pin == *mouse.left_click_pin)) mouse.moved = true;
+    if (!pin || !surface_mouse_click_valid(mouse, terminal) || !(*pin == *mouse.left_click_pin))
+      mouse.moved = true;
     mouse.drag_direction = DragDirection::none;
   }
   surface_mouse_stop_selection_scroll(surface);
   if (surface.config->copy_on_select != CopyOnSelect::none && terminal.active->selection) {
-    const terminal::Selection again = terminal::selection_untracked(terminal::selection_start(*terminal.active->selection),
-                                                                    terminal::selection_end(*terminal.active->selection),
-                                                                    terminal.active->selection->rectangle);
+    const terminal::Selection again = terminal::selection_untracked(
+        terminal::selection_start(*terminal.active->selection),
+        terminal::selection_end(*terminal.active->selection), terminal.active->selection->rectangle);
     if (auto set = surface_set_selection(surface, again); !set) return fail(set.error());
     if (auto copied = surface_mouse_copy_on_select(surface); !copied) return fail(copied.error());
   }

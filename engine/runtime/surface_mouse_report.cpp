@@ -8,8 +8,8 @@
 
 namespace plinket::runtime {
 
-void surface_mouse_report(Surface& surface, std::optional<MouseButton> button, MouseReportAction action, float x,
-                          float y) {
+void surface_mouse_report(Surface& surface, std::optional<MouseButton> button, MouseReportAction action,
+                          float x, float y) {
   const terminal::Terminal& terminal = *surface.terminal;
   const auto& pressed = surface.mouse.buttons_pressed;
   MouseReportContext context{

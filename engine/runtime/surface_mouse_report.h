@@ -13,7 +13,7 @@ struct Surface;
 
 // At the stored modifiers; x and y in surface pixels. Events the mode does
 // not report queue nothing.
-void surface_mouse_report(Surface& surface, std::optional<MouseButton> button, MouseReportAction action, float x,
-                          float y);
+void surface_mouse_report(Surface& surface, std::optional<MouseButton> button, MouseReportAction action,
+                          float x, float y);
 
 }  // namespace plinket::runtime

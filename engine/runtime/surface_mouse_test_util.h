@@ -41,8 +41,14 @@ struct MouseSurface {
     derived.click_repeat_interval_ns = 500'000'000;
     s.config = &derived;
     s.content_scale = {2, 2};
-    s.size = SurfaceSize{kPadLeft + cols * kCellWidth + kPadLeft, kPadTop + rows * kCellHeight + kPadTop,
-                         kCellWidth, kCellHeight, kPadTop, kPadTop, kPadLeft, kPadLeft};
+    s.size = SurfaceSize{kPadLeft + cols * kCellWidth + kPadLeft,
+                         kPadTop + rows * kCellHeight + kPadTop,
+                         kCellWidth,
+                         kCellHeight,
+                         kPadTop,
+                         kPadTop,
+                         kPadLeft,
+                         kPadLeft};
   }
   ~MouseSurface() {
     stream_terminal_deinit(stream);
@@ -85,7 +91,8 @@ struct MouseSurface {
   }
   std::string ends(const std::optional<terminal::Selection>& selection) {
     if (!selection) return "none";
-    std::string out = point(terminal::selection_start(*selection)) + "-" + point(terminal::selection_end(*selection));
+    std::string out =
+        point(terminal::selection_start(*selection)) + "-" + point(terminal::selection_end(*selection));
     return selection->rectangle ? out + " rect" : out;
   }
   std::string selected() { return ends(screen().selection); }

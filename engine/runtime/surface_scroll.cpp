@@ -108,7 +108,8 @@ Result<void> surface_mouse_scroll(Surface& surface, double dx, double dy, int32_
       .cell_height = surface.size.cell_height,
       .multiplier = surface.config->mouse_scroll_multiplier,
   };
-  const ScrollSteps steps = scroll_steps(input, surface.mouse.pending_scroll_x, surface.mouse.pending_scroll_y);
+  const ScrollSteps steps =
+      scroll_steps(input, surface.mouse.pending_scroll_x, surface.mouse.pending_scroll_y);
   futex_mutex_lock(&surface.mutex);
   Result<void> result = scroll_locked(surface, steps);
   futex_mutex_unlock(&surface.mutex);

@@ -30,9 +30,9 @@ TEST(SurfaceScrollTest, StepsOfOneEvent) {
   for (const Case& c : cases) {
     double pending_x = 0;
     double pending_y = 0;
-    ScrollSteps steps = scroll_steps({.dx = c.dx, .dy = c.dy, .precise = c.precise, .cell_width = 10,
-                                      .cell_height = 20},
-                                     pending_x, pending_y);
+    ScrollSteps steps =
+        scroll_steps({.dx = c.dx, .dy = c.dy, .precise = c.precise, .cell_width = 10, .cell_height = 20},
+                     pending_x, pending_y);
     EXPECT_EQ(steps.x, c.x) << c.name;
     EXPECT_EQ(steps.y, c.y) << c.name;
   }
@@ -48,9 +48,7 @@ TEST(SurfaceScrollTest, PreciseDeltasAccumulateUntilARow) {
   EXPECT_DOUBLE_EQ(pending_y, 0);
 }
 
-std::string viewport_top(MouseSurface& m) {
-  return m.point(m.pin(0, 0));
-}
+std::string viewport_top(MouseSurface& m) { return m.point(m.pin(0, 0)); }
 
 TEST(SurfaceScrollTest, WhereTheRowsGo) {
   struct Case {
@@ -67,8 +65,8 @@ TEST(SurfaceScrollTest, WhereTheRowsGo) {
       {"alternate screen arrows", "\x1b[?1049h", 40, 1, "\x1b[A\x1b[A", "0,0"},
       {"alternate screen application arrows", "\x1b[?1049h\x1b[?1h", -20, 1, "\x1bOB", "0,0"},
       {"alternate screen without 1007 scrolls nothing", "\x1b[?1049h\x1b[?1007l", 1, 0, "", "0,0"},
-      {"tracking reports the wheel", "\x1b[?1000h\x1b[?1006h", -1, 0, "\x1b[<65;2;2M\x1b[<65;2;2M\x1b[<65;2;2M",
-       "0,5"},
+      {"tracking reports the wheel", "\x1b[?1000h\x1b[?1006h", -1, 0,
+       "\x1b[<65;2;2M\x1b[<65;2;2M\x1b[<65;2;2M", "0,5"},
   };
   for (const Case& c : cases) {
     MouseSurface m;

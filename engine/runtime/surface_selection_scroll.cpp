@@ -1,7 +1,9 @@
 #include "engine/runtime/surface_selection_scroll.h"
 
 #include "engine/runtime/surface.h"
+#include "engine/runtime/runtime_log.h"
 #include "engine/runtime/surface_mailbox.h"
+#include "engine/runtime/surface_mouse_pos.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_list_viewport.h"
 #include "engine/terminal/screen/screen.h"
@@ -41,6 +43,7 @@ void surface_selection_scroll_step(Surface& surface) {
   const int64_t delta = mouse.drag_direction == DragDirection::up ? -1 : 1;
   terminal::viewport_scroll(*terminal.active,
                             terminal::ScreenScroll{terminal::ScreenScrollTag::delta_row, static_cast<uint64_t>(delta)});
+  if (auto dragged = surface_mouse_drag_locked(surface); !dragged) runtime_log(RuntimeLog::cursor_pos, dragged.error());
   surface_wake_renderer(surface);
   futex_mutex_unlock(&surface.mutex);
 }

@@ -10,7 +10,9 @@ namespace plinket::runtime {
 
 namespace {
 
-void tell_host(Surface& surface) { surface_perform_action(surface, Action(PLINKET_ACTION_SELECTION_CHANGED)); }
+void tell_host(Surface& surface) {
+  surface_perform_action(surface, Action(PLINKET_ACTION_SELECTION_CHANGED));
+}
 
 }  // namespace
 
@@ -44,6 +46,8 @@ Result<void> surface_set_selection(Surface& surface, std::optional<terminal::Sel
   return {};
 }
 
-bool surface_has_selection_locked(const Surface& surface) { return surface.terminal->active->selection.has_value(); }
+bool surface_has_selection_locked(const Surface& surface) {
+  return surface.terminal->active->selection.has_value();
+}
 
 }  // namespace plinket::runtime
