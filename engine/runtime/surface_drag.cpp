@@ -19,8 +19,6 @@ namespace {
 using terminal::Pin;
 using terminal::Selection;
 
-constexpr uint32_t kLineWhitespace[] = {0, ' ', '\t'};
-
 std::optional<Pin> pin_left_wrap(Pin pin) {
   if (pin.x > 0) return Pin{pin.node, pin.y, static_cast<uint16_t>(pin.x - 1)};
   if (pin.y > 0) {
@@ -89,7 +87,8 @@ std::optional<Selection> drag_cells(const SurfaceMouse& mouse, const terminal::T
 }
 
 std::optional<Selection> line_at(Pin pin) {
-  std::optional<Selection> line = select_line({.pin = pin, .whitespace = kLineWhitespace, .semantic = true});
+  std::optional<Selection> line =
+      select_line({.pin = pin, .whitespace = kMouseLineWhitespace, .semantic = true});
   if (line) return line;
   return select_line({.pin = pin, .semantic = true});
 }

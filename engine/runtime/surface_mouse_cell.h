@@ -24,6 +24,9 @@ inline constexpr uint16_t kMouseSuper = PLINKET_INPUT_MODS_SUPER;
 // The modifiers the mouse code keeps of an event.
 inline constexpr uint16_t kMouseModsKept = kMouseShift | kMouseCtrl | kMouseAlt | kMouseSuper;
 
+// What a line selection by the mouse trims from its ends.
+inline constexpr uint32_t kMouseLineWhitespace[] = {0, ' ', '\t'};
+
 // Clamped to the grid, as every pointer consumer sees it.
 ViewportCell surface_mouse_cell(const SurfaceSize& size, double x, double y);
 

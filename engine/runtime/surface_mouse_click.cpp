@@ -19,8 +19,6 @@ namespace plinket::runtime {
 
 namespace {
 
-constexpr uint32_t kLineWhitespace[] = {0, ' ', '\t'};
-
 bool continues_sequence(const Surface& surface, uint64_t now) {
   const SurfaceMouse& mouse = surface.mouse;
   if (mouse.left_click_count == 0 || !mouse.left_click_time_ns) return false;
@@ -71,7 +69,7 @@ Result<std::optional<terminal::Selection>> select_unit(Surface& surface, termina
       return selection_word_at(pin, surface.config->selection_word_chars.span());
     }
     case ClickGranularity::line:
-      return select_line({.pin = pin, .whitespace = kLineWhitespace, .semantic = true});
+      return select_line({.pin = pin, .whitespace = kMouseLineWhitespace, .semantic = true});
     case ClickGranularity::output:
       return selection_output_at(*surface.terminal->active, pin);
     case ClickGranularity::cell:

@@ -8,6 +8,7 @@
 #include "engine/runtime/surface_derived_config.h"
 #include "engine/runtime/surface_mailbox.h"
 #include "engine/runtime/surface_mouse_cell.h"
+#include "engine/runtime/surface_mouse_report.h"
 #include "engine/terminal/page/page.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_node.h"
@@ -102,14 +103,6 @@ bool cursor_at_prompt(const terminal::Screen& screen) {
   return cursor.semantic_content != 0;
 }
 
-void queue_arrows(Surface& surface, uint32_t count, bool application, char final_byte) {
-  const uint8_t bytes[3] = {0x1b, static_cast<uint8_t>(application ? 'O' : '['),
-                            static_cast<uint8_t>(final_byte)};
-  for (uint32_t i = 0; i < count; ++i) {
-    surface_queue_io(surface, termio::termio_message_write_inline(bytes), SurfaceLock::locked);
-  }
-}
-
 bool target_at_or_after(const terminal::Terminal& terminal, Pin target, Pin start) {
   return !surface_mouse_pin_before(terminal, target, start);
 }
@@ -183,7 +176,6 @@ bool surface_mouse_prompt_click(Surface& surface) {
     return false;
   }
   if (!target_at_or_after(terminal, *target, *start)) return false;
-  const bool application = terminal::modes_get(terminal.modes, terminal::Mode::cursor_keys);
   if (screen.prompt_click == PromptClick::click_events_absolute ||
       screen.prompt_click == PromptClick::click_events_relative) {
     const uint64_t y = screen.prompt_click == PromptClick::click_events_relative
@@ -200,8 +192,8 @@ bool surface_mouse_prompt_click(Surface& surface) {
     return true;
   }
   const PromptArrows arrows = prompt_arrow_counts(screen, *target);
-  queue_arrows(surface, arrows.left, application, 'D');
-  queue_arrows(surface, arrows.right, application, 'C');
+  surface_mouse_queue_arrows(surface, arrows.left, 'D');
+  surface_mouse_queue_arrows(surface, arrows.right, 'C');
   return true;
 }
 

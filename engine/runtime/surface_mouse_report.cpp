@@ -25,4 +25,13 @@ void surface_mouse_report(Surface& surface, std::optional<MouseButton> button, M
   surface_queue_io(surface, termio::termio_message_write_inline(bytes), SurfaceLock::locked);
 }
 
+void surface_mouse_queue_arrows(Surface& surface, uint64_t count, char direction) {
+  const bool application = terminal::modes_get(surface.terminal->modes, terminal::Mode::cursor_keys);
+  const uint8_t bytes[3] = {0x1b, static_cast<uint8_t>(application ? 'O' : '['),
+                            static_cast<uint8_t>(direction)};
+  for (uint64_t i = 0; i < count; ++i) {
+    surface_queue_io(surface, termio::termio_message_write_inline(bytes), SurfaceLock::locked);
+  }
+}
+
 }  // namespace plinket::runtime

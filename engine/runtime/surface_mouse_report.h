@@ -3,6 +3,7 @@
 // io thread. Called with the terminal mutex held.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "engine/runtime/mouse_report.h"
@@ -15,5 +16,10 @@ struct Surface;
 // not report queue nothing.
 void surface_mouse_report(Surface& surface, std::optional<MouseButton> button, MouseReportAction action,
                           float x, float y);
+
+// `count` presses of an arrow key ('A' up, 'B' down, 'C' right, 'D' left),
+// in the application form (ESC O) when the cursor-keys mode is set, each
+// its own write. Called with the terminal mutex held.
+void surface_mouse_queue_arrows(Surface& surface, uint64_t count, char direction);
 
 }  // namespace plinket::runtime

@@ -32,14 +32,6 @@ int64_t whole_cells(double amount, double cell, double& pending) {
   return 0;
 }
 
-void queue_arrows(Surface& surface, int64_t rows, bool application) {
-  const uint8_t final_byte = rows > 0 ? 'A' : 'B';
-  const uint8_t bytes[3] = {0x1b, static_cast<uint8_t>(application ? 'O' : '['), final_byte};
-  for (int64_t i = 0; i < std::llabs(rows); ++i) {
-    surface_queue_io(surface, termio::termio_message_write_inline(bytes), SurfaceLock::locked);
-  }
-}
-
 void report_wheel(Surface& surface, int64_t steps, MouseButton positive, MouseButton negative) {
   for (int64_t i = 0; i < std::llabs(steps); ++i) {
     surface_mouse_report(surface, steps > 0 ? positive : negative, MouseReportAction::press,
@@ -58,7 +50,7 @@ Result<void> scroll_locked(Surface& surface, ScrollSteps steps) {
       terminal::modes_get(terminal.modes, terminal::Mode::mouse_alternate_scroll)) {
     if (steps.y == 0) return {};
     if (auto cleared = surface_set_selection(surface, std::nullopt); !cleared) return cleared;
-    queue_arrows(surface, steps.y, terminal::modes_get(terminal.modes, terminal::Mode::cursor_keys));
+    surface_mouse_queue_arrows(surface, static_cast<uint64_t>(std::llabs(steps.y)), steps.y > 0 ? 'A' : 'B');
     return {};
   }
   if (reporting) {
