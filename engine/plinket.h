@@ -608,6 +608,60 @@ void plinket_surface_preedit(plinket_surface_t surface, const char* text, uintpt
  * text: without alt where alt acts as alt. */
 plinket_input_mods_e plinket_surface_key_translation_mods(plinket_surface_t surface, plinket_input_mods_e mods);
 
+/* Mouse input of a surface. Positions are in host points from the
+ * surface's top-left corner (negative: the pointer left the surface); mods
+ * are plinket_input_mods_e bits. */
+typedef enum {
+  PLINKET_MOUSE_RELEASE = 0,
+  PLINKET_MOUSE_PRESS = 1,
+} plinket_input_mouse_state_e;
+
+/* The host passes left for the primary button, right for the secondary
+ * and middle for every other one; 4 to 7 are the wheel's. */
+typedef enum {
+  PLINKET_MOUSE_UNKNOWN = 0,
+  PLINKET_MOUSE_LEFT = 1,
+  PLINKET_MOUSE_RIGHT = 2,
+  PLINKET_MOUSE_MIDDLE = 3,
+  PLINKET_MOUSE_FOUR = 4,
+  PLINKET_MOUSE_FIVE = 5,
+  PLINKET_MOUSE_SIX = 6,
+  PLINKET_MOUSE_SEVEN = 7,
+  PLINKET_MOUSE_EIGHT = 8,
+  PLINKET_MOUSE_NINE = 9,
+  PLINKET_MOUSE_TEN = 10,
+  PLINKET_MOUSE_ELEVEN = 11,
+} plinket_input_mouse_button_e;
+
+/* Bit 0: the deltas are precise (points); bits 1-3: the momentum phase as
+ * the host reports it (0 none, 1 began, 3 changed, 4 ended, 5 cancelled). */
+typedef int32_t plinket_input_scroll_mods_t;
+
+typedef enum {
+  PLINKET_MOUSE_PRESSURE_NONE = 0,
+  PLINKET_MOUSE_PRESSURE_NORMAL = 1,
+  PLINKET_MOUSE_PRESSURE_DEEP = 2,
+} plinket_input_mouse_pressure_stage_e;
+
+/* True: the engine consumed the event (for a right press, the host shows
+ * its context menu only on false). The position is the last one given to
+ * plinket_surface_mouse_pos. */
+bool plinket_surface_mouse_button(plinket_surface_t surface, plinket_input_mouse_state_e state,
+                                  plinket_input_mouse_button_e button, plinket_input_mods_e mods);
+void plinket_surface_mouse_pos(plinket_surface_t surface, double x, double y, plinket_input_mods_e mods);
+/* Positive dy scrolls towards the history, positive dx to the right. */
+void plinket_surface_mouse_scroll(plinket_surface_t surface, double dx, double dy,
+                                  plinket_input_scroll_mods_t scroll_mods);
+/* stage is a plinket_input_mouse_pressure_stage_e; pressure is unused. */
+void plinket_surface_mouse_pressure(plinket_surface_t surface, uint32_t stage, double pressure);
+/* The program tracks the mouse. */
+bool plinket_surface_mouse_captured(plinket_surface_t surface);
+/* Where the input method's candidate window goes: x, y and height in
+ * points (the middle of the cursor cell, its bottom edge, a row's height);
+ * width is the preedit's width in pixels, cut to what fits right of the
+ * cursor. */
+void plinket_surface_ime_point(plinket_surface_t surface, double* x, double* y, double* width, double* height);
+
 /* The surface's child process has ended. */
 bool plinket_surface_process_exited(plinket_surface_t surface);
 /* Closing the surface needs the user's confirmation. */

@@ -61,6 +61,12 @@ struct HostRecorder {
       case PLINKET_ACTION_START_SEARCH:
         recorded.text = action.action.pwd;
         break;
+      case PLINKET_ACTION_OPEN_URL:
+        recorded.text.assign(action.action.open_url.url, action.action.open_url.len);
+        break;
+      case PLINKET_ACTION_MOUSE_OVER_LINK:
+        recorded.text.assign(action.action.mouse_over_link.ptr, action.action.mouse_over_link.len);
+        break;
       case PLINKET_ACTION_DESKTOP_NOTIFICATION:
         recorded.text = action.action.desktop_notification.title;
         recorded.body = action.action.desktop_notification.body;

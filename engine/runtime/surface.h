@@ -21,6 +21,7 @@
 #include "engine/runtime/app_mailbox.h"
 #include "engine/runtime/io_mailbox.h"
 #include "engine/runtime/key_event.h"
+#include "engine/runtime/mouse_report.h"
 #include "engine/runtime/renderer_mailbox.h"
 #include "engine/runtime/renderer_state.h"
 #include "engine/runtime/runtime_action.h"
@@ -55,7 +56,7 @@ namespace plinket::runtime {
 struct EmbeddedApp;
 struct SurfaceDerivedConfig;
 
-enum class ClickGranularity : uint8_t { cell = 0, word = 1, line = 2 };
+enum class ClickGranularity : uint8_t { cell = 0, word = 1, line = 2, output = 3 };
 enum class DragDirection : uint8_t { none = 0, up = 1, down = 2 };
 
 struct ViewportCell {
@@ -63,29 +64,33 @@ struct ViewportCell {
   uint32_t y = 0;
 };
 
-// The recorded left click of a drag: its pin (tracked in the page list
-// and freed with the surface), the screen it belongs to, its count.
+// The pointer and its buttons. The recorded left click of a sequence: its
+// pin (tracked in the page list of the screen it belongs to, and freed
+// with the surface), that screen's key and generation (the pin is valid
+// only while the same screen is active), where and when it was pressed.
 struct SurfaceMouse {
   std::array<bool, 12> buttons_pressed{};
-  uint16_t mods = 0;
+  uint16_t mods = 0;  // shift, ctrl, alt and super of the last event
   terminal::Pin* left_click_pin = nullptr;
   uint8_t left_click_screen = 0;  // terminal::ScreenKey
+  uint64_t left_click_generation = 0;
+  double left_click_x = 0;  // surface pixels
+  double left_click_y = 0;
   std::optional<uint64_t> left_click_time_ns;
-  uint8_t left_click_count = 0;
+  uint8_t left_click_count = 0;  // 0: no sequence
   ClickGranularity granularity = ClickGranularity::cell;
   bool moved = false;
   DragDirection drag_direction = DragDirection::none;
-  int8_t auto_scroll_direction = 0;
-  std::optional<ViewportCell> last_reported_cell;
+  std::optional<MouseCell> last_reported_cell;
   std::optional<ViewportCell> link_cell;
   bool over_link = false;
   bool hidden = false;
   uint32_t pressure_stage = 0;
   double pending_scroll_x = 0;
   double pending_scroll_y = 0;
-  double pointer_x = 0;  // points
-  double pointer_y = 0;
-  uint16_t pointer_mods = 0;
+  // Surface pixels; negative: the pointer is outside the surface.
+  float pointer_x = -1;
+  float pointer_y = -1;
 };
 
 // Writes held back while a key sequence is pending, in the order typed.
@@ -183,8 +188,6 @@ struct Surface {
   bool focused = true;
   bool visible = true;
   bool dark = false;
-  bool pointer_hidden = false;
-  bool pointer_over_link = false;
   bool selection_scroll_active = false;
 
   // Raw uptime clock, nanoseconds.
