@@ -89,6 +89,8 @@ namespace plinket {
   X(PathNotClosed) X(PixelSourceNotPreMultiplied)                               \
   /* scrollback search steps */                                                 \
   X(FeedRequired) X(SearchComplete)                                             \
+  /* benchmarks */                                                              \
+  X(BenchmarkFailed) X(InvalidEntries) X(UnexpectedCapacity)                   \
   /* regular-expression library statuses, from -1 downwards */                  \
   X(Mismatch) X(NoSupportConfig) X(Abort) X(Memory) X(TypeBug) X(ParserBug)     \
   X(StackBug) X(UndefinedBytecode) X(UnexpectedBytecode)                        \

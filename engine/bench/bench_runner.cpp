@@ -1,0 +1,102 @@
+#include "engine/bench/bench_runner.h"
+
+#include "engine/bench/bench_option_records.h"
+#include "engine/bench/benchmark.h"
+#include "engine/bench/is_symbol_benchmark.h"
+#include "engine/bench/osc_parser_benchmark.h"
+#include "engine/bench/terminal_stream_benchmark.h"
+
+namespace plinket::bench {
+
+namespace {
+
+// How the runner drives one benchmark; a definition without `create` only
+// parses its options.
+template <typename Record, typename Context>
+struct BenchDefinition {
+  std::span<const BenchOption<Record>> options;
+  Result<Context*> (*create)(const Allocator&, const Record&) = nullptr;
+  void (*destroy)(const Allocator&, Context*) = nullptr;
+  Benchmark (*benchmark)(Context&) = nullptr;
+};
+
+struct Unbuilt {};
+
+template <typename Record, typename Context>
+Result<void> run_with(const Allocator& allocator, std::string_view args,
+                      const BenchDefinition<Record, Context>& definition) {
+  Record record;
+  record.arena.parent = allocator;
+  Result<void> result = bench_options_parse(definition.options, record, allocator, args);
+  if (result && definition.create == nullptr) result = std::unexpected(Error::NotImplemented);
+  if (result) {
+    Result<Context*> context = definition.create(allocator, record);
+    if (context) {
+      result = bench_signpost_interval(definition.benchmark(**context)).status;
+      definition.destroy(allocator, *context);
+    } else {
+      result = std::unexpected(context.error());
+    }
+  }
+  config::arena_deinit(record.arena);
+  return result;
+}
+
+template <typename Record>
+Result<void> parse_only(const Allocator& allocator, std::string_view args,
+                        std::span<const BenchOption<Record>> options) {
+  return run_with(allocator, args, BenchDefinition<Record, Unbuilt>{.options = options});
+}
+
+}  // namespace
+
+Result<void> benchmark_cli_run(const Allocator& allocator, BenchmarkAction action, std::string_view args) {
+  using A = BenchmarkAction;
+  switch (action) {
+    case A::apc_parser: return parse_only<ApcParserOptions>(allocator, args, kApcParserOptionTable);
+    case A::codepoint_width: return parse_only<CodepointWidthOptions>(allocator, args, kCodepointWidthOptionTable);
+    case A::grapheme_break: return parse_only<GraphemeBreakOptions>(allocator, args, kGraphemeBreakOptionTable);
+    case A::hyperlink_map: return parse_only<HyperlinkMapOptions>(allocator, args, kHyperlinkMapOptionTable);
+    case A::page_compression:
+      return parse_only<PageCompressionOptions>(allocator, args, kPageCompressionOptionTable);
+    case A::scrollback_compression:
+      return parse_only<ScrollbackCompressionOptions>(allocator, args, kScrollbackCompressionOptionTable);
+    case A::scrollback_search:
+      return parse_only<ScrollbackSearchOptions>(allocator, args, kScrollbackSearchOptionTable);
+    case A::screen_clone: return parse_only<ScreenCloneOptions>(allocator, args, kScreenCloneOptionTable);
+    case A::terminal_formatter:
+      return parse_only<TerminalFormatterOptions>(allocator, args, kTerminalFormatterOptionTable);
+    case A::terminal_parser: return parse_only<TerminalParserOptions>(allocator, args, kTerminalParserOptionTable);
+    case A::terminal_resize: return parse_only<TerminalResizeOptions>(allocator, args, kTerminalResizeOptionTable);
+    case A::terminal_snapshot:
+      return parse_only<TerminalSnapshotOptions>(allocator, args, kTerminalSnapshotOptionTable);
+    case A::terminal_stream:
+      return run_with(allocator, args,
+                      BenchDefinition<TerminalStreamOptions, TerminalStreamBench>{
+                          .options = kTerminalStreamOptionTable,
+                          .create = terminal_stream_bench_create,
+                          .destroy = terminal_stream_bench_destroy,
+                          .benchmark = terminal_stream_bench_benchmark,
+                      });
+    case A::is_symbol:
+      return run_with(allocator, args,
+                      BenchDefinition<IsSymbolOptions, IsSymbolBench>{
+                          .options = kIsSymbolOptionTable,
+                          .create = is_symbol_bench_create,
+                          .destroy = is_symbol_bench_destroy,
+                          .benchmark = is_symbol_bench_benchmark,
+                      });
+    case A::osc_parser:
+      return run_with(allocator, args,
+                      BenchDefinition<OscParserBenchOptions, OscParserBench>{
+                          .options = kOscParserOptionTable,
+                          .create = osc_parser_bench_create,
+                          .destroy = osc_parser_bench_destroy,
+                          .benchmark = osc_parser_bench_benchmark,
+                      });
+    case A::shaper_rows: return parse_only<ShaperRowsOptions>(allocator, args, kShaperRowsOptionTable);
+  }
+  return std::unexpected(Error::InvalidValue);
+}
+
+}  // namespace plinket::bench
