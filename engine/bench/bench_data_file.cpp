@@ -12,19 +12,24 @@
 
 namespace plinket::bench {
 
-Result<void> bench_data_file_open(BenchDataFile& file, std::optional<std::string_view> path,
-                                  std::string_view scope) {
+Result<void> bench_data_file_try_open(BenchDataFile& file, std::optional<std::string_view> path) {
   if (!path) return {};
   if (*path == "-") {
     file = {.fd = STDIN_FILENO, .open = true};
     return {};
   }
   const int fd = ::open(path->data(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    bench_log_data_file_open_error(scope, termio::errno_error(errno));
+  if (fd < 0) return std::unexpected(termio::errno_error(errno));
+  file = {.fd = fd, .open = true};
+  return {};
+}
+
+Result<void> bench_data_file_open(BenchDataFile& file, std::optional<std::string_view> path,
+                                  std::string_view scope) {
+  if (Result<void> opened = bench_data_file_try_open(file, path); !opened) {
+    bench_log_data_file_open_error(scope, opened.error());
     return std::unexpected(Error::BenchmarkFailed);
   }
-  file = {.fd = fd, .open = true};
   return {};
 }
 

@@ -23,6 +23,8 @@ struct BenchDataFile {
 // file err=" under `scope` and is BenchmarkFailed. `path` is NUL-terminated.
 Result<void> bench_data_file_open(BenchDataFile& file, std::optional<std::string_view> path,
                                   std::string_view scope);
+// The same without the log line: the open's error.
+Result<void> bench_data_file_try_open(BenchDataFile& file, std::optional<std::string_view> path);
 void bench_data_file_close(BenchDataFile& file);
 
 // Reads until `buffer` is full or the input ends; the count read, or the

@@ -4,6 +4,7 @@
 #include "engine/bench/benchmark.h"
 #include "engine/bench/is_symbol_benchmark.h"
 #include "engine/bench/osc_parser_benchmark.h"
+#include "engine/bench/terminal_snapshot_benchmark.h"
 #include "engine/bench/terminal_stream_benchmark.h"
 
 namespace plinket::bench {
@@ -69,7 +70,13 @@ Result<void> benchmark_cli_run(const Allocator& allocator, BenchmarkAction actio
     case A::terminal_parser: return parse_only<TerminalParserOptions>(allocator, args, kTerminalParserOptionTable);
     case A::terminal_resize: return parse_only<TerminalResizeOptions>(allocator, args, kTerminalResizeOptionTable);
     case A::terminal_snapshot:
-      return parse_only<TerminalSnapshotOptions>(allocator, args, kTerminalSnapshotOptionTable);
+      return run_with(allocator, args,
+                      BenchDefinition<TerminalSnapshotOptions, TerminalSnapshotBench>{
+                          .options = kTerminalSnapshotOptionTable,
+                          .create = terminal_snapshot_bench_create,
+                          .destroy = terminal_snapshot_bench_destroy,
+                          .benchmark = terminal_snapshot_bench_benchmark,
+                      });
     case A::terminal_stream:
       return run_with(allocator, args,
                       BenchDefinition<TerminalStreamOptions, TerminalStreamBench>{
