@@ -1,12 +1,12 @@
 #include "engine/bench/osc_parser_benchmark.h"
 
 #include "engine/bench/bench_sink.h"
+#include "engine/bench/bench_stream.h"
 
 namespace plinket::bench {
 
 namespace {
 
-constexpr uint64_t kOscPayloadLimit = 8388608;
 constexpr uint8_t kBel = 0x07;
 
 uint64_t little_endian_u64(const uint8_t* bytes) {
@@ -30,7 +30,7 @@ Result<OscParserBench*> osc_parser_bench_create(const Allocator& allocator, cons
   bench->data_path = options.data.value;
   bench->unknown_max_bytes = options.unknown_max_bytes;
   bench->parser.alloc = allocator;
-  bench->parser.capture_max_bytes = kOscPayloadLimit;
+  bench->parser.capture_max_bytes = kBenchOscPayloadLimit;
   bench->parser.unknown_max_bytes = options.unknown_max_bytes;
   return bench;
 }

@@ -10,6 +10,8 @@
 #include "engine/base/log.h"
 #include "engine/bench/bench_data_file.h"
 #include "engine/bench/bench_sink.h"
+#include "engine/bench/bench_stream.h"
+#include "engine/bench/snapshot_kitty_images.h"
 #include "engine/terminal/page/page_memory.h"
 #include "engine/terminal/snapshot/snapshot_decode.h"
 #include "engine/terminal/snapshot/snapshot_encode.h"
@@ -21,7 +23,6 @@ namespace plinket::bench {
 namespace {
 
 constexpr std::string_view kScope = kTerminalSnapshotBenchScope;
-constexpr uint64_t kOscPayloadLimit = 8388608;
 
 TerminalSnapshotBench& bench_of(void* context) { return *static_cast<TerminalSnapshotBench*>(context); }
 
@@ -37,9 +38,7 @@ Result<void> play_data(TerminalSnapshotBench& bench) {
   if (Result<void> opened = bench_data_file_try_open(file, bench.options.data.value); !opened) return opened;
   if (!file.open) return {};
   terminal::TerminalStream stream;
-  stream.handler.terminal = &bench.terminal;
-  stream.parser.osc_parser.alloc = bench.allocator;
-  stream.parser.osc_parser.capture_max_bytes = kOscPayloadLimit;
+  bench_stream_init(stream, bench.terminal, bench.allocator);
   uint8_t read_buffer[4096];
   uint8_t piece[4096];
   BenchReader reader{.file = &file, .buffer = read_buffer};
@@ -74,8 +73,9 @@ Result<void> snapshot_bench_prepare(TerminalSnapshotBench& bench) {
   bench.terminal = std::move(*made);
   bench.terminal_present = true;
   if (Result<void> played = play_data(bench); !played) return played;
-  // Transmitting kitty images is not part of this build.
-  if (bench.options.kitty_images > 0) return std::unexpected(Error::NotImplemented);
+  if (bench.options.kitty_images > 0) {
+    if (Result<void> filled = snapshot_bench_fill_kitty_images(bench, bench.terminal); !filled) return filled;
+  }
   return encode(bench);
 }
 

@@ -139,14 +139,17 @@ TEST_F(TerminalSnapshotBenchTest, PreparationFailures) {
   };
   TerminalSnapshotOptions rows = options(SnapshotBenchMode::encode);
   rows.terminal_rows = 0;
-  TerminalSnapshotOptions images = options(SnapshotBenchMode::encode);
-  images.kitty_images = 1;
   const Case cases[] = {
       {"no rows", rows, "terminal-snapshot-bench: failed to prepare snapshot benchmark err=error.InvalidValue"},
       {"missing data", options(SnapshotBenchMode::encode, missing_file()),
        "terminal-snapshot-bench: failed to prepare snapshot benchmark err=error.FileNotFound"},
-      {"kitty images", images,
-       "terminal-snapshot-bench: failed to prepare snapshot benchmark err=error.NotImplemented"},
+      {"missing image", [&] {
+         TerminalSnapshotOptions o = options(SnapshotBenchMode::encode);
+         o.kitty_images = 1;
+         o.kitty_image.value = keep(missing_file());
+         return o;
+       }(),
+       "terminal-snapshot-bench: failed to prepare snapshot benchmark err=error.FileNotFound"},
   };
   for (const Case& c : cases) {
     Result<void> result = run(c.options);

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/bench/bench_stream.h"
 #include "engine/terminal/page/page_memory.h"
 #include "engine/terminal/terminal_full_reset.h"
 
 namespace plinket::bench {
 
 namespace {
-
-constexpr uint64_t kOscPayloadLimit = 8388608;
 
 void ignore_unclaimed(terminal::StreamTerminalHandler&, const terminal::UnclaimedString&) {}
 
@@ -29,11 +28,7 @@ void stream_continuation_init(terminal::TerminalStream& stream, const Allocator&
 
 void stream_init(TerminalStreamBench& bench, const Allocator& allocator) {
   terminal::TerminalStream& stream = bench.stream;
-  stream.handler.terminal = &bench.terminal;
-  terminal::OscParser& osc = stream.parser.osc_parser;
-  osc.alloc = allocator;
-  osc.capture_max_bytes = kOscPayloadLimit;
-  osc.unknown_max_bytes = bench.options.osc_unknown_max_bytes;
+  bench_stream_init(stream, bench.terminal, allocator, bench.options.osc_unknown_max_bytes);
   if (bench.options.osc_unknown_max_bytes > 0) stream.handler.unclaimed_string = ignore_unclaimed;
   if (bench.options.continuation_enabled && bench.options.continuation_max_bytes > 0) {
     stream_continuation_init(stream, allocator, bench.options.continuation_max_bytes);
