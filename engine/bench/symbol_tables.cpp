@@ -2,26 +2,14 @@
 
 #include <array>
 
+#include "engine/renderer/symbol_ranges.h"
+
 namespace plinket::bench {
 
 namespace {
 
-struct Range {
-  uint32_t first;
-  uint32_t last;
-};
-
-constexpr std::array kSymbolRanges = {
-    Range{0x2190, 0x21FF},    // arrows
-    Range{0x2460, 0x24FF},    // enclosed alphanumerics
-    Range{0x2600, 0x27BF},    // miscellaneous symbols, dingbats
-    Range{0xE000, 0xF8FF},    // private use area
-    Range{0x1F100, 0x1F1FF},  // enclosed alphanumeric supplement
-    Range{0x1F300, 0x1F64F},  // pictographs, emoticons
-    Range{0x1F680, 0x1F6FF},  // transport and map symbols
-    Range{0xF0000, 0xFFFFD},  // supplementary private use area A
-    Range{0x100000, 0x10FFFD},
-};
+using renderer::kSymbolRanges;
+using Range = renderer::CodepointRange;
 
 constexpr bool in_ranges(uint32_t codepoint) {
   for (const Range& r : kSymbolRanges) {
