@@ -4,6 +4,7 @@
 #include "engine/bench/benchmark.h"
 #include "engine/bench/is_symbol_benchmark.h"
 #include "engine/bench/osc_parser_benchmark.h"
+#include "engine/bench/shaper_rows_benchmark.h"
 #include "engine/bench/terminal_snapshot_benchmark.h"
 #include "engine/bench/terminal_stream_benchmark.h"
 
@@ -101,7 +102,14 @@ Result<void> benchmark_cli_run(const Allocator& allocator, BenchmarkAction actio
                           .destroy = osc_parser_bench_destroy,
                           .benchmark = osc_parser_bench_benchmark,
                       });
-    case A::shaper_rows: return parse_only<ShaperRowsOptions>(allocator, args, kShaperRowsOptionTable);
+    case A::shaper_rows:
+      return run_with(allocator, args,
+                      BenchDefinition<ShaperRowsOptions, ShaperRowsBench>{
+                          .options = kShaperRowsOptionTable,
+                          .create = shaper_rows_bench_create,
+                          .destroy = shaper_rows_bench_destroy,
+                          .benchmark = shaper_rows_bench_benchmark,
+                      });
   }
   return std::unexpected(Error::InvalidValue);
 }
