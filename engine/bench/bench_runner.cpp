@@ -5,6 +5,7 @@
 #include "engine/bench/is_symbol_benchmark.h"
 #include "engine/bench/osc_parser_benchmark.h"
 #include "engine/bench/shaper_rows_benchmark.h"
+#include "engine/bench/terminal_bench_contexts.h"
 #include "engine/bench/terminal_snapshot_benchmark.h"
 #include "engine/bench/terminal_stream_benchmark.h"
 
@@ -12,8 +13,9 @@ namespace plinket::bench {
 
 namespace {
 
-// How the runner drives one benchmark; a definition without `create` only
-// parses its options.
+// How the runner drives one benchmark. Without `create` it only parses the
+// options; without `benchmark` it also builds and releases the context: the
+// steps of those benchmarks are not part of this build (NotImplemented).
 template <typename Record, typename Context>
 struct BenchDefinition {
   std::span<const BenchOption<Record>> options;
@@ -34,7 +36,8 @@ Result<void> run_with(const Allocator& allocator, std::string_view args,
   if (result) {
     Result<Context*> context = definition.create(allocator, record);
     if (context) {
-      result = bench_signpost_interval(definition.benchmark(**context)).status;
+      result = definition.benchmark != nullptr ? bench_signpost_interval(definition.benchmark(**context)).status
+                                               : std::unexpected(Error::NotImplemented);
       definition.destroy(allocator, *context);
     } else {
       result = std::unexpected(context.error());
@@ -42,6 +45,15 @@ Result<void> run_with(const Allocator& allocator, std::string_view args,
   }
   config::arena_deinit(record.arena);
   return result;
+}
+
+template <typename Record, typename Context>
+Result<void> context_only(const Allocator& allocator, std::string_view args,
+                          std::span<const BenchOption<Record>> options,
+                          Result<Context*> (*create)(const Allocator&, const Record&),
+                          void (*destroy)(const Allocator&, Context*)) {
+  return run_with(allocator, args,
+                  BenchDefinition<Record, Context>{.options = options, .create = create, .destroy = destroy});
 }
 
 template <typename Record>
@@ -58,18 +70,30 @@ Result<void> benchmark_cli_run(const Allocator& allocator, BenchmarkAction actio
     case A::apc_parser: return parse_only<ApcParserOptions>(allocator, args, kApcParserOptionTable);
     case A::codepoint_width: return parse_only<CodepointWidthOptions>(allocator, args, kCodepointWidthOptionTable);
     case A::grapheme_break: return parse_only<GraphemeBreakOptions>(allocator, args, kGraphemeBreakOptionTable);
-    case A::hyperlink_map: return parse_only<HyperlinkMapOptions>(allocator, args, kHyperlinkMapOptionTable);
+    case A::hyperlink_map:
+      return context_only<HyperlinkMapOptions, HyperlinkMapBench>(
+          allocator, args, kHyperlinkMapOptionTable, hyperlink_map_bench_create, hyperlink_map_bench_destroy);
     case A::page_compression:
       return parse_only<PageCompressionOptions>(allocator, args, kPageCompressionOptionTable);
     case A::scrollback_compression:
-      return parse_only<ScrollbackCompressionOptions>(allocator, args, kScrollbackCompressionOptionTable);
+      return context_only<ScrollbackCompressionOptions, ScrollbackCompressionBench>(
+          allocator, args, kScrollbackCompressionOptionTable, scrollback_compression_bench_create,
+          terminal_bench_destroy<ScrollbackCompressionOptions>);
     case A::scrollback_search:
-      return parse_only<ScrollbackSearchOptions>(allocator, args, kScrollbackSearchOptionTable);
-    case A::screen_clone: return parse_only<ScreenCloneOptions>(allocator, args, kScreenCloneOptionTable);
+      return context_only<ScrollbackSearchOptions, ScrollbackSearchBench>(
+          allocator, args, kScrollbackSearchOptionTable, scrollback_search_bench_create,
+          terminal_bench_destroy<ScrollbackSearchOptions>);
+    case A::screen_clone:
+      return context_only<ScreenCloneOptions, ScreenCloneBench>(allocator, args, kScreenCloneOptionTable,
+                                                                screen_clone_bench_create,
+                                                                terminal_bench_destroy<ScreenCloneOptions>);
     case A::terminal_formatter:
       return parse_only<TerminalFormatterOptions>(allocator, args, kTerminalFormatterOptionTable);
     case A::terminal_parser: return parse_only<TerminalParserOptions>(allocator, args, kTerminalParserOptionTable);
-    case A::terminal_resize: return parse_only<TerminalResizeOptions>(allocator, args, kTerminalResizeOptionTable);
+    case A::terminal_resize:
+      return context_only<TerminalResizeOptions, TerminalResizeBench>(allocator, args, kTerminalResizeOptionTable,
+                                                                      terminal_resize_bench_create,
+                                                                      terminal_bench_destroy<TerminalResizeOptions>);
     case A::terminal_snapshot:
       return run_with(allocator, args,
                       BenchDefinition<TerminalSnapshotOptions, TerminalSnapshotBench>{
