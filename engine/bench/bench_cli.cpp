@@ -21,7 +21,8 @@ extern "C" bool plinket_benchmark_cli(const char* name, const char* args) {
     log_warn(kScope, "unknown action={}", name_text);
     return false;
   }
-  const Result<void> result = bench::benchmark_cli_run(global_state().allocator, *action, std::string_view{args});
+  const Result<void> result =
+      bench::benchmark_cli_run(global_state().allocator, *action, std::string_view{args});
   if (result) return true;
   log_warn(kScope, "failed to run action={} err={}", bench::benchmark_action_name(*action), result.error());
   return false;

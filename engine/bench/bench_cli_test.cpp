@@ -48,10 +48,12 @@ TEST_F(BenchCliTest, FailuresNameTheBenchmarkAndTheError) {
   };
   const Case cases[] = {
       {"osc-parser", "data=x", "benchmark: failed to run action=osc-parser err=error.InvalidField"},
-      {"terminal-stream", "--terminal-cols=0", "benchmark: failed to run action=terminal-stream err=error.InvalidValue"},
+      {"terminal-stream", "--terminal-cols=0",
+       "benchmark: failed to run action=terminal-stream err=error.InvalidValue"},
       {"is-symbol", "--mode=other", "benchmark: failed to run action=is-symbol err=error.InvalidValue"},
       {"hyperlink-map", "--data=x", "benchmark: failed to run action=hyperlink-map err=error.InvalidField"},
-      {"osc-parser", "--unknown-max-bytes", "benchmark: failed to run action=osc-parser err=error.ValueRequired"},
+      {"osc-parser", "--unknown-max-bytes",
+       "benchmark: failed to run action=osc-parser err=error.ValueRequired"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(plinket_benchmark_cli(std::string(c.name).c_str(), c.args.c_str())) << c.args;

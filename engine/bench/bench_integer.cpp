@@ -21,7 +21,8 @@ unsigned radix_of(std::string_view& digits) {
 }
 
 Result<uint64_t> parse_digits(std::string_view digits, unsigned radix, uint64_t max) {
-  if (digits.empty() || digits.front() == '_' || digits.back() == '_') return std::unexpected(Error::InvalidValue);
+  if (digits.empty() || digits.front() == '_' || digits.back() == '_')
+    return std::unexpected(Error::InvalidValue);
   uint64_t value = 0;
   for (char c : digits) {
     if (c == '_') continue;

@@ -67,8 +67,8 @@ inline constexpr std::array<BenchOption<HyperlinkMapOptions>, 4> kHyperlinkMapOp
     {"mode", &HyperlinkMapOptions::mode, kHyperlinkMapModes},
 }};
 
-inline constexpr std::array<std::string_view, 5> kPageCompressionModes{"noop", "compress", "store", "decompress",
-                                                                       "report"};
+inline constexpr std::array<std::string_view, 5> kPageCompressionModes{"noop", "compress", "store",
+                                                                       "decompress", "report"};
 struct PageCompressionOptions {
   config::Arena arena;
   uint64_t page_size = 409600;
@@ -85,8 +85,8 @@ inline constexpr std::array<BenchOption<PageCompressionOptions>, 5> kPageCompres
     {"mode", &PageCompressionOptions::mode, kPageCompressionModes},
 }};
 
-inline constexpr std::array<std::string_view, 5> kScrollbackCompressionModes{"noop", "compress", "incremental",
-                                                                             "restore", "report"};
+inline constexpr std::array<std::string_view, 5> kScrollbackCompressionModes{
+    "noop", "compress", "incremental", "restore", "report"};
 struct ScrollbackCompressionOptions {
   config::Arena arena;
   uint64_t max_scrollback = 10000000;
@@ -161,7 +161,8 @@ inline constexpr std::array<BenchOption<ScreenCloneOptions>, 7> kScreenCloneOpti
     {"mode", &ScreenCloneOptions::mode, kScreenCloneModes},
 }};
 
-inline constexpr std::array<std::string_view, 4> kTerminalFormatterModes{"noop", "format", "report", "roundtrip"};
+inline constexpr std::array<std::string_view, 4> kTerminalFormatterModes{"noop", "format", "report",
+                                                                         "roundtrip"};
 inline constexpr std::array<std::string_view, 3> kTerminalFormatterEmits{"plain", "vt", "html"};
 inline constexpr std::array<std::string_view, 2> kTerminalFormatterKinds{"screen", "terminal"};
 inline constexpr std::array<std::string_view, 3> kTerminalFormatterRegions{"screen", "active", "history"};
@@ -191,8 +192,8 @@ inline constexpr std::array<BenchOption<TerminalFormatterOptions>, 10> kTerminal
     {"pin-map", &TerminalFormatterOptions::pin_map},
 }};
 
-inline constexpr std::array<std::string_view, 5> kTerminalResizeModes{"noop", "cols", "cols-no-reflow", "rows",
-                                                                      "both"};
+inline constexpr std::array<std::string_view, 5> kTerminalResizeModes{"noop", "cols", "cols-no-reflow",
+                                                                      "rows", "both"};
 struct TerminalResizeOptions {
   config::Arena arena;
   uint64_t scrollback_bytes = 50000000;
@@ -217,8 +218,8 @@ inline constexpr std::array<BenchOption<TerminalResizeOptions>, 9> kTerminalResi
     {"mode", &TerminalResizeOptions::mode, kTerminalResizeModes},
 }};
 
-inline constexpr std::array<std::string_view, 5> kTerminalSnapshotModes{"noop", "encode", "decode", "decode-ready",
-                                                                        "report"};
+inline constexpr std::array<std::string_view, 5> kTerminalSnapshotModes{"noop", "encode", "decode",
+                                                                        "decode-ready", "report"};
 inline constexpr std::array<std::string_view, 4> kKittyPatterns{"flat", "gradient", "textured", "noise"};
 struct TerminalSnapshotOptions {
   config::Arena arena;

@@ -38,13 +38,20 @@ TEST(BenchOptions, ArgumentSyntaxErrors) {
     Error error;
   };
   const Case cases[] = {
-      {"loops=2", Error::InvalidField},       {"-loops=2", Error::InvalidField},
-      {"--", Error::InvalidField},            {"-", Error::InvalidField},
-      {"--data=x", Error::InvalidField},      {"--Loops=2", Error::InvalidField},
-      {"--loops", Error::ValueRequired},      {"--mode", Error::ValueRequired},
-      {"--loops=_1", Error::InvalidValue},    {"--loops=-1", Error::InvalidValue},
-      {"--loops=65536", Error::InvalidValue}, {"--load-percent=256", Error::InvalidValue},
-      {"--mode=Churn", Error::InvalidValue},  {"--loops=2 --bogus", Error::InvalidField},
+      {"loops=2", Error::InvalidField},
+      {"-loops=2", Error::InvalidField},
+      {"--", Error::InvalidField},
+      {"-", Error::InvalidField},
+      {"--data=x", Error::InvalidField},
+      {"--Loops=2", Error::InvalidField},
+      {"--loops", Error::ValueRequired},
+      {"--mode", Error::ValueRequired},
+      {"--loops=_1", Error::InvalidValue},
+      {"--loops=-1", Error::InvalidValue},
+      {"--loops=65536", Error::InvalidValue},
+      {"--load-percent=256", Error::InvalidValue},
+      {"--mode=Churn", Error::InvalidValue},
+      {"--loops=2 --bogus", Error::InvalidField},
   };
   for (const Case& c : cases) {
     Parsed<HyperlinkMapOptions> parsed(kHyperlinkMapOptionTable, c.args);
@@ -83,9 +90,12 @@ TEST(BenchOptions, IntegersAndChoices) {
 }
 
 TEST(BenchOptions, EmptyModeRestoresEachBenchmarksDefault) {
-  EXPECT_EQ(Parsed<CodepointWidthOptions>(kCodepointWidthOptionTable, "--mode=table --mode=").record.mode.value, 0);
-  EXPECT_EQ(Parsed<GraphemeBreakOptions>(kGraphemeBreakOptionTable, "--mode=noop --mode=").record.mode.value, 1);
-  EXPECT_EQ(Parsed<ScreenCloneOptions>(kScreenCloneOptionTable, "--mode=render --mode=").record.mode.value, 1);
+  EXPECT_EQ(
+      Parsed<CodepointWidthOptions>(kCodepointWidthOptionTable, "--mode=table --mode=").record.mode.value, 0);
+  EXPECT_EQ(Parsed<GraphemeBreakOptions>(kGraphemeBreakOptionTable, "--mode=noop --mode=").record.mode.value,
+            1);
+  EXPECT_EQ(Parsed<ScreenCloneOptions>(kScreenCloneOptionTable, "--mode=render --mode=").record.mode.value,
+            1);
   EXPECT_EQ(Parsed<IsSymbolOptions>(kIsSymbolOptionTable, "--mode=table --mode=").record.mode.value, 0);
   Parsed<ScreenCloneOptions> last(kScreenCloneOptionTable, "--mode=render-clean-overscan");
   ASSERT_TRUE(last.result);
@@ -124,11 +134,20 @@ TEST(BenchOptions, Booleans) {
     std::optional<bool> value;  // none: InvalidValue
   };
   const Case cases[] = {
-      {"", false},           {"--compress", true},       {"--compress=", false},
-      {"--compress=1", true}, {"--compress=t", true},     {"--compress=T", true},
-      {"--compress=true", true}, {"--compress=0", false}, {"--compress=f", false},
-      {"--compress=F", false}, {"--compress=false", false}, {"--compress=yes", std::nullopt},
-      {"--compress=TRUE", std::nullopt}, {"--compress --compress=", false},
+      {"", false},
+      {"--compress", true},
+      {"--compress=", false},
+      {"--compress=1", true},
+      {"--compress=t", true},
+      {"--compress=T", true},
+      {"--compress=true", true},
+      {"--compress=0", false},
+      {"--compress=f", false},
+      {"--compress=F", false},
+      {"--compress=false", false},
+      {"--compress=yes", std::nullopt},
+      {"--compress=TRUE", std::nullopt},
+      {"--compress --compress=", false},
   };
   for (const Case& c : cases) {
     Parsed<ScrollbackSearchOptions> parsed(kScrollbackSearchOptionTable, c.args);

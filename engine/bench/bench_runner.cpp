@@ -36,8 +36,9 @@ Result<void> run_with(const Allocator& allocator, std::string_view args,
   if (result) {
     Result<Context*> context = definition.create(allocator, record);
     if (context) {
-      result = definition.benchmark != nullptr ? bench_signpost_interval(definition.benchmark(**context)).status
-                                               : std::unexpected(Error::NotImplemented);
+      result = definition.benchmark != nullptr
+                   ? bench_signpost_interval(definition.benchmark(**context)).status
+                   : std::unexpected(Error::NotImplemented);
       definition.destroy(allocator, *context);
     } else {
       result = std::unexpected(context.error());
@@ -47,19 +48,15 @@ Result<void> run_with(const Allocator& allocator, std::string_view args,
   return result;
 }
 
-template <typename Record, typename Context>
-Result<void> context_only(const Allocator& allocator, std::string_view args,
-                          std::span<const BenchOption<Record>> options,
-                          Result<Context*> (*create)(const Allocator&, const Record&),
-                          void (*destroy)(const Allocator&, Context*)) {
+template <typename Record, typename Context = Unbuilt>
+Result<void> run(const Allocator& allocator, std::string_view args,
+                 std::span<const BenchOption<Record>> options,
+                 Result<Context*> (*create)(const Allocator&, const Record&) = nullptr,
+                 void (*destroy)(const Allocator&, Context*) = nullptr,
+                 Benchmark (*benchmark)(Context&) = nullptr) {
   return run_with(allocator, args,
-                  BenchDefinition<Record, Context>{.options = options, .create = create, .destroy = destroy});
-}
-
-template <typename Record>
-Result<void> parse_only(const Allocator& allocator, std::string_view args,
-                        std::span<const BenchOption<Record>> options) {
-  return run_with(allocator, args, BenchDefinition<Record, Unbuilt>{.options = options});
+                  BenchDefinition<Record, Context>{
+                      .options = options, .create = create, .destroy = destroy, .benchmark = benchmark});
 }
 
 }  // namespace
@@ -67,73 +64,57 @@ Result<void> parse_only(const Allocator& allocator, std::string_view args,
 Result<void> benchmark_cli_run(const Allocator& allocator, BenchmarkAction action, std::string_view args) {
   using A = BenchmarkAction;
   switch (action) {
-    case A::apc_parser: return parse_only<ApcParserOptions>(allocator, args, kApcParserOptionTable);
-    case A::codepoint_width: return parse_only<CodepointWidthOptions>(allocator, args, kCodepointWidthOptionTable);
-    case A::grapheme_break: return parse_only<GraphemeBreakOptions>(allocator, args, kGraphemeBreakOptionTable);
+    case A::apc_parser:
+      return run<ApcParserOptions>(allocator, args, kApcParserOptionTable);
+    case A::codepoint_width:
+      return run<CodepointWidthOptions>(allocator, args, kCodepointWidthOptionTable);
+    case A::grapheme_break:
+      return run<GraphemeBreakOptions>(allocator, args, kGraphemeBreakOptionTable);
     case A::hyperlink_map:
-      return context_only<HyperlinkMapOptions, HyperlinkMapBench>(
+      return run<HyperlinkMapOptions, HyperlinkMapBench>(
           allocator, args, kHyperlinkMapOptionTable, hyperlink_map_bench_create, hyperlink_map_bench_destroy);
     case A::page_compression:
-      return parse_only<PageCompressionOptions>(allocator, args, kPageCompressionOptionTable);
+      return run<PageCompressionOptions>(allocator, args, kPageCompressionOptionTable);
     case A::scrollback_compression:
-      return context_only<ScrollbackCompressionOptions, ScrollbackCompressionBench>(
+      return run<ScrollbackCompressionOptions, ScrollbackCompressionBench>(
           allocator, args, kScrollbackCompressionOptionTable, scrollback_compression_bench_create,
           terminal_bench_destroy<ScrollbackCompressionOptions>);
     case A::scrollback_search:
-      return context_only<ScrollbackSearchOptions, ScrollbackSearchBench>(
+      return run<ScrollbackSearchOptions, ScrollbackSearchBench>(
           allocator, args, kScrollbackSearchOptionTable, scrollback_search_bench_create,
           terminal_bench_destroy<ScrollbackSearchOptions>);
     case A::screen_clone:
-      return context_only<ScreenCloneOptions, ScreenCloneBench>(allocator, args, kScreenCloneOptionTable,
-                                                                screen_clone_bench_create,
-                                                                terminal_bench_destroy<ScreenCloneOptions>);
+      return run<ScreenCloneOptions, ScreenCloneBench>(allocator, args, kScreenCloneOptionTable,
+                                                       screen_clone_bench_create,
+                                                       terminal_bench_destroy<ScreenCloneOptions>);
     case A::terminal_formatter:
-      return parse_only<TerminalFormatterOptions>(allocator, args, kTerminalFormatterOptionTable);
-    case A::terminal_parser: return parse_only<TerminalParserOptions>(allocator, args, kTerminalParserOptionTable);
+      return run<TerminalFormatterOptions>(allocator, args, kTerminalFormatterOptionTable);
+    case A::terminal_parser:
+      return run<TerminalParserOptions>(allocator, args, kTerminalParserOptionTable);
     case A::terminal_resize:
-      return context_only<TerminalResizeOptions, TerminalResizeBench>(allocator, args, kTerminalResizeOptionTable,
-                                                                      terminal_resize_bench_create,
-                                                                      terminal_bench_destroy<TerminalResizeOptions>);
+      return run<TerminalResizeOptions, TerminalResizeBench>(allocator, args, kTerminalResizeOptionTable,
+                                                             terminal_resize_bench_create,
+                                                             terminal_bench_destroy<TerminalResizeOptions>);
     case A::terminal_snapshot:
-      return run_with(allocator, args,
-                      BenchDefinition<TerminalSnapshotOptions, TerminalSnapshotBench>{
-                          .options = kTerminalSnapshotOptionTable,
-                          .create = terminal_snapshot_bench_create,
-                          .destroy = terminal_snapshot_bench_destroy,
-                          .benchmark = terminal_snapshot_bench_benchmark,
-                      });
+      return run<TerminalSnapshotOptions, TerminalSnapshotBench>(
+          allocator, args, kTerminalSnapshotOptionTable, terminal_snapshot_bench_create,
+          terminal_snapshot_bench_destroy, terminal_snapshot_bench_benchmark);
     case A::terminal_stream:
-      return run_with(allocator, args,
-                      BenchDefinition<TerminalStreamOptions, TerminalStreamBench>{
-                          .options = kTerminalStreamOptionTable,
-                          .create = terminal_stream_bench_create,
-                          .destroy = terminal_stream_bench_destroy,
-                          .benchmark = terminal_stream_bench_benchmark,
-                      });
+      return run<TerminalStreamOptions, TerminalStreamBench>(
+          allocator, args, kTerminalStreamOptionTable, terminal_stream_bench_create,
+          terminal_stream_bench_destroy, terminal_stream_bench_benchmark);
     case A::is_symbol:
-      return run_with(allocator, args,
-                      BenchDefinition<IsSymbolOptions, IsSymbolBench>{
-                          .options = kIsSymbolOptionTable,
-                          .create = is_symbol_bench_create,
-                          .destroy = is_symbol_bench_destroy,
-                          .benchmark = is_symbol_bench_benchmark,
-                      });
+      return run<IsSymbolOptions, IsSymbolBench>(allocator, args, kIsSymbolOptionTable,
+                                                 is_symbol_bench_create, is_symbol_bench_destroy,
+                                                 is_symbol_bench_benchmark);
     case A::osc_parser:
-      return run_with(allocator, args,
-                      BenchDefinition<OscParserBenchOptions, OscParserBench>{
-                          .options = kOscParserOptionTable,
-                          .create = osc_parser_bench_create,
-                          .destroy = osc_parser_bench_destroy,
-                          .benchmark = osc_parser_bench_benchmark,
-                      });
+      return run<OscParserBenchOptions, OscParserBench>(allocator, args, kOscParserOptionTable,
+                                                        osc_parser_bench_create, osc_parser_bench_destroy,
+                                                        osc_parser_bench_benchmark);
     case A::shaper_rows:
-      return run_with(allocator, args,
-                      BenchDefinition<ShaperRowsOptions, ShaperRowsBench>{
-                          .options = kShaperRowsOptionTable,
-                          .create = shaper_rows_bench_create,
-                          .destroy = shaper_rows_bench_destroy,
-                          .benchmark = shaper_rows_bench_benchmark,
-                      });
+      return run<ShaperRowsOptions, ShaperRowsBench>(allocator, args, kShaperRowsOptionTable,
+                                                     shaper_rows_bench_create, shaper_rows_bench_destroy,
+                                                     shaper_rows_bench_benchmark);
   }
   return std::unexpected(Error::InvalidValue);
 }

@@ -8,22 +8,22 @@
 
 namespace plinket::bench {
 
-#define PLINKET_BENCHMARK_ACTIONS(X)                  \
-  X(apc_parser, 0, "apc-parser")                      \
-  X(codepoint_width, 1, "codepoint-width")            \
-  X(grapheme_break, 2, "grapheme-break")              \
-  X(hyperlink_map, 3, "hyperlink-map")                \
-  X(page_compression, 4, "page-compression")          \
+#define PLINKET_BENCHMARK_ACTIONS(X)                     \
+  X(apc_parser, 0, "apc-parser")                         \
+  X(codepoint_width, 1, "codepoint-width")               \
+  X(grapheme_break, 2, "grapheme-break")                 \
+  X(hyperlink_map, 3, "hyperlink-map")                   \
+  X(page_compression, 4, "page-compression")             \
   X(scrollback_compression, 5, "scrollback-compression") \
-  X(scrollback_search, 6, "scrollback-search")        \
-  X(screen_clone, 7, "screen-clone")                  \
-  X(terminal_formatter, 8, "terminal-formatter")      \
-  X(terminal_parser, 9, "terminal-parser")            \
-  X(terminal_resize, 10, "terminal-resize")           \
-  X(terminal_snapshot, 11, "terminal-snapshot")       \
-  X(terminal_stream, 12, "terminal-stream")           \
-  X(is_symbol, 13, "is-symbol")                       \
-  X(osc_parser, 14, "osc-parser")                     \
+  X(scrollback_search, 6, "scrollback-search")           \
+  X(screen_clone, 7, "screen-clone")                     \
+  X(terminal_formatter, 8, "terminal-formatter")         \
+  X(terminal_parser, 9, "terminal-parser")               \
+  X(terminal_resize, 10, "terminal-resize")              \
+  X(terminal_snapshot, 11, "terminal-snapshot")          \
+  X(terminal_stream, 12, "terminal-stream")              \
+  X(is_symbol, 13, "is-symbol")                          \
+  X(osc_parser, 14, "osc-parser")                        \
   X(shaper_rows, 15, "shaper-rows")
 
 enum class BenchmarkAction : uint8_t {

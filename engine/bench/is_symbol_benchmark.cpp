@@ -84,8 +84,12 @@ Result<void> is_symbol_bench_setup(void* context) {
 }
 
 Result<void> is_symbol_bench_step_table(void* context) { return step<symbol_table_is_symbol>(context); }
-Result<void> is_symbol_bench_step_uucode(void* context) { return step<combined_properties_is_symbol>(context); }
+Result<void> is_symbol_bench_step_uucode(void* context) {
+  return step<combined_properties_is_symbol>(context);
+}
 
-void is_symbol_bench_teardown(void* context) { bench_data_file_close(static_cast<IsSymbolBench*>(context)->data_file); }
+void is_symbol_bench_teardown(void* context) {
+  bench_data_file_close(static_cast<IsSymbolBench*>(context)->data_file);
+}
 
 }  // namespace plinket::bench

@@ -27,7 +27,8 @@ struct Base {
 };
 
 // The gradient's three channels at (x, y), before the alpha.
-std::array<uint8_t, 3> gradient_at(const Base& base, uint64_t x, uint64_t y, uint64_t width, uint64_t height) {
+std::array<uint8_t, 3> gradient_at(const Base& base, uint64_t x, uint64_t y, uint64_t width,
+                                   uint64_t height) {
   return {uint8_t(base.r + 255 * x / width), uint8_t(base.g + 255 * y / height),
           uint8_t(base.b + 255 * (x + y) / (width + height))};
 }

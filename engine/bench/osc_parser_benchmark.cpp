@@ -24,7 +24,8 @@ void parse_body(terminal::OscParser& parser, std::span<const uint8_t> body) {
 
 }  // namespace
 
-Result<OscParserBench*> osc_parser_bench_create(const Allocator& allocator, const OscParserBenchOptions& options) {
+Result<OscParserBench*> osc_parser_bench_create(const Allocator& allocator,
+                                                const OscParserBenchOptions& options) {
   auto* bench = allocator.create<OscParserBench>();
   if (bench == nullptr) return std::unexpected(Error::OutOfMemory);
   bench->data_path = options.data.value;
@@ -49,7 +50,8 @@ Benchmark osc_parser_bench_benchmark(OscParserBench& bench) {
 
 Result<void> osc_parser_bench_setup(void* context) {
   auto& bench = *static_cast<OscParserBench*>(context);
-  if (Result<void> opened = bench_data_file_open(bench.data_file, bench.data_path, kOscParserBenchScope); !opened) {
+  if (Result<void> opened = bench_data_file_open(bench.data_file, bench.data_path, kOscParserBenchScope);
+      !opened) {
     return opened;
   }
   terminal::osc_parser_reset(bench.parser);

@@ -36,7 +36,8 @@ struct OscParserBench {
   uint64_t records_parsed = 0;  // what tests check; the sink keeps the commands
 };
 
-Result<OscParserBench*> osc_parser_bench_create(const Allocator& allocator, const OscParserBenchOptions& options);
+Result<OscParserBench*> osc_parser_bench_create(const Allocator& allocator,
+                                                const OscParserBenchOptions& options);
 void osc_parser_bench_destroy(const Allocator& allocator, OscParserBench* bench);
 Benchmark osc_parser_bench_benchmark(OscParserBench& bench);
 

@@ -7,7 +7,6 @@
 #include "engine/font/collection.h"
 #include "engine/font/embedded_fonts.h"
 #include "engine/font/face.h"
-#include "engine/terminal/page/page_memory.h"
 #include "engine/terminal/stream_terminal.h"
 #include "engine/terminal/terminal_full_reset.h"
 
@@ -78,7 +77,8 @@ Result<void> play_data(ShaperRowsBench& bench, const BenchDataFile& file) {
     terminal::stream_next_slice(stream, std::span<const uint8_t>{chunk, *got});
   }
   if (result) {
-    if (Result<void> updated = terminal::render_state_update(bench.render_state, bench.allocator, bench.terminal);
+    if (Result<void> updated =
+            terminal::render_state_update(bench.render_state, bench.allocator, bench.terminal);
         !updated) {
       log_warn(kScope, "error updating render state err={}", updated.error());
       result = std::unexpected(Error::BenchmarkFailed);
@@ -121,7 +121,8 @@ Result<void> step(void* context) {
   const terminal::RenderState& state = bench.render_state;
   for (uint32_t pass = 0; pass < bench.iterations; ++pass) {
     for (uint32_t r = 0; r < state.rows; ++r) {
-      if (Result<void> walked = walk_row<Mode>(bench, bench.render_state.row_list.cells[state.rows_above + r]);
+      if (Result<void> walked =
+              walk_row<Mode>(bench, bench.render_state.row_list.cells[state.rows_above + r]);
           !walked) {
         font::shaper_release_pool_flush(bench.shaper);
         log_warn(kScope, "error processing rows mode={} err={}",
@@ -145,7 +146,8 @@ size_t shaper_rows_trimmed_end(std::span<const terminal::Cell> cells) {
   return end;
 }
 
-Result<ShaperRowsBench*> shaper_rows_bench_create(const Allocator& allocator, const ShaperRowsOptions& options) {
+Result<ShaperRowsBench*> shaper_rows_bench_create(const Allocator& allocator,
+                                                  const ShaperRowsOptions& options) {
   Result<font::SharedGrid*> grid = grid_make(allocator);
   if (!grid) return std::unexpected(grid.error());
   Result<font::Shaper> shaper = font::shaper_init(allocator, {});
@@ -154,12 +156,9 @@ Result<ShaperRowsBench*> shaper_rows_bench_create(const Allocator& allocator, co
     return std::unexpected(shaper.error());
   }
   auto* bench = allocator.create<ShaperRowsBench>();
-  terminal::TerminalOptions creation;
-  creation.cols = options.terminal_cols;
-  creation.rows = options.terminal_rows;
   Result<terminal::Terminal> made =
       bench == nullptr ? std::unexpected(Error::OutOfMemory)
-                       : terminal::terminal_init_from_options(terminal::page_block_allocator(), allocator, creation);
+                       : bench_terminal_create(allocator, options.terminal_cols, options.terminal_rows);
   if (!made) {
     allocator.destroy(bench);
     font::shaper_deinit(*shaper);
@@ -188,7 +187,8 @@ void shaper_rows_bench_destroy(const Allocator& allocator, ShaperRowsBench* benc
 
 Benchmark shaper_rows_bench_benchmark(ShaperRowsBench& bench) {
   return {.context = &bench,
-          .step = bench.mode == ShaperRowsMode::shape ? shaper_rows_bench_step_shape : shaper_rows_bench_step_runs,
+          .step = bench.mode == ShaperRowsMode::shape ? shaper_rows_bench_step_shape
+                                                      : shaper_rows_bench_step_runs,
           .setup = shaper_rows_bench_setup};
 }
 

@@ -40,7 +40,8 @@ struct ShaperRowsBench {
 
 // Builds the fonts, the grid and the shaper, then the terminal (InvalidValue
 // for 0 rows or columns); nothing is left on error.
-Result<ShaperRowsBench*> shaper_rows_bench_create(const Allocator& allocator, const ShaperRowsOptions& options);
+Result<ShaperRowsBench*> shaper_rows_bench_create(const Allocator& allocator,
+                                                  const ShaperRowsOptions& options);
 void shaper_rows_bench_destroy(const Allocator& allocator, ShaperRowsBench* bench);
 Benchmark shaper_rows_bench_benchmark(ShaperRowsBench& bench);
 

@@ -39,7 +39,9 @@ std::string_view category_of(const macos::OsLog* log) {
   return log != nullptr ? macos::os_log_category(log) : std::string_view{};
 }
 
-size_t oldest(const Recorder& r) { return r.next > kSignpostRecorderCapacity ? r.next - kSignpostRecorderCapacity : 0; }
+size_t oldest(const Recorder& r) {
+  return r.next > kSignpostRecorderCapacity ? r.next - kSignpostRecorderCapacity : 0;
+}
 
 }  // namespace
 

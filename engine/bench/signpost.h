@@ -25,8 +25,8 @@ inline uint64_t signpost_id_from_pointer(const void* pointer) { return uint64_t(
 struct SignpostRecord {
   uint64_t id = 0;
   char category[32] = {};
-  std::string_view name;      // a literal of the caller's
-  std::string_view image;     // the file that holds the engine, or empty
+  std::string_view name;   // a literal of the caller's
+  std::string_view image;  // the file that holds the engine, or empty
   uint64_t begin_ns = 0;
   uint64_t end_ns = 0;
   bool ended = false;

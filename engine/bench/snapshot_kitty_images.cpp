@@ -1,15 +1,15 @@
 #include "engine/bench/snapshot_kitty_images.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "engine/base/log.h"
 #include "engine/bench/bench_data_file.h"
+#include "engine/bench/bench_stream.h"
 #include "engine/bench/kitty_pattern.h"
 #include "engine/bench/terminal_snapshot_benchmark.h"
 #include "engine/terminal/containers/byte_list.h"
-#include "engine/bench/bench_stream.h"
 #include "engine/terminal/stream_terminal.h"
 
 namespace plinket::bench {
@@ -41,7 +41,8 @@ Result<void> read_image_file(terminal::ByteList& out, const Allocator& allocator
 }
 
 Result<void> append(terminal::ByteList& list, const Allocator& allocator, std::string_view text) {
-  return terminal::byte_list_append(list, allocator, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+  return terminal::byte_list_append(list, allocator,
+                                    {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
 struct ImageCommand {
@@ -148,7 +149,8 @@ Result<void> snapshot_bench_fill_kitty_images(TerminalSnapshotBench& bench, term
   free_buffers(buffers, allocator);
   if (!result) return result;
   const uint32_t stored = terminal.active->images.images.count;
-  if (stored != options.kitty_images) log_warn(kTerminalSnapshotBenchScope, "only {} kitty images were stored", stored);
+  if (stored != options.kitty_images)
+    log_warn(kTerminalSnapshotBenchScope, "only {} kitty images were stored", stored);
   return {};
 }
 

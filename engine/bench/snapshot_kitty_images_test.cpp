@@ -69,8 +69,8 @@ TEST_F(SnapshotKittyImagesTest, AFileThatIsNotPngIsRefusedButTheSetUpGoesOn) {
 }
 
 TEST(KittyPattern, SameSeedSamePixelsAndFlatIsOneColour) {
-  for (KittyPattern pattern : {KittyPattern::flat, KittyPattern::gradient, KittyPattern::textured,
-                               KittyPattern::noise}) {
+  for (KittyPattern pattern :
+       {KittyPattern::flat, KittyPattern::gradient, KittyPattern::textured, KittyPattern::noise}) {
     std::vector<uint8_t> a(8 * 4 * 4), b(8 * 4 * 4), c(8 * 4 * 4);
     kitty_pattern_fill(a, 8, 4, pattern, 5);
     kitty_pattern_fill(b, 8, 4, pattern, 5);
@@ -101,7 +101,8 @@ TEST(BenchBase64, EncodesWithPadding) {
   const Case cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}};
   for (const Case& c : cases) {
     std::string out((c.in.size() + 2) / 3 * 4, '?');
-    bench_base64_encode({reinterpret_cast<const uint8_t*>(c.in.data()), c.in.size()}, {out.data(), out.size()});
+    bench_base64_encode({reinterpret_cast<const uint8_t*>(c.in.data()), c.in.size()},
+                        {out.data(), out.size()});
     EXPECT_EQ(out, c.out);
   }
 }

@@ -45,7 +45,8 @@ inline bool combined_properties_is_symbol(uint32_t codepoint) {
 }
 
 inline bool symbol_table_is_symbol(uint32_t codepoint) {
-  return symbol_table_stage3[symbol_table_stage2[symbol_table_stage1[codepoint >> 8] + (codepoint & 0xFF)]] != 0;
+  return symbol_table_stage3[symbol_table_stage2[symbol_table_stage1[codepoint >> 8] + (codepoint & 0xFF)]] !=
+         0;
 }
 
 }  // namespace plinket::bench

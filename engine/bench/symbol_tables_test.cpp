@@ -21,7 +21,7 @@ TEST(SymbolTables, RangeEnds) {
     bool symbol;
   };
   const Case cases[] = {
-      {0x218F, false}, {0x2190, true},   {0x21FF, true},    {0x2200, false},  {0xFFFD, false},
+      {0x218F, false}, {0x2190, true},   {0x21FF, true},   {0x2200, false},   {0xFFFD, false},
       {0xFFFFD, true}, {0xFFFFE, false}, {0x10FFFD, true}, {0x10FFFF, false}, {0xE000, true},
       {'a', false},    {0x1F680, true},  {0x1F650, false},
   };
@@ -32,7 +32,8 @@ TEST(SymbolTables, RangeEnds) {
 }
 
 TEST(SymbolTables, CombinedLayoutStaysInsideItsBounds) {
-  for (uint16_t offset : combined_properties_stage1) EXPECT_LT(size_t(offset & 0x7FFF) + 255, kCombinedStage2Entries);
+  for (uint16_t offset : combined_properties_stage1)
+    EXPECT_LT(size_t(offset & 0x7FFF) + 255, kCombinedStage2Entries);
   for (uint8_t entry : combined_properties_stage2) EXPECT_LT(entry & 0x3F, int(kCombinedStage3Records));
 }
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 
 #include "engine/base/log.h"
+#include "engine/bench/bench_stream.h"
 #include "engine/terminal/page/hyperlink.h"
-#include "engine/terminal/page/page_memory.h"
 #include "engine/termio/errno_error.h"
 
 namespace plinket::bench {
@@ -43,19 +43,19 @@ Result<void> hyperlink_page_fill(HyperlinkMapBench& bench) {
   const uint32_t capacity = bench.page.hyperlink_map.capacity;
   const uint64_t usable = uint64_t(capacity) * 80 / 100;
   if (capacity == 0 || usable < bench.entries) {
-    log_error(kHyperlinkMapBenchScope, "insufficient map capacity expected_at_least={} actual={}", bench.entries,
-              usable);
+    log_error(kHyperlinkMapBenchScope, "insufficient map capacity expected_at_least={} actual={}",
+              bench.entries, usable);
     return std::unexpected(Error::UnexpectedCapacity);
   }
-  const terminal::Hyperlink link{.kind = terminal::HyperlinkKind::implicit_id, .implicit_id = 1,
-                                 .uri = kHyperlinkMapBenchUri};
+  const terminal::Hyperlink link{
+      .kind = terminal::HyperlinkKind::implicit_id, .implicit_id = 1, .uri = kHyperlinkMapBenchUri};
   Result<uint16_t> id = terminal::page_insert_hyperlink(bench.page, link);
   if (!id) return std::unexpected(id.error());
   bench.hyperlink_id = *id;
   terminal::Row& row = terminal::page_row(bench.page, 0);
   for (uint64_t x = 0; x < bench.count; ++x) {
-    Result<void> set = terminal::page_set_hyperlink(bench.page, row, terminal::page_cell(bench.page, 0, uint32_t(x)),
-                                                    *id);
+    Result<void> set =
+        terminal::page_set_hyperlink(bench.page, row, terminal::page_cell(bench.page, 0, uint32_t(x)), *id);
     if (!set) return std::unexpected(Error::HyperlinkMapOutOfMemory);
   }
   return {};
@@ -68,12 +68,8 @@ Result<TerminalBench<Options>*> terminal_bench_create(const Allocator& allocator
   if (bench == nullptr) return std::unexpected(Error::OutOfMemory);
   bench->allocator = allocator;
   bench->options = options;
-  terminal::TerminalOptions creation;
-  creation.cols = options.terminal_cols;
-  creation.rows = options.terminal_rows;
-  creation.history_max_bytes = scrollback;
   Result<terminal::Terminal> made =
-      terminal::terminal_init_from_options(terminal::page_block_allocator(), allocator, creation);
+      bench_terminal_create(allocator, options.terminal_cols, options.terminal_rows, scrollback);
   if (!made) {
     allocator.destroy(bench);
     return std::unexpected(made.error());
@@ -84,7 +80,8 @@ Result<TerminalBench<Options>*> terminal_bench_create(const Allocator& allocator
 
 }  // namespace
 
-Result<HyperlinkMapBench*> hyperlink_map_bench_create(const Allocator& allocator, const HyperlinkMapOptions& options) {
+Result<HyperlinkMapBench*> hyperlink_map_bench_create(const Allocator& allocator,
+                                                      const HyperlinkMapOptions& options) {
   if (options.entries < 16 || !std::has_single_bit(options.entries)) {
     log_error(kHyperlinkMapBenchScope, "entries must be a power of two greater than or equal to 16");
     return std::unexpected(Error::InvalidEntries);
@@ -103,7 +100,8 @@ Result<HyperlinkMapBench*> hyperlink_map_bench_create(const Allocator& allocator
   bench->loops = options.loops;
   bench->load_percent = options.load_percent;
   bench->mode = options.mode.value;
-  bench->count = std::max<uint64_t>(1, uint64_t(options.entries) * std::min<uint8_t>(options.load_percent, 100) / 100);
+  bench->count =
+      std::max<uint64_t>(1, uint64_t(options.entries) * std::min<uint8_t>(options.load_percent, 100) / 100);
   if (Result<void> filled = hyperlink_page_fill(*bench); !filled) {
     hyperlink_map_bench_destroy(allocator, bench);
     return std::unexpected(filled.error());
@@ -121,8 +119,8 @@ bool screen_clone_mode_scrolls(uint8_t mode) {
   return mode == 8 || mode == 9 || mode == 10 || mode == 12;
 }
 
-Result<ScrollbackCompressionBench*> scrollback_compression_bench_create(const Allocator& allocator,
-                                                                        const ScrollbackCompressionOptions& options) {
+Result<ScrollbackCompressionBench*> scrollback_compression_bench_create(
+    const Allocator& allocator, const ScrollbackCompressionOptions& options) {
   return terminal_bench_create(allocator, options, options.max_scrollback);
 }
 
@@ -131,9 +129,10 @@ Result<ScrollbackSearchBench*> scrollback_search_bench_create(const Allocator& a
   return terminal_bench_create(allocator, options, options.max_scrollback);
 }
 
-Result<ScreenCloneBench*> screen_clone_bench_create(const Allocator& allocator, const ScreenCloneOptions& options) {
-  const uint64_t scrollback =
-      screen_clone_mode_scrolls(options.mode.value) ? kScreenCloneScrollingScrollback : kScreenCloneScrollback;
+Result<ScreenCloneBench*> screen_clone_bench_create(const Allocator& allocator,
+                                                    const ScreenCloneOptions& options) {
+  const uint64_t scrollback = screen_clone_mode_scrolls(options.mode.value) ? kScreenCloneScrollingScrollback
+                                                                            : kScreenCloneScrollback;
   Result<ScreenCloneBench*> bench = terminal_bench_create(allocator, options, scrollback);
   if (bench) {
     (*bench)->width_px = options.cell_width * options.terminal_cols;

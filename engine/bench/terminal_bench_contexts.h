@@ -35,7 +35,8 @@ struct HyperlinkMapBench {
 
 // InvalidEntries, OutOfMemory, the mapping's error, UnexpectedCapacity,
 // the page's errors, HyperlinkMapOutOfMemory; nothing left on error.
-Result<HyperlinkMapBench*> hyperlink_map_bench_create(const Allocator& allocator, const HyperlinkMapOptions& options);
+Result<HyperlinkMapBench*> hyperlink_map_bench_create(const Allocator& allocator,
+                                                      const HyperlinkMapOptions& options);
 void hyperlink_map_bench_destroy(const Allocator& allocator, HyperlinkMapBench* bench);
 
 // A benchmark over a terminal the runner creates.
@@ -56,11 +57,12 @@ using TerminalResizeBench = TerminalBench<TerminalResizeOptions>;
 // The screen-clone modes that scroll through a large history.
 bool screen_clone_mode_scrolls(uint8_t mode);
 
-Result<ScrollbackCompressionBench*> scrollback_compression_bench_create(const Allocator& allocator,
-                                                                        const ScrollbackCompressionOptions& options);
+Result<ScrollbackCompressionBench*> scrollback_compression_bench_create(
+    const Allocator& allocator, const ScrollbackCompressionOptions& options);
 Result<ScrollbackSearchBench*> scrollback_search_bench_create(const Allocator& allocator,
                                                               const ScrollbackSearchOptions& options);
-Result<ScreenCloneBench*> screen_clone_bench_create(const Allocator& allocator, const ScreenCloneOptions& options);
+Result<ScreenCloneBench*> screen_clone_bench_create(const Allocator& allocator,
+                                                    const ScreenCloneOptions& options);
 Result<TerminalResizeBench*> terminal_resize_bench_create(const Allocator& allocator,
                                                           const TerminalResizeOptions& options);
 

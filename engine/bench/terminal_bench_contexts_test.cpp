@@ -59,8 +59,10 @@ TEST_F(TerminalBenchContextsTest, ScreenCloneTerminalAndPixelSizes) {
     std::string_view mode;
     bool large_history;
   };
-  const Case cases[] = {{"render-scroll-overscan", true}, {"render-clean-overscan", false},
-                        {"clone", false},                 {"render-scroll-page", true}};
+  const Case cases[] = {{"render-scroll-overscan", true},
+                        {"render-clean-overscan", false},
+                        {"clone", false},
+                        {"render-scroll-page", true}};
   uint64_t small_limit = 0;
   uint64_t large_limit = 0;
   for (const Case& c : cases) {

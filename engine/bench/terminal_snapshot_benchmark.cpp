@@ -1,11 +1,10 @@
 #include "engine/bench/terminal_snapshot_benchmark.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <cerrno>
-
-#include <fmt/format.h>
 
 #include "engine/base/log.h"
 #include "engine/bench/bench_data_file.h"
@@ -64,11 +63,8 @@ Result<void> encode(TerminalSnapshotBench& bench) {
 
 Result<void> snapshot_bench_prepare(TerminalSnapshotBench& bench) {
   release_terminal(bench);
-  terminal::TerminalOptions creation;
-  creation.cols = bench.options.terminal_cols;
-  creation.rows = bench.options.terminal_rows;
   Result<terminal::Terminal> made =
-      terminal::terminal_init_from_options(terminal::page_block_allocator(), bench.allocator, creation);
+      bench_terminal_create(bench.allocator, bench.options.terminal_cols, bench.options.terminal_rows);
   if (!made) return std::unexpected(made.error());
   bench.terminal = std::move(*made);
   bench.terminal_present = true;
@@ -86,7 +82,8 @@ Result<void> decode_once(TerminalSnapshotBench& bench, bool history) {
   terminal::SnapshotDecoder decoder;
   decoder.input = &input;
   terminal::SnapshotDecodeResult result;
-  Result<void> decoded = terminal::snapshot_decode(result, decoder, bench.allocator, terminal::page_block_allocator());
+  Result<void> decoded =
+      terminal::snapshot_decode(result, decoder, bench.allocator, terminal::page_block_allocator());
   if (decoded && history) decoded = terminal::snapshot_decode_history(decoder);
   bench_sink(result.terminal.rows);
   terminal::snapshot_decode_result_free(result, bench.allocator);
@@ -104,7 +101,9 @@ Result<void> decode_loops(TerminalSnapshotBench& bench, bool history, std::strin
 }
 
 uint16_t read_u16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t read_u32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t read_u32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 void write_all(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -152,8 +151,9 @@ void terminal_snapshot_bench_destroy(const Allocator& allocator, TerminalSnapsho
 }
 
 Benchmark terminal_snapshot_bench_benchmark(TerminalSnapshotBench& bench) {
-  static constexpr BenchmarkStep kSteps[] = {snapshot_bench_noop, snapshot_bench_encode, snapshot_bench_decode,
-                                             snapshot_bench_decode_ready, snapshot_bench_report};
+  static constexpr BenchmarkStep kSteps[] = {snapshot_bench_noop, snapshot_bench_encode,
+                                             snapshot_bench_decode, snapshot_bench_decode_ready,
+                                             snapshot_bench_report};
   return {.context = &bench,
           .step = kSteps[bench.options.mode.value],
           .setup = snapshot_bench_setup,
@@ -234,7 +234,8 @@ std::variant<SnapshotReport, uint16_t> snapshot_report_scan(std::span<const uint
     report.records[tag - 1] += 1;
     report.payload[tag - 1] += length;
     report.total_records += 1;
-    if (tag == uint16_t(terminal::SnapshotTag::history) && report.history_start == 0) report.history_start = offset;
+    if (tag == uint16_t(terminal::SnapshotTag::history) && report.history_start == 0)
+      report.history_start = offset;
     if (tag == uint16_t(terminal::SnapshotTag::ready)) report.ready_end = offset + kHeader + length;
     offset += kHeader + length;
   }
@@ -249,8 +250,8 @@ std::string snapshot_report_format(const SnapshotReport& report) {
   }
   fmt::format_to(std::back_inserter(out), "terminal-snapshot total records={} framing={} encoded={}\n",
                  report.total_records, 10 * report.total_records + 10, report.encoded);
-  fmt::format_to(std::back_inserter(out), "terminal-snapshot ready_end={} history_start={}\n", report.ready_end,
-                 report.history_start);
+  fmt::format_to(std::back_inserter(out), "terminal-snapshot ready_end={} history_start={}\n",
+                 report.ready_end, report.history_start);
   return fmt::to_string(out);
 }
 

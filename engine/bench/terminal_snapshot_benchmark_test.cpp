@@ -44,8 +44,9 @@ class TerminalSnapshotBenchTest : public BenchTest {
 
 TEST_F(TerminalSnapshotBenchTest, EveryModeRunsOverAPlayedTerminal) {
   const std::string path = data_file("hello\r\n\x1b[31mred\x1b[0m\r\n");
-  for (SnapshotBenchMode mode : {SnapshotBenchMode::noop, SnapshotBenchMode::encode, SnapshotBenchMode::decode,
-                                 SnapshotBenchMode::decode_ready, SnapshotBenchMode::report}) {
+  for (SnapshotBenchMode mode :
+       {SnapshotBenchMode::noop, SnapshotBenchMode::encode, SnapshotBenchMode::decode,
+        SnapshotBenchMode::decode_ready, SnapshotBenchMode::report}) {
     ASSERT_TRUE(run(options(mode, path))) << int(mode);
     EXPECT_FALSE(bench_->terminal_present);  // the teardown released it
     EXPECT_EQ(bench_->encoded.length, 0u);
@@ -140,10 +141,12 @@ TEST_F(TerminalSnapshotBenchTest, PreparationFailures) {
   TerminalSnapshotOptions rows = options(SnapshotBenchMode::encode);
   rows.terminal_rows = 0;
   const Case cases[] = {
-      {"no rows", rows, "terminal-snapshot-bench: failed to prepare snapshot benchmark err=error.InvalidValue"},
+      {"no rows", rows,
+       "terminal-snapshot-bench: failed to prepare snapshot benchmark err=error.InvalidValue"},
       {"missing data", options(SnapshotBenchMode::encode, missing_file()),
        "terminal-snapshot-bench: failed to prepare snapshot benchmark err=error.FileNotFound"},
-      {"missing image", [&] {
+      {"missing image",
+       [&] {
          TerminalSnapshotOptions o = options(SnapshotBenchMode::encode);
          o.kitty_images = 1;
          o.kitty_image.value = keep(missing_file());

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/bench/bench_stream.h"
-#include "engine/terminal/page/page_memory.h"
 #include "engine/terminal/terminal_full_reset.h"
 
 namespace plinket::bench {
@@ -42,15 +41,10 @@ Result<TerminalStreamBench*> terminal_stream_bench_create(const Allocator& alloc
   auto* bench = allocator.create<TerminalStreamBench>();
   if (bench == nullptr) return std::unexpected(Error::OutOfMemory);
   bench->options = options;
-  terminal::TerminalOptions creation;
-  creation.cols = options.terminal_cols;
-  creation.rows = options.terminal_rows;
-  creation.history_max_bytes = options.scrollback_max_bytes;
-  if (GraphemeWidthMethod(options.grapheme_width.value) == GraphemeWidthMethod::unicode) {
-    creation.default_modes |= terminal::mode_bit(terminal::Mode::grapheme_cluster);
-  }
-  Result<terminal::Terminal> made =
-      terminal::terminal_init_from_options(terminal::page_block_allocator(), allocator, creation);
+  const bool clusters = GraphemeWidthMethod(options.grapheme_width.value) == GraphemeWidthMethod::unicode;
+  Result<terminal::Terminal> made = bench_terminal_create(
+      allocator, options.terminal_cols, options.terminal_rows, options.scrollback_max_bytes,
+      clusters ? terminal::mode_bit(terminal::Mode::grapheme_cluster) : 0);
   if (!made) {
     allocator.destroy(bench);
     return std::unexpected(made.error());

@@ -39,7 +39,8 @@ class TerminalStreamBenchTest : public BenchTest {
 
   std::vector<std::string> text() {
     std::vector<std::string> out;
-    for (const std::string& row : terminal::probe_state(bench_->terminal).rows) out.push_back(row.substr(0, row.find('|')));
+    for (const std::string& row : terminal::probe_state(bench_->terminal).rows)
+      out.push_back(row.substr(0, row.find('|')));
     return out;
   }
 
