@@ -27,6 +27,8 @@ TEST_F(BenchCliTest, UnknownNameIsLoggedAndFalse) {
   EXPECT_FALSE(plinket_benchmark_cli("Is-Symbol", ""));
   ASSERT_EQ(lines().size(), 1u);
   EXPECT_EQ(lines()[0], "benchmark: unknown action=Is-Symbol");
+  EXPECT_FALSE(plinket_benchmark_cli(nullptr, nullptr));
+  EXPECT_TRUE(plinket_benchmark_cli("osc-parser", nullptr));
 }
 
 TEST_F(BenchCliTest, RunsABenchmarkOverItsDataFile) {
