@@ -95,6 +95,8 @@ namespace plinket {
   X(OpenGLFailed) X(NoOpenGLDevice) X(UploadFailed)                             \
   /* scrollback search steps */                                                 \
   X(FeedRequired) X(SearchComplete)                                             \
+  /* benchmarks */                                                              \
+  X(BenchmarkFailed) X(InvalidEntries) X(UnexpectedCapacity) X(FileTooBig)     \
   /* regular-expression library statuses, from -1 downwards */                  \
   X(Mismatch) X(NoSupportConfig) X(Abort) X(Memory) X(TypeBug) X(ParserBug)     \
   X(StackBug) X(UndefinedBytecode) X(UnexpectedBytecode)                        \
