@@ -9,6 +9,7 @@ CliContext cli_context_from_process() {
   if (!state.arguments.empty()) {
     context.arguments = std::span<const char* const>(state.arguments.data() + 1, state.arguments.size() - 1);
   }
+  context.environment = state.environment;
   context.io = &state.io_context;
   return context;
 }

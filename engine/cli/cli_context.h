@@ -18,6 +18,7 @@ namespace plinket::cli {
 struct CliContext {
   Allocator allocator = c_allocator();
   std::span<const char* const> arguments;
+  std::span<char* const> environment;  // "NAME=value" entries
   int out_fd = STDOUT_FILENO;
   int err_fd = STDERR_FILENO;
   IoContext* io = nullptr;

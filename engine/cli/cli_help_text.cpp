@@ -66,6 +66,57 @@ constexpr std::string_view kListActions =
     "\n"
     "  * `--docs`: will print out the documentation for each action.\n";
 
+constexpr std::string_view kListColors =
+    "The `list-colors` command is used to list all the named RGB colors in\n"
+    "Plinket.\n"
+    "\n"
+    "Flags:\n"
+    "\n"
+    "  * `--plain`: will disable formatting and make the output more\n"
+    "    friendly for Unix tooling. This is default when not printing to a tty.\n";
+
+constexpr std::string_view kShowConfig =
+    "The `show-config` command shows the current configuration in a valid Plinket\n"
+    "configuration file format.\n"
+    "\n"
+    "When executed without any arguments this will output the current\n"
+    "configuration that is different from the default configuration. If you're\n"
+    "using the default configuration this will output nothing.\n"
+    "\n"
+    "If you are a new user and want to see all available options with\n"
+    "documentation, run `plinket +show-config --default --docs`.\n"
+    "\n"
+    "The output is not in any specific order, but the order should be consistent\n"
+    "between runs. The output is not guaranteed to be exactly match the input\n"
+    "configuration files, but it will result in the same behavior. Comments,\n"
+    "whitespace, and other formatting is not preserved from user configuration\n"
+    "files.\n"
+    "\n"
+    "Flags:\n"
+    "\n"
+    "  * `--default`: Show the default configuration instead of loading\n"
+    "    the user configuration.\n"
+    "\n"
+    "  * `--changes-only`: Only show the options that have been changed\n"
+    "    from the default. This has no effect if `--default` is specified.\n"
+    "\n"
+    "  * `--docs`: Print the documentation above each option as a comment,\n"
+    "    This is very noisy but is very useful to learn about available\n"
+    "    options, especially paired with `--default`.\n"
+    "\n"
+    "  * `--no-pager`: Disable automatic paging of output.\n";
+
+constexpr std::string_view kValidateConfig =
+    "The `validate-config` command is used to validate a Plinket config file.\n"
+    "\n"
+    "When executed without any arguments, this will load the config from the default\n"
+    "location.\n"
+    "\n"
+    "Flags:\n"
+    "\n"
+    "  * `--config-file`: can be passed to validate a specific target config file in\n"
+    "    a non-default location\n";
+
 }  // namespace
 
 std::string_view cli_help_text(CliAction action) {
@@ -74,7 +125,10 @@ std::string_view cli_help_text(CliAction action) {
     case CliAction::help: return kHelp;
     case CliAction::list_fonts: return kListFonts;
     case CliAction::list_keybinds: return kListKeybinds;
+    case CliAction::list_colors: return kListColors;
     case CliAction::list_actions: return kListActions;
+    case CliAction::show_config: return kShowConfig;
+    case CliAction::validate_config: return kValidateConfig;
     default: return {};
   }
 }

@@ -7,8 +7,11 @@
 #include "engine/cli/cli_help.h"
 #include "engine/cli/cli_help_text.h"
 #include "engine/cli/cli_list_actions.h"
+#include "engine/cli/cli_list_colors.h"
 #include "engine/cli/cli_list_fonts.h"
 #include "engine/cli/cli_list_keybinds.h"
+#include "engine/cli/cli_show_config.h"
+#include "engine/cli/cli_validate_config.h"
 #include "engine/cli/cli_version.h"
 #include "engine/cli/cli_writer.h"
 
@@ -38,7 +41,10 @@ CliResult cli_run_action(CliAction action, const CliContext& context) {
     case CliAction::help: return cli_help(context);
     case CliAction::list_fonts: return cli_list_fonts(context);
     case CliAction::list_keybinds: return cli_list_keybinds(context);
+    case CliAction::list_colors: return cli_list_colors(context);
     case CliAction::list_actions: return cli_list_actions_command(context);
+    case CliAction::show_config: return cli_show_config(context);
+    case CliAction::validate_config: return cli_validate_config(context);
     default: return fail(Error::NotImplemented);
   }
 }

@@ -1,17 +1,13 @@
 #include "engine/cli/keybind_table.h"
 
-#include <sys/ioctl.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 
+#include "engine/cli/cli_inline.h"
 #include "engine/config/values/arena.h"
 #include "engine/input/action_format.h"
 #include "engine/tui/text_width.h"
-#include "engine/tui/tty.h"
-#include "engine/tui/tui.h"
 #include "engine/tui/tui_print_screen.h"
 
 namespace plinket::cli {
@@ -109,20 +105,21 @@ Result<KeybindEntryList> collect_all(const Allocator& arena, const input::Keybin
   return all;
 }
 
-Result<void> print_rows(tui::Tty& tty, tui::Tui& ui, const Allocator& allocator, const input::Keybinds& keybinds) {
-  winsize size{};
-  if (ioctl(tty.fd, TIOCGWINSZ, &size) != 0 && errno != 0) return fail(Error::IoctlError);
-  const tui::TuiWindowSize window_size{size.ws_row, size.ws_col, size.ws_xpixel, size.ws_ypixel};
-  if (auto r = tui::tui_resize(ui, allocator, tty.writer, window_size); !r) return r;
-  const tui::TuiWindow window = tui::tui_window_root(ui.screen);
+struct Rows {
+  const Allocator& allocator;
+  const input::Keybinds& keybinds;
+};
 
-  config::Arena arena{.parent = allocator};
+Result<void> print_rows(void* ctx, tui::Tty& tty, tui::Tui& ui) {
+  const Rows& rows = *static_cast<const Rows*>(ctx);
+  const tui::TuiWindow window = tui::tui_window_root(ui.screen);
+  config::Arena arena{.parent = rows.allocator};
   const Allocator entries_arena = config::arena_allocator(arena);
-  config::Arena row{.parent = allocator};
+  config::Arena row{.parent = rows.allocator};
   const Allocator row_arena = config::arena_allocator(row);
   Result<void> printed;
   uint16_t prefix_width = 0;
-  auto entries = collect_all(entries_arena, keybinds, window, prefix_width);
+  auto entries = collect_all(entries_arena, rows.keybinds, window, prefix_width);
   if (!entries) printed = fail(entries.error());
   if (printed) {
     std::ranges::stable_sort(entries->entries.span(), keybind_entry_less_than);
@@ -156,21 +153,8 @@ Result<void> keybind_table_draw_entry(const tui::TuiWindow& window, const Alloca
 }
 
 Result<void> keybind_table_print(IoContext& io, const Allocator& allocator, const input::Keybinds& keybinds) {
-  std::array<uint8_t, 1024> buffer;
-  auto tty = tui::tty_open(io, buffer);
-  if (!tty) return fail(tty.error());
-  tui::Tui ui;
-  Result<void> printed = byte_writer_write_text(tty->writer, "\x1b[?2027h");
-  if (printed) printed = print_rows(*tty, ui, allocator, keybinds);
-  Result<void> flushed = byte_writer_flush(tty->writer);
-  Result<void> closed = byte_writer_write_text(tty->writer, "\x1b[?2027l");
-  Result<void> reset = tui::tui_reset_state(ui, {allocator, true}, tty->writer);
-  if (closed) closed = byte_writer_flush(tty->writer);
-  tui::tty_deinit(*tty);
-  if (!printed) return printed;
-  if (!flushed) return flushed;
-  if (!closed) return closed;
-  return reset;
+  Rows rows{allocator, keybinds};
+  return cli_inline_print(io, allocator, {&rows, print_rows});
 }
 
 }  // namespace plinket::cli
