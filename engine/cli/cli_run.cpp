@@ -73,5 +73,8 @@ std::optional<uint8_t> cli_entry_status(std::optional<CliAction> action, const C
 extern "C" void plinket_cli_try_action(void) {
   using namespace plinket::cli;
   std::optional<uint8_t> status = cli_entry_status(plinket::global_state().action, cli_context_from_process());
-  if (status) std::exit(*status);
+  if (!status) return;
+  // The crash capture's start-up thread may still run; exit must not race it.
+  plinket::global_state_deinit(plinket::global_state());
+  std::exit(*status);
 }
