@@ -2,41 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/cli/cli_list_colors.h"
 #include "engine/cli/cli_test_util.h"
-#include "engine/tui/tty_test_util.h"
 
 namespace plinket::cli {
 namespace {
 
 using test::run_tool;
 using test::ToolRun;
-
-struct Home {
-  std::filesystem::path root;
-
-  Home() {
-    char pattern[] = "/tmp/plinket-cli-config-XXXXXX";
-    root = mkdtemp(pattern);
-  }
-  ~Home() { std::filesystem::remove_all(root); }
-  std::string write(std::string_view name, std::string_view text) const {
-    std::filesystem::create_directories((root / name).parent_path());
-    std::ofstream(root / name) << text;
-    return (root / name).string();
-  }
-  std::vector<std::string> environment(std::vector<std::string> extra = {}) const {
-    std::vector<std::string> env{"HOME=" + root.string(), "XDG_CONFIG_HOME=" + (root / "config").string(),
-                                 "PATH=/usr/bin:/bin", "ASAN_OPTIONS=detect_leaks=1"};
-    env.insert(env.end(), extra.begin(), extra.end());
-    return env;
-  }
-};
+using Home = test::TestHome;
 
 size_t line_count(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
 
@@ -104,20 +81,9 @@ TEST(CliConfigActions, ShowConfig) {
 
 std::string run_on_pty(const Home& home, const std::vector<std::string>& arguments, std::vector<std::string> extra,
                        int& status) {
-  const std::string path = test::tool_path();
-  std::vector<std::string> env = home.environment(std::move(extra));
-  tui::test::PtyChild child = tui::test::pty_child_start([&] {
-    std::vector<char*> argv{const_cast<char*>(path.c_str())};
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    execve(path.c_str(), argv.data(), envp.data());
-    return 127;
-  });
-  status = tui::test::pty_child_wait(child);
-  return child.output;
+  ToolRun run = test::run_tool_on_pty(arguments, home.environment(std::move(extra)));
+  status = run.status;
+  return run.out;
 }
 
 TEST(CliConfigActions, ShowConfigPagesOnATerminal) {

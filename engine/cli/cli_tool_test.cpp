@@ -3,41 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "cli_test_paths.h"
 #include "engine/cli/cli_test_util.h"
-#include "engine/tui/tty_test_util.h"
 
 namespace plinket::cli {
 namespace {
 
 using test::run_tool;
 using test::ToolRun;
-
-// A home and configuration folder of the test's own.
-struct Home {
-  std::filesystem::path root;
-
-  Home() {
-    char pattern[] = "/tmp/plinket-cli-test-XXXXXX";
-    root = mkdtemp(pattern);
-  }
-  ~Home() { std::filesystem::remove_all(root); }
-  void write_config(std::string_view text) const {
-    std::filesystem::create_directories(root / "config/plinket");
-    std::ofstream(root / "config/plinket/config.plinket") << text;
-  }
-  std::vector<std::string> environment(std::vector<std::string> extra = {}) const {
-    std::vector<std::string> env{"HOME=" + root.string(), "XDG_CONFIG_HOME=" + (root / "config").string(),
-                                 "PATH=/usr/bin:/bin", "ASAN_OPTIONS=detect_leaks=1"};
-    env.insert(env.end(), extra.begin(), extra.end());
-    return env;
-  }
-};
+using Home = test::TestHome;
 
 TEST(CliTool, EntryStatusAndBytes) {
   struct Case {
@@ -204,19 +181,8 @@ size_t end_of_text_before(std::string_view bytes, size_t at) {
   return end;
 }
 
-tui::test::PtyChild run_on_pty(const Home& home, const std::vector<std::string>& arguments) {
-  const std::string path = test::tool_path();
-  std::vector<std::string> env = home.environment();
-  return tui::test::pty_child_start([&] {
-    std::vector<char*> argv{const_cast<char*>(path.c_str())};
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    execve(path.c_str(), argv.data(), envp.data());
-    return 127;
-  });
+ToolRun run_on_pty(const Home& home, const std::vector<std::string>& arguments, unsigned short cols = 0) {
+  return test::run_tool_on_pty(arguments, home.environment(), cols);
 }
 
 TEST(CliTool, ListKeybindsTableOnATerminal) {
@@ -229,10 +195,9 @@ TEST(CliTool, ListKeybindsTableOnATerminal) {
       "keybind = ctrl+a>key_c=new_tab\n"
       "keybind = vim/j=new_split:right\n");
   // "--docs" changes nothing on a terminal.
-  tui::test::PtyChild child = run_on_pty(home, {"+list-keybinds", "--docs", "--plain=false"});
-  ASSERT_GT(child.pid, 0);
-  EXPECT_EQ(tui::test::pty_child_wait(child), 0);
-  const std::string& out = child.output;
+  ToolRun child = run_on_pty(home, {"+list-keybinds", "--docs", "--plain=false"});
+  EXPECT_EQ(child.status, 0);
+  const std::string& out = child.out;
   const size_t on = out.find("\x1b[?2027h");
   const size_t off = out.find("\x1b[?2027l");
   ASSERT_NE(on, std::string::npos);
@@ -262,24 +227,31 @@ TEST(CliTool, ListKeybindsTableOnATerminal) {
   EXPECT_EQ(out.find("keybind ="), std::string::npos);
 }
 
+TEST(CliTool, ListKeybindsRowsWiderThanTheTerminalGoOn) {
+  Home home;
+  home.write_config("keybind = clear\nkeybind = ctrl+a>key_c=new_split:right\nkeybind = b=quit\n");
+  ToolRun child = run_on_pty(home, {"+list-keybinds"}, 20);
+  EXPECT_EQ(child.status, 0);
+  // The action column (22) lies past the 20 columns: the actions go on below.
+  EXPECT_EQ(screen_lines(child.out), (std::vector<std::string>{"ctrl  + a  >  key_c", "new_split:right", "b", "quit"}));
+}
+
 TEST(CliTool, ListKeybindsOnATerminalWithNoBindingsPrintsNoRows) {
   Home home;
   home.write_config("keybind = clear\n");
-  tui::test::PtyChild child = run_on_pty(home, {"+list-keybinds"});
-  ASSERT_GT(child.pid, 0);
-  EXPECT_EQ(tui::test::pty_child_wait(child), 0);
-  EXPECT_NE(child.output.find("\x1b[?2027h"), std::string::npos);
-  EXPECT_NE(child.output.find("\x1b[?2027l"), std::string::npos);
-  EXPECT_EQ(screen_lines(child.output), std::vector<std::string>{});
+  ToolRun child = run_on_pty(home, {"+list-keybinds"});
+  EXPECT_EQ(child.status, 0);
+  EXPECT_NE(child.out.find("\x1b[?2027h"), std::string::npos);
+  EXPECT_NE(child.out.find("\x1b[?2027l"), std::string::npos);
+  EXPECT_EQ(screen_lines(child.out), std::vector<std::string>{});
 }
 
 TEST(CliTool, ListKeybindsPlainOnATerminalWhenAsked) {
   Home home;
   home.write_config("keybind = clear\nkeybind = a=quit\n");
-  tui::test::PtyChild child = run_on_pty(home, {"+list-keybinds", "--plain"});
-  ASSERT_GT(child.pid, 0);
-  EXPECT_EQ(tui::test::pty_child_wait(child), 0);
-  EXPECT_EQ(child.output, "keybind = a=quit\r\n");
+  ToolRun child = run_on_pty(home, {"+list-keybinds", "--plain"});
+  EXPECT_EQ(child.status, 0);
+  EXPECT_EQ(child.out, "keybind = a=quit\r\n");
 }
 
 }  // namespace
