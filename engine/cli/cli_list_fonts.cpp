@@ -59,8 +59,9 @@ Result<void> add_face(FamilyTable& families, const Allocator& arena, const font:
   return config::list_append(faces, arena, *name);
 }
 
-Result<void> collect(FamilyTable& families, const Allocator& arena, const font::DiscoveryQuery& query) {
-  auto iterator = font::font_discover(c_allocator(), query);
+Result<void> collect(FamilyTable& families, const Allocator& allocator, const Allocator& arena,
+                     const font::DiscoveryQuery& query) {
+  auto iterator = font::font_discover(allocator, query);
   if (!iterator) return fail(iterator.error());
   std::array<char, 1024> scratch;
   Result<void> collected;
@@ -107,7 +108,7 @@ Result<void> list_fonts(const CliContext& context, const ListFontsOptions& optio
   query.italic = options.italic;
   query.monospace = !options.family.has_value();
   FamilyTable families;
-  if (auto r = collect(families, arena, query); !r) return r;
+  if (auto r = collect(families, context.allocator, arena, query); !r) return r;
   std::array<uint8_t, 2048> buffer;
   ByteWriter out = cli_fd_writer(context.out_fd, buffer);
   if (auto r = write_families(out, families, arena, !options.family.has_value()); !r) return r;

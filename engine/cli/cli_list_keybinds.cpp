@@ -1,11 +1,8 @@
 #include "engine/cli/cli_list_keybinds.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
-#include <cerrno>
 
 #include "engine/cli/cli_args.h"
 #include "engine/cli/cli_writer.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "engine/cli/cli_inline.h"
 #include "engine/config/values/arena.h"
