@@ -246,6 +246,13 @@ TEST(CliTool, ListKeybindsOnATerminalWithNoBindingsPrintsNoRows) {
   EXPECT_EQ(screen_lines(child.out), std::vector<std::string>{});
 }
 
+TEST(CliTool, VersionOnATerminalEndsAnOpenHyperlink) {
+  Home home;
+  ToolRun child = run_on_pty(home, {"+version"});
+  EXPECT_EQ(child.status, 0);
+  EXPECT_TRUE(child.out.starts_with("Plinket 1.4.1-dev\r\n\r\n\x1b]8;;\x1b\\Version\r\n")) << child.out;
+}
+
 TEST(CliTool, ListKeybindsPlainOnATerminalWhenAsked) {
   Home home;
   home.write_config("keybind = clear\nkeybind = a=quit\n");
