@@ -15,6 +15,10 @@ extern "C" {
 /* Once per process, before any other engine call. 0 on success. */
 int plinket_init(uintptr_t argc, char** argv);
 
+/* Runs the "+action" that plinket_init found and ends the process with
+ * its status; returns at once when there was none. */
+void plinket_cli_try_action(void);
+
 /* A text handed out by the engine; release it once with
  * plinket_string_free. With `sentinel` a NUL follows the text. */
 typedef struct {

@@ -20,6 +20,8 @@ namespace plinket {
   X(BufferTooSmall)                                                             \
   /* process start */                                                           \
   X(InvalidAction) X(MultipleActions) X(GlslangInitFailed) X(SentryInitFailed)  \
+  /* command-line actions */                                                    \
+  X(ActionHelpRequested)                                                        \
   /* URIs */                                                                     \
   X(UnexpectedCharacter) X(InvalidPort) X(InvalidHostName) X(UriMissingHost)   \
   /* event loop */                                                              \

@@ -9,11 +9,6 @@ namespace plinket::config {
 
 namespace {
 
-struct ColorName {
-  std::string_view name;
-  Rgb color;
-};
-
 constexpr ColorName kX11ColorsAsListed[] = {
 #include "engine/config/x11_color_names.inc"
 };
@@ -169,5 +164,7 @@ Result<Rgb> color_parse(std::string_view text) {
   }
   return fail(Error::InvalidFormat);
 }
+
+std::span<const ColorName> x11_color_names() { return kX11ColorsAsListed; }
 
 }  // namespace plinket::config

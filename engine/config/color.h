@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "engine/base/error.h"
@@ -18,6 +19,15 @@ struct Rgb {
 
   friend bool operator==(Rgb, Rgb) = default;
 };
+
+// One X11 colour name with its colour.
+struct ColorName {
+  std::string_view name;
+  Rgb color;
+};
+
+// The X11 colour names in the database's order (782 of them).
+std::span<const ColorName> x11_color_names();
 
 // An X11 colour name (ASCII case ignored), #rgb, #rrggbb, #rrrgggbbb,
 // #rrrrggggbbbb, rgb or rrggbb without '#', rgb:r/g/b (1 to 4 hex digits per

@@ -1,0 +1,156 @@
+// show-config, validate-config and list-colors as a shell runs them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/cli/cli_list_colors.h"
+#include "engine/cli/cli_test_util.h"
+
+namespace plinket::cli {
+namespace {
+
+using test::run_tool;
+using test::ToolRun;
+using Home = test::TestHome;
+
+size_t line_count(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
+
+TEST(CliConfigActions, ValidateConfig) {
+  Home home;
+  const std::string bad = home.write("bad.conf", "bogus-key = 1\nfont-size = zz\n");
+  const std::string good = home.write("good.conf", "font-size = 13\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;
+  } cases[] = {
+      {{"--config-file=" + bad}, 1, bad + ":1:bogus-key: unknown field\n" + bad + ":2:font-size: invalid value \"zz\"\n"},
+      {{"--config-file=" + good}, 0, ""},
+      {{"--config-file=" + bad, "--config-file=" + good}, 0, ""},
+      {{"--config-file=" + (home.root / "missing.conf").string()}, 1, ""},
+      {{"--config-file"}, 1, ""},
+      {{"extra"}, 1, ""},
+      {{}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments{"+validate-config"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    ToolRun run = run_tool(arguments, home.environment());
+    EXPECT_EQ(run.status, c.status) << (c.arguments.empty() ? "" : c.arguments[0]);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+  }
+  // The failures are the errors the runner logs.
+  ToolRun missing = run_tool({"+validate-config", "--config-file=" + (home.root / "missing.conf").string()},
+                             home.environment({"PLINKET_LOG=stderr"}));
+  EXPECT_TRUE(missing.err.ends_with("error: CLI action failed error=error.FileNotFound\n")) << missing.err;
+  ToolRun required = run_tool({"+validate-config", "--config-file"}, home.environment({"PLINKET_LOG=stderr"}));
+  EXPECT_TRUE(required.err.ends_with("error=error.ValueRequired\n")) << required.err;
+}
+
+TEST(CliConfigActions, ShowConfig) {
+  Home home;
+  home.write("config/plinket/config.plinket", "font-size = 15\n");
+  ToolRun changes = run_tool({"+show-config"}, home.environment());
+  EXPECT_EQ(changes.status, 0);
+  // Only what differs from the defaults, the finalised values among them.
+  EXPECT_NE(changes.out.find("font-size = 15\n"), std::string::npos) << changes.out;
+  EXPECT_LT(line_count(changes.out), 10u);
+  EXPECT_EQ(changes.err, "");
+
+  ToolRun defaults = run_tool({"+show-config", "--default", "--no-pager"}, home.environment());
+  ToolRun all = run_tool({"+show-config", "--changes-only=false"}, home.environment());
+  EXPECT_EQ(defaults.status, 0);
+  EXPECT_GT(line_count(defaults.out), 200u);
+  EXPECT_NE(defaults.out.find("font-size = 13\n"), std::string::npos);
+  EXPECT_NE(all.out.find("font-size = 15\n"), std::string::npos);
+  EXPECT_EQ(line_count(all.out), line_count(defaults.out));
+
+  ToolRun docs = run_tool({"+show-config", "--default", "--docs"}, home.environment());
+  ToolRun docs_off = run_tool({"+show-config", "--default", "--docs", "--docs="}, home.environment());
+  EXPECT_GT(line_count(docs.out), line_count(defaults.out));
+  EXPECT_NE(docs.out.find("\n# "), std::string::npos);
+  EXPECT_EQ(docs_off.out, defaults.out);
+
+  ToolRun bad = run_tool({"+show-config", "--font-size=13"}, home.environment());
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out, "");
+}
+
+std::string run_on_pty(const Home& home, const std::vector<std::string>& arguments, std::vector<std::string> extra,
+                       int& status) {
+  ToolRun run = test::run_tool_on_pty(arguments, home.environment(std::move(extra)));
+  status = run.status;
+  return run.out;
+}
+
+TEST(CliConfigActions, ShowConfigPagesOnATerminal) {
+  Home home;
+  home.write("config/plinket/config.plinket", "font-size = 15\n");
+  struct Case {
+    std::vector<std::string> environment;
+    std::vector<std::string> arguments;
+    std::string_view out;  // one line of it
+  } cases[] = {
+      {{"PLINKET_PAGER=rev"}, {}, "51 = ezis-tnof\r\n"},
+      {{"PAGER=rev"}, {}, "51 = ezis-tnof\r\n"},
+      {{"PLINKET_PAGER=", "PAGER=rev"}, {}, "font-size = 15\r\n"},
+      {{"PAGER="}, {}, "font-size = 15\r\n"},
+      // The whole value names the program, so this one does not exist.
+      {{"PAGER=rev -x"}, {}, "font-size = 15\r\n"},
+      {{"PAGER=rev"}, {"--no-pager"}, "font-size = 15\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments{"+show-config"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    int status = -1;
+    const std::string out = run_on_pty(home, arguments, c.environment, status);
+    EXPECT_NE(out.find(c.out), std::string::npos) << c.environment[0] << ": " << out;
+    EXPECT_EQ(status, 0);
+  }
+}
+
+TEST(CliConfigActions, ListColorsPlain) {
+  Home home;
+  ToolRun run = run_tool({"+list-colors"}, home.environment());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(line_count(run.out), 782u);
+  EXPECT_TRUE(run.out.starts_with("alice blue = #f0f8ff\nAliceBlue = #f0f8ff\nantique white = #faebd7\n"
+                                  "AntiqueWhite = #faebd7\nAntiqueWhite1 = #ffefdb\n"));
+  EXPECT_TRUE(run.out.ends_with("yellow3 = #cdcd00\nyellow4 = #8b8b00\nYellowGreen = #9acd32\n"));
+  EXPECT_NE(run.out.find("\nnavy = #000080\n"), std::string::npos);
+  EXPECT_NE(run.out.find("\nred = #ff0000\n"), std::string::npos);
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+  EXPECT_EQ(run_tool({"+list-colors", "--plain=no"}, home.environment()).status, 1);
+}
+
+TEST(CliConfigActions, ListColorsColumns) {
+  struct Case {
+    uint16_t width;
+    uint16_t columns;
+  } cases[] = {{80, 2}, {2 * 37 - 2, 2}, {2 * 37 - 3, 1}, {5 * 37 - 2, 5}, {0, 1}, {10, 1}};
+  for (const Case& c : cases) EXPECT_EQ(list_colors_columns(c.width, 22), c.columns) << c.width;
+  EXPECT_TRUE(list_colors_name_less("alice blue", "AliceBlue"));
+  EXPECT_TRUE(list_colors_name_less("AntiqueWhite", "AntiqueWhite1"));
+  EXPECT_FALSE(list_colors_name_less("YellowGreen", "yellow4"));
+}
+
+TEST(CliConfigActions, ListColorsTableOnATerminal) {
+  Home home;
+  int status = -1;
+  const std::string out = run_on_pty(home, {"+list-colors"}, {}, status);
+  EXPECT_EQ(status, 0);
+  // 80 cells: two columns of 392 rows, one line each.
+  size_t lines = 0;
+  for (size_t at = 0; (at = out.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+  EXPECT_EQ(lines, 392u);
+  EXPECT_NE(out.find("alice blue             = \x1b[38:2:240:248:255m#f0f8ff"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[48:2:240:248:255m  "), std::string::npos);
+  EXPECT_NE(out.find("\x1b[?2027l"), std::string::npos);
+  EXPECT_EQ(out.find("alice blue = #"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace plinket::cli

@@ -1,0 +1,75 @@
+#include "engine/cli/cli_help.h"
+
+#include <array>
+#include <string_view>
+
+#include "engine/base/cli_action.h"
+#include "engine/cli/cli_args.h"
+#include "engine/cli/cli_writer.h"
+
+namespace plinket::cli {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: plinket [+action] [options]\n"
+    "\n"
+    "Run the Plinket terminal emulator or a specific helper action.\n"
+    "\n"
+    "If no `+action` is specified, run the Plinket terminal emulator.\n"
+    "All configuration keys are available as command line options.\n"
+    "To specify a configuration key, use the `--<key>=<value>` syntax\n"
+    "where key and value are the same format you'd put into a configuration\n"
+    "file. For example, `--font-size=12` or `--font-family=\"Fira Code\"`.\n"
+    "\n"
+    "To see a list of all available configuration options, please see\n"
+    "the `src/config/Config` file. A future update will allow seeing\n"
+    "the list of configuration options from the command line.\n"
+    "\n"
+    "A special command line argument `-e <command>` can be used to run\n"
+    "the specific command inside the terminal emulator. For example,\n"
+    "`plinket -e top` will run the `top` command inside the terminal.\n"
+    "\n"
+    "On macOS, launching the terminal emulator from the CLI is not\n"
+    "supported and only actions are supported. Use `open -na Plinket.app`\n"
+    "instead, or `open -na plinket.app --args --foo=bar --baz=quz` to pass\n"
+    "arguments.\n"
+    "\n"
+    "Available actions:\n"
+    "\n";
+
+constexpr std::string_view kClosing =
+    "\n"
+    "Specify `+<action> --help` to see the help for a specific action,\n"
+    "where `<action>` is one of actions listed above.\n";
+
+constexpr std::array kActions = {
+#define PLINKET_CLI_HELP_ACTION(id, name) CliAction::id,
+    PLINKET_CLI_ACTIONS(PLINKET_CLI_HELP_ACTION)
+#undef PLINKET_CLI_HELP_ACTION
+};
+
+Result<void> write_help(ByteWriter& out) {
+  if (auto r = byte_writer_write_text(out, kUsage); !r) return r;
+  for (CliAction action : kActions) {
+    if (auto r = byte_writer_write_text(out, "  +"); !r) return r;
+    if (auto r = byte_writer_write_text(out, cli_action_name(action)); !r) return r;
+    if (auto r = byte_writer_write_byte(out, '\n'); !r) return r;
+  }
+  return byte_writer_write_text(out, kClosing);
+}
+
+}  // namespace
+
+CliResult cli_help(const CliContext& context) {
+  bool help = false;
+  const CliOption options[] = {{.name = "help", .boolean = &help}};
+  if (auto parsed = cli_args_parse(context.arguments, options); !parsed) return fail(parsed.error());
+  std::array<uint8_t, 2048> buffer;
+  ByteWriter out = cli_fd_writer(context.out_fd, buffer);
+  if (auto r = write_help(out); !r) return fail(r.error());
+  if (auto r = byte_writer_flush(out); !r) return fail(r.error());
+  return 0;
+}
+
+}  // namespace plinket::cli

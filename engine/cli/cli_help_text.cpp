@@ -1,0 +1,136 @@
+#include "engine/cli/cli_help_text.h"
+
+namespace plinket::cli {
+
+namespace {
+
+constexpr std::string_view kVersion =
+    "The `version` command is used to display information about Plinket. Recognized as\n"
+    "either `+version` or `--version`.\n";
+
+constexpr std::string_view kHelp =
+    "The `help` command shows general help about Plinket. Recognized as either\n"
+    "`-h`, `--help`, or like other actions `+help`.\n"
+    "\n"
+    "You can also specify `--help` or `-h` along with any action such as\n"
+    "`+list-themes` to see help for a specific action.\n";
+
+constexpr std::string_view kListFonts =
+    "The `list-fonts` command is used to list all the available fonts for\n"
+    "Plinket. This uses the exact same font discovery mechanism Plinket uses to\n"
+    "find fonts to use.\n"
+    "\n"
+    "When executed with no arguments, this will list all available fonts, sorted\n"
+    "by family name, then font name. If a family name is given with `--family`,\n"
+    "the sorting will be disabled and the results instead will be shown in the\n"
+    "same priority order Plinket would use to pick a font.\n"
+    "\n"
+    "Flags:\n"
+    "\n"
+    "  * `--bold`: Filter results to specific bold styles. It is not guaranteed\n"
+    "    that only those styles are returned. They are only prioritized.\n"
+    "\n"
+    "  * `--italic`: Filter results to specific italic styles. It is not guaranteed\n"
+    "    that only those styles are returned. They are only prioritized.\n"
+    "\n"
+    "  * `--style`: Filter results based on the style string advertised by a font.\n"
+    "    It is not guaranteed that only those styles are returned. They are only\n"
+    "    prioritized.\n"
+    "\n"
+    "  * `--family`: Filter results to a specific font family. The family handling\n"
+    "    is identical to the `font-family` set of Plinket configuration values, so\n"
+    "    this can be used to debug why your desired font may not be loading.\n";
+
+constexpr std::string_view kListKeybinds =
+    "The `list-keybinds` command is used to list all the available keybinds for\n"
+    "Plinket.\n"
+    "\n"
+    "When executed without any arguments this will list the current keybinds\n"
+    "loaded by the config file. If no config file is found or there aren't any\n"
+    "changes to the keybinds it will print out the default ones configured for\n"
+    "Plinket\n"
+    "\n"
+    "Flags:\n"
+    "\n"
+    "  * `--default`: will print out all the default keybinds\n"
+    "\n"
+    "  * `--plain`: will disable formatting and make the output more\n"
+    "    friendly for Unix tooling. This is default when not printing to a tty.\n";
+
+constexpr std::string_view kListActions =
+    "The `list-actions` command is used to list all the available keybind\n"
+    "actions for Plinket. These are distinct from the CLI Actions which can\n"
+    "be listed via `+help`\n"
+    "\n"
+    "Flags:\n"
+    "\n"
+    "  * `--docs`: will print out the documentation for each action.\n";
+
+constexpr std::string_view kListColors =
+    "The `list-colors` command is used to list all the named RGB colors in\n"
+    "Plinket.\n"
+    "\n"
+    "Flags:\n"
+    "\n"
+    "  * `--plain`: will disable formatting and make the output more\n"
+    "    friendly for Unix tooling. This is default when not printing to a tty.\n";
+
+constexpr std::string_view kShowConfig =
+    "The `show-config` command shows the current configuration in a valid Plinket\n"
+    "configuration file format.\n"
+    "\n"
+    "When executed without any arguments this will output the current\n"
+    "configuration that is different from the default configuration. If you're\n"
+    "using the default configuration this will output nothing.\n"
+    "\n"
+    "If you are a new user and want to see all available options with\n"
+    "documentation, run `plinket +show-config --default --docs`.\n"
+    "\n"
+    "The output is not in any specific order, but the order should be consistent\n"
+    "between runs. The output is not guaranteed to be exactly match the input\n"
+    "configuration files, but it will result in the same behavior. Comments,\n"
+    "whitespace, and other formatting is not preserved from user configuration\n"
+    "files.\n"
+    "\n"
+    "Flags:\n"
+    "\n"
+    "  * `--default`: Show the default configuration instead of loading\n"
+    "    the user configuration.\n"
+    "\n"
+    "  * `--changes-only`: Only show the options that have been changed\n"
+    "    from the default. This has no effect if `--default` is specified.\n"
+    "\n"
+    "  * `--docs`: Print the documentation above each option as a comment,\n"
+    "    This is very noisy but is very useful to learn about available\n"
+    "    options, especially paired with `--default`.\n"
+    "\n"
+    "  * `--no-pager`: Disable automatic paging of output.\n";
+
+constexpr std::string_view kValidateConfig =
+    "The `validate-config` command is used to validate a Plinket config file.\n"
+    "\n"
+    "When executed without any arguments, this will load the config from the default\n"
+    "location.\n"
+    "\n"
+    "Flags:\n"
+    "\n"
+    "  * `--config-file`: can be passed to validate a specific target config file in\n"
+    "    a non-default location\n";
+
+}  // namespace
+
+std::string_view cli_help_text(CliAction action) {
+  switch (action) {
+    case CliAction::version: return kVersion;
+    case CliAction::help: return kHelp;
+    case CliAction::list_fonts: return kListFonts;
+    case CliAction::list_keybinds: return kListKeybinds;
+    case CliAction::list_colors: return kListColors;
+    case CliAction::list_actions: return kListActions;
+    case CliAction::show_config: return kShowConfig;
+    case CliAction::validate_config: return kValidateConfig;
+    default: return {};
+  }
+}
+
+}  // namespace plinket::cli

@@ -1,0 +1,80 @@
+#include "engine/cli/cli_run.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "engine/base/log.h"
+#include "engine/cli/cli_help.h"
+#include "engine/cli/cli_help_text.h"
+#include "engine/cli/cli_list_actions.h"
+#include "engine/cli/cli_list_colors.h"
+#include "engine/cli/cli_list_fonts.h"
+#include "engine/cli/cli_list_keybinds.h"
+#include "engine/cli/cli_show_config.h"
+#include "engine/cli/cli_validate_config.h"
+#include "engine/cli/cli_version.h"
+#include "engine/cli/cli_writer.h"
+
+namespace plinket::cli {
+
+namespace {
+
+CliResult print_help_text(CliAction action, const CliContext& context) {
+  std::array<uint8_t, 1024> buffer;
+  ByteWriter out = cli_fd_writer(context.out_fd, buffer);
+  if (auto r = byte_writer_write_text(out, cli_help_text(action)); !r) {
+    log_warn(kDefaultScope, "failed to write help text: {}\n", r.error());
+    return 1;
+  }
+  if (auto r = byte_writer_flush(out); !r) {
+    log_warn(kDefaultScope, "failed to flush help text: {}\n", r.error());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+CliResult cli_run_action(CliAction action, const CliContext& context) {
+  switch (action) {
+    case CliAction::version: return cli_version(context);
+    case CliAction::help: return cli_help(context);
+    case CliAction::list_fonts: return cli_list_fonts(context);
+    case CliAction::list_keybinds: return cli_list_keybinds(context);
+    case CliAction::list_colors: return cli_list_colors(context);
+    case CliAction::list_actions: return cli_list_actions_command(context);
+    case CliAction::show_config: return cli_show_config(context);
+    case CliAction::validate_config: return cli_validate_config(context);
+    default: return fail(Error::NotImplemented);
+  }
+}
+
+CliResult cli_run_detected_action(CliAction action, const CliContext& context) {
+  CliResult result = cli_run_action(action, context);
+  if (result || result.error() != Error::ActionHelpRequested) return result;
+  return print_help_text(action, context);
+}
+
+void cli_log_action(CliAction action) {
+  log_info(kDefaultScope, "executing CLI action={}", DotName{cli_action_name(action)});
+}
+
+std::optional<uint8_t> cli_entry_status(std::optional<CliAction> action, const CliContext& context) {
+  if (!action) return std::nullopt;
+  cli_log_action(*action);
+  CliResult result = cli_run_detected_action(*action, context);
+  if (result) return *result;
+  log_error(kDefaultScope, "CLI action failed error={}", result.error());
+  return 1;
+}
+
+}  // namespace plinket::cli
+
+extern "C" void plinket_cli_try_action(void) {
+  using namespace plinket::cli;
+  std::optional<uint8_t> status = cli_entry_status(plinket::global_state().action, cli_context_from_process());
+  if (!status) return;
+  // The crash capture's start-up thread may still run; exit must not race it.
+  plinket::global_state_deinit(plinket::global_state());
+  std::exit(*status);
+}

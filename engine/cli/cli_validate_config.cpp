@@ -1,0 +1,86 @@
+#include "engine/cli/cli_validate_config.h"
+
+#include <climits>
+#include <cerrno>
+#include <cstdlib>
+
+#include <array>
+#include <string>
+
+#include "engine/cli/cli_args.h"
+#include "engine/cli/cli_writer.h"
+#include "engine/config/load/config_finalize.h"
+#include "engine/config/load/config_load.h"
+#include "engine/config/record/config.h"
+
+namespace plinket::cli {
+
+namespace {
+
+constexpr size_t kPathMax = 1024;
+
+Error realpath_error(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR: return Error::FileNotFound;
+    case EACCES: return Error::AccessDenied;
+    case ENAMETOOLONG: return Error::NameTooLong;
+    case ELOOP: return Error::SymLinkLoop;
+    default: return Error::Unexpected;
+  }
+}
+
+// The path resolved against the current folder, links resolved.
+Result<std::string> resolve(std::string_view path) {
+  if (path.size() >= kPathMax) return fail(Error::NameTooLong);
+  std::string given(path);
+  char resolved[PATH_MAX];
+  if (realpath(given.c_str(), resolved) == nullptr) return fail(realpath_error(errno));
+  std::string absolute(resolved);
+  if (absolute.size() >= kPathMax) return fail(Error::NameTooLong);
+  return absolute;
+}
+
+Result<config::Config> load(const CliContext& context, std::optional<std::string_view> config_file) {
+  if (!config_file) return config::config_load_all(context.allocator);
+  auto path = resolve(*config_file);
+  if (!path) return fail(path.error());
+  auto config = config::config_default(context.allocator);
+  if (!config) return config;
+  Result<void> loaded = config::config_load_file(*config, context.allocator, *path);
+  if (loaded) loaded = config::config_load_recursive_files(*config, context.allocator);
+  if (!loaded) {
+    config::config_deinit(*config);
+    return fail(loaded.error());
+  }
+  return config;
+}
+
+Result<size_t> write_diagnostics(ByteWriter& out, const config::Config& config) {
+  for (const config::Diagnostic& diagnostic : config._diagnostics.entries.span()) {
+    if (auto r = config::diagnostic_format(diagnostic, out); !r) return fail(r.error());
+    if (auto r = byte_writer_write_byte(out, '\n'); !r) return fail(r.error());
+  }
+  return config._diagnostics.entries.count;
+}
+
+}  // namespace
+
+CliResult cli_validate_config(const CliContext& context) {
+  std::optional<std::string_view> config_file;
+  const CliOption fields[] = {{.name = "config-file", .text = &config_file}};
+  if (auto parsed = cli_args_parse(context.arguments, fields); !parsed) return fail(parsed.error());
+  std::array<uint8_t, 1024> buffer;
+  ByteWriter out = cli_fd_writer(context.out_fd, buffer);
+  auto config = load(context, config_file);
+  if (!config) return fail(config.error());
+  Result<void> finalized = config::config_finalize(*config);
+  Result<size_t> written = finalized ? write_diagnostics(out, *config) : fail(finalized.error());
+  config::config_deinit(*config);
+  Result<void> flushed = byte_writer_flush(out);
+  if (!flushed) return fail(flushed.error());
+  if (!written) return fail(written.error());
+  return *written > 0 ? 1 : 0;
+}
+
+}  // namespace plinket::cli
