@@ -30,10 +30,9 @@ constexpr std::string_view kUsage =
     "the specific command inside the terminal emulator. For example,\n"
     "`plinket -e top` will run the `top` command inside the terminal.\n"
     "\n"
-    "On macOS, launching the terminal emulator from the CLI is not\n"
-    "supported and only actions are supported. Use `open -na Plinket.app`\n"
-    "instead, or `open -na plinket.app --args --foo=bar --baz=quz` to pass\n"
-    "arguments.\n"
+    "On Linux, launching the terminal emulator from the CLI is not\n"
+    "supported and only actions are supported. Start the application,\n"
+    "`orvane`, instead.\n"
     "\n"
     "Available actions:\n"
     "\n";
