@@ -74,6 +74,8 @@ namespace plinket {
   /* key bindings */                                                            \
   X(SequenceUnbind) X(NoChainParent) X(UnexpectedEndOfInput)                    \
   X(InvalidChainAction) X(InvalidMod) X(InvalidField)                           \
+  /* paste */                                                                   \
+  X(UnsafePaste)                                                                \
   /* images */                                                                  \
   X(DimensionsRequired) X(DimensionsTooLarge) X(UnsupportedFormat)              \
   X(UnsupportedMedium) X(CompositeUnsupported) X(HintingUnsupported)            \

@@ -51,7 +51,8 @@ namespace plinket::runtime {
   X(inspector_binding_alloc, warning, "surface", "error allocating binding action for inspector err=")           \
   X(inspector_pty_alloc, warning, "surface", "error allocating pty data for inspector err=")                     \
   X(binding_action_pending, info, "surface", "binding action not performed, not built yet action=")              \
-  X(paste_pending, info, "surface", "paste not performed, not built yet len=")                                   \
+  X(paste_unsafe, info, "surface", "potentially unsafe paste detected, rejecting until confirmation")             \
+  X(paste_scroll, warning, "surface", "error scrolling to bottom err=")                                        \
   X(all_surfaces_action, warning, "app", "error performing binding action on surface id=")                       \
   X(app_action_pending, info, "app", "app action not performed, not built yet action=")                          \
   X(key_table_depth, info, "surface", "ignoring activate table, max depth reached: ")                            \

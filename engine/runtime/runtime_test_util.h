@@ -37,6 +37,15 @@ struct RecordedWrite {
   bool confirm = false;
 };
 
+// A confirm-read question: the request (which the test then owns), its
+// kind and the contents awaiting approval.
+struct RecordedConfirm {
+  void* userdata = nullptr;
+  void* request = nullptr;
+  plinket_clipboard_request_e kind = PLINKET_CLIPBOARD_REQUEST_PASTE;
+  std::vector<std::pair<std::string, std::string>> contents;  // MIME type, data
+};
+
 struct RecordedClose {
   void* userdata = nullptr;
   bool confirm = false;
@@ -46,6 +55,7 @@ struct HostRecorder {
   std::vector<RecordedAction> actions;
   std::vector<RecordedWrite> writes;
   std::vector<RecordedClose> closes;
+  std::vector<RecordedConfirm> confirms;
   std::set<int> handled;  // action tags answered true
   int wakeups = 0;
 
@@ -87,6 +97,17 @@ struct HostRecorder {
     }
   }
 
+  static void confirm_read_clipboard(void* userdata, const plinket_clipboard_confirm_s* confirm, void* request,
+                                     plinket_clipboard_request_e kind) {
+    auto& host = *static_cast<HostRecorder*>(static_cast<Surface*>(userdata)->app->runtime.userdata);
+    RecordedConfirm recorded{userdata, request, kind, {}};
+    for (size_t i = 0; i < confirm->contents_len; ++i) {
+      const plinket_clipboard_content_s& content = confirm->contents[i];
+      recorded.contents.emplace_back(content.mime, std::string(content.data, content.len));
+    }
+    host.confirms.push_back(std::move(recorded));
+  }
+
   static void close_surface(void* userdata, bool confirm) {
     auto& host = *static_cast<HostRecorder*>(static_cast<Surface*>(userdata)->app->runtime.userdata);
     host.closes.push_back({userdata, confirm});
@@ -99,6 +120,7 @@ struct HostRecorder {
     record.action_cb = action;
     record.write_clipboard_cb = write_clipboard;
     record.close_surface_cb = close_surface;
+    record.confirm_read_clipboard_cb = confirm_read_clipboard;
     return record;
   }
 

@@ -4,8 +4,6 @@
 // alt acts as alt).
 #include "engine/runtime/surface_text.h"
 
-#include <fmt/format.h>
-
 #include "engine/base/crash.h"
 #include "engine/runtime/key_encode.h"
 #include "engine/runtime/keymap.h"
@@ -13,13 +11,9 @@
 #include "engine/runtime/surface.h"
 #include "engine/runtime/surface_derived_config.h"
 #include "engine/runtime/surface_key_lookup.h"
+#include "engine/runtime/surface_paste.h"
 
 namespace plinket::runtime {
-
-Result<void> surface_paste_not_built(Surface&, std::string_view text, PasteSafety) {
-  runtime_log_value(RuntimeLog::paste_pending, fmt::format("{}", text.size()));
-  return {};
-}
 
 input::Mods surface_key_translation_mods(const Surface& surface, input::Mods mods) {
   const input::Mods without_alt = mods & ~input::kModAlt;
@@ -47,16 +41,28 @@ extern "C" void plinket_surface_text(plinket_surface_t handle, const char* text,
   Surface& surface = *surface_from_handle(handle);
   plinket::crash_context_set(plinket::CrashThreadKind::main, &surface.size);
   std::string_view bytes = len == 0 ? std::string_view{} : std::string_view(text, len);
-  if (auto pasted = surface_paste_not_built(surface, bytes, PasteSafety::allow_unsafe); !pasted) {
+  if (auto pasted = surface_complete_paste(surface, bytes, PasteSafety::allow_unsafe); !pasted) {
     runtime_log(RuntimeLog::key_text, pasted.error());
   }
   plinket::crash_context_clear();
 }
 
+// A paste request completed at once with the text as the clipboard's, so
+// that unsafe text goes to the host for confirmation like any paste.
 extern "C" void plinket_surface_paste_text(plinket_surface_t handle, const char* text, uintptr_t len) {
   if (len == 0) return;
   Surface& surface = *surface_from_handle(handle);
-  (void)surface_paste_not_built(surface, std::string_view(text, len), PasteSafety::confirm_unsafe);
+  plinket::crash_context_set(plinket::CrashThreadKind::main, &surface.size);
+  ClipboardHostRequest* request = clipboard_host_request_new(
+      surface.app_allocator, PLINKET_CLIPBOARD_REQUEST_PASTE, PLINKET_CLIPBOARD_STANDARD);
+  if (request == nullptr) {
+    runtime_log(RuntimeLog::paste_alloc, plinket::Error::OutOfMemory);
+  } else {
+    const plinket_clipboard_content_s content{"text/plain", text, len};
+    const plinket_clipboard_complete_s completion{.contents = &content, .contents_len = 1};
+    surface_complete_paste_request_from_host(surface, completion, request);
+  }
+  plinket::crash_context_clear();
 }
 
 extern "C" plinket_input_mods_e plinket_surface_key_translation_mods(plinket_surface_t handle,
