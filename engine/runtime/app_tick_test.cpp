@@ -108,7 +108,7 @@ TEST(AppTick, AFailedMessageEndsTheTickAndKeepsTheRest) {
   FailingAllocator failing;
   failing.fail_index = 0;
   s.surface.allocator = failing.allocator();
-  s.surface.settings.title_report = true;
+  s.surface.config->title_report = true;
   SurfaceMessage report;
   report.tag = SurfaceMessageTag::report_title;
   s.post(report);
@@ -196,7 +196,7 @@ TEST(AppSettings, UpdateConfigReachesEverySurfaceThenTheApp) {
   EXPECT_EQ(app.host.actions[1].target.surface, &b.surface);
   EXPECT_EQ(app.host.actions[2].target.tag, PLINKET_TARGET_APP);
   for (const RecordedAction& action : app.host.actions) EXPECT_EQ(action.action.tag, PLINKET_ACTION_CONFIG_CHANGE);
-  EXPECT_TRUE(a.surface.settings.title_report);
+  EXPECT_TRUE(a.surface.config->title_report);
   EXPECT_TRUE(app.embedded->config.title_report) << "the app keeps its own copy";
 }
 

@@ -16,6 +16,7 @@
 #include "engine/base/global_state.h"
 #include "engine/runtime/app.h"
 #include "engine/runtime/surface.h"
+#include "engine/runtime/surface_derived_config.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 
 namespace plinket::runtime {
@@ -135,10 +136,13 @@ struct TestSurface {
   terminal::TestTerminal t;
   TermioMailbox io_mailbox;
   Async io_wakeup;
+  SurfaceDerivedConfig config;
   Surface surface;
 
   explicit TestSurface(TestApp& app, uint16_t cols = 20, uint16_t rows = 5) : test_app(app), t(cols, rows) {
     EXPECT_TRUE(async_init(&io_wakeup));
+    config = surface_derived_config_init(c_allocator(), app.embedded->config).value();
+    surface.config = &config;
     surface.userdata = &surface;
     surface.app = app.embedded;
     surface.allocator = c_allocator();
@@ -155,6 +159,7 @@ struct TestSurface {
     if (test_app.embedded != nullptr) app_remove_surface(test_app.app(), &surface);
     while (auto message = mailbox_pop(&io_mailbox)) termio_message_deinit(*message);
     surface_free_title(surface);
+    surface_derived_config_deinit(config);
     async_deinit(&io_wakeup);
   }
   TestSurface(const TestSurface&) = delete;

@@ -24,7 +24,6 @@
 #include "engine/runtime/renderer_state.h"
 #include "engine/runtime/runtime_action.h"
 #include "engine/runtime/surface_search.h"
-#include "engine/runtime/surface_settings.h"
 #include "engine/runtime/surface_size.h"
 
 namespace plinket::terminal {
@@ -133,6 +132,8 @@ struct SurfacePty {
 
 struct Surface {
   void* userdata = nullptr;  // the host's, handed back in callbacks
+  uint64_t id = 0;           // random, never 0; the child's PLINKET_SURFACE_ID
+  void* nsview = nullptr;    // the host's view, not retained
   EmbeddedApp* app = nullptr;
   Allocator allocator;      // the surface's own
   Allocator app_allocator;  // the app's
@@ -155,7 +156,6 @@ struct Surface {
   void* inspector = nullptr;  // the inspector's C handle, or none
 
   SurfaceDerivedConfig* config = nullptr;
-  SurfaceSettings settings;
   std::span<const std::string_view> command;  // the child's arguments
 
   std::atomic<bool> closing{false};  // set first thing in teardown

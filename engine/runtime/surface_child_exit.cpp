@@ -6,6 +6,7 @@
 #include "engine/runtime/runtime_log.h"
 #include "engine/runtime/surface.h"
 #include "engine/runtime/surface_close.h"
+#include "engine/runtime/surface_derived_config.h"
 #include "engine/runtime/surface_mailbox.h"
 #include "engine/runtime/terminal_print_message.h"
 #include "engine/terminal/page/page_node.h"
@@ -122,7 +123,7 @@ void surface_child_exited(Surface& surface, const ChildExited& exit) {
   surface_perform_action(surface, status);
   Action shown(PLINKET_ACTION_SHOW_CHILD_EXITED);
   shown.plain.show_child_exited = plinket_action_child_exited_s{exit.exit_code, exit.runtime_ms};
-  if (exit.runtime_ms > surface.settings.abnormal_command_exit_runtime_ms) {
+  if (exit.runtime_ms > surface.config->abnormal_command_exit_runtime) {
     if (!surface_perform_action(surface, shown)) {
       futex_mutex_lock(&surface.mutex);
       // A notice that cannot be written is skipped: the exit goes on.
@@ -130,7 +131,7 @@ void surface_child_exited(Surface& surface, const ChildExited& exit) {
       futex_mutex_unlock(&surface.mutex);
       surface_wake_renderer(surface);
     }
-    if (!surface.settings.wait_after_command) surface_close_via_host(surface);
+    if (!surface.config->wait_after_command) surface_close_via_host(surface);
     return;
   }
   runtime_log(RuntimeLog::abnormal_exit_detected);

@@ -7,6 +7,7 @@
 #include "engine/runtime/app.h"
 #include "engine/runtime/runtime_log.h"
 #include "engine/runtime/surface.h"
+#include "engine/runtime/surface_derived_config.h"
 #include "engine/terminal/containers/wyhash.h"
 #include "engine/terminal/reply_writer.h"
 #include "engine/terminal/stream_terminal_reports.h"
@@ -31,7 +32,7 @@ std::optional<size_t> osc52_decoded_length(std::string_view text) {
 }
 
 Result<void> surface_osc52_write(Surface& surface, std::string_view text, plinket_clipboard_e clipboard) {
-  const ClipboardAccess access = surface.settings.clipboard_write;
+  const ClipboardAccess access = surface.config->clipboard_write;
   if (access == ClipboardAccess::deny) {
     runtime_log(RuntimeLog::clipboard_write_denied);
     return {};

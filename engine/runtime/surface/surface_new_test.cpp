@@ -1,0 +1,250 @@
+// A real surface through the C interface: an app with a recording host, a
+// program on a pty, the renderer's cell rebuilds, resizes seen by the pty
+// and the grid, and a teardown that ends every thread.
+#include "engine/runtime/surface/surface_new.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/global_state.h"
+#include "engine/config/capi/config_handle.h"
+#include "engine/font/fontconfig_test_util.h"
+#include "engine/plinket.h"
+#include "engine/runtime/app.h"
+#include "engine/runtime/surface/surface_record.h"
+#include "engine/terminal/terminal_probe_test_util.h"
+
+namespace plinket::runtime {
+namespace {
+
+constexpr auto kLimit = std::chrono::seconds(20);
+
+// The host: actions recorded by tag, wake-ups counted.
+struct Host {
+  std::mutex lock;
+  std::vector<plinket_action_s> actions;
+  std::atomic<uint32_t> wakeups{0};
+
+  static void wakeup(void* userdata) { static_cast<Host*>(userdata)->wakeups++; }
+  static bool action(plinket_app_t app, plinket_target_s, plinket_action_s action) {
+    auto* host = static_cast<Host*>(plinket_app_userdata(app));
+    std::lock_guard guard(host->lock);
+    host->actions.push_back(action);
+    return true;
+  }
+  std::vector<plinket_action_s> of(plinket_action_tag_e tag) {
+    std::lock_guard guard(lock);
+    std::vector<plinket_action_s> found;
+    for (const plinket_action_s& a : actions) {
+      if (a.tag == tag) found.push_back(a);
+    }
+    return found;
+  }
+};
+
+class SurfaceNewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    (void)font::testing::kHermeticFontconfig;
+    saved_log_ = global_state().log_destinations;
+    global_state().log_destinations = LogDestinations{0};
+    signal(SIGPIPE, SIG_IGN);
+    config_ = plinket_config_new();
+    plinket_config_finalize(config_);
+    plinket_host_runtime_s runtime{};
+    runtime.userdata = &host_;
+    runtime.wakeup_cb = Host::wakeup;
+    runtime.action_cb = Host::action;
+    embedded_ = app_new(runtime, config::config_from_handle(config_), AppWarmup::skip);
+    ASSERT_NE(embedded_, nullptr);
+  }
+  void TearDown() override {
+    plinket_app_free(embedded_);
+    plinket_config_free(config_);
+    global_state().log_destinations = saved_log_;
+    signal(SIGPIPE, SIG_DFL);
+  }
+
+  plinket_surface_t make(const char* command) {
+    plinket_surface_config_s request = plinket_surface_config_new();
+    request.platform_tag = PLINKET_PLATFORM_MACOS;
+    request.nsview = &view_;
+    request.command = command;
+    return plinket_surface_new(embedded_, &request);
+  }
+
+  static bool wait_until(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + kLimit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
+
+  static std::string screen(plinket_surface_t handle) {
+    Surface& surface = *surface_from_handle(handle);
+    futex_mutex_lock(&surface.mutex);
+    terminal::ProbeState state = terminal::probe_state(*surface.terminal);
+    futex_mutex_unlock(&surface.mutex);
+    std::string text;
+    for (const std::string& row : state.rows) text += row.substr(0, row.find('|')) + "\n";
+    return text;
+  }
+
+  Host host_;
+  int view_ = 0;
+  plinket_config_t config_ = nullptr;
+  EmbeddedApp* embedded_ = nullptr;
+  LogDestinations saved_log_;
+};
+
+TEST_F(SurfaceNewTest, ConfigNewIsZeroButTheScale) {
+  plinket_surface_config_s config = plinket_surface_config_new();
+  EXPECT_EQ(config.scale_factor, 1.0);
+  EXPECT_EQ(config.font_size, 0.0f);
+  EXPECT_EQ(config.context, PLINKET_SURFACE_CONTEXT_WINDOW);
+  EXPECT_EQ(config.nsview, nullptr);
+  EXPECT_EQ(config.command, nullptr);
+  EXPECT_EQ(config.env_vars, nullptr);
+}
+
+TEST_F(SurfaceNewTest, BadPlatformOrViewFailsBeforeRegistering) {
+  struct Case {
+    plinket_platform_e tag;
+    bool view;
+  };
+  for (Case c : {Case{PLINKET_PLATFORM_INVALID, true}, Case{static_cast<plinket_platform_e>(3), true},
+                 Case{PLINKET_PLATFORM_MACOS, false}, Case{PLINKET_PLATFORM_IOS, false}}) {
+    plinket_surface_config_s request = plinket_surface_config_new();
+    request.platform_tag = c.tag;
+    request.nsview = c.view ? &view_ : nullptr;
+    EXPECT_EQ(plinket_surface_new(embedded_, &request), nullptr);
+  }
+  EXPECT_EQ(embedded_->app->surfaces.len, 0u);
+  EXPECT_TRUE(host_.of(PLINKET_ACTION_QUIT_TIMER).empty());
+}
+
+TEST_F(SurfaceNewTest, RunsAProgramRebuildsItsCellsAndTearsDown) {
+  plinket_surface_t surface = make("sh -c 'printf hello; exec cat'");
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(plinket_surface_app(surface), embedded_);
+  SurfaceRecord& record = surface_record(*surface_from_handle(surface));
+  ASSERT_TRUE(wait_until([&] { return screen(surface).find("hello") != std::string::npos; }));
+  // The rebuild runs under the renderer's draw mutex.
+  ASSERT_TRUE(wait_until([&] {
+    size_t glyphs = 0;
+    renderer::renderer_with_draw_mutex(record.renderer, [&] {
+      const renderer::CellContents& contents = record.cells.rebuild.contents;
+      if (contents.text != nullptr && contents.rows > 0)
+        glyphs = contents.text[renderer::cell_contents_row_list(0)].count;
+    });
+    return glyphs == 5;
+  }));
+  EXPECT_GT(record.cells.rebuilds.load(std::memory_order_acquire), 0u);
+
+  auto timers = host_.of(PLINKET_ACTION_QUIT_TIMER);
+  ASSERT_EQ(timers.size(), 1u);
+  EXPECT_EQ(timers[0].action.quit_timer, 1u);
+  auto cells = host_.of(PLINKET_ACTION_CELL_SIZE);
+  ASSERT_FALSE(cells.empty());
+  EXPECT_GT(cells[0].action.cell_size.width, 0u);
+  auto limits = host_.of(PLINKET_ACTION_SIZE_LIMIT);
+  ASSERT_EQ(limits.size(), 1u);
+  EXPECT_EQ(limits[0].action.size_limit.min_width, cells[0].action.cell_size.width * 10);
+
+  plinket_string_s tty = plinket_surface_tty_name(surface);
+  ASSERT_NE(tty.ptr, nullptr);
+  EXPECT_TRUE(std::string_view(tty.ptr, tty.len).starts_with("/dev/pts/"));
+  plinket_string_free(tty);
+  EXPECT_GT(plinket_surface_foreground_pid(surface), 0u);
+
+  plinket_surface_free(surface);
+  EXPECT_EQ(embedded_->app->surfaces.len, 0u);
+  timers = host_.of(PLINKET_ACTION_QUIT_TIMER);
+  ASSERT_EQ(timers.size(), 2u);
+  EXPECT_EQ(timers[1].action.quit_timer, 0u);
+}
+
+TEST_F(SurfaceNewTest, ResizeReachesThePtyAndTheGrid) {
+  plinket_surface_t surface = make("exec cat");
+  ASSERT_NE(surface, nullptr);
+  Surface& s = *surface_from_handle(surface);
+  plinket_surface_metrics_s before = plinket_surface_size(surface);
+  ASSERT_GT(before.cell_width_px, 0u);
+  uint32_t width = before.cell_width_px * 50 + s.size.padding_left + s.size.padding_right;
+  uint32_t height = before.cell_height_px * 10 + s.size.padding_top + s.size.padding_bottom;
+  plinket_surface_set_size(surface, width, height);
+  plinket_surface_metrics_s after = plinket_surface_size(surface);
+  EXPECT_EQ(after.columns, 50);
+  EXPECT_EQ(after.rows, 10);
+  EXPECT_EQ(after.width_px, width);
+
+  ASSERT_TRUE(wait_until([&] {
+    winsize size{};
+    return ioctl(s.pty.master_fd, TIOCGWINSZ, &size) == 0 && size.ws_col == 50 && size.ws_row == 10;
+  }));
+  ASSERT_TRUE(wait_until([&] {
+    futex_mutex_lock(&s.mutex);
+    bool resized = s.terminal->cols == 50 && s.terminal->rows == 10;
+    futex_mutex_unlock(&s.mutex);
+    return resized;
+  }));
+  plinket_surface_free(surface);
+}
+
+TEST_F(SurfaceNewTest, ContentScaleClampsAndRescalesOnlyOnANewDpi) {
+  plinket_surface_t surface = make("exec cat");
+  ASSERT_NE(surface, nullptr);
+  Surface& s = *surface_from_handle(surface);
+  uint32_t cell = s.size.cell_height;
+  plinket_surface_set_content_scale(surface, 0.5, std::nan(""));
+  EXPECT_EQ(s.content_scale.x, 1.0f);
+  EXPECT_EQ(s.content_scale.y, 1.0f);
+  EXPECT_EQ(s.font_size.xdpi, 72);
+  size_t cell_reports = host_.of(PLINKET_ACTION_CELL_SIZE).size();
+  plinket_surface_set_content_scale(surface, 2.0, 2.0);
+  EXPECT_EQ(s.font_size.ydpi, 144);
+  EXPECT_GT(s.size.cell_height, cell);
+  EXPECT_EQ(host_.of(PLINKET_ACTION_CELL_SIZE).size(), cell_reports + 1);
+  plinket_surface_set_content_scale(surface, 2.001, 2.001);
+  EXPECT_EQ(host_.of(PLINKET_ACTION_CELL_SIZE).size(), cell_reports + 1);
+  plinket_surface_free(surface);
+}
+
+TEST_F(SurfaceNewTest, FocusAndColorSchemeReachTheTerminalAndHost) {
+  plinket_surface_t surface = make("exec cat");
+  ASSERT_NE(surface, nullptr);
+  Surface& s = *surface_from_handle(surface);
+  plinket_surface_set_focus(surface, false);
+  EXPECT_EQ(s.terminal->flags.focused, 0u);
+  plinket_surface_set_focus(surface, true);
+  EXPECT_EQ(embedded_->app->focused_surface, &s);
+  plinket_surface_set_occlusion(surface, false);
+  EXPECT_EQ(s.terminal->flags.visible, 0u);
+  plinket_surface_set_color_scheme(surface, 2);
+  EXPECT_TRUE(host_.of(PLINKET_ACTION_RELOAD_CONFIG).empty());
+  plinket_surface_set_color_scheme(surface, 1);
+  plinket_surface_set_color_scheme(surface, 1);
+  EXPECT_EQ(host_.of(PLINKET_ACTION_RELOAD_CONFIG).size(), 1u);
+  plinket_surface_free(surface);
+}
+
+TEST_F(SurfaceNewTest, AppFreeTearsDownWhatTheHostLeft) {
+  ASSERT_NE(make("exec cat"), nullptr);
+  ASSERT_NE(make("exec cat"), nullptr);
+  EXPECT_EQ(embedded_->app->surfaces.len, 2u);
+}
+
+}  // namespace
+}  // namespace plinket::runtime
