@@ -76,26 +76,30 @@ Result<std::string_view> expand_home(const Allocator& arena, std::string_view pa
   return arena_copy(arena, joined);
 }
 
-void request_directory(SurfaceWorkingConfig& working, const char* requested) {
-  std::string_view path = requested;
-  int fd = open(requested, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// "~/" is expanded before the directory is opened: opened as written, such
+// a path would name a folder "~" in the engine's own working directory.
+void request_directory(SurfaceWorkingConfig& working, std::string_view requested) {
+  auto expanded = expand_home(config::arena_allocator(working.arena), requested);
+  if (!expanded) {
+    log_warn(kScope, "error finalizing working directory config dir={} err={}", requested, expanded.error());
+    return;
+  }
+  int fd = open(expanded->data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0 && errno == ENOTDIR) {
-    log_warn(kScope, "requested working directory is not a directory dir={}", path);
+    log_warn(kScope, "requested working directory is not a directory dir={}", requested);
     return;
   }
   if (fd < 0) {
-    log_warn(kScope, "error opening requested working directory dir={} err={}", path,
+    log_warn(kScope, "error opening requested working directory dir={} err={}", requested,
              termio::errno_error(errno));
     return;
   }
   struct stat info {};
   if (fstat(fd, &info) != 0) {
-    log_warn(kScope, "failed to stat requested working directory dir={} err={}", path,
+    log_warn(kScope, "failed to stat requested working directory dir={} err={}", requested,
              termio::errno_error(errno));
   } else if (!S_ISDIR(info.st_mode)) {
-    log_warn(kScope, "requested working directory is not a directory dir={}", path);
-  } else if (auto expanded = expand_home(config::arena_allocator(working.arena), path); !expanded) {
-    log_warn(kScope, "error finalizing working directory config dir={} err={}", path, expanded.error());
+    log_warn(kScope, "requested working directory is not a directory dir={}", requested);
   } else {
     set_working_directory(working.config, *expanded);
   }

@@ -75,12 +75,16 @@ class SurfaceNewTest : public ::testing::Test {
     signal(SIGPIPE, SIG_DFL);
   }
 
-  plinket_surface_t make(const char* command) {
+  plinket_surface_config_s request(const char* command) {
     plinket_surface_config_s request = plinket_surface_config_new();
     request.platform_tag = PLINKET_PLATFORM_MACOS;
     request.nsview = &view_;
     request.command = command;
-    return plinket_surface_new(embedded_, &request);
+    return request;
+  }
+  plinket_surface_t make(const char* command) {
+    plinket_surface_config_s made = request(command);
+    return plinket_surface_new(embedded_, &made);
   }
 
   static bool wait_until(const std::function<bool()>& done) {
@@ -244,6 +248,59 @@ TEST_F(SurfaceNewTest, AppFreeTearsDownWhatTheHostLeft) {
   ASSERT_NE(make("exec cat"), nullptr);
   ASSERT_NE(make("exec cat"), nullptr);
   EXPECT_EQ(embedded_->app->surfaces.len, 2u);
+}
+
+TEST_F(SurfaceNewTest, TheChildGetsTheSurfaceIdAndTheInitialInput) {
+  plinket_env_var_s env[] = {{"SURFACE_TEST", "one"}, {"SURFACE_TEST", "two"}};
+  plinket_surface_config_s made =
+      request("sh -c 'printf \"id=%s $SURFACE_TEST.\" \"$PLINKET_SURFACE_ID\"; exec cat'");
+  made.env_vars = env;
+  made.env_var_count = 2;
+  made.initial_input = "typed\tin\n";
+  plinket_surface_t surface = plinket_surface_new(embedded_, &made);
+  ASSERT_NE(surface, nullptr);
+  uint64_t id = surface_from_handle(surface)->id;
+  EXPECT_NE(id, 0u);
+  char expected[64];
+  snprintf(expected, sizeof(expected), "id=0x%016llx two.", static_cast<unsigned long long>(id));
+  EXPECT_TRUE(wait_until([&] { return screen(surface).find(expected) != std::string::npos; }))
+      << screen(surface);
+  // The pty echoes the input and cat writes it back.
+  EXPECT_TRUE(wait_until([&] {
+    std::string text = screen(surface);
+    size_t first = text.find("typed");
+    return first != std::string::npos && text.find("typed", first + 1) != std::string::npos;
+  })) << screen(surface);
+  plinket_surface_free(surface);
+}
+
+TEST_F(SurfaceNewTest, AChildThatHasEndedStillTearsDown) {
+  plinket_surface_t surface = make("true");
+  ASSERT_NE(surface, nullptr);
+  Surface& s = *surface_from_handle(surface);
+  ASSERT_TRUE(wait_until([&] {
+    plinket_app_tick(embedded_);
+    return s.child_exited;
+  }));
+  plinket_surface_free(surface);
+  EXPECT_EQ(embedded_->app->surfaces.len, 0u);
+}
+
+TEST_F(SurfaceNewTest, InitialSizeIsForAtLeastTenColumnsAndFourRows) {
+  ASSERT_TRUE(config::config_parse_field(config::config_arena_allocator(embedded_->config), embedded_->config,
+                                         "window-width", "5"));
+  ASSERT_TRUE(config::config_parse_field(config::config_arena_allocator(embedded_->config), embedded_->config,
+                                         "window-height", "2"));
+  plinket_surface_t surface = make("exec cat");
+  ASSERT_NE(surface, nullptr);
+  const SurfaceSize& size = surface_from_handle(surface)->size;
+  auto initial = host_.of(PLINKET_ACTION_INITIAL_SIZE);
+  ASSERT_EQ(initial.size(), 1u);
+  EXPECT_EQ(initial[0].action.initial_size.width,
+            size.cell_width * 10 + size.padding_left + size.padding_right);
+  EXPECT_EQ(initial[0].action.initial_size.height,
+            size.cell_height * 4 + size.padding_top + size.padding_bottom);
+  plinket_surface_free(surface);
 }
 
 }  // namespace
