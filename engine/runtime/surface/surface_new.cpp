@@ -80,12 +80,15 @@ Result<void> build(SurfaceRecord& record, EmbeddedApp& app, const plinket_surfac
   if (built) built = surface_core_init(record, working.config);
   config::arena_deinit(working.arena);
   if (base.applied) config::config_deinit(*base.applied);
-  if (!built) {
-    unregister(surface);
-    return built;
+  if (built && request.font_size != 0) {
+    built = surface_set_font_points(surface, request.font_size);
+    if (!built) {
+      surface_free_title(surface);
+      surface_core_deinit(record);
+    }
   }
-  if (request.font_size != 0) surface_set_font_points(surface, request.font_size);
-  return {};
+  if (!built) unregister(surface);
+  return built;
 }
 
 }  // namespace

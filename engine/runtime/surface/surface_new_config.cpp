@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "engine/base/env_map.h"
 #include "engine/base/log.h"
 #include "engine/base/passwd.h"
+#include "engine/config/values/text_copy.h"
 #include "engine/runtime/app.h"
 #include "engine/runtime/surface.h"
 #include "engine/terminal/terminal.h"
@@ -22,14 +22,6 @@ namespace plinket::runtime {
 namespace {
 
 constexpr std::string_view kScope = "embedded_window";
-
-Result<std::string_view> arena_copy(const Allocator& arena, std::string_view text) {
-  auto* copy = static_cast<char*>(arena.alloc(text.size() + 1, 1));
-  if (copy == nullptr) return fail(Error::OutOfMemory);
-  if (!text.empty()) std::memcpy(copy, text.data(), text.size());
-  copy[text.size()] = '\0';
-  return std::string_view(copy, text.size());
-}
 
 void set_working_directory(config::Config& config, std::string_view path) {
   config.working_directory = config::WorkingDirectory{config::WorkingDirectoryKind::path, path};
@@ -55,7 +47,7 @@ Result<void> inherit_directory(SurfaceWorkingConfig& working, const App& app,
   futex_mutex_lock(&focused->mutex);
   std::string_view pwd = terminal::byte_list_text(focused->terminal->pwd);
   auto copy = pwd.empty() ? Result<std::string_view>(std::string_view())
-                          : arena_copy(config::arena_allocator(working.arena), pwd);
+                          : config::text_copy(config::arena_allocator(working.arena), pwd);
   futex_mutex_unlock(&focused->mutex);
   if (!copy) return fail(copy.error());
   if (!copy->empty()) set_working_directory(working.config, *copy);
@@ -73,7 +65,7 @@ Result<std::string_view> expand_home(const Allocator& arena, std::string_view pa
   if (!*home) return path;
   std::string joined(**home);
   joined.append(path.substr(1));
-  return arena_copy(arena, joined);
+  return config::text_copy(arena, joined);
 }
 
 // "~/" is expanded before the directory is opened: opened as written, such
@@ -116,8 +108,8 @@ Result<void> add_environment(SurfaceWorkingConfig& working, const plinket_surfac
   for (const config::EnvEntry& entry : base) entries.items[entries.count++] = entry;
   for (size_t i = 0; i < request.env_var_count; ++i) {
     const plinket_env_var_s& var = request.env_vars[i];
-    auto key = arena_copy(arena, var.key != nullptr ? var.key : "");
-    auto value = arena_copy(arena, var.value != nullptr ? var.value : "");
+    auto key = config::text_copy(arena, var.key != nullptr ? var.key : "");
+    auto value = config::text_copy(arena, var.value != nullptr ? var.value : "");
     if (!key || !value) return fail(Error::OutOfMemory);
     config::EnvEntry* same = nullptr;
     for (config::EnvEntry& entry : entries.span()) {
@@ -179,7 +171,7 @@ Result<std::string_view> surface_input_escape(const Allocator& allocator, std::s
     }
     escaped += c;
   }
-  return arena_copy(allocator, escaped);
+  return config::text_copy(allocator, escaped);
 }
 
 Result<void> surface_working_config_init(SurfaceWorkingConfig& working, const config::Config& base,
@@ -191,7 +183,7 @@ Result<void> surface_working_config_init(SurfaceWorkingConfig& working, const co
     request_directory(working, request.working_directory);
   }
   if (request.command != nullptr && request.command[0] != '\0') {
-    auto command = arena_copy(config::arena_allocator(working.arena), request.command);
+    auto command = config::text_copy(config::arena_allocator(working.arena), request.command);
     if (!command) return fail(command.error());
     working.config.command = config::ConfigCommand{config::CommandKind::shell, *command, {}};
     working.config.wait_after_command = true;

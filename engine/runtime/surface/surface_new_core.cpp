@@ -8,6 +8,7 @@
 
 #include "engine/base/global_state.h"
 #include "engine/base/log.h"
+#include "engine/config/values/text_copy.h"
 #include "engine/runtime/app.h"
 #include "engine/runtime/io_derived_config.h"
 #include "engine/runtime/renderer_derived_config.h"
@@ -155,11 +156,9 @@ Result<std::span<const config::InputEntry>> input_copy(SurfaceRecord& record, co
   std::span<config::InputEntry> copy = arena.alloc_array<config::InputEntry>(input.size());
   if (copy.size() != input.size()) return fail(Error::OutOfMemory);
   for (size_t i = 0; i < input.size(); ++i) {
-    auto* text = static_cast<char*>(arena.alloc(input[i].text.size() + 1, 1));
-    if (text == nullptr) return fail(Error::OutOfMemory);
-    std::copy(input[i].text.begin(), input[i].text.end(), text);
-    text[input[i].text.size()] = '\0';
-    copy[i] = config::InputEntry{input[i].kind, std::string_view(text, input[i].text.size())};
+    auto text = config::text_copy(arena, input[i].text);
+    if (!text) return fail(text.error());
+    copy[i] = config::InputEntry{input[i].kind, *text};
   }
   return std::span<const config::InputEntry>(copy);
 }

@@ -226,6 +226,19 @@ TEST_F(SurfaceNewTest, ContentScaleClampsAndRescalesOnlyOnANewDpi) {
   plinket_surface_free(surface);
 }
 
+TEST_F(SurfaceNewTest, ARequestedFontSizeReplacesTheConfiguredOne) {
+  plinket_surface_t configured = make("exec cat");
+  ASSERT_NE(configured, nullptr);
+  plinket_surface_config_s made = request("exec cat");
+  made.font_size = 26;
+  plinket_surface_t larger = plinket_surface_new(embedded_, &made);
+  ASSERT_NE(larger, nullptr);
+  EXPECT_EQ(surface_from_handle(larger)->font_size.points, 26.0f);
+  EXPECT_GT(plinket_surface_size(larger).cell_height_px, plinket_surface_size(configured).cell_height_px);
+  plinket_surface_free(larger);
+  plinket_surface_free(configured);
+}
+
 TEST_F(SurfaceNewTest, FocusAndColorSchemeReachTheTerminalAndHost) {
   plinket_surface_t surface = make("exec cat");
   ASSERT_NE(surface, nullptr);
