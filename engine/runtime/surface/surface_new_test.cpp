@@ -22,6 +22,7 @@
 #include "engine/plinket.h"
 #include "engine/runtime/app.h"
 #include "engine/runtime/surface/surface_record.h"
+#include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 
 namespace plinket::runtime {
@@ -285,6 +286,24 @@ TEST_F(SurfaceNewTest, TheChildGetsTheSurfaceIdAndTheInitialInput) {
     return first != std::string::npos && text.find("typed", first + 1) != std::string::npos;
   })) << screen(surface);
   plinket_surface_free(surface);
+}
+
+TEST_F(SurfaceNewTest, ATabInheritsTheFocusedSurfacesDirectory) {
+  plinket_surface_t first = make("exec cat");
+  ASSERT_NE(first, nullptr);
+  Surface& focused = *surface_from_handle(first);
+  futex_mutex_lock(&focused.mutex);
+  ASSERT_TRUE(terminal::terminal_set_pwd(*focused.terminal, "/tmp"));
+  futex_mutex_unlock(&focused.mutex);
+  plinket_surface_set_focus(first, true);
+  plinket_surface_config_s made = request("sh -c 'pwd; exec cat'");
+  made.context = PLINKET_SURFACE_CONTEXT_TAB;
+  plinket_surface_t tab = plinket_surface_new(embedded_, &made);
+  ASSERT_NE(tab, nullptr);
+  EXPECT_TRUE(wait_until([&] { return screen(tab).starts_with("/tmp\n"); })) << screen(tab);
+  plinket_surface_set_display_id(tab, 7);
+  plinket_surface_free(tab);
+  plinket_surface_free(first);
 }
 
 TEST_F(SurfaceNewTest, AChildThatHasEndedStillTearsDown) {
