@@ -306,6 +306,22 @@ TEST_F(SurfaceNewTest, ATabInheritsTheFocusedSurfacesDirectory) {
   plinket_surface_free(first);
 }
 
+TEST_F(SurfaceNewTest, OnlyTheFirstSurfaceRunsTheInitialCommand) {
+  Allocator arena = config::config_arena_allocator(embedded_->config);
+  ASSERT_TRUE(config::config_parse_field(arena, embedded_->config, "initial-command",
+                                         "direct:sh -c \"printf first; exec cat\""));
+  ASSERT_TRUE(config::config_parse_field(arena, embedded_->config, "command",
+                                         "direct:sh -c \"printf later; exec cat\""));
+  plinket_surface_t first = make(nullptr);
+  plinket_surface_t second = make(nullptr);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(wait_until([&] { return screen(first).starts_with("first"); })) << screen(first);
+  EXPECT_TRUE(wait_until([&] { return screen(second).starts_with("later"); })) << screen(second);
+  plinket_surface_free(second);
+  plinket_surface_free(first);
+}
+
 TEST_F(SurfaceNewTest, AChildThatHasEndedStillTearsDown) {
   plinket_surface_t surface = make("true");
   ASSERT_NE(surface, nullptr);
