@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/failing_allocator.h"
 #include "engine/base/global_state.h"
 #include "engine/config/capi/config_handle.h"
 #include "engine/font/fontconfig_test_util.h"
@@ -320,6 +321,25 @@ TEST_F(SurfaceNewTest, OnlyTheFirstSurfaceRunsTheInitialCommand) {
   EXPECT_TRUE(wait_until([&] { return screen(second).starts_with("later"); })) << screen(second);
   plinket_surface_free(second);
   plinket_surface_free(first);
+}
+
+// Each allocation of the creation fails once in turn: the creation fails
+// cleanly (nothing left registered, nothing leaked) or succeeds.
+TEST_F(SurfaceNewTest, EveryFailedAllocationUndoesTheCreation) {
+  plinket_surface_free(make("exec cat"));  // the app's surface list exists
+  App& app = *embedded_->app;
+  const Allocator normal = app.allocator;
+  for (size_t index = 0;; ++index) {
+    FailingAllocator failing{.fail_index = index, .fail_all_after = false};
+    app.allocator = failing.allocator();
+    plinket_surface_t surface = make("exec cat");
+    bool reached = failing.allocations > index;
+    if (surface != nullptr) plinket_surface_free(surface);
+    app.allocator = normal;
+    EXPECT_EQ(app.surfaces.len, 0u) << index;
+    EXPECT_EQ(failing.live_bytes, 0u) << index;
+    if (!reached) break;
+  }
 }
 
 TEST_F(SurfaceNewTest, AChildThatHasEndedStillTearsDown) {
