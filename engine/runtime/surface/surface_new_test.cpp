@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -323,6 +324,37 @@ TEST_F(SurfaceNewTest, OnlyTheFirstSurfaceRunsTheInitialCommand) {
   plinket_surface_free(first);
 }
 
+// A failing allocator the surface's threads may share with the test.
+struct LockedFailingAllocator {
+  FailingAllocator failing;
+  std::mutex lock;
+
+  Allocator allocator();
+  template <typename F>
+  auto read(F&& get) {
+    std::lock_guard guard(lock);
+    return get(failing);
+  }
+};
+
+LockedFailingAllocator& locked(void* ctx) { return *static_cast<LockedFailingAllocator*>(ctx); }
+
+void* locked_alloc(void* ctx, size_t size, size_t align) {
+  std::lock_guard guard(locked(ctx).lock);
+  return locked(ctx).failing.allocator().alloc(size, align);
+}
+bool locked_resize(void* ctx, void* ptr, size_t old_size, size_t align, size_t new_size) {
+  std::lock_guard guard(locked(ctx).lock);
+  return locked(ctx).failing.allocator().resize(ptr, old_size, align, new_size);
+}
+void locked_free(void* ctx, void* ptr, size_t size, size_t align) {
+  std::lock_guard guard(locked(ctx).lock);
+  locked(ctx).failing.allocator().free(ptr, size, align);
+}
+constexpr AllocatorVTable kLockedVTable = {locked_alloc, locked_resize, locked_free};
+
+Allocator LockedFailingAllocator::allocator() { return Allocator{this, &kLockedVTable}; }
+
 // Each allocation of the creation fails once in turn: the creation fails
 // cleanly (nothing left registered, nothing leaked) or succeeds.
 TEST_F(SurfaceNewTest, EveryFailedAllocationUndoesTheCreation) {
@@ -330,14 +362,15 @@ TEST_F(SurfaceNewTest, EveryFailedAllocationUndoesTheCreation) {
   App& app = *embedded_->app;
   const Allocator normal = app.allocator;
   for (size_t index = 0;; ++index) {
-    FailingAllocator failing{.fail_index = index, .fail_all_after = false};
+    LockedFailingAllocator failing;
+    failing.failing = FailingAllocator{.fail_index = index, .fail_all_after = false};
     app.allocator = failing.allocator();
     plinket_surface_t surface = make("exec cat");
-    bool reached = failing.allocations > index;
+    bool reached = failing.read([&](FailingAllocator& f) { return f.allocations > index; });
     if (surface != nullptr) plinket_surface_free(surface);
     app.allocator = normal;
     EXPECT_EQ(app.surfaces.len, 0u) << index;
-    EXPECT_EQ(failing.live_bytes, 0u) << index;
+    EXPECT_EQ(failing.read([](FailingAllocator& f) { return f.live_bytes; }), 0u) << index;
     if (!reached) break;
   }
 }
