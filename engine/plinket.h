@@ -647,6 +647,90 @@ uint64_t plinket_surface_foreground_pid(plinket_surface_t surface);
 /* The display that shows the view, for the renderer's display link. */
 void plinket_surface_set_display_id(plinket_surface_t surface, uint32_t display_id);
 
+/* What plinket_surface_key_is_binding reports of the binding a key
+ * would trigger. */
+typedef enum {
+  PLINKET_BINDING_FLAGS_CONSUMED = 0x1,
+  PLINKET_BINDING_FLAGS_ALL = 0x2,
+  PLINKET_BINDING_FLAGS_GLOBAL = 0x4,
+  PLINKET_BINDING_FLAGS_PERFORMABLE = 0x8,
+} plinket_binding_flags_e;
+
+/* The key's text is what the key produces without ctrl applied ("c" for
+ * ctrl+c); a control byte the host made from a ctrl key is read back as
+ * the key's unshifted character. True when the surface consumed the key
+ * or the key closed it. */
+bool plinket_surface_key(plinket_surface_t surface, plinket_input_key_s key);
+/* Whether the key would trigger a binding now; performs nothing. `flags`
+ * may be null. */
+bool plinket_surface_key_is_binding(plinket_surface_t surface, plinket_input_key_s key,
+                                    plinket_binding_flags_e* flags);
+/* The app's own bindings, for keys no surface takes. */
+bool plinket_app_key(plinket_app_t app, plinket_input_key_s key);
+/* Committed text (no NUL needed), sent as a paste that never asks. */
+void plinket_surface_text(plinket_surface_t surface, const char* text, uintptr_t len);
+/* Text to paste as if from the clipboard; unsafe text asks the host. */
+void plinket_surface_paste_text(plinket_surface_t surface, const char* text, uintptr_t len);
+/* The input method's composition; null or a length of 0 clears it. */
+void plinket_surface_preedit(plinket_surface_t surface, const char* text, uintptr_t len);
+/* The modifiers the host lets its input method use to turn a key into
+ * text: without alt where alt acts as alt. */
+plinket_input_mods_e plinket_surface_key_translation_mods(plinket_surface_t surface, plinket_input_mods_e mods);
+
+/* Mouse input of a surface. Positions are in host points from the
+ * surface's top-left corner (negative: the pointer left the surface); mods
+ * are plinket_input_mods_e bits. */
+typedef enum {
+  PLINKET_MOUSE_RELEASE = 0,
+  PLINKET_MOUSE_PRESS = 1,
+} plinket_input_mouse_state_e;
+
+/* The host passes left for the primary button, right for the secondary
+ * and middle for every other one; 4 to 7 are the wheel's. */
+typedef enum {
+  PLINKET_MOUSE_UNKNOWN = 0,
+  PLINKET_MOUSE_LEFT = 1,
+  PLINKET_MOUSE_RIGHT = 2,
+  PLINKET_MOUSE_MIDDLE = 3,
+  PLINKET_MOUSE_FOUR = 4,
+  PLINKET_MOUSE_FIVE = 5,
+  PLINKET_MOUSE_SIX = 6,
+  PLINKET_MOUSE_SEVEN = 7,
+  PLINKET_MOUSE_EIGHT = 8,
+  PLINKET_MOUSE_NINE = 9,
+  PLINKET_MOUSE_TEN = 10,
+  PLINKET_MOUSE_ELEVEN = 11,
+} plinket_input_mouse_button_e;
+
+/* Bit 0: the deltas are precise (points); bits 1-3: the momentum phase as
+ * the host reports it (0 none, 1 began, 3 changed, 4 ended, 5 cancelled). */
+typedef int32_t plinket_input_scroll_mods_t;
+
+typedef enum {
+  PLINKET_MOUSE_PRESSURE_NONE = 0,
+  PLINKET_MOUSE_PRESSURE_NORMAL = 1,
+  PLINKET_MOUSE_PRESSURE_DEEP = 2,
+} plinket_input_mouse_pressure_stage_e;
+
+/* True: the engine consumed the event (for a right press, the host shows
+ * its context menu only on false). The position is the last one given to
+ * plinket_surface_mouse_pos. */
+bool plinket_surface_mouse_button(plinket_surface_t surface, plinket_input_mouse_state_e state,
+                                  plinket_input_mouse_button_e button, plinket_input_mods_e mods);
+void plinket_surface_mouse_pos(plinket_surface_t surface, double x, double y, plinket_input_mods_e mods);
+/* Positive dy scrolls towards the history, positive dx to the right. */
+void plinket_surface_mouse_scroll(plinket_surface_t surface, double dx, double dy,
+                                  plinket_input_scroll_mods_t scroll_mods);
+/* stage is a plinket_input_mouse_pressure_stage_e; pressure is unused. */
+void plinket_surface_mouse_pressure(plinket_surface_t surface, uint32_t stage, double pressure);
+/* The program tracks the mouse. */
+bool plinket_surface_mouse_captured(plinket_surface_t surface);
+/* Where the input method's candidate window goes: x, y and height in
+ * points (the middle of the cursor cell, its bottom edge, a row's height);
+ * width is the preedit's width in pixels, cut to what fits right of the
+ * cursor. */
+void plinket_surface_ime_point(plinket_surface_t surface, double* x, double* y, double* width, double* height);
+
 /* The surface's child process has ended. */
 bool plinket_surface_process_exited(plinket_surface_t surface);
 /* Closing the surface needs the user's confirmation. */

@@ -64,7 +64,7 @@ namespace plinket {
   X(PageSizeOverflow) X(DuplicateScreen) X(UnexpectedScreenKey)                \
   /* text and parsing */                                                        \
   X(InvalidCharacter) X(InvalidText) X(InvalidUri) X(InvalidKey) X(InvalidId)   \
-  X(InvalidOptions) X(SyntaxError) X(InvalidLayout)                             \
+  X(InvalidOptions) X(SyntaxError) X(InvalidLayout) X(InvalidUtf8)              \
   /* configuration values */                                                    \
   X(ValueRequired) X(UnclosedQuote) X(UnfinishedEscape) X(IllegalEscape)        \
   X(InvalidString) X(Utf8CannotEncodeSurrogateHalf) X(MissingUnit)              \
@@ -82,7 +82,7 @@ namespace plinket {
   X(PlacementGridOutOfBounds)                                                   \
   /* terminal UI toolkit */                                                    \
   X(NotATerminal) X(ProcessOrphaned) X(NotInPrimaryScreen) X(NoDevice)         \
-  X(CursorPositionQueriesPending) X(IoctlError) X(InvalidUTF8)                \
+  X(CursorPositionQueriesPending) X(IoctlError)                              \
   X(InvalidColorSpec) X(WouldBlock) X(Closed)                                  \
   /* fonts */                                                                   \
   X(FontInitFailure) X(InvalidSVGTable) X(OS2VersionNotSupported)              \
@@ -93,8 +93,12 @@ namespace plinket {
   /* rasterizer */                                                              \
   X(InvalidWidth) X(InvalidHeight) X(NoCurrentPoint) X(InvalidMatrix)           \
   X(PathNotClosed) X(PixelSourceNotPreMultiplied)                               \
+  /* GPU */                                                                     \
+  X(OpenGLFailed) X(NoOpenGLDevice) X(UploadFailed)                             \
   /* scrollback search steps */                                                 \
   X(FeedRequired) X(SearchComplete)                                             \
+  /* benchmarks */                                                              \
+  X(BenchmarkFailed) X(InvalidEntries) X(UnexpectedCapacity) X(FileTooBig)     \
   /* regular-expression library statuses, from -1 downwards */                  \
   X(Mismatch) X(NoSupportConfig) X(Abort) X(Memory) X(TypeBug) X(ParserBug)     \
   X(StackBug) X(UndefinedBytecode) X(UnexpectedBytecode)                        \

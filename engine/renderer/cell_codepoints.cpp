@@ -3,26 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/renderer/symbol_ranges.h"
+
 namespace plinket::renderer {
 
 namespace {
 
-struct Range {
-  uint32_t first;
-  uint32_t last;
-};
-
-constexpr std::array kSymbols = {
-    Range{0x2190, 0x21FF},    // arrows
-    Range{0x2460, 0x24FF},    // enclosed alphanumerics
-    Range{0x2600, 0x27BF},    // miscellaneous symbols, dingbats
-    Range{0xE000, 0xF8FF},    // private use area
-    Range{0x1F100, 0x1F1FF},  // enclosed alphanumeric supplement
-    Range{0x1F300, 0x1F64F},  // pictographs, emoticons
-    Range{0x1F680, 0x1F6FF},  // transport and map symbols
-    Range{0xF0000, 0xFFFFD},  // supplementary private use area A
-    Range{0x100000, 0x10FFFD},
-};
+using Range = CodepointRange;
 
 constexpr std::array kGraphics = {
     Range{0x2500, 0x259F},    // box drawing, block elements
@@ -47,7 +34,7 @@ bool in(const std::array<Range, N>& ranges, uint32_t codepoint) {
 }  // namespace
 
 // Text below the first range is by far the most common: it returns at once.
-bool cell_codepoint_is_symbol(uint32_t codepoint) { return codepoint >= kSymbols[0].first && in(kSymbols, codepoint); }
+bool cell_codepoint_is_symbol(uint32_t codepoint) { return codepoint >= kSymbolRanges[0].first && in(kSymbolRanges, codepoint); }
 bool cell_codepoint_is_graphics(uint32_t codepoint) {
   return codepoint >= kGraphics[0].first && in(kGraphics, codepoint);
 }

@@ -28,7 +28,7 @@ constexpr uint8_t kShapeUnderline = 2;
 // What the update copied while it held the terminal mutex, in its arena.
 struct FrameCopy {
   config::Arena arena;
-  std::span<const runtime::PreeditCodepoint> preedit;
+  std::span<const runtime::PreeditCell> preedit;
   bool preedit_present = false;
   std::optional<runtime::PointerCell> pointer;
   uint16_t mods = 0;
@@ -93,12 +93,13 @@ ScrollbarReport scrollbar_of(terminal::PageList& list) {
 }
 
 Result<void> copy_preedit(FrameCopy& copy, const runtime::RendererState& state) {
-  copy.preedit_present = state.preedit_present;
-  if (!state.preedit_present || state.preedit.empty()) return {};
-  std::span<runtime::PreeditCodepoint> out =
-      copy.allocator().alloc_array<runtime::PreeditCodepoint>(state.preedit.size());
+  copy.preedit_present = state.preedit != nullptr;
+  if (state.preedit == nullptr || state.preedit_len == 0) return {};
+  std::span<const runtime::PreeditCell> preedit(state.preedit, state.preedit_len);
+  std::span<runtime::PreeditCell> out =
+      copy.allocator().alloc_array<runtime::PreeditCell>(preedit.size());
   if (out.empty()) return fail(Error::OutOfMemory);
-  std::copy(state.preedit.begin(), state.preedit.end(), out.begin());
+  std::copy(preedit.begin(), preedit.end(), out.begin());
   copy.preedit = out;
   return {};
 }

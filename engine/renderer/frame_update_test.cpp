@@ -161,9 +161,9 @@ TEST_F(FrameUpdateTest, SearchResultsBecomeHighlightsWhenTheyChange) {
 
 TEST_F(FrameUpdateTest, PreeditIsCopiedForTheRebuild) {
   TestRenderer r(20, 3);
-  std::array<runtime::PreeditCodepoint, 2> preedit{{{0x65e5, true}, {'a', false}}};
-  r.state.preedit = preedit;
-  r.state.preedit_present = true;
+  std::array<runtime::PreeditCell, 2> preedit{{{0x65e5, true}, {'a', false}}};
+  r.state.preedit = preedit.data();
+  r.state.preedit_len = preedit.size();
   update(r);
   EXPECT_TRUE(r.last_cells().preedit_present);
   EXPECT_EQ(r.last_cells().preedit_len, 2u);

@@ -33,7 +33,7 @@ struct LinkCell {
 // What one frame update decided for the cell rebuild; the spans live in the
 // update's arena until the rebuild returns.
 struct FrameCells {
-  std::span<const runtime::PreeditCodepoint> preedit;
+  std::span<const runtime::PreeditCell> preedit;
   bool preedit_present = false;
   bool cursor_visible = false;
   CursorStyle cursor_style = CursorStyle::block;

@@ -108,7 +108,7 @@ TEST(AppTick, AFailedMessageEndsTheTickAndKeepsTheRest) {
   FailingAllocator failing;
   failing.fail_index = 0;
   s.surface.allocator = failing.allocator();
-  s.surface.config->title_report = true;
+  s.config.title_report = true;
   SurfaceMessage report;
   report.tag = SurfaceMessageTag::report_title;
   s.post(report);
@@ -191,12 +191,14 @@ TEST(AppSettings, UpdateConfigReachesEverySurfaceThenTheApp) {
   next.title_report = true;
   plinket_app_update_config(app.embedded, &next);
   config::config_deinit(next);
-  ASSERT_EQ(app.host.actions.size(), 3u);
-  EXPECT_EQ(app.host.actions[0].target.surface, &a.surface);
-  EXPECT_EQ(app.host.actions[1].target.surface, &b.surface);
-  EXPECT_EQ(app.host.actions[2].target.tag, PLINKET_TARGET_APP);
-  for (const RecordedAction& action : app.host.actions) EXPECT_EQ(action.action.tag, PLINKET_ACTION_CONFIG_CHANGE);
-  EXPECT_TRUE(a.surface.config->title_report);
+  // Each surface first ends its key sequence (every update does).
+  ASSERT_EQ(app.host.tags(), (std::vector<int>{PLINKET_ACTION_KEY_SEQUENCE, PLINKET_ACTION_CONFIG_CHANGE,
+                                               PLINKET_ACTION_KEY_SEQUENCE, PLINKET_ACTION_CONFIG_CHANGE,
+                                               PLINKET_ACTION_CONFIG_CHANGE}));
+  EXPECT_EQ(app.host.actions[1].target.surface, &a.surface);
+  EXPECT_EQ(app.host.actions[3].target.surface, &b.surface);
+  EXPECT_EQ(app.host.actions[4].target.tag, PLINKET_TARGET_APP);
+  EXPECT_TRUE(a.config.title_report);
   EXPECT_TRUE(app.embedded->config.title_report) << "the app keeps its own copy";
 }
 

@@ -12,6 +12,7 @@
 #include "engine/base/byte_writer.h"
 #include "engine/base/error.h"
 #include "engine/runtime/key_event.h"
+#include "engine/runtime/surface_config_enums.h"
 #include "engine/termio/termio_message.h"
 
 namespace plinket::terminal {
@@ -20,8 +21,6 @@ struct Terminal;
 
 namespace plinket::runtime {
 
-// The values of "macos-option-as-alt", in its order.
-enum class OptionAsAlt : uint8_t { false_ = 0, true_ = 1, left = 2, right = 3 };
 
 // The kitty keyboard flags.
 inline constexpr uint8_t kKittyDisambiguate = 1;

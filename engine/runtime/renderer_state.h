@@ -1,9 +1,9 @@
 // What a surface shares with its renderer thread: the terminal mutex, the
 // terminal, the inspector while one is attached, what the renderer shows
-// of the surface's input (preedit, the pointer's cell, the modifiers), and
-// the two counters by which the io-reader yields the mutex to a renderer
-// that waits for it. The input fields are written and read with the
-// terminal mutex held.
+// of the surface's input (the input method's composition, the pointer's
+// cell, the modifiers), and the two counters by which the io-reader yields
+// the mutex to a renderer that waits for it. The input fields are written
+// and read with the terminal mutex held.
 #pragma once
 
 #include <atomic>
@@ -21,10 +21,10 @@ namespace plinket::runtime {
 
 struct Inspector;
 
-// One codepoint of the input method's uncommitted text.
-struct PreeditCodepoint {
-  uint32_t codepoint = 0;  // 21 bits
-  bool wide = false;
+// One cell of the input method's composition; wide ones take two cells.
+struct PreeditCell {
+  uint32_t codepoint : 21 = 0;
+  uint32_t wide : 1 = 0;
 };
 
 // The viewport cell under the pointer.
@@ -37,10 +37,12 @@ struct RendererState {
   FutexMutex* mutex = nullptr;
   terminal::Terminal* terminal = nullptr;
   Inspector* inspector = nullptr;
-  // The surface owns the codepoints; `preedit_present` with none is an
-  // empty preedit, which still shows as one.
-  std::span<const PreeditCodepoint> preedit;
-  bool preedit_present = false;
+  // The composition the renderer draws at the cursor, from the surface's
+  // allocator, replaced whole; null: none (never an empty list). Set with
+  // `preedit_changed` under the mutex; the frame update clears the flag.
+  PreeditCell* preedit = nullptr;
+  uint32_t preedit_len = 0;
+  bool preedit_changed = false;
   std::optional<PointerCell> pointer;  // none when the pointer is off the grid
   uint16_t mods = 0;                   // plinket_input_mods_e bits
   std::atomic<uint32_t> renderers_waiting{0};

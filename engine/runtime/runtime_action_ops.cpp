@@ -84,7 +84,7 @@ bool runtime_perform_goto_tab(EmbeddedApp& app, ActionTarget target, int32_t tab
 bool surface_deactivate_all_key_tables(Surface& surface) {
   KeyTableStack& tables = surface.keys.tables;
   if (tables.len == 0) return false;
-  surface.allocator.free(tables.items, tables.capacity * sizeof(*tables.items), alignof(const input::BindingSet*));
+  surface.allocator.free(tables.items, tables.capacity * sizeof(KeyTableEntry), alignof(KeyTableEntry));
   tables = KeyTableStack{};
   runtime_perform_key_table(*surface.app, ActionTarget{&surface}, PLINKET_KEY_TABLE_DEACTIVATE_ALL, {});
   return true;

@@ -36,7 +36,7 @@ TEST(RuntimeActionOps, DeactivatingAllKeyTables) {
   EXPECT_FALSE(surface_deactivate_all_key_tables(s.surface));
   EXPECT_TRUE(app.host.actions.empty()) << "nothing active: the host is not asked";
   KeyTableStack& tables = s.surface.keys.tables;
-  tables.items = static_cast<const input::BindingSet**>(c_allocator().alloc(2 * sizeof(void*), alignof(void*)));
+  tables.items = static_cast<KeyTableEntry*>(c_allocator().alloc(2 * sizeof(KeyTableEntry), alignof(KeyTableEntry)));
   tables.capacity = 2;
   tables.len = 1;
   EXPECT_TRUE(surface_deactivate_all_key_tables(s.surface)) << "performed although the host answered false";

@@ -43,8 +43,18 @@ namespace plinket::runtime {
   X(tty_name_alloc, error, "embedded_window", "error allocating tty name err=")                                 \
   X(draw, error, "embedded_window", "error in draw err=")                                                       \
   X(refresh, error, "embedded_window", "error in refresh callback err=")                                        \
-  X(key_event, error, "embedded_window", "error processing key event err=")                                     \
+  X(key_event, warning, "embedded_window", "error processing key event err=")                                   \
   X(close_unsupported, info, "embedded_window", "runtime embedder does not support closing a surface")          \
+  X(key_action_failed, info, "surface", "key binding action failed action=")                                    \
+  X(refresh_links, warning, "surface", "failed to refresh links err=")                                           \
+  X(inspector_key_event, warning, "surface", "error adding key event to inspector err=")                         \
+  X(inspector_binding_alloc, warning, "surface", "error allocating binding action for inspector err=")           \
+  X(inspector_pty_alloc, warning, "surface", "error allocating pty data for inspector err=")                     \
+  X(binding_action_pending, info, "surface", "binding action not performed, not built yet action=")              \
+  X(paste_pending, info, "surface", "paste not performed, not built yet len=")                                   \
+  X(all_surfaces_action, warning, "app", "error performing binding action on surface id=")                       \
+  X(app_action_pending, info, "app", "app action not performed, not built yet action=")                          \
+  X(key_table_depth, info, "surface", "ignoring activate table, max depth reached: ")                            \
   X(surface_config, error, "surface", "error updating configuration err=")                                      \
   X(abnormal_exit, error, "surface", "error handling abnormal child exit err=")                                 \
   X(clipboard_string, error, "surface", "error setting clipboard string err=")                                  \

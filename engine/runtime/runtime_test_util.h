@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/global_state.h"
+#include "engine/config/load/load_test_util.h"
 #include "engine/runtime/app.h"
 #include "engine/runtime/surface.h"
 #include "engine/runtime/surface_derived_config.h"
@@ -59,6 +60,12 @@ struct HostRecorder {
       case PLINKET_ACTION_PROGRAM_STATUS:
       case PLINKET_ACTION_START_SEARCH:
         recorded.text = action.action.pwd;
+        break;
+      case PLINKET_ACTION_OPEN_URL:
+        recorded.text.assign(action.action.open_url.url, action.action.open_url.len);
+        break;
+      case PLINKET_ACTION_MOUSE_OVER_LINK:
+        recorded.text.assign(action.action.mouse_over_link.ptr, action.action.mouse_over_link.len);
         break;
       case PLINKET_ACTION_DESKTOP_NOTIFICATION:
         recorded.text = action.action.desktop_notification.title;
@@ -130,7 +137,8 @@ struct TestApp {
 };
 
 // Listed in the app on creation, unlisted on destruction. The io
-// thread's mailbox is `io_mailbox`, which the tests drain.
+// thread's mailbox is `io_mailbox`, which the tests drain. `config` is the
+// snapshot of the app's configuration; tests change its values in place.
 struct TestSurface {
   TestApp& test_app;
   terminal::TestTerminal t;
@@ -141,12 +149,14 @@ struct TestSurface {
 
   explicit TestSurface(TestApp& app, uint16_t cols = 20, uint16_t rows = 5) : test_app(app), t(cols, rows) {
     EXPECT_TRUE(async_init(&io_wakeup));
-    config = surface_derived_config_init(c_allocator(), app.embedded->config).value();
-    surface.config = &config;
     surface.userdata = &surface;
     surface.app = app.embedded;
     surface.allocator = c_allocator();
     surface.app_allocator = app.app().allocator;
+    auto snapshot = surface_derived_config_init(c_allocator(), app.config);
+    EXPECT_TRUE(snapshot);
+    if (snapshot) config = *snapshot;
+    surface.config = &config;
     surface.terminal = &t.terminal;
     surface.renderer_state.mutex = &surface.mutex;
     surface.renderer_state.terminal = &t.terminal;
@@ -179,6 +189,17 @@ struct TestSurface {
       termio_message_deinit(*message);
     }
     return out;
+  }
+
+  // The snapshot of a configuration read from command-line arguments
+  // (into `record`) in place of the app's.
+  void configure(config::TestConfig& record, std::initializer_list<std::string_view> arguments) {
+    config::test_parse_argv(record, arguments);
+    EXPECT_TRUE(config::test_messages(record.config).empty());
+    auto snapshot = surface_derived_config_init(c_allocator(), record.config);
+    ASSERT_TRUE(snapshot);
+    surface_derived_config_deinit(config);
+    config = *snapshot;
   }
 
   // Posts as the surface's threads do; the next tick delivers it.

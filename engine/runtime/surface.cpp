@@ -3,8 +3,14 @@
 #include <cstring>
 
 #include "engine/runtime/app.h"
+#include "engine/runtime/surface_derived_config.h"
 
 namespace plinket::runtime {
+
+const SurfaceDerivedConfig& surface_config(const Surface& surface) {
+  static const SurfaceDerivedConfig kEmpty{};
+  return surface.config != nullptr ? *surface.config : kEmpty;
+}
 
 bool surface_perform_action(Surface& surface, const Action& action) {
   return runtime_perform_action(*surface.app, ActionTarget{&surface}, action);

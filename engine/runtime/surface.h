@@ -20,6 +20,8 @@
 #include "engine/plinket.h"
 #include "engine/runtime/app_mailbox.h"
 #include "engine/runtime/io_mailbox.h"
+#include "engine/runtime/key_event.h"
+#include "engine/runtime/mouse_report.h"
 #include "engine/runtime/renderer_mailbox.h"
 #include "engine/runtime/renderer_state.h"
 #include "engine/runtime/runtime_action.h"
@@ -54,7 +56,7 @@ namespace plinket::runtime {
 struct EmbeddedApp;
 struct SurfaceDerivedConfig;
 
-enum class ClickGranularity : uint8_t { cell = 0, word = 1, line = 2 };
+enum class ClickGranularity : uint8_t { cell = 0, word = 1, line = 2, output = 3 };
 enum class DragDirection : uint8_t { none = 0, up = 1, down = 2 };
 
 struct ViewportCell {
@@ -62,29 +64,33 @@ struct ViewportCell {
   uint32_t y = 0;
 };
 
-// The recorded left click of a drag: its pin (tracked in the page list
-// and freed with the surface), the screen it belongs to, its count.
+// The pointer and its buttons. The recorded left click of a sequence: its
+// pin (tracked in the page list of the screen it belongs to, and freed
+// with the surface), that screen's key and generation (the pin is valid
+// only while the same screen is active), where and when it was pressed.
 struct SurfaceMouse {
   std::array<bool, 12> buttons_pressed{};
-  uint16_t mods = 0;
+  uint16_t mods = 0;  // shift, ctrl, alt and super of the last event
   terminal::Pin* left_click_pin = nullptr;
   uint8_t left_click_screen = 0;  // terminal::ScreenKey
+  uint64_t left_click_generation = 0;
+  double left_click_x = 0;  // surface pixels
+  double left_click_y = 0;
   std::optional<uint64_t> left_click_time_ns;
-  uint8_t left_click_count = 0;
+  uint8_t left_click_count = 0;  // 0: no sequence
   ClickGranularity granularity = ClickGranularity::cell;
   bool moved = false;
   DragDirection drag_direction = DragDirection::none;
-  int8_t auto_scroll_direction = 0;
-  std::optional<ViewportCell> last_reported_cell;
+  std::optional<MouseCell> last_reported_cell;
   std::optional<ViewportCell> link_cell;
   bool over_link = false;
   bool hidden = false;
   uint32_t pressure_stage = 0;
   double pending_scroll_x = 0;
   double pending_scroll_y = 0;
-  double pointer_x = 0;  // points
-  double pointer_y = 0;
-  uint16_t pointer_mods = 0;
+  // Surface pixels; negative: the pointer is outside the surface.
+  float pointer_x = -1;
+  float pointer_y = -1;
 };
 
 // Writes held back while a key sequence is pending, in the order typed.
@@ -94,18 +100,36 @@ struct HeldWrites {
   uint32_t capacity = 0;
 };
 
+// `once`: the table goes as soon as one of its bindings is used.
+struct KeyTableEntry {
+  const input::BindingSet* set = nullptr;
+  bool once = false;
+};
+
+// Searched from the top (the last entry).
 struct KeyTableStack {
-  const input::BindingSet** items = nullptr;
+  KeyTableEntry* items = nullptr;
   uint32_t len = 0;
   uint32_t capacity = 0;
+};
+
+// What identifies a key press for the release that belongs to it.
+struct KeyTriggerIdentity {
+  input::Key key = input::Key::unidentified;
+  uint32_t unshifted_codepoint = 0;
+  input::Mods mods = 0;  // binding modifiers
+
+  friend bool operator==(const KeyTriggerIdentity&, const KeyTriggerIdentity&) = default;
 };
 
 struct SurfaceKeys {
   const input::BindingSet* sequence_set = nullptr;  // none: no sequence pending
   HeldWrites held_writes;
   KeyTableStack tables;
-  std::optional<uint64_t> last_consumed_trigger;
-  std::optional<plinket_input_key_s> last_key;
+  // The last binding that consumed a press: its releases are swallowed too.
+  std::optional<KeyTriggerIdentity> last_consumed_trigger;
+  // What a focus loss must release; its text is always empty.
+  std::optional<KeyEvent> last_key;
 };
 
 struct FontSize {
@@ -155,6 +179,8 @@ struct Surface {
   SurfaceSearch search;
   void* inspector = nullptr;  // the inspector's C handle, or none
 
+  // The configuration snapshot (surface_derived_config.h), replaced whole
+  // by every update; read it through surface_config.
   SurfaceDerivedConfig* config = nullptr;
   std::span<const std::string_view> command;  // the child's arguments
 
@@ -164,8 +190,6 @@ struct Surface {
   bool focused = true;
   bool visible = true;
   bool dark = false;
-  bool pointer_hidden = false;
-  bool pointer_over_link = false;
   bool selection_scroll_active = false;
 
   // Raw uptime clock, nanoseconds.
@@ -192,6 +216,10 @@ struct Surface {
 inline Surface* surface_from_handle(plinket_surface_t handle) { return static_cast<Surface*>(handle); }
 
 bool surface_perform_action(Surface& surface, const Action& action);
+
+// The surface's configuration snapshot; a surface not yet given one reads
+// an empty snapshot (no bindings, every option at its first value).
+const SurfaceDerivedConfig& surface_config(const Surface& surface);
 
 // Stores a NUL-terminated copy as the surface's title and tells the host.
 // OutOfMemory keeps the old title and tells nothing.

@@ -6,7 +6,6 @@
 #include "engine/runtime/runtime_log.h"
 #include "engine/runtime/surface.h"
 #include "engine/runtime/surface_close.h"
-#include "engine/runtime/surface_derived_config.h"
 #include "engine/runtime/surface_mailbox.h"
 #include "engine/runtime/terminal_print_message.h"
 #include "engine/terminal/page/page_node.h"
@@ -15,6 +14,7 @@
 #include "engine/terminal/terminal_cursor_motion.h"
 #include "engine/terminal/terminal_index.h"
 #include "engine/terminal/terminal_print.h"
+#include "engine/runtime/surface_derived_config.h"
 
 namespace plinket::runtime {
 
@@ -123,7 +123,7 @@ void surface_child_exited(Surface& surface, const ChildExited& exit) {
   surface_perform_action(surface, status);
   Action shown(PLINKET_ACTION_SHOW_CHILD_EXITED);
   shown.plain.show_child_exited = plinket_action_child_exited_s{exit.exit_code, exit.runtime_ms};
-  if (exit.runtime_ms > surface.config->abnormal_command_exit_runtime) {
+  if (exit.runtime_ms > surface_config(surface).abnormal_command_exit_runtime) {
     if (!surface_perform_action(surface, shown)) {
       futex_mutex_lock(&surface.mutex);
       // A notice that cannot be written is skipped: the exit goes on.
@@ -131,7 +131,7 @@ void surface_child_exited(Surface& surface, const ChildExited& exit) {
       futex_mutex_unlock(&surface.mutex);
       surface_wake_renderer(surface);
     }
-    if (!surface.config->wait_after_command) surface_close_via_host(surface);
+    if (!surface_config(surface).wait_after_command) surface_close_via_host(surface);
     return;
   }
   runtime_log(RuntimeLog::abnormal_exit_detected);

@@ -2,9 +2,9 @@
 
 #include "engine/runtime/app.h"
 #include "engine/runtime/runtime_log.h"
-#include "engine/runtime/surface_derived_config.h"
 #include "engine/runtime/surface_mailbox.h"
 #include "engine/terminal/terminal.h"
+#include "engine/runtime/surface_derived_config.h"
 
 namespace plinket::runtime {
 
@@ -26,8 +26,9 @@ bool terminal_needs_confirm(const terminal::Terminal& terminal) {
 bool surface_needs_confirm_quit(Surface& surface) {
   if (surface.readonly) return true;
   if (surface.child_exited) return false;
-  if (surface.config->confirm_close_surface == ConfirmCloseSurface::always) return true;
-  if (surface.config->confirm_close_surface != ConfirmCloseSurface::true_) return false;
+  const ConfirmCloseSurface setting = surface_config(surface).confirm_close_surface;
+  if (setting == ConfirmCloseSurface::always) return true;
+  if (setting != ConfirmCloseSurface::true_) return false;
   futex_mutex_lock(&surface.mutex);
   bool confirm = terminal_needs_confirm(*surface.terminal);
   futex_mutex_unlock(&surface.mutex);

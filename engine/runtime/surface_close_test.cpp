@@ -43,7 +43,7 @@ TEST_F(SurfaceClose, ConfirmationRules) {
   };
   for (const Case& c : cases) {
     TestSurface surface(app);
-    surface.surface.config->confirm_close_surface = c.setting;
+    surface.config.confirm_close_surface = c.setting;
     surface.surface.readonly = c.readonly;
     surface.surface.child_exited = c.exited;
     terminal::Terminal& t = surface.t.terminal;

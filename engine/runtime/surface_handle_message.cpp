@@ -11,11 +11,11 @@
 #include "engine/runtime/surface_child_exit.h"
 #include "engine/runtime/surface_clipboard.h"
 #include "engine/runtime/surface_close.h"
-#include "engine/runtime/surface_derived_config.h"
 #include "engine/runtime/surface_mailbox.h"
 #include "engine/runtime/surface_requests.h"
 #include "engine/runtime/surface_selection_scroll.h"
 #include "engine/terminal/terminal.h"
+#include "engine/runtime/surface_derived_config.h"
 
 namespace plinket::runtime {
 
@@ -55,7 +55,7 @@ Result<void> perform_text(Surface& surface, plinket_action_tag_e tag, MessageDat
 }
 
 Result<void> report_title(Surface& surface) {
-  if (!surface.config->title_report) {
+  if (!surface_config(surface).title_report) {
     runtime_log(RuntimeLog::report_title_disabled);
     return {};
   }
@@ -70,8 +70,8 @@ Result<void> report_title(Surface& surface) {
 // Points from pixels, with the configured paddings made pixels at the
 // surface's scale.
 void resize_window(Surface& surface, uint16_t rows, uint16_t columns) {
-  const SurfaceDerivedConfig& config = *surface.config;
-  if (!config.vt_window_resize_allowed) {
+  const SurfaceDerivedConfig& settings = surface_config(surface);
+  if (!settings.vt_window_resize_allowed) {
     runtime_log(RuntimeLog::resize_window_disabled);
     return;
   }
@@ -84,12 +84,12 @@ void resize_window(Surface& surface, uint16_t rows, uint16_t columns) {
   plinket_action_size_s size{};
   if (columns != 0) {
     double width = double(surface.size.cell_width) * std::max(columns, kResizeMinColumns) +
-                   pixels(xdpi, config.padding.left) + pixels(xdpi, config.padding.right);
+                   pixels(xdpi, settings.padding.left) + pixels(xdpi, settings.padding.right);
     size.width = static_cast<uint32_t>(std::ceil(width / xscale));
   }
   if (rows != 0) {
     double height = double(surface.size.cell_height) * std::max(rows, kResizeMinRows) +
-                    pixels(ydpi, config.padding.top) + pixels(ydpi, config.padding.bottom);
+                    pixels(ydpi, settings.padding.top) + pixels(ydpi, settings.padding.bottom);
     size.height = static_cast<uint32_t>(std::ceil(height / yscale));
   }
   Action action(PLINKET_ACTION_RESIZE_WINDOW);
@@ -98,7 +98,7 @@ void resize_window(Surface& surface, uint16_t rows, uint16_t columns) {
 }
 
 Result<void> clipboard_read(Surface& surface, uint32_t clipboard) {
-  if (surface.config->clipboard_read == ClipboardAccess::deny) {
+  if (surface_config(surface).clipboard_read == ClipboardAccess::deny) {
     runtime_log(RuntimeLog::clipboard_read_denied);
     return {};
   }
@@ -150,13 +150,13 @@ Result<void> kitty_request(Surface& surface, Record* record, const KittyRequest&
 }
 
 Result<void> kitty_read(Surface& surface, KittyClipboardReadRecord* record) {
-  KittyRequest how{surface.config->clipboard_read, PLINKET_CLIPBOARD_REQUEST_KITTY_READ,
+  KittyRequest how{surface_config(surface).clipboard_read, PLINKET_CLIPBOARD_REQUEST_KITTY_READ,
                    KittyClipboardRequestType::read, false};
   return kitty_request(surface, record, how, kitty_clipboard_read_record_free);
 }
 
 Result<void> kitty_write(Surface& surface, KittyClipboardWriteRecord* record) {
-  KittyRequest how{surface.config->clipboard_write, PLINKET_CLIPBOARD_REQUEST_KITTY_WRITE,
+  KittyRequest how{surface_config(surface).clipboard_write, PLINKET_CLIPBOARD_REQUEST_KITTY_WRITE,
                    KittyClipboardRequestType::write, true};
   return kitty_request(surface, record, how, kitty_clipboard_write_record_free);
 }
@@ -168,7 +168,7 @@ Result<void> clipboard_write(Surface& surface, ClipboardRequest& request) {
 }
 
 void desktop_notification(Surface& surface, const DesktopNotificationText& text) {
-  if (!surface.config->desktop_notifications) {
+  if (!surface_config(surface).desktop_notifications) {
     runtime_log(RuntimeLog::notifications_disabled);
     return;
   }
@@ -262,7 +262,7 @@ void search_value(Surface& surface, plinket_action_tag_e tag, std::optional<uint
 Result<void> surface_handle_message(Surface& surface, SurfaceMessage& message) {
   switch (message.tag) {
     case SurfaceMessageTag::set_title: {
-      if (surface.config->title.has_value()) return {};
+      if (surface_config(surface).title.has_value()) return {};
       message.title.back() = '\0';
       return surface_set_title(surface, std::string_view(message.title.data()));
     }

@@ -78,7 +78,7 @@ TEST_F(SurfaceMessages, TitlesUnlessTheConfigurationSetsOne) {
   ASSERT_EQ(app.host.tags(), std::vector<int>{PLINKET_ACTION_SET_TITLE});
   EXPECT_EQ(app.host.actions[0].text, "vim notes.txt");
   EXPECT_STREQ(s.surface.title, "vim notes.txt");
-  s.surface.config->title = "configured";
+  s.config.title = "configured";
   std::strcpy(title.title.data(), "other");
   deliver(title);
   EXPECT_EQ(app.host.actions.size(), 1u);
@@ -89,7 +89,7 @@ TEST_F(SurfaceMessages, TitleReportsAnswerTheStoredTitle) {
   std::string log = capture_log([&] { deliver(tagged(SurfaceMessageTag::report_title)); });
   EXPECT_NE(log.find("info(surface): report_title requested, but disabled via config"), std::string::npos);
   EXPECT_EQ(s.written(), "") << "title-report is off by default";
-  s.surface.config->title_report = true;
+  s.config.title_report = true;
   deliver(tagged(SurfaceMessageTag::report_title));
   EXPECT_EQ(s.written(), "\x1b]l\x1b\\");
   ASSERT_TRUE(surface_set_title(s.surface, std::string(50, 't')));
@@ -119,11 +119,8 @@ TEST_F(SurfaceMessages, TextsReachTheHostWithANul) {
 }
 
 TEST_F(SurfaceMessages, ResizeRequestsAreWidenedAndInPoints) {
-  s.surface.config->vt_window_resize_allowed = true;
-  s.surface.config->padding.left = 2;
-  s.surface.config->padding.right = 3;
-  s.surface.config->padding.top = 1;
-  s.surface.config->padding.bottom = 1;
+  s.config.vt_window_resize_allowed = true;
+  s.config.padding = SurfacePadding{.top = 1, .bottom = 1, .left = 2, .right = 3};
   s.surface.content_scale = ContentScale{2, 2};
   struct Case {
     uint16_t rows;
@@ -146,7 +143,7 @@ TEST_F(SurfaceMessages, ResizeRequestsAreWidenedAndInPoints) {
     EXPECT_EQ(app.host.actions[0].action.action.resize_window.height, c.height) << c.rows;
     app.host.actions.clear();
   }
-  s.surface.config->vt_window_resize_allowed = false;
+  s.config.vt_window_resize_allowed = false;
   SurfaceMessage resize = tagged(SurfaceMessageTag::resize_window);
   std::string log = capture_log([&] { deliver(resize); });
   EXPECT_NE(log.find("info(surface): resize_window requested, but disabled via config"), std::string::npos);
@@ -217,11 +214,11 @@ TEST_F(SurfaceMessages, NotificationsWhenEnabled) {
   SurfaceMessage note = tagged(SurfaceMessageTag::desktop_notification);
   std::strcpy(note.notification.title.data(), "Build");
   std::strcpy(note.notification.body.data(), "done");
-  s.surface.config->desktop_notifications = false;
+  s.config.desktop_notifications = false;
   std::string log = capture_log([&] { deliver(note); });
   EXPECT_NE(log.find("'desktop-notifications' is disabled"), std::string::npos);
   EXPECT_TRUE(app.host.actions.empty());
-  s.surface.config->desktop_notifications = true;
+  s.config.desktop_notifications = true;
   deliver(note);
   ASSERT_EQ(app.host.tags(), std::vector<int>{PLINKET_ACTION_DESKTOP_NOTIFICATION})
       << "the refused one did not start the app's limit";
@@ -243,7 +240,7 @@ TEST_F(SurfaceMessages, ANormalExitUnhandledPrintsTheNoticeAndCloses) {
 
 TEST_F(SurfaceMessages, AHandledExitPrintsNothingAndWaitAfterCommandKeepsTheSurface) {
   app.host.handled.insert(PLINKET_ACTION_SHOW_CHILD_EXITED);
-  s.surface.config->wait_after_command = true;
+  s.config.wait_after_command = true;
   deliver(surface_message_child_exited(1, 5000));
   EXPECT_EQ(screen_text(s.surface), "\n");
   EXPECT_TRUE(app.host.closes.empty());
@@ -314,12 +311,12 @@ TEST_F(SurfaceMessages, KittyClipboardRequestsAreAnswered) {
   for (const Case& c : cases) {
     SurfaceMessage message;
     if (c.write) {
-      s.surface.config->clipboard_write = c.access;
+      s.config.clipboard_write = c.access;
       message.tag = SurfaceMessageTag::kitty_clipboard_write;
       message.kitty_clipboard_write = kitty_clipboard_write_record_create(c_allocator());
       ASSERT_NE(message.kitty_clipboard_write, nullptr);
     } else {
-      s.surface.config->clipboard_read = c.access;
+      s.config.clipboard_read = c.access;
       message.tag = SurfaceMessageTag::kitty_clipboard_read;
       message.kitty_clipboard_read = kitty_clipboard_read_record_create(c_allocator());
       ASSERT_NE(message.kitty_clipboard_read, nullptr);
@@ -332,7 +329,7 @@ TEST_F(SurfaceMessages, KittyClipboardRequestsAreAnswered) {
 }
 
 TEST_F(SurfaceMessages, ADeniedOsc52ReadIsLoggedOnly) {
-  s.surface.config->clipboard_read = ClipboardAccess::deny;
+  s.config.clipboard_read = ClipboardAccess::deny;
   SurfaceMessage read = tagged(SurfaceMessageTag::clipboard_read);
   std::string log = capture_log([&] { deliver(read); });
   EXPECT_NE(log.find("info(surface): application attempted to read clipboard, but 'clipboard-read' is set to deny"),

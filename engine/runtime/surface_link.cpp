@@ -8,6 +8,8 @@ namespace plinket::runtime {
 
 namespace {
 
+constexpr unsigned long kLinkRetryLimit = 100000;
+
 Result<OnigRegex> link_regex_compile(std::string_view pattern) {
   OnigRegex regex = nullptr;
   OnigErrorInfo info{};
@@ -38,13 +40,23 @@ Result<config::List<SurfaceLink>> surface_links_compile(const Allocator& arena,
   return links;
 }
 
-Result<std::optional<SurfaceLinkMatch>> surface_link_find(const SurfaceLink& link, std::string_view text) {
+Result<std::optional<SurfaceLinkMatch>> surface_link_find(const SurfaceLink& link, std::string_view text,
+                                                          size_t from) {
+  if (from > text.size()) return std::optional<SurfaceLinkMatch>{};
   OnigRegion* region = onig_region_new();
   if (region == nullptr) return fail(Error::OutOfMemory);
+  OnigMatchParam* param = onig_new_match_param();
+  if (param == nullptr) {
+    onig_region_free(region, 1);
+    return fail(Error::OutOfMemory);
+  }
+  onig_initialize_match_param(param);
+  onig_set_retry_limit_in_search_of_match_param(param, kLinkRetryLimit);
   const auto* start = reinterpret_cast<const OnigUChar*>(text.data());
   const OnigUChar* end = start + text.size();
-  int status =
-      onig_search(static_cast<OnigRegex>(link.regex), start, end, start, end, region, ONIG_OPTION_NONE);
+  int status = onig_search_with_param(static_cast<OnigRegex>(link.regex), start, end, start + from, end,
+                                      region, ONIG_OPTION_NONE, param);
+  onig_free_match_param(param);
   std::optional<SurfaceLinkMatch> found;
   if (status >= 0) {
     found = SurfaceLinkMatch{.start = static_cast<size_t>(region->beg[0]),

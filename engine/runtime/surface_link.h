@@ -39,9 +39,12 @@ struct SurfaceLinkMatch {
   size_t end = 0;
 };
 
-// The leftmost match of the link's expression in `text`, or none. Errors:
-// the library's (a match that runs out of its limits).
-Result<std::optional<SurfaceLinkMatch>> surface_link_find(const SurfaceLink& link, std::string_view text);
+// The leftmost match of the link's expression in `text` starting at byte
+// `from` or later (the text before it still counts for anchors), or none.
+// Each search gives up after 100000 retries, since it runs on every hover.
+// Errors: the library's (a match that runs out of its limits).
+Result<std::optional<SurfaceLinkMatch>> surface_link_find(const SurfaceLink& link, std::string_view text,
+                                                          size_t from = 0);
 
 // Frees every expression; the list's memory is the arena's.
 void surface_links_free(config::List<SurfaceLink>& links);

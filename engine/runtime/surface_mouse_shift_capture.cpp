@@ -1,13 +1,13 @@
 #include "engine/runtime/surface_mouse_shift_capture.h"
 
 #include "engine/runtime/surface.h"
-#include "engine/runtime/surface_derived_config.h"
 #include "engine/terminal/terminal.h"
+#include "engine/runtime/surface_derived_config.h"
 
 namespace plinket::runtime {
 
 bool surface_mouse_shift_capture(Surface& surface, bool lock) {
-  const MouseShiftCapture setting = surface.config->mouse_shift_capture;
+  const MouseShiftCapture setting = surface_config(surface).mouse_shift_capture;
   if (setting == MouseShiftCapture::always) return true;
   if (setting == MouseShiftCapture::never) return false;
   if (lock) futex_mutex_lock(&surface.mutex);

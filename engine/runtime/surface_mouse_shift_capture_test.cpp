@@ -22,7 +22,7 @@ TEST(SurfaceMouseShiftCapture, SettingAndProgramRequest) {
   TestApp app;
   TestSurface s(app);
   for (const Case& c : cases) {
-    s.surface.config->mouse_shift_capture = c.setting;
+    s.config.mouse_shift_capture = c.setting;
     s.t.terminal.flags.mouse_shift_capture = c.requested;
     EXPECT_EQ(surface_mouse_shift_capture(s.surface, true), c.captured) << int(c.setting) << " " << c.requested;
     EXPECT_EQ(surface_mouse_shift_capture(s.surface, false), c.captured);

@@ -7,10 +7,10 @@
 #include "engine/runtime/app.h"
 #include "engine/runtime/runtime_log.h"
 #include "engine/runtime/surface.h"
-#include "engine/runtime/surface_derived_config.h"
 #include "engine/terminal/containers/wyhash.h"
 #include "engine/terminal/reply_writer.h"
 #include "engine/terminal/stream_terminal_reports.h"
+#include "engine/runtime/surface_derived_config.h"
 
 namespace plinket::runtime {
 
@@ -32,7 +32,7 @@ std::optional<size_t> osc52_decoded_length(std::string_view text) {
 }
 
 Result<void> surface_osc52_write(Surface& surface, std::string_view text, plinket_clipboard_e clipboard) {
-  const ClipboardAccess access = surface.config->clipboard_write;
+  const ClipboardAccess access = surface_config(surface).clipboard_write;
   if (access == ClipboardAccess::deny) {
     runtime_log(RuntimeLog::clipboard_write_denied);
     return {};

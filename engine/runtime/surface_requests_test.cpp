@@ -54,11 +54,11 @@ TEST_F(Osc52Write, ValidTextReachesTheHostAsPlainText) {
 }
 
 TEST_F(Osc52Write, AskConfirmsAndDenyWritesNothing) {
-  s.surface.config->clipboard_write = ClipboardAccess::ask;
+  s.config.clipboard_write = ClipboardAccess::ask;
   ASSERT_TRUE(surface_osc52_write(s.surface, "aGk=", PLINKET_CLIPBOARD_STANDARD));
   ASSERT_EQ(app.host.writes.size(), 1u);
   EXPECT_TRUE(app.host.writes[0].confirm);
-  s.surface.config->clipboard_write = ClipboardAccess::deny;
+  s.config.clipboard_write = ClipboardAccess::deny;
   std::string log = capture_log([&] { ASSERT_TRUE(surface_osc52_write(s.surface, "aGk=", PLINKET_CLIPBOARD_STANDARD)); });
   EXPECT_EQ(app.host.writes.size(), 1u);
   EXPECT_NE(log.find("'clipboard-write' is set to deny"), std::string::npos);

@@ -1,7 +1,10 @@
 #include "engine/runtime/surface_selection_scroll.h"
 
+#include "engine/runtime/runtime_log.h"
 #include "engine/runtime/surface.h"
 #include "engine/runtime/surface_mailbox.h"
+#include "engine/runtime/surface_mouse_cell.h"
+#include "engine/runtime/surface_mouse_pos.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_list_viewport.h"
 #include "engine/terminal/screen/screen.h"
@@ -25,22 +28,17 @@ void surface_selection_scroll_step(Surface& surface) {
     futex_mutex_unlock(&surface.mutex);
     return;
   }
-  if (mouse.left_click_pin == nullptr || mouse.left_click_screen != static_cast<uint8_t>(terminal.active_key) ||
-      mouse.left_click_pin->garbage) {
-    if (mouse.left_click_pin != nullptr) {
-      terminal::Screen* screen = mouse.left_click_screen == 0 ? terminal.screens.primary : terminal.screens.alternate;
-      if (screen != nullptr) terminal::page_list_untrack_pin(screen->pages, mouse.left_click_pin);
-    }
-    mouse.left_click_pin = nullptr;
-    mouse.left_click_count = 0;
-    mouse.drag_direction = DragDirection::none;
+  if (!surface_mouse_click_valid(mouse, terminal)) {
+    surface_mouse_reset_click(mouse, terminal, mouse.moved);
     surface_queue_io(surface, stop_message(), SurfaceLock::locked);
     futex_mutex_unlock(&surface.mutex);
     return;
   }
   const int64_t delta = mouse.drag_direction == DragDirection::up ? -1 : 1;
-  terminal::viewport_scroll(*terminal.active,
-                            terminal::ScreenScroll{terminal::ScreenScrollTag::delta_row, static_cast<uint64_t>(delta)});
+  terminal::viewport_scroll(*terminal.active, terminal::ScreenScroll{terminal::ScreenScrollTag::delta_row,
+                                                                     static_cast<uint64_t>(delta)});
+  if (auto dragged = surface_mouse_drag_locked(surface); !dragged)
+    runtime_log(RuntimeLog::cursor_pos, dragged.error());
   surface_wake_renderer(surface);
   futex_mutex_unlock(&surface.mutex);
 }

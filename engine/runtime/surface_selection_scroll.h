@@ -8,9 +8,8 @@ namespace plinket::runtime {
 struct Surface;
 
 // One tick with a drag direction. A click that no longer belongs to the
-// active screen is forgotten and the timer told to stop. Extending the
-// selection to the pointer's new cell belongs to the drag selection,
-// which the tick leaves as it is.
+// active screen is forgotten and the timer told to stop; otherwise the
+// drag selection follows the text that moved under the pointer.
 void surface_selection_scroll_step(Surface& surface);
 
 }  // namespace plinket::runtime

@@ -23,6 +23,7 @@
 #include "engine/terminal/osc/osc_parser.h"
 #include "engine/terminal/parser.h"
 #include "engine/terminal/stream_action.h"
+#include "engine/terminal/stream_ground_scan.h"
 #include "engine/terminal/stream_tail.h"
 #include "engine/terminal/utf8_decoder.h"
 
@@ -54,42 +55,6 @@ inline constexpr size_t kStreamPieceBytes = 4096;
 // Index of the first byte below 0x20, or `len`.
 size_t stream_c0_offset(const uint8_t* bytes, size_t len);
 
-// Index of the first byte that ends plain ASCII text in ground (a C0 control,
-// ESC among them, or a byte from 0x80 up), or `len`. Inline: most runs end
-// in the first vector.
-// The stop bytes among the 16 from `bytes` on, one bit each.
-[[gnu::always_inline]] inline unsigned stream_ground_stops16(const uint8_t* bytes) {
-  // Signed, the bytes from 0x80 up are below 0x20 as the controls are.
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  return unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20))));
-}
-
-[[gnu::always_inline]] inline size_t stream_ground_offset(const uint8_t* bytes, size_t len) {
-  size_t i = 0;
-  // One vector first, where the text between SGRs ends; then two a step, so
-  // that a line of text takes three steps, not four.
-  if (len >= 16) {
-    if (const unsigned mask = stream_ground_stops16(bytes); mask != 0) return size_t(__builtin_ctz(mask));
-    i = 16;
-  }
-  for (; i + 32 <= len; i += 32) {
-    const unsigned mask = stream_ground_stops16(bytes + i) | stream_ground_stops16(bytes + i + 16) << 16;
-    if (mask != 0) return i + size_t(__builtin_ctz(mask));
-  }
-  for (; i + 16 <= len; i += 16) {
-    if (const unsigned mask = stream_ground_stops16(bytes + i); mask != 0) return i + size_t(__builtin_ctz(mask));
-  }
-  for (; i < len; ++i) {
-    if (bytes[i] < 0x20 || bytes[i] >= 0x80) return i;
-  }
-  return len;
-}
-// Whether the two bytes from `bytes` on are CR LF (little-endian load).
-inline bool stream_is_crlf(const uint8_t* bytes) {
-  uint16_t pair;
-  std::memcpy(&pair, bytes, sizeof pair);
-  return pair == ('\n' << 8 | '\r');
-}
 // Index of the first C0 or C1 control codepoint, or `count`.
 size_t stream_control_codepoint_offset(const uint32_t* codepoints, size_t count);
 // Index of the first byte that ends an APC run (ESC, CAN, SUB, 0x80 up), or `len`.
@@ -182,6 +147,18 @@ void stream_carriage_return_linefeed(Stream<Handler>& stream) {
   }
   stream_carriage_return(stream);
   stream_linefeed(stream);
+}
+
+// Lines of text, each after its CR LF and ended by CR LF, from the CR LF
+// that `bytes` starts with, the first line `first` bytes long, where the
+// handler takes them together: the bytes it took, 0 where it takes none or
+// has no such call.
+template <StreamHandler Handler>
+size_t stream_print_ascii_lines(Stream<Handler>& stream, const uint8_t* bytes, size_t len, size_t first) {
+  if constexpr (requires { stream.handler.print_ascii_lines(std::span<const uint8_t>{}, first); }) {
+    return stream.handler.print_ascii_lines({bytes, len}, first);
+  }
+  return 0;
 }
 
 template <StreamHandler Handler>
@@ -527,6 +504,29 @@ template <StreamHandler Handler>
   return len;
 }
 
+// CR LF and the text after it, line after line, from the CR LF that `bytes`
+// starts with; the bytes taken. A line that CR LF ends again goes to the
+// handler with the lines after it where it takes them together; one that
+// does not costs only the look at the two bytes after its text.
+template <StreamHandler Handler>
+[[gnu::always_inline]] inline size_t ground_lines(Stream<Handler>& stream, const uint8_t* bytes, size_t len) {
+  size_t run = 0;
+  while (run + 2 <= len && stream_is_crlf(bytes + run)) {
+    const size_t next = stream_ground_offset(bytes + run + 2, len - run - 2);
+    if (next > 0 && run + next + 4 <= len && stream_is_crlf(bytes + run + 2 + next)) {
+      if (const size_t lines = stream_print_ascii_lines(stream, bytes + run, len - run, next); lines != 0) {
+        run += lines;
+        continue;
+      }
+    }
+    stream_carriage_return_linefeed(stream);
+    run += 2;
+    if (next > 0) stream_print_ascii(stream, bytes + run, next);
+    run += next;
+  }
+  return run;
+}
+
 // Text and the sequences between it, for as long as the stream stays in
 // ground (a sequence cut by the end of the piece leaves it). Out of line,
 // the escape and decoder paths leave the ASCII path's frame small; the
@@ -558,15 +558,9 @@ size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_
     // here. Only a byte from 0x80 up needs the decoder.
     size_t run = stream_ground_offset(at, left);
     if (run > 0) stream_print_ascii(stream, at, run);
-    // Most lines end in CR LF: the pair is one compare, and the text of the
-    // next line is printed here, line after line, without going round again.
-    while (run + 2 <= left && stream_is_crlf(at + run)) {
-      stream_carriage_return_linefeed(stream);
-      run += 2;
-      const size_t next = stream_ground_offset(at + run, left - run);
-      if (next > 0) stream_print_ascii(stream, at + run, next);
-      run += next;
-    }
+    // Most lines end in CR LF: the pair is one compare, and the lines after
+    // it are printed from there without going round again.
+    if (run + 2 <= left && stream_is_crlf(at + run)) run += ground_lines(stream, at + run, left - run);
     while (run < left && at[run] < 0x20 && at[run] != 0x1B) {
       stream_execute_c0(stream, at[run++]);
     }
@@ -698,6 +692,7 @@ void stream_next_slice(Stream<Handler>& stream, std::span<const uint8_t> input) 
     stream_keep_tail(stream.tail, stream.parser.state == ParserState::ground,
                      stream.utf8_state != kUtf8Accept, input);
   }
+  if constexpr (requires { stream.handler.end_slice(); }) stream.handler.end_slice();
 }
 
 template <StreamHandler Handler>

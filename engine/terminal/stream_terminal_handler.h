@@ -23,6 +23,7 @@
 #include "engine/terminal/stream_action.h"
 #include "engine/terminal/terminal_index.h"
 #include "engine/terminal/terminal_print.h"
+#include "engine/terminal/terminal_print_cells.h"
 
 namespace plinket::terminal {
 
@@ -123,12 +124,16 @@ struct StreamTerminalHandler {
   // the stream never sees one.
   Result<void> vt(const StreamAction& action);
   // The `set_attributes` action, the ASCII `print_slice`, the linefeed (LF,
-  // VT, FF), CR and CR LF, reached from the stream without vt.
+  // VT, FF), CR, CR LF and lines of text after CR LF, reached from the
+  // stream without vt.
   void set_attributes(const AttributeParams& attributes);
   void print_ascii(std::span<const uint8_t> bytes);
   void linefeed();
   void carriage_return();
   void carriage_return_linefeed();
+  size_t print_ascii_lines(std::span<const uint8_t> input, size_t first);
+  // Rows written past the cache are ordered before the slice's caller goes on.
+  void end_slice() { terminal_print_cells_fence(); }
 };
 
 // Sets `action_failed` and logs "error handling VT action action=.<tag>
@@ -163,6 +168,11 @@ inline void StreamTerminalHandler::print_ascii(std::span<const uint8_t> bytes) {
 // cursor on column 0 already.
 inline void StreamTerminalHandler::carriage_return_linefeed() {
   if (!terminal_newline_into_free_row(*terminal)) [[unlikely]] stream_terminal_carriage_return_linefeed(*this);
+}
+
+// Lines of text after CR LF, in one call to the terminal.
+inline size_t StreamTerminalHandler::print_ascii_lines(std::span<const uint8_t> input, size_t first) {
+  return terminal_print_ascii_lines(*terminal, input, first);
 }
 
 // Sends a reply through the write callback, when one is set.

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
 #include "engine/terminal/page/page_check_test_util.h"
+#include "engine/terminal/stream_terminal_bench_util.h"
 #include "engine/terminal/stream_terminal_test_util.h"
 #include "engine/terminal/terminal_print.h"
 #include "engine/terminal/terminal_print_cells.h"
 #include "engine/terminal/terminal_resize.h"
+#include "engine/terminal/terminal_words_test_util.h"
 
 namespace plinket::terminal {
 namespace {
@@ -316,6 +319,48 @@ TEST_P(StreamTerminalPrintWriters, AsciiRunsCarryHighStyleIdsAndProtection) {
     for (char c : run) ASSERT_TRUE(terminal_print(b.terminal(), uint8_t(c)));
     ASSERT_EQ(first_cell_difference(a, b), "") << "length " << length;
     ASSERT_EQ(a.state().cursor, b.state().cursor) << "length " << length;
+  }
+}
+
+// CR LF and the text after it, taken in one step onto recycled rows, leave
+// what CR, LF and the text each taken alone leave, with histories small and
+// large (where whole rows are written past the cache): lines of every length
+// up to past the row's end, ended by CR LF, an SGR, a lone CR or LF, a
+// piece's or a slice's end.
+TEST_P(StreamTerminalPrintWriters, LinesAfterCrLfEqualTakingEachControlAlone) {
+  static constexpr const char* kEndings[] = {"\r\n", "\r\n", "\r\n", "\r\n", "\x1b[31mred\x1b[0m\r\n",
+                                             "\r",    "\n",    "\r\n\r\n", "\x1b[44m\r\n\x1b[0m", "\t\r\n"};
+  constexpr uint16_t kCols = 200;
+  for (const uint64_t history : {uint64_t{1} << 20, uint64_t{5} << 20}) {
+    SCOPED_TRACE(history);
+    std::mt19937 rng(31);
+    std::string input;
+    // Enough rows to recycle the oldest pages a few times over.
+    const uint64_t lines = history / (kCols * sizeof(Cell)) * 3 / 2;
+    for (uint64_t line = 0; line < lines; ++line) {
+      const uint32_t pick = rng() % 16;
+      const size_t length = pick == 0 ? 0 : pick == 1 ? kCols - 2 + rng() % 5 : pick == 2 ? 240 : rng() % 120;
+      for (size_t i = 0; i < length; ++i) input += char(0x20 + rng() % 95);
+      input += kEndings[rng() % std::size(kEndings)];
+    }
+    BenchTerminal together(kCols, 5, history);
+    BenchTerminal apart(kCols, 5, history);
+    for (size_t at = 0; at < input.size();) {
+      const std::string_view slice = std::string_view(input).substr(at, 1 + rng() % 70000);
+      stream_next_slice(together.stream, slice);
+      // A slice that ends after each CR never shows a CR LF pair.
+      for (size_t from = 0; from < slice.size();) {
+        const size_t cr = slice.find('\r', from);
+        const size_t end = cr == std::string_view::npos ? slice.size() : cr + 1;
+        stream_next_slice(apart.stream, slice.substr(from, end - from));
+        from = end;
+      }
+      at += slice.size();
+      ASSERT_EQ(terminal_list_words(together.terminal), terminal_list_words(apart.terminal)) << at;
+    }
+    ASSERT_GT(together.terminal.active->pages.page_bytes, history - kStandardBlockBytes);
+    std::vector<std::string> problems = screen_check(*together.terminal.active);
+    ASSERT_TRUE(problems.empty()) << problems.front();
   }
 }
 

@@ -52,23 +52,36 @@ Result<void> terminal_index_region_with_placements(Terminal& terminal) {
 
 static_assert(sizeof(ScrollRegion) == sizeof(uint64_t));
 
-// The free-row linefeed, after a carriage return onto column 0 when asked.
-template <bool kCarriageReturn>
-[[gnu::always_inline]] inline bool into_free_row(Terminal& terminal) {
+// Whether a linefeed from the cursor's row can step into a free row of the
+// last page: its node when it can, else null.
+[[gnu::always_inline]] inline PageNode* free_row_node(Terminal& terminal) {
   Screen& screen = *terminal.active;
-  ScreenCursor& cursor = screen.cursor;
-  PageList& list = screen.pages;
-  Pin& pin = *cursor.page_pin;
+  const ScreenCursor& cursor = screen.cursor;
+  const PageList& list = screen.pages;
+  const Pin& pin = *cursor.page_pin;
   // The margins as one word, (top, bottom, left, right) from the low end.
   const uint64_t whole = (uint64_t(terminal.rows - 1u) << 16) | (uint64_t(terminal.cols - 1u) << 48);
   if (std::bit_cast<uint64_t>(terminal.scroll_region) != whole || cursor.y + 1u != terminal.rows ||
       cursor.y + 1u != list.rows || pin.node != list.last || cursor.semantic_content != 0 || screen.no_scrollback ||
       screen.images.placements.count != 0) {
-    return false;
+    return nullptr;
   }
   PageNode& node = *pin.node;
-  Page& page = node.page;
-  if (node.compressed || pin.y + 1u != page.size.rows || page.size.rows >= page.capacity.rows) return false;
+  const Page& page = node.page;
+  if (node.compressed || pin.y + 1u != page.size.rows || page.size.rows >= page.capacity.rows) return nullptr;
+  return &node;
+}
+
+// The free-row linefeed, after a carriage return onto column 0 when asked.
+template <bool kCarriageReturn>
+[[gnu::always_inline]] inline bool into_free_row(Terminal& terminal) {
+  PageNode* node = free_row_node(terminal);
+  if (node == nullptr) return false;
+  Screen& screen = *terminal.active;
+  ScreenCursor& cursor = screen.cursor;
+  PageList& list = screen.pages;
+  Pin& pin = *cursor.page_pin;
+  Page& page = node->page;
   Cell* stale = page_list_add_row_uncleared(list, page);
   cursor.pending_wrap = false;
   // As terminal_index and screen_cursor_scroll_above each count one.
@@ -96,6 +109,8 @@ template <bool kCarriageReturn>
 bool terminal_index_into_free_row(Terminal& terminal) { return into_free_row<false>(terminal); }
 
 bool terminal_newline_into_free_row(Terminal& terminal) { return into_free_row<true>(terminal); }
+
+PageNode* terminal_index_free_row_node(Terminal& terminal) { return free_row_node(terminal); }
 
 Result<void> terminal_index(Terminal& terminal) {
   if (terminal_index_into_free_row(terminal)) return {};

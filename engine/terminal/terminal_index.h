@@ -7,6 +7,7 @@
 
 namespace plinket::terminal {
 
+struct PageNode;
 struct Terminal;
 
 // OutOfMemory when the page list cannot grow.
@@ -22,6 +23,10 @@ bool terminal_index_into_free_row(Terminal& terminal);
 // puts a carriage return on column 0. False, with nothing changed, where the
 // above would be.
 bool terminal_newline_into_free_row(Terminal& terminal);
+
+// Whether terminal_index_into_free_row would take the free row now: the
+// last page's node, whose next row it is, or null.
+PageNode* terminal_index_free_row_node(Terminal& terminal);
 
 // RI: scrolls down on the top margin inside the margins, else moves up.
 void terminal_reverse_index(Terminal& terminal);

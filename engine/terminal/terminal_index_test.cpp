@@ -10,6 +10,7 @@
 #include "engine/terminal/stream_terminal_bench_util.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 #include "engine/terminal/terminal_region_test_util.h"
+#include "engine/terminal/terminal_words_test_util.h"
 
 namespace plinket::terminal {
 namespace {
@@ -423,27 +424,6 @@ TEST(TerminalIndexPlacements, AFailedScrollMovesNoPin) {
   EXPECT_EQ(test_placement_at(screen, key), "2,1");
 }
 
-// Every row of the list, cells and row words, with the cursor's place.
-std::vector<uint64_t> all_words(Terminal& terminal) {
-  Screen& screen = *terminal.active;
-  std::vector<uint64_t> words;
-  for (PageNode* node = screen.pages.first; node != nullptr; node = node->next) {
-    Page& page = page_node_page(*node);
-    for (uint32_t y = 0; y < page.size.rows; ++y) {
-      const Row& row = page_row(page, y);
-      words.push_back(std::bit_cast<uint64_t>(row) & ~uint64_t{0xFFFFFFFF});
-      for (uint32_t x = 0; x < page.size.cols; ++x) words.push_back(std::bit_cast<uint64_t>(row_cells(page, row)[x]));
-    }
-  }
-  const ScreenCursor& cursor = screen.cursor;
-  words.push_back(uint64_t{cursor.x} << 32 | cursor.y << 16 | cursor.pending_wrap);
-  words.push_back(uint64_t(cursor.page_cell - row_cells(page_node_page(*cursor.page_pin->node), *cursor.page_row)));
-  words.push_back(screen.pages.total_rows);
-  words.push_back(screen.pages.change_count);
-  words.push_back(screen.images.revision);
-  return words;
-}
-
 // A linefeed into the last page's free row leaves what the general scroll
 // leaves: over page ends and recycled pages, under a background colour, and
 // with a wrap pending, and under a history row limit.
@@ -472,14 +452,14 @@ TEST(TerminalIndex, IntoAFreeRowAsTheGeneralScroll) {
       stream_next_slice(direct.stream, "\r");
       stream_next_slice(general.stream, "\r");
       if (line % 97 == 0) {
-        const std::vector<uint64_t> a = all_words(direct.terminal);
-        const std::vector<uint64_t> b = all_words(general.terminal);
+        const std::vector<uint64_t> a = terminal_list_words(direct.terminal);
+        const std::vector<uint64_t> b = terminal_list_words(general.terminal);
         ASSERT_EQ(a.size(), b.size()) << line;
         for (size_t i = 0; i < a.size(); ++i)
           ASSERT_EQ(a[i], b[i]) << line << " word " << i << " of " << a.size();
       }
     }
-    EXPECT_EQ(all_words(direct.terminal), all_words(general.terminal));
+    EXPECT_EQ(terminal_list_words(direct.terminal), terminal_list_words(general.terminal));
   }
 }
 

@@ -48,4 +48,14 @@ Result<void> terminal_print_ascii_run(Terminal& terminal, const uint8_t* bytes, 
 // The same while the cursor carries a hyperlink; called by the above.
 Result<void> terminal_print_ascii_run_hyperlink(Terminal& terminal, const uint8_t* bytes, size_t length);
 
+// Lines of plain text, each after its CR LF and ended by CR LF, as the
+// stream applies them: from the CR LF that `input` starts with, CR LF then
+// terminal_print_ascii_run of the bytes up to the next control, again and
+// again. The first line, `first` bytes, the caller has found ended so; each
+// further one is looked for here. Taken while each newline finds a free row
+// in the last page (terminal_newline_into_free_row) and each run fits on its
+// row, in the default style; returns the bytes taken, up to the CR LF after
+// the last line taken, 0 for none (terminal_print_lines.cpp).
+size_t terminal_print_ascii_lines(Terminal& terminal, std::span<const uint8_t> input, size_t first);
+
 }  // namespace plinket::terminal

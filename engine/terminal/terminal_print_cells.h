@@ -23,6 +23,19 @@ bool terminal_print_cells_avx2_supported();
 // template holds no codepoint.
 void terminal_print_cells_avx2(CellWord* words, const uint8_t* bytes, uint32_t n, uint64_t tmpl);
 
+// A whole row of `total` cells: the words of the n bytes as above, then
+// blank cells, every whole 64-byte line of it stored past the cache. For a
+// row the cache no longer holds, so that it is not read in only to be
+// overwritten. The bytes up to `total` must be readable, though only the
+// first n are used. AVX2 only. Such stores are not ordered with the others
+// until terminal_print_cells_fence (or a locked instruction, as releasing a
+// mutex is): a fence per row would cost more than the stores save.
+void terminal_print_cells_row_uncached_avx2(CellWord* words, const uint8_t* bytes, uint32_t n, uint32_t total,
+                                            uint64_t tmpl);
+
+// Orders the uncached stores above before every store after it.
+inline void terminal_print_cells_fence() { _mm_sfence(); }
+
 namespace print_cells_detail {
 
 // Bytes widen to 16 bits, where the shift to the codepoint's place still

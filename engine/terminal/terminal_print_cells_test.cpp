@@ -35,5 +35,35 @@ TEST(TerminalPrintCells, WritersAgreeWithTheCellWord) {
   }
 }
 
+// The row writer gives the run's words, then blank cells to the row's end,
+// whatever the row's width and its place against the cache lines, and
+// writes nothing outside the row; the bytes past the run do not show.
+TEST(TerminalPrintCells, RowWriterBlanksTheRestOfTheRow) {
+  if (!terminal_print_cells_avx2_supported()) GTEST_SKIP() << "no AVX2";
+  const uint64_t templates[] = {0, cell_word(Cell{.style_id = 300, .protected_ = true, .semantic_content = 2})};
+  std::array<uint8_t, 48> bytes{};
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(0x20 + (i * 37) % 95);
+  constexpr uint64_t kSentinel = 0xA5A5A5A5A5A5A5A5;
+  // Room for a row at every cell offset from a 64-byte line.
+  alignas(64) std::array<uint64_t, 64> words{};
+  for (uint64_t tmpl : templates) {
+    for (uint32_t total = 1; total <= 40; ++total) {
+      for (uint32_t n = 0; n <= total; ++n) {
+        for (uint32_t offset = 0; offset < 8; ++offset) {
+          words.fill(kSentinel);
+          terminal_print_cells_row_uncached_avx2(words.data() + offset + 1, bytes.data(), n, total, tmpl);
+          terminal_print_cells_fence();
+          std::array<uint64_t, 64> expected;
+          expected.fill(kSentinel);
+          for (uint32_t i = 0; i < total; ++i) {
+            expected[offset + 1 + i] = i < n ? tmpl | uint64_t{bytes[i]} << kCellCodepointShift : 0;
+          }
+          ASSERT_EQ(words, expected) << "total " << total << " n " << n << " offset " << offset;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace plinket::terminal

@@ -68,6 +68,12 @@ struct TermioStreamHandler {
   // CR LF in one step where the line below is a free row, as the terminal
   // stream handler takes it.
   void carriage_return_linefeed();
+  // Lines of text after CR LF in one call, and the fence after a slice for
+  // rows written past the cache, as the terminal stream handler takes them.
+  size_t print_ascii_lines(std::span<const uint8_t> input, size_t first) {
+    return terminal::terminal_print_ascii_lines(*terminal, input, first);
+  }
+  void end_slice() { terminal::terminal_print_cells_fence(); }
 };
 
 // Points `shared` at the terminal and its replies at the io mailbox.

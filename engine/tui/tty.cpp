@@ -79,6 +79,10 @@ Result<void> tty_drain(ByteWriter& writer, std::span<const uint8_t> bytes) {
 
 }  // namespace
 
+ByteWriter tty_writer(int fd, std::span<uint8_t> buffer) {
+  return ByteWriter{buffer.data(), buffer.size(), 0, tty_drain, reinterpret_cast<void*>(intptr_t(fd))};
+}
+
 Result<Tty> tty_open(IoContext& io, std::span<uint8_t> writer_buffer) {
   return tty_open_path(io, "/dev/tty", writer_buffer);
 }
@@ -108,8 +112,7 @@ Result<Tty> tty_open_path(IoContext& io, const char* path, std::span<uint8_t> wr
   tty.io = &io;
   tty.saved_termios = saved;
   tty.fd = fd;
-  tty.writer = ByteWriter{writer_buffer.data(), writer_buffer.size(), 0, tty_drain,
-                          reinterpret_cast<void*>(intptr_t(fd))};
+  tty.writer = tty_writer(fd, writer_buffer);
   return tty;
 }
 

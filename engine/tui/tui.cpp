@@ -95,6 +95,8 @@ Result<void> tui_resize(Tui& tui, const Allocator& allocator, ByteWriter& writer
   screen.height_pix = size.y_pixel;
   screen.width_method = tui.caps.width_method;
   tui.screen_last = *last;
+  tui.reader_size = uint64_t(size.rows) | uint64_t(size.cols) << 16 | uint64_t(size.x_pixel) << 32 |
+                    uint64_t(size.y_pixel) << 48;
 
   Result<void> written;
   if (!tui.alt_screen) {
@@ -139,13 +141,22 @@ Result<void> reset_modes(Tui& tui, ByteWriter& writer) {
     if (auto w = byte_writer_flush(writer); !w) return w;
     tui.alt_screen = false;
   }
+  if (tui.color_scheme_reports) {
+    if (auto w = tui_write(writer, "\x1b[?2031l"); !w) return w;
+    tui.color_scheme_reports = false;
+  }
+  // The reader sets this one, so it is not a plain flag like the others.
+  if (tui.in_band_resize) {
+    if (auto w = tui_write(writer, "\x1b[?2048l"); !w) return w;
+    tui.in_band_resize = false;
+  }
   struct Mode {
     bool Tui::*flag;
     std::string_view off;
   };
   static constexpr Mode kModes[] = {
-      {&Tui::color_scheme_reports, "\x1b[?2031l"}, {&Tui::in_band_resize, "\x1b[?2048l"},
-      {&Tui::fg_color_set, "\x1b]110\x1b\\"},      {&Tui::bg_color_set, "\x1b]111\x1b\\"},
+      {&Tui::fg_color_set, "\x1b]110\x1b\\"},
+      {&Tui::bg_color_set, "\x1b]111\x1b\\"},
       {&Tui::cursor_color_set, "\x1b]112\x1b\\"},
   };
   for (const Mode& mode : kModes) {

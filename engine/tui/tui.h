@@ -19,25 +19,26 @@
 #include "engine/base/futex.h"
 #include "engine/tui/text_width.h"
 #include "engine/tui/tui_screen.h"
+#include "engine/tui/tui_shared.h"
 
 namespace plinket::tui {
 
-// What the terminal supports. `rgb_sgr` says how the renderer writes direct
-// underline colours.
+// What the terminal supports, set by the input reader as replies arrive.
+// `rgb_sgr` says how the renderer writes direct underline colours.
 struct TuiCapabilities {
-  bool kitty_keyboard = false;
-  bool kitty_graphics = false;
-  bool no_color = false;
-  bool rgb = false;
-  TuiWidthMethod width_method = TuiWidthMethod::wcwidth;
-  bool pixel_mouse = false;
-  bool color_scheme_updates = false;
-  bool explicit_width = false;
-  bool scaled_text = false;
-  bool multi_cursor = false;
-  bool program_status = false;
-  bool legacy_sgr = false;
-  bool rgb_sgr = true;
+  TuiShared<bool> kitty_keyboard = false;
+  TuiShared<bool> kitty_graphics = false;
+  TuiShared<bool> no_color = false;
+  TuiShared<bool> rgb = false;
+  TuiShared<TuiWidthMethod> width_method = TuiWidthMethod::wcwidth;
+  TuiShared<bool> pixel_mouse = false;
+  TuiShared<bool> color_scheme_updates = false;
+  TuiShared<bool> explicit_width = false;
+  TuiShared<bool> scaled_text = false;
+  TuiShared<bool> multi_cursor = false;
+  TuiShared<bool> program_status = false;
+  TuiShared<bool> legacy_sgr = false;
+  TuiShared<bool> rgb_sgr = true;
 };
 
 // Window size as TIOCGWINSZ reports it.
@@ -75,16 +76,21 @@ struct Tui {
   bool kitty_keyboard_pushed = false;
   bool bracketed_paste = false;
   bool mouse = false;
-  bool pixel_mouse_reports = false;
+  TuiShared<bool> pixel_mouse_reports = false;
   bool color_scheme_reports = false;
-  bool in_band_resize = false;
+  TuiShared<bool> in_band_resize = false;
   bool fg_color_set = false;
   bool bg_color_set = false;
   bool cursor_color_set = false;
 
+  // The screen's size in cells and pixels for the reader's pixel-to-cell
+  // conversion, published by tui_resize (rows, cols, x and y pixels, 16
+  // bits each from the low end).
+  TuiShared<uint64_t> reader_size = 0;
+
   std::atomic<uint32_t> queries_answered{0};
   TuiCapabilities caps;
-  bool queries_done = true;
+  TuiShared<bool> queries_done = true;
 };
 
 // Replaces both screens with rows x cols blank ones and clears the drawn

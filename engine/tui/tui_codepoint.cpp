@@ -9,6 +9,9 @@ namespace {
 
 constexpr uint8_t kEmojiPresentationBit = 0x20;
 constexpr uint8_t kBreakClassMask = 0x1F;
+constexpr uint8_t kMarkMask = 0x03;
+constexpr uint8_t kWordBit = 0x04;
+constexpr uint8_t kSeparatorBit = 0x08;
 
 const uint8_t* entry(char32_t codepoint) {
   if (codepoint > 0x10FFFF) codepoint = 0x10FFFF;  // a noncharacter: unassigned
@@ -27,8 +30,9 @@ bool zero_width_listed(char32_t c) {
 
 TuiCodepointProps tui_codepoint_props(char32_t codepoint) {
   const uint8_t* e = entry(codepoint);
-  return {e[0] != 0, e[1] != 0, (e[2] & kEmojiPresentationBit) != 0,
-          static_cast<GraphemeBreakClass>(e[2] & kBreakClassMask)};
+  return {e[0] != 0, (e[1] & kMarkMask) != 0, (e[2] & kEmojiPresentationBit) != 0,
+          static_cast<GraphemeBreakClass>(e[2] & kBreakClassMask), (e[1] & kWordBit) != 0,
+          (e[1] & kSeparatorBit) != 0};
 }
 
 GraphemeBreakClass tui_codepoint_break_class(char32_t codepoint) {
@@ -38,7 +42,7 @@ GraphemeBreakClass tui_codepoint_break_class(char32_t codepoint) {
 uint8_t tui_codepoint_width(char32_t c) {
   if (c <= 0x1F || (c >= 0x7F && c <= 0x9F)) return 0;
   const uint8_t* e = entry(c);
-  if (e[1] != 0 || zero_width_listed(c)) return 0;
+  if ((e[1] & kMarkMask) != 0 || zero_width_listed(c)) return 0;
   return e[0] != 0 ? 2 : 1;
 }
 

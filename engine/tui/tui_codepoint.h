@@ -1,6 +1,7 @@
 // Unicode 17.0 properties of one codepoint as the terminal UI toolkit needs
-// them: the grapheme break class for segmentation and what its display width
-// depends on, from one generated two-stage table.
+// them: the grapheme break class for segmentation, what its display width
+// depends on, and the classes the text field's word motions use, from one
+// generated two-stage table.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,8 @@ struct TuiCodepointProps {
   bool mark = false;  // General Category Mn or Me
   bool emoji_presentation = false;
   GraphemeBreakClass break_class = GraphemeBreakClass::other;
+  bool word = false;  // a letter, mark, number or connector punctuation
+  bool separator = false;  // General Category Zs, Zl or Zp
 };
 
 // Codepoints above U+10FFFF have the properties of an unassigned one.

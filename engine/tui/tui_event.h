@@ -144,6 +144,11 @@ enum class TuiEventKind : uint8_t {
   cap_color_scheme_updates,
   cap_multi_cursor,
   cap_program_status,
+  // The widget runtime's own kinds: a timer fired, the first event after
+  // start-up, the pointer entered a widget.
+  tick,
+  init,
+  mouse_enter,
 };
 
 // `payload` holds what `kind` carries, monostate for the kinds without one.

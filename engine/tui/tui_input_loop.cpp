@@ -78,14 +78,16 @@ void copy_key_text(TuiLoop& loop, TuiKey& key) {
   loop.key_text_len += text.size();
 }
 
-void pixels_to_cells(const TuiScreen& screen, TuiMouse& mouse) {
-  if (screen.width == 0 || screen.height == 0) return;
-  if (screen.width > screen.width_pix || screen.height > screen.height_pix) {
+void pixels_to_cells(uint64_t packed_size, TuiMouse& mouse) {
+  const auto rows = uint16_t(packed_size), cols = uint16_t(packed_size >> 16);
+  const auto width_pix = uint16_t(packed_size >> 32), height_pix = uint16_t(packed_size >> 48);
+  if (cols == 0 || rows == 0) return;
+  if (cols > width_pix || rows > height_pix) {
     mouse.xoffset = mouse.yoffset = 0;
     return;
   }
-  const int32_t cell_width = screen.width_pix / screen.width;
-  const int32_t cell_height = screen.height_pix / screen.height;
+  const int32_t cell_width = width_pix / cols;
+  const int32_t cell_height = height_pix / rows;
   auto split = [](int32_t pixel, int32_t cell, int16_t& index, uint16_t& offset) {
     const int32_t whole = pixel >= 0 ? pixel / cell : -((-pixel + cell - 1) / cell);
     index = int16_t(whole);
@@ -131,7 +133,7 @@ Result<void> act(TuiLoop& loop, TuiEvent event) {
       return deliver(loop, event);
     }
     case TuiEventKind::mouse:
-      if (tui.pixel_mouse_reports) pixels_to_cells(tui.screen, std::get<TuiMouse>(event.payload));
+      if (tui.pixel_mouse_reports) pixels_to_cells(tui.reader_size, std::get<TuiMouse>(event.payload));
       return deliver(loop, event);
     case TuiEventKind::paste: {
       const TuiPaste paste = std::get<TuiPaste>(event.payload);
@@ -191,7 +193,7 @@ Result<void> act(TuiLoop& loop, TuiEvent event) {
 bool discards_buffer(Error error) {
   return error == Error::Overflow || error == Error::InvalidCharacter ||
          error == Error::Utf8CannotEncodeSurrogateHalf || error == Error::CodepointTooLarge ||
-         error == Error::InvalidColorSpec || error == Error::InvalidUTF8;
+         error == Error::InvalidColorSpec || error == Error::InvalidUtf8;
 }
 
 struct Reader {

@@ -509,7 +509,7 @@ TuiParseResult string_sequence(std::string_view bytes) {
 Parsed text(std::string_view bytes) {
   Utf8Position position{0, bytes};
   auto first = utf8_next_codepoint(position);
-  if (!first) return fail(Error::InvalidUTF8);
+  if (!first) return fail(Error::InvalidUtf8);
   GraphemeIterator it = grapheme_iter_init({0, bytes});
   size_t codepoints = 0;
   while (auto step = grapheme_iter_next(it)) {

@@ -34,7 +34,7 @@ struct TuiParseResult {
 
 // `bytes` is never empty. Without `paste_allocator` clipboard replies are
 // dropped; with it their text belongs to the receiver. Errors: OutOfMemory
-// (clipboard text) and InvalidUTF8.
+// (clipboard text) and InvalidUtf8.
 Result<TuiParseResult> tui_parse_input(TuiParser& parser, std::string_view bytes,
                                        const Allocator* paste_allocator);
 

@@ -14,6 +14,7 @@
 #include "engine/base/error.h"
 #include "engine/config/values/arena.h"
 #include "engine/tui/text_width.h"
+#include "engine/tui/tui_shared.h"
 #include "engine/tui/tui_style.h"
 
 namespace plinket::tui {
@@ -118,7 +119,7 @@ struct TuiScreen {
   uint16_t cursor_row = 0;
   uint16_t cursor_col = 0;
   bool cursor_visible = false;
-  TuiWidthMethod width_method = TuiWidthMethod::wcwidth;
+  TuiShared<TuiWidthMethod> width_method = TuiWidthMethod::wcwidth;  // the input reader may set it
   TuiCursorShape cursor_shape = TuiCursorShape::default_shape;
   TuiMouseShape mouse_shape = TuiMouseShape::default_shape;
   std::span<TuiCursorPos> secondary_cursors;

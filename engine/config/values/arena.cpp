@@ -88,4 +88,17 @@ void arena_deinit(Arena& arena) {
   arena.used = 0;
 }
 
+void arena_reset(Arena& arena) {
+  ArenaBuffer* newest = arena.buffers;
+  if (newest == nullptr) return;
+  ArenaBuffer* buffer = newest->next;
+  while (buffer != nullptr) {
+    ArenaBuffer* next = buffer->next;
+    arena.parent.free(buffer, buffer->block_size, buffer->block_align);
+    buffer = next;
+  }
+  newest->next = nullptr;
+  arena.used = 0;
+}
+
 }  // namespace plinket::config

@@ -30,5 +30,8 @@ Allocator arena_allocator(Arena& arena);
 
 // Returns every buffer to the parent; the arena is empty and usable again.
 void arena_deinit(Arena& arena);
+// Forgets every allocation but keeps the newest (largest) buffer, so that an
+// arena reused for the same work soon allocates nothing new.
+void arena_reset(Arena& arena);
 
 }  // namespace plinket::config

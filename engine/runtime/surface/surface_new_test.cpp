@@ -21,8 +21,11 @@
 #include "engine/base/global_state.h"
 #include "engine/config/capi/config_handle.h"
 #include "engine/font/fontconfig_test_util.h"
+#include "engine/input/key.h"
+#include "engine/input/trigger.h"
 #include "engine/plinket.h"
 #include "engine/runtime/app.h"
+#include "engine/runtime/key_event.h"
 #include "engine/runtime/surface/surface_record.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_probe_test_util.h"
@@ -373,6 +376,28 @@ TEST_F(SurfaceNewTest, EveryFailedAllocationUndoesTheCreation) {
     EXPECT_EQ(failing.read([](FailingAllocator& f) { return f.live_bytes; }), 0u) << index;
     if (!reached) break;
   }
+}
+
+// With every key reported (kitty flags 11), a focus loss after ctrl+shift+a
+// releases the key and then each modifier, right before left.
+TEST_F(SurfaceNewTest, LosingFocusReleasesTheHeldKeys) {
+  plinket_surface_t surface = make("sh -c 'stty raw -echo; printf \"\\033[>11uready\"; exec cat -v'");
+  ASSERT_NE(surface, nullptr);
+  Surface& s = *surface_from_handle(surface);
+  ASSERT_TRUE(wait_until([&] { return screen(surface).starts_with("ready"); })) << screen(surface);
+  s.keys.last_key = KeyEvent{.action = KeyAction::press,
+                             .key = input::Key::key_a,
+                             .unshifted_codepoint = 'a',
+                             .mods = input::kModCtrl | input::kModShift};
+  plinket_surface_set_focus(surface, false);
+  EXPECT_FALSE(s.keys.last_key);
+  // key_a with ctrl+shift, shift_right and shift_left with ctrl,
+  // control_right and control_left with nothing.
+  EXPECT_TRUE(wait_until([&] {
+    return screen(surface).starts_with(
+        "ready^[[97;6:3u^[[57447;5:3u^[[57441;5:3u^[[57448;1:3u^[[57442;1:3u\n");
+  })) << screen(surface);
+  plinket_surface_free(surface);
 }
 
 TEST_F(SurfaceNewTest, AChildThatHasEndedStillTearsDown) {

@@ -38,7 +38,7 @@ Result<void> hovered_links(SurfaceCells& cells, const Allocator& allocator, cons
 Result<void> rebuild(SurfaceCells& cells, Renderer& renderer, const FrameCells& frame,
                      std::span<PreeditEntry> preedit) {
   for (size_t i = 0; i < preedit.size(); ++i) {
-    preedit[i] = PreeditEntry{frame.preedit[i].codepoint, frame.preedit[i].wide};
+    preedit[i] = PreeditEntry{frame.preedit[i].codepoint, frame.preedit[i].wide != 0};
   }
   if (auto linked = hovered_links(cells, renderer.allocator, frame); !linked) return linked;
   CellRebuildInput input{.cursor_style = frame.cursor_style,

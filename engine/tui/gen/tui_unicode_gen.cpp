@@ -173,6 +173,14 @@ constexpr uint8_t kConjunctStarterClass = 19;
 
 constexpr uint8_t kGeneralNonspacing = 1;
 constexpr uint8_t kGeneralEnclosing = 2;
+// Beside the mark kind: the categories that words are made of, and the
+// separators that count as whitespace.
+constexpr uint8_t kGeneralWordBit = 0x04;
+constexpr uint8_t kGeneralSeparatorBit = 0x08;
+constexpr const char* kWordCategories[] = {"General_Category/Letter", "General_Category/Mark",
+                                           "General_Category/Number", "General_Category/Connector_Punctuation"};
+constexpr const char* kSeparatorCategories[] = {"General_Category/Space_Separator", "General_Category/Line_Separator",
+                                                "General_Category/Paragraph_Separator"};
 constexpr uint8_t kEmojiPresentationBit = 0x20;
 
 }  // namespace
@@ -198,6 +206,12 @@ int main(int argc, char** argv) {
             read_east_asian_wide(ucd_dir + "EastAsianWidth.json", &eaw) &&
             apply("General_Category/Nonspacing_Mark", [&](uint32_t c) { general[c] = kGeneralNonspacing; }) &&
             apply("General_Category/Enclosing_Mark", [&](uint32_t c) { general[c] = kGeneralEnclosing; });
+  for (const char* category : kWordCategories) {
+    ok = ok && apply(category, [&](uint32_t c) { general[c] |= kGeneralWordBit; });
+  }
+  for (const char* category : kSeparatorCategories) {
+    ok = ok && apply(category, [&](uint32_t c) { general[c] |= kGeneralSeparatorBit; });
+  }
   for (const ClassSource& source : kClassSources) {
     ok = ok && apply(source.property, [&](uint32_t c) { third[c] = source.break_class; });
   }

@@ -1,0 +1,122 @@
+#include "engine/bench/bench_runner.h"
+
+#include "engine/bench/bench_option_records.h"
+#include "engine/bench/benchmark.h"
+#include "engine/bench/is_symbol_benchmark.h"
+#include "engine/bench/osc_parser_benchmark.h"
+#include "engine/bench/shaper_rows_benchmark.h"
+#include "engine/bench/terminal_bench_contexts.h"
+#include "engine/bench/terminal_snapshot_benchmark.h"
+#include "engine/bench/terminal_stream_benchmark.h"
+
+namespace plinket::bench {
+
+namespace {
+
+// How the runner drives one benchmark. Without `create` it only parses the
+// options; without `benchmark` it also builds and releases the context: the
+// steps of those benchmarks are not part of this build (NotImplemented).
+template <typename Record, typename Context>
+struct BenchDefinition {
+  std::span<const BenchOption<Record>> options;
+  Result<Context*> (*create)(const Allocator&, const Record&) = nullptr;
+  void (*destroy)(const Allocator&, Context*) = nullptr;
+  Benchmark (*benchmark)(Context&) = nullptr;
+};
+
+struct Unbuilt {};
+
+template <typename Record, typename Context>
+Result<void> run_with(const Allocator& allocator, std::string_view args,
+                      const BenchDefinition<Record, Context>& definition) {
+  Record record;
+  record.arena.parent = allocator;
+  Result<void> result = bench_options_parse(definition.options, record, allocator, args);
+  if (result && definition.create == nullptr) result = std::unexpected(Error::NotImplemented);
+  if (result) {
+    Result<Context*> context = definition.create(allocator, record);
+    if (context) {
+      result = definition.benchmark != nullptr
+                   ? bench_signpost_interval(definition.benchmark(**context)).status
+                   : std::unexpected(Error::NotImplemented);
+      definition.destroy(allocator, *context);
+    } else {
+      result = std::unexpected(context.error());
+    }
+  }
+  config::arena_deinit(record.arena);
+  return result;
+}
+
+template <typename Record, typename Context = Unbuilt>
+Result<void> run(const Allocator& allocator, std::string_view args,
+                 std::span<const BenchOption<Record>> options,
+                 Result<Context*> (*create)(const Allocator&, const Record&) = nullptr,
+                 void (*destroy)(const Allocator&, Context*) = nullptr,
+                 Benchmark (*benchmark)(Context&) = nullptr) {
+  return run_with(allocator, args,
+                  BenchDefinition<Record, Context>{
+                      .options = options, .create = create, .destroy = destroy, .benchmark = benchmark});
+}
+
+}  // namespace
+
+Result<void> benchmark_cli_run(const Allocator& allocator, BenchmarkAction action, std::string_view args) {
+  using A = BenchmarkAction;
+  switch (action) {
+    case A::apc_parser:
+      return run<ApcParserOptions>(allocator, args, kApcParserOptionTable);
+    case A::codepoint_width:
+      return run<CodepointWidthOptions>(allocator, args, kCodepointWidthOptionTable);
+    case A::grapheme_break:
+      return run<GraphemeBreakOptions>(allocator, args, kGraphemeBreakOptionTable);
+    case A::hyperlink_map:
+      return run<HyperlinkMapOptions, HyperlinkMapBench>(
+          allocator, args, kHyperlinkMapOptionTable, hyperlink_map_bench_create, hyperlink_map_bench_destroy);
+    case A::page_compression:
+      return run<PageCompressionOptions>(allocator, args, kPageCompressionOptionTable);
+    case A::scrollback_compression:
+      return run<ScrollbackCompressionOptions, ScrollbackCompressionBench>(
+          allocator, args, kScrollbackCompressionOptionTable, scrollback_compression_bench_create,
+          terminal_bench_destroy<ScrollbackCompressionOptions>);
+    case A::scrollback_search:
+      return run<ScrollbackSearchOptions, ScrollbackSearchBench>(
+          allocator, args, kScrollbackSearchOptionTable, scrollback_search_bench_create,
+          terminal_bench_destroy<ScrollbackSearchOptions>);
+    case A::screen_clone:
+      return run<ScreenCloneOptions, ScreenCloneBench>(allocator, args, kScreenCloneOptionTable,
+                                                       screen_clone_bench_create,
+                                                       terminal_bench_destroy<ScreenCloneOptions>);
+    case A::terminal_formatter:
+      return run<TerminalFormatterOptions>(allocator, args, kTerminalFormatterOptionTable);
+    case A::terminal_parser:
+      return run<TerminalParserOptions>(allocator, args, kTerminalParserOptionTable);
+    case A::terminal_resize:
+      return run<TerminalResizeOptions, TerminalResizeBench>(allocator, args, kTerminalResizeOptionTable,
+                                                             terminal_resize_bench_create,
+                                                             terminal_bench_destroy<TerminalResizeOptions>);
+    case A::terminal_snapshot:
+      return run<TerminalSnapshotOptions, TerminalSnapshotBench>(
+          allocator, args, kTerminalSnapshotOptionTable, terminal_snapshot_bench_create,
+          terminal_snapshot_bench_destroy, terminal_snapshot_bench_benchmark);
+    case A::terminal_stream:
+      return run<TerminalStreamOptions, TerminalStreamBench>(
+          allocator, args, kTerminalStreamOptionTable, terminal_stream_bench_create,
+          terminal_stream_bench_destroy, terminal_stream_bench_benchmark);
+    case A::is_symbol:
+      return run<IsSymbolOptions, IsSymbolBench>(allocator, args, kIsSymbolOptionTable,
+                                                 is_symbol_bench_create, is_symbol_bench_destroy,
+                                                 is_symbol_bench_benchmark);
+    case A::osc_parser:
+      return run<OscParserBenchOptions, OscParserBench>(allocator, args, kOscParserOptionTable,
+                                                        osc_parser_bench_create, osc_parser_bench_destroy,
+                                                        osc_parser_bench_benchmark);
+    case A::shaper_rows:
+      return run<ShaperRowsOptions, ShaperRowsBench>(allocator, args, kShaperRowsOptionTable,
+                                                     shaper_rows_bench_create, shaper_rows_bench_destroy,
+                                                     shaper_rows_bench_benchmark);
+  }
+  return std::unexpected(Error::InvalidValue);
+}
+
+}  // namespace plinket::bench

@@ -1,0 +1,35 @@
+// The terminal a benchmark measures and the VT stream it plays data
+// through: the terminal's own handler with no host attached (replies and
+// host requests are dropped, the terminal changes as usual) and the OSC
+// payload limit of 8 MiB.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "engine/base/allocator.h"
+#include "engine/base/error.h"
+#include "engine/terminal/stream_terminal.h"
+#include "engine/terminal/terminal.h"
+
+namespace plinket::bench {
+
+inline constexpr uint64_t kBenchOscPayloadLimit = 8388608;
+
+// Every other creation option at its default; InvalidValue for 0 columns
+// or rows.
+Result<terminal::Terminal> bench_terminal_create(const Allocator& allocator, uint16_t cols, uint16_t rows,
+                                                 std::optional<uint64_t> scrollback_bytes = std::nullopt,
+                                                 terminal::ModePacked extra_default_modes = 0);
+
+// `unknown_max_bytes` 0: OSC commands with unknown numbers are not captured.
+inline void bench_stream_init(terminal::TerminalStream& stream, terminal::Terminal& terminal,
+                              const Allocator& allocator, uint64_t unknown_max_bytes = 0) {
+  stream.handler.terminal = &terminal;
+  terminal::OscParser& osc = stream.parser.osc_parser;
+  osc.alloc = allocator;
+  osc.capture_max_bytes = kBenchOscPayloadLimit;
+  osc.unknown_max_bytes = unknown_max_bytes;
+}
+
+}  // namespace plinket::bench

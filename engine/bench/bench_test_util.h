@@ -1,0 +1,66 @@
+// What the benchmark command's tests share: the log lines a test caused
+// (system-log target only, through a recording sink) and data files in a
+// temporary folder.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/global_state.h"
+#include "engine/base/log.h"
+#include "pkg/macos/os_log.h"
+
+namespace plinket::bench {
+
+class BenchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = global_state().log_destinations;
+    global_state().log_destinations = LogDestinations{LogDestinations::kMacos};
+    log_reset_handle_for_tests();
+    macos::os_log_set_sink(record_line, &lines_);
+    char folder[] = "/tmp/plinket-bench-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = folder;
+  }
+  void TearDown() override {
+    macos::os_log_set_sink(nullptr, nullptr);
+    log_reset_handle_for_tests();
+    global_state().log_destinations = saved_;
+    for (const std::string& path : files_) std::remove(path.c_str());
+    rmdir(folder_.c_str());
+  }
+
+  // A file of `bytes` in the test's folder; its path.
+  std::string data_file(std::string_view bytes) {
+    std::string path = folder_ + "/data" + std::to_string(files_.size());
+    FILE* file = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    files_.push_back(path);
+    return path;
+  }
+  std::string missing_file() const { return folder_ + "/missing"; }
+
+  // The logged messages, each as "scope: message".
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  static void record_line(void* ctx, std::string_view, std::string_view, uint8_t, std::string_view message) {
+    static_cast<std::vector<std::string>*>(ctx)->emplace_back(message);
+  }
+
+  std::vector<std::string> lines_;
+  std::vector<std::string> files_;
+  std::string folder_;
+  LogDestinations saved_;
+};
+
+}  // namespace plinket::bench

@@ -1,0 +1,34 @@
+#include "engine/renderer/metal_device.h"
+
+#include <string>
+
+#include "engine/base/log.h"
+#include "engine/renderer/metal_log.h"
+
+namespace plinket::renderer {
+
+Result<orvane::metal::Device*> metal_choose_device() {
+  std::string failure;
+  orvane::metal::Device* device = orvane::metal::device_create(&failure);
+  if (device == nullptr) {
+    log_error(kMetalScope, "no OpenGL device: {}", failure);
+    return fail(Error::NoOpenGLDevice);
+  }
+  return device;
+}
+
+GpuDevice gpu_device_init(orvane::metal::Device* device) {
+  const orvane::metal::DeviceInfo& info = orvane::metal::device_info(device);
+  return GpuDevice{
+      .device = device,
+      .max_texture_size = info.max_texture_size,
+      .storage_mode = static_cast<uint8_t>(info.unified_memory ? 0 : 1),
+  };
+}
+
+void gpu_device_deinit(GpuDevice& device) {
+  orvane::metal::device_release(device.device);
+  device = GpuDevice{};
+}
+
+}  // namespace plinket::renderer

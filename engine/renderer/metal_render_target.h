@@ -1,0 +1,42 @@
+// Render targets: the frame a slot draws into and the view later shows, and
+// the texture the renderer draws it with. Reading a target back fills the
+// frame's premultiplied BGRA pixels, the form the view takes.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/error.h"
+#include "engine/renderer/metal_custom_shader_state.h"
+#include "engine/renderer/metal_device.h"
+#include "engine/renderer/metal_pixel_format.h"
+#include "engine/renderer/metal_texture.h"
+#include "platform/iosurface/frame.h"
+
+namespace plinket::renderer {
+
+struct RenderTarget {
+  orvane::iosurface::Frame* surface = nullptr;  // one reference owned
+  GpuTexture texture;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+// A frame and its texture in the blending mode's colour format. OutOfMemory
+// when the frame cannot be made, OpenGLFailed when its texture cannot; what
+// was made is released on failure.
+Result<RenderTarget> render_target_init(const GpuDevice& device, BlendingMode blending, uint32_t width,
+                                        uint32_t height);
+// Copies the drawn texture into the frame's pixels and gives the frame a
+// new serial. A frame that a view still holds is never written over:
+// InvalidState then. OpenGLFailed when the read fails.
+Result<void> render_target_read_back(RenderTarget& target);
+// Makes the frame purgeable, then releases it and the texture.
+void render_target_deinit(RenderTarget& target);
+
+// A slot's target for a new drawable size or colour format: the slot's
+// custom-shader textures first (when it has them), then a new target; only
+// then is the old target released. On failure the slot keeps its target.
+Result<void> render_target_resize(RenderTarget& target, CustomShaderState* custom, const GpuDevice& device,
+                                  BlendingMode blending, uint32_t width, uint32_t height);
+
+}  // namespace plinket::renderer

@@ -1,0 +1,1 @@
+void main() { gl_Position = full_screen_position(); }

@@ -1,0 +1,33 @@
+#include "engine/tui/tui_key.h"
+
+#include <string_view>
+
+#include "engine/config/values/utf8.h"
+
+namespace plinket::tui {
+namespace {
+
+constexpr uint8_t kLocks = TuiKeyMods::caps_lock | TuiKeyMods::num_lock;
+
+bool scalar_value(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+
+}  // namespace
+
+bool tui_key_matches(const TuiKey& key, char32_t c, uint8_t m) {
+  const uint8_t mods = key.mods.bits & ~kLocks;
+  if (key.codepoint == c && mods == m) return true;
+  if (key.text && scalar_value(c)) {
+    const bool shifted = (m & TuiKeyMods::shift) != 0;
+    const char32_t typed = shifted && c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+    char bytes[4];
+    const size_t length = config::utf8_encode(uint32_t(typed), bytes);
+    if (*key.text == std::string_view(bytes, length) &&
+        (mods & ~TuiKeyMods::shift) == (m & (TuiKeyMods::alt | TuiKeyMods::ctrl))) {
+      return true;
+    }
+  }
+  if (!key.shifted_codepoint) return false;
+  return (mods & TuiKeyMods::shift) != 0 && *key.shifted_codepoint == c && (mods & ~TuiKeyMods::shift) == m;
+}
+
+}  // namespace plinket::tui

@@ -1,0 +1,78 @@
+#include "platform/iosurface/frame.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace orvane::iosurface {
+namespace {
+
+// Serials are unique in the process, so a serial names one frame's content.
+std::atomic<uint64_t> next_serial{1};
+
+}  // namespace
+
+struct Frame {
+  std::atomic<uint32_t> refs{1};
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::atomic<uint64_t> serial{0};
+  uint32_t texture = 0;
+  uint8_t* pixels = nullptr;
+  size_t size = 0;
+};
+
+Frame* frame_create(uint32_t width, uint32_t height) {
+  if (width == 0 || height == 0) return nullptr;
+  const size_t size = size_t{width} * height * 4;
+  auto* pixels = static_cast<uint8_t*>(std::calloc(size, 1));
+  if (pixels == nullptr) return nullptr;
+  auto* frame = new (std::nothrow) Frame;
+  if (frame == nullptr) {
+    std::free(pixels);
+    return nullptr;
+  }
+  frame->width = width;
+  frame->height = height;
+  frame->pixels = pixels;
+  frame->size = size;
+  frame->serial = next_serial.fetch_add(1);
+  return frame;
+}
+
+Frame* frame_retain(Frame* frame) {
+  if (frame != nullptr) frame->refs.fetch_add(1, std::memory_order_relaxed);
+  return frame;
+}
+
+void frame_release(Frame* frame) {
+  if (frame == nullptr) return;
+  if (frame->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  std::free(frame->pixels);
+  delete frame;
+}
+
+uint32_t frame_retain_count(const Frame* frame) { return frame->refs.load(std::memory_order_relaxed); }
+uint32_t frame_width(const Frame* frame) { return frame->width; }
+uint32_t frame_height(const Frame* frame) { return frame->height; }
+uint64_t frame_serial(const Frame* frame) { return frame->serial.load(std::memory_order_acquire); }
+uint32_t frame_texture(const Frame* frame) { return frame->texture; }
+void frame_set_texture(Frame* frame, uint32_t texture) { frame->texture = texture; }
+
+std::span<uint8_t> frame_pixels(Frame* frame) { return {frame->pixels, frame->size}; }
+std::span<const uint8_t> frame_pixels(const Frame* frame) { return {frame->pixels, frame->size}; }
+
+void frame_pixels_changed(Frame* frame) {
+  frame->serial.store(next_serial.fetch_add(1), std::memory_order_release);
+}
+
+void frame_set_purgeable(Frame* frame, Purgeable state) {
+  // Pixels someone else still holds (a view showing the frame) stay until
+  // the last release.
+  if (state != Purgeable::empty || frame_retain_count(frame) != 1) return;
+  std::free(frame->pixels);
+  frame->pixels = nullptr;
+  frame->size = 0;
+}
+
+}  // namespace orvane::iosurface

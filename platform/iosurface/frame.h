@@ -1,0 +1,43 @@
+// Frames: what a terminal surface shows, standing in for an IOSurface. A
+// frame has a size, a serial that changes whenever its pixels do (the
+// IOSurface seed), the GL texture the renderer draws it into and, once read
+// back, its pixels as premultiplied BGRA, top row first. Reference counts
+// are atomic: the renderer and whoever shows the frame each hold one, and a
+// held frame is never drawn over.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace orvane::iosurface {
+
+struct Frame;
+
+// Null when a side is 0 or memory runs out. One reference for the caller.
+Frame* frame_create(uint32_t width, uint32_t height);
+Frame* frame_retain(Frame* frame);
+void frame_release(Frame* frame);
+uint32_t frame_retain_count(const Frame* frame);
+
+uint32_t frame_width(const Frame* frame);
+uint32_t frame_height(const Frame* frame);
+uint64_t frame_serial(const Frame* frame);
+
+// The GL texture name of the renderer's context that draws the frame (0 for
+// none).
+uint32_t frame_texture(const Frame* frame);
+void frame_set_texture(Frame* frame, uint32_t texture);
+
+// width x height x 4 bytes; empty after the frame was made purgeable.
+std::span<uint8_t> frame_pixels(Frame* frame);
+std::span<const uint8_t> frame_pixels(const Frame* frame);
+// After writing the pixels: gives the frame a new serial.
+void frame_pixels_changed(Frame* frame);
+
+enum class Purgeable : uint8_t { non_volatile = 0, is_volatile = 1, empty = 2 };
+// `empty` drops the pixels at once (the frame is about to be released)
+// unless another holder still has the frame; the other states keep them.
+void frame_set_purgeable(Frame* frame, Purgeable state);
+
+}  // namespace orvane::iosurface

@@ -1,0 +1,47 @@
+#include "platform/iosurface/frame.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane::iosurface {
+namespace {
+
+TEST(Frame, SerialChangesWithPixelsAndIsUniqueAcrossFrames) {
+  Frame* a = frame_create(2, 3);
+  Frame* b = frame_create(1, 1);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(frame_pixels(a).size(), 2u * 3u * 4u);
+  EXPECT_NE(frame_serial(a), frame_serial(b));
+  const uint64_t before = frame_serial(a);
+  frame_pixels(a)[0] = 7;
+  frame_pixels_changed(a);
+  EXPECT_GT(frame_serial(a), before);
+  EXPECT_NE(frame_serial(a), frame_serial(b));
+  frame_release(a);
+  frame_release(b);
+}
+
+TEST(Frame, EmptyDropsPixelsOnlyWhenNobodyElseHoldsThem) {
+  Frame* frame = frame_create(4, 4);
+  ASSERT_NE(frame, nullptr);
+  Frame* shown = frame_retain(frame);
+  EXPECT_EQ(frame_retain_count(frame), 2u);
+  frame_set_purgeable(frame, Purgeable::is_volatile);
+  EXPECT_EQ(frame_pixels(frame).size(), 64u);
+  // Still shown: the pixels stay for the view.
+  frame_set_purgeable(frame, Purgeable::empty);
+  EXPECT_EQ(frame_pixels(shown).size(), 64u);
+  frame_release(shown);
+  frame_set_purgeable(frame, Purgeable::empty);
+  EXPECT_TRUE(frame_pixels(frame).empty());
+  EXPECT_EQ(frame_width(frame), 4u);
+  frame_release(frame);
+}
+
+TEST(Frame, ZeroSizeIsRefused) {
+  EXPECT_EQ(frame_create(0, 5), nullptr);
+  EXPECT_EQ(frame_create(5, 0), nullptr);
+}
+
+}  // namespace
+}  // namespace orvane::iosurface

@@ -1,0 +1,49 @@
+// Render pipelines: a GLSL 4.30 program (vertex and fragment stage), the
+// layout of its one per-instance record stream and whether it blends.
+// Blending, where on, is premultiplied source-over.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace orvane::metal {
+
+// Integer formats reach the shader as integers (uvec/ivec), float ones as
+// floats.
+enum class VertexFormat : uint8_t { uchar, uchar4, ushort2, short2, uint2, float1, float2, float4 };
+
+struct VertexAttribute {
+  uint32_t location = 0;
+  VertexFormat format = VertexFormat::float1;
+  uint32_t offset = 0;
+};
+
+// One record per instance, read from vertex buffer 0.
+struct VertexLayout {
+  std::span<const VertexAttribute> attributes;
+  uint32_t stride = 0;
+};
+
+struct PipelineDescriptor {
+  std::string_view vertex_source;
+  std::string_view fragment_source;
+  std::optional<VertexLayout> layout;
+  bool blending = false;
+};
+
+struct Pipeline {
+  uint32_t program = 0;
+  uint32_t vertex_array = 0;
+  uint32_t stride = 0;
+  bool blending = false;
+};
+
+// None when a stage does not compile or the program does not link; `log`
+// then holds the driver's messages.
+std::optional<Pipeline> pipeline_create(const PipelineDescriptor& descriptor, std::string* log);
+void pipeline_release(Pipeline& pipeline);
+
+}  // namespace orvane::metal
