@@ -582,6 +582,75 @@ bool plinket_app_has_global_keybinds(plinket_app_t app);
 bool plinket_app_needs_confirm_quit(plinket_app_t app);
 void plinket_app_open_config(plinket_app_t app);
 
+/* ---- Making and freeing surfaces, and the view's state ---- */
+
+typedef enum {
+  PLINKET_PLATFORM_INVALID = 0,
+  PLINKET_PLATFORM_MACOS = 1,
+  PLINKET_PLATFORM_IOS = 2,
+} plinket_platform_e;
+
+/* Why a surface is made; it picks the inherit-working-directory key. */
+typedef enum {
+  PLINKET_SURFACE_CONTEXT_WINDOW = 0,
+  PLINKET_SURFACE_CONTEXT_TAB = 1,
+  PLINKET_SURFACE_CONTEXT_SPLIT = 2,
+} plinket_surface_context_e;
+
+typedef struct {
+  const char* key;
+  const char* value;
+} plinket_env_var_s;
+
+/* Read only during plinket_surface_new. A font size of 0 keeps the
+ * configuration's; a command runs through the shell. */
+typedef struct {
+  plinket_platform_e platform_tag;
+  void* nsview;
+  void* userdata;
+  double scale_factor;
+  float font_size;
+  const char* working_directory;
+  const char* command;
+  plinket_env_var_s* env_vars;
+  size_t env_var_count;
+  const char* initial_input;
+  bool wait_after_command;
+  plinket_surface_context_e context;
+} plinket_surface_config_s;
+
+typedef struct {
+  uint16_t columns;
+  uint16_t rows;
+  uint32_t width_px;
+  uint32_t height_px;
+  uint32_t cell_width_px;
+  uint32_t cell_height_px;
+} plinket_surface_metrics_s;
+
+/* Every field zero except the scale factor, 1.0. */
+plinket_surface_config_s plinket_surface_config_new(void);
+/* Null on failure (logged). Main thread only, as every surface call. */
+plinket_surface_t plinket_surface_new(plinket_app_t app, const plinket_surface_config_s* config);
+void plinket_surface_free(plinket_surface_t surface);
+plinket_app_t plinket_surface_app(plinket_surface_t surface);
+void* plinket_surface_userdata(plinket_surface_t surface);
+void plinket_surface_set_focus(plinket_surface_t surface, bool focused);
+void plinket_surface_set_occlusion(plinket_surface_t surface, bool visible);
+void plinket_surface_set_content_scale(plinket_surface_t surface, double x, double y);
+/* The drawable size in pixels. */
+void plinket_surface_set_size(plinket_surface_t surface, uint32_t width, uint32_t height);
+plinket_surface_metrics_s plinket_surface_size(plinket_surface_t surface);
+/* 0 light, 1 dark; other values are ignored. */
+void plinket_surface_set_color_scheme(plinket_surface_t surface, uint32_t scheme);
+/* The pty's device path, released with plinket_string_free; all zero when
+ * there is none. */
+plinket_string_s plinket_surface_tty_name(plinket_surface_t surface);
+/* The pty's foreground process group; 0 without one. */
+uint64_t plinket_surface_foreground_pid(plinket_surface_t surface);
+/* The display that shows the view, for the renderer's display link. */
+void plinket_surface_set_display_id(plinket_surface_t surface, uint32_t display_id);
+
 /* What plinket_surface_key_is_binding reports of the binding a key
  * would trigger. */
 typedef enum {

@@ -31,6 +31,8 @@ namespace plinket {
   X(EventNotFound) X(Canceled) X(MissingEpollEvent) X(PermissionDenied)        \
   X(Eof) /* end of file; EOF itself is a C macro */                             \
   X(BrokenPipe) X(ConnectionResetByPeer) X(ConnectionRefused) X(InputOutput)    \
+  /* surfaces */                                                                \
+  X(InvalidEnumTag) X(NSViewMustBeSet) X(UIViewMustBeSet)                      \
   /* terminal I/O */                                                             \
   X(InputNotFound) X(InputFailed) X(OpenptyFailed) X(ProcessGroupFailed)        \
   X(SetControllingTerminalFailed) X(KillFailed) X(IoctlFailed)                  \

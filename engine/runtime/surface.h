@@ -156,6 +156,8 @@ struct SurfacePty {
 
 struct Surface {
   void* userdata = nullptr;  // the host's, handed back in callbacks
+  uint64_t id = 0;           // random, never 0; the child's PLINKET_SURFACE_ID
+  void* nsview = nullptr;    // the host's view, not retained
   EmbeddedApp* app = nullptr;
   Allocator allocator;      // the surface's own
   Allocator app_allocator;  // the app's

@@ -179,12 +179,16 @@ Result<void> exec_start(Termio& termio, IoThread& io, IoThreadData& data) {
   data.io = &io;
   data.termio = &termio;
 
-  auto pty = pty_open(exec.size);
-  if (!pty) {
-    input_release(termio, files);
-    return fail(pty.error());
+  // A surface may open the pty itself, so that its main thread can ask it
+  // for its name and foreground process from the start.
+  if (!exec.pty) {
+    auto pty = pty_open(exec.size);
+    if (!pty) {
+      input_release(termio, files);
+      return fail(pty.error());
+    }
+    exec.pty = *pty;
   }
-  exec.pty = *pty;
 
   std::optional<std::string_view> cwd = exec.working_directory;
   struct stat info {};

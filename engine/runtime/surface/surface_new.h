@@ -1,0 +1,36 @@
+// Making a surface for the host (plinket_surface_new) and tearing it down
+// (plinket_surface_free and the app's teardown): the creation record
+// checked, the surface registered with the app, its working configuration,
+// then the core in order (derived configurations, font grid, renderer,
+// thread states, child environment and program, terminal, size, threads,
+// initial size and title); a failure undoes what was built, newest first.
+#pragma once
+
+#include "engine/base/error.h"
+#include "engine/plinket.h"
+
+namespace plinket::config {
+struct Config;
+}
+
+namespace plinket::runtime {
+
+struct EmbeddedApp;
+struct Surface;
+struct SurfaceRecord;
+
+// Null on failure, logged as "error initializing surface err=".
+Surface* surface_new(EmbeddedApp& app, const plinket_surface_config_s& request);
+
+// The core of a registered surface from its working configuration; on
+// failure everything it built is released again.
+Result<void> surface_core_init(SurfaceRecord& record, const config::Config& config);
+
+// Unregisters the surface, stops its threads, releases everything and the
+// allocation. Also the app's surface_destroy hook.
+void surface_destroy(Surface* surface);
+
+// Everything the core built, newest first (the threads stopped first).
+void surface_core_deinit(SurfaceRecord& record);
+
+}  // namespace plinket::runtime

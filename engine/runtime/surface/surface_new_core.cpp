@@ -1,0 +1,289 @@
+// The core of a new surface, step by step; each step records what it built
+// in `record.built` so that surface_core_deinit undoes exactly that.
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/global_state.h"
+#include "engine/base/log.h"
+#include "engine/config/values/text_copy.h"
+#include "engine/runtime/app.h"
+#include "engine/runtime/io_derived_config.h"
+#include "engine/runtime/renderer_derived_config.h"
+#include "engine/runtime/surface/surface_new.h"
+#include "engine/runtime/surface/surface_record.h"
+#include "engine/runtime/surface/surface_renderer_hooks.h"
+#include "engine/runtime/surface/surface_resize.h"
+#include "engine/runtime/surface/surface_scale.h"
+#include "engine/runtime/surface/surface_threads.h"
+#include "engine/terminal/page/page_memory.h"
+#include "engine/termio/termio_stream.h"
+
+extern char** environ;
+
+namespace plinket::runtime {
+
+namespace {
+
+Result<void> font_init(SurfaceRecord& record, const config::Config& config) {
+  Surface& surface = record.surface();
+  uint16_t xdpi = surface_scale_dpi(surface.content_scale.x);
+  uint16_t ydpi = surface_scale_dpi(surface.content_scale.y);
+  font::DesiredSize size{config.font_size, xdpi, ydpi};
+  App& app = *surface.app->app;
+  auto ref = font::shared_grid_set_ref(app.font_grid_set, surface_font_config(record.derived), size);
+  if (!ref) return fail(ref.error());
+  record.built.font_grid = true;
+  record.grid_key = ref->key;
+  surface.font_grid = ref->grid;
+  surface.font_metrics = ref->grid->metrics;
+  surface.font_size = FontSize{size.points, xdpi, ydpi};
+  surface.size.cell_width = surface.font_metrics.cell_width;
+  surface.size.cell_height = surface.font_metrics.cell_height;
+  surface_scale_paddings(surface);
+  return {};
+}
+
+Result<void> renderer_init(SurfaceRecord& record, const config::Config& config) {
+  Surface& surface = record.surface();
+  auto derived = renderer_derived_config_init(surface.allocator, config);
+  if (!derived) return fail(derived.error());
+  record.cells.rebuild.grid_allocator = surface.app->app->font_grid_set.allocator;
+  record.cells.rebuild.allocator = surface.allocator;
+  renderer::RendererOptions options{.allocator = surface.allocator,
+                                    .config = *derived,
+                                    .font_grid = surface.font_grid,
+                                    .size = surface.size,
+                                    .app = surface.app_route,
+                                    .hooks = surface_renderer_hooks(record.cells)};
+  if (auto made = renderer::renderer_init(&record.renderer, options); !made) return made;
+  record.built.renderer = true;
+  surface.renderer = &record.renderer;
+  return {};
+}
+
+Result<void> renderer_thread_init(SurfaceRecord& record) {
+  Surface& surface = record.surface();
+  auto thread = renderer::renderer_thread_init({.allocator = surface.allocator,
+                                                .renderer = &record.renderer,
+                                                .state = &surface.renderer_state,
+                                                .mailbox = &record.renderer_mailbox,
+                                                .crash_size = &surface.size});
+  if (!thread) return fail(thread.error());
+  surface.renderer_thread = *thread;
+  surface.renderer_mailbox = &record.renderer_mailbox;
+  surface.renderer_wakeup = &(*thread)->wakeup;
+  return {};
+}
+
+uint64_t random_id() {
+  uint64_t id = 0;
+  while (id == 0) {
+    if (getrandom(&id, sizeof(id), 0) != static_cast<ssize_t>(sizeof(id))) id = 0;
+  }
+  return id;
+}
+
+EnvMap child_environment(uint64_t id) {
+  size_t count = 0;
+  while (environ[count] != nullptr) ++count;
+  EnvMap env = env_map_from(std::span<char* const>(environ, count));
+  if (const std::string* built = env.get("__XCODE_BUILT_PRODUCTS_DIR_PATHS");
+      built != nullptr && !built->empty()) {
+    for (std::string_view name : {"__XCODE_BUILT_PRODUCTS_DIR_PATHS", "__XPC_DYLD_LIBRARY_PATH",
+                                  "DYLD_FRAMEWORK_PATH", "DYLD_INSERT_LIBRARIES", "DYLD_LIBRARY_PATH",
+                                  "LD_LIBRARY_PATH", "SECURITYSESSIONID", "XPC_SERVICE_NAME"}) {
+      env_map_remove(env, name);
+    }
+  }
+  const std::string* source = env.get("PLINKET_MAC_LAUNCH_SOURCE");
+  bool from_app = source != nullptr && *source == "app";
+  env_map_remove(env, "PLINKET_MAC_LAUNCH_SOURCE");
+  if (from_app || getppid() == 1) env_map_remove(env, "LANGUAGE");
+  env_map_remove(env, "PLINKET_LOG");
+  env.set("PLINKET_SURFACE_ID", fmt::format("0x{:016x}", id));
+  return env;
+}
+
+std::optional<std::string_view> working_directory(const config::Config& config) {
+  if (!config.working_directory || config.working_directory->kind != config::WorkingDirectoryKind::path) {
+    return std::nullopt;
+  }
+  return config.working_directory->path;
+}
+
+Result<void> exec_init(SurfaceRecord& record, const config::Config& config) {
+  Surface& surface = record.surface();
+  App& app = *surface.app->app;
+  termio::ExecOptions options;
+  options.command =
+      config.initial_command && app.first_surface_pending ? config.initial_command : config.command;
+  options.environment = child_environment(surface.id);
+  options.extra_environment = config.env.entries.span();
+  options.working_directory = working_directory(config);
+  if (const auto& resources = global_state().resources_dir) options.resources_dir = *resources;
+  options.term = config.term;
+  options.integration = static_cast<termio::ShellIntegrationMode>(config.shell_integration);
+  options.features = termio::ShellIntegrationFeatures{config.shell_integration_features};
+  options.cursor_blink = config.cursor_style_blink;
+  auto exec = termio::exec_init(surface.allocator, std::move(options));
+  if (!exec) return fail(exec.error());
+  record.termio.exec = std::move(*exec);
+  record.built.exec = true;
+  surface.command = record.termio.exec.args;
+  return {};
+}
+
+Result<void> io_init(SurfaceRecord& record, const config::Config& config) {
+  Surface& surface = record.surface();
+  if (auto made = termio::io_thread_init(&record.io); !made) return made;
+  record.built.io_thread_state = true;
+  surface.io_thread = &record.io;
+  surface.io = IoMailboxRoute{&record.io.mailbox, &record.io.wakeup, &surface.closing};
+  auto change = io_derived_config_init(surface.allocator, config);
+  if (!change) return fail(change.error());
+  termio_queue_write(surface.io, termio::termio_message(termio::TermioMessageTag::config_change, *change),
+                     nullptr);
+  return {};
+}
+
+// The configured input, copied: the io thread sends it after creation returns.
+Result<std::span<const config::InputEntry>> input_copy(SurfaceRecord& record, const config::Config& config) {
+  Allocator arena = config::arena_allocator(record.input_arena);
+  std::span<const config::InputEntry> input = config.input.span();
+  std::span<config::InputEntry> copy = arena.alloc_array<config::InputEntry>(input.size());
+  if (copy.size() != input.size()) return fail(Error::OutOfMemory);
+  for (size_t i = 0; i < input.size(); ++i) {
+    auto text = config::text_copy(arena, input[i].text);
+    if (!text) return fail(text.error());
+    copy[i] = config::InputEntry{input[i].kind, *text};
+  }
+  return std::span<const config::InputEntry>(copy);
+}
+
+Result<void> terminal_init(SurfaceRecord& record, const config::Config& config) {
+  Surface& surface = record.surface();
+  SurfaceGridEstimate grid = surface_grid_estimate(surface.size);
+  terminal::TerminalOptions options;
+  options.cols = static_cast<uint16_t>(std::clamp<uint32_t>(grid.columns, 1, UINT16_MAX));
+  options.rows = static_cast<uint16_t>(std::clamp<uint32_t>(grid.rows, 1, UINT16_MAX));
+  if (config.scrollback_limit_bytes != config::kUnlimited)
+    options.history_max_bytes = config.scrollback_limit_bytes;
+  if (config.scrollback_limit_lines != config::kUnlimited)
+    options.history_max_rows = config.scrollback_limit_lines;
+  auto made =
+      terminal::terminal_init_from_options(terminal::page_block_allocator(), surface.allocator, options);
+  if (!made) return fail(made.error());
+  record.terminal = std::move(*made);
+  record.built.terminal = true;
+  surface.terminal = &record.terminal;
+  surface.grid_size = GridSize{options.cols, options.rows};
+  record.terminal.flags.focused = surface.focused;
+  record.terminal.flags.visible = surface.visible;
+  surface.renderer_state.mutex = &surface.mutex;
+  surface.renderer_state.terminal = &record.terminal;
+  if (!record.terminal.pwd.data && record.termio.exec.working_directory) {
+    if (auto set = terminal::terminal_set_pwd(record.terminal, *record.termio.exec.working_directory); !set) {
+      log_warn("io_exec", "io_exec: error setting initial pwd err={}", set.error());
+    }
+  }
+  auto input = input_copy(record, config);
+  if (!input) return fail(input.error());
+  termio::Termio& termio = record.termio;
+  termio.allocator = surface.allocator;
+  termio.input = *input;
+  termio.size = surface.size;
+  termio.exec.size = termio::ExecSize{.width_px = std::max(surface.size.screen_width, 1u),
+                                      .height_px = std::max(surface.size.screen_height, 1u),
+                                      .columns = options.cols,
+                                      .rows = options.rows};
+  auto pty = termio::pty_open(termio.exec.size);
+  if (!pty) return fail(pty.error());
+  termio.exec.pty = *pty;
+  surface.pty.master_fd = pty->master;
+  termio.renderer_state = &surface.renderer_state;
+  termio.renderer_mailbox = surface.renderer_mailbox;
+  termio.renderer_wakeup = surface.renderer_wakeup;
+  termio.io = surface.io;
+  termio.app = surface.app_route;
+  termio::termio_stream_init(termio, &record.terminal);
+  record.built.termio = true;
+  return {};
+}
+
+void report_size_limit(Surface& surface) {
+  surface_report_cell_size(surface);
+  Action action(PLINKET_ACTION_SIZE_LIMIT);
+  action.plain.size_limit =
+      plinket_action_size_limit_s{surface.size.cell_width * 10, surface.size.cell_height * 4, 0, 0};
+  surface_perform_action(surface, action);
+}
+
+void report_initial_size(Surface& surface) {
+  const SurfaceDerivedConfig& config = *surface.config;
+  if (config.window_width == 0 || config.window_height == 0) return;
+  const SurfaceSize& size = surface.size;
+  double columns = std::max<uint32_t>(10, config.window_width);
+  double rows = std::max<uint32_t>(4, config.window_height);
+  double width =
+      (size.cell_width * columns + size.padding_left + size.padding_right) / surface.content_scale.x;
+  double height =
+      (size.cell_height * rows + size.padding_top + size.padding_bottom) / surface.content_scale.y;
+  Action action(PLINKET_ACTION_INITIAL_SIZE);
+  action.plain.initial_size = plinket_action_size_s{static_cast<uint32_t>(std::ceil(width)),
+                                                    static_cast<uint32_t>(std::ceil(height))};
+  surface_perform_action(surface, action);
+}
+
+// Only a direct command names the surface; a shell line does not.
+void set_initial_title(Surface& surface, const config::Config& config) {
+  std::optional<std::string_view> title = config.title;
+  if (!title && config.command && config.command->kind == config::CommandKind::direct &&
+      !config.command->direct.empty() && !config.command->direct.front().empty()) {
+    title = config.command->direct.front();
+  }
+  if (title) (void)surface_set_title(surface, *title);
+}
+
+Result<void> core_steps(SurfaceRecord& record, const config::Config& config) {
+  Surface& surface = record.surface();
+  App& app = *surface.app->app;
+  surface.app_route = SurfaceMailboxRoute{&surface, &surface.app->wakeup, &app.mailbox, &surface.closing};
+  auto derived = surface_derived_config_init(surface.allocator, config);
+  if (!derived) return fail(derived.error());
+  record.derived = std::move(*derived);
+  record.built.derived_config = true;
+  surface.config = &record.derived;
+  if (auto fonts = font_init(record, config); !fonts) return fonts;
+  if (auto made = renderer_init(record, config); !made) return made;
+  if (auto made = renderer_thread_init(record); !made) return made;
+  surface.id = random_id();
+  if (auto made = exec_init(record, config); !made) return made;
+  if (auto made = io_init(record, config); !made) return made;
+  if (auto made = terminal_init(record, config); !made) return made;
+  surface.search.allocator = surface.allocator;
+  surface.search.mutex = &surface.mutex;
+  surface.search.terminal = &record.terminal;
+  surface.search.app = surface.app_route;
+  surface.search.renderer = surface.renderer_mailbox;
+  surface.search.renderer_wakeup = surface.renderer_wakeup;
+  report_size_limit(surface);
+  surface_resize(surface, surface.size.screen_width, surface.size.screen_height);
+  if (auto started = surface_threads_start(record); !started) return started;
+  report_initial_size(surface);
+  set_initial_title(surface, config);
+  app.first_surface_pending = false;
+  return {};
+}
+
+}  // namespace
+
+Result<void> surface_core_init(SurfaceRecord& record, const config::Config& config) {
+  Result<void> made = core_steps(record, config);
+  if (!made) surface_core_deinit(record);
+  return made;
+}
+
+}  // namespace plinket::runtime

@@ -1,0 +1,433 @@
+// A real surface through the C interface: an app with a recording host, a
+// program on a pty, the renderer's cell rebuilds, resizes seen by the pty
+// and the grid, and a teardown that ends every thread.
+#include "engine/runtime/surface/surface_new.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/failing_allocator.h"
+#include "engine/base/global_state.h"
+#include "engine/config/capi/config_handle.h"
+#include "engine/font/fontconfig_test_util.h"
+#include "engine/input/key.h"
+#include "engine/input/trigger.h"
+#include "engine/plinket.h"
+#include "engine/runtime/app.h"
+#include "engine/runtime/key_event.h"
+#include "engine/runtime/surface/surface_record.h"
+#include "engine/terminal/terminal.h"
+#include "engine/terminal/terminal_probe_test_util.h"
+
+namespace plinket::runtime {
+namespace {
+
+constexpr auto kLimit = std::chrono::seconds(20);
+
+// The host: actions recorded by tag, wake-ups counted.
+struct Host {
+  std::mutex lock;
+  std::vector<plinket_action_s> actions;
+  std::atomic<uint32_t> wakeups{0};
+
+  static void wakeup(void* userdata) { static_cast<Host*>(userdata)->wakeups++; }
+  static bool action(plinket_app_t app, plinket_target_s, plinket_action_s action) {
+    auto* host = static_cast<Host*>(plinket_app_userdata(app));
+    std::lock_guard guard(host->lock);
+    host->actions.push_back(action);
+    return true;
+  }
+  std::vector<plinket_action_s> of(plinket_action_tag_e tag) {
+    std::lock_guard guard(lock);
+    std::vector<plinket_action_s> found;
+    for (const plinket_action_s& a : actions) {
+      if (a.tag == tag) found.push_back(a);
+    }
+    return found;
+  }
+};
+
+class SurfaceNewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    (void)font::testing::kHermeticFontconfig;
+    saved_log_ = global_state().log_destinations;
+    global_state().log_destinations = LogDestinations{0};
+    signal(SIGPIPE, SIG_IGN);
+    config_ = plinket_config_new();
+    plinket_config_finalize(config_);
+    plinket_host_runtime_s runtime{};
+    runtime.userdata = &host_;
+    runtime.wakeup_cb = Host::wakeup;
+    runtime.action_cb = Host::action;
+    embedded_ = app_new(runtime, config::config_from_handle(config_), AppWarmup::skip);
+    ASSERT_NE(embedded_, nullptr);
+  }
+  void TearDown() override {
+    plinket_app_free(embedded_);
+    plinket_config_free(config_);
+    global_state().log_destinations = saved_log_;
+    signal(SIGPIPE, SIG_DFL);
+  }
+
+  plinket_surface_config_s request(const char* command) {
+    plinket_surface_config_s request = plinket_surface_config_new();
+    request.platform_tag = PLINKET_PLATFORM_MACOS;
+    request.nsview = &view_;
+    request.command = command;
+    return request;
+  }
+  plinket_surface_t make(const char* command) {
+    plinket_surface_config_s made = request(command);
+    return plinket_surface_new(embedded_, &made);
+  }
+
+  static bool wait_until(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + kLimit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
+
+  static std::string screen(plinket_surface_t handle) {
+    Surface& surface = *surface_from_handle(handle);
+    futex_mutex_lock(&surface.mutex);
+    terminal::ProbeState state = terminal::probe_state(*surface.terminal);
+    futex_mutex_unlock(&surface.mutex);
+    std::string text;
+    for (const std::string& row : state.rows) text += row.substr(0, row.find('|')) + "\n";
+    return text;
+  }
+
+  Host host_;
+  int view_ = 0;
+  plinket_config_t config_ = nullptr;
+  EmbeddedApp* embedded_ = nullptr;
+  LogDestinations saved_log_;
+};
+
+TEST_F(SurfaceNewTest, ConfigNewIsZeroButTheScale) {
+  plinket_surface_config_s config = plinket_surface_config_new();
+  EXPECT_EQ(config.scale_factor, 1.0);
+  EXPECT_EQ(config.font_size, 0.0f);
+  EXPECT_EQ(config.context, PLINKET_SURFACE_CONTEXT_WINDOW);
+  EXPECT_EQ(config.nsview, nullptr);
+  EXPECT_EQ(config.command, nullptr);
+  EXPECT_EQ(config.env_vars, nullptr);
+}
+
+TEST_F(SurfaceNewTest, BadPlatformOrViewFailsBeforeRegistering) {
+  struct Case {
+    plinket_platform_e tag;
+    bool view;
+  };
+  for (Case c : {Case{PLINKET_PLATFORM_INVALID, true}, Case{static_cast<plinket_platform_e>(3), true},
+                 Case{PLINKET_PLATFORM_MACOS, false}, Case{PLINKET_PLATFORM_IOS, false}}) {
+    plinket_surface_config_s request = plinket_surface_config_new();
+    request.platform_tag = c.tag;
+    request.nsview = c.view ? &view_ : nullptr;
+    EXPECT_EQ(plinket_surface_new(embedded_, &request), nullptr);
+  }
+  EXPECT_EQ(embedded_->app->surfaces.len, 0u);
+  EXPECT_TRUE(host_.of(PLINKET_ACTION_QUIT_TIMER).empty());
+}
+
+TEST_F(SurfaceNewTest, RunsAProgramRebuildsItsCellsAndTearsDown) {
+  plinket_surface_t surface = make("sh -c 'printf hello; exec cat'");
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(plinket_surface_app(surface), embedded_);
+  SurfaceRecord& record = surface_record(*surface_from_handle(surface));
+  ASSERT_TRUE(wait_until([&] { return screen(surface).find("hello") != std::string::npos; }));
+  // The rebuild runs under the renderer's draw mutex.
+  ASSERT_TRUE(wait_until([&] {
+    size_t glyphs = 0;
+    renderer::renderer_with_draw_mutex(record.renderer, [&] {
+      const renderer::CellContents& contents = record.cells.rebuild.contents;
+      if (contents.text != nullptr && contents.rows > 0)
+        glyphs = contents.text[renderer::cell_contents_row_list(0)].count;
+    });
+    return glyphs == 5;
+  }));
+  EXPECT_GT(record.cells.rebuilds.load(std::memory_order_acquire), 0u);
+
+  auto timers = host_.of(PLINKET_ACTION_QUIT_TIMER);
+  ASSERT_EQ(timers.size(), 1u);
+  EXPECT_EQ(timers[0].action.quit_timer, 1u);
+  auto cells = host_.of(PLINKET_ACTION_CELL_SIZE);
+  ASSERT_FALSE(cells.empty());
+  EXPECT_GT(cells[0].action.cell_size.width, 0u);
+  auto limits = host_.of(PLINKET_ACTION_SIZE_LIMIT);
+  ASSERT_EQ(limits.size(), 1u);
+  EXPECT_EQ(limits[0].action.size_limit.min_width, cells[0].action.cell_size.width * 10);
+
+  plinket_string_s tty = plinket_surface_tty_name(surface);
+  ASSERT_NE(tty.ptr, nullptr);
+  EXPECT_TRUE(std::string_view(tty.ptr, tty.len).starts_with("/dev/pts/"));
+  plinket_string_free(tty);
+  EXPECT_GT(plinket_surface_foreground_pid(surface), 0u);
+
+  plinket_surface_free(surface);
+  EXPECT_EQ(embedded_->app->surfaces.len, 0u);
+  timers = host_.of(PLINKET_ACTION_QUIT_TIMER);
+  ASSERT_EQ(timers.size(), 2u);
+  EXPECT_EQ(timers[1].action.quit_timer, 0u);
+}
+
+TEST_F(SurfaceNewTest, ResizeReachesThePtyAndTheGrid) {
+  plinket_surface_t surface = make("exec cat");
+  ASSERT_NE(surface, nullptr);
+  Surface& s = *surface_from_handle(surface);
+  plinket_surface_metrics_s before = plinket_surface_size(surface);
+  ASSERT_GT(before.cell_width_px, 0u);
+  uint32_t width = before.cell_width_px * 50 + s.size.padding_left + s.size.padding_right;
+  uint32_t height = before.cell_height_px * 10 + s.size.padding_top + s.size.padding_bottom;
+  plinket_surface_set_size(surface, width, height);
+  plinket_surface_metrics_s after = plinket_surface_size(surface);
+  EXPECT_EQ(after.columns, 50);
+  EXPECT_EQ(after.rows, 10);
+  EXPECT_EQ(after.width_px, width);
+
+  ASSERT_TRUE(wait_until([&] {
+    winsize size{};
+    return ioctl(s.pty.master_fd, TIOCGWINSZ, &size) == 0 && size.ws_col == 50 && size.ws_row == 10;
+  }));
+  ASSERT_TRUE(wait_until([&] {
+    futex_mutex_lock(&s.mutex);
+    bool resized = s.terminal->cols == 50 && s.terminal->rows == 10;
+    futex_mutex_unlock(&s.mutex);
+    return resized;
+  }));
+  plinket_surface_free(surface);
+}
+
+TEST_F(SurfaceNewTest, ContentScaleClampsAndRescalesOnlyOnANewDpi) {
+  plinket_surface_t surface = make("exec cat");
+  ASSERT_NE(surface, nullptr);
+  Surface& s = *surface_from_handle(surface);
+  uint32_t cell = s.size.cell_height;
+  plinket_surface_set_content_scale(surface, 0.5, std::nan(""));
+  EXPECT_EQ(s.content_scale.x, 1.0f);
+  EXPECT_EQ(s.content_scale.y, 1.0f);
+  EXPECT_EQ(s.font_size.xdpi, 72);
+  size_t cell_reports = host_.of(PLINKET_ACTION_CELL_SIZE).size();
+  plinket_surface_set_content_scale(surface, 2.0, 2.0);
+  EXPECT_EQ(s.font_size.ydpi, 144);
+  EXPECT_GT(s.size.cell_height, cell);
+  EXPECT_EQ(host_.of(PLINKET_ACTION_CELL_SIZE).size(), cell_reports + 1);
+  plinket_surface_set_content_scale(surface, 2.001, 2.001);
+  EXPECT_EQ(host_.of(PLINKET_ACTION_CELL_SIZE).size(), cell_reports + 1);
+  plinket_surface_free(surface);
+}
+
+TEST_F(SurfaceNewTest, ARequestedFontSizeReplacesTheConfiguredOne) {
+  plinket_surface_t configured = make("exec cat");
+  ASSERT_NE(configured, nullptr);
+  plinket_surface_config_s made = request("exec cat");
+  made.font_size = 26;
+  plinket_surface_t larger = plinket_surface_new(embedded_, &made);
+  ASSERT_NE(larger, nullptr);
+  EXPECT_EQ(surface_from_handle(larger)->font_size.points, 26.0f);
+  EXPECT_GT(plinket_surface_size(larger).cell_height_px, plinket_surface_size(configured).cell_height_px);
+  plinket_surface_free(larger);
+  plinket_surface_free(configured);
+}
+
+TEST_F(SurfaceNewTest, FocusAndColorSchemeReachTheTerminalAndHost) {
+  plinket_surface_t surface = make("exec cat");
+  ASSERT_NE(surface, nullptr);
+  Surface& s = *surface_from_handle(surface);
+  plinket_surface_set_focus(surface, false);
+  EXPECT_EQ(s.terminal->flags.focused, 0u);
+  plinket_surface_set_focus(surface, true);
+  EXPECT_EQ(embedded_->app->focused_surface, &s);
+  plinket_surface_set_occlusion(surface, false);
+  EXPECT_EQ(s.terminal->flags.visible, 0u);
+  plinket_surface_set_color_scheme(surface, 2);
+  EXPECT_TRUE(host_.of(PLINKET_ACTION_RELOAD_CONFIG).empty());
+  plinket_surface_set_color_scheme(surface, 1);
+  plinket_surface_set_color_scheme(surface, 1);
+  EXPECT_EQ(host_.of(PLINKET_ACTION_RELOAD_CONFIG).size(), 1u);
+  plinket_surface_free(surface);
+}
+
+TEST_F(SurfaceNewTest, AppFreeTearsDownWhatTheHostLeft) {
+  ASSERT_NE(make("exec cat"), nullptr);
+  ASSERT_NE(make("exec cat"), nullptr);
+  EXPECT_EQ(embedded_->app->surfaces.len, 2u);
+}
+
+TEST_F(SurfaceNewTest, TheChildGetsTheSurfaceIdAndTheInitialInput) {
+  plinket_env_var_s env[] = {{"SURFACE_TEST", "one"}, {"SURFACE_TEST", "two"}};
+  plinket_surface_config_s made =
+      request("sh -c 'printf \"id=%s $SURFACE_TEST.\" \"$PLINKET_SURFACE_ID\"; exec cat'");
+  made.env_vars = env;
+  made.env_var_count = 2;
+  made.initial_input = "typed\tin\n";
+  plinket_surface_t surface = plinket_surface_new(embedded_, &made);
+  ASSERT_NE(surface, nullptr);
+  uint64_t id = surface_from_handle(surface)->id;
+  EXPECT_NE(id, 0u);
+  char expected[64];
+  snprintf(expected, sizeof(expected), "id=0x%016llx two.", static_cast<unsigned long long>(id));
+  EXPECT_TRUE(wait_until([&] { return screen(surface).find(expected) != std::string::npos; }))
+      << screen(surface);
+  // The pty echoes the input and cat writes it back.
+  EXPECT_TRUE(wait_until([&] {
+    std::string text = screen(surface);
+    size_t first = text.find("typed");
+    return first != std::string::npos && text.find("typed", first + 1) != std::string::npos;
+  })) << screen(surface);
+  plinket_surface_free(surface);
+}
+
+TEST_F(SurfaceNewTest, ATabInheritsTheFocusedSurfacesDirectory) {
+  plinket_surface_t first = make("exec cat");
+  ASSERT_NE(first, nullptr);
+  Surface& focused = *surface_from_handle(first);
+  futex_mutex_lock(&focused.mutex);
+  ASSERT_TRUE(terminal::terminal_set_pwd(*focused.terminal, "/tmp"));
+  futex_mutex_unlock(&focused.mutex);
+  plinket_surface_set_focus(first, true);
+  plinket_surface_config_s made = request("sh -c 'pwd; exec cat'");
+  made.context = PLINKET_SURFACE_CONTEXT_TAB;
+  plinket_surface_t tab = plinket_surface_new(embedded_, &made);
+  ASSERT_NE(tab, nullptr);
+  EXPECT_TRUE(wait_until([&] { return screen(tab).starts_with("/tmp\n"); })) << screen(tab);
+  plinket_surface_set_display_id(tab, 7);
+  plinket_surface_free(tab);
+  plinket_surface_free(first);
+}
+
+TEST_F(SurfaceNewTest, OnlyTheFirstSurfaceRunsTheInitialCommand) {
+  Allocator arena = config::config_arena_allocator(embedded_->config);
+  ASSERT_TRUE(config::config_parse_field(arena, embedded_->config, "initial-command",
+                                         "direct:sh -c \"printf first; exec cat\""));
+  ASSERT_TRUE(config::config_parse_field(arena, embedded_->config, "command",
+                                         "direct:sh -c \"printf later; exec cat\""));
+  plinket_surface_t first = make(nullptr);
+  plinket_surface_t second = make(nullptr);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(wait_until([&] { return screen(first).starts_with("first"); })) << screen(first);
+  EXPECT_TRUE(wait_until([&] { return screen(second).starts_with("later"); })) << screen(second);
+  plinket_surface_free(second);
+  plinket_surface_free(first);
+}
+
+// A failing allocator the surface's threads may share with the test.
+struct LockedFailingAllocator {
+  FailingAllocator failing;
+  std::mutex lock;
+
+  Allocator allocator();
+  template <typename F>
+  auto read(F&& get) {
+    std::lock_guard guard(lock);
+    return get(failing);
+  }
+};
+
+LockedFailingAllocator& locked(void* ctx) { return *static_cast<LockedFailingAllocator*>(ctx); }
+
+void* locked_alloc(void* ctx, size_t size, size_t align) {
+  std::lock_guard guard(locked(ctx).lock);
+  return locked(ctx).failing.allocator().alloc(size, align);
+}
+bool locked_resize(void* ctx, void* ptr, size_t old_size, size_t align, size_t new_size) {
+  std::lock_guard guard(locked(ctx).lock);
+  return locked(ctx).failing.allocator().resize(ptr, old_size, align, new_size);
+}
+void locked_free(void* ctx, void* ptr, size_t size, size_t align) {
+  std::lock_guard guard(locked(ctx).lock);
+  locked(ctx).failing.allocator().free(ptr, size, align);
+}
+constexpr AllocatorVTable kLockedVTable = {locked_alloc, locked_resize, locked_free};
+
+Allocator LockedFailingAllocator::allocator() { return Allocator{this, &kLockedVTable}; }
+
+// Each allocation of the creation fails once in turn: the creation fails
+// cleanly (nothing left registered, nothing leaked) or succeeds.
+TEST_F(SurfaceNewTest, EveryFailedAllocationUndoesTheCreation) {
+  plinket_surface_free(make("exec cat"));  // the app's surface list exists
+  App& app = *embedded_->app;
+  const Allocator normal = app.allocator;
+  for (size_t index = 0;; ++index) {
+    LockedFailingAllocator failing;
+    failing.failing = FailingAllocator{.fail_index = index, .fail_all_after = false};
+    app.allocator = failing.allocator();
+    plinket_surface_t surface = make("exec cat");
+    bool reached = failing.read([&](FailingAllocator& f) { return f.allocations > index; });
+    if (surface != nullptr) plinket_surface_free(surface);
+    app.allocator = normal;
+    EXPECT_EQ(app.surfaces.len, 0u) << index;
+    EXPECT_EQ(failing.read([](FailingAllocator& f) { return f.live_bytes; }), 0u) << index;
+    if (!reached) break;
+  }
+}
+
+// With every key reported (kitty flags 11), a focus loss after ctrl+shift+a
+// releases the key and then each modifier, right before left.
+TEST_F(SurfaceNewTest, LosingFocusReleasesTheHeldKeys) {
+  plinket_surface_t surface = make("sh -c 'stty raw -echo; printf \"\\033[>11uready\"; exec cat -v'");
+  ASSERT_NE(surface, nullptr);
+  Surface& s = *surface_from_handle(surface);
+  ASSERT_TRUE(wait_until([&] { return screen(surface).starts_with("ready"); })) << screen(surface);
+  s.keys.last_key = KeyEvent{.action = KeyAction::press,
+                             .key = input::Key::key_a,
+                             .unshifted_codepoint = 'a',
+                             .mods = input::kModCtrl | input::kModShift};
+  plinket_surface_set_focus(surface, false);
+  EXPECT_FALSE(s.keys.last_key);
+  // key_a with ctrl+shift, shift_right and shift_left with ctrl,
+  // control_right and control_left with nothing.
+  EXPECT_TRUE(wait_until([&] {
+    return screen(surface).starts_with(
+        "ready^[[97;6:3u^[[57447;5:3u^[[57441;5:3u^[[57448;1:3u^[[57442;1:3u\n");
+  })) << screen(surface);
+  plinket_surface_free(surface);
+}
+
+TEST_F(SurfaceNewTest, AChildThatHasEndedStillTearsDown) {
+  plinket_surface_t surface = make("true");
+  ASSERT_NE(surface, nullptr);
+  Surface& s = *surface_from_handle(surface);
+  ASSERT_TRUE(wait_until([&] {
+    plinket_app_tick(embedded_);
+    return s.child_exited;
+  }));
+  plinket_surface_free(surface);
+  EXPECT_EQ(embedded_->app->surfaces.len, 0u);
+}
+
+TEST_F(SurfaceNewTest, InitialSizeIsForAtLeastTenColumnsAndFourRows) {
+  ASSERT_TRUE(config::config_parse_field(config::config_arena_allocator(embedded_->config), embedded_->config,
+                                         "window-width", "5"));
+  ASSERT_TRUE(config::config_parse_field(config::config_arena_allocator(embedded_->config), embedded_->config,
+                                         "window-height", "2"));
+  plinket_surface_t surface = make("exec cat");
+  ASSERT_NE(surface, nullptr);
+  const SurfaceSize& size = surface_from_handle(surface)->size;
+  auto initial = host_.of(PLINKET_ACTION_INITIAL_SIZE);
+  ASSERT_EQ(initial.size(), 1u);
+  EXPECT_EQ(initial[0].action.initial_size.width,
+            size.cell_width * 10 + size.padding_left + size.padding_right);
+  EXPECT_EQ(initial[0].action.initial_size.height,
+            size.cell_height * 4 + size.padding_top + size.padding_bottom);
+  plinket_surface_free(surface);
+}
+
+}  // namespace
+}  // namespace plinket::runtime

@@ -1,0 +1,106 @@
+#include "engine/runtime/surface/surface_renderer_hooks.h"
+
+#include "engine/runtime/renderer_derived_config.h"
+#include "engine/runtime/surface/surface_record.h"
+
+namespace plinket::runtime {
+
+namespace {
+
+using renderer::CellRebuildInput;
+using renderer::FrameCells;
+using renderer::PreeditEntry;
+using renderer::Renderer;
+
+// The renderer replaces its snapshot, shaper and grid on configuration and
+// font changes; the rebuild follows them at the next frame.
+void follow_renderer(SurfaceCells& cells, Renderer& renderer) {
+  if (cells.config_source != renderer.config) {
+    cells.config = surface_cell_rebuild_config(*renderer.config);
+    cells.config_source = renderer.config;
+  }
+  cells.rebuild.config = &cells.config;
+  cells.rebuild.grid = renderer.font_grid;
+  cells.rebuild.shaper = renderer.shaper ? &*renderer.shaper : nullptr;
+  cells.rebuild.allocator = renderer.allocator;
+}
+
+Result<void> hovered_links(SurfaceCells& cells, const Allocator& allocator, const FrameCells& frame) {
+  renderer::cell_link_set_clear(cells.links);
+  for (const renderer::LinkCell& cell : frame.hovered_links) {
+    if (auto inserted = renderer::cell_link_set_insert(cells.links, allocator, cell.x, cell.y); !inserted) {
+      return inserted;
+    }
+  }
+  return {};
+}
+
+Result<void> rebuild(SurfaceCells& cells, Renderer& renderer, const FrameCells& frame,
+                     std::span<PreeditEntry> preedit) {
+  for (size_t i = 0; i < preedit.size(); ++i) {
+    preedit[i] = PreeditEntry{frame.preedit[i].codepoint, frame.preedit[i].wide != 0};
+  }
+  if (auto linked = hovered_links(cells, renderer.allocator, frame); !linked) return linked;
+  CellRebuildInput input{.cursor_style = frame.cursor_style,
+                         .cursor_visible = frame.cursor_visible,
+                         .focused = renderer.focused.load(std::memory_order_relaxed),
+                         .link_cells = frame.hovered_links.empty() ? nullptr : &cells.links};
+  if (frame.preedit_present) input.preedit = std::span<const PreeditEntry>(preedit);
+  return renderer::cell_rebuild_cells(cells.rebuild, renderer.render_state, input);
+}
+
+Result<void> rebuild_cells(void* ctx, Renderer& renderer, const FrameCells& frame) {
+  auto& cells = *static_cast<SurfaceCells*>(ctx);
+  if (renderer.font_grid == nullptr) return {};
+  follow_renderer(cells, renderer);
+  std::span<PreeditEntry> preedit = renderer.allocator.alloc_array<PreeditEntry>(frame.preedit.size());
+  if (preedit.size() != frame.preedit.size()) return fail(Error::OutOfMemory);
+  Result<void> rebuilt = rebuild(cells, renderer, frame, preedit);
+  renderer.allocator.free_array(preedit);
+  if (!rebuilt) return rebuilt;
+  if (cells.rebuild.cells_changed) renderer.uniforms.padding_extend = cells.rebuild.uniforms.padding_extend;
+  cells.rebuilds.fetch_add(1, std::memory_order_release);
+  return {};
+}
+
+void shaping_cache_clear(void* ctx, Renderer&) {
+  auto& cells = *static_cast<SurfaceCells*>(ctx);
+  renderer::shaping_cache_clear(cells.rebuild.shaping_cache, cells.rebuild.allocator);
+}
+
+}  // namespace
+
+renderer::CellRebuildConfig surface_cell_rebuild_config(const RendererDerivedConfig& config) {
+  return renderer::CellRebuildConfig{.bold_color = config.bold_color,
+                                     .selection_background = config.selection_background,
+                                     .selection_foreground = config.selection_foreground,
+                                     .search_background = config.search_background,
+                                     .search_foreground = config.search_foreground,
+                                     .search_selected_background = config.search_selected_background,
+                                     .search_selected_foreground = config.search_selected_foreground,
+                                     .background_opacity = config.background_opacity,
+                                     .background_opacity_cells = config.background_opacity_cells,
+                                     .faint_opacity = config.faint_opacity,
+                                     .window_padding_color = config.window_padding_color,
+                                     .shaping_break_at_cursor = config.font_shaping_break_cursor,
+                                     .font_thicken = config.font_thicken,
+                                     .font_thicken_strength = config.font_thicken_strength,
+                                     .cursor_color = config.cursor_color,
+                                     .cursor_text = config.cursor_text,
+                                     .cursor_opacity = config.cursor_opacity};
+}
+
+renderer::RendererHooks surface_renderer_hooks(SurfaceCells& cells) {
+  renderer::RendererHooks hooks;
+  hooks.ctx = &cells;
+  hooks.rebuild_cells = rebuild_cells;
+  hooks.shaping_cache_clear = shaping_cache_clear;
+  return hooks;
+}
+
+void surface_cells_deinit(SurfaceCells& cells) {
+  renderer::cell_rebuild_deinit(cells.rebuild);
+  renderer::cell_link_set_deinit(cells.links, cells.rebuild.allocator);
+}
+
+}  // namespace plinket::runtime

@@ -1,0 +1,24 @@
+// The renderer hooks a surface fills in: the cell rebuild of each frame
+// (the frame's decisions turned into the rebuild's input, the uniforms
+// taken when cells changed) and the shaping cache's clearing. Drawing is
+// the GPU layer's and stays unset here: a surface renders its cells
+// without drawing them.
+#pragma once
+
+#include "engine/renderer/cell_rebuild.h"
+#include "engine/renderer/renderer_hooks.h"
+
+namespace plinket::runtime {
+
+struct RendererDerivedConfig;
+struct SurfaceCells;
+
+renderer::RendererHooks surface_renderer_hooks(SurfaceCells& cells);
+
+// The rebuild's settings from the renderer's snapshot.
+renderer::CellRebuildConfig surface_cell_rebuild_config(const RendererDerivedConfig& config);
+
+// The rebuild's memory; after the renderer thread has ended.
+void surface_cells_deinit(SurfaceCells& cells);
+
+}  // namespace plinket::runtime

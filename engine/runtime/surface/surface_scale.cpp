@@ -1,0 +1,113 @@
+#include "engine/runtime/surface/surface_scale.h"
+
+#include <cmath>
+
+#include "engine/runtime/app.h"
+#include "engine/runtime/font_grid_change.h"
+#include "engine/runtime/runtime_log.h"
+#include "engine/runtime/surface/surface_record.h"
+#include "engine/runtime/surface/surface_resize.h"
+#include "engine/runtime/surface_config_change.h"
+#include "engine/runtime/surface_mailbox.h"
+
+namespace plinket::runtime {
+
+namespace {
+
+// "font-synthetic-style" bits, in the order of the flag names.
+constexpr uint32_t kSyntheticBold = 1u << 0;
+constexpr uint32_t kSyntheticItalic = 1u << 1;
+constexpr uint32_t kSyntheticBoldItalic = 1u << 2;
+
+}  // namespace
+
+font::DerivedFontConfig surface_font_config(const SurfaceDerivedConfig& config) {
+  font::DerivedFontConfig fonts;
+  fonts.families = {config.font_family.list.span(), config.font_family_bold.list.span(),
+                    config.font_family_italic.list.span(), config.font_family_bold_italic.list.span()};
+  fonts.styles = {config.font_style, config.font_style_bold, config.font_style_italic,
+                  config.font_style_bold_italic};
+  uint32_t synthetic = config.font_synthetic_style;
+  fonts.synthetic_styles = font::SyntheticStyles{.bold = (synthetic & kSyntheticBold) != 0,
+                                                 .italic = (synthetic & kSyntheticItalic) != 0,
+                                                 .bold_italic = (synthetic & kSyntheticBoldItalic) != 0};
+  return fonts;
+}
+
+float surface_scale_clamp(double scale) {
+  if (std::isnan(scale) || scale < 1.0) return 1.0f;
+  return static_cast<float>(scale);
+}
+
+uint16_t surface_scale_dpi(float scale) {
+  float dpi = std::round(scale * 72.0f);
+  if (!(dpi < 65535.0f)) return UINT16_MAX;
+  return static_cast<uint16_t>(dpi);
+}
+
+void surface_report_cell_size(Surface& surface) {
+  Action action(PLINKET_ACTION_CELL_SIZE);
+  action.plain.cell_size = plinket_action_size_s{surface.size.cell_width, surface.size.cell_height};
+  surface_perform_action(surface, action);
+}
+
+void surface_scale_paddings(Surface& surface) {
+  SurfacePadding pixels =
+      surface_padding_pixels(surface.config->padding, surface.content_scale.x, surface.content_scale.y);
+  surface.size.padding_top = pixels.top;
+  surface.size.padding_bottom = pixels.bottom;
+  surface.size.padding_left = pixels.left;
+  surface.size.padding_right = pixels.right;
+}
+
+Result<void> surface_set_font_size(Surface& surface, font::DesiredSize size) {
+  SurfaceRecord& record = surface_record(surface);
+  App& app = *surface.app->app;
+  auto ref = font::shared_grid_set_ref(app.font_grid_set, surface_font_config(record.derived), size);
+  if (!ref) return fail(ref.error());
+  auto* change = surface.allocator.create<FontGridChange>(
+      FontGridChange{surface.allocator, ref->grid, &app.font_grid_set, record.grid_key, ref->key});
+  if (change == nullptr) {
+    font::shared_grid_set_deref(app.font_grid_set, ref->key);
+    return fail(Error::OutOfMemory);
+  }
+  RendererMessage message;
+  message.tag = RendererMessageTag::font_grid;
+  message.font_grid = change;
+  renderer_mailbox_push(surface.renderer_mailbox, message, kPushForever);
+  surface_wake_renderer(surface);
+  record.grid_key = ref->key;
+  surface.font_grid = ref->grid;
+  surface.font_metrics = ref->grid->metrics;
+  surface.font_size = FontSize{size.points, size.xdpi, size.ydpi};
+  surface.size.cell_width = surface.font_metrics.cell_width;
+  surface.size.cell_height = surface.font_metrics.cell_height;
+  surface_report_cell_size(surface);
+  surface_resize(surface, surface.size.screen_width, surface.size.screen_height);
+  return {};
+}
+
+Result<void> surface_set_font_points(Surface& surface, float points) {
+  return surface_set_font_size(surface,
+                               font::DesiredSize{points, surface.font_size.xdpi, surface.font_size.ydpi});
+}
+
+}  // namespace plinket::runtime
+
+using namespace plinket;
+using namespace plinket::runtime;
+
+extern "C" void plinket_surface_set_content_scale(plinket_surface_t handle, double x, double y) {
+  Surface& surface = *surface_from_handle(handle);
+  surface.content_scale = ContentScale{surface_scale_clamp(x), surface_scale_clamp(y)};
+  uint16_t xdpi = surface_scale_dpi(surface.content_scale.x);
+  uint16_t ydpi = surface_scale_dpi(surface.content_scale.y);
+  if (xdpi == surface.font_size.xdpi && ydpi == surface.font_size.ydpi) return;
+  if (auto set = surface_set_font_size(surface, font::DesiredSize{surface.font_size.points, xdpi, ydpi});
+      !set) {
+    runtime_log(RuntimeLog::content_scale, set.error());
+    return;
+  }
+  if (surface.config->window_padding_balance == WindowPaddingBalance::false_) surface_scale_paddings(surface);
+  surface_resize(surface, surface.size.screen_width, surface.size.screen_height);
+}
