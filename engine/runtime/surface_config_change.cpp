@@ -26,8 +26,8 @@ float surface_font_points_clamp(float points) {
   return points;
 }
 
-SurfacePadding surface_padding_pixels(const SurfacePadding& points, float scale_x, float scale_y) {
-  return SurfacePadding{.top = padding_pixels(points.top, scale_y),
+PaddingSides surface_padding_pixels(const PaddingSides& points, float scale_x, float scale_y) {
+  return PaddingSides{.top = padding_pixels(points.top, scale_y),
                         .bottom = padding_pixels(points.bottom, scale_y),
                         .left = padding_pixels(points.left, scale_x),
                         .right = padding_pixels(points.right, scale_x)};

@@ -30,7 +30,7 @@ struct SurfaceConfigChange {
   bool font_size_kept = false;         // the size set by hand stays
   float font_points = 0;               // the size to apply, with the current DPI
   bool font_changed = false;           // another size or another font key: a new font grid
-  SurfacePadding padding_pixels;
+  PaddingSides padding_pixels;
   std::optional<std::string_view> title;  // in `next`: the surface copies it
 };
 
@@ -39,7 +39,7 @@ float surface_font_points_clamp(float points);
 
 // truncate(scale × 72 × points ÷ 72), x scale for left and right, y for
 // top and bottom; a result outside 0 to UINT32_MAX (or NaN) is bounded.
-SurfacePadding surface_padding_pixels(const SurfacePadding& points, float scale_x, float scale_y);
+PaddingSides surface_padding_pixels(const PaddingSides& points, float scale_x, float scale_y);
 
 SurfaceConfigChange surface_config_change(const SurfaceDerivedConfig& old, const SurfaceDerivedConfig& next,
                                           const SurfaceConfigState& state);

@@ -71,10 +71,10 @@ TEST(SurfaceConfigChangeTest, FontKeysChangeTheGridAtAnySize) {
 
 TEST(SurfaceConfigChangeTest, PaddingPixels) {
   struct Case {
-    SurfacePadding points;
+    PaddingSides points;
     float scale_x;
     float scale_y;
-    SurfacePadding pixels;
+    PaddingSides pixels;
   };
   const Case cases[] = {
       {{12, 12, 12, 12}, 1, 1, {12, 12, 12, 12}},      {{12, 12, 12, 12}, 2, 1, {12, 12, 24, 24}},
@@ -93,7 +93,7 @@ TEST(SurfaceConfigChangeTest, PaddingFromTheNewSnapshot) {
   Snapshot next("--window-padding-x=2,6");
   SurfaceConfigChange change =
       surface_config_change(old.derived, next.derived, {.content_scale_x = 2, .content_scale_y = 1});
-  EXPECT_EQ(change.padding_pixels, (SurfacePadding{.top = 12, .bottom = 12, .left = 4, .right = 12}));
+  EXPECT_EQ(change.padding_pixels, (PaddingSides{.top = 12, .bottom = 12, .left = 4, .right = 12}));
 }
 
 TEST(SurfaceConfigChangeTest, PointerAndKeyTables) {

@@ -51,7 +51,7 @@ void convert_keys(SurfaceDerivedConfig& derived, const config::Config& config) {
   PLINKET_SURFACE_ENUM_KEYS(PLINKET_SURFACE_ENUM)
 #undef PLINKET_SURFACE_ENUM
   derived.click_repeat_interval_ns = uint64_t{config.click_repeat_interval} * kNanosecondsPerMillisecond;
-  derived.padding = SurfacePadding{.top = config.window_padding_y.start,
+  derived.padding = PaddingSides{.top = config.window_padding_y.start,
                                    .bottom = config.window_padding_y.end,
                                    .left = config.window_padding_x.start,
                                    .right = config.window_padding_x.end};

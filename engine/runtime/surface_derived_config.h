@@ -95,13 +95,13 @@ namespace plinket::runtime {
 
 // Points, from `window-padding-x` (left, right) and `window-padding-y`
 // (top, bottom).
-struct SurfacePadding {
+struct PaddingSides {
   uint32_t top = 0;
   uint32_t bottom = 0;
   uint32_t left = 0;
   uint32_t right = 0;
 
-  friend bool operator==(SurfacePadding, SurfacePadding) = default;
+  friend bool operator==(PaddingSides, PaddingSides) = default;
 };
 
 // `scroll-to-bottom`.
@@ -125,7 +125,7 @@ struct SurfaceDerivedConfig {
 
   config::List<SurfaceLink> links;        // `link`, in order
   uint64_t click_repeat_interval_ns = 0;  // `click-repeat-interval`, given in ms
-  SurfacePadding padding;
+  PaddingSides padding;
   std::optional<OptionAsAlt> macos_option_as_alt;
   ScrollToBottom scroll_to_bottom;
   NotifyOnCommandFinishAction notify_on_command_finish_action;

@@ -60,7 +60,7 @@ bool link_matches(const SurfaceLink& link, std::string_view text) {
 std::string converted_text(const SurfaceDerivedConfig& d, std::string_view field) {
   if (field == "click_repeat_interval_ns") return std::to_string(d.click_repeat_interval_ns);
   if (field == "padding") {
-    const SurfacePadding& p = d.padding;
+    const PaddingSides& p = d.padding;
     return std::to_string(p.top) + " " + std::to_string(p.bottom) + " " + std::to_string(p.left) + " " +
            std::to_string(p.right);
   }

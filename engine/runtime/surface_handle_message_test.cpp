@@ -120,7 +120,7 @@ TEST_F(SurfaceMessages, TextsReachTheHostWithANul) {
 
 TEST_F(SurfaceMessages, ResizeRequestsAreWidenedAndInPoints) {
   s.config.vt_window_resize_allowed = true;
-  s.config.padding = SurfacePadding{.top = 1, .bottom = 1, .left = 2, .right = 3};
+  s.config.padding = PaddingSides{.top = 1, .bottom = 1, .left = 2, .right = 3};
   s.surface.content_scale = ContentScale{2, 2};
   struct Case {
     uint16_t rows;

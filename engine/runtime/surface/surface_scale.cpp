@@ -52,7 +52,7 @@ void surface_report_cell_size(Surface& surface) {
 }
 
 void surface_scale_paddings(Surface& surface) {
-  SurfacePadding pixels =
+  PaddingSides pixels =
       surface_padding_pixels(surface.config->padding, surface.content_scale.x, surface.content_scale.y);
   surface.size.padding_top = pixels.top;
   surface.size.padding_bottom = pixels.bottom;
