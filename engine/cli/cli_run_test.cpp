@@ -99,14 +99,14 @@ TEST(CliRun, HelpListsEveryActionInIdOrder) {
     ASSERT_TRUE(got.result);
     EXPECT_EQ(*got.result, 0);
     std::vector<std::string> lines = lines_of(got.out);
-    ASSERT_EQ(lines.size(), 25u + 19u + 3u);
+    ASSERT_EQ(lines.size(), 24u + 19u + 3u);
     EXPECT_EQ(lines[0], "Usage: plinket [+action] [options]");
-    EXPECT_EQ(lines[23], "Available actions:");
-    EXPECT_EQ(lines[25], "  +version");
-    EXPECT_EQ(lines[26], "  +help");
-    EXPECT_EQ(lines[25 + 18], "  +toggle-quick-terminal");
-    EXPECT_EQ(lines[44], "");
-    EXPECT_EQ(lines[46], "where `<action>` is one of actions listed above.");
+    EXPECT_EQ(lines[22], "Available actions:");
+    EXPECT_EQ(lines[24], "  +version");
+    EXPECT_EQ(lines[25], "  +help");
+    EXPECT_EQ(lines[24 + 18], "  +toggle-quick-terminal");
+    EXPECT_EQ(lines[43], "");
+    EXPECT_EQ(lines[45], "where `<action>` is one of actions listed above.");
   }
 }
 
