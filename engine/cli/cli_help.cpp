@@ -5,7 +5,7 @@
 
 #include "engine/base/cli_action.h"
 #include "engine/cli/cli_args.h"
-#include "engine/cli/cli_writer.h"
+#include "engine/base/fd_writer.h"
 
 namespace plinket::cli {
 
@@ -65,7 +65,7 @@ CliResult cli_help(const CliContext& context) {
   const CliOption options[] = {{.name = "help", .boolean = &help}};
   if (auto parsed = cli_args_parse(context.arguments, options); !parsed) return fail(parsed.error());
   std::array<uint8_t, 2048> buffer;
-  ByteWriter out = cli_fd_writer(context.out_fd, buffer);
+  ByteWriter out = fd_writer(context.out_fd, buffer);
   if (auto r = write_help(out); !r) return fail(r.error());
   if (auto r = byte_writer_flush(out); !r) return fail(r.error());
   return 0;

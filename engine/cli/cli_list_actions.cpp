@@ -3,7 +3,7 @@
 #include <array>
 
 #include "engine/cli/cli_args.h"
-#include "engine/cli/cli_writer.h"
+#include "engine/base/fd_writer.h"
 #include "engine/input/action.h"
 #include "engine/input/action_help.h"
 
@@ -70,7 +70,7 @@ CliResult cli_list_actions_command(const CliContext& context) {
   const CliOption options[] = {{.name = "docs", .boolean = &docs}};
   if (auto parsed = cli_args_parse(context.arguments, options); !parsed) return fail(parsed.error());
   std::array<uint8_t, 4096> buffer;
-  ByteWriter out = cli_fd_writer(context.out_fd, buffer);
+  ByteWriter out = fd_writer(context.out_fd, buffer);
   if (auto r = cli_list_actions(out, docs); !r) return fail(r.error());
   if (auto r = byte_writer_flush(out); !r) return fail(Error::WriteFailed);
   return 0;

@@ -7,7 +7,7 @@
 
 #include "engine/cli/cli_args.h"
 #include "engine/cli/cli_inline.h"
-#include "engine/cli/cli_writer.h"
+#include "engine/base/fd_writer.h"
 #include "engine/config/values/format_entry.h"
 #include "engine/tui/tui_print_screen.h"
 #include "engine/tui/tui_window.h"
@@ -29,7 +29,7 @@ constexpr std::string_view kBlanks = "                              ";
 
 Result<void> print_plain(const CliContext& context, std::span<const ColorName> names) {
   std::array<uint8_t, 4096> buffer;
-  ByteWriter out = cli_fd_writer(context.out_fd, buffer);
+  ByteWriter out = fd_writer(context.out_fd, buffer);
   for (const ColorName& entry : names) {
     if (auto r = byte_writer_write_text(out, entry.name); !r) return r;
     if (auto r = byte_writer_write_text(out, " = "); !r) return r;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/cli/cli_args.h"
-#include "engine/cli/cli_writer.h"
+#include "engine/base/fd_writer.h"
 #include "engine/cli/list_fonts_log.h"
 #include "engine/config/values/arena.h"
 #include "engine/config/values/list.h"
@@ -110,7 +110,7 @@ Result<void> list_fonts(const CliContext& context, const ListFontsOptions& optio
   FamilyTable families;
   if (auto r = collect(families, context.allocator, arena, query); !r) return r;
   std::array<uint8_t, 2048> buffer;
-  ByteWriter out = cli_fd_writer(context.out_fd, buffer);
+  ByteWriter out = fd_writer(context.out_fd, buffer);
   if (auto r = write_families(out, families, arena, !options.family.has_value()); !r) return r;
   return byte_writer_flush(out);
 }

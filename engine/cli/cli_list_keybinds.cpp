@@ -5,7 +5,7 @@
 #include <array>
 
 #include "engine/cli/cli_args.h"
-#include "engine/cli/cli_writer.h"
+#include "engine/base/fd_writer.h"
 #include "engine/cli/keybind_table.h"
 #include "engine/config/load/config_load.h"
 #include "engine/config/record/config.h"
@@ -23,7 +23,7 @@ struct ListKeybindsOptions {
 
 Result<void> print_plain(const CliContext& context, const input::Keybinds& keybinds, bool docs) {
   std::array<uint8_t, 1024> buffer;
-  ByteWriter out = cli_fd_writer(context.out_fd, buffer);
+  ByteWriter out = fd_writer(context.out_fd, buffer);
   if (auto r = input::keybinds_format_docs(keybinds, {"keybind", &out}, docs); !r) return r;
   return byte_writer_flush(out);
 }

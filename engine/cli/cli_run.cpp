@@ -13,7 +13,7 @@
 #include "engine/cli/cli_show_config.h"
 #include "engine/cli/cli_validate_config.h"
 #include "engine/cli/cli_version.h"
-#include "engine/cli/cli_writer.h"
+#include "engine/base/fd_writer.h"
 
 namespace plinket::cli {
 
@@ -21,7 +21,7 @@ namespace {
 
 CliResult print_help_text(CliAction action, const CliContext& context) {
   std::array<uint8_t, 1024> buffer;
-  ByteWriter out = cli_fd_writer(context.out_fd, buffer);
+  ByteWriter out = fd_writer(context.out_fd, buffer);
   if (auto r = byte_writer_write_text(out, cli_help_text(action)); !r) {
     log_warn(kDefaultScope, "failed to write help text: {}\n", r.error());
     return 1;

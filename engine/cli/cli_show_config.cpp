@@ -1,7 +1,7 @@
 #include "engine/cli/cli_show_config.h"
 
 #include "engine/cli/cli_args.h"
-#include "engine/cli/cli_writer.h"
+#include "engine/base/fd_writer.h"
 #include "engine/cli/pager.h"
 #include "engine/config/load/config_load.h"
 #include "engine/config/record/config.h"
@@ -33,7 +33,7 @@ CliResult cli_show_config(const CliContext& context) {
   if (!config) return fail(config.error());
   Pager pager;
   if (options.no_pager) {
-    pager.writer = cli_fd_writer(context.out_fd, pager.buffer);
+    pager.writer = fd_writer(context.out_fd, pager.buffer);
   } else {
     pager_open(pager, context.out_fd, context.environment);
   }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/cli/cli_args.h"
-#include "engine/cli/cli_writer.h"
+#include "engine/base/fd_writer.h"
 #include "engine/config/load/config_finalize.h"
 #include "engine/config/load/config_load.h"
 #include "engine/config/record/config.h"
@@ -71,7 +71,7 @@ CliResult cli_validate_config(const CliContext& context) {
   const CliOption fields[] = {{.name = "config-file", .text = &config_file}};
   if (auto parsed = cli_args_parse(context.arguments, fields); !parsed) return fail(parsed.error());
   std::array<uint8_t, 1024> buffer;
-  ByteWriter out = cli_fd_writer(context.out_fd, buffer);
+  ByteWriter out = fd_writer(context.out_fd, buffer);
   auto config = load(context, config_file);
   if (!config) return fail(config.error());
   Result<void> finalized = config::config_finalize(*config);

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "engine/cli/cli_writer.h"
+#include "engine/base/fd_writer.h"
 
 namespace plinket::cli {
 
@@ -63,7 +63,7 @@ Result<void> write_version(ByteWriter& out, bool terminal) {
 
 CliResult cli_version(const CliContext& context) {
   std::array<uint8_t, 1024> buffer;
-  ByteWriter out = cli_fd_writer(context.out_fd, buffer);
+  ByteWriter out = fd_writer(context.out_fd, buffer);
   if (auto r = write_version(out, is_terminal(context.out_fd)); !r) return fail(r.error());
   if (auto r = byte_writer_flush(out); !r) return fail(r.error());
   return 0;

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/cli/cli_writer.h"
+#include "engine/base/fd_writer.h"
 
 namespace plinket::cli {
 
@@ -76,11 +76,11 @@ bool start(Pager& pager, const std::string& command, int out_fd, std::span<char*
 }  // namespace
 
 void pager_open(Pager& pager, int out_fd, std::span<char* const> environment) {
-  pager.writer = cli_fd_writer(out_fd, pager.buffer);
+  pager.writer = fd_writer(out_fd, pager.buffer);
   if (isatty(out_fd) != 1) return;
   std::optional<std::string> command = pager_command(environment);
   if (!command || !start(pager, *command, out_fd, environment)) return;
-  pager.writer = cli_fd_writer(pager.pipe_fd, pager.buffer);
+  pager.writer = fd_writer(pager.pipe_fd, pager.buffer);
 }
 
 void pager_close(Pager& pager) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "engine/base/log.h"
+#include "engine/base/fd_writer.h"
 #include "engine/tui/winch_handler.h"
 
 namespace plinket::tui {
@@ -53,35 +54,7 @@ void make_raw(termios& t) {
   t.c_cc[VTIME] = 0;
 }
 
-Result<void> write_all(int fd, std::span<const uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail(Error::WriteFailed);
-    bytes = bytes.subspan(size_t(n));
-  }
-  return {};
-}
-
-// The descriptor rides in `ctx` so that a Tty can be moved freely.
-Result<void> tty_drain(ByteWriter& writer, std::span<const uint8_t> bytes) {
-  const int fd = int(reinterpret_cast<intptr_t>(writer.ctx));
-  const size_t buffered = writer.end;
-  writer.end = 0;
-  if (auto done = write_all(fd, {writer.buffer, buffered}); !done) return done;
-  if (bytes.size() <= writer.capacity) {
-    if (!bytes.empty()) std::copy(bytes.begin(), bytes.end(), writer.buffer);
-    writer.end = bytes.size();
-    return {};
-  }
-  return write_all(fd, bytes);
-}
-
 }  // namespace
-
-ByteWriter tty_writer(int fd, std::span<uint8_t> buffer) {
-  return ByteWriter{buffer.data(), buffer.size(), 0, tty_drain, reinterpret_cast<void*>(intptr_t(fd))};
-}
 
 Result<Tty> tty_open(IoContext& io, std::span<uint8_t> writer_buffer) {
   return tty_open_path(io, "/dev/tty", writer_buffer);
@@ -112,7 +85,7 @@ Result<Tty> tty_open_path(IoContext& io, const char* path, std::span<uint8_t> wr
   tty.io = &io;
   tty.saved_termios = saved;
   tty.fd = fd;
-  tty.writer = tty_writer(fd, writer_buffer);
+  tty.writer = fd_writer(fd, writer_buffer);
   return tty;
 }
 

@@ -32,9 +32,6 @@ struct Tty {
 Result<Tty> tty_open(IoContext& io, std::span<uint8_t> writer_buffer);
 Result<Tty> tty_open_path(IoContext& io, const char* path, std::span<uint8_t> writer_buffer);
 
-// The writer a Tty uses, onto any descriptor.
-ByteWriter tty_writer(int fd, std::span<uint8_t> buffer);
-
 // Unregisters the resize handlers, stops the wake-up thread, restores the
 // attributes (discarding unread input) and closes the device. A failed
 // restore is logged, not returned.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/tui/tui_reader_test_util.h"
+#include "engine/base/fd_writer.h"
 
 namespace plinket::tui {
 namespace {
@@ -29,7 +30,7 @@ struct TuiQueryTest : test::ReaderFixture {
   // bytes written after the queries.
   std::string query(std::string_view answers, uint64_t timeout_ns = kTuiQueryTimeoutNs) {
     start();
-    tty.writer = tty_writer(tty.fd, {});
+    tty.writer = fd_writer(tty.fd, {});
     Result<void> result;
     std::thread interface([&] { result = tui_query_terminal(tui, tty.writer, timeout_ns); });
     const std::string queries = read_until("\x1b[c");
@@ -104,7 +105,7 @@ TEST_F(TuiQueryTest, SilenceRunsOutTheTimeOut) {
 
 TEST_F(TuiQueryTest, PendingCursorQueriesStopTheQuery) {
   start();
-  tty.writer = tty_writer(tty.fd, {});
+  tty.writer = fd_writer(tty.fd, {});
   tui.cpr_queries_pending = 1;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);

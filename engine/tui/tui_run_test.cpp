@@ -12,6 +12,7 @@
 #include "engine/tui/tui_query.h"
 #include "engine/tui/tui_reader_test_util.h"
 #include "engine/tui/tui_surface.h"
+#include "engine/base/fd_writer.h"
 
 namespace plinket::tui {
 namespace {
@@ -309,7 +310,7 @@ struct TuiRunTerminalTest : test::ReaderFixture {
 
 TEST_F(TuiRunTerminalTest, StartsUpRunsFramesAndQuits) {
   app.tty.fd = tty.fd;
-  app.tty.writer = tty_writer(tty.fd, {});
+  app.tty.writer = fd_writer(tty.fd, {});
   app.clock = clock.clock();
   Result<void> result;
   std::thread runtime([&] { result = tui_run(app, TuiWidget{&quitter, nullptr, handle, draw}); });

@@ -1,11 +1,11 @@
-#include "engine/cli/cli_writer.h"
+#include "engine/base/fd_writer.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
-namespace plinket::cli {
+namespace plinket {
 
 namespace {
 
@@ -19,7 +19,8 @@ Result<void> write_all(int fd, std::span<const uint8_t> bytes) {
   return {};
 }
 
-// The descriptor rides in `ctx`, so the writer is a plain value.
+// The descriptor rides in `ctx`, so the writer is a plain value that can be
+// moved freely.
 Result<void> fd_drain(ByteWriter& writer, std::span<const uint8_t> bytes) {
   const int fd = int(reinterpret_cast<intptr_t>(writer.ctx));
   const size_t buffered = writer.end;
@@ -35,8 +36,8 @@ Result<void> fd_drain(ByteWriter& writer, std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-ByteWriter cli_fd_writer(int fd, std::span<uint8_t> buffer) {
+ByteWriter fd_writer(int fd, std::span<uint8_t> buffer) {
   return ByteWriter{buffer.data(), buffer.size(), 0, fd_drain, reinterpret_cast<void*>(intptr_t(fd))};
 }
 
-}  // namespace plinket::cli
+}  // namespace plinket
