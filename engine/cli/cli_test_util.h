@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -80,6 +82,23 @@ struct ToolRun {
   std::string err;
 };
 
+// The child's exit code, -1 when it did not exit normally. One still running
+// after a minute is killed, so that a hang fails the test rather than the run.
+inline int wait_bounded(pid_t pid, std::string& note) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      note += "[the tool did not exit within 60 s and was killed]\n";
+      break;
+    }
+    usleep(2000);
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // The tool with `arguments` after its path and exactly `environment`.
 inline ToolRun run_tool(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
   const std::string path = tool_path();
@@ -92,15 +111,14 @@ inline ToolRun run_tool(const std::vector<std::string>& arguments, const std::ve
   posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
   ToolRun run;
+  std::string killed;
   pid_t pid = -1;
   if (posix_spawn(&pid, path.c_str(), &actions, nullptr, vectors.argv.data(), vectors.envp.data()) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.status = wait_bounded(pid, killed);
   }
   posix_spawn_file_actions_destroy(&actions);
   run.out = read_all(out);
-  run.err = read_all(err);
+  run.err = read_all(err) + killed;
   close(out);
   close(err);
   return run;

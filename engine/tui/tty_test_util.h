@@ -77,16 +77,30 @@ inline void pty_child_resize(PtyChild& child, unsigned short rows, unsigned shor
 }
 
 // Waits for the child (draining its output so it never blocks) and returns
-// its exit code, -1 when it did not exit normally.
+// its exit code, -1 when it did not exit normally. A child still running
+// after a minute is killed, so that a hang fails the test rather than the run.
 inline int pty_child_wait(PtyChild& child) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto drain = [&](int timeout_ms) {
+    pollfd p{child.master, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0) return false;
+    char bytes[4096];
+    const ssize_t n = read(child.master, bytes, sizeof bytes);
+    if (n > 0) child.output.append(bytes, size_t(n));
+    return n > 0;
+  };
   int status = 0;
   while (waitpid(child.pid, &status, WNOHANG) == 0) {
-    pollfd p{child.master, POLLIN, 0};
-    if (poll(&p, 1, 50) > 0) {
-      char bytes[4096];
-      const ssize_t n = read(child.master, bytes, sizeof bytes);
-      if (n > 0) child.output.append(bytes, size_t(n));
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child.pid, SIGKILL);
+      waitpid(child.pid, &status, 0);
+      child.output += "\n[the child did not exit within 60 s and was killed]\n";
+      break;
     }
+    drain(50);
+  }
+  // What the child wrote just before it exited is still in the pty.
+  while (drain(0)) {
   }
   close(child.master);
   child.master = -1;

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 
+#include "pkg/macos/syslog_client.h"
+
 namespace plinket::macos {
 
 struct OsLog {
@@ -24,7 +26,8 @@ struct Sink {
 
 std::mutex sink_mutex;
 Sink sink;
-std::once_flag syslog_opened;
+std::mutex syslog_mutex;
+SyslogClient syslog_client;
 
 int syslog_priority(uint8_t type) {
   switch (type) {
@@ -59,11 +62,8 @@ void plinket_os_log_with_type(OsLog* log, uint8_t type, const char* message) {
     current.fn(current.ctx, log->subsystem, log->category, type, message);
     return;
   }
-  std::call_once(syslog_opened, [&] {
-    // syslog keeps the ident pointer; the handle lives for the whole process.
-    openlog(log->subsystem.c_str(), LOG_PID | LOG_NDELAY, LOG_USER);
-  });
-  syslog(syslog_priority(type), "%s", message);
+  std::lock_guard lock(syslog_mutex);
+  syslog_client_send(syslog_client, LOG_USER | syslog_priority(type), log->subsystem, message);
 }
 
 void os_log_set_sink(OsLogSink fn, void* ctx) {

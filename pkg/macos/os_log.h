@@ -1,6 +1,6 @@
 // The system-log bridge. The engine writes through one `OsLog` handle per
-// process; on Linux the handle is backed by syslog(3), and tests (or a machine
-// without a journal) replace the sink.
+// process; on Linux the handle writes the syslog protocol to the local socket
+// without blocking (syslog_client.h), and tests replace the sink.
 #pragma once
 
 #include <cstdint>

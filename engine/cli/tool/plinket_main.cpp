@@ -3,6 +3,7 @@
 // it to do.
 #include <cstdio>
 
+#include "engine/base/global_state.h"
 #include "engine/cli/cli_run.h"
 #include "engine/plinket.h"
 
@@ -13,5 +14,7 @@ int main(int argc, char** argv) {
   }
   plinket_cli_try_action();
   std::fputs("plinket: no action given; try plinket +help\n", stderr);
+  // As after an action: exit must not race the crash capture's start-up thread.
+  plinket::global_state_deinit(plinket::global_state());
   return 1;
 }
