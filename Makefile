@@ -25,7 +25,7 @@ $(BUILD_TSAN)/build.ninja:
 	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLINKET_TSAN=ON -DPLINKET_BENCHMARKS=OFF
 
 test-tsan: setup $(BUILD_TSAN)/build.ninja
-	cmake --build $(BUILD_TSAN) --target plinket_base_tsan_test plinket_runtime_tsan_test plinket_termio_tsan_test plinket_renderer_tsan_test plinket_tui_tsan_test plinket_surface_tsan_test -j $(JOBS)
+	cmake --build $(BUILD_TSAN) --target plinket_base_tsan_test plinket_runtime_tsan_test plinket_termio_tsan_test plinket_renderer_tsan_test plinket_tui_tsan_test plinket_surface_tsan_test platform_dispatch_tsan_test -j $(JOBS)
 	cd $(BUILD_TSAN) && ctest -L tsan --output-on-failure
 
 $(BUILD_RELEASE)/build.ninja:

@@ -1,0 +1,171 @@
+#include "platform/dispatch/DispatchClock.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace orvane::platform {
+
+struct DispatchTimer::State {
+  DispatchQueue* queue = nullptr;
+  DispatchWork handler;
+  std::atomic<bool> cancelled{false};
+  DispatchDuration interval{0};
+  std::atomic<uint64_t> generation{0};  // a reschedule makes older entries stale
+};
+
+namespace {
+
+using TimerState = DispatchTimer::State;
+
+struct Entry {
+  std::shared_ptr<TimerState> state;
+  uint64_t generation = 0;
+};
+
+DispatchInstant steadyNow() {
+  return std::chrono::duration_cast<DispatchInstant>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+// Pending submissions by deadline. With the monotonic clock a thread waits
+// for the earliest; with a test clock, advance() hands over what fell due.
+class TimerService {
+ public:
+  DispatchInstant now() {
+    std::lock_guard lock(mutex_);
+    return testing_ ? testNow_ : steadyNow();
+  }
+
+  void add(DispatchInstant deadline, Entry entry) {
+    {
+      std::lock_guard lock(mutex_);
+      pending_.emplace(deadline, std::move(entry));
+      if (!testing_ && !thread_.joinable()) thread_ = std::thread([this] { run(); });
+    }
+    changed_.notify_all();
+  }
+
+  void reschedule(const std::shared_ptr<TimerState>& state, DispatchInstant deadline, DispatchDuration interval) {
+    std::lock_guard lock(mutex_);
+    state->interval = interval;
+    pending_.emplace(deadline, Entry{state, state->generation.fetch_add(1) + 1});
+    if (!testing_ && !thread_.joinable()) thread_ = std::thread([this] { run(); });
+    changed_.notify_all();
+  }
+
+  void beginTesting() {
+    std::lock_guard lock(mutex_);
+    testing_ = true;
+    testNow_ = DispatchInstant::zero();
+    saved_.swap(pending_);
+  }
+  void endTesting() {
+    {
+      std::lock_guard lock(mutex_);
+      testing_ = false;
+      pending_.swap(saved_);
+      saved_.clear();
+    }
+    changed_.notify_all();
+  }
+
+  void advance(DispatchDuration by) {
+    std::unique_lock lock(mutex_);
+    const DispatchInstant target = testNow_ + std::max(by, DispatchDuration::zero());
+    while (!pending_.empty() && pending_.begin()->first <= target) {
+      auto first = pending_.begin();
+      testNow_ = std::max(testNow_, first->first);
+      Entry entry = std::move(first->second);
+      pending_.erase(first);
+      submit(entry, testNow_);
+    }
+    testNow_ = target;
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      if (testing_ || pending_.empty()) {
+        changed_.wait(lock);
+        continue;
+      }
+      const DispatchInstant next = pending_.begin()->first;
+      const DispatchInstant now = steadyNow();
+      if (next > now) {
+        changed_.wait_for(lock, next - now);
+        continue;
+      }
+      auto first = pending_.begin();
+      Entry entry = std::move(first->second);
+      pending_.erase(first);
+      submit(entry, now);
+    }
+  }
+
+  // With the lock held. A repeating timer that fell behind fires once and
+  // goes on from now, rather than firing once for every missed interval.
+  void submit(const Entry& entry, DispatchInstant now) {
+    const std::shared_ptr<TimerState>& state = entry.state;
+    if (state->cancelled.load() || entry.generation != state->generation.load()) return;
+    if (state->interval > DispatchDuration::zero()) {
+      pending_.emplace(now + state->interval, Entry{state, entry.generation});
+    }
+    state->queue->async([state, generation = entry.generation] {
+      if (state->cancelled.load() || generation != state->generation.load()) return;
+      state->handler();
+    });
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::multimap<DispatchInstant, Entry> pending_;
+  std::multimap<DispatchInstant, Entry> saved_;
+  bool testing_ = false;
+  DispatchInstant testNow_{0};
+  std::thread thread_;
+};
+
+TimerService& timerService() {
+  // Never destroyed, like the worker pool: its thread may be waiting at exit.
+  static TimerService* service = new TimerService;
+  return *service;
+}
+
+}  // namespace
+
+DispatchInstant dispatchNow() { return timerService().now(); }
+
+void dispatchAt(DispatchQueue& queue, DispatchInstant deadline, DispatchWork work) {
+  auto state = std::make_shared<TimerState>();
+  state->queue = &queue;
+  state->handler = std::move(work);
+  state->generation.store(1);
+  timerService().add(deadline, Entry{std::move(state), 1});
+}
+
+DispatchTimer::DispatchTimer(DispatchQueue& queue, DispatchWork handler) : state_(std::make_shared<State>()) {
+  state_->queue = &queue;
+  state_->handler = std::move(handler);
+}
+
+DispatchTimer::~DispatchTimer() { cancel(); }
+
+void DispatchTimer::schedule(DispatchInstant deadline, DispatchDuration interval) {
+  timerService().reschedule(state_, deadline, interval);
+}
+
+void DispatchTimer::cancel() { state_->cancelled.store(true); }
+
+bool DispatchTimer::isCancelled() const { return state_->cancelled.load(); }
+
+TestClock::TestClock() { timerService().beginTesting(); }
+TestClock::~TestClock() { timerService().endTesting(); }
+
+void TestClock::advance(DispatchDuration by) { timerService().advance(by); }
+
+DispatchInstant TestClock::now() const { return timerService().now(); }
+
+}  // namespace orvane::platform
