@@ -1,0 +1,297 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "platform/dispatch/DispatchQueue.h"
+
+namespace orvane::platform {
+
+namespace {
+
+// Far above any real domain; a larger file is treated as unreadable.
+constexpr std::uintmax_t kMaxDomainBytes = 8 * 1024 * 1024;
+
+bool usableAsFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.size() < 200 &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+std::filesystem::path configHome() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home != nullptr ? home : "/") / ".config";
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(size_t(n));
+  }
+  return true;
+}
+
+// Replaces the file whole, so that a crash leaves the old text or the new,
+// never a mix.
+bool replaceFile(const std::filesystem::path& path, std::string_view text) {
+  const std::filesystem::path folder = path.parent_path();
+  std::error_code error;
+  if (!std::filesystem::exists(folder, error)) {
+    std::filesystem::create_directories(folder, error);
+    if (error) return false;
+    chmod(folder.c_str(), 0700);
+  }
+  std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = fchmod(fd, 0600) == 0 && writeAll(fd, text) && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  if (ok) ok = rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return true;
+}
+
+std::optional<std::string> readBounded(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error || size > kMaxDomainBytes) return std::nullopt;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) return std::nullopt;
+  return text;
+}
+
+// "<name>.unreadable-<UTC time>", with a counter when that exists too.
+std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path) {
+  char stamp[32];
+  const time_t now = time(nullptr);
+  tm utc{};
+  gmtime_r(&now, &utc);
+  strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path aside = path;
+    aside += ".unreadable-" + std::string(stamp) + (attempt > 0 ? "-" + std::to_string(attempt) : "");
+    std::error_code error;
+    if (std::filesystem::exists(aside, error) || error) continue;
+    if (rename(path.c_str(), aside.c_str()) == 0) return aside;
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+bool truthy(std::string_view text) {
+  return text == "YES" || text == "yes" || text == "true" || text == "TRUE" || text == "1";
+}
+
+}  // namespace
+
+UserDefaults& UserDefaults::standard() {
+  // Never destroyed: the application flushes it at quit, and a late read
+  // during exit still finds it.
+  static std::shared_ptr<UserDefaults>* domain =
+      new std::shared_ptr<UserDefaults>(open(kApplicationDomain, configHome() / "orvane"));
+  return **domain;
+}
+
+std::shared_ptr<UserDefaults> UserDefaults::open(std::string_view domain, std::filesystem::path folder) {
+  if (!usableAsFileName(domain)) return nullptr;
+  std::shared_ptr<UserDefaults> defaults(new UserDefaults(folder / (std::string(domain) + ".json")));
+  defaults->self_ = defaults;
+  defaults->load();
+  return defaults;
+}
+
+UserDefaults::UserDefaults(std::filesystem::path path)
+    : path_(std::move(path)), writer_(DispatchQueue::serial("dev.orvane.Orvane.defaults-writer")) {}
+
+UserDefaults::~UserDefaults() { flush(); }
+
+void UserDefaults::load() {
+  std::error_code error;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path_, error))) return;
+  if (auto text = readBounded(path_)) {
+    if (auto decoded = defaultsDecode(*text)) {
+      values_ = std::move(*decoded);
+      return;
+    }
+  }
+  movedAside_ = moveAside(path_);
+  // A file that could not be moved is never written over.
+  writable_ = movedAside_.has_value();
+}
+
+std::optional<DefaultsValue> UserDefaults::object(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  if (auto found = values_.find(key); found != values_.end()) return found->second;
+  if (auto found = registered_.find(key); found != registered_.end()) return found->second;
+  return std::nullopt;
+}
+
+std::optional<std::string> UserDefaults::string(std::string_view key) const {
+  auto value = object(key);
+  if (!value) return std::nullopt;
+  if (auto* text = std::get_if<std::string>(&value->value)) return *text;
+  if (auto* number = std::get_if<int64_t>(&value->value)) return std::to_string(*number);
+  return std::nullopt;
+}
+
+int64_t UserDefaults::integer(std::string_view key) const {
+  auto value = object(key);
+  if (!value) return 0;
+  if (auto* number = std::get_if<int64_t>(&value->value)) return *number;
+  if (auto* real = std::get_if<double>(&value->value)) {
+    return *real >= -9.2e18 && *real <= 9.2e18 ? int64_t(*real) : 0;
+  }
+  if (auto* flag = std::get_if<bool>(&value->value)) return *flag ? 1 : 0;
+  if (auto* text = std::get_if<std::string>(&value->value)) return std::strtoll(text->c_str(), nullptr, 10);
+  return 0;
+}
+
+double UserDefaults::real(std::string_view key) const {
+  auto value = object(key);
+  if (!value) return 0;
+  if (auto* real = std::get_if<double>(&value->value)) return *real;
+  if (auto* number = std::get_if<int64_t>(&value->value)) return double(*number);
+  if (auto* flag = std::get_if<bool>(&value->value)) return *flag ? 1 : 0;
+  return 0;
+}
+
+bool UserDefaults::boolean(std::string_view key) const {
+  auto value = object(key);
+  if (!value) return false;
+  if (auto* flag = std::get_if<bool>(&value->value)) return *flag;
+  if (auto* number = std::get_if<int64_t>(&value->value)) return *number != 0;
+  if (auto* real = std::get_if<double>(&value->value)) return *real != 0;
+  if (auto* text = std::get_if<std::string>(&value->value)) return truthy(*text);
+  return false;
+}
+
+std::optional<DefaultsData> UserDefaults::data(std::string_view key) const {
+  auto value = object(key);
+  if (!value) return std::nullopt;
+  if (auto* bytes = std::get_if<DefaultsData>(&value->value)) return *bytes;
+  return std::nullopt;
+}
+
+std::optional<DefaultsDate> UserDefaults::date(std::string_view key) const {
+  auto value = object(key);
+  if (!value) return std::nullopt;
+  if (auto* when = std::get_if<DefaultsDate>(&value->value)) return *when;
+  return std::nullopt;
+}
+
+std::optional<DefaultsArray> UserDefaults::array(std::string_view key) const {
+  auto value = object(key);
+  if (!value) return std::nullopt;
+  if (auto* items = std::get_if<DefaultsArray>(&value->value)) return *items;
+  return std::nullopt;
+}
+
+std::optional<DefaultsDictionary> UserDefaults::dictionary(std::string_view key) const {
+  auto value = object(key);
+  if (!value) return std::nullopt;
+  if (auto* members = std::get_if<DefaultsDictionary>(&value->value)) return *members;
+  return std::nullopt;
+}
+
+void UserDefaults::set(std::string_view key, DefaultsValue value) {
+  {
+    std::lock_guard lock(mutex_);
+    values_.insert_or_assign(std::string(key), std::move(value));
+    ++changes_;
+  }
+  scheduleWrite();
+}
+
+void UserDefaults::remove(std::string_view key) {
+  {
+    std::lock_guard lock(mutex_);
+    auto found = values_.find(key);
+    if (found == values_.end()) return;
+    values_.erase(found);
+    ++changes_;
+  }
+  scheduleWrite();
+}
+
+void UserDefaults::registerDefaults(DefaultsDictionary defaults) {
+  std::lock_guard lock(mutex_);
+  for (auto& [key, value] : defaults) registered_.insert_or_assign(key, std::move(value));
+}
+
+// Changes made during one main-loop turn share one write.
+void UserDefaults::scheduleWrite() {
+  {
+    std::lock_guard lock(mutex_);
+    if (writeScheduled_) return;
+    writeScheduled_ = true;
+  }
+  DispatchQueue::main().async([weak = self_] {
+    if (auto defaults = weak.lock()) defaults->queueSnapshot();
+  });
+}
+
+void UserDefaults::queueSnapshot() {
+  std::string text;
+  uint64_t count = 0;
+  {
+    std::lock_guard lock(mutex_);
+    writeScheduled_ = false;
+    if (!writable_ || queued_ == changes_) return;
+    text = defaultsEncode(values_);
+    count = queued_ = changes_;
+  }
+  writer_->async([path = path_, text = std::move(text), count, weak = self_] {
+    const bool ok = replaceFile(path, text);
+    if (auto defaults = weak.lock()) defaults->recordWrite(count, ok);
+  });
+}
+
+void UserDefaults::recordWrite(uint64_t count, bool ok) {
+  std::lock_guard lock(mutex_);
+  if (ok) written_ = std::max(written_, count);
+  else lastWriteFailed_ = true;
+}
+
+void UserDefaults::flush() {
+  std::string text;
+  uint64_t count = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (!writable_ || written_ == changes_) return;
+    text = defaultsEncode(values_);
+    count = queued_ = changes_;
+  }
+  // After any write already queued, so the newest text lands last.
+  bool ok = false;
+  writer_->sync([&] { ok = replaceFile(path_, text); });
+  recordWrite(count, ok);
+}
+
+bool UserDefaults::lastWriteFailed() const {
+  std::lock_guard lock(mutex_);
+  return lastWriteFailed_;
+}
+
+}  // namespace orvane::platform

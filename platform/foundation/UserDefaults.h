@@ -1,0 +1,87 @@
+// User defaults: one domain of typed values per JSON file,
+// <config home>/orvane/<domain>.json (the format is DefaultsValue.h's).
+// Reads come from memory. A change is written at most once per main-loop
+// turn, off the main thread, by replacing the file whole (temporary file,
+// fsync, rename, fsync of the folder), mode 0600; flush() writes at once
+// and the application calls it at quit. A file that cannot be read is
+// moved aside, never overwritten. Only one application instance writes a
+// domain.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/DefaultsValue.h"
+
+namespace orvane::platform {
+
+class UserDefaults {
+ public:
+  static constexpr std::string_view kApplicationDomain = "dev.orvane.Orvane";
+
+  // The application's domain in the user's configuration folder.
+  static UserDefaults& standard();
+  // A domain's file in `folder` (standard() uses $XDG_CONFIG_HOME/orvane).
+  // None when the name cannot be a file name.
+  static std::shared_ptr<UserDefaults> open(std::string_view domain, std::filesystem::path folder);
+
+  ~UserDefaults();
+  UserDefaults(const UserDefaults&) = delete;
+  UserDefaults& operator=(const UserDefaults&) = delete;
+
+  // The stored value, else the registered default, else none.
+  std::optional<DefaultsValue> object(std::string_view key) const;
+  // Typed reads convert as the system's defaults do: numbers and Booleans
+  // into each other, "YES"/"true"/"1" strings into true; anything else
+  // gives the empty value.
+  std::optional<std::string> string(std::string_view key) const;
+  int64_t integer(std::string_view key) const;
+  double real(std::string_view key) const;
+  bool boolean(std::string_view key) const;
+  std::optional<DefaultsData> data(std::string_view key) const;
+  std::optional<DefaultsDate> date(std::string_view key) const;
+  std::optional<DefaultsArray> array(std::string_view key) const;
+  std::optional<DefaultsDictionary> dictionary(std::string_view key) const;
+
+  void set(std::string_view key, DefaultsValue value);
+  void remove(std::string_view key);
+  // Values answered for keys that hold nothing; never written.
+  void registerDefaults(DefaultsDictionary defaults);
+
+  // Writes pending changes now and waits for the file.
+  void flush();
+  const std::filesystem::path& path() const { return path_; }
+  // Where an unreadable file was moved, when one was.
+  const std::optional<std::filesystem::path>& movedAside() const { return movedAside_; }
+  // A write of this domain failed (the folder is not writable, the disk is
+  // full); later changes try again.
+  bool lastWriteFailed() const;
+
+ private:
+  UserDefaults(std::filesystem::path path);
+  void load();
+  void scheduleWrite();
+  void queueSnapshot();
+  void recordWrite(uint64_t count, bool ok);
+
+  std::filesystem::path path_;
+  std::optional<std::filesystem::path> movedAside_;
+  mutable std::mutex mutex_;
+  DefaultsDictionary values_;
+  DefaultsDictionary registered_;
+  uint64_t changes_ = 0;  // bumped by every set and remove
+  uint64_t queued_ = 0;   // the change count handed to the writer last
+  uint64_t written_ = 0;  // the change count the file holds
+  bool writeScheduled_ = false;
+  bool writable_ = true;
+  bool lastWriteFailed_ = false;
+  std::shared_ptr<DispatchQueue> writer_;
+  std::weak_ptr<UserDefaults> self_;
+};
+
+}  // namespace orvane::platform

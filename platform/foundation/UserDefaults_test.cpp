@@ -1,0 +1,163 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "platform/dispatch/MainLoop.h"
+
+namespace orvane::platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Folder {
+  std::filesystem::path path;
+  Folder() {
+    char pattern[] = "/tmp/orvane-defaults-XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~Folder() { std::filesystem::remove_all(path); }
+  std::string read(const std::string& name) const {
+    std::ifstream file(path / name);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  }
+  void write(const std::string& name, std::string_view text) const { std::ofstream(path / name) << text; }
+};
+
+TEST(DefaultsValue, EveryTypeRoundTripsThroughTheFileFormat) {
+  DefaultsDictionary domain{
+      {"appIcon", "braille"},
+      {"count", 3},
+      {"ratio", 0.25},
+      {"enabled", true},
+      {"blob", DefaultsData{0, 1, 2, 255}},
+      {"seen", DefaultsDate{1.5e9}},
+      {"recent", DefaultsArray{"a", 2}},
+      {"window", DefaultsDictionary{{"x", 10}, {"title", "é"}}},
+  };
+  const std::string text = defaultsEncode(domain);
+  EXPECT_NE(text.find("\"appIcon\": {\n\t\t\"string\": \"braille\""), std::string::npos) << text;
+  EXPECT_EQ(defaultsDecode(text), domain);
+}
+
+TEST(DefaultsValue, DecodingKeepsWhatItKnows) {
+  struct Case {
+    std::string_view text;
+    std::optional<size_t> keys;  // none: not a domain at all
+  } cases[] = {
+      {R"({"a": {"string": "x"}, "b": {"future": 1}, "c": {"integer": "3"}, "d": 4})", 1},
+      {R"({"a": {"data": "not base64!"}})", 0},
+      {R"({"a": {"string": "x", "integer": 1}})", 0},
+      {R"([1, 2])", std::nullopt},
+      {"{\"a\": {\"string\": \"\xff\"}}", std::nullopt},  // invalid UTF-8
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto decoded = defaultsDecode(c.text);
+    ASSERT_EQ(decoded.has_value(), c.keys.has_value()) << c.text;
+    if (decoded) {
+      EXPECT_EQ(decoded->size(), *c.keys) << c.text;
+    }
+  }
+}
+
+TEST(UserDefaults, TypedReadsConvertLikeTheSystemDefaults) {
+  Folder folder;
+  auto defaults = UserDefaults::open("dev.orvane.Test", folder.path);
+  defaults->set("n", 42);
+  defaults->set("r", 2.75);
+  defaults->set("yes", "YES");
+  defaults->set("flag", true);
+  EXPECT_EQ(defaults->integer("r"), 2);
+  EXPECT_EQ(defaults->real("n"), 42.0);
+  EXPECT_TRUE(defaults->boolean("yes"));
+  EXPECT_TRUE(defaults->boolean("n"));
+  EXPECT_EQ(defaults->integer("flag"), 1);
+  EXPECT_EQ(defaults->string("n"), "42");
+  EXPECT_EQ(defaults->string("flag"), std::nullopt);
+  EXPECT_EQ(defaults->integer("missing"), 0);
+  EXPECT_FALSE(defaults->data("n").has_value());
+  defaults->registerDefaults({{"missing", 7}, {"n", 1}});
+  EXPECT_EQ(defaults->integer("missing"), 7);
+  EXPECT_EQ(defaults->integer("n"), 42);  // a stored value wins
+  defaults->remove("n");
+  EXPECT_EQ(defaults->integer("n"), 1);
+  defaults->flush();
+  // Registered values are never written.
+  EXPECT_EQ(folder.read("dev.orvane.Test.json").find("missing"), std::string::npos);
+}
+
+TEST(UserDefaults, ChangesOfOneTurnShareOneWriteThatAnotherInstanceReads) {
+  Folder folder;
+  auto defaults = UserDefaults::open("dev.orvane.Test", folder.path);
+  defaults->set("a", 1);
+  defaults->set("b", "two");
+  EXPECT_FALSE(std::filesystem::exists(folder.path / "dev.orvane.Test.json"));
+  MainLoop::runUntilIdle();
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (folder.read("dev.orvane.Test.json").find("two") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(1ms);
+  }
+  struct stat info {};
+  ASSERT_EQ(stat((folder.path / "dev.orvane.Test.json").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  auto again = UserDefaults::open("dev.orvane.Test", folder.path);
+  EXPECT_EQ(again->integer("a"), 1);
+  EXPECT_EQ(again->string("b"), "two");
+  // No temporary file is left beside it.
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path)) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1u);
+}
+
+TEST(UserDefaults, FlushWritesAtOnceAndTheFolderIsMadePrivate) {
+  Folder folder;
+  auto defaults = UserDefaults::open("dev.orvane.Test", folder.path / "orvane");
+  defaults->set("k", 5);
+  defaults->flush();
+  EXPECT_NE(folder.read("orvane/dev.orvane.Test.json").find("\"integer\": 5"), std::string::npos);
+  struct stat info {};
+  ASSERT_EQ(stat((folder.path / "orvane").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  MainLoop::runUntilIdle();  // the turn's scheduled write finds nothing new
+}
+
+TEST(UserDefaults, AnUnreadableFileIsMovedAsideNeverOverwritten) {
+  Folder folder;
+  folder.write("dev.orvane.Test.json", "{ not json");
+  auto defaults = UserDefaults::open("dev.orvane.Test", folder.path);
+  ASSERT_TRUE(defaults->movedAside().has_value());
+  EXPECT_EQ(folder.read(defaults->movedAside()->filename().string()), "{ not json");
+  EXPECT_EQ(defaults->integer("anything"), 0);
+  defaults->set("fresh", 1);
+  defaults->flush();
+  EXPECT_EQ(folder.read(defaults->movedAside()->filename().string()), "{ not json");
+  EXPECT_NE(folder.read("dev.orvane.Test.json").find("fresh"), std::string::npos);
+}
+
+TEST(UserDefaults, DomainNamesThatAreNotFileNamesAreRefused) {
+  Folder folder;
+  const std::string_view names[] = {"", ".", "..", "a/b", std::string_view("a\0b", 3)};
+  for (std::string_view name : names) {
+    EXPECT_EQ(UserDefaults::open(name, folder.path), nullptr) << name;
+  }
+}
+
+TEST(UserDefaults, AFailedWriteIsReportedAndLosesNothingInMemory) {
+  Folder folder;
+  folder.write("blocker", "a file where the folder should be");
+  auto defaults = UserDefaults::open("dev.orvane.Test", folder.path / "blocker" / "orvane");
+  defaults->set("kept", 9);
+  defaults->flush();
+  EXPECT_TRUE(defaults->lastWriteFailed());
+  EXPECT_EQ(defaults->integer("kept"), 9);
+}
+
+}  // namespace
+}  // namespace orvane::platform
