@@ -187,32 +187,14 @@ bool UserDefaults::boolean(std::string_view key) const {
   return false;
 }
 
-std::optional<DefaultsData> UserDefaults::data(std::string_view key) const {
-  auto value = object(key);
-  if (!value) return std::nullopt;
-  if (auto* bytes = std::get_if<DefaultsData>(&value->value)) return *bytes;
-  return std::nullopt;
-}
+std::optional<DefaultsData> UserDefaults::data(std::string_view key) const { return exactly<DefaultsData>(key); }
 
-std::optional<DefaultsDate> UserDefaults::date(std::string_view key) const {
-  auto value = object(key);
-  if (!value) return std::nullopt;
-  if (auto* when = std::get_if<DefaultsDate>(&value->value)) return *when;
-  return std::nullopt;
-}
+std::optional<DefaultsDate> UserDefaults::date(std::string_view key) const { return exactly<DefaultsDate>(key); }
 
-std::optional<DefaultsArray> UserDefaults::array(std::string_view key) const {
-  auto value = object(key);
-  if (!value) return std::nullopt;
-  if (auto* items = std::get_if<DefaultsArray>(&value->value)) return *items;
-  return std::nullopt;
-}
+std::optional<DefaultsArray> UserDefaults::array(std::string_view key) const { return exactly<DefaultsArray>(key); }
 
 std::optional<DefaultsDictionary> UserDefaults::dictionary(std::string_view key) const {
-  auto value = object(key);
-  if (!value) return std::nullopt;
-  if (auto* members = std::get_if<DefaultsDictionary>(&value->value)) return *members;
-  return std::nullopt;
+  return exactly<DefaultsDictionary>(key);
 }
 
 void UserDefaults::set(std::string_view key, DefaultsValue value) {

@@ -68,6 +68,14 @@ class UserDefaults {
   void scheduleWrite();
   void queueSnapshot();
   void recordWrite(uint64_t count, bool ok);
+  // The value when it is stored as a T.
+  template <typename T>
+  std::optional<T> exactly(std::string_view key) const {
+    auto value = object(key);
+    if (!value) return std::nullopt;
+    if (auto* stored = std::get_if<T>(&value->value)) return std::move(*stored);
+    return std::nullopt;
+  }
 
   std::filesystem::path path_;
   std::optional<std::filesystem::path> movedAside_;
