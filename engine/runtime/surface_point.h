@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "engine/runtime/text_result.h"
+#include "engine/plinket.h"
 #include "engine/terminal/page/pin.h"
 
 namespace plinket::terminal {

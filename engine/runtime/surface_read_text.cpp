@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <optional>
 
+#include "engine/base/futex.h"
+#include "engine/base/global_state.h"
 #include "engine/base/log.h"
+#include "engine/runtime/surface.h"
 #include "engine/runtime/selection_string.h"
 #include "engine/runtime/surface_point.h"
 #include "engine/terminal/page/page_list.h"
@@ -123,3 +126,47 @@ void surface_read_text_free(plinket_text_result_s& result, const Allocator& allo
 }
 
 }  // namespace plinket::runtime
+
+namespace {
+
+using plinket::runtime::Surface;
+
+plinket::runtime::TextReadGeometry surface_text_geometry(const Surface& surface) {
+  return {surface.size, surface.font_metrics.cell_baseline, surface.content_scale.x, surface.content_scale.y};
+}
+
+// Runs `read` on the surface's terminal with the terminal mutex held.
+template <typename Read>
+auto surface_with_terminal(plinket_surface_t handle, Read read) {
+  Surface& surface = *plinket::runtime::surface_from_handle(handle);
+  plinket::futex_mutex_lock(&surface.mutex);
+  auto answer = read(surface);
+  plinket::futex_mutex_unlock(&surface.mutex);
+  return answer;
+}
+
+}  // namespace
+
+extern "C" bool plinket_surface_read_text(plinket_surface_t handle, const plinket_text_range_s* range,
+                                          plinket_text_result_s* result) {
+  return surface_with_terminal(handle, [&](Surface& surface) {
+    return plinket::runtime::surface_read_text(*surface.terminal, *range, surface_text_geometry(surface),
+                                               plinket::global_state().allocator, *result);
+  });
+}
+
+extern "C" bool plinket_surface_read_selection(plinket_surface_t handle, plinket_text_result_s* result) {
+  return surface_with_terminal(handle, [&](Surface& surface) {
+    return plinket::runtime::surface_read_text_selection(*surface.terminal, surface_text_geometry(surface),
+                                                         plinket::global_state().allocator, *result);
+  });
+}
+
+extern "C" bool plinket_surface_has_selection(plinket_surface_t handle) {
+  return surface_with_terminal(
+      handle, [](Surface& surface) { return plinket::runtime::surface_read_text_has_selection(*surface.terminal); });
+}
+
+extern "C" void plinket_surface_free_text(plinket_surface_t, plinket_text_result_s* result) {
+  plinket::runtime::surface_read_text_free(*result, plinket::global_state().allocator);
+}

@@ -10,7 +10,7 @@
 
 #include "engine/base/allocator.h"
 #include "engine/runtime/surface_size.h"
-#include "engine/runtime/text_result.h"
+#include "engine/plinket.h"
 #include "engine/terminal/screen/selection.h"
 
 namespace plinket::terminal {

@@ -8,6 +8,7 @@
 
 #include "engine/base/failing_allocator.h"
 #include "engine/runtime/selection_test_util.h"
+#include "engine/runtime/surface_mouse_test_util.h"
 #include "engine/terminal/page/page_list_viewport.h"
 
 namespace plinket::runtime {
@@ -175,6 +176,35 @@ TEST(SurfaceReadTextTest, FreeingAZeroedRecordDoesNothing) {
   plinket_text_result_s result{};
   surface_read_text_free(result, allocator.allocator());
   EXPECT_EQ(allocator.frees, 0u);
+}
+
+// The four C entry points on a surface, as a host calls them.
+TEST(SurfaceReadTextTest, TheCInterfaceReadsUnderTheTerminalMutex) {
+  MouseSurface m(20, 3);
+  m.feed("hello world\r\nsecond");
+  plinket_surface_t handle = &m.s;
+  EXPECT_FALSE(plinket_surface_has_selection(handle));
+  plinket_text_result_s result{};
+  EXPECT_FALSE(plinket_surface_read_selection(handle, &result));
+  EXPECT_EQ(result.text, nullptr);
+
+  const plinket_text_range_s word{point(kViewport, kExact, 6, 0), point(kViewport, kExact, 10, 0), false};
+  ASSERT_TRUE(plinket_surface_read_text(handle, &word, &result));
+  EXPECT_EQ(std::string_view(result.text, result.text_length), "world");
+  EXPECT_EQ(result.offset_start, 6u);
+  plinket_surface_free_text(handle, &result);
+
+  // A double click selects the word under the pointer.
+  m.move(1, 1);
+  m.button(true);
+  m.button(false);
+  m.button(true);
+  m.button(false);
+  ASSERT_TRUE(plinket_surface_has_selection(handle));
+  plinket_text_result_s selected{};
+  ASSERT_TRUE(plinket_surface_read_selection(handle, &selected));
+  EXPECT_EQ(std::string_view(selected.text, selected.text_length), "second");
+  plinket_surface_free_text(handle, &selected);
 }
 
 }  // namespace
