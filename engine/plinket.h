@@ -648,6 +648,10 @@ void plinket_surface_set_color_scheme(plinket_surface_t surface, uint32_t scheme
 plinket_string_s plinket_surface_tty_name(plinket_surface_t surface);
 /* The pty's foreground process group; 0 without one. */
 uint64_t plinket_surface_foreground_pid(plinket_surface_t surface);
+/* The surface takes a new configuration; the host keeps ownership of it. */
+void plinket_surface_update_config(plinket_surface_t surface, plinket_config_t config);
+/* Wakes the renderer to draw a frame. */
+void plinket_surface_refresh(plinket_surface_t surface);
 /* The display that shows the view, for the renderer's display link. */
 void plinket_surface_set_display_id(plinket_surface_t surface, uint32_t display_id);
 

@@ -4,7 +4,11 @@
 // snapshot's bindings, so they end with it.
 // The threads' own derived configurations travel in their
 // configuration-change messages, built from the surface's snapshot.
+#include "engine/base/async.h"
+#include "engine/base/crash.h"
 #include "engine/config/record/config.h"
+#include "engine/plinket.h"
+#include "engine/runtime/runtime_log.h"
 #include "engine/runtime/runtime_action_ops.h"
 #include "engine/runtime/surface.h"
 #include "engine/runtime/surface_close.h"
@@ -29,3 +33,21 @@ Result<void> surface_update_config(Surface& surface, const config::Config& confi
 }
 
 }  // namespace plinket::runtime
+
+extern "C" void plinket_surface_update_config(plinket_surface_t handle, plinket_config_t config) {
+  using namespace plinket::runtime;
+  const auto& record = *static_cast<const plinket::config::Config*>(config);
+  if (auto updated = surface_update_config(*surface_from_handle(handle), record); !updated) {
+    runtime_log(RuntimeLog::update_config, updated.error());
+  }
+}
+
+extern "C" void plinket_surface_refresh(plinket_surface_t handle) {
+  using namespace plinket::runtime;
+  Surface& surface = *surface_from_handle(handle);
+  plinket::crash_context_set(plinket::CrashThreadKind::main, &surface.size);
+  if (auto woken = plinket::async_notify(surface.renderer_wakeup); !woken) {
+    runtime_log(RuntimeLog::refresh, woken.error());
+  }
+  plinket::crash_context_clear();
+}
