@@ -1,0 +1,51 @@
+// The events the window delivers: mouse buttons and motion in window
+// coordinates, scrolling with its precise flag, and keys with their XKB
+// key code (evdev + 8), text and modifiers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/appkit/Geometry.h"
+
+namespace orvane::platform {
+
+// Command is Super, Option is Alt.
+enum ModifierFlags : uint32_t {
+  kModifierShift = 1u << 17,
+  kModifierControl = 1u << 18,
+  kModifierOption = 1u << 19,
+  kModifierCommand = 1u << 20,
+  kModifierCapsLock = 1u << 16,
+};
+
+enum class MouseButton : uint8_t { left, right, other };
+
+struct MouseEvent {
+  Point locationInWindow;
+  MouseButton button = MouseButton::left;
+  int buttonNumber = 0;  // 0 left, 1 right, 2 middle, more for extra buttons
+  int clickCount = 1;
+  uint32_t modifierFlags = 0;
+  double timestamp = 0;  // seconds of uptime
+};
+
+struct ScrollEvent {
+  Point locationInWindow;
+  double deltaX = 0;
+  double deltaY = 0;
+  bool hasPreciseScrollingDeltas = false;
+  uint32_t modifierFlags = 0;
+  double timestamp = 0;
+};
+
+struct KeyEvent {
+  uint16_t keyCode = 0;  // XKB key code
+  std::string characters;
+  std::string charactersIgnoringModifiers;
+  uint32_t modifierFlags = 0;
+  bool isRepeat = false;
+  double timestamp = 0;
+};
+
+}  // namespace orvane::platform

@@ -1,0 +1,98 @@
+// A view of the window's tree, in AppKit's geometry: the frame is in the
+// superview's coordinates, the bounds in the view's own, whose y grows up
+// unless the view is flipped. A superview owns its subviews; the last
+// subview is the front-most. Layout and drawing are requested with flags
+// that the window's display cycle (Window::displayIfNeeded) honours.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/appkit/Geometry.h"
+#include "platform/appkit/Responder.h"
+
+namespace orvane::platform {
+
+class Window;
+
+class View : public Responder, public std::enable_shared_from_this<View> {
+ public:
+  enum class Ordering { above, below };
+
+  explicit View(Rect frame = {});
+  ~View() override;
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+
+  Rect frame() const { return frame_; }
+  void setFrame(Rect frame);
+  void setFrameOrigin(Point origin) { setFrame({origin, frame_.size}); }
+  void setFrameSize(Size size) { setFrame({frame_.origin, size}); }
+  Rect bounds() const { return bounds_; }
+  // Moves the bounds origin (what a clip view scrolls by); the size follows
+  // the frame's.
+  void setBoundsOrigin(Point origin);
+  virtual bool isFlipped() const { return false; }
+
+  View* superview() const { return superview_; }
+  const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+  void addSubview(std::shared_ptr<View> view);
+  void addSubview(std::shared_ptr<View> view, Ordering ordering, const View* relativeTo);
+  void removeFromSuperview();
+  bool isDescendantOf(const View& ancestor) const;
+  Window* window() const { return window_; }
+
+  bool isHidden() const { return hidden_; }
+  void setHidden(bool hidden);
+  // Hidden itself or below a hidden ancestor.
+  bool isHiddenOrHasHiddenAncestor() const;
+
+  // Between this view's bounds and another's; null is the window.
+  Point convertPointFrom(Point point, const View* view) const;
+  Point convertPointTo(Point point, const View* view) const;
+  Rect convertRectFrom(Rect rect, const View* view) const;
+  Rect convertRectTo(Rect rect, const View* view) const;
+
+  // The front-most visible descendant (or this view) under `point`, given
+  // in the superview's coordinates; null when the point is outside.
+  virtual View* hitTest(Point point);
+
+  bool needsLayout() const { return needsLayout_; }
+  void setNeedsLayout(bool needs = true);
+  bool needsDisplay() const { return !dirty_.isEmpty(); }
+  void setNeedsDisplay(bool needs = true);
+  void setNeedsDisplayInRect(Rect rect);
+  // What drawing will cover, in the bounds' coordinates.
+  Rect dirtyRect() const { return dirty_; }
+
+  // The display cycle's steps: layout() places subviews, draw() paints
+  // the dirty part of the bounds.
+  virtual void layout() {}
+  virtual void draw(const Rect& /*dirtyRect*/) {}
+  virtual void viewDidMoveToWindow() {}
+  virtual void viewDidMoveToSuperview() {}
+  virtual void resizeSubviewsWithOldSize(Size /*oldSize*/) {}
+
+  Responder* nextResponder() const override;
+
+ private:
+  friend class Window;
+  void setWindow(Window* window);
+  void insertSubview(std::shared_ptr<View> view, size_t at);
+  // A point of this view's bounds in window coordinates, and back.
+  Point toWindow(Point point) const;
+  Point fromWindow(Point point) const;
+  void markLayoutPending();
+  void markDisplayPending();
+
+  Rect frame_;
+  Rect bounds_;
+  View* superview_ = nullptr;
+  Window* window_ = nullptr;
+  std::vector<std::shared_ptr<View>> subviews_;
+  bool hidden_ = false;
+  bool needsLayout_ = false;
+  Rect dirty_;
+};
+
+}  // namespace orvane::platform
