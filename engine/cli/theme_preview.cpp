@@ -192,7 +192,7 @@ void draw_code_line(const Pane& pane, const TuiWindow& window, uint16_t row, siz
   print(window, std::span(segments.data(), count), row, 2);
 }
 
-void draw_prompt(const Pane& pane, const TuiWindow& window) {
+void draw_command(const Pane& pane, const TuiWindow& window) {
   TuiStyle file = pane.palette(6);
   file.ul_style = tui::TuiUnderline::single;
   const TuiSegment command[] = {
@@ -200,6 +200,9 @@ void draw_prompt(const Pane& pane, const TuiWindow& window) {
       {" ", pane.colors, {}},     {kThemeSampleFileName, file, {}},
   };
   print(window, command, 0, 2);
+}
+
+void draw_prompt(const Pane& pane, const TuiWindow& window) {
   const TuiSegment status[] = {
       {"~/src/fizzbuzz ", pane.palette(6), {}}, {"on ", pane.colors, {}},
       {"\ue0a0 main ", pane.palette(4), {}},    {"[+] ", pane.palette(1), {}},
@@ -218,6 +221,7 @@ void draw_prompt(const Pane& pane, const TuiWindow& window) {
 
 void draw_sample(const Pane& pane, uint16_t y) {
   const TuiWindow window = filled_child(pane.root, pane.x, y, pane.width, 28, pane.colors);
+  draw_command(pane, window);
   draw_rule(pane, window, 1, "───────┬");
   TuiStyle bold = pane.colors;
   bold.bold = true;
