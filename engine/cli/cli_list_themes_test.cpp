@@ -137,7 +137,7 @@ TEST(CliListThemes, AThemeThatCannotBeReadEndsTheListWithWhatWasListed) {
 // What the alternate screen shows after the bytes so far: text placed by
 // absolute cursor moves; colours, links and modes are dropped. Only the
 // columns before `width` are kept.
-std::vector<std::string> alt_screen(std::string_view bytes, size_t rows = 24, size_t width = SIZE_MAX) {
+std::vector<std::string> alt_screen(std::string_view bytes, size_t rows = 30, size_t width = SIZE_MAX) {
   std::vector<std::vector<std::string>> cells(rows);
   size_t row = 0, col = 0;
   for (size_t i = 0; i < bytes.size();) {
@@ -218,7 +218,7 @@ struct Browser {
     return ended != std::string::npos && (begun == std::string::npos || begun < ended);
   }
   // The list pane alone.
-  std::vector<std::string> list() const { return alt_screen(child.output, 24, 32); }
+  std::vector<std::string> list() const { return alt_screen(child.output, 30, 32); }
   // Types `keys` (when given) and reads until the screen passes `check`
   // (five seconds at most); the screen is returned either way.
   template <typename Check>
@@ -337,6 +337,41 @@ TEST(CliListThemesBrowser, HelpAndTheSaveDialogWriteTheAutoTheme) {
   while (!std::filesystem::exists(auto_file) && std::chrono::steady_clock::now() < deadline) usleep(10'000);
   usleep(50'000);
   EXPECT_EQ(test::read_all(open(auto_file.c_str(), O_RDONLY | O_CLOEXEC)), "theme = Nord\n");
+  EXPECT_EQ(b.quit("q"), 0);
+}
+
+TEST(CliListThemesBrowser, ResizingKeepsTheListWhereItWasWhileTheSelectionShows) {
+  Themes t;
+  for (int i = 1; i <= 30; ++i) t.shipped("t" + std::to_string(100 + i), "#000000");
+  Browser b(t);
+  b.until_selected("", 0, "t101");
+  EXPECT_TRUE(b.until_selected("G", 23, "t130")[0].starts_with("  t107")) << "24 rows from the seventh";
+  tui::test::pty_child_resize(b.child, 30, 100);
+  auto screen = b.until("", [](const auto& s) { return !s[29].empty(); });
+  EXPECT_TRUE(screen[0].starts_with("  t107")) << screen[0];
+  EXPECT_TRUE(screen[23].starts_with("❯ t130")) << screen[23];
+  tui::test::pty_child_resize(b.child, 10, 100);
+  screen = b.until_selected("", 9, "t130");
+  EXPECT_TRUE(screen[0].starts_with("  t121")) << screen[0];
+  EXPECT_EQ(b.quit("q"), 0);
+}
+
+TEST(CliListThemesBrowser, CopiesTheNameOrPathButNotFromAnEmptyList) {
+  Themes t;
+  const std::string nord = t.shipped("Nord", "#2e3440");
+  Browser b(t);
+  b.until_selected("", 0, "Nord");
+  tui::test::pty_child_type(b.child, "c");
+  EXPECT_TRUE(tui::test::pty_child_read_until(b.child, "\x1b]52;c;Tm9yZA==\x1b\\"));
+  tui::test::pty_child_type(b.child, "C");
+  EXPECT_TRUE(tui::test::pty_child_read_until(b.child, "\x1b]52;c;"));
+  b.until("/zzz", [](const auto& s) { return has(s, "No theme found!") && has(s, "│zzz"); });
+  b.until("\x1b", [](const auto& s) { return !has(s, "│zzz"); });
+  const size_t before = b.child.output.size();
+  // Nothing to copy and nothing to save; the help window still opens.
+  auto screen = b.until("c\r?", [](const auto& s) { return has(s, "Toggle help window."); });
+  EXPECT_EQ(b.child.output.find("\x1b]52", before), std::string::npos);
+  EXPECT_FALSE(has(screen, "To apply this theme"));
   EXPECT_EQ(b.quit("q"), 0);
 }
 

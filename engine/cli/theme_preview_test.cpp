@@ -134,6 +134,51 @@ TEST(ThemePreview, FileAddressesArePercentEncoded) {
   theme_browser_free(browser);
 }
 
+TEST(ThemeBrowserDraw, ListColoursFollowTheTerminalsScheme) {
+  Drawn d(100, 30, {{"Alpha", std::string(kNord)}, {"Beta", std::string(kNord)}, {"Gamma", std::string(kNord)}});
+  const tui::TuiScreen& screen = d.browser.tui.screen;
+  auto style_at = [&](uint16_t row, uint16_t col) { return screen.cells[size_t(row) * 100 + col].style; };
+  using tui::tui_color_rgb;
+  struct Case {
+    tui::TuiColorScheme scheme;
+    tui::TuiColor pane_fg, pane_bg, selected_bg, hovered_fg, hovered_bg;
+  } cases[] = {
+      {tui::TuiColorScheme::light, tui_color_rgb(0, 0, 0), tui_color_rgb(255, 255, 255), tui_color_rgb(170, 170, 170),
+       tui_color_rgb(0, 0, 0), tui_color_rgb(187, 187, 187)},
+      {tui::TuiColorScheme::dark, tui_color_rgb(255, 255, 255), tui_color_rgb(0, 0, 0), tui_color_rgb(51, 51, 51),
+       tui_color_rgb(255, 255, 255), tui_color_rgb(34, 34, 34)},
+  };
+  for (const Case& c : cases) {
+    d.browser.color_scheme = c.scheme;
+    // The pointer rests on the third row.
+    d.browser.mouse = tui::TuiMouse{.col = 5, .row = 2, .button = tui::TuiMouseButton::none, .type = tui::TuiMouseType::motion};
+    ASSERT_TRUE(theme_browser_draw(d.browser));
+    const auto rows = d.rows();
+    EXPECT_TRUE(rows[0].starts_with("❯ Alpha                        ❮")) << rows[0];
+    EXPECT_EQ(style_at(0, 0).fg, tui_color_rgb(0, 170, 0));
+    EXPECT_EQ(style_at(0, 20).bg, c.selected_bg);
+    EXPECT_EQ(style_at(1, 2).fg, c.pane_fg);
+    EXPECT_EQ(style_at(1, 2).bg, c.pane_bg);
+    EXPECT_EQ(style_at(2, 2).fg, c.hovered_fg);
+    EXPECT_EQ(style_at(2, 2).bg, c.hovered_bg);
+    EXPECT_EQ(style_at(20, 10).bg, c.pane_bg) << "the empty rows of the pane";
+    EXPECT_FALSE(screen.cursor_visible);
+  }
+  // A release of the left button picks the row; one below the list does not.
+  d.browser.mouse = tui::TuiMouse{.col = 3, .row = 9, .button = tui::TuiMouseButton::left, .type = tui::TuiMouseType::release};
+  ASSERT_TRUE(theme_browser_draw(d.browser));
+  EXPECT_EQ(d.browser.current, 0u);
+  d.browser.mouse = tui::TuiMouse{.col = 3, .row = 2, .button = tui::TuiMouseButton::left, .type = tui::TuiMouseType::release};
+  ASSERT_TRUE(theme_browser_draw(d.browser));
+  EXPECT_EQ(d.browser.current, 2u);
+  // Outside normal mode the pointer is ignored.
+  d.browser.mode = ThemeBrowserMode::help;
+  d.browser.mouse = tui::TuiMouse{.col = 3, .row = 0, .button = tui::TuiMouseButton::left, .type = tui::TuiMouseType::release};
+  ASSERT_TRUE(theme_browser_draw(d.browser));
+  EXPECT_EQ(d.browser.current, 2u);
+  EXPECT_FALSE(d.browser.mouse.has_value());
+}
+
 TEST(ThemeSearchBox, ScrollsToKeepTheCursorVisible) {
   struct Case {
     std::string_view before;
