@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/cli/cli_test_util.h"
+#include "engine/cli/theme_browser_test_util.h"
 #include "engine/cli/theme_filter.h"
 
 namespace plinket::cli {
@@ -36,23 +36,12 @@ TEST(ThemeFilter, SearchWordsMatchNamesInOrder) {
 }
 
 // A browser over named themes whose files set the given backgrounds.
-struct Fixture {
-  test::TestHome home;
-  std::vector<std::string> paths;
-  std::vector<std::string> names;
-  std::vector<ThemeListEntry> entries;
-  ThemeBrowser browser;
-
-  using Themes = std::vector<std::pair<std::string, std::string>>;
-  explicit Fixture(const std::vector<std::pair<std::string, std::string>>& themes) {
-    for (const auto& [name, background] : themes) {
-      names.push_back(name);
-      paths.push_back(home.write("themes/" + name, "background = " + background + "\n"));
-    }
-    for (size_t i = 0; i < themes.size(); ++i) entries.push_back({paths[i], names[i], ThemeLocation::user});
-    browser.themes = entries;
+struct Fixture : test::ThemeBrowserFixture {
+  explicit Fixture(const Themes& backgrounds) : ThemeBrowserFixture(files(backgrounds)) {}
+  static Themes files(Themes themes) {
+    for (auto& [name, text] : themes) text = "background = " + text + "\n";
+    return themes;
   }
-  ~Fixture() { theme_browser_free(browser); }
 
   void search(std::string_view text) {
     tui::text_input_move_end(browser.search.input);
@@ -126,9 +115,7 @@ TEST(ThemeFilter, SelectionFollowsTheSelectedTheme) {
 
 TEST(ThemeFilter, AnUnreadableThemeEndsTheUpdate) {
   Fixture f(Fixture::Themes{{"Dracula", "#282a36"}});
-  f.paths[0] = (f.home.root / "gone").string();
-  f.entries[0].path = f.paths[0];
-  f.browser.themes = f.entries;
+  f.move_file(0, (f.home.root / "gone").string());
   EXPECT_EQ(theme_filter_update(f.browser).error(), Error::FileNotFound);
 }
 

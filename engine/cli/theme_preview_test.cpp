@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/cli/cli_test_util.h"
+#include "engine/cli/theme_browser_test_util.h"
 #include "engine/cli/theme_browser_draw.h"
 #include "engine/cli/theme_preview.h"
 
@@ -14,31 +14,13 @@ namespace plinket::cli {
 namespace {
 
 // A browser with a screen of its own and no terminal.
-struct Drawn {
-  test::TestHome home;
-  std::vector<std::string> paths;
-  std::vector<std::string> names;
-  std::vector<ThemeListEntry> entries;
-  ThemeBrowser browser;
-
-  Drawn(uint16_t cols, uint16_t rows, const std::vector<std::pair<std::string, std::string>>& themes) {
-    for (const auto& [name, text] : themes) {
-      names.push_back(name);
-      paths.push_back(home.write("themes/" + name, text));
-    }
-    for (size_t i = 0; i < themes.size(); ++i) {
-      entries.push_back({paths[i], names[i], ThemeLocation::user});
-      (void)tui::tui_list_append(browser.filtered, browser.allocator, uint32_t(i));
-    }
-    browser.themes = entries;
+struct Drawn : test::ThemeBrowserFixture {
+  Drawn(uint16_t cols, uint16_t rows, const Themes& themes) : ThemeBrowserFixture(themes) {
     std::array<uint8_t, 256> buffer;
     ByteWriter writer = byte_writer_fixed(buffer);
     (void)tui::tui_resize(browser.tui, c_allocator(), writer, {rows, cols, 0, 0});
   }
-  ~Drawn() {
-    theme_browser_free(browser);
-    tui::tui_free_screens(browser.tui, c_allocator());
-  }
+  ~Drawn() { tui::tui_free_screens(browser.tui, c_allocator()); }
   // Columns from `from` on, trailing blanks dropped.
   std::vector<std::string> rows(uint16_t from = 0) {
     const tui::TuiScreen& screen = browser.tui.screen;
@@ -110,9 +92,7 @@ TEST(ThemePreview, NarrowPanesKeepOnlyTheStartOfTheRules) {
 
 TEST(ThemePreview, AnUnreadableThemeAndNoThemeAtAll) {
   Drawn d(100, 20, {{"Gone", ""}});
-  d.paths[0] = (d.home.root / "themes/missing").string();
-  d.entries[0].path = d.paths[0];
-  d.browser.themes = d.entries;
+  d.move_file(0, (d.home.root / "themes/missing").string());
   auto rows = d.preview();
   EXPECT_EQ(rows[9], std::string(34 - 12, ' ') + "Unable to open Gone from:");
   EXPECT_EQ(rows[10].find(d.entries[0].path), 34 - d.entries[0].path.size() / 2);
