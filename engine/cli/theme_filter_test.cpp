@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/failing_allocator.h"
 #include "engine/cli/theme_browser_test_util.h"
 #include "engine/cli/theme_filter.h"
 
@@ -117,6 +118,23 @@ TEST(ThemeFilter, AnUnreadableThemeEndsTheUpdate) {
   Fixture f(Fixture::Themes{{"Dracula", "#282a36"}});
   f.move_file(0, (f.home.root / "gone").string());
   EXPECT_EQ(theme_filter_update(f.browser).error(), Error::FileNotFound);
+}
+
+TEST(ThemeFilter, RunningOutOfMemoryAnywhereLeavesNothingBehind) {
+  Fixture f(Fixture::Themes{{"Dracula", "#282a36"}, {"Paper", "#f8f8f8"}, {"Nord", "#2e3440"}});
+  tui::tui_list_free(f.browser.filtered, f.browser.allocator);
+  FailingAllocator failing;
+  f.browser.allocator = failing.allocator();
+  for (size_t fail_at = 0;; ++fail_at) {
+    failing.fail_index = fail_at;
+    failing.allocations = 0;
+    const Result<void> updated = theme_filter_update(f.browser);
+    tui::tui_list_free(f.browser.filtered, f.browser.allocator);
+    EXPECT_EQ(failing.live_bytes, 0u) << fail_at;
+    if (updated) break;
+    ASSERT_EQ(updated.error(), Error::OutOfMemory) << fail_at;
+    ASSERT_LT(fail_at, 10000u);
+  }
 }
 
 }  // namespace
