@@ -117,6 +117,84 @@ constexpr std::string_view kValidateConfig =
     "  * `--config-file`: can be passed to validate a specific target config file in\n"
     "    a non-default location\n";
 
+constexpr std::string_view kListThemes =
+    "The `list-themes` command is used to preview or list all the available\n"
+    "themes for Plinket.\n"
+    "\n"
+    "If this command is run from a TTY, a TUI preview of the themes will be\n"
+    "shown. While in the preview, `F1` will bring up a help screen and `ESC` will\n"
+    "exit the preview. Other keys that can be used to navigate the preview are\n"
+    "listed in the help screen.\n"
+    "\n"
+    "If this command is not run from a TTY, or the output is piped to another\n"
+    "command, a plain list of theme names will be printed to the screen. A plain\n"
+    "list can be forced using the `--plain` CLI flag.\n"
+    "\n"
+    "Two different directories will be searched for themes.\n"
+    "\n"
+    "The first directory is the `themes` subdirectory of your Plinket\n"
+    "configuration directory. This is `$XDG_CONFIG_HOME/plinket/themes` or\n"
+    "`~/.config/plinket/themes`.\n"
+    "\n"
+    "The second directory is the `themes` subdirectory of the Plinket resources\n"
+    "directory. Plinket ships with a multitude of themes that will be installed\n"
+    "into this directory. On macOS, this directory is the\n"
+    "`Plinket.app/Contents/Resources/plinket/themes`. On Linux, this directory\n"
+    "is the `share/plinket/themes` (wherever you installed the Plinket \"share\"\n"
+    "directory). If you're running Plinket from the source, it is the\n"
+    "`share/plinket/themes` subdirectory of the build output.\n"
+    "\n"
+    "You can also set the `PLINKET_RESOURCES_DIR` environment variable to point\n"
+    "to the resources directory.\n"
+    "\n"
+    "Flags:\n"
+    "\n"
+    "  * `--path`: Show the full path to the theme.\n"
+    "\n"
+    "  * `--plain`: Force a plain listing of themes.\n"
+    "\n"
+    "  * `--color`: Specify the color scheme of the themes included in the list.\n"
+    "               This can be `dark`, `light`, or `all`. The default is `all`.\n";
+
+constexpr std::string_view kExplainConfig =
+    "The `explain-config` command prints the documentation for a single\n"
+    "Plinket configuration option or keybind action.\n"
+    "\n"
+    "Examples:\n"
+    "\n"
+    "  plinket +explain-config font-size\n"
+    "  plinket +explain-config copy_to_clipboard\n"
+    "  plinket +explain-config --option=font-size\n"
+    "  plinket +explain-config --keybind=copy_to_clipboard\n"
+    "\n"
+    "Flags:\n"
+    "\n"
+    "  * `--option`: The name of the configuration option to explain.\n"
+    "  * `--keybind`: The name of the keybind action to explain.\n"
+    "  * `--no-pager`: Disable automatic paging of output.\n";
+
+constexpr std::string_view kEditConfig =
+    "The `edit-config` command opens the Plinket configuration file in the\n"
+    "editor specified by the `$VISUAL` or `$EDITOR` environment variables.\n"
+    "\n"
+    "IMPORTANT: This command will not reload the configuration after\n"
+    "editing. You will need to manually reload the configuration using the\n"
+    "application menu, configured keybind, or by restarting Plinket. We\n"
+    "plan to auto-reload in the future, but Plinket isn't capable of\n"
+    "this yet.\n"
+    "\n"
+    "The filepath opened is the default user-specific configuration\n"
+    "file, which is typically located at `$XDG_CONFIG_HOME/plinket/config.plinket`.\n"
+    "On Linux, this may also be located at\n"
+    "`~/.local/share/dev.orvane.plinket/config.plinket`.\n"
+    "On Linux, whichever path exists and is non-empty will be prioritized,\n"
+    "prioritizing the application data directory if neither are\n"
+    "non-empty.\n"
+    "\n"
+    "This command prefers the `$VISUAL` environment variable over `$EDITOR`,\n"
+    "if both are set. If neither are set, it will print an error\n"
+    "and exit.\n";
+
 }  // namespace
 
 std::string_view cli_help_text(CliAction action) {
@@ -129,6 +207,9 @@ std::string_view cli_help_text(CliAction action) {
     case CliAction::list_actions: return kListActions;
     case CliAction::show_config: return kShowConfig;
     case CliAction::validate_config: return kValidateConfig;
+    case CliAction::list_themes: return kListThemes;
+    case CliAction::explain_config: return kExplainConfig;
+    case CliAction::edit_config: return kEditConfig;
     default: return {};
   }
 }

@@ -10,6 +10,9 @@
 #include "engine/cli/cli_list_colors.h"
 #include "engine/cli/cli_list_fonts.h"
 #include "engine/cli/cli_list_keybinds.h"
+#include "engine/cli/cli_list_themes.h"
+#include "engine/cli/cli_explain_config.h"
+#include "engine/cli/cli_edit_config.h"
 #include "engine/cli/cli_show_config.h"
 #include "engine/cli/cli_validate_config.h"
 #include "engine/cli/cli_version.h"
@@ -43,6 +46,9 @@ CliResult cli_run_action(CliAction action, const CliContext& context) {
     case CliAction::list_keybinds: return cli_list_keybinds(context);
     case CliAction::list_colors: return cli_list_colors(context);
     case CliAction::list_actions: return cli_list_actions_command(context);
+    case CliAction::list_themes: return cli_list_themes_command(context);
+    case CliAction::explain_config: return cli_explain_config(context);
+    case CliAction::edit_config: return cli_edit_config(context);
     case CliAction::show_config: return cli_show_config(context);
     case CliAction::validate_config: return cli_validate_config(context);
     default: return fail(Error::NotImplemented);
