@@ -2,42 +2,18 @@
 
 #include <fmt/format.h>
 
+#include "engine/runtime/actions/surface_binding_action.h"
 #include "engine/runtime/app.h"
-#include "engine/runtime/runtime_action_ops.h"
+#include "engine/runtime/runtime_action.h"
 #include "engine/runtime/runtime_log.h"
 #include "engine/runtime/surface.h"
-#include "engine/runtime/surface_close.h"
-#include "engine/runtime/surface_key_tables.h"
 
 namespace plinket::runtime {
 
 using input::BindingActionKind;
 
 Result<bool> surface_key_perform_binding_action(Surface& surface, const input::BindingAction& action) {
-  if (binding_action_app_scoped(action.kind)) {
-    surface_perform_app_action(*surface.app, action);
-    return true;
-  }
-  switch (action.kind) {
-    case BindingActionKind::activate_key_table:
-      return surface_activate_key_table(surface, action.text, false);
-    case BindingActionKind::activate_key_table_once:
-      return surface_activate_key_table(surface, action.text, true);
-    case BindingActionKind::deactivate_key_table:
-      return surface_deactivate_key_table(surface);
-    case BindingActionKind::deactivate_all_key_tables:
-      return surface_deactivate_all_key_tables(surface);
-    case BindingActionKind::end_key_sequence:
-      surface_end_key_sequence(surface, false, false);
-      return true;
-    default:
-      return surface_key_action_not_built(surface, action);
-  }
-}
-
-bool surface_key_action_not_built(Surface&, const input::BindingAction& action) {
-  runtime_log_value(RuntimeLog::binding_action_pending, input::action_name(action.kind));
-  return false;
+  return surface_perform_binding_action(surface, action);
 }
 
 bool binding_action_app_scoped(BindingActionKind kind) {
@@ -62,10 +38,55 @@ bool binding_action_app_scoped(BindingActionKind kind) {
   }
 }
 
-void surface_perform_app_action(EmbeddedApp&, const input::BindingAction& action) {
-  // Ignoring is what `ignore` asks for: nothing to log.
-  if (action.kind == BindingActionKind::ignore) return;
-  runtime_log_value(RuntimeLog::app_action_pending, input::action_name(action.kind));
+void surface_perform_app_action(EmbeddedApp& app, const input::BindingAction& action) {
+  Action host(PLINKET_ACTION_QUIT);
+  switch (action.kind) {
+    case BindingActionKind::ignore:
+    case BindingActionKind::unbind:
+      return;
+    case BindingActionKind::new_window:
+      host.tag = PLINKET_ACTION_NEW_WINDOW;
+      break;
+    case BindingActionKind::show_gtk_inspector:
+      host.tag = PLINKET_ACTION_SHOW_GTK_INSPECTOR;
+      break;
+    case BindingActionKind::open_config:
+      host.tag = PLINKET_ACTION_OPEN_CONFIG;
+      host.plain.open_config = action.enumeration & 1u;
+      break;
+    case BindingActionKind::reload_config:
+      host.tag = PLINKET_ACTION_RELOAD_CONFIG;
+      host.plain.reload_config_soft = false;
+      break;
+    case BindingActionKind::set_window_theme:
+      host.tag = PLINKET_ACTION_SET_WINDOW_THEME;
+      host.plain.set_window_theme = action.enumeration & 3u;
+      break;
+    case BindingActionKind::close_all_windows:
+      host.tag = PLINKET_ACTION_CLOSE_ALL_WINDOWS;
+      break;
+    case BindingActionKind::toggle_quick_terminal:
+      host.tag = PLINKET_ACTION_TOGGLE_QUICK_TERMINAL;
+      break;
+    case BindingActionKind::toggle_visibility:
+      host.tag = PLINKET_ACTION_TOGGLE_VISIBILITY;
+      break;
+    case BindingActionKind::check_for_updates:
+      host.tag = PLINKET_ACTION_CHECK_FOR_UPDATES;
+      break;
+    case BindingActionKind::undo:
+      host.tag = PLINKET_ACTION_UNDO;
+      break;
+    case BindingActionKind::redo:
+      host.tag = PLINKET_ACTION_REDO;
+      break;
+    case BindingActionKind::quit:
+      host.tag = PLINKET_ACTION_QUIT;
+      break;
+    default:
+      return;
+  }
+  runtime_perform_action(app, kAppTarget, host);
 }
 
 void perform_binding_actions_on_all(EmbeddedApp& app, std::span<const input::BindingAction> actions) {
