@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <bit>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "engine/base/failing_allocator.h"
 #include "engine/runtime/actions/surface_action_font.h"
 #include "engine/runtime/surface_mouse_test_util.h"
 #include "engine/runtime/surface_set_selection.h"
@@ -92,6 +101,7 @@ TEST(SurfaceBindingActionTest, HostActionsCarryTheirPayloadAndReportTheHostsAnsw
       {"prompt_window_title", PLINKET_ACTION_PROMPT_TITLE, 2},
       {"copy_title_to_clipboard", PLINKET_ACTION_COPY_TITLE_TO_CLIPBOARD, 0},
       {"toggle_command_palette", PLINKET_ACTION_TOGGLE_COMMAND_PALETTE, 0},
+      {"toggle_fullscreen", PLINKET_ACTION_TOGGLE_FULLSCREEN, 0},  // the configured non-native mode
   };
   for (const Case& c : cases) {
     for (bool handled : {false, true}) {
@@ -441,6 +451,71 @@ TEST(SurfaceBindingActionTest, ClipboardAndFileActionsAreNotPerformedYet) {
     EXPECT_FALSE(a.perform(text)) << text;
     EXPECT_TRUE(a.io().empty());
   }
+}
+
+TEST(SurfaceBindingActionTest, KeyTablesStackUpToEightAndTheTopIsNotPushedTwice) {
+  TestApp app;
+  TestSurface ts(app);
+  config::TestConfig record;
+  ts.configure(record, {"--keybind=t0/x=ignore", "--keybind=t1/x=ignore", "--keybind=t2/x=ignore",
+                        "--keybind=t3/x=ignore", "--keybind=t4/x=ignore", "--keybind=t5/x=ignore",
+                        "--keybind=t6/x=ignore", "--keybind=t7/x=ignore", "--keybind=t8/x=ignore"});
+  auto perform = [&](const std::string& text) {
+    return plinket_surface_binding_action(&ts.surface, text.data(), text.size());
+  };
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(perform("activate_key_table:t" + std::to_string(i))) << i;
+  EXPECT_FALSE(perform("activate_key_table:t7"));
+  std::string log = capture_log([&] { EXPECT_FALSE(perform("activate_key_table_once:t8")); });
+  EXPECT_NE(log.find("info(surface): ignoring activate table, max depth reached: t8"), std::string::npos) << log;
+  EXPECT_EQ(ts.surface.keys.tables.len, 8u);
+  EXPECT_EQ(app.host.actions.size(), 8u);
+
+  EXPECT_TRUE(perform("deactivate_key_table"));
+  EXPECT_EQ(app.host.actions.back().action.action.key_table.tag, PLINKET_KEY_TABLE_DEACTIVATE);
+  EXPECT_TRUE(perform("deactivate_all_key_tables"));
+  EXPECT_EQ(ts.surface.keys.tables.items, nullptr);
+  EXPECT_FALSE(perform("deactivate_all_key_tables"));
+}
+
+// Runs `body` in a child process that may not start threads (a user with
+// a process limit of 0); its exit status, 77 when the child could not drop
+// to such a user, -1 when it had to be killed after a minute.
+int in_child_without_threads(const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    const rlimit none{0, 0};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(77);
+    _exit(body());  // no exit handlers: the leak checker needs a thread of its own
+  }
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SurfaceBindingActionTest, ASearchTheSystemRefusesAThreadForLeavesNothingBehind) {
+  ActionSurface a;
+  FailingAllocator counted;
+  a.s.search.allocator = counted.allocator();
+  a.s.search.mutex = &a.s.mutex;
+  a.s.search.terminal = &a.terminal();
+  int status = in_child_without_threads([&] {
+    BindingAction search(BindingActionKind::search);
+    search.text = "needle";
+    Result<bool> started = surface_perform_binding_action(a.s, search);
+    if (started || started.error() != Error::SystemResources) return 1;
+    if (a.s.search.thread != nullptr || a.s.search.search_active) return 2;
+    return counted.live_bytes == 0 ? 0 : 3;
+  });
+  if (status == 77) GTEST_SKIP() << "cannot drop to a user with a process limit here";
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace
