@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/runtime/actions/surface_action_host.h"
 #include "engine/runtime/actions/surface_binding_action.h"
 #include "engine/runtime/app.h"
 #include "engine/runtime/runtime_action.h"
@@ -38,54 +39,34 @@ bool binding_action_app_scoped(BindingActionKind kind) {
   }
 }
 
+namespace {
+
+// The app-scoped kinds the host gets under the same name.
+constexpr BindingActionTag kAppActionTags[] = {
+    {BindingActionKind::new_window, PLINKET_ACTION_NEW_WINDOW},
+    {BindingActionKind::show_gtk_inspector, PLINKET_ACTION_SHOW_GTK_INSPECTOR},
+    {BindingActionKind::open_config, PLINKET_ACTION_OPEN_CONFIG},
+    {BindingActionKind::reload_config, PLINKET_ACTION_RELOAD_CONFIG},
+    {BindingActionKind::set_window_theme, PLINKET_ACTION_SET_WINDOW_THEME},
+    {BindingActionKind::close_all_windows, PLINKET_ACTION_CLOSE_ALL_WINDOWS},
+    {BindingActionKind::toggle_quick_terminal, PLINKET_ACTION_TOGGLE_QUICK_TERMINAL},
+    {BindingActionKind::toggle_visibility, PLINKET_ACTION_TOGGLE_VISIBILITY},
+    {BindingActionKind::check_for_updates, PLINKET_ACTION_CHECK_FOR_UPDATES},
+    {BindingActionKind::undo, PLINKET_ACTION_UNDO},
+    {BindingActionKind::redo, PLINKET_ACTION_REDO},
+    {BindingActionKind::quit, PLINKET_ACTION_QUIT},
+};
+
+}  // namespace
+
 void surface_perform_app_action(EmbeddedApp& app, const input::BindingAction& action) {
-  Action host(PLINKET_ACTION_QUIT);
-  switch (action.kind) {
-    case BindingActionKind::ignore:
-    case BindingActionKind::unbind:
-      return;
-    case BindingActionKind::new_window:
-      host.tag = PLINKET_ACTION_NEW_WINDOW;
-      break;
-    case BindingActionKind::show_gtk_inspector:
-      host.tag = PLINKET_ACTION_SHOW_GTK_INSPECTOR;
-      break;
-    case BindingActionKind::open_config:
-      host.tag = PLINKET_ACTION_OPEN_CONFIG;
-      host.plain.open_config = action.enumeration & 1u;
-      break;
-    case BindingActionKind::reload_config:
-      host.tag = PLINKET_ACTION_RELOAD_CONFIG;
-      host.plain.reload_config_soft = false;
-      break;
-    case BindingActionKind::set_window_theme:
-      host.tag = PLINKET_ACTION_SET_WINDOW_THEME;
-      host.plain.set_window_theme = action.enumeration & 3u;
-      break;
-    case BindingActionKind::close_all_windows:
-      host.tag = PLINKET_ACTION_CLOSE_ALL_WINDOWS;
-      break;
-    case BindingActionKind::toggle_quick_terminal:
-      host.tag = PLINKET_ACTION_TOGGLE_QUICK_TERMINAL;
-      break;
-    case BindingActionKind::toggle_visibility:
-      host.tag = PLINKET_ACTION_TOGGLE_VISIBILITY;
-      break;
-    case BindingActionKind::check_for_updates:
-      host.tag = PLINKET_ACTION_CHECK_FOR_UPDATES;
-      break;
-    case BindingActionKind::undo:
-      host.tag = PLINKET_ACTION_UNDO;
-      break;
-    case BindingActionKind::redo:
-      host.tag = PLINKET_ACTION_REDO;
-      break;
-    case BindingActionKind::quit:
-      host.tag = PLINKET_ACTION_QUIT;
-      break;
-    default:
-      return;
-  }
+  std::optional<plinket_action_tag_e> tag = binding_action_tag(kAppActionTags, action.kind);
+  // `ignore` asks for nothing; `unbind` never reaches a surface.
+  if (!tag) return;
+  Action host(*tag);
+  if (action.kind == BindingActionKind::open_config) host.plain.open_config = action.enumeration & 1u;
+  if (action.kind == BindingActionKind::set_window_theme) host.plain.set_window_theme = action.enumeration & 3u;
+  // reload_config: a full reload, never a soft one (the payload stays clear).
   runtime_perform_action(app, kAppTarget, host);
 }
 

@@ -18,7 +18,8 @@ float amount(float value) { return std::fmin(std::fmax(value, 0.0f), kFontPoints
 
 }  // namespace
 
-std::optional<float> font_points_after_action(const input::BindingAction& action, float current, float configured) {
+std::optional<float> font_points_after_action(const input::BindingAction& action, float current,
+                                              float configured) {
   switch (action.kind) {
     case BindingActionKind::increase_font_size:
       return std::fmin(current + amount(action.f32), kFontPointsMax);

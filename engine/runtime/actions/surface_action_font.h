@@ -18,7 +18,8 @@ inline constexpr float kFontPointsMax = 255;
 
 // The new size for increase, decrease, set and reset; none for any other
 // kind, and for a size that is not a number.
-std::optional<float> font_points_after_action(const input::BindingAction& action, float current, float configured);
+std::optional<float> font_points_after_action(const input::BindingAction& action, float current,
+                                              float configured);
 
 // The setter's errors; nothing changes then.
 Result<void> surface_action_font_size(Surface& surface, const input::BindingAction& action);

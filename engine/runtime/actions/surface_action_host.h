@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 #include "engine/input/action.h"
 #include "engine/plinket.h"
@@ -11,6 +12,15 @@
 namespace plinket::runtime {
 
 struct Surface;
+
+// A binding kind the host gets as the action of this tag.
+struct BindingActionTag {
+  input::BindingActionKind kind;
+  plinket_action_tag_e tag;
+};
+
+std::optional<plinket_action_tag_e> binding_action_tag(std::span<const BindingActionTag> table,
+                                                       input::BindingActionKind kind);
 
 // `auto` splits along the longer side: right when wider than tall.
 plinket_action_split_direction_e split_direction_for_surface(const Surface& surface,

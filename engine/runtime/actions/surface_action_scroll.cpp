@@ -16,7 +16,9 @@ using input::BindingActionKind;
 using terminal::ScreenScroll;
 using terminal::ScreenScrollTag;
 
-ScreenScroll by_rows(int64_t rows) { return {.tag = ScreenScrollTag::delta_row, .value = std::bit_cast<uint64_t>(rows)}; }
+ScreenScroll by_rows(int64_t rows) {
+  return {.tag = ScreenScrollTag::delta_row, .value = std::bit_cast<uint64_t>(rows)};
+}
 
 }  // namespace
 

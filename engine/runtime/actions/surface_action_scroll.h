@@ -16,7 +16,8 @@ struct Surface;
 
 // The io thread's scroll request for a viewport-scrolling kind of a grid of
 // `rows` rows; none for any other kind.
-std::optional<terminal::ScreenScroll> scroll_request_for_action(const input::BindingAction& action, uint16_t rows);
+std::optional<terminal::ScreenScroll> scroll_request_for_action(const input::BindingAction& action,
+                                                                uint16_t rows);
 
 void surface_action_scroll_viewport(Surface& surface, terminal::ScreenScroll request);
 

@@ -37,7 +37,8 @@ Result<std::optional<SelectionText>> surface_selection_string_locked(Surface& su
   terminal::Screen& screen = *surface.terminal->active;
   Result<std::optional<SelectionText>> text = std::optional<SelectionText>{};
   if (screen.selection) {
-    Result<SelectionText> made = selection_string(screen, surface.allocator, {.selection = *screen.selection});
+    Result<SelectionText> made =
+        selection_string(screen, surface.allocator, {.selection = *screen.selection});
     if (made) {
       text = std::optional(*made);
     } else {

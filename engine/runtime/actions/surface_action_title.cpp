@@ -36,7 +36,8 @@ bool surface_action_set_surface_title(Surface& surface, std::string_view title) 
   return perform_title(surface, PLINKET_ACTION_SET_TITLE, copy != nullptr ? copy : "");
 }
 
-Result<bool> surface_action_set_host_title(Surface& surface, plinket_action_tag_e tag, std::string_view title) {
+Result<bool> surface_action_set_host_title(Surface& surface, plinket_action_tag_e tag,
+                                           std::string_view title) {
   char* copy = copy_terminated(surface.allocator, title);
   if (copy == nullptr) return fail(Error::OutOfMemory);
   bool performed = perform_title(surface, tag, copy);

@@ -17,6 +17,7 @@ bool surface_action_set_surface_title(Surface& surface, std::string_view title);
 
 // PLINKET_ACTION_SET_TAB_TITLE or PLINKET_ACTION_SET_WINDOW_TITLE with a
 // NUL-terminated copy of the text; the host's answer. OutOfMemory.
-Result<bool> surface_action_set_host_title(Surface& surface, plinket_action_tag_e tag, std::string_view title);
+Result<bool> surface_action_set_host_title(Surface& surface, plinket_action_tag_e tag,
+                                           std::string_view title);
 
 }  // namespace plinket::runtime

@@ -36,7 +36,8 @@ Result<void> write_and_scroll(Surface& surface, std::string_view bytes) {
 
 }  // namespace
 
-Result<void> surface_action_write_escape(Surface& surface, std::string_view introducer, std::string_view text) {
+Result<void> surface_action_write_escape(Surface& surface, std::string_view introducer,
+                                         std::string_view text) {
   std::array<char, kActionEscapeCapacity> buffer;
   if (introducer.size() + text.size() > buffer.size()) return fail(Error::NoSpaceLeft);
   std::memcpy(buffer.data(), introducer.data(), introducer.size());

@@ -16,7 +16,8 @@ struct Surface;
 // The introducer and the text in 128 bytes at most; NoSpaceLeft sends
 // nothing.
 inline constexpr size_t kActionEscapeCapacity = 128;
-Result<void> surface_action_write_escape(Surface& surface, std::string_view introducer, std::string_view text);
+Result<void> surface_action_write_escape(Surface& surface, std::string_view introducer,
+                                         std::string_view text);
 
 // A text that does not unescape is logged and sends nothing, but is no
 // failure. OutOfMemory.

@@ -68,14 +68,16 @@ Pin screen_end(const terminal::Screen& screen, Pin fallback) {
 void scroll_to_show(terminal::Screen& screen, Pin end) {
   terminal::PageList& pages = screen.pages;
   if (terminal::page_list_point_from_pin(pages, terminal::PointTag::viewport, end)) return;
-  std::optional<terminal::Point> at = terminal::page_list_point_from_pin(pages, terminal::PointTag::screen, end);
+  std::optional<terminal::Point> at =
+      terminal::page_list_point_from_pin(pages, terminal::PointTag::screen, end);
   std::optional<terminal::Point> top = terminal::page_list_point_from_pin(
-      pages, terminal::PointTag::screen, terminal::page_list_get_top_left(pages, terminal::PointTag::viewport));
+      pages, terminal::PointTag::screen,
+      terminal::page_list_get_top_left(pages, terminal::PointTag::viewport));
   if (!at || !top) return;
   int64_t delta = static_cast<int64_t>(at->y) - static_cast<int64_t>(top->y);
   if (delta > 0) delta -= static_cast<int64_t>(pages.rows) - 1;
-  terminal::viewport_scroll(screen, {.tag = terminal::ScreenScrollTag::delta_row,
-                                     .value = std::bit_cast<uint64_t>(delta)});
+  terminal::viewport_scroll(
+      screen, {.tag = terminal::ScreenScrollTag::delta_row, .value = std::bit_cast<uint64_t>(delta)});
 }
 
 }  // namespace
@@ -123,7 +125,8 @@ Result<bool> surface_action_adjust_selection(Surface& surface, SelectionAdjustme
   const terminal::Selection& current = *screen.selection;
   Pin start = terminal::selection_start(current);
   Pin end = selection_adjusted_end(screen, terminal::selection_end(current), adjustment);
-  if (auto set = surface_set_selection(surface, terminal::selection_untracked(start, end, current.rectangle)); !set) {
+  if (auto set = surface_set_selection(surface, terminal::selection_untracked(start, end, current.rectangle));
+      !set) {
     futex_mutex_unlock(&surface.mutex);
     return fail(set.error());
   }

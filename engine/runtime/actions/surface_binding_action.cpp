@@ -138,7 +138,8 @@ Result<bool> perform_surface_kind(Surface& surface, const input::BindingAction& 
     default:
       break;
   }
-  if (std::optional<terminal::ScreenScroll> scroll = scroll_request_for_action(action, surface.grid_size.rows)) {
+  if (std::optional<terminal::ScreenScroll> scroll =
+          scroll_request_for_action(action, surface.grid_size.rows)) {
     surface_action_scroll_viewport(surface, *scroll);
     return true;
   }

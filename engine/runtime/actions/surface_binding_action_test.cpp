@@ -1,7 +1,6 @@
 #include "engine/runtime/actions/surface_binding_action.h"
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -10,8 +9,8 @@
 #include <bit>
 #include <chrono>
 #include <functional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/failing_allocator.h"
@@ -186,7 +185,10 @@ TEST(SurfaceBindingActionTest, WritesToTheProgram) {
   const std::string too_long(127, 'x');
   const Case cases[] = {
       {"csi:2J", true, {"write:\x1b[2J"}},
-      {"esc:d", true, {"write:\x1b" "d"}},
+      {"esc:d",
+       true,
+       {"write:\x1b"
+        "d"}},
       {"text:a\\x41\\n", true, {"write:aA\n"}},
       // An escape that does not exist is reported, but the binding still
       // took its key.
@@ -197,7 +199,8 @@ TEST(SurfaceBindingActionTest, WritesToTheProgram) {
     std::string log = capture_log([&] { EXPECT_EQ(a.perform(c.text), c.performed) << c.text; });
     EXPECT_EQ(a.io(), c.io) << c.text;
     if (c.io.empty()) {
-      EXPECT_NE(log.find("warning(surface): error parsing text binding text=\\q err=error."), std::string::npos)
+      EXPECT_NE(log.find("warning(surface): error parsing text binding text=\\q err=error."),
+                std::string::npos)
           << log;
     }
   }
@@ -275,7 +278,8 @@ TEST(SurfaceBindingActionTest, ScrollToSelectionAndToRowMoveTheViewportAtOnce) {
   EXPECT_TRUE(a.perform("scroll_to_row:2"));
   EXPECT_EQ(a.point(terminal::page_list_get_top_left(a.screen().pages, terminal::PointTag::viewport)), "0,2");
 
-  terminal::Pin third = *terminal::page_list_pin(a.screen().pages, {.x = 1, .y = 3, .tag = terminal::PointTag::screen});
+  terminal::Pin third =
+      *terminal::page_list_pin(a.screen().pages, {.x = 1, .y = 3, .tag = terminal::PointTag::screen});
   ASSERT_TRUE(surface_set_selection(a.s, terminal::selection_untracked(third, third, false)));
   terminal::viewport_scroll(a.screen(), {.tag = terminal::ScreenScrollTag::bottom});
   EXPECT_TRUE(a.perform("scroll_to_selection"));
@@ -317,9 +321,12 @@ TEST(SurfaceBindingActionTest, FontSizeStaysWithinOneTo255Points) {
     bool adjusted;
   };
   const Case cases[] = {
-      {"increase_font_size:1.5", 13.5f, true},  {"increase_font_size:300", 255, true},
-      {"decrease_font_size:100", 1, true},      {"decrease_font_size:-4", 12, true},
-      {"set_font_size:0", 1, true},             {"set_font_size:400", 255, true},
+      {"increase_font_size:1.5", 13.5f, true},
+      {"increase_font_size:300", 255, true},
+      {"decrease_font_size:100", 1, true},
+      {"decrease_font_size:-4", 12, true},
+      {"set_font_size:0", 1, true},
+      {"set_font_size:400", 255, true},
       {"reset_font_size", 13, false},
   };
   for (const Case& c : cases) {
@@ -395,19 +402,13 @@ TEST(SurfaceBindingActionTest, AdjustSelectionMovesTheEnd) {
   };
   using enum input::SelectionAdjustment;
   const Case cases[] = {
-      {left, 0, 1, "2,0"},        // the first text cell of a row continues above
-      {left, 2, 1, "1,1"},
-      {right, 2, 0, "0,1"},       // past the row's last text
-      {up, 3, 1, "3,0"},
-      {up, 3, 0, "0,0"},          // the first row: to the beginning of the line
-      {down, 1, 0, "1,1"},
-      {down, 4, 0, "19,0"},       // no text below in this column: the end of the line
-      {home, 4, 2, "0,0"},
-      {end, 0, 0, "19,4"},
-      {beginning_of_line, 4, 1, "0,1"},
-      {end_of_line, 4, 1, "19,1"},
-      {page_down, 1, 0, "19,4"},  // past the bottom: the end
-      {page_up, 1, 2, "0,0"},     // past the top: home
+      {left, 0, 1, "2,0"},                                // the first text cell of a row continues above
+      {left, 2, 1, "1,1"},         {right, 2, 0, "0,1"},  // past the row's last text
+      {up, 3, 1, "3,0"},           {up, 3, 0, "0,0"},     // the first row: to the beginning of the line
+      {down, 1, 0, "1,1"},         {down, 4, 0, "19,0"},  // no text below in this column: the end of the line
+      {home, 4, 2, "0,0"},         {end, 0, 0, "19,4"},       {beginning_of_line, 4, 1, "0,1"},
+      {end_of_line, 4, 1, "19,1"}, {page_down, 1, 0, "19,4"},  // past the bottom: the end
+      {page_up, 1, 2, "0,0"},                                  // past the top: home
   };
   for (const Case& c : cases) {
     ActionSurface a;
@@ -415,7 +416,8 @@ TEST(SurfaceBindingActionTest, AdjustSelectionMovesTheEnd) {
     BindingAction action(BindingActionKind::adjust_selection);
     action.selection_adjustment = c.adjustment;
     EXPECT_EQ(surface_perform_binding_action(a.s, action), false);
-    ASSERT_TRUE(surface_set_selection(a.s, terminal::selection_untracked(a.pin(0, 0), a.pin(c.x, c.y), false)));
+    ASSERT_TRUE(
+        surface_set_selection(a.s, terminal::selection_untracked(a.pin(0, 0), a.pin(c.x, c.y), false)));
     EXPECT_EQ(surface_perform_binding_action(a.s, action), true);
     EXPECT_EQ(a.selected(), "0,0-" + c.end) << static_cast<int>(c.adjustment);
   }
@@ -425,7 +427,8 @@ TEST(SurfaceBindingActionTest, AdjustingTheEndOutOfViewScrollsJustEnough) {
   ActionSurface a;
   for (int i = 0; i < 12; ++i) a.feed("row" + std::to_string(i) + "\r\n");
   // Screen rows 0-7 are history, the viewport shows 8-12.
-  terminal::Pin end = *terminal::page_list_pin(a.screen().pages, {.x = 0, .y = 8, .tag = terminal::PointTag::screen});
+  terminal::Pin end =
+      *terminal::page_list_pin(a.screen().pages, {.x = 0, .y = 8, .tag = terminal::PointTag::screen});
   ASSERT_TRUE(surface_set_selection(a.s, terminal::selection_untracked(end, end, false)));
   EXPECT_TRUE(a.perform("adjust_selection:up"));
   EXPECT_EQ(a.point(terminal::page_list_get_top_left(a.screen().pages, terminal::PointTag::viewport)), "0,7");
@@ -466,7 +469,8 @@ TEST(SurfaceBindingActionTest, KeyTablesStackUpToEightAndTheTopIsNotPushedTwice)
   for (int i = 0; i < 8; ++i) EXPECT_TRUE(perform("activate_key_table:t" + std::to_string(i))) << i;
   EXPECT_FALSE(perform("activate_key_table:t7"));
   std::string log = capture_log([&] { EXPECT_FALSE(perform("activate_key_table_once:t8")); });
-  EXPECT_NE(log.find("info(surface): ignoring activate table, max depth reached: t8"), std::string::npos) << log;
+  EXPECT_NE(log.find("info(surface): ignoring activate table, max depth reached: t8"), std::string::npos)
+      << log;
   EXPECT_EQ(ts.surface.keys.tables.len, 8u);
   EXPECT_EQ(app.host.actions.size(), 8u);
 

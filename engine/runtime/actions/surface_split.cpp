@@ -25,13 +25,15 @@ extern "C" void plinket_surface_split(plinket_surface_t surface, plinket_action_
   perform_logged(surface, action, RuntimeLog::split_new);
 }
 
-extern "C" void plinket_surface_split_focus(plinket_surface_t surface, plinket_action_goto_split_e direction) {
+extern "C" void plinket_surface_split_focus(plinket_surface_t surface,
+                                            plinket_action_goto_split_e direction) {
   input::BindingAction action(input::BindingActionKind::goto_split);
   action.split_focus = static_cast<input::SplitFocus>(static_cast<uint32_t>(direction) & 7u);
   perform_logged(surface, action, RuntimeLog::split_focus);
 }
 
-extern "C" void plinket_surface_split_resize(plinket_surface_t handle, plinket_action_resize_split_direction_e direction,
+extern "C" void plinket_surface_split_resize(plinket_surface_t handle,
+                                             plinket_action_resize_split_direction_e direction,
                                              uint16_t amount) {
   Surface& surface = *surface_from_handle(handle);
   runtime_perform_resize_split(*surface.app, ActionTarget{&surface}, amount, direction);
@@ -43,5 +45,6 @@ extern "C" void plinket_surface_split_equalize(plinket_surface_t handle) {
 }
 
 extern "C" void plinket_surface_request_close(plinket_surface_t surface) {
-  perform_logged(surface, input::BindingAction(input::BindingActionKind::close_surface), RuntimeLog::request_close);
+  perform_logged(surface, input::BindingAction(input::BindingActionKind::close_surface),
+                 RuntimeLog::request_close);
 }

@@ -14,9 +14,12 @@ TEST(WindowBackgroundBlurTest, RadiusForTheBlurSettingOnlyWhenTranslucent) {
     std::optional<int32_t> radius;
   };
   const Case cases[] = {
-      {"true", "1.0", std::nullopt},  {"true", "0.8", 20},
-      {"false", "0.8", 0},            {"macos-glass-regular", "0.8", -1},
-      {"macos-glass-clear", "0.5", -2}, {"35", "0.9", 35},
+      {"true", "1.0", std::nullopt},
+      {"true", "0.8", 20},
+      {"false", "0.8", 0},
+      {"macos-glass-regular", "0.8", -1},
+      {"macos-glass-clear", "0.5", -2},
+      {"35", "0.9", 35},
   };
   for (const Case& c : cases) {
     config::TestConfig record;
