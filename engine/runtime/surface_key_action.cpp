@@ -65,7 +65,8 @@ void surface_perform_app_action(EmbeddedApp& app, const input::BindingAction& ac
   if (!tag) return;
   Action host(*tag);
   if (action.kind == BindingActionKind::open_config) host.plain.open_config = action.enumeration & 1u;
-  if (action.kind == BindingActionKind::set_window_theme) host.plain.set_window_theme = action.enumeration & 3u;
+  if (action.kind == BindingActionKind::set_window_theme)
+    host.plain.set_window_theme = action.enumeration & 3u;
   // reload_config: a full reload, never a soft one (the payload stays clear).
   runtime_perform_action(app, kAppTarget, host);
 }

@@ -435,7 +435,9 @@ TEST_F(SurfaceNewTest, BindingActionsChangeTheFontSizeAndRunASearch) {
   Surface& s = *surface_from_handle(surface);
   const uint32_t cell_height = s.size.cell_height;
   const size_t reported = host_.of(PLINKET_ACTION_CELL_SIZE).size();
-  auto perform = [&](std::string_view text) { return plinket_surface_binding_action(surface, text.data(), text.size()); };
+  auto perform = [&](std::string_view text) {
+    return plinket_surface_binding_action(surface, text.data(), text.size());
+  };
 
   EXPECT_TRUE(perform("increase_font_size:10"));
   EXPECT_GT(s.size.cell_height, cell_height);
