@@ -139,6 +139,16 @@ TEST(SurfaceBindingActionTest, ResizeSplitAndAutoSplitDownOnATallSurface) {
 
   plinket_surface_split_focus(&a.s, PLINKET_GOTO_SPLIT_NEXT);
   EXPECT_EQ(a.last_action().action.action.goto_split, PLINKET_GOTO_SPLIT_NEXT);
+  // Only the low three bits count, and they must name a direction.
+  const size_t asked = a.app.host.actions.size();
+  std::string log = capture_log([&] {
+    plinket_surface_split(&a.s, static_cast<plinket_action_split_direction_e>(8 + 3));
+    plinket_surface_split_focus(&a.s, static_cast<plinket_action_goto_split_e>(7));
+  });
+  ASSERT_EQ(a.app.host.actions.size(), asked + 1);
+  EXPECT_EQ(a.last_action().action.action.new_split, PLINKET_SPLIT_DIRECTION_UP);
+  EXPECT_NE(log.find("error(embedded_window): error focusing split err=error.InvalidValue"), std::string::npos)
+      << log;
   plinket_surface_split_resize(&a.s, PLINKET_RESIZE_SPLIT_UP, 7);
   EXPECT_EQ(a.last_action().action.action.resize_split.amount, 7);
   plinket_surface_split_equalize(&a.s);

@@ -1,6 +1,7 @@
 // The host's split and close requests of a surface: thin C entry points
-// over the binding actions and host actions they stand for. Failures are
-// logged; the performed flag is not reported.
+// over the binding actions and host actions they stand for. Failures, and
+// directions that name none, are logged; the performed flag is not
+// reported.
 #include "engine/runtime/actions/surface_binding_action.h"
 #include "engine/runtime/runtime_action_ops.h"
 #include "engine/runtime/runtime_log.h"
@@ -20,15 +21,25 @@ void perform_logged(plinket_surface_t handle, const input::BindingAction& action
 }  // namespace
 
 extern "C" void plinket_surface_split(plinket_surface_t surface, plinket_action_split_direction_e direction) {
+  uint32_t value = static_cast<uint32_t>(direction) & 7u;
+  if (value > static_cast<uint32_t>(input::SplitDirection::auto_)) {
+    runtime_log(RuntimeLog::split_new, Error::InvalidValue);
+    return;
+  }
   input::BindingAction action(input::BindingActionKind::new_split);
-  action.split_direction = static_cast<input::SplitDirection>(static_cast<uint32_t>(direction) & 7u);
+  action.split_direction = static_cast<input::SplitDirection>(value);
   perform_logged(surface, action, RuntimeLog::split_new);
 }
 
 extern "C" void plinket_surface_split_focus(plinket_surface_t surface,
                                             plinket_action_goto_split_e direction) {
+  uint32_t value = static_cast<uint32_t>(direction) & 7u;
+  if (value > static_cast<uint32_t>(input::SplitFocus::right)) {
+    runtime_log(RuntimeLog::split_focus, Error::InvalidValue);
+    return;
+  }
   input::BindingAction action(input::BindingActionKind::goto_split);
-  action.split_focus = static_cast<input::SplitFocus>(static_cast<uint32_t>(direction) & 7u);
+  action.split_focus = static_cast<input::SplitFocus>(value);
   perform_logged(surface, action, RuntimeLog::split_focus);
 }
 
