@@ -147,7 +147,8 @@ TEST(SurfaceBindingActionTest, ResizeSplitAndAutoSplitDownOnATallSurface) {
   });
   ASSERT_EQ(a.app.host.actions.size(), asked + 1);
   EXPECT_EQ(a.last_action().action.action.new_split, PLINKET_SPLIT_DIRECTION_UP);
-  EXPECT_NE(log.find("error(embedded_window): error focusing split err=error.InvalidValue"), std::string::npos)
+  EXPECT_NE(log.find("error(embedded_window): error focusing split err=error.InvalidValue"),
+            std::string::npos)
       << log;
   plinket_surface_split_resize(&a.s, PLINKET_RESIZE_SPLIT_UP, 7);
   EXPECT_EQ(a.last_action().action.action.resize_split.amount, 7);
