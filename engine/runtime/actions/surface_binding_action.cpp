@@ -1,6 +1,9 @@
 #include "engine/runtime/actions/surface_binding_action.h"
 
+#include <array>
+
 #include "engine/base/byte_writer.h"
+#include "engine/base/crash.h"
 #include "engine/input/action_format.h"
 #include "engine/runtime/actions/surface_action_font.h"
 #include "engine/runtime/actions/surface_action_host.h"
@@ -162,22 +165,31 @@ Result<bool> surface_perform_binding_action(Surface& surface, const input::Bindi
 using namespace plinket;
 using namespace plinket::runtime;
 
-extern "C" bool plinket_surface_binding_action(plinket_surface_t handle, const char* text, uintptr_t len) {
-  Surface& surface = *surface_from_handle(handle);
-  std::string_view input = len == 0 ? std::string_view() : std::string_view(text, len);
-  Result<input::BindingAction> action = input::action_parse(input);
+namespace {
+
+bool perform_text(Surface& surface, std::string_view text) {
+  Result<input::BindingAction> action = input::action_parse(text);
   if (!action) {
-    runtime_log(RuntimeLog::binding_parse, input, action.error());
+    runtime_log(RuntimeLog::binding_parse, text, action.error());
     return false;
   }
   Result<bool> done = surface_perform_binding_action(surface, *action);
-  if (!done) {
-    std::array<uint8_t, 512> buffer;
-    ByteWriter writer = byte_writer_fixed(buffer);
-    (void)input::action_format(*action, writer);
-    runtime_log(RuntimeLog::binding_perform,
-                std::string_view(reinterpret_cast<const char*>(buffer.data()), writer.end), done.error());
-    return false;
-  }
-  return *done;
+  if (done) return *done;
+  // A text too long for the buffer is logged cut short.
+  std::array<uint8_t, 512> buffer;
+  ByteWriter writer = byte_writer_fixed(buffer);
+  (void)input::action_format(*action, writer);
+  runtime_log(RuntimeLog::binding_perform,
+              std::string_view(reinterpret_cast<const char*>(buffer.data()), writer.end), done.error());
+  return false;
+}
+
+}  // namespace
+
+extern "C" bool plinket_surface_binding_action(plinket_surface_t handle, const char* text, uintptr_t len) {
+  Surface& surface = *surface_from_handle(handle);
+  crash_context_set(CrashThreadKind::main, &surface.size);
+  bool performed = perform_text(surface, len == 0 ? std::string_view() : std::string_view(text, len));
+  crash_context_clear();
+  return performed;
 }

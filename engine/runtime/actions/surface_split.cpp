@@ -2,6 +2,7 @@
 // over the binding actions and host actions they stand for. Failures, and
 // directions that name none, are logged; the performed flag is not
 // reported.
+#include "engine/base/crash.h"
 #include "engine/runtime/actions/surface_binding_action.h"
 #include "engine/runtime/runtime_action_ops.h"
 #include "engine/runtime/runtime_log.h"
@@ -13,9 +14,11 @@ using namespace plinket::runtime;
 namespace {
 
 void perform_logged(plinket_surface_t handle, const input::BindingAction& action, RuntimeLog failure) {
-  if (Result<bool> done = surface_perform_binding_action(*surface_from_handle(handle), action); !done) {
+  Surface& surface = *surface_from_handle(handle);
+  crash_context_set(CrashThreadKind::main, &surface.size);
+  if (Result<bool> done = surface_perform_binding_action(surface, action); !done)
     runtime_log(failure, done.error());
-  }
+  crash_context_clear();
 }
 
 }  // namespace
@@ -47,12 +50,16 @@ extern "C" void plinket_surface_split_resize(plinket_surface_t handle,
                                              plinket_action_resize_split_direction_e direction,
                                              uint16_t amount) {
   Surface& surface = *surface_from_handle(handle);
+  crash_context_set(CrashThreadKind::main, &surface.size);
   runtime_perform_resize_split(*surface.app, ActionTarget{&surface}, amount, direction);
+  crash_context_clear();
 }
 
 extern "C" void plinket_surface_split_equalize(plinket_surface_t handle) {
   Surface& surface = *surface_from_handle(handle);
+  crash_context_set(CrashThreadKind::main, &surface.size);
   runtime_perform_simple(*surface.app, ActionTarget{&surface}, PLINKET_ACTION_EQUALIZE_SPLITS);
+  crash_context_clear();
 }
 
 extern "C" void plinket_surface_request_close(plinket_surface_t surface) {
