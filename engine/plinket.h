@@ -797,6 +797,19 @@ bool plinket_surface_mouse_captured(plinket_surface_t surface);
  * cursor. */
 void plinket_surface_ime_point(plinket_surface_t surface, double* x, double* y, double* width, double* height);
 
+/* Performs a binding action given as text ("name" or "name:parameter");
+ * false when it does not parse, fails or was not performed. */
+bool plinket_surface_binding_action(plinket_surface_t surface, const char* action, uintptr_t len);
+/* The binding actions new_split and goto_split, and host requests to
+ * resize or equalize this surface's splits. */
+void plinket_surface_split(plinket_surface_t surface, plinket_action_split_direction_e direction);
+void plinket_surface_split_focus(plinket_surface_t surface, plinket_action_goto_split_e direction);
+void plinket_surface_split_resize(plinket_surface_t surface, plinket_action_resize_split_direction_e direction,
+                                  uint16_t amount);
+void plinket_surface_split_equalize(plinket_surface_t surface);
+/* Asks the surface to close; it closes through the host's close callback. */
+void plinket_surface_request_close(plinket_surface_t surface);
+
 /* The surface's child process has ended. */
 bool plinket_surface_process_exited(plinket_surface_t surface);
 /* Closing the surface needs the user's confirmation. */

@@ -77,6 +77,9 @@ struct EmbeddedApp {
   // that makes surfaces. plinket_app_free calls it for every surface the
   // host left.
   void (*surface_destroy)(Surface* surface) = nullptr;
+  // Gives a surface a new font size in points (with its DPI), its grid
+  // and cell size following; set by the same module.
+  Result<void> (*surface_set_font_points)(Surface& surface, float points) = nullptr;
 };
 
 inline EmbeddedApp& embedded_app_from_handle(plinket_app_t handle) { return *static_cast<EmbeddedApp*>(handle); }

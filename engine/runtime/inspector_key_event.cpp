@@ -99,6 +99,14 @@ Result<void> inspector_record_key_event(InspectorKeyRing& ring, const Allocator&
   return {};
 }
 
+InspectorKeyEvent* inspector_key_ring_next(InspectorKeyRingIterator& it) {
+  const InspectorKeyRing& ring = *it.ring;
+  if (it.index >= ring.len) return nullptr;
+  uint32_t offset = it.backward ? ring.len - 1 - it.index : it.index;
+  ++it.index;
+  return &ring.items[(ring.start + offset) % ring.capacity];
+}
+
 void inspector_key_ring_deinit(InspectorKeyRing& ring, const Allocator& allocator) {
   for (uint32_t i = 0; i < ring.len; ++i)
     inspector_key_event_deinit(ring.items[(ring.start + i) % ring.capacity]);

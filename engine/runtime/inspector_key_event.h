@@ -56,4 +56,14 @@ Result<void> inspector_record_key_event(InspectorKeyRing& ring, const Allocator&
 
 void inspector_key_ring_deinit(InspectorKeyRing& ring, const Allocator& allocator);
 
+// Walks the ring oldest first, or newest first when `backward`.
+struct InspectorKeyRingIterator {
+  const InspectorKeyRing* ring = nullptr;
+  uint32_t index = 0;
+  bool backward = false;
+};
+
+// Null after the last entry.
+InspectorKeyEvent* inspector_key_ring_next(InspectorKeyRingIterator& it);
+
 }  // namespace plinket::runtime

@@ -54,8 +54,9 @@ namespace plinket::runtime {
   X(paste_unsafe, info, "surface", "potentially unsafe paste detected, rejecting until confirmation")             \
   X(paste_scroll, warning, "surface", "error scrolling to bottom err=")                                        \
   X(all_surfaces_action, warning, "app", "error performing binding action on surface id=")                       \
-  X(app_action_pending, info, "app", "app action not performed, not built yet action=")                          \
   X(key_table_depth, info, "surface", "ignoring activate table, max depth reached: ")                            \
+  X(text_binding, warning, "surface", "error parsing text binding text=")                                     \
+  X(crash_renderer_notify, warning, "surface", "failed to notify renderer of crash message err=")             \
   X(surface_config, error, "surface", "error updating configuration err=")                                      \
   X(abnormal_exit, error, "surface", "error handling abnormal child exit err=")                                 \
   X(clipboard_string, error, "surface", "error setting clipboard string err=")                                  \

@@ -2,42 +2,19 @@
 
 #include <fmt/format.h>
 
+#include "engine/runtime/actions/surface_action_host.h"
+#include "engine/runtime/actions/surface_binding_action.h"
 #include "engine/runtime/app.h"
-#include "engine/runtime/runtime_action_ops.h"
+#include "engine/runtime/runtime_action.h"
 #include "engine/runtime/runtime_log.h"
 #include "engine/runtime/surface.h"
-#include "engine/runtime/surface_close.h"
-#include "engine/runtime/surface_key_tables.h"
 
 namespace plinket::runtime {
 
 using input::BindingActionKind;
 
 Result<bool> surface_key_perform_binding_action(Surface& surface, const input::BindingAction& action) {
-  if (binding_action_app_scoped(action.kind)) {
-    surface_perform_app_action(*surface.app, action);
-    return true;
-  }
-  switch (action.kind) {
-    case BindingActionKind::activate_key_table:
-      return surface_activate_key_table(surface, action.text, false);
-    case BindingActionKind::activate_key_table_once:
-      return surface_activate_key_table(surface, action.text, true);
-    case BindingActionKind::deactivate_key_table:
-      return surface_deactivate_key_table(surface);
-    case BindingActionKind::deactivate_all_key_tables:
-      return surface_deactivate_all_key_tables(surface);
-    case BindingActionKind::end_key_sequence:
-      surface_end_key_sequence(surface, false, false);
-      return true;
-    default:
-      return surface_key_action_not_built(surface, action);
-  }
-}
-
-bool surface_key_action_not_built(Surface&, const input::BindingAction& action) {
-  runtime_log_value(RuntimeLog::binding_action_pending, input::action_name(action.kind));
-  return false;
+  return surface_perform_binding_action(surface, action);
 }
 
 bool binding_action_app_scoped(BindingActionKind kind) {
@@ -62,10 +39,36 @@ bool binding_action_app_scoped(BindingActionKind kind) {
   }
 }
 
-void surface_perform_app_action(EmbeddedApp&, const input::BindingAction& action) {
-  // Ignoring is what `ignore` asks for: nothing to log.
-  if (action.kind == BindingActionKind::ignore) return;
-  runtime_log_value(RuntimeLog::app_action_pending, input::action_name(action.kind));
+namespace {
+
+// The app-scoped kinds the host gets under the same name.
+constexpr BindingActionTag kAppActionTags[] = {
+    {BindingActionKind::new_window, PLINKET_ACTION_NEW_WINDOW},
+    {BindingActionKind::show_gtk_inspector, PLINKET_ACTION_SHOW_GTK_INSPECTOR},
+    {BindingActionKind::open_config, PLINKET_ACTION_OPEN_CONFIG},
+    {BindingActionKind::reload_config, PLINKET_ACTION_RELOAD_CONFIG},
+    {BindingActionKind::set_window_theme, PLINKET_ACTION_SET_WINDOW_THEME},
+    {BindingActionKind::close_all_windows, PLINKET_ACTION_CLOSE_ALL_WINDOWS},
+    {BindingActionKind::toggle_quick_terminal, PLINKET_ACTION_TOGGLE_QUICK_TERMINAL},
+    {BindingActionKind::toggle_visibility, PLINKET_ACTION_TOGGLE_VISIBILITY},
+    {BindingActionKind::check_for_updates, PLINKET_ACTION_CHECK_FOR_UPDATES},
+    {BindingActionKind::undo, PLINKET_ACTION_UNDO},
+    {BindingActionKind::redo, PLINKET_ACTION_REDO},
+    {BindingActionKind::quit, PLINKET_ACTION_QUIT},
+};
+
+}  // namespace
+
+void surface_perform_app_action(EmbeddedApp& app, const input::BindingAction& action) {
+  std::optional<plinket_action_tag_e> tag = binding_action_tag(kAppActionTags, action.kind);
+  // `ignore` asks for nothing; `unbind` never reaches a surface.
+  if (!tag) return;
+  Action host(*tag);
+  if (action.kind == BindingActionKind::open_config) host.plain.open_config = action.enumeration & 1u;
+  if (action.kind == BindingActionKind::set_window_theme)
+    host.plain.set_window_theme = action.enumeration & 3u;
+  // reload_config: a full reload, never a soft one (the payload stays clear).
+  runtime_perform_action(app, kAppTarget, host);
 }
 
 void perform_binding_actions_on_all(EmbeddedApp& app, std::span<const input::BindingAction> actions) {

@@ -1,9 +1,6 @@
 // The binding actions a key performs: on its own surface, on every surface
 // of the app for "all:" and "global:" bindings, and the app-scoped ones
-// once for the app. The key-state actions (key tables, the end of a key
-// sequence) are performed here; every other kind goes to the surface's
-// general binding-action dispatch, which is not part of this build yet:
-// `surface_key_action_not_built` stands in its place.
+// once for the app.
 #pragma once
 
 #include <span>
@@ -19,14 +16,11 @@ struct Surface;
 // Whether the action was performed; errors of the action itself.
 Result<bool> surface_key_perform_binding_action(Surface& surface, const input::BindingAction& action);
 
-// Logs the action's name and performs nothing (not performed).
-bool surface_key_action_not_built(Surface& surface, const input::BindingAction& action);
-
 // The fourteen kinds that act on the app rather than on one surface.
 bool binding_action_app_scoped(input::BindingActionKind kind);
 
-// An app-scoped action, once for the app; logs and performs nothing until
-// the app's actions are built.
+// An app-scoped action, once, as the host action of the same name for the
+// app; `ignore` asks nothing of the host.
 void surface_perform_app_action(EmbeddedApp& app, const input::BindingAction& action);
 
 // App-scoped actions once, every other on each surface in the app's order;

@@ -90,7 +90,7 @@ TEST(SurfaceKey, KeysReachTheProgramOrTheirBindings) {
   };
   for (const Case& c : cases) {
     KeySurface k({"--keybind=super+k=clear_screen", "--keybind=unconsumed:ctrl+u=clear_screen",
-                  "--keybind=performable:ctrl+j=clear_screen"});
+                  "--keybind=performable:ctrl+j=scroll_to_selection"});
     EXPECT_EQ(k.key(c.press), c.consumed) << c.name;
     EXPECT_EQ(k.s.written(), c.written) << c.name;
   }

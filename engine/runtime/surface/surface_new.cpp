@@ -109,6 +109,7 @@ Surface* surface_new(EmbeddedApp& app, const plinket_surface_config_s& request) 
     return nullptr;
   }
   app.surface_destroy = surface_destroy;
+  app.surface_set_font_points = surface_set_font_points;
   return &record->surface();
 }
 

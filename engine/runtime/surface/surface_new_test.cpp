@@ -429,5 +429,37 @@ TEST_F(SurfaceNewTest, InitialSizeIsForAtLeastTenColumnsAndFourRows) {
   plinket_surface_free(surface);
 }
 
+TEST_F(SurfaceNewTest, BindingActionsChangeTheFontSizeAndRunASearch) {
+  plinket_surface_t surface = make("exec cat");
+  ASSERT_NE(surface, nullptr);
+  Surface& s = *surface_from_handle(surface);
+  const uint32_t cell_height = s.size.cell_height;
+  const size_t reported = host_.of(PLINKET_ACTION_CELL_SIZE).size();
+  auto perform = [&](std::string_view text) {
+    return plinket_surface_binding_action(surface, text.data(), text.size());
+  };
+
+  EXPECT_TRUE(perform("increase_font_size:10"));
+  EXPECT_GT(s.size.cell_height, cell_height);
+  EXPECT_TRUE(s.font_size_adjusted);
+  auto cells = host_.of(PLINKET_ACTION_CELL_SIZE);
+  ASSERT_EQ(cells.size(), reported + 1);
+  EXPECT_EQ(cells.back().action.cell_size.height, s.size.cell_height);
+  EXPECT_TRUE(perform("reset_font_size"));
+  EXPECT_EQ(s.size.cell_height, cell_height);
+  EXPECT_FALSE(s.font_size_adjusted);
+
+  EXPECT_TRUE(perform("search:cat"));
+  EXPECT_NE(s.search.thread, nullptr);
+  EXPECT_TRUE(perform("navigate_search:next"));
+  EXPECT_TRUE(perform("search:other"));
+  EXPECT_TRUE(perform("end_search"));
+  EXPECT_EQ(s.search.thread, nullptr);
+  EXPECT_FALSE(perform("end_search"));
+  // A search left running goes with the surface.
+  EXPECT_TRUE(perform("search:cat"));
+  plinket_surface_free(surface);
+}
+
 }  // namespace
 }  // namespace plinket::runtime

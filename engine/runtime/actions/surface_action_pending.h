@@ -1,0 +1,22 @@
+// The binding actions whose work belongs to the clipboard and file-output
+// operations of the surface, one function each, until those operations are
+// part of this build: each logs the action and reports it not performed.
+#pragma once
+
+#include "engine/base/error.h"
+#include "engine/input/action.h"
+
+namespace plinket::runtime {
+
+struct Surface;
+
+Result<bool> surface_action_copy_to_clipboard(Surface& surface, input::CopyFormat format);
+Result<bool> surface_action_copy_url_to_clipboard(Surface& surface);
+// The standard clipboard or the selection clipboard.
+Result<bool> surface_action_paste_from_clipboard(Surface& surface);
+Result<bool> surface_action_paste_from_selection(Surface& surface);
+Result<bool> surface_action_write_scrollback_file(Surface& surface, input::WriteFileParameter parameter);
+Result<bool> surface_action_write_screen_file(Surface& surface, input::WriteFileParameter parameter);
+Result<bool> surface_action_write_selection_file(Surface& surface, input::WriteFileParameter parameter);
+
+}  // namespace plinket::runtime

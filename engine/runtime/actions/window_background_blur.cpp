@@ -1,0 +1,24 @@
+#include "engine/runtime/actions/window_background_blur.h"
+
+#include "engine/config/record/config.h"
+
+namespace plinket::runtime {
+
+std::optional<int32_t> window_background_blur_radius(const config::Config& config) {
+  if (config.background_opacity >= 1.0) return std::nullopt;
+  switch (config.background_blur.kind) {
+    case config::BackgroundBlurKind::false_:
+      return 0;
+    case config::BackgroundBlurKind::true_:
+      return 20;
+    case config::BackgroundBlurKind::macos_glass_regular:
+      return -1;
+    case config::BackgroundBlurKind::macos_glass_clear:
+      return -2;
+    case config::BackgroundBlurKind::radius:
+      return config.background_blur.radius;
+  }
+  return 0;
+}
+
+}  // namespace plinket::runtime
