@@ -3,6 +3,10 @@
 # its benchmarks the *_bench.cpp files.
 #
 #   plinket_target(NAME plinket_base SUBDIRS a a/b DEPS fmt::fmt TEST_DEPS ... BENCH_DEPS ...)
+# The standard headers nearly every engine source includes.
+set(PLINKET_LIBRARY_PCH <algorithm> <array> <atomic> <cstddef> <cstdint> <cstring> <expected> <functional>
+  <memory> <optional> <span> <string> <string_view> <utility> <vector>)
+
 function(plinket_target)
   cmake_parse_arguments(T "" "NAME" "SUBDIRS;DEPS;PRIVATE_DEPS;TEST_DEPS;BENCH_DEPS" ${ARGN})
   set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -27,6 +31,11 @@ function(plinket_target)
     add_library(${T_NAME} STATIC ${sources})
     target_include_directories(${T_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${T_NAME} PUBLIC ${T_DEPS} PRIVATE ${T_PRIVATE_DEPS})
+    # Parsing the standard library is most of a source file's compile time.
+    list(LENGTH sources source_count)
+    if(source_count GREATER_EQUAL 6)
+      target_precompile_headers(${T_NAME} PRIVATE ${PLINKET_LIBRARY_PCH})
+    endif()
   else()
     add_library(${T_NAME} INTERFACE)
     target_include_directories(${T_NAME} INTERFACE ${PROJECT_SOURCE_DIR})
