@@ -1,4 +1,5 @@
 #include "engine/cli/cli_help_text.h"
+#include "engine/cli/cli_help_text_misc.h"
 
 namespace plinket::cli {
 
@@ -129,6 +130,14 @@ std::string_view cli_help_text(CliAction action) {
     case CliAction::list_actions: return kListActions;
     case CliAction::show_config: return kShowConfig;
     case CliAction::validate_config: return kValidateConfig;
+    case CliAction::crash_report:
+    case CliAction::boo:
+    case CliAction::new_window:
+    case CliAction::new_tab:
+    case CliAction::toggle_quick_terminal:
+    case CliAction::ssh:
+    case CliAction::ssh_cache:
+    case CliAction::show_face: return cli_misc_help_text(action);
     default: return {};
   }
 }

@@ -13,6 +13,10 @@
 #include "engine/cli/cli_show_config.h"
 #include "engine/cli/cli_validate_config.h"
 #include "engine/cli/cli_version.h"
+#include "engine/cli/cli_new_window.h"
+#include "engine/cli/crash_report_list.h"
+#include "engine/cli/cli_ssh_cache.h"
+#include "engine/cli/cli_ssh.h"
 #include "engine/base/fd_writer.h"
 
 namespace plinket::cli {
@@ -45,6 +49,12 @@ CliResult cli_run_action(CliAction action, const CliContext& context) {
     case CliAction::list_actions: return cli_list_actions_command(context);
     case CliAction::show_config: return cli_show_config(context);
     case CliAction::validate_config: return cli_validate_config(context);
+    case CliAction::ssh: return cli_ssh_action(context);
+    case CliAction::ssh_cache: return cli_ssh_cache(context);
+    case CliAction::crash_report: return cli_crash_report(context);
+    case CliAction::new_window: return cli_new_window(context);
+    case CliAction::new_tab: return cli_new_tab(context);
+    case CliAction::toggle_quick_terminal: return cli_toggle_quick_terminal(context);
     default: return fail(Error::NotImplemented);
   }
 }
