@@ -69,9 +69,10 @@ TEST(TerminfoEntry, TicCompilesIt) {
   posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
   std::vector<std::string> arguments{"-x", "-o", out, file};
   const std::vector<std::string> environment{"PATH=/usr/bin:/bin"};
-  test::ExecVectors vectors("/usr/bin/tic", arguments, environment);
+  const std::string tic = "/usr/bin/tic";
+  test::ExecVectors vectors(tic, arguments, environment);
   pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, "/usr/bin/tic", &actions, nullptr, vectors.argv.data(), vectors.envp.data()), 0);
+  ASSERT_EQ(posix_spawn(&pid, tic.c_str(), &actions, nullptr, vectors.argv.data(), vectors.envp.data()), 0);
   std::string note;
   EXPECT_EQ(test::wait_bounded(pid, note), 0) << note;
   posix_spawn_file_actions_destroy(&actions);
