@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/base/global_state.h"
 #include "engine/base/log.h"
@@ -40,13 +38,6 @@ std::string describe(const SshCache& cache) {
   std::string out;
   for (const std::string& line : lines) out += line + "\n";
   return out;
-}
-
-std::string file_text(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 TEST(SshCacheRead, AcceptsMoreThanTheWriterProduces) {
@@ -125,7 +116,7 @@ TEST(SshCacheAdd, RefreshesEvenAnOlderTimeAndTheTag) {
   CacheDir dir;
   dir.write("state/plinket/ssh_cache", "host|1700000000\n");
   ASSERT_TRUE(ssh_cache_add(dir.path(), "host", 5));
-  EXPECT_EQ(file_text(dir.path()), "host|5|" + std::string(TERMINFO_VERSION_TAG) + "\n");
+  EXPECT_EQ(test::read_file(dir.path()), "host|5|" + std::string(TERMINFO_VERSION_TAG) + "\n");
   EXPECT_EQ(ssh_cache_add(dir.path(), "bad host", 5), fail(Error::InvalidCacheKey));
 }
 
@@ -146,7 +137,7 @@ TEST(SshCacheAdd, TooLargeAFileIsLeftAlone) {
   const std::string big(kSshCacheMaxBytes + 1, '\n');
   dir.write("state/plinket/ssh_cache", big);
   EXPECT_EQ(ssh_cache_add(dir.path(), "host", 1), fail(Error::StreamTooLong));
-  EXPECT_EQ(file_text(dir.path()).size(), big.size());
+  EXPECT_EQ(test::read_file(dir.path()).size(), big.size());
 }
 
 TEST(SshCachePrune, RemovesOnlyEntriesStrictlyOlder) {
@@ -174,7 +165,7 @@ TEST(SshCachePrune, AMissingFileIsNotCreatedAndAnExistingOneIsRewritten) {
   EXPECT_FALSE(std::filesystem::exists(dir.path()));
   dir.write("state/plinket/ssh_cache", "host|99999999999|tag\n\n\n");
   EXPECT_EQ(ssh_cache_prune(dir.path(), 60), size_t(0));
-  EXPECT_EQ(file_text(dir.path()), "host|99999999999|tag\n");
+  EXPECT_EQ(test::read_file(dir.path()), "host|99999999999|tag\n");
 }
 
 TEST(SshCacheRemove, OneDestinationOrNotPresent) {
@@ -184,7 +175,7 @@ TEST(SshCacheRemove, OneDestinationOrNotPresent) {
   EXPECT_EQ(ssh_cache_remove(dir.path(), "user@host"), SshCacheRemoval::removed);
   EXPECT_EQ(ssh_cache_remove(dir.path(), "user@host"), SshCacheRemoval::not_present);
   EXPECT_EQ(ssh_cache_remove(dir.path(), "@host"), fail(Error::InvalidCacheKey));
-  EXPECT_EQ(file_text(dir.path()), "host|1|t\n");
+  EXPECT_EQ(test::read_file(dir.path()), "host|1|t\n");
 }
 
 TEST(SshCachePath, StateFolderOrHome) {
