@@ -13,6 +13,7 @@
 #include "engine/base/fd_writer.h"
 #include "engine/base/passwd.h"
 #include "engine/cli/cli_args.h"
+#include "engine/cli/cli_parse_int.h"
 #include "engine/config/load/config_open_file.h"
 
 namespace plinket::cli {
@@ -28,13 +29,6 @@ struct WindowRequest {
   std::optional<uint64_t> surface_id;
   std::vector<std::string> arguments;
 };
-
-int digit_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-  return 99;
-}
 
 Result<std::string> resolve_path(std::string_view path) {
   if (path.size() >= kPathCapacity) return fail(Error::NameTooLong);
@@ -71,7 +65,7 @@ Result<std::optional<std::string>> working_directory_argument(std::string_view a
 Result<std::optional<std::string>> handle_argument(std::string_view argument, bool tab, WindowRequest& request,
                                                    const CliContext& context) {
   if (tab && argument.starts_with("--surface-id=")) {
-    auto id = cli_parse_surface_id(cli_trim_blanks(argument.substr(13)));
+    auto id = cli_parse_u64(cli_trim_blanks(argument.substr(13)));
     if (!id) return fail(id.error());
     request.surface_id = *id;
     return std::nullopt;
@@ -131,31 +125,6 @@ std::string_view cli_trim_blanks(std::string_view text) {
   const size_t first = text.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-Result<uint64_t> cli_parse_surface_id(std::string_view text) {
-  unsigned base = 10;
-  if (text.size() > 2 && text[0] == '0') {
-    switch (text[1]) {
-      case 'x': case 'X': base = 16; break;
-      case 'o': case 'O': base = 8; break;
-      case 'b': case 'B': base = 2; break;
-      default: break;
-    }
-    if (base != 10) text.remove_prefix(2);
-  }
-  if (text.empty() || text.front() == '_' || text.back() == '_') return fail(Error::InvalidCharacter);
-  uint64_t value = 0;
-  for (char c : text) {
-    if (c == '_') continue;
-    const int digit = digit_value(c);
-    if (digit >= int(base)) return fail(Error::InvalidCharacter);
-    if (__builtin_mul_overflow(value, uint64_t(base), &value) ||
-        __builtin_add_overflow(value, uint64_t(digit), &value)) {
-      return fail(Error::Overflow);
-    }
-  }
-  return value;
 }
 
 CliResult cli_new_window(const CliContext& context) { return run_window_request(context, false); }

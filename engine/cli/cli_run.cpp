@@ -18,6 +18,7 @@
 #include "engine/cli/cli_ssh_cache.h"
 #include "engine/cli/cli_ssh.h"
 #include "engine/cli/cli_boo.h"
+#include "engine/cli/cli_show_face.h"
 #include "engine/base/fd_writer.h"
 
 namespace plinket::cli {
@@ -54,6 +55,7 @@ CliResult cli_run_action(CliAction action, const CliContext& context) {
     case CliAction::ssh_cache: return cli_ssh_cache(context);
     case CliAction::crash_report: return cli_crash_report(context);
     case CliAction::boo: return cli_boo(context);
+    case CliAction::show_face: return cli_show_face(context);
     case CliAction::new_window: return cli_new_window(context);
     case CliAction::new_tab: return cli_new_tab(context);
     case CliAction::toggle_quick_terminal: return cli_toggle_quick_terminal(context);
