@@ -13,7 +13,7 @@
 #include "engine/base/fd_writer.h"
 #include "engine/base/passwd.h"
 #include "engine/cli/cli_args.h"
-#include "engine/cli/cli_parse_int.h"
+#include "engine/config/values/parse_int.h"
 #include "engine/config/load/config_open_file.h"
 
 namespace plinket::cli {
@@ -65,7 +65,7 @@ Result<std::optional<std::string>> working_directory_argument(std::string_view a
 Result<std::optional<std::string>> handle_argument(std::string_view argument, bool tab, WindowRequest& request,
                                                    const CliContext& context) {
   if (tab && argument.starts_with("--surface-id=")) {
-    auto id = cli_parse_u64(cli_trim_blanks(argument.substr(13)));
+    auto id = cli_parse_surface_id(cli_trim_blanks(argument.substr(13)));
     if (!id) return fail(id.error());
     request.surface_id = *id;
     return std::nullopt;
@@ -119,6 +119,12 @@ CliResult run_window_request(const CliContext& context, bool tab) {
 }
 
 }  // namespace
+
+Result<uint64_t> cli_parse_surface_id(std::string_view text) {
+  // A sign is no digit here.
+  if (text.starts_with('+') || text.starts_with('-')) return fail(Error::InvalidCharacter);
+  return config::parse_int<uint64_t>(text);
+}
 
 std::string_view cli_trim_blanks(std::string_view text) {
   constexpr std::string_view kBlanks = " \t\n\v\f\r";

@@ -15,6 +15,10 @@ CliResult cli_new_window(const CliContext& context);
 CliResult cli_new_tab(const CliContext& context);
 CliResult cli_toggle_quick_terminal(const CliContext& context);
 
+// Base 10, or 16, 8 or 2 after "0x", "0o" or "0b", underscores between
+// digits, no sign: InvalidCharacter or Overflow.
+Result<uint64_t> cli_parse_surface_id(std::string_view text);
+
 // Space, tab, line feed, vertical tab, form feed and carriage return off
 // both ends.
 std::string_view cli_trim_blanks(std::string_view text);

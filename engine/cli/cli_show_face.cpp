@@ -7,9 +7,9 @@
 #include "engine/base/diag.h"
 #include "engine/base/fd_writer.h"
 #include "engine/cli/cli_args.h"
-#include "engine/cli/cli_parse_int.h"
 #include "engine/cli/print_config_error.h"
 #include "engine/config/load/config_load.h"
+#include "engine/config/values/parse_int.h"
 #include "engine/config/values/utf8.h"
 #include "engine/font/shared_grid_set.h"
 
@@ -59,7 +59,7 @@ std::string invalid_value(std::string_view value) {
 std::optional<std::string> read_option(ShowFaceOptions& options, std::string_view key, std::string_view value) {
   if (key == "cp") {
     if (value.empty()) return options.codepoint.reset(), std::nullopt;
-    auto number = cli_parse_u64(value);
+    auto number = config::parse_int<uint64_t>(value);
     if (!number || *number > kMaxCodepoint) return invalid_value(value);
     options.codepoint = uint32_t(*number);
     return std::nullopt;

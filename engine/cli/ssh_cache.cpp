@@ -17,6 +17,7 @@
 #include "engine/cli/ssh_cache_key.h"
 #include "engine/cli/terminfo_entry.h"
 #include "engine/config/load/config_open_file.h"
+#include "engine/config/values/parse_int.h"
 
 namespace plinket::cli {
 
@@ -37,27 +38,8 @@ std::string_view trim_line(std::string_view line) {
 
 // Optional sign, digits with single underscores between them.
 Result<int64_t> parse_timestamp(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty() || text.front() == '_' || text.back() == '_') return fail(Error::InvalidCharacter);
-  const unsigned __int128 limit = negative ? (unsigned __int128)INT64_MAX + 1 : INT64_MAX;
-  unsigned __int128 value = 0;
-  char previous = 0;
-  for (char c : text) {
-    if (c == '_') {
-      if (previous == '_') return fail(Error::InvalidCharacter);
-    } else if (c < '0' || c > '9') {
-      return fail(Error::InvalidCharacter);
-    } else {
-      value = value * 10 + unsigned(c - '0');
-      if (value > limit) return fail(Error::Overflow);
-    }
-    previous = c;
-  }
-  return negative ? int64_t(-(__int128)value) : int64_t(value);
+  if (text.find("__") != std::string_view::npos) return fail(Error::InvalidCharacter);
+  return config::parse_int<int64_t>(text, 10);
 }
 
 // Empty fields dropped: "a||5" and "|a|5|" both give a and 5.
