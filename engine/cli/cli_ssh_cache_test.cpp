@@ -83,10 +83,11 @@ TEST(CliSshCache, AddListQueryRemoveAndClear) {
   }
   test::ToolRun list = home.run({});
   EXPECT_EQ(list.status, 0);
-  ASSERT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 3) << list.out;
-  EXPECT_TRUE(list.out.starts_with("B   ")) << list.out;
-  EXPECT_NE(list.out.find("(now)\na   "), std::string::npos) << list.out;
-  EXPECT_NE(list.out.find("(now)\nab  "), std::string::npos) << list.out;
+  std::vector<std::string> lines;
+  for (size_t start = 0, end; (end = list.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(list.out.substr(start, 4));
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"B   ", "a   ", "ab  "})) << list.out;
   ASSERT_EQ(home.run({"--add=u@h:2222", "--add=v@h"}).status, 0);
   EXPECT_EQ(home.run({"h:2222"}).status, 1);
   EXPECT_EQ(home.run({"h"}).status, 0);

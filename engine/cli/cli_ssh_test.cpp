@@ -210,6 +210,20 @@ TEST(CliSsh, FailuresFallBackToThePlainTerm) {
   }
 }
 
+TEST(CliSsh, WithoutTheCacheItInstallsEveryTimeAndRecordsNothing) {
+  SshHome home;
+  for (int run_number = 0; run_number < 2; ++run_number) {
+    home.reset();
+    test::ToolRun run = home.run({"--cache=false", "--verbose", "host"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.err.starts_with("+ssh: dest: u@h (cache disabled, will install)\n"
+                                    "Setting up xterm-plinket terminfo on u@h...\n"))
+        << run.err;
+    EXPECT_TRUE(home.log().ends_with("[host] TERM=xterm-plinket\n")) << home.log();
+  }
+  EXPECT_FALSE(std::filesystem::exists(home.root / "state/plinket/ssh_cache"));
+}
+
 TEST(CliSsh, AMissingSshIsReported) {
   SshHome home;
   test::ToolRun run = home.run({"--terminfo=false", "--ssh=/nonexistent/ssh", "host"});

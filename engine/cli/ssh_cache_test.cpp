@@ -142,12 +142,17 @@ TEST(SshCacheAdd, TooLargeAFileIsLeftAlone) {
 
 TEST(SshCachePrune, RemovesOnlyEntriesStrictlyOlder) {
   CacheDir dir;
-  const int64_t now = ssh_cache_now_seconds();
-  dir.write("state/plinket/ssh_cache",
-            "old|" + std::to_string(now - 61) + "|t\nedge|" + std::to_string(now - 60) + "|t\nfuture|" +
-                std::to_string(now + 1000) + "|t\nancient|-9223372036854775808|t\n");
-  chmod(dir.path().c_str(), 0644);
-  auto removed = ssh_cache_prune(dir.path(), 60);
+  Result<size_t> removed;
+  // The edge case needs the clock to stay within one second; try again when it moved on.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int64_t now = ssh_cache_now_seconds();
+    dir.write("state/plinket/ssh_cache",
+              "old|" + std::to_string(now - 61) + "|t\nedge|" + std::to_string(now - 60) + "|t\nfuture|" +
+                  std::to_string(now + 1000) + "|t\nancient|-9223372036854775808|t\n");
+    chmod(dir.path().c_str(), 0644);
+    removed = ssh_cache_prune(dir.path(), 60);
+    if (ssh_cache_now_seconds() == now) break;
+  }
   ASSERT_TRUE(removed);
   EXPECT_EQ(*removed, 2u);
   auto left = ssh_cache_load(dir.path());
