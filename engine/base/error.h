@@ -22,6 +22,8 @@ namespace plinket {
   X(InvalidAction) X(MultipleActions) X(GlslangInitFailed) X(SentryInitFailed)  \
   /* command-line actions */                                                    \
   X(ActionHelpRequested)                                                        \
+  X(InvalidCachePath) X(InvalidCacheKey) X(CacheLocked) X(StreamTooLong)       \
+  X(XdgLookupFailed) X(InstallFailed) X(ChildFailed)                           \
   /* URIs */                                                                     \
   X(UnexpectedCharacter) X(InvalidPort) X(InvalidHostName) X(UriMissingHost)   \
   /* event loop */                                                              \

@@ -1,4 +1,5 @@
 #include "engine/cli/cli_help_text.h"
+#include "engine/cli/cli_help_text_misc.h"
 
 namespace plinket::cli {
 
@@ -210,6 +211,14 @@ std::string_view cli_help_text(CliAction action) {
     case CliAction::list_themes: return kListThemes;
     case CliAction::explain_config: return kExplainConfig;
     case CliAction::edit_config: return kEditConfig;
+    case CliAction::crash_report:
+    case CliAction::boo:
+    case CliAction::new_window:
+    case CliAction::new_tab:
+    case CliAction::toggle_quick_terminal:
+    case CliAction::ssh:
+    case CliAction::ssh_cache:
+    case CliAction::show_face: return cli_misc_help_text(action);
     default: return {};
   }
 }

@@ -16,6 +16,12 @@
 #include "engine/cli/cli_show_config.h"
 #include "engine/cli/cli_validate_config.h"
 #include "engine/cli/cli_version.h"
+#include "engine/cli/cli_new_window.h"
+#include "engine/cli/crash_report_list.h"
+#include "engine/cli/cli_ssh_cache.h"
+#include "engine/cli/cli_ssh.h"
+#include "engine/cli/cli_boo.h"
+#include "engine/cli/cli_show_face.h"
 #include "engine/base/fd_writer.h"
 
 namespace plinket::cli {
@@ -51,6 +57,14 @@ CliResult cli_run_action(CliAction action, const CliContext& context) {
     case CliAction::edit_config: return cli_edit_config(context);
     case CliAction::show_config: return cli_show_config(context);
     case CliAction::validate_config: return cli_validate_config(context);
+    case CliAction::ssh: return cli_ssh_action(context);
+    case CliAction::ssh_cache: return cli_ssh_cache(context);
+    case CliAction::crash_report: return cli_crash_report(context);
+    case CliAction::boo: return cli_boo(context);
+    case CliAction::show_face: return cli_show_face(context);
+    case CliAction::new_window: return cli_new_window(context);
+    case CliAction::new_tab: return cli_new_tab(context);
+    case CliAction::toggle_quick_terminal: return cli_toggle_quick_terminal(context);
     default: return fail(Error::NotImplemented);
   }
 }

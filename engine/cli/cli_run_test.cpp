@@ -82,7 +82,7 @@ TEST(CliRun, OptionErrorsPrintNothing) {
       {CliAction::list_fonts, {"family=x"}, Error::InvalidField},
       {CliAction::list_keybinds, {"--plain=yes"}, Error::InvalidValue},
       {CliAction::list_keybinds, {"plain"}, Error::InvalidField},
-      {CliAction::ssh, {}, Error::NotImplemented},
+      {CliAction::crash_report, {"--newest"}, Error::InvalidField},
   };
   for (const Case& c : cases) {
     Captured got = run(c.action, c.arguments);

@@ -31,6 +31,15 @@ inline std::string read_all(int fd) {
   return bytes;
 }
 
+// The whole file, empty when it cannot be read.
+inline std::string read_file(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string bytes = read_all(fd);
+  close(fd);
+  return bytes;
+}
+
 struct Captured {
   CliResult result = 0;
   std::string out;

@@ -96,16 +96,22 @@ Result<void> frame_animation_handle(void* state, TuiEventContext& context, const
 Result<TuiSurface> frame_animation_draw(void* state, const TuiDrawContext& context) {
   auto& animation = *static_cast<FrameAnimation*>(state);
   const TuiSize max = context.max_size;
-  if (max.width < kFrameAnimationWidth || max.height < kFrameAnimationHeight) {
-    animation.centre.child = text_block_widget(animation.message);
-    return tui_center_draw(&animation.centre, context);
-  }
   auto surface = tui_surface_make(context.arena, frame_animation_widget(animation), 0, 0);
   if (!surface) return surface;
   surface->width = max.width;
   surface->height = max.height;
   auto children = tui_surface_children(context.arena, 1);
   if (!children) return fail(children.error());
+  // The message sits under the animation's own surface, so that keys still
+  // reach the animation while the window is too small.
+  if (max.width < kFrameAnimationWidth || max.height < kFrameAnimationHeight) {
+    animation.centre.child = text_block_widget(animation.message);
+    auto message = tui_center_draw(&animation.centre, context);
+    if (!message) return message;
+    (*children)[0].surface = *message;
+    surface->children = *children;
+    return surface;
+  }
   TuiSubSurface& grid = (*children)[0];
   grid.surface.widget = frame_animation_widget(animation);
   grid.surface.width = kFrameAnimationWidth;

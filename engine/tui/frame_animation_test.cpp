@@ -125,7 +125,14 @@ TEST_F(FrameAnimationTest, CentresTheGridOrShowsTheMessage) {
     const TuiSurface surface = draw(c.width, c.height);
     EXPECT_EQ(surface.width, c.width);
     ASSERT_EQ(surface.children.size(), 1u);
-    const TuiSubSurface& child = surface.children[0];
+    // The animation stays the root, so that keys reach it in a small window too.
+    EXPECT_EQ(surface.widget.userdata, animation.get());
+    const TuiSubSurface* found = &surface.children[0];
+    if (!c.grid) {
+      ASSERT_EQ(found->surface.children.size(), 1u);
+      found = &found->surface.children[0];
+    }
+    const TuiSubSurface& child = *found;
     EXPECT_EQ(child.col, c.col) << c.width << "x" << c.height;
     EXPECT_EQ(child.row, c.row) << c.width << "x" << c.height;
     if (c.grid) {

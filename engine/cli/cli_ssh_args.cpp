@@ -1,0 +1,101 @@
+#include "engine/cli/cli_ssh_args.h"
+
+#include <optional>
+
+#include "engine/base/parse_bool.h"
+#include "engine/cli/cli_args.h"
+
+namespace plinket::cli {
+
+namespace {
+
+// ssh's options that take a value in the next argument (or glued on).
+constexpr std::string_view kSshOptionsWithValue = "BbcDEeFIiJLlmOoPpQRSWw";
+
+void add_value_problem(SshOptions& options, std::string_view name, std::optional<std::string_view> value) {
+  if (!value) {
+    options.diagnostics.push_back({std::string(name), "value required"});
+    return;
+  }
+  options.diagnostics.push_back({std::string(name), "invalid value \"" + std::string(*value) + "\""});
+}
+
+void read_boolean(SshOptions& options, std::string_view name, std::optional<std::string_view> value, bool& field,
+                  bool default_value) {
+  if (value && value->empty()) {
+    field = default_value;
+    return;
+  }
+  auto parsed = parse_bool(value.value_or("t"));
+  if (!parsed) {
+    add_value_problem(options, name, value);
+    return;
+  }
+  field = *parsed;
+}
+
+void read_option(SshOptions& options, std::string_view name, std::optional<std::string_view> value) {
+  if (name == "forward-env") return read_boolean(options, name, value, options.forward_env, true);
+  if (name == "terminfo") return read_boolean(options, name, value, options.terminfo, true);
+  if (name == "cache") return read_boolean(options, name, value, options.cache, true);
+  if (name == "verbose") return read_boolean(options, name, value, options.verbose, false);
+  if (name == "ssh") {
+    if (!value) return add_value_problem(options, name, value);
+    options.ssh = value->empty() ? "ssh" : std::string(*value);
+    return;
+  }
+  options.diagnostics.push_back({std::string(name), "unknown field"});
+}
+
+}  // namespace
+
+Result<SshOptions> ssh_options_parse(std::span<const char* const> arguments) {
+  SshOptions options;
+  CliArgIterator iterator{arguments};
+  bool passing = false;
+  while (auto argument = cli_arg_iterator_next(iterator)) {
+    if (passing) {
+      options.ssh_args.emplace_back(*argument);
+      continue;
+    }
+    if (*argument == "--") {
+      passing = true;
+      continue;
+    }
+    if (argument->size() < 2 || !argument->starts_with("--")) {
+      passing = true;
+      options.ssh_args.emplace_back(*argument);
+      continue;
+    }
+    if (*argument == "--help") return fail(Error::ActionHelpRequested);
+    std::string_view name = argument->substr(2);
+    std::optional<std::string_view> value;
+    if (const size_t equals = name.find('='); equals != std::string_view::npos) {
+      value = name.substr(equals + 1);
+      name = name.substr(0, equals);
+    }
+    if (name.empty()) {
+      options.diagnostics.push_back({"", "invalid field \"" + std::string(*argument) + "\""});
+      continue;
+    }
+    read_option(options, name, value);
+  }
+  return options;
+}
+
+size_t ssh_args_destination_end(std::span<const std::string> ssh_args) {
+  for (size_t i = 0; i < ssh_args.size(); ++i) {
+    const std::string& argument = ssh_args[i];
+    if (argument == "--") return i + 2 <= ssh_args.size() ? i + 2 : ssh_args.size();
+    if (argument.size() < 2 || argument[0] != '-') return i + 1;
+    // A cluster such as "-vp22" or "-p" with the value next.
+    for (size_t c = 1; c < argument.size(); ++c) {
+      if (kSshOptionsWithValue.find(argument[c]) == std::string_view::npos) continue;
+      if (c + 1 == argument.size()) ++i;
+      break;
+    }
+  }
+  return ssh_args.size();
+}
+
+}  // namespace plinket::cli

@@ -1,0 +1,266 @@
+// +ssh as the tool runs it, against a fake ssh on PATH that records every
+// run's arguments (one bracketed word each), its TERM and what it was fed.
+#include "engine/cli/cli_ssh.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "engine/cli/cli_ssh_args.h"
+#include "engine/cli/cli_test_util.h"
+#include "engine/cli/ssh_cache.h"
+#include "engine/cli/terminfo_entry.h"
+
+namespace plinket::cli {
+namespace {
+
+constexpr std::string_view kFakeSsh = R"(#!/bin/sh
+{ printf 'RUN'; for a in "$@"; do printf ' [%s]' "$a"; done; printf ' TERM=%s\n' "${TERM-unset}"; } >> "$FAKE_SSH_LOG"
+if [ "$1" = "-G" ]; then printf '%s' "$FAKE_SSH_PROBE"; exit "${FAKE_SSH_PROBE_STATUS:-0}"; fi
+for a in "$@"; do
+  if [ "$a" = "ControlMaster=yes" ]; then cat > "$FAKE_SSH_LOG.fed"; exit "${FAKE_SSH_INSTALL_STATUS:-0}"; fi
+done
+if [ -n "$FAKE_SSH_KILL" ]; then kill -9 $$; fi
+exit "${FAKE_SSH_STATUS:-0}"
+)";
+
+constexpr std::string_view kQuietCommand =
+    "[sh -c 'tic -x -o ~/.terminfo - 2>/dev/null && infocmp -x xterm-plinket >/dev/null 2>&1']";
+constexpr std::string_view kForward = "[-o] [SendEnv=COLORTERM] [-o] [SendEnv=TERM_PROGRAM] [-o] [SendEnv=TERM_PROGRAM_VERSION]";
+
+std::string terminfo_source() {
+  ByteWriterGrowing growing(c_allocator());
+  EXPECT_TRUE(terminfo_source_write(growing.writer));
+  std::string text(byte_writer_growing_text(growing));
+  byte_writer_growing_free(growing);
+  return text;
+}
+
+struct SshHome : test::TestHome {
+  SshHome() {
+    const std::string ssh = write("bin/ssh", kFakeSsh);
+    chmod(ssh.c_str(), 0755);
+  }
+  std::string log_path() const { return (root / "ssh.log").string(); }
+  std::string log() const { return test::read_file(log_path()); }
+  std::string fed() const { return test::read_file(log_path() + ".fed"); }
+  std::string cache() const { return test::read_file((root / "state/plinket/ssh_cache").string()); }
+  void reset() const {
+    std::filesystem::remove(log_path());
+    std::filesystem::remove(log_path() + ".fed");
+  }
+  test::ToolRun run(std::vector<std::string> arguments, std::vector<std::string> extra = {},
+                    std::string probe = "user u\nhostname h\nport 22\n") const {
+    arguments.insert(arguments.begin(), "+ssh");
+    std::vector<std::string> env{"HOME=" + root.string(),
+                                 "PATH=" + (root / "bin").string() + ":/usr/bin:/bin",
+                                 "XDG_STATE_HOME=" + (root / "state").string(),
+                                 "TMPDIR=" + root.string() + "//",
+                                 "FAKE_SSH_LOG=" + log_path(),
+                                 "FAKE_SSH_PROBE=" + probe,
+                                 "TERM=dumb",
+                                 "ASAN_OPTIONS=detect_leaks=1"};
+    for (const std::string& entry : extra) {
+      const std::string name = entry.substr(0, entry.find('=') + 1);
+      std::erase_if(env, [&](const std::string& e) { return e.starts_with(name); });
+      env.push_back(entry);
+    }
+    return test::run_tool(arguments, env);
+  }
+};
+
+TEST(CliSsh, UsageErrorsRunNothing) {
+  const std::string usage(kSshUsage);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string err;
+  } cases[] = {
+      {{}, "Error: no ssh arguments provided.\n\n" + usage},
+      {{"--verbose"}, "Error: no ssh arguments provided.\n\n" + usage},
+      {{"--bogus", "host"}, "Error: unknown flag `--bogus`.\n\n" + usage},
+      {{"--cache=maybe", "--ssh", "--x", "host"},
+       "Error: invalid value \"maybe\" for flag `--cache`.\nError: value required for flag `--ssh`.\n"
+       "Error: unknown flag `--x`.\n\n" + usage},
+      {{"--=x", "host"}, "Error: invalid field \"--=x\"\n\n" + usage},
+  };
+  SshHome home;
+  for (const Case& c : cases) {
+    test::ToolRun run = home.run(c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+  }
+  EXPECT_FALSE(std::filesystem::exists(home.log_path()));
+}
+
+TEST(CliSsh, ArgumentsAfterTheFirstForeignOneGoToSsh) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string log;
+  } cases[] = {
+      {{"--terminfo=false", "--forward-env=false", "host"}, "RUN [host] TERM=dumb\n"},
+      {{"--terminfo=false", "--forward-env=false", "host", "--verbose", "a b"},
+       "RUN [host] [--verbose] [a b] TERM=dumb\n"},
+      {{"--terminfo=false", "--forward-env=false", "--", "--verbose", "host"}, "RUN [--verbose] [host] TERM=dumb\n"},
+      {{"--terminfo=false", "--forward-env=false", "-h"}, "RUN [-h] TERM=dumb\n"},
+      {{"--terminfo=false", "--forward-env=false", "--ssh=", "host"}, "RUN [host] TERM=dumb\n"},
+      {{"--terminfo=false", "host"}, "RUN " + std::string(kForward) + " [host] TERM=xterm-256color\n"},
+  };
+  SshHome home;
+  for (const Case& c : cases) {
+    home.reset();
+    test::ToolRun run = home.run(c.arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(home.log(), c.log);
+  }
+  test::ToolRun help = home.run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("The `ssh` command")) << help.out;
+}
+
+TEST(CliSsh, InstallsOnceThenUsesTheCache) {
+  SshHome home;
+  test::ToolRun first = home.run({"--forward-env=false", "host", "uptime"});
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.err, "Setting up xterm-plinket terminfo on u@h...\n");
+  const std::string log = home.log();
+  const std::string control = "[ControlPath=" + home.root.string() + "/plinket-ssh-";
+  const size_t at = log.find(control);
+  ASSERT_NE(at, std::string::npos) << log;
+  const std::string token = log.substr(at + control.size(), 22);
+  EXPECT_EQ(log.substr(at + control.size() + 22, 1), "]") << log;
+  EXPECT_EQ(token.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+            std::string::npos);
+  EXPECT_EQ(log,
+            "RUN [-G] [host] [uptime] TERM=dumb\n"
+            "RUN [-o] [ControlMaster=yes] [-o] [ControlPersist=no] [-o] " + control + token + "] [host] " +
+                std::string(kQuietCommand) + " TERM=dumb\n"
+            "RUN [host] [uptime] TERM=xterm-plinket\n");
+  EXPECT_EQ(home.fed(), terminfo_source());
+  EXPECT_TRUE(home.cache().starts_with("u@h|")) << home.cache();
+  EXPECT_TRUE(home.cache().ends_with("|" + std::string(TERMINFO_VERSION_TAG) + "\n"));
+
+  home.reset();
+  test::ToolRun second = home.run({"--forward-env=false", "--verbose", "host"});
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(home.log(), "RUN [-G] [host] TERM=dumb\nRUN [host] TERM=xterm-plinket\n");
+  EXPECT_EQ(second.err,
+            "+ssh: dest: u@h (cached, skipping install)\n"
+            "+ssh: exec: ssh host\n"
+            "+ssh: exit: 0\n");
+}
+
+TEST(CliSsh, AnOlderTagIsInstalledAgainAndRerecorded) {
+  SshHome home;
+  home.write("state/plinket/ssh_cache", "u@h:2222|5|0000000000000000\n");
+  test::ToolRun run = home.run({"--forward-env=false", "--verbose", "host"}, {}, "user u\nhostname h\nport 2222\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find("+ssh: dest: u@h:2222 (not cached, will install)\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("+ssh: cache: wrote u@h:2222\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("+ssh: exec: ssh -o ControlMaster=yes -o ControlPersist=no -o ControlPath="), std::string::npos);
+  EXPECT_TRUE(home.cache().ends_with("|" + std::string(TERMINFO_VERSION_TAG) + "\n")) << home.cache();
+  EXPECT_FALSE(home.cache().starts_with("u@h:2222|5|"));
+}
+
+TEST(CliSsh, FailuresFallBackToThePlainTerm) {
+  struct Case {
+    std::vector<std::string> extra;
+    std::string probe;
+    int status;
+    std::string err;
+    std::string_view last_run_term;
+    bool recorded;
+  } cases[] = {
+      {{"FAKE_SSH_STATUS=255"}, "user u\nhostname h\n", 255, "Setting up xterm-plinket terminfo on u@h...\n",
+       "TERM=xterm-plinket", false},
+      {{"FAKE_SSH_KILL=1"}, "user u\nhostname h\n", 137, "Setting up xterm-plinket terminfo on u@h...\n",
+       "TERM=xterm-plinket", false},
+      {{"FAKE_SSH_INSTALL_STATUS=1"}, "user u\nhostname h\n", 0,
+       "Setting up xterm-plinket terminfo on u@h...\nWarning: failed to install terminfo: InstallFailed\n",
+       "TERM=xterm-256color", false},
+      {{"FAKE_SSH_PROBE_STATUS=255"}, "user u\nhostname h\n", 0,
+       "Warning: could not resolve ssh destination; skipping terminfo install\n", "TERM=xterm-256color", false},
+      {{}, "hostname h\n", 0, "Warning: could not resolve ssh destination; skipping terminfo install\n",
+       "TERM=xterm-256color", false},
+      {{"XDG_STATE_HOME=", "HOME="}, "user u\nhostname h\n", 0,
+       "Warning: plinket terminfo cache unavailable: XdgLookupFailed\n", "TERM=xterm-256color", false},
+      // A state folder that is a file: the cache can be neither read nor written.
+      {{"XDG_STATE_HOME=@file"}, "user u\nhostname h\n", 0,
+       "Warning: unable to read the cache '@file/plinket/ssh_cache': NotDir\n"
+       "Setting up xterm-plinket terminfo on u@h...\n"
+       "Warning: unable to add 'u@h' to the cache '@file/plinket/ssh_cache': NotDir\n",
+       "TERM=xterm-plinket", false},
+  };
+  for (const Case& c : cases) {
+    SshHome home;
+    const std::string file = home.write("file", "");
+    auto substitute = [&](std::string text) {
+      for (size_t at; (at = text.find("@file")) != std::string::npos;) text.replace(at, 5, file);
+      return text;
+    };
+    std::vector<std::string> extra;
+    for (const std::string& e : c.extra) extra.push_back(substitute(e));
+    test::ToolRun run = home.run({"--forward-env=false", "host"}, extra, c.probe);
+    EXPECT_EQ(run.status, c.status) << c.extra.size();
+    // Start-up may log its own complaint about a missing home first.
+    EXPECT_TRUE(run.err.ends_with(substitute(c.err))) << run.err;
+    const std::string log = home.log();
+    EXPECT_TRUE(log.ends_with("[host] " + std::string(c.last_run_term) + "\n")) << log;
+    EXPECT_EQ(std::filesystem::exists(home.root / "state/plinket/ssh_cache"), c.recorded);
+  }
+}
+
+TEST(CliSsh, WithoutTheCacheItInstallsEveryTimeAndRecordsNothing) {
+  SshHome home;
+  for (int run_number = 0; run_number < 2; ++run_number) {
+    home.reset();
+    test::ToolRun run = home.run({"--cache=false", "--verbose", "host"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.err.starts_with("+ssh: dest: u@h (cache disabled, will install)\n"
+                                    "Setting up xterm-plinket terminfo on u@h...\n"))
+        << run.err;
+    EXPECT_TRUE(home.log().ends_with("[host] TERM=xterm-plinket\n")) << home.log();
+  }
+  EXPECT_FALSE(std::filesystem::exists(home.root / "state/plinket/ssh_cache"));
+}
+
+TEST(CliSsh, AMissingSshIsReported) {
+  SshHome home;
+  test::ToolRun run = home.run({"--terminfo=false", "--ssh=/nonexistent/ssh", "host"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Error: failed to run /nonexistent/ssh: FileNotFound\n");
+}
+
+TEST(CliSsh, TheInstallKeepsSshOptionsButNotTheRemoteCommand) {
+  struct Case {
+    std::vector<std::string> arguments;
+    size_t end;
+  } cases[] = {
+      {{"host", "uptime"}, 1},
+      {{"-p", "2222", "host", "ls", "-l"}, 3},
+      {{"-vp2222", "-A", "host"}, 3},
+      {{"-o", "User=x", "--", "host", "cmd"}, 4},
+      {{"-p"}, 1},
+      {{}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ssh_args_destination_end(c.arguments), c.end) << c.arguments.size();
+}
+
+TEST(CliSsh, DestinationFromTheProbe) {
+  struct Case {
+    std::string_view output;
+    std::string_view destination;
+  } cases[] = {
+      {"user u\nhostname h\nport 22\n", "u@h"},
+      {"user u\nhostname h\nport 2222\n", "u@h:2222"},
+      {"hostname ::1\nuser u\nport 2222\n", "u@[::1]:2222"},
+      {"user u\nhostname h\n", "u@h"},
+      {"\nnoline\nuser u\nuser v\nhostname h\nport 22\nuser late\n", "v@h"},
+      {"user u\n", ""},
+      {"hostname h\nuser \n", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ssh_destination_from_probe(c.output), c.destination) << c.output;
+}
+
+}  // namespace
+}  // namespace plinket::cli
