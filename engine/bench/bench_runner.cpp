@@ -2,10 +2,13 @@
 
 #include "engine/bench/bench_option_records.h"
 #include "engine/bench/benchmark.h"
+#include "engine/bench/codepoint_width_benchmark.h"
+#include "engine/bench/grapheme_break_benchmark.h"
 #include "engine/bench/is_symbol_benchmark.h"
 #include "engine/bench/osc_parser_benchmark.h"
 #include "engine/bench/shaper_rows_benchmark.h"
 #include "engine/bench/terminal_bench_contexts.h"
+#include "engine/bench/terminal_parser_benchmark.h"
 #include "engine/bench/terminal_snapshot_benchmark.h"
 #include "engine/bench/terminal_stream_benchmark.h"
 
@@ -37,7 +40,7 @@ Result<void> run_with(const Allocator& allocator, std::string_view args,
     Result<Context*> context = definition.create(allocator, record);
     if (context) {
       result = definition.benchmark != nullptr
-                   ? bench_signpost_interval(definition.benchmark(**context)).status
+                   ? bench_run(definition.benchmark(**context))
                    : std::unexpected(Error::NotImplemented);
       definition.destroy(allocator, *context);
     } else {
@@ -67,9 +70,13 @@ Result<void> benchmark_cli_run(const Allocator& allocator, BenchmarkAction actio
     case A::apc_parser:
       return run<ApcParserOptions>(allocator, args, kApcParserOptionTable);
     case A::codepoint_width:
-      return run<CodepointWidthOptions>(allocator, args, kCodepointWidthOptionTable);
+      return run<CodepointWidthOptions, CodepointWidthBench>(
+          allocator, args, kCodepointWidthOptionTable, codepoint_width_bench_create, codepoint_width_bench_destroy,
+          codepoint_width_bench_benchmark);
     case A::grapheme_break:
-      return run<GraphemeBreakOptions>(allocator, args, kGraphemeBreakOptionTable);
+      return run<GraphemeBreakOptions, GraphemeBreakBench>(
+          allocator, args, kGraphemeBreakOptionTable, grapheme_break_bench_create, grapheme_break_bench_destroy,
+          grapheme_break_bench_benchmark);
     case A::hyperlink_map:
       return run<HyperlinkMapOptions, HyperlinkMapBench>(
           allocator, args, kHyperlinkMapOptionTable, hyperlink_map_bench_create, hyperlink_map_bench_destroy);
@@ -90,7 +97,9 @@ Result<void> benchmark_cli_run(const Allocator& allocator, BenchmarkAction actio
     case A::terminal_formatter:
       return run<TerminalFormatterOptions>(allocator, args, kTerminalFormatterOptionTable);
     case A::terminal_parser:
-      return run<TerminalParserOptions>(allocator, args, kTerminalParserOptionTable);
+      return run<TerminalParserOptions, TerminalParserBench>(
+          allocator, args, kTerminalParserOptionTable, terminal_parser_bench_create, terminal_parser_bench_destroy,
+          terminal_parser_bench_benchmark);
     case A::terminal_resize:
       return run<TerminalResizeOptions, TerminalResizeBench>(allocator, args, kTerminalResizeOptionTable,
                                                              terminal_resize_bench_create,
