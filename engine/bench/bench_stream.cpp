@@ -22,7 +22,7 @@ namespace {
 
 constexpr size_t kMaxFillBlock = 65536;
 
-Result<void> feed(BenchDataFile& file, terminal::TerminalStream& stream, const BenchFillOptions& options) {
+Result<void> feed(const BenchDataFile& file, terminal::TerminalStream& stream, const BenchFillOptions& options) {
   const size_t size = std::min(options.block_bytes, kMaxFillBlock);
   uint8_t read_buffer[kMaxFillBlock];
   uint8_t block[kMaxFillBlock];
@@ -37,15 +37,21 @@ Result<void> feed(BenchDataFile& file, terminal::TerminalStream& stream, const B
 
 }  // namespace
 
+Result<void> bench_stream_feed_file(const BenchDataFile& file, terminal::Terminal& terminal,
+                                    const Allocator& allocator, const BenchFillOptions& options) {
+  terminal::TerminalStream stream;
+  bench_stream_init(stream, terminal, allocator);
+  Result<void> fed = feed(file, stream, options);
+  terminal::stream_terminal_deinit(stream);
+  return fed;
+}
+
 Result<void> bench_stream_data_file(std::optional<std::string_view> path, terminal::Terminal& terminal,
                                     const Allocator& allocator, const BenchFillOptions& options) {
   if (!path) return {};
   BenchDataFile file;
   if (Result<void> opened = bench_data_file_try_open(file, path); !opened) return opened;
-  terminal::TerminalStream stream;
-  bench_stream_init(stream, terminal, allocator);
-  Result<void> fed = feed(file, stream, options);
-  terminal::stream_terminal_deinit(stream);
+  Result<void> fed = bench_stream_feed_file(file, terminal, allocator, options);
   bench_data_file_close(file);
   return fed;
 }

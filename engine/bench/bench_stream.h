@@ -11,6 +11,7 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
+#include "engine/bench/bench_data_file.h"
 #include "engine/terminal/stream_terminal.h"
 #include "engine/terminal/terminal.h"
 
@@ -41,6 +42,11 @@ struct BenchFillOptions {
   size_t block_bytes = 65536;
   bool read_failed = false;
 };
+
+// Plays an open file to its end into `terminal` through one stream that is
+// released afterwards; the file stays open. The read's error.
+Result<void> bench_stream_feed_file(const BenchDataFile& file, terminal::Terminal& terminal,
+                                    const Allocator& allocator, const BenchFillOptions& options = {});
 
 // Plays the data file ("-" is standard input) into `terminal` through one
 // stream, closing the source at the end or on a read error. Without a path
