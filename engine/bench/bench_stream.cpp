@@ -56,4 +56,18 @@ Result<void> bench_stream_data_file(std::optional<std::string_view> path, termin
   return fed;
 }
 
+Result<void> bench_stream_replay_data(std::optional<std::string_view> path, terminal::Terminal& terminal,
+                                      const Allocator& allocator, std::string_view scope) {
+  BenchDataFile file;
+  if (Result<void> opened = bench_data_file_open(file, path, scope); !opened) return opened;
+  if (!file.open) return {};
+  Result<void> fed = bench_stream_feed_file(file, terminal, allocator, {.block_bytes = 4096});
+  bench_data_file_close(file);
+  if (!fed) {
+    bench_log_data_file_read_error(scope, fed.error());
+    return std::unexpected(Error::BenchmarkFailed);
+  }
+  return {};
+}
+
 }  // namespace plinket::bench

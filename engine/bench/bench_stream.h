@@ -54,4 +54,10 @@ Result<void> bench_stream_feed_file(const BenchDataFile& file, terminal::Termina
 Result<void> bench_stream_data_file(std::optional<std::string_view> path, terminal::Terminal& terminal,
                                     const Allocator& allocator, const BenchFillOptions& options = {});
 
+// The set-up replay of the data file in 4096-byte chunks: an open or read
+// failure is logged under `scope` ("error opening data file err=", "error
+// reading data file err=") and is BenchmarkFailed.
+Result<void> bench_stream_replay_data(std::optional<std::string_view> path, terminal::Terminal& terminal,
+                                      const Allocator& allocator, std::string_view scope);
+
 }  // namespace plinket::bench

@@ -38,11 +38,7 @@ Benchmark codepoint_width_bench_benchmark(CodepointWidthBench& bench) {
 
 Result<void> bench_data_file_open(void* context) {
   auto& source = *static_cast<BenchDataSource*>(context);
-  if (Result<void> opened = bench_data_file_try_open(source.file, source.path); !opened) {
-    log_bench_data_file_open_error(opened.error());
-    return std::unexpected(Error::BenchmarkFailed);
-  }
-  return {};
+  return bench_data_file_open(source.file, source.path, kTerminalStreamBenchScope);
 }
 
 void bench_data_file_close(void* context) { bench_data_file_close(static_cast<BenchDataSource*>(context)->file); }

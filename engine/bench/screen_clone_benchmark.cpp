@@ -85,22 +85,6 @@ void fill_synthetic(ScreenCloneBench& bench) {
   terminal::stream_terminal_deinit(stream);
 }
 
-Result<void> replay_data(ScreenCloneBench& bench) {
-  BenchDataFile file;
-  if (Result<void> opened = bench_data_file_try_open(file, bench.options.data.value); !opened) {
-    log_bench_data_file_open_error(opened.error());
-    return std::unexpected(Error::BenchmarkFailed);
-  }
-  if (!file.open) return {};
-  Result<void> fed = bench_stream_feed_file(file, bench.terminal, bench.allocator, {.block_bytes = 4096});
-  bench_data_file_close(file);
-  if (!fed) {
-    log_bench_data_file_read_error(fed.error());
-    return std::unexpected(Error::BenchmarkFailed);
-  }
-  return {};
-}
-
 // Row `from_bottom` of the list, counting the last row as 0.
 std::optional<terminal::Pin> row_from_bottom(const terminal::PageList& list, uint64_t from_bottom) {
   for (terminal::PageNode* node = list.last; node != nullptr; node = node->prev) {
@@ -195,7 +179,8 @@ Result<void> screen_clone_bench_setup(void* context) {
       return std::unexpected(Error::BenchmarkFailed);
     }
   }
-  return replay_data(bench);
+  return bench_stream_replay_data(bench.options.data.value, bench.terminal, bench.allocator,
+                                  kTerminalStreamBenchScope);
 }
 
 void screen_clone_bench_teardown(void*) {}

@@ -32,11 +32,7 @@ Benchmark terminal_parser_bench_benchmark(TerminalParserBench& bench) {
 
 Result<void> terminal_parser_bench_setup(void* context) {
   auto& bench = *static_cast<TerminalParserBench*>(context);
-  if (Result<void> opened = bench_data_file_try_open(bench.data_file, bench.data_path); !opened) {
-    log_bench_data_file_open_error(opened.error());
-    return std::unexpected(Error::BenchmarkFailed);
-  }
-  return {};
+  return bench_data_file_open(bench.data_file, bench.data_path, kTerminalStreamBenchScope);
 }
 
 void terminal_parser_bench_feed(terminal::Parser& parser, std::span<const uint8_t> bytes) {

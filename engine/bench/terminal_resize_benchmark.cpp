@@ -1,7 +1,6 @@
 #include "engine/bench/terminal_resize_benchmark.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "engine/base/log.h"
 #include "engine/bench/bench_stream.h"
@@ -24,9 +23,9 @@ TerminalResizeBench& bench_of(void* context) { return *static_cast<TerminalResiz
 TerminalResizeMode mode_of(const TerminalResizeBench& bench) { return TerminalResizeMode(bench.options.mode.value); }
 
 // A letter below 26 from the low byte of one output.
-uint8_t random_letter(BenchRandom& random) {
+uint8_t random_letter(Xoshiro256& random) {
   for (;;) {
-    const uint32_t m = uint32_t(bench_random_next(random) & 0xFF) * 26;
+    const uint32_t m = uint32_t(xoshiro256_next(random) & 0xFF) * 26;
     if (m % 256 >= 22) return uint8_t('a' + m / 256);
   }
 }
@@ -44,24 +43,11 @@ Result<void> cycle(TerminalResizeBench& bench, uint64_t per_loop, uint16_t cols,
 
 }  // namespace
 
-uint64_t bench_random_next(BenchRandom& random) {
-  uint64_t* s = random.s;
-  const uint64_t result = std::rotl(s[0] + s[3], 23) + s[0];
-  const uint64_t t = s[1] << 17;
-  s[2] ^= s[0];
-  s[3] ^= s[1];
-  s[1] ^= s[2];
-  s[0] ^= s[3];
-  s[2] ^= t;
-  s[3] = std::rotl(s[3], 45);
-  return result;
-}
-
-uint64_t bench_random_below(BenchRandom& random, uint64_t range) {
+uint64_t terminal_resize_bench_random_below(Xoshiro256& random, uint64_t range) {
   if (range == 0) return 0;
   const uint64_t threshold = (0 - range) % range;
   for (;;) {
-    const unsigned __int128 product = (unsigned __int128)bench_random_next(random) * range;
+    const unsigned __int128 product = (unsigned __int128)xoshiro256_next(random) * range;
     if (uint64_t(product) >= threshold) return uint64_t(product >> 64);
   }
 }
@@ -74,7 +60,7 @@ uint16_t terminal_resize_bench_other_rows(const TerminalResizeOptions& options) 
   return options.resize_rows.value_or(std::max<uint16_t>(1, options.terminal_rows / 2));
 }
 
-size_t terminal_resize_bench_line(BenchRandom& random, uint32_t index, uint16_t cols, std::span<uint8_t, 8192> line,
+size_t terminal_resize_bench_line(Xoshiro256& random, uint32_t index, uint16_t cols, std::span<uint8_t, 8192> line,
                                   bool& empty) {
   empty = index % 16 == 15;
   if (empty) return 0;
@@ -82,7 +68,7 @@ size_t terminal_resize_bench_line(BenchRandom& random, uint32_t index, uint16_t 
   // such lines are all of the buffer's length.
   const uint64_t upper = std::min<uint64_t>(uint64_t(cols) * 5 / 2, kLineBytes);
   const uint64_t lower = std::min<uint64_t>(std::max<uint64_t>(1, cols / 4), upper);
-  const size_t length = size_t(lower + bench_random_below(random, upper - lower));
+  const size_t length = size_t(lower + terminal_resize_bench_random_below(random, upper - lower));
   const bool wide = index % 8 == 7;
   for (size_t p = 0; p < length;) {
     if (wide && p % 16 == 8 && p + 3 <= length) {
@@ -120,7 +106,7 @@ void terminal_resize_bench_fill(TerminalResizeBench& bench) {
   if (bench.options.fill_lines == 0) return;
   terminal::TerminalStream stream;
   bench_stream_init(stream, bench.terminal, bench.allocator);
-  BenchRandom random;
+  Xoshiro256 random = kTerminalResizeBenchRandomStart;
   const uint16_t cols = bench.terminal.cols;
   uint8_t line[kLineBytes];
   for (uint32_t i = 0; i < bench.options.fill_lines; ++i) {
@@ -135,19 +121,8 @@ void terminal_resize_bench_fill(TerminalResizeBench& bench) {
 }
 
 Result<void> terminal_resize_bench_replay_data(TerminalResizeBench& bench) {
-  BenchDataFile file;
-  if (Result<void> opened = bench_data_file_try_open(file, bench.options.data.value); !opened) {
-    bench_log_data_file_open_error(kTerminalResizeBenchScope, opened.error());
-    return std::unexpected(Error::BenchmarkFailed);
-  }
-  if (!file.open) return {};
-  Result<void> fed = bench_stream_feed_file(file, bench.terminal, bench.allocator, {.block_bytes = 4096});
-  bench_data_file_close(file);
-  if (!fed) {
-    bench_log_data_file_read_error(kTerminalResizeBenchScope, fed.error());
-    return std::unexpected(Error::BenchmarkFailed);
-  }
-  return {};
+  return bench_stream_replay_data(bench.options.data.value, bench.terminal, bench.allocator,
+                                  kTerminalResizeBenchScope);
 }
 
 Result<void> terminal_resize_bench_resize(TerminalResizeBench& bench, uint16_t cols, uint16_t rows) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/bench/benchmark.h"
+#include "engine/bench/kitty_pattern.h"
 #include "engine/bench/terminal_bench_contexts.h"
 
 namespace plinket::bench {
@@ -34,17 +35,15 @@ Result<void> terminal_resize_bench_replay_data(TerminalResizeBench& bench);
 uint16_t terminal_resize_bench_other_cols(const TerminalResizeOptions& options);
 uint16_t terminal_resize_bench_other_rows(const TerminalResizeOptions& options);
 
-// xoshiro256++ from a fixed state.
-struct BenchRandom {
-  uint64_t s[4] = {0x06cb111d65a5c1bf, 0x40da23100476d73f, 0x9e39bc69fbd7a75b, 0x9c0744ad8eb1b1e2};
-};
-uint64_t bench_random_next(BenchRandom& random);
+// The generator's fixed start, so every run fills the same lines.
+inline constexpr Xoshiro256 kTerminalResizeBenchRandomStart{
+    {0x06cb111d65a5c1bf, 0x40da23100476d73f, 0x9e39bc69fbd7a75b, 0x9c0744ad8eb1b1e2}};
 // Uniform below `range` (Lemire's multiply-and-reject); 0 for range 0.
-uint64_t bench_random_below(BenchRandom& random, uint64_t range);
+uint64_t terminal_resize_bench_random_below(Xoshiro256& random, uint64_t range);
 
 // Generated line `index` into `line` (8192 bytes); its length, or none for
 // an empty line. Exposed for tests.
-size_t terminal_resize_bench_line(BenchRandom& random, uint32_t index, uint16_t cols, std::span<uint8_t, 8192> line,
+size_t terminal_resize_bench_line(Xoshiro256& random, uint32_t index, uint16_t cols, std::span<uint8_t, 8192> line,
                                   bool& empty);
 
 }  // namespace plinket::bench

@@ -38,7 +38,7 @@ TEST_F(TerminalResizeBenchTest, GeneratedLinesFollowTheWidth) {
   };
   const Case cases[] = {{1, 1, 1}, {2, 1, 4}, {120, 30, 299}, {40000, 8192, 8192}};
   for (const Case& c : cases) {
-    BenchRandom random;
+    Xoshiro256 random = kTerminalResizeBenchRandomStart;
     uint8_t line[8192];
     size_t shortest = SIZE_MAX;
     size_t longest = 0;
@@ -56,7 +56,7 @@ TEST_F(TerminalResizeBenchTest, GeneratedLinesFollowTheWidth) {
 }
 
 TEST_F(TerminalResizeBenchTest, WideLinesCarryTheCjkCharacter) {
-  BenchRandom random;
+  Xoshiro256 random = kTerminalResizeBenchRandomStart;
   uint8_t line[8192];
   bool empty = false;
   size_t length = 0;
@@ -66,13 +66,10 @@ TEST_F(TerminalResizeBenchTest, WideLinesCarryTheCjkCharacter) {
   EXPECT_EQ(line[7], ' ');
 }
 
-TEST_F(TerminalResizeBenchTest, TheGeneratorIsTheSameEveryRun) {
-  BenchRandom a;
-  BenchRandom b;
-  for (int i = 0; i < 100; ++i) EXPECT_EQ(bench_random_next(a), bench_random_next(b));
-  BenchRandom c;
-  EXPECT_EQ(bench_random_below(c, 0), 0u);
-  for (int i = 0; i < 100; ++i) EXPECT_LT(bench_random_below(c, 7), 7u);
+TEST_F(TerminalResizeBenchTest, DrawsStayBelowTheirRange) {
+  Xoshiro256 random = kTerminalResizeBenchRandomStart;
+  EXPECT_EQ(terminal_resize_bench_random_below(random, 0), 0u);
+  for (int i = 0; i < 100; ++i) EXPECT_LT(terminal_resize_bench_random_below(random, 7), 7u);
 }
 
 TEST_F(TerminalResizeBenchTest, StepsReturnToTheTerminalSize) {
