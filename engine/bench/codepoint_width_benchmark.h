@@ -12,8 +12,8 @@
 #include "engine/bench/bench_data_file.h"
 #include "engine/bench/bench_option_records.h"
 #include "engine/bench/benchmark.h"
-#include "engine/terminal/utf8_decoder.h"
 #include "engine/bench/terminal_stream_benchmark.h"
+#include "engine/terminal/utf8_decoder.h"
 
 namespace plinket::bench {
 
