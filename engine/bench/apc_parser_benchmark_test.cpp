@@ -8,17 +8,8 @@
 namespace plinket::bench {
 namespace {
 
-class ApcParserBenchTest : public BenchTest {
+class ApcParserBenchTest : public BenchContextTest<ApcParserBench, apc_parser_bench_destroy> {
  protected:
-  void TearDown() override {
-    release();
-    EXPECT_EQ(allocator_.live_bytes, 0u);
-    BenchTest::TearDown();
-  }
-  void release() {
-    if (bench_ != nullptr) apc_parser_bench_destroy(allocator_.allocator(), bench_);
-    bench_ = nullptr;
-  }
   Result<void> run(std::optional<std::string> data) {
     release();
     ApcParserOptions options;
@@ -28,8 +19,6 @@ class ApcParserBenchTest : public BenchTest {
     return bench_run(apc_parser_bench_benchmark(*bench_));
   }
 
-  FailingAllocator allocator_;
-  ApcParserBench* bench_ = nullptr;
   std::string path_;
 };
 

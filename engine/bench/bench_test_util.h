@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/failing_allocator.h"
 #include "engine/base/global_state.h"
 #include "engine/base/log.h"
 #include "pkg/macos/os_log.h"
@@ -104,6 +105,25 @@ class BenchTest : public ::testing::Test {
   std::vector<std::string> files_;
   std::string folder_;
   LogDestinations saved_;
+};
+
+// A benchmark context made from a failing allocator, released after each
+// test, which must give back every byte.
+template <typename Context, void (*Destroy)(const Allocator&, Context*)>
+class BenchContextTest : public BenchTest {
+ protected:
+  void TearDown() override {
+    release();
+    EXPECT_EQ(allocator_.live_bytes, 0u);
+    BenchTest::TearDown();
+  }
+  void release() {
+    if (bench_ != nullptr) Destroy(allocator_.allocator(), bench_);
+    bench_ = nullptr;
+  }
+
+  FailingAllocator allocator_;
+  Context* bench_ = nullptr;
 };
 
 }  // namespace plinket::bench

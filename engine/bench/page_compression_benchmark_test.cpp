@@ -10,17 +10,8 @@
 namespace plinket::bench {
 namespace {
 
-class PageCompressionBenchTest : public BenchTest {
+class PageCompressionBenchTest : public BenchContextTest<PageCompressionBench, page_compression_bench_destroy> {
  protected:
-  void TearDown() override {
-    release();
-    EXPECT_EQ(allocator_.live_bytes, 0u);
-    BenchTest::TearDown();
-  }
-  void release() {
-    if (bench_ != nullptr) page_compression_bench_destroy(allocator_.allocator(), bench_);
-    bench_ = nullptr;
-  }
   PageCompressionBench& make(PageCompressionMode mode, std::optional<std::string> data, uint64_t page_size = 400) {
     release();
     PageCompressionOptions options;
@@ -38,8 +29,6 @@ class PageCompressionBenchTest : public BenchTest {
     return bytes;
   }
 
-  FailingAllocator allocator_;
-  PageCompressionBench* bench_ = nullptr;
   std::string path_;
 };
 

@@ -8,17 +8,8 @@
 namespace plinket::bench {
 namespace {
 
-class TerminalFormatterBenchTest : public BenchTest {
+class TerminalFormatterBenchTest : public BenchContextTest<TerminalFormatterBench, terminal_formatter_bench_destroy> {
  protected:
-  void TearDown() override {
-    release();
-    EXPECT_EQ(allocator_.live_bytes, 0u);
-    BenchTest::TearDown();
-  }
-  void release() {
-    if (bench_ != nullptr) terminal_formatter_bench_destroy(allocator_.allocator(), bench_);
-    bench_ = nullptr;
-  }
   TerminalFormatterBench& make(TerminalFormatterMode mode, std::optional<std::string> data) {
     release();
     TerminalFormatterOptions options;
@@ -32,8 +23,6 @@ class TerminalFormatterBenchTest : public BenchTest {
   }
   std::string output() const { return std::string(terminal_formatter_bench_output(*bench_)); }
 
-  FailingAllocator allocator_;
-  TerminalFormatterBench* bench_ = nullptr;
   std::string path_;
 };
 
