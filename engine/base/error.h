@@ -105,6 +105,8 @@ namespace plinket {
   X(FeedRequired) X(SearchComplete)                                             \
   /* benchmarks */                                                              \
   X(BenchmarkFailed) X(InvalidEntries) X(UnexpectedCapacity) X(FileTooBig)     \
+  X(InvalidLoops) X(InvalidPageSize) X(InvalidRetainedPages) X(OutOfRows)      \
+  X(RoundTripMismatch) X(RoundtripMismatch)                                     \
   /* regular-expression library statuses, from -1 downwards */                  \
   X(Mismatch) X(NoSupportConfig) X(Abort) X(Memory) X(TypeBug) X(ParserBug)     \
   X(StackBug) X(UndefinedBytecode) X(UnexpectedBytecode)                        \

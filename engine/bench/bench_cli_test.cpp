@@ -70,13 +70,83 @@ TEST_F(BenchCliTest, FailuresNameTheBenchmarkAndTheError) {
   EXPECT_EQ(signpost_recorder_count(), 0u);
 }
 
-TEST_F(BenchCliTest, BenchmarksOfOtherSubsystemsParseTheirOptionsFirst) {
-  Result<void> bad = benchmark_cli_run(c_allocator(), BenchmarkAction::screen_clone, "--mode=Render");
-  ASSERT_FALSE(bad);
-  EXPECT_EQ(bad.error(), Error::InvalidValue);
-  Result<void> good = benchmark_cli_run(c_allocator(), BenchmarkAction::screen_clone, "--mode=render");
-  ASSERT_FALSE(good);
-  EXPECT_EQ(good.error(), Error::NotImplemented);
+TEST_F(BenchCliTest, EveryTerminalBenchmarkRunsOnASmallFile) {
+  std::string bytes;
+  for (int i = 0; i < 60; ++i) bytes += "hello \x1b[1mbold\x1b[0m \xE6\xBC\xA2 e\xCC\x81\r\n";
+  bytes += "\x1b_Ga=t,f=24,s=1,v=1,i=7;AAAA\x1b\\";
+  const std::string data = " --data=" + data_file(bytes);
+  const std::string small = " --terminal-rows=5 --terminal-cols=20";
+  struct Case {
+    std::string_view name;
+    std::string args;
+  };
+  const Case cases[] = {
+      {"terminal-resize", "--mode=both --fill-lines=30" + small + data},
+      {"terminal-resize", "--mode=noop --loops=0 --fill-lines=10" + small},
+      {"terminal-parser", data},
+      {"terminal-formatter", "--mode=roundtrip" + small + data},
+      {"terminal-formatter", "--loops=2 --emit=html --formatter=terminal --region=history --pin-map --unwrap" +
+                                 small + data},
+      {"terminal-formatter", "--mode=noop"},
+      {"screen-clone", "--mode=render --loops=0" + small + data},
+      {"screen-clone", "--mode=render-scroll-kitty-fixed --loops=0" + small},
+      {"screen-clone", "--mode=render-output-overscan --loops=0" + small},
+      {"screen-clone", "--mode=noop" + small},
+      {"scrollback-search", "--needle=bold --compress" + small + data},
+      {"scrollback-compression", "--mode=incremental" + small + data},
+      {"page-compression", "--mode=decompress --page-size=100" + data},
+      {"page-compression", "--mode=store --retained-pages=1 --page-size=100" + data},
+      {"hyperlink-map", "--mode=lookup --entries=64 --loops=3"},
+      {"hyperlink-map", "--entries=32 --load-percent=50"},
+      {"apc-parser", data},
+      {"codepoint-width", "--mode=wcwidth" + data},
+      {"codepoint-width", "--mode=simd" + data},
+      {"codepoint-width", "--mode=table" + data},
+      {"grapheme-break", data},
+      {"grapheme-break", "--mode=noop" + data},
+  };
+  for (const Case& c : cases) {
+    signpost_recorder_clear();
+    EXPECT_TRUE(plinket_benchmark_cli(std::string(c.name).c_str(), c.args.c_str())) << c.name << " " << c.args;
+    EXPECT_EQ(signpost_recorder_count(), 1u) << c.name << " " << c.args;
+    EXPECT_TRUE(lines().empty()) << c.name << " " << c.args << ": " << (lines().empty() ? "" : lines()[0]);
+  }
+}
+
+TEST_F(BenchCliTest, TerminalBenchmarkOptionAndSetUpErrors) {
+  struct Case {
+    BenchmarkAction action;
+    std::string_view args;
+    Error error;
+  };
+  const Case cases[] = {
+      {BenchmarkAction::terminal_resize, "--mode=COLS", Error::InvalidValue},
+      {BenchmarkAction::terminal_resize, "--mode", Error::ValueRequired},
+      {BenchmarkAction::terminal_resize, "--resize-cols=70000", Error::InvalidValue},
+      {BenchmarkAction::terminal_parser, "--mode=noop", Error::InvalidField},
+      {BenchmarkAction::terminal_formatter, "--unwrap=yes", Error::InvalidValue},
+      {BenchmarkAction::terminal_formatter, "--mode=formatting", Error::InvalidValue},
+      {BenchmarkAction::terminal_formatter, "--terminal-rows=0", Error::BenchmarkFailed},
+      {BenchmarkAction::screen_clone, "--mode=Render", Error::InvalidValue},
+      {BenchmarkAction::screen_clone, "--terminal-cols=0", Error::InvalidValue},
+      {BenchmarkAction::scrollback_search, "--bogus=1", Error::InvalidField},
+      {BenchmarkAction::scrollback_compression, "--mode=Restore", Error::InvalidValue},
+      {BenchmarkAction::page_compression, "--loops=0", Error::BenchmarkFailed},
+      {BenchmarkAction::hyperlink_map, "--entries=24", Error::InvalidEntries},
+      {BenchmarkAction::hyperlink_map, "--mode=Churn", Error::InvalidValue},
+      {BenchmarkAction::apc_parser, "-data=x", Error::InvalidField},
+      {BenchmarkAction::codepoint_width, "--mode=Table", Error::InvalidValue},
+      {BenchmarkAction::grapheme_break, "--data", Error::ValueRequired},
+  };
+  for (const Case& c : cases) {
+    FailingAllocator allocator;
+    Result<void> result = benchmark_cli_run(allocator.allocator(), c.action, c.args);
+    ASSERT_FALSE(result) << c.args;
+    EXPECT_EQ(result.error(), c.error) << c.args;
+    EXPECT_EQ(allocator.live_bytes, 0u) << c.args;
+  }
+  ASSERT_FALSE(lines().empty());
+  EXPECT_EQ(lines()[0], "terminal-formatter-bench: failed to prepare formatter benchmark err=error.InvalidValue");
 }
 
 TEST_F(BenchCliTest, RunnerReleasesEverythingOnEveryPath) {

@@ -53,6 +53,40 @@ Result<size_t> bench_data_file_fill(const BenchDataFile& file, std::span<uint8_t
   return filled;
 }
 
+Result<std::span<uint8_t>> bench_data_file_read_all(const BenchDataFile& file, const Allocator& allocator,
+                                                    size_t limit) {
+  constexpr size_t kRead = 4096;
+  uint8_t* data = nullptr;
+  size_t capacity = 0;
+  size_t length = 0;
+  auto fail = [&](Error error) -> Result<std::span<uint8_t>> {
+    allocator.free(data, capacity, 1);
+    return std::unexpected(error);
+  };
+  for (;;) {
+    if (capacity - length < kRead) {
+      const size_t grown = std::max(capacity * 2, size_t(65536));
+      auto* moved = static_cast<uint8_t*>(allocator.realloc(data, capacity, 1, grown));
+      if (moved == nullptr) return fail(Error::OutOfMemory);
+      data = moved;
+      capacity = grown;
+    }
+    Result<size_t> got = bench_data_file_fill(file, {data + length, kRead});
+    if (!got) return fail(got.error());
+    length += *got;
+    if (length > limit) return fail(Error::FileTooBig);
+    if (*got < kRead) break;
+  }
+  if (length == 0) {
+    allocator.free(data, capacity, 1);
+    return std::span<uint8_t>{};
+  }
+  // Shrunk to the data, so that the owner frees exactly what it holds.
+  auto* fitted = static_cast<uint8_t*>(allocator.realloc(data, capacity, 1, length));
+  if (fitted == nullptr) return fail(Error::OutOfMemory);
+  return std::span<uint8_t>{fitted, length};
+}
+
 Result<size_t> bench_reader_read(BenchReader& reader, std::span<uint8_t> out) {
   size_t copied = 0;
   while (copied < out.size()) {

@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "engine/base/allocator.h"
 #include "engine/base/error.h"
 
 namespace plinket::bench {
@@ -30,6 +31,11 @@ void bench_data_file_close(BenchDataFile& file);
 // Reads until `buffer` is full or the input ends; the count read, or the
 // failed read's error.
 Result<size_t> bench_data_file_fill(const BenchDataFile& file, std::span<uint8_t> buffer);
+
+// The whole input in one buffer from `allocator`, read 4096 bytes at a time;
+// FileTooBig (nothing kept) past `limit` bytes, or the read's error.
+Result<std::span<uint8_t>> bench_data_file_read_all(const BenchDataFile& file, const Allocator& allocator,
+                                                    size_t limit);
 
 // A reader with a buffer of the caller's: reads of any size are served from
 // it, so that small reads cost no system call each.

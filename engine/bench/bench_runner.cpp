@@ -1,11 +1,22 @@
 #include "engine/bench/bench_runner.h"
 
+#include "engine/bench/apc_parser_benchmark.h"
 #include "engine/bench/bench_option_records.h"
 #include "engine/bench/benchmark.h"
+#include "engine/bench/codepoint_width_benchmark.h"
+#include "engine/bench/grapheme_break_benchmark.h"
+#include "engine/bench/hyperlink_map_benchmark.h"
 #include "engine/bench/is_symbol_benchmark.h"
 #include "engine/bench/osc_parser_benchmark.h"
+#include "engine/bench/page_compression_benchmark.h"
+#include "engine/bench/screen_clone_benchmark.h"
+#include "engine/bench/scrollback_compression_benchmark.h"
+#include "engine/bench/scrollback_search_benchmark.h"
 #include "engine/bench/shaper_rows_benchmark.h"
 #include "engine/bench/terminal_bench_contexts.h"
+#include "engine/bench/terminal_formatter_benchmark.h"
+#include "engine/bench/terminal_parser_benchmark.h"
+#include "engine/bench/terminal_resize_benchmark.h"
 #include "engine/bench/terminal_snapshot_benchmark.h"
 #include "engine/bench/terminal_stream_benchmark.h"
 
@@ -13,33 +24,20 @@ namespace plinket::bench {
 
 namespace {
 
-// How the runner drives one benchmark. Without `create` it only parses the
-// options; without `benchmark` it also builds and releases the context: the
-// steps of those benchmarks are not part of this build (NotImplemented).
+// Parses the options, builds the context, runs it once and releases both;
+// the first error of the three is the result.
 template <typename Record, typename Context>
-struct BenchDefinition {
-  std::span<const BenchOption<Record>> options;
-  Result<Context*> (*create)(const Allocator&, const Record&) = nullptr;
-  void (*destroy)(const Allocator&, Context*) = nullptr;
-  Benchmark (*benchmark)(Context&) = nullptr;
-};
-
-struct Unbuilt {};
-
-template <typename Record, typename Context>
-Result<void> run_with(const Allocator& allocator, std::string_view args,
-                      const BenchDefinition<Record, Context>& definition) {
+Result<void> run(const Allocator& allocator, std::string_view args, std::span<const BenchOption<Record>> options,
+                 Result<Context*> (*create)(const Allocator&, const Record&),
+                 void (*destroy)(const Allocator&, Context*), Benchmark (*benchmark)(Context&)) {
   Record record;
   record.arena.parent = allocator;
-  Result<void> result = bench_options_parse(definition.options, record, allocator, args);
-  if (result && definition.create == nullptr) result = std::unexpected(Error::NotImplemented);
+  Result<void> result = bench_options_parse(options, record, allocator, args);
   if (result) {
-    Result<Context*> context = definition.create(allocator, record);
+    Result<Context*> context = create(allocator, record);
     if (context) {
-      result = definition.benchmark != nullptr
-                   ? bench_signpost_interval(definition.benchmark(**context)).status
-                   : std::unexpected(Error::NotImplemented);
-      definition.destroy(allocator, *context);
+      result = bench_run(benchmark(**context));
+      destroy(allocator, *context);
     } else {
       result = std::unexpected(context.error());
     }
@@ -48,53 +46,56 @@ Result<void> run_with(const Allocator& allocator, std::string_view args,
   return result;
 }
 
-template <typename Record, typename Context = Unbuilt>
-Result<void> run(const Allocator& allocator, std::string_view args,
-                 std::span<const BenchOption<Record>> options,
-                 Result<Context*> (*create)(const Allocator&, const Record&) = nullptr,
-                 void (*destroy)(const Allocator&, Context*) = nullptr,
-                 Benchmark (*benchmark)(Context&) = nullptr) {
-  return run_with(allocator, args,
-                  BenchDefinition<Record, Context>{
-                      .options = options, .create = create, .destroy = destroy, .benchmark = benchmark});
-}
-
 }  // namespace
 
 Result<void> benchmark_cli_run(const Allocator& allocator, BenchmarkAction action, std::string_view args) {
   using A = BenchmarkAction;
   switch (action) {
     case A::apc_parser:
-      return run<ApcParserOptions>(allocator, args, kApcParserOptionTable);
+      return run<ApcParserOptions, ApcParserBench>(allocator, args, kApcParserOptionTable, apc_parser_bench_create,
+                                                   apc_parser_bench_destroy, apc_parser_bench_benchmark);
     case A::codepoint_width:
-      return run<CodepointWidthOptions>(allocator, args, kCodepointWidthOptionTable);
+      return run<CodepointWidthOptions, CodepointWidthBench>(
+          allocator, args, kCodepointWidthOptionTable, codepoint_width_bench_create, codepoint_width_bench_destroy,
+          codepoint_width_bench_benchmark);
     case A::grapheme_break:
-      return run<GraphemeBreakOptions>(allocator, args, kGraphemeBreakOptionTable);
+      return run<GraphemeBreakOptions, GraphemeBreakBench>(
+          allocator, args, kGraphemeBreakOptionTable, grapheme_break_bench_create, grapheme_break_bench_destroy,
+          grapheme_break_bench_benchmark);
     case A::hyperlink_map:
       return run<HyperlinkMapOptions, HyperlinkMapBench>(
-          allocator, args, kHyperlinkMapOptionTable, hyperlink_map_bench_create, hyperlink_map_bench_destroy);
+          allocator, args, kHyperlinkMapOptionTable, hyperlink_map_bench_create, hyperlink_map_bench_destroy,
+          hyperlink_map_bench_benchmark);
     case A::page_compression:
-      return run<PageCompressionOptions>(allocator, args, kPageCompressionOptionTable);
+      return run<PageCompressionOptions, PageCompressionBench>(
+          allocator, args, kPageCompressionOptionTable, page_compression_bench_create, page_compression_bench_destroy,
+          page_compression_bench_benchmark);
     case A::scrollback_compression:
       return run<ScrollbackCompressionOptions, ScrollbackCompressionBench>(
           allocator, args, kScrollbackCompressionOptionTable, scrollback_compression_bench_create,
-          terminal_bench_destroy<ScrollbackCompressionOptions>);
+          terminal_bench_destroy<ScrollbackCompressionOptions>, scrollback_compression_bench_benchmark);
     case A::scrollback_search:
       return run<ScrollbackSearchOptions, ScrollbackSearchBench>(
           allocator, args, kScrollbackSearchOptionTable, scrollback_search_bench_create,
-          terminal_bench_destroy<ScrollbackSearchOptions>);
+          terminal_bench_destroy<ScrollbackSearchOptions>, scrollback_search_bench_benchmark);
     case A::screen_clone:
       return run<ScreenCloneOptions, ScreenCloneBench>(allocator, args, kScreenCloneOptionTable,
                                                        screen_clone_bench_create,
-                                                       terminal_bench_destroy<ScreenCloneOptions>);
+                                                       terminal_bench_destroy<ScreenCloneOptions>,
+                                                       screen_clone_bench_benchmark);
     case A::terminal_formatter:
-      return run<TerminalFormatterOptions>(allocator, args, kTerminalFormatterOptionTable);
+      return run<TerminalFormatterOptions, TerminalFormatterBench>(
+          allocator, args, kTerminalFormatterOptionTable, terminal_formatter_bench_create,
+          terminal_formatter_bench_destroy, terminal_formatter_bench_benchmark);
     case A::terminal_parser:
-      return run<TerminalParserOptions>(allocator, args, kTerminalParserOptionTable);
+      return run<TerminalParserOptions, TerminalParserBench>(
+          allocator, args, kTerminalParserOptionTable, terminal_parser_bench_create, terminal_parser_bench_destroy,
+          terminal_parser_bench_benchmark);
     case A::terminal_resize:
       return run<TerminalResizeOptions, TerminalResizeBench>(allocator, args, kTerminalResizeOptionTable,
                                                              terminal_resize_bench_create,
-                                                             terminal_bench_destroy<TerminalResizeOptions>);
+                                                             terminal_bench_destroy<TerminalResizeOptions>,
+                                                             terminal_resize_bench_benchmark);
     case A::terminal_snapshot:
       return run<TerminalSnapshotOptions, TerminalSnapshotBench>(
           allocator, args, kTerminalSnapshotOptionTable, terminal_snapshot_bench_create,

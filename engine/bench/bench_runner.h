@@ -11,9 +11,7 @@
 
 namespace plinket::bench {
 
-// The run's error, or the first error of parsing or creation. Benchmarks
-// whose steps are not part of this build parse their options (and build
-// their context where it is) and then fail with NotImplemented.
+// The run's error, or the first error of parsing or creation.
 Result<void> benchmark_cli_run(const Allocator& allocator, BenchmarkAction action, std::string_view args);
 
 }  // namespace plinket::bench

@@ -1,10 +1,12 @@
 // What the benchmark command's tests share: the log lines a test caused
-// (system-log target only, through a recording sink) and data files in a
-// temporary folder.
+// (system-log target only, through a recording sink), data files in a
+// temporary folder and what a report wrote to standard error.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <fcntl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,11 +14,53 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/failing_allocator.h"
 #include "engine/base/global_state.h"
 #include "engine/base/log.h"
 #include "pkg/macos/os_log.h"
 
 namespace plinket::bench {
+
+// Standard error goes to a file from construction until `text()`.
+class StderrCapture {
+ public:
+  StderrCapture() {
+    std::fflush(stderr);
+    char path[] = "/tmp/plinket-bench-stderr-XXXXXX";
+    file_ = mkstemp(path);
+    unlink(path);
+    saved_ = dup(STDERR_FILENO);
+    dup2(file_, STDERR_FILENO);
+  }
+  ~StderrCapture() {
+    restore();
+    close(file_);
+  }
+  StderrCapture(const StderrCapture&) = delete;
+  StderrCapture& operator=(const StderrCapture&) = delete;
+
+  // Restores standard error; everything written meanwhile.
+  std::string text() {
+    restore();
+    std::string out;
+    char buffer[4096];
+    ssize_t n;
+    lseek(file_, 0, SEEK_SET);
+    while ((n = read(file_, buffer, sizeof buffer)) > 0) out.append(buffer, size_t(n));
+    return out;
+  }
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+  }
+  int file_ = -1;
+  int saved_ = -1;
+};
 
 class BenchTest : public ::testing::Test {
  protected:
@@ -61,6 +105,25 @@ class BenchTest : public ::testing::Test {
   std::vector<std::string> files_;
   std::string folder_;
   LogDestinations saved_;
+};
+
+// A benchmark context made from a failing allocator, released after each
+// test, which must give back every byte.
+template <typename Context, void (*Destroy)(const Allocator&, Context*)>
+class BenchContextTest : public BenchTest {
+ protected:
+  void TearDown() override {
+    release();
+    EXPECT_EQ(allocator_.live_bytes, 0u);
+    BenchTest::TearDown();
+  }
+  void release() {
+    if (bench_ != nullptr) Destroy(allocator_.allocator(), bench_);
+    bench_ = nullptr;
+  }
+
+  FailingAllocator allocator_;
+  Context* bench_ = nullptr;
 };
 
 }  // namespace plinket::bench

@@ -7,6 +7,10 @@
 
 #include "engine/base/error.h"
 
+namespace plinket::macos {
+struct OsLog;
+}
+
 namespace plinket::bench {
 
 using BenchmarkStep = Result<void> (*)(void* context);
@@ -20,15 +24,19 @@ struct Benchmark {
   BenchmarkTeardown teardown = nullptr;
 };
 
-// What one run yields; the runner reads only `status`.
-struct BenchmarkRunResult {
-  uint64_t duration_ns = 0;
-  uint32_t iterations = 0;
-  Result<void> status;
-};
-
-// Set-up, then the step inside a signpost interval, then the teardown. A
+// Set-up, then the step inside a signpost interval, then the teardown; the
+// step's nanoseconds (saturated) or the failing set-up's or step's error. A
 // failing set-up is the result: no interval, no step, no teardown.
-BenchmarkRunResult bench_signpost_interval(const Benchmark& benchmark);
+Result<uint64_t> bench_signpost_interval(const Benchmark& benchmark);
+
+// Closes the interval of a run whose step failed.
+void bench_signpost_end(macos::OsLog* log, uint64_t id);
+
+// The run's outcome without its duration.
+inline Result<void> bench_run(const Benchmark& benchmark) {
+  Result<uint64_t> ran = bench_signpost_interval(benchmark);
+  if (!ran) return std::unexpected(ran.error());
+  return {};
+}
 
 }  // namespace plinket::bench

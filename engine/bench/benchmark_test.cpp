@@ -45,9 +45,8 @@ class BenchSignpostInterval : public ::testing::Test {
 
 TEST_F(BenchSignpostInterval, RunsSetupStepTeardownWithOneIntervalAroundTheStep) {
   Probe probe;
-  BenchmarkRunResult result = bench_signpost_interval(probe_benchmark(probe));
-  ASSERT_TRUE(result.status);
-  EXPECT_EQ(result.iterations, 1u);
+  Result<uint64_t> result = bench_signpost_interval(probe_benchmark(probe));
+  ASSERT_TRUE(result);
   EXPECT_EQ(probe.calls, "setup step teardown ");
   EXPECT_EQ(probe.intervals_open_during_step, 1u);
   ASSERT_EQ(signpost_recorder_count(), 1u);
@@ -62,18 +61,18 @@ TEST_F(BenchSignpostInterval, RunsSetupStepTeardownWithOneIntervalAroundTheStep)
 
 TEST_F(BenchSignpostInterval, FailingSetupRunsNothingElseAndOpensNoInterval) {
   Probe probe{.fail_setup = true};
-  BenchmarkRunResult result = bench_signpost_interval(probe_benchmark(probe));
-  ASSERT_FALSE(result.status);
-  EXPECT_EQ(result.status.error(), Error::BenchmarkFailed);
+  Result<uint64_t> result = bench_signpost_interval(probe_benchmark(probe));
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), Error::BenchmarkFailed);
   EXPECT_EQ(probe.calls, "setup ");
   EXPECT_EQ(signpost_recorder_count(), 0u);
 }
 
 TEST_F(BenchSignpostInterval, FailingStepStillEndsTheIntervalAndTearsDown) {
   Probe probe{.fail_step = true};
-  BenchmarkRunResult result = bench_signpost_interval(probe_benchmark(probe));
-  ASSERT_FALSE(result.status);
-  EXPECT_EQ(result.status.error(), Error::OutOfMemory);
+  Result<uint64_t> result = bench_signpost_interval(probe_benchmark(probe));
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), Error::OutOfMemory);
   EXPECT_EQ(probe.calls, "setup step teardown ");
   ASSERT_EQ(signpost_recorder_count(), 1u);
   EXPECT_TRUE(signpost_recorder_at(0).ended);
@@ -81,8 +80,8 @@ TEST_F(BenchSignpostInterval, FailingStepStillEndsTheIntervalAndTearsDown) {
 
 TEST_F(BenchSignpostInterval, SetupAndTeardownAreOptional) {
   Probe probe;
-  BenchmarkRunResult result = bench_signpost_interval({.context = &probe, .step = probe_step});
-  ASSERT_TRUE(result.status);
+  Result<uint64_t> result = bench_signpost_interval({.context = &probe, .step = probe_step});
+  ASSERT_TRUE(result);
   EXPECT_EQ(probe.calls, "step ");
 }
 

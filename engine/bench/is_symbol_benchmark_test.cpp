@@ -21,7 +21,7 @@ class IsSymbolBenchTest : public BenchTest {
     options.mode.value = uint8_t(mode);
     Result<IsSymbolBench*> bench = is_symbol_bench_create(c_allocator(), options);
     EXPECT_TRUE(bench);
-    Result<void> result = bench_signpost_interval(is_symbol_bench_benchmark(**bench)).status;
+    Result<void> result = bench_run(is_symbol_bench_benchmark(**bench));
     const Counts counts{(*bench)->lookups, (*bench)->symbols};
     EXPECT_FALSE((*bench)->data_file.open);
     is_symbol_bench_destroy(c_allocator(), *bench);

@@ -24,7 +24,7 @@ class OscParserBenchTest : public BenchTest {
     options.unknown_max_bytes = unknown_max_bytes;
     Result<OscParserBench*> bench = osc_parser_bench_create(c_allocator(), options);
     EXPECT_TRUE(bench);
-    Result<void> result = bench_signpost_interval(osc_parser_bench_benchmark(**bench)).status;
+    Result<void> result = bench_run(osc_parser_bench_benchmark(**bench));
     records_ = (*bench)->records_parsed;
     file_left_open_ = (*bench)->data_file.open;
     osc_parser_bench_destroy(c_allocator(), *bench);

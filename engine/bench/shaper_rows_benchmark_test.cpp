@@ -27,7 +27,7 @@ class ShaperRowsBenchTest : public BenchTest {
     Result<ShaperRowsBench*> made = shaper_rows_bench_create(c_allocator(), options);
     if (!made) return std::unexpected(made.error());
     bench_ = *made;
-    return bench_signpost_interval(shaper_rows_bench_benchmark(*bench_)).status;
+    return bench_run(shaper_rows_bench_benchmark(*bench_));
   }
 
   ShaperRowsBench* bench_ = nullptr;

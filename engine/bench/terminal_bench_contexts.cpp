@@ -135,8 +135,8 @@ Result<ScreenCloneBench*> screen_clone_bench_create(const Allocator& allocator,
                                                                             : kScreenCloneScrollback;
   Result<ScreenCloneBench*> bench = terminal_bench_create(allocator, options, scrollback);
   if (bench) {
-    (*bench)->width_px = options.cell_width * options.terminal_cols;
-    (*bench)->height_px = options.cell_height * options.terminal_rows;
+    (*bench)->terminal.width_px = options.cell_width * options.terminal_cols;
+    (*bench)->terminal.height_px = options.cell_height * options.terminal_rows;
   }
   return bench;
 }

@@ -45,8 +45,6 @@ struct TerminalBench {
   Allocator allocator;
   Options options;
   terminal::Terminal terminal;
-  uint32_t width_px = 0;  // screen-clone: cell-width × terminal-cols
-  uint32_t height_px = 0;
 };
 
 using ScrollbackCompressionBench = TerminalBench<ScrollbackCompressionOptions>;

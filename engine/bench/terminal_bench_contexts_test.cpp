@@ -74,32 +74,31 @@ TEST_F(TerminalBenchContextsTest, ScreenCloneTerminalAndPixelSizes) {
     ASSERT_TRUE(bench) << c.mode;
     EXPECT_EQ(screen_clone_mode_scrolls(options.mode.value), c.large_history) << c.mode;
     (c.large_history ? large_limit : small_limit) = (*bench)->terminal.screens.primary->pages.max_bytes;
-    EXPECT_EQ((*bench)->width_px, 1200u);
-    EXPECT_EQ((*bench)->height_px, 200u);
+    EXPECT_EQ((*bench)->terminal.width_px, 1200u);
+    EXPECT_EQ((*bench)->terminal.height_px, 200u);
     terminal_bench_destroy(c_allocator(), *bench);
   }
   EXPECT_GT(large_limit, small_limit);
 }
 
-TEST_F(TerminalBenchContextsTest, RunnerBuildsAndReleasesTheContextsOfUnbuiltSteps) {
+TEST_F(TerminalBenchContextsTest, RunnerReleasesTheContextsOnEveryPath) {
   struct Case {
     BenchmarkAction action;
     std::string_view args;
-    Error error;
+    std::optional<Error> error;
   };
   const Case cases[] = {
       {BenchmarkAction::terminal_resize, "--terminal-cols=0", Error::InvalidValue},
-      {BenchmarkAction::terminal_resize, "--terminal-rows=4 --terminal-cols=10", Error::NotImplemented},
+      {BenchmarkAction::terminal_resize, "--terminal-rows=4 --terminal-cols=10 --fill-lines=20", std::nullopt},
       {BenchmarkAction::hyperlink_map, "--entries=24", Error::InvalidEntries},
-      {BenchmarkAction::hyperlink_map, "--entries=16", Error::NotImplemented},
+      {BenchmarkAction::hyperlink_map, "--entries=16", std::nullopt},
       {BenchmarkAction::scrollback_search, "--terminal-rows=0", Error::InvalidValue},
-      {BenchmarkAction::scrollback_compression, "--terminal-rows=3", Error::NotImplemented},
+      {BenchmarkAction::scrollback_compression, "--terminal-rows=3", std::nullopt},
   };
   for (const Case& c : cases) {
     FailingAllocator allocator;
     Result<void> result = benchmark_cli_run(allocator.allocator(), c.action, c.args);
-    ASSERT_FALSE(result) << c.args;
-    EXPECT_EQ(result.error(), c.error) << c.args;
+    EXPECT_EQ(result ? std::nullopt : std::optional<Error>{result.error()}, c.error) << c.args;
     EXPECT_EQ(allocator.live_bytes, 0u) << c.args;
   }
 }

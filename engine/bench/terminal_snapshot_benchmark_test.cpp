@@ -34,7 +34,7 @@ class TerminalSnapshotBenchTest : public BenchTest {
   Result<void> run(const TerminalSnapshotOptions& o) {
     if (bench_ != nullptr) terminal_snapshot_bench_destroy(allocator_.allocator(), bench_);
     bench_ = *terminal_snapshot_bench_create(allocator_.allocator(), o);
-    return bench_signpost_interval(terminal_snapshot_bench_benchmark(*bench_)).status;
+    return bench_run(terminal_snapshot_bench_benchmark(*bench_));
   }
 
   FailingAllocator allocator_;

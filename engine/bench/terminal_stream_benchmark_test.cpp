@@ -35,7 +35,7 @@ class TerminalStreamBenchTest : public BenchTest {
     return {};
   }
 
-  Result<void> run() { return bench_signpost_interval(terminal_stream_bench_benchmark(*bench_)).status; }
+  Result<void> run() { return bench_run(terminal_stream_bench_benchmark(*bench_)); }
 
   std::vector<std::string> text() {
     std::vector<std::string> out;
