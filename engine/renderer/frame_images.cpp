@@ -151,6 +151,34 @@ void frame_images_sync(FrameImages& images, const Allocator& allocator, const te
   sort_into_layers(images);
 }
 
+Result<void> frame_images_overlay(FrameImages& images, const Allocator& allocator, const SourceImage* surface,
+                                  uint64_t generation) {
+  if (surface == nullptr) {
+    if (ImageEntry* entry = terminal::indexed_map_get(images.table, image_key_overlay())) {
+      image_slot_mark_unload(entry->slot);
+    }
+    images.overlay_placements.count = 0;
+    return {};
+  }
+  PlacementList& list = images.overlay_placements;
+  list.count = 0;
+  if (list.storage.empty()) {
+    list.storage = allocator.alloc_array<ImagePlacement>(3);
+    if (list.storage.empty()) return fail(Error::OutOfMemory);
+  }
+  if (auto prepared = renderer_image_prepare(images.table, allocator, image_key_overlay(), generation, *surface);
+      !prepared) {
+    return prepared;
+  }
+  list.storage[list.count++] = ImagePlacement{.kind = ImageKind::overlay,
+                                              .width = surface->width,
+                                              .height = surface->height,
+                                              .source_width = surface->width,
+                                              .source_height = surface->height,
+                                              .layer = 2};
+  return {};
+}
+
 void frame_images_deinit(FrameImages& images, const Allocator& allocator, bool textures) {
   image_table_deinit(images.table, allocator, textures);
   allocator.free_array(images.placements.storage);

@@ -93,6 +93,13 @@ bool frame_images_sync_needed(const FrameImages& images, const terminal::RenderS
 void frame_images_sync(FrameImages& images, const Allocator& allocator, const terminal::RenderState& state,
                        const terminal::KittyImageStorage& storage);
 
+// Under draw_mutex: the overlay surface's RGBA pixels become the one
+// overlay image, drawn above everything with its own list; without a
+// surface the overlay image is unloaded. `generation` is a fresh one.
+// OutOfMemory or ImageConversionError.
+Result<void> frame_images_overlay(FrameImages& images, const Allocator& allocator, const SourceImage* surface,
+                                  uint64_t generation);
+
 // Everything: pixels, textures when `textures` (the device current), lists.
 void frame_images_deinit(FrameImages& images, const Allocator& allocator, bool textures);
 

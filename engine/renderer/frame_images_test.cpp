@@ -146,6 +146,30 @@ TEST(FrameImages, PlacementThatCannotBePreparedIsLoggedAndSkipped) {
   EXPECT_THAT(log.lines[0].message, HasSubstr("error preparing kitty placement err=error.OutOfMemory"));
 }
 
+TEST(FrameImages, OverlayIsOneImageAboveEverythingUntilItCloses) {
+  FailingAllocator memory;
+  FrameImages images;
+  const std::vector<uint8_t> transparent(4 * 3 * 4, 0);
+  const SourceImage surface{transparent, 4, 3};
+  ASSERT_TRUE(frame_images_overlay(images, memory.allocator(), &surface, 1));
+  ASSERT_TRUE(frame_images_overlay(images, memory.allocator(), &surface, 2));
+  ASSERT_EQ(images.overlay_placements.count, 1u);
+  const ImagePlacement& shown = images.overlay_placements.span()[0];
+  EXPECT_EQ(shown.kind, ImageKind::overlay);
+  EXPECT_EQ(shown.layer, 2);
+  EXPECT_EQ(shown.width, 4u);
+  EXPECT_EQ(shown.source_height, 3u);
+  EXPECT_EQ(images.table.count, 1u);
+  ImageEntry& entry = *terminal::indexed_map_get(images.table, image_key_overlay());
+  EXPECT_EQ(entry.generation, 2u);
+  EXPECT_THAT(entry.slot.image.pixels, ::testing::Each(0)) << "fully transparent";
+  ASSERT_TRUE(frame_images_overlay(images, memory.allocator(), nullptr, 3));
+  EXPECT_EQ(entry.slot.state, ImageSlotState::unload_pending);
+  EXPECT_EQ(images.overlay_placements.count, 0u);
+  frame_images_deinit(images, memory.allocator(), false);
+  EXPECT_EQ(memory.live_bytes, 0u);
+}
+
 // Frames of image 1 (1 x 1, placed) with the given gaps after its own.
 struct Animated : ImageFrame {
   std::optional<uint64_t> idle;

@@ -22,19 +22,11 @@ Result<DecodedImage> decode(const Allocator& allocator, wuffs::JpegDecoder* deco
     log_warn(kScope, "image size {} is larger than the maximum allowed ({})", count * 4, kJpegMaxBytes);
     return fail(Error::Overflow);
   }
-  DecodedImage image{.length = count * 4, .width = config.width, .height = config.height};
-  image.pixels = allocator.alloc_array<uint8_t>(static_cast<size_t>(image.length));
-  if (image.length != 0 && image.pixels.empty()) return fail(Error::OutOfMemory);
-  uint64_t work_length = wuffs::jpeg_decoder_workbuf_len(decoder);
-  std::span<uint8_t> work = allocator.alloc_array<uint8_t>(static_cast<size_t>(work_length));
-  Result<void> decoded = work_length != 0 && work.empty() ? fail(Error::OutOfMemory) : Result<void>{};
-  if (decoded) decoded = log_jpeg_decode_error(wuffs::jpeg_decoder_decode_frame(decoder, image.pixels, work).repr);
-  allocator.free_array(work);
-  if (!decoded) {
-    allocator.free_array(image.pixels);
-    return fail(decoded.error());
-  }
-  return image;
+  return terminal::wuffs_decode_pixels(
+      allocator, config, wuffs::jpeg_decoder_workbuf_len(decoder),
+      [&](std::span<uint8_t> pixels, std::span<uint8_t> work) {
+        return log_jpeg_decode_error(wuffs::jpeg_decoder_decode_frame(decoder, pixels, work).repr);
+      });
 }
 
 }  // namespace

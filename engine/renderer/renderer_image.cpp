@@ -107,7 +107,11 @@ void renderer_image_replace(ImageSlot& slot, const Allocator& allocator, ImagePi
 Result<void> renderer_image_prepare(ImageTable& table, const Allocator& allocator, ImageKey key,
                                     uint64_t generation, const SourceImage& source) {
   ImageEntry* existing = terminal::indexed_map_get(table, key);
-  if (existing != nullptr && existing->generation == generation) return {};
+  // An entry on its way out is copied again: kept as it is, the frame draw
+  // would free it under a placement that still shows it.
+  if (existing != nullptr && existing->generation == generation && !image_slot_unloading(existing->slot.state)) {
+    return {};
+  }
   Result<ImagePixels> copy = copy_source(allocator, source);
   if (!copy) {
     if (existing != nullptr) image_slot_mark_unload(existing->slot);

@@ -80,6 +80,8 @@ TEST(RendererImage, FailuresMarkTheEntryForUnloading) {
     EXPECT_THAT(log.lines[0].message, HasSubstr("error preparing image for upload err=error.ImageConversionError"));
   }
   EXPECT_EQ(t.at(image_key_kitty(1))->slot.state, ImageSlotState::unload_ready);
+  ASSERT_TRUE(t.prepare(image_key_kitty(1), 1, {pixels, 1, 1}));
+  EXPECT_EQ(t.at(image_key_kitty(1))->slot.state, ImageSlotState::replace) << "shown again, so kept";
   t.memory.fail_index = t.memory.allocations;
   t.memory.fail_all_after = false;
   EXPECT_EQ(t.prepare(image_key_kitty(2), 1, {pixels, 1, 1}).error(), Error::OutOfMemory);
