@@ -1,10 +1,11 @@
 // The calls the engine makes of Wuffs, which Debian does not package: zlib
-// inflation, decoding the first frame of a PNG into 8-bit RGBA
-// (non-premultiplied), the same for a JPEG, and converting raw pixels to
-// RGBA. Inflation runs on zlib, PNG on libpng, JPEG on libjpeg-turbo; zlib
-// and libpng both take every byte of their own state from the
-// caller's memory functions. Statuses read as Wuffs's do: no message is
-// success, "$" starts a suspension the caller resolves, "#" an error.
+// inflation, decoding the first frame of a PNG or a JPEG into 8-bit RGBA
+// (non-premultiplied), and converting raw pixels to RGBA. Inflation runs on
+// zlib, PNG on libpng, JPEG on libjpeg-turbo; zlib and libpng take every
+// byte of their own state from the caller's memory functions, libjpeg its
+// working memory from its own allocator. Statuses read as Wuffs's do: no
+// message is success, "$" starts a suspension the caller resolves, "#" an
+// error.
 #pragma once
 
 #include <cstddef>
