@@ -100,7 +100,7 @@ namespace plinket {
   X(InvalidWidth) X(InvalidHeight) X(NoCurrentPoint) X(InvalidMatrix)           \
   X(PathNotClosed) X(PixelSourceNotPreMultiplied)                               \
   /* GPU */                                                                     \
-  X(OpenGLFailed) X(NoOpenGLDevice) X(UploadFailed)                             \
+  X(OpenGLFailed) X(NoOpenGLDevice) X(UploadFailed) X(ImageConversionError)     \
   /* scrollback search steps */                                                 \
   X(FeedRequired) X(SearchComplete)                                             \
   /* benchmarks */                                                              \

@@ -43,6 +43,9 @@ Result<void> renderer_init(Renderer* renderer, const RendererOptions& options) {
 
 void renderer_deinit(Renderer* renderer) {
   if (renderer->hooks.deinit != nullptr) renderer->hooks.deinit(renderer->hooks.ctx, *renderer);
+  // Pixels a renderer whose thread never ran still holds; textures are gone
+  // with the GPU side.
+  frame_images_deinit(renderer->images, renderer->allocator, false);
   terminal::render_state_deinit(renderer->render_state, renderer->allocator);
   renderer->render_state = terminal::RenderState{};
   free_matches(renderer->search_selected_match);

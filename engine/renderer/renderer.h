@@ -19,6 +19,7 @@
 #include "engine/font/font_metrics.h"
 #include "engine/font/shaper.h"
 #include "engine/font/shared_grid.h"
+#include "engine/renderer/frame_images.h"
 #include "engine/renderer/renderer_hooks.h"
 #include "engine/runtime/app_mailbox.h"
 #include "engine/runtime/renderer_derived_config.h"
@@ -121,6 +122,7 @@ struct Renderer {
   std::optional<font::Shaper> shaper;
   ScrollbarReport scrollbar;
   BackgroundImageParams background_image;
+  FrameImages images;  // the frame draw reads it under draw_mutex
   FutexMutex draw_mutex;
   runtime::SurfaceSize size;
   RendererMarks marks;

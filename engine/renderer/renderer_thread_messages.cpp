@@ -4,6 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/font/shared_grid_set.h"
+#include "engine/renderer/background_image.h"
 #include "engine/renderer/renderer_thread.h"
 #include "engine/runtime/font_grid_change.h"
 
@@ -138,10 +139,7 @@ Result<void> install_config(Renderer& renderer, runtime::RendererDerivedConfig* 
     }
   }
   if (diff.image_params) {
-    renderer.background_image.opacity = next->background_image_opacity;
-    renderer.background_image.packed = static_cast<uint8_t>((next->background_image_position & 0xF) |
-                                                            ((next->background_image_fit & 0x3) << 4) |
-                                                            (next->background_image_repeat ? 0x40 : 0));
+    background_image_params_set(renderer.background_image, *next);
     renderer.background_image.version++;
   }
   renderer.render_state.dirty = terminal::RenderDirty::full;

@@ -1,9 +1,11 @@
 // The calls the engine makes of Wuffs, which Debian does not package: zlib
-// inflation, decoding the first frame of a PNG into 8-bit RGBA
+// inflation, decoding the first frame of a PNG or a JPEG into 8-bit RGBA
 // (non-premultiplied), and converting raw pixels to RGBA. Inflation runs on
-// zlib and PNG on libpng; both take every byte of their own state from the
-// caller's memory functions. Statuses read as Wuffs's do: no message is
-// success, "$" starts a suspension the caller resolves, "#" an error.
+// zlib, PNG on libpng, JPEG on libjpeg-turbo; zlib and libpng take every
+// byte of their own state from the caller's memory functions, libjpeg its
+// working memory from its own allocator. Statuses read as Wuffs's do: no
+// message is success, "$" starts a suspension the caller resolves, "#" an
+// error.
 #pragma once
 
 #include <cstddef>
@@ -74,6 +76,17 @@ uint64_t png_decoder_workbuf_len(const PngDecoder* decoder);
 // Writes width x height x 4 bytes of RGBA into `pixels` (whatever they held
 // is overwritten) and reads the file to its end.
 Status png_decoder_decode_frame(PngDecoder* decoder, std::span<uint8_t> pixels, std::span<uint8_t> workbuf);
+
+// --- JPEG: baseline and progressive, converted to 8-bit RGBA, rows without
+// gaps. The same steps as PNG.
+
+struct JpegDecoder;
+
+JpegDecoder* jpeg_decoder_create(Memory memory);
+void jpeg_decoder_destroy(JpegDecoder* decoder);
+Status jpeg_decoder_decode_image_config(JpegDecoder* decoder, std::span<const uint8_t> src, ImageConfig& config);
+uint64_t jpeg_decoder_workbuf_len(const JpegDecoder* decoder);
+Status jpeg_decoder_decode_frame(JpegDecoder* decoder, std::span<uint8_t> pixels, std::span<uint8_t> workbuf);
 
 // --- Pixel conversion.
 

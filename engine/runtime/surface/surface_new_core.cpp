@@ -9,6 +9,7 @@
 #include "engine/base/global_state.h"
 #include "engine/base/log.h"
 #include "engine/config/values/text_copy.h"
+#include "engine/renderer/background_image.h"
 #include "engine/runtime/app.h"
 #include "engine/runtime/io_derived_config.h"
 #include "engine/runtime/renderer_derived_config.h"
@@ -61,7 +62,7 @@ Result<void> renderer_init(SurfaceRecord& record, const config::Config& config) 
   if (auto made = renderer::renderer_init(&record.renderer, options); !made) return made;
   record.built.renderer = true;
   surface.renderer = &record.renderer;
-  return {};
+  return renderer::background_image_setup(record.renderer);
 }
 
 Result<void> renderer_thread_init(SurfaceRecord& record) {

@@ -7,8 +7,11 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -376,6 +379,27 @@ TEST_F(SurfaceNewTest, EveryFailedAllocationUndoesTheCreation) {
     EXPECT_EQ(failing.read([](FailingAllocator& f) { return f.live_bytes; }), 0u) << index;
     if (!reached) break;
   }
+}
+
+TEST_F(SurfaceNewTest, ABackgroundImageThatDoesNotDecodeFailsTheSurface) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("surface-background-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string missing = (dir / "missing.png").string();
+  const std::string corrupt = (dir / "corrupt.jpg").string();
+  std::ofstream(corrupt, std::ios::binary) << "\xFF\xD8\xFF\xE0 not really a picture";
+
+  embedded_->config.background_image = config::Path{.text = missing};
+  plinket_surface_t surface = make("exec cat");
+  ASSERT_NE(surface, nullptr) << "a missing file only leaves the surface without an image";
+  EXPECT_FALSE(surface_record(*surface_from_handle(surface)).renderer.images.background_present);
+  plinket_surface_free(surface);
+
+  embedded_->config.background_image = config::Path{.text = corrupt};
+  EXPECT_EQ(make("exec cat"), nullptr);
+  EXPECT_EQ(embedded_->app->surfaces.len, 0u);
+  embedded_->config.background_image.reset();
+  std::filesystem::remove_all(dir);
 }
 
 // With every key reported (kitty flags 11), a focus loss after ctrl+shift+a

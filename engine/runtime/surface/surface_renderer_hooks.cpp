@@ -1,5 +1,6 @@
 #include "engine/runtime/surface/surface_renderer_hooks.h"
 
+#include "engine/renderer/frame_image_hooks.h"
 #include "engine/runtime/renderer_derived_config.h"
 #include "engine/runtime/surface/surface_record.h"
 
@@ -95,6 +96,7 @@ renderer::RendererHooks surface_renderer_hooks(SurfaceCells& cells) {
   hooks.ctx = &cells;
   hooks.rebuild_cells = rebuild_cells;
   hooks.shaping_cache_clear = shaping_cache_clear;
+  renderer::frame_image_hooks_install(hooks);
   return hooks;
 }
 

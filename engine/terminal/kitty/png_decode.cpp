@@ -28,19 +28,10 @@ Result<PngImage> decode(const Allocator& allocator, wuffs::PngDecoder* decoder, 
     log_warn(kScope, "image size {} is larger than the maximum allowed ({})", count * 4, kPngMaxPixels * 4);
     return fail(Error::Overflow);
   }
-  PngImage image{.length = count * 4, .width = config.width, .height = config.height};
-  image.pixels = allocator.alloc_array<uint8_t>(static_cast<size_t>(image.length));
-  if (image.length != 0 && image.pixels.empty()) return fail(Error::OutOfMemory);
-  uint64_t work_length = wuffs::png_decoder_workbuf_len(decoder);
-  std::span<uint8_t> work = allocator.alloc_array<uint8_t>(static_cast<size_t>(work_length));
-  Result<void> decoded = work_length != 0 && work.empty() ? fail(Error::OutOfMemory) : Result<void>{};
-  if (decoded) decoded = check(wuffs::png_decoder_decode_frame(decoder, image.pixels, work));
-  allocator.free_array(work);
-  if (!decoded) {
-    allocator.free_array(image.pixels);
-    return fail(decoded.error());
-  }
-  return image;
+  return wuffs_decode_pixels(allocator, config, wuffs::png_decoder_workbuf_len(decoder),
+                             [&](std::span<uint8_t> pixels, std::span<uint8_t> work) {
+                               return check(wuffs::png_decoder_decode_frame(decoder, pixels, work));
+                             });
 }
 
 }  // namespace
