@@ -99,6 +99,7 @@ namespace plinket {
   X(PathNotClosed) X(PixelSourceNotPreMultiplied)                               \
   /* GPU */                                                                     \
   X(OpenGLFailed) X(NoOpenGLDevice) X(UploadFailed)                             \
+  X(GlslangFailed) X(SpvcFailed) X(CreationFailed) X(InvalidOperation)          \
   /* scrollback search steps */                                                 \
   X(FeedRequired) X(SearchComplete)                                             \
   /* benchmarks */                                                              \
