@@ -650,6 +650,8 @@ plinket_string_s plinket_surface_tty_name(plinket_surface_t surface);
 uint64_t plinket_surface_foreground_pid(plinket_surface_t surface);
 /* The display that shows the view, for the renderer's display link. */
 void plinket_surface_set_display_id(plinket_surface_t surface, uint32_t display_id);
+/* Draws one frame now, on the calling thread, and shows it before returning. */
+void plinket_surface_draw(plinket_surface_t surface);
 
 /* What plinket_surface_key_is_binding reports of the binding a key
  * would trigger. */

@@ -58,7 +58,11 @@ Result<void> rebuild_cells(void* ctx, Renderer& renderer, const FrameCells& fram
   Result<void> rebuilt = rebuild(cells, renderer, frame, preedit);
   renderer.allocator.free_array(preedit);
   if (!rebuilt) return rebuilt;
-  if (cells.rebuild.cells_changed) renderer.uniforms.padding_extend = cells.rebuild.uniforms.padding_extend;
+  if (cells.rebuild.cells_changed) {
+    renderer.uniforms.padding_extend = cells.rebuild.uniforms.padding_extend;
+    renderer.marks.cells_rebuilt = true;
+    cells.rebuild.cells_changed = false;
+  }
   cells.rebuilds.fetch_add(1, std::memory_order_release);
   return {};
 }
@@ -67,6 +71,24 @@ void shaping_cache_clear(void* ctx, Renderer&) {
   auto& cells = *static_cast<SurfaceCells*>(ctx);
   renderer::shaping_cache_clear(cells.rebuild.shaping_cache, cells.rebuild.allocator);
 }
+
+renderer::RendererGpu& gpu_of(void* ctx) { return static_cast<SurfaceCells*>(ctx)->gpu; }
+
+Result<void> draw_now(void* ctx, Renderer& renderer, bool synchronous) {
+  return renderer::renderer_draw_now(gpu_of(ctx), renderer, synchronous);
+}
+
+void release_frame_resources(void* ctx, Renderer& renderer) {
+  renderer::renderer_gpu_release_frame_resources(gpu_of(ctx), renderer);
+}
+
+bool display_link_running(void* ctx, Renderer&) { return renderer::display_link_running(gpu_of(ctx).link); }
+
+void display_link_sync(void* ctx, Renderer& renderer) {
+  renderer::renderer_gpu_display_link_sync(gpu_of(ctx), renderer);
+}
+
+void display_link_stop(void* ctx, Renderer&) { renderer::display_link_stop_request(gpu_of(ctx).link); }
 
 }  // namespace
 
@@ -95,10 +117,18 @@ renderer::RendererHooks surface_renderer_hooks(SurfaceCells& cells) {
   hooks.ctx = &cells;
   hooks.rebuild_cells = rebuild_cells;
   hooks.shaping_cache_clear = shaping_cache_clear;
+  cells.gpu.draw.cells = &cells.rebuild;
+  cells.gpu.draw.allocator = cells.rebuild.allocator;
+  hooks.draw_now = draw_now;
+  hooks.release_frame_resources = release_frame_resources;
+  hooks.display_link_running = display_link_running;
+  hooks.display_link_sync = display_link_sync;
+  hooks.display_link_stop = display_link_stop;
   return hooks;
 }
 
 void surface_cells_deinit(SurfaceCells& cells) {
+  renderer::renderer_gpu_deinit(cells.gpu);
   renderer::cell_rebuild_deinit(cells.rebuild);
   renderer::cell_link_set_deinit(cells.links, cells.rebuild.allocator);
 }

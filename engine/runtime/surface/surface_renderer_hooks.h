@@ -1,8 +1,7 @@
 // The renderer hooks a surface fills in: the cell rebuild of each frame
 // (the frame's decisions turned into the rebuild's input, the uniforms
-// taken when cells changed) and the shaping cache's clearing. Drawing is
-// the GPU layer's and stays unset here: a surface renders its cells
-// without drawing them.
+// taken when cells changed), the shaping cache's clearing, and the drawing
+// of the rebuilt cells into frames with the display link that paces it.
 #pragma once
 
 #include "engine/renderer/cell_rebuild.h"
