@@ -3,7 +3,6 @@
 // the text glslang accepted is given to OpenGL as it is, less the one
 // declaration only the Vulkan dialect allows (the fragment coordinate's
 // location), which SPIRV-Cross would drop as well.
-#include <fcntl.h>
 #include <glslang/Include/glslang_c_interface.h>
 #include <glslang/Public/resource_limits_c.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <mutex>
 
 #include "engine/base/log.h"
+#include "engine/config/load/config_open_file.h"
 #include "engine/renderer/custom_shader_load.h"
 
 #if __has_include(<spirv_cross/spirv_cross_c.h>)
@@ -26,21 +26,6 @@ namespace {
 
 constexpr std::string_view kShadertoyScope = "shadertoy";
 constexpr std::string_view kVulkanOnlyLine = "layout(location = 0) in vec4 gl_FragCoord;\n";
-
-Error open_error(int err) {
-  switch (err) {
-    case ENOENT:
-    case ENOTDIR:
-      return Error::FileNotFound;
-    case EACCES:
-    case EPERM:
-      return Error::AccessDenied;
-    case ENOMEM:
-      return Error::OutOfMemory;
-    default:
-      return Error::Unexpected;
-  }
-}
 
 // The file's bytes after the prelude and two line feeds, NUL-terminated;
 // `length` leaves the NUL out.
@@ -92,16 +77,15 @@ void glslang_process() {
 // One file; `skipped` for an optional one that does not exist.
 Result<std::span<char>> load_one(const Allocator& allocator, const config::Path& path, bool& skipped) {
   skipped = false;
-  std::string name(path.text);
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    Error error = open_error(errno);
-    if (error == Error::FileNotFound && path.kind == config::PathKind::optional) {
+  auto opened = config::file_open_read(path.text);
+  if (!opened) {
+    if (opened.error() == Error::FileNotFound && path.kind == config::PathKind::optional) {
       skipped = true;
       return std::span<char>{};
     }
-    return fail(error);
+    return fail(opened.error());
   }
+  const int fd = *opened;
   size_t length = 0;
   auto source = read_source(allocator, fd, length);
   ::close(fd);

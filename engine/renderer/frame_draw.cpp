@@ -29,7 +29,7 @@ BlendingMode blending_of(const Renderer& renderer) {
 }
 
 void post_surface_report(Renderer& renderer) {
-  if (!renderer.marks.scrollbar_pending) return;
+  if (!renderer.marks.scrollbar_pending || renderer.app.mailbox == nullptr) return;
   runtime::SurfaceMessage message;
   message.tag = runtime::SurfaceMessageTag::scrollbar;
   message.scrollbar = {renderer.scrollbar.total, renderer.scrollbar.offset, renderer.scrollbar.len};
@@ -436,6 +436,14 @@ void frame_draw_complete_in_flight(FrameDraw& draw, Renderer& renderer) {
   if (draw.device.device == nullptr) return;
   gl::DrawingScope scope(draw.device.device);
   complete_all(draw, renderer);
+}
+
+void frame_draw_font_grid_changed(FrameDraw& draw) {
+  if (!draw.chain.built) return;
+  for (FrameState& slot : draw.chain.slots) {
+    slot.grayscale_modified = 0;
+    slot.color_modified = 0;
+  }
 }
 
 void frame_draw_release_frame_resources(FrameDraw& draw, Renderer& renderer) {

@@ -88,6 +88,10 @@ void frame_draw_complete_in_flight(FrameDraw& draw, Renderer& renderer);
 // chain; the pipelines too once the renderer is no longer active.
 void frame_draw_release_frame_resources(FrameDraw& draw, Renderer& renderer);
 
+// With draw_mutex held, after the font grid was replaced: every slot
+// uploads both atlases again.
+void frame_draw_font_grid_changed(FrameDraw& draw);
+
 // Custom-shader animation asks for frames: shaders present and the mode is
 // always, or true while focused.
 bool frame_custom_animation_active(const Renderer& renderer);

@@ -6,19 +6,24 @@ namespace plinket::renderer {
 
 namespace {
 
+struct SlotBuffer {
+  GpuBuffer FrameState::*field;
+  GpuBufferSize size;
+};
+
+constexpr SlotBuffer kSlotBuffers[] = {
+    {&FrameState::uniforms, kUniformsBufferSize},
+    {&FrameState::text, kCellTextBufferSize},
+    {&FrameState::cell_bg, kCellBgBufferSize},
+    {&FrameState::bg_image, kBgImageBufferSize},
+};
+
 Result<void> build_buffers(FrameState& slot, const GpuDevice& device) {
-  auto uniforms = gpu_buffer_init(device, kUniformsBufferSize);
-  if (!uniforms) return fail(uniforms.error());
-  slot.uniforms = *uniforms;
-  auto text = gpu_buffer_init(device, kCellTextBufferSize);
-  if (!text) return fail(text.error());
-  slot.text = *text;
-  auto cell_bg = gpu_buffer_init(device, kCellBgBufferSize);
-  if (!cell_bg) return fail(cell_bg.error());
-  slot.cell_bg = *cell_bg;
-  auto bg_image = gpu_buffer_init(device, kBgImageBufferSize);
-  if (!bg_image) return fail(bg_image.error());
-  slot.bg_image = *bg_image;
+  for (const SlotBuffer& buffer : kSlotBuffers) {
+    auto made = gpu_buffer_init(device, buffer.size);
+    if (!made) return fail(made.error());
+    slot.*buffer.field = *made;
+  }
   return {};
 }
 

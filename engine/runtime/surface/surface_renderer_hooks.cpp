@@ -90,6 +90,8 @@ void display_link_sync(void* ctx, Renderer& renderer) {
 
 void display_link_stop(void* ctx, Renderer&) { renderer::display_link_stop_request(gpu_of(ctx).link); }
 
+void font_grid_changed(void* ctx, Renderer&) { renderer::frame_draw_font_grid_changed(gpu_of(ctx).draw); }
+
 }  // namespace
 
 renderer::CellRebuildConfig surface_cell_rebuild_config(const RendererDerivedConfig& config) {
@@ -124,6 +126,7 @@ renderer::RendererHooks surface_renderer_hooks(SurfaceCells& cells) {
   hooks.display_link_running = display_link_running;
   hooks.display_link_sync = display_link_sync;
   hooks.display_link_stop = display_link_stop;
+  hooks.font_grid_changed = font_grid_changed;
   return hooks;
 }
 
