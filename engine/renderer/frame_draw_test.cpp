@@ -204,6 +204,32 @@ TEST_F(FrameDrawTest, AFrameTheViewStillHoldsIsNeverDrawnInto) {
   iosurface::frame_release(held);
 }
 
+// A frame whose GPU work failed shows nothing; each change of health is
+// reported to the app once.
+TEST_F(FrameDrawTest, AFailedFrameShowsNothingAndHealthIsReportedOnChange) {
+  start(4, 2);
+  runtime::HostRuntime host;
+  runtime::AppMailbox mailbox;
+  std::atomic<bool> closing{false};
+  renderer_.app = runtime::SurfaceMailboxRoute{nullptr, &host, &mailbox, &closing};
+  update("a");
+  ASSERT_TRUE(draw(true));
+  const uint64_t presented = draw_.layer.presented;
+  std::vector<uint32_t> reports;
+  for (bool failed : {true, true, false}) {
+    ASSERT_TRUE(frame_semaphore_try_wait(draw_.chain));
+    orvane::metal::DrawingScope scope(draw_.device.device);
+    frame_completed(draw_, renderer_, draw_.chain.slots[1], true, failed);  // not the shown one
+    while (auto message = mailbox_pop(&mailbox)) {
+      if (message->message.tag == runtime::SurfaceMessageTag::renderer_health)
+        reports.push_back(message->message.health);
+    }
+  }
+  EXPECT_EQ(reports, (std::vector<uint32_t>{1, 0}));
+  EXPECT_EQ(draw_.layer.presented, presented + 1);
+  EXPECT_EQ(draw_.chain.semaphore.permits, kSwapChainSlots);
+}
+
 // The first shader turns black into white; the second keeps only red. Red
 // is shown only when the second read the first's output.
 TEST_F(FrameDrawTest, CustomShadersRunInOrderEachReadingItsPredecessor) {
