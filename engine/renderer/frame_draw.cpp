@@ -137,21 +137,25 @@ Uniforms frame_uniforms(const FrameDraw& draw, const Renderer& renderer) {
   return uniforms;
 }
 
-// Every text list in drawing order, one after the other.
+// Every text list in drawing order, one after the other, through a scratch
+// array kept across frames so that a steady screen allocates nothing.
 Result<uint32_t> sync_text(FrameDraw& draw, FrameState& slot, const CellContents& contents) {
   const size_t count = cell_contents_text_count(contents);
   if (count == 0) return 0u;
-  std::span<CellText> all = draw.allocator.alloc_array<CellText>(count);
-  if (all.empty()) return fail(Error::OutOfMemory);
+  if (draw.text_scratch.size() < count) {
+    std::span<CellText> bigger = draw.allocator.alloc_array<CellText>(count * 2);
+    if (bigger.empty()) return fail(Error::OutOfMemory);
+    draw.allocator.free_array(draw.text_scratch);
+    draw.text_scratch = bigger;
+  }
   size_t at = 0;
   for (size_t i = 0; i < cell_contents_list_count(contents); ++i) {
     std::span<const CellText> list = contents.text[i].span();
-    std::copy(list.begin(), list.end(), all.begin() + static_cast<ptrdiff_t>(at));
+    std::copy(list.begin(), list.end(), draw.text_scratch.begin() + static_cast<ptrdiff_t>(at));
     at += list.size();
   }
-  Result<void> synced = gpu_buffer_sync_items<CellText>(slot.text, all);
-  draw.allocator.free_array(all);
-  if (!synced) return fail(synced.error());
+  std::span<const CellText> all = draw.text_scratch.first(count);
+  if (auto synced = gpu_buffer_sync_items<CellText>(slot.text, all); !synced) return fail(synced.error());
   return static_cast<uint32_t>(count);
 }
 
@@ -366,6 +370,8 @@ void frame_draw_deinit(FrameDraw& draw) {
     release_pipelines(draw);
   }
   frame_layer_deinit(draw.layer);
+  draw.allocator.free_array(draw.text_scratch);
+  draw.text_scratch = {};
   if (draw.device.device != nullptr) gpu_device_deinit(draw.device);
 }
 

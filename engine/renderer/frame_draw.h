@@ -58,6 +58,7 @@ struct FrameDraw {
   uint32_t width = 0;  // the drawable size last recorded
   uint32_t height = 0;
   const CellRebuild* cells = nullptr;
+  std::span<CellText> text_scratch;  // the text lists end to end; grows only
   std::atomic<bool> unhealthy{false};
   bool device_chosen = false;  // a device was looked for (once)
   FrameImageHooks images;
