@@ -439,7 +439,8 @@ Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool
 }
 
 void frame_draw_complete_in_flight(FrameDraw& draw, Renderer& renderer) {
-  if (draw.device.device == nullptr) return;
+  // A skipped frame leaves nothing in flight: no need to make the context current.
+  if (draw.device.device == nullptr || swap_chain_oldest_in_flight(draw.chain) == nullptr) return;
   gl::DrawingScope scope(draw.device.device);
   complete_all(draw, renderer);
 }
