@@ -654,6 +654,8 @@ void plinket_surface_update_config(plinket_surface_t surface, plinket_config_t c
 void plinket_surface_refresh(plinket_surface_t surface);
 /* The display that shows the view, for the renderer's display link. */
 void plinket_surface_set_display_id(plinket_surface_t surface, uint32_t display_id);
+/* Draws one frame now, on the calling thread, and shows it before returning. */
+void plinket_surface_draw(plinket_surface_t surface);
 
 /* Text reads: a position in a surface's terminal, the range
  * plinket_surface_read_text reads, and the result both readers fill. */

@@ -101,6 +101,7 @@ namespace plinket {
   X(PathNotClosed) X(PixelSourceNotPreMultiplied)                               \
   /* GPU */                                                                     \
   X(OpenGLFailed) X(NoOpenGLDevice) X(UploadFailed) X(ImageConversionError)     \
+  X(GlslangFailed) X(SpvcFailed) X(CreationFailed) X(InvalidOperation)          \
   /* scrollback search steps */                                                 \
   X(FeedRequired) X(SearchComplete)                                             \
   /* benchmarks */                                                              \

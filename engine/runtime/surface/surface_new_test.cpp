@@ -32,6 +32,8 @@
 #include "engine/runtime/surface/surface_record.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_probe_test_util.h"
+#include "platform/iosurface/frame.h"
+#include "platform/metal/device_test_util.h"
 
 namespace plinket::runtime {
 namespace {
@@ -187,6 +189,39 @@ TEST_F(SurfaceNewTest, RunsAProgramRebuildsItsCellsAndTearsDown) {
   timers = host_.of(PLINKET_ACTION_QUIT_TIMER);
   ASSERT_EQ(timers.size(), 2u);
   EXPECT_EQ(timers[1].action.quit_timer, 0u);
+}
+
+// The host's draw call shows the program's output in the layer's frame.
+TEST_F(SurfaceNewTest, ADrawnFrameShowsTheProgramsOutput) {
+  orvane::metal::device_test_environment();
+  plinket_surface_t surface = make("sh -c 'printf \"\\033[38;2;255;0;0mXXXX\"; exec cat'");
+  ASSERT_NE(surface, nullptr);
+  Surface& s = *surface_from_handle(surface);
+  SurfaceRecord& record = surface_record(s);
+  plinket_surface_metrics_s metrics = plinket_surface_size(surface);
+  plinket_surface_set_size(surface, metrics.cell_width_px * 20 + s.size.padding_left + s.size.padding_right,
+                           metrics.cell_height_px * 5 + s.size.padding_top + s.size.padding_bottom);
+  ASSERT_TRUE(wait_until([&] { return screen(surface).find("XXXX") != std::string::npos; }));
+  auto red_pixels = [&] {
+    plinket_surface_draw(surface);
+    orvane::iosurface::Frame* frame = renderer::frame_layer_copy_contents(record.cells.gpu.draw.layer);
+    if (frame == nullptr) return size_t{0};
+    size_t red = 0;
+    std::span<const uint8_t> p = orvane::iosurface::frame_pixels(frame);
+    for (size_t i = 0; i + 3 < p.size(); i += 4) red += p[i + 2] > 160 && p[i + 1] < 60 && p[i] < 60;
+    orvane::iosurface::frame_release(frame);
+    return red;
+  };
+  size_t red = red_pixels();
+  if (record.cells.gpu.draw.device.device == nullptr) {
+    plinket_surface_free(surface);
+    GTEST_SKIP() << "no OpenGL device through EGL";
+  }
+  EXPECT_TRUE(wait_until([&] {
+    red = red_pixels();
+    return red > 20;
+  })) << red;
+  plinket_surface_free(surface);
 }
 
 TEST_F(SurfaceNewTest, ResizeReachesThePtyAndTheGrid) {

@@ -13,6 +13,7 @@
 #include "engine/font/shared_grid_key.h"
 #include "engine/renderer/cell_link_set.h"
 #include "engine/renderer/cell_rebuild.h"
+#include "engine/renderer/draw_now.h"
 #include "engine/renderer/renderer.h"
 #include "engine/renderer/renderer_thread.h"
 #include "engine/runtime/surface.h"
@@ -31,6 +32,7 @@ struct SurfaceCells {
   const RendererDerivedConfig* config_source = nullptr;  // `config` was taken from it
   renderer::CellLinkSet links;
   std::atomic<uint64_t> rebuilds{0};  // successful rebuilds, for whoever waits on frames
+  renderer::RendererGpu gpu;          // draws the store
 };
 
 // How far the build got, so that a failure undoes exactly that.

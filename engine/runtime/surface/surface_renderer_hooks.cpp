@@ -59,7 +59,11 @@ Result<void> rebuild_cells(void* ctx, Renderer& renderer, const FrameCells& fram
   Result<void> rebuilt = rebuild(cells, renderer, frame, preedit);
   renderer.allocator.free_array(preedit);
   if (!rebuilt) return rebuilt;
-  if (cells.rebuild.cells_changed) renderer.uniforms.padding_extend = cells.rebuild.uniforms.padding_extend;
+  if (cells.rebuild.cells_changed) {
+    renderer.uniforms.padding_extend = cells.rebuild.uniforms.padding_extend;
+    renderer.marks.cells_rebuilt = true;
+    cells.rebuild.cells_changed = false;
+  }
   cells.rebuilds.fetch_add(1, std::memory_order_release);
   return {};
 }
@@ -68,6 +72,26 @@ void shaping_cache_clear(void* ctx, Renderer&) {
   auto& cells = *static_cast<SurfaceCells*>(ctx);
   renderer::shaping_cache_clear(cells.rebuild.shaping_cache, cells.rebuild.allocator);
 }
+
+renderer::RendererGpu& gpu_of(void* ctx) { return static_cast<SurfaceCells*>(ctx)->gpu; }
+
+Result<void> draw_now(void* ctx, Renderer& renderer, bool synchronous) {
+  return renderer::renderer_draw_now(gpu_of(ctx), renderer, synchronous);
+}
+
+void release_frame_resources(void* ctx, Renderer& renderer) {
+  renderer::renderer_gpu_release_frame_resources(gpu_of(ctx), renderer);
+}
+
+bool display_link_running(void* ctx, Renderer&) { return renderer::display_link_running(gpu_of(ctx).link); }
+
+void display_link_sync(void* ctx, Renderer& renderer) {
+  renderer::renderer_gpu_display_link_sync(gpu_of(ctx), renderer);
+}
+
+void display_link_stop(void* ctx, Renderer&) { renderer::display_link_stop_request(gpu_of(ctx).link); }
+
+void font_grid_changed(void* ctx, Renderer&) { renderer::frame_draw_font_grid_changed(gpu_of(ctx).draw); }
 
 }  // namespace
 
@@ -97,10 +121,19 @@ renderer::RendererHooks surface_renderer_hooks(SurfaceCells& cells) {
   hooks.rebuild_cells = rebuild_cells;
   hooks.shaping_cache_clear = shaping_cache_clear;
   renderer::frame_image_hooks_install(hooks);
+  cells.gpu.draw.cells = &cells.rebuild;
+  cells.gpu.draw.allocator = cells.rebuild.allocator;
+  hooks.draw_now = draw_now;
+  hooks.release_frame_resources = release_frame_resources;
+  hooks.display_link_running = display_link_running;
+  hooks.display_link_sync = display_link_sync;
+  hooks.display_link_stop = display_link_stop;
+  hooks.font_grid_changed = font_grid_changed;
   return hooks;
 }
 
 void surface_cells_deinit(SurfaceCells& cells) {
+  renderer::renderer_gpu_deinit(cells.gpu);
   renderer::cell_rebuild_deinit(cells.rebuild);
   renderer::cell_link_set_deinit(cells.links, cells.rebuild.allocator);
 }

@@ -1,9 +1,8 @@
 // The renderer hooks a surface fills in: the cell rebuild of each frame
 // (the frame's decisions turned into the rebuild's input, the uniforms
-// taken when cells changed), the shaping cache's clearing and the image
-// side (kitty images, animations, the background image). Drawing is
-// the GPU layer's and stays unset here: a surface renders its cells
-// without drawing them.
+// taken when cells changed), the shaping cache's clearing, the image side
+// (kitty images, animations, the background image), and the drawing of
+// the rebuilt cells into frames with the display link that paces it.
 #pragma once
 
 #include "engine/renderer/cell_rebuild.h"

@@ -1,0 +1,469 @@
+// renderer_draw_frame in its steps. On the OpenGL layer a commit is a fence
+// after the frame's commands; a frame completes when its fence has
+// signalled, and the completion runs on the drawing thread, which has the
+// context current for the read-back into the frame.
+#include "engine/renderer/frame_draw.h"
+
+#include <algorithm>
+
+#include "engine/base/log.h"
+#include "engine/renderer/custom_shader_load.h"
+#include "engine/renderer/metal_atlas.h"
+#include "engine/renderer/metal_uniforms.h"
+#include "engine/runtime/surface_message.h"
+#include "platform/metal/device.h"
+
+namespace plinket::renderer {
+
+namespace gl = orvane::metal;
+namespace iosurface = orvane::iosurface;
+
+namespace {
+
+constexpr std::string_view kScope = "generic_renderer";
+// How long one frame's GPU work may take before it counts as failed.
+constexpr uint64_t kFrameWaitNs = 2'000'000'000;
+
+BlendingMode blending_of(const Renderer& renderer) {
+  return static_cast<BlendingMode>(renderer.config->alpha_blending);
+}
+
+void post_surface_report(Renderer& renderer) {
+  if (!renderer.marks.scrollbar_pending || renderer.app.mailbox == nullptr) return;
+  runtime::SurfaceMessage message;
+  message.tag = runtime::SurfaceMessageTag::scrollbar;
+  message.scrollbar = {renderer.scrollbar.total, renderer.scrollbar.offset, renderer.scrollbar.len};
+  if (runtime::app_mailbox_push_surface_message(renderer.app, message, kPushInstant) != 0) {
+    renderer.marks.scrollbar_pending = false;
+  }
+}
+
+void post_health(Renderer& renderer, bool unhealthy) {
+  if (renderer.app.mailbox == nullptr) return;
+  runtime::SurfaceMessage message;
+  message.tag = runtime::SurfaceMessageTag::renderer_health;
+  message.health = unhealthy ? 1 : 0;
+  runtime::app_mailbox_push_surface_message(renderer.app, message, kPushForever);
+}
+
+void release_pipelines(FrameDraw& draw) {
+  if (draw.pipelines) pipelines_deinit(*draw.pipelines);
+  draw.pipelines.reset();
+}
+
+// Step 8. A failed load draws without custom shaders.
+Result<void> build_pipelines(FrameDraw& draw, Renderer& renderer) {
+  renderer.marks.shaders_stale = false;
+  release_pipelines(draw);
+  CustomShaders shaders{.allocator = draw.allocator};
+  if (auto loaded = custom_shaders_load(draw.allocator, renderer.config->custom_shaders.span()); loaded) {
+    shaders = *loaded;
+  } else {
+    log_warn(kScope, "error loading custom shaders err={}", loaded.error());
+  }
+  std::span<std::string_view> views = custom_shaders_views(shaders, draw.allocator);
+  draw.blending = blending_of(renderer);
+  auto pipelines = metal_pipelines_init(draw.allocator, views, blending_color_pixel_format(draw.blending));
+  draw.allocator.free_array(views);
+  custom_shaders_deinit(shaders);
+  if (!pipelines) {
+    renderer.marks.custom_shaders_present = false;
+    return fail(pipelines.error());
+  }
+  draw.pipelines = *pipelines;
+  renderer.marks.custom_shaders_present = !draw.pipelines->custom.empty();
+  return {};
+}
+
+// Steps 9 and 10, and a target the view still holds is replaced rather than
+// drawn over.
+Result<void> prepare_slot(FrameDraw& draw, Renderer& renderer, FrameState& slot, uint32_t width,
+                          uint32_t height) {
+  if (renderer.marks.custom_shaders_present && !slot.custom) {
+    auto custom = custom_shader_state_init(draw.device, draw.blending);
+    if (!custom) return fail(custom.error());
+    slot.custom = std::move(*custom);
+    if (auto sized = custom_shader_state_resize(*slot.custom, draw.device, draw.blending, width, height);
+        !sized) {
+      return sized;
+    }
+  } else if (!renderer.marks.custom_shaders_present && slot.custom) {
+    custom_shader_state_deinit(*slot.custom);
+    slot.custom.reset();
+  }
+  draw.width = width;
+  draw.height = height;
+  const bool held = slot.target.surface != nullptr && iosurface::frame_retain_count(slot.target.surface) > 1;
+  if (slot.target.width == width && slot.target.height == height &&
+      slot.target_generation == renderer.pipeline_generation && !held) {
+    return {};
+  }
+  CustomShaderState* custom = slot.custom ? &*slot.custom : nullptr;
+  if (auto resized = render_target_resize(slot.target, custom, draw.device, draw.blending, width, height);
+      !resized) {
+    return resized;
+  }
+  slot.target_generation = renderer.pipeline_generation;
+  return {};
+}
+
+Uniforms frame_uniforms(const FrameDraw& draw, const Renderer& renderer) {
+  const RendererUniforms& from = renderer.uniforms;
+  const runtime::SurfaceSize& size = renderer.size;
+  UniformsSetup setup{.width = draw.width,
+                      .height = draw.height,
+                      .cell_width = from.cell_size[0],
+                      .cell_height = from.cell_size[1],
+                      .padding = {size.padding_top, size.padding_right, size.padding_bottom, size.padding_left},
+                      .min_contrast = from.min_contrast,
+                      .use_display_p3 = from.use_display_p3,
+                      .blending = draw.blending};
+  if (draw.cells != nullptr) {
+    setup.columns = draw.cells->contents.columns;
+    setup.rows = draw.cells->contents.rows;
+  }
+  Uniforms uniforms = uniforms_init(setup);
+  std::copy(from.bg_color.begin(), from.bg_color.end(), uniforms.bg_color);
+  uniforms.padding_extend = from.padding_extend;
+  uniforms.use_linear_blending = from.use_linear_blending;
+  uniforms.use_linear_correction = from.use_linear_correction;
+  if (draw.cells != nullptr) {
+    const CellUniforms& cells = draw.cells->uniforms;
+    uniforms.cursor_pos[0] = cells.cursor_pos[0];
+    uniforms.cursor_pos[1] = cells.cursor_pos[1];
+    std::copy(std::begin(cells.cursor_color), std::end(cells.cursor_color), uniforms.cursor_color);
+    uniforms.cursor_wide = cells.cursor_wide;
+  }
+  return uniforms;
+}
+
+// Every text list in drawing order, one after the other, through a scratch
+// array kept across frames so that a steady screen allocates nothing.
+Result<uint32_t> sync_text(FrameDraw& draw, FrameState& slot, const CellContents& contents) {
+  const size_t count = cell_contents_text_count(contents);
+  if (count == 0) return 0u;
+  if (draw.text_scratch.size() < count) {
+    std::span<CellText> bigger = draw.allocator.alloc_array<CellText>(count * 2);
+    if (bigger.empty()) return fail(Error::OutOfMemory);
+    draw.allocator.free_array(draw.text_scratch);
+    draw.text_scratch = bigger;
+  }
+  size_t at = 0;
+  for (size_t i = 0; i < cell_contents_list_count(contents); ++i) {
+    std::span<const CellText> list = contents.text[i].span();
+    std::copy(list.begin(), list.end(), draw.text_scratch.begin() + static_cast<ptrdiff_t>(at));
+    at += list.size();
+  }
+  std::span<const CellText> all = draw.text_scratch.first(count);
+  if (auto synced = gpu_buffer_sync_items<CellText>(slot.text, all); !synced) return fail(synced.error());
+  return static_cast<uint32_t>(count);
+}
+
+Result<void> sync_atlas(FrameDraw& draw, const font::Atlas& atlas, GpuTexture& texture, uint64_t& uploaded) {
+  const uint64_t modified = atlas.modified.load(std::memory_order_acquire);
+  if (modified <= uploaded) return {};
+  uploaded = modified;
+  return atlas_texture_sync(draw.device, atlas, texture);
+}
+
+// Steps 13 to 16; the number of text instances.
+Result<uint32_t> sync_slot(FrameDraw& draw, Renderer& renderer, FrameState& slot) {
+  if (renderer.marks.custom_shaders_present) {
+    globals_update(draw.globals, draw.clock, renderer,
+                   GlobalsFrame{draw.width, draw.height, renderer_uptime_ns(),
+                                draw.cells != nullptr ? &draw.cells->contents : nullptr});
+  }
+  const Uniforms uniforms = frame_uniforms(draw, renderer);
+  if (auto synced = gpu_buffer_sync_items<Uniforms>(slot.uniforms, std::span(&uniforms, 1)); !synced) {
+    return fail(synced.error());
+  }
+  uint32_t text_count = 0;
+  if (draw.cells != nullptr && draw.cells->contents.bg != nullptr) {
+    const CellContents& contents = draw.cells->contents;
+    std::span<const CellBg> bg(contents.bg, cell_contents_bg_count(contents));
+    if (auto synced = gpu_buffer_sync_items<CellBg>(slot.cell_bg, bg); !synced) return fail(synced.error());
+    auto text = sync_text(draw, slot, contents);
+    if (!text) return fail(text.error());
+    text_count = *text;
+  }
+  if (slot.bg_image_version != renderer.background_image.version) {
+    BgImageInstance instance{.opacity = renderer.background_image.opacity,
+                             .info = renderer.background_image.packed};
+    if (auto synced = gpu_buffer_sync_items<BgImageInstance>(slot.bg_image, std::span(&instance, 1)); !synced) {
+      return fail(synced.error());
+    }
+    slot.bg_image_version = renderer.background_image.version;
+  }
+  if (renderer.font_grid != nullptr) {
+    font::SharedGrid& grid = *renderer.font_grid;
+    std::shared_lock lock(grid.lock);
+    if (auto synced = sync_atlas(draw, grid.atlas_grayscale, slot.grayscale, slot.grayscale_modified); !synced)
+      return fail(synced.error());
+    if (auto synced = sync_atlas(draw, grid.atlas_color, slot.color, slot.color_modified); !synced)
+      return fail(synced.error());
+  }
+  return text_count;
+}
+
+void draw_placements(FrameDraw& draw, Renderer& renderer, gl::RenderPass& pass, uint8_t layer) {
+  if (draw.images.draw_placements == nullptr) return;
+  draw.images.draw_placements(draw.images.ctx, renderer, *draw.pipelines, pass, layer);
+}
+
+void bind_cells(gl::RenderPass& pass, const FrameState& slot) {
+  gl::render_pass_set_uniform_buffer(pass, 1, slot.uniforms.buffer, sizeof(Uniforms));
+  gl::render_pass_set_storage_buffer(pass, 2, slot.cell_bg.buffer, slot.cell_bg.buffer.length);
+}
+
+void draw_background(FrameDraw& draw, Renderer& renderer, gl::RenderPass& pass, const FrameState& slot) {
+  const gl::Texture* image = nullptr;
+  BackgroundState background = BackgroundState::none;
+  if (draw.images.background != nullptr) background = draw.images.background(draw.images.ctx, renderer, &image);
+  if (background == BackgroundState::none) {
+    gl::render_pass_set_pipeline(pass, draw.pipelines->bg_color);
+    bind_cells(pass, slot);
+    gl::render_pass_draw(pass, gl::Primitive::triangle, 3, 1);
+  } else if (background == BackgroundState::ready && image != nullptr) {
+    gl::render_pass_set_pipeline(pass, draw.pipelines->bg_image);
+    gl::render_pass_set_vertex_buffer(pass, slot.bg_image.buffer, 0);
+    bind_cells(pass, slot);
+    gl::render_pass_set_texture(pass, 0, *image);
+    gl::render_pass_draw(pass, gl::Primitive::triangle, 3, 1);
+  }
+}
+
+// Steps 18 and 19.
+Result<void> encode_main_pass(FrameDraw& draw, Renderer& renderer, FrameState& slot, uint32_t text_count) {
+  gl::Texture& attachment = slot.custom ? slot.custom->front.texture : slot.target.texture.texture;
+  auto pass = gl::render_pass_begin(attachment, gl::ClearColor{});
+  if (!pass) return fail(Error::OpenGLFailed);
+  draw_background(draw, renderer, *pass, slot);
+  draw_placements(draw, renderer, *pass, 0);
+  gl::render_pass_set_pipeline(*pass, draw.pipelines->cell_bg);
+  bind_cells(*pass, slot);
+  gl::render_pass_draw(*pass, gl::Primitive::triangle, 3, 1);
+  draw_placements(draw, renderer, *pass, 1);
+  if (text_count > 0) {
+    gl::render_pass_set_pipeline(*pass, draw.pipelines->cell_text);
+    gl::render_pass_set_vertex_buffer(*pass, slot.text.buffer, 0);
+    bind_cells(*pass, slot);
+    gl::render_pass_set_texture(*pass, 0, slot.grayscale.texture);
+    gl::render_pass_set_texture(*pass, 1, slot.color.texture);
+    gl::render_pass_draw(*pass, gl::Primitive::triangle_strip, 4, text_count);
+  }
+  draw_placements(draw, renderer, *pass, 2);
+  if (draw.images.overlay != nullptr && draw.images.overlay(draw.images.ctx, renderer)) {
+    draw_placements(draw, renderer, *pass, 3);
+  }
+  gl::render_pass_end(*pass);
+  return {};
+}
+
+// Step 20: each shader reads its predecessor's output; the last writes the
+// target.
+Result<void> encode_custom_passes(FrameDraw& draw, FrameState& slot) {
+  CustomShaderState& custom = *slot.custom;
+  if (auto synced = gpu_buffer_sync_items<Globals>(custom.uniforms, std::span(&draw.globals, 1)); !synced) {
+    return synced;
+  }
+  std::span<const gl::Pipeline> shaders = draw.pipelines->custom;
+  for (size_t i = 0; i < shaders.size(); ++i) {
+    const bool last = i + 1 == shaders.size();
+    gl::Texture& attachment = last ? slot.target.texture.texture : custom.back.texture;
+    auto pass = gl::render_pass_begin(attachment, gl::ClearColor{});
+    if (!pass) return fail(Error::OpenGLFailed);
+    gl::render_pass_set_pipeline(*pass, shaders[i]);
+    gl::render_pass_set_uniform_buffer(*pass, 1, custom.uniforms.buffer, sizeof(Globals));
+    gl::render_pass_set_texture(*pass, 0, custom.front.texture);
+    gl::render_pass_set_sampler(*pass, 0, custom.sampler);
+    gl::render_pass_draw(*pass, gl::Primitive::triangle, 3, 1);
+    gl::render_pass_end(*pass);
+    std::swap(custom.front, custom.back);
+  }
+  return {};
+}
+
+void complete_one(FrameDraw& draw, Renderer& renderer, FrameState& slot) {
+  gl::FenceStatus status = gl::fence_wait(slot.in_flight->fence, kFrameWaitNs);
+  frame_completed(draw, renderer, slot, false, status != gl::FenceStatus::completed);
+}
+
+// Step 7: a slot whose frame has completed; the oldest frame in flight is
+// completed first when none is free.
+FrameState& take_slot(FrameDraw& draw, Renderer& renderer) {
+  while (!frame_semaphore_try_wait(draw.chain)) {
+    FrameState* oldest = swap_chain_oldest_in_flight(draw.chain);
+    if (oldest == nullptr) {
+      frame_semaphore_wait(draw.chain);
+      break;
+    }
+    complete_one(draw, renderer, *oldest);
+  }
+  return swap_chain_take_slot(draw.chain);
+}
+
+// Steps 8 to 21 on a slot already taken.
+Result<void> draw_slot(FrameDraw& draw, Renderer& renderer, FrameState& slot, bool synchronous) {
+  if (renderer.marks.shaders_stale || !draw.pipelines) {
+    if (auto built = build_pipelines(draw, renderer); !built) return built;
+  }
+  const uint32_t max = draw.device.max_texture_size;
+  const uint32_t width = std::min(renderer.size.screen_width, max);
+  const uint32_t height = std::min(renderer.size.screen_height, max);
+  if (auto prepared = prepare_slot(draw, renderer, slot, width, height); !prepared) return prepared;
+  if (draw.images.upload != nullptr) draw.images.upload(draw.images.ctx, renderer, draw.device);
+  if (draw.images.upload_background != nullptr) {
+    if (auto uploaded = draw.images.upload_background(draw.images.ctx, renderer, draw.device); !uploaded)
+      return uploaded;
+  }
+  auto text_count = sync_slot(draw, renderer, slot);
+  if (!text_count) return fail(text_count.error());
+  if (auto encoded = encode_main_pass(draw, renderer, slot, *text_count); !encoded) return encoded;
+  if (slot.custom) {
+    if (auto encoded = encode_custom_passes(draw, slot); !encoded) return encoded;
+  }
+  const bool gl_failed = gl::device_take_error(draw.device.device) != 0;
+  gl::Fence fence = gl::fence_insert();
+  if (!synchronous) {
+    slot.in_flight = FrameInFlight{fence, ++draw.chain.submitted};
+    return {};
+  }
+  const gl::FenceStatus status = gl::fence_wait(fence, kFrameWaitNs);
+  gl::fence_release(fence);
+  frame_completed(draw, renderer, slot, true, gl_failed || status != gl::FenceStatus::completed);
+  return {};
+}
+
+void complete_all(FrameDraw& draw, Renderer& renderer) {
+  while (FrameState* oldest = swap_chain_oldest_in_flight(draw.chain)) complete_one(draw, renderer, *oldest);
+}
+
+bool deadline_pending(const Renderer& renderer) { return renderer.animation_deadline.has_value(); }
+
+}  // namespace
+
+bool frame_custom_animation_active(const Renderer& renderer) {
+  if (!renderer.marks.custom_shaders_present) return false;
+  switch (renderer.config->custom_shader_animation) {
+    case runtime::ShaderAnimation::always:
+      return true;
+    case runtime::ShaderAnimation::true_:
+      return renderer.focused.load(std::memory_order_relaxed);
+    case runtime::ShaderAnimation::false_:
+      return false;
+  }
+  return false;
+}
+
+void frame_draw_init(FrameDraw& draw, const Allocator& allocator, gl::Device* device) {
+  draw.allocator = allocator;
+  if (device != nullptr) {
+    draw.device = gpu_device_init(device);
+    draw.device_chosen = true;
+  }
+}
+
+void frame_draw_deinit(FrameDraw& draw) {
+  if (draw.device.device != nullptr) {
+    gl::DrawingScope scope(draw.device.device);
+    swap_chain_release(draw.chain);
+    release_pipelines(draw);
+  }
+  frame_layer_deinit(draw.layer);
+  draw.allocator.free_array(draw.text_scratch);
+  draw.text_scratch = {};
+  if (draw.device.device != nullptr) gpu_device_deinit(draw.device);
+}
+
+void frame_completed(FrameDraw& draw, Renderer& renderer, FrameState& slot, bool synchronous, bool failed) {
+  if (slot.in_flight) {
+    gl::fence_release(slot.in_flight->fence);
+    slot.in_flight.reset();
+  }
+  if (!failed) {
+    if (auto read = render_target_read_back(slot.target); !read) {
+      log_warn(kScope, "error reading back frame err={}", read.error());
+    } else if (synchronous) {
+      frame_layer_set_contents(draw.layer, slot.target.surface);
+    } else {
+      LayerGeometry geometry{static_cast<double>(renderer.size.screen_width),
+                             static_cast<double>(renderer.size.screen_height), 1};
+      frame_layer_present(draw.layer, slot.target.surface, geometry);
+    }
+  }
+  if (draw.unhealthy.exchange(failed) != failed) post_health(renderer, failed);
+  frame_semaphore_post(draw.chain);
+}
+
+Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool synchronous) {
+  if (!draw.device_chosen) {
+    draw.device_chosen = true;
+    if (auto device = metal_choose_device(); device) draw.device = gpu_device_init(*device);
+  }
+  if (draw.device.device == nullptr) return fail(Error::NoOpenGLDevice);
+  const uint32_t width = std::min(renderer.size.screen_width, draw.device.max_texture_size);
+  const uint32_t height = std::min(renderer.size.screen_height, draw.device.max_texture_size);
+  if (width == 0 || height == 0 || !renderer.active.load(std::memory_order_acquire)) {
+    post_surface_report(renderer);
+    return DrawResult{};
+  }
+  gl::DrawingScope scope(draw.device.device);
+  if (!scope.current()) return fail(Error::OpenGLFailed);
+  const bool existed = draw.chain.built;
+  if (!existed) {
+    if (auto built = swap_chain_build(draw.chain, draw.device, blending_of(renderer),
+                                      renderer.marks.custom_shaders_present, renderer.pipeline_generation);
+        !built) {
+      return fail(built.error());
+    }
+  }
+  if (width == draw.width && height == draw.height && existed && !renderer.marks.cells_rebuilt &&
+      !renderer.marks.images_changed && !frame_custom_animation_active(renderer) && !deadline_pending(renderer) &&
+      !synchronous) {
+    post_surface_report(renderer);
+    return DrawResult{.skipped = true};
+  }
+  renderer.marks.cells_rebuilt = false;
+  renderer.marks.images_changed = false;
+  FrameState& slot = take_slot(draw, renderer);
+  if (auto drawn = draw_slot(draw, renderer, slot, synchronous); !drawn) {
+    if (slot.in_flight) {
+      gl::fence_release(slot.in_flight->fence);
+      slot.in_flight.reset();
+    }
+    frame_semaphore_post(draw.chain);
+    return fail(drawn.error());
+  }
+  post_surface_report(renderer);
+  return DrawResult{};
+}
+
+void frame_draw_complete_in_flight(FrameDraw& draw, Renderer& renderer) {
+  // A skipped frame leaves nothing in flight: no need to make the context current.
+  if (draw.device.device == nullptr || swap_chain_oldest_in_flight(draw.chain) == nullptr) return;
+  gl::DrawingScope scope(draw.device.device);
+  complete_all(draw, renderer);
+}
+
+void frame_draw_font_grid_changed(FrameDraw& draw) {
+  if (!draw.chain.built) return;
+  for (FrameState& slot : draw.chain.slots) {
+    slot.grayscale_modified = 0;
+    slot.color_modified = 0;
+  }
+}
+
+void frame_draw_release_frame_resources(FrameDraw& draw, Renderer& renderer) {
+  if (draw.device.device == nullptr) return;
+  gl::DrawingScope scope(draw.device.device);
+  if (draw.chain.built) {
+    complete_all(draw, renderer);
+    for (uint32_t i = 0; i < kSwapChainSlots; ++i) frame_semaphore_wait(draw.chain);
+    swap_chain_release(draw.chain);
+  }
+  draw.width = 0;
+  draw.height = 0;
+  if (!renderer.active.load(std::memory_order_acquire)) release_pipelines(draw);
+}
+
+}  // namespace plinket::renderer

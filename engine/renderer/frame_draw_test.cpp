@@ -1,0 +1,282 @@
+#include "engine/renderer/frame_draw.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/config/record/config_test_util.h"
+#include "engine/renderer/cell_rebuild_test_util.h"
+#include "engine/renderer/metal_test_util.h"
+#include "engine/runtime/renderer_derived_config.h"
+#include "platform/metal/device_test_util.h"
+
+namespace plinket::renderer {
+namespace {
+
+namespace iosurface = orvane::iosurface;
+
+struct Bgra {
+  uint8_t b, g, r, a;
+};
+
+// Real text through the rebuild and a renderer record around it, drawn on
+// the test's device.
+class FrameDrawTest : public testing::CellRebuildTest {
+ protected:
+  void SetUp() override {
+    orvane::metal::device_test_environment();
+    CellRebuildTest::SetUp();
+    std::string failure;
+    orvane::metal::Device* device = orvane::metal::device_create(&failure);
+    if (device == nullptr) GTEST_SKIP() << "no OpenGL device through EGL: " << failure;
+    frame_draw_init(draw_, c_allocator(), device);
+    draw_.cells = &rebuild_;
+  }
+
+  void TearDown() override {
+    if (renderer_.config != nullptr) {
+      renderer_.active = false;
+      frame_draw_release_frame_resources(draw_, renderer_);
+      runtime::renderer_derived_config_deinit(renderer_.config);
+    }
+    frame_draw_deinit(draw_);
+    for (const std::string& path : files_) std::filesystem::remove(path);
+    CellRebuildTest::TearDown();
+  }
+
+  void start(uint16_t cols, uint16_t rows,
+             std::initializer_list<std::pair<std::string_view, std::string_view>> values = {}) {
+    open(cols, rows);
+    config::TestConfig config;
+    config.load(values);
+    renderer_.config = *runtime::renderer_derived_config_init(c_allocator(), config.config);
+    renderer_.font_grid = grid_;
+    renderer_take_grid_metrics(renderer_);
+    renderer_apply_config_uniforms(renderer_);
+    renderer_.uniforms.bg_color = {0, 0, 0, 255};
+    renderer_.size.screen_width = cols * renderer_.size.cell_width;
+    renderer_.size.screen_height = rows * renderer_.size.cell_height;
+    renderer_.marks.custom_shaders_present = renderer_.config->custom_shaders.count > 0;
+  }
+
+  // Program output, then a frame update's rebuild.
+  void update(std::string_view bytes) {
+    feed(bytes);
+    frame();
+    renderer_.marks.cells_rebuilt = true;
+  }
+
+  Result<DrawResult> draw(bool synchronous) {
+    futex_mutex_lock(&renderer_.draw_mutex);
+    Result<DrawResult> result = renderer_draw_frame(draw_, renderer_, synchronous);
+    futex_mutex_unlock(&renderer_.draw_mutex);
+    return result;
+  }
+
+  // The frame the layer shows, retained for the caller.
+  iosurface::Frame* shown() { return frame_layer_copy_contents(draw_.layer); }
+
+  static Bgra pixel(const iosurface::Frame* frame, uint32_t x, uint32_t y) {
+    std::span<const uint8_t> p = iosurface::frame_pixels(frame);
+    const size_t i = (size_t(y) * iosurface::frame_width(frame) + x) * 4;
+    return {p[i], p[i + 1], p[i + 2], p[i + 3]};
+  }
+
+  // Pixels of cell (x, y) that are mostly red.
+  size_t red_pixels(const iosurface::Frame* frame, uint16_t x, uint16_t y) {
+    size_t count = 0;
+    const uint32_t cw = renderer_.size.cell_width, ch = renderer_.size.cell_height;
+    for (uint32_t py = y * ch; py < (y + 1u) * ch; ++py) {
+      for (uint32_t px = x * cw; px < (x + 1u) * cw; ++px) {
+        Bgra c = pixel(frame, px, py);
+        if (c.r > 160 && c.g < 60 && c.b < 60) count++;
+      }
+    }
+    return count;
+  }
+
+  std::string shader_file(std::string_view name, std::string_view body) {
+    std::string path = std::filesystem::temp_directory_path() / (std::string(name) + "-" +
+                                                                 std::to_string(getpid()) + ".glsl");
+    std::ofstream(path) << body;
+    files_.push_back(path);
+    return path;
+  }
+
+  FrameDraw draw_;
+  Renderer renderer_;
+  std::vector<std::string> files_;
+};
+
+TEST_F(FrameDrawTest, TheTerminalsTextReachesTheShownPixels) {
+  start(4, 2);
+  update("\x1b[38;2;255;0;0mX\x1b[0m");
+  auto drawn = draw(true);
+  ASSERT_TRUE(drawn) << error_name(drawn.error());
+  EXPECT_FALSE(drawn->skipped);
+  iosurface::Frame* frame = shown();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(iosurface::frame_width(frame), renderer_.size.screen_width);
+  EXPECT_GT(red_pixels(frame, 0, 0), 4u);
+  EXPECT_EQ(red_pixels(frame, 2, 0), 0u);
+  EXPECT_EQ(red_pixels(frame, 0, 1), 0u);
+  Bgra blank = pixel(frame, 3 * renderer_.size.cell_width + 1, renderer_.size.cell_height + 1);
+  EXPECT_EQ(blank.a, 255);
+  EXPECT_LT(blank.r + blank.g + blank.b, 30);
+  iosurface::frame_release(frame);
+}
+
+// Nothing changed: an asynchronous draw is skipped; a synchronous one is
+// drawn and shown all the same; a new size is drawn.
+TEST_F(FrameDrawTest, OnlyChangesOrSynchronousCallsDrawAFrame) {
+  start(4, 2);
+  update("a");
+  ASSERT_TRUE(draw(false));
+  frame_draw_complete_in_flight(draw_, renderer_);
+  const uint64_t presented = draw_.layer.presented;
+  auto skipped = draw(false);
+  ASSERT_TRUE(skipped);
+  EXPECT_TRUE(skipped->skipped);
+  EXPECT_EQ(draw_.layer.presented, presented);
+
+  auto forced = draw(true);
+  ASSERT_TRUE(forced);
+  EXPECT_FALSE(forced->skipped);
+  EXPECT_EQ(draw_.layer.presented, presented + 1);
+
+  renderer_.size.screen_width += renderer_.size.cell_width;
+  auto resized = draw(false);
+  ASSERT_TRUE(resized);
+  EXPECT_FALSE(resized->skipped);
+  frame_draw_complete_in_flight(draw_, renderer_);
+  iosurface::Frame* frame = shown();
+  EXPECT_EQ(iosurface::frame_width(frame), renderer_.size.screen_width);
+  iosurface::frame_release(frame);
+}
+
+// Three frames may be in flight; the fourth waits for the oldest, which is
+// then shown.
+TEST_F(FrameDrawTest, FramesInFlightAreBoundedToThree) {
+  start(4, 2);
+  auto in_flight = [&] {
+    size_t n = 0;
+    for (const FrameState& slot : draw_.chain.slots) n += slot.in_flight.has_value();
+    return n;
+  };
+  for (int i = 0; i < 3; ++i) {
+    update("x");
+    ASSERT_TRUE(draw(false));
+  }
+  EXPECT_EQ(in_flight(), 3u);
+  EXPECT_FALSE(frame_semaphore_try_wait(draw_.chain));
+  EXPECT_EQ(draw_.layer.presented, 0u);
+  update("y");
+  ASSERT_TRUE(draw(false));
+  EXPECT_EQ(in_flight(), 3u);
+  EXPECT_EQ(draw_.layer.presented, 1u);
+  frame_draw_complete_in_flight(draw_, renderer_);
+  EXPECT_EQ(in_flight(), 0u);
+  EXPECT_EQ(draw_.layer.presented, 4u);
+  EXPECT_EQ(draw_.chain.semaphore.permits, kSwapChainSlots);
+}
+
+// The view keeps the frame it shows; the slot gets a new one rather than
+// drawing over it.
+TEST_F(FrameDrawTest, AFrameTheViewStillHoldsIsNeverDrawnInto) {
+  start(4, 2);
+  update("\x1b[38;2;255;0;0mX\x1b[0m");
+  ASSERT_TRUE(draw(true));
+  iosurface::Frame* held = shown();
+  const uint64_t serial = iosurface::frame_serial(held);
+  for (int i = 0; i < 4; ++i) {
+    update("\r ");
+    ASSERT_TRUE(draw(true));
+  }
+  EXPECT_EQ(iosurface::frame_serial(held), serial);
+  EXPECT_GT(red_pixels(held, 0, 0), 4u);
+  iosurface::Frame* now = shown();
+  EXPECT_NE(now, held);
+  EXPECT_EQ(red_pixels(now, 0, 0), 0u);
+  iosurface::frame_release(now);
+  iosurface::frame_release(held);
+}
+
+// A frame whose GPU work failed shows nothing; each change of health is
+// reported to the app once.
+TEST_F(FrameDrawTest, AFailedFrameShowsNothingAndHealthIsReportedOnChange) {
+  start(4, 2);
+  runtime::HostRuntime host;
+  runtime::AppMailbox mailbox;
+  std::atomic<bool> closing{false};
+  renderer_.app = runtime::SurfaceMailboxRoute{nullptr, &host, &mailbox, &closing};
+  update("a");
+  ASSERT_TRUE(draw(true));
+  const uint64_t presented = draw_.layer.presented;
+  std::vector<uint32_t> reports;
+  for (bool failed : {true, true, false}) {
+    ASSERT_TRUE(frame_semaphore_try_wait(draw_.chain));
+    orvane::metal::DrawingScope scope(draw_.device.device);
+    frame_completed(draw_, renderer_, draw_.chain.slots[1], true, failed);  // not the shown one
+    while (auto message = mailbox_pop(&mailbox)) {
+      if (message->message.tag == runtime::SurfaceMessageTag::renderer_health)
+        reports.push_back(message->message.health);
+    }
+  }
+  EXPECT_EQ(reports, (std::vector<uint32_t>{1, 0}));
+  EXPECT_EQ(draw_.layer.presented, presented + 1);
+  EXPECT_EQ(draw_.chain.semaphore.permits, kSwapChainSlots);
+}
+
+// The first shader turns black into white; the second keeps only red. Red
+// is shown only when the second read the first's output.
+TEST_F(FrameDrawTest, CustomShadersRunInOrderEachReadingItsPredecessor) {
+  const std::string invert = shader_file("invert", R"(
+void mainImage(out vec4 fragColor, in vec2 fragCoord) {
+  vec3 c = texture(iChannel0, fragCoord / iResolution.xy).rgb;
+  fragColor = vec4(1.0 - c, 1.0);
+})");
+  const std::string red = shader_file("red", R"(
+void mainImage(out vec4 fragColor, in vec2 fragCoord) {
+  fragColor = vec4(texture(iChannel0, fragCoord / iResolution.xy).r, 0.0, 0.0, 1.0);
+})");
+  LogCapture log;
+  start(4, 2, {{"custom-shader", invert}, {"custom-shader", red}});
+  update("");
+  ASSERT_TRUE(draw(true));
+  ASSERT_TRUE(draw_.pipelines);
+  EXPECT_EQ(draw_.pipelines->custom.size(), 2u);
+  EXPECT_TRUE(renderer_.marks.custom_shaders_present);
+  iosurface::Frame* frame = shown();
+  // Away from the cursor's cell.
+  Bgra c = pixel(frame, renderer_.size.cell_width * 5 / 2, renderer_.size.cell_height * 3 / 2);
+  EXPECT_GT(c.r, 240);
+  EXPECT_LT(c.g + c.b, 10);
+  iosurface::frame_release(frame);
+  EXPECT_EQ(draw_.globals.frame, 1);
+  EXPECT_EQ(draw_.globals.time_delta, 0.0f);
+  for (const auto& line : log.lines) {
+    EXPECT_TRUE(line.message.starts_with("shadertoy: loaded custom shader path=")) << line.message;
+  }
+}
+
+TEST_F(FrameDrawTest, AShaderThatDoesNotCompileLeavesTheTerminalDrawnWithoutShaders) {
+  const std::string broken = shader_file("broken", "void mainImage(out vec4 c, in vec2 p) { c = nope; }\n");
+  LogCapture log;
+  start(4, 2, {{"custom-shader", broken}});
+  update("\x1b[38;2;255;0;0mX\x1b[0m");
+  ASSERT_TRUE(draw(true));
+  EXPECT_FALSE(renderer_.marks.custom_shaders_present);
+  iosurface::Frame* frame = shown();
+  EXPECT_GT(red_pixels(frame, 0, 0), 4u);
+  iosurface::frame_release(frame);
+  ASSERT_EQ(log.lines.size(), 2u);
+  EXPECT_TRUE(log.lines[0].message.starts_with("shadertoy: spirv error path=" + broken + " info=ERROR:"))
+      << log.lines[0].message;
+  EXPECT_EQ(log.lines[1].message, "generic_renderer: error loading custom shaders err=error.GlslangFailed");
+}
+
+}  // namespace
+}  // namespace plinket::renderer
