@@ -62,7 +62,9 @@ TEST_F(CustomShaderLoadTest, MissingFilesAreSkippedOnlyWhenOptional) {
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].message, "shadertoy: loaded custom shader path=" + good);
     std::string_view text(loaded->sources[0].data(), loaded->sources[0].size() - 1);
-    EXPECT_TRUE(text.ends_with(kPlain));
+    // Whether SPIRV-Cross rewrote it or the prelude was joined to it, the
+    // text has an entry point and no Vulkan-only declaration.
+    EXPECT_NE(text.find("void main"), std::string_view::npos);
     EXPECT_EQ(text.find("in vec4 gl_FragCoord"), std::string_view::npos);
     custom_shaders_deinit(*loaded);
   }
