@@ -234,25 +234,27 @@ typedef struct {
   size_t len;
 } plinket_clipboard_content_s;
 
-/* What the confirm-read callback receives; the last two words are the
- * engine's. */
+/* What the confirm-read callback receives, valid only during the call.
+ * For kitty requests `text` is the request's text field (or null) and
+ * `named` says whether an approval can be remembered under its name. */
 typedef struct {
   const plinket_clipboard_content_s* contents;
   size_t contents_len;
   const char* const* mime_types;
   size_t mime_types_len;
-  uintptr_t reserved[2];
+  const char* text;
+  bool named;
 } plinket_clipboard_confirm_s;
 
 /* How the host completes a request; `confirmed` when the user approved
- * this very request. */
+ * this very request, `remember` when the user asked to keep the approval. */
 typedef struct {
   const plinket_clipboard_content_s* contents;
   size_t contents_len;
   const char* const* mime_types;
   size_t mime_types_len;
   bool confirmed;
-  bool reserved;
+  bool remember;
 } plinket_clipboard_complete_s;
 
 /* Whom an action is for; `surface` only with the surface tag. */
@@ -675,6 +677,13 @@ bool plinket_app_key(plinket_app_t app, plinket_input_key_s key);
 void plinket_surface_text(plinket_surface_t surface, const char* text, uintptr_t len);
 /* Text to paste as if from the clipboard; unsafe text asks the host. */
 void plinket_surface_paste_text(plinket_surface_t surface, const char* text, uintptr_t len);
+/* The host ends a request it took from the read or confirm callback,
+ * exactly once: with the clipboard's contents, or by refusing it. A
+ * completion that needs the user's approval hands the request back
+ * through the confirm callback. */
+void plinket_surface_complete_clipboard_request(plinket_surface_t surface,
+                                                const plinket_clipboard_complete_s* completion, void* request);
+void plinket_surface_deny_clipboard_request(plinket_surface_t surface, void* request);
 /* The input method's composition; null or a length of 0 clears it. */
 void plinket_surface_preedit(plinket_surface_t surface, const char* text, uintptr_t len);
 /* The modifiers the host lets its input method use to turn a key into

@@ -1,0 +1,23 @@
+// The clipboard entries of the C interface built from the engine's own:
+// what the write-clipboard and confirm callbacks receive.
+#pragma once
+
+#include <span>
+
+#include "engine/base/allocator.h"
+#include "engine/base/error.h"
+#include "engine/plinket.h"
+#include "engine/terminal/osc/clipboard.h"
+
+namespace plinket::runtime {
+
+// Uninitialised; empty without allocating for a count of 0. OutOfMemory
+// when the size overflows or the allocation fails.
+Result<std::span<plinket_clipboard_content_s>> slice_alloc_content_entries(const Allocator& allocator, size_t count);
+
+// Every MIME type must have a NUL after it in memory. Free the result with
+// `allocator.free_array`.
+Result<std::span<plinket_clipboard_content_s>> clipboard_content_entries(
+    const Allocator& allocator, std::span<const terminal::ClipboardContent> contents);
+
+}  // namespace plinket::runtime
