@@ -6,6 +6,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "engine/runtime/text_result.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -652,6 +654,13 @@ plinket_string_s plinket_surface_tty_name(plinket_surface_t surface);
 uint64_t plinket_surface_foreground_pid(plinket_surface_t surface);
 /* The display that shows the view, for the renderer's display link. */
 void plinket_surface_set_display_id(plinket_surface_t surface, uint32_t display_id);
+/* The word under the pointer for the desktop's look-up: true with `result`
+ * filled (released with plinket_surface_free_text), false with it
+ * untouched. */
+bool plinket_surface_quicklook_word(plinket_surface_t surface, plinket_text_result_s* result);
+/* A font like the terminal's regular face, in points; the caller releases
+ * it. Null without one. */
+void* plinket_surface_quicklook_font(plinket_surface_t surface);
 
 /* What plinket_surface_key_is_binding reports of the binding a key
  * would trigger. */
