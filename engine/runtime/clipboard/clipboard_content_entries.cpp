@@ -23,4 +23,18 @@ Result<std::span<plinket_clipboard_content_s>> clipboard_content_entries(
   return entries;
 }
 
+Result<std::span<plinket_clipboard_content_s>> kitty_write_content_entries(const Allocator& allocator,
+                                                                           const KittyClipboardWriteRecord& record,
+                                                                           bool empty_as_text) {
+  const bool empty = record.entries.empty() && empty_as_text;
+  auto entries = slice_alloc_content_entries(allocator, empty ? 1 : record.entries.size());
+  if (!entries) return entries;
+  if (empty) (*entries)[0] = {"text/plain", "", 0};
+  for (size_t i = 0; i < record.entries.size(); ++i) {
+    const KittyClipboardWriteEntry& entry = record.entries[i];
+    (*entries)[i] = {entry.mime.data(), reinterpret_cast<const char*>(entry.data.data()), entry.data.size()};
+  }
+  return entries;
+}
+
 }  // namespace plinket::runtime

@@ -7,6 +7,7 @@
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
 #include "engine/plinket.h"
+#include "engine/runtime/kitty_clipboard_record.h"
 #include "engine/terminal/osc/clipboard.h"
 
 namespace plinket::runtime {
@@ -19,5 +20,11 @@ Result<std::span<plinket_clipboard_content_s>> slice_alloc_content_entries(const
 // `allocator.free_array`.
 Result<std::span<plinket_clipboard_content_s>> clipboard_content_entries(
     const Allocator& allocator, std::span<const terminal::ClipboardContent> contents);
+
+// A kitty write's pending entries; a write without any becomes one empty
+// "text/plain" entry when `empty_as_text`.
+Result<std::span<plinket_clipboard_content_s>> kitty_write_content_entries(const Allocator& allocator,
+                                                                           const KittyClipboardWriteRecord& record,
+                                                                           bool empty_as_text);
 
 }  // namespace plinket::runtime

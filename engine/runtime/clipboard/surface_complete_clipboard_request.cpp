@@ -74,14 +74,8 @@ Result<void> complete_kitty_read(Surface& surface, KittyClipboardReadRecord* rec
 Result<void> write_kitty_entries(Surface& surface, const KittyClipboardWriteRecord& record) {
   StackFallback scratch(surface.app_allocator);
   const Allocator allocator = scratch.allocator();
-  const size_t count = record.entries.empty() ? 1 : record.entries.size();
-  auto entries = slice_alloc_content_entries(allocator, count);
+  auto entries = kitty_write_content_entries(allocator, record, true);
   if (!entries) return fail(entries.error());
-  if (record.entries.empty()) (*entries)[0] = {"text/plain", "", 0};
-  for (size_t i = 0; i < record.entries.size(); ++i) {
-    const KittyClipboardWriteEntry& entry = record.entries[i];
-    (*entries)[i] = {entry.mime.data(), reinterpret_cast<const char*>(entry.data.data()), entry.data.size()};
-  }
   const plinket_host_runtime_s& host = surface.app->runtime;
   if (host.write_clipboard_cb != nullptr)
     host.write_clipboard_cb(surface.userdata, static_cast<plinket_clipboard_e>(record.location), entries->data(),

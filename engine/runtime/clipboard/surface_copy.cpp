@@ -5,6 +5,7 @@
 
 #include "engine/base/byte_writer.h"
 #include "engine/runtime/cell_hyperlink.h"
+#include "engine/runtime/clipboard/copy_formatter_options.h"
 #include "engine/runtime/clipboard/surface_set_clipboard.h"
 #include "engine/runtime/runtime_log.h"
 #include "engine/runtime/selection_string.h"
@@ -48,23 +49,14 @@ std::span<const CopyEntry> copy_entries(input::CopyFormat format) {
 
 constexpr std::string_view kClipboardNames[] = {".standard", ".selection", ".primary"};
 
-// A colour the program set wins over the configured one.
-std::optional<config::Rgb> dynamic_color(const terminal::DynamicColor& color) {
-  return color.override_ ? color.override_ : color.default_;
-}
-
 // The text of one entry, NUL-terminated.
 Result<ClipboardContent> format_entry(Surface& surface, const terminal::Selection& selection, const CopyEntry& entry,
                                       ByteWriterGrowing& out) {
   terminal::Terminal& terminal = *surface.terminal;
   terminal::ScreenFormatter formatter{
       .screen = terminal.active,
-      .options = {.palette = &terminal.colors.palette.current,
-                  .background = dynamic_color(terminal.colors.background),
-                  .foreground = dynamic_color(terminal.colors.foreground),
-                  .format = entry.format,
-                  .unwrap = !selection.rectangle,
-                  .trim = surface_config(surface).clipboard_trim_trailing_spaces},
+      .options = copy_formatter_options(terminal, entry.format, !selection.rectangle,
+                                        surface_config(surface).clipboard_trim_trailing_spaces),
       .selection = selection,
   };
   if (auto written = terminal::formatter_format_screen(formatter, out.writer); !written) return fail(written.error());

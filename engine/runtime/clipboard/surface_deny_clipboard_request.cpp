@@ -12,6 +12,22 @@ using terminal::ClipboardKind;
 using terminal::KittyClipboardRequestType;
 using terminal::KittyClipboardStatus;
 
+namespace {
+
+// EPERM for the request's id; the record goes whether or not that was sent.
+template <class Record>
+void deny_kitty(Surface& surface, Record* record, KittyClipboardRequestType type, RuntimeLog failure,
+                void (*free)(Record*)) {
+  if (auto replied = surface_kitty_clipboard_status_reply(surface, type, record->id,
+                                                          record->location == ClipboardKind::primary,
+                                                          KittyClipboardStatus::eperm, record->bel);
+      !replied)
+    runtime_log(failure, replied.error());
+  free(record);
+}
+
+}  // namespace
+
 void surface_deny_clipboard_request(Surface& surface, const ClipboardHostRequest& request) {
   switch (request.kind) {
     case PLINKET_CLIPBOARD_REQUEST_OSC_52_READ: {
@@ -20,26 +36,14 @@ void surface_deny_clipboard_request(Surface& surface, const ClipboardHostRequest
         runtime_log(RuntimeLog::osc52_read_reply, replied.error());
       return;
     }
-    case PLINKET_CLIPBOARD_REQUEST_KITTY_READ: {
-      auto* record = reinterpret_cast<KittyClipboardReadRecord*>(request.payload);
-      if (auto replied = surface_kitty_clipboard_status_reply(surface, KittyClipboardRequestType::read, record->id,
-                                                              record->location == ClipboardKind::primary,
-                                                              KittyClipboardStatus::eperm, record->bel);
-          !replied)
-        runtime_log(RuntimeLog::kitty_read_reply, replied.error());
-      kitty_clipboard_read_record_free(record);
+    case PLINKET_CLIPBOARD_REQUEST_KITTY_READ:
+      deny_kitty(surface, reinterpret_cast<KittyClipboardReadRecord*>(request.payload), KittyClipboardRequestType::read,
+                 RuntimeLog::kitty_read_reply, kitty_clipboard_read_record_free);
       return;
-    }
-    case PLINKET_CLIPBOARD_REQUEST_KITTY_WRITE: {
-      auto* record = reinterpret_cast<KittyClipboardWriteRecord*>(request.payload);
-      if (auto replied = surface_kitty_clipboard_status_reply(surface, KittyClipboardRequestType::write, record->id,
-                                                              record->location == ClipboardKind::primary,
-                                                              KittyClipboardStatus::eperm, record->bel);
-          !replied)
-        runtime_log(RuntimeLog::kitty_write_reply, replied.error());
-      kitty_clipboard_write_record_free(record);
+    case PLINKET_CLIPBOARD_REQUEST_KITTY_WRITE:
+      deny_kitty(surface, reinterpret_cast<KittyClipboardWriteRecord*>(request.payload),
+                 KittyClipboardRequestType::write, RuntimeLog::kitty_write_reply, kitty_clipboard_write_record_free);
       return;
-    }
     default:
       return;
   }

@@ -60,16 +60,12 @@ void confirm_kitty_write(Surface& surface, ClipboardHostRequest* request) {
   const auto& record = *reinterpret_cast<const KittyClipboardWriteRecord*>(request->payload);
   StackFallback scratch(surface.app_allocator);
   const Allocator allocator = scratch.allocator();
-  auto entries = slice_alloc_content_entries(allocator, record.entries.size());
+  auto entries = kitty_write_content_entries(allocator, record, false);
   if (!entries) {
     runtime_log(RuntimeLog::clipboard_confirm, entries.error());
     surface_deny_clipboard_request(surface, *request);
     clipboard_host_request_free(surface.app_allocator, request);
     return;
-  }
-  for (size_t i = 0; i < record.entries.size(); ++i) {
-    const KittyClipboardWriteEntry& entry = record.entries[i];
-    (*entries)[i] = {entry.mime.data(), reinterpret_cast<const char*>(entry.data.data()), entry.data.size()};
   }
   const plinket_clipboard_confirm_s confirm{.contents = entries->data(),
                                             .contents_len = entries->size(),

@@ -12,6 +12,7 @@
 #include "engine/base/completion.h"
 #include "engine/base/fd_writer.h"
 #include "engine/base/global_state.h"
+#include "engine/runtime/clipboard/copy_formatter_options.h"
 #include "engine/runtime/clipboard/surface_open_url.h"
 #include "engine/runtime/clipboard/surface_set_clipboard.h"
 #include "engine/runtime/clipboard/temp_dir.h"
@@ -58,19 +59,12 @@ std::optional<terminal::Selection> region(const terminal::Terminal& terminal, Wr
   return std::nullopt;
 }
 
-std::optional<config::Rgb> dynamic_color(const terminal::DynamicColor& color) {
-  return color.override_ ? color.override_ : color.default_;
-}
-
 Result<void> format_into(terminal::Terminal& terminal, const terminal::Selection& selection,
                          input::WriteFileFormat format, int fd) {
   terminal::ScreenFormatter formatter{
       .screen = terminal.active,
-      .options = {.palette = &terminal.colors.palette.current,
-                  .background = dynamic_color(terminal.colors.background),
-                  .foreground = dynamic_color(terminal.colors.foreground),
-                  .format = static_cast<terminal::FormatterFormat>(format),
-                  .unwrap = !selection.rectangle},
+      .options = copy_formatter_options(terminal, static_cast<terminal::FormatterFormat>(format),
+                                        !selection.rectangle, false),
       .selection = selection,
   };
   std::array<uint8_t, 4096> buffer;
