@@ -81,7 +81,6 @@ namespace plinket::runtime {
   X(kitty_read_reply, warning, "surface", "error replying to kitty clipboard read err=")                         \
   X(kitty_write_reply, warning, "surface", "error replying to kitty clipboard write err=")                       \
   X(clear_selection_after_copy, warning, "surface", "failed to clear selection after copy err=")                 \
-  X(render_after_clear_selection, warning, "surface", "failed to queue render after clear selection err=")       \
   X(open_url_fallback, warning, "surface", "apprt did not handle open URL action, falling back to default opener") \
   X(opener_stderr, warning, "os-open", "open stderr=")                                                           \
   X(report_title_disabled, info, "surface", "report_title requested, but disabled via config")                  \
