@@ -6,6 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -234,25 +235,27 @@ typedef struct {
   size_t len;
 } plinket_clipboard_content_s;
 
-/* What the confirm-read callback receives; the last two words are the
- * engine's. */
+/* What the confirm-read callback receives, valid only during the call.
+ * For kitty requests `text` is the request's text field (or null) and
+ * `named` says whether an approval can be remembered under its name. */
 typedef struct {
   const plinket_clipboard_content_s* contents;
   size_t contents_len;
   const char* const* mime_types;
   size_t mime_types_len;
-  uintptr_t reserved[2];
+  const char* text;
+  bool named;
 } plinket_clipboard_confirm_s;
 
 /* How the host completes a request; `confirmed` when the user approved
- * this very request. */
+ * this very request, `remember` when the user asked to keep the approval. */
 typedef struct {
   const plinket_clipboard_content_s* contents;
   size_t contents_len;
   const char* const* mime_types;
   size_t mime_types_len;
   bool confirmed;
-  bool reserved;
+  bool remember;
 } plinket_clipboard_complete_s;
 
 /* Whom an action is for; `surface` only with the surface tag. */
@@ -714,6 +717,13 @@ bool plinket_surface_read_selection(plinket_surface_t surface, plinket_text_resu
 bool plinket_surface_has_selection(plinket_surface_t surface);
 /* Releases `text`; a null text is nothing to free. */
 void plinket_surface_free_text(plinket_surface_t surface, plinket_text_result_s* result);
+/* The word under the pointer for the desktop's look-up: true with `result`
+ * filled (released with plinket_surface_free_text), false with it
+ * untouched. */
+bool plinket_surface_quicklook_word(plinket_surface_t surface, plinket_text_result_s* result);
+/* A font like the terminal's regular face, in points; the caller releases
+ * it. Null without one. */
+void* plinket_surface_quicklook_font(plinket_surface_t surface);
 
 /* What plinket_surface_key_is_binding reports of the binding a key
  * would trigger. */
@@ -739,6 +749,13 @@ bool plinket_app_key(plinket_app_t app, plinket_input_key_s key);
 void plinket_surface_text(plinket_surface_t surface, const char* text, uintptr_t len);
 /* Text to paste as if from the clipboard; unsafe text asks the host. */
 void plinket_surface_paste_text(plinket_surface_t surface, const char* text, uintptr_t len);
+/* The host ends a request it took from the read or confirm callback,
+ * exactly once: with the clipboard's contents, or by refusing it. A
+ * completion that needs the user's approval hands the request back
+ * through the confirm callback. */
+void plinket_surface_complete_clipboard_request(plinket_surface_t surface,
+                                                const plinket_clipboard_complete_s* completion, void* request);
+void plinket_surface_deny_clipboard_request(plinket_surface_t surface, void* request);
 /* The input method's composition; null or a length of 0 clears it. */
 void plinket_surface_preedit(plinket_surface_t surface, const char* text, uintptr_t len);
 /* The modifiers the host lets its input method use to turn a key into

@@ -79,7 +79,7 @@ namespace plinket {
   X(SequenceUnbind) X(NoChainParent) X(UnexpectedEndOfInput)                    \
   X(InvalidChainAction) X(InvalidMod) X(InvalidField)                           \
   /* paste */                                                                   \
-  X(UnsafePaste)                                                                \
+  X(UnsafePaste) X(UnauthorizedPaste) X(UntrustedLink)                         \
   /* images */                                                                  \
   X(DimensionsRequired) X(DimensionsTooLarge) X(UnsupportedFormat)              \
   X(UnsupportedMedium) X(CompositeUnsupported) X(HintingUnsupported)            \

@@ -31,4 +31,15 @@ TEST(RuntimeCLayout, RecordsAsTheHostReadsThem) {
   EXPECT_EQ(PLINKET_ACTION_PROGRAM_STATUS + 1, PLINKET_ACTION_TAG_COUNT);
 }
 
+TEST(RuntimeCLayout, ClipboardRecordsAsTheHostReadsThem) {
+  EXPECT_EQ(sizeof(plinket_clipboard_content_s), 3 * sizeof(void*));
+  EXPECT_EQ(offsetof(plinket_clipboard_content_s, len), 2 * sizeof(void*));
+  EXPECT_EQ(offsetof(plinket_clipboard_confirm_s, text), 4 * sizeof(void*));
+  EXPECT_EQ(offsetof(plinket_clipboard_confirm_s, named), 5 * sizeof(void*));
+  EXPECT_EQ(sizeof(plinket_clipboard_confirm_s), 6 * sizeof(void*));
+  EXPECT_EQ(offsetof(plinket_clipboard_complete_s, confirmed), 4 * sizeof(void*));
+  EXPECT_EQ(offsetof(plinket_clipboard_complete_s, remember), 4 * sizeof(void*) + 1);
+  EXPECT_EQ(sizeof(plinket_clipboard_complete_s), 5 * sizeof(void*));
+}
+
 }  // namespace

@@ -19,8 +19,8 @@
   FIELD(plinket_host_runtime_s, wakeup_cb) FIELD(plinket_host_runtime_s, close_surface_cb)                   \
   SIZE(plinket_clipboard_content_s) FIELD(plinket_clipboard_content_s, len)                                  \
   SIZE(plinket_clipboard_confirm_s) FIELD(plinket_clipboard_confirm_s, mime_types_len)                       \
-  FIELD(plinket_clipboard_confirm_s, reserved)                                                               \
+  FIELD(plinket_clipboard_confirm_s, text) FIELD(plinket_clipboard_confirm_s, named)                         \
   SIZE(plinket_clipboard_complete_s) FIELD(plinket_clipboard_complete_s, confirmed)                          \
-  FIELD(plinket_clipboard_complete_s, reserved)                                                              \
+  FIELD(plinket_clipboard_complete_s, remember)                                                              \
   SIZE(plinket_input_key_s) FIELD(plinket_input_key_s, keycode) FIELD(plinket_input_key_s, text)             \
   FIELD(plinket_input_key_s, unshifted_codepoint) FIELD(plinket_input_key_s, composing)

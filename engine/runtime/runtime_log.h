@@ -78,6 +78,12 @@ namespace plinket::runtime {
   X(clipboard_write_denied, info, "surface",                                                                     \
     "application attempted to write clipboard, but 'clipboard-write' is set to deny")                            \
   X(osc52_invalid, info, "surface", "application sent invalid base64 data for OSC 52")                          \
+  X(osc52_read_reply, warning, "surface", "error replying to OSC 52 clipboard read err=")                        \
+  X(kitty_read_reply, warning, "surface", "error replying to kitty clipboard read err=")                         \
+  X(kitty_write_reply, warning, "surface", "error replying to kitty clipboard write err=")                       \
+  X(clear_selection_after_copy, warning, "surface", "failed to clear selection after copy err=")                 \
+  X(open_url_fallback, warning, "surface", "apprt did not handle open URL action, falling back to default opener") \
+  X(opener_stderr, warning, "os-open", "open stderr=")                                                           \
   X(report_title_disabled, info, "surface", "report_title requested, but disabled via config")                  \
   X(resize_window_disabled, info, "surface", "resize_window requested, but disabled via config")                \
   X(font_warmup, warning, "app", "font warmup thread spawn failed err=")                                        \

@@ -2,14 +2,22 @@
 
 #include <array>
 
+#include "engine/runtime/clipboard/surface_start_clipboard_request.h"
 #include "engine/runtime/surface.h"
 #include "engine/runtime/surface_mailbox.h"
 #include "engine/terminal/reply_writer.h"
 
 namespace plinket::runtime {
 
-Result<ClipboardRequestOutcome> clipboard_request_start(Surface&, const ClipboardRequestStart&) {
-  return ClipboardRequestOutcome::refused;
+Result<ClipboardRequestOutcome> clipboard_request_start(Surface& surface, const ClipboardRequestStart& request) {
+  uintptr_t payload = request.clipboard;
+  if (request.kitty_read != nullptr) payload = reinterpret_cast<uintptr_t>(request.kitty_read);
+  if (request.kitty_write != nullptr) payload = reinterpret_cast<uintptr_t>(request.kitty_write);
+  auto started = surface_start_clipboard_request(surface, static_cast<plinket_clipboard_e>(request.clipboard & 3),
+                                                 ClipboardHostRequest{.payload = payload, .kind = request.kind});
+  if (!started) return fail(started.error());
+  return *started == PLINKET_CLIPBOARD_READ_STARTED ? ClipboardRequestOutcome::pending
+                                                    : ClipboardRequestOutcome::refused;
 }
 
 Result<void> kitty_clipboard_reply(Surface& surface, std::string_view id, std::string_view pw,

@@ -24,9 +24,9 @@ struct ClipboardRequestStart {
   KittyClipboardWriteRecord* kitty_write = nullptr;
 };
 
-// Hands a request to the host. The host's side of requests (state records,
-// completion and denial) lives with the clipboard bridge; until a surface
-// has it, every request is refused here without calling the host.
+// Hands a request to the host (surface_start_clipboard_request). Pending:
+// the host or the request owns the kitty record now; refused: the record
+// stays the caller's.
 Result<ClipboardRequestOutcome> clipboard_request_start(Surface& surface, const ClipboardRequestStart& request);
 
 // The one-status answer of the kitty protocol (EIO, ENOSYS, EPERM), queued

@@ -114,7 +114,6 @@ struct KittyRequest {
   ClipboardAccess access;
   uint8_t kind;  // plinket_clipboard_request_e
   KittyClipboardRequestType type;
-  bool answer_completed;  // a write that completed at once is still refused
 };
 
 // The record goes with the request while it is pending, else it is freed.
@@ -141,7 +140,7 @@ Result<void> kitty_request(Surface& surface, Record* record, const KittyRequest&
       result = reply(KittyClipboardStatus::eio);
     } else if (*started == ClipboardRequestOutcome::pending) {
       return {};
-    } else if (*started == ClipboardRequestOutcome::refused || how.answer_completed) {
+    } else if (*started == ClipboardRequestOutcome::refused) {
       result = reply(KittyClipboardStatus::enosys);
     }
   }
@@ -151,13 +150,13 @@ Result<void> kitty_request(Surface& surface, Record* record, const KittyRequest&
 
 Result<void> kitty_read(Surface& surface, KittyClipboardReadRecord* record) {
   KittyRequest how{surface_config(surface).clipboard_read, PLINKET_CLIPBOARD_REQUEST_KITTY_READ,
-                   KittyClipboardRequestType::read, false};
+                   KittyClipboardRequestType::read};
   return kitty_request(surface, record, how, kitty_clipboard_read_record_free);
 }
 
 Result<void> kitty_write(Surface& surface, KittyClipboardWriteRecord* record) {
   KittyRequest how{surface_config(surface).clipboard_write, PLINKET_CLIPBOARD_REQUEST_KITTY_WRITE,
-                   KittyClipboardRequestType::write, true};
+                   KittyClipboardRequestType::write};
   return kitty_request(surface, record, how, kitty_clipboard_write_record_free);
 }
 

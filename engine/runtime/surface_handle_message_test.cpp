@@ -305,8 +305,8 @@ TEST_F(SurfaceMessages, KittyClipboardRequestsAreAnswered) {
   const Case cases[] = {
       {ClipboardAccess::deny, false, "EPERM"},
       {ClipboardAccess::deny, true, "EPERM"},
-      {ClipboardAccess::allow, false, "ENOSYS"},
-      {ClipboardAccess::ask, true, "ENOSYS"},
+      {ClipboardAccess::allow, false, "ENOSYS"},  // this host reads no clipboard
+      {ClipboardAccess::allow, true, "DONE"},
   };
   for (const Case& c : cases) {
     SurfaceMessage message;

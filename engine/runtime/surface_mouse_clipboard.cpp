@@ -1,16 +1,13 @@
 #include "engine/runtime/surface_mouse_clipboard.h"
 
-#include "engine/base/log.h"
+#include "engine/runtime/clipboard/surface_copy.h"
+#include "engine/runtime/clipboard/surface_open_url.h"
 #include "engine/runtime/surface.h"
 #include "engine/runtime/surface_clipboard.h"
 #include "engine/runtime/surface_derived_config.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::runtime {
-
-namespace {
-constexpr std::string_view kScope = "surface";
-}  // namespace
 
 Result<void> surface_mouse_paste(Surface& surface, plinket_clipboard_e clipboard) {
   ClipboardRequestStart request{.kind = 0, .clipboard = static_cast<uint8_t>(clipboard)};
@@ -19,11 +16,9 @@ Result<void> surface_mouse_paste(Surface& surface, plinket_clipboard_e clipboard
   return {};
 }
 
-// Stand-in until the surface copies selections to the clipboard itself.
-Result<void> surface_mouse_copy(Surface&, const terminal::Selection&,
+Result<void> surface_mouse_copy(Surface& surface, const terminal::Selection& selection,
                                 std::span<const plinket_clipboard_e> clipboards) {
-  log_info(kScope, "copying a selection is not supported yet clipboards={}", clipboards.size());
-  return {};
+  return surface_copy_selection_to_clipboard(surface, selection, clipboards, input::CopyFormat::mixed);
 }
 
 Result<void> surface_mouse_copy_on_select(Surface& surface) {
@@ -45,13 +40,8 @@ Result<void> surface_mouse_copy_on_select(Surface& surface) {
   return {};
 }
 
-// The host's part only; falling back to the system opener is not built.
 Result<void> surface_mouse_open_url(Surface& surface, std::string_view url, uint32_t kind) {
-  Action action(PLINKET_ACTION_OPEN_URL);
-  action.open_url = OpenUrlPayload{url, kind};
-  if (surface_perform_action(surface, action)) return {};
-  log_warn(kScope, "apprt did not handle open URL action, falling back to default opener");
-  return {};
+  return surface_open_url(surface, url, static_cast<UrlKind>(kind));
 }
 
 }  // namespace plinket::runtime

@@ -1,8 +1,7 @@
 // What a click asks of the clipboard and the opener: a paste from the
 // standard or selection clipboard, copying the selection (copy-on-select
 // and the right-click copy, in the "mixed" format), and opening a link.
-// These go through the surface's clipboard and opener operations; where a
-// surface does not have them yet, the request is logged and dropped.
+// These go through the surface's clipboard and opener operations.
 #pragma once
 
 #include <span>
@@ -28,7 +27,8 @@ Result<void> surface_mouse_copy(Surface& surface, const terminal::Selection& sel
 // Terminal mutex held.
 Result<void> surface_mouse_copy_on_select(Surface& surface);
 
-// Asks the host to open the URL (kind 0 a matched link, 3 an OSC 8 one).
+// Asks the host to open the URL (kind 0 a matched link, 3 an OSC 8 one);
+// UntrustedLink when it does not.
 Result<void> surface_mouse_open_url(Surface& surface, std::string_view url, uint32_t kind);
 
 }  // namespace plinket::runtime

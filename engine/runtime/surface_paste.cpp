@@ -112,11 +112,15 @@ Result<void> surface_complete_paste(Surface& surface, std::string_view bytes, Pa
   return queued;
 }
 
+bool clipboard_mime_is_text(std::string_view mime) {
+  return std::ranges::find(kTextMimes, mime) != kTextMimes.end();
+}
+
 std::optional<std::string_view> clipboard_find_text_content(
     std::span<const plinket_clipboard_content_s> contents) {
   for (const plinket_clipboard_content_s& content : contents) {
     if (content.mime == nullptr) continue;
-    if (std::ranges::find(kTextMimes, std::string_view(content.mime)) == kTextMimes.end()) continue;
+    if (!clipboard_mime_is_text(content.mime)) continue;
     if (content.len == 0) return std::string_view{};
     return std::string_view(content.data, content.len);
   }
@@ -131,31 +135,6 @@ ClipboardHostRequest* clipboard_host_request_new(const Allocator& app_allocator,
 
 void clipboard_host_request_free(const Allocator& app_allocator, ClipboardHostRequest* request) {
   if (request != nullptr) app_allocator.destroy(request);
-}
-
-void surface_complete_paste_request_from_host(Surface& surface,
-                                              const plinket_clipboard_complete_s& completion,
-                                              ClipboardHostRequest* request) {
-  std::span<const plinket_clipboard_content_s> contents;
-  if (completion.contents != nullptr) contents = std::span(completion.contents, completion.contents_len);
-  const std::string_view text = clipboard_find_text_content(contents).value_or(std::string_view{});
-  const PasteSafety safety = completion.confirmed ? PasteSafety::allow_unsafe : PasteSafety::confirm_unsafe;
-  Result<void> pasted = surface_complete_paste(surface, text, safety);
-  const plinket_host_runtime_s& host = surface.app->runtime;
-  if (!pasted && pasted.error() == Error::UnsafePaste && host.confirm_read_clipboard_cb != nullptr) {
-    const plinket_clipboard_confirm_s confirm{.contents = completion.contents,
-                                              .contents_len = completion.contents_len,
-                                              .mime_types = completion.mime_types,
-                                              .mime_types_len = completion.mime_types_len,
-                                              .reserved = {0, 0}};
-    host.confirm_read_clipboard_cb(surface.userdata, &confirm, request,
-                                   static_cast<plinket_clipboard_request_e>(request->kind));
-    return;
-  }
-  // A host that cannot confirm is treated as one that said no.
-  if (!pasted && pasted.error() != Error::UnsafePaste)
-    runtime_log(RuntimeLog::clipboard_complete, pasted.error());
-  clipboard_host_request_free(surface.app_allocator, request);
 }
 
 }  // namespace plinket::runtime

@@ -3,9 +3,7 @@
 // confirms it, the encoding (bracket markers, or line feeds turned into
 // carriage returns, and dangerous control bytes blanked) and the writes to
 // the io thread. Committed input-method text takes the same road without
-// the check. Also the host's side of a paste request: the clipboard
-// request record, its completion by the host and the question to the
-// host when the text needs confirmation.
+// the check. Also the clipboard request record the host holds.
 #pragma once
 
 #include <cstdint>
@@ -46,8 +44,11 @@ PasteEncoding paste_encode(std::span<char> buffer, bool bracketed);
 // scrolls but sends nothing. Main thread, terminal mutex not held.
 Result<void> surface_complete_paste(Surface& surface, std::string_view bytes, PasteSafety safety);
 
-// The data of the first entry whose MIME type is a text type, compared
-// byte for byte.
+// "text/plain", "text/plain;charset=utf-8", "UTF8_STRING", "TEXT" and
+// "STRING" are one text type, compared byte for byte.
+bool clipboard_mime_is_text(std::string_view mime);
+
+// The data of the first entry whose MIME type is a text type.
 std::optional<std::string_view> clipboard_find_text_content(
     std::span<const plinket_clipboard_content_s> contents);
 
@@ -62,15 +63,5 @@ struct ClipboardHostRequest {
 ClipboardHostRequest* clipboard_host_request_new(const Allocator& app_allocator,
                                                  plinket_clipboard_request_e kind, uintptr_t payload);
 void clipboard_host_request_free(const Allocator& app_allocator, ClipboardHostRequest* request);
-
-// The host completes a paste request: consumes it, freeing it or handing
-// it back through the confirm-read callback when the text needs the
-// user's approval (the host then completes it again, confirmed). The
-// completion of the other request kinds, and the export through which the
-// host reaches this, belong to the clipboard bridge and dispatch kind
-// paste here.
-void surface_complete_paste_request_from_host(Surface& surface,
-                                              const plinket_clipboard_complete_s& completion,
-                                              ClipboardHostRequest* request);
 
 }  // namespace plinket::runtime

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/failing_allocator.h"
+#include "engine/runtime/clipboard/surface_complete_clipboard_request.h"
 #include "engine/runtime/runtime_test_util.h"
 #include "engine/runtime/surface_mailbox.h"
 #include "engine/terminal/page/page_list.h"
@@ -66,7 +67,7 @@ struct PasteSurface {
       contents.push_back({mime.c_str(), data.data(), data.size()});
     const plinket_clipboard_complete_s completion{
         .contents = contents.data(), .contents_len = contents.size(), .confirmed = true};
-    surface_complete_paste_request_from_host(s, completion, request);
+    surface_complete_clipboard_request_from_host(s, completion, request);
   }
 };
 

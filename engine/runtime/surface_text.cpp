@@ -6,6 +6,7 @@
 
 #include "engine/base/crash.h"
 #include "engine/runtime/key_encode.h"
+#include "engine/runtime/clipboard/surface_complete_clipboard_request.h"
 #include "engine/runtime/keymap.h"
 #include "engine/runtime/runtime_log.h"
 #include "engine/runtime/surface.h"
@@ -60,7 +61,7 @@ extern "C" void plinket_surface_paste_text(plinket_surface_t handle, const char*
   } else {
     const plinket_clipboard_content_s content{"text/plain", text, len};
     const plinket_clipboard_complete_s completion{.contents = &content, .contents_len = 1};
-    surface_complete_paste_request_from_host(surface, completion, request);
+    surface_complete_clipboard_request_from_host(surface, completion, request);
   }
   plinket::crash_context_clear();
 }

@@ -1,0 +1,106 @@
+// OSC 52 through a real surface: a program on a pty asks to read and to
+// write the clipboard, the host answers through the C interface, and the
+// reply reaches the program.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/base/global_state.h"
+#include "engine/config/capi/config_handle.h"
+#include "engine/font/fontconfig_test_util.h"
+#include "engine/plinket.h"
+#include "engine/runtime/app.h"
+#include "engine/runtime/surface/surface_new.h"
+
+namespace plinket::runtime {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr auto kLimit = std::chrono::seconds(20);
+
+struct ClipboardHost {
+  std::vector<void*> reads;
+  std::vector<std::string> writes;
+
+  static bool action(plinket_app_t, plinket_target_s, plinket_action_s) { return false; }
+  static void wakeup(void*) {}
+  static ClipboardHost& of(void* surface_userdata) { return *static_cast<ClipboardHost*>(surface_userdata); }
+  static plinket_clipboard_read_result_e read(void* userdata, plinket_clipboard_e, void* request, const char* const*,
+                                              size_t, bool) {
+    of(userdata).reads.push_back(request);
+    return PLINKET_CLIPBOARD_READ_STARTED;
+  }
+  static void write(void* userdata, plinket_clipboard_e, const plinket_clipboard_content_s* contents, size_t count,
+                    bool) {
+    for (size_t i = 0; i < count; ++i) of(userdata).writes.emplace_back(contents[i].data, contents[i].len);
+  }
+};
+
+TEST(SurfaceClipboardStream, Osc52ReadAndWriteReachTheHostAndTheReplyTheProgram) {
+  (void)font::testing::kHermeticFontconfig;
+  const LogDestinations saved_log = global_state().log_destinations;
+  global_state().log_destinations = LogDestinations{0};
+  signal(SIGPIPE, SIG_IGN);
+  std::string pattern = (fs::temp_directory_path() / "plinket-osc52-XXXXXX").string();
+  const fs::path dir = mkdtemp(pattern.data());
+  const fs::path received = dir / "received";
+
+  ClipboardHost host;
+  plinket_config_t config = plinket_config_new();
+  plinket_config_finalize(config);
+  plinket_host_runtime_s runtime{};
+  runtime.userdata = &host;
+  runtime.wakeup_cb = ClipboardHost::wakeup;
+  runtime.action_cb = ClipboardHost::action;
+  runtime.read_clipboard_cb = ClipboardHost::read;
+  runtime.write_clipboard_cb = ClipboardHost::write;
+  EmbeddedApp* app = app_new(runtime, config::config_from_handle(config), AppWarmup::skip);
+  ASSERT_NE(app, nullptr);
+
+  const std::string command = "sh -c 'stty raw -echo; printf \"\\033]52;c;aGVsbG8=\\033\\\\\\\\\\033]52;c;?\\007\"; "
+                              "exec cat -v > " + received.string() + "'";
+  int view = 0;
+  plinket_surface_config_s request = plinket_surface_config_new();
+  request.platform_tag = PLINKET_PLATFORM_MACOS;
+  request.nsview = &view;
+  request.command = command.c_str();
+  request.userdata = &host;
+  plinket_surface_t surface = plinket_surface_new(app, &request);
+  ASSERT_NE(surface, nullptr);
+
+  auto deadline = std::chrono::steady_clock::now() + kLimit;
+  while (host.reads.empty() && std::chrono::steady_clock::now() < deadline) plinket_app_tick(app);
+  ASSERT_EQ(host.reads.size(), 1u);
+  EXPECT_EQ(host.writes, std::vector<std::string>{"hello"});
+
+  const plinket_clipboard_content_s content{"text/plain", "abc", 3};
+  const plinket_clipboard_complete_s completion{.contents = &content, .contents_len = 1, .confirmed = true};
+  plinket_surface_complete_clipboard_request(surface, &completion, host.reads[0]);
+
+  std::string text;
+  deadline = std::chrono::steady_clock::now() + kLimit;
+  while (text.find("^[]52;c;YWJj^[\\") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    plinket_app_tick(app);
+    std::ifstream in(received, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_EQ(text, "^[]52;c;YWJj^[\\");
+
+  plinket_surface_free(surface);
+  plinket_app_free(app);
+  plinket_config_free(config);
+  fs::remove_all(dir);
+  global_state().log_destinations = saved_log;
+  signal(SIGPIPE, SIG_DFL);
+}
+
+}  // namespace
+}  // namespace plinket::runtime
