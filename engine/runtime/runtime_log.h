@@ -47,10 +47,10 @@ namespace plinket::runtime {
   X(close_unsupported, info, "embedded_window", "runtime embedder does not support closing a surface")          \
   X(key_action_failed, info, "surface", "key binding action failed action=")                                    \
   X(refresh_links, warning, "surface", "failed to refresh links err=")                                           \
+  X(binding_action_unhandled, warning, "surface", "binding action not handled action=")                          \
   X(inspector_key_event, warning, "surface", "error adding key event to inspector err=")                         \
   X(inspector_binding_alloc, warning, "surface", "error allocating binding action for inspector err=")           \
   X(inspector_pty_alloc, warning, "surface", "error allocating pty data for inspector err=")                     \
-  X(binding_action_pending, info, "surface", "binding action not performed, not built yet action=")              \
   X(paste_unsafe, info, "surface", "potentially unsafe paste detected, rejecting until confirmation")             \
   X(paste_scroll, warning, "surface", "error scrolling to bottom err=")                                        \
   X(all_surfaces_action, warning, "app", "error performing binding action on surface id=")                       \

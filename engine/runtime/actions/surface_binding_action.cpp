@@ -7,7 +7,7 @@
 #include "engine/input/action_format.h"
 #include "engine/runtime/actions/surface_action_font.h"
 #include "engine/runtime/actions/surface_action_host.h"
-#include "engine/runtime/actions/surface_action_pending.h"
+#include "engine/runtime/actions/surface_action_clipboard.h"
 #include "engine/runtime/actions/surface_action_screen.h"
 #include "engine/runtime/actions/surface_action_scroll.h"
 #include "engine/runtime/actions/surface_action_search.h"
@@ -149,7 +149,7 @@ Result<bool> perform_surface_kind(Surface& surface, const input::BindingAction& 
   if (std::optional<bool> answer = surface_action_to_host(surface, action)) return *answer;
   // Every kind is one of the above; a new kind not yet handled is not
   // performed rather than silently taken.
-  runtime_log_value(RuntimeLog::binding_action_pending, input::action_name(action.kind));
+  runtime_log_value(RuntimeLog::binding_action_unhandled, input::action_name(action.kind));
   return false;
 }
 

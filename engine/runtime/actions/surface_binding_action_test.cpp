@@ -1,6 +1,8 @@
 #include "engine/runtime/actions/surface_binding_action.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -458,13 +460,27 @@ TEST(SurfaceBindingActionTest, KeyStateActionsAndClose) {
   EXPECT_EQ(a.io(), Strings{"crash"});
 }
 
-TEST(SurfaceBindingActionTest, ClipboardAndFileActionsAreNotPerformedYet) {
-  for (std::string_view text : {"copy_to_clipboard", "paste_from_clipboard", "paste_from_selection",
-                                "copy_url_to_clipboard", "write_screen_file:copy"}) {
-    ActionSurface a;
-    EXPECT_FALSE(a.perform(text)) << text;
-    EXPECT_TRUE(a.io().empty());
-  }
+TEST(SurfaceBindingActionTest, ClipboardAndFileActionsHandOverToTheirOperations) {
+  ActionSurface a;
+  a.feed("hello");
+  EXPECT_FALSE(a.perform("copy_to_clipboard")) << "nothing is selected";
+  EXPECT_TRUE(a.app.host.writes.empty());
+  ASSERT_TRUE(a.perform("select_all"));
+  EXPECT_TRUE(a.perform("copy_to_clipboard:plain"));
+  ASSERT_FALSE(a.app.host.writes.empty());
+  EXPECT_EQ(a.app.host.writes.back().clipboard, PLINKET_CLIPBOARD_STANDARD);
+  EXPECT_EQ(a.app.host.writes.back().data, "hello");
+  // This host has no read callback, so it accepts no paste request.
+  EXPECT_FALSE(a.perform("paste_from_clipboard"));
+  EXPECT_FALSE(a.perform("paste_from_selection"));
+  // The screen goes to a new file whose path is copied.
+  a.app.host.writes.clear();
+  EXPECT_TRUE(a.perform("write_screen_file:copy,plain"));
+  ASSERT_EQ(a.app.host.writes.size(), 1u);
+  const std::string path = a.app.host.writes[0].data;
+  EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+  EXPECT_TRUE(a.io().empty());
 }
 
 TEST(SurfaceBindingActionTest, KeyTablesStackUpToEightAndTheTopIsNotPushedTwice) {
