@@ -24,19 +24,19 @@ struct RecordedEvent {
   }
 };
 
-struct InspectorFixture : ::testing::Test {
+struct InspectorWorld {
   Allocator allocator = c_allocator();
   terminal::Terminal terminal;
   Inspector* inspector = nullptr;
 
-  explicit InspectorFixture(uint16_t cols = 80, uint16_t rows = 24) {
+  explicit InspectorWorld(uint16_t cols = 80, uint16_t rows = 24) {
     terminal::TerminalOptions options;
     options.cols = cols;
     options.rows = rows;
     terminal = *terminal::terminal_init_from_options(allocator, allocator, options);
     inspector = *inspector_create(allocator);
   }
-  ~InspectorFixture() override {
+  ~InspectorWorld() {
     inspector_free(inspector);
     terminal::terminal_deinit(terminal, allocator);
   }
@@ -57,5 +57,7 @@ struct InspectorFixture : ::testing::Test {
 
   const InspectorVtEvent& event(uint32_t i) const { return circular_buffer_at(inspector->vt_events, i); }
 };
+
+struct InspectorFixture : ::testing::Test, InspectorWorld {};
 
 }  // namespace plinket::inspector

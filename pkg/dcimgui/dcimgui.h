@@ -70,4 +70,11 @@ void input_queue_apply(ImGuiIO& io);
 // Events still queued, for tests.
 int input_queue_size(const ImGuiIO& io);
 
+// A label between separators: a line of text with a rule under it.
+void separator_text(const char* label);
+
+// The last item has been hovered for the short tooltip delay.
+inline constexpr float kHoverDelayShort = 0.15f;
+bool item_hovered_short_delay();
+
 }  // namespace dcimgui

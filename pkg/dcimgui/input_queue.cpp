@@ -126,7 +126,7 @@ void input_queue_apply(ImGuiIO& io) {
       io.MouseWheel += event.y;
     }
   }
-  queue->events.erase(queue->events.begin(), queue->events.begin() + used);
+  if (used > 0) queue->events.erase(queue->events.begin(), queue->events.begin() + used);
   refresh_modifiers(io);
 }
 

@@ -17,6 +17,7 @@ struct ContextFixture : ::testing::Test {
 };
 
 TEST_F(ContextFixture, PressAndReleaseInOneFrameTakeTwoFrames) {
+  input_queue_apply(io);  // nothing queued
   add_mouse_button_event(io, 0, true);
   add_mouse_button_event(io, 0, false);
   add_mouse_pos_event(io, 3, 4);
