@@ -128,6 +128,18 @@ TEST_F(CapiFixture, SizeAndScaleNeverCallTheHostAndScaleFromTheDefaults) {
   EXPECT_EQ(ImGui::GetStyle().WindowPadding.x, ImGuiStyle().WindowPadding.x * 2);
 }
 
+TEST_F(CapiFixture, PointerMovesOverTheSurfaceAreKeptWithTheirCell) {
+  plinket_surface_mouse_pos(&surface.surface, 25, 45, PLINKET_INPUT_MODS_NONE);
+  const runtime::InspectorPointer& pointer = inspector_surface_state(surface.surface)->shared.last_pointer;
+  EXPECT_EQ(pointer.x, 25);
+  EXPECT_EQ(pointer.y, 45);
+  ASSERT_TRUE(pointer.pin);
+  EXPECT_EQ(pointer.pin->x, 2);  // cells of 10 x 20 pixels
+  EXPECT_EQ(pointer.pin->y, 2);
+  plinket_surface_mouse_pos(&surface.surface, -1, -1, PLINKET_INPUT_MODS_NONE);
+  EXPECT_FALSE(pointer.pin);
+}
+
 TEST(CapiTest, FreeingASurfaceWithoutInspectorDoesNothing) {
   TestApp app;
   TestSurface surface{app};

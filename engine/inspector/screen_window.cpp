@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/inspector/cell_window.h"
+#include "engine/inspector/page_list_window.h"
 #include "engine/inspector/widgets.h"
 
 namespace plinket::inspector {
@@ -120,10 +122,18 @@ void screen_info(const ScreenWindowInputs& in) {
   if (ImGui::CollapsingHeader("Other Screen State", open)) other_state(in.screen.pages);
 }
 
-void screen_window_contents(const ScreenWindowInputs& in, CellInspectorState&) {
+void screen_window_contents(const ScreenWindowInputs& in, CellInspectorState& cell) {
   if (ImGui::BeginTabBar("Screen Dockspace")) {
     if (ImGui::BeginTabItem("Info")) {
       screen_info(in);
+      ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem("Cell")) {
+      cell_window(in.screen, cell);
+      ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem("PageList")) {
+      inspector_page_list_window(in.screen.pages);
       ImGui::EndTabItem();
     }
     ImGui::EndTabBar();

@@ -1,7 +1,8 @@
 // The contents of a screen window ("Screen: primary" or "Screen:
 // alternate"): its Info part with the cursor, keyboard protocol,
-// semantic-prompt, kitty graphics and page-list memory state. Without
-// docking, the screen window's parts are tabs of one tab bar.
+// semantic-prompt, kitty graphics and page-list memory state, its Cell
+// part and its PageList part. Without docking, the parts are tabs of one
+// tab bar.
 #pragma once
 
 #include "engine/inspector/inspector.h"

@@ -1,0 +1,33 @@
+// The PageList part of a screen window: the list's size, its memory and
+// the page compression figures, read from the nodes without restoring any
+// compressed page.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace plinket::terminal {
+struct PageList;
+}
+
+namespace plinket::inspector {
+
+// "1000 B", "1.5 KiB", "5.50 MiB", into `out` (at least 64 bytes kept for
+// it); "(float)" stands for a number that cannot be printed.
+std::string_view format_byte_size(uint64_t bytes, char (&out)[64]);
+
+// Sums over the nodes for the compression table.
+struct PageCompressionFigures {
+  uint64_t compressed = 0;
+  uint64_t resident = 0;
+  uint64_t raw_total = 0;
+  uint64_t raw_compressed = 0;
+  uint64_t encoded = 0;
+  uint64_t resident_backing = 0;
+};
+
+PageCompressionFigures page_compression_figures(const terminal::PageList& pages);
+
+void inspector_page_list_window(const terminal::PageList& pages);
+
+}  // namespace plinket::inspector
