@@ -162,7 +162,7 @@ void palette_window(Inspector& inspector, const Terminal& terminal) {
   ImGui::End();
 }
 
-void screen_windows(Inspector& inspector, const Terminal& terminal) {
+void screen_windows(Inspector& inspector, Terminal& terminal) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   for (size_t i = 0; i < std::size(kScreenRows); ++i) {
     const ScreenRow& row = kScreenRows[i];

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "engine/inspector/widgets.h"
 #include "engine/terminal/page/page_list.h"
+#include "engine/terminal/page/page_list_viewport.h"
 #include "engine/terminal/page/page_node.h"
+#include "pkg/dcimgui/dcimgui.h"
 
 namespace plinket::inspector {
 
@@ -105,7 +108,137 @@ void compression(const terminal::PageList& pages) {
   ImGui::EndTable();
 }
 
+void corner(const terminal::PageList& pages, std::optional<terminal::Pin> pin) {
+  std::optional<terminal::Point> point;
+  if (pin) point = terminal::page_list_point_from_pin(pages, terminal::PointTag::screen, *pin);
+  if (point) {
+    ImGui::Text("(%d, %d)", int(point->x), int(point->y));
+  } else {
+    ImGui::TextDisabled("(n/a)");
+  }
+}
+
+void regions(const terminal::PageList& pages) {
+  struct Region {
+    const char* name;
+    terminal::PointTag tag;
+    const char* help;
+  };
+  constexpr Region kRegions[] = {
+      {"active", terminal::PointTag::active,
+       "The active area where a running program can jump the cursor and make changes. This is the 'editable' part "
+       "of the screen. Bottom-right includes the full height of the screen, including rows that may not be written "
+       "yet."},
+      {"viewport", terminal::PointTag::viewport,
+       "The visible viewport. If the user has scrolled, top-left changes. Bottom-right is the last written row from "
+       "the top-left."},
+      {"screen", terminal::PointTag::screen,
+       "Top-left is the furthest back in scrollback history. Bottom-right is the last written row. Unlike 'active', "
+       "this only contains written rows."},
+      {"history", terminal::PointTag::history,
+       "Same top-left as 'screen' but bottom-right is the line just before the top of 'active'. Contains only the "
+       "scrollback history."},
+  };
+  if (!ImGui::BeginTable("pagelist_regions", 4)) return;
+  ImGui::TableSetupColumn("Region");
+  ImGui::TableSetupColumn("");
+  ImGui::TableSetupColumn("Top-Left");
+  ImGui::TableSetupColumn("Bottom-Right");
+  ImGui::TableHeadersRow();
+  for (const Region& region : kRegions) {
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    ImGui::TextUnformatted(region.name);
+    ImGui::TableSetColumnIndex(1);
+    widgets_help_marker(region.help);
+    ImGui::TableSetColumnIndex(2);
+    corner(pages, terminal::page_list_get_top_left(pages, region.tag));
+    ImGui::TableSetColumnIndex(3);
+    std::optional<terminal::Pin> bottom = terminal::page_list_get_bottom_right(pages, region.tag);
+    if (region.tag == terminal::PointTag::history && !bottom) {
+      ImGui::TextDisabled("(empty)");
+    } else {
+      corner(pages, bottom);
+    }
+  }
+  ImGui::EndTable();
+}
+
+void scrollbar(terminal::PageList& pages) {
+  dcimgui::separator_text("Scrollbar");
+  const ScrollbarFigures bar = page_list_scrollbar(pages);
+  if (bar.total != 0) {
+    const float width = ImGui::GetContentRegionAvail().x;
+    const float height = ImGui::GetFrameHeight();
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const float start = float(double(bar.offset) / double(bar.total)) * width;
+    const float thumb = std::max(float(double(bar.length) / double(bar.total)) * width, 4.0f);
+    draw->AddRectFilled(origin, ImVec2(origin.x + width, origin.y + height), ImGui::GetColorU32(ImGuiCol_ScrollbarBg));
+    draw->AddRectFilled(ImVec2(origin.x + start, origin.y), ImVec2(origin.x + start + thumb, origin.y + height),
+                        ImGui::GetColorU32(ImGuiCol_ScrollbarGrab));
+    ImGui::InvisibleButton("scrollbar_drag", ImVec2(std::max(width, 1.0f), height));
+    int64_t rows = 0;
+    if (ImGui::IsItemActive()) {
+      const float drag = ImGui::GetMouseDragDelta(ImGuiMouseButton_Left).x;
+      if (drag != 0) {
+        rows = scrollbar_drag_rows(drag, width, bar.total);
+        ImGui::ResetMouseDragDelta(ImGuiMouseButton_Left);
+      }
+    }
+    if (dcimgui::item_hovered_short_delay()) {
+      ImGui::SetTooltip("offset=%d len=%d total=%d", int(bar.offset), int(bar.length), int(bar.total));
+    }
+    if (rows != 0) {
+      terminal::page_list_scroll(pages, terminal::PageListScroll{.kind = terminal::ScrollKind::delta_rows,
+                                                                 .row = 0, .delta = rows, .pin = {}});
+    }
+  }
+  if (ImGui::BeginTable("scrollbar_info", 3)) {
+    widgets_property_row("Total", "Total number of scrollable rows including scrollback and active area.", 3);
+    ImGui::Text("%d", int(bar.total));
+    widgets_property_row("Offset", "Current scroll position as row offset from the top of scrollback.", 3);
+    ImGui::Text("%d", int(bar.offset));
+    widgets_property_row("Length", "Number of rows visible in the viewport.", 3);
+    ImGui::Text("%d", int(bar.length));
+    ImGui::EndTable();
+  }
+  dcimgui::separator_text("Regions");
+  regions(pages);
+}
+
 }  // namespace
+
+ScrollbarFigures page_list_scrollbar(const terminal::PageList& pages) {
+  if (pages.max_bytes == 0) return {pages.rows, 0, pages.rows};
+  ScrollbarFigures bar{pages.total_rows, 0, pages.rows};
+  switch (pages.viewport_kind) {
+    case terminal::ViewportKind::active:
+      bar.offset = pages.total_rows > pages.rows ? pages.total_rows - pages.rows : 0;
+      break;
+    case terminal::ViewportKind::top:
+      break;
+    case terminal::ViewportKind::pin:
+      if (pages.viewport_row_offset_valid) {
+        bar.offset = pages.viewport_row_offset;
+      } else if (pages.viewport_pin != nullptr) {
+        for (const terminal::PageNode* node = pages.first; node != nullptr; node = node->next) {
+          if (node == pages.viewport_pin->node) {
+            bar.offset += pages.viewport_pin->y;
+            break;
+          }
+          bar.offset += terminal::page_node_rows(*node);
+        }
+      }
+      break;
+  }
+  return bar;
+}
+
+int64_t scrollbar_drag_rows(float drag, float width, uint64_t total) {
+  if (width <= 0) return 0;
+  return int64_t(double(drag) / double(width) * double(total));
+}
 
 std::string_view format_byte_size(uint64_t bytes, char (&out)[64]) {
   fmt::format_to_n_result<char*> written{};
@@ -140,12 +273,13 @@ PageCompressionFigures page_compression_figures(const terminal::PageList& pages)
   return f;
 }
 
-void inspector_page_list_window(const terminal::PageList& pages) {
+void inspector_page_list_window(terminal::PageList& pages) {
   ImGui::TextWrapped(
       "PageList manages the backing pages that hold scrollback and the active terminal grid. Each page is a "
       "contiguous memory buffer with its own rows, cells, style set, grapheme map, and hyperlink storage.");
   if (ImGui::CollapsingHeader("Overview", ImGuiTreeNodeFlags_DefaultOpen)) summary(pages);
   if (ImGui::CollapsingHeader("Page Compression", ImGuiTreeNodeFlags_DefaultOpen)) compression(pages);
+  if (ImGui::CollapsingHeader("Scrollbar & Regions", ImGuiTreeNodeFlags_DefaultOpen)) scrollbar(pages);
 }
 
 }  // namespace plinket::inspector

@@ -1,6 +1,7 @@
 // The PageList part of a screen window: the list's size, its memory and
 // the page compression figures, read from the nodes without restoring any
-// compressed page.
+// compressed page, and its scrollbar and coordinate regions. The scrollbar
+// is the only thing in it that changes the terminal.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,21 @@ struct PageCompressionFigures {
 
 PageCompressionFigures page_compression_figures(const terminal::PageList& pages);
 
-void inspector_page_list_window(const terminal::PageList& pages);
+// The scrollbar: all rows, the viewport's first row among them and its
+// length; without scrollback the viewport is the whole bar.
+struct ScrollbarFigures {
+  uint64_t total = 0;
+  uint64_t offset = 0;
+  uint64_t length = 0;
+};
+
+ScrollbarFigures page_list_scrollbar(const terminal::PageList& pages);
+
+// Rows a horizontal drag over a bar of `width` pixels scrolls by,
+// truncated toward zero.
+int64_t scrollbar_drag_rows(float drag, float width, uint64_t total);
+
+// Draws the window's contents; dragging its scrollbar scrolls the viewport.
+void inspector_page_list_window(terminal::PageList& pages);
 
 }  // namespace plinket::inspector

@@ -11,7 +11,7 @@
 namespace plinket::inspector {
 
 struct ScreenWindowInputs {
-  const terminal::Screen& screen;
+  terminal::Screen& screen;
   const terminal::Palette& palette;
   terminal::ScreenKey key;
   terminal::ScreenKey active;

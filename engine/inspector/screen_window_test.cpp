@@ -32,7 +32,7 @@ TEST(PageListWindowTest, ByteSizes) {
 TEST(PageListWindowTest, WithoutCompressedPagesTheSavingsAreNone) {
   InspectorWorld world;
   HeadlessUi ui;
-  const terminal::PageList& pages = world.terminal.active->pages;
+  terminal::PageList& pages = world.terminal.active->pages;
   PageCompressionFigures figures = page_compression_figures(pages);
   EXPECT_EQ(figures.compressed, 0u);
   EXPECT_GT(figures.resident, 0u);
@@ -40,6 +40,35 @@ TEST(PageListWindowTest, WithoutCompressedPagesTheSavingsAreNone) {
   EXPECT_THAT(text, HasSubstr("none"));
   EXPECT_THAT(text, HasSubstr("0 B (0.0% of raw page memory)"));
   EXPECT_THAT(text, HasSubstr("80c x 24r"));
+}
+
+TEST(PageListWindowTest, ScrollbarFiguresAndDrag) {
+  InspectorWorld world(10, 4);
+  terminal::PageList& pages = world.terminal.active->pages;
+  for (int i = 0; i < 9; ++i) ASSERT_TRUE(terminal::terminal_index(world.terminal));
+  ScrollbarFigures bar = page_list_scrollbar(pages);
+  EXPECT_EQ(bar.total, 10u);
+  EXPECT_EQ(bar.offset, 6u);
+  EXPECT_EQ(bar.length, 4u);
+  // The full track width is the whole list.
+  EXPECT_EQ(scrollbar_drag_rows(-300, 300, bar.total), -10);
+  EXPECT_EQ(scrollbar_drag_rows(29, 300, bar.total), 0);
+  terminal::page_list_scroll(pages, {.kind = terminal::ScrollKind::top, .row = 0, .delta = 0, .pin = {}});
+  EXPECT_EQ(page_list_scrollbar(pages).offset, 0u);
+
+  pages.max_bytes = 0;
+  bar = page_list_scrollbar(pages);
+  EXPECT_EQ(bar.total, 4u);
+  EXPECT_EQ(bar.offset, 0u);
+  EXPECT_EQ(bar.length, 4u);
+}
+
+TEST(PageListWindowTest, HistoryIsEmptyBeforeAnyLineScrolledOff) {
+  InspectorWorld world(10, 4);
+  HeadlessUi ui;
+  std::string text = ui.window_text([&] { inspector_page_list_window(world.terminal.active->pages); });
+  EXPECT_THAT(text, HasSubstr("(empty)"));
+  EXPECT_THAT(text, HasSubstr("(0, 0)"));
 }
 
 TEST(CellWindowTest, PointsAreClampedToTheirSpace) {
