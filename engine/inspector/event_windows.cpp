@@ -40,7 +40,9 @@ struct FixedText {
   }
 };
 
-ImU32 key_color(input::Key key) {
+}  // namespace
+
+ImU32 inspector_key_color(input::Key key) {
   const float hue = float((uint32_t(key) * 47) % 256) / 256.0f;
   float r = 0;
   float g = 0;
@@ -48,6 +50,8 @@ ImU32 key_color(input::Key key) {
   ImGui::ColorConvertHSVtoRGB(hue, 0.5f, 0.9f, r, g, b);
   return IM_COL32(int(r * 255), int(g * 255), int(b * 255), 255);
 }
+
+namespace {
 
 void modifiers_cell(input::Mods mods) {
   constexpr std::array<std::pair<const char*, const char*>, 4> kMods = {
@@ -147,7 +151,7 @@ void key_row(const InspectorKeyEvent& record) {
   } else if (!event.text.empty()) {
     key_text = event.text;
   }
-  ImGui::PushStyleColor(ImGuiCol_Text, key_color(event.key));
+  ImGui::PushStyleColor(ImGuiCol_Text, inspector_key_color(event.key));
   ImGui::Text("%.*s", int(key_text.size()), key_text.data());
   ImGui::PopStyleColor();
   if (event.composing) {

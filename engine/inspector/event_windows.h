@@ -8,6 +8,7 @@
 
 #include "engine/base/allocator.h"
 #include "engine/base/error.h"
+#include "engine/input/key.h"
 #include "engine/inspector/inspector.h"
 
 namespace plinket::runtime {
@@ -34,6 +35,9 @@ void inspector_clear_io_events(Inspector& inspector);
 
 // The Keyboard window's Clear.
 void inspector_clear_key_events(Inspector& inspector);
+
+// The Key column's colour: a hue from the key's value.
+ImU32 inspector_key_color(input::Key key);
 
 // The PTY column's text of a key's bytes, cut to `capacity` with its NUL.
 void inspector_pty_text(std::span<const uint8_t> bytes, char* out, size_t capacity);

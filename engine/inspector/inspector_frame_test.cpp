@@ -148,6 +148,36 @@ TEST_F(EventWindowsTest, IoWindowWaitsWithoutEventsAndListsThemNewestFirst) {
   EXPECT_LT(text.find("esc"), text.find("csi"));
 }
 
+TEST_F(EventWindowsTest, KeyboardWindowListsKeysWithTheirModifiersAndBytes) {
+  HeadlessUi ui;
+  std::string text = ui.window_text([&] { inspector_keyboard_window(*inspector); });
+  EXPECT_THAT(text, HasSubstr("No recorded key events."));
+  EXPECT_THAT(text, Not(HasSubstr("Clear")));
+
+  runtime::KeyEvent key{.text = "\xC3\xA9",
+                        .action = runtime::KeyAction::press,
+                        .key = input::Key::key_e,
+                        .mods = input::kModShift | input::kModSuper};
+  runtime::InspectorKeyEvent record = *runtime::inspector_key_event_init(allocator, key);
+  const uint8_t pty[] = {0x1b, 'e', '\r'};
+  ASSERT_TRUE(runtime::inspector_key_event_set_pty(record, pty));
+  ASSERT_TRUE(runtime::inspector_record_key_event(inspector->shared.key_events, allocator, record));
+  text = ui.window_text([&] { inspector_keyboard_window(*inspector); });
+  EXPECT_THAT(text, HasSubstr("press"));
+  EXPECT_THAT(text, HasSubstr("key_e"));
+  EXPECT_THAT(text, HasSubstr("U+E9 "));
+  EXPECT_THAT(text, HasSubstr("ESC e0xD "));
+  EXPECT_THAT(text, HasSubstr("S"));
+  EXPECT_THAT(text, HasSubstr("M"));
+
+  inspector_clear_key_events(*inspector);
+  EXPECT_EQ(inspector->shared.key_events.len, 0u);
+}
+
+TEST(KeyEventTextTest, TheUnidentifiedKeysColour) {
+  EXPECT_EQ(inspector_key_color(input::Key::unidentified), IM_COL32(229, 114, 114, 255));
+}
+
 TEST(KeyEventTextTest, PtyBytesByKind) {
   struct Case {
     std::string_view bytes;
