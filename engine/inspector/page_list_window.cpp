@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <span>
 #include <optional>
 
 #include "engine/inspector/widgets.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_list_viewport.h"
 #include "engine/terminal/page/page_node.h"
+#include "engine/terminal/page/tracked_pins.h"
 #include "pkg/dcimgui/dcimgui.h"
 
 namespace plinket::inspector {
@@ -207,6 +210,186 @@ void scrollbar(terminal::PageList& pages) {
   regions(pages);
 }
 
+bool pin_dirty(const terminal::Pin& pin) {
+  const terminal::Page& page = pin.node->page;
+  return page.dirty || (pin.y < page.size.rows && terminal::page_row(page, pin.y).dirty != 0);
+}
+
+void tracked_pins(const terminal::PageList& pages) {
+  const ImGuiTableFlags flags =
+      ImGuiTableFlags_RowBg | ImGuiTableFlags_Borders | ImGuiTableFlags_SizingFixedFit;
+  if (!ImGui::BeginTable("tracked_pins", 5, flags)) return;
+  for (const char* name : {"Index", "Pin", "Context", "Dirty", "State"}) ImGui::TableSetupColumn(name);
+  ImGui::TableHeadersRow();
+  const terminal::Pin active_top = terminal::page_list_get_top_left(pages, terminal::PointTag::active);
+  const terminal::Pin viewport_top = terminal::page_list_get_top_left(pages, terminal::PointTag::viewport);
+  const ImVec4 garbage_color(1.0f, 0.5f, 0.3f, 1.0f);
+  std::span<terminal::Pin* const> pins = terminal::tracked_pins_all(pages.tracked_pins);
+  for (size_t i = 0; i < pins.size(); ++i) {
+    const terminal::Pin& pin = *pins[i];
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    ImGui::Text("%d", int(i));
+    ImGui::TableSetColumnIndex(1);
+    if (pin.garbage) {
+      ImGui::TextColored(garbage_color, "(%d, %d)", int(pin.x), int(pin.y));
+    } else {
+      ImGui::Text("(%d, %d)", int(pin.x), int(pin.y));
+    }
+    ImGui::TableSetColumnIndex(2);
+    if (auto point = terminal::page_list_point_from_pin(pages, terminal::PointTag::screen, pin)) {
+      ImGui::Text("screen (%d, %d)", int(point->x), int(point->y));
+    } else {
+      ImGui::TextDisabled("screen (out of range)");
+    }
+    ImGui::TableSetColumnIndex(3);
+    if (pin.node->compressed) {
+      ImGui::TextDisabled("compressed");
+    } else if (pin_dirty(pin)) {
+      ImGui::TextColored(ImVec4(1.0f, 0.4f, 0.4f, 1.0f), "dirty");
+    } else {
+      ImGui::TextDisabled("clean");
+    }
+    ImGui::TableSetColumnIndex(4);
+    if (pin == active_top) {
+      ImGui::TextColored(ImVec4(0.4f, 0.9f, 0.4f, 1.0f), "active top");
+    } else if (pin == viewport_top) {
+      ImGui::TextColored(ImVec4(0.4f, 0.8f, 1.0f, 1.0f), "viewport top");
+    } else if (pin.garbage) {
+      ImGui::TextColored(garbage_color, "garbage");
+    } else if (pins[i] == pages.viewport_pin) {
+      ImGui::TextUnformatted("viewport pin");
+    } else {
+      ImGui::TextDisabled("tracked");
+    }
+  }
+  ImGui::EndTable();
+}
+
+void yes_or_dash(bool set) {
+  if (set) {
+    ImGui::TextColored(ImVec4(0.4f, 0.9f, 0.4f, 1.0f), "yes");
+  } else {
+    ImGui::TextDisabled("-");
+  }
+}
+
+void page_rows_table(const terminal::Page& page) {
+  const float line = ImGui::GetTextLineHeightWithSpacing();
+  const float height = line * float(std::min<int>(page.size.rows, 12) + 2);
+  if (!ImGui::BeginChild("##page_rows", ImVec2(0, height), true)) {
+    ImGui::EndChild();
+    return;
+  }
+  constexpr std::array<const char*, 10> kColumns = {"Row",  "Text",     "Dirty", "Wrap",   "Cont",
+                                                    "Styled", "Grapheme", "Link",  "Prompt", "Kitty"};
+  if (ImGui::BeginTable("##page_rows_table", int(kColumns.size()), ImGuiTableFlags_ScrollY)) {
+    ImGui::TableSetupScrollFreeze(0, 1);
+    for (const char* name : kColumns) ImGui::TableSetupColumn(name);
+    ImGui::TableHeadersRow();
+    constexpr std::array<const char*, 3> kPrompts = {"none", "prompt", "prompt_continuation"};
+    for (uint32_t y = 0; y < page.size.rows; ++y) {
+      const terminal::Row& row = terminal::page_row(page, y);
+      const terminal::Cell* cells = terminal::row_cells(page, row);
+      int text = 0;
+      for (uint32_t x = 0; x < page.size.cols; ++x) text += cells[x].has_codepoint() && cells[x].codepoint() != 0;
+      ImGui::TableNextRow();
+      ImGui::TableSetColumnIndex(0);
+      ImGui::Text("%d", int(y));
+      ImGui::TableSetColumnIndex(1);
+      if (text > 0) {
+        ImGui::Text("%d", text);
+      } else {
+        ImGui::TextDisabled("0");
+      }
+      const bool flags[] = {row.dirty != 0,  row.wrap != 0,     row.wrap_continuation != 0,
+                            row.styled != 0, row.grapheme != 0, row.hyperlink != 0};
+      for (size_t i = 0; i < std::size(flags); ++i) {
+        ImGui::TableSetColumnIndex(int(2 + i));
+        yes_or_dash(flags[i]);
+      }
+      ImGui::TableSetColumnIndex(8);
+      ImGui::TextUnformatted(kPrompts[std::min<size_t>(size_t(row.semantic_prompt), 2)]);
+      ImGui::TableSetColumnIndex(9);
+      yes_or_dash(row.kitty_virtual_placeholder != 0);
+    }
+    ImGui::EndTable();
+  }
+  ImGui::EndChild();
+}
+
+bool page_dirty(const terminal::Page& page) {
+  if (page.dirty) return true;
+  for (uint32_t y = 0; y < page.size.rows; ++y) {
+    if (terminal::page_row(page, y).dirty != 0) return true;
+  }
+  return false;
+}
+
+void page_node(const terminal::PageList& pages, const terminal::PageNode& node, size_t number, uint64_t first_row) {
+  ImGui::PushID(&node);
+  char title[160];
+  if (std::snprintf(title, sizeof title, "Page %zu", number) >= int(sizeof title)) std::snprintf(title, sizeof title, "Page");
+  const bool open = ImGui::TreeNodeEx(
+      title, ImGuiTreeNodeFlags_SpanFullWidth | ImGuiTreeNodeFlags_FramePadding | ImGuiTreeNodeFlags_AllowItemOverlap);
+  const terminal::Page& page = node.page;
+  ImGui::SameLine(170);
+  ImGui::TextDisabled("%dc x %dr", int(page.size.cols), int(page.size.rows));
+  ImGui::SameLine();
+  ImGui::Text("rows %d..%d", int(first_row), int(first_row + page.size.rows) - 1);
+  if (terminal::page_list_get_top_left(pages, terminal::PointTag::active).node == &node) {
+    ImGui::SameLine();
+    ImGui::TextColored(ImVec4(0.4f, 0.9f, 0.4f, 1.0f), "active");
+  }
+  if (terminal::page_list_get_top_left(pages, terminal::PointTag::viewport).node == &node) {
+    ImGui::SameLine();
+    ImGui::TextColored(ImVec4(0.4f, 0.8f, 1.0f, 1.0f), "viewport");
+  }
+  if (node.compressed) {
+    ImGui::SameLine();
+    ImGui::TextColored(ImVec4(0.8f, 0.6f, 1.0f, 1.0f), "compressed");
+  } else if (page_dirty(page)) {
+    ImGui::SameLine();
+    ImGui::TextColored(ImVec4(1.0f, 0.4f, 0.4f, 1.0f), "dirty");
+  }
+  if (open) {
+    if (node.compressed) {
+      ImGui::TextDisabled("(unable to copy compressed page)");
+    } else {
+      dcimgui::separator_text("Managed Memory");
+      if (ImGui::BeginTable("##overview", 3)) {
+        widgets_property_row("Memory Size",
+                             "Memory allocated for this page. Note the backing memory may be a larger allocation "
+                             "from which this page uses a portion.",
+                             3);
+        ImGui::Text("%d KiB", int(page.memory.size() / kKiB));
+        ImGui::EndTable();
+      }
+      dcimgui::separator_text("Rows");
+      page_rows_table(page);
+    }
+    ImGui::TreePop();
+  }
+  ImGui::PopID();
+}
+
+void page_nodes(const terminal::PageList& pages) {
+  widgets_help_marker(
+      "Pages are shown most-recent first. Each page holds a grid of rows/cells plus metadata tables for styles, "
+      "graphemes, strings, and hyperlinks.");
+  size_t count = 0;
+  uint64_t rows = 0;
+  for (const terminal::PageNode* node = pages.first; node != nullptr; node = node->next) {
+    ++count;
+    rows += terminal::page_node_rows(*node);
+  }
+  size_t number = count;
+  for (const terminal::PageNode* node = pages.last; node != nullptr; node = node->prev) {
+    rows -= terminal::page_node_rows(*node);
+    page_node(pages, *node, --number, rows);
+  }
+}
+
 }  // namespace
 
 ScrollbarFigures page_list_scrollbar(const terminal::PageList& pages) {
@@ -280,6 +463,8 @@ void inspector_page_list_window(terminal::PageList& pages) {
   if (ImGui::CollapsingHeader("Overview", ImGuiTreeNodeFlags_DefaultOpen)) summary(pages);
   if (ImGui::CollapsingHeader("Page Compression", ImGuiTreeNodeFlags_DefaultOpen)) compression(pages);
   if (ImGui::CollapsingHeader("Scrollbar & Regions", ImGuiTreeNodeFlags_DefaultOpen)) scrollbar(pages);
+  if (ImGui::CollapsingHeader("Tracked Pins", ImGuiTreeNodeFlags_DefaultOpen)) tracked_pins(pages);
+  if (ImGui::CollapsingHeader("Pages", ImGuiTreeNodeFlags_DefaultOpen)) page_nodes(pages);
 }
 
 }  // namespace plinket::inspector

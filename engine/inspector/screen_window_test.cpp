@@ -69,6 +69,9 @@ TEST(PageListWindowTest, HistoryIsEmptyBeforeAnyLineScrolledOff) {
   std::string text = ui.window_text([&] { inspector_page_list_window(world.terminal.active->pages); });
   EXPECT_THAT(text, HasSubstr("(empty)"));
   EXPECT_THAT(text, HasSubstr("(0, 0)"));
+  EXPECT_THAT(text, HasSubstr("Page 0"));
+  EXPECT_THAT(text, HasSubstr("rows 0..3"));
+  EXPECT_THAT(text, HasSubstr("active top"));
 }
 
 TEST(CellWindowTest, PointsAreClampedToTheirSpace) {
