@@ -766,6 +766,12 @@ void plinket_inspector_mouse_scroll(plinket_inspector_t inspector, double dx, do
 void plinket_inspector_mouse_pos(plinket_inspector_t inspector, double x, double y);
 void plinket_inspector_mouse_button(plinket_inspector_t inspector, plinket_input_mouse_state_e state,
                                     plinket_input_mouse_button_e button, plinket_input_mods_e mods);
+/* Drawing, with the host view's OpenGL device current: init binds the
+ * backend (false when the driver refuses it), render builds one frame and
+ * draws it into the OpenGL layer's texture `target`, shutdown unbinds. */
+bool plinket_inspector_metal_init(plinket_inspector_t inspector);
+void plinket_inspector_metal_render(plinket_inspector_t inspector, void* target);
+void plinket_inspector_metal_shutdown(plinket_inspector_t inspector);
 
 #ifdef __cplusplus
 }

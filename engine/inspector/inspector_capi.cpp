@@ -2,6 +2,7 @@
 // scale and input, queued into the inspector's own UI context for its next
 // frame. Input first asks the host for that frame.
 #include "engine/inspector/inspector_key_map.h"
+#include "engine/inspector/inspector_render.h"
 #include "engine/inspector/inspector_surface.h"
 #include "engine/plinket.h"
 #include "engine/runtime/runtime_action_ops.h"
@@ -90,4 +91,16 @@ extern "C" void plinket_inspector_mouse_button(plinket_inspector_t inspector, pl
   ImGuiIO& io = input_io(handle_from(inspector));
   if (button < PLINKET_MOUSE_LEFT || button > PLINKET_MOUSE_MIDDLE) return;
   dcimgui::add_mouse_button_event(io, int(button) - 1, state == PLINKET_MOUSE_PRESS);
+}
+
+extern "C" bool plinket_inspector_metal_init(plinket_inspector_t inspector) {
+  return inspector_backend_init(handle_from(inspector));
+}
+
+extern "C" void plinket_inspector_metal_render(plinket_inspector_t inspector, void* target) {
+  inspector_backend_render(handle_from(inspector), *static_cast<orvane::metal::Texture*>(target));
+}
+
+extern "C" void plinket_inspector_metal_shutdown(plinket_inspector_t inspector) {
+  inspector_backend_shutdown(handle_from(inspector));
 }

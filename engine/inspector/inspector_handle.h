@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/inspector/gpu/inspector_gpu.h"
+
 namespace plinket::runtime {
 struct Surface;
 }
@@ -22,6 +24,7 @@ struct InspectorHandle {
   ImGuiContext* ui = nullptr;
   double content_scale = 1.0;
   bool backend_initialised = false;
+  std::optional<InspectorGpu> gpu;  // while the backend is initialised
 };
 
 // The UI library keeps one current context per process.

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/base/async.h"
+#include "engine/base/log.h"
 #include "engine/inspector/inspector_frame.h"
 #include "engine/inspector/inspector_surface.h"
 #include "engine/runtime/surface.h"
@@ -50,6 +51,30 @@ void inspector_frame_pass(InspectorHandle& handle, int64_t now_ns) {
 void inspector_render(InspectorHandle& handle) {
   inspector_handle_make_current(handle);
   for (int pass = 0; pass < 2; ++pass) inspector_frame_pass(handle, inspector_uptime_ns());
+}
+
+bool inspector_backend_init(InspectorHandle& handle) {
+  inspector_handle_make_current(handle);
+  inspector_backend_shutdown(handle);
+  handle.gpu = inspector_gpu_init(ImGui::GetIO());
+  if (!handle.gpu) {
+    log_warn("embedded_window", "failed to initialize opengl backend");
+    return false;
+  }
+  handle.backend_initialised = true;
+  return true;
+}
+
+void inspector_backend_render(InspectorHandle& handle, orvane::metal::Texture& target) {
+  inspector_render(handle);
+  if (handle.gpu) (void)inspector_gpu_draw(*handle.gpu, *ImGui::GetDrawData(), target);
+}
+
+void inspector_backend_shutdown(InspectorHandle& handle) {
+  if (!handle.backend_initialised) return;
+  if (handle.gpu) inspector_gpu_shutdown(*handle.gpu);
+  handle.gpu.reset();
+  handle.backend_initialised = false;
 }
 
 }  // namespace plinket::inspector

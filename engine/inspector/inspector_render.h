@@ -28,4 +28,14 @@ void inspector_frame_pass(InspectorHandle& handle, int64_t now_ns);
 // Both passes, with the context made current.
 void inspector_render(InspectorHandle& handle);
 
+// With the host view's OpenGL device current: binds the drawing backend to
+// the handle's context, replacing one bound before. False (logged) when the
+// driver refuses it.
+bool inspector_backend_init(InspectorHandle& handle);
+// Both passes, then the second's draw data drawn into `target` when a
+// backend is bound.
+void inspector_backend_render(InspectorHandle& handle, orvane::metal::Texture& target);
+// Nothing without a backend; keeps the current UI context.
+void inspector_backend_shutdown(InspectorHandle& handle);
+
 }  // namespace plinket::inspector

@@ -2,6 +2,7 @@
 
 #include "engine/base/futex.h"
 #include "engine/font/embedded_fonts.h"
+#include "engine/inspector/inspector_render.h"
 #include "engine/runtime/runtime_log.h"
 #include "engine/runtime/surface.h"
 #include "pkg/dcimgui/dcimgui.h"
@@ -108,10 +109,7 @@ void inspector_destroy(Surface& surface) {
     inspector_free(state);
   }
   inspector_handle_make_current(*handle);
-  if (handle->backend_initialised) {
-    // The drawing backend's shutdown; the GL layer binds none yet.
-    handle->backend_initialised = false;
-  }
+  inspector_backend_shutdown(*handle);
   dcimgui::input_queue_uninstall(ImGui::GetIO());
   ImGui::DestroyContext(handle->ui);
   surface.app_allocator.destroy(handle);
