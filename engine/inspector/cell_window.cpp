@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <span>
 
 #include "engine/inspector/widgets.h"
 #include "engine/terminal/page/grapheme.h"
@@ -84,6 +86,10 @@ void row_flags(const terminal::Row& row) {
   if (!any) ImGui::TextDisabled("(none)");
 }
 
+void codepoint_entries(std::span<const uint32_t> codepoints);
+void grapheme_section(const terminal::Page& page, const terminal::Cell& cell);
+void hyperlink_section(const terminal::Page& page, const terminal::Cell& cell);
+
 void cell_info(const terminal::Page& page, const terminal::Pin& pin, const CellInspectorState& state) {
   const terminal::Row& row = terminal::page_row(page, pin.y);
   const terminal::Cell& cell = terminal::page_cell(page, pin.y, pin.x);
@@ -101,6 +107,19 @@ void cell_info(const terminal::Page& page, const terminal::Pin& pin, const CellI
     ImGui::TextDisabled("(empty)");
   } else {
     ImGui::Text("U+%04X", cell.codepoint());
+  }
+  if (cell.content_tag == terminal::ContentTag::codepoint_grapheme) {
+    widgets_property_row("Grapheme",
+                         "Extra codepoints that combine with the primary codepoint to form the grapheme cluster.", 3);
+    auto extra = terminal::page_grapheme_lookup(page, cell);
+    if (ImGui::BeginListBox("##cell_grapheme")) {
+      if (extra) {
+        codepoint_entries(*extra);
+      } else {
+        ImGui::Selectable("(missing)");
+      }
+      ImGui::EndListBox();
+    }
   }
   widgets_property_row("Width Property", "Character width property (narrow, wide, spacer, etc.).", 3);
   ImGui::TextUnformatted(kWidths[size_t(cell.wide)]);
@@ -123,15 +142,76 @@ void cell_info(const terminal::Page& page, const terminal::Pin& pin, const CellI
     dcimgui::separator_text("Style");
     widgets_style_table(terminal::page_style(page, uint16_t(cell.style_id)), nullptr);
   }
-  if (cell.content_tag == terminal::ContentTag::codepoint_grapheme) {
-    dcimgui::separator_text("Grapheme");
-    auto extra = terminal::page_grapheme_lookup(page, cell);
-    if (!extra) {
-      ImGui::TextDisabled("(missing grapheme data)");
-      return;
-    }
-    for (uint32_t codepoint : *extra) ImGui::Text("U+%X", codepoint);
+  if (cell.hyperlink != 0) hyperlink_section(page, cell);
+  if (cell.content_tag == terminal::ContentTag::codepoint_grapheme) grapheme_section(page, cell);
+}
+
+void codepoint_entries(std::span<const uint32_t> codepoints) {
+  for (uint32_t codepoint : codepoints) {
+    char text[96];
+    if (std::snprintf(text, sizeof text, "U+%X", codepoint) < 0) std::snprintf(text, sizeof text, "U+?");
+    ImGui::Selectable(text);
   }
+}
+
+void grapheme_section(const terminal::Page& page, const terminal::Cell& cell) {
+  dcimgui::separator_text("Grapheme");
+  if (!ImGui::BeginTable("cell_grapheme", 2)) return;
+  auto extra = terminal::page_grapheme_lookup(page, cell);
+  ImGui::TableNextRow();
+  ImGui::TableSetColumnIndex(0);
+  if (!extra) {
+    ImGui::TextUnformatted("Status");
+    ImGui::TableSetColumnIndex(1);
+    ImGui::TextUnformatted("(missing grapheme data)");
+  } else {
+    ImGui::TextUnformatted("Extra Codepoints");
+    ImGui::TableSetColumnIndex(1);
+    if (extra->empty()) {
+      ImGui::TextUnformatted("(none)");
+    } else if (ImGui::BeginListBox("##grapheme_list")) {
+      codepoint_entries(*extra);
+      ImGui::EndListBox();
+    }
+  }
+  ImGui::EndTable();
+}
+
+void hyperlink_section(const terminal::Page& page, const terminal::Cell& cell) {
+  dcimgui::separator_text("Hyperlink");
+  if (!ImGui::BeginTable("cell_hyperlink", 2)) return;
+  const auto row = [](const char* label) {
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    ImGui::TextUnformatted(label);
+    ImGui::TableSetColumnIndex(1);
+  };
+  std::optional<uint16_t> id = terminal::page_lookup_hyperlink(page, cell);
+  if (!id) {
+    row("Status");
+    ImGui::TextUnformatted("(missing link data)");
+    ImGui::EndTable();
+    return;
+  }
+  const terminal::HyperlinkEntry& entry = terminal::page_hyperlink_entry(page, *id);
+  const uint8_t* block = terminal::page_block(page);
+  row("ID");
+  if (entry.kind == terminal::HyperlinkKind::implicit_id) {
+    ImGui::Text("implicit %d", int(uint32_t(entry.id)));
+  } else if (std::string_view explicit_id = terminal::hyperlink_entry_explicit_id(entry, block); !explicit_id.empty()) {
+    ImGui::Text("%.*s", int(explicit_id.size()), explicit_id.data());
+  } else {
+    ImGui::TextUnformatted("(empty)");
+  }
+  row("URI");
+  if (std::string_view uri = terminal::hyperlink_entry_uri(entry, block); !uri.empty()) {
+    ImGui::Text("%.*s", int(uri.size()), uri.data());
+  } else {
+    ImGui::TextUnformatted("(empty)");
+  }
+  row("Ref Count");
+  ImGui::Text("%d", int(terminal::page_hyperlink_refs(page, *id)));
+  ImGui::EndTable();
 }
 
 }  // namespace

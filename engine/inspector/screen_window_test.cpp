@@ -7,6 +7,7 @@
 #include "engine/inspector/headless_ui_test_util.h"
 #include "engine/inspector/inspector_test_util.h"
 #include "engine/inspector/page_list_window.h"
+#include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/terminal_index.h"
 
 namespace plinket::inspector {
@@ -102,6 +103,28 @@ TEST(CellWindowTest, ABlankCellIsEmpty) {
   EXPECT_THAT(text, HasSubstr("(empty)"));
   EXPECT_THAT(text, HasSubstr("narrow"));
   EXPECT_THAT(text, HasSubstr("(default)"));
+}
+
+TEST(CellWindowTest, ALinkedCellShowsItsLink) {
+  InspectorWorld world(10, 4);
+  HeadlessUi ui;
+  terminal::Screen& screen = *world.terminal.active;
+  terminal::Page& page = screen.pages.first->page;
+  auto id = terminal::page_insert_hyperlink(
+      page, terminal::Hyperlink{.kind = terminal::HyperlinkKind::explicit_id, .implicit_id = 0,
+                                .explicit_id = "doc", .uri = "https://example.com/"});
+  ASSERT_TRUE(id);
+  terminal::Row& row = terminal::page_row(page, 0);
+  terminal::Cell& cell = terminal::page_cell(page, 0, 0);
+  cell.set_codepoint('a');
+  ASSERT_TRUE(terminal::page_set_hyperlink(page, row, cell, *id));
+  terminal::page_hyperlink_release(page, *id);
+  CellInspectorState state;
+  std::string text = ui.window_text([&] { cell_window(screen, state); });
+  EXPECT_THAT(text, HasSubstr("U+0061"));
+  EXPECT_THAT(text, HasSubstr("doc"));
+  EXPECT_THAT(text, HasSubstr("https://example.com/"));
+  EXPECT_THAT(text, HasSubstr("link"));
 }
 
 TEST(ScreenWindowTest, InfoShowsTheKittyFlagsAndTheInactiveWarning) {
