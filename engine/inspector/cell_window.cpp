@@ -180,22 +180,16 @@ void grapheme_section(const terminal::Page& page, const terminal::Cell& cell) {
 void hyperlink_section(const terminal::Page& page, const terminal::Cell& cell) {
   dcimgui::separator_text("Hyperlink");
   if (!ImGui::BeginTable("cell_hyperlink", 2)) return;
-  const auto row = [](const char* label) {
-    ImGui::TableNextRow();
-    ImGui::TableSetColumnIndex(0);
-    ImGui::TextUnformatted(label);
-    ImGui::TableSetColumnIndex(1);
-  };
   std::optional<uint16_t> id = terminal::page_lookup_hyperlink(page, cell);
   if (!id) {
-    row("Status");
+    widgets_label_row("Status");
     ImGui::TextUnformatted("(missing link data)");
     ImGui::EndTable();
     return;
   }
   const terminal::HyperlinkEntry& entry = terminal::page_hyperlink_entry(page, *id);
   const uint8_t* block = terminal::page_block(page);
-  row("ID");
+  widgets_label_row("ID");
   if (entry.kind == terminal::HyperlinkKind::implicit_id) {
     ImGui::Text("implicit %d", int(uint32_t(entry.id)));
   } else if (std::string_view explicit_id = terminal::hyperlink_entry_explicit_id(entry, block); !explicit_id.empty()) {
@@ -203,13 +197,13 @@ void hyperlink_section(const terminal::Page& page, const terminal::Cell& cell) {
   } else {
     ImGui::TextUnformatted("(empty)");
   }
-  row("URI");
+  widgets_label_row("URI");
   if (std::string_view uri = terminal::hyperlink_entry_uri(entry, block); !uri.empty()) {
     ImGui::Text("%.*s", int(uri.size()), uri.data());
   } else {
     ImGui::TextUnformatted("(empty)");
   }
-  row("Ref Count");
+  widgets_label_row("Ref Count");
   ImGui::Text("%d", int(terminal::page_hyperlink_refs(page, *id)));
   ImGui::EndTable();
 }

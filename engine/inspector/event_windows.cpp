@@ -353,10 +353,7 @@ void selected_details(Inspector& inspector, runtime::Surface& surface, const Ins
   widgets_cursor_table(cursor);
   widgets_style_table(event.cursor.style, &surface.terminal->colors.palette.current);
   if (ImGui::BeginTable("details", 2)) {
-    ImGui::TableNextRow();
-    ImGui::TableSetColumnIndex(0);
-    ImGui::TextUnformatted("Scroll Region");
-    ImGui::TableSetColumnIndex(1);
+    widgets_label_row("Scroll Region");
     const terminal::ScrollRegion& region = event.scroll_region;
     ImGui::Text("T=%d B=%d L=%d R=%d", int(region.top), int(region.bottom), int(region.left), int(region.right));
     for (uint32_t i = 0; i < event.metadata.len; ++i) {

@@ -223,58 +223,34 @@ void surface_tab(const Surface& surface, const Terminal& terminal, const runtime
       const int count = cell == 0 ? 0 : int(float(usable) / float(cell));
       return std::max(count, 1);
     };
-    ImGui::TableNextRow();
-    ImGui::TableSetColumnIndex(0);
-    ImGui::TextUnformatted("Screen Size");
-    ImGui::TableSetColumnIndex(1);
+    widgets_label_row("Screen Size");
     ImGui::Text("%dpx x %dpx", int(size.screen_width), int(size.screen_height));
-    ImGui::TableNextRow();
-    ImGui::TableSetColumnIndex(0);
-    ImGui::TextUnformatted("Grid Size");
-    ImGui::TableSetColumnIndex(1);
+    widgets_label_row("Grid Size");
     ImGui::Text("%dc x %dr", grid(size.screen_width, size.padding_left + size.padding_right, size.cell_width),
                 grid(size.screen_height, size.padding_top + size.padding_bottom, size.cell_height));
-    ImGui::TableNextRow();
-    ImGui::TableSetColumnIndex(0);
-    ImGui::TextUnformatted("Cell Size");
-    ImGui::TableSetColumnIndex(1);
+    widgets_label_row("Cell Size");
     ImGui::Text("%dpx x %dpx", int(size.cell_width), int(size.cell_height));
-    ImGui::TableNextRow();
-    ImGui::TableSetColumnIndex(0);
-    ImGui::TextUnformatted("Window Padding");
-    ImGui::TableSetColumnIndex(1);
+    widgets_label_row("Window Padding");
     ImGui::Text("T=%d B=%d L=%d R=%d px", int(size.padding_top), int(size.padding_bottom), int(size.padding_left),
                 int(size.padding_right));
     ImGui::EndTable();
   }
   dcimgui::separator_text("Font");
   if (ImGui::BeginTable("table_font", 2)) {
-    ImGui::TableNextRow();
-    ImGui::TableSetColumnIndex(0);
-    ImGui::TextUnformatted("Size (Points)");
-    ImGui::TableSetColumnIndex(1);
+    widgets_label_row("Size (Points)");
     ImGui::Text("%.2f pt", double(surface.font_size.points));
-    ImGui::TableNextRow();
-    ImGui::TableSetColumnIndex(0);
-    ImGui::TextUnformatted("Size (Pixels)");
-    ImGui::TableSetColumnIndex(1);
+    widgets_label_row("Size (Pixels)");
     ImGui::Text("%.2f px", double(surface.font_size.points) * double(surface.font_size.xdpi) / 72.0);
     ImGui::EndTable();
   }
   dcimgui::separator_text("Mouse");
   if (!ImGui::BeginTable("table_mouse", 2)) return;
-  const auto row = [](const char* label) {
-    ImGui::TableNextRow();
-    ImGui::TableSetColumnIndex(0);
-    ImGui::TextUnformatted(label);
-    ImGui::TableSetColumnIndex(1);
-  };
   const std::array<int, 2> hover = active_cell(terminal, pointer.pin);
-  row("Hover Grid");
+  widgets_label_row("Hover Grid");
   ImGui::Text("row=%d, col=%d", hover[0], hover[1]);
-  row("Hover Point");
+  widgets_label_row("Hover Point");
   ImGui::Text("(%dpx, %dpx)", int(pointer.x - double(size.padding_left)), int(pointer.y - double(size.padding_top)));
-  row("Click State");
+  widgets_label_row("Click State");
   constexpr const char* kButtons[] = {"?", "L", "R", "M", "{4}", "{5}", "{6}", "{7}", "{8}", "{9}", "{10}", "{11}"};
   bool any = false;
   for (size_t i = 0; i < surface.mouse.buttons_pressed.size(); ++i) {
@@ -288,9 +264,9 @@ void surface_tab(const Surface& surface, const Terminal& terminal, const runtime
   if (surface.mouse.left_click_pin != nullptr && surface.mouse.left_click_screen == uint8_t(terminal.active_key)) {
     click = active_cell(terminal, *surface.mouse.left_click_pin);
   }
-  row("Click Grid");
+  widgets_label_row("Click Grid");
   ImGui::Text("row=%d, col=%d", click[0], click[1]);
-  row("Click Point");
+  widgets_label_row("Click Point");
   ImGui::Text("(%dpx, %dpx)", int(surface.mouse.left_click_x), int(surface.mouse.left_click_y));
   ImGui::EndTable();
 }

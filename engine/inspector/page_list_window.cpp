@@ -47,8 +47,7 @@ void summary(const terminal::PageList& pages) {
   const std::string_view limit = format_byte_size(std::max(pages.max_bytes, pages.min_max_bytes), size);
   ImGui::Text("%.*s", int(limit.size()), limit.data());
   widgets_property_row("Viewport", "Current viewport anchoring mode.", 3);
-  constexpr std::array<const char*, 3> kViewports = {"active", "top", "pin"};
-  ImGui::TextUnformatted(kViewports[size_t(pages.viewport_kind)]);
+  ImGui::TextUnformatted(viewport_kind_name(pages.viewport_kind));
   ImGui::EndTable();
 }
 
@@ -421,6 +420,11 @@ ScrollbarFigures page_list_scrollbar(const terminal::PageList& pages) {
 int64_t scrollbar_drag_rows(float drag, float width, uint64_t total) {
   if (width <= 0) return 0;
   return int64_t(double(drag) / double(width) * double(total));
+}
+
+const char* viewport_kind_name(terminal::ViewportKind kind) {
+  constexpr std::array<const char*, 3> kNames = {"active", "top", "pin"};
+  return kNames[size_t(kind)];
 }
 
 std::string_view format_byte_size(uint64_t bytes, char (&out)[64]) {

@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <string_view>
 
-namespace plinket::terminal {
-struct PageList;
-}
+#include "engine/terminal/page/page_list.h"
 
 namespace plinket::inspector {
+
+// "active", "top" or "pin".
+const char* viewport_kind_name(terminal::ViewportKind kind);
 
 // "1000 B", "1.5 KiB", "5.50 MiB", into `out` (at least 64 bytes kept for
 // it); "(float)" stands for a number that cannot be printed.

@@ -13,29 +13,22 @@ namespace plinket::inspector {
 
 namespace {
 
-void row(const char* label) {
-  ImGui::TableNextRow();
-  ImGui::TableSetColumnIndex(0);
-  ImGui::TextUnformatted(label);
-  ImGui::TableSetColumnIndex(1);
-}
-
 void bytes_value(uint64_t bytes) { ImGui::Text("%llu bytes (%llu KiB)", (unsigned long long)bytes, (unsigned long long)(bytes / 1024)); }
 
 void keyboard(const ScreenWindowInputs& in) {
   if (!ImGui::BeginTable("table_keyboard", 2)) return;
   const terminal::KittyKeyboardFlags& kitty = in.screen.kitty_keyboard;
   const uint8_t flags = kitty.stack[kitty.index];
-  row("Mode");
+  widgets_label_row("Mode");
   ImGui::TextUnformatted(flags == 0 ? "legacy" : "kitty");
   if (flags == 0) {
-    row("Xterm modify keys");
+    widgets_label_row("Xterm modify keys");
     ImGui::TextUnformatted(in.modify_other_keys ? "true" : "false");
   } else {
     constexpr std::array<const char*, 5> kNames = {"disambiguate", "report_events", "report_alternates",
                                                    "report_all", "report_associated"};
     for (size_t bit = 0; bit < kNames.size(); ++bit) {
-      row(kNames[bit]);
+      widgets_label_row(kNames[bit]);
       ImGui::TextUnformatted((flags >> bit) & 1 ? "true" : "false");
     }
   }
@@ -82,28 +75,27 @@ void kitty_graphics(const terminal::KittyImageStorage& images) {
     return;
   }
   if (!ImGui::BeginTable("##kitty_graphics", 2)) return;
-  row("Memory Usage");
+  widgets_label_row("Memory Usage");
   bytes_value(images.total_bytes);
-  row("Memory Limit");
+  widgets_label_row("Memory Limit");
   bytes_value(images.limit);
-  row("Image Count");
+  widgets_label_row("Image Count");
   ImGui::Text("%d", int(images.images.count));
-  row("Placement Count");
+  widgets_label_row("Placement Count");
   ImGui::Text("%d", int(images.placements.count));
-  row("Image Loading");
+  widgets_label_row("Image Loading");
   ImGui::TextUnformatted(images.loading != nullptr ? "true" : "false");
   ImGui::EndTable();
 }
 
 void other_state(const terminal::PageList& pages) {
   if (!ImGui::BeginTable("##terminal_state", 2)) return;
-  row("Memory Usage");
+  widgets_label_row("Memory Usage");
   bytes_value(pages.page_bytes);
-  row("Memory Limit");
+  widgets_label_row("Memory Limit");
   bytes_value(std::max(pages.max_bytes, pages.min_max_bytes));
-  row("Viewport Location");
-  constexpr std::array<const char*, 3> kViewports = {"active", "top", "pin"};
-  ImGui::TextUnformatted(kViewports[size_t(pages.viewport_kind)]);
+  widgets_label_row("Viewport Location");
+  ImGui::TextUnformatted(viewport_kind_name(pages.viewport_kind));
   ImGui::EndTable();
 }
 

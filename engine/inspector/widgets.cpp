@@ -91,6 +91,13 @@ void widgets_property_row(const char* label, const char* help, int columns) {
   ImGui::TableSetColumnIndex(columns - 1);
 }
 
+void widgets_label_row(const char* label) {
+  ImGui::TableNextRow();
+  ImGui::TableSetColumnIndex(0);
+  ImGui::TextUnformatted(label);
+  ImGui::TableSetColumnIndex(1);
+}
+
 void widgets_cursor_table(const CursorView& cursor) {
   if (!ImGui::BeginTable("table_cursor", 2)) return;
   widgets_property_row("Position (x, y)", "The current cursor position in the terminal grid (0-indexed).");

@@ -37,6 +37,10 @@ void widgets_help_marker(const char* help);
 // the cursor in the last of `columns` for the caller's value.
 void widgets_property_row(const char* label, const char* help, int columns = 2);
 
+// A new row with only `label` in the first column, leaving the cursor in
+// the second for the caller's value.
+void widgets_label_row(const char* label);
+
 void widgets_cursor_table(const CursorView& cursor);
 
 // Palette colours show their colour only when a palette is given.
