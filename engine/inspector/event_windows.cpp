@@ -283,9 +283,7 @@ void inspector_move_selection(Inspector& inspector, bool older) {
   }
 }
 
-namespace {
-
-void copy_events(Inspector& inspector, runtime::Surface& surface) {
+void inspector_copy_io_events(Inspector& inspector, runtime::Surface& surface) {
   Result<ExportText> text = inspector_export_io_events(inspector.allocator, inspector.vt_events);
   if (!text) {
     log_error(kLogScope, "failed to format terminal IO events for copy err={}", error_name(text.error()));
@@ -298,7 +296,7 @@ void copy_events(Inspector& inspector, runtime::Surface& surface) {
   inspector.allocator.free(text->text, text->len + 1, 1);
 }
 
-void export_events(Inspector& inspector, runtime::Surface& surface) {
+void inspector_send_io_events(Inspector& inspector, runtime::Surface& surface) {
   Result<ExportText> text = inspector_export_io_events(inspector.allocator, inspector.vt_events);
   if (!text) {
     log_error(kLogScope, "failed to format terminal IO events for export err={}", error_name(text.error()));
@@ -310,6 +308,8 @@ void export_events(Inspector& inspector, runtime::Surface& surface) {
   inspector.allocator.free(text->text, text->len + 1, 1);
   if (!handled) log_warn(kLogScope, "application runtime does not support exporting terminal IO events");
 }
+
+namespace {
 
 void filter_popup(Inspector& inspector) {
   if (!ImGui::BeginPopupModal("Filter", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
@@ -422,9 +422,9 @@ void inspector_terminal_io_window(Inspector& inspector, runtime::Surface& surfac
     ImGui::SameLine();
     if (ImGui::Button("Clear")) inspector_clear_io_events(inspector);
     ImGui::SameLine();
-    if (ImGui::Button("Copy")) copy_events(inspector, surface);
+    if (ImGui::Button("Copy")) inspector_copy_io_events(inspector, surface);
     ImGui::SameLine();
-    if (ImGui::Button("Export to file")) export_events(inspector, surface);
+    if (ImGui::Button("Export to file")) inspector_send_io_events(inspector, surface);
   }
   if (circular_buffer_count(inspector.vt_events) == 0) {
     ImGui::TextUnformatted("Waiting for events...");

@@ -30,6 +30,12 @@ struct ExportText {
 Result<ExportText> inspector_export_io_events(const Allocator& allocator,
                                               const CircularBuffer<InspectorVtEvent>& ring);
 
+// Copy: the export to the surface's clipboard as text/plain, unconfirmed.
+void inspector_copy_io_events(Inspector& inspector, runtime::Surface& surface);
+// Export to file: the export handed to the host as its action
+// EXPORT_IO_EVENTS; a host that does not handle it is logged.
+void inspector_send_io_events(Inspector& inspector, runtime::Surface& surface);
+
 // The Terminal IO window's Clear: every event freed, numbering from 1.
 void inspector_clear_io_events(Inspector& inspector);
 

@@ -174,6 +174,25 @@ TEST_F(EventWindowsTest, KeyboardWindowListsKeysWithTheirModifiersAndBytes) {
   EXPECT_EQ(inspector->shared.key_events.len, 0u);
 }
 
+TEST_F(EventWindowsTest, CopyAndExportGoToTheHost) {
+  runtime::TestApp app;
+  runtime::TestSurface surface{app};
+  feed("\x1b[31m");
+  inspector_copy_io_events(*inspector, surface.surface);
+  ASSERT_EQ(app.host.writes.size(), 1u);
+  EXPECT_EQ(app.host.writes[0].mime, "text/plain");
+  EXPECT_EQ(app.host.writes[0].data, "Seq\tKind\tDescription\n1\tcsi\t31 m\n");
+  EXPECT_FALSE(app.host.writes[0].confirm);
+
+  std::string log = runtime::capture_log([&] { inspector_send_io_events(*inspector, surface.surface); });
+  EXPECT_THAT(log, HasSubstr("warning(inspector_terminal_io): application runtime does not support exporting "
+                             "terminal IO events"));
+  app.host.handled.insert(PLINKET_ACTION_EXPORT_IO_EVENTS);
+  log = runtime::capture_log([&] { inspector_send_io_events(*inspector, surface.surface); });
+  EXPECT_EQ(log, "");
+  EXPECT_EQ(app.host.tags().back(), PLINKET_ACTION_EXPORT_IO_EVENTS);
+}
+
 TEST(KeyEventTextTest, TheUnidentifiedKeysColour) {
   EXPECT_EQ(inspector_key_color(input::Key::unidentified), IM_COL32(229, 114, 114, 255));
 }
