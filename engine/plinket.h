@@ -834,6 +834,39 @@ bool plinket_surface_process_exited(plinket_surface_t surface);
 /* Closing the surface needs the user's confirmation. */
 bool plinket_surface_needs_confirm_quit(plinket_surface_t surface);
 
+/* The terminal inspector of a surface: a developer panel the engine builds
+ * with Dear ImGui in a view the host supplies. Every call runs on the
+ * host's main thread; the input calls first ask the host for a redraw
+ * (action RENDER_INSPECTOR aimed at the surface). */
+typedef void* plinket_inspector_t;
+
+/* The surface's inspector, made on first call; null when it cannot be made. */
+plinket_inspector_t plinket_surface_inspector(plinket_surface_t surface);
+/* Frees the surface's inspector, if it has one. */
+void plinket_inspector_free(plinket_surface_t surface);
+void plinket_inspector_set_content_scale(plinket_inspector_t inspector, double scale);
+/* The view's size in pixels. */
+void plinket_inspector_set_size(plinket_inspector_t inspector, uint32_t width, uint32_t height);
+void plinket_inspector_set_focus(plinket_inspector_t inspector, bool focused);
+/* NUL-terminated UTF-8 the host committed. */
+void plinket_inspector_text(plinket_inspector_t inspector, const char* text);
+/* action is a plinket_input_action_e, key one of the engine's 176 physical
+ * keys (0: unidentified), mods plinket_input_mods_e bits. */
+void plinket_inspector_key(plinket_inspector_t inspector, uint32_t action, uint32_t key, uint32_t mods);
+/* Bit 0 of scroll_mods: precise deltas. */
+void plinket_inspector_mouse_scroll(plinket_inspector_t inspector, double dx, double dy,
+                                    plinket_input_scroll_mods_t scroll_mods);
+/* View points from the top-left corner. */
+void plinket_inspector_mouse_pos(plinket_inspector_t inspector, double x, double y);
+void plinket_inspector_mouse_button(plinket_inspector_t inspector, plinket_input_mouse_state_e state,
+                                    plinket_input_mouse_button_e button, plinket_input_mods_e mods);
+/* Drawing, with the host view's OpenGL device current: init binds the
+ * backend (false when the driver refuses it), render builds one frame and
+ * draws it into the OpenGL layer's texture `target`, shutdown unbinds. */
+bool plinket_inspector_metal_init(plinket_inspector_t inspector);
+void plinket_inspector_metal_render(plinket_inspector_t inspector, void* target);
+void plinket_inspector_metal_shutdown(plinket_inspector_t inspector);
+
 #ifdef __cplusplus
 }
 #endif

@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/config/values/arena.h"
 #include "engine/input/trigger.h"
+#include "engine/runtime/inspector.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_list_viewport.h"
 #include "engine/terminal/page/page_node.h"
@@ -116,6 +117,7 @@ void hovered_hyperlink(FrameCopy& copy, const terminal::RenderState& render_stat
 // Everything that needs the terminal; an error leaves the mutex released.
 Result<void> copy_locked(Renderer& renderer, runtime::RendererState& state, FrameCopy& copy) {
   terminal::Terminal& terminal = *state.terminal;
+  renderer.inspector_overlays = state.inspector != nullptr ? state.inspector->overlay_features : 0;
   if (renderer.config->scroll_to_bottom_output) scroll_to_bottom_on_output(renderer, *terminal.active);
   const RendererHooks& hooks = renderer.hooks;
   if (hooks.images_animate != nullptr) hooks.images_animate(hooks.ctx, renderer, terminal);

@@ -4,6 +4,7 @@
 
 #include "engine/base/failing_allocator.h"
 #include "engine/renderer/renderer_test_util.h"
+#include "engine/runtime/inspector.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/screen/screen.h"
 
@@ -84,6 +85,18 @@ TEST_F(FrameUpdateTest, SynchronizedOutputKeepsThePreviousFrame) {
   EXPECT_EQ(r.renderer.render_state.row_list.cells[r.renderer.render_state.rows_above].raw[0].codepoint(),
             'h');
   EXPECT_TRUE(r.term.terminal().flags.search_dirty);
+}
+
+TEST_F(FrameUpdateTest, CopiesTheInspectorsOverlaysUnderTheMutex) {
+  TestRenderer r(20, 5);
+  runtime::Inspector inspector;
+  inspector.overlay_features = runtime::kInspectorOverlaySemanticPrompts;
+  r.state.inspector = &inspector;
+  update(r);
+  EXPECT_EQ(r.renderer.inspector_overlays, runtime::kInspectorOverlaySemanticPrompts);
+  r.state.inspector = nullptr;
+  update(r);
+  EXPECT_EQ(r.renderer.inspector_overlays, 0);
 }
 
 TEST_F(FrameUpdateTest, OutputThatAddsARowScrollsToTheBottom) {

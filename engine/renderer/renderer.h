@@ -108,6 +108,9 @@ struct Renderer {
   RendererUniforms uniforms;
   std::optional<int64_t> animation_clock_start;  // ns on the monotonic clock
   terminal::RenderState render_state;
+  // The overlays an attached inspector switched on (runtime::kInspectorOverlay*
+  // bits), copied at each frame update for the overlay hook.
+  uint8_t inspector_overlays = 0;
   CustomShaderColors shader_colors;
   font::FontMetrics grid_metrics;
   std::optional<uint64_t> animation_deadline;  // ms since animation_clock_start

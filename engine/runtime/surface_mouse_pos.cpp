@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/runtime/inspector.h"
 #include "engine/runtime/runtime_log.h"
 #include "engine/runtime/surface.h"
 #include "engine/runtime/surface_derived_config.h"
@@ -14,6 +15,7 @@
 #include "engine/runtime/surface_mouse_report.h"
 #include "engine/runtime/surface_mouse_shift_capture.h"
 #include "engine/runtime/surface_set_selection.h"
+#include "engine/terminal/page/page_list.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::runtime {
@@ -81,9 +83,23 @@ Result<void> drag(Surface& surface, float x, float y, ViewportCell cell) {
   return surface_set_selection(surface, selection);
 }
 
+// The inspector's Surface window shows where the pointer is and its cell.
+void record_for_inspector(Surface& surface, float x, float y, ViewportCell cell) {
+  Inspector* inspector = surface.renderer_state.inspector;
+  if (inspector == nullptr) return;
+  inspector->last_pointer.x = x;
+  inspector->last_pointer.y = y;
+  inspector->last_pointer.pin.reset();
+  if (x >= 0 && y >= 0) {
+    inspector->last_pointer.pin = terminal::page_list_pin(
+        surface.terminal->active->pages, terminal::Point{cell.x, cell.y, terminal::PointTag::viewport});
+  }
+}
+
 Result<void> motion_locked(Surface& surface, float x, float y, ViewportCell cell, bool was_over) {
   SurfaceMouse& mouse = surface.mouse;
   surface.renderer_state.pointer.reset();
+  record_for_inspector(surface, x, y, cell);
   if (surface.inspector != nullptr) surface_wake_renderer(surface);
   const bool shift_captured = surface_mouse_shift_capture(surface, false);
   const bool same_cell = mouse.link_cell && mouse.link_cell->x == cell.x && mouse.link_cell->y == cell.y;

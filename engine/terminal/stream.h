@@ -32,7 +32,9 @@ namespace plinket::terminal {
 // A handler takes every action; a failure is logged under its scope
 // (`kLogScope`, "stream" when it names none) and the stream goes on.
 // A handler may also observe each complete CSI and ESC record before it is
-// decoded (`observe_csi`, `observe_esc`).
+// decoded (`observe_csi`, `observe_esc`), and may take the parser's own
+// actions of bytes met outside ground (`parser_action`, true: taken, the
+// stream does not decode it; the handler logs its own failures).
 template <class H>
 concept StreamHandler = requires(H& handler, const StreamAction& action) {
   { handler.vt(action) } -> std::same_as<Result<void>>;
@@ -224,6 +226,11 @@ template <StreamHandler Handler>
   parser.state = ParserState::ground;
   if (parser.params_len >= kParserMaxParams) return;
   if (parser.accumulator_has_digits) parser.params[parser.params_len++] = parser.accumulator;
+  if constexpr (requires(const ParserAction& event) { stream.handler.parser_action(event); }) {
+    ParserAction event(ParserActionTag::csi_dispatch);
+    event.csi_dispatch = parser_csi(parser, final);
+    if (stream.handler.parser_action(event)) return;
+  }
   if (const ParserCsi csi = parser_csi(parser, final); !parser_csi_separators_allowed(csi)) {
     return stream_log_csi_separators(csi);
   }
@@ -275,8 +282,18 @@ void stream_utf8_byte(Stream<Handler>& stream, uint8_t byte) {
 }
 
 template <StreamHandler Handler>
+[[gnu::always_inline]] inline bool stream_offer_parser_action(Stream<Handler>& stream, const ParserAction& event) {
+  if constexpr (requires { stream.handler.parser_action(event); }) {
+    return stream.handler.parser_action(event);
+  } else {
+    return false;
+  }
+}
+
+template <StreamHandler Handler>
 void stream_parser_action(Stream<Handler>& stream, const ParserAction& event, uint8_t byte) {
   using T = StreamActionTag;
+  if (stream_offer_parser_action(stream, event)) return;
   StreamAction action;
   switch (event.tag) {
     case ParserActionTag::print:

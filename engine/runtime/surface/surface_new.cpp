@@ -1,5 +1,7 @@
 #include "engine/runtime/surface/surface_new.h"
 
+#include "engine/inspector/inspector_surface.h"
+
 #include "engine/runtime/app.h"
 #include "engine/runtime/config_change_conditional_state.h"
 #include "engine/runtime/runtime_action.h"
@@ -115,6 +117,8 @@ Surface* surface_new(EmbeddedApp& app, const plinket_surface_config_s& request) 
 
 void surface_destroy(Surface* surface) {
   if (surface == nullptr) return;
+  // Its state is detached from the threads before they stop.
+  inspector::inspector_destroy(*surface);
   SurfaceRecord& record = surface_record(*surface);
   surface_free_title(*surface);
   unregister(*surface);

@@ -1,0 +1,150 @@
+#include "engine/inspector/screen_window.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/inspector/cell_window.h"
+#include "engine/inspector/headless_ui_test_util.h"
+#include "engine/inspector/inspector_test_util.h"
+#include "engine/inspector/page_list_window.h"
+#include "engine/terminal/page/hyperlink.h"
+#include "engine/terminal/terminal_index.h"
+
+namespace plinket::inspector {
+namespace {
+
+using ::testing::HasSubstr;
+using terminal::PointTag;
+
+TEST(PageListWindowTest, ByteSizes) {
+  struct Case {
+    uint64_t bytes;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {1000, "1000 B"}, {1024, "1.0 KiB"}, {1536, "1.5 KiB"}, {1048576, "1.00 MiB"}, {5767168, "5.50 MiB"},
+  };
+  for (const Case& c : cases) {
+    char out[64];
+    EXPECT_EQ(format_byte_size(c.bytes, out), c.text);
+  }
+}
+
+TEST(PageListWindowTest, WithoutCompressedPagesTheSavingsAreNone) {
+  InspectorWorld world;
+  HeadlessUi ui;
+  terminal::PageList& pages = world.terminal.active->pages;
+  PageCompressionFigures figures = page_compression_figures(pages);
+  EXPECT_EQ(figures.compressed, 0u);
+  EXPECT_GT(figures.resident, 0u);
+  std::string text = ui.window_text([&] { inspector_page_list_window(pages); });
+  EXPECT_THAT(text, HasSubstr("none"));
+  EXPECT_THAT(text, HasSubstr("0 B (0.0% of raw page memory)"));
+  EXPECT_THAT(text, HasSubstr("80c x 24r"));
+}
+
+TEST(PageListWindowTest, ScrollbarFiguresAndDrag) {
+  InspectorWorld world(10, 4);
+  terminal::PageList& pages = world.terminal.active->pages;
+  for (int i = 0; i < 9; ++i) ASSERT_TRUE(terminal::terminal_index(world.terminal));
+  ScrollbarFigures bar = page_list_scrollbar(pages);
+  EXPECT_EQ(bar.total, 10u);
+  EXPECT_EQ(bar.offset, 6u);
+  EXPECT_EQ(bar.length, 4u);
+  // The full track width is the whole list.
+  EXPECT_EQ(scrollbar_drag_rows(-300, 300, bar.total), -10);
+  EXPECT_EQ(scrollbar_drag_rows(29, 300, bar.total), 0);
+  terminal::page_list_scroll(pages, {.kind = terminal::ScrollKind::top, .row = 0, .delta = 0, .pin = {}});
+  EXPECT_EQ(page_list_scrollbar(pages).offset, 0u);
+
+  pages.max_bytes = 0;
+  bar = page_list_scrollbar(pages);
+  EXPECT_EQ(bar.total, 4u);
+  EXPECT_EQ(bar.offset, 0u);
+  EXPECT_EQ(bar.length, 4u);
+}
+
+TEST(PageListWindowTest, HistoryIsEmptyBeforeAnyLineScrolledOff) {
+  InspectorWorld world(10, 4);
+  HeadlessUi ui;
+  std::string text = ui.window_text([&] { inspector_page_list_window(world.terminal.active->pages); });
+  EXPECT_THAT(text, HasSubstr("(empty)"));
+  EXPECT_THAT(text, HasSubstr("(0, 0)"));
+  EXPECT_THAT(text, HasSubstr("Page 0"));
+  EXPECT_THAT(text, HasSubstr("rows 0..3"));
+  EXPECT_THAT(text, HasSubstr("active top"));
+}
+
+TEST(CellWindowTest, PointsAreClampedToTheirSpace) {
+  InspectorWorld world(10, 4);
+  const terminal::PageList& pages = world.terminal.active->pages;
+  CellInspectorState state{.x = 50, .y = 50, .space = PointTag::history};
+  EXPECT_FALSE(cell_window_clamp(pages, state));  // no scrollback yet
+  EXPECT_EQ(state.y, 0u);
+
+  // Three lines down to the bottom row, then six scrolled into history.
+  for (int i = 0; i < 9; ++i) ASSERT_TRUE(terminal::terminal_index(world.terminal));
+  state = {.x = 50, .y = 50, .space = PointTag::active};
+  EXPECT_TRUE(cell_window_clamp(pages, state));
+  EXPECT_EQ(state.x, 9);
+  EXPECT_EQ(state.y, 3u);
+  state.y = 50;
+  state.space = PointTag::history;
+  EXPECT_TRUE(cell_window_clamp(pages, state));
+  EXPECT_EQ(state.y, 5u);
+}
+
+TEST(CellWindowTest, ABlankCellIsEmpty) {
+  InspectorWorld world(10, 4);
+  HeadlessUi ui;
+  CellInspectorState state;
+  std::string text = ui.window_text([&] { cell_window(*world.terminal.active, state); });
+  EXPECT_THAT(text, HasSubstr("Range: x 0..9, y 0..3"));
+  EXPECT_THAT(text, HasSubstr("(empty)"));
+  EXPECT_THAT(text, HasSubstr("narrow"));
+  EXPECT_THAT(text, HasSubstr("(default)"));
+}
+
+TEST(CellWindowTest, ALinkedCellShowsItsLink) {
+  InspectorWorld world(10, 4);
+  HeadlessUi ui;
+  terminal::Screen& screen = *world.terminal.active;
+  terminal::Page& page = screen.pages.first->page;
+  auto id = terminal::page_insert_hyperlink(
+      page, terminal::Hyperlink{.kind = terminal::HyperlinkKind::explicit_id, .implicit_id = 0,
+                                .explicit_id = "doc", .uri = "https://example.com/"});
+  ASSERT_TRUE(id);
+  terminal::Row& row = terminal::page_row(page, 0);
+  terminal::Cell& cell = terminal::page_cell(page, 0, 0);
+  cell.set_codepoint('a');
+  ASSERT_TRUE(terminal::page_set_hyperlink(page, row, cell, *id));
+  terminal::page_hyperlink_release(page, *id);
+  CellInspectorState state;
+  std::string text = ui.window_text([&] { cell_window(screen, state); });
+  EXPECT_THAT(text, HasSubstr("U+0061"));
+  EXPECT_THAT(text, HasSubstr("doc"));
+  EXPECT_THAT(text, HasSubstr("https://example.com/"));
+  EXPECT_THAT(text, HasSubstr("link"));
+}
+
+TEST(ScreenWindowTest, InfoShowsTheKittyFlagsAndTheInactiveWarning) {
+  InspectorWorld world(10, 4);
+  HeadlessUi ui;
+  terminal::Screen& screen = *world.terminal.active;
+  screen.kitty_keyboard.stack[screen.kitty_keyboard.index] = 1;
+  const ScreenWindowInputs inputs{.screen = screen,
+                                  .palette = world.terminal.colors.palette.current,
+                                  .key = terminal::ScreenKey::alternate,
+                                  .active = terminal::ScreenKey::primary,
+                                  .modify_other_keys = false,
+                                  .visible = true};
+  std::string text = ui.window_text([&] { screen_info(inputs); });
+  EXPECT_THAT(text, HasSubstr("kitty"));
+  EXPECT_THAT(text, HasSubstr("disambiguate"));
+  CellInspectorState cell;
+  text = ui.window_text([&] { screen_window_contents(inputs, cell); });
+  EXPECT_THAT(text, HasSubstr("Viewing inactive screen"));
+}
+
+}  // namespace
+}  // namespace plinket::inspector

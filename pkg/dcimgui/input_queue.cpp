@@ -1,0 +1,138 @@
+// The queue lives in the io's platform backend data, allocated through the
+// library's own allocator like the rest of the context.
+#include <array>
+
+#include "pkg/dcimgui/dcimgui.h"
+
+namespace dcimgui {
+
+namespace {
+
+enum class EventKind : uint8_t { key, mouse_pos, mouse_button, mouse_wheel };
+
+struct InputEvent {
+  EventKind kind = EventKind::key;
+  int index = 0;  // key slot or button
+  bool down = false;
+  float x = 0;
+  float y = 0;
+};
+
+struct InputQueue {
+  ImVector<InputEvent> events;
+};
+
+constexpr std::array<const char*, kKeyCount> kKeyNames = {
+#define DCIMGUI_KEY_NAME(name) #name,
+    DCIMGUI_KEYS(DCIMGUI_KEY_NAME)
+#undef DCIMGUI_KEY_NAME
+};
+
+InputQueue* queue_of(const ImGuiIO& io) { return static_cast<InputQueue*>(io.BackendPlatformUserData); }
+
+void push(ImGuiIO& io, const InputEvent& event) {
+  if (InputQueue* queue = queue_of(io)) queue->events.push_back(event);
+}
+
+void refresh_modifiers(ImGuiIO& io) {
+  auto down = [&](Key key) { return io.KeysDown[key_index(key)]; };
+  io.KeyShift = down(Key::LeftShift) || down(Key::RightShift);
+  io.KeyCtrl = down(Key::LeftCtrl) || down(Key::RightCtrl);
+  io.KeyAlt = down(Key::LeftAlt) || down(Key::RightAlt);
+  io.KeySuper = down(Key::LeftSuper) || down(Key::RightSuper);
+}
+
+}  // namespace
+
+const char* key_name(Key key) { return kKeyNames[size_t(key)]; }
+
+bool input_queue_install(ImGuiIO& io) {
+  if (queue_of(io) == nullptr) {
+    io.BackendPlatformUserData = IM_NEW(InputQueue)();
+    if (io.BackendPlatformUserData == nullptr) return false;
+  }
+  const std::array<std::pair<ImGuiKey_, Key>, 22> map = {{
+      {ImGuiKey_Tab, Key::Tab},
+      {ImGuiKey_LeftArrow, Key::LeftArrow},
+      {ImGuiKey_RightArrow, Key::RightArrow},
+      {ImGuiKey_UpArrow, Key::UpArrow},
+      {ImGuiKey_DownArrow, Key::DownArrow},
+      {ImGuiKey_PageUp, Key::PageUp},
+      {ImGuiKey_PageDown, Key::PageDown},
+      {ImGuiKey_Home, Key::Home},
+      {ImGuiKey_End, Key::End},
+      {ImGuiKey_Insert, Key::Insert},
+      {ImGuiKey_Delete, Key::Delete},
+      {ImGuiKey_Backspace, Key::Backspace},
+      {ImGuiKey_Space, Key::Space},
+      {ImGuiKey_Enter, Key::Enter},
+      {ImGuiKey_Escape, Key::Escape},
+      {ImGuiKey_KeyPadEnter, Key::KeypadEnter},
+      {ImGuiKey_A, Key::A},
+      {ImGuiKey_C, Key::C},
+      {ImGuiKey_V, Key::V},
+      {ImGuiKey_X, Key::X},
+      {ImGuiKey_Y, Key::Y},
+      {ImGuiKey_Z, Key::Z},
+  }};
+  for (auto [library_key, key] : map) io.KeyMap[library_key] = key_index(key);
+  return true;
+}
+
+void input_queue_uninstall(ImGuiIO& io) {
+  if (InputQueue* queue = queue_of(io)) IM_DELETE(queue);
+  io.BackendPlatformUserData = nullptr;
+}
+
+void add_key_event(ImGuiIO& io, Key key, bool down) {
+  push(io, InputEvent{.kind = EventKind::key, .index = key_index(key), .down = down});
+}
+
+void add_mouse_pos_event(ImGuiIO& io, float x, float y) {
+  push(io, InputEvent{.kind = EventKind::mouse_pos, .x = x, .y = y});
+}
+
+void add_mouse_button_event(ImGuiIO& io, int button, bool down) {
+  if (button < 0 || button >= IM_ARRAYSIZE(io.MouseDown)) return;
+  push(io, InputEvent{.kind = EventKind::mouse_button, .index = button, .down = down});
+}
+
+void add_mouse_wheel_event(ImGuiIO& io, float wheel_x, float wheel_y) {
+  push(io, InputEvent{.kind = EventKind::mouse_wheel, .x = wheel_x, .y = wheel_y});
+}
+
+void input_queue_apply(ImGuiIO& io) {
+  InputQueue* queue = queue_of(io);
+  if (queue == nullptr) return;
+  std::array<bool, IM_ARRAYSIZE(io.KeysDown)> key_changed{};
+  std::array<bool, IM_ARRAYSIZE(io.MouseDown)> button_changed{};
+  int used = 0;
+  for (; used < queue->events.Size; ++used) {
+    const InputEvent& event = queue->events[used];
+    if (event.kind == EventKind::key) {
+      if (io.KeysDown[event.index] == event.down) continue;
+      if (key_changed[size_t(event.index)]) break;
+      key_changed[size_t(event.index)] = true;
+      io.KeysDown[event.index] = event.down;
+    } else if (event.kind == EventKind::mouse_button) {
+      if (io.MouseDown[event.index] == event.down) continue;
+      if (button_changed[size_t(event.index)]) break;
+      button_changed[size_t(event.index)] = true;
+      io.MouseDown[event.index] = event.down;
+    } else if (event.kind == EventKind::mouse_pos) {
+      io.MousePos = ImVec2(event.x, event.y);
+    } else {
+      io.MouseWheelH += event.x;
+      io.MouseWheel += event.y;
+    }
+  }
+  if (used > 0) queue->events.erase(queue->events.begin(), queue->events.begin() + used);
+  refresh_modifiers(io);
+}
+
+int input_queue_size(const ImGuiIO& io) {
+  const InputQueue* queue = queue_of(io);
+  return queue == nullptr ? 0 : queue->events.Size;
+}
+
+}  // namespace dcimgui

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "pkg/dcimgui/dcimgui.h"
+
+namespace dcimgui {
+namespace {
+
+struct ContextFixture : ::testing::Test {
+  ImGuiContext* context = ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+
+  ContextFixture() { EXPECT_TRUE(input_queue_install(io)); }
+  ~ContextFixture() override {
+    input_queue_uninstall(io);
+    ImGui::DestroyContext(context);
+  }
+};
+
+TEST_F(ContextFixture, PressAndReleaseInOneFrameTakeTwoFrames) {
+  input_queue_apply(io);  // nothing queued
+  add_mouse_button_event(io, 0, true);
+  add_mouse_button_event(io, 0, false);
+  add_mouse_pos_event(io, 3, 4);
+  input_queue_apply(io);
+  EXPECT_TRUE(io.MouseDown[0]);
+  EXPECT_EQ(input_queue_size(io), 2);
+  input_queue_apply(io);
+  EXPECT_FALSE(io.MouseDown[0]);
+  EXPECT_EQ(io.MousePos.x, 3);
+  EXPECT_EQ(io.MousePos.y, 4);
+  EXPECT_EQ(input_queue_size(io), 0);
+}
+
+TEST_F(ContextFixture, KeysSetTheirSlotAndTheModifiers) {
+  add_key_event(io, Key::RightShift, true);
+  add_key_event(io, Key::A, true);
+  add_mouse_wheel_event(io, 1, -2);
+  add_mouse_wheel_event(io, 1, -2);
+  input_queue_apply(io);
+  EXPECT_TRUE(io.KeysDown[key_index(Key::A)]);
+  EXPECT_TRUE(io.KeyShift);
+  EXPECT_FALSE(io.KeyCtrl);
+  EXPECT_EQ(io.KeyMap[ImGuiKey_A], key_index(Key::A));
+  EXPECT_EQ(io.MouseWheelH, 2);
+  EXPECT_EQ(io.MouseWheel, -4);
+}
+
+TEST_F(ContextFixture, ButtonsOutsideTheLibrarysFiveAreDropped) {
+  add_mouse_button_event(io, 5, true);
+  add_mouse_button_event(io, -1, true);
+  EXPECT_EQ(input_queue_size(io), 0);
+}
+
+TEST(DcimguiConstructors, GiveTheLibraryDefaults) {
+  ImFontConfig config;
+  config.SizePixels = 99;
+  ImFontConfig_ImFontConfig(&config);
+  EXPECT_EQ(config.SizePixels, ImFontConfig().SizePixels);
+  EXPECT_TRUE(config.FontDataOwnedByAtlas);
+  ImGuiStyle style;
+  style.WindowPadding = ImVec2(50, 50);
+  ImGuiStyle_ImGuiStyle(&style);
+  EXPECT_EQ(style.WindowPadding.x, ImGuiStyle().WindowPadding.x);
+}
+
+}  // namespace
+}  // namespace dcimgui
