@@ -26,7 +26,7 @@ $(BUILD_TSAN)/build.ninja:
 
 test-tsan: setup $(BUILD_TSAN)/build.ninja
 	cmake --build $(BUILD_TSAN) --target plinket_base_tsan_test plinket_runtime_tsan_test plinket_termio_tsan_test plinket_renderer_tsan_test plinket_tui_tsan_test plinket_surface_tsan_test platform_dispatch_tsan_test -j $(JOBS)
-	cd $(BUILD_TSAN) && ctest -L tsan --output-on-failure
+	cd $(BUILD_TSAN) && TSAN_OPTIONS=suppressions=$(CURDIR)/cmake/tsan.supp ctest -L tsan --output-on-failure
 
 $(BUILD_RELEASE)/build.ninja:
 	cmake -S . -B $(BUILD_RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release
