@@ -2,13 +2,18 @@
 # subfolders it names, its tests the *_test.cpp files (one GoogleTest binary),
 # its benchmarks the *_bench.cpp files.
 #
-#   plinket_target(NAME plinket_base SUBDIRS a a/b DEPS fmt::fmt TEST_DEPS ... BENCH_DEPS ...)
+#   plinket_target(NAME plinket_base SUBDIRS a a/b DEPS fmt::fmt TEST_DEPS ... BENCH_DEPS ...
+#     COMPILE_OPTIONS ...)   (options for the library, its tests and benchmarks)
 # The standard headers nearly every engine source includes.
 set(PLINKET_LIBRARY_PCH <algorithm> <array> <atomic> <cstddef> <cstdint> <cstring> <expected> <functional>
   <memory> <optional> <span> <string> <string_view> <utility> <vector>)
 
 function(plinket_target)
-  cmake_parse_arguments(T "" "NAME" "SUBDIRS;DEPS;PRIVATE_DEPS;TEST_DEPS;BENCH_DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SUBDIRS;DEPS;PRIVATE_DEPS;TEST_DEPS;BENCH_DEPS;COMPILE_OPTIONS" ${ARGN})
+  set(own "")
+  if(T_COMPILE_OPTIONS)
+    set(own OWN)
+  endif()
   set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(dir IN LISTS T_SUBDIRS)
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
@@ -31,10 +36,13 @@ function(plinket_target)
     add_library(${T_NAME} STATIC ${sources})
     target_include_directories(${T_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${T_NAME} PUBLIC ${T_DEPS} PRIVATE ${T_PRIVATE_DEPS})
+    target_compile_options(${T_NAME} PRIVATE ${T_COMPILE_OPTIONS})
     # Parsing the standard library is most of a source file's compile time.
+    # A library with options of its own builds its header only if it is big
+    # enough to pay for it.
     list(LENGTH sources source_count)
-    if(source_count GREATER_EQUAL 6)
-      target_precompile_headers(${T_NAME} PRIVATE ${PLINKET_LIBRARY_PCH})
+    if(NOT own OR source_count GREATER_EQUAL 6)
+      plinket_shared_pch(${T_NAME} PLINKET_LIBRARY_PCH_OWNER ${own} ${PLINKET_LIBRARY_PCH})
     endif()
   else()
     add_library(${T_NAME} INTERFACE)
@@ -45,9 +53,8 @@ function(plinket_target)
   if(tests)
     add_executable(${T_NAME}_test ${tests})
     target_link_libraries(${T_NAME}_test PRIVATE ${T_NAME} ${T_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_options(${T_NAME}_test PRIVATE ${PLINKET_CHECK_COMPILE_OPTIONS})
-    # GoogleTest and GoogleMock are most of what a test file parses.
-    target_precompile_headers(${T_NAME}_test PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    target_compile_options(${T_NAME}_test PRIVATE ${PLINKET_CHECK_COMPILE_OPTIONS} ${T_COMPILE_OPTIONS})
+    plinket_test_pch(${T_NAME}_test ${own})
     list(LENGTH tests test_count)
     math(EXPR shards "(${test_count} + 11) / 12")
     plinket_add_gtest(${T_NAME}_test SHARDS ${shards})
@@ -55,12 +62,38 @@ function(plinket_target)
   if(benches AND PLINKET_BENCHMARKS)
     add_executable(${T_NAME}_bench ${benches})
     target_link_libraries(${T_NAME}_bench PRIVATE ${T_NAME} ${T_BENCH_DEPS} benchmark::benchmark benchmark::benchmark_main)
-    target_compile_options(${T_NAME}_bench PRIVATE ${PLINKET_CHECK_COMPILE_OPTIONS})
+    target_compile_options(${T_NAME}_bench PRIVATE ${PLINKET_CHECK_COMPILE_OPTIONS} ${T_COMPILE_OPTIONS})
     # Each benchmark runs once for a moment with the tests, so that none rots;
     # their figures come from the release build (make bench).
     add_test(NAME ${T_NAME}_bench_smoke COMMAND ${T_NAME}_bench --benchmark_min_time=0)
     set_tests_properties(${T_NAME}_bench_smoke PROPERTIES LABELS bench TIMEOUT 300)
   endif()
+endfunction()
+
+# One precompiled header serves every target that asks for the same headers
+# with the same flags: the first target builds it, the others reuse it. A
+# target with compile options of its own (the rasterizer's exact floats)
+# passes OWN and builds its own.
+#
+#   plinket_shared_pch(plinket_terminal PLINKET_LIBRARY_PCH_OWNER [OWN] <vector> <string>)
+function(plinket_shared_pch target owner_property)
+  cmake_parse_arguments(P "OWN" "" "" ${ARGN})
+  get_property(owner GLOBAL PROPERTY ${owner_property})
+  if(P_OWN)
+    target_precompile_headers(${target} PRIVATE ${P_UNPARSED_ARGUMENTS})
+  elseif(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    set_property(GLOBAL PROPERTY ${owner_property} ${target})
+    target_precompile_headers(${target} PRIVATE ${P_UNPARSED_ARGUMENTS})
+  endif()
+endfunction()
+
+# GoogleTest and GoogleMock are most of what a test file parses.
+#
+#   plinket_test_pch(plinket_tui_tsan_test [OWN])
+function(plinket_test_pch target)
+  plinket_shared_pch(${target} PLINKET_TEST_PCH_OWNER ${ARGN} <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
 # Registers a GoogleTest binary with CTest as a few processes, each running one

@@ -8,6 +8,10 @@
 #include "engine/font/shared_grid_set.h"
 #include "platform/coretext/font.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace plinket::runtime {
 
 Result<void> app_spawn_warmup_thread(void* (*main)(void*)) {
@@ -30,11 +34,19 @@ Result<void> app_spawn_warmup_thread(void* (*main)(void*)) {
 
 // Making the emoji font once has the font library load its large data
 // before the first surface needs it.
+// The thread is detached: a process may exit while it is inside the font
+// library, and what the library holds at that moment is not a leak.
 void* font_warmup_thread_main(void*) {
   SignalStack stack = signal_stack_install();
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_disable();
+#endif
   if (orvane::coretext::Font* font = orvane::coretext::font_create_with_name(font::kEmojiFamily, 12.0)) {
     orvane::coretext::font_release(font);
   }
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_enable();
+#endif
   signal_stack_remove(stack);
   return nullptr;
 }

@@ -14,9 +14,12 @@
 namespace orvane::metal {
 
 // Before the first EGL call of the process; variables already set stay. The
-// folder goes when the process exits.
+// folder goes when the process exits. The software driver rasterises on the
+// drawing thread: its worker threads outlive the tests and can be caught
+// mid-exit by the leak checker, whose tracer then crashes.
 inline void device_test_environment() {
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  setenv("LP_NUM_THREADS", "0", 0);
   if (std::getenv("ORVANE_TEST_GL_DIR") != nullptr) return;
   char folder[] = "/tmp/orvane-gl-test-XXXXXX";
   if (mkdtemp(folder) == nullptr) return;
