@@ -81,6 +81,25 @@ bool isUnsafeForDisplay(UChar32 c) {
 
 }  // namespace
 
+std::string_view lastPathComponent(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  if (path == "/") return path;
+  auto slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool displayTextHasControls(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t i = 0;
+  while (i < length) {
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, length, c);
+    if (c >= 0 && isUnsafeForDisplay(c)) return true;
+  }
+  return false;
+}
+
 std::string_view ProgramStatus::rawValue(State state) {
   return kStateNames[static_cast<size_t>(state)].raw;
 }

@@ -26,6 +26,13 @@ double systemUptime();
 // Composite display texts join their parts with a space, U+00B7, a space.
 inline constexpr std::string_view kPartSeparator = " \u00b7 ";
 
+// True when the text holds a control or format character or a line or
+// paragraph separator: such a value from a program is refused, not cleaned.
+bool displayTextHasControls(std::string_view text);
+
+// The part of a path after its last "/", a trailing "/" ignored.
+std::string_view lastPathComponent(std::string_view path);
+
 // Joins the parts with the separator; empty parts keep their place.
 std::string joinParts(const std::vector<std::string>& parts);
 
