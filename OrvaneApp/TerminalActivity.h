@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 #include "OrvaneApp/ProgramStatusStore.h"
 #include "OrvaneApp/ShellCommandActivity.h"
 #include "OrvaneApp/TaskTransitionTracker.h"
+#include "OrvaneApp/TerminalActivityItems.h"
 #include "OrvaneApp/TerminalContextStore.h"
 #include "OrvaneApp/TerminalNotificationEvent.h"
 #include "OrvaneApp/TerminalSessionMetadata.h"
@@ -130,6 +132,24 @@ class TerminalActivity {
   std::optional<int> sidebarCommandFailure() const;
   std::optional<ProgramStatus> plainFailureRecord() const;
 
+  // The rows the terminal offers the jobs sidebar, and their clearance.
+  static ActivityClearanceItem jobItem(const ProgramStatus& record);
+  static ActivityClearanceItem commandItem(const ProgramStatus& record, std::string_view kind);
+  TerminalActivityItems activityItems(const std::vector<ProgramStatus>& plain) const;
+  struct Listed {
+    TerminalActivityItems items;
+    std::set<std::string> hidden;
+  };
+  Listed listedItems(const std::optional<std::string>& program);
+  std::set<std::string> resolveClearance(const TerminalActivityItems& items);
+  void clear(const ActivityClearanceItem& item, const TerminalActivityItems& among);
+  bool isClearedAttention(const ProgramStatus& record) const;
+  bool isClearedProgressError() const;
+  // The view joins the sidebar's clearance here; without one nothing hides.
+  void setActivityClearance(std::shared_ptr<ActivityClearanceHost> clearance) {
+    activityClearance_ = std::move(clearance);
+  }
+
   // The user's actions on the terminal's rows.
   static void toggleFold(const std::string& id, std::set<std::string>& set);
   bool toggleReportedTasks(const ActivityStatusLine& line);
@@ -156,6 +176,7 @@ class TerminalActivity {
   std::vector<std::string> plainActivityIDs() const;
   std::optional<Date> lastCommandFinish() const;
   void forgetVanishedTasks();
+  ActivityClearanceItem contextItem(const TerminalContextStore::Presentation& presentation) const;
 
   bool shellReported_ = false;
   bool commandStarted_ = false;
@@ -173,6 +194,7 @@ class TerminalActivity {
   std::vector<ProgramStatus> sidebarTaskRecords_;
   std::set<std::string> collapsedReportedTasks_;
   std::set<std::string> activityFolds_;
+  std::shared_ptr<ActivityClearanceHost> activityClearance_;
   std::map<std::string, std::pair<Date, double>> plainActivityStarts_;
   std::optional<Date> dismissedSidebarCommand_;
   std::optional<TerminalContextStore::Presentation> dismissedSidebarContext_;
