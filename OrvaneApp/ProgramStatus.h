@@ -30,6 +30,9 @@ inline constexpr std::string_view kPartSeparator = " \u00b7 ";
 // paragraph separator: such a value from a program is refused, not cleaned.
 bool displayTextHasControls(std::string_view text);
 
+// True when the bytes are well-formed UTF-8.
+bool isValidUTF8(std::string_view text);
+
 // The part of a path after its last "/", a trailing "/" ignored.
 std::string_view lastPathComponent(std::string_view path);
 

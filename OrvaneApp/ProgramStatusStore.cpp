@@ -1,7 +1,5 @@
 #include "OrvaneApp/ProgramStatusStore.h"
 
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <array>
 
@@ -58,18 +56,6 @@ std::optional<std::string> decodeBase64(std::string text) {
     if (padding < 1) out += static_cast<char>(bits & 0xff);
   }
   return out;
-}
-
-bool isValidUTF8(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  int32_t i = 0;
-  while (i < length) {
-    UChar32 c = 0;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
 }
 
 bool sameContent(const ProgramStatus& a, const ProgramStatus& b) {

@@ -74,13 +74,6 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
 }
 
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
 std::string cleanedOrEmpty(const std::optional<std::string>& text, int limit) {
   return text ? TerminalNotificationContent::clean(*text, limit) : std::string();
 }

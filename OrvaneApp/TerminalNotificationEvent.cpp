@@ -21,13 +21,6 @@ constexpr std::array<KindName, 7> kKindNames{{
     {NotificationKind::bell, "bell", "A terminal rang its bell."},
 }};
 
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
 }  // namespace
 
 std::string_view notificationKindRawValue(NotificationKind kind) {

@@ -14,6 +14,14 @@
 
 namespace orvane {
 
+// Visits a notification source with one lambda per case.
+template <class... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
 // The kinds of desktop notification, as the settings and the rail name them.
 enum class NotificationKind { programRequest, commandSucceeded, commandFailed, taskBlocked, taskDone, taskError, bell };
 std::string_view notificationKindRawValue(NotificationKind kind);

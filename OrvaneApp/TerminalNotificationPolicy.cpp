@@ -8,13 +8,6 @@
 namespace orvane {
 namespace {
 
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
 std::string sourceKey(const TerminalNotificationEvent::Source& source) {
   return std::visit(Overloaded{
                         [](const TerminalNotificationEvent::Program& p) {

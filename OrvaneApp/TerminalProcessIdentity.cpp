@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <cctype>
@@ -106,17 +105,6 @@ std::optional<int64_t> number(std::string_view text) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
-}
-
-bool validUTF8(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  for (int32_t i = 0; i < length;) {
-    UChar32 c = 0;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
 }
 
 constexpr std::string_view kDeletedSuffix = " (deleted)";
@@ -221,7 +209,7 @@ std::optional<std::string> TerminalProcessIdentity::workingDirectory(pid_t pid) 
   if (pid <= 0) return std::nullopt;
   auto path = readLink("/proc/" + std::to_string(pid) + "/cwd");
   // A removed directory can take no files: it is no destination.
-  if (!path || !path->starts_with('/') || path->ends_with(kDeletedSuffix) || !validUTF8(*path)) {
+  if (!path || !path->starts_with('/') || path->ends_with(kDeletedSuffix) || !isValidUTF8(*path)) {
     return std::nullopt;
   }
   return path;
