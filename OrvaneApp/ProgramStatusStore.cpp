@@ -121,10 +121,11 @@ bool ProgramStatusStore::receive(const ProgramStatusMessage& message, Date at) {
   ProgramStatus record;
   record.id = key;
   record.state = state;
-  record.app = message.app;
+  // Shown in rows and titles: made safe like every program-supplied text.
+  if (message.app) record.app = ProgramStatus::displayText(*message.app);
   record.title = decodeText(message.title);
   record.message = decodeText(message.msg);
-  if (state == State::blocked) record.kind = message.kind;
+  if (state == State::blocked && message.kind) record.kind = ProgramStatus::displayText(*message.kind);
   if (state == State::working || state == State::blocked) record.progress = message.progress;
   record.revision = revision_;
   bool unchanged = existing != records_.end() && sameContent(existing->second, record);
@@ -229,13 +230,14 @@ std::optional<ProgramStatus> ProgramStatusStore::primary() const {
   return ordered_.front();
 }
 
-ProgramStatusPresentation ProgramStatusStore::presentation(
+std::shared_ptr<const ProgramStatusPresentation> ProgramStatusStore::presentation(
     const std::set<std::string>& collapsed) const {
   auto& byFolds = presentations_->byFolds;
   if (auto it = byFolds.find(collapsed); it != byFolds.end()) return it->second;
-  ProgramStatusPresentation built(ordered_, collapsed);
+  auto built = std::make_shared<const ProgramStatusPresentation>(ordered_, collapsed);
   if (byFolds.size() > 3) byFolds.clear();
-  return byFolds.emplace(collapsed, std::move(built)).first->second;
+  byFolds.emplace(collapsed, built);
+  return built;
 }
 
 }  // namespace orvane

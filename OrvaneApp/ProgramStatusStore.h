@@ -44,8 +44,8 @@ class ProgramStatusStore {
   void clearFinished();
   void dismiss(const ProgramStatus& status, bool tree = false);
   std::optional<ProgramStatus> primary() const;
-  // A copy, so a later cache eviction never leaves a caller dangling.
-  ProgramStatusPresentation presentation(const std::set<std::string>& collapsed = {}) const;
+  // Shared, so a later cache eviction never leaves a caller dangling.
+  std::shared_ptr<const ProgramStatusPresentation> presentation(const std::set<std::string>& collapsed = {}) const;
 
   // Decodes a base64 title or message: missing padding is forgiven, invalid
   // base64 or UTF-8 gives nothing, and the text is made safe for display.
@@ -53,7 +53,7 @@ class ProgramStatusStore {
 
  private:
   struct Presentations {
-    std::map<std::set<std::string>, ProgramStatusPresentation> byFolds;
+    std::map<std::set<std::string>, std::shared_ptr<const ProgramStatusPresentation>> byFolds;
   };
 
   bool receiveEvent(std::string_view event);

@@ -63,6 +63,10 @@ TEST_F(StoreTest, KeepsKindOnlyWhenBlockedAndProgressOnlyWhileActive) {
   EXPECT_FALSE(at("w").kind);
   EXPECT_EQ(at("b").kind, "question");
   EXPECT_EQ(at("b").progress, 7);
+  // The program's name is shown as it is stored: no controls or reordering.
+  report(R"({"id":"n","state":"blocked","app":"ev\u202eil\u001b","kind":"a\nb"})");
+  EXPECT_EQ(at("n").app, "evil");
+  EXPECT_EQ(at("n").kind, "ab");
 }
 
 TEST_F(StoreTest, ClearRemovesATaskAndItsDescendantsOnly) {
@@ -157,14 +161,17 @@ TEST_F(StoreTest, PresentationIsBuiltFromTheOrderedRecords) {
   report(R"({"state":"working","app":"P"})");
   report("a", "done");
   auto tree = store.presentation();
-  ASSERT_EQ(tree.rows().size(), 2u);
-  EXPECT_EQ(tree.rows()[1].app, "P");
-  EXPECT_EQ(tree.rows()[1].taskDepth, 1);
+  ASSERT_EQ(tree->rows().size(), 2u);
+  EXPECT_EQ(tree->rows()[1].app, "P");
+  EXPECT_EQ(tree->rows()[1].taskDepth, 1);
+  EXPECT_EQ(store.presentation(), tree);  // built once per fold set
+  for (const char* fold : {"a", "b", "c", "d"}) store.presentation({fold});
+  EXPECT_NE(store.presentation(), tree);  // more than four fold sets drop the cache
   // A copy keeps its old tree after the original changes.
   ProgramStatusStore copy = store;
   report("b", "done");
-  EXPECT_EQ(copy.presentation().rows().size(), 2u);
-  EXPECT_EQ(store.presentation().rows().size(), 3u);
+  EXPECT_EQ(copy.presentation()->rows().size(), 2u);
+  EXPECT_EQ(store.presentation()->rows().size(), 3u);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ ActivityClearanceItem TerminalActivity::contextItem(const TerminalContextStore::
 TerminalActivityItems TerminalActivity::activityItems(const std::vector<ProgramStatus>& plain) const {
   TerminalActivityItems items;
   for (const auto& record : programStatus_.ordered()) items.jobs.emplace_back(record, jobItem(record));
-  items.jobTree = TerminalActivityItems::JobTree{activityFolds_, programStatus_.presentation(activityFolds_)};
+  items.jobTree = TerminalActivityItems::JobTree{activityFolds_, *programStatus_.presentation(activityFolds_)};
   for (const auto& record : shellCommandRecords()) items.commands.emplace_back(record, commandItem(record, "cmd"));
   for (const auto& record : transferRecords_) items.commands.emplace_back(record, commandItem(record, "transfer"));
   const auto& progress = sessionMetadata_.snapshot().progress;

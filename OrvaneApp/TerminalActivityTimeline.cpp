@@ -22,7 +22,8 @@ bool needsAttention(const ProgramStatus& record) {
 }  // namespace
 
 void TerminalActivity::rebuildTaskTimeline() {
-  const auto groups = programStatus_.presentation().groupIDs();
+  const auto tree = programStatus_.presentation();
+  const auto& groups = tree->groupIDs();
   std::erase_if(collapsedReportedTasks_, [&](const auto& id) { return !groups.contains(id); });
   std::erase_if(activityFolds_, [&](const auto& id) { return !groups.contains(id); });
   std::vector<ProgramStatus> timeline = programStatus_.ordered();

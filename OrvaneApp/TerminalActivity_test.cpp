@@ -165,7 +165,7 @@ TEST_F(ActivityTest, TheTimelineListsJobsThenCommandsThenTransfersAndPrunesFolds
 
   for (int i = 1; i <= 4; ++i) send(fmt::format(R"({{"id":"job/{}","state":"working"}})", i));
   TerminalActivity::toggleFold("job", activity.activityFolds());
-  ActivityStatusLine head{ActivityStatusLine::Record{activity.programStatus().presentation().rows()[0], "job"}};
+  ActivityStatusLine head{ActivityStatusLine::Record{activity.programStatus().presentation()->rows()[0], "job"}};
   EXPECT_TRUE(activity.toggleReportedTasks(head));
   EXPECT_EQ(activity.collapsedReportedTasks().size(), 1u);
   send(R"({"id":"job/4","state":"clear"})");
