@@ -76,6 +76,21 @@ TEST_F(ActivityTest, ATaskEnteringANotifiableStateIsLoggedAndNotifiedOnce) {
   EXPECT_EQ(shape(send(R"({"id":"review","state":"blocked"})")), "FRN");
 }
 
+TEST_F(ActivityTest, LoggedStatesOfVanishedTasksAreSweptLazily) {
+  // 10 live tasks and `dead` cleared ones; a cleared task reported again in
+  // the state last logged is logged anew only once the sweep forgot it.
+  for (int dead : {31, 32}) {
+    TerminalActivity fresh;
+    auto sendTo = [&](const std::string& json) { return fresh.receive(message(json), false); };
+    for (int i = 0; i < 10; ++i) sendTo(fmt::format(R"({{"id":"t{}","state":"working"}})", i));
+    for (int i = 0; i < dead; ++i) sendTo(fmt::format(R"({{"id":"d{}","state":"done"}})", i));
+    for (int i = 0; i < dead; ++i) sendTo(fmt::format(R"({{"id":"d{}","state":"clear"}})", i));
+    sendTo(R"({"id":"t0","state":"blocked"})");
+    auto again = sendTo(R"({"id":"d0","state":"done"})");
+    EXPECT_EQ(shape(again).find('R') != std::string::npos, dead == 32) << dead;
+  }
+}
+
 TEST_F(ActivityTest, ContextReportsEndWithARefreshOrChangeNothing) {
   EXPECT_TRUE(report("start", "bad\tid", "").empty());
   EXPECT_FALSE(activity.shellReported());
