@@ -79,6 +79,21 @@ bool isUnsafeForDisplay(UChar32 c) {
   }
 }
 
+// Whether some scalar of the text satisfies `test`; a malformed sequence
+// is passed as a negative value.
+template <typename Test>
+bool anyScalar(std::string_view text, Test test) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  int32_t i = 0;
+  while (i < length) {
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, length, c);
+    if (test(c)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string_view lastPathComponent(std::string_view path) {
@@ -89,27 +104,11 @@ std::string_view lastPathComponent(std::string_view path) {
 }
 
 bool isValidUTF8(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  int32_t i = 0;
-  while (i < length) {
-    UChar32 c = 0;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
+  return !anyScalar(text, [](UChar32 c) { return c < 0; });
 }
 
 bool displayTextHasControls(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  int32_t i = 0;
-  while (i < length) {
-    UChar32 c = 0;
-    U8_NEXT(bytes, i, length, c);
-    if (c >= 0 && isUnsafeForDisplay(c)) return true;
-  }
-  return false;
+  return anyScalar(text, [](UChar32 c) { return c >= 0 && isUnsafeForDisplay(c); });
 }
 
 std::string_view ProgramStatus::rawValue(State state) {
