@@ -41,10 +41,10 @@ TEST_F(RemoteContextTest, RemoteKindIsTheInnerShellsKnownKind) {
 
 TEST_F(RemoteContextTest, TheSessionShellTakesUploadsOnlyWhileIdleAndInPlace) {
   start(kOuter, "type=shell;orvanedrop=/up");
-  start(kInner, "type=shell;cwd=~/work");
+  start(kInner, "type=shell;cwd=~/src");
   EXPECT_FALSE(store.uploadDirectory());  // the inner shell names no drop
   EXPECT_FALSE(store.linksReachSessionHost());
-  start(kInner, "type=shell;orvanedrop=/tmp/drop;cwd=~/work");
+  start(kInner, "type=shell;orvanedrop=/tmp/drop;cwd=~/src");
   EXPECT_EQ(store.uploadDirectory(), "/tmp/drop");
   EXPECT_FALSE(store.sessionShellDirectory());
   EXPECT_TRUE(store.linksReachSessionHost());
