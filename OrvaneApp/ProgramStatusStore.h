@@ -1,0 +1,74 @@
+// One terminal's jobs as programs reported them: applies each program
+// status message, keeps at most 256 jobs in the order the sidebars list
+// them, remembers whether the running command reports status itself, and
+// builds the job tree for a set of folded groups with a small cache.
+// A value type; copies share the tree cache until either one changes.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "OrvaneApp/ProgramStatus.h"
+#include "OrvaneApp/ProgramStatusMessage.h"
+#include "OrvaneApp/ProgramStatusPresentation.h"
+
+namespace orvane {
+
+class ProgramStatusStore {
+ public:
+  static constexpr size_t capacity = 256;
+  using Records = std::unordered_map<std::string, ProgramStatus>;
+
+  ProgramStatusStore();
+  // Takes the values as given; `ordered` is not recomputed.
+  ProgramStatusStore(Records records, std::vector<ProgramStatus> ordered, bool hasReports = false,
+                     bool hasCommandReports = false,
+                     std::optional<ProgramStatus> lastUpdated = std::nullopt);
+
+  const Records& records() const { return records_; }
+  void setRecords(Records records);
+  const std::vector<ProgramStatus>& ordered() const { return ordered_; }
+  bool hasReports() const { return hasReports_; }
+  bool hasCommandReports() const { return hasCommandReports_; }
+  const std::optional<ProgramStatus>& lastUpdated() const { return lastUpdated_; }
+
+  // True when the message was of a kind the store acts on.
+  bool receive(std::string_view json, Date at);
+  bool receive(const ProgramStatusMessage& message, Date at);
+  void clearFinished();
+  void dismiss(const ProgramStatus& status, bool tree = false);
+  std::optional<ProgramStatus> primary() const;
+  // Shared, so a later cache eviction never leaves a caller dangling.
+  std::shared_ptr<const ProgramStatusPresentation> presentation(const std::set<std::string>& collapsed = {}) const;
+
+  // Decodes a base64 title or message: missing padding is forgiven, invalid
+  // base64 or UTF-8 gives nothing, and the text is made safe for display.
+  static std::optional<std::string> decodeText(const std::optional<std::string>& encoded);
+
+ private:
+  struct Presentations {
+    std::map<std::set<std::string>, std::shared_ptr<const ProgramStatusPresentation>> byFolds;
+  };
+
+  bool receiveEvent(std::string_view event);
+  void clearTask(const std::string& key);
+  // Every change of the records goes through here: new order, new cache.
+  void recordsChanged();
+  void keepOrdered(const std::vector<ProgramStatus>& kept);
+
+  Records records_;
+  std::vector<ProgramStatus> ordered_;
+  std::shared_ptr<Presentations> presentations_;
+  bool hasReports_ = false;
+  bool hasCommandReports_ = false;
+  uint64_t revision_ = 0;
+  std::optional<ProgramStatus> lastUpdated_;
+};
+
+}  // namespace orvane
