@@ -209,6 +209,8 @@ struct TerminalSession {
 // The JSON form of each record, for readers that take a session apart
 // (the session store's recovery) and for the documents built from it.
 namespace session_json {
+// A JSON number that is a whole 64-bit integer (2.0 counts).
+std::optional<int64_t> integerValue(const nlohmann::json& value);
 std::expected<TerminalSession::Frame, SessionError> readFrame(const nlohmann::json& value);
 std::expected<TerminalSession::Pane, SessionError> readPane(const nlohmann::json& value);
 std::expected<TerminalSession::Workspace, SessionError> readWorkspace(const nlohmann::json& value);

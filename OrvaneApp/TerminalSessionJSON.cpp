@@ -38,7 +38,9 @@ Read<const json*> required(const json& object, std::string_view key) {
   return failure("The key \"" + std::string(key) + "\" is missing.");
 }
 
-std::optional<int64_t> asInteger(const json& value) {
+}  // namespace
+
+std::optional<int64_t> session_json::integerValue(const json& value) {
   if (value.is_number_integer()) return value.get<int64_t>();
   if (value.is_number_unsigned()) {
     const auto n = value.get<uint64_t>();
@@ -53,10 +55,12 @@ std::optional<int64_t> asInteger(const json& value) {
   return std::nullopt;
 }
 
+namespace {
+
 Read<int64_t> integer(const json& object, std::string_view key) {
   auto value = required(object, key);
   if (!value) return std::unexpected(value.error());
-  if (auto n = asInteger(**value)) return *n;
+  if (auto n = session_json::integerValue(**value)) return *n;
   return wrongType(key, "an integer");
 }
 
