@@ -43,6 +43,12 @@ struct LayoutMatchTest : testing::Test {
   Doc::Pane& pane(Doc& document, size_t column, size_t index) const {
     return document.workspace.columns[column].panes[index];
   }
+  // A preview pane of the document turned into a terminal with its names.
+  static void asTerminal(Doc::Pane& pane) {
+    pane.kind = Doc::Kind::terminal;
+    pane.url.reset();
+    pane.background.reset();
+  }
 };
 
 TEST_F(LayoutMatchTest, ADocumentSetBackUnchangedChangesNothing) {
@@ -88,18 +94,14 @@ TEST_F(LayoutMatchTest, EveryProblemIsReportedAtOnce) {
   pane(twice, 1, 0).alias = "api";
   pane(twice, 1, 0).id.reset();
   pane(twice, 0, 0).alias.reset();
-  pane(twice, 1, 0).kind = Doc::Kind::terminal;
-  pane(twice, 1, 0).url.reset();
-  pane(twice, 1, 0).background.reset();
+  asTerminal(pane(twice, 1, 0));
   EXPECT_EQ(problems(twice),
             "@api and 0000000 both match @api.\n"
             "@page is in the workspace but not in the document; set never closes a pane. Close it first, or add it "
             "to the document.");
 
   auto kinds = current();
-  pane(kinds, 1, 0).kind = Doc::Kind::terminal;
-  pane(kinds, 1, 0).url.reset();
-  pane(kinds, 1, 0).background.reset();
+  asTerminal(pane(kinds, 1, 0));
   auto unknown = Doc::Pane::preview(std::nullopt, "docs", std::nullopt, std::nullopt, std::nullopt, std::nullopt);
   kinds.workspace.columns[1].panes.push_back(unknown);
   EXPECT_EQ(problems(kinds),
