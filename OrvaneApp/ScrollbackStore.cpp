@@ -13,6 +13,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <cerrno>
 #include <memory>
 
 #include "OrvaneApp/TerminalSnapshot.h"
@@ -120,6 +121,17 @@ std::string formattedDate(ScrollbackStore::Clock::time_point at) {
   return out;
 }
 
+// The folder and every missing parent, each private from the start.
+bool makeFolders(const fs::path& folder) {
+  fs::path prefix;
+  for (const auto& part : folder) {
+    prefix /= part;
+    if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  struct stat info {};
+  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 }  // namespace
 
 fs::path ScrollbackStore::file(const SessionUUID& terminal) const {
@@ -212,10 +224,7 @@ bool ScrollbackStore::save(std::string_view history, const SessionUUID& terminal
 }
 
 bool ScrollbackStore::write(const fs::path& path, std::string_view bytes) const {
-  std::error_code error;
-  fs::create_directories(directory_, error);
-  if (error) return false;
-  if (chmod(directory_.c_str(), 0700) != 0) return false;
+  if (!makeFolders(directory_) || chmod(directory_.c_str(), 0700) != 0) return false;
   // Linux has no backup exclusion mark to set on the folder.
   const fs::path temporary = directory_ / ("." + SessionUUID::random().text());
   const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

@@ -38,7 +38,7 @@ mode_t modeOf(const fs::path& path) {
 
 struct ScrollbackStoreTest : testing::Test {
   TempFolder folder;
-  ScrollbackStore store{folder.path / "Output"};
+  ScrollbackStore store{folder.path / "Application Support" / "Output"};
   const SessionUUID id = uuid(0xAB);
   const Clock::time_point now = Clock::now();
   fs::path path() const { return store.file(id); }
@@ -52,8 +52,16 @@ TEST_F(ScrollbackStoreTest, ASaveWritesFilteredOutputAndABarPrivately) {
   EXPECT_EQ(contents(path()), expected);
   EXPECT_EQ(modeOf(path()), 0600u);
   EXPECT_EQ(modeOf(store.directory()), 0700u);
+  EXPECT_EQ(modeOf(store.directory().parent_path()), 0700u);
   EXPECT_EQ(store.history(id), TerminalSnapshot::safe(expected.substr(16), true));
   EXPECT_EQ(store.saved(), std::set<SessionUUID>{id});
+}
+
+TEST_F(ScrollbackStoreTest, AFolderThatCannotBeMadeFailsTheSave) {
+  overwrite(folder.path / "blocker", "a file where a folder should be");
+  ScrollbackStore blocked{folder.path / "blocker" / "Output"};
+  EXPECT_FALSE(blocked.save("text\n", id, now, false));
+  EXPECT_FALSE(blocked.history(id));
 }
 
 TEST_F(ScrollbackStoreTest, TheBarReadsAsItsOwnLine) {
