@@ -6,6 +6,9 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <sys/random.h>
+
+#include <cctype>
 #include <cmath>
 #include <random>
 
@@ -135,11 +138,14 @@ std::optional<SessionUUID> SessionUUID::parse(std::string_view text) {
 }
 
 SessionUUID SessionUUID::random() {
-  static thread_local std::mt19937_64 generator{std::random_device{}()};
   SessionUUID id;
-  for (size_t i = 0; i < 16; i += 8) {
-    const uint64_t bits = generator();
-    for (size_t j = 0; j < 8; ++j) id.bytes[i + j] = static_cast<uint8_t>(bits >> (8 * j));
+  // The kernel's generator; a seeded one only where it cannot answer.
+  if (getrandom(id.bytes.data(), id.bytes.size(), 0) != static_cast<ssize_t>(id.bytes.size())) {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    for (size_t i = 0; i < 16; i += 8) {
+      const uint64_t bits = generator();
+      for (size_t j = 0; j < 8; ++j) id.bytes[i + j] = static_cast<uint8_t>(bits >> (8 * j));
+    }
   }
   id.bytes[6] = static_cast<uint8_t>((id.bytes[6] & 0x0F) | 0x40);  // version 4
   id.bytes[8] = static_cast<uint8_t>((id.bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
