@@ -262,9 +262,9 @@ std::optional<std::string> ScrollbackStore::history(const SessionUUID& terminal)
     remove(terminal);
     return std::nullopt;
   }
-  // One byte more than a file may hold, so that a file that grew since its
-  // size was read is still caught.
-  std::string bytes(header.size() + byteLimit + 1, '\0');
+  // One byte more than its size, so that a file that grew since its size
+  // was read is caught rather than read in part.
+  std::string bytes(static_cast<size_t>(info.st_size) + 1, '\0');
   size_t done = 0;
   bool ok = true;
   while (done < bytes.size()) {
@@ -278,7 +278,7 @@ std::optional<std::string> ScrollbackStore::history(const SessionUUID& terminal)
   }
   close(fd);
   bytes.resize(done);
-  if (!ok || done > header.size() + byteLimit || !bytes.starts_with(header)) {
+  if (!ok || done > static_cast<size_t>(info.st_size) || !bytes.starts_with(header)) {
     remove(terminal);
     return std::nullopt;
   }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -94,9 +95,17 @@ void WorkingDirectoryStore::startCheck() {
 
 void WorkingDirectoryStore::settle() {
   using namespace std::chrono_literals;
+  // A check can hang on a stalled file system; waiting for it has a bound.
+  constexpr auto kBound = 5s;
+  const auto deadline = std::chrono::steady_clock::now() + kBound;
   while (pending_ || checking_) {
     platform::MainLoop::runUntilIdle();
-    if (pending_ || checking_) std::this_thread::sleep_for(10ms);
+    if (!pending_ && !checking_) return;
+    if (std::chrono::steady_clock::now() > deadline) {
+      std::fputs("Orvane: stopped waiting for a working directory check after 5 seconds\n", stderr);
+      return;
+    }
+    std::this_thread::sleep_for(10ms);
   }
 }
 

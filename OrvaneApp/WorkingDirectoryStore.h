@@ -37,7 +37,8 @@ class WorkingDirectoryStore : public std::enable_shared_from_this<WorkingDirecto
   // A directory a terminal reported; `checked` when the caller has just
   // found it available. Main thread only.
   void remember(const std::string& directory, bool checked);
-  // Runs the main loop until no report waits for its check.
+  // Runs the main loop until no report waits for its check, for at most
+  // 5 seconds.
   void settle();
   bool checking() const { return checking_; }
 
