@@ -1,0 +1,409 @@
+#include "OrvaneApp/TerminalSession.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <sys/random.h>
+
+#include <cctype>
+#include <cmath>
+#include <random>
+
+#include "OrvaneApp/WorkingDirectoryStore.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Code points of a UTF-8 text; invalid bytes come out as U+FFFD.
+template <typename Visit>
+void forEachScalar(std::string_view text, Visit visit) {
+  int32_t i = 0;
+  const auto length = static_cast<int32_t>(text.size());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  while (i < length) {
+    const int32_t start = i;
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    if (c < 0) c = 0xFFFD;
+    visit(c, start, i);
+  }
+}
+
+bool isControl(UChar32 c) {
+  const auto type = u_charType(c);
+  return type == U_CONTROL_CHAR || type == U_FORMAT_CHAR;
+}
+
+std::string appendScalar(std::string out, UChar32 c) {
+  char buffer[4];
+  int32_t n = 0;
+  U8_APPEND_UNSAFE(buffer, n, c);
+  out.append(buffer, static_cast<size_t>(n));
+  return out;
+}
+
+// Controls, format characters and line and paragraph separators dropped.
+std::string sanitized(std::string_view text) {
+  std::string out;
+  forEachScalar(text, [&](UChar32 c, int32_t, int32_t) {
+    const auto type = u_charType(c);
+    if (isControl(c) || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR) return;
+    out = appendScalar(std::move(out), c);
+  });
+  return out;
+}
+
+std::string_view trimmedWhiteSpace(std::string_view text) {
+  int32_t first = -1, end = 0;
+  forEachScalar(text, [&](UChar32 c, int32_t start, int32_t next) {
+    if (u_isUWhiteSpace(c)) return;
+    if (first < 0) first = start;
+    end = next;
+  });
+  if (first < 0) return {};
+  return text.substr(static_cast<size_t>(first), static_cast<size_t>(end - first));
+}
+
+// The byte offset after the first `limit` grapheme clusters.
+size_t graphemePrefix(std::string_view text, int64_t limit, int64_t* count) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
+  if (U_FAILURE(status) || !breaks) {
+    if (utext) utext_close(utext);
+    *count = static_cast<int64_t>(text.size());
+    return std::min(text.size(), static_cast<size_t>(limit));
+  }
+  breaks->setText(utext, status);
+  int64_t n = 0;
+  int32_t offset = 0;
+  for (int32_t next = breaks->next(); next != icu::BreakIterator::DONE && n < limit; next = breaks->next()) {
+    ++n;
+    offset = next;
+  }
+  utext_close(utext);
+  *count = n;
+  return static_cast<size_t>(offset);
+}
+
+std::string nfc(std::string_view text) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
+  if (U_FAILURE(status)) return std::string(text);
+  icu::UnicodeString normalized = normalizer->normalize(
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))), status);
+  if (U_FAILURE(status)) return std::string(text);
+  std::string out;
+  normalized.toUTF8String(out);
+  return out;
+}
+
+bool validTitle(const std::optional<std::string>& title) {
+  return !title || TerminalSession::characterCount(*title) <= TerminalSession::titleLimit;
+}
+
+bool finiteIn(double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; }
+
+}  // namespace
+
+std::optional<SessionUUID> SessionUUID::parse(std::string_view text) {
+  if (text.size() != 36) return std::nullopt;
+  SessionUUID id;
+  size_t byte = 0;
+  for (size_t i = 0; i < 36;) {
+    if (i == 8 || i == 13 || i == 18 || i == 23) {
+      if (text[i] != '-') return std::nullopt;
+      ++i;
+      continue;
+    }
+    const int high = hexValue(text[i]), low = hexValue(text[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    id.bytes[byte++] = static_cast<uint8_t>(high << 4 | low);
+    i += 2;
+  }
+  return id;
+}
+
+SessionUUID SessionUUID::random() {
+  SessionUUID id;
+  // The kernel's generator; a seeded one only where it cannot answer.
+  if (getrandom(id.bytes.data(), id.bytes.size(), 0) != static_cast<ssize_t>(id.bytes.size())) {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    for (size_t i = 0; i < 16; i += 8) {
+      const uint64_t bits = generator();
+      for (size_t j = 0; j < 8; ++j) id.bytes[i + j] = static_cast<uint8_t>(bits >> (8 * j));
+    }
+  }
+  id.bytes[6] = static_cast<uint8_t>((id.bytes[6] & 0x0F) | 0x40);  // version 4
+  id.bytes[8] = static_cast<uint8_t>((id.bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
+  return id;
+}
+
+std::string SessionUUID::text() const {
+  std::string out;
+  out.reserve(36);
+  for (size_t i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
+    out.push_back(kHex[bytes[i] >> 4]);
+    out.push_back(kHex[bytes[i] & 0xF]);
+  }
+  return out;
+}
+
+std::string SessionUUID::lowercase() const {
+  std::string out = text();
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool sessionAliasValid(std::string_view alias) {
+  if (alias.empty() || alias.size() > 128 || alias.front() == '@') return false;
+  bool valid = true;
+  forEachScalar(alias, [&](UChar32 c, int32_t start, int32_t next) {
+    const bool edge = start == 0 || static_cast<size_t>(next) == alias.size();
+    if (c == 0xFFFD && alias.substr(static_cast<size_t>(start), static_cast<size_t>(next - start)) != "\xEF\xBF\xBD")
+      valid = false;
+    if (c == '/' || isControl(c) || c == 0x2028 || c == 0x2029 || (edge && u_isUWhiteSpace(c))) valid = false;
+  });
+  return valid;
+}
+
+bool sessionPreviewAllowed(std::string_view url) {
+  if (url.empty() || url.size() > 8192) return false;
+  for (unsigned char c : url) {
+    // Controls, and what no address may hold unescaped.
+    if (c < 0x21 || c == 0x7F || std::string_view("<>\"{}|\\^`").find(static_cast<char>(c)) != std::string_view::npos)
+      return false;
+  }
+  bool controls = false;
+  forEachScalar(url, [&](UChar32 c, int32_t, int32_t) { controls |= isControl(c) || c == 0x2028 || c == 0x2029; });
+  if (controls) return false;
+  const size_t colon = url.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  std::string scheme;
+  for (char c : url.substr(0, colon)) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
+    scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  }
+  if (!std::isalpha(static_cast<unsigned char>(scheme.front()))) return false;
+  std::string_view rest = url.substr(colon + 1);
+  std::optional<std::string_view> host;
+  if (rest.starts_with("//")) {
+    rest.remove_prefix(2);
+    const size_t end = rest.find_first_of("/?#");
+    std::string_view authority = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
+    if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    if (authority.starts_with('[')) {
+      const size_t close = authority.find(']');
+      if (close == std::string_view::npos) return false;
+      host = authority.substr(0, close + 1);
+    } else {
+      host = authority.substr(0, authority.find(':'));
+    }
+  }
+  if (scheme == "http" || scheme == "https") return host && !host->empty();
+  if (scheme != "file") return false;
+  if (host && !host->empty() && *host != "localhost") return false;
+  return rest.starts_with('/');
+}
+
+int64_t TerminalSession::characterCount(std::string_view text) {
+  int64_t count = 0;
+  graphemePrefix(text, INT64_MAX, &count);
+  return count;
+}
+
+std::optional<std::string> TerminalSession::normalizedTitle(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  const std::string clean = sanitized(*text);
+  const std::string_view trimmed = trimmedWhiteSpace(clean);
+  if (trimmed.empty()) return std::nullopt;
+  int64_t count = 0;
+  return std::string(trimmed.substr(0, graphemePrefix(trimmed, titleLimit, &count)));
+}
+
+bool TerminalSession::Frame::isValid() const {
+  return std::isfinite(x) && std::isfinite(y) && std::isfinite(width) && std::isfinite(height) && width >= 300 &&
+         height >= 200;
+}
+
+bool TerminalSession::Pane::isValid(int64_t depth) const {
+  if (depth > maximumPaneDepth) return false;
+  if (const auto* leaf = terminal()) return validTitle(leaf->title);
+  if (const auto* leaf = preview()) return sessionPreviewAllowed(leaf->url);
+  const auto& node = *split();
+  // Written so that NaN fails.
+  if (!(std::isfinite(node.ratio) && node.ratio > 0 && node.ratio < 1)) return false;
+  return node.first->isValid(depth + 1) && node.second->isValid(depth + 1);
+}
+
+std::vector<std::string> TerminalSession::Pane::directories() const {
+  if (const auto* leaf = terminal()) return {leaf->directory};
+  if (preview()) return {};
+  auto first = split()->first->directories();
+  auto second = split()->second->directories();
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+int64_t TerminalSession::Pane::previewCount() const {
+  if (terminal()) return 0;
+  if (preview()) return 1;
+  return split()->first->previewCount() + split()->second->previewCount();
+}
+
+const TerminalSession::Pane& TerminalSession::Pane::firstLeaf() const {
+  const Pane* pane = this;
+  while (const auto* node = pane->split()) pane = &*node->first;
+  return *pane;
+}
+
+std::optional<SessionUUID> TerminalSession::Pane::startingTerminalID() const {
+  const auto* leaf = firstLeaf().terminal();
+  return leaf ? leaf->id : std::nullopt;
+}
+
+std::string TerminalSession::Pane::startingDirectory() const {
+  const auto* leaf = firstLeaf().terminal();
+  return leaf ? WorkingDirectoryStore::startingDirectory(leaf->directory) : WorkingDirectoryStore::homeFolder();
+}
+
+int64_t TerminalSession::Canvas::paneCount() const {
+  int64_t count = 0;
+  for (const auto& column : columns) count += static_cast<int64_t>(column.layout.directories().size());
+  return count;
+}
+
+int64_t TerminalSession::Canvas::previewCount() const {
+  int64_t count = 0;
+  for (const auto& column : columns) count += column.layout.previewCount();
+  return count;
+}
+
+namespace {
+const TerminalSession::Canvas::Column* startingColumn(const TerminalSession::Canvas& canvas) {
+  for (const auto& column : canvas.columns)
+    if (!column.layout.directories().empty()) return &column;
+  return nullptr;
+}
+}  // namespace
+
+std::optional<SessionUUID> TerminalSession::Canvas::startingTerminalID() const {
+  const auto* column = startingColumn(*this);
+  return column ? column->layout.startingTerminalID() : std::nullopt;
+}
+
+std::string TerminalSession::Canvas::startingDirectory() const {
+  const auto* column = startingColumn(*this);
+  return column ? column->layout.startingDirectory() : WorkingDirectoryStore::homeFolder();
+}
+
+bool TerminalSession::Canvas::isValid() const {
+  if (columns.empty() || paneCount() + previewCount() > maximumPanes) return false;
+  // -0 passes: it compares equal to 0.
+  if (!finiteIn(viewportX, 0, maximumViewportX)) return false;
+  for (const auto& column : columns)
+    if (!finiteIn(column.width, 80, 20000) || !column.layout.isValid(0)) return false;
+  return true;
+}
+
+bool TerminalSession::isValid() const {
+  if (version != currentVersion) return false;
+  if (groups.empty()) return activeGroup == 0;
+  if (activeGroup < 0 || activeGroup >= static_cast<int64_t>(groups.size())) return false;
+  for (const auto& group : groups) {
+    if (group.workspaces.empty()) return false;
+    if (group.selectedWorkspace < 0 || group.selectedWorkspace >= static_cast<int64_t>(group.workspaces.size()))
+      return false;
+    if (group.frame && !group.frame->isValid()) return false;
+    if (!validTitle(group.name)) return false;
+    for (const auto& workspace : group.workspaces) {
+      if (!validTitle(workspace.title) || !workspace.canvas.isValid()) return false;
+      const int64_t terminals = std::max<int64_t>(workspace.canvas.paneCount(), 1);
+      if (workspace.focusedPane < 0 || workspace.focusedPane >= terminals) return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+template <typename PaneRef, typename Session, typename Visit>
+void walkLeaves(Session& session, const Visit& visit) {
+  std::function<void(PaneRef)> walk = [&](PaneRef pane) {
+    if (auto* node = std::get_if<TerminalSession::Split>(&pane.node)) {
+      walk(*node->first);
+      walk(*node->second);
+    } else {
+      visit(pane);
+    }
+  };
+  for (auto& group : session.groups)
+    for (auto& workspace : group.workspaces)
+      for (auto& column : workspace.canvas.columns) walk(column.layout);
+}
+
+// The id and name fields that every leaf kind has.
+template <typename Visit>
+void withLeafFields(TerminalSession::Pane& pane, const Visit& visit) {
+  std::visit(
+      [&](auto& leaf) {
+        if constexpr (!std::is_same_v<std::decay_t<decltype(leaf)>, TerminalSession::Split>) visit(leaf.id, leaf.name);
+      },
+      pane.node);
+}
+}  // namespace
+
+void TerminalSession::forEachLeaf(const std::function<void(Pane&)>& visit) { walkLeaves<Pane&>(*this, visit); }
+
+void TerminalSession::forEachLeaf(const std::function<void(const Pane&)>& visit) const {
+  walkLeaves<const Pane&>(*this, visit);
+}
+
+TerminalSession TerminalSession::withUniqueTerminalIDs(const std::set<SessionUUID>& excluding) const {
+  TerminalSession copy = *this;
+  std::set<SessionUUID> seen = excluding;
+  copy.forEachLeaf([&](Pane& pane) {
+    withLeafFields(pane, [&](std::optional<SessionUUID>& id, std::optional<std::string>&) {
+      if (id && !seen.insert(*id).second) id.reset();
+    });
+  });
+  return copy;
+}
+
+TerminalSession TerminalSession::withUniqueAliases(const std::set<std::string>& excluding) const {
+  TerminalSession copy = *this;
+  std::set<std::string> seen;
+  for (const auto& alias : excluding) seen.insert(nfc(alias));
+  copy.forEachLeaf([&](Pane& pane) {
+    withLeafFields(pane, [&](std::optional<SessionUUID>&, std::optional<std::string>& name) {
+      if (name && !(sessionAliasValid(*name) && seen.insert(nfc(*name)).second)) name.reset();
+    });
+  });
+  return copy;
+}
+
+int64_t TerminalSession::selection(int64_t old, const std::vector<int64_t>& kept) {
+  if (kept.empty()) return 0;
+  int64_t below = 0;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (kept[i] == old) return static_cast<int64_t>(i);
+    if (kept[i] < old) ++below;
+  }
+  return std::min<int64_t>(below, static_cast<int64_t>(kept.size()) - 1);
+}
+
+}  // namespace orvane
