@@ -1,0 +1,103 @@
+#include "platform/appkit/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace orvane::platform {
+namespace {
+
+class MouseView : public View {
+ public:
+  MouseView(std::string name, Rect frame, std::vector<std::string>& log) : View(frame), name_(std::move(name)), log_(log) {}
+  bool acceptsFirstResponder() const override { return accepts; }
+  void mouseDown(const MouseEvent& e) override { note("down", e); }
+  void mouseDragged(const MouseEvent& e) override { note("drag", e); }
+  void mouseUp(const MouseEvent& e) override { note("up", e); }
+  void rightMouseDown(const MouseEvent& e) override { note("right-down", e); }
+  void rightMouseUp(const MouseEvent& e) override { note("right-up", e); }
+  void mouseMoved(const MouseEvent& e) override { note("moved", e); }
+  void scrollWheel(const ScrollEvent&) override { log_.push_back("scroll " + name_); }
+  void keyDown(const KeyEvent& e) override { log_.push_back("key " + name_ + " " + e.characters); }
+  bool accepts = false;
+
+ private:
+  void note(const char* what, const MouseEvent&) { log_.push_back(std::string(what) + " " + name_); }
+  std::string name_;
+  std::vector<std::string>& log_;
+};
+
+class ShortcutWindow : public Window {
+ public:
+  using Window::Window;
+  bool performKeyEquivalent(const KeyEvent& e) override { return (e.modifierFlags & kModifierCommand) != 0; }
+  void mouseEntered(const MouseEvent&) override { ++crossings; }
+  void mouseExited(const MouseEvent&) override { ++crossings; }
+  int crossings = 0;
+};
+
+MouseEvent at(double x, double y, MouseButton button = MouseButton::left) {
+  MouseEvent e;
+  e.locationInWindow = {x, y};
+  e.button = button;
+  return e;
+}
+
+TEST(Window, APressCapturesItsDragsAndReleaseAndFocusesAnAcceptingView) {
+  std::vector<std::string> log;
+  ShortcutWindow window(makeRect(0, 0, 200, 100));
+  auto left = std::make_shared<MouseView>("left", makeRect(0, 0, 100, 100), log);
+  auto right = std::make_shared<MouseView>("right", makeRect(100, 0, 100, 100), log);
+  right->accepts = true;
+  window.contentView()->addSubview(left);
+  window.contentView()->addSubview(right);
+
+  window.sendMouseDown(at(10, 10));
+  window.sendMouseDragged(at(150, 10));  // over the other view: still the pressed one
+  window.sendMouseUp(at(150, 10));
+  EXPECT_EQ(window.firstResponder(), nullptr) << "the left view does not accept";
+  window.sendMouseDown(at(150, 10, MouseButton::right));
+  window.sendMouseUp(at(10, 10, MouseButton::right));
+  EXPECT_EQ(window.firstResponder(), nullptr) << "only a left press focuses";
+  window.sendMouseDown(at(150, 10));
+  EXPECT_EQ(window.firstResponder(), right.get());
+  // The capture ends with its view leaving the window.
+  right->removeFromSuperview();
+  window.sendMouseUp(at(50, 10));
+  EXPECT_EQ(log, (std::vector<std::string>{"down left", "drag left", "up left", "right-down right", "right-up right",
+                                           "down right", "up left"}));
+}
+
+TEST(Window, MotionScrollingAndKeysReachTheirTargets) {
+  std::vector<std::string> log;
+  ShortcutWindow window(makeRect(0, 0, 200, 100));
+  auto view = std::make_shared<MouseView>("v", makeRect(0, 0, 100, 100), log);
+  view->accepts = true;
+  window.contentView()->addSubview(view);
+  ASSERT_TRUE(window.makeFirstResponder(view.get()));
+
+  window.sendMouseMoved(at(150, 10));
+  window.setAcceptsMouseMovedEvents(true);
+  window.sendMouseMoved(at(150, 10));  // to the first responder, wherever the pointer is
+  ScrollEvent scroll;
+  scroll.locationInWindow = {150, 10};
+  window.sendScrollWheel(scroll);  // not over the view
+  scroll.locationInWindow = {50, 10};
+  window.sendScrollWheel(scroll);
+  KeyEvent key;
+  key.characters = "a";
+  window.sendKeyDown(key);
+  key.modifierFlags = kModifierCommand;
+  window.sendKeyDown(key);  // a key equivalent of the window
+  EXPECT_EQ(log, (std::vector<std::string>{"moved v", "scroll v", "key v a"}));
+
+  window.sendMouseEntered(at(1, 1));
+  window.sendMouseEntered(at(1, 1));
+  EXPECT_TRUE(window.isMouseInside());
+  window.sendMouseExited(at(1, 1));
+  EXPECT_EQ(window.crossings, 2);
+}
+
+}  // namespace
+}  // namespace orvane::platform
