@@ -51,7 +51,10 @@ class GtkWindowBackend final : public WindowBackend {
   void setContentSize(Size size) override {
     gtk_window_set_default_size(window_, int(std::lround(size.width)), int(std::lround(size.height)));
   }
-  void show() override { gtk_window_present(window_); }
+  void show() override {
+    gtk_widget_grab_focus(root_);
+    gtk_window_present(window_);
+  }
   void hide() override { gtk_widget_set_visible(GTK_WIDGET(window_), FALSE); }
   void displayCycleRequested() override;
   void willDrawView(View& view, Rect dirtyRect) override { renderer_.willDrawView(view, dirtyRect); }

@@ -197,37 +197,43 @@ Responder* Window::mouseTarget(const MouseEvent& event) const {
   return nullptr;
 }
 
+namespace {
+
+// The handler of each button for one phase of a click.
+struct ButtonHandlers {
+  void (Responder::*left)(const MouseEvent&);
+  void (Responder::*right)(const MouseEvent&);
+  void (Responder::*other)(const MouseEvent&);
+};
+constexpr ButtonHandlers kPress{&Responder::mouseDown, &Responder::rightMouseDown, &Responder::otherMouseDown};
+constexpr ButtonHandlers kDrag{&Responder::mouseDragged, &Responder::rightMouseDragged, &Responder::otherMouseDragged};
+constexpr ButtonHandlers kRelease{&Responder::mouseUp, &Responder::rightMouseUp, &Responder::otherMouseUp};
+
+void deliver(Responder* target, const ButtonHandlers& handlers, const MouseEvent& event) {
+  if (target == nullptr) return;
+  switch (event.button) {
+    case MouseButton::left: (target->*handlers.left)(event); break;
+    case MouseButton::right: (target->*handlers.right)(event); break;
+    case MouseButton::other: (target->*handlers.other)(event); break;
+  }
+}
+
+}  // namespace
+
 void Window::sendMouseDown(const MouseEvent& event) {
   View* hit = hitTest(event.locationInWindow);
   if (hit == nullptr) return;
   if (event.button == MouseButton::left && hit != firstResponder_ && hit->acceptsFirstResponder()) makeFirstResponder(hit);
   mouseCapture_ = hit->weak_from_this();
-  switch (event.button) {
-    case MouseButton::left: hit->mouseDown(event); break;
-    case MouseButton::right: hit->rightMouseDown(event); break;
-    case MouseButton::other: hit->otherMouseDown(event); break;
-  }
+  deliver(hit, kPress, event);
 }
 
-void Window::sendMouseDragged(const MouseEvent& event) {
-  Responder* target = mouseTarget(event);
-  if (target == nullptr) return;
-  switch (event.button) {
-    case MouseButton::left: target->mouseDragged(event); break;
-    case MouseButton::right: target->rightMouseDragged(event); break;
-    case MouseButton::other: target->otherMouseDragged(event); break;
-  }
-}
+void Window::sendMouseDragged(const MouseEvent& event) { deliver(mouseTarget(event), kDrag, event); }
 
 void Window::sendMouseUp(const MouseEvent& event) {
   Responder* target = mouseTarget(event);
   mouseCapture_.reset();
-  if (target == nullptr) return;
-  switch (event.button) {
-    case MouseButton::left: target->mouseUp(event); break;
-    case MouseButton::right: target->rightMouseUp(event); break;
-    case MouseButton::other: target->otherMouseUp(event); break;
-  }
+  deliver(target, kRelease, event);
 }
 
 void Window::sendMouseMoved(const MouseEvent& event) {
