@@ -152,6 +152,30 @@ void Application::activate() {
   if (target != nullptr) target->makeKeyAndOrderFront();
 }
 
+uint64_t Application::addLocalMonitor(EventMask mask, EventMonitor monitor) {
+  monitors_.push_back({nextMonitor_, mask, std::move(monitor)});
+  return nextMonitor_++;
+}
+
+void Application::removeMonitor(uint64_t monitor) {
+  std::erase_if(monitors_, [monitor](const Monitor& m) { return m.id == monitor; });
+}
+
+void Application::dispatchEvent(const Event& incoming, const std::function<void(const Event&)>& dispatch) {
+  std::optional<Event> event = incoming;
+  // A monitor may add or remove monitors.
+  const std::vector<Monitor> monitors = monitors_;
+  for (const Monitor& monitor : monitors) {
+    if ((monitor.mask & eventMask(event->type)) == 0) continue;
+    event = monitor.handler(*event);
+    if (!event) return;
+  }
+  const Event* outer = currentEvent_;
+  currentEvent_ = &*event;
+  dispatch(*event);
+  currentEvent_ = outer;
+}
+
 void Application::windowActivityChanged() {
   if (Window::keyWindow() != nullptr) {
     updateActive();

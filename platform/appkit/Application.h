@@ -6,8 +6,14 @@
 // windows that stay models.
 #pragma once
 
+#include <cstdint>
 #include <expected>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/appkit/Event.h"
 
 typedef struct _GtkApplication GtkApplication;
 typedef struct _GSimpleActionGroup GSimpleActionGroup;
@@ -72,6 +78,18 @@ class Application {
   // a window.
   void windowActivityChanged();
 
+  // The event being dispatched, or null between events.
+  const Event* currentEvent() const { return currentEvent_; }
+  // Local monitors see each event of their mask before any window routes
+  // it, in the order added; one may change the event or return none to
+  // drop it.
+  using EventMonitor = std::function<std::optional<Event>(const Event&)>;
+  uint64_t addLocalMonitor(EventMask mask, EventMonitor monitor);
+  void removeMonitor(uint64_t monitor);
+  // What windows call: the monitors' verdict, then the event made current
+  // for the length of `dispatch`.
+  void dispatchEvent(const Event& event, const std::function<void(const Event&)>& dispatch);
+
   // The application's own actions, reachable as "app.<name>" from every
   // window but never exported on the session bus, where any process of
   // the user could call them.
@@ -85,7 +103,16 @@ class Application {
   void finishTermination();
   void updateActive();
 
+  struct Monitor {
+    uint64_t id;
+    EventMask mask;
+    EventMonitor handler;
+  };
+
   ApplicationDelegate* delegate_ = nullptr;
+  std::vector<Monitor> monitors_;
+  uint64_t nextMonitor_ = 1;
+  const Event* currentEvent_ = nullptr;
   ActivationPolicy policy_ = ActivationPolicy::prohibited;
   GtkApplication* gtk_ = nullptr;
   GSimpleActionGroup* actions_ = nullptr;

@@ -60,6 +60,7 @@ class GtkWindowBackend final : public WindowBackend {
   void willDrawView(View& view, Rect dirtyRect) override { renderer_.willDrawView(view, dirtyRect); }
   void didDrawView(View& view) override { renderer_.didDrawView(view); }
   GtkWidget* widget() const override { return root_; }
+  double scaleFactor() const override { return gtk_widget_get_scale_factor(root_); }
 
   void snapshot(GtkSnapshot* snapshot);
   void allocated(int width, int height);
@@ -124,9 +125,9 @@ void GtkWindowBackend::displayCycleRequested() {
 }
 
 void GtkWindowBackend::updateScale() {
-  if (renderer_.setScale(gtk_widget_get_scale_factor(root_)) && model_.contentView() != nullptr) {
-    markTreeDirty(*model_.contentView());
-  }
+  if (!renderer_.setScale(gtk_widget_get_scale_factor(root_))) return;
+  if (model_.contentView() != nullptr) markTreeDirty(*model_.contentView());
+  model_.backingPropertiesDidChange();
 }
 
 void GtkWindowBackend::displayPass() {

@@ -124,6 +124,22 @@ void Window::performClose() {
 
 void Window::close() { orderOut(); }
 
+double Window::backingScaleFactor() const { return backend_ ? backend_->scaleFactor() : 1.0; }
+
+namespace {
+
+void tellBackingChanged(View& view) {
+  view.viewDidChangeBackingProperties();
+  for (const auto& child : view.subviews()) tellBackingChanged(*child);
+}
+
+}  // namespace
+
+void Window::backingPropertiesDidChange() {
+  windowDidChangeBackingProperties();
+  if (contentView_) tellBackingChanged(*contentView_);
+}
+
 void Window::becomeKeyWindow() {
   if (g_keyWindow == this || !canBecomeKeyWindow()) return;
   if (g_keyWindow != nullptr) g_keyWindow->resignKeyWindow();
@@ -199,72 +215,113 @@ Responder* Window::mouseTarget(const MouseEvent& event) const {
 
 namespace {
 
-// The handler of each button for one phase of a click.
+// The handlers of one button's press, release and drag.
 struct ButtonHandlers {
-  void (Responder::*left)(const MouseEvent&);
-  void (Responder::*right)(const MouseEvent&);
-  void (Responder::*other)(const MouseEvent&);
+  void (Responder::*press)(const MouseEvent&);
+  void (Responder::*release)(const MouseEvent&);
+  void (Responder::*drag)(const MouseEvent&);
+  EventType pressType;
 };
-constexpr ButtonHandlers kPress{&Responder::mouseDown, &Responder::rightMouseDown, &Responder::otherMouseDown};
-constexpr ButtonHandlers kDrag{&Responder::mouseDragged, &Responder::rightMouseDragged, &Responder::otherMouseDragged};
-constexpr ButtonHandlers kRelease{&Responder::mouseUp, &Responder::rightMouseUp, &Responder::otherMouseUp};
+constexpr ButtonHandlers kButtons[] = {
+    {&Responder::mouseDown, &Responder::mouseUp, &Responder::mouseDragged, EventType::leftMouseDown},
+    {&Responder::rightMouseDown, &Responder::rightMouseUp, &Responder::rightMouseDragged, EventType::rightMouseDown},
+    {&Responder::otherMouseDown, &Responder::otherMouseUp, &Responder::otherMouseDragged, EventType::otherMouseDown},
+};
 
-void deliver(Responder* target, const ButtonHandlers& handlers, const MouseEvent& event) {
-  if (target == nullptr) return;
-  switch (event.button) {
-    case MouseButton::left: (target->*handlers.left)(event); break;
-    case MouseButton::right: (target->*handlers.right)(event); break;
-    case MouseButton::other: (target->*handlers.other)(event); break;
-  }
+// Down, up and dragged follow each other in the type list per button.
+EventType mouseType(MouseButton button, int phase) {
+  return EventType(unsigned(kButtons[unsigned(button)].pressType) + unsigned(phase));
+}
+
+Event mouse(EventType type, const MouseEvent& event) {
+  Event any;
+  any.type = type;
+  any.mouse = event;
+  return any;
+}
+
+Event key(EventType type, const KeyEvent& event) {
+  Event any;
+  any.type = type;
+  any.key = event;
+  return any;
 }
 
 }  // namespace
 
-void Window::sendMouseDown(const MouseEvent& event) {
-  View* hit = hitTest(event.locationInWindow);
-  if (hit == nullptr) return;
-  if (event.button == MouseButton::left && hit != firstResponder_ && hit->acceptsFirstResponder()) makeFirstResponder(hit);
-  mouseCapture_ = hit->weak_from_this();
-  deliver(hit, kPress, event);
-}
-
-void Window::sendMouseDragged(const MouseEvent& event) { deliver(mouseTarget(event), kDrag, event); }
-
-void Window::sendMouseUp(const MouseEvent& event) {
-  Responder* target = mouseTarget(event);
-  mouseCapture_.reset();
-  deliver(target, kRelease, event);
-}
-
-void Window::sendMouseMoved(const MouseEvent& event) {
-  if (acceptsMouseMoved_ && firstResponder_ != nullptr) firstResponder_->mouseMoved(event);
-}
-
-void Window::sendMouseEntered(const MouseEvent& event) {
-  if (mouseInside_) return;
-  mouseInside_ = true;
-  mouseEntered(event);
-}
-
-void Window::sendMouseExited(const MouseEvent& event) {
-  if (!mouseInside_) return;
-  mouseInside_ = false;
-  mouseExited(event);
-}
+void Window::sendMouseDown(const MouseEvent& event) { sendEvent(mouse(mouseType(event.button, 0), event)); }
+void Window::sendMouseUp(const MouseEvent& event) { sendEvent(mouse(mouseType(event.button, 1), event)); }
+void Window::sendMouseDragged(const MouseEvent& event) { sendEvent(mouse(mouseType(event.button, 2), event)); }
+void Window::sendMouseMoved(const MouseEvent& event) { sendEvent(mouse(EventType::mouseMoved, event)); }
+void Window::sendMouseEntered(const MouseEvent& event) { sendEvent(mouse(EventType::mouseEntered, event)); }
+void Window::sendMouseExited(const MouseEvent& event) { sendEvent(mouse(EventType::mouseExited, event)); }
+void Window::sendKeyDown(const KeyEvent& event) { sendEvent(key(EventType::keyDown, event)); }
+void Window::sendKeyUp(const KeyEvent& event) { sendEvent(key(EventType::keyUp, event)); }
+void Window::sendFlagsChanged(const KeyEvent& event) { sendEvent(key(EventType::flagsChanged, event)); }
 
 void Window::sendScrollWheel(const ScrollEvent& event) {
-  if (View* hit = hitTest(event.locationInWindow)) hit->scrollWheel(event);
+  Event any;
+  any.type = EventType::scrollWheel;
+  any.scroll = event;
+  sendEvent(any);
 }
 
-void Window::sendKeyDown(const KeyEvent& event) {
-  if (performKeyEquivalent(event)) return;
-  (firstResponder_ != nullptr ? firstResponder_ : this)->keyDown(event);
+void Window::sendEvent(const Event& event) {
+  Application::shared().dispatchEvent(event, [this](const Event& e) { route(e); });
 }
 
-void Window::sendKeyUp(const KeyEvent& event) { (firstResponder_ != nullptr ? firstResponder_ : this)->keyUp(event); }
-
-void Window::sendFlagsChanged(const KeyEvent& event) {
-  (firstResponder_ != nullptr ? firstResponder_ : this)->flagsChanged(event);
+void Window::route(const Event& event) {
+  Responder* keyTarget = firstResponder_ != nullptr ? firstResponder_ : this;
+  // The button types come three to a button, in kButtons' order.
+  const ButtonHandlers& button = kButtons[std::min(unsigned(event.type) / 3, 2u)];
+  switch (event.type) {
+    case EventType::leftMouseDown:
+    case EventType::rightMouseDown:
+    case EventType::otherMouseDown: {
+      View* hit = hitTest(event.mouse.locationInWindow);
+      if (hit == nullptr) return;
+      if (event.type == EventType::leftMouseDown && hit != firstResponder_ && hit->acceptsFirstResponder()) {
+        makeFirstResponder(hit);
+      }
+      mouseCapture_ = hit->weak_from_this();
+      (hit->*button.press)(event.mouse);
+      return;
+    }
+    case EventType::leftMouseUp:
+    case EventType::rightMouseUp:
+    case EventType::otherMouseUp: {
+      Responder* target = mouseTarget(event.mouse);
+      mouseCapture_.reset();
+      if (target != nullptr) (target->*button.release)(event.mouse);
+      return;
+    }
+    case EventType::leftMouseDragged:
+    case EventType::rightMouseDragged:
+    case EventType::otherMouseDragged:
+      if (Responder* target = mouseTarget(event.mouse)) (target->*button.drag)(event.mouse);
+      return;
+    case EventType::mouseMoved:
+      if (acceptsMouseMoved_ && firstResponder_ != nullptr) firstResponder_->mouseMoved(event.mouse);
+      return;
+    case EventType::mouseEntered:
+      if (mouseInside_) return;
+      mouseInside_ = true;
+      mouseEntered(event.mouse);
+      return;
+    case EventType::mouseExited:
+      if (!mouseInside_) return;
+      mouseInside_ = false;
+      mouseExited(event.mouse);
+      return;
+    case EventType::scrollWheel:
+      if (View* hit = hitTest(event.scroll.locationInWindow)) hit->scrollWheel(event.scroll);
+      return;
+    case EventType::keyDown:
+      if (!performKeyEquivalent(event.key)) keyTarget->keyDown(event.key);
+      return;
+    case EventType::keyUp: keyTarget->keyUp(event.key); return;
+    case EventType::flagsChanged: keyTarget->flagsChanged(event.key); return;
+  }
 }
 
 }  // namespace orvane::platform

@@ -52,6 +52,12 @@ class Window : public Responder {
   virtual bool windowShouldClose() { return true; }
   WindowBackend* backend() const { return backend_.get(); }
 
+  // Device pixels per unit of the screen the window is on (1 without a
+  // backend); the backend reports a change.
+  double backingScaleFactor() const;
+  void backingPropertiesDidChange();
+  virtual void windowDidChangeBackingProperties() {}
+
   bool isKeyWindow() const { return keyWindow() == this; }
   virtual bool canBecomeKeyWindow() const { return true; }
   // Called by the backend when the desktop activates or deactivates the
@@ -84,6 +90,9 @@ class Window : public Responder {
   void sendKeyDown(const KeyEvent& event);
   void sendKeyUp(const KeyEvent& event);
   void sendFlagsChanged(const KeyEvent& event);
+  // Any event: the application's local monitors see it first, then it
+  // is routed as above while it is the current event.
+  void sendEvent(const Event& event);
   // Offered every key-down first; true when it handled the key.
   virtual bool performKeyEquivalent(const KeyEvent& /*event*/) { return false; }
   bool acceptsMouseMovedEvents() const { return acceptsMouseMoved_; }
@@ -100,6 +109,7 @@ class Window : public Responder {
   void layoutTree(View& view);
   void drawTree(View& view, Rect inherited);
   Responder* mouseTarget(const MouseEvent& event) const;
+  void route(const Event& event);
 
   Rect contentRect_;
   std::shared_ptr<View> contentView_;

@@ -32,6 +32,7 @@ class WindowBackend {
   // graphics context current for it.
   virtual void willDrawView(View& view, Rect dirtyRect) = 0;
   virtual void didDrawView(View& view) = 0;
+  virtual double scaleFactor() const { return 1; }
   // The widget that shows the window (its frame clock drives display
   // links); null where there is none.
   virtual GtkWidget* widget() const { return nullptr; }

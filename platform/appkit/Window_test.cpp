@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/appkit/Application.h"
+
 #include <string>
 #include <vector>
 
@@ -19,7 +21,12 @@ class MouseView : public View {
   void rightMouseUp(const MouseEvent& e) override { note("right-up", e); }
   void mouseMoved(const MouseEvent& e) override { note("moved", e); }
   void scrollWheel(const ScrollEvent&) override { log_.push_back("scroll " + name_); }
-  void keyDown(const KeyEvent& e) override { log_.push_back("key " + name_ + " " + e.characters); }
+  void keyDown(const KeyEvent& e) override {
+    const Event* current = Application::shared().currentEvent();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->key.characters, e.characters);
+    log_.push_back("key " + name_ + " " + e.characters);
+  }
   bool accepts = false;
 
  private:
@@ -97,6 +104,47 @@ TEST(Window, MotionScrollingAndKeysReachTheirTargets) {
   EXPECT_TRUE(window.isMouseInside());
   window.sendMouseExited(at(1, 1));
   EXPECT_EQ(window.crossings, 2);
+}
+
+TEST(Window, LocalMonitorsSeeEventsFirstAndTheEventIsCurrentWhileItIsHandled) {
+  std::vector<std::string> log;
+  Window window(makeRect(0, 0, 100, 100));
+  auto view = std::make_shared<MouseView>("v", makeRect(0, 0, 100, 100), log);
+  window.contentView()->addSubview(view);
+  ASSERT_TRUE(window.makeFirstResponder(view.get()));
+  Application& app = Application::shared();
+  std::vector<EventType> seen;
+  // Swallows "x", turns "a" into "b", and ignores mouse events.
+  const uint64_t rewrite = app.addLocalMonitor(eventMask(EventType::keyDown), [&](const Event& e) -> std::optional<Event> {
+    seen.push_back(e.type);
+    if (e.key.characters == "x") return std::nullopt;
+    Event changed = e;
+    if (changed.key.characters == "a") changed.key.characters = "b";
+    return changed;
+  });
+  std::string currentAtRightClick;
+  const uint64_t watch = app.addLocalMonitor(kEventMaskAny, [&](const Event& e) -> std::optional<Event> {
+    if (e.type == EventType::rightMouseDown) currentAtRightClick = app.currentEvent() == nullptr ? "none" : "set";
+    return e;
+  });
+  for (const char* text : {"a", "x", "c"}) {
+    KeyEvent k;
+    k.characters = text;
+    window.sendKeyDown(k);
+  }
+  window.sendMouseDown(at(10, 10, MouseButton::right));
+  EXPECT_EQ(currentAtRightClick, "none") << "monitors run before the event is current";
+  EXPECT_EQ(app.currentEvent(), nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"key v b", "key v c", "right-down v"}));
+  EXPECT_EQ(seen.size(), 3u);
+
+  app.removeMonitor(rewrite);
+  app.removeMonitor(watch);
+  KeyEvent k;
+  k.characters = "x";
+  window.sendKeyDown(k);
+  EXPECT_EQ(log.back(), "key v x");
+  EXPECT_EQ(window.backingScaleFactor(), 1.0);
 }
 
 }  // namespace
