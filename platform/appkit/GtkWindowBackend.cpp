@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <cmath>
 #include <unordered_set>
 
 #include "platform/appkit/Application.h"
@@ -69,8 +70,9 @@ class GtkWindowBackend final : public WindowBackend {
  private:
   void displayPass();
   void updateScale();
-  Point widgetPoint(GdkEvent* event) const;
-  MouseEvent mouseEvent(GdkEvent* event, unsigned button) const;
+  Point widgetPoint(GdkEvent* event);
+  MouseEvent mouseEvent(GdkEvent* event, unsigned button);
+  MouseEvent crossingEvent(Point at) const;
   bool pointerEvent(GdkEvent* event);
   void scrollEvent(GdkEvent* event);
   KeyEvent keyEvent(GtkEventControllerKey* controller, unsigned keyval, unsigned keycode, GdkModifierType state) const;
@@ -84,6 +86,7 @@ class GtkWindowBackend final : public WindowBackend {
   ClickCounter clicks_;
   unsigned pressedButton_ = 0;
   std::unordered_set<unsigned> keysDown_;
+  Point lastPoint_;
 };
 
 OrvaneViewTree* viewTree(gpointer widget) { return ORVANE_VIEW_TREE(widget); }
@@ -152,10 +155,19 @@ void GtkWindowBackend::measure(GtkOrientation orientation, int* minimum, int* na
   *natural = int(std::lround(orientation == GTK_ORIENTATION_HORIZONTAL ? size.width : size.height));
 }
 
-Point GtkWindowBackend::widgetPoint(GdkEvent* event) const {
+Point GtkWindowBackend::widgetPoint(GdkEvent* event) {
   double x = 0;
   double y = 0;
-  gdk_event_get_position(event, &x, &y);
+  // Scroll events carry no position: the pointer's is theirs.
+  if (!gdk_event_get_position(event, &x, &y) || std::isnan(x) || std::isnan(y)) {
+    // The seat's pointer: the event's own device may be a physical one X
+    // will not be asked about.
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(root_));
+    GdkDevice* device = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+    if (device == nullptr || !gdk_surface_get_device_position(gdk_event_get_surface(event), device, &x, &y, nullptr)) {
+      return lastPoint_;
+    }
+  }
   // Event positions are the surface's; the widget sits inside the
   // window's decorations.
   GtkNative* native = gtk_widget_get_native(root_);
@@ -165,10 +177,10 @@ Point GtkWindowBackend::widgetPoint(GdkEvent* event) const {
   double wx = 0;
   double wy = 0;
   gtk_widget_translate_coordinates(GTK_WIDGET(native), root_, x - sx, y - sy, &wx, &wy);
-  return eventWindowPoint(wx, wy, model_.contentRect().size.height);
+  return lastPoint_ = eventWindowPoint(wx, wy, model_.contentRect().size.height);
 }
 
-MouseEvent GtkWindowBackend::mouseEvent(GdkEvent* event, unsigned button) const {
+MouseEvent GtkWindowBackend::mouseEvent(GdkEvent* event, unsigned button) {
   MouseEvent mouse;
   mouse.locationInWindow = widgetPoint(event);
   mouse.button = eventMouseButton(button);
@@ -209,8 +221,6 @@ bool GtkWindowBackend::pointerEvent(GdkEvent* event) {
         model_.sendMouseMoved(mouseEvent(event, GDK_BUTTON_PRIMARY));
       }
       return true;
-    case GDK_ENTER_NOTIFY: model_.sendMouseEntered(mouseEvent(event, GDK_BUTTON_PRIMARY)); return true;
-    case GDK_LEAVE_NOTIFY: model_.sendMouseExited(mouseEvent(event, GDK_BUTTON_PRIMARY)); return true;
     case GDK_SCROLL: scrollEvent(event); return true;
     default: return false;
   }
@@ -241,6 +251,13 @@ void GtkWindowBackend::scrollEvent(GdkEvent* event) {
   model_.sendScrollWheel(scroll);
 }
 
+MouseEvent GtkWindowBackend::crossingEvent(Point at) const {
+  MouseEvent mouse;
+  mouse.locationInWindow = at;
+  mouse.timestamp = uptimeSeconds();
+  return mouse;
+}
+
 KeyEvent GtkWindowBackend::keyEvent(GtkEventControllerKey* controller, unsigned keyval, unsigned keycode,
                                     GdkModifierType state) const {
   KeyEvent key;
@@ -267,6 +284,23 @@ void GtkWindowBackend::connectEvents() {
                    }),
                    root_);
   gtk_widget_add_controller(root_, pointer);
+
+  // Crossings reach only the motion controller.
+  GtkEventController* crossing = gtk_event_controller_motion_new();
+  g_signal_connect(crossing, "enter", G_CALLBACK(+[](GtkEventControllerMotion*, double x, double y, gpointer widget) {
+                     GtkWindowBackend* backend = backendOf(widget);
+                     if (backend == nullptr) return;
+                     backend->lastPoint_ = eventWindowPoint(x, y, backend->model_.contentRect().size.height);
+                     backend->model_.sendMouseEntered(backend->crossingEvent(backend->lastPoint_));
+                   }),
+                   root_);
+  g_signal_connect(crossing, "leave", G_CALLBACK(+[](GtkEventControllerMotion*, gpointer widget) {
+                     if (GtkWindowBackend* backend = backendOf(widget)) {
+                       backend->model_.sendMouseExited(backend->crossingEvent(backend->lastPoint_));
+                     }
+                   }),
+                   root_);
+  gtk_widget_add_controller(root_, crossing);
 
   GtkEventController* keys = gtk_event_controller_key_new();
   g_signal_connect(keys, "key-pressed",

@@ -92,7 +92,11 @@ class Launch : public ApplicationDelegate {
     view = std::make_shared<CountingView>(makeRect(10, 10, 100, 50));
     window->contentView()->addSubview(view);
     window->makeKeyAndOrderFront();
-    whenReady([this] { return gtk_widget_get_mapped(window->backend()->widget()) && view->draws > 0; },
+    whenReady(
+        [this] {
+          GtkWidget* root = window->backend()->widget();
+          return gtk_widget_get_mapped(root) && gtk_widget_get_width(root) > 0 && view->draws > 0;
+        },
               [this](bool ready) { shown(ready); });
   }
   void shown(bool ready) {
@@ -101,7 +105,8 @@ class Launch : public ApplicationDelegate {
     GtkWindow* gtkWindow = GTK_WINDOW(gtk_widget_get_root(root));
     EXPECT_STREQ(gtk_window_get_title(gtkWindow), "Orvane test");
     EXPECT_EQ(gtk_window_get_application(gtkWindow), Application::shared().gtkApplication());
-    // The allocation reached the model.
+    // The window opened at the model's size, and its allocation is the model's.
+    EXPECT_EQ(gtk_widget_get_width(root), 320);
     EXPECT_EQ(window->contentRect().size, (Size{double(gtk_widget_get_width(root)), double(gtk_widget_get_height(root))}));
 
     // Actions reach the window but not the session bus.
