@@ -10,6 +10,7 @@
 #include "platform/appkit/Application.h"
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/Window.h"
+#include "platform/appkit/display_test/display_test_util.h"
 
 // Xlib's macros last, so that they reach nothing above.
 #include <X11/Xlib.h>
@@ -42,16 +43,6 @@ class InputWindow : public Window {
   void mouseEntered(const MouseEvent&) override { ++entered; }
   int entered = 0;
 };
-
-bool runUntil(const std::function<bool()>& done) {
-  const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
-  while (!done()) {
-    if (g_get_monotonic_time() > deadline) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(1000);
-  }
-  return true;
-}
 
 struct XInput {
   Display* display;
@@ -86,12 +77,12 @@ TEST(GtkWindowBackendInput, KeysButtonsAndTheWheelArriveAsTheTreesEvents) {
   ASSERT_TRUE(window.makeFirstResponder(view.get()));
   window.makeKeyAndOrderFront();
   GtkWidget* root = window.backend()->widget();
-  ASSERT_TRUE(runUntil([&] { return gtk_widget_get_mapped(root) && gtk_widget_get_width(root) > 0; }));
+  ASSERT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_mapped(root) && gtk_widget_get_width(root) > 0; }));
 
   const ::Window xid = gdk_x11_surface_get_xid(gtk_native_get_surface(gtk_widget_get_native(root)));
   XSetInputFocus(x.display, xid, RevertToParent, CurrentTime);
   XSync(x.display, False);
-  EXPECT_TRUE(runUntil([&] { return window.isKeyWindow(); })) << "the desktop's focus makes the window key";
+  EXPECT_TRUE(displayTestRunUntil([&] { return window.isKeyWindow(); })) << "the desktop's focus makes the window key";
 
   // The pointer 40 right of and 30 below the widget's top-left corner.
   double sx = 0, sy = 0, wx = 0, wy = 0;
@@ -102,19 +93,19 @@ TEST(GtkWindowBackendInput, KeysButtonsAndTheWheelArriveAsTheTreesEvents) {
   XTranslateCoordinates(x.display, xid, DefaultRootWindow(x.display), int(wx + sx), int(wy + sy), &rx, &ry, &child);
   XTestFakeMotionEvent(x.display, -1, rx, ry, CurrentTime);
   XSync(x.display, False);
-  ASSERT_TRUE(runUntil([&] { return !view->moves.empty(); }));
+  ASSERT_TRUE(displayTestRunUntil([&] { return !view->moves.empty(); }));
   EXPECT_EQ(window.entered, 1);
   EXPECT_EQ(view->moves.back().locationInWindow, (Point{40, 170}));
 
   x.button(1);
   x.button(1);
-  ASSERT_TRUE(runUntil([&] { return view->mice.size() >= 2; }));
+  ASSERT_TRUE(displayTestRunUntil([&] { return view->mice.size() >= 2; }));
   EXPECT_EQ(view->mice[0].clickCount, 1);
   EXPECT_EQ(view->mice[1].clickCount, 2);
   EXPECT_EQ(view->mice[1].locationInWindow, (Point{40, 170}));
 
   x.button(4);  // the wheel away from the user
-  ASSERT_TRUE(runUntil([&] { return !view->scrolls.empty(); }));
+  ASSERT_TRUE(displayTestRunUntil([&] { return !view->scrolls.empty(); }));
   EXPECT_GT(view->scrolls[0].deltaY, 0);
   EXPECT_FALSE(view->scrolls[0].hasPreciseScrollingDeltas);
 
@@ -131,10 +122,9 @@ TEST(GtkWindowBackendInput, KeysButtonsAndTheWheelArriveAsTheTreesEvents) {
   // Held past the server's autorepeat delay: the presses after the first
   // repeat.
   x.key(XK_a, true);
-  const gint64 held = g_get_monotonic_time() + 1500 * 1000;
-  runUntil([&] { return g_get_monotonic_time() > held; });
+  displayTestRunFor(1500);
   x.key(XK_a, false);
-  ASSERT_TRUE(runUntil([&] { return view->keys.size() >= 6; })) << view->keys.size();
+  ASSERT_TRUE(displayTestRunUntil([&] { return view->keys.size() >= 6; })) << view->keys.size();
   struct Expected {
     std::string characters;
     std::string ignoringModifiers;
