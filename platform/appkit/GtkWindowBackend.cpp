@@ -58,6 +58,25 @@ class GtkWindowBackend final : public WindowBackend {
   }
   void hide() override { gtk_widget_set_visible(GTK_WIDGET(window_), FALSE); }
   void displayCycleRequested() override;
+  void setFullScreen(bool fullScreen) override {
+    if (fullScreen) {
+      gtk_window_fullscreen(window_);
+    } else {
+      gtk_window_unfullscreen(window_);
+    }
+  }
+  void setZoomed(bool zoomed) override {
+    if (zoomed) {
+      gtk_window_maximize(window_);
+    } else {
+      gtk_window_unmaximize(window_);
+    }
+  }
+  void miniaturize() override { gtk_window_minimize(window_); }
+  void setContentMinSize(Size size) override {
+    minimum_ = size;
+    gtk_widget_queue_resize(root_);
+  }
   void willDrawView(View& view, Rect dirtyRect) override { renderer_.willDrawView(view, dirtyRect); }
   void didDrawView(View& view) override { renderer_.didDrawView(view); }
   GtkWidget* widget() const override { return root_; }
@@ -87,6 +106,7 @@ class GtkWindowBackend final : public WindowBackend {
   unsigned pressedButton_ = 0;
   std::unordered_set<unsigned> keysDown_;
   Point lastPoint_;
+  Size minimum_;
 };
 
 OrvaneViewTree* viewTree(gpointer widget) { return ORVANE_VIEW_TREE(widget); }
@@ -100,6 +120,7 @@ GtkWindowBackend::GtkWindowBackend(Window& window) : model_(window) {
   gtk_widget_insert_action_group(GTK_WIDGET(window_), "app", G_ACTION_GROUP(Application::shared().actions()));
   root_ = GTK_WIDGET(g_object_new(orvane_view_tree_get_type(), nullptr));
   viewTree(root_)->backend = this;
+  g_object_set_data(G_OBJECT(window_), "orvane-backend", this);
   gtk_widget_set_focusable(root_, TRUE);
   gtk_window_set_child(window_, root_);
   connectEvents();
@@ -108,6 +129,7 @@ GtkWindowBackend::GtkWindowBackend(Window& window) : model_(window) {
 GtkWindowBackend::~GtkWindowBackend() {
   if (idle_ != 0) g_source_remove(idle_);
   viewTree(root_)->backend = nullptr;
+  g_object_set_data(G_OBJECT(window_), "orvane-backend", nullptr);
   g_signal_handlers_disconnect_by_data(window_, this);
   gtk_window_destroy(window_);
   g_object_unref(window_);
@@ -151,8 +173,9 @@ void GtkWindowBackend::allocated(int width, int height) { model_.contentSizeDidC
 
 void GtkWindowBackend::measure(GtkOrientation orientation, int* minimum, int* natural) const {
   const Size size = model_.contentRect().size;
-  *minimum = 1;
-  *natural = int(std::lround(orientation == GTK_ORIENTATION_HORIZONTAL ? size.width : size.height));
+  const bool horizontal = orientation == GTK_ORIENTATION_HORIZONTAL;
+  *minimum = std::max(1, int(std::lround(horizontal ? minimum_.width : minimum_.height)));
+  *natural = std::max(*minimum, int(std::lround(horizontal ? size.width : size.height)));
 }
 
 Point GtkWindowBackend::widgetPoint(GdkEvent* event) {
@@ -358,6 +381,30 @@ void GtkWindowBackend::connectEvents() {
                      } else {
                        model.resignKeyWindow();
                      }
+                   }),
+                   this);
+  g_signal_connect(window_, "notify::fullscreened", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer self) {
+                     static_cast<GtkWindowBackend*>(self)->model_.fullScreenDidChange(
+                         gtk_window_is_fullscreen(GTK_WINDOW(object)));
+                   }),
+                   this);
+  g_signal_connect(window_, "notify::maximized", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer self) {
+                     static_cast<GtkWindowBackend*>(self)->model_.zoomDidChange(gtk_window_is_maximized(GTK_WINDOW(object)));
+                   }),
+                   this);
+  // Minimised is a state of the toplevel surface, which exists once the
+  // window is realised.
+  g_signal_connect(window_, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+                     GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(widget));
+                     g_signal_connect_object(surface, "notify::state", G_CALLBACK(+[](GObject* toplevel, GParamSpec*, gpointer data) {
+                                               const GdkToplevelState state = gdk_toplevel_get_state(GDK_TOPLEVEL(toplevel));
+                                               auto* window = static_cast<GtkWindow*>(data);
+                                               auto* backend = static_cast<GtkWindowBackend*>(
+                                                   g_object_get_data(G_OBJECT(window), "orvane-backend"));
+                                               if (backend == nullptr) return;
+                                               backend->model_.miniaturizedDidChange((state & GDK_TOPLEVEL_STATE_MINIMIZED) != 0);
+                                             }),
+                                             widget, GConnectFlags(0));
                    }),
                    this);
   g_signal_connect(root_, "notify::scale-factor", G_CALLBACK(+[](GObject*, GParamSpec*, gpointer widget) {

@@ -98,6 +98,7 @@ void Window::orderFront() {
     if (backend_) {
       backend_->setTitle(title_);
       backend_->setContentSize(contentRect_.size);
+      backend_->setContentMinSize(contentMinSize_);
       if (needsCycle_) backend_->displayCycleRequested();
     }
   }
@@ -123,6 +124,65 @@ void Window::performClose() {
 }
 
 void Window::close() { orderOut(); }
+
+void Window::toggleFullScreen() {
+  if (backend_) {
+    backend_->setFullScreen(!fullScreen_);
+  } else {
+    fullScreenDidChange(!fullScreen_);
+  }
+}
+
+void Window::fullScreenDidChange(bool fullScreen) {
+  if (fullScreen_ == fullScreen) return;
+  fullScreen_ = fullScreen;
+  if (fullScreen) {
+    windowDidEnterFullScreen();
+  } else {
+    windowDidExitFullScreen();
+  }
+}
+
+void Window::zoom() {
+  if (backend_) {
+    backend_->setZoomed(!zoomed_);
+  } else {
+    zoomDidChange(!zoomed_);
+  }
+}
+
+void Window::miniaturize() {
+  if (backend_) {
+    backend_->miniaturize();
+  } else {
+    miniaturizedDidChange(true);
+  }
+}
+
+void Window::deminiaturize() {
+  if (!miniaturized_) return;
+  // Showing the window again is how a desktop restores it.
+  if (backend_) {
+    backend_->show();
+  } else {
+    miniaturizedDidChange(false);
+  }
+}
+
+void Window::miniaturizedDidChange(bool miniaturized) {
+  if (miniaturized_ == miniaturized) return;
+  miniaturized_ = miniaturized;
+  if (miniaturized) {
+    windowDidMiniaturize();
+  } else {
+    windowDidDeminiaturize();
+  }
+}
+
+void Window::setContentMinSize(Size size) {
+  contentMinSize_ = size;
+  if (backend_) backend_->setContentMinSize(size);
+}
 
 double Window::backingScaleFactor() const { return backend_ ? backend_->scaleFactor() : 1.0; }
 

@@ -58,6 +58,27 @@ class Window : public Responder {
   void backingPropertiesDidChange();
   virtual void windowDidChangeBackingProperties() {}
 
+  // Full screen, zoomed (maximised) and minimised are asked of the
+  // desktop, which may refuse; the state follows its answer. A headless
+  // window takes every request as granted.
+  void toggleFullScreen();
+  bool isFullScreen() const { return fullScreen_; }
+  void zoom();
+  bool isZoomed() const { return zoomed_; }
+  void miniaturize();
+  void deminiaturize();
+  bool isMiniaturized() const { return miniaturized_; }
+  Size contentMinSize() const { return contentMinSize_; }
+  void setContentMinSize(Size size);
+  virtual void windowDidEnterFullScreen() {}
+  virtual void windowDidExitFullScreen() {}
+  virtual void windowDidMiniaturize() {}
+  virtual void windowDidDeminiaturize() {}
+  // The backend's reports of the desktop's answers.
+  void fullScreenDidChange(bool fullScreen);
+  void zoomDidChange(bool zoomed) { zoomed_ = zoomed; }
+  void miniaturizedDidChange(bool miniaturized);
+
   bool isKeyWindow() const { return keyWindow() == this; }
   virtual bool canBecomeKeyWindow() const { return true; }
   // Called by the backend when the desktop activates or deactivates the
@@ -119,6 +140,10 @@ class Window : public Responder {
   bool visible_ = false;
   bool acceptsMouseMoved_ = false;
   bool mouseInside_ = false;
+  bool fullScreen_ = false;
+  bool zoomed_ = false;
+  bool miniaturized_ = false;
+  Size contentMinSize_;
   std::unique_ptr<WindowBackend> backend_;
   // The view that took the last press, until its release.
   std::weak_ptr<View> mouseCapture_;

@@ -28,6 +28,12 @@ class WindowBackend {
   virtual void hide() = 0;
   // Something needs layout or drawing: a display pass is due this turn.
   virtual void displayCycleRequested() = 0;
+  // Requests of the desktop, which answers through the window's
+  // ...DidChange calls; a backend that cannot ask ignores them.
+  virtual void setFullScreen(bool /*fullScreen*/) {}
+  virtual void setZoomed(bool /*zoomed*/) {}
+  virtual void miniaturize() {}
+  virtual void setContentMinSize(Size /*size*/) {}
   // Around each view's draw() in the display pass; the backend makes the
   // graphics context current for it.
   virtual void willDrawView(View& view, Rect dirtyRect) = 0;

@@ -106,6 +106,29 @@ TEST(Window, MotionScrollingAndKeysReachTheirTargets) {
   EXPECT_EQ(window.crossings, 2);
 }
 
+TEST(Window, AHeadlessWindowGrantsFullScreenZoomAndMinimising) {
+  class StateWindow : public Window {
+   public:
+    using Window::Window;
+    void windowDidEnterFullScreen() override { log.push_back("enter"); }
+    void windowDidExitFullScreen() override { log.push_back("exit"); }
+    void windowDidMiniaturize() override { log.push_back("min"); }
+    void windowDidDeminiaturize() override { log.push_back("restore"); }
+    std::vector<std::string> log;
+  } window(makeRect(0, 0, 100, 100));
+  window.toggleFullScreen();
+  EXPECT_TRUE(window.isFullScreen());
+  window.toggleFullScreen();
+  window.zoom();
+  EXPECT_TRUE(window.isZoomed());
+  window.deminiaturize();  // not minimised: nothing
+  window.miniaturize();
+  window.miniaturize();
+  window.deminiaturize();
+  EXPECT_FALSE(window.isMiniaturized());
+  EXPECT_EQ(window.log, (std::vector<std::string>{"enter", "exit", "min", "restore"}));
+}
+
 TEST(Window, LocalMonitorsSeeEventsFirstAndTheEventIsCurrentWhileItIsHandled) {
   std::vector<std::string> log;
   Window window(makeRect(0, 0, 100, 100));

@@ -109,6 +109,14 @@ class Launch : public ApplicationDelegate {
     EXPECT_EQ(gtk_widget_get_width(root), 320);
     EXPECT_EQ(window->contentRect().size, (Size{double(gtk_widget_get_width(root)), double(gtk_widget_get_height(root))}));
 
+    // A minimum content size is the widget's minimum.
+    window->setContentMinSize({200, 120});
+    int minimum = 0;
+    int natural = 0;
+    gtk_widget_measure(root, GTK_ORIENTATION_VERTICAL, -1, &minimum, &natural, nullptr, nullptr);
+    EXPECT_EQ(minimum, 120);
+    EXPECT_EQ(natural, 200);
+
     // Actions reach the window but not the session bus.
     GSimpleAction* action = g_simple_action_new("secret", nullptr);
     g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer fired) {
