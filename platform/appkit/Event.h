@@ -48,4 +48,45 @@ struct KeyEvent {
   double timestamp = 0;
 };
 
+enum class EventType : uint8_t {
+  leftMouseDown,
+  leftMouseUp,
+  leftMouseDragged,
+  rightMouseDown,
+  rightMouseUp,
+  rightMouseDragged,
+  otherMouseDown,
+  otherMouseUp,
+  otherMouseDragged,
+  mouseMoved,
+  mouseEntered,
+  mouseExited,
+  scrollWheel,
+  keyDown,
+  keyUp,
+  flagsChanged,
+};
+
+// Any one event on its way through the application: the record of its
+// type is the one that holds it.
+struct Event {
+  EventType type = EventType::mouseMoved;
+  MouseEvent mouse;
+  ScrollEvent scroll;
+  KeyEvent key;
+
+  bool isMouse() const { return type < EventType::scrollWheel; }
+  bool isKey() const { return type >= EventType::keyDown; }
+  uint32_t modifierFlags() const {
+    return isKey() ? key.modifierFlags : type == EventType::scrollWheel ? scroll.modifierFlags : mouse.modifierFlags;
+  }
+  Point locationInWindow() const {
+    return isKey() ? Point{} : type == EventType::scrollWheel ? scroll.locationInWindow : mouse.locationInWindow;
+  }
+};
+
+using EventMask = uint32_t;
+constexpr EventMask eventMask(EventType type) { return EventMask(1) << unsigned(type); }
+constexpr EventMask kEventMaskAny = ~EventMask(0);
+
 }  // namespace orvane::platform

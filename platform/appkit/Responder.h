@@ -26,8 +26,13 @@ class Responder {
   virtual void mouseMoved(const MouseEvent& event) { forward(&Responder::mouseMoved, event); }
   virtual void rightMouseDown(const MouseEvent& event) { forward(&Responder::rightMouseDown, event); }
   virtual void rightMouseUp(const MouseEvent& event) { forward(&Responder::rightMouseUp, event); }
+  virtual void rightMouseDragged(const MouseEvent& event) { forward(&Responder::rightMouseDragged, event); }
   virtual void otherMouseDown(const MouseEvent& event) { forward(&Responder::otherMouseDown, event); }
   virtual void otherMouseUp(const MouseEvent& event) { forward(&Responder::otherMouseUp, event); }
+  virtual void otherMouseDragged(const MouseEvent& event) { forward(&Responder::otherMouseDragged, event); }
+  // The pointer crossing into or out of the responder's area.
+  virtual void mouseEntered(const MouseEvent& event) { forward(&Responder::mouseEntered, event); }
+  virtual void mouseExited(const MouseEvent& event) { forward(&Responder::mouseExited, event); }
   virtual void scrollWheel(const ScrollEvent& event) { forward(&Responder::scrollWheel, event); }
   virtual void keyDown(const KeyEvent& event) { forward(&Responder::keyDown, event); }
   virtual void keyUp(const KeyEvent& event) { forward(&Responder::keyUp, event); }

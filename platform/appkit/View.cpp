@@ -91,6 +91,19 @@ void View::setHidden(bool hidden) {
   if (!hidden) setNeedsDisplay();
 }
 
+void View::setAlphaValue(double alpha) {
+  alpha = std::clamp(alpha, 0.0, 1.0);
+  if (alpha_ == alpha) return;
+  alpha_ = alpha;
+  setNeedsDisplay();
+}
+
+void View::setClipsToBounds(bool clips) {
+  if (clipsToBounds_ == clips) return;
+  clipsToBounds_ = clips;
+  setNeedsDisplay();
+}
+
 bool View::isHiddenOrHasHiddenAncestor() const {
   for (const View* v = this; v != nullptr; v = v->superview_) {
     if (v->hidden_) return true;

@@ -11,6 +11,10 @@
 #include "platform/appkit/Geometry.h"
 #include "platform/appkit/Responder.h"
 
+namespace orvane::iosurface {
+struct Frame;
+}
+
 namespace orvane::platform {
 
 class Window;
@@ -47,6 +51,19 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // Hidden itself or below a hidden ancestor.
   bool isHiddenOrHasHiddenAncestor() const;
 
+  // 0 to 1; applies to the view and everything below it.
+  double alphaValue() const { return alpha_; }
+  void setAlphaValue(double alpha);
+  // Drawing of the view and its subviews stays inside its bounds unless
+  // this is turned off.
+  bool clipsToBounds() const { return clipsToBounds_; }
+  void setClipsToBounds(bool clips);
+
+  // A view that shows a frame of a terminal surface returns it here (held
+  // by the view); the backend shows it over the view's bounds in place of
+  // drawing. Call setNeedsDisplay() when it changes.
+  virtual iosurface::Frame* displayedFrame() const { return nullptr; }
+
   // Between this view's bounds and another's; null is the window.
   Point convertPointFrom(Point point, const View* view) const;
   Point convertPointTo(Point point, const View* view) const;
@@ -71,6 +88,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   virtual void draw(const Rect& /*dirtyRect*/) {}
   virtual void viewDidMoveToWindow() {}
   virtual void viewDidMoveToSuperview() {}
+  // The window's backing scale factor changed.
+  virtual void viewDidChangeBackingProperties() {}
   virtual void resizeSubviewsWithOldSize(Size /*oldSize*/) {}
 
   Responder* nextResponder() const override;
@@ -91,6 +110,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   Window* window_ = nullptr;
   std::vector<std::shared_ptr<View>> subviews_;
   bool hidden_ = false;
+  bool clipsToBounds_ = true;
+  double alpha_ = 1;
   bool needsLayout_ = false;
   Rect dirty_;
 };

@@ -1,16 +1,52 @@
 #include "platform/appkit/Window.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "platform/appkit/Application.h"
 
 namespace orvane::platform {
 
+namespace {
+
+std::vector<Window*>& allWindows() {
+  static std::vector<Window*> windows;
+  return windows;
+}
+
+Window* g_keyWindow = nullptr;
+
+WindowBackendFactory& backendFactory() {
+  static WindowBackendFactory factory;
+  return factory;
+}
+
+}  // namespace
+
+void windowBackendSetFactory(WindowBackendFactory factory) { backendFactory() = std::move(factory); }
+
+std::unique_ptr<WindowBackend> windowBackendMake(Window& window) {
+  return backendFactory() ? backendFactory()(window) : nullptr;
+}
+
 Window::Window(Rect contentRect) : contentRect_(contentRect) {
+  allWindows().push_back(this);
   setContentView(std::make_shared<View>());
 }
 
 Window::~Window() {
+  backend_.reset();
+  std::erase(allWindows(), this);
+  if (g_keyWindow == this) {
+    g_keyWindow = nullptr;
+    Application::shared().windowActivityChanged();
+  }
   if (contentView_) contentView_->setWindow(nullptr);
 }
+
+const std::vector<Window*>& Window::windows() { return allWindows(); }
+
+Window* Window::keyWindow() { return g_keyWindow; }
 
 void Window::setContentView(std::shared_ptr<View> view) {
   if (contentView_) {
@@ -26,8 +62,19 @@ void Window::setContentView(std::shared_ptr<View> view) {
 }
 
 void Window::setContentSize(Size size) {
+  contentSizeDidChange(size);
+  if (backend_) backend_->setContentSize(size);
+}
+
+void Window::contentSizeDidChange(Size size) {
+  if (contentRect_.size == size) return;
   contentRect_.size = size;
   if (contentView_) contentView_->setFrameSize(size);
+}
+
+void Window::setTitle(std::string title) {
+  title_ = std::move(title);
+  if (backend_) backend_->setTitle(title_);
 }
 
 bool Window::makeFirstResponder(Responder* responder) {
@@ -45,9 +92,139 @@ bool Window::makeFirstResponder(Responder* responder) {
   return true;
 }
 
+void Window::orderFront() {
+  if (!backend_) {
+    backend_ = windowBackendMake(*this);
+    if (backend_) {
+      backend_->setTitle(title_);
+      backend_->setContentSize(contentRect_.size);
+      backend_->setContentMinSize(contentMinSize_);
+      if (needsCycle_) backend_->displayCycleRequested();
+    }
+  }
+  visible_ = true;
+  if (backend_) backend_->show();
+}
+
+void Window::makeKeyAndOrderFront() {
+  orderFront();
+  // A backend reports activation when the desktop grants it.
+  if (!backend_) becomeKeyWindow();
+}
+
+void Window::orderOut() {
+  if (!visible_) return;
+  visible_ = false;
+  if (backend_) backend_->hide();
+  if (isKeyWindow()) resignKeyWindow();
+}
+
+void Window::performClose() {
+  if (windowShouldClose()) close();
+}
+
+void Window::close() { orderOut(); }
+
+void Window::toggleFullScreen() {
+  if (backend_) {
+    backend_->setFullScreen(!fullScreen_);
+  } else {
+    fullScreenDidChange(!fullScreen_);
+  }
+}
+
+void Window::fullScreenDidChange(bool fullScreen) {
+  if (fullScreen_ == fullScreen) return;
+  fullScreen_ = fullScreen;
+  if (fullScreen) {
+    windowDidEnterFullScreen();
+  } else {
+    windowDidExitFullScreen();
+  }
+}
+
+void Window::zoom() {
+  if (backend_) {
+    backend_->setZoomed(!zoomed_);
+  } else {
+    zoomDidChange(!zoomed_);
+  }
+}
+
+void Window::miniaturize() {
+  if (backend_) {
+    backend_->miniaturize();
+  } else {
+    miniaturizedDidChange(true);
+  }
+}
+
+void Window::deminiaturize() {
+  if (!miniaturized_) return;
+  // Showing the window again is how a desktop restores it.
+  if (backend_) {
+    backend_->show();
+  } else {
+    miniaturizedDidChange(false);
+  }
+}
+
+void Window::miniaturizedDidChange(bool miniaturized) {
+  if (miniaturized_ == miniaturized) return;
+  miniaturized_ = miniaturized;
+  if (miniaturized) {
+    windowDidMiniaturize();
+  } else {
+    windowDidDeminiaturize();
+  }
+}
+
+void Window::setContentMinSize(Size size) {
+  contentMinSize_ = size;
+  if (backend_) backend_->setContentMinSize(size);
+}
+
+double Window::backingScaleFactor() const { return backend_ ? backend_->scaleFactor() : 1.0; }
+
+namespace {
+
+void tellBackingChanged(View& view) {
+  view.viewDidChangeBackingProperties();
+  for (const auto& child : view.subviews()) tellBackingChanged(*child);
+}
+
+}  // namespace
+
+void Window::backingPropertiesDidChange() {
+  windowDidChangeBackingProperties();
+  if (contentView_) tellBackingChanged(*contentView_);
+}
+
+void Window::becomeKeyWindow() {
+  if (g_keyWindow == this || !canBecomeKeyWindow()) return;
+  if (g_keyWindow != nullptr) g_keyWindow->resignKeyWindow();
+  g_keyWindow = this;
+  windowDidBecomeKey();
+  Application::shared().windowActivityChanged();
+}
+
+void Window::resignKeyWindow() {
+  if (g_keyWindow != this) return;
+  g_keyWindow = nullptr;
+  windowDidResignKey();
+  Application::shared().windowActivityChanged();
+}
+
 void Window::viewRemoved(View& view) {
   auto* current = dynamic_cast<View*>(firstResponder_);
   if (current != nullptr && current->isDescendantOf(view)) firstResponder_ = this;
+  if (auto captured = mouseCapture_.lock(); captured && captured->isDescendantOf(view)) mouseCapture_.reset();
+}
+
+void Window::requestCycle() {
+  if (needsCycle_) return;
+  needsCycle_ = true;
+  if (backend_) backend_->displayCycleRequested();
 }
 
 bool Window::displayIfNeeded() {
@@ -75,7 +252,11 @@ void Window::drawTree(View& view, Rect inherited) {
   if (view.hidden_) return;
   const Rect dirty = view.dirty_.unionWith(inherited.intersection(view.bounds_));
   view.dirty_ = {};
-  if (!dirty.isEmpty()) view.draw(dirty);
+  if (!dirty.isEmpty()) {
+    if (backend_) backend_->willDrawView(view, dirty);
+    view.draw(dirty);
+    if (backend_) backend_->didDrawView(view);
+  }
   const std::vector<std::shared_ptr<View>> children = view.subviews_;
   for (const std::shared_ptr<View>& child : children) {
     drawTree(*child, dirty.isEmpty() ? Rect{} : child->convertRectFrom(dirty, &view));
@@ -84,6 +265,123 @@ void Window::drawTree(View& view, Rect inherited) {
 
 View* Window::hitTest(Point locationInWindow) const {
   return contentView_ ? contentView_->hitTest(locationInWindow) : nullptr;
+}
+
+Responder* Window::mouseTarget(const MouseEvent& event) const {
+  if (auto captured = mouseCapture_.lock(); captured && captured->window() == this) return captured.get();
+  if (View* hit = hitTest(event.locationInWindow)) return hit;
+  return nullptr;
+}
+
+namespace {
+
+// The handlers of one button's press, release and drag.
+struct ButtonHandlers {
+  void (Responder::*press)(const MouseEvent&);
+  void (Responder::*release)(const MouseEvent&);
+  void (Responder::*drag)(const MouseEvent&);
+  EventType pressType;
+};
+constexpr ButtonHandlers kButtons[] = {
+    {&Responder::mouseDown, &Responder::mouseUp, &Responder::mouseDragged, EventType::leftMouseDown},
+    {&Responder::rightMouseDown, &Responder::rightMouseUp, &Responder::rightMouseDragged, EventType::rightMouseDown},
+    {&Responder::otherMouseDown, &Responder::otherMouseUp, &Responder::otherMouseDragged, EventType::otherMouseDown},
+};
+
+// Down, up and dragged follow each other in the type list per button.
+EventType mouseType(MouseButton button, int phase) {
+  return EventType(unsigned(kButtons[unsigned(button)].pressType) + unsigned(phase));
+}
+
+Event mouse(EventType type, const MouseEvent& event) {
+  Event any;
+  any.type = type;
+  any.mouse = event;
+  return any;
+}
+
+Event key(EventType type, const KeyEvent& event) {
+  Event any;
+  any.type = type;
+  any.key = event;
+  return any;
+}
+
+}  // namespace
+
+void Window::sendMouseDown(const MouseEvent& event) { sendEvent(mouse(mouseType(event.button, 0), event)); }
+void Window::sendMouseUp(const MouseEvent& event) { sendEvent(mouse(mouseType(event.button, 1), event)); }
+void Window::sendMouseDragged(const MouseEvent& event) { sendEvent(mouse(mouseType(event.button, 2), event)); }
+void Window::sendMouseMoved(const MouseEvent& event) { sendEvent(mouse(EventType::mouseMoved, event)); }
+void Window::sendMouseEntered(const MouseEvent& event) { sendEvent(mouse(EventType::mouseEntered, event)); }
+void Window::sendMouseExited(const MouseEvent& event) { sendEvent(mouse(EventType::mouseExited, event)); }
+void Window::sendKeyDown(const KeyEvent& event) { sendEvent(key(EventType::keyDown, event)); }
+void Window::sendKeyUp(const KeyEvent& event) { sendEvent(key(EventType::keyUp, event)); }
+void Window::sendFlagsChanged(const KeyEvent& event) { sendEvent(key(EventType::flagsChanged, event)); }
+
+void Window::sendScrollWheel(const ScrollEvent& event) {
+  Event any;
+  any.type = EventType::scrollWheel;
+  any.scroll = event;
+  sendEvent(any);
+}
+
+void Window::sendEvent(const Event& event) {
+  Application::shared().dispatchEvent(event, [this](const Event& e) { route(e); });
+}
+
+void Window::route(const Event& event) {
+  Responder* keyTarget = firstResponder_ != nullptr ? firstResponder_ : this;
+  // The button types come three to a button, in kButtons' order.
+  const ButtonHandlers& button = kButtons[std::min(unsigned(event.type) / 3, 2u)];
+  switch (event.type) {
+    case EventType::leftMouseDown:
+    case EventType::rightMouseDown:
+    case EventType::otherMouseDown: {
+      View* hit = hitTest(event.mouse.locationInWindow);
+      if (hit == nullptr) return;
+      if (event.type == EventType::leftMouseDown && hit != firstResponder_ && hit->acceptsFirstResponder()) {
+        makeFirstResponder(hit);
+      }
+      mouseCapture_ = hit->weak_from_this();
+      (hit->*button.press)(event.mouse);
+      return;
+    }
+    case EventType::leftMouseUp:
+    case EventType::rightMouseUp:
+    case EventType::otherMouseUp: {
+      Responder* target = mouseTarget(event.mouse);
+      mouseCapture_.reset();
+      if (target != nullptr) (target->*button.release)(event.mouse);
+      return;
+    }
+    case EventType::leftMouseDragged:
+    case EventType::rightMouseDragged:
+    case EventType::otherMouseDragged:
+      if (Responder* target = mouseTarget(event.mouse)) (target->*button.drag)(event.mouse);
+      return;
+    case EventType::mouseMoved:
+      if (acceptsMouseMoved_ && firstResponder_ != nullptr) firstResponder_->mouseMoved(event.mouse);
+      return;
+    case EventType::mouseEntered:
+      if (mouseInside_) return;
+      mouseInside_ = true;
+      mouseEntered(event.mouse);
+      return;
+    case EventType::mouseExited:
+      if (!mouseInside_) return;
+      mouseInside_ = false;
+      mouseExited(event.mouse);
+      return;
+    case EventType::scrollWheel:
+      if (View* hit = hitTest(event.scroll.locationInWindow)) hit->scrollWheel(event.scroll);
+      return;
+    case EventType::keyDown:
+      if (!performKeyEquivalent(event.key)) keyTarget->keyDown(event.key);
+      return;
+    case EventType::keyUp: keyTarget->keyUp(event.key); return;
+    case EventType::flagsChanged: keyTarget->flagsChanged(event.key); return;
+  }
 }
 
 }  // namespace orvane::platform

@@ -1,12 +1,16 @@
-// A window of the view tree: its content view, the first responder, and
-// the display cycle that runs once per main-loop turn: pending layouts top
-// down, then drawing of what is dirty, back to front.
+// A window of the view tree: its content view, the first responder, the
+// display cycle that runs once per main-loop turn (pending layouts top
+// down, then drawing of what is dirty, back to front), event routing in
+// AppKit's order, and key-window state. A backend (WindowBackend.h) shows
+// it on screen; without one the window is a model only.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/appkit/View.h"
+#include "platform/appkit/WindowBackend.h"
 
 namespace orvane::platform {
 
@@ -18,18 +22,71 @@ class Window : public Responder {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
+  // Every window alive, oldest first.
+  static const std::vector<Window*>& windows();
+  // The window that receives keys, or null.
+  static Window* keyWindow();
+
   View* contentView() const { return contentView_.get(); }
   void setContentView(std::shared_ptr<View> view);
   Rect contentRect() const { return contentRect_; }
   void setContentSize(Size size);
 
   const std::string& title() const { return title_; }
-  void setTitle(std::string title) { title_ = std::move(title); }
+  void setTitle(std::string title);
 
   Responder* firstResponder() const { return firstResponder_; }
   // False when the current first responder refuses to resign or the new
   // one refuses to become first; null makes the window itself first.
   bool makeFirstResponder(Responder* responder);
+
+  // Showing and hiding. The first order-front realises the window when a
+  // backend factory is installed.
+  void makeKeyAndOrderFront();
+  void orderFront();
+  void orderOut();
+  bool isVisible() const { return visible_; }
+  // What the close button does: asks windowShouldClose, then closes.
+  void performClose();
+  void close();
+  virtual bool windowShouldClose() { return true; }
+  WindowBackend* backend() const { return backend_.get(); }
+
+  // Device pixels per unit of the screen the window is on (1 without a
+  // backend); the backend reports a change.
+  double backingScaleFactor() const;
+  void backingPropertiesDidChange();
+  virtual void windowDidChangeBackingProperties() {}
+
+  // Full screen, zoomed (maximised) and minimised are asked of the
+  // desktop, which may refuse; the state follows its answer. A headless
+  // window takes every request as granted.
+  void toggleFullScreen();
+  bool isFullScreen() const { return fullScreen_; }
+  void zoom();
+  bool isZoomed() const { return zoomed_; }
+  void miniaturize();
+  void deminiaturize();
+  bool isMiniaturized() const { return miniaturized_; }
+  Size contentMinSize() const { return contentMinSize_; }
+  void setContentMinSize(Size size);
+  virtual void windowDidEnterFullScreen() {}
+  virtual void windowDidExitFullScreen() {}
+  virtual void windowDidMiniaturize() {}
+  virtual void windowDidDeminiaturize() {}
+  // The backend's reports of the desktop's answers.
+  void fullScreenDidChange(bool fullScreen);
+  void zoomDidChange(bool zoomed) { zoomed_ = zoomed; }
+  void miniaturizedDidChange(bool miniaturized);
+
+  bool isKeyWindow() const { return keyWindow() == this; }
+  virtual bool canBecomeKeyWindow() const { return true; }
+  // Called by the backend when the desktop activates or deactivates the
+  // window.
+  void becomeKeyWindow();
+  void resignKeyWindow();
+  virtual void windowDidBecomeKey() {}
+  virtual void windowDidResignKey() {}
 
   // Runs pending layouts and draws dirty views; true when anything ran.
   bool displayIfNeeded();
@@ -38,18 +95,58 @@ class Window : public Responder {
   // The deepest visible view under a point of window coordinates.
   View* hitTest(Point locationInWindow) const;
 
+  // Event routing. A button press goes to the view under the pointer
+  // (which becomes first responder on a left press if it accepts) and
+  // captures the drags and the release that follow; motion without a
+  // button goes to the first responder when the window accepts it;
+  // scrolling to the view under the pointer; keys, after the window's
+  // key equivalents, to the first responder.
+  void sendMouseDown(const MouseEvent& event);
+  void sendMouseDragged(const MouseEvent& event);
+  void sendMouseUp(const MouseEvent& event);
+  void sendMouseMoved(const MouseEvent& event);
+  void sendMouseEntered(const MouseEvent& event);
+  void sendMouseExited(const MouseEvent& event);
+  void sendScrollWheel(const ScrollEvent& event);
+  void sendKeyDown(const KeyEvent& event);
+  void sendKeyUp(const KeyEvent& event);
+  void sendFlagsChanged(const KeyEvent& event);
+  // Any event: the application's local monitors see it first, then it
+  // is routed as above while it is the current event.
+  void sendEvent(const Event& event);
+  // Offered every key-down first; true when it handled the key.
+  virtual bool performKeyEquivalent(const KeyEvent& /*event*/) { return false; }
+  bool acceptsMouseMovedEvents() const { return acceptsMouseMoved_; }
+  void setAcceptsMouseMovedEvents(bool accepts) { acceptsMouseMoved_ = accepts; }
+  bool isMouseInside() const { return mouseInside_; }
+
+  // The backend's report of a size the user gave the window.
+  void contentSizeDidChange(Size size);
+
  private:
   friend class View;
   void viewRemoved(View& view);
-  void requestCycle() { needsCycle_ = true; }
+  void requestCycle();
   void layoutTree(View& view);
   void drawTree(View& view, Rect inherited);
+  Responder* mouseTarget(const MouseEvent& event) const;
+  void route(const Event& event);
 
   Rect contentRect_;
   std::shared_ptr<View> contentView_;
   Responder* firstResponder_ = nullptr;
   std::string title_;
   bool needsCycle_ = false;
+  bool visible_ = false;
+  bool acceptsMouseMoved_ = false;
+  bool mouseInside_ = false;
+  bool fullScreen_ = false;
+  bool zoomed_ = false;
+  bool miniaturized_ = false;
+  Size contentMinSize_;
+  std::unique_ptr<WindowBackend> backend_;
+  // The view that took the last press, until its release.
+  std::weak_ptr<View> mouseCapture_;
 };
 
 }  // namespace orvane::platform

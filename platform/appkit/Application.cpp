@@ -1,0 +1,206 @@
+#include "platform/appkit/Application.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/appkit/GtkWindowBackend.h"
+#include "platform/appkit/Window.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainLoop.h"
+
+namespace orvane::platform {
+
+namespace {
+
+bool g_displayOpen = false;
+bool g_finishedLaunching = false;
+
+std::string displayFailure() {
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* x11 = std::getenv("DISPLAY");
+  const char* named = wayland != nullptr && *wayland != 0 ? wayland : x11;
+  if (named == nullptr || *named == 0) {
+    return "Orvane needs a graphical desktop: neither WAYLAND_DISPLAY nor DISPLAY is set. "
+           "Start it from a desktop session.";
+  }
+  return std::string("Orvane could not connect to the display \"") + named + "\". Check that the desktop session is running.";
+}
+
+}  // namespace
+
+Application& Application::shared() {
+  static Application* application = new Application();
+  return *application;
+}
+
+std::expected<void, std::string> Application::openDisplay() {
+  if (g_displayOpen) return {};
+  // The locale the process already chose stays; GTK would reset it from
+  // the environment.
+  gtk_disable_setlocale();
+  if (!gtk_init_check()) return std::unexpected(displayFailure());
+  g_displayOpen = true;
+  return {};
+}
+
+bool Application::hasDisplay() { return g_displayOpen; }
+
+bool Application::setActivationPolicy(ActivationPolicy policy) {
+  policy_ = policy;
+  return true;
+}
+
+GSimpleActionGroup* Application::actions() {
+  if (actions_ == nullptr) actions_ = g_simple_action_group_new();
+  return actions_;
+}
+
+bool Application::startGtk() {
+  if (gtk_ != nullptr) return true;
+  gtk_ = gtk_application_new(kIdentifier, G_APPLICATION_DEFAULT_FLAGS);
+  auto onActivate = +[](GApplication*, gpointer self) {
+    auto* application = static_cast<Application*>(self);
+    if (!g_finishedLaunching) {
+      application->finishLaunching();
+      return;
+    }
+    bool visible = false;
+    for (const Window* window : Window::windows()) visible = visible || window->isVisible();
+    if (application->delegate_ != nullptr) application->delegate_->applicationShouldHandleReopen(visible);
+    application->activate();
+  };
+  g_signal_connect(gtk_, "activate", G_CALLBACK(onActivate), this);
+  GError* error = nullptr;
+  if (!g_application_register(G_APPLICATION(gtk_), nullptr, &error)) {
+    std::fprintf(stderr, "Orvane could not register with the session bus: %s\n", error->message);
+    g_error_free(error);
+    g_clear_object(&gtk_);
+    return false;
+  }
+  return true;
+}
+
+void Application::run() {
+  if (running_) return;
+  stopRequested_ = false;
+  if (!launched_) {
+    if (g_displayOpen && !startGtk()) return;
+    if (gtk_ != nullptr && g_application_get_is_remote(G_APPLICATION(gtk_))) {
+      // The running instance shows itself; this one has nothing to do.
+      g_application_activate(G_APPLICATION(gtk_));
+      if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(gtk_))) {
+        g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+      }
+      return;
+    }
+    launched_ = true;
+    if (gtk_ != nullptr) {
+      // A desktop application stays up without windows until it quits.
+      g_application_hold(G_APPLICATION(gtk_));
+      windowBackendSetFactory(&gtkWindowBackendMake);
+    }
+    if (delegate_ != nullptr) delegate_->applicationWillFinishLaunching();
+    if (gtk_ != nullptr) {
+      g_application_activate(G_APPLICATION(gtk_));
+    } else {
+      finishLaunching();
+    }
+  }
+  running_ = true;
+  if (!stopRequested_) MainLoop::run();
+  running_ = false;
+}
+
+void Application::finishLaunching() {
+  g_finishedLaunching = true;
+  if (delegate_ != nullptr) delegate_->applicationDidFinishLaunching();
+}
+
+void Application::stop() {
+  stopRequested_ = true;
+  if (running_) MainLoop::quit();
+}
+
+void Application::terminate() {
+  if (awaitingTerminateReply_) return;
+  const TerminateReply reply = delegate_ != nullptr ? delegate_->applicationShouldTerminate() : TerminateReply::now;
+  switch (reply) {
+    case TerminateReply::now: finishTermination(); break;
+    case TerminateReply::cancel: break;
+    case TerminateReply::later: awaitingTerminateReply_ = true; break;
+  }
+}
+
+void Application::replyToApplicationShouldTerminate(bool shouldTerminate) {
+  if (!awaitingTerminateReply_) return;
+  awaitingTerminateReply_ = false;
+  if (shouldTerminate) finishTermination();
+}
+
+void Application::finishTermination() {
+  if (delegate_ != nullptr) delegate_->applicationWillTerminate();
+  stop();
+}
+
+void Application::activate() {
+  Window* target = Window::keyWindow();
+  for (auto it = Window::windows().begin(); target == nullptr && it != Window::windows().end(); ++it) {
+    if ((*it)->isVisible()) target = *it;
+  }
+  if (target != nullptr) target->makeKeyAndOrderFront();
+}
+
+uint64_t Application::addLocalMonitor(EventMask mask, EventMonitor monitor) {
+  monitors_.push_back({nextMonitor_, mask, std::move(monitor)});
+  return nextMonitor_++;
+}
+
+void Application::removeMonitor(uint64_t monitor) {
+  std::erase_if(monitors_, [monitor](const Monitor& m) { return m.id == monitor; });
+}
+
+void Application::dispatchEvent(const Event& incoming, const std::function<void(const Event&)>& dispatch) {
+  std::optional<Event> event = incoming;
+  // A monitor may add or remove monitors.
+  const std::vector<Monitor> monitors = monitors_;
+  for (const Monitor& monitor : monitors) {
+    if ((monitor.mask & eventMask(event->type)) == 0) continue;
+    event = monitor.handler(*event);
+    if (!event) return;
+  }
+  const Event* outer = currentEvent_;
+  currentEvent_ = &*event;
+  dispatch(*event);
+  currentEvent_ = outer;
+}
+
+void Application::windowActivityChanged() {
+  if (Window::keyWindow() != nullptr) {
+    updateActive();
+    return;
+  }
+  // Moving between two of our windows deactivates one before the other
+  // activates: decide once the desktop has settled.
+  if (activeCheckQueued_) return;
+  activeCheckQueued_ = true;
+  DispatchQueue::main().async([this] {
+    activeCheckQueued_ = false;
+    updateActive();
+  });
+}
+
+void Application::updateActive() {
+  const bool active = Window::keyWindow() != nullptr;
+  if (active == active_) return;
+  active_ = active;
+  if (delegate_ == nullptr) return;
+  if (active) {
+    delegate_->applicationDidBecomeActive();
+  } else {
+    delegate_->applicationDidResignActive();
+  }
+}
+
+}  // namespace orvane::platform

@@ -1,0 +1,127 @@
+// The shared application object: runs the main loop, tells its delegate
+// that launching finished, asks it before terminating, follows whether
+// any of its windows is active, and holds the application's actions. On
+// a display it runs on a GtkApplication whose loop is the GLib main
+// context the main queue uses; without one it runs the same loop, with
+// windows that stay models.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/appkit/Event.h"
+
+typedef struct _GtkApplication GtkApplication;
+typedef struct _GSimpleActionGroup GSimpleActionGroup;
+
+namespace orvane::platform {
+
+enum class ActivationPolicy { regular, accessory, prohibited };
+
+// The delegate's answer to a request to quit: quit now, stay, or decide
+// later with Application::replyToApplicationShouldTerminate.
+enum class TerminateReply { now, cancel, later };
+
+class ApplicationDelegate {
+ public:
+  virtual ~ApplicationDelegate() = default;
+  virtual void applicationWillFinishLaunching() {}
+  virtual void applicationDidFinishLaunching() {}
+  virtual TerminateReply applicationShouldTerminate() { return TerminateReply::now; }
+  virtual void applicationWillTerminate() {}
+  virtual void applicationDidBecomeActive() {}
+  virtual void applicationDidResignActive() {}
+  // The application was started again while it runs.
+  virtual void applicationShouldHandleReopen(bool /*hasVisibleWindows*/) {}
+};
+
+class Application {
+ public:
+  static constexpr const char* kIdentifier = "dev.orvane.Orvane";
+
+  static Application& shared();
+
+  // Connects to the desktop; once per process, before run(). The error is
+  // a sentence for the user.
+  static std::expected<void, std::string> openDisplay();
+  static bool hasDisplay();
+
+  // Not retained: the caller keeps the delegate alive.
+  ApplicationDelegate* delegate() const { return delegate_; }
+  void setDelegate(ApplicationDelegate* delegate) { delegate_ = delegate; }
+
+  // Linux has no Dock or menu bar to leave: the policy is kept for those
+  // who ask, and windows behave alike under each.
+  ActivationPolicy activationPolicy() const { return policy_; }
+  bool setActivationPolicy(ActivationPolicy policy);
+
+  // Finishes launching on the first run, then runs the main loop until
+  // the application terminates or stop() is called. When another instance
+  // already runs, that one is activated and run() returns at once.
+  void run();
+  void stop();
+  bool isRunning() const { return running_; }
+
+  // Asks the delegate, then tells it the application will terminate and
+  // ends run().
+  void terminate();
+  void replyToApplicationShouldTerminate(bool shouldTerminate);
+
+  bool isActive() const { return active_; }
+  // Brings the key window, or the first visible one, to the front.
+  void activate();
+  // Called by window backends when the desktop activates or deactivates
+  // a window.
+  void windowActivityChanged();
+
+  // The event being dispatched, or null between events.
+  const Event* currentEvent() const { return currentEvent_; }
+  // Local monitors see each event of their mask before any window routes
+  // it, in the order added; one may change the event or return none to
+  // drop it.
+  using EventMonitor = std::function<std::optional<Event>(const Event&)>;
+  uint64_t addLocalMonitor(EventMask mask, EventMonitor monitor);
+  void removeMonitor(uint64_t monitor);
+  // What windows call: the monitors' verdict, then the event made current
+  // for the length of `dispatch`.
+  void dispatchEvent(const Event& event, const std::function<void(const Event&)>& dispatch);
+
+  // The application's own actions, reachable as "app.<name>" from every
+  // window but never exported on the session bus, where any process of
+  // the user could call them.
+  GSimpleActionGroup* actions();
+  GtkApplication* gtkApplication() const { return gtk_; }
+
+ private:
+  Application() = default;
+  bool startGtk();
+  void finishLaunching();
+  void finishTermination();
+  void updateActive();
+
+  struct Monitor {
+    uint64_t id;
+    EventMask mask;
+    EventMonitor handler;
+  };
+
+  ApplicationDelegate* delegate_ = nullptr;
+  std::vector<Monitor> monitors_;
+  uint64_t nextMonitor_ = 1;
+  const Event* currentEvent_ = nullptr;
+  ActivationPolicy policy_ = ActivationPolicy::prohibited;
+  GtkApplication* gtk_ = nullptr;
+  GSimpleActionGroup* actions_ = nullptr;
+  bool launched_ = false;
+  bool running_ = false;
+  bool stopRequested_ = false;
+  bool awaitingTerminateReply_ = false;
+  bool active_ = false;
+  bool activeCheckQueued_ = false;
+};
+
+}  // namespace orvane::platform

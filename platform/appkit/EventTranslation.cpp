@@ -1,0 +1,87 @@
+#include "platform/appkit/EventTranslation.h"
+
+#include <cmath>
+
+namespace orvane::platform {
+
+uint32_t eventModifierFlags(GdkModifierType state) {
+  struct Row {
+    GdkModifierType mask;
+    uint32_t flag;
+  };
+  static constexpr Row kRows[] = {
+      {GDK_SHIFT_MASK, kModifierShift},
+      {GDK_CONTROL_MASK, kModifierControl},
+      {GDK_ALT_MASK, kModifierOption},
+      {GDK_SUPER_MASK, kModifierCommand},
+      {GDK_LOCK_MASK, kModifierCapsLock},
+  };
+  uint32_t flags = 0;
+  for (const Row& row : kRows) {
+    if ((state & row.mask) != 0) flags |= row.flag;
+  }
+  return flags;
+}
+
+MouseButton eventMouseButton(unsigned gdkButton) {
+  switch (gdkButton) {
+    case GDK_BUTTON_PRIMARY: return MouseButton::left;
+    case GDK_BUTTON_SECONDARY: return MouseButton::right;
+    default: return MouseButton::other;
+  }
+}
+
+int eventButtonNumber(unsigned gdkButton) {
+  switch (gdkButton) {
+    case GDK_BUTTON_PRIMARY: return 0;
+    case GDK_BUTTON_SECONDARY: return 1;
+    case GDK_BUTTON_MIDDLE: return 2;
+    // 4 to 7 are the wheel on X11; 8 and 9 back and forward.
+    default: return gdkButton >= 8 ? int(gdkButton) - 5 : int(gdkButton) - 1;
+  }
+}
+
+ScrollDeltas eventScrollDeltas(double dx, double dy, GdkScrollUnit unit) {
+  // -0.0 would print oddly and compare as no motion anyway.
+  auto flip = [](double v) { return v == 0 ? 0.0 : -v; };
+  return {flip(dx), flip(dy), unit == GDK_SCROLL_UNIT_SURFACE};
+}
+
+Point eventWindowPoint(double x, double y, double height) { return {x, height - y}; }
+
+std::string eventKeyText(unsigned keyval, GdkModifierType state) {
+  // The keys whose character AppKit gives differently from the keyval's.
+  char32_t c = 0;
+  switch (keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter: c = '\r'; break;
+    case GDK_KEY_Tab:
+    case GDK_KEY_ISO_Left_Tab: c = '\t'; break;
+    case GDK_KEY_BackSpace: c = 0x7f; break;
+    case GDK_KEY_Escape: c = 0x1b; break;
+    default: c = gdk_keyval_to_unicode(keyval);
+  }
+  if (c == 0) return {};
+  if ((state & GDK_CONTROL_MASK) != 0) {
+    if ((c >= 'a' && c <= 'z') || (c >= '@' && c <= '_')) {
+      c &= 0x1f;
+    } else if (c == ' ' || c == '2') {
+      c = 0;
+    }
+  }
+  char utf8[8] = {};
+  const int length = c == 0 ? 1 : g_unichar_to_utf8(gunichar(c), utf8);
+  return std::string(utf8, size_t(length));
+}
+
+int ClickCounter::press(unsigned button, Point position, uint32_t timeMs, uint32_t intervalMs, double distance) {
+  const bool continues = count_ > 0 && button == button_ && timeMs - timeMs_ <= intervalMs &&
+                         std::abs(position.x - position_.x) <= distance && std::abs(position.y - position_.y) <= distance;
+  count_ = continues ? count_ + 1 : 1;
+  button_ = button;
+  position_ = position;
+  timeMs_ = timeMs;
+  return count_;
+}
+
+}  // namespace orvane::platform

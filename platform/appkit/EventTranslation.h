@@ -1,0 +1,52 @@
+// GDK's input in the view tree's terms: modifier masks as modifier flags
+// (Super is Command, Alt is Option), scroll deltas with their precise
+// flag, button numbers, widget points as window points, and the count of
+// a click from the desktop's double-click time and distance.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <gdk/gdk.h>
+
+#include "platform/appkit/Event.h"
+
+namespace orvane::platform {
+
+uint32_t eventModifierFlags(GdkModifierType state);
+
+// GDK's button numbers (1 left, 2 middle, 3 right, 8 and up extra).
+MouseButton eventMouseButton(unsigned gdkButton);
+int eventButtonNumber(unsigned gdkButton);
+
+// GDK scrolls y down for content moving up; the tree's deltas grow as the
+// content moves down and right, in lines unless precise (pixels).
+struct ScrollDeltas {
+  double x = 0;
+  double y = 0;
+  bool precise = false;
+};
+ScrollDeltas eventScrollDeltas(double dx, double dy, GdkScrollUnit unit);
+
+// From the top-left of a widget of height `height` to the bottom-left
+// window coordinates of an unflipped content view.
+Point eventWindowPoint(double x, double y, double height);
+
+// The text of a key: its keyval as UTF-8, with Control applied to the
+// ASCII letters and the few punctuation keys that have a control code.
+std::string eventKeyText(unsigned keyval, GdkModifierType state);
+
+// Counts clicks: a press of the same button within `intervalMs` of the
+// last and within `distance` of it in both axes continues the series.
+class ClickCounter {
+ public:
+  int press(unsigned button, Point position, uint32_t timeMs, uint32_t intervalMs, double distance);
+
+ private:
+  unsigned button_ = 0;
+  Point position_;
+  uint32_t timeMs_ = 0;
+  int count_ = 0;
+};
+
+}  // namespace orvane::platform

@@ -1,0 +1,437 @@
+#include "platform/appkit/GtkWindowBackend.h"
+
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <cmath>
+#include <unordered_set>
+
+#include "platform/appkit/Application.h"
+#include "platform/appkit/EventTranslation.h"
+#include "platform/appkit/ViewTreeRenderer.h"
+#include "platform/appkit/Window.h"
+
+namespace orvane::platform {
+
+namespace {
+
+class GtkWindowBackend;
+
+}  // namespace
+
+}  // namespace orvane::platform
+
+// The root widget: GTK asks it for size and pictures, and it asks the
+// backend, which it does not own.
+struct _OrvaneViewTree {
+  GtkWidget parent_instance;
+  orvane::platform::GtkWindowBackend* backend;
+};
+G_DECLARE_FINAL_TYPE(OrvaneViewTree, orvane_view_tree, ORVANE, VIEW_TREE, GtkWidget)
+G_DEFINE_TYPE(OrvaneViewTree, orvane_view_tree, GTK_TYPE_WIDGET)
+
+namespace orvane::platform {
+
+namespace {
+
+double uptimeSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void markTreeDirty(View& view) {
+  view.setNeedsDisplay();
+  for (const auto& child : view.subviews()) markTreeDirty(*child);
+}
+
+class GtkWindowBackend final : public WindowBackend {
+ public:
+  explicit GtkWindowBackend(Window& window);
+  ~GtkWindowBackend() override;
+
+  void setTitle(const std::string& title) override { gtk_window_set_title(window_, title.c_str()); }
+  void setContentSize(Size size) override {
+    gtk_window_set_default_size(window_, int(std::lround(size.width)), int(std::lround(size.height)));
+  }
+  void show() override {
+    gtk_widget_grab_focus(root_);
+    gtk_window_present(window_);
+  }
+  void hide() override { gtk_widget_set_visible(GTK_WIDGET(window_), FALSE); }
+  void displayCycleRequested() override;
+  void setFullScreen(bool fullScreen) override {
+    if (fullScreen) {
+      gtk_window_fullscreen(window_);
+    } else {
+      gtk_window_unfullscreen(window_);
+    }
+  }
+  void setZoomed(bool zoomed) override {
+    if (zoomed) {
+      gtk_window_maximize(window_);
+    } else {
+      gtk_window_unmaximize(window_);
+    }
+  }
+  void miniaturize() override { gtk_window_minimize(window_); }
+  void setContentMinSize(Size size) override {
+    minimum_ = size;
+    gtk_widget_queue_resize(root_);
+  }
+  void willDrawView(View& view, Rect dirtyRect) override { renderer_.willDrawView(view, dirtyRect); }
+  void didDrawView(View& view) override { renderer_.didDrawView(view); }
+  GtkWidget* widget() const override { return root_; }
+  double scaleFactor() const override { return gtk_widget_get_scale_factor(root_); }
+
+  void snapshot(GtkSnapshot* snapshot);
+  void allocated(int width, int height);
+  void measure(GtkOrientation orientation, int* minimum, int* natural) const;
+
+ private:
+  void displayPass();
+  void updateScale();
+  Point widgetPoint(GdkEvent* event);
+  MouseEvent mouseEvent(GdkEvent* event, unsigned button);
+  MouseEvent crossingEvent(Point at) const;
+  bool pointerEvent(GdkEvent* event);
+  void scrollEvent(GdkEvent* event);
+  KeyEvent keyEvent(GtkEventControllerKey* controller, unsigned keyval, unsigned keycode, GdkModifierType state) const;
+  void connectEvents();
+
+  Window& model_;
+  GtkWindow* window_ = nullptr;
+  GtkWidget* root_ = nullptr;
+  ViewTreeRenderer renderer_;
+  guint idle_ = 0;
+  ClickCounter clicks_;
+  unsigned pressedButton_ = 0;
+  std::unordered_set<unsigned> keysDown_;
+  Point lastPoint_;
+  Size minimum_;
+};
+
+OrvaneViewTree* viewTree(gpointer widget) { return ORVANE_VIEW_TREE(widget); }
+GtkWindowBackend* backendOf(gpointer widget) { return viewTree(widget)->backend; }
+
+GtkWindowBackend::GtkWindowBackend(Window& window) : model_(window) {
+  window_ = GTK_WINDOW(gtk_window_new());
+  // Held until the destructor, whoever else lets go first.
+  g_object_ref_sink(window_);
+  if (GtkApplication* application = Application::shared().gtkApplication()) gtk_window_set_application(window_, application);
+  gtk_widget_insert_action_group(GTK_WIDGET(window_), "app", G_ACTION_GROUP(Application::shared().actions()));
+  root_ = GTK_WIDGET(g_object_new(orvane_view_tree_get_type(), nullptr));
+  viewTree(root_)->backend = this;
+  g_object_set_data(G_OBJECT(window_), "orvane-backend", this);
+  gtk_widget_set_focusable(root_, TRUE);
+  gtk_window_set_child(window_, root_);
+  connectEvents();
+}
+
+GtkWindowBackend::~GtkWindowBackend() {
+  if (idle_ != 0) g_source_remove(idle_);
+  viewTree(root_)->backend = nullptr;
+  g_object_set_data(G_OBJECT(window_), "orvane-backend", nullptr);
+  g_signal_handlers_disconnect_by_data(window_, this);
+  gtk_window_destroy(window_);
+  g_object_unref(window_);
+}
+
+void GtkWindowBackend::displayCycleRequested() {
+  if (idle_ != 0) return;
+  // Before GDK's redraw at the same turn's end.
+  idle_ = g_idle_add_full(
+      GDK_PRIORITY_REDRAW - 5,
+      [](gpointer self) {
+        auto* backend = static_cast<GtkWindowBackend*>(self);
+        backend->idle_ = 0;
+        backend->displayPass();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+}
+
+void GtkWindowBackend::updateScale() {
+  if (!renderer_.setScale(gtk_widget_get_scale_factor(root_))) return;
+  if (model_.contentView() != nullptr) markTreeDirty(*model_.contentView());
+  model_.backingPropertiesDidChange();
+}
+
+void GtkWindowBackend::displayPass() {
+  updateScale();
+  if (model_.displayIfNeeded()) gtk_widget_queue_draw(root_);
+}
+
+void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
+  // A resize in this frame's layout has not had its pass yet.
+  if (model_.needsDisplayCycle()) {
+    updateScale();
+    model_.displayIfNeeded();
+  }
+  if (View* content = model_.contentView()) renderer_.snapshot(snapshot, *content, model_.contentRect().size.height);
+}
+
+void GtkWindowBackend::allocated(int width, int height) { model_.contentSizeDidChange({double(width), double(height)}); }
+
+void GtkWindowBackend::measure(GtkOrientation orientation, int* minimum, int* natural) const {
+  const Size size = model_.contentRect().size;
+  const bool horizontal = orientation == GTK_ORIENTATION_HORIZONTAL;
+  *minimum = std::max(1, int(std::lround(horizontal ? minimum_.width : minimum_.height)));
+  *natural = std::max(*minimum, int(std::lround(horizontal ? size.width : size.height)));
+}
+
+Point GtkWindowBackend::widgetPoint(GdkEvent* event) {
+  double x = 0;
+  double y = 0;
+  // Scroll events carry no position: the pointer's is theirs.
+  if (!gdk_event_get_position(event, &x, &y) || std::isnan(x) || std::isnan(y)) {
+    // The seat's pointer: the event's own device may be a physical one X
+    // will not be asked about.
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(root_));
+    GdkDevice* device = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+    if (device == nullptr || !gdk_surface_get_device_position(gdk_event_get_surface(event), device, &x, &y, nullptr)) {
+      return lastPoint_;
+    }
+  }
+  // Event positions are the surface's; the widget sits inside the
+  // window's decorations.
+  GtkNative* native = gtk_widget_get_native(root_);
+  double sx = 0;
+  double sy = 0;
+  gtk_native_get_surface_transform(native, &sx, &sy);
+  double wx = 0;
+  double wy = 0;
+  gtk_widget_translate_coordinates(GTK_WIDGET(native), root_, x - sx, y - sy, &wx, &wy);
+  return lastPoint_ = eventWindowPoint(wx, wy, model_.contentRect().size.height);
+}
+
+MouseEvent GtkWindowBackend::mouseEvent(GdkEvent* event, unsigned button) {
+  MouseEvent mouse;
+  mouse.locationInWindow = widgetPoint(event);
+  mouse.button = eventMouseButton(button);
+  mouse.buttonNumber = eventButtonNumber(button);
+  mouse.modifierFlags = eventModifierFlags(gdk_event_get_modifier_state(event));
+  mouse.timestamp = uptimeSeconds();
+  return mouse;
+}
+
+bool GtkWindowBackend::pointerEvent(GdkEvent* event) {
+  switch (gdk_event_get_event_type(event)) {
+    case GDK_BUTTON_PRESS: {
+      const unsigned button = gdk_button_event_get_button(event);
+      // X11 reports the wheel as buttons 4 to 7 besides the scroll events.
+      if (button >= 4 && button <= 7) return true;
+      int interval = 400;
+      int distance = 5;
+      g_object_get(gtk_widget_get_settings(root_), "gtk-double-click-time", &interval, "gtk-double-click-distance",
+                   &distance, nullptr);
+      MouseEvent mouse = mouseEvent(event, button);
+      mouse.clickCount = clicks_.press(button, mouse.locationInWindow, gdk_event_get_time(event), uint32_t(interval), distance);
+      pressedButton_ = button;
+      gtk_widget_grab_focus(root_);
+      model_.sendMouseDown(mouse);
+      return true;
+    }
+    case GDK_BUTTON_RELEASE: {
+      const unsigned button = gdk_button_event_get_button(event);
+      if (button >= 4 && button <= 7) return true;
+      if (button == pressedButton_) pressedButton_ = 0;
+      model_.sendMouseUp(mouseEvent(event, button));
+      return true;
+    }
+    case GDK_MOTION_NOTIFY:
+      if (pressedButton_ != 0) {
+        model_.sendMouseDragged(mouseEvent(event, pressedButton_));
+      } else {
+        model_.sendMouseMoved(mouseEvent(event, GDK_BUTTON_PRIMARY));
+      }
+      return true;
+    case GDK_SCROLL: scrollEvent(event); return true;
+    default: return false;
+  }
+}
+
+void GtkWindowBackend::scrollEvent(GdkEvent* event) {
+  double dx = 0;
+  double dy = 0;
+  GdkScrollUnit unit = GDK_SCROLL_UNIT_WHEEL;
+  switch (gdk_scroll_event_get_direction(event)) {
+    case GDK_SCROLL_SMOOTH:
+      gdk_scroll_event_get_deltas(event, &dx, &dy);
+      unit = gdk_scroll_event_get_unit(event);
+      break;
+    case GDK_SCROLL_UP: dy = -1; break;
+    case GDK_SCROLL_DOWN: dy = 1; break;
+    case GDK_SCROLL_LEFT: dx = -1; break;
+    case GDK_SCROLL_RIGHT: dx = 1; break;
+  }
+  const ScrollDeltas deltas = eventScrollDeltas(dx, dy, unit);
+  ScrollEvent scroll;
+  scroll.locationInWindow = widgetPoint(event);
+  scroll.deltaX = deltas.x;
+  scroll.deltaY = deltas.y;
+  scroll.hasPreciseScrollingDeltas = deltas.precise;
+  scroll.modifierFlags = eventModifierFlags(gdk_event_get_modifier_state(event));
+  scroll.timestamp = uptimeSeconds();
+  model_.sendScrollWheel(scroll);
+}
+
+MouseEvent GtkWindowBackend::crossingEvent(Point at) const {
+  MouseEvent mouse;
+  mouse.locationInWindow = at;
+  mouse.timestamp = uptimeSeconds();
+  return mouse;
+}
+
+KeyEvent GtkWindowBackend::keyEvent(GtkEventControllerKey* controller, unsigned keyval, unsigned keycode,
+                                    GdkModifierType state) const {
+  KeyEvent key;
+  key.keyCode = uint16_t(keycode);
+  key.modifierFlags = eventModifierFlags(state);
+  key.timestamp = uptimeSeconds();
+  key.characters = eventKeyText(keyval, state);
+  // As AppKit: every modifier but Shift left out.
+  unsigned plain = keyval;
+  GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
+  if (event != nullptr) {
+    gdk_display_translate_key(gtk_widget_get_display(root_), keycode, GdkModifierType(state & (GDK_SHIFT_MASK | GDK_LOCK_MASK)),
+                              int(gdk_key_event_get_layout(event)), &plain, nullptr, nullptr, nullptr);
+  }
+  key.charactersIgnoringModifiers = eventKeyText(plain, GdkModifierType(0));
+  return key;
+}
+
+void GtkWindowBackend::connectEvents() {
+  GtkEventController* pointer = gtk_event_controller_legacy_new();
+  g_signal_connect(pointer, "event", G_CALLBACK(+[](GtkEventController*, GdkEvent* event, gpointer widget) -> gboolean {
+                     GtkWindowBackend* backend = backendOf(widget);
+                     return backend != nullptr && backend->pointerEvent(event);
+                   }),
+                   root_);
+  gtk_widget_add_controller(root_, pointer);
+
+  // Crossings reach only the motion controller.
+  GtkEventController* crossing = gtk_event_controller_motion_new();
+  g_signal_connect(crossing, "enter", G_CALLBACK(+[](GtkEventControllerMotion*, double x, double y, gpointer widget) {
+                     GtkWindowBackend* backend = backendOf(widget);
+                     if (backend == nullptr) return;
+                     backend->lastPoint_ = eventWindowPoint(x, y, backend->model_.contentRect().size.height);
+                     backend->model_.sendMouseEntered(backend->crossingEvent(backend->lastPoint_));
+                   }),
+                   root_);
+  g_signal_connect(crossing, "leave", G_CALLBACK(+[](GtkEventControllerMotion*, gpointer widget) {
+                     if (GtkWindowBackend* backend = backendOf(widget)) {
+                       backend->model_.sendMouseExited(backend->crossingEvent(backend->lastPoint_));
+                     }
+                   }),
+                   root_);
+  gtk_widget_add_controller(root_, crossing);
+
+  GtkEventController* keys = gtk_event_controller_key_new();
+  g_signal_connect(keys, "key-pressed",
+                   G_CALLBACK(+[](GtkEventControllerKey* controller, guint keyval, guint keycode, GdkModifierType state,
+                                  gpointer widget) -> gboolean {
+                     GtkWindowBackend* backend = backendOf(widget);
+                     if (backend == nullptr) return FALSE;
+                     GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
+                     // Modifier keys arrive as flag changes.
+                     if (event != nullptr && gdk_key_event_is_modifier(event)) return FALSE;
+                     KeyEvent key = backend->keyEvent(controller, keyval, keycode, state);
+                     key.isRepeat = !backend->keysDown_.insert(keycode).second;
+                     backend->model_.sendKeyDown(key);
+                     return TRUE;
+                   }),
+                   root_);
+  g_signal_connect(keys, "key-released",
+                   G_CALLBACK(+[](GtkEventControllerKey* controller, guint keyval, guint keycode, GdkModifierType state,
+                                  gpointer widget) {
+                     GtkWindowBackend* backend = backendOf(widget);
+                     if (backend == nullptr) return;
+                     backend->keysDown_.erase(keycode);
+                     GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
+                     if (event != nullptr && gdk_key_event_is_modifier(event)) return;
+                     backend->model_.sendKeyUp(backend->keyEvent(controller, keyval, keycode, state));
+                   }),
+                   root_);
+  g_signal_connect(keys, "modifiers",
+                   G_CALLBACK(+[](GtkEventControllerKey* controller, GdkModifierType state, gpointer widget) -> gboolean {
+                     GtkWindowBackend* backend = backendOf(widget);
+                     if (backend == nullptr) return FALSE;
+                     KeyEvent key;
+                     GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
+                     if (event != nullptr && gdk_event_get_event_type(event) == GDK_KEY_PRESS) {
+                       key.keyCode = uint16_t(gdk_key_event_get_keycode(event));
+                     }
+                     key.modifierFlags = eventModifierFlags(state);
+                     key.timestamp = uptimeSeconds();
+                     backend->model_.sendFlagsChanged(key);
+                     return FALSE;
+                   }),
+                   root_);
+  gtk_widget_add_controller(root_, keys);
+
+  g_signal_connect(window_, "close-request", G_CALLBACK(+[](GtkWindow*, gpointer self) -> gboolean {
+                     // The model decides; closing hides, the owner frees.
+                     static_cast<GtkWindowBackend*>(self)->model_.performClose();
+                     return TRUE;
+                   }),
+                   this);
+  g_signal_connect(window_, "notify::is-active", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer self) {
+                     Window& model = static_cast<GtkWindowBackend*>(self)->model_;
+                     if (gtk_window_is_active(GTK_WINDOW(object))) {
+                       model.becomeKeyWindow();
+                     } else {
+                       model.resignKeyWindow();
+                     }
+                   }),
+                   this);
+  g_signal_connect(window_, "notify::fullscreened", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer self) {
+                     static_cast<GtkWindowBackend*>(self)->model_.fullScreenDidChange(
+                         gtk_window_is_fullscreen(GTK_WINDOW(object)));
+                   }),
+                   this);
+  g_signal_connect(window_, "notify::maximized", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer self) {
+                     static_cast<GtkWindowBackend*>(self)->model_.zoomDidChange(gtk_window_is_maximized(GTK_WINDOW(object)));
+                   }),
+                   this);
+  // Minimised is a state of the toplevel surface, which exists once the
+  // window is realised.
+  g_signal_connect(window_, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+                     GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(widget));
+                     g_signal_connect_object(surface, "notify::state", G_CALLBACK(+[](GObject* toplevel, GParamSpec*, gpointer data) {
+                                               const GdkToplevelState state = gdk_toplevel_get_state(GDK_TOPLEVEL(toplevel));
+                                               auto* window = static_cast<GtkWindow*>(data);
+                                               auto* backend = static_cast<GtkWindowBackend*>(
+                                                   g_object_get_data(G_OBJECT(window), "orvane-backend"));
+                                               if (backend == nullptr) return;
+                                               backend->model_.miniaturizedDidChange((state & GDK_TOPLEVEL_STATE_MINIMIZED) != 0);
+                                             }),
+                                             widget, GConnectFlags(0));
+                   }),
+                   this);
+  g_signal_connect(root_, "notify::scale-factor", G_CALLBACK(+[](GObject*, GParamSpec*, gpointer widget) {
+                     if (GtkWindowBackend* backend = backendOf(widget)) backend->displayCycleRequested();
+                   }),
+                   root_);
+}
+
+}  // namespace
+
+std::unique_ptr<WindowBackend> gtkWindowBackendMake(Window& window) { return std::make_unique<GtkWindowBackend>(window); }
+
+}  // namespace orvane::platform
+
+static void orvane_view_tree_init(OrvaneViewTree* self) { self->backend = nullptr; }
+
+static void orvane_view_tree_class_init(OrvaneViewTreeClass* klass) {
+  GtkWidgetClass* widget = GTK_WIDGET_CLASS(klass);
+  widget->snapshot = [](GtkWidget* self, GtkSnapshot* snapshot) {
+    if (auto* backend = ORVANE_VIEW_TREE(self)->backend) backend->snapshot(snapshot);
+  };
+  widget->size_allocate = [](GtkWidget* self, int width, int height, int) {
+    if (auto* backend = ORVANE_VIEW_TREE(self)->backend) backend->allocated(width, height);
+  };
+  widget->measure = [](GtkWidget* self, GtkOrientation orientation, int, int* minimum, int* natural, int*, int*) {
+    *minimum = 1;
+    *natural = 1;
+    if (auto* backend = ORVANE_VIEW_TREE(self)->backend) backend->measure(orientation, minimum, natural);
+  };
+}

@@ -1,0 +1,70 @@
+#include "platform/appkit/ViewSnapshot.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/appkit/Window.h"
+#include "platform/iosurface/frame.h"
+
+namespace orvane::platform {
+namespace {
+
+using Kind = SnapshotStep::Kind;
+
+class FlippedView : public View {
+ public:
+  using View::View;
+  bool isFlipped() const override { return true; }
+};
+
+class FrameView : public View {
+ public:
+  FrameView(Rect frame, iosurface::Frame* shown) : View(frame), shown_(shown) {}
+  iosurface::Frame* displayedFrame() const override { return shown_; }
+
+ private:
+  iosurface::Frame* shown_;
+};
+
+TEST(ViewSnapshot, StepsNestClipsAndOpacityInTopLeftCoordinates) {
+  Window window(makeRect(0, 0, 200, 100));
+  View* content = window.contentView();
+  auto sidebar = std::make_shared<FlippedView>(makeRect(0, 0, 50, 100));
+  auto row = std::make_shared<View>(makeRect(0, 10, 50, 20));  // 10 from the sidebar's top
+  iosurface::Frame* shown = iosurface::frame_create(4, 4);
+  auto terminal = std::make_shared<FrameView>(makeRect(50, 0, 150, 80), shown);  // bottom-anchored
+  auto hidden = std::make_shared<View>(makeRect(0, 0, 10, 10));
+  auto empty = std::make_shared<View>(makeRect(60, 60, 0, 10));
+  hidden->setHidden(true);
+  sidebar->setAlphaValue(0.5);
+  terminal->setClipsToBounds(false);
+  content->addSubview(sidebar);
+  sidebar->addSubview(row);
+  content->addSubview(terminal);
+  content->addSubview(hidden);
+  content->addSubview(empty);
+
+  const std::vector<SnapshotStep> expected = {
+      {Kind::pushClip, makeRect(0, 0, 200, 100), 1, content},
+      {Kind::drawing, makeRect(0, 0, 200, 100), 1, content},
+      {Kind::pushOpacity, {}, 0.5, sidebar.get()},
+      {Kind::pushClip, makeRect(0, 0, 50, 100), 1, sidebar.get()},
+      {Kind::drawing, makeRect(0, 0, 50, 100), 1, sidebar.get()},
+      {Kind::pushClip, makeRect(0, 10, 50, 20), 1, row.get()},
+      {Kind::drawing, makeRect(0, 10, 50, 20), 1, row.get()},
+      {Kind::pop, {}, 1, row.get()},
+      {Kind::pop, {}, 1, sidebar.get()},
+      {Kind::pop, {}, 1, sidebar.get()},
+      {Kind::frame, makeRect(50, 20, 150, 80), 1, terminal.get()},
+      {Kind::pop, {}, 1, content},
+  };
+  EXPECT_EQ(viewSnapshotSteps(*content, 100), expected);
+  // Scrolling the sidebar's bounds moves what it contains, not its clip.
+  sidebar->setBoundsOrigin({0, 5});
+  const auto scrolled = viewSnapshotSteps(*content, 100);
+  EXPECT_EQ(scrolled[3].rect, makeRect(0, 0, 50, 100));
+  EXPECT_EQ(scrolled[5].rect, makeRect(0, 5, 50, 20));
+  iosurface::frame_release(shown);
+}
+
+}  // namespace
+}  // namespace orvane::platform

@@ -1,0 +1,175 @@
+#include "platform/appkit/ViewTreeRenderer.h"
+
+#include <cmath>
+#include <unordered_set>
+
+#include "platform/appkit/View.h"
+#include "platform/appkit/ViewSnapshot.h"
+#include "platform/iosurface/frame.h"
+
+namespace orvane::platform {
+
+ViewTreeRenderer::~ViewTreeRenderer() {
+  scope_.reset();
+  if (context_ != nullptr) cairo_destroy(context_);
+  for (auto& [view, image] : images_) release(image);
+  for (auto& [view, frame] : frames_) g_clear_object(&frame.texture);
+}
+
+void ViewTreeRenderer::release(Image& image) {
+  g_clear_object(&image.texture);
+  if (image.surface != nullptr) cairo_surface_destroy(image.surface);
+  image.surface = nullptr;
+}
+
+bool ViewTreeRenderer::setScale(int scale) {
+  scale = std::max(scale, 1);
+  if (scale == scale_) return false;
+  scale_ = scale;
+  for (auto& [view, image] : images_) release(image);
+  images_.clear();
+  return true;
+}
+
+void ViewTreeRenderer::willDrawView(View& view, Rect dirtyRect) {
+  drawing_ = &view;
+  dirty_ = dirtyRect;
+  scope_ = std::make_unique<GraphicsContext::Scope>(this);
+}
+
+cairo_t* ViewTreeRenderer::graphicsContext() {
+  if (context_ != nullptr || drawing_ == nullptr) return context_;
+  const Rect bounds = drawing_->bounds();
+  const int width = int(std::ceil(bounds.size.width * scale_));
+  const int height = int(std::ceil(bounds.size.height * scale_));
+  if (width <= 0 || height <= 0) return nullptr;
+  Image& image = images_[drawing_];
+  if (image.surface == nullptr || image.width != width || image.height != height) {
+    release(image);
+    image.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(image.surface) != CAIRO_STATUS_SUCCESS) {
+      release(image);
+      images_.erase(drawing_);
+      return nullptr;
+    }
+    cairo_surface_set_device_scale(image.surface, scale_, scale_);
+    image.width = width;
+    image.height = height;
+  }
+  context_ = cairo_create(image.surface);
+  // Bounds coordinates to the image's top-left origin.
+  cairo_matrix_t matrix;
+  if (drawing_->isFlipped()) {
+    cairo_matrix_init(&matrix, 1, 0, 0, 1, -bounds.minX(), -bounds.minY());
+  } else {
+    cairo_matrix_init(&matrix, 1, 0, 0, -1, -bounds.minX(), bounds.size.height + bounds.minY());
+  }
+  cairo_transform(context_, &matrix);
+  cairo_rectangle(context_, dirty_.minX(), dirty_.minY(), dirty_.size.width, dirty_.size.height);
+  cairo_clip(context_);
+  cairo_save(context_);
+  cairo_set_operator(context_, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(context_);
+  cairo_restore(context_);
+  return context_;
+}
+
+void ViewTreeRenderer::didDrawView(View& view) {
+  scope_.reset();
+  auto found = images_.find(&view);
+  if (context_ != nullptr) {
+    cairo_destroy(context_);
+    context_ = nullptr;
+    if (found != images_.end()) {
+      cairo_surface_flush(found->second.surface);
+      g_clear_object(&found->second.texture);
+    }
+  } else if (found != images_.end() && dirty_ == view.bounds()) {
+    // Redrawn whole without painting: it draws nothing now.
+    release(found->second);
+    images_.erase(found);
+  }
+  drawing_ = nullptr;
+}
+
+GdkTexture* ViewTreeRenderer::imageTexture(Image& image) {
+  if (image.texture != nullptr) return image.texture;
+  const int stride = cairo_image_surface_get_stride(image.surface);
+  GBytes* bytes = g_bytes_new(cairo_image_surface_get_data(image.surface), size_t(stride) * size_t(image.height));
+  // Cairo's ARGB32 is premultiplied BGRA in memory on this machine.
+  image.texture = gdk_memory_texture_new(image.width, image.height, GDK_MEMORY_DEFAULT, bytes, size_t(stride));
+  g_bytes_unref(bytes);
+  return image.texture;
+}
+
+GdkTexture* ViewTreeRenderer::frameTexture(const View& view) {
+  iosurface::Frame* frame = view.displayedFrame();
+  FrameImage& cached = frames_[&view];
+  const uint64_t serial = iosurface::frame_serial(frame);
+  if (cached.texture != nullptr && cached.frame == frame && cached.serial == serial) return cached.texture;
+  g_clear_object(&cached.texture);
+  std::span<uint8_t> pixels = iosurface::frame_pixels(frame);
+  const uint32_t width = iosurface::frame_width(frame);
+  const uint32_t height = iosurface::frame_height(frame);
+  // A frame that is only a GL texture, or was purged, shows nothing yet.
+  if (pixels.size() < size_t(width) * height * 4) return nullptr;
+  // The bytes hold a reference to the frame for as long as GTK keeps the
+  // texture.
+  GBytes* bytes = g_bytes_new_with_free_func(
+      pixels.data(), pixels.size(), [](gpointer held) { iosurface::frame_release(static_cast<iosurface::Frame*>(held)); },
+      iosurface::frame_retain(frame));
+  cached = {frame, serial,
+            gdk_memory_texture_new(int(width), int(height), GDK_MEMORY_B8G8R8A8_PREMULTIPLIED, bytes, size_t(width) * 4)};
+  g_bytes_unref(bytes);
+  return cached.texture;
+}
+
+void ViewTreeRenderer::snapshot(GtkSnapshot* snapshot, const View& root, double height) {
+  for (const SnapshotStep& step : viewSnapshotSteps(root, height)) {
+    const graphene_rect_t rect = GRAPHENE_RECT_INIT(float(step.rect.minX()), float(step.rect.minY()),
+                                                    float(step.rect.size.width), float(step.rect.size.height));
+    switch (step.kind) {
+      case SnapshotStep::Kind::pushClip: gtk_snapshot_push_clip(snapshot, &rect); break;
+      case SnapshotStep::Kind::pushOpacity: gtk_snapshot_push_opacity(snapshot, step.opacity); break;
+      case SnapshotStep::Kind::pop: gtk_snapshot_pop(snapshot); break;
+      case SnapshotStep::Kind::drawing: {
+        auto found = images_.find(step.view);
+        if (found != images_.end()) gtk_snapshot_append_texture(snapshot, imageTexture(found->second), &rect);
+        break;
+      }
+      case SnapshotStep::Kind::frame:
+        if (GdkTexture* texture = frameTexture(*step.view)) gtk_snapshot_append_texture(snapshot, texture, &rect);
+        break;
+    }
+  }
+  sweep(root);
+}
+
+void ViewTreeRenderer::sweep(const View& root) {
+  std::unordered_set<const View*> present;
+  std::vector<const View*> stack{&root};
+  while (!stack.empty()) {
+    const View* view = stack.back();
+    stack.pop_back();
+    present.insert(view);
+    for (const auto& child : view->subviews()) stack.push_back(child.get());
+  }
+  for (auto it = images_.begin(); it != images_.end();) {
+    if (present.contains(it->first)) {
+      ++it;
+      continue;
+    }
+    release(it->second);
+    it = images_.erase(it);
+  }
+  for (auto it = frames_.begin(); it != frames_.end();) {
+    if (present.contains(it->first) && it->first->displayedFrame() != nullptr) {
+      ++it;
+      continue;
+    }
+    g_clear_object(&it->second.texture);
+    it = frames_.erase(it);
+  }
+}
+
+}  // namespace orvane::platform

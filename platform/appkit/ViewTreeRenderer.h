@@ -1,0 +1,74 @@
+// Turns a window's view tree into GTK render nodes. Each view that draws
+// keeps an image of its bounds at the window's scale, repainted only where
+// it is dirty, and shown as a texture that is made again only after a
+// repaint; a view that shows a terminal frame is shown by a texture that
+// holds the frame (so the renderer never draws over it while GTK shows
+// it), made again when the frame's serial changes.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <unordered_map>
+
+#include "platform/appkit/GraphicsContext.h"
+#include "platform/appkit/Geometry.h"
+
+namespace orvane::iosurface {
+struct Frame;
+}
+
+namespace orvane::platform {
+
+class View;
+
+class ViewTreeRenderer final : public GraphicsContextSource {
+ public:
+  ViewTreeRenderer() = default;
+  ~ViewTreeRenderer() override;
+  ViewTreeRenderer(const ViewTreeRenderer&) = delete;
+  ViewTreeRenderer& operator=(const ViewTreeRenderer&) = delete;
+
+  // Integer, as GTK 4.8 scales. A change drops every image: the caller
+  // redraws the whole tree.
+  bool setScale(int scale);
+  int scale() const { return scale_; }
+
+  // Around a view's draw() in the window's display pass.
+  void willDrawView(View& view, Rect dirtyRect);
+  void didDrawView(View& view);
+  cairo_t* graphicsContext() override;
+
+  // Appends the tree to `snapshot`; `height` is the content height. Images
+  // of views no longer in the tree are dropped.
+  void snapshot(GtkSnapshot* snapshot, const View& root, double height);
+
+  size_t imageCount() const { return images_.size(); }
+
+ private:
+  struct Image {
+    cairo_surface_t* surface = nullptr;
+    GdkTexture* texture = nullptr;  // made from the surface on demand
+    int width = 0;
+    int height = 0;
+  };
+  struct FrameImage {
+    const iosurface::Frame* frame = nullptr;
+    uint64_t serial = 0;
+    GdkTexture* texture = nullptr;
+  };
+  GdkTexture* imageTexture(Image& image);
+  GdkTexture* frameTexture(const View& view);
+  void sweep(const View& root);
+  static void release(Image& image);
+
+  int scale_ = 1;
+  std::unordered_map<const View*, Image> images_;
+  std::unordered_map<const View*, FrameImage> frames_;
+  View* drawing_ = nullptr;
+  Rect dirty_;
+  cairo_t* context_ = nullptr;
+  std::unique_ptr<GraphicsContext::Scope> scope_;
+};
+
+}  // namespace orvane::platform

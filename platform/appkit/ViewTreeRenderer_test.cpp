@@ -1,0 +1,161 @@
+#include "platform/appkit/ViewTreeRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/appkit/GraphicsContext.h"
+#include "platform/appkit/Window.h"
+#include "platform/iosurface/frame.h"
+
+namespace orvane::platform {
+namespace {
+
+constexpr uint32_t kRed = 0xffff0000;
+constexpr uint32_t kGreen = 0xff00ff00;
+constexpr uint32_t kBlue = 0xff0000ff;
+constexpr uint32_t kClear = 0;
+
+// Fills a rectangle of its bounds with one colour, as far as the dirty
+// part lets it.
+class PaintView : public View {
+ public:
+  PaintView(Rect frame, bool flipped) : View(frame), flipped_(flipped) {}
+  bool isFlipped() const override { return flipped_; }
+  void draw(const Rect&) override {
+    if (!paints) return;
+    cairo_t* cr = GraphicsContext::current();
+    ASSERT_NE(cr, nullptr);
+    cairo_set_source_rgba(cr, ((color >> 16) & 0xff) / 255.0, ((color >> 8) & 0xff) / 255.0, (color & 0xff) / 255.0, 1);
+    cairo_rectangle(cr, fill.minX(), fill.minY(), fill.size.width, fill.size.height);
+    cairo_fill(cr);
+  }
+  uint32_t color = kRed;
+  Rect fill;
+  bool paints = true;
+
+ private:
+  bool flipped_;
+};
+
+class FrameView : public View {
+ public:
+  using View::View;
+  iosurface::Frame* displayedFrame() const override { return shown; }
+  iosurface::Frame* shown = nullptr;
+};
+
+class RendererBackend final : public WindowBackend {
+ public:
+  explicit RendererBackend(ViewTreeRenderer& renderer) : renderer_(renderer) {}
+  void setTitle(const std::string&) override {}
+  void setContentSize(Size) override {}
+  void show() override {}
+  void hide() override {}
+  void displayCycleRequested() override {}
+  void willDrawView(View& view, Rect dirty) override { renderer_.willDrawView(view, dirty); }
+  void didDrawView(View& view) override { renderer_.didDrawView(view); }
+
+ private:
+  ViewTreeRenderer& renderer_;
+};
+
+// A window drawn through the renderer and read back as pixels, top row
+// first.
+struct Scene {
+  static constexpr int kWidth = 40;
+  static constexpr int kHeight = 20;
+  ViewTreeRenderer renderer;
+  std::unique_ptr<Window> window;
+
+  Scene() {
+    // GTK registers its render node types on first use of one of them.
+    g_type_ensure(GSK_TYPE_TEXTURE_NODE);
+    windowBackendSetFactory([this](Window&) { return std::make_unique<RendererBackend>(renderer); });
+    window = std::make_unique<Window>(makeRect(0, 0, kWidth, kHeight));
+    window->orderFront();
+    windowBackendSetFactory({});
+  }
+
+  // ARGB at a point of the widget (top-left origin).
+  uint32_t pixel(int x, int y) {
+    window->displayIfNeeded();
+    GtkSnapshot* snapshot = gtk_snapshot_new();
+    renderer.snapshot(snapshot, *window->contentView(), kHeight);
+    GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    cairo_t* cr = cairo_create(surface);
+    if (node != nullptr) gsk_render_node_draw(node, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const auto* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    const uint32_t value = reinterpret_cast<const uint32_t*>(row)[x];
+    cairo_surface_destroy(surface);
+    if (node != nullptr) gsk_render_node_unref(node);
+    return value;
+  }
+};
+
+TEST(ViewTreeRenderer, DrawingFollowsEachViewsFlipping) {
+  Scene scene;
+  auto up = std::make_shared<PaintView>(makeRect(0, 0, 20, 20), false);
+  auto down = std::make_shared<PaintView>(makeRect(20, 0, 20, 20), true);
+  up->fill = down->fill = makeRect(0, 0, 20, 10);
+  down->color = kBlue;
+  scene.window->contentView()->addSubview(up);
+  scene.window->contentView()->addSubview(down);
+  EXPECT_EQ(scene.pixel(5, 15), kRed) << "y up: the lower half";
+  EXPECT_EQ(scene.pixel(5, 5), kClear);
+  EXPECT_EQ(scene.pixel(25, 5), kBlue) << "flipped: the upper half";
+  EXPECT_EQ(scene.pixel(25, 15), kClear);
+}
+
+TEST(ViewTreeRenderer, APartialRedrawKeepsTheRestAndOpacityApplies) {
+  Scene scene;
+  auto view = std::make_shared<PaintView>(makeRect(0, 0, 40, 20), true);
+  view->fill = makeRect(0, 0, 40, 20);
+  scene.window->contentView()->addSubview(view);
+  ASSERT_EQ(scene.pixel(30, 10), kRed);
+  view->color = kGreen;
+  view->setNeedsDisplayInRect(makeRect(0, 0, 10, 20));
+  EXPECT_EQ(scene.pixel(5, 10), kGreen);
+  EXPECT_EQ(scene.pixel(30, 10), kRed);
+  view->setAlphaValue(0.5);
+  const uint32_t half = scene.pixel(30, 10);
+  EXPECT_NEAR(double(half >> 24), 128, 1);
+  EXPECT_NEAR(double((half >> 8) & 0xff), 128, 1);  // premultiplied green, the view redrawn whole
+  // A whole redraw that paints nothing leaves no image behind.
+  const size_t images = scene.renderer.imageCount();
+  view->paints = false;
+  view->setNeedsDisplay();
+  EXPECT_EQ(scene.pixel(30, 10), kClear);
+  EXPECT_EQ(scene.renderer.imageCount(), images - 1);
+}
+
+TEST(ViewTreeRenderer, AFrameIsHeldWhileShownAndFollowsItsSerial) {
+  Scene scene;
+  iosurface::Frame* frame = iosurface::frame_create(4, 2);
+  ASSERT_NE(frame, nullptr);
+  auto fill = [&](uint32_t bgra) {
+    auto pixels = iosurface::frame_pixels(frame);
+    for (size_t i = 0; i < pixels.size(); i += 4) std::memcpy(&pixels[i], &bgra, 4);
+    iosurface::frame_pixels_changed(frame);
+  };
+  fill(kBlue);
+  auto view = std::make_shared<FrameView>(makeRect(0, 0, 40, 20));
+  view->shown = frame;
+  scene.window->contentView()->addSubview(view);
+  EXPECT_EQ(scene.pixel(20, 10), kBlue);
+  EXPECT_EQ(iosurface::frame_retain_count(frame), 2u);
+  fill(kGreen);
+  view->setNeedsDisplay();
+  EXPECT_EQ(scene.pixel(20, 10), kGreen);
+  EXPECT_EQ(iosurface::frame_retain_count(frame), 2u) << "the stale texture let go";
+  view->removeFromSuperview();
+  EXPECT_EQ(scene.pixel(20, 10), kClear);
+  EXPECT_EQ(iosurface::frame_retain_count(frame), 1u);
+  iosurface::frame_release(frame);
+}
+
+}  // namespace
+}  // namespace orvane::platform

@@ -1,0 +1,53 @@
+// What realises a Window on screen. The model calls it when something the
+// screen shows changes; a headless window has none. The application
+// installs a factory once a display is open, and a window gets its
+// backend the first time it is ordered front.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/appkit/Geometry.h"
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace orvane::platform {
+
+class View;
+class Window;
+
+class WindowBackend {
+ public:
+  virtual ~WindowBackend() = default;
+
+  virtual void setTitle(const std::string& title) = 0;
+  virtual void setContentSize(Size size) = 0;
+  // Shows the window and asks the desktop to make it the active one.
+  virtual void show() = 0;
+  virtual void hide() = 0;
+  // Something needs layout or drawing: a display pass is due this turn.
+  virtual void displayCycleRequested() = 0;
+  // Requests of the desktop, which answers through the window's
+  // ...DidChange calls; a backend that cannot ask ignores them.
+  virtual void setFullScreen(bool /*fullScreen*/) {}
+  virtual void setZoomed(bool /*zoomed*/) {}
+  virtual void miniaturize() {}
+  virtual void setContentMinSize(Size /*size*/) {}
+  // Around each view's draw() in the display pass; the backend makes the
+  // graphics context current for it.
+  virtual void willDrawView(View& view, Rect dirtyRect) = 0;
+  virtual void didDrawView(View& view) = 0;
+  virtual double scaleFactor() const { return 1; }
+  // The widget that shows the window (its frame clock drives display
+  // links); null where there is none.
+  virtual GtkWidget* widget() const { return nullptr; }
+};
+
+using WindowBackendFactory = std::function<std::unique_ptr<WindowBackend>(Window&)>;
+
+// Replaces the factory; an empty one keeps windows headless.
+void windowBackendSetFactory(WindowBackendFactory factory);
+std::unique_ptr<WindowBackend> windowBackendMake(Window& window);
+
+}  // namespace orvane::platform

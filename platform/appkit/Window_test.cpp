@@ -1,0 +1,174 @@
+#include "platform/appkit/Window.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/appkit/Application.h"
+
+#include <string>
+#include <vector>
+
+namespace orvane::platform {
+namespace {
+
+class MouseView : public View {
+ public:
+  MouseView(std::string name, Rect frame, std::vector<std::string>& log) : View(frame), name_(std::move(name)), log_(log) {}
+  bool acceptsFirstResponder() const override { return accepts; }
+  void mouseDown(const MouseEvent& e) override { note("down", e); }
+  void mouseDragged(const MouseEvent& e) override { note("drag", e); }
+  void mouseUp(const MouseEvent& e) override { note("up", e); }
+  void rightMouseDown(const MouseEvent& e) override { note("right-down", e); }
+  void rightMouseUp(const MouseEvent& e) override { note("right-up", e); }
+  void mouseMoved(const MouseEvent& e) override { note("moved", e); }
+  void scrollWheel(const ScrollEvent&) override { log_.push_back("scroll " + name_); }
+  void keyDown(const KeyEvent& e) override {
+    const Event* current = Application::shared().currentEvent();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->key.characters, e.characters);
+    log_.push_back("key " + name_ + " " + e.characters);
+  }
+  bool accepts = false;
+
+ private:
+  void note(const char* what, const MouseEvent&) { log_.push_back(std::string(what) + " " + name_); }
+  std::string name_;
+  std::vector<std::string>& log_;
+};
+
+class ShortcutWindow : public Window {
+ public:
+  using Window::Window;
+  bool performKeyEquivalent(const KeyEvent& e) override { return (e.modifierFlags & kModifierCommand) != 0; }
+  void mouseEntered(const MouseEvent&) override { ++crossings; }
+  void mouseExited(const MouseEvent&) override { ++crossings; }
+  int crossings = 0;
+};
+
+MouseEvent at(double x, double y, MouseButton button = MouseButton::left) {
+  MouseEvent e;
+  e.locationInWindow = {x, y};
+  e.button = button;
+  return e;
+}
+
+TEST(Window, APressCapturesItsDragsAndReleaseAndFocusesAnAcceptingView) {
+  std::vector<std::string> log;
+  ShortcutWindow window(makeRect(0, 0, 200, 100));
+  auto left = std::make_shared<MouseView>("left", makeRect(0, 0, 100, 100), log);
+  auto right = std::make_shared<MouseView>("right", makeRect(100, 0, 100, 100), log);
+  right->accepts = true;
+  window.contentView()->addSubview(left);
+  window.contentView()->addSubview(right);
+
+  window.sendMouseDown(at(10, 10));
+  window.sendMouseDragged(at(150, 10));  // over the other view: still the pressed one
+  window.sendMouseUp(at(150, 10));
+  EXPECT_EQ(window.firstResponder(), nullptr) << "the left view does not accept";
+  window.sendMouseDown(at(150, 10, MouseButton::right));
+  window.sendMouseUp(at(10, 10, MouseButton::right));
+  EXPECT_EQ(window.firstResponder(), nullptr) << "only a left press focuses";
+  window.sendMouseDown(at(150, 10));
+  EXPECT_EQ(window.firstResponder(), right.get());
+  // The capture ends with its view leaving the window.
+  right->removeFromSuperview();
+  window.sendMouseUp(at(50, 10));
+  EXPECT_EQ(log, (std::vector<std::string>{"down left", "drag left", "up left", "right-down right", "right-up right",
+                                           "down right", "up left"}));
+}
+
+TEST(Window, MotionScrollingAndKeysReachTheirTargets) {
+  std::vector<std::string> log;
+  ShortcutWindow window(makeRect(0, 0, 200, 100));
+  auto view = std::make_shared<MouseView>("v", makeRect(0, 0, 100, 100), log);
+  view->accepts = true;
+  window.contentView()->addSubview(view);
+  ASSERT_TRUE(window.makeFirstResponder(view.get()));
+
+  window.sendMouseMoved(at(150, 10));
+  window.setAcceptsMouseMovedEvents(true);
+  window.sendMouseMoved(at(150, 10));  // to the first responder, wherever the pointer is
+  ScrollEvent scroll;
+  scroll.locationInWindow = {150, 10};
+  window.sendScrollWheel(scroll);  // not over the view
+  scroll.locationInWindow = {50, 10};
+  window.sendScrollWheel(scroll);
+  KeyEvent key;
+  key.characters = "a";
+  window.sendKeyDown(key);
+  key.modifierFlags = kModifierCommand;
+  window.sendKeyDown(key);  // a key equivalent of the window
+  EXPECT_EQ(log, (std::vector<std::string>{"moved v", "scroll v", "key v a"}));
+
+  window.sendMouseEntered(at(1, 1));
+  window.sendMouseEntered(at(1, 1));
+  EXPECT_TRUE(window.isMouseInside());
+  window.sendMouseExited(at(1, 1));
+  EXPECT_EQ(window.crossings, 2);
+}
+
+TEST(Window, AHeadlessWindowGrantsFullScreenZoomAndMinimising) {
+  class StateWindow : public Window {
+   public:
+    using Window::Window;
+    void windowDidEnterFullScreen() override { log.push_back("enter"); }
+    void windowDidExitFullScreen() override { log.push_back("exit"); }
+    void windowDidMiniaturize() override { log.push_back("min"); }
+    void windowDidDeminiaturize() override { log.push_back("restore"); }
+    std::vector<std::string> log;
+  } window(makeRect(0, 0, 100, 100));
+  window.toggleFullScreen();
+  EXPECT_TRUE(window.isFullScreen());
+  window.toggleFullScreen();
+  window.zoom();
+  EXPECT_TRUE(window.isZoomed());
+  window.deminiaturize();  // not minimised: nothing
+  window.miniaturize();
+  window.miniaturize();
+  window.deminiaturize();
+  EXPECT_FALSE(window.isMiniaturized());
+  EXPECT_EQ(window.log, (std::vector<std::string>{"enter", "exit", "min", "restore"}));
+}
+
+TEST(Window, LocalMonitorsSeeEventsFirstAndTheEventIsCurrentWhileItIsHandled) {
+  std::vector<std::string> log;
+  Window window(makeRect(0, 0, 100, 100));
+  auto view = std::make_shared<MouseView>("v", makeRect(0, 0, 100, 100), log);
+  window.contentView()->addSubview(view);
+  ASSERT_TRUE(window.makeFirstResponder(view.get()));
+  Application& app = Application::shared();
+  std::vector<EventType> seen;
+  // Swallows "x", turns "a" into "b", and ignores mouse events.
+  const uint64_t rewrite = app.addLocalMonitor(eventMask(EventType::keyDown), [&](const Event& e) -> std::optional<Event> {
+    seen.push_back(e.type);
+    if (e.key.characters == "x") return std::nullopt;
+    Event changed = e;
+    if (changed.key.characters == "a") changed.key.characters = "b";
+    return changed;
+  });
+  std::string currentAtRightClick;
+  const uint64_t watch = app.addLocalMonitor(kEventMaskAny, [&](const Event& e) -> std::optional<Event> {
+    if (e.type == EventType::rightMouseDown) currentAtRightClick = app.currentEvent() == nullptr ? "none" : "set";
+    return e;
+  });
+  for (const char* text : {"a", "x", "c"}) {
+    KeyEvent k;
+    k.characters = text;
+    window.sendKeyDown(k);
+  }
+  window.sendMouseDown(at(10, 10, MouseButton::right));
+  EXPECT_EQ(currentAtRightClick, "none") << "monitors run before the event is current";
+  EXPECT_EQ(app.currentEvent(), nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"key v b", "key v c", "right-down v"}));
+  EXPECT_EQ(seen.size(), 3u);
+
+  app.removeMonitor(rewrite);
+  app.removeMonitor(watch);
+  KeyEvent k;
+  k.characters = "x";
+  window.sendKeyDown(k);
+  EXPECT_EQ(log.back(), "key v x");
+  EXPECT_EQ(window.backingScaleFactor(), 1.0);
+}
+
+}  // namespace
+}  // namespace orvane::platform

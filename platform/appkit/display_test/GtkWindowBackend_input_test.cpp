@@ -1,0 +1,156 @@
+// Real X input through the window: the virtual X server's test extension
+// presses keys and buttons, and the tree receives its events.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/appkit/Application.h"
+#include "platform/appkit/GtkWindowBackend.h"
+#include "platform/appkit/Window.h"
+#include "platform/appkit/display_test/display_test_util.h"
+
+// Xlib's macros last, so that they reach nothing above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gdk/x11/gdkx.h>
+
+namespace orvane::platform {
+namespace {
+
+class InputView : public View {
+ public:
+  using View::View;
+  bool acceptsFirstResponder() const override { return true; }
+  void mouseDown(const MouseEvent& e) override { mice.push_back(e); }
+  void mouseMoved(const MouseEvent& e) override { moves.push_back(e); }
+  void scrollWheel(const ScrollEvent& e) override { scrolls.push_back(e); }
+  void keyDown(const KeyEvent& e) override { keys.push_back(e); }
+  void flagsChanged(const KeyEvent& e) override { flags.push_back(e.modifierFlags); }
+  std::vector<MouseEvent> mice;
+  std::vector<MouseEvent> moves;
+  std::vector<ScrollEvent> scrolls;
+  std::vector<KeyEvent> keys;
+  std::vector<uint32_t> flags;
+};
+
+class InputWindow : public Window {
+ public:
+  using Window::Window;
+  void mouseEntered(const MouseEvent&) override { ++entered; }
+  int entered = 0;
+};
+
+struct XInput {
+  Display* display;
+  void key(KeySym sym, bool down) {
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), down, CurrentTime);
+    XSync(display, False);
+  }
+  void tap(KeySym sym) {
+    key(sym, true);
+    key(sym, false);
+  }
+  void button(unsigned number) {
+    XTestFakeButtonEvent(display, number, True, CurrentTime);
+    XTestFakeButtonEvent(display, number, False, CurrentTime);
+    XSync(display, False);
+  }
+};
+
+TEST(GtkWindowBackendInput, KeysButtonsAndTheWheelArriveAsTheTreesEvents) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  GdkDisplay* gdk = gdk_display_get_default();
+  if (!GDK_IS_X11_DISPLAY(gdk)) GTEST_SKIP() << "needs GTK on X11";
+  XInput x{gdk_x11_display_get_xdisplay(gdk)};
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(x.display, &event, &error, &major, &minor)) GTEST_SKIP() << "no XTEST extension";
+
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  InputWindow window(makeRect(0, 0, 300, 200));
+  auto view = std::make_shared<InputView>(makeRect(0, 0, 300, 200));
+  window.contentView()->addSubview(view);
+  window.setAcceptsMouseMovedEvents(true);
+  ASSERT_TRUE(window.makeFirstResponder(view.get()));
+  window.makeKeyAndOrderFront();
+  GtkWidget* root = window.backend()->widget();
+  ASSERT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_mapped(root) && gtk_widget_get_width(root) > 0; }));
+
+  const ::Window xid = gdk_x11_surface_get_xid(gtk_native_get_surface(gtk_widget_get_native(root)));
+  XSetInputFocus(x.display, xid, RevertToParent, CurrentTime);
+  XSync(x.display, False);
+  EXPECT_TRUE(displayTestRunUntil([&] { return window.isKeyWindow(); })) << "the desktop's focus makes the window key";
+
+  // The pointer 40 right of and 30 below the widget's top-left corner.
+  double sx = 0, sy = 0, wx = 0, wy = 0;
+  gtk_native_get_surface_transform(gtk_widget_get_native(root), &sx, &sy);
+  gtk_widget_translate_coordinates(root, GTK_WIDGET(gtk_widget_get_native(root)), 40, 30, &wx, &wy);
+  int rx = 0, ry = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x.display, xid, DefaultRootWindow(x.display), int(wx + sx), int(wy + sy), &rx, &ry, &child);
+  XTestFakeMotionEvent(x.display, -1, rx, ry, CurrentTime);
+  XSync(x.display, False);
+  ASSERT_TRUE(displayTestRunUntil([&] { return !view->moves.empty(); }));
+  EXPECT_EQ(window.entered, 1);
+  EXPECT_EQ(view->moves.back().locationInWindow, (Point{40, 170}));
+
+  x.button(1);
+  x.button(1);
+  ASSERT_TRUE(displayTestRunUntil([&] { return view->mice.size() >= 2; }));
+  EXPECT_EQ(view->mice[0].clickCount, 1);
+  EXPECT_EQ(view->mice[1].clickCount, 2);
+  EXPECT_EQ(view->mice[1].locationInWindow, (Point{40, 170}));
+
+  x.button(4);  // the wheel away from the user
+  ASSERT_TRUE(displayTestRunUntil([&] { return !view->scrolls.empty(); }));
+  EXPECT_GT(view->scrolls[0].deltaY, 0);
+  EXPECT_FALSE(view->scrolls[0].hasPreciseScrollingDeltas);
+
+  x.tap(XK_a);
+  x.key(XK_Shift_L, true);
+  x.tap(XK_a);
+  x.key(XK_Shift_L, false);
+  x.key(XK_Control_L, true);
+  x.tap(XK_c);
+  x.key(XK_Control_L, false);
+  x.key(XK_Super_L, true);
+  x.tap(XK_a);
+  x.key(XK_Super_L, false);
+  // Held past the server's autorepeat delay: the presses after the first
+  // repeat.
+  x.key(XK_a, true);
+  displayTestRunFor(1500);
+  x.key(XK_a, false);
+  ASSERT_TRUE(displayTestRunUntil([&] { return view->keys.size() >= 6; })) << view->keys.size();
+  struct Expected {
+    std::string characters;
+    std::string ignoringModifiers;
+    uint32_t flags;
+    bool repeat;
+  } expected[] = {
+      {"a", "a", 0, false},
+      {"A", "A", kModifierShift, false},
+      {"\x03", "c", kModifierControl, false},
+      {"a", "a", kModifierCommand, false},
+      {"a", "a", 0, false},
+      {"a", "a", 0, true},
+  };
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const KeyEvent& k = view->keys[i];
+    EXPECT_EQ(k.characters, expected[i].characters) << i;
+    EXPECT_EQ(k.charactersIgnoringModifiers, expected[i].ignoringModifiers) << i;
+    EXPECT_EQ(k.modifierFlags & ~kModifierCapsLock, expected[i].flags) << i;
+    EXPECT_EQ(k.isRepeat, expected[i].repeat) << i;
+  }
+  // Native key codes are XKB's: evdev's KEY_A (30) + 8.
+  EXPECT_EQ(view->keys[0].keyCode, XKeysymToKeycode(x.display, XK_a));
+  EXPECT_EQ(view->keys[0].keyCode, 38);
+  EXPECT_FALSE(view->flags.empty()) << "modifier keys arrive as flag changes";
+  windowBackendSetFactory({});
+}
+
+}  // namespace
+}  // namespace orvane::platform
