@@ -1,0 +1,200 @@
+// The few faces of the application's other controllers that the delegate
+// talks to: terminal views, terminal windows, canvases and the commands of
+// the windows, session and settings code. Each is an abstract class shaped
+// like the real type's members the delegate uses, so the delegate can be
+// built and tested before those types exist and be joined to them later.
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/plinket.h"
+
+namespace orvane {
+
+class DelegateCanvas;
+class DelegateTerminal;
+class DelegateWindow;
+
+// Any window of the application; terminal windows are DelegateWindows.
+class AppWindow {
+ public:
+  virtual ~AppWindow() = default;
+  virtual void performClose() = 0;
+};
+
+// A pane on a canvas: a terminal or a preview.
+class DelegatePane {
+ public:
+  virtual ~DelegatePane() = default;
+  virtual std::shared_ptr<DelegateCanvas> canvas() const = 0;
+  // The window the pane sits in, of whatever kind.
+  virtual std::shared_ptr<AppWindow> window() const = 0;
+  virtual DelegateTerminal* asTerminal() { return nullptr; }
+  virtual void close() {}  // previews close themselves at termination
+};
+
+// What the delegate uses of a terminal view. The view is its surface's
+// userdata; fromUserdata() turns that pointer back into the view.
+class DelegateTerminal : public DelegatePane, public std::enable_shared_from_this<DelegateTerminal> {
+ public:
+  static DelegateTerminal* fromUserdata(void* userdata) { return static_cast<DelegateTerminal*>(userdata); }
+  // The userdata to give plinket_surface_new for this view.
+  void* userdata() { return this; }
+  DelegateTerminal* asTerminal() override { return this; }
+
+  virtual plinket_surface_t surface() const = 0;
+  virtual bool handle(const plinket_action_s& action) = 0;
+  virtual void queueInspectorAction(plinket_action_inspector_e action) = 0;
+  virtual void queueInspectorRender() = 0;
+  virtual bool binding(std::string_view action) = 0;
+  virtual bool needsCloseConfirmation() const = 0;
+  virtual void updateFocus() = 0;
+  virtual void updateColorScheme() = 0;
+  // The close-surface callback's handler; false when the view has none.
+  virtual bool closeRequested(bool needsConfirm) = 0;
+  virtual std::string terminalID() const = 0;
+  // The history's bytes, none when the engine could not write them.
+  virtual std::optional<std::string> outputHistory(int lines) = 0;
+  virtual bool wantsSecureInput() const = 0;
+  virtual bool nothingRanSinceRestore() const = 0;
+  virtual void promptForTitle() {}
+  virtual void setCustomTitle(std::optional<std::string>) {}
+  virtual void toggleManualSecureInput() {}
+};
+
+// What the delegate uses of a canvas (one workspace's columns of panes).
+class DelegateCanvas {
+ public:
+  virtual ~DelegateCanvas() = default;
+  virtual int paneCount() const = 0;
+  virtual void resize(DelegateTerminal& terminal, bool vertical, double delta) = 0;
+  virtual void equalizeSplits() = 0;
+  virtual void fitFocused() = 0;
+  virtual void select(DelegatePane& pane) = 0;
+  virtual std::optional<int> focusedColumnIndex() const = 0;
+  virtual double columnWidth(int index) const = 0;
+  virtual void resizeColumn(int index, double width) = 0;
+};
+
+// What the delegate uses of a terminal window.
+class DelegateWindow : public AppWindow {
+ public:
+  // Every terminal of every workspace, in order.
+  virtual std::vector<std::shared_ptr<DelegateTerminal>> terminalViews() const = 0;
+  virtual std::vector<std::shared_ptr<DelegatePane>> previews() const { return {}; }
+  virtual std::shared_ptr<DelegatePane> focusedPane() const = 0;
+  virtual std::shared_ptr<DelegateCanvas> activeCanvas() const = 0;
+  virtual bool isVisible() const = 0;
+  virtual void makeKeyAndOrderFront() = 0;
+  virtual std::shared_ptr<DelegatePane> adjacentPane(DelegatePane& from, DelegateCanvas* canvas,
+                                                     plinket_action_goto_split_e direction, bool cycling) = 0;
+};
+
+// The application's state the delegate asks of the toolkit.
+class DelegateApplication {
+ public:
+  virtual ~DelegateApplication() = default;
+  virtual std::shared_ptr<AppWindow> keyWindow() const = 0;
+  virtual std::shared_ptr<AppWindow> mainWindow() const = 0;
+  virtual bool isActive() const = 0;
+  virtual bool isDark() const = 0;
+  virtual bool systemIsQuitting() const { return false; }
+  virtual void beep() {}
+  // A modal alert with the action's button and "Cancel"; true for the
+  // action.
+  virtual bool confirm(const std::string& title, const std::string& detail, const std::string& action) {
+    (void)title;
+    (void)detail;
+    (void)action;
+    return false;
+  }
+  // The quit question: an alert with a checkbox "Restore terminal output
+  // when Orvane reopens"; answers (confirmed, checked).
+  virtual std::pair<bool, bool> askToQuit(const std::string& title, const std::string& detail,
+                                          const std::string& action, bool checked) {
+    (void)title;
+    (void)detail;
+    (void)action;
+    return {false, checked};
+  }
+};
+
+// A captured session, opaque here: the session code makes and reads it.
+using CapturedSession = std::any;
+
+// The commands of the windows, session, settings and automation code that
+// the delegate calls. Defaults do nothing, so that each joins as it is
+// built.
+class DelegateCommands {
+ public:
+  virtual ~DelegateCommands() = default;
+  // Windows, workspaces and panes.
+  virtual std::shared_ptr<DelegateWindow> createTerminalWindow(DelegateWindow* inheriting) {
+    (void)inheriting;
+    return nullptr;
+  }
+  virtual void newWindow() {}
+  virtual void addWorkspace(DelegateWindow&) {}
+  virtual void closeSelectedWorkspace(DelegateWindow&) {}
+  virtual void splitTerminal(DelegateTerminal&, plinket_action_split_direction_e) {}
+  virtual void closeTerminals(const std::vector<std::shared_ptr<DelegateWindow>>&) {}
+  virtual void updateOcclusion(DelegateWindow&) {}
+  virtual void closePane(DelegateTerminal&) {}
+  virtual void closePreview(DelegatePane&) {}
+  virtual void stackTerminal(DelegatePane& below, DelegateWindow& window) {
+    (void)below;
+    (void)window;
+  }
+  virtual void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>&) {}
+  // Session.
+  virtual CapturedSession captureSession() { return {}; }
+  virtual void saveSession(const CapturedSession*) {}
+  virtual bool restoreSession() { return false; }
+  virtual void cancelSessionSaves() {}
+  // Settings.
+  virtual void reloadSettings(bool soft) { (void)soft; }
+  virtual void importPendingSettingsFiles(std::vector<std::string>& files) { files.clear(); }
+  // Launch-time services of other subsystems, in launch order.
+  virtual void registerLaunchEvent() {}
+  virtual void loadClientID() {}
+  virtual void removeRemoteDownloads() {}
+  virtual void startAutomation() {}
+  virtual void stopAutomation() {}
+  virtual void loadShortcuts() {}
+  virtual void applyPreviewFont(plinket_config_t) {}
+  virtual void configureSecureInput(plinket_config_t) {}
+  virtual void loadHostSettings() {}
+  virtual void startNotifications() {}
+  virtual void makeMenu() {}
+  virtual void installObservers() {}
+  virtual bool startUpdateService() { return false; }
+  virtual bool presentDeferredUpdate() { return false; }
+  virtual bool isRelaunchingForUpdate() const { return false; }
+  virtual bool shouldShowWelcome() { return false; }
+  virtual void showWelcome() {}
+  virtual void startLaunchQueue() {}
+  virtual void failLaunchQueue(std::string_view message) { (void)message; }
+  virtual void createDefaultTerminalIfNeeded(bool& pending) { pending = false; }
+  virtual void refreshNotificationAuthorization() {}
+  virtual void finishOutputExports() {}
+  virtual void closeGoToPanel() {}
+  // The saved settings as an engine configuration (owned by the caller)
+  // and the runtime configuration built from them.
+  virtual plinket_config_t loadSavedConfig() {
+    plinket_config_t config = plinket_config_new();
+    if (config != nullptr) plinket_config_finalize(config);
+    return config;
+  }
+  virtual plinket_config_t runtimeConfig(plinket_config_t saved) { return plinket_config_clone(saved); }
+  // Window colours and decorations from a configuration.
+  virtual void makeWindowSettings(plinket_config_t) {}
+};
+
+}  // namespace orvane
