@@ -26,8 +26,8 @@ std::shared_ptr<ClipboardPasteboard>& installedPasteboard() {
   return pasteboard;
 }
 
-// An absolute folder or none; XDG variables that are not absolute count as
-// unset.
+// The XDG folder when the session names one, else its usual place under
+// the home folder.
 std::filesystem::path under(const std::optional<std::filesystem::path>& base,
                             const std::optional<std::filesystem::path>& home, const char* fallback) {
   if (base) return *base;
