@@ -50,7 +50,9 @@ AppDelegate::AppDelegate(Parts parts)
     : environment_(std::move(parts.environment)),
       application_(parts.application ? std::move(parts.application) : std::make_shared<HeadlessApplication>()),
       commands_(parts.commands ? std::move(parts.commands) : std::make_shared<DelegateCommands>()),
-      keptShared_(std::make_shared<KeptOutputShared>()) {
+      keptShared_(std::make_shared<KeptOutputShared>()),
+      iconDesktop_(std::move(parts.iconDesktop)),
+      bundle_(std::move(parts.bundle)) {
   keptShared_->scrollback = std::move(parts.scrollback);
   quitConfirmation_ = [app = application_](const std::string& title, const std::string& detail,
                                            const std::string& action) { return app->confirm(title, detail, action); };

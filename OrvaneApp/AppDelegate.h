@@ -18,6 +18,7 @@
 
 #include "OrvaneApp/AppDelegateHosts.h"
 #include "OrvaneApp/AppEnvironment.h"
+#include "OrvaneApp/AppIcon.h"
 #include "OrvaneApp/ClipboardPayload.h"
 #include "OrvaneApp/KeptOutputController.h"
 #include "engine/plinket.h"
@@ -44,6 +45,10 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
     std::shared_ptr<DelegateApplication> application;
     std::shared_ptr<DelegateCommands> commands;
     std::shared_ptr<KeptOutputStore> scrollback;
+    // Where a chosen icon is applied; none until the desktop's side is
+    // joined.
+    std::shared_ptr<AppIconDesktop> iconDesktop = nullptr;
+    std::filesystem::path bundle = {};
   };
 
   // A delegate on the process's environment with nothing joined yet.
@@ -173,6 +178,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::shared_ptr<DelegateApplication> application_;
   std::shared_ptr<DelegateCommands> commands_;
   std::shared_ptr<KeptOutputShared> keptShared_;
+  std::shared_ptr<AppIconDesktop> iconDesktop_;
+  std::filesystem::path bundle_;
   std::shared_ptr<KeptOutputController> keptOutput_;  // made on first use
 
   plinket_app_t plinket_ = nullptr;

@@ -89,7 +89,10 @@ void AppDelegate::openFiles(const std::vector<std::string>& files) {
   if (readyToOpenFiles_) commands_->importPendingSettingsFiles(pendingSettingsFiles_);
 }
 
-void AppDelegate::applyAppIcon() {}
+void AppDelegate::applyAppIcon() {
+  if (!iconDesktop_) return;
+  appIconApply(appIconLoad(environment_.defaults.get()), appIconImages(), bundle_, true, *iconDesktop_);
+}
 
 plinket_config_t AppDelegate::loadExplicitConfig() { return commands_->loadSavedConfig(); }
 
