@@ -21,6 +21,7 @@
 #include "OrvaneApp/AppIcon.h"
 #include "OrvaneApp/ClipboardPayload.h"
 #include "OrvaneApp/KeptOutputController.h"
+#include "OrvaneApp/MainMenu.h"
 #include "engine/plinket.h"
 #include "platform/dispatch/DispatchClock.h"
 
@@ -99,6 +100,23 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void renameTerminal();
   void resetTerminalTitle();
   void toggleSecureInput();
+
+  // ---- Main menu and shortcut dispatch ----
+  // Builds the main menu and applies the shortcut table to it.
+  void makeMenu();
+  void updateShortcutMenus();
+  const std::vector<MenuItem>& mainMenu() const { return mainMenu_; }
+  // Enabled state, and for some items title and check mark.
+  bool validateMenuItem(MenuItem& item);
+  // True when the chord is in the shortcut table; the command runs when it
+  // is available, and the chord is consumed either way.
+  bool performShortcut(const MenuChord& chord);
+  bool performAction(std::string_view action);
+  // Runs one of the delegate's own action methods; false for a selector it
+  // has none for.
+  bool perform(std::string_view selector);
+  void setShortcuts(std::shared_ptr<MenuShortcuts> shortcuts) { shortcuts_ = std::move(shortcuts); }
+  void setLauncherTitles(std::function<std::string(int)> titles) { launcherTitle_ = std::move(titles); }
 
   // ---- Clipboard bridge ----
   static plinket_clipboard_read_result_e readClipboard(ClipboardPasteboard& pasteboard, plinket_clipboard_e location,
@@ -199,6 +217,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   bool pendingWelcome_ = false;
   bool readyToOpenFiles_ = false;
   std::vector<std::string> pendingSettingsFiles_;
+  std::vector<MenuItem> mainMenu_;
+  std::shared_ptr<MenuShortcuts> shortcuts_;
+  std::function<std::string(int)> launcherTitle_;
   std::function<void(std::string_view)> diagnosticsSink_;
 
   std::atomic<bool> wakeupPending_{false};

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "OrvaneApp/MainMenu.h"
 #include "engine/plinket.h"
 
 namespace orvane {
@@ -67,6 +68,7 @@ class DelegateTerminal : public DelegatePane, public std::enable_shared_from_thi
   virtual void promptForTitle() {}
   virtual void setCustomTitle(std::optional<std::string>) {}
   virtual void toggleManualSecureInput() {}
+  virtual bool manualSecureInput() const { return false; }
 };
 
 // What the delegate uses of a canvas (one workspace's columns of panes).
@@ -81,6 +83,7 @@ class DelegateCanvas {
   virtual std::optional<int> focusedColumnIndex() const = 0;
   virtual double columnWidth(int index) const = 0;
   virtual void resizeColumn(int index, double width) = 0;
+  virtual int columnCount() const { return 0; }
 };
 
 // What the delegate uses of a terminal window.
@@ -107,6 +110,13 @@ class DelegateApplication {
   virtual bool isDark() const = 0;
   virtual bool systemIsQuitting() const { return false; }
   virtual void beep() {}
+  // Sends an action along the responder chain, from `terminal` when one is
+  // given; true when something performed it.
+  virtual bool sendAction(std::string_view selector, DelegateTerminal* terminal) {
+    (void)selector;
+    (void)terminal;
+    return false;
+  }
   // A modal alert with the action's button and "Cancel"; true for the
   // action.
   virtual bool confirm(const std::string& title, const std::string& detail, const std::string& action) {
@@ -172,7 +182,9 @@ class DelegateCommands {
   virtual void configureSecureInput(plinket_config_t) {}
   virtual void loadHostSettings() {}
   virtual void startNotifications() {}
-  virtual void makeMenu() {}
+  // Turns window tabbing off and installs the menu as the main, windows
+  // and help menus.
+  virtual void installMainMenu(const std::vector<MenuItem>& menu) { (void)menu; }
   virtual void installObservers() {}
   virtual bool startUpdateService() { return false; }
   virtual bool presentDeferredUpdate() { return false; }
@@ -184,6 +196,15 @@ class DelegateCommands {
   virtual void createDefaultTerminalIfNeeded(bool& pending) { pending = false; }
   virtual void refreshNotificationAuthorization() {}
   virtual void finishOutputExports() {}
+  // The enabling rules of menu items whose state other controllers own
+  // (launchers, exports, sidebars, pins, undo): none leaves the item as the
+  // delegate's own rules made it.
+  virtual std::optional<bool> validateMenuItem(std::string_view selector, std::string& title, bool& checked) {
+    (void)selector;
+    (void)title;
+    (void)checked;
+    return std::nullopt;
+  }
   virtual void closeGoToPanel() {}
   // The saved settings as an engine configuration (owned by the caller)
   // and the runtime configuration built from them.

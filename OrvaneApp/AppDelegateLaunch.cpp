@@ -66,7 +66,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   plinket_app_set_color_scheme(plinket_, application_->isDark() ? 1 : 0);
   plinket_app_set_focus(plinket_, application_->isActive());
 
-  c.makeMenu();
+  makeMenu();
   const bool restored = c.restoreSession();
   keptOutput().purgeClosed();
   if (!restored) pendingDefaultTerminal_ = true;

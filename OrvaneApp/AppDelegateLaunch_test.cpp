@@ -54,7 +54,9 @@ class RecordingCommands : public DelegateCommands {
   void makeWindowSettings(plinket_config_t config) override {
     log_.add(config == runtime ? "makeWindowSettings runtime" : "makeWindowSettings other");
   }
-  void makeMenu() override { log_.add("makeMenu"); }
+  void installMainMenu(const std::vector<MenuItem>& menu) override {
+    log_.add(menu.size() == 8 ? "makeMenu" : "makeMenu without its eight menus");
+  }
   void newWindow() override { log_.add("newWindow"); }
   bool restoreSession() override {
     log_.add("restoreSession");
