@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -100,6 +101,22 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void renameTerminal();
   void resetTerminalTitle();
   void toggleSecureInput();
+
+  // ---- Aliases ----
+  enum class AliasError { inUse, invalid };
+  // The sentence for the user.
+  static std::string aliasErrorDescription(AliasError error, std::string_view alias);
+  static constexpr std::string_view kAliasRule =
+      "An alias must be 1\u2013128 UTF-8 bytes, without slashes, control characters, surrounding whitespace, or a "
+      "leading @.";
+  static bool aliasIsValid(std::string_view alias);
+  // Compares as Unicode text: case matters, canonical equivalents are equal.
+  static bool aliasesEqual(std::string_view a, std::string_view b);
+  // The terminal carrying exactly this alias (no at sign), or none.
+  std::shared_ptr<DelegateTerminal> aliasedTerminal(std::string_view alias) const;
+  // Sets, changes or clears a pane's alias; the error is the alias used.
+  std::expected<void, std::pair<AliasError, std::string>> setAlias(std::optional<std::string> alias,
+                                                                   DelegatePane& pane);
 
   // ---- Main menu and shortcut dispatch ----
   // Builds the main menu and applies the shortcut table to it.

@@ -39,6 +39,8 @@ class DelegatePane {
   virtual std::shared_ptr<AppWindow> window() const = 0;
   virtual DelegateTerminal* asTerminal() { return nullptr; }
   virtual void close() {}  // previews close themselves at termination
+  virtual std::optional<std::string> alias() const { return std::nullopt; }
+  virtual void setAlias(std::optional<std::string> alias) { (void)alias; }
 };
 
 // What the delegate uses of a terminal view. The view is its surface's
@@ -84,6 +86,8 @@ class DelegateCanvas {
   virtual double columnWidth(int index) const = 0;
   virtual void resizeColumn(int index, double width) = 0;
   virtual int columnCount() const { return 0; }
+  // Refreshes the labels that show panes' titles and aliases.
+  virtual void updateControls() {}
 };
 
 // What the delegate uses of a terminal window.
@@ -163,6 +167,19 @@ class DelegateCommands {
     (void)window;
   }
   virtual void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>&) {}
+  // Aliases and events. An actor is the event model's, opaque here; none
+  // is the user.
+  virtual std::shared_ptr<DelegatePane> aliasedPreview(std::string_view alias) {
+    (void)alias;
+    return nullptr;
+  }
+  virtual std::optional<std::any> queryActor() const { return std::nullopt; }
+  virtual void recordPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) {
+    (void)type;
+    (void)pane;
+    (void)actor;
+  }
+  virtual void scheduleSessionSave() {}
   // Session.
   virtual CapturedSession captureSession() { return {}; }
   virtual void saveSession(const CapturedSession*) {}

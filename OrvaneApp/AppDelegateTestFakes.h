@@ -39,6 +39,7 @@ class FakeCanvas : public DelegateCanvas {
   void equalizeSplits() override { log_.add("equalize"); }
   void fitFocused() override { log_.add("fitFocused"); }
   void select(DelegatePane& pane) override { selected = &pane; }
+  void updateControls() override { log_.add("updateControls"); }
   std::optional<int> focusedColumnIndex() const override { return focusedColumn; }
   double columnWidth(int index) const override { return widths.at(index); }
   // Clamps as the canvas does.
@@ -89,6 +90,9 @@ class FakeTerminal : public DelegateTerminal {
   }
   bool wantsSecureInput() const override { return secure; }
   bool nothingRanSinceRestore() const override { return unchanged; }
+  std::optional<std::string> aliasValue;
+  std::optional<std::string> alias() const override { return aliasValue; }
+  void setAlias(std::optional<std::string> alias) override { aliasValue = std::move(alias); }
 
  private:
   Log& log_;
@@ -103,6 +107,9 @@ class FakePreview : public DelegatePane {
   std::shared_ptr<DelegateCanvas> canvas() const override { return onCanvas; }
   std::shared_ptr<AppWindow> window() const override { return inWindow.lock(); }
   void close() override { log_.add("preview close"); }
+  std::optional<std::string> aliasValue;
+  std::optional<std::string> alias() const override { return aliasValue; }
+  void setAlias(std::optional<std::string> alias) override { aliasValue = std::move(alias); }
 
  private:
   Log& log_;
