@@ -9,6 +9,7 @@
 #include <atomic>
 #include <expected>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -117,6 +118,33 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // Sets, changes or clears a pane's alias; the error is the alias used.
   std::expected<void, std::pair<AliasError, std::string>> setAlias(std::optional<std::string> alias,
                                                                    DelegatePane& pane);
+
+  // ---- Activity ----
+  // Batches working-directory changes into one event per terminal per
+  // main-queue turn.
+  void recordDirectoryChange(DelegateTerminal& terminal);
+  // The settings window's exported fields, each name with its values
+  // joined by line feeds.
+  using SettingsFields = std::map<std::string, std::string, std::less<>>;
+  static SettingsFields settingsFields(const std::vector<std::pair<std::string, std::string>>& exported);
+  // The names whose values differ, present on one side only included, in
+  // ascending order.
+  static std::vector<std::string> settingsChangedKeys(const SettingsFields& baseline, const SettingsFields& current);
+  // Starts comparing the settings model's fields after each turn in which
+  // it changed; `fields` reads them, none once the model is gone or no
+  // longer the settings window's.
+  void observeSettings(std::function<std::optional<SettingsFields>()> fields);
+  // The model announced a change (before it is applied).
+  void settingsWillChange();
+  // Whether a caller may see an event: what the visibility rule reads.
+  struct EventVisibility {
+    bool subjectIsApp = false;
+    bool callerIsProgram = false;
+    bool once = false;
+    bool ownPane = false;          // the caller's terminal, or one its run opened
+    bool readPanesAllowed = false; // the program's standing decision
+  };
+  static bool maySee(const EventVisibility& v);
 
   // ---- Main menu and shortcut dispatch ----
   // Builds the main menu and applies the shortcut table to it.
@@ -235,6 +263,10 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   bool readyToOpenFiles_ = false;
   std::vector<std::string> pendingSettingsFiles_;
   std::vector<MenuItem> mainMenu_;
+  std::vector<std::weak_ptr<DelegateTerminal>> pendingDirectoryChanges_;
+  SettingsFields settingsBaseline_;
+  bool settingsDiffScheduled_ = false;
+  std::function<std::optional<SettingsFields>()> settingsFieldsSource_;
   std::shared_ptr<MenuShortcuts> shortcuts_;
   std::function<std::string(int)> launcherTitle_;
   std::function<void(std::string_view)> diagnosticsSink_;

@@ -179,6 +179,14 @@ class DelegateCommands {
     (void)pane;
     (void)actor;
   }
+  // Appends an event of `type` about a terminal, with no actor (the
+  // terminal's own).
+  virtual void recordTerminalEvent(std::string_view type, DelegateTerminal& terminal) {
+    (void)type;
+    (void)terminal;
+  }
+  // Appends a settings.changed event by the user naming the changed fields.
+  virtual void recordSettingsChanged(const std::vector<std::string>& keys) { (void)keys; }
   virtual void scheduleSessionSave() {}
   // Session.
   virtual CapturedSession captureSession() { return {}; }
