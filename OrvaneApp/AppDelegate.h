@@ -119,6 +119,16 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::expected<void, std::pair<AliasError, std::string>> setAlias(std::optional<std::string> alias,
                                                                    DelegatePane& pane);
 
+  // ---- Help, feedback, changelog, welcome and updates ----
+  void showWelcome();
+  void showOrvaneHelp();
+  void sendFeedback();
+  void showChangelog();
+  void checkForUpdates();
+  void presentDeferredUpdate();
+  // The bundle's Info key that names the update feed.
+  static constexpr std::string_view kFeedURLKey = "SUFeedURL";
+
   // ---- Activity ----
   // Batches working-directory changes into one event per terminal per
   // main-queue turn.
@@ -263,6 +273,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   bool readyToOpenFiles_ = false;
   std::vector<std::string> pendingSettingsFiles_;
   std::vector<MenuItem> mainMenu_;
+  std::shared_ptr<PresentedWindow> welcomeController_;
+  std::shared_ptr<PresentedWindow> changelogController_;
   std::vector<std::weak_ptr<DelegateTerminal>> pendingDirectoryChanges_;
   SettingsFields settingsBaseline_;
   bool settingsDiffScheduled_ = false;

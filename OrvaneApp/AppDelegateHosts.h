@@ -6,6 +6,7 @@
 #pragma once
 
 #include <any>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -129,6 +130,18 @@ class DelegateApplication {
     (void)action;
     return false;
   }
+  // Asks the desktop to open a URL; false when nothing handles it.
+  virtual bool openURL(std::string_view url) {
+    (void)url;
+    return false;
+  }
+  // A modal alert; the index of the button that ended it.
+  virtual size_t alert(const std::string& message, const std::string& detail,
+                       const std::vector<std::string>& buttons) {
+    (void)message;
+    (void)detail;
+    return buttons.size();
+  }
   // The quit question: an alert with a checkbox "Restore terminal output
   // when Orvane reopens"; answers (confirmed, checked).
   virtual std::pair<bool, bool> askToQuit(const std::string& title, const std::string& detail,
@@ -138,6 +151,13 @@ class DelegateApplication {
     (void)action;
     return {false, checked};
   }
+};
+
+// A window another controller owns that the delegate only brings forward.
+class PresentedWindow {
+ public:
+  virtual ~PresentedWindow() = default;
+  virtual void present() = 0;
 };
 
 // A captured session, opaque here: the session code makes and reads it.
@@ -215,7 +235,36 @@ class DelegateCommands {
   virtual bool presentDeferredUpdate() { return false; }
   virtual bool isRelaunchingForUpdate() const { return false; }
   virtual bool shouldShowWelcome() { return false; }
-  virtual void showWelcome() {}
+  // The welcome and changelog windows; `onClose` runs when the window
+  // closes.
+  virtual std::shared_ptr<PresentedWindow> makeWelcome(std::function<void()> onClose) {
+    (void)onClose;
+    return nullptr;
+  }
+  virtual std::shared_ptr<PresentedWindow> makeChangelog(std::optional<std::string> feedURL,
+                                                         std::function<void()> onClose) {
+    (void)feedURL;
+    (void)onClose;
+    return nullptr;
+  }
+  // A string of the bundle's Info dictionary.
+  virtual std::optional<std::string> infoString(std::string_view key) const {
+    (void)key;
+    return std::nullopt;
+  }
+  // Whether the update code accepts a feed URL.
+  virtual bool feedAccepted(std::string_view url) const {
+    (void)url;
+    return false;
+  }
+  // Registers the bundle's help books and opens `book` at "index".
+  virtual bool openHelpBook(std::string_view book) {
+    (void)book;
+    return false;
+  }
+  virtual std::string feedbackURL() const { return {}; }
+  virtual std::string feedbackAddress() const { return {}; }
+  virtual void checkForUpdates() {}
   virtual void startLaunchQueue() {}
   virtual void failLaunchQueue(std::string_view message) { (void)message; }
   virtual void createDefaultTerminalIfNeeded(bool& pending) { pending = false; }

@@ -79,7 +79,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   c.importPendingSettingsFiles(pendingSettingsFiles_);
   if (application_->isActive() && pendingWelcome_) {
     pendingWelcome_ = false;
-    c.showWelcome();
+    showWelcome();
   }
   plinket_config_free(runtime);
 }
@@ -117,9 +117,9 @@ void AppDelegate::applicationDidBecomeActive() {
   commands_->createDefaultTerminalIfNeeded(pendingDefaultTerminal_);
   if (pendingWelcome_) {
     pendingWelcome_ = false;
-    commands_->showWelcome();
+    showWelcome();
   }
-  if (hasUpdateService_) commands_->presentDeferredUpdate();
+  presentDeferredUpdate();
   if (plinket_ != nullptr) plinket_app_set_focus(plinket_, true);
   updateFocusEverywhere();
   commands_->refreshNotificationAuthorization();

@@ -69,7 +69,17 @@ class RecordingCommands : public DelegateCommands {
     return true;
   }
   bool shouldShowWelcome() override { return welcome; }
-  void showWelcome() override { log_.add("showWelcome"); }
+  // The welcome window logs each time it is brought forward.
+  struct Welcome : PresentedWindow {
+    Log& log;
+    explicit Welcome(Log& l) : log(l) {}
+    void present() override { log.add("showWelcome"); }
+  };
+  std::shared_ptr<PresentedWindow> makeWelcome(std::function<void()> onClose) override {
+    closeWelcome = std::move(onClose);
+    return std::make_shared<Welcome>(log_);
+  }
+  std::function<void()> closeWelcome;
   void startLaunchQueue() override { log_.add("startLaunchQueue"); }
   void failLaunchQueue(std::string_view message) override { log_.add("failLaunchQueue " + std::string(message)); }
   void createDefaultTerminalIfNeeded(bool& pending) override {
