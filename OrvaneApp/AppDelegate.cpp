@@ -25,6 +25,14 @@ class HeadlessApplication final : public DelegateApplication {
   bool isDark() const override { return false; }
 };
 
+// Kept output before the session code's store is joined: nothing is kept.
+class NoKeptOutputStore final : public KeptOutputStore {
+ public:
+  void save(const std::string&, const std::string&, std::chrono::system_clock::time_point, bool) override {}
+  void remove(const std::string&) override {}
+  void purge(const std::set<std::string>&) override {}
+};
+
 // The one delegate's application, for the type-level alerts.
 std::weak_ptr<DelegateApplication>& alertApplication() {
   static std::weak_ptr<DelegateApplication> application;
@@ -53,7 +61,7 @@ AppDelegate::AppDelegate(Parts parts)
       keptShared_(std::make_shared<KeptOutputShared>()),
       iconDesktop_(std::move(parts.iconDesktop)),
       bundle_(std::move(parts.bundle)) {
-  keptShared_->scrollback = std::move(parts.scrollback);
+  keptShared_->scrollback = parts.scrollback ? std::move(parts.scrollback) : std::make_shared<NoKeptOutputStore>();
   quitConfirmation_ = [app = application_](const std::string& title, const std::string& detail,
                                            const std::string& action) { return app->confirm(title, detail, action); };
   closeConfirmation_ = &AppDelegate::confirm;

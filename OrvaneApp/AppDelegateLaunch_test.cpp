@@ -396,3 +396,20 @@ TEST(AppDelegateReopen, TheFrontTerminalWindowFallsThroughKeyMainLastKeyAndVisib
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(AppDelegateTerminate, ADelegateWithNothingJoinedQuitsCleanly) {
+  testing::Log log;
+  auto delegate = AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), nullptr, nullptr, nullptr});
+  auto window = std::make_shared<testing::FakeWindow>(log);
+  window->terminals = {std::make_shared<testing::FakeTerminal>(log)};
+  delegate->terminalWindows() = {window};
+  EXPECT_EQ(delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::now);
+  delegate->applicationWillTerminate();
+  EXPECT_TRUE(delegate->terminating());
+}
+
+}  // namespace
+}  // namespace orvane
