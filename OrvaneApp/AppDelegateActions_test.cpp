@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "OrvaneApp/AppDelegateTestFakes.h"
 #include "platform/dispatch/MainLoop.h"
 
@@ -288,6 +293,49 @@ TEST(AppDelegateCallbacks, SurfaceActionsReachTheDelegateFirstThenTheView) {
   d.runtime.close_surface_cb(d.terminal->userdata(), true);
   EXPECT_EQ(d.log.calls, Calls{"t close confirm"});
   plinket_surface_free(surface);
+}
+
+// A program on a real surface writes the clipboard and reads it back with
+// OSC 52; the delegate's callbacks serve both from the pasteboard.
+TEST(AppDelegateCallbacks, AProgramsClipboardWriteAndReadGoThroughThePasteboard) {
+  namespace fs = std::filesystem;
+  EngineDesk d;
+  ASSERT_NE(d.app, nullptr);
+  auto board = std::make_shared<MemoryPasteboard>();
+  const auto savedBoard = AppDelegate::pasteboard();
+  const auto savedApproval = AppDelegate::clipboardApproval();
+  AppDelegate::setPasteboard(board);
+  AppDelegate::clipboardApproval() = [](const std::string&, const std::string&) { return true; };
+  std::string pattern = (fs::temp_directory_path() / "orvane-osc52-XXXXXX").string();
+  const fs::path dir = mkdtemp(pattern.data());
+  const fs::path received = dir / "received";
+  const std::string command = "sh -c 'stty raw -echo; printf \"\\033]52;c;aGVsbG8=\\033\\\\\\\\\\033]52;c;?\\007\"; "
+                              "exec cat -v > " + received.string() + "'";
+  int view = 0;
+  plinket_surface_config_s request = plinket_surface_config_new();
+  request.platform_tag = PLINKET_PLATFORM_MACOS;
+  request.nsview = &view;
+  request.userdata = d.terminal->userdata();
+  request.command = command.c_str();
+  plinket_surface_t surface = plinket_surface_new(d.app, &request);
+  ASSERT_NE(surface, nullptr);
+  d.terminal->surfaceHandle = surface;
+
+  std::string text;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (text.find("^[]52;c;aGVsbG8=") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    plinket_app_tick(d.app);
+    MainLoop::runUntilIdle();
+    std::ifstream in(received, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_EQ(board->contents(), (std::vector<ClipboardEntry>{{"text/plain", "hello"}}));
+  EXPECT_NE(text.find("^[]52;c;aGVsbG8="), std::string::npos) << text;
+
+  plinket_surface_free(surface);
+  AppDelegate::setPasteboard(savedBoard);
+  AppDelegate::clipboardApproval() = savedApproval;
+  fs::remove_all(dir);
 }
 
 }  // namespace
