@@ -119,6 +119,13 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::expected<void, std::pair<AliasError, std::string>> setAlias(std::optional<std::string> alias,
                                                                    DelegatePane& pane);
 
+  // ---- Launching ----
+  // Opens the first window once the launch queue is ready and empty and
+  // the application is active; until then the terminal stays owed.
+  void createDefaultTerminalIfNeeded();
+  // "Launcher #N", then ": " and the slot's name when it has one.
+  std::string launcherTitle(int slot) const;
+
   // ---- Help, feedback, changelog, welcome and updates ----
   void showWelcome();
   void showOrvaneHelp();
@@ -171,7 +178,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // has none for.
   bool perform(std::string_view selector);
   void setShortcuts(std::shared_ptr<MenuShortcuts> shortcuts) { shortcuts_ = std::move(shortcuts); }
-  void setLauncherTitles(std::function<std::string(int)> titles) { launcherTitle_ = std::move(titles); }
 
   // ---- Clipboard bridge ----
   static plinket_clipboard_read_result_e readClipboard(ClipboardPasteboard& pasteboard, plinket_clipboard_e location,
@@ -280,7 +286,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   bool settingsDiffScheduled_ = false;
   std::function<std::optional<SettingsFields>()> settingsFieldsSource_;
   std::shared_ptr<MenuShortcuts> shortcuts_;
-  std::function<std::string(int)> launcherTitle_;
   std::function<void(std::string_view)> diagnosticsSink_;
 
   std::atomic<bool> wakeupPending_{false};

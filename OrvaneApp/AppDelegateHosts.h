@@ -267,7 +267,13 @@ class DelegateCommands {
   virtual void checkForUpdates() {}
   virtual void startLaunchQueue() {}
   virtual void failLaunchQueue(std::string_view message) { (void)message; }
-  virtual void createDefaultTerminalIfNeeded(bool& pending) { pending = false; }
+  virtual bool launchQueueReady() const { return false; }
+  virtual bool launchQueueEmpty() const { return true; }
+  // The name the user gave a launcher slot (0 to 9), empty for none.
+  virtual std::string launcherName(int slot) const {
+    (void)slot;
+    return {};
+  }
   virtual void refreshNotificationAuthorization() {}
   virtual void finishOutputExports() {}
   // The enabling rules of menu items whose state other controllers own

@@ -74,7 +74,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   hasUpdateService_ = c.startUpdateService();
   pendingWelcome_ = hasDefaults && c.shouldShowWelcome();
   c.startLaunchQueue();
-  c.createDefaultTerminalIfNeeded(pendingDefaultTerminal_);
+  createDefaultTerminalIfNeeded();
   readyToOpenFiles_ = true;
   c.importPendingSettingsFiles(pendingSettingsFiles_);
   if (application_->isActive() && pendingWelcome_) {
@@ -87,6 +87,21 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::openFiles(const std::vector<std::string>& files) {
   pendingSettingsFiles_.insert(pendingSettingsFiles_.end(), files.begin(), files.end());
   if (readyToOpenFiles_) commands_->importPendingSettingsFiles(pendingSettingsFiles_);
+}
+
+void AppDelegate::createDefaultTerminalIfNeeded() {
+  if (!commands_->launchQueueReady() || !pendingDefaultTerminal_ || !application_->isActive() ||
+      !commands_->launchQueueEmpty()) {
+    return;
+  }
+  pendingDefaultTerminal_ = false;
+  if (terminalWindows_.empty()) commands_->newWindow();
+}
+
+std::string AppDelegate::launcherTitle(int slot) const {
+  std::string title = "Launcher #" + std::to_string(slot + 1);
+  if (const std::string name = commands_->launcherName(slot); !name.empty()) title += ": " + name;
+  return title;
 }
 
 void AppDelegate::applyAppIcon() {
@@ -114,7 +129,7 @@ void AppDelegate::updateFocusEverywhere() {
 }
 
 void AppDelegate::applicationDidBecomeActive() {
-  commands_->createDefaultTerminalIfNeeded(pendingDefaultTerminal_);
+  createDefaultTerminalIfNeeded();
   if (pendingWelcome_) {
     pendingWelcome_ = false;
     showWelcome();

@@ -30,7 +30,8 @@ class RecordingCommands : public DelegateCommands {
   fs::path configFile;  // loaded into the runtime configuration when set
   bool restores = false;
   bool welcome = false;
-  bool keepsDefaultTerminalPending = true;
+  bool queueStarted = false;
+  bool queueEmpty = true;
   bool hasUpdateService = false;
   bool relaunching = false;
   std::vector<std::string> imported;
@@ -80,12 +81,14 @@ class RecordingCommands : public DelegateCommands {
     return std::make_shared<Welcome>(log_);
   }
   std::function<void()> closeWelcome;
-  void startLaunchQueue() override { log_.add("startLaunchQueue"); }
-  void failLaunchQueue(std::string_view message) override { log_.add("failLaunchQueue " + std::string(message)); }
-  void createDefaultTerminalIfNeeded(bool& pending) override {
-    log_.add("createDefaultTerminalIfNeeded");
-    if (!keepsDefaultTerminalPending) pending = false;
+  void startLaunchQueue() override {
+    log_.add("startLaunchQueue");
+    queueStarted = true;
   }
+  void failLaunchQueue(std::string_view message) override { log_.add("failLaunchQueue " + std::string(message)); }
+  bool launchQueueReady() const override { return queueStarted; }
+  bool launchQueueEmpty() const override { return queueEmpty; }
+  std::string launcherName(int slot) const override { return slot == 1 ? "build" : ""; }
   void importPendingSettingsFiles(std::vector<std::string>& files) override {
     imported.insert(imported.end(), files.begin(), files.end());
     files.clear();
@@ -159,7 +162,7 @@ TEST(AppDelegateLaunch, StepsRunInOrderAndAFirstLaunchOwesTheDefaultTerminal) {
   l.delegate->applicationDidFinishLaunching();
   const std::vector<std::string> order = {"registerLaunchEvent", "loadClientID",     "removeRemoteDownloads",
                                           "startAutomation",     "runtimeConfig",    "makeMenu",
-                                          "restoreSession",      "startLaunchQueue", "createDefaultTerminalIfNeeded"};
+                                          "restoreSession",      "startLaunchQueue"};
   std::vector<std::string> seen;
   for (const std::string& call : l.log.calls) {
     if (std::find(order.begin(), order.end(), call) != order.end()) seen.push_back(call);
@@ -201,7 +204,24 @@ TEST(AppDelegateLaunch, ABackgroundLaunchShowsTheWelcomeAtTheFirstActivation) {
   l.delegate->applicationDidBecomeActive();
   EXPECT_EQ(l.log.count("showWelcome"), 1);
   EXPECT_EQ(l.log.count("presentDeferredUpdate"), 2);
-  EXPECT_EQ(l.log.count("createDefaultTerminalIfNeeded"), 3);
+  EXPECT_EQ(l.log.count("newWindow"), 1) << "the first window, owed since launch";
+  EXPECT_FALSE(l.delegate->pendingDefaultTerminal());
+}
+
+TEST(AppDelegateLaunch, TheDefaultTerminalWaitsForQueuedLaunchesAndActivation) {
+  Launch l;
+  l.application->active = true;
+  l.commands->queueEmpty = false;
+  l.delegate->applicationDidFinishLaunching();
+  EXPECT_FALSE(l.log.has("newWindow"));
+  EXPECT_TRUE(l.delegate->pendingDefaultTerminal());
+  l.commands->queueEmpty = true;
+  l.delegate->terminalWindows() = {std::make_shared<FakeWindow>(l.log)};  // a queued launch opened one
+  l.delegate->applicationDidBecomeActive();
+  EXPECT_FALSE(l.log.has("newWindow"));
+  EXPECT_FALSE(l.delegate->pendingDefaultTerminal());
+  EXPECT_EQ(l.delegate->launcherTitle(0), "Launcher #1");
+  EXPECT_EQ(l.delegate->launcherTitle(1), "Launcher #2: build");
 }
 
 TEST(AppDelegateLaunch, AnActiveLaunchShowsTheWelcomeAtOnce) {

@@ -74,8 +74,7 @@ void AppDelegate::makeMenu() {
 
 void AppDelegate::updateShortcutMenus() {
   if (mainMenu_.empty()) return;
-  const auto titles = launcherTitle_ ? launcherTitle_ : [](int index) { return "Launcher " + std::to_string(index + 1); };
-  mainMenuApplyShortcuts(mainMenu_, orNone(shortcuts_), titles);
+  mainMenuApplyShortcuts(mainMenu_, orNone(shortcuts_), [this](int slot) { return launcherTitle(slot); });
 }
 
 bool AppDelegate::perform(std::string_view selector) {
