@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "OrvaneApp/AppDelegateTestFakes.h"
+
 #include <cstdlib>
 #include <fstream>
 
@@ -135,9 +137,8 @@ TEST(AgentSkillInstallation, AMissingFileFailsAndTheClipboardIsLeftAlone) {
 }
 
 TEST(AgentRuleChoices, StoredBooleansOnlyAndResetRemovesBoth) {
-  char folder[] = "/tmp/orvane-rules-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  auto defaults = platform::UserDefaults::open("rules", folder);
+  testing::TempFolder folder;
+  auto defaults = platform::UserDefaults::open("rules", folder.path);
   EXPECT_EQ(AgentRuleChoices::load(nullptr), (AgentRuleChoices{true, true}));
   defaults->set(AgentRuleChoices::kFileLinksKey, "no");
   defaults->set(AgentRuleChoices::kPreviewKey, platform::DefaultsValue{false});
@@ -147,7 +148,6 @@ TEST(AgentRuleChoices, StoredBooleansOnlyAndResetRemovesBoth) {
   AgentRuleChoices::reset(defaults.get());
   EXPECT_FALSE(defaults->object(AgentRuleChoices::kFileLinksKey));
   EXPECT_FALSE(defaults->object(AgentRuleChoices::kPreviewKey));
-  fs::remove_all(folder);
 }
 
 }  // namespace

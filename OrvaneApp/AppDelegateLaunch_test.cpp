@@ -14,15 +14,6 @@ using namespace testing;
 namespace fs = std::filesystem;
 using platform::MainLoop;
 
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "orvane-delegate-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempFolder() { fs::remove_all(path); }
-};
-
 // Commands that log their calls and keep the session the delegate saved.
 class RecordingCommands : public DelegateCommands {
  public:

@@ -3,6 +3,9 @@
 // scripted answers, and commands that log their calls by name.
 #pragma once
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -12,6 +15,20 @@
 #include "OrvaneApp/AppDelegate.h"
 
 namespace orvane::testing {
+
+// A folder of its own in the temporary directory, removed with everything
+// in it at the end.
+struct TempFolder {
+  std::filesystem::path path;
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvane-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+  }
+};
 
 struct Log {
   std::vector<std::string> calls;

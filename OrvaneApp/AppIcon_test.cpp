@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "OrvaneApp/AppDelegateTestFakes.h"
+
 #include <cstdlib>
 #include <fstream>
 
@@ -46,8 +48,8 @@ TEST(AppIcon, RawValuesTitlesAndLoading) {
   EXPECT_EQ(appIconRawValue(AppIcon::pixel), "onebit-dark");
   EXPECT_EQ(appIconTitle(AppIcon::braille), "VT dots");
   EXPECT_EQ(appIconChangeNotification("dev.orvane.Orvane"), "dev.orvane.Orvane.appIconDidChange");
-  char folder[] = "/tmp/orvane-icon-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
+  testing::TempFolder temp;
+  const fs::path folder = temp.path;
   auto defaults = platform::UserDefaults::open("icons", folder);
   struct {
     platform::DefaultsValue stored;
@@ -59,12 +61,11 @@ TEST(AppIcon, RawValuesTitlesAndLoading) {
     defaults->set(kAppIconStorageKey, c.stored);
     EXPECT_EQ(appIconLoad(defaults.get()), c.expected);
   }
-  fs::remove_all(folder);
 }
 
 TEST(AppIcon, ArtworkMustBeAPngInTheAppIconsFolder) {
-  char folder[] = "/tmp/orvane-icon-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
+  testing::TempFolder temp;
+  const fs::path folder = temp.path;
   fs::create_directories(fs::path(folder) / "AppIcons");
   const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
                                0,    0,   2,   0,   0,    0,    1,    0};
@@ -77,7 +78,6 @@ TEST(AppIcon, ArtworkMustBeAPngInTheAppIconsFolder) {
   EXPECT_EQ(image->artworkHeight, 256);
   EXPECT_FALSE(appIconImage(AppIcon::colourDark, folder));
   EXPECT_FALSE(appIconImage(AppIcon::oneBit, folder)) << "missing";
-  fs::remove_all(folder);
 }
 
 TEST(AppIcon, ApplyingPostsTheChoiceAndSetsOrClearsTheCustomIcon) {
