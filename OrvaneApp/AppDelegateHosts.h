@@ -176,10 +176,13 @@ class DelegateCommands {
   }
   virtual void newWindow() {}
   virtual void addWorkspace(DelegateWindow&) {}
+  // The window's selected workspace, asking first and kept for undo.
   virtual void closeSelectedWorkspace(DelegateWindow&) {}
   virtual void splitTerminal(DelegateTerminal&, plinket_action_split_direction_e) {}
   virtual void closeTerminals(const std::vector<std::shared_ptr<DelegateWindow>>&) {}
   virtual void updateOcclusion(DelegateWindow&) {}
+  // Closes a terminal pane, asking first while a process runs, and keeps
+  // it for undo; a preview likewise.
   virtual void closePane(DelegateTerminal&) {}
   virtual void closePreview(DelegatePane&) {}
   virtual void stackTerminal(DelegatePane& below, DelegateWindow& window) {
