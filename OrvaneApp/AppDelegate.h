@@ -103,6 +103,12 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void resetTerminalTitle();
   void toggleSecureInput();
 
+  // ---- Permitted automation queries ----
+  // Which handler answers a query that passed the permission check, by the
+  // verb's case name ("layoutGet", "events", "themeImport", ...).
+  enum class QueryRoute { layout, events, settings, terminal };
+  static QueryRoute queryRoute(std::string_view verb);
+
   // ---- Aliases ----
   enum class AliasError { inUse, invalid };
   // The sentence for the user.

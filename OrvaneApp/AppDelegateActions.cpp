@@ -179,6 +179,20 @@ bool AppDelegate::actionCallback(plinket_app_t app, plinket_target_s target, pli
   return false;
 }
 
+AppDelegate::QueryRoute AppDelegate::queryRoute(std::string_view verb) {
+  static constexpr std::pair<std::string_view, QueryRoute> kRoutes[] = {
+      {"layoutGet", QueryRoute::layout},         {"layoutSchema", QueryRoute::layout},
+      {"layoutSet", QueryRoute::layout},         {"events", QueryRoute::events},
+      {"settingsExport", QueryRoute::settings},  {"settingsKeys", QueryRoute::settings},
+      {"settingsImport", QueryRoute::settings},  {"themeList", QueryRoute::settings},
+      {"themeImport", QueryRoute::settings},
+  };
+  for (const auto& [name, route] : kRoutes) {
+    if (name == verb) return route;
+  }
+  return QueryRoute::terminal;
+}
+
 void AppDelegate::closeSurfaceCallback(void* userdata, bool needsConfirm) {
   if (DelegateTerminal* view = DelegateTerminal::fromUserdata(userdata)) view->closeRequested(needsConfirm);
 }

@@ -185,6 +185,15 @@ TEST(AppDelegateActions, OnlyASurfacesOwnViewOpensItsInspector) {
   EXPECT_FALSE(d.act(action(PLINKET_ACTION_RING_BELL), d.terminal.get())) << "the view's own";
 }
 
+TEST(AppDelegateActions, PermittedQueriesGoToTheirHandlerByVerb) {
+  using R = AppDelegate::QueryRoute;
+  const std::pair<const char*, R> cases[] = {{"layoutSet", R::layout},      {"layoutSchema", R::layout},
+                                             {"events", R::events},         {"themeImport", R::settings},
+                                             {"settingsKeys", R::settings}, {"whoami", R::terminal},
+                                             {"", R::terminal}};
+  for (const auto& [verb, route] : cases) EXPECT_EQ(AppDelegate::queryRoute(verb), route) << verb;
+}
+
 TEST(AppDelegateCommands, ColumnsNarrowAndWidenByTenPointsWithinTheCanvasLimits) {
   Desk d;
   d.canvas->widths = {85};
