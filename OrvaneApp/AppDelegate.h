@@ -1,49 +1,299 @@
-// The application's central controller: it owns the one engine app and
-// bridges the engine's wake-ups to ticks on the main queue. Only the
-// engine bridge's state lives here so far; the windows, settings and
-// services join it as they are built.
+// The application's central controller. It owns the one engine app and the
+// engine configuration handles, the list of terminal windows and the
+// application-wide services, runs the launch and the termination, bridges
+// the engine's wake-ups to paced ticks on the main queue, and is the first
+// to see every engine action and clipboard request. Operations of other
+// subsystems it reaches through the narrow faces in AppDelegateHosts.h.
 #pragma once
 
 #include <atomic>
+#include <expected>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "OrvaneApp/AppDelegateHosts.h"
+#include "OrvaneApp/AppEnvironment.h"
+#include "OrvaneApp/AppIcon.h"
+#include "OrvaneApp/ClipboardPayload.h"
+#include "OrvaneApp/KeptOutputController.h"
+#include "OrvaneApp/MainMenu.h"
 #include "engine/plinket.h"
 #include "platform/dispatch/DispatchClock.h"
 
 namespace orvane {
 
-class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
+class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public KeptOutputHost {
  public:
   // Ticks that take longer than this make the next one rest.
   static constexpr platform::DispatchDuration kTickRestThreshold = std::chrono::microseconds(250);
   static constexpr platform::DispatchDuration kTickRestLimit = std::chrono::milliseconds(4);
 
+  // (title, detail, action title) -> confirmed.
+  using QuitConfirmation = std::function<bool(const std::string&, const std::string&, const std::string&)>;
+  // (message, detail) -> confirmed.
+  using CloseConfirmation = std::function<bool(const std::string&, const std::string&)>;
+  // (title, detail, action title, checked) -> (confirmed, checked).
+  using QuitQuestion =
+      std::function<std::pair<bool, bool>(const std::string&, const std::string&, const std::string&, bool)>;
+
+  struct Parts {
+    AppEnvironment environment;
+    std::shared_ptr<DelegateApplication> application;
+    std::shared_ptr<DelegateCommands> commands;
+    std::shared_ptr<KeptOutputStore> scrollback;
+    // Where a chosen icon is applied; none until the desktop's side is
+    // joined.
+    std::shared_ptr<AppIconDesktop> iconDesktop = nullptr;
+    std::filesystem::path bundle = {};
+  };
+
+  // A delegate on the process's environment with nothing joined yet.
   static std::shared_ptr<AppDelegate> make();
+  static std::shared_ptr<AppDelegate> make(Parts parts);
+  ~AppDelegate() override;
 
-  // Runs one paced engine tick; main thread only.
+  // ---- Launch ----
+  void applicationDidFinishLaunching();
+  // Settings files opened with the application, imported once launch is
+  // far enough.
+  void openFiles(const std::vector<std::string>& files);
+  // A new handle of the saved settings alone; the caller frees it.
+  plinket_config_t loadExplicitConfig();
+  // Where configuration diagnostics go (standard error by default).
+  void setDiagnosticsSink(std::function<void(std::string_view)> sink) { diagnosticsSink_ = std::move(sink); }
+  // The application's effective appearance changed.
+  void appearanceChanged(bool dark);
+
+  // ---- Activation, reopen and termination ----
+  void applicationDidBecomeActive();
+  void applicationDidResignActive();
+  void keyboardChanged();
+  enum class TerminateReply { now, cancel };
+  TerminateReply applicationShouldTerminate();
+  void applicationWillTerminate();
+  bool applicationShouldHandleReopen();
+  std::shared_ptr<DelegateWindow> activeTerminalWindow() const;
+
+  // ---- Engine callbacks and tick ----
   void tick();
-
   // The callback record for plinket_app_new, with this delegate as its
   // userdata (not retained: the delegate lives as long as the process).
   plinket_host_runtime_s hostRuntime();
-
-  plinket_app_t plinket() const { return plinket_; }
-  void setPlinket(plinket_app_t app) { plinket_ = app; }
-  bool wakeupPending() const { return wakeupPending_.load(std::memory_order_acquire); }
-  std::optional<platform::DispatchInstant> tickRestsUntil() const { return tickRestsUntil_; }
+  // The engine's wake-up: from any engine thread.
+  static void wakeup(void* userdata);
   // The engine call a tick makes; tests put a timed stand-in here.
   void setEngineTick(std::function<void(plinket_app_t)> tick) { engineTick_ = std::move(tick); }
 
-  // The engine's wake-up: from any engine thread.
-  static void wakeup(void* userdata);
+  // ---- Engine actions and navigation commands ----
+  bool handleTerminalAction(const plinket_action_s& action, DelegateTerminal* from);
+  void focusPane(plinket_action_goto_split_e direction);
+  void narrowColumn();
+  void widenColumn();
+  void equalizePanes();
+  void splitDown();
+  void closeFocusedTerminal();
+  void renameTerminal();
+  void resetTerminalTitle();
+  void toggleSecureInput();
+
+  // ---- Permitted automation queries ----
+  // Which handler answers a query that passed the permission check, by the
+  // verb's case name ("layoutGet", "events", "themeImport", ...).
+  enum class QueryRoute { layout, events, settings, terminal };
+  static QueryRoute queryRoute(std::string_view verb);
+
+  // ---- Aliases ----
+  enum class AliasError { inUse, invalid };
+  // The sentence for the user.
+  static std::string aliasErrorDescription(AliasError error, std::string_view alias);
+  static constexpr std::string_view kAliasRule =
+      "An alias must be 1\u2013128 UTF-8 bytes, without slashes, control characters, surrounding whitespace, or a "
+      "leading @.";
+  static bool aliasIsValid(std::string_view alias);
+  // Compares as Unicode text: case matters, canonical equivalents are equal.
+  static bool aliasesEqual(std::string_view a, std::string_view b);
+  // The terminal carrying exactly this alias (no at sign), or none.
+  std::shared_ptr<DelegateTerminal> aliasedTerminal(std::string_view alias) const;
+  // Sets, changes or clears a pane's alias; the error is the alias used.
+  std::expected<void, std::pair<AliasError, std::string>> setAlias(std::optional<std::string> alias,
+                                                                   DelegatePane& pane);
+
+  // ---- Launching ----
+  // Opens the first window once the launch queue is ready and empty and
+  // the application is active; until then the terminal stays owed.
+  void createDefaultTerminalIfNeeded();
+  // "Launcher #N", then ": " and the slot's name when it has one.
+  std::string launcherTitle(int slot) const;
+
+  // ---- Help, feedback, changelog, welcome and updates ----
+  void showWelcome();
+  void showOrvaneHelp();
+  void sendFeedback();
+  void showChangelog();
+  void checkForUpdates();
+  void presentDeferredUpdate();
+  // The bundle's Info key that names the update feed.
+  static constexpr std::string_view kFeedURLKey = "SUFeedURL";
+
+  // ---- Activity ----
+  // Batches working-directory changes into one event per terminal per
+  // main-queue turn.
+  void recordDirectoryChange(DelegateTerminal& terminal);
+  // The settings window's exported fields, each name with its values
+  // joined by line feeds.
+  using SettingsFields = std::map<std::string, std::string, std::less<>>;
+  static SettingsFields settingsFields(const std::vector<std::pair<std::string, std::string>>& exported);
+  // The names whose values differ, present on one side only included, in
+  // ascending order.
+  static std::vector<std::string> settingsChangedKeys(const SettingsFields& baseline, const SettingsFields& current);
+  // Starts comparing the settings model's fields after each turn in which
+  // it changed; `fields` reads them, none once the model is gone or no
+  // longer the settings window's.
+  void observeSettings(std::function<std::optional<SettingsFields>()> fields);
+  // The model announced a change (before it is applied).
+  void settingsWillChange();
+  // Whether a caller may see an event: what the visibility rule reads.
+  struct EventVisibility {
+    bool subjectIsApp = false;
+    bool callerIsProgram = false;
+    bool once = false;
+    bool ownPane = false;          // the caller's terminal, or one its run opened
+    bool readPanesAllowed = false; // the program's standing decision
+  };
+  static bool maySee(const EventVisibility& v);
+
+  // ---- Main menu and shortcut dispatch ----
+  // Builds the main menu and applies the shortcut table to it.
+  void makeMenu();
+  void updateShortcutMenus();
+  const std::vector<MenuItem>& mainMenu() const { return mainMenu_; }
+  // Enabled state, and for some items title and check mark.
+  bool validateMenuItem(MenuItem& item);
+  // True when the chord is in the shortcut table; the command runs when it
+  // is available, and the chord is consumed either way.
+  bool performShortcut(const MenuChord& chord);
+  bool performAction(std::string_view action);
+  // Runs one of the delegate's own action methods; false for a selector it
+  // has none for.
+  bool perform(std::string_view selector);
+  void setShortcuts(std::shared_ptr<MenuShortcuts> shortcuts) { shortcuts_ = std::move(shortcuts); }
+
+  // ---- Clipboard bridge ----
+  static plinket_clipboard_read_result_e readClipboard(ClipboardPasteboard& pasteboard, plinket_clipboard_e location,
+                                                       const std::vector<std::string>& requested, bool list,
+                                                       const std::function<void(const ClipboardPayload&)>& complete);
+  static void confirmClipboardRead(DelegateTerminal& view, std::optional<ClipboardPayload> payload,
+                                   plinket_clipboard_request_e request, CloseConfirmation approval,
+                                   std::function<void(const ClipboardPayload&)> complete, std::function<void()> deny);
+  static void writeClipboard(DelegateTerminal& view, std::shared_ptr<ClipboardPasteboard> pasteboard,
+                             plinket_clipboard_e location, std::vector<ClipboardEntry> contents, bool confirm,
+                             CloseConfirmation approval);
+  // The pasteboard of the standard clipboard: the environment's, taken
+  // once; tests put one of their own here.
+  static std::shared_ptr<ClipboardPasteboard> pasteboard();
+  static void setPasteboard(std::shared_ptr<ClipboardPasteboard> pasteboard);
+  // The question put before a clipboard read; starts as confirm().
+  static CloseConfirmation& clipboardApproval();
+  // A modal alert with "Allow" and "Cancel"; true for "Allow". Answers no
+  // until an application with alerts is joined.
+  static bool confirm(const std::string& message, const std::string& detail);
+
+  // ---- KeptOutputHost ----
+  std::vector<std::shared_ptr<DelegateWindow>> keptOutputWindows() const override { return terminalWindows_; }
+  std::set<std::string> heldTerminals() const override { return heldTerminals_; }
+  bool preservingFailedSession() const override { return preservingFailedSession_; }
+  bool terminating() const override { return terminating_; }
+  void forgetClosedItems() override { heldTerminals_.clear(); }
+
+  // ---- State ----
+  const AppEnvironment& environment() const { return environment_; }
+  plinket_app_t plinket() const { return plinket_; }
+  void setPlinket(plinket_app_t app) { plinket_ = app; }
+  plinket_config_t currentConfig() const { return currentConfig_; }
+  plinket_config_t explicitConfig() const { return explicitConfig_; }
+  bool wakeupPending() const { return wakeupPending_.load(std::memory_order_acquire); }
+  std::optional<platform::DispatchInstant> tickRestsUntil() const { return tickRestsUntil_; }
+  std::vector<std::shared_ptr<DelegateWindow>>& terminalWindows() { return terminalWindows_; }
+  void windowDidBecomeKey(const std::shared_ptr<DelegateWindow>& window) { lastTerminalWindow_ = window; }
+  KeptOutputController& keptOutput();
+  bool pendingDefaultTerminal() const { return pendingDefaultTerminal_; }
+  bool pendingWelcome() const { return pendingWelcome_; }
+  bool readyToOpenFiles() const { return readyToOpenFiles_; }
+  void setQuitConfirmation(QuitConfirmation f) { quitConfirmation_ = std::move(f); }
+  void setCloseConfirmation(CloseConfirmation f) { closeConfirmation_ = std::move(f); }
+  void setQuitQuestion(std::optional<QuitQuestion> f) { quitQuestion_ = std::move(f); }
+  void setCycleWindowPanes(bool cycle) { cycleWindowPanes_ = cycle; }
+  void setPreservingFailedSession(bool value) { preservingFailedSession_ = value; }
+  void holdTerminals(std::set<std::string> ids) { heldTerminals_ = std::move(ids); }
 
  private:
-  AppDelegate() = default;
+  explicit AppDelegate(Parts parts);
   void queueTick();
+  std::vector<std::shared_ptr<DelegateTerminal>> allTerminalViews() const;
+  void updateFocusEverywhere();
+  void writeDiagnostics(plinket_config_t config);
+  void applyAppIcon();
+  // The terminal an action is for and the window it acts in.
+  std::pair<DelegateTerminal*, std::shared_ptr<DelegateWindow>> actionTargets(DelegateTerminal* from) const;
+  void focusSplit(DelegatePane& pane, plinket_action_goto_split_e direction);
+  void resizeFocusedColumn(double by);
+  template <typename Work>
+  void queueForWindow(const std::shared_ptr<DelegateWindow>& window, Work work);
+  template <typename Work>
+  void queueForTerminal(DelegateTerminal& terminal, Work work);
+
+  static bool actionCallback(plinket_app_t app, plinket_target_s target, plinket_action_s action);
+  static plinket_clipboard_read_result_e readClipboardCallback(void* userdata, plinket_clipboard_e location,
+                                                               void* state, const char* const* types, size_t count,
+                                                               bool list);
+  static void confirmReadCallback(void* userdata, const plinket_clipboard_confirm_s* confirm, void* state,
+                                  plinket_clipboard_request_e kind);
+  static void writeClipboardCallback(void* userdata, plinket_clipboard_e location,
+                                     const plinket_clipboard_content_s* contents, size_t count, bool confirm);
+  static void closeSurfaceCallback(void* userdata, bool needsConfirm);
+
+  AppEnvironment environment_;
+  std::shared_ptr<DelegateApplication> application_;
+  std::shared_ptr<DelegateCommands> commands_;
+  std::shared_ptr<KeptOutputShared> keptShared_;
+  std::shared_ptr<AppIconDesktop> iconDesktop_;
+  std::filesystem::path bundle_;
+  std::shared_ptr<KeptOutputController> keptOutput_;  // made on first use
 
   plinket_app_t plinket_ = nullptr;
+  plinket_config_t explicitConfig_ = nullptr;
+  plinket_config_t currentConfig_ = nullptr;
+  std::vector<std::shared_ptr<DelegateWindow>> terminalWindows_;
+  std::weak_ptr<DelegateWindow> lastTerminalWindow_;
+  std::set<std::string> heldTerminals_;  // the undo-close history's terminals
+  bool cycleWindowPanes_ = false;
+  bool hasUpdateService_ = false;
+  QuitConfirmation quitConfirmation_;
+  CloseConfirmation closeConfirmation_;
+  std::optional<QuitQuestion> quitQuestion_;
+  bool preservingFailedSession_ = false;
+  bool terminating_ = false;
+  bool pendingDefaultTerminal_ = false;
+  bool pendingWelcome_ = false;
+  bool readyToOpenFiles_ = false;
+  std::vector<std::string> pendingSettingsFiles_;
+  std::vector<MenuItem> mainMenu_;
+  std::shared_ptr<PresentedWindow> welcomeController_;
+  std::shared_ptr<PresentedWindow> changelogController_;
+  std::vector<std::weak_ptr<DelegateTerminal>> pendingDirectoryChanges_;
+  SettingsFields settingsBaseline_;
+  bool settingsDiffScheduled_ = false;
+  std::function<std::optional<SettingsFields>()> settingsFieldsSource_;
+  std::shared_ptr<MenuShortcuts> shortcuts_;
+  std::function<void(std::string_view)> diagnosticsSink_;
+
   std::atomic<bool> wakeupPending_{false};
   std::optional<platform::DispatchInstant> tickRestsUntil_;
   std::function<void(plinket_app_t)> engineTick_ = plinket_app_tick;

@@ -1,0 +1,81 @@
+// Clipboard contents on their way between the engine's C records and the
+// pasteboard: the copies made of what the engine hands over, and the C
+// record a request is completed with. Also the pasteboard the application
+// serves the standard clipboard from, as the bridge sees it.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/plinket.h"
+
+namespace orvane {
+
+// One clipboard entry: a MIME type name and its bytes.
+struct ClipboardEntry {
+  std::string mime;
+  std::string data;
+  bool operator==(const ClipboardEntry&) const = default;
+};
+
+// The pasteboard of the standard clipboard. Conversions between MIME types
+// and the toolkit's types are the implementation's.
+class ClipboardPasteboard {
+ public:
+  virtual ~ClipboardPasteboard() = default;
+  // One entry per requested type the pasteboard can supply, in the
+  // requested order, each type at most once.
+  virtual std::vector<ClipboardEntry> read(const std::vector<std::string>& mimeTypes) const = 0;
+  // The MIME types the pasteboard can supply, each once.
+  virtual std::vector<std::string> available() const = 0;
+  // Replaces the contents with one item carrying every entry; false when
+  // nothing could be written.
+  virtual bool write(const std::vector<ClipboardEntry>& item) = 0;
+};
+
+// A pasteboard in memory: the application's stand-in where no display
+// clipboard exists, and the tests' pasteboard.
+class MemoryPasteboard final : public ClipboardPasteboard {
+ public:
+  std::vector<ClipboardEntry> read(const std::vector<std::string>& mimeTypes) const override;
+  std::vector<std::string> available() const override;
+  bool write(const std::vector<ClipboardEntry>& item) override;
+  const std::vector<ClipboardEntry>& contents() const { return contents_; }
+  int writes() const { return writes_; }
+
+ private:
+  std::vector<ClipboardEntry> contents_;
+  int writes_ = 0;
+};
+
+struct ClipboardPayload {
+  std::vector<ClipboardEntry> contents;
+  // Sent to the engine only when it asked for a listing.
+  std::vector<std::string> available;
+
+  // None when the array cannot be read (null with a positive count).
+  static std::optional<std::vector<ClipboardEntry>> copy(const plinket_clipboard_content_s* contents, size_t count);
+  // None when the contents or the list of names cannot be read.
+  static std::optional<ClipboardPayload> fromConfirm(const plinket_clipboard_confirm_s& confirm);
+
+  // The record and what it points to live only during `use`.
+  void withCResult(bool confirmed, const std::function<void(const plinket_clipboard_complete_s&)>& use) const;
+  void complete(plinket_surface_t surface, void* state, bool confirmed) const;
+};
+
+// Texts of the clipboard questions.
+namespace clipboard_text {
+inline constexpr size_t kPreviewLimit = 600;
+// The "text/plain" entry with control characters made visible, cut to
+// `limit` characters.
+std::string pastePreview(const std::vector<ClipboardEntry>& contents, size_t limit = kPreviewLimit);
+// "mime (N bytes), ..., type (type name)" without control characters, cut
+// to 1000 characters.
+std::string summary(const std::vector<ClipboardEntry>& contents, const std::vector<std::string>& available);
+}  // namespace clipboard_text
+
+}  // namespace orvane
