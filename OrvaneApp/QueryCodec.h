@@ -1,0 +1,174 @@
+// The automation protocol's wire format. Every message travels as a frame: a
+// 4-byte big-endian length and that many bytes of JSON. This module writes
+// frames, cuts them out of a byte stream that arrives in pieces, writes the
+// compact JSON every record uses, and reads JSON that comes from another
+// process without trusting it: sizes and nesting are bounded, invalid UTF-8
+// is an error value, and nothing throws.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace orvane {
+
+// Records are written with their keys in the order each record gives them.
+using JsonOut = nlohmann::ordered_json;
+// Received JSON is read by key; a sorted map keeps lookups cheap on big input.
+using JsonIn = nlohmann::json;
+
+// Why a received record did not decode.
+struct DecodeError {
+  std::string message;
+  bool operator==(const DecodeError&) const = default;
+};
+
+template <class T>
+using Decoded = std::expected<T, DecodeError>;
+
+namespace QueryCodec {
+
+// Bodies of frames are byte strings held in std::string.
+inline constexpr int64_t requestLimit = 4194304;
+inline constexpr int64_t replyLimit = 536870912;
+// Deeper input is refused before it is parsed: no record nests this far,
+// and a body of brackets must not cost millions of nodes.
+inline constexpr int depthLimit = 64;
+
+struct Failure {
+  int64_t length = 0;  // the body's size in bytes
+  std::string description() const;
+  bool operator==(const Failure&) const = default;
+};
+
+struct Parts {
+  std::string header;  // 4 bytes
+  std::string body;
+};
+
+// Compact JSON with "/" written as "\/"; invalid UTF-8 in a string is
+// written as U+FFFD.
+std::string json(const JsonOut& value);
+// Keys sorted at every level, "/" left bare.
+std::string sortedJSON(const JsonOut& value);
+
+std::expected<Parts, Failure> parts(const JsonOut& value, int64_t limit);
+std::expected<std::string, Failure> frame(const JsonOut& value, int64_t limit);
+// The same for a body that is already JSON text.
+std::expected<Parts, Failure> partsOfBody(std::string body, int64_t limit);
+
+// Nothing for text that is not JSON, holds invalid UTF-8 or nests deeper
+// than depthLimit.
+std::optional<JsonIn> parse(std::string_view text);
+
+// Cuts frames out of a stream. One reader per connection.
+class Decoder {
+ public:
+  explicit Decoder(int64_t limit) : limit_(limit) {}
+
+  int64_t limit() const { return limit_; }
+  void feed(std::string_view bytes);
+  // The body of the first complete frame, or nothing yet. A header over the
+  // limit fails at once, before its body is buffered, and stays buffered.
+  std::expected<std::optional<std::string>, Failure> next();
+  size_t buffered() const { return buffer_.size() - start_; }
+
+ private:
+  int64_t limit_;
+  std::string buffer_;
+  size_t start_ = 0;  // bytes already returned, dropped lazily
+};
+
+// Reads the members of one received object by name, keeping the first
+// problem; unknown keys are ignored, and null reads as absent.
+class Fields {
+ public:
+  explicit Fields(const JsonIn& value);
+
+  bool failed() const { return error_.has_value(); }
+  void fail(std::string message);
+
+  template <class T>
+  Decoded<T> finish(T value) const {
+    if (error_) return std::unexpected(*error_);
+    return value;
+  }
+
+  std::string text(std::string_view key);
+  std::optional<std::string> optionalText(std::string_view key);
+  bool flag(std::string_view key);
+  std::optional<bool> optionalFlag(std::string_view key);
+  int64_t integer(std::string_view key, int64_t min = std::numeric_limits<int64_t>::min(),
+                  int64_t max = std::numeric_limits<int64_t>::max());
+  std::optional<int64_t> optionalInteger(std::string_view key,
+                                         int64_t min = std::numeric_limits<int64_t>::min(),
+                                         int64_t max = std::numeric_limits<int64_t>::max());
+  uint64_t unsignedInteger(std::string_view key);
+  std::optional<uint64_t> optionalUnsigned(std::string_view key);
+  std::optional<double> optionalNumber(std::string_view key);
+  std::vector<std::string> texts(std::string_view key);
+  std::optional<std::vector<std::string>> optionalTexts(std::string_view key);
+
+  template <class T>
+  T record(std::string_view key) {
+    return optionalRecordOr<T>(member(key, true)).value_or(T{});
+  }
+  template <class T>
+  std::optional<T> optionalRecord(std::string_view key) {
+    return optionalRecordOr<T>(member(key, false));
+  }
+  template <class T>
+  std::vector<T> records(std::string_view key) {
+    return optionalRecordsOr<T>(member(key, true)).value_or(std::vector<T>{});
+  }
+  template <class T>
+  std::optional<std::vector<T>> optionalRecords(std::string_view key) {
+    return optionalRecordsOr<T>(member(key, false));
+  }
+
+ private:
+  // The member's value, or null when absent or JSON null (a failure too
+  // when `required`).
+  const JsonIn* member(std::string_view key, bool required);
+  const JsonIn* array(std::string_view key, bool required);
+  void wrongType(std::string_view key);
+
+  template <class T>
+  std::optional<T> optionalRecordOr(const JsonIn* value) {
+    if (!value) return std::nullopt;
+    Decoded<T> decoded = T::fromJSON(*value);
+    if (!decoded) {
+      fail(decoded.error().message);
+      return std::nullopt;
+    }
+    return std::move(*decoded);
+  }
+  template <class T>
+  std::optional<std::vector<T>> optionalRecordsOr(const JsonIn* value) {
+    if (!value) return std::nullopt;
+    if (!value->is_array()) {
+      fail("An array was expected.");
+      return std::nullopt;
+    }
+    std::vector<T> out;
+    out.reserve(value->size());
+    for (const JsonIn& element : *value) {
+      std::optional<T> decoded = optionalRecordOr<T>(&element);
+      if (!decoded) return std::nullopt;
+      out.push_back(std::move(*decoded));
+    }
+    return out;
+  }
+
+  const JsonIn& object_;
+  std::optional<DecodeError> error_;
+};
+
+}  // namespace QueryCodec
+}  // namespace orvane
