@@ -114,6 +114,7 @@ class Fields {
   std::optional<double> optionalNumber(std::string_view key);
   std::vector<std::string> texts(std::string_view key);
   std::optional<std::vector<std::string>> optionalTexts(std::string_view key);
+  std::optional<std::vector<int64_t>> optionalIntegers(std::string_view key);
 
   template <class T>
   T record(std::string_view key) {
@@ -172,3 +173,25 @@ class Fields {
 
 }  // namespace QueryCodec
 }  // namespace orvane
+
+namespace orvane::QueryText {
+
+// Text with every invalid UTF-8 sequence replaced by U+FFFD.
+std::string utf8Repaired(std::string_view text);
+// A caller's text as failure messages repeat it: in double quotes, with
+// backslash, quotes and control characters escaped.
+std::string quoted(std::string_view text);
+// Whether the text holds a control character (general category Cc).
+bool hasControls(std::string_view text);
+// Whether the text is valid UTF-8 with no control, format, line-separator or
+// paragraph-separator character: what a display leaves unchanged.
+bool isDisplaySafe(std::string_view text);
+// Whether the text holds a character with the White_Space property.
+bool hasWhiteSpace(std::string_view text);
+bool isWhiteSpaceAt(std::string_view text, bool atEnd);
+// The text without leading and trailing white space and newlines.
+std::string trimmed(std::string_view text);
+// Equality of Unicode canonically equivalent texts.
+bool canonicallyEqual(std::string_view a, std::string_view b);
+
+}  // namespace orvane::QueryText

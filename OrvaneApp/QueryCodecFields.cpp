@@ -156,6 +156,23 @@ std::optional<std::vector<std::string>> Fields::optionalTexts(std::string_view k
   return out;
 }
 
+std::optional<std::vector<int64_t>> Fields::optionalIntegers(std::string_view key) {
+  const JsonIn* value = array(key, false);
+  if (!value) return std::nullopt;
+  std::vector<int64_t> out;
+  out.reserve(value->size());
+  for (const JsonIn& element : *value) {
+    std::optional<int64_t> n = integerValue(element, std::numeric_limits<int64_t>::min(),
+                                            std::numeric_limits<int64_t>::max());
+    if (!n) {
+      wrongType(key);
+      return std::nullopt;
+    }
+    out.push_back(*n);
+  }
+  return out;
+}
+
 std::vector<std::string> Fields::texts(std::string_view key) {
   if (!member(key, true)) return {};
   return optionalTexts(key).value_or(std::vector<std::string>{});

@@ -1,0 +1,53 @@
+#include "OrvaneApp/QueryReply.h"
+
+#include <fmt/format.h>
+
+#include "OrvaneApp/QueryRequest.h"
+
+namespace orvane {
+
+QueryReply QueryReply::success(std::string_view data) {
+  QueryReply reply;
+  reply.ok = true;
+  reply.data = QueryText::utf8Repaired(data);
+  return reply;
+}
+
+QueryReply QueryReply::failure(int64_t code, std::string message) {
+  QueryReply reply;
+  reply.code = code;
+  reply.message = std::move(message);
+  return reply;
+}
+
+QueryReply QueryReply::unsupportedVersion(int64_t received) {
+  QueryReply reply = failure(ReplyCode::unknownVersion,
+                             fmt::format("This Orvane does not speak version {} of the orvane command's protocol.", received));
+  reply.versions = std::vector<int64_t>{QueryRequest::currentVersion};
+  return reply;
+}
+
+QueryReply QueryReply::notUnderstood() { return failure(ReplyCode::malformed, "The request was not understood."); }
+
+JsonOut QueryReply::toJSON() const {
+  JsonOut out = JsonOut::object();
+  out["ok"] = ok;
+  if (data) out["data"] = *data;
+  if (code) out["code"] = *code;
+  if (message) out["message"] = *message;
+  if (versions) out["versions"] = *versions;
+  return out;
+}
+
+Decoded<QueryReply> QueryReply::fromJSON(const JsonIn& value) {
+  QueryCodec::Fields fields(value);
+  QueryReply reply;
+  reply.ok = fields.flag("ok");
+  reply.data = fields.optionalText("data");
+  reply.code = fields.optionalInteger("code");
+  reply.message = fields.optionalText("message");
+  reply.versions = fields.optionalIntegers("versions");
+  return fields.finish(std::move(reply));
+}
+
+}  // namespace orvane

@@ -1,0 +1,60 @@
+#include "OrvaneApp/QueryReply.h"
+
+#include <gtest/gtest.h>
+
+#include "OrvaneApp/QueryRequest.h"
+
+namespace orvane {
+namespace {
+
+std::string encoded(const QueryReply& reply) { return QueryCodec::json(reply.toJSON()); }
+
+TEST(QueryReplyEncoding, BuildersWriteOnlyTheirKeysInOrder) {
+  EXPECT_EQ(encoded(QueryReply::success(R"({"version":1,"p":"a\/b"})")),
+            R"({"ok":true,"data":"{\"version\":1,\"p\":\"a\\\/b\"}"})");
+  EXPECT_EQ(encoded(QueryReply::failure(-1700, "Bad.")), R"({"ok":false,"code":-1700,"message":"Bad."})");
+  EXPECT_EQ(encoded(QueryReply::unsupportedVersion(3)),
+            R"({"ok":false,"code":-10008,"message":"This Orvane does not speak version 3 of the orvane command's protocol.","versions":[2]})");
+  EXPECT_EQ(encoded(QueryReply::notUnderstood()), R"({"ok":false,"code":-1700,"message":"The request was not understood."})");
+}
+
+TEST(QueryReplyEncoding, InvalidUtf8ResultBecomesReplacementCharacters) {
+  QueryReply reply = QueryReply::success("{\"t\":\"\xff\xfe\"}");
+  EXPECT_EQ(*reply.data, "{\"t\":\"\xef\xbf\xbd\xef\xbf\xbd\"}");
+}
+
+TEST(QueryReplyDecoding, OkIsRequiredAndNullsAreAbsent) {
+  auto decode = [](std::string_view text) { return QueryReply::fromJSON(*QueryCodec::parse(text)); };
+  auto onlyOk = decode(R"({"ok":true})");
+  ASSERT_TRUE(onlyOk.has_value());
+  EXPECT_EQ(*onlyOk, QueryReply{.ok = true});
+  EXPECT_FALSE(decode(R"({"data":"x"})").has_value());
+  EXPECT_FALSE(decode(R"({"ok":"yes"})").has_value());
+  auto nullCode = decode(R"({"ok":false,"code":null,"message":"m","extra":[1]})");
+  ASSERT_TRUE(nullCode.has_value());
+  EXPECT_FALSE(nullCode->code.has_value());
+  EXPECT_EQ(nullCode->message, "m");
+  QueryReply full = QueryReply::unsupportedVersion(7);
+  EXPECT_EQ(decode(encoded(full)).value(), full);
+}
+
+TEST(QueryRequestDecoding, BothKeysAreRequiredAndExtraKeysIgnored) {
+  QueryRequest request{2, TerminalQuery{.verb = TerminalQuery::Verb::tail, .id = std::string("e621")}};
+  std::string text = QueryCodec::json(request.toJSON());
+  EXPECT_EQ(QueryRequest::fromJSON(*QueryCodec::parse(text)).value(), request);
+
+  JsonIn withExtra = *QueryCodec::parse(text);
+  withExtra["client"] = "x";
+  EXPECT_TRUE(QueryRequest::fromJSON(withExtra).has_value());
+  JsonIn noVersion = withExtra;
+  noVersion.erase("version");
+  EXPECT_FALSE(QueryRequest::fromJSON(noVersion).has_value());
+  JsonIn noQuery = withExtra;
+  noQuery.erase("query");
+  EXPECT_FALSE(QueryRequest::fromJSON(noQuery).has_value());
+  EXPECT_EQ(QueryRequest::versionOf(noQuery), 2);
+  EXPECT_FALSE(QueryRequest::versionOf(*QueryCodec::parse(R"({"version":"2"})")).has_value());
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,142 @@
+// The request model of automation: one verb and every option any verb takes,
+// as one flat record. The command-line companion sends it inside a request;
+// the Apple-event route builds the same record. Decoding is strict (every
+// flag and count must be present); validate() then decides whether the
+// options fit the verb, before any handler sees the query.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "OrvaneApp/QueryCodec.h"
+#include "OrvaneApp/QueryReply.h"
+
+namespace orvane {
+
+// Where a new pane goes, written POS[:REF][:SIZE]. Stands in for the
+// application commands' pane placement, of which validation needs only the
+// parse and the text form.
+struct QueryPlacement {
+  enum class Position { left, right, above, below };
+  Position position = Position::right;
+  std::optional<std::string> reference;  // a pane ID, @alias or "."
+  std::optional<std::string> size;       // "120c" or "30%", as written
+
+  // Fails with code -1700 and a sentence naming the fault.
+  static std::expected<QueryPlacement, QueryFailure> parse(std::string_view text);
+  std::string text() const;
+  bool operator==(const QueryPlacement&) const = default;
+};
+
+struct TerminalQuery {
+  enum class Verb {
+    list,
+    cat,
+    tail,
+    focus,
+    alias,
+    insert,
+    context,
+    upload,
+    download,
+    sshSession,
+    forward,
+    screenshot,
+    webOpen,
+    webReload,
+    webConsole,
+    webEval,
+    settingsExport,
+    settingsKeys,
+    settingsImport,
+    themeList,
+    themeImport,
+    whoami,
+    events,
+    layoutGet,
+    layoutSchema,
+    layoutSet,
+  };
+  static constexpr std::array<std::string_view, 26> verbNames = {
+      "list",           "cat",          "tail",           "focus",     "alias",       "insert",
+      "context",        "upload",       "download",       "sshSession", "forward",    "screenshot",
+      "webOpen",        "webReload",    "webConsole",     "webEval",   "settingsExport", "settingsKeys",
+      "settingsImport", "themeList",    "themeImport",    "whoami",    "events",      "layoutGet",
+      "layoutSchema",   "layoutSet",
+  };
+  static constexpr std::array<Verb, 3> layoutVerbs = {Verb::layoutGet, Verb::layoutSchema, Verb::layoutSet};
+  static constexpr std::array<Verb, 5> settingsVerbs = {Verb::settingsExport, Verb::settingsKeys, Verb::settingsImport,
+                                                        Verb::themeList, Verb::themeImport};
+  static std::optional<Verb> verbNamed(std::string_view raw);
+  static std::string_view verbName(Verb verb) { return verbNames[static_cast<size_t>(verb)]; }
+
+  static constexpr int64_t settingsLimit = 1048576;
+  static constexpr int64_t scriptLimit = 262144;
+  static constexpr int64_t insertLimit = 65536;
+  static constexpr int64_t uploadLimit = 256;
+  static constexpr int64_t scaleLimit = 3;
+  static constexpr int64_t atLimit = 10000;
+  static constexpr int64_t recentLimit = 100;
+  static constexpr int64_t eventLimit = 1000;
+  static constexpr std::string_view here = ".";
+
+  Verb verb = Verb::list;
+  std::optional<std::string> id;
+  std::optional<std::string> alias;
+  std::optional<std::string> workspace;
+  std::optional<std::string> kind;
+  bool screen = false;
+  bool ansi = false;
+  int64_t lines = 10;
+  std::optional<std::string> text;
+  std::optional<std::string> url;
+  std::optional<std::string> place;
+  std::optional<std::string> background;
+  bool full = false;
+  int64_t scale = 1;
+  std::optional<std::vector<std::string>> files;
+  std::optional<std::string> destination;
+  bool force = false;
+  std::optional<std::string> peer;
+  std::optional<std::string> socket;
+  std::optional<int32_t> pid;
+  bool shared = false;
+  std::optional<std::string> agentToken;
+  std::optional<std::string> host;
+  std::optional<std::string> target;
+  bool close = false;
+  bool run = false;
+  int64_t at = 1;
+  std::optional<int64_t> recent;
+  std::optional<std::string> name;
+  bool check = false;
+  bool apply = false;
+  std::optional<uint64_t> since;
+  std::optional<std::vector<std::string>> types;
+  std::optional<std::string> exit;
+  bool follow = false;
+  bool newOnly = false;
+  bool all = false;
+  bool workspaces = false;
+
+  bool operator==(const TerminalQuery&) const = default;
+
+  JsonOut toJSON() const;
+  static Decoded<TerminalQuery> fromJSON(const JsonIn& value);
+
+  // The first option that does not fit the verb, as a -1700 failure.
+  std::expected<void, QueryFailure> validate() const;
+  // Whether "." names a terminal: in `id`, `peer` or the place's reference.
+  bool namesHere() const;
+  // A copy with "." replaced by `here`, the caller's terminal ID.
+  TerminalQuery resolvingHere(std::string_view here) const;
+  // The parsed place; a webOpen beside an `id` goes to its right.
+  std::optional<QueryPlacement> placement() const;
+};
+
+}  // namespace orvane
