@@ -6,6 +6,7 @@
 // is an error value, and nothing throws.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <limits>
@@ -193,5 +194,8 @@ bool isWhiteSpaceAt(std::string_view text, bool atEnd);
 std::string trimmed(std::string_view text);
 // Equality of Unicode canonically equivalent texts.
 bool canonicallyEqual(std::string_view a, std::string_view b);
+// A time in UTC as YYYY-MM-DDTHH:MM:SS, then ".mmm" when asked, then "Z";
+// the year has at least four digits.
+std::string utcTime(std::chrono::sys_time<std::chrono::milliseconds> time, bool withMilliseconds);
 
 }  // namespace orvane::QueryText

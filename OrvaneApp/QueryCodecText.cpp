@@ -139,4 +139,16 @@ bool canonicallyEqual(std::string_view a, std::string_view b) {
   return U_SUCCESS(status) && left == right;
 }
 
+std::string utcTime(std::chrono::sys_time<std::chrono::milliseconds> time, bool withMilliseconds) {
+  using namespace std::chrono;
+  sys_days day = floor<days>(time);
+  year_month_day date{day};
+  hh_mm_ss clock{floor<milliseconds>(time - day)};
+  std::string out = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", int(date.year()), unsigned(date.month()),
+                                unsigned(date.day()), clock.hours().count(), clock.minutes().count(),
+                                clock.seconds().count());
+  if (withMilliseconds) out += fmt::format(".{:03}", clock.subseconds().count());
+  return out + "Z";
+}
+
 }  // namespace orvane::QueryText

@@ -1,0 +1,22 @@
+// The outcome of a launch request: the terminal it ended in, and whether it
+// made that terminal or reused one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "OrvaneApp/QueryCodec.h"
+
+namespace orvane {
+
+struct TerminalLaunchResult {
+  int64_t version = 1;
+  std::string id;
+  bool created = false;
+
+  bool operator==(const TerminalLaunchResult&) const = default;
+  JsonOut toJSON() const;
+  static Decoded<TerminalLaunchResult> fromJSON(const JsonIn& value);
+};
+
+}  // namespace orvane
