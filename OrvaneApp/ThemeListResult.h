@@ -1,0 +1,39 @@
+// The themeList verb's answer: the built-in light/dark pairs first, then
+// every single theme, each with the value that selects it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "OrvaneApp/QueryCodec.h"
+
+namespace orvane {
+
+struct ThemeListResult {
+  struct Theme {
+    std::string name;
+    std::string source;      // "bundled" or "imported"
+    std::string appearance;  // "both", "light" or "dark"
+    std::string value;
+    bool selected = false;
+    bool operator==(const Theme&) const = default;
+    JsonOut toJSON() const;
+    static Decoded<Theme> fromJSON(const JsonIn& value);
+  };
+
+  // "light" for a background of relative luminance above one half, else
+  // "dark"; a background that is not six hex digits (an optional "#"
+  // before them) is dark.
+  static std::string_view appearanceOf(std::string_view background);
+
+  int64_t version = 1;
+  std::vector<Theme> themes;
+
+  bool operator==(const ThemeListResult&) const = default;
+  JsonOut toJSON() const;
+  static Decoded<ThemeListResult> fromJSON(const JsonIn& value);
+};
+
+}  // namespace orvane
