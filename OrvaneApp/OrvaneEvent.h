@@ -1,0 +1,118 @@
+// One entry of the application's event log: what happened, to which pane
+// or workspace, who caused it, and type-specific details. Text that
+// programs control stands apart in `untrusted`, so readers can tell the
+// application's own statements from what a program wrote.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "OrvaneApp/QueryCodec.h"
+
+namespace orvane {
+
+struct OrvaneEvent {
+  enum class Kind {
+    commandStarted,
+    commandFinished,
+    programStatus,
+    programRequest,
+    bell,
+    paneOpened,
+    paneClosed,
+    paneFocused,
+    paneDirectory,
+    paneAlias,
+    workspaceOpened,
+    workspaceClosed,
+    workspaceSelected,
+    settingsChanged,
+    closeUndone,
+    previewNavigated,
+    layoutChanged,
+    accessAllowed,
+    accessRefused,
+    accessRemoved,
+  };
+  static constexpr std::array<std::string_view, 20> kindNames = {
+      "command.started",   "command.finished",  "program.status",     "program.request", "bell",
+      "pane.opened",       "pane.closed",       "pane.focused",       "pane.directory",  "pane.alias",
+      "workspace.opened",  "workspace.closed",  "workspace.selected", "settings.changed", "close.undone",
+      "preview.navigated", "layout.changed",    "access.allowed",     "access.refused",  "access.removed",
+  };
+  static std::optional<Kind> kindNamed(std::string_view raw);
+  static std::string_view kindName(Kind kind) { return kindNames[static_cast<size_t>(kind)]; }
+
+  struct Actor {
+    std::string kind = "app";  // "user", "app", "pane" or "program"
+    std::optional<std::string> pane;
+    std::optional<std::string> program;
+
+    static Actor app() { return {}; }
+    static Actor user() { return {"user", std::nullopt, std::nullopt}; }
+    static Actor ofPane(std::string id) { return {"pane", std::move(id), std::nullopt}; }
+    static Actor userIn(std::optional<std::string> pane) { return {"user", std::move(pane), std::nullopt}; }
+    static Actor programIn(std::string name, std::optional<std::string> pane) {
+      return {"program", std::move(pane), std::move(name)};
+    }
+
+    bool operator==(const Actor&) const = default;
+    JsonOut toJSON() const;
+    static Decoded<Actor> fromJSON(const JsonIn& value);
+  };
+
+  struct Untrusted {
+    std::optional<std::string> title;
+    std::optional<std::string> message;
+    std::optional<std::string> directory;
+    std::optional<std::string> url;
+
+    // An empty text counts as present.
+    bool isEmpty() const { return !title && !message && !directory && !url; }
+    bool operator==(const Untrusted&) const = default;
+    JsonOut toJSON() const;
+    static Decoded<Untrusted> fromJSON(const JsonIn& value);
+  };
+
+  OrvaneEvent() = default;
+  explicit OrvaneEvent(Kind type) : type(type) {}
+
+  uint64_t seq = 0;
+  std::string time;
+  std::string run;
+  Kind type = Kind::bell;
+  std::optional<std::string> pane;
+  std::optional<std::string> alias;
+  std::optional<std::string> workspace;
+  std::optional<std::string> workspaceId;
+  std::optional<int64_t> window;
+  Actor actor;
+  std::optional<Untrusted> untrusted;
+  std::optional<int64_t> exit;
+  std::optional<uint64_t> durationMs;
+  std::optional<std::string> task;
+  std::optional<std::string> state;
+  std::optional<std::string> kind;
+  std::optional<std::vector<std::string>> keys;
+  std::optional<std::string> source;
+  std::optional<std::string> what;
+
+  // Whole milliseconds of a command's run, the remainder dropped.
+  static uint64_t milliseconds(std::chrono::nanoseconds duration);
+  // UTC to the nearest millisecond: 2026-03-01T09:05:07.042Z.
+  static std::string timestamp(std::chrono::system_clock::time_point time);
+  // The event as the log keeps it: numbered, timed, of this run, and
+  // without an untrusted part that holds nothing.
+  OrvaneEvent stamped(uint64_t seq, std::string time, std::string run) const;
+
+  bool operator==(const OrvaneEvent&) const = default;
+  JsonOut toJSON() const;
+  static Decoded<OrvaneEvent> fromJSON(const JsonIn& value);
+};
+
+}  // namespace orvane
