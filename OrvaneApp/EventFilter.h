@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "OrvaneApp/OrvaneEvent.h"
-#include "OrvaneApp/QueryReply.h"
+#include "OrvaneApp/QueryCodec.h"
 #include "OrvaneApp/TerminalQuery.h"
 
 namespace orvane {

@@ -33,6 +33,25 @@ struct DecodeError {
 template <class T>
 using Decoded = std::expected<T, DecodeError>;
 
+struct ReplyCode {
+  static constexpr int64_t malformed = -1700;
+  static constexpr int64_t cannotServe = -1708;
+  static constexpr int64_t noMatch = -1728;
+  static constexpr int64_t ambiguous = -10002;
+  static constexpr int64_t unavailable = -10003;
+  static constexpr int64_t notAllowed = -10005;
+  static constexpr int64_t outside = -10007;
+  static constexpr int64_t unknownVersion = -10008;
+};
+
+// A refusal: its reply code and one or more sentences for the user. Stands
+// in for the application commands' launch failure, which carries the same.
+struct QueryFailure {
+  int64_t code = ReplyCode::malformed;
+  std::string message;
+  bool operator==(const QueryFailure&) const = default;
+};
+
 namespace QueryCodec {
 
 // Bodies of frames are byte strings held in std::string.

@@ -27,6 +27,27 @@ QueryReply QueryReply::unsupportedVersion(int64_t received) {
   return reply;
 }
 
+QueryReply QueryReply::streaming(ActivityStreamStart start) {
+  QueryReply reply;
+  reply.ok = true;
+  reply.stream = std::move(start);
+  return reply;
+}
+
+QueryReply QueryReply::streaming(OrvaneEvent event) {
+  QueryReply reply;
+  reply.ok = true;
+  reply.event = std::move(event);
+  return reply;
+}
+
+QueryReply QueryReply::streaming(RemoteOutput output) {
+  QueryReply reply;
+  reply.ok = true;
+  reply.output = std::move(output);
+  return reply;
+}
+
 QueryReply QueryReply::notUnderstood() { return failure(ReplyCode::malformed, "The request was not understood."); }
 
 JsonOut QueryReply::toJSON() const {
@@ -36,6 +57,9 @@ JsonOut QueryReply::toJSON() const {
   if (code) out["code"] = *code;
   if (message) out["message"] = *message;
   if (versions) out["versions"] = *versions;
+  if (stream) out["stream"] = stream->toJSON();
+  if (event) out["event"] = event->toJSON();
+  if (output) out["output"] = output->toJSON();
   return out;
 }
 
@@ -47,6 +71,9 @@ Decoded<QueryReply> QueryReply::fromJSON(const JsonIn& value) {
   reply.code = fields.optionalInteger("code");
   reply.message = fields.optionalText("message");
   reply.versions = fields.optionalIntegers("versions");
+  reply.stream = fields.optionalRecord<ActivityStreamStart>("stream");
+  reply.event = fields.optionalRecord<OrvaneEvent>("event");
+  reply.output = fields.optionalRecord<RemoteOutput>("output");
   return fields.finish(std::move(reply));
 }
 

@@ -10,28 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "OrvaneApp/EventFilter.h"
+#include "OrvaneApp/OrvaneEvent.h"
 #include "OrvaneApp/QueryCodec.h"
+#include "OrvaneApp/RemoteRequest.h"
 
 namespace orvane {
-
-struct ReplyCode {
-  static constexpr int64_t malformed = -1700;
-  static constexpr int64_t cannotServe = -1708;
-  static constexpr int64_t noMatch = -1728;
-  static constexpr int64_t ambiguous = -10002;
-  static constexpr int64_t unavailable = -10003;
-  static constexpr int64_t notAllowed = -10005;
-  static constexpr int64_t outside = -10007;
-  static constexpr int64_t unknownVersion = -10008;
-};
-
-// A refusal: its reply code and one or more sentences for the user. Stands
-// in for the application commands' launch failure, which carries the same.
-struct QueryFailure {
-  int64_t code = ReplyCode::malformed;
-  std::string message;
-  bool operator==(const QueryFailure&) const = default;
-};
 
 struct QueryReply {
   static constexpr int64_t notAllowed = ReplyCode::notAllowed;
@@ -43,6 +27,9 @@ struct QueryReply {
   std::optional<int64_t> code;
   std::optional<std::string> message;
   std::optional<std::vector<int64_t>> versions;
+  std::optional<ActivityStreamStart> stream;
+  std::optional<OrvaneEvent> event;
+  std::optional<RemoteOutput> output;
 
   bool operator==(const QueryReply&) const = default;
 
@@ -54,6 +41,11 @@ struct QueryReply {
   static QueryReply unsupportedVersion(int64_t received);
   // The answer to a body that does not decode as a request.
   static QueryReply notUnderstood();
+  // Messages of a stream: the start of a followed event stream, one of its
+  // events, or a piece of a remote invocation's output.
+  static QueryReply streaming(ActivityStreamStart start);
+  static QueryReply streaming(OrvaneEvent event);
+  static QueryReply streaming(RemoteOutput output);
 
   JsonOut toJSON() const;
   static Decoded<QueryReply> fromJSON(const JsonIn& value);

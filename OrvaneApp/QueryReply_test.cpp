@@ -58,3 +58,21 @@ TEST(QueryRequestDecoding, BothKeysAreRequiredAndExtraKeysIgnored) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(QueryReplyStreaming, EachMessageCarriesOnePart) {
+  QueryReply start = QueryReply::streaming(ActivityStreamStart{"r", false, 3});
+  EXPECT_EQ(QueryCodec::json(start.toJSON()), R"({"ok":true,"stream":{"run":"r","missed":false,"latest":3}})");
+  QueryReply event = QueryReply::streaming(OrvaneEvent(OrvaneEvent::Kind::bell).stamped(4, "t", "r"));
+  EXPECT_EQ(QueryCodec::json(event.toJSON()),
+            R"({"ok":true,"event":{"seq":4,"time":"t","run":"r","type":"bell","actor":{"kind":"app"}}})");
+  QueryReply output = QueryReply::streaming(RemoteOutput::ofExit(1));
+  EXPECT_EQ(QueryCodec::json(output.toJSON()), R"({"ok":true,"output":{"exit":1}})");
+  for (const QueryReply& reply : {start, event, output})
+    EXPECT_EQ(QueryReply::fromJSON(*QueryCodec::parse(QueryCodec::json(reply.toJSON()))).value(), reply);
+}
+
+}  // namespace
+}  // namespace orvane

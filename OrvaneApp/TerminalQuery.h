@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "OrvaneApp/QueryCodec.h"
-#include "OrvaneApp/QueryReply.h"
 
 namespace orvane {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "OrvaneApp/QueryReply.h"
+#include "OrvaneApp/QueryCodec.h"
 #include "OrvaneApp/TerminalRecord.h"
 
 namespace orvane::TerminalReference {
