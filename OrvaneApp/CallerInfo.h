@@ -18,8 +18,14 @@ struct CallerInfo {
     std::string answer;               // "allowed", "refused" or "ask"
     std::optional<std::string> until;  // "always" or "until-exit"
     bool operator==(const Entry&) const = default;
-    JsonOut toJSON() const;
-    static Decoded<Entry> fromJSON(const JsonIn& value);
+    JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+    static Decoded<Entry> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<Entry>(value); }
+    template <class V, class Self>
+    static void members(V& v, Self& self) {
+      v("permission", self.permission);
+      v("answer", self.answer);
+      v("until", self.until);
+    }
   };
 
   int64_t version = 2;
@@ -32,8 +38,19 @@ struct CallerInfo {
   std::optional<std::string> hint;
 
   bool operator==(const CallerInfo&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<CallerInfo> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<CallerInfo> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<CallerInfo>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("version", self.version);
+    v("caller", self.caller);
+    v("program", self.program);
+    v("remembered", self.remembered);
+    v("pane", self.pane);
+    v("host", self.host);
+    v("permissions", self.permissions);
+    v("hint", self.hint);
+  }
 };
 
 }  // namespace orvane

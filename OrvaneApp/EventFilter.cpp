@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "OrvaneApp/TerminalID.h"
-#include "OrvaneApp/TerminalRecord.h"
 
 namespace orvane {
 
@@ -36,44 +35,6 @@ bool EventFilter::matches(const OrvaneEvent& event) const {
     if ((*event.exit == 0) != *exitZero) return false;
   }
   return true;
-}
-
-JsonOut OrvaneEventList::toJSON() const {
-  JsonOut out = JsonOut::object();
-  out["version"] = version;
-  out["run"] = run;
-  out["events"] = jsonArray(events);
-  out["missed"] = missed;
-  out["latest"] = latest;
-  return out;
-}
-
-Decoded<OrvaneEventList> OrvaneEventList::fromJSON(const JsonIn& value) {
-  QueryCodec::Fields in(value);
-  OrvaneEventList list;
-  list.version = in.integer("version");
-  list.run = in.text("run");
-  list.events = in.records<OrvaneEvent>("events");
-  list.missed = in.flag("missed");
-  list.latest = in.unsignedInteger("latest");
-  return in.finish(std::move(list));
-}
-
-JsonOut ActivityStreamStart::toJSON() const {
-  JsonOut out = JsonOut::object();
-  out["run"] = run;
-  out["missed"] = missed;
-  out["latest"] = latest;
-  return out;
-}
-
-Decoded<ActivityStreamStart> ActivityStreamStart::fromJSON(const JsonIn& value) {
-  QueryCodec::Fields in(value);
-  ActivityStreamStart start;
-  start.run = in.text("run");
-  start.missed = in.flag("missed");
-  start.latest = in.unsignedInteger("latest");
-  return in.finish(std::move(start));
 }
 
 }  // namespace orvane

@@ -40,8 +40,16 @@ struct OrvaneEventList {
   uint64_t latest = 0;
 
   bool operator==(const OrvaneEventList&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<OrvaneEventList> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<OrvaneEventList> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<OrvaneEventList>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("version", self.version);
+    v("run", self.run);
+    v("events", self.events);
+    v("missed", self.missed);
+    v("latest", self.latest);
+  }
 };
 
 struct ActivityStreamStart {
@@ -50,8 +58,14 @@ struct ActivityStreamStart {
   uint64_t latest = 0;
 
   bool operator==(const ActivityStreamStart&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<ActivityStreamStart> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<ActivityStreamStart> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<ActivityStreamStart>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("run", self.run);
+    v("missed", self.missed);
+    v("latest", self.latest);
+  }
 };
 
 }  // namespace orvane

@@ -17,8 +17,15 @@ struct LayoutResult {
   bool applied = false;
 
   bool operator==(const LayoutResult&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<LayoutResult> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<LayoutResult> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<LayoutResult>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("version", self.version);
+    v("workspace", self.workspace);
+    v("changes", self.changes);
+    v("applied", self.applied);
+  }
 };
 
 }  // namespace orvane

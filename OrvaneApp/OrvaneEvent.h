@@ -62,8 +62,14 @@ struct OrvaneEvent {
     }
 
     bool operator==(const Actor&) const = default;
-    JsonOut toJSON() const;
-    static Decoded<Actor> fromJSON(const JsonIn& value);
+    JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+    static Decoded<Actor> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<Actor>(value); }
+    template <class V, class Self>
+    static void members(V& v, Self& self) {
+      v("kind", self.kind);
+      v("pane", self.pane);
+      v("program", self.program);
+    }
   };
 
   struct Untrusted {
@@ -75,8 +81,15 @@ struct OrvaneEvent {
     // An empty text counts as present.
     bool isEmpty() const { return !title && !message && !directory && !url; }
     bool operator==(const Untrusted&) const = default;
-    JsonOut toJSON() const;
-    static Decoded<Untrusted> fromJSON(const JsonIn& value);
+    JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+    static Decoded<Untrusted> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<Untrusted>(value); }
+    template <class V, class Self>
+    static void members(V& v, Self& self) {
+      v("title", self.title);
+      v("message", self.message);
+      v("directory", self.directory);
+      v("url", self.url);
+    }
   };
 
   OrvaneEvent() = default;
@@ -111,8 +124,30 @@ struct OrvaneEvent {
   OrvaneEvent stamped(uint64_t seq, std::string time, std::string run) const;
 
   bool operator==(const OrvaneEvent&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<OrvaneEvent> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<OrvaneEvent> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<OrvaneEvent>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("seq", self.seq);
+    v("time", self.time);
+    v("run", self.run);
+    v.named("type", self.type, kindNames, "The event type is not known.");
+    v("pane", self.pane);
+    v("alias", self.alias);
+    v("workspace", self.workspace);
+    v("workspaceId", self.workspaceId);
+    v("window", self.window);
+    v("actor", self.actor);
+    v("untrusted", self.untrusted);
+    v("exit", self.exit);
+    v("durationMs", self.durationMs);
+    v("task", self.task);
+    v("state", self.state);
+    v("kind", self.kind);
+    v("keys", self.keys);
+    v("source", self.source);
+    v("what", self.what);
+  }
 };
 
 }  // namespace orvane

@@ -25,8 +25,18 @@ struct PreviewPageResult {
   std::optional<bool> created;       // only from webOpen
 
   bool operator==(const PreviewPageResult&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<PreviewPageResult> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<PreviewPageResult> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<PreviewPageResult>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("version", self.version);
+    v("id", self.id);
+    v("url", self.url);
+    v("title", self.title);
+    v("state", self.state);
+    v("error", self.error);
+    v("created", self.created);
+  }
 };
 
 }  // namespace orvane

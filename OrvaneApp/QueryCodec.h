@@ -6,16 +6,21 @@
 // is an error value, and nothing throws.
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <concepts>
 #include <cstdint>
 #include <expected>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "OrvaneApp/TerminalID.h"
 
 namespace orvane {
 
@@ -190,6 +195,161 @@ class Fields {
   const JsonIn& object_;
   std::optional<DecodeError> error_;
 };
+
+// Each record lists its members once, in writing order, as
+//   template <class V, class Self> static void members(V& v, Self& self);
+// calling v(key, self.member) for each; Writer and Reader derive the JSON
+// form and its decoding from that one list, so the two cannot drift.
+// Optional members are left out when absent unless listed with orNull.
+
+template <class T>
+inline constexpr bool isOptional = false;
+template <class T>
+inline constexpr bool isOptional<std::optional<T>> = true;
+template <class T>
+inline constexpr bool isVector = false;
+template <class T>
+inline constexpr bool isVector<std::vector<T>> = true;
+template <class T>
+concept Record = requires(const T& record) {
+  { record.toJSON() } -> std::same_as<JsonOut>;
+};
+
+// The position of `text` in a table of names, the form enumerations travel in.
+template <size_t N>
+std::optional<size_t> indexOfName(const std::array<std::string_view, N>& names, std::string_view text) {
+  for (size_t i = 0; i < N; ++i)
+    if (names[i] == text) return i;
+  return std::nullopt;
+}
+
+template <class T>
+JsonOut jsonValue(const T& value) {
+  if constexpr (Record<T>) {
+    return value.toJSON();
+  } else if constexpr (std::is_same_v<T, Uuid>) {
+    return TerminalID::string(value);
+  } else if constexpr (isVector<T>) {
+    JsonOut out = JsonOut::array();
+    for (const auto& element : value) out.push_back(jsonValue(element));
+    return out;
+  } else {
+    return JsonOut(value);
+  }
+}
+
+class Writer {
+ public:
+  template <class T>
+  void operator()(std::string_view key, const T& value) {
+    if constexpr (isOptional<T>) {
+      if (value) out_[std::string(key)] = jsonValue(*value);
+    } else {
+      out_[std::string(key)] = jsonValue(value);
+    }
+  }
+  // An absent value is written as null, for readers that want every key.
+  template <class T>
+  void orNull(std::string_view key, const std::optional<T>& value) {
+    out_[std::string(key)] = value ? jsonValue(*value) : JsonOut(nullptr);
+  }
+  // A list written only when it holds something, read back as empty.
+  template <class T>
+  void unlessEmpty(std::string_view key, const std::vector<T>& value) {
+    if (!value.empty()) out_[std::string(key)] = jsonValue(value);
+  }
+  // A flag written only when true, read back as false.
+  void whenTrue(std::string_view key, bool value) {
+    if (value) out_[std::string(key)] = true;
+  }
+  // A full identifier; `invalid` says why a reader refuses another text.
+  void id(std::string_view key, const Uuid& value, std::string_view) { out_[std::string(key)] = TerminalID::string(value); }
+  // An enumeration written as its name.
+  template <class E, size_t N>
+  void named(std::string_view key, E value, const std::array<std::string_view, N>& names, std::string_view) {
+    out_[std::string(key)] = std::string(names[static_cast<size_t>(value)]);
+  }
+
+  JsonOut take() { return std::move(out_); }
+
+ private:
+  JsonOut out_ = JsonOut::object();
+};
+
+class Reader {
+ public:
+  explicit Reader(Fields& in) : in_(in) {}
+
+  template <class T>
+  void operator()(std::string_view key, T& value) {
+    value = read<T>(key);
+  }
+  template <class T>
+  void orNull(std::string_view key, std::optional<T>& value) {
+    value = read<std::optional<T>>(key);
+  }
+  template <class T>
+  void unlessEmpty(std::string_view key, std::vector<T>& value) {
+    value = read<std::optional<std::vector<T>>>(key).value_or(std::vector<T>{});
+  }
+  void whenTrue(std::string_view key, bool& value) { value = in_.optionalFlag(key).value_or(false); }
+  void id(std::string_view key, Uuid& value, std::string_view invalid);
+  template <class E, size_t N>
+  void named(std::string_view key, E& value, const std::array<std::string_view, N>& names, std::string_view unknown) {
+    std::string text = in_.text(key);
+    if (in_.failed()) return;
+    if (std::optional<size_t> index = indexOfName(names, text)) value = static_cast<E>(*index);
+    else in_.fail(std::string(unknown));
+  }
+
+ private:
+  std::optional<Uuid> lenientID(std::string_view key);
+
+  template <class T>
+  T read(std::string_view key) {
+    if constexpr (std::is_same_v<T, std::string>) return in_.text(key);
+    else if constexpr (std::is_same_v<T, bool>) return in_.flag(key);
+    else if constexpr (std::is_same_v<T, int64_t>) return in_.integer(key);
+    else if constexpr (std::is_same_v<T, uint64_t>) return in_.unsignedInteger(key);
+    else if constexpr (std::is_same_v<T, std::vector<std::string>>) return in_.texts(key);
+    else if constexpr (std::is_same_v<T, std::optional<std::string>>) return in_.optionalText(key);
+    else if constexpr (std::is_same_v<T, std::optional<bool>>) return in_.optionalFlag(key);
+    else if constexpr (std::is_same_v<T, std::optional<int64_t>>) return in_.optionalInteger(key);
+    else if constexpr (std::is_same_v<T, std::optional<int32_t>>) {
+      std::optional<int64_t> n = in_.optionalInteger(key, INT32_MIN, INT32_MAX);
+      return n ? std::optional<int32_t>(static_cast<int32_t>(*n)) : std::nullopt;
+    } else if constexpr (std::is_same_v<T, std::optional<uint64_t>>) return in_.optionalUnsigned(key);
+    else if constexpr (std::is_same_v<T, std::optional<double>>) return in_.optionalNumber(key);
+    else if constexpr (std::is_same_v<T, std::optional<std::vector<std::string>>>) return in_.optionalTexts(key);
+    else if constexpr (std::is_same_v<T, std::optional<std::vector<int64_t>>>) return in_.optionalIntegers(key);
+    // An optional identifier that does not parse is absent, not an error.
+    else if constexpr (std::is_same_v<T, std::optional<Uuid>>) return lenientID(key);
+    else if constexpr (isOptional<T>) {
+      if constexpr (isVector<typename T::value_type>) return in_.optionalRecords<typename T::value_type::value_type>(key);
+      else return in_.optionalRecord<typename T::value_type>(key);
+    }
+    else if constexpr (isVector<T>) return in_.records<typename T::value_type>(key);
+    else return in_.record<T>(key);
+  }
+
+  Fields& in_;
+};
+
+template <class R>
+JsonOut encodeRecord(const R& record) {
+  Writer writer;
+  R::members(writer, record);
+  return writer.take();
+}
+
+template <class R>
+Decoded<R> decodeRecord(const JsonIn& value) {
+  Fields in(value);
+  Reader reader(in);
+  R record;
+  R::members(reader, record);
+  return in.finish(std::move(record));
+}
 
 }  // namespace QueryCodec
 }  // namespace orvane

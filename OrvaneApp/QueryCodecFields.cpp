@@ -178,4 +178,16 @@ std::vector<std::string> Fields::texts(std::string_view key) {
   return optionalTexts(key).value_or(std::vector<std::string>{});
 }
 
+void Reader::id(std::string_view key, Uuid& value, std::string_view invalid) {
+  std::string text = in_.text(key);
+  if (in_.failed()) return;
+  if (auto parsed = TerminalID::uuid(text)) value = *parsed;
+  else in_.fail(std::string(invalid));
+}
+
+std::optional<Uuid> Reader::lenientID(std::string_view key) {
+  std::optional<std::string> text = in_.optionalText(key);
+  return text ? TerminalID::uuid(*text) : std::nullopt;
+}
+
 }  // namespace orvane::QueryCodec

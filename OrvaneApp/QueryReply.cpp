@@ -50,31 +50,4 @@ QueryReply QueryReply::streaming(RemoteOutput output) {
 
 QueryReply QueryReply::notUnderstood() { return failure(ReplyCode::malformed, "The request was not understood."); }
 
-JsonOut QueryReply::toJSON() const {
-  JsonOut out = JsonOut::object();
-  out["ok"] = ok;
-  if (data) out["data"] = *data;
-  if (code) out["code"] = *code;
-  if (message) out["message"] = *message;
-  if (versions) out["versions"] = *versions;
-  if (stream) out["stream"] = stream->toJSON();
-  if (event) out["event"] = event->toJSON();
-  if (output) out["output"] = output->toJSON();
-  return out;
-}
-
-Decoded<QueryReply> QueryReply::fromJSON(const JsonIn& value) {
-  QueryCodec::Fields fields(value);
-  QueryReply reply;
-  reply.ok = fields.flag("ok");
-  reply.data = fields.optionalText("data");
-  reply.code = fields.optionalInteger("code");
-  reply.message = fields.optionalText("message");
-  reply.versions = fields.optionalIntegers("versions");
-  reply.stream = fields.optionalRecord<ActivityStreamStart>("stream");
-  reply.event = fields.optionalRecord<OrvaneEvent>("event");
-  reply.output = fields.optionalRecord<RemoteOutput>("output");
-  return fields.finish(std::move(reply));
-}
-
 }  // namespace orvane

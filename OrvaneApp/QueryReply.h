@@ -47,8 +47,19 @@ struct QueryReply {
   static QueryReply streaming(OrvaneEvent event);
   static QueryReply streaming(RemoteOutput output);
 
-  JsonOut toJSON() const;
-  static Decoded<QueryReply> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<QueryReply> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<QueryReply>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("ok", self.ok);
+    v("data", self.data);
+    v("code", self.code);
+    v("message", self.message);
+    v("versions", self.versions);
+    v("stream", self.stream);
+    v("event", self.event);
+    v("output", self.output);
+  }
 };
 
 }  // namespace orvane

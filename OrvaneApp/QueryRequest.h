@@ -19,8 +19,13 @@ struct QueryRequest {
 
   bool operator==(const QueryRequest&) const = default;
 
-  JsonOut toJSON() const;
-  static Decoded<QueryRequest> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<QueryRequest> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<QueryRequest>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("version", self.version);
+    v("query", self.query);
+  }
   // The sender's version alone, when the body is an object whose "version"
   // is an integer; the query may still fail to decode.
   static std::optional<int64_t> versionOf(const JsonIn& value);

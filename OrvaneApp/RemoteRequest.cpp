@@ -86,57 +86,8 @@ std::optional<std::string> RemoteInvocation::standardInput() const {
   return Base64::decodeStrict(*stdinBase64);
 }
 
-JsonOut RemoteInvocation::toJSON() const {
-  JsonOut out = JsonOut::object();
-  out["arguments"] = JsonOut(arguments);
-  if (stdinBase64) out["stdin"] = *stdinBase64;
-  return out;
-}
-
-Decoded<RemoteInvocation> RemoteInvocation::fromJSON(const JsonIn& value) {
-  QueryCodec::Fields in(value);
-  RemoteInvocation invocation;
-  invocation.arguments = in.texts("arguments");
-  invocation.stdinBase64 = in.optionalText("stdin");
-  return in.finish(std::move(invocation));
-}
-
-JsonOut RemoteRequest::toJSON() const {
-  JsonOut out = JsonOut::object();
-  out["version"] = version;
-  out["invocation"] = invocation.toJSON();
-  return out;
-}
-
-Decoded<RemoteRequest> RemoteRequest::fromJSON(const JsonIn& value) {
-  QueryCodec::Fields in(value);
-  RemoteRequest request;
-  request.version = in.integer("version");
-  request.invocation = in.record<RemoteInvocation>("invocation");
-  return in.finish(std::move(request));
-}
-
 RemoteFile RemoteFile::chunk(std::string path, bool force, std::string_view bytes, bool last) {
   return {std::move(path), force, Base64::encode(bytes), last};
-}
-
-JsonOut RemoteFile::toJSON() const {
-  JsonOut out = JsonOut::object();
-  out["path"] = path;
-  out["force"] = force;
-  out["data"] = data;
-  out["last"] = last;
-  return out;
-}
-
-Decoded<RemoteFile> RemoteFile::fromJSON(const JsonIn& value) {
-  QueryCodec::Fields in(value);
-  RemoteFile file;
-  file.path = in.text("path");
-  file.force = in.flag("force");
-  file.data = in.text("data");
-  file.last = in.flag("last");
-  return in.finish(std::move(file));
 }
 
 RemoteOutput RemoteOutput::ofStdout(std::string_view bytes) { return {Base64::encode(bytes), std::nullopt, std::nullopt, std::nullopt}; }
@@ -146,40 +97,6 @@ RemoteOutput RemoteOutput::notStarted(std::string_view reason) {
   RemoteOutput output = ofStderr(reason);
   output.exit = notStartedStatus;
   return output;
-}
-
-JsonOut RemoteOutput::toJSON() const {
-  JsonOut out = JsonOut::object();
-  if (stdoutBase64) out["stdout"] = *stdoutBase64;
-  if (stderrBase64) out["stderr"] = *stderrBase64;
-  if (file) out["file"] = file->toJSON();
-  if (exit) out["exit"] = *exit;
-  return out;
-}
-
-Decoded<RemoteOutput> RemoteOutput::fromJSON(const JsonIn& value) {
-  QueryCodec::Fields in(value);
-  RemoteOutput output;
-  output.stdoutBase64 = in.optionalText("stdout");
-  output.stderrBase64 = in.optionalText("stderr");
-  output.file = in.optionalRecord<RemoteFile>("file");
-  if (auto exit = in.optionalInteger("exit", INT32_MIN, INT32_MAX)) output.exit = static_cast<int32_t>(*exit);
-  return in.finish(std::move(output));
-}
-
-JsonOut RemoteFileManifest::toJSON() const {
-  JsonOut out = JsonOut::object();
-  out["path"] = path;
-  out["force"] = force;
-  return out;
-}
-
-Decoded<RemoteFileManifest> RemoteFileManifest::fromJSON(const JsonIn& value) {
-  QueryCodec::Fields in(value);
-  RemoteFileManifest manifest;
-  manifest.path = in.text("path");
-  manifest.force = in.flag("force");
-  return in.finish(std::move(manifest));
 }
 
 }  // namespace orvane

@@ -29,8 +29,13 @@ struct RemoteInvocation {
   std::optional<std::string> standardInput() const;
 
   bool operator==(const RemoteInvocation&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<RemoteInvocation> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<RemoteInvocation> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<RemoteInvocation>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("arguments", self.arguments);
+    v("stdin", self.stdinBase64);
+  }
 };
 
 struct RemoteRequest {
@@ -38,8 +43,13 @@ struct RemoteRequest {
   RemoteInvocation invocation;
 
   bool operator==(const RemoteRequest&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<RemoteRequest> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<RemoteRequest> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<RemoteRequest>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("version", self.version);
+    v("invocation", self.invocation);
+  }
 };
 
 struct RemoteFile {
@@ -53,8 +63,15 @@ struct RemoteFile {
   static RemoteFile chunk(std::string path, bool force, std::string_view bytes, bool last);
 
   bool operator==(const RemoteFile&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<RemoteFile> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<RemoteFile> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<RemoteFile>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("path", self.path);
+    v("force", self.force);
+    v("data", self.data);
+    v("last", self.last);
+  }
 };
 
 struct RemoteOutput {
@@ -73,8 +90,15 @@ struct RemoteOutput {
   static RemoteOutput notStarted(std::string_view reason);
 
   bool operator==(const RemoteOutput&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<RemoteOutput> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<RemoteOutput> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<RemoteOutput>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("stdout", self.stdoutBase64);
+    v("stderr", self.stderrBase64);
+    v("file", self.file);
+    v("exit", self.exit);
+  }
 };
 
 // What the locally run companion leaves next to a file it hands back.
@@ -86,8 +110,13 @@ struct RemoteFileManifest {
   bool force = false;
 
   bool operator==(const RemoteFileManifest&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<RemoteFileManifest> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<RemoteFileManifest> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<RemoteFileManifest>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("path", self.path);
+    v("force", self.force);
+  }
 };
 
 namespace Base64 {

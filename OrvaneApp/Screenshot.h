@@ -25,8 +25,17 @@ struct Screenshot {
   static int64_t heightBound(int64_t width, int64_t scale);
 
   bool operator==(const Screenshot&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<Screenshot> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<Screenshot> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<Screenshot>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("version", self.version);
+    v("id", self.id);
+    v("width", self.width);
+    v("height", self.height);
+    v("truncated", self.truncated);
+    v("png", self.png);
+  }
 };
 
 }  // namespace orvane

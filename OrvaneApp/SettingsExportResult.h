@@ -16,8 +16,13 @@ struct SettingsExportResult {
     std::string key;
     std::string value;
     bool operator==(const Field&) const = default;
-    JsonOut toJSON() const;
-    static Decoded<Field> fromJSON(const JsonIn& value);
+    JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+    static Decoded<Field> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<Field>(value); }
+    template <class V, class Self>
+    static void members(V& v, Self& self) {
+      v("key", self.key);
+      v("value", self.value);
+    }
   };
 
   int64_t version = 1;
@@ -26,8 +31,15 @@ struct SettingsExportResult {
   std::optional<std::vector<Field>> resolved;
 
   bool operator==(const SettingsExportResult&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<SettingsExportResult> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<SettingsExportResult> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<SettingsExportResult>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("version", self.version);
+    v("fields", self.fields);
+    v("changeAllowed", self.changeAllowed);
+    v("resolved", self.resolved);
+  }
 };
 
 }  // namespace orvane

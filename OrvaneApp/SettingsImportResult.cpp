@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "OrvaneApp/TerminalRecord.h"
 
 namespace orvane {
 namespace {
@@ -26,46 +25,6 @@ void SettingsImportResult::noteIgnored(std::string_view key) {
 void SettingsImportResult::noteSkipped(std::string_view key) {
   addOnce(skipped, key);
   std::erase(ignored, key);
-}
-
-JsonOut SettingsImportResult::Change::toJSON() const {
-  JsonOut out = JsonOut::object();
-  out["key"] = key;
-  out["from"] = from;
-  out["to"] = to;
-  return out;
-}
-
-Decoded<SettingsImportResult::Change> SettingsImportResult::Change::fromJSON(const JsonIn& value) {
-  QueryCodec::Fields in(value);
-  Change change;
-  change.key = in.text("key");
-  change.from = in.text("from");
-  change.to = in.text("to");
-  return in.finish(std::move(change));
-}
-
-JsonOut SettingsImportResult::toJSON() const {
-  JsonOut out = JsonOut::object();
-  out["version"] = version;
-  out["applied"] = applied;
-  out["keys"] = JsonOut(keys);
-  out["changes"] = jsonArray(changes);
-  out["ignored"] = JsonOut(ignored);
-  out["skipped"] = JsonOut(skipped);
-  return out;
-}
-
-Decoded<SettingsImportResult> SettingsImportResult::fromJSON(const JsonIn& value) {
-  QueryCodec::Fields in(value);
-  SettingsImportResult result;
-  result.version = in.integer("version");
-  result.applied = in.flag("applied");
-  result.keys = in.texts("keys");
-  result.changes = in.records<Change>("changes");
-  result.ignored = in.texts("ignored");
-  result.skipped = in.texts("skipped");
-  return in.finish(std::move(result));
 }
 
 }  // namespace orvane

@@ -18,8 +18,14 @@ struct SettingsImportResult {
     std::string from;  // values joined with line feeds; empty when none
     std::string to;
     bool operator==(const Change&) const = default;
-    JsonOut toJSON() const;
-    static Decoded<Change> fromJSON(const JsonIn& value);
+    JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+    static Decoded<Change> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<Change>(value); }
+    template <class V, class Self>
+    static void members(V& v, Self& self) {
+      v("key", self.key);
+      v("from", self.from);
+      v("to", self.to);
+    }
   };
 
   int64_t version = 2;
@@ -36,8 +42,17 @@ struct SettingsImportResult {
   void noteSkipped(std::string_view key);
 
   bool operator==(const SettingsImportResult&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<SettingsImportResult> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<SettingsImportResult> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<SettingsImportResult>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("version", self.version);
+    v("applied", self.applied);
+    v("keys", self.keys);
+    v("changes", self.changes);
+    v("ignored", self.ignored);
+    v("skipped", self.skipped);
+  }
 };
 
 }  // namespace orvane

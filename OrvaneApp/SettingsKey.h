@@ -32,8 +32,21 @@ struct SettingsKey {
   bool writable = false;
 
   bool operator==(const SettingsKey&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<SettingsKey> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<SettingsKey> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<SettingsKey>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("key", self.key);
+    v("title", self.title);
+    v("description", self.description);
+    v("type", self.type);
+    v("choices", self.choices);
+    v("minimum", self.minimum);
+    v("maximum", self.maximum);
+    v("default", self.defaultValue);
+    v("repeats", self.repeatable);
+    v("writable", self.writable);
+  }
 };
 
 struct SettingsKeyList {
@@ -42,8 +55,14 @@ struct SettingsKeyList {
   std::vector<SettingsKey> keys;  // in the catalogue's order
 
   bool operator==(const SettingsKeyList&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<SettingsKeyList> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<SettingsKeyList> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<SettingsKeyList>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("version", self.version);
+    v("changeAllowed", self.changeAllowed);
+    v("keys", self.keys);
+  }
 };
 
 }  // namespace orvane

@@ -32,8 +32,21 @@ struct TerminalCommandContext {
   static std::string finishedAtText(std::chrono::system_clock::time_point time);
 
   bool operator==(const TerminalCommandContext&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<TerminalCommandContext> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<TerminalCommandContext> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<TerminalCommandContext>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("version", self.version);
+    v("id", self.id);
+    v("command", self.command);
+    v("output", self.output);
+    v("truncated", self.truncated);
+    v.orNull("exitCode", self.exitCode);
+    v.orNull("durationMs", self.durationMs);
+    v.orNull("finishedAt", self.finishedAt);
+    v.orNull("workingDirectory", self.workingDirectory);
+    v("remote", self.remote);
+  }
 };
 
 struct TerminalCommandList {
@@ -45,8 +58,16 @@ struct TerminalCommandList {
     std::optional<std::string> finishedAt;
 
     bool operator==(const Entry&) const = default;
-    JsonOut toJSON() const;
-    static Decoded<Entry> fromJSON(const JsonIn& value);
+    JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+    static Decoded<Entry> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<Entry>(value); }
+    template <class V, class Self>
+    static void members(V& v, Self& self) {
+      v("at", self.at);
+      v("command", self.command);
+      v.orNull("exitCode", self.exitCode);
+      v.orNull("durationMs", self.durationMs);
+      v.orNull("finishedAt", self.finishedAt);
+    }
   };
 
   int64_t version = 1;
@@ -54,8 +75,14 @@ struct TerminalCommandList {
   std::vector<Entry> commands;  // most recent first
 
   bool operator==(const TerminalCommandList&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<TerminalCommandList> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<TerminalCommandList> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<TerminalCommandList>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("version", self.version);
+    v("id", self.id);
+    v("commands", self.commands);
+  }
 };
 
 }  // namespace orvane

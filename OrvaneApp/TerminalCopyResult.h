@@ -15,8 +15,13 @@ struct TerminalCopyResult {
   std::vector<std::string> paths;
 
   bool operator==(const TerminalCopyResult&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<TerminalCopyResult> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<TerminalCopyResult> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<TerminalCopyResult>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("version", self.version);
+    v("paths", self.paths);
+  }
 };
 
 }  // namespace orvane

@@ -20,8 +20,15 @@ struct TerminalForwardResult {
   static TerminalForwardResult closed(std::string remote) { return {1, std::move(remote), std::nullopt, std::nullopt}; }
 
   bool operator==(const TerminalForwardResult&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<TerminalForwardResult> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<TerminalForwardResult> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<TerminalForwardResult>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("version", self.version);
+    v("remote", self.remote);
+    v("localPort", self.localPort);
+    v("url", self.url);
+  }
 };
 
 }  // namespace orvane

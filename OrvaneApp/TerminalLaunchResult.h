@@ -15,8 +15,14 @@ struct TerminalLaunchResult {
   bool created = false;
 
   bool operator==(const TerminalLaunchResult&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<TerminalLaunchResult> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<TerminalLaunchResult> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<TerminalLaunchResult>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("version", self.version);
+    v("id", self.id);
+    v("created", self.created);
+  }
 };
 
 }  // namespace orvane

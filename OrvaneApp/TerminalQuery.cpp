@@ -1,7 +1,5 @@
-// The query record's verbs, its JSON form and the caller's own terminal ".".
+// The query record's verbs, pane placements and the caller's own terminal ".".
 #include "OrvaneApp/TerminalQuery.h"
-
-#include <variant>
 
 #include <fmt/format.h>
 
@@ -9,90 +7,6 @@ namespace orvane {
 namespace {
 
 using Q = TerminalQuery;
-using Member = std::variant<std::optional<std::string> Q::*, bool Q::*, int64_t Q::*,
-                            std::optional<std::vector<std::string>> Q::*, std::optional<int32_t> Q::*,
-                            std::optional<int64_t> Q::*, std::optional<uint64_t> Q::*>;
-
-struct Field {
-  std::string_view key;
-  Member member;
-};
-
-// Every option after the verb, in the order of the record and of its keys.
-const Field kFields[] = {
-    {"id", &Q::id},
-    {"alias", &Q::alias},
-    {"workspace", &Q::workspace},
-    {"kind", &Q::kind},
-    {"screen", &Q::screen},
-    {"ansi", &Q::ansi},
-    {"lines", &Q::lines},
-    {"text", &Q::text},
-    {"url", &Q::url},
-    {"place", &Q::place},
-    {"background", &Q::background},
-    {"full", &Q::full},
-    {"scale", &Q::scale},
-    {"files", &Q::files},
-    {"destination", &Q::destination},
-    {"force", &Q::force},
-    {"peer", &Q::peer},
-    {"socket", &Q::socket},
-    {"pid", &Q::pid},
-    {"shared", &Q::shared},
-    {"agentToken", &Q::agentToken},
-    {"host", &Q::host},
-    {"target", &Q::target},
-    {"close", &Q::close},
-    {"run", &Q::run},
-    {"at", &Q::at},
-    {"recent", &Q::recent},
-    {"name", &Q::name},
-    {"check", &Q::check},
-    {"apply", &Q::apply},
-    {"since", &Q::since},
-    {"types", &Q::types},
-    {"exit", &Q::exit},
-    {"follow", &Q::follow},
-    {"newOnly", &Q::newOnly},
-    {"all", &Q::all},
-    {"workspaces", &Q::workspaces},
-};
-
-template <class... F>
-struct Overload : F... {
-  using F::operator()...;
-};
-
-void encodeField(const Q& query, const Field& field, JsonOut& out) {
-  std::string key(field.key);
-  std::visit(
-      [&](auto member) {
-        const auto& value = query.*member;
-        if constexpr (requires { value.has_value(); }) {
-          if (value) out[key] = *value;
-        } else {
-          out[key] = value;
-        }
-      },
-      field.member);
-}
-
-void decodeField(Q& query, const Field& field, QueryCodec::Fields& in) {
-  std::string_view key = field.key;
-  std::visit(Overload{
-                 [&](std::optional<std::string> Q::*m) { query.*m = in.optionalText(key); },
-                 [&](bool Q::*m) { query.*m = in.flag(key); },
-                 [&](int64_t Q::*m) { query.*m = in.integer(key); },
-                 [&](std::optional<std::vector<std::string>> Q::*m) { query.*m = in.optionalTexts(key); },
-                 [&](std::optional<int32_t> Q::*m) {
-                   if (auto n = in.optionalInteger(key, INT32_MIN, INT32_MAX)) query.*m = static_cast<int32_t>(*n);
-                 },
-                 [&](std::optional<int64_t> Q::*m) { query.*m = in.optionalInteger(key); },
-                 [&](std::optional<uint64_t> Q::*m) { query.*m = in.optionalUnsigned(key); },
-             },
-             field.member);
-}
 
 constexpr std::string_view kPositions[] = {"left", "right", "above", "below"};
 
@@ -120,28 +34,8 @@ bool looksLikeSize(std::string_view text) {
 }  // namespace
 
 std::optional<Q::Verb> Q::verbNamed(std::string_view raw) {
-  for (size_t i = 0; i < verbNames.size(); ++i)
-    if (verbNames[i] == raw) return static_cast<Verb>(i);
-  return std::nullopt;
-}
-
-JsonOut Q::toJSON() const {
-  JsonOut out = JsonOut::object();
-  out["verb"] = std::string(verbName(verb));
-  for (const Field& field : kFields) encodeField(*this, field, out);
-  return out;
-}
-
-Decoded<Q> Q::fromJSON(const JsonIn& value) {
-  QueryCodec::Fields fields(value);
-  Q query;
-  std::string raw = fields.text("verb");
-  if (!fields.failed()) {
-    if (auto verb = verbNamed(raw)) query.verb = *verb;
-    else fields.fail("The verb is not known.");
-  }
-  for (const Field& field : kFields) decodeField(query, field, fields);
-  return fields.finish(std::move(query));
+  std::optional<size_t> index = QueryCodec::indexOfName(verbNames, raw);
+  return index ? std::optional<Verb>(static_cast<Verb>(*index)) : std::nullopt;
 }
 
 std::expected<QueryPlacement, QueryFailure> QueryPlacement::parse(std::string_view text) {

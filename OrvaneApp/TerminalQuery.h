@@ -125,8 +125,50 @@ struct TerminalQuery {
 
   bool operator==(const TerminalQuery&) const = default;
 
-  JsonOut toJSON() const;
-  static Decoded<TerminalQuery> fromJSON(const JsonIn& value);
+  // Every key is written in this order; decoding needs every flag and count.
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<TerminalQuery> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<TerminalQuery>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v.named("verb", self.verb, verbNames, "The verb is not known.");
+    v("id", self.id);
+    v("alias", self.alias);
+    v("workspace", self.workspace);
+    v("kind", self.kind);
+    v("screen", self.screen);
+    v("ansi", self.ansi);
+    v("lines", self.lines);
+    v("text", self.text);
+    v("url", self.url);
+    v("place", self.place);
+    v("background", self.background);
+    v("full", self.full);
+    v("scale", self.scale);
+    v("files", self.files);
+    v("destination", self.destination);
+    v("force", self.force);
+    v("peer", self.peer);
+    v("socket", self.socket);
+    v("pid", self.pid);
+    v("shared", self.shared);
+    v("agentToken", self.agentToken);
+    v("host", self.host);
+    v("target", self.target);
+    v("close", self.close);
+    v("run", self.run);
+    v("at", self.at);
+    v("recent", self.recent);
+    v("name", self.name);
+    v("check", self.check);
+    v("apply", self.apply);
+    v("since", self.since);
+    v("types", self.types);
+    v("exit", self.exit);
+    v("follow", self.follow);
+    v("newOnly", self.newOnly);
+    v("all", self.all);
+    v("workspaces", self.workspaces);
+  }
 
   // The first option that does not fit the verb, as a -1700 failure.
   std::expected<void, QueryFailure> validate() const;

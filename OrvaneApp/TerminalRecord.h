@@ -22,8 +22,15 @@ struct TerminalRemoteHost {
   std::optional<std::string> kind;
 
   bool operator==(const TerminalRemoteHost&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<TerminalRemoteHost> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<TerminalRemoteHost> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<TerminalRemoteHost>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("host", self.host);
+    v("user", self.user);
+    v("workingDirectory", self.workingDirectory);
+    v("kind", self.kind);
+  }
 };
 
 struct TerminalForward {
@@ -33,8 +40,15 @@ struct TerminalForward {
   std::optional<bool> sharedConnection;  // never false
 
   bool operator==(const TerminalForward&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<TerminalForward> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<TerminalForward> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<TerminalForward>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("remote", self.remote);
+    v("localPort", self.localPort);
+    v("url", self.url);
+    v("sharedConnection", self.sharedConnection);
+  }
   // "http://localhost:" + port + "/".
   static std::string localURL(int64_t port);
 };
@@ -70,8 +84,26 @@ struct TerminalRecord {
   // Forwards in the order records carry them.
   static void sortForwards(std::vector<TerminalForward>& forwards);
 
-  JsonOut toJSON() const;
-  static Decoded<TerminalRecord> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<TerminalRecord> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<TerminalRecord>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v.id("id", self.id, "Invalid terminal ID");
+    v("kind", self.kind);
+    v("window", self.window);
+    v("workspace", self.workspace);
+    v("workspaceId", self.workspaceId);
+    v("alias", self.alias);
+    v("title", self.title);
+    v("workingDirectory", self.workingDirectory);
+    v("commandRunning", self.commandRunning);
+    v("focused", self.focused);
+    v("remote", self.remote);
+    v.unlessEmpty("forwards", self.forwards);
+    v("url", self.url);
+    v("agentChannel", self.agentChannel);
+    v.whenTrue("withheld", self.withheld);
+  }
 };
 
 struct TerminalList {
@@ -79,16 +111,13 @@ struct TerminalList {
   std::vector<TerminalRecord> terminals;
 
   bool operator==(const TerminalList&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<TerminalList> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<TerminalList> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<TerminalList>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("version", self.version);
+    v("terminals", self.terminals);
+  }
 };
-
-// Shared by the records that write their elements as an array.
-template <class T>
-JsonOut jsonArray(const std::vector<T>& elements) {
-  JsonOut out = JsonOut::array();
-  for (const T& element : elements) out.push_back(element.toJSON());
-  return out;
-}
 
 }  // namespace orvane

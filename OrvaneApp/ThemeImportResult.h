@@ -16,8 +16,15 @@ struct ThemeImportResult {
   bool applied = false;
 
   bool operator==(const ThemeImportResult&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<ThemeImportResult> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<ThemeImportResult> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<ThemeImportResult>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("version", self.version);
+    v("name", self.name);
+    v("replaced", self.replaced);
+    v("applied", self.applied);
+  }
 };
 
 }  // namespace orvane

@@ -1,6 +1,5 @@
 #include "OrvaneApp/ThemeListResult.h"
 
-#include "OrvaneApp/TerminalRecord.h"
 
 namespace orvane {
 
@@ -14,42 +13,6 @@ std::string_view ThemeListResult::appearanceOf(std::string_view background) {
   };
   double luminance = (0.2126 * channel(0) + 0.7152 * channel(2) + 0.0722 * channel(4)) / 255;
   return luminance > 0.5 ? "light" : "dark";
-}
-
-JsonOut ThemeListResult::Theme::toJSON() const {
-  JsonOut out = JsonOut::object();
-  out["name"] = name;
-  out["source"] = source;
-  out["appearance"] = appearance;
-  out["value"] = value;
-  out["selected"] = selected;
-  return out;
-}
-
-Decoded<ThemeListResult::Theme> ThemeListResult::Theme::fromJSON(const JsonIn& value) {
-  QueryCodec::Fields in(value);
-  Theme theme;
-  theme.name = in.text("name");
-  theme.source = in.text("source");
-  theme.appearance = in.text("appearance");
-  theme.value = in.text("value");
-  theme.selected = in.flag("selected");
-  return in.finish(std::move(theme));
-}
-
-JsonOut ThemeListResult::toJSON() const {
-  JsonOut out = JsonOut::object();
-  out["version"] = version;
-  out["themes"] = jsonArray(themes);
-  return out;
-}
-
-Decoded<ThemeListResult> ThemeListResult::fromJSON(const JsonIn& value) {
-  QueryCodec::Fields in(value);
-  ThemeListResult result;
-  result.version = in.integer("version");
-  result.themes = in.records<Theme>("themes");
-  return in.finish(std::move(result));
 }
 
 }  // namespace orvane

@@ -19,8 +19,16 @@ struct ThemeListResult {
     std::string value;
     bool selected = false;
     bool operator==(const Theme&) const = default;
-    JsonOut toJSON() const;
-    static Decoded<Theme> fromJSON(const JsonIn& value);
+    JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+    static Decoded<Theme> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<Theme>(value); }
+    template <class V, class Self>
+    static void members(V& v, Self& self) {
+      v("name", self.name);
+      v("source", self.source);
+      v("appearance", self.appearance);
+      v("value", self.value);
+      v("selected", self.selected);
+    }
   };
 
   // "light" for a background of relative luminance above one half, else
@@ -32,8 +40,13 @@ struct ThemeListResult {
   std::vector<Theme> themes;
 
   bool operator==(const ThemeListResult&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<ThemeListResult> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<ThemeListResult> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<ThemeListResult>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("version", self.version);
+    v("themes", self.themes);
+  }
 };
 
 }  // namespace orvane

@@ -26,8 +26,21 @@ struct WorkspaceRecord {
   std::optional<Uuid> focusedPane;
 
   bool operator==(const WorkspaceRecord&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<WorkspaceRecord> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<WorkspaceRecord> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<WorkspaceRecord>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v.id("id", self.id, "Invalid workspace ID");
+    v("name", self.name);
+    v.orNull("title", self.title);
+    v("window", self.window);
+    v.orNull("windowName", self.windowName);
+    v("index", self.index);
+    v("selected", self.selected);
+    v("columns", self.columns);
+    v("panes", self.panes);
+    v.orNull("focusedPane", self.focusedPane);
+  }
 };
 
 struct WorkspaceList {
@@ -35,8 +48,13 @@ struct WorkspaceList {
   std::vector<WorkspaceRecord> workspaces;
 
   bool operator==(const WorkspaceList&) const = default;
-  JsonOut toJSON() const;
-  static Decoded<WorkspaceList> fromJSON(const JsonIn& value);
+  JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
+  static Decoded<WorkspaceList> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<WorkspaceList>(value); }
+  template <class V, class Self>
+  static void members(V& v, Self& self) {
+    v("version", self.version);
+    v("workspaces", self.workspaces);
+  }
 };
 
 }  // namespace orvane
