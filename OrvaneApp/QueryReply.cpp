@@ -6,12 +6,20 @@
 
 namespace orvane {
 
-QueryReply QueryReply::success(std::string_view data) {
+namespace {
+
+// A success or a stream message: ok, with exactly one part set.
+template <class T>
+QueryReply okWith(std::optional<T> QueryReply::*part, T value) {
   QueryReply reply;
   reply.ok = true;
-  reply.data = QueryText::utf8Repaired(data);
+  reply.*part = std::move(value);
   return reply;
 }
+
+}  // namespace
+
+QueryReply QueryReply::success(std::string_view data) { return okWith(&QueryReply::data, QueryText::utf8Repaired(data)); }
 
 QueryReply QueryReply::failure(int64_t code, std::string message) {
   QueryReply reply;
@@ -27,26 +35,9 @@ QueryReply QueryReply::unsupportedVersion(int64_t received) {
   return reply;
 }
 
-QueryReply QueryReply::streaming(ActivityStreamStart start) {
-  QueryReply reply;
-  reply.ok = true;
-  reply.stream = std::move(start);
-  return reply;
-}
-
-QueryReply QueryReply::streaming(OrvaneEvent event) {
-  QueryReply reply;
-  reply.ok = true;
-  reply.event = std::move(event);
-  return reply;
-}
-
-QueryReply QueryReply::streaming(RemoteOutput output) {
-  QueryReply reply;
-  reply.ok = true;
-  reply.output = std::move(output);
-  return reply;
-}
+QueryReply QueryReply::streaming(ActivityStreamStart start) { return okWith(&QueryReply::stream, std::move(start)); }
+QueryReply QueryReply::streaming(OrvaneEvent event) { return okWith(&QueryReply::event, std::move(event)); }
+QueryReply QueryReply::streaming(RemoteOutput output) { return okWith(&QueryReply::output, std::move(output)); }
 
 QueryReply QueryReply::notUnderstood() { return failure(ReplyCode::malformed, "The request was not understood."); }
 
