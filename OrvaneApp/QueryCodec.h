@@ -3,7 +3,9 @@
 // frames, cuts them out of a byte stream that arrives in pieces, writes the
 // compact JSON every record uses, and reads JSON that comes from another
 // process without trusting it: sizes and nesting are bounded, invalid UTF-8
-// is an error value, and nothing throws.
+// is an error value, and nothing throws. It also holds what every record
+// shares: the reply codes and failure value, the member-list writer and
+// reader, and the Unicode rules for texts that callers send.
 #pragma once
 
 #include <array>
@@ -229,6 +231,13 @@ JsonOut jsonValue(const T& value) {
     return value.toJSON();
   } else if constexpr (std::is_same_v<T, Uuid>) {
     return TerminalID::string(value);
+  } else if constexpr (std::is_same_v<T, double>) {
+    // A whole number is written without a fraction, as readers of the
+    // protocol have always seen it.
+    if (value == static_cast<double>(static_cast<int64_t>(value)) && value > -9007199254740992.0 &&
+        value < 9007199254740992.0)
+      return static_cast<int64_t>(value);
+    return value;
   } else if constexpr (isVector<T>) {
     JsonOut out = JsonOut::array();
     for (const auto& element : value) out.push_back(jsonValue(element));
@@ -361,6 +370,7 @@ std::string utf8Repaired(std::string_view text);
 // A caller's text as failure messages repeat it: in double quotes, with
 // backslash, quotes and control characters escaped.
 std::string quoted(std::string_view text);
+bool isValidUTF8(std::string_view text);
 // Whether the text holds a control character (general category Cc).
 bool hasControls(std::string_view text);
 // Whether the text is valid UTF-8 with no control, format, line-separator or

@@ -44,6 +44,12 @@ std::string utf8Repaired(std::string_view text) {
   return out;
 }
 
+bool isValidUTF8(std::string_view text) {
+  bool valid = true;
+  forEachCodePoint(text, [&](UChar32 c) { return valid = c >= 0; });
+  return valid;
+}
+
 std::string quoted(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {

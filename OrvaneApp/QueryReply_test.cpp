@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/QueryRequest.h"
 
 namespace orvane {
 namespace {
@@ -36,24 +35,6 @@ TEST(QueryReplyDecoding, OkIsRequiredAndNullsAreAbsent) {
   EXPECT_EQ(nullCode->message, "m");
   QueryReply full = QueryReply::unsupportedVersion(7);
   EXPECT_EQ(decode(encoded(full)).value(), full);
-}
-
-TEST(QueryRequestDecoding, BothKeysAreRequiredAndExtraKeysIgnored) {
-  QueryRequest request{2, TerminalQuery{.verb = TerminalQuery::Verb::tail, .id = std::string("e621")}};
-  std::string text = QueryCodec::json(request.toJSON());
-  EXPECT_EQ(QueryRequest::fromJSON(*QueryCodec::parse(text)).value(), request);
-
-  JsonIn withExtra = *QueryCodec::parse(text);
-  withExtra["client"] = "x";
-  EXPECT_TRUE(QueryRequest::fromJSON(withExtra).has_value());
-  JsonIn noVersion = withExtra;
-  noVersion.erase("version");
-  EXPECT_FALSE(QueryRequest::fromJSON(noVersion).has_value());
-  JsonIn noQuery = withExtra;
-  noQuery.erase("query");
-  EXPECT_FALSE(QueryRequest::fromJSON(noQuery).has_value());
-  EXPECT_EQ(QueryRequest::versionOf(noQuery), 2);
-  EXPECT_FALSE(QueryRequest::versionOf(*QueryCodec::parse(R"({"version":"2"})")).has_value());
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ TEST(SettingsKeyEncoding, OptionalMembersAreLeftOutAndDefaultHasItsOwnKey) {
   SettingsKey ranged{.key = "font-size", .title = "Font size", .description = "d", .type = "number", .minimum = 1,
                      .maximum = 255.5, .defaultValue = "13", .repeatable = false, .writable = true};
   std::string text = QueryCodec::json(ranged.toJSON());
-  EXPECT_NE(text.find(R"("minimum":1.0,"maximum":255.5,"default":"13","repeats":false,"writable":true)"), std::string::npos);
+  EXPECT_NE(text.find(R"("minimum":1,"maximum":255.5,"default":"13","repeats":false,"writable":true)"), std::string::npos);
   SettingsKeyList list{.changeAllowed = true, .keys = {automatic, ranged}};
   EXPECT_EQ(SettingsKeyList::fromJSON(*QueryCodec::parse(QueryCodec::json(list.toJSON()))).value(), list);
 }

@@ -5,7 +5,8 @@
 namespace orvane::TerminalReference {
 
 bool isValidAlias(std::string_view alias) {
-  return !alias.empty() && alias.size() <= 128 && alias.front() != '@' && alias.find('/') == std::string_view::npos &&
+  return !alias.empty() && alias.size() <= 128 && QueryText::isValidUTF8(alias) && alias.front() != '@' &&
+         alias.find('/') == std::string_view::npos &&
          !QueryText::isWhiteSpaceAt(alias, false) && !QueryText::isWhiteSpaceAt(alias, true) &&
          !QueryText::hasControls(alias);
 }

@@ -1,0 +1,77 @@
+#include "OrvaneApp/QueryRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "OrvaneApp/QueryReply.h"
+#include "OrvaneApp/RemoteRequest.h"
+
+namespace orvane {
+namespace {
+
+TEST(QueryRequestDecoding, BothKeysAreRequiredAndExtraKeysIgnored) {
+  QueryRequest request{2, TerminalQuery{.verb = TerminalQuery::Verb::tail, .id = std::string("e621")}};
+  std::string text = QueryCodec::json(request.toJSON());
+  EXPECT_EQ(QueryRequest::fromJSON(*QueryCodec::parse(text)).value(), request);
+
+  JsonIn withExtra = *QueryCodec::parse(text);
+  withExtra["client"] = "x";
+  EXPECT_TRUE(QueryRequest::fromJSON(withExtra).has_value());
+  JsonIn noVersion = withExtra;
+  noVersion.erase("version");
+  EXPECT_FALSE(QueryRequest::fromJSON(noVersion).has_value());
+  JsonIn noQuery = withExtra;
+  noQuery.erase("query");
+  EXPECT_FALSE(QueryRequest::fromJSON(noQuery).has_value());
+  EXPECT_EQ(QueryRequest::versionOf(noQuery), 2);
+  EXPECT_FALSE(QueryRequest::versionOf(*QueryCodec::parse(R"({"version":"2"})")).has_value());
+}
+
+// Every member of a received object, replaced in turn by each hostile
+// value, nested too: decoding answers with a value or a refusal, never a
+// throw or undefined behaviour.
+template <class Decode>
+void sweepHostileValues(JsonIn valid, Decode decode) {
+  const JsonIn hostile[] = {nullptr, "x", std::string("\xff"), 1.5, -1, 1e300, -1e300, 18446744073709551615ull,
+                            INT64_MIN, JsonIn::array(), JsonIn::object(), true};
+  std::function<void(JsonIn&)> visit = [&](JsonIn& node) {
+    if (!node.is_object()) return;
+    for (auto& [key, member] : node.items()) {
+      JsonIn saved = member;
+      for (const JsonIn& bad : hostile) {
+        member = bad;
+        (void)decode(valid);
+      }
+      member = saved;
+      visit(member);
+    }
+  };
+  visit(valid);
+  EXPECT_TRUE(decode(valid).has_value());
+}
+
+TEST(QueryRequestDecoding, HostileValuesAreRefusedWithoutHarm) {
+  TerminalQuery query{.verb = TerminalQuery::Verb::upload, .id = "abcd", .files = std::vector<std::string>{"/a"},
+                      .pid = 3, .recent = 2, .since = 4, .types = std::vector<std::string>{"bell"}};
+  sweepHostileValues(*QueryCodec::parse(QueryCodec::json(QueryRequest{2, query}.toJSON())), QueryRequest::fromJSON);
+
+  RemoteRequest remote{2, {{"ls"}, std::string("aGk=")}};
+  sweepHostileValues(*QueryCodec::parse(QueryCodec::json(remote.toJSON())), RemoteRequest::fromJSON);
+
+  QueryReply reply = QueryReply::streaming(OrvaneEvent(OrvaneEvent::Kind::bell));
+  reply.event->untrusted = OrvaneEvent::Untrusted{.title = "t"};
+  sweepHostileValues(*QueryCodec::parse(QueryCodec::json(reply.toJSON())), QueryReply::fromJSON);
+}
+
+TEST(QueryRequestDecoding, OutOfRangeNumbersDoNotParseIntoIntegers) {
+  for (std::string_view text : {R"({"version":1e400,"query":{}})", R"({"version":123456789012345678901234567890})"}) {
+    std::optional<JsonIn> parsed = QueryCodec::parse(text);
+    if (parsed) {
+      EXPECT_FALSE(QueryRequest::versionOf(*parsed).has_value()) << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvane
