@@ -64,6 +64,36 @@ TEST(QueryRequestDecoding, HostileValuesAreRefusedWithoutHarm) {
   sweepHostileValues(*QueryCodec::parse(QueryCodec::json(reply.toJSON())), QueryReply::fromJSON);
 }
 
+// The socket road in miniature: a request frame in, its reply frame out.
+QueryReply answer(std::string_view frameBytes) {
+  QueryCodec::Decoder decoder(QueryCodec::requestLimit);
+  decoder.feed(frameBytes);
+  auto body = decoder.next();
+  if (!body) return QueryReply::failure(ReplyCode::malformed, body.error().description());
+  std::optional<JsonIn> json = QueryCodec::parse(body->value_or(""));
+  if (!json) return QueryReply::notUnderstood();
+  std::optional<int64_t> version = QueryRequest::versionOf(*json);
+  if (version && *version != QueryRequest::currentVersion) return QueryReply::unsupportedVersion(*version);
+  auto request = QueryRequest::fromJSON(*json);
+  if (!request) return QueryReply::notUnderstood();
+  if (auto valid = request->query.validate(); !valid) return QueryReply::failure(valid.error());
+  return QueryReply::success(R"({"version":1})");
+}
+
+TEST(QueryRequestRoad, VersionIsCheckedBeforeTheQueryIsRead) {
+  auto framed = [](const JsonOut& value) { return QueryCodec::frame(value, QueryCodec::requestLimit).value(); };
+  JsonOut future = {{"version", 3}, {"query", {{"verb", "teleport"}}}};
+  EXPECT_EQ(answer(framed(future)).code, -10008);
+  JsonOut garbled = {{"version", 2}, {"query", {{"verb", "teleport"}}}};
+  EXPECT_EQ(answer(framed(garbled)).message, "The request was not understood.");
+  QueryRequest tail{2, TerminalQuery{.verb = TerminalQuery::Verb::tail}};
+  EXPECT_EQ(answer(framed(tail.toJSON())).message, "A terminal ID or @alias is required.");
+  tail.query.id = "abcd";
+  EXPECT_TRUE(answer(framed(tail.toJSON())).ok);
+  EXPECT_EQ(answer(std::string("\x00\x40\x00\x01", 4)).message, "A frame of 4194305 bytes is over the limit.");
+  EXPECT_EQ(answer(std::string("\x00\x00\x00\x02{", 5) + "\xff").message, "The request was not understood.");
+}
+
 TEST(QueryRequestDecoding, OutOfRangeNumbersDoNotParseIntoIntegers) {
   for (std::string_view text : {R"({"version":1e400,"query":{}})", R"({"version":123456789012345678901234567890})"}) {
     std::optional<JsonIn> parsed = QueryCodec::parse(text);

@@ -114,4 +114,12 @@ Q Q::resolvingHere(std::string_view caller) const {
   return copy;
 }
 
+std::expected<Q, QueryFailure> Q::resolvedFor(std::optional<std::string_view> terminal) const {
+  if (terminal) return resolvingHere(*terminal);
+  if (namesHere())
+    return std::unexpected(
+        QueryFailure{ReplyCode::malformed, "'.' means the terminal the command runs in, and this one runs in none."});
+  return *this;
+}
+
 }  // namespace orvane

@@ -176,6 +176,9 @@ struct TerminalQuery {
   bool namesHere() const;
   // A copy with "." replaced by `here`, the caller's terminal ID.
   TerminalQuery resolvingHere(std::string_view here) const;
+  // The query as a caller in `terminal` (its ID, or none) means it; a
+  // caller outside every terminal may not use ".".
+  std::expected<TerminalQuery, QueryFailure> resolvedFor(std::optional<std::string_view> terminal) const;
   // The parsed place; a webOpen beside an `id` goes to its right.
   std::optional<QueryPlacement> placement() const;
 };

@@ -77,6 +77,15 @@ TEST(TerminalQueryHere, DotIsReplacedInIdPeerAndPlace) {
   EXPECT_FALSE((TerminalQuery{.verb = V::tail, .id = "./x"}).namesHere());
 }
 
+TEST(TerminalQueryHere, CallerOutsideEveryTerminalMayNotUseDot) {
+  TerminalQuery tail{.verb = V::tail, .id = "."};
+  EXPECT_EQ(tail.resolvedFor(std::nullopt).error(),
+            (QueryFailure{-1700, "'.' means the terminal the command runs in, and this one runs in none."}));
+  EXPECT_EQ(tail.resolvedFor("abcd").value().id, "abcd");
+  TerminalQuery list{.verb = V::list};
+  EXPECT_EQ(list.resolvedFor(std::nullopt).value(), list);
+}
+
 TEST(TerminalQueryHere, PlacementOfAWebOpenBesideAPane) {
   TerminalQuery beside{.verb = V::webOpen, .id = "abcd"};
   EXPECT_EQ(beside.placement(), (QueryPlacement{QueryPlacement::Position::right, "abcd", std::nullopt}));
