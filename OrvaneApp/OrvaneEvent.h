@@ -16,34 +16,39 @@
 
 namespace orvane {
 
+// The event types, in the order of allCases: each case and its name.
+#define ORVANE_EVENT_KINDS(X) \
+  X(commandStarted, "command.started") \
+  X(commandFinished, "command.finished") \
+  X(programStatus, "program.status") \
+  X(programRequest, "program.request") \
+  X(bell, "bell") \
+  X(paneOpened, "pane.opened") \
+  X(paneClosed, "pane.closed") \
+  X(paneFocused, "pane.focused") \
+  X(paneDirectory, "pane.directory") \
+  X(paneAlias, "pane.alias") \
+  X(workspaceOpened, "workspace.opened") \
+  X(workspaceClosed, "workspace.closed") \
+  X(workspaceSelected, "workspace.selected") \
+  X(settingsChanged, "settings.changed") \
+  X(closeUndone, "close.undone") \
+  X(previewNavigated, "preview.navigated") \
+  X(layoutChanged, "layout.changed") \
+  X(accessAllowed, "access.allowed") \
+  X(accessRefused, "access.refused") \
+  X(accessRemoved, "access.removed")
+
 struct OrvaneEvent {
   enum class Kind {
-    commandStarted,
-    commandFinished,
-    programStatus,
-    programRequest,
-    bell,
-    paneOpened,
-    paneClosed,
-    paneFocused,
-    paneDirectory,
-    paneAlias,
-    workspaceOpened,
-    workspaceClosed,
-    workspaceSelected,
-    settingsChanged,
-    closeUndone,
-    previewNavigated,
-    layoutChanged,
-    accessAllowed,
-    accessRefused,
-    accessRemoved,
+#define ORVANE_EVENT_KIND_CASE(name, raw) name,
+    ORVANE_EVENT_KINDS(ORVANE_EVENT_KIND_CASE)
+#undef ORVANE_EVENT_KIND_CASE
   };
-  static constexpr std::array<std::string_view, 20> kindNames = {
-      "command.started",   "command.finished",  "program.status",     "program.request", "bell",
-      "pane.opened",       "pane.closed",       "pane.focused",       "pane.directory",  "pane.alias",
-      "workspace.opened",  "workspace.closed",  "workspace.selected", "settings.changed", "close.undone",
-      "preview.navigated", "layout.changed",    "access.allowed",     "access.refused",  "access.removed",
+  static constexpr std::array kindNames = {
+#define ORVANE_EVENT_KIND_NAME(name, raw) std::string_view(raw),
+      ORVANE_EVENT_KINDS(ORVANE_EVENT_KIND_NAME)
+#undef ORVANE_EVENT_KIND_NAME
   };
   static std::optional<Kind> kindNamed(std::string_view raw);
   static std::string_view kindName(Kind kind) { return kindNames[static_cast<size_t>(kind)]; }

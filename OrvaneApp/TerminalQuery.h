@@ -17,6 +17,35 @@
 
 namespace orvane {
 
+// The verbs, in the order of allCases; each is sent as its own name.
+#define ORVANE_QUERY_VERBS(X) \
+  X(list) \
+  X(cat) \
+  X(tail) \
+  X(focus) \
+  X(alias) \
+  X(insert) \
+  X(context) \
+  X(upload) \
+  X(download) \
+  X(sshSession) \
+  X(forward) \
+  X(screenshot) \
+  X(webOpen) \
+  X(webReload) \
+  X(webConsole) \
+  X(webEval) \
+  X(settingsExport) \
+  X(settingsKeys) \
+  X(settingsImport) \
+  X(themeList) \
+  X(themeImport) \
+  X(whoami) \
+  X(events) \
+  X(layoutGet) \
+  X(layoutSchema) \
+  X(layoutSet)
+
 // Where a new pane goes, written POS[:REF][:SIZE]. Stands in for the
 // application commands' pane placement, of which validation needs only the
 // parse and the text form.
@@ -34,39 +63,14 @@ struct QueryPlacement {
 
 struct TerminalQuery {
   enum class Verb {
-    list,
-    cat,
-    tail,
-    focus,
-    alias,
-    insert,
-    context,
-    upload,
-    download,
-    sshSession,
-    forward,
-    screenshot,
-    webOpen,
-    webReload,
-    webConsole,
-    webEval,
-    settingsExport,
-    settingsKeys,
-    settingsImport,
-    themeList,
-    themeImport,
-    whoami,
-    events,
-    layoutGet,
-    layoutSchema,
-    layoutSet,
+#define ORVANE_QUERY_VERB_CASE(name) name,
+    ORVANE_QUERY_VERBS(ORVANE_QUERY_VERB_CASE)
+#undef ORVANE_QUERY_VERB_CASE
   };
-  static constexpr std::array<std::string_view, 26> verbNames = {
-      "list",           "cat",          "tail",           "focus",     "alias",       "insert",
-      "context",        "upload",       "download",       "sshSession", "forward",    "screenshot",
-      "webOpen",        "webReload",    "webConsole",     "webEval",   "settingsExport", "settingsKeys",
-      "settingsImport", "themeList",    "themeImport",    "whoami",    "events",      "layoutGet",
-      "layoutSchema",   "layoutSet",
+  static constexpr std::array verbNames = {
+#define ORVANE_QUERY_VERB_NAME(name) std::string_view(#name),
+      ORVANE_QUERY_VERBS(ORVANE_QUERY_VERB_NAME)
+#undef ORVANE_QUERY_VERB_NAME
   };
   static constexpr std::array<Verb, 3> layoutVerbs = {Verb::layoutGet, Verb::layoutSchema, Verb::layoutSet};
   static constexpr std::array<Verb, 5> settingsVerbs = {Verb::settingsExport, Verb::settingsKeys, Verb::settingsImport,
