@@ -1,5 +1,5 @@
 // The forward verb's remote end: a port, host:port, or [IPv6]:port. Parsed
-// strictly, since the host ends up in an ssh forward specification.
+// strictly, since the host ends up on an ssh command line.
 #pragma once
 
 #include <cstdint>
