@@ -1,0 +1,42 @@
+// How callers name a pane: a prefix of its terminal ID (4 to 32 digits,
+// dashes and upper case allowed) or "@" and its alias. Resolution picks
+// exactly one live pane record or fails with a code and a sentence that
+// says how to name it better.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "OrvaneApp/QueryCodec.h"
+#include "OrvaneApp/TerminalRecord.h"
+
+namespace orvane::TerminalReference {
+
+struct Failure {
+  enum class Case { invalid, notFound, ambiguous };
+  Case kind = Case::invalid;
+  // invalid: the reference as written; notFound: the alias reference with
+  // its "@", or the normalised digits.
+  std::string text;
+  std::vector<TerminalRecord> matches;  // ambiguous, in record order
+
+  int64_t code() const;
+  std::string description() const;
+  QueryFailure queryFailure() const { return {code(), description()}; }
+  bool operator==(const Failure&) const = default;
+};
+
+bool isValid(std::string_view text);
+std::expected<TerminalRecord, Failure> resolve(std::string_view text, std::span<const TerminalRecord> records);
+
+// The alias rule, standing in for the application commands' alias check.
+bool isValidAlias(std::string_view alias);
+inline constexpr std::string_view aliasRule =
+    "An alias must be 1\u2013128 UTF-8 bytes, without slashes, control characters, surrounding whitespace, or a "
+    "leading @.";
+
+}  // namespace orvane::TerminalReference
