@@ -1,0 +1,301 @@
+// The workspace overview: a full-window view that shows every pane of
+// every workspace of one window as a tile, workspace by workspace and
+// column by column as on the canvas. It keeps the tiles, their layout,
+// the headings and the selection, draws the workspaces' outlines and the
+// pin marks, and animates its tiles when it opens, closes or re-arranges.
+//
+// The overview reaches its window only through `OverviewHost` (the
+// workspaces view, its canvases and the window's focus), and lays tiles out
+// with the canvas's grid through `OverviewGridLayout`; the arrangement
+// draft reaches it as the plain `OverviewDraftWorkspace` records that the
+// host brings up to date.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "OrvaneApp/OverviewHintView.h"
+#include "OrvaneApp/OverviewMiniature.h"
+#include "OrvaneApp/WorkspaceSidebarStatus.h"
+#include "platform/appkit/View.h"
+
+namespace orvane {
+
+enum class OverviewPaneKind { terminal, preview, other };
+
+// One pane as the host's canvases hold it; `paneID` is the terminal's or
+// the preview's identifier, empty for any other view.
+struct OverviewPane {
+  std::shared_ptr<platform::View> view;
+  OverviewPaneKind kind = OverviewPaneKind::other;
+  std::string paneID;
+};
+
+// One navigation column of a live canvas, panes top to bottom.
+struct OverviewLiveColumn {
+  std::vector<OverviewPane> panes;
+  std::string title;
+  bool pinned = false;
+};
+
+// One workspace of the window as it is now.
+struct OverviewLiveWorkspace {
+  std::string id;
+  std::string name;  // its display name at its index
+  std::vector<OverviewLiveColumn> columns;
+};
+
+// What the overview reads of the arrangement draft: per workspace its
+// height and columns, per column its panes with their shares.
+struct OverviewDraftColumn {
+  std::string id;
+  double width = 0;
+  bool pinned = false;
+  std::vector<std::pair<std::string, double>> panes;  // pane identifier, share
+  friend bool operator==(const OverviewDraftColumn&, const OverviewDraftColumn&) = default;
+};
+
+struct OverviewDraftWorkspace {
+  std::string id;
+  double height = 0;
+  std::vector<OverviewDraftColumn> columns;
+  friend bool operator==(const OverviewDraftWorkspace&, const OverviewDraftWorkspace&) = default;
+};
+
+using OverviewDraft = std::vector<OverviewDraftWorkspace>;
+
+// The grid's input and answer, and the metrics it lays out with.
+struct OverviewGridMetrics {
+  double margin = 32;
+  double gap = 48;
+  double innerGap = 6;
+  double nameHeight = 20;
+  double labelHeight = 0;
+  double maximumScale = 0.6;
+};
+
+struct OverviewGridWorkspace {
+  std::vector<std::vector<platform::Size>> columns;
+  friend bool operator==(const OverviewGridWorkspace&, const OverviewGridWorkspace&) = default;
+};
+
+struct OverviewGridFrames {
+  std::vector<platform::Rect> frames;
+  std::vector<platform::Rect> workspaceFrames;
+  std::vector<std::vector<size_t>> rows;
+};
+
+using OverviewGridLayout = std::function<OverviewGridFrames(const std::vector<OverviewGridWorkspace>&,
+                                                            platform::Rect, const OverviewGridMetrics&)>;
+
+class OverviewHost {
+ public:
+  virtual ~OverviewHost() = default;
+  virtual std::vector<OverviewLiveWorkspace> overviewWorkspaces() const = 0;
+  virtual std::optional<std::string> selectedWorkspaceID() const = 0;
+  // The window's focused pane (terminal or preview), if any.
+  virtual const platform::View* focusedPane() const = 0;
+  virtual std::string paneTitle(const platform::View& pane) const = 0;
+  // The status of the pane's sidebar row.
+  virtual WorkspaceSidebarStatus paneStatus(const OverviewPane& pane) const = 0;
+  virtual void refreshPreviewThumbnail(const platform::View& /*preview*/) {}
+  // The draft brought up to date with the live arrangement: panes gone
+  // dropped, new ones inserted.
+  virtual OverviewDraft followDraft(const OverviewDraft& draft) const = 0;
+  // The pointer in window coordinates, when it is known.
+  virtual std::optional<platform::Point> pointerInWindow() const { return std::nullopt; }
+  // Whether a re-arrangement animates: a selected workspace whose canvas
+  // animates, and no reduced motion.
+  virtual bool animatesArrangement() const { return false; }
+  // Monotonic media time in seconds.
+  virtual double mediaTime() const = 0;
+  virtual void activateTile(size_t /*index*/) {}
+  virtual void hoverTile(size_t /*index*/, bool /*inside*/) {}
+};
+
+// A rounded rectangle the overview draws, in its own flipped coordinates.
+struct OverviewMark {
+  enum class Color { accent, label };
+  platform::Rect rect;
+  double radius = 0;
+  Color fill = Color::label;
+  double fillAlpha = 0;
+  std::optional<Color> stroke;
+  double strokeAlpha = 0;
+  double lineWidth = 0;
+  friend bool operator==(const OverviewMark&, const OverviewMark&) = default;
+};
+
+class WorkspaceOverview : public platform::View {
+ public:
+  static constexpr double kOpenDuration = 0.3;
+  static constexpr double kCloseDuration = 0.25;
+  static constexpr double kArrangeDuration = 0.2;
+  static constexpr platform::Size kOutlineInset{10, 8};
+  static constexpr double kHintRoom = OverviewHintView::kHeight + 14;
+  static constexpr platform::Size kDefaultPaneSize{640, 400};
+  static OverviewGridMetrics metrics() { return {}; }
+
+  struct Tile {
+    std::shared_ptr<platform::View> view;
+    OverviewPaneKind kind = OverviewPaneKind::other;
+    std::string paneID;  // a fresh identifier for a view that is no pane
+    std::string workspace;
+    std::string title;
+    std::string workspaceTitle;
+    platform::Rect frame;
+    std::optional<std::string> column;
+    size_t stackIndex = 0;
+  };
+
+  // Tile index ranges of a workspace's last pinned and first unpinned column.
+  struct IndexRange {
+    size_t begin = 0;
+    size_t end = 0;
+    bool empty() const { return end <= begin; }
+    friend bool operator==(const IndexRange&, const IndexRange&) = default;
+  };
+  using PinMark = std::pair<IndexRange, IndexRange>;
+
+  // One running animation of the tiles.
+  struct Motion {
+    double start = 0;
+    double duration = 0;
+    bool closing = false;
+    std::vector<platform::Rect> from;
+    std::vector<double> fromAlpha;
+    std::optional<std::vector<platform::Rect>> to;
+    std::vector<double> toAlpha;
+    std::pair<double, double> chrome{1, 1};
+    std::function<void()> completion;
+  };
+
+  // Panes' places on the canvas in overview coordinates, by view identity.
+  using PlaceMap = std::vector<std::pair<const platform::View*, platform::Rect>>;
+
+  // A heading over a workspace: its name, drawn in the accent colour for
+  // the selected workspace.
+  class Heading : public platform::View {
+   public:
+    using View::View;
+    std::string text;
+    bool accent = false;
+    double alpha = 1;
+  };
+
+  static std::shared_ptr<WorkspaceOverview> make(platform::Rect frame, std::weak_ptr<OverviewHost> host,
+                                                 OverviewGridLayout grid);
+
+  bool isFlipped() const override { return true; }
+  bool acceptsFirstResponder() const override { return true; }
+
+  void reload();
+  void layout() override;
+  void draw(const platform::Rect& dirty) override;
+  // What draw() painted last, in order.
+  const std::vector<OverviewMark>& drawnMarks() const { return drawn_; }
+  std::vector<OverviewMark> marks(platform::Rect dirty) const;
+  std::optional<platform::Rect> pinMarkRect(const PinMark& mark) const;
+
+  void select(size_t index);
+  void hideSelection();
+  void updateHighlight();
+  void highlightUnderPointer();
+  std::optional<size_t> tileIndex(const std::string& paneID) const;
+
+  // Arranging: the draft is present from the host's opening to its
+  // closing of the overview.
+  void setDraft(std::optional<OverviewDraft> draft) { draft_ = std::move(draft); }
+  const std::optional<OverviewDraft>& draft() const { return draft_; }
+  bool isArranging() const { return draft_.has_value(); }
+
+  // Motion: opening, closing and re-arranging.
+  void animateOpen(const PlaceMap& places);
+  void animateClose(const PlaceMap& places, std::function<void()> completion);
+  void applyMotion(bool finishing);
+  void finishMotion() { applyMotion(true); }
+  void relayout();
+  bool isAnimating() const { return motion_.has_value(); }
+  bool isClosing() const { return motion_ && motion_->closing; }
+  const std::optional<Motion>& motion() const { return motion_; }
+  static double eased(double t);
+
+  const std::vector<Tile>& tiles() const { return tiles_; }
+  const std::vector<std::shared_ptr<OverviewMiniature>>& miniatures() const { return miniatures_; }
+  const std::vector<std::shared_ptr<Heading>>& headings() const { return headings_; }
+  const OverviewGridFrames& grid() const { return grid_; }
+  const std::vector<PinMark>& pinMarks() const { return pinMarks_; }
+  const std::vector<std::string>& shownWorkspaces() const { return shownWorkspaces_; }
+  std::optional<size_t> selectedGroup() const { return selectedGroup_; }
+  size_t selection() const { return selection_; }
+  bool showsSelection() const { return showsSelection_; }
+  double chromeAlpha() const { return chromeAlpha_; }
+  std::set<size_t>& outlined() { return outlined_; }
+  OverviewHintView& hint() const { return *hint_; }
+  platform::View& dropBar() const { return *dropBar_; }
+  // How many times the grid was computed, so that a kept grid shows.
+  int gridComputations() const { return gridComputations_; }
+  // The pane dragged with the mouse or picked with the keyboard.
+  void setLiftedPane(std::optional<std::string> pane) { liftedPane_ = std::move(pane); }
+
+ private:
+  struct ShownColumn {
+    std::vector<std::pair<OverviewPane, platform::Size>> panes;
+    std::string title;
+    bool pinned = false;
+    std::optional<std::string> id;
+  };
+  struct Shown {
+    std::string workspace;
+    std::string name;
+    std::vector<ShownColumn> columns;
+  };
+  struct Entry {
+    Tile tile;
+    platform::Size size;
+  };
+
+  WorkspaceOverview(platform::Rect frame, std::weak_ptr<OverviewHost> host, OverviewGridLayout grid);
+  std::vector<Shown> shown(const OverviewHost& host);
+  std::vector<Shown> shownLive(const OverviewHost& host) const;
+  std::vector<Shown> shownDraft(const OverviewHost& host);
+  void buildEntries(const std::vector<Shown>& shown, OverviewHost& host, std::vector<Entry>& entries,
+                    std::vector<OverviewGridWorkspace>& input, std::vector<PinMark>& marks) const;
+  void layoutGrid(std::vector<OverviewGridWorkspace> input);
+  void updateHeadings(const std::vector<Shown>& shown, const std::optional<std::string>& selected);
+  void updateMiniatures();
+  size_t chooseSelection(const platform::View* remembered, const OverviewHost& host) const;
+  platform::Rect insetDefault(size_t tile) const;
+  void abandonMotion();
+
+  std::weak_ptr<OverviewHost> host_;
+  OverviewGridLayout gridLayout_;
+  std::vector<Tile> tiles_;
+  OverviewGridFrames grid_;
+  std::optional<std::pair<std::vector<OverviewGridWorkspace>, platform::Rect>> gridInput_;
+  std::vector<std::shared_ptr<Heading>> headings_;
+  size_t selection_ = 0;
+  bool showsSelection_ = false;
+  bool checkedPointer_ = false;
+  std::optional<Motion> motion_;
+  double chromeAlpha_ = 1;
+  std::vector<std::shared_ptr<OverviewMiniature>> miniatures_;
+  bool updating_ = false;
+  std::optional<size_t> selectedGroup_;
+  std::vector<std::string> shownWorkspaces_;
+  std::vector<PinMark> pinMarks_;
+  std::optional<OverviewDraft> draft_;
+  std::shared_ptr<platform::View> dropBar_;
+  std::shared_ptr<OverviewHintView> hint_;
+  std::set<size_t> outlined_;
+  std::optional<std::string> liftedPane_;
+  std::vector<OverviewMark> drawn_;
+  int gridComputations_ = 0;
+};
+
+}  // namespace orvane
