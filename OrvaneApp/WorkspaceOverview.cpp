@@ -50,7 +50,7 @@ WorkspaceOverview::WorkspaceOverview(Rect frame, std::weak_ptr<OverviewHost> hos
     : View(frame),
       host_(std::move(host)),
       gridLayout_(std::move(grid)),
-      dropBar_(std::make_shared<View>()),
+      dropBar_(std::make_shared<DropBar>()),
       hint_(std::make_shared<OverviewHintView>()) {
   dropBar_->setHidden(true);
 }
@@ -272,7 +272,11 @@ void WorkspaceOverview::reload() {
   const Rect b = bounds();
   hint_->setFrame({{b.minX() + 16, b.maxY() - OverviewHintView::kHeight - 16},
                    {std::max(0.0, b.size.width - 32), OverviewHintView::kHeight}});
-  for (size_t i = 0; i < tiles_.size(); ++i) miniatures_[i]->setLifted(liftedPane_ && tiles_[i].paneID == *liftedPane_);
+  for (size_t i = 0; i < tiles_.size(); ++i) {
+    const std::string& pane = tiles_[i].paneID;
+    miniatures_[i]->setLifted((liftedPane_ && pane == *liftedPane_) || (keyboardPick_ && pane == keyboardPick_->pane));
+  }
+  refreshPick();
   updateHighlight();
   if (!checkedPointer_ && !motion_) {
     checkedPointer_ = true;

@@ -22,6 +22,7 @@
 #include "OrvaneApp/OverviewHintView.h"
 #include "OrvaneApp/OverviewMiniature.h"
 #include "OrvaneApp/WorkspaceSidebarStatus.h"
+#include "platform/appkit/Event.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
@@ -90,6 +91,68 @@ struct OverviewGridFrames {
   std::vector<std::vector<size_t>> rows;
 };
 
+// A stop of the draft a picked pane steps through: a gap of a workspace (a
+// new column at an index) or one of its columns.
+struct OverviewDraftStop {
+  std::string workspace;
+  bool gap = true;
+  size_t index = 0;
+  friend bool operator==(const OverviewDraftStop&, const OverviewDraftStop&) = default;
+};
+
+// Where a moved pane lands: a new column at an index of a workspace, or
+// above or below a pane in that pane's column.
+struct OverviewDraftTarget {
+  enum class Kind { newColumn, stack };
+  Kind kind = Kind::newColumn;
+  std::string workspace;
+  size_t index = 0;
+  std::string pane;
+  bool below = false;
+  friend bool operator==(const OverviewDraftTarget&, const OverviewDraftTarget&) = default;
+};
+
+// The tile frames by pane, and how far a workspace's reach extends.
+struct OverviewPlacement {
+  std::vector<std::pair<std::string, platform::Rect>> frames;
+  platform::Size outset;
+};
+
+// The draft's editing rules, which the canvas owns: moves, resizes and
+// their limits, and the insertion bar's geometry. Each answers whether the
+// draft changed, or the description of the change.
+class OverviewDraftRules {
+ public:
+  virtual ~OverviewDraftRules() = default;
+  virtual bool move(OverviewDraft& draft, const std::string& pane, const OverviewDraftTarget& target) const = 0;
+  virtual bool resizeColumn(OverviewDraft& draft, const std::string& column, double by) const = 0;
+  virtual bool moveDivider(OverviewDraft& draft, const std::string& column, size_t below, double by) const = 0;
+  virtual std::optional<std::string> dragColumnEdge(OverviewDraft& draft, const std::string& column, double by,
+                                                    double drawnWidth) const = 0;
+  virtual std::optional<std::string> dragDivider(OverviewDraft& draft, const std::string& column, size_t below,
+                                                 double by, double drawnHeight) const = 0;
+  virtual std::optional<platform::Rect> bar(const OverviewDraft& draft, const OverviewDraftStop& stop, size_t slot,
+                                            const OverviewPlacement& placement) const = 0;
+};
+
+// Plain queries of a draft, the same for every rule set.
+namespace overview_draft {
+// Per workspace with columns: gap 0, column 0, gap 1, ..., the last gap.
+std::vector<OverviewDraftStop> stops(const OverviewDraft& draft);
+// A column's panes + 1; a gap has none.
+size_t slotCount(const OverviewDraft& draft, const OverviewDraftStop& stop);
+struct Location {
+  size_t workspace = 0;
+  size_t column = 0;
+  size_t index = 0;
+};
+std::optional<Location> location(const OverviewDraft& draft, const std::string& pane);
+// The index in stops() of the pane's column, and its place in the column.
+std::optional<std::pair<size_t, size_t>> start(const OverviewDraft& draft, const std::string& pane);
+std::optional<OverviewDraftTarget> target(const OverviewDraft& draft, const OverviewDraftStop& stop, size_t slot);
+std::optional<size_t> workspaceIndex(const OverviewDraft& draft, const std::string& workspace);
+}  // namespace overview_draft
+
 using OverviewGridLayout = std::function<OverviewGridFrames(const std::vector<OverviewGridWorkspace>&,
                                                             platform::Rect, const OverviewGridMetrics&)>;
 
@@ -115,6 +178,11 @@ class OverviewHost {
   // Monotonic media time in seconds.
   virtual double mediaTime() const = 0;
   virtual void activateTile(size_t /*index*/) {}
+  // The live arrangement of every workspace, as a draft.
+  virtual OverviewDraft arrangeSnapshot() const = 0;
+  // Posted as a high-priority accessibility announcement.
+  virtual void announce(const std::string& /*text*/) {}
+  virtual void beep() {}
   virtual void hoverTile(size_t /*index*/, bool /*inside*/) {}
 };
 
@@ -175,6 +243,25 @@ class WorkspaceOverview : public platform::View {
     std::function<void()> completion;
   };
 
+  // The pane being moved with the keyboard.
+  struct Pick {
+    std::string pane;
+    OverviewDraftStop stop;
+    size_t slot = 0;
+    bool moved = false;
+  };
+
+  // A gap the user can resize at: a column's trailing edge, or the
+  // divider between two stacked panes.
+  struct Handle {
+    enum class Kind { column, divider };
+    Kind kind = Kind::column;
+    std::string column;
+    std::vector<size_t> tiles;  // a column's tiles; a divider's upper, lower
+    size_t below = 0;           // a divider's upper pane within the column
+    friend bool operator==(const Handle&, const Handle&) = default;
+  };
+
   // Panes' places on the canvas in overview coordinates, by view identity.
   using PlaceMap = std::vector<std::pair<const platform::View*, platform::Rect>>;
 
@@ -185,6 +272,13 @@ class WorkspaceOverview : public platform::View {
     using View::View;
     std::string text;
     bool accent = false;
+    double alpha = 1;
+  };
+
+  // The accent-coloured bar where a moved pane would land.
+  class DropBar : public platform::View {
+   public:
+    using View::View;
     double alpha = 1;
   };
 
@@ -210,7 +304,41 @@ class WorkspaceOverview : public platform::View {
 
   // Arranging: the draft is present from the host's opening to its
   // closing of the overview.
+  void setDraftRules(std::shared_ptr<const OverviewDraftRules> rules) { rules_ = std::move(rules); }
   void setDraft(std::optional<OverviewDraft> draft) { draft_ = std::move(draft); }
+  void startDraft();
+  std::optional<OverviewDraft> endDraft();
+  std::shared_ptr<platform::View> arrangeStartFocus() const { return arrangeStartFocus_.lock(); }
+
+  // Keyboard arrangement.
+  void announce(const std::string& text);
+  std::string describe(const std::string& pane) const;
+  std::string describe(const OverviewDraftTarget& target) const;
+  OverviewPlacement placement() const;
+  void pickUp();
+  void movePick(int dx, int dy);
+  void showPick();
+  void dropPick();
+  void endPick();
+  void refreshPick();
+  const std::optional<Pick>& keyboardPick() const { return keyboardPick_; }
+  // The pick's place when moving there changes the draft.
+  std::optional<OverviewDraftTarget> keyboardTarget() const;
+  // Space while browsing, and the picking keys; false for keys it leaves.
+  bool handlePickKey(const platform::KeyEvent& event);
+
+  // Resizing at the gaps and with Option-Command-arrows.
+  std::vector<std::pair<platform::Rect, Handle>> handles() const;
+  std::optional<Handle> handle(platform::Point point) const;
+  std::pair<OverviewDraft, std::optional<std::string>> resized(const Handle& handle, platform::Point delta,
+                                                               const std::vector<platform::Rect>& frames,
+                                                               const OverviewDraft& draft) const;
+  void previewResize(const Handle& handle, platform::Point delta, const std::vector<platform::Rect>& frames,
+                     const OverviewDraft& draft);
+  bool handleArrangeKey(const platform::KeyEvent& event);
+  // A mouse gesture in progress holds off picking and key resizing.
+  void setDragging(bool dragging) { dragging_ = dragging; }
+  void cancelDrag();
   const std::optional<OverviewDraft>& draft() const { return draft_; }
   bool isArranging() const { return draft_.has_value(); }
 
@@ -237,7 +365,7 @@ class WorkspaceOverview : public platform::View {
   double chromeAlpha() const { return chromeAlpha_; }
   std::set<size_t>& outlined() { return outlined_; }
   OverviewHintView& hint() const { return *hint_; }
-  platform::View& dropBar() const { return *dropBar_; }
+  DropBar& dropBar() const { return *dropBar_; }
   // How many times the grid was computed, so that a kept grid shows.
   int gridComputations() const { return gridComputations_; }
   // The pane dragged with the mouse or picked with the keyboard.
@@ -272,6 +400,8 @@ class WorkspaceOverview : public platform::View {
   size_t chooseSelection(const platform::View* remembered, const OverviewHost& host) const;
   platform::Rect insetDefault(size_t tile) const;
   void abandonMotion();
+  bool applyArrangeKey(uint16_t keyCode);
+  void outlineColumn(const std::string& column);
 
   std::weak_ptr<OverviewHost> host_;
   OverviewGridLayout gridLayout_;
@@ -290,7 +420,11 @@ class WorkspaceOverview : public platform::View {
   std::vector<std::string> shownWorkspaces_;
   std::vector<PinMark> pinMarks_;
   std::optional<OverviewDraft> draft_;
-  std::shared_ptr<platform::View> dropBar_;
+  std::shared_ptr<const OverviewDraftRules> rules_;
+  std::weak_ptr<platform::View> arrangeStartFocus_;
+  std::optional<Pick> keyboardPick_;
+  bool dragging_ = false;
+  std::shared_ptr<DropBar> dropBar_;
   std::shared_ptr<OverviewHintView> hint_;
   std::set<size_t> outlined_;
   std::optional<std::string> liftedPane_;

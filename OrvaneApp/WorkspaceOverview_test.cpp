@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "OrvaneApp/WorkspaceOverview_test_util.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane {
@@ -14,127 +15,8 @@ using platform::Point;
 using platform::Rect;
 using platform::Size;
 using platform::View;
-
-// A stand-in grid: one row, columns side by side and panes stacked at a
-// tenth of their size, 10 points apart, each workspace with a 20-point
-// name strip at its foot. It keeps its last input for the tests to read.
-struct TestGrid {
-  std::vector<OverviewGridWorkspace> lastInput;
-  OverviewGridFrames operator()(const std::vector<OverviewGridWorkspace>& workspaces, Rect area,
-                                const OverviewGridMetrics& metrics) {
-    lastInput = workspaces;
-    OverviewGridFrames out;
-    if (area.isEmpty()) return out;
-    double x = area.minX() + metrics.margin;
-    for (const OverviewGridWorkspace& workspace : workspaces) {
-      const double left = x;
-      double bottom = area.minY() + metrics.margin;
-      for (const auto& column : workspace.columns) {
-        double y = area.minY() + metrics.margin;
-        double width = 0;
-        for (const Size& pane : column) {
-          out.frames.push_back(makeRect(x, y, pane.width / 10, pane.height / 10));
-          y += pane.height / 10 + 10;
-          width = std::max(width, pane.width / 10);
-        }
-        bottom = std::max(bottom, y - 10);
-        x += width + 10;
-      }
-      out.workspaceFrames.push_back(makeRect(left, area.minY() + metrics.margin, x - 10 - left,
-                                             bottom + metrics.nameHeight - area.minY() - metrics.margin));
-      x += 40;
-    }
-    return out;
-  }
-};
-
-struct FakeHost : OverviewHost {
-  std::vector<OverviewLiveWorkspace> workspaces;
-  std::optional<std::string> selected;
-  const View* focused = nullptr;
-  std::map<const View*, std::string> titles;
-  std::optional<Point> pointer;
-  bool animates = false;
-  double now = 100;
-  std::vector<size_t> activated;
-  int thumbnails = 0;
-
-  std::vector<OverviewLiveWorkspace> overviewWorkspaces() const override { return workspaces; }
-  std::optional<std::string> selectedWorkspaceID() const override { return selected; }
-  const View* focusedPane() const override { return focused; }
-  std::string paneTitle(const View& pane) const override {
-    auto found = titles.find(&pane);
-    return found == titles.end() ? "" : found->second;
-  }
-  WorkspaceSidebarStatus paneStatus(const OverviewPane& pane) const override {
-    WorkspaceSidebarStatus status;
-    if (pane.paneID == "t2") status.done = 1;
-    return status;
-  }
-  void refreshPreviewThumbnail(const View&) override { ++thumbnails; }
-  // Drops panes that are gone, appends new ones as columns of their own.
-  OverviewDraft followDraft(const OverviewDraft& draft) const override {
-    OverviewDraft followed = draft;
-    std::map<std::string, std::string> live;  // pane -> workspace
-    for (const auto& w : workspaces)
-      for (const auto& c : w.columns)
-        for (const auto& p : c.panes) live[p.paneID] = w.id;
-    for (auto& w : followed) {
-      for (auto& c : w.columns) std::erase_if(c.panes, [&](const auto& p) { return !live.contains(p.first); });
-    }
-    for (const auto& [pane, workspace] : live) {
-      bool known = false;
-      for (const auto& w : followed)
-        for (const auto& c : w.columns)
-          for (const auto& p : c.panes) known = known || p.first == pane;
-      if (known) continue;
-      for (auto& w : followed) {
-        if (w.id == workspace) w.columns.push_back({"new-" + pane, 500, false, {{pane, 1.0}}});
-      }
-    }
-    return followed;
-  }
-  std::optional<Point> pointerInWindow() const override { return pointer; }
-  bool animatesArrangement() const override { return animates; }
-  double mediaTime() const override { return now; }
-  void activateTile(size_t index) override { activated.push_back(index); }
-};
-
-OverviewPane terminal(const std::string& id, Size size = {800, 600}) {
-  return {std::make_shared<View>(makeRect(0, 0, size.width, size.height)), OverviewPaneKind::terminal, id};
-}
-
-struct Fixture {
-  std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
-  std::shared_ptr<TestGrid> grid = std::make_shared<TestGrid>();
-  std::shared_ptr<WorkspaceOverview> overview =
-      WorkspaceOverview::make(makeRect(0, 0, 1200, 800), host, [g = grid](auto& w, Rect r, auto& m) { return (*g)(w, r, m); });
-
-  // Two workspaces: "a" with a pinned column t1 and a column of t2 over
-  // t3, "b" with t4.
-  Fixture() {
-    host->workspaces = {
-        {"a", "Workspace 1", {{{terminal("t1")}, "shell", true}, {{terminal("t2"), terminal("t3")}, "stack", false}}},
-        {"b", "Build", {{{terminal("t4", {0, 300})}, "make", false}}},
-    };
-    host->selected = "a";
-    for (const auto& w : host->workspaces)
-      for (const auto& c : w.columns)
-        for (const auto& p : c.panes) host->titles[p.view.get()] = "title " + p.paneID;
-  }
-  std::shared_ptr<View> view(const std::string& id) const {
-    for (const auto& w : host->workspaces)
-      for (const auto& c : w.columns)
-        for (const auto& p : c.panes)
-          if (p.paneID == id) return p.view;
-    return nullptr;
-  }
-  std::vector<std::string> paneIDs() const {
-    std::vector<std::string> ids;
-    for (const auto& tile : overview->tiles()) ids.push_back(tile.paneID);
-    return ids;
-  }
-};
+using overview_test::Fixture;
+using overview_test::terminal;
 
 TEST(WorkspaceOverviewReload, BuildsTilesTitlesHeadingsAndMiniatures) {
   Fixture f;
