@@ -93,7 +93,7 @@ struct TestDraftRules : OverviewDraftRules {
       size_t index = target.index;
       if (emptied && *w == at->workspace && at->column < index) --index;
       if (emptied) from.columns.erase(from.columns.begin() + ptrdiff_t(at->column));
-      OverviewDraftColumn fresh{emptied ? old.id : "n:" + pane, old.width, false, {entry}};
+      OverviewDraftColumn fresh{emptied ? old.id : "n:" + pane, old.width, emptied && old.pinned, {entry}};
       draft[*w].columns.insert(draft[*w].columns.begin() + ptrdiff_t(index), fresh);
     }
     for (auto& w : draft) std::erase_if(w.columns, [](const auto& c) { return c.panes.empty(); });
