@@ -124,6 +124,9 @@ struct OverviewPlacement {
 class OverviewDraftRules {
  public:
   virtual ~OverviewDraftRules() = default;
+  // The draft brought up to date with the live arrangement: panes gone
+  // dropped, new ones inserted, the draft's order kept for the rest.
+  virtual OverviewDraft follow(const OverviewDraft& draft, const OverviewDraft& live) const = 0;
   virtual bool move(OverviewDraft& draft, const std::string& pane, const OverviewDraftTarget& target) const = 0;
   virtual bool resizeColumn(OverviewDraft& draft, const std::string& column, double by) const = 0;
   virtual bool moveDivider(OverviewDraft& draft, const std::string& column, size_t below, double by) const = 0;

@@ -67,6 +67,25 @@ inline OverviewDraftColumn* findColumn(OverviewDraft& draft, const std::string& 
 // leaves a column of its own and lands in a gap beside it keeps the
 // column's identifier, so that move reads as no change.
 struct TestDraftRules : OverviewDraftRules {
+  // Drops panes that are gone, appends new ones as columns of their own.
+  OverviewDraft follow(const OverviewDraft& draft, const OverviewDraft& live) const override {
+    OverviewDraft followed = draft;
+    for (auto& w : followed) {
+      for (auto& c : w.columns) std::erase_if(c.panes, [&](const auto& p) { return !overview_draft::location(live, p.first); });
+      std::erase_if(w.columns, [](const auto& c) { return c.panes.empty(); });
+    }
+    for (const auto& w : live) {
+      for (const auto& c : w.columns) {
+        for (const auto& p : c.panes) {
+          if (overview_draft::location(followed, p.first)) continue;
+          for (auto& into : followed) {
+            if (into.id == w.id) into.columns.push_back({"new-" + p.first, 500, false, {{p.first, 1.0}}});
+          }
+        }
+      }
+    }
+    return followed;
+  }
   bool move(OverviewDraft& draft, const std::string& pane, const OverviewDraftTarget& target) const override {
     const OverviewDraft before = draft;
     const auto at = overview_draft::location(draft, pane);
@@ -185,23 +204,8 @@ struct FakeHost : OverviewHost {
     }
     return draft;
   }
-  // Drops panes that are gone, appends new ones as columns of their own.
   OverviewDraft followDraft(const OverviewDraft& draft) const override {
-    OverviewDraft followed = draft;
-    std::map<std::string, std::string> live;  // pane -> workspace
-    for (const auto& w : workspaces)
-      for (const auto& c : w.columns)
-        for (const auto& p : c.panes) live[p.paneID] = w.id;
-    for (auto& w : followed) {
-      for (auto& c : w.columns) std::erase_if(c.panes, [&](const auto& p) { return !live.contains(p.first); });
-    }
-    for (const auto& [pane, workspace] : live) {
-      if (overview_draft::location(followed, pane)) continue;
-      for (auto& w : followed) {
-        if (w.id == workspace) w.columns.push_back({"new-" + pane, 500, false, {{pane, 1.0}}});
-      }
-    }
-    return followed;
+    return TestDraftRules().follow(draft, arrangeSnapshot());
   }
   std::optional<Point> pointerInWindow() const override { return pointer; }
   bool animatesArrangement() const override { return animates; }
