@@ -45,6 +45,8 @@ class WorkspaceCanvas : public platform::View {
   virtual void setFadesTerminals(bool) {}
   virtual platform::Rect overviewRegion() const { return bounds(); }
   virtual bool animates() const { return false; }
+  // A pull of the sidebar's edge towards the other style is in force.
+  virtual bool hasSidebarPull() const { return false; }
   virtual double columnHeight() const { return bounds().size.height; }
   virtual std::vector<OverviewDraftColumn> draftColumns() const = 0;
   // The overview's view of the canvas: its columns with their panes.

@@ -15,11 +15,16 @@ std::shared_ptr<TerminalWorkspacesView> TerminalWorkspacesView::make(platform::R
                                                                      std::shared_ptr<WorkspacesSidebar> sidebar) {
   std::shared_ptr<TerminalWorkspacesView> view(new TerminalWorkspacesView(frame, std::move(sidebar)));
   view->addSubview(view->sidebar_);
+  view->addSubview(view->pullOutline_);
   return view;
 }
 
 TerminalWorkspacesView::TerminalWorkspacesView(platform::Rect frame, std::shared_ptr<WorkspacesSidebar> sidebar)
-    : View(frame), sidebar_(sidebar ? std::move(sidebar) : std::make_shared<WorkspacesSidebar>()) {}
+    : View(frame),
+      sidebar_(sidebar ? std::move(sidebar) : std::make_shared<WorkspacesSidebar>()),
+      pullOutline_(std::make_shared<SidebarPullOutlineView>()) {
+  pullOutline_->setHidden(true);
+}
 
 std::weak_ptr<TerminalWorkspacesView> TerminalWorkspacesView::weakSelf() {
   return std::static_pointer_cast<TerminalWorkspacesView>(shared_from_this());
@@ -333,6 +338,36 @@ void TerminalWorkspacesView::scheduleActivityRefresh() {
     self->activityRefreshScheduled_ = false;
     self->sidebar_->updatePanes(self->activityPanes(), self.get());
   });
+}
+
+void TerminalWorkspacesView::showSidebarPullOutline(std::optional<double> width, double amount, bool animated) {
+  SidebarPullOutlineView& outline = *pullOutline_;
+  if (!width) {
+    if (outline.isHidden()) return;
+    outline.alpha = 0;
+    if (!animated) {
+      outline.setHidden(true);
+      return;
+    }
+    outline.fading = true;
+    const auto spring = std::chrono::milliseconds(int(SidebarPullOutlineView::kSpringDuration * 1000));
+    platform::DispatchQueue::main().asyncAfter(spring, [weak = weakSelf()] {
+      auto self = weak.lock();
+      if (!self) return;
+      self->pullOutline_->fading = false;
+      const auto workspace = self->selected();
+      if (!workspace || !workspace->canvas()->hasSidebarPull()) self->pullOutline_->setHidden(true);
+    });
+    return;
+  }
+  // In front of everything, the overview included.
+  if (subviews().back() != pullOutline_) addSubview(pullOutline_);
+  const platform::Rect side = sidebar_->frame();
+  outline.setFrame({{side.minX() + 4, side.minY() + 4},
+                    {std::max(*width - 8, 0.0), std::max(side.size.height - 8, 0.0)}});
+  outline.fading = false;
+  outline.alpha = std::min(amount * 1.6, 1.0);
+  outline.setHidden(false);
 }
 
 void TerminalWorkspacesView::refreshActivityElsewhere() {

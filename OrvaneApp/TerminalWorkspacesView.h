@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "OrvaneApp/SidebarPullOutlineView.h"
 #include "OrvaneApp/TerminalWorkspace.h"
 #include "OrvaneApp/WorkspaceOverview.h"
 #include "platform/appkit/View.h"
@@ -127,6 +128,11 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   const std::vector<std::shared_ptr<WorkspaceCanvas>>& transitionCanvases() const { return transitionCanvases_; }
   void finishTransition();
 
+  // The outline of a sidebar pulled towards the other style; no width
+  // hides it.
+  void showSidebarPullOutline(std::optional<double> width, double amount, bool animated);
+  SidebarPullOutlineView& sidebarPullOutline() const { return *pullOutline_; }
+
   // The overview.
   void toggleOverview();
   void dismissOverview(bool restoringFocus, const std::shared_ptr<platform::View>& choosing, bool discarding);
@@ -178,6 +184,7 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   std::weak_ptr<TerminalWorkspacesView> weakSelf();
 
   std::shared_ptr<WorkspacesSidebar> sidebar_;
+  std::shared_ptr<SidebarPullOutlineView> pullOutline_;
   std::vector<std::shared_ptr<TerminalWorkspace>> workspaces_;
   size_t selectedIndex_ = 0;
   bool isRestoringFocus_ = false;

@@ -164,6 +164,26 @@ TEST(TerminalWorkspacesList, StatusRefreshesCoalesceWithinAThirtiethOfASecond) {
   EXPECT_EQ(canvas.controlUpdates, before);
 }
 
+TEST(TerminalWorkspacesList, ThePullOutlineShowsTheTargetWidthByThePullsAmount) {
+  Host h(1);
+  h.view->sidebar().setFrame(makeRect(0, 0, 260, 800));
+  h.view->toggleOverview();
+  h.view->showSidebarPullOutline(60, 0.3, false);
+  auto& outline = h.view->sidebarPullOutline();
+  EXPECT_EQ(h.view->subviews().back().get(), &outline);  // above the overview
+  EXPECT_EQ(outline.frame(), makeRect(4, 4, 52, 792));
+  EXPECT_NEAR(outline.alpha, 0.48, 1e-12);
+  h.view->showSidebarPullOutline(6, 0.7, false);
+  EXPECT_EQ(outline.frame().size.width, 0);
+  EXPECT_EQ(outline.alpha, 1);
+  h.view->showSidebarPullOutline(std::nullopt, 0, true);
+  EXPECT_FALSE(outline.isHidden());
+  EXPECT_TRUE(outline.fading);
+  h.clock.advance(std::chrono::milliseconds(180));
+  platform::MainLoop::runUntilIdle();
+  EXPECT_TRUE(outline.isHidden());
+}
+
 // Switching.
 
 WorkspaceScroll swipe(double dy, uint8_t phase = WorkspaceScroll::changed, double dx = 0) {
