@@ -135,7 +135,8 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
 
   // The overview.
   void toggleOverview();
-  void dismissOverview(bool restoringFocus, const std::shared_ptr<platform::View>& choosing, bool discarding);
+  void dismissOverview(bool restoringFocus, const std::shared_ptr<platform::View>& choosing,
+                       bool discarding) override;
   void endOverview();
   void layoutOverview();
   bool animatesOverview() const;
@@ -170,6 +171,12 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   OverviewDraft followDraft(const OverviewDraft& draft) const override;
   bool animatesArrangement() const override;
   double mediaTime() const override;
+  bool isPane(const platform::View& view) const override { return workspaceOf(view) != nullptr; }
+  void announce(const std::string& text) override {
+    if (onAnnounce) onAnnounce(text);
+  }
+  // Spoken feedback, posted as high-priority announcements.
+  std::function<void(const std::string&)> onAnnounce;
 
  private:
   explicit TerminalWorkspacesView(platform::Rect frame, std::shared_ptr<WorkspacesSidebar> sidebar);

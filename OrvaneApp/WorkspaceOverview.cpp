@@ -196,11 +196,13 @@ void WorkspaceOverview::updateMiniatures() {
       if (!host || found == self->miniatures_.end()) return std::nullopt;
       return std::pair{host, size_t(found - self->miniatures_.begin())};
     };
-    miniature->onClick = [indexOf] {
-      if (auto at = indexOf()) at->first->activateTile(at->second);
+    miniature->onClick = [weakSelf, indexOf] {
+      auto self = weakSelf.lock();
+      if (auto at = indexOf(); self && at) self->activate(at->second);
     };
-    miniature->onHover = [indexOf](bool inside) {
-      if (auto at = indexOf()) at->first->hoverTile(at->second, inside);
+    miniature->onHover = [weakSelf, indexOf](bool inside) {
+      auto self = weakSelf.lock();
+      if (auto at = indexOf(); self && at) self->hoverTile(at->second, inside);
     };
     addSubview(miniature, Ordering::below, dropBar_.get());
     miniatures_.push_back(std::move(miniature));
@@ -231,6 +233,12 @@ void WorkspaceOverview::reload() {
   if (updating_ || isClosing() || !host) return;
   updating_ = true;
   const View* remembered = selection_ < tiles_.size() ? tiles_[selection_].view.get() : nullptr;
+  std::vector<std::string> previousPanes;
+  for (const Tile& tile : tiles_) previousPanes.push_back(tile.paneID);
+  std::vector<std::pair<std::string, Rect>> previousFrames;
+  for (size_t i = 0; arrangeDrag_ && i < tiles_.size() && i < miniatures_.size(); ++i) {
+    previousFrames.emplace_back(tiles_[i].paneID, miniatures_[i]->frame());
+  }
 
   const std::vector<Shown> shownNow = shown(*host);
   std::vector<Entry> entries;
@@ -272,9 +280,11 @@ void WorkspaceOverview::reload() {
   const Rect b = bounds();
   hint_->setFrame({{b.minX() + 16, b.maxY() - OverviewHintView::kHeight - 16},
                    {std::max(0.0, b.size.width - 32), OverviewHintView::kHeight}});
+  keepDrag(previousPanes, previousFrames);
   for (size_t i = 0; i < tiles_.size(); ++i) {
     const std::string& pane = tiles_[i].paneID;
-    miniatures_[i]->setLifted((liftedPane_ && pane == *liftedPane_) || (keyboardPick_ && pane == keyboardPick_->pane));
+    const bool dragged = arrangeDrag_ && arrangeDrag_->kind == ArrangeDrag::Kind::pane && arrangeDrag_->pane == pane;
+    miniatures_[i]->setLifted(dragged || (keyboardPick_ && pane == keyboardPick_->pane));
   }
   refreshPick();
   updateHighlight();

@@ -24,6 +24,7 @@
 #include "OrvaneApp/WorkspaceSidebarStatus.h"
 #include "platform/appkit/Event.h"
 #include "platform/appkit/View.h"
+#include "platform/dispatch/DispatchClock.h"
 
 namespace orvane {
 
@@ -134,6 +135,10 @@ class OverviewDraftRules {
                                                     double drawnWidth) const = 0;
   virtual std::optional<std::string> dragDivider(OverviewDraft& draft, const std::string& column, size_t below,
                                                  double by, double drawnHeight) const = 0;
+  // Where a dragged pane would land under a point, with its bar.
+  virtual std::optional<std::pair<OverviewDraftTarget, platform::Rect>> target(
+      const OverviewDraft& draft, platform::Point point, const std::string& dragging,
+      const OverviewPlacement& placement) const = 0;
   virtual std::optional<platform::Rect> bar(const OverviewDraft& draft, const OverviewDraftStop& stop, size_t slot,
                                             const OverviewPlacement& placement) const = 0;
 };
@@ -155,6 +160,10 @@ std::optional<std::pair<size_t, size_t>> start(const OverviewDraft& draft, const
 std::optional<OverviewDraftTarget> target(const OverviewDraft& draft, const OverviewDraftStop& stop, size_t slot);
 std::optional<size_t> workspaceIndex(const OverviewDraft& draft, const std::string& workspace);
 }  // namespace overview_draft
+
+// Of the frame at an index, the nearest other frame ahead in a direction.
+using OverviewGridNeighbor =
+    std::function<std::optional<size_t>(const std::vector<platform::Rect>&, size_t index, int dx, int dy)>;
 
 using OverviewGridLayout = std::function<OverviewGridFrames(const std::vector<OverviewGridWorkspace>&,
                                                             platform::Rect, const OverviewGridMetrics&)>;
@@ -180,13 +189,17 @@ class OverviewHost {
   virtual bool animatesArrangement() const { return false; }
   // Monotonic media time in seconds.
   virtual double mediaTime() const = 0;
-  virtual void activateTile(size_t /*index*/) {}
+  // Whether the view is still a terminal or preview of the window.
+  virtual bool isPane(const platform::View& /*view*/) const { return false; }
+  virtual void dismissOverview(bool /*restoringFocus*/, const std::shared_ptr<platform::View>& /*choosing*/,
+                               bool /*discarding*/) {}
+  // The application's own shortcuts, for key equivalents.
+  virtual bool performShortcut(const platform::KeyEvent& /*event*/) { return false; }
   // The live arrangement of every workspace, as a draft.
   virtual OverviewDraft arrangeSnapshot() const = 0;
   // Posted as a high-priority accessibility announcement.
   virtual void announce(const std::string& /*text*/) {}
   virtual void beep() {}
-  virtual void hoverTile(size_t /*index*/, bool /*inside*/) {}
 };
 
 // A rounded rectangle the overview draws, in its own flipped coordinates.
@@ -339,9 +352,25 @@ class WorkspaceOverview : public platform::View {
   void previewResize(const Handle& handle, platform::Point delta, const std::vector<platform::Rect>& frames,
                      const OverviewDraft& draft);
   bool handleArrangeKey(const platform::KeyEvent& event);
-  // A mouse gesture in progress holds off picking and key resizing.
-  void setDragging(bool dragging) { dragging_ = dragging; }
+  // Pointer and keys.
+  View* hitTest(platform::Point point) override;
+  void mouseDown(const platform::MouseEvent& event) override;
+  void mouseDragged(const platform::MouseEvent& event) override;
+  void mouseUp(const platform::MouseEvent& event) override;
+  void mouseMoved(const platform::MouseEvent& event) override;
+  void mouseExited();
+  void scrollWheel(const platform::ScrollEvent&) override {}
+  void keyDown(const platform::KeyEvent& event) override;
+  bool performKeyEquivalent(const platform::KeyEvent& event);
+  void cancelOperation();
+  // A pinch: `begins` for the first event of a gesture.
+  void magnify(double magnification, bool begins);
+  void activate(size_t index);
+  void hoverTile(size_t index, bool inside);
+  void updateDropTarget(platform::Point point, size_t dragging);
   void cancelDrag();
+  bool isDragging() const { return arrangeDrag_.has_value(); }
+  const std::optional<OverviewDraftTarget>& dropTarget() const { return dropTarget_; }
   const std::optional<OverviewDraft>& draft() const { return draft_; }
   bool isArranging() const { return draft_.has_value(); }
 
@@ -371,8 +400,8 @@ class WorkspaceOverview : public platform::View {
   DropBar& dropBar() const { return *dropBar_; }
   // How many times the grid was computed, so that a kept grid shows.
   int gridComputations() const { return gridComputations_; }
-  // The pane dragged with the mouse or picked with the keyboard.
-  void setLiftedPane(std::optional<std::string> pane) { liftedPane_ = std::move(pane); }
+  // The grid's neighbour rule for arrow keys.
+  void setGridNeighbor(OverviewGridNeighbor neighbor) { gridNeighbor_ = std::move(neighbor); }
 
  private:
   struct ShownColumn {
@@ -404,6 +433,12 @@ class WorkspaceOverview : public platform::View {
   platform::Rect insetDefault(size_t tile) const;
   void abandonMotion();
   bool applyArrangeKey(uint16_t keyCode);
+  void keepDrag(const std::vector<std::string>& previousPanes,
+                const std::vector<std::pair<std::string, platform::Rect>>& frames);
+  void liftMiniature(size_t tile);
+  void endGesture(platform::Point point);
+  std::optional<size_t> tileAt(platform::Point point) const;
+  platform::Point localPoint(const platform::MouseEvent& event) const;
   void outlineColumn(const std::string& column);
 
   std::weak_ptr<OverviewHost> host_;
@@ -426,11 +461,25 @@ class WorkspaceOverview : public platform::View {
   std::shared_ptr<const OverviewDraftRules> rules_;
   std::weak_ptr<platform::View> arrangeStartFocus_;
   std::optional<Pick> keyboardPick_;
-  bool dragging_ = false;
+  // The mouse gesture in progress.
+  struct ArrangeDrag {
+    enum class Kind { pending, pane, resize };
+    Kind kind = Kind::pending;
+    std::string pane;
+    platform::Point start;
+    platform::Rect origin;
+    Handle handle;
+    std::vector<platform::Rect> frames;
+    OverviewDraft draft;
+  };
+  std::optional<ArrangeDrag> arrangeDrag_;
+  std::optional<OverviewDraftTarget> dropTarget_;
+  std::unique_ptr<platform::DispatchTimer> hoverWork_;
+  double pinch_ = 0;
+  OverviewGridNeighbor gridNeighbor_;
   std::shared_ptr<DropBar> dropBar_;
   std::shared_ptr<OverviewHintView> hint_;
   std::set<size_t> outlined_;
-  std::optional<std::string> liftedPane_;
   std::vector<OverviewMark> drawn_;
   int gridComputations_ = 0;
 };

@@ -117,16 +117,6 @@ std::optional<OverviewDraft> WorkspaceOverview::endDraft() {
   return taken;
 }
 
-void WorkspaceOverview::cancelDrag() {
-  dragging_ = false;
-  liftedPane_.reset();
-  dropBar_->setHidden(true);
-  outlined_.clear();
-  for (const auto& miniature : miniatures_) miniature->setAlpha(1);
-  endPick();
-  updateHighlight();
-}
-
 void WorkspaceOverview::announce(const std::string& text) {
   if (std::shared_ptr<OverviewHost> host = host_.lock()) host->announce(text);
 }
@@ -199,7 +189,7 @@ std::optional<OverviewDraftTarget> WorkspaceOverview::keyboardTarget() const {
 }
 
 void WorkspaceOverview::pickUp() {
-  if (!draft_ || selection_ >= tiles_.size() || motion_ || dragging_) return;
+  if (!draft_ || selection_ >= tiles_.size() || motion_ || arrangeDrag_) return;
   const Tile& tile = tiles_[selection_];
   const auto start = overview_draft::start(*draft_, tile.paneID);
   if (!start) return;

@@ -47,11 +47,13 @@ TEST(WorkspaceOverviewDraft, StartRemembersTheFocusAndEndReturnsTheFollowedDraft
   EXPECT_TRUE(f.overview->draft()->empty());
   f.overview->setDraft(f.host->arrangeSnapshot());
   f.overview->reload();
-  f.overview->setDragging(true);
+  f.overview->mouseDown(Fixture::at(f.centre("t1")));
+  ASSERT_TRUE(f.overview->isDragging());
   f.host->workspaces[1].columns[0].panes = {terminal("t9")};
   const auto ended = f.overview->endDraft();
   ASSERT_TRUE(ended);
   EXPECT_FALSE(f.overview->isArranging());
+  EXPECT_FALSE(f.overview->isDragging());
   EXPECT_FALSE(overview_draft::location(*ended, "t4"));
   EXPECT_TRUE(overview_draft::location(*ended, "t9"));
   EXPECT_FALSE(f.overview->endDraft());

@@ -128,7 +128,7 @@ bool WorkspaceOverview::handleArrangeKey(const platform::KeyEvent& event) {
   if ((event.modifierFlags & chord) != (platform::kModifierOption | platform::kModifierCommand)) return false;
   const uint16_t key = event.keyCode;
   if (key != kKeyLeft && key != kKeyRight && key != kKeyUp && key != kKeyDown) return false;
-  if (selection_ >= tiles_.size() || motion_ || dragging_ || keyboardPick_) return true;
+  if (selection_ >= tiles_.size() || motion_ || arrangeDrag_ || keyboardPick_) return true;
   showsSelection_ = true;
   updateHighlight();
   if (!applyArrangeKey(key)) {
@@ -177,7 +177,7 @@ void WorkspaceOverview::outlineColumn(const std::string& column) {
   std::weak_ptr<WorkspaceOverview> weak = std::static_pointer_cast<WorkspaceOverview>(shared_from_this());
   platform::DispatchQueue::main().asyncAfter(kKeyOutlineTime, [weak] {
     auto self = weak.lock();
-    if (!self || self->dragging_) return;
+    if (!self || self->arrangeDrag_) return;
     self->outlined_.clear();
     self->updateHighlight();
   });

@@ -51,9 +51,10 @@ TEST(WorkspaceOverviewReload, BuildsTilesTitlesHeadingsAndMiniatures) {
   for (const auto& m : f.overview->miniatures()) EXPECT_LT(at(m.get()), at(&f.overview->dropBar()));
   EXPECT_LT(at(&f.overview->dropBar()), at(&f.overview->hint()));
 
-  // Clicking a miniature activates the tile it shows at that moment.
-  f.overview->miniatures()[2]->mouseDown({});
-  EXPECT_EQ(f.host->activated, (std::vector<size_t>{2}));
+  // Pressing a miniature chooses the pane it shows at that moment.
+  f.overview->miniatures()[2]->onClick();
+  ASSERT_EQ(f.host->dismissals.size(), 1u);
+  EXPECT_EQ(f.host->dismissals[0].choosing, f.view("t3"));
 }
 
 TEST(WorkspaceOverviewReload, MarksTheGapBetweenPinnedAndUnpinnedColumnsOnly) {

@@ -156,6 +156,20 @@ struct TestDraftRules : OverviewDraftRules {
     b -= d;
     return "The pane above is " + std::to_string(int(a * 100 + 0.5)) + " percent of its column";
   }
+  // Over a tile: above or below it by halves; elsewhere, none.
+  std::optional<std::pair<OverviewDraftTarget, Rect>> target(const OverviewDraft& draft, Point point,
+                                                             const std::string& dragging,
+                                                             const OverviewPlacement& placement) const override {
+    for (const auto& [pane, frame] : placement.frames) {
+      if (pane == dragging || !frame.contains(point)) continue;
+      const auto at = overview_draft::location(draft, pane);
+      if (!at) continue;
+      const bool below = point.y >= frame.minY() + frame.size.height / 2;
+      return std::pair{OverviewDraftTarget{OverviewDraftTarget::Kind::stack, draft[at->workspace].id, 0, pane, below},
+                       makeRect(frame.minX(), below ? frame.maxY() : frame.minY(), frame.size.width, 2)};
+    }
+    return std::nullopt;
+  }
   std::optional<Rect> bar(const OverviewDraft& draft, const OverviewDraftStop& stop, size_t slot,
                           const OverviewPlacement&) const override {
     if (!overview_draft::workspaceIndex(draft, stop.workspace)) return std::nullopt;
@@ -171,7 +185,6 @@ struct FakeHost : OverviewHost {
   std::optional<Point> pointer;
   bool animates = false;
   double now = 100;
-  std::vector<size_t> activated;
   std::vector<std::string> announced;
   int beeps = 0;
   int thumbnails = 0;
@@ -210,7 +223,23 @@ struct FakeHost : OverviewHost {
   std::optional<Point> pointerInWindow() const override { return pointer; }
   bool animatesArrangement() const override { return animates; }
   double mediaTime() const override { return now; }
-  void activateTile(size_t index) override { activated.push_back(index); }
+  bool isPane(const View& view) const override {
+    for (const auto& w : workspaces)
+      for (const auto& c : w.columns)
+        for (const auto& p : c.panes)
+          if (p.view.get() == &view) return true;
+    return false;
+  }
+  // What the overview asked: (restoring focus, chosen pane, discarding).
+  struct Dismissal {
+    bool restoringFocus;
+    std::shared_ptr<View> choosing;
+    bool discarding;
+  };
+  std::vector<Dismissal> dismissals;
+  void dismissOverview(bool restoringFocus, const std::shared_ptr<View>& choosing, bool discarding) override {
+    dismissals.push_back({restoringFocus, choosing, discarding});
+  }
   void announce(const std::string& text) override { announced.push_back(text); }
   void beep() override { ++beeps; }
 };
@@ -249,6 +278,18 @@ struct Fixture {
     std::vector<std::string> ids;
     for (const auto& tile : overview->tiles()) ids.push_back(tile.paneID);
     return ids;
+  }
+  // A mouse event at a point of the overview's flipped coordinates (it
+  // stands at the origin, 800 points high).
+  static platform::MouseEvent at(Point local, int clicks = 1) {
+    platform::MouseEvent event;
+    event.locationInWindow = {local.x, 800 - local.y};
+    event.clickCount = clicks;
+    return event;
+  }
+  Point centre(const std::string& pane) const {
+    const Rect r = overview->tiles()[*overview->tileIndex(pane)].frame;
+    return {r.minX() + r.size.width / 2, r.minY() + r.size.height / 2};
   }
   // Opens arranging and selects the pane's tile.
   void arrange(const std::string& pane) {
