@@ -95,6 +95,7 @@ class TerminalWindow : public platform::Window {
   bool isFullScreen() const { return fullScreen_; }
   void setFullScreen(bool on) { fullScreen_ = on; }
   bool isChangingFullscreen = false;
+  bool hasSheet = false;
   bool isOccludedFully = false;
   // Top of the content layout rectangle in content view coordinates.
   double contentLayoutTop = 0;

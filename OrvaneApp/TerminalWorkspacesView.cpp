@@ -54,14 +54,22 @@ std::vector<std::shared_ptr<View>> TerminalWorkspacesView::previews() const {
 
 std::vector<std::shared_ptr<View>> TerminalWorkspacesView::activityPanes() const {
   std::vector<std::shared_ptr<View>> all = terminals();
-  if (auto m = mover.lock()) {
-    for (TerminalWorkspacesView* other : m->otherHosts(*this)) {
-      if (other == this) continue;
-      const auto some = other->terminals();
-      all.insert(all.end(), some.begin(), some.end());
-    }
+  for (TerminalWorkspacesView* other : otherHosts()) {
+    const auto some = other->terminals();
+    all.insert(all.end(), some.begin(), some.end());
   }
   return all;
+}
+
+std::vector<TerminalWorkspacesView*> TerminalWorkspacesView::otherHosts() const {
+  std::vector<TerminalWorkspacesView*> hosts;
+  auto m = mover.lock();
+  if (!m) return hosts;
+  for (TerminalWindow* terminalWindow : m->terminalWindows()) {
+    TerminalWorkspacesView* host = terminalWindow != nullptr ? terminalWindow->workspaceHost() : nullptr;
+    if (host != nullptr && host != this) hosts.push_back(host);
+  }
+  return hosts;
 }
 
 std::shared_ptr<TerminalWorkspace> TerminalWorkspacesView::workspaceOf(const View& pane) const {
@@ -316,6 +324,18 @@ void TerminalWorkspacesView::setTitle(const std::string& title, size_t index) {
   if (onChange) onChange();
 }
 
+void TerminalWorkspacesView::rename(size_t index) {
+  if (index >= workspaces_.size() || window() == nullptr || !promptForText) return;
+  std::weak_ptr<TerminalWorkspace> target = workspaces_[index];
+  promptForText("Rename Workspace", displayName(index), "Save",
+                [weak = weakSelf(), target](std::optional<std::string> answer) {
+                  auto self = weak.lock();
+                  auto workspace = target.lock();
+                  if (!self || !workspace || !answer) return;
+                  if (const auto now = self->indexOf(workspace)) self->setTitle(*answer, *now);
+                });
+}
+
 void TerminalWorkspacesView::scheduleStatusRefresh() {
   statusRefreshNeeded_ = true;
   if (statusRefreshScheduled_) return;
@@ -371,11 +391,7 @@ void TerminalWorkspacesView::showSidebarPullOutline(std::optional<double> width,
 }
 
 void TerminalWorkspacesView::refreshActivityElsewhere() {
-  auto m = mover.lock();
-  if (!m) return;
-  for (TerminalWorkspacesView* other : m->otherHosts(*this)) {
-    if (other != this) other->scheduleActivityRefresh();
-  }
+  for (TerminalWorkspacesView* other : otherHosts()) other->scheduleActivityRefresh();
 }
 
 }  // namespace orvane

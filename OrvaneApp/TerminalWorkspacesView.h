@@ -32,11 +32,19 @@ class WorkspacesSidebar : public platform::View {
                            TerminalWorkspacesView* /*host*/) {}
 };
 
+class TerminalWindow;
+
 // The other windows, through the application delegate.
 class WorkspaceMover {
  public:
   virtual ~WorkspaceMover() = default;
-  virtual std::vector<TerminalWorkspacesView*> otherHosts(const TerminalWorkspacesView& host) const = 0;
+  // All open terminal windows, in the delegate's order.
+  virtual std::vector<TerminalWindow*> terminalWindows() const = 0;
+  // Into another window (before a workspace, or at its end), or into a new
+  // window at a screen point when `to` is null.
+  virtual bool moveWorkspace(const std::shared_ptr<TerminalWorkspace>& workspace, TerminalWindow* to,
+                             const std::shared_ptr<TerminalWorkspace>& before,
+                             std::optional<platform::Point> at) = 0;
 };
 
 // Titles and statuses of panes, from the terminal and preview views.
@@ -95,6 +103,8 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   std::vector<std::shared_ptr<platform::View>> terminals() const;
   std::vector<std::shared_ptr<platform::View>> previews() const;
   std::vector<std::shared_ptr<platform::View>> activityPanes() const;
+  // The workspaces views of the other terminal windows, in window order.
+  std::vector<TerminalWorkspacesView*> otherHosts() const;
   std::string displayName(size_t index) const { return workspaces_[index]->displayName(index); }
   std::shared_ptr<TerminalWorkspace> workspaceOf(const platform::View& pane) const;
   bool isRestoringFocus() const { return isRestoringFocus_; }
@@ -114,6 +124,9 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   bool movePane(const std::shared_ptr<platform::View>& pane, const std::shared_ptr<TerminalWorkspace>& to,
                 platform::View* before = nullptr);
   void setTitle(const std::string& title, size_t index);
+  // Asks for a new name with "Rename Workspace"; the answer lands on the
+  // same workspace even if it moved meanwhile.
+  void rename(size_t index);
   void refresh(bool updatingControls = true);
 
   // Coalesced refreshes.
@@ -157,6 +170,13 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   std::function<void(const std::string& kind, const std::shared_ptr<TerminalWorkspace>&)> onWorkspaceActivity;
   std::function<void(const std::shared_ptr<TerminalWorkspace>&)> onClose;
   std::function<void(const std::shared_ptr<TerminalWorkspace>&)> onArranged;
+  // Shows the rename prompt (message, field text, action button) and
+  // answers the field's text, or none when cancelled.
+  std::function<void(const std::string& message, const std::string& text, const std::string& action,
+                     std::function<void(std::optional<std::string>)> done)>
+      promptForText;
+  // Replaces the pasteboard's contents with plain text.
+  std::function<void(const std::string&)> copyToPasteboard;
   // Where the view's log lines go; standard error when unset.
   std::function<void(const std::string&)> logMessage;
   // The system's reduce-motion setting.
