@@ -19,6 +19,20 @@ OverviewMiniature::BadgeLayout OverviewMiniature::badgeLayout(platform::Size til
   return layout;
 }
 
+void OverviewMiniature::show(const std::optional<OverviewPicture>& picture) {
+  const uint64_t seed = picture ? picture->seed : 0;
+  if (picture && picture->object == shown_ && seed == shownSeed_) return;
+  if (!picture && !shown_ && shownSeed_ == 0) return;
+  if (picture && picture->object == shown_) {
+    contents_.reset();
+    ++contentsChanges_;
+  }
+  contents_ = picture ? picture->object : nullptr;
+  ++contentsChanges_;
+  shown_ = contents_;
+  shownSeed_ = seed;
+}
+
 void OverviewMiniature::configure(const std::string& title, const std::string& workspaceTitle, bool isPreview,
                                   const WorkspaceSidebarStatus& status) {
   aspectFill_ = isPreview;

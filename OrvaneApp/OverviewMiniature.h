@@ -4,7 +4,9 @@
 // back clicks and hovering through two callbacks.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,6 +14,14 @@
 #include "platform/appkit/View.h"
 
 namespace orvane {
+
+// A pane's live picture: the terminal's last drawn frame or a preview's
+// thumbnail, by identity, with the frame's serial as its seed (0 for
+// anything that is no frame).
+struct OverviewPicture {
+  std::shared_ptr<const void> object;
+  uint64_t seed = 0;
+};
 
 class OverviewMiniature : public platform::View {
  public:
@@ -54,6 +64,13 @@ class OverviewMiniature : public platform::View {
   bool aspectFill() const { return aspectFill_; }
   int layoutCount() const { return layouts_; }
 
+  // Shows a picture, skipping one that did not change; a frame redrawn in
+  // place (same object, new seed) is cleared and set again so that it
+  // draws its new pixels.
+  void show(const std::optional<OverviewPicture>& picture);
+  const std::shared_ptr<const void>& contents() const { return contents_; }
+  int contentsChanges() const { return contentsChanges_; }
+
   std::function<void()> onClick;
   std::function<void(bool)> onHover;
 
@@ -71,6 +88,10 @@ class OverviewMiniature : public platform::View {
   std::optional<DotColor> dot_;
   bool aspectFill_ = false;
   int layouts_ = 0;
+  std::shared_ptr<const void> contents_;
+  std::shared_ptr<const void> shown_;
+  uint64_t shownSeed_ = 0;
+  int contentsChanges_ = 0;
 };
 
 }  // namespace orvane

@@ -85,6 +85,7 @@ void TerminalWorkspacesView::dismissOverview(bool restoringFocus, const std::sha
   isLeavingOverview_ = false;
   const auto shown = selected();
   if (!animated || !shown) {
+    closing->stop();
     closing->removeFromSuperview();
     if (terminalWindow != nullptr) terminalWindow->updateTerminalOcclusion(true);
     return;
@@ -104,6 +105,7 @@ void TerminalWorkspacesView::finishClosingOverview() {
   // never remove it twice.
   std::shared_ptr<WorkspaceOverview> closing = std::move(closingOverview_);
   closingOverview_.reset();
+  closing->stop();
   closing->removeFromSuperview();
   for (const auto& workspace : workspaces()) workspace->canvas()->setFadesTerminals(false);
   if (auto* terminalWindow = dynamic_cast<TerminalWindow*>(window())) terminalWindow->updateTerminalOcclusion(true);

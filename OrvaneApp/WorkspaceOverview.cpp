@@ -292,7 +292,25 @@ void WorkspaceOverview::reload() {
     checkedPointer_ = true;
     highlightUnderPointer();
   }
+  refreshMiniatures();
   updating_ = false;
+}
+
+void WorkspaceOverview::refreshMiniatures() {
+  applyMotion(false);
+  std::shared_ptr<OverviewHost> host = host_.lock();
+  if (!host) return;
+  for (size_t i = 0; i < tiles_.size() && i < miniatures_.size(); ++i) {
+    const Tile& tile = tiles_[i];
+    miniatures_[i]->show(host->picture({tile.view, tile.kind, tile.paneID}));
+  }
+}
+
+void WorkspaceOverview::viewDidMoveToWindow() { refreshing_ = window() != nullptr; }
+
+void WorkspaceOverview::stop() {
+  refreshing_ = false;
+  hoverWork_.reset();
 }
 
 void WorkspaceOverview::select(size_t index) {

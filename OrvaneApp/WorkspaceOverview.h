@@ -187,6 +187,9 @@ class OverviewHost {
   // Whether a re-arrangement animates: a selected workspace whose canvas
   // animates, and no reduced motion.
   virtual bool animatesArrangement() const { return false; }
+  // The pane's current picture: a terminal's last drawn frame, a
+  // preview's thumbnail.
+  virtual std::optional<OverviewPicture> picture(const OverviewPane& /*pane*/) const { return std::nullopt; }
   // Monotonic media time in seconds.
   virtual double mediaTime() const = 0;
   // Whether the view is still a terminal or preview of the window.
@@ -304,8 +307,20 @@ class WorkspaceOverview : public platform::View {
   bool isFlipped() const override { return true; }
   bool acceptsFirstResponder() const override { return true; }
 
+  static constexpr const char* kAccessibilityLabel =
+      "All terminals. Click a terminal to focus it. Drag it to move it, or drag a gap to resize; Space picks up the "
+      "selected one, the arrow keys choose where it goes and Space drops it; Option, Command and an arrow key "
+      "resizes it. Changes apply when the overview closes. Escape closes it without them.";
+
   void reload();
   void layout() override;
+  // The refresh of each display frame: steps the motion and shows every
+  // pane's current picture. It runs while the overview is in a window.
+  void refreshMiniatures();
+  void viewDidMoveToWindow() override;
+  // Before the host removes it: no more refreshes, no pending hover.
+  void stop();
+  bool isRefreshing() const { return refreshing_; }
   void draw(const platform::Rect& dirty) override;
   // What draw() painted last, in order.
   const std::vector<OverviewMark>& drawnMarks() const { return drawn_; }
@@ -482,6 +497,7 @@ class WorkspaceOverview : public platform::View {
   std::set<size_t> outlined_;
   std::vector<OverviewMark> drawn_;
   int gridComputations_ = 0;
+  bool refreshing_ = false;
 };
 
 }  // namespace orvane

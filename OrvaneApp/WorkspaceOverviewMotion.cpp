@@ -132,7 +132,10 @@ void WorkspaceOverview::applyMotion(bool finishing) {
   if (t < 1) return;
   Motion ended = std::move(*motion_);
   motion_.reset();
-  if (!ended.closing) highlightUnderPointer();
+  if (!ended.closing) {
+    highlightUnderPointer();
+    reload();
+  }
   if (ended.completion) ended.completion();
 }
 

@@ -150,6 +150,30 @@ TEST(WorkspaceOverviewReload, WhileArrangingShowsTheDraftFollowedToTheLivePanes)
   EXPECT_EQ((*f.overview->draft())[1].columns.back().id, "new-t5");
 }
 
+TEST(WorkspaceOverviewRefresh, RunsWhileInAWindowAndShowsEachPanesPicture) {
+  Fixture f;
+  EXPECT_FALSE(f.overview->isRefreshing());
+  platform::Window window(makeRect(0, 0, 1200, 800));
+  window.contentView()->addSubview(f.overview);
+  EXPECT_TRUE(f.overview->isRefreshing());
+  f.overview->reload();
+  EXPECT_EQ(f.overview->miniatures()[0]->contentsChanges(), 0);  // no pictures yet
+  auto frame = std::make_shared<int>(0);
+  f.host->pictures["t1"] = {frame, 3};
+  f.overview->refreshMiniatures();
+  f.overview->refreshMiniatures();
+  EXPECT_EQ(f.overview->miniatures()[0]->contents(), frame);
+  EXPECT_EQ(f.overview->miniatures()[0]->contentsChanges(), 1);
+  f.host->pictures["t1"].seed = 4;  // the terminal drew again
+  f.overview->refreshMiniatures();
+  EXPECT_EQ(f.overview->miniatures()[0]->contentsChanges(), 3);
+  f.overview->stop();
+  EXPECT_FALSE(f.overview->isRefreshing());
+  f.overview->removeFromSuperview();
+  window.contentView()->addSubview(f.overview);
+  EXPECT_TRUE(f.overview->isRefreshing());
+}
+
 TEST(OverviewMiniatureBadge, SizesTheBadgeFromTheTile) {
   struct Case {
     Size tile;

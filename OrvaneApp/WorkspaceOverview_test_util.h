@@ -223,6 +223,12 @@ struct FakeHost : OverviewHost {
   std::optional<Point> pointerInWindow() const override { return pointer; }
   bool animatesArrangement() const override { return animates; }
   double mediaTime() const override { return now; }
+  std::map<std::string, OverviewPicture> pictures;
+  std::optional<OverviewPicture> picture(const OverviewPane& pane) const override {
+    auto found = pictures.find(pane.paneID);
+    if (found == pictures.end()) return std::nullopt;
+    return found->second;
+  }
   bool isPane(const View& view) const override {
     for (const auto& w : workspaces)
       for (const auto& c : w.columns)
