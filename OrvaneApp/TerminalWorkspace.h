@@ -16,6 +16,22 @@ namespace orvane {
 
 class TerminalWorkspacesView;
 
+// A column's split tree as the canvas takes it: a pane leaf, or a split
+// whose first child (above) takes `ratio` of the height.
+struct WorkspaceArrangedPane {
+  std::shared_ptr<platform::View> leaf;
+  double ratio = 0.5;
+  std::shared_ptr<const WorkspaceArrangedPane> first;
+  std::shared_ptr<const WorkspaceArrangedPane> second;
+  bool isLeaf() const { return leaf != nullptr; }
+};
+
+struct WorkspaceArrangedColumn {
+  double width = 0;
+  std::shared_ptr<const WorkspaceArrangedPane> pane;
+  bool pinned = false;
+};
+
 // What the workspaces and their window ask of a canvas.
 class WorkspaceCanvas : public platform::View {
  public:
@@ -51,8 +67,11 @@ class WorkspaceCanvas : public platform::View {
   virtual std::vector<OverviewDraftColumn> draftColumns() const = 0;
   // The overview's view of the canvas: its columns with their panes.
   virtual std::vector<OverviewLiveColumn> overviewColumns() const = 0;
-  // Rebuilds the columns from a draft; false leaves the canvas as it was.
-  virtual bool rearrange(const std::vector<OverviewDraftColumn>& columns) = 0;
+  // The current split tree of a column; none out of range.
+  virtual std::shared_ptr<const WorkspaceArrangedPane> arrangedPane(size_t column) const = 0;
+  // Rebuilds the columns from trees that must name exactly the canvas's
+  // panes; false leaves the canvas as it was.
+  virtual bool rearrange(const std::vector<WorkspaceArrangedColumn>& columns) = 0;
   bool hasPane(const platform::View& pane) const;
 };
 

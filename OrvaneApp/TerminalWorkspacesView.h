@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -208,6 +209,8 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   void finishClosingOverview();
   bool windowVisible() const;
   void log(const char* line) const;
+  bool arrange(TerminalWorkspace& workspace, const std::vector<OverviewDraftColumn>& columns,
+               const std::map<std::string, std::shared_ptr<platform::View>>& views);
   std::weak_ptr<TerminalWorkspacesView> weakSelf();
 
   std::shared_ptr<WorkspacesSidebar> sidebar_;

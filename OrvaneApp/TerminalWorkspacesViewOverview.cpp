@@ -2,6 +2,7 @@
 // closing it (animated back onto the canvas when that is wanted), and
 // applying the arrangement made in it as moves and rebuilt columns.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -175,7 +176,7 @@ std::vector<std::shared_ptr<TerminalWorkspace>> TerminalWorkspacesView::applyArr
     auto workspace = byID.find(id);
     if (workspace == byID.end()) continue;
     auto columns = std::find_if(plan.columns.begin(), plan.columns.end(), [&](const auto& c) { return c.first == id; });
-    if (columns != plan.columns.end() && !workspace->second->canvas()->rearrange(columns->second)) {
+    if (columns != plan.columns.end() && !arrange(*workspace->second, columns->second, panes)) {
       log("Orvane: the overview left a workspace as it was; its panes changed");
     }
     if (!workspace->second->canvas()->panes().empty()) changed.push_back(workspace->second);
@@ -194,6 +195,74 @@ std::vector<std::shared_ptr<TerminalWorkspace>> TerminalWorkspacesView::applyArr
   if (onChange) onChange();
   isApplyingArrangement_ = false;
   return changed;
+}
+
+namespace {
+
+constexpr double kShareTolerance = 0.0005;
+
+// A vertical stack: the first leaf takes its weight's part against a
+// stack of the rest below it, built the same way.
+std::shared_ptr<const WorkspaceArrangedPane> stack(
+    const std::vector<std::pair<std::shared_ptr<const WorkspaceArrangedPane>, double>>& leaves, size_t from) {
+  if (from + 1 == leaves.size()) return leaves[from].first;
+  double total = 0;
+  for (size_t i = from; i < leaves.size(); ++i) total += leaves[i].second;
+  auto split = std::make_shared<WorkspaceArrangedPane>();
+  split->ratio = total > 0 ? leaves[from].second / total : 1.0 / double(leaves.size() - from);
+  split->first = leaves[from].first;
+  split->second = stack(leaves, from + 1);
+  return split;
+}
+
+}  // namespace
+
+// A column whose panes and shares are unchanged keeps its split tree, so
+// that splits the draft cannot describe survive; any other is rebuilt.
+bool TerminalWorkspacesView::arrange(TerminalWorkspace& workspace, const std::vector<OverviewDraftColumn>& columns,
+                                     const std::map<std::string, std::shared_ptr<View>>& views) {
+  WorkspaceCanvas& canvas = *workspace.canvas();
+  const std::vector<OverviewDraftColumn> current = canvas.draftColumns();
+  const auto terminalsNow = terminals();
+  const auto previewsNow = previews();
+  auto isPaneView = [&](const std::shared_ptr<View>& view) {
+    auto same = [&](const auto& p) { return p == view; };
+    return std::any_of(terminalsNow.begin(), terminalsNow.end(), same) ||
+           std::any_of(previewsNow.begin(), previewsNow.end(), same);
+  };
+  std::vector<WorkspaceArrangedColumn> placed;
+  for (const OverviewDraftColumn& column : columns) {
+    std::shared_ptr<const WorkspaceArrangedPane> tree;
+    auto samePanes = [&](const OverviewDraftColumn& c) {
+      if (c.panes.size() != column.panes.size()) return false;
+      for (size_t k = 0; k < c.panes.size(); ++k) {
+        if (c.panes[k].first != column.panes[k].first) return false;
+      }
+      return true;
+    };
+    auto reuse = std::find_if(current.begin(), current.end(), samePanes);
+    if (reuse != current.end()) {
+      bool equalShares = true;
+      for (size_t k = 0; k < std::min(reuse->panes.size(), column.panes.size()); ++k) {
+        if (std::abs(reuse->panes[k].second - column.panes[k].second) >= kShareTolerance) equalShares = false;
+      }
+      if (equalShares) tree = canvas.arrangedPane(size_t(reuse - current.begin()));
+    }
+    if (!tree) {
+      std::vector<std::pair<std::shared_ptr<const WorkspaceArrangedPane>, double>> leaves;
+      for (const auto& [id, share] : column.panes) {
+        auto found = views.find(id);
+        if (found == views.end() || !isPaneView(found->second)) continue;
+        auto leaf = std::make_shared<WorkspaceArrangedPane>();
+        leaf->leaf = found->second;
+        leaves.emplace_back(std::move(leaf), share);
+      }
+      if (leaves.size() < column.panes.size() || leaves.empty()) return false;
+      tree = stack(leaves, 0);
+    }
+    placed.push_back({column.width, tree, column.pinned});
+  }
+  return canvas.rearrange(placed);
 }
 
 // The overview's host.

@@ -277,7 +277,7 @@ struct TestPlanner : WorkspaceArrangePlanner {
 struct Overview : Host {
   int arranged = 0;
   std::vector<std::string> logged;
-  Overview() {
+  explicit Overview(size_t count = 3) : Host(count) {
     view->planner = std::make_shared<TestPlanner>();
     view->draftRules = std::make_shared<overview_test::TestDraftRules>();
     view->gridLayout = [grid = std::make_shared<overview_test::TestGrid>()](auto& w, auto r, auto& m) {
@@ -322,6 +322,22 @@ TEST(TerminalWorkspacesOverview, ApplyingMovesPanesAndDropsEmptiedWorkspaces) {
   EXPECT_EQ(h.logged, (std::vector<std::string>{"Orvane: the overview could not move a pane between workspaces",
                                                  "Orvane: the overview left a workspace as it was; its panes changed"}));
   EXPECT_FALSE(h.view->isApplyingArrangement());
+}
+
+TEST(TerminalWorkspacesOverview, AColumnKeepsItsTreeUnlessItsSharesMovedEnough) {
+  Overview h(0);
+  auto canvas = TestCanvas::with({{TestCanvas::pane("p"), TestCanvas::pane("q")}});
+  h.view->append(canvas);
+  OverviewDraft draft = h.view->arrangeSnapshot();
+  draft[0].columns[0].panes[0].second += 0.0004;
+  h.view->applyArrangement(draft);
+  EXPECT_EQ(canvas->reusedTrees, 1);
+  draft[0].columns[0].panes = {{"p", 0.3}, {"q", 0.7}};
+  h.view->applyArrangement(draft);
+  EXPECT_EQ(canvas->reusedTrees, 1);
+  ASSERT_EQ(canvas->ratios.size(), 3u);  // the split, then its two leaves
+  EXPECT_DOUBLE_EQ(canvas->ratios[0], 0.3);
+  EXPECT_EQ(h.arranged, 2);
 }
 
 TEST(TerminalWorkspacesOverview, AnimatedCloseKeepsTheOverviewUntilItsMotionEnds) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
+#include <set>
 #include <map>
 #include <memory>
 #include <string>
@@ -96,26 +98,53 @@ class TestCanvas : public WorkspaceCanvas {
     }
     return out;
   }
-  bool rearrange(const std::vector<OverviewDraftColumn>& wanted) override {
-    std::map<std::string, TestPane> byID;
+  // Trees are stacks of leaves here; a kept tree counts in `reusedTrees`.
+  std::shared_ptr<const WorkspaceArrangedPane> arrangedPane(size_t column) const override {
+    if (column >= columns.size()) return nullptr;
+    auto tree = std::make_shared<WorkspaceArrangedPane>();
+    tree->leaf = columns[column].front().view;
+    handedOut.insert(tree.get());
+    return tree;
+  }
+  bool rearrange(const std::vector<WorkspaceArrangedColumn>& wanted) override {
+    std::map<const View*, TestPane> byView;
     for (const auto& column : columns)
-      for (const TestPane& p : column) byID.emplace(p.id, p);
+      for (const TestPane& p : column) byView.emplace(p.view.get(), p);
     std::vector<std::vector<TestPane>> rebuilt;
     size_t count = 0;
+    std::function<bool(const WorkspaceArrangedPane&, std::vector<TestPane>&)> collect =
+        [&](const WorkspaceArrangedPane& node, std::vector<TestPane>& into) {
+          if (handedOut.contains(&node)) {
+            ++reusedTrees;
+            // A kept tree stands for the whole column it came from.
+            for (const auto& column : columns) {
+              if (column.front().view == node.leaf) into.insert(into.end(), column.begin(), column.end());
+            }
+            return true;
+          }
+          if (node.isLeaf()) {
+            auto found = byView.find(node.leaf.get());
+            if (found == byView.end()) return false;
+            into.push_back(found->second);
+            ratios.push_back(1);
+            return true;
+          }
+          ratios.push_back(node.ratio);
+          return collect(*node.first, into) && collect(*node.second, into);
+        };
     for (const auto& column : wanted) {
       rebuilt.emplace_back();
-      for (const auto& [id, share] : column.panes) {
-        auto found = byID.find(id);
-        if (found == byID.end()) return false;
-        rebuilt.back().push_back(found->second);
-        ++count;
-      }
+      if (!collect(*column.pane, rebuilt.back())) return false;
+      count += rebuilt.back().size();
     }
-    if (count != byID.size()) return false;
+    if (count != byView.size()) return false;
     columns = std::move(rebuilt);
     place();
     return true;
   }
+  mutable std::set<const WorkspaceArrangedPane*> handedOut;
+  int reusedTrees = 0;
+  std::vector<double> ratios;
 
   std::string columnID(size_t c) const {
     return columns[c].empty() ? "empty" : "col-" + columns[c].front().id;
