@@ -61,6 +61,11 @@ class WorkspaceCanvas : public platform::View {
   virtual void setFadesTerminals(bool) {}
   virtual platform::Rect overviewRegion() const { return bounds(); }
   virtual bool animates() const { return false; }
+  // The jobs sidebar's edge, dragged through the handle beside it.
+  virtual void beginSidebarResize() {}
+  virtual void resizeSidebar(double /*by*/) {}
+  virtual void endSidebarResize() {}
+  virtual void fitSidebar() {}
   // A pull of the sidebar's edge towards the other style is in force.
   virtual bool hasSidebarPull() const { return false; }
   virtual double columnHeight() const { return bounds().size.height; }

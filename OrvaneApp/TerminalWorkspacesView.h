@@ -142,6 +142,23 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   const std::vector<std::shared_ptr<WorkspaceCanvas>>& transitionCanvases() const { return transitionCanvases_; }
   void finishTransition();
 
+  // Requests of the sidebar, its rail and its resize handle.
+  void chooseFromSidebar(const std::shared_ptr<platform::View>& pane);
+  void railSelect(size_t index) { select(index, false); }
+  void railSelectPane(size_t index, const std::shared_ptr<platform::View>& pane);
+  void railNewTerminal(size_t index);
+  void railExpandAll(size_t index);
+  void sidebarHandleDragBegan();
+  void sidebarHandleDragged(double distance);
+  void sidebarHandleDragEnded();
+  void sidebarHandleDoubleClicked();
+  // Brings a window to the front and makes it key.
+  std::function<void(TerminalWindow&)> bringForward;
+  // Sends an action by its selector name to the first responder.
+  std::function<void(const std::string& action)> sendAction;
+  // Marks a terminal's pending notification as seen.
+  std::function<void(platform::View& terminal)> acknowledgeNotification;
+
   // The outline of a sidebar pulled towards the other style; no width
   // hides it.
   void showSidebarPullOutline(std::optional<double> width, double amount, bool animated);

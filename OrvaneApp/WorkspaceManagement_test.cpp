@@ -154,6 +154,30 @@ TEST(WorkspaceMenu, CopiesTheIDAndRenamesTheSameWorkspace) {
   EXPECT_EQ(closed, 1);
 }
 
+TEST(WorkspaceRail, RequestsReachPanesInEveryWindow) {
+  Windows w({2, 1});
+  std::vector<TerminalWindow*> forward;
+  std::vector<std::string> actions;
+  int acknowledged = 0;
+  auto& view = w.view();
+  view.bringForward = [&](TerminalWindow& window) { forward.push_back(&window); };
+  view.sendAction = [&](const std::string& action) { actions.push_back(action); };
+  view.acknowledgeNotification = [&](platform::View&) { ++acknowledged; };
+  const auto elsewhere = w.view(1).terminals()[0];
+  view.railSelectPane(0, elsewhere);
+  EXPECT_EQ(forward, (std::vector<TerminalWindow*>{w.windows[1].get()}));
+  EXPECT_EQ(acknowledged, 1);
+  view.railSelectPane(0, std::make_shared<platform::View>());  // no pane: the index
+  EXPECT_EQ(view.selectedIndex(), 0u);
+  view.railNewTerminal(1);
+  EXPECT_EQ(view.selectedIndex(), 1u);
+  EXPECT_EQ(actions, (std::vector<std::string>{"addCanvasRight:"}));
+  view.railNewTerminal(9);
+  EXPECT_EQ(actions.size(), 1u);
+  view.railExpandAll(0);  // folded, so all expand
+  EXPECT_FALSE(view.workspaces()[1]->sidebarCollapsed);
+}
+
 TEST(WorkspaceDragDrop, DecidesWhereADroppedWorkspaceGoes) {
   Windows w({2, 1});
   TerminalWindow& origin = *w.windows[0];
