@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "OrvaneApp/StatusLine.h"
 #include "OrvaneApp/TerminalWindow.h"
 #include "platform/dispatch/DispatchQueue.h"
 
@@ -34,23 +35,19 @@ std::shared_ptr<TerminalWorkspace> TerminalWorkspacesView::selected() const {
   return selectedIndex_ < workspaces_.size() ? workspaces_[selectedIndex_] : nullptr;
 }
 
-std::vector<std::shared_ptr<View>> TerminalWorkspacesView::terminals() const {
+std::vector<std::shared_ptr<View>> TerminalWorkspacesView::collect(
+    std::vector<std::shared_ptr<View>> (WorkspaceCanvas::*list)() const) const {
   std::vector<std::shared_ptr<View>> all;
   for (const auto& workspace : workspaces_) {
-    const auto some = workspace->canvas()->terminals();
+    const auto some = (workspace->canvas().get()->*list)();
     all.insert(all.end(), some.begin(), some.end());
   }
   return all;
 }
 
-std::vector<std::shared_ptr<View>> TerminalWorkspacesView::previews() const {
-  std::vector<std::shared_ptr<View>> all;
-  for (const auto& workspace : workspaces_) {
-    const auto some = workspace->canvas()->previews();
-    all.insert(all.end(), some.begin(), some.end());
-  }
-  return all;
-}
+std::vector<std::shared_ptr<View>> TerminalWorkspacesView::terminals() const { return collect(&WorkspaceCanvas::terminals); }
+
+std::vector<std::shared_ptr<View>> TerminalWorkspacesView::previews() const { return collect(&WorkspaceCanvas::previews); }
 
 std::vector<std::shared_ptr<View>> TerminalWorkspacesView::activityPanes() const {
   std::vector<std::shared_ptr<View>> all = terminals();
@@ -289,17 +286,7 @@ namespace {
 
 // Control characters dropped, blanks trimmed, at most 256 characters.
 std::optional<std::string> normalizedTitle(const std::string& title) {
-  std::string clean;
-  for (size_t i = 0; i < title.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(title[i]);
-    if (byte < 0x20 || byte == 0x7f) continue;
-    if (byte == 0xc2 && i + 1 < title.size() && static_cast<unsigned char>(title[i + 1]) <= 0x9f &&
-        static_cast<unsigned char>(title[i + 1]) >= 0x80) {
-      ++i;
-      continue;
-    }
-    clean.push_back(title[i]);
-  }
+  std::string clean = statusDisplayText(title);
   const size_t first = clean.find_first_not_of(' ');
   if (first == std::string::npos) return std::nullopt;
   clean = clean.substr(first, clean.find_last_not_of(' ') - first + 1);

@@ -219,6 +219,8 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
  private:
   explicit TerminalWorkspacesView(platform::Rect frame, std::shared_ptr<WorkspacesSidebar> sidebar);
   std::optional<size_t> indexOf(const std::shared_ptr<TerminalWorkspace>& workspace) const;
+  std::vector<std::shared_ptr<platform::View>> collect(
+      std::vector<std::shared_ptr<platform::View>> (WorkspaceCanvas::*list)() const) const;
   void addCanvas(WorkspaceCanvas& canvas);
   void dismissForChange();
   void focusAfterSelect(WorkspaceCanvas& canvas);

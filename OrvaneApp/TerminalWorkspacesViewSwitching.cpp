@@ -13,11 +13,7 @@ constexpr double kPreciseSwitchDistance = 30;
 constexpr double kLineSwitchDistance = 1;
 constexpr double kWheelGestureGap = 0.25;
 
-bool onlyCommand(uint32_t flags) {
-  constexpr uint32_t chord = platform::kModifierShift | platform::kModifierControl | platform::kModifierOption |
-                             platform::kModifierCommand;
-  return (flags & chord) == platform::kModifierCommand;
-}
+bool onlyCommand(uint32_t flags) { return (flags & overview_keys::chordModifiers) == platform::kModifierCommand; }
 
 }  // namespace
 

@@ -28,6 +28,21 @@
 
 namespace orvane {
 
+// The keys the overview reads, as XKB key codes (evdev + 8), and the
+// modifiers that make a chord.
+namespace overview_keys {
+inline constexpr uint16_t escape = 9;
+inline constexpr uint16_t returnKey = 36;
+inline constexpr uint16_t space = 65;
+inline constexpr uint16_t enter = 104;
+inline constexpr uint16_t up = 111;
+inline constexpr uint16_t left = 113;
+inline constexpr uint16_t right = 114;
+inline constexpr uint16_t down = 116;
+inline constexpr uint32_t chordModifiers =
+    platform::kModifierShift | platform::kModifierControl | platform::kModifierOption | platform::kModifierCommand;
+}  // namespace overview_keys
+
 enum class OverviewPaneKind { terminal, preview, other };
 
 // One pane as the host's canvases hold it; `paneID` is the terminal's or
@@ -446,6 +461,7 @@ class WorkspaceOverview : public platform::View {
   void updateMiniatures();
   size_t chooseSelection(const platform::View* remembered, const OverviewHost& host) const;
   platform::Rect insetDefault(size_t tile) const;
+  Motion motionFrom(const PlaceMap& places) const;
   void abandonMotion();
   bool applyArrangeKey(uint16_t keyCode);
   void keepDrag(const std::vector<std::string>& previousPanes,

@@ -11,18 +11,7 @@ using platform::KeyEvent;
 
 namespace {
 
-// XKB key codes (evdev + 8).
-constexpr uint16_t kKeyEscape = 9;
-constexpr uint16_t kKeyReturn = 36;
-constexpr uint16_t kKeySpace = 65;
-constexpr uint16_t kKeyEnter = 104;
-constexpr uint16_t kKeyUp = 111;
-constexpr uint16_t kKeyLeft = 113;
-constexpr uint16_t kKeyRight = 114;
-constexpr uint16_t kKeyDown = 116;
-
-constexpr uint32_t kChordModifiers =
-    platform::kModifierShift | platform::kModifierControl | platform::kModifierOption | platform::kModifierCommand;
+using namespace overview_keys;
 
 std::string number(size_t n) { return std::to_string(n); }
 
@@ -290,20 +279,20 @@ void WorkspaceOverview::refreshPick() {
 
 bool WorkspaceOverview::handlePickKey(const KeyEvent& event) {
   if (!keyboardPick_) {
-    if (event.keyCode != kKeySpace || (event.modifierFlags & kChordModifiers) != 0) return false;
+    if (event.keyCode != space || (event.modifierFlags & chordModifiers) != 0) return false;
     if (!showsSelection_) select(selection_);
     pickUp();
     return true;
   }
   switch (event.keyCode) {
-    case kKeyLeft: movePick(-1, 0); break;
-    case kKeyRight: movePick(1, 0); break;
-    case kKeyUp: movePick(0, -1); break;
-    case kKeyDown: movePick(0, 1); break;
-    case kKeySpace:
-    case kKeyReturn:
-    case kKeyEnter: dropPick(); break;
-    case kKeyEscape:
+    case left: movePick(-1, 0); break;
+    case right: movePick(1, 0); break;
+    case up: movePick(0, -1); break;
+    case down: movePick(0, 1); break;
+    case space:
+    case returnKey:
+    case enter: dropPick(); break;
+    case escape:
       endPick();
       announce("Put back");
       break;

@@ -14,15 +14,7 @@ using platform::Rect;
 
 namespace {
 
-// XKB key codes (evdev + 8).
-constexpr uint16_t kKeyEscape = 9;
-constexpr uint16_t kKeyReturn = 36;
-constexpr uint16_t kKeySpace = 65;
-constexpr uint16_t kKeyEnter = 104;
-constexpr uint16_t kKeyUp = 111;
-constexpr uint16_t kKeyLeft = 113;
-constexpr uint16_t kKeyRight = 114;
-constexpr uint16_t kKeyDown = 116;
+using namespace overview_keys;
 
 constexpr double kLiftDistance = 4;
 constexpr double kLiftedAlpha = 0.85;
@@ -273,27 +265,25 @@ void WorkspaceOverview::keyDown(const platform::KeyEvent& event) {
     handlePickKey(event);
     return;
   }
-  const uint32_t chord = platform::kModifierShift | platform::kModifierControl | platform::kModifierOption |
-                         platform::kModifierCommand;
   auto host = host_.lock();
   int dx = 0;
   int dy = 0;
   switch (event.keyCode) {
-    case kKeySpace:
-      if ((event.modifierFlags & chord) != 0) break;
+    case space:
+      if ((event.modifierFlags & chordModifiers) != 0) break;
       handlePickKey(event);
       return;
-    case kKeyReturn:
-    case kKeyEnter:
+    case returnKey:
+    case enter:
       activate(selection_);
       return;
-    case kKeyEscape:
+    case escape:
       if (host) host->dismissOverview(true, nullptr, true);
       return;
-    case kKeyLeft: dx = -1; break;
-    case kKeyRight: dx = 1; break;
-    case kKeyDown: dy = 1; break;
-    case kKeyUp: dy = -1; break;
+    case left: dx = -1; break;
+    case right: dx = 1; break;
+    case down: dy = 1; break;
+    case up: dy = -1; break;
     default: break;
   }
   if (dx == 0 && dy == 0) {

@@ -37,8 +37,9 @@ Rect WorkspaceOverview::insetDefault(size_t tile) const {
   return frame.insetBy(frame.size.width * 0.08, frame.size.height * 0.08);
 }
 
-void WorkspaceOverview::animateOpen(const PlaceMap& places) {
-  std::shared_ptr<OverviewHost> host = host_.lock();
+// Each tile from its pane's place at full opacity, or, without one, from
+// the inset default, faded out; all end at their tiles, opaque.
+WorkspaceOverview::Motion WorkspaceOverview::motionFrom(const PlaceMap& places) const {
   Motion motion;
   for (size_t i = 0; i < tiles_.size(); ++i) {
     const Rect* place = placeOf(places, tiles_[i].view.get());
@@ -46,6 +47,12 @@ void WorkspaceOverview::animateOpen(const PlaceMap& places) {
     motion.fromAlpha.push_back(place != nullptr ? 1 : 0);
   }
   motion.toAlpha.assign(tiles_.size(), 1);
+  return motion;
+}
+
+void WorkspaceOverview::animateOpen(const PlaceMap& places) {
+  std::shared_ptr<OverviewHost> host = host_.lock();
+  Motion motion = motionFrom(places);
   motion.start = host ? host->mediaTime() : 0;
   motion.duration = kOpenDuration;
   motion.chrome = {0, 1};
@@ -140,20 +147,14 @@ void WorkspaceOverview::applyMotion(bool finishing) {
 }
 
 void WorkspaceOverview::relayout() {
-  std::vector<std::pair<const platform::View*, Rect>> before;
+  PlaceMap before;
   for (size_t i = 0; i < miniatures_.size() && i < tiles_.size(); ++i) {
     if (!placeOf(before, tiles_[i].view.get())) before.emplace_back(tiles_[i].view.get(), miniatures_[i]->frame());
   }
   reload();
   std::shared_ptr<OverviewHost> host = host_.lock();
   if (!host || !host->animatesArrangement() || motion_) return;
-  Motion motion;
-  for (size_t i = 0; i < tiles_.size(); ++i) {
-    const Rect* old = placeOf(before, tiles_[i].view.get());
-    motion.from.push_back(old != nullptr ? *old : insetDefault(i));
-    motion.fromAlpha.push_back(old != nullptr ? 1 : 0);
-  }
-  motion.toAlpha.assign(tiles_.size(), 1);
+  Motion motion = motionFrom(before);
   motion.start = host->mediaTime();
   motion.duration = kArrangeDuration;
   motion.chrome = {chromeAlpha_, chromeAlpha_};

@@ -14,10 +14,8 @@ using platform::Rect;
 
 namespace {
 
-constexpr uint16_t kKeyUp = 111;
-constexpr uint16_t kKeyLeft = 113;
-constexpr uint16_t kKeyRight = 114;
-constexpr uint16_t kKeyDown = 116;
+using namespace overview_keys;
+
 constexpr double kColumnStep = 40;
 constexpr double kDividerStep = 0.05;
 constexpr auto kKeyOutlineTime = std::chrono::milliseconds(400);
@@ -123,11 +121,9 @@ void WorkspaceOverview::previewResize(const Handle& handle, Point delta, const s
 
 bool WorkspaceOverview::handleArrangeKey(const platform::KeyEvent& event) {
   if (!draft_) return false;
-  constexpr uint32_t chord = platform::kModifierShift | platform::kModifierControl | platform::kModifierOption |
-                             platform::kModifierCommand;
-  if ((event.modifierFlags & chord) != (platform::kModifierOption | platform::kModifierCommand)) return false;
+  if ((event.modifierFlags & chordModifiers) != (platform::kModifierOption | platform::kModifierCommand)) return false;
   const uint16_t key = event.keyCode;
-  if (key != kKeyLeft && key != kKeyRight && key != kKeyUp && key != kKeyDown) return false;
+  if (key != left && key != right && key != up && key != down) return false;
   if (selection_ >= tiles_.size() || motion_ || arrangeDrag_ || keyboardPick_) return true;
   showsSelection_ = true;
   updateHighlight();
@@ -146,8 +142,8 @@ bool WorkspaceOverview::applyArrangeKey(uint16_t key) {
   const OverviewDraftWorkspace& workspace = copy[at->workspace];
   const std::string column = workspace.columns[at->column].id;
   std::string text;
-  if (key == kKeyLeft || key == kKeyRight) {
-    if (!rules_->resizeColumn(copy, column, key == kKeyLeft ? -kColumnStep : kColumnStep)) return false;
+  if (key == left || key == right) {
+    if (!rules_->resizeColumn(copy, column, key == left ? -kColumnStep : kColumnStep)) return false;
     const OverviewDraftColumn* resizedColumn = findColumn(copy, column);
     text = "Column " + std::to_string(at->column + 1) + " is " + rounded(resizedColumn ? resizedColumn->width : 0) +
            " points wide";
@@ -155,7 +151,7 @@ bool WorkspaceOverview::applyArrangeKey(uint16_t key) {
     const size_t panes = workspace.columns[at->column].panes.size();
     if (panes < 2) return false;
     const size_t divider = at->index + 1 < panes ? at->index : at->index - 1;
-    const double by = (key == kKeyDown ? kDividerStep : -kDividerStep) * workspace.height;
+    const double by = (key == down ? kDividerStep : -kDividerStep) * workspace.height;
     if (!rules_->moveDivider(copy, column, divider, by)) return false;
     const OverviewDraftColumn* moved = findColumn(copy, column);
     const double share = moved && at->index < moved->panes.size() ? moved->panes[at->index].second : 0;
