@@ -297,6 +297,8 @@ void WorkspaceOverview::reload() {
 }
 
 void WorkspaceOverview::refreshMiniatures() {
+  // The end of a close may let the host drop its last reference.
+  const std::shared_ptr<View> keep = shared_from_this();
   applyMotion(false);
   std::shared_ptr<OverviewHost> host = host_.lock();
   if (!host) return;

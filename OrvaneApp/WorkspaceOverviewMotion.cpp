@@ -106,6 +106,8 @@ void WorkspaceOverview::abandonMotion() {
 
 void WorkspaceOverview::applyMotion(bool finishing) {
   if (!motion_) return;
+  // A completion may drop the host's last reference to this overview.
+  const std::shared_ptr<View> keep = shared_from_this();
   const Motion& motion = *motion_;
   const size_t count = motion.from.size();
   const bool matches = miniatures_.size() == count && tiles_.size() == count && motion.fromAlpha.size() == count &&

@@ -268,6 +268,17 @@ TEST(WorkspaceOverviewMotion, ClosingRightAfterOpeningContinuesFromWherePictures
   EXPECT_EQ(f.overview->chromeAlpha(), 0);
 }
 
+TEST(WorkspaceOverviewMotion, ACloseMayReleaseTheOverviewFromItsCompletion) {
+  Fixture f;
+  f.overview->reload();
+  WorkspaceOverview* raw = f.overview.get();
+  std::shared_ptr<WorkspaceOverview> held = std::move(f.overview);
+  raw->animateClose({}, [&] { held.reset(); });
+  f.host->now += 1;
+  raw->refreshMiniatures();  // the last step frees it once it returns
+  EXPECT_EQ(held, nullptr);
+}
+
 TEST(WorkspaceOverviewMotion, FinishingSelectsTheTileUnderThePointer) {
   Fixture f;
   platform::Window window(makeRect(0, 0, 1200, 800));
