@@ -3,6 +3,8 @@
 // routing and the title.
 #include "OrvaneApp/TerminalWindow.h"
 
+#include <algorithm>
+
 #include "OrvaneApp/TerminalWorkspacesView.h"
 
 namespace orvane {
@@ -127,6 +129,26 @@ void TerminalWindow::moveOrZoom(const platform::MouseEvent& event) {
     return;
   }
   chrome_->zoom();
+}
+
+bool TerminalWindow::restoreGeometry(const std::string& name) {
+  const std::optional<platform::Rect> saved = chrome_->savedFrame(name);
+  frameAutosaveName_ = name;
+  chrome_->setFrameAutosaveName(name);
+  if (!saved) return false;
+  platform::Rect frame = *saved;
+  const std::vector<platform::Rect> screens = chrome_->visibleScreenFrames();
+  const bool shown = std::ranges::any_of(screens, [&](const platform::Rect& screen) {
+    return !screen.intersection(frame).isEmpty();
+  });
+  if (!shown && !screens.empty()) {
+    const platform::Rect& main = screens.front();
+    frame.origin = {main.minX() + (main.size.width - frame.size.width) / 2,
+                    main.minY() + (main.size.height - frame.size.height) / 2};
+  }
+  chrome_->setFrame(frame);
+  setContentSize(frame.size);
+  return true;
 }
 
 bool TerminalWindow::performKeyEquivalent(const platform::KeyEvent& event) {

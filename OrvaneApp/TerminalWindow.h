@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "OrvaneApp/WindowSettings.h"
 #include "platform/appkit/Window.h"
@@ -53,6 +54,11 @@ class WindowChrome {
   virtual std::optional<std::string> doubleClickAction() const { return std::nullopt; }
   // Whether the power policy asks to save power.
   virtual bool savesPower() const { return false; }
+  // Saved frames and screens, in desktop coordinates.
+  virtual std::optional<platform::Rect> savedFrame(const std::string&) const { return std::nullopt; }
+  virtual std::vector<platform::Rect> visibleScreenFrames() const { return {}; }
+  virtual void setFrame(platform::Rect) {}
+  virtual void setFrameAutosaveName(const std::string&) {}
 };
 
 class TerminalWindow : public platform::Window {
@@ -107,6 +113,11 @@ class TerminalWindow : public platform::Window {
   bool canHostTitlebarNavigation() const;
   void moveOrZoom(const platform::MouseEvent& event);
 
+  // Geometry: true when a frame was saved under the name. A frame that no
+  // screen shows any more is centred on the main screen instead.
+  bool restoreGeometry(const std::string& name = kSavedFrameName);
+  const std::string& frameAutosaveName() const { return frameAutosaveName_; }
+
   // Events: true when the shortcut or the workspaces took it.
   bool performKeyEquivalent(const platform::KeyEvent& event);
   void sendKeyDown(const platform::KeyEvent& event);
@@ -148,6 +159,7 @@ class TerminalWindow : public platform::Window {
   bool visible_ = false;
   bool fullScreen_ = false;
   std::optional<std::string> windowName_;
+  std::string frameAutosaveName_;
 };
 
 }  // namespace orvane

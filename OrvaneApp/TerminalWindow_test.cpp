@@ -26,6 +26,17 @@ struct Chrome : WindowChrome {
   void miniaturize() override { calls.push_back("miniaturize"); }
   std::optional<std::string> doubleClickAction() const override { return action; }
   bool savesPower() const override { return saving; }
+  std::map<std::string, platform::Rect> saved;
+  std::vector<platform::Rect> screens;
+  std::vector<platform::Rect> frames;
+  std::string autosaveName;
+  std::optional<platform::Rect> savedFrame(const std::string& name) const override {
+    auto it = saved.find(name);
+    return it == saved.end() ? std::nullopt : std::optional(it->second);
+  }
+  std::vector<platform::Rect> visibleScreenFrames() const override { return screens; }
+  void setFrame(platform::Rect frame) override { frames.push_back(frame); }
+  void setFrameAutosaveName(const std::string& name) override { autosaveName = name; }
 };
 
 TEST(TerminalWindowAppearance, ATranslucentWindowBlursUnlessSavingPower) {
@@ -117,6 +128,24 @@ TEST(TerminalWindowTitlebar, DoubleClickFollowsTheDesktopAction) {
   twice.clickCount = 2;
   window.moveOrZoom(twice);
   EXPECT_TRUE(chrome->calls.empty());
+}
+
+TEST(TerminalWindowGeometry, ASavedFrameOffEveryScreenIsCentredOnTheMainOne) {
+  auto chrome = std::make_shared<Chrome>();
+  chrome->screens = {makeRect(0, 0, 1000, 800), makeRect(1000, 0, 800, 600)};
+  chrome->saved[TerminalWindow::kSavedFrameName] = makeRect(1700, 500, 400, 300);  // corner on the second
+  chrome->saved["gone"] = makeRect(5000, 5000, 400, 300);
+  TerminalWindow window(makeRect(0, 0, 10, 10), WindowSettings{}, nullptr, chrome);
+
+  EXPECT_FALSE(window.restoreGeometry("never saved"));
+  EXPECT_TRUE(chrome->frames.empty());
+  EXPECT_EQ(window.frameAutosaveName(), "never saved");
+
+  EXPECT_TRUE(window.restoreGeometry());
+  EXPECT_TRUE(window.restoreGeometry("gone"));
+  EXPECT_EQ(chrome->frames, (std::vector{makeRect(1700, 500, 400, 300), makeRect(300, 250, 400, 300)}));
+  EXPECT_EQ(chrome->autosaveName, "gone");
+  EXPECT_EQ(window.contentRect().size, (platform::Size{400, 300}));
 }
 
 TEST(TerminalWindowEvents, ShortcutsComeFirst) {
