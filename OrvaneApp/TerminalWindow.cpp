@@ -48,6 +48,7 @@ void TerminalWindow::applyAppearance() {
     appearance_ = Appearance::system;
   }
   opaque_ = (settings_.opacity >= 1 && chromeOpacity >= 1) || fullScreen_;
+  applyTitlebar();
   if (onAppearanceChange) onAppearanceChange();
   blurSuspended_ = false;
   applyBackgroundBlur();
@@ -181,7 +182,9 @@ std::string TerminalWindow::composedTitle() const {
 
 void TerminalWindow::showTitle() {
   std::string composed = composedTitle();
-  if (composed != title()) setTitle(std::move(composed));
+  if (composed == title()) return;
+  setTitle(std::move(composed));
+  if (headerHeight_) alignWorkspaceWindowButtons(*headerHeight_);
 }
 
 }  // namespace orvane

@@ -61,6 +61,16 @@ class WindowChrome {
   virtual void setFrameAutosaveName(const std::string&) {}
 };
 
+// The desktop's title bar as views, when the backend draws one in the
+// view tree: the container of the title bar view (the buttons' superview)
+// and the buttons.
+struct WindowTitlebarViews {
+  std::shared_ptr<platform::View> container;
+  std::shared_ptr<platform::View> close;
+  std::shared_ptr<platform::View> miniaturize;
+  std::shared_ptr<platform::View> zoom;
+};
+
 class TerminalWindow : public platform::Window {
  public:
   enum class Appearance { system, light, dark };
@@ -118,6 +128,18 @@ class TerminalWindow : public platform::Window {
   bool restoreGeometry(const std::string& name = kSavedFrameName);
   const std::string& frameAutosaveName() const { return frameAutosaveName_; }
 
+  // Window buttons, centred in the workspace header.
+  WindowTitlebarViews titlebarViews;
+  void alignWorkspaceWindowButtons(double headerHeight, std::optional<bool> showsButtons = std::nullopt,
+                                   std::optional<double> shift = std::nullopt);
+  void centerWindowButtons();
+  // The backend's report that a button or its containers moved.
+  void windowButtonsMoved();
+  bool showsWorkspaceWindowButtons() const { return showsButtons_; }
+  std::optional<double> workspaceHeaderHeight() const { return headerHeight_; }
+  // The title is hidden and the title bar transparent.
+  bool titleHidden() const { return titleHidden_; }
+
   // Events: true when the shortcut or the workspaces took it.
   bool performKeyEquivalent(const platform::KeyEvent& event);
   void sendKeyDown(const platform::KeyEvent& event);
@@ -144,6 +166,8 @@ class TerminalWindow : public platform::Window {
  private:
   void applySettings(const WindowSettings& settings);
   void applyBackgroundBlur();
+  void applyTitlebar();
+  bool buttonsMovable() const;
 
   WindowSettings settings_;
   WindowColor configuredBackground_;
@@ -160,6 +184,15 @@ class TerminalWindow : public platform::Window {
   bool fullScreen_ = false;
   std::optional<std::string> windowName_;
   std::string frameAutosaveName_;
+  std::optional<double> headerHeight_;
+  double buttonShift_ = 0;
+  bool showsButtons_ = true;
+  bool titleHidden_ = false;
+  bool alignmentPending_ = false;
+  bool centeringButtons_ = false;
+  std::optional<double> buttonSpacing_;
+  // Queued work holds this weakly: the window may be gone when it runs.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace orvane

@@ -6,6 +6,7 @@
 
 #include "OrvaneApp/TerminalWorkspacesView.h"
 #include "OrvaneApp/TerminalWorkspacesView_test_util.h"
+#include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
 namespace {
@@ -146,6 +147,76 @@ TEST(TerminalWindowGeometry, ASavedFrameOffEveryScreenIsCentredOnTheMainOne) {
   EXPECT_EQ(chrome->frames, (std::vector{makeRect(1700, 500, 400, 300), makeRect(300, 250, 400, 300)}));
   EXPECT_EQ(chrome->autosaveName, "gone");
   EXPECT_EQ(window.contentRect().size, (platform::Size{400, 300}));
+}
+
+struct FlippedView : View {
+  using View::View;
+  bool isFlipped() const override { return true; }
+};
+
+// An 800x600 window whose 28-point title bar holds three 14x16 buttons
+// 20 points apart.
+struct ButtonWindow {
+  TerminalWindow window{makeRect(0, 0, 800, 600), WindowSettings{}};
+  std::shared_ptr<View> container = std::make_shared<View>(makeRect(0, 572, 800, 28));
+  std::shared_ptr<View> titlebar = std::make_shared<View>(makeRect(0, 0, 800, 28));
+  ButtonWindow() {
+    window.setContentView(std::make_shared<FlippedView>(makeRect(0, 0, 800, 600)));
+    container->addSubview(titlebar);
+    window.titlebarViews.container = container;
+    std::shared_ptr<View>* buttons[] = {&window.titlebarViews.close, &window.titlebarViews.miniaturize,
+                                        &window.titlebarViews.zoom};
+    for (int i = 0; i < 3; ++i) {
+      *buttons[i] = std::make_shared<View>(makeRect(7 + 20 * i, 6, 14, 16));
+      titlebar->addSubview(*buttons[i]);
+    }
+    window.enableWorkspaceLayout();
+  }
+  std::vector<double> buttonXs() const {
+    return {window.titlebarViews.close->frame().minX(), window.titlebarViews.miniaturize->frame().minX(),
+            window.titlebarViews.zoom->frame().minX()};
+  }
+};
+
+TEST(TerminalWindowButtons, ATallHeaderGrowsTheTitleBarAndCentresTheButtons) {
+  ButtonWindow w;
+  EXPECT_TRUE(w.window.titleHidden());
+  w.window.alignWorkspaceWindowButtons(52, std::nullopt, 10.0);
+  EXPECT_EQ(w.container->frame(), makeRect(0, 548, 800, 52));
+  EXPECT_EQ(w.titlebar->frame(), makeRect(0, 0, 800, 52));
+  EXPECT_EQ(w.buttonXs(), (std::vector<double>{29, 49, 69}));
+  EXPECT_EQ(w.window.titlebarViews.zoom->frame().minY(), 18);
+
+  // Hidden buttons are neither shown nor moved; full screen leaves them too.
+  w.window.alignWorkspaceWindowButtons(40, false, 0.0);
+  EXPECT_TRUE(w.window.titlebarViews.close->isHidden());
+  EXPECT_TRUE(w.container->isHidden());
+  EXPECT_EQ(w.buttonXs(), (std::vector<double>{29, 49, 69}));
+  w.window.setFullScreen(true);
+  w.window.alignWorkspaceWindowButtons(40, true);
+  EXPECT_FALSE(w.window.titlebarViews.close->isHidden());
+  EXPECT_EQ(w.buttonXs(), (std::vector<double>{29, 49, 69}));
+  w.window.setFullScreen(false);
+  w.window.alignWorkspaceWindowButtons(40);
+  EXPECT_EQ(w.buttonXs(), (std::vector<double>{13, 33, 53}));
+}
+
+TEST(TerminalWindowButtons, MovesCentreAtOnceAndRealignOnceTheBurstIsOver) {
+  {
+    ButtonWindow w;
+    w.window.alignWorkspaceWindowButtons(52);
+    w.window.titlebarViews.close->setFrameOrigin({0, 0});
+    w.window.windowButtonsMoved();
+    EXPECT_EQ(w.buttonXs(), (std::vector<double>{19, 39, 59}));
+    w.container->setFrameOrigin({0, 0});
+    w.window.windowButtonsMoved();
+    platform::MainLoop::runUntilIdle();
+    EXPECT_EQ(w.container->frame(), makeRect(0, 548, 800, 52));
+    EXPECT_EQ(w.buttonXs(), (std::vector<double>{19, 39, 59}));
+    w.window.windowButtonsMoved();
+  }
+  // The window went away before its queued alignment ran.
+  platform::MainLoop::runUntilIdle();
 }
 
 TEST(TerminalWindowEvents, ShortcutsComeFirst) {
