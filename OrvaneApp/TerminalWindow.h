@@ -102,6 +102,18 @@ class TerminalWindow : public platform::Window {
   void powerPolicyChanged() { applyBackgroundBlur(); }
 
   double chromeOpacity = 1.0;
+  double chromeTint = kWindowChromeTint;
+  std::optional<WindowRGB> chromeTintSource;
+  std::optional<WindowRGB> chromeColor(const WindowChromeMaths& maths) const {
+    return settings_.chromeColor(maths, chromeTint, chromeTintSource);
+  }
+  std::optional<WindowRGB> lineColor(const WindowChromeMaths& maths) const {
+    return settings_.lineColor(maths, chromeTintSource);
+  }
+  // Kept by the window factory: the frame last saved for the session and
+  // whether the window is still to be fitted to its first terminal.
+  std::optional<platform::Rect> sessionFrame;
+  bool fitsFirstTerminal = false;
   std::function<void()> onAppearanceChange;
   std::function<bool(const platform::KeyEvent&)> onShortcut;
 
