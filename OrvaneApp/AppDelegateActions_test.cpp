@@ -9,10 +9,6 @@
 #include "OrvaneApp/AppDelegateTestFakes.h"
 #include "platform/dispatch/MainLoop.h"
 
-// A real surface loads the system's Fontconfig configuration, whose
-// process-wide caches are never freed.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 namespace orvane {
 namespace {
 

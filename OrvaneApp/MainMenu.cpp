@@ -15,7 +15,9 @@ struct Row {
   std::string_view selector;  // a fixed item's, or the command's name
   std::string_view key;
   uint32_t modifiers;
-  std::initializer_list<std::string_view> actions;  // a nested submenu's; "" is a separator
+  // A nested submenu's; "" is a separator. Owned: a braced list's array
+  // would end with the expression that built the row.
+  std::vector<std::string_view> actions;
 };
 
 constexpr uint32_t kCmd = kMenuCommand;
@@ -29,7 +31,7 @@ Row cmd(std::string_view title, std::string_view selector, std::string_view key)
 Row action(std::string_view name) { return {Row::Kind::action, {}, name, {}, 0, {}}; }
 Row separator() { return {Row::Kind::separator, {}, {}, {}, 0, {}}; }
 Row nested(std::string_view title, std::initializer_list<std::string_view> actions) {
-  return {Row::Kind::nested, title, {}, {}, 0, actions};
+  return {Row::Kind::nested, title, {}, {}, 0, std::vector<std::string_view>(actions)};
 }
 
 struct Menu {
