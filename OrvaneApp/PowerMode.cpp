@@ -1,5 +1,6 @@
 #include "OrvaneApp/PowerMode.h"
 
+#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -23,6 +24,18 @@ const std::vector<std::string_view> kHot = {
     "This ends when the computer cools down.",
 };
 
+struct ModeText {
+  std::string_view title;
+  std::string_view detail;
+};
+
+// By mode; the normal mode has no texts.
+constexpr std::array<ModeText, 3> kTexts = {{
+    {"", ""},
+    {"Low Power", "Low Power Mode is on. Status animations and Background blur are paused."},
+    {"Running Hot", "This computer is running hot. Status animations and Background blur are paused."},
+}};
+
 // Clamped to [0, 1], a NaN as 0, then scaled and rounded half away from zero.
 long scaledLevel(double level, double scale) {
   if (!(level > 0)) level = 0;
@@ -38,21 +51,13 @@ PowerMode powerMode(bool lowPowerMode, ThermalState thermalState) {
 }
 
 std::optional<std::string_view> powerModeTitle(PowerMode mode) {
-  switch (mode) {
-    case PowerMode::normal: return std::nullopt;
-    case PowerMode::lowPower: return "Low Power";
-    case PowerMode::hot: return "Running Hot";
-  }
-  return std::nullopt;
+  if (mode == PowerMode::normal) return std::nullopt;
+  return kTexts[static_cast<size_t>(mode)].title;
 }
 
 std::optional<std::string_view> powerModeDetail(PowerMode mode) {
-  switch (mode) {
-    case PowerMode::normal: return std::nullopt;
-    case PowerMode::lowPower: return "Low Power Mode is on. Status animations and Background blur are paused.";
-    case PowerMode::hot: return "This computer is running hot. Status animations and Background blur are paused.";
-  }
-  return std::nullopt;
+  if (mode == PowerMode::normal) return std::nullopt;
+  return kTexts[static_cast<size_t>(mode)].detail;
 }
 
 const std::vector<std::string_view>* powerModeExplanation(PowerMode mode) {
