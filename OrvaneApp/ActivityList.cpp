@@ -152,7 +152,7 @@ void ActivityList::Items::markFailed(const std::string& key) {
   if (context && context->item.key == key) context->item.state = "failed";
 }
 
-ActivityList::Pane::Pane(PaneObject object, int number, std::string title, std::string workspace, Items items,
+ActivityList::Pane::Pane(std::shared_ptr<PaneObject> object, int number, std::string title, std::string workspace, Items items,
                          std::set<std::string> hidden, std::set<std::string> folds)
     : pane(std::move(object)),
       id(pane.get()),

@@ -38,9 +38,12 @@ struct ActivitySidebarStatus {
 };
 
 struct ActivityList {
-  // The list never looks inside a terminal's pane object; it only holds it
-  // and compares identities.
-  using PaneObject = std::shared_ptr<void>;
+  // A terminal's pane as the list holds it. The list never looks inside;
+  // the sidebar casts back to the terminal it knows.
+  class PaneObject {
+   public:
+    virtual ~PaneObject() = default;
+  };
   using PaneID = const void*;
 
   struct Items {
@@ -78,7 +81,7 @@ struct ActivityList {
   };
 
   struct Pane {
-    PaneObject pane;
+    std::shared_ptr<PaneObject> pane;
     PaneID id = nullptr;
     int number = 0;  // 1-based position among the terminals listed
     std::string title;
@@ -87,12 +90,12 @@ struct ActivityList {
     std::set<std::string> hidden;  // clearance keys of cleared items
     std::set<std::string> folds;   // folded job groups
 
-    Pane(PaneObject object, int number, std::string title, std::string workspace, Items items,
+    Pane(std::shared_ptr<PaneObject> object, int number, std::string title, std::string workspace, Items items,
          std::set<std::string> hidden = {}, std::set<std::string> folds = {});
   };
 
   struct Entry {
-    std::weak_ptr<void> pane;  // absent once the terminal is gone
+    std::weak_ptr<PaneObject> pane;  // absent once the terminal is gone
     PaneID terminalID = nullptr;
     std::string terminalTitle;
     int terminalNumber = 0;

@@ -36,7 +36,7 @@ TerminalContextStore::Presentation context(bool failed, int minutes = 0) {
 TerminalSessionMetadata::Notification notice(int minutes = 0) { return {"Hello", "Body", at(minutes)}; }
 
 ActivityList::Pane pane(Items items, std::set<std::string> hidden = {}, std::string title = "zsh") {
-  return ActivityList::Pane(std::make_shared<int>(0), 1, std::move(title), "Main", std::move(items),
+  return ActivityList::Pane(std::make_shared<ActivityList::PaneObject>(), 1, std::move(title), "Main", std::move(items),
                             std::move(hidden));
 }
 
@@ -113,7 +113,7 @@ TEST(ActivityListEntryTest, NameSourceLineAndNesting) {
 }
 
 TEST(ActivityListEntryTest, EqualityIgnoresOnlyThePane) {
-  auto object = std::make_shared<int>(0);
+  auto object = std::make_shared<ActivityList::PaneObject>();
   Entry a;
   a.pane = object;
   a.terminalID = object.get();
