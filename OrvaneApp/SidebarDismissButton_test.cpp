@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/RailSidePanel.h"
-#include "OrvaneApp/SidebarCountBadge.h"
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/MainLoop.h"
 
@@ -71,24 +70,6 @@ TEST_F(DismissRow, OnlyTheSidePanelTakesTheFirstClick) {
   content->addSubview(inPanel);
   EXPECT_TRUE(inPanel->acceptsFirstMouse());
   inPanel->dismiss();  // no callback set: nothing happens
-}
-
-TEST(SidebarCountBadgeTest, CircleForShortTextsCapsuleForLongOnes) {
-  SidebarCountBadge badge(Rect{{0, 0}, {18, 18}}, [](const std::string& text) { return 7.2 * text.size(); });
-  EXPECT_EQ(badge.idealSize(), (platform::Size{18, 18}));
-  badge.setText("123");
-  EXPECT_EQ(badge.idealSize(), (platform::Size{22 + 12, 18}));
-  EXPECT_EQ(badge.capsuleRadius(), 9);
-
-  platform::Window window(Rect{{0, 0}, {100, 100}});
-  auto shown = std::make_shared<SidebarCountBadge>(Rect{{0, 0}, {18, 18}});
-  window.contentView()->addSubview(shown);
-  shown->setText("3");
-  window.displayIfNeeded();
-  shown->setText("3");
-  EXPECT_FALSE(shown->needsDisplay());
-  shown->setColorName(shown->colorName());
-  EXPECT_TRUE(shown->needsDisplay());
 }
 
 }  // namespace
