@@ -14,8 +14,18 @@ JobsSidebarView::Terminal terminalOf(const ActivityList::Entry& entry) {
 
 }  // namespace
 
+JobsSidebarView::JobsSidebarView()
+    : hover_(std::make_shared<platform::View>()), list_(std::make_shared<platform::View>()) {}
+
+JobsSidebarView::~JobsSidebarView() = default;
+
 void JobsSidebarView::refreshEntries() {
-  entries_ = panes ? ActivityList::entries(panes(), grouped) : std::vector<ActivityList::Entry>{};
+  entries_ = panes ? ActivityList::entries(panes(), style == Style::minimal) : std::vector<ActivityList::Entry>{};
+  if (entries_.empty()) {
+    closeActivityPopover();
+  } else {
+    sizeActivityPopover(false);
+  }
 }
 
 void JobsSidebarView::clear(const ActivityList::Entry& entry) {

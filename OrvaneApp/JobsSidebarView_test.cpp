@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/TerminalActivity.h"
+#include "platform/appkit/Window.h"
+#include "platform/dispatch/DispatchClock.h"
+#include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
 namespace {
@@ -33,7 +36,8 @@ struct JobsSidebarFixture : ::testing::Test {
   std::shared_ptr<FakeTerminal> a = std::make_shared<FakeTerminal>();
   std::shared_ptr<FakeTerminal> b = std::make_shared<FakeTerminal>();
   Items itemsA, itemsB;
-  JobsSidebarView sidebar;
+  std::shared_ptr<JobsSidebarView> owner = std::make_shared<JobsSidebarView>();
+  JobsSidebarView& sidebar = *owner;
   std::vector<JobsSidebarTerminal*> selected;
   int rebuilds = 0;
   JobsSidebarFixture() {
@@ -100,13 +104,110 @@ TEST_F(JobsSidebarFixture, AttentionWalksTheTerminalsAndWraps) {
 
 TEST_F(JobsSidebarFixture, ClearingAGroupAndColumnWidths) {
   itemsA.jobs = {row("one", State::working), row("two", State::working)};
-  sidebar.grouped = true;
+  sidebar.style = JobsSidebarView::Style::minimal;
   sidebar.refreshEntries();
   sidebar.clearAll(ActivityUrgency::running);
   EXPECT_EQ(a->cleared, (std::vector<std::string>{"job:one", "job:two"}));
   EXPECT_TRUE(sidebar.noteColumnWidth(260));
   EXPECT_FALSE(sidebar.noteColumnWidth(260.4));
   EXPECT_TRUE(sidebar.noteColumnWidth(261));
+}
+
+struct ActivityPopover : JobsSidebarFixture {
+  platform::Window window{platform::Rect{{0, 0}, {1000, 800}}};
+  platform::TestClock clock;
+  double rowHeight = 40;
+  double natural = 100;
+  ActivityPopover() {
+    window.contentView()->addSubview(owner);
+    sidebar.style = JobsSidebarView::Style::minimal;
+    sidebar.popoverAnchor = [] { return JobsSidebarView::PopoverAnchor{20, 300, 1000}; };
+    sidebar.rowMeasures.height = [this](const ActivityList::Entry&) { return rowHeight; };
+    sidebar.rowMeasures.naturalWidth = [this](const ActivityList::Entry&) { return natural; };
+    itemsA.jobs = {row("busy", State::working)};
+    sidebar.refreshEntries();
+  }
+  void wait(int ms) {
+    clock.advance(std::chrono::milliseconds(ms));
+    platform::MainLoop::runUntilIdle();
+  }
+  platform::Rect frame() const { return sidebar.activityPopover()->frame(); }
+};
+
+TEST_F(ActivityPopover, SizeFollowsRowsAndTheWindowEdge) {
+  sidebar.openActivityPopover(false);
+  ASSERT_TRUE(sidebar.isActivityPopoverShown());
+  EXPECT_TRUE(sidebar.railActivityOpen);
+  EXPECT_EQ(frame(), (platform::Rect{{20 + 13 + 8, 300}, {320, 52}}));
+  EXPECT_EQ(sidebar.activityList()->frame(), (platform::Rect{{0, 6}, {320, 40}}));
+  rowHeight = 10;
+  sidebar.sizeActivityPopover();
+  EXPECT_EQ(frame().size.height, 44);
+  rowHeight = 500;
+  sidebar.sizeActivityPopover();
+  EXPECT_EQ(frame().size.height, 372);
+  natural = 700;
+  sidebar.sizeActivityPopover();
+  EXPECT_EQ(frame().size.width, 560);
+  sidebar.popoverAnchor = [] { return JobsSidebarView::PopoverAnchor{20, 300, 41 + 200}; };
+  sidebar.sizeActivityPopover();
+  EXPECT_EQ(frame().size.width, 192);
+}
+
+TEST_F(ActivityPopover, PointerOpensAndTheGraceCloses) {
+  sidebar.activityCountHover(true);
+  ASSERT_TRUE(sidebar.isActivityPopoverShown());
+  sidebar.activityCountHover(false);
+  wait(100);
+  sidebar.activityListHover(true);
+  wait(300);
+  EXPECT_TRUE(sidebar.isActivityPopoverShown());
+  sidebar.activityListHover(false);
+  wait(200);
+  sidebar.activityCountHover(true);
+  wait(300);
+  EXPECT_TRUE(sidebar.isActivityPopoverShown());
+  sidebar.activityCountHover(false);
+  wait(260);
+  EXPECT_FALSE(sidebar.isActivityPopoverShown());
+  EXPECT_FALSE(sidebar.railActivityOpen);
+}
+
+TEST_F(ActivityPopover, KeyboardOpeningStaysUntilEscapeInThePopover) {
+  sidebar.toggleActivityPopover();
+  ASSERT_TRUE(sidebar.isActivityPopoverShown());
+  EXPECT_TRUE(sidebar.activityPopover()->canBecomeKey());
+  sidebar.activityCountHover(false);
+  wait(500);
+  EXPECT_TRUE(sidebar.isActivityPopoverShown());
+  platform::KeyEvent escape;
+  escape.keyCode = JobsSidebarView::escapeKeyCode;
+  EXPECT_FALSE(sidebar.keyMonitor(escape, &window));
+  EXPECT_TRUE(sidebar.keyMonitor(escape, sidebar.activityPopover()));
+  EXPECT_FALSE(sidebar.isActivityPopoverShown());
+
+  sidebar.toggleActivityPopover();
+  sidebar.activityListHover(true);
+  sidebar.activityListHover(false);
+  wait(300);
+  EXPECT_FALSE(sidebar.isActivityPopoverShown());
+}
+
+TEST_F(ActivityPopover, ClosesWithoutEntriesOrOnAStyleChange) {
+  sidebar.toggleActivityPopover();
+  itemsA.jobs.clear();
+  sidebar.refreshEntries();
+  EXPECT_FALSE(sidebar.isActivityPopoverShown());
+  sidebar.toggleActivityPopover();
+  EXPECT_FALSE(sidebar.isActivityPopoverShown());
+  itemsA.jobs = {row("busy", State::working)};
+  sidebar.refreshEntries();
+  sidebar.toggleActivityPopover();
+  ASSERT_TRUE(sidebar.isActivityPopoverShown());
+  sidebar.setStyle(JobsSidebarView::Style::full);
+  EXPECT_FALSE(sidebar.isActivityPopoverShown());
+  sidebar.openActivityPopover(true);
+  EXPECT_FALSE(sidebar.isActivityPopoverShown());
 }
 
 }  // namespace
