@@ -38,13 +38,13 @@ void ActivityCardView::setBody(const std::shared_ptr<platform::View>& body) {
 double ActivityCardView::preferredHeight() const {
   if (!expanded_) return headerHeight;
   double more = moreButton_->isHidden() ? 0 : moreHeight;
-  return bodyHeight_ + bodyTop + more + bottomPadding + bottomGap;
+  return bodyHeight_ + bodyTop + more + WorkspaceCard::bottomPadding + WorkspaceCard::bottomGap;
 }
 
 Rect ActivityCardView::cardFrame() const {
   double y = headerCenterY - selectionHeight / 2;
   double width = std::max(0.0, bounds().size.width - 2 * cardInset);
-  double height = std::max(0.0, bounds().size.height - y - (expanded_ ? bottomGap : 0));
+  double height = std::max(0.0, bounds().size.height - y - (expanded_ ? WorkspaceCard::bottomGap : 0));
   return {{cardInset, y}, {width, height}};
 }
 

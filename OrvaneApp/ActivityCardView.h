@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "OrvaneApp/WorkspaceCard.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
@@ -33,8 +34,6 @@ class ActivityCardView : public platform::View {
   static constexpr double headerCenterY = 25;
   static constexpr double selectionHeight = 38;
   static constexpr double titleInset = 54;
-  static constexpr double bottomGap = 2;
-  static constexpr double bottomPadding = 6;
 
   explicit ActivityCardView(platform::Rect frame = {});
   bool isFlipped() const override { return true; }

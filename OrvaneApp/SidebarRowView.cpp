@@ -57,7 +57,7 @@ void SidebarRowView::flash() {
 std::optional<Rect> SidebarRowView::cardFrame() const {
   if (!cardSegment_) return std::nullopt;
   Rect frame = bounds().insetBy(cardInset, 0);
-  if (cardSegment_ == CardSegment::bottom) frame.size.height = std::max(0.0, frame.size.height - bottomGap);
+  if (cardSegment_ == CardSegment::bottom) frame.size.height = std::max(0.0, frame.size.height - WorkspaceCard::bottomGap);
   return frame;
 }
 
@@ -71,7 +71,7 @@ Rect SidebarRowView::selectionRect() const {
 
 std::optional<std::pair<Rect, double>> SidebarRowView::selectionShape() const {
   if (!selectionInset) return std::nullopt;
-  return std::pair{selectionRect().insetBy(0.75, 0.75), cardSegment_ ? cardRadius - 1 : 5.0};
+  return std::pair{selectionRect().insetBy(0.75, 0.75), cardSegment_ ? WorkspaceCard::radius - 1 : 5.0};
 }
 
 namespace {

@@ -9,18 +9,14 @@
 #include <memory>
 #include <optional>
 
+#include "OrvaneApp/WorkspaceCard.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
 
-// A row's place in its workspace card.
-enum class CardSegment { whole, top, middle, bottom };
-
 class SidebarRowView : public platform::View {
  public:
   static constexpr double cardInset = 10;
-  static constexpr double bottomGap = 2;
-  static constexpr double cardRadius = 8;
   static constexpr double flashSeconds = 0.15;
 
   using View::View;
