@@ -2,10 +2,52 @@
 
 namespace orvane {
 
+namespace {
+
+constexpr PaneIcon::Colour kSecondary{0.5, 0.5, 0.5};
+
+std::string_view stateWord(ActivityUrgency urgency) {
+  switch (urgency) {
+    case ActivityUrgency::needsYou: return "needs input";
+    case ActivityUrgency::failed: return "failed";
+    case ActivityUrgency::running: return "running";
+    case ActivityUrgency::done: return "done";
+    case ActivityUrgency::other: return "";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::optional<RailStatusMark> RailStatusMark::of(ActivityUrgency urgency,
+                                                 const std::optional<TerminalSessionMetadata::Progress>& progress) {
+  switch (urgency) {
+    case ActivityUrgency::needsYou: return RailStatusMark{Kind::needsInput, StatusColor::orange, std::nullopt};
+    case ActivityUrgency::failed: return RailStatusMark{Kind::finished, StatusColor::red, std::nullopt};
+    case ActivityUrgency::running:
+      if (progress) return RailStatusMark{Kind::progress, std::nullopt, progress};
+      return RailStatusMark{Kind::working, std::nullopt, std::nullopt};
+    case ActivityUrgency::done: return RailStatusMark{Kind::finished, StatusColor::green, std::nullopt};
+    case ActivityUrgency::other: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 void RailPaneButton::set(const SidebarRailView::Pane& pane, bool dark) {
+  if (superview() && (!pane_ || pane_->focused != pane.focused)) {
+    superview()->setNeedsDisplayInRect(selectionDirtyRect(frame()));
+  }
   pane_ = pane;
+  ring_ = RailStatusMark::of(pane.mark, pane.progress);
   image_ = pane.icon.icon.image(dark);
+  tint_ = PaneIcon::tint(pane.icon.icon, dark, kSecondary, std::nullopt);
+  faint_ = pane.icon.icon.tinted;
+  accessibilityValue_ = pane.detail;
+  if (auto word = stateWord(pane.mark); !word.empty()) {
+    accessibilityValue_ += (accessibilityValue_.empty() ? "" : ", ") + std::string(word);
+  }
   setNeedsDisplay();
+  if (hovered_ && owner) owner->paneButtonHovered(this);
 }
 
 void RailPaneButton::setHovered(bool hovered) {

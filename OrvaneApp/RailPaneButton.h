@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "OrvaneApp/SidebarRailView.h"
@@ -13,6 +14,18 @@
 namespace orvane {
 
 class RailPaneButton;
+
+// The mark a rail button's status ring shows.
+struct RailStatusMark {
+  enum class Kind { needsInput, finished, working, progress };
+  Kind kind;
+  std::optional<StatusColor> color;  // none: the opaque label colour
+  std::optional<TerminalSessionMetadata::Progress> progress;
+  friend bool operator==(const RailStatusMark&, const RailStatusMark&) = default;
+
+  static std::optional<RailStatusMark> of(ActivityUrgency urgency,
+                                          const std::optional<TerminalSessionMetadata::Progress>& progress);
+};
 
 // Who holds pane buttons and hears what happens to them.
 class RailPaneButtonOwner {
@@ -36,6 +49,12 @@ class RailPaneButton : public platform::View {
   const std::optional<SidebarRailView::Pane>& pane() const { return pane_; }
   void set(const SidebarRailView::Pane& pane, bool dark);
   const PaneIcon::Image& image() const { return image_; }
+  const std::optional<PaneIcon::Colour>& tint() const { return tint_; }
+  bool faint() const { return faint_; }
+  const std::optional<RailStatusMark>& ring() const { return ring_; }
+  const std::string& accessibilityValue() const { return accessibilityValue_; }
+  // Where a redraw must reach: the selection bar stands outside the button.
+  static platform::Rect selectionDirtyRect(platform::Rect frame) { return frame.insetBy(-3, 0); }
   bool isHovered() const { return hovered_; }
   void setHovered(bool hovered);
   // Ends the hover look without telling the owner.
@@ -52,6 +71,10 @@ class RailPaneButton : public platform::View {
  private:
   std::optional<SidebarRailView::Pane> pane_;
   PaneIcon::Image image_;
+  std::optional<PaneIcon::Colour> tint_;
+  bool faint_ = false;
+  std::optional<RailStatusMark> ring_;
+  std::string accessibilityValue_;
   bool hovered_ = false;
 };
 
