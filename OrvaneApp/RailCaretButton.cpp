@@ -56,7 +56,7 @@ void RailCaretButton::mouseUp(const platform::MouseEvent& event) {
   if (bounds().contains(convertPointFrom(event.locationInWindow, nullptr)) && action) action();
 }
 
-std::optional<std::string> RailCaretButton::menu() {
+std::optional<RailCaretButton::Menu> RailCaretButton::menu() {
   if (onPress) onPress();
   return menuProvider ? menuProvider() : std::nullopt;
 }

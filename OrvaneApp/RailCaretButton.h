@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
+#include "OrvaneApp/PaneMenu.h"
 #include "OrvaneApp/RailPaneButton.h"
 #include "OrvaneApp/SidebarRailView.h"
 #include "platform/appkit/View.h"
@@ -37,11 +39,13 @@ class RailCaretButton : public platform::View {
   std::function<void()> onPress;
   std::function<void()> onOptionClick;
   std::function<void()> action;
-  std::function<std::optional<std::string>()> menuProvider;  // the menu's name, for now
+  // A context menu as data: its items in order.
+  using Menu = std::vector<PaneMenu::Item>;
+  std::function<std::optional<Menu>()> menuProvider;
 
   void mouseDown(const platform::MouseEvent& event) override;
   void mouseUp(const platform::MouseEvent& event) override;
-  std::optional<std::string> menu();
+  std::optional<Menu> menu();
 
  private:
   void updateMark(bool entrance);

@@ -65,8 +65,9 @@ TEST(RailCaretButtonTest, PressesOptionClicksAndMenus) {
   EXPECT_EQ(options, 1);
   EXPECT_EQ(actions, 1);
   EXPECT_FALSE(caret->menu());
-  caret->menuProvider = [] { return std::optional<std::string>("workspace"); };
-  EXPECT_EQ(caret->menu(), "workspace");
+  RailCaretButton::Menu menu = {PaneMenu::Item{false, "Collapse", "collapse:", "", "", ""}};
+  caret->menuProvider = [&] { return std::optional(menu); };
+  EXPECT_EQ(caret->menu(), menu);
   EXPECT_EQ(presses, 4);
 }
 
