@@ -29,11 +29,10 @@ class ActivityCardView : public platform::View {
   static constexpr double headerHeight = 44;
   static constexpr double bodyTop = 46;
   static constexpr double moreHeight = 22;
-  // The sidebar's card measures.
-  static constexpr double cardInset = 10;
-  static constexpr double headerCenterY = 25;
-  static constexpr double selectionHeight = 38;
-  static constexpr double titleInset = 54;
+  static constexpr double cardInset = SidebarCardMetrics::cardInset;
+  static constexpr double headerCenterY = SidebarCardMetrics::headerCenterY;
+  static constexpr double selectionHeight = SidebarCardMetrics::selectionHeight;
+  static constexpr double titleInset = SidebarCardMetrics::titleInset;
 
   explicit ActivityCardView(platform::Rect frame = {});
   bool isFlipped() const override { return true; }

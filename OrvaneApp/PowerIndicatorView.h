@@ -13,20 +13,21 @@
 
 #include "OrvaneApp/PowerMode.h"
 #include "OrvaneApp/RailSidePanel.h"
+#include "OrvaneApp/WorkspaceCard.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
 
-// The sidebar's layout measures that place the card.
+// The layout measures that place the card; the sidebar's unless a caller
+// lays it out differently.
 struct PowerIndicatorMetrics {
-  double cardInset = 10;
-  double headerCenterY = 25;
-  double selectionHeight = 38;
-  double actionColumnCenter = 34;
-  double titleInset = 54;
-  double contentInset = 18;
-  double cardTrailingShift = 8;
-  double cardBottomPadding = 6;
+  double cardInset = SidebarCardMetrics::cardInset;
+  double headerCenterY = SidebarCardMetrics::headerCenterY;
+  double selectionHeight = SidebarCardMetrics::selectionHeight;
+  double actionColumnCenter = SidebarCardMetrics::actionColumnCenter;
+  double titleInset = SidebarCardMetrics::titleInset;
+  double contentInset = SidebarCardMetrics::contentInset;
+  double cardBottomPadding = WorkspaceCard::bottomPadding;
 };
 
 class PowerIndicatorView : public platform::View {

@@ -16,7 +16,7 @@ namespace orvane {
 
 class SidebarRowView : public platform::View {
  public:
-  static constexpr double cardInset = 10;
+  static constexpr double cardInset = SidebarCardMetrics::cardInset;
   static constexpr double flashSeconds = 0.15;
 
   using View::View;
@@ -63,8 +63,8 @@ class SidebarRowView : public platform::View {
 // selection around it while the workspace is selected and collapsed.
 class SidebarHeaderRowView : public platform::View {
  public:
-  static constexpr double selectionHeight = 38;
-  static constexpr double headerCenterY = 25;
+  static constexpr double selectionHeight = SidebarCardMetrics::selectionHeight;
+  static constexpr double headerCenterY = SidebarCardMetrics::headerCenterY;
 
   SidebarHeaderRowView();
   bool isFlipped() const override { return true; }

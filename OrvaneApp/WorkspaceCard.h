@@ -12,6 +12,17 @@
 
 namespace orvane {
 
+// The sidebar's layout measures that place cards and their contents.
+struct SidebarCardMetrics {
+  static constexpr double contentInset = 18;
+  static constexpr double actionColumnCenter = 34;
+  static constexpr double titleInset = 54;
+  static constexpr double cardInset = 10;
+  static constexpr double cardTrailingShift = 8;
+  static constexpr double headerCenterY = 25;
+  static constexpr double selectionHeight = 38;
+};
+
 // A row's place in its workspace card.
 enum class CardSegment { whole, top, middle, bottom };
 
@@ -33,7 +44,7 @@ struct WorkspaceCard {
   static constexpr double railSelectionOutset = 2.5;
   static constexpr double railSelectionLineWidth = 2.5;
   // Where a divider starts: under the titles, not under the icons.
-  static constexpr double dividerInset = 54 - 10;
+  static constexpr double dividerInset = SidebarCardMetrics::titleInset - SidebarCardMetrics::cardInset;
 
   enum class Ink { label, black, white };
   struct Fill {
