@@ -12,6 +12,7 @@
 
 #include "OrvaneApp/ActivityList.h"
 #include "OrvaneApp/RailSidePanel.h"
+#include "OrvaneApp/SidebarRailView.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
@@ -38,8 +39,6 @@ class JobsSidebarView : public platform::View {
   static constexpr double minimumListHeight = 32;
   static constexpr double maximumListHeight = 360;
   static constexpr double listPadding = 6;
-  static constexpr double railCaretSize = 26;
-  static constexpr double graceSeconds = 0.25;
   static constexpr uint16_t escapeKeyCode = 9;  // XKB
 
   // Where the popover stands, in screen coordinates: the middle of the

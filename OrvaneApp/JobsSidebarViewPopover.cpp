@@ -45,7 +45,7 @@ void JobsSidebarView::sizeActivityPopover(bool showing) {
   if (list_->superview() != hover_.get() || !popoverAnchor) return;
   auto anchor = popoverAnchor();
   if (!anchor) return;
-  double x = anchor->railMidX + railCaretSize * 0.5 + RailSidePanel::gap;
+  double x = anchor->railMidX + SidebarRailView::caretSize * 0.5 + RailSidePanel::gap;
   double natural = 0;
   double rows = 0;
   for (const auto& entry : entries_) {
@@ -80,7 +80,7 @@ void JobsSidebarView::activityHoverChanged() {
   uint64_t timer = ++closeTimer_;
   if (!isActivityPopoverShown() || keepsOpen_ || countHovered_ || listHovered_) return;
   std::weak_ptr<View> weak = weak_from_this();
-  auto grace = std::chrono::duration_cast<platform::DispatchDuration>(std::chrono::duration<double>(graceSeconds));
+  auto grace = std::chrono::duration_cast<platform::DispatchDuration>(std::chrono::duration<double>(SidebarRailView::stripGrace));
   platform::DispatchQueue::main().asyncAfter(grace, [weak, timer] {
     auto self = std::static_pointer_cast<JobsSidebarView>(weak.lock());
     // A later hover change or a close cancelled this timer.
