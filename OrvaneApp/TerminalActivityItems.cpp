@@ -19,24 +19,6 @@ std::string commandState(const ProgramStatus& record) {
 
 }  // namespace
 
-std::vector<ActivityClearanceItem> TerminalActivityItems::all() const {
-  std::vector<ActivityClearanceItem> out;
-  for (const auto* rows : {&jobs, &commands, &plain}) {
-    for (const auto& row : *rows) out.push_back(row.second);
-  }
-  if (context) out.push_back(context->item);
-  return out;
-}
-
-void TerminalActivityItems::markFailed(const std::string& key) {
-  for (auto* rows : {&jobs, &commands, &plain}) {
-    for (auto& row : *rows) {
-      if (row.second.key == key) row.second.state = "failed";
-    }
-  }
-  if (context && context->item.key == key) context->item.state = "failed";
-}
-
 ActivityClearanceItem TerminalActivity::jobItem(const ProgramStatus& record) {
   return {"job:" + record.id, std::string(ProgramStatus::rawValue(record.state))};
 }

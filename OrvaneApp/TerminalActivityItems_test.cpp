@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "OrvaneApp/TerminalActivity.h"
 
 namespace orvane {
@@ -15,31 +13,9 @@ using Report = TerminalSessionMetadataModel::ProgressReport;
 
 const std::string kNonce = "0123456789abcdef0123456789abcdef";
 
-// Remembers cleared keys at their state; a changed or vanished item shows.
-struct FakeClearance : ActivityClearanceHost {
-  std::map<std::string, std::string> states;
-  void clear(const std::string& key, const std::string& state, const std::vector<Item>&) override {
-    states[key] = state;
-  }
-  bool holds(const std::string& key, const std::string& state) const override {
-    auto it = states.find(key);
-    return it != states.end() && it->second == state;
-  }
-  std::set<std::string> resolve(const std::vector<Item>& items) override {
-    std::map<std::string, std::string> kept;
-    for (const auto& item : items) {
-      if (holds(item.key, item.state)) kept[item.key] = item.state;
-    }
-    states = kept;
-    std::set<std::string> hidden;
-    for (const auto& [key, state] : states) hidden.insert(key);
-    return hidden;
-  }
-};
-
 struct ActivityItemsTest : ::testing::Test {
   TerminalActivity activity;
-  std::shared_ptr<FakeClearance> clearance = std::make_shared<FakeClearance>();
+  std::shared_ptr<ActivityClearanceRecord> clearance = std::make_shared<ActivityClearanceRecord>();
   ActivityItemsTest() { activity.setActivityClearance(clearance); }
 
   void send(const std::string& json) { activity.receive(ProgramStatusMessage::fromJSON(json).value(), false); }

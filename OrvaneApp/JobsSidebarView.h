@@ -1,0 +1,114 @@
+// The jobs sidebar's list of activity: one row per activity-list entry of
+// all terminals, with what the rows' buttons and clicks do (clear an item
+// or a group, select a terminal and take its notification as seen) and the
+// attention command that walks the terminals that need the user.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "OrvaneApp/ActivityList.h"
+#include "OrvaneApp/RailSidePanel.h"
+#include "OrvaneApp/SidebarRailView.h"
+#include "platform/appkit/View.h"
+
+namespace orvane {
+
+struct ActivityStatusLine;
+
+// What the sidebar asks of a listed terminal.
+class JobsSidebarTerminal : public ActivityList::PaneObject {
+ public:
+  virtual void dismissSidebarLine(const ActivityStatusLine& line) = 0;
+  virtual void clearFromActivity(const ActivityClearance::Item& item) = 0;
+  virtual void acknowledgeNotification() = 0;
+  // Asks the terminal's workspaces view, when it has one, to refresh.
+  virtual void scheduleStatusRefresh() = 0;
+};
+
+class JobsSidebarView : public platform::View {
+ public:
+  using Terminal = std::shared_ptr<JobsSidebarTerminal>;
+
+  enum class Style { full, minimal };
+  static constexpr double activityPopoverWidth = 320;
+  static constexpr double activityPopoverMaxWidth = 560;
+  static constexpr double minimumListHeight = 32;
+  static constexpr double maximumListHeight = 360;
+  static constexpr double listPadding = 6;
+  static constexpr uint16_t escapeKeyCode = 9;  // XKB
+
+  // Where the popover stands, in screen coordinates: the middle of the
+  // rail, the bottom edge of its activity count button, the right edge of
+  // the sidebar's window.
+  struct PopoverAnchor {
+    double railMidX = 0;
+    double countBottom = 0;
+    double windowMaxX = 0;
+  };
+  // What the rows measure: a row's height and its natural width.
+  struct RowMeasures {
+    std::function<double(const ActivityList::Entry&)> height;
+    std::function<double(const ActivityList::Entry&)> naturalWidth;
+    double legacyScrollerWidth = 0;  // 0 with overlay scrollers
+  };
+
+  JobsSidebarView();
+  ~JobsSidebarView() override;
+
+  // The terminals of all windows, as the list's panes.
+  std::function<std::vector<ActivityList::Pane>()> panes;
+  Style style = Style::full;
+  // Brings a terminal's window to the front and selects it.
+  std::function<void(JobsSidebarTerminal&)> onSelect;
+
+  const std::vector<ActivityList::Entry>& entries() const { return entries_; }
+  void refreshEntries();
+
+  void clear(const ActivityList::Entry& entry);
+  void clearAll(ActivityUrgency urgency);
+  void activate(int row);
+  int attentionCount() const;
+  std::vector<Terminal> attentionPanes() const;
+  bool goToNextAttention(const JobsSidebarTerminal* after);
+  // True when the rows were re-measured for a new column width.
+  bool noteColumnWidth(double width);
+
+  // The activity popover of the minimal style.
+  std::function<std::optional<PopoverAnchor>()> popoverAnchor;
+  RowMeasures rowMeasures;
+  bool railActivityOpen = false;  // what the rail's count button shows
+  bool isActivityPopoverShown() const { return popover_ && popover_->isVisible(); }
+  const RailSidePanel* activityPopover() const { return popover_.get(); }
+  const std::shared_ptr<platform::View>& activityList() const { return list_; }
+  void openActivityPopover(bool takingKeyboard);
+  void closeActivityPopover();
+  void toggleActivityPopover();
+  void sizeActivityPopover(bool showing = false);
+  // The pointer entered or left the rail's count button, or the list.
+  void activityCountHover(bool inside);
+  void activityListHover(bool inside);
+  // A key press seen by the sidebar's key monitor; true when consumed.
+  bool keyMonitor(const platform::KeyEvent& event, const platform::Window* window);
+  void setStyle(Style newStyle);
+
+ private:
+  void select(const Terminal& terminal);
+  void activityHoverChanged();
+
+  std::vector<ActivityList::Entry> entries_;
+  double lastColumnWidth_ = 0;
+  std::shared_ptr<platform::View> hover_;
+  std::shared_ptr<platform::View> list_;
+  std::unique_ptr<RailSidePanel> popover_;
+  bool keyMonitorInstalled_ = false;
+  bool keepsOpen_ = false;
+  bool countHovered_ = false;
+  bool listHovered_ = false;
+  uint64_t closeTimer_ = 0;  // the armed grace close; bumped to cancel it
+};
+
+}  // namespace orvane

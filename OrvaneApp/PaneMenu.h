@@ -1,0 +1,36 @@
+// The pane section of context menus: the items a terminal or a preview
+// offers wherever it is right-clicked (the pane itself, its sidebar row,
+// the canvas navigator, a preview's menu). Built afresh each time a menu
+// opens, so the items follow the pane's title and the shortcut settings.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvane {
+
+struct PaneMenu {
+  struct Item {
+    bool separator = false;
+    std::string title;
+    std::string action;    // the selector on the pane view
+    std::string toolTip;
+    std::string shortcut;  // the shortcut action whose chord it shows, if any
+    std::string keyEquivalent;  // shown only; the item does not own the shortcut
+    friend bool operator==(const Item&, const Item&) = default;
+  };
+
+  enum class Kind { terminal, preview, other };
+  // The first chord bound to a shortcut action, without the Fn modifier.
+  using Chords = std::function<std::optional<std::string>(std::string_view action)>;
+
+  static std::vector<Item> section(Kind kind, bool hasCustomTitle, const Chords& chords);
+  static void add(const std::vector<Item>& items, std::vector<Item>& menu) {
+    menu.insert(menu.end(), items.begin(), items.end());
+  }
+};
+
+}  // namespace orvane

@@ -1,0 +1,189 @@
+#include "OrvaneApp/PowerIndicatorView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/appkit/Window.h"
+
+namespace orvane {
+namespace {
+
+using platform::Rect;
+
+std::string joinedParagraphs(PowerMode mode) {
+  std::string text;
+  if (const auto* paragraphs = powerModeExplanation(mode)) {
+    for (auto paragraph : *paragraphs) {
+      if (!text.empty()) text += '\n';
+      text += paragraph;
+    }
+  }
+  return text;
+}
+
+// Until the backend's text layer measures, a plain estimate: characters of
+// half the font size, lines of 1.2 times it.
+double estimate(const std::string& text, double fontSize, double width) {
+  if (text.empty()) return 0;
+  double perLine = std::max(1.0, std::floor(width / (fontSize * 0.5)));
+  double lines = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines += std::max(1.0, std::ceil(static_cast<double>(end - start) / perLine));
+    start = end + 1;
+  }
+  return lines * fontSize * 1.2;
+}
+
+}  // namespace
+
+PowerIndicatorView::PowerIndicatorView(Rect frame, Metrics metrics, Measure measure)
+    : View(frame), metrics_(metrics), measure_(measure ? std::move(measure) : Measure(estimate)) {
+  explanationLabel_ = std::make_shared<platform::View>();
+  setHidden(true);
+}
+
+void PowerIndicatorView::setMode(PowerMode mode) {
+  if (mode == mode_) return;
+  mode_ = mode;
+  setHidden(mode == PowerMode::normal);
+  if (mode == PowerMode::normal) expanded_ = false;
+  toolTip_ = std::string(powerModeDetail(mode).value_or(""));
+  accessibilityLabel_ = std::string(powerModeTitle(mode).value_or(""));
+  setNeedsDisplay();
+  if (mode == PowerMode::normal) {
+    hidePanel();
+    hovered_ = false;
+  } else {
+    placePanel(false);
+  }
+}
+
+void PowerIndicatorView::setBatteryLevel(std::optional<double> level) {
+  if (level == batteryLevel_) return;
+  batteryLevel_ = level;
+  accessibilityValue_ = level ? std::optional(powerModeBatteryText(*level)) : std::nullopt;
+  setNeedsDisplay();
+  placePanel(false);
+}
+
+void PowerIndicatorView::setCompact(bool compact) {
+  if (compact == compact_) return;
+  compact_ = compact;
+  setNeedsDisplay();
+  if (!compact) hidePanel();
+}
+
+void PowerIndicatorView::setExpanded(bool expanded) {
+  if (expanded == expanded_) return;
+  expanded_ = expanded;
+  setNeedsDisplay();
+}
+
+void PowerIndicatorView::setHovered(bool hovered) {
+  if (hovered == hovered_) return;
+  hovered_ = hovered;
+  setNeedsDisplay();
+}
+
+std::optional<std::string> PowerIndicatorView::chargeText() const {
+  if (mode_ != PowerMode::lowPower || compact_ || !batteryLevel_) return std::nullopt;
+  return powerModeBatteryText(*batteryLevel_);
+}
+
+Rect PowerIndicatorView::cardFrame() const {
+  if (compact_) return bounds();
+  double y = metrics_.headerCenterY - metrics_.selectionHeight / 2;
+  double width = std::max(0.0, bounds().size.width - 2 * metrics_.cardInset);
+  return {{metrics_.cardInset, y}, {width, std::max(metrics_.selectionHeight, bounds().size.height - y)}};
+}
+
+std::string PowerIndicatorView::bodyText() const { return joinedParagraphs(mode_); }
+
+std::string PowerIndicatorView::explanationText() const {
+  auto title = powerModeTitle(mode_);
+  if (!title || !powerModeExplanation(mode_)) return "";
+  std::string heading(*title);
+  if (mode_ == PowerMode::lowPower && batteryLevel_) heading += " \u00b7 Battery " + powerModeBatteryText(*batteryLevel_);
+  return heading + "\n" + joinedParagraphs(mode_);
+}
+
+double PowerIndicatorView::preferredHeight(double width) const {
+  if (!expanded_ || compact_) return height;
+  double textWidth = std::max(0.0, width - metrics_.titleInset - metrics_.contentInset);
+  return height + std::ceil(measure_(bodyText(), 11, textWidth)) + metrics_.cardBottomPadding + 4;
+}
+
+std::optional<PowerIndicatorView::Drawing> PowerIndicatorView::drawing() const {
+  auto symbol = symbolName();
+  if (!symbol || !powerModeTitle(mode_)) return std::nullopt;
+  bool hot = mode_ == PowerMode::hot;
+  Drawing d;
+  d.card = cardFrame();
+  d.tint = hot ? Tint::red : Tint::yellow;
+  d.symbol = *symbol;
+  d.whiteSymbol = hot;
+  if (compact_) {
+    d.center = {d.card.minX() + d.card.size.width / 2, d.card.minY() + d.card.size.height / 2};
+    d.cardAlpha = hot ? (hovered_ ? 0.8 : 1) : (hovered_ ? 0.32 : 0.2);
+    return d;
+  }
+  d.center = {metrics_.actionColumnCenter, metrics_.headerCenterY};
+  if (hot) {
+    d.hotTile = Rect{{d.center.x - tileSize / 2, d.center.y - tileSize / 2}, {tileSize, tileSize}};
+    d.symbolPointSize = 12;
+  }
+  d.charge = chargeText();
+  d.titleX = metrics_.titleInset;
+  if (expanded_) d.bodyY = height;
+  return d;
+}
+
+void PowerIndicatorView::draw(const Rect&) { lastDrawn_ = drawing(); }
+
+bool PowerIndicatorView::inCard(const platform::MouseEvent& event) const {
+  return cardFrame().contains(convertPointFrom(event.locationInWindow, nullptr));
+}
+
+// A press on the card never reaches the window, so it cannot drag it.
+void PowerIndicatorView::mouseDown(const platform::MouseEvent& event) {
+  if (!inCard(event)) View::mouseDown(event);
+}
+
+void PowerIndicatorView::mouseUp(const platform::MouseEvent& event) {
+  if (inCard(event)) toggle();
+}
+
+void PowerIndicatorView::toggle() {
+  if (explanationVisible()) {
+    hidePanel();
+    return;
+  }
+  if (mode_ == PowerMode::normal) return;
+  if (!compact_) {
+    expanded_ = !expanded_;
+    setNeedsDisplay();
+    if (onToggle) onToggle();
+    return;
+  }
+  if (!window() || isHiddenOrHasHiddenAncestor()) return;
+  if (!panel_) panel_ = std::make_unique<RailSidePanel>(explanationLabel_, false);
+  placePanel(true);
+}
+
+void PowerIndicatorView::placePanel(bool showing) {
+  if (!panel_ || !window() || (!showing && !panel_->isVisible())) return;
+  double h = std::ceil(measure_(explanationText(), 12, labelWidth));
+  explanationLabel_->setFrame({{12, 10}, {labelWidth, h}});
+  Rect inWindow = convertRectTo(bounds(), nullptr);
+  Rect screen = inWindow.offsetBy(window()->contentRect().minX(), window()->contentRect().minY());
+  panel_->show(*window(), {{screen.maxX() + RailSidePanel::gap, screen.minY()}, {panelWidth, h + 20}});
+}
+
+void PowerIndicatorView::hidePanel() {
+  if (panel_) panel_->hide();
+}
+
+}  // namespace orvane

@@ -1,0 +1,64 @@
+#include "OrvaneApp/RailCaretButton.h"
+
+#include "platform/appkit/Event.h"
+
+namespace orvane {
+
+ActivityUrgency RailCaretButton::mark() const {
+  return unfolded_ ? ActivityUrgency::other : activitySidebarStatusUrgency(workspace_.status, false);
+}
+
+void RailCaretButton::updateMark(bool entrance) {
+  auto next = RailStatusMark::of(mark(), activitySidebarStatusProgress(workspace_.status));
+  entrance_ = entrance && next && next != ring_;
+  ring_ = next;
+}
+
+void RailCaretButton::redrawSelection() {
+  setNeedsDisplay();
+  if (superview()) superview()->setNeedsDisplayInRect(RailPaneButton::selectionDirtyRect(frame()));
+}
+
+void RailCaretButton::setActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  redrawSelection();
+}
+
+void RailCaretButton::setUnfolded(bool unfolded) {
+  if (unfolded == unfolded_) return;
+  unfolded_ = unfolded;
+  updateMark(false);
+  redrawSelection();
+}
+
+// A renamed workspace is a new caret to the eye: no entrance.
+void RailCaretButton::setWorkspace(const SidebarRailView::Workspace& workspace) {
+  if (workspace == workspace_) return;
+  bool sameTitle = workspace.title == workspace_.title;
+  workspace_ = workspace;
+  updateMark(sameTitle);
+  setNeedsDisplay();
+}
+
+void RailCaretButton::mouseDown(const platform::MouseEvent& event) {
+  if (onPress) onPress();
+  if (event.modifierFlags & platform::kModifierOption) {
+    if (onOptionClick) onOptionClick();
+    return;
+  }
+  tracking_ = true;
+}
+
+void RailCaretButton::mouseUp(const platform::MouseEvent& event) {
+  if (!tracking_) return;
+  tracking_ = false;
+  if (bounds().contains(convertPointFrom(event.locationInWindow, nullptr)) && action) action();
+}
+
+std::optional<RailCaretButton::Menu> RailCaretButton::menu() {
+  if (onPress) onPress();
+  return menuProvider ? menuProvider() : std::nullopt;
+}
+
+}  // namespace orvane

@@ -1,0 +1,75 @@
+#include "OrvaneApp/RailCaretButton.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/appkit/Window.h"
+
+namespace orvane {
+namespace {
+
+using platform::Rect;
+
+SidebarRailView::Workspace failing(std::string title) {
+  SidebarRailView::Workspace w{std::move(title), {}, {}, true};
+  w.status.hasError = true;
+  return w;
+}
+
+TEST(RailCaretButtonTest, UnfoldedCaretsShowNoRing) {
+  RailCaretButton caret;
+  EXPECT_FALSE(caret.ring());
+  caret.setWorkspace(failing("Main"));
+  EXPECT_EQ(caret.ring()->color, StatusColor::red);
+  EXPECT_FALSE(caret.ringEntrance());  // a new title
+  caret.setUnfolded(true);
+  EXPECT_EQ(caret.mark(), ActivityUrgency::other);
+  EXPECT_FALSE(caret.ring());
+  caret.setUnfolded(false);
+  EXPECT_TRUE(caret.ring());
+  EXPECT_FALSE(caret.ringEntrance());
+
+  auto waiting = failing("Main");
+  waiting.status.needsInput = true;
+  caret.setWorkspace(waiting);
+  EXPECT_TRUE(caret.ringEntrance());
+  EXPECT_EQ(caret.ring()->color, StatusColor::orange);
+}
+
+TEST(RailCaretButtonTest, ActiveUnfoldedLooksInactive) {
+  RailCaretButton caret;
+  caret.setActive(true);
+  EXPECT_TRUE(caret.showsSelection());
+  EXPECT_STREQ(caret.chevron(), "chevron.right");
+  caret.setUnfolded(true);
+  EXPECT_FALSE(caret.showsSelection());
+  EXPECT_STREQ(caret.chevron(), "chevron.down");
+}
+
+TEST(RailCaretButtonTest, PressesOptionClicksAndMenus) {
+  auto caret = std::make_shared<RailCaretButton>();
+  caret->setFrame(Rect{{0, 0}, {26, 26}});
+  platform::Window window(Rect{{0, 0}, {100, 100}});
+  window.contentView()->addSubview(caret);
+  int presses = 0, options = 0, actions = 0;
+  caret->onPress = [&] { ++presses; };
+  caret->onOptionClick = [&] { ++options; };
+  caret->action = [&] { ++actions; };
+  platform::MouseEvent click;
+  click.locationInWindow = caret->convertPointTo({13, 13}, nullptr);
+  caret->mouseDown(click);
+  caret->mouseUp(click);
+  EXPECT_EQ(actions, 1);
+  click.modifierFlags = platform::kModifierOption;
+  caret->mouseDown(click);
+  caret->mouseUp(click);
+  EXPECT_EQ(options, 1);
+  EXPECT_EQ(actions, 1);
+  EXPECT_FALSE(caret->menu());
+  RailCaretButton::Menu menu = {PaneMenu::Item{false, "Collapse", "collapse:", "", "", ""}};
+  caret->menuProvider = [&] { return std::optional(menu); };
+  EXPECT_EQ(caret->menu(), menu);
+  EXPECT_EQ(presses, 4);
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,74 @@
+// The rail's pill with the activity count; it opens the activity popover
+// and tells the rail when the pointer is over it.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "OrvaneApp/SidebarRailView.h"
+#include "platform/appkit/View.h"
+
+namespace orvane {
+
+class RailCountButton : public platform::View {
+ public:
+  static constexpr double countFontSize = 11;  // monospaced digits, semibold
+  // The width of the count in its font; the backend's text layer supplies
+  // the real one.
+  using Measure = std::function<double(const std::string&)>;
+
+  explicit RailCountButton(Measure measure = {})
+      : measure_(measure ? std::move(measure) : Measure([](const std::string& text) {
+          return static_cast<double>(text.size()) * countFontSize * 0.6;
+        })) {}
+  bool isFlipped() const override { return true; }
+
+  std::string title;
+  std::function<void(bool)> onHover;
+  std::optional<StatusColor> tint() const { return tint_; }  // none: the secondary colour
+  void setTint(std::optional<StatusColor> tint) {
+    tint_ = tint;
+    setNeedsDisplay();
+  }
+  bool isOpen() const { return open_; }
+  void setOpen(bool open) {
+    if (open == open_) return;
+    open_ = open;
+    setNeedsDisplay();
+  }
+  bool highlighted = false;
+
+  platform::Size idealSize() const {
+    double width = std::max(SidebarRailView::caretSize, std::ceil(measure_(title)) + 8);
+    return {width, SidebarRailView::caretSize};
+  }
+  double fillAlpha() const { return highlighted || open_ ? 0.32 : 0.2; }
+
+ private:
+  Measure measure_;
+  std::optional<StatusColor> tint_;
+  bool open_ = false;
+};
+
+// A transparent container that reports the pointer entering and leaving;
+// clicks on its own area go to the views behind it.
+class RailHoverView : public platform::View {
+ public:
+  using View::View;
+  std::function<void(bool)> onHover;
+  void mouseEntered() {
+    if (onHover) onHover(true);
+  }
+  void mouseExited() {
+    if (onHover) onHover(false);
+  }
+  platform::View* hitTest(platform::Point point) override {
+    platform::View* hit = View::hitTest(point);
+    return hit == this ? nullptr : hit;
+  }
+};
+
+}  // namespace orvane

@@ -1,0 +1,39 @@
+#include "OrvaneApp/RailCountButton.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/appkit/Window.h"
+
+namespace orvane {
+namespace {
+
+using platform::Rect;
+
+TEST(RailCountButtonTest, APillNoNarrowerThanTheCaret) {
+  RailCountButton button([](const std::string& text) { return 7.0 * text.size(); });
+  button.title = "3";
+  EXPECT_EQ(button.idealSize(), (platform::Size{26, 26}));
+  button.title = "1234";
+  EXPECT_EQ(button.idealSize(), (platform::Size{36, 26}));
+  EXPECT_EQ(button.fillAlpha(), 0.2);
+  button.setOpen(true);
+  EXPECT_EQ(button.fillAlpha(), 0.32);
+}
+
+TEST(RailHoverViewTest, ItsOwnAreaLetsClicksThrough) {
+  platform::Window window(Rect{{0, 0}, {200, 200}});
+  auto hover = std::make_shared<RailHoverView>(Rect{{0, 0}, {100, 100}});
+  auto child = std::make_shared<platform::View>(Rect{{10, 10}, {20, 20}});
+  hover->addSubview(child);
+  window.contentView()->addSubview(hover);
+  EXPECT_EQ(window.hitTest({50, 50}), window.contentView());
+  EXPECT_EQ(window.hitTest({15, 15}), child.get());
+  std::vector<bool> seen;
+  hover->onHover = [&](bool inside) { seen.push_back(inside); };
+  hover->mouseEntered();
+  hover->mouseExited();
+  EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,81 @@
+// One pane (terminal or preview) of a workspace in the rail: the pane's
+// icon and status ring. A click focuses the pane; hovers, drags and the end
+// of a press go to the button's owner, the rail or the pane strip.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "OrvaneApp/SidebarRailView.h"
+#include "platform/appkit/View.h"
+
+namespace orvane {
+
+class RailPaneButton;
+
+// The mark a rail button's status ring shows.
+struct RailStatusMark {
+  enum class Kind { needsInput, finished, working, progress };
+  Kind kind;
+  std::optional<StatusColor> color;  // none: the opaque label colour
+  std::optional<TerminalSessionMetadata::Progress> progress;
+  friend bool operator==(const RailStatusMark&, const RailStatusMark&) = default;
+
+  static std::optional<RailStatusMark> of(ActivityUrgency urgency,
+                                          const std::optional<TerminalSessionMetadata::Progress>& progress);
+};
+
+// Who holds pane buttons and hears what happens to them.
+class RailPaneButtonOwner {
+ public:
+  virtual ~RailPaneButtonOwner() = default;
+  virtual std::vector<std::shared_ptr<RailPaneButton>> paneButtons() const = 0;
+  virtual void paneButtonSelected(platform::View& pane) = 0;
+  // The button now under the pointer; null when none of the owner's is.
+  virtual void paneButtonHovered(RailPaneButton* button) = 0;
+  virtual void paneButtonDragStarted() = 0;
+  virtual void paneButtonPressEnded() = 0;
+};
+
+class RailPaneButton : public platform::View {
+ public:
+  using View::View;
+  bool isFlipped() const override { return true; }
+
+  RailPaneButtonOwner* owner = nullptr;  // the owner outlives its buttons
+
+  const std::optional<SidebarRailView::Pane>& pane() const { return pane_; }
+  void set(const SidebarRailView::Pane& pane, bool dark);
+  const PaneIcon::Image& image() const { return image_; }
+  const std::optional<PaneIcon::Colour>& tint() const { return tint_; }
+  bool faint() const { return faint_; }
+  const std::optional<RailStatusMark>& ring() const { return ring_; }
+  const std::string& accessibilityValue() const { return accessibilityValue_; }
+  // Where a redraw must reach: the selection bar stands outside the button.
+  static platform::Rect selectionDirtyRect(platform::Rect frame) { return frame.insetBy(-3, 0); }
+  bool isHovered() const { return hovered_; }
+  void setHovered(bool hovered);
+  // Ends the hover look without telling the owner.
+  void clearHover();
+  // Focuses the pane, as a click does.
+  void click();
+  bool accessibilityPerformPress() {
+    click();
+    return true;
+  }
+  bool acceptsFirstMouse() const { return true; }
+  void mouseUp(const platform::MouseEvent& event) override;
+
+ private:
+  std::optional<SidebarRailView::Pane> pane_;
+  PaneIcon::Image image_;
+  std::optional<PaneIcon::Colour> tint_;
+  bool faint_ = false;
+  std::optional<RailStatusMark> ring_;
+  std::string accessibilityValue_;
+  bool hovered_ = false;
+};
+
+}  // namespace orvane

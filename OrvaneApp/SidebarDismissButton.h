@@ -1,0 +1,55 @@
+// The small cross in a status line that clears the row's entry. It stays
+// invisible until the pointer is over its row, it holds the keyboard
+// focus, or its owner asks for it always; one click dismisses in the
+// rail's side panel without first activating the panel.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "platform/appkit/View.h"
+
+namespace orvane {
+
+class SidebarDismissButton : public platform::View {
+ public:
+  static constexpr std::string_view title = "Dismiss";
+  static constexpr std::string_view symbol = "xmark";
+  static constexpr double symbolPointSize = 9;
+
+  // Where the pointer is, in window coordinates; none when unknown.
+  using PointerLocation = std::function<std::optional<platform::Point>(const platform::Window&)>;
+
+  explicit SidebarDismissButton(PointerLocation pointer = {});
+
+  std::function<void()> onDismiss;
+  bool alwaysVisible = false;  // takes effect at the next refreshHover()
+  double alpha() const { return alpha_; }
+
+  // The row whose area counts as hover.
+  void track(const std::shared_ptr<platform::View>& row) { hoverView_ = row; }
+  void refreshHover();
+  void dismiss() {
+    if (onDismiss) onDismiss();
+  }
+
+  // The row's hover reaches the button here.
+  void mouseEntered() { alpha_ = 1; }
+  void mouseExited() { alpha_ = alwaysVisible || isFocused() ? 1 : 0; }
+  bool acceptsFirstMouse() const;
+  bool acceptsFirstResponder() const override { return true; }
+  bool becomeFirstResponder() override;
+  bool resignFirstResponder() override;
+  void mouseUp(const platform::MouseEvent& event) override;
+
+ private:
+  bool isFocused() const;
+
+  PointerLocation pointer_;
+  std::weak_ptr<platform::View> hoverView_;
+  double alpha_ = 0;
+};
+
+}  // namespace orvane
