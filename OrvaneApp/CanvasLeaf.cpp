@@ -1,5 +1,7 @@
 #include "OrvaneApp/CanvasLeaf.h"
 
+#include <cmath>
+
 namespace orvane {
 
 CanvasPanelView* CanvasLeaf::panel() const {
@@ -131,6 +133,33 @@ void canvasStackPlace(const CanvasStack& tree, platform::Rect rect, double gap) 
     view->layout();
     if (CanvasPanelView* panel = leaf.panel()) panel->terminal().resizeSurface(false);
   }
+}
+
+double canvasZoomNormalized(std::optional<double> zoom) {
+  if (!zoom || !std::isfinite(*zoom) || *zoom < 0.05 || *zoom > 20 || std::abs(*zoom - 1) <= 0.0005) return 1;
+  return *zoom;
+}
+
+std::optional<double> canvasZoomSaved(double zoom) {
+  const double normalized = canvasZoomNormalized(zoom);
+  if (std::abs(normalized - 1) <= 0.0005) return std::nullopt;
+  return normalized;
+}
+
+CanvasSavedPane canvasStackSaved(const CanvasStack& tree) {
+  const CanvasStack savable = tree.savable();
+  if (const auto* split = savable.asSplit()) {
+    return CanvasSavedPane::split(split->ratio, canvasStackSaved(split->first), canvasStackSaved(split->second));
+  }
+  const CanvasLeaf leaf = *savable.single();
+  if (CanvasPanelView* panel = leaf.panel()) {
+    const CanvasTerminalPane& t = panel->terminal();
+    return {CanvasSavedPane::Terminal{t.workingDirectory(), t.alias(), t.customTitle(), t.terminalID(),
+                                      canvasZoomSaved(t.zoomFactor())}};
+  }
+  const CanvasPreviewPane& p = *leaf.previewView();
+  return {CanvasSavedPane::Preview{p.url(), p.alias(), p.previewID(), canvasZoomSaved(p.zoomFactor()), p.savedReadRoot(),
+                                   p.savedBackground()}};
 }
 
 }  // namespace orvane

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -17,11 +18,62 @@
 namespace orvane {
 
 // What the canvas needs of a preview view; the preview view implements it.
-class CanvasPreviewPane : public platform::View {
+class CanvasPreviewPane : public platform::View, public CanvasMember {
  public:
   using platform::View::View;
   virtual CanvasUUID previewID() const = 0;
+  virtual std::string title() const = 0;
+  virtual std::string url() const = 0;  // absolute
+  virtual std::optional<std::string> alias() const = 0;
+  virtual void setAlias(std::optional<std::string> alias) = 0;
+  virtual double zoomFactor() const = 0;
+  virtual void setZoomFactor(double zoom) = 0;
+  virtual std::optional<std::string> savedReadRoot() const = 0;
+  virtual void restoreReadRoot(std::optional<std::string> root) = 0;
+  // The stored text of its background; none for the default.
+  virtual std::optional<std::string> savedBackground() const = 0;
+  virtual void setSavedBackground(std::optional<std::string> background) = 0;
+  virtual void setPinned(bool pinned) = 0;
+  virtual void setShown(bool shown) = 0;
+  virtual void updateAppearance() = 0;
+  // Stops loading and releases the page.
+  virtual void close() = 0;
 };
+
+// One column's tree in the saved session.
+struct CanvasSavedPane {
+  struct Terminal {
+    std::string directory;
+    std::optional<std::string> name;
+    std::optional<std::string> title;
+    std::optional<CanvasUUID> id;
+    std::optional<double> zoom;
+  };
+  struct Preview {
+    std::string url;
+    std::optional<std::string> name;
+    std::optional<CanvasUUID> id;
+    std::optional<double> zoom;
+    std::optional<std::string> root;
+    std::optional<std::string> background;
+  };
+  struct Split {
+    double ratio;
+    std::shared_ptr<const CanvasSavedPane> first;
+    std::shared_ptr<const CanvasSavedPane> second;
+  };
+  std::variant<Terminal, Preview, Split> content;
+
+  static CanvasSavedPane split(double ratio, CanvasSavedPane first, CanvasSavedPane second) {
+    return {Split{ratio, std::make_shared<const CanvasSavedPane>(std::move(first)),
+                  std::make_shared<const CanvasSavedPane>(std::move(second))}};
+  }
+};
+
+// Pane zoom factors: an invalid or nearly-1 factor is 1, and 1 is not
+// stored.
+double canvasZoomNormalized(std::optional<double> zoom);
+std::optional<double> canvasZoomSaved(double zoom);
 
 struct CanvasLeaf {
   enum class Kind { pane = 0, preview = 1 };
@@ -77,6 +129,8 @@ platform::Rect canvasStackExtent(const CanvasStack& tree);
 // Gives every leaf view its frame and lays it out; terminals then send
 // their new size to the engine.
 void canvasStackPlace(const CanvasStack& tree, platform::Rect rect, double gap);
+// The saved form, with every ratio made storable.
+CanvasSavedPane canvasStackSaved(const CanvasStack& tree);
 
 }  // namespace orvane
 

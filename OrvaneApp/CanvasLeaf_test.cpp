@@ -3,26 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/CanvasPanelView.h"
+#include "OrvaneApp/TerminalCanvasView_test.h"
 
 namespace orvane {
 namespace {
 
 using platform::makeRect;
 
-struct FakeTerminal : CanvasTerminalPane {
-  CanvasUUID id = CanvasUUID::random();
-  int resizes = 0;
-  CanvasUUID terminalID() const override { return id; }
-  void resizeSurface(bool force) override {
-    EXPECT_FALSE(force);
-    ++resizes;
-  }
-};
-
-struct FakePreview : CanvasPreviewPane {
-  CanvasUUID id = CanvasUUID::random();
-  CanvasUUID previewID() const override { return id; }
-};
+using testing::FakePreview;
+using testing::FakeTerminal;
 
 struct Panes {
   std::shared_ptr<FakeTerminal> terminal = std::make_shared<FakeTerminal>();

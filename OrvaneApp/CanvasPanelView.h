@@ -4,11 +4,25 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "OrvaneApp/PaneStack.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
+
+class TerminalCanvasView;
+
+// The weak link from a pane's view back to the canvas that holds it.
+class CanvasMember {
+ public:
+  TerminalCanvasView* canvas() const;
+  void setCanvas(TerminalCanvasView* canvas);
+
+ private:
+  std::weak_ptr<platform::View> canvas_;
+};
 
 // What the canvas needs of a terminal view; the terminal view implements
 // it.
@@ -19,9 +33,21 @@ class CanvasTerminalPane : public platform::View {
   // Sends the view's pixel size to the engine surface when it changed (or
   // always when forced).
   virtual void resizeSurface(bool force) = 0;
+  virtual std::string paneTitle() const = 0;
+  virtual bool isPaneFocused() const = 0;
+  // Frees the engine surface; called once, when the canvas removes it.
+  virtual void shutdown() = 0;
+  virtual std::string workingDirectory() const = 0;
+  virtual std::optional<std::string> alias() const = 0;
+  virtual void setAlias(std::optional<std::string> alias) = 0;
+  virtual std::optional<std::string> customTitle() const = 0;
+  virtual void setCustomTitle(std::optional<std::string> title) = 0;
+  virtual double zoomFactor() const = 0;
+  virtual void setZoomFactor(double zoom) = 0;
+  virtual void applyZoomFactor() = 0;
 };
 
-class CanvasPanelView : public platform::View {
+class CanvasPanelView : public platform::View, public CanvasMember {
  public:
   CanvasPanelView(std::shared_ptr<CanvasTerminalPane> terminal, platform::Rect frame);
 
@@ -29,10 +55,14 @@ class CanvasPanelView : public platform::View {
   void layout() override;
 
   CanvasTerminalPane& terminal() const { return *terminal_; }
+  // The panel's column is pinned; pinned panels are never dimmed.
+  bool isPinned() const { return pinned_; }
+  void setPinned(bool pinned) { pinned_ = pinned; }
   const std::shared_ptr<CanvasTerminalPane>& terminalView() const { return terminal_; }
 
  private:
   std::shared_ptr<CanvasTerminalPane> terminal_;
+  bool pinned_ = false;
 };
 
 }  // namespace orvane

@@ -1,0 +1,276 @@
+// The view of one workspace: a horizontally scrolling strip of columns,
+// each a split tree of panes (terminals in their panels, or previews).
+// Pinned columns stay at the leading edge in a document of their own while
+// the rest scrolls. The canvas lays its columns out, changes them on the
+// application's behalf, and is captured into and rebuilt from the saved
+// session. Every change of its columns re-establishes the pinned run, drops
+// the cached layout, lays the columns out again and then calls `onChange`;
+// a refused operation changes nothing and calls nothing.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "OrvaneApp/ArrangeDraft.h"
+#include "OrvaneApp/CanvasColumn.h"
+#include "OrvaneApp/CanvasDividerView.h"
+#include "OrvaneApp/CanvasMetrics.h"
+
+namespace orvane {
+
+class TerminalCanvasView;
+
+// The settings shared by a window's terminals that the canvas reads.
+struct CanvasSettings {
+  int chromeWidth = 10;
+  bool animates = true;
+};
+
+// What the canvas needs of the window and workspace container that shows
+// it; the container implements it.
+class CanvasHost {
+ public:
+  virtual ~CanvasHost() = default;
+  virtual bool isSelected(const TerminalCanvasView& canvas) const = 0;
+  // Makes the canvas's workspace the selected one and closes the overview.
+  virtual void select(TerminalCanvasView& canvas) = 0;
+  virtual platform::View* focusedTerminal() const = 0;
+  virtual platform::View* focusedPane() const = 0;
+  // Makes the view the window's first responder.
+  virtual void focus(platform::View& view) = 0;
+  virtual double workspaceTitlebarHeight() const { return 0; }
+  virtual bool isOverviewOpen() const { return false; }
+  virtual bool isLeavingOverview() const { return false; }
+};
+
+// A canvas's saved form.
+struct CanvasSavedColumn {
+  double width = 0;
+  CanvasSavedPane layout;
+  std::optional<bool> pinned;  // absent for an unpinned column
+};
+
+struct CanvasSavedCanvas {
+  static constexpr double kMaximumViewportX = 1000000;
+  double viewportX = 0;
+  bool swipeToPan = true;
+  std::vector<CanvasSavedColumn> columns;
+};
+
+// Where a closed pane sat, so that reopening it puts it back.
+struct CanvasPlaceRecord {
+  struct Split {
+    double ratio;
+    bool first;  // the pane was the upper child
+    std::vector<CanvasUUID> sibling;
+  };
+  size_t column = 0;
+  double width = 0;
+  std::optional<Split> split;
+  bool pinned = false;
+};
+
+// The flipped document that holds pane views and dividers: once inside
+// the scrolling clip view, once at the leading edge for pinned columns.
+class CanvasDocument : public platform::View {
+ public:
+  using platform::View::View;
+  bool isFlipped() const override { return true; }
+};
+
+class TerminalCanvasView : public platform::View {
+ public:
+  static constexpr size_t kMaximumPanes = 256;
+  static constexpr int kMaximumPaneDepth = 31;
+  static constexpr int kMinimumTerminalColumns = 20;
+  static constexpr int kMaximumTerminalColumns = 500;
+  static constexpr const char* kGutterToolTip = "Double-click: viewport · Option: default width · Shift: fit column to text";
+
+  // A column's panes by their live views.
+  struct ArrangedPane {
+    platform::View* view = nullptr;  // a terminal or a preview; null for a split
+    double ratio = 0;
+    std::shared_ptr<const ArrangedPane> first;
+    std::shared_ptr<const ArrangedPane> second;
+
+    static ArrangedPane pane(platform::View* view) { return {view, 0, nullptr, nullptr}; }
+    static ArrangedPane split(double ratio, ArrangedPane first, ArrangedPane second) {
+      return {nullptr, ratio, std::make_shared<const ArrangedPane>(std::move(first)),
+              std::make_shared<const ArrangedPane>(std::move(second))};
+    }
+  };
+  struct ArrangedColumn {
+    double width;
+    ArrangedPane pane;
+    bool pinned;
+  };
+
+  struct ColumnLayout {
+    struct Entry {
+      CanvasUUID id;
+      platform::Rect frame;  // unpinned columns moved right by the pinned offset
+      std::vector<CanvasPanelView*> panels;
+    };
+    std::vector<Entry> columns;
+    std::unordered_map<const platform::View*, size_t> columnOfTerminal;
+  };
+
+  struct PaneLocation {
+    size_t column;
+    CanvasPanelView* panel;
+  };
+  struct LeafLocation {
+    size_t column;
+    CanvasStack leaf;
+  };
+
+  TerminalCanvasView(platform::Rect frame, std::weak_ptr<CanvasHost> host, std::shared_ptr<CanvasSettings> settings);
+
+  bool isFlipped() const override { return true; }
+  void layout() override;
+
+  // Columns: every assignment keeps the pinned run and drops the cached
+  // layout.
+  const std::vector<CanvasColumn>& columns() const { return columns_; }
+  void setColumns(std::vector<CanvasColumn> columns);
+
+  std::function<void()> onChange;
+  int newTerminalColumns = 80;
+  bool swipeToPan = true;
+  bool hidesTerminals = false;
+  CanvasSidebarSettings jobsSidebarSettings{true, CanvasSidebarSettings::kDefaultWidth, CanvasSidebarSettings::Style::minimal};
+  CanvasNavigationSettings navigationSettings;
+
+  // Geometry, recomputed on every use.
+  CanvasMetrics metrics() const;
+  double gap() const { return metrics().gap(); }
+  platform::Rect viewport() const { return scrollView_->bounds(); }
+  size_t pinnedCount() const;
+  double pinnedWidth() const;
+  double pinnedOffset() const;
+  double pinnedVisibleWidth() const;
+  platform::Rect navigationViewport() const;
+  double fittingColumnWidth() const;
+  double stackHeight() const;
+  double columnHeight() const;
+  double panLimit() const;
+
+  // Queries.
+  size_t columnCount() const { return columns_.size(); }
+  bool isPinned(size_t column) const { return column < columns_.size() && columns_[column].pinned; }
+  std::optional<size_t> columnIndex(const CanvasUUID& id) const;
+  // A terminal, a preview or (for any other view) none.
+  std::optional<size_t> columnIndexContaining(const platform::View* pane) const;
+  std::optional<PaneLocation> location(const CanvasTerminalPane* terminal) const;
+  std::vector<platform::View*> panes(size_t column) const;
+  std::vector<platform::View*> panes() const;
+  std::vector<CanvasPanelView*> panels() const;
+  std::vector<CanvasTerminalPane*> terminals() const;
+  std::vector<CanvasPreviewPane*> previews() const;
+  bool isFull() const;
+  int defaultColumns() const;
+  std::string title(const std::vector<CanvasPanelView*>& panels, const CanvasPreviewPane* preview) const;
+  platform::View* titlePane(size_t column) const;
+  bool isOnScreen(const platform::View& view) const;
+  bool isSelectedWorkspace() const;
+  const ColumnLayout& currentColumnLayout() const;
+
+  platform::View* focusedPane() const;
+  void setFocusedPane(platform::View* pane);
+  std::optional<size_t> focusedColumnIndex() const;
+
+  // Layout.
+  void placeRegions();
+  void arrangeColumns();
+  void resizeColumn(size_t column, double delta);
+  void updatePreviewVisibility();
+  const std::vector<std::shared_ptr<CanvasDividerView>>& dividerViews() const { return dividerViews_; }
+  CanvasDocument& document() const { return *document_; }
+  CanvasDocument& pinnedDocument() const { return *pinnedDocument_; }
+  platform::View& scrollView() const { return *scrollView_; }
+
+  // Panning and revealing.
+  void pan(platform::Point to, bool animated = false);
+  void reveal(platform::View* pane);
+  void revealFrame(platform::Rect frame);
+  void select(platform::View* pane);
+
+  // Column and pane operations.
+  std::shared_ptr<CanvasPanelView> panel(std::shared_ptr<CanvasTerminalPane> terminal);
+  void appendColumn(std::shared_ptr<CanvasTerminalPane> terminal, double width, std::optional<size_t> at = std::nullopt);
+  void appendPreview(std::shared_ptr<CanvasPreviewPane> preview, double width, std::optional<size_t> at, bool notifying);
+  void addColumn(std::shared_ptr<CanvasTerminalPane> terminal, const platform::View* beside, bool right, double width);
+  size_t indexAfterFocusedColumn() const;
+  bool canSplit(const platform::View* pane) const;
+  // `above` puts the new terminal above the pane.
+  void split(std::shared_ptr<CanvasTerminalPane> terminal, const platform::View* beside, bool above, double share,
+             bool selecting);
+  void stack(const CanvasStack& node, const platform::View* beside, bool above, double share);
+  void stackPreview(std::shared_ptr<CanvasPreviewPane> preview, const platform::View* beside, bool above, double share,
+                    bool selecting);
+  bool remove(CanvasTerminalPane* terminal);
+  void removePreview(CanvasPreviewPane* preview, bool closing);
+  platform::View* successor(const platform::View* pane, const platform::View* leaf, size_t column) const;
+  void handFocus(platform::View* pane);
+  CanvasTerminalPane* nearestTerminal(const platform::View* pane) const;
+  void resize(const platform::View* pane, bool vertical, double delta);
+  void equalizeSplits();
+  void setPinned(bool pinned, size_t column);
+  void togglePinFocusedColumn();
+  bool moveColumn(size_t from, size_t to);
+  void moveFocusedColumn(long by);
+  bool canMoveFocusedColumn(long by) const;
+  std::optional<LeafLocation> leaf(const platform::View* pane) const;
+
+  // Saving and restoring.
+  CanvasSavedCanvas savedCanvas() const;
+  using MakePane = std::function<std::shared_ptr<CanvasTerminalPane>(const std::string& directory,
+                                                                     const std::optional<CanvasUUID>& id)>;
+  using MakePreview = std::function<std::shared_ptr<CanvasPreviewPane>(const std::string& url,
+                                                                       const std::optional<CanvasUUID>& id)>;
+  void appendSaved(const CanvasSavedPane& layout, double width, bool pinned, const MakePane& makePane,
+                   const MakePreview& makePreview);
+  std::optional<CanvasPlaceRecord> closedPlace(const platform::View* pane) const;
+  void restore(std::shared_ptr<platform::View> pane, const CanvasPlaceRecord& place);
+
+  // Rearranging.
+  std::vector<ArrangeDraft::Column> draftColumns() const;
+  std::optional<ArrangedPane> arrangedPane(size_t column) const;
+  bool rearrange(const std::vector<ArrangedColumn>& columns);
+  bool movePane(platform::View* pane, TerminalCanvasView& target, const platform::View* before);
+  const platform::View* sidebarInsertionAnchor(const platform::View* dragged, const platform::View* target,
+                                               bool after) const;
+
+ private:
+  struct DividerKey {
+    CanvasUUID column;
+    std::optional<SplitPath> path;
+    friend bool operator==(const DividerKey&, const DividerKey&) = default;
+  };
+
+  void changed();
+  void storeColumns();
+  std::optional<CanvasStack> buildSaved(const CanvasSavedPane& saved, const MakePane& makePane,
+                                        const MakePreview& makePreview);
+  void adopt(CanvasPreviewPane& preview);
+  void splitDrag(const CanvasUUID& column, const SplitPath& path, double delta);
+  void equalizeDivider(const CanvasUUID& column, const SplitPath& path);
+
+  std::weak_ptr<CanvasHost> host_;
+  std::shared_ptr<CanvasSettings> settings_;
+  std::shared_ptr<platform::View> scrollView_;  // the clip view: its bounds origin is the scroll position
+  std::shared_ptr<CanvasDocument> document_;
+  std::shared_ptr<CanvasDocument> pinnedDocument_;
+  std::vector<CanvasColumn> columns_;
+  mutable std::optional<ColumnLayout> columnLayout_;
+  std::vector<std::shared_ptr<CanvasDividerView>> dividerViews_;
+  std::vector<DividerKey> dividerKeys_;
+  std::weak_ptr<platform::View> lastFocusedPane_;
+  bool arranging_ = false;
+};
+
+}  // namespace orvane
