@@ -87,8 +87,8 @@ struct FakeHost : CanvasHost {
 };
 
 // A canvas 1000 by 600 with chrome width 10, its navigator hidden and no
-// sidebar: the terminal area is 980 wide from x 10, columns 580 high
-// from y 10.
+// sidebar: the terminal area is 980 wide from x 10, and columns are 580
+// high from y 10.
 struct CanvasFixture {
   std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
   std::shared_ptr<CanvasSettings> settings = std::make_shared<CanvasSettings>();

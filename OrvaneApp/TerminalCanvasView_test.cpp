@@ -1,0 +1,141 @@
+#include "OrvaneApp/TerminalCanvasView.h"
+
+#include <gtest/gtest.h>
+
+#include "OrvaneApp/TerminalCanvasView_test.h"
+
+namespace orvane {
+namespace {
+
+using platform::makeRect;
+using testing::CanvasFixture;
+using testing::FakePreview;
+using testing::FakeTerminal;
+
+TEST(TerminalCanvasViewQueries, EmptyAndFullyPinnedCanvases) {
+  CanvasFixture f;
+  EXPECT_EQ(f.canvas->pinnedWidth(), 0);
+  EXPECT_EQ(f.canvas->pinnedOffset(), 0);
+  EXPECT_EQ(f.canvas->navigationViewport(), f.canvas->viewport());
+  EXPECT_TRUE(f.canvas->panes().empty());
+  EXPECT_FALSE(f.canvas->isFull());
+  EXPECT_EQ(f.canvas->title({}, nullptr), "Orvane");
+
+  f.addTerminal("a", 300);
+  f.addTerminal("b", 200);
+  f.canvas->setPinned(true, 0);
+  f.canvas->setPinned(true, 1);
+  EXPECT_EQ(f.canvas->pinnedCount(), 2u);
+  EXPECT_EQ(f.canvas->pinnedWidth(), 510);
+  EXPECT_EQ(f.canvas->pinnedOffset(), 520);
+
+  f.canvas->newTerminalColumns = 5;
+  EXPECT_EQ(f.canvas->defaultColumns(), 20);
+  f.canvas->newTerminalColumns = 900;
+  EXPECT_EQ(f.canvas->defaultColumns(), 500);
+}
+
+TEST(TerminalCanvasViewQueries, TitlesPreferTheFocusedTerminalOrThePreview) {
+  CanvasFixture f;
+  auto a = f.addTerminal("a");
+  auto b = f.terminal("b");
+  f.canvas->split(b, a.get(), false, 0.5, false);
+  const auto panels = f.canvas->panels();
+  EXPECT_EQ(f.canvas->title(panels, nullptr), "a");
+  b->focused = true;
+  EXPECT_EQ(f.canvas->title(panels, nullptr), "b");
+  EXPECT_EQ(f.canvas->titlePane(0), b.get());
+  const FakePreview preview("page");
+  EXPECT_EQ(f.canvas->title(panels, &preview), "page");
+}
+
+TEST(TerminalCanvasViewQueries, AFocusedPaneThatMovedAwayIsNoLongerFocused) {
+  CanvasFixture f;
+  CanvasFixture other;
+  auto a = f.addTerminal("a");
+  auto b = f.addTerminal("b");
+  other.addTerminal("c");
+  f.canvas->setFocusedPane(b.get());
+  EXPECT_EQ(f.canvas->focusedPane(), b.get());
+  ASSERT_TRUE(f.canvas->movePane(b.get(), *other.canvas, nullptr));
+  EXPECT_EQ(f.canvas->focusedPane(), nullptr);
+
+  // The same pane again refreshes no preview.
+  auto p = f.addPreview("p");
+  f.canvas->setFocusedPane(p.get());
+  f.canvas->setFocusedPane(p.get());
+  EXPECT_EQ(p->appearanceUpdates, 1);
+}
+
+TEST(TerminalCanvasViewLayout, PinnedColumnsSitInTheirOwnDocument) {
+  CanvasFixture f;
+  auto pinned = f.addTerminal("p", 400);
+  auto scrolled = f.addTerminal("s", 600);
+  f.canvas->setPinned(true, 0);
+  EXPECT_EQ(f.canvas->pinnedDocument().frame(), makeRect(10, 0, 410, 600));
+  EXPECT_EQ(f.canvas->scrollView().frame(), makeRect(420, 0, 570, 600));
+  const auto panels = f.canvas->panels();
+  EXPECT_EQ(panels[0]->superview(), &f.canvas->pinnedDocument());
+  EXPECT_TRUE(panels[0]->isPinned());
+  EXPECT_EQ(panels[1]->frame(), makeRect(0, 10, 600, 580));
+  EXPECT_EQ(f.canvas->document().frame().size.width, 600);
+  const auto& dividers = f.canvas->dividerViews();
+  ASSERT_EQ(dividers.size(), 2u);
+  EXPECT_EQ(dividers[1]->frame(), makeRect(600, 10, 10, 580));
+  EXPECT_TRUE(dividers[1]->vertical);
+  EXPECT_EQ(dividers[1]->toolTip, TerminalCanvasView::kGutterToolTip);
+  // Layout coordinates put pinned columns first.
+  EXPECT_EQ(f.canvas->currentColumnLayout().columns[1].frame.minX(), 410);
+  EXPECT_EQ(f.canvas->columnIndexContaining(scrolled.get()), 1u);
+}
+
+TEST(TerminalCanvasViewLayout, DividersAreReusedByTheirIdentity) {
+  CanvasFixture f;
+  auto a = f.addTerminal("a");
+  f.canvas->split(f.terminal("b"), a.get(), false, 0.5, false);
+  auto preview = f.addPreview("p");
+  const auto dividers = f.canvas->dividerViews();
+  ASSERT_EQ(dividers.size(), 3u);
+  EXPECT_FALSE(dividers[0]->vertical);
+  EXPECT_EQ(dividers[0]->doubleClickTitle, "Equalize");
+  EXPECT_TRUE(dividers[1]->vertical);
+  EXPECT_TRUE(dividers[2]->fitsViewportOnly);
+  EXPECT_EQ(dividers[2]->toolTip, "Double-click: viewport");
+  // Dividers stay in front of the panes.
+  EXPECT_EQ(f.canvas->document().subviews().back(), dividers[2]);
+
+  f.canvas->resizeColumn(0, 50);
+  EXPECT_EQ(f.canvas->dividerViews(), dividers);
+  f.canvas->removePreview(preview.get(), true);
+  EXPECT_EQ(f.canvas->dividerViews(), (std::vector<std::shared_ptr<CanvasDividerView>>{dividers[0], dividers[1]}));
+  EXPECT_EQ(dividers[2]->superview(), nullptr);
+  EXPECT_EQ(preview->closes, 1);
+}
+
+TEST(TerminalCanvasViewLayout, SplitDividersDragAndEqualize) {
+  CanvasFixture f;
+  auto a = f.addTerminal("a");
+  f.canvas->split(f.terminal("b"), a.get(), false, 0.5, false);
+  const int before = f.changes;
+  CanvasDividerView& divider = *f.canvas->dividerViews()[0];
+  divider.onDrag(55);
+  EXPECT_DOUBLE_EQ(f.canvas->columns()[0].root.split(SplitPath{})->ratio, 0.5 + 55.0 / 570);
+  divider.onDoubleClick();
+  EXPECT_DOUBLE_EQ(f.canvas->columns()[0].root.split(SplitPath{})->ratio, 0.5);
+  EXPECT_EQ(f.changes, before + 2);
+}
+
+TEST(TerminalCanvasViewLayout, ResizingPansToKeepTheEdgeInView) {
+  CanvasFixture f;
+  f.addTerminal("a", 500);
+  f.canvas->resizeColumn(0, 300);
+  EXPECT_EQ(f.canvas->viewport().minX(), 0);
+  f.canvas->resizeColumn(0, 400);
+  EXPECT_EQ(f.canvas->columns()[0].width, 1200);
+  EXPECT_EQ(f.canvas->viewport().minX(), 220);
+  f.canvas->pan({5000, 40});
+  EXPECT_EQ(f.canvas->viewport().origin, (platform::Point{f.canvas->panLimit(), 0}));
+}
+
+}  // namespace
+}  // namespace orvane
