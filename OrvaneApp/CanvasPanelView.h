@@ -45,6 +45,18 @@ class CanvasTerminalPane : public platform::View {
   virtual double zoomFactor() const = 0;
   virtual void setZoomFactor(double zoom) = 0;
   virtual void applyZoomFactor() = 0;
+
+  // The engine surface's grid width and cell width in pixels; none
+  // without a surface.
+  struct GridSize {
+    int columns;
+    double cellWidthPixels;
+  };
+  virtual std::optional<GridSize> surfaceGrid() const = 0;
+  // The visible screen's text; none when it cannot be read.
+  virtual std::optional<std::string> viewportText() const = 0;
+  // Display width in terminal columns of one character (2 for wide ones).
+  virtual int displayWidth(char32_t character) const = 0;
 };
 
 class CanvasPanelView : public platform::View, public CanvasMember {

@@ -17,6 +17,7 @@
 
 #include "OrvaneApp/ArrangeDraft.h"
 #include "OrvaneApp/CanvasColumn.h"
+#include "OrvaneApp/CanvasColumnFitMode.h"
 #include "OrvaneApp/CanvasDividerView.h"
 #include "OrvaneApp/CanvasMetrics.h"
 
@@ -45,6 +46,7 @@ class CanvasHost {
   virtual double workspaceTitlebarHeight() const { return 0; }
   virtual bool isOverviewOpen() const { return false; }
   virtual bool isLeavingOverview() const { return false; }
+  virtual double backingScaleFactor() const { return 1; }
 };
 
 // A canvas's saved form.
@@ -198,6 +200,15 @@ class TerminalCanvasView : public platform::View {
   void reveal(platform::View* pane);
   void revealFrame(platform::Rect frame);
   void select(platform::View* pane);
+  void revealKeepingFocus(platform::View* pane);
+
+  // Fitting columns.
+  std::optional<double> targetWidth(size_t column, CanvasColumnFitMode mode, CanvasTerminalPane* terminal) const;
+  static std::optional<int> visibleTextColumns(const CanvasTerminalPane& terminal);
+  void fitColumn(size_t column, CanvasColumnFitMode mode, CanvasTerminalPane* terminal = nullptr);
+  void fitTerminal(CanvasTerminalPane* terminal, CanvasColumnFitMode mode);
+  void fitAllColumns(CanvasColumnFitMode mode);
+  void resizeNavigationColumn(const CanvasUUID& id, double width);
 
   // Column and pane operations.
   std::shared_ptr<CanvasPanelView> panel(std::shared_ptr<CanvasTerminalPane> terminal);
@@ -257,6 +268,7 @@ class TerminalCanvasView : public platform::View {
   std::optional<CanvasStack> buildSaved(const CanvasSavedPane& saved, const MakePane& makePane,
                                         const MakePreview& makePreview);
   void adopt(CanvasPreviewPane& preview);
+  void fitStep(size_t column, double width);
   void splitDrag(const CanvasUUID& column, const SplitPath& path, double delta);
   void equalizeDivider(const CanvasUUID& column, const SplitPath& path);
 

@@ -36,6 +36,12 @@ struct FakeTerminal : CanvasTerminalPane {
   double zoomFactor() const override { return zoom; }
   void setZoomFactor(double z) override { zoom = z; }
   void applyZoomFactor() override { ++zoomsApplied; }
+  std::optional<GridSize> grid;
+  std::optional<std::string> screen;
+  std::optional<GridSize> surfaceGrid() const override { return grid; }
+  std::optional<std::string> viewportText() const override { return screen; }
+  // Wide characters are those past U+1100 in this stand-in.
+  int displayWidth(char32_t c) const override { return c >= 0x1100 ? 2 : 1; }
 };
 
 struct FakePreview : CanvasPreviewPane {
@@ -74,11 +80,13 @@ struct FakeHost : CanvasHost {
   platform::View* terminal = nullptr;
   platform::View* pane = nullptr;
   std::vector<platform::View*> focused;
+  double scale = 1;
 
   bool isSelected(const TerminalCanvasView& canvas) const override { return selected == &canvas; }
   void select(TerminalCanvasView& canvas) override { selected = &canvas; }
   platform::View* focusedTerminal() const override { return terminal; }
   platform::View* focusedPane() const override { return pane; }
+  double backingScaleFactor() const override { return scale; }
   void focus(platform::View& view) override {
     focused.push_back(&view);
     pane = &view;
