@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "OrvaneApp/PinnedColumns.h"
+#include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
 
@@ -17,11 +18,22 @@ TerminalCanvasView::TerminalCanvasView(Rect frame, std::weak_ptr<CanvasHost> hos
       settings_(std::move(settings)),
       scrollView_(std::make_shared<View>()),
       document_(std::make_shared<CanvasDocument>()),
-      pinnedDocument_(std::make_shared<CanvasDocument>()) {
+      pinnedDocument_(std::make_shared<CanvasDocument>()),
+      focusClip_(std::make_shared<CanvasFocusClipView>()),
+      focusFrame_(std::make_shared<CanvasFocusFrameView>()),
+      resizeOutline_(std::make_shared<CanvasResizeOutlineView>()) {
+  scheduleAfter = [](double seconds, std::function<void()> work) {
+    platform::DispatchQueue::main().asyncAfter(
+        std::chrono::duration_cast<platform::DispatchDuration>(std::chrono::duration<double>(seconds)),
+        [work = std::move(work)] { work(); });
+  };
   scrollView_->addSubview(document_);
   pinnedDocument_->setHidden(true);
   addSubview(scrollView_);
   addSubview(pinnedDocument_);
+  focusClip_->addSubview(focusFrame_);
+  focusClip_->addSubview(resizeOutline_);
+  addSubview(focusClip_);
   layout();
 }
 

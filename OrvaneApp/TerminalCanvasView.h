@@ -18,6 +18,7 @@
 #include "OrvaneApp/ArrangeDraft.h"
 #include "OrvaneApp/CanvasColumn.h"
 #include "OrvaneApp/CanvasColumnFitMode.h"
+#include "OrvaneApp/CanvasDecorationViews.h"
 #include "OrvaneApp/CanvasDividerView.h"
 #include "OrvaneApp/CanvasMetrics.h"
 
@@ -202,6 +203,29 @@ class TerminalCanvasView : public platform::View {
   void select(platform::View* pane);
   void revealKeepingFocus(platform::View* pane);
 
+  // Resizing by pointer: the state a drag began with, the outline of the
+  // panes it changes, the delayed outline of a hovered handle and the
+  // flash around panes a programmatic resize changed.
+  static constexpr double kResizeHoverDelay = 0.15;
+  // Runs work on the main queue after a delay; tests replace it.
+  std::function<void(double seconds, std::function<void()> work)> scheduleAfter;
+  bool panMode = false;
+  void beginResize(size_t column, std::optional<SplitPath> divider);
+  void endResize();
+  void cancelResize();
+  void hoverResizeHandle(size_t column, std::optional<SplitPath> divider, CanvasDividerView* handle);
+  void leaveResizeHandle(CanvasDividerView* handle);
+  void showOutline(size_t column, std::optional<SplitPath> divider);
+  void placeResizeOutline();
+  std::vector<platform::View*> leaves(const CanvasUUID& column, const std::optional<SplitPath>& divider) const;
+  std::vector<platform::Rect> ringFrames(const std::vector<platform::View*>& views) const;
+  void flashingResize(const std::function<void()>& change);
+  bool isResizing() const { return resizeStart_.has_value(); }
+  // The panes of the outlined handle, as terminal and preview views.
+  std::vector<platform::View*> outlinedPanes() const;
+  const CanvasResizeOutlineView& resizeOutline() const { return *resizeOutline_; }
+  CanvasFocusFrameView& focusFrame() const { return *focusFrame_; }
+
   // Fitting columns.
   std::optional<double> targetWidth(size_t column, CanvasColumnFitMode mode, CanvasTerminalPane* terminal) const;
   static std::optional<int> visibleTextColumns(const CanvasTerminalPane& terminal);
@@ -269,6 +293,9 @@ class TerminalCanvasView : public platform::View {
                                         const MakePreview& makePreview);
   void adopt(CanvasPreviewPane& preview);
   void fitStep(size_t column, double width);
+  void fitAll(CanvasColumnFitMode mode);
+  void cancelHover();
+  void wireDivider(CanvasDividerView& view, size_t column, const std::optional<SplitPath>& path);
   void splitDrag(const CanvasUUID& column, const SplitPath& path, double delta);
   void equalizeDivider(const CanvasUUID& column, const SplitPath& path);
 
@@ -283,6 +310,25 @@ class TerminalCanvasView : public platform::View {
   std::vector<DividerKey> dividerKeys_;
   std::weak_ptr<platform::View> lastFocusedPane_;
   bool arranging_ = false;
+
+  struct Outlined {
+    CanvasUUID column;
+    std::optional<SplitPath> path;
+  };
+  struct ResizeStart {
+    CanvasUUID column;
+    double width;
+    CanvasStack root;
+    platform::Point origin;
+  };
+  std::shared_ptr<CanvasFocusClipView> focusClip_;
+  std::shared_ptr<CanvasFocusFrameView> focusFrame_;
+  std::shared_ptr<CanvasResizeOutlineView> resizeOutline_;
+  std::optional<Outlined> outlined_;
+  std::optional<ResizeStart> resizeStart_;
+  std::shared_ptr<bool> resizeHover_;  // set to true to cancel the pending hover
+  std::weak_ptr<platform::View> hoveredHandle_;
+  std::vector<std::weak_ptr<platform::View>> flashedLeaves_;
 };
 
 }  // namespace orvane

@@ -103,11 +103,13 @@ std::optional<double> TerminalCanvasView::targetWidth(size_t index, CanvasColumn
 }
 
 void TerminalCanvasView::fitStep(size_t index, double width) {
-  columns_[index].width = width;
-  storeColumns();
-  arrangeColumns();
-  if (!columns_[index].pinned) pan({canvasStackExtent(columns_[index].root).minX(), 0}, false);
-  changed();
+  flashingResize([&] {
+    columns_[index].width = width;
+    storeColumns();
+    arrangeColumns();
+    if (!columns_[index].pinned) pan({canvasStackExtent(columns_[index].root).minX(), 0}, false);
+    changed();
+  });
 }
 
 void TerminalCanvasView::fitColumn(size_t index, CanvasColumnFitMode mode, CanvasTerminalPane* terminal) {
@@ -120,7 +122,10 @@ void TerminalCanvasView::fitTerminal(CanvasTerminalPane* terminal, CanvasColumnF
 }
 
 void TerminalCanvasView::fitAllColumns(CanvasColumnFitMode mode) {
-  if (columns_.empty()) return;
+  if (!columns_.empty()) flashingResize([&] { fitAll(mode); });
+}
+
+void TerminalCanvasView::fitAll(CanvasColumnFitMode mode) {
   const bool viewport = mode.kind == CanvasColumnFitMode::Kind::viewport;
   if (viewport) {
     const size_t unpinned = columns_.size() - pinnedCount();
@@ -148,11 +153,13 @@ void TerminalCanvasView::resizeNavigationColumn(const CanvasUUID& id, double wid
   const auto index = columnIndex(id);
   if (!index || !std::isfinite(width)) return;
   const platform::Point origin = scrollView_->bounds().origin;
-  columns_[*index].width = CanvasColumn::clampWidth(width);
-  storeColumns();
-  arrangeColumns();
-  pan(origin, false);
-  changed();
+  flashingResize([&] {
+    columns_[*index].width = CanvasColumn::clampWidth(width);
+    storeColumns();
+    arrangeColumns();
+    pan(origin, false);
+    changed();
+  });
 }
 
 void TerminalCanvasView::revealKeepingFocus(View* pane) {

@@ -34,6 +34,12 @@ void TerminalCanvasView::layout() {
   if (arranging_) return;
   arranging_ = true;
   placeRegions();
+  const Rect area = metrics().terminalArea();
+  const double ring = CanvasFocusFrameView::kWidth;
+  setFrameIfChanged(*focusClip_, makeRect(area.minX() - ring, area.minY() - ring, area.size.width + 2 * ring,
+                                          area.size.height + 2 * ring));
+  setFrameIfChanged(*resizeOutline_, focusClip_->bounds());
+  placeResizeOutline();
   arrangeColumns();
   arranging_ = false;
 }
@@ -132,6 +138,7 @@ void TerminalCanvasView::arrangeColumns() {
       view.toolTip = d.previewsOnly ? "Double-click: viewport" : kGutterToolTip;
     }
     view.fitsViewportOnly = d.previewsOnly;
+    if (const auto index = columnIndex(column)) wireDivider(view, *index, d.path);
     if (moved) view.setNeedsDisplay();
   }
 
@@ -155,6 +162,7 @@ void TerminalCanvasView::arrangeColumns() {
   if (document_->frame().size != size) document_->setFrameSize(size);
   columnLayout_.reset();
   pan(scrollView_->bounds().origin, false);
+  placeResizeOutline();
   updatePreviewVisibility();
 }
 
@@ -174,6 +182,31 @@ void TerminalCanvasView::equalizeDivider(const CanvasUUID& id, const SplitPath& 
   storeColumns();
   arrangeColumns();
   changed();
+}
+
+void TerminalCanvasView::wireDivider(CanvasDividerView& view, size_t column, const std::optional<SplitPath>& path) {
+  const std::weak_ptr<View> weakCanvas = weak_from_this();
+  const std::weak_ptr<View> weakView = view.weak_from_this();
+  const auto canvas = [weakCanvas] { return static_cast<TerminalCanvasView*>(weakCanvas.lock().get()); };
+  view.onDragBegin = [canvas, column, path] {
+    if (auto* self = canvas()) self->beginResize(column, path);
+  };
+  view.onDragEnd = [canvas] {
+    if (auto* self = canvas()) self->endResize();
+  };
+  view.onCancel = [canvas] {
+    if (auto* self = canvas()) self->cancelResize();
+  };
+  view.onHoverBegin = [canvas, column, path, weakView] {
+    auto* self = canvas();
+    const auto handle = weakView.lock();
+    if (self && handle) self->hoverResizeHandle(column, path, static_cast<CanvasDividerView*>(handle.get()));
+  };
+  view.onHoverEnd = [canvas, weakView] {
+    auto* self = canvas();
+    const auto handle = weakView.lock();
+    if (self && handle) self->leaveResizeHandle(static_cast<CanvasDividerView*>(handle.get()));
+  };
 }
 
 void TerminalCanvasView::resizeColumn(size_t index, double delta) {

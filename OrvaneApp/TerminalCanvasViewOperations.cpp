@@ -225,15 +225,19 @@ void TerminalCanvasView::resize(const View* pane, bool vertical, double delta) {
     column.root = std::move(*resized);
   }
   storeColumns();
-  arrangeColumns();
-  changed();
+  flashingResize([this] {
+    arrangeColumns();
+    changed();
+  });
 }
 
 void TerminalCanvasView::equalizeSplits() {
   for (CanvasColumn& column : columns_) column.root = column.root.equalized(stackHeight(), gap());
   storeColumns();
-  arrangeColumns();
-  changed();
+  flashingResize([this] {
+    arrangeColumns();
+    changed();
+  });
 }
 
 void TerminalCanvasView::setPinned(bool pinned, size_t index) {
