@@ -125,10 +125,10 @@ TEST(TerminalCanvasViewResizing, RingsOfScrolledPanesStopAtThePinnedColumns) {
   f.canvas->resizeColumn(1, 500);
   const auto panel = f.canvas->panels()[1];
   EXPECT_EQ(f.canvas->ringFrames({panel})[0], makeRect(310, 12, 672, 285));
-  // Unscrolled, the pane starts where the scroll view does: x 312 in the
-  // outline.
+  // Unscrolled, the pane starts where the scroll view does (x 312 in the
+  // outline) and its ring is cut at the scroll view's far edge.
   f.canvas->pan({0, 0});
-  EXPECT_EQ(f.canvas->ringFrames({panel})[0], makeRect(312, 12, 900, 285));
+  EXPECT_EQ(f.canvas->ringFrames({panel})[0], makeRect(312, 12, 672, 285));
 }
 
 }  // namespace
