@@ -19,6 +19,8 @@ TerminalCanvasView::TerminalCanvasView(Rect frame, std::weak_ptr<CanvasHost> hos
       scrollView_(std::make_shared<View>()),
       document_(std::make_shared<CanvasDocument>()),
       pinnedDocument_(std::make_shared<CanvasDocument>()),
+      chromeBackdrop_(std::make_shared<CanvasChromeBackdrop>()),
+      pinnedBackdrop_(std::make_shared<CanvasChromeBackdrop>()),
       focusClip_(std::make_shared<CanvasFocusClipView>()),
       focusFrame_(std::make_shared<CanvasFocusFrameView>()),
       resizeOutline_(std::make_shared<CanvasResizeOutlineView>()) {
@@ -28,6 +30,10 @@ TerminalCanvasView::TerminalCanvasView(Rect frame, std::weak_ptr<CanvasHost> hos
         [work = std::move(work)] { work(); });
   };
   scrollView_->addSubview(document_);
+  chromeBackdrop_->setHidden(true);
+  document_->addSubview(chromeBackdrop_);
+  pinnedBackdrop_->setHidden(true);
+  pinnedDocument_->addSubview(pinnedBackdrop_);
   pinnedDocument_->setHidden(true);
   addSubview(scrollView_);
   addSubview(pinnedDocument_);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "OrvaneApp/ArrangeDraft.h"
+#include "OrvaneApp/CanvasChromeBackdrop.h"
 #include "OrvaneApp/CanvasColumn.h"
 #include "OrvaneApp/CanvasColumnFitMode.h"
 #include "OrvaneApp/CanvasDecorationViews.h"
@@ -48,6 +49,9 @@ class CanvasHost {
   virtual bool isOverviewOpen() const { return false; }
   virtual bool isLeavingOverview() const { return false; }
   virtual double backingScaleFactor() const { return 1; }
+  // A translucent window lets the canvas paint its chrome around panes.
+  virtual bool isWindowOpaque() const { return true; }
+  virtual CanvasChrome chrome() const { return {}; }
 };
 
 // A canvas's saved form.
@@ -191,6 +195,9 @@ class TerminalCanvasView : public platform::View {
   void arrangeColumns();
   void resizeColumn(size_t column, double delta);
   void updatePreviewVisibility();
+  void updateChromeBackdrop();
+  const CanvasChromeBackdrop& chromeBackdrop() const { return *chromeBackdrop_; }
+  const CanvasChromeBackdrop& pinnedBackdrop() const { return *pinnedBackdrop_; }
   const std::vector<std::shared_ptr<CanvasDividerView>>& dividerViews() const { return dividerViews_; }
   CanvasDocument& document() const { return *document_; }
   CanvasDocument& pinnedDocument() const { return *pinnedDocument_; }
@@ -321,6 +328,8 @@ class TerminalCanvasView : public platform::View {
     CanvasStack root;
     platform::Point origin;
   };
+  std::shared_ptr<CanvasChromeBackdrop> chromeBackdrop_;
+  std::shared_ptr<CanvasChromeBackdrop> pinnedBackdrop_;
   std::shared_ptr<CanvasFocusClipView> focusClip_;
   std::shared_ptr<CanvasFocusFrameView> focusFrame_;
   std::shared_ptr<CanvasResizeOutlineView> resizeOutline_;

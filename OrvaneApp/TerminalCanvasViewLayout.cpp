@@ -160,6 +160,7 @@ void TerminalCanvasView::arrangeColumns() {
 
   const platform::Size size{std::max(scrollView_->bounds().size.width, documentX - g), H};
   if (document_->frame().size != size) document_->setFrameSize(size);
+  updateChromeBackdrop();
   columnLayout_.reset();
   pan(scrollView_->bounds().origin, false);
   placeResizeOutline();
@@ -219,6 +220,40 @@ void TerminalCanvasView::resizeColumn(size_t index, double delta) {
   const double right = canvasStackExtent(column.root).maxX();
   if (!column.pinned && right > viewport().maxX()) pan({right - viewport().size.width, 0}, false);
   changed();
+}
+
+void TerminalCanvasView::updateChromeBackdrop() {
+  const auto host = host_.lock();
+  const bool translucent = window() != nullptr && host && !host->isWindowOpaque();
+  const CanvasChrome chrome = host ? host->chrome() : CanvasChrome{};
+  for (auto [backdrop, container] : {std::pair{chromeBackdrop_.get(), static_cast<View*>(document_.get())},
+                                     std::pair{pinnedBackdrop_.get(), static_cast<View*>(pinnedDocument_.get())}}) {
+    if (!translucent) {
+      if (!backdrop->isHidden()) {
+        backdrop->setHidden(true);
+        backdrop->update({}, 0, std::nullopt, chrome);
+      }
+      continue;
+    }
+    backdrop->setHidden(false);
+    if (container->subviews().front().get() != backdrop) {
+      container->addSubview(backdrop->shared_from_this(), Ordering::below, nullptr);
+    }
+    backdrop->setFrame(container->bounds());
+    std::optional<CanvasChromeBackdrop::OuterBands> bands;
+    if (chrome.opacity < 1) {
+      const auto insets = metrics().frameInsets();
+      bands = CanvasChromeBackdrop::OuterBands{insets.top, insets.bottom};
+    }
+    std::vector<Rect> holes;
+    for (CanvasPanelView* panel : panels()) {
+      if (panel->superview() == container && !panel->isHidden()) holes.push_back(panel->frame());
+    }
+    for (CanvasPreviewPane* preview : previews()) {
+      if (preview->superview() == container && !preview->isHidden()) holes.push_back(preview->frame());
+    }
+    backdrop->update(std::move(holes), kPaneCornerRadius, bands, chrome);
+  }
 }
 
 void TerminalCanvasView::updatePreviewVisibility() {

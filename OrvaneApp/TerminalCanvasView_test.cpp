@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/TerminalCanvasView_test.h"
+#include "platform/appkit/Window.h"
 
 namespace orvane {
 namespace {
@@ -135,6 +136,29 @@ TEST(TerminalCanvasViewLayout, ResizingPansToKeepTheEdgeInView) {
   EXPECT_EQ(f.canvas->viewport().minX(), 220);
   f.canvas->pan({5000, 40});
   EXPECT_EQ(f.canvas->viewport().origin, (platform::Point{f.canvas->panLimit(), 0}));
+}
+
+TEST(TerminalCanvasViewLayout, TranslucentWindowsPaintChromeAroundThePanes) {
+  CanvasFixture f;
+  platform::Window window(makeRect(0, 0, 1000, 600));
+  window.setContentView(f.canvas);
+  f.addTerminal("a");
+  f.addPreview("p");
+  EXPECT_TRUE(f.canvas->chromeBackdrop().isHidden());
+  f.host->opaque = false;
+  f.canvas->arrangeColumns();
+  const CanvasChromeBackdrop& backdrop = f.canvas->chromeBackdrop();
+  EXPECT_FALSE(backdrop.isHidden());
+  EXPECT_EQ(f.canvas->document().subviews().front().get(), &backdrop);
+  EXPECT_EQ(backdrop.holes().size(), 2u);
+  EXPECT_EQ(backdrop.fillets().size(), 8u);
+  f.host->chromeLook.opacity = 0.5;
+  f.canvas->arrangeColumns();
+  EXPECT_EQ(backdrop.pieces().size(), 2u);  // the bands above and below
+  f.host->opaque = true;
+  f.canvas->arrangeColumns();
+  EXPECT_TRUE(backdrop.isHidden());
+  EXPECT_TRUE(backdrop.holes().empty());
 }
 
 }  // namespace

@@ -81,6 +81,10 @@ struct FakeHost : CanvasHost {
   platform::View* pane = nullptr;
   std::vector<platform::View*> focused;
   double scale = 1;
+  bool opaque = true;
+  CanvasChrome chromeLook;
+  bool isWindowOpaque() const override { return opaque; }
+  CanvasChrome chrome() const override { return chromeLook; }
 
   bool isSelected(const TerminalCanvasView& canvas) const override { return selected == &canvas; }
   void select(TerminalCanvasView& canvas) override { selected = &canvas; }
