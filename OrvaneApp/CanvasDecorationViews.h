@@ -5,6 +5,7 @@
 // decides where they are and when they show.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,8 @@ class CanvasLogoView : public platform::View {
   bool isFlipped() const override { return true; }
   platform::View* hitTest(platform::Point) override { return nullptr; }
 
+  // The colour the art and hint are drawn in.
+  std::array<double, 4> color{0, 0, 0, 0.25};
   // The dots of the artwork, built once per view.
   const std::vector<platform::Rect>& dots() const { return dots_; }
   // The origin and scale at which the shortcut hint (39 by 16 units) is

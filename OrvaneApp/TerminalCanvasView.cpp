@@ -19,6 +19,7 @@ TerminalCanvasView::TerminalCanvasView(Rect frame, std::weak_ptr<CanvasHost> hos
       scrollView_(std::make_shared<View>()),
       document_(std::make_shared<CanvasDocument>()),
       pinnedDocument_(std::make_shared<CanvasDocument>()),
+      emptySpaceLogo_(std::make_shared<CanvasLogoView>("")),
       chromeBackdrop_(std::make_shared<CanvasChromeBackdrop>()),
       pinnedBackdrop_(std::make_shared<CanvasChromeBackdrop>()),
       focusClip_(std::make_shared<CanvasFocusClipView>()),
@@ -29,9 +30,12 @@ TerminalCanvasView::TerminalCanvasView(Rect frame, std::weak_ptr<CanvasHost> hos
         std::chrono::duration_cast<platform::DispatchDuration>(std::chrono::duration<double>(seconds)),
         [work = std::move(work)] { work(); });
   };
+  scheduleSoon = [](std::function<void()> work) { platform::DispatchQueue::main().async([work = std::move(work)] { work(); }); };
   scrollView_->addSubview(document_);
   chromeBackdrop_->setHidden(true);
   document_->addSubview(chromeBackdrop_);
+  emptySpaceLogo_->setHidden(true);
+  document_->addSubview(emptySpaceLogo_);
   pinnedBackdrop_->setHidden(true);
   pinnedDocument_->addSubview(pinnedBackdrop_);
   pinnedDocument_->setHidden(true);
@@ -211,8 +215,12 @@ void TerminalCanvasView::setFocusedPane(View* pane) {
 }
 
 std::optional<size_t> TerminalCanvasView::focusedColumnIndex() const {
-  View* pane = focusedPane();
-  return pane ? columnIndexContaining(pane) : std::nullopt;
+  if (auto* preview = dynamic_cast<CanvasPreviewPane*>(focusedPane())) {
+    if (const auto column = columnIndexContaining(preview)) return column;
+  }
+  const auto host = host_.lock();
+  View* terminal = host ? host->focusedTerminal() : nullptr;
+  return dynamic_cast<CanvasTerminalPane*>(terminal) ? columnIndexContaining(terminal) : std::nullopt;
 }
 
 const TerminalCanvasView::ColumnLayout& TerminalCanvasView::currentColumnLayout() const {

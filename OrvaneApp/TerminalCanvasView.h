@@ -39,6 +39,8 @@ class CanvasHost {
  public:
   virtual ~CanvasHost() = default;
   virtual bool isSelected(const TerminalCanvasView& canvas) const = 0;
+  // The canvas of the selected workspace, if any.
+  virtual TerminalCanvasView* selectedCanvas() const { return nullptr; }
   // Makes the canvas's workspace the selected one and closes the overview.
   virtual void select(TerminalCanvasView& canvas) = 0;
   virtual platform::View* focusedTerminal() const = 0;
@@ -52,6 +54,8 @@ class CanvasHost {
   // A translucent window lets the canvas paint its chrome around panes.
   virtual bool isWindowOpaque() const { return true; }
   virtual CanvasChrome chrome() const { return {}; }
+  // The window's text colour, when it is a pane window.
+  virtual std::optional<CanvasColor> foregroundColor() const { return std::nullopt; }
 };
 
 // A canvas's saved form.
@@ -233,6 +237,34 @@ class TerminalCanvasView : public platform::View {
   const CanvasResizeOutlineView& resizeOutline() const { return *resizeOutline_; }
   CanvasFocusFrameView& focusFrame() const { return *focusFrame_; }
 
+  // The focus frame, the empty-space logo and the navigator's questions.
+  struct NavigationColumn {
+    CanvasUUID id;
+    platform::Rect frame;  // pinned columns first, as the navigator sees them
+    std::vector<CanvasPanelView*> panels;
+    std::string title;
+    CanvasPreviewPane* preview;
+  };
+  static constexpr CanvasColor kLabelColor{0, 0, 0, 0.85};
+  platform::View* placeFocusFrame();
+  platform::Rect clipped(platform::Rect rect, const platform::View& view) const;
+  void updateEmptySpaceLogo();
+  const CanvasLogoView& emptySpaceLogo() const { return *emptySpaceLogo_; }
+  platform::Rect focusFrameRect() const { return focusFrameRect_; }
+  void setNeedsControlsUpdate();
+  bool controlsUpdatePending() const { return controlsUpdatePending_; }
+  // The coalesced refresh of what depends on the columns and the focus.
+  void updateControls();
+  std::vector<NavigationColumn> navigationColumns() const;
+  double navigationExtent() const;
+  CanvasTerminalPane* titleTerminal(size_t column) const;
+  std::optional<std::string> customTitle(size_t column) const;
+  void setCustomTitle(std::optional<std::string> title, size_t column);
+  void restoreNavigatorFocus(platform::View& responder);
+  bool isRestoringNavigatorFocus() const { return restoringNavigatorFocus_; }
+  // Runs work on the main queue soon; tests replace it.
+  std::function<void(std::function<void()> work)> scheduleSoon;
+
   // Fitting columns.
   std::optional<double> targetWidth(size_t column, CanvasColumnFitMode mode, CanvasTerminalPane* terminal) const;
   static std::optional<int> visibleTextColumns(const CanvasTerminalPane& terminal);
@@ -328,6 +360,10 @@ class TerminalCanvasView : public platform::View {
     CanvasStack root;
     platform::Point origin;
   };
+  std::shared_ptr<CanvasLogoView> emptySpaceLogo_;
+  platform::Rect focusFrameRect_;
+  bool controlsUpdatePending_ = false;
+  bool restoringNavigatorFocus_ = false;
   std::shared_ptr<CanvasChromeBackdrop> chromeBackdrop_;
   std::shared_ptr<CanvasChromeBackdrop> pinnedBackdrop_;
   std::shared_ptr<CanvasFocusClipView> focusClip_;

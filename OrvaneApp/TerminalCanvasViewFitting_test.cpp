@@ -106,10 +106,10 @@ TEST(TerminalCanvasViewFitting, NavigatorResizeKeepsTheScrollOrigin) {
 TEST(TerminalCanvasViewFitting, RevealKeepingFocusLeavesTheFocusedColumnInView) {
   Fitting f;
   auto far = f.addTerminal("far", 900);
-  f.canvas->setFocusedPane(f.t.get());
+  f.host->terminal = f.t.get();
   f.canvas->revealKeepingFocus(far.get());
   EXPECT_EQ(f.canvas->viewport().minX(), 0);
-  f.canvas->setFocusedPane(nullptr);
+  f.host->terminal = nullptr;
   f.canvas->revealKeepingFocus(far.get());
   EXPECT_EQ(f.canvas->viewport().minX(), 830 + 900 - 980);
 }

@@ -163,7 +163,10 @@ void TerminalCanvasView::arrangeColumns() {
   updateChromeBackdrop();
   columnLayout_.reset();
   pan(scrollView_->bounds().origin, false);
+  updateEmptySpaceLogo();
+  placeFocusFrame();
   placeResizeOutline();
+  setNeedsControlsUpdate();
   updatePreviewVisibility();
 }
 

@@ -28,16 +28,7 @@ std::vector<View*> TerminalCanvasView::leaves(const CanvasUUID& id, const std::o
 
 std::vector<Rect> TerminalCanvasView::ringFrames(const std::vector<View*>& views) const {
   std::vector<Rect> out;
-  const double ring = CanvasFocusFrameView::kWidth;
-  const Rect scrolled = focusClip_->convertRectFrom(scrollView_->frame(), this);
-  // Rings of scrolled panes never reach over the pinned columns.
-  const Rect limit = platform::makeRect(scrolled.minX() - ring, scrolled.minY() - ring, scrolled.size.width + 2 * ring,
-                                        scrolled.size.height + 2 * ring);
-  for (View* view : views) {
-    Rect r = resizeOutline_->convertRectFrom(view->frame(), view->superview());
-    if (view->superview() == document_.get() && pinnedCount() > 0) r = r.intersection(limit);
-    out.push_back(r);
-  }
+  for (View* view : views) out.push_back(clipped(resizeOutline_->convertRectFrom(view->frame(), view->superview()), *view));
   return out;
 }
 

@@ -87,6 +87,7 @@ struct FakeHost : CanvasHost {
   CanvasChrome chrome() const override { return chromeLook; }
 
   bool isSelected(const TerminalCanvasView& canvas) const override { return selected == &canvas; }
+  TerminalCanvasView* selectedCanvas() const override { return const_cast<TerminalCanvasView*>(selected); }
   void select(TerminalCanvasView& canvas) override { selected = &canvas; }
   platform::View* focusedTerminal() const override { return terminal; }
   platform::View* focusedPane() const override { return pane; }
@@ -107,11 +108,16 @@ struct CanvasFixture {
   std::shared_ptr<TerminalCanvasView> canvas;
   int changes = 0;
 
+  std::vector<std::function<void()>> soon;
+
   CanvasFixture() {
     canvas = std::make_shared<TerminalCanvasView>(platform::makeRect(0, 0, 1000, 600), host, settings);
+    canvas->scheduleSoon = [this](std::function<void()> work) { soon.push_back(std::move(work)); };
     canvas->navigationSettings.isVisible = false;
     canvas->jobsSidebarSettings.isVisible = false;
     canvas->onChange = [this] { ++changes; };
+    // The construction's own layout queued a refresh on the real queue.
+    canvas->updateControls();
     canvas->layout();
   }
 
