@@ -32,7 +32,7 @@ CanvasNavigationView::Columns CanvasNavigationView::canvasColumns() const {
 
 CanvasNavigationView::Style CanvasNavigationView::style() const {
   const TerminalCanvasView* c = canvas();
-  return c ? c->navigationSettings.style : Style::labels;
+  return c ? c->navigationSettings().style : Style::labels;
 }
 
 Rect CanvasNavigationView::trackRect() const {

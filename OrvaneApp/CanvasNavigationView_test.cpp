@@ -15,7 +15,7 @@ TEST(CanvasNavigationViewTrack, TrackRectanglesOfBothStyles) {
   CanvasFixture f;
   CanvasNavigationView nav(*f.canvas, makeRect(0, 0, 424, 49));
   EXPECT_EQ(nav.trackRect(), makeRect(12, 10.5, 400, 28));
-  f.canvas->navigationSettings.style = Style::line;
+  f.canvas->changeNavigationSettings([](auto& s) { s.style = Style::line; });
   EXPECT_EQ(nav.trackRect(), makeRect(12, 21, 400, 7));
   EXPECT_EQ(nav.lineHitZone(), makeRect(6, 16, 412, 17));
   nav.setFrame(makeRect(0, 0, 20, 49));
@@ -46,7 +46,7 @@ TEST(CanvasNavigationViewTrack, ColumnFramesMapOntoTheTrack) {
   const auto list = columns();
   EXPECT_EQ(nav.mapped(list[1].frame, list), makeRect(112, 10.5, 200, 28));
   EXPECT_EQ(nav.compressedPosition(230, list), 200);
-  f.canvas->navigationSettings.style = Style::line;
+  f.canvas->changeNavigationSettings([](auto& s) { s.style = Style::line; });
   const auto line = nav.lineGeometry(list);
   EXPECT_EQ(nav.mapped(list[1].frame, list).minX(), line.segments[1].minX);
   EXPECT_EQ(nav.mapped(makeRect(400, 0, 10, 10), list), platform::Rect{});

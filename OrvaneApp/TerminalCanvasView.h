@@ -154,7 +154,19 @@ class TerminalCanvasView : public platform::View {
   bool swipeToPan = true;
   bool hidesTerminals = false;
   CanvasSidebarSettings jobsSidebarSettings{true, CanvasSidebarSettings::kDefaultWidth, CanvasSidebarSettings::Style::minimal};
-  CanvasNavigationSettings navigationSettings;
+  // Navigation-bar settings. A write that changes them re-places the bar
+  // and refreshes the controls. While `onNavigationSettingsChange` is set,
+  // the owner decides: the two requests below hand it the wished settings
+  // and leave the canvas's own unchanged.
+  const CanvasNavigationSettings& navigationSettings() const { return navigationSettings_; }
+  void setNavigationSettings(const CanvasNavigationSettings& settings);
+  void setNavigationVisible(bool visible);
+  void changeNavigationSettings(const std::function<void(CanvasNavigationSettings&)>& change);
+  std::function<void(const CanvasNavigationSettings&)> onNavigationSettingsChange;
+  // The navigator's workspace menu; the navigator's owner supplies it.
+  std::function<std::vector<CanvasDividerView::MenuItem>()> workspaceMenu;
+  // The reveal strips' menu: none while the bar is visible.
+  std::optional<std::vector<CanvasDividerView::MenuItem>> navigationRevealMenu() const;
 
   // Geometry, recomputed on every use.
   CanvasMetrics metrics() const;
@@ -363,6 +375,7 @@ class TerminalCanvasView : public platform::View {
   std::shared_ptr<CanvasLogoView> emptySpaceLogo_;
   platform::Rect focusFrameRect_;
   bool controlsUpdatePending_ = false;
+  CanvasNavigationSettings navigationSettings_;
   bool restoringNavigatorFocus_ = false;
   std::shared_ptr<CanvasChromeBackdrop> chromeBackdrop_;
   std::shared_ptr<CanvasChromeBackdrop> pinnedBackdrop_;

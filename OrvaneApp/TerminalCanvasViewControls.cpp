@@ -127,4 +127,31 @@ void TerminalCanvasView::restoreNavigatorFocus(View& responder) {
   restoringNavigatorFocus_ = false;
 }
 
+void TerminalCanvasView::setNavigationSettings(const CanvasNavigationSettings& settings) {
+  if (settings == navigationSettings_) return;
+  navigationSettings_ = settings;
+  // The bar's rows belong to the column layout.
+  setNeedsLayout();
+  updateControls();
+}
+
+void TerminalCanvasView::setNavigationVisible(bool visible) {
+  changeNavigationSettings([visible](CanvasNavigationSettings& s) { s.isVisible = visible; });
+}
+
+void TerminalCanvasView::changeNavigationSettings(const std::function<void(CanvasNavigationSettings&)>& change) {
+  CanvasNavigationSettings copy = navigationSettings_;
+  change(copy);
+  if (onNavigationSettingsChange) {
+    onNavigationSettingsChange(copy);
+  } else {
+    setNavigationSettings(copy);
+  }
+}
+
+std::optional<std::vector<CanvasDividerView::MenuItem>> TerminalCanvasView::navigationRevealMenu() const {
+  if (navigationSettings_.isVisible) return std::nullopt;
+  return workspaceMenu ? workspaceMenu() : std::vector<CanvasDividerView::MenuItem>{};
+}
+
 }  // namespace orvane

@@ -113,7 +113,7 @@ struct CanvasFixture {
   CanvasFixture() {
     canvas = std::make_shared<TerminalCanvasView>(platform::makeRect(0, 0, 1000, 600), host, settings);
     canvas->scheduleSoon = [this](std::function<void()> work) { soon.push_back(std::move(work)); };
-    canvas->navigationSettings.isVisible = false;
+    canvas->setNavigationVisible(false);
     canvas->jobsSidebarSettings.isVisible = false;
     canvas->onChange = [this] { ++changes; };
     // The construction's own layout queued a refresh on the real queue.
