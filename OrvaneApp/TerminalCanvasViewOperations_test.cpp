@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "OrvaneApp/TerminalCanvasView.h"
 #include "OrvaneApp/TerminalCanvasView_test.h"
 
@@ -66,12 +68,9 @@ TEST(TerminalCanvasViewOperations, SplittingStopsAtTheDepthLimit) {
 TEST(TerminalCanvasViewOperations, RemovingHandsTheFocusAcrossTheVanishingDivider) {
   CanvasFixture f;
   f.host->selected = f.canvas.get();
-  auto a = f.addTerminal("a");
-  auto b = f.terminal("b");
-  auto c = f.terminal("c");
+  const auto abc = f.addStack({"a", "b", "c"});
+  const auto& [a, b, c] = std::tie(abc[0], abc[1], abc[2]);
   auto d = f.terminal("d");
-  f.canvas->split(b, a.get(), false, 0.5, false);
-  f.canvas->split(c, b.get(), false, 0.5, false);
   auto e = f.addTerminal("e");
 
   // a's sibling is the split of b and c: its top pane takes the focus.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "OrvaneApp/TerminalCanvasView.h"
 #include "OrvaneApp/TerminalCanvasView_test.h"
@@ -192,14 +193,10 @@ TEST(TerminalCanvasViewArrange, DeepColumnsAreRefused) {
 
 TEST(TerminalCanvasViewArrange, MovingPanesWithinAndBetweenCanvases) {
   CanvasFixture f;
-  auto a = f.addTerminal("a");
-  auto b = f.terminal("b");
-  auto c = f.terminal("c");
-  f.canvas->split(b, a.get(), false, 0.5, false);
-  f.canvas->split(c, b.get(), false, 0.5, false);
-  auto d = f.addTerminal("d");
-  auto e = f.terminal("e");
-  f.canvas->split(e, d.get(), false, 0.5, false);
+  const auto abc = f.addStack({"a", "b", "c"});
+  const auto& [a, b, c] = std::tie(abc[0], abc[1], abc[2]);
+  const auto de = f.addStack({"d", "e"});
+  const auto& [d, e] = std::tie(de[0], de[1]);
 
   EXPECT_FALSE(f.canvas->movePane(a.get(), *f.canvas, a.get()));
   EXPECT_TRUE(f.canvas->movePane(a.get(), *f.canvas, c.get()));

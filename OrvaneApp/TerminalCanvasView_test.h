@@ -127,6 +127,20 @@ struct CanvasFixture {
     canvas->appendColumn(t, width);
     return t;
   }
+  // A new column of terminals stacked top to bottom, each split off the
+  // one above it in halves.
+  std::vector<std::shared_ptr<FakeTerminal>> addStack(std::initializer_list<std::string> names) {
+    std::vector<std::shared_ptr<FakeTerminal>> out;
+    for (const std::string& name : names) {
+      if (out.empty()) {
+        out.push_back(addTerminal(name));
+      } else {
+        out.push_back(terminal(name));
+        canvas->split(out.back(), out[out.size() - 2].get(), false, 0.5, false);
+      }
+    }
+    return out;
+  }
   std::shared_ptr<FakePreview> addPreview(const std::string& name, double width = 400) {
     auto p = std::make_shared<FakePreview>(name);
     canvas->appendPreview(p, width, std::nullopt, true);
