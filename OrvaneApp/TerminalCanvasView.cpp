@@ -63,7 +63,7 @@ void TerminalCanvasView::changed() {
 
 CanvasMetrics TerminalCanvasView::metrics() const {
   const auto host = host_.lock();
-  return CanvasMetrics{bounds().size, settings_->chromeWidth, jobsSidebarSettings, navigationSettings_,
+  return CanvasMetrics{bounds().size, settings_->chromeWidth, jobsSidebarSettings_, navigationSettings_,
                        host ? host->workspaceTitlebarHeight() : 0};
 }
 

@@ -56,6 +56,10 @@ class CanvasHost {
   virtual CanvasChrome chrome() const { return {}; }
   // The window's text colour, when it is a pane window.
   virtual std::optional<CanvasColor> foregroundColor() const { return std::nullopt; }
+  // Told at every controls refresh of the shown canvas.
+  virtual void controlsDidRefresh() {}
+  virtual void refreshActivityElsewhere() {}
+  virtual void reloadOverview() {}
 };
 
 // A canvas's saved form.
@@ -151,9 +155,15 @@ class TerminalCanvasView : public platform::View {
 
   std::function<void()> onChange;
   int newTerminalColumns = 80;
-  bool swipeToPan = true;
+  // Saved with the session: a write refreshes the controls and reports a
+  // change.
+  bool swipeToPan() const { return swipeToPan_; }
+  void setSwipeToPan(bool swipes);
   bool hidesTerminals = false;
-  CanvasSidebarSettings jobsSidebarSettings{true, CanvasSidebarSettings::kDefaultWidth, CanvasSidebarSettings::Style::minimal};
+  // A new width only relayouts; showing, hiding or restyling the sidebar
+  // also refreshes the controls.
+  const CanvasSidebarSettings& jobsSidebarSettings() const { return jobsSidebarSettings_; }
+  void setJobsSidebarSettings(const CanvasSidebarSettings& settings);
   // Navigation-bar settings. A write that changes them re-places the bar
   // and refreshes the controls. While `onNavigationSettingsChange` is set,
   // the owner decides: the two requests below hand it the wished settings
@@ -376,6 +386,10 @@ class TerminalCanvasView : public platform::View {
   platform::Rect focusFrameRect_;
   bool controlsUpdatePending_ = false;
   CanvasNavigationSettings navigationSettings_;
+  CanvasSidebarSettings jobsSidebarSettings_{true, CanvasSidebarSettings::kDefaultWidth,
+                                             CanvasSidebarSettings::Style::minimal};
+  bool swipeToPan_ = true;
+  std::weak_ptr<platform::View> flashedView_;
   bool restoringNavigatorFocus_ = false;
   std::shared_ptr<CanvasChromeBackdrop> chromeBackdrop_;
   std::shared_ptr<CanvasChromeBackdrop> pinnedBackdrop_;

@@ -82,9 +82,43 @@ void TerminalCanvasView::setNeedsControlsUpdate() {
 
 void TerminalCanvasView::updateControls() {
   controlsUpdatePending_ = false;
-  for (CanvasPanelView* panel : panels()) panel->updateAppearance();
-  if (!placeFocusFrame()) focusFrame_->stop();
+  const auto host = host_.lock();
+  if (host) {
+    if (TerminalCanvasView* shown = host->selectedCanvas(); shown && shown != this) {
+      shown->updateControls();
+      return;
+    }
+    host->controlsDidRefresh();
+    host->refreshActivityElsewhere();
+  }
   updateEmptySpaceLogo();
+  setNeedsDisplay();
+  for (CanvasPanelView* panel : panels()) panel->updateAppearance();
+  for (CanvasPreviewPane* preview : previews()) preview->updateAppearance();
+  // One flash each time focus moves to another pane; none for a lone pane.
+  View* focused = placeFocusFrame();
+  if (!focused || panes().size() < 2) {
+    focusFrame_->stop();
+  } else if (flashedView_.lock().get() != focused) {
+    focusFrame_->flash();
+  }
+  flashedView_ = focused ? focused->weak_from_this() : std::weak_ptr<View>{};
+  if (host && host->isOverviewOpen()) host->reloadOverview();
+}
+
+void TerminalCanvasView::setJobsSidebarSettings(const CanvasSidebarSettings& settings) {
+  if (settings == jobsSidebarSettings_) return;
+  const bool shownOrStyled =
+      settings.isVisible != jobsSidebarSettings_.isVisible || settings.style != jobsSidebarSettings_.style;
+  jobsSidebarSettings_ = settings;
+  setNeedsLayout();
+  if (shownOrStyled) updateControls();
+}
+
+void TerminalCanvasView::setSwipeToPan(bool swipes) {
+  swipeToPan_ = swipes;
+  updateControls();
+  changed();
 }
 
 std::vector<TerminalCanvasView::NavigationColumn> TerminalCanvasView::navigationColumns() const {

@@ -2,6 +2,7 @@
 
 #include "OrvaneApp/TerminalCanvasView.h"
 #include "OrvaneApp/TerminalCanvasView_test.h"
+#include "platform/appkit/Window.h"
 
 namespace orvane {
 namespace {
@@ -69,6 +70,71 @@ TEST(TerminalCanvasViewControls, RefreshesAreCoalescedOnTheShownCanvas) {
   EXPECT_TRUE(backgroundSoon.empty());
   EXPECT_EQ(f.soon.size(), 2u);
   EXPECT_TRUE(f.canvas->controlsUpdatePending());
+}
+
+TEST(TerminalCanvasViewControls, TheFocusFrameFlashesOncePerMoveAndNeverForALonePane) {
+  CanvasFixture f;
+  auto a = f.addTerminal("a");
+  auto b = f.addTerminal("b");
+  const CanvasFocusFrameView& frame = f.canvas->focusFrame();
+  a->focused = true;
+  f.canvas->updateControls();
+  EXPECT_TRUE(frame.isFlashing());
+  f.canvas->focusFrame().stop();
+  f.canvas->updateControls();
+  EXPECT_FALSE(frame.isFlashing());
+  a->focused = false;
+  b->focused = true;
+  f.canvas->updateControls();
+  EXPECT_TRUE(frame.isFlashing());
+
+  ASSERT_TRUE(f.canvas->remove(a.get()));
+  f.canvas->updateControls();
+  EXPECT_FALSE(frame.isFlashing());
+}
+
+TEST(TerminalCanvasViewControls, SettingsWritesRefreshOnlyWhatTheyChange) {
+  CanvasFixture f;
+  f.host->selected = f.canvas.get();
+  f.host->overviewOpen = true;
+  platform::Window window(makeRect(0, 0, 1000, 600));
+  window.setContentView(f.canvas);
+  window.displayIfNeeded();
+  const int refreshes = f.host->refreshes;
+
+  f.canvas->setNavigationSettings(f.canvas->navigationSettings());
+  EXPECT_FALSE(f.canvas->needsLayout());
+  EXPECT_EQ(f.host->refreshes, refreshes);
+
+  CanvasSidebarSettings sidebar = f.canvas->jobsSidebarSettings();
+  sidebar.width += 40;
+  f.canvas->setJobsSidebarSettings(sidebar);
+  EXPECT_TRUE(f.canvas->needsLayout());
+  EXPECT_EQ(f.host->refreshes, refreshes);
+  sidebar.style = CanvasSidebarSettings::Style::full;
+  f.canvas->setJobsSidebarSettings(sidebar);
+  EXPECT_EQ(f.host->refreshes, refreshes + 1);
+  EXPECT_EQ(f.host->overviewReloads, 1);
+
+  const int changes = f.changes;
+  f.canvas->setSwipeToPan(false);
+  EXPECT_FALSE(f.canvas->swipeToPan());
+  EXPECT_EQ(f.host->refreshes, refreshes + 2);
+  EXPECT_EQ(f.changes, changes + 1);
+  EXPECT_FALSE(f.canvas->savedCanvas().swipeToPan);
+
+  // A window that decides for its canvases hears the wish instead.
+  std::optional<CanvasNavigationSettings> wish;
+  f.canvas->onNavigationSettingsChange = [&](const CanvasNavigationSettings& s) { wish = s; };
+  f.canvas->setNavigationVisible(true);
+  EXPECT_TRUE(wish && wish->isVisible);
+  EXPECT_FALSE(f.canvas->navigationSettings().isVisible);
+
+  // A background canvas refreshes the shown one.
+  auto background = std::make_shared<TerminalCanvasView>(makeRect(0, 0, 1000, 600), f.host, f.settings);
+  const int before = f.host->refreshes;
+  background->updateControls();
+  EXPECT_EQ(f.host->refreshes, before + 1);
 }
 
 TEST(TerminalCanvasViewControls, NavigationColumnsNameTheirPanes) {

@@ -39,7 +39,7 @@ bool previewTargetAllowed(const std::string& text) {
 CanvasSavedCanvas TerminalCanvasView::savedCanvas() const {
   CanvasSavedCanvas saved;
   saved.viewportX = std::clamp(viewport().minX(), 0.0, CanvasSavedCanvas::kMaximumViewportX);
-  saved.swipeToPan = swipeToPan;
+  saved.swipeToPan = swipeToPan_;
   for (const CanvasColumn& column : columns_) {
     saved.columns.push_back(
         {column.width, canvasStackSaved(column.root), column.pinned ? std::optional<bool>(true) : std::nullopt});

@@ -92,6 +92,12 @@ struct FakeHost : CanvasHost {
   platform::View* focusedTerminal() const override { return terminal; }
   platform::View* focusedPane() const override { return pane; }
   double backingScaleFactor() const override { return scale; }
+  int refreshes = 0;
+  bool overviewOpen = false;
+  int overviewReloads = 0;
+  void controlsDidRefresh() override { ++refreshes; }
+  bool isOverviewOpen() const override { return overviewOpen; }
+  void reloadOverview() override { ++overviewReloads; }
   void focus(platform::View& view) override {
     focused.push_back(&view);
     pane = &view;
@@ -114,7 +120,7 @@ struct CanvasFixture {
     canvas = std::make_shared<TerminalCanvasView>(platform::makeRect(0, 0, 1000, 600), host, settings);
     canvas->scheduleSoon = [this](std::function<void()> work) { soon.push_back(std::move(work)); };
     canvas->setNavigationVisible(false);
-    canvas->jobsSidebarSettings.isVisible = false;
+    canvas->setJobsSidebarSettings({false, CanvasSidebarSettings::kDefaultWidth, CanvasSidebarSettings::Style::minimal});
     canvas->onChange = [this] { ++changes; };
     // The construction's own layout queued a refresh on the real queue.
     canvas->updateControls();
