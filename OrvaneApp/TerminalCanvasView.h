@@ -56,6 +56,12 @@ class CanvasHost {
   virtual CanvasChrome chrome() const { return {}; }
   // The window's text colour, when it is a pane window.
   virtual std::optional<CanvasColor> foregroundColor() const { return std::nullopt; }
+  virtual void toggleOverview() {}
+  // Closes the overview; `discarding` throws away its arrangement.
+  virtual void dismissOverview(bool /*discarding*/) {}
+  // Moves or zooms the window as its title bar would; false when the
+  // window cannot.
+  virtual bool moveOrZoom(const platform::MouseEvent&) { return false; }
   // Told at every controls refresh of the shown canvas.
   virtual void controlsDidRefresh() {}
   virtual void refreshActivityElsewhere() {}
@@ -159,7 +165,15 @@ class TerminalCanvasView : public platform::View {
   // change.
   bool swipeToPan() const { return swipeToPan_; }
   void setSwipeToPan(bool swipes);
-  bool hidesTerminals = false;
+  // Set by the host while its overview covers the canvas: the panes and
+  // the focus decorations hide and previews stop working.
+  bool hidesTerminals() const { return hidesTerminals_; }
+  void setHidesTerminals(bool hides);
+  // Set during the overview's transitions; what draws the canvas's panes
+  // applies the alpha.
+  bool fadesTerminals() const { return fadesTerminals_; }
+  void setFadesTerminals(bool fades) { fadesTerminals_ = fades; }
+  double contentAlpha() const { return fadesTerminals_ ? 0 : 1; }
   // A new width only relayouts; showing, hiding or restyling the sidebar
   // also refreshes the controls.
   const CanvasSidebarSettings& jobsSidebarSettings() const { return jobsSidebarSettings_; }
@@ -229,6 +243,30 @@ class TerminalCanvasView : public platform::View {
   CanvasDocument& pinnedDocument() const { return *pinnedDocument_; }
   platform::View& scrollView() const { return *scrollView_; }
 
+  // Gestures and the pointer. Panes forward their pinches, swipes and
+  // scrolls here; Escape in a terminal asks `cancelInteraction()` first.
+  enum class PanCursor { none, openHand, closedHand };
+  static constexpr double kOverviewPinchThreshold = 0.15;
+  bool isOverviewVisible() const;
+  void toggleOverview();
+  void dismissOverview();
+  void magnify(double magnification, bool beginsGesture);
+  bool cancelInteraction();
+  void swipe(double deltaX);
+  void scrollWheel(const platform::ScrollEvent& event) override;
+  bool panScrollOverPane(const platform::ScrollEvent& event);
+  void panScroll(const platform::ScrollEvent& event, bool overChrome);
+  bool panMode() const { return panMode_; }
+  void togglePan();
+  void toggleSwipes() { setSwipeToPan(!swipeToPan_); }
+  platform::View* hitTest(platform::Point point) override;
+  // The open-hand area of pan mode, and the cursor shown now.
+  std::optional<platform::Rect> panCursorRect() const;
+  PanCursor panCursor() const { return panCursor_; }
+  void mouseDown(const platform::MouseEvent& event) override;
+  void mouseDragged(const platform::MouseEvent& event) override;
+  void mouseUp(const platform::MouseEvent& event) override;
+
   // Panning and revealing.
   void pan(platform::Point to, bool animated = false);
   void reveal(platform::View* pane);
@@ -242,7 +280,6 @@ class TerminalCanvasView : public platform::View {
   static constexpr double kResizeHoverDelay = 0.15;
   // Runs work on the main queue after a delay; tests replace it.
   std::function<void(double seconds, std::function<void()> work)> scheduleAfter;
-  bool panMode = false;
   void beginResize(size_t column, std::optional<SplitPath> divider);
   void endResize();
   void cancelResize();
@@ -390,6 +427,16 @@ class TerminalCanvasView : public platform::View {
                                              CanvasSidebarSettings::Style::minimal};
   bool swipeToPan_ = true;
   std::weak_ptr<platform::View> flashedView_;
+  bool hidesTerminals_ = false;
+  bool fadesTerminals_ = false;
+  bool panMode_ = false;
+  double pinch_ = 0;
+  struct PanStart {
+    platform::Point location;  // in the window
+    platform::Point origin;    // of the clip view's bounds
+  };
+  std::optional<PanStart> panStart_;
+  PanCursor panCursor_ = PanCursor::none;
   bool restoringNavigatorFocus_ = false;
   std::shared_ptr<CanvasChromeBackdrop> chromeBackdrop_;
   std::shared_ptr<CanvasChromeBackdrop> pinnedBackdrop_;

@@ -48,7 +48,7 @@ void TerminalCanvasView::placeRegions() {
   const Rect area = metrics().terminalArea();
   const double pinned = std::min(area.size.width, pinnedOffset());
   setFrameIfChanged(*pinnedDocument_, makeRect(area.minX(), area.minY(), pinned, area.size.height));
-  pinnedDocument_->setHidden(pinnedCount() == 0 || hidesTerminals);
+  pinnedDocument_->setHidden(pinnedCount() == 0 || hidesTerminals_);
   setFrameIfChanged(*scrollView_, makeRect(area.minX() + pinned, area.minY(), std::max(0.0, area.size.width - pinned),
                                            area.size.height));
 }
@@ -260,7 +260,7 @@ void TerminalCanvasView::updateChromeBackdrop() {
 }
 
 void TerminalCanvasView::updatePreviewVisibility() {
-  const bool visible = window() != nullptr && !isHiddenOrHasHiddenAncestor() && !hidesTerminals;
+  const bool visible = window() != nullptr && !isHiddenOrHasHiddenAncestor() && !hidesTerminals_;
   for (CanvasPreviewPane* preview : previews()) {
     preview->setShown(visible && preview->canvas() == this && isOnScreen(*preview));
   }

@@ -98,6 +98,18 @@ struct FakeHost : CanvasHost {
   void controlsDidRefresh() override { ++refreshes; }
   bool isOverviewOpen() const override { return overviewOpen; }
   void reloadOverview() override { ++overviewReloads; }
+  int overviewToggles = 0;
+  std::vector<bool> dismissals;  // whether each discarded the arrangement
+  int windowMoves = 0;
+  void toggleOverview() override {
+    ++overviewToggles;
+    overviewOpen = !overviewOpen;
+  }
+  void dismissOverview(bool discarding) override {
+    dismissals.push_back(discarding);
+    overviewOpen = false;
+  }
+  bool moveOrZoom(const platform::MouseEvent&) override { return ++windowMoves > 0; }
   void focus(platform::View& view) override {
     focused.push_back(&view);
     pane = &view;
