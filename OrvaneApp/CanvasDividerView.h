@@ -22,6 +22,8 @@ class CanvasDividerView : public platform::View {
   struct MenuItem {
     std::string title;
     std::function<void()> action;
+    bool checked = false;
+    std::string keyEquivalent;  // the shortcut shown beside the title
     bool isSeparator() const { return !action; }
   };
 

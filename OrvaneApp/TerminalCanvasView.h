@@ -31,6 +31,9 @@ class TerminalCanvasView;
 struct CanvasSettings {
   int chromeWidth = 10;
   bool animates = true;
+  // The user's shortcut for showing and hiding the sidebar, as shown in
+  // menus.
+  std::string sidebarShortcut;
 };
 
 // What the canvas needs of the window and workspace container that shows
@@ -62,6 +65,8 @@ class CanvasHost {
   // Moves or zooms the window as its title bar would; false when the
   // window cannot.
   virtual bool moveOrZoom(const platform::MouseEvent&) { return false; }
+  // Gives the keyboard focus back to a terminal of the window.
+  virtual void focusTerminal() {}
   // Told at every controls refresh of the shown canvas.
   virtual void controlsDidRefresh() {}
   virtual void refreshActivityElsewhere() {}
@@ -178,6 +183,27 @@ class TerminalCanvasView : public platform::View {
   // also refreshes the controls.
   const CanvasSidebarSettings& jobsSidebarSettings() const { return jobsSidebarSettings_; }
   void setJobsSidebarSettings(const CanvasSidebarSettings& settings);
+
+  // The sidebar chrome. Every change below ends in one delivery of whole,
+  // clamped settings: to `onSidebarSettingsChange` when the window listens,
+  // else into `jobsSidebarSettings`.
+  using MenuItems = std::vector<CanvasDividerView::MenuItem>;
+  std::function<void(const CanvasSidebarSettings&)> onSidebarSettingsChange;
+  void changeSidebarSettings(const std::function<void(CanvasSidebarSettings&)>& change);
+  void setJobsSidebarDismissed(bool dismissed, std::optional<int> width = std::nullopt);
+  void resetSidebarWidth();
+  // The edge's double click.
+  void fitSidebar();
+  void setSidebarStyle(CanvasSidebarSettings::Style style);
+  // A style by its saved name, "full" or "minimal"; others are ignored.
+  void chooseSidebarStyle(const std::string& name);
+  void hideSidebar();
+  void showSidebar();
+  MenuItems sidebarEdgeMenu();
+  std::optional<MenuItems> hiddenChromeMenu(bool navigation, bool sidebar);
+  // The right click on bare chrome: only a hidden sidebar's strip offers
+  // anything.
+  std::optional<MenuItems> menu(const platform::MouseEvent& event);
   // Navigation-bar settings. A write that changes them re-places the bar
   // and refreshes the controls. While `onNavigationSettingsChange` is set,
   // the owner decides: the two requests below hand it the wished settings
