@@ -120,19 +120,71 @@ std::vector<Rect> CanvasNavigationView::inViewRects(const Columns& columns) cons
 }
 
 void CanvasNavigationView::reload() {
+  setNeedsDisplay();
   const Columns columns = canvasColumns();
   std::vector<Geometry> state;
   for (const auto& column : columns) state.push_back({column.id, column.frame});
   const Rect track = trackRect();
-  if (state == geometryState_ && track == geometryTrack_ && !mappedFrames_.empty()) return;
-  mappedFrames_.clear();
-  for (const auto& column : columns) {
-    const Rect frame = mapped(column.frame, columns);
-    mappedFrames_[keyOf(column.frame)] = frame;
+  if (state != geometryState_ || track != geometryTrack_ || mappedFrames_.empty()) {
+    mappedFrames_.clear();
+    for (const auto& column : columns) mappedFrames_[keyOf(column.frame)] = mapped(column.frame, columns);
+    geometryState_ = std::move(state);
+    geometryTrack_ = track;
   }
-  geometryState_ = std::move(state);
-  geometryTrack_ = track;
-  setNeedsDisplay();
+
+  std::vector<Tooltip> tips;
+  const bool line = style() == Style::line;
+  const Rect zone = lineHitZone();
+  for (const auto& column : columns) {
+    Rect rect = mapped(column.frame, columns);
+    // In the line style the tip covers the taller hit zone, not the line.
+    if (line) rect = makeRect(rect.minX(), zone.minY(), rect.size.width, zone.size.height);
+    tips.push_back({rect, tooltip(column)});
+  }
+  if (tips != tooltipState_) {
+    tooltipState_ = std::move(tips);
+    ++tooltipRegistrations_;
+  }
+}
+
+std::string CanvasNavigationView::tooltip(const TerminalCanvasView::NavigationColumn& column) const {
+  std::vector<std::string> lines{column.title};
+  if (style() == Style::line) {
+    for (const CanvasPanelView* panel : column.panels) {
+      std::string title = panel->terminal().paneTitle();
+      if (std::find(lines.begin(), lines.end(), title) == lines.end()) lines.push_back(std::move(title));
+    }
+  }
+  if (column.preview) lines.push_back(column.preview->url());
+  for (const CanvasPanelView* panel : column.panels) {
+    if (auto attention = panel->terminal().navigatorAttention()) lines.push_back(std::move(*attention));
+  }
+  std::string text = lines.front();
+  for (size_t i = 1; i < lines.size(); ++i) text += "\n" + lines[i];
+  return text;
+}
+
+std::optional<Rect> CanvasNavigationView::pinMarkRect(const Columns& columns) const {
+  const TerminalCanvasView* c = canvas();
+  const size_t p = pinnedCount(columns);
+  if (!c || c->pinnedCount() >= columns.size() || p < 1) return std::nullopt;
+  const Rect track = trackRect();
+  const bool line = style() == Style::line;
+  const double x = line ? lineGeometry(columns).boundaryOf(p - 1) : mapped(columns[p - 1].frame, columns).maxX();
+  const double height = line ? 13 : track.size.height - 4;
+  return makeRect(x - 1, track.minY() + track.size.height / 2 - height / 2, 2, height);
+}
+
+void CanvasNavigationView::pulse(platform::Layer& layer, double from, double to, bool still) {
+  if (still) {
+    layer.removeAnimation(kPulseKey);
+    layer.opacity = from;
+    return;
+  }
+  if (layer.hasAnimation(kPulseKey)) return;
+  layer.opacity = from;
+  // Auto-reversing: one repeat runs there and back.
+  layer.add({"opacity", {from, to, from}, {0, 0.5, 1}, 2 * kPulseDuration, 0, true}, kPulseKey);
 }
 
 void CanvasNavigationView::invalidateGeometry() {

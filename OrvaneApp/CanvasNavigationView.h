@@ -9,12 +9,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "OrvaneApp/NavigatorLabelsGeometry.h"
 #include "OrvaneApp/NavigatorLineGeometry.h"
 #include "OrvaneApp/TerminalCanvasView.h"
+#include "platform/quartzcore/Layer.h"
 
 namespace orvane {
 
@@ -55,10 +57,30 @@ class CanvasNavigationView : public platform::View {
   std::optional<platform::Rect> pinnedRect(const Columns& columns) const;
   std::vector<platform::Rect> inViewRects(const Columns& columns) const;
 
-  // Rebuilds the cache of mapped column frames when the columns or the
-  // track changed; dropping it makes the next reload rebuild.
+  // One tool tip per column, over its piece of the track.
+  struct Tooltip {
+    platform::Rect rect;
+    std::string text;
+    friend bool operator==(const Tooltip&, const Tooltip&) = default;
+  };
+  static constexpr const char* kPulseKey = "pulse";
+  static constexpr double kPulseDuration = 1.4;
+
+  // Brings what derives from the canvas up to date, redoing only what
+  // changed: the mapped column frames when the columns or the track moved,
+  // the tool tips when their list differs. Dropping the geometry makes the
+  // next reload rebuild it.
   void reload();
   void invalidateGeometry();
+  std::string tooltip(const TerminalCanvasView::NavigationColumn& column) const;
+  const std::vector<Tooltip>& tooltips() const { return tooltipState_; }
+  // How often the tool tips were registered anew.
+  int tooltipRegistrations() const { return tooltipRegistrations_; }
+  // The mark after the last pinned column, while some but not all are.
+  std::optional<platform::Rect> pinMarkRect(const Columns& columns) const;
+  // Starts, keeps or (still) stops an attention mark's opacity pulse; a
+  // running pulse is not restarted.
+  static void pulse(platform::Layer& layer, double from, double to, bool still);
 
  private:
   using RectKey = std::tuple<double, double, double, double>;
@@ -75,6 +97,8 @@ class CanvasNavigationView : public platform::View {
   std::vector<Geometry> geometryState_;
   platform::Rect geometryTrack_;
   std::map<RectKey, platform::Rect> mappedFrames_;
+  std::vector<Tooltip> tooltipState_;
+  int tooltipRegistrations_ = 0;
 };
 
 }  // namespace orvane

@@ -8,6 +8,7 @@ namespace orvane {
 namespace {
 
 using platform::makeRect;
+using platform::Rect;
 using testing::CanvasFixture;
 using Style = CanvasNavigationSettings::Style;
 
@@ -69,6 +70,79 @@ TEST(CanvasNavigationViewTrack, TheViewportThumbSkipsCanvasGaps) {
   ASSERT_TRUE(nav.pinnedRect(pinned));
   EXPECT_DOUBLE_EQ(nav.pinnedRect(pinned)->size.width, s * 100);
   EXPECT_EQ(nav.inViewRects(pinned).size(), 2u);
+}
+
+TEST(CanvasNavigationViewReload, ToolTipsAreRegisteredAgainOnlyWhenTheyChange) {
+  CanvasFixture f;
+  f.addTerminal("a");
+  f.addTerminal("b");
+  CanvasNavigationView nav(*f.canvas, makeRect(0, 0, 424, 49));
+  nav.reload();
+  nav.reload();
+  EXPECT_EQ(nav.tooltipRegistrations(), 1);
+  ASSERT_EQ(nav.tooltips().size(), 2u);
+  EXPECT_EQ(nav.tooltips()[1].rect, nav.mapped(f.canvas->navigationColumns()[1].frame));
+
+  f.canvas->changeNavigationSettings([](auto& s) { s.style = Style::line; });
+  nav.reload();
+  EXPECT_EQ(nav.tooltipRegistrations(), 2);
+  const Rect zone = nav.lineHitZone();
+  EXPECT_EQ(nav.tooltips()[0].rect.minY(), zone.minY());
+  EXPECT_EQ(nav.tooltips()[0].rect.size.height, zone.size.height);
+  EXPECT_EQ(zone.size.height, 17);
+
+  // Without a canvas every tip goes.
+  std::shared_ptr<TerminalCanvasView> gone = std::make_shared<TerminalCanvasView>(makeRect(0, 0, 500, 300), f.host, f.settings);
+  CanvasNavigationView orphan(*gone, makeRect(0, 0, 424, 49));
+  gone->appendColumn(f.terminal("x"), 400);
+  orphan.reload();
+  ASSERT_EQ(orphan.tooltips().size(), 1u);
+  gone.reset();
+  orphan.reload();
+  EXPECT_TRUE(orphan.tooltips().empty());
+}
+
+TEST(CanvasNavigationViewReload, ToolTipTextsListPanesOnceAndEveryAttention) {
+  CanvasFixture f;
+  const auto stack = f.addStack({"a", "b", "a"});
+  stack[1]->attention = "Needs input";
+  stack[2]->attention = "Finished";
+  f.addPreview("page");
+  CanvasNavigationView nav(*f.canvas, makeRect(0, 0, 424, 49));
+  const auto columns = f.canvas->navigationColumns();
+  ASSERT_EQ(columns[0].title, "a");
+  EXPECT_EQ(nav.tooltip(columns[0]), "a\nNeeds input\nFinished");
+  EXPECT_EQ(nav.tooltip(columns[1]), columns[1].title + "\nhttps://example.org/");
+  f.canvas->changeNavigationSettings([](auto& s) { s.style = Style::line; });
+  EXPECT_EQ(nav.tooltip(columns[0]), "a\nb\nNeeds input\nFinished");
+}
+
+TEST(CanvasNavigationViewReload, ThePinMarkFollowsTheLastPinnedColumn) {
+  CanvasFixture f;
+  for (const char* name : {"a", "b", "c", "d", "e"}) f.addTerminal(name, 200);
+  CanvasNavigationView nav(*f.canvas, makeRect(0, 0, 424, 49));
+  EXPECT_FALSE(nav.pinMarkRect(f.canvas->navigationColumns()));
+  f.canvas->setPinned(true, 0);
+  f.canvas->setPinned(true, 1);
+  auto columns = f.canvas->navigationColumns();
+  const Rect track = nav.trackRect();
+  EXPECT_EQ(nav.pinMarkRect(columns), makeRect(nav.mapped(columns[1].frame, columns).maxX() - 1, track.minY() + 2, 2, 24));
+  f.canvas->changeNavigationSettings([](auto& s) { s.style = Style::line; });
+  const double x = nav.lineGeometry(columns).boundaryOf(1);
+  EXPECT_EQ(nav.pinMarkRect(columns), makeRect(x - 1, nav.trackRect().minY() + 3.5 - 6.5, 2, 13));
+  for (size_t i = 2; i < 5; ++i) f.canvas->setPinned(true, i);
+  EXPECT_FALSE(nav.pinMarkRect(f.canvas->navigationColumns()));
+}
+
+TEST(CanvasNavigationViewReload, ARunningPulseIsKeptAndStillnessStopsIt) {
+  platform::Layer layer;
+  CanvasNavigationView::pulse(layer, 0.4, 1, false);
+  ASSERT_TRUE(layer.hasAnimation(CanvasNavigationView::kPulseKey));
+  CanvasNavigationView::pulse(layer, 0.2, 0.9, false);
+  EXPECT_EQ(layer.opacity, 0.4);
+  CanvasNavigationView::pulse(layer, 0.3, 1, true);
+  EXPECT_FALSE(layer.hasAnimation(CanvasNavigationView::kPulseKey));
+  EXPECT_EQ(layer.opacity, 0.3);
 }
 
 }  // namespace
