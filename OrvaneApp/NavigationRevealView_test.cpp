@@ -151,5 +151,43 @@ TEST(NavigationRevealView, MenuIsTheWorkspaceMenuEitherWay) {
   EXPECT_FALSE(f.top.menu().has_value());
 }
 
+TEST(NavigationRevealView, TheShownCanvasPlacesTheStripsByTheBarsSide) {
+  RevealFixture f;
+  f.host->reveals = {&f.top, &f.bottom};
+  f.top.setHidden(true);
+  f.canvas->layout();
+  EXPECT_TRUE(f.top.isHidden());  // a background canvas leaves them alone
+  f.host->selected = f.canvas.get();
+
+  const auto inner = [&] {
+    const CanvasMetrics m = f.canvas->metrics();
+    const platform::Rect a = m.terminalArea();
+    return makeRect(a.minX(), a.minY() + m.frameInsets().top, a.size.width,
+                    a.size.height - m.frameInsets().top - m.frameInsets().bottom);
+  };
+  f.canvas->layout();
+  platform::Rect in = inner();
+  EXPECT_FALSE(f.top.isHidden());
+  EXPECT_EQ(f.top.frame(), makeRect(in.minX(), in.minY(), in.size.width, 6));
+  EXPECT_EQ(f.bottom.frame(), makeRect(in.minX(), 590, in.size.width, 10));
+  EXPECT_EQ(f.top.toolTip(), "Drag down: line, then labels · Double-click: show navigation");
+
+  f.show(Position::bottom, Style::line);
+  f.canvas->layout();
+  in = inner();
+  EXPECT_EQ(f.bottom.frame(), makeRect(in.minX(), in.maxY() - 2, in.size.width, 6));
+  EXPECT_EQ(f.top.toolTip(), "Drag down: move navigation here");
+
+  // A strip being dragged stays where it is.
+  f.top.mouseDown(RevealFixture::at(300));
+  f.show(Position::top, Style::labels);
+  const platform::Rect held = f.top.frame();
+  f.canvas->layout();
+  EXPECT_EQ(f.top.frame(), held);
+  f.top.mouseUp(RevealFixture::at(300));
+  f.canvas->layout();
+  EXPECT_EQ(f.top.frame(), makeRect(in.minX(), inner().minY() - 4, in.size.width, 6));
+}
+
 }  // namespace
 }  // namespace orvane

@@ -25,6 +25,7 @@
 
 namespace orvane {
 
+class NavigationRevealView;
 class TerminalCanvasView;
 
 // The settings shared by a window's terminals that the canvas reads.
@@ -65,6 +66,9 @@ class CanvasHost {
   // Moves or zooms the window as its title bar would; false when the
   // window cannot.
   virtual bool moveOrZoom(const platform::MouseEvent&) { return false; }
+  // The container's navigation reveal strips, which the shown canvas
+  // places.
+  virtual std::vector<NavigationRevealView*> navigationReveals() const { return {}; }
   // Gives the keyboard focus back to a terminal of the window.
   virtual void focusTerminal() {}
   // Told at every controls refresh of the shown canvas.
@@ -258,6 +262,8 @@ class TerminalCanvasView : public platform::View {
 
   // Layout.
   void placeRegions();
+  // Along the terminal area's top and bottom; a strip being dragged stays.
+  void placeNavigationReveals();
   void arrangeColumns();
   void resizeColumn(size_t column, double delta);
   void updatePreviewVisibility();

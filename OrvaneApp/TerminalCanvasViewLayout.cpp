@@ -3,6 +3,7 @@
 // divider views between and inside columns reused by their identity.
 #include <algorithm>
 
+#include "OrvaneApp/NavigationRevealView.h"
 #include "OrvaneApp/TerminalCanvasView.h"
 
 namespace orvane {
@@ -40,8 +41,41 @@ void TerminalCanvasView::layout() {
                                           area.size.height + 2 * ring));
   setFrameIfChanged(*resizeOutline_, focusClip_->bounds());
   placeResizeOutline();
+  if (isSelectedWorkspace()) placeNavigationReveals();
   arrangeColumns();
   arranging_ = false;
+}
+
+void TerminalCanvasView::placeNavigationReveals() {
+  const auto host = host_.lock();
+  if (!host) return;
+  const CanvasMetrics m = metrics();
+  const Rect area = m.terminalArea();
+  const auto [top, bottom] = m.frameInsets();
+  const Rect inner = makeRect(area.minX(), area.minY() + top, area.size.width,
+                              std::max(0.0, area.size.height - top - bottom));
+  using R = NavigationRevealView;
+  for (NavigationRevealView* strip : host->navigationReveals()) {
+    if (strip->isTracking()) continue;
+    const bool topStrip = strip->side() == R::Position::top;
+    const bool barSide = navigationSettings_.isVisible && strip->side() == navigationSettings_.position;
+    double y = 0;
+    double height = 0;
+    if (barSide) {
+      height = R::kBarReach + R::kPaddingReach;
+      y = topStrip ? inner.minY() - R::kBarReach : inner.maxY() - R::kPaddingReach;
+    } else if (topStrip) {
+      y = inner.minY();
+      height = R::kTerminalReach;
+    } else {
+      height = std::max(gap(), R::kThickness);
+      y = bounds().maxY() - height;
+    }
+    strip->setHidden(false);
+    const Rect frame = makeRect(inner.minX(), y, inner.size.width, height);
+    setFrameIfChanged(*strip, strip->superview() ? strip->superview()->convertRectFrom(frame, this) : frame);
+    strip->describe();
+  }
 }
 
 void TerminalCanvasView::placeRegions() {

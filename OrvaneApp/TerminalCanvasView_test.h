@@ -103,6 +103,8 @@ struct FakeHost : CanvasHost {
   int overviewToggles = 0;
   std::vector<bool> dismissals;  // whether each discarded the arrangement
   int windowMoves = 0;
+  std::vector<NavigationRevealView*> reveals;
+  std::vector<NavigationRevealView*> navigationReveals() const override { return reveals; }
   void toggleOverview() override {
     ++overviewToggles;
     overviewOpen = !overviewOpen;
