@@ -50,6 +50,7 @@ class CanvasDividerView : public platform::View {
   // Called by the gutter menu's last item.
   std::function<void()> onFitAll;
   std::string toolTip;
+  std::string accessibilityLabel = kAccessibilityLabel;
   double cursorLeadingInset = 0;
 
   // One drag step's movement between two window locations (y upward).

@@ -44,6 +44,8 @@ TerminalCanvasView::TerminalCanvasView(Rect frame, std::weak_ptr<CanvasHost> hos
   focusClip_->addSubview(focusFrame_);
   focusClip_->addSubview(resizeOutline_);
   addSubview(focusClip_);
+  configureTrailingEdge();
+  addSubview(trailingEdge_);
   layout();
 }
 

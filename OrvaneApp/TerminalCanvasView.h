@@ -266,6 +266,11 @@ class TerminalCanvasView : public platform::View {
   void placeNavigationReveals();
   void arrangeColumns();
   void resizeColumn(size_t column, double delta);
+  // The handle right of the terminal area resizes the column flush with
+  // the visible content's right edge.
+  void updateTrailingEdge();
+  const CanvasDividerView& trailingEdge() const { return *trailingEdge_; }
+  std::optional<size_t> trailingColumn() const { return trailingColumn_; }
   void updatePreviewVisibility();
   void updateChromeBackdrop();
   const CanvasChromeBackdrop& chromeBackdrop() const { return *chromeBackdrop_; }
@@ -411,6 +416,7 @@ class TerminalCanvasView : public platform::View {
                                                bool after) const;
 
  private:
+  void configureTrailingEdge();
   struct DividerKey {
     CanvasUUID column;
     std::optional<SplitPath> path;
@@ -475,6 +481,9 @@ class TerminalCanvasView : public platform::View {
   std::shared_ptr<CanvasFocusClipView> focusClip_;
   std::shared_ptr<CanvasFocusFrameView> focusFrame_;
   std::shared_ptr<CanvasResizeOutlineView> resizeOutline_;
+  std::shared_ptr<CanvasDividerView> trailingEdge_ = std::make_shared<CanvasDividerView>();
+  std::optional<size_t> trailingColumn_;
+  std::optional<size_t> trailingDragColumn_;
   std::optional<Outlined> outlined_;
   std::optional<ResizeStart> resizeStart_;
   std::shared_ptr<bool> resizeHover_;  // set to true to cancel the pending hover

@@ -2,6 +2,7 @@
 // leading edge, the rest side by side in the scrolling document, with the
 // divider views between and inside columns reused by their identity.
 #include <algorithm>
+#include <cmath>
 
 #include "OrvaneApp/NavigationRevealView.h"
 #include "OrvaneApp/TerminalCanvasView.h"
@@ -41,6 +42,9 @@ void TerminalCanvasView::layout() {
                                           area.size.height + 2 * ring));
   setFrameIfChanged(*resizeOutline_, focusClip_->bounds());
   placeResizeOutline();
+  const auto [top, bottom] = metrics().frameInsets();
+  setFrameIfChanged(*trailingEdge_,
+                    makeRect(area.maxX(), area.minY() + top, gap(), std::max(0.0, area.size.height - top - bottom)));
   if (isSelectedWorkspace()) placeNavigationReveals();
   arrangeColumns();
   arranging_ = false;
@@ -200,8 +204,57 @@ void TerminalCanvasView::arrangeColumns() {
   updateEmptySpaceLogo();
   placeFocusFrame();
   placeResizeOutline();
+  updateTrailingEdge();
   setNeedsControlsUpdate();
   updatePreviewVisibility();
+}
+
+void TerminalCanvasView::configureTrailingEdge() {
+  CanvasDividerView& edge = *trailingEdge_;
+  edge.setHidden(true);
+  edge.toolTip = kGutterToolTip;
+  edge.accessibilityLabel = "Resize column";
+  // The canvas owns the edge, so the edge never outlives it.
+  edge.onDragBegin = [this] {
+    trailingDragColumn_ = trailingColumn_;
+    if (trailingDragColumn_) beginResize(*trailingDragColumn_, std::nullopt);
+  };
+  edge.onDrag = [this](double delta) {
+    if (const auto column = trailingDragColumn_ ? trailingDragColumn_ : trailingColumn_) resizeColumn(*column, delta);
+  };
+  edge.onDragEnd = [this] {
+    endResize();
+    trailingDragColumn_.reset();
+    updateTrailingEdge();
+  };
+  edge.onCancel = [this] { cancelResize(); };
+  edge.onHoverBegin = [this] {
+    if (trailingColumn_) hoverResizeHandle(*trailingColumn_, std::nullopt, trailingEdge_.get());
+  };
+  edge.onHoverEnd = [this] { leaveResizeHandle(trailingEdge_.get()); };
+  edge.onFit = [this](CanvasColumnFitMode mode) {
+    if (trailingColumn_) fitColumn(*trailingColumn_, mode);
+  };
+}
+
+void TerminalCanvasView::updateTrailingEdge() {
+  if (trailingDragColumn_) return;
+  std::optional<size_t> column;
+  const auto host = host_.lock();
+  if (!(host && host->isOverviewOpen())) {
+    const size_t p = pinnedCount();
+    if (p > 0 && std::abs(pinnedWidth() - metrics().terminalArea().size.width) < 1) {
+      column = p - 1;
+    } else if (scrollView_->frame().size.width > 0) {
+      const double right = viewport().maxX();
+      for (size_t i = p; i < columns_.size() && !column; ++i) {
+        if (std::abs(canvasStackExtent(columns_[i].root).maxX() - right) <= 1) column = i;
+      }
+    }
+  }
+  if (trailingEdge_->isHidden() == !column && trailingColumn_ == column) return;
+  trailingColumn_ = column;
+  trailingEdge_->setHidden(!column);
 }
 
 void TerminalCanvasView::splitDrag(const CanvasUUID& id, const SplitPath& path, double delta) {

@@ -138,6 +138,37 @@ TEST(TerminalCanvasViewLayout, ResizingPansToKeepTheEdgeInView) {
   EXPECT_EQ(f.canvas->viewport().origin, (platform::Point{f.canvas->panLimit(), 0}));
 }
 
+TEST(TerminalCanvasViewLayout, TheTrailingEdgeResizesTheColumnFlushWithTheViewport) {
+  CanvasFixture f;
+  const CanvasDividerView& edge = f.canvas->trailingEdge();
+  f.addTerminal("a", 400);
+  EXPECT_TRUE(edge.isHidden());
+  f.addTerminal("b", 570);  // ends at 980, the viewport's right edge
+  EXPECT_FALSE(edge.isHidden());
+  EXPECT_EQ(f.canvas->trailingColumn(), 1u);
+  EXPECT_EQ(edge.frame(), makeRect(990, 10, 10, 580));
+  EXPECT_EQ(edge.accessibilityLabel, "Resize column");
+
+  // A drag keeps its column even while the edge is not flush.
+  edge.onDragBegin();
+  edge.onDrag(-100);
+  EXPECT_EQ(f.canvas->columns()[1].width, 470);
+  EXPECT_EQ(f.canvas->trailingColumn(), 1u);
+  EXPECT_FALSE(edge.isHidden());
+  edge.onDragEnd();
+  EXPECT_TRUE(edge.isHidden());
+  EXPECT_FALSE(f.canvas->trailingColumn());
+
+  // Pinned columns that fill the terminal area: the last pinned one.
+  f.canvas->setPinned(true, 0);
+  f.canvas->resizeColumn(0, 580);
+  ASSERT_EQ(f.canvas->pinnedWidth(), 980);
+  EXPECT_EQ(f.canvas->trailingColumn(), 0u);
+  f.host->overviewOpen = true;
+  f.canvas->arrangeColumns();
+  EXPECT_TRUE(edge.isHidden());
+}
+
 TEST(TerminalCanvasViewLayout, TranslucentWindowsPaintChromeAroundThePanes) {
   CanvasFixture f;
   platform::Window window(makeRect(0, 0, 1000, 600));
