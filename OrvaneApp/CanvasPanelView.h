@@ -72,6 +72,8 @@ class CanvasTerminalPane : public platform::View {
   virtual std::shared_ptr<platform::View> makeSearchBar() const { return std::make_shared<platform::View>(); }
   // Flips the secure keyboard entry the user asked for.
   virtual void toggleManualSecureInput() {}
+  // Asks the engine surface, when there is one, to draw again.
+  virtual void refreshSurface() {}
   // Why the terminal wants the user, as the navigator tells it.
   virtual std::optional<std::string> navigatorAttention() const { return std::nullopt; }
 };

@@ -272,6 +272,10 @@ class TerminalCanvasView : public platform::View {
   const CanvasDividerView& trailingEdge() const { return *trailingEdge_; }
   std::optional<size_t> trailingColumn() const { return trailingColumn_; }
   void updatePreviewVisibility();
+  // What depends on the scroll position; every move of it runs this.
+  void viewportDidChange();
+  // "v of n columns visible", for the navigator's accessibility value.
+  std::string visibleColumnsDescription() const;
   void updateChromeBackdrop();
   const CanvasChromeBackdrop& chromeBackdrop() const { return *chromeBackdrop_; }
   const CanvasChromeBackdrop& pinnedBackdrop() const { return *pinnedBackdrop_; }

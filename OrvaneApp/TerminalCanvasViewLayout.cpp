@@ -358,7 +358,36 @@ void TerminalCanvasView::pan(Point to, bool /*animated*/) {
   const double x = std::max(0.0, std::min(to.x, document_->bounds().size.width - viewport().size.width));
   if (scrollView_->bounds().origin == Point{x, 0}) return;
   scrollView_->setBoundsOrigin({x, 0});
-  updatePreviewVisibility();
+  viewportDidChange();
+}
+
+void TerminalCanvasView::viewportDidChange() {
+  placeFocusFrame();
+  placeResizeOutline();
+  updateEmptySpaceLogo();
+  updateTrailingEdge();
+  // The owner's handler saves the session and refreshes the previews'
+  // visibility with the window's occlusion.
+  if (onChange) {
+    onChange();
+  } else {
+    updatePreviewVisibility();
+  }
+  for (const auto& column : currentColumnLayout().columns) {
+    for (CanvasPanelView* panel : column.panels) {
+      if (isOnScreen(*panel)) panel->terminal().refreshSurface();
+    }
+  }
+  if (const auto host = host_.lock(); host && host->isOverviewOpen()) host->reloadOverview();
+}
+
+std::string TerminalCanvasView::visibleColumnsDescription() const {
+  size_t visible = 0;
+  for (const CanvasColumn& column : columns_) {
+    const auto views = canvasStackViews(column.root);
+    if (std::any_of(views.begin(), views.end(), [this](const View* v) { return isOnScreen(*v); })) ++visible;
+  }
+  return std::to_string(visible) + " of " + std::to_string(columns_.size()) + " columns visible";
 }
 
 void TerminalCanvasView::reveal(View* pane) {

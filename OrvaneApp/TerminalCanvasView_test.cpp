@@ -169,6 +169,34 @@ TEST(TerminalCanvasViewLayout, TheTrailingEdgeResizesTheColumnFlushWithTheViewpo
   EXPECT_TRUE(edge.isHidden());
 }
 
+TEST(TerminalCanvasViewLayout, MovingTheViewportRefreshesWhatDependsOnIt) {
+  CanvasFixture f;
+  auto a = f.addTerminal("a", 600);
+  auto b = f.addTerminal("b", 600);
+  auto c = f.addTerminal("c", 600);
+  EXPECT_EQ(f.canvas->visibleColumnsDescription(), "2 of 3 columns visible");
+  f.host->overviewOpen = true;
+  const int changes = f.changes;
+  const int reloads = f.host->overviewReloads;
+  const int before = b->surfaceRefreshes;
+  f.canvas->pan({1000, 0});
+  EXPECT_EQ(f.changes, changes + 1);
+  EXPECT_EQ(f.host->overviewReloads, reloads + 1);
+  EXPECT_EQ(b->surfaceRefreshes, before + 1);
+  EXPECT_EQ(a->surfaceRefreshes, 0);
+  EXPECT_EQ(c->surfaceRefreshes, 1);
+  EXPECT_EQ(f.canvas->visibleColumnsDescription(), "2 of 3 columns visible");
+  EXPECT_FALSE(f.canvas->trailingColumn());  // hidden under the overview
+  f.host->overviewOpen = false;
+  f.canvas->pan({0, 0});
+  f.canvas->pan({1000, 0});
+  EXPECT_EQ(f.canvas->trailingColumn(), 2u);
+  // No move, no refresh.
+  const int moved = f.changes;
+  f.canvas->pan({1000, 0});
+  EXPECT_EQ(f.changes, moved);
+}
+
 TEST(TerminalCanvasViewLayout, TranslucentWindowsPaintChromeAroundThePanes) {
   CanvasFixture f;
   platform::Window window(makeRect(0, 0, 1000, 600));

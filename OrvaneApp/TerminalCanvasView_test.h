@@ -41,6 +41,8 @@ struct FakeTerminal : CanvasTerminalPane {
   std::optional<GridSize> surfaceGrid() const override { return grid; }
   std::optional<std::string> viewportText() const override { return screen; }
   std::optional<std::string> attention;
+  int surfaceRefreshes = 0;
+  void refreshSurface() override { ++surfaceRefreshes; }
   std::optional<std::string> navigatorAttention() const override { return attention; }
   // Wide characters are those past U+1100 in this stand-in.
   int displayWidth(char32_t c) const override { return c >= 0x1100 ? 2 : 1; }
