@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "OrvaneApp/NavigatorColumnAccessibility.h"
+
 namespace orvane {
 
 using platform::makeRect;
@@ -145,6 +147,21 @@ void CanvasNavigationView::reload() {
     tooltipState_ = std::move(tips);
     ++tooltipRegistrations_;
   }
+
+  const TerminalCanvasView* c = canvas();
+  const auto focusedIndex = c ? c->focusedColumnIndex() : std::nullopt;
+  const std::optional<CanvasUUID> focused =
+      focusedIndex && *focusedIndex < columns.size() ? std::optional(columns[*focusedIndex].id) : std::nullopt;
+  std::vector<std::shared_ptr<NavigatorColumnAccessibility>> elements;
+  for (const auto& column : columns) {
+    const auto kept = std::find_if(accessibilityColumns_.begin(), accessibilityColumns_.end(),
+                                   [&](const auto& element) { return element->id() == column.id; });
+    auto element = kept != accessibilityColumns_.end() ? *kept
+                                                       : std::make_shared<NavigatorColumnAccessibility>(*this, column.id);
+    element->isSelected = focused == column.id;
+    elements.push_back(std::move(element));
+  }
+  accessibilityColumns_ = std::move(elements);
 }
 
 std::string CanvasNavigationView::tooltip(const TerminalCanvasView::NavigationColumn& column) const {
@@ -192,6 +209,22 @@ void CanvasNavigationView::invalidateGeometry() {
   geometryTrack_ = {};
   mappedFrames_.clear();
   setNeedsDisplay();
+}
+
+void CanvasNavigationView::activate(const CanvasUUID& id) {
+  TerminalCanvasView* c = canvas();
+  if (!c) return;
+  for (const auto& column : c->navigationColumns()) {
+    if (column.id != id) continue;
+    View* pane = column.preview;
+    if (!pane && !column.panels.empty()) {
+      const auto focused = std::find_if(column.panels.begin(), column.panels.end(),
+                                        [](const CanvasPanelView* p) { return p->terminal().isPaneFocused(); });
+      pane = &(focused != column.panels.end() ? *focused : column.panels.front())->terminal();
+    }
+    if (pane) c->select(pane);
+    return;
+  }
 }
 
 }  // namespace orvane

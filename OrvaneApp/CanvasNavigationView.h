@@ -20,6 +20,8 @@
 
 namespace orvane {
 
+class NavigatorColumnAccessibility;
+
 class CanvasNavigationView : public platform::View {
  public:
   using Columns = std::vector<TerminalCanvasView::NavigationColumn>;
@@ -57,6 +59,9 @@ class CanvasNavigationView : public platform::View {
   std::optional<platform::Rect> pinnedRect(const Columns& columns) const;
   std::vector<platform::Rect> inViewRects(const Columns& columns) const;
 
+  // Selects the column's preview, else its focused or first terminal.
+  void activate(const CanvasUUID& id);
+
   // One tool tip per column, over its piece of the track.
   struct Tooltip {
     platform::Rect rect;
@@ -81,6 +86,13 @@ class CanvasNavigationView : public platform::View {
   // Starts, keeps or (still) stops an attention mark's opacity pulse; a
   // running pulse is not restarted.
   static void pulse(platform::Layer& layer, double from, double to, bool still);
+  static constexpr const char* kAccessibilityLabel = "Navigation bar";
+  static constexpr const char* kAccessibilityHelp =
+      "Arrow keys select terminals. Shift and arrow keys resize. Home and End select the first and last terminals.";
+  // One slider element per column, in column order, reused by column.
+  const std::vector<std::shared_ptr<NavigatorColumnAccessibility>>& accessibilityChildren() const {
+    return accessibilityColumns_;
+  }
 
  private:
   using RectKey = std::tuple<double, double, double, double>;
@@ -99,6 +111,7 @@ class CanvasNavigationView : public platform::View {
   std::map<RectKey, platform::Rect> mappedFrames_;
   std::vector<Tooltip> tooltipState_;
   int tooltipRegistrations_ = 0;
+  std::vector<std::shared_ptr<NavigatorColumnAccessibility>> accessibilityColumns_;
 };
 
 }  // namespace orvane
