@@ -1,0 +1,118 @@
+// The canvas's side of the jobs sidebar chrome: hiding, showing, styling
+// and resetting the sidebar, and the small menus that offer it. The
+// sidebar view and its handle belong to the window's container.
+#include <functional>
+
+#include "OrvaneApp/TerminalCanvasView.h"
+
+namespace orvane {
+
+using Style = CanvasSidebarSettings::Style;
+
+namespace {
+
+// A menu action on the canvas; it does nothing once the canvas is gone.
+template <typename Action>
+std::function<void()> onCanvas(const std::weak_ptr<platform::View>& weak, Action action) {
+  return [weak, action] {
+    if (auto self = std::static_pointer_cast<TerminalCanvasView>(weak.lock())) action(*self);
+  };
+}
+
+}  // namespace
+
+void TerminalCanvasView::changeSidebarSettings(const std::function<void(CanvasSidebarSettings&)>& change) {
+  CanvasSidebarSettings copy = jobsSidebarSettings_;
+  change(copy);
+  copy.width = CanvasSidebarSettings::clamp(copy.width);
+  if (onSidebarSettingsChange) {
+    onSidebarSettingsChange(copy);
+  } else {
+    setJobsSidebarSettings(copy);
+  }
+}
+
+void TerminalCanvasView::setJobsSidebarDismissed(bool dismissed, std::optional<int> width) {
+  changeSidebarSettings([&](CanvasSidebarSettings& s) {
+    s.isVisible = !dismissed;
+    if (width) s.width = *width;
+  });
+  if (!dismissed) return;
+  if (const auto host = host_.lock()) host->focusTerminal();
+}
+
+void TerminalCanvasView::resetSidebarWidth() {
+  changeSidebarSettings([](CanvasSidebarSettings& s) { s.width = CanvasSidebarSettings::kDefaultWidth; });
+  layout();
+}
+
+void TerminalCanvasView::fitSidebar() {
+  const CanvasSidebarSettings& s = jobsSidebarSettings_;
+  if (s.isVisible && s.style == Style::minimal) return;
+  if (s.isVisible) {
+    resetSidebarWidth();
+    return;
+  }
+  changeSidebarSettings([](CanvasSidebarSettings& s) { s.isVisible = true; });
+  layout();
+}
+
+void TerminalCanvasView::setSidebarStyle(Style style) {
+  changeSidebarSettings([style](CanvasSidebarSettings& s) { s.style = style; });
+  layout();
+}
+
+void TerminalCanvasView::chooseSidebarStyle(const std::string& name) {
+  if (name == "full") setSidebarStyle(Style::full);
+  if (name == "minimal") setSidebarStyle(Style::minimal);
+}
+
+void TerminalCanvasView::hideSidebar() { setJobsSidebarDismissed(true); }
+
+void TerminalCanvasView::showSidebar() {
+  changeSidebarSettings([](CanvasSidebarSettings& s) { s.isVisible = true; });
+}
+
+TerminalCanvasView::MenuItems TerminalCanvasView::sidebarEdgeMenu() {
+  const std::weak_ptr<View> weak = weak_from_this();
+  const auto style = [&weak](const char* name) {
+    return onCanvas(weak, [name](TerminalCanvasView& canvas) { canvas.chooseSidebarStyle(name); });
+  };
+  const std::string& shortcut = settings_->sidebarShortcut;
+  if (!jobsSidebarSettings_.isVisible) {
+    return {{"Show Sidebar", onCanvas(weak, std::mem_fn(&TerminalCanvasView::showSidebar)), false, shortcut}};
+  }
+  const bool full = jobsSidebarSettings_.style == Style::full;
+  return {
+      {"Full Sidebar", style("full"), full},
+      {"Minimal Sidebar", style("minimal"), !full},
+      {"", nullptr},
+      {"Hide Sidebar", onCanvas(weak, std::mem_fn(&TerminalCanvasView::hideSidebar)), false, shortcut},
+  };
+}
+
+std::optional<TerminalCanvasView::MenuItems> TerminalCanvasView::hiddenChromeMenu(bool navigation, bool sidebar) {
+  MenuItems items;
+  if (navigation) {
+    if (workspaceMenu) items = workspaceMenu();
+  } else if (!sidebar) {
+    return std::nullopt;
+  }
+  if (sidebar) {
+    items.push_back({"Show Sidebar", onCanvas(weak_from_this(), std::mem_fn(&TerminalCanvasView::showSidebar)), false,
+                     settings_->sidebarShortcut});
+  }
+  return items;
+}
+
+std::optional<TerminalCanvasView::MenuItems> TerminalCanvasView::menu(const platform::MouseEvent& event) {
+  const platform::Point q = convertPointFrom(event.locationInWindow, nullptr);
+  const CanvasMetrics m = metrics();
+  const platform::Rect region = m.overviewRegion();
+  // Where a hidden sidebar's edge is: left of the terminal area.
+  const platform::Rect strip = platform::makeRect(region.minX(), region.minY(),
+                                                  m.terminalArea().minX() - region.minX(), region.size.height);
+  return hiddenChromeMenu(false, !jobsSidebarSettings_.isVisible && strip.contains(q));
+}
+
+}  // namespace orvane

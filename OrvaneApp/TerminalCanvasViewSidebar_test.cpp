@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "OrvaneApp/TerminalCanvasView.h"
+#include "OrvaneApp/TerminalCanvasView_test.h"
+
+namespace orvane {
+namespace {
+
+using testing::CanvasFixture;
+using Style = CanvasSidebarSettings::Style;
+
+struct SidebarFixture : CanvasFixture {
+  SidebarFixture() {
+    settings->sidebarShortcut = "⌘\\";
+    canvas->setJobsSidebarSettings({true, 300, Style::full});
+  }
+  const CanvasSidebarSettings& sidebar() const { return canvas->jobsSidebarSettings(); }
+  static std::vector<std::string> titles(const TerminalCanvasView::MenuItems& items) {
+    std::vector<std::string> out;
+    for (const auto& item : items) out.push_back(item.title);
+    return out;
+  }
+};
+
+TEST(TerminalCanvasViewSidebar, HidingShowingAndFittingDeliverClampedSettings) {
+  SidebarFixture f;
+  struct FocusCounter : testing::FakeHost {
+    int handbacks = 0;
+    void focusTerminal() override { ++handbacks; }
+  };
+  auto host = std::make_shared<FocusCounter>();
+  auto canvas = std::make_shared<TerminalCanvasView>(platform::makeRect(0, 0, 1000, 600), host, f.settings);
+  canvas->scheduleSoon = [](std::function<void()>) {};
+  canvas->setJobsSidebarDismissed(true, 5000);
+  EXPECT_EQ(canvas->jobsSidebarSettings(), (CanvasSidebarSettings{false, 1200, Style::minimal}));
+  EXPECT_EQ(host->handbacks, 1);
+  canvas->setJobsSidebarDismissed(false);
+  canvas->showSidebar();
+  EXPECT_EQ(host->handbacks, 1);
+  canvas->hideSidebar();
+  EXPECT_EQ(host->handbacks, 2);
+
+  // fitSidebar: a hidden one shows, a full one goes back to 260, a
+  // minimal one stays.
+  f.canvas->setJobsSidebarDismissed(true);
+  f.canvas->fitSidebar();
+  EXPECT_EQ(f.sidebar(), (CanvasSidebarSettings{true, 300, Style::full}));
+  f.canvas->changeSidebarSettings([](auto& s) { s.width = 500; });
+  f.canvas->fitSidebar();
+  EXPECT_EQ(f.sidebar().width, 260);
+  f.canvas->changeSidebarSettings([](auto& s) { s.width = 90; });
+  EXPECT_EQ(f.sidebar().width, 180);
+  f.canvas->chooseSidebarStyle("minimal");
+  f.canvas->fitSidebar();
+  EXPECT_EQ(f.sidebar(), (CanvasSidebarSettings{true, 180, Style::minimal}));
+  f.canvas->chooseSidebarStyle("wide");
+  EXPECT_EQ(f.sidebar().style, Style::minimal);
+
+  // A listening window gets the wish; the canvas waits for it.
+  std::vector<CanvasSidebarSettings> wishes;
+  f.canvas->onSidebarSettingsChange = [&](const CanvasSidebarSettings& s) { wishes.push_back(s); };
+  f.canvas->resetSidebarWidth();
+  EXPECT_EQ(wishes, (std::vector<CanvasSidebarSettings>{{true, 260, Style::minimal}}));
+  EXPECT_EQ(f.sidebar().width, 180);
+}
+
+TEST(TerminalCanvasViewSidebar, MenusOfferWhatTheSidebarLacks) {
+  SidebarFixture f;
+  auto edge = f.canvas->sidebarEdgeMenu();
+  EXPECT_EQ(SidebarFixture::titles(edge), (std::vector<std::string>{"Full Sidebar", "Minimal Sidebar", "", "Hide Sidebar"}));
+  EXPECT_TRUE(edge[0].checked);
+  EXPECT_FALSE(edge[1].checked);
+  EXPECT_TRUE(edge[2].isSeparator());
+  EXPECT_EQ(edge[3].keyEquivalent, "⌘\\");
+  edge[1].action();
+  EXPECT_EQ(f.sidebar().style, Style::minimal);
+  edge[3].action();
+  EXPECT_FALSE(f.sidebar().isVisible);
+  edge = f.canvas->sidebarEdgeMenu();
+  ASSERT_EQ(SidebarFixture::titles(edge), std::vector<std::string>{"Show Sidebar"});
+  EXPECT_EQ(edge[0].keyEquivalent, "⌘\\");
+
+  EXPECT_FALSE(f.canvas->hiddenChromeMenu(false, false));
+  EXPECT_EQ(SidebarFixture::titles(*f.canvas->hiddenChromeMenu(false, true)), std::vector<std::string>{"Show Sidebar"});
+  f.canvas->workspaceMenu = [] { return TerminalCanvasView::MenuItems{{"Rename Workspace…", [] {}}}; };
+  EXPECT_EQ(SidebarFixture::titles(*f.canvas->hiddenChromeMenu(true, true)),
+            (std::vector<std::string>{"Rename Workspace…", "Show Sidebar"}));
+
+  // A right click offers something only over a hidden sidebar's strip,
+  // left of the terminal area.
+  const auto rightClick = [&](double x) { return f.canvas->menu(platform::MouseEvent{{x, 300}, platform::MouseButton::right}); };
+  ASSERT_TRUE(rightClick(5));
+  EXPECT_FALSE(rightClick(500));
+  rightClick(5)->front().action();
+  EXPECT_TRUE(f.sidebar().isVisible);
+  EXPECT_FALSE(rightClick(5));
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,91 @@
+#include "platform/quartzcore/Layer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+namespace orvane::platform {
+
+namespace {
+
+class SystemMediaClock : public MediaClock {
+ public:
+  double now() const override {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+  }
+};
+
+std::shared_ptr<MediaClock>& installed() {
+  static std::shared_ptr<MediaClock> clock = std::make_shared<SystemMediaClock>();
+  return clock;
+}
+
+}  // namespace
+
+MediaClock& MediaClock::current() { return *installed(); }
+void MediaClock::install(std::shared_ptr<MediaClock> clock) {
+  installed() = clock ? std::move(clock) : std::make_shared<SystemMediaClock>();
+}
+
+double KeyframeAnimation::valueAt(double elapsed) const {
+  if (values.empty()) return 0;
+  double t = duration > 0 ? elapsed / duration : 1;
+  if (repeats) t -= std::floor(t);
+  t = std::clamp(t, 0.0, 1.0);
+  // Without key times the values are spread evenly.
+  const auto keyTime = [&](size_t i) {
+    return i < keyTimes.size() ? keyTimes[i] : values.size() > 1 ? double(i) / double(values.size() - 1) : 0;
+  };
+  if (t <= keyTime(0)) return values.front();
+  for (size_t i = 1; i < values.size(); ++i) {
+    const double t0 = keyTime(i - 1);
+    const double t1 = keyTime(i);
+    if (t <= t1) return t1 > t0 ? values[i - 1] + (values[i] - values[i - 1]) * (t - t0) / (t1 - t0) : values[i];
+  }
+  return values.back();
+}
+
+void Layer::add(KeyframeAnimation animation, const std::string& key) {
+  animation.beginTime = MediaClock::current().now();
+  animations_[key] = std::move(animation);
+}
+
+void Layer::pruneFinished() const {
+  const double now = MediaClock::current().now();
+  std::erase_if(animations_, [now](const auto& entry) {
+    const KeyframeAnimation& a = entry.second;
+    return !a.repeats && now >= a.beginTime + a.duration;
+  });
+}
+
+bool Layer::hasAnimation(const std::string& key) const {
+  pruneFinished();
+  return animations_.contains(key);
+}
+
+double Layer::presentationOpacity() const {
+  pruneFinished();
+  const double now = MediaClock::current().now();
+  for (const auto& [key, animation] : animations_) {
+    if (animation.keyPath == "opacity") return animation.valueAt(now - animation.beginTime);
+  }
+  return opacity;
+}
+
+void Layer::addSublayer(std::shared_ptr<Layer> layer) {
+  if (!layer || layer.get() == this) return;
+  layer->removeFromSuperlayer();
+  layer->superlayer_ = this;
+  sublayers_.push_back(std::move(layer));
+}
+
+void Layer::removeFromSuperlayer() {
+  if (!superlayer_) return;
+  Layer* parent = superlayer_;
+  superlayer_ = nullptr;
+  std::erase_if(parent->sublayers_, [this](const std::shared_ptr<Layer>& child) { return child.get() == this; });
+}
+
+}  // namespace orvane::platform

@@ -1,0 +1,65 @@
+// A layer of the interface: geometry, border and opacity as the model
+// holds them, sublayers, and animations that give presentation values
+// evaluated from the media clock when drawn. An animation is removed once
+// it has ended (on the next look after its end), as Core Animation removes
+// finished animations; adding one under a key in use restarts it.
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/appkit/Geometry.h"
+#include "platform/quartzcore/MediaClock.h"
+
+namespace orvane::platform {
+
+// Values of one key path over time: at key time t (0 to 1 of the
+// duration) the value is values[i], linearly in between.
+struct KeyframeAnimation {
+  std::string keyPath;
+  std::vector<double> values;
+  std::vector<double> keyTimes;
+  double duration = 0.25;
+  double beginTime = 0;  // media time; set when added
+  bool repeats = false;
+
+  double valueAt(double elapsed) const;
+};
+
+class Layer {
+ public:
+  Rect frame;
+  double opacity = 1;
+  double borderWidth = 0;
+  double cornerRadius = 0;
+  bool continuousCorners = false;
+  bool masksToBounds = false;
+  // sRGB components with alpha; none is clear.
+  std::optional<std::array<double, 4>> borderColor;
+  std::optional<std::array<double, 4>> backgroundColor;
+
+  void add(KeyframeAnimation animation, const std::string& key);
+  void removeAnimation(const std::string& key) { animations_.erase(key); }
+  void removeAllAnimations() { animations_.clear(); }
+  // Whether an animation under the key is still running now.
+  bool hasAnimation(const std::string& key) const;
+  // The opacity as drawn now.
+  double presentationOpacity() const;
+
+  void addSublayer(std::shared_ptr<Layer> layer);
+  void removeFromSuperlayer();
+  const std::vector<std::shared_ptr<Layer>>& sublayers() const { return sublayers_; }
+
+ private:
+  void pruneFinished() const;
+
+  mutable std::map<std::string, KeyframeAnimation> animations_;
+  std::vector<std::shared_ptr<Layer>> sublayers_;
+  Layer* superlayer_ = nullptr;
+};
+
+}  // namespace orvane::platform
