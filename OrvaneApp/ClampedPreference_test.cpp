@@ -1,0 +1,115 @@
+#include "OrvaneApp/ClampedPreference.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "OrvaneApp/ChromeColor.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace orvane {
+namespace {
+
+// A private defaults domain in a fresh folder.
+struct Store {
+  std::filesystem::path folder;
+  std::shared_ptr<platform::UserDefaults> defaults;
+  Store() {
+    folder = std::filesystem::temp_directory_path() /
+             ("orvane-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+    std::filesystem::create_directories(folder);
+    defaults = platform::UserDefaults::open("test", folder);
+  }
+  ~Store() {
+    defaults.reset();
+    std::filesystem::remove_all(folder);
+  }
+  static int& counter() {
+    static int n = 0;
+    return n;
+  }
+};
+
+TEST(ClampedPreferenceTest, LoadClampsNumbersAndIgnoresOtherTypes) {
+  Store store;
+  auto* d = store.defaults.get();
+  d->set("chromeWidth", int64_t(3));
+  EXPECT_EQ(ChromeWidth::load(d), 4);
+  d->set("chromeWidth", int64_t(500));
+  EXPECT_EQ(ChromeWidth::load(d), 48);
+  d->set("chromeWidth", 12.0);
+  EXPECT_EQ(ChromeWidth::load(d), 12);
+  for (platform::DefaultsValue other : {platform::DefaultsValue("12"), platform::DefaultsValue(12.5),
+                                        platform::DefaultsValue(true)}) {
+    d->set("chromeWidth", other);
+    EXPECT_EQ(ChromeWidth::load(d), 10);
+  }
+  EXPECT_EQ(InactiveTerminalDimming::load(nullptr), 25);
+  EXPECT_EQ(NewTerminalWidth::clamp(20), 20);
+  EXPECT_EQ(NewTerminalWidth::clamp(19), 20);
+  EXPECT_EQ(NewTerminalWidth::clamp(501), 500);
+  EXPECT_EQ(NewTerminalWidth::clamp(INT64_MIN), 20);
+}
+
+TEST(ClampedPreferenceTest, TintSourceNormalizes) {
+  struct Case {
+    std::string_view text;
+    std::optional<std::string> source;
+  };
+  const Case cases[] = {
+      {" #3D6FB8\t", "#3d6fb8"}, {"Theme", "theme"}, {"3d6fb8", std::nullopt},
+      {"#3d6fb", std::nullopt},  {"#3d6fb8ff", std::nullopt}, {"#3d6fbg", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ChromeTintSource::normalized(c.text), c.source) << c.text;
+  Store store;
+  store.defaults->set("chromeColor", "blue");
+  EXPECT_EQ(ChromeTintSource::load(store.defaults.get()), "theme");
+  store.defaults->set("chromeColor", "#ABCDEF");
+  EXPECT_EQ(ChromeTintSource::load(store.defaults.get()), "#abcdef");
+}
+
+TEST(ClampedPreferenceTest, ExactReadersOfTheSmallValues) {
+  Store store;
+  auto* d = store.defaults.get();
+  d->set("linkFileAction", "Quick-Look");
+  EXPECT_EQ(linkFileActionLoad(d), LinkFileAction::open);
+  d->set("linkFileAction", "quick-look");
+  EXPECT_EQ(linkFileActionLoad(d), LinkFileAction::quickLook);
+  d->set("cycleWindowPanes", "true");
+  EXPECT_FALSE(CycleWindowPanes::load(d));
+  d->set("cycleWindowPanes", true);
+  EXPECT_TRUE(CycleWindowPanes::load(d));
+
+  EXPECT_EQ(previewBackgroundSaved("system"), PreviewBackground::system);
+  EXPECT_EQ(previewBackgroundSaved("Orvane"), PreviewBackground::system);
+  EXPECT_EQ(previewBackgroundSaved(std::nullopt), PreviewBackground::system);
+  EXPECT_EQ(previewBackgroundSaved("orvane"), PreviewBackground::orvane);
+  EXPECT_EQ(previewBackgroundSavedText(PreviewBackground::system), std::nullopt);
+  EXPECT_EQ(previewBackgroundSavedText(PreviewBackground::orvane), "orvane");
+  EXPECT_EQ(previewBackgroundNames(), "system or orvane");
+  EXPECT_EQ(previewBackgroundNamed("Orvane"), std::nullopt);
+
+  std::vector<std::string_view> titles;
+  for (auto style : kChromeStyles) titles.push_back(chromeStyleTitle(style));
+  EXPECT_EQ(titles, (std::vector<std::string_view>{"Automatic", "Theme", "Custom", "Follow System", "Dark", "Light"}));
+  EXPECT_EQ(chromeStyleNamed("custom"), ChromeStyle::custom);
+  EXPECT_EQ(chromeStyleNamed("Custom"), std::nullopt);
+}
+
+TEST(ChromeColorTest, HexRoundTripAndLightness) {
+  auto color = ChromeColor::rgb("#1F6FEB");
+  ASSERT_TRUE(color);
+  EXPECT_EQ(ChromeColor::hex(*color), "#1f6feb");
+  EXPECT_EQ(ChromeColor::hex({-1, 2, std::nan("")}), "#00ffff");
+  EXPECT_FALSE(ChromeColor::rgb("#+12345"));
+  EXPECT_FALSE(ChromeColor::isLight({0.5, 0.5, 0.5}));
+  EXPECT_TRUE(ChromeColor::isLight({0.51, 0.51, 0.51}));
+  EXPECT_DOUBLE_EQ(ChromeColor::linear(0.04045), 0.04045 / 12.92);
+  EXPECT_NEAR(ChromeColor::linear(1.0), 1.0, 1e-12);
+}
+
+}  // namespace
+}  // namespace orvane

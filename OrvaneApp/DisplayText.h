@@ -1,0 +1,24 @@
+// Makes text from programs and callers safe to show: strips invisible
+// control and format characters, folds text into one bounded line, renders
+// commands so every character can be seen, and prints numbers without a
+// needless fraction. Pure functions; invalid UTF-8 is read with U+FFFD.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+struct DisplayText {
+  // Drops Cc, Cf, U+2028 and U+2029.
+  static std::string sanitized(std::string_view text);
+  // One line: white space to blanks, runs collapsed, at most `limit`
+  // user-perceived characters (the last one an ellipsis when cut).
+  static std::string line(std::string_view text, int64_t limit);
+  static bool hasControls(std::string_view text);
+  static std::string commandPreview(std::string_view text);
+  static std::string number(double value);
+};
+
+}  // namespace orvane
