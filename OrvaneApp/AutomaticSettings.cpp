@@ -1,7 +1,6 @@
 #include "OrvaneApp/AutomaticSettings.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "OrvaneApp/DisplayText.h"
 
@@ -28,13 +27,6 @@ constexpr Label kLabels[] = {
     {"auto", "Theme"},                  {"system", "Follow system"},     {"light", "Light"},
     {"dark", "Dark"},
 };
-
-std::optional<double> readNumber(std::string_view text) {
-  double value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 }  // namespace
 
@@ -68,8 +60,8 @@ std::vector<AutomaticSettings::Entry> AutomaticSettings::resolve(const SettingVa
   }
   if (!accessibility.increaseContrast) return entries;
   std::optional<double> current;
-  if (auto it = explicitValues.find("minimum-contrast"); it != explicitValues.end()) current = readNumber(it->second);
-  if (!current) current = readNumber(defaultFor("minimum-contrast")->value);
+  if (auto it = explicitValues.find("minimum-contrast"); it != explicitValues.end()) current = parseDouble(it->second);
+  if (!current) current = parseDouble(defaultFor("minimum-contrast")->value);
   if (*current < increasedContrast) {
     std::erase_if(entries, [](const Entry& e) { return e.key == "minimum-contrast"; });
     entries.push_back({"minimum-contrast", DisplayText::number(increasedContrast), "Increase contrast is on", true});

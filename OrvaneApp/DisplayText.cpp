@@ -125,6 +125,24 @@ void flushBlanks(std::string& out, int& pending) {
 
 }  // namespace
 
+std::optional<double> parseDouble(std::string_view text) {
+  std::string_view digits = text;
+  if (digits.size() > 1 && digits.front() == '+' && digits[1] != '-') digits.remove_prefix(1);
+  double value = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || end != digits.data() + digits.size()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) {
+    // Out of range either way: a large exponent overflows, a small one underflows.
+    size_t e = digits.find_first_of("eE");
+    bool tiny = e != std::string_view::npos && e + 1 < digits.size() && digits[e + 1] == '-';
+    bool negative = digits.front() == '-';
+    if (tiny) return negative ? -0.0 : 0.0;
+    return negative ? -HUGE_VAL : HUGE_VAL;
+  }
+  if (ec != std::errc()) return std::nullopt;
+  return value;
+}
+
 std::string DisplayText::sanitized(std::string_view text) {
   std::u32string kept;
   for (char32_t c : decode(text))
@@ -178,6 +196,8 @@ std::string DisplayText::commandPreview(std::string_view text) {
   flushBlanks(out, pending);
   return out;
 }
+
+std::string DisplayText::repairedUtf8(std::string_view text) { return encode(decode(text)); }
 
 std::string DisplayText::number(double value) {
   if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 1e15) {

@@ -5,10 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace orvane {
+
+// A decimal number as the platform's number reader takes it: an optional
+// sign, digits with a fraction and exponent, or inf and nan; a number too
+// large reads as infinite. No surrounding blanks.
+std::optional<double> parseDouble(std::string_view text);
 
 struct DisplayText {
   // Drops Cc, Cf, U+2028 and U+2029.
@@ -19,6 +25,8 @@ struct DisplayText {
   static bool hasControls(std::string_view text);
   static std::string commandPreview(std::string_view text);
   static std::string number(double value);
+  // The text with every invalid UTF-8 sequence replaced by U+FFFD.
+  static std::string repairedUtf8(std::string_view text);
 };
 
 }  // namespace orvane

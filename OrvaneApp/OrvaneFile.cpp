@@ -52,24 +52,7 @@ std::string lowerExtension(const std::filesystem::path& path) {
   return extension;
 }
 
-bool isValidUtf8(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    uint32_t scalar = length == 1 ? lead : length == 2 ? lead & 0x1fu : length == 3 ? lead & 0x0fu : lead & 0x07u;
-    for (size_t k = 1; k < length; ++k) {
-      auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xc0) != 0x80) return false;
-      scalar = (scalar << 6) | (next & 0x3fu);
-    }
-    static constexpr uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (scalar < kMinimum[length] || scalar > 0x10ffff || (scalar >= 0xd800 && scalar <= 0xdfff)) return false;
-    i += length;
-  }
-  return true;
-}
+bool isValidUtf8(std::string_view text) { return DisplayText::repairedUtf8(text) == text; }
 
 std::expected<void, OrvaneFile::Failure> systemFailure(const std::filesystem::path& path, int error) {
   return std::unexpected(OrvaneFile::Failure{path.filename().string() + " could not be written: " +

@@ -1,6 +1,5 @@
 #include "OrvaneApp/SettingSpec.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "OrvaneApp/DisplayText.h"
@@ -125,16 +124,9 @@ std::optional<std::string> SettingSpec::problem(std::string_view key, std::strin
   if (!spec) return std::nullopt;
   const auto* number = std::get_if<Number>(&spec->editor);
   if (!number) return std::nullopt;
-  auto text = trimBlanks(value);
-  if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
-  double parsed = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-  if (text.empty() || end != text.data() + text.size()) return std::nullopt;
-  // A number too large for a double reads as infinite, and so out of range.
-  bool overflow = ec == std::errc::result_out_of_range;
-  if (ec != std::errc() && !overflow) return std::nullopt;
-  if (!overflow && std::isfinite(parsed) && parsed >= number->minimum && parsed <= number->maximum)
-    return std::nullopt;
+  auto parsed = parseDouble(trimBlanks(value));
+  if (!parsed) return std::nullopt;
+  if (std::isfinite(*parsed) && *parsed >= number->minimum && *parsed <= number->maximum) return std::nullopt;
   return spec->title + " must be between " + DisplayText::number(number->minimum) + " and " +
          DisplayText::number(number->maximum) + ".";
 }
