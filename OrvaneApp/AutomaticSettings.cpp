@@ -13,7 +13,7 @@ constexpr AutomaticSettings::Default kDefaults[] = {
     {"alpha-blending", "linear-corrected", "avoids dark edges on colored text"},
     {"minimum-contrast", "1.1", "keeps invisible text readable"},
     {"window-theme", "auto", "takes its appearance and color from the theme"},
-    {"theme", AutomaticSettings::defaultTheme, "follows the macOS appearance"},
+    {"theme", AutomaticSettings::defaultTheme, "follows the system appearance"},
 };
 constexpr std::string_view kRetired[] = {"window-padding-color"};
 

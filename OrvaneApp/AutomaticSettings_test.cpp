@@ -39,7 +39,7 @@ TEST(AutomaticSettingsTest, Summaries) {
   EXPECT_EQ(AutomaticSettings::summary("alpha-blending", {}, {}),
             "Automatic: Linear, corrected, avoids dark edges on colored text.");
   EXPECT_EQ(AutomaticSettings::summary("theme", {}, {}),
-            "Automatic: light:System Light,dark:System Dark, follows the macOS appearance.");
+            "Automatic: light:System Light,dark:System Dark, follows the system appearance.");
   EXPECT_EQ(AutomaticSettings::summary("adjust-cell-height", {}, {}), "Automatic: the font's own line spacing.");
   EXPECT_EQ(AutomaticSettings::summary("adjust-cell-height", {{"adjust-cell-height", "2"}}, {}), std::nullopt);
   EXPECT_EQ(AutomaticSettings::summary("alpha-blending", {{"alpha-blending", "native"}}, {}), std::nullopt);
