@@ -1,0 +1,132 @@
+// The observable model behind the settings window and the settings verbs:
+// the user's engine-setting overrides and imported snapshot, the value
+// text of every engine setting, messages under settings and in the status
+// line, and the application's own host settings. Every change validates,
+// stores into user defaults, publishes and tells the owner. Main thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "OrvaneApp/AutomaticSettings.h"
+#include "OrvaneApp/ClampedPreference.h"
+#include "OrvaneApp/HostSetting.h"
+#include "engine/plinket.h"
+
+namespace orvane::platform {
+class UserDefaults;
+}
+
+namespace orvane {
+
+// What the owner does when the model's settings change.
+struct SettingsModelCallbacks {
+  std::function<void(HostSetting, const std::string&)> onHostSettingChange;
+  std::function<AccessibilityDisplayOptions()> accessibility;
+  // The configuration is lent for the call and freed by the model after it.
+  std::function<void(plinket_config_t)> onApply;
+};
+
+using SettingChanges = std::map<std::string, std::optional<std::string>, std::less<>>;
+
+class SettingsModel : public HostSettingValues {
+ public:
+  static constexpr std::string_view storageKey = "terminalSettingOverrides";
+  static constexpr std::string_view snapshotKey = "importedTerminalSettings";
+
+  SettingsModel(platform::UserDefaults& defaults, SettingsModelCallbacks callbacks);
+  SettingsModel(const SettingsModel&) = delete;
+  SettingsModel& operator=(const SettingsModel&) = delete;
+
+  // Observers hear of every coming change of a published property, also
+  // when the new value equals the old one.
+  uint64_t addObserver(std::function<void()> observer);
+  void removeObserver(uint64_t token);
+  // The system's display options or screens changed: views re-read.
+  void displayOptionsChanged() { willChange(); }
+
+  // Published state.
+  const SettingValues& values() const { return values_; }
+  const SettingValues& errors() const { return errors_; }
+  const std::string& message() const { return message_; }
+
+  // Stored state.
+  const SettingValues& overrides() const { return overrides_; }
+  const std::optional<std::string>& snapshot() const { return snapshot_; }
+  void setSnapshot(std::optional<std::string> snapshot);
+  const std::set<std::string, std::less<>>& snapshotKeys() const { return snapshotKeys_; }
+  platform::UserDefaults& presentationDefaults() const { return defaults_; }
+
+  void reload();
+  std::set<std::string, std::less<>> explicitKeys() const;
+  bool isAutomatic(std::string_view key) const;
+  std::string effectiveTheme() const;
+  // The caller frees it.
+  plinket_config_t configurationWithEffectiveTheme() const;
+  std::optional<std::string> automaticSummary(std::string_view key) const;
+
+  // Engine settings: all or nothing.
+  bool apply(const SettingChanges& changes, bool preservingDrafts);
+  bool update(const SettingChanges& changes) { return apply(changes, false); }
+  bool setValue(const std::string& value, const std::string& key);
+  void setAutomatic(std::string_view key);
+
+  // Host settings.
+  void set(HostSetting setting, std::string_view value);
+  void setAppIcon(std::string_view identifier) { set(HostSetting::appIcon, identifier); }
+  void setInactiveDimming(int64_t v) { set(HostSetting::inactiveDimming, std::to_string(v)); }
+  void setNewTerminalColumns(int64_t v) { set(HostSetting::newTerminalWidth, std::to_string(v)); }
+  void setNewPreviewColumns(int64_t v) { set(HostSetting::newPreviewWidth, std::to_string(v)); }
+  void setChromeWidth(int64_t v) { set(HostSetting::chromeWidth, std::to_string(v)); }
+  void setChromeOpacity(int64_t v) { set(HostSetting::chromeOpacity, std::to_string(v)); }
+  void setChromeTint(int64_t v) { set(HostSetting::chromeTint, std::to_string(v)); }
+  void setChromeColor(std::string_view v) { set(HostSetting::chromeColor, v); }
+  void setLinkFileAction(LinkFileAction a) { set(HostSetting::linkFileAction, linkFileActionRawValue(a)); }
+  void setCycleWindowPanes(bool v) { set(HostSetting::cycleWindowPanes, v ? "true" : "false"); }
+
+  ChromeStyle chromeStyle() const;
+  void setChromeStyle(ChromeStyle style);
+
+  // Engine and host settings back to their defaults.
+  void resetToDefaults();
+
+ private:
+  struct BaseDiagnostics {
+    SettingValues overrides;
+    std::optional<std::string> snapshot;
+    bool dark = false;
+    std::set<std::string> errors;
+  };
+
+  void willChange();
+  AccessibilityDisplayOptions accessibility() const;
+  std::optional<std::string> tryChange(std::string_view key, const std::optional<std::string>& value,
+                                       SettingValues& working);
+  const std::set<std::string>& baseDiagnostics(bool dark);
+  void commit(const SettingChanges& changes, bool preservingDrafts, SettingValues working,
+              std::optional<std::string> workingSnapshot, plinket_config_t candidate, bool dark);
+  void storeEngineSettings();
+
+  platform::UserDefaults& defaults_;
+  SettingsModelCallbacks callbacks_;
+  std::map<uint64_t, std::function<void()>> observers_;
+  uint64_t nextObserver_ = 1;
+
+  SettingValues values_;
+  SettingValues errors_;
+  std::string message_;
+
+  SettingValues overrides_;
+  std::optional<std::string> snapshot_;
+  std::set<std::string, std::less<>> snapshotKeys_;
+  std::optional<BaseDiagnostics> baseDiagnostics_;
+  SettingValues drafts_;
+};
+
+}  // namespace orvane

@@ -1,0 +1,186 @@
+#include "OrvaneApp/SettingsModel.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "OrvaneApp/SettingsConfig.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace orvane {
+namespace {
+
+// A model over a private defaults domain, recording its callbacks.
+struct SettingsModelTest : ::testing::Test {
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("orvane-model-" + std::to_string(::getpid()));
+  std::shared_ptr<platform::UserDefaults> store;
+  std::vector<std::pair<HostSetting, std::string>> hostChanges;
+  std::vector<std::string> applied;  // snapshots of the lent configurations
+  AccessibilityDisplayOptions display;
+
+  SettingsModelTest() {
+    std::filesystem::create_directories(folder);
+    store = platform::UserDefaults::open("test", folder);
+  }
+  ~SettingsModelTest() override {
+    store.reset();
+    std::filesystem::remove_all(folder);
+  }
+  std::unique_ptr<SettingsModel> make() {
+    SettingsModelCallbacks callbacks;
+    callbacks.onHostSettingChange = [this](HostSetting s, const std::string& v) { hostChanges.emplace_back(s, v); };
+    callbacks.accessibility = [this] { return display; };
+    callbacks.onApply = [this](plinket_config_t config) { applied.push_back(SettingsConfig::snapshot(config)); };
+    return std::make_unique<SettingsModel>(*store, std::move(callbacks));
+  }
+  std::optional<std::string> storedSnapshot() const { return store->string(SettingsModel::snapshotKey); }
+};
+
+TEST_F(SettingsModelTest, AnEmptyStoreGivesDefaults) {
+  auto model = make();
+  EXPECT_TRUE(model->overrides().empty());
+  EXPECT_EQ(model->snapshot(), std::nullopt);
+  EXPECT_EQ(model->host, hostSettingDefaults());
+  EXPECT_TRUE(model->values().contains("font-size"));
+  EXPECT_TRUE(model->isAutomatic("theme"));
+  EXPECT_FALSE(model->isAutomatic("font-size"));
+  EXPECT_EQ(model->effectiveTheme(), "light:System Light,dark:System Dark");
+  EXPECT_EQ(model->chromeStyle(), ChromeStyle::automatic);
+}
+
+TEST_F(SettingsModelTest, SetValueCommitsAndKeepsTheTypedText) {
+  auto model = make();
+  int announcements = 0;
+  model->addObserver([&] { ++announcements; });
+  EXPECT_TRUE(model->setValue("14.00", "font-size"));
+  EXPECT_GT(announcements, 0);
+  EXPECT_EQ(model->values().at("font-size"), "14.00");
+  EXPECT_EQ(model->overrides(), (SettingValues{{"font-size", "14.00"}}));
+  ASSERT_EQ(applied.size(), 1u);
+  EXPECT_EQ(applied[0], R"(["--font-size=14.00"])");
+  auto stored = store->dictionary(SettingsModel::storageKey);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->at("font-size"), platform::DefaultsValue("14.00"));
+
+  // Removing without preserving drafts shows the engine's own value again.
+  EXPECT_TRUE(model->update({{"font-size", std::nullopt}}));
+  EXPECT_NE(model->values().at("font-size"), "14.00");
+  EXPECT_FALSE(store->object(SettingsModel::storageKey));
+}
+
+TEST_F(SettingsModelTest, RefusedChangesCommitNothing) {
+  auto model = make();
+  EXPECT_FALSE(model->apply({{"font-size", "14"}, {"no-such-setting", "1"}}, false));
+  EXPECT_EQ(model->errors().at("no-such-setting"), "Unsupported setting.");
+  EXPECT_TRUE(model->overrides().empty());
+
+  EXPECT_FALSE(model->setValue("0", "font-size"));
+  EXPECT_EQ(model->errors().at("font-size"), "Font size must be between 1 and 255.");
+  EXPECT_EQ(model->values().at("font-size"), "0");
+
+  EXPECT_FALSE(model->setValue("150%", "adjust-cell-height"));
+  EXPECT_EQ(model->errors().at("adjust-cell-height"), "Line spacing must be between -20% and 100%.");
+
+  EXPECT_FALSE(model->setValue("triangle", "cursor-style"));
+  EXPECT_FALSE(model->errors().at("cursor-style").empty());
+  EXPECT_FALSE(model->setValue(std::string("a\0b", 3), "font-style"));
+  EXPECT_EQ(model->errors().at("font-style"), "Invalid value.");
+
+  EXPECT_TRUE(applied.empty());
+  EXPECT_FALSE(store->object(SettingsModel::storageKey));
+
+  // Reload clears the messages and drafts and shows the committed values.
+  model->reload();
+  EXPECT_TRUE(model->errors().empty());
+  EXPECT_NE(model->values().at("font-size"), "0");
+}
+
+TEST_F(SettingsModelTest, ChangesReshapeTheImportedSnapshot) {
+  store->set(SettingsModel::snapshotKey, R"(["--font-size=9","--theme=Nowhere","--background=#101010"])");
+  auto model = make();
+  EXPECT_FALSE(model->isAutomatic("theme"));
+  EXPECT_EQ(model->effectiveTheme(), "Nowhere");
+  EXPECT_EQ(model->values().at("font-size"), "9");
+
+  // The snapshot's missing theme is a diagnostic of its own; it does not
+  // block an unrelated change.
+  EXPECT_TRUE(model->setValue("0.5", "cursor-opacity"));
+
+  EXPECT_TRUE(model->update({{"font-size", std::nullopt}}));
+  EXPECT_EQ(storedSnapshot(), R"(["--theme=Nowhere","--background=#101010"])");
+
+  EXPECT_TRUE(model->update({{"theme", std::nullopt}}));
+  EXPECT_EQ(model->snapshot(), "[]");
+  EXPECT_TRUE(model->isAutomatic("theme"));
+}
+
+TEST_F(SettingsModelTest, ReloadKeepsTheEngineSettingsItRead) {
+  auto model = make();
+  store->set(SettingsModel::storageKey, platform::DefaultsDictionary{{"font-size", "20"}});
+  store->set("chromeWidth", int64_t(30));
+  model->reload();
+  EXPECT_TRUE(model->overrides().empty());
+  EXPECT_EQ(model->chromeWidth(), 30);
+}
+
+TEST_F(SettingsModelTest, HostSettings) {
+  auto model = make();
+  model->setChromeWidth(1000);
+  EXPECT_EQ(model->host.at(HostSetting::chromeWidth), "48");
+  EXPECT_EQ(store->object("chromeWidth"), platform::DefaultsValue(int64_t(48)));
+  ASSERT_EQ(hostChanges.size(), 1u);
+  EXPECT_EQ(model->chromeStyle(), ChromeStyle::theme);
+
+  model->setChromeWidth(48);
+  model->set(HostSetting::chromeColor, "blue");
+  EXPECT_EQ(hostChanges.size(), 1u);
+
+  model->setChromeStyle(ChromeStyle::custom);
+  EXPECT_EQ(model->chromeColor(), "#3d6fb8");
+  model->setChromeColor("#112233");
+  model->setChromeStyle(ChromeStyle::custom);
+  EXPECT_EQ(model->chromeColor(), "#112233");
+  EXPECT_EQ(model->chromeStyle(), ChromeStyle::custom);
+
+  model->setChromeStyle(ChromeStyle::dark);
+  EXPECT_EQ(model->chromeStyle(), ChromeStyle::dark);
+  model->setChromeStyle(ChromeStyle::automatic);
+  EXPECT_EQ(model->chromeStyle(), ChromeStyle::automatic);
+}
+
+TEST_F(SettingsModelTest, ResetToDefaults) {
+  store->set(SettingsModel::snapshotKey, R"(["--font-size=9"])");
+  auto model = make();
+  ASSERT_TRUE(model->setValue("0.5", "cursor-opacity"));
+  model->setChromeTint(50);
+  hostChanges.clear();
+  applied.clear();
+  model->resetToDefaults();
+  EXPECT_EQ(model->message(), "Restored defaults.");
+  EXPECT_EQ(hostChanges.size(), 10u);
+  EXPECT_EQ(applied, std::vector<std::string>{"[]"});
+  EXPECT_TRUE(model->overrides().empty());
+  EXPECT_EQ(model->snapshot(), std::nullopt);
+  EXPECT_FALSE(store->object(SettingsModel::snapshotKey));
+  EXPECT_FALSE(store->object("chromeTint"));
+  EXPECT_EQ(model->host, hostSettingDefaults());
+}
+
+TEST_F(SettingsModelTest, AutomaticSummariesFollowTheDisplay) {
+  auto model = make();
+  EXPECT_EQ(model->automaticSummary("alpha-blending"),
+            "Automatic: Linear, corrected, avoids dark edges on colored text.");
+  display.increaseContrast = true;
+  EXPECT_EQ(model->automaticSummary("minimum-contrast"), "Currently 3: Increase contrast is on. Your setting is kept.");
+  ASSERT_TRUE(model->setValue("5", "minimum-contrast"));
+  EXPECT_EQ(model->automaticSummary("minimum-contrast"), std::nullopt);
+  model->setAutomatic("font-size");
+  EXPECT_EQ(model->overrides().count("minimum-contrast"), 1u);
+  model->setAutomatic("minimum-contrast");
+  EXPECT_TRUE(model->isAutomatic("minimum-contrast"));
+}
+
+}  // namespace
+}  // namespace orvane
