@@ -241,9 +241,8 @@ plinket_config_t SettingsConfig::runtime(plinket_config_t from, AccessibilityDis
     if (auto height = Typography::automaticCellHeight(sources.lineHeight(families)))
       zindle_config_apply_setting(config, "adjust-cell-height", height->c_str());
   }
-  if (sources.runtimeWeight)
-    for (const auto& [key, v] : sources.runtimeWeight(explicitValues, accessibility.lowResolution))
-      zindle_config_apply_setting(config, key.c_str(), v.c_str());
+  for (const auto& [key, v] : Typography::runtimeWeight(explicitValues, accessibility.lowResolution))
+    zindle_config_apply_setting(config, key.c_str(), v.c_str());
 
   std::vector<std::string> triggers;
   for (const auto& trigger : sources.unboundTriggers)

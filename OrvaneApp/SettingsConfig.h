@@ -29,15 +29,11 @@ inline constexpr std::array<std::string_view, 7> kThemeColorKeys = {
     "background", "foreground", "selection-background", "selection-foreground", "palette", "cursor-color",
     "cursor-text"};
 
-// What the runtime configuration needs from the fonts, the typography and
-// the shortcuts, which other modules own.
+// What the runtime configuration needs from the fonts and the shortcuts,
+// which other modules own.
 struct SettingsRuntimeSources {
   // The natural line height of font families, as a multiple of the size.
   std::function<double(const std::vector<std::string>& families)> lineHeight;
-  // The run-time font weight pairs for the explicit values.
-  std::function<std::vector<std::pair<std::string, std::string>>(const SettingValues& explicitValues,
-                                                                 bool lowResolution)>
-      runtimeWeight;
   // Engine triggers of the built-in default chords of every application
   // shortcut, then the triggers that application actions replace.
   std::vector<std::string> unboundTriggers;

@@ -78,11 +78,6 @@ TEST(SettingsConfigTest, RuntimeAddsWhatTheApplicationDecides) {
     seenFamilies = families;
     return 1.32;
   };
-  sources.runtimeWeight = [](const SettingValues& explicitValues, bool lowResolution) {
-    EXPECT_TRUE(explicitValues.contains("alpha-blending"));
-    EXPECT_TRUE(lowResolution);
-    return std::vector<std::pair<std::string, std::string>>{{"font-variation", "wght=420"}};
-  };
   sources.unboundTriggers = {"super+enter", "ctrl+super+f", "super+enter"};
   Config runtime(SettingsConfig::runtime(from.handle, {.increaseContrast = true, .lowResolution = true}, false, sources));
 
@@ -92,9 +87,9 @@ TEST(SettingsConfigTest, RuntimeAddsWhatTheApplicationDecides) {
   EXPECT_EQ(runtime.snapshot(),
             R"(["--alpha-blending=native","--font-family=","--font-family=Mono","--font-family=Other",)"
             R"("--window-theme=auto","--theme=light:System Light,dark:System Dark","--minimum-contrast=3",)"
-            R"("--adjust-cell-height=-12.1212%","--font-variation=","--font-variation=wght=420"])");
+            R"("--adjust-cell-height=-12.1212%","--font-thicken=true","--font-thicken-strength=0"])");
   EXPECT_EQ(SettingsConfig::values(runtime.handle)["adjust-cell-height"], "-12.1212%");
-  EXPECT_EQ(runtime.value("font-variation"), "wght=420");
+  EXPECT_EQ(runtime.value("font-thicken"), "true");
   // The explicit configuration is left as it was.
   EXPECT_EQ(from.value("minimum-contrast"), SettingsConfig::value("minimum-contrast", Config(SettingsConfig::load({}, std::nullopt, false)).handle));
 }
