@@ -210,7 +210,48 @@ bool SettingsModel::setValue(const std::string& value, const std::string& key) {
 }
 
 void SettingsModel::setAutomatic(std::string_view key) {
-  if (AutomaticSettings::isKey(key)) apply({{std::string(key), std::nullopt}}, false);
+  if (key == Typography::weightGroup) {
+    SettingChanges changes;
+    for (auto k : Typography::weightKeys) changes[std::string(k)] = std::nullopt;
+    for (auto& [k, v] : Typography::clearingWeightAxes(values_)) changes[k] = v;
+    for (auto& [k, v] : Typography::clearingStyles()) changes[k] = v;
+    apply(changes, false);
+  } else if (key == Typography::ligaturesGroup) {
+    setLigatures(false);
+  } else if (AutomaticSettings::isKey(key)) {
+    apply({{std::string(key), std::nullopt}}, false);
+  }
+}
+
+Typography::WeightState SettingsModel::weight() const {
+  auto explicitSet = explicitKeys();
+  TypographyValues chosen;
+  auto take = [&](std::string_view key, bool onlyExplicit) {
+    if (onlyExplicit && !explicitSet.contains(key)) return;
+    if (auto it = values_.find(key); it != values_.end()) chosen[it->first] = it->second;
+  };
+  for (auto key : Typography::weightKeys) take(key, true);
+  for (auto key : Typography::styleKeys) take(key, true);
+  for (auto key : Typography::variationKeys) take(key, false);
+  return Typography::weight(chosen);
+}
+
+Typography::Ligatures SettingsModel::ligatures() const {
+  auto it = values_.find("font-feature");
+  if (it == values_.end()) return Typography::Automatic{};
+  return Typography::ligatures({it->second});
+}
+
+bool SettingsModel::setLigatures(bool off) {
+  std::vector<std::string> current;
+  if (auto it = values_.find("font-feature"); it != values_.end()) current.push_back(it->second);
+  auto lines = Typography::features(current, off);
+  std::optional<std::string> value;
+  if (!lines.empty()) {
+    value = std::string();
+    for (const auto& line : lines) *value += (value->empty() ? "" : "\n") + line;
+  }
+  return update({{"font-feature", value}});
 }
 
 void SettingsModel::set(HostSetting setting, std::string_view value) {

@@ -17,6 +17,7 @@
 #include "OrvaneApp/AutomaticSettings.h"
 #include "OrvaneApp/ClampedPreference.h"
 #include "OrvaneApp/HostSetting.h"
+#include "OrvaneApp/Typography.h"
 #include "engine/plinket.h"
 
 namespace orvane::platform {
@@ -76,6 +77,12 @@ class SettingsModel : public HostSettingValues {
   bool update(const SettingChanges& changes) { return apply(changes, false); }
   bool setValue(const std::string& value, const std::string& key);
   void setAutomatic(std::string_view key);
+
+  // Typography read from the values the user set.
+  Typography::WeightState weight() const;
+  Typography::Ligatures ligatures() const;
+  // Rewrites "font-feature" with ligatures off or following the font.
+  bool setLigatures(bool off);
 
   // Host settings.
   void set(HostSetting setting, std::string_view value);

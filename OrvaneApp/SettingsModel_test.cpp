@@ -182,5 +182,23 @@ TEST_F(SettingsModelTest, AutomaticSummariesFollowTheDisplay) {
   EXPECT_TRUE(model->isAutomatic("minimum-contrast"));
 }
 
+TEST_F(SettingsModelTest, TypographyGroups) {
+  auto model = make();
+  EXPECT_EQ(model->weight(), Typography::WeightState(Typography::Automatic{}));
+  ASSERT_TRUE(model->setValue("ss01", "font-feature"));
+  ASSERT_TRUE(model->setLigatures(true));
+  EXPECT_EQ(model->values().at("font-feature"), "ss01\n-calt\n-liga\n-dlig");
+  EXPECT_EQ(model->ligatures(), Typography::Ligatures(Typography::Off{}));
+  model->setAutomatic(Typography::ligaturesGroup);
+  EXPECT_EQ(model->overrides().at("font-feature"), "ss01");
+
+  ASSERT_TRUE(model->update({{"font-thicken", "true"}, {"font-variation", "wght=500\nslnt=-3"}}));
+  EXPECT_EQ(model->weight(), Typography::WeightState(Typography::Custom{"wght=500"}));
+  model->setAutomatic(Typography::weightGroup);
+  EXPECT_FALSE(model->overrides().contains("font-thicken"));
+  EXPECT_EQ(model->overrides().at("font-variation"), "slnt=-3");
+  EXPECT_EQ(model->weight(), Typography::WeightState(Typography::Automatic{}));
+}
+
 }  // namespace
 }  // namespace orvane
