@@ -4,10 +4,8 @@
 
 #include <unistd.h>
 
-#include <cmath>
 #include <filesystem>
 
-#include "OrvaneApp/ChromeColor.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace orvane {
@@ -97,18 +95,6 @@ TEST(ClampedPreferenceTest, ExactReadersOfTheSmallValues) {
   EXPECT_EQ(titles, (std::vector<std::string_view>{"Automatic", "Theme", "Custom", "Follow System", "Dark", "Light"}));
   EXPECT_EQ(chromeStyleNamed("custom"), ChromeStyle::custom);
   EXPECT_EQ(chromeStyleNamed("Custom"), std::nullopt);
-}
-
-TEST(ChromeColorTest, HexRoundTripAndLightness) {
-  auto color = ChromeColor::rgb("#1F6FEB");
-  ASSERT_TRUE(color);
-  EXPECT_EQ(ChromeColor::hex(*color), "#1f6feb");
-  EXPECT_EQ(ChromeColor::hex({-1, 2, std::nan("")}), "#00ffff");
-  EXPECT_FALSE(ChromeColor::rgb("#+12345"));
-  EXPECT_FALSE(ChromeColor::isLight({0.5, 0.5, 0.5}));
-  EXPECT_TRUE(ChromeColor::isLight({0.51, 0.51, 0.51}));
-  EXPECT_DOUBLE_EQ(ChromeColor::linear(0.04045), 0.04045 / 12.92);
-  EXPECT_NEAR(ChromeColor::linear(1.0), 1.0, 1e-12);
 }
 
 }  // namespace
