@@ -1,13 +1,24 @@
-// Font faces as the application sees them: the value types of a face's
-// variation axis and of a named face of a family, which the typography
-// settings reason about. The font queries behind them live with the fonts.
+// Font faces as the application sees them, and the questions the
+// typography settings ask of the installed fonts about the configured
+// families (in order of preference): the weight axis a family offers and
+// how tall its natural line is.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace orvane {
 
 struct LoadedFontFace {
+  enum class Style : int32_t { regular = 0, bold = 1, italic = 2, boldItalic = 3 };
+  static constexpr std::array<Style, 4> allStyles = {Style::regular, Style::bold, Style::italic, Style::boldItalic};
+  static std::string_view title(Style style);
+  static std::optional<Style> styleNamed(int32_t rawValue);
+
   struct Axis {
     std::string tag;  // four-character OpenType tag, such as "wght"
     double minimum = 0;
@@ -22,6 +33,18 @@ struct LoadedFontFace {
     bool italic = false;
     friend bool operator==(const FamilyFace&, const FamilyFace&) = default;
   };
+
+  static constexpr double builtinLineHeight = 1.32;
+
+  static Axis builtinWeightAxis(Style style);
+  // The four bytes of an axis identifier, most significant first.
+  static std::string tag(uint32_t identifier);
+  // The first installed family's weight axis; none for a family without
+  // one or without the style's face; the built-in axis when no family is
+  // installed.
+  static std::optional<Axis> weightAxis(const std::vector<std::string>& families, Style style);
+  // Ascent, descent and leading over the size, of the first installed family.
+  static double lineHeight(const std::vector<std::string>& families);
 };
 
 }  // namespace orvane

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/DisplayText.h"
+#include "OrvaneApp/LoadedFontFace.h"
 #include "OrvaneApp/SettingSpec.h"
 #include "OrvaneApp/Typography.h"
 #include "platform/foundation/UserDefaults.h"
@@ -226,7 +227,7 @@ plinket_config_t SettingsConfig::runtime(plinket_config_t from, AccessibilityDis
   for (const auto& entry : AutomaticSettings::resolve(explicitValues, accessibility))
     zindle_config_apply_setting(config, entry.key.c_str(), entry.value.c_str());
 
-  if (!explicitKeys.contains("adjust-cell-height") && sources.lineHeight) {
+  if (!explicitKeys.contains("adjust-cell-height")) {
     std::vector<std::string> families;
     std::string_view familyText;
     if (auto it = all.find("font-family"); it != all.end()) familyText = it->second;
@@ -238,7 +239,8 @@ plinket_config_t SettingsConfig::runtime(plinket_config_t from, AccessibilityDis
       if (!family.empty()) families.emplace_back(family);
       start = end + 1;
     }
-    if (auto height = Typography::automaticCellHeight(sources.lineHeight(families)))
+    double natural = sources.lineHeight ? sources.lineHeight(families) : LoadedFontFace::lineHeight(families);
+    if (auto height = Typography::automaticCellHeight(natural))
       zindle_config_apply_setting(config, "adjust-cell-height", height->c_str());
   }
   for (const auto& [key, v] : Typography::runtimeWeight(explicitValues, accessibility.lowResolution))

@@ -32,7 +32,8 @@ inline constexpr std::array<std::string_view, 7> kThemeColorKeys = {
 // What the runtime configuration needs from the fonts and the shortcuts,
 // which other modules own.
 struct SettingsRuntimeSources {
-  // The natural line height of font families, as a multiple of the size.
+  // The natural line height of font families, as a multiple of the size;
+  // the installed fonts' when empty.
   std::function<double(const std::vector<std::string>& families)> lineHeight;
   // Engine triggers of the built-in default chords of every application
   // shortcut, then the triggers that application actions replace.

@@ -1,0 +1,64 @@
+#include "OrvaneApp/LoadedFontFace.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace orvane {
+namespace {
+
+// The system's fonts without its configuration files, whose parsing leaks
+// inside Fontconfig; set before anything in the binary asks for a font.
+std::filesystem::path& fontFolder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
+const bool kHermeticFonts = [] {
+  if (std::getenv("FONTCONFIG_FILE")) return false;
+  auto& folder = fontFolder();
+  folder = std::filesystem::temp_directory_path() / ("orvane-fonts-" + std::to_string(::getpid()));
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(fontFolder(), ignored);
+  });
+  std::filesystem::create_directories(folder);
+  auto conf = folder / "fonts.conf";
+  std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>/usr/share/fonts</dir>\n  <cachedir>"
+                      << (folder / "cache").string() << "</cachedir>\n</fontconfig>\n";
+  ::setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+  return true;
+}();
+
+using Style = LoadedFontFace::Style;
+
+TEST(LoadedFontFaceTest, BuiltinAnswersWithoutAnInstalledFamily) {
+  for (const std::vector<std::string>& families :
+       {std::vector<std::string>{}, std::vector<std::string>{"", "No Such Family Anywhere"}}) {
+    EXPECT_EQ(LoadedFontFace::lineHeight(families), 1.32);
+    EXPECT_EQ(LoadedFontFace::weightAxis(families, Style::regular)->value, 400);
+    EXPECT_EQ(LoadedFontFace::weightAxis(families, Style::bold)->value, 700);
+  }
+  EXPECT_EQ(LoadedFontFace::tag(0x77676874), "wght");
+  EXPECT_EQ(LoadedFontFace::styleNamed(4), std::nullopt);
+  EXPECT_EQ(LoadedFontFace::title(Style::boldItalic), "Bold italic");
+}
+
+TEST(LoadedFontFaceTest, InstalledFamilies) {
+  // Inter is variable, JetBrains Mono static; both come with the build's fonts.
+  auto inter = LoadedFontFace::weightAxis({"No Such Family Anywhere", "inter"}, Style::regular);
+  ASSERT_TRUE(inter);
+  EXPECT_EQ(inter->tag, "wght");
+  EXPECT_LT(inter->minimum, inter->maximum);
+  EXPECT_EQ(LoadedFontFace::weightAxis({"JetBrains Mono"}, Style::regular), std::nullopt);
+  double interLine = LoadedFontFace::lineHeight({"Inter"});
+  EXPECT_GT(interLine, 1.0);
+  EXPECT_LT(interLine, 1.6);
+  EXPECT_NE(interLine, 1.32);
+}
+
+}  // namespace
+}  // namespace orvane
