@@ -42,6 +42,10 @@ class ImportDraftApplication {
   // Protected changes of output restoration (mode, then lines).
   virtual std::vector<ImportDraftChange> trailingChanges() const = 0;
   virtual bool isKnownTheme(std::string_view value) const = 0;
+  // Stores and applies the draft's settings for the file's keys (startup
+  // shell, folder, launchers, notifications, shortcuts, then output
+  // restoration when it changed), once the user has confirmed.
+  virtual void commit(const std::set<std::string, std::less<>>& keys) = 0;
 };
 
 struct ImportDraft {

@@ -24,6 +24,7 @@ struct FakeApplication : ImportDraftApplication {
   }
   std::vector<ImportDraftChange> trailingChanges() const override { return {}; }
   bool isKnownTheme(std::string_view value) const override { return value == "Dark" || value == "Light"; }
+  void commit(const std::set<std::string, std::less<>>&) override {}
 };
 
 std::expected<ImportDraft, OrvaneFile::Failure> draftOf(std::string_view text) {

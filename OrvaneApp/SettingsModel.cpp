@@ -329,4 +329,59 @@ void SettingsModel::resetToDefaults() {
   message_ = "Restored defaults.";
 }
 
+std::expected<ImportDraft, OrvaneFile::Failure> SettingsModel::importDraft(const OrvaneFile::Fields& fields) {
+  auto application = callbacks_.makeImportApplication ? callbacks_.makeImportApplication() : nullptr;
+  auto draft = ImportDraft::read(fields, HostSettingValues{host}, std::move(application));
+  if (!draft) return draft;
+  OwnedConfig current{SettingsConfig::load(overrides_, snapshot_, std::nullopt)};
+  if (auto valid = draft->validate(SettingsConfig::snapshot(current.handle)); !valid)
+    return std::unexpected(valid.error());
+  return draft;
+}
+
+bool SettingsModel::importSettings(const std::filesystem::path& file,
+                                   const std::function<bool(const std::string&)>& confirmProtected) {
+  auto failed = [&](const std::string& reason) {
+    willChange();
+    message_ = "Could not import settings: " + reason;
+    return false;
+  };
+  auto fields = OrvaneFile::read(file, true);
+  if (!fields) return failed(fields.error().reason);
+  auto draft = importDraft(*fields);
+  if (!draft) return failed(draft.error().reason);
+  if (auto confirmation = draft->confirmation(); confirmation && !(confirmProtected && confirmProtected(*confirmation))) {
+    willChange();
+    message_ = "Import cancelled.";
+    return false;
+  }
+  apply(*draft);
+  willChange();
+  message_ = "Imported " + file.filename().string() + ".";
+  return true;
+}
+
+void SettingsModel::apply(const ImportDraft& draft) {
+  OwnedConfig candidate{SettingsConfig::load({}, draft.snapshot, std::nullopt)};
+  willChange();
+  drafts_.clear();
+  errors_.clear();
+  if (draft.application) draft.application->commit(draft.keys);
+  for (auto setting : hostSettingAll()) {
+    if (!draft.keys.contains(hostSettingKey(setting))) continue;
+    auto value = draft.settings.value(setting);
+    willChange();
+    host[setting] = value;
+    hostSettingSave(setting, value, defaults_);
+    if (callbacks_.onHostSettingChange) callbacks_.onHostSettingChange(setting, value);
+  }
+  bool unchanged = overrides_.empty() && snapshot_ == draft.snapshot;
+  overrides_.clear();
+  setSnapshot(draft.snapshot);
+  storeEngineSettings();
+  willChange();
+  values_ = SettingsConfig::values(candidate.handle);
+  if (!unchanged && callbacks_.onApply) callbacks_.onApply(candidate.handle);
+}
+
 }  // namespace orvane

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,6 +19,7 @@
 #include "OrvaneApp/AutomaticSettings.h"
 #include "OrvaneApp/ClampedPreference.h"
 #include "OrvaneApp/HostSetting.h"
+#include "OrvaneApp/ImportDraft.h"
 #include "OrvaneApp/Typography.h"
 #include "engine/plinket.h"
 
@@ -32,6 +35,8 @@ struct SettingsModelCallbacks {
   std::function<AccessibilityDisplayOptions()> accessibility;
   // The configuration is lent for the call and freed by the model after it.
   std::function<void(plinket_config_t)> onApply;
+  // The application's side of an import, holding a copy of its settings.
+  std::function<std::shared_ptr<ImportDraftApplication>()> makeImportApplication;
 };
 
 using SettingChanges = std::map<std::string, std::optional<std::string>, std::less<>>;
@@ -102,6 +107,15 @@ class SettingsModel : public HostSettingValues {
 
   // Engine and host settings back to their defaults.
   void resetToDefaults();
+
+  // Imports. The draft is built over the model's settings and checked
+  // against the engine; `confirmProtected` is asked when it changes
+  // protected settings.
+  std::expected<ImportDraft, OrvaneFile::Failure> importDraft(const OrvaneFile::Fields& fields);
+  bool importSettings(const std::filesystem::path& file,
+                      const std::function<bool(const std::string& confirmation)>& confirmProtected);
+  // Applies a confirmed import: its snapshot replaces every override.
+  void apply(const ImportDraft& draft);
 
  private:
   struct BaseDiagnostics {

@@ -200,5 +200,65 @@ TEST_F(SettingsModelTest, TypographyGroups) {
   EXPECT_EQ(model->weight(), Typography::WeightState(Typography::Automatic{}));
 }
 
+// The application's side of an import in the model's tests: no settings of
+// its own, the theme "Dark", and a record of what it committed.
+struct PlainApplication : ImportDraftApplication {
+  std::vector<std::set<std::string, std::less<>>>* commits;
+  explicit PlainApplication(std::vector<std::set<std::string, std::less<>>>* c) : commits(c) {}
+  std::optional<std::expected<void, OrvaneFile::Failure>> readField(std::string_view, std::string_view) override {
+    return std::nullopt;
+  }
+  std::expected<void, OrvaneFile::Failure> finish(const std::set<std::string, std::less<>>&) override { return {}; }
+  std::vector<ImportDraftChange> leadingChanges() const override { return {}; }
+  std::vector<ImportDraftChange> trailingChanges() const override { return {}; }
+  bool isKnownTheme(std::string_view value) const override { return value == "Dark"; }
+  void commit(const std::set<std::string, std::less<>>& keys) override { commits->push_back(keys); }
+};
+
+TEST_F(SettingsModelTest, ImportSettings) {
+  std::vector<std::set<std::string, std::less<>>> commits;
+  SettingsModelCallbacks callbacks;
+  callbacks.onApply = [this](plinket_config_t config) { applied.push_back(SettingsConfig::snapshot(config)); };
+  callbacks.onHostSettingChange = [this](HostSetting s, const std::string& v) { hostChanges.emplace_back(s, v); };
+  callbacks.makeImportApplication = [&] { return std::make_shared<PlainApplication>(&commits); };
+  SettingsModel model(*store, callbacks);
+  ASSERT_TRUE(model.setValue("0.5", "cursor-opacity"));
+  applied.clear();
+
+  auto file = folder / "mine.orvane";
+  ASSERT_TRUE(OrvaneFile::write({{"font-size", "15"}, {"layout.chrome-tint", "40"}}, file));
+  EXPECT_TRUE(model.importSettings(file, nullptr));
+  EXPECT_EQ(model.message(), "Imported mine.orvane.");
+  EXPECT_TRUE(model.overrides().empty());
+  EXPECT_EQ(model.snapshot(), R"(["--cursor-opacity=0.5","--font-size=15"])");
+  EXPECT_EQ(storedSnapshot(), model.snapshot());
+  EXPECT_FALSE(store->object(SettingsModel::storageKey));
+  EXPECT_EQ(model.chromeTint(), 40);
+  EXPECT_EQ(hostChanges.size(), 1u);
+  ASSERT_EQ(commits.size(), 1u);
+  EXPECT_TRUE(commits[0].contains("font-size"));
+  EXPECT_EQ(applied.size(), 1u);
+
+  // The same snapshot again with no overrides changes nothing in the engine.
+  EXPECT_TRUE(model.importSettings(file, nullptr));
+  EXPECT_EQ(applied.size(), 1u);
+
+  auto secure = folder / "secure.orvane";
+  ASSERT_TRUE(OrvaneFile::write({{"macos-auto-secure-input", "false"}}, secure));
+  std::string asked;
+  EXPECT_FALSE(model.importSettings(secure, [&](const std::string& text) {
+    asked = text;
+    return false;
+  }));
+  EXPECT_EQ(model.message(), "Import cancelled.");
+  EXPECT_NE(asked.find("macos-auto-secure-input"), std::string::npos);
+
+  ASSERT_TRUE(OrvaneFile::write({{"layout.chrome-tint", "400"}}, folder / "bad.orvane"));
+  EXPECT_FALSE(model.importSettings(folder / "bad.orvane", nullptr));
+  EXPECT_EQ(model.message(), "Could not import settings: Unsupported or invalid setting: layout.chrome-tint.");
+  EXPECT_FALSE(model.importSettings(folder / "x.txt", nullptr));
+  EXPECT_EQ(model.message(), "Could not import settings: Choose a .orvane file.");
+}
+
 }  // namespace
 }  // namespace orvane
