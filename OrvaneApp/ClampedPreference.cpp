@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "OrvaneApp/ChromeColor.h"
+#include "OrvaneApp/DisplayText.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace orvane {
@@ -38,9 +39,7 @@ std::optional<bool> storedBoolean(const platform::UserDefaults* defaults, std::s
 }
 
 std::optional<std::string> ChromeTintSource::normalized(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  std::string lower(text);
+  std::string lower(trimBlanks(text));
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (lower == theme) return lower;
   if (ChromeColor::rgb(lower)) return lower;

@@ -2,38 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
-#include "platform/foundation/UserDefaults.h"
+#include "OrvaneApp/SettingsModel_test_util.h"
 
 namespace orvane {
 namespace {
 
-// A private defaults domain in a fresh folder.
-struct Store {
-  std::filesystem::path folder;
-  std::shared_ptr<platform::UserDefaults> defaults;
-  Store() {
-    folder = std::filesystem::temp_directory_path() /
-             ("orvane-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-    std::filesystem::create_directories(folder);
-    defaults = platform::UserDefaults::open("test", folder);
-  }
-  ~Store() {
-    defaults.reset();
-    std::filesystem::remove_all(folder);
-  }
-  static int& counter() {
-    static int n = 0;
-    return n;
-  }
-};
-
 TEST(ClampedPreferenceTest, LoadClampsNumbersAndIgnoresOtherTypes) {
-  Store store;
-  auto* d = store.defaults.get();
+  TestDefaults store;
+  auto* d = store.get();
   d->set("chromeWidth", int64_t(3));
   EXPECT_EQ(ChromeWidth::load(d), 4);
   d->set("chromeWidth", int64_t(500));
@@ -62,16 +40,16 @@ TEST(ClampedPreferenceTest, TintSourceNormalizes) {
       {"#3d6fb", std::nullopt},  {"#3d6fb8ff", std::nullopt}, {"#3d6fbg", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ChromeTintSource::normalized(c.text), c.source) << c.text;
-  Store store;
-  store.defaults->set("chromeColor", "blue");
-  EXPECT_EQ(ChromeTintSource::load(store.defaults.get()), "theme");
-  store.defaults->set("chromeColor", "#ABCDEF");
-  EXPECT_EQ(ChromeTintSource::load(store.defaults.get()), "#abcdef");
+  TestDefaults store;
+  store->set("chromeColor", "blue");
+  EXPECT_EQ(ChromeTintSource::load(store.get()), "theme");
+  store->set("chromeColor", "#ABCDEF");
+  EXPECT_EQ(ChromeTintSource::load(store.get()), "#abcdef");
 }
 
 TEST(ClampedPreferenceTest, ExactReadersOfTheSmallValues) {
-  Store store;
-  auto* d = store.defaults.get();
+  TestDefaults store;
+  auto* d = store.get();
   d->set("linkFileAction", "Quick-Look");
   EXPECT_EQ(linkFileActionLoad(d), LinkFileAction::open);
   d->set("linkFileAction", "quick-look");

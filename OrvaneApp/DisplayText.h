@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane {
 
@@ -15,6 +16,13 @@ namespace orvane {
 // sign, digits with a fraction and exponent, or inf and nan; a number too
 // large reads as infinite. No surrounding blanks.
 std::optional<double> parseDouble(std::string_view text);
+
+// The pieces of a text between any of the separator characters, empty
+// pieces kept (a text ending in a separator ends with an empty piece).
+std::vector<std::string_view> splitText(std::string_view text, std::string_view separators);
+std::string joinTexts(const std::vector<std::string>& parts, std::string_view separator);
+// Blanks and tabs trimmed from both ends.
+std::string_view trimBlanks(std::string_view text);
 
 struct DisplayText {
   // Drops Cc, Cf, U+2028 and U+2029.

@@ -1,28 +1,12 @@
 #include "OrvaneApp/HostSetting.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 
-#include "platform/foundation/UserDefaults.h"
+#include "OrvaneApp/SettingsModel_test_util.h"
 
 namespace orvane {
 namespace {
-
-struct HostStore {
-  std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("orvane-host-" + std::to_string(::getpid()));
-  std::shared_ptr<platform::UserDefaults> defaults;
-  HostStore() {
-    std::filesystem::create_directories(folder);
-    defaults = platform::UserDefaults::open("test", folder);
-  }
-  ~HostStore() {
-    defaults.reset();
-    std::filesystem::remove_all(folder);
-  }
-};
 
 TEST(HostSettingTest, NamedIsExact) {
   EXPECT_EQ(hostSettingNamed("app.icon"), HostSetting::appIcon);
@@ -74,8 +58,8 @@ TEST(HostSettingTest, ParseAndClamped) {
 }
 
 TEST(HostSettingTest, LoadAndSaveKeepTypesApart) {
-  HostStore store;
-  auto* d = store.defaults.get();
+  TestDefaults store;
+  auto* d = store.get();
   EXPECT_EQ(hostSettingLoadAll(d), hostSettingDefaults());
   EXPECT_EQ(hostSettingLoadAll(nullptr), hostSettingDefaults());
   d->set("chromeWidth", int64_t(3));

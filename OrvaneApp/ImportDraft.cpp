@@ -41,15 +41,6 @@ plinket_config_t loadSnapshot(const std::string& snapshot, bool dark) {
 
 std::string preview(std::string_view value) { return value.empty() ? "(none)" : DisplayText::commandPreview(value); }
 
-std::string joined(const std::vector<std::string>& lines, std::string_view separator) {
-  std::string out;
-  for (const auto& line : lines) {
-    if (!out.empty()) out += separator;
-    out += line;
-  }
-  return out;
-}
-
 }  // namespace
 
 Failure ImportDraft::invalidSetting(std::string_view key) {
@@ -210,7 +201,7 @@ std::expected<void, Failure> ImportDraft::validate(std::string_view currentSnaps
     }
     plinket_config_free(fresh);
     plinket_config_free(before);
-    if (!added.empty()) return fail(joined(added, "\n"));
+    if (!added.empty()) return fail(joinTexts(added, "\n"));
   }
 
   protectedChanges.clear();
@@ -237,7 +228,7 @@ std::optional<std::string> ImportDraft::confirmation() const {
   if (protectedChanges.empty()) return std::nullopt;
   std::vector<std::string> texts;
   for (const auto& change : protectedChanges) texts.push_back(change.text);
-  return joined(texts, "\n\n");
+  return joinTexts(texts, "\n\n");
 }
 
 }  // namespace orvane

@@ -82,12 +82,7 @@ std::expected<OrvaneFile::Fields, OrvaneFile::Failure> OrvaneFile::read(const st
 std::expected<OrvaneFile::Fields, OrvaneFile::Failure> OrvaneFile::parse(std::string_view text) {
   if (text.size() > sizeLimit) return std::unexpected(Failure{"The file is larger than 1 MiB."});
   Fields fields;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
+  for (std::string_view line : splitText(text, "\n")) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     line = trim(line);
     if (line.empty() || line.front() == '#') continue;

@@ -88,16 +88,8 @@ double PreviewScale::width(int64_t characters, CellMetrics cell) {
 double PreviewScale::horizontalPadding(const std::optional<std::string>& value) {
   std::vector<double> numbers;
   std::string_view text = value ? std::string_view(*value) : std::string_view();
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(',', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view piece = text.substr(start, end - start);
-    start = end + 1;
-    while (!piece.empty() && (piece.front() == ' ' || piece.front() == '\t')) piece.remove_prefix(1);
-    while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\t')) piece.remove_suffix(1);
-    if (auto n = parseDouble(piece)) numbers.push_back(*n);
-  }
+  for (auto piece : splitText(text, ","))
+    if (auto n = parseDouble(trimBlanks(piece))) numbers.push_back(*n);
   if (numbers.empty()) return 4;
   if (numbers.size() == 1) return numbers[0] * 2;
   return numbers[0] + numbers[1];

@@ -90,12 +90,6 @@ std::vector<S::Group> makeGroups() {
   };
 }
 
-std::string_view trimBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
 
 const std::vector<S::Group>& SettingSpec::groups() {

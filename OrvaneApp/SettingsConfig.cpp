@@ -182,20 +182,10 @@ std::optional<std::string> SettingsConfig::value(std::string_view key, plinket_c
   }
   std::string text = DisplayText::repairedUtf8(takeString(formatted));
   std::string prefix = keyText + " = ";
-  std::string out;
-  bool first = true;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + start, end - start);
-    start = end + 1;
-    if (!line.starts_with(prefix)) continue;
-    if (!first) out += '\n';
-    out += line.substr(prefix.size());
-    first = false;
-  }
-  return out;
+  std::vector<std::string> kept;
+  for (auto line : splitText(text, "\n"))
+    if (line.starts_with(prefix)) kept.emplace_back(line.substr(prefix.size()));
+  return joinTexts(kept, "\n");
 }
 
 SettingValues SettingsConfig::values(plinket_config_t config) {
@@ -231,14 +221,8 @@ plinket_config_t SettingsConfig::runtime(plinket_config_t from, AccessibilityDis
     std::vector<std::string> families;
     std::string_view familyText;
     if (auto it = all.find("font-family"); it != all.end()) familyText = it->second;
-    size_t start = 0;
-    while (start <= familyText.size()) {
-      size_t end = familyText.find('\n', start);
-      if (end == std::string_view::npos) end = familyText.size();
-      auto family = Typography::trimmed(familyText.substr(start, end - start));
-      if (!family.empty()) families.emplace_back(family);
-      start = end + 1;
-    }
+    for (auto piece : splitText(familyText, "\n"))
+      if (auto family = Typography::trimmed(piece); !family.empty()) families.emplace_back(family);
     double natural = sources.lineHeight ? sources.lineHeight(families) : LoadedFontFace::lineHeight(families);
     if (auto height = Typography::automaticCellHeight(natural))
       zindle_config_apply_setting(config, "adjust-cell-height", height->c_str());

@@ -1,11 +1,9 @@
 #include "OrvaneApp/SettingsConfig.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 
-#include "platform/foundation/UserDefaults.h"
+#include "OrvaneApp/SettingsModel_test_util.h"
 
 namespace orvane {
 namespace {
@@ -106,23 +104,9 @@ TEST(SettingsConfigTest, RuntimeKeepsAnExplicitLineSpacing) {
   EXPECT_FALSE(asked);
 }
 
-struct DefaultsStore {
-  std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("orvane-config-" + std::to_string(::getpid()));
-  std::shared_ptr<platform::UserDefaults> defaults;
-  DefaultsStore() {
-    std::filesystem::create_directories(folder);
-    defaults = platform::UserDefaults::open("test", folder);
-  }
-  ~DefaultsStore() {
-    defaults.reset();
-    std::filesystem::remove_all(folder);
-  }
-};
-
 TEST(SettingsConfigTest, SavedSettingsAreReadLeniently) {
-  DefaultsStore store;
-  auto& d = *store.defaults;
+  TestDefaults store;
+  auto& d = *store;
   EXPECT_TRUE(SettingsConfig::savedOverrides(d).empty());
   EXPECT_EQ(SettingsConfig::savedSnapshot(d), std::nullopt);
   d.set("terminalSettingOverrides", platform::DefaultsDictionary{{"font-size", "13"}, {"background", "#000000"}});

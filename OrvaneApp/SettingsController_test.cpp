@@ -1,12 +1,10 @@
 #include "OrvaneApp/SettingsController.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 
 #include "OrvaneApp/SettingsModel.h"
-#include "platform/foundation/UserDefaults.h"
+#include "OrvaneApp/SettingsModel_test_util.h"
 
 namespace orvane {
 namespace {
@@ -14,16 +12,12 @@ namespace {
 using Route = SettingsWindowRoute;
 
 struct SettingsControllerTest : ::testing::Test {
-  std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("orvane-controller-" + std::to_string(::getpid()));
-  std::shared_ptr<platform::UserDefaults> store;
+  TestDefaults store;
   std::unique_ptr<SettingsController> controller;
   std::string search = "font";
   int focusRequests = 0;
 
   SettingsControllerTest() {
-    std::filesystem::create_directories(folder);
-    store = platform::UserDefaults::open("test", folder);
     controller = std::make_unique<SettingsController>(std::make_shared<SettingsModel>(*store, SettingsModelCallbacks{}));
     controller->clearSearch = [this] {
       bool had = !search.empty();
@@ -34,8 +28,6 @@ struct SettingsControllerTest : ::testing::Test {
   }
   ~SettingsControllerTest() override {
     controller.reset();
-    store.reset();
-    std::filesystem::remove_all(folder);
   }
 };
 

@@ -1,5 +1,6 @@
 #include "OrvaneApp/SettingsModel.h"
 
+#include "OrvaneApp/DisplayText.h"
 #include "OrvaneApp/SettingSpec.h"
 #include "OrvaneApp/SettingsConfig.h"
 #include "OrvaneApp/Typography.h"
@@ -13,15 +14,6 @@ struct OwnedConfig {
   plinket_config_t handle;
   ~OwnedConfig() { plinket_config_free(handle); }
 };
-
-std::string joinLines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& line : lines) {
-    if (!out.empty()) out += '\n';
-    out += line;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -117,7 +109,7 @@ std::optional<std::string> SettingsModel::tryChange(std::string_view key, const 
   if (value->find('\0') != std::string::npos || !zindle_config_apply_setting(scratch, keyText.c_str(), value->c_str()))
     return "Invalid value.";
   auto diagnostics = SettingsConfig::diagnostics(scratch);
-  if (!diagnostics.empty()) return joinLines(diagnostics);
+  if (!diagnostics.empty()) return joinTexts(diagnostics, "\n");
   working[keyText] = *value;
   return std::nullopt;
 }
@@ -160,7 +152,7 @@ bool SettingsModel::apply(const SettingChanges& changes, bool preservingDrafts) 
   for (auto& diagnostic : SettingsConfig::diagnostics(candidate))
     if (!base.contains(diagnostic)) added.push_back(std::move(diagnostic));
   if (!added.empty()) {
-    std::string text = joinLines(added);
+    std::string text = joinTexts(added, "\n");
     willChange();
     for (const auto& [key, value] : changes) errors_[key] = text;
     plinket_config_free(candidate);
@@ -247,10 +239,7 @@ bool SettingsModel::setLigatures(bool off) {
   if (auto it = values_.find("font-feature"); it != values_.end()) current.push_back(it->second);
   auto lines = Typography::features(current, off);
   std::optional<std::string> value;
-  if (!lines.empty()) {
-    value = std::string();
-    for (const auto& line : lines) *value += (value->empty() ? "" : "\n") + line;
-  }
+  if (!lines.empty()) value = joinTexts(lines, "\n");
   return update({{"font-feature", value}});
 }
 

@@ -1,33 +1,24 @@
 #include "OrvaneApp/SettingsModel.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "OrvaneApp/SettingsConfig.h"
-#include "platform/foundation/UserDefaults.h"
+#include "OrvaneApp/SettingsModel_test_util.h"
 
 namespace orvane {
 namespace {
 
 // A model over a private defaults domain, recording its callbacks.
 struct SettingsModelTest : ::testing::Test {
-  std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("orvane-model-" + std::to_string(::getpid()));
-  std::shared_ptr<platform::UserDefaults> store;
+  TestDefaults defaults;
+  platform::UserDefaults* store = defaults.get();
+  const std::filesystem::path& folder = defaults.folder;
   std::vector<std::pair<HostSetting, std::string>> hostChanges;
   std::vector<std::string> applied;  // snapshots of the lent configurations
   AccessibilityDisplayOptions display;
 
-  SettingsModelTest() {
-    std::filesystem::create_directories(folder);
-    store = platform::UserDefaults::open("test", folder);
-  }
-  ~SettingsModelTest() override {
-    store.reset();
-    std::filesystem::remove_all(folder);
-  }
   std::unique_ptr<SettingsModel> make() {
     SettingsModelCallbacks callbacks;
     callbacks.onHostSettingChange = [this](HostSetting s, const std::string& v) { hostChanges.emplace_back(s, v); };

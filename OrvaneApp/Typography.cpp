@@ -21,15 +21,6 @@ double capPercent(double h) { return Typography::lineHeightCap / h * 100; }
 
 bool reduces(double h) { return h > kNeedsReduction && capPercent(h) < 100; }
 
-std::string joinWith(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string out;
-  for (const auto& part : parts) {
-    if (!out.empty()) out += separator;
-    out += part;
-  }
-  return out;
-}
-
 std::optional<std::string> valueOf(const TypographyValues& values, std::string_view key) {
   auto it = values.find(key);
   if (it == values.end()) return std::nullopt;
@@ -46,7 +37,7 @@ std::vector<std::string> entries(const TypographyValues& values, std::string_vie
 
 std::optional<std::string> joinedOrNone(const std::vector<std::string>& lines) {
   if (lines.empty()) return std::nullopt;
-  return joinWith(lines, "\n");
+  return joinTexts(lines, "\n");
 }
 
 void merge(TypographyChanges& into, const TypographyChanges& later) {
@@ -225,15 +216,8 @@ std::optional<int> Typography::strength(Weight weight) {
 std::vector<std::string> Typography::features(const std::optional<std::string>& value) {
   std::vector<std::string> out;
   if (!value) return out;
-  std::string_view text = *value;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find_first_of(",\n\r\v\f", start);
-    if (end == std::string_view::npos) end = text.size();
-    auto piece = trimmed(text.substr(start, end - start));
-    if (!piece.empty()) out.emplace_back(piece);
-    start = end + 1;
-  }
+  for (auto piece : splitText(*value, ",\n\r\v\f"))
+    if (auto entry = trimmed(piece); !entry.empty()) out.emplace_back(entry);
   return out;
 }
 
@@ -261,7 +245,7 @@ std::optional<std::string> Typography::stylesLabel(const TypographyValues& value
   for (auto key : styleKeys)
     if (auto v = valueOf(values, key); isNamedStyle(v)) parts.push_back(std::string(styleLabel(key)) + *v);
   if (parts.empty()) return std::nullopt;
-  return joinWith(parts, ", ");
+  return joinTexts(parts, ", ");
 }
 
 std::optional<std::string> Typography::weightAxesLabel(const TypographyValues& values) {
@@ -269,7 +253,7 @@ std::optional<std::string> Typography::weightAxesLabel(const TypographyValues& v
   for (auto key : variationKeys)
     for (const auto& entry : entries(values, key, true)) parts.push_back(std::string(styleLabel(key)) + entry);
   if (parts.empty()) return std::nullopt;
-  return joinWith(parts, ", ");
+  return joinTexts(parts, ", ");
 }
 
 std::vector<std::string> Typography::otherAxes(const TypographyValues& values) {
@@ -289,7 +273,7 @@ Typography::WeightState Typography::weight(const TypographyValues& values) {
     if (thickened) parts.push_back("thickened");
     auto style = valueOf(values, "font-style");
     if (parts.size() == 1 && isNamedStyle(style) && *style != "false") return Named{*style};
-    return Custom{joinWith(parts, ", ")};
+    return Custom{joinTexts(parts, ", ")};
   }
   auto regular = entries(values, "font-variation", true);
   if (!thickened && regular.size() == 1) {
@@ -341,19 +325,17 @@ TypographyChanges Typography::clearingStyles() {
   return out;
 }
 
-TypographyChanges Typography::clearingWeightAxes(const TypographyValues& values) {
+// Every variation key with entries of the kind to clear keeps only the other kind.
+static TypographyChanges clearingAxes(const TypographyValues& values, bool weight) {
   TypographyChanges out;
-  for (auto key : variationKeys)
-    if (!entries(values, key, true).empty()) out[std::string(key)] = joinedOrNone(entries(values, key, false));
+  for (auto key : Typography::variationKeys)
+    if (!entries(values, key, weight).empty()) out[std::string(key)] = joinedOrNone(entries(values, key, !weight));
   return out;
 }
 
-TypographyChanges Typography::clearingOtherAxes(const TypographyValues& values) {
-  TypographyChanges out;
-  for (auto key : variationKeys)
-    if (!entries(values, key, false).empty()) out[std::string(key)] = joinedOrNone(entries(values, key, true));
-  return out;
-}
+TypographyChanges Typography::clearingWeightAxes(const TypographyValues& values) { return clearingAxes(values, true); }
+
+TypographyChanges Typography::clearingOtherAxes(const TypographyValues& values) { return clearingAxes(values, false); }
 
 TypographyChanges Typography::settings(std::string_view style, const NamedWeights& weights,
                                        const TypographyValues& values) {
@@ -452,11 +434,11 @@ Typography::Ligatures Typography::ligatures(const std::vector<std::string>& valu
   if (ligatureEntries.empty()) return Automatic{};
   std::set<std::string> tags;
   for (const auto& entry : ligatureEntries) {
-    if (ligatureEntry(entry) != LigatureEntry::off) return Custom{joinWith(ligatureEntries, ", ")};
+    if (ligatureEntry(entry) != LigatureEntry::off) return Custom{joinTexts(ligatureEntries, ", ")};
     tags.insert(tagOf(entry));
   }
   if (tags == std::set<std::string>{"calt", "liga", "dlig"}) return Off{};
-  return Custom{joinWith(ligatureEntries, ", ")};
+  return Custom{joinTexts(ligatureEntries, ", ")};
 }
 
 std::vector<std::string> Typography::features(const std::vector<std::string>& values, bool off) {

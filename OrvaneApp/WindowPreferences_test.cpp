@@ -1,12 +1,10 @@
 #include "OrvaneApp/WindowPreferences.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/UserDefaults.h"
+#include "OrvaneApp/SettingsModel_test_util.h"
 
 namespace orvane {
 namespace {
@@ -33,10 +31,8 @@ TEST(WindowPreferencesTest, DecodesFieldByField) {
 }
 
 TEST(WindowPreferencesTest, LastUsedRoundTripsThroughTheStore) {
-  auto folder = std::filesystem::temp_directory_path() / ("orvane-window-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
   {
-    auto store = platform::UserDefaults::open("test", folder);
+    TestDefaults store;
     EXPECT_EQ(WindowPreferences::lastUsed(store.get()), WindowPreferences{});
     WindowPreferences chosen;
     chosen.navigation.position = NavigationBarSettings::Position::bottom;
@@ -47,7 +43,6 @@ TEST(WindowPreferencesTest, LastUsedRoundTripsThroughTheStore) {
     EXPECT_EQ(WindowPreferences::lastUsed(store.get()), WindowPreferences{});
     EXPECT_EQ(WindowPreferences::lastUsed(nullptr), WindowPreferences{});
   }
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
