@@ -1,6 +1,7 @@
 #include "OrvaneApp/SettingsModel.h"
 
 #include "OrvaneApp/DisplayText.h"
+#include "OrvaneApp/LoadedFontFace.h"
 #include "OrvaneApp/SettingSpec.h"
 #include "OrvaneApp/SettingsConfig.h"
 #include "OrvaneApp/Typography.h"
@@ -84,7 +85,29 @@ plinket_config_t SettingsModel::configurationWithEffectiveTheme() const {
   return SettingsConfig::load(copy, snapshot_, std::nullopt);
 }
 
+double SettingsModel::fontLineHeight() const {
+  std::vector<std::string> families;
+  if (auto it = values_.find("font-family"); it != values_.end())
+    for (auto piece : splitText(it->second, "\n"))
+      if (auto family = Typography::trimmed(piece); !family.empty()) families.emplace_back(family);
+  return LoadedFontFace::lineHeight(families);
+}
+
 std::optional<std::string> SettingsModel::automaticSummary(std::string_view key) const {
+  if (key == Typography::weightGroup) {
+    if (!std::holds_alternative<Typography::Automatic>(weight())) return std::nullopt;
+    // The font's own weight label needs the family's named faces, which
+    // the font layer does not report yet.
+    return Typography::summary(key, accessibility().lowResolution, std::nullopt);
+  }
+  if (key == Typography::ligaturesGroup) {
+    if (!std::holds_alternative<Typography::Automatic>(ligatures())) return std::nullopt;
+    return Typography::summary(key, false, std::nullopt);
+  }
+  if (key == "adjust-cell-height" && isAutomatic(key)) {
+    if (auto summary = Typography::automaticLineSummary(fontLineHeight())) return summary;
+    return AutomaticSettings::summary(key, {}, accessibility());
+  }
   auto explicitSet = explicitKeys();
   SettingValues explicitValues;
   for (const auto& [k, v] : values_)

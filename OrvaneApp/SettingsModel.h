@@ -76,6 +76,8 @@ class SettingsModel : public HostSettingValues {
   // The caller frees it.
   plinket_config_t configurationWithEffectiveTheme() const;
   std::optional<std::string> automaticSummary(std::string_view key) const;
+  // The natural line height of the current font families.
+  double fontLineHeight() const;
 
   // Engine settings: all or nothing.
   bool apply(const SettingChanges& changes, bool preservingDrafts);

@@ -171,6 +171,15 @@ TEST_F(SettingsModelTest, AutomaticSummariesFollowTheDisplay) {
   EXPECT_EQ(model->overrides().count("minimum-contrast"), 1u);
   model->setAutomatic("minimum-contrast");
   EXPECT_TRUE(model->isAutomatic("minimum-contrast"));
+
+  display.lowResolution = true;
+  EXPECT_EQ(model->automaticSummary(Typography::weightGroup),
+            "Automatic: slightly thickened, as no display is Retina.");
+  EXPECT_EQ(model->automaticSummary(Typography::ligaturesGroup), "Automatic: ligatures follow the font.");
+  // The built-in font's lines (1.32 of its size) are reduced.
+  EXPECT_EQ(model->automaticSummary("adjust-cell-height"), "Automatic: 88%, keeping lines to 1.16 times the font size.");
+  ASSERT_TRUE(model->setValue("-calt", "font-feature"));
+  EXPECT_EQ(model->automaticSummary(Typography::ligaturesGroup), std::nullopt);
 }
 
 TEST_F(SettingsModelTest, TypographyGroups) {
