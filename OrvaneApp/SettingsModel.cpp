@@ -1,5 +1,7 @@
 #include "OrvaneApp/SettingsModel.h"
 
+#include <algorithm>
+
 #include "OrvaneApp/DisplayText.h"
 #include "OrvaneApp/LoadedFontFace.h"
 #include "OrvaneApp/SettingSpec.h"
@@ -394,6 +396,83 @@ void SettingsModel::apply(const ImportDraft& draft) {
   willChange();
   values_ = SettingsConfig::values(candidate.handle);
   if (!unchanged && callbacks_.onApply) callbacks_.onApply(candidate.handle);
+}
+
+std::vector<SettingsThemes::Entry> SettingsModel::themeEntries() const {
+  return callbacks_.themes ? callbacks_.themes->entries() : std::vector<SettingsThemes::Entry>{};
+}
+
+const std::vector<SettingsThemes::Entry>& SettingsModel::listedThemeEntries() {
+  if (!themeListing_ || themeListing_->first != themeRevision_) themeListing_.emplace(themeRevision_, themeEntries());
+  return themeListing_->second;
+}
+
+bool SettingsModel::themeNameExists(std::string_view name) const {
+  return callbacks_.themes && callbacks_.themes->nameExists(name);
+}
+
+bool SettingsModel::importTheme(const std::filesystem::path& file, const std::optional<std::string>& name) {
+  auto say = [&](std::string text) {
+    willChange();
+    message_ = std::move(text);
+  };
+  if (!callbacks_.themes) {
+    say("Themes are unavailable.");
+    return false;
+  }
+  auto installed = callbacks_.themes->importFile(file, name);
+  if (!installed) {
+    say(installed.error());
+    return false;
+  }
+  themeListing_.reset();
+  if (setValue(installed->string(), "theme")) {
+    willChange();
+    ++themeRevision_;
+    say("Imported " + installed->filename().string() + ".");
+    return true;
+  }
+  std::error_code ignored;
+  std::filesystem::remove(*installed, ignored);
+  themeListing_.reset();
+  auto error = errors_.find("theme");
+  say(error != errors_.end() && !error->second.empty() ? error->second : "Could not apply the imported theme.");
+  return false;
+}
+
+bool SettingsModel::deleteImportedTheme(const SettingsThemes::Entry& entry) {
+  auto say = [&](std::string text) {
+    willChange();
+    message_ = std::move(text);
+  };
+  auto entries = themeEntries();
+  bool present = std::any_of(entries.begin(), entries.end(),
+                             [&](const auto& e) { return e.isImported && e.id == entry.id; });
+  if (!entry.isImported || !present) {
+    say("Only imported themes can be deleted.");
+    return false;
+  }
+  std::string current;
+  {
+    OwnedConfig config{SettingsConfig::load(overrides_, snapshot_, std::nullopt)};
+    current = SettingsConfig::value("theme", config.handle).value_or("");
+  }
+  auto selected = callbacks_.themes->selectedNames(current);
+  if (selected && std::find(selected->begin(), selected->end(), entry.id) != selected->end()) {
+    if (!apply({{"theme", std::nullopt}}, false)) {
+      say("Could not switch to the default theme.");
+      return false;
+    }
+  }
+  std::error_code error;
+  if (!std::filesystem::remove(entry.id, error) || error) {
+    say(error ? error.message() + "." : "The theme file is already gone.");
+    return false;
+  }
+  willChange();
+  ++themeRevision_;
+  say("Deleted " + entry.name + ".");
+  return true;
 }
 
 }  // namespace orvane

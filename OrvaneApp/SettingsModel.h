@@ -29,6 +29,27 @@ class UserDefaults;
 
 namespace orvane {
 
+// The theme catalogue and theme files, which the themes module owns, over
+// the model's folder of imported themes.
+class SettingsThemes {
+ public:
+  struct Entry {
+    std::string id;  // an imported theme's file path
+    std::string name;
+    bool isImported = false;
+    friend bool operator==(const Entry&, const Entry&) = default;
+  };
+  virtual ~SettingsThemes() = default;
+  virtual std::vector<Entry> entries() const = 0;
+  virtual bool nameExists(std::string_view name) const = 0;
+  // Installs a theme file under the name (or its own); the installed file,
+  // or a sentence for the user.
+  virtual std::expected<std::filesystem::path, std::string> importFile(const std::filesystem::path& file,
+                                                                       const std::optional<std::string>& name) = 0;
+  // The theme names a "theme" value selects; none for an empty value.
+  virtual std::optional<std::vector<std::string>> selectedNames(std::string_view value) const = 0;
+};
+
 // What the owner does when the model's settings change.
 struct SettingsModelCallbacks {
   std::function<void(HostSetting, const std::string&)> onHostSettingChange;
@@ -37,6 +58,7 @@ struct SettingsModelCallbacks {
   std::function<void(plinket_config_t)> onApply;
   // The application's side of an import, holding a copy of its settings.
   std::function<std::shared_ptr<ImportDraftApplication>()> makeImportApplication;
+  std::shared_ptr<SettingsThemes> themes;
 };
 
 using SettingChanges = std::map<std::string, std::optional<std::string>, std::less<>>;
@@ -110,6 +132,15 @@ class SettingsModel : public HostSettingValues {
   // Engine and host settings back to their defaults.
   void resetToDefaults();
 
+  // Imported themes.
+  int64_t themeRevision() const { return themeRevision_; }
+  std::vector<SettingsThemes::Entry> themeEntries() const;
+  // Cached per theme revision.
+  const std::vector<SettingsThemes::Entry>& listedThemeEntries();
+  bool themeNameExists(std::string_view name) const;
+  bool importTheme(const std::filesystem::path& file, const std::optional<std::string>& name);
+  bool deleteImportedTheme(const SettingsThemes::Entry& entry);
+
   // Imports. The draft is built over the model's settings and checked
   // against the engine; `confirmProtected` is asked when it changes
   // protected settings.
@@ -150,6 +181,8 @@ class SettingsModel : public HostSettingValues {
   std::set<std::string, std::less<>> snapshotKeys_;
   std::optional<BaseDiagnostics> baseDiagnostics_;
   SettingValues drafts_;
+  int64_t themeRevision_ = 0;
+  std::optional<std::pair<int64_t, std::vector<SettingsThemes::Entry>>> themeListing_;
 };
 
 }  // namespace orvane

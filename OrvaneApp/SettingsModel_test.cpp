@@ -260,5 +260,88 @@ TEST_F(SettingsModelTest, ImportSettings) {
   EXPECT_EQ(model.message(), "Could not import settings: Choose a .orvane file.");
 }
 
+// Themes installed as files in a folder; a theme value selects one path.
+struct FolderThemes : SettingsThemes {
+  std::filesystem::path folder;
+  mutable int reads = 0;
+  explicit FolderThemes(std::filesystem::path f) : folder(std::move(f)) { std::filesystem::create_directories(folder); }
+  std::vector<Entry> entries() const override {
+    ++reads;
+    std::vector<Entry> out = {{"Dark", "Dark", false}};
+    for (const auto& file : std::filesystem::directory_iterator(folder))
+      out.push_back({file.path().string(), file.path().stem().string(), true});
+    return out;
+  }
+  bool nameExists(std::string_view name) const override {
+    for (const auto& e : entries())
+      if (e.name == name) return true;
+    return false;
+  }
+  std::expected<std::filesystem::path, std::string> importFile(const std::filesystem::path& file,
+                                                               const std::optional<std::string>& name) override {
+    if (!std::filesystem::exists(file)) return std::unexpected("The theme file could not be read.");
+    auto target = folder / (name.value_or(file.stem().string()) + ".orvane");
+    std::filesystem::copy_file(file, target);
+    return target;
+  }
+  std::optional<std::vector<std::string>> selectedNames(std::string_view value) const override {
+    if (value.empty()) return std::nullopt;
+    return std::vector<std::string>{std::string(value)};
+  }
+};
+
+TEST_F(SettingsModelTest, ImportedThemes) {
+  auto themes = std::make_shared<FolderThemes>(folder / "themes");
+  SettingsModelCallbacks callbacks;
+  callbacks.themes = themes;
+  callbacks.onApply = [this](plinket_config_t config) { applied.push_back(SettingsConfig::snapshot(config)); };
+  SettingsModel model(*store, callbacks);
+
+  model.listedThemeEntries();
+  model.listedThemeEntries();
+  EXPECT_EQ(themes->reads, 1);
+
+  EXPECT_FALSE(model.importTheme(folder / "missing.orvane", std::nullopt));
+  EXPECT_EQ(model.message(), "The theme file could not be read.");
+
+  // The engine cannot read this file as a theme: nothing stays installed.
+  ASSERT_TRUE(OrvaneFile::write({{"background", "not a colour"}}, folder / "Broken.orvane"));
+  EXPECT_FALSE(model.importTheme(folder / "Broken.orvane", std::nullopt));
+  EXPECT_FALSE(model.message().empty());
+  EXPECT_FALSE(std::filesystem::exists(folder / "themes" / "Broken.orvane"));
+  EXPECT_EQ(model.themeRevision(), 0);
+
+  ASSERT_TRUE(OrvaneFile::write({{"background", "#101010"}}, folder / "Night.orvane"));
+  EXPECT_TRUE(model.importTheme(folder / "Night.orvane", std::nullopt)) << model.message();
+  EXPECT_EQ(model.message(), "Imported Night.orvane.");
+  EXPECT_EQ(model.themeRevision(), 1);
+  EXPECT_EQ(model.values().at("background"), "#101010");
+  model.listedThemeEntries();
+  EXPECT_EQ(themes->reads, 2);
+}
+
+TEST_F(SettingsModelTest, DeletingImportedThemes) {
+  auto themes = std::make_shared<FolderThemes>(folder / "themes");
+  SettingsModelCallbacks callbacks;
+  callbacks.themes = themes;
+  SettingsModel model(*store, callbacks);
+  auto path = folder / "themes" / "Mine.orvane";
+  ASSERT_TRUE(OrvaneFile::write({{"background", "#101010"}}, path));
+
+  EXPECT_FALSE(model.deleteImportedTheme({"Dark", "Dark", false}));
+  EXPECT_EQ(model.message(), "Only imported themes can be deleted.");
+  EXPECT_FALSE(model.deleteImportedTheme({"/nowhere/Else.orvane", "Else", true}));
+  EXPECT_EQ(model.message(), "Only imported themes can be deleted.");
+
+  // Selected themes return to the default first.
+  model.update({{"theme", path.string()}});
+  EXPECT_TRUE(model.deleteImportedTheme({path.string(), "Mine", true}));
+  EXPECT_EQ(model.message(), "Deleted Mine.");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(model.overrides().contains("theme"));
+  EXPECT_EQ(model.themeRevision(), 1);
+  EXPECT_EQ(model.themeNameExists("Dark"), true);
+}
+
 }  // namespace
 }  // namespace orvane
