@@ -53,6 +53,7 @@ void SettingsModel::setSnapshot(std::optional<std::string> snapshot) {
 }
 
 void SettingsModel::reload() {
+  if (callbacks_.reloadApplicationSettings) callbacks_.reloadApplicationSettings();
   willChange();
   host = hostSettingLoadAll(&defaults_);
   OwnedConfig config{SettingsConfig::load(overrides_, snapshot_, std::nullopt)};
@@ -338,6 +339,7 @@ void SettingsModel::resetToDefaults() {
   }
   willChange();
   values_ = SettingsConfig::values(config.handle);
+  if (callbacks_.resetApplicationSettings) callbacks_.resetApplicationSettings();
   if (callbacks_.onApply) callbacks_.onApply(config.handle);
   willChange();
   message_ = "Restored defaults.";

@@ -59,6 +59,11 @@ struct SettingsModelCallbacks {
   // The application's side of an import, holding a copy of its settings.
   std::function<std::shared_ptr<ImportDraftApplication>()> makeImportApplication;
   std::shared_ptr<SettingsThemes> themes;
+  // The settings other modules keep beside the model (launchers,
+  // shortcuts, output restoration, folder, shell, notifications, agent
+  // rules): read again on reload, returned to defaults on reset.
+  std::function<void()> reloadApplicationSettings;
+  std::function<void()> resetApplicationSettings;
 };
 
 using SettingChanges = std::map<std::string, std::optional<std::string>, std::less<>>;

@@ -143,12 +143,23 @@ TEST_F(SettingsModelTest, HostSettings) {
 
 TEST_F(SettingsModelTest, ResetToDefaults) {
   store->set(SettingsModel::snapshotKey, R"(["--font-size=9"])");
-  auto model = make();
+  std::vector<std::string> order;
+  SettingsModelCallbacks callbacks;
+  callbacks.onHostSettingChange = [this](HostSetting s, const std::string& v) { hostChanges.emplace_back(s, v); };
+  callbacks.onApply = [&](plinket_config_t config) {
+    order.push_back("apply");
+    applied.push_back(SettingsConfig::snapshot(config));
+  };
+  callbacks.resetApplicationSettings = [&] { order.push_back("reset"); };
+  callbacks.reloadApplicationSettings = [&] { order.push_back("reload"); };
+  auto model = std::make_unique<SettingsModel>(*store, callbacks);
   ASSERT_TRUE(model->setValue("0.5", "cursor-opacity"));
   model->setChromeTint(50);
   hostChanges.clear();
   applied.clear();
+  order.clear();
   model->resetToDefaults();
+  EXPECT_EQ(order, (std::vector<std::string>{"reset", "apply"}));
   EXPECT_EQ(model->message(), "Restored defaults.");
   EXPECT_EQ(hostChanges.size(), 10u);
   EXPECT_EQ(applied, std::vector<std::string>{"[]"});
