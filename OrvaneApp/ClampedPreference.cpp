@@ -79,7 +79,7 @@ std::string_view linkFileActionRawValue(LinkFileAction action) {
   return action == LinkFileAction::open ? "open" : "quick-look";
 }
 std::string_view linkFileActionTitle(LinkFileAction action) {
-  return action == LinkFileAction::open ? "Open in Default App" : "Preview with Quick Look";
+  return action == LinkFileAction::open ? "Open in Default App" : "Preview in the Default Viewer";
 }
 std::optional<LinkFileAction> linkFileActionNamed(std::string_view rawValue) {
   if (rawValue == "open") return LinkFileAction::open;

@@ -60,7 +60,7 @@ std::vector<S::Group> makeGroups() {
            {"Keyboard",
             {
                 {"macos-option-as-alt", "Option as Alt", optionAsAlt,
-                 "Use Option for terminal shortcuts instead of typing special characters."},
+                 "Use Alt for terminal shortcuts instead of typing special characters."},
                 {"macos-auto-secure-input", "Secure input for passwords", S::Toggle{},
                  "Protect keyboard input from other apps when a password prompt is detected in the focused "
                  "terminal."},

@@ -185,7 +185,7 @@ TEST_F(SettingsModelTest, AutomaticSummariesFollowTheDisplay) {
 
   display.lowResolution = true;
   EXPECT_EQ(model->automaticSummary(Typography::weightGroup),
-            "Automatic: slightly thickened, as no display is Retina.");
+            "Automatic: slightly thickened, as no display is high-resolution.");
   EXPECT_EQ(model->automaticSummary(Typography::ligaturesGroup), "Automatic: ligatures follow the font.");
   // The built-in font's lines (1.32 of its size) are reduced.
   EXPECT_EQ(model->automaticSummary("adjust-cell-height"), "Automatic: 88%, keeping lines to 1.16 times the font size.");

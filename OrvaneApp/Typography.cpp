@@ -310,7 +310,7 @@ std::string Typography::summary(std::string_view group, bool lowResolution,
   if (group != weightGroup) return "Automatic: ligatures follow the font.";
   std::string out = "Automatic: ";
   if (ownWeight) out += *ownWeight + ", ";
-  out += lowResolution ? "slightly thickened, as no display is Retina." : "the font's own weight.";
+  out += lowResolution ? "slightly thickened, as no display is high-resolution." : "the font's own weight.";
   return out;
 }
 

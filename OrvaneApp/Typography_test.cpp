@@ -140,7 +140,7 @@ TEST(TypographyTest, AxisWeights) {
   EXPECT_EQ(T::runtimeWeight({}, true).size(), 2u);
   EXPECT_TRUE(T::runtimeWeight({}, false).empty());
   EXPECT_TRUE(T::runtimeWeight({{"font-thicken", "false"}}, true).empty());
-  EXPECT_EQ(T::summary(T::weightGroup, true, "Regular"), "Automatic: Regular, slightly thickened, as no display is Retina.");
+  EXPECT_EQ(T::summary(T::weightGroup, true, "Regular"), "Automatic: Regular, slightly thickened, as no display is high-resolution.");
   EXPECT_EQ(T::summary(T::ligaturesGroup, false, std::nullopt), "Automatic: ligatures follow the font.");
 }
 
