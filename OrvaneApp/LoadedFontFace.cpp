@@ -3,8 +3,13 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
+#include <cmath>
+#include <iterator>
+#include <span>
+
 #include "OrvaneApp/DisplayText.h"
 #include "platform/coretext/font.h"
+#include "platform/coretext/data.h"
 #include "platform/coretext/font_collection.h"
 
 namespace orvane {
@@ -74,7 +79,90 @@ ct::Font* styledFont(std::string_view family, double size, uint32_t traits) {
   return font;
 }
 
+struct ClassTrait {
+  double weightClass;
+  double trait;
+};
+// The normalised weights of the nine weight classes.
+constexpr ClassTrait kWeightTraits[] = {{100, -0.8}, {200, -0.6}, {300, -0.4}, {400, 0},   {500, 0.23},
+                                        {600, 0.3},  {700, 0.4},  {800, 0.56}, {900, 0.62}};
+
+uint16_t bigEndian16(std::span<const uint8_t> bytes, size_t at) {
+  return static_cast<uint16_t>((bytes[at] << 8) | bytes[at + 1]);
+}
+
+struct FaceTraits {
+  double weight = 0;
+  double width = 0;
+};
+
+// Weight and width from the face's OS/2 table; zero when it has none.
+FaceTraits faceTraits(ct::FontDescriptor* descriptor) {
+  FaceTraits traits;
+  OwnedFont font{ct::font_create_with_descriptor(descriptor, 13)};
+  if (!font.font) return traits;
+  ct::Data* table = ct::font_copy_table(font.font, ct::font_tag("OS/2"));
+  if (!table) return traits;
+  auto bytes = ct::data_bytes(table);
+  if (bytes.size() >= 8) {
+    traits.weight = LoadedFontFace::normalizedWeight(bigEndian16(bytes, 4));
+    // Width classes run from 1 (ultra-condensed) to 9 (ultra-expanded).
+    traits.width = (bigEndian16(bytes, 6) - 5) / 10.0;
+  }
+  ct::data_release(table);
+  return traits;
+}
+
 }  // namespace
+
+double LoadedFontFace::normalizedWeight(double weightClass) {
+  if (weightClass <= kWeightTraits[0].weightClass) return kWeightTraits[0].trait;
+  for (size_t i = 1; i < std::size(kWeightTraits); ++i) {
+    const auto& low = kWeightTraits[i - 1];
+    const auto& high = kWeightTraits[i];
+    if (weightClass <= high.weightClass)
+      return low.trait + (high.trait - low.trait) * (weightClass - low.weightClass) / (high.weightClass - low.weightClass);
+  }
+  return kWeightTraits[std::size(kWeightTraits) - 1].trait;
+}
+
+std::vector<LoadedFontFace::FamilyFace> LoadedFontFace::familyFaces(const std::vector<std::string>& families) {
+  for (const auto& family : families) {
+    if (family.empty()) continue;
+    ct::FontDescriptorAttributes attributes;
+    attributes.family = family;
+    ct::FontDescriptor* query = ct::font_descriptor_create_with_attributes(attributes);
+    if (!query) continue;
+    auto matches = ct::font_collection_matching_descriptors(query);
+    ct::font_descriptor_release(query);
+    if (!matches) continue;
+    struct Face {
+      FamilyFace face;
+      double width;
+    };
+    std::vector<Face> faces;
+    for (ct::FontDescriptor* match : *matches) {
+      auto name = ct::font_descriptor_family_name(match);
+      auto style = ct::font_descriptor_style_name(match);
+      if (name && style && sameIgnoringCase(*name, family)) {
+        auto traits = faceTraits(match);
+        bool italic = (ct::font_descriptor_symbolic_traits(match) & ct::kTraitItalic) != 0;
+        faces.push_back({{*style, traits.weight, italic}, traits.width});
+      }
+      ct::font_descriptor_release(match);
+    }
+    if (faces.empty()) continue;
+    const Face* regular = nullptr;
+    for (const auto& f : faces)
+      if (!f.face.italic && (!regular || std::fabs(f.face.weight) < std::fabs(regular->face.weight))) regular = &f;
+    double regularWidth = regular ? regular->width : 0;
+    std::vector<FamilyFace> out;
+    for (const auto& f : faces)
+      if (std::fabs(f.width - regularWidth) < 0.01) out.push_back(f.face);
+    return out;
+  }
+  return {};
+}
 
 std::string_view LoadedFontFace::title(Style style) {
   static constexpr std::string_view kTitles[] = {"Regular", "Bold", "Italic", "Bold italic"};

@@ -45,6 +45,12 @@ struct LoadedFontFace {
   static std::optional<Axis> weightAxis(const std::vector<std::string>& families, Style style);
   // Ascent, descent and leading over the size, of the first installed family.
   static double lineHeight(const std::vector<std::string>& families);
+  // The named faces of the first installed family that has any, of the
+  // regular face's width.
+  static std::vector<FamilyFace> familyFaces(const std::vector<std::string>& families);
+  // A face's weight class (100 to 900) as the normalised weight: 0 for
+  // regular, 0.4 for bold.
+  static double normalizedWeight(double weightClass);
 };
 
 }  // namespace orvane

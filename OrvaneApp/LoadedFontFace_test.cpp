@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "OrvaneApp/Typography.h"
 
 namespace orvane {
 namespace {
@@ -58,6 +62,26 @@ TEST(LoadedFontFaceTest, InstalledFamilies) {
   EXPECT_GT(interLine, 1.0);
   EXPECT_LT(interLine, 1.6);
   EXPECT_NE(interLine, 1.32);
+}
+
+TEST(LoadedFontFaceTest, FamilyFacesOfAStaticFamily) {
+  EXPECT_TRUE(LoadedFontFace::familyFaces({}).empty());
+  EXPECT_TRUE(LoadedFontFace::familyFaces({"No Such Family Anywhere"}).empty());
+  auto faces = LoadedFontFace::familyFaces({"No Such Family Anywhere", "jetbrains mono"});
+  auto has = [&](std::string_view style, double weight, bool italic) {
+    return std::any_of(faces.begin(), faces.end(), [&](const auto& f) {
+      return f.style == style && std::fabs(f.weight - weight) < 1e-9 && f.italic == italic;
+    });
+  };
+  EXPECT_TRUE(has("Regular", 0, false));
+  EXPECT_TRUE(has("Bold", 0.4, false));
+  EXPECT_TRUE(has("Italic", 0, true));
+  auto weights = Typography::NamedWeights::make(faces);
+  ASSERT_TRUE(weights);
+  EXPECT_EQ(weights->upright[weights->regular].style, "Regular");
+  ASSERT_TRUE(weights->bold);
+  EXPECT_EQ(weights->upright[*weights->bold].style, "Bold");
+  EXPECT_EQ(LoadedFontFace::normalizedWeight(450), 0.115);
 }
 
 }  // namespace

@@ -88,20 +88,29 @@ plinket_config_t SettingsModel::configurationWithEffectiveTheme() const {
   return SettingsConfig::load(copy, snapshot_, std::nullopt);
 }
 
-double SettingsModel::fontLineHeight() const {
+std::vector<std::string> SettingsModel::fontFamilies() const {
   std::vector<std::string> families;
   if (auto it = values_.find("font-family"); it != values_.end())
     for (auto piece : splitText(it->second, "\n"))
       if (auto family = Typography::trimmed(piece); !family.empty()) families.emplace_back(family);
-  return LoadedFontFace::lineHeight(families);
+  return families;
+}
+
+double SettingsModel::fontLineHeight() const { return LoadedFontFace::lineHeight(fontFamilies()); }
+
+std::optional<std::string> SettingsModel::ownWeight() const {
+  auto families = fontFamilies();
+  if (auto axis = Typography::steppable(LoadedFontFace::weightAxis(families, LoadedFontFace::Style::regular)))
+    return Typography::weightLabel(axis->value);
+  if (auto named = Typography::NamedWeights::make(LoadedFontFace::familyFaces(families)))
+    return named->upright[named->regular].style;
+  return std::nullopt;
 }
 
 std::optional<std::string> SettingsModel::automaticSummary(std::string_view key) const {
   if (key == Typography::weightGroup) {
     if (!std::holds_alternative<Typography::Automatic>(weight())) return std::nullopt;
-    // The font's own weight label needs the family's named faces, which
-    // the font layer does not report yet.
-    return Typography::summary(key, accessibility().lowResolution, std::nullopt);
+    return Typography::summary(key, accessibility().lowResolution, ownWeight());
   }
   if (key == Typography::ligaturesGroup) {
     if (!std::holds_alternative<Typography::Automatic>(ligatures())) return std::nullopt;

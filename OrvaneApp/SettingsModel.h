@@ -105,6 +105,9 @@ class SettingsModel : public HostSettingValues {
   std::optional<std::string> automaticSummary(std::string_view key) const;
   // The natural line height of the current font families.
   double fontLineHeight() const;
+  // The label of the font's own regular weight: its weight-axis value or
+  // the name of its regular named style; none when it offers neither.
+  std::optional<std::string> ownWeight() const;
 
   // Engine settings: all or nothing.
   bool apply(const SettingChanges& changes, bool preservingDrafts);
@@ -164,6 +167,7 @@ class SettingsModel : public HostSettingValues {
   };
 
   void willChange();
+  std::vector<std::string> fontFamilies() const;
   AccessibilityDisplayOptions accessibility() const;
   std::optional<std::string> tryChange(std::string_view key, const std::optional<std::string>& value,
                                        SettingValues& working);

@@ -184,8 +184,9 @@ TEST_F(SettingsModelTest, AutomaticSummariesFollowTheDisplay) {
   EXPECT_TRUE(model->isAutomatic("minimum-contrast"));
 
   display.lowResolution = true;
+  // With no family the built-in font's axis names the weight.
   EXPECT_EQ(model->automaticSummary(Typography::weightGroup),
-            "Automatic: slightly thickened, as no display is high-resolution.");
+            "Automatic: 400 Regular, slightly thickened, as no display is high-resolution.");
   EXPECT_EQ(model->automaticSummary(Typography::ligaturesGroup), "Automatic: ligatures follow the font.");
   // The built-in font's lines (1.32 of its size) are reduced.
   EXPECT_EQ(model->automaticSummary("adjust-cell-height"), "Automatic: 88%, keeping lines to 1.16 times the font size.");
