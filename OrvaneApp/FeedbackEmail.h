@@ -1,8 +1,9 @@
-// Where the feedback command's mail goes and the subject it carries. The
-// settings side turns both into a "mailto" link; when no mail application
-// is set up the address is shown for the user to copy.
+// The mail link of the feedback command: a new message to the maker's
+// feedback address whose subject names the application and system
+// versions.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,15 +11,18 @@ namespace orvane {
 
 struct FeedbackEmail {
   struct SystemVersion {
-    int major = 0;
-    int minor = 0;
-    int patch = 0;
+    int64_t major = 0;
+    int64_t minor = 0;
+    int64_t patch = 0;
   };
 
   static constexpr std::string_view address = "feedback@orvane.dev";
 
-  // The running system's version leaves out a patch number of 0.
+  // The running kernel's release, read as major.minor.patch.
+  static SystemVersion currentSystem();
   static std::string subject(std::string_view appVersion, SystemVersion system);
+  static std::string url(std::string_view appVersion, SystemVersion system);
+  static std::string url() { return url("0", currentSystem()); }
 };
 
 }  // namespace orvane

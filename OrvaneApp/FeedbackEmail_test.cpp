@@ -5,11 +5,12 @@
 namespace orvane {
 namespace {
 
-TEST(FeedbackEmailTest, SubjectNamesTheVersions) {
-  EXPECT_EQ(FeedbackEmail::subject("2.1", {6, 1, 4}), "Orvane 2.1 feedback (Linux 6.1.4)");
-  EXPECT_EQ(FeedbackEmail::subject("2.1", {6, 1, 0}), "Orvane 2.1 feedback (Linux 6.1)");
-  EXPECT_EQ(FeedbackEmail::subject("", {6, 1, 0}), "Orvane  feedback (Linux 6.1)");
-  EXPECT_EQ(FeedbackEmail::subject(" 3.0-beta ", {15, 0, 0}), "Orvane  3.0-beta  feedback (Linux 15.0)");
+TEST(FeedbackEmailTest, SubjectAndLink) {
+  EXPECT_EQ(FeedbackEmail::subject("1.4", {6, 1, 0}), "Orvane 1.4 feedback (Linux 6.1)");
+  EXPECT_EQ(FeedbackEmail::subject("1.4", {6, 1, 3}), "Orvane 1.4 feedback (Linux 6.1.3)");
+  EXPECT_EQ(FeedbackEmail::url("1.4 beta&x", {6, 1, 0}),
+            "mailto:feedback@orvane.dev?subject=Orvane%201.4%20beta%26x%20feedback%20(Linux%206.1)");
+  EXPECT_GT(FeedbackEmail::currentSystem().major, 0);
 }
 
 }  // namespace
