@@ -1,13 +1,11 @@
 #include "OrvaneApp/LoadedFontFace.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "OrvaneApp/Typography.h"
 
