@@ -1,0 +1,347 @@
+// One terminal pane: a view that hosts exactly one engine surface (the
+// terminal, its program, its pty and renderer) and connects it to the rest
+// of the application. It makes the surface the first time it enters a
+// window, keeps it sized, focused and told of its visibility and colour
+// scheme, feeds it keys, composed text and the pointer, reads its text back
+// and frees it when the pane closes. Main thread only, as every engine call.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "OrvaneApp/TerminalSettings.h"
+#include "OrvaneApp/TerminalTextRange.h"
+#include "engine/plinket.h"
+#include "platform/appkit/Cursor.h"
+#include "platform/appkit/TextInputClient.h"
+#include "platform/appkit/TrackingArea.h"
+#include "platform/appkit/View.h"
+#include "platform/appkit/Window.h"
+#include "platform/dispatch/DispatchClock.h"
+#include "platform/iosurface/frame.h"
+
+namespace orvane {
+
+class TerminalView;
+
+// A 128-bit identifier, shown as 32 lower-case hexadecimal digits.
+struct TerminalUUID {
+  std::array<uint8_t, 16> bytes{};
+  static TerminalUUID random();
+  std::string hex() const;
+  friend bool operator==(const TerminalUUID&, const TerminalUUID&) = default;
+};
+
+// The owner that may take a key as a user shortcut and closes terminals.
+class TerminalViewHost {
+ public:
+  virtual ~TerminalViewHost() = default;
+  virtual bool performShortcut(const platform::KeyEvent& event) = 0;
+  virtual void closeTerminal(TerminalView& view) = 0;
+};
+
+// What a pane panel and its canvas do for the terminal inside; the panel
+// is the view's superview when it implements this.
+class TerminalPanelHost {
+ public:
+  virtual ~TerminalPanelHost() = default;
+  virtual void showSecureInput(bool /*active*/, bool /*manual*/) {}
+  virtual void updateAppearance() {}
+  virtual void scheduleControlsRefresh() {}
+  // Left pan mode or closed the overview.
+  virtual bool cancelInteraction() { return false; }
+  // True when the canvas panned instead of the terminal scrolling.
+  virtual bool panScroll(const platform::ScrollEvent& /*event*/, TerminalView& /*pane*/) { return false; }
+  virtual void reveal(TerminalView& /*pane*/) {}
+  // The workspace or the canvas's navigator is putting focus back.
+  virtual bool isRestoringFocus() const { return false; }
+};
+
+// The window side a pane reports focus to; the window implements it.
+class TerminalPaneWindow {
+ public:
+  virtual ~TerminalPaneWindow() = default;
+  virtual void paneTookFocus(TerminalView& view) = 0;
+};
+
+// What the view reads of the desktop that the view tree does not model:
+// key window, backing scale, screen, the application's state, its alert.
+class TerminalViewEnvironment {
+ public:
+  virtual ~TerminalViewEnvironment() = default;
+  virtual bool isKeyWindow(const platform::Window&) const { return true; }
+  virtual double backingScaleFactor(const platform::Window&) const { return 1.0; }
+  virtual std::optional<uint32_t> screenNumber(const platform::Window&) const { return std::nullopt; }
+  virtual bool applicationIsActive() const { return true; }
+  virtual bool darkAppearance() const { return false; }
+  virtual uint32_t currentModifierFlags() const { return 0; }
+  virtual platform::InputMethod& inputMethod() const { return platform::InputMethod::plain(); }
+  // The main menu's key equivalents.
+  virtual bool performMenuKeyEquivalent(const platform::KeyEvent&) { return false; }
+  // A modal alert; the process ends with status 1 once it is dismissed.
+  virtual void alertAndExit(std::string_view message, std::string_view information);
+
+  static std::shared_ptr<TerminalViewEnvironment> standard();
+};
+
+// Modifier bits of an event beyond the device-independent ones: which side
+// of the keyboard a modifier is on (AppKit's device bits).
+enum TerminalDeviceModifiers : uint32_t {
+  kDeviceLeftControl = 0x1,
+  kDeviceLeftShift = 0x2,
+  kDeviceRightShift = 0x4,
+  kDeviceLeftCommand = 0x8,
+  kDeviceRightCommand = 0x10,
+  kDeviceLeftOption = 0x20,
+  kDeviceRightOption = 0x40,
+  kDeviceRightControl = 0x2000,
+};
+
+// XKB key codes the view treats specially.
+enum TerminalKeyCode : uint16_t {
+  kKeyEscape = 9,
+  kKeyReturn = 36,
+  kKeyLeftControl = 37,
+  kKeyGrave = 49,
+  kKeyLeftShift = 50,
+  kKeyRightShift = 62,
+  kKeyLeftOption = 64,
+  kKeyCapsLock = 66,
+  kKeyRightControl = 105,
+  kKeyRightOption = 108,
+  kKeyLeftCommand = 133,
+  kKeyRightCommand = 134,
+};
+
+// The engine calls whose effect the C interface does not report back, in
+// one table so that a test can see what the view sent (and pass it on).
+struct TerminalSurfaceCalls {
+  decltype(&plinket_surface_set_focus) set_focus = plinket_surface_set_focus;
+  decltype(&plinket_surface_set_occlusion) set_occlusion = plinket_surface_set_occlusion;
+  decltype(&plinket_surface_set_content_scale) set_content_scale = plinket_surface_set_content_scale;
+  decltype(&plinket_surface_set_size) set_size = plinket_surface_set_size;
+  decltype(&plinket_surface_set_display_id) set_display_id = plinket_surface_set_display_id;
+  decltype(&plinket_surface_refresh) refresh = plinket_surface_refresh;
+  decltype(&plinket_surface_draw) draw = plinket_surface_draw;
+  decltype(&plinket_surface_set_color_scheme) set_color_scheme = plinket_surface_set_color_scheme;
+  decltype(&plinket_surface_key) key = plinket_surface_key;
+  decltype(&plinket_surface_text) text = plinket_surface_text;
+  decltype(&plinket_surface_preedit) preedit = plinket_surface_preedit;
+  decltype(&plinket_surface_mouse_pos) mouse_pos = plinket_surface_mouse_pos;
+  decltype(&plinket_surface_mouse_button) mouse_button = plinket_surface_mouse_button;
+  decltype(&plinket_surface_mouse_scroll) mouse_scroll = plinket_surface_mouse_scroll;
+};
+TerminalSurfaceCalls& terminalSurfaceCalls();
+
+// Engine modifier bits of an event's flags.
+uint32_t terminalMods(uint32_t modifierFlags);
+
+class TerminalView : public platform::View, public platform::TextInputClient {
+ public:
+  static constexpr double kUnseenGrace = 2.0;
+  static constexpr double kOverviewUnseenGrace = 0.5;
+  static constexpr int kDefaultInactiveDimming = 25;
+  static constexpr size_t kHangUpWindow = 16;
+  static constexpr std::string_view kSurfaceFailureLine = "Orvane: could not create a terminal surface\n";
+
+  struct Options {
+    platform::Rect frame;
+    plinket_app_t app = nullptr;
+    std::shared_ptr<TerminalSettings> settings;
+    std::weak_ptr<TerminalViewHost> host;
+    std::optional<std::string> startingDirectory;
+    std::optional<std::string> alias;
+    TerminalUUID terminalID;
+    // The last remembered working directory, used when the starting
+    // directory is missing or unusable; the home folder without one.
+    std::optional<std::string> rememberedDirectory;
+    std::shared_ptr<TerminalViewEnvironment> environment;
+  };
+
+  static std::shared_ptr<TerminalView> make(Options options);
+  ~TerminalView() override;
+
+  // The view a surface's userdata stands for.
+  static TerminalView* from(void* userdata) { return static_cast<TerminalView*>(userdata); }
+
+  // Set by the creator before the view enters a window.
+  std::optional<std::string> launcherCompletionID;
+  std::optional<bool> launcherSucceeded;
+  std::optional<std::string> launchCommand;
+  int inactiveDimming = kDefaultInactiveDimming;
+  double zoomFactor = 1.0;
+  bool isPaneFocused = true;
+  bool passwordInput = false;
+  bool manualSecureInput = false;
+  // Whether the program's child has exited, from the session metadata.
+  bool childExited = false;
+
+  std::function<void()> onWorkingDirectoryChange;
+  std::function<void()> onPaneFocus;
+  std::function<void(bool confirm)> onCloseRequest;
+  std::function<void(TerminalView&)> onSurfaceReady;
+  std::function<void(TerminalView&)> onSurfaceFailure;
+
+  const TerminalUUID& terminalID() const { return terminalID_; }
+  const TerminalUUID& paneKey() const { return paneKey_; }
+  const TerminalUUID& notificationID() const { return notificationID_; }
+  const std::optional<std::string>& alias() const { return alias_; }
+  const std::string& workingDirectory() const { return workingDirectory_; }
+  plinket_app_t app() const { return app_; }
+  plinket_surface_t surface() const { return surface_; }
+  bool surfaceFailed() const { return surfaceFailed_; }
+  bool surfaceSeen() const { return surfaceSeen_; }
+  bool everSeen() const { return everSeen_; }
+  bool hasPendingUnseen() const { return pendingUnseen_ != nullptr; }
+  TerminalSettings& settings() const { return *settings_; }
+  void setEnvironment(std::shared_ptr<TerminalViewEnvironment> environment) { environment_ = std::move(environment); }
+
+  // Key window, and this view its first responder.
+  bool isKeyFirstResponder() const;
+
+  // Surface control.
+  void resizeSurface(bool force);
+  void updateFocus();
+  void updateColorScheme();
+  void reportCell();
+  void setSeen(bool seen, double grace);
+  void shutdown();
+  // Hangs up the programs up to 16 terminals ahead of the shutdowns, and
+  // ticks the engine after each.
+  static void shutdown(std::span<const std::shared_ptr<TerminalView>> views);
+  void recordActivity(const TerminalEvent& event);
+  // Closes a launcher terminal once its program succeeded and exited.
+  void closeSuccessfulLauncherIfExited();
+
+  // The engine's frame this view shows; retained while shown.
+  void presentFrame(iosurface::Frame* frame);
+  iosurface::Frame* shownFrame() const { return frame_; }
+
+  // Text reads: UTF-8 bytes, or the text with invalid bytes replaced.
+  std::optional<std::string> readTextData(const TerminalTextRange& range) const;
+  std::optional<std::string> readText(const TerminalTextRange& range) const;
+
+  // View overrides.
+  void viewDidMoveToWindow() override;
+  void layout() override;
+  void viewDidChangeBackingProperties();
+  void viewDidChangeEffectiveAppearance();
+  bool acceptsFirstResponder() const override { return true; }
+  bool becomeFirstResponder() override;
+  bool resignFirstResponder() override;
+
+  // Keyboard.
+  void keyDown(const platform::KeyEvent& event) override;
+  void keyUp(const platform::KeyEvent& event) override;
+  void flagsChanged(const platform::KeyEvent& event) override;
+  bool performKeyEquivalent(const platform::KeyEvent& event);
+
+  // Text input client.
+  void insertText(std::string_view text) override;
+  void setMarkedText(std::string_view text, platform::TextRange selected) override;
+  void unmarkText() override;
+  bool hasMarkedText() const override { return !marked_.empty(); }
+  platform::TextRange markedRange() const override;
+  platform::TextRange selectedRange() const override { return markedSelection_; }
+  platform::Rect firstRectForCharacterRange(platform::TextRange range) override;
+  void doCommand(std::string_view /*selector*/) override {}
+
+  // Pointer.
+  void updateTrackingAreas();
+  const std::optional<platform::TrackingArea>& trackingArea() const { return tracking_; }
+  std::vector<platform::CursorRect> cursorRects() const;
+  platform::Cursor pointerCursor() const { return pointerCursor_; }
+  bool mouseDownCanMoveWindow() const { return false; }
+  void mouseDown(const platform::MouseEvent& event) override;
+  void mouseUp(const platform::MouseEvent& event) override;
+  void rightMouseDown(const platform::MouseEvent& event) override;
+  void rightMouseUp(const platform::MouseEvent& event) override;
+  void otherMouseDown(const platform::MouseEvent& event) override;
+  void otherMouseUp(const platform::MouseEvent& event) override;
+  void mouseMoved(const platform::MouseEvent& event) override;
+  void mouseDragged(const platform::MouseEvent& event) override;
+  void scrollWheel(const platform::ScrollEvent& event) override;
+  // A scroll with the momentum phase the desktop reported after the fingers
+  // lifted; the values are the engine's codes.
+  enum class ScrollMomentum : uint8_t { none = 0, began = 1, changed = 3, ended = 4, cancelled = 5 };
+  void scroll(const platform::ScrollEvent& event, ScrollMomentum momentum);
+  void mouseExited(const platform::MouseEvent& event);
+  void clearMouseHover();
+  // Whether a click shows the context menu, and the engine's side of it.
+  bool menuForEvent(const platform::MouseEvent& event, bool secondaryButton);
+  std::function<void(const platform::MouseEvent&)> onContextMenu;
+  const std::optional<platform::Point>& lastMousePoint() const { return lastMousePoint_; }
+  bool linkHoverCommandHeld() const { return linkHoverCommandHeld_; }
+
+ private:
+  explicit TerminalView(Options options);
+
+  struct SurfaceGeometry {
+    double scale = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::optional<uint32_t> display;
+    friend bool operator==(const SurfaceGeometry&, const SurfaceGeometry&) = default;
+  };
+
+  std::weak_ptr<TerminalView> weakSelf();
+  TerminalPanelHost* panel() const;
+  bool applicationActive() const { return environment_->applicationIsActive(); }
+  double backingScale() const;
+  bool createSurface();
+  void surfaceCreationFailed();
+  void updateOutputFocus();
+  void showPanelSecureInput(bool active);
+  void scheduleControlsRefresh();
+  void occludeNow();
+  void cancelPendingUnseen();
+  static void hangUp(TerminalView& view);
+
+  void sendKey(const platform::KeyEvent& event, uint32_t action, const std::string* text, bool composing,
+               uint32_t translationFlags);
+  uint32_t translationFlags(const platform::KeyEvent& event) const;
+  bool dispatchKeyBeforeEngine(const platform::KeyEvent& event);
+  void pointerMoved(const platform::MouseEvent& event);
+  void sendButton(plinket_input_mouse_state_e state, plinket_input_mouse_button_e button, uint32_t flags);
+  void primaryPress(const platform::MouseEvent& event, plinket_input_mouse_button_e button);
+
+  plinket_app_t app_;
+  std::shared_ptr<TerminalSettings> settings_;
+  std::weak_ptr<TerminalViewHost> host_;
+  std::shared_ptr<TerminalViewEnvironment> environment_;
+  TerminalUUID terminalID_;
+  TerminalUUID paneKey_ = TerminalUUID::random();
+  TerminalUUID notificationID_ = TerminalUUID::random();
+  std::optional<std::string> alias_;
+  std::string workingDirectory_;
+  bool launcherCloseRequested_ = false;
+  bool restoredOutput_ = false;
+  bool hadOutputFocus_ = false;
+  bool surfaceFailed_ = false;
+  plinket_surface_t surface_ = nullptr;
+  std::optional<SurfaceGeometry> surfaceGeometry_;
+  std::optional<bool> darkScheme_;
+  bool surfaceSeen_ = true;
+  bool everSeen_ = false;
+  std::unique_ptr<platform::DispatchTimer> pendingUnseen_;
+  platform::DispatchInstant pendingUnseenDeadline_ = platform::DispatchInstant::max();
+  bool resizedUnseen_ = false;
+  iosurface::Frame* frame_ = nullptr;
+
+  std::string marked_;
+  platform::TextRange markedSelection_;
+  std::optional<std::vector<std::string>> keyText_;
+  std::optional<platform::TrackingArea> tracking_;
+  platform::Cursor pointerCursor_ = platform::Cursor::iBeam;
+  std::optional<platform::Point> lastMousePoint_;
+  bool linkHoverCommandHeld_ = false;
+};
+
+}  // namespace orvane
