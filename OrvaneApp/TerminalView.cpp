@@ -361,6 +361,9 @@ void TerminalView::shutdown() {
   if (settings_->notifications) settings_->notifications->unregisterTerminal(*this);
   if (surface_ != nullptr) recordActivity({.kind = "pane.closed"});
   if (settings_->onPaneClosed) settings_->onPaneClosed(paneKey_.hex());
+  // An abandoned composition is cleared first: the engine does not free a
+  // preedit still shown when the surface goes.
+  if (!marked_.empty()) unmarkText();
   if (surface_ != nullptr) plinket_surface_free(surface_);
   surface_ = nullptr;
   surfaceGeometry_.reset();

@@ -93,16 +93,14 @@ class TerminalViewEnvironment {
 
 // Modifier bits of an event beyond the device-independent ones: which side
 // of the keyboard a modifier is on (AppKit's device bits).
-enum TerminalDeviceModifiers : uint32_t {
-  kDeviceLeftControl = 0x1,
-  kDeviceLeftShift = 0x2,
-  kDeviceRightShift = 0x4,
-  kDeviceLeftCommand = 0x8,
-  kDeviceRightCommand = 0x10,
-  kDeviceLeftOption = 0x20,
-  kDeviceRightOption = 0x40,
-  kDeviceRightControl = 0x2000,
-};
+inline constexpr uint32_t kDeviceLeftControl = 0x1;
+inline constexpr uint32_t kDeviceLeftShift = 0x2;
+inline constexpr uint32_t kDeviceRightShift = 0x4;
+inline constexpr uint32_t kDeviceLeftCommand = 0x8;
+inline constexpr uint32_t kDeviceRightCommand = 0x10;
+inline constexpr uint32_t kDeviceLeftOption = 0x20;
+inline constexpr uint32_t kDeviceRightOption = 0x40;
+inline constexpr uint32_t kDeviceRightControl = 0x2000;
 
 // XKB key codes the view treats specially.
 enum TerminalKeyCode : uint16_t {
