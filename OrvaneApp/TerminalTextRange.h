@@ -2,6 +2,8 @@
 // screen with its scrollback, what is visible, or the selection.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <variant>
 
 #include "engine/plinket.h"
@@ -22,5 +24,8 @@ struct TerminalTextRange {
   static TerminalTextRange viewport() { return {Whole::viewport}; }
   static TerminalTextRange selection() { return {Whole::selection}; }
 };
+
+// The text of UTF-8 bytes, each invalid sequence replaced by U+FFFD.
+std::string terminalRepairUtf8(std::string_view bytes);
 
 }  // namespace orvane

@@ -135,8 +135,32 @@ struct TerminalSurfaceCalls {
   decltype(&plinket_surface_mouse_pos) mouse_pos = plinket_surface_mouse_pos;
   decltype(&plinket_surface_mouse_button) mouse_button = plinket_surface_mouse_button;
   decltype(&plinket_surface_mouse_scroll) mouse_scroll = plinket_surface_mouse_scroll;
+  decltype(&plinket_surface_binding_action) binding_action = plinket_surface_binding_action;
+  decltype(&plinket_surface_paste_text) paste_text = plinket_surface_paste_text;
 };
 TerminalSurfaceCalls& terminalSurfaceCalls();
+
+// One entry of a menu the view builds: an action sent to the view (or,
+// when `toFirstResponder`, to whoever is first responder), a separator, or
+// a submenu.
+struct TerminalMenuItem {
+  std::string title;
+  std::string action;  // "copy:"; empty for separators and submenus
+  std::string keyEquivalent;
+  uint32_t keyModifiers = 0;
+  bool separator = false;
+  bool toFirstResponder = false;
+  std::vector<TerminalMenuItem> submenu;
+
+  static TerminalMenuItem separatorItem() { return {.separator = true}; }
+};
+
+// The word under the pointer and where its first character sits, in view
+// coordinates.
+struct TerminalWord {
+  std::string text;
+  platform::Point position;
+};
 
 // Engine modifier bits of an event's flags.
 uint32_t terminalMods(uint32_t modifierFlags);
@@ -272,6 +296,18 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   void scroll(const platform::ScrollEvent& event, ScrollMomentum momentum);
   void mouseExited(const platform::MouseEvent& event);
   void clearMouseHover();
+  // Binding actions and menu commands.
+  bool binding(std::string_view action);
+  void applyZoomFactor();
+  // A responder action of the menus ("copy:", "closeFromMenu:" ...); false
+  // for one the view does not know.
+  bool performAction(std::string_view action);
+  bool validateAction(std::string_view action) const;
+  std::vector<TerminalMenuItem> contextMenu() const;
+  std::optional<TerminalWord> wordUnderPointer() const;
+  std::optional<std::string> selectedText() const;
+  std::optional<std::string> customTitle;
+
   // Whether a click shows the context menu, and the engine's side of it.
   bool menuForEvent(const platform::MouseEvent& event, bool secondaryButton);
   std::function<void(const platform::MouseEvent&)> onContextMenu;

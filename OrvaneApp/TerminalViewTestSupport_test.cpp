@@ -78,6 +78,14 @@ CallRecorder::CallRecorder() : saved_(terminalSurfaceCalls()) {
     record({.name = "button", .a = double(state), .b = double(button), .c = uint32_t(mods)});
     return kReal.mouse_button(s, state, button, mods);
   };
+  t.binding_action = [](plinket_surface_t s, const char* action, uintptr_t len) {
+    record({.name = "binding", .text = std::string(action, len)});
+    return kReal.binding_action(s, action, len);
+  };
+  t.paste_text = [](plinket_surface_t s, const char* text, uintptr_t len) {
+    record({.name = "paste", .text = std::string(text, len)});
+    kReal.paste_text(s, text, len);
+  };
   t.mouse_scroll = [](plinket_surface_t s, double dx, double dy, plinket_input_scroll_mods_t mods) {
     record({.name = "scroll", .a = dx, .b = dy, .c = uint32_t(mods)});
     kReal.mouse_scroll(s, dx, dy, mods);

@@ -13,8 +13,10 @@ plinket_text_range_s wholeSpace(plinket_point_tag_e space) {
           .rectangle = false};
 }
 
-// Invalid sequences become U+FFFD, one per maximal invalid subpart.
-std::string repairUtf8(std::string_view bytes) {
+}  // namespace
+
+// One U+FFFD per maximal invalid subpart, as the Unicode standard advises.
+std::string terminalRepairUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   size_t i = 0;
@@ -65,8 +67,6 @@ std::string repairUtf8(std::string_view bytes) {
   return out;
 }
 
-}  // namespace
-
 std::optional<std::string> TerminalView::readTextData(const TerminalTextRange& range) const {
   if (surface_ == nullptr) return std::nullopt;
   plinket_text_result_s result{};
@@ -105,7 +105,7 @@ std::optional<std::string> TerminalView::readTextData(const TerminalTextRange& r
 std::optional<std::string> TerminalView::readText(const TerminalTextRange& range) const {
   std::optional<std::string> data = readTextData(range);
   if (!data) return std::nullopt;
-  return repairUtf8(*data);
+  return terminalRepairUtf8(*data);
 }
 
 }  // namespace orvane
