@@ -20,6 +20,7 @@
 #include "OrvaneApp/TerminalTextRange.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Cursor.h"
+#include "platform/appkit/Pasteboard.h"
 #include "platform/appkit/TextInputClient.h"
 #include "platform/appkit/TrackingArea.h"
 #include "platform/appkit/View.h"
@@ -307,6 +308,14 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   std::optional<TerminalWord> wordUnderPointer() const;
   std::optional<std::string> selectedText() const;
   std::optional<std::string> customTitle;
+
+  // Files dragged onto the pane, and text dropped from the application.
+  bool acceptsDrop(const platform::Pasteboard& pasteboard, bool sourceAllowsCopy) const;
+  bool performDrop(const platform::Pasteboard& pasteboard, bool sourceAllowsCopy, uint32_t modifierFlags);
+  bool pasteDropped(std::string_view text);
+  // The remote session's upload, which may take dropped files for its host
+  // (never offered while Option is held); true when it took them.
+  std::function<bool(const platform::Pasteboard&)> onUploadDrop;
 
   // Whether a click shows the context menu, and the engine's side of it.
   bool menuForEvent(const platform::MouseEvent& event, bool secondaryButton);
