@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "OrvaneApp/TerminalSearchBar.h"
 #include "OrvaneApp/TerminalSettings.h"
 #include "OrvaneApp/TerminalTextRange.h"
 #include "engine/plinket.h"
@@ -63,6 +64,11 @@ class TerminalPanelHost {
   virtual void reveal(TerminalView& /*pane*/) {}
   // The workspace or the canvas's navigator is putting focus back.
   virtual bool isRestoringFocus() const { return false; }
+  // The pane's find bar: the one shown, or none; showing makes it when
+  // absent (none when this container cannot hold one).
+  virtual TerminalSearchBar* searchBar() const { return nullptr; }
+  virtual TerminalSearchBar* showSearchBar() { return nullptr; }
+  virtual void hideSearchBar() {}
 };
 
 // The window side a pane reports focus to; the window implements it.
@@ -309,6 +315,20 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   std::optional<std::string> selectedText() const;
   std::optional<std::string> customTitle;
 
+  // The find bar: the engine searches, the bar shows and steers it.
+  static constexpr double kShortNeedleDelay = 0.3;
+  TerminalSearchBar* searchBar() const;
+  void showSearch(std::optional<std::string> needle, bool focusField);
+  // Debounced: a needle of one or two characters waits for a pause.
+  void search(const std::string& needle);
+  void hideSearch();
+  void updateSearchCount();
+  // The engine's reports; a negative value clears the count.
+  void searchTotalReported(int64_t total);
+  void searchSelectedReported(int64_t selected);
+  std::optional<int> searchTotal() const { return searchTotal_; }
+  std::optional<int> searchSelected() const { return searchSelected_; }
+
   // Files dragged onto the pane, and text dropped from the application.
   bool acceptsDrop(const platform::Pasteboard& pasteboard, bool sourceAllowsCopy) const;
   bool performDrop(const platform::Pasteboard& pasteboard, bool sourceAllowsCopy, uint32_t modifierFlags);
@@ -377,6 +397,10 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   platform::DispatchInstant pendingUnseenDeadline_ = platform::DispatchInstant::max();
   bool resizedUnseen_ = false;
   iosurface::Frame* frame_ = nullptr;
+
+  std::optional<int> searchTotal_;
+  std::optional<int> searchSelected_;
+  std::shared_ptr<bool> searchWork_;  // set to true to cancel the pending search
 
   std::string marked_;
   platform::TextRange markedSelection_;

@@ -125,8 +125,13 @@ uint32_t TerminalView::translationFlags(const KeyEvent& event) const {
 // The steps a key-down takes before the engine; true when one took it.
 bool TerminalView::dispatchKeyBeforeEngine(const KeyEvent& event) {
   if (auto host = host_.lock(); host && host->performShortcut(event)) return true;
-  if (event.keyCode == kKeyEscape) {
-    if (TerminalPanelHost* p = panel(); p != nullptr && p->cancelInteraction()) return true;
+  if (event.keyCode != kKeyEscape) return false;
+  if (TerminalPanelHost* p = panel(); p != nullptr && p->cancelInteraction()) return true;
+  // Escape with a modifier is the program's.
+  if (searchBar() != nullptr && (event.modifierFlags & kFourModifiers) == 0) {
+    hideSearch();
+    binding("end_search");
+    return true;
   }
   return false;
 }
