@@ -15,6 +15,7 @@
 namespace orvane {
 
 class TerminalView;
+class TerminalLinkPolicy;
 
 enum class LinkFileAction : uint8_t { open, quickLook };
 
@@ -96,6 +97,8 @@ class TerminalSettings {
   double fontSize = 13.0;
   TerminalCellWidths cellWidths;
   std::optional<HoveredLink> hoveredLink;
+  // How link texts are classified and shown; without one no link opens.
+  std::shared_ptr<TerminalLinkPolicy> linkPolicy;
   std::optional<std::string> fallbackShell;
   bool animates = true;
   TerminalOutputKeeping outputRestoration;

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "OrvaneApp/TerminalLinkOutcome.h"
 #include "OrvaneApp/TerminalSearchBar.h"
 #include "OrvaneApp/TerminalSettings.h"
 #include "OrvaneApp/TerminalTextRange.h"
@@ -69,6 +70,8 @@ class TerminalPanelHost {
   virtual TerminalSearchBar* searchBar() const { return nullptr; }
   virtual TerminalSearchBar* showSearchBar() { return nullptr; }
   virtual void hideSearchBar() {}
+  // Shows, moves or (with no text) removes the pane's link label.
+  virtual void showLinkPreview(std::optional<std::string> /*text*/, std::optional<platform::Point> /*avoiding*/) {}
 };
 
 // The window side a pane reports focus to; the window implements it.
@@ -92,6 +95,11 @@ class TerminalViewEnvironment {
   virtual platform::InputMethod& inputMethod() const { return platform::InputMethod::plain(); }
   // The main menu's key equivalents.
   virtual bool performMenuKeyEquivalent(const platform::KeyEvent&) { return false; }
+  virtual platform::Pasteboard& pasteboard() const { return platform::Pasteboard::general(); }
+  // Opening links, alerts about them; none where links cannot be opened.
+  virtual TerminalLinkDesktop* linkDesktop() const { return nullptr; }
+  virtual void invalidateCursorRects(platform::View&) {}
+  virtual void setCursor(platform::Cursor) {}
   // A modal alert; the process ends with status 1 once it is dismissed.
   virtual void alertAndExit(std::string_view message, std::string_view information);
 
@@ -329,6 +337,14 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   std::optional<int> searchTotal() const { return searchTotal_; }
   std::optional<int> searchSelected() const { return searchSelected_; }
 
+  // Links in the output.
+  void openLink(const std::string& target, bool isHyperlink, bool preview);
+  TerminalLinkOutcome linkOutcome(const std::string& target, bool isHyperlink, bool preview) const;
+  void performLinkOutcome(const TerminalLinkOutcome& outcome, const std::string& display);
+  void showLinkTarget(const std::optional<std::string>& target);
+  static platform::Cursor cursor(plinket_action_mouse_shape_e shape);
+  void setPointer(platform::Cursor cursor);
+
   // Files dragged onto the pane, and text dropped from the application.
   bool acceptsDrop(const platform::Pasteboard& pasteboard, bool sourceAllowsCopy) const;
   bool performDrop(const platform::Pasteboard& pasteboard, bool sourceAllowsCopy, uint32_t modifierFlags);
@@ -371,6 +387,7 @@ class TerminalView : public platform::View, public platform::TextInputClient {
                uint32_t translationFlags);
   uint32_t translationFlags(const platform::KeyEvent& event) const;
   bool dispatchKeyBeforeEngine(const platform::KeyEvent& event);
+  void blockLink(const std::string& message, const std::string& display);
   void pointerMoved(const platform::MouseEvent& event);
   void sendButton(plinket_input_mouse_state_e state, plinket_input_mouse_button_e button, uint32_t flags);
   void primaryPress(const platform::MouseEvent& event, plinket_input_mouse_button_e button);
