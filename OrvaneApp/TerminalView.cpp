@@ -101,12 +101,20 @@ TerminalView::TerminalView(Options options)
       settings_(std::move(options.settings)),
       host_(std::move(options.host)),
       environment_(options.environment ? std::move(options.environment) : TerminalViewEnvironment::standard()),
+      secureInput_(options.secureInput != nullptr ? *options.secureInput : SecureInput::shared()),
       terminalID_(options.terminalID),
       alias_(options.alias),
       workingDirectory_(startingDirectory(options)) {}
 
 std::shared_ptr<TerminalView> TerminalView::make(Options options) {
-  return std::shared_ptr<TerminalView>(new TerminalView(std::move(options)));
+  auto view = std::shared_ptr<TerminalView>(new TerminalView(std::move(options)));
+  view->secureInputObserver_ = view->secureInput_.observe([weak = view->weakSelf()] {
+    if (auto v = weak.lock()) {
+      v->showPanelSecureInput();
+      v->scheduleControlsRefresh();
+    }
+  });
+  return view;
 }
 
 TerminalView::~TerminalView() {
@@ -253,8 +261,18 @@ void TerminalView::updateColorScheme() {
 
 // ---- Focus ----
 
-void TerminalView::showPanelSecureInput(bool active) {
-  if (TerminalPanelHost* p = panel()) p->showSecureInput(active, manualSecureInput);
+void TerminalView::showPanelSecureInput() {
+  if (TerminalPanelHost* p = panel()) p->showSecureInput(secureInputActive(), manualSecureInput);
+}
+
+bool TerminalView::secureInputActive() const {
+  return secureInput_.enabled() && isKeyFirstResponder() && applicationActive() &&
+         (manualSecureInput || (passwordInput && secureInput_.allowed()));
+}
+
+void TerminalView::toggleManualSecureInput() {
+  manualSecureInput = !manualSecureInput;
+  updateFocus();
 }
 
 void TerminalView::scheduleControlsRefresh() {
@@ -270,20 +288,27 @@ void TerminalView::updateOutputFocus() {
 void TerminalView::updateFocus() {
   updateOutputFocus();
   const bool keyHere = surface_ != nullptr && isKeyFirstResponder();
-  showPanelSecureInput(keyHere && (passwordInput || manualSecureInput));
+  secureInput_.update(this, passwordInput && keyHere, manualSecureInput && keyHere);
+  showPanelSecureInput();
   scheduleControlsRefresh();
   if (surface_ != nullptr) terminalSurfaceCalls().set_focus(surface_, isKeyFirstResponder() && applicationActive());
 }
 
 bool TerminalView::becomeFirstResponder() {
-  // AppKit makes the view first responder only after this returns.
+  // The window makes the view first responder only after this returns, so
+  // the badge, which needs that, is refreshed then too.
   DispatchQueue::main().async([weak = weakSelf()] {
-    if (auto view = weak.lock()) view->updateOutputFocus();
+    if (auto view = weak.lock()) {
+      view->updateOutputFocus();
+      view->showPanelSecureInput();
+    }
   });
   if (auto* paneWindow = dynamic_cast<TerminalPaneWindow*>(window())) paneWindow->paneTookFocus(*this);
   const bool windowKey = window() != nullptr && environment_->isKeyWindow(*window());
   if (surface_ != nullptr) terminalSurfaceCalls().set_focus(surface_, windowKey && applicationActive());
-  showPanelSecureInput(surface_ != nullptr && windowKey && (passwordInput || manualSecureInput));
+  const bool asks = surface_ != nullptr && windowKey;
+  secureInput_.update(this, passwordInput && asks, manualSecureInput && asks);
+  showPanelSecureInput();
   scheduleControlsRefresh();
   if (onPaneFocus) onPaneFocus();
   if (TerminalPanelHost* p = panel(); p != nullptr && !p->isRestoringFocus()) p->reveal(*this);
@@ -292,7 +317,8 @@ bool TerminalView::becomeFirstResponder() {
 
 bool TerminalView::resignFirstResponder() {
   hadOutputFocus_ = false;
-  showPanelSecureInput(false);
+  secureInput_.update(this);
+  if (TerminalPanelHost* p = panel()) p->showSecureInput(false, manualSecureInput);
   scheduleControlsRefresh();
   if (surface_ != nullptr) terminalSurfaceCalls().set_focus(surface_, false);
   return true;
@@ -356,6 +382,7 @@ void TerminalView::closeSuccessfulLauncherIfExited() {
 void TerminalView::shutdown() {
   passwordInput = false;
   manualSecureInput = false;
+  secureInput_.update(this);
   if (TerminalPanelHost* p = panel()) p->showSecureInput(false, false);
   cancelPendingUnseen();
   if (settings_->notifications) settings_->notifications->unregisterTerminal(*this);

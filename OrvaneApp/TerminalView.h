@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "OrvaneApp/SecureInput.h"
 #include "OrvaneApp/TerminalLinkOutcome.h"
 #include "OrvaneApp/TerminalSearchBar.h"
 #include "OrvaneApp/TerminalSettings.h"
@@ -200,6 +201,8 @@ class TerminalView : public platform::View, public platform::TextInputClient {
     // directory is missing or unusable; the home folder without one.
     std::optional<std::string> rememberedDirectory;
     std::shared_ptr<TerminalViewEnvironment> environment;
+    // The process's switch unless a test gives its own.
+    SecureInput* secureInput = nullptr;
   };
 
   static std::shared_ptr<TerminalView> make(Options options);
@@ -242,6 +245,11 @@ class TerminalView : public platform::View, public platform::TextInputClient {
 
   // Key window, and this view its first responder.
   bool isKeyFirstResponder() const;
+
+  // Secure keyboard entry.
+  bool wantsSecureInput() const { return manualSecureInput || passwordInput; }
+  bool secureInputActive() const;
+  void toggleManualSecureInput();
 
   // Surface control.
   void resizeSurface(bool force);
@@ -377,7 +385,7 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   bool createSurface();
   void surfaceCreationFailed();
   void updateOutputFocus();
-  void showPanelSecureInput(bool active);
+  void showPanelSecureInput();
   void scheduleControlsRefresh();
   void occludeNow();
   void cancelPendingUnseen();
@@ -396,6 +404,8 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   std::shared_ptr<TerminalSettings> settings_;
   std::weak_ptr<TerminalViewHost> host_;
   std::shared_ptr<TerminalViewEnvironment> environment_;
+  SecureInput& secureInput_;
+  std::shared_ptr<void> secureInputObserver_;
   TerminalUUID terminalID_;
   TerminalUUID paneKey_ = TerminalUUID::random();
   TerminalUUID notificationID_ = TerminalUUID::random();
