@@ -104,6 +104,9 @@ class TerminalSettings {
   TerminalOutputKeeping outputRestoration;
   std::optional<std::string> querySocket;
   std::function<void(const TerminalEvent&, TerminalView&)> onActivity;
+  // The working-directory store: remembers the directory new terminals
+  // start in (`checked` when it was already found usable).
+  std::function<void(const std::string& directory, bool checked)> rememberDirectory;
   // The permissions' record of what belongs to a pane, told when it closes.
   std::function<void(const std::string& paneKey)> onPaneClosed;
 

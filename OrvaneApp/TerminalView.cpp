@@ -63,13 +63,16 @@ std::shared_ptr<TerminalViewEnvironment> TerminalViewEnvironment::standard() {
 
 namespace {
 
-// Absolute, without NUL, an existing folder that can be searched.
-bool directoryIsAvailable(const std::string& path) {
+}  // namespace
+
+bool terminalDirectoryIsAvailable(const std::string& path) {
   if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos) return false;
   struct stat info{};
   if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
   return access(path.c_str(), X_OK) == 0;
 }
+
+namespace {
 
 std::string homeDirectory() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
@@ -78,10 +81,10 @@ std::string homeDirectory() {
 }
 
 std::string startingDirectory(const TerminalView::Options& options) {
-  if (options.startingDirectory && directoryIsAvailable(*options.startingDirectory)) {
+  if (options.startingDirectory && terminalDirectoryIsAvailable(*options.startingDirectory)) {
     return *options.startingDirectory;
   }
-  if (options.rememberedDirectory && directoryIsAvailable(*options.rememberedDirectory)) {
+  if (options.rememberedDirectory && terminalDirectoryIsAvailable(*options.rememberedDirectory)) {
     return *options.rememberedDirectory;
   }
   return homeDirectory();

@@ -43,6 +43,14 @@ struct TerminalUUID {
   friend bool operator==(const TerminalUUID&, const TerminalUUID&) = default;
 };
 
+// An sRGB colour, components 0 to 1.
+struct TerminalColor {
+  double red = 0;
+  double green = 0;
+  double blue = 0;
+  friend bool operator==(const TerminalColor&, const TerminalColor&) = default;
+};
+
 // The owner that may take a key as a user shortcut and closes terminals.
 class TerminalViewHost {
  public:
@@ -80,6 +88,12 @@ class TerminalPaneWindow {
  public:
   virtual ~TerminalPaneWindow() = default;
   virtual void paneTookFocus(TerminalView& view) = 0;
+  virtual void performZoom() {}
+  virtual void toggleFullScreen() {}
+  // The focused pane's own colours, for the window's chrome.
+  virtual void showColors(std::optional<TerminalColor> /*background*/, std::optional<TerminalColor> /*foreground*/) {}
+  // A configuration the pane's surface took: the window restyles itself.
+  virtual void updateSettings(plinket_config_t /*config*/, const std::optional<std::string>& /*theme*/) {}
 };
 
 // What the view reads of the desktop that the view tree does not model:
@@ -101,6 +115,7 @@ class TerminalViewEnvironment {
   virtual TerminalLinkDesktop* linkDesktop() const { return nullptr; }
   virtual void invalidateCursorRects(platform::View&) {}
   virtual void setCursor(platform::Cursor) {}
+  virtual void beep() {}
   // A modal alert; the process ends with status 1 once it is dismissed.
   virtual void alertAndExit(std::string_view message, std::string_view information);
 
@@ -177,6 +192,9 @@ struct TerminalWord {
   std::string text;
   platform::Point position;
 };
+
+// Absolute, without NUL, an existing folder that can be searched.
+bool terminalDirectoryIsAvailable(const std::string& path);
 
 // Engine modifier bits of an event's flags.
 uint32_t terminalMods(uint32_t modifierFlags);
@@ -319,6 +337,17 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   void scroll(const platform::ScrollEvent& event, ScrollMomentum momentum);
   void mouseExited(const platform::MouseEvent& event);
   void clearMouseHover();
+  // An engine action aimed at this terminal; false leaves it to the
+  // engine's own handling.
+  bool handle(const plinket_action_s& action);
+  const std::string& reportedTitle() const { return reportedTitle_; }
+  const std::optional<TerminalColor>& paneBackground() const { return paneBackground_; }
+  const std::optional<TerminalColor>& paneForeground() const { return paneForeground_; }
+  // Hooks for the parts of a pane that live elsewhere: the title prompt,
+  // and a program's desktop notification.
+  std::function<void()> onTitlePrompt;
+  std::function<void(const std::string& title, const std::string& body)> onProgramNotification;
+
   // Binding actions and menu commands.
   bool binding(std::string_view action);
   void applyZoomFactor();
@@ -396,6 +425,12 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   uint32_t translationFlags(const platform::KeyEvent& event) const;
   bool dispatchKeyBeforeEngine(const platform::KeyEvent& event);
   void blockLink(const std::string& message, const std::string& display);
+  void later(std::function<void(TerminalView&)> work);
+  void reportWorkingDirectory(const std::string& directory);
+  void changeColor(const plinket_action_color_change_s& change);
+  void changeConfiguration(plinket_config_t config);
+  void ringBell();
+  void programStatus(std::string_view json);
   void pointerMoved(const platform::MouseEvent& event);
   void sendButton(plinket_input_mouse_state_e state, plinket_input_mouse_button_e button, uint32_t flags);
   void primaryPress(const platform::MouseEvent& event, plinket_input_mouse_button_e button);
@@ -425,6 +460,9 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   bool resizedUnseen_ = false;
   iosurface::Frame* frame_ = nullptr;
 
+  std::string reportedTitle_ = "Orvane";
+  std::optional<TerminalColor> paneBackground_;
+  std::optional<TerminalColor> paneForeground_;
   std::optional<int> searchTotal_;
   std::optional<int> searchSelected_;
   std::shared_ptr<bool> searchWork_;  // set to true to cancel the pending search
