@@ -90,8 +90,6 @@ std::string startingDirectory(const TerminalView::Options& options) {
   return homeDirectory();
 }
 
-bool isZoomed(double factor) { return std::abs(factor - 1.0) > 0.0005; }
-
 platform::DispatchDuration seconds(double s) {
   return std::chrono::duration_cast<platform::DispatchDuration>(std::chrono::duration<double>(s));
 }
@@ -174,7 +172,7 @@ bool TerminalView::createSurface() {
   config.nsview = this;
   config.userdata = this;
   config.scale_factor = backingScale();
-  config.font_size = isZoomed(zoomFactor) ? static_cast<float>(settings_->fontSize * zoomFactor) : 0.0f;
+  config.font_size = fontZoomed() ? static_cast<float>(settings_->fontSize * zoomFactor_) : 0.0f;
   config.wait_after_command = launcherCompletionID.has_value();
   config.working_directory = workingDirectory_.c_str();
 
@@ -241,7 +239,7 @@ void TerminalView::resizeSurface(bool force) {
 }
 
 void TerminalView::reportCell() {
-  if (isZoomed(zoomFactor) || surface_ == nullptr || window() == nullptr || bounds().size.width < 1) return;
+  if (fontZoomed() || surface_ == nullptr || window() == nullptr || bounds().size.width < 1) return;
   const plinket_surface_metrics_s metrics = plinket_surface_size(surface_);
   const double scale = backingScale();
   if (metrics.cell_width_px == 0 || metrics.columns == 0 || !(scale > 0)) return;

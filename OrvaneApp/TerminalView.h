@@ -79,6 +79,8 @@ class TerminalPanelHost {
   virtual TerminalSearchBar* searchBar() const { return nullptr; }
   virtual TerminalSearchBar* showSearchBar() { return nullptr; }
   virtual void hideSearchBar() {}
+  // A pane's title changed: the canvas refreshes its controls.
+  virtual void titleChanged() {}
   // Shows, moves or (with no text) removes the pane's link label.
   virtual void showLinkPreview(std::optional<std::string> /*text*/, std::optional<platform::Point> /*avoiding*/) {}
 };
@@ -92,6 +94,9 @@ class TerminalPaneWindow {
   virtual void toggleFullScreen() {}
   // The focused pane's own colours, for the window's chrome.
   virtual void showColors(std::optional<TerminalColor> /*background*/, std::optional<TerminalColor> /*foreground*/) {}
+  // The window's own colours, where a pane has none.
+  virtual std::optional<TerminalColor> configuredBackground() const { return std::nullopt; }
+  virtual std::optional<TerminalColor> configuredForeground() const { return std::nullopt; }
   // A configuration the pane's surface took: the window restyles itself.
   virtual void updateSettings(plinket_config_t /*config*/, const std::optional<std::string>& /*theme*/) {}
 };
@@ -116,6 +121,11 @@ class TerminalViewEnvironment {
   virtual void invalidateCursorRects(platform::View&) {}
   virtual void setCursor(platform::Cursor) {}
   virtual void beep() {}
+  // The application's text prompt; none when cancelled.
+  virtual std::optional<std::string> promptForText(const std::string& /*message*/, const std::string& /*detail*/,
+                                                   const std::string& /*text*/, const std::string& /*action*/) {
+    return std::nullopt;
+  }
   // A modal alert; the process ends with status 1 once it is dismissed.
   virtual void alertAndExit(std::string_view message, std::string_view information);
 
@@ -233,9 +243,6 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   std::optional<std::string> launcherCompletionID;
   std::optional<bool> launcherSucceeded;
   std::optional<std::string> launchCommand;
-  int inactiveDimming = kDefaultInactiveDimming;
-  double zoomFactor = 1.0;
-  bool isPaneFocused = true;
   bool passwordInput = false;
   bool manualSecureInput = false;
   // Whether the program's child has exited, from the session metadata.
@@ -337,15 +344,33 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   void scroll(const platform::ScrollEvent& event, ScrollMomentum momentum);
   void mouseExited(const platform::MouseEvent& event);
   void clearMouseHover();
+  // Presentation: title, zoom, focus dimming and the pane's own colours.
+  static constexpr size_t kTitleLimit = 256;
+  const std::optional<std::string>& customTitle() const { return customTitle_; }
+  // Cleaned and trimmed; empty or none shows the program's title again.
+  void setCustomTitle(const std::optional<std::string>& title);
+  const std::string& paneTitle() const { return customTitle_ ? *customTitle_ : reportedTitle_; }
+  void setPaneTitle(std::string title) { reportedTitle_ = std::move(title); }
+  void promptForTitle();
+  double zoomFactor() const { return zoomFactor_; }
+  void setZoomFactor(double factor);
+  bool fontZoomed() const;
+  bool isPaneFocused() const { return isPaneFocused_; }
+  void setPaneFocused(bool focused);
+  int inactiveDimming() const { return inactiveDimming_; }
+  void setInactiveDimming(int percent);
+  TerminalColor dimmingBackground() const;
+  TerminalColor imageForeground() const;
+  std::function<void()> onZoomChange;
+  bool sidebarJobsFolded = true;
+
   // An engine action aimed at this terminal; false leaves it to the
   // engine's own handling.
   bool handle(const plinket_action_s& action);
   const std::string& reportedTitle() const { return reportedTitle_; }
   const std::optional<TerminalColor>& paneBackground() const { return paneBackground_; }
   const std::optional<TerminalColor>& paneForeground() const { return paneForeground_; }
-  // Hooks for the parts of a pane that live elsewhere: the title prompt,
-  // and a program's desktop notification.
-  std::function<void()> onTitlePrompt;
+  // A program's desktop notification, for the notification controller.
   std::function<void(const std::string& title, const std::string& body)> onProgramNotification;
 
   // Binding actions and menu commands.
@@ -358,7 +383,6 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   std::vector<TerminalMenuItem> contextMenu() const;
   std::optional<TerminalWord> wordUnderPointer() const;
   std::optional<std::string> selectedText() const;
-  std::optional<std::string> customTitle;
 
   // The find bar: the engine searches, the bar shows and steers it.
   static constexpr double kShortNeedleDelay = 0.3;
@@ -461,6 +485,10 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   iosurface::Frame* frame_ = nullptr;
 
   std::string reportedTitle_ = "Orvane";
+  std::optional<std::string> customTitle_;
+  double zoomFactor_ = 1.0;
+  bool isPaneFocused_ = true;
+  int inactiveDimming_ = kDefaultInactiveDimming;
   std::optional<TerminalColor> paneBackground_;
   std::optional<TerminalColor> paneForeground_;
   std::optional<int> searchTotal_;

@@ -67,9 +67,7 @@ bool TerminalView::handle(const plinket_action_s& action) {
       scheduleControlsRefresh();
       return true;
     case PLINKET_ACTION_PROMPT_TITLE:
-      later([](TerminalView& view) {
-        if (view.onTitlePrompt) view.onTitlePrompt();
-      });
+      later([](TerminalView& view) { view.promptForTitle(); });
       return true;
     case PLINKET_ACTION_PWD:
       reportWorkingDirectory(text(a.pwd));
@@ -165,7 +163,7 @@ void TerminalView::changeColor(const plinket_action_color_change_s& change) {
   }
   if (TerminalPanelHost* p = panel()) p->updateAppearance();
   auto* paneWindow = dynamic_cast<TerminalPaneWindow*>(window());
-  if (isPaneFocused && paneWindow != nullptr) paneWindow->showColors(paneBackground_, paneForeground_);
+  if (isPaneFocused_ && paneWindow != nullptr) paneWindow->showColors(paneBackground_, paneForeground_);
 }
 
 void TerminalView::changeConfiguration(plinket_config_t config) {

@@ -108,7 +108,7 @@ TEST(TerminalViewActions, OnlyTheTerminalsOwnColoursChange) {
   f.view->handle(action);
   EXPECT_EQ(f.view->paneBackground(), (TerminalColor{1.0, 0.2, 0.0}));
   EXPECT_EQ(w.shown, 1);
-  f.view->isPaneFocused = false;
+  f.view->setPaneFocused(false);
   action.action.color_change.kind = -1;
   f.view->handle(action);
   EXPECT_TRUE(f.view->paneForeground().has_value());

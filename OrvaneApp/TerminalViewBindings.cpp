@@ -64,16 +64,16 @@ bool TerminalView::binding(std::string_view action) {
   const bool performed = terminalSurfaceCalls().binding_action(surface_, action.data(), action.size());
   // The pane's size is back to the configured one even when the engine
   // refused: that is what the user asked for.
-  if (action == "reset_font_size") zoomFactor = 1.0;
+  if (action == "reset_font_size") setZoomFactor(1.0);
   return performed;
 }
 
 void TerminalView::applyZoomFactor() {
   if (surface_ == nullptr) return;
   std::string action = "reset_font_size";
-  if (isZoomed(zoomFactor)) {
+  if (fontZoomed()) {
     char number[32];
-    const double size = zoomedFontSize(zoomFactor, settings_->fontSize);
+    const double size = zoomedFontSize(zoomFactor_, settings_->fontSize);
     const auto written = std::to_chars(number, number + sizeof number, size, std::chars_format::fixed, 3);
     action = "set_font_size:" + std::string(number, written.ptr);
   }
@@ -92,7 +92,7 @@ bool TerminalView::performAction(std::string_view action) {
     return true;
   }
   if (action == "resetTitleFromMenu:") {
-    customTitle.reset();
+    setCustomTitle(std::nullopt);
     return true;
   }
   return false;
@@ -147,7 +147,7 @@ std::vector<TerminalMenuItem> TerminalView::contextMenu() const {
   menu.push_back({.title = "Open Selection in Editor", .action = "openOutputSelection:", .toFirstResponder = true});
   menu.push_back(TerminalMenuItem::separatorItem());
   menu.push_back({.title = "Set Title\xe2\x80\xa6", .action = "promptForTitleFromMenu:"});
-  if (customTitle) menu.push_back({.title = "Reset Title", .action = "resetTitleFromMenu:"});
+  if (customTitle_) menu.push_back({.title = "Reset Title", .action = "resetTitleFromMenu:"});
   menu.push_back({.title = "Set Alias\xe2\x80\xa6", .action = "promptForAliasFromMenu:"});
   menu.push_back({.title = "Copy Terminal ID", .action = "copyTerminalIDFromMenu:"});
   menu.push_back(TerminalMenuItem::separatorItem());

@@ -39,10 +39,10 @@ TEST(TerminalViewBindings, ResponderActionsNameTheirBindings) {
 
 TEST(TerminalViewBindings, ResettingTheFontSizeUnzoomsThePane) {
   ViewFixture f;
-  f.view->zoomFactor = 1.5;
+  f.view->setZoomFactor(1.5);
   f.enter();
   f.view->binding("reset_font_size");
-  EXPECT_EQ(f.view->zoomFactor, 1.0);
+  EXPECT_EQ(f.view->zoomFactor(), 1.0);
 }
 
 TEST(TerminalViewBindings, TheZoomFactorIsSentAsASizeOrAReset) {
@@ -55,7 +55,7 @@ TEST(TerminalViewBindings, TheZoomFactorIsSentAsASizeOrAReset) {
   f.enter();
   for (const Case& c : cases) {
     CallRecorder r;
-    f.view->zoomFactor = c.zoom;
+    f.view->setZoomFactor(c.zoom);
     f.view->applyZoomFactor();
     EXPECT_EQ(bindings(r), std::vector<std::string>{c.sent}) << c.zoom;
   }
@@ -84,10 +84,10 @@ TEST(TerminalViewBindings, TheContextMenuOffersTheWordUnderThePointer) {
                                                      "Set Alias\xe2\x80\xa6", "Copy Terminal ID", "-",
                                                      "Close Terminal"}));
   EXPECT_TRUE(menu[5].toFirstResponder);
-  f.view->customTitle = "build";
+  f.view->setCustomTitle("build");
   EXPECT_EQ(f.view->contextMenu()[10].title, "Reset Title");
   EXPECT_TRUE(f.view->performAction("resetTitleFromMenu:"));
-  EXPECT_FALSE(f.view->customTitle.has_value());
+  EXPECT_FALSE(f.view->customTitle().has_value());
 }
 
 TEST(TerminalViewBindings, SpeakingNeedsASelection) {

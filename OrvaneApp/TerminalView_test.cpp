@@ -118,7 +118,7 @@ TEST(TerminalViewGeometry, TheCellWidthIsRememberedForTheScaleUnlessZoomed) {
   for (double zoom : {1.0, 1.5}) {
     ViewFixture f;
     f.environment->scale = 2.0;
-    f.view->zoomFactor = zoom;
+    f.view->setZoomFactor(zoom);
     f.enter();
     const plinket_surface_metrics_s m = plinket_surface_size(f.view->surface());
     const auto remembered = f.settings->cellWidths.metrics(2.0);
