@@ -130,6 +130,11 @@ std::weak_ptr<TerminalView> TerminalView::weakSelf() {
 
 TerminalPanelHost* TerminalView::panel() const { return dynamic_cast<TerminalPanelHost*>(superview()); }
 
+TerminalUploadOverlay* TerminalView::uploadOverlay() const {
+  TerminalPanelHost* p = panel();
+  return p != nullptr ? p->uploadOverlay() : nullptr;
+}
+
 double TerminalView::backingScale() const { return window() ? environment_->backingScaleFactor(*window()) : 1.0; }
 
 bool TerminalView::isKeyFirstResponder() const {

@@ -21,6 +21,7 @@
 #include "OrvaneApp/TerminalSearchBar.h"
 #include "OrvaneApp/TerminalSettings.h"
 #include "OrvaneApp/TerminalTextRange.h"
+#include "OrvaneApp/TerminalUploadOverlay.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Cursor.h"
 #include "platform/appkit/Pasteboard.h"
@@ -79,6 +80,8 @@ class TerminalPanelHost {
   virtual TerminalSearchBar* searchBar() const { return nullptr; }
   virtual TerminalSearchBar* showSearchBar() { return nullptr; }
   virtual void hideSearchBar() {}
+  // The upload overlay covering the pane, while one is shown.
+  virtual TerminalUploadOverlay* uploadOverlay() const { return nullptr; }
   // A pane's title changed: the canvas refreshes its controls.
   virtual void titleChanged() {}
   // Shows, moves or (with no text) removes the pane's link label.
@@ -433,6 +436,7 @@ class TerminalView : public platform::View, public platform::TextInputClient {
 
   std::weak_ptr<TerminalView> weakSelf();
   TerminalPanelHost* panel() const;
+  TerminalUploadOverlay* uploadOverlay() const;
   bool applicationActive() const { return environment_->applicationIsActive(); }
   double backingScale() const;
   bool createSurface();

@@ -61,6 +61,11 @@ std::string lookUpTitle(const std::string& word) {
 
 bool TerminalView::binding(std::string_view action) {
   if (surface_ == nullptr) return false;
+  // Pasting while an upload runs would type into the remote program.
+  if (uploadOverlay() != nullptr && (action == "paste_from_clipboard" || action == "paste_from_selection" ||
+                                     action == "write_scrollback_file:paste")) {
+    return false;
+  }
   const bool performed = terminalSurfaceCalls().binding_action(surface_, action.data(), action.size());
   // The pane's size is back to the configured one even when the engine
   // refused: that is what the user asked for.

@@ -6,7 +6,8 @@
 namespace orvane {
 
 bool TerminalView::acceptsDrop(const platform::Pasteboard& pasteboard, bool sourceAllowsCopy) const {
-  return surface_ != nullptr && sourceAllowsCopy && TerminalFileDrop::text(pasteboard).has_value();
+  return uploadOverlay() == nullptr && surface_ != nullptr && sourceAllowsCopy &&
+         TerminalFileDrop::text(pasteboard).has_value();
 }
 
 bool TerminalView::performDrop(const platform::Pasteboard& pasteboard, bool sourceAllowsCopy, uint32_t modifierFlags) {
@@ -21,7 +22,7 @@ bool TerminalView::performDrop(const platform::Pasteboard& pasteboard, bool sour
 }
 
 bool TerminalView::pasteDropped(std::string_view text) {
-  if (surface_ == nullptr) return false;
+  if (surface_ == nullptr || uploadOverlay() != nullptr) return false;
   if (window() != nullptr) window()->makeFirstResponder(this);
   unmarkText();
   terminalSurfaceCalls().paste_text(surface_, text.data(), text.size());

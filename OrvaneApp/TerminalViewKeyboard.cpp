@@ -125,10 +125,15 @@ uint32_t TerminalView::translationFlags(const KeyEvent& event) const {
 // The steps a key-down takes before the engine; true when one took it.
 bool TerminalView::dispatchKeyBeforeEngine(const KeyEvent& event) {
   if (auto host = host_.lock(); host && host->performShortcut(event)) return true;
-  if (event.keyCode != kKeyEscape) return false;
-  if (TerminalPanelHost* p = panel(); p != nullptr && p->cancelInteraction()) return true;
+  TerminalPanelHost* p = panel();
+  if (event.keyCode == kKeyEscape && p != nullptr && p->cancelInteraction()) return true;
+  // Nothing typed reaches the terminal while an upload covers it.
+  if (TerminalUploadOverlay* overlay = uploadOverlay()) {
+    overlay->handleKey(event);
+    return true;
+  }
   // Escape with a modifier is the program's.
-  if (searchBar() != nullptr && (event.modifierFlags & kFourModifiers) == 0) {
+  if (event.keyCode == kKeyEscape && searchBar() != nullptr && (event.modifierFlags & kFourModifiers) == 0) {
     hideSearch();
     binding("end_search");
     return true;
@@ -225,6 +230,7 @@ bool TerminalView::performKeyEquivalent(const KeyEvent& event) {
 
 void TerminalView::insertText(std::string_view text) {
   unmarkText();
+  if (uploadOverlay() != nullptr && !keyText_) return;
   if (keyText_) {
     keyText_->emplace_back(text);
     return;
