@@ -12,6 +12,7 @@ using namespace std::chrono_literals;
 using platform::MainLoop;
 using platform::TestClock;
 using testing::CallRecorder;
+using testing::SearchPanel;
 using testing::ViewFixture;
 
 TEST(TerminalSearchBar, TheCountReadsAsMatchesOrPosition) {
@@ -68,24 +69,6 @@ TEST(TerminalSearchBar, ItSitsAtTheTopRightOfItsPane) {
                {40, platform::makeRect(8, 6, 0, 34)}};
   for (const Case& c : cases) EXPECT_EQ(TerminalSearchBar::frameIn(c.width), c.frame) << c.width;
 }
-
-// A pane container that holds the bar while it is shown.
-struct SearchPanel : platform::View, TerminalPanelHost {
-  std::shared_ptr<TerminalSearchBar> bar;
-  TerminalSearchBar* searchBar() const override { return bar.get(); }
-  TerminalSearchBar* showSearchBar() override {
-    if (!bar) {
-      bar = TerminalSearchBar::make();
-      addSubview(bar);
-    }
-    return bar.get();
-  }
-  void hideSearchBar() override {
-    if (!bar) return;
-    bar->removeFromSuperview();
-    bar.reset();
-  }
-};
 
 struct SearchFixture : ViewFixture {
   std::shared_ptr<SearchPanel> panel = std::make_shared<SearchPanel>();

@@ -391,6 +391,7 @@ void TerminalView::shutdown() {
   secureInput_.update(this);
   if (TerminalPanelHost* p = panel()) p->showSecureInput(false, false);
   cancelPendingUnseen();
+  clearAccessibilityState();
   if (settings_->notifications) settings_->notifications->unregisterTerminal(*this);
   if (surface_ != nullptr) recordActivity({.kind = "pane.closed"});
   if (settings_->onPaneClosed) settings_->onPaneClosed(paneKey_.hex());

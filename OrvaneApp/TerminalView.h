@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "OrvaneApp/SecureInput.h"
+#include "OrvaneApp/TerminalAccessibility.h"
 #include "OrvaneApp/TerminalLinkOutcome.h"
 #include "OrvaneApp/TerminalSearchBar.h"
 #include "OrvaneApp/TerminalSettings.h"
@@ -124,6 +125,8 @@ class TerminalViewEnvironment {
   virtual void invalidateCursorRects(platform::View&) {}
   virtual void setCursor(platform::Cursor) {}
   virtual void beep() {}
+  enum class AccessibilityNotification : uint8_t { valueChanged, selectedTextChanged };
+  virtual void postAccessibilityNotification(platform::View&, AccessibilityNotification) {}
   // The application's text prompt; none when cancelled.
   virtual std::optional<std::string> promptForText(const std::string& /*message*/, const std::string& /*detail*/,
                                                    const std::string& /*text*/, const std::string& /*action*/) {
@@ -181,6 +184,8 @@ struct TerminalSurfaceCalls {
   decltype(&plinket_surface_mouse_scroll) mouse_scroll = plinket_surface_mouse_scroll;
   decltype(&plinket_surface_binding_action) binding_action = plinket_surface_binding_action;
   decltype(&plinket_surface_paste_text) paste_text = plinket_surface_paste_text;
+  decltype(&plinket_surface_read_text) read_text = plinket_surface_read_text;
+  decltype(&plinket_surface_read_selection) read_selection = plinket_surface_read_selection;
 };
 TerminalSurfaceCalls& terminalSurfaceCalls();
 
@@ -423,8 +428,45 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   const std::optional<platform::Point>& lastMousePoint() const { return lastMousePoint_; }
   bool linkHoverCommandHeld() const { return linkHoverCommandHeld_; }
 
+  // Screen readers: a read-only text area holding the visible screen.
+  static constexpr double kAccessibilityCacheLifetime = 0.1;
+  static constexpr double kAccessibilitySelectionDelay = 0.1;
+  static constexpr double kAccessibilityValueDelay = 0.5;
+  static constexpr double kAccessibilityObserverLifetime = 60.0;
+  static constexpr std::string_view kAccessibilityRole = "AXTextArea";
+  static constexpr std::string_view kAccessibilityHelp =
+      "Terminal output visible in this pane. Scroll the terminal to read earlier output.";
+  struct AccessibilitySelection {
+    std::string text;
+    TerminalAccessibilityRange range = TerminalAccessibilitySnapshot::unavailable;
+  };
+  bool isAccessibilityElement() const { return true; }
+  std::string_view accessibilityRole() const { return kAccessibilityRole; }
+  const std::string& accessibilityLabel() const { return paneTitle(); }
+  std::string_view accessibilityHelp() const { return kAccessibilityHelp; }
+  std::string accessibilityValue();
+  int64_t accessibilityNumberOfCharacters();
+  TerminalAccessibilityRange accessibilityVisibleCharacterRange();
+  int64_t accessibilityLine(int64_t index);
+  TerminalAccessibilityRange accessibilityRange(int64_t line);
+  TerminalAccessibilityRange accessibilityRangeForIndex(int64_t index);
+  std::optional<std::u16string> accessibilityString(TerminalAccessibilityRange range);
+  std::optional<std::string> accessibilitySelectedText();
+  TerminalAccessibilityRange accessibilitySelectedTextRange();
+  TerminalAccessibilitySnapshot accessibilitySnapshot();
+  std::optional<AccessibilitySelection> accessibilitySelection();
+  void scheduleAccessibilityValueCheck();
+  void scheduleAccessibilitySelectionChange();
+  void clearAccessibilityState();
+  // New output: the next question reads the screen again.
+  void forgetAccessibilityCache() { accessibilityCache_.reset(); }
+
  private:
   explicit TerminalView(Options options);
+
+  TerminalAccessibilitySnapshot currentAccessibilitySnapshot(platform::DispatchInstant now);
+  const TerminalAccessibilitySnapshot& answerAccessibility();
+  void checkAccessibilityValue();
 
   struct SurfaceGeometry {
     double scale = 0;
@@ -506,6 +548,12 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   platform::Cursor pointerCursor_ = platform::Cursor::iBeam;
   std::optional<platform::Point> lastMousePoint_;
   bool linkHoverCommandHeld_ = false;
+
+  std::optional<std::pair<TerminalAccessibilitySnapshot, platform::DispatchInstant>> accessibilityCache_;
+  std::optional<platform::DispatchInstant> accessibilityQueriedAt_;
+  std::optional<TerminalAccessibilitySnapshot> accessibilityAnnouncedValue_;
+  std::unique_ptr<platform::DispatchTimer> accessibilitySelectionWork_;
+  std::unique_ptr<platform::DispatchTimer> accessibilityValueWork_;
 };
 
 }  // namespace orvane

@@ -56,6 +56,7 @@ bool TerminalView::handle(const plinket_action_s& action) {
       return false;
     case PLINKET_ACTION_RENDER:
       if (surface_ != nullptr) terminalSurfaceCalls().draw(surface_);
+      forgetAccessibilityCache();
       return true;
     case PLINKET_ACTION_DESKTOP_NOTIFICATION:
       if (onProgramNotification) {
@@ -102,6 +103,7 @@ bool TerminalView::handle(const plinket_action_s& action) {
       ringBell();
       return true;
     case PLINKET_ACTION_SELECTION_CHANGED:
+      scheduleAccessibilitySelectionChange();
       return true;
     case PLINKET_ACTION_OPEN_URL: {
       std::string link;

@@ -7,6 +7,7 @@ namespace {
 
 using platform::MainLoop;
 using testing::CallRecorder;
+using testing::SearchPanel;
 using testing::TempDir;
 using testing::ViewFixture;
 
@@ -116,24 +117,8 @@ TEST(TerminalViewActions, OnlyTheTerminalsOwnColoursChange) {
 }
 
 TEST(TerminalViewActions, DeferredActionsRunAfterTheTick) {
-  struct Panel : platform::View, TerminalPanelHost {
-    std::shared_ptr<TerminalSearchBar> bar;
-    TerminalSearchBar* searchBar() const override { return bar.get(); }
-    TerminalSearchBar* showSearchBar() override {
-      if (!bar) {
-        bar = TerminalSearchBar::make();
-        addSubview(bar);
-      }
-      return bar.get();
-    }
-    void hideSearchBar() override {
-      if (!bar) return;
-      bar->removeFromSuperview();
-      bar.reset();
-    }
-  };
   ViewFixture f;
-  auto panel = std::make_shared<Panel>();
+  auto panel = std::make_shared<SearchPanel>();
   f.window->contentView()->addSubview(panel);
   panel->addSubview(f.view);
   plinket_action_s start = make(PLINKET_ACTION_START_SEARCH);

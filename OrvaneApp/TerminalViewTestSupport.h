@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "OrvaneApp/TerminalSearchBar.h"
 #include "OrvaneApp/TerminalView.h"
 #include "platform/dispatch/MainLoop.h"
 
@@ -111,5 +112,23 @@ inline platform::KeyEvent key(uint16_t code, std::string characters, std::string
   event.modifierFlags = flags;
   return event;
 }
+
+// A pane container that holds the bar while it is shown.
+struct SearchPanel : platform::View, TerminalPanelHost {
+  std::shared_ptr<TerminalSearchBar> bar;
+  TerminalSearchBar* searchBar() const override { return bar.get(); }
+  TerminalSearchBar* showSearchBar() override {
+    if (!bar) {
+      bar = TerminalSearchBar::make();
+      addSubview(bar);
+    }
+    return bar.get();
+  }
+  void hideSearchBar() override {
+    if (!bar) return;
+    bar->removeFromSuperview();
+    bar.reset();
+  }
+};
 
 }  // namespace orvane::testing

@@ -86,6 +86,10 @@ CallRecorder::CallRecorder() : saved_(terminalSurfaceCalls()) {
     record({.name = "paste", .text = std::string(text, len)});
     kReal.paste_text(s, text, len);
   };
+  t.read_text = [](plinket_surface_t s, const plinket_text_range_s* range, plinket_text_result_s* result) {
+    record({.name = "read"});
+    return kReal.read_text(s, range, result);
+  };
   t.mouse_scroll = [](plinket_surface_t s, double dx, double dy, plinket_input_scroll_mods_t mods) {
     record({.name = "scroll", .a = dx, .b = dy, .c = uint32_t(mods)});
     kReal.mouse_scroll(s, dx, dy, mods);

@@ -1,6 +1,8 @@
 // Reading a terminal's text back as UTF-8: the engine copies it out under
 // the terminal's lock, and the view copies it again and frees the engine's
 // buffer at once, so no engine memory outlives the call.
+#include <unicode/utf8.h>
+
 #include "OrvaneApp/TerminalView.h"
 
 namespace orvane {
@@ -15,53 +17,22 @@ plinket_text_range_s wholeSpace(plinket_point_tag_e space) {
 
 }  // namespace
 
-// One U+FFFD per maximal invalid subpart, as the Unicode standard advises.
+// One U+FFFD per maximal invalid subpart, as the Unicode standard advises
+// (and as ICU's decoder steps over them).
 std::string terminalRepairUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    size_t need = 0;
-    unsigned char lo = 0x80, hi = 0xbf;
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      ++i;
-      continue;
-    }
-    if (b >= 0xc2 && b <= 0xdf) {
-      need = 1;
-    } else if (b >= 0xe0 && b <= 0xef) {
-      need = 2;
-      if (b == 0xe0) lo = 0xa0;
-      if (b == 0xed) hi = 0x9f;
-    } else if (b >= 0xf0 && b <= 0xf4) {
-      need = 3;
-      if (b == 0xf0) lo = 0x90;
-      if (b == 0xf4) hi = 0x8f;
-    }
-    size_t len = 1;
-    bool ok = need > 0;
-    for (size_t k = 1; ok && k <= need; ++k) {
-      if (i + k >= bytes.size()) {
-        ok = false;
-        break;
-      }
-      const auto c = static_cast<unsigned char>(bytes[i + k]);
-      const unsigned char min = k == 1 ? lo : 0x80;
-      const unsigned char max = k == 1 ? hi : 0xbf;
-      if (c < min || c > max) {
-        ok = false;
-        break;
-      }
-      ++len;
-    }
-    if (ok) {
-      out.append(bytes.substr(i, need + 1));
-      i += need + 1;
-    } else {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  const auto length = static_cast<int32_t>(bytes.size());
+  int32_t i = 0;
+  while (i < length) {
+    const int32_t start = i;
+    UChar32 c = 0;
+    U8_NEXT(data, i, length, c);
+    if (c < 0) {
       out += "\xef\xbf\xbd";
-      i += len;
+    } else {
+      out.append(bytes.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
     }
   }
   return out;
@@ -73,20 +44,20 @@ std::optional<std::string> TerminalView::readTextData(const TerminalTextRange& r
   bool read = false;
   if (const auto* cells = std::get_if<TerminalTextRange::Cells>(&range.value)) {
     const plinket_text_range_s engineRange{cells->from, cells->to, false};
-    read = plinket_surface_read_text(surface_, &engineRange, &result);
+    read = terminalSurfaceCalls().read_text(surface_, &engineRange, &result);
   } else {
     switch (std::get<TerminalTextRange::Whole>(range.value)) {
       case TerminalTextRange::Whole::selection:
-        read = plinket_surface_read_selection(surface_, &result);
+        read = terminalSurfaceCalls().read_selection(surface_, &result);
         break;
       case TerminalTextRange::Whole::screen: {
         const plinket_text_range_s engineRange = wholeSpace(PLINKET_POINT_SCREEN);
-        read = plinket_surface_read_text(surface_, &engineRange, &result);
+        read = terminalSurfaceCalls().read_text(surface_, &engineRange, &result);
         break;
       }
       case TerminalTextRange::Whole::viewport: {
         const plinket_text_range_s engineRange = wholeSpace(PLINKET_POINT_VIEWPORT);
-        read = plinket_surface_read_text(surface_, &engineRange, &result);
+        read = terminalSurfaceCalls().read_text(surface_, &engineRange, &result);
         break;
       }
     }
