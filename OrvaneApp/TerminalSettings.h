@@ -55,15 +55,12 @@ struct TerminalOutputKeeping {
 struct TerminalEvent {
   std::string kind;  // "pane.closed" ...
   std::string paneKind = "terminal";
+  // Texts a program chose: shown, never trusted.
+  std::optional<std::string> title;
+  std::optional<std::string> message;
 };
 
-// The notification controller as terminals see it.
-class TerminalNotifications {
- public:
-  virtual ~TerminalNotifications() = default;
-  virtual void registerTerminal(TerminalView& view) = 0;
-  virtual void unregisterTerminal(TerminalView& view) = 0;
-};
+class TerminalNotificationController;
 
 // The link under the pointer of the terminal that last reported one.
 struct HoveredLink {
@@ -86,7 +83,7 @@ class TerminalSettings {
   std::function<std::optional<std::string>()> startupShellCommand;
   LinkFileAction linkFileAction = LinkFileAction::open;
   bool cycleWindowPanes = false;
-  TerminalNotifications* notifications = nullptr;
+  std::shared_ptr<TerminalNotificationController> notifications;
   double progressLifetime = kDefaultProgressLifetime;
   int chromeWidth = kDefaultChromeWidth;
   int chromeOpacity = kDefaultChromeOpacity;

@@ -16,6 +16,7 @@
 #include <random>
 #include <utility>
 
+#include "OrvaneApp/TerminalNotificationController.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -79,6 +80,20 @@ std::string homeDirectory() {
   if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) return entry->pw_dir;
   return "/";
 }
+
+}  // namespace
+
+std::string terminalAbbreviateHome(const std::string& path) {
+  const std::string home = homeDirectory();
+  if (home == "/" || home.empty()) return path;
+  if (path == home) return "~";
+  if (path.size() > home.size() && path.compare(0, home.size(), home) == 0 && path[home.size()] == '/') {
+    return "~" + path.substr(home.size());
+  }
+  return path;
+}
+
+namespace {
 
 std::string startingDirectory(const TerminalView::Options& options) {
   if (options.startingDirectory && terminalDirectoryIsAvailable(*options.startingDirectory)) {

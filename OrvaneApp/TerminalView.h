@@ -87,6 +87,11 @@ class TerminalPanelHost {
   virtual void titleChanged() {}
   // Shows, moves or (with no text) removes the pane's link label.
   virtual void showLinkPreview(std::optional<std::string> /*text*/, std::optional<platform::Point> /*avoiding*/) {}
+  // Selects the pane's workspace, leaves the overview, focuses and reveals
+  // the pane; false where the container is no canvas.
+  virtual bool selectPane(TerminalView& /*pane*/) { return false; }
+  // The workspace's name where the window tells workspaces apart.
+  virtual std::optional<std::string> workspaceName() const { return std::nullopt; }
 };
 
 // The window side a pane reports focus to; the window implements it.
@@ -125,6 +130,8 @@ class TerminalViewEnvironment {
   virtual void invalidateCursorRects(platform::View&) {}
   virtual void setCursor(platform::Cursor) {}
   virtual void beep() {}
+  // Activates the application and makes the window key and frontmost.
+  virtual void bringForward(platform::Window&) {}
   enum class AccessibilityNotification : uint8_t { valueChanged, selectedTextChanged };
   virtual void postAccessibilityNotification(platform::View&, AccessibilityNotification) {}
   // The application's text prompt; none when cancelled.
@@ -213,6 +220,18 @@ struct TerminalWord {
 
 // Absolute, without NUL, an existing folder that can be searched.
 bool terminalDirectoryIsAvailable(const std::string& path);
+
+// A path with the home folder written as a tilde.
+std::string terminalAbbreviateHome(const std::string& path);
+
+struct TerminalNotificationOrigin;
+struct TerminalNotificationSource;
+
+// The remote shell the terminal is inside, as its context reports it.
+struct TerminalRemoteShell {
+  std::string host;
+  std::optional<std::string> directory;
+};
 
 // Engine modifier bits of an event's flags.
 uint32_t terminalMods(uint32_t modifierFlags);
@@ -378,8 +397,19 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   const std::string& reportedTitle() const { return reportedTitle_; }
   const std::optional<TerminalColor>& paneBackground() const { return paneBackground_; }
   const std::optional<TerminalColor>& paneForeground() const { return paneForeground_; }
-  // A program's desktop notification, for the notification controller.
-  std::function<void(const std::string& title, const std::string& body)> onProgramNotification;
+  // Notifications: the event goes to the application's controller, named
+  // after this terminal; a program's request is recorded first.
+  struct NotificationCommand {
+    std::optional<std::string> text;
+    std::optional<std::string> directory;
+  };
+  void postNotification(const TerminalNotificationSource& source, const std::optional<NotificationCommand>& command,
+                        const std::optional<std::string>& program, bool recorded);
+  TerminalNotificationOrigin notificationOrigin() const;
+  // Brings the window forward and the pane into focus.
+  void comeForward();
+  std::optional<TerminalRemoteShell> remoteShell;
+  std::optional<std::string> applicationName;
 
   // Binding actions and menu commands.
   bool binding(std::string_view action);

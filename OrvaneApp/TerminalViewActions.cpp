@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "OrvaneApp/TerminalNotificationController.h"
 #include "OrvaneApp/TerminalTextRange.h"
 #include "OrvaneApp/TerminalView.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -59,9 +60,9 @@ bool TerminalView::handle(const plinket_action_s& action) {
       forgetAccessibilityCache();
       return true;
     case PLINKET_ACTION_DESKTOP_NOTIFICATION:
-      if (onProgramNotification) {
-        onProgramNotification(text(a.desktop_notification.title), text(a.desktop_notification.body));
-      }
+      postNotification({TerminalNotificationSource::Program{text(a.desktop_notification.title),
+                                                            text(a.desktop_notification.body)}},
+                       std::nullopt, std::nullopt, false);
       return true;
     case PLINKET_ACTION_SET_TITLE:
       reportedTitle_ = text(a.set_title);
@@ -180,6 +181,12 @@ void TerminalView::changeConfiguration(plinket_config_t config) {
 void TerminalView::ringBell() {
   environment_->beep();
   recordActivity({.kind = "bell"});
+  if (!settings_->notifications) return;
+  TerminalNotificationOrigin origin = notificationOrigin();
+  origin.command.reset();
+  origin.program = applicationName;
+  settings_->notifications->post(
+      {.terminal = notificationID_, .source = {TerminalNotificationSource::Bell{}}, .origin = std::move(origin)});
 }
 
 // Launcher terminals learn of their program's success here; other status

@@ -1,0 +1,166 @@
+// Desktop notifications of terminals: one controller for the application
+// asks the notification policy whether an event deserves one, delivers it
+// through the system's notification centre, remembers what each terminal
+// has on screen so that closing the terminal (or switching notifications
+// off) takes it away, and brings the terminal forward when one is clicked.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "OrvaneApp/TerminalView.h"
+
+namespace orvane {
+
+// The user's notification settings as the controller and its policy read
+// them.
+struct TerminalNotificationPreferences {
+  enum class Delivery : uint8_t { appInactive, terminalUnfocused, always };
+  bool enabled = false;
+  std::vector<std::string> events;  // the kinds switched on ("command-failed" ...)
+  int minimumCommandSeconds = 0;
+  Delivery delivery = Delivery::appInactive;
+  bool sound = true;
+  bool includeDetails = true;
+};
+
+enum class TerminalNotificationAuthorization : uint8_t { unknown, notDetermined, denied, authorized };
+inline bool canDeliver(TerminalNotificationAuthorization a) { return a == TerminalNotificationAuthorization::authorized; }
+std::string_view describe(TerminalNotificationAuthorization authorization);
+
+// What a notification names about the terminal it comes from.
+struct TerminalNotificationOrigin {
+  std::optional<std::string> terminal;
+  std::optional<std::string> workspace;
+  std::optional<std::string> host;
+  std::optional<std::string> directory;
+  std::optional<std::string> command;
+  std::optional<std::string> program;
+  friend bool operator==(const TerminalNotificationOrigin&, const TerminalNotificationOrigin&) = default;
+};
+
+struct TerminalNotificationSource {
+  struct Program {
+    std::string title;
+    std::string body;
+  };
+  struct CommandFinished {
+    std::optional<int> exitCode;
+    double duration = 0;
+    bool hadTaskReports = false;
+  };
+  struct Task {
+    std::string id;
+    int state = 0;  // the program status's state, in its order
+    std::optional<std::string> app, title, message;
+  };
+  struct Bell {};
+  std::variant<Program, CommandFinished, Task, Bell> value;
+};
+
+struct TerminalNotificationEvent {
+  TerminalUUID terminal;
+  TerminalNotificationSource source;
+  TerminalNotificationOrigin origin;
+};
+
+struct TerminalNotificationContext {
+  TerminalNotificationPreferences settings;
+  TerminalNotificationAuthorization authorization = TerminalNotificationAuthorization::unknown;
+  bool appActive = false;
+  bool terminalFocused = false;
+  double now = 0;
+};
+
+// The policy's answer to deliver: the kind it chose and the texts.
+struct TerminalNotificationDelivery {
+  std::string kind;  // "command-failed" ...
+  std::string title;
+  std::string subtitle;
+  std::string body;
+};
+
+// The notification policy: limits, focus rule, texts. It records what it
+// lets through, so every answer to deliver must be delivered.
+class TerminalNotificationDecider {
+ public:
+  virtual ~TerminalNotificationDecider() = default;
+  virtual std::optional<TerminalNotificationDelivery> decide(const TerminalNotificationEvent& event,
+                                                             const TerminalNotificationContext& context) = 0;
+};
+
+// The system's notification centre. Completions come on the main queue.
+class TerminalNotificationSink {
+ public:
+  using UserInfo = std::map<std::string, std::string>;
+  virtual ~TerminalNotificationSink() = default;
+  virtual void authorization(std::function<void(TerminalNotificationAuthorization)> completion) = 0;
+  virtual void requestAuthorization(std::function<void(TerminalNotificationAuthorization)> completion) = 0;
+  // The completion gets the centre's error, none on success.
+  virtual void deliver(const std::string& identifier, const std::string& title, const std::string& subtitle,
+                       const std::string& body, bool sound, const UserInfo& userInfo,
+                       std::function<void(std::optional<std::string>)> completion) = 0;
+  virtual void remove(const std::vector<std::string>& identifiers) = 0;
+};
+
+class TerminalNotificationController : public std::enable_shared_from_this<TerminalNotificationController> {
+ public:
+  static constexpr size_t kRememberedPerTerminal = 20;
+  static constexpr std::string_view kNotAllowedPrefix = "Allow notifications for Orvane first. ";
+  static constexpr std::string_view kRefusedPrefix = "macOS did not accept the notification: ";
+
+  static std::shared_ptr<TerminalNotificationController> make(std::shared_ptr<TerminalNotificationSink> sink,
+                                                              TerminalNotificationPreferences settings,
+                                                              std::shared_ptr<TerminalNotificationDecider> policy);
+
+  // Replaceable for tests: the clock, whether the application is in front
+  // and whether a terminal has the keyboard.
+  std::function<double()> now;
+  std::function<bool()> isAppActive;
+  std::function<bool(TerminalView&)> isTerminalFocused;
+
+  void registerTerminal(TerminalView& view);
+  void unregisterTerminal(TerminalView& view);
+  void update(TerminalNotificationPreferences settings);
+  const TerminalNotificationPreferences& settings() const { return settings_; }
+  TerminalNotificationAuthorization authorization() const { return authorization_; }
+  void refreshAuthorization(std::function<void(TerminalNotificationAuthorization)> completion = {});
+  void requestAuthorization(std::function<void(TerminalNotificationAuthorization)> completion);
+  // The completion gets an error message, none on success.
+  void sendTest(std::function<void(std::optional<std::string>)> completion);
+  // Delivered in a later turn of the main queue.
+  void post(const TerminalNotificationEvent& event);
+  // A clicked notification's user info; true when a terminal came forward.
+  bool open(const TerminalNotificationSink::UserInfo& userInfo);
+  // What a terminal has on screen, oldest first.
+  std::vector<std::string> identifiers(const TerminalUUID& terminal) const;
+
+ private:
+  TerminalNotificationController(std::shared_ptr<TerminalNotificationSink> sink,
+                                 TerminalNotificationPreferences settings,
+                                 std::shared_ptr<TerminalNotificationDecider> policy);
+  struct Target {
+    std::weak_ptr<TerminalView> view;
+    std::vector<std::string> identifiers;
+  };
+  void deliver(const TerminalNotificationEvent& event);
+  Target* liveTarget(const TerminalUUID& terminal);
+
+  std::shared_ptr<TerminalNotificationSink> sink_;
+  TerminalNotificationPreferences settings_;
+  TerminalNotificationAuthorization authorization_ = TerminalNotificationAuthorization::unknown;
+  std::shared_ptr<TerminalNotificationDecider> policy_;
+  std::map<std::string, Target> targets_;  // by the terminal's notification id
+};
+
+// Upper-case 8-4-4-4-12 form, as notification identifiers carry it.
+std::string terminalUUIDString(const TerminalUUID& id);
+std::optional<TerminalUUID> terminalParseUUID(std::string_view text);
+
+}  // namespace orvane
