@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/DispatchClock.h"
@@ -24,42 +23,6 @@ std::string_view describe(TerminalNotificationAuthorization authorization) {
   return {};
 }
 
-std::string terminalUUIDString(const TerminalUUID& id) {
-  std::string out;
-  for (size_t i = 0; i < id.bytes.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02X", id.bytes[i]);
-    out += digits;
-  }
-  return out;
-}
-
-std::optional<TerminalUUID> terminalParseUUID(std::string_view text) {
-  if (text.size() != 36) return std::nullopt;
-  TerminalUUID id;
-  size_t byte = 0;
-  for (size_t i = 0; i < text.size();) {
-    if (i == 8 || i == 13 || i == 18 || i == 23) {
-      if (text[i] != '-') return std::nullopt;
-      ++i;
-      continue;
-    }
-    const auto nibble = [](char c) -> int {
-      if (c >= '0' && c <= '9') return c - '0';
-      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-      return -1;
-    };
-    const int high = nibble(text[i]);
-    const int low = nibble(text[i + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    id.bytes[byte++] = static_cast<uint8_t>(high * 16 + low);
-    i += 2;
-  }
-  return id;
-}
-
 std::shared_ptr<TerminalNotificationController> TerminalNotificationController::make(
     std::shared_ptr<TerminalNotificationSink> sink, TerminalNotificationPreferences settings,
     std::shared_ptr<TerminalNotificationDecider> policy) {
@@ -78,13 +41,13 @@ TerminalNotificationController::TerminalNotificationController(std::shared_ptr<T
       policy_(std::move(policy)) {}
 
 void TerminalNotificationController::registerTerminal(TerminalView& view) {
-  const std::string key = terminalUUIDString(view.notificationID());
+  const std::string key = view.notificationID().string();
   if (targets_.contains(key)) return;
   targets_[key] = Target{std::static_pointer_cast<TerminalView>(view.shared_from_this()), {}};
 }
 
 void TerminalNotificationController::unregisterTerminal(TerminalView& view) {
-  const auto found = targets_.find(terminalUUIDString(view.notificationID()));
+  const auto found = targets_.find(view.notificationID().string());
   if (found == targets_.end()) return;
   std::vector<std::string> shown = std::move(found->second.identifiers);
   targets_.erase(found);
@@ -129,7 +92,7 @@ void TerminalNotificationController::sendTest(std::function<void(std::optional<s
       completion(std::string(kNotAllowedPrefix) + std::string(describe(authorization)));
       return;
     }
-    self->sink_->deliver("orvane.test." + terminalUUIDString(TerminalUUID::random()), "Orvane", "",
+    self->sink_->deliver("orvane.test." + TerminalUUID::random().string(), "Orvane", "",
                          "This is a test notification.", self->settings_.sound, {},
                          [completion](std::optional<std::string> error) {
                            if (error) {
@@ -148,7 +111,7 @@ void TerminalNotificationController::post(const TerminalNotificationEvent& event
 }
 
 TerminalNotificationController::Target* TerminalNotificationController::liveTarget(const TerminalUUID& terminal) {
-  const auto found = targets_.find(terminalUUIDString(terminal));
+  const auto found = targets_.find(terminal.string());
   if (found == targets_.end()) return nullptr;
   const auto view = found->second.view.lock();
   if (!view || view->surface() == nullptr) return nullptr;
@@ -166,8 +129,8 @@ void TerminalNotificationController::deliver(const TerminalNotificationEvent& ev
   const std::optional<TerminalNotificationDelivery> delivery = policy_->decide(event, context);
   if (!delivery) return;
 
-  const std::string terminal = terminalUUIDString(event.terminal);
-  std::string identifier = "orvane." + terminal + "." + terminalUUIDString(TerminalUUID::random());
+  const std::string terminal = event.terminal.string();
+  std::string identifier = "orvane." + terminal + "." + TerminalUUID::random().string();
   target->identifiers.push_back(identifier);
   if (target->identifiers.size() > kRememberedPerTerminal) {
     const auto cut = target->identifiers.begin() +
@@ -194,7 +157,7 @@ void TerminalNotificationController::deliver(const TerminalNotificationEvent& ev
 bool TerminalNotificationController::open(const TerminalNotificationSink::UserInfo& userInfo) {
   const auto entry = userInfo.find("terminal");
   if (entry == userInfo.end()) return false;
-  const std::optional<TerminalUUID> terminal = terminalParseUUID(entry->second);
+  const std::optional<TerminalUUID> terminal = TerminalUUID::parse(entry->second);
   if (!terminal) return false;
   Target* target = liveTarget(*terminal);
   if (target == nullptr) return false;
@@ -206,7 +169,7 @@ bool TerminalNotificationController::open(const TerminalNotificationSink::UserIn
 }
 
 std::vector<std::string> TerminalNotificationController::identifiers(const TerminalUUID& terminal) const {
-  const auto found = targets_.find(terminalUUIDString(terminal));
+  const auto found = targets_.find(terminal.string());
   return found == targets_.end() ? std::vector<std::string>{} : found->second.identifiers;
 }
 

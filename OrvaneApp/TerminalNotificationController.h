@@ -159,8 +159,4 @@ class TerminalNotificationController : public std::enable_shared_from_this<Termi
   std::map<std::string, Target> targets_;  // by the terminal's notification id
 };
 
-// Upper-case 8-4-4-4-12 form, as notification identifiers carry it.
-std::string terminalUUIDString(const TerminalUUID& id);
-std::optional<TerminalUUID> terminalParseUUID(std::string_view text);
-
 }  // namespace orvane

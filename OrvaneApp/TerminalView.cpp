@@ -46,6 +46,42 @@ std::string TerminalUUID::hex() const {
   return text;
 }
 
+std::string TerminalUUID::string() const {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02X", bytes[i]);
+    out += digits;
+  }
+  return out;
+}
+
+std::optional<TerminalUUID> TerminalUUID::parse(std::string_view text) {
+  if (text.size() != 36) return std::nullopt;
+  TerminalUUID id;
+  size_t byte = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (i == 8 || i == 13 || i == 18 || i == 23) {
+      if (text[i] != '-') return std::nullopt;
+      ++i;
+      continue;
+    }
+    const auto nibble = [](char c) -> int {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      return -1;
+    };
+    const int high = nibble(text[i]);
+    const int low = nibble(text[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    id.bytes[byte++] = static_cast<uint8_t>(high * 16 + low);
+    i += 2;
+  }
+  return id;
+}
+
 TerminalSurfaceCalls& terminalSurfaceCalls() {
   static TerminalSurfaceCalls calls;
   return calls;

@@ -42,6 +42,9 @@ struct TerminalUUID {
   std::array<uint8_t, 16> bytes{};
   static TerminalUUID random();
   std::string hex() const;
+  // The upper-case 8-4-4-4-12 form; parsing takes either case.
+  std::string string() const;
+  static std::optional<TerminalUUID> parse(std::string_view text);
   friend bool operator==(const TerminalUUID&, const TerminalUUID&) = default;
 };
 
