@@ -62,6 +62,24 @@ struct TerminalEvent {
 
 class TerminalNotificationController;
 
+// What the process table says of a program: when it started, its
+// executable, and the name (and interpreter) it is known by.
+class TerminalProcessInspector {
+ public:
+  struct Identity {
+    std::optional<std::string> name;
+    std::optional<std::string> interpreter;
+    friend bool operator==(const Identity&, const Identity&) = default;
+  };
+  virtual ~TerminalProcessInspector() = default;
+  virtual std::optional<uint64_t> startTime(uint64_t pid) const = 0;
+  virtual std::optional<std::string> executable(uint64_t pid) const = 0;
+  virtual std::optional<Identity> identity(uint64_t pid) const = 0;
+  virtual bool isInterpreter(const std::string& name) const = 0;
+  // The name shown for an app a program reported.
+  virtual std::string displayName(const std::string& app) const { return app; }
+};
+
 // The link under the pointer of the terminal that last reported one.
 struct HoveredLink {
   std::weak_ptr<TerminalView> view;
@@ -84,6 +102,8 @@ class TerminalSettings {
   LinkFileAction linkFileAction = LinkFileAction::open;
   bool cycleWindowPanes = false;
   std::shared_ptr<TerminalNotificationController> notifications;
+  // Without one no foreground program is named.
+  std::shared_ptr<TerminalProcessInspector> processes;
   double progressLifetime = kDefaultProgressLifetime;
   int chromeWidth = kDefaultChromeWidth;
   int chromeOpacity = kDefaultChromeOpacity;

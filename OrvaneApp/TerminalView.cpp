@@ -442,6 +442,8 @@ void TerminalView::shutdown() {
   secureInput_.update(this);
   if (TerminalPanelHost* p = panel()) p->showSecureInput(false, false);
   cancelPendingUnseen();
+  processIdentity_.reset();
+  identityThisTurn_.reset();
   clearAccessibilityState();
   if (settings_->notifications) settings_->notifications->unregisterTerminal(*this);
   if (surface_ != nullptr) recordActivity({.kind = "pane.closed"});

@@ -412,7 +412,17 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   // Brings the window forward and the pane into focus.
   void comeForward();
   std::optional<TerminalRemoteShell> remoteShell;
-  std::optional<std::string> applicationName;
+
+  // The program in the foreground of the terminal: asked of the engine
+  // once per turn of the main queue, and of the process table again only
+  // for a new process or, once a second, when it may have been replaced.
+  static constexpr double kIdentityRecheck = 1.0;
+  std::optional<std::string> applicationName();
+  std::optional<std::string> applicationInterpreter();
+  // The app the program-status store's first record names, if any.
+  std::optional<std::string> reportedApp;
+  // A remote shell, or the engine's view of a running program.
+  bool needsCloseConfirmation() const;
 
   // Binding actions and menu commands.
   bool binding(std::string_view action);
@@ -497,6 +507,7 @@ class TerminalView : public platform::View, public platform::TextInputClient {
  private:
   explicit TerminalView(Options options);
 
+  std::optional<TerminalProcessInspector::Identity> foregroundIdentity();
   TerminalAccessibilitySnapshot currentAccessibilitySnapshot(platform::DispatchInstant now);
   const TerminalAccessibilitySnapshot& answerAccessibility();
   void checkAccessibilityValue();
@@ -581,6 +592,17 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   platform::Cursor pointerCursor_ = platform::Cursor::iBeam;
   std::optional<platform::Point> lastMousePoint_;
   bool linkHoverCommandHeld_ = false;
+
+  struct ProcessIdentity {
+    uint64_t pid = 0;
+    std::optional<uint64_t> started;
+    std::optional<std::string> executable;
+    double checkedAt = 0;
+    TerminalProcessInspector::Identity identity;
+  };
+  std::optional<ProcessIdentity> processIdentity_;
+  // Outer: computed in this turn; inner: there is a foreground program.
+  std::optional<std::optional<TerminalProcessInspector::Identity>> identityThisTurn_;
 
   std::optional<std::pair<TerminalAccessibilitySnapshot, platform::DispatchInstant>> accessibilityCache_;
   std::optional<platform::DispatchInstant> accessibilityQueriedAt_;

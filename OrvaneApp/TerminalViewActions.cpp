@@ -184,7 +184,7 @@ void TerminalView::ringBell() {
   if (!settings_->notifications) return;
   TerminalNotificationOrigin origin = notificationOrigin();
   origin.command.reset();
-  origin.program = applicationName;
+  origin.program = applicationName();
   settings_->notifications->post(
       {.terminal = notificationID_, .source = {TerminalNotificationSource::Bell{}}, .origin = std::move(origin)});
 }
