@@ -70,6 +70,23 @@ struct TerminalNotificationEvent {
   TerminalNotificationOrigin origin;
 };
 
+// What a terminal's activity model asks the pane to do, in order.
+struct TerminalActivityEffect {
+  struct CloseForwards {
+    std::string command;
+  };
+  struct Record {
+    TerminalEvent event;
+  };
+  struct Notify {
+    TerminalNotificationSource source;
+    std::optional<TerminalView::NotificationCommand> command;
+  };
+  struct MetadataChanged {};
+  struct Refresh {};
+  std::variant<CloseForwards, Record, Notify, MetadataChanged, Refresh> value;
+};
+
 struct TerminalNotificationContext {
   TerminalNotificationPreferences settings;
   TerminalNotificationAuthorization authorization = TerminalNotificationAuthorization::unknown;

@@ -221,3 +221,38 @@ TEST(TerminalNotificationController, TheTestNotificationGoesPastThePolicyButNotP
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(TerminalViewActivity, EffectsAreCarriedOutInTheirOrder) {
+  struct Panel : platform::View, TerminalPanelHost {
+    std::vector<std::string>* steps = nullptr;
+    void scheduleControlsRefresh() override { steps->push_back("refresh"); }
+  };
+  NotifyFixture f;
+  std::vector<std::string> steps;
+  auto panel = std::make_shared<Panel>();
+  panel->steps = &steps;
+  f.window->contentView()->addSubview(panel);
+  panel->addSubview(f.view);
+  f.settings->onActivity = [&](const TerminalEvent& e, TerminalView&) { steps.push_back("record " + e.kind); };
+  f.view->onCloseForwards = [&](const std::string& command) { steps.push_back("close " + command); };
+  f.view->onSessionMetadataChange = [&](TerminalView&) { steps.push_back("metadata"); };
+  steps.clear();
+  const TerminalActivityEffect effects[] = {
+      {TerminalActivityEffect::CloseForwards{"c1"}},
+      {TerminalActivityEffect::Record{{.kind = "command.finished"}}},
+      {TerminalActivityEffect::Notify{{TerminalNotificationSource::Program{"t", "b"}}, std::nullopt}},
+      {TerminalActivityEffect::MetadataChanged{}},
+      {TerminalActivityEffect::Refresh{}},
+  };
+  f.view->perform(effects);
+  EXPECT_EQ(steps, (std::vector<std::string>{"close c1", "record command.finished", "metadata", "refresh"}))
+      << "a notified program request is not recorded twice";
+  MainLoop::runUntilIdle();
+  EXPECT_EQ(f.sink->delivered.size(), 1u);
+}
+
+}  // namespace
+}  // namespace orvane

@@ -229,6 +229,7 @@ std::string terminalAbbreviateHome(const std::string& path);
 
 struct TerminalNotificationOrigin;
 struct TerminalNotificationSource;
+struct TerminalActivityEffect;
 
 // The remote shell the terminal is inside, as its context reports it.
 struct TerminalRemoteShell {
@@ -421,6 +422,10 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   std::optional<std::string> applicationInterpreter();
   // The app the program-status store's first record names, if any.
   std::optional<std::string> reportedApp;
+  // Carries out the activity model's effects in their order.
+  void perform(std::span<const TerminalActivityEffect> effects);
+  std::function<void(const std::string& command)> onCloseForwards;
+  std::function<void(TerminalView&)> onSessionMetadataChange;
   // A remote shell, or the engine's view of a running program.
   bool needsCloseConfirmation() const;
 

@@ -1,6 +1,7 @@
 // The program in the foreground of a terminal, for sidebars, icons and
 // notifications. Many readers ask in one pass; the engine is asked once a
 // turn, and the process table only when the process may have changed.
+#include "OrvaneApp/TerminalNotificationController.h"
 #include "OrvaneApp/TerminalView.h"
 
 namespace orvane {
@@ -63,6 +64,23 @@ std::optional<std::string> TerminalView::applicationName() {
 std::optional<std::string> TerminalView::applicationInterpreter() {
   const auto identity = foregroundIdentity();
   return identity ? identity->interpreter : std::nullopt;
+}
+
+void TerminalView::perform(std::span<const TerminalActivityEffect> effects) {
+  for (const TerminalActivityEffect& effect : effects) {
+    if (const auto* close = std::get_if<TerminalActivityEffect::CloseForwards>(&effect.value)) {
+      if (onCloseForwards) onCloseForwards(close->command);
+    } else if (const auto* record = std::get_if<TerminalActivityEffect::Record>(&effect.value)) {
+      recordActivity(record->event);
+    } else if (const auto* notify = std::get_if<TerminalActivityEffect::Notify>(&effect.value)) {
+      // The model has made its own records of the event.
+      postNotification(notify->source, notify->command, std::nullopt, true);
+    } else if (std::holds_alternative<TerminalActivityEffect::MetadataChanged>(effect.value)) {
+      if (onSessionMetadataChange) onSessionMetadataChange(*this);
+    } else {
+      scheduleControlsRefresh();
+    }
+  }
 }
 
 bool TerminalView::needsCloseConfirmation() const {
