@@ -100,34 +100,34 @@ TEST(TerminalViewLinks, OpeningALinkGuardsTheUser) {
   struct Case {
     const char* target;
     bool preview;
-    LinkFileAction action;
+    TerminalLinkFileAction action;
     size_t answer;
     std::vector<std::string> events;
   } cases[] = {
-      {"https://example.com", false, LinkFileAction::open, 0, {"open https://example.com"}},
+      {"https://example.com", false, TerminalLinkFileAction::open, 0, {"open https://example.com"}},
       {"mailto:",
        false,
-       LinkFileAction::open,
+       TerminalLinkFileAction::open,
        0,
        {"alert Orvane Blocked This Link | The mail link has no address.\n\nshown:mailto: | OK/Copy Link"}},
       {"x-foo:1",
        false,
-       LinkFileAction::open,
+       TerminalLinkFileAction::open,
        1,
        {"alert Open Link from Terminal Output? | This link will open in Browser. Only continue if you recognize "
         "it.\n\nshown:x-foo:1 | Open Link/Cancel"}},
       {"tool.sh",
        false,
-       LinkFileAction::open,
+       TerminalLinkFileAction::open,
        0,
        {"alert Show in Files? | Opening this item could run code, so Orvane will not open it from a link.\n\n"
         "/w/tool.sh | Show in Files/Cancel",
         "show file:///w/tool.sh"}},
-      {"notes.txt", false, LinkFileAction::quickLook, 0, {"quicklook file:///w/notes.txt"}},
-      {"dir", false, LinkFileAction::quickLook, 0, {"open file:///w/dir/"}},
-      {"notes.txt", false, LinkFileAction::open, 0, {"open file:///w/notes.txt"}},
-      {"https://example.com", true, LinkFileAction::open, 0, {"beep"}},
-      {"notes.txt", true, LinkFileAction::open, 0, {"quicklook file:///w/notes.txt"}},
+      {"notes.txt", false, TerminalLinkFileAction::quickLook, 0, {"quicklook file:///w/notes.txt"}},
+      {"dir", false, TerminalLinkFileAction::quickLook, 0, {"open file:///w/dir/"}},
+      {"notes.txt", false, TerminalLinkFileAction::open, 0, {"open file:///w/notes.txt"}},
+      {"https://example.com", true, TerminalLinkFileAction::open, 0, {"beep"}},
+      {"notes.txt", true, TerminalLinkFileAction::open, 0, {"quicklook file:///w/notes.txt"}},
   };
   for (const Case& c : cases) {
     LinkFixture l;

@@ -9,14 +9,14 @@
 
 namespace orvane {
 
-std::string_view describe(TerminalNotificationAuthorization authorization) {
+std::string_view describe(PaneNotificationAuthorization authorization) {
   switch (authorization) {
-    case TerminalNotificationAuthorization::unknown: return "Checking notification permission\u2026";
-    case TerminalNotificationAuthorization::notDetermined:
+    case PaneNotificationAuthorization::unknown: return "Checking notification permission\u2026";
+    case PaneNotificationAuthorization::notDetermined:
       return "macOS has not been asked yet. Turning on desktop notifications asks for permission.";
-    case TerminalNotificationAuthorization::denied:
+    case PaneNotificationAuthorization::denied:
       return "Notifications are turned off for Orvane in System Settings \u203a Notifications.";
-    case TerminalNotificationAuthorization::authorized:
+    case PaneNotificationAuthorization::authorized:
       return "macOS allows Orvane\u2019s notifications. Focus and notification preferences still decide how they "
              "appear.";
   }
@@ -24,15 +24,15 @@ std::string_view describe(TerminalNotificationAuthorization authorization) {
 }
 
 std::shared_ptr<TerminalNotificationController> TerminalNotificationController::make(
-    std::shared_ptr<TerminalNotificationSink> sink, TerminalNotificationPreferences settings,
-    std::shared_ptr<TerminalNotificationDecider> policy) {
+    std::shared_ptr<TerminalNotificationSink> sink, PaneNotificationPreferences settings,
+    std::shared_ptr<PaneNotificationDecider> policy) {
   return std::shared_ptr<TerminalNotificationController>(
       new TerminalNotificationController(std::move(sink), std::move(settings), std::move(policy)));
 }
 
 TerminalNotificationController::TerminalNotificationController(std::shared_ptr<TerminalNotificationSink> sink,
-                                                               TerminalNotificationPreferences settings,
-                                                               std::shared_ptr<TerminalNotificationDecider> policy)
+                                                               PaneNotificationPreferences settings,
+                                                               std::shared_ptr<PaneNotificationDecider> policy)
     : now([] { return std::chrono::duration<double>(platform::dispatchNow()).count(); }),
       isAppActive([] { return true; }),
       isTerminalFocused([](TerminalView& view) { return view.isKeyFirstResponder(); }),
@@ -54,7 +54,7 @@ void TerminalNotificationController::unregisterTerminal(TerminalView& view) {
   if (!shown.empty()) sink_->remove(shown);
 }
 
-void TerminalNotificationController::update(TerminalNotificationPreferences settings) {
+void TerminalNotificationController::update(PaneNotificationPreferences settings) {
   settings_ = std::move(settings);
   if (settings_.enabled) return;
   std::vector<std::string> shown;
@@ -66,7 +66,7 @@ void TerminalNotificationController::update(TerminalNotificationPreferences sett
 }
 
 void TerminalNotificationController::refreshAuthorization(
-    std::function<void(TerminalNotificationAuthorization)> completion) {
+    std::function<void(PaneNotificationAuthorization)> completion) {
   sink_->authorization([weak = weak_from_this(), completion = std::move(completion)](auto authorization) {
     if (auto self = weak.lock()) self->authorization_ = authorization;
     if (completion) completion(authorization);
@@ -74,7 +74,7 @@ void TerminalNotificationController::refreshAuthorization(
 }
 
 void TerminalNotificationController::requestAuthorization(
-    std::function<void(TerminalNotificationAuthorization)> completion) {
+    std::function<void(PaneNotificationAuthorization)> completion) {
   sink_->requestAuthorization([weak = weak_from_this(), completion = std::move(completion)](auto authorization) {
     if (auto self = weak.lock()) self->authorization_ = authorization;
     if (completion) completion(authorization);
@@ -104,7 +104,7 @@ void TerminalNotificationController::sendTest(std::function<void(std::optional<s
   });
 }
 
-void TerminalNotificationController::post(const TerminalNotificationEvent& event) {
+void TerminalNotificationController::post(const PaneNotificationEvent& event) {
   platform::DispatchQueue::main().async([weak = weak_from_this(), event] {
     if (auto self = weak.lock()) self->deliver(event);
   });
@@ -118,15 +118,15 @@ TerminalNotificationController::Target* TerminalNotificationController::liveTarg
   return &found->second;
 }
 
-void TerminalNotificationController::deliver(const TerminalNotificationEvent& event) {
+void TerminalNotificationController::deliver(const PaneNotificationEvent& event) {
   Target* target = liveTarget(event.terminal);
   if (target == nullptr) return;
   const auto view = target->view.lock();
-  TerminalNotificationContext context{.settings = settings_, .authorization = authorization_};
+  PaneNotificationContext context{.settings = settings_, .authorization = authorization_};
   context.appActive = isAppActive();
   context.terminalFocused = context.appActive && isTerminalFocused(*view);
   context.now = now();
-  const std::optional<TerminalNotificationDelivery> delivery = policy_->decide(event, context);
+  const std::optional<PaneNotificationDelivery> delivery = policy_->decide(event, context);
   if (!delivery) return;
 
   const std::string terminal = event.terminal.string();

@@ -20,7 +20,7 @@ namespace orvane {
 
 // The user's notification settings as the controller and its policy read
 // them.
-struct TerminalNotificationPreferences {
+struct PaneNotificationPreferences {
   enum class Delivery : uint8_t { appInactive, terminalUnfocused, always };
   bool enabled = false;
   std::vector<std::string> events;  // the kinds switched on ("command-failed" ...)
@@ -30,22 +30,22 @@ struct TerminalNotificationPreferences {
   bool includeDetails = true;
 };
 
-enum class TerminalNotificationAuthorization : uint8_t { unknown, notDetermined, denied, authorized };
-inline bool canDeliver(TerminalNotificationAuthorization a) { return a == TerminalNotificationAuthorization::authorized; }
-std::string_view describe(TerminalNotificationAuthorization authorization);
+enum class PaneNotificationAuthorization : uint8_t { unknown, notDetermined, denied, authorized };
+inline bool canDeliver(PaneNotificationAuthorization a) { return a == PaneNotificationAuthorization::authorized; }
+std::string_view describe(PaneNotificationAuthorization authorization);
 
 // What a notification names about the terminal it comes from.
-struct TerminalNotificationOrigin {
+struct PaneNotificationOrigin {
   std::optional<std::string> terminal;
   std::optional<std::string> workspace;
   std::optional<std::string> host;
   std::optional<std::string> directory;
   std::optional<std::string> command;
   std::optional<std::string> program;
-  friend bool operator==(const TerminalNotificationOrigin&, const TerminalNotificationOrigin&) = default;
+  friend bool operator==(const PaneNotificationOrigin&, const PaneNotificationOrigin&) = default;
 };
 
-struct TerminalNotificationSource {
+struct PaneNotificationSource {
   struct Program {
     std::string title;
     std::string body;
@@ -64,10 +64,10 @@ struct TerminalNotificationSource {
   std::variant<Program, CommandFinished, Task, Bell> value;
 };
 
-struct TerminalNotificationEvent {
+struct PaneNotificationEvent {
   TerminalUUID terminal;
-  TerminalNotificationSource source;
-  TerminalNotificationOrigin origin;
+  PaneNotificationSource source;
+  PaneNotificationOrigin origin;
 };
 
 // What a terminal's activity model asks the pane to do, in order.
@@ -79,7 +79,7 @@ struct TerminalActivityEffect {
     TerminalEvent event;
   };
   struct Notify {
-    TerminalNotificationSource source;
+    PaneNotificationSource source;
     std::optional<TerminalView::NotificationCommand> command;
   };
   struct MetadataChanged {};
@@ -87,16 +87,16 @@ struct TerminalActivityEffect {
   std::variant<CloseForwards, Record, Notify, MetadataChanged, Refresh> value;
 };
 
-struct TerminalNotificationContext {
-  TerminalNotificationPreferences settings;
-  TerminalNotificationAuthorization authorization = TerminalNotificationAuthorization::unknown;
+struct PaneNotificationContext {
+  PaneNotificationPreferences settings;
+  PaneNotificationAuthorization authorization = PaneNotificationAuthorization::unknown;
   bool appActive = false;
   bool terminalFocused = false;
   double now = 0;
 };
 
 // The policy's answer to deliver: the kind it chose and the texts.
-struct TerminalNotificationDelivery {
+struct PaneNotificationDelivery {
   std::string kind;  // "command-failed" ...
   std::string title;
   std::string subtitle;
@@ -105,11 +105,11 @@ struct TerminalNotificationDelivery {
 
 // The notification policy: limits, focus rule, texts. It records what it
 // lets through, so every answer to deliver must be delivered.
-class TerminalNotificationDecider {
+class PaneNotificationDecider {
  public:
-  virtual ~TerminalNotificationDecider() = default;
-  virtual std::optional<TerminalNotificationDelivery> decide(const TerminalNotificationEvent& event,
-                                                             const TerminalNotificationContext& context) = 0;
+  virtual ~PaneNotificationDecider() = default;
+  virtual std::optional<PaneNotificationDelivery> decide(const PaneNotificationEvent& event,
+                                                             const PaneNotificationContext& context) = 0;
 };
 
 // The system's notification centre. Completions come on the main queue.
@@ -117,8 +117,8 @@ class TerminalNotificationSink {
  public:
   using UserInfo = std::map<std::string, std::string>;
   virtual ~TerminalNotificationSink() = default;
-  virtual void authorization(std::function<void(TerminalNotificationAuthorization)> completion) = 0;
-  virtual void requestAuthorization(std::function<void(TerminalNotificationAuthorization)> completion) = 0;
+  virtual void authorization(std::function<void(PaneNotificationAuthorization)> completion) = 0;
+  virtual void requestAuthorization(std::function<void(PaneNotificationAuthorization)> completion) = 0;
   // The completion gets the centre's error, none on success.
   virtual void deliver(const std::string& identifier, const std::string& title, const std::string& subtitle,
                        const std::string& body, bool sound, const UserInfo& userInfo,
@@ -133,8 +133,8 @@ class TerminalNotificationController : public std::enable_shared_from_this<Termi
   static constexpr std::string_view kRefusedPrefix = "macOS did not accept the notification: ";
 
   static std::shared_ptr<TerminalNotificationController> make(std::shared_ptr<TerminalNotificationSink> sink,
-                                                              TerminalNotificationPreferences settings,
-                                                              std::shared_ptr<TerminalNotificationDecider> policy);
+                                                              PaneNotificationPreferences settings,
+                                                              std::shared_ptr<PaneNotificationDecider> policy);
 
   // Replaceable for tests: the clock, whether the application is in front
   // and whether a terminal has the keyboard.
@@ -144,15 +144,15 @@ class TerminalNotificationController : public std::enable_shared_from_this<Termi
 
   void registerTerminal(TerminalView& view);
   void unregisterTerminal(TerminalView& view);
-  void update(TerminalNotificationPreferences settings);
-  const TerminalNotificationPreferences& settings() const { return settings_; }
-  TerminalNotificationAuthorization authorization() const { return authorization_; }
-  void refreshAuthorization(std::function<void(TerminalNotificationAuthorization)> completion = {});
-  void requestAuthorization(std::function<void(TerminalNotificationAuthorization)> completion);
+  void update(PaneNotificationPreferences settings);
+  const PaneNotificationPreferences& settings() const { return settings_; }
+  PaneNotificationAuthorization authorization() const { return authorization_; }
+  void refreshAuthorization(std::function<void(PaneNotificationAuthorization)> completion = {});
+  void requestAuthorization(std::function<void(PaneNotificationAuthorization)> completion);
   // The completion gets an error message, none on success.
   void sendTest(std::function<void(std::optional<std::string>)> completion);
   // Delivered in a later turn of the main queue.
-  void post(const TerminalNotificationEvent& event);
+  void post(const PaneNotificationEvent& event);
   // A clicked notification's user info; true when a terminal came forward.
   bool open(const TerminalNotificationSink::UserInfo& userInfo);
   // What a terminal has on screen, oldest first.
@@ -160,19 +160,19 @@ class TerminalNotificationController : public std::enable_shared_from_this<Termi
 
  private:
   TerminalNotificationController(std::shared_ptr<TerminalNotificationSink> sink,
-                                 TerminalNotificationPreferences settings,
-                                 std::shared_ptr<TerminalNotificationDecider> policy);
+                                 PaneNotificationPreferences settings,
+                                 std::shared_ptr<PaneNotificationDecider> policy);
   struct Target {
     std::weak_ptr<TerminalView> view;
     std::vector<std::string> identifiers;
   };
-  void deliver(const TerminalNotificationEvent& event);
+  void deliver(const PaneNotificationEvent& event);
   Target* liveTarget(const TerminalUUID& terminal);
 
   std::shared_ptr<TerminalNotificationSink> sink_;
-  TerminalNotificationPreferences settings_;
-  TerminalNotificationAuthorization authorization_ = TerminalNotificationAuthorization::unknown;
-  std::shared_ptr<TerminalNotificationDecider> policy_;
+  PaneNotificationPreferences settings_;
+  PaneNotificationAuthorization authorization_ = PaneNotificationAuthorization::unknown;
+  std::shared_ptr<PaneNotificationDecider> policy_;
   std::map<std::string, Target> targets_;  // by the terminal's notification id
 };
 

@@ -10,7 +10,7 @@ namespace {
 
 using platform::MainLoop;
 using testing::ViewFixture;
-using Authorization = TerminalNotificationAuthorization;
+using Authorization = PaneNotificationAuthorization;
 
 struct FakeSink : TerminalNotificationSink {
   struct Delivered {
@@ -34,16 +34,16 @@ struct FakeSink : TerminalNotificationSink {
   void remove(const std::vector<std::string>& identifiers) override { removed.push_back(identifiers); }
 };
 
-struct FakePolicy : TerminalNotificationDecider {
+struct FakePolicy : PaneNotificationDecider {
   bool suppress = false;
-  std::vector<TerminalNotificationContext> contexts;
-  std::vector<TerminalNotificationEvent> events;
-  std::optional<TerminalNotificationDelivery> decide(const TerminalNotificationEvent& event,
-                                                     const TerminalNotificationContext& context) override {
+  std::vector<PaneNotificationContext> contexts;
+  std::vector<PaneNotificationEvent> events;
+  std::optional<PaneNotificationDelivery> decide(const PaneNotificationEvent& event,
+                                                     const PaneNotificationContext& context) override {
     events.push_back(event);
     contexts.push_back(context);
     if (suppress) return std::nullopt;
-    return TerminalNotificationDelivery{"program-request", "title", "", "body"};
+    return PaneNotificationDelivery{"program-request", "title", "", "body"};
   }
 };
 
@@ -63,14 +63,14 @@ struct NotifyFixture : ViewFixture {
   // The base closes the pane after these members are gone.
   ~NotifyFixture() { settings->onActivity = nullptr; }
   void programAsks(const std::string& title, const std::string& body) {
-    view->postNotification({TerminalNotificationSource::Program{title, body}}, std::nullopt, std::nullopt, false);
+    view->postNotification({PaneNotificationSource::Program{title, body}}, std::nullopt, std::nullopt, false);
     MainLoop::runUntilIdle();
   }
 };
 
 TEST(TerminalNotificationController, EachTerminalKeepsItsLatestTwentyOnScreen) {
   NotifyFixture f;
-  f.view->postNotification({TerminalNotificationSource::Bell{}}, std::nullopt, std::nullopt, true);
+  f.view->postNotification({PaneNotificationSource::Bell{}}, std::nullopt, std::nullopt, true);
   EXPECT_TRUE(f.sink->delivered.empty()) << "delivery waits for a later turn";
   MainLoop::runUntilIdle();
   ASSERT_EQ(f.sink->delivered.size(), 1u);
@@ -95,7 +95,7 @@ TEST(TerminalNotificationController, SwitchingOffOrClosingTakesNotificationsBack
   const std::shared_ptr<TerminalView>& second = b.view;
   ASSERT_NE(second->surface(), nullptr);
   a.programAsks("t", "b");
-  second->postNotification({TerminalNotificationSource::Bell{}}, std::nullopt, std::nullopt, true);
+  second->postNotification({PaneNotificationSource::Bell{}}, std::nullopt, std::nullopt, true);
   MainLoop::runUntilIdle();
   ASSERT_EQ(a.sink->delivered.size(), 2u);
 
@@ -140,7 +140,7 @@ TEST(TerminalNotificationController, ProgramRequestsAreRecordedEvenWhenSuppresse
   EXPECT_TRUE(f.policy->contexts[0].terminalFocused);
 
   f.controller->isAppActive = [] { return false; };
-  f.view->postNotification({TerminalNotificationSource::Bell{}}, std::nullopt, std::nullopt, true);
+  f.view->postNotification({PaneNotificationSource::Bell{}}, std::nullopt, std::nullopt, true);
   MainLoop::runUntilIdle();
   EXPECT_EQ(f.recorded.size(), 1u) << "only a program's request is recorded here";
   EXPECT_FALSE(f.policy->contexts.back().terminalFocused) << "focus is not asked while in the background";
@@ -151,19 +151,19 @@ TEST(TerminalNotificationController, TheOriginNamesTheTerminalItsPlaceAndItsComm
   const char* home = std::getenv("HOME");
   ASSERT_NE(home, nullptr);
   const TerminalView::NotificationCommand command{"make", std::string(home) + "/src"};
-  f.view->postNotification({TerminalNotificationSource::CommandFinished{1, 3.0, false}}, command, "make", true);
+  f.view->postNotification({PaneNotificationSource::CommandFinished{1, 3.0, false}}, command, "make", true);
   f.view->setCustomTitle("Release");
   f.view->remoteShell = TerminalRemoteShell{"box", "/srv"};
-  f.view->postNotification({TerminalNotificationSource::CommandFinished{}}, command, std::nullopt, true);
+  f.view->postNotification({PaneNotificationSource::CommandFinished{}}, command, std::nullopt, true);
   MainLoop::runUntilIdle();
   ASSERT_EQ(f.policy->events.size(), 2u);
-  const TerminalNotificationOrigin& local = f.policy->events[0].origin;
+  const PaneNotificationOrigin& local = f.policy->events[0].origin;
   EXPECT_EQ(local.terminal, "@build");
   EXPECT_EQ(local.directory, "~/src");
   EXPECT_EQ(local.command, "make");
   EXPECT_EQ(local.program, "make");
   EXPECT_EQ(local.host, std::nullopt);
-  const TerminalNotificationOrigin& remote = f.policy->events[1].origin;
+  const PaneNotificationOrigin& remote = f.policy->events[1].origin;
   EXPECT_EQ(remote.terminal, "Release") << "a custom title wins over the alias";
   EXPECT_EQ(remote.host, "box");
   EXPECT_EQ(remote.directory, std::string(home) + "/src") << "a remote directory is kept as it is";
@@ -243,7 +243,7 @@ TEST(TerminalViewActivity, EffectsAreCarriedOutInTheirOrder) {
   const TerminalActivityEffect effects[] = {
       {TerminalActivityEffect::CloseForwards{"c1"}},
       {TerminalActivityEffect::Record{{.kind = "command.finished"}}},
-      {TerminalActivityEffect::Notify{{TerminalNotificationSource::Program{"t", "b"}}, std::nullopt}},
+      {TerminalActivityEffect::Notify{{PaneNotificationSource::Program{"t", "b"}}, std::nullopt}},
       {TerminalActivityEffect::MetadataChanged{}},
       {TerminalActivityEffect::Refresh{}},
   };

@@ -17,9 +17,9 @@ std::optional<int> parseInt(std::string_view text) {
 
 }  // namespace
 
-std::optional<LinkFileAction> linkFileActionNamed(std::string_view name) {
-  if (name == "open") return LinkFileAction::open;
-  if (name == "quick-look") return LinkFileAction::quickLook;
+std::optional<TerminalLinkFileAction> linkFileActionNamed(std::string_view name) {
+  if (name == "open") return TerminalLinkFileAction::open;
+  if (name == "quick-look") return TerminalLinkFileAction::quickLook;
   return std::nullopt;
 }
 
@@ -49,7 +49,7 @@ bool TerminalSettings::applySetting(std::string_view key, std::string_view value
   } else if (key == "layout.chrome-color") {
     chromeTintSource = std::string(value);
   } else if (key == "links.file-action") {
-    linkFileAction = linkFileActionNamed(value).value_or(LinkFileAction::open);
+    linkFileAction = linkFileActionNamed(value).value_or(TerminalLinkFileAction::open);
   } else if (key == "focus.cycle-window") {
     cycleWindowPanes = value == "true";
   } else {

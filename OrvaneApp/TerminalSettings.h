@@ -17,10 +17,10 @@ namespace orvane {
 class TerminalView;
 class TerminalLinkPolicy;
 
-enum class LinkFileAction : uint8_t { open, quickLook };
+enum class TerminalLinkFileAction : uint8_t { open, quickLook };
 
 // "open", "quick-look"; an unknown name is none.
-std::optional<LinkFileAction> linkFileActionNamed(std::string_view name);
+std::optional<TerminalLinkFileAction> linkFileActionNamed(std::string_view name);
 
 // Cell metrics that terminals measured, per backing scale, for one font
 // key: what new terminals and previews are sized by.
@@ -99,7 +99,7 @@ class TerminalSettings {
   // The startup shell's command line when the shell is usable; none when
   // it has a problem (then the fallback shell or the engine's default runs).
   std::function<std::optional<std::string>()> startupShellCommand;
-  LinkFileAction linkFileAction = LinkFileAction::open;
+  TerminalLinkFileAction linkFileAction = TerminalLinkFileAction::open;
   bool cycleWindowPanes = false;
   std::shared_ptr<TerminalNotificationController> notifications;
   // Without one no foreground program is named.

@@ -16,7 +16,7 @@ TEST(TerminalSettings, ANewObjectHoldsTheDefaults) {
   EXPECT_EQ(s.chromeTint, 20);
   EXPECT_EQ(s.chromeTintSource, "theme");
   EXPECT_EQ(s.progressLifetime, 15.0);
-  EXPECT_EQ(s.linkFileAction, LinkFileAction::open);
+  EXPECT_EQ(s.linkFileAction, TerminalLinkFileAction::open);
   EXPECT_FALSE(s.cycleWindowPanes);
   EXPECT_TRUE(s.animates);
   EXPECT_EQ(s.outputRestoration.mode, TerminalOutputKeeping::Mode::ask);
@@ -39,8 +39,8 @@ TEST(TerminalSettings, UserSettingsApplyWithTheirFallbacksAndClamps) {
     const char* value;
     std::function<bool(const TerminalSettings&)> holds;
   } cases[] = {
-      {"links.file-action", "quick-look", [](auto& s) { return s.linkFileAction == LinkFileAction::quickLook; }},
-      {"links.file-action", "preview", [](auto& s) { return s.linkFileAction == LinkFileAction::open; }},
+      {"links.file-action", "quick-look", [](auto& s) { return s.linkFileAction == TerminalLinkFileAction::quickLook; }},
+      {"links.file-action", "preview", [](auto& s) { return s.linkFileAction == TerminalLinkFileAction::open; }},
       {"focus.cycle-window", "true", [](auto& s) { return s.cycleWindowPanes; }},
       {"focus.cycle-window", "True", [](auto& s) { return !s.cycleWindowPanes; }},
       {"focus.cycle-window", "yes", [](auto& s) { return !s.cycleWindowPanes; }},
@@ -52,7 +52,7 @@ TEST(TerminalSettings, UserSettingsApplyWithTheirFallbacksAndClamps) {
   };
   for (const Case& c : cases) {
     TerminalSettings s("ssh", "", "");
-    s.linkFileAction = LinkFileAction::quickLook;
+    s.linkFileAction = TerminalLinkFileAction::quickLook;
     s.cycleWindowPanes = true;
     EXPECT_TRUE(s.applySetting(c.key, c.value));
     EXPECT_TRUE(c.holds(s)) << c.key << " = " << c.value;

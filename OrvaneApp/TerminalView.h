@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "OrvaneApp/SecureInput.h"
-#include "OrvaneApp/TerminalAccessibility.h"
+#include "OrvaneApp/TerminalViewAccessibilityText.h"
 #include "OrvaneApp/TerminalLinkOutcome.h"
 #include "OrvaneApp/TerminalSearchBar.h"
 #include "OrvaneApp/TerminalSettings.h"
@@ -227,8 +227,8 @@ bool terminalDirectoryIsAvailable(const std::string& path);
 // A path with the home folder written as a tilde.
 std::string terminalAbbreviateHome(const std::string& path);
 
-struct TerminalNotificationOrigin;
-struct TerminalNotificationSource;
+struct PaneNotificationOrigin;
+struct PaneNotificationSource;
 struct TerminalActivityEffect;
 
 // The remote shell the terminal is inside, as its context reports it.
@@ -407,9 +407,9 @@ class TerminalView : public platform::View, public platform::TextInputClient {
     std::optional<std::string> text;
     std::optional<std::string> directory;
   };
-  void postNotification(const TerminalNotificationSource& source, const std::optional<NotificationCommand>& command,
+  void postNotification(const PaneNotificationSource& source, const std::optional<NotificationCommand>& command,
                         const std::optional<std::string>& program, bool recorded);
-  TerminalNotificationOrigin notificationOrigin() const;
+  PaneNotificationOrigin notificationOrigin() const;
   // Brings the window forward and the pane into focus.
   void comeForward();
   std::optional<TerminalRemoteShell> remoteShell;
@@ -486,7 +486,7 @@ class TerminalView : public platform::View, public platform::TextInputClient {
       "Terminal output visible in this pane. Scroll the terminal to read earlier output.";
   struct AccessibilitySelection {
     std::string text;
-    TerminalAccessibilityRange range = TerminalAccessibilitySnapshot::unavailable;
+    TerminalAccessibilityRange range = TerminalAccessibleText::unavailable;
   };
   bool isAccessibilityElement() const { return true; }
   std::string_view accessibilityRole() const { return kAccessibilityRole; }
@@ -501,7 +501,7 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   std::optional<std::u16string> accessibilityString(TerminalAccessibilityRange range);
   std::optional<std::string> accessibilitySelectedText();
   TerminalAccessibilityRange accessibilitySelectedTextRange();
-  TerminalAccessibilitySnapshot accessibilitySnapshot();
+  TerminalAccessibleText accessibilitySnapshot();
   std::optional<AccessibilitySelection> accessibilitySelection();
   void scheduleAccessibilityValueCheck();
   void scheduleAccessibilitySelectionChange();
@@ -513,8 +513,8 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   explicit TerminalView(Options options);
 
   std::optional<TerminalProcessInspector::Identity> foregroundIdentity();
-  TerminalAccessibilitySnapshot currentAccessibilitySnapshot(platform::DispatchInstant now);
-  const TerminalAccessibilitySnapshot& answerAccessibility();
+  TerminalAccessibleText currentAccessibilitySnapshot(platform::DispatchInstant now);
+  const TerminalAccessibleText& answerAccessibility();
   void checkAccessibilityValue();
 
   struct SurfaceGeometry {
@@ -609,9 +609,9 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   // Outer: computed in this turn; inner: there is a foreground program.
   std::optional<std::optional<TerminalProcessInspector::Identity>> identityThisTurn_;
 
-  std::optional<std::pair<TerminalAccessibilitySnapshot, platform::DispatchInstant>> accessibilityCache_;
+  std::optional<std::pair<TerminalAccessibleText, platform::DispatchInstant>> accessibilityCache_;
   std::optional<platform::DispatchInstant> accessibilityQueriedAt_;
-  std::optional<TerminalAccessibilitySnapshot> accessibilityAnnouncedValue_;
+  std::optional<TerminalAccessibleText> accessibilityAnnouncedValue_;
   std::unique_ptr<platform::DispatchTimer> accessibilitySelectionWork_;
   std::unique_ptr<platform::DispatchTimer> accessibilityValueWork_;
 };

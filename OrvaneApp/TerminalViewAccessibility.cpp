@@ -14,11 +14,11 @@ platform::DispatchDuration after(double s) {
 
 }  // namespace
 
-TerminalAccessibilitySnapshot TerminalView::currentAccessibilitySnapshot(platform::DispatchInstant now) {
+TerminalAccessibleText TerminalView::currentAccessibilitySnapshot(platform::DispatchInstant now) {
   if (accessibilityCache_ && now - accessibilityCache_->second < after(kAccessibilityCacheLifetime)) {
     return accessibilityCache_->first;
   }
-  TerminalAccessibilitySnapshot snapshot(readText(TerminalTextRange::viewport()).value_or(std::string()));
+  TerminalAccessibleText snapshot(readText(TerminalTextRange::viewport()).value_or(std::string()));
   if (surface_ != nullptr) {
     accessibilityCache_.emplace(snapshot, now);
   } else {
@@ -28,7 +28,7 @@ TerminalAccessibilitySnapshot TerminalView::currentAccessibilitySnapshot(platfor
 }
 
 // What a client has just read is not announced to it again as a change.
-const TerminalAccessibilitySnapshot& TerminalView::answerAccessibility() {
+const TerminalAccessibleText& TerminalView::answerAccessibility() {
   const platform::DispatchInstant now = platform::dispatchNow();
   accessibilityQueriedAt_ = now;
   accessibilityAnnouncedValue_ = currentAccessibilitySnapshot(now);
@@ -36,7 +36,7 @@ const TerminalAccessibilitySnapshot& TerminalView::answerAccessibility() {
   return *accessibilityAnnouncedValue_;
 }
 
-TerminalAccessibilitySnapshot TerminalView::accessibilitySnapshot() { return answerAccessibility(); }
+TerminalAccessibleText TerminalView::accessibilitySnapshot() { return answerAccessibility(); }
 
 std::string TerminalView::accessibilityValue() { return answerAccessibility().text(); }
 
@@ -66,7 +66,7 @@ std::optional<std::string> TerminalView::accessibilitySelectedText() {
 
 TerminalAccessibilityRange TerminalView::accessibilitySelectedTextRange() {
   const auto selection = accessibilitySelection();
-  return selection ? selection->range : TerminalAccessibilitySnapshot::unavailable;
+  return selection ? selection->range : TerminalAccessibleText::unavailable;
 }
 
 std::optional<TerminalView::AccessibilitySelection> TerminalView::accessibilitySelection() {
@@ -93,7 +93,7 @@ std::optional<TerminalView::AccessibilitySelection> TerminalView::accessibilityS
   const plinket_point_s bottomRight{PLINKET_POINT_VIEWPORT, PLINKET_POINT_COORD_BOTTOM_RIGHT, 0, 0};
   const auto portion = readText(TerminalTextRange::cells(start, end));
   const auto suffix = readText(TerminalTextRange::cells(start, bottomRight));
-  const TerminalAccessibilitySnapshot& snapshot = answerAccessibility();
+  const TerminalAccessibleText& snapshot = answerAccessibility();
   if (portion && suffix) selection.range = snapshot.selectionRange(selection.text, *portion, *suffix);
   return selection;
 }
@@ -111,7 +111,7 @@ void TerminalView::scheduleAccessibilityValueCheck() {
 void TerminalView::checkAccessibilityValue() {
   if (surface_ == nullptr) return;
   accessibilityValueWork_.reset();
-  TerminalAccessibilitySnapshot snapshot = currentAccessibilitySnapshot(platform::dispatchNow());
+  TerminalAccessibleText snapshot = currentAccessibilitySnapshot(platform::dispatchNow());
   if (!accessibilityAnnouncedValue_ || snapshot != *accessibilityAnnouncedValue_) {
     accessibilityAnnouncedValue_ = std::move(snapshot);
     environment_->postAccessibilityNotification(*this, TerminalViewEnvironment::AccessibilityNotification::valueChanged);

@@ -60,7 +60,7 @@ bool TerminalView::handle(const plinket_action_s& action) {
       forgetAccessibilityCache();
       return true;
     case PLINKET_ACTION_DESKTOP_NOTIFICATION:
-      postNotification({TerminalNotificationSource::Program{text(a.desktop_notification.title),
+      postNotification({PaneNotificationSource::Program{text(a.desktop_notification.title),
                                                             text(a.desktop_notification.body)}},
                        std::nullopt, std::nullopt, false);
       return true;
@@ -182,11 +182,11 @@ void TerminalView::ringBell() {
   environment_->beep();
   recordActivity({.kind = "bell"});
   if (!settings_->notifications) return;
-  TerminalNotificationOrigin origin = notificationOrigin();
+  PaneNotificationOrigin origin = notificationOrigin();
   origin.command.reset();
   origin.program = applicationName();
   settings_->notifications->post(
-      {.terminal = notificationID_, .source = {TerminalNotificationSource::Bell{}}, .origin = std::move(origin)});
+      {.terminal = notificationID_, .source = {PaneNotificationSource::Bell{}}, .origin = std::move(origin)});
 }
 
 // Launcher terminals learn of their program's success here; other status

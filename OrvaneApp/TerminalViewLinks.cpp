@@ -31,7 +31,7 @@ constexpr ShapeCursor kShapeCursors[] = {
 TerminalLinkOutcome TerminalView::linkOutcome(const std::string& target, bool isHyperlink, bool preview) const {
   if (!settings_->linkPolicy) return {};
   const TerminalLinkDecision decision = settings_->linkPolicy->decision(target, workingDirectory_, isHyperlink);
-  const bool fileQuickLook = settings_->linkFileAction == LinkFileAction::quickLook;
+  const bool fileQuickLook = settings_->linkFileAction == TerminalLinkFileAction::quickLook;
   TerminalLinkDesktop* desktop = environment_->linkDesktop();
   const bool folder = fileQuickLook && !preview && decision.kind == TerminalLinkDecision::Kind::open &&
                       desktop != nullptr && desktop->isFolder(decision.url);

@@ -6,8 +6,8 @@
 
 namespace orvane {
 
-TerminalNotificationOrigin TerminalView::notificationOrigin() const {
-  TerminalNotificationOrigin origin;
+PaneNotificationOrigin TerminalView::notificationOrigin() const {
+  PaneNotificationOrigin origin;
   if (customTitle_) {
     origin.terminal = *customTitle_;
   } else if (alias_) {
@@ -25,17 +25,17 @@ TerminalNotificationOrigin TerminalView::notificationOrigin() const {
   return origin;
 }
 
-void TerminalView::postNotification(const TerminalNotificationSource& source,
+void TerminalView::postNotification(const PaneNotificationSource& source,
                                     const std::optional<NotificationCommand>& command,
                                     const std::optional<std::string>& program, bool recorded) {
-  if (const auto* request = std::get_if<TerminalNotificationSource::Program>(&source.value); request && !recorded) {
+  if (const auto* request = std::get_if<PaneNotificationSource::Program>(&source.value); request && !recorded) {
     TerminalEvent event{.kind = "program.request"};
     if (!request->title.empty()) event.title = request->title;
     if (!request->body.empty()) event.message = request->body;
     recordActivity(event);
   }
   if (!settings_->notifications) return;
-  TerminalNotificationOrigin origin = notificationOrigin();
+  PaneNotificationOrigin origin = notificationOrigin();
   if (command) {
     origin.command = command->text;
     if (command->directory && !command->directory->empty()) {

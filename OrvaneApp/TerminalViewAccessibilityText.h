@@ -20,12 +20,12 @@ struct TerminalAccessibilityRange {
 
 inline constexpr int64_t kAccessibilityNotFound = INT64_MAX;
 
-class TerminalAccessibilitySnapshot {
+class TerminalAccessibleText {
  public:
   static constexpr TerminalAccessibilityRange unavailable{kAccessibilityNotFound, 0};
 
-  TerminalAccessibilitySnapshot() : TerminalAccessibilitySnapshot(std::string()) {}
-  explicit TerminalAccessibilitySnapshot(std::string text);
+  TerminalAccessibleText() : TerminalAccessibleText(std::string()) {}
+  explicit TerminalAccessibleText(std::string text);
 
   const std::string& text() const { return text_; }
   const std::u16string& units() const { return units_; }
@@ -47,7 +47,7 @@ class TerminalAccessibilitySnapshot {
   TerminalAccessibilityRange selectionRange(const std::string& selected, const std::string& portion,
                                             const std::string& suffix) const;
 
-  friend bool operator==(const TerminalAccessibilitySnapshot& a, const TerminalAccessibilitySnapshot& b) {
+  friend bool operator==(const TerminalAccessibleText& a, const TerminalAccessibleText& b) {
     return a.text_ == b.text_ && a.units_ == b.units_ && a.lineStarts_ == b.lineStarts_;
   }
 

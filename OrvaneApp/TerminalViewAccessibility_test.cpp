@@ -1,7 +1,7 @@
 // What a screen reader gets from a pane: the snapshot's queries in UTF-16
 // units, one screen read per burst of questions, and the announcements of
 // changed text and selection, which stop a minute after the last question.
-#include "OrvaneApp/TerminalAccessibility.h"
+#include "OrvaneApp/TerminalViewAccessibilityText.h"
 
 #include "OrvaneApp/TerminalViewTestSupport.h"
 #include "platform/dispatch/DispatchClock.h"
@@ -15,18 +15,18 @@ using platform::TestClock;
 using testing::CallRecorder;
 using testing::ViewFixture;
 using Range = TerminalAccessibilityRange;
-constexpr Range kUnavailable = TerminalAccessibilitySnapshot::unavailable;
+constexpr Range kUnavailable = TerminalAccessibleText::unavailable;
 
-TEST(TerminalAccessibilitySnapshot, LinesEndAtLineFeedsOnly) {
-  const TerminalAccessibilitySnapshot empty("");
+TEST(TerminalAccessibleText, LinesEndAtLineFeedsOnly) {
+  const TerminalAccessibleText empty("");
   EXPECT_EQ(empty.lineCount(), 1);
   EXPECT_EQ(empty.line(0), 0);
   EXPECT_EQ(empty.range(0), (Range{0, 0}));
 
-  EXPECT_EQ(TerminalAccessibilitySnapshot("ab\n").range(0), (Range{0, 3})) << "a closing line feed starts no line";
-  EXPECT_EQ(TerminalAccessibilitySnapshot("a\rb").lineCount(), 1);
+  EXPECT_EQ(TerminalAccessibleText("ab\n").range(0), (Range{0, 3})) << "a closing line feed starts no line";
+  EXPECT_EQ(TerminalAccessibleText("a\rb").lineCount(), 1);
 
-  const TerminalAccessibilitySnapshot two("a\nb");
+  const TerminalAccessibleText two("a\nb");
   EXPECT_EQ(two.lineStarts(), (std::vector<int64_t>{0, 2}));
   const std::pair<int64_t, int64_t> lines[] = {{-1, kAccessibilityNotFound}, {0, 0}, {1, 0}, {2, 1}, {3, 1},
                                                {4, kAccessibilityNotFound}};
@@ -36,8 +36,8 @@ TEST(TerminalAccessibilitySnapshot, LinesEndAtLineFeedsOnly) {
   EXPECT_EQ(two.range(-1), kUnavailable);
 }
 
-TEST(TerminalAccessibilitySnapshot, RangesAreCheckedAndCountedInUtf16) {
-  const TerminalAccessibilitySnapshot abc("abc");
+TEST(TerminalAccessibleText, RangesAreCheckedAndCountedInUtf16) {
+  const TerminalAccessibleText abc("abc");
   EXPECT_EQ(abc.string({1, 2}), u"bc");
   EXPECT_EQ(abc.string({2, 5}), std::nullopt);
   EXPECT_EQ(abc.string({3, 0}), u"");
@@ -45,7 +45,7 @@ TEST(TerminalAccessibilitySnapshot, RangesAreCheckedAndCountedInUtf16) {
   EXPECT_EQ(abc.string(kUnavailable), std::nullopt);
 
   // U+1F600 takes two units; e with a combining acute is one character.
-  const TerminalAccessibilitySnapshot wide("x\xf0\x9f\x98\x80" "e\xcc\x81");
+  const TerminalAccessibleText wide("x\xf0\x9f\x98\x80" "e\xcc\x81");
   EXPECT_EQ(wide.length(), 5);
   EXPECT_EQ(wide.composedRange(0), (Range{0, 1}));
   EXPECT_EQ(wide.composedRange(1), (Range{1, 2}));
@@ -55,8 +55,8 @@ TEST(TerminalAccessibilitySnapshot, RangesAreCheckedAndCountedInUtf16) {
   EXPECT_EQ(wide.string({1, 1})->size(), 1u) << "a split pair is copied as it is";
 }
 
-TEST(TerminalAccessibilitySnapshot, SelectionIsPlacedOnlyWhereTheSuffixSaysItIs) {
-  const TerminalAccessibilitySnapshot abc("abc");
+TEST(TerminalAccessibleText, SelectionIsPlacedOnlyWhereTheSuffixSaysItIs) {
+  const TerminalAccessibleText abc("abc");
   struct Case {
     const char* selected;
     const char* portion;

@@ -1,4 +1,4 @@
-#include "OrvaneApp/TerminalAccessibility.h"
+#include "OrvaneApp/TerminalViewAccessibilityText.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
@@ -22,21 +22,21 @@ bool startsWith(const std::u16string& text, const std::u16string& prefix) {
 
 }  // namespace
 
-TerminalAccessibilitySnapshot::TerminalAccessibilitySnapshot(std::string text)
+TerminalAccessibleText::TerminalAccessibleText(std::string text)
     : text_(std::move(text)), units_(utf16(text_)), lineStarts_{0} {
   for (size_t i = 0; i + 1 < units_.size(); ++i) {
     if (units_[i] == u'\n') lineStarts_.push_back(static_cast<int64_t>(i + 1));
   }
 }
 
-std::optional<TerminalAccessibilityRange> TerminalAccessibilitySnapshot::validRange(
+std::optional<TerminalAccessibilityRange> TerminalAccessibleText::validRange(
     TerminalAccessibilityRange r) const {
   if (r.location < 0 || r.location == kAccessibilityNotFound || r.length < 0) return std::nullopt;
   if (r.location > length() || length() - r.location < r.length) return std::nullopt;
   return r;
 }
 
-int64_t TerminalAccessibilitySnapshot::line(int64_t index) const {
+int64_t TerminalAccessibleText::line(int64_t index) const {
   if (index < 0 || index > length()) return kAccessibilityNotFound;
   if (lineCount() < 2) return 0;
   int64_t low = 0;
@@ -52,19 +52,19 @@ int64_t TerminalAccessibilitySnapshot::line(int64_t index) const {
   return low;
 }
 
-TerminalAccessibilityRange TerminalAccessibilitySnapshot::range(int64_t line) const {
+TerminalAccessibilityRange TerminalAccessibleText::range(int64_t line) const {
   if (line < 0 || line >= lineCount()) return unavailable;
   const int64_t start = lineStarts_[static_cast<size_t>(line)];
   const int64_t end = line + 1 < lineCount() ? lineStarts_[static_cast<size_t>(line + 1)] : length();
   return {start, end - start};
 }
 
-std::optional<std::u16string> TerminalAccessibilitySnapshot::string(TerminalAccessibilityRange r) const {
+std::optional<std::u16string> TerminalAccessibleText::string(TerminalAccessibilityRange r) const {
   if (!validRange(r)) return std::nullopt;
   return units_.substr(static_cast<size_t>(r.location), static_cast<size_t>(r.length));
 }
 
-TerminalAccessibilityRange TerminalAccessibilitySnapshot::composedRange(int64_t index) const {
+TerminalAccessibilityRange TerminalAccessibleText::composedRange(int64_t index) const {
   if (index < 0 || index >= length()) return unavailable;
   UErrorCode status = U_ZERO_ERROR;
   thread_local std::unique_ptr<icu::BreakIterator> breaks(
@@ -80,7 +80,7 @@ TerminalAccessibilityRange TerminalAccessibilitySnapshot::composedRange(int64_t 
   return {start, end - start};
 }
 
-TerminalAccessibilityRange TerminalAccessibilitySnapshot::selectionRange(const std::string& selected,
+TerminalAccessibilityRange TerminalAccessibleText::selectionRange(const std::string& selected,
                                                                          const std::string& portion,
                                                                          const std::string& suffix) const {
   const std::u16string s = utf16(selected);
