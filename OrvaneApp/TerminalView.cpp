@@ -442,6 +442,7 @@ void TerminalView::shutdown() {
   secureInput_.update(this);
   if (TerminalPanelHost* p = panel()) p->showSecureInput(false, false);
   cancelPendingUnseen();
+  progressExpiry_.reset();
   processIdentity_.reset();
   identityThisTurn_.reset();
   clearAccessibilityState();

@@ -237,6 +237,16 @@ struct TerminalRemoteShell {
   std::optional<std::string> directory;
 };
 
+// The terminal's live session metadata as the pane changes it: each
+// change answers whether anything changed.
+class TerminalSessionMetadataAccess {
+ public:
+  virtual ~TerminalSessionMetadataAccess() = default;
+  // When reported progress goes stale, in seconds of system uptime.
+  virtual std::optional<double> progressDeadline() const = 0;
+  virtual bool expireProgress(double now) = 0;
+};
+
 // Engine modifier bits of an event's flags.
 uint32_t terminalMods(uint32_t modifierFlags);
 
@@ -422,6 +432,13 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   std::optional<std::string> applicationInterpreter();
   // The app the program-status store's first record names, if any.
   std::optional<std::string> reportedApp;
+  // Changes the session metadata; a change is reported and refreshes the
+  // status, no change does nothing more.
+  std::shared_ptr<TerminalSessionMetadataAccess> sessionMetadata;
+  void updateSessionMetadata(const std::function<bool(TerminalSessionMetadataAccess&)>& change);
+  // Expires reported progress at its deadline (a passed one next turn).
+  void scheduleProgressExpiry();
+  bool hasPendingProgressExpiry() const { return progressExpiry_ != nullptr; }
   // Carries out the activity model's effects in their order.
   void perform(std::span<const TerminalActivityEffect> effects);
   std::function<void(const std::string& command)> onCloseForwards;
@@ -606,6 +623,7 @@ class TerminalView : public platform::View, public platform::TextInputClient {
     TerminalProcessInspector::Identity identity;
   };
   std::optional<ProcessIdentity> processIdentity_;
+  std::unique_ptr<platform::DispatchTimer> progressExpiry_;
   // Outer: computed in this turn; inner: there is a foreground program.
   std::optional<std::optional<TerminalProcessInspector::Identity>> identityThisTurn_;
 

@@ -83,6 +83,28 @@ void TerminalView::perform(std::span<const TerminalActivityEffect> effects) {
   }
 }
 
+void TerminalView::updateSessionMetadata(const std::function<bool(TerminalSessionMetadataAccess&)>& change) {
+  if (!sessionMetadata || !change(*sessionMetadata)) return;
+  if (onSessionMetadataChange) onSessionMetadataChange(*this);
+  scheduleControlsRefresh();
+}
+
+void TerminalView::scheduleProgressExpiry() {
+  progressExpiry_.reset();
+  if (!sessionMetadata) return;
+  const std::optional<double> deadline = sessionMetadata->progressDeadline();
+  if (!deadline) return;
+  progressExpiry_ = std::make_unique<platform::DispatchTimer>(platform::DispatchQueue::main(), [weak = weakSelf()] {
+    auto view = weak.lock();
+    if (!view) return;
+    view->progressExpiry_.reset();
+    view->updateSessionMetadata([](TerminalSessionMetadataAccess& m) { return m.expireProgress(uptime()); });
+  });
+  const double wait = std::max(*deadline - uptime(), 0.0);
+  progressExpiry_->schedule(platform::dispatchNow() +
+                            std::chrono::duration_cast<platform::DispatchDuration>(std::chrono::duration<double>(wait)));
+}
+
 bool TerminalView::needsCloseConfirmation() const {
   if (remoteShell) return true;
   return surface_ != nullptr && plinket_surface_needs_confirm_quit(surface_);

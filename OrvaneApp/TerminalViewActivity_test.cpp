@@ -77,5 +77,49 @@ TEST(TerminalViewActivity, ClosingNeedsConfirmingWhileSomethingRunsOrInsideARemo
   EXPECT_TRUE(f.view->needsCloseConfirmation()) << "the remote side is not the engine's to know";
 }
 
+struct FakeMetadata : TerminalSessionMetadataAccess {
+  std::optional<double> deadline;
+  bool changes = true;
+  std::vector<double> expiries;
+  std::optional<double> progressDeadline() const override { return deadline; }
+  bool expireProgress(double now) override {
+    expiries.push_back(now);
+    return changes;
+  }
+};
+
+double uptimeNow() { return std::chrono::duration<double>(platform::dispatchNow()).count(); }
+
+TEST(TerminalViewActivity, ProgressExpiresAtItsDeadlineAndOnlyChangesAreReported) {
+  TestClock clock;
+  ActivityFixture f;
+  auto metadata = std::make_shared<FakeMetadata>();
+  f.view->sessionMetadata = metadata;
+  int reported = 0;
+  f.view->onSessionMetadataChange = [&](TerminalView&) { ++reported; };
+
+  f.view->scheduleProgressExpiry();
+  EXPECT_FALSE(f.view->hasPendingProgressExpiry()) << "no deadline, nothing scheduled";
+
+  metadata->deadline = uptimeNow() + 15;
+  f.view->scheduleProgressExpiry();
+  metadata->deadline = uptimeNow() + 5;
+  f.view->scheduleProgressExpiry();
+  f.nextTurn(clock, 5s);
+  EXPECT_EQ(metadata->expiries.size(), 1u) << "the second report replaced the first expiry";
+  EXPECT_EQ(reported, 1);
+  f.nextTurn(clock, 20s);
+  EXPECT_EQ(metadata->expiries.size(), 1u);
+
+  metadata->deadline = uptimeNow() - 3;
+  metadata->changes = false;
+  f.view->scheduleProgressExpiry();
+  EXPECT_EQ(metadata->expiries.size(), 1u) << "not at once";
+  f.nextTurn(clock, 0s);
+  EXPECT_EQ(metadata->expiries.size(), 2u) << "a passed deadline expires on the next turn";
+  EXPECT_EQ(reported, 1) << "an expiry that changed nothing is not reported";
+  EXPECT_FALSE(f.view->hasPendingProgressExpiry());
+}
+
 }  // namespace
 }  // namespace orvane
