@@ -50,9 +50,9 @@ std::string TerminalUUID::string() const {
   std::string out;
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02X", bytes[i]);
-    out += digits;
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    out += kDigits[bytes[i] >> 4];
+    out += kDigits[bytes[i] & 0xf];
   }
   return out;
 }
