@@ -1,0 +1,72 @@
+// The card that covers a pane while dropped files are copied to the
+// remote host: a title, a progress bar, a detail line and one button. It
+// takes the keyboard and the mouse, so nothing typed reaches the terminal.
+// It knows nothing of uploads: its driver feeds it progress or a failure
+// and decides what its single action does.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/appkit/Cursor.h"
+#include "platform/appkit/View.h"
+
+namespace orvane {
+
+class TerminalUploadOverlay : public platform::View {
+ public:
+  static constexpr double kCardWidth = 420;
+
+  TerminalUploadOverlay();
+
+  std::function<void()> onAction;
+
+  const std::string& title() const { return title_; }
+  void setTitle(std::string title) { title_ = std::move(title); }
+  bool failed() const { return failed_; }
+  const std::string& titleText() const { return failed_ ? kFailedTitle : title_; }
+  const std::string& detailText() const { return detail_; }
+  const std::string& buttonTitle() const { return button_; }
+  const std::string& buttonTooltip() const { return tooltip_; }
+  std::string accessibilityLabel() const { return failed_ ? "Upload failed: " + detail_ : title_; }
+  // The bar's value from 0 to 1; none while it is indeterminate; hidden
+  // after a failure.
+  std::optional<double> progress() const { return progress_; }
+  bool barHidden() const { return failed_; }
+
+  void update(int64_t sent, int64_t total);
+  void showFailure(std::string message);
+  // Every key-down the terminal receives while the overlay is shown.
+  void handleKey(const platform::KeyEvent& event);
+  void buttonPressed() { choose(); }
+
+  // Where the card sits in the overlay, and the detail label's wrap width.
+  platform::Rect cardFrame(double cardHeight) const;
+  double detailWrapWidth() const;
+  platform::Cursor cursor() const { return platform::Cursor::arrow; }
+
+  void mouseDown(const platform::MouseEvent& event) override;
+  void rightMouseDown(const platform::MouseEvent&) override {}
+  void otherMouseDown(const platform::MouseEvent&) override {}
+  void scrollWheel(const platform::ScrollEvent&) override {}
+
+  // The platform's file-style byte count ("1.2 MB").
+  static std::string byteCount(int64_t bytes);
+
+ private:
+  static inline const std::string kFailedTitle = "Upload failed";
+
+  void choose();
+
+  std::string title_;
+  std::string detail_ = "Preparing\xe2\x80\xa6";
+  std::string button_ = "Cancel";
+  std::string tooltip_ = "Cancel the upload (Escape)";
+  std::optional<double> progress_;
+  bool failed_ = false;
+  int64_t total_ = 0;
+};
+
+}  // namespace orvane

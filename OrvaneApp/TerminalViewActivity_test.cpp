@@ -1,0 +1,125 @@
+// The foreground program's name: one inspection per turn of the main
+// queue, the process table asked again only when the process may have
+// been replaced, and a script named after the app it reported.
+#include "OrvaneApp/TerminalViewTestSupport.h"
+#include "platform/dispatch/DispatchClock.h"
+
+namespace orvane {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::MainLoop;
+using platform::TestClock;
+using testing::ViewFixture;
+
+struct FakeProcesses : TerminalProcessInspector {
+  mutable int startReads = 0;
+  mutable int inspections = 0;
+  uint64_t started = 1;
+  Identity answer{"sleep", std::nullopt};
+  std::optional<uint64_t> startTime(uint64_t) const override { return ++startReads, started; }
+  std::optional<std::string> executable(uint64_t) const override { return "/bin/sleep"; }
+  std::optional<Identity> identity(uint64_t) const override { return ++inspections, answer; }
+  bool isInterpreter(const std::string& name) const override { return name == "python3"; }
+  std::string displayName(const std::string& app) const override { return "App " + app; }
+};
+
+struct ActivityFixture : ViewFixture {
+  std::shared_ptr<FakeProcesses> processes = std::make_shared<FakeProcesses>();
+  ActivityFixture() {
+    settings->processes = processes;
+    enter();
+    EXPECT_TRUE(testing::tickUntil([&] { return plinket_surface_foreground_pid(view->surface()) != 0; }));
+  }
+  void nextTurn(TestClock& clock, platform::DispatchDuration by) {
+    clock.advance(by);
+    MainLoop::runUntilIdle();
+  }
+};
+
+TEST(TerminalViewActivity, TheProcessTableIsAskedOnlyWhenTheProcessMayHaveChanged) {
+  TestClock clock;
+  ActivityFixture f;
+  EXPECT_EQ(f.view->applicationName(), "sleep");
+  EXPECT_EQ(f.view->applicationInterpreter(), std::nullopt);
+  EXPECT_EQ(f.processes->inspections, 1);
+  EXPECT_EQ(f.processes->startReads, 1) << "the second read of the turn asks nobody";
+
+  f.nextTurn(clock, 500ms);
+  f.view->applicationName();
+  EXPECT_EQ(f.processes->startReads, 1) << "within a second the last answer stands";
+
+  f.nextTurn(clock, 1s);
+  f.view->applicationName();
+  EXPECT_EQ(f.processes->startReads, 2);
+  EXPECT_EQ(f.processes->inspections, 1) << "same start and executable: the same process";
+
+  f.processes->started = 2;
+  f.processes->answer = {"python3", "python3"};
+  f.nextTurn(clock, 1500ms);
+  EXPECT_EQ(f.view->applicationName(), "python3") << "an interpreter with no reported app";
+  EXPECT_EQ(f.processes->inspections, 2) << "a new start time is a new process";
+  EXPECT_EQ(f.view->applicationInterpreter(), "python3");
+
+  f.view->reportedApp = "build.py";
+  EXPECT_EQ(f.view->applicationName(), "App build.py");
+  f.view->reportedApp = "";
+  EXPECT_EQ(f.view->applicationName(), "python3");
+}
+
+TEST(TerminalViewActivity, ClosingNeedsConfirmingWhileSomethingRunsOrInsideARemoteShell) {
+  ActivityFixture f;
+  EXPECT_TRUE(f.view->needsCloseConfirmation()) << "the engine guards a running program";
+  f.view->shutdown();
+  EXPECT_FALSE(f.view->needsCloseConfirmation());
+  EXPECT_EQ(f.view->applicationName(), std::nullopt);
+  f.view->remoteShell = TerminalRemoteShell{"box", std::nullopt};
+  EXPECT_TRUE(f.view->needsCloseConfirmation()) << "the remote side is not the engine's to know";
+}
+
+struct FakeMetadata : TerminalSessionMetadataAccess {
+  std::optional<double> deadline;
+  bool changes = true;
+  std::vector<double> expiries;
+  std::optional<double> progressDeadline() const override { return deadline; }
+  bool expireProgress(double now) override {
+    expiries.push_back(now);
+    return changes;
+  }
+};
+
+double uptimeNow() { return std::chrono::duration<double>(platform::dispatchNow()).count(); }
+
+TEST(TerminalViewActivity, ProgressExpiresAtItsDeadlineAndOnlyChangesAreReported) {
+  TestClock clock;
+  ActivityFixture f;
+  auto metadata = std::make_shared<FakeMetadata>();
+  f.view->sessionMetadata = metadata;
+  int reported = 0;
+  f.view->onSessionMetadataChange = [&](TerminalView&) { ++reported; };
+
+  f.view->scheduleProgressExpiry();
+  EXPECT_FALSE(f.view->hasPendingProgressExpiry()) << "no deadline, nothing scheduled";
+
+  metadata->deadline = uptimeNow() + 15;
+  f.view->scheduleProgressExpiry();
+  metadata->deadline = uptimeNow() + 5;
+  f.view->scheduleProgressExpiry();
+  f.nextTurn(clock, 5s);
+  EXPECT_EQ(metadata->expiries.size(), 1u) << "the second report replaced the first expiry";
+  EXPECT_EQ(reported, 1);
+  f.nextTurn(clock, 20s);
+  EXPECT_EQ(metadata->expiries.size(), 1u);
+
+  metadata->deadline = uptimeNow() - 3;
+  metadata->changes = false;
+  f.view->scheduleProgressExpiry();
+  EXPECT_EQ(metadata->expiries.size(), 1u) << "not at once";
+  f.nextTurn(clock, 0s);
+  EXPECT_EQ(metadata->expiries.size(), 2u) << "a passed deadline expires on the next turn";
+  EXPECT_EQ(reported, 1) << "an expiry that changed nothing is not reported";
+  EXPECT_FALSE(f.view->hasPendingProgressExpiry());
+}
+
+}  // namespace
+}  // namespace orvane
