@@ -10,8 +10,8 @@ namespace {
 
 using platform::makeRect;
 
-using testing::FakePreview;
-using testing::FakeTerminal;
+using canvas_test::FakePreview;
+using canvas_test::FakeTerminal;
 
 struct Panes {
   std::shared_ptr<FakeTerminal> terminal = std::make_shared<FakeTerminal>();

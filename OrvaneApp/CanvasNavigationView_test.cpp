@@ -9,7 +9,7 @@ namespace {
 
 using platform::makeRect;
 using platform::Rect;
-using testing::CanvasFixture;
+using canvas_test::CanvasFixture;
 using Style = CanvasNavigationSettings::Style;
 
 TEST(CanvasNavigationViewTrack, TrackRectanglesOfBothStyles) {

@@ -9,7 +9,7 @@ namespace orvane {
 namespace {
 
 using platform::makeRect;
-using testing::FakeTerminal;
+using canvas_test::FakeTerminal;
 
 struct DimmedTerminal : FakeTerminal {
   int dimming = 25;

@@ -9,7 +9,7 @@ namespace {
 
 using platform::makeRect;
 using platform::MouseEvent;
-using testing::CanvasFixture;
+using canvas_test::CanvasFixture;
 using Position = CanvasNavigationSettings::Position;
 using Style = CanvasNavigationSettings::Style;
 using Cursor = NavigationRevealView::Cursor;

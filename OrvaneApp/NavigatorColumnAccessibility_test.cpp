@@ -8,7 +8,7 @@ namespace orvane {
 namespace {
 
 using platform::makeRect;
-using testing::CanvasFixture;
+using canvas_test::CanvasFixture;
 
 struct AccessibilityFixture : CanvasFixture {
   std::shared_ptr<CanvasNavigationView> nav;

@@ -8,8 +8,8 @@ namespace orvane {
 namespace {
 
 using platform::makeRect;
-using testing::CanvasFixture;
-using testing::FakePreview;
+using canvas_test::CanvasFixture;
+using canvas_test::FakePreview;
 
 TEST(TerminalCanvasViewControls, TheFocusFrameGoesAroundTheFocusedPane) {
   CanvasFixture f;

@@ -10,8 +10,8 @@ namespace orvane {
 namespace {
 
 using Mode = CanvasColumnFitMode;
-using testing::CanvasFixture;
-using testing::FakeTerminal;
+using canvas_test::CanvasFixture;
+using canvas_test::FakeTerminal;
 
 // A canvas in a window, with one terminal column 820 wide whose surface
 // shows 100 cells of 16 pixels at scale 2.

@@ -8,7 +8,7 @@ namespace {
 
 using platform::MouseEvent;
 using platform::ScrollEvent;
-using testing::CanvasFixture;
+using canvas_test::CanvasFixture;
 using PanCursor = TerminalCanvasView::PanCursor;
 
 constexpr uint32_t kCommandOption = platform::kModifierCommand | platform::kModifierOption;

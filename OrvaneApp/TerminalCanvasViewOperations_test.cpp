@@ -8,8 +8,8 @@
 namespace orvane {
 namespace {
 
-using testing::CanvasFixture;
-using testing::FakeTerminal;
+using canvas_test::CanvasFixture;
+using canvas_test::FakeTerminal;
 using Layout = std::vector<std::vector<std::string>>;
 
 TEST(TerminalCanvasViewOperations, NewColumnsJoinThePinnedRunOnlyInsideIt) {
@@ -131,7 +131,7 @@ TEST(TerminalCanvasViewOperations, NearestTerminalOfAPreview) {
   auto a = f.addTerminal("a");
   EXPECT_EQ(f.canvas->nearestTerminal(p.get()), a.get());
   auto b = f.terminal("b");
-  f.canvas->stackPreview(std::make_shared<testing::FakePreview>("q"), a.get(), false, 0.5, false);
+  f.canvas->stackPreview(std::make_shared<canvas_test::FakePreview>("q"), a.get(), false, 0.5, false);
   auto q = f.canvas->panes(1)[1];
   f.canvas->split(b, q, false, 0.5, false);
   EXPECT_EQ(f.layout(), (Layout{{"p"}, {"a", "q", "b"}}));

@@ -7,8 +7,8 @@ namespace orvane {
 namespace {
 
 using platform::makeRect;
-using testing::CanvasFixture;
-using testing::FakeTerminal;
+using canvas_test::CanvasFixture;
+using canvas_test::FakeTerminal;
 
 // A canvas whose delayed work waits until the test runs it, and a clock
 // for the outline's flash.

@@ -9,9 +9,9 @@
 namespace orvane {
 namespace {
 
-using testing::CanvasFixture;
-using testing::FakePreview;
-using testing::FakeTerminal;
+using canvas_test::CanvasFixture;
+using canvas_test::FakePreview;
+using canvas_test::FakeTerminal;
 using Layout = std::vector<std::vector<std::string>>;
 using Saved = CanvasSavedPane;
 

@@ -6,7 +6,7 @@
 namespace orvane {
 namespace {
 
-using testing::CanvasFixture;
+using canvas_test::CanvasFixture;
 using Style = CanvasSidebarSettings::Style;
 
 struct SidebarFixture : CanvasFixture {
@@ -24,7 +24,7 @@ struct SidebarFixture : CanvasFixture {
 
 TEST(TerminalCanvasViewSidebar, HidingShowingAndFittingDeliverClampedSettings) {
   SidebarFixture f;
-  struct FocusCounter : testing::FakeHost {
+  struct FocusCounter : canvas_test::FakeHost {
     int handbacks = 0;
     void focusTerminal() override { ++handbacks; }
   };

@@ -9,9 +9,9 @@ namespace orvane {
 namespace {
 
 using platform::makeRect;
-using testing::CanvasFixture;
-using testing::FakePreview;
-using testing::FakeTerminal;
+using canvas_test::CanvasFixture;
+using canvas_test::FakePreview;
+using canvas_test::FakeTerminal;
 
 TEST(TerminalCanvasViewQueries, EmptyAndFullyPinnedCanvases) {
   CanvasFixture f;

@@ -8,7 +8,7 @@
 
 #include "OrvaneApp/TerminalCanvasView.h"
 
-namespace orvane::testing {
+namespace orvane::canvas_test {
 
 struct FakeTerminal : CanvasTerminalPane {
   CanvasUUID id = CanvasUUID::random();
@@ -185,4 +185,4 @@ struct CanvasFixture {
   }
 };
 
-}  // namespace orvane::testing
+}  // namespace orvane::canvas_test

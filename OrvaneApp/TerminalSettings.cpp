@@ -17,12 +17,6 @@ std::optional<int> parseInt(std::string_view text) {
 
 }  // namespace
 
-std::optional<TerminalLinkFileAction> linkFileActionNamed(std::string_view name) {
-  if (name == "open") return TerminalLinkFileAction::open;
-  if (name == "quick-look") return TerminalLinkFileAction::quickLook;
-  return std::nullopt;
-}
-
 std::optional<TerminalCellMetrics> TerminalCellWidths::metrics(double scale) const {
   const auto found = cells_.find(scale);
   if (found == cells_.end()) return std::nullopt;

@@ -12,15 +12,15 @@
 #include <string>
 #include <string_view>
 
+#include "OrvaneApp/ClampedPreference.h"
+
 namespace orvane {
 
 class TerminalView;
 class TerminalLinkPolicy;
 
-enum class TerminalLinkFileAction : uint8_t { open, quickLook };
-
-// "open", "quick-look"; an unknown name is none.
-std::optional<TerminalLinkFileAction> linkFileActionNamed(std::string_view name);
+// What a click on a link to a file does: the settings' own choice.
+using TerminalLinkFileAction = LinkFileAction;
 
 // Cell metrics that terminals measured, per backing scale, for one font
 // key: what new terminals and previews are sized by.
