@@ -1,0 +1,120 @@
+// The terminal view's remote operations: whether its SSH session can be
+// used, what the terminal can be in a copy, and the port forwards it opens
+// through the session. The terminal view supplies itself through
+// TerminalRemoteHost; everything here runs on the main thread, and every
+// completion runs there exactly once.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "OrvaneApp/RemoteForward.h"
+#include "OrvaneApp/SSHSession.h"
+
+namespace orvane {
+
+// Stand-in for the launch failure of the application commands: the error
+// every transfer and forward reports to automation callers.
+struct TerminalRemoteFailure {
+  int32_t code = -1708;
+  std::string message;
+  bool operator==(const TerminalRemoteFailure&) const = default;
+};
+
+// Stand-in for the job record of the activity model, with the fields a
+// transfer row writes.
+struct RemoteJobRecord {
+  enum class State { idle, working, blocked, done, error, clear };
+  std::string id;
+  State state = State::idle;
+  std::string title;
+  std::string message;
+  std::optional<int> progress;
+  uint64_t revision = 0;
+  double activityAt = 0;  // seconds since 1970
+  double createdAt = 0;
+};
+
+// Stand-in for the terminal view's link outcomes that these operations
+// carry out.
+struct RemoteLinkOutcome {
+  enum class Kind { open, deny, unavailable };
+  Kind kind = Kind::unavailable;
+  std::string text;  // the URL to open, or the message of a denial
+  bool operator==(const RemoteLinkOutcome&) const = default;
+};
+
+// What the terminal view offers its remote operations: its own state, its
+// context store's facts about the remote shell, and its surface's process.
+class TerminalRemoteHost {
+ public:
+  virtual ~TerminalRemoteHost() = default;
+
+  virtual std::shared_ptr<SSHSession> sshSession() const = 0;
+  virtual void setSSHSession(std::shared_ptr<SSHSession> session) = 0;
+  virtual std::string terminalID() const = 0;  // hexadecimal
+  virtual std::string sshPath() const = 0;
+  virtual std::vector<RemoteJobRecord> transferRecords() const = 0;
+  virtual void setTransferRecords(std::vector<RemoteJobRecord> records) = 0;
+  virtual uint64_t nextTransferRevision() = 0;
+  virtual void performLinkOutcome(const RemoteLinkOutcome& outcome, const std::string& display) = 0;
+
+  virtual bool showsRemoteOutput() const = 0;
+  virtual std::optional<std::string> remoteHost() const = 0;
+  virtual std::optional<std::string> activeCommandID() const = 0;
+  virtual std::optional<std::string> applicationName() const = 0;
+
+  virtual bool hasSurface() const = 0;
+  // The cursor is on a shell prompt's input line.
+  virtual bool atPromptInput() const = 0;
+  virtual int64_t foregroundProcessGroup() const = 0;
+  // Only the chosen (or account) shell runs in the group, at its prompt.
+  virtual bool isIdleShell(int64_t group) const = 0;
+  virtual std::optional<std::string> processWorkingDirectory(int64_t pid) const = 0;
+  virtual std::optional<std::string> executable(int64_t pid) const = 0;
+  virtual std::string workingDirectory() const = 0;
+};
+
+struct CopyEndpointLocal {
+  std::string directory;
+  bool operator==(const CopyEndpointLocal&) const = default;
+};
+struct CopyEndpointSession {
+  bool operator==(const CopyEndpointSession&) const = default;
+};
+using CopyEndpoint = std::variant<CopyEndpointLocal, CopyEndpointSession>;
+
+using ForwardCompletion = std::move_only_function<void(std::expected<int, TerminalRemoteFailure>)>;
+using CloseCompletion = std::move_only_function<void(std::expected<void, TerminalRemoteFailure>)>;
+
+namespace TerminalRemote {
+
+inline constexpr size_t displayPrefix = 7;
+inline constexpr std::string_view remoteClients[] = {"ssh", "mosh", "mosh-client", "et"};
+
+// The control socket while the session can be used; drops a session whose
+// master is gone.
+std::optional<std::string> liveSSHSocket(TerminalRemoteHost& terminal);
+bool isRemoteSession(const TerminalRemoteHost& terminal);
+std::expected<CopyEndpoint, TerminalRemoteFailure> copyEndpoint(TerminalRemoteHost& terminal);
+
+void forward(const std::shared_ptr<TerminalRemoteHost>& terminal, const RemoteForwardTarget& target,
+             std::optional<std::string> commandID, ForwardCompletion completion);
+void closeForward(const std::shared_ptr<TerminalRemoteHost>& terminal, const RemoteForwardTarget& target,
+                  CloseCompletion completion);
+bool closeForward(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::string& recordID);
+void closeForwards(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::string& commandID);
+std::string forwardDisplay(const TerminalRemoteHost& terminal, const RemoteForwardTarget& target);
+void openForwardLink(const std::shared_ptr<TerminalRemoteHost>& terminal, const RemoteWebURL& url,
+                     const RemoteForwardTarget& target, bool preview);
+
+}  // namespace TerminalRemote
+
+}  // namespace orvane
