@@ -85,7 +85,7 @@ std::expected<std::shared_ptr<RemoteProcess>, std::string> RemoteProcess::launch
   std::vector<std::string> argv{path};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   auto argvPointers = pointers(argv);
-  auto env = mergedEnvironment(options.environment);
+  auto env = options.replaceEnvironment ? options.environment : mergedEnvironment(options.environment);
   auto envPointers = pointers(env);
 
   pid_t pid = -1;

@@ -23,6 +23,8 @@ struct RemoteProcessOptions {
   int stdoutFd = -1;
   // Added to (or replacing in) the inherited environment, "NAME=value".
   std::vector<std::string> environment;
+  // The child gets `environment` alone.
+  bool replaceEnvironment = false;
 };
 
 class RemoteProcess {

@@ -158,27 +158,30 @@ std::string shellCommand(std::string_view script, const std::vector<std::string>
          base64(program);
 }
 
-std::string readPrefix(int fd, size_t limit, const std::function<void()>& onOverflow, int endedFd) {
-  std::string kept;
-  bool notified = false;
-  bool ended = false;
-  std::string chunk(kChunk, '\0');
+size_t readSome(int fd, char* buffer, size_t size, int endedFd) {
   while (true) {
-    if (endedFd >= 0 && !ended) {
+    if (endedFd >= 0) {
       pollfd ready[2] = {{fd, POLLIN, 0}, {endedFd, POLLIN, 0}};
       if (::poll(ready, 2, -1) < 0) {
         if (errno == EINTR) continue;
-        break;
+        return 0;
       }
+      // Once the child is gone only what is already in the pipe counts.
       if (ready[1].revents != 0 && (ready[0].revents & POLLIN) == 0) {
-        ended = true;
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
       }
     }
-    const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+    const ssize_t got = ::read(fd, buffer, size);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    const size_t length = static_cast<size_t>(got);
+    return got > 0 ? static_cast<size_t>(got) : 0;
+  }
+}
+
+std::string readPrefix(int fd, size_t limit, const std::function<void()>& onOverflow, int endedFd) {
+  std::string kept;
+  bool notified = false;
+  std::string chunk(kChunk, '\0');
+  while (const size_t length = readSome(fd, chunk.data(), chunk.size(), endedFd)) {
     const size_t room = limit - std::min(limit, kept.size());
     kept.append(chunk.data(), std::min(length, room));
     if (length > room && !notified) {

@@ -60,6 +60,9 @@ void run(std::string_view socket, std::string_view command, std::string sshPath,
 // control master passed its streams to the master, which may hold them
 // open long after the child is gone.
 std::string readPrefix(int fd, size_t limit, const std::function<void()>& onOverflow, int endedFd = -1);
+// One read of at most `size` bytes with readPrefix's rule for `endedFd`;
+// 0 at the end of the stream (or on an error).
+size_t readSome(int fd, char* buffer, size_t size, int endedFd = -1);
 std::string lastLine(std::string_view stderrBytes);
 RemoteTransferFailure sshFailure(int32_t status, std::string_view stderrBytes, std::string_view remote);
 bool isRemotePath(std::string_view text);
