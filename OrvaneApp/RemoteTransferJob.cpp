@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "OrvaneApp/PipeOutput.h"
+#include "OrvaneApp/RemoteDownload.h"
 #include "OrvaneApp/RemoteProcess.h"
 #include "OrvaneApp/RemoteUpload.h"
 #include "platform/dispatch/DispatchClock.h"
@@ -57,10 +58,18 @@ bool writeAll(int fd, const char* data, size_t length) {
 }  // namespace
 
 std::shared_ptr<RemoteTransferJob> RemoteTransferJob::make(const RemoteUpload& upload, std::string sshPath) {
-  Setup setup{true, upload.tarArguments(), upload.sshArguments(), [upload](const std::string& output) -> Outcome {
-                // Invalid UTF-8 in the answer makes it unusable, as a replaced
-                // character would make a path that does not exist.
-                return upload.paths(output);
+  // Invalid UTF-8 in the answer fails the path check rather than being
+  // replaced: a replaced character would name a path that does not exist.
+  Setup setup{true, upload.tarArguments(), upload.sshArguments(),
+              [upload](const std::string& output) -> Outcome { return upload.paths(output); }};
+  return make(std::move(setup), std::move(sshPath));
+}
+
+std::shared_ptr<RemoteTransferJob> RemoteTransferJob::make(const RemoteDownload& download, std::string sshPath) {
+  Setup setup{false, download.tarArguments(), download.sshArguments(), [download](const std::string&) -> Outcome {
+                auto local = download.verify();
+                if (!local) return std::unexpected(local.error());
+                return std::vector<std::string>{local->string()};
               }};
   return make(std::move(setup), std::move(sshPath));
 }

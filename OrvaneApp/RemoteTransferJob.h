@@ -21,6 +21,7 @@ namespace orvane {
 
 class RemoteProcess;
 struct RemoteUpload;
+struct RemoteDownload;
 
 namespace platform {
 class DispatchTimer;
@@ -44,6 +45,8 @@ class RemoteTransferJob : public std::enable_shared_from_this<RemoteTransferJob>
   };
 
   static std::shared_ptr<RemoteTransferJob> make(const RemoteUpload& upload, std::string sshPath);
+  // Verifies exactly the destination and item it was made for.
+  static std::shared_ptr<RemoteTransferJob> make(const RemoteDownload& download, std::string sshPath);
   static std::shared_ptr<RemoteTransferJob> make(Setup setup, std::string sshPath);
   ~RemoteTransferJob();
 
