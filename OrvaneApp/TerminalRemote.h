@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,9 +17,13 @@
 #include <vector>
 
 #include "OrvaneApp/RemoteForward.h"
+#include "OrvaneApp/RemoteItem.h"
 #include "OrvaneApp/SSHSession.h"
 
 namespace orvane {
+
+class RemoteDownloadStore;
+class RemoteTransferJob;
 
 // Stand-in for the launch failure of the application commands: the error
 // every transfer and forward reports to automation callers.
@@ -40,6 +45,8 @@ struct RemoteJobRecord {
   uint64_t revision = 0;
   double activityAt = 0;  // seconds since 1970
   double createdAt = 0;
+
+  bool isActive() const { return state == State::working || state == State::blocked; }
 };
 
 // Stand-in for the terminal view's link outcomes that these operations
@@ -65,11 +72,22 @@ class TerminalRemoteHost {
   virtual void setTransferRecords(std::vector<RemoteJobRecord> records) = 0;
   virtual uint64_t nextTransferRevision() = 0;
   virtual void performLinkOutcome(const RemoteLinkOutcome& outcome, const std::string& display) = 0;
+  // The running jobs by transfer key.
+  virtual std::map<std::string, std::shared_ptr<RemoteTransferJob>>& transferJobs() = 0;
+  virtual std::shared_ptr<RemoteDownloadStore> remoteDownloads() const = 0;
+  // The recent downloads and previews (local paths by remote path), which
+  // forget an entry 30 seconds after it was stored.
+  virtual std::optional<std::string> recentRemoteDownload(const std::string& remotePath) const = 0;
+  virtual void rememberRemoteDownload(const std::string& remotePath, const std::string& local) = 0;
+  virtual std::optional<std::string> recentRemotePreview(const std::string& remotePath) const = 0;
 
   virtual bool showsRemoteOutput() const = 0;
   virtual std::optional<std::string> remoteHost() const = 0;
   virtual std::optional<std::string> activeCommandID() const = 0;
   virtual std::optional<std::string> applicationName() const = 0;
+  // The drop directory the session's own shell reports while idle.
+  virtual std::optional<std::string> uploadDirectory() const = 0;
+  virtual std::optional<std::string> sessionShellDirectory() const = 0;
 
   virtual bool hasSurface() const = 0;
   // The cursor is on a shell prompt's input line.
@@ -114,6 +132,46 @@ void closeForwards(const std::shared_ptr<TerminalRemoteHost>& terminal, const st
 std::string forwardDisplay(const TerminalRemoteHost& terminal, const RemoteForwardTarget& target);
 void openForwardLink(const std::shared_ptr<TerminalRemoteHost>& terminal, const RemoteWebURL& url,
                      const RemoteForwardTarget& target, bool preview);
+
+// Writes one transfer's job row: made when the transfer starts, it keeps
+// the title and start time, ignores progress once the row has finished,
+// and prunes finished rows beyond 16.
+class TransferRecordWriter {
+ public:
+  static constexpr size_t keep = 16;
+  TransferRecordWriter(std::shared_ptr<TerminalRemoteHost> terminal, std::string key, std::string title);
+  void write(RemoteJobRecord::State state, std::string message, std::optional<int> progress);
+  const std::string& key() const { return key_; }
+
+ private:
+  std::shared_ptr<TerminalRemoteHost> terminal_;
+  std::string key_;
+  std::string title_;
+  double createdAt_;
+};
+
+using UploadProgress = std::function<void(int64_t sent, int64_t total)>;
+using PathsCompletion = std::move_only_function<void(std::expected<std::vector<std::string>, TerminalRemoteFailure>)>;
+using ItemCompletion = std::move_only_function<void(std::expected<std::string, RemoteTransferFailure>)>;
+
+// The system's byte count in its file style ("12 KB", "1.5 MB").
+std::string byteCountText(int64_t bytes);
+
+bool canCancelTransfer(TerminalRemoteHost& terminal, const RemoteJobRecord* line);
+void cancelTransfer(TerminalRemoteHost& terminal, const RemoteJobRecord* line);
+// The running job, or none when the upload could not start (the completion
+// has then already run).
+std::shared_ptr<RemoteTransferJob> upload(const std::shared_ptr<TerminalRemoteHost>& terminal,
+                                          const std::vector<std::string>& files,
+                                          std::optional<std::string> destination, bool force, UploadProgress progress,
+                                          PathsCompletion completion);
+// One resolved item into the download store (or into `staging`); serves a
+// recent download of the same path when it is still on disk.
+std::shared_ptr<RemoteTransferJob> downloadRemote(const std::shared_ptr<TerminalRemoteHost>& terminal,
+                                                  const RemoteItem& item, bool showsActivity,
+                                                  std::optional<std::string> staging, ItemCompletion completion);
+void download(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::vector<std::string>& paths,
+              const std::string& destination, bool force, PathsCompletion completion);
 
 }  // namespace TerminalRemote
 

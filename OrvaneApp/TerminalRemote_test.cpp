@@ -6,54 +6,13 @@
 #include <fstream>
 
 #include "OrvaneApp/RemoteSSH_test_util.h"
+#include "OrvaneApp/TerminalRemote_test_util.h"
 
 namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The terminal view as these operations see it.
-struct FakeTerminal : TerminalRemoteHost {
-  std::shared_ptr<SSHSession> session;
-  std::vector<RemoteJobRecord> records;
-  uint64_t revision = 0;
-  std::vector<std::pair<RemoteLinkOutcome, std::string>> outcomes;
-  bool remoteOutput = false;
-  std::optional<std::string> host = "build.example.org";
-  std::optional<std::string> command;
-  std::optional<std::string> application;
-  bool surface = true;
-  bool prompt = true;
-  int64_t group = 4242;
-  bool idle = true;
-  std::optional<std::string> directory;
-  std::optional<std::string> program;
-  std::string ownDirectory = "/";
-
-  std::shared_ptr<SSHSession> sshSession() const override { return session; }
-  void setSSHSession(std::shared_ptr<SSHSession> s) override {
-    if (s == session) return;
-    std::erase_if(records, [](const auto& r) { return RemoteForwardRecord::isForward(r.id); });
-    session = std::move(s);
-  }
-  std::string terminalID() const override { return "0123456789abcdef"; }
-  std::string sshPath() const override { return "/usr/bin/ssh"; }
-  std::vector<RemoteJobRecord> transferRecords() const override { return records; }
-  void setTransferRecords(std::vector<RemoteJobRecord> r) override { records = std::move(r); }
-  uint64_t nextTransferRevision() override { return ++revision; }
-  void performLinkOutcome(const RemoteLinkOutcome& o, const std::string& d) override { outcomes.emplace_back(o, d); }
-  bool showsRemoteOutput() const override { return remoteOutput; }
-  std::optional<std::string> remoteHost() const override { return host; }
-  std::optional<std::string> activeCommandID() const override { return command; }
-  std::optional<std::string> applicationName() const override { return application; }
-  bool hasSurface() const override { return surface; }
-  bool atPromptInput() const override { return prompt; }
-  int64_t foregroundProcessGroup() const override { return group; }
-  bool isIdleShell(int64_t) const override { return idle; }
-  std::optional<std::string> processWorkingDirectory(int64_t) const override { return directory; }
-  std::optional<std::string> executable(int64_t) const override { return program; }
-  std::string workingDirectory() const override { return ownDirectory; }
-};
+using testing::FakeTerminal;
 
 TEST(TerminalRemoteSession, IsRemoteByContextOrByForegroundClient) {
   FakeTerminal t;

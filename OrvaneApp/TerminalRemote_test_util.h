@@ -1,0 +1,76 @@
+// A terminal view as the remote operations see it, for their tests: plain
+// fields stand for its context, surface and caches.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "OrvaneApp/RemoteDownloadStore.h"
+#include "OrvaneApp/RemoteTransferJob.h"
+#include "OrvaneApp/TerminalRemote.h"
+
+namespace orvane::testing {
+
+struct FakeTerminal : TerminalRemoteHost {
+  std::shared_ptr<SSHSession> session;
+  std::vector<RemoteJobRecord> records;
+  uint64_t revision = 0;
+  std::vector<std::pair<RemoteLinkOutcome, std::string>> outcomes;
+  bool remoteOutput = false;
+  std::optional<std::string> host = "build.example.org";
+  std::optional<std::string> command;
+  std::optional<std::string> application;
+  bool surface = true;
+  bool prompt = true;
+  int64_t group = 4242;
+  bool idle = true;
+  std::optional<std::string> directory;
+  std::optional<std::string> program;
+  std::string ownDirectory = "/";
+  std::optional<std::string> drop;
+  std::optional<std::string> shellDirectory;
+  std::map<std::string, std::shared_ptr<RemoteTransferJob>> jobs;
+  std::shared_ptr<RemoteDownloadStore> store;
+  std::map<std::string, std::string> downloads;
+  std::map<std::string, std::string> previews;
+
+  std::shared_ptr<SSHSession> sshSession() const override { return session; }
+  void setSSHSession(std::shared_ptr<SSHSession> s) override {
+    if (s == session) return;
+    std::erase_if(records, [](const auto& r) { return RemoteForwardRecord::isForward(r.id); });
+    session = std::move(s);
+  }
+  std::string terminalID() const override { return "0123456789abcdef"; }
+  std::string sshPath() const override { return "/usr/bin/ssh"; }
+  std::vector<RemoteJobRecord> transferRecords() const override { return records; }
+  void setTransferRecords(std::vector<RemoteJobRecord> r) override { records = std::move(r); }
+  uint64_t nextTransferRevision() override { return ++revision; }
+  void performLinkOutcome(const RemoteLinkOutcome& o, const std::string& d) override { outcomes.emplace_back(o, d); }
+  bool showsRemoteOutput() const override { return remoteOutput; }
+  std::optional<std::string> remoteHost() const override { return host; }
+  std::optional<std::string> activeCommandID() const override { return command; }
+  std::optional<std::string> applicationName() const override { return application; }
+  bool hasSurface() const override { return surface; }
+  bool atPromptInput() const override { return prompt; }
+  int64_t foregroundProcessGroup() const override { return group; }
+  bool isIdleShell(int64_t) const override { return idle; }
+  std::optional<std::string> processWorkingDirectory(int64_t) const override { return directory; }
+  std::optional<std::string> executable(int64_t) const override { return program; }
+  std::string workingDirectory() const override { return ownDirectory; }
+  std::optional<std::string> uploadDirectory() const override { return drop; }
+  std::optional<std::string> sessionShellDirectory() const override { return shellDirectory; }
+  std::map<std::string, std::shared_ptr<RemoteTransferJob>>& transferJobs() override { return jobs; }
+  std::shared_ptr<RemoteDownloadStore> remoteDownloads() const override { return store; }
+  std::optional<std::string> recentRemoteDownload(const std::string& path) const override { return find(downloads, path); }
+  void rememberRemoteDownload(const std::string& path, const std::string& local) override { downloads[path] = local; }
+  std::optional<std::string> recentRemotePreview(const std::string& path) const override { return find(previews, path); }
+  static std::optional<std::string> find(const std::map<std::string, std::string>& m, const std::string& k) {
+    auto found = m.find(k);
+    return found == m.end() ? std::nullopt : std::optional<std::string>(found->second);
+  }
+};
+
+}  // namespace orvane::testing
