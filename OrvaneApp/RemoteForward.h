@@ -33,6 +33,7 @@ struct RemoteWebURL {
   std::string host;      // IPv6 hosts keep their brackets
   std::optional<std::string> port;  // the digits after ":", possibly empty
   std::string rest;      // path, query and fragment as written
+  bool operator==(const RemoteWebURL&) const = default;
 
   static std::optional<RemoteWebURL> parse(std::string_view text);
   std::string string() const;

@@ -220,6 +220,12 @@ bool hasControls(std::string_view text) {
   return !valid || std::any_of(decoded.begin(), decoded.end(), [](char32_t c) { return in(kControls, c); });
 }
 
+bool hasUnsafeLinkCharacter(std::string_view text) {
+  bool valid = true;
+  const auto decoded = scalars(text, &valid);
+  return !valid || std::any_of(decoded.begin(), decoded.end(), [](char32_t c) { return in(kInvisible, c); });
+}
+
 std::string lastLine(std::string_view stderrBytes) {
   std::vector<std::string_view> pieces;
   size_t start = 0;

@@ -72,6 +72,9 @@ bool isRemotePath(std::string_view text);
 std::string shellQuote(std::string_view text);
 std::string displayLine(std::string_view text, size_t limit);
 bool hasControls(std::string_view text);
+// Invalid UTF-8, controls, and characters that show nothing or reorder
+// text: none of them may appear in a link that is followed.
+bool hasUnsafeLinkCharacter(std::string_view text);
 
 }  // namespace RemoteTransfer
 

@@ -52,9 +52,9 @@ struct RemoteJobRecord {
 // Stand-in for the terminal view's link outcomes that these operations
 // carry out.
 struct RemoteLinkOutcome {
-  enum class Kind { open, deny, unavailable };
+  enum class Kind { open, quickLook, show, deny, unavailable };
   Kind kind = Kind::unavailable;
-  std::string text;  // the URL to open, or the message of a denial
+  std::string text;  // the URL or path it acts on, or the message of a denial
   bool operator==(const RemoteLinkOutcome&) const = default;
 };
 
@@ -80,6 +80,13 @@ class TerminalRemoteHost {
   virtual std::optional<std::string> recentRemoteDownload(const std::string& remotePath) const = 0;
   virtual void rememberRemoteDownload(const std::string& remotePath, const std::string& local) = 0;
   virtual std::optional<std::string> recentRemotePreview(const std::string& remotePath) const = 0;
+  virtual void rememberRemotePreview(const std::string& remotePath, const std::string& local) = 0;
+  // The remote link cache: items by directory, NUL and link text, for ten
+  // seconds.
+  virtual std::optional<RemoteItem> cachedRemoteLink(const std::string& key) const = 0;
+  virtual void cacheRemoteLink(const std::string& key, const RemoteItem& item) = 0;
+  // What following a local path or URL would do on this computer.
+  virtual RemoteLinkOutcome linkOutcome(const std::string& link, bool isHyperlink, bool preview) const = 0;
 
   virtual bool showsRemoteOutput() const = 0;
   virtual std::optional<std::string> remoteHost() const = 0;
@@ -88,6 +95,7 @@ class TerminalRemoteHost {
   // The drop directory the session's own shell reports while idle.
   virtual std::optional<std::string> uploadDirectory() const = 0;
   virtual std::optional<std::string> sessionShellDirectory() const = 0;
+  virtual bool linksReachSessionHost() const = 0;
 
   virtual bool hasSurface() const = 0;
   // The cursor is on a shell prompt's input line.
@@ -108,6 +116,15 @@ struct CopyEndpointSession {
   bool operator==(const CopyEndpointSession&) const = default;
 };
 using CopyEndpoint = std::variant<CopyEndpointLocal, CopyEndpointSession>;
+
+struct RemoteLinkRoute {
+  enum class Kind { remote, forward, local, unavailable };
+  Kind kind = Kind::local;
+  std::string path;                   // remote: the path as printed
+  std::optional<RemoteWebURL> url;    // forward
+  RemoteForwardTarget target;         // forward
+  bool operator==(const RemoteLinkRoute&) const = default;
+};
 
 using ForwardCompletion = std::move_only_function<void(std::expected<int, TerminalRemoteFailure>)>;
 using CloseCompletion = std::move_only_function<void(std::expected<void, TerminalRemoteFailure>)>;
@@ -172,6 +189,17 @@ std::shared_ptr<RemoteTransferJob> downloadRemote(const std::shared_ptr<Terminal
                                                   std::optional<std::string> staging, ItemCompletion completion);
 void download(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::vector<std::string>& paths,
               const std::string& destination, bool force, PathsCompletion completion);
+
+inline constexpr int64_t remotePreviewLimit = 10485760;
+
+RemoteLinkRoute remoteLinkRoute(TerminalRemoteHost& terminal, const std::string& link, bool isHyperlink);
+std::string remoteLinkDisplay(const TerminalRemoteHost& terminal, const std::string& link,
+                              const std::optional<std::string>& resolved);
+void resolveRemoteLink(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::string& link, bool exact,
+                       std::move_only_function<void(std::expected<RemoteItem, RemoteTransferFailure>)> completion);
+void remoteHoverPreview(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::string& path,
+                        std::move_only_function<void(std::optional<std::string>)> completion);
+void openRemoteLink(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::string& path, bool preview);
 
 }  // namespace TerminalRemote
 

@@ -2,6 +2,7 @@
 // fields stand for its context, surface and caches.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +37,13 @@ struct FakeTerminal : TerminalRemoteHost {
   std::shared_ptr<RemoteDownloadStore> store;
   std::map<std::string, std::string> downloads;
   std::map<std::string, std::string> previews;
+  std::map<std::string, RemoteItem> linkCache;
+  bool reachesHost = true;
+  // What a local link would do here: preview or open it.
+  std::function<RemoteLinkOutcome(const std::string&, bool, bool)> localOutcome =
+      [](const std::string& link, bool, bool preview) {
+        return RemoteLinkOutcome{preview ? RemoteLinkOutcome::Kind::quickLook : RemoteLinkOutcome::Kind::open, link};
+      };
 
   std::shared_ptr<SSHSession> sshSession() const override { return session; }
   void setSSHSession(std::shared_ptr<SSHSession> s) override {
@@ -67,6 +75,16 @@ struct FakeTerminal : TerminalRemoteHost {
   std::optional<std::string> recentRemoteDownload(const std::string& path) const override { return find(downloads, path); }
   void rememberRemoteDownload(const std::string& path, const std::string& local) override { downloads[path] = local; }
   std::optional<std::string> recentRemotePreview(const std::string& path) const override { return find(previews, path); }
+  void rememberRemotePreview(const std::string& path, const std::string& local) override { previews[path] = local; }
+  std::optional<RemoteItem> cachedRemoteLink(const std::string& key) const override {
+    auto found = linkCache.find(key);
+    return found == linkCache.end() ? std::nullopt : std::optional<RemoteItem>(found->second);
+  }
+  void cacheRemoteLink(const std::string& key, const RemoteItem& item) override { linkCache[key] = item; }
+  RemoteLinkOutcome linkOutcome(const std::string& link, bool hyperlink, bool preview) const override {
+    return localOutcome(link, hyperlink, preview);
+  }
+  bool linksReachSessionHost() const override { return reachesHost; }
   static std::optional<std::string> find(const std::map<std::string, std::string>& m, const std::string& k) {
     auto found = m.find(k);
     return found == m.end() ? std::nullopt : std::optional<std::string>(found->second);
