@@ -58,6 +58,17 @@ struct RemoteLinkOutcome {
   bool operator==(const RemoteLinkOutcome&) const = default;
 };
 
+// Stand-in for the card shown over a pane during a dropped upload.
+class RemoteUploadOverlay {
+ public:
+  virtual ~RemoteUploadOverlay() = default;
+  virtual void setTitle(std::string title) = 0;
+  virtual void update(int64_t sent, int64_t total) = 0;
+  virtual void showFailure(std::string message) = 0;
+  // The card's button, Escape and Control-C.
+  std::function<void()> onAction;
+};
+
 // What the terminal view offers its remote operations: its own state, its
 // context store's facts about the remote shell, and its surface's process.
 class TerminalRemoteHost {
@@ -98,6 +109,17 @@ class TerminalRemoteHost {
   virtual bool linksReachSessionHost() const = 0;
 
   virtual bool hasSurface() const = 0;
+  // Pastes into the surface as a paste from the clipboard.
+  virtual void pasteText(const std::string& text) = 0;
+  // The drop's view facts: the Alt key (Option) held, the card over the
+  // pane, whether the terminal sits in a canvas panel, and the beep.
+  virtual bool optionKeyHeld() const = 0;
+  virtual std::shared_ptr<RemoteUploadOverlay> uploadOverlay() const = 0;
+  virtual bool inCanvasPanel() const = 0;
+  virtual std::shared_ptr<RemoteUploadOverlay> installUploadOverlay() = 0;
+  // Removes the card when it is still the one shown.
+  virtual void removeUploadOverlay(const std::shared_ptr<RemoteUploadOverlay>& overlay) = 0;
+  virtual void beep() = 0;
   // The cursor is on a shell prompt's input line.
   virtual bool atPromptInput() const = 0;
   virtual int64_t foregroundProcessGroup() const = 0;
@@ -182,6 +204,10 @@ std::shared_ptr<RemoteTransferJob> upload(const std::shared_ptr<TerminalRemoteHo
                                           const std::vector<std::string>& files,
                                           std::optional<std::string> destination, bool force, UploadProgress progress,
                                           PathsCompletion completion);
+inline constexpr size_t uploadLimit = 256;
+// A file drop: true when the upload took it (or shows why not), false
+// when the terminal view should paste the local paths instead.
+bool uploadDrop(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::vector<std::string>& files);
 // One resolved item into the download store (or into `staging`); serves a
 // recent download of the same path when it is still on disk.
 std::shared_ptr<RemoteTransferJob> downloadRemote(const std::shared_ptr<TerminalRemoteHost>& terminal,

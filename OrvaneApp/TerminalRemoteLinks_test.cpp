@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,17 +17,6 @@ using testing::FakeTerminal;
 using Kind = RemoteLinkRoute::Kind;
 namespace TR = TerminalRemote;
 
-// A session that counts as live: this process as its master and a socket
-// file of this user's.
-struct LiveSession {
-  fs::path folder;
-  int fd = -1;
-  std::shared_ptr<SSHSession> session;
-  LiveSession() {
-    char pattern[] = "/tmp/orvane-links-XXXXXX";
-    folder = ::mkdtemp(pattern);
-    fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const auto path = (folder / "s").string();
     std::copy(path.begin(), path.end(), address.sun_path);
@@ -43,7 +30,7 @@ struct LiveSession {
 };
 
 TEST(TerminalRemoteLinkRoute, DecidesWhereAPrintedLinkLeads) {
-  LiveSession live;
+  testing::LiveSocketSession live;
   auto t = std::make_shared<FakeTerminal>();
   t->session = live.session;
   t->remoteOutput = true;

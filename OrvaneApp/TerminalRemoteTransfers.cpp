@@ -407,3 +407,67 @@ void download(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::ve
 }
 
 }  // namespace orvane::TerminalRemote
+
+namespace orvane::TerminalRemote {
+
+bool uploadDrop(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::vector<std::string>& files) {
+  if (terminal->optionKeyHeld() || terminal->uploadOverlay() || !terminal->sshSession() ||
+      !terminal->inCanvasPanel() || files.empty()) {
+    return false;
+  }
+  const auto overlay = terminal->installUploadOverlay();
+  std::weak_ptr<TerminalRemoteHost> weakTerminal = terminal;
+  std::weak_ptr<RemoteUploadOverlay> weakOverlay = overlay;
+  auto removeOverlay = [weakTerminal, weakOverlay] {
+    auto terminal = weakTerminal.lock();
+    auto overlay = weakOverlay.lock();
+    if (terminal && overlay) terminal->removeUploadOverlay(overlay);
+  };
+  overlay->onAction = removeOverlay;
+  if (files.size() > uploadLimit) {
+    overlay->showFailure("Drop at most " + std::to_string(uploadLimit) + " items at once.");
+    return true;
+  }
+  std::string title = "Uploading " + (files.size() == 1 ? fs::path(files[0]).filename().string()
+                                                        : std::to_string(files.size()) + " items");
+  if (const auto host = terminal->remoteHost()) title += " to " + *host;
+  overlay->setTitle(std::move(title));
+
+  auto cancelled = std::make_shared<bool>(false);
+  auto job = upload(
+      terminal, files, std::nullopt, false,
+      [weakOverlay](int64_t sent, int64_t total) {
+        if (auto overlay = weakOverlay.lock()) overlay->update(sent, total);
+      },
+      [weakTerminal, weakOverlay, cancelled, removeOverlay](
+          std::expected<std::vector<std::string>, TerminalRemoteFailure> result) {
+        auto terminal = weakTerminal.lock();
+        if (!terminal) return;
+        auto overlay = weakOverlay.lock();
+        if (!result) {
+          if (!overlay) return;
+          if (*cancelled) {
+            removeOverlay();
+            return;
+          }
+          terminal->beep();
+          overlay->showFailure(result.error().message);
+          overlay->onAction = removeOverlay;
+          return;
+        }
+        removeOverlay();
+        // Only at an idle remote prompt: pasted into a running program the
+        // paths could become its input.
+        if (terminal->hasSurface() && terminal->uploadDirectory()) terminal->pasteText(RemoteUpload::pasteText(*result));
+      });
+  if (job) {
+    std::weak_ptr<RemoteTransferJob> weakJob = job;
+    overlay->onAction = [cancelled, weakJob] {
+      *cancelled = true;
+      if (auto job = weakJob.lock()) job->cancel();
+    };
+  }
+  return true;
+}
+
+}  // namespace orvane::TerminalRemote

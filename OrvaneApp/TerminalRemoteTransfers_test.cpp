@@ -17,6 +17,18 @@ using State = RemoteJobRecord::State;
 using testing::FakeTerminal;
 namespace TR = TerminalRemote;
 
+    address.sun_family = AF_UNIX;
+    const auto path = (folder / "s").string();
+    std::copy(path.begin(), path.end(), address.sun_path);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    session = SSHSession::make(::getpid(), path, false, "/usr/bin/ssh");
+  }
+  ~LiveSessionForDrop() {
+    ::close(fd);
+    fs::remove_all(folder);
+  }
+};
+
 std::string contents(const fs::path& path) {
   std::ifstream file(path);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -255,6 +267,87 @@ TEST_F(TerminalTransferSSH, TheVerbPlacesEachItemOrNamesTheConflict) {
   size_t entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(base_ / "dest")) ++entries;
   EXPECT_EQ(entries, 3u);
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(TerminalTransferDrop, LeavesOrdinaryDropsToTheTerminal) {
+  testing::LiveSocketSession live;
+  struct Case {
+    const char* name;
+    std::function<void(FakeTerminal&)> setUp;
+  } cases[] = {
+      {"Alt held", [](FakeTerminal& t) { t.optionHeld = true; }},
+      {"no session", [](FakeTerminal& t) { t.session.reset(); }},
+      {"not in a panel", [](FakeTerminal& t) { t.panel = false; }},
+      {"a card already shows", [](FakeTerminal& t) { t.installUploadOverlay(); }},
+  };
+  for (const auto& c : cases) {
+    auto t = std::make_shared<FakeTerminal>();
+    t->session = live.session;
+    c.setUp(*t);
+    const auto before = t->overlay;
+    EXPECT_FALSE(TR::uploadDrop(t, {"/etc/hostname"})) << c.name;
+    EXPECT_EQ(t->overlay, before) << c.name;
+  }
+  auto t = std::make_shared<FakeTerminal>();
+  t->session = live.session;
+  EXPECT_FALSE(TR::uploadDrop(t, {}));
+}
+
+TEST(TerminalTransferDrop, TooManyItemsOrNoPromptShowOnTheCard) {
+  testing::LiveSocketSession live;
+  auto t = std::make_shared<FakeTerminal>();
+  t->session = live.session;
+  EXPECT_TRUE(TR::uploadDrop(t, std::vector<std::string>(257, "/etc/hostname")));
+  ASSERT_TRUE(t->overlay);
+  EXPECT_EQ(t->overlay->failure, "Drop at most 256 items at once.");
+  EXPECT_TRUE(t->jobs.empty());
+  t->overlay->onAction();
+  EXPECT_FALSE(t->overlay);
+
+  // Without a drop directory the upload refuses before it starts.
+  EXPECT_TRUE(TR::uploadDrop(t, {"/etc/hostname"}));
+  ASSERT_TRUE(t->overlay);
+  EXPECT_EQ(t->overlay->failure, "Return to the remote shell prompt, then try the upload again.");
+  EXPECT_EQ(t->beeps, 1);
+}
+
+TEST_F(TerminalTransferSSH, ADropPastesTheQuotedRemotePathsAtThePrompt) {
+  EXPECT_TRUE(TR::uploadDrop(t_, {local("it's.txt", "q")}));
+  ASSERT_TRUE(t_->overlay);
+  EXPECT_EQ(t_->overlay->title, "Uploading it's.txt to build.example.org");
+  ASSERT_TRUE(testing::runMainUntil([&] { return !t_->overlay; }));
+  ASSERT_EQ(t_->pasted.size(), 1u);
+  EXPECT_TRUE(t_->pasted[0].ends_with("/it'\\''s.txt' ")) << t_->pasted[0];
+  EXPECT_EQ(t_->beeps, 0);
+
+  // A program started meanwhile gets nothing pasted into it.
+  EXPECT_TRUE(TR::uploadDrop(t_, {local("b.txt", "b")}));
+  t_->drop.reset();
+  ASSERT_TRUE(testing::runMainUntil([&] { return !t_->overlay; }));
+  EXPECT_EQ(t_->pasted.size(), 1u);
+}
+
+TEST_F(TerminalTransferSSH, CancellingFromTheCardIsQuietAndFromTheRowIsShown) {
+  EXPECT_TRUE(TR::uploadDrop(t_, {local("one", std::string(1 << 20, '1'))}));
+  ASSERT_TRUE(t_->overlay);
+  t_->overlay->onAction();
+  ASSERT_TRUE(testing::runMainUntil([&] { return !t_->overlay && t_->jobs.empty(); }));
+  EXPECT_EQ(t_->beeps, 0);
+  EXPECT_EQ(t_->records.back().state, State::error);
+
+  EXPECT_TRUE(TR::uploadDrop(t_, {local("two", std::string(1 << 20, '2'))}));
+  TR::cancelTransfer(*t_, &t_->records.back());
+  ASSERT_TRUE(testing::runMainUntil([&] { return t_->jobs.empty(); }));
+  ASSERT_TRUE(t_->overlay);
+  EXPECT_EQ(t_->overlay->failure, "Upload cancelled.");
+  EXPECT_EQ(t_->beeps, 1);
+  EXPECT_TRUE(t_->pasted.empty());
 }
 
 }  // namespace

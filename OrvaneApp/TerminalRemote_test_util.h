@@ -2,6 +2,12 @@
 // fields stand for its context, surface and caches.
 #pragma once
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +20,30 @@
 #include "OrvaneApp/TerminalRemote.h"
 
 namespace orvane::testing {
+
+// A session that counts as live without ssh: this process as its master
+// and a socket file of this user's.
+struct LiveSocketSession {
+  std::filesystem::path folder;
+  int fd = -1;
+  std::shared_ptr<SSHSession> session;
+  LiveSocketSession() {
+    char pattern[] = "/tmp/orvane-live-XXXXXX";
+    folder = ::mkdtemp(pattern);
+    fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const auto path = (folder / "s").string();
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    session = SSHSession::make(::getpid(), path, false, "/usr/bin/ssh");
+  }
+  ~LiveSocketSession() {
+    ::close(fd);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+};
 
 struct FakeTerminal : TerminalRemoteHost {
   std::shared_ptr<SSHSession> session;
@@ -39,6 +69,20 @@ struct FakeTerminal : TerminalRemoteHost {
   std::map<std::string, std::string> previews;
   std::map<std::string, RemoteItem> linkCache;
   bool reachesHost = true;
+  struct Overlay : RemoteUploadOverlay {
+    std::string title;
+    std::vector<std::pair<int64_t, int64_t>> updates;
+    std::optional<std::string> failure;
+    void setTitle(std::string t) override { title = std::move(t); }
+    void update(int64_t sent, int64_t total) override { updates.emplace_back(sent, total); }
+    void showFailure(std::string message) override { failure = std::move(message); }
+  };
+  std::shared_ptr<Overlay> overlay;
+  std::shared_ptr<Overlay> lastOverlay;  // kept after removal, for checks
+  bool optionHeld = false;
+  bool panel = true;
+  int beeps = 0;
+  std::vector<std::string> pasted;
   // What a local link would do here: preview or open it.
   std::function<RemoteLinkOutcome(const std::string&, bool, bool)> localOutcome =
       [](const std::string& link, bool, bool preview) {
@@ -85,6 +129,18 @@ struct FakeTerminal : TerminalRemoteHost {
     return localOutcome(link, hyperlink, preview);
   }
   bool linksReachSessionHost() const override { return reachesHost; }
+  void pasteText(const std::string& text) override { pasted.push_back(text); }
+  bool optionKeyHeld() const override { return optionHeld; }
+  std::shared_ptr<RemoteUploadOverlay> uploadOverlay() const override { return overlay; }
+  bool inCanvasPanel() const override { return panel; }
+  std::shared_ptr<RemoteUploadOverlay> installUploadOverlay() override {
+    overlay = lastOverlay = std::make_shared<Overlay>();
+    return overlay;
+  }
+  void removeUploadOverlay(const std::shared_ptr<RemoteUploadOverlay>& o) override {
+    if (o == overlay) overlay.reset();
+  }
+  void beep() override { ++beeps; }
   static std::optional<std::string> find(const std::map<std::string, std::string>& m, const std::string& k) {
     auto found = m.find(k);
     return found == m.end() ? std::nullopt : std::optional<std::string>(found->second);
