@@ -17,18 +17,6 @@ using testing::FakeTerminal;
 using Kind = RemoteLinkRoute::Kind;
 namespace TR = TerminalRemote;
 
-    address.sun_family = AF_UNIX;
-    const auto path = (folder / "s").string();
-    std::copy(path.begin(), path.end(), address.sun_path);
-    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    session = SSHSession::make(::getpid(), path, false, "/usr/bin/ssh");
-  }
-  ~LiveSession() {
-    ::close(fd);
-    fs::remove_all(folder);
-  }
-};
-
 TEST(TerminalRemoteLinkRoute, DecidesWhereAPrintedLinkLeads) {
   testing::LiveSocketSession live;
   auto t = std::make_shared<FakeTerminal>();

@@ -17,18 +17,6 @@ using State = RemoteJobRecord::State;
 using testing::FakeTerminal;
 namespace TR = TerminalRemote;
 
-    address.sun_family = AF_UNIX;
-    const auto path = (folder / "s").string();
-    std::copy(path.begin(), path.end(), address.sun_path);
-    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    session = SSHSession::make(::getpid(), path, false, "/usr/bin/ssh");
-  }
-  ~LiveSessionForDrop() {
-    ::close(fd);
-    fs::remove_all(folder);
-  }
-};
-
 std::string contents(const fs::path& path) {
   std::ifstream file(path);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
