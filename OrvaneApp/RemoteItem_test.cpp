@@ -46,20 +46,8 @@ TEST(RemoteItemAnswer, ParsesTheLastThreeLinesOnly) {
   }
 }
 
-class RemoteItemResolve : public ::testing::Test {
+class RemoteItemResolve : public testing::SSHMasterTest {
  protected:
-  void SetUp() override {
-    auto& server = testing::SSHTestServer::shared();
-    if (!server.skipReason.empty()) GTEST_SKIP() << server.skipReason;
-    std::string problem;
-    master_ = testing::SSHTestMaster::start(server, problem);
-    if (!master_) GTEST_SKIP() << problem;
-    char pattern[] = "/tmp/orvane-item-XXXXXX";
-    base_ = fs::canonical(::mkdtemp(pattern));
-  }
-  void TearDown() override {
-    if (!base_.empty()) fs::remove_all(base_);
-  }
   std::expected<RemoteItem, RemoteTransferFailure> resolve(const std::string& path, bool exact) {
     auto answer = std::make_shared<std::optional<std::expected<RemoteItem, RemoteTransferFailure>>>();
     RemoteTransfer::run(master_->socket, RemoteItem::resolveCommand(path, base_.string(), exact), "/usr/bin/ssh",
@@ -74,8 +62,6 @@ class RemoteItemResolve : public ::testing::Test {
     EXPECT_TRUE(testing::runMainUntil([&] { return answer->has_value(); }));
     return answer->value_or(std::unexpected(RemoteTransferFailure{"no answer"}));
   }
-  std::optional<testing::SSHTestMaster> master_;
-  fs::path base_;
 };
 
 TEST_F(RemoteItemResolve, DescribesFilesFoldersAndScreenTextWithLineNumbers) {

@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "OrvaneApp/RemoteProcess.h"
 #include "platform/dispatch/MainLoop.h"
 
@@ -171,6 +173,30 @@ struct SSHTestMaster {
     problem = "the ssh control master did not start";
     return std::nullopt;
   }
+};
+
+// A test with a control master logged in to the shared server, and a
+// folder of its own that goes when the test ends. A derived SetUp calls
+// this one first and returns when IsSkipped().
+class SSHMasterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& server = SSHTestServer::shared();
+    if (!server.skipReason.empty()) GTEST_SKIP() << server.skipReason;
+    std::string problem;
+    master_ = SSHTestMaster::start(server, problem);
+    if (!master_) GTEST_SKIP() << problem;
+    char pattern[] = "/tmp/orvane-remote-XXXXXX";
+    base_ = std::filesystem::canonical(::mkdtemp(pattern));
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!base_.empty()) std::filesystem::remove_all(base_, ignored);
+  }
+  static const SSHTestServer& server() { return SSHTestServer::shared(); }
+
+  std::optional<SSHTestMaster> master_;
+  std::filesystem::path base_;
 };
 
 }  // namespace orvane::testing

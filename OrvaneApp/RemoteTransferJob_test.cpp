@@ -61,22 +61,14 @@ TEST(RemoteTransferJobStart, ALaunchFailureIsReported) {
   EXPECT_TRUE(run->outcome->error().message.starts_with("Cannot start the transfer: ")) << run->outcome->error().message;
 }
 
-class RemoteTransferJobSSH : public ::testing::Test {
+class RemoteTransferJobSSH : public testing::SSHMasterTest {
  protected:
   void SetUp() override {
-    auto& server = testing::SSHTestServer::shared();
-    if (!server.skipReason.empty()) GTEST_SKIP() << server.skipReason;
     if (!fs::exists(RemoteTransferJob::tarPath)) GTEST_SKIP() << "bsdtar is not installed (scripts/setup installs it)";
-    std::string problem;
-    master_ = testing::SSHTestMaster::start(server, problem);
-    if (!master_) GTEST_SKIP() << problem;
-    char pattern[] = "/tmp/orvane-job-XXXXXX";
-    base_ = ::mkdtemp(pattern);
+    SSHMasterTest::SetUp();
+    if (IsSkipped()) return;
     fs::create_directories(base_ / "local");
     fs::create_directories(base_ / "remote");
-  }
-  void TearDown() override {
-    if (!base_.empty()) fs::remove_all(base_);
   }
   std::string local(const std::string& name, const std::string& text) {
     fs::create_directories((base_ / "local" / name).parent_path());
@@ -91,8 +83,6 @@ class RemoteTransferJobSSH : public ::testing::Test {
     return *made;
   }
 
-  std::optional<testing::SSHTestMaster> master_;
-  fs::path base_;
 };
 
 TEST_F(RemoteTransferJobSSH, ADropLandsInAPrivateFolderOfTheDropDirectory) {

@@ -132,19 +132,15 @@ TEST(RemoteTransferRun, ALaunchFailureCompletesOnTheMainQueue) {
   EXPECT_NE(result->err.find("/nonexistent/ssh"), std::string::npos);
 }
 
-class RemoteTransferSSH : public ::testing::Test {
+class RemoteTransferSSH : public testing::SSHMasterTest {
  protected:
   void SetUp() override {
-    auto& server = testing::SSHTestServer::shared();
-    if (!server.skipReason.empty()) GTEST_SKIP() << server.skipReason;
-    std::string problem;
-    master_ = testing::SSHTestMaster::start(server, problem);
-    if (!master_) GTEST_SKIP() << problem;
+    SSHMasterTest::SetUp();
+    if (IsSkipped()) return;
   }
   RemoteRun command(const std::string& script, const std::vector<std::string>& arguments = {}) {
     return {RT::sshArguments(master_->socket, RT::shellCommand(script, arguments)), "/usr/bin/ssh"};
   }
-  std::optional<testing::SSHTestMaster> master_;
 };
 
 TEST_F(RemoteTransferSSH, ArgumentsReachTheScriptExactly) {

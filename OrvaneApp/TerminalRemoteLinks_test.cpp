@@ -67,16 +67,11 @@ TEST(TerminalRemoteLinkRoute, DisplayNamesTheHostAndTheShellsDirectory) {
   EXPECT_EQ(TR::remoteLinkDisplay(t, "a.c", std::nullopt), "remote:/a.c");
 }
 
-class TerminalRemoteLinkSSH : public ::testing::Test {
+class TerminalRemoteLinkSSH : public testing::SSHMasterTest {
  protected:
   void SetUp() override {
-    auto& server = testing::SSHTestServer::shared();
-    if (!server.skipReason.empty()) GTEST_SKIP() << server.skipReason;
-    std::string problem;
-    master_ = testing::SSHTestMaster::start(server, problem);
-    if (!master_) GTEST_SKIP() << problem;
-    char pattern[] = "/tmp/orvane-linkssh-XXXXXX";
-    base_ = fs::canonical(::mkdtemp(pattern));
+    SSHMasterTest::SetUp();
+    if (IsSkipped()) return;
     fs::create_directories(base_ / "remote" / "folder");
     std::ofstream(base_ / "remote" / "folder" / "inside") << "in";
     std::ofstream(base_ / "remote" / "note.txt") << "note";
@@ -87,7 +82,7 @@ class TerminalRemoteLinkSSH : public ::testing::Test {
   }
   void TearDown() override {
     t_->session.reset();
-    if (!base_.empty()) fs::remove_all(base_);
+    SSHMasterTest::TearDown();
   }
   std::expected<RemoteItem, RemoteTransferFailure> resolve(const std::string& link) {
     auto result = std::make_shared<std::optional<std::expected<RemoteItem, RemoteTransferFailure>>>();
@@ -108,8 +103,6 @@ class TerminalRemoteLinkSSH : public ::testing::Test {
     return t_->outcomes.size() > before ? t_->outcomes.back() : std::pair<RemoteLinkOutcome, std::string>{};
   }
 
-  std::optional<testing::SSHTestMaster> master_;
-  fs::path base_;
   std::shared_ptr<FakeTerminal> t_ = std::make_shared<FakeTerminal>();
 };
 

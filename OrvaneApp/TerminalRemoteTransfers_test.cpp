@@ -92,16 +92,11 @@ TEST(TerminalTransferUpload, RefusesAtOnceWithoutASessionOrAPrompt) {
   EXPECT_TRUE(t->jobs.empty());
 }
 
-class TerminalTransferSSH : public ::testing::Test {
+class TerminalTransferSSH : public testing::SSHMasterTest {
  protected:
   void SetUp() override {
-    auto& server = testing::SSHTestServer::shared();
-    if (!server.skipReason.empty()) GTEST_SKIP() << server.skipReason;
-    std::string problem;
-    master_ = testing::SSHTestMaster::start(server, problem);
-    if (!master_) GTEST_SKIP() << problem;
-    char pattern[] = "/tmp/orvane-transfers-XXXXXX";
-    base_ = fs::canonical(::mkdtemp(pattern));
+    SSHMasterTest::SetUp();
+    if (IsSkipped()) return;
     for (const char* folder : {"local", "remote", "drops", "dest"}) fs::create_directories(base_ / folder);
     t_->session = SSHSession::make(master_->process->pid(), master_->socket, false, "/usr/bin/ssh");
     t_->drop = (base_ / "drops").string();
@@ -110,7 +105,7 @@ class TerminalTransferSSH : public ::testing::Test {
   }
   void TearDown() override {
     t_->session.reset();
-    if (!base_.empty()) fs::remove_all(base_);
+    SSHMasterTest::TearDown();
   }
   std::string local(const std::string& name, const std::string& text) {
     std::ofstream(base_ / "local" / name) << text;
@@ -137,8 +132,6 @@ class TerminalTransferSSH : public ::testing::Test {
     return result->value_or(std::unexpected(TerminalRemoteFailure{0, "no answer"}));
   }
 
-  std::optional<testing::SSHTestMaster> master_;
-  fs::path base_;
   std::shared_ptr<FakeTerminal> t_ = std::make_shared<FakeTerminal>();
 };
 

@@ -116,16 +116,13 @@ TEST(TerminalRemoteForward, RefusesWithoutALiveSessionAndDescribesLinks) {
                                "Start the server in the foreground, or use orvane forward for a background service."}));
 }
 
-class TerminalRemoteMaster : public ::testing::Test {
+class TerminalRemoteMaster : public testing::SSHMasterTest {
  protected:
   void SetUp() override {
-    auto& server = testing::SSHTestServer::shared();
-    if (!server.skipReason.empty()) GTEST_SKIP() << server.skipReason;
-    std::string problem;
-    master_ = testing::SSHTestMaster::start(server, problem);
-    if (!master_) GTEST_SKIP() << problem;
+    SSHMasterTest::SetUp();
+    if (IsSkipped()) return;
     terminal_->session = SSHSession::make(master_->process->pid(), master_->socket, false, "/usr/bin/ssh");
-    target_ = {"127.0.0.1", server.port};
+    target_ = {"127.0.0.1", server().port};
   }
 
   std::expected<int, TerminalRemoteFailure> open(std::optional<std::string> command) {
@@ -135,7 +132,6 @@ class TerminalRemoteMaster : public ::testing::Test {
     return result->value_or(std::unexpected(TerminalRemoteFailure{0, "no answer"}));
   }
 
-  std::optional<testing::SSHTestMaster> master_;
   std::shared_ptr<FakeTerminal> terminal_ = std::make_shared<FakeTerminal>();
   RemoteForwardTarget target_;
 };
