@@ -114,17 +114,14 @@ int32_t runForward(const std::string& socket, const std::string& spec, bool canc
   return status.value_or(-2);
 }
 
-TEST(RemoteForwardMaster, AddsAndCancelsAForwardThroughTheControlSocket) {
-  auto& server = testing::SSHTestServer::shared();
-  if (!server.skipReason.empty()) GTEST_SKIP() << server.skipReason;
-  std::string problem;
-  auto master = testing::SSHTestMaster::start(server, problem);
-  if (!master) GTEST_SKIP() << problem;
+class RemoteForwardMaster : public testing::SSHMasterTest {};
 
+TEST_F(RemoteForwardMaster, AddsAndCancelsAForwardThroughTheControlSocket) {
+  const auto& master = master_;
   // The remote end is the test's sshd itself, which greets with "SSH-2.0".
   const auto local = RemoteForward::freePort(1);
   ASSERT_TRUE(local);
-  const auto spec = RemoteForward::spec(*local, {"127.0.0.1", server.port});
+  const auto spec = RemoteForward::spec(*local, {"127.0.0.1", server().port});
   ASSERT_EQ(runForward(master->socket, spec, false), 0);
   EXPECT_EQ(banner(*local).substr(0, 7), "SSH-2.0");
   ASSERT_EQ(runForward(master->socket, spec, true), 0);

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/RemoteProcess.h"
+#include "OrvaneApp/RemoteTransfer.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane::testing {
@@ -190,6 +191,10 @@ class SSHMasterTest : public ::testing::Test {
     base_ = std::filesystem::canonical(::mkdtemp(pattern));
   }
   void TearDown() override {
+    // Runs that nobody waits for (cancels at a session's end) finish here,
+    // not after the test binary has begun to exit.
+    EXPECT_TRUE(runMainUntil([] { return RemoteTransfer::pendingRuns() == 0; }));
+    platform::MainLoop::runUntilIdle();
     std::error_code ignored;
     if (!base_.empty()) std::filesystem::remove_all(base_, ignored);
   }

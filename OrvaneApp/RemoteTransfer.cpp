@@ -19,6 +19,7 @@ namespace orvane::RemoteTransfer {
 namespace {
 
 constexpr size_t kChunk = 65536;
+std::atomic<int> gPendingRuns{0};
 constexpr size_t kPathLimit = 4095;
 
 // Decodes UTF-8, each invalid or truncated sequence becoming U+FFFD; sets
@@ -256,6 +257,8 @@ bool isRemotePath(std::string_view text) {
   return text.starts_with('/') && text.size() <= kPathLimit && !hasControls(text);
 }
 
+int pendingRuns() { return gPendingRuns.load(); }
+
 void run(RemoteRun request, RemoteCompletion completion) {
   auto& main = platform::DispatchQueue::main();
   auto launched = RemoteProcess::launch(request.sshPath, request.arguments);
@@ -267,6 +270,7 @@ void run(RemoteRun request, RemoteCompletion completion) {
   }
   std::shared_ptr<RemoteProcess> process = std::move(*launched);
   std::weak_ptr<RemoteProcess> weak = process;
+  ++gPendingRuns;
   platform::DispatchQueue::global().asyncAfter(request.timeout, [weak] {
     if (auto p = weak.lock(); p && p->isRunning()) p->terminate();
   });
@@ -289,6 +293,7 @@ void run(RemoteRun request, RemoteCompletion completion) {
         [completion = std::move(completion), status, kept = std::move(kept), err = errors.value()]() mutable {
           completion(status, std::move(kept), std::move(err));
         });
+    --gPendingRuns;
   }).detach();
 }
 

@@ -50,6 +50,9 @@ std::string shellCommand(std::string_view script, const std::vector<std::string>
 
 // Never blocks; `completion` runs exactly once, on the main queue.
 void run(RemoteRun request, RemoteCompletion completion);
+// Runs whose completion has not been handed to the main queue yet; what
+// must wait for fire-and-forget runs (a quit, a test's end) watches it.
+int pendingRuns();
 void run(std::string_view socket, std::string_view command, std::string sshPath,
          std::chrono::milliseconds timeout, RemoteCompletion completion);
 

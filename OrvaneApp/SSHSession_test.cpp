@@ -120,19 +120,16 @@ TEST_F(SSHSessionDownloads, WithoutAHostTheFolderIsNamedRemote) {
   EXPECT_TRUE(folder->parent_path().filename().string().starts_with("remote "));
 }
 
-TEST(SSHSessionForwards, ASharedSessionCancelsItsForwardsWhenItEnds) {
-  auto& server = testing::SSHTestServer::shared();
-  if (!server.skipReason.empty()) GTEST_SKIP() << server.skipReason;
-  std::string problem;
-  auto master = testing::SSHTestMaster::start(server, problem);
-  if (!master) GTEST_SKIP() << problem;
+class SSHSessionForwards : public testing::SSHMasterTest {};
 
+TEST_F(SSHSessionForwards, ASharedSessionCancelsItsForwardsWhenItEnds) {
+  const auto& master = master_;
   for (bool shared : {false, true}) {
     auto session = SSHSession::make(master->process->pid(), master->socket, shared, "/usr/bin/ssh");
     EXPECT_EQ(session->liveness(), SSHSession::Liveness::usable);
     std::vector<int> ports;
     for (const std::string host : {"127.0.0.1", "localhost"}) {
-      const RemoteForwardTarget target{host, server.port};
+      const RemoteForwardTarget target{host, server().port};
       const int port = RemoteForward::freePort(1).value_or(0);
       auto status = std::make_shared<std::optional<int32_t>>();
       RemoteTransfer::run({RemoteForward::arguments(master->socket, RemoteForward::spec(port, target), false),
