@@ -12,6 +12,7 @@
 
 #include "OrvaneApp/PipeOutput.h"
 #include "OrvaneApp/RemoteProcess.h"
+#include "platform/dispatch/DispatchClock.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane::RemoteTransfer {
@@ -271,11 +272,14 @@ void run(RemoteRun request, RemoteCompletion completion) {
   std::shared_ptr<RemoteProcess> process = std::move(*launched);
   std::weak_ptr<RemoteProcess> weak = process;
   ++gPendingRuns;
-  platform::DispatchQueue::global().asyncAfter(request.timeout, [weak] {
+  // A timer rather than delayed work, so that a finished run leaves
+  // nothing scheduled behind it.
+  auto timeout = std::make_unique<platform::DispatchTimer>(platform::DispatchQueue::global(), [weak] {
     if (auto p = weak.lock(); p && p->isRunning()) p->terminate();
   });
+  timeout->schedule(platform::dispatchNow() + request.timeout);
   std::thread([process = std::move(process), limit = request.stdoutLimit, reject = request.rejectOverflow,
-               completion = std::move(completion)]() mutable {
+               timeout = std::move(timeout), completion = std::move(completion)]() mutable {
     PipeOutput errors(process->takeStderr(), process->pidfd());
     bool overflowed = false;
     const int out = process->takeStdout();
@@ -287,6 +291,7 @@ void run(RemoteRun request, RemoteCompletion completion) {
     ::close(out);
     errors.wait();
     int32_t status = process->waitUntilExit();
+    timeout.reset();
     if (overflowed) status = -1;
     process.reset();
     platform::DispatchQueue::main().async(
