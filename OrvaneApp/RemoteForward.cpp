@@ -134,6 +134,13 @@ std::string RemoteWebURL::string() const {
 
 namespace RemoteForward {
 
+bool isUsableHost(std::string_view host) {
+  if (host.empty() || host.size() > 253 || host.starts_with('-')) return false;
+  return std::all_of(host.begin(), host.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '.' || c == '-' || c == '_' || c == ':' || c == '%';
+  });
+}
+
 std::string spec(int localPort, const RemoteForwardTarget& target) {
   return "localhost:" + std::to_string(localPort) + ":" + target.sshHost() + ":" + std::to_string(target.port);
 }

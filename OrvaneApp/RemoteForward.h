@@ -41,6 +41,9 @@ struct RemoteWebURL {
 
 namespace RemoteForward {
 
+// A host the master may connect to: a name or address, never an option
+// ("-..."), a socket path or anything else ssh's -L would read otherwise.
+bool isUsableHost(std::string_view host);
 std::string spec(int localPort, const RemoteForwardTarget& target);
 std::vector<std::string> arguments(std::string_view socket, std::string_view spec, bool cancel);
 

@@ -61,6 +61,15 @@ TEST(RemoteForwardTargetText, BracketsIPv6HostsForSSH) {
                                             std::string(RemoteTransfer::placeholderHost)}));
 }
 
+TEST(RemoteForwardTargetText, OnlyHostNamesAndAddressesAreForwarded) {
+  for (std::string_view host : {"localhost", "127.0.0.1", "::1", "fe80::1%eth0", "db-1.internal", "my_host"}) {
+    EXPECT_TRUE(RemoteForward::isUsableHost(host)) << host;
+  }
+  for (std::string_view host : {"", "-oProxyCommand=x", "/run/docker.sock", "a b", "[::1]", "h\n"}) {
+    EXPECT_FALSE(RemoteForward::isUsableHost(host)) << host;
+  }
+}
+
 int listenOn(int port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};

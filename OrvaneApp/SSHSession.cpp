@@ -133,7 +133,7 @@ std::expected<std::filesystem::path, std::error_code> SSHSession::downloadDestin
 SSHSession::Liveness SSHSession::liveness() const {
   if (::kill(pid_, 0) != 0 && errno != EPERM) return Liveness::gone;
   struct stat info{};
-  if (::lstat(socket_.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::getuid()) {
+  if (!socket_.starts_with('/') || ::lstat(socket_.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != ::getuid()) {
     return Liveness::unusable;
   }
   return Liveness::usable;

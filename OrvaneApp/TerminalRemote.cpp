@@ -163,6 +163,10 @@ void forward(const std::shared_ptr<TerminalRemoteHost>& terminal, const RemoteFo
                                        "'orvane ssh' in that terminal.")));
     return;
   }
+  if (!RemoteForward::isUsableHost(target.host) || target.port < 1 || target.port > 65535) {
+    completion(std::unexpected(failure(target.description() + " is not a host and port that can be forwarded.")));
+    return;
+  }
   if (session->closingForwards.contains(target) || session->openingForwards.contains(target)) {
     completion(std::unexpected(failure("The forward is changing. Try again in a moment.")));
     return;

@@ -174,6 +174,14 @@ TEST_F(TerminalRemoteMaster, OpensReusesAndClosesAForwardWithItsJobRow) {
   EXPECT_TRUE(testing::runMainUntil([&] { return RemoteForward::isFree(*port); }, 5));
 }
 
+TEST_F(TerminalRemoteMaster, ATargetThatIsNoHostIsRefusedBeforeSSHRuns) {
+  target_ = {"-oPermitLocalCommand=yes", 80};
+  auto refused = open(std::nullopt);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "-oPermitLocalCommand=yes:80 is not a host and port that can be forwarded.");
+  EXPECT_TRUE(terminal_->records.empty());
+}
+
 TEST_F(TerminalRemoteMaster, ACommandThatEndsDuringTheOpenGetsItsForwardClosed) {
   terminal_->command = "c1";
   auto result = std::make_shared<std::optional<std::expected<int, TerminalRemoteFailure>>>();
