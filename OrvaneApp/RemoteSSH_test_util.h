@@ -124,8 +124,15 @@ struct SSHTestServer {
                                           << "PasswordAuthentication no\nKbdInteractiveAuthentication no\n"
                                           << "PermitRootLogin prohibit-password\nAllowTcpForwarding yes\n"
                                           << "LogLevel ERROR\n";
-    auto launched = RemoteProcess::launch(
-        "/usr/sbin/sshd", {"-D", "-f", (folder / "sshd_config").string(), "-E", (folder / "sshd.log").string()});
+    std::string program = "/usr/sbin/sshd";
+    std::vector<std::string> arguments{"-D", "-f", (folder / "sshd_config").string(), "-E",
+                                       (folder / "sshd.log").string()};
+    // A test binary that crashes takes its sshd with it.
+    if (std::filesystem::exists("/usr/bin/setpriv")) {
+      arguments.insert(arguments.begin(), {"--pdeathsig", "TERM", program});
+      program = "/usr/bin/setpriv";
+    }
+    auto launched = RemoteProcess::launch(program, arguments);
     if (!launched) {
       skipReason = launched.error();
       return;
