@@ -11,9 +11,9 @@ namespace orvane::TerminalRemote {
 
 namespace {
 
-using Weak = std::weak_ptr<TerminalRemoteHost>;
+using Weak = std::weak_ptr<TerminalRemoteView>;
 
-std::string shortID(const TerminalRemoteHost& terminal) { return terminal.terminalID().substr(0, displayPrefix); }
+std::string shortID(const TerminalRemoteView& terminal) { return terminal.terminalID().substr(0, displayPrefix); }
 
 TerminalRemoteFailure failure(std::string message) { return {-1708, std::move(message)}; }
 
@@ -26,15 +26,15 @@ std::string lowered(std::string text) {
   return text;
 }
 
-std::string place(const TerminalRemoteHost& terminal) { return terminal.remoteHost().value_or("remote"); }
+std::string place(const TerminalRemoteView& terminal) { return terminal.remoteHost().value_or("remote"); }
 
-std::string rowTitle(const TerminalRemoteHost& terminal, const RemoteForwardTarget& target) {
+std::string rowTitle(const TerminalRemoteView& terminal, const RemoteForwardTarget& target) {
   const auto port = std::to_string(target.port);
   if (target.host == "localhost") return "Forward " + place(terminal) + ":" + port;
   return "Forward " + target.sshHost() + ":" + port + " via " + place(terminal);
 }
 
-void writeRow(TerminalRemoteHost& terminal, const std::string& recordID, std::string title, std::string message) {
+void writeRow(TerminalRemoteView& terminal, const std::string& recordID, std::string title, std::string message) {
   auto records = terminal.transferRecords();
   const double time = now();
   RemoteJobRecord record{recordID, RemoteJobRecord::State::idle, std::move(title), std::move(message),
@@ -50,14 +50,14 @@ void writeRow(TerminalRemoteHost& terminal, const std::string& recordID, std::st
 }
 
 // Rewrites the message of an existing forward row.
-void forwardRow(TerminalRemoteHost& terminal, const std::string& recordID, std::string message) {
+void forwardRow(TerminalRemoteView& terminal, const std::string& recordID, std::string message) {
   const auto records = terminal.transferRecords();
   auto found = std::find_if(records.begin(), records.end(), [&](const auto& r) { return r.id == recordID; });
   if (found == records.end()) return;
   writeRow(terminal, recordID, found->title, std::move(message));
 }
 
-void removeRow(TerminalRemoteHost& terminal, const std::string& recordID) {
+void removeRow(TerminalRemoteView& terminal, const std::string& recordID) {
   auto records = terminal.transferRecords();
   std::erase_if(records, [&](const auto& r) { return r.id == recordID; });
   terminal.setTransferRecords(std::move(records));
@@ -69,11 +69,11 @@ void runForwardCommand(const std::string& socket, const std::string& sshPath, in
                       std::move(completion));
 }
 
-bool holds(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::shared_ptr<SSHSession>& session) {
+bool holds(const std::shared_ptr<TerminalRemoteView>& terminal, const std::shared_ptr<SSHSession>& session) {
   return terminal && session && terminal->sshSession() == session;
 }
 
-void finishOpen(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::shared_ptr<SSHSession>& session,
+void finishOpen(const std::shared_ptr<TerminalRemoteView>& terminal, const std::shared_ptr<SSHSession>& session,
                 const RemoteForwardTarget& target, int localPort, const std::optional<std::string>& commandID,
                 int32_t status, const std::string& errors, ForwardCompletion& completion) {
   session->openingForwards.erase(target);
@@ -104,7 +104,7 @@ void finishOpen(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::
 
 }  // namespace
 
-std::optional<std::string> liveSSHSocket(TerminalRemoteHost& terminal) {
+std::optional<std::string> liveSSHSocket(TerminalRemoteView& terminal) {
   const auto session = terminal.sshSession();
   if (!session) return std::nullopt;
   switch (session->liveness()) {
@@ -119,7 +119,7 @@ std::optional<std::string> liveSSHSocket(TerminalRemoteHost& terminal) {
   return std::nullopt;
 }
 
-bool isRemoteSession(const TerminalRemoteHost& terminal) {
+bool isRemoteSession(const TerminalRemoteView& terminal) {
   if (terminal.showsRemoteOutput()) return true;
   const auto name = terminal.applicationName();
   if (!name) return false;
@@ -127,7 +127,7 @@ bool isRemoteSession(const TerminalRemoteHost& terminal) {
   return std::find(std::begin(remoteClients), std::end(remoteClients), program) != std::end(remoteClients);
 }
 
-std::expected<CopyEndpoint, TerminalRemoteFailure> copyEndpoint(TerminalRemoteHost& terminal) {
+std::expected<CopyEndpoint, TerminalRemoteFailure> copyEndpoint(TerminalRemoteView& terminal) {
   const auto id = shortID(terminal);
   if (terminal.showsRemoteOutput()) {
     if (liveSSHSocket(terminal)) return CopyEndpointSession{};
@@ -153,7 +153,7 @@ std::expected<CopyEndpoint, TerminalRemoteFailure> copyEndpoint(TerminalRemoteHo
                                  "with 'orvane ssh' in that terminal."));
 }
 
-void forward(const std::shared_ptr<TerminalRemoteHost>& terminal, const RemoteForwardTarget& target,
+void forward(const std::shared_ptr<TerminalRemoteView>& terminal, const RemoteForwardTarget& target,
              std::optional<std::string> commandID, ForwardCompletion completion) {
   const auto socket = liveSSHSocket(*terminal);
   const auto session = terminal->sshSession();
@@ -195,7 +195,7 @@ void forward(const std::shared_ptr<TerminalRemoteHost>& terminal, const RemoteFo
                     });
 }
 
-void closeForward(const std::shared_ptr<TerminalRemoteHost>& terminal, const RemoteForwardTarget& target,
+void closeForward(const std::shared_ptr<TerminalRemoteView>& terminal, const RemoteForwardTarget& target,
                   CloseCompletion completion) {
   auto complete = [&completion](std::expected<void, TerminalRemoteFailure> result) {
     if (completion) completion(std::move(result));
@@ -243,7 +243,7 @@ void closeForward(const std::shared_ptr<TerminalRemoteHost>& terminal, const Rem
       });
 }
 
-bool closeForward(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::string& recordID) {
+bool closeForward(const std::shared_ptr<TerminalRemoteView>& terminal, const std::string& recordID) {
   const auto session = terminal->sshSession();
   if (!session) return false;
   for (const auto& [target, entry] : session->forwards) {
@@ -255,7 +255,7 @@ bool closeForward(const std::shared_ptr<TerminalRemoteHost>& terminal, const std
   return false;
 }
 
-void closeForwards(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::string& commandID) {
+void closeForwards(const std::shared_ptr<TerminalRemoteView>& terminal, const std::string& commandID) {
   const auto session = terminal->sshSession();
   if (!session) return;
   std::vector<RemoteForwardTarget> targets;
@@ -265,7 +265,7 @@ void closeForwards(const std::shared_ptr<TerminalRemoteHost>& terminal, const st
   for (const auto& target : targets) closeForward(terminal, target, nullptr);
 }
 
-std::string forwardDisplay(const TerminalRemoteHost& terminal, const RemoteForwardTarget& target) {
+std::string forwardDisplay(const TerminalRemoteView& terminal, const RemoteForwardTarget& target) {
   const auto port = std::to_string(target.port);
   std::string text = target.host == "localhost" ? place(terminal) + ":" + port
                                                 : place(terminal) + " → " + target.sshHost() + ":" + port;
@@ -276,7 +276,7 @@ std::string forwardDisplay(const TerminalRemoteHost& terminal, const RemoteForwa
   return text + " · use orvane forward for a background service";
 }
 
-void openForwardLink(const std::shared_ptr<TerminalRemoteHost>& terminal, const RemoteWebURL& url,
+void openForwardLink(const std::shared_ptr<TerminalRemoteView>& terminal, const RemoteWebURL& url,
                      const RemoteForwardTarget& target, bool preview) {
   const std::string display = url.string();
   if (preview) {

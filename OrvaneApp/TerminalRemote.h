@@ -1,7 +1,7 @@
 // The terminal view's remote operations: whether its SSH session can be
 // used, what the terminal can be in a copy, and the port forwards it opens
 // through the session. The terminal view supplies itself through
-// TerminalRemoteHost; everything here runs on the main thread, and every
+// TerminalRemoteView; everything here runs on the main thread, and every
 // completion runs there exactly once.
 #pragma once
 
@@ -71,9 +71,9 @@ class RemoteUploadOverlay {
 
 // What the terminal view offers its remote operations: its own state, its
 // context store's facts about the remote shell, and its surface's process.
-class TerminalRemoteHost {
+class TerminalRemoteView {
  public:
-  virtual ~TerminalRemoteHost() = default;
+  virtual ~TerminalRemoteView() = default;
 
   virtual std::shared_ptr<SSHSession> sshSession() const = 0;
   virtual void setSSHSession(std::shared_ptr<SSHSession> session) = 0;
@@ -158,18 +158,18 @@ inline constexpr std::string_view remoteClients[] = {"ssh", "mosh", "mosh-client
 
 // The control socket while the session can be used; drops a session whose
 // master is gone.
-std::optional<std::string> liveSSHSocket(TerminalRemoteHost& terminal);
-bool isRemoteSession(const TerminalRemoteHost& terminal);
-std::expected<CopyEndpoint, TerminalRemoteFailure> copyEndpoint(TerminalRemoteHost& terminal);
+std::optional<std::string> liveSSHSocket(TerminalRemoteView& terminal);
+bool isRemoteSession(const TerminalRemoteView& terminal);
+std::expected<CopyEndpoint, TerminalRemoteFailure> copyEndpoint(TerminalRemoteView& terminal);
 
-void forward(const std::shared_ptr<TerminalRemoteHost>& terminal, const RemoteForwardTarget& target,
+void forward(const std::shared_ptr<TerminalRemoteView>& terminal, const RemoteForwardTarget& target,
              std::optional<std::string> commandID, ForwardCompletion completion);
-void closeForward(const std::shared_ptr<TerminalRemoteHost>& terminal, const RemoteForwardTarget& target,
+void closeForward(const std::shared_ptr<TerminalRemoteView>& terminal, const RemoteForwardTarget& target,
                   CloseCompletion completion);
-bool closeForward(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::string& recordID);
-void closeForwards(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::string& commandID);
-std::string forwardDisplay(const TerminalRemoteHost& terminal, const RemoteForwardTarget& target);
-void openForwardLink(const std::shared_ptr<TerminalRemoteHost>& terminal, const RemoteWebURL& url,
+bool closeForward(const std::shared_ptr<TerminalRemoteView>& terminal, const std::string& recordID);
+void closeForwards(const std::shared_ptr<TerminalRemoteView>& terminal, const std::string& commandID);
+std::string forwardDisplay(const TerminalRemoteView& terminal, const RemoteForwardTarget& target);
+void openForwardLink(const std::shared_ptr<TerminalRemoteView>& terminal, const RemoteWebURL& url,
                      const RemoteForwardTarget& target, bool preview);
 
 // Writes one transfer's job row: made when the transfer starts, it keeps
@@ -178,12 +178,12 @@ void openForwardLink(const std::shared_ptr<TerminalRemoteHost>& terminal, const 
 class TransferRecordWriter {
  public:
   static constexpr size_t keep = 16;
-  TransferRecordWriter(std::shared_ptr<TerminalRemoteHost> terminal, std::string key, std::string title);
+  TransferRecordWriter(std::shared_ptr<TerminalRemoteView> terminal, std::string key, std::string title);
   void write(RemoteJobRecord::State state, std::string message, std::optional<int> progress);
   const std::string& key() const { return key_; }
 
  private:
-  std::shared_ptr<TerminalRemoteHost> terminal_;
+  std::shared_ptr<TerminalRemoteView> terminal_;
   std::string key_;
   std::string title_;
   double createdAt_;
@@ -196,36 +196,36 @@ using ItemCompletion = std::move_only_function<void(std::expected<std::string, R
 // The system's byte count in its file style ("12 KB", "1.5 MB").
 std::string byteCountText(int64_t bytes);
 
-bool canCancelTransfer(TerminalRemoteHost& terminal, const RemoteJobRecord* line);
-void cancelTransfer(TerminalRemoteHost& terminal, const RemoteJobRecord* line);
+bool canCancelTransfer(TerminalRemoteView& terminal, const RemoteJobRecord* line);
+void cancelTransfer(TerminalRemoteView& terminal, const RemoteJobRecord* line);
 // The running job, or none when the upload could not start (the completion
 // has then already run).
-std::shared_ptr<RemoteTransferJob> upload(const std::shared_ptr<TerminalRemoteHost>& terminal,
+std::shared_ptr<RemoteTransferJob> upload(const std::shared_ptr<TerminalRemoteView>& terminal,
                                           const std::vector<std::string>& files,
                                           std::optional<std::string> destination, bool force, UploadProgress progress,
                                           PathsCompletion completion);
 inline constexpr size_t uploadLimit = 256;
 // A file drop: true when the upload took it (or shows why not), false
 // when the terminal view should paste the local paths instead.
-bool uploadDrop(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::vector<std::string>& files);
+bool uploadDrop(const std::shared_ptr<TerminalRemoteView>& terminal, const std::vector<std::string>& files);
 // One resolved item into the download store (or into `staging`); serves a
 // recent download of the same path when it is still on disk.
-std::shared_ptr<RemoteTransferJob> downloadRemote(const std::shared_ptr<TerminalRemoteHost>& terminal,
+std::shared_ptr<RemoteTransferJob> downloadRemote(const std::shared_ptr<TerminalRemoteView>& terminal,
                                                   const RemoteItem& item, bool showsActivity,
                                                   std::optional<std::string> staging, ItemCompletion completion);
-void download(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::vector<std::string>& paths,
+void download(const std::shared_ptr<TerminalRemoteView>& terminal, const std::vector<std::string>& paths,
               const std::string& destination, bool force, PathsCompletion completion);
 
 inline constexpr int64_t remotePreviewLimit = 10485760;
 
-RemoteLinkRoute remoteLinkRoute(TerminalRemoteHost& terminal, const std::string& link, bool isHyperlink);
-std::string remoteLinkDisplay(const TerminalRemoteHost& terminal, const std::string& link,
+RemoteLinkRoute remoteLinkRoute(TerminalRemoteView& terminal, const std::string& link, bool isHyperlink);
+std::string remoteLinkDisplay(const TerminalRemoteView& terminal, const std::string& link,
                               const std::optional<std::string>& resolved);
-void resolveRemoteLink(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::string& link, bool exact,
+void resolveRemoteLink(const std::shared_ptr<TerminalRemoteView>& terminal, const std::string& link, bool exact,
                        std::move_only_function<void(std::expected<RemoteItem, RemoteTransferFailure>)> completion);
-void remoteHoverPreview(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::string& path,
+void remoteHoverPreview(const std::shared_ptr<TerminalRemoteView>& terminal, const std::string& path,
                         std::move_only_function<void(std::optional<std::string>)> completion);
-void openRemoteLink(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::string& path, bool preview);
+void openRemoteLink(const std::shared_ptr<TerminalRemoteView>& terminal, const std::string& path, bool preview);
 
 }  // namespace TerminalRemote
 

@@ -61,7 +61,7 @@ std::string percentDecoded(std::string_view text) {
   return out;
 }
 
-RemoteLinkRoute routePath(TerminalRemoteHost& terminal, const std::string& path) {
+RemoteLinkRoute routePath(TerminalRemoteView& terminal, const std::string& path) {
   if (path.empty() || RemoteTransfer::hasUnsafeLinkCharacter(path) || !terminal.sessionShellDirectory() ||
       !liveSSHSocket(terminal)) {
     return {Kind::unavailable};
@@ -69,17 +69,17 @@ RemoteLinkRoute routePath(TerminalRemoteHost& terminal, const std::string& path)
   return {Kind::remote, path};
 }
 
-std::string hostName(const TerminalRemoteHost& terminal) { return terminal.remoteHost().value_or("remote"); }
+std::string hostName(const TerminalRemoteView& terminal) { return terminal.remoteHost().value_or("remote"); }
 
 // Shows a fetched preview only when this computer would preview it.
-std::optional<std::string> shown(const TerminalRemoteHost& terminal, const std::string& local) {
+std::optional<std::string> shown(const TerminalRemoteView& terminal, const std::string& local) {
   if (terminal.linkOutcome(local, false, true).kind == RemoteLinkOutcome::Kind::quickLook) return local;
   return std::nullopt;
 }
 
 }  // namespace
 
-RemoteLinkRoute remoteLinkRoute(TerminalRemoteHost& terminal, const std::string& link, bool isHyperlink) {
+RemoteLinkRoute remoteLinkRoute(TerminalRemoteView& terminal, const std::string& link, bool isHyperlink) {
   if (!terminal.showsRemoteOutput()) return {Kind::local};
   if (!hasScheme(link)) {
     if (isHyperlink) return {Kind::local};
@@ -101,7 +101,7 @@ RemoteLinkRoute remoteLinkRoute(TerminalRemoteHost& terminal, const std::string&
   return routePath(terminal, percentDecoded(url->rest));
 }
 
-std::string remoteLinkDisplay(const TerminalRemoteHost& terminal, const std::string& link,
+std::string remoteLinkDisplay(const TerminalRemoteView& terminal, const std::string& link,
                               const std::optional<std::string>& resolved) {
   const auto host = hostName(terminal);
   if (resolved) return host + ":" + *resolved;
@@ -111,7 +111,7 @@ std::string remoteLinkDisplay(const TerminalRemoteHost& terminal, const std::str
   return host + ":" + directory + "/" + link;
 }
 
-void resolveRemoteLink(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::string& link, bool exact,
+void resolveRemoteLink(const std::shared_ptr<TerminalRemoteView>& terminal, const std::string& link, bool exact,
                        std::move_only_function<void(ItemResult)> completion) {
   const auto socket = liveSSHSocket(*terminal);
   const auto session = terminal->sshSession();
@@ -129,7 +129,7 @@ void resolveRemoteLink(const std::shared_ptr<TerminalRemoteHost>& terminal, cons
       return;
     }
   }
-  std::weak_ptr<TerminalRemoteHost> weakTerminal = terminal;
+  std::weak_ptr<TerminalRemoteView> weakTerminal = terminal;
   std::weak_ptr<SSHSession> weakSession = session;
   RemoteTransfer::run(
       *socket, RemoteItem::resolveCommand(link, *directory, exact), terminal->sshPath(), std::chrono::seconds(15),
@@ -149,9 +149,9 @@ void resolveRemoteLink(const std::shared_ptr<TerminalRemoteHost>& terminal, cons
       });
 }
 
-void remoteHoverPreview(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::string& path,
+void remoteHoverPreview(const std::shared_ptr<TerminalRemoteView>& terminal, const std::string& path,
                         std::move_only_function<void(std::optional<std::string>)> completion) {
-  std::weak_ptr<TerminalRemoteHost> weak = terminal;
+  std::weak_ptr<TerminalRemoteView> weak = terminal;
   resolveRemoteLink(terminal, path, false, [weak, completion = std::move(completion)](ItemResult item) mutable {
     auto terminal = weak.lock();
     if (!terminal || !item || item->isDirectory || item->bytes > remotePreviewLimit) {
@@ -195,9 +195,9 @@ void remoteHoverPreview(const std::shared_ptr<TerminalRemoteHost>& terminal, con
   });
 }
 
-void openRemoteLink(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::string& path, bool preview) {
+void openRemoteLink(const std::shared_ptr<TerminalRemoteView>& terminal, const std::string& path, bool preview) {
   const std::string before = remoteLinkDisplay(*terminal, path, std::nullopt);
-  std::weak_ptr<TerminalRemoteHost> weak = terminal;
+  std::weak_ptr<TerminalRemoteView> weak = terminal;
   resolveRemoteLink(terminal, path, false, [weak, before, preview](ItemResult item) {
     auto terminal = weak.lock();
     if (!terminal) return;

@@ -13,13 +13,13 @@ namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakeTerminal;
+using testing::RemoteFakeTerminal;
 using Kind = RemoteLinkRoute::Kind;
 namespace TR = TerminalRemote;
 
 TEST(TerminalRemoteLinkRoute, DecidesWhereAPrintedLinkLeads) {
   testing::LiveSocketSession live;
-  auto t = std::make_shared<FakeTerminal>();
+  auto t = std::make_shared<RemoteFakeTerminal>();
   t->session = live.session;
   t->remoteOutput = true;
   t->shellDirectory = "/srv";
@@ -57,7 +57,7 @@ TEST(TerminalRemoteLinkRoute, DecidesWhereAPrintedLinkLeads) {
 }
 
 TEST(TerminalRemoteLinkRoute, DisplayNamesTheHostAndTheShellsDirectory) {
-  FakeTerminal t;
+  RemoteFakeTerminal t;
   t.shellDirectory = "/srv";
   EXPECT_EQ(TR::remoteLinkDisplay(t, "src/a.c", std::nullopt), "build.example.org:/srv/src/a.c");
   EXPECT_EQ(TR::remoteLinkDisplay(t, "~/a.c", std::nullopt), "build.example.org:~/a.c");
@@ -103,7 +103,7 @@ class TerminalRemoteLinkSSH : public testing::SSHMasterTest {
     return t_->outcomes.size() > before ? t_->outcomes.back() : std::pair<RemoteLinkOutcome, std::string>{};
   }
 
-  std::shared_ptr<FakeTerminal> t_ = std::make_shared<FakeTerminal>();
+  std::shared_ptr<RemoteFakeTerminal> t_ = std::make_shared<RemoteFakeTerminal>();
 };
 
 TEST_F(TerminalRemoteLinkSSH, ResolvedLinksAreCachedAndMissingOnesExplained) {

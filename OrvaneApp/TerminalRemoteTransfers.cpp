@@ -32,7 +32,7 @@ double now() {
 
 TerminalRemoteFailure failure(std::string message) { return {-1708, std::move(message)}; }
 
-std::string label(const TerminalRemoteHost& terminal) { return terminal.terminalID().substr(0, displayPrefix); }
+std::string label(const TerminalRemoteView& terminal) { return terminal.terminalID().substr(0, displayPrefix); }
 
 int percent(int64_t done, int64_t total) {
   if (total < 1) return 0;
@@ -81,7 +81,7 @@ std::string byteCountText(int64_t bytes) {
   return {};
 }
 
-TransferRecordWriter::TransferRecordWriter(std::shared_ptr<TerminalRemoteHost> terminal, std::string key,
+TransferRecordWriter::TransferRecordWriter(std::shared_ptr<TerminalRemoteView> terminal, std::string key,
                                            std::string title)
     : terminal_(std::move(terminal)), key_(std::move(key)), title_(std::move(title)), createdAt_(now()) {}
 
@@ -110,17 +110,17 @@ void TransferRecordWriter::write(State state, std::string message, std::optional
   terminal_->setTransferRecords(std::move(records));
 }
 
-bool canCancelTransfer(TerminalRemoteHost& terminal, const RemoteJobRecord* line) {
+bool canCancelTransfer(TerminalRemoteView& terminal, const RemoteJobRecord* line) {
   return line && line->isActive() && terminal.transferJobs().contains(line->id);
 }
 
-void cancelTransfer(TerminalRemoteHost& terminal, const RemoteJobRecord* line) {
+void cancelTransfer(TerminalRemoteView& terminal, const RemoteJobRecord* line) {
   if (!line) return;
   const auto found = terminal.transferJobs().find(line->id);
   if (found != terminal.transferJobs().end() && found->second) found->second->cancel();
 }
 
-std::shared_ptr<RemoteTransferJob> upload(const std::shared_ptr<TerminalRemoteHost>& terminal,
+std::shared_ptr<RemoteTransferJob> upload(const std::shared_ptr<TerminalRemoteView>& terminal,
                                           const std::vector<std::string>& files,
                                           std::optional<std::string> destination, bool force, UploadProgress progress,
                                           PathsCompletion completion) {
@@ -157,7 +157,7 @@ std::shared_ptr<RemoteTransferJob> upload(const std::shared_ptr<TerminalRemoteHo
     const int64_t bytes = upload.totalBytes();
     platform::DispatchQueue::main().async([total, bytes] { *total = bytes; });
   });
-  std::weak_ptr<TerminalRemoteHost> weak = terminal;
+  std::weak_ptr<TerminalRemoteView> weak = terminal;
   job->start(
       [record, total, progress](int64_t sent) {
         const std::string message = *total ? byteCountText(**total) : std::string();
@@ -185,7 +185,7 @@ std::shared_ptr<RemoteTransferJob> upload(const std::shared_ptr<TerminalRemoteHo
   return job;
 }
 
-std::shared_ptr<RemoteTransferJob> downloadRemote(const std::shared_ptr<TerminalRemoteHost>& terminal,
+std::shared_ptr<RemoteTransferJob> downloadRemote(const std::shared_ptr<TerminalRemoteView>& terminal,
                                                   const RemoteItem& item, bool showsActivity,
                                                   std::optional<std::string> staging, ItemCompletion completion) {
   if (!staging) {
@@ -236,7 +236,7 @@ std::shared_ptr<RemoteTransferJob> downloadRemote(const std::shared_ptr<Terminal
   const std::string sizeText = item.isDirectory ? std::string() : byteCountText(item.bytes);
   if (record) record->write(State::working, sizeText, item.isDirectory ? std::nullopt : std::optional<int>(0));
 
-  std::weak_ptr<TerminalRemoteHost> weak = terminal;
+  std::weak_ptr<TerminalRemoteView> weak = terminal;
   std::weak_ptr<SSHSession> started = session;
   job->start(
       [record, item, sizeText](int64_t received) {
@@ -274,7 +274,7 @@ namespace {
 
 // The shared state of one call of the download verb.
 struct DownloadCall {
-  std::shared_ptr<TerminalRemoteHost> terminal;
+  std::shared_ptr<TerminalRemoteView> terminal;
   std::vector<std::string> paths;
   fs::path destination;
   bool force = false;
@@ -378,7 +378,7 @@ void resolve(const std::shared_ptr<DownloadCall>& call, size_t index) {
 
 }  // namespace
 
-void download(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::vector<std::string>& paths,
+void download(const std::shared_ptr<TerminalRemoteView>& terminal, const std::vector<std::string>& paths,
               const std::string& destination, bool force, PathsCompletion completion) {
   if (!liveSSHSocket(*terminal)) {
     completion(std::unexpected(failure(label(*terminal) +
@@ -410,13 +410,13 @@ void download(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::ve
 
 namespace orvane::TerminalRemote {
 
-bool uploadDrop(const std::shared_ptr<TerminalRemoteHost>& terminal, const std::vector<std::string>& files) {
+bool uploadDrop(const std::shared_ptr<TerminalRemoteView>& terminal, const std::vector<std::string>& files) {
   if (terminal->optionKeyHeld() || terminal->uploadOverlay() || !terminal->sshSession() ||
       !terminal->inCanvasPanel() || files.empty()) {
     return false;
   }
   const auto overlay = terminal->installUploadOverlay();
-  std::weak_ptr<TerminalRemoteHost> weakTerminal = terminal;
+  std::weak_ptr<TerminalRemoteView> weakTerminal = terminal;
   std::weak_ptr<RemoteUploadOverlay> weakOverlay = overlay;
   auto removeOverlay = [weakTerminal, weakOverlay] {
     auto terminal = weakTerminal.lock();

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using State = RemoteJobRecord::State;
-using testing::FakeTerminal;
+using testing::RemoteFakeTerminal;
 namespace TR = TerminalRemote;
 
 std::string contents(const fs::path& path) {
@@ -22,7 +22,7 @@ std::string contents(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::string> ids(const FakeTerminal& t) {
+std::vector<std::string> ids(const RemoteFakeTerminal& t) {
   std::vector<std::string> result;
   for (const auto& r : t.records) result.push_back(r.id);
   return result;
@@ -38,7 +38,7 @@ TEST(TerminalTransferText, ByteCountsReadAsFileSizes) {
 }
 
 TEST(TerminalTransferRecords, FinishedRowsBeyondSixteenArePrunedOldestFirst) {
-  auto t = std::make_shared<FakeTerminal>();
+  auto t = std::make_shared<RemoteFakeTerminal>();
   for (int i = 0; i < 17; ++i) t->records.push_back({"upload/" + std::to_string(i), State::done});
   TR::TransferRecordWriter(t, "upload/new", "Upload x").write(State::done, "ok", std::nullopt);
   ASSERT_EQ(t->records.size(), 16u);
@@ -64,7 +64,7 @@ TEST(TerminalTransferRecords, FinishedRowsBeyondSixteenArePrunedOldestFirst) {
 }
 
 TEST(TerminalTransferRecords, LateProgressAfterTheEndChangesNothing) {
-  auto t = std::make_shared<FakeTerminal>();
+  auto t = std::make_shared<RemoteFakeTerminal>();
   TR::TransferRecordWriter writer(t, "upload/a", "Upload a");
   writer.write(State::working, {}, std::nullopt);
   EXPECT_EQ(t->records.at(0).revision, 1u);
@@ -81,7 +81,7 @@ TEST(TerminalTransferRecords, LateProgressAfterTheEndChangesNothing) {
 }
 
 TEST(TerminalTransferUpload, RefusesAtOnceWithoutASessionOrAPrompt) {
-  auto t = std::make_shared<FakeTerminal>();
+  auto t = std::make_shared<RemoteFakeTerminal>();
   std::optional<TerminalRemoteFailure> failed;
   auto job = TR::upload(t, {"/etc/hostname"}, std::nullopt, false, nullptr, [&](auto r) { failed = r.error(); });
   EXPECT_FALSE(job);
@@ -132,7 +132,7 @@ class TerminalTransferSSH : public testing::SSHMasterTest {
     return result->value_or(std::unexpected(TerminalRemoteFailure{0, "no answer"}));
   }
 
-  std::shared_ptr<FakeTerminal> t_ = std::make_shared<FakeTerminal>();
+  std::shared_ptr<RemoteFakeTerminal> t_ = std::make_shared<RemoteFakeTerminal>();
 };
 
 TEST_F(TerminalTransferSSH, OneFileUploadsWithItsRowAndSize) {
@@ -260,29 +260,29 @@ TEST(TerminalTransferDrop, LeavesOrdinaryDropsToTheTerminal) {
   testing::LiveSocketSession live;
   struct Case {
     const char* name;
-    std::function<void(FakeTerminal&)> setUp;
+    std::function<void(RemoteFakeTerminal&)> setUp;
   } cases[] = {
-      {"Alt held", [](FakeTerminal& t) { t.optionHeld = true; }},
-      {"no session", [](FakeTerminal& t) { t.session.reset(); }},
-      {"not in a panel", [](FakeTerminal& t) { t.panel = false; }},
-      {"a card already shows", [](FakeTerminal& t) { t.installUploadOverlay(); }},
+      {"Alt held", [](RemoteFakeTerminal& t) { t.optionHeld = true; }},
+      {"no session", [](RemoteFakeTerminal& t) { t.session.reset(); }},
+      {"not in a panel", [](RemoteFakeTerminal& t) { t.panel = false; }},
+      {"a card already shows", [](RemoteFakeTerminal& t) { t.installUploadOverlay(); }},
   };
   for (const auto& c : cases) {
-    auto t = std::make_shared<FakeTerminal>();
+    auto t = std::make_shared<RemoteFakeTerminal>();
     t->session = live.session;
     c.setUp(*t);
     const auto before = t->overlay;
     EXPECT_FALSE(TR::uploadDrop(t, {"/etc/hostname"})) << c.name;
     EXPECT_EQ(t->overlay, before) << c.name;
   }
-  auto t = std::make_shared<FakeTerminal>();
+  auto t = std::make_shared<RemoteFakeTerminal>();
   t->session = live.session;
   EXPECT_FALSE(TR::uploadDrop(t, {}));
 }
 
 TEST(TerminalTransferDrop, TooManyItemsOrNoPromptShowOnTheCard) {
   testing::LiveSocketSession live;
-  auto t = std::make_shared<FakeTerminal>();
+  auto t = std::make_shared<RemoteFakeTerminal>();
   t->session = live.session;
   EXPECT_TRUE(TR::uploadDrop(t, std::vector<std::string>(257, "/etc/hostname")));
   ASSERT_TRUE(t->overlay);

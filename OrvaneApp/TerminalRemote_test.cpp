@@ -12,10 +12,10 @@ namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakeTerminal;
+using testing::RemoteFakeTerminal;
 
 TEST(TerminalRemoteSession, IsRemoteByContextOrByForegroundClient) {
-  FakeTerminal t;
+  RemoteFakeTerminal t;
   struct Case {
     bool remoteOutput;
     std::optional<std::string> application;
@@ -32,7 +32,7 @@ TEST(TerminalRemoteSession, IsRemoteByContextOrByForegroundClient) {
 }
 
 TEST(TerminalRemoteSession, ADeadMasterIsDroppedAndABadSocketOnlyRefused) {
-  FakeTerminal t;
+  RemoteFakeTerminal t;
   EXPECT_FALSE(TerminalRemote::liveSSHSocket(t));
   char pattern[] = "/tmp/orvane-term-XXXXXX";
   const fs::path folder = ::mkdtemp(pattern);
@@ -55,29 +55,29 @@ TEST(TerminalRemoteCopy, EndpointNamesWhyATerminalCannotTakePart) {
   const std::string prefix = "0123456";
   struct Case {
     const char* name;
-    std::function<void(FakeTerminal&)> setUp;
+    std::function<void(RemoteFakeTerminal&)> setUp;
     std::variant<CopyEndpoint, std::string> expected;
   } cases[] = {
-      {"idle shell", [&](FakeTerminal& t) { t.directory = existing; }, CopyEndpoint{CopyEndpointLocal{existing}}},
-      {"own directory", [&](FakeTerminal& t) { t.ownDirectory = existing; }, CopyEndpoint{CopyEndpointLocal{existing}}},
-      {"deleted directory", [](FakeTerminal& t) { t.directory = "/nonexistent/gone"; },
+      {"idle shell", [&](RemoteFakeTerminal& t) { t.directory = existing; }, CopyEndpoint{CopyEndpointLocal{existing}}},
+      {"own directory", [&](RemoteFakeTerminal& t) { t.ownDirectory = existing; }, CopyEndpoint{CopyEndpointLocal{existing}}},
+      {"deleted directory", [](RemoteFakeTerminal& t) { t.directory = "/nonexistent/gone"; },
        prefix + "'s directory is unknown."},
-      {"remote shell", [](FakeTerminal& t) { t.remoteOutput = true; },
+      {"remote shell", [](RemoteFakeTerminal& t) { t.remoteOutput = true; },
        prefix + " shows a remote shell without a live orvane ssh session. Copies to a host need a connection "
                 "started with 'orvane ssh' in that terminal."},
-      {"no prompt", [](FakeTerminal& t) { t.prompt = false; },
+      {"no prompt", [](RemoteFakeTerminal& t) { t.prompt = false; },
        prefix + "'s shell is not at a prompt. Copies need Orvane's shell integration and an idle shell."},
-      {"no surface", [](FakeTerminal& t) { t.surface = false; },
+      {"no surface", [](RemoteFakeTerminal& t) { t.surface = false; },
        prefix + "'s shell is not at a prompt. Copies need Orvane's shell integration and an idle shell."},
-      {"program", [](FakeTerminal& t) { t.idle = false; t.program = "vim"; },
+      {"program", [](RemoteFakeTerminal& t) { t.idle = false; t.program = "vim"; },
        prefix + " is running vim, not an idle local shell. Copies to another computer need a connection started "
                 "with 'orvane ssh' in that terminal."},
-      {"nameless", [](FakeTerminal& t) { t.idle = false; },
+      {"nameless", [](RemoteFakeTerminal& t) { t.idle = false; },
        prefix + " is running a program, not an idle local shell. Copies to another computer need a connection "
                 "started with 'orvane ssh' in that terminal."},
   };
   for (const auto& c : cases) {
-    FakeTerminal t;
+    RemoteFakeTerminal t;
     c.setUp(t);
     const auto endpoint = TerminalRemote::copyEndpoint(t);
     if (const auto* message = std::get_if<std::string>(&c.expected)) {
@@ -92,7 +92,7 @@ TEST(TerminalRemoteCopy, EndpointNamesWhyATerminalCannotTakePart) {
 }
 
 TEST(TerminalRemoteForward, RefusesWithoutALiveSessionAndDescribesLinks) {
-  auto t = std::make_shared<FakeTerminal>();
+  auto t = std::make_shared<RemoteFakeTerminal>();
   std::optional<std::expected<int, TerminalRemoteFailure>> result;
   TerminalRemote::forward(t, {"localhost", 3000}, std::nullopt, [&](auto r) { result = r; });
   ASSERT_TRUE(result);
@@ -132,7 +132,7 @@ class TerminalRemoteMaster : public testing::SSHMasterTest {
     return result->value_or(std::unexpected(TerminalRemoteFailure{0, "no answer"}));
   }
 
-  std::shared_ptr<FakeTerminal> terminal_ = std::make_shared<FakeTerminal>();
+  std::shared_ptr<RemoteFakeTerminal> terminal_ = std::make_shared<RemoteFakeTerminal>();
   RemoteForwardTarget target_;
 };
 

@@ -45,7 +45,7 @@ struct LiveSocketSession {
   }
 };
 
-struct FakeTerminal : TerminalRemoteHost {
+struct RemoteFakeTerminal : TerminalRemoteView {
   std::shared_ptr<SSHSession> session;
   std::vector<RemoteJobRecord> records;
   uint64_t revision = 0;
