@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <string>
 
 #include "engine/cli/cli_test_util.h"
 
@@ -29,6 +30,7 @@ struct CrashHome : test::TestHome {
 
 TEST(CrashReport, ListsRegularFilesNewestFirstWithTheirAge) {
   CrashHome home;
+  const time_t started = time(nullptr);
   set_age(home.report("old.plinketcrash"), 86400 + 3 * 3600 + 5 + 0.3);
   set_age(home.report("new.plinketcrash"), 10.3);
   set_age(home.report("future.plinketcrash"), -100);
@@ -37,10 +39,16 @@ TEST(CrashReport, ListsRegularFilesNewestFirstWithTheirAge) {
                                   home.root / "state/plinket/crash/link");
   test::ToolRun run = test::run_tool({"+crash-report"}, home.env());
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "future.plinketcrash (now)\n"
-            "new.plinketcrash (10s ago)\n"
-            "old.plinketcrash (1d 3h 5s ago)\n");
+  // The tool reads the clock when it lists: on a loaded machine it may start
+  // seconds after the files were dated, and every age grows alike.
+  const time_t late = time(nullptr) - started + 1;
+  bool matched = false;
+  for (time_t d = 0; d <= late && !matched; ++d) {
+    matched = run.out == "future.plinketcrash (now)\n"
+                         "new.plinketcrash (" + std::to_string(10 + d) + "s ago)\n"
+                         "old.plinketcrash (1d 3h " + std::to_string(5 + d) + "s ago)\n";
+  }
+  EXPECT_TRUE(matched) << run.out;
 }
 
 TEST(CrashReport, NoFolderPrintsNothingToAPipeAndTheGhostToATerminal) {

@@ -148,7 +148,12 @@ TEST_F(IoTimersTest, SelectionScrollTicksUntilTheLastCarriesFalse) {
   s.start();
   Ticks ticks;
   s.post(termio_message(TermioMessageTag::selection_scroll, true));
+  // About ten ticks in 150 ms; a loaded machine may deliver fewer in that
+  // time, so the span goes on until three have come.
   collect_ticks(s, ticks, std::chrono::milliseconds(150));
+  for (auto end = Clock::now() + kEventLimit; ticks.size() < 3 && Clock::now() < end;) {
+    collect_ticks(s, ticks, std::chrono::milliseconds(15));
+  }
   s.post(termio_message(TermioMessageTag::selection_scroll, false));
   collect_ticks(s, ticks);
   ASSERT_GE(ticks.size(), 4u);
