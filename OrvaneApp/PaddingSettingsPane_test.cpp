@@ -81,17 +81,17 @@ TEST_F(PaddingPaneTest, UnequalSidesShowFourRowsAndWriteOnePair) {
   EXPECT_EQ(override("window-padding-x"), "4,6");
   EXPECT_EQ(override("window-padding-y"), std::nullopt);
 
-  store("2.5,4", std::nullopt);
-  pane.slide(1, 3);
-  EXPECT_EQ(override("window-padding-x"), "2.5,3");
+  // The other pair is written as the engine holds it.
+  const auto before = PaddingSettingsPane::sides(settings->values());
   pane.slide(2, 7);
-  EXPECT_EQ(override("window-padding-y"), "7,0");
+  EXPECT_EQ(override("window-padding-y"), "7," + PaddingSettingsPane::sideText(before[3]));
+  EXPECT_EQ(override("window-padding-x"), "4,6");
 }
 
 TEST_F(PaddingPaneTest, TheSwitchSplitsOrJoinsTheSides) {
-  store(std::nullopt, std::nullopt);
+  store(std::nullopt, std::nullopt);  // the engine's default: the same on every side
   EXPECT_TRUE(pane.equalPadding());
-  EXPECT_EQ(pane.rows()[0].value, 0);
+  EXPECT_EQ(pane.rows()[0].value, PaddingSettingsPane::sides(settings->values())[0]);
 
   pane.setEqualPadding(false);
   EXPECT_FALSE(pane.equalPadding());

@@ -39,14 +39,20 @@ TEST_F(TransferTest, AFileWithoutProtectedSettingsIsAppliedUnasked) {
 }
 
 TEST_F(TransferTest, ProtectedSettingsNeedTheUsersYes) {
-  const auto path = file("shell.orvane", "shell.path = /bin/sh\nfont-size = 15\n");
+  const auto path = file("secure.orvane", "macos-auto-secure-input = false\nfont-size = 15\n");
   answer = false;
   EXPECT_FALSE(import(path));
-  ASSERT_EQ(questions.size(), 1u);
+  ASSERT_EQ(questions.size(), 1u) << settings->message();
   EXPECT_FALSE(questions[0].empty());
   EXPECT_EQ(settings->message(), "Import cancelled.");
   EXPECT_TRUE(drafts.empty()) << "the scrollback draft is left alone";
-  EXPECT_FALSE(settings->overrides().contains("font-size"));
+  EXPECT_NE(settings->values().at("font-size"), "15");
+
+  answer = true;
+  EXPECT_TRUE(import(path));
+  EXPECT_EQ(questions.size(), 2u);
+  EXPECT_EQ(settings->values().at("font-size"), "15") << "Import applies the whole file";
+  EXPECT_EQ(drafts.size(), 1u);
 }
 
 TEST_F(TransferTest, AnUnreadableFileChangesNothing) {

@@ -211,4 +211,17 @@ std::vector<std::string> shortcutUnboundPlinketTriggers() {
   return triggers;
 }
 
+std::vector<SettingsCatalogSources::ShortcutAction> shortcutCatalogActions() {
+  std::vector<SettingsCatalogSources::ShortcutAction> actions;
+  for (auto action : kAllActions) {
+    SettingsCatalogSources::ShortcutAction entry;
+    entry.rawValue = std::string(shortcutActionRawValue(action));
+    entry.title = std::string(shortcutActionTitle(action));
+    entry.isLauncher = shortcutActionLauncherIndex(action).has_value();
+    for (const auto& chord : shortcutActionDefaults(action)) entry.defaultChords.push_back(chord.encoded());
+    actions.push_back(std::move(entry));
+  }
+  return actions;
+}
+
 }  // namespace orvane

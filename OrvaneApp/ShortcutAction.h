@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "OrvaneApp/SettingsCatalog.h"
 #include "OrvaneApp/ShortcutChord.h"
 
 namespace orvane {
@@ -164,5 +165,8 @@ inline constexpr std::array<std::string_view, 2> kReplacedPlinketKeys = {"super+
 // chord of every action (chords without one skipped), then the replaced
 // engine bindings.
 std::vector<std::string> shortcutUnboundPlinketTriggers();
+
+// Every action as the settings catalogue lists it, in table order.
+std::vector<SettingsCatalogSources::ShortcutAction> shortcutCatalogActions();
 
 }  // namespace orvane

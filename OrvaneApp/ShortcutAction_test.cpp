@@ -83,5 +83,19 @@ TEST(ShortcutAction, DefaultsAliasesAndEngineTriggers) {
   EXPECT_NE(std::find(triggers.begin(), triggers.end(), "ctrl+shift+tab"), triggers.end());
 }
 
+TEST(ShortcutAction, TheCatalogueListsEveryActionWithItsDefaults) {
+  const auto actions = shortcutCatalogActions();
+  ASSERT_EQ(actions.size(), 77u);
+  EXPECT_EQ(actions[9].rawValue, "terminal-new");
+  EXPECT_EQ(actions[9].defaultChords, std::vector<std::string>{"shift+cmd+d"});
+  EXPECT_FALSE(actions[9].isLauncher);
+  EXPECT_TRUE(actions.back().isLauncher);
+  EXPECT_EQ(actions.back().title, "Launcher #10");
+  SettingsCatalogSources sources;
+  sources.shortcutActions = actions;
+  EXPECT_TRUE(SettingsCatalog::isWritable("shortcut.launcher-10", sources));
+  EXPECT_FALSE(SettingsCatalog::isWritable("shortcut.launcher-11", sources));
+}
+
 }  // namespace
 }  // namespace orvane
