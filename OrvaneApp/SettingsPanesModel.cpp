@@ -54,6 +54,13 @@ std::optional<std::string> SettingsPanesModel::resetShortcuts(ShortcutAction act
   return std::nullopt;
 }
 
+void SettingsPanesModel::replaceShortcuts(ShortcutSettings table) {
+  willChange();
+  shortcuts_ = std::move(table);
+  shortcuts_.save(&defaults_);
+  if (callbacks_.onShortcutsChange) callbacks_.onShortcutsChange(shortcuts_);
+}
+
 void SettingsPanesModel::setLauncher(const TerminalLauncher& launcher, size_t index) {
   if (index >= launchers_.size()) return;
   willChange();

@@ -90,6 +90,8 @@ class SettingsPanesModel {
   // The refusal's sentence, or none when the chords were stored.
   std::optional<std::string> setShortcuts(const std::vector<ShortcutChord>& chords, ShortcutAction action);
   std::optional<std::string> resetShortcuts(ShortcutAction action);
+  // A whole table an import already checked.
+  void replaceShortcuts(ShortcutSettings table);
   void setLauncher(const TerminalLauncher& launcher, size_t index);
   void clearLauncher(size_t index);
   void setNotifications(const NotificationSettings& settings);
