@@ -8,8 +8,8 @@
 namespace orvane {
 namespace {
 
-using platform::makeRect;
 using canvas_test::FakeTerminal;
+using platform::makeRect;
 
 struct DimmedTerminal : FakeTerminal {
   int dimming = 25;
@@ -22,7 +22,8 @@ struct DimmedTerminal : FakeTerminal {
 
 struct Panel {
   std::shared_ptr<DimmedTerminal> terminal = std::make_shared<DimmedTerminal>();
-  std::shared_ptr<CanvasPanelView> panel = std::make_shared<CanvasPanelView>(terminal, makeRect(0, 0, 600, 400));
+  std::shared_ptr<CanvasPanelView> panel =
+      std::make_shared<CanvasPanelView>(terminal, makeRect(0, 0, 600, 400));
 };
 
 TEST(CanvasPanelViewLook, DimmingFollowsFocusPinningAndThePercentage) {

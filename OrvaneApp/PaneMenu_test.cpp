@@ -28,10 +28,11 @@ TEST(PaneMenuTest, SectionsByKind) {
 
 TEST(PaneMenuTest, ShortcutsAreShownOnlyWhenBound) {
   for (const auto& item : PaneMenu::section(Kind::terminal, true, {})) EXPECT_EQ(item.keyEquivalent, "");
-  auto items = PaneMenu::section(Kind::terminal, true, [](std::string_view action) -> std::optional<std::string> {
-    if (action == "terminal-close") return "super+w";
-    return std::nullopt;
-  });
+  auto items =
+      PaneMenu::section(Kind::terminal, true, [](std::string_view action) -> std::optional<std::string> {
+        if (action == "terminal-close") return "super+w";
+        return std::nullopt;
+      });
   EXPECT_EQ(items.back().keyEquivalent, "super+w");
   EXPECT_EQ(items.front().keyEquivalent, "");
 }

@@ -16,7 +16,9 @@ using platform::makeRect;
 using platform::Rect;
 using Tree = PaneStack<char>;
 
-Tree split(double ratio, Tree first, Tree second) { return Tree::split(ratio, std::move(first), std::move(second)); }
+Tree split(double ratio, Tree first, Tree second) {
+  return Tree::split(ratio, std::move(first), std::move(second));
+}
 
 std::string order(const Tree& tree) {
   std::string out;
@@ -45,7 +47,8 @@ TEST(PaneStackTree, FramesAndDividersFollowLeafOrderAndExactGaps) {
 
 TEST(PaneStackTree, OneLeafIsItsOwnWholeLayout) {
   const Tree leaf('A');
-  EXPECT_EQ(leaf.frames(makeRect(0, 0, 50, 60), 8), (std::vector<std::pair<char, Rect>>{{'A', makeRect(0, 0, 50, 60)}}));
+  EXPECT_EQ(leaf.frames(makeRect(0, 0, 50, 60), 8),
+            (std::vector<std::pair<char, Rect>>{{'A', makeRect(0, 0, 50, 60)}}));
   EXPECT_TRUE(leaf.dividers(makeRect(0, 0, 50, 60), 8).empty());
   EXPECT_EQ(leaf.equalized(300, 10), leaf);
   EXPECT_EQ(leaf.movingDivider({}, 50, 300, 10), leaf);
@@ -67,7 +70,8 @@ TEST(PaneStackTree, EqualizedGivesEveryLeafTheSameHeight) {
   const Tree tree = split(0.9, 'A', split(0.1, 'B', 'C')).equalized(300, 10);
   EXPECT_DOUBLE_EQ(ratioAt(tree, {}), (280.0 / 3) / 290);
   EXPECT_DOUBLE_EQ(ratioAt(tree, {true}), 0.5);
-  for (const auto& [leaf, frame] : tree.frames(makeRect(0, 0, 10, 300), 10)) EXPECT_NEAR(frame.size.height, 280.0 / 3, 1e-9) << leaf;
+  for (const auto& [leaf, frame] : tree.frames(makeRect(0, 0, 10, 300), 10))
+    EXPECT_NEAR(frame.size.height, 280.0 / 3, 1e-9) << leaf;
   // No room for the panes: the ratio falls back to the leaf count.
   EXPECT_DOUBLE_EQ(ratioAt(split(0.9, 'A', split(0.1, 'B', 'C')).equalized(15, 10), {}), 1.0 / 3);
 }
@@ -114,7 +118,8 @@ TEST(PaneStackTree, SavableLimitsRatios) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   const std::pair<double, double> cases[] = {{0, 0.01}, {1, 0.99}, {nan, 0.5}, {inf, 0.5}, {0.3, 0.3}};
-  for (const auto& [ratio, saved] : cases) EXPECT_DOUBLE_EQ(ratioAt(split(ratio, 'A', 'B').savable(), {}), saved) << ratio;
+  for (const auto& [ratio, saved] : cases)
+    EXPECT_DOUBLE_EQ(ratioAt(split(ratio, 'A', 'B').savable(), {}), saved) << ratio;
 }
 
 TEST(PaneStackTree, ParentSplitNamesTheDirectSibling) {

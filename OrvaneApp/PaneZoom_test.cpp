@@ -10,8 +10,9 @@ namespace {
 
 TEST(PaneZoomTest, FactorsOutsideTheRangeAreOne) {
   const double inf = std::numeric_limits<double>::infinity();
-  for (std::optional<double> x : {std::optional<double>{}, std::optional(0.04), std::optional(20.5), std::optional(inf),
-                                  std::optional(std::nan("")), std::optional(1.0005), std::optional(0.9995)})
+  for (std::optional<double> x :
+       {std::optional<double>{}, std::optional(0.04), std::optional(20.5), std::optional(inf),
+        std::optional(std::nan("")), std::optional(1.0005), std::optional(0.9995)})
     EXPECT_EQ(PaneZoom::normalized(x), 1) << x.value_or(-1);
   EXPECT_EQ(PaneZoom::normalized(1.00051), 1.00051);
   EXPECT_EQ(PaneZoom::normalized(0.05), 0.05);
@@ -43,7 +44,8 @@ TEST(PaneZoomTest, PreviewScale) {
     double padding;
   };
   const Case cases[] = {{std::nullopt, 4}, {"2", 4}, {"3, 5", 8}, {"x,6", 12}, {"1,2,3", 3}, {",,", 4}};
-  for (const auto& c : cases) EXPECT_EQ(PreviewScale::horizontalPadding(c.value), c.padding) << c.value.value_or("none");
+  for (const auto& c : cases)
+    EXPECT_EQ(PreviewScale::horizontalPadding(c.value), c.padding) << c.value.value_or("none");
   EXPECT_EQ(PreviewScale::width(-5, {8, 10}), 10);
   EXPECT_EQ(PreviewScale::width(80, {8, 10}), 650);
   EXPECT_EQ(PreviewScale::estimatedCellWidth({}, 13, 2), 8);

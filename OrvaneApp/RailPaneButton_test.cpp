@@ -21,7 +21,8 @@ TEST(RailPaneButtonTest, MarksByUrgency) {
 TEST(RailPaneButtonTest, IconTintAndAccessibility) {
   RailPaneButton button;
   SidebarRailView::Pane pane;
-  pane.icon = WorkspaceTerminalIcon{PaneIcon::rowIcon({std::nullopt, std::nullopt, "book", std::nullopt, false})};
+  pane.icon =
+      WorkspaceTerminalIcon{PaneIcon::rowIcon({std::nullopt, std::nullopt, "book", std::nullopt, false})};
   pane.detail = "~/src";
   pane.mark = ActivityUrgency::failed;
   button.set(pane, false);
@@ -30,7 +31,8 @@ TEST(RailPaneButtonTest, IconTintAndAccessibility) {
   EXPECT_EQ(button.accessibilityValue(), "~/src, failed");
   pane.detail = "";
   pane.mark = ActivityUrgency::other;
-  pane.icon = WorkspaceTerminalIcon{PaneIcon::rowIcon({std::nullopt, std::nullopt, "terminal.fill", "zz", true})};
+  pane.icon =
+      WorkspaceTerminalIcon{PaneIcon::rowIcon({std::nullopt, std::nullopt, "terminal.fill", "zz", true})};
   button.set(pane, true);
   EXPECT_EQ(button.accessibilityValue(), "");
   EXPECT_FALSE(button.ring());

@@ -7,7 +7,8 @@ namespace {
 
 using platform::Rect;
 
-SidebarRailView::Workspace workspace(size_t panes, std::vector<std::shared_ptr<platform::View>>* views = nullptr) {
+SidebarRailView::Workspace workspace(size_t panes,
+                                     std::vector<std::shared_ptr<platform::View>>* views = nullptr) {
   SidebarRailView::Workspace w{"Main", {}, {}, true};
   for (size_t i = 0; i < panes; ++i) {
     SidebarRailView::Pane pane;
@@ -75,7 +76,8 @@ TEST(RailPaneStripTest, ButtonsReportThroughTheStrip) {
   strip->paneButtons()[1]->setHovered(true);
   strip->paneButtons()[0]->setHovered(false);
   strip->paneButtons()[1]->setHovered(false);
-  EXPECT_EQ(hovered, (std::vector<RailPaneButton*>{strip->paneButtons()[0].get(), strip->paneButtons()[1].get(), nullptr}));
+  EXPECT_EQ(hovered, (std::vector<RailPaneButton*>{strip->paneButtons()[0].get(),
+                                                   strip->paneButtons()[1].get(), nullptr}));
   strip->paneButtons()[0]->clearHover();
   platform::MouseEvent up;
   strip->paneButtons()[0]->mouseUp(up);

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "OrvaneApp/AutomaticSettings.h"
@@ -88,6 +89,11 @@ class SettingsModel : public HostSettingValues {
   const SettingValues& values() const { return values_; }
   const SettingValues& errors() const { return errors_; }
   const std::string& message() const { return message_; }
+  // The status line; the panes' own operations replace it too.
+  void setMessage(std::string message) {
+    willChange();
+    message_ = std::move(message);
+  }
 
   // Stored state.
   const SettingValues& overrides() const { return overrides_; }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "OrvaneApp/AppDelegate.h"
+#include "OrvaneApp/ShortcutMenuShortcuts.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/Window.h"
@@ -74,6 +75,10 @@ int main(int argc, char** argv) {
 
   application = &Application::shared();
   delegate = AppDelegate::make();
+  // The menus and the key lookup follow the user's shortcut table.
+  if (const auto& defaults = delegate->environment().defaults)
+    delegate->setShortcuts(
+        std::make_shared<orvane::ShortcutMenuShortcuts>(orvane::ShortcutSettings::load(defaults.get())));
   AppDelegateLifecycle lifecycle(delegate);
   application->setDelegate(&lifecycle);
   application->setActivationPolicy(orvane::platform::ActivationPolicy::regular);

@@ -1,0 +1,21 @@
+// Numbers for the user in a locale's own form (its decimal mark and digit
+// grouping), through ICU; none of it goes into a file or a protocol.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+struct LocaleNumberFormat {
+  int minimumFractionDigits = 0;
+  int maximumFractionDigits = 0;
+  bool grouping = true;
+
+  // `locale` is an ICU locale name ("en_US"); empty means the user's
+  // current one. None when ICU cannot format.
+  std::optional<std::string> format(double value, std::string_view locale = {}) const;
+};
+
+}  // namespace orvane
