@@ -97,7 +97,8 @@ std::optional<TableDecimal> TableDecimal::parse(std::string_view text) {
 std::string TableDecimal::description() const {
   if (mantissa == 0) return "0";
   std::string digits;
-  for (U128 m = mantissa; m != 0; m /= 10) digits.insert(digits.begin(), static_cast<char>('0' + int(m % 10)));
+  for (U128 m = mantissa; m != 0; m /= 10)
+    digits.insert(digits.begin(), static_cast<char>('0' + int(m % 10)));
   std::string out = negative ? "-" : "";
   out += digits;
   if (exponent != 0) out += "e" + std::to_string(exponent);

@@ -4,12 +4,18 @@ namespace orvane {
 
 std::string_view tableFormatTitle(TableFormat format) {
   switch (format) {
-    case TableFormat::automatic: return "Auto";
-    case TableFormat::csv: return "CSV";
-    case TableFormat::tsv: return "Tab-separated";
-    case TableFormat::aligned: return "Aligned spaces";
-    case TableFormat::markdown: return "Markdown";
-    case TableFormat::sql: return "SQL table";
+    case TableFormat::automatic:
+      return "Auto";
+    case TableFormat::csv:
+      return "CSV";
+    case TableFormat::tsv:
+      return "Tab-separated";
+    case TableFormat::aligned:
+      return "Aligned spaces";
+    case TableFormat::markdown:
+      return "Markdown";
+    case TableFormat::sql:
+      return "SQL table";
   }
   return "Auto";
 }
@@ -23,10 +29,14 @@ std::optional<TableFormat> tableFormatFromTitle(std::string_view title) {
 
 std::string_view tableColumnTypeTitle(TableColumnType type) {
   switch (type) {
-    case TableColumnType::automatic: return "Auto";
-    case TableColumnType::text: return "Text";
-    case TableColumnType::number: return "Number";
-    case TableColumnType::date: return "Date";
+    case TableColumnType::automatic:
+      return "Auto";
+    case TableColumnType::text:
+      return "Text";
+    case TableColumnType::number:
+      return "Number";
+    case TableColumnType::date:
+      return "Date";
   }
   return "Auto";
 }

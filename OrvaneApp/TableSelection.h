@@ -29,7 +29,9 @@ struct TableSelection {
   TableSpan columns() const {
     return {std::min(anchor.column, extent.column), std::max(anchor.column, extent.column)};
   }
-  bool contains(int64_t row, int64_t column) const { return rows().contains(row) && columns().contains(column); }
+  bool contains(int64_t row, int64_t column) const {
+    return rows().contains(row) && columns().contains(column);
+  }
 
   // Moves the extent within a grid of the given size; without `extend`
   // the anchor follows, so a single cell stays selected.

@@ -12,9 +12,7 @@ bool isHorizontalSpace(UChar32 c) {
          c == 0x205F || c == 0x3000;
 }
 
-bool isLineBreak(UChar32 c) {
-  return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
+bool isLineBreak(UChar32 c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
 template <class Pred>
 std::string_view trimBy(std::string_view text, Pred pred) {
@@ -55,9 +53,12 @@ bool tableIsBlank(std::string_view text) { return tableTrimWhitespace(text).empt
 
 std::string_view TabularData::kindTitle(Kind kind) {
   switch (kind) {
-    case Kind::number: return "Number";
-    case Kind::date: return "Date";
-    case Kind::text: return "Text";
+    case Kind::number:
+      return "Number";
+    case Kind::date:
+      return "Date";
+    case Kind::text:
+      return "Text";
   }
   return "Text";
 }

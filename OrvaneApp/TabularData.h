@@ -84,18 +84,19 @@ struct TabularData {
   // Line readers shared by the formats.
   static TableResult<void> scanLines(std::string_view text, const TableWork& work,
                                      const std::function<TableResult<bool>(std::string_view)>& visit);
-  static TableResult<std::vector<std::string>> tableLines(std::string_view text, int64_t limit, bool prefixOnly,
-                                                          const TableWork& work);
+  static TableResult<std::vector<std::string>> tableLines(std::string_view text, int64_t limit,
+                                                          bool prefixOnly, const TableWork& work);
   static bool underlineRule(std::string_view line);
 
   // Delimited and space-aligned text.
-  static TableResult<TableRecords> delimited(std::string_view bytes, uint8_t delimiter, const TableLimits& limits,
-                                             const TableWork& work);
+  static TableResult<TableRecords> delimited(std::string_view bytes, uint8_t delimiter,
+                                             const TableLimits& limits, const TableWork& work);
   static TableResult<TableRecords> aligned(std::string_view text, int64_t spaces, const TableLimits& limits,
                                            const TableWork& work);
 
   // Markdown tables and database clients' result tables.
-  static TableResult<std::optional<TableFormat>> structuredFormat(std::string_view text, const TableWork& work);
+  static TableResult<std::optional<TableFormat>> structuredFormat(std::string_view text,
+                                                                  const TableWork& work);
   static TableResult<TableRecords> structured(std::string_view text, TableFormat format,
                                               const TableLimits& limits, const TableWork& work);
   static TableResult<std::vector<std::string>> pipeFields(std::string_view line, bool markdown, bool outer);
@@ -103,7 +104,8 @@ struct TabularData {
   // The lengths of the border's segments in characters; none when the line
   // is no such border.
   static std::optional<std::vector<int64_t>> border(std::string_view line, std::optional<char32_t> left,
-                                                    char32_t join, std::optional<char32_t> right, char32_t dash);
+                                                    char32_t join, std::optional<char32_t> right,
+                                                    char32_t dash);
 
   // Cell values.
   static std::optional<TableDecimal> number(std::string_view cell, bool allowLeadingZeros);

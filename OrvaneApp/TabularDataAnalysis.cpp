@@ -51,7 +51,8 @@ TableResult<Detected> detect(std::string_view text, const TableOptions& options,
     }
   }
   if (successes.size() == 2 && successes[0].records != successes[1].records) {
-    return tableFailure("Both CSV and tab-separated formats are valid. Choose a format explicitly to preview it.");
+    return tableFailure(
+        "Both CSV and tab-separated formats are valid. Choose a format explicitly to preview it.");
   }
   if (!successes.empty()) return std::move(successes[0]);
   if (auto polled = work.check(); !polled) return std::unexpected(polled.error());
@@ -70,17 +71,22 @@ TableResult<TableRecords> TabularData::parse(std::string_view text, TableFormat 
   if (auto polled = work.check(); !polled) return std::unexpected(polled.error());
   switch (format) {
     case TableFormat::markdown:
-    case TableFormat::sql: return structured(text, format, limits, work);
-    case TableFormat::aligned: return aligned(text, spaces, limits, work);
-    case TableFormat::tsv: return delimited(text, '\t', limits, work);
-    default: return delimited(text, ',', limits, work);
+    case TableFormat::sql:
+      return structured(text, format, limits, work);
+    case TableFormat::aligned:
+      return aligned(text, spaces, limits, work);
+    case TableFormat::tsv:
+      return delimited(text, '\t', limits, work);
+    default:
+      return delimited(text, ',', limits, work);
   }
 }
 
 TableResult<void> TabularData::validate(const TableRecords& records) {
   if (records.size() < 2 || records[0].size() < 2) {
     return tableFailure(
-        "Select at least two records with two columns. For space-aligned output, adjust the minimum gap; single "
+        "Select at least two records with two columns. For space-aligned output, adjust the minimum gap; "
+        "single "
         "spaces and empty fixed-width columns cannot be recovered. Producing CSV output is more reliable.");
   }
   for (size_t i = 1; i < records.size(); ++i) {

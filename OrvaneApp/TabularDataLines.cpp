@@ -80,11 +80,12 @@ bool TabularData::underlineRule(std::string_view line) {
   return any;
 }
 
-TableResult<TableRecords> TabularData::aligned(std::string_view text, int64_t spaces, const TableLimits& limits,
-                                               const TableWork& work) {
+TableResult<TableRecords> TabularData::aligned(std::string_view text, int64_t spaces,
+                                               const TableLimits& limits, const TableWork& work) {
   if (spaces < 2 || spaces > 8) return tableFailure("Choose a minimum gap from 2 to 8 spaces.");
   if (text.find('\t') != std::string_view::npos) {
-    return tableFailure("Mixed tabs and spaces cannot be inferred. Choose Tab-separated or produce CSV output.");
+    return tableFailure(
+        "Mixed tabs and spaces cannot be inferred. Choose Tab-separated or produce CSV output.");
   }
   auto lines = tableLines(text, limits.records, false, work);
   if (!lines) return std::unexpected(lines.error());

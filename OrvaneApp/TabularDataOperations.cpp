@@ -28,7 +28,8 @@ class TextKeys {
     if (U_FAILURE(status)) collator_.reset();
   }
   std::string key(std::string_view cell) const {
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(cell.data(), int32_t(cell.size())));
+    icu::UnicodeString text =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(cell.data(), int32_t(cell.size())));
     text.foldCase();
     if (!collator_) {
       std::string folded;
@@ -118,8 +119,10 @@ TableResult<std::vector<int64_t>> TabularData::sorted(int64_t column, bool ascen
       keys.emplace_back(Blank{});
       continue;
     }
-    bool numeric = type == TableColumnType::number || (type == TableColumnType::automatic && inferred == Kind::number);
-    bool dated = type == TableColumnType::date || (type == TableColumnType::automatic && inferred == Kind::date);
+    bool numeric =
+        type == TableColumnType::number || (type == TableColumnType::automatic && inferred == Kind::number);
+    bool dated =
+        type == TableColumnType::date || (type == TableColumnType::automatic && inferred == Kind::date);
     if (numeric) {
       if (auto value = number(cell, type == TableColumnType::number)) {
         keys.emplace_back(*value);

@@ -1,10 +1,11 @@
 // Tables drawn with characters: Markdown pipe tables, and the result tables
 // of database clients (ASCII borders, box drawing with square or rounded
 // corners, and PostgreSQL's header separator).
+#include <unicode/utf8.h>
+
 #include <regex>
 
 #include "OrvaneApp/TabularData.h"
-#include <unicode/utf8.h>
 
 namespace orvane {
 
@@ -73,14 +74,20 @@ std::optional<BorderSet> borderSet(char32_t first) {
   const BorderStyle boxSeparator{U'\u251C', U'\u253C', U'\u2524', U'\u2500'};
   const BorderStyle doubleSeparator{U'\u255E', U'\u256A', U'\u2561', U'\u2550'};
   switch (first) {
-    case U'+': return BorderSet{{'+', '+', '+', '-'}, {'+', '+', '+', '-'}, std::nullopt, {'+', '+', '+', '-'}};
+    case U'+':
+      return BorderSet{{'+', '+', '+', '-'}, {'+', '+', '+', '-'}, std::nullopt, {'+', '+', '+', '-'}};
     case U'\u250C':
-      return BorderSet{{U'\u250C', U'\u252C', U'\u2510', U'\u2500'}, boxSeparator, doubleSeparator,
+      return BorderSet{{U'\u250C', U'\u252C', U'\u2510', U'\u2500'},
+                       boxSeparator,
+                       doubleSeparator,
                        {U'\u2514', U'\u2534', U'\u2518', U'\u2500'}};
     case U'\u256D':
-      return BorderSet{{U'\u256D', U'\u252C', U'\u256E', U'\u2500'}, boxSeparator, doubleSeparator,
+      return BorderSet{{U'\u256D', U'\u252C', U'\u256E', U'\u2500'},
+                       boxSeparator,
+                       doubleSeparator,
                        {U'\u2570', U'\u2534', U'\u256F', U'\u2500'}};
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -112,8 +119,10 @@ TableResult<TableRecords> readMarkdown(const std::vector<std::string>& lines, co
   Collector collector{limits};
   if (limits.records <= 0) return limitFailure();
   size_t width = header->size();
-  if (auto added = collector.add(std::move(*header), std::nullopt); !added) return std::unexpected(added.error());
-  if (separator->size() != width) return tableFailure("Markdown header and separator have different column counts.");
+  if (auto added = collector.add(std::move(*header), std::nullopt); !added)
+    return std::unexpected(added.error());
+  if (separator->size() != width)
+    return tableFailure("Markdown header and separator have different column counts.");
   if (auto polled = work.check(); !polled) return std::unexpected(polled.error());
   for (size_t i = 2; i < lines.size(); ++i) {
     auto row = TabularData::pipeFields(lines[i], true, false);
@@ -138,8 +147,8 @@ TableResult<TableRecords> readRows(std::span<const std::string> rows, Collector&
   return std::move(collector.records);
 }
 
-TableResult<TableRecords> readHeaderSeparator(const std::vector<std::string>& lines, const TableLimits& limits,
-                                              const TableWork& work) {
+TableResult<TableRecords> readHeaderSeparator(const std::vector<std::string>& lines,
+                                              const TableLimits& limits, const TableWork& work) {
   auto segments = TabularData::border(lines[1], std::nullopt, '+', std::nullopt, '-');
   if (!segments) return tableFailure("SQL requires bordered output or a PostgreSQL header separator.");
   auto header = TabularData::pipeFields(lines[0], false, false);
@@ -147,7 +156,8 @@ TableResult<TableRecords> readHeaderSeparator(const std::vector<std::string>& li
   Collector collector{limits};
   if (limits.records <= 0) return limitFailure();
   size_t width = header->size();
-  if (auto added = collector.add(std::move(*header), std::nullopt); !added) return std::unexpected(added.error());
+  if (auto added = collector.add(std::move(*header), std::nullopt); !added)
+    return std::unexpected(added.error());
   if (width != segments->size()) return tableFailure("SQL separator and header column counts differ.");
   if (auto polled = work.check(); !polled) return std::unexpected(polled.error());
   return readRows(std::span(lines).subspan(2), collector, width, false, work);
@@ -171,7 +181,8 @@ TableResult<TableRecords> readBordered(const std::vector<std::string>& lines, co
   Collector collector{limits};
   if (limits.records <= 0) return limitFailure();
   size_t width = header->size();
-  if (auto added = collector.add(std::move(*header), std::nullopt); !added) return std::unexpected(added.error());
+  if (auto added = collector.add(std::move(*header), std::nullopt); !added)
+    return std::unexpected(added.error());
   if (width != top->size()) return tableFailure("SQL border and header column counts differ.");
   if (auto polled = work.check(); !polled) return std::unexpected(polled.error());
   return readRows(std::span(lines).subspan(3, lines.size() - 4), collector, width, true, work);
@@ -197,11 +208,13 @@ TableResult<TableRecords> readSQL(std::vector<std::string> lines, const TableLim
 
 }  // namespace
 
-TableResult<std::vector<std::string>> TabularData::pipeFields(std::string_view line, bool markdown, bool outer) {
+TableResult<std::vector<std::string>> TabularData::pipeFields(std::string_view line, bool markdown,
+                                                              bool outer) {
   std::string_view text = tableTrimBlanks(line);
   if (outer) {
     bool pipes = text.size() > 1 && text.front() == '|' && text.back() == '|';
-    bool boxes = text.size() > kBoxVertical.size() && text.starts_with(kBoxVertical) && text.ends_with(kBoxVertical);
+    bool boxes =
+        text.size() > kBoxVertical.size() && text.starts_with(kBoxVertical) && text.ends_with(kBoxVertical);
     if (!pipes && !boxes) return tableFailure("SQL rows must retain their outer borders.");
     size_t edge = pipes ? 1 : kBoxVertical.size();
     text = text.substr(edge, text.size() - 2 * edge);
@@ -259,7 +272,8 @@ std::optional<std::vector<int64_t>> TabularData::border(std::string_view line, s
   size_t start = 0;
   while (true) {
     size_t end = text.find(join, start);
-    std::u32string_view piece = std::u32string_view(text).substr(start, end == std::u32string::npos ? end : end - start);
+    std::u32string_view piece =
+        std::u32string_view(text).substr(start, end == std::u32string::npos ? end : end - start);
     if (piece.empty() || piece.find_first_not_of(dash) != std::u32string_view::npos) return std::nullopt;
     lengths.push_back(static_cast<int64_t>(piece.size()));
     if (end == std::u32string::npos) break;
@@ -269,7 +283,8 @@ std::optional<std::vector<int64_t>> TabularData::border(std::string_view line, s
   return lengths;
 }
 
-TableResult<std::optional<TableFormat>> TabularData::structuredFormat(std::string_view text, const TableWork& work) {
+TableResult<std::optional<TableFormat>> TabularData::structuredFormat(std::string_view text,
+                                                                      const TableWork& work) {
   auto lines = tableLines(text, 2, true, work);
   if (!lines) return std::unexpected(lines.error());
   if (lines->size() == 2) {
@@ -282,7 +297,8 @@ TableResult<std::optional<TableFormat>> TabularData::structuredFormat(std::strin
       return TableFormat::sql;
     }
   }
-  if (lines->size() == 2 && border((*lines)[1], std::nullopt, '+', std::nullopt, '-')) return TableFormat::sql;
+  if (lines->size() == 2 && border((*lines)[1], std::nullopt, '+', std::nullopt, '-'))
+    return TableFormat::sql;
   return std::optional<TableFormat>();
 }
 

@@ -103,14 +103,16 @@ std::optional<TableInstant> TabularData::date(std::string_view cell) {
     size_t fraction = digitRun(text, i + 1);
     if (fraction == 0) return std::nullopt;
     // The date formatter keeps milliseconds.
-    for (size_t k = 0; k < 3; ++k) milliseconds = milliseconds * 10 + (k < fraction ? text[i + 1 + k] - '0' : 0);
+    for (size_t k = 0; k < 3; ++k)
+      milliseconds = milliseconds * 10 + (k < fraction ? text[i + 1 + k] - '0' : 0);
     i += 1 + fraction;
   }
   int64_t offsetMinutes = 0;
   if (i < text.size() && text[i] == 'Z') {
     ++i;
   } else if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    if (!fixedDigits(text, i + 1, 2) || i + 6 > text.size() || text[i + 3] != ':' || !fixedDigits(text, i + 4, 2)) {
+    if (!fixedDigits(text, i + 1, 2) || i + 6 > text.size() || text[i + 3] != ':' ||
+        !fixedDigits(text, i + 4, 2)) {
       return std::nullopt;
     }
     int offsetHours = readInt(text, i + 1, 2), offsetMins = readInt(text, i + 4, 2);

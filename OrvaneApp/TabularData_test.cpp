@@ -14,9 +14,13 @@ TEST(TabularDataTest, EntryChecks) {
   EXPECT_TRUE(TabularData::checkSize(std::string(5242880, 'a'), limits));
   auto over = TabularData::checkSize(std::string(5242881, 'a'), limits);
   ASSERT_FALSE(over);
-  EXPECT_EQ(std::get<TableFailure>(over.error()), (TableFailure{"Selection exceeds the 5 MiB input limit.", true}));
+  EXPECT_EQ(std::get<TableFailure>(over.error()),
+            (TableFailure{"Selection exceeds the 5 MiB input limit.", true}));
 
-  EXPECT_EQ(*TabularData::decode("\xEF\xBB\xBF\xEF\xBB\xBF" "a"), "\xEF\xBB\xBF" "a");
+  EXPECT_EQ(*TabularData::decode("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                 "a"),
+            "\xEF\xBB\xBF"
+            "a");
   auto invalid = TabularData::decode("a\xff");
   ASSERT_FALSE(invalid);
   EXPECT_EQ(std::get<TableFailure>(invalid.error()), (TableFailure{"Selection is not valid UTF-8.", true}));
@@ -61,12 +65,12 @@ TEST(TabularDataTest, Numbers) {
   const std::string big = "1" + std::string(38, '0');
   const std::string tooMany(39, '7');
   const Case cases[] = {
-      {"  42 ", false, "42"},     {"1e3", false, "1e3"},    {"-0.50", false, "-5e-1"}, {".", false, {}},
-      {"e5", false, {}},          {"1,000", false, {}},     {"12 345", false, {}},     {"$5", false, {}},
-      {"5%", false, {}},          {"007", false, {}},       {"00", false, {}},         {"-012", false, {}},
-      {"007", true, "7"},         {"0", false, "0"},        {"0.5", false, "5e-1"},    {"01.5", false, "15e-1"},
-      {"0e3", false, "0"},        {big, false, "1e38"},     {tooMany, false, {}},      {"1e-200", false, {}},
-      {"1e200", false, {}},       {"+.5", false, "5e-1"},   {"1.", false, "1"},
+      {"  42 ", false, "42"}, {"1e3", false, "1e3"},  {"-0.50", false, "-5e-1"}, {".", false, {}},
+      {"e5", false, {}},      {"1,000", false, {}},   {"12 345", false, {}},     {"$5", false, {}},
+      {"5%", false, {}},      {"007", false, {}},     {"00", false, {}},         {"-012", false, {}},
+      {"007", true, "7"},     {"0", false, "0"},      {"0.5", false, "5e-1"},    {"01.5", false, "15e-1"},
+      {"0e3", false, "0"},    {big, false, "1e38"},   {tooMany, false, {}},      {"1e-200", false, {}},
+      {"1e200", false, {}},   {"+.5", false, "5e-1"}, {"1.", false, "1"},
   };
   for (const auto& c : cases) {
     auto value = TabularData::number(c.cell, c.leadingZeros);
@@ -98,7 +102,8 @@ TEST(TabularDataTest, Dates) {
   };
   for (auto [cell, isDate] : cases) EXPECT_EQ(TabularData::date(cell).has_value(), isDate) << cell;
   EXPECT_NE(*TabularData::date("2024-05-01"), *TabularData::date("2024-05-01T10:20:30Z"));
-  EXPECT_EQ(*TabularData::date("2024-05-01T10:20:30.125+02:00"), *TabularData::date("2024-05-01T08:20:30.125Z"));
+  EXPECT_EQ(*TabularData::date("2024-05-01T10:20:30.125+02:00"),
+            *TabularData::date("2024-05-01T08:20:30.125Z"));
   EXPECT_EQ(TabularData::date("1970-01-02")->time_since_epoch().count(), 86400000);
 }
 
@@ -187,11 +192,13 @@ TEST(TabularDataTest, AlignedRecords) {
 }
 
 TEST(TabularDataTest, PipeCellsAndBorders) {
-  EXPECT_EQ(*TabularData::pipeFields("| 1 | x \\| y |", true, false), (std::vector<std::string>{"1", "x | y"}));
+  EXPECT_EQ(*TabularData::pipeFields("| 1 | x \\| y |", true, false),
+            (std::vector<std::string>{"1", "x | y"}));
   EXPECT_EQ(*TabularData::pipeFields("a | b\\\\|", true, false), (std::vector<std::string>{"a", "b\\"}));
   EXPECT_EQ(*TabularData::pipeFields("a \\| b \\|", true, false), (std::vector<std::string>{"a | b |"}));
   EXPECT_EQ(*TabularData::pipeFields("", true, false), (std::vector<std::string>{""}));
-  EXPECT_EQ(*TabularData::pipeFields("\u2502 a \u2502 b \u2502", false, true), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(*TabularData::pipeFields("\u2502 a \u2502 b \u2502", false, true),
+            (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(failureOf(TabularData::pipeFields("| a | b", false, true).error()),
             "SQL rows must retain their outer borders.");
   for (std::string_view rule : {"---", ":--", "--:", ":-:"}) {
@@ -202,7 +209,8 @@ TEST(TabularDataTest, PipeCellsAndBorders) {
   }
   EXPECT_FALSE(TabularData::markdownRule(std::vector<std::string>{"---"}));
   EXPECT_EQ(*TabularData::border("+----+------+", '+', '+', '+', '-'), (std::vector<int64_t>{4, 6}));
-  EXPECT_EQ(*TabularData::border("\u251C\u2500\u253C\u2500\u2500\u2524", U'\u251C', U'\u253C', U'\u2524', U'\u2500'),
+  EXPECT_EQ(*TabularData::border("\u251C\u2500\u253C\u2500\u2500\u2524", U'\u251C', U'\u253C', U'\u2524',
+                                 U'\u2500'),
             (std::vector<int64_t>{1, 2}));
   EXPECT_FALSE(TabularData::border("----", std::nullopt, '+', std::nullopt, '-'));
   EXPECT_FALSE(TabularData::border("--++--", std::nullopt, '+', std::nullopt, '-'));
@@ -225,7 +233,8 @@ TEST(TabularDataTest, StructuredTables) {
       {"+----+------+\n| id | name |\n+----+------+\n| 1  | a    |\n| 2  | b    |\n+----+------+\n"
        "2 rows in set, 1 warning (0.01 sec)",
        TableFormat::sql, idName},
-      {"\u250C\u2500\u2500\u252C\u2500\u2510\n\u2502id\u2502name\u2502\n\u255E\u2550\u2550\u256A\u2550\u2561\n"
+      {"\u250C\u2500\u2500\u252C\u2500\u2510\n\u2502id\u2502name\u2502\n\u255E\u2550\u2550\u256A\u2550\u2561"
+       "\n"
        "\u25021\u2502a\u2502\n\u25022\u2502b\u2502\n\u2514\u2500\u2500\u2534\u2500\u2518",
        TableFormat::sql, idName},
       {"\u256D\u2500\u252C\u2500\u256E\n\u2502id\u2502name\u2502\n\u251C\u2500\u253C\u2500\u2524\n"
@@ -299,7 +308,11 @@ TEST(TabularDataTest, DetectsFormatsAndHeaders) {
       {"x,x\n1,2\n3,4", TableFormat::csv, false, {"Column 1", "Column 2"}, {K::text, K::text}},
       {"a,b\n1,2", TableFormat::csv, true, {"a", "b"}, {K::number, K::number}},
       {"a\tb\n1\t2024-01-01\n2\t2024-01-02", TableFormat::tsv, true, {"a", "b"}, {K::number, K::date}},
-      {"NAME  SIZE\n----  ----\nfoo   x\nbar   y", TableFormat::aligned, true, {"NAME", "SIZE"}, {K::text, K::text}},
+      {"NAME  SIZE\n----  ----\nfoo   x\nbar   y",
+       TableFormat::aligned,
+       true,
+       {"NAME", "SIZE"},
+       {K::text, K::text}},
       {"a,b,c\na,x,b", TableFormat::csv, true, {"a", "b", "c"}, {K::text, K::text, K::text}},
   };
   for (const auto& c : cases) {
@@ -318,9 +331,10 @@ TEST(TabularDataTest, DetectsFormatsAndHeaders) {
 }
 
 TEST(TabularDataTest, AnalysisFailures) {
-  EXPECT_EQ(analysisFailure("a,b,c\nd,e,f\ng,h"),
-            "Not valid CSV output. Record 3 has 2 fields; expected 3. No rows were removed. Adjust the format or "
-            "select only the table.");
+  EXPECT_EQ(
+      analysisFailure("a,b,c\nd,e,f\ng,h"),
+      "Not valid CSV output. Record 3 has 2 fields; expected 3. No rows were removed. Adjust the format or "
+      "select only the table.");
   EXPECT_EQ(analysisFailure("a,b\tc\td\ne,f\tg\th"),
             "Both CSV and tab-separated formats are valid. Choose a format explicitly to preview it.");
   EXPECT_EQ(analysisFailure("one line only"),
@@ -329,14 +343,14 @@ TEST(TabularDataTest, AnalysisFailures) {
             "reliable.");
   EXPECT_EQ(analysisFailure("| a | b |\n|---|---|\n| 1 |"),
             "Table row has 1 fields; expected 2. Wrapped rows and unescaped pipes are not supported.");
-  EXPECT_EQ(analysisFailure("a,b\nc,d", {.format = TableFormat::tsv}),
-            analysisFailure("one line only"));
+  EXPECT_EQ(analysisFailure("a,b\nc,d", {.format = TableFormat::tsv}), analysisFailure("one line only"));
 }
 
 TEST(TabularDataTest, LabelsAreUnique) {
   EXPECT_EQ(TabularData::makeLabels({{"a", "a", "a (2)"}}, true),
             (std::vector<std::string>{"a", "a (2)", "a (2) (2)"}));
-  EXPECT_EQ(TabularData::makeLabels({{"", "Column 1"}}, true), (std::vector<std::string>{"Column 1", "Column 1 (2)"}));
+  EXPECT_EQ(TabularData::makeLabels({{"", "Column 1"}}, true),
+            (std::vector<std::string>{"Column 1", "Column 1 (2)"}));
   EXPECT_TRUE(TabularData::makeLabels({}, true).empty());
 }
 
@@ -359,7 +373,8 @@ TEST(TabularDataTest, ColumnTypes) {
   TableOptions options;
   options.columnTypes = {{1, TableColumnType::number}, {99, TableColumnType::date}};
   auto typed = analyzed("id,v\n1,10\n2,abc\n3,007\n4,", options);
-  EXPECT_EQ(typed.columnTypes, (std::vector<TableColumnType>{TableColumnType::automatic, TableColumnType::number}));
+  EXPECT_EQ(typed.columnTypes,
+            (std::vector<TableColumnType>{TableColumnType::automatic, TableColumnType::number}));
   EXPECT_EQ(typed.invalidCounts, (std::vector<int64_t>{0, 1}));
 }
 
@@ -390,12 +405,14 @@ TEST(TabularDataTest, Serializing) {
   TableWork work;
   const TableRecords rows = {{"a", "b"}, {"c", ""}};
   EXPECT_EQ(*TabularData::serialize(rows, {}, work), "a,b\r\nc,\"\"\r\n");
-  EXPECT_EQ(*TabularData::serialize(rows, {.quoteEmpty = false, .finalLineEnding = false}, work), "a,b\r\nc,");
+  EXPECT_EQ(*TabularData::serialize(rows, {.quoteEmpty = false, .finalLineEnding = false}, work),
+            "a,b\r\nc,");
   EXPECT_EQ(*TabularData::serialize(TableRecords{{"x\"y", "l\nm"}}, {}, work), "\"x\"\"y\",\"l\nm\"\r\n");
   const TabularData::SerializeOptions tabs{"\t", "\n", false, false};
   EXPECT_EQ(*TabularData::serialize(TableRecords{{"a,b", "c\td"}, {"1", ""}}, tabs, work),
             "a,b\t\"c\td\"\n1\t");
-  EXPECT_EQ(*TabularData::serialize(TableRecords{{"a::b", "c"}}, {.delimiter = "::"}, work), "\"a::b\"::c\r\n");
+  EXPECT_EQ(*TabularData::serialize(TableRecords{{"a::b", "c"}}, {.delimiter = "::"}, work),
+            "\"a::b\"::c\r\n");
 }
 
 }  // namespace

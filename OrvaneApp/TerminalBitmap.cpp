@@ -34,10 +34,11 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 
 }  // namespace
 
-std::optional<TerminalBitmap> TerminalBitmap::render(TerminalImageSize size, double scale,
-                                                     const std::function<void(cairo_t*, TerminalImageSize)>& draw) {
+std::optional<TerminalBitmap> TerminalBitmap::render(
+    TerminalImageSize size, double scale, const std::function<void(cairo_t*, TerminalImageSize)>& draw) {
   double width = std::round(size.width * scale), height = std::round(size.height * scale);
-  if (!std::isfinite(width) || !std::isfinite(height) || width < 1 || height < 1 || width > 1e6 || height > 1e6) {
+  if (!std::isfinite(width) || !std::isfinite(height) || width < 1 || height < 1 || width > 1e6 ||
+      height > 1e6) {
     return std::nullopt;
   }
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
@@ -100,15 +101,17 @@ std::optional<std::string> TerminalBitmap::screenshotJSON(const std::string& id,
   return reply.toJSON().dump();
 }
 
-void TerminalBitmap::encodeScreenshot(std::string id, bool truncated,
-                                      std::function<void(std::optional<std::string>, std::string)> completion) const {
+void TerminalBitmap::encodeScreenshot(
+    std::string id, bool truncated,
+    std::function<void(std::optional<std::string>, std::string)> completion) const {
   TerminalBitmap copy = *this;
-  platform::DispatchQueue::global().async([copy, id = std::move(id), truncated, completion = std::move(completion)] {
-    auto json = copy.screenshotJSON(id, truncated);
-    platform::DispatchQueue::main().async([json = std::move(json), completion] {
-      completion(json, json ? std::string() : std::string("Could not create the image."));
-    });
-  });
+  platform::DispatchQueue::global().async(
+      [copy, id = std::move(id), truncated, completion = std::move(completion)] {
+        auto json = copy.screenshotJSON(id, truncated);
+        platform::DispatchQueue::main().async([json = std::move(json), completion] {
+          completion(json, json ? std::string() : std::string("Could not create the image."));
+        });
+      });
 }
 
 }  // namespace orvane

@@ -38,8 +38,9 @@ class TerminalBitmap {
 
   // The screenshot reply, encoded off the main thread; the completion runs
   // on the main queue with the JSON bytes or a sentence.
-  void encodeScreenshot(std::string id, bool truncated,
-                        std::function<void(std::optional<std::string> json, std::string error)> completion) const;
+  void encodeScreenshot(
+      std::string id, bool truncated,
+      std::function<void(std::optional<std::string> json, std::string error)> completion) const;
   // The same, synchronously.
   std::optional<std::string> screenshotJSON(const std::string& id, bool truncated) const;
 

@@ -51,8 +51,8 @@ TerminalImageResult<std::shared_ptr<TerminalImageController>> TerminalImageContr
   return controller;
 }
 
-TerminalImageController::TerminalImageController(TerminalImageSnapshot snapshot, platform::UserDefaults* defaults,
-                                                 Hooks hooks)
+TerminalImageController::TerminalImageController(TerminalImageSnapshot snapshot,
+                                                 platform::UserDefaults* defaults, Hooks hooks)
     : snapshot_(std::move(snapshot)), defaults_(defaults), hooks_(std::move(hooks)) {
   exporter_ = TerminalOutputExportCoordinator::make(hooks_.exporter);
 }
@@ -109,9 +109,10 @@ void TerminalImageController::renderControls() {
   options.padding = double(controls.padding + 1) * 16;
   options.radius = double(controls.corners) * 8;
   options.shadow = controls.shadow;
-  options.border = TerminalImageOptions::kBorders[std::min(controls.border, TerminalImageOptions::kBorders.size() - 1)];
-  options.language =
-      TerminalImageOptions::kLanguages[std::min(controls.language, TerminalImageOptions::kLanguages.size() - 1)];
+  options.border =
+      TerminalImageOptions::kBorders[std::min(controls.border, TerminalImageOptions::kBorders.size() - 1)];
+  options.language = TerminalImageOptions::kLanguages[std::min(controls.language,
+                                                               TerminalImageOptions::kLanguages.size() - 1)];
   options.background = controls.background;
   options.foreground = controls.foreground;
   options.title = controls.title;
@@ -156,7 +157,8 @@ std::expected<std::string, TerminalImageFailure> TerminalImageController::png() 
   return std::move(*bytes);
 }
 
-std::expected<void, TerminalImageFailure> TerminalImageController::copyImage(platform::Pasteboard& pasteboard) {
+std::expected<void, TerminalImageFailure> TerminalImageController::copyImage(
+    platform::Pasteboard& pasteboard) {
   auto bytes = png();
   if (!bytes) return std::unexpected(bytes.error());
   pasteboard.clearContents();
@@ -206,7 +208,8 @@ void TerminalImageController::close() {
 
 TerminalImageResult<std::shared_ptr<TerminalImageController>> TerminalImageCoordinator::show(
     TerminalImageSnapshot snapshot, TerminalImageController::Hooks hooks) {
-  if (!canShow()) return std::unexpected(TerminalImageError{"Close an image preview before opening another."});
+  if (!canShow())
+    return std::unexpected(TerminalImageError{"Close an image preview before opening another."});
   auto controller = TerminalImageController::make(std::move(snapshot), defaults_, std::move(hooks));
   if (!controller) return controller;
   return present(std::move(*controller));

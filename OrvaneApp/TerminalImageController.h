@@ -36,7 +36,8 @@ struct TerminalImageControls {
   std::string redactText;
 };
 
-class TerminalImageController : public SnapshotViewer, public std::enable_shared_from_this<TerminalImageController> {
+class TerminalImageController : public SnapshotViewer,
+                                public std::enable_shared_from_this<TerminalImageController> {
  public:
   struct Hooks {
     platform::Pasteboard* pasteboard = nullptr;  // the application's
@@ -54,8 +55,8 @@ class TerminalImageController : public SnapshotViewer, public std::enable_shared
   ~TerminalImageController() override;
 
   TerminalImageControls controls;
-  void optionsChanged();         // menus, colour wells, the check box
-  void controlTextDidChange();   // text fields
+  void optionsChanged();        // menus, colour wells, the check box
+  void controlTextDidChange();  // text fields
 
   bool validPreview() const { return validPreview_; }
   bool buttonsEnabled() const { return validPreview_; }

@@ -25,17 +25,21 @@ struct Fixture {
     TerminalImageController::Hooks h;
     h.pasteboard = &pasteboard;
     h.exporter.temporaryParent = dir.path;
-    h.exporter.reportError = [this](const std::string& message, platform::Window*) { errors.push_back(message); };
-    h.exporter.chooseDestination = [this](platform::Window*, const std::string& name,
-                                          std::function<void(TerminalOutputExportCoordinator::Destination)> done) {
-      suggested = name;
-      answer = std::move(done);
-      return std::function<void()>([] {});
+    h.exporter.reportError = [this](const std::string& message, platform::Window*) {
+      errors.push_back(message);
     };
+    h.exporter.chooseDestination =
+        [this](platform::Window*, const std::string& name,
+               std::function<void(TerminalOutputExportCoordinator::Destination)> done) {
+          suggested = name;
+          answer = std::move(done);
+          return std::function<void()>([] {});
+        };
     return h;
   }
   TerminalImageSnapshot snapshot() {
-    return TerminalImageSnapshot::make("hello\nworld", {"DejaVu Sans Mono", 13, false, false}, kWhite, kBlack);
+    return TerminalImageSnapshot::make("hello\nworld", {"DejaVu Sans Mono", 13, false, false}, kWhite,
+                                       kBlack);
   }
   void tick(std::chrono::milliseconds by) {
     clock.advance(by);

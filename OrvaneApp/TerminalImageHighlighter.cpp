@@ -17,36 +17,51 @@ using Language = TerminalImageOptions::Language;
 std::string_view keywords(Language language) {
   switch (language) {
     case Language::swift:
-      return "actor associatedtype async await break case catch class continue default defer deinit do else enum "
-             "extension false fileprivate for func guard if import in init inout internal is let nil nonisolated "
+      return "actor associatedtype async await break case catch class continue default defer deinit do else "
+             "enum "
+             "extension false fileprivate for func guard if import in init inout internal is let nil "
+             "nonisolated "
              "open operator override private protocol public repeat rethrows return self some static struct "
              "subscript super switch throw throws true try typealias var weak where while";
     case Language::python:
-      return "and as assert async await break case class continue def del elif else except False finally for from "
-             "global if import in is lambda match None nonlocal not or pass raise return True try while with yield";
+      return "and as assert async await break case class continue def del elif else except False finally for "
+             "from "
+             "global if import in is lambda match None nonlocal not or pass raise return True try while with "
+             "yield";
     case Language::javascript:
     case Language::typescript:
-      return "abstract as async await boolean break case catch class const constructor continue debugger declare "
-             "default delete do else enum export extends false finally for from function if implements import in "
-             "instanceof interface keyof let module namespace new null number of private protected public readonly "
-             "return static string super switch symbol this throw true try type typeof undefined var void while "
+      return "abstract as async await boolean break case catch class const constructor continue debugger "
+             "declare "
+             "default delete do else enum export extends false finally for from function if implements "
+             "import in "
+             "instanceof interface keyof let module namespace new null number of private protected public "
+             "readonly "
+             "return static string super switch symbol this throw true try type typeof undefined var void "
+             "while "
              "yield";
-    case Language::json: return "true false null";
+    case Language::json:
+      return "true false null";
     case Language::shell:
-      return "if then else elif fi for while in do done case esac function select until time export local readonly "
+      return "if then else elif fi for while in do done case esac function select until time export local "
+             "readonly "
              "return break continue";
     case Language::go:
       return "break case chan const continue default defer else fallthrough false for func go goto if import "
              "interface map nil package range return select struct switch true type var";
     case Language::rust:
-      return "as async await break const continue crate dyn else enum extern false fn for if impl in let loop match "
-             "mod move mut pub ref return self Self static struct super trait true type unsafe use where while";
+      return "as async await break const continue crate dyn else enum extern false fn for if impl in let "
+             "loop match "
+             "mod move mut pub ref return self Self static struct super trait true type unsafe use where "
+             "while";
     case Language::c:
-      return "auto bool break case char class const constexpr continue default delete do double else enum extern "
-             "false float for if inline int long namespace new nullptr private protected public register return "
+      return "auto bool break case char class const constexpr continue default delete do double else enum "
+             "extern "
+             "false float for if inline int long namespace new nullptr private protected public register "
+             "return "
              "short signed sizeof static struct switch template this throw true try typedef typename union "
              "unsigned using virtual void volatile while";
-    default: return "";
+    default:
+      return "";
   }
 }
 
@@ -79,15 +94,16 @@ void TerminalImageHighlighter::apply(TerminalStyledText& text, Language language
   std::string source = pattern(language);
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;
-  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.data()), source.size(),
-                                   PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF, &errorCode, &errorOffset, nullptr);
+  pcre2_code* code =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source.data()), source.size(),
+                    PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF, &errorCode, &errorOffset, nullptr);
   if (!code) return;
   pcre2_match_data* match = pcre2_match_data_create_from_pattern(code, nullptr);
   const std::string subject = text.plain();
   PCRE2_SIZE offset = 0;
   while (offset <= subject.size()) {
-    int found = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), offset, 0, match,
-                            nullptr);
+    int found = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), offset, 0,
+                            match, nullptr);
     if (found < 0) break;
     PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match);
     for (int group = 1; group <= 4 && group < found; ++group) {
@@ -99,7 +115,8 @@ void TerminalImageHighlighter::apply(TerminalStyledText& text, Language language
     } else {
       // An empty match: step past one character.
       offset = ovector[1] + 1;
-      while (offset < subject.size() && (static_cast<unsigned char>(subject[offset]) & 0xC0) == 0x80) ++offset;
+      while (offset < subject.size() && (static_cast<unsigned char>(subject[offset]) & 0xC0) == 0x80)
+        ++offset;
     }
   }
   pcre2_match_data_free(match);

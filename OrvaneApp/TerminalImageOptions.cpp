@@ -74,26 +74,40 @@ platform::DefaultsArray storedColor(TerminalImageColor c) {
 
 std::string_view TerminalImageOptions::titleOf(Border border) {
   switch (border) {
-    case Border::none: return "None";
-    case Border::plain: return "Plain";
-    case Border::macOS: return "macOS Window";
+    case Border::none:
+      return "None";
+    case Border::plain:
+      return "Plain";
+    case Border::macOS:
+      return "macOS Window";
   }
   return "None";
 }
 
 std::string_view TerminalImageOptions::titleOf(Language language) {
   switch (language) {
-    case Language::terminal: return "Terminal Colors";
-    case Language::plain: return "Plain Text";
-    case Language::swift: return "Swift";
-    case Language::python: return "Python";
-    case Language::javascript: return "JavaScript";
-    case Language::typescript: return "TypeScript";
-    case Language::json: return "JSON";
-    case Language::shell: return "Shell";
-    case Language::go: return "Go";
-    case Language::rust: return "Rust";
-    case Language::c: return "C / C++";
+    case Language::terminal:
+      return "Terminal Colors";
+    case Language::plain:
+      return "Plain Text";
+    case Language::swift:
+      return "Swift";
+    case Language::python:
+      return "Python";
+    case Language::javascript:
+      return "JavaScript";
+    case Language::typescript:
+      return "TypeScript";
+    case Language::json:
+      return "JSON";
+    case Language::shell:
+      return "Shell";
+    case Language::go:
+      return "Go";
+    case Language::rust:
+      return "Rust";
+    case Language::c:
+      return "C / C++";
   }
   return "Terminal Colors";
 }
@@ -113,13 +127,14 @@ std::optional<TerminalImageOptions::Language> TerminalImageOptions::languageName
 }
 
 std::expected<std::set<int64_t>, TerminalImageFailure> TerminalImageOptions::lines(std::string_view list,
-                                                                                  int64_t count) {
+                                                                                   int64_t count) {
   std::set<int64_t> numbers;
   list = trimBlanks(list);
   if (list.empty()) return numbers;
   auto invalid = [count] {
-    return std::unexpected(TerminalImageFailure{"Use line numbers or ranges within the selection, such as 1, 3-5 (1\u2013" +
-                                                std::to_string(count) + ")."});
+    return std::unexpected(
+        TerminalImageFailure{"Use line numbers or ranges within the selection, such as 1, 3-5 (1\u2013" +
+                             std::to_string(count) + ")."});
   };
   for (auto piece : split(list, ',')) {
     auto parts = split(trimBlanks(piece), '-');
@@ -143,7 +158,8 @@ TerminalImageOptions TerminalImagePreferences::load(const platform::UserDefaults
   if (auto size = number(*stored, "fontSize"); size && std::isfinite(*size) && *size >= 6 && *size <= 72) {
     options.fontSize = *size;
   }
-  if (auto radius = number(*stored, "radius"); radius && oneOf(*radius, {0, 8, 16, 24})) options.radius = *radius;
+  if (auto radius = number(*stored, "radius"); radius && oneOf(*radius, {0, 8, 16, 24}))
+    options.radius = *radius;
   if (auto it = stored->find("shadow"); it != stored->end()) {
     if (const auto* flag = std::get_if<bool>(&it->second.value)) options.shadow = *flag;
   }
@@ -154,7 +170,8 @@ TerminalImageOptions TerminalImagePreferences::load(const platform::UserDefaults
   }
   if (auto it = stored->find("language"); it != stored->end()) {
     if (const auto* text = std::get_if<std::string>(&it->second.value)) {
-      options.language = TerminalImageOptions::languageNamed(*text).value_or(TerminalImageOptions::Language::terminal);
+      options.language =
+          TerminalImageOptions::languageNamed(*text).value_or(TerminalImageOptions::Language::terminal);
     }
   }
   options.background = color(*stored, "background");

@@ -20,11 +20,24 @@ namespace orvane {
 
 struct TerminalImageOptions {
   enum class Border : uint8_t { none, plain, macOS };
-  enum class Language : uint8_t { terminal, plain, swift, python, javascript, typescript, json, shell, go, rust, c };
+  enum class Language : uint8_t {
+    terminal,
+    plain,
+    swift,
+    python,
+    javascript,
+    typescript,
+    json,
+    shell,
+    go,
+    rust,
+    c
+  };
   static constexpr std::array<Border, 3> kBorders = {Border::none, Border::plain, Border::macOS};
   static constexpr std::array<Language, 11> kLanguages = {
-      Language::terminal, Language::plain, Language::swift, Language::python, Language::javascript, Language::typescript,
-      Language::json,     Language::shell, Language::go,    Language::rust,   Language::c};
+      Language::terminal,   Language::plain,      Language::swift, Language::python,
+      Language::javascript, Language::typescript, Language::json,  Language::shell,
+      Language::go,         Language::rust,       Language::c};
   // Titles shown and stored.
   static std::string_view titleOf(Border border);
   static std::string_view titleOf(Language language);

@@ -15,7 +15,8 @@ TEST(TerminalImageOptionsTest, LineLists) {
   for (std::string_view bad : {"0", "5-3", "7", "3-", "1,,2", "1-2-3", "x", "-1"}) {
     auto lines = TerminalImageOptions::lines(bad, 6);
     ASSERT_FALSE(lines) << bad;
-    EXPECT_EQ(lines.error().message, "Use line numbers or ranges within the selection, such as 1, 3-5 (1\u20136).");
+    EXPECT_EQ(lines.error().message,
+              "Use line numbers or ranges within the selection, such as 1, 3-5 (1\u20136).");
   }
 }
 
@@ -34,7 +35,8 @@ TEST(TerminalImageOptionsTest, PreferencesFallBackFieldByField) {
       {"border", DefaultsValue("Rounded")},
       {"language", DefaultsValue("Cobol")},
       {"shadow", DefaultsValue(true)},
-      {"background", DefaultsValue(DefaultsArray{DefaultsValue(0.1), DefaultsValue(0.2), DefaultsValue(0.3)})},
+      {"background",
+       DefaultsValue(DefaultsArray{DefaultsValue(0.1), DefaultsValue(0.2), DefaultsValue(0.3)})},
       {"foreground", DefaultsValue(DefaultsArray{DefaultsValue(1.0), DefaultsValue(0.5), DefaultsValue(0.0),
                                                  DefaultsValue(1.0)})},
   };
@@ -124,7 +126,8 @@ TEST(TerminalImageOptionsTest, Highlighting) {
   auto c = plainText("int x = 0x1F; /* open");
   TerminalImageHighlighter::apply(c, Language::c, false);
   EXPECT_EQ(colorAt(c, 9), numberDark);
-  EXPECT_EQ(colorAt(c, 20), (TerminalImageColor{0.55, 0.62, 0.68, 1})) << "an open block comment runs to the end";
+  EXPECT_EQ(colorAt(c, 20), (TerminalImageColor{0.55, 0.62, 0.68, 1}))
+      << "an open block comment runs to the end";
   auto light = plainText("int y; // done");
   TerminalImageHighlighter::apply(light, Language::c, true);
   EXPECT_EQ(colorAt(light, 0), keywordLight);

@@ -19,7 +19,8 @@ constexpr TerminalImageColor kSystemGreen{0.157, 0.804, 0.255, 1};
 // Byte offsets of every literal occurrence, searching on after each.
 std::vector<size_t> occurrences(std::string_view text, std::string_view phrase) {
   std::vector<size_t> found;
-  for (size_t at = text.find(phrase); at != std::string_view::npos; at = text.find(phrase, at + phrase.size())) {
+  for (size_t at = text.find(phrase); at != std::string_view::npos;
+       at = text.find(phrase, at + phrase.size())) {
     found.push_back(at);
   }
   return found;
@@ -81,8 +82,8 @@ std::vector<TerminalLineRange> TerminalImageRenderer::lineRanges(std::string_vie
 std::expected<TerminalStyledText, TerminalImageFailure> TerminalImageRenderer::preparedText(
     const TerminalImageSnapshot& snapshot, const TerminalImageOptions& options) {
   if (options.redactedText.find_first_of("\n\r") != std::string::npos) {
-    return std::unexpected(
-        TerminalImageFailure{"Use Redact lines to hide multiple lines; Redact text accepts a single-line phrase."});
+    return std::unexpected(TerminalImageFailure{
+        "Use Redact lines to hide multiple lines; Redact text accepts a single-line phrase."});
   }
   TerminalStyledText text = snapshot.text;
   double size = options.fontSize.value_or(snapshot.font.size);
@@ -150,14 +151,16 @@ std::expected<TerminalBitmap, TerminalImageFailure> TerminalImageRenderer::rende
   double lh = std::ceil(std::max(TerminalTextLayout::lineHeight(font), tallest));
   double cw = std::ceil(std::max(widest, 1.0));
 
-  std::string title = options.redactedText.empty() ? options.title : replaceAll(options.title, options.redactedText);
+  std::string title =
+      options.redactedText.empty() ? options.title : replaceAll(options.title, options.redactedText);
   if (title.size() > 1024 || title.find('\n') != std::string::npos) {
     return std::unexpected(TerminalImageFailure{"Use a single-line title of at most 1,024 bytes."});
   }
   TerminalImageColor foreground = options.foreground.value_or(snapshot.foreground);
   TerminalStyledText titleText;
   titleText.append({.text = title, .font = {"sans-serif", 13, false, false}, .foreground = foreground});
-  if (titleText.runs.empty()) titleText.runs.push_back(TerminalStyledRun{.font = {"sans-serif", 13, false, false}});
+  if (titleText.runs.empty())
+    titleText.runs.push_back(TerminalStyledRun{.font = {"sans-serif", 13, false, false}});
   TerminalTextLayout titleLayout(titleText, false);
   double tw = title.empty() ? 0 : titleLayout.width();
 
@@ -165,7 +168,8 @@ std::expected<TerminalBitmap, TerminalImageFailure> TerminalImageRenderer::rende
   bool macOS = options.border == TerminalImageOptions::Border::macOS;
   double bar = macOS || !title.empty() ? 38 : 0;
   double W = macOS ? std::ceil(std::max(cw + 2 * p, tw + 160))
-                   : (!title.empty() ? std::ceil(std::max(cw + 2 * p, tw + 48)) : std::ceil(std::max(cw + 2 * p, 0.0)));
+                   : (!title.empty() ? std::ceil(std::max(cw + 2 * p, tw + 48))
+                                     : std::ceil(std::max(cw + 2 * p, 0.0)));
   double H = bar + double(n) * lh + 2 * p;
   double m = options.shadow ? 28 : 0;
   double w = 2 * m + W, h = 2 * m + H;

@@ -26,12 +26,12 @@ struct TerminalImageRenderer {
 
   // Lines end at a line feed; an empty text is one empty line.
   static std::vector<TerminalLineRange> lineRanges(std::string_view text);
-  static std::expected<TerminalStyledText, TerminalImageFailure> preparedText(const TerminalImageSnapshot& snapshot,
-                                                                             const TerminalImageOptions& options);
+  static std::expected<TerminalStyledText, TerminalImageFailure> preparedText(
+      const TerminalImageSnapshot& snapshot, const TerminalImageOptions& options);
   static std::expected<TerminalBitmap, TerminalImageFailure> render(const TerminalImageSnapshot& snapshot,
-                                                                   const TerminalImageOptions& options);
+                                                                    const TerminalImageOptions& options);
   static std::expected<TerminalBitmap, TerminalImageFailure> render(const TerminalImageSnapshot& snapshot,
-                                                                   double padding);
+                                                                    double padding);
 };
 
 }  // namespace orvane

@@ -54,7 +54,8 @@ TEST(TerminalImageRendererTest, PreparedText) {
        "Use Redact lines to hide multiple lines; Redact text accepts a single-line phrase."},
       {[](auto& o) { o.fontSize = 5; }, "Choose a font size between 6 and 72 points."},
       {[](auto& o) { o.fontSize = 73; }, "Choose a font size between 6 and 72 points."},
-      {[](auto& o) { o.redactedLines = "4"; }, "Use line numbers or ranges within the selection, such as 1, 3-5 (1\u20133)."},
+      {[](auto& o) { o.redactedLines = "4"; },
+       "Use line numbers or ranges within the selection, such as 1, 3-5 (1\u20133)."},
   };
   for (const auto& [change, message] : failures) {
     TerminalImageOptions bad;
@@ -91,7 +92,8 @@ TEST(TerminalImageRendererTest, CardGeometry) {
   options.title = std::string(1024, 't');
   EXPECT_EQ(failureOf(TerminalImageRenderer::render(shot, options)), "");
   options.title += "t";
-  EXPECT_EQ(failureOf(TerminalImageRenderer::render(shot, options)), "Use a single-line title of at most 1,024 bytes.");
+  EXPECT_EQ(failureOf(TerminalImageRenderer::render(shot, options)),
+            "Use a single-line title of at most 1,024 bytes.");
   options.title = "secret plan";
   options.redactedText = "secret";
   EXPECT_EQ(failureOf(TerminalImageRenderer::render(shot, options)), "");

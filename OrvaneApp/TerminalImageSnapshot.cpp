@@ -71,21 +71,35 @@ class Decoder {
         continue;
       }
       switch (codes[0]) {
-        case 0: reset(); break;
-        case 1: state_.bold = true; break;
-        case 2: state_.faint = true; break;
-        case 3: state_.italic = true; break;
+        case 0:
+          reset();
+          break;
+        case 1:
+          state_.bold = true;
+          break;
+        case 2:
+          state_.faint = true;
+          break;
+        case 3:
+          state_.italic = true;
+          break;
         case 4: {
           int64_t style = codes.size() > 1 ? codes[1] : 1;
-          state_.underline = style == 2 ? kUnderlineDouble
+          state_.underline = style == 2   ? kUnderlineDouble
                              : style == 4 ? kUnderlineDotted
                              : style == 5 ? kUnderlineDashed
                                           : kUnderlineSingle;
           break;
         }
-        case 7: state_.inverse = true; break;
-        case 8: state_.invisible = true; break;
-        case 9: state_.strikethrough = 1; break;
+        case 7:
+          state_.inverse = true;
+          break;
+        case 8:
+          state_.invisible = true;
+          break;
+        case 9:
+          state_.strikethrough = 1;
+          break;
         case 38:
         case 48:
         case 58: {
@@ -99,7 +113,8 @@ class Decoder {
           i += 4;
           break;
         }
-        default: break;
+        default:
+          break;
       }
     }
   }
@@ -151,7 +166,8 @@ TerminalImageColor imageColor(TerminalColor color) { return {color.red, color.gr
 }  // namespace
 
 TerminalStyledText TerminalImageSnapshot::decode(std::string_view bytes, const TerminalImageFont& font,
-                                                 TerminalImageColor foreground, TerminalImageColor background) {
+                                                 TerminalImageColor foreground,
+                                                 TerminalImageColor background) {
   Decoder decoder(font, foreground, background);
   size_t p = 0;
   while (p < bytes.size()) {
@@ -192,7 +208,8 @@ TerminalStyledText TerminalImageSnapshot::decode(std::string_view bytes, const T
 }
 
 TerminalImageSnapshot TerminalImageSnapshot::make(std::string_view styled, TerminalImageFont font,
-                                                  TerminalImageColor foreground, TerminalImageColor background) {
+                                                  TerminalImageColor foreground,
+                                                  TerminalImageColor background) {
   TerminalImageSnapshot snapshot;
   snapshot.text = decode(styled, font, foreground, background);
   snapshot.background = background;

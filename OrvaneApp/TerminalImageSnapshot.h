@@ -25,7 +25,9 @@ struct TerminalImageFailure {
 struct TerminalImageError {
   std::string message;
   static TerminalImageError of(TerminalImageFailure failure) { return {std::move(failure.message)}; }
-  static TerminalImageError of(TerminalOutputError error) { return {std::string(terminalOutputErrorMessage(error))}; }
+  static TerminalImageError of(TerminalOutputError error) {
+    return {std::string(terminalOutputErrorMessage(error))};
+  }
   friend bool operator==(const TerminalImageError&, const TerminalImageError&) = default;
 };
 
@@ -47,8 +49,8 @@ struct TerminalImageSnapshot {
   // The current selection of the pane. Main thread only.
   static TerminalImageResult<TerminalImageSnapshot> make(const TerminalView& pane);
   // Styled bytes the caller already holds.
-  static TerminalImageSnapshot make(std::string_view styled, TerminalImageFont font, TerminalImageColor foreground,
-                                    TerminalImageColor background);
+  static TerminalImageSnapshot make(std::string_view styled, TerminalImageFont font,
+                                    TerminalImageColor foreground, TerminalImageColor background);
   // The pane's regular face at its size in points.
   static TerminalOutputResult<TerminalImageFont> fontOf(const TerminalView& pane);
   // Styled bytes (UTF-8 with SGR sequences) to runs; never fails.

@@ -39,7 +39,8 @@ TEST(TerminalImageSnapshotTest, SgrAttributes) {
                                                          {"\x1b[4:3mU", kUnderlineSingle},
                                                          {"\x1b[4:4mU", kUnderlineDotted},
                                                          {"\x1b[4:5mU", kUnderlineDashed}};
-  for (auto [bytes, style] : underlines) EXPECT_EQ(decoded(bytes).runs[0].underline, style) << bytes.substr(1);
+  for (auto [bytes, style] : underlines)
+    EXPECT_EQ(decoded(bytes).runs[0].underline, style) << bytes.substr(1);
   EXPECT_EQ(decoded("\x1b[9mS").runs[0].strikethrough, 1);
 
   auto inverse = decoded("\x1b[7mI").runs[0];
@@ -57,11 +58,15 @@ TEST(TerminalImageSnapshotTest, TextAndSkippedSequences) {
       {"\x1b[Cx", " x"},
       {"\x1b[0Cx", " x"},
       {"A\r\nB\rC", "A\nBC"},
-      {"a\x1b]0;title\x07" "b\x1b]8;;u\x1b\\c", "abc"},
+      {"a\x1b]0;title\x07"
+       "b\x1b]8;;u\x1b\\c",
+       "abc"},
       {"a\x1b]0;never ends", "a"},
       {"a\x1b[12", "a"},
       {"a\x1b", "a"},
-      {"a\x1b" "7b", "ab"},
+      {"a\x1b"
+       "7b",
+       "ab"},
       {"a\xff", "a\xef\xbf\xbd"},
       {"", ""},
   };
@@ -70,12 +75,16 @@ TEST(TerminalImageSnapshotTest, TextAndSkippedSequences) {
 }
 
 TEST(TerminalImageSnapshotTest, StyledTextEditsKeepAttributes) {
-  auto text = decoded("ab\x1b[1mcd\x1b[0m\xf0\x9f\x98\x80" "e");
+  auto text = decoded(
+      "ab\x1b[1mcd\x1b[0m\xf0\x9f\x98\x80"
+      "e");
   EXPECT_EQ(text.utf16Length(), 7u);
   EXPECT_EQ(text.slice(1, 3).plain(), "bc");
   EXPECT_EQ(text.slice(4, 6).plain(), "\xf0\x9f\x98\x80");
   text.replace(2, 4, "[X]");
-  EXPECT_EQ(text.plain(), "ab[X]\xf0\x9f\x98\x80" "e");
+  EXPECT_EQ(text.plain(),
+            "ab[X]\xf0\x9f\x98\x80"
+            "e");
   EXPECT_TRUE(text.runs[1].font.bold);
   text.setForeground(0, 1, kRed);
   EXPECT_EQ(text.runs[0].text, "a");

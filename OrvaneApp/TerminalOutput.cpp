@@ -43,7 +43,8 @@ plinket_text_range_s wholeRange(plinket_point_tag_e tag) {
 
 std::string_view terminalOutputErrorMessage(TerminalOutputError error) {
   switch (error) {
-    case TerminalOutputError::unavailable: return "The requested terminal output is no longer available.";
+    case TerminalOutputError::unavailable:
+      return "The requested terminal output is no longer available.";
     case TerminalOutputError::busy:
       return "Two terminal exports are already pending. Finish or cancel an export, then try again.";
   }
@@ -74,8 +75,11 @@ TerminalOutputResult<std::string> terminalCaptureOutput(const TerminalView& view
   if (!surface) return std::unexpected(TerminalOutputError::unavailable);
   TerminalTextRange range = TerminalTextRange::screen();
   switch (scope) {
-    case TerminalOutputScope::all: break;
-    case TerminalOutputScope::visible: range = TerminalTextRange::viewport(); break;
+    case TerminalOutputScope::all:
+      break;
+    case TerminalOutputScope::visible:
+      range = TerminalTextRange::viewport();
+      break;
     case TerminalOutputScope::selection:
       if (!plinket_surface_has_selection(surface)) return std::unexpected(TerminalOutputError::unavailable);
       range = TerminalTextRange::selection();
@@ -94,7 +98,8 @@ bool terminalCanCaptureOutput(const TerminalView& view, TerminalOutputScope scop
 
 TerminalOutputResult<StyledSelection> StyledSelection::make(const TerminalView& pane) {
   plinket_surface_t surface = pane.surface();
-  if (!surface || !plinket_surface_has_selection(surface)) return std::unexpected(TerminalOutputError::unavailable);
+  if (!surface || !plinket_surface_has_selection(surface))
+    return std::unexpected(TerminalOutputError::unavailable);
   auto plain = pane.readTextData(TerminalTextRange::selection());
   if (!plain) return std::unexpected(TerminalOutputError::unavailable);
   auto styled = terminalStyledReads().selection(surface);

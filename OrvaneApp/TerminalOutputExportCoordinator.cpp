@@ -27,10 +27,12 @@ bool terminalWindowCanShowResult(platform::Window* window, bool hadWindow) {
 }
 
 std::shared_ptr<TerminalOutputExportCoordinator> TerminalOutputExportCoordinator::make(Options options) {
-  return std::shared_ptr<TerminalOutputExportCoordinator>(new TerminalOutputExportCoordinator(std::move(options)));
+  return std::shared_ptr<TerminalOutputExportCoordinator>(
+      new TerminalOutputExportCoordinator(std::move(options)));
 }
 
-TerminalOutputExportCoordinator::TerminalOutputExportCoordinator(Options options) : options_(std::move(options)) {
+TerminalOutputExportCoordinator::TerminalOutputExportCoordinator(Options options)
+    : options_(std::move(options)) {
   if (!options_.temporaryParent) options_.temporaryParent = std::filesystem::temp_directory_path();
   if (!options_.chooseDestination) options_.chooseDestination = chooseNativeDestination;
   if (!options_.openEditor) options_.openEditor = openNativeEditor;
@@ -54,8 +56,8 @@ std::string TerminalOutputExportCoordinator::suggestedName(std::chrono::system_c
 bool TerminalOutputExportCoordinator::admit(platform::Window* window) {
   if (closed_) return false;
   if (pendingExports() >= kMaximumPendingExports) {
-    options_.reportError("Two terminal exports are already pending. Finish or cancel an export, then try again.",
-                         window);
+    options_.reportError(
+        "Two terminal exports are already pending. Finish or cancel an export, then try again.", window);
     return false;
   }
   return true;
@@ -81,7 +83,8 @@ void TerminalOutputExportCoordinator::save(std::string bytes, platform::Window* 
   startSave(std::move(bytes), window, suggestedName(std::chrono::system_clock::now()));
 }
 
-void TerminalOutputExportCoordinator::startSave(std::string bytes, platform::Window* window, std::string name) {
+void TerminalOutputExportCoordinator::startSave(std::string bytes, platform::Window* window,
+                                                std::string name) {
   uint64_t id = nextSave_++;
   saves_[id] = SaveRequest{std::move(bytes), window, window != nullptr, {}};
   std::weak_ptr<TerminalOutputExportCoordinator> weak = weak_from_this();
@@ -112,7 +115,8 @@ void TerminalOutputExportCoordinator::finishSave(uint64_t id, Destination destin
       [weak, window, hadWindow](WriteResult result) {
         auto self = weak.lock();
         if (!self || self->closed_ || result) return;
-        if (terminalWindowCanShowResult(window, hadWindow)) self->options_.reportError(result.error(), window);
+        if (terminalWindowCanShowResult(window, hadWindow))
+          self->options_.reportError(result.error(), window);
       });
 }
 
@@ -148,12 +152,14 @@ void TerminalOutputExportCoordinator::startOpen(std::string bytes, platform::Win
             self->removeFile(*result);
             return;
           }
-          self->options_.openEditor(*result, [weak, window, hadWindow, file = *result](std::optional<std::string> error) {
-            auto self = weak.lock();
-            if (!error || !self || self->closed_) return;
-            self->removeFile(file);
-            if (terminalWindowCanShowResult(window, hadWindow)) self->options_.reportError(*error, window);
-          });
+          self->options_.openEditor(
+              *result, [weak, window, hadWindow, file = *result](std::optional<std::string> error) {
+                auto self = weak.lock();
+                if (!error || !self || self->closed_) return;
+                self->removeFile(file);
+                if (terminalWindowCanShowResult(window, hadWindow))
+                  self->options_.reportError(*error, window);
+              });
         });
 }
 

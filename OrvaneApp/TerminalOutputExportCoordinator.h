@@ -29,8 +29,8 @@ class TerminalOutputExportCoordinator : public std::enable_shared_from_this<Term
   using Destination = std::optional<std::filesystem::path>;
   // Asks where to save; calls the completion once (none: cancelled) and
   // returns an action that cancels the question.
-  using ChooseDestination =
-      std::function<std::function<void()>(platform::Window*, const std::string& name, std::function<void(Destination)>)>;
+  using ChooseDestination = std::function<std::function<void()>(platform::Window*, const std::string& name,
+                                                                std::function<void(Destination)>)>;
   // Opens the file in the editor; the completion gets an error sentence or
   // none on success.
   using OpenEditor =

@@ -48,7 +48,8 @@ struct Desktop {
       questions.push_back(question);
       return std::function<void()>([question] { question->cancelled = true; });
     };
-    o.openEditor = [this](const std::filesystem::path& file, std::function<void(std::optional<std::string>)> done) {
+    o.openEditor = [this](const std::filesystem::path& file,
+                          std::function<void(std::optional<std::string>)> done) {
       opened.push_back(file);
       done(editorFailure);
     };
@@ -57,7 +58,8 @@ struct Desktop {
   }
 };
 
-const std::string kBusy = "Two terminal exports are already pending. Finish or cancel an export, then try again.";
+const std::string kBusy =
+    "Two terminal exports are already pending. Finish or cancel an export, then try again.";
 
 TEST(TerminalOutputExportTest, SavesWhereTheUserChose) {
   testing::TempDir dir;
@@ -80,9 +82,13 @@ TEST(TerminalOutputExportTest, SavesWhereTheUserChose) {
   EXPECT_EQ(exporter->pendingExports(), 0) << "a cancelled question writes nothing";
 
   exporter->save(
-      [] { return std::expected<std::string, std::string>(std::unexpected("The requested terminal output is no longer available.")); },
+      [] {
+        return std::expected<std::string, std::string>(
+            std::unexpected("The requested terminal output is no longer available."));
+      },
       nullptr);
-  EXPECT_EQ(desktop.errors, (std::vector<std::string>{"The requested terminal output is no longer available."}));
+  EXPECT_EQ(desktop.errors,
+            (std::vector<std::string>{"The requested terminal output is no longer available."}));
   exporter->cleanup(true);
 }
 

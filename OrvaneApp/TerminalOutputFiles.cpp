@@ -30,12 +30,14 @@ bool writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::expected<std::filesystem::path, std::string> TerminalOutputFiles::makeEditorFile(std::string_view bytes) {
+std::expected<std::filesystem::path, std::string> TerminalOutputFiles::makeEditorFile(
+    std::string_view bytes) {
   if (!directory_) {
     std::string pattern = (temporaryParent_ / "orvane-output-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    if (!::mkdtemp(buffer.data())) return std::unexpected(systemError("Could not create a temporary folder", errno));
+    if (!::mkdtemp(buffer.data()))
+      return std::unexpected(systemError("Could not create a temporary folder", errno));
     directory_ = std::filesystem::path(buffer.data());
   }
   std::filesystem::path file = *directory_ / (TerminalUUID::random().string() + ".txt");

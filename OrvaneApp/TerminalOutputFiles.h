@@ -16,7 +16,8 @@ namespace orvane {
 
 class TerminalOutputFiles {
  public:
-  explicit TerminalOutputFiles(std::filesystem::path temporaryParent) : temporaryParent_(std::move(temporaryParent)) {}
+  explicit TerminalOutputFiles(std::filesystem::path temporaryParent)
+      : temporaryParent_(std::move(temporaryParent)) {}
 
   // The error is a sentence for the user.
   std::expected<std::filesystem::path, std::string> makeEditorFile(std::string_view bytes);

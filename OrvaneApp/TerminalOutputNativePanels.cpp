@@ -60,7 +60,8 @@ std::function<void()> TerminalOutputExportCoordinator::chooseNativeDestination(
     platform::Window*, const std::string& name, std::function<void(Destination)> completion) {
   auto pending = std::make_shared<PendingChoice>();
   pending->completion = std::move(completion);
-  pending->chooser = gtk_file_chooser_native_new("Save", nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+  pending->chooser =
+      gtk_file_chooser_native_new("Save", nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(pending->chooser);
   GtkFileFilter* filter = gtk_file_filter_new();
   gtk_file_filter_add_mime_type(filter, contentType(name));
@@ -81,8 +82,8 @@ std::function<void()> TerminalOutputExportCoordinator::chooseNativeDestination(
   };
 }
 
-void TerminalOutputExportCoordinator::openNativeEditor(const std::filesystem::path& file,
-                                                       std::function<void(std::optional<std::string>)> completion) {
+void TerminalOutputExportCoordinator::openNativeEditor(
+    const std::filesystem::path& file, std::function<void(std::optional<std::string>)> completion) {
   GAppInfo* app = g_app_info_get_default_for_type("text/plain", FALSE);
   if (!app) {
     completion("No application is available to open plain-text files.");
@@ -97,7 +98,8 @@ void TerminalOutputExportCoordinator::openNativeEditor(const std::filesystem::pa
   if (error) g_error_free(error);
   g_object_unref(target);
   g_object_unref(app);
-  platform::DispatchQueue::main().async([completion = std::move(completion), failure] { completion(failure); });
+  platform::DispatchQueue::main().async(
+      [completion = std::move(completion), failure] { completion(failure); });
 }
 
 }  // namespace orvane

@@ -17,11 +17,13 @@ TEST(TerminalOutputTest, ScopesOfALiveTerminal) {
     auto text = terminalCaptureOutput(*f.view, TerminalOutputScope::visible);
     return text && text->find("second") != std::string::npos;
   }));
-  EXPECT_NE(terminalCaptureOutput(*f.view, TerminalOutputScope::all)->find("first\nsecond"), std::string::npos);
+  EXPECT_NE(terminalCaptureOutput(*f.view, TerminalOutputScope::all)->find("first\nsecond"),
+            std::string::npos);
   EXPECT_TRUE(terminalCanCaptureOutput(*f.view, TerminalOutputScope::all));
   EXPECT_TRUE(terminalCanCaptureOutput(*f.view, TerminalOutputScope::visible));
   EXPECT_FALSE(terminalCanCaptureOutput(*f.view, TerminalOutputScope::selection));
-  EXPECT_EQ(terminalCaptureOutput(*f.view, TerminalOutputScope::selection).error(), TerminalOutputError::unavailable);
+  EXPECT_EQ(terminalCaptureOutput(*f.view, TerminalOutputScope::selection).error(),
+            TerminalOutputError::unavailable);
   EXPECT_EQ(StyledSelection::make(*f.view).error(), TerminalOutputError::unavailable);
 
   auto shot = terminalScreenshot(*f.view, false, 1);
@@ -31,7 +33,8 @@ TEST(TerminalOutputTest, ScopesOfALiveTerminal) {
   EXPECT_FALSE(shot->truncated);
 
   f.view->shutdown();
-  for (auto scope : {TerminalOutputScope::all, TerminalOutputScope::visible, TerminalOutputScope::selection}) {
+  for (auto scope :
+       {TerminalOutputScope::all, TerminalOutputScope::visible, TerminalOutputScope::selection}) {
     EXPECT_FALSE(terminalCanCaptureOutput(*f.view, scope));
     EXPECT_EQ(terminalCaptureOutput(*f.view, scope).error(), TerminalOutputError::unavailable);
   }
@@ -41,7 +44,8 @@ TEST(TerminalOutputTest, ScopesOfALiveTerminal) {
 
 TEST(TerminalOutputTest, OutputActions) {
   EXPECT_EQ(terminalOutputExport("saveAllOutput:"), (TerminalOutputExport{TerminalOutputScope::all, false}));
-  EXPECT_EQ(terminalOutputExport("openVisibleOutput"), (TerminalOutputExport{TerminalOutputScope::visible, true}));
+  EXPECT_EQ(terminalOutputExport("openVisibleOutput"),
+            (TerminalOutputExport{TerminalOutputScope::visible, true}));
   EXPECT_EQ(terminalOutputExport("openOutputSelection:"),
             (TerminalOutputExport{TerminalOutputScope::selection, true}));
   EXPECT_EQ(terminalOutputExport("copy:"), std::nullopt);

@@ -54,7 +54,8 @@ TerminalImageResult<TerminalScreenshotRender> terminalRenderScreenshot(const Ter
   bool truncated = false;
   auto bytes = source.rows(!full, full ? limit : 0, truncated);
   if (!bytes) return std::unexpected(TerminalImageError::of(TerminalOutputError::unavailable));
-  TerminalStyledText text = TerminalImageSnapshot::decode(*bytes, source.font, source.foreground, source.background);
+  TerminalStyledText text =
+      TerminalImageSnapshot::decode(*bytes, source.font, source.foreground, source.background);
   std::vector<TerminalStyledText> rows;
   for (const auto& range : TerminalImageRenderer::lineRanges(text.plain())) {
     rows.push_back(text.slice(range.start, range.end));
@@ -101,7 +102,8 @@ TerminalImageResult<TerminalScreenshotRender> terminalRenderScreenshot(const Ter
   return terminalRenderScreenshot(source, full, scale);
 }
 
-TerminalImageResult<TerminalScreenshotPNG> terminalScreenshot(const TerminalView& view, bool full, int64_t scale) {
+TerminalImageResult<TerminalScreenshotPNG> terminalScreenshot(const TerminalView& view, bool full,
+                                                              int64_t scale) {
   auto rendered = terminalRenderScreenshot(view, full, scale);
   if (!rendered) return std::unexpected(rendered.error());
   auto png = rendered->bitmap.png();

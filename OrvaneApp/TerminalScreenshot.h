@@ -43,6 +43,7 @@ TerminalImageResult<TerminalScreenshotRender> terminalRenderScreenshot(const Ter
 // Main thread only.
 TerminalImageResult<TerminalScreenshotRender> terminalRenderScreenshot(const TerminalView& view, bool full,
                                                                        int64_t scale);
-TerminalImageResult<TerminalScreenshotPNG> terminalScreenshot(const TerminalView& view, bool full, int64_t scale);
+TerminalImageResult<TerminalScreenshotPNG> terminalScreenshot(const TerminalView& view, bool full,
+                                                              int64_t scale);
 
 }  // namespace orvane

@@ -16,7 +16,8 @@ size_t sequenceLength(unsigned char lead) {
 
 bool sameAttributes(const TerminalStyledRun& a, const TerminalStyledRun& b) {
   return a.font == b.font && a.foreground == b.foreground && a.background == b.background &&
-         a.underline == b.underline && a.strikethrough == b.strikethrough && a.underlineColor == b.underlineColor;
+         a.underline == b.underline && a.strikethrough == b.strikethrough &&
+         a.underlineColor == b.underlineColor;
 }
 
 }  // namespace

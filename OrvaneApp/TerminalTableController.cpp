@@ -8,7 +8,8 @@ namespace orvane {
 namespace {
 
 platform::DispatchQueue& writeQueue() {
-  static std::shared_ptr<platform::DispatchQueue> queue = platform::DispatchQueue::serial("dev.orvane.Orvane.table-export");
+  static std::shared_ptr<platform::DispatchQueue> queue =
+      platform::DispatchQueue::serial("dev.orvane.Orvane.table-export");
   return *queue;
 }
 
@@ -22,7 +23,8 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
 }  // namespace
 
 std::shared_ptr<TerminalTableController> TerminalTableController::make(std::string bytes, Hooks hooks) {
-  auto controller = std::shared_ptr<TerminalTableController>(new TerminalTableController(std::move(bytes), std::move(hooks)));
+  auto controller = std::shared_ptr<TerminalTableController>(
+      new TerminalTableController(std::move(bytes), std::move(hooks)));
   controller->analyze();
   return controller;
 }
@@ -44,18 +46,18 @@ void TerminalTableController::run(std::function<TableResult<T>(const TableWork&)
   busy_ = true;
   notify();
   std::weak_ptr<TerminalTableController> weak = weak_from_this();
-  platform::DispatchQueue::global().async([weak, generation, work, body = std::move(body),
-                                           completion = std::move(completion)]() mutable {
-    auto result = std::make_shared<TableResult<T>>(body(*work));
-    platform::DispatchQueue::main().async([weak, generation, result, completion = std::move(completion)] {
-      auto self = weak.lock();
-      if (!self || self->closed_ || self->generation_ != generation) return;
-      self->busy_ = false;
-      self->work_.reset();
-      completion(*self, std::move(*result));
-      self->notify();
-    });
-  });
+  platform::DispatchQueue::global().async(
+      [weak, generation, work, body = std::move(body), completion = std::move(completion)]() mutable {
+        auto result = std::make_shared<TableResult<T>>(body(*work));
+        platform::DispatchQueue::main().async([weak, generation, result, completion = std::move(completion)] {
+          auto self = weak.lock();
+          if (!self || self->closed_ || self->generation_ != generation) return;
+          self->busy_ = false;
+          self->work_.reset();
+          completion(*self, std::move(*result));
+          self->notify();
+        });
+      });
 }
 
 void TerminalTableController::analyze() {
@@ -69,13 +71,16 @@ void TerminalTableController::analyze() {
   status_ = "Reading selection\u2026";
   auto bytes = std::make_shared<std::string>(*snapshot_);
   run<TabularData>(
-      [bytes, options](const TableWork& work) { return TabularData::analyze(*bytes, options, TableLimits{}, work); },
+      [bytes, options](const TableWork& work) {
+        return TabularData::analyze(*bytes, options, TableLimits{}, work);
+      },
       [keepPreview](TerminalTableController& self, TableResult<TabularData> result) {
         if (!result) {
           self.preview_ = true;
           self.automaticTitle_ = "Auto";
           self.status_ = tableErrorMessage(result.error());
-          if (const auto* failure = std::get_if<TableFailure>(&result.error()); failure && failure->permanent) {
+          if (const auto* failure = std::get_if<TableFailure>(&result.error());
+              failure && failure->permanent) {
             self.snapshot_.reset();
           }
           self.rebuildGrid(true);
@@ -89,8 +94,10 @@ void TerminalTableController::analyze() {
       });
 }
 
-void TerminalTableController::optionsChanged(size_t formatIndex, size_t gapIndex, std::optional<bool> headersClicked) {
-  TableFormat format = formatIndex < kTableFormats.size() ? kTableFormats[formatIndex] : TableFormat::automatic;
+void TerminalTableController::optionsChanged(size_t formatIndex, size_t gapIndex,
+                                             std::optional<bool> headersClicked) {
+  TableFormat format =
+      formatIndex < kTableFormats.size() ? kTableFormats[formatIndex] : TableFormat::automatic;
   int64_t spaces = static_cast<int64_t>(gapIndex) + 2;
   if (format != options_.format || spaces != options_.spaces) options_.columnTypes.clear();
   options_.format = format;
@@ -139,8 +146,10 @@ std::string TerminalTableController::summary() const {
   text += preview_ ? " \u00b7 Preview: first 20 rows. Confirm the format and headers."
                    : " \u00b7 Click a name to sort. Use Format\u2026 to change parsing and column types.";
   if (model_->format == TableFormat::aligned) {
-    text += "\nRepeated spaces inside values and empty fixed-width columns are ambiguous. Adjust the minimum gap, or "
-            "produce CSV output.";
+    text +=
+        "\nRepeated spaces inside values and empty fixed-width columns are ambiguous. Adjust the minimum "
+        "gap, or "
+        "produce CSV output.";
   }
   return text + invalidTypeMessage(*model_);
 }
@@ -167,7 +176,8 @@ TerminalTableControls TerminalTableController::controls() const {
   bool free = idle && !saveID_;
   c.parsingRowHidden = !preview_;
   c.formatEnabled = free;
-  c.gapHidden = options_.format != TableFormat::aligned && (!model_ || model_->format != TableFormat::aligned);
+  c.gapHidden =
+      options_.format != TableFormat::aligned && (!model_ || model_->format != TableFormat::aligned);
   c.gapEnabled = free;
   c.headersEnabled = free;
   c.openHidden = !preview_;
@@ -213,7 +223,8 @@ void TerminalTableController::copy() {
   for (int64_t r = rows.lower; r <= rows.upper && r < static_cast<int64_t>(displayed_.size()); ++r) {
     const auto& record = model_->records[size_t(displayed_[size_t(r)])];
     std::vector<std::string> cells;
-    for (int64_t c = columns.lower; c <= columns.upper && c < model_->columnCount(); ++c) cells.push_back(record[size_t(c)]);
+    for (int64_t c = columns.lower; c <= columns.upper && c < model_->columnCount(); ++c)
+      cells.push_back(record[size_t(c)]);
     picked.push_back(std::move(cells));
   }
   bool single = rows.lower == rows.upper && columns.lower == columns.upper;
@@ -236,7 +247,8 @@ void TerminalTableController::exportCSV() {
   run<std::string>([records](const TableWork& work) { return TabularData::serialize(*records, {}, work); },
                    [](TerminalTableController& self, TableResult<std::string> result) {
                      if (!result) {
-                       if (self.hooks_.reportError) self.hooks_.reportError(tableErrorMessage(result.error()));
+                       if (self.hooks_.reportError)
+                         self.hooks_.reportError(tableErrorMessage(result.error()));
                        return;
                      }
                      self.save(std::move(*result));
@@ -278,25 +290,27 @@ void TerminalTableController::setColumnType(TableColumnType type, int64_t column
   rectangle_.reset();
   status_ = "Updating column type\u2026";
   auto table = std::make_shared<TabularData>(*model_);
-  run<TabularData>([table, type, column](const TableWork& work) { return table->settingType(type, column, work); },
-                   [type, column](TerminalTableController& self, TableResult<TabularData> result) {
-                     if (!result) {
-                       self.status_ = tableErrorMessage(result.error());
-                       return;
-                     }
-                     self.model_ = std::move(*result);
-                     if (type == TableColumnType::automatic) {
-                       self.options_.columnTypes.erase(column);
-                     } else {
-                       self.options_.columnTypes[column] = type;
-                     }
-                     std::string text = self.model_->labels[size_t(column)] + ": " +
-                                        std::string(tableColumnTypeTitle(type));
-                     if (type == TableColumnType::automatic) {
-                       text += " (" + std::string(TabularData::kindTitle(self.model_->inferredKinds[size_t(column)])) + ")";
-                     }
-                     self.status_ = text + invalidTypeMessage(*self.model_);
-                   });
+  run<TabularData>(
+      [table, type, column](const TableWork& work) { return table->settingType(type, column, work); },
+      [type, column](TerminalTableController& self, TableResult<TabularData> result) {
+        if (!result) {
+          self.status_ = tableErrorMessage(result.error());
+          return;
+        }
+        self.model_ = std::move(*result);
+        if (type == TableColumnType::automatic) {
+          self.options_.columnTypes.erase(column);
+        } else {
+          self.options_.columnTypes[column] = type;
+        }
+        std::string text =
+            self.model_->labels[size_t(column)] + ": " + std::string(tableColumnTypeTitle(type));
+        if (type == TableColumnType::automatic) {
+          text +=
+              " (" + std::string(TabularData::kindTitle(self.model_->inferredKinds[size_t(column)])) + ")";
+        }
+        self.status_ = text + invalidTypeMessage(*self.model_);
+      });
 }
 
 void TerminalTableController::sort(int64_t column) {
@@ -349,7 +363,8 @@ void TerminalTableController::close() {
 TableResult<std::shared_ptr<TerminalTableController>> TerminalTableCoordinator::show(
     std::string bytes, TerminalTableController::Hooks hooks) {
   if (!canShow()) {
-    return tableFailure(std::to_string(kMaximumViewers) + " table viewers are open. Close one, then try again.");
+    return tableFailure(std::to_string(kMaximumViewers) +
+                        " table viewers are open. Close one, then try again.");
   }
   if (auto size = TabularData::checkSize(bytes); !size) return std::unexpected(size.error());
   return present(TerminalTableController::make(std::move(bytes), std::move(hooks)));

@@ -55,9 +55,9 @@ class TerminalTableController : public SnapshotViewer,
     ChooseDestination chooseDestination;  // asks for a ".csv" destination
     ReportError reportError;              // "Could not export table" with the sentence
     std::function<void(std::string)> copyText;
-    std::function<void()> changed;         // state the window shows changed
-    std::function<void()> show;            // the window shows
-    std::function<void()> closeWindow;     // the window closes (calls windowWillClose)
+    std::function<void()> changed;      // state the window shows changed
+    std::function<void()> show;         // the window shows
+    std::function<void()> closeWindow;  // the window closes (calls windowWillClose)
   };
 
   // Starts reading the table at once.
@@ -141,7 +141,8 @@ class TerminalTableCoordinator : public ViewerCoordinator<TerminalTableControlle
   static constexpr int64_t kMaximumViewers = 8;
   TerminalTableCoordinator() : ViewerCoordinator(kMaximumViewers) {}
   // The refusal at the limit, or the size check's failure; else a viewer.
-  TableResult<std::shared_ptr<TerminalTableController>> show(std::string bytes, TerminalTableController::Hooks hooks);
+  TableResult<std::shared_ptr<TerminalTableController>> show(std::string bytes,
+                                                             TerminalTableController::Hooks hooks);
 };
 
 }  // namespace orvane

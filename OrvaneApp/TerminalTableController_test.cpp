@@ -60,7 +60,8 @@ TEST(TerminalTableControllerTest, OpensACSVTableInTheTableMode) {
   EXPECT_EQ(viewer->automaticTitle(), "Auto (CSV)");
   EXPECT_TRUE(viewer->headersChecked());
   EXPECT_EQ(viewer->status(),
-            "120 rows \u00b7 2 columns \u00b7 CSV \u00b7 Click a name to sort. Use Format\u2026 to change parsing and "
+            "120 rows \u00b7 2 columns \u00b7 CSV \u00b7 Click a name to sort. Use Format\u2026 to change "
+            "parsing and "
             "column types.");
   auto controls = viewer->controls();
   EXPECT_TRUE(controls.parsingRowHidden);
@@ -75,7 +76,8 @@ TEST(TerminalTableControllerTest, AmbiguousTextOpensThePreview) {
   Desktop desktop;
   auto viewer = opened("a,b\tc\td\ne,f\tg\th\n", desktop);
   EXPECT_TRUE(viewer->preview());
-  EXPECT_EQ(viewer->status(), "Both CSV and tab-separated formats are valid. Choose a format explicitly to preview it.");
+  EXPECT_EQ(viewer->status(),
+            "Both CSV and tab-separated formats are valid. Choose a format explicitly to preview it.");
   EXPECT_TRUE(viewer->displayed().empty());
   EXPECT_FALSE(viewer->controls().openEnabled);
   viewer->optionsChanged(1, 0, std::nullopt);
@@ -101,9 +103,10 @@ TEST(TerminalTableControllerTest, ColumnTypesSurviveHeadersButNotAGapChange) {
   viewer->showFormat();
   viewer->setColumnType(TableColumnType::number, 1);
   ASSERT_TRUE(settle(*viewer));
-  EXPECT_EQ(viewer->status(),
-            "price: Number\n1 value does not match its chosen type. Invalid values sort after valid values; blanks "
-            "stay last.");
+  EXPECT_EQ(
+      viewer->status(),
+      "price: Number\n1 value does not match its chosen type. Invalid values sort after valid values; blanks "
+      "stay last.");
   viewer->optionsChanged(0, 0, true);
   ASSERT_TRUE(settle(*viewer));
   EXPECT_EQ(viewer->options().columnTypes.size(), 1u);

@@ -29,7 +29,9 @@ PangoFontDescription* description(const TerminalImageFont& font) {
   return made;
 }
 
-guint16 channel(double value) { return static_cast<guint16>(std::lround(std::clamp(value, 0.0, 1.0) * 65535)); }
+guint16 channel(double value) {
+  return static_cast<guint16>(std::lround(std::clamp(value, 0.0, 1.0) * 65535));
+}
 
 void addColor(PangoAttrList* list, PangoAttribute* attribute, size_t start, size_t end) {
   attribute->start_index = static_cast<guint>(start);
@@ -60,22 +62,26 @@ TerminalTextLayout::TerminalTextLayout(const TerminalStyledText& line, bool with
     size_t end = at + run.text.size();
     PangoAttribute* font = pango_attr_font_desc_new(description(run.font));
     addColor(list, font, at, end);
-    addColor(list, pango_attr_foreground_new(channel(run.foreground.red), channel(run.foreground.green),
-                                             channel(run.foreground.blue)),
+    addColor(list,
+             pango_attr_foreground_new(channel(run.foreground.red), channel(run.foreground.green),
+                                       channel(run.foreground.blue)),
              at, end);
     if (run.foreground.alpha < 1) {
       addColor(list, pango_attr_foreground_alpha_new(channel(run.foreground.alpha)), at, end);
     }
     if (withBackgrounds && run.background) {
-      addColor(list, pango_attr_background_new(channel(run.background->red), channel(run.background->green),
-                                               channel(run.background->blue)),
+      addColor(list,
+               pango_attr_background_new(channel(run.background->red), channel(run.background->green),
+                                         channel(run.background->blue)),
                at, end);
     }
     if (run.underline) {
       addColor(list, pango_attr_underline_new(underlineOf(run.underline)), at, end);
       if (run.underlineColor) {
-        addColor(list, pango_attr_underline_color_new(channel(run.underlineColor->red), channel(run.underlineColor->green),
-                                                      channel(run.underlineColor->blue)),
+        addColor(list,
+                 pango_attr_underline_color_new(channel(run.underlineColor->red),
+                                                channel(run.underlineColor->green),
+                                                channel(run.underlineColor->blue)),
                  at, end);
       }
     }
@@ -119,7 +125,8 @@ void TerminalTextLayout::draw(cairo_t* cr, double x, double y) const {
 double TerminalTextLayout::lineHeight(const TerminalImageFont& font) {
   PangoFontDescription* made = description(font);
   PangoFontMetrics* metrics = pango_context_get_metrics(sharedContext(), made, nullptr);
-  double height = double(pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics)) / PANGO_SCALE;
+  double height =
+      double(pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics)) / PANGO_SCALE;
   pango_font_metrics_unref(metrics);
   pango_font_description_free(made);
   return height;
