@@ -1,0 +1,49 @@
+// Pictures of a terminal for automation callers: the terminal's rows taken
+// from the engine as styled text and drawn line by line with its font and
+// colours, the visible screen or the whole history, kept within a height
+// and a pixel limit by leaving out the oldest rows.
+#pragma once
+
+#include <expected>
+#include <string>
+
+#include "OrvaneApp/TerminalBitmap.h"
+#include "OrvaneApp/TerminalImageSnapshot.h"
+
+namespace orvane {
+
+class TerminalView;
+
+struct TerminalScreenshotRender {
+  TerminalBitmap bitmap;
+  bool truncated = false;
+};
+
+struct TerminalScreenshotPNG {
+  std::string png;
+  int64_t width = 0;
+  int64_t height = 0;
+  bool truncated = false;
+};
+
+// What a picture is drawn from, apart from the view: the tests give it
+// directly.
+struct TerminalScreenshotSource {
+  TerminalImageFont font;
+  plinket_surface_metrics_s metrics{};
+  double backingScale = 2;
+  TerminalImageColor background;
+  TerminalImageColor foreground;
+  // Reads the styled rows: viewport only, row limit, truncated out.
+  std::function<std::optional<std::string>(bool, size_t, bool&)> rows;
+};
+
+TerminalImageResult<TerminalScreenshotRender> terminalRenderScreenshot(const TerminalScreenshotSource& source,
+                                                                       bool full, int64_t scale);
+// Main thread only.
+TerminalImageResult<TerminalScreenshotRender> terminalRenderScreenshot(const TerminalView& view, bool full,
+                                                                       int64_t scale);
+TerminalImageResult<TerminalScreenshotPNG> terminalScreenshot(const TerminalView& view, bool full,
+                                                              int64_t scale);
+
+}  // namespace orvane
