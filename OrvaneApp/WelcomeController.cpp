@@ -1,5 +1,6 @@
 #include "OrvaneApp/WelcomeController.h"
 
+#include "OrvaneApp/WelcomeView.h"
 #include "platform/appkit/Application.h"
 
 namespace orvane {
@@ -52,7 +53,14 @@ void WelcomeController::install() {
   window_->willClose = [weak] {
     if (auto self = weak.lock()) self->windowWillClose();
   };
+  auto view = std::make_shared<WelcomeView>(model_, [weak] {
+    if (auto self = weak.lock()) self->window_->performClose();
+  });
+  window_->setContentView(view);
+  window_->makeFirstResponder(view.get());
 }
+
+WelcomeView& WelcomeController::view() { return static_cast<WelcomeView&>(*window_->contentView()); }
 
 void WelcomeController::navigate(uint16_t keyCode) {
   switch (keyCode) {

@@ -20,6 +20,8 @@ inline constexpr uint16_t right = 114;
 inline constexpr uint16_t escape = 9;
 }  // namespace welcome_keys
 
+class WelcomeView;
+
 class WelcomeWindow final : public platform::Window {
  public:
   static constexpr platform::Size contentSize{800, 720};
@@ -50,6 +52,7 @@ class WelcomeController final : public PresentedWindow,
 
   WelcomeModel& model() { return *model_; }
   WelcomeWindow& window() { return *window_; }
+  WelcomeView& view();
 
   // From the first slide, playing, in front and active.
   void present() override;
