@@ -19,7 +19,9 @@ struct CancelFlag final : FeedChangelogView::LoadToken {
 
 }  // namespace
 
-ChangelogWindow::ChangelogWindow() : Window(platform::Rect{{0, 0}, ChangelogView::size}) { setTitle("Changelog"); }
+ChangelogWindow::ChangelogWindow() : Window(platform::Rect{{0, 0}, ChangelogView::size}) {
+  setTitle("Changelog");
+}
 
 bool ChangelogWindow::windowShouldClose() {
   if (willClose) willClose();
@@ -27,7 +29,8 @@ bool ChangelogWindow::windowShouldClose() {
 }
 
 bool ChangelogWindow::performKeyEquivalent(const platform::KeyEvent& event) {
-  if ((event.keyCode != kReturnKey && event.keyCode != kKeypadEnterKey) || event.modifierFlags & 0x1E0000) return false;
+  if ((event.keyCode != kReturnKey && event.keyCode != kKeypadEnterKey) || event.modifierFlags & 0x1E0000)
+    return false;
   if (onReturn) onReturn();
   return true;
 }
@@ -43,7 +46,8 @@ std::shared_ptr<ChangelogController> ChangelogController::make(std::optional<std
   auto close = [weak] {
     if (auto self = weak.lock()) self->window_->performClose();
   };
-  controller->root_ = std::make_shared<FeedChangelogView>(std::move(feedURL), close, std::move(loader), std::move(actions));
+  controller->root_ =
+      std::make_shared<FeedChangelogView>(std::move(feedURL), close, std::move(loader), std::move(actions));
   controller->window_->setContentView(controller->root_);
   controller->window_->willClose = [weak] {
     if (auto self = weak.lock()) self->windowWillClose();
@@ -72,9 +76,10 @@ FeedChangelogView::Loader ChangelogController::dispatchLoader() {
       platform::CurlTransport transport;
       auto result = FeedChangelog::load(url, transport);
       if (*cancelled) return;
-      platform::DispatchQueue::main().async([done = std::move(done), result = std::move(result), cancelled]() mutable {
-        if (!*cancelled) done(std::move(result));
-      });
+      platform::DispatchQueue::main().async(
+          [done = std::move(done), result = std::move(result), cancelled]() mutable {
+            if (!*cancelled) done(std::move(result));
+          });
     });
     return token;
   };

@@ -23,9 +23,11 @@ class ChangelogWindow final : public platform::Window {
   std::function<void()> onReturn;
 };
 
-class ChangelogController final : public PresentedWindow, public std::enable_shared_from_this<ChangelogController> {
+class ChangelogController final : public PresentedWindow,
+                                  public std::enable_shared_from_this<ChangelogController> {
  public:
-  static std::shared_ptr<ChangelogController> make(std::optional<std::string> feedURL, std::function<void()> onClose,
+  static std::shared_ptr<ChangelogController> make(std::optional<std::string> feedURL,
+                                                   std::function<void()> onClose,
                                                    FeedChangelogView::Loader loader,
                                                    ChangelogView::Actions actions = {});
 

@@ -33,10 +33,17 @@ TEST(ChangelogViewTest, LinkPolicy) {
     const char* url;
     bool opens;
   } cases[] = {
-      {"https://orvane.dev/releases", true}, {"HTTPS://orvane.dev", true},  {"https://user@orvane.dev", true},
-      {"http://orvane.dev", false},          {"mailto:a@orvane.dev", false}, {"file:///etc/passwd", false},
-      {"orvane://open", false},              {"https:///nohost", false},    {"https:nohost", false},
-      {"relative/path", false},              {"", false},
+      {"https://orvane.dev/releases", true},
+      {"HTTPS://orvane.dev", true},
+      {"https://user@orvane.dev", true},
+      {"http://orvane.dev", false},
+      {"mailto:a@orvane.dev", false},
+      {"file:///etc/passwd", false},
+      {"orvane://open", false},
+      {"https:///nohost", false},
+      {"https:nohost", false},
+      {"relative/path", false},
+      {"", false},
   };
   std::vector<std::string> opened;
   ChangelogView::Actions actions;

@@ -2,8 +2,8 @@
 
 namespace orvane {
 
-FeedChangelogView::FeedChangelogView(std::optional<std::string> feedURL, std::function<void()> onDone, Loader loader,
-                                     ChangelogView::Actions actions)
+FeedChangelogView::FeedChangelogView(std::optional<std::string> feedURL, std::function<void()> onDone,
+                                     Loader loader, ChangelogView::Actions actions)
     : View(platform::Rect{{0, 0}, ChangelogView::size}),
       feedURL_(std::move(feedURL)),
       onDone_(std::move(onDone)),

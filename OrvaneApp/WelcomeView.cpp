@@ -68,8 +68,8 @@ WelcomeView::Layout WelcomeView::layout(bool showsPlayPause) {
 }
 
 std::string WelcomeView::dotLabel(WelcomeSlide slide) {
-  return "Slide " + std::to_string(welcome::rawValue(slide) + 1) + " of " + std::to_string(welcome::kSlides.size()) +
-         ": " + std::string(welcome::info(slide).title);
+  return "Slide " + std::to_string(welcome::rawValue(slide) + 1) + " of " +
+         std::to_string(welcome::kSlides.size()) + ": " + std::string(welcome::info(slide).title);
 }
 
 std::vector<ChangelogContent::Run> WelcomeView::message(WelcomeSlide slide) {
@@ -127,7 +127,9 @@ void WelcomeView::click(platform::Point p) {
   }
 }
 
-void WelcomeView::mouseUp(const platform::MouseEvent& event) { click(convertPointFrom(event.locationInWindow, nullptr)); }
+void WelcomeView::mouseUp(const platform::MouseEvent& event) {
+  click(convertPointFrom(event.locationInWindow, nullptr));
+}
 
 void WelcomeView::keyDown(const platform::KeyEvent& event) {
   const bool command = (event.modifierFlags & platform::kModifierCommand) != 0;

@@ -15,14 +15,15 @@ struct WelcomeViewTest : ::testing::Test {
   std::shared_ptr<platform::UserDefaults> defaults = platform::UserDefaults::open("welcome", folder.path);
   WelcomeModel::Date now = WelcomeModel::Date{} + 50s;
   int closes = 0;
-  std::shared_ptr<WelcomeController> controller =
-      WelcomeController::make(defaults, [this] { ++closes; }, [this] { return now; });
+  std::shared_ptr<WelcomeController> controller = WelcomeController::make(
+      defaults, [this] { ++closes; }, [this] { return now; });
   WelcomeModel& model = controller->model();
   WelcomeView& view = controller->view();
 
   // A click at a point of the view (flipped, filling the window).
   void click(platform::Rect target) {
-    const platform::Point p{target.origin.x + target.size.width / 2, target.origin.y + target.size.height / 2};
+    const platform::Point p{target.origin.x + target.size.width / 2,
+                            target.origin.y + target.size.height / 2};
     platform::MouseEvent event;
     event.locationInWindow = {p.x, 720 - p.y};
     controller->window().sendMouseDown(event);
@@ -67,7 +68,8 @@ TEST_F(WelcomeViewTest, DrawingFollowsTheModel) {
   EXPECT_EQ(d.message[1].link, std::string(welcome::kSiteURL));
   EXPECT_FALSE(WelcomeView::message(WelcomeSlide::ssh)[0].link);
 
-  EXPECT_EQ(WelcomeView::dotLabel(WelcomeSlide::overview), "Slide 2 of 10: See your space. Find your way back.");
+  EXPECT_EQ(WelcomeView::dotLabel(WelcomeSlide::overview),
+            "Slide 2 of 10: See your space. Find your way back.");
 }
 
 TEST_F(WelcomeViewTest, ReduceMotionShowsTheStillFrame) {
