@@ -117,3 +117,20 @@ TEST(WelcomeDemoTest, StageLayers) {
 
 }  // namespace
 }  // namespace orvane
+
+#include "OrvaneApp/WelcomeShareCard.h"
+
+namespace orvane {
+namespace {
+
+TEST(WelcomeShareCardTest, CentredOnTheStage) {
+  EXPECT_EQ(WelcomeShareCard::iconFrame, (platform::Rect{{320, 110}, {320, 320}}));
+  EXPECT_EQ(WelcomeShareCard::haloFrame().origin, (platform::Point{285, 75}));
+  // The badge overlaps the icon's lower right corner.
+  const double badgeRadius = WelcomeShareCard::heartPointSize / 2 + WelcomeShareCard::badgePadding;
+  EXPECT_TRUE(WelcomeShareCard::iconFrame.contains(WelcomeShareCard::badgeCentre));
+  EXPECT_GT(WelcomeShareCard::badgeCentre.x + badgeRadius, WelcomeShareCard::iconFrame.maxX());
+}
+
+}  // namespace
+}  // namespace orvane

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/dispatch/DispatchQueue.h"
+
 namespace orvane {
 
 using platform::Rect;
@@ -106,8 +108,18 @@ WelcomeView::Drawing WelcomeView::drawing(WelcomeModel::Date now) const {
 
 void WelcomeView::draw(const Rect&) {
   lastDrawn_ = drawing(std::chrono::system_clock::now());
-  // The timeline asks for the next frame while it runs.
-  if (!lastDrawn_->timelinePaused) setNeedsDisplay();
+  // While the timeline runs it asks for the next frame, at most 30 a second.
+  if (lastDrawn_->timelinePaused || frameScheduled_) return;
+  frameScheduled_ = true;
+  std::weak_ptr<View> weak = weak_from_this();
+  platform::DispatchQueue::main().asyncAfter(
+      std::chrono::duration_cast<platform::DispatchDuration>(std::chrono::duration<double>(frameInterval)),
+      [weak] {
+        auto self = std::static_pointer_cast<WelcomeView>(weak.lock());
+        if (!self) return;
+        self->frameScheduled_ = false;
+        self->setNeedsDisplay();
+      });
 }
 
 void WelcomeView::click(platform::Point p) {

@@ -76,6 +76,7 @@ class WelcomeView : public platform::View {
   std::function<void()> finish_;
   bool reduceMotion_ = false;
   uint64_t observer_ = 0;
+  bool frameScheduled_ = false;
   std::optional<Drawing> lastDrawn_;
 };
 

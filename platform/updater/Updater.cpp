@@ -13,6 +13,17 @@ namespace {
 
 bool isSuccess(long status) { return status >= 200 && status <= 299; }
 
+// The host of an absolute URL, without user information or port.
+std::string_view hostOf(std::string_view url) {
+  const size_t slashes = url.find("://");
+  if (slashes == std::string_view::npos) return {};
+  std::string_view authority = url.substr(slashes + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  if (authority.starts_with('[')) return authority.substr(0, authority.find(']') + 1);
+  return authority.substr(0, authority.find(':'));
+}
+
 // Written whole under a temporary name, then renamed, owner-only.
 bool writePrivately(const std::filesystem::path& path, std::string_view bytes) {
   const std::filesystem::path partial = path.string() + ".partial";
@@ -184,7 +195,10 @@ void Updater::offer(const UpdateFeedItem& item, bool userInitiated) {
 
 void Updater::download(UpdateFeedItem item) {
   setState(State::downloading);
-  UpdateRequest request{item.enclosureURL, headers_};
+  // Identifying headers go to the feed's own host only.
+  const std::string_view host = hostOf(item.enclosureURL);
+  const bool sameHost = !host.empty() && host == hostOf(configuration_.feedURL);
+  UpdateRequest request{item.enclosureURL, sameHost ? headers_ : std::map<std::string, std::string>{}};
   request.idleTimeout = std::chrono::seconds(60);
   request.maximumBytes = 1u << 30;
   if (delegate_ != nullptr) delegate_->willDownloadUpdate(request);

@@ -148,6 +148,23 @@ TEST_F(UpdaterTest, AVerifiedUpdateIsInstalledAndItsDownloadLosesTheRemovedHeade
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
+TEST_F(UpdaterTest, ArchivesElsewhereGetNoIdentifyingHeaders) {
+  const std::string archive = "the new build";
+  serve(archive, key.sign(archive));
+  const std::string elsewhere = "https://mirror.example/Orvane-2.0.tar.xz";
+  std::string body = transport->answers[kFeed]->body;
+  body.replace(body.find(kArchive), std::string(kArchive).size(), elsewhere);
+  transport->answers[kFeed] = UpdateResponse{200, body};
+  transport->answers[elsewhere] = UpdateResponse{200, archive};
+  make();
+  updater->setDelegate(nullptr);
+  updater->checkForUpdates();
+  ASSERT_EQ(transport->requests.size(), 2u);
+  EXPECT_EQ(transport->requests[1].url, elsewhere);
+  EXPECT_TRUE(transport->requests[1].headers.empty());
+  EXPECT_EQ(installer->installed.size(), 1u);
+}
+
 TEST_F(UpdaterTest, UncheckedDownloadsAreNeverKeptOrInstalled) {
   SigningKey stranger;
   struct {
