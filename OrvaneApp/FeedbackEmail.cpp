@@ -10,8 +10,8 @@ namespace {
 // The characters a query value keeps as they are; the rest are escaped.
 bool isUnreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~' || c == '(' || c == ')' || c == '!' || c == '*' || c == '\'' || c == ',' || c == ';' ||
-         c == ':' || c == '@' || c == '/' || c == '?';
+         c == '_' || c == '~' || c == '(' || c == ')' || c == '!' || c == '*' || c == '\'' || c == ',' ||
+         c == ';' || c == ':' || c == '@' || c == '/' || c == '?';
 }
 
 std::string percentEncoded(std::string_view text) {

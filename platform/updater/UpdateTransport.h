@@ -1,0 +1,42 @@
+// HTTP GET for update feeds and archives over libcurl: http and https
+// only (redirects too), a bounded body, an idle time-out, and headers
+// sent exactly as given.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <string>
+
+namespace orvane::platform {
+
+struct UpdateRequest {
+  std::string url;
+  std::map<std::string, std::string> headers;
+  std::chrono::seconds idleTimeout{30};
+  size_t maximumBytes = 64u << 20;
+};
+
+struct UpdateResponse {
+  long status = 0;
+  std::string body;
+};
+
+// A failure of the transfer itself, in words for the user.
+struct TransportError {
+  std::string message;
+};
+
+class UpdateTransport {
+ public:
+  virtual ~UpdateTransport() = default;
+  virtual std::expected<UpdateResponse, TransportError> get(const UpdateRequest& request) = 0;
+};
+
+class CurlTransport final : public UpdateTransport {
+ public:
+  std::expected<UpdateResponse, TransportError> get(const UpdateRequest& request) override;
+};
+
+}  // namespace orvane::platform

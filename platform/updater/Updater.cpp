@@ -1,0 +1,277 @@
+#include "platform/updater/Updater.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/updater/UpdateSignature.h"
+#include "platform/updater/UpdateVersion.h"
+
+namespace orvane::platform {
+
+namespace {
+
+bool isSuccess(long status) { return status >= 200 && status <= 299; }
+
+// The host of an absolute URL, without user information or port.
+std::string_view hostOf(std::string_view url) {
+  const size_t slashes = url.find("://");
+  if (slashes == std::string_view::npos) return {};
+  std::string_view authority = url.substr(slashes + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  if (authority.starts_with('[')) return authority.substr(0, authority.find(']') + 1);
+  return authority.substr(0, authority.find(':'));
+}
+
+// Written whole under a temporary name, then renamed, owner-only.
+bool writePrivately(const std::filesystem::path& path, std::string_view bytes) {
+  const std::filesystem::path partial = path.string() + ".partial";
+  const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+  const bool ok = written == bytes.size() && ::fsync(fd) == 0;
+  ::close(fd);
+  std::error_code error;
+  if (ok) std::filesystem::rename(partial, path, error);
+  if (!ok || error) {
+    std::filesystem::remove(partial, error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+UpdaterExecutor UpdaterExecutor::dispatch() {
+  return {[](std::function<void()> work) { DispatchQueue::global().async(std::move(work)); },
+          [](std::function<void()> work) { DispatchQueue::main().async(std::move(work)); },
+          [](std::chrono::seconds delay, std::function<void()> work) {
+            DispatchQueue::main().asyncAfter(delay, std::move(work));
+          }};
+}
+
+UpdaterExecutor UpdaterExecutor::inlined() {
+  return {[](std::function<void()> work) { work(); }, [](std::function<void()> work) { work(); },
+          [](std::chrono::seconds, std::function<void()>) {}};
+}
+
+Updater::Updater(UpdaterConfiguration configuration, std::shared_ptr<UpdateTransport> transport,
+                 std::shared_ptr<UserDriver> driver, std::shared_ptr<UpdateInstaller> installer,
+                 UpdaterExecutor executor)
+    : configuration_(std::move(configuration)),
+      transport_(std::move(transport)),
+      driver_(std::move(driver)),
+      installer_(std::move(installer)),
+      executor_(std::move(executor)) {}
+
+std::shared_ptr<Updater> Updater::make(UpdaterConfiguration configuration,
+                                       std::shared_ptr<UpdateTransport> transport,
+                                       std::shared_ptr<UserDriver> driver,
+                                       std::shared_ptr<UpdateInstaller> installer, UpdaterExecutor executor) {
+  return std::shared_ptr<Updater>(new Updater(std::move(configuration), std::move(transport),
+                                              std::move(driver), std::move(installer), std::move(executor)));
+}
+
+std::expected<void, UpdaterError> Updater::start() {
+  const std::string& feed = configuration_.feedURL;
+  if (!feed.starts_with("https://") && !feed.starts_with("http://")) {
+    return std::unexpected(
+        UpdaterError::make(UpdaterErrorCode::notStarted, "The update feed address is not usable."));
+  }
+  const auto key = decodeBase64Strict(configuration_.publicKey);
+  if (!key || key->size() != 32) {
+    return std::unexpected(
+        UpdaterError::make(UpdaterErrorCode::notStarted, "The update-signing public key is not usable."));
+  }
+  if (!transport_ || !driver_ || !installer_) {
+    return std::unexpected(UpdaterError::make(UpdaterErrorCode::notStarted, "The updater is incomplete."));
+  }
+  if (started_) return {};
+  started_ = true;
+  scheduleNext();
+  return {};
+}
+
+std::chrono::system_clock::time_point Updater::nextCheck(
+    std::optional<std::chrono::system_clock::time_point> last, std::chrono::system_clock::time_point now,
+    std::chrono::seconds interval) {
+  // Never checked, or a clock set back before the last check: due now.
+  if (!last || *last > now) return now;
+  return std::max(now, *last + interval);
+}
+
+void Updater::scheduleNext() {
+  if (!configuration_.automaticallyChecks || !executor_.after) return;
+  std::weak_ptr<Updater> weak = weak_from_this();
+  executor_.after(configuration_.checkInterval, [weak] {
+    if (auto self = weak.lock()) {
+      self->checkForUpdatesInBackground();
+      self->scheduleNext();
+    }
+  });
+}
+
+void Updater::setState(State state) {
+  const bool before = canCheckForUpdates();
+  state_ = state;
+  if (before != canCheckForUpdates() && canCheckObserver_) canCheckObserver_();
+}
+
+void Updater::checkForUpdatesInBackground() { check(false); }
+void Updater::checkForUpdates() { check(true); }
+
+void Updater::check(bool userInitiated) {
+  if (!canCheckForUpdates()) return;
+  setState(State::checking);
+  UpdateRequest request{configuration_.feedURL, headers_};
+  request.maximumBytes = 4u << 20;
+  std::weak_ptr<Updater> weak = weak_from_this();
+  auto transport = transport_;
+  executor_.background([weak, transport, request, userInitiated, main = executor_.main] {
+    auto response = transport->get(request);
+    main([weak, userInitiated, response = std::move(response)]() mutable {
+      if (auto self = weak.lock()) self->feedArrived(userInitiated, std::move(response));
+    });
+  });
+}
+
+void Updater::feedArrived(bool userInitiated, std::expected<UpdateResponse, TransportError> response) {
+  if (!response) {
+    abort(UpdaterError::make(UpdaterErrorCode::feedUnavailable, response.error().message), userInitiated);
+    return;
+  }
+  if (!isSuccess(response->status)) {
+    abort(UpdaterError::make(UpdaterErrorCode::feedUnavailable,
+                             "The update feed is unavailable. Please try again."),
+          userInitiated);
+    return;
+  }
+  auto items = parseUpdateFeed(response->body);
+  if (!items) {
+    abort(UpdaterError::make(UpdaterErrorCode::feedInvalid, items.error().message), userInitiated);
+    return;
+  }
+  const UpdateFeedItem* best = nullptr;
+  for (const auto& item : *items) {
+    if (item.version.empty() || compareVersions(item.version, configuration_.currentVersion) <= 0) continue;
+    if (!userInitiated && skippedVersion_ == item.version) continue;
+    if (best == nullptr || compareVersions(best->version, item.version) < 0) best = &item;
+  }
+  if (best == nullptr) {
+    if (userInitiated) driver_->showUpdateNotFound();
+    abort(UpdaterError::make(UpdaterErrorCode::noUpdate, "You\u2019re up to date!"), userInitiated);
+    return;
+  }
+  offer(*best, userInitiated);
+}
+
+void Updater::offer(const UpdateFeedItem& item, bool userInitiated) {
+  if (!userInitiated && driverDelegate_ != nullptr &&
+      driverDelegate_->supportsGentleScheduledUpdateReminders()) {
+    const bool handle = driverDelegate_->shouldHandleShowingScheduledUpdate(false);
+    driverDelegate_->willHandleShowingUpdate(handle, item);
+    if (!handle) {
+      finishCycle(std::nullopt);
+      return;
+    }
+  }
+  setState(State::showing);
+  const UpdateChoice choice = driver_->showUpdateFound(item, userInitiated);
+  if (driverDelegate_ != nullptr) driverDelegate_->didReceiveUserAttention();
+  if (choice == UpdateChoice::install) {
+    download(item);
+    return;
+  }
+  if (choice == UpdateChoice::skip) skippedVersion_ = item.version;
+  if (driverDelegate_ != nullptr) driverDelegate_->willFinishUpdateSession();
+  finishCycle(std::nullopt);
+}
+
+void Updater::download(UpdateFeedItem item) {
+  setState(State::downloading);
+  // Identifying headers go to the feed's own host only.
+  const std::string_view host = hostOf(item.enclosureURL);
+  const bool sameHost = !host.empty() && host == hostOf(configuration_.feedURL);
+  UpdateRequest request{item.enclosureURL, sameHost ? headers_ : std::map<std::string, std::string>{}};
+  request.idleTimeout = std::chrono::seconds(60);
+  request.maximumBytes = 1u << 30;
+  if (delegate_ != nullptr) delegate_->willDownloadUpdate(request);
+  std::weak_ptr<Updater> weak = weak_from_this();
+  auto transport = transport_;
+  executor_.background([weak, transport, request, item = std::move(item), main = executor_.main] {
+    auto response = transport->get(request);
+    main([weak, item, response = std::move(response)]() mutable {
+      if (auto self = weak.lock()) self->downloaded(item, std::move(response));
+    });
+  });
+}
+
+std::expected<void, UpdaterError> Updater::verify(const UpdateFeedItem& item, std::string_view publicKey,
+                                                  std::string_view bytes) {
+  if (item.enclosureSignature.empty()) {
+    return std::unexpected(
+        UpdaterError::make(UpdaterErrorCode::signatureInvalid, "The update is not signed."));
+  }
+  if (item.enclosureLength && *item.enclosureLength != bytes.size()) {
+    return std::unexpected(
+        UpdaterError::make(UpdaterErrorCode::downloadFailed, "The downloaded update has the wrong size."));
+  }
+  const std::span<const uint8_t> message(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  if (!verifyEd25519(publicKey, item.enclosureSignature, message)) {
+    return std::unexpected(
+        UpdaterError::make(UpdaterErrorCode::signatureInvalid, "The update\u2019s signature is not valid."));
+  }
+  return {};
+}
+
+void Updater::downloaded(const UpdateFeedItem& item, std::expected<UpdateResponse, TransportError> response) {
+  if (!response || !isSuccess(response->status)) {
+    abort(UpdaterError::make(UpdaterErrorCode::downloadFailed,
+                             response ? "The update could not be downloaded." : response.error().message),
+          true);
+    return;
+  }
+  if (auto verified = verify(item, configuration_.publicKey, response->body); !verified) {
+    abort(verified.error(), true);
+    return;
+  }
+  // Only a verified archive reaches the disk and the installer.
+  std::error_code error;
+  std::filesystem::create_directories(configuration_.downloads, error);
+  std::filesystem::permissions(configuration_.downloads, std::filesystem::perms::owner_all, error);
+  const auto archive = configuration_.downloads / ("update-" + item.version);
+  if (configuration_.downloads.empty() || !writePrivately(archive, response->body)) {
+    abort(UpdaterError::make(UpdaterErrorCode::installationFailed, "The update could not be saved."), true);
+    return;
+  }
+  verifiedArchive_ = archive;
+  setState(State::installing);
+  if (auto installed = installer_->install(archive); !installed) {
+    abort(UpdaterError::make(UpdaterErrorCode::installationFailed, installed.error()), true);
+    return;
+  }
+  if (delegate_ != nullptr) delegate_->willRelaunchApplication();
+  if (driverDelegate_ != nullptr) driverDelegate_->willFinishUpdateSession();
+  finishCycle(std::nullopt);
+}
+
+void Updater::abort(const UpdaterError& error, bool userInitiated) {
+  if (delegate_ != nullptr) delegate_->didAbort(error);
+  if (userInitiated && error.code != static_cast<int64_t>(UpdaterErrorCode::noUpdate))
+    driver_->showError(error);
+  if (state_ != State::checking && driverDelegate_ != nullptr) driverDelegate_->willFinishUpdateSession();
+  finishCycle(error);
+}
+
+void Updater::finishCycle(const std::optional<UpdaterError>& error) {
+  setState(State::idle);
+  if (delegate_ != nullptr) delegate_->didFinishUpdateCycle(error);
+}
+
+}  // namespace orvane::platform

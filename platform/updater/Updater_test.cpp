@@ -1,0 +1,261 @@
+#include "platform/updater/Updater.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/updater/UpdaterTestSupport.h"
+
+namespace orvane::platform {
+namespace {
+
+using updater_test::SigningKey;
+
+struct FakeTransport : UpdateTransport {
+  std::map<std::string, std::expected<UpdateResponse, TransportError>> answers;
+  std::vector<UpdateRequest> requests;
+  std::expected<UpdateResponse, TransportError> get(const UpdateRequest& request) override {
+    requests.push_back(request);
+    auto it = answers.find(request.url);
+    if (it == answers.end()) return std::unexpected(TransportError{"no route"});
+    return it->second;
+  }
+};
+
+struct FakeDriver : UserDriver {
+  UpdateChoice choice = UpdateChoice::install;
+  std::vector<std::string> shown;
+  std::vector<std::string> log;
+  UpdateChoice showUpdateFound(const UpdateFeedItem& item, bool userInitiated) override {
+    shown.push_back(item.version + (userInitiated ? " asked" : " scheduled"));
+    return choice;
+  }
+  void showUpdateNotFound() override { log.push_back("not found"); }
+  void showError(const UpdaterError& error) override { log.push_back("error " + std::to_string(error.code)); }
+};
+
+struct FakeInstaller : UpdateInstaller {
+  std::vector<std::string> installed;  // the archives' contents
+  std::expected<void, std::string> install(const std::filesystem::path& archive) override {
+    std::ifstream in(archive);
+    std::stringstream text;
+    text << in.rdbuf();
+    installed.push_back(text.str());
+    return {};
+  }
+};
+
+struct Recorder : UpdaterDelegate, UserDriverDelegate {
+  std::vector<std::string> events;
+  bool gentle = false;
+  bool showNow = true;
+  void willDownloadUpdate(UpdateRequest& request) override {
+    events.push_back("download");
+    request.headers.erase("X-Orvane-Client-ID");
+  }
+  void willRelaunchApplication() override { events.push_back("relaunch"); }
+  void didAbort(const UpdaterError& error) override {
+    events.push_back("abort " + std::to_string(error.code));
+  }
+  void didFinishUpdateCycle(const std::optional<UpdaterError>& error) override {
+    events.push_back(error ? "finish " + std::to_string(error->code) : "finish");
+  }
+  bool supportsGentleScheduledUpdateReminders() override { return gentle; }
+  bool shouldHandleShowingScheduledUpdate(bool) override { return showNow; }
+  void willHandleShowingUpdate(bool handle, const UpdateFeedItem&) override {
+    events.push_back(handle ? "will show" : "will not show");
+  }
+  void didReceiveUserAttention() override { events.push_back("attention"); }
+  void willFinishUpdateSession() override { events.push_back("end session"); }
+};
+
+constexpr const char* kFeed = "https://updates.example/feed.xml";
+constexpr const char* kArchive = "https://updates.example/Orvane-2.0.tar.xz";
+
+struct UpdaterTest : ::testing::Test {
+  SigningKey key;
+  std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
+  std::shared_ptr<FakeDriver> driver = std::make_shared<FakeDriver>();
+  std::shared_ptr<FakeInstaller> installer = std::make_shared<FakeInstaller>();
+  Recorder recorder;
+  std::filesystem::path downloads = std::filesystem::temp_directory_path() /
+                                    ("orvane-updater-" + std::to_string(::getpid()) + "-" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::shared_ptr<Updater> updater;
+
+  ~UpdaterTest() override { std::filesystem::remove_all(downloads); }
+
+  void serve(const std::string& archive, const std::string& signature, std::string version = "2.0") {
+    transport->answers[kFeed] =
+        UpdateResponse{200, R"(<rss xmlns:updater="x"><channel><item><updater:version>)" + version +
+                                R"(</updater:version><enclosure url=")" + kArchive + R"(" length=")" +
+                                std::to_string(archive.size()) + R"(" updater:edSignature=")" + signature +
+                                R"("/></item></channel></rss>)"};
+    transport->answers[kArchive] = UpdateResponse{200, archive};
+  }
+
+  void make(bool automatic = false) {
+    UpdaterConfiguration configuration{
+        kFeed, key.publicKey(), "1.5", automatic, std::chrono::seconds(3600), downloads};
+    updater = Updater::make(configuration, transport, driver, installer, UpdaterExecutor::inlined());
+    updater->setDelegate(&recorder);
+    updater->setUserDriverDelegate(&recorder);
+    updater->setHTTPHeaders({{"X-Orvane-Client-ID", "ID"}, {"X-Orvane-Version", "1.5"}});
+    ASSERT_TRUE(updater->start());
+  }
+};
+
+TEST_F(UpdaterTest, StartNeedsAFeedAndAKey) {
+  struct {
+    std::string feed;
+    std::string key;
+  } cases[] = {{"", "k"}, {"ftp://x/feed", ""}, {kFeed, "AAAA"}, {kFeed, ""}};
+  for (const auto& c : cases) {
+    auto u = Updater::make({c.feed, c.key.empty() ? "" : c.key}, transport, driver, installer,
+                           UpdaterExecutor::inlined());
+    auto started = u->start();
+    ASSERT_FALSE(started) << c.feed;
+    EXPECT_EQ(started.error().code, static_cast<int64_t>(UpdaterErrorCode::notStarted));
+    EXPECT_FALSE(u->canCheckForUpdates());
+  }
+}
+
+TEST_F(UpdaterTest, NoNewerVersion) {
+  serve("bytes", key.sign("bytes"), "1.5");
+  make();
+  updater->checkForUpdates();
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"abort 1001", "finish 1001"}));
+  EXPECT_EQ(driver->log, std::vector<std::string>{"not found"});
+  EXPECT_TRUE(updater->canCheckForUpdates());
+}
+
+TEST_F(UpdaterTest, AVerifiedUpdateIsInstalledAndItsDownloadLosesTheRemovedHeader) {
+  serve("the new build", key.sign("the new build"));
+  make();
+  int canCheckChanges = 0;
+  updater->setCanCheckObserver([&] { ++canCheckChanges; });
+  updater->checkForUpdates();
+  EXPECT_EQ(driver->shown, std::vector<std::string>{"2.0 asked"});
+  EXPECT_EQ(installer->installed, std::vector<std::string>{"the new build"});
+  EXPECT_EQ(recorder.events,
+            (std::vector<std::string>{"attention", "download", "relaunch", "end session", "finish"}));
+  ASSERT_EQ(transport->requests.size(), 2u);
+  EXPECT_EQ(transport->requests[0].headers.count("X-Orvane-Client-ID"), 1u) << "the feed request has both";
+  EXPECT_EQ(transport->requests[1].headers.count("X-Orvane-Client-ID"), 0u);
+  EXPECT_EQ(canCheckChanges, 2) << "false while checking, true again after";
+  EXPECT_EQ(std::filesystem::status(*updater->verifiedArchive()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(UpdaterTest, ArchivesElsewhereGetNoIdentifyingHeaders) {
+  const std::string archive = "the new build";
+  serve(archive, key.sign(archive));
+  const std::string elsewhere = "https://mirror.example/Orvane-2.0.tar.xz";
+  std::string body = transport->answers[kFeed]->body;
+  body.replace(body.find(kArchive), std::string(kArchive).size(), elsewhere);
+  transport->answers[kFeed] = UpdateResponse{200, body};
+  transport->answers[elsewhere] = UpdateResponse{200, archive};
+  make();
+  updater->setDelegate(nullptr);
+  updater->checkForUpdates();
+  ASSERT_EQ(transport->requests.size(), 2u);
+  EXPECT_EQ(transport->requests[1].url, elsewhere);
+  EXPECT_TRUE(transport->requests[1].headers.empty());
+  EXPECT_EQ(installer->installed.size(), 1u);
+}
+
+TEST_F(UpdaterTest, UncheckedDownloadsAreNeverKeptOrInstalled) {
+  SigningKey stranger;
+  struct {
+    const char* name;
+    std::string archive;
+    std::string signature;
+  } cases[] = {
+      {"signed by another key", "build", stranger.sign("build")},
+      {"unsigned", "build", ""},
+      {"tampered", "build!", key.sign("build")},
+  };
+  for (const auto& c : cases) {
+    recorder.events.clear();
+    serve(c.archive, c.signature);
+    if (std::string(c.name) == "tampered") {
+      // The feed names the tampered length, so only the signature can catch it.
+      transport->answers[kArchive] = UpdateResponse{200, c.archive};
+    }
+    make();
+    updater->checkForUpdates();
+    EXPECT_TRUE(installer->installed.empty()) << c.name;
+    EXPECT_FALSE(updater->verifiedArchive()) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(downloads / "update-2.0")) << c.name;
+    EXPECT_EQ(recorder.events.back(),
+              "finish " + std::to_string(static_cast<int64_t>(UpdaterErrorCode::signatureInvalid)))
+        << c.name;
+  }
+  // A length that differs from the feed's is refused before the signature.
+  recorder.events.clear();
+  serve("build", key.sign("build"));
+  transport->answers[kArchive] = UpdateResponse{200, "build and more"};
+  make();
+  updater->checkForUpdates();
+  EXPECT_TRUE(installer->installed.empty());
+  EXPECT_EQ(recorder.events.back(), "finish 3001");
+}
+
+TEST_F(UpdaterTest, FeedFailures) {
+  make();
+  updater->checkForUpdates();  // no route
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"abort 2001", "finish 2001"}));
+  transport->answers[kFeed] = UpdateResponse{404, "<rss/>"};
+  updater->checkForUpdates();
+  transport->answers[kFeed] = UpdateResponse{200, "<rss"};
+  updater->checkForUpdates();
+  EXPECT_EQ(recorder.events.back(), "finish 2002");
+  EXPECT_EQ(driver->log, (std::vector<std::string>{"error 2001", "error 2001", "error 2002"}));
+}
+
+TEST_F(UpdaterTest, AScheduledUpdateHeldBackByTheDelegate) {
+  serve("build", key.sign("build"));
+  make();
+  recorder.gentle = true;
+  recorder.showNow = false;
+  updater->checkForUpdatesInBackground();
+  EXPECT_TRUE(driver->shown.empty());
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"will not show", "finish"}));
+  recorder.showNow = true;
+  recorder.events.clear();
+  updater->checkForUpdatesInBackground();
+  EXPECT_EQ(driver->shown, std::vector<std::string>{"2.0 scheduled"});
+}
+
+TEST_F(UpdaterTest, SkippingAVersionSilencesScheduledChecksOnly) {
+  serve("build", key.sign("build"));
+  make();
+  driver->choice = UpdateChoice::skip;
+  updater->checkForUpdates();
+  updater->checkForUpdatesInBackground();
+  EXPECT_EQ(driver->shown, std::vector<std::string>{"2.0 asked"});
+  updater->checkForUpdates();
+  EXPECT_EQ(driver->shown.size(), 2u);
+  EXPECT_TRUE(installer->installed.empty());
+}
+
+TEST_F(UpdaterTest, Scheduling) {
+  using namespace std::chrono;
+  const auto now = system_clock::time_point{} + hours(1000);
+  EXPECT_EQ(Updater::nextCheck(std::nullopt, now, hours(24)), now);
+  EXPECT_EQ(Updater::nextCheck(now - hours(2), now, hours(24)), now + hours(22));
+  EXPECT_EQ(Updater::nextCheck(now - hours(30), now, hours(24)), now);
+  EXPECT_EQ(Updater::nextCheck(now + hours(5), now, hours(24)), now) << "a clock set back";
+
+  std::vector<seconds> delays;
+  UpdaterExecutor executor = UpdaterExecutor::inlined();
+  executor.after = [&](seconds delay, std::function<void()>) { delays.push_back(delay); };
+  auto u = Updater::make({kFeed, key.publicKey(), "1", true, seconds(7200), downloads}, transport, driver,
+                         installer, executor);
+  ASSERT_TRUE(u->start());
+  EXPECT_EQ(delays, std::vector<seconds>{seconds(7200)});
+}
+
+}  // namespace
+}  // namespace orvane::platform
