@@ -129,6 +129,8 @@ struct Switcher {
     host->canvases[panes["C"].get()] = two;
     window->setContentView(workspaces);
     window->setVisible(true);
+    one->rehost(workspaces.get());
+    two->rehost(workspaces.get());
     workspaces->append(one, "One");
     workspaces->append(two, "Two");
     workspaces->select(0);
