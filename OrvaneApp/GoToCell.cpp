@@ -2,6 +2,8 @@
 
 #include "OrvaneApp/GoToRecents.h"
 #include "OrvaneApp/GoToSearch.h"
+#include "OrvaneApp/GoToTextDrawing.h"
+#include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
 namespace {
@@ -205,4 +207,44 @@ void GoToCell::drawTrailing(const GoToItem& e, Colour secondary) {
   }
 }
 
+void GoToCurrentDot::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (cr == nullptr) return;
+  const platform::Rect b = bounds();
+  goToFillRounded(cr, b, b.size.width / 2, GoToText::Colour::green, 1, false);
+}
+
+// Icons are left to the images of the platform's symbols; the text, the
+// accessories and the dot are drawn here.
+void GoToCell::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (cr == nullptr || !entry_) return;
+  const bool dark = goToIsDark(*this);
+  const platform::Rect b = bounds();
+  double right = b.size.width - 8;
+  for (auto it = trailing_.rbegin(); it != trailing_.rend(); ++it) {
+    if (it->kind == Accessory::Kind::dot) {
+      right -= GoToCurrentDot::kSize;
+      goToFillRounded(cr, {{right, (b.size.height - 7) / 2}, {7, 7}}, 3.5, GoToText::Colour::green, 1, dark);
+    } else if (it->kind == Accessory::Kind::icon) {
+      right -= 15;
+    } else {
+      double width = goToMeasure(it->text).width;
+      if (it->maximumWidth) width = std::min(width, *it->maximumWidth);
+      right -= width;
+      goToDrawText(cr, it->text, {{right, 0}, {width, b.size.height}}, dark);
+    }
+    right -= 6;
+  }
+  const double width = std::max(0.0, right - 12 - kLabelsLeading);
+  if (groupHidden()) {
+    goToDrawText(cr, title_, {{kLabelsLeading, 0}, {width, b.size.height}}, dark);
+    return;
+  }
+  const double titleHeight = goToMeasure(title_).height;
+  const double groupHeight = goToMeasure(group_).height;
+  const double top = (b.size.height - titleHeight - 2 - groupHeight) / 2;
+  goToDrawText(cr, title_, {{kLabelsLeading, top}, {width, titleHeight}}, dark);
+  goToDrawText(cr, group_, {{kLabelsLeading, top + titleHeight + 2}, {width, groupHeight}}, dark);
+}
 }  // namespace orvane

@@ -25,6 +25,7 @@ class GoToCurrentDot : public platform::View {
   static constexpr double kSize = 7;
   GoToCurrentDot() : platform::View({{0, 0}, {kSize, kSize}}) {}
   const std::string toolTip = "Current workspace";
+  void draw(const platform::Rect& dirtyRect) override;
 };
 
 class GoToCell : public platform::View {
@@ -50,6 +51,9 @@ class GoToCell : public platform::View {
   // System symbol names that have an image; others fall back to "command".
   using SymbolExists = std::function<bool(const std::string&)>;
   explicit GoToCell(SymbolExists symbolExists = {});
+
+  bool isFlipped() const override { return true; }
+  void draw(const platform::Rect& dirtyRect) override;
 
   void configure(const GoToItem& item, const std::string& query, std::optional<PaneIcon> icon,
                  std::vector<PaneIcon> inside);

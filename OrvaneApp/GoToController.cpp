@@ -30,6 +30,7 @@ GoToController::GoToController(Setup& setup)
     canvas_ = host->canvas(*setup.pane);
   }
   if (setup.origin) {
+    setupBackground_ = setup.origin->settings().background;
     if (auto* view = dynamic_cast<platform::View*>(setup.origin->firstResponder()))
       responder_ = view->weak_from_this();
   }
@@ -57,8 +58,8 @@ void GoToController::build(const std::string& query) {
     auto self = weak.lock();
     return self ? self->windowShouldClose() : true;
   };
-  auto content = std::make_shared<platform::View>(platform::Rect{{0, 0}, GoToPanel::kInitialSize});
-  panel_->setContentView(content);
+  content_ = std::make_shared<GoToContentView>(platform::Rect{{0, 0}, GoToPanel::kInitialSize});
+  panel_->setContentView(content_);
 
   search_ = std::make_shared<GoToSearchField>();
   search_->setText(query);
@@ -105,10 +106,38 @@ void GoToController::build(const std::string& query) {
   }
   preview_ = std::make_shared<GoToPreview>(std::move(panes));
   preview_->setHidden(true);
-  content->addSubview(search_);
-  content->addSubview(scopeToken_);
-  content->addSubview(scopeBar_);
-  content->addSubview(preview_);
+  const WindowColor background = setupBackground_;
+  listFrame_ = std::make_shared<GoToPaneFrame>(background);
+  previewFrame_ = std::make_shared<GoToPaneFrame>(background);
+  previewFrame_->setHidden(true);
+  list_ = std::make_shared<GoToListView>();
+  list_->shouldSelect = [weak](size_t row) {
+    auto self = weak.lock();
+    return self && self->shouldSelectRow(row);
+  };
+  list_->onSelect = [weak](size_t row) {
+    if (auto self = weak.lock()) self->select(row);
+  };
+  list_->onDoubleClick = [weak] {
+    if (auto self = weak.lock()) self->execute(false);
+  };
+  listFrame_->addSubview(list_);
+  previewFrame_->addSubview(preview_);
+  magnifier_ = std::make_shared<platform::View>();
+  statusLabel_ = std::make_shared<GoToLabel>();
+  for (const std::shared_ptr<platform::View>& view : std::initializer_list<std::shared_ptr<platform::View>>{
+           magnifier_, scopeToken_, search_, scopeBar_, listFrame_, previewFrame_, statusLabel_}) {
+    content_->addSubview(view);
+  }
+  content_->magnifier = magnifier_;
+  content_->scopeToken = scopeToken_;
+  content_->search = search_;
+  content_->scopeBar = scopeBar_;
+  content_->listFrame = listFrame_;
+  content_->list = list_;
+  content_->previewFrame = previewFrame_;
+  content_->preview = preview_;
+  content_->status = statusLabel_;
   refreshChromeColor();
   filter();
   place();
@@ -250,6 +279,8 @@ void GoToController::fitHeight() {
   frame.origin.y += frame.size.height - height;
   frame.size.height = height;
   panel_->setContentSize(frame.size);
+  content_->setFrameSize(frame.size);
+  content_->setNeedsLayout();
 }
 
 void GoToController::place() {
@@ -271,7 +302,10 @@ void GoToController::updatePreviewPlacement() {
   const bool shown = detailsRequested_ && panel_->frame.size.width >= previewMinimumWidth;
   const bool wasHidden = preview_->isHidden();
   preview_->setHidden(!shown);
+  previewFrame_->setHidden(!shown);
   listToPreview_ = shown;
+  content_->listToPreview = shown;
+  content_->setNeedsLayout();
   if (wasHidden == shown) selectionChanged();
 }
 

@@ -16,9 +16,12 @@
 
 #include "OrvaneApp/AllTerminalsSearchModel.h"
 #include "OrvaneApp/GoToCell.h"
+#include "OrvaneApp/GoToContentView.h"
 #include "OrvaneApp/GoToHost.h"
 #include "OrvaneApp/GoToItem.h"
 #include "OrvaneApp/GoToLabelCell.h"
+#include "OrvaneApp/GoToListView.h"
+#include "OrvaneApp/GoToPaneFrame.h"
 #include "OrvaneApp/GoToPanel.h"
 #include "OrvaneApp/GoToPreview.h"
 #include "OrvaneApp/GoToScopeBar.h"
@@ -137,6 +140,8 @@ class GoToController : public std::enable_shared_from_this<GoToController> {
   GoToScopeBar& scopeBar() const { return *scopeBar_; }
   GoToScopeToken& scopeToken() const { return *scopeToken_; }
   GoToPreview& preview() const { return *preview_; }
+  GoToContentView& content() const { return *content_; }
+  GoToListView& list() const { return *list_; }
   const std::string& status() const { return status_; }
   const std::string& tableAccessibilityLabel() const { return tableLabel_; }
   bool magnifierHidden() const { return magnifierHidden_; }
@@ -182,6 +187,13 @@ class GoToController : public std::enable_shared_from_this<GoToController> {
   std::shared_ptr<GoToScopeBar> scopeBar_;
   std::shared_ptr<GoToScopeToken> scopeToken_;
   std::shared_ptr<GoToPreview> preview_;
+  std::shared_ptr<GoToContentView> content_;
+  std::shared_ptr<GoToListView> list_;
+  std::shared_ptr<GoToPaneFrame> listFrame_;
+  std::shared_ptr<GoToPaneFrame> previewFrame_;
+  std::shared_ptr<platform::View> magnifier_;
+  std::shared_ptr<GoToLabel> statusLabel_;
+  void showRows();
   std::string status_;
   std::string tableLabel_;
   bool magnifierHidden_ = false;
@@ -191,6 +203,7 @@ class GoToController : public std::enable_shared_from_this<GoToController> {
   std::shared_ptr<AllTerminalsSearchModel> textSearch_;
   bool detailsRequested_ = false;
   bool reloadScheduled_ = false;
+  WindowColor setupBackground_;
 };
 
 }  // namespace orvane

@@ -121,11 +121,16 @@ void GoToController::select(std::optional<size_t> index) {
   if (index && *index >= rows_.size()) index.reset();
   if (index == selectedRow_) return;
   selectedRow_ = index;
+  list_->setSelected(index);
   selectionChanged();
 }
 
 void GoToController::selectionChanged() {
   status_ = statusText();
+  statusLabel_->text = {};
+  statusLabel_->text.append(status_, {GoToText::Face::system, 11, GoToText::Weight::regular},
+                            GoToText::Colour::secondary);
+  statusLabel_->setNeedsDisplay();
   if (!isPreviewShown()) return;
   const GoToItem* item = selectedEntry();
   if (item == nullptr) {

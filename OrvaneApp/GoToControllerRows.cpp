@@ -8,6 +8,7 @@
 #include "OrvaneApp/GoToController.h"
 #include "OrvaneApp/GoToRecents.h"
 #include "OrvaneApp/GoToSearch.h"
+#include "OrvaneApp/GoToTextDrawing.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -209,6 +210,11 @@ void GoToController::reload(bool keepingSelection) {
   scopeBar_->setSelected(scope_);
   scopeToken_->show(scope_);
   magnifierHidden_ = scope_ != GoToScope::all;
+  magnifier_->setHidden(magnifierHidden_);
+  content_->tokenWidth =
+      scopeToken_->isHidden() ? 0 : goToMeasure(scopeToken_->label()).width + 2 * GoToScopeToken::kLabelInset;
+  content_->setNeedsLayout();
+  showRows();
 
   std::optional<size_t> chosen;
   if (remembered) {
@@ -218,8 +224,19 @@ void GoToController::reload(bool keepingSelection) {
   }
   if (!chosen) chosen = GoToSearch::firstEnabled(rowItems_);
   selectedRow_ = chosen;
+  list_->setSelected(chosen);
   selectionChanged();
   fitHeight();
+}
+
+void GoToController::showRows() {
+  std::vector<std::shared_ptr<platform::View>> cells;
+  std::vector<double> heights;
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    cells.push_back(cellView(i));
+    heights.push_back(rowHeight(rows_[i]));
+  }
+  list_->setRows(std::move(cells), std::move(heights));
 }
 
 std::optional<std::string> GoToController::liveTextPane(const AllTerminalsSearchModel::Row& row) const {

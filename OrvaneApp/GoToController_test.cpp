@@ -174,3 +174,51 @@ TEST(GoToController, TheScopeControlsReportPresses) {
 
 }  // namespace
 }  // namespace orvane::goto_test
+
+namespace orvane::goto_test {
+namespace {
+
+TEST(GoToController, TheContentPlacesTheListBesideThePreviewOnlyWhileDetailsShow) {
+  Switcher s;
+  s.open(GoToScope::panes);
+  GoToContentView& content = s.controller->content();
+  content.layout();
+  // A panel 293 high: the list frame from 80 down to 7 above the status.
+  EXPECT_EQ(content.listFrame->frame(), platform::makeRect(8, 80, 704, 184));
+  EXPECT_EQ(content.status->frame(), platform::makeRect(16, 271, 688, 14));
+  EXPECT_EQ(content.scopeBar->frame(), platform::makeRect(12, 48, 696, 24));
+  EXPECT_TRUE(content.magnifier->isHidden());
+  EXPECT_GT(content.search->frame().origin.x, 16) << "the scope token comes first";
+  s.controller->setDetailsShown(true);
+  content.layout();
+  EXPECT_EQ(content.listFrame->frame().size.width, 720 - 8 - 280 - 8 - 8);
+  EXPECT_EQ(content.previewFrame->frame().origin.x, 720 - 8 - 280);
+  EXPECT_FALSE(content.previewFrame->isHidden());
+}
+
+TEST(GoToController, TheListStacksTheRowsAndAPressSelectsOnlyWhatCanBeChosen) {
+  Switcher s;
+  s.entries[1].enabled = false;  // pane B
+  s.open();
+  GoToListView& list = s.controller->list();
+  ASSERT_EQ(list.cells().size(), s.controller->rows().size());
+  EXPECT_EQ(list.rowRect(1), platform::makeRect(0, 30, list.bounds().size.width, 40));
+  EXPECT_EQ(list.row({5, 75}), 2u);
+  EXPECT_EQ(list.row({5, 71}), std::nullopt) << "between rows";
+  s.controller->panel().displayIfNeeded();
+  const platform::Point inWindow = list.convertPointTo({5, 80}, nullptr);
+  list.mouseDown({inWindow});
+  EXPECT_EQ(s.selectedID(), "pane-A") << "the disabled row B stays unselected";
+  const platform::Point third = list.convertPointTo({5, 125}, nullptr);
+  list.mouseDown({third});
+  EXPECT_EQ(s.selectedID(), "pane-P");
+  EXPECT_EQ(list.selected(), 3u);
+  platform::MouseEvent twice{third};
+  twice.clickCount = 2;
+  list.mouseDown(twice);
+  EXPECT_FALSE(s.controller->isPresented());
+  EXPECT_EQ(s.host->calls, std::vector<std::string>{"pane P"});
+}
+
+}  // namespace
+}  // namespace orvane::goto_test

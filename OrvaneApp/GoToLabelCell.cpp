@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "OrvaneApp/GoToTextDrawing.h"
+#include "platform/appkit/GraphicsContext.h"
+
 namespace orvane {
 
 GoToText GoToLabelCell::headerText(const std::string& title, const std::string& detail) {
@@ -25,4 +28,13 @@ GoToText GoToLabelCell::noteText(const std::string& note) {
   return text;
 }
 
+void GoToLabelCell::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (cr == nullptr) return;
+  const platform::Rect b = bounds();
+  const double height = goToMeasure(label).height;
+  goToDrawText(cr, label,
+               {{kLeading, b.size.height - kBottom - height}, {b.size.width - kLeading - kTrailing, height}},
+               goToIsDark(*this));
+}
 }  // namespace orvane

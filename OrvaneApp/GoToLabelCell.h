@@ -22,6 +22,9 @@ class GoToLabelCell : public platform::View {
   static GoToText headerText(const std::string& title, const std::string& detail);
   static GoToText noteText(const std::string& text);
 
+  bool isFlipped() const override { return true; }
+  void draw(const platform::Rect& dirtyRect) override;
+
   GoToText label;
 };
 

@@ -18,6 +18,7 @@ class GoToPaneFrame : public platform::View {
 
   const WindowRGB& background() const { return background_; }
   bool isDark() const { return dark_; }
+  void draw(const platform::Rect& dirtyRect) override;
 
  private:
   WindowRGB background_;

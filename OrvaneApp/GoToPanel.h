@@ -43,6 +43,8 @@ class GoToSearchField : public platform::View {
     selectionLength = 0;
   }
   bool caretAtEnd() const { return selectionLength == 0 && selectionStart >= text.size(); }
+  bool isFlipped() const override { return true; }
+  void draw(const platform::Rect& dirtyRect) override;
 
   std::string text;
   size_t selectionStart = 0;

@@ -1,9 +1,13 @@
 #include "OrvaneApp/GoToScopeBar.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cctype>
 
+#include "OrvaneApp/GoToTextDrawing.h"
 #include "OrvaneApp/WorkspaceCard.h"
+#include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane {
@@ -17,6 +21,17 @@ std::string lower(std::string_view text) {
   std::string out(text);
   std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   return out;
+}
+
+// Text wants a top-left origin; these views keep AppKit's.
+template <typename Draw>
+void drawFlipped(cairo_t* cr, const platform::View& view, Draw draw) {
+  const platform::Rect b = view.bounds();
+  cairo_save(cr);
+  cairo_translate(cr, 0, b.origin.y * 2 + b.size.height);
+  cairo_scale(cr, 1, -1);
+  draw(b);
+  cairo_restore(cr);
 }
 
 }  // namespace
@@ -69,7 +84,17 @@ std::optional<GoToScopeTab::Shape> GoToScopeTab::drawing() const {
   return std::nullopt;
 }
 
-void GoToScopeTab::draw(const platform::Rect&) {}
+void GoToScopeTab::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (cr == nullptr) return;
+  const bool dark = goToIsDark(*this);
+  if (const std::optional<Shape> shape = drawing()) {
+    goToFillRounded(cr, shape->rect, shape->radius, shape->colour, shape->alpha, dark);
+  }
+  drawFlipped(cr, *this, [&](platform::Rect b) {
+    goToDrawText(cr, label_, {{kLabelInset, 0}, {b.size.width - 2 * kLabelInset, b.size.height}}, dark);
+  });
+}
 
 void GoToScopeTab::mouseEntered(const platform::MouseEvent&) {
   hovered_ = true;
@@ -120,4 +145,14 @@ void GoToScopeToken::show(GoToScope shown) {
   accessibilityLabel_ = "Searching " + lower(goToScopeTitle(shown));
 }
 
+void GoToScopeToken::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (cr == nullptr) return;
+  const bool dark = goToIsDark(*this);
+  goToFillRounded(cr, bounds(), kCornerRadius, GoToText::Colour::label, WorkspaceCard::selectionFillAlpha,
+                  dark);
+  drawFlipped(cr, *this, [&](platform::Rect b) {
+    goToDrawText(cr, label_, {{kLabelInset, 0}, {b.size.width - 2 * kLabelInset, b.size.height}}, dark);
+  });
+}
 }  // namespace orvane

@@ -100,6 +100,7 @@ class GoToScopeToken : public GoToPressable {
   const GoToText& label() const { return label_; }
   std::string text() const { return label_.plain(); }
   const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+  void draw(const platform::Rect& dirtyRect) override;
 
  private:
   GoToText label_;
