@@ -1,6 +1,8 @@
 #include "OrvaneApp/GoToPreview.h"
 
 #include "OrvaneApp/GoToSearch.h"
+#include "OrvaneApp/GoToTextDrawing.h"
+#include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/TextInputClient.h"
 
 namespace orvane {
@@ -65,6 +67,78 @@ GoToPreview::Block textBlock(GoToPreview::Block::Kind kind, std::string text, Go
 
 }  // namespace
 
+namespace {
+
+// Each line of a block's text as a text of its own, keeping the styles.
+std::vector<GoToText> lines(const GoToText& text) {
+  std::vector<GoToText> out(1);
+  for (const GoToText::Run& run : text.runs) {
+    size_t start = 0;
+    for (size_t feed = run.text.find('\n');; feed = run.text.find('\n', start)) {
+      GoToText::Run piece = run;
+      piece.text = run.text.substr(start, feed == std::string::npos ? std::string::npos : feed - start);
+      if (!piece.text.empty()) out.back().runs.push_back(std::move(piece));
+      if (feed == std::string::npos) break;
+      out.emplace_back();
+      start = feed + 1;
+    }
+  }
+  return out;
+}
+
+// Walks the blocks top down: `each(block, top, height)`.
+template <typename Each>
+void walk(const std::vector<GoToPreview::Block>& blocks, double miniatureHeight, Each each) {
+  double y = GoToPreview::kInset;
+  for (const GoToPreview::Block& block : blocks) {
+    double height = 0;
+    if (block.kind == GoToPreview::Block::Kind::miniature) {
+      height = miniatureHeight;
+    } else if (block.kind == GoToPreview::Block::Kind::details) {
+      height = double(block.details.size()) * 17 - 4;
+    } else {
+      for (const GoToText& line : lines(block.text)) height += std::max(13.0, goToMeasure(line).height);
+    }
+    each(block, y, height);
+    y += height + GoToPreview::kSpacing;
+  }
+}
+
+}  // namespace
+
+void GoToPreview::layout() {
+  walk(blocks_, miniature_->height(), [&](const Block& block, double top, double height) {
+    if (block.kind == Block::Kind::miniature)
+      miniature_->setFrame({{kInset, top}, {GoToMiniature::width, height}});
+  });
+}
+
+void GoToPreview::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (cr == nullptr) return;
+  const bool dark = goToIsDark(*this);
+  const GoToText::Font small{Face::system, 11, Weight::regular};
+  walk(blocks_, miniature_->height(), [&](const Block& block, double top, double) {
+    if (block.kind == Block::Kind::details) {
+      for (const GoToItem::Detail& detail : block.details) {
+        GoToText label, value;
+        label.append(detail.label, small, Colour::secondary);
+        value.append(detail.value, small, Colour::label);
+        goToDrawText(cr, label, {{kInset, top}, {kTextWidth - kValueWidth - 10, 13}}, dark);
+        goToDrawText(cr, value, {{kInset + kTextWidth - kValueWidth, top}, {kValueWidth, 13}}, dark);
+        top += 17;
+      }
+      return;
+    }
+    if (block.kind == Block::Kind::miniature) return;
+    for (const GoToText& line : lines(block.text)) {
+      const double height = std::max(13.0, goToMeasure(line).height);
+      goToDrawText(cr, line, {{kInset, top}, {kTextWidth, height}}, dark);
+      top += height;
+    }
+  });
+}
+
 GoToPreview::GoToPreview(GoToMiniature::Panes panes)
     : miniature_(std::make_shared<GoToMiniature>(std::move(panes))) {}
 
@@ -75,6 +149,7 @@ void GoToPreview::show(const std::optional<GoToItem>& item, const std::optional<
   miniature_->removeFromSuperview();
   miniature_->show(pane);
   setNeedsLayout();
+  setNeedsDisplay();
   titleText_ = item ? item->title : "";
   if (!item) return;
   const bool textMatch = item->kind == GoToItem::Kind::text && context.has_value();

@@ -39,6 +39,11 @@ class GoToPreview : public platform::View {
   };
 
   explicit GoToPreview(GoToMiniature::Panes panes = {});
+  bool isFlipped() const override { return true; }
+  // Blocks top down, each text block on its lines; the miniature and the
+  // details in their place.
+  void layout() override;
+  void draw(const platform::Rect& dirtyRect) override;
 
   void show(const std::optional<GoToItem>& item, const std::optional<std::string>& note = std::nullopt,
             const std::shared_ptr<platform::View>& pane = nullptr,

@@ -119,12 +119,22 @@ void GoToScopeBar::setScopes(std::vector<GoToScope> scopes) {
     addSubview(tab);
     tabs_.push_back(tab);
   }
+  setNeedsLayout();
   for (const auto& tab : tabs_) tab->setSelected(tab->scope() == selected_);
 }
 
 void GoToScopeBar::setSelected(GoToScope scope) {
   selected_ = scope;
   for (const auto& tab : tabs_) tab->setSelected(tab->scope() == scope);
+}
+
+void GoToScopeBar::layout() {
+  double x = 0;
+  for (const auto& tab : tabs_) {
+    const double width = goToMeasure(tab->label()).width + 2 * GoToScopeTab::kLabelInset;
+    tab->setFrame({{x, 0}, {width, bounds().size.height}});
+    x += width + kSpacing;
+  }
 }
 
 GoToScopeTab* GoToScopeBar::tab(GoToScope scope) const {
