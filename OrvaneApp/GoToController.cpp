@@ -7,6 +7,7 @@
 
 #include "OrvaneApp/TerminalWindow.h"
 #include "OrvaneApp/TerminalWorkspacesView.h"
+#include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
 
@@ -53,6 +54,14 @@ void GoToController::build(const std::string& query) {
   panel_->keyEquivalent = [weak](const platform::KeyEvent& event) {
     auto self = weak.lock();
     return self && self->panelShortcut(event);
+  };
+  // Another window takes the keyboard only after the panel gave it up:
+  // look once the change is complete.
+  panel_->onResignKey = [weak] {
+    platform::DispatchQueue::main().async([weak] {
+      auto self = weak.lock();
+      if (self && self->isPresented_) self->externalFocus(platform::Window::keyWindow());
+    });
   };
   panel_->shouldClose = [weak] {
     auto self = weak.lock();

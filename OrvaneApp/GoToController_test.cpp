@@ -134,6 +134,14 @@ TEST(GoToController, AnotherKeyWindowOrDeactivationClosesWithoutRestoring) {
   EXPECT_EQ(platform::Window::keyWindow(), &other);
   EXPECT_EQ(s.one->selections, 0);
 
+  Switcher clicked;
+  clicked.open();
+  platform::Window elsewhere({{0, 0}, {10, 10}});
+  elsewhere.makeKeyAndOrderFront();
+  platform::MainLoop::runUntilIdle();
+  EXPECT_FALSE(clicked.controller->isPresented()) << "the panel notices by itself";
+  EXPECT_EQ(platform::Window::keyWindow(), &elsewhere);
+
   Switcher inactive;
   inactive.open();
   inactive.controller->deactivated();

@@ -25,9 +25,13 @@ class GoToPanel : public platform::Window {
     return platform::Window::performKeyEquivalent(event);
   }
   bool windowShouldClose() override { return shouldClose ? shouldClose() : true; }
+  void windowDidResignKey() override {
+    if (onResignKey) onResignKey();
+  }
 
   std::function<bool(const platform::KeyEvent&)> keyEquivalent;
   std::function<bool()> shouldClose;
+  std::function<void()> onResignKey;
   // Screen coordinates, y upward, as the switcher placed it.
   platform::Rect frame{{0, 0}, kInitialSize};
 };
