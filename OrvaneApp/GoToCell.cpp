@@ -3,6 +3,7 @@
 #include "OrvaneApp/GoToRecents.h"
 #include "OrvaneApp/GoToSearch.h"
 #include "OrvaneApp/GoToTextDrawing.h"
+#include "OrvaneApp/TerminalStyledText.h"
 #include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
@@ -17,25 +18,14 @@ constexpr PaneIcon::Colour kSecondary{0.5, 0.5, 0.5};
 
 constexpr std::string_view kModifierGlyphs[] = {"\u2303", "\u2325", "\u21e7", "\u2318"};
 
-size_t byteOffset(std::string_view text, size_t units) {
-  size_t seen = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte & 0xC0) == 0x80) continue;
-    if (seen >= units) return i;
-    seen += byte >= 0xF0 ? 2 : 1;
-  }
-  return text.size();
-}
-
 // The text in runs of `font`, with each range drawn as `marked` makes it.
 template <typename Mark>
 void appendMarked(GoToText& out, const std::string& text, const std::vector<platform::TextRange>& ranges,
                   GoToText::Font font, Colour colour, Mark marked) {
   size_t at = 0;
   for (const platform::TextRange& range : ranges) {
-    const size_t start = std::max(at, byteOffset(text, range.location));
-    const size_t end = byteOffset(text, range.location + range.length);
+    const size_t start = std::max(at, terminalUtf8Offset(text, range.location));
+    const size_t end = terminalUtf8Offset(text, range.location + range.length);
     if (end <= start) continue;
     if (start > at) out.append(text.substr(at, start - at), font, colour);
     out.runs.push_back(marked(text.substr(start, end - start)));

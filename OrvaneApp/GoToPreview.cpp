@@ -2,6 +2,7 @@
 
 #include "OrvaneApp/GoToSearch.h"
 #include "OrvaneApp/GoToTextDrawing.h"
+#include "OrvaneApp/TerminalStyledText.h"
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/TextInputClient.h"
 
@@ -12,26 +13,14 @@ using Face = GoToText::Face;
 using Weight = GoToText::Weight;
 using Colour = GoToText::Colour;
 
-// The byte offset of a UTF-16 offset into a text.
-size_t byteOffset(std::string_view text, size_t units) {
-  size_t seen = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte & 0xC0) == 0x80) continue;
-    if (seen >= units) return i;
-    seen += byte >= 0xF0 ? 2 : 1;
-  }
-  return text.size();
-}
-
 // The matched line in its runs, the query's occurrences highlighted.
 void appendMatchedLine(GoToText& text, const std::string& line, const std::string& query) {
   const GoToText::Font font{Face::monospaced, 11, Weight::semibold};
   const std::string shown = line.empty() ? " " : line;
   size_t at = 0;
   for (const platform::TextRange& range : GoToSearch::occurrences(query, shown)) {
-    const size_t start = byteOffset(shown, range.location);
-    const size_t end = byteOffset(shown, range.location + range.length);
+    const size_t start = terminalUtf8Offset(shown, range.location);
+    const size_t end = terminalUtf8Offset(shown, range.location + range.length);
     if (start > at) text.append(shown.substr(at, start - at), font, Colour::label);
     text.runs.push_back({shown.substr(start, end - start), font, Colour::black, 0, true});
     at = end;

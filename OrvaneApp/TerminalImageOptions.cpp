@@ -4,26 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "OrvaneApp/DisplayText.h"
+
 namespace orvane {
 
 namespace {
-
-std::string_view trimBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (true) {
-    size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) return parts;
-    start = end + 1;
-  }
-}
 
 std::optional<int64_t> decimal(std::string_view text) {
   int64_t value = 0;
@@ -136,8 +121,8 @@ std::expected<std::set<int64_t>, TerminalImageFailure> TerminalImageOptions::lin
         TerminalImageFailure{"Use line numbers or ranges within the selection, such as 1, 3-5 (1\u2013" +
                              std::to_string(count) + ")."});
   };
-  for (auto piece : split(list, ',')) {
-    auto parts = split(trimBlanks(piece), '-');
+  for (auto piece : splitText(list, ",")) {
+    auto parts = splitText(trimBlanks(piece), "-");
     if (parts.size() > 2) return invalid();
     auto start = decimal(trimBlanks(parts.front()));
     auto end = decimal(trimBlanks(parts.back()));

@@ -5,6 +5,7 @@
 
 #include <charconv>
 
+#include "OrvaneApp/DisplayText.h"
 #include "OrvaneApp/TerminalTextRange.h"
 #include "OrvaneApp/TerminalView.h"
 #include "platform/coretext/font.h"
@@ -29,21 +30,9 @@ std::optional<int64_t> decimal(std::string_view text) {
   return value;
 }
 
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (true) {
-    size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return parts;
-}
-
 std::vector<int64_t> codesOf(std::string_view element) {
   std::vector<int64_t> codes;
-  for (auto part : split(element, ':')) {
+  for (auto part : splitText(element, ":")) {
     if (auto code = decimal(part)) codes.push_back(*code);
   }
   return codes;
@@ -63,7 +52,7 @@ class Decoder {
   void reset() { state_ = {defaultForeground_, defaultBackground_}; }
 
   void sgr(std::string_view parameters) {
-    auto elements = split(parameters, ';');
+    auto elements = splitText(parameters, ";");
     for (size_t i = 0; i < elements.size(); ++i) {
       auto codes = codesOf(elements[i]);
       if (codes.empty()) {
