@@ -20,12 +20,12 @@ std::vector<std::string> checkMasterArguments(std::string_view socket) {
   return arguments;
 }
 
-std::vector<std::string> forwardArguments(std::string_view socket, std::string_view token, std::string_view local,
-                                          bool cancel) {
+std::vector<std::string> forwardArguments(std::string_view socket, std::string_view token,
+                                          std::string_view local, bool cancel) {
   std::vector<std::string> arguments = RemoteTransfer::controlArguments(socket);
-  arguments.insert(arguments.end(), {"-O", cancel ? "cancel" : "forward", "-R",
-                                     remoteSocket(token) + ":" + std::string(local),
-                                     std::string(RemoteTransfer::placeholderHost)});
+  arguments.insert(arguments.end(),
+                   {"-O", cancel ? "cancel" : "forward", "-R", remoteSocket(token) + ":" + std::string(local),
+                    std::string(RemoteTransfer::placeholderHost)});
   return arguments;
 }
 

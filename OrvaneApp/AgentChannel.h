@@ -24,8 +24,8 @@ std::string folder(std::string_view token);
 std::string remoteSocket(std::string_view token);
 std::vector<std::string> checkArguments(std::string_view socket, std::string_view token);
 std::vector<std::string> checkMasterArguments(std::string_view socket);
-std::vector<std::string> forwardArguments(std::string_view socket, std::string_view token, std::string_view local,
-                                          bool cancel);
+std::vector<std::string> forwardArguments(std::string_view socket, std::string_view token,
+                                          std::string_view local, bool cancel);
 // The control master's process ID in ssh's "Master running (pid=N)".
 std::optional<int32_t> masterPID(std::string_view output);
 std::string refusal(std::string_view stderrText);

@@ -1,10 +1,9 @@
 #include "platform/appleevents/AppleEventBus.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
-
-#include <gtest/gtest.h>
 
 #include "OrvaneApp/PermissionsController_test_util.h"
 #include "OrvaneApp/QueryTransport_test_util.h"
@@ -40,9 +39,9 @@ struct Bus {
       bool done = false;
     } out;
     g_dbus_connection_call(
-        sender, g_dbus_connection_get_unique_name(application), std::string(AppleEventBus::objectPath).c_str(),
-        std::string(AppleEventBus::interfaceName).c_str(), "Send",
-        g_variant_new("(ss@a{sv})", eventClass, eventID, parameters), G_VARIANT_TYPE("(a{sv})"),
+        sender, g_dbus_connection_get_unique_name(application),
+        std::string(AppleEventBus::objectPath).c_str(), std::string(AppleEventBus::interfaceName).c_str(),
+        "Send", g_variant_new("(ss@a{sv})", eventClass, eventID, parameters), G_VARIANT_TYPE("(a{sv})"),
         G_DBUS_CALL_FLAGS_NONE, 10000, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
           auto* out = static_cast<Out*>(data);
@@ -76,16 +75,18 @@ TEST(AppleEventBus, CarriesEventsWithTheSendersProcessFromTheBus) {
   Bus bus;
   if (!bus.application || !bus.sender) GTEST_SKIP() << "no session bus";
   std::vector<platform::AppleEvent> seen;
-  auto registered = AppleEventBus::registerOn(bus.application, [&](platform::AppleEvent event, AppleEventBus::Reply reply) {
-    seen.push_back(event);
-    reply({std::string("ok"), std::nullopt, std::nullopt, {}});
-  });
+  auto registered =
+      AppleEventBus::registerOn(bus.application, [&](platform::AppleEvent event, AppleEventBus::Reply reply) {
+        seen.push_back(event);
+        reply({std::string("ok"), std::nullopt, std::nullopt, {}});
+      });
   ASSERT_TRUE(registered) << registered.error();
   GVariant* reply = bus.send(
       "Orvn", "CaTr",
-      parameters({{"----", g_variant_new_string("abcd")},
-                  {"fils", g_variant_new_variant(g_variant_new_strv(std::array<const char*, 1>{"a"}.data(), 1))},
-                  {"dest", g_variant_new("(ss)", "furl", "/tmp/x")}}));
+      parameters(
+          {{"----", g_variant_new_string("abcd")},
+           {"fils", g_variant_new_variant(g_variant_new_strv(std::array<const char*, 1>{"a"}.data(), 1))},
+           {"dest", g_variant_new("(ss)", "furl", "/tmp/x")}}));
   EXPECT_EQ(member(reply, "----"), "ok");
   if (reply) g_variant_unref(reply);
   ASSERT_EQ(seen.size(), 1u);
@@ -103,7 +104,8 @@ TEST(AppleEventBus, QueryEventsRunThroughTheController) {
   Bus bus;
   if (!bus.application || !bus.sender) GTEST_SKIP() << "no session bus";
   Fixture f;
-  auto registered = AppleEventBus::registerOn(bus.application, TerminalQueryScriptCommand::busHandler(f.controller));
+  auto registered =
+      AppleEventBus::registerOn(bus.application, TerminalQueryScriptCommand::busHandler(f.controller));
   ASSERT_TRUE(registered) << registered.error();
   GVariant* reply = bus.send("Orvn", "WhTr", parameters({}));
   auto info = CallerInfo::fromJSON(*QueryCodec::parse(member(reply, "----").value_or("{}")));

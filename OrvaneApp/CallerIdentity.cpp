@@ -12,7 +12,8 @@ namespace {
 
 std::string lower(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
@@ -28,16 +29,16 @@ bool startsWithDash(const std::string& text) { return text.starts_with('-'); }
 const std::set<std::string>& shells() { return ProcessArguments::shells(); }
 
 const std::set<std::string>& wrappers() {
-  static const std::set<std::string> names{"env",     "sudo",     "xargs",  "nohup",   "time",
-                                           "nice",    "caffeinate", "login", "exec",   "timeout",
-                                           "gtimeout", "stdbuf",  "command", "arch"};
+  static const std::set<std::string> names{"env",      "sudo",       "xargs",   "nohup", "time",
+                                           "nice",     "caffeinate", "login",   "exec",  "timeout",
+                                           "gtimeout", "stdbuf",     "command", "arch"};
   return names;
 }
 
 const std::set<std::string>& interpreters() {
-  static const std::set<std::string> names{"python", "python3", "node",  "ruby",   "perl",
-                                           "php",    "lua",     "bun",   "deno",   "osascript",
-                                           "Rscript", "julia",  "tclsh", "pwsh",   "swift"};
+  static const std::set<std::string> names{"python",  "python3", "node",  "ruby", "perl",
+                                           "php",     "lua",     "bun",   "deno", "osascript",
+                                           "Rscript", "julia",   "tclsh", "pwsh", "swift"};
   return names;
 }
 
@@ -94,7 +95,8 @@ std::optional<std::string> script(const Process& process) {
       if (argument == "-") return std::nullopt;
       if (!startsWithDash(argument)) return argument;
       if (options.code.contains(argument)) return std::nullopt;
-      if (argument == "-m") return i + 1 < arguments.size() ? std::optional("-m " + arguments[i + 1]) : std::nullopt;
+      if (argument == "-m")
+        return i + 1 < arguments.size() ? std::optional("-m " + arguments[i + 1]) : std::nullopt;
       if (options.value.contains(argument)) ++i;
     }
     return std::nullopt;
@@ -132,8 +134,8 @@ std::optional<Program> programOf(const Process& process, const std::set<std::str
   return program(n, std::move(key));
 }
 
-Caller identify(int32_t peer, int32_t app, const Skipping& skipping, const std::set<std::string>& installedShells,
-                const Table& table) {
+Caller identify(int32_t peer, int32_t app, const Skipping& skipping,
+                const std::set<std::string>& installedShells, const Table& table) {
   std::optional<Process> current = table(peer);
   if (!current) return Caller::outside();
   const bool skipPeer = skipping && skipping(*current);

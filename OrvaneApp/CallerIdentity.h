@@ -94,8 +94,8 @@ const Options& interpreterOptions(const std::string& interpreter);
 using Table = std::function<std::optional<Process>(int32_t pid)>;
 using Skipping = std::function<bool(const Process& peer)>;
 
-Caller identify(int32_t peer, int32_t app, const Skipping& skipping, const std::set<std::string>& installedShells,
-                const Table& table);
+Caller identify(int32_t peer, int32_t app, const Skipping& skipping,
+                const std::set<std::string>& installedShells, const Table& table);
 
 // The program a process stands for on its own, or none when a walk looks
 // through it (an installed shell at its prompt, an installed wrapper).

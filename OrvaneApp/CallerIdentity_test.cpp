@@ -1,8 +1,8 @@
 #include "OrvaneApp/CallerIdentity.h"
 
-#include <map>
-
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace orvane::caller_identity_test {
 namespace {
@@ -17,17 +17,22 @@ struct Tree {
   std::map<int32_t, Process> processes;
   Tree& add(int32_t pid, int32_t parent, std::string executable, std::vector<std::string> arguments,
             std::optional<Signing> signing = std::nullopt) {
-    processes[pid] = Process{pid, parent, std::move(executable), std::move(arguments), 1000u + static_cast<uint64_t>(pid),
+    processes[pid] = Process{pid,
+                             parent,
+                             std::move(executable),
+                             std::move(arguments),
+                             1000u + static_cast<uint64_t>(pid),
                              std::move(signing)};
     return *this;
   }
   Caller identify(int32_t peer, std::set<std::string> installedShells = {"/usr/local/bin/fish"}) const {
     Skipping skipHelper = [](const Process& p) { return p.executable == kHelper; };
-    return CallerIdentity::identify(peer, kApp, skipHelper, installedShells, [this](int32_t pid) -> std::optional<Process> {
-      auto found = processes.find(pid);
-      if (found == processes.end()) return std::nullopt;
-      return found->second;
-    });
+    return CallerIdentity::identify(peer, kApp, skipHelper, installedShells,
+                                    [this](int32_t pid) -> std::optional<Process> {
+                                      auto found = processes.find(pid);
+                                      if (found == processes.end()) return std::nullopt;
+                                      return found->second;
+                                    });
   }
 };
 
@@ -49,14 +54,17 @@ TEST(CallerIdentity, NamesTheNearestRecognisableProcess) {
       {"companion at the prompt", {}, "<user>"},
       {"python3 -m venv", {{"/usr/bin/python3.11", {"python3", "-m", "venv"}}}, "python3 -m venv"},
       {"python3 -c code", {{"/usr/bin/python3", {"python3", "-c", "print(1)"}}}, "python3"},
-      {"node --require value", {{"/usr/bin/node", {"node", "--require", "./setup.js", "/w/app.js"}}}, "node app.js"},
+      {"node --require value",
+       {{"/usr/bin/node", {"node", "--require", "./setup.js", "/w/app.js"}}},
+       "node app.js"},
       {"zsh script", {{"/bin/zsh", {"zsh", "./build.sh"}}}, "zsh build.sh"},
       {"time wrapper", {{"/usr/bin/time", {"time", "orvane"}}}, "<user>"},
       {"interactive zsh then a tool", {{"/bin/zsh", {"zsh"}}, {"/opt/tool/bin/tool", {"tool"}}}, "tool"},
       {"zsh elsewhere", {{"/opt/zsh/bin/zsh", {"/opt/zsh/bin/zsh"}}}, "zsh"},
       {"sudo elsewhere", {{"/opt/bin/sudo", {"sudo", "orvane"}}}, "sudo"},
       {"installed fish with a script", {{"/usr/local/bin/fish", {"fish", "/w/run.fish"}}}, "fish run.fish"},
-      {"osascript with a script", {{"/usr/bin/osascript", {"osascript", "/w/do.scpt"}}, {"/bin/sh", {"sh", "-c", "x"}}},
+      {"osascript with a script",
+       {{"/usr/bin/osascript", {"osascript", "/w/do.scpt"}}, {"/bin/sh", {"sh", "-c", "x"}}},
        "osascript do.scpt"},
       {"nearest wins", {{"/opt/a/outer", {"outer"}}, {"/opt/b/inner", {"inner"}}}, "inner"},
       {"long name", {{"/opt/" + std::string(90, 'n'), {"n"}}}, std::string(79, 'n') + "\u2026"},
@@ -92,7 +100,8 @@ TEST(CallerIdentity, KeysComeOnlyFromStableSignatures) {
   EXPECT_EQ(key(201), "TEAM1:dev.tool");
   EXPECT_EQ(key(202), "apple:com.apple.p");
   EXPECT_EQ(key(203), std::nullopt);
-  EXPECT_EQ(std::get<Caller::Identified>(tree.identify(201).value).program.run, (CallerIdentity::Run{201, 1201}));
+  EXPECT_EQ(std::get<Caller::Identified>(tree.identify(201).value).program.run,
+            (CallerIdentity::Run{201, 1201}));
 }
 
 TEST(CallerIdentity, OutsideWhenTheAncestryDoesNotReachTheApplication) {

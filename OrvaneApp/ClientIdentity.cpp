@@ -17,9 +17,11 @@ bool isUUIDText(std::string_view text) {
 }
 
 std::string loadOrCreate(platform::UserDefaults& defaults) {
-  if (std::optional<std::string> stored = defaults.string(defaultsKey); stored && isUUIDText(*stored)) return *stored;
+  if (std::optional<std::string> stored = defaults.string(defaultsKey); stored && isUUIDText(*stored))
+    return *stored;
   std::string id = sshSessionUUID();
-  std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(id.begin(), id.end(), id.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   defaults.set(defaultsKey, platform::DefaultsValue{id});
   return id;
 }

@@ -1,10 +1,9 @@
 #include "OrvaneApp/ClientIdentity.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 namespace orvane::client_identity_test {
 namespace {
@@ -12,7 +11,8 @@ namespace {
 TEST(ClientIdentity, KeepsAStoredUUIDAsWrittenAndReplacesAnythingElse) {
   auto folder = std::filesystem::temp_directory_path() / ("client-id-" + std::to_string(::getpid()));
   auto defaults = platform::UserDefaults::open("ids", folder);
-  defaults->set(ClientIdentity::defaultsKey, platform::DefaultsValue{std::string("0a1b2c3d-0000-4000-8000-00000000abcd")});
+  defaults->set(ClientIdentity::defaultsKey,
+                platform::DefaultsValue{std::string("0a1b2c3d-0000-4000-8000-00000000abcd")});
   EXPECT_EQ(ClientIdentity::loadOrCreate(*defaults), "0a1b2c3d-0000-4000-8000-00000000abcd");
 
   defaults->set(ClientIdentity::defaultsKey, platform::DefaultsValue{std::string("x")});

@@ -21,7 +21,8 @@ bool isText(const AEDescriptor& d) {
          std::holds_alternative<std::string>(d.value);
 }
 
-std::expected<std::optional<std::string>, QueryFailure> text(const platform::AppleEvent& event, std::string_view key) {
+std::expected<std::optional<std::string>, QueryFailure> text(const platform::AppleEvent& event,
+                                                             std::string_view key) {
   const AEDescriptor* d = event.parameter(key);
   if (!d) return std::nullopt;
   if (!isText(*d)) return malformed(kTextRule);
@@ -32,7 +33,8 @@ std::expected<std::optional<std::string>, QueryFailure> text(const platform::App
 
 std::expected<LaunchEventRequest, QueryFailure> LaunchAppleEvent::decode(const platform::AppleEvent& event) {
   LaunchEventRequest request;
-  for (auto [key, field] : {std::pair{directory, &request.directory}, std::pair{workspace, &request.workspace}}) {
+  for (auto [key, field] :
+       {std::pair{directory, &request.directory}, std::pair{workspace, &request.workspace}}) {
     auto value = text(event, key);
     if (!value) return std::unexpected(value.error());
     *field = *value;

@@ -52,7 +52,8 @@ TEST(LaunchAppleEvent, RefusesMalformedParameters) {
   };
   const Case cases[] = {
       {"argv", AEDescriptor::text("vim"), "Command must be a list of text."},
-      {"argv", AEDescriptor::list({AEDescriptor::integer(1)}), "Launch parameters and command members must be text."},
+      {"argv", AEDescriptor::list({AEDescriptor::integer(1)}),
+       "Launch parameters and command members must be text."},
       {"wdir", AEDescriptor::integer(1), "Launch parameters and command members must be text."},
       {"tnam", AEDescriptor::text("@x"), std::string(TerminalReference::aliasRule)},
   };

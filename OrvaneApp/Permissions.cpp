@@ -90,13 +90,15 @@ std::map<std::string, Permissions::Stored> Permissions::load(const platform::Use
   if (!defaults) return out;
   std::optional<platform::DefaultsData> data = defaults->data(storageKey);
   if (!data) return out;
-  std::optional<JsonIn> json = QueryCodec::parse(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+  std::optional<JsonIn> json =
+      QueryCodec::parse(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
   if (!json || !json->is_object()) return out;
   for (auto& [key, member] : json->items()) {
     if (!member.is_object()) continue;
     auto name = member.find("name");
     if (name == member.end() || !name->is_string()) continue;
-    out[key] = Stored{name->get<std::string>(), permissionsOf(member, "allowed"), permissionsOf(member, "refused")};
+    out[key] =
+        Stored{name->get<std::string>(), permissionsOf(member, "allowed"), permissionsOf(member, "refused")};
   }
   return out;
 }
@@ -240,9 +242,11 @@ std::optional<Permission> Permissions::needed(TerminalQuery::Verb verb) {
 std::vector<Permissions::Listing> Permissions::listings() const {
   std::vector<Listing> keyed, runs;
   for (const auto& [key, entry] : stored)
-    keyed.push_back({"key:" + key, entry.name, ordered(entry.allowed), ordered(entry.refused), Duration::always, std::nullopt});
+    keyed.push_back({"key:" + key, entry.name, ordered(entry.allowed), ordered(entry.refused),
+                     Duration::always, std::nullopt});
   for (const auto& [run, entry] : running)
-    runs.push_back({runID(run), entry.name, ordered(entry.allowed), ordered(entry.refused), Duration::untilExit, entry.host});
+    runs.push_back({runID(run), entry.name, ordered(entry.allowed), ordered(entry.refused),
+                    Duration::untilExit, entry.host});
   sortListings(keyed);
   sortListings(runs);
   keyed.insert(keyed.end(), runs.begin(), runs.end());

@@ -24,10 +24,17 @@ namespace orvane {
 
 class Permissions {
  public:
-  enum class Permission { readPanes, typeIntoPanes, openAndArrange, runCommands, changeSettings, changeProtectedSettings };
-  static constexpr std::array<Permission, 6> allCases = {Permission::readPanes,      Permission::typeIntoPanes,
-                                                         Permission::openAndArrange, Permission::runCommands,
-                                                         Permission::changeSettings, Permission::changeProtectedSettings};
+  enum class Permission {
+    readPanes,
+    typeIntoPanes,
+    openAndArrange,
+    runCommands,
+    changeSettings,
+    changeProtectedSettings
+  };
+  static constexpr std::array<Permission, 6> allCases = {
+      Permission::readPanes,   Permission::typeIntoPanes,  Permission::openAndArrange,
+      Permission::runCommands, Permission::changeSettings, Permission::changeProtectedSettings};
   static std::string_view rawValue(Permission permission);
   static std::string_view title(Permission permission);
   static std::string_view phrase(Permission permission);

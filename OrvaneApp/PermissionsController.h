@@ -73,8 +73,8 @@ class PermissionsController : public std::enable_shared_from_this<PermissionsCon
   static constexpr std::chrono::seconds agentChannelRetry{1};
   static constexpr int agentChannelAttempts = 90;
 
-  PermissionsController(Place place, std::shared_ptr<TerminalSettings> settings, std::weak_ptr<PermissionsHost> host,
-                        ProcessFacts processes);
+  PermissionsController(Place place, std::shared_ptr<TerminalSettings> settings,
+                        std::weak_ptr<PermissionsHost> host, ProcessFacts processes);
   ~PermissionsController();
   PermissionsController(const PermissionsController&) = delete;
   PermissionsController& operator=(const PermissionsController&) = delete;
@@ -90,8 +90,8 @@ class PermissionsController : public std::enable_shared_from_this<PermissionsCon
   bool startListening();
   void stopListening();
   const std::shared_ptr<QueryListener>& listener() const { return listener_; }
-  void performTerminalQuery(TerminalQuery query, QueryCaller caller, std::shared_ptr<QueryConnection> connection,
-                            QueryCompletion completion);
+  void performTerminalQuery(TerminalQuery query, QueryCaller caller,
+                            std::shared_ptr<QueryConnection> connection, QueryCompletion completion);
   bool isRunning(const CallerIdentity::Run& run) const;
   void dropExitedRuns();
   static std::optional<Permission> needed(const TerminalQuery& query);
@@ -104,9 +104,11 @@ class PermissionsController : public std::enable_shared_from_this<PermissionsCon
 
   // ---- Pane rules ----
   std::vector<std::string> allPaneKeys() const;
-  bool isOwn(const std::string& paneKey, const CallerIdentity::Program& program, const QueryCaller& caller) const;
+  bool isOwn(const std::string& paneKey, const CallerIdentity::Program& program,
+             const QueryCaller& caller) const;
   std::optional<std::set<std::string>> readablePanes(const QueryCaller& caller) const;
-  std::expected<bool, QueryFailure> ownsEvery(const TerminalQuery& query, const CallerIdentity::Program& program,
+  std::expected<bool, QueryFailure> ownsEvery(const TerminalQuery& query,
+                                              const CallerIdentity::Program& program,
                                               const QueryCaller& caller) const;
   // Runs `body` as the caller: the actor and reading limit are published
   // while it runs, and panes that appear meanwhile become the program's.
@@ -119,8 +121,8 @@ class PermissionsController : public std::enable_shared_from_this<PermissionsCon
   std::expected<void, QueryFailure> checkAgentRegistration(const TerminalQuery& query);
   void dispatch(const TerminalQuery& query, const QueryCaller& caller, std::optional<Uuid> origin, bool once,
                 std::shared_ptr<QueryConnection> connection, QueryCompletion completion);
-  void performSettingsImport(const TerminalQuery& query, const QueryCaller& caller, std::optional<Uuid> origin,
-                             bool once, QueryCompletion completion);
+  void performSettingsImport(const TerminalQuery& query, const QueryCaller& caller,
+                             std::optional<Uuid> origin, bool once, QueryCompletion completion);
 
   // ---- Questions ----
   void requestPermission(Permission permission, std::optional<CallerIdentity::Program> program,
@@ -128,7 +130,8 @@ class PermissionsController : public std::enable_shared_from_this<PermissionsCon
                          std::function<void(Answer)> answer);
   void decide(const std::optional<CallerIdentity::Program>& program, Permission permission, Duration duration,
               const std::shared_ptr<AutomationTerminal>& pane);
-  void finish(const std::shared_ptr<PermissionQuestion>& question, std::optional<Duration> duration, Answer answer);
+  void finish(const std::shared_ptr<PermissionQuestion>& question, std::optional<Duration> duration,
+              Answer answer);
   void presentNextQuestion();
   void dismissQuestion();
   void removeAutomationProgram(const std::string& listingID);
@@ -148,17 +151,19 @@ class PermissionsController : public std::enable_shared_from_this<PermissionsCon
   // so a replaced session stops the chain.
   using SessionOf = std::function<std::shared_ptr<SSHSession>(const AutomationTerminal&)>;
   void setUpAgentChannel(const std::shared_ptr<AutomationTerminal>& terminal,
-                         const std::shared_ptr<SSHSession>& session, const std::string& token, const std::string& host,
-                         SessionOf sessionOf);
+                         const std::shared_ptr<SSHSession>& session, const std::string& token,
+                         const std::string& host, SessionOf sessionOf);
   // How the agent channel's ssh commands run; tests answer for ssh.
   std::function<void(RemoteRun request, RemoteCompletion completion)> sshRunner =
-      [](RemoteRun request, RemoteCompletion completion) { RemoteTransfer::run(std::move(request), std::move(completion)); };
+      [](RemoteRun request, RemoteCompletion completion) {
+        RemoteTransfer::run(std::move(request), std::move(completion));
+      };
 
  private:
   void answerSocket(QueryRequest request, QueryConnection& connection);
-  void askThenDispatch(TerminalQuery query, QueryCaller caller, std::optional<Uuid> origin, Permission permission,
-                       const CallerIdentity::Program& program, std::shared_ptr<QueryConnection> connection,
-                       QueryCompletion completion);
+  void askThenDispatch(TerminalQuery query, QueryCaller caller, std::optional<Uuid> origin,
+                       Permission permission, const CallerIdentity::Program& program,
+                       std::shared_ptr<QueryConnection> connection, QueryCompletion completion);
   void performAs(const TerminalQuery& query, const QueryCaller& caller, std::optional<Uuid> origin, bool once,
                  std::shared_ptr<QueryConnection> connection, QueryCompletion completion);
   void runImport(const TerminalQuery& query, const QueryCaller& caller, std::optional<Uuid> origin, bool once,
@@ -171,7 +176,8 @@ class PermissionsController : public std::enable_shared_from_this<PermissionsCon
   void checkAgentFolder(std::weak_ptr<AutomationTerminal> terminal, std::weak_ptr<SSHSession> session,
                         std::string token, std::string host, int attempt, SessionOf sessionOf);
   void forwardAgentChannel(std::weak_ptr<AutomationTerminal> terminal, std::weak_ptr<SSHSession> session,
-                           std::string token, std::string host, std::string masterOutput, SessionOf sessionOf);
+                           std::string token, std::string host, std::string masterOutput,
+                           SessionOf sessionOf);
 
   Place place_;
   std::shared_ptr<TerminalSettings> settings_;

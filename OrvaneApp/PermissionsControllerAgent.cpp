@@ -23,51 +23,55 @@ RemoteRun sshRun(std::vector<std::string> arguments, std::string sshPath) {
 }  // namespace
 
 void PermissionsController::setUpAgentChannel(const std::shared_ptr<AutomationTerminal>& terminal,
-                                              const std::shared_ptr<SSHSession>& session, const std::string& token,
-                                              const std::string& host, SessionOf sessionOf) {
+                                              const std::shared_ptr<SSHSession>& session,
+                                              const std::string& token, const std::string& host,
+                                              SessionOf sessionOf) {
   assert(platform::MainLoop::isMainThread());
   session->setAgentChannel("pending");
   checkAgentFolder(terminal, session, token, host, 1, std::move(sessionOf));
 }
 
 void PermissionsController::checkAgentFolder(std::weak_ptr<AutomationTerminal> terminal,
-                                             std::weak_ptr<SSHSession> session, std::string token, std::string host,
-                                             int attempt, SessionOf sessionOf) {
+                                             std::weak_ptr<SSHSession> session, std::string token,
+                                             std::string host, int attempt, SessionOf sessionOf) {
   auto live = session.lock();
   if (!live) return;
   std::weak_ptr<PermissionsController> weak = weak_from_this();
-  sshRunner(sshRun(AgentChannel::checkArguments(live->socket(), token), settings_->sshPath()),
-            [weak, terminal, session, token, host, attempt, sessionOf](int32_t status, std::string, std::string) {
-              auto self = weak.lock();
-              auto view = terminal.lock();
-              auto current = session.lock();
-              if (!self || !view || !current || sessionOf(*view) != current) return;
-              if (status == 0) {
-                self->sshRunner(sshRun(AgentChannel::checkMasterArguments(current->socket()), self->settings_->sshPath()),
-                                [weak, terminal, session, token, host, sessionOf](int32_t, std::string out, std::string err) {
-                                  if (auto self = weak.lock())
-                                    self->forwardAgentChannel(terminal, session, token, host,
-                                                              DisplayText::repairedUtf8(err + out), sessionOf);
-                                });
-                return;
-              }
-              if (attempt < agentChannelAttempts) {
-                platform::DispatchQueue::main().asyncAfter(agentChannelRetry, [weak, terminal, session, token, host,
-                                                                               attempt, sessionOf] {
-                  auto self = weak.lock();
-                  if (self && terminal.lock() && session.lock())
-                    self->checkAgentFolder(terminal, session, token, host, attempt + 1, sessionOf);
-                });
-                return;
-              }
-              current->agentProblem = "the host's private folder for Orvane did not appear, or is not private";
-              current->setAgentChannel("unavailable");
-            });
+  sshRunner(
+      sshRun(AgentChannel::checkArguments(live->socket(), token), settings_->sshPath()),
+      [weak, terminal, session, token, host, attempt, sessionOf](int32_t status, std::string, std::string) {
+        auto self = weak.lock();
+        auto view = terminal.lock();
+        auto current = session.lock();
+        if (!self || !view || !current || sessionOf(*view) != current) return;
+        if (status == 0) {
+          self->sshRunner(
+              sshRun(AgentChannel::checkMasterArguments(current->socket()), self->settings_->sshPath()),
+              [weak, terminal, session, token, host, sessionOf](int32_t, std::string out, std::string err) {
+                if (auto self = weak.lock())
+                  self->forwardAgentChannel(terminal, session, token, host,
+                                            DisplayText::repairedUtf8(err + out), sessionOf);
+              });
+          return;
+        }
+        if (attempt < agentChannelAttempts) {
+          platform::DispatchQueue::main().asyncAfter(
+              agentChannelRetry, [weak, terminal, session, token, host, attempt, sessionOf] {
+                auto self = weak.lock();
+                if (self && terminal.lock() && session.lock())
+                  self->checkAgentFolder(terminal, session, token, host, attempt + 1, sessionOf);
+              });
+          return;
+        }
+        current->agentProblem = "the host's private folder for Orvane did not appear, or is not private";
+        current->setAgentChannel("unavailable");
+      });
 }
 
 void PermissionsController::forwardAgentChannel(std::weak_ptr<AutomationTerminal> terminal,
-                                                std::weak_ptr<SSHSession> session, std::string token, std::string host,
-                                                std::string masterOutput, SessionOf sessionOf) {
+                                                std::weak_ptr<SSHSession> session, std::string token,
+                                                std::string host, std::string masterOutput,
+                                                SessionOf sessionOf) {
   auto view = terminal.lock();
   auto current = session.lock();
   if (!view || !current || sessionOf(*view) != current) return;
@@ -84,26 +88,27 @@ void PermissionsController::forwardAgentChannel(std::weak_ptr<AutomationTerminal
   std::weak_ptr<RemoteChannel> weakChannel = channel;
   const std::string sshPath = settings_->sshPath();
   const std::string local = channel->path();
-  sshRunner(sshRun(AgentChannel::forwardArguments(current->socket(), token, local, false), sshPath),
-            [weak, session, weakChannel, token, local, sshPath](int32_t status, std::string, std::string err) {
-              auto self = weak.lock();
-              auto current = session.lock();
-              auto channel = weakChannel.lock();
-              if (!self || !current || !channel) return;
-              if (status != 0) {
-                self->closeRemoteChannel(channel);
-                current->agentProblem = AgentChannel::refusal(DisplayText::repairedUtf8(err));
-                current->setAgentChannel("unavailable");
-                return;
-              }
-              current->setAgentChannel("live");
-              if (!current->shared()) return;
-              current->whenEnded([weak, socket = current->socket(), token, local, sshPath] {
-                if (auto self = weak.lock())
-                  self->sshRunner(sshRun(AgentChannel::forwardArguments(socket, token, local, true), sshPath),
-                                  [](int32_t, std::string, std::string) {});
-              });
-            });
+  sshRunner(
+      sshRun(AgentChannel::forwardArguments(current->socket(), token, local, false), sshPath),
+      [weak, session, weakChannel, token, local, sshPath](int32_t status, std::string, std::string err) {
+        auto self = weak.lock();
+        auto current = session.lock();
+        auto channel = weakChannel.lock();
+        if (!self || !current || !channel) return;
+        if (status != 0) {
+          self->closeRemoteChannel(channel);
+          current->agentProblem = AgentChannel::refusal(DisplayText::repairedUtf8(err));
+          current->setAgentChannel("unavailable");
+          return;
+        }
+        current->setAgentChannel("live");
+        if (!current->shared()) return;
+        current->whenEnded([weak, socket = current->socket(), token, local, sshPath] {
+          if (auto self = weak.lock())
+            self->sshRunner(sshRun(AgentChannel::forwardArguments(socket, token, local, true), sshPath),
+                            [](int32_t, std::string, std::string) {});
+        });
+      });
 }
 
 }  // namespace orvane

@@ -12,8 +12,8 @@ namespace {
 // What runs a D-Bus call from a prompt, as osascript runs an Apple event:
 // the call is the user's or the program's behind it.
 bool isBusTool(const std::string& executable) {
-  return executable == "/usr/bin/osascript" || executable == "/usr/bin/gdbus" || executable == "/usr/bin/dbus-send" ||
-         executable == "/usr/bin/busctl";
+  return executable == "/usr/bin/osascript" || executable == "/usr/bin/gdbus" ||
+         executable == "/usr/bin/dbus-send" || executable == "/usr/bin/busctl";
 }
 
 }  // namespace
@@ -42,17 +42,21 @@ std::shared_ptr<AutomationTerminal> PermissionsController::terminal(int32_t root
   return nullptr;
 }
 
-QueryCaller PermissionsController::identifyCaller(int32_t pid, QueryCaller::Route route, std::optional<Uuid> hint) {
+QueryCaller PermissionsController::identifyCaller(int32_t pid, QueryCaller::Route route,
+                                                  std::optional<Uuid> hint) {
   const std::string helper = processes_.helperPath;
   CallerIdentity::Skipping skipping = [route, helper](const CallerIdentity::Process& peer) {
     // Linux has no signing teams, so the companion is known by its path.
     if (peer.executable == helper) return true;
     return route == QueryCaller::Route::appleEvent && isBusTool(peer.executable);
   };
-  const std::set<std::string> shells = processes_.installedShells ? processes_.installedShells() : std::set<std::string>{};
-  CallerIdentity::Caller identified = CallerIdentity::identify(pid, processes_.app, skipping, shells, processes_.table);
+  const std::set<std::string> shells =
+      processes_.installedShells ? processes_.installedShells() : std::set<std::string>{};
+  CallerIdentity::Caller identified =
+      CallerIdentity::identify(pid, processes_.app, skipping, shells, processes_.table);
   if (auto* user = std::get_if<CallerIdentity::Caller::User>(&identified.value)) {
-    if (auto pane = terminal(user->pane, processes_.app)) return {route, QueryCaller::Who::user(), pane, std::nullopt, {}};
+    if (auto pane = terminal(user->pane, processes_.app))
+      return {route, QueryCaller::Who::user(), pane, std::nullopt, {}};
   } else if (auto* program = std::get_if<CallerIdentity::Caller::Identified>(&identified.value)) {
     if (auto pane = terminal(program->pane, processes_.app))
       return {route, QueryCaller::Who::ofProgram(program->program), pane, std::nullopt, {}};
@@ -62,8 +66,11 @@ QueryCaller PermissionsController::identifyCaller(int32_t pid, QueryCaller::Rout
     if (std::optional<CallerIdentity::Process> sender = processes_.table(pid)) {
       outside.sender = CallerIdentity::programOf(*sender, shells);
       if (!outside.sender)
-        outside.sender = CallerIdentity::Program{DisplayText::line(CallerIdentity::name(sender->executable), CallerIdentity::nameLimit),
-                                                 {sender->pid, sender->start}, std::nullopt, std::nullopt};
+        outside.sender = CallerIdentity::Program{
+            DisplayText::line(CallerIdentity::name(sender->executable), CallerIdentity::nameLimit),
+            {sender->pid, sender->start},
+            std::nullopt,
+            std::nullopt};
       // A sender has no key on Linux; its answers last until it exits.
       outside.sender->key.reset();
     }
@@ -79,12 +86,15 @@ CallerInfo PermissionsController::callerInfo(const QueryCaller& caller) const {
     case QueryCaller::Kind::user:
       info.caller = "user";
       info.pane = pane;
-      info.hint = "A command typed at a terminal's prompt is yours: Orvane asks nothing, except to change protected settings.";
+      info.hint =
+          "A command typed at a terminal's prompt is yours: Orvane asks nothing, except to change protected "
+          "settings.";
       return info;
     case QueryCaller::Kind::outside:
       info.caller = "outside";
-      info.hint = "This command does not run in a Orvane terminal, so it asks through D-Bus, and Orvane asks you "
-                  "before it may read, type or change anything.";
+      info.hint =
+          "This command does not run in a Orvane terminal, so it asks through D-Bus, and Orvane asks you "
+          "before it may read, type or change anything.";
       return info;
     case QueryCaller::Kind::program:
     case QueryCaller::Kind::remote:
@@ -109,9 +119,10 @@ CallerInfo PermissionsController::callerInfo(const QueryCaller& caller) const {
     entries.push_back(std::move(entry));
   }
   info.permissions = std::move(entries);
-  info.hint = remote ? "Every program on " + *program.host +
-                           " that can reach this connection is treated alike. Answers last until it disconnects."
-                     : "It may read and type into its own terminal and the panes it opened without asking.";
+  info.hint = remote
+                  ? "Every program on " + *program.host +
+                        " that can reach this connection is treated alike. Answers last until it disconnects."
+                  : "It may read and type into its own terminal and the panes it opened without asking.";
   return info;
 }
 

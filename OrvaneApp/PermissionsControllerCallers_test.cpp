@@ -43,9 +43,11 @@ TEST(PermissionsControllerCallers, APaneIsFoundByItsRootProcessAndRemembered) {
 TEST(PermissionsControllerCallers, WhoamiDescribesEachKindOfCaller) {
   Fixture f;
   CallerInfo user = f.controller->callerInfo(f.user());
-  EXPECT_EQ(user, (CallerInfo{2, "user", std::nullopt, std::nullopt, idText(2), std::nullopt, std::nullopt,
-                              "A command typed at a terminal's prompt is yours: Orvane asks nothing, except to change "
-                              "protected settings."}));
+  EXPECT_EQ(
+      user,
+      (CallerInfo{2, "user", std::nullopt, std::nullopt, idText(2), std::nullopt, std::nullopt,
+                  "A command typed at a terminal's prompt is yours: Orvane asks nothing, except to change "
+                  "protected settings."}));
 
   QueryCaller outside{Route::appleEvent, QueryCaller::Who::outside(), f.pane(1), idOf(1), {}};
   CallerInfo outsideInfo = f.controller->callerInfo(outside);
@@ -60,7 +62,8 @@ TEST(PermissionsControllerCallers, WhoamiDescribesEachKindOfCaller) {
     EXPECT_EQ(entry.answer, "ask");
     EXPECT_FALSE(entry.until);
   }
-  EXPECT_EQ(program.hint, "It may read and type into its own terminal and the panes it opened without asking.");
+  EXPECT_EQ(program.hint,
+            "It may read and type into its own terminal and the panes it opened without asking.");
 
   CallerIdentity::Program remote{"programs on box", {77, 1}, std::nullopt, "box"};
   f.controller->permissions().answer(remote, Permissions::Permission::changeProtectedSettings,
@@ -73,7 +76,8 @@ TEST(PermissionsControllerCallers, WhoamiDescribesEachKindOfCaller) {
   ASSERT_EQ(remoteInfo.permissions->size(), 5u);
   EXPECT_EQ(remoteInfo.permissions->back().permission, "change-settings");
   EXPECT_EQ(remoteInfo.hint,
-            "Every program on box that can reach this connection is treated alike. Answers last until it disconnects.");
+            "Every program on box that can reach this connection is treated alike. Answers last until it "
+            "disconnects.");
 
   f.window->panes.clear();  // the pane closed before the reply
   EXPECT_FALSE(f.controller->callerInfo(remoteCaller).pane);

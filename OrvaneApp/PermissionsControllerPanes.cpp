@@ -45,7 +45,8 @@ bool PermissionsController::isOwn(const std::string& paneKey, const CallerIdenti
 std::optional<std::set<std::string>> PermissionsController::readablePanes(const QueryCaller& caller) const {
   const CallerIdentity::Program* program = caller.program();
   if (!program) return std::nullopt;
-  if (permissions().decision(*program, Permission::readPanes) == Permissions::Decision::allowed) return std::nullopt;
+  if (permissions().decision(*program, Permission::readPanes) == Permissions::Decision::allowed)
+    return std::nullopt;
   std::set<std::string> readable;
   std::optional<std::string> own = paneKeyOf(caller);
   for (const std::string& key : allPaneKeys())

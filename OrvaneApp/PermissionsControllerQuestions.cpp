@@ -10,8 +10,10 @@ namespace orvane {
 
 using platform::DispatchQueue;
 
-void PermissionsController::requestPermission(Permission permission, std::optional<CallerIdentity::Program> program,
-                                              std::weak_ptr<AutomationTerminal> pane, std::optional<std::string> detail,
+void PermissionsController::requestPermission(Permission permission,
+                                              std::optional<CallerIdentity::Program> program,
+                                              std::weak_ptr<AutomationTerminal> pane,
+                                              std::optional<std::string> detail,
                                               std::function<void(Answer)> answer) {
   if (program) {
     switch (permissions().decision(*program, permission)) {
@@ -29,7 +31,8 @@ void PermissionsController::requestPermission(Permission permission, std::option
   auto found = std::find_if(questions_.begin(), questions_.end(), [&](const auto& q) { return q->id == id; });
   const bool isNew = found == questions_.end();
   std::shared_ptr<PermissionQuestion> question =
-      isNew ? std::make_shared<PermissionQuestion>(std::move(program), permission, std::move(detail), std::move(pane))
+      isNew ? std::make_shared<PermissionQuestion>(std::move(program), permission, std::move(detail),
+                                                   std::move(pane))
             : *found;
   const uint64_t waiter = nextWaiter_++;
   question->waiters.emplace_back(waiter, std::move(answer));
@@ -44,7 +47,8 @@ void PermissionsController::requestPermission(Permission permission, std::option
   }
 }
 
-void PermissionsController::waiterTimedOut(const std::weak_ptr<PermissionQuestion>& weakQuestion, uint64_t waiter) {
+void PermissionsController::waiterTimedOut(const std::weak_ptr<PermissionQuestion>& weakQuestion,
+                                           uint64_t waiter) {
   std::shared_ptr<PermissionQuestion> question = weakQuestion.lock();
   if (!question) return;
   auto found = std::find_if(question->waiters.begin(), question->waiters.end(),
@@ -60,7 +64,8 @@ void PermissionsController::waiterTimedOut(const std::weak_ptr<PermissionQuestio
 
 void PermissionsController::presentNextQuestion() {
   if (questions_.empty()) return;
-  if (std::any_of(questions_.begin(), questions_.end(), [](const auto& q) { return q->alert.has_value(); })) return;
+  if (std::any_of(questions_.begin(), questions_.end(), [](const auto& q) { return q->alert.has_value(); }))
+    return;
   std::shared_ptr<PermissionQuestion> question = questions_.front();
   if (question->program) {
     switch (permissions().decision(*question->program, question->permission)) {
@@ -137,14 +142,17 @@ void PermissionsController::finish(const std::shared_ptr<PermissionQuestion>& qu
 }
 
 void PermissionsController::dismissQuestion() {
-  auto shown = std::find_if(questions_.begin(), questions_.end(), [](const auto& q) { return q->alert.has_value(); });
+  auto shown =
+      std::find_if(questions_.begin(), questions_.end(), [](const auto& q) { return q->alert.has_value(); });
   if (shown != questions_.end()) finish(*shown, std::nullopt, Answer::unanswered());
 }
 
-void PermissionsController::decide(const std::optional<CallerIdentity::Program>& program, Permission permission,
-                                   Duration duration, const std::shared_ptr<AutomationTerminal>& pane) {
+void PermissionsController::decide(const std::optional<CallerIdentity::Program>& program,
+                                   Permission permission, Duration duration,
+                                   const std::shared_ptr<AutomationTerminal>& pane) {
   if (program) permissions().answer(*program, permission, duration);
-  OrvaneEvent event(duration == Duration::never ? OrvaneEvent::Kind::accessRefused : OrvaneEvent::Kind::accessAllowed);
+  OrvaneEvent event(duration == Duration::never ? OrvaneEvent::Kind::accessRefused
+                                                : OrvaneEvent::Kind::accessAllowed);
   event.what = std::string(Permissions::rawValue(permission));
   event.state = std::string(Permissions::rawValue(duration));
   std::optional<std::string> paneID;
@@ -153,13 +161,16 @@ void PermissionsController::decide(const std::optional<CallerIdentity::Program>&
       program ? OrvaneEvent::Actor::programIn(program->name, paneID) : OrvaneEvent::Actor::userIn(paneID);
   auto host = host_.lock();
   if (!host) return;
-  if (pane && pane->hasSurface()) host->record(std::move(event), *pane, actor);
-  else host->record(std::move(event), actor);
+  if (pane && pane->hasSurface())
+    host->record(std::move(event), *pane, actor);
+  else
+    host->record(std::move(event), actor);
 }
 
 void PermissionsController::removeAutomationProgram(const std::string& listingID) {
   std::vector<Permissions::Listing> listings = permissions().listings();
-  auto found = std::find_if(listings.begin(), listings.end(), [&](const auto& l) { return l.id == listingID; });
+  auto found =
+      std::find_if(listings.begin(), listings.end(), [&](const auto& l) { return l.id == listingID; });
   if (found == listings.end()) return;
   Permissions::Listing listing = *found;
   permissions().remove(listingID);

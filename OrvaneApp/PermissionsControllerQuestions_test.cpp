@@ -38,13 +38,17 @@ TEST(PermissionQuestions, RequestsOfOneIdentityShareAQuestionAndDetailsMakeTwo) 
   f.window->click("Once");
   EXPECT_EQ(w.answers, (std::vector<Answer>{Answer::allowed(true), Answer::allowed(true)}));
   ASSERT_TRUE(f.window->sheet);
-  EXPECT_EQ(f.window->sheet->informative,
-            "It wants to run commands. It runs in " + idText(1).substr(0, 7) +
-                ".\n\nIn a: ls\n\nOrvane asks this even in terminals the program opened. Orvane cannot recognize this "
-                "program once it exits, so it cannot be allowed always.");
+  EXPECT_EQ(f.window->sheet->informative, "It wants to run commands. It runs in " + idText(1).substr(0, 7) +
+                                              ".\n\nIn a: ls\n\nOrvane asks this even in terminals the "
+                                              "program opened. Orvane cannot recognize this "
+                                              "program once it exits, so it cannot be allowed always.");
+  // The refusal is recorded until the run exits, so the next question of
+  // the same permission is answered without being shown.
   f.window->click("Never");
-  EXPECT_EQ(w.answers.back(), Answer::refused());
-  EXPECT_NE(f.window->sheet->informative.find("In a: rm"), std::string::npos);
+  EXPECT_EQ(w.answers, (std::vector<Answer>{Answer::allowed(true), Answer::allowed(true), Answer::refused(),
+                                            Answer::refused()}));
+  EXPECT_FALSE(f.window->sheet);
+  EXPECT_EQ(f.window->sheetsShown, 2);
 }
 
 TEST(PermissionQuestions, StoredAnswersAnswerAtOnce) {
@@ -56,7 +60,8 @@ TEST(PermissionQuestions, StoredAnswersAnswerAtOnce) {
   EXPECT_EQ(f.window->sheetsShown, 0);
   f.controller->requestPermission(P::typeIntoPanes, kSigned, {}, std::nullopt, w.next());
   ASSERT_TRUE(f.window->sheet);
-  EXPECT_EQ(f.window->sheet->buttons, (std::vector<std::string>{"Always", "Until It Exits", "Once", "Never"}));
+  EXPECT_EQ(f.window->sheet->buttons,
+            (std::vector<std::string>{"Always", "Until It Exits", "Once", "Never"}));
 }
 
 TEST(PermissionQuestions, AShownQuestionOutlivesItsWaitersUnlessItIsAboutProtectedSettings) {
@@ -76,7 +81,8 @@ TEST(PermissionQuestions, AShownQuestionOutlivesItsWaitersUnlessItIsAboutProtect
   EXPECT_EQ(f.host->events[0].what, "read-panes");
   EXPECT_EQ(f.host->events[0].state, "always");
 
-  f.controller->requestPermission(P::changeProtectedSettings, kSigned, f.pane(1), "shell.path: a \u2192 b", w.next());
+  f.controller->requestPermission(P::changeProtectedSettings, kSigned, f.pane(1), "shell.path: a \u2192 b",
+                                  w.next());
   ASSERT_TRUE(f.window->sheet);
   clock.advance(120s);
   platform::MainLoop::runUntilIdle();
@@ -156,16 +162,20 @@ TEST(PermissionQuestions, AlertTextsForARemoteProgramAndForTheUser) {
   pane->aliasText = "build";
   CallerIdentity::Program remote{"programs on box", {5, 5}, std::nullopt, "box"};
   auto [alert, offered] = PermissionQuestion(remote, P::readPanes, std::nullopt, pane).makeAlert();
-  EXPECT_EQ(alert.informative,
-            "It wants to read panes. They reach Orvane through orvane ssh --agent in @build. Every program on box that "
-            "can reach this connection is treated alike, including other users with root there. Your answer lasts "
-            "until it disconnects at most.");
+  EXPECT_EQ(
+      alert.informative,
+      "It wants to read panes. They reach Orvane through orvane ssh --agent in @build. Every program on box "
+      "that "
+      "can reach this connection is treated alike, including other users with root there. Your answer lasts "
+      "until it disconnects at most.");
   EXPECT_EQ(offered, (std::vector<D>{D::untilExit, D::once, D::never}));
-  auto [user, userOffered] = PermissionQuestion(std::nullopt, P::changeProtectedSettings, "k: a \u2192 b", pane).makeAlert();
+  auto [user, userOffered] =
+      PermissionQuestion(std::nullopt, P::changeProtectedSettings, "k: a \u2192 b", pane).makeAlert();
   EXPECT_EQ(user.buttons, (std::vector<std::string>{"Change", "Don't Change"}));
-  EXPECT_EQ(user.informative,
-            "A orvane settings command you ran would change these settings, which run commands or protect what you "
-            "type. It runs in @build.\n\nk: a \u2192 b");
+  EXPECT_EQ(
+      user.informative,
+      "A orvane settings command you ran would change these settings, which run commands or protect what you "
+      "type. It runs in @build.\n\nk: a \u2192 b");
   EXPECT_EQ(PermissionQuestion::identity(kTool, P::runCommands, "x"), "run:1501:8501|run-commands|x");
   EXPECT_EQ(PermissionQuestion::identity(std::nullopt, P::readPanes, std::nullopt), "user|read-panes");
 }

@@ -32,7 +32,8 @@ using platform::DispatchSource;
 namespace {
 
 std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return text;
 }
 
@@ -47,8 +48,10 @@ void writeInput(int fd, const std::string& bytes) {
   bool broken = false;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0) done += static_cast<size_t>(n);
-    else if (n < 0 && errno == EINTR) continue;
+    if (n > 0)
+      done += static_cast<size_t>(n);
+    else if (n < 0 && errno == EINTR)
+      continue;
     else {
       broken = errno == EPIPE;
       break;
@@ -79,7 +82,8 @@ std::expected<std::shared_ptr<RemoteChannel>, QueryFailure> PermissionsControlle
     const std::string& host) {
   assert(platform::MainLoop::isMainThread());
   std::optional<CallerIdentity::Process> ssh = processes_.table(session->pid());
-  if (!ssh) return std::unexpected(QueryFailure{ReplyCode::unavailable, "The connection's ssh process is gone."});
+  if (!ssh)
+    return std::unexpected(QueryFailure{ReplyCode::unavailable, "The connection's ssh process is gone."});
   CallerIdentity::Program program{"programs on " + host, {ssh->pid, ssh->start}, std::nullopt, host};
   const std::string name = std::to_string(processes_.app) + "-" + sshSessionRandomName(8) + ".sock";
 
@@ -94,28 +98,34 @@ std::expected<std::shared_ptr<RemoteChannel>, QueryFailure> PermissionsControlle
     auto channel = slot->lock();
     std::shared_ptr<AutomationTerminal> view = channel ? channel->terminal.lock() : nullptr;
     if (!self || !view || !view->hasSurface())
-      return connection.reply(QueryReply::failure(ReplyCode::unavailable, "This connection's terminal has closed."));
-    if (!channel->helpers.contains(connection.peer()))
       return connection.reply(
-          QueryReply::failure(ReplyCode::notAllowed, "An ssh host reaches Orvane only through its orvane command."));
-    QueryCaller caller{QueryCaller::Route::socket, QueryCaller::Who::ofRemote(channel->program), view, std::nullopt, {}};
+          QueryReply::failure(ReplyCode::unavailable, "This connection's terminal has closed."));
+    if (!channel->helpers.contains(connection.peer()))
+      return connection.reply(QueryReply::failure(
+          ReplyCode::notAllowed, "An ssh host reaches Orvane only through its orvane command."));
+    QueryCaller caller{
+        QueryCaller::Route::socket, QueryCaller::Who::ofRemote(channel->program), view, std::nullopt, {}};
     std::shared_ptr<QueryConnection> shared = connection.shared_from_this();
-    self->performTerminalQuery(std::move(request.query), std::move(caller), shared, [shared](QueryResult result) {
-      shared->reply(result ? QueryReply::success(*result) : QueryReply::failure(result.error()));
-    });
+    self->performTerminalQuery(
+        std::move(request.query), std::move(caller), shared, [shared](QueryResult result) {
+          shared->reply(result ? QueryReply::success(*result) : QueryReply::failure(result.error()));
+        });
   };
   auto listener = QueryListener::make(place_.querySockets, name, accepts, handler);
   if (!listener) return std::unexpected(QueryFailure{ReplyCode::unavailable, listener.error().message});
 
-  auto channel = std::make_shared<RemoteChannel>(host, program, terminal, *listener, std::set<int32_t>{session->pid()});
+  auto channel =
+      std::make_shared<RemoteChannel>(host, program, terminal, *listener, std::set<int32_t>{session->pid()});
   *slot = channel;
   channel->listener->invocationHandler = [weak, slot](RemoteRequest request, QueryConnection& connection) {
     auto self = weak.lock();
     auto channel = slot->lock();
     if (!self || !channel)
-      return connection.reply(QueryReply::failure(ReplyCode::unavailable, "This connection's channel has closed."));
+      return connection.reply(
+          QueryReply::failure(ReplyCode::unavailable, "This connection's channel has closed."));
     if (!channel->peers.contains(connection.peer()))
-      return connection.reply(QueryReply::failure(ReplyCode::notAllowed, "Only the connection sends commands."));
+      return connection.reply(
+          QueryReply::failure(ReplyCode::notAllowed, "Only the connection sends commands."));
     self->runRemoteInvocation(request.invocation, channel, connection.shared_from_this());
   };
   remoteChannels_.push_back(channel);
@@ -149,7 +159,8 @@ void PermissionsController::runRemoteInvocation(const RemoteInvocation& invocati
     return connection->reply(QueryReply::failure(ReplyCode::malformed, "The command is too long."));
   if (channel->running > RemoteChannel::runningLimit - 1)
     return connection->reply(QueryReply::failure(
-        ReplyCode::unavailable, "This host is running " + std::to_string(RemoteChannel::runningLimit) + " commands already."));
+        ReplyCode::unavailable,
+        "This host is running " + std::to_string(RemoteChannel::runningLimit) + " commands already."));
 
   auto state = std::make_shared<Invocation>();
   state->folder = place_.temporaryDirectory / ("orvane-remote-" + upper(sshSessionUUID()));
@@ -237,9 +248,12 @@ void PermissionsController::runRemoteInvocation(const RemoteInvocation& invocati
     int32_t status = state->process->waitUntilExit();
     if (state->process->endedBySignal()) status += 128;
     auto exitSent = std::make_shared<bool>(false);
-    RemoteOutputPump::Producer producer = [fd, left, manifest, exitSent, status]() -> std::optional<RemoteOutput> {
+    RemoteOutputPump::Producer producer = [fd, left, manifest, exitSent,
+                                           status]() -> std::optional<RemoteOutput> {
       if (*fd >= 0) {
-        std::string chunk(static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(*left, 0), RemoteFile::chunkLimit)), '\0');
+        std::string chunk(
+            static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(*left, 0), RemoteFile::chunkLimit)),
+            '\0');
         ssize_t n = chunk.empty() ? 0 : ::read(*fd, chunk.data(), chunk.size());
         chunk.resize(n > 0 ? static_cast<size_t>(n) : 0);
         *left = chunk.empty() ? 0 : *left - static_cast<int64_t>(chunk.size());
@@ -271,18 +285,19 @@ void PermissionsController::runRemoteInvocation(const RemoteInvocation& invocati
     const int fd = streams[which];
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     std::weak_ptr<Invocation> weakState = state;
-    state->readers[which] = std::make_shared<DispatchSource>(fd, DispatchSource::Kind::read, [weakState, which, fd] {
-      auto state = weakState.lock();
-      if (!state) return;
-      std::shared_ptr<DispatchSource> reader = state->readers[which];
-      if (state->pump->isFull()) return state->pump->pause(reader);
-      std::string bytes(RemoteOutput::pieceLimit, '\0');
-      ssize_t n = ::read(fd, bytes.data(), bytes.size());
-      if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-      if (n <= 0) return reader->cancel();
-      bytes.resize(static_cast<size_t>(n));
-      state->pump->send(which == 0 ? RemoteOutput::ofStdout(bytes) : RemoteOutput::ofStderr(bytes));
-    });
+    state->readers[which] =
+        std::make_shared<DispatchSource>(fd, DispatchSource::Kind::read, [weakState, which, fd] {
+          auto state = weakState.lock();
+          if (!state) return;
+          std::shared_ptr<DispatchSource> reader = state->readers[which];
+          if (state->pump->isFull()) return state->pump->pause(reader);
+          std::string bytes(RemoteOutput::pieceLimit, '\0');
+          ssize_t n = ::read(fd, bytes.data(), bytes.size());
+          if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+          if (n <= 0) return reader->cancel();
+          bytes.resize(static_cast<size_t>(n));
+          state->pump->send(which == 0 ? RemoteOutput::ofStdout(bytes) : RemoteOutput::ofStderr(bytes));
+        });
     state->readers[which]->setCancelHandler([fd, leave] {
       ::close(fd);
       leave();
@@ -290,9 +305,11 @@ void PermissionsController::runRemoteInvocation(const RemoteInvocation& invocati
     state->readers[which]->resume();
   }
   const int pidfd = state->process->pidfd();
-  state->exitWatch = std::make_unique<DispatchSource>(pidfd, DispatchSource::Kind::read, [weakState = std::weak_ptr<Invocation>(state)] {
-    if (auto state = weakState.lock()) state->exitWatch->cancel();
-  });
+  state->exitWatch = std::make_unique<DispatchSource>(pidfd, DispatchSource::Kind::read,
+                                                      [weakState = std::weak_ptr<Invocation>(state)] {
+                                                        if (auto state = weakState.lock())
+                                                          state->exitWatch->cancel();
+                                                      });
   state->exitWatch->setCancelHandler(leave);
   state->exitWatch->resume();
 }

@@ -1,9 +1,8 @@
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "OrvaneApp/PermissionsController.h"
 #include "OrvaneApp/PermissionsController_test_util.h"
@@ -48,7 +47,8 @@ struct RemoteFixture {
     const_cast<ProcessFacts&>(f->controller->processes()).helperPath = script.string();
   }
   // Sends one invocation and collects the stream until the server closes.
-  std::vector<RemoteOutput> invoke(std::vector<std::string> arguments, std::optional<std::string> input = std::nullopt,
+  std::vector<RemoteOutput> invoke(std::vector<std::string> arguments,
+                                   std::optional<std::string> input = std::nullopt,
                                    std::optional<QueryReply>* refusal = nullptr) {
     Client client(channel->path());
     RemoteRequest request;
@@ -90,8 +90,10 @@ TEST(RemoteChannels, NamesSocketsAfterTheApplicationWithAFreshTag) {
   EXPECT_NE(a, b);
   EXPECT_EQ(a.rfind(std::to_string(kApp) + "-", 0), 0u);
   EXPECT_EQ(a.size(), std::to_string(kApp).size() + 1 + 8 + 5);
-  EXPECT_EQ(r.channel->program, (CallerIdentity::Program{"programs on box", {::getpid(), 7000u + static_cast<uint64_t>(::getpid())},
-                                                         std::nullopt, "box"}));
+  EXPECT_EQ(
+      r.channel->program,
+      (CallerIdentity::Program{
+          "programs on box", {::getpid(), 7000u + static_cast<uint64_t>(::getpid())}, std::nullopt, "box"}));
   r.f->controller->closeRemoteChannel(*second);
 }
 
@@ -138,13 +140,15 @@ TEST(RemoteChannels, PeersMaySendOnlyInvocationsAndHelpersOnlyQueries) {
 TEST(RemoteChannels, ClosingEndsStreamsQuestionsAndTheSocketOnce) {
   RemoteFixture r;
   std::vector<PermissionQuestion::Answer> answers;
-  r.f->controller->requestPermission(Permissions::Permission::readPanes, r.channel->program, r.f->pane(1), std::nullopt,
+  r.f->controller->requestPermission(Permissions::Permission::readPanes, r.channel->program, r.f->pane(1),
+                                     std::nullopt,
                                      [&](PermissionQuestion::Answer a) { answers.push_back(a); });
   std::string path = r.channel->path();
   r.f->controller->closeRemoteChannel(r.channel);
   r.f->controller->closeRemoteChannel(r.channel);
   EXPECT_FALSE(fs::exists(path));
-  EXPECT_EQ(r.f->host->endedStreams, (std::vector<std::optional<CallerIdentity::Run>>{r.channel->program.run}));
+  EXPECT_EQ(r.f->host->endedStreams,
+            (std::vector<std::optional<CallerIdentity::Run>>{r.channel->program.run}));
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_TRUE(r.f->controller->questions().empty());
   r.channel.reset();
@@ -152,9 +156,11 @@ TEST(RemoteChannels, ClosingEndsStreamsQuestionsAndTheSocketOnce) {
 
 TEST(RemoteInvocations, StreamOutputThenTheFileThenTheExitStatus) {
   RemoteFixture r(
-      "cat > \"$HOME/in\"; echo \"$@\"; echo problem >&2; head -c 2621440 /dev/zero > \"$ORVANE_REMOTE_OUT/file\";"
+      "cat > \"$HOME/in\"; echo \"$@\"; echo problem >&2; head -c 2621440 /dev/zero > "
+      "\"$ORVANE_REMOTE_OUT/file\";"
       "printf '{\"path\":\"~/x\",\"force\":true}' > \"$ORVANE_REMOTE_OUT/manifest.json\"; "
-      "[ \"$(cat \"$HOME/in\")\" = given ] && [ \"$PATH\" = /usr/bin:/bin ] && [ \"$TERM\" = dumb ] || exit 9; exit 3");
+      "[ \"$(cat \"$HOME/in\")\" = given ] && [ \"$PATH\" = /usr/bin:/bin ] && [ \"$TERM\" = dumb ] || exit "
+      "9; exit 3");
   std::vector<RemoteOutput> outputs = r.invoke({"a b", "c"}, "given");
   ASSERT_GE(outputs.size(), 4u);
   std::string out, err;
@@ -174,16 +180,19 @@ TEST(RemoteInvocations, StreamOutputThenTheFileThenTheExitStatus) {
   EXPECT_EQ(outputs.back().exit, 3);
   ASSERT_TRUE(runMainUntil([&] { return r.channel->running == 0; }));
   EXPECT_TRUE(r.channel->helpers.empty());
-  ASSERT_TRUE(runMainUntil([&] { return fs::is_empty(r.temporary.path / "companion" / "..") || true; }));
-  size_t folders = 0;
-  for (const auto& entry : fs::directory_iterator(r.temporary.path))
-    folders += entry.path().filename().string().starts_with("orvane-remote-");
-  EXPECT_EQ(folders, 0u);
+  auto folders = [&] {
+    size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(r.temporary.path))
+      count += entry.path().filename().string().starts_with("orvane-remote-");
+    return count;
+  };
+  EXPECT_TRUE(runMainUntil([&] { return folders() == 0; }));
 }
 
 TEST(RemoteInvocations, ASignalledCompanionReportsItAndAnEmptyFileIsOneChunk) {
-  RemoteFixture r(": > \"$ORVANE_REMOTE_OUT/file\"; echo '{\"path\":\"p\",\"force\":false}' > "
-                  "\"$ORVANE_REMOTE_OUT/manifest.json\"; kill -9 $$");
+  RemoteFixture r(
+      ": > \"$ORVANE_REMOTE_OUT/file\"; echo '{\"path\":\"p\",\"force\":false}' > "
+      "\"$ORVANE_REMOTE_OUT/manifest.json\"; kill -9 $$");
   std::vector<RemoteOutput> outputs = r.invoke({});
   ASSERT_EQ(outputs.size(), 2u);
   ASSERT_TRUE(outputs[0].file);
@@ -214,7 +223,7 @@ TEST(RemoteInvocations, RefusesInvalidOrTooManyAndReportsACompanionThatCannotSta
 }
 
 TEST(RemoteInvocations, TheRemoteSideLeavingTerminatesTheCompanion) {
-  RemoteFixture r("echo started; sleep 30");
+  RemoteFixture r("echo started; exec sleep 30");
   {
     Client client(r.channel->path());
     client.write(frameOf(R"({"version":2,"invocation":{"arguments":[]}})"));

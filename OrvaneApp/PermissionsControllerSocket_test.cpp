@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -6,12 +7,12 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-
-#include <gtest/gtest.h>
+#include <sstream>
 
 #include "OrvaneApp/PermissionsController.h"
 #include "OrvaneApp/PermissionsController_test_util.h"
 #include "OrvaneApp/QueryTransport_test_util.h"
+#include "OrvaneApp/RemoteProcess.h"
 
 namespace orvane::controller_test {
 namespace {
@@ -39,8 +40,8 @@ struct SocketFixture {
     host->windows.push_back(window);
     host->active = window;
     controller = std::make_shared<PermissionsController>(
-        PermissionsController::Place{sockets.empty() ? folder.path / "Sockets" : sockets, nullptr}, settings, host,
-        ProcessFacts::system(std::nullopt));
+        PermissionsController::Place{sockets.empty() ? folder.path / "Sockets" : sockets, nullptr}, settings,
+        host, ProcessFacts::system(std::nullopt));
     host->controller = controller.get();
   }
 };
@@ -60,41 +61,44 @@ TEST(PermissionsControllerSocket, AProcessOutsideEveryTerminalIsSentToDBus) {
   EXPECT_EQ(f.host->endedStreams.size(), 1u);
 }
 
+// Run as its own process by the test below: asks whoami on the socket the
+// environment names and leaves the reply's body in a file.
+TEST(PermissionsControllerSocketPeer, AsksWhoItIs) {
+  const char* socket = ::getenv("ORVANE_TEST_PEER_SOCKET");
+  const char* out = ::getenv("ORVANE_TEST_PEER_OUT");
+  if (!socket || !out) GTEST_SKIP() << "only run as the peer of another test";
+  Client client(socket);
+  ASSERT_TRUE(client.connected());
+  client.write(frameOf(requestOf(TerminalQuery::Verb::whoami)));
+  std::optional<std::string> body = client.readFrame();
+  ASSERT_TRUE(body);
+  std::ofstream(out) << *body;
+}
+
 TEST(PermissionsControllerSocket, AChildInAPaneIsAnsweredAsThatPanesProgram) {
   SocketFixture f;
   ASSERT_TRUE(f.controller->startListening());
-  const std::string path = *f.settings->querySocket;
-  const std::string request = frameOf(requestOf(TerminalQuery::Verb::whoami));
-  int result[2];
-  ASSERT_EQ(::pipe(result), 0);
-  pid_t child = ::fork();
-  if (child == 0) {
-    // Only plain calls here: connect, ask, pass the reply up, leave.
-    ::close(result[0]);
-    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size());
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(2);
-    if (::write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) ::_exit(3);
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
-      if (::write(result[1], buffer, static_cast<size_t>(n)) != n) ::_exit(4);
-    ::_exit(0);
-  }
-  ::close(result[1]);
+  const fs::path out = f.folder.path / "reply";
+  RemoteProcessOptions options;
+  options.environment = {"ORVANE_TEST_PEER_SOCKET=" + *f.settings->querySocket,
+                         "ORVANE_TEST_PEER_OUT=" + out.string()};
+  auto child = RemoteProcess::launch(fs::read_symlink("/proc/self/exe").string(),
+                                     {"--gtest_filter=PermissionsControllerSocketPeer.AsksWhoItIs"}, options);
+  ASSERT_TRUE(child) << child.error();
   auto pane = f.window->add(1);
-  pane->foreground = child;
-  Client reader(result[0]);
-  auto reply = reader.readReply();
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(reply);
-  ASSERT_TRUE(reply->ok) << reply->message.value_or("");
+  pane->foreground = (*child)->pid();
+  ASSERT_TRUE(transport_test::runMainUntil([&] { return !(*child)->isRunning(); }, 60));
+  EXPECT_EQ((*child)->waitUntilExit(), 0);
+  std::ifstream file(out);
+  std::stringstream body;
+  body << file.rdbuf();
+  auto reply = QueryReply::fromJSON(
+      *QueryCodec::parse(body.str()).or_else([] { return std::optional<JsonIn>(JsonIn::object()); }));
+  ASSERT_TRUE(reply && reply->ok) << body.str();
   auto info = CallerInfo::fromJSON(*QueryCodec::parse(*reply->data));
   ASSERT_TRUE(info);
   EXPECT_EQ(info->caller, "program");
+  EXPECT_EQ(info->program, "orvane_app_test");
   EXPECT_EQ(info->pane, idText(1));
   EXPECT_EQ(info->remembered, false);
 }

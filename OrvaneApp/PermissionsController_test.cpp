@@ -27,13 +27,15 @@ TEST(PermissionsControllerIntake, IdentifiesTheProgramBehindTheCompanion) {
   EXPECT_EQ(tool.program()->name, "tool");
   EXPECT_EQ(tool.livePane(), f.pane(1));
   EXPECT_EQ(f.user().who.kind, QueryCaller::Kind::user);
-  EXPECT_EQ(f.controller->identifyCaller(4242, QueryCaller::Route::socket, idOf(9)).who.kind, QueryCaller::Kind::outside);
+  EXPECT_EQ(f.controller->identifyCaller(4242, QueryCaller::Route::socket, idOf(9)).who.kind,
+            QueryCaller::Kind::outside);
 }
 
 TEST(PermissionsControllerIntake, WhoamiIsAnsweredWithoutAQuestionEvenWhenEverythingIsRefused) {
   Fixture f;
   QueryCaller tool = f.tool();
-  for (P p : Permissions::allCases) f.controller->permissions().answer(*tool.program(), p, Permissions::Duration::never);
+  for (P p : Permissions::allCases)
+    f.controller->permissions().answer(*tool.program(), p, Permissions::Duration::never);
   auto result = f.run(query(V::whoami), tool);
   ASSERT_TRUE(result && *result);
   auto info = CallerInfo::fromJSON(*QueryCodec::parse(**result));
@@ -60,7 +62,8 @@ TEST(PermissionsControllerIntake, RefusesSocketCallersOutsideAndDotWithoutATermi
   f.window->panes.erase(f.window->panes.begin());  // the caller's pane closes
   auto dot = f.run(query(V::cat, "."), tool);
   ASSERT_TRUE(dot && !*dot);
-  EXPECT_EQ(dot->error(), (QueryFailure{-1700, "'.' means the terminal the command runs in, and this one runs in none."}));
+  EXPECT_EQ(dot->error(),
+            (QueryFailure{-1700, "'.' means the terminal the command runs in, and this one runs in none."}));
 }
 
 TEST(PermissionsControllerIntake, AProgramUsesItsOwnPaneFreelyButRunningCommandsIsAlwaysAsked) {
@@ -111,8 +114,9 @@ TEST(PermissionsControllerIntake, RefusedAndUnansweredQuestionsFailWithTheirSent
   f.window->click("Never");
   ASSERT_TRUE(*refused && !**refused);
   EXPECT_EQ((*refused)->error(),
-            (QueryFailure{ReplyCode::notAllowed, "The user did not allow tool to open terminals and arrange them. Ask "
-                                                 "the user what to do; do not look for another way."}));
+            (QueryFailure{ReplyCode::notAllowed,
+                          "The user did not allow tool to open terminals and arrange them. Ask "
+                          "the user what to do; do not look for another way."}));
 
   auto waiting = f.start(query(V::cat, idText(2)), tool);
   clock.advance(119s);
@@ -122,7 +126,8 @@ TEST(PermissionsControllerIntake, RefusedAndUnansweredQuestionsFailWithTheirSent
   platform::MainLoop::runUntilIdle();
   ASSERT_TRUE(*waiting && !**waiting);
   EXPECT_EQ((*waiting)->error().message,
-            "The user has not answered whether tool may read panes. The question stays open in Orvane; try again once "
+            "The user has not answered whether tool may read panes. The question stays open in Orvane; try "
+            "again once "
             "they have.");
   EXPECT_TRUE(f.window->sheet);  // a shown question stays
 }
@@ -174,7 +179,8 @@ TEST(PermissionsControllerIntake, DryRunsNeedNothingAndTheUserIsNeverAsked) {
 TEST(PermissionsControllerIntake, ARemoteProgramOwnsNothingButReadsItsOwnPane) {
   Fixture f;
   CallerIdentity::Program remote{"programs on box", {77, 1}, std::nullopt, "box"};
-  QueryCaller caller{QueryCaller::Route::socket, QueryCaller::Who::ofRemote(remote), f.pane(1), std::nullopt, {}};
+  QueryCaller caller{
+      QueryCaller::Route::socket, QueryCaller::Who::ofRemote(remote), f.pane(1), std::nullopt, {}};
   auto owns = f.controller->ownsEvery(query(V::cat, idText(1)), remote, caller);
   ASSERT_TRUE(owns);
   EXPECT_FALSE(*owns);
@@ -188,7 +194,8 @@ TEST(PermissionsControllerDispatch, SettingsImportsAskAboutProtectedKeysOnlyWhen
   Fixture f;
   TerminalQuery import = query(V::settingsImport);
   import.text = "font-size = 14\n";
-  f.controller->permissions().answer(*f.tool().program(), P::changeSettings, Permissions::Duration::untilExit);
+  f.controller->permissions().answer(*f.tool().program(), P::changeSettings,
+                                     Permissions::Duration::untilExit);
 
   auto plain = f.run(import, f.tool());
   ASSERT_TRUE(plain && *plain);
@@ -207,7 +214,8 @@ TEST(PermissionsControllerDispatch, SettingsImportsAskAboutProtectedKeysOnlyWhen
 
   CallerIdentity::Program remote{"programs on box", {77, 1}, std::nullopt, "box"};
   f.controller->permissions().answer(remote, P::changeSettings, Permissions::Duration::untilExit);
-  QueryCaller caller{QueryCaller::Route::socket, QueryCaller::Who::ofRemote(remote), f.pane(1), std::nullopt, {}};
+  QueryCaller caller{
+      QueryCaller::Route::socket, QueryCaller::Who::ofRemote(remote), f.pane(1), std::nullopt, {}};
   auto fromRemote = f.run(import, caller);
   ASSERT_TRUE(fromRemote && *fromRemote);
   EXPECT_FALSE(f.host->answered.back().protectedKeys);
@@ -242,8 +250,10 @@ TEST(PermissionsControllerDispatch, AnAgentRegistrationMustComeFromItsOwnTermina
   registration.id = idText(2);
   auto other = f.controller->checkAgentRegistration(registration);
   ASSERT_FALSE(other);
-  EXPECT_EQ(other.error(), (QueryFailure{ReplyCode::notAllowed,
-                                         "An agent channel is registered by the orvane ssh that runs in its own terminal."}));
+  EXPECT_EQ(
+      other.error(),
+      (QueryFailure{ReplyCode::notAllowed,
+                    "An agent channel is registered by the orvane ssh that runs in its own terminal."}));
   registration.pid.reset();
   EXPECT_TRUE(f.controller->checkAgentRegistration(registration));
 }

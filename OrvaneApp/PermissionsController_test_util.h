@@ -107,7 +107,9 @@ struct Answered {
 
 class FakeHost : public PermissionsHost {
  public:
-  std::vector<std::shared_ptr<AutomationWindow>> terminalWindows() const override { return {windows.begin(), windows.end()}; }
+  std::vector<std::shared_ptr<AutomationWindow>> terminalWindows() const override {
+    return {windows.begin(), windows.end()};
+  }
   std::shared_ptr<AutomationWindow> activeTerminalWindow() const override { return active; }
   std::vector<std::shared_ptr<AutomationPane>> previews() const override { return {}; }
   std::vector<TerminalRecord> queryRecords() const override {
@@ -123,7 +125,8 @@ class FakeHost : public PermissionsHost {
     return records;
   }
   void answer(const TerminalQuery& query, const QueryCaller& caller, std::optional<Uuid> origin, bool once,
-              bool changeAllowed, bool protectedKeys, std::shared_ptr<QueryConnection>, QueryCompletion completion) override {
+              bool changeAllowed, bool protectedKeys, std::shared_ptr<QueryConnection>,
+              QueryCompletion completion) override {
     answered.push_back({query, caller.who.kind, origin, once, changeAllowed, protectedKeys,
                         controller ? controller->readable() : std::nullopt,
                         controller ? controller->actor() : std::nullopt});
@@ -160,7 +163,8 @@ struct FakeProcesses {
   std::set<int32_t> exited;
 
   void add(int32_t pid, int32_t parent, std::string executable, std::vector<std::string> arguments) {
-    table[pid] = {pid, parent, std::move(executable), std::move(arguments), 7000u + static_cast<uint64_t>(pid), {}};
+    table[pid] = {
+        pid, parent, std::move(executable), std::move(arguments), 7000u + static_cast<uint64_t>(pid), {}};
   }
   ProcessFacts facts() {
     ProcessFacts facts;

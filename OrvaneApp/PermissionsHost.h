@@ -85,11 +85,12 @@ class PermissionsHost {
   virtual std::vector<TerminalRecord> queryRecords() const = 0;
   // Performs a permitted query. `protectedKeys` lets a settings import
   // write the keys only Settings may change.
-  virtual void answer(const TerminalQuery& query, const QueryCaller& caller, std::optional<Uuid> origin, bool once,
-                      bool changeAllowed, bool protectedKeys, std::shared_ptr<QueryConnection> connection,
-                      QueryCompletion completion) = 0;
+  virtual void answer(const TerminalQuery& query, const QueryCaller& caller, std::optional<Uuid> origin,
+                      bool once, bool changeAllowed, bool protectedKeys,
+                      std::shared_ptr<QueryConnection> connection, QueryCompletion completion) = 0;
   virtual std::vector<SettingsImportResult::Change> settingsChanges(const std::string& importing) = 0;
-  virtual void record(OrvaneEvent event, AutomationTerminal& terminal, std::optional<OrvaneEvent::Actor> actor) = 0;
+  virtual void record(OrvaneEvent event, AutomationTerminal& terminal,
+                      std::optional<OrvaneEvent::Actor> actor) = 0;
   // An event about the application (no workspace).
   virtual void record(OrvaneEvent event, OrvaneEvent::Actor actor) = 0;
   virtual void permissionsChanged() = 0;

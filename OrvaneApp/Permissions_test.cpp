@@ -1,10 +1,9 @@
 #include "OrvaneApp/Permissions.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 namespace orvane::permissions_test {
 namespace {
@@ -19,7 +18,8 @@ const Program kKeyed{"tool", RunID{10, 5}, "TEAM:dev.tool", std::nullopt};
 const Program kUnkeyed{"python3 x.py", RunID{11, 6}, std::nullopt, std::nullopt};
 
 struct TempDefaults {
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("perm-" + std::to_string(::getpid()));
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("perm-" + std::to_string(::getpid()));
   std::shared_ptr<platform::UserDefaults> defaults;
   TempDefaults() {
     std::filesystem::remove_all(folder);
@@ -27,7 +27,8 @@ struct TempDefaults {
   }
   ~TempDefaults() { std::filesystem::remove_all(folder); }
   void setText(const std::string& text) {
-    defaults->set(Permissions::storageKey, platform::DefaultsValue{platform::DefaultsData(text.begin(), text.end())});
+    defaults->set(Permissions::storageKey,
+                  platform::DefaultsValue{platform::DefaultsData(text.begin(), text.end())});
   }
 };
 
@@ -71,7 +72,8 @@ TEST(Permissions, AnswersAreRecordedWhereTheProgramCanBeRecognisedAgain) {
   Program renamed = kKeyed;
   renamed.name = "tool 2";
   permissions.answer(renamed, P::typeIntoPanes, D::always);
-  EXPECT_EQ(permissions.stored.at("TEAM:dev.tool"), (Permissions::Stored{"tool", {P::readPanes, P::typeIntoPanes}, {}}));
+  EXPECT_EQ(permissions.stored.at("TEAM:dev.tool"),
+            (Permissions::Stored{"tool", {P::readPanes, P::typeIntoPanes}, {}}));
 
   auto standing = permissions.standing(kKeyed);
   ASSERT_EQ(standing.size(), 6u);
@@ -82,8 +84,10 @@ TEST(Permissions, AnswersAreRecordedWhereTheProgramCanBeRecognisedAgain) {
 }
 
 TEST(Permissions, OfferedDurations) {
-  EXPECT_EQ(Permissions::durations(kKeyed, P::readPanes), (std::vector<D>{D::never, D::once, D::untilExit, D::always}));
-  EXPECT_EQ(Permissions::durations(kUnkeyed, P::readPanes), (std::vector<D>{D::never, D::once, D::untilExit}));
+  EXPECT_EQ(Permissions::durations(kKeyed, P::readPanes),
+            (std::vector<D>{D::never, D::once, D::untilExit, D::always}));
+  EXPECT_EQ(Permissions::durations(kUnkeyed, P::readPanes),
+            (std::vector<D>{D::never, D::once, D::untilExit}));
   EXPECT_EQ(Permissions::durations(kKeyed, P::changeProtectedSettings), (std::vector<D>{D::never, D::once}));
 }
 
@@ -118,7 +122,8 @@ TEST(Permissions, ListingsPutStoredEntriesFirstAndRemoveByID) {
   ASSERT_EQ(listings.size(), 3u);
   EXPECT_EQ(listings[0].id, "key:k1");
   EXPECT_EQ(listings[1].id, "key:k2");
-  EXPECT_EQ(listings[2], (Permissions::Listing{"run:7:99", "alpha", {P::typeIntoPanes}, {}, D::untilExit, "host"}));
+  EXPECT_EQ(listings[2],
+            (Permissions::Listing{"run:7:99", "alpha", {P::typeIntoPanes}, {}, D::untilExit, "host"}));
 
   int changes = 0;
   permissions.onChange = [&] { ++changes; };

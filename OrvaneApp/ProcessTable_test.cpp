@@ -1,11 +1,10 @@
 #include "OrvaneApp/ProcessTable.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 namespace orvane::process_table_test {
 namespace {
@@ -28,6 +27,7 @@ TEST(ProcessTable, FindsThePanesRootAndForgetsExitedRuns) {
   pid_t child = ::fork();
   if (child == 0) {
     // The child starts a grandchild and both wait for the pipe to close.
+    ::close(ready[1]);
     if (::fork() == 0) {
       char c;
       while (::read(ready[0], &c, 1) > 0) {

@@ -42,8 +42,9 @@ bool writeAll(int descriptor, const std::string& bytes) {
 
 }  // namespace
 
-std::shared_ptr<QueryConnection> QueryConnection::make(int descriptor, int32_t peer, platform::DispatchDuration timeout,
-                                                       Received received, std::function<void()> ended, int pidfd) {
+std::shared_ptr<QueryConnection> QueryConnection::make(int descriptor, int32_t peer,
+                                                       platform::DispatchDuration timeout, Received received,
+                                                       std::function<void()> ended, int pidfd) {
   std::shared_ptr<QueryConnection> connection(
       new QueryConnection(descriptor, peer, std::move(received), std::move(ended), pidfd));
   connection->start(timeout);
@@ -52,7 +53,11 @@ std::shared_ptr<QueryConnection> QueryConnection::make(int descriptor, int32_t p
 
 QueryConnection::QueryConnection(int descriptor, int32_t peer, Received received, std::function<void()> ended,
                                  int pidfd)
-    : descriptor_(descriptor), peer_(peer), pidfd_(pidfd), received_(std::move(received)), ended_(std::move(ended)) {}
+    : descriptor_(descriptor),
+      peer_(peer),
+      pidfd_(pidfd),
+      received_(std::move(received)),
+      ended_(std::move(ended)) {}
 
 QueryConnection::~QueryConnection() {
   if (!finished_) {
@@ -124,8 +129,9 @@ void QueryConnection::readStep() {
 
 void QueryConnection::reply(QueryReply reply) {
   if (!platform::MainLoop::isMainThread()) {
-    DispatchQueue::main().async(
-        [self = shared_from_this(), reply = std::move(reply)]() mutable { self->replyOnMain(std::move(reply)); });
+    DispatchQueue::main().async([self = shared_from_this(), reply = std::move(reply)]() mutable {
+      self->replyOnMain(std::move(reply));
+    });
     return;
   }
   replyOnMain(std::move(reply));
@@ -222,7 +228,8 @@ void QueryConnection::flush() {
   if (!streaming_ || finished_) return;
   std::shared_ptr<QueryConnection> keep = shared_from_this();
   while (written_ < outgoing_.size()) {
-    ssize_t n = ::send(descriptor_, outgoing_.data() + written_, outgoing_.size() - written_, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ssize_t n = ::send(descriptor_, outgoing_.data() + written_, outgoing_.size() - written_,
+                       MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       written_ += static_cast<size_t>(n);
     } else if (n == 0) {
@@ -238,8 +245,10 @@ void QueryConnection::flush() {
       return;
     }
   }
-  if (outgoing_.size() <= streamBuffer) outgoing_.clear();
-  else std::string().swap(outgoing_);
+  if (outgoing_.size() <= streamBuffer)
+    outgoing_.clear();
+  else
+    std::string().swap(outgoing_);
   written_ = 0;
   armWriter(false);
 }
@@ -247,8 +256,10 @@ void QueryConnection::flush() {
 void QueryConnection::armWriter(bool armed) {
   if (!writer_ || writerArmed_ == armed) return;
   writerArmed_ = armed;
-  if (armed) writer_->resume();
-  else writer_->suspend();
+  if (armed)
+    writer_->resume();
+  else
+    writer_->suspend();
 }
 
 }  // namespace orvane

@@ -33,8 +33,9 @@ class QueryConnection : public std::enable_shared_from_this<QueryConnection> {
 
   // Takes over `descriptor` (non-blocking) and `pidfd` (the peer pinned at
   // accept, or -1) and starts reading at once. Main thread only.
-  static std::shared_ptr<QueryConnection> make(int descriptor, int32_t peer, platform::DispatchDuration timeout,
-                                               Received received, std::function<void()> ended, int pidfd = -1);
+  static std::shared_ptr<QueryConnection> make(int descriptor, int32_t peer,
+                                               platform::DispatchDuration timeout, Received received,
+                                               std::function<void()> ended, int pidfd = -1);
   ~QueryConnection();
   QueryConnection(const QueryConnection&) = delete;
   QueryConnection& operator=(const QueryConnection&) = delete;

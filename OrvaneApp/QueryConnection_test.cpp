@@ -1,10 +1,9 @@
 #include "OrvaneApp/QueryConnection.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "OrvaneApp/QueryTransport_test_util.h"
 #include "platform/dispatch/DispatchClock.h"
@@ -27,8 +26,15 @@ struct Pair {
     ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
     client = std::make_unique<Client>(fds[1]);
     connection = QueryConnection::make(
-        fds[0], ::getpid(), timeout, [this](std::string body, QueryConnection&) { bodies.push_back(std::move(body)); },
+        fds[0], ::getpid(), timeout,
+        [this](std::string body, QueryConnection&) { bodies.push_back(std::move(body)); },
         [this] { ++ended; });
+  }
+  // Nothing of the connection may run after the pair is gone.
+  ~Pair() {
+    connection->finish();
+    runMainUntil([&] { return connection->isFinished(); });
+    turnMainLoop();
   }
   bool takeRequest(const std::string& body = R"({"version":2})") {
     client->write(frameOf(body));

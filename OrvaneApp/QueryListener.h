@@ -45,8 +45,8 @@ class QueryListener : public std::enable_shared_from_this<QueryListener> {
 
   // Listening, or a failure with no socket file left behind. Main thread only.
   static std::expected<std::shared_ptr<QueryListener>, Failure> make(const std::filesystem::path& directory,
-                                                                     std::optional<std::string> name, Accepts accepts,
-                                                                     Handler handler);
+                                                                     std::optional<std::string> name,
+                                                                     Accepts accepts, Handler handler);
   ~QueryListener();
   QueryListener(const QueryListener&) = delete;
   QueryListener& operator=(const QueryListener&) = delete;

@@ -1,12 +1,11 @@
 #include "OrvaneApp/QueryListener.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "OrvaneApp/QueryTransport_test_util.h"
 
@@ -71,8 +70,8 @@ TEST(QueryListener, RemovesSocketsOfDeadProcessesOnly) {
   ShortFolder folder;
   const std::string dead = std::to_string(deadPID());
   const std::string live = std::to_string(::getppid());
-  for (const std::string& name :
-       std::vector<std::string>{dead + ".sock", dead + "-1a2b3c4d.sock", live + ".sock", "abc.sock", dead + ".txt"})
+  for (const std::string& name : std::vector<std::string>{dead + ".sock", dead + "-1a2b3c4d.sock",
+                                                          live + ".sock", "abc.sock", dead + ".txt"})
     std::ofstream(folder.path / name) << "";
   QueryListener::removeStale(folder.path);
   EXPECT_FALSE(fs::exists(folder.path / (dead + ".sock")));
@@ -111,7 +110,8 @@ TEST(QueryListener, AnswersMessagesItCannotTake) {
        "This Orvane does not speak version 1 of the orvane command's protocol."},
       {"[1,2]", ReplyCode::malformed, "The request was not understood."},
       {R"({"version":"2"})", ReplyCode::malformed, "The request was not understood."},
-      {R"({"version":2,"query":{"verb":"nothing"}})", ReplyCode::malformed, "The request was not understood."},
+      {R"({"version":2,"query":{"verb":"nothing"}})", ReplyCode::malformed,
+       "The request was not understood."},
       {"not json", ReplyCode::malformed, "The request was not understood."},
   };
   ShortFolder folder;
@@ -125,7 +125,9 @@ TEST(QueryListener, AnswersMessagesItCannotTake) {
     ASSERT_TRUE(reply) << c.body;
     EXPECT_EQ(reply->code, c.code) << c.body;
     EXPECT_EQ(reply->message, c.message) << c.body;
-    if (c.code == ReplyCode::unknownVersion) EXPECT_EQ(reply->versions, std::vector<int64_t>{2});
+    if (c.code == ReplyCode::unknownVersion) {
+      EXPECT_EQ(reply->versions, std::vector<int64_t>{2});
+    }
     EXPECT_TRUE(client.sawEnd());
   }
   EXPECT_TRUE(received.requests.empty());
@@ -174,7 +176,12 @@ TEST(QueryListener, AdmitsAtMost64ConnectionsAndAcceptsBurstsOverSeveralWakeUps)
   Received received;
   auto listener = listen(folder.path, received);
   std::vector<std::unique_ptr<Client>> clients;
-  for (int i = 0; i < 64; ++i) clients.push_back(std::make_unique<Client>(listener->path()));
+  // The kernel's backlog is 32: connecting waits while it is full.
+  for (int i = 0; i < 64; ++i) {
+    clients.push_back(std::make_unique<Client>(listener->path()));
+    if (i % 16 != 15) continue;
+    ASSERT_TRUE(runMainUntil([&] { return listener->connectionCount() == static_cast<size_t>(i + 1); }));
+  }
   ASSERT_TRUE(runMainUntil([&] { return listener->connectionCount() == 64; }));
   Client extra(listener->path());
   EXPECT_TRUE(extra.sawEnd());

@@ -56,11 +56,14 @@ struct ShortFolder {
 
 inline std::string header(uint32_t length) {
   std::string bytes(4, '\0');
-  for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(i)] = static_cast<char>((length >> (24 - 8 * i)) & 0xff);
+  for (int i = 0; i < 4; ++i)
+    bytes[static_cast<size_t>(i)] = static_cast<char>((length >> (24 - 8 * i)) & 0xff);
   return bytes;
 }
 
-inline std::string frameOf(const std::string& body) { return header(static_cast<uint32_t>(body.size())) + body; }
+inline std::string frameOf(const std::string& body) {
+  return header(static_cast<uint32_t>(body.size())) + body;
+}
 
 // One client connection; reading turns the main loop so the server side runs.
 class Client {

@@ -25,7 +25,8 @@ class RemoteOutputPump : public std::enable_shared_from_this<RemoteOutputPump> {
   static constexpr size_t ahead = 2097152;
   static constexpr std::chrono::milliseconds retry{20};
 
-  explicit RemoteOutputPump(std::shared_ptr<QueryConnection> connection) : connection_(std::move(connection)) {}
+  explicit RemoteOutputPump(std::shared_ptr<QueryConnection> connection)
+      : connection_(std::move(connection)) {}
 
   bool isFull() const { return !failed_ && queued_ >= ahead; }
   bool hasFailed() const { return failed_; }

@@ -147,14 +147,18 @@ class Decoder {
   template <class T, class U>
   void operator()(Read<T> read, U& field) {
     if (failure_) return;
-    if (!read) failure_ = read.error().message;
-    else field = std::move(*read);
+    if (!read)
+      failure_ = read.error().message;
+    else
+      field = std::move(*read);
   }
   template <class T, class U, class Default>
   void orDefault(Read<std::optional<T>> read, U& field, Default fallback) {
     if (failure_) return;
-    if (!read) failure_ = read.error().message;
-    else field = read->value_or(fallback);
+    if (!read)
+      failure_ = read.error().message;
+    else
+      field = read->value_or(fallback);
   }
   void fail(std::string message) {
     if (!failure_) failure_ = std::move(message);
@@ -196,8 +200,10 @@ std::expected<TerminalQuery, QueryFailure> TerminalQueryAppleEvent::decode(const
 
   if (const AEDescriptor* scope = in.raw("scop")) {
     const std::string* text = isText(*scope) ? textOf(*scope) : nullptr;
-    if (!text || (*text != "screen" && *text != "scrollback")) d.fail("Scope must be screen or scrollback.");
-    else q.screen = *text == "screen";
+    if (!text || (*text != "screen" && *text != "scrollback"))
+      d.fail("Scope must be screen or scrollback.");
+    else
+      q.screen = *text == "screen";
   }
   std::optional<int64_t> rows;
   d(in.count("rows", "Row count must be a positive integer."), rows);
@@ -248,7 +254,8 @@ std::expected<TerminalQuery, QueryFailure> TerminalQueryAppleEvent::decode(const
   return q;
 }
 
-void TerminalQueryScriptCommand::perform(const AppleEvent* event, std::weak_ptr<PermissionsController> controller,
+void TerminalQueryScriptCommand::perform(const AppleEvent* event,
+                                         std::weak_ptr<PermissionsController> controller,
                                          std::function<void(platform::AppleEventReply)> resume) {
   auto fail = [&](const QueryFailure& failure) {
     resume(platform::AppleEventReply{std::nullopt, failure.code, failure.message, {}});
@@ -261,19 +268,23 @@ void TerminalQueryScriptCommand::perform(const AppleEvent* event, std::weak_ptr<
   if (const AEDescriptor* source = event->parameter("srce"))
     if (const std::string* text = std::get_if<std::string>(&source->value)) hint = TerminalID::uuid(*text);
   std::optional<int32_t> pid = TerminalQueryAppleEvent::sender(*event);
-  QueryCaller caller = pid ? self->identifyCaller(*pid, QueryCaller::Route::appleEvent, hint)
-                           : QueryCaller{QueryCaller::Route::appleEvent, QueryCaller::Who::outside(), {}, hint, {}};
+  QueryCaller caller =
+      pid ? self->identifyCaller(*pid, QueryCaller::Route::appleEvent, hint)
+          : QueryCaller{QueryCaller::Route::appleEvent, QueryCaller::Who::outside(), {}, hint, {}};
   // The reply is sent after the current event's dispatch has returned.
   platform::DispatchQueue::main().async([controller, query = std::move(*query), caller = std::move(caller),
                                          resume = std::move(resume)]() mutable {
     auto self = controller.lock();
     if (!self) {
-      resume(platform::AppleEventReply{std::nullopt, ReplyCode::unavailable, "Orvane scripting is unavailable.", {}});
+      resume(platform::AppleEventReply{
+          std::nullopt, ReplyCode::unavailable, "Orvane scripting is unavailable.", {}});
       return;
     }
     self->performTerminalQuery(std::move(query), std::move(caller), nullptr, [resume](QueryResult result) {
-      if (result) resume(platform::AppleEventReply{QueryText::utf8Repaired(*result), std::nullopt, std::nullopt, {}});
-      else resume(platform::AppleEventReply{std::nullopt, result.error().code, result.error().message, {}});
+      if (result)
+        resume(platform::AppleEventReply{QueryText::utf8Repaired(*result), std::nullopt, std::nullopt, {}});
+      else
+        resume(platform::AppleEventReply{std::nullopt, result.error().code, result.error().message, {}});
     });
   });
 }
@@ -282,7 +293,8 @@ TerminalQueryScriptCommand::BusHandler TerminalQueryScriptCommand::busHandler(
     std::weak_ptr<PermissionsController> controller) {
   return [controller](AppleEvent event, std::function<void(platform::AppleEventReply)> reply) {
     if (event.eventClass != fourCharCode("Orvn") || !TerminalQueryAppleEvent::verb(event.eventID)) {
-      reply(platform::AppleEventReply{std::nullopt, ReplyCode::cannotServe, "Orvane does not serve this event.", {}});
+      reply(platform::AppleEventReply{
+          std::nullopt, ReplyCode::cannotServe, "Orvane does not serve this event.", {}});
       return;
     }
     perform(&event, controller, std::move(reply));

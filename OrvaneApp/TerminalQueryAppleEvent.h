@@ -46,7 +46,8 @@ struct TerminalQueryScriptCommand {
                       std::function<void(platform::AppleEventReply)> resume);
   // What the session-bus carrier hands each event to: query events of
   // class "Orvn" run as script commands; anything else is not served.
-  using BusHandler = std::function<void(platform::AppleEvent, std::function<void(platform::AppleEventReply)>)>;
+  using BusHandler =
+      std::function<void(platform::AppleEvent, std::function<void(platform::AppleEventReply)>)>;
   static BusHandler busHandler(std::weak_ptr<PermissionsController> controller);
 };
 

@@ -48,11 +48,13 @@ TEST(TerminalQueryAppleEvent, ParametersMustHaveTheirDeclaredForms) {
       {V::cat, "scop", AEDescriptor::text("Screen"), "Scope must be screen or scrollback."},
       {V::cat, "styl", AEDescriptor::text("yes"), "Styled must be a boolean."},
       {V::cat, "----", AEDescriptor::integer(3), "Query parameters must have the declared types."},
-      {V::download, "fils", AEDescriptor::list({AEDescriptor::fileURL("/l/a")}), "Remote paths must be text."},
+      {V::download, "fils", AEDescriptor::list({AEDescriptor::fileURL("/l/a")}),
+       "Remote paths must be text."},
       {V::upload, "fils", AEDescriptor::list({}), "Files must be a list of paths."},
       {V::events, "evsc", AEDescriptor::integer(-1), "Since must not be negative."},
       {V::events, "evsc", AEDescriptor::text("4"), "Since must be a positive integer."},
-      {V::events, "evty", AEDescriptor::list({AEDescriptor::integer(1)}), "Types must be a list of event types."},
+      {V::events, "evty", AEDescriptor::list({AEDescriptor::integer(1)}),
+       "Types must be a list of event types."},
       {V::settingsImport, "chck", AEDescriptor::integer(1), "Check must be a boolean."},
       {V::screenshot, "scal", AEDescriptor::integer(2, "comp"), "Scale must be an integer."},
       {V::download, "dest", AEDescriptor::integer(1), "The destination must be a path."},
@@ -75,10 +77,11 @@ TEST(TerminalQueryAppleEvent, DecodesValuesAndDefaults) {
 
   AppleEvent upload = event(V::upload);
   upload.set("----", AEDescriptor::text("abcd"));
-  upload.set("fils", AEDescriptor::list({AEDescriptor::fileURL("/home/u/a.txt", "alis"), AEDescriptor::text("b")}));
+  upload.set("fils", AEDescriptor::list(
+                         {AEDescriptor::fileURL("/home/u/a.txt", "alis"), AEDescriptor::text("/home/u/b")}));
   auto u = TerminalQueryAppleEvent::decode(upload);
   ASSERT_TRUE(u) << u.error().message;
-  EXPECT_EQ(u->files, (std::vector<std::string>{"/home/u/a.txt", "b"}));
+  EXPECT_EQ(u->files, (std::vector<std::string>{"/home/u/a.txt", "/home/u/b"}));
 
   AppleEvent forward = event(V::forward);
   forward.set("----", AEDescriptor::text("abcd"));

@@ -2,8 +2,8 @@
 
 namespace orvane {
 
-TextPromptAlert TextPromptAlert::textPrompt(std::string message, std::optional<std::string> detail, std::string text,
-                                            std::string action) {
+TextPromptAlert TextPromptAlert::textPrompt(std::string message, std::optional<std::string> detail,
+                                            std::string text, std::string action) {
   return {std::move(message), std::move(detail), {std::move(action), "Cancel"}, std::move(text), true};
 }
 
@@ -12,10 +12,11 @@ std::optional<std::string> TextPromptAlert::answer(int64_t response) const {
   return field;
 }
 
-std::optional<std::string> TextPromptAlert::promptForText(std::string message, std::optional<std::string> detail,
-                                                          std::string text, std::string action,
-                                                          const Runner& runModal) {
-  TextPromptAlert alert = textPrompt(std::move(message), std::move(detail), std::move(text), std::move(action));
+std::optional<std::string> TextPromptAlert::promptForText(std::string message,
+                                                          std::optional<std::string> detail, std::string text,
+                                                          std::string action, const Runner& runModal) {
+  TextPromptAlert alert =
+      textPrompt(std::move(message), std::move(detail), std::move(text), std::move(action));
   if (!runModal) return std::nullopt;
   const int64_t response = runModal(alert);
   return alert.answer(response);

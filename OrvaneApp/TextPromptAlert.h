@@ -33,7 +33,8 @@ struct TextPromptAlert {
   // Runs the alert modally (the runner may change the field) and answers.
   using Runner = std::function<int64_t(TextPromptAlert& alert)>;
   static std::optional<std::string> promptForText(std::string message, std::optional<std::string> detail,
-                                                  std::string text, std::string action, const Runner& runModal);
+                                                  std::string text, std::string action,
+                                                  const Runner& runModal);
 };
 
 }  // namespace orvane

@@ -19,7 +19,8 @@ TEST(TextPromptAlert, AnswersTheFieldForTheActionOnly) {
   };
   EXPECT_EQ(TextPromptAlert::promptForText("m", std::nullopt, "old", "OK", typing("new", 1000)), "new");
   EXPECT_EQ(TextPromptAlert::promptForText("m", std::nullopt, "old", "OK", typing("", 1000)), "");
-  EXPECT_EQ(TextPromptAlert::promptForText("m", std::nullopt, "old", "OK", typing("new", 1001)), std::nullopt);
+  EXPECT_EQ(TextPromptAlert::promptForText("m", std::nullopt, "old", "OK", typing("new", 1001)),
+            std::nullopt);
 }
 
 }  // namespace

@@ -8,8 +8,12 @@ std::string fourCharText(FourCharCode code) {
   return text;
 }
 
-AEDescriptor AEDescriptor::text(std::string text, std::string_view type) { return {fourCharCode(type), std::move(text)}; }
-AEDescriptor AEDescriptor::integer(int64_t value, std::string_view type) { return {fourCharCode(type), value}; }
+AEDescriptor AEDescriptor::text(std::string text, std::string_view type) {
+  return {fourCharCode(type), std::move(text)};
+}
+AEDescriptor AEDescriptor::integer(int64_t value, std::string_view type) {
+  return {fourCharCode(type), value};
+}
 AEDescriptor AEDescriptor::boolean(bool value) { return {fourCharCode("bool"), value}; }
 AEDescriptor AEDescriptor::list(List items) { return {fourCharCode("list"), std::move(items)}; }
 AEDescriptor AEDescriptor::fileURL(std::string path, std::string_view type) {

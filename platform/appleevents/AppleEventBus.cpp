@@ -8,8 +8,10 @@ namespace {
 
 constexpr const char* kIntrospection =
     "<node><interface name='dev.orvane.Orvane.AppleEvents'>"
-    "<method name='Send'><arg type='s' name='eventClass' direction='in'/><arg type='s' name='eventID' direction='in'/>"
-    "<arg type='a{sv}' name='parameters' direction='in'/><arg type='a{sv}' name='reply' direction='out'/></method>"
+    "<method name='Send'><arg type='s' name='eventClass' direction='in'/><arg type='s' name='eventID' "
+    "direction='in'/>"
+    "<arg type='a{sv}' name='parameters' direction='in'/><arg type='a{sv}' name='reply' "
+    "direction='out'/></method>"
     "</interface></node>";
 
 bool isCode(const char* text) { return text && std::strlen(text) == 4; }
@@ -32,7 +34,8 @@ struct Call {
 
 void refuse(GDBusMethodInvocation* invocation, std::string message) {
   g_dbus_method_invocation_return_value(
-      invocation, AppleEventBus::replyVariant({std::nullopt, AppleEventBus::refusedNumber, std::move(message), {}}));
+      invocation,
+      AppleEventBus::replyVariant({std::nullopt, AppleEventBus::refusedNumber, std::move(message), {}}));
 }
 
 void credentialsArrived(GObject* source, GAsyncResult* result, gpointer data) {
@@ -61,8 +64,8 @@ void credentialsArrived(GObject* source, GAsyncResult* result, gpointer data) {
   });
 }
 
-void methodCall(GDBusConnection* connection, const gchar* sender, const gchar*, const gchar*, const gchar* method,
-                GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+void methodCall(GDBusConnection* connection, const gchar* sender, const gchar*, const gchar*,
+                const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
   auto* holder = static_cast<std::weak_ptr<AppleEventBus::State>*>(data);
   if (std::strcmp(method, "Send") != 0 || !sender) return refuse(invocation, "Unknown method.");
   const gchar* eventClass = nullptr;
@@ -79,13 +82,15 @@ void methodCall(GDBusConnection* connection, const gchar* sender, const gchar*, 
   GVariant* value = nullptr;
   while (valid && g_variant_iter_loop(items, "{&sv}", &key, &value)) {
     std::optional<AEDescriptor> descriptor = AppleEventBus::descriptor(value);
-    if (!isCode(key) || !descriptor) valid = false;
-    else call->event.parameters[fourCharCode(key)] = std::move(*descriptor);
+    if (!isCode(key) || !descriptor)
+      valid = false;
+    else
+      call->event.parameters[fourCharCode(key)] = std::move(*descriptor);
   }
   g_variant_iter_free(items);
   if (!valid) {
-    g_dbus_method_invocation_return_value(invocation,
-                                          AppleEventBus::replyVariant({std::nullopt, -1700, "The event was not understood.", {}}));
+    g_dbus_method_invocation_return_value(
+        invocation, AppleEventBus::replyVariant({std::nullopt, -1700, "The event was not understood.", {}}));
     return;
   }
   g_dbus_connection_call(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
@@ -104,11 +109,16 @@ std::optional<AEDescriptor> AppleEventBus::descriptor(GVariant* value) {
     g_variant_unref(inner);
     return out;
   }
-  if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING)) return AEDescriptor::text(g_variant_get_string(value, nullptr));
-  if (g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN)) return AEDescriptor::boolean(g_variant_get_boolean(value));
-  if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT32)) return AEDescriptor::integer(g_variant_get_int32(value));
-  if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT64)) return AEDescriptor::integer(g_variant_get_int64(value), "comp");
-  if (g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32)) return AEDescriptor::integer(g_variant_get_uint32(value), "magn");
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING))
+    return AEDescriptor::text(g_variant_get_string(value, nullptr));
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN))
+    return AEDescriptor::boolean(g_variant_get_boolean(value));
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT32))
+    return AEDescriptor::integer(g_variant_get_int32(value));
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT64))
+    return AEDescriptor::integer(g_variant_get_int64(value), "comp");
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_UINT32))
+    return AEDescriptor::integer(g_variant_get_uint32(value), "magn");
   if (g_variant_is_of_type(value, G_VARIANT_TYPE("(ss)"))) {
     const gchar* kind = nullptr;
     const gchar* path = nullptr;
@@ -134,14 +144,17 @@ std::optional<AEDescriptor> AppleEventBus::descriptor(GVariant* value) {
 GVariant* AppleEventBus::replyVariant(const AppleEventReply& reply) {
   GVariantBuilder builder;
   g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
-  if (reply.result) g_variant_builder_add(&builder, "{sv}", "----", g_variant_new_string(reply.result->c_str()));
-  if (reply.errorNumber) g_variant_builder_add(&builder, "{sv}", "errn", g_variant_new_int64(*reply.errorNumber));
-  if (reply.errorString) g_variant_builder_add(&builder, "{sv}", "errs", g_variant_new_string(reply.errorString->c_str()));
+  if (reply.result)
+    g_variant_builder_add(&builder, "{sv}", "----", g_variant_new_string(reply.result->c_str()));
+  if (reply.errorNumber)
+    g_variant_builder_add(&builder, "{sv}", "errn", g_variant_new_int64(*reply.errorNumber));
+  if (reply.errorString)
+    g_variant_builder_add(&builder, "{sv}", "errs", g_variant_new_string(reply.errorString->c_str()));
   return g_variant_new("(a{sv})", &builder);
 }
 
-std::expected<std::unique_ptr<AppleEventBus>, std::string> AppleEventBus::registerOn(GDBusConnection* connection,
-                                                                                     Handler handler) {
+std::expected<std::unique_ptr<AppleEventBus>, std::string> AppleEventBus::registerOn(
+    GDBusConnection* connection, Handler handler) {
   GError* error = nullptr;
   GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, &error);
   if (!node) {
@@ -154,9 +167,9 @@ std::expected<std::unique_ptr<AppleEventBus>, std::string> AppleEventBus::regist
   bus->state_->connection = G_DBUS_CONNECTION(g_object_ref(connection));
   bus->state_->handler = std::move(handler);
   static const GDBusInterfaceVTable vtable = {methodCall, nullptr, nullptr, {}};
-  bus->state_->registration = g_dbus_connection_register_object(
-      connection, std::string(objectPath).c_str(), node->interfaces[0], &vtable,
-      new std::weak_ptr<State>(bus->state_), freeHolder, &error);
+  bus->state_->registration =
+      g_dbus_connection_register_object(connection, std::string(objectPath).c_str(), node->interfaces[0],
+                                        &vtable, new std::weak_ptr<State>(bus->state_), freeHolder, &error);
   g_dbus_node_info_unref(node);
   if (bus->state_->registration == 0) {
     std::string message = error ? error->message : "The object could not be registered.";

@@ -32,7 +32,7 @@ class AppleEventBus {
   static constexpr int64_t refusedNumber = -10005;
 
   static std::expected<std::unique_ptr<AppleEventBus>, std::string> registerOn(GDBusConnection* connection,
-                                                                                 Handler handler);
+                                                                               Handler handler);
   ~AppleEventBus();
   AppleEventBus(const AppleEventBus&) = delete;
   AppleEventBus& operator=(const AppleEventBus&) = delete;

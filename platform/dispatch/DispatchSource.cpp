@@ -69,7 +69,9 @@ DispatchSource::DispatchSource(int descriptor, Kind kind, std::function<void()> 
 
 DispatchSource::~DispatchSource() { cancel(); }
 
-void DispatchSource::setCancelHandler(std::function<void()> handler) { state_->cancelHandler = std::move(handler); }
+void DispatchSource::setCancelHandler(std::function<void()> handler) {
+  state_->cancelHandler = std::move(handler);
+}
 
 void DispatchSource::resume() {
   if (state_->suspensions > 0) --state_->suspensions;
