@@ -71,6 +71,7 @@ std::expected<std::shared_ptr<RemoteProcess>, std::string> RemoteProcess::launch
   }
   posix_spawn_file_actions_adddup2(&actions, options.stdoutFd >= 0 ? options.stdoutFd : out[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  if (options.workingDirectory) posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory->c_str());
 
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -115,6 +116,11 @@ RemoteProcess::~RemoteProcess() {
   closeQuietly(pidfd_);
 }
 
+bool RemoteProcess::endedBySignal() const {
+  std::lock_guard lock(mutex_);
+  return signalled_;
+}
+
 bool RemoteProcess::isRunning() const {
   std::lock_guard lock(mutex_);
   if (reaped_) return false;
@@ -150,6 +156,7 @@ int32_t RemoteProcess::waitUntilExit() {
       status_ = -1;
     } else if (WIFSIGNALED(status)) {
       status_ = WTERMSIG(status);
+      signalled_ = true;
     } else {
       status_ = WEXITSTATUS(status);
     }

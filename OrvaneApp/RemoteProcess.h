@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -25,6 +26,8 @@ struct RemoteProcessOptions {
   std::vector<std::string> environment;
   // The child gets `environment` alone.
   bool replaceEnvironment = false;
+  // The child starts here; the launch fails when it cannot.
+  std::optional<std::string> workingDirectory;
 };
 
 class RemoteProcess {
@@ -51,6 +54,9 @@ class RemoteProcess {
   // Blocks until the child exits; its exit code, or the number of the
   // signal that ended it. Safe to call more than once.
   int32_t waitUntilExit();
+  // Whether an uncaught signal ended the child (waitUntilExit() is then
+  // the signal's number).
+  bool endedBySignal() const;
 
  private:
   RemoteProcess() = default;
@@ -61,6 +67,7 @@ class RemoteProcess {
   int stderr_ = -1;
   mutable std::mutex mutex_;
   bool reaped_ = false;
+  bool signalled_ = false;
   int32_t status_ = 0;
 };
 

@@ -18,6 +18,7 @@ namespace orvane {
 
 class TerminalView;
 class TerminalLinkPolicy;
+class Permissions;
 
 // What a click on a link to a file does: the settings' own choice.
 using TerminalLinkFileAction = LinkFileAction;
@@ -126,6 +127,8 @@ class TerminalSettings {
   std::function<void(const std::string& directory, bool checked)> rememberDirectory;
   // The permissions' record of what belongs to a pane, told when it closes.
   std::function<void(const std::string& paneKey)> onPaneClosed;
+  // The one store of automation answers; start-up loads it.
+  std::shared_ptr<Permissions> permissions;
 
   const std::string& sshPath() const { return sshPath_; }
   const std::string& remoteDownloads() const { return remoteDownloads_; }

@@ -1,9 +1,8 @@
 #include "OrvaneApp/UpdateConfiguration.h"
 
-#include <sys/random.h>
-
 #include <cctype>
 
+#include "OrvaneApp/ClientIdentity.h"
 #include "platform/updater/UpdateSignature.h"
 
 namespace orvane {
@@ -62,45 +61,6 @@ std::optional<Authority> split(std::string_view url) {
   return out;
 }
 
-bool isUuid(std::string_view text) {
-  if (text.size() != 36) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
-  }
-  return true;
-}
-
-std::string randomUuid() {
-  uint8_t bytes[16] = {};
-  for (size_t got = 0; got < sizeof bytes;) {
-    const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
-    if (n > 0) got += static_cast<size_t>(n);
-  }
-  bytes[6] = (bytes[6] & 0x0F) | 0x40;
-  bytes[8] = (bytes[8] & 0x3F) | 0x80;
-  static constexpr char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (int i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-    out += digits[bytes[i] >> 4];
-    out += digits[bytes[i] & 0x0F];
-  }
-  return out;
-}
-
-// The installation's identifier: kept when it is a UUID, else made anew.
-std::string loadOrCreateClientID(platform::UserDefaults& defaults) {
-  auto stored = defaults.object(UpdateConfiguration::clientIDKey);
-  if (stored) {
-    if (const auto* text = std::get_if<std::string>(&stored->value); text != nullptr && isUuid(*text))
-      return *text;
-  }
-  std::string made = randomUuid();
-  defaults.set(UpdateConfiguration::clientIDKey, made);
-  return made;
-}
-
 const std::string* text(const platform::DefaultsDictionary& info, std::string_view key) {
   auto it = info.find(key);
   if (it == info.end()) return nullptr;
@@ -128,7 +88,7 @@ std::optional<UpdateConfiguration> UpdateConfiguration::make(const platform::Def
 
 std::map<std::string, std::string> UpdateConfiguration::feedHeaders(platform::UserDefaults& defaults,
                                                                     std::optional<std::string> version) {
-  return {{std::string(headerFields[0]), loadOrCreateClientID(defaults)},
+  return {{std::string(headerFields[0]), ClientIdentity::loadOrCreate(defaults)},
           {std::string(headerFields[1]), version ? std::move(*version) : "0"}};
 }
 

@@ -1,0 +1,40 @@
+// The alert that asks for one line of text (a window's name, a page
+// address, a workspace's or a pane's title or alias): a message, an
+// optional detail, a field holding the current text, the action button and
+// "Cancel". Shown as a sheet by its caller, or run modally through a
+// runner the toolkit gives; both read the field when the action is chosen.
+// The toolkit layer has no alerts yet: a runner realises this model.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+struct TextPromptAlert {
+  static constexpr int64_t firstButtonReturn = 1000;
+  static constexpr double fieldWidth = 280;
+  static constexpr double fieldHeight = 24;
+
+  std::string message;
+  std::optional<std::string> informative;  // unset without a detail
+  std::vector<std::string> buttons;        // the action, then "Cancel"
+  std::string field;                       // the text field's string
+  bool fieldIsFirstResponder = true;
+
+  static TextPromptAlert textPrompt(std::string message, std::optional<std::string> detail, std::string text,
+                                    std::string action);
+  // The field's text for the first button, none for any other response.
+  std::optional<std::string> answer(int64_t response) const;
+
+  // Runs the alert modally (the runner may change the field) and answers.
+  using Runner = std::function<int64_t(TextPromptAlert& alert)>;
+  static std::optional<std::string> promptForText(std::string message, std::optional<std::string> detail,
+                                                  std::string text, std::string action,
+                                                  const Runner& runModal);
+};
+
+}  // namespace orvane
