@@ -174,6 +174,11 @@ void SettingsView::choose(SettingsDestination destination) { navigation_.select(
 
 bool SettingsView::hasVariations() const { return !Typography::otherAxes(model_.values()).empty(); }
 
+void SettingsView::searchEdited(std::string text) {
+  navigation_.setQuery(std::move(text));
+  navigation_.setSelectedResult(0);
+}
+
 void SettingsView::activateSelectedResult() {
   const auto results = navigation_.results();
   const int64_t index = navigation_.selectedResult();

@@ -147,6 +147,9 @@ class SettingsView {
   // The entry the page list centres.
   SettingsDestination sidebarScrollTarget() const { return navigation_.destination(); }
   void choose(SettingsDestination destination);
+  // An edit of the search field: the query, with the first result
+  // highlighted.
+  void searchEdited(std::string text);
   // Return in the search field.
   void activateSelectedResult();
 

@@ -152,7 +152,7 @@ TEST_F(SettingsViewTest, TheScrollbackDraftComesFromTheStoredValueWhenShown) {
 
 TEST_F(SettingsViewTest, ResultsHighlightTheSelectionAndActivateWhatIsClicked) {
   view.choose(SettingsDestination::general);
-  navigation.setQuery("all");
+  view.searchEdited("all");
   auto rows = view.results();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_TRUE(rows[0].highlighted);
@@ -162,6 +162,8 @@ TEST_F(SettingsViewTest, ResultsHighlightTheSelectionAndActivateWhatIsClicked) {
   EXPECT_TRUE(view.results()[1].highlighted);
   EXPECT_EQ(view.resultScrollTarget(), 1);
 
+  view.searchEdited("all");
+  EXPECT_TRUE(view.results()[0].highlighted);
   view.clickResult(rows[2]);  // not the highlighted one
   EXPECT_EQ(navigation.destination(), SettingsDestination::terminal);
   EXPECT_EQ(navigation.reveal()->targetID, "scrollback-limit");
