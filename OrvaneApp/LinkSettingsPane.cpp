@@ -1,0 +1,26 @@
+#include "OrvaneApp/LinkSettingsPane.h"
+
+#include "OrvaneApp/SettingsModel.h"
+#include "OrvaneApp/SettingsPanesModel.h"
+
+namespace orvane {
+
+std::vector<LinkSettingsPane::Entry> LinkSettingsPane::entries() {
+  std::vector<Entry> entries;
+  for (LinkFileAction action : kLinkFileActions)
+    entries.push_back({action, std::string(linkFileActionTitle(action))});
+  return entries;
+}
+
+LinkFileAction LinkSettingsPane::selection() const { return model_.settings().linkFileAction(); }
+
+void LinkSettingsPane::choose(LinkFileAction action) { model_.settings().setLinkFileAction(action); }
+
+std::string LinkSettingsPane::helpText() const {
+  std::string text(helpStart);
+  if (const auto label = model_.shortcuts().label(ShortcutAction::quickLook))
+    return text + "; " + *label + " opens it in the default viewer.";
+  return text + ".";
+}
+
+}  // namespace orvane

@@ -1,0 +1,65 @@
+#include "OrvaneApp/NewPaneWidthSettingsPane.h"
+
+#include <utility>
+
+#include "OrvaneApp/SettingsModel.h"
+
+namespace orvane {
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+  constexpr std::string_view blanks = " \t\r\n\v\f";
+  const size_t start = text.find_first_not_of(blanks);
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(blanks) - start + 1);
+}
+
+template <typename P>
+NewPaneWidthSettingsPane::Range rangeOf() {
+  return {P::minimum, P::maximum};
+}
+
+}  // namespace
+
+NewPaneWidthSettingsPane::NewPaneWidthSettingsPane(std::string pane, std::function<int64_t()> read,
+                                                   std::function<void(int64_t)> write, Range range,
+                                                   std::string caption)
+    : pane_(std::move(pane)),
+      read_(std::move(read)),
+      write_(std::move(write)),
+      range_(range),
+      caption_(std::move(caption)) {}
+
+NewPaneWidthSettingsPane NewPaneWidthSettingsPane::terminal(SettingsModel& model) {
+  return {"terminal", [&model] { return model.newTerminalColumns(); },
+          [&model](int64_t columns) { model.setNewTerminalColumns(columns); }, rangeOf<NewTerminalWidth>(),
+          "Width of newly added terminals. Default: " + std::to_string(NewTerminalWidth::defaultValue) +
+              " characters."};
+}
+
+NewPaneWidthSettingsPane NewPaneWidthSettingsPane::preview(SettingsModel& model) {
+  return {"preview", [&model] { return model.newPreviewColumns(); },
+          [&model](int64_t columns) { model.setNewPreviewColumns(columns); }, rangeOf<NewPreviewWidth>(),
+          "Width of newly added previews, in characters of the terminal font. Pages follow the font size. "
+          "Default: " +
+              std::to_string(NewPreviewWidth::defaultValue) + " characters."};
+}
+
+bool NewPaneWidthSettingsPane::enter(std::string_view text) {
+  const auto number = parseWholeNumber(trimmed(text));
+  if (!number) return false;
+  // The model pulls it into range and skips an unchanged value.
+  write_(*number);
+  return true;
+}
+
+void NewPaneWidthSettingsPane::increase() {
+  if (canIncrease()) write_(columns() + 1);
+}
+
+void NewPaneWidthSettingsPane::decrease() {
+  if (canDecrease()) write_(columns() - 1);
+}
+
+}  // namespace orvane
