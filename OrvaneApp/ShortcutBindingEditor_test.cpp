@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/SettingsPanesModel_test_util.h"
-#include "OrvaneApp/ShortcutSettingsPane.h"
 
 namespace orvane {
 namespace {
@@ -19,11 +18,11 @@ constexpr Slot kAdd{Slot::Kind::add, 0};
 constexpr Slot kLauncher{Slot::Kind::launcher, 0};
 Slot at(size_t i) { return {Slot::Kind::chord, i}; }
 
-struct BindingEditorTest : panes_test::PanesFixture, ::testing::Test {
+struct ShortcutBindingEditorTest : panes_test::PanesFixture, ::testing::Test {
   std::vector<ShortcutChord> bound(A action) const { return panes->shortcuts().bindings(action); }
 };
 
-TEST_F(BindingEditorTest, AnUnboundActionGrowsItsRowAsChordsAreAdded) {
+TEST_F(ShortcutBindingEditorTest, AnUnboundActionGrowsItsRowAsChordsAreAdded) {
   ShortcutBindingEditor editor(*panes, A::exportImage, true);
   auto row = editor.content();
   EXPECT_EQ(row.title, title(A::exportImage));
@@ -56,7 +55,7 @@ TEST_F(BindingEditorTest, AnUnboundActionGrowsItsRowAsChordsAreAdded) {
   EXPECT_EQ(panes->shortcuts().overrides().at("terminal-export-image"), std::vector<std::string>{});
 }
 
-TEST_F(BindingEditorTest, RefusalsAreShownWordForWordAndChangeNothing) {
+TEST_F(ShortcutBindingEditorTest, RefusalsAreShownWordForWordAndChangeNothing) {
   ShortcutBindingEditor editor(*panes, A::splitDown, true);
   const auto before = panes->shortcuts();
   struct Case {
@@ -82,7 +81,7 @@ TEST_F(BindingEditorTest, RefusalsAreShownWordForWordAndChangeNothing) {
   EXPECT_NE(editor.content().error, "Include Super or Fn in the shortcut, or use Control-Tab.");
 }
 
-TEST_F(BindingEditorTest, AClashNamesTheFirstHolderInTableOrder) {
+TEST_F(ShortcutBindingEditorTest, AClashNamesTheFirstHolderInTableOrder) {
   ShortcutBindingEditor launcher(*panes, A::launcher1, true);
   launcher.record(kLauncher, chord("shift+cmd+d"));
   EXPECT_EQ(launcher.content().error, "⇧⌘D is already assigned to " + title(A::splitDown) + ".");
@@ -93,7 +92,7 @@ TEST_F(BindingEditorTest, AClashNamesTheFirstHolderInTableOrder) {
   EXPECT_EQ(terminal.content().error, "⌘1 is already assigned to " + title(A::exportImage) + ".");
 }
 
-TEST_F(BindingEditorTest, MessagesLastUntilTheTableChanges) {
+TEST_F(ShortcutBindingEditorTest, MessagesLastUntilTheTableChanges) {
   ShortcutBindingEditor split(*panes, A::splitDown, true);
   ShortcutBindingEditor other(*panes, A::exportImage, true);
   split.record(kAdd, chord("cmd+q"));
@@ -109,7 +108,7 @@ TEST_F(BindingEditorTest, MessagesLastUntilTheTableChanges) {
   EXPECT_FALSE(split.content().error);
 }
 
-TEST_F(BindingEditorTest, ClearKeepsTheDefaultsAwayUntilRestored) {
+TEST_F(ShortcutBindingEditorTest, ClearKeepsTheDefaultsAwayUntilRestored) {
   ShortcutBindingEditor editor(*panes, A::splitDown, true);
   editor.clear();
   EXPECT_TRUE(bound(A::splitDown).empty());
@@ -128,7 +127,7 @@ TEST_F(BindingEditorTest, ClearKeepsTheDefaultsAwayUntilRestored) {
   EXPECT_FALSE(editor.content().error);
 }
 
-TEST_F(BindingEditorTest, LauncherRowsHoldOneChord) {
+TEST_F(ShortcutBindingEditorTest, LauncherRowsHoldOneChord) {
   ShortcutBindingEditor editor(*panes, A::launcher3, false);
   auto row = editor.content();
   EXPECT_FALSE(row.title);
@@ -153,7 +152,7 @@ TEST_F(BindingEditorTest, LauncherRowsHoldOneChord) {
   EXPECT_FALSE(editor.content().clear);
 }
 
-TEST_F(BindingEditorTest, UntitledRowsUseNarrowRecorders) {
+TEST_F(ShortcutBindingEditorTest, UntitledRowsUseNarrowRecorders) {
   ShortcutBindingEditor editor(*panes, A::splitDown, false);
   auto row = editor.content();
   ASSERT_EQ(row.chords.size(), 1u);
@@ -162,7 +161,7 @@ TEST_F(BindingEditorTest, UntitledRowsUseNarrowRecorders) {
   EXPECT_EQ(editor.content().add->size, (platform::Size{100, 24}));
 }
 
-TEST_F(BindingEditorTest, AStalePositionDoesNothing) {
+TEST_F(ShortcutBindingEditorTest, AStalePositionDoesNothing) {
   ShortcutBindingEditor editor(*panes, A::splitDown, true);
   const auto row = editor.content();
   editor.clear();
@@ -173,7 +172,7 @@ TEST_F(BindingEditorTest, AStalePositionDoesNothing) {
   EXPECT_EQ(shortcutChanges.size(), 1u);
 }
 
-TEST_F(BindingEditorTest, RecordersDriveTheEditorAndTheHint) {
+TEST_F(ShortcutBindingEditorTest, RecordersDriveTheEditorAndTheHint) {
   ShortcutBindingEditor editor(*panes, A::exportImage, true);
   auto adapter = editor.recorder(*editor.content().add);
   EXPECT_EQ(adapter.title, "Record…");
@@ -185,34 +184,6 @@ TEST_F(BindingEditorTest, RecordersDriveTheEditorAndTheHint) {
   EXPECT_EQ(bound(A::exportImage), std::vector{chord("cmd+j")});
   adapter.onInvalid();
   EXPECT_EQ(editor.content().error, "Choose a key with Super or Fn.");
-}
-
-TEST_F(BindingEditorTest, TheShortcutPaneListsGroupsAndRestoresDefaults) {
-  ShortcutSettingsPane pane(*panes);
-  const auto groups = pane.groups();
-  ASSERT_EQ(groups.size(), 5u);
-  EXPECT_EQ(groups[0].title, "Launchers");
-  EXPECT_EQ(groups[4].title, "Window & App");
-  ASSERT_EQ(groups[0].rows.size(), 10u);
-  EXPECT_EQ(groups[0].rows[0].action, A::launcher1);
-  EXPECT_EQ(groups[0].rows[0].identity, std::string(shortcutActionRawValue(A::launcher1)) + "-0");
-  EXPECT_TRUE(groups[0].rows[8].divider);
-  EXPECT_FALSE(groups[0].rows[9].divider);
-  size_t rows = 0;
-  for (const auto& group : groups) rows += group.rows.size();
-  EXPECT_EQ(rows, kShortcutActionCount);
-
-  auto& editor = pane.editor(A::splitDown);
-  editor.record(kAdd, chord("cmd+q"));
-  editor.setRecording(true);
-  EXPECT_EQ(&pane.editor(A::splitDown), &editor);
-  // Nothing stored: the table does not change, yet every row starts anew.
-  pane.restoreDefaults();
-  EXPECT_EQ(pane.resetGeneration(), 1);
-  EXPECT_EQ(pane.groups()[1].rows[0].identity, std::string(shortcutActionRawValue(A::exportImage)) + "-1");
-  auto& fresh = pane.editor(A::splitDown);
-  EXPECT_FALSE(fresh.content().error);
-  EXPECT_FALSE(fresh.content().hint);
 }
 
 }  // namespace

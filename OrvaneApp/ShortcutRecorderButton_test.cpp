@@ -37,13 +37,13 @@ class FocusView : public platform::View {
 
 // A window holding a recorder beside another focusable view, with what
 // the recorder told its owner.
-struct RecorderTest : ::testing::Test {
+struct ShortcutRecorderButtonTest : ::testing::Test {
   platform::Window window{{{0, 0}, {400, 300}}};
   std::shared_ptr<FocusView> field = std::make_shared<FocusView>(platform::Rect{{10, 10}, {100, 24}});
   std::shared_ptr<ShortcutRecorderButton> button;
   std::vector<std::string> log;
 
-  RecorderTest() {
+  ShortcutRecorderButtonTest() {
     window.setContentView(std::make_shared<platform::View>(platform::Rect{{0, 0}, {400, 300}}));
     window.contentView()->addSubview(field);
     ShortcutRecorder adapter{
@@ -62,7 +62,7 @@ struct RecorderTest : ::testing::Test {
   }
 };
 
-TEST_F(RecorderTest, EscapeCancelsAndGivesFocusBack) {
+TEST_F(ShortcutRecorderButtonTest, EscapeCancelsAndGivesFocusBack) {
   button->beginRecording();
   EXPECT_TRUE(button->recording());
   EXPECT_EQ(button->title(), "Type keys…");
@@ -85,7 +85,7 @@ TEST_F(RecorderTest, EscapeCancelsAndGivesFocusBack) {
   for (const auto& entry : log) EXPECT_EQ(entry, "off");
 }
 
-TEST_F(RecorderTest, KeysWithModifiersBecomeChords) {
+TEST_F(ShortcutRecorderButtonTest, KeysWithModifiersBecomeChords) {
   struct Case {
     platform::Event event;
     std::string outcome;
@@ -111,7 +111,7 @@ TEST_F(RecorderTest, KeysWithModifiersBecomeChords) {
   }
 }
 
-TEST_F(RecorderTest, OnlyKeyDownsEndRecording) {
+TEST_F(ShortcutRecorderButtonTest, OnlyKeyDownsEndRecording) {
   start();
   EXPECT_FALSE(button->record(key(50, "", kModifierShift, EventType::flagsChanged)));
   EXPECT_FALSE(button->record(key(kKeyK, "k", 0, EventType::keyUp)));
@@ -125,7 +125,7 @@ TEST_F(RecorderTest, OnlyKeyDownsEndRecording) {
   EXPECT_FALSE(button->record(key(kKeyK, "k", kModifierCommand))) << "at rest nothing is consumed";
 }
 
-TEST_F(RecorderTest, TheWindowOffersKeysToARecordingFirstResponder) {
+TEST_F(ShortcutRecorderButtonTest, TheWindowOffersKeysToARecordingFirstResponder) {
   EXPECT_FALSE(ShortcutRecorderButton::offer(window, key(kKeyQ, "q", kModifierCommand)));
   start();
   EXPECT_TRUE(ShortcutRecorderButton::offer(window, key(kKeyQ, "q", kModifierCommand)));
@@ -137,7 +137,7 @@ TEST_F(RecorderTest, TheWindowOffersKeysToARecordingFirstResponder) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "record cmd+k"), 1);
 }
 
-TEST_F(RecorderTest, LosingFocusCancelsWithoutAChord) {
+TEST_F(ShortcutRecorderButtonTest, LosingFocusCancelsWithoutAChord) {
   start();
   window.makeFirstResponder(field.get());
   EXPECT_FALSE(button->recording());
@@ -145,7 +145,7 @@ TEST_F(RecorderTest, LosingFocusCancelsWithoutAChord) {
   EXPECT_EQ(log, std::vector<std::string>{"off"});
 }
 
-TEST_F(RecorderTest, AGoneResponderLeavesTheWindowFirst) {
+TEST_F(ShortcutRecorderButtonTest, AGoneResponderLeavesTheWindowFirst) {
   start();
   field->removeFromSuperview();
   field.reset();
@@ -153,7 +153,7 @@ TEST_F(RecorderTest, AGoneResponderLeavesTheWindowFirst) {
   EXPECT_EQ(window.firstResponder(), &window);
 }
 
-TEST_F(RecorderTest, ClicksAndSpaceStartRecording) {
+TEST_F(ShortcutRecorderButtonTest, ClicksAndSpaceStartRecording) {
   platform::MouseEvent press;
   press.locationInWindow = {210, 20};
   window.sendMouseDown(press);
@@ -166,7 +166,7 @@ TEST_F(RecorderTest, ClicksAndSpaceStartRecording) {
   EXPECT_TRUE(button->recording());
 }
 
-TEST_F(RecorderTest, AdapterUpdatesKeepTheRecordingTitle) {
+TEST_F(ShortcutRecorderButtonTest, AdapterUpdatesKeepTheRecordingTitle) {
   ShortcutRecorder adapter{"+", ShortcutAction::find, {}, {}, {}};
   adapter.updateView(*button);
   EXPECT_EQ(button->title(), "+");

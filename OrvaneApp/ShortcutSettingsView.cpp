@@ -1,14 +1,14 @@
-#include "OrvaneApp/ShortcutSettingsPane.h"
+#include "OrvaneApp/ShortcutSettingsView.h"
 
 #include "OrvaneApp/SettingsPanesModel.h"
 
 namespace orvane {
 
-std::string ShortcutSettingsPane::identity(ShortcutAction action) const {
+std::string ShortcutSettingsView::identity(ShortcutAction action) const {
   return std::string(shortcutActionRawValue(action)) + "-" + std::to_string(resetGeneration_);
 }
 
-std::vector<ShortcutSettingsPane::Group> ShortcutSettingsPane::groups() const {
+std::vector<ShortcutSettingsView::Group> ShortcutSettingsView::groups() const {
   std::vector<Group> groups;
   for (ShortcutGroup group : kShortcutGroups) {
     Group block{group, std::string(shortcutGroupTitle(group)), {}};
@@ -20,7 +20,7 @@ std::vector<ShortcutSettingsPane::Group> ShortcutSettingsPane::groups() const {
   return groups;
 }
 
-ShortcutBindingEditor& ShortcutSettingsPane::editor(ShortcutAction action) {
+ShortcutBindingEditor& ShortcutSettingsView::editor(ShortcutAction action) {
   const std::string id = identity(action);
   auto found = editors_.find(id);
   if (found == editors_.end())
@@ -28,7 +28,7 @@ ShortcutBindingEditor& ShortcutSettingsPane::editor(ShortcutAction action) {
   return *found->second;
 }
 
-void ShortcutSettingsPane::restoreDefaults() {
+void ShortcutSettingsView::restoreDefaults() {
   model_.replaceShortcuts(ShortcutSettings());
   ++resetGeneration_;
   editors_.clear();

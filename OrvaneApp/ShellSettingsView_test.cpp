@@ -1,4 +1,4 @@
-#include "OrvaneApp/ShellSettingsPane.h"
+#include "OrvaneApp/ShellSettingsView.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,26 +12,26 @@ namespace orvane {
 namespace {
 
 using Mode = NewWorkspaceDirectory::Mode;
-using Next = ShellSettingsPane::Next;
-using Entry = ShellSettingsPane::PickerEntry;
+using Next = ShellSettingsView::Next;
+using Entry = ShellSettingsView::PickerEntry;
 
-const std::string kAutomatic(ShellSettingsPane::automaticTag);
-const std::string kOther(ShellSettingsPane::otherTag);
+const std::string kAutomatic(ShellSettingsView::automaticTag);
+const std::string kOther(ShellSettingsView::otherTag);
 
 // A pane over two executable shells in the scratch folder, with the
 // account shell fixed through SHELL.
-struct ShellPaneTest : panes_test::PanesFixture, ::testing::Test {
+struct ShellSettingsViewTest : panes_test::PanesFixture, ::testing::Test {
   std::string fish = shell("fish");
   std::string bash = shell("bash");
   std::optional<std::string> savedShell;
-  ShellSettingsPane pane{*panes, [this] { return std::vector{fish, bash}; }, defaults.folder.string()};
+  ShellSettingsView pane{*panes, [this] { return std::vector{fish, bash}; }, defaults.folder.string()};
 
-  ShellPaneTest() {
+  ShellSettingsViewTest() {
     if (const char* s = std::getenv("SHELL")) savedShell = s;
     ::setenv("SHELL", "/usr/bin/zsh", 1);
     pane.appear();
   }
-  ~ShellPaneTest() override {
+  ~ShellSettingsViewTest() override {
     if (savedShell)
       ::setenv("SHELL", savedShell->c_str(), 1);
     else
@@ -46,7 +46,7 @@ struct ShellPaneTest : panes_test::PanesFixture, ::testing::Test {
   }
 };
 
-TEST_F(ShellPaneTest, TheAutomaticEntryNamesTheAccountShell) {
+TEST_F(ShellSettingsViewTest, TheAutomaticEntryNamesTheAccountShell) {
   EXPECT_EQ(pane.shellEntries(),
             (std::vector<Entry>{
                 {kAutomatic, "Automatic (zsh)"}, {}, {fish, fish}, {bash, bash}, {}, {kOther, "Other…"}}));
@@ -55,7 +55,7 @@ TEST_F(ShellPaneTest, TheAutomaticEntryNamesTheAccountShell) {
   EXPECT_FALSE(pane.notice());
 }
 
-TEST_F(ShellPaneTest, ChoosingAShellKeepsTheOptions) {
+TEST_F(ShellSettingsViewTest, ChoosingAShellKeepsTheOptions) {
   pane.editOptions("-o vi");
   EXPECT_EQ(pane.choose(fish), Next::done);
   EXPECT_EQ(panes->startupShell(), (StartupShell{fish, "-o vi"}));
@@ -74,7 +74,7 @@ TEST_F(ShellPaneTest, ChoosingAShellKeepsTheOptions) {
   EXPECT_TRUE(panel.browsesPackages);
 }
 
-TEST_F(ShellPaneTest, AShellFromElsewhereIsListedOnceAfterTheDivider) {
+TEST_F(ShellSettingsViewTest, AShellFromElsewhereIsListedOnceAfterTheDivider) {
   const auto elsewhere = shell("xonsh");
   pane.choseShell(elsewhere);
   auto entries = pane.shellEntries();
@@ -84,7 +84,7 @@ TEST_F(ShellPaneTest, AShellFromElsewhereIsListedOnceAfterTheDivider) {
   EXPECT_EQ(pane.shellEntries().size(), 6u);
 }
 
-TEST_F(ShellPaneTest, TheNoticeHoldsTheRefusalAndTheIntegrationWarning) {
+TEST_F(ShellSettingsViewTest, TheNoticeHoldsTheRefusalAndTheIntegrationWarning) {
   pane.choose(bash);
   EXPECT_FALSE(pane.notice()) << "bash outside /bin integrates";
   const auto xonsh = shell("xonsh");
@@ -109,9 +109,9 @@ TEST_F(ShellPaneTest, TheNoticeHoldsTheRefusalAndTheIntegrationWarning) {
   EXPECT_EQ(panes->startupShell().path, xonsh);
 }
 
-TEST_F(ShellPaneTest, TheDirectoryModeAndItsFolder) {
-  EXPECT_EQ(ShellSettingsPane::directoryEntries().size(), 3u);
-  EXPECT_EQ(ShellSettingsPane::directoryEntries()[2].title, "Custom Directory…");
+TEST_F(ShellSettingsViewTest, TheDirectoryModeAndItsFolder) {
+  EXPECT_EQ(ShellSettingsView::directoryEntries().size(), 3u);
+  EXPECT_EQ(ShellSettingsView::directoryEntries()[2].title, "Custom Directory…");
   EXPECT_EQ(pane.directorySelection(), Mode::inherit);
   EXPECT_FALSE(pane.directoryPath());
 
@@ -140,7 +140,7 @@ TEST_F(ShellPaneTest, TheDirectoryModeAndItsFolder) {
   EXPECT_FALSE(pane.directoryError());
 }
 
-TEST_F(ShellPaneTest, AStoredFolderThatVanishedIsReported) {
+TEST_F(ShellSettingsViewTest, AStoredFolderThatVanishedIsReported) {
   const auto folder = defaults.folder / "work";
   std::filesystem::create_directories(folder);
   pane.choseDirectory(folder.string());

@@ -1,4 +1,4 @@
-#include "OrvaneApp/ShellSettingsPane.h"
+#include "OrvaneApp/ShellSettingsView.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -8,12 +8,12 @@
 
 namespace orvane {
 
-ShellSettingsPane::ShellSettingsPane(SettingsPanesModel& model, FindShells findShells, std::string home)
+ShellSettingsView::ShellSettingsView(SettingsPanesModel& model, FindShells findShells, std::string home)
     : model_(model), findShells_(std::move(findShells)), home_(std::move(home)) {}
 
-void ShellSettingsPane::appear() { installed_ = findShells_(); }
+void ShellSettingsView::appear() { installed_ = findShells_(); }
 
-std::vector<ShellSettingsPane::PickerEntry> ShellSettingsPane::shellEntries() const {
+std::vector<ShellSettingsView::PickerEntry> ShellSettingsView::shellEntries() const {
   std::vector<PickerEntry> entries;
   entries.push_back(
       {std::string(automaticTag), "Automatic (" + StartupShell::name(StartupShell::accountShell()) + ")"});
@@ -27,11 +27,11 @@ std::vector<ShellSettingsPane::PickerEntry> ShellSettingsPane::shellEntries() co
   return entries;
 }
 
-std::string ShellSettingsPane::shellSelection() const {
+std::string ShellSettingsView::shellSelection() const {
   return model_.startupShell().path.value_or(std::string(automaticTag));
 }
 
-ShellSettingsPane::Next ShellSettingsPane::choose(std::string_view tag) {
+ShellSettingsView::Next ShellSettingsView::choose(std::string_view tag) {
   if (tag == otherTag) return Next::shellPanel;
   const auto& stored = model_.startupShell();
   std::optional<std::string> path;
@@ -40,7 +40,7 @@ ShellSettingsPane::Next ShellSettingsPane::choose(std::string_view tag) {
   return Next::done;
 }
 
-ShellSettingsPane::Panel ShellSettingsPane::shellPanel() const {
+ShellSettingsView::Panel ShellSettingsView::shellPanel() const {
   std::error_code ignored;
   const bool homebrew = std::filesystem::exists("/opt/homebrew/bin", ignored);
   return {"Choose a Shell",
@@ -51,52 +51,52 @@ ShellSettingsPane::Panel ShellSettingsPane::shellPanel() const {
           homebrew ? std::string("/opt/homebrew/bin") : std::string("/usr/local/bin")};
 }
 
-void ShellSettingsPane::choseShell(const std::string& path) {
+void ShellSettingsView::choseShell(const std::string& path) {
   model_.setStartupShell({path, model_.startupShell().arguments});
   installed_ = findShells_();
 }
 
-std::string ShellSettingsPane::summary() const {
+std::string ShellSettingsView::summary() const {
   const auto& path = model_.startupShell().path;
   if (path) return "New terminals start " + StartupShell::name(*path) + " as a login shell.";
   return "New terminals start your account's shell, " + StartupShell::accountShell() + ".";
 }
 
-const std::string& ShellSettingsPane::options() const { return model_.startupShell().arguments; }
+const std::string& ShellSettingsView::options() const { return model_.startupShell().arguments; }
 
-void ShellSettingsPane::editOptions(const std::string& text) {
+void ShellSettingsView::editOptions(const std::string& text) {
   model_.setStartupShell({model_.startupShell().path, text});
 }
 
-std::vector<ShellSettingsPane::DirectoryEntry> ShellSettingsPane::directoryEntries() {
+std::vector<ShellSettingsView::DirectoryEntry> ShellSettingsView::directoryEntries() {
   using Mode = NewWorkspaceDirectory::Mode;
   return {{Mode::inherit, "Inherit Current Directory"},
           {Mode::home, "Home Directory"},
           {Mode::custom, "Custom Directory…"}};
 }
 
-NewWorkspaceDirectory::Mode ShellSettingsPane::directorySelection() const {
+NewWorkspaceDirectory::Mode ShellSettingsView::directorySelection() const {
   return model_.newWorkspaceDirectory().mode;
 }
 
-ShellSettingsPane::Next ShellSettingsPane::chooseDirectoryMode(NewWorkspaceDirectory::Mode mode) {
+ShellSettingsView::Next ShellSettingsView::chooseDirectoryMode(NewWorkspaceDirectory::Mode mode) {
   if (mode == NewWorkspaceDirectory::Mode::custom) return Next::directoryPanel;
   model_.setNewWorkspaceDirectory({mode, model_.newWorkspaceDirectory().path});
   return Next::done;
 }
 
-ShellSettingsPane::Panel ShellSettingsPane::directoryPanel() const {
+ShellSettingsView::Panel ShellSettingsView::directoryPanel() const {
   const auto& path = model_.newWorkspaceDirectory().path;
   Panel panel{"Choose a New Workspace Directory", "Choose", false, true, false, std::nullopt};
   if (WorkingDirectoryStore::isAvailable(path)) panel.directory = path;
   return panel;
 }
 
-void ShellSettingsPane::choseDirectory(const std::string& path) {
+void ShellSettingsView::choseDirectory(const std::string& path) {
   model_.setNewWorkspaceDirectory({NewWorkspaceDirectory::Mode::custom, path});
 }
 
-std::optional<std::string> ShellSettingsPane::directoryPath() const {
+std::optional<std::string> ShellSettingsView::directoryPath() const {
   const auto& stored = model_.newWorkspaceDirectory();
   if (stored.mode != NewWorkspaceDirectory::Mode::custom) return std::nullopt;
   const std::string& path = stored.path;
@@ -105,16 +105,16 @@ std::optional<std::string> ShellSettingsPane::directoryPath() const {
   return underHome ? "~" + path.substr(home_.size()) : path;
 }
 
-std::optional<std::string> ShellSettingsPane::directoryError() const {
+std::optional<std::string> ShellSettingsView::directoryError() const {
   if (const auto& error = model_.workspaceDirectoryError()) return error;
   return model_.newWorkspaceDirectory().problem();
 }
 
-std::string ShellSettingsPane::shellInForce() const {
+std::string ShellSettingsView::shellInForce() const {
   return model_.startupShell().path.value_or(StartupShell::accountShell());
 }
 
-std::optional<ShellSettingsPane::Notice> ShellSettingsPane::notice() const {
+std::optional<ShellSettingsView::Notice> ShellSettingsView::notice() const {
   Notice notice;
   notice.error = model_.startupShellError();
   const std::string shell = shellInForce();

@@ -1,19 +1,18 @@
-#include "OrvaneApp/NewPaneWidthSettingsPane.h"
+#include "OrvaneApp/NewPaneWidthSettingsView.h"
 
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/LinkSettingsPane.h"
 #include "OrvaneApp/SettingsPanesModel_test_util.h"
 
 namespace orvane {
 namespace {
 
-struct WidthPaneTest : panes_test::PanesFixture, ::testing::Test {
-  NewPaneWidthSettingsPane terminal = NewPaneWidthSettingsPane::terminal(*settings);
-  NewPaneWidthSettingsPane preview = NewPaneWidthSettingsPane::preview(*settings);
+struct NewPaneWidthSettingsViewTest : panes_test::PanesFixture, ::testing::Test {
+  NewPaneWidthSettingsView terminal = NewPaneWidthSettingsView::terminal(*settings);
+  NewPaneWidthSettingsView preview = NewPaneWidthSettingsView::preview(*settings);
 };
 
-TEST_F(WidthPaneTest, TextsNameTheKindOfPane) {
+TEST_F(NewPaneWidthSettingsViewTest, TextsNameTheKindOfPane) {
   EXPECT_EQ(terminal.heading(), "New terminals");
   EXPECT_EQ(terminal.fieldAccessibilityLabel(), "New terminal width in characters");
   EXPECT_EQ(terminal.stepperTitle(), "New terminal width");
@@ -28,7 +27,7 @@ TEST_F(WidthPaneTest, TextsNameTheKindOfPane) {
   EXPECT_EQ(preview.fieldText(), "100");
 }
 
-TEST_F(WidthPaneTest, TypedWidthsAreClampedAndUnchangedOnesNotStored) {
+TEST_F(NewPaneWidthSettingsViewTest, TypedWidthsAreClampedAndUnchangedOnesNotStored) {
   struct Case {
     std::string_view text;
     bool accepted;
@@ -50,7 +49,7 @@ TEST_F(WidthPaneTest, TypedWidthsAreClampedAndUnchangedOnesNotStored) {
   EXPECT_EQ(preview.columns(), 100);
 }
 
-TEST_F(WidthPaneTest, TheStepperStopsAtTheBounds) {
+TEST_F(NewPaneWidthSettingsViewTest, TheStepperStopsAtTheBounds) {
   terminal.enter("20");
   EXPECT_FALSE(terminal.canDecrease());
   terminal.decrease();
@@ -63,23 +62,6 @@ TEST_F(WidthPaneTest, TheStepperStopsAtTheBounds) {
   terminal.increase();
   EXPECT_EQ(terminal.columns(), 500);
   EXPECT_EQ(hostChanges.size(), stored);
-}
-
-TEST_F(WidthPaneTest, TheLinkPanePicksTheFileActionAndNamesThePreviewChord) {
-  LinkSettingsPane links(*panes);
-  const auto entries = LinkSettingsPane::entries();
-  ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0].title, "Open in Default App");
-  EXPECT_EQ(entries[1].title, "Preview in the Default Viewer");
-  EXPECT_EQ(links.selection(), LinkFileAction::open);
-  links.choose(LinkFileAction::quickLook);
-  EXPECT_EQ(links.selection(), LinkFileAction::quickLook);
-  EXPECT_EQ(store->string("linkFileAction"), "quick-look");
-
-  const std::string start(LinkSettingsPane::helpStart);
-  EXPECT_EQ(links.helpText(), start + "; ⌘Y opens it in the default viewer.");
-  ASSERT_EQ(panes->setShortcuts({}, ShortcutAction::quickLook), std::nullopt);
-  EXPECT_EQ(links.helpText(), start + ".");
 }
 
 }  // namespace

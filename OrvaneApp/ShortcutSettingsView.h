@@ -20,7 +20,7 @@ namespace orvane {
 
 class SettingsPanesModel;
 
-class ShortcutSettingsPane {
+class ShortcutSettingsView {
  public:
   static constexpr std::string_view explanation =
       "Click a shortcut to change it. Use + to add another binding.";
@@ -45,7 +45,7 @@ class ShortcutSettingsPane {
     std::vector<Row> rows;
   };
 
-  explicit ShortcutSettingsPane(SettingsPanesModel& model) : model_(model) {}
+  explicit ShortcutSettingsView(SettingsPanesModel& model) : model_(model) {}
 
   int64_t resetGeneration() const { return resetGeneration_; }
   std::vector<Group> groups() const;

@@ -14,7 +14,7 @@ namespace orvane {
 
 class SettingsPanesModel;
 
-class LinkSettingsPane {
+class LinkSettingsView {
  public:
   static constexpr std::string_view heading = "Links";
   static constexpr std::string_view pickerTitle = "Super-click on a file";
@@ -29,7 +29,7 @@ class LinkSettingsPane {
     std::string title;
   };
 
-  explicit LinkSettingsPane(SettingsPanesModel& model) : model_(model) {}
+  explicit LinkSettingsView(SettingsPanesModel& model) : model_(model) {}
 
   static std::vector<Entry> entries();
   LinkFileAction selection() const;

@@ -1,4 +1,4 @@
-#include "OrvaneApp/NewPaneWidthSettingsPane.h"
+#include "OrvaneApp/NewPaneWidthSettingsView.h"
 
 #include <utility>
 
@@ -16,13 +16,13 @@ std::string_view trimmed(std::string_view text) {
 }
 
 template <typename P>
-NewPaneWidthSettingsPane::Range rangeOf() {
+NewPaneWidthSettingsView::Range rangeOf() {
   return {P::minimum, P::maximum};
 }
 
 }  // namespace
 
-NewPaneWidthSettingsPane::NewPaneWidthSettingsPane(std::string pane, std::function<int64_t()> read,
+NewPaneWidthSettingsView::NewPaneWidthSettingsView(std::string pane, std::function<int64_t()> read,
                                                    std::function<void(int64_t)> write, Range range,
                                                    std::string caption)
     : pane_(std::move(pane)),
@@ -31,14 +31,14 @@ NewPaneWidthSettingsPane::NewPaneWidthSettingsPane(std::string pane, std::functi
       range_(range),
       caption_(std::move(caption)) {}
 
-NewPaneWidthSettingsPane NewPaneWidthSettingsPane::terminal(SettingsModel& model) {
+NewPaneWidthSettingsView NewPaneWidthSettingsView::terminal(SettingsModel& model) {
   return {"terminal", [&model] { return model.newTerminalColumns(); },
           [&model](int64_t columns) { model.setNewTerminalColumns(columns); }, rangeOf<NewTerminalWidth>(),
           "Width of newly added terminals. Default: " + std::to_string(NewTerminalWidth::defaultValue) +
               " characters."};
 }
 
-NewPaneWidthSettingsPane NewPaneWidthSettingsPane::preview(SettingsModel& model) {
+NewPaneWidthSettingsView NewPaneWidthSettingsView::preview(SettingsModel& model) {
   return {"preview", [&model] { return model.newPreviewColumns(); },
           [&model](int64_t columns) { model.setNewPreviewColumns(columns); }, rangeOf<NewPreviewWidth>(),
           "Width of newly added previews, in characters of the terminal font. Pages follow the font size. "
@@ -46,7 +46,7 @@ NewPaneWidthSettingsPane NewPaneWidthSettingsPane::preview(SettingsModel& model)
               std::to_string(NewPreviewWidth::defaultValue) + " characters."};
 }
 
-bool NewPaneWidthSettingsPane::enter(std::string_view text) {
+bool NewPaneWidthSettingsView::enter(std::string_view text) {
   const auto number = parseWholeNumber(trimmed(text));
   if (!number) return false;
   // The model pulls it into range and skips an unchanged value.
@@ -54,11 +54,11 @@ bool NewPaneWidthSettingsPane::enter(std::string_view text) {
   return true;
 }
 
-void NewPaneWidthSettingsPane::increase() {
+void NewPaneWidthSettingsView::increase() {
   if (canIncrease()) write_(columns() + 1);
 }
 
-void NewPaneWidthSettingsPane::decrease() {
+void NewPaneWidthSettingsView::decrease() {
   if (canDecrease()) write_(columns() - 1);
 }
 

@@ -21,7 +21,7 @@ namespace orvane {
 
 class SettingsPanesModel;
 
-class ShellSettingsPane {
+class ShellSettingsView {
  public:
   // Picker tags that no path can equal.
   static constexpr std::string_view automaticTag =
@@ -91,7 +91,7 @@ class ShellSettingsPane {
 
   // `findShells` lists the installed shells; `home` is the folder "~"
   // abbreviates; `exists` tells whether a folder is there.
-  explicit ShellSettingsPane(SettingsPanesModel& model, FindShells findShells = defaultShells,
+  explicit ShellSettingsView(SettingsPanesModel& model, FindShells findShells = defaultShells,
                              std::string home = WorkingDirectoryStore::homeFolder());
 
   static std::vector<std::string> defaultShells() { return StartupShell::installed(); }

@@ -15,7 +15,7 @@ namespace orvane {
 
 class SettingsModel;
 
-class NewPaneWidthSettingsPane {
+class NewPaneWidthSettingsView {
  public:
   struct Range {
     int64_t minimum;
@@ -32,12 +32,12 @@ class NewPaneWidthSettingsPane {
   static constexpr double cardMargin = 16;
 
   // `pane` is the kind of pane in lower case.
-  NewPaneWidthSettingsPane(std::string pane, std::function<int64_t()> read,
+  NewPaneWidthSettingsView(std::string pane, std::function<int64_t()> read,
                            std::function<void(int64_t)> write, Range range, std::string caption);
 
   // The two panes of the settings page, in this order.
-  static NewPaneWidthSettingsPane terminal(SettingsModel& model);
-  static NewPaneWidthSettingsPane preview(SettingsModel& model);
+  static NewPaneWidthSettingsView terminal(SettingsModel& model);
+  static NewPaneWidthSettingsView preview(SettingsModel& model);
 
   const std::string& pane() const { return pane_; }
   const std::string& caption() const { return caption_; }
