@@ -3,17 +3,11 @@
 #include <utility>
 
 #include "OrvaneApp/SettingsModel.h"
+#include "OrvaneApp/Typography.h"
 
 namespace orvane {
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-  constexpr std::string_view blanks = " \t\r\n\v\f";
-  const size_t start = text.find_first_not_of(blanks);
-  if (start == std::string_view::npos) return {};
-  return text.substr(start, text.find_last_not_of(blanks) - start + 1);
-}
 
 template <typename P>
 NewPaneWidthSettingsView::Range rangeOf() {
@@ -47,7 +41,7 @@ NewPaneWidthSettingsView NewPaneWidthSettingsView::preview(SettingsModel& model)
 }
 
 bool NewPaneWidthSettingsView::enter(std::string_view text) {
-  const auto number = parseWholeNumber(trimmed(text));
+  const auto number = parseWholeNumber(Typography::trimmed(text));
   if (!number) return false;
   // The model pulls it into range and skips an unchanged value.
   write_(*number);

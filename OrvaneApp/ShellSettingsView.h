@@ -90,7 +90,7 @@ class ShellSettingsView {
   using FindShells = std::function<std::vector<std::string>()>;
 
   // `findShells` lists the installed shells; `home` is the folder "~"
-  // abbreviates; `exists` tells whether a folder is there.
+  // abbreviates.
   explicit ShellSettingsView(SettingsPanesModel& model, FindShells findShells = defaultShells,
                              std::string home = WorkingDirectoryStore::homeFolder());
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "OrvaneApp/Typography.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace orvane {
@@ -21,13 +22,6 @@ constexpr std::array<std::string_view, 3> kPackageFolders = {"/opt/homebrew/bin"
 constexpr std::array<std::string_view, 6> kPackageShellNames = {"zsh", "bash",   "fish",
                                                                 "nu",  "elvish", "xonsh"};
 constexpr std::array<std::string_view, 4> kIntegratedShells = {"zsh", "fish", "elvish", "nu"};
-
-std::string_view trimmed(std::string_view text) {
-  constexpr std::string_view blanks = " \t\r\v\f";
-  const size_t start = text.find_first_not_of(blanks);
-  if (start == std::string_view::npos) return {};
-  return text.substr(start, text.find_last_not_of(blanks) - start + 1);
-}
 
 // U+000A to U+000D, U+0085, U+2028 and U+2029 in UTF-8.
 bool hasLineBreak(std::string_view text) {
@@ -94,7 +88,7 @@ std::vector<std::string> StartupShell::installed(const std::string& shellsFile,
   std::string_view rest = text;
   while (!rest.empty()) {
     const size_t end = std::min(rest.find('\n'), rest.size());
-    const auto line = trimmed(rest.substr(0, end));
+    const auto line = Typography::trimmed(rest.substr(0, end));
     if (line.starts_with('/')) candidates.emplace_back(line);
     rest.remove_prefix(std::min(end + 1, rest.size()));
   }
