@@ -31,6 +31,9 @@ class LinkSettingsView {
 
   explicit LinkSettingsView(SettingsPanesModel& model) : model_(model) {}
 
+  // The "How it works" disclosure, closed at first.
+  bool howItWorksExpanded = false;
+
   static std::vector<Entry> entries();
   LinkFileAction selection() const;
   void choose(LinkFileAction action);

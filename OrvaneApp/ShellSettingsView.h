@@ -96,6 +96,9 @@ class ShellSettingsView {
 
   static std::vector<std::string> defaultShells() { return StartupShell::installed(); }
 
+  // The "How it works" disclosure, closed at first.
+  bool howItWorksExpanded = false;
+
   // The pane came into view.
   void appear();
   const std::vector<std::string>& installed() const { return installed_; }

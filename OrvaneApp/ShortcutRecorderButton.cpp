@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint16_t kEscapeKeyCode = 9;  // XKB
 constexpr uint16_t kSpaceKeyCode = 65;
-constexpr uint16_t kReturnKeyCode = 36;
 constexpr double kPi = std::numbers::pi;
 
 platform::Event keyDownEvent(const platform::KeyEvent& key) {
@@ -95,9 +94,8 @@ bool ShortcutRecorderButton::performKeyEquivalent(const platform::KeyEvent& even
 
 void ShortcutRecorderButton::keyDown(const platform::KeyEvent& event) {
   if (record(keyDownEvent(event))) return;
-  // An idle button with focus keeps a push button's keys.
-  const bool press = event.keyCode == kSpaceKeyCode || event.keyCode == kReturnKeyCode;
-  if (press && (event.modifierFlags & ShortcutChord::modifierMask) == 0) {
+  // An idle button with focus keeps a push button's key.
+  if (event.keyCode == kSpaceKeyCode && (event.modifierFlags & ShortcutChord::modifierMask) == 0) {
     beginRecording();
     return;
   }

@@ -48,7 +48,7 @@ class ShortcutRecorderButton : public platform::View {
   std::string accessibilityLabel;
   std::string toolTip;
 
-  // The button's action: a click, or Space or Return while it has focus.
+  // The button's action: a click, or Space while it has focus.
   void beginRecording();
   // True when the event was consumed.
   bool record(const platform::Event& event);
