@@ -186,5 +186,15 @@ TEST_F(ShortcutBindingEditorTest, RecordersDriveTheEditorAndTheHint) {
   EXPECT_EQ(editor.content().error, "Choose a key with Super or Fn.");
 }
 
+TEST_F(ShortcutBindingEditorTest, AGoneEditorIgnoresItsRecorders) {
+  auto editor = std::make_unique<ShortcutBindingEditor>(*panes, A::exportImage, true);
+  const auto adapter = editor->recorder(*editor->content().add);
+  editor.reset();
+  adapter.onRecordingChange(true);
+  adapter.onRecord(chord("cmd+j"));
+  adapter.onInvalid();
+  EXPECT_TRUE(bound(A::exportImage).empty());
+}
+
 }  // namespace
 }  // namespace orvane
