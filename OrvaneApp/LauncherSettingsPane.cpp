@@ -17,6 +17,12 @@ std::string lastComponent(const std::string& directory) {
 
 }  // namespace
 
+ShortcutBindingEditor& LauncherSettingsPane::shortcutEditor(size_t index) {
+  auto& editor = editors_.at(index);
+  if (!editor) editor = std::make_unique<ShortcutBindingEditor>(model_, kLauncherActions[index], false);
+  return *editor;
+}
+
 LauncherSettingsPane::Row LauncherSettingsPane::row(size_t index) const {
   Row row;
   row.index = index;

@@ -5,12 +5,15 @@
 // moment.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "OrvaneApp/ShortcutAction.h"
+#include "OrvaneApp/ShortcutBindingEditor.h"
 #include "OrvaneApp/TerminalLauncher.h"
 
 namespace orvane {
@@ -50,6 +53,8 @@ class LauncherSettingsPane {
   explicit LauncherSettingsPane(SettingsPanesModel& model) : model_(model) {}
 
   Row row(size_t index) const;
+  // The untitled shortcut editor beside a launcher, made on first use.
+  ShortcutBindingEditor& shortcutEditor(size_t index);
 
   void edit(size_t index, Field field, std::string text);
   // "Active Terminal": the directory emptied.
@@ -60,6 +65,7 @@ class LauncherSettingsPane {
 
  private:
   SettingsPanesModel& model_;
+  std::array<std::unique_ptr<ShortcutBindingEditor>, kLauncherActions.size()> editors_;
 };
 
 }  // namespace orvane

@@ -80,5 +80,15 @@ TEST_F(LauncherPaneTest, ClearEmptiesTheRowAndItsShortcut) {
   pane.edit(10, Field::name, "x");  // no such slot
 }
 
+TEST_F(LauncherPaneTest, EachLauncherHasAnUntitledShortcutEditor) {
+  auto& editor = pane.shortcutEditor(4);
+  EXPECT_EQ(&pane.shortcutEditor(4), &editor);
+  EXPECT_EQ(editor.action(), ShortcutAction::launcher5);
+  const auto row = editor.content();
+  EXPECT_FALSE(row.title);
+  ASSERT_TRUE(row.launcherRecorder);
+  EXPECT_EQ(row.launcherRecorder->size, (platform::Size{126, 24}));
+}
+
 }  // namespace
 }  // namespace orvane

@@ -85,6 +85,31 @@ void SettingsPanesModel::clearLauncher(size_t index) {
   (void)setShortcuts({}, kLauncherActions[index]);
 }
 
+bool SettingsPanesModel::setStartupShell(const StartupShell& shell) {
+  settings_.setMessage("");
+  willChange();
+  startupShellError_ = shell.problem();
+  if (startupShellError_) return false;
+  startupShell_ = shell;
+  startupShell_.save(defaults_);
+  if (callbacks_.onStartupShellChange) callbacks_.onStartupShellChange(startupShell_);
+  return true;
+}
+
+bool SettingsPanesModel::setNewWorkspaceDirectory(const NewWorkspaceDirectory& directory) {
+  willChange();
+  if (directory.problem()) {
+    workspaceDirectoryError_ = "Choose an existing, accessible folder.";
+    return false;
+  }
+  newWorkspaceDirectory_ = directory;
+  workspaceDirectoryError_.reset();
+  newWorkspaceDirectory_.save(defaults_);
+  if (callbacks_.onNewWorkspaceDirectoryChange)
+    callbacks_.onNewWorkspaceDirectoryChange(newWorkspaceDirectory_);
+  return true;
+}
+
 std::function<void(NotificationAuthorization)> SettingsPanesModel::publishingAuthorization() {
   return [this, alive = std::weak_ptr<bool>(alive_)](NotificationAuthorization state) {
     if (alive.expired()) return;
@@ -150,6 +175,10 @@ void SettingsPanesModel::reload() {
   shortcuts_ = ShortcutSettings::load(&defaults_);
   launchers_ = TerminalLauncher::load(&defaults_);
   launcherErrors_.clear();
+  startupShell_ = StartupShell::load(&defaults_);
+  startupShellError_.reset();
+  newWorkspaceDirectory_ = NewWorkspaceDirectory::load(&defaults_);
+  workspaceDirectoryError_.reset();
   notifications_ = NotificationSettings::load(&defaults_);
   outputRestoration_ = OutputRestoration::load(&defaults_);
   agentRules_ = AgentRuleChoices::load(&defaults_);
@@ -165,6 +194,17 @@ void SettingsPanesModel::resetToDefaults() {
   shortcuts_ = ShortcutSettings();
   shortcuts_.save(&defaults_);
   if (callbacks_.onShortcutsChange) callbacks_.onShortcutsChange(shortcuts_);
+
+  startupShell_ = StartupShell();
+  startupShellError_.reset();
+  StartupShell::reset(defaults_);
+  if (callbacks_.onStartupShellChange) callbacks_.onStartupShellChange(startupShell_);
+
+  newWorkspaceDirectory_ = NewWorkspaceDirectory();
+  workspaceDirectoryError_.reset();
+  NewWorkspaceDirectory::reset(defaults_);
+  if (callbacks_.onNewWorkspaceDirectoryChange)
+    callbacks_.onNewWorkspaceDirectoryChange(newWorkspaceDirectory_);
 
   outputRestoration_ = OutputRestoration();
   outputRestoration_.save(&defaults_);

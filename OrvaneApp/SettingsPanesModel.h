@@ -1,12 +1,10 @@
 // The settings the general panes edit that live beside the settings
 // model rather than in it: the shortcut table, the ten launchers, the
-// notification settings with the system's permission state and the last
-// test result, kept terminal output, the agent rules, and the automation
-// programs the application lists. Every operation validates, stores into
-// user defaults, publishes (observers hear of it first) and tells the
-// application; refusals come back as sentences. The settings model calls
-// `reload` and `resetToDefaults` through its application-settings hooks.
-// Main thread.
+// startup shell and the folder of new workspaces, the notification settings with the system's permission
+// state and the last test result, kept terminal output, the agent rules, and the automation programs the
+// application lists. Every operation validates, stores into user defaults, publishes (observers hear of it
+// first) and tells the application; refusals come back as sentences. The settings model calls `reload` and
+// `resetToDefaults` through its application-settings hooks. Main thread.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +19,9 @@
 #include "OrvaneApp/NotificationSettings.h"
 #include "OrvaneApp/OutputRestoration.h"
 #include "OrvaneApp/ShortcutSettings.h"
+#include "OrvaneApp/StartupShell.h"
 #include "OrvaneApp/TerminalLauncher.h"
+#include "OrvaneApp/WorkingDirectoryStore.h"
 
 namespace orvane {
 
@@ -46,6 +46,8 @@ struct AutomationProgramListing {
 struct SettingsPanesCallbacks {
   std::function<void(const ShortcutSettings&)> onShortcutsChange;
   std::function<void(const std::vector<TerminalLauncher>&)> onLaunchersChange;  // the saved list
+  std::function<void(const StartupShell&)> onStartupShellChange;
+  std::function<void(const NewWorkspaceDirectory&)> onNewWorkspaceDirectoryChange;
   std::function<void(const NotificationSettings&)> onNotificationsChange;
   std::function<void(const OutputRestoration&, bool fromSettings)> onOutputRestorationChange;
   NotificationSettingsActions notificationActions = NotificationSettingsActions::unavailable();
@@ -74,6 +76,11 @@ class SettingsPanesModel {
   const ShortcutSettings& shortcuts() const { return shortcuts_; }
   const std::vector<TerminalLauncher>& launchers() const { return launchers_; }
   const std::map<size_t, std::string>& launcherErrors() const { return launcherErrors_; }
+  const StartupShell& startupShell() const { return startupShell_; }
+  // The last refused shell's sentence; none after one was stored.
+  const std::optional<std::string>& startupShellError() const { return startupShellError_; }
+  const NewWorkspaceDirectory& newWorkspaceDirectory() const { return newWorkspaceDirectory_; }
+  const std::optional<std::string>& workspaceDirectoryError() const { return workspaceDirectoryError_; }
   const NotificationSettings& notifications() const { return notifications_; }
   NotificationAuthorization notificationAuthorization() const { return notificationAuthorization_; }
   const std::optional<std::string>& notificationMessage() const { return notificationMessage_; }
@@ -94,6 +101,9 @@ class SettingsPanesModel {
   void replaceShortcuts(ShortcutSettings table);
   void setLauncher(const TerminalLauncher& launcher, size_t index);
   void clearLauncher(size_t index);
+  // Each is true when the value was stored; a refusal keeps the stored one.
+  bool setStartupShell(const StartupShell& shell);
+  bool setNewWorkspaceDirectory(const NewWorkspaceDirectory& directory);
   void setNotifications(const NotificationSettings& settings);
   void refreshNotificationAuthorization();
   void sendTestNotification();
@@ -125,6 +135,10 @@ class SettingsPanesModel {
   ShortcutSettings shortcuts_;
   std::vector<TerminalLauncher> launchers_;
   std::map<size_t, std::string> launcherErrors_;
+  StartupShell startupShell_;
+  std::optional<std::string> startupShellError_;
+  NewWorkspaceDirectory newWorkspaceDirectory_;
+  std::optional<std::string> workspaceDirectoryError_;
   NotificationSettings notifications_;
   NotificationAuthorization notificationAuthorization_ = NotificationAuthorization::unknown;
   std::optional<std::string> notificationMessage_;

@@ -1,6 +1,9 @@
 #include "OrvaneApp/SettingsPanesModel.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
 
 #include "OrvaneApp/SettingsModel.h"
 #include "OrvaneApp/SettingsModel_test_util.h"
@@ -164,6 +167,51 @@ TEST_F(SettingsPanesModelTest, ResetAndReload) {
   other.save(store);
   panes->reload();
   EXPECT_EQ(panes->shortcuts(), other);
+}
+
+TEST_F(SettingsPanesModelTest, StartupShellIsStoredOnlyWithoutProblem) {
+  std::vector<StartupShell> shells;
+  SettingsPanesCallbacks callbacks;
+  callbacks.onStartupShellChange = [&](const StartupShell& s) { shells.push_back(s); };
+  SettingsPanesModel model(*store, *settings, std::move(callbacks));
+  const auto shell = (defaults.folder / "fish").string();
+  std::ofstream(shell) << "";
+  ::chmod(shell.c_str(), 0700);
+
+  settings->setMessage("Imported x.");
+  EXPECT_FALSE(model.setStartupShell({shell, "-l\n"}));
+  EXPECT_EQ(model.startupShellError(), "Startup options must be on one line.");
+  EXPECT_EQ(settings->message(), "");
+  EXPECT_EQ(model.startupShell(), StartupShell{});
+  EXPECT_TRUE(shells.empty());
+
+  EXPECT_TRUE(model.setStartupShell({shell, "-l"}));
+  EXPECT_EQ(model.startupShellError(), std::nullopt);
+  EXPECT_EQ(StartupShell::load(store), (StartupShell{shell, "-l"}));
+  ASSERT_EQ(shells.size(), 1u);
+
+  EXPECT_FALSE(model.setStartupShell({"fish", "-l"}));
+  EXPECT_EQ(model.startupShellError(), "Choose a shell by its full path.");
+  EXPECT_EQ(model.startupShell(), (StartupShell{shell, "-l"}));
+}
+
+TEST_F(SettingsPanesModelTest, NewWorkspaceDirectoryRefusesAnUnavailableFolder) {
+  const std::string missing = (defaults.folder / "missing").string();
+  EXPECT_FALSE(panes->setNewWorkspaceDirectory({NewWorkspaceDirectory::Mode::custom, missing}));
+  EXPECT_EQ(panes->workspaceDirectoryError(), "Choose an existing, accessible folder.");
+  EXPECT_EQ(panes->newWorkspaceDirectory(), NewWorkspaceDirectory{});
+
+  EXPECT_TRUE(
+      panes->setNewWorkspaceDirectory({NewWorkspaceDirectory::Mode::custom, defaults.folder.string()}));
+  EXPECT_EQ(panes->workspaceDirectoryError(), std::nullopt);
+  // Inherit keeps the path for a later custom choice.
+  EXPECT_TRUE(
+      panes->setNewWorkspaceDirectory({NewWorkspaceDirectory::Mode::inherit, defaults.folder.string()}));
+  EXPECT_EQ(NewWorkspaceDirectory::load(store).path, defaults.folder.string());
+
+  panes->resetToDefaults();
+  EXPECT_EQ(panes->newWorkspaceDirectory(), NewWorkspaceDirectory{});
+  EXPECT_FALSE(store->object(NewWorkspaceDirectory::pathKey));
 }
 
 }  // namespace
