@@ -7,11 +7,15 @@
 #include "OrvaneApp/ChromeWidthSettingsPane.h"
 #include "OrvaneApp/InactiveTerminalSettingsPane.h"
 #include "OrvaneApp/LauncherSettingsPane.h"
+#include "OrvaneApp/LinkSettingsView.h"
+#include "OrvaneApp/NewPaneWidthSettingsView.h"
 #include "OrvaneApp/NotificationSettingsPane.h"
 #include "OrvaneApp/OutputRestorationSettingsPane.h"
 #include "OrvaneApp/PaneFocusSettingsPane.h"
 #include "OrvaneApp/SettingsModel.h"
 #include "OrvaneApp/SettingsPanesModel.h"
+#include "OrvaneApp/ShellSettingsView.h"
+#include "OrvaneApp/ShortcutSettingsView.h"
 #include "OrvaneApp/Typography.h"
 
 namespace orvane {
@@ -100,6 +104,14 @@ SettingsPaneEntry panesPane(std::string_view id, std::string_view title, std::st
           }};
 }
 
+SettingsPaneEntry widthPane(std::string_view id, std::string_view title,
+                            NewPaneWidthSettingsView (*make)(SettingsModel&)) {
+  return {std::string(id), std::string(title), "arrow.left.and.right",
+          [make](const SettingsPaneContext& c) -> std::unique_ptr<SettingsPaneInstance> {
+            return std::make_unique<SettingsPaneOf<NewPaneWidthSettingsView>>(make(c.model));
+          }};
+}
+
 }  // namespace
 
 struct SettingsView::Page {
@@ -130,6 +142,11 @@ std::vector<SettingsPaneEntry> SettingsView::generalPanes() {
       panesPane<NotificationSettingsPane>(P::notifications, "Notifications", "bell"),
       panesPane<LauncherSettingsPane>(P::launchers, "Launchers", "play.rectangle"),
       panesPane<AutomationSettingsPane>(P::automation, "Automation", "lock.shield"),
+      panesPane<ShortcutSettingsView>(P::shortcuts, "Keyboard Shortcuts", "keyboard"),
+      panesPane<ShellSettingsView>(P::shell, "Shell", "terminal"),
+      panesPane<LinkSettingsView>(P::links, "Links", "link"),
+      widthPane(P::newTerminalWidth, "New terminals", NewPaneWidthSettingsView::terminal),
+      widthPane(P::newPreviewWidth, "New previews", NewPaneWidthSettingsView::preview),
   };
   out.push_back({std::string(P::paneFocus), "Panes", "arrow.left.arrow.right",
                  [](const SettingsPaneContext& c) -> std::unique_ptr<SettingsPaneInstance> {

@@ -36,12 +36,6 @@ class SettingsView {
   static constexpr std::string_view searchHeading = "Search settings";
   static constexpr std::string_view noResults = "No settings found";
   static constexpr std::string_view clearSearchTitle = "Clear Search";
-  static constexpr std::string_view newTerminalCaption =
-      "Width of newly added terminals. Default: 80 characters.";
-  static constexpr std::string_view newPreviewCaption =
-      "Width of newly added previews, in characters of the terminal font. Pages follow the font size. "
-      "Default: "
-      "100 characters.";
 
   // The pane identifiers pages name.
   struct Panes {

@@ -90,8 +90,9 @@ TEST_F(SettingsViewTest, PagesHaveAHeaderAndAStatusLineSaveAboutAndAgents) {
 TEST_F(SettingsViewTest, PagesAreComposedInOrderFromThePanesGiven) {
   view.choose(SettingsDestination::terminal);
   EXPECT_EQ(shape(view.page()),
-            (Strings{"section Padding:", "inactive-terminals:inactive-dimming",
-                     "section Keyboard:", "section Scrollback:", "output-restoration:restore-output"}));
+            (Strings{"shell:shell", "new-terminal-width:terminal-width", "new-preview-width:preview-width",
+                     "section Padding:", "inactive-terminals:inactive-dimming", "section Keyboard:",
+                     "links:links", "section Scrollback:", "output-restoration:restore-output"}));
   view.choose(SettingsDestination::textAndCursor);
   EXPECT_EQ(shape(view.page()), (Strings{"section Font:", "section Cursor:"}));
   view.choose(SettingsDestination::windowAndLayout);
@@ -104,19 +105,18 @@ TEST_F(SettingsViewTest, PagesAreComposedInOrderFromThePanesGiven) {
   view.choose(SettingsDestination::navigation);
   EXPECT_EQ(shape(view.page()), (Strings{"pane-focus:"}));
 
-  EXPECT_EQ(view.missingPanes(), (Strings{"themes", "shell", "new-terminal-width", "new-preview-width",
-                                          "links", "shortcuts", "agents", "settings-transfer", "about"}));
+  EXPECT_EQ(view.missingPanes(), (Strings{"themes", "agents", "settings-transfer", "about"}));
 }
 
 TEST_F(SettingsViewTest, APaneJoinsEveryPageWithOneEntry) {
   auto entries = SettingsView::generalPanes();
   entries.push_back(
-      {"links", "Links", "link", [](const SettingsPaneContext& c) -> std::unique_ptr<SettingsPaneInstance> {
+      {"about", "About", "info", [](const SettingsPaneContext& c) -> std::unique_ptr<SettingsPaneInstance> {
          return std::make_unique<SettingsPaneOf<ChromeWidthSettingsPane>>(c.model);
        }});
-  SettingsView withLinks{*settings, navigation, entries, panes.get()};
-  navigation.select(SettingsDestination::terminal);
-  EXPECT_EQ(shape(withLinks.page())[3], "links:links");
+  SettingsView withAbout{*settings, navigation, entries, panes.get()};
+  navigation.select(SettingsDestination::about);
+  EXPECT_EQ(shape(withAbout.page()), (Strings{"about:about"}));
 
   // Without the general panes' settings, the panes that need them are left out.
   SettingsView bare{*settings, navigation, SettingsView::generalPanes()};
