@@ -16,9 +16,11 @@ struct SidebarColor {
   Name name = Name::custom;
   RGBA components{0, 0, 0, 1};  // for custom colours
   std::optional<double> alpha;  // replaces the resolved alpha
-  bool opaque = false;  // alpha forced to 1 after resolving
+  bool opaque = false;          // alpha forced to 1 after resolving
 
-  static constexpr SidebarColor named(Name name) { return SidebarColor{name, {0, 0, 0, 1}, std::nullopt, false}; }
+  static constexpr SidebarColor named(Name name) {
+    return SidebarColor{name, {0, 0, 0, 1}, std::nullopt, false};
+  }
   static constexpr SidebarColor rgba(double r, double g, double b, double a = 1) {
     return SidebarColor{Name::custom, {r, g, b, a}, std::nullopt, false};
   }

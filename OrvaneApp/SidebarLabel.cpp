@@ -24,9 +24,12 @@ using Layout = std::unique_ptr<PangoLayout, LayoutDeleter>;
 
 PangoWeight pangoWeight(SidebarFont::Weight weight) {
   switch (weight) {
-    case SidebarFont::Weight::regular: return PANGO_WEIGHT_NORMAL;
-    case SidebarFont::Weight::medium: return PANGO_WEIGHT_MEDIUM;
-    case SidebarFont::Weight::semibold: return PANGO_WEIGHT_SEMIBOLD;
+    case SidebarFont::Weight::regular:
+      return PANGO_WEIGHT_NORMAL;
+    case SidebarFont::Weight::medium:
+      return PANGO_WEIGHT_MEDIUM;
+    case SidebarFont::Weight::semibold:
+      return PANGO_WEIGHT_SEMIBOLD;
   }
   return PANGO_WEIGHT_NORMAL;
 }
@@ -142,9 +145,7 @@ double SidebarLabel::cellHeight(double width) const {
   return SidebarTextMeasure::current().height(runs, width, lines);
 }
 
-void SidebarLabel::sizeToFit() {
-  setFrameSize({std::ceil(attributedWidth()), std::ceil(lineHeight())});
-}
+void SidebarLabel::sizeToFit() { setFrameSize({std::ceil(attributedWidth()), std::ceil(lineHeight())}); }
 
 void SidebarLabel::draw(const platform::Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();
@@ -157,8 +158,8 @@ void SidebarLabel::draw(const platform::Rect&) {
     pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
     pango_layout_set_height(layout.get(), -std::max(maximumLines, 1));
   }
-  pango_layout_set_ellipsize(layout.get(),
-                             lineBreak == LineBreak::truncateMiddle ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
+  pango_layout_set_ellipsize(
+      layout.get(), lineBreak == LineBreak::truncateMiddle ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
   pango_layout_set_alignment(layout.get(), alignment == Alignment::center  ? PANGO_ALIGN_CENTER
                                            : alignment == Alignment::right ? PANGO_ALIGN_RIGHT
                                                                            : PANGO_ALIGN_LEFT);

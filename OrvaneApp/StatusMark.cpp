@@ -5,12 +5,17 @@ namespace orvane {
 StatusMark StatusMark::state(ProgramStatus::State state, SidebarColor foreground, SidebarColor secondary,
                              std::optional<int64_t> percent) {
   switch (activityUrgency(state)) {
-    case ActivityUrgency::needsYou: return {Kind::needsInput(), SidebarColor::systemOrange()};
-    case ActivityUrgency::failed: return {Kind::finished(), SidebarColor::systemRed()};
+    case ActivityUrgency::needsYou:
+      return {Kind::needsInput(), SidebarColor::systemOrange()};
+    case ActivityUrgency::failed:
+      return {Kind::finished(), SidebarColor::systemRed()};
     case ActivityUrgency::running:
-      return {percent ? Kind::progress(double(*percent) / 100, false) : Kind::working(), foreground.madeOpaque()};
-    case ActivityUrgency::done: return {Kind::finished(), SidebarColor::systemGreen()};
-    case ActivityUrgency::other: break;
+      return {percent ? Kind::progress(double(*percent) / 100, false) : Kind::working(),
+              foreground.madeOpaque()};
+    case ActivityUrgency::done:
+      return {Kind::finished(), SidebarColor::systemGreen()};
+    case ActivityUrgency::other:
+      break;
   }
   return {Kind::still(), secondary};
 }
@@ -27,9 +32,12 @@ StatusMark StatusMark::progress(const TerminalSessionMetadata::Progress& progres
   switch (progress.state) {
     case State::normal:
       return {progress.percent ? Kind::progress(fraction, false) : Kind::working(), foreground.madeOpaque()};
-    case State::error: return {Kind::progress(fraction, false), SidebarColor::systemRed()};
-    case State::indeterminate: return {Kind::working(), foreground.madeOpaque()};
-    case State::paused: return {Kind::progress(fraction, true), SidebarColor::systemOrange()};
+    case State::error:
+      return {Kind::progress(fraction, false), SidebarColor::systemRed()};
+    case State::indeterminate:
+      return {Kind::working(), foreground.madeOpaque()};
+    case State::paused:
+      return {Kind::progress(fraction, true), SidebarColor::systemOrange()};
   }
   return {Kind::working(), foreground.madeOpaque()};
 }

@@ -62,17 +62,21 @@ double settlingDuration(double damping, double stiffness) {
 double strokeEndFor(const StatusMark::Kind& kind) {
   using Case = StatusMark::Kind::Case;
   switch (kind.tag) {
-    case Case::progress: return kind.fraction;
-    case Case::still: return 0;
-    case Case::working: return 0.25;
+    case Case::progress:
+      return kind.fraction;
+    case Case::still:
+      return 0;
+    case Case::working:
+      return 0.25;
     case Case::needsInput:
-    case Case::finished: return 1;
+    case Case::finished:
+      return 1;
   }
   return 0;
 }
 
-void setAnimation(StatusRingView::ShapeLayer& layer, const std::string& key, bool wanted, const Animation& make,
-                  double now) {
+void setAnimation(StatusRingView::ShapeLayer& layer, const std::string& key, bool wanted,
+                  const Animation& make, double now) {
   if (!wanted) {
     layer.animations.erase(key);
   } else if (!layer.hasAnimation(key, now)) {
@@ -179,8 +183,8 @@ void StatusRingView::set(const StatusMark& mark, std::optional<StatusMark::Entra
   setNeedsDisplay();
 }
 
-std::pair<std::optional<Animation>, Animation> StatusRingView::entranceAnimations(StatusMark::Entrance entrance,
-                                                                                  double start) {
+std::pair<std::optional<Animation>, Animation> StatusRingView::entranceAnimations(
+    StatusMark::Entrance entrance, double start) {
   using Entrance = StatusMark::Entrance;
   std::optional<Animation> close;
   if (entrance != Entrance::pop) {
