@@ -1,5 +1,10 @@
 #include "OrvaneApp/SidebarColor.h"
 
+#include <cairo.h>
+
+#include <algorithm>
+#include <numbers>
+
 namespace orvane {
 
 SidebarColor::RGBA SidebarColor::resolved(bool dark) const {
@@ -32,6 +37,20 @@ SidebarColor::RGBA SidebarColor::resolved(bool dark) const {
     c[3] = *alpha;
   }
   return c;
+}
+
+void sidebarFillRoundedRect(cairo_t* cr, const platform::Rect& b, double radius, const SidebarColor& color) {
+  constexpr double pi = std::numbers::pi;
+  const double r = std::min(radius, std::min(b.size.width, b.size.height) / 2);
+  cairo_new_path(cr);
+  cairo_arc(cr, b.minX() + r, b.minY() + r, r, pi, 1.5 * pi);
+  cairo_arc(cr, b.maxX() - r, b.minY() + r, r, 1.5 * pi, 2 * pi);
+  cairo_arc(cr, b.maxX() - r, b.maxY() - r, r, 0, 0.5 * pi);
+  cairo_arc(cr, b.minX() + r, b.maxY() - r, r, 0.5 * pi, pi);
+  cairo_close_path(cr);
+  const SidebarColor::RGBA c = color.resolved(false);
+  cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]);
+  cairo_fill(cr);
 }
 
 }  // namespace orvane

@@ -7,6 +7,10 @@
 #include <array>
 #include <optional>
 
+#include "platform/appkit/Geometry.h"
+
+typedef struct _cairo cairo_t;
+
 namespace orvane {
 
 struct SidebarColor {
@@ -49,5 +53,9 @@ struct SidebarColor {
 
   friend bool operator==(const SidebarColor&, const SidebarColor&) = default;
 };
+
+// Fills a rounded rectangle in the colour as light mode resolves it.
+void sidebarFillRoundedRect(cairo_t* cr, const platform::Rect& rect, double radius,
+                            const SidebarColor& color);
 
 }  // namespace orvane

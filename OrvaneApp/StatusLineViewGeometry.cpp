@@ -185,17 +185,7 @@ void StatusLineView::draw(const platform::Rect&) {
   const auto marker = taskMarker();
   cairo_t* cr = platform::GraphicsContext::current();
   if (!marker || cr == nullptr) return;
-  const SidebarColor::RGBA c = markerColor_.resolved(false);
-  const double r = 0.75;
-  const platform::Rect m = *marker;
-  cairo_new_path(cr);
-  cairo_arc(cr, m.minX() + r, m.minY() + r, r, M_PI, 1.5 * M_PI);
-  cairo_arc(cr, m.maxX() - r, m.minY() + r, r, 1.5 * M_PI, 2 * M_PI);
-  cairo_arc(cr, m.maxX() - r, m.maxY() - r, r, 0, 0.5 * M_PI);
-  cairo_arc(cr, m.minX() + r, m.maxY() - r, r, 0.5 * M_PI, M_PI);
-  cairo_close_path(cr);
-  cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]);
-  cairo_fill(cr);
+  sidebarFillRoundedRect(cr, *marker, 0.75, markerColor_);
 }
 
 double StatusLineView::height(const StatusLine& line, double width, const std::optional<std::string>& source,
