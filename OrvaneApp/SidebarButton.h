@@ -39,6 +39,8 @@ class SidebarButton : public platform::View {
   void performClick() {
     if (action) action();
   }
+  // A press stays with the button, which sends its action on release.
+  void mouseDown(const platform::MouseEvent&) override {}
   void mouseUp(const platform::MouseEvent& event) override;
 
   // The fold chevrons of sidebar rows, one image object for each state.

@@ -39,6 +39,25 @@ SidebarColor::RGBA SidebarColor::resolved(bool dark) const {
   return c;
 }
 
+const char* SidebarColor::systemName() const {
+  switch (name) {
+    case Name::label:
+      return "labelColor";
+    case Name::systemOrange:
+      return "systemOrangeColor";
+    case Name::systemRed:
+      return "systemRedColor";
+    case Name::systemGreen:
+      return "systemGreenColor";
+    case Name::controlAccent:
+      return "controlAccentColor";
+    case Name::custom:
+    case Name::secondaryLabel:
+      break;
+  }
+  return "secondaryLabelColor";
+}
+
 void sidebarFillRoundedRect(cairo_t* cr, const platform::Rect& b, double radius, const SidebarColor& color) {
   constexpr double pi = std::numbers::pi;
   const double r = std::min(radius, std::min(b.size.width, b.size.height) / 2);

@@ -50,6 +50,9 @@ struct SidebarColor {
   }
 
   RGBA resolved(bool dark) const;
+  // The system colour's AppKit name; a custom colour gives the secondary
+  // label colour's.
+  const char* systemName() const;
 
   friend bool operator==(const SidebarColor&, const SidebarColor&) = default;
 };

@@ -145,7 +145,27 @@ double SidebarLabel::cellHeight(double width) const {
   return SidebarTextMeasure::current().height(runs, width, lines);
 }
 
-void SidebarLabel::sizeToFit() { setFrameSize({std::ceil(attributedWidth()), std::ceil(lineHeight())}); }
+platform::Size SidebarLabel::fittingSize() const {
+  std::vector<std::vector<SidebarTextRun>> lines(1);
+  for (const SidebarTextRun& run : attributed()) {
+    size_t start = 0;
+    for (size_t end = run.text.find('\n'); end != std::string::npos; end = run.text.find('\n', start)) {
+      if (end > start) lines.back().push_back({run.text.substr(start, end - start), run.font, run.color});
+      lines.emplace_back();
+      start = end + 1;
+    }
+    if (start < run.text.size()) lines.back().push_back({run.text.substr(start), run.font, run.color});
+  }
+  const SidebarTextMeasure& measure = SidebarTextMeasure::current();
+  double width = 0, height = 0;
+  for (const auto& line : lines) {
+    width = std::max(width, line.empty() ? 0 : measure.width(line));
+    height += line.empty() ? lineHeight() : measure.height(line, 100000, 1);
+  }
+  return {std::ceil(width), std::ceil(height)};
+}
+
+void SidebarLabel::sizeToFit() { setFrameSize(fittingSize()); }
 
 void SidebarLabel::draw(const platform::Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();

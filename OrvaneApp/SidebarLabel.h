@@ -80,6 +80,8 @@ class SidebarLabel : public platform::View {
   double lineHeight() const;
   // The height the text takes wrapped at a width.
   double cellHeight(double width) const;
+  // The size of the text on its own lines (split at line feeds), unwrapped.
+  platform::Size fittingSize() const;
   void sizeToFit();
 
   void draw(const platform::Rect& dirtyRect) override;
