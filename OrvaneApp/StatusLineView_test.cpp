@@ -141,6 +141,14 @@ TEST_F(Line, ContextsAndNotificationsMarkThemselves) {
   EXPECT_FALSE(mark().label);
 }
 
+TEST_F(Line, ALightForegroundDrawsItsPartsDark) {
+  EXPECT_FALSE(sidebarDrawsDark(*view->mark()));
+  view->configure(record(StatusJobState::working), "", SidebarColor::rgba(0.9, 0.9, 0.9), secondary,
+                  std::nullopt, std::nullopt, std::nullopt);
+  EXPECT_TRUE(sidebarDrawsDark(*view->mark()));
+  EXPECT_TRUE(sidebarDrawsDark(*view->headline()));
+}
+
 TEST_F(Line, FoldedParentsOfferTheirChildren) {
   StatusRecord r;
   r.state = StatusJobState::working;

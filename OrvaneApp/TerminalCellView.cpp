@@ -11,8 +11,8 @@ namespace {
 
 using State = ProgramStatus::State;
 
-SidebarProgressBar::Color barColor(const SidebarColor& color) {
-  const SidebarColor::RGBA c = color.resolved(false);
+SidebarProgressBar::Color barColor(const SidebarColor& color, bool dark) {
+  const SidebarColor::RGBA c = color.resolved(dark);
   return {c[0], c[1], c[2], c[3]};
 }
 
@@ -112,6 +112,7 @@ void TerminalCellView::configure(const std::string& title, const std::string& su
                                  const std::vector<StatusLine>& lines, const std::vector<std::string>& ages,
                                  bool folded, std::optional<int> failure, bool running,
                                  const std::optional<Progress>& commandProgress) {
+  foreground_ = foreground;
   configureTitle(title, subtitle, alias, foreground, secondary);
   icon_->image = std::move(icon);
   icon_->scaling = SidebarImageView::Scaling::proportionallyUpOrDown;
@@ -174,8 +175,8 @@ void TerminalCellView::configureProgress(const std::optional<Progress>& progress
   SidebarColor fill = SidebarColor::controlAccent();
   if (progress && progress->state == Progress::State::error) fill = SidebarColor::systemRed();
   if (progress && progress->state == Progress::State::paused) fill = SidebarColor::systemOrange();
-  progressBar_->setFill(barColor(fill));
-  progressBar_->setTrack(barColor(secondary.withAlphaComponent(0.25)));
+  progressBar_->setFill(barColor(fill, drawsDark()));
+  progressBar_->setTrack(barColor(secondary.withAlphaComponent(0.25), drawsDark()));
   percent_->setText(progress && progress->percent ? std::to_string(*progress->percent) + "%" : "");
   percent_->textColor = secondary;
 }
