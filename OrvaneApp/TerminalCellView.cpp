@@ -31,6 +31,10 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
   return out;
 }
 
+std::string consoleErrorText(int64_t n) {
+  return n == 1 ? "1 console error" : std::to_string(n) + " console errors";
+}
+
 bool isActiveCommand(const StatusRecord& r) { return r.isShellCommand && r.isActive(); }
 
 }  // namespace
@@ -97,10 +101,7 @@ std::vector<std::string> TerminalCellView::details(const std::string& subtitle,
   if (progress) out.push_back(progressText(*progress));
   if (preview && preview->loading) out.emplace_back("Loading");
   if (preview && preview->failure) out.push_back("The page did not load: " + *preview->failure);
-  if (preview && preview->errors != 0) {
-    out.push_back(preview->errors == 1 ? "1 console error"
-                                       : std::to_string(preview->errors) + " console errors");
-  }
+  if (preview && preview->errors != 0) out.push_back(consoleErrorText(preview->errors));
   for (const StatusLine& line : lines) out.push_back(line.summary());
   return out;
 }
@@ -213,7 +214,7 @@ void TerminalCellView::configureErrorBadge() {
   if (n == 0) {
     errorBadgeToolTip_.reset();
   } else {
-    errorBadgeToolTip_ = n == 1 ? "1 console error" : std::to_string(n) + " console errors";
+    errorBadgeToolTip_ = consoleErrorText(n);
   }
 }
 
