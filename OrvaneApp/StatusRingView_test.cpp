@@ -150,6 +150,13 @@ TEST_F(Ring, AFailureRemindsOnTheWindowScheduleUntilItChanges) {
   EXPECT_EQ(window.schedule.owners(), 0);
   lowPower = false;
   ring->motionMayHaveChanged();
+  EXPECT_EQ(window.schedule.owners(), 1);
+  window.orderOut();
+  ring->motionMayHaveChanged();
+  EXPECT_EQ(window.schedule.owners(), 0);
+  window.orderFront();
+  ring->motionMayHaveChanged();
+  EXPECT_EQ(window.schedule.owners(), 1);
   ring->removeFromSuperview();
   EXPECT_EQ(window.schedule.owners(), 0);
 }
