@@ -1,5 +1,6 @@
 #include "OrvaneApp/StatusLineView.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 
@@ -11,8 +12,11 @@ namespace {
 
 std::string secondsText(StatusTime at) {
   const double seconds = std::chrono::duration<double>(at.time_since_epoch()).count();
-  // Seconds since the reference date of 2001-01-01.
-  return std::to_string(static_cast<long long>(std::floor(seconds - 978307200.0)));
+  // Seconds since the reference date of 2001-01-01, written the same in
+  // every locale.
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, seconds - 978307200.0).ptr;
+  return std::string(text, end);
 }
 
 JobProgressView::Color progressColor(const SidebarColor& color, bool dark) {

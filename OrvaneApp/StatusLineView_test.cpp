@@ -135,7 +135,10 @@ TEST_F(Line, ContextsAndNotificationsMarkThemselves) {
   show(StatusLine::context(StatusContext{"~/src", "", {}, false, true, std::nullopt}));
   EXPECT_FALSE(view->mark()->isHidden());
   EXPECT_EQ(mark(), StatusMark(Kind::finished(), SidebarColor::systemRed()));
+  show(StatusLine::notification(StatusNotification{"", "done", StatusTime::min()}));
+  EXPECT_EQ(view->age()->toolTip.value_or("").ends_with(" since last update"), true);
   show(StatusLine::notification(StatusNotification{"", "done", {}}));
+  EXPECT_EQ(view->markIdentity(), "notice:-978307200");
   EXPECT_EQ(view->headline()->text(), "Notification");
   EXPECT_EQ(mark(), StatusMark(Kind::still(), SidebarColor::systemOrange()));
   EXPECT_FALSE(mark().label);
