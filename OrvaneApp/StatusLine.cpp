@@ -1,5 +1,7 @@
 #include "OrvaneApp/StatusLine.h"
 
+#include "OrvaneApp/ProgramStatus.h"
+
 namespace orvane {
 
 StatusUrgency statusUrgency(StatusJobState state) {
@@ -12,6 +14,12 @@ StatusUrgency statusUrgency(StatusJobState state) {
     case StatusJobState::clear: return StatusUrgency::other;
   }
   return StatusUrgency::other;
+}
+
+std::string StatusRecord::stateLabel() const {
+  if (isShellCommand && state == StatusJobState::working) return "Running";
+  // The two state enumerations share the activity model's order.
+  return std::string(ProgramStatus::label(static_cast<ProgramStatus::State>(state)));
 }
 
 std::string statusDisplayText(std::string_view text) {
