@@ -1,0 +1,565 @@
+#include "OrvaneApp/TerminalSidebarView.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "OrvaneApp/SidebarRowView.h"
+#include "platform/appkit/Window.h"
+// After the window, whose type the canvas uses.
+#include "OrvaneApp/TerminalWorkspacesView_test_util.h"
+#include "platform/dispatch/MainLoop.h"
+
+namespace orvane::terminal_sidebar_view_test {
+namespace {
+
+using platform::Point;
+using platform::View;
+using workspaces_test::TestCanvas;
+using workspaces_test::TestPane;
+
+class FakePane : public View, public TerminalSidebarPane {
+ public:
+  explicit FakePane(Kind kind, std::string title) : kind(kind) { content.title = std::move(title); }
+  Kind sidebarKind() const override { return kind; }
+  TerminalSidebarContent sidebarContent() const override {
+    auto c = content;
+    c.folded = folded;
+    return c;
+  }
+  bool isSidebarFocused() const override { return focused; }
+  std::string paneIdentifier() const override { return std::string(32, 'a'); }
+  bool sidebarJobsFolded() const override { return folded; }
+  void setSidebarJobsFolded(bool f) override { folded = f; }
+  void acknowledgeNotification() override { ++acknowledged; }
+  void clearFinishedSidebarEntries() override { ++cleared; }
+
+  Kind kind;
+  TerminalSidebarContent content;
+  bool focused = false;
+  bool folded = true;
+  int acknowledged = 0;
+  int cleared = 0;
+};
+
+// Counts what the list asks of each cell.
+class RecordingCells : public TerminalSidebarCells {
+ public:
+  struct Cell : View {
+    explicit Cell(bool header) : header(header) {}
+    bool header;
+    int configures = 0;
+    int ageUpdates = 0;
+    std::string title;
+    std::optional<TerminalSidebarCellConfiguration> configuration;
+  };
+  std::shared_ptr<View> makeTerminalCell() override { return std::make_shared<Cell>(false); }
+  bool isTerminalCell(const View& v) const override {
+    auto* c = dynamic_cast<const Cell*>(&v);
+    return c && !c->header;
+  }
+  void configure(View& v, const TerminalSidebarCellConfiguration& c) override {
+    auto& cell = dynamic_cast<Cell&>(v);
+    ++cell.configures;
+    cell.title = c.content.title;
+    cell.configuration = c;
+  }
+  void updateAges(View& v, const std::vector<std::string>&) override { ++dynamic_cast<Cell&>(v).ageUpdates; }
+  void setActiveTerminal(View&, bool) override {}
+  std::shared_ptr<View> makeHeaderCell() override { return std::make_shared<Cell>(true); }
+  bool isHeaderCell(const View& v) const override {
+    auto* c = dynamic_cast<const Cell*>(&v);
+    return c && c->header;
+  }
+  void configure(View& v, const TerminalSidebarHeaderConfiguration& c) override {
+    auto& cell = dynamic_cast<Cell&>(v);
+    ++cell.configures;
+    cell.title = c.title;
+    headerToggles[c.title] = c.onToggle;
+    headerStatus[c.title] = c.onStatus;
+  }
+  double terminalRowHeight(bool, const std::vector<StatusLine>* lines, double, bool) const override {
+    return 40 + (lines ? 20.0 * double(lines->size()) : 0);
+  }
+  std::map<std::string, std::function<void()>> headerToggles;
+  std::map<std::string, std::function<void()>> headerStatus;
+};
+
+class FakeHost : public TerminalSidebarHost {
+ public:
+  std::vector<std::shared_ptr<TerminalWorkspace>> sidebarWorkspaces() const override { return workspaces; }
+  size_t sidebarSelectedIndex() const override { return selected; }
+  void setCollapsed(bool collapsed, TerminalWorkspace& w) override {
+    w.sidebarCollapsed = collapsed;
+    ++collapseCalls;
+    refresh();
+  }
+  void setAllCollapsed(bool collapsed) override {
+    for (auto& w : workspaces) w->sidebarCollapsed = collapsed;
+    refresh();
+  }
+  void selectWorkspace(size_t index, bool) override { selected = index; }
+  std::vector<PaneMenu::Item> workspaceMenu(TerminalWorkspace&) override {
+    return {{false, "Rename Workspace…"}};
+  }
+  std::optional<std::vector<PaneMenu::Item>> sidebarEdgeMenu() override {
+    return std::vector<PaneMenu::Item>{{false, "New Terminal"}};
+  }
+  bool movePane(const std::shared_ptr<View>&, const std::shared_ptr<TerminalWorkspace>&, View*) override {
+    return true;
+  }
+  bool isCanvasFull(const WorkspaceCanvas& canvas) const override { return full.contains(&canvas); }
+  std::shared_ptr<View> sidebarInsertionAnchor(WorkspaceCanvas& canvas, const View&, View& relativeTo,
+                                               bool after) override {
+    const auto panes = canvas.panes();
+    for (size_t i = 0; i < panes.size(); ++i)
+      if (panes[i].get() == &relativeTo)
+        return after ? (i + 1 < panes.size() ? panes[i + 1] : nullptr) : panes[i];
+    return nullptr;
+  }
+  std::shared_ptr<WorkspaceCanvas> canvasOf(const View& pane) const override {
+    for (const auto& w : workspaces)
+      if (w->canvas()->hasPane(pane)) return w->canvas();
+    return nullptr;
+  }
+  const View* jobsSidebar() const override { return sidebar; }
+  void refreshJobsSidebar() override { ++jobsRefreshes; }
+  void refresh() {
+    if (auto l = list.lock()) l->update(workspaces, selected);
+  }
+
+  std::vector<std::shared_ptr<TerminalWorkspace>> workspaces;
+  size_t selected = 0;
+  int collapseCalls = 0;
+  int jobsRefreshes = 0;
+  std::set<const WorkspaceCanvas*> full;
+  const View* sidebar = nullptr;
+  std::weak_ptr<TerminalSidebarView> list;
+};
+
+struct Fixture : ::testing::Test {
+  std::shared_ptr<FakePane> pane(TerminalSidebarPane::Kind kind, const std::string& title) {
+    auto p = std::make_shared<FakePane>(kind, title);
+    return p;
+  }
+  std::shared_ptr<TerminalWorkspace> addWorkspace(std::vector<std::shared_ptr<FakePane>> panes,
+                                                  std::optional<std::string> title = std::nullopt,
+                                                  bool collapsed = false) {
+    std::vector<TestPane> column;
+    for (auto& p : panes) {
+      const auto kind = p->kind == TerminalSidebarPane::Kind::terminal ? OverviewPaneKind::terminal
+                                                                       : OverviewPaneKind::preview;
+      column.push_back(TestPane{p, kind, p->content.title});
+    }
+    auto w = std::make_shared<TerminalWorkspace>(TestCanvas::with({column}), std::move(title));
+    w->sidebarCollapsed = collapsed;
+    host->workspaces.push_back(w);
+    return w;
+  }
+  std::shared_ptr<FakePane> terminal(const std::string& title) {
+    return pane(TerminalSidebarPane::Kind::terminal, title);
+  }
+  void refresh() { list->update(host->workspaces, host->selected); }
+  RecordingCells::Cell& cell(int row) {
+    return dynamic_cast<RecordingCells::Cell&>(*list->table().cellView(row));
+  }
+  std::vector<std::string> titles() {
+    std::vector<std::string> out;
+    for (int r = 0; r < list->numberOfRows(); ++r) out.push_back(list->content(r)->title);
+    return out;
+  }
+  void SetUp() override {
+    host->list = list;
+    list->hostOf = [this](const WorkspaceCanvas&) { return host; };
+    list->setFrame(platform::makeRect(0, 0, 260, 400));
+    list->resizeSubviewsWithOldSize({});
+  }
+
+  std::shared_ptr<RecordingCells> cells = std::make_shared<RecordingCells>();
+  std::shared_ptr<TerminalSidebarView> list = TerminalSidebarView::make(cells);
+  std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
+};
+
+using TerminalSidebarViewTest = Fixture;
+
+TEST_F(TerminalSidebarViewTest, NoWorkspacesEmptiesTheTable) {
+  addWorkspace({terminal("a")});
+  refresh();
+  EXPECT_EQ(list->table().numberOfRows(), 2);
+  list->update({}, 0);
+  EXPECT_EQ(list->host(), nullptr);
+  EXPECT_EQ(list->table().numberOfRows(), 0);
+}
+
+TEST_F(TerminalSidebarViewTest, RowsFollowWorkspacesAndCollapse) {
+  auto a = terminal("a");
+  auto b = terminal("b");
+  auto p = pane(TerminalSidebarPane::Kind::preview, "page");
+  addWorkspace({a, b});
+  addWorkspace({p}, "Docs", true);
+  addWorkspace({}, "Empty");
+  refresh();
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Workspace 1", "a", "b", "Docs", "Empty"}));
+  EXPECT_TRUE(list->isGroupRow(0));
+  EXPECT_FALSE(list->isLastInWorkspace(1));
+  EXPECT_TRUE(list->isLastInWorkspace(2));
+  EXPECT_EQ(list->heightOfRow(4), 44);
+  EXPECT_EQ(dynamic_cast<SidebarHeaderRowView&>(*list->table().rowView(4)).cardSegment(), CardSegment::whole);
+  EXPECT_EQ(list->heightOfRow(2), 40 + WorkspaceCard::bottomExtra);
+  EXPECT_EQ(list->lastRow(*host->workspaces[0]), 2);
+  EXPECT_EQ(list->lastRow(*host->workspaces[2]), 4);
+  EXPECT_EQ(list->row(*b), 2);
+  EXPECT_EQ(list->row(*p), -1);
+  EXPECT_EQ(list->terminal(7), nullptr);
+  const auto summaries = list->workspaceSummaries();
+  ASSERT_EQ(summaries.size(), 3u);
+  EXPECT_EQ(summaries[1].panes.size(), 1u);  // collapsed, still listed for the rail
+  EXPECT_FALSE(summaries[1].expanded);
+}
+
+TEST_F(TerminalSidebarViewTest, UnchangedUpdateTouchesNoRow) {
+  auto a = terminal("a");
+  addWorkspace({a, terminal("b")});
+  refresh();
+  auto* header = &cell(0);
+  auto* row = &cell(1);
+  const int configures = row->configures;
+  refresh();
+  EXPECT_EQ(&cell(0), header);
+  EXPECT_EQ(&cell(1), row);
+  EXPECT_EQ(row->configures, configures);
+  EXPECT_EQ(header->configures, 1);
+}
+
+TEST_F(TerminalSidebarViewTest, ChangedRowsAreReconfiguredAndAgesUpdatedInPlace) {
+  auto a = terminal("a");
+  auto b = terminal("b");
+  a->content.lines = {StatusLine::notification({"n", "", {}})};
+  a->content.ages = {"1m"};
+  addWorkspace({a, b});
+  refresh();
+  auto* rowA = &cell(1);
+  auto* rowB = &cell(2);
+  const int configuresA = rowA->configures;
+
+  a->content.ages = {"2m"};
+  refresh();
+  EXPECT_EQ(&cell(1), rowA);
+  EXPECT_EQ(rowA->configures, configuresA);
+  EXPECT_EQ(rowA->ageUpdates, 1);
+
+  b->content.detail = "changed";
+  refresh();
+  EXPECT_EQ(&cell(2), rowB);
+  EXPECT_EQ(rowB->configures, 2);
+  EXPECT_EQ(rowA->configures, configuresA);
+}
+
+TEST_F(TerminalSidebarViewTest, RenamingReloadsOnlyThatHeader) {
+  addWorkspace({terminal("a")});
+  addWorkspace({terminal("b")}, "Two");
+  refresh();
+  auto* first = &cell(0);
+  auto* second = &cell(2);
+  auto* rowA = &cell(1);
+  host->workspaces[0]->title = "Renamed";
+  refresh();
+  EXPECT_EQ(cell(0).title, "Renamed");
+  EXPECT_GE(cell(0).configures + (first == &cell(0) ? 0 : 1), 2);
+  EXPECT_EQ(&cell(2), second);
+  EXPECT_EQ(second->configures, 1);
+  EXPECT_EQ(&cell(1), rowA);
+}
+
+TEST_F(TerminalSidebarViewTest, SelectionChangeReloadsOldAndNewHeaders) {
+  addWorkspace({terminal("a")});
+  addWorkspace({terminal("b")});
+  addWorkspace({terminal("c")});
+  refresh();
+  const int before[] = {cell(0).configures, cell(2).configures, cell(4).configures};
+  host->selected = 1;
+  refresh();
+  int total = 0;
+  for (int r : {0, 2, 4}) total += cell(r).configures;
+  EXPECT_EQ(total, before[0] + before[1] + before[2] + 2);
+  EXPECT_EQ(cell(4).configures, before[2]);
+}
+
+TEST_F(TerminalSidebarViewTest, CollapsingAnimatesOneBlock) {
+  auto w = addWorkspace({terminal("a"), terminal("a2"), terminal("b")});
+  refresh();
+  using A = TerminalSidebarTable::Animation;
+  host->setCollapsed(true, *w);
+  EXPECT_EQ(list->table().numberOfRows(), 1);
+  EXPECT_EQ(list->table().lastAnimation(), unsigned(A::fade | A::slideUp));
+  EXPECT_EQ(list->workspaceSummaries()[0].panes.size(), 3u);
+
+  list->reducesMotion = [] { return true; };
+  host->setCollapsed(false, *w);
+  EXPECT_EQ(list->table().numberOfRows(), 4);
+  EXPECT_EQ(list->table().lastAnimation(), 0u);
+  list->reducesMotion = nullptr;
+  host->setCollapsed(true, *w);
+  host->setCollapsed(false, *w);
+  EXPECT_EQ(list->table().lastAnimation(), unsigned(A::fade | A::slideDown));
+}
+
+TEST_F(TerminalSidebarViewTest, StructuralChangeReloadsWholeAndKeepsScroll) {
+  for (int i = 0; i < 6; ++i)
+    addWorkspace({terminal("t" + std::to_string(i)), terminal("u" + std::to_string(i))});
+  refresh();
+  list->scrollTo(100);
+  host->workspaces.erase(host->workspaces.begin() + 3);
+  refresh();
+  EXPECT_EQ(list->table().numberOfRows(), 15);
+  EXPECT_EQ(list->visibleRect().origin.y, 100);
+}
+
+TEST_F(TerminalSidebarViewTest, HeadingClipUnderPinnedHeader) {
+  for (int i = 0; i < 4; ++i) addWorkspace({terminal("a"), terminal("b"), terminal("c")});
+  list->setFrame(platform::makeRect(0, 0, 260, 200));
+  list->resizeSubviewsWithOldSize({});
+  refresh();
+  EXPECT_FALSE(list->headingMask());
+  const double secondHeader = list->table().rectOfRow(4).minY();
+  list->scrollTo(secondHeader + 0.4);
+  EXPECT_FALSE(list->headingMask());
+  list->scrollTo(secondHeader + 30);
+  ASSERT_TRUE(list->headingMask());
+  EXPECT_EQ(list->headingMask()->minY(), 46);  // the header's rectangle, spacing included
+  EXPECT_TRUE(list->table().isFloating(4));
+
+  const double thirdHeader = list->table().rectOfRow(8).minY();
+  list->scrollTo(thirdHeader - 10);
+  ASSERT_TRUE(list->headingMask());
+  EXPECT_DOUBLE_EQ(list->headingMask()->minY(), 10);
+}
+
+TEST_F(TerminalSidebarViewTest, RevealWorkspaceStatusPicksTheMostUrgentPane) {
+  auto quiet = terminal("quiet");
+  auto blocked = terminal("blocked");
+  auto failed = pane(TerminalSidebarPane::Kind::preview, "page");
+  failed->content.workspaceStatus.hasError = true;
+  auto w = addWorkspace({quiet, failed}, "W", true);
+  refresh();
+  std::vector<View*> selected;
+  list->onSelectTerminal = [&](View& v) { selected.push_back(&v); };
+  list->onSelectPreview = [&](View& v) { selected.push_back(&v); };
+  list->revealWorkspaceStatus(w);
+  EXPECT_FALSE(w->sidebarCollapsed);
+  EXPECT_EQ(selected, (std::vector<View*>{failed.get()}));
+
+  blocked->content.workspaceStatus.needsInput = true;
+  auto w2 = addWorkspace({quiet, blocked}, "W2", true);
+  selected.clear();
+  list->revealWorkspaceStatus(w2);
+  EXPECT_EQ(selected, (std::vector<View*>{blocked.get()}));
+}
+
+TEST_F(TerminalSidebarViewTest, ClicksAndMenus) {
+  auto a = terminal("a");
+  auto p = pane(TerminalSidebarPane::Kind::preview, "page");
+  auto w = addWorkspace({a, p});
+  refresh();
+  platform::Window window(platform::makeRect(0, 0, 260, 400));
+  window.setContentView(list);
+  list->setFrame(platform::makeRect(0, 0, 260, 400));
+  list->resizeSubviewsWithOldSize({});
+  window.displayIfNeeded();
+
+  std::vector<PaneMenu::Item> shown;
+  std::optional<bool> targetWhileOpen;
+  list->popUpMenu = [&](const std::vector<PaneMenu::Item>& items, const platform::MouseEvent&) {
+    shown = items;
+    targetWhileOpen = dynamic_cast<SidebarRowView&>(*list->table().rowView(1)).isContextMenuTarget();
+  };
+  const auto at = [&](int row) {
+    const auto rect = list->table().rectOfRow(row);
+    platform::MouseEvent e;
+    e.locationInWindow = list->table().convertPointTo({130, rect.minY() + 10}, nullptr);
+    return e;
+  };
+  list->tableContextMenu(at(1));
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[0].title, "Clear Activity");
+  EXPECT_EQ(shown[0].toolTip, "Remove finished entries and notifications. Keep running and blocked jobs.");
+  EXPECT_TRUE(shown[1].separator);
+  EXPECT_EQ(targetWhileOpen, true);
+  EXPECT_FALSE(dynamic_cast<SidebarRowView&>(*list->table().rowView(1)).isContextMenuTarget());
+  list->clearFinishedEntries();
+  EXPECT_EQ(a->cleared, 1);
+
+  list->tableContextMenu(at(2));
+  EXPECT_NE(shown.front().title, "Clear Activity");
+  list->tableContextMenu(at(0));
+  EXPECT_EQ(shown.front().title, "Rename Workspace…");
+  platform::MouseEvent below;
+  below.locationInWindow = list->table().convertPointTo({130, 380}, nullptr);
+  list->tableContextMenu(below);
+  EXPECT_EQ(shown.front().title, "New Terminal");
+
+  std::vector<View*> selected;
+  list->onSelectTerminal = [&](View& v) { selected.push_back(&v); };
+  auto press = at(1);
+  press.clickCount = 2;
+  list->tableMouseDown(press);
+  EXPECT_EQ(selected, (std::vector<View*>{a.get()}));
+  EXPECT_EQ(a->acknowledged, 1);
+  EXPECT_FALSE(a->folded);
+  EXPECT_EQ(cell(1).configuration->content.folded, false);
+
+  auto headerDouble = at(0);
+  headerDouble.clickCount = 2;
+  list->tableMouseDown(headerDouble);
+  EXPECT_TRUE(w->sidebarCollapsed);
+  list->currentModifiers = [] { return TerminalSidebarView::optionModifier; };
+  auto second = addWorkspace({terminal("b")}, "Two");
+  refresh();
+  cells->headerToggles["Workspace 1"]();  // Option on a collapsed one expands all
+  EXPECT_FALSE(w->sidebarCollapsed);
+  EXPECT_FALSE(second->sidebarCollapsed);
+  window.setContentView(nullptr);
+}
+
+TEST_F(TerminalSidebarViewTest, DropTargets) {
+  auto a = terminal("a");
+  auto b = terminal("b");
+  auto c = terminal("c");
+  auto first = addWorkspace({a, b});
+  auto last = addWorkspace({c}, "Last");
+  refresh();
+  platform::Window window(platform::makeRect(0, 0, 260, 400));
+  window.setContentView(list);
+  list->setFrame(platform::makeRect(0, 0, 260, 400));
+  list->resizeSubviewsWithOldSize({});
+  const auto rect = [&](int row) { return list->table().rectOfRow(row); };
+
+  auto drop = list->dropTarget({100, rect(1).maxY() - 2}, *c);
+  ASSERT_TRUE(drop);
+  EXPECT_EQ(drop->workspace, first);
+  EXPECT_EQ(drop->before.get(), b.get());
+  EXPECT_EQ(drop->marker, platform::makeRect(6, rect(2).minY() - 3, 248, 2));
+
+  drop = list->dropTarget({100, rect(3).minY() + 5}, *a);
+  ASSERT_TRUE(drop);
+  EXPECT_TRUE(drop->header);
+  EXPECT_EQ(drop->marker, rect(3).insetBy(6, 3));
+
+  drop = list->dropTarget({100, 390}, *a);
+  ASSERT_TRUE(drop);
+  EXPECT_EQ(drop->workspace, last);
+  EXPECT_EQ(drop->marker.minY(), rect(4).maxY() + 1);
+  last->sidebarCollapsed = true;
+  refresh();
+  drop = list->dropTarget({100, 390}, *a);
+  EXPECT_EQ(drop->marker.minY(), rect(3).maxY() - 1);
+
+  host->full.insert(first->canvas().get());
+  EXPECT_FALSE(list->dropTarget({100, rect(1).minY() + 2}, *c));
+  EXPECT_TRUE(list->dropTarget({100, rect(1).minY() + 2}, *b));
+
+  list->showDropTarget(drop);
+  EXPECT_EQ(list->dropMarker().superview(), &list->table());
+  EXPECT_EQ(list->dropMarker().hitTest({1, 1}), nullptr);
+  list->showDropTarget(std::nullopt);
+  EXPECT_EQ(list->dropMarker().superview(), nullptr);
+
+  auto band = list->workspaceDropTarget({100, -20});
+  ASSERT_TRUE(band);
+  EXPECT_EQ(band->before, first);
+  auto end = list->workspaceDropTarget({100, 390});
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->before, nullptr);
+  EXPECT_EQ(end->marker.marker.minY(), rect(list->numberOfRows() - 1).maxY() + 2);
+  EXPECT_FALSE(list->workspaceDropTarget({100, -50}));
+  window.setContentView(nullptr);
+}
+
+TEST_F(TerminalSidebarViewTest, ScrollsNearTheEdgesDuringADrag) {
+  for (int i = 0; i < 8; ++i) addWorkspace({terminal("a"), terminal("b")});
+  refresh();
+  platform::Window window(platform::makeRect(0, 0, 260, 400));
+  window.setContentView(list);
+  list->setFrame(platform::makeRect(0, 0, 260, 400));
+  list->resizeSubviewsWithOldSize({});
+  list->scrollDuringDrag({100, 10});
+  EXPECT_EQ(list->visibleRect().origin.y, 0);
+  list->scrollDuringDrag({100, 390});
+  EXPECT_EQ(list->visibleRect().origin.y, 12);
+  list->scrollDuringDrag({100, 200});
+  EXPECT_EQ(list->visibleRect().origin.y, 12);
+  const double limit = list->table().frame().size.height - 400;
+  list->scrollTo(limit - 5);
+  list->scrollDuringDrag({100, 390});
+  EXPECT_EQ(list->visibleRect().origin.y, limit);
+  window.setContentView(nullptr);
+}
+
+TEST_F(TerminalSidebarViewTest, ProcessPollFollowsVisibilityAndActivity) {
+  platform::TestClock clock;
+  const auto advance = [&](int seconds) {
+    clock.advance(std::chrono::seconds(seconds));
+    platform::MainLoop::runUntilIdle();
+  };
+  addWorkspace({terminal("a")});
+  bool active = true;
+  list->isApplicationActive = [&] { return active; };
+  refresh();
+  EXPECT_FALSE(list->processTimerInterval());  // in no window
+
+  platform::Window window(platform::makeRect(0, 0, 260, 400));
+  window.setContentView(list);
+  window.orderFront();
+  refresh();
+  EXPECT_EQ(list->processTimerInterval(), 1.0);
+  EXPECT_EQ(list->processTimerTolerance(), 0.3);
+
+  active = false;
+  advance(1);
+  EXPECT_EQ(list->processTimerInterval(), 5.0);
+  EXPECT_EQ(host->jobsRefreshes, 1);
+  advance(4);
+  EXPECT_EQ(host->jobsRefreshes, 1);
+  advance(1);
+  EXPECT_EQ(host->jobsRefreshes, 2);
+
+  active = true;
+  list->updateProcessMonitoring();
+  EXPECT_EQ(list->processTimerInterval(), 1.0);
+
+  list->setHidden(true);
+  advance(1);
+  EXPECT_FALSE(list->processTimerInterval());
+  window.setContentView(nullptr);
+}
+
+TEST(TerminalSidebarHelpersTest, SharedHelpers) {
+  using Color = TerminalSidebarView::Color;
+  EXPECT_TRUE(TerminalSidebarView::isDark(false, false, Color{1, 1, 1, 1}));
+  EXPECT_FALSE(TerminalSidebarView::isDark(false, true, Color{0, 0, 0, 1}));
+  EXPECT_TRUE(TerminalSidebarView::isDark(true, true, Color{0, 0, 0, 1}));
+  EXPECT_EQ(TerminalSidebarView::secondaryColor(true), (Color{1, 1, 1, 0.68}));
+  EXPECT_EQ(TerminalSidebarView::secondaryColor(false), (Color{0, 0, 0, 0.5}));
+  EXPECT_EQ(TerminalSidebarView::disclosureChevron(true), TerminalSidebarView::disclosureChevron(true));
+  EXPECT_NE(TerminalSidebarView::disclosureChevron(true), TerminalSidebarView::disclosureChevron(false));
+  const Date now{};
+  EXPECT_EQ(TerminalSidebarView::age(now - std::chrono::seconds(90), now),
+            ProgramStatus::compactDuration(90));
+}
+
+TEST(TerminalSidebarDropMarkerTest, HeaderAndLineLooks) {
+  TerminalSidebarDropMarker marker(platform::makeRect(0, 0, 100, 20));
+  auto line = marker.drawing();
+  EXPECT_EQ(line.radius, 1);
+  EXPECT_EQ(line.fillAlpha, 1);
+  EXPECT_FALSE(line.stroked);
+  marker.isHeader = true;
+  auto header = marker.drawing();
+  EXPECT_EQ(header.radius, 6);
+  EXPECT_EQ(header.fillAlpha, 0.15);
+  EXPECT_TRUE(header.stroked);
+  EXPECT_EQ(header.path, platform::makeRect(0.5, 0.5, 99, 19));
+}
+
+}  // namespace
+}  // namespace orvane::terminal_sidebar_view_test
