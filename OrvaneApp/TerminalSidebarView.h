@@ -228,7 +228,8 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   std::function<void(const std::vector<PaneMenu::Item>&, const platform::MouseEvent&)> popUpMenu;
   // A press on blank space: the window moves or zooms.
   std::function<void(const platform::MouseEvent&)> moveOrZoomWindow;
-  // A press on a row: starts the drag or click of Part of the drag code.
+  // A press on a row starts a drag that ends as a click, a move or a
+  // paste; the pane's by default, the workspace's through its owner.
   std::function<void(const std::shared_ptr<platform::View>& pane, const std::shared_ptr<platform::View>& cell,
                      const platform::MouseEvent& event, std::function<void()> onClick)>
       trackPaneDrag;

@@ -6,6 +6,7 @@
 // again.
 #include <algorithm>
 
+#include "OrvaneApp/TerminalSidebarDrag.h"
 #include "OrvaneApp/TerminalSidebarView.h"
 #include "OrvaneApp/TerminalSidebarViewItem.h"
 
@@ -214,6 +215,11 @@ void TerminalSidebarView::tableMouseDown(const platform::MouseEvent& event) {
     };
     if (trackPaneDrag) {
       trackPaneDrag(pane, table_->cellView(r), event, click);
+    } else if (window() != nullptr) {
+      platform::Event press;
+      press.type = platform::EventType::leftMouseDown;
+      press.mouse = event;
+      TerminalSidebarDrag::track(pane, self.lock(), table_->cellView(r), std::nullopt, press, click, {});
     } else {
       click();
     }
