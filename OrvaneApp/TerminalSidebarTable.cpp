@@ -244,6 +244,14 @@ void TerminalSidebarTable::trackHover(std::optional<platform::Point> locationInW
   setHoveredRow(visible_.contains(point) ? rowUnderPointer(point) : -1);
 }
 
+void TerminalSidebarTable::updateTrackingAreas() {
+  using namespace platform;
+  hover_ = TrackingArea{{},
+                        kTrackingMouseEnteredAndExited | kTrackingMouseMoved | kTrackingActiveInKeyWindow |
+                            kTrackingInVisibleRect,
+                        this};
+}
+
 void TerminalSidebarTable::mouseMoved(const platform::MouseEvent& event) {
   trackHover(event.locationInWindow);
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/appkit/TrackingArea.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
@@ -99,6 +100,10 @@ class TerminalSidebarTable : public platform::View {
   void rightMouseDown(const platform::MouseEvent& event) override;
   bool mouseDownCanMoveWindow() const { return false; }
 
+  // The one hover area, replaced whenever the areas are updated.
+  void updateTrackingAreas();
+  const std::optional<platform::TrackingArea>& hoverTrackingArea() const { return hover_; }
+
   void layout() override;
 
  private:
@@ -124,6 +129,7 @@ class TerminalSidebarTable : public platform::View {
   std::optional<int> contextMenuRow_;
   int hoveredRow_ = -1;
   unsigned lastAnimation_ = 0;
+  std::optional<platform::TrackingArea> hover_;
 };
 
 }  // namespace orvane

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "OrvaneApp/ActivityList.h"
 #include "OrvaneApp/PaneIcon.h"
 #include "OrvaneApp/PaneMenu.h"
 #include "OrvaneApp/SidebarRailView.h"
@@ -33,6 +34,7 @@
 
 namespace orvane {
 
+class JobsSidebarTerminal;
 class WorkspaceCanvas;
 
 // What the list asks of a terminal or preview pane view.
@@ -154,6 +156,8 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   static bool isDark(bool native, bool darkAppearance, Color foreground);
   static PaneIcon::Image disclosureChevron(bool collapsed);
   static std::string age(Date since, Date now);
+  // The entry's pane while it lives and is a terminal.
+  static std::shared_ptr<JobsSidebarTerminal> entryTerminal(const ActivityList::Entry& entry);
 
   // Feeding.
   void update(const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces, size_t selected);

@@ -3,6 +3,7 @@
 // chevron and the compact age text.
 #include <memory>
 
+#include "OrvaneApp/JobsSidebarView.h"
 #include "OrvaneApp/TerminalProcessIdentity.h"
 #include "OrvaneApp/TerminalSidebarView.h"
 
@@ -29,6 +30,10 @@ PaneIcon::Image TerminalSidebarView::disclosureChevron(bool collapsed) {
 
 std::string TerminalSidebarView::age(Date since, Date now) {
   return ProgramStatus::compactDuration(std::chrono::duration<double>(now - since).count());
+}
+
+std::shared_ptr<JobsSidebarTerminal> TerminalSidebarView::entryTerminal(const ActivityList::Entry& entry) {
+  return std::dynamic_pointer_cast<JobsSidebarTerminal>(entry.pane.lock());
 }
 
 }  // namespace orvane
