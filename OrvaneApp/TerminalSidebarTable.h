@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/appkit/TrackingArea.h"
@@ -43,6 +44,7 @@ class TerminalSidebarTable : public platform::View {
 
   TerminalSidebarTable();
   bool isFlipped() const override { return true; }
+  std::string_view accessibilityLabel() const { return "Terminals grouped by workspace"; }
 
   DataSource* dataSource = nullptr;  // the list, which outlives its table
   std::weak_ptr<TerminalSidebarView> sidebar;
