@@ -50,9 +50,16 @@ struct StatusRecord {
   bool isCompletionTracked = false;
   std::string statusText;
   std::string summary;
+  std::string id;
+  int taskDepth = 0;
+  bool tasksFoldable = false;
+  bool descendantWorking = false;
+  std::optional<double> elapsedSeconds;  // of a running shell command
 
   bool isActive() const { return state == StatusJobState::working || state == StatusJobState::blocked; }
   bool isWorking() const { return state == StatusJobState::working && !isShellCommand; }
+  // The state as rows name it: a running shell command is "Running".
+  std::string stateLabel() const;
   friend bool operator==(const StatusRecord&, const StatusRecord&) = default;
 };
 
@@ -87,7 +94,9 @@ class StatusLine {
     friend bool operator==(const Record&, const Record&) = default;
   };
 
-  static StatusLine record(StatusRecord record, std::string name) { return StatusLine(Record{std::move(record), std::move(name)}); }
+  static StatusLine record(StatusRecord record, std::string name) {
+    return StatusLine(Record{std::move(record), std::move(name)});
+  }
   static StatusLine notification(StatusNotification n) { return StatusLine(std::move(n)); }
   static StatusLine context(StatusContext c) { return StatusLine(std::move(c)); }
 

@@ -1,0 +1,65 @@
+// The plain controls inside the sidebar's cells: a borderless button with
+// a title or a symbol image and its accessibility texts, and an image view
+// for pane icons. Both keep what they show as values that the backend
+// draws and tests read.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "OrvaneApp/PaneIcon.h"
+#include "OrvaneApp/SidebarColor.h"
+#include "OrvaneApp/SidebarLabel.h"
+#include "platform/appkit/View.h"
+
+namespace orvane {
+
+class SidebarButton : public platform::View {
+ public:
+  using View::View;
+  bool isFlipped() const override { return true; }
+
+  std::string title;
+  PaneIcon::Image image;
+  std::optional<SidebarColor> contentTint;
+  std::optional<SidebarFont> font;
+  bool bordered = false;
+  bool inlineBezel = false;
+  bool refusesFirstResponder = true;
+  SidebarLabel::Alignment alignment = SidebarLabel::Alignment::center;
+  std::optional<std::string> toolTip;
+  std::optional<std::string> accessibilityLabel;
+  std::optional<std::string> accessibilityValue;
+  std::optional<std::string> accessibilityHelp;
+  std::function<void()> action;
+
+  bool acceptsFirstResponder() const override { return !refusesFirstResponder; }
+  // Sends the action, as a finished click does.
+  void performClick() {
+    if (action) action();
+  }
+  // A press stays with the button, which sends its action on release.
+  void mouseDown(const platform::MouseEvent&) override {}
+  void mouseUp(const platform::MouseEvent& event) override;
+
+  // The fold chevrons of sidebar rows, one image object for each state.
+  static const PaneIcon::Image& disclosureChevron(bool collapsed);
+  // A system symbol at a point size, medium weight.
+  static PaneIcon::Image symbol(const std::string& name, double pointSize);
+};
+
+class SidebarImageView : public platform::View {
+ public:
+  enum class Scaling { none, proportionallyUpOrDown };
+  using View::View;
+  bool isFlipped() const override { return true; }
+
+  PaneIcon::Image image;
+  Scaling scaling = Scaling::proportionallyUpOrDown;
+  bool centred = true;
+  std::optional<SidebarColor> contentTint;
+  bool isAccessibilityElement = true;
+};
+
+}  // namespace orvane
