@@ -5,7 +5,7 @@
 #include <map>
 #include <ranges>
 
-#include "OrvaneApp/ShellCommandActivity.h"
+#include "OrvaneApp/TerminalCellView.h"
 #include "OrvaneApp/TerminalProcessIdentity.h"
 #include "OrvaneApp/WorkingDirectoryStore.h"
 
@@ -173,6 +173,11 @@ StatusRecord sidebarStatusRecord(const ProgramStatus& status, double uptime) {
   record.isCompletionTracked = status.isCompletionTracked;
   record.statusText = status.statusText();
   record.summary = status.summary(uptime);
+  record.id = status.id;
+  record.taskDepth = status.taskDepth;
+  record.tasksFoldable = status.tasksFoldable;
+  record.descendantWorking = status.descendantWorking;
+  if (status.isShellCommand) record.elapsedSeconds = status.elapsedSeconds(uptime);
   return record;
 }
 
@@ -281,49 +286,13 @@ TerminalSidebarContent TerminalSidebarContent::makePreview(const PreviewState& s
   return row;
 }
 
-std::string_view TerminalSidebarContent::label(Progress::State state) {
-  switch (state) {
-    case Progress::State::normal:
-      return "Running";
-    case Progress::State::error:
-      return "Error";
-    case Progress::State::indeterminate:
-      return "Working";
-    case Progress::State::paused:
-      return "Paused";
-  }
-  return "Running";
-}
-
-std::vector<std::string> TerminalSidebarContent::details(const std::string& subtitle,
-                                                         const std::optional<std::string>& alias,
-                                                         bool running, std::optional<int> failure,
-                                                         const std::optional<Progress>& progress,
-                                                         const std::optional<Preview>& preview,
-                                                         const std::vector<StatusLine>& lines) {
-  std::vector<std::string> out{subtitle};
-  if (alias) out.push_back("Alias @" + *alias);
-  if (running) out.push_back("Command running");
-  if (failure) out.push_back(ShellCommandActivity::failureText(*failure));
-  if (progress) {
-    std::string text = "Progress: " + std::string(label(progress->state));
-    if (progress->percent) text += " " + std::to_string(*progress->percent) + "%";
-    out.push_back(std::move(text));
-  }
-  if (preview) {
-    if (preview->loading) out.push_back("Loading");
-    if (preview->failure) out.push_back("The page did not load: " + *preview->failure);
-    if (preview->errors == 1) out.push_back("1 console error");
-    if (preview->errors != 0 && preview->errors != 1)
-      out.push_back(std::to_string(preview->errors) + " console errors");
-  }
-  for (const StatusLine& line : lines) out.push_back(line.summary());
-  return out;
-}
-
 std::string TerminalSidebarContent::tooltip() const {
   std::string text = title;
-  for (const std::string& line : details(subtitle, alias, running, failure, progress, preview, lines))
+  std::optional<TerminalCellView::Preview> facts;
+  if (preview)
+    facts = TerminalCellView::Preview{preview->loading, preview->failure, preview->errors, preview->icon};
+  for (const std::string& line :
+       TerminalCellView::details(subtitle, alias, running, failure, progress, facts, lines))
     text += "\n" + line;
   return text;
 }

@@ -206,14 +206,5 @@ TEST(TerminalSidebarContentTest, EqualityFollowsIconObjects) {
   EXPECT_NE(TerminalSidebarContent::makePreview(state), TerminalSidebarContent::makePreview(other));
 }
 
-TEST(TerminalSidebarContentTest, Details) {
-  const auto details = TerminalSidebarContent::details(
-      "sub", std::nullopt, true, 2, Progress{Progress::State::paused, 30}, std::nullopt, {});
-  ASSERT_EQ(details.size(), 4u);
-  EXPECT_EQ(details[1], "Command running");
-  EXPECT_EQ(details[3], "Progress: Paused 30%");
-  EXPECT_EQ(TerminalSidebarContent::label(Progress::State::indeterminate), "Working");
-}
-
 }  // namespace
 }  // namespace orvane

@@ -21,35 +21,6 @@ class ClipView : public platform::View {
   bool isFlipped() const override { return true; }
 };
 
-// Until the sidebar's own cells are joined: empty views of fixed heights.
-class PlainCells : public TerminalSidebarCells {
- public:
-  class Cell : public platform::View {
-   public:
-    explicit Cell(bool header) : header(header) {}
-    bool isFlipped() const override { return true; }
-    const bool header;
-  };
-  std::shared_ptr<platform::View> makeTerminalCell() override { return std::make_shared<Cell>(false); }
-  bool isTerminalCell(const platform::View& view) const override {
-    auto* cell = dynamic_cast<const Cell*>(&view);
-    return cell != nullptr && !cell->header;
-  }
-  void configure(platform::View&, const TerminalSidebarCellConfiguration&) override {}
-  void updateAges(platform::View&, const std::vector<std::string>&) override {}
-  void setActiveTerminal(platform::View&, bool) override {}
-  std::shared_ptr<platform::View> makeHeaderCell() override { return std::make_shared<Cell>(true); }
-  bool isHeaderCell(const platform::View& view) const override {
-    auto* cell = dynamic_cast<const Cell*>(&view);
-    return cell != nullptr && cell->header;
-  }
-  void configure(platform::View&, const TerminalSidebarHeaderConfiguration&) override {}
-  double terminalRowHeight(bool progress, const std::vector<StatusLine>* lines, double,
-                           bool detail) const override {
-    return 28 + (detail ? 16 : 0) + (progress ? 8 : 0) + (lines ? 22.0 * double(lines->size()) : 0);
-  }
-};
-
 ActivitySidebarStatus railStatus(const WorkspaceSidebarStatus& status) {
   ActivitySidebarStatus out{status.hasNotification,
                             status.needsInput,
@@ -74,7 +45,7 @@ std::string railDetail(const TerminalSidebarContent& content) {
 
 std::shared_ptr<TerminalSidebarView> TerminalSidebarView::make(std::shared_ptr<TerminalSidebarCells> cells) {
   std::shared_ptr<TerminalSidebarView> view(
-      new TerminalSidebarView(cells ? std::move(cells) : std::make_shared<PlainCells>()));
+      new TerminalSidebarView(cells ? std::move(cells) : standardCells()));
   view->setUp();
   return view;
 }
@@ -263,6 +234,7 @@ bool TerminalSidebarView::headerActiveCollapsed(const Item& item) const {
 
 void TerminalSidebarView::configure(platform::View& cell, const Item& item) {
   TerminalSidebarCellConfiguration c;
+  c.dark = darkAppearance;
   c.icon = PaneIcon::icon(item.content.iconSource());
   c.leadingInset = SidebarLayoutMetrics::terminalLeadingInset;
   c.sidebarCard = true;
@@ -300,6 +272,7 @@ void TerminalSidebarView::configure(platform::View& cell, const Item& item) {
 
 void TerminalSidebarView::configureHeader(platform::View& cell, const Item& item) {
   TerminalSidebarHeaderConfiguration c;
+  c.dark = darkAppearance;
   c.title = item.content.title;
   c.active = item.index == selected_;
   c.collapsed = item.collapsed;

@@ -24,6 +24,7 @@
 #include "OrvaneApp/ActivityList.h"
 #include "OrvaneApp/PaneIcon.h"
 #include "OrvaneApp/PaneMenu.h"
+#include "OrvaneApp/SidebarColor.h"
 #include "OrvaneApp/SidebarRailView.h"
 #include "OrvaneApp/TerminalSidebarContent.h"
 #include "OrvaneApp/TerminalSidebarDropMarker.h"
@@ -93,6 +94,7 @@ class TerminalSidebarHost {
 
 // The data a terminal cell is configured with.
 struct TerminalSidebarCellConfiguration {
+  bool dark = false;  // the table's effective appearance
   PaneIcon icon;
   double leadingInset = 0;
   bool sidebarCard = true;
@@ -107,6 +109,7 @@ struct TerminalSidebarCellConfiguration {
 };
 
 struct TerminalSidebarHeaderConfiguration {
+  bool dark = false;
   std::string title;
   bool active = false;
   bool collapsed = false;
@@ -142,19 +145,19 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   static constexpr double dragBand = 44, dragEdge = 24, dragStep = 12;
   static constexpr uint32_t optionModifier = 1u << 19;
 
+  // Without a factory the rows get the sidebar's terminal and header cells.
   static std::shared_ptr<TerminalSidebarView> make(std::shared_ptr<TerminalSidebarCells> cells = nullptr);
+  static std::shared_ptr<TerminalSidebarCells> standardCells();
   ~TerminalSidebarView() override;
   bool isFlipped() const override { return true; }
 
-  // The shared helpers of the sidebar's views.
-  struct Color {
-    double red = 0, green = 0, blue = 0, alpha = 1;
-    friend bool operator==(const Color&, const Color&) = default;
-  };
-  // "OrvaneSidebarSecondary" in the given appearance.
-  static Color secondaryColor(bool darkAppearance);
-  static bool isDark(bool native, bool darkAppearance, Color foreground);
-  static PaneIcon::Image disclosureChevron(bool collapsed);
+  // The shared helpers of the sidebar's views (the disclosure chevron is
+  // `SidebarButton::disclosureChevron`).
+  // "OrvaneSidebarSecondary" as the given appearance shows it.
+  static SidebarColor secondaryColor(bool darkAppearance);
+  // Sidebars that follow the terminal theme pass `native` false and the
+  // theme's foreground: a light foreground means a dark background.
+  static bool isDark(bool native, bool darkAppearance, const SidebarColor& foreground);
   static std::string age(Date since, Date now);
   // The entry's pane while it lives and is a terminal.
   static std::shared_ptr<JobsSidebarTerminal> entryTerminal(const ActivityList::Entry& entry);

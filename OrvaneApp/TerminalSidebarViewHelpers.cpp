@@ -1,6 +1,6 @@
 // The small helpers that the sidebar's views, the activity list and the
-// rail share: the secondary text colour, the dark test, the disclosure
-// chevron and the compact age text.
+// rail share: the secondary text colour, the dark test, the compact age
+// text and an activity entry's terminal.
 #include <memory>
 
 #include "OrvaneApp/JobsSidebarView.h"
@@ -9,23 +9,14 @@
 
 namespace orvane {
 
-TerminalSidebarView::Color TerminalSidebarView::secondaryColor(bool darkAppearance) {
-  return darkAppearance ? Color{1, 1, 1, 0.68} : Color{0, 0, 0, 0.5};
+SidebarColor TerminalSidebarView::secondaryColor(bool darkAppearance) {
+  return darkAppearance ? SidebarColor::rgba(1, 1, 1, 0.68) : SidebarColor::rgba(0, 0, 0, 0.5);
 }
 
-bool TerminalSidebarView::isDark(bool native, bool darkAppearance, Color foreground) {
+bool TerminalSidebarView::isDark(bool native, bool darkAppearance, const SidebarColor& foreground) {
   if (native) return darkAppearance;
-  return TerminalProcessIdentity::relativeLuminance({foreground.red, foreground.green, foreground.blue}) >
-         0.4;
-}
-
-// Made once per process, so a button can tell whether its image changed.
-PaneIcon::Image TerminalSidebarView::disclosureChevron(bool collapsed) {
-  static const PaneIcon::Image right =
-      std::make_shared<const PaneImage>(PaneImage{PaneImage::Symbol{"chevron.right", 9}});
-  static const PaneIcon::Image down =
-      std::make_shared<const PaneImage>(PaneImage{PaneImage::Symbol{"chevron.down", 9}});
-  return collapsed ? right : down;
+  const SidebarColor::RGBA c = foreground.resolved(darkAppearance);
+  return TerminalProcessIdentity::relativeLuminance({c[0], c[1], c[2]}) > 0.4;
 }
 
 std::string TerminalSidebarView::age(Date since, Date now) {

@@ -4,7 +4,9 @@
 
 #include <map>
 
+#include "OrvaneApp/TerminalCellView.h"
 #include "OrvaneApp/TerminalSidebarView_test_util.h"
+#include "OrvaneApp/WorkspaceHeaderCell.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane::terminal_sidebar_test {
@@ -369,14 +371,12 @@ TEST_F(TerminalSidebarViewTest, ProcessPollFollowsVisibilityAndActivity) {
 }
 
 TEST(TerminalSidebarHelpersTest, SharedHelpers) {
-  using Color = TerminalSidebarView::Color;
-  EXPECT_TRUE(TerminalSidebarView::isDark(false, false, Color{1, 1, 1, 1}));
-  EXPECT_FALSE(TerminalSidebarView::isDark(false, true, Color{0, 0, 0, 1}));
-  EXPECT_TRUE(TerminalSidebarView::isDark(true, true, Color{0, 0, 0, 1}));
-  EXPECT_EQ(TerminalSidebarView::secondaryColor(true), (Color{1, 1, 1, 0.68}));
-  EXPECT_EQ(TerminalSidebarView::secondaryColor(false), (Color{0, 0, 0, 0.5}));
-  EXPECT_EQ(TerminalSidebarView::disclosureChevron(true), TerminalSidebarView::disclosureChevron(true));
-  EXPECT_NE(TerminalSidebarView::disclosureChevron(true), TerminalSidebarView::disclosureChevron(false));
+  EXPECT_TRUE(TerminalSidebarView::isDark(false, false, SidebarColor::rgba(1, 1, 1)));
+  EXPECT_FALSE(TerminalSidebarView::isDark(false, true, SidebarColor::rgba(0, 0, 0)));
+  EXPECT_TRUE(TerminalSidebarView::isDark(true, true, SidebarColor::rgba(0, 0, 0)));
+  EXPECT_FALSE(TerminalSidebarView::isDark(true, false, SidebarColor::rgba(1, 1, 1)));
+  EXPECT_EQ(TerminalSidebarView::secondaryColor(true).resolved(true), (SidebarColor::RGBA{1, 1, 1, 0.68}));
+  EXPECT_EQ(TerminalSidebarView::secondaryColor(false).resolved(false), (SidebarColor::RGBA{0, 0, 0, 0.5}));
   const Date now{};
   EXPECT_EQ(TerminalSidebarView::age(now - std::chrono::seconds(90), now),
             ProgramStatus::compactDuration(90));
@@ -394,6 +394,43 @@ TEST(TerminalSidebarDropMarkerTest, HeaderAndLineLooks) {
   EXPECT_EQ(header.fillAlpha, 0.15);
   EXPECT_TRUE(header.stroked);
   EXPECT_EQ(header.path, platform::makeRect(0.5, 0.5, 99, 19));
+}
+
+}  // namespace
+}  // namespace orvane::terminal_sidebar_test
+
+namespace orvane::terminal_sidebar_test {
+namespace {
+
+TEST(TerminalSidebarStandardCellsTest, RowsShowTheSidebarsCells) {
+  auto list = TerminalSidebarView::make();
+  auto host = std::make_shared<FakeHost>();
+  list->hostOf = [host](const WorkspaceCanvas&) { return host; };
+  list->setFrame(platform::makeRect(0, 0, 260, 400));
+  list->resizeSubviewsWithOldSize({});
+  auto pane = std::make_shared<FakePane>(TerminalSidebarPane::Kind::terminal, "vim");
+  pane->folded = false;
+  pane->content.lines = {StatusLine::notification({"Done", "", {}})};
+  pane->content.ages = {"1m"};
+  auto workspace = std::make_shared<TerminalWorkspace>(
+      TestCanvas::with({{TestPane{pane, OverviewPaneKind::terminal, "p"}}}), "Work");
+  workspace->sidebarCollapsed = false;
+  host->workspaces = {workspace};
+  list->update(host->workspaces, 0);
+
+  auto* header = dynamic_cast<WorkspaceHeaderCell*>(list->table().cellView(0).get());
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->terminalCount(), 1);
+  auto* cell = dynamic_cast<TerminalCellView*>(list->table().cellView(1).get());
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->lineViews().size(), 1u);
+  EXPECT_EQ(list->heightOfRow(1), TerminalCellView::height(false, pane->content.lines, 260, false, true) +
+                                      WorkspaceCard::bottomExtra);
+
+  pane->content.ages = {"2m"};
+  list->update(host->workspaces, 0);
+  EXPECT_EQ(list->table().cellView(1).get(), cell);
+  EXPECT_EQ(cell->lineViews()[0]->age()->text(), "2m");
 }
 
 }  // namespace
