@@ -5,6 +5,7 @@
 #include <map>
 #include <ranges>
 
+#include "OrvaneApp/TerminalActivity.h"
 #include "OrvaneApp/TerminalCellView.h"
 #include "OrvaneApp/TerminalProcessIdentity.h"
 #include "OrvaneApp/WorkingDirectoryStore.h"
@@ -265,6 +266,41 @@ TerminalSidebarContent TerminalSidebarContent::terminal(const TerminalState& sta
   }
   row.workspaceStatus = terminalStatus(state, tasks, extra, row.failure.has_value());
   return row;
+}
+
+void TerminalSidebarContent::readActivity(const TerminalActivity& activity, TerminalState& state) {
+  const TerminalContextStore& context = activity.context();
+  const ProgramStatusStore& store = activity.programStatus();
+  if (const auto remote = context.remoteHost()) {
+    state.remoteHost = remote->host;
+    state.remoteDirectory = remote->cwd;
+  }
+  state.remoteKind = context.remoteKind();
+  state.hasRemoteShell = context.hasRemoteShell();
+  if (const auto presentation = context.presentation()) state.presentationRunning = presentation->running;
+  state.isClearedProgressError = activity.isClearedProgressError();
+  state.sidebarProgress = activity.sidebarProgress();
+  state.reportedProgress = activity.reportedProgress();
+  state.sidebarCommandRunning = activity.sidebarCommandRunning();
+  state.sidebarCommandFailure = activity.sidebarCommandFailure();
+  state.sidebarTaskRecords = activity.sidebarTaskRecords();
+  if (const auto presentation = store.presentation(activity.collapsedReportedTasks())) {
+    state.presentationRows = presentation->rows();
+    state.countable = presentation->countable();
+  }
+  state.shellCommandRecords = activity.shellCommandRecords();
+  state.transferRecords = activity.transferRecords();
+  if (const auto shown = activity.sidebarContext())
+    state.sidebarContext = StatusContext{shown->headline, shown->detail, shown->updatedAt,
+                                         shown->running,  shown->failed, shown->program};
+  state.isClearedAttention = [&activity](const ProgramStatus& record) {
+    return activity.isClearedAttention(record);
+  };
+  state.hasCommandReports = store.hasCommandReports();
+  if (const auto unnamed = store.records().find(""); unnamed != store.records().end())
+    state.unnamedRecord = unnamed->second;
+  state.commandRunning = activity.sessionSnapshot().commandRunning;
+  state.notification = activity.sessionSnapshot().notification;
 }
 
 TerminalSidebarContent TerminalSidebarContent::makePreview(const PreviewState& state) {

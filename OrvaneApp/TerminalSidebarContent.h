@@ -26,6 +26,8 @@
 
 namespace orvane {
 
+class TerminalActivity;
+
 struct TerminalSidebarContent {
   using Progress = TerminalSessionMetadata::Progress;
 
@@ -74,6 +76,12 @@ struct TerminalSidebarContent {
     bool commandRunning = false;
     std::optional<TerminalSessionMetadata::Notification> notification;
   };
+
+  // Fills the fields a terminal's activity model, its program status and
+  // context stores give; the view's own fields are left as they are. The
+  // state asks the activity about cleared records: build the row before
+  // the activity changes.
+  static void readActivity(const TerminalActivity& activity, TerminalState& state);
 
   struct PreviewState {
     enum class Load { idle, loading, loaded, failed };

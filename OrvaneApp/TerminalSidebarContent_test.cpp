@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "OrvaneApp/ProgramStatusMessage.h"
+#include "OrvaneApp/TerminalActivity.h"
 #include "OrvaneApp/WorkingDirectoryStore.h"
 
 namespace orvane {
@@ -204,6 +206,38 @@ TEST(TerminalSidebarContentTest, EqualityFollowsIconObjects) {
   auto other = state;
   other.favicon = std::make_shared<const PaneImage>(PaneImage{PaneImage::Picture{"a"}});
   EXPECT_NE(TerminalSidebarContent::makePreview(state), TerminalSidebarContent::makePreview(other));
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+TEST(TerminalSidebarContentActivityTest, AFreshActivityGivesAQuietRow) {
+  TerminalActivity activity;
+  TerminalSidebarContent::TerminalState state;
+  state.paneTitle = "zsh";
+  TerminalSidebarContent::readActivity(activity, state);
+  const auto row = TerminalSidebarContent::terminal(state);
+  EXPECT_TRUE(row.lines.empty());
+  EXPECT_EQ(row.workspaceStatus, WorkspaceSidebarStatus{});
+  EXPECT_FALSE(row.progress);
+}
+
+TEST(TerminalSidebarContentActivityTest, ReportedJobsBecomeLines) {
+  TerminalActivity activity;
+  activity.receive(ProgramStatusMessage::fromJSON(R"({"id":"build","state":"working"})").value(), false);
+  activity.receive(ProgramStatusMessage::fromJSON(R"({"id":"ask","state":"blocked"})").value(), false);
+  TerminalSidebarContent::TerminalState state;
+  TerminalSidebarContent::readActivity(activity, state);
+  const auto row = TerminalSidebarContent::terminal(state);
+  ASSERT_EQ(row.lines.size(), 2u);
+  std::set<std::string> names;
+  for (const StatusLine& line : row.lines) names.insert(line.asRecord()->name);
+  EXPECT_EQ(names, (std::set<std::string>{"ask", "build"}));
+  EXPECT_EQ(row.workspaceStatus.working, 1);
+  EXPECT_EQ(row.ages.size(), 2u);
 }
 
 }  // namespace
