@@ -194,9 +194,6 @@ void TerminalSidebarDrag::track(const std::shared_ptr<View>& pane,
   std::weak_ptr<View> weakView = view;
   std::weak_ptr<TerminalSidebarView> weakList = list;
   const bool fromList = list != nullptr;
-  const auto listPoint = [window](TerminalSidebarView& l, Point screen) {
-    return l.convertPointFrom(fromScreen(*window, screen), nullptr);
-  };
   auto finish = [drag, weakList] {
     if (auto l = weakList.lock()) l->showDropTarget(std::nullopt);
     drag->picture.reset();
@@ -207,7 +204,7 @@ void TerminalSidebarDrag::track(const std::shared_ptr<View>& pane,
     auto l = weakList.lock();
     if (!paneView) return finish();
     if (final) {
-      const auto target = l ? l->dropTarget(listPoint(*l, p), *paneView) : std::nullopt;
+      const auto target = l ? l->dropTarget(p, *paneView) : std::nullopt;
       auto* moving = dynamic_cast<TerminalSidebarPane*>(paneView.get());
       if (target) {
         const bool noSurface = moving && moving->sidebarKind() == TerminalSidebarPane::Kind::terminal &&
@@ -231,9 +228,8 @@ void TerminalSidebarDrag::track(const std::shared_ptr<View>& pane,
       drag->picture->orderFront();
     }
     if (l && fromList) {
-      const Point local = listPoint(*l, p);
-      l->scrollDuringDrag(local);
-      l->showDropTarget(l->dropTarget(local, *paneView));
+      l->scrollDuringDrag(p);
+      l->showDropTarget(l->dropTarget(p, *paneView));
     }
   };
   const bool startsDragging = event.type == EventType::leftMouseDragged;

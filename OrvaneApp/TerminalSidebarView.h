@@ -247,7 +247,7 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   void tableMouseDown(const platform::MouseEvent& event);
   void tableContextMenu(const platform::MouseEvent& event);
 
-  // Drag targets; points in the list's own coordinates.
+  // Drag targets; points in screen coordinates.
   std::optional<TerminalSidebarDrop> dropTarget(platform::Point point, const platform::View& moving);
   struct WorkspaceDrop {
     std::shared_ptr<TerminalWorkspace> before;
@@ -283,6 +283,8 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   std::weak_ptr<TerminalSidebarView> weakSelf();
   void pollTick();
   double markerWidth() const;
+  // A screen point in the list's coordinates; none outside a window.
+  std::optional<platform::Point> fromScreen(platform::Point screenPoint) const;
 
   std::shared_ptr<TerminalSidebarCells> cells_;
   std::shared_ptr<platform::View> clip_;

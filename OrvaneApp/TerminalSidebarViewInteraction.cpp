@@ -236,7 +236,12 @@ void TerminalSidebarView::tableMouseDown(const platform::MouseEvent& event) {
 
 double TerminalSidebarView::markerWidth() const { return std::max(0.0, table_->frame().size.width - 12); }
 
-std::optional<TerminalSidebarDrop> TerminalSidebarView::dropTarget(platform::Point point,
+std::optional<platform::Point> TerminalSidebarView::fromScreen(platform::Point screenPoint) const {
+  if (window() == nullptr) return std::nullopt;
+  return convertPointFrom(TerminalSidebarDrag::fromScreen(*window(), screenPoint), nullptr);
+}
+
+std::optional<TerminalSidebarDrop> TerminalSidebarView::dropTarget(platform::Point screenPoint,
                                                                    const platform::View& moving) {
   auto host = this->host();
   if (window() == nullptr || !host || isHiddenOrHasHiddenAncestor()) return std::nullopt;
@@ -245,6 +250,7 @@ std::optional<TerminalSidebarDrop> TerminalSidebarView::dropTarget(platform::Poi
   const bool hasSource = sourceCanvas && std::ranges::any_of(workspaces, [&](const auto& w) {
                            return w->canvas() == sourceCanvas;
                          });
+  const platform::Point point = *fromScreen(screenPoint);
   if (!hasSource || !bounds().contains(point)) return std::nullopt;
   const platform::Point t = table_->convertPointFrom(point, this);
 
@@ -281,9 +287,10 @@ std::optional<TerminalSidebarDrop> TerminalSidebarView::dropTarget(platform::Poi
 }
 
 std::optional<TerminalSidebarView::WorkspaceDrop> TerminalSidebarView::workspaceDropTarget(
-    platform::Point point) {
+    platform::Point screenPoint) {
   auto host = this->host();
   if (window() == nullptr || !host || isHiddenOrHasHiddenAncestor()) return std::nullopt;
+  const platform::Point point = *fromScreen(screenPoint);
   platform::Point t = table_->convertPointFrom(point, this);
   const platform::Rect visible = table_->visibleRect();
   const bool inBand = t.x >= visible.minX() && t.x < visible.maxX() && t.y < visible.minY() &&
@@ -315,9 +322,10 @@ void TerminalSidebarView::showDropTarget(const std::optional<TerminalSidebarDrop
   dropMarker_->setNeedsDisplay();
 }
 
-void TerminalSidebarView::scrollDuringDrag(platform::Point point) {
-  if (window() == nullptr) return;
-  const platform::Point t = table_->convertPointFrom(point, this);
+void TerminalSidebarView::scrollDuringDrag(platform::Point screenPoint) {
+  const auto point = fromScreen(screenPoint);
+  if (!point) return;
+  const platform::Point t = table_->convertPointFrom(*point, this);
   const platform::Rect visible = table_->visibleRect();
   if (!visible.contains(t)) {
     const bool inBand = t.x >= visible.minX() && t.x < visible.maxX() && t.y < visible.minY() &&

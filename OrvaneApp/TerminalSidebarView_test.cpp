@@ -271,29 +271,29 @@ TEST_F(TerminalSidebarViewTest, DropTargets) {
   list->resizeSubviewsWithOldSize({});
   const auto rect = [&](int row) { return list->table().rectOfRow(row); };
 
-  auto drop = list->dropTarget({100, rect(1).maxY() - 2}, *c);
+  auto drop = list->dropTarget(screen({100, rect(1).maxY() - 2}), *c);
   ASSERT_TRUE(drop);
   EXPECT_EQ(drop->workspace, first);
   EXPECT_EQ(drop->before.get(), b.get());
   EXPECT_EQ(drop->marker, platform::makeRect(6, rect(2).minY() - 3, 248, 2));
 
-  drop = list->dropTarget({100, rect(3).minY() + 5}, *a);
+  drop = list->dropTarget(screen({100, rect(3).minY() + 5}), *a);
   ASSERT_TRUE(drop);
   EXPECT_TRUE(drop->header);
   EXPECT_EQ(drop->marker, rect(3).insetBy(6, 3));
 
-  drop = list->dropTarget({100, 390}, *a);
+  drop = list->dropTarget(screen({100, 390}), *a);
   ASSERT_TRUE(drop);
   EXPECT_EQ(drop->workspace, last);
   EXPECT_EQ(drop->marker.minY(), rect(4).maxY() + 1);
   last->sidebarCollapsed = true;
   refresh();
-  drop = list->dropTarget({100, 390}, *a);
+  drop = list->dropTarget(screen({100, 390}), *a);
   EXPECT_EQ(drop->marker.minY(), rect(3).maxY() - 1);
 
   host->full.insert(first->canvas().get());
-  EXPECT_FALSE(list->dropTarget({100, rect(1).minY() + 2}, *c));
-  EXPECT_TRUE(list->dropTarget({100, rect(1).minY() + 2}, *b));
+  EXPECT_FALSE(list->dropTarget(screen({100, rect(1).minY() + 2}), *c));
+  EXPECT_TRUE(list->dropTarget(screen({100, rect(1).minY() + 2}), *b));
 
   list->showDropTarget(drop);
   EXPECT_EQ(list->dropMarker().superview(), &list->table());
@@ -301,14 +301,14 @@ TEST_F(TerminalSidebarViewTest, DropTargets) {
   list->showDropTarget(std::nullopt);
   EXPECT_EQ(list->dropMarker().superview(), nullptr);
 
-  auto band = list->workspaceDropTarget({100, -20});
+  auto band = list->workspaceDropTarget(screen({100, -20}));
   ASSERT_TRUE(band);
   EXPECT_EQ(band->before, first);
-  auto end = list->workspaceDropTarget({100, 390});
+  auto end = list->workspaceDropTarget(screen({100, 390}));
   ASSERT_TRUE(end);
   EXPECT_EQ(end->before, nullptr);
   EXPECT_EQ(end->marker.marker.minY(), rect(list->numberOfRows() - 1).maxY() + 2);
-  EXPECT_FALSE(list->workspaceDropTarget({100, -50}));
+  EXPECT_FALSE(list->workspaceDropTarget(screen({100, -50})));
   window.setContentView(nullptr);
 }
 
@@ -319,15 +319,15 @@ TEST_F(TerminalSidebarViewTest, ScrollsNearTheEdgesDuringADrag) {
   window.setContentView(list);
   list->setFrame(platform::makeRect(0, 0, 260, 400));
   list->resizeSubviewsWithOldSize({});
-  list->scrollDuringDrag({100, 10});
+  list->scrollDuringDrag(screen({100, 10}));
   EXPECT_EQ(list->visibleRect().origin.y, 0);
-  list->scrollDuringDrag({100, 390});
+  list->scrollDuringDrag(screen({100, 390}));
   EXPECT_EQ(list->visibleRect().origin.y, 12);
-  list->scrollDuringDrag({100, 200});
+  list->scrollDuringDrag(screen({100, 200}));
   EXPECT_EQ(list->visibleRect().origin.y, 12);
   const double limit = list->table().frame().size.height - 400;
   list->scrollTo(limit - 5);
-  list->scrollDuringDrag({100, 390});
+  list->scrollDuringDrag(screen({100, 390}));
   EXPECT_EQ(list->visibleRect().origin.y, limit);
   window.setContentView(nullptr);
 }

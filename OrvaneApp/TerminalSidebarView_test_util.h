@@ -179,6 +179,12 @@ struct Fixture : ::testing::Test {
     return pane(TerminalSidebarPane::Kind::terminal, title);
   }
   void refresh() { list->update(host->workspaces, host->selected); }
+  // A point of the list on screen, while the list is in a window.
+  Point screen(Point inList) {
+    const Point inWindow = list->convertPointTo(inList, nullptr);
+    return {list->window()->contentRect().minX() + inWindow.x,
+            list->window()->contentRect().minY() + inWindow.y};
+  }
   RecordingCells::Cell& cell(int row) {
     return dynamic_cast<RecordingCells::Cell&>(*list->table().cellView(row));
   }
