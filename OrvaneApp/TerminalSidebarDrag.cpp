@@ -193,7 +193,6 @@ void TerminalSidebarDrag::track(const std::shared_ptr<View>& pane,
   std::weak_ptr<View> weakPane = pane;
   std::weak_ptr<View> weakView = view;
   std::weak_ptr<TerminalSidebarView> weakList = list;
-  const bool fromList = list != nullptr;
   auto finish = [drag, weakList] {
     if (auto l = weakList.lock()) l->showDropTarget(std::nullopt);
     drag->picture.reset();
@@ -227,15 +226,18 @@ void TerminalSidebarDrag::track(const std::shared_ptr<View>& pane,
       drag->picture->setContentOrigin({p.x + pictureOffset, p.y - pictureOffset - height});
       drag->picture->orderFront();
     }
-    if (l && fromList) {
+    if (l) {
       l->scrollDuringDrag(p);
       l->showDropTarget(l->dropTarget(p, *paneView));
     }
   };
   const bool startsDragging = event.type == EventType::leftMouseDragged;
-  followUntilEnd(
-      event, *window, startsDragging, [weakView] { return !weakView.expired(); }, std::move(onClick), update,
-      finish);
+  // Ends at once when the pictured view leaves its window.
+  auto inWindow = [weakView, window] {
+    auto pictured = weakView.lock();
+    return pictured && pictured->window() == window;
+  };
+  followUntilEnd(event, *window, startsDragging, inWindow, std::move(onClick), update, finish);
 }
 
 std::unique_ptr<platform::Window> TerminalSidebarDrag::makePreview(View& view, std::optional<Rect> rect) {

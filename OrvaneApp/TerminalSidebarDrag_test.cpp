@@ -148,6 +148,18 @@ TEST_F(TerminalSidebarDragListTest, EscapeAndMissingSurfaceMoveNothing) {
   EXPECT_TRUE(host->moves.empty());
 }
 
+TEST_F(TerminalSidebarDragListTest, LeavingTheWindowEndsTheDrag) {
+  const double headerTwo = list->table().rectOfRow(2).minY();
+  const Point over = at(headerTwo + 10);
+  press(50);
+  send(EventType::leftMouseDragged, over);
+  EXPECT_EQ(list->dropMarker().superview(), &list->table());
+  window.setContentView(nullptr);
+  send(EventType::leftMouseUp, over);
+  EXPECT_EQ(list->dropMarker().superview(), nullptr);
+  EXPECT_TRUE(host->moves.empty());
+}
+
 TEST_F(TerminalSidebarDragListTest, DropOnATerminalPastesTheIdentifier) {
   auto target = std::make_shared<FakePane>(TerminalSidebarPane::Kind::terminal, "target");
   platform::Window other(platform::makeRect(400, 0, 200, 200));
