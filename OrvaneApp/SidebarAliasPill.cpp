@@ -39,7 +39,7 @@ void SidebarAliasPill::draw(const platform::Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();
   const platform::Rect b = bounds();
   if (cr == nullptr || b.isEmpty()) return;
-  sidebarFillRoundedRect(cr, b, cornerRadius, background());
+  sidebarFillRoundedRect(cr, b, cornerRadius, background(), sidebarDrawsDark(*this));
 }
 
 }  // namespace orvane

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <numbers>
 
+#include "platform/appkit/View.h"
+
 namespace orvane {
 
 SidebarColor::RGBA SidebarColor::resolved(bool dark) const {
@@ -58,7 +60,20 @@ const char* SidebarColor::systemName() const {
   return "secondaryLabelColor";
 }
 
-void sidebarFillRoundedRect(cairo_t* cr, const platform::Rect& b, double radius, const SidebarColor& color) {
+bool sidebarDrawsDark(const platform::View& view) {
+  for (const platform::View* v = &view; v != nullptr; v = v->superview()) {
+    if (const auto* source = dynamic_cast<const SidebarAppearanceSource*>(v)) return source->drawsDark();
+  }
+  return false;
+}
+
+bool sidebarIsLightColor(const SidebarColor& color) {
+  const SidebarColor::RGBA c = color.resolved(false);
+  return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2] > 0.5;
+}
+
+void sidebarFillRoundedRect(cairo_t* cr, const platform::Rect& b, double radius, const SidebarColor& color,
+                            bool dark) {
   constexpr double pi = std::numbers::pi;
   const double r = std::min(radius, std::min(b.size.width, b.size.height) / 2);
   cairo_new_path(cr);
@@ -67,7 +82,7 @@ void sidebarFillRoundedRect(cairo_t* cr, const platform::Rect& b, double radius,
   cairo_arc(cr, b.maxX() - r, b.maxY() - r, r, 0, 0.5 * pi);
   cairo_arc(cr, b.minX() + r, b.maxY() - r, r, 0.5 * pi, pi);
   cairo_close_path(cr);
-  const SidebarColor::RGBA c = color.resolved(false);
+  const SidebarColor::RGBA c = color.resolved(dark);
   cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]);
   cairo_fill(cr);
 }

@@ -57,8 +57,25 @@ struct SidebarColor {
   friend bool operator==(const SidebarColor&, const SidebarColor&) = default;
 };
 
-// Fills a rounded rectangle in the colour as light mode resolves it.
-void sidebarFillRoundedRect(cairo_t* cr, const platform::Rect& rect, double radius,
-                            const SidebarColor& color);
+namespace platform {
+class View;
+}
+
+// A cell that knows whether it is drawn in a dark appearance; the parts
+// inside it resolve their colours by the nearest one above them.
+class SidebarAppearanceSource {
+ public:
+  virtual ~SidebarAppearanceSource() = default;
+  virtual bool drawsDark() const = 0;
+};
+
+// True when the nearest appearance source at or above the view is dark.
+bool sidebarDrawsDark(const platform::View& view);
+// Light text means a dark background.
+bool sidebarIsLightColor(const SidebarColor& color);
+
+// Fills a rounded rectangle in the colour as the appearance resolves it.
+void sidebarFillRoundedRect(cairo_t* cr, const platform::Rect& rect, double radius, const SidebarColor& color,
+                            bool dark);
 
 }  // namespace orvane

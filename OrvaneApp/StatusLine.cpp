@@ -6,17 +6,12 @@ namespace orvane {
 
 StatusUrgency statusUrgency(StatusJobState state) {
   switch (state) {
-    case StatusJobState::blocked:
-      return StatusUrgency::needsYou;
-    case StatusJobState::error:
-      return StatusUrgency::failed;
-    case StatusJobState::working:
-      return StatusUrgency::running;
-    case StatusJobState::done:
-      return StatusUrgency::done;
+    case StatusJobState::blocked: return StatusUrgency::needsYou;
+    case StatusJobState::error: return StatusUrgency::failed;
+    case StatusJobState::working: return StatusUrgency::running;
+    case StatusJobState::done: return StatusUrgency::done;
     case StatusJobState::idle:
-    case StatusJobState::clear:
-      return StatusUrgency::other;
+    case StatusJobState::clear: return StatusUrgency::other;
   }
   return StatusUrgency::other;
 }
@@ -75,8 +70,7 @@ std::string StatusLine::status() const {
   return statusDisplayText(asNotification()->body);
 }
 
-std::optional<std::string> StatusLine::statusProgram(
-    const std::function<bool(std::string_view)>& isRecognized) const {
+std::optional<std::string> StatusLine::statusProgram(const std::function<bool(std::string_view)>& isRecognized) const {
   const StatusContext* c = asContext();
   if (c == nullptr || !c->program || !isRecognized || !isRecognized(*c->program)) return std::nullopt;
   return statusDisplayText(*c->program);

@@ -94,9 +94,7 @@ class StatusLine {
     friend bool operator==(const Record&, const Record&) = default;
   };
 
-  static StatusLine record(StatusRecord record, std::string name) {
-    return StatusLine(Record{std::move(record), std::move(name)});
-  }
+  static StatusLine record(StatusRecord record, std::string name) { return StatusLine(Record{std::move(record), std::move(name)}); }
   static StatusLine notification(StatusNotification n) { return StatusLine(std::move(n)); }
   static StatusLine context(StatusContext c) { return StatusLine(std::move(c)); }
 

@@ -1,5 +1,6 @@
 #include "OrvaneApp/StatusLineView.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 
@@ -11,19 +12,16 @@ namespace {
 
 std::string secondsText(StatusTime at) {
   const double seconds = std::chrono::duration<double>(at.time_since_epoch()).count();
-  // Seconds since the reference date of 2001-01-01.
-  return std::to_string(static_cast<long long>(std::floor(seconds - 978307200.0)));
+  // Seconds since the reference date of 2001-01-01, written the same in
+  // every locale.
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, seconds - 978307200.0).ptr;
+  return std::string(text, end);
 }
 
-JobProgressView::Color progressColor(const SidebarColor& color) {
-  const SidebarColor::RGBA c = color.resolved(false);
+JobProgressView::Color progressColor(const SidebarColor& color, bool dark) {
+  const SidebarColor::RGBA c = color.resolved(dark);
   return {c[0], c[1], c[2], c[3]};
-}
-
-// Light text means a dark appearance.
-bool darkForeground(const SidebarColor& foreground) {
-  const SidebarColor::RGBA c = foreground.resolved(false);
-  return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2] > 0.5;
 }
 
 }  // namespace
@@ -101,6 +99,7 @@ void StatusLineView::configure(const StatusLine& line, const std::string& age, S
     };
   }
   line_ = line;
+  foreground_ = foreground;
   configureTaskButtons(secondary);
   configureAction();
   configureMark(foreground, secondary, commandProgress);
@@ -123,7 +122,7 @@ void StatusLineView::configure(const StatusLine& line, const std::string& age, S
 
   progress_->setHidden(!line.progress());
   progress_->setFraction(line.progress() ? double(*line.progress()) / 100 : 0);
-  progress_->setColor(progressColor(mark_->mark()->color.madeOpaque()));
+  progress_->setColor(progressColor(mark_->mark()->color.madeOpaque(), drawsDark()));
 
   source_->setHidden(!source);
   source_->setText(source.value_or(""));
@@ -148,7 +147,7 @@ void StatusLineView::configure(const StatusLine& line, const std::string& age, S
   statusIcon_->setHidden(!program || status_->text().empty());
   if (program) {
     const PaneIcon& paneIcon = PaneIcon::icon(*program, std::nullopt);
-    const bool dark = darkForeground(foreground);
+    const bool dark = drawsDark();
     statusIcon_->image = paneIcon.image(dark);
     const SidebarColor::RGBA s = secondary.resolved(dark);
     const auto tint = PaneIcon::tint(paneIcon, dark, {s[0], s[1], s[2]}, std::nullopt);

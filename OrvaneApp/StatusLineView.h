@@ -28,7 +28,7 @@
 
 namespace orvane {
 
-class StatusLineView : public platform::View {
+class StatusLineView : public platform::View, public SidebarAppearanceSource {
  public:
   using Callback = std::function<void(const StatusLine&)>;
   using Progress = TerminalSessionMetadata::Progress;
@@ -93,6 +93,7 @@ class StatusLineView : public platform::View {
   const std::optional<std::string>& markIdentity() const { return markIdentity_; }
   const Action& action() const { return action_; }
   SidebarColor markerColor() const { return markerColor_; }
+  bool drawsDark() const override { return sidebarIsLightColor(foreground_); }
 
   const std::shared_ptr<StatusRingView>& mark() const { return mark_; }
   const std::shared_ptr<SidebarStackView>& indicators() const { return indicators_; }
@@ -146,6 +147,7 @@ class StatusLineView : public platform::View {
   StatusLine line_;
   Action action_;
   SidebarColor markerColor_ = SidebarColor::secondaryLabelColor();
+  SidebarColor foreground_ = SidebarColor::labelColor();
 };
 
 }  // namespace orvane

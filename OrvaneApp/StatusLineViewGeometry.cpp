@@ -185,7 +185,7 @@ void StatusLineView::draw(const platform::Rect&) {
   const auto marker = taskMarker();
   cairo_t* cr = platform::GraphicsContext::current();
   if (!marker || cr == nullptr) return;
-  sidebarFillRoundedRect(cr, *marker, 0.75, markerColor_);
+  sidebarFillRoundedRect(cr, *marker, 0.75, markerColor_, drawsDark());
 }
 
 double StatusLineView::height(const StatusLine& line, double width, const std::optional<std::string>& source,

@@ -135,10 +135,21 @@ TEST_F(Line, ContextsAndNotificationsMarkThemselves) {
   show(StatusLine::context(StatusContext{"~/src", "", {}, false, true, std::nullopt}));
   EXPECT_FALSE(view->mark()->isHidden());
   EXPECT_EQ(mark(), StatusMark(Kind::finished(), SidebarColor::systemRed()));
+  show(StatusLine::notification(StatusNotification{"", "done", StatusTime::min()}));
+  EXPECT_EQ(view->age()->toolTip.value_or("").ends_with(" since last update"), true);
   show(StatusLine::notification(StatusNotification{"", "done", {}}));
+  EXPECT_EQ(view->markIdentity(), "notice:-978307200");
   EXPECT_EQ(view->headline()->text(), "Notification");
   EXPECT_EQ(mark(), StatusMark(Kind::still(), SidebarColor::systemOrange()));
   EXPECT_FALSE(mark().label);
+}
+
+TEST_F(Line, ALightForegroundDrawsItsPartsDark) {
+  EXPECT_FALSE(sidebarDrawsDark(*view->mark()));
+  view->configure(record(StatusJobState::working), "", SidebarColor::rgba(0.9, 0.9, 0.9), secondary,
+                  std::nullopt, std::nullopt, std::nullopt);
+  EXPECT_TRUE(sidebarDrawsDark(*view->mark()));
+  EXPECT_TRUE(sidebarDrawsDark(*view->headline()));
 }
 
 TEST_F(Line, FoldedParentsOfferTheirChildren) {

@@ -285,7 +285,7 @@ void StatusRingView::updateRepeating() {
 void StatusRingView::draw(const platform::Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();
   if (cr == nullptr || !mark_) return;
-  const bool dark = false;
+  const bool dark = sidebarDrawsDark(*this);
   auto source = [&](const SidebarColor& color, double opacity) {
     const SidebarColor::RGBA c = color.resolved(dark);
     cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3] * opacity);

@@ -1,7 +1,9 @@
 #include "OrvaneApp/StatusRingView.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Window.h"
 #include "platform/quartzcore/MediaClock.h"
 
@@ -17,6 +19,41 @@ struct ScheduledWindow : platform::Window, AttentionScheduling {
   AttentionSchedule schedule{60, 3, 5};
   AttentionSchedule& attentionSchedule() override { return schedule; }
 };
+
+class ImageSource : public platform::GraphicsContextSource {
+ public:
+  explicit ImageSource(cairo_t* cr) : cr_(cr) {}
+  cairo_t* graphicsContext() override { return cr_; }
+
+ private:
+  cairo_t* cr_;
+};
+
+// The alpha of each pixel of the ring drawn alone, top-left origin.
+std::vector<int> drawnAlpha(StatusRingView& ring) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+  cairo_t* cr = cairo_create(surface);
+  // The ring is not flipped: y grows up.
+  cairo_translate(cr, 0, 16);
+  cairo_scale(cr, 1, -1);
+  {
+    ImageSource source(cr);
+    platform::GraphicsContext::Scope scope(&source);
+    ring.layout();
+    ring.draw(ring.bounds());
+  }
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  std::vector<int> alpha;
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      alpha.push_back(data[y * cairo_image_surface_get_stride(surface) + x * 4 + 3]);
+    }
+  }
+  cairo_surface_destroy(surface);
+  return alpha;
+}
 
 struct Ring : ::testing::Test {
   AmbientMotion::System saved = AmbientMotion::system();
@@ -113,8 +150,26 @@ TEST_F(Ring, AFailureRemindsOnTheWindowScheduleUntilItChanges) {
   EXPECT_EQ(window.schedule.owners(), 0);
   lowPower = false;
   ring->motionMayHaveChanged();
+  EXPECT_EQ(window.schedule.owners(), 1);
+  window.orderOut();
+  ring->motionMayHaveChanged();
+  EXPECT_EQ(window.schedule.owners(), 0);
+  window.orderFront();
+  ring->motionMayHaveChanged();
+  EXPECT_EQ(window.schedule.owners(), 1);
   ring->removeFromSuperview();
   EXPECT_EQ(window.schedule.owners(), 0);
+}
+
+TEST_F(Ring, AWorkingArcCoversTheQuarterFromTwelveToThree) {
+  ring->set(StatusMark(Kind::working(), SidebarColor::rgba(0, 0, 0)), std::nullopt);
+  const std::vector<int> alpha = drawnAlpha(*ring);
+  auto at = [&](int x, int y) { return alpha[size_t(y * 16 + x)]; };
+  // On the ring (radius 6 around 8,8) at half past one and half past ten.
+  EXPECT_GT(at(12, 3), 150);
+  EXPECT_LT(at(3, 3), 100);
+  EXPECT_GT(at(3, 3), 0);    // the faint track
+  EXPECT_GT(at(8, 8), 200);  // the dot
 }
 
 TEST_F(Ring, LabelsBecomeToolTipsAndClicksPassThrough) {

@@ -11,8 +11,8 @@ namespace {
 
 using State = ProgramStatus::State;
 
-SidebarProgressBar::Color barColor(const SidebarColor& color) {
-  const SidebarColor::RGBA c = color.resolved(false);
+SidebarProgressBar::Color barColor(const SidebarColor& color, bool dark) {
+  const SidebarColor::RGBA c = color.resolved(dark);
   return {c[0], c[1], c[2], c[3]};
 }
 
@@ -29,6 +29,10 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
     out += part;
   }
   return out;
+}
+
+std::string consoleErrorText(int64_t n) {
+  return n == 1 ? "1 console error" : std::to_string(n) + " console errors";
 }
 
 bool isActiveCommand(const StatusRecord& r) { return r.isShellCommand && r.isActive(); }
@@ -97,10 +101,7 @@ std::vector<std::string> TerminalCellView::details(const std::string& subtitle,
   if (progress) out.push_back(progressText(*progress));
   if (preview && preview->loading) out.emplace_back("Loading");
   if (preview && preview->failure) out.push_back("The page did not load: " + *preview->failure);
-  if (preview && preview->errors != 0) {
-    out.push_back(preview->errors == 1 ? "1 console error"
-                                       : std::to_string(preview->errors) + " console errors");
-  }
+  if (preview && preview->errors != 0) out.push_back(consoleErrorText(preview->errors));
   for (const StatusLine& line : lines) out.push_back(line.summary());
   return out;
 }
@@ -112,6 +113,7 @@ void TerminalCellView::configure(const std::string& title, const std::string& su
                                  const std::vector<StatusLine>& lines, const std::vector<std::string>& ages,
                                  bool folded, std::optional<int> failure, bool running,
                                  const std::optional<Progress>& commandProgress) {
+  foreground_ = foreground;
   configureTitle(title, subtitle, alias, foreground, secondary);
   icon_->image = std::move(icon);
   icon_->scaling = SidebarImageView::Scaling::proportionallyUpOrDown;
@@ -174,8 +176,8 @@ void TerminalCellView::configureProgress(const std::optional<Progress>& progress
   SidebarColor fill = SidebarColor::controlAccent();
   if (progress && progress->state == Progress::State::error) fill = SidebarColor::systemRed();
   if (progress && progress->state == Progress::State::paused) fill = SidebarColor::systemOrange();
-  progressBar_->setFill(barColor(fill));
-  progressBar_->setTrack(barColor(secondary.withAlphaComponent(0.25)));
+  progressBar_->setFill(barColor(fill, drawsDark()));
+  progressBar_->setTrack(barColor(secondary.withAlphaComponent(0.25), drawsDark()));
   percent_->setText(progress && progress->percent ? std::to_string(*progress->percent) + "%" : "");
   percent_->textColor = secondary;
 }
@@ -212,7 +214,7 @@ void TerminalCellView::configureErrorBadge() {
   if (n == 0) {
     errorBadgeToolTip_.reset();
   } else {
-    errorBadgeToolTip_ = n == 1 ? "1 console error" : std::to_string(n) + " console errors";
+    errorBadgeToolTip_ = consoleErrorText(n);
   }
 }
 

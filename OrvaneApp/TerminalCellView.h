@@ -27,7 +27,7 @@
 
 namespace orvane {
 
-class TerminalCellView : public platform::View {
+class TerminalCellView : public platform::View, public SidebarAppearanceSource {
  public:
   static constexpr std::string_view identifier = "terminal-item";
   using Progress = TerminalSessionMetadata::Progress;
@@ -113,6 +113,7 @@ class TerminalCellView : public platform::View {
   const std::string& toolTip() const { return toolTip_; }
   const std::string& accessibilityLabel() const { return accessibilityLabel_; }
   AccessibilityRole accessibilityRole() const { return role_; }
+  bool drawsDark() const override { return sidebarIsLightColor(foreground_); }
 
   // Geometry.
   static double cardIconCenter(double edge) {
@@ -174,6 +175,7 @@ class TerminalCellView : public platform::View {
   std::string toolTip_;
   std::string accessibilityLabel_;
   AccessibilityRole role_ = AccessibilityRole::staticText;
+  SidebarColor foreground_ = SidebarColor::labelColor();
 };
 
 }  // namespace orvane

@@ -179,6 +179,11 @@ TEST_F(Cell, CompactTitlesAndTheDetailLine) {
   EXPECT_EQ(cell->title()->runs()[1].color, secondary);
   EXPECT_TRUE(cell->subtitle()->isHidden());
   EXPECT_FALSE(cell->hasDetailLine);
+  cell->leadingInset = 4;
+  cell->setFrame(Rect{{0, 0}, {300, 32}});
+  cell->layout();
+  EXPECT_EQ(cell->icon()->frame(), (Rect{{22, 4}, {24, 24}}));
+  EXPECT_EQ(cell->title()->frame().origin, (platform::Point{56, 7}));
 }
 
 TEST(TerminalCellGeometry, HeightsAndWidths) {

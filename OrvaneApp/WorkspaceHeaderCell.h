@@ -21,7 +21,7 @@
 
 namespace orvane {
 
-class WorkspaceHeaderCell : public platform::View {
+class WorkspaceHeaderCell : public platform::View, public SidebarAppearanceSource {
  public:
   static constexpr std::string_view identifier = "workspace-header";
 
@@ -56,6 +56,7 @@ class WorkspaceHeaderCell : public platform::View {
   SidebarColor neutralDotColor() const { return neutralDotColor_; }
   const std::string& toolTip() const { return toolTip_; }
   bool isAccessibilityElement() const { return false; }
+  bool drawsDark() const override { return sidebarIsLightColor(neutralDotColor_); }
 
   void layout() override;
 
