@@ -75,6 +75,11 @@ class SidebarHeaderRowView : public platform::View {
   platform::Rect cardFrame() const { return card_->frame(); }
   platform::Rect selectionFrame() const { return selection_->frame(); }
   bool showsSelection() const { return !selection_->isHidden(); }
+  bool isHovered() const { return hovered_; }
+  void setHovered(bool hovered) {
+    hovered_ = hovered;
+    card_->setNeedsDisplay();
+  }
   // The header's cell view, whose top the card follows.
   std::weak_ptr<platform::View> cell;
 
@@ -84,6 +89,7 @@ class SidebarHeaderRowView : public platform::View {
   std::shared_ptr<platform::View> selection_;
   std::shared_ptr<platform::View> card_;
   CardSegment segment_ = CardSegment::whole;
+  bool hovered_ = false;
 };
 
 }  // namespace orvane

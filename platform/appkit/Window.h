@@ -31,6 +31,9 @@ class Window : public Responder {
   void setContentView(std::shared_ptr<View> view);
   Rect contentRect() const { return contentRect_; }
   void setContentSize(Size size);
+  // Where the content stands on screen. The desktop may not let a window
+  // place itself (Wayland), so this moves the model only.
+  void setContentOrigin(Point origin) { contentRect_.origin = origin; }
 
   const std::string& title() const { return title_; }
   void setTitle(std::string title);
