@@ -10,8 +10,10 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "OrvaneApp/PreviewIcon.h"
+#include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
 namespace preview_icon_loader_test {
@@ -83,6 +85,21 @@ std::string ico(const std::vector<std::pair<int, uint32_t>>& pictures, bool bitm
 
 const std::string svg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10" fill="#00ff00"/></svg>)";
+
+std::string base64(std::string_view bytes) {
+  static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t chunk = uint32_t(uint8_t(bytes[i])) << 16;
+    if (i + 1 < bytes.size()) chunk |= uint32_t(uint8_t(bytes[i + 1])) << 8;
+    if (i + 2 < bytes.size()) chunk |= uint8_t(bytes[i + 2]);
+    out.push_back(alphabet[(chunk >> 18) & 63]);
+    out.push_back(alphabet[(chunk >> 12) & 63]);
+    out.push_back(i + 1 < bytes.size() ? alphabet[(chunk >> 6) & 63] : '=');
+    out.push_back(i + 2 < bytes.size() ? alphabet[chunk & 63] : '=');
+  }
+  return out;
+}
 
 uint32_t centre(const TerminalBitmap& bitmap) { return bitmap.pixel(18, 18); }
 
@@ -309,6 +326,23 @@ TEST(PreviewIconLoader, ReadsDataAndFileCandidatesWithoutTheNetwork) {
       loadData({"data:image/png;base64,AAAA", svgAddress}, "https://e.com/", PreviewIconSession::standard());
   ASSERT_TRUE(bytes);
   EXPECT_TRUE(bytes->starts_with("<svg"));
+}
+
+TEST(PreviewIconLoader, DeliversTheRenderedIconOnTheMainQueue) {
+  const std::string address = "data:image/png;base64," + base64(png(64, 64, 0x00ff00));
+  std::optional<std::optional<TerminalBitmap>> result;
+  PreviewIconLoader::load({*platform::URL::parse(address)}, *platform::URL::parse("https://e.com/"),
+                          std::nullopt, [&](std::optional<TerminalBitmap> icon) {
+                            EXPECT_TRUE(platform::MainLoop::isMainThread());
+                            result = std::move(icon);
+                          });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!result && std::chrono::steady_clock::now() < deadline) {
+    platform::MainLoop::runUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(result && *result);
+  EXPECT_EQ(centre(**result), 0x00ff00ffu);
 }
 
 TEST(PreviewIconLoader, DecodesDataAddresses) {
