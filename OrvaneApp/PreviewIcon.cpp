@@ -12,12 +12,6 @@ namespace orvane {
 
 namespace {
 
-std::string lowercase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::vector<std::string_view> pieces(std::string_view text, char separator) {
   std::vector<std::string_view> out;
   while (!text.empty()) {
@@ -60,7 +54,7 @@ std::string escapedData(std::string_view href) {
 }
 
 std::optional<platform::URL> absolute(const std::string& href) {
-  std::optional<platform::URL> url = lowercase(href.substr(0, 5)) == "data:"
+  std::optional<platform::URL> url = platform::asciiLowercase(href.substr(0, 5)) == "data:"
                                          ? platform::URL::parse(escapedData(href))
                                          : platform::URL::parse(href);
   if (!url || url->scheme().empty()) return std::nullopt;
@@ -116,7 +110,7 @@ PreviewIcon::Page PreviewIcon::page(const JsonIn* value) {
 
 int PreviewIcon::fit(std::string_view sizes) {
   std::optional<int> best;
-  const std::string lower = lowercase(sizes);
+  const std::string lower = platform::asciiLowercase(sizes);
   for (std::string_view token : pieces(lower, ' ')) {
     const std::vector<std::string_view> sides = pieces(token, 'x');
     if (sides.size() != 2) continue;
@@ -140,7 +134,7 @@ std::vector<platform::URL> PreviewIcon::candidates(const std::vector<Link>& link
   std::vector<Scored> scored;
   for (size_t order = 0; order < links.size(); ++order) {
     const Link& link = links[order];
-    const std::string rel = lowercase(link.rel);
+    const std::string rel = platform::asciiLowercase(link.rel);
     const std::vector<std::string_view> tokens = pieces(rel, ' ');
     const auto has = [&](std::string_view token) {
       return std::find(tokens.begin(), tokens.end(), token) != tokens.end();
@@ -172,7 +166,8 @@ bool PreviewIcon::allowed(const platform::URL& icon, const platform::URL& page) 
   if (!WebTarget::isPreviewScheme(pageScheme)) return false;
   const std::string scheme = icon.lowercaseScheme();
   const std::string& text = icon.absoluteString();
-  if (scheme == "data") return text.size() <= dataLimit && lowercase(text.substr(0, 11)) == "data:image/";
+  if (scheme == "data")
+    return text.size() <= dataLimit && platform::asciiLowercase(text.substr(0, 11)) == "data:image/";
   if (text.size() > WebTarget::limit || !WebTarget::allowed(text)) return false;
   if (icon.user() || icon.password()) return false;
   if (scheme == "https") return true;

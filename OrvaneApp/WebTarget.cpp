@@ -69,12 +69,6 @@ bool isLoopbackInput(std::string_view text) {
   return rest.front() == '/' && rest.find('\n') == std::string_view::npos;
 }
 
-std::string lowercase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::expected<platform::URL, QueryFailure> existingFile(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code error;
@@ -106,7 +100,7 @@ std::optional<platform::URL> WebTarget::allowed(std::string_view text) {
   const std::optional<std::string>& host = url->host();
   if (scheme == "file") {
     if (!url->encodedPath().starts_with('/')) return std::nullopt;
-    if (host && !host->empty() && lowercase(*host) != "localhost") return std::nullopt;
+    if (host && !host->empty() && platform::asciiLowercase(*host) != "localhost") return std::nullopt;
   } else if (!host || host->empty()) {
     return std::nullopt;
   }
@@ -126,7 +120,7 @@ std::expected<platform::URL, QueryFailure> WebTarget::resolve(std::string_view i
   if (typed.size() > limit)
     return std::unexpected(failure("A URL is limited to " + std::to_string(limit) + " bytes."));
   if (const size_t prefix = schemePrefix(typed)) {
-    const std::string scheme = lowercase(typed.substr(0, prefix - 3));
+    const std::string scheme = platform::asciiLowercase(typed.substr(0, prefix - 3));
     if (!isPreviewScheme(scheme))
       return std::unexpected(failure("A preview shows http, https and file URLs, not " + scheme + "."));
     std::optional<platform::URL> url = allowed(typed);
@@ -151,7 +145,7 @@ std::string WebTarget::origin(const platform::URL& url) {
   const std::string scheme = url.lowercaseScheme();
   if (scheme == "file") return "file://";
   const int port = url.port().value_or(scheme == "https" ? 443 : 80);
-  return scheme + "://" + lowercase(url.host().value_or("")) + ":" + std::to_string(port);
+  return scheme + "://" + platform::asciiLowercase(url.host().value_or("")) + ":" + std::to_string(port);
 }
 
 WebTarget::Decision WebTarget::decide(const platform::URL& requested, const platform::URL& current,
@@ -191,10 +185,9 @@ std::optional<std::string> WebTarget::safeJSON(std::string_view text) {
       out.append(text.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
       continue;
     }
-    UChar units[2];
-    int32_t count = 0;
-    UBool error = false;
-    U16_APPEND(units, count, 2, c, error);
+    const UChar units[2] = {c > 0xFFFF ? U16_LEAD(c) : static_cast<UChar>(c),
+                            static_cast<UChar>(U16_TRAIL(c))};
+    const int32_t count = c > 0xFFFF ? 2 : 1;
     for (int32_t u = 0; u < count; ++u) {
       const auto unit = static_cast<uint16_t>(units[u]);
       out += "\\u";

@@ -163,11 +163,14 @@ URL URL::fileURL(std::string_view path) {
   return url ? *url : *parse("file:///");
 }
 
-std::string URL::lowercaseScheme() const {
-  std::string out = scheme_;
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+std::string asciiLowercase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return out;
 }
+
+std::string URL::lowercaseScheme() const { return asciiLowercase(scheme_); }
 
 std::string URL::path() const { return percentDecoded(path_); }
 

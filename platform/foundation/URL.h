@@ -65,6 +65,8 @@ class URL {
 
 // "." and ".." segments removed from an encoded path.
 std::string removingDotSegments(std::string_view path);
+// ASCII letters lower-cased, as schemes and host names compare.
+std::string asciiLowercase(std::string_view text);
 // Percent escapes decoded; a malformed escape stays as written.
 std::string percentDecoded(std::string_view text);
 
