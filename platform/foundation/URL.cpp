@@ -2,6 +2,7 @@
 
 #include <uriparser/Uri.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -36,6 +37,27 @@ int hexValue(char c) {
 bool keptInPath(unsigned char c) {
   return std::isalnum(c) ||
          std::string_view("-._~!$&'()*+,;=:@/").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Browsers leave these raw in paths, queries and fragments; RFC 3986 wants
+// them escaped. Escaping them keeps the address the same.
+std::string escapedLoosely(std::string_view text) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  size_t authorityEnd = 0;
+  if (const size_t at = text.find("://"); at != std::string_view::npos && text.find_first_of("/?#") == at + 1)
+    authorityEnd = std::min(text.find_first_of("/?#", at + 3), text.size());
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (i < authorityEnd || std::string_view("|^{}[]`\"<>\\").find(c) == std::string_view::npos) {
+      out.push_back(c);
+      continue;
+    }
+    out.push_back('%');
+    out.push_back(hex[static_cast<unsigned char>(c) >> 4]);
+    out.push_back(hex[static_cast<unsigned char>(c) & 15]);
+  }
+  return out;
 }
 
 }  // namespace
@@ -87,8 +109,14 @@ std::string removingDotSegments(std::string_view path) {
   return output;
 }
 
-std::optional<URL> URL::parse(std::string_view text) {
-  if (!valid(text)) return std::nullopt;
+std::optional<URL> URL::parse(std::string_view given) {
+  std::string loose;
+  std::string_view text = given;
+  if (!valid(text)) {
+    loose = escapedLoosely(text);
+    if (loose == text || !valid(loose)) return std::nullopt;
+    text = loose;
+  }
   // RFC 3986 appendix B splits a valid reference into its parts.
   URL url;
   url.text_ = std::string(text);

@@ -13,7 +13,9 @@ namespace orvane::platform {
 class URL {
  public:
   // An absolute address or a relative reference; none for text that is not
-  // one (blanks, controls, non-ASCII, a bad escape or port).
+  // one (blanks, controls, non-ASCII, a bad escape or port). Characters that
+  // browsers leave raw outside the host ("|", "^", braces, brackets,
+  // quotes, angle brackets, backslash, backquote) are escaped first.
   static std::optional<URL> parse(std::string_view text);
   // The "file" address of an absolute path, escaped where a path needs it.
   static URL fileURL(std::string_view path);

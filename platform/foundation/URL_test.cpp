@@ -35,6 +35,10 @@ TEST(URL, RefusesWhatIsNotAnAddress) {
                            "http://[::1/", "a\nb"})
     EXPECT_FALSE(URL::parse(text)) << text;
   EXPECT_TRUE(URL::parse("relative/path"));
+  EXPECT_EQ(URL::parse("https://e.com/a|b?q={x}#[y]")->absoluteString(),
+            "https://e.com/a%7Cb?q=%7Bx%7D#%5By%5D");
+  EXPECT_EQ(URL::parse("http://[::1]/^")->host(), "::1");
+  EXPECT_FALSE(URL::parse("http://a|b/"));
   EXPECT_TRUE(URL::parse(""));
 }
 
