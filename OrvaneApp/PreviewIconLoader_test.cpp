@@ -86,18 +86,11 @@ std::string ico(const std::vector<std::pair<int, uint32_t>>& pictures, bool bitm
 const std::string svg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10" fill="#00ff00"/></svg>)";
 
-std::string base64(std::string_view bytes) {
-  static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+// Every byte escaped, as a data address may carry it.
+std::string escaped(std::string_view bytes) {
+  static constexpr char hex[] = "0123456789ABCDEF";
   std::string out;
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    uint32_t chunk = uint32_t(uint8_t(bytes[i])) << 16;
-    if (i + 1 < bytes.size()) chunk |= uint32_t(uint8_t(bytes[i + 1])) << 8;
-    if (i + 2 < bytes.size()) chunk |= uint8_t(bytes[i + 2]);
-    out.push_back(alphabet[(chunk >> 18) & 63]);
-    out.push_back(alphabet[(chunk >> 12) & 63]);
-    out.push_back(i + 1 < bytes.size() ? alphabet[(chunk >> 6) & 63] : '=');
-    out.push_back(i + 2 < bytes.size() ? alphabet[chunk & 63] : '=');
-  }
+  for (unsigned char c : bytes) out += {'%', hex[c >> 4], hex[c & 15]};
   return out;
 }
 
@@ -329,7 +322,7 @@ TEST(PreviewIconLoader, ReadsDataAndFileCandidatesWithoutTheNetwork) {
 }
 
 TEST(PreviewIconLoader, DeliversTheRenderedIconOnTheMainQueue) {
-  const std::string address = "data:image/png;base64," + base64(png(64, 64, 0x00ff00));
+  const std::string address = "data:image/png," + escaped(png(64, 64, 0x00ff00));
   std::optional<std::optional<TerminalBitmap>> result;
   PreviewIconLoader::load({*platform::URL::parse(address)}, *platform::URL::parse("https://e.com/"),
                           std::nullopt, [&](std::optional<TerminalBitmap> icon) {
