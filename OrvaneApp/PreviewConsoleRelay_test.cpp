@@ -1,13 +1,9 @@
 #include "OrvaneApp/PreviewConsoleRelay.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 #include "OrvaneApp/PreviewConsoleList.h"
+#include "OrvaneApp/PreviewScript_test_util.h"
 
 namespace orvane {
 namespace {
@@ -47,24 +43,10 @@ console.log('lost');
 out.write(JSON.stringify({ posted: posted, seen: seen, returned: returned, captures: listeners.error.map(function (l) { return l[1]; }) }));
 )JS";
 
-std::optional<std::string> runNode(const std::string& program) {
-  const auto path =
-      std::filesystem::temp_directory_path() / ("console-script-" + std::to_string(::getpid()) + ".js");
-  std::ofstream(path) << program;
-  std::string output;
-  if (FILE* pipe = ::popen(("node " + path.string() + " 2>/dev/null").c_str(), "r")) {
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    if (::pclose(pipe) != 0) output.clear();
-  }
-  std::filesystem::remove(path);
-  if (output.empty()) return std::nullopt;
-  return output;
-}
+using preview_script_test::runNode;
 
 TEST(PreviewConsoleRelay, ScriptForwardsConsoleCallsAndErrors) {
-  if (::system("command -v node >/dev/null 2>&1") != 0) GTEST_SKIP() << "node is not installed";
+  if (!preview_script_test::nodeAvailable()) GTEST_SKIP() << "node is not installed";
   const std::string& script = PreviewConsoleRelay::script();
   const std::optional<std::string> output =
       runNode(std::string(harness) + script + script + std::string(events));

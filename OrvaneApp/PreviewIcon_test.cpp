@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "OrvaneApp/PreviewScript_test_util.h"
+
 namespace orvane {
 namespace {
 
@@ -31,6 +33,25 @@ TEST(PreviewIcon, ScriptReadsTheFirstLinks) {
             "     return [String(link.href || ''), String(link.rel || ''), link.sizes ? "
             "String(link.sizes.value || '') "
             ": ''];\n   }) })");
+}
+
+TEST(PreviewIcon, ScriptYieldsTheAgentAndTheFirstLinks) {
+  if (!preview_script_test::nodeAvailable()) GTEST_SKIP() << "node is not installed";
+  const std::string page = R"JS(
+globalThis.navigator = { userAgent: 'Agent/3' };
+const links = [];
+for (let i = 0; i < 70; ++i) links.push({ href: 'https://e.com/' + i, rel: 'icon', sizes: i == 0 ? { value: '16x16' } : undefined });
+globalThis.document = { querySelectorAll: function (selector) { return selector === 'link[rel][href]' ? links : []; } };
+process.stdout.write(JSON.stringify()JS";
+  const std::optional<std::string> output =
+      preview_script_test::runNode(page + PreviewIcon::script() + "));");
+  ASSERT_TRUE(output);
+  const JsonIn value = JsonIn::parse(*output);
+  const PreviewIcon::Page read = PreviewIcon::page(&value);
+  EXPECT_EQ(read.agent, "Agent/3");
+  ASSERT_EQ(read.links.size(), 64u);
+  EXPECT_EQ(read.links[0], (Link{"https://e.com/0", "icon", "16x16"}));
+  EXPECT_EQ(read.links[63], (Link{"https://e.com/63", "icon", ""}));
 }
 
 TEST(PreviewIcon, ReadsTheScriptValueDefensively) {
