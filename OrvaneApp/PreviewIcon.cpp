@@ -173,6 +173,9 @@ bool PreviewIcon::allowed(const platform::URL& icon, const platform::URL& page) 
   if (scheme == "https") return true;
   if (scheme == "http") return pageScheme != "https";
   if (scheme != "file" || pageScheme != "file") return false;
+  // The system would read a path only up to a NUL.
+  if (icon.path().find('\0') != std::string::npos || page.path().find('\0') != std::string::npos)
+    return false;
   std::string folder = resolvedPath(page.deletingLastPathComponent());
   if (!folder.ends_with('/')) folder += '/';
   return resolvedPath(icon).starts_with(folder);

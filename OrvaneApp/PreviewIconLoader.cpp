@@ -107,7 +107,8 @@ std::vector<Entry> entries(std::string_view bytes) {
     out.push_back({std::string(bytes), r, probe.scalable});
     return out;
   }
-  const size_t count = littleEndian(bytes, 4, 2);
+  // Each picture is decoded to be checked: a file may list thousands.
+  const size_t count = std::min<size_t>(littleEndian(bytes, 4, 2), PreviewIconLoader::pictureLimit);
   for (size_t i = 0; i < count && 6 + 16 * (i + 1) <= bytes.size(); ++i) {
     const size_t at = 6 + 16 * i;
     const size_t size = littleEndian(bytes, at + 8, 4);
@@ -250,6 +251,7 @@ bool PreviewIconLoader::samePixels(const std::optional<TerminalBitmap>& a,
 
 std::optional<std::string> PreviewIconLoader::file(const platform::URL& url) {
   std::error_code error;
+  if (url.path().find('\0') != std::string::npos) return std::nullopt;
   const std::filesystem::path path = std::filesystem::canonical(url.path(), error);
   if (error) return std::nullopt;
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);

@@ -35,6 +35,9 @@ class PreviewIconLoader final : public PreviewIconTransfer,
     bool operator==(const Representation&) const = default;
   };
 
+  // The most pictures of one ICO file looked at.
+  static constexpr size_t pictureLimit = 64;
+
   // The completion runs on the main queue with the rendered icon, or none.
   static void load(std::vector<platform::URL> candidates, platform::URL page,
                    std::optional<std::string> userAgent, ImageCompletion completion,

@@ -184,6 +184,8 @@ TEST(PreviewIconLoader, ReadsLocalIconsWithinTheLimit) {
   EXPECT_EQ(read("limit.bin")->size(), PreviewIcon::byteLimit);
   EXPECT_FALSE(read("over.bin"));
   EXPECT_FALSE(read("missing.png"));
+  EXPECT_FALSE(PreviewIconLoader::file(
+      *platform::URL::parse(platform::URL::fileURL((root / "icon.png").string()).absoluteString() + "%00x")));
   EXPECT_FALSE(PreviewIconLoader::file(platform::URL::fileURL(root.string())));
   fs::remove_all(root);
 }

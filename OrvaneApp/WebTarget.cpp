@@ -72,6 +72,9 @@ bool isLoopbackInput(std::string_view text) {
 std::expected<platform::URL, QueryFailure> existingFile(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code error;
+  // The system would read a path only up to a NUL.
+  if (path.find('\0') != std::string::npos)
+    return std::unexpected(failure("No such file: " + DisplayText::sanitized(path)));
   const fs::file_status status = fs::status(path, error);
   if (!fs::exists(status)) return std::unexpected(failure("No such file: " + path));
   if (fs::is_directory(status)) {

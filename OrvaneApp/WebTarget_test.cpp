@@ -98,6 +98,8 @@ TEST_F(WebTargetFiles, NamesWhatIsWrongWithTypedInput) {
   EXPECT_EQ(message(resolve(" https://exa mple.com ")), "Not a valid URL: https://exa mple.com");
   EXPECT_EQ(message(resolve("https:///path")), "Not a valid URL: https:///path");
   EXPECT_EQ(message(resolve("/no/such/file.html")), "No such file: /no/such/file.html");
+  EXPECT_EQ(message(resolve("file://" + path("beside.html") + "%00.txt")),
+            "No such file: " + path("beside.html.txt"));
   EXPECT_EQ(message(resolve(path("bare"))),
             path("bare") + " is a folder without an index.html; name the file to show.");
   EXPECT_EQ(message(resolve(path("odd"))),
