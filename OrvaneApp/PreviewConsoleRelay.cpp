@@ -77,4 +77,8 @@ void PreviewConsoleRelay::didReceive(const JsonIn& body) const {
   pane->record(std::move(level), text->get_ref<const std::string&>());
 }
 
+void PreviewConsoleRelay::didReceive(std::string_view body) const {
+  if (const std::optional<JsonIn> value = QueryCodec::parse(body)) didReceive(*value);
+}
+
 }  // namespace orvane

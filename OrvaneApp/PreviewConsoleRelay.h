@@ -29,6 +29,8 @@ class PreviewConsoleRelay {
 
   // One message the script posted, as JSON; malformed ones are dropped.
   void didReceive(const JsonIn& body) const;
+  // The same for the message as JSON text.
+  void didReceive(std::string_view body) const;
 };
 
 }  // namespace orvane

@@ -90,7 +90,8 @@ TEST(PreviewConsoleRelay, KeepsPageMessagesToThePagesLevels) {
   for (const char* body : {R"({"level":"warn","text":"w"})", R"({"level":"refused","text":"fake"})",
                            R"({"text":"no level"})", R"({"level":7,"text":"odd level"})",
                            R"({"level":"log"})", R"({"level":"log","text":5})", R"(["log","x"])", "null"})
-    relay.didReceive(JsonIn::parse(body));
+    relay.didReceive(std::string_view(body));
+  relay.didReceive(std::string_view("{not json"));
   const std::vector<PreviewConsoleEntry> expected{
       {"warn", "w"}, {"log", "fake"}, {"log", "no level"}, {"log", "odd level"}};
   EXPECT_EQ(pane->seen, expected);

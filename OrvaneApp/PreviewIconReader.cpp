@@ -14,7 +14,7 @@ struct Ticket {
   // The pane, while this is still its current read of its current load.
   std::shared_ptr<PreviewIconPane> current() const {
     std::shared_ptr<PreviewIconPane> alive = pane.lock();
-    if (!alive || alive->isClosed() || alive->loadGeneration() != generation || alive->iconRead() != read)
+    if (!alive || alive->isClosed() || alive->generation() != generation || alive->iconRead() != read)
       return nullptr;
     return alive;
   }
@@ -30,26 +30,31 @@ PreviewIconReader::Loader PreviewIconReader::standardLoader() {
 }
 
 void PreviewIconReader::read(const std::shared_ptr<PreviewIconPane>& pane, Loader loader) {
-  const Ticket ticket{pane, ++pane->iconRead(), pane->loadGeneration()};
-  const platform::URL url = pane->pageURL();
-  pane->evaluateIconScript(PreviewIcon::script(),
-                           [ticket, url, loader = std::move(loader)](std::optional<JsonIn> value) {
-                             if (!ticket.current()) return;
-                             const PreviewIcon::Page page = PreviewIcon::page(value ? &*value : nullptr);
-                             loader(PreviewIcon::candidates(page.links, url), url, page.agent,
-                                    [ticket](std::optional<TerminalBitmap> icon) {
-                                      const std::shared_ptr<PreviewIconPane> alive = ticket.current();
-                                      if (!alive || PreviewIconLoader::samePixels(alive->favicon(), icon))
-                                        return;
-                                      alive->favicon() = std::move(icon);
-                                      alive->pageDidChange();
-                                    });
-                           });
+  pane->advanceIconRead();
+  const Ticket ticket{pane, pane->iconRead(), pane->generation()};
+  const auto apply = [ticket](std::optional<TerminalBitmap> icon) {
+    const std::shared_ptr<PreviewIconPane> alive = ticket.current();
+    if (!alive) return;
+    const TerminalBitmap* shown = alive->iconImage();
+    if (PreviewIconLoader::samePixels(shown ? std::optional<TerminalBitmap>(*shown) : std::nullopt, icon))
+      return;
+    alive->setIconImage(std::move(icon));
+    alive->pageDidChange();
+  };
+  std::optional<platform::URL> url = platform::URL::parse(pane->url());
+  pane->evaluateIconScript(PreviewIcon::script(), [ticket, url = std::move(url), loader = std::move(loader),
+                                                   apply](std::optional<JsonIn> value) {
+    if (!ticket.current()) return;
+    // An address that does not parse has no icon to read.
+    if (!url) return apply(std::nullopt);
+    const PreviewIcon::Page page = PreviewIcon::page(value ? &*value : nullptr);
+    loader(PreviewIcon::candidates(page.links, *url), *url, page.agent, apply);
+  });
 }
 
 void PreviewIconReader::loadFailed(PreviewIconPane& pane) {
-  ++pane.iconRead();
-  pane.favicon().reset();
+  pane.advanceIconRead();
+  pane.setIconImage(std::nullopt);
 }
 
 }  // namespace orvane

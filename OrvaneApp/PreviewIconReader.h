@@ -17,7 +17,8 @@
 
 namespace orvane {
 
-// What a read needs of its pane (PreviewView). Called on the main thread.
+// What a read needs of its pane; PreviewView adopts it (the names are the
+// pane's own). Called on the main thread.
 class PreviewIconPane {
  public:
   virtual ~PreviewIconPane() = default;
@@ -26,11 +27,15 @@ class PreviewIconPane {
   virtual void evaluateIconScript(const std::string& script,
                                   std::function<void(std::optional<JsonIn>)> completion) = 0;
   virtual bool isClosed() const = 0;
-  virtual int64_t loadGeneration() const = 0;
-  virtual platform::URL pageURL() const = 0;
-  virtual std::optional<TerminalBitmap>& favicon() = 0;
+  // The load generation.
+  virtual int64_t generation() const = 0;
+  // The address the pane shows, absolute.
+  virtual std::string url() const = 0;
   // Advanced by every read and every failed load.
-  virtual int64_t& iconRead() = 0;
+  virtual int64_t iconRead() const = 0;
+  virtual void advanceIconRead() = 0;
+  virtual const TerminalBitmap* iconImage() const = 0;
+  virtual void setIconImage(std::optional<TerminalBitmap> icon) = 0;
   // The icon changed: refresh the chrome and tell the canvas.
   virtual void pageDidChange() = 0;
 };
@@ -40,6 +45,7 @@ class PreviewIconReader {
   using Loader = std::function<void(std::vector<platform::URL>, platform::URL, std::optional<std::string>,
                                     PreviewIconLoader::ImageCompletion)>;
 
+  // Holds the pane weakly; a pane gone or closed takes no result.
   static void read(const std::shared_ptr<PreviewIconPane>& pane, Loader loader = standardLoader());
   // A load failed: every older read is stale and the icon goes.
   static void loadFailed(PreviewIconPane& pane);

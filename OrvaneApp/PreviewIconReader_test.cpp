@@ -19,8 +19,8 @@ struct Pane : PreviewIconPane {
   std::vector<std::function<void(std::optional<JsonIn>)>> scripts;
   std::string lastScript;
   bool closed = false;
-  int64_t generation = 1;
-  platform::URL url = *platform::URL::parse("https://example.com/docs/");
+  int64_t loadGeneration = 1;
+  std::string address = "https://example.com/docs/";
   std::optional<TerminalBitmap> icon;
   int64_t reads = 0;
   int changes = 0;
@@ -31,10 +31,12 @@ struct Pane : PreviewIconPane {
     scripts.push_back(std::move(completion));
   }
   bool isClosed() const override { return closed; }
-  int64_t loadGeneration() const override { return generation; }
-  platform::URL pageURL() const override { return url; }
-  std::optional<TerminalBitmap>& favicon() override { return icon; }
-  int64_t& iconRead() override { return reads; }
+  int64_t generation() const override { return loadGeneration; }
+  std::string url() const override { return address; }
+  int64_t iconRead() const override { return reads; }
+  void advanceIconRead() override { ++reads; }
+  const TerminalBitmap* iconImage() const override { return icon ? &*icon : nullptr; }
+  void setIconImage(std::optional<TerminalBitmap> image) override { icon = std::move(image); }
   void pageDidChange() override { ++changes; }
 };
 
@@ -94,7 +96,7 @@ TEST(PreviewIconReader, DropsStaleResults) {
   Loads loads;
   // A new load while the script runs: the loader is never started.
   PreviewIconReader::read(pane, loads.loader());
-  ++pane->generation;
+  ++pane->loadGeneration;
   pane->scripts[0](pageValue);
   EXPECT_TRUE(loads.calls.empty());
 
@@ -106,7 +108,7 @@ TEST(PreviewIconReader, DropsStaleResults) {
     change();
     loads.calls.back().completion(solid(0.5));
   };
-  staleAfter([&] { ++pane->generation; });
+  staleAfter([&] { ++pane->loadGeneration; });
   staleAfter([&] { PreviewIconReader::read(pane, loads.loader()); });
   staleAfter([&] { PreviewIconReader::loadFailed(*pane); });
   staleAfter([&] { pane->closed = true; });
@@ -120,6 +122,18 @@ TEST(PreviewIconReader, DropsStaleResults) {
   const size_t before = loads.calls.size();
   script(pageValue);
   EXPECT_EQ(loads.calls.size(), before);
+}
+
+TEST(PreviewIconReader, AnAddressThatDoesNotParseHasNoIcon) {
+  auto pane = std::make_shared<Pane>();
+  pane->icon = solid(1);
+  pane->address = "not an address";
+  Loads loads;
+  PreviewIconReader::read(pane, loads.loader());
+  pane->scripts[0](pageValue);
+  EXPECT_TRUE(loads.calls.empty());
+  EXPECT_FALSE(pane->icon);
+  EXPECT_EQ(pane->changes, 1);
 }
 
 TEST(PreviewIconReader, AFailedLoadDropsTheIcon) {

@@ -168,6 +168,16 @@ WebTarget::Decision WebTarget::decide(const platform::URL& requested, const plat
   return Decision::refuse("Navigation refused: " + address);
 }
 
+WebTarget::Decision WebTarget::decide(std::string_view requested, std::string_view current, bool mainFrame,
+                                      bool clicked, bool download) {
+  const std::optional<platform::URL> to = platform::URL::parse(requested);
+  if (!to)
+    return Decision::refuse((download ? "Download refused: " : "Navigation refused: ") +
+                            std::string(requested));
+  const std::optional<platform::URL> from = platform::URL::parse(current);
+  return decide(*to, from ? *from : *platform::URL::parse("about:blank"), mainFrame, clicked, download);
+}
+
 std::optional<std::string> WebTarget::safeJSON(std::string_view text) {
   if (text.empty()) return std::nullopt;
   // Bare strings, numbers, booleans and null count as JSON too.

@@ -46,6 +46,10 @@ struct WebTarget {
   static bool sameOrigin(const platform::URL& a, const platform::URL& b) { return origin(a) == origin(b); }
   static Decision decide(const platform::URL& requested, const platform::URL& current, bool mainFrame,
                          bool clicked, bool download);
+  // The same for address texts as the web view reports them; a requested
+  // text that does not parse is refused.
+  static Decision decide(std::string_view requested, std::string_view current, bool mainFrame, bool clicked,
+                         bool download);
   // The text with invisible and line-breaking characters escaped, or none
   // when it is not JSON.
   static std::optional<std::string> safeJSON(std::string_view text);

@@ -169,6 +169,17 @@ TEST(WebTarget, DecidesNavigation) {
   }
 }
 
+TEST(WebTarget, DecidesOnAddressTexts) {
+  EXPECT_EQ(WebTarget::decide("https://e.com/b", "https://e.com/a", true, true, false),
+            WebTarget::Decision::allow());
+  EXPECT_EQ(WebTarget::decide("https://e.com/a b", "https://e.com/", true, true, false),
+            WebTarget::Decision::refuse("Navigation refused: https://e.com/a b"));
+  EXPECT_EQ(WebTarget::decide("https://e.com/a b", "https://e.com/", true, true, true),
+            WebTarget::Decision::refuse("Download refused: https://e.com/a b"));
+  EXPECT_EQ(WebTarget::decide("file:///x", "", true, false, false),
+            WebTarget::Decision::refuse("Navigation to a local file refused: file:///x"));
+}
+
 TEST(WebTarget, EscapesInvisibleCharactersOfJSON) {
   EXPECT_EQ(WebTarget::safeJSON("\"a\u2028b\""), "\"a\\u2028b\"");
   EXPECT_EQ(WebTarget::safeJSON("{ \"b\" : 1.50,\n\t\"a\":[true, null] }"),
