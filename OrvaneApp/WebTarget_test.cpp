@@ -84,6 +84,8 @@ TEST_F(WebTargetFiles, CompletesLoopbackHosts) {
   EXPECT_EQ(resolve("  localhost:3000/app?x=1 \n")->absoluteString(), "http://localhost:3000/app?x=1");
   EXPECT_EQ(resolve("127.0.0.1:8080")->absoluteString(), "http://127.0.0.1:8080");
   EXPECT_EQ(resolve("[::1]:5173/")->absoluteString(), "http://[::1]:5173/");
+  EXPECT_EQ(resolve("localhost:3000/café")->absoluteString(), "http://localhost:3000/caf%C3%A9");
+  EXPECT_EQ(resolve("https://bücher.de/")->absoluteString(), "https://xn--bcher-kva.de/");
   // Six digits are no port: a relative path, here without a base.
   EXPECT_EQ(message(resolve("localhost:300000/x")),
             "A file must be an absolute path or start with ~/: localhost:300000/x");

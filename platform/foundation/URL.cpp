@@ -1,10 +1,12 @@
 #include "platform/foundation/URL.h"
 
+#include <unicode/uidna.h>
 #include <uriparser/Uri.h>
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <memory>
 
 namespace orvane::platform {
 
@@ -39,23 +41,59 @@ bool keptInPath(unsigned char c) {
          std::string_view("-._~!$&'()*+,;=:@/").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-// Browsers leave these raw in paths, queries and fragments; RFC 3986 wants
-// them escaped. Escaping them keeps the address the same.
-std::string escapedLoosely(std::string_view text) {
+// A host name in Unicode as its ASCII (IDNA) form; none when it has none.
+std::optional<std::string> asciiHost(std::string_view host) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<UIDNA, decltype(&uidna_close)> idna(
+      uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_CHECK_BIDI, &status), &uidna_close);
+  if (U_FAILURE(status)) return std::nullopt;
+  UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+  std::string out(host.size() * 4 + 64, '\0');
+  const int32_t length = uidna_nameToASCII_UTF8(idna.get(), host.data(), static_cast<int32_t>(host.size()),
+                                                out.data(), static_cast<int32_t>(out.size()), &info, &status);
+  if (U_FAILURE(status) || info.errors != 0) return std::nullopt;
+  out.resize(static_cast<size_t>(length));
+  return out;
+}
+
+// What browsers accept and RFC 3986 does not, made into the same address:
+// characters left raw outside the host ("|", "^", braces, brackets,
+// quotes, angle brackets, backslash, backquote) and non-ASCII text escaped,
+// a Unicode host name in its ASCII form.
+std::optional<std::string> escapedLoosely(std::string_view text) {
   static constexpr char hex[] = "0123456789ABCDEF";
+  size_t authorityStart = 0;
   size_t authorityEnd = 0;
-  if (const size_t at = text.find("://"); at != std::string_view::npos && text.find_first_of("/?#") == at + 1)
-    authorityEnd = std::min(text.find_first_of("/?#", at + 3), text.size());
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (i < authorityEnd || std::string_view("|^{}[]`\"<>\\").find(c) == std::string_view::npos) {
-      out.push_back(c);
+  if (const size_t at = text.find("://");
+      at != std::string_view::npos && text.find_first_of("/?#") == at + 1) {
+    authorityStart = at + 3;
+    authorityEnd = std::min(text.find_first_of("/?#", authorityStart), text.size());
+  }
+  std::string out(text.substr(0, authorityStart));
+  std::string_view authority = text.substr(authorityStart, authorityEnd - authorityStart);
+  if (std::any_of(authority.begin(), authority.end(),
+                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    const size_t at = authority.rfind('@');
+    const size_t hostStart = at == std::string_view::npos ? 0 : at + 1;
+    const size_t colon = authority.find(':', hostStart);
+    const std::string_view host =
+        authority.substr(hostStart, colon == std::string_view::npos ? colon : colon - hostStart);
+    const std::optional<std::string> ascii = asciiHost(host);
+    if (!ascii) return std::nullopt;
+    out += std::string(authority.substr(0, hostStart)) + *ascii +
+           std::string(colon == std::string_view::npos ? std::string_view{} : authority.substr(colon));
+  } else {
+    out += authority;
+  }
+  for (size_t i = authorityEnd; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80 && std::string_view("|^{}[]`\"<>\\").find(static_cast<char>(c)) == std::string_view::npos) {
+      out.push_back(static_cast<char>(c));
       continue;
     }
     out.push_back('%');
-    out.push_back(hex[static_cast<unsigned char>(c) >> 4]);
-    out.push_back(hex[static_cast<unsigned char>(c) & 15]);
+    out.push_back(hex[c >> 4]);
+    out.push_back(hex[c & 15]);
   }
   return out;
 }
@@ -113,8 +151,9 @@ std::optional<URL> URL::parse(std::string_view given) {
   std::string loose;
   std::string_view text = given;
   if (!valid(text)) {
-    loose = escapedLoosely(text);
-    if (loose == text || !valid(loose)) return std::nullopt;
+    std::optional<std::string> escaped = escapedLoosely(text);
+    if (!escaped || *escaped == text || !valid(*escaped)) return std::nullopt;
+    loose = std::move(*escaped);
     text = loose;
   }
   // RFC 3986 appendix B splits a valid reference into its parts.

@@ -13,9 +13,11 @@ namespace orvane::platform {
 class URL {
  public:
   // An absolute address or a relative reference; none for text that is not
-  // one (blanks, controls, non-ASCII, a bad escape or port). Characters that
-  // browsers leave raw outside the host ("|", "^", braces, brackets,
-  // quotes, angle brackets, backslash, backquote) are escaped first.
+  // one (blanks, controls, a bad escape, host or port). What browsers
+  // accept beyond RFC 3986 is taken in its strict form: raw "|", "^",
+  // braces, brackets, quotes, angle brackets, backslash and backquote
+  // outside the host and non-ASCII text escaped, a Unicode host name in
+  // its ASCII (IDNA) form.
   static std::optional<URL> parse(std::string_view text);
   // The "file" address of an absolute path, escaped where a path needs it.
   static URL fileURL(std::string_view path);

@@ -31,14 +31,16 @@ TEST(URL, TellsAnEmptyHostFromNone) {
 }
 
 TEST(URL, RefusesWhatIsNotAnAddress) {
-  for (const char* text : {"http://a b/", "http://a/%zz", "http://a:99999/", "http://a:1x/", "http://é.com/",
-                           "http://[::1/", "a\nb"})
+  for (const char* text : {"http://a b/", "http://a/%zz", "http://a:99999/", "http://a:1x/",
+                           "http://exa\u00a0mple/", "http://[::1/", "a\nb", "http://\xff/"})
     EXPECT_FALSE(URL::parse(text)) << text;
   EXPECT_TRUE(URL::parse("relative/path"));
   EXPECT_EQ(URL::parse("https://e.com/a|b?q={x}#[y]")->absoluteString(),
             "https://e.com/a%7Cb?q=%7Bx%7D#%5By%5D");
   EXPECT_EQ(URL::parse("http://[::1]/^")->host(), "::1");
   EXPECT_FALSE(URL::parse("http://a|b/"));
+  EXPECT_EQ(URL::parse("https://user@bücher.de:8080/café?q=ü")->absoluteString(),
+            "https://user@xn--bcher-kva.de:8080/caf%C3%A9?q=%C3%BC");
   EXPECT_TRUE(URL::parse(""));
 }
 
