@@ -65,16 +65,21 @@ const std::string& PreviewConsoleRelay::script() {
   return text;
 }
 
-void PreviewConsoleRelay::didReceive(const JsonIn& body) const {
-  if (!body.is_object()) return;
+std::optional<PreviewConsoleRelay::Message> PreviewConsoleRelay::message(const JsonIn& body) {
+  if (!body.is_object()) return std::nullopt;
   const auto text = body.find("text");
-  if (text == body.end() || !text->is_string()) return;
+  if (text == body.end() || !text->is_string()) return std::nullopt;
   std::string level = "log";
   if (const auto given = body.find("level"); given != body.end() && given->is_string()) level = *given;
-  const std::shared_ptr<PreviewConsoleSink> pane = column.lock();
-  if (!pane) return;
   if (std::find(pageLevels.begin(), pageLevels.end(), level) == pageLevels.end()) level = "log";
-  pane->record(std::move(level), text->get_ref<const std::string&>());
+  return Message{std::move(level), text->get<std::string>()};
+}
+
+void PreviewConsoleRelay::didReceive(const JsonIn& body) const {
+  std::optional<Message> received = message(body);
+  if (!received) return;
+  if (const std::shared_ptr<PreviewConsoleSink> pane = column.lock())
+    pane->record(std::move(received->level), received->text);
 }
 
 void PreviewConsoleRelay::didReceive(std::string_view body) const {

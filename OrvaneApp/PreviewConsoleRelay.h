@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,15 @@ class PreviewConsoleRelay {
   void didReceive(const JsonIn& body) const;
   // The same for the message as JSON text.
   void didReceive(std::string_view body) const;
+
+  // The level (one of the page's five) and text a message asks to record,
+  // or none for a malformed one.
+  struct Message {
+    std::string level;
+    std::string text;
+    bool operator==(const Message&) const = default;
+  };
+  static std::optional<Message> message(const JsonIn& body);
 };
 
 }  // namespace orvane
