@@ -33,24 +33,15 @@ std::optional<int> positive(std::string_view text) {
 // Pages write data addresses loosely (an SVG in plain text): what a strict
 // parser refuses is escaped, and decoding the data gives the same bytes.
 std::string escapedData(std::string_view href) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (size_t i = 0; i < href.size(); ++i) {
-    const auto c = static_cast<unsigned char>(href[i]);
+  return platform::percentEscaped(href, [](std::string_view text, size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
     const bool escape =
-        c <= 0x20 || c >= 0x7F ||
-        std::string_view("\"<>[\\]^`{|}").find(static_cast<char>(c)) != std::string_view::npos ||
-        (c == '%' && !(i + 2 < href.size() && std::isxdigit(static_cast<unsigned char>(href[i + 1])) &&
-                       std::isxdigit(static_cast<unsigned char>(href[i + 2]))));
-    if (!escape) {
-      out.push_back(static_cast<char>(c));
-      continue;
-    }
-    out.push_back('%');
-    out.push_back(hex[c >> 4]);
-    out.push_back(hex[c & 15]);
-  }
-  return out;
+        std::string_view("\"<>[\\]^`{|}").find(static_cast<char>(c)) != std::string_view::npos;
+    const bool strayPercent =
+        c == '%' && !(i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+                      std::isxdigit(static_cast<unsigned char>(text[i + 2])));
+    return c <= 0x20 || c >= 0x7F || escape || strayPercent;
+  });
 }
 
 std::optional<platform::URL> absolute(const std::string& href) {

@@ -61,7 +61,6 @@ std::optional<std::string> asciiHost(std::string_view host) {
 // quotes, angle brackets, backslash, backquote) and non-ASCII text escaped,
 // a Unicode host name in its ASCII form.
 std::optional<std::string> escapedLoosely(std::string_view text) {
-  static constexpr char hex[] = "0123456789ABCDEF";
   size_t authorityStart = 0;
   size_t authorityEnd = 0;
   if (const size_t at = text.find("://");
@@ -85,9 +84,24 @@ std::optional<std::string> escapedLoosely(std::string_view text) {
   } else {
     out += authority;
   }
-  for (size_t i = authorityEnd; i < text.size(); ++i) {
+  out += percentEscaped(text.substr(authorityEnd), [](std::string_view rest, size_t i) {
+    const auto c = static_cast<unsigned char>(rest[i]);
+    return c >= 0x80 ||
+           std::string_view("|^{}[]`\"<>\\").find(static_cast<char>(c)) != std::string_view::npos;
+  });
+  return out;
+}
+
+}  // namespace
+
+std::string percentEscaped(std::string_view text,
+                           const std::function<bool(std::string_view, size_t)>& escape) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80 && std::string_view("|^{}[]`\"<>\\").find(static_cast<char>(c)) == std::string_view::npos) {
+    if (!escape(text, i)) {
       out.push_back(static_cast<char>(c));
       continue;
     }
@@ -97,8 +111,6 @@ std::optional<std::string> escapedLoosely(std::string_view text) {
   }
   return out;
 }
-
-}  // namespace
 
 std::string percentDecoded(std::string_view text) {
   std::string out;
@@ -213,17 +225,8 @@ std::optional<URL> URL::parse(std::string_view given) {
 }
 
 URL URL::fileURL(std::string_view path) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (unsigned char c : path) {
-    if (keptInPath(c)) {
-      encoded.push_back(static_cast<char>(c));
-    } else {
-      encoded.push_back('%');
-      encoded.push_back(hex[c >> 4]);
-      encoded.push_back(hex[c & 15]);
-    }
-  }
+  std::string encoded = percentEscaped(
+      path, [](std::string_view text, size_t i) { return !keptInPath(static_cast<unsigned char>(text[i])); });
   // A path of "//x" would read as an authority.
   if (encoded.starts_with("//")) encoded.insert(0, "/.");
   std::optional<URL> url = parse("file://" + encoded);

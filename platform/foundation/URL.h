@@ -4,6 +4,7 @@
 // in their written (percent-encoded) form unless a name says otherwise.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,10 @@ class URL {
 
 // "." and ".." segments removed from an encoded path.
 std::string removingDotSegments(std::string_view path);
+// The text with each byte at which `escape(text, index)` holds written as
+// a percent escape.
+std::string percentEscaped(std::string_view text,
+                           const std::function<bool(std::string_view, size_t)>& escape);
 // ASCII letters lower-cased, as schemes and host names compare.
 std::string asciiLowercase(std::string_view text);
 // Percent escapes decoded; a malformed escape stays as written.
