@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/TerminalID.h"
+#include "OrvaneApp/TerminalLaunchFailure.h"
 
 namespace orvane {
 
@@ -51,13 +52,8 @@ struct ReplyCode {
   static constexpr int64_t unknownVersion = -10008;
 };
 
-// A refusal: its reply code and one or more sentences for the user. Stands
-// in for the application commands' launch failure, which carries the same.
-struct QueryFailure {
-  int64_t code = ReplyCode::malformed;
-  std::string message;
-  bool operator==(const QueryFailure&) const = default;
-};
+// A refusal: its reply code and one or more sentences for the user.
+using QueryFailure = TerminalLaunchFailure;
 
 namespace QueryCodec {
 
