@@ -134,6 +134,28 @@ void SettingsPanesModel::setOutputRestoration(const OutputRestoration& restorati
   settings_.setMessage("");
 }
 
+bool SettingsPanesModel::setStartupShell(const StartupShell& shell) {
+  willChange();
+  startupShellError_ = shell.problem();
+  if (startupShellError_) return false;
+  startupShell_ = shell;
+  startupShell_.save(defaults_);
+  if (callbacks_.onStartupShellChange) callbacks_.onStartupShellChange(startupShell_);
+  return true;
+}
+
+bool SettingsPanesModel::setNewWorkspaceDirectory(const NewWorkspaceDirectory& directory) {
+  willChange();
+  if (directory.problem()) {
+    directoryError_ = "Choose an existing, accessible folder.";
+    return false;
+  }
+  directoryError_.reset();
+  newWorkspaceDirectory_ = directory;
+  newWorkspaceDirectory_.save(defaults_);
+  return true;
+}
+
 void SettingsPanesModel::setAgentRules(const AgentRuleChoices& rules) {
   willChange();
   agentRules_ = rules;
@@ -153,11 +175,15 @@ void SettingsPanesModel::reload() {
   notifications_ = NotificationSettings::load(&defaults_);
   outputRestoration_ = OutputRestoration::load(&defaults_);
   agentRules_ = AgentRuleChoices::load(&defaults_);
+  startupShell_ = StartupShell::load(&defaults_);
+  startupShellError_.reset();
+  newWorkspaceDirectory_ = NewWorkspaceDirectory::load(&defaults_);
+  directoryError_.reset();
 }
 
 void SettingsPanesModel::resetToDefaults() {
   willChange();
-  launchers_ = std::vector<TerminalLauncher>(TerminalLauncher::slotCount);
+  launchers_ = TerminalLauncher::emptySlots();
   launcherErrors_.clear();
   TerminalLauncher::save(launchers_, &defaults_);
   if (callbacks_.onLaunchersChange) callbacks_.onLaunchersChange(launchers_);
@@ -177,6 +203,14 @@ void SettingsPanesModel::resetToDefaults() {
 
   agentRules_ = AgentRuleChoices();
   AgentRuleChoices::reset(&defaults_);
+
+  startupShell_ = StartupShell();
+  startupShellError_.reset();
+  StartupShell::reset(defaults_);
+  if (callbacks_.onStartupShellChange) callbacks_.onStartupShellChange(startupShell_);
+  newWorkspaceDirectory_ = NewWorkspaceDirectory();
+  directoryError_.reset();
+  NewWorkspaceDirectory::reset(defaults_);
 }
 
 }  // namespace orvane

@@ -1,7 +1,8 @@
 // The settings the general panes edit that live beside the settings
 // model rather than in it: the shortcut table, the ten launchers, the
 // notification settings with the system's permission state and the last
-// test result, kept terminal output, the agent rules, and the automation
+// test result, kept terminal output, the startup shell, the folder new
+// workspaces start in, the agent rules, and the automation
 // programs the application lists. Every operation validates, stores into
 // user defaults, publishes (observers hear of it first) and tells the
 // application; refusals come back as sentences. The settings model calls
@@ -21,7 +22,9 @@
 #include "OrvaneApp/NotificationSettings.h"
 #include "OrvaneApp/OutputRestoration.h"
 #include "OrvaneApp/ShortcutSettings.h"
+#include "OrvaneApp/StartupShell.h"
 #include "OrvaneApp/TerminalLauncher.h"
+#include "OrvaneApp/WorkingDirectoryStore.h"
 
 namespace orvane {
 
@@ -48,6 +51,7 @@ struct SettingsPanesCallbacks {
   std::function<void(const std::vector<TerminalLauncher>&)> onLaunchersChange;  // the saved list
   std::function<void(const NotificationSettings&)> onNotificationsChange;
   std::function<void(const OutputRestoration&, bool fromSettings)> onOutputRestorationChange;
+  std::function<void(const StartupShell&)> onStartupShellChange;
   NotificationSettingsActions notificationActions = NotificationSettingsActions::unavailable();
   std::function<void()> openAutomationSettings;
   std::shared_ptr<ClipboardPasteboard> pasteboard;
@@ -79,6 +83,10 @@ class SettingsPanesModel {
   const std::optional<std::string>& notificationMessage() const { return notificationMessage_; }
   const OutputRestoration& outputRestoration() const { return outputRestoration_; }
   const AgentRuleChoices& agentRules() const { return agentRules_; }
+  const StartupShell& startupShell() const { return startupShell_; }
+  const std::optional<std::string>& startupShellError() const { return startupShellError_; }
+  const NewWorkspaceDirectory& newWorkspaceDirectory() const { return newWorkspaceDirectory_; }
+  const std::optional<std::string>& directoryError() const { return directoryError_; }
   const std::vector<AutomationProgramListing>& automationPrograms() const { return automationPrograms_; }
 
   const NotificationSettingsActions& notificationActions() const { return callbacks_.notificationActions; }
@@ -99,6 +107,11 @@ class SettingsPanesModel {
   void sendTestNotification();
   void setOutputRestoration(const OutputRestoration& restoration);
   void setAgentRules(const AgentRuleChoices& rules);
+  // A shell with a problem is refused: its sentence becomes the error.
+  bool setStartupShell(const StartupShell& shell);
+  // An unavailable custom folder is refused and neither published nor
+  // saved.
+  bool setNewWorkspaceDirectory(const NewWorkspaceDirectory& directory);
 
   // The application replaces the list whenever the permissions change.
   void setAutomationPrograms(std::vector<AutomationProgramListing> programs);
@@ -130,6 +143,10 @@ class SettingsPanesModel {
   std::optional<std::string> notificationMessage_;
   OutputRestoration outputRestoration_;
   AgentRuleChoices agentRules_;
+  StartupShell startupShell_;
+  std::optional<std::string> startupShellError_;
+  NewWorkspaceDirectory newWorkspaceDirectory_;
+  std::optional<std::string> directoryError_;
   std::vector<AutomationProgramListing> automationPrograms_;
 };
 

@@ -166,5 +166,29 @@ TEST_F(SettingsPanesModelTest, ResetAndReload) {
   EXPECT_EQ(panes->shortcuts(), other);
 }
 
+TEST_F(SettingsPanesModelTest, StartupShellAndWorkspaceFolderAreRefusedWhenUnusable) {
+  EXPECT_FALSE(panes->setStartupShell({"zsh", ""}));
+  EXPECT_EQ(panes->startupShellError(), "Choose a shell by its full path.");
+  EXPECT_EQ(StartupShell::load(store), StartupShell{});
+  const StartupShell sh{"/bin/sh", "-e"};
+  EXPECT_TRUE(panes->setStartupShell(sh));
+  EXPECT_EQ(panes->startupShellError(), std::nullopt);
+  EXPECT_EQ(StartupShell::load(store), sh);
+
+  const NewWorkspaceDirectory missing{NewWorkspaceDirectory::Mode::custom, "/nonexistent/folder"};
+  EXPECT_FALSE(panes->setNewWorkspaceDirectory(missing));
+  EXPECT_EQ(panes->directoryError(), "Choose an existing, accessible folder.");
+  EXPECT_EQ(panes->newWorkspaceDirectory(), NewWorkspaceDirectory{});
+  const NewWorkspaceDirectory here{NewWorkspaceDirectory::Mode::custom, defaults.folder.string()};
+  EXPECT_TRUE(panes->setNewWorkspaceDirectory(here));
+  EXPECT_EQ(panes->directoryError(), std::nullopt);
+  EXPECT_EQ(NewWorkspaceDirectory::load(store), here);
+
+  panes->resetToDefaults();
+  EXPECT_EQ(StartupShell::load(store), StartupShell{});
+  EXPECT_EQ(NewWorkspaceDirectory::load(store), NewWorkspaceDirectory{});
+  EXPECT_EQ(panes->startupShell(), StartupShell{});
+}
+
 }  // namespace
 }  // namespace orvane

@@ -101,6 +101,11 @@ std::optional<std::string> StartupShell::problem() const {
   return *path + " is not an executable file. New terminals would not start.";
 }
 
+std::optional<std::string> StartupShell::usableCommand() const {
+  if (problem()) return std::nullopt;
+  return command(accountShell());
+}
+
 std::string StartupShell::quote(std::string_view word) {
   std::string out = "\"";
   for (char c : word) {

@@ -37,6 +37,9 @@ struct StartupShell {
   // choice, which leaves the engine its default program.
   std::optional<std::string> command(std::string_view accountShell) const;
   std::optional<std::string> problem() const;
+  // What a new terminal's surface runs: command() with the account shell
+  // when there is no problem.
+  std::optional<std::string> usableCommand() const;
 
   // Backslashes before " \ $ ` and the whole in double quotes.
   static std::string quote(std::string_view word);
