@@ -12,6 +12,7 @@
 
 #include "OrvaneApp/PipeOutput.h"
 #include "OrvaneApp/RemoteProcess.h"
+#include "OrvaneApp/RemoteRequest.h"
 #include "OrvaneApp/Shell.h"
 #include "OrvaneApp/TerminalLink.h"
 #include "platform/dispatch/DispatchClock.h"
@@ -127,7 +128,7 @@ std::string shellCommand(std::string_view script, const std::vector<std::string>
   // so nothing the caller passes can change how it parses the line.
   return "/bin/sh -c 's=$(printf %s \"$1\" | base64 -d 2>/dev/null) || s=$(printf %s \"$1\" | base64 -D) || exit 70; "
          "eval \"$s\"' orvane " +
-         Shell::base64(program);
+         Base64::encode(program);
 }
 
 size_t readSome(int fd, char* buffer, size_t size, int endedFd) {

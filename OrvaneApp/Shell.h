@@ -21,9 +21,6 @@ struct Shell {
   // The whole payload of a line made by script(), its "set --" line
   // included; none when it is not base64 of UTF-8 text.
   static std::optional<std::string> decodedScript(std::string_view commandLine);
-
-  static std::string base64(std::string_view bytes);
-  static std::optional<std::string> base64Decoded(std::string_view text);
 };
 
 }  // namespace orvane

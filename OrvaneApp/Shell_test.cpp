@@ -1,36 +1,18 @@
 #include "OrvaneApp/Shell.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-
+#include "OrvaneApp/RemoteRequest.h"
+#include "OrvaneApp/Shell_test_util.h"
 namespace orvane {
 namespace {
 
-std::string run(const std::string& command) {
-  FILE* shell = ::popen(command.c_str(), "r");
-  if (shell == nullptr) return "(no shell)";
-  std::string output;
-  char buffer[256];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, shell)) output.append(buffer, n);
-  ::pclose(shell);
-  return output;
-}
+std::string run(const std::string& command) { return shell_test::run(command).output; }
 
 TEST(Shell, QuotesOneWord) {
   EXPECT_EQ(Shell::quote("plain words"), "'plain words'");
   EXPECT_EQ(Shell::quote("it's"), "'it'\\''s'");
   EXPECT_EQ(Shell::quote(""), "''");
-}
-
-TEST(Shell, Base64RoundTripsAndRefusesWhatIsNot) {
-  for (std::string_view text : {"", "a", "ab", "abc", "abcd", "\xff\x00\x10"}) {
-    EXPECT_EQ(Shell::base64Decoded(Shell::base64(text)), std::string(text));
-  }
-  EXPECT_EQ(Shell::base64("abcd"), "YWJjZA==");
-  for (std::string_view bad : {"YWJjZA=", "YW=jZA==", "YWJj*A==", "=WJj"})
-    EXPECT_EQ(Shell::base64Decoded(bad), std::nullopt) << bad;
 }
 
 TEST(Shell, ScriptRunsUnchangedOnTheFarSide) {
@@ -47,7 +29,7 @@ TEST(Shell, ScriptRunsUnchangedOnTheFarSide) {
   EXPECT_EQ(Shell::decodedScript(Shell::script("true", {})), "set --\ntrue");
   EXPECT_EQ(Shell::decodedScript("   "), std::nullopt);
   EXPECT_EQ(Shell::decodedScript("exec sh not*base64"), std::nullopt);
-  EXPECT_EQ(Shell::decodedScript("x " + Shell::base64("\xc3")), std::nullopt);
+  EXPECT_EQ(Shell::decodedScript("x " + Base64::encode("\xc3")), std::nullopt);
 }
 
 }  // namespace

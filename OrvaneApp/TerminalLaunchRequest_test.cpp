@@ -1,13 +1,12 @@
 #include "OrvaneApp/TerminalLaunchRequest.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "OrvaneApp/SettingsModel_test_util.h"
+#include "OrvaneApp/Shell_test_util.h"
 #include "OrvaneApp/TerminalAlias.h"
 
 namespace orvane {
@@ -128,13 +127,9 @@ TEST(TerminalLaunchRequest, SurfaceCommandHandsEveryArgumentOverUnchanged) {
   EXPECT_TRUE(command.starts_with("/bin/bash --noprofile --norc -c 'exec -- '\\''/usr/bin/printf'\\''"))
       << command;
 
-  FILE* shell = ::popen(command.c_str(), "r");
-  ASSERT_NE(shell, nullptr);
-  std::string output;
-  char buffer[256];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, shell)) output.append(buffer, n);
-  EXPECT_EQ(WEXITSTATUS(::pclose(shell)), 0);
-  EXPECT_EQ(output, "[it's][][$HOME `x` \"q\"][a\nb]");
+  const shell_test::Ran ran = shell_test::run(command);
+  EXPECT_EQ(ran.status, 0);
+  EXPECT_EQ(ran.output, "[it's][][$HOME `x` \"q\"][a\nb]");
 }
 
 }  // namespace

@@ -1,14 +1,12 @@
 #include "OrvaneApp/TerminalLauncher.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <fstream>
 
-#include <gtest/gtest.h>
-
 #include "OrvaneApp/SettingsModel_test_util.h"
+#include "OrvaneApp/Shell_test_util.h"
 #include "OrvaneApp/StartupShell.h"
 #include "OrvaneApp/TerminalLaunchRequest.h"
 
@@ -70,20 +68,8 @@ TEST(TerminalLauncher, LoadGivesTenSlotsAndSaveRoundTrips) {
   EXPECT_EQ(cleaned[1], (TerminalLauncher{"N", "", ""}));
 }
 
-struct Ran {
-  std::string output;
-  int status = -1;
-};
-
-Ran run(const std::string& command) {
-  Ran ran;
-  FILE* shell = ::popen(command.c_str(), "r");
-  if (shell == nullptr) return ran;
-  char buffer[256];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, shell)) ran.output.append(buffer, n);
-  ran.status = WEXITSTATUS(::pclose(shell));
-  return ran;
-}
+using shell_test::Ran;
+using shell_test::run;
 
 TEST(TerminalLauncher, RequestRunsTheCommandAndReportsItsStatus) {
   TestDefaults temp;
@@ -109,10 +95,12 @@ TEST(TerminalLauncher, RequestRunsTheCommandAndReportsItsStatus) {
   EXPECT_NE(request->arguments->at(4).find("\"" + shellPath + "\"  -l -i -c "), std::string::npos);
   Ran ran = run(*request->surfaceCommand());
   EXPECT_EQ(ran.status, 3);
-  EXPECT_EQ(ran.output, "it's\n\r\nLauncher exited with status 3.\r\n\x1b]7501;state=error:id=" + id + "\x07");
+  EXPECT_EQ(ran.output,
+            "it's\n\r\nLauncher exited with status 3.\r\n\x1b]7501;state=error:id=" + id + "\x07");
 
   const TerminalLauncher passing{"Pass", "true", ""};
-  request = passing.request(StartupShell{shellPath, "-o vi"}, (temp.folder / "site").string(), "/bin/zsh", temp.folder);
+  request = passing.request(StartupShell{shellPath, "-o vi"}, (temp.folder / "site").string(), "/bin/zsh",
+                            temp.folder);
   ASSERT_TRUE(request);
   EXPECT_EQ(request->directory, (temp.folder / "site").string());
   EXPECT_NE(request->arguments->at(4).find("\" -o vi -l -i -c 'true'"), std::string::npos);
@@ -134,7 +122,8 @@ TEST(TerminalLauncher, RequestRefusesProblemsEmptinessAndBadShells) {
   };
   EXPECT_EQ(failure({"Build", "", ""}, {}), "-1700 Enter a command.");
   EXPECT_EQ(failure({}, {}), "-1700 This launcher is empty.");
-  EXPECT_EQ(failure({"Build", "make", "src"}, {}), "-1700 Working directory must be absolute or start with ~/.");
+  EXPECT_EQ(failure({"Build", "make", "src"}, {}),
+            "-1700 Working directory must be absolute or start with ~/.");
   EXPECT_EQ(failure({"Build", "make", ""}, {"zsh", ""}), "-1700 Choose a shell by its full path.");
   EXPECT_FALSE(TerminalLauncher{}.isConfigured());
   EXPECT_FALSE((TerminalLauncher{"Build", "", ""}.isConfigured()));

@@ -1,11 +1,10 @@
 #include "OrvaneApp/TerminalLink.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <gtest/gtest.h>
 
 #include "OrvaneApp/SettingsModel_test_util.h"
 
@@ -18,10 +17,14 @@ const std::set<std::string, std::less<>> kHosts = {"localhost", "box.example.org
 
 std::string describe(const TerminalLinkDecision& d) {
   switch (d.kind) {
-    case Kind::open: return "open " + d.url;
-    case Kind::confirm: return "confirm " + d.url;
-    case Kind::reveal: return "reveal " + d.url;
-    case Kind::deny: return "deny " + d.message;
+    case Kind::open:
+      return "open " + d.url;
+    case Kind::confirm:
+      return "confirm " + d.url;
+    case Kind::reveal:
+      return "reveal " + d.url;
+    case Kind::deny:
+      return "deny " + d.message;
   }
   return {};
 }
@@ -45,12 +48,15 @@ TEST(TerminalLink, WebMailAndOtherSchemes) {
       {"https://example.org/\u202Egpj.exe", "deny The link contains invisible or line-breaking characters."},
       {"https://example.org/\n", "deny The link contains invisible or line-breaking characters."},
   };
-  for (const Case& c : cases) EXPECT_EQ(describe(TerminalLink::decision(c.text, "/", true, kHosts)), c.decision) << c.text;
-  EXPECT_EQ(describe(TerminalLink::decision("src/main.c", "/", true, kHosts)), "deny The link is not an absolute URL.");
+  for (const Case& c : cases)
+    EXPECT_EQ(describe(TerminalLink::decision(c.text, "/", true, kHosts)), c.decision) << c.text;
+  EXPECT_EQ(describe(TerminalLink::decision("src/main.c", "/", true, kHosts)),
+            "deny The link is not an absolute URL.");
 }
 
 TEST(TerminalLink, DisplayShowsEveryHiddenCharacter) {
-  EXPECT_EQ(TerminalLink::displayString("https://ex\u200bample.org", "/", true), "https://ex\\u{200B}ample.org");
+  EXPECT_EQ(TerminalLink::displayString("https://ex\u200bample.org", "/", true),
+            "https://ex\\u{200B}ample.org");
   EXPECT_EQ(TerminalLink::displayString("a\u202Eb\nc", "/", true), "a\\u{202E}b\\u{A}c");
   EXPECT_EQ(TerminalLink::displayString("x/../y/./z", "/w", false), "/w/y/z");
   EXPECT_TRUE(TerminalLink::hasScheme("git+ssh:x"));
