@@ -3,6 +3,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -14,12 +17,28 @@
 namespace orvane {
 namespace {
 
-// White space without line breaks, as options are trimmed.
+// Spaces, tabs and the other space separators; line breaks stay.
+bool isBlank(UChar32 c) { return c == '\t' || (c >= 0 && u_charType(c) == U_SPACE_SEPARATOR); }
+
 std::string_view trimmedBlanks(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t";
-  const size_t start = text.find_first_not_of(kBlanks);
-  if (start == std::string_view::npos) return {};
-  return text.substr(start, text.find_last_not_of(kBlanks) - start + 1);
+  auto bytes = reinterpret_cast<const uint8_t*>(text.data());
+  int32_t start = 0;
+  auto end = static_cast<int32_t>(text.size());
+  while (start < end) {
+    int32_t at = start;
+    UChar32 c;
+    U8_NEXT(bytes, at, end, c);
+    if (!isBlank(c)) break;
+    start = at;
+  }
+  while (end > start) {
+    int32_t at = end;
+    UChar32 c;
+    U8_PREV(bytes, start, at, c);
+    if (!isBlank(c)) break;
+    end = at;
+  }
+  return text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
 }
 
 bool isPlainWordByte(unsigned char c) {

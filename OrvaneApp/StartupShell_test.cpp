@@ -25,6 +25,8 @@ TEST(StartupShell, CommandLine) {
       {{}, std::nullopt},
       {{std::nullopt, "  \t "}, std::nullopt},
       {{std::nullopt, " -o vi "}, "/bin/zsh -o vi"},
+      {{std::nullopt, "\u00a0-l\u3000"}, "/bin/zsh -l"},
+      {{std::nullopt, "-l\n"}, "/bin/zsh -l\n"},
       {{"/usr/local/bin/fish", ""}, "/usr/local/bin/fish"},
       {{"/opt/my shells/zsh", "-l"}, "\"/opt/my shells/zsh\" -l"},
       {{"/opt/caf\u00e9/zsh", ""}, "\"/opt/caf\u00e9/zsh\""},
