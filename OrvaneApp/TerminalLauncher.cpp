@@ -1,8 +1,6 @@
 #include "OrvaneApp/TerminalLauncher.h"
 
-#include <cstdlib>
 #include <string_view>
-#include <system_error>
 #include <variant>
 
 #include "OrvaneApp/Shell.h"
@@ -18,11 +16,24 @@ namespace {
 
 bool blank(std::string_view text) { return text.find_first_not_of(" \t\n\r\v\f") == std::string_view::npos; }
 
-std::string field(const platform::DefaultsDictionary& record, std::string_view key) {
+const std::string* field(const platform::DefaultsDictionary& record, std::string_view key) {
   const auto found = record.find(key);
-  if (found == record.end()) return {};
-  const auto* text = std::get_if<std::string>(&found->second.value);
-  return text ? *text : std::string();
+  return found == record.end() ? nullptr : std::get_if<std::string>(&found->second.value);
+}
+
+// The stored list as written, or none when any slot lacks one of its texts.
+std::optional<std::vector<TerminalLauncher>> decoded(const platform::DefaultsArray& stored) {
+  std::vector<TerminalLauncher> launchers;
+  for (const auto& element : stored) {
+    const auto* record = std::get_if<platform::DefaultsDictionary>(&element.value);
+    if (record == nullptr) return std::nullopt;
+    const std::string* name = field(*record, "name");
+    const std::string* command = field(*record, "command");
+    const std::string* directory = field(*record, "directory");
+    if (name == nullptr || command == nullptr || directory == nullptr) return std::nullopt;
+    launchers.push_back({*name, *command, *directory});
+  }
+  return launchers;
 }
 
 }  // namespace
@@ -40,7 +51,9 @@ std::optional<std::string> TerminalLauncher::problem(const std::filesystem::path
   return std::nullopt;
 }
 
-std::optional<std::string> TerminalLauncher::problem() const { return problem(WorkingDirectoryStore::homeFolder()); }
+std::optional<std::string> TerminalLauncher::problem() const {
+  return problem(WorkingDirectoryStore::homeFolder());
+}
 
 std::string TerminalLauncher::script(const std::string& runLine, const std::string& completionID) {
   const std::string lines[] = {
@@ -62,12 +75,13 @@ std::string TerminalLauncher::script(const std::string& runLine, const std::stri
 
 std::expected<TerminalLaunchRequest, TerminalLaunchFailure> TerminalLauncher::request(
     const StartupShell& shell, const std::optional<std::string>& inheritedDirectory) const {
-  return request(shell, inheritedDirectory, StartupShell::accountShell(), WorkingDirectoryStore::homeFolder());
+  return request(shell, inheritedDirectory, StartupShell::accountShell(),
+                 WorkingDirectoryStore::homeFolder());
 }
 
 std::expected<TerminalLaunchRequest, TerminalLaunchFailure> TerminalLauncher::request(
-    const StartupShell& shell, const std::optional<std::string>& inheritedDirectory, const std::string& accountShell,
-    const std::filesystem::path& home) const {
+    const StartupShell& shell, const std::optional<std::string>& inheritedDirectory,
+    const std::string& accountShell, const std::filesystem::path& home) const {
   if (auto fault = problem(home)) return std::unexpected(TerminalLaunchFailure(std::move(*fault)));
   if (isEmpty()) return std::unexpected(TerminalLaunchFailure("This launcher is empty."));
   if (auto fault = shell.problem()) return std::unexpected(TerminalLaunchFailure(std::move(*fault)));
@@ -82,28 +96,18 @@ std::expected<TerminalLaunchRequest, TerminalLaunchFailure> TerminalLauncher::re
   } else if (inheritedDirectory && WorkingDirectoryStore::isAvailable(*inheritedDirectory)) {
     request.directory = inheritedDirectory;
   }
-  request.arguments = std::vector<std::string>{"/bin/bash", "--noprofile", "--norc", "-c", script(runLine, completionID)};
+  request.arguments =
+      std::vector<std::string>{"/bin/bash", "--noprofile", "--norc", "-c", script(runLine, completionID)};
   request.launcherCompletionID = std::move(completionID);
   return request.validated(std::nullopt, home.string());
 }
 
 std::vector<TerminalLauncher> TerminalLauncher::load(const platform::UserDefaults* defaults) {
-  std::vector<TerminalLauncher> launchers;
-  if (defaults != nullptr) {
-    if (const auto stored = defaults->array(storageKey)) {
-      for (const auto& element : *stored) {
-        if (launchers.size() == slotCount) break;
-        const auto* record = std::get_if<platform::DefaultsDictionary>(&element.value);
-        if (record == nullptr) {
-          launchers.emplace_back();
-          continue;
-        }
-        launchers.push_back({field(*record, "name"), field(*record, "command"), field(*record, "directory")});
-      }
-    }
-  }
-  launchers.resize(slotCount);
-  return launchers;
+  const auto stored = defaults != nullptr ? defaults->array(storageKey) : std::nullopt;
+  auto launchers = stored ? decoded(*stored) : std::nullopt;
+  if (!launchers) return emptySlots();
+  launchers->resize(slotCount);
+  return std::move(*launchers);
 }
 
 void TerminalLauncher::save(const std::vector<TerminalLauncher>& launchers,

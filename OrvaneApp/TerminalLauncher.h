@@ -45,8 +45,8 @@ struct TerminalLauncher {
       const StartupShell& shell, const std::optional<std::string>& inheritedDirectory) const;
   // The same with the account shell and home folder given.
   std::expected<TerminalLaunchRequest, TerminalLaunchFailure> request(
-      const StartupShell& shell, const std::optional<std::string>& inheritedDirectory, const std::string& accountShell,
-      const std::filesystem::path& home) const;
+      const StartupShell& shell, const std::optional<std::string>& inheritedDirectory,
+      const std::string& accountShell, const std::filesystem::path& home) const;
   // The script of request(), reporting under `completionID`.
   static std::string script(const std::string& runLine, const std::string& completionID);
 

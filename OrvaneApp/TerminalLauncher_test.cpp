@@ -58,14 +58,21 @@ TEST(TerminalLauncher, LoadGivesTenSlotsAndSaveRoundTrips) {
   EXPECT_EQ(loaded[0], launchers[0]);
   EXPECT_EQ(loaded[9], TerminalLauncher{});
 
+  // One slot without all three texts makes the whole list unreadable.
+  auto record = [](std::string directoryKey) {
+    return platform::DefaultsValue(platform::DefaultsDictionary{{"name", platform::DefaultsValue("N")},
+                                                                {"command", platform::DefaultsValue("c")},
+                                                                {directoryKey, platform::DefaultsValue("")}});
+  };
+  defaults->set(TerminalLauncher::storageKey, platform::DefaultsArray{record("directory"), record("folder")});
+  EXPECT_EQ(TerminalLauncher::load(defaults.get()), TerminalLauncher::emptySlots());
+  defaults->set(TerminalLauncher::storageKey, platform::DefaultsArray{platform::DefaultsValue("junk")});
+  EXPECT_EQ(TerminalLauncher::load(defaults.get()), TerminalLauncher::emptySlots());
   defaults->set(TerminalLauncher::storageKey,
-                platform::DefaultsArray{
-                    platform::DefaultsValue("junk"),
-                    platform::DefaultsDictionary{{"name", platform::DefaultsValue("N")},
-                                                 {"command", platform::DefaultsValue(int64_t(1))}}});
-  const auto cleaned = TerminalLauncher::load(defaults.get());
-  EXPECT_EQ(cleaned[0], TerminalLauncher{});
-  EXPECT_EQ(cleaned[1], (TerminalLauncher{"N", "", ""}));
+                platform::DefaultsArray{record("directory"), record("directory"), record("directory")});
+  const auto three = TerminalLauncher::load(defaults.get());
+  EXPECT_EQ(three[2], (TerminalLauncher{"N", "c", ""}));
+  EXPECT_EQ(three[3], TerminalLauncher{});
 }
 
 using shell_test::Ran;
