@@ -31,7 +31,8 @@ std::expected<std::optional<std::string>, QueryFailure> text(const platform::App
 
 }  // namespace
 
-std::expected<TerminalLaunchRequest, QueryFailure> LaunchAppleEvent::decode(const platform::AppleEvent& event) {
+std::expected<TerminalLaunchRequest, QueryFailure> LaunchAppleEvent::decode(
+    const platform::AppleEvent& event) {
   TerminalLaunchRequest request;
   for (auto [key, field] :
        {std::pair{directory, &request.directory}, std::pair{workspace, &request.workspace}}) {
@@ -67,7 +68,8 @@ std::expected<TerminalLaunchRequest, QueryFailure> LaunchAppleEvent::decode(cons
   if (!origin) return std::unexpected(origin.error());
   // Only the hyphenated form: the 32-digit terminal ID is not taken here.
   if (*origin && ClientIdentity::isUUIDText(**origin)) request.source = TerminalID::uuid(**origin);
-  if (request.alias && !TerminalAlias::isValid(QueryText::trimmed(*request.alias))) return malformed(TerminalAlias::rule);
+  if (request.alias && !TerminalAlias::isValid(QueryText::trimmed(*request.alias)))
+    return malformed(TerminalAlias::rule);
   return request;
 }
 

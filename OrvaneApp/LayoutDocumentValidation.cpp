@@ -30,7 +30,8 @@ std::expected<void, LayoutFailure> checkPane(const LayoutDocument::Pane& pane, S
     if (!seen.ids.insert(layoutID(*id)).second) return broken("Two panes have the ID " + *pane.id + ".");
   }
   if (pane.alias) {
-    if (!TerminalAlias::isValid(*pane.alias)) return broken(std::string(TerminalAlias::rule) + " Not: " + layoutQuoted(*pane.alias) + ".");
+    if (!TerminalAlias::isValid(*pane.alias))
+      return broken(std::string(TerminalAlias::rule) + " Not: " + layoutQuoted(*pane.alias) + ".");
     if (!seen.aliases.insert(*pane.alias).second) return broken("Two panes have the alias @" + *pane.alias + ".");
   }
   if (pane.share && !(*pane.share > 0 && *pane.share <= LayoutDocument::maximumShare))

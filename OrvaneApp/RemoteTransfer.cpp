@@ -196,8 +196,9 @@ bool hasControls(std::string_view text) {
 bool hasUnsafeLinkCharacter(std::string_view text) {
   bool valid = true;
   const auto decoded = scalars(text, &valid);
-  return !valid || std::any_of(decoded.begin(), decoded.end(),
-                               [](char32_t c) { return in(kInvisible, c) || TerminalLink::isUnsafeCharacter(c); });
+  return !valid || std::any_of(decoded.begin(), decoded.end(), [](char32_t c) {
+    return in(kInvisible, c) || TerminalLink::isUnsafeCharacter(c);
+  });
 }
 
 std::string lastLine(std::string_view stderrBytes) {
