@@ -377,6 +377,9 @@ bool hasWhiteSpace(std::string_view text);
 bool isWhiteSpaceAt(std::string_view text, bool atEnd);
 // The text without leading and trailing white space and newlines.
 std::string trimmed(std::string_view text);
+// The text without leading and trailing tabs and space separators; line
+// breaks stay.
+std::string trimmedBlanks(std::string_view text);
 // Equality of Unicode canonically equivalent texts.
 bool canonicallyEqual(std::string_view a, std::string_view b);
 // A time in UTC as YYYY-MM-DDTHH:MM:SS, then ".mmm" when asked, then "Z";

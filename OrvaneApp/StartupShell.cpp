@@ -3,43 +3,16 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include "OrvaneApp/QueryCodec.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace orvane {
 namespace {
-
-// Spaces, tabs and the other space separators; line breaks stay.
-bool isBlank(UChar32 c) { return c == '\t' || (c >= 0 && u_charType(c) == U_SPACE_SEPARATOR); }
-
-std::string_view trimmedBlanks(std::string_view text) {
-  auto bytes = reinterpret_cast<const uint8_t*>(text.data());
-  int32_t start = 0;
-  auto end = static_cast<int32_t>(text.size());
-  while (start < end) {
-    int32_t at = start;
-    UChar32 c;
-    U8_NEXT(bytes, at, end, c);
-    if (!isBlank(c)) break;
-    start = at;
-  }
-  while (end > start) {
-    int32_t at = end;
-    UChar32 c;
-    U8_PREV(bytes, start, at, c);
-    if (!isBlank(c)) break;
-    end = at;
-  }
-  return text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
-}
 
 bool isPlainWordByte(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
@@ -87,7 +60,7 @@ void StartupShell::reset(platform::UserDefaults& defaults) {
   defaults.remove(argumentsKey);
 }
 
-bool StartupShell::isAutomatic() const { return !path && trimmedBlanks(arguments).empty(); }
+bool StartupShell::isAutomatic() const { return !path && QueryText::trimmedBlanks(arguments).empty(); }
 
 std::string StartupShell::accountShell() {
   if (const char* shell = std::getenv("SHELL"); shell != nullptr && *shell != '\0') return shell;
@@ -102,14 +75,14 @@ std::string StartupShell::accountShell() {
 }
 
 std::optional<std::string> StartupShell::command(std::string_view accountShell) const {
-  const std::string_view options = trimmedBlanks(arguments);
+  const std::string options = QueryText::trimmedBlanks(arguments);
   if (!path && options.empty()) return std::nullopt;
   std::string shell = path ? *path : std::string(accountShell);
   if (!std::all_of(shell.begin(), shell.end(),
                    [](char c) { return isPlainWordByte(static_cast<unsigned char>(c)); }))
     shell = quote(shell);
   if (options.empty()) return shell;
-  return shell + " " + std::string(options);
+  return shell + " " + options;
 }
 
 std::optional<std::string> StartupShell::problem() const {
@@ -140,10 +113,8 @@ std::vector<std::string> StartupShell::installed(const std::filesystem::path& sh
   std::ifstream file(shellsFile);
   std::string line;
   while (std::getline(file, line)) {
-    const size_t start = line.find_first_not_of(" \t\r\v\f");
-    if (start == std::string::npos) continue;
-    line = line.substr(start, line.find_last_not_of(" \t\r\v\f") - start + 1);
-    if (line.starts_with('/')) candidates.push_back(line);
+    std::string entry = QueryText::trimmed(line);
+    if (entry.starts_with('/')) candidates.push_back(std::move(entry));
   }
   candidates.insert(candidates.end(), extra.begin(), extra.end());
   std::vector<std::string> kept;
