@@ -24,6 +24,7 @@
 #include "OrvaneApp/ClipboardPayload.h"
 #include "OrvaneApp/KeptOutputController.h"
 #include "OrvaneApp/MainMenu.h"
+#include "OrvaneApp/TerminalAlias.h"
 #include "engine/plinket.h"
 #include "platform/dispatch/DispatchClock.h"
 
@@ -113,9 +114,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   enum class AliasError { inUse, invalid };
   // The sentence for the user.
   static std::string aliasErrorDescription(AliasError error, std::string_view alias);
-  static constexpr std::string_view kAliasRule =
-      "An alias must be 1\u2013128 UTF-8 bytes, without slashes, control characters, surrounding whitespace, or a "
-      "leading @.";
+  static constexpr std::string_view kAliasRule = TerminalAlias::rule;
   static bool aliasIsValid(std::string_view alias);
   // Compares as Unicode text: case matters, canonical equivalents are equal.
   static bool aliasesEqual(std::string_view a, std::string_view b);

@@ -36,19 +36,7 @@ std::string AppDelegate::aliasErrorDescription(AliasError error, std::string_vie
   return std::string(kAliasRule);
 }
 
-bool AppDelegate::aliasIsValid(std::string_view alias) {
-  if (alias.empty() || alias.size() > 128 || alias.front() == '@') return false;
-  if (alias.find('/') != std::string_view::npos) return false;
-  const icu::UnicodeString s = unicode(alias);
-  std::string roundTrip;
-  s.toUTF8String(roundTrip);
-  if (roundTrip != alias) return false;  // not UTF-8
-  if (isSpace(s.char32At(0)) || isSpace(s.char32At(s.moveIndex32(s.length(), -1)))) return false;
-  for (int32_t i = 0; i < s.length(); i = s.moveIndex32(i, 1)) {
-    if (u_iscntrl(s.char32At(i))) return false;
-  }
-  return true;
-}
+bool AppDelegate::aliasIsValid(std::string_view alias) { return TerminalAlias::isValid(alias); }
 
 bool AppDelegate::aliasesEqual(std::string_view a, std::string_view b) {
   if (a == b) return true;

@@ -2,7 +2,7 @@
 
 #include "OrvaneApp/ClientIdentity.h"
 #include "OrvaneApp/QueryCodec.h"
-#include "OrvaneApp/TerminalReference.h"
+#include "OrvaneApp/TerminalAlias.h"
 
 namespace orvane {
 
@@ -31,8 +31,9 @@ std::expected<std::optional<std::string>, QueryFailure> text(const platform::App
 
 }  // namespace
 
-std::expected<LaunchEventRequest, QueryFailure> LaunchAppleEvent::decode(const platform::AppleEvent& event) {
-  LaunchEventRequest request;
+std::expected<TerminalLaunchRequest, QueryFailure> LaunchAppleEvent::decode(
+    const platform::AppleEvent& event) {
+  TerminalLaunchRequest request;
   for (auto [key, field] :
        {std::pair{directory, &request.directory}, std::pair{workspace, &request.workspace}}) {
     auto value = text(event, key);
@@ -58,7 +59,7 @@ std::expected<LaunchEventRequest, QueryFailure> LaunchAppleEvent::decode(const p
   auto placement = text(event, place);
   if (!placement) return std::unexpected(placement.error());
   if (*placement) {
-    auto parsed = QueryPlacement::parse(**placement);
+    auto parsed = PanePlacement::parse(**placement);
     if (!parsed) return std::unexpected(parsed.error());
     request.place = *parsed;
   }
@@ -67,8 +68,8 @@ std::expected<LaunchEventRequest, QueryFailure> LaunchAppleEvent::decode(const p
   if (!origin) return std::unexpected(origin.error());
   // Only the hyphenated form: the 32-digit terminal ID is not taken here.
   if (*origin && ClientIdentity::isUUIDText(**origin)) request.source = TerminalID::uuid(**origin);
-  if (request.alias && !TerminalReference::isValidAlias(*request.alias))
-    return malformed(TerminalReference::aliasRule);
+  if (request.alias && !TerminalAlias::isValid(QueryText::trimmed(*request.alias)))
+    return malformed(TerminalAlias::rule);
   return request;
 }
 

@@ -1,8 +1,9 @@
 // The launch event (class "Orvn", ID "OpTr") that opens a new terminal
 // from outside: working directory, workspace, command, alias, what to do
 // when the alias exists, placement, focus and the requesting terminal.
-// decode() reads the event into a launch request; the launch itself, its
-// caller check and its permission question are the launch path's.
+// decode() reads the event into a launch request; its validation, the
+// launch itself, the caller check and the permission question are the
+// launch path's.
 #pragma once
 
 #include <expected>
@@ -12,26 +13,10 @@
 #include <vector>
 
 #include "OrvaneApp/QueryCodec.h"
-#include "OrvaneApp/TerminalID.h"
-#include "OrvaneApp/TerminalQuery.h"
+#include "OrvaneApp/TerminalLaunchRequest.h"
 #include "platform/appleevents/AppleEvent.h"
 
 namespace orvane {
-
-// What a launch event asks for, in the fields of the launch path's request.
-struct LaunchEventRequest {
-  std::optional<std::string> directory;
-  std::optional<std::string> workspace;
-  std::optional<std::vector<std::string>> arguments;
-  std::optional<std::string> alias;
-  std::optional<std::string> ifExisting;
-  bool newWorkspace = false;
-  std::optional<std::string> launcherCompletionID;
-  std::optional<QueryPlacement> place;
-  bool focus = false;
-  std::optional<Uuid> source;
-  bool operator==(const LaunchEventRequest&) const = default;
-};
 
 struct LaunchAppleEvent {
   static constexpr std::string_view eventClass = "Orvn";
@@ -46,9 +31,9 @@ struct LaunchAppleEvent {
   static constexpr std::string_view source = "srce";
   static constexpr std::string_view created = "crtd";
 
-  // Every failure has code -1700. The alias is checked here; the rest of
-  // the request is the launch path's to check.
-  static std::expected<LaunchEventRequest, QueryFailure> decode(const platform::AppleEvent& event);
+  // Every failure has code -1700. The place is parsed and the alias
+  // checked here; the rest is TerminalLaunchRequest::validated()'s.
+  static std::expected<TerminalLaunchRequest, QueryFailure> decode(const platform::AppleEvent& event);
 };
 
 }  // namespace orvane

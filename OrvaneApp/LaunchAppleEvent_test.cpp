@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/TerminalReference.h"
+#include "OrvaneApp/TerminalAlias.h"
 
 namespace orvane::launch_event_test {
 namespace {
@@ -20,7 +20,7 @@ AppleEvent launch() {
 TEST(LaunchAppleEvent, AnEmptyEventAsksForADefaultTerminal) {
   auto request = LaunchAppleEvent::decode(launch());
   ASSERT_TRUE(request);
-  EXPECT_EQ(*request, LaunchEventRequest{});
+  EXPECT_EQ(*request, TerminalLaunchRequest{});
 }
 
 TEST(LaunchAppleEvent, ReadsEveryParameter) {
@@ -36,7 +36,7 @@ TEST(LaunchAppleEvent, ReadsEveryParameter) {
   EXPECT_EQ(request->directory, "/w");
   EXPECT_EQ(request->arguments, (std::vector<std::string>{"vim", "x"}));
   EXPECT_EQ(request->alias, "editor");
-  EXPECT_EQ(request->place->position, QueryPlacement::Position::below);
+  EXPECT_EQ(request->place->position, PanePlacement::Position::below);
   EXPECT_TRUE(request->focus);
   ASSERT_TRUE(request->source);
 
@@ -55,7 +55,7 @@ TEST(LaunchAppleEvent, RefusesMalformedParameters) {
       {"argv", AEDescriptor::list({AEDescriptor::integer(1)}),
        "Launch parameters and command members must be text."},
       {"wdir", AEDescriptor::integer(1), "Launch parameters and command members must be text."},
-      {"tnam", AEDescriptor::text("@x"), std::string(TerminalReference::aliasRule)},
+      {"tnam", AEDescriptor::text("@x"), std::string(TerminalAlias::rule)},
   };
   for (const Case& c : cases) {
     AppleEvent e = launch();

@@ -5,15 +5,13 @@
 #include <set>
 
 #include "OrvaneApp/LayoutDocument.h"
+#include "OrvaneApp/TerminalAlias.h"
 
 namespace orvane {
 
 namespace {
 
 using Failure = std::unexpected<LayoutFailure>;
-constexpr const char* kAliasRule =
-    "An alias must be 1\xE2\x80\x93" "128 UTF-8 bytes, without slashes, control characters, surrounding whitespace, or a "
-    "leading @.";
 
 Failure broken(std::string message) { return std::unexpected(LayoutFailure{std::move(message)}); }
 
@@ -32,7 +30,8 @@ std::expected<void, LayoutFailure> checkPane(const LayoutDocument::Pane& pane, S
     if (!seen.ids.insert(layoutID(*id)).second) return broken("Two panes have the ID " + *pane.id + ".");
   }
   if (pane.alias) {
-    if (!sessionAliasValid(*pane.alias)) return broken(std::string(kAliasRule) + " Not: " + layoutQuoted(*pane.alias) + ".");
+    if (!TerminalAlias::isValid(*pane.alias))
+      return broken(std::string(TerminalAlias::rule) + " Not: " + layoutQuoted(*pane.alias) + ".");
     if (!seen.aliases.insert(*pane.alias).second) return broken("Two panes have the alias @" + *pane.alias + ".");
   }
   if (pane.share && !(*pane.share > 0 && *pane.share <= LayoutDocument::maximumShare))

@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/TerminalID.h"
+#include "OrvaneApp/TerminalLaunchFailure.h"
 
 namespace orvane {
 
@@ -51,13 +52,8 @@ struct ReplyCode {
   static constexpr int64_t unknownVersion = -10008;
 };
 
-// A refusal: its reply code and one or more sentences for the user. Stands
-// in for the application commands' launch failure, which carries the same.
-struct QueryFailure {
-  int64_t code = ReplyCode::malformed;
-  std::string message;
-  bool operator==(const QueryFailure&) const = default;
-};
+// A refusal: its reply code and one or more sentences for the user.
+using QueryFailure = TerminalLaunchFailure;
 
 namespace QueryCodec {
 
@@ -381,6 +377,9 @@ bool hasWhiteSpace(std::string_view text);
 bool isWhiteSpaceAt(std::string_view text, bool atEnd);
 // The text without leading and trailing white space and newlines.
 std::string trimmed(std::string_view text);
+// The text without leading and trailing tabs and space separators; line
+// breaks stay.
+std::string trimmedBlanks(std::string_view text);
 // Equality of Unicode canonically equivalent texts.
 bool canonicallyEqual(std::string_view a, std::string_view b);
 // A time in UTC as YYYY-MM-DDTHH:MM:SS, then ".mmm" when asked, then "Z";

@@ -99,7 +99,10 @@ bool hasWhiteSpace(std::string_view text) {
   return found;
 }
 
-std::string trimmed(std::string_view text) {
+namespace {
+
+template <class Trims>
+std::string trimmedWhere(std::string_view text, Trims trims) {
   auto bytes = reinterpret_cast<const uint8_t*>(text.data());
   int32_t start = 0;
   int32_t end = static_cast<int32_t>(text.size());
@@ -107,17 +110,25 @@ std::string trimmed(std::string_view text) {
     int32_t at = start;
     UChar32 c;
     U8_NEXT(bytes, at, end, c);
-    if (!isWhiteSpaceOrNewline(c)) break;
+    if (!trims(c)) break;
     start = at;
   }
   while (end > start) {
     int32_t at = end;
     UChar32 c;
     U8_PREV(bytes, start, at, c);
-    if (!isWhiteSpaceOrNewline(c)) break;
+    if (!trims(c)) break;
     end = at;
   }
   return std::string(text.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+}
+
+}  // namespace
+
+std::string trimmed(std::string_view text) { return trimmedWhere(text, isWhiteSpaceOrNewline); }
+
+std::string trimmedBlanks(std::string_view text) {
+  return trimmedWhere(text, [](UChar32 c) { return c == '\t' || (c >= 0 && u_charType(c) == U_SPACE_SEPARATOR); });
 }
 
 bool isWhiteSpaceAt(std::string_view text, bool atEnd) {

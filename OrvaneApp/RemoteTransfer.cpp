@@ -12,6 +12,9 @@
 
 #include "OrvaneApp/PipeOutput.h"
 #include "OrvaneApp/RemoteProcess.h"
+#include "OrvaneApp/RemoteRequest.h"
+#include "OrvaneApp/Shell.h"
+#include "OrvaneApp/TerminalLink.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/dispatch/DispatchQueue.h"
 
@@ -100,27 +103,6 @@ bool in(const ScalarRange (&table)[N], char32_t c) {
   return std::any_of(std::begin(table), std::end(table), [c](ScalarRange r) { return c >= r.first && c <= r.last; });
 }
 
-std::string base64(std::string_view bytes) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    const uint32_t n = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                       static_cast<unsigned char>(bytes[i + 2]);
-    for (int shift : {18, 12, 6, 0}) out.push_back(kAlphabet[(n >> shift) & 0x3F]);
-  }
-  if (i < bytes.size()) {
-    uint32_t n = static_cast<unsigned char>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out.push_back(kAlphabet[(n >> 18) & 0x3F]);
-    out.push_back(kAlphabet[(n >> 12) & 0x3F]);
-    out.push_back(i + 1 < bytes.size() ? kAlphabet[(n >> 6) & 0x3F] : '=');
-    out.push_back('=');
-  }
-  return out;
-}
-
 }  // namespace
 
 std::vector<std::string> controlArguments(std::string_view socket) {
@@ -135,18 +117,7 @@ std::vector<std::string> sshArguments(std::string_view socket, std::string_view 
   return arguments;
 }
 
-std::string shellQuote(std::string_view text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out.push_back(c);
-    }
-  }
-  out.push_back('\'');
-  return out;
-}
+std::string shellQuote(std::string_view text) { return Shell::quote(text); }
 
 std::string shellCommand(std::string_view script, const std::vector<std::string>& arguments) {
   std::string program = "set --";
@@ -157,7 +128,7 @@ std::string shellCommand(std::string_view script, const std::vector<std::string>
   // so nothing the caller passes can change how it parses the line.
   return "/bin/sh -c 's=$(printf %s \"$1\" | base64 -d 2>/dev/null) || s=$(printf %s \"$1\" | base64 -D) || exit 70; "
          "eval \"$s\"' orvane " +
-         base64(program);
+         Base64::encode(program);
 }
 
 size_t readSome(int fd, char* buffer, size_t size, int endedFd) {
@@ -225,7 +196,9 @@ bool hasControls(std::string_view text) {
 bool hasUnsafeLinkCharacter(std::string_view text) {
   bool valid = true;
   const auto decoded = scalars(text, &valid);
-  return !valid || std::any_of(decoded.begin(), decoded.end(), [](char32_t c) { return in(kInvisible, c); });
+  return !valid || std::any_of(decoded.begin(), decoded.end(), [](char32_t c) {
+    return in(kInvisible, c) || TerminalLink::isUnsafeCharacter(c);
+  });
 }
 
 std::string lastLine(std::string_view stderrBytes) {

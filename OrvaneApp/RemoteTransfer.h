@@ -70,8 +70,8 @@ std::string lastLine(std::string_view stderrBytes);
 RemoteTransferFailure sshFailure(int32_t status, std::string_view stderrBytes, std::string_view remote);
 bool isRemotePath(std::string_view text);
 
-// Narrow stand-ins for the shell wrapping and display-text helpers that
-// other parts of the application own; they join those when they exist.
+// Shell::quote, under the name the transfers use. Narrow stand-ins for
+// the display-text helpers that other parts of the application own.
 std::string shellQuote(std::string_view text);
 std::string displayLine(std::string_view text, size_t limit);
 bool hasControls(std::string_view text);

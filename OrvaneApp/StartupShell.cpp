@@ -1,126 +1,45 @@
 #include "OrvaneApp/StartupShell.h"
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <system_error>
 
-#include "OrvaneApp/Typography.h"
+#include "OrvaneApp/QueryCodec.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace orvane {
-
 namespace {
 
-constexpr std::array<std::string_view, 3> kPackageFolders = {"/opt/homebrew/bin", "/usr/local/bin",
-                                                             "/run/current-system/sw/bin"};
-constexpr std::array<std::string_view, 6> kPackageShellNames = {"zsh", "bash",   "fish",
-                                                                "nu",  "elvish", "xonsh"};
-constexpr std::array<std::string_view, 4> kIntegratedShells = {"zsh", "fish", "elvish", "nu"};
+bool isPlainWordByte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+         c == '.' || c == '/' || c == '_';
+}
 
-// U+000A to U+000D, U+0085, U+2028 and U+2029 in UTF-8.
+// Line feed, vertical tab, form feed, carriage return, U+0085, U+2028 and
+// U+2029, as UTF-8.
 bool hasLineBreak(std::string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x0a && c <= 0x0d) return true;
-    if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85) return true;
-    if (c == 0xe2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80) {
-      const auto last = static_cast<unsigned char>(text[i + 2]);
-      if (last == 0xa8 || last == 0xa9) return true;
-    }
-  }
+  if (text.find_first_of("\n\v\f\r") != std::string_view::npos) return true;
+  for (std::string_view mark : {"\u0085", "\u2028", "\u2029"})
+    if (text.find(mark) != std::string_view::npos) return true;
   return false;
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+bool isExecutableFile(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error) || std::filesystem::is_directory(path, error)) return false;
+  return ::access(path.c_str(), X_OK) == 0;
 }
 
 }  // namespace
 
-std::string StartupShell::accountShell() {
-  if (const char* shell = std::getenv("SHELL"); shell && *shell) return shell;
-  std::array<char, 4096> buffer{};
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_shell &&
-      *found->pw_shell)
-    return found->pw_shell;
-  // Every Linux system has this one; zsh often is not installed.
-  return "/bin/sh";
-}
-
-std::string StartupShell::name(std::string_view path) {
-  const size_t slash = path.find_last_of('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-std::span<const std::string> StartupShell::packageShells() {
-  static const std::vector<std::string> shells = [] {
-    std::vector<std::string> paths;
-    for (auto folder : kPackageFolders)
-      for (auto shell : kPackageShellNames) paths.push_back(std::string(folder) + "/" + std::string(shell));
-    return paths;
-  }();
-  return shells;
-}
-
-bool StartupShell::isExecutableFile(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
-  return ::access(path.c_str(), X_OK) == 0;
-}
-
-std::vector<std::string> StartupShell::installed(const std::string& shellsFile,
-                                                 const ExecutableCheck& isExecutable,
-                                                 std::span<const std::string> extra) {
-  std::vector<std::string> candidates;
-  const std::string text = readFile(shellsFile);
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const size_t end = std::min(rest.find('\n'), rest.size());
-    const auto line = Typography::trimmed(rest.substr(0, end));
-    if (line.starts_with('/')) candidates.emplace_back(line);
-    rest.remove_prefix(std::min(end + 1, rest.size()));
-  }
-  candidates.insert(candidates.end(), extra.begin(), extra.end());
-
-  std::vector<std::string> shells;
-  for (auto& candidate : candidates) {
-    if (std::find(shells.begin(), shells.end(), candidate) != shells.end()) continue;
-    if (isExecutable(candidate)) shells.push_back(std::move(candidate));
-  }
-  return shells;
-}
-
-bool StartupShell::hasIntegration(std::string_view path) {
-  const std::string shell = name(path);
-  // The engine leaves the system's own bash alone.
-  if (shell == "bash") return path != "/bin/bash";
-  return std::find(kIntegratedShells.begin(), kIntegratedShells.end(), shell) != kIntegratedShells.end();
-}
-
-std::optional<std::string> StartupShell::problem(const ExecutableCheck& isExecutable) const {
-  if (hasLineBreak(arguments)) return "Startup options must be on one line.";
-  if (!path) return std::nullopt;
-  if (!path->starts_with('/')) return "Choose a shell by its full path.";
-  if (isExecutable(*path)) return std::nullopt;
-  return *path + " is not an executable file. New terminals would not start.";
-}
-
 StartupShell StartupShell::load(const platform::UserDefaults* defaults) {
   StartupShell shell;
-  if (!defaults) return shell;
-  if (auto path = defaults->string(pathKey); path && !path->empty()) shell.path = std::move(*path);
+  if (defaults == nullptr) return shell;
+  if (auto path = defaults->string(pathKey); path && !path->empty()) shell.path = std::move(path);
   shell.arguments = defaults->string(argumentsKey).value_or("");
   return shell;
 }
@@ -130,15 +49,108 @@ void StartupShell::save(platform::UserDefaults& defaults) const {
     defaults.set(pathKey, *path);
   else
     defaults.remove(pathKey);
-  if (arguments.empty())
-    defaults.remove(argumentsKey);
-  else
+  if (!arguments.empty())
     defaults.set(argumentsKey, arguments);
+  else
+    defaults.remove(argumentsKey);
 }
 
 void StartupShell::reset(platform::UserDefaults& defaults) {
   defaults.remove(pathKey);
   defaults.remove(argumentsKey);
+}
+
+bool StartupShell::isAutomatic() const { return !path && QueryText::trimmedBlanks(arguments).empty(); }
+
+std::string StartupShell::accountShell() {
+  if (const char* shell = std::getenv("SHELL"); shell != nullptr && *shell != '\0') return shell;
+  passwd entry{};
+  passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_shell != nullptr && *found->pw_shell != '\0')
+    return found->pw_shell;
+  // Every Debian system has it; zsh is not part of a base system.
+  return "/bin/sh";
+}
+
+std::optional<std::string> StartupShell::command(std::string_view accountShell) const {
+  const std::string options = QueryText::trimmedBlanks(arguments);
+  if (!path && options.empty()) return std::nullopt;
+  std::string shell = path ? *path : std::string(accountShell);
+  if (!std::all_of(shell.begin(), shell.end(),
+                   [](char c) { return isPlainWordByte(static_cast<unsigned char>(c)); }))
+    shell = quote(shell);
+  if (options.empty()) return shell;
+  return shell + " " + options;
+}
+
+std::optional<std::string> StartupShell::problem() const {
+  if (hasLineBreak(arguments)) return "Startup options must be on one line.";
+  if (!path) return std::nullopt;
+  if (!path->starts_with('/')) return "Choose a shell by its full path.";
+  if (isExecutableFile(*path)) return std::nullopt;
+  return *path + " is not an executable file. New terminals would not start.";
+}
+
+std::optional<std::string> StartupShell::usableCommand() const {
+  if (problem()) return std::nullopt;
+  return command(accountShell());
+}
+
+std::string StartupShell::quote(std::string_view word) {
+  std::string out = "\"";
+  for (char c : word) {
+    if (c == '"' || c == '\\' || c == '$' || c == '`') out.push_back('\\');
+    out.push_back(c);
+  }
+  return out + "\"";
+}
+
+std::vector<std::string> StartupShell::installed(const std::filesystem::path& shellsFile,
+                                                 const std::vector<std::string>& extra) {
+  std::vector<std::string> candidates;
+  std::ifstream file(shellsFile);
+  std::string line;
+  while (std::getline(file, line)) {
+    std::string entry = QueryText::trimmed(line);
+    if (entry.starts_with('/')) candidates.push_back(std::move(entry));
+  }
+  candidates.insert(candidates.end(), extra.begin(), extra.end());
+  std::vector<std::string> kept;
+  for (std::string& candidate : candidates) {
+    if (std::find(kept.begin(), kept.end(), candidate) != kept.end() || !isExecutableFile(candidate))
+      continue;
+    kept.push_back(std::move(candidate));
+  }
+  return kept;
+}
+
+std::vector<std::string> StartupShell::installed() { return installed(shellsFile, packageShells()); }
+
+const std::vector<std::string>& StartupShell::packageShells() {
+  static const std::vector<std::string> shells = [] {
+    std::vector<std::string> paths;
+    for (std::string_view folder : {"/opt/homebrew/bin", "/usr/local/bin", "/run/current-system/sw/bin"})
+      for (std::string_view shell : {"zsh", "bash", "fish", "nu", "elvish", "xonsh"})
+        paths.push_back(std::string(folder) + "/" + std::string(shell));
+    return paths;
+  }();
+  return shells;
+}
+
+bool StartupShell::hasIntegration(std::string_view path) {
+  const std::string shell = name(path);
+  if (shell == "bash") return path != "/bin/bash";
+  return shell == "zsh" || shell == "fish" || shell == "elvish" || shell == "nu";
+}
+
+std::string StartupShell::name(std::string_view path) {
+  std::string_view trimmed = path;
+  while (trimmed.size() > 1 && trimmed.ends_with('/')) trimmed.remove_suffix(1);
+  const size_t slash = trimmed.rfind('/');
+  if (slash == std::string_view::npos || trimmed.size() == 1) return std::string(trimmed);
+  return std::string(trimmed.substr(slash + 1));
 }
 
 }  // namespace orvane

@@ -1,13 +1,12 @@
-// The shell new terminals start: a chosen full path (none is the account's
-// own shell) and startup options in shell syntax. It is kept in user
-// defaults, checked before it is stored, and knows which installed shells
-// the settings offer and which of them take the engine's shell
-// integration without help.
+// The user's choice of shell for new terminals: a full path, or the
+// account's own shell, with extra options on one line. Kept in user
+// defaults under two keys; also lists the shells the settings offer and
+// says which get shell integration without setup.
 #pragma once
 
-#include <functional>
+#include <array>
+#include <filesystem>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,33 +22,35 @@ struct StartupShell {
   static constexpr std::string_view argumentsKey = "startupShellArguments";
   static constexpr std::string_view shellsFile = "/etc/shells";
 
-  // Whether a path names an existing file, not a folder, that the user may
-  // run.
-  using ExecutableCheck = std::function<bool(const std::string& path)>;
-
-  std::optional<std::string> path;
+  std::optional<std::string> path;  // none: the account's shell
   std::string arguments;
 
-  // SHELL when set, else the user database's login shell, else /bin/sh.
-  static std::string accountShell();
-  static std::string name(std::string_view path);
-  // The package managers' folders joined with each shell they install.
-  static std::span<const std::string> packageShells();
-  static bool isExecutableFile(const std::string& path);
-  // The absolute lines of the shells file, then `extra`, each executable
-  // path once at its first place. A missing file reads as empty.
-  static std::vector<std::string> installed(
-      const std::string& shellsFile = std::string(StartupShell::shellsFile),
-      const ExecutableCheck& isExecutable = isExecutableFile,
-      std::span<const std::string> extra = packageShells());
-  static bool hasIntegration(std::string_view path);
-
-  // The sentence that refuses the shell, if any.
-  std::optional<std::string> problem(const ExecutableCheck& isExecutable = isExecutableFile) const;
-
   static StartupShell load(const platform::UserDefaults* defaults);
+  // Stores what it is given: callers check problem() first.
   void save(platform::UserDefaults& defaults) const;
   static void reset(platform::UserDefaults& defaults);
+
+  bool isAutomatic() const;
+  // $SHELL, else the account database's login shell, else /bin/sh.
+  static std::string accountShell();
+  // The command line for a new terminal's surface; none for the automatic
+  // choice, which leaves the engine its default program.
+  std::optional<std::string> command(std::string_view accountShell) const;
+  std::optional<std::string> problem() const;
+  // What a new terminal's surface runs: command() with the account shell
+  // when there is no problem.
+  std::optional<std::string> usableCommand() const;
+
+  // Backslashes before " \ $ ` and the whole in double quotes.
+  static std::string quote(std::string_view word);
+  // The shells file's absolute entries, then `extra`, each executable file
+  // once, in that order.
+  static std::vector<std::string> installed(const std::filesystem::path& shellsFile,
+                                            const std::vector<std::string>& extra);
+  static std::vector<std::string> installed();
+  static const std::vector<std::string>& packageShells();
+  static bool hasIntegration(std::string_view path);
+  static std::string name(std::string_view path);
 
   friend bool operator==(const StartupShell&, const StartupShell&) = default;
 };

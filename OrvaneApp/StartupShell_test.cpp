@@ -3,116 +3,110 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <set>
 
 #include "OrvaneApp/SettingsModel_test_util.h"
 
 namespace orvane {
 namespace {
 
-void write(const std::filesystem::path& path, std::string_view text, bool executable) {
+void writeFile(const std::filesystem::path& path, const std::string& text, bool executable) {
   std::ofstream(path) << text;
-  ::chmod(path.c_str(), executable ? 0700 : 0600);
+  ::chmod(path.c_str(), executable ? 0755 : 0644);
 }
 
-TEST(StartupShellTest, InstalledKeepsExecutableShellsOnceInOrder) {
-  TestDefaults scratch;
-  const auto fish = (scratch.folder / "fish").string();
-  const auto zsh = (scratch.folder / "zsh").string();
-  const auto plain = (scratch.folder / "plain").string();
-  write(fish, "", true);
-  write(zsh, "", true);
-  write(plain, "", false);
-  const auto shells = scratch.folder / "shells";
-  write(shells, "# comment\n  " + zsh + "  \nrelative/zsh\n" + plain + "\n" + zsh + "\n\n" + fish, false);
-
-  const std::vector<std::string> extra = {fish, (scratch.folder / "missing").string(), zsh};
-  EXPECT_EQ(StartupShell::installed(shells.string(), StartupShell::isExecutableFile, extra),
-            (std::vector<std::string>{zsh, fish}));
-  // Without a shells file only the extra paths count.
-  EXPECT_EQ(
-      StartupShell::installed((scratch.folder / "none").string(), StartupShell::isExecutableFile, extra),
-      (std::vector<std::string>{fish, zsh}));
-}
-
-TEST(StartupShellTest, PackageShellsAreFolderMajor) {
-  const auto shells = StartupShell::packageShells();
-  ASSERT_EQ(shells.size(), 18u);
-  EXPECT_EQ(shells[0], "/opt/homebrew/bin/zsh");
-  EXPECT_EQ(shells[5], "/opt/homebrew/bin/xonsh");
-  EXPECT_EQ(shells[6], "/usr/local/bin/zsh");
-  EXPECT_EQ(shells[17], "/run/current-system/sw/bin/xonsh");
-}
-
-TEST(StartupShellTest, IntegrationFollowsTheShellsName) {
+TEST(StartupShell, CommandLine) {
   struct Case {
-    std::string_view path;
-    bool integrated;
+    StartupShell shell;
+    std::optional<std::string> command;
   };
-  for (const auto& c : std::initializer_list<Case>{{"/bin/zsh", true},
-                                                   {"/usr/local/bin/fish", true},
-                                                   {"/opt/homebrew/bin/nu", true},
-                                                   {"elvish", true},
-                                                   {"/bin/bash", false},
-                                                   {"/opt/homebrew/bin/bash", true},
-                                                   {"/usr/bin/xonsh", false},
-                                                   {"/bin/sh", false}})
-    EXPECT_EQ(StartupShell::hasIntegration(c.path), c.integrated) << c.path;
+  const Case cases[] = {
+      {{}, std::nullopt},
+      {{std::nullopt, "  \t "}, std::nullopt},
+      {{std::nullopt, " -o vi "}, "/bin/zsh -o vi"},
+      {{std::nullopt, "\u00a0-l\u3000"}, "/bin/zsh -l"},
+      {{std::nullopt, "-l\n"}, "/bin/zsh -l\n"},
+      {{"/usr/local/bin/fish", ""}, "/usr/local/bin/fish"},
+      {{"/opt/my shells/zsh", "-l"}, "\"/opt/my shells/zsh\" -l"},
+      {{"/opt/caf\u00e9/zsh", ""}, "\"/opt/caf\u00e9/zsh\""},
+      {{"/opt/$x/`y`\"\\/sh", ""}, "\"/opt/\\$x/\\`y\\`\\\"\\\\/sh\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.shell.command("/bin/zsh"), c.command) << c.shell.path.value_or("-");
+  EXPECT_TRUE(StartupShell{}.isAutomatic());
+  EXPECT_TRUE((StartupShell{std::nullopt, " \t"}.isAutomatic()));
+  EXPECT_FALSE((StartupShell{std::nullopt, "-o vi"}.isAutomatic()));
+  EXPECT_FALSE((StartupShell{"/bin/sh", ""}.isAutomatic()));
 }
 
-TEST(StartupShellTest, ProblemsInTheirOrder) {
-  TestDefaults scratch;
-  const auto shell = (scratch.folder / "shell").string();
-  const auto plain = (scratch.folder / "plain").string();
-  write(shell, "", true);
-  write(plain, "", false);
-  using Path = std::optional<std::string>;
+TEST(StartupShell, Problems) {
+  TestDefaults temp;
+  writeFile(temp.folder / "shell", "#!/bin/sh\n", true);
+  writeFile(temp.folder / "text", "", false);
+  const std::string folder = temp.folder.string();
   struct Case {
-    Path path;
-    std::string arguments;
+    StartupShell shell;
     std::optional<std::string> problem;
   };
-  const std::string oneLine = "Startup options must be on one line.";
-  for (const auto& c : std::vector<Case>{
-           {std::nullopt, "-o vi", std::nullopt},
-           {std::nullopt, "-l\n", oneLine},
-           {shell, "a\rb", oneLine},
-           {"relative", "a\u2028b", oneLine},
-           {std::nullopt, "a\u0085b", oneLine},
-           {std::nullopt, "caf\u00e9 \u2029", oneLine},
-           {"relative/zsh", "", "Choose a shell by its full path."},
-           {shell, "--no-rcs", std::nullopt},
-           {plain, "", plain + " is not an executable file. New terminals would not start."},
-           {scratch.folder.string(), "",
-            scratch.folder.string() + " is not an executable file. New terminals would not start."},
-       })
-    EXPECT_EQ((StartupShell{c.path, c.arguments}.problem()), c.problem) << c.arguments;
+  const Case cases[] = {
+      {{}, std::nullopt},
+      {{std::nullopt, "-o vi\r"}, "Startup options must be on one line."},
+      {{std::nullopt, "-o\u2028vi"}, "Startup options must be on one line."},
+      {{"zsh", ""}, "Choose a shell by its full path."},
+      {{folder + "/shell", "-l"}, std::nullopt},
+      {{folder, ""}, folder + " is not an executable file. New terminals would not start."},
+      {{folder + "/text", ""}, folder + "/text is not an executable file. New terminals would not start."},
+      {{folder + "/missing", ""},
+       folder + "/missing is not an executable file. New terminals would not start."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.shell.problem(), c.problem) << c.shell.path.value_or("-");
 }
 
-TEST(StartupShellTest, StoredUnderItsKeysAndEmptyPathReadsAsNone) {
+TEST(StartupShell, StoresBothKeysAndRemovesWhatIsEmpty) {
   TestDefaults defaults;
-  StartupShell{"/bin/zsh", "-o vi"}.save(*defaults);
-  EXPECT_EQ(StartupShell::load(defaults.get()), (StartupShell{"/bin/zsh", "-o vi"}));
+  EXPECT_EQ(StartupShell::load(nullptr), StartupShell{});
+  const StartupShell chosen{"/bin/bash", "-o vi"};
+  chosen.save(*defaults);
+  EXPECT_EQ(StartupShell::load(defaults.get()), chosen);
   StartupShell{}.save(*defaults);
   EXPECT_FALSE(defaults->object(StartupShell::pathKey));
   EXPECT_FALSE(defaults->object(StartupShell::argumentsKey));
   defaults->set(StartupShell::pathKey, std::string());
   EXPECT_EQ(StartupShell::load(defaults.get()).path, std::nullopt);
+  chosen.save(*defaults);
+  StartupShell::reset(*defaults);
+  EXPECT_EQ(StartupShell::load(defaults.get()), StartupShell{});
 }
 
-TEST(StartupShellTest, AccountShellPrefersTheEnvironment) {
-  const char* saved = std::getenv("SHELL");
-  const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
-  ::setenv("SHELL", "/usr/bin/fish", 1);
-  EXPECT_EQ(StartupShell::accountShell(), "/usr/bin/fish");
-  ::setenv("SHELL", "", 1);
-  EXPECT_TRUE(StartupShell::accountShell().starts_with('/'));
-  if (previous)
-    ::setenv("SHELL", previous->c_str(), 1);
-  else
-    ::unsetenv("SHELL");
+TEST(StartupShell, InstalledShellsOnceEachAndOnlyExecutables) {
+  TestDefaults temp;
+  const auto shells = temp.folder / "shells";
+  writeFile(temp.folder / "zsh", "", true);
+  writeFile(temp.folder / "fish", "", true);
+  writeFile(temp.folder / "plain", "", false);
+  const std::string zsh = (temp.folder / "zsh").string();
+  const std::string fish = (temp.folder / "fish").string();
+  writeFile(
+      shells,
+      "# shells\n" + zsh + "\n\n  " + zsh + "  \r\n" + (temp.folder / "plain").string() + "\nrelative\n",
+      false);
+  EXPECT_EQ(StartupShell::installed(shells, {fish, zsh, (temp.folder / "none").string()}),
+            (std::vector<std::string>{zsh, fish}));
+  EXPECT_EQ(StartupShell::installed(temp.folder / "unreadable", {fish}), std::vector<std::string>{fish});
+  const auto& package = StartupShell::packageShells();
+  ASSERT_EQ(package.size(), 18u);
+  EXPECT_EQ(package[0], "/opt/homebrew/bin/zsh");
+  EXPECT_EQ(package[1], "/opt/homebrew/bin/bash");
+  EXPECT_EQ(package[17], "/run/current-system/sw/bin/xonsh");
+}
+
+TEST(StartupShell, IntegrationByName) {
+  EXPECT_FALSE(StartupShell::hasIntegration("/bin/bash"));
+  EXPECT_TRUE(StartupShell::hasIntegration("/opt/homebrew/bin/bash"));
+  EXPECT_TRUE(StartupShell::hasIntegration("/usr/bin/zsh"));
+  EXPECT_TRUE(StartupShell::hasIntegration("/usr/local/bin/nu"));
+  EXPECT_FALSE(StartupShell::hasIntegration("/bin/sh"));
+  EXPECT_FALSE(StartupShell::hasIntegration("/usr/local/bin/xonsh"));
   EXPECT_EQ(StartupShell::name("/usr/local/bin/fish"), "fish");
   EXPECT_EQ(StartupShell::name("fish"), "fish");
 }

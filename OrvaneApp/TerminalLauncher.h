@@ -5,12 +5,18 @@
 #pragma once
 
 #include <cstddef>
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "OrvaneApp/TerminalLaunchFailure.h"
+
 namespace orvane {
+
+struct StartupShell;
+struct TerminalLaunchRequest;
 
 namespace platform {
 class UserDefaults;
@@ -30,6 +36,21 @@ struct TerminalLauncher {
   // With the process's home folder.
   std::optional<std::string> problem() const;
 
+  bool isConfigured() const { return !isEmpty() && !problem(); }
+
+  // The request that runs the command in an interactive login shell of
+  // the user's choice and reports through OSC 7501 whether it succeeded;
+  // the launcher's directory, else `inheritedDirectory` when usable.
+  std::expected<TerminalLaunchRequest, TerminalLaunchFailure> request(
+      const StartupShell& shell, const std::optional<std::string>& inheritedDirectory) const;
+  // The same with the account shell and home folder given.
+  std::expected<TerminalLaunchRequest, TerminalLaunchFailure> request(
+      const StartupShell& shell, const std::optional<std::string>& inheritedDirectory,
+      const std::string& accountShell, const std::filesystem::path& home) const;
+  // The script of request(), reporting under `completionID`.
+  static std::string script(const std::string& runLine, const std::string& completionID);
+
+  static std::vector<TerminalLauncher> emptySlots() { return std::vector<TerminalLauncher>(slotCount); }
   // Exactly ten slots: padded with empty ones, cut after the tenth.
   static std::vector<TerminalLauncher> load(const platform::UserDefaults* defaults);
   static void save(const std::vector<TerminalLauncher>& launchers, platform::UserDefaults* defaults);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "OrvaneApp/PanePlacement.h"
 #include "OrvaneApp/QueryCodec.h"
 
 namespace orvane {
@@ -45,21 +46,6 @@ namespace orvane {
   X(layoutGet) \
   X(layoutSchema) \
   X(layoutSet)
-
-// Where a new pane goes, written POS[:REF][:SIZE]. Stands in for the
-// application commands' pane placement, of which validation needs only the
-// parse and the text form.
-struct QueryPlacement {
-  enum class Position { left, right, above, below };
-  Position position = Position::right;
-  std::optional<std::string> reference;  // a pane ID, @alias or "."
-  std::optional<std::string> size;       // "120c" or "30%", as written
-
-  // Fails with code -1700 and a sentence naming the fault.
-  static std::expected<QueryPlacement, QueryFailure> parse(std::string_view text);
-  std::string text() const;
-  bool operator==(const QueryPlacement&) const = default;
-};
 
 struct TerminalQuery {
   enum class Verb {
@@ -184,7 +170,7 @@ struct TerminalQuery {
   // caller outside every terminal may not use ".".
   std::expected<TerminalQuery, QueryFailure> resolvedFor(std::optional<std::string_view> terminal) const;
   // The parsed place; a webOpen beside an `id` goes to its right.
-  std::optional<QueryPlacement> placement() const;
+  std::optional<PanePlacement> placement() const;
 };
 
 }  // namespace orvane

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "OrvaneApp/ForwardTarget.h"
+#include "OrvaneApp/TerminalAlias.h"
 #include "OrvaneApp/TerminalQuery.h"
 #include "OrvaneApp/TerminalReference.h"
 #include "OrvaneApp/WebTarget.h"
@@ -193,14 +194,14 @@ Check textChecks(const Q& q) {
 
 Check webOpenChecks(const Q& q) {
   if (!q.url || !WebTarget::allowed(*q.url)) return fail("Open needs an http, https or file URL.");
-  if (q.alias && !TerminalReference::isValidAlias(*q.alias)) return fail(TerminalReference::aliasRule);
+  if (q.alias && !TerminalAlias::isValid(*q.alias)) return fail(TerminalAlias::rule);
   if (q.kind) return fail("Open takes a URL, an alias, and a terminal or a workspace.");
   if (q.id) {
     if (auto f = invalidReference(*q.id)) return f;
     if (q.workspace) return fail("Open a column beside a pane or in a workspace, not both.");
   }
   if (q.place) {
-    auto placed = QueryPlacement::parse(*q.place);
+    auto placed = PanePlacement::parse(*q.place);
     if (!placed) return QueryFailure{ReplyCode::malformed, placed.error().message};
     if (placed->reference && *placed->reference != Q::here)
       if (auto f = invalidReference(*placed->reference)) return f;
@@ -223,7 +224,7 @@ Check targetChecks(const Q& q) {
         return fail("List one terminal by reference, or filter by alias, workspace and kind.");
       return std::nullopt;
     }
-    if (q.alias && !TerminalReference::isValidAlias(*q.alias)) return fail(TerminalReference::aliasRule);
+    if (q.alias && !TerminalAlias::isValid(*q.alias)) return fail(TerminalAlias::rule);
     if (q.kind && !TerminalRecord::isAcceptedKind(*q.kind)) return fail("Kind must be terminal or preview.");
     return std::nullopt;
   }
@@ -231,8 +232,8 @@ Check targetChecks(const Q& q) {
   if (auto f = invalidReference(*q.id)) return f;
   if (q.verb == V::alias) {
     // A blank alias is how a caller removes one.
-    if (q.alias && !QueryText::trimmed(*q.alias).empty() && !TerminalReference::isValidAlias(*q.alias))
-      return fail(TerminalReference::aliasRule);
+    if (q.alias && !QueryText::trimmed(*q.alias).empty() && !TerminalAlias::isValid(*q.alias))
+      return fail(TerminalAlias::rule);
   } else if (q.alias) {
     return fail("Alias, workspace and kind filters apply only to ls.");
   }

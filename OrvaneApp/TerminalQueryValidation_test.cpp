@@ -153,7 +153,9 @@ TEST(TerminalQueryValidation, TransfersAndTargets) {
        "Open a column beside a pane or in a workspace, not both."},
       {{.verb = V::webOpen, .url = "https://x.org", .place = "left:nothex"},
        "Invalid terminal reference \"nothex\": use an ID (4\u201332 hex digits) or @alias. Find them with 'orvane ls'."},
-      {{.verb = V::webOpen, .url = "https://x.org", .place = "north"}, "A place starts with left, right, above or below, not north"},
+      {{.verb = V::webOpen, .url = "https://x.org", .place = "north"},
+       "A place starts with left, right, above or below, not \"north\". Place a pane as POS[:REF][:SIZE]: left, right, "
+       "above or below; a pane ID, @alias or .; and a width such as 120c or a share such as 30%."},
       {{.verb = V::webOpen, .alias = "@docs", .url = "https://x.org"},
        "An alias must be 1\u2013128 UTF-8 bytes, without slashes, control characters, surrounding whitespace, or a leading @."},
       {{.verb = V::webOpen, .url = "https://x.org", .background = "dark"}, "The background is system or orvane."},

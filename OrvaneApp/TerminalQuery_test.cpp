@@ -88,38 +88,9 @@ TEST(TerminalQueryHere, CallerOutsideEveryTerminalMayNotUseDot) {
 
 TEST(TerminalQueryHere, PlacementOfAWebOpenBesideAPane) {
   TerminalQuery beside{.verb = V::webOpen, .id = "abcd"};
-  EXPECT_EQ(beside.placement(), (QueryPlacement{QueryPlacement::Position::right, "abcd", std::nullopt}));
+  EXPECT_EQ(beside.placement(), (PanePlacement{PanePlacement::Position::right, "abcd", std::nullopt}));
   EXPECT_FALSE((TerminalQuery{.verb = V::webOpen, .place = "upward"}).placement().has_value());
   EXPECT_FALSE((TerminalQuery{.verb = V::tail, .id = "abcd"}).placement().has_value());
-}
-
-TEST(QueryPlacementParse, ReadsPositionPaneAndSize) {
-  struct Case {
-    std::string_view text;
-    std::optional<QueryPlacement> placement;
-  };
-  using P = QueryPlacement::Position;
-  const Case cases[] = {
-      {"left", QueryPlacement{P::left, std::nullopt, std::nullopt}},
-      {"above:@api", QueryPlacement{P::above, "@api", std::nullopt}},
-      {"below:120c", QueryPlacement{P::below, std::nullopt, "120c"}},
-      {"right:.:30%", QueryPlacement{P::right, ".", "30%"}},
-      {"sideways", std::nullopt},
-      {"left:abcd:0c", std::nullopt},
-      {"left:abcd:5001c", std::nullopt},
-      {"left::30%", std::nullopt},
-      {"left:a:b:c", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    auto parsed = QueryPlacement::parse(c.text);
-    EXPECT_EQ(parsed.has_value(), c.placement.has_value()) << c.text;
-    if (parsed && c.placement) {
-      EXPECT_EQ(*parsed, *c.placement) << c.text;
-      EXPECT_EQ(parsed->text(), c.text);
-    }
-  }
-  EXPECT_EQ(QueryPlacement::parse("up").error().message, "A place starts with left, right, above or below, not up");
-  EXPECT_EQ(QueryPlacement::parse("left:x:0c").error().message, "A width is 1 to 5000 characters, not 0c");
 }
 
 }  // namespace

@@ -2,24 +2,19 @@
 
 #include <fmt/format.h>
 
+#include "OrvaneApp/TerminalAlias.h"
+
 namespace orvane::TerminalReference {
 
-bool isValidAlias(std::string_view alias) {
-  return !alias.empty() && alias.size() <= 128 && QueryText::isValidUTF8(alias) && alias.front() != '@' &&
-         alias.find('/') == std::string_view::npos &&
-         !QueryText::isWhiteSpaceAt(alias, false) && !QueryText::isWhiteSpaceAt(alias, true) &&
-         !QueryText::hasControls(alias);
-}
-
 bool isValid(std::string_view text) {
-  if (text.starts_with('@')) return isValidAlias(text.substr(1));
+  if (text.starts_with('@')) return TerminalAlias::isValid(text.substr(1));
   return TerminalID::normalized(text).has_value();
 }
 
 std::expected<TerminalRecord, Failure> resolve(std::string_view text, std::span<const TerminalRecord> records) {
   if (text.starts_with('@')) {
     std::string_view alias = text.substr(1);
-    if (!isValidAlias(alias)) return std::unexpected(Failure{Failure::Case::invalid, std::string(text), {}});
+    if (!TerminalAlias::isValid(alias)) return std::unexpected(Failure{Failure::Case::invalid, std::string(text), {}});
     for (const TerminalRecord& record : records)
       if (record.alias && QueryText::canonicallyEqual(*record.alias, alias)) return record;
     return std::unexpected(Failure{Failure::Case::notFound, std::string(text), {}});

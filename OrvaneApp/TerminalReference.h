@@ -33,10 +33,4 @@ struct Failure {
 bool isValid(std::string_view text);
 std::expected<TerminalRecord, Failure> resolve(std::string_view text, std::span<const TerminalRecord> records);
 
-// The alias rule, standing in for the application commands' alias check.
-bool isValidAlias(std::string_view alias);
-inline constexpr std::string_view aliasRule =
-    "An alias must be 1\u2013128 UTF-8 bytes, without slashes, control characters, surrounding whitespace, or a "
-    "leading @.";
-
 }  // namespace orvane::TerminalReference

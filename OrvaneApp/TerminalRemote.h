@@ -19,19 +19,15 @@
 #include "OrvaneApp/RemoteForward.h"
 #include "OrvaneApp/RemoteItem.h"
 #include "OrvaneApp/SSHSession.h"
+#include "OrvaneApp/TerminalLaunchFailure.h"
 
 namespace orvane {
 
 class RemoteDownloadStore;
 class RemoteTransferJob;
 
-// Stand-in for the launch failure of the application commands: the error
-// every transfer and forward reports to automation callers.
-struct TerminalRemoteFailure {
-  int32_t code = -1708;
-  std::string message;
-  bool operator==(const TerminalRemoteFailure&) const = default;
-};
+// The error every transfer and forward reports to automation callers.
+using TerminalRemoteFailure = TerminalLaunchFailure;
 
 // Stand-in for the job record of the activity model, with the fields a
 // transfer row writes.

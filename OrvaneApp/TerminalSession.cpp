@@ -6,6 +6,8 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include "OrvaneApp/TerminalAlias.h"
+
 #include <sys/random.h>
 
 #include <cctype>
@@ -168,18 +170,6 @@ std::string SessionUUID::lowercase() const {
   std::string out = text();
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
-}
-
-bool sessionAliasValid(std::string_view alias) {
-  if (alias.empty() || alias.size() > 128 || alias.front() == '@') return false;
-  bool valid = true;
-  forEachScalar(alias, [&](UChar32 c, int32_t start, int32_t next) {
-    const bool edge = start == 0 || static_cast<size_t>(next) == alias.size();
-    if (c == 0xFFFD && alias.substr(static_cast<size_t>(start), static_cast<size_t>(next - start)) != "\xEF\xBF\xBD")
-      valid = false;
-    if (c == '/' || isControl(c) || c == 0x2028 || c == 0x2029 || (edge && u_isUWhiteSpace(c))) valid = false;
-  });
-  return valid;
 }
 
 bool sessionPreviewAllowed(std::string_view url) { return WebTarget::allowed(url).has_value(); }
@@ -353,7 +343,7 @@ TerminalSession TerminalSession::withUniqueAliases(const std::set<std::string>& 
   for (const auto& alias : excluding) seen.insert(nfc(alias));
   copy.forEachLeaf([&](Pane& pane) {
     withLeafFields(pane, [&](std::optional<SessionUUID>&, std::optional<std::string>& name) {
-      if (name && !(sessionAliasValid(*name) && seen.insert(nfc(*name)).second)) name.reset();
+      if (name && !(TerminalAlias::isValid(*name) && seen.insert(nfc(*name)).second)) name.reset();
     });
   });
   return copy;

@@ -42,11 +42,6 @@ struct SessionError {
   friend bool operator==(const SessionError&, const SessionError&) = default;
 };
 
-// The alias rule of launch requests, as saved sessions apply it: 1 to 128
-// UTF-8 bytes, no slash or control character, no surrounding white space,
-// no leading "@". Stands in for the launch subsystem's alias check.
-bool sessionAliasValid(std::string_view alias);
-
 // Whether a preview pane may show this address, by the previews' web
 // target policy.
 bool sessionPreviewAllowed(std::string_view url);

@@ -1,5 +1,7 @@
 #include "OrvaneApp/TerminalSession.h"
 
+#include "OrvaneApp/TerminalAlias.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -308,7 +310,7 @@ TEST(TerminalSessionRewrites, AliasRule) {
       {"@api", false}, {"a/b", false}, {" api", false}, {"api\xC2\xA0", false}, {"a\tb", false}, {"a\xE2\x80\x8D", false},
       {"\xFF", false}, {"a b", true},
   };
-  for (const auto& [alias, valid] : cases) EXPECT_EQ(sessionAliasValid(alias), valid) << alias;
+  for (const auto& [alias, valid] : cases) EXPECT_EQ(TerminalAlias::isValid(alias), valid) << alias;
 }
 
 TEST(TerminalSessionCounting, CountsAndStartingValues) {

@@ -1,5 +1,7 @@
 #include "OrvaneApp/TerminalSettings.h"
 
+#include "OrvaneApp/TerminalLink.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -30,7 +32,10 @@ void TerminalCellWidths::setFont(std::string font) {
 }
 
 TerminalSettings::TerminalSettings(std::string sshPath, std::string remoteDownloads, std::string scrollback)
-    : sshPath_(std::move(sshPath)), remoteDownloads_(std::move(remoteDownloads)), scrollback_(std::move(scrollback)) {}
+    : linkPolicy(std::make_shared<TerminalLink::Policy>()),
+      sshPath_(std::move(sshPath)),
+      remoteDownloads_(std::move(remoteDownloads)),
+      scrollback_(std::move(scrollback)) {}
 
 bool TerminalSettings::applySetting(std::string_view key, std::string_view value) {
   // A number that does not parse keeps the current value.

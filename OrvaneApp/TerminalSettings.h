@@ -115,7 +115,8 @@ class TerminalSettings {
   double fontSize = 13.0;
   TerminalCellWidths cellWidths;
   std::optional<HoveredLink> hoveredLink;
-  // How link texts are classified and shown; without one no link opens.
+  // How link texts are classified and shown (the TerminalLink policy
+  // unless replaced); without one no link opens.
   std::shared_ptr<TerminalLinkPolicy> linkPolicy;
   std::optional<std::string> fallbackShell;
   bool animates = true;

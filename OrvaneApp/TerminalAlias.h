@@ -1,0 +1,23 @@
+// The rule for the aliases users give panes: the one check that launches,
+// the alias command, queries and layouts share.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace orvane {
+
+struct TerminalAlias {
+  // UTF-8 bytes.
+  static constexpr size_t limit = 128;
+  static constexpr std::string_view rule =
+      "An alias must be 1\u2013128 UTF-8 bytes, without slashes, control characters, surrounding whitespace, "
+      "or a "
+      "leading @.";
+
+  // Control characters are the display-text ones: controls, format
+  // characters and line and paragraph separators.
+  static bool isValid(std::string_view alias);
+};
+
+}  // namespace orvane
