@@ -11,6 +11,12 @@ std::vector<SettingsThemes::Entry> ImportedThemes::entries() const {
   return out;
 }
 
+std::vector<ThemeCatalog::Entry> ImportedThemes::catalogEntries(const std::vector<Entry>& entries) {
+  std::vector<ThemeCatalog::Entry> out;
+  for (const auto& entry : entries) out.push_back({entry.id, entry.name, entry.isImported});
+  return out;
+}
+
 std::expected<std::filesystem::path, std::string> ImportedThemes::importFile(
     const std::filesystem::path& file, const std::optional<std::string>& name) {
   auto installed = ThemeFiles::importFile(file, folder_, name);

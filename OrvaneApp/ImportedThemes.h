@@ -16,6 +16,7 @@ class ImportedThemes final : public SettingsThemes {
       : folder_(std::move(folder)) {}
 
   const std::filesystem::path& folder() const { return folder_; }
+  static std::vector<ThemeCatalog::Entry> catalogEntries(const std::vector<Entry>& entries);
 
   std::vector<Entry> entries() const override;
   bool nameExists(std::string_view name) const override { return ThemeCatalog::nameExists(name, folder_); }

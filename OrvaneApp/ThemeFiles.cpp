@@ -133,6 +133,7 @@ std::expected<ThemeFiles::Imported, Failure> ThemeFiles::importText(std::string_
 
 std::expected<void, Failure> ThemeFiles::exportTheme(plinket_config_t config,
                                                      const std::filesystem::path& destination) {
+  if (!config) return fail(Kind::invalidContents);
   const auto values = SettingsConfig::values(config);
   OrvaneFile::Fields fields;
   for (std::string_view key : exportOrder) {
