@@ -260,7 +260,7 @@ Typography::WeightState SettingsModel::weight() const {
   for (auto key : Typography::weightKeys) take(key, true);
   for (auto key : Typography::styleKeys) take(key, true);
   for (auto key : Typography::variationKeys) take(key, false);
-  return Typography::weight(chosen);
+  return familyChecked(Typography::weight(chosen), chosen);
 }
 
 Typography::Ligatures SettingsModel::ligatures() const {
