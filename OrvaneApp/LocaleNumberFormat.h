@@ -12,10 +12,14 @@ struct LocaleNumberFormat {
   int minimumFractionDigits = 0;
   int maximumFractionDigits = 0;
   bool grouping = true;
+  // A fraction shown as a percentage in the locale's own form ("85 %").
+  bool percent = false;
 
   // `locale` is an ICU locale name ("en_US"); empty means the user's
   // current one. None when ICU cannot format.
   std::optional<std::string> format(double value, std::string_view locale = {}) const;
+  // The locale's decimal mark; none when ICU has no symbols for it.
+  static std::optional<std::string> decimalSeparator(std::string_view locale = {});
 };
 
 }  // namespace orvane
