@@ -1,12 +1,9 @@
 #include "OrvaneApp/TypographySettingsPane.h"
 
-#include <unicode/dcfmtsym.h>
-
 #include <variant>
 
 #include "OrvaneApp/DisplayText.h"
-#include "OrvaneApp/LocaleNumberFormat.h"
-#include "OrvaneApp/QueryCodec.h"
+#include "OrvaneApp/LocaleNumberField.h"
 #include "OrvaneApp/SettingsModel.h"
 
 namespace orvane {
@@ -26,24 +23,6 @@ std::optional<std::string> customText(const Typography::WeightState& state) {
   if (auto* value = std::get_if<Typography::AxisValue>(&state)) return Typography::weightLabel(value->value);
   if (auto* other = std::get_if<Typography::Custom>(&state)) return other->text;
   return std::nullopt;
-}
-
-// The user's decimal mark, "." when ICU has none.
-std::string decimalMark() {
-  UErrorCode status = U_ZERO_ERROR;
-  icu::DecimalFormatSymbols symbols(icu::Locale::getDefault(), status);
-  if (U_FAILURE(status)) return ".";
-  std::string mark;
-  symbols.getConstSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol).toUTF8String(mark);
-  return mark.empty() ? "." : mark;
-}
-
-std::optional<double> localeNumber(std::string_view text) {
-  std::string plain = QueryText::trimmed(text);
-  const std::string mark = decimalMark();
-  if (mark != ".")
-    if (auto at = plain.find(mark); at != std::string::npos) plain.replace(at, mark.size(), ".");
-  return parseDouble(plain);
 }
 
 TypographySettingsPane::PickerEntry divider() { return {"", ""}; }
@@ -91,8 +70,7 @@ std::vector<TypographySettingsPane::Row> TypographySettingsPane::rows() const {
 TypographySettingsPane::LineSpacingEditor TypographySettingsPane::lineSpacingEditor() const {
   LineSpacingEditor editor;
   std::visit(Visitor{[&](const Typography::Percent& p) {
-                       LocaleNumberFormat format{0, 1, false};
-                       editor.field = format.format(p.value).value_or(DisplayText::number(p.value));
+                       editor.field = LocaleNumberField::text(p.value);
                        editor.stepFrom = p.value;
                      },
                      [&](const Typography::Custom& c) {
@@ -105,7 +83,7 @@ TypographySettingsPane::LineSpacingEditor TypographySettingsPane::lineSpacingEdi
 }
 
 void TypographySettingsPane::commitLineSpacing(std::string_view text) {
-  if (auto number = localeNumber(text)) model_.setLineHeight(*number);
+  if (auto number = LocaleNumberField::number(text)) model_.setLineHeight(*number);
 }
 
 void TypographySettingsPane::stepLineSpacing(bool up) {
