@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "OrvaneApp/DisplayText.h"
+#include "OrvaneApp/OrvaneFile.h"
 #include "OrvaneApp/QueryCodec.h"
 #include "OrvaneApp/SettingsConfig.h"
 #include "OrvaneApp/TerminalTextSearch.h"
@@ -333,6 +334,11 @@ std::optional<ThemeCatalog::Swatch> ThemeCatalog::swatchNamed(std::string_view n
 }
 
 std::optional<ThemeCatalog::Swatch> ThemeCatalog::swatchContentsOf(const std::filesystem::path& file) {
+  // Rows read their swatch on every redraw: a file larger than any theme
+  // file is not read at all.
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  if (error || size > OrvaneFile::sizeLimit) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream text;

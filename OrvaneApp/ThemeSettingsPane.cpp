@@ -258,6 +258,14 @@ void ThemeSettingsPane::exportTheme() {
   });
 }
 
+SettingsPaneEntry ThemeSettingsPane::paneEntry(Panels panels) {
+  return {
+      std::string(target), "Themes", "paintpalette",
+      [panels = std::move(panels)](const SettingsPaneContext& c) -> std::unique_ptr<SettingsPaneInstance> {
+        return std::make_unique<SettingsPaneOf<ThemeSettingsPane>>(c.model, panels);
+      }};
+}
+
 bool ThemeSettingsPane::exportTheme(SettingsModel& model, const std::filesystem::path& file) {
   plinket_config_t config = model.configurationWithEffectiveTheme();
   const auto written = ThemeFiles::exportTheme(config, file);

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "OrvaneApp/SettingsPaneEntry.h"
 #include "OrvaneApp/ThemeCatalog.h"
 #include "OrvaneApp/ThemeRow.h"
 
@@ -136,6 +137,9 @@ class ThemeSettingsPane {
   void deleteTheme(const ThemeCatalog::Entry& entry);
   void exportTheme();
   std::string proposedExportName() const;
+
+  // The "themes" pane of the settings window's pages.
+  static SettingsPaneEntry paneEntry(Panels panels);
 
   // The export the model performs for the pane: the colours of the theme
   // in force as a ".orvane" file, reported in the status line.

@@ -5,6 +5,7 @@
 #include "OrvaneApp/ImportedThemes.h"
 #include "OrvaneApp/SettingsModel.h"
 #include "OrvaneApp/SettingsModel_test_util.h"
+#include "OrvaneApp/SettingsNavigation.h"
 #include "OrvaneApp/ThemeCatalog_test_util.h"
 
 namespace orvane {
@@ -267,6 +268,16 @@ TEST(ThemeSettingsPaneModelTest, ExportWritesTheColoursInForce) {
             std::string::npos);
   EXPECT_FALSE(ThemeSettingsPane::exportTheme(model, folders.root / "Out.txt"));
   EXPECT_EQ(model.message(), "Use the .orvane extension.");
+
+  // The pane the settings window makes lists the import over the real model.
+  SettingsNavigation navigation(SettingsDestination::themes);
+  auto entry = ThemeSettingsPane::paneEntry({});
+  auto made = entry.make({model, navigation});
+  auto* pane = dynamic_cast<SettingsPaneOf<ThemeSettingsPane>*>(made.get());
+  ASSERT_TRUE(pane);
+  EXPECT_EQ(entry.id, "themes");
+  EXPECT_EQ(pane->pane.selectionID(), (folders.imported / "Night.orvane").string());
+  EXPECT_EQ(pane->pane.rowIDs(), std::vector<std::string>{(folders.imported / "Night.orvane").string()});
 }
 
 }  // namespace
