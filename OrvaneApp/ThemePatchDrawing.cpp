@@ -6,6 +6,8 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/appkit/GraphicsContext.h"
+
 namespace orvane {
 namespace {
 
@@ -32,16 +34,6 @@ void setPaint(cairo_t* cr, const Paint& paint, bool dark) {
       cairo_set_source_rgba(cr, 0, 0, 0, 0);
       return;
   }
-}
-
-void roundedRect(cairo_t* cr, platform::Rect r, double radius) {
-  const double x = r.minX(), y = r.minY(), w = r.size.width, h = r.size.height;
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - radius, y + radius, radius, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, M_PI / 2);
-  cairo_arc(cr, x + radius, y + h - radius, radius, M_PI / 2, M_PI);
-  cairo_arc(cr, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
 }
 
 Layout patchLayout(cairo_t* cr, const std::string& text) {
@@ -119,7 +111,8 @@ void themePatchDraw(cairo_t* cr, const ThemePatch& patch, platform::Rect rect, b
   for (size_t k = 0; k < drawing->chips.size(); ++k) {
     const double chipX = x + static_cast<double>(k) * (ThemePatch::chipSize + ThemePatch::chipSpacing);
     setPaint(cr, drawing->chips[k], dark);
-    roundedRect(cr, {{chipX, chipY}, {ThemePatch::chipSize, ThemePatch::chipSize}}, ThemePatch::chipRadius);
+    platform::GraphicsContext::addRoundedRect(
+        cr, {{chipX, chipY}, {ThemePatch::chipSize, ThemePatch::chipSize}}, ThemePatch::chipRadius);
     cairo_fill(cr);
   }
   cairo_restore(cr);
