@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/SettingsModel_test_util.h"
-#include "OrvaneApp/ThemeCatalog_test_util.h"
+#include "OrvaneApp/ImportedThemes_test_util.h"
 
 namespace orvane {
 namespace {
@@ -11,15 +10,10 @@ namespace {
 using theme_test::ThemeFolders;
 
 TEST(ImportedThemesTest, TheModelImportsSelectsAndDeletesThroughTheCatalogue) {
-  ThemeFolders folders({"Paper Light", "Paper Dark"});
-  TestDefaults defaults;
-  SettingsModelCallbacks callbacks;
-  callbacks.themes = std::make_shared<ImportedThemes>(folders.imported);
-  SettingsModel model(*defaults, callbacks);
-
+  theme_test::ThemedModel themed({"Paper Light", "Paper Dark"});
+  auto& [folders, defaults, model] = themed;
   const auto source = folders.root / "Night.orvane";
-  ThemeFolders::write(source, "font-size = 20\nbackground = #202020\nforeground = #e0e0e0\n");
-  ASSERT_TRUE(model.importTheme(source, std::nullopt)) << model.message();
+  ASSERT_TRUE(themed.importNight("font-size = 20\n")) << model.message();
   const auto installed = folders.imported / "Night.orvane";
   EXPECT_EQ(model.message(), "Imported Night.orvane.");
   EXPECT_EQ(model.effectiveTheme(), installed.string());

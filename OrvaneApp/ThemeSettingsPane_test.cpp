@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/ImportedThemes.h"
-#include "OrvaneApp/SettingsModel.h"
-#include "OrvaneApp/SettingsModel_test_util.h"
+#include "OrvaneApp/ImportedThemes_test_util.h"
 #include "OrvaneApp/SettingsNavigation.h"
 #include "OrvaneApp/ThemeCatalog_test_util.h"
 
@@ -253,14 +251,9 @@ TEST_F(ThemeSettingsPaneTest, DeleteAsksAndExportProposesAName) {
 }
 
 TEST(ThemeSettingsPaneModelTest, ExportWritesTheColoursInForce) {
-  ThemeFolders folders;
-  TestDefaults defaults;
-  SettingsModelCallbacks callbacks;
-  callbacks.themes = std::make_shared<ImportedThemes>(folders.imported);
-  SettingsModel model(*defaults, callbacks);
-  const auto source = folders.root / "Night.orvane";
-  ThemeFolders::write(source, "background = #202020\nforeground = #e0e0e0\n");
-  ASSERT_TRUE(model.importTheme(source, std::nullopt)) << model.message();
+  theme_test::ThemedModel themed;
+  auto& [folders, defaults, model] = themed;
+  ASSERT_TRUE(themed.importNight()) << model.message();
 
   EXPECT_TRUE(ThemeSettingsPane::exportTheme(model, folders.root / "Out.orvane"));
   EXPECT_EQ(model.message(), "Exported Out.orvane.");
