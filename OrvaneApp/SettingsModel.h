@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,8 +45,8 @@ class SettingsThemes {
   virtual bool nameExists(std::string_view name) const = 0;
   // Installs a theme file under the name (or its own); the installed file,
   // or a sentence for the user.
-  virtual std::expected<std::filesystem::path, std::string> importFile(const std::filesystem::path& file,
-                                                                       const std::optional<std::string>& name) = 0;
+  virtual std::expected<std::filesystem::path, std::string> importFile(
+      const std::filesystem::path& file, const std::optional<std::string>& name) = 0;
   // The theme names a "theme" value selects; none for an empty value.
   virtual std::optional<std::vector<std::string>> selectedNames(std::string_view value) const = 0;
 };
@@ -166,6 +166,8 @@ class SettingsModel : public HostSettingValues {
   bool themeNameExists(std::string_view name) const;
   bool importTheme(const std::filesystem::path& file, const std::optional<std::string>& name);
   bool deleteImportedTheme(const SettingsThemes::Entry& entry);
+  // The colours of the theme in force as a ".orvane" theme file.
+  bool exportTheme(const std::filesystem::path& file);
 
   // Imports. The draft is built over the model's settings and checked
   // against the engine; `confirmProtected` is asked when it changes

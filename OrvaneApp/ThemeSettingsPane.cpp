@@ -6,7 +6,6 @@
 #include "OrvaneApp/OrvaneFile.h"
 #include "OrvaneApp/QueryCodec.h"
 #include "OrvaneApp/SettingsModel.h"
-#include "OrvaneApp/ThemeFiles.h"
 
 namespace orvane {
 namespace {
@@ -45,9 +44,7 @@ class SettingsModelThemes final : public ThemeSettingsPane::Model {
   bool deleteImportedTheme(const ThemeCatalog::Entry& entry) override {
     return model_.deleteImportedTheme({entry.id, entry.name, entry.isImported});
   }
-  bool exportTheme(const std::filesystem::path& file) override {
-    return ThemeSettingsPane::exportTheme(model_, file);
-  }
+  bool exportTheme(const std::filesystem::path& file) override { return model_.exportTheme(file); }
 
  private:
   SettingsModel& model_;
@@ -264,15 +261,6 @@ SettingsPaneEntry ThemeSettingsPane::paneEntry(Panels panels) {
       [panels = std::move(panels)](const SettingsPaneContext& c) -> std::unique_ptr<SettingsPaneInstance> {
         return std::make_unique<SettingsPaneOf<ThemeSettingsPane>>(c.model, panels);
       }};
-}
-
-bool ThemeSettingsPane::exportTheme(SettingsModel& model, const std::filesystem::path& file) {
-  plinket_config_t config = model.configurationWithEffectiveTheme();
-  const auto written = ThemeFiles::exportTheme(config, file);
-  if (config) plinket_config_free(config);
-  model.setMessage(written ? "Exported " + file.filename().string() + "."
-                           : written.error().errorDescription());
-  return written.has_value();
 }
 
 }  // namespace orvane

@@ -141,10 +141,6 @@ class ThemeSettingsPane {
   // The "themes" pane of the settings window's pages.
   static SettingsPaneEntry paneEntry(Panels panels);
 
-  // The export the model performs for the pane: the colours of the theme
-  // in force as a ".orvane" file, reported in the status line.
-  static bool exportTheme(SettingsModel& model, const std::filesystem::path& file);
-
  private:
   void importFile(const std::filesystem::path& file);
   ThemeRow conceptRow(const ThemeCatalog::Concept& theme);

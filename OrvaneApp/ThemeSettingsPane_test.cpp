@@ -250,16 +250,16 @@ TEST_F(ThemeSettingsPaneTest, DeleteAsksAndExportProposesAName) {
   EXPECT_EQ(model.exports, std::vector<std::filesystem::path>{folders.root / "Theme.orvane"});
 }
 
-TEST(ThemeSettingsPaneModelTest, ExportWritesTheColoursInForce) {
+TEST(ThemeSettingsPaneModelTest, TheModelExportsTheColoursInForce) {
   theme_test::ThemedModel themed;
   auto& [folders, defaults, model] = themed;
   ASSERT_TRUE(themed.importNight()) << model.message();
 
-  EXPECT_TRUE(ThemeSettingsPane::exportTheme(model, folders.root / "Out.orvane"));
+  EXPECT_TRUE(model.exportTheme(folders.root / "Out.orvane"));
   EXPECT_EQ(model.message(), "Exported Out.orvane.");
   EXPECT_NE(ThemeFolders::read(folders.root / "Out.orvane").find("background = #202020\n"),
             std::string::npos);
-  EXPECT_FALSE(ThemeSettingsPane::exportTheme(model, folders.root / "Out.txt"));
+  EXPECT_FALSE(model.exportTheme(folders.root / "Out.txt"));
   EXPECT_EQ(model.message(), "Use the .orvane extension.");
 
   // The pane the settings window makes lists the import over the real model.
