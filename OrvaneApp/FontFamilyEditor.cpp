@@ -6,11 +6,23 @@
 
 #include "OrvaneApp/DisplayText.h"
 #include "OrvaneApp/LocaleNumberField.h"
+#include "OrvaneApp/SettingRow.h"
+#include "OrvaneApp/SettingsModel.h"
 #include "platform/coretext/font_collection.h"
 
 namespace orvane {
 
 namespace ct = coretext;
+
+FontFamilyEditor FontFamilyEditor::forRow(const SettingRow& row, const SettingsModel& model) {
+  auto current = [&model](std::string_view key) {
+    const auto found = model.values().find(key);
+    return found == model.values().end() ? std::string() : found->second;
+  };
+  return {
+      {[current, &row] { return current(row.spec().id); }, [&row](const std::string& t) { row.write(t); }},
+      {[current] { return current("font-size"); }, [&row](const std::string& t) { row.setFontSize(t); }}};
+}
 
 std::string FontFamilyEditor::primaryFamily(std::string_view value) {
   return std::string(value.substr(0, value.find('\n')));

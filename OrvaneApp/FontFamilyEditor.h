@@ -14,6 +14,9 @@
 
 namespace orvane {
 
+class SettingRow;
+class SettingsModel;
+
 // A text value owned elsewhere.
 struct TextBinding {
   std::function<std::string()> get;
@@ -37,6 +40,10 @@ struct FontFamilyEditor {
   TextBinding value;
   TextBinding size;
   bool monospacedOnly = true;
+
+  // The editor of a "font-family" row: reads the model's values as they
+  // are now, writes through the row. Both must outlive the editor.
+  static FontFamilyEditor forRow(const SettingRow& row, const SettingsModel& model);
 
   // The first line of the family text; writing replaces only that line.
   TextBinding primary() const;

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "OrvaneApp/SettingRow.h"
+#include "OrvaneApp/SettingSpec.h"
+#include "OrvaneApp/SettingsModel.h"
+#include "OrvaneApp/SettingsModel_test_util.h"
+
 namespace orvane {
 namespace {
 
@@ -122,6 +129,21 @@ TEST(FontFamilyComboBoxTest, TypingAndChoosingWriteThePrimaryFamily) {
   EXPECT_EQ(texts.family, "Menl\nB");
   coordinator.update(wrapper, box, true);
   EXPECT_EQ(box.text, "Menl");
+}
+
+TEST(FontFamilyEditorTest, ARowsEditorKeepsFallbacksInTheModel) {
+  TestDefaults defaults;
+  SettingsModel model(*defaults, {});
+  ASSERT_TRUE(model.update({{"font-family", "JetBrains Mono\nDejaVu Sans Mono"}, {"font-size", "13"}}));
+  const auto spec = std::find_if(SettingSpec::all().begin(), SettingSpec::all().end(),
+                                 [](const SettingSpec& s) { return s.id == "font-family"; });
+  ASSERT_NE(spec, SettingSpec::all().end());
+  const SettingRow row(*spec, model);
+  const auto editor = FontFamilyEditor::forRow(row, model);
+  editor.primary().write("DejaVu Sans");
+  EXPECT_EQ(model.values().at("font-family"), "DejaVu Sans\nDejaVu Sans Mono");
+  editor.adjustSize(1);
+  EXPECT_EQ(model.values().at("font-size"), "14");
 }
 
 TEST(FontFamiliesTest, InstalledFamiliesListMonospacedOnesOnce) {
