@@ -128,8 +128,7 @@ std::optional<std::string> SettingsModel::automaticSummary(std::string_view key)
   return AutomaticSettings::summary(key, explicitValues, accessibility());
 }
 
-std::optional<std::string> SettingsModel::tryChange(std::string_view key,
-                                                    const std::optional<std::string>& value,
+std::optional<std::string> SettingsModel::tryChange(std::string_view key, const std::optional<std::string>& value,
                                                     SettingValues& working) {
   if (!SettingSpec::isKey(key)) return "Unsupported setting.";
   if (!value) {
@@ -143,8 +142,7 @@ std::optional<std::string> SettingsModel::tryChange(std::string_view key,
   if (!scratch) return std::string();
   OwnedConfig owned{scratch};
   std::string keyText(key);
-  if (value->find('\0') != std::string::npos ||
-      !zindle_config_apply_setting(scratch, keyText.c_str(), value->c_str()))
+  if (value->find('\0') != std::string::npos || !zindle_config_apply_setting(scratch, keyText.c_str(), value->c_str()))
     return "Invalid value.";
   auto diagnostics = SettingsConfig::diagnostics(scratch);
   if (!diagnostics.empty()) return joinTexts(diagnostics, "\n");
@@ -153,8 +151,8 @@ std::optional<std::string> SettingsModel::tryChange(std::string_view key,
 }
 
 const std::set<std::string>& SettingsModel::baseDiagnostics(bool dark) {
-  if (baseDiagnostics_ && baseDiagnostics_->overrides == overrides_ &&
-      baseDiagnostics_->snapshot == snapshot_ && baseDiagnostics_->dark == dark)
+  if (baseDiagnostics_ && baseDiagnostics_->overrides == overrides_ && baseDiagnostics_->snapshot == snapshot_ &&
+      baseDiagnostics_->dark == dark)
     return baseDiagnostics_->errors;
   OwnedConfig base{SettingsConfig::load(overrides_, snapshot_, dark)};
   auto list = SettingsConfig::diagnostics(base.handle);
@@ -201,8 +199,7 @@ bool SettingsModel::apply(const SettingChanges& changes, bool preservingDrafts) 
 }
 
 void SettingsModel::commit(const SettingChanges& changes, bool preservingDrafts, SettingValues working,
-                           std::optional<std::string> workingSnapshot, plinket_config_t candidate,
-                           bool dark) {
+                           std::optional<std::string> workingSnapshot, plinket_config_t candidate, bool dark) {
   OwnedConfig owned{candidate};
   willChange();
   for (const auto& [key, value] : changes) {
@@ -229,10 +226,8 @@ void SettingsModel::storeEngineSettings() {
     for (const auto& [key, value] : overrides_) stored[key] = value;
     defaults_.set(storageKey, std::move(stored));
   }
-  if (snapshot_)
-    defaults_.set(snapshotKey, *snapshot_);
-  else
-    defaults_.remove(snapshotKey);
+  if (snapshot_) defaults_.set(snapshotKey, *snapshot_);
+  else defaults_.remove(snapshotKey);
 }
 
 bool SettingsModel::setValue(const std::string& value, const std::string& key) {
@@ -325,8 +320,7 @@ void SettingsModel::setChromeStyle(ChromeStyle style) {
     case ChromeStyle::custom:
       setValue("auto", "window-theme");
       // A custom colour chosen before stays.
-      if (chromeColor() == ChromeTintSource::theme)
-        set(HostSetting::chromeColor, ChromeTintSource::firstCustom);
+      if (chromeColor() == ChromeTintSource::theme) set(HostSetting::chromeColor, ChromeTintSource::firstCustom);
       return;
     case ChromeStyle::automatic:
       setAutomatic("window-theme");
@@ -382,8 +376,7 @@ bool SettingsModel::importSettings(const std::filesystem::path& file,
   if (!fields) return failed(fields.error().reason);
   auto draft = importDraft(*fields);
   if (!draft) return failed(draft.error().reason);
-  if (auto confirmation = draft->confirmation();
-      confirmation && !(confirmProtected && confirmProtected(*confirmation))) {
+  if (auto confirmation = draft->confirmation(); confirmation && !(confirmProtected && confirmProtected(*confirmation))) {
     willChange();
     message_ = "Import cancelled.";
     return false;
@@ -422,8 +415,7 @@ std::vector<SettingsThemes::Entry> SettingsModel::themeEntries() const {
 }
 
 const std::vector<SettingsThemes::Entry>& SettingsModel::listedThemeEntries() {
-  if (!themeListing_ || themeListing_->first != themeRevision_)
-    themeListing_.emplace(themeRevision_, themeEntries());
+  if (!themeListing_ || themeListing_->first != themeRevision_) themeListing_.emplace(themeRevision_, themeEntries());
   return themeListing_->second;
 }
 
@@ -456,8 +448,7 @@ bool SettingsModel::importTheme(const std::filesystem::path& file, const std::op
   std::filesystem::remove(*installed, ignored);
   themeListing_.reset();
   auto error = errors_.find("theme");
-  say(error != errors_.end() && !error->second.empty() ? error->second
-                                                       : "Could not apply the imported theme.");
+  say(error != errors_.end() && !error->second.empty() ? error->second : "Could not apply the imported theme.");
   return false;
 }
 

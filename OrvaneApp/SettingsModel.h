@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,8 +45,8 @@ class SettingsThemes {
   virtual bool nameExists(std::string_view name) const = 0;
   // Installs a theme file under the name (or its own); the installed file,
   // or a sentence for the user.
-  virtual std::expected<std::filesystem::path, std::string> importFile(
-      const std::filesystem::path& file, const std::optional<std::string>& name) = 0;
+  virtual std::expected<std::filesystem::path, std::string> importFile(const std::filesystem::path& file,
+                                                                       const std::optional<std::string>& name) = 0;
   // The theme names a "theme" value selects; none for an empty value.
   virtual std::optional<std::vector<std::string>> selectedNames(std::string_view value) const = 0;
 };
