@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -115,6 +116,23 @@ void themePatchDraw(cairo_t* cr, const ThemePatch& patch, platform::Rect rect, b
         cr, {{chipX, chipY}, {ThemePatch::chipSize, ThemePatch::chipSize}}, ThemePatch::chipRadius);
     cairo_fill(cr);
   }
+  cairo_restore(cr);
+}
+
+void themeRowDrawStrip(cairo_t* cr, const ThemeRow& row, platform::Rect rect, bool dark) {
+  cairo_save(cr);
+  platform::GraphicsContext::addRoundedRect(cr, rect, ThemeRow::stripRadius);
+  cairo_clip(cr);
+  const double width = rect.size.width / static_cast<double>(std::max<size_t>(row.patches.size(), 1));
+  for (size_t i = 0; i < row.patches.size(); ++i)
+    themePatchDraw(cr, ThemePatch{row.patches[i]},
+                   {{rect.minX() + static_cast<double>(i) * width, rect.minY()}, {width, rect.size.height}},
+                   dark);
+  // The border is drawn inside the shape: a 2-point stroke half clipped away.
+  platform::GraphicsContext::addRoundedRect(cr, rect, ThemeRow::stripRadius);
+  cairo_set_source_rgba(cr, dark ? 1 : 0, dark ? 1 : 0, dark ? 1 : 0, ThemeRow::stripBorderOpacity);
+  cairo_set_line_width(cr, 2 * ThemeRow::stripBorderWidth);
+  cairo_stroke(cr);
   cairo_restore(cr);
 }
 

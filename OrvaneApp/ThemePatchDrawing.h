@@ -12,5 +12,8 @@ typedef struct _cairo cairo_t;
 namespace orvane {
 
 void themePatchDraw(cairo_t* cr, const ThemePatch& patch, platform::Rect rect, bool dark);
+// A row's strip: its patches side by side sharing the width, clipped to a
+// rounded rectangle with a thin border inside it.
+void themeRowDrawStrip(cairo_t* cr, const ThemeRow& row, platform::Rect rect, bool dark);
 
 }  // namespace orvane

@@ -47,5 +47,22 @@ TEST(ThemePatchDrawingTest, NoSwatchDrawsOnTranslucentGray) {
   EXPECT_EQ(corner[3], 51);
 }
 
+TEST(ThemePatchDrawingTest, TheStripSharesItsWidthBetweenPatches) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 380, 104);
+  cairo_t* cr = cairo_create(surface);
+  const ThemeRow row{"Paper",
+                     std::nullopt,
+                     {ThemeCatalog::Swatch{"#ffffff", "#000000", {}, {}, {}, {}},
+                      ThemeCatalog::Swatch{"#000000", "#ffffff", {}, {}, {}, {}}},
+                     true,
+                     nullptr};
+  themeRowDrawStrip(cr, row, {{0, 0}, {380, 104}}, false);
+  EXPECT_EQ(pixel(surface, 185, 50)[0], 255);
+  EXPECT_EQ(pixel(surface, 195, 50)[0], 0);
+  EXPECT_EQ(pixel(surface, 0, 0)[3], 0);  // outside the rounded corner
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
 }  // namespace
 }  // namespace orvane

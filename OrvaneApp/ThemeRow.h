@@ -67,6 +67,8 @@ struct ThemeRow {
   static constexpr double stripWidth = 380;
   static constexpr double stripHeight = 104;
   static constexpr double stripRadius = 10;
+  static constexpr double stripBorderWidth = 1;
+  static constexpr double stripBorderOpacity = 0.15;
   static constexpr double rowRadius = 14;
   static constexpr double padding = 12;
   static constexpr double spacing = 14;
