@@ -31,7 +31,7 @@ AutomaticSettingRow::Editor AutomaticSettingRow::editor() const {
   const std::string current = currentValue();
   if (const auto* choice = std::get_if<SettingSpec::Choice>(&spec_.editor)) {
     PopUp out;
-    out.items.push_back({std::string(automaticTag), "Automatic", false});
+    out.items.push_back({std::string(automaticTag), std::string(automaticTitle), false});
     out.items.push_back({{}, {}, true});
     const auto& options = choice->values;
     if (!isAutomatic && std::find(options.begin(), options.end(), current) == options.end())

@@ -27,6 +27,9 @@ class AutomaticSettingRow {
       "automatic";
   static constexpr double editorWidth = 220;
   static constexpr double fieldWidth = 56;
+  static constexpr std::string_view fieldLabel = "Value";
+  static constexpr std::string_view automaticTitle = "Automatic";
+  static constexpr std::string_view errorSymbol = "exclamationmark.circle.fill";
   static constexpr std::string_view summaryIdentifierPrefix = "automatic-";
 
   struct PopUpItem {

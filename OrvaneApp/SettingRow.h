@@ -33,6 +33,14 @@ class SettingRow {
   static constexpr std::string_view errorSymbol = "exclamationmark.circle.fill";
   static constexpr std::string_view noteSymbol = "accessibility";
   static constexpr std::string_view cursorStyleTooltip = "Block, bar, underline, or hollow block";
+  static constexpr double glyphFontSize = 17;  // monospaced design
+  static constexpr std::string_view numberPlaceholder = "Value";
+  static constexpr std::string_view textPlaceholder = "Default";
+  static constexpr std::string_view blurPlaceholder = "Intensity";
+  static constexpr std::string_view blurFieldLabel = "Blur intensity";
+  static constexpr std::string_view blurSwitchLabel = "Background blur";
+  static constexpr double blurFieldWidth = 60;
+  static constexpr double percentWidth = 40;  // trailing, monospaced digits
 
   struct ChoiceItem {
     std::string value;                 // what choosing it writes
