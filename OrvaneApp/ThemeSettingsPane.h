@@ -57,6 +57,11 @@ class ThemeSettingsPane {
   static constexpr std::string_view nameAlertTitle = "Name Imported Theme";
   static constexpr std::string_view nameAlertImport = "Import";
   static constexpr std::string_view nameAlertCancel = "Cancel";
+  static constexpr double nameFieldWidth = 300;
+  static constexpr double nameFieldHeight = 24;
+  static constexpr double deleteButtonSize = 28;
+  static constexpr double listSpacing = 10;
+  static constexpr double listPadding = 14;
   static constexpr std::string_view deleteInformative = "This removes the imported theme from Orvane.";
   static constexpr std::string_view deleteButton = "Delete";
   static constexpr std::string_view cancelButton = "Cancel";
