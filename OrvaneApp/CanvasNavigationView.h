@@ -106,6 +106,7 @@ class CanvasNavigationView : public platform::View {
   ~CanvasNavigationView() override;
   bool isFlipped() const override { return true; }
   bool acceptsFirstResponder() const override { return true; }
+  bool mouseDownCanMoveWindow() const { return false; }
   // Marks the labels overlay too.
   void setNeedsDisplay(bool needs = true);
   // Hiding and showing reload.

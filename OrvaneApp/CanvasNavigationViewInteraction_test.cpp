@@ -74,6 +74,8 @@ TEST_F(NavigatorInput, ABoundaryWinsOverItsCellAndOnlyTheLabelsStyleOutlinesIt) 
   EXPECT_EQ(nav->hoveredBoundary(), columns[0].id);
   EXPECT_FALSE(nav->hoveredColumn());
   EXPECT_EQ(delayed.size(), 1u);  // the canvas outlines the column after its delay
+  EXPECT_EQ(nav->toolTip({edge - 6, 24}), "");
+  EXPECT_EQ(nav->toolTip({edge - 30, 24}), nav->tooltip(columns[0]));
   nav->mouseMoved(at(edge - 30, 24));
   EXPECT_EQ(nav->hoveredColumn(), columns[0].id);
   EXPECT_FALSE(nav->hoveredBoundary());
