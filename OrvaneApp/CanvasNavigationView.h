@@ -259,6 +259,9 @@ class CanvasNavigationView : public platform::View {
   void outlineHoveredBoundary();
   void setNavigationVisible(bool visible);
   void drawTrack(cairo_t* cr, const Columns& columns, bool contrast);
+  // The column's mark, reused or made and added to the overlay's layer.
+  std::shared_ptr<platform::Layer> attentionLayer(const CanvasUUID& id);
+  void replaceAttentionLayers(std::map<CanvasUUID, std::shared_ptr<platform::Layer>> marks);
   void updateLineAttention(const Columns& columns);
   void placeLineAttention(const Columns& columns, const NavigatorLineGeometry& line);
   std::optional<CanvasUUID> boundaryIn(platform::Point point, const Columns& columns) const;

@@ -362,6 +362,21 @@ void CanvasNavigationView::drawLabels(cairo_t* cr) const {
   cairo_restore(cr);
 }
 
+std::shared_ptr<platform::Layer> CanvasNavigationView::attentionLayer(const CanvasUUID& id) {
+  if (const auto found = attentionLayers_.find(id); found != attentionLayers_.end()) return found->second;
+  auto layer = std::make_shared<platform::Layer>();
+  attentionView_->layer->addSublayer(layer);
+  return layer;
+}
+
+void CanvasNavigationView::replaceAttentionLayers(
+    std::map<CanvasUUID, std::shared_ptr<platform::Layer>> marks) {
+  for (const auto& [id, layer] : attentionLayers_) {
+    if (!marks.contains(id)) layer->removeFromSuperlayer();
+  }
+  attentionLayers_ = std::move(marks);
+}
+
 void CanvasNavigationView::updateAttentionLayers(const Columns& columns) {
   if (style() == Style::line) {
     updateLineAttention(columns);
@@ -375,14 +390,7 @@ void CanvasNavigationView::updateAttentionLayers(const Columns& columns) {
   std::map<CanvasUUID, std::shared_ptr<platform::Layer>> marks;
   for (const auto& column : columns) {
     if (!needsAttention(column)) continue;
-    auto found = attentionLayers_.find(column.id);
-    std::shared_ptr<platform::Layer> layer;
-    if (found != attentionLayers_.end()) {
-      layer = found->second;
-    } else {
-      layer = std::make_shared<platform::Layer>();
-      attentionView_->layer->addSublayer(layer);
-    }
+    const std::shared_ptr<platform::Layer> layer = attentionLayer(column.id);
     for (const auto sub = layer->sublayers(); const auto& s : sub) s->removeFromSuperlayer();
     layer->cornerRadius = 0;
     layer->masksToBounds = false;
@@ -393,10 +401,7 @@ void CanvasNavigationView::updateAttentionLayers(const Columns& columns) {
     pulse(*layer, 0.5, 0.22, !animate);
     marks[column.id] = layer;
   }
-  for (const auto& [id, layer] : attentionLayers_) {
-    if (!marks.contains(id)) layer->removeFromSuperlayer();
-  }
-  attentionLayers_ = std::move(marks);
+  replaceAttentionLayers(std::move(marks));
 }
 
 void CanvasNavigationView::updateLineAttention(const Columns& columns) {
@@ -407,14 +412,7 @@ void CanvasNavigationView::updateLineAttention(const Columns& columns) {
   std::map<CanvasUUID, std::shared_ptr<platform::Layer>> marks;
   for (const auto& column : columns) {
     if (!needsAttention(column)) continue;
-    auto found = attentionLayers_.find(column.id);
-    std::shared_ptr<platform::Layer> layer;
-    if (found != attentionLayers_.end()) {
-      layer = found->second;
-    } else {
-      layer = std::make_shared<platform::Layer>();
-      attentionView_->layer->addSublayer(layer);
-    }
+    const std::shared_ptr<platform::Layer> layer = attentionLayer(column.id);
     if (layer->sublayers().size() != 2) {
       for (const auto sub = layer->sublayers(); const auto& s : sub) s->removeFromSuperlayer();
       layer->addSublayer(std::make_shared<platform::Layer>());
@@ -423,10 +421,7 @@ void CanvasNavigationView::updateLineAttention(const Columns& columns) {
     pulse(*layer, 1.0, 0.45, !animate);
     marks[column.id] = layer;
   }
-  for (const auto& [id, layer] : attentionLayers_) {
-    if (!marks.contains(id)) layer->removeFromSuperlayer();
-  }
-  attentionLayers_ = std::move(marks);
+  replaceAttentionLayers(std::move(marks));
   placeLineAttention(columns, lineGeometry(columns));
 }
 

@@ -15,15 +15,6 @@ using canvas_test::CanvasFixture;
 using platform::makeRect;
 using Style = CanvasNavigationSettings::Style;
 
-class ImageSource : public platform::GraphicsContextSource {
- public:
-  explicit ImageSource(cairo_t* cr) : cr_(cr) {}
-  cairo_t* graphicsContext() override { return cr_; }
-
- private:
-  cairo_t* cr_;
-};
-
 // The navigator, 424 by 49, painted into an image; the bar is flipped, so
 // rows count from the top as in the view.
 struct Painting {
@@ -31,7 +22,7 @@ struct Painting {
   explicit Painting(CanvasNavigationView& nav, bool labels = false) {
     cairo_t* cr = cairo_create(surface);
     {
-      ImageSource source(cr);
+      platform::CairoContextSource source(cr);
       platform::GraphicsContext::Scope scope(&source);
       nav.draw(nav.bounds());
       if (labels) nav.drawLabels(cr);

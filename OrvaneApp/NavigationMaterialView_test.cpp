@@ -39,15 +39,6 @@ TEST(NavigationMaterialView, BackdropPiecesTakeTheChromeAndNeverThePointer) {
   }
 }
 
-class ImageSource : public platform::GraphicsContextSource {
- public:
-  explicit ImageSource(cairo_t* cr) : cr_(cr) {}
-  cairo_t* graphicsContext() override { return cr_; }
-
- private:
-  cairo_t* cr_;
-};
-
 TEST(NavigationMaterialView, AFilletPaintsOutsideItsQuarterCircle) {
   ChromeFilletView fillet(makeRect(0, 0, 8, 8));
   fillet.set(ChromeFilletView::Corner::topLeft, 8, {1, CanvasColor{1, 0, 0, 1}, false});
@@ -57,7 +48,7 @@ TEST(NavigationMaterialView, AFilletPaintsOutsideItsQuarterCircle) {
   cairo_translate(cr, 0, 8);
   cairo_scale(cr, 1, -1);
   {
-    ImageSource source(cr);
+    platform::CairoContextSource source(cr);
     platform::GraphicsContext::Scope scope(&source);
     fillet.draw(fillet.bounds());
   }
