@@ -7,6 +7,7 @@
 #include "OrvaneApp/CanvasNavigationView.h"
 #include "OrvaneApp/TerminalCanvasView_test.h"
 #include "platform/appkit/GraphicsContext.h"
+#include "platform/appkit/Window.h"
 
 namespace orvane {
 namespace canvas_navigation_drawing_test {
@@ -163,6 +164,37 @@ TEST_F(NavigatorDrawing, AttentionMarksFollowTheColumnsAndStandStillWithoutMotio
   nav->reload();
   EXPECT_TRUE(nav->attentionLayers().empty());
   EXPECT_TRUE(nav->attentionView().layer->sublayers().empty());
+}
+
+TEST_F(NavigatorDrawing, TheHoverFillSkipsTheFocusedColumnAndDrags) {
+  const auto a = f.addTerminal("a", 300);
+  f.addTerminal("b", 300);
+  const auto piece = nav->mapped(f.canvas->navigationColumns()[0].frame);
+  platform::MouseEvent over;
+  over.locationInWindow = nav->convertPointTo({piece.midX(), 24}, nullptr);
+  nav->mouseMoved(over);
+  const int x = int(piece.midX());
+  Painting hovered(*nav);
+  EXPECT_GT(hovered.alpha(x, 14), byte(0.1) + 5);
+  EXPECT_NEAR(hovered.alpha(x, 11), byte(0.1), 1);  // the inset keeps the rim
+  f.host->terminal = a.get();
+  EXPECT_NEAR(Painting(*nav).alpha(x, 14), byte(0.1), 1);
+  f.host->terminal = nullptr;
+  platform::MouseEvent press;
+  press.locationInWindow = nav->convertPointTo({piece.maxX(), 24}, nullptr);
+  nav->mouseDown(press);
+  ASSERT_TRUE(nav->isResizing());
+  EXPECT_NEAR(Painting(*nav).alpha(x, 14), byte(0.1), 1);
+}
+
+TEST_F(NavigatorDrawing, AChangeOfTheMotionPolicyReloads) {
+  platform::Window window(makeRect(0, 0, 424, 49));
+  window.setContentView(nav);
+  const auto t = f.addTerminal("a", 300);
+  t->attention = "Finished";
+  EXPECT_TRUE(nav->attentionLayers().empty());
+  AmbientMotion::postChange();
+  EXPECT_EQ(nav->attentionLayers().size(), 1u);
 }
 
 TEST_F(NavigatorDrawing, LabelAlphasAndCellTitles) {
