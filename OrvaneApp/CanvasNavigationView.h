@@ -258,6 +258,10 @@ class CanvasNavigationView : public platform::View {
   void updateHover(platform::Point point);
   void outlineHoveredBoundary();
   void setNavigationVisible(bool visible);
+  // A menu item's action: the work on this navigator while it lives.
+  std::function<void()> acting(std::function<void(CanvasNavigationView&)> work);
+  // The chord shown beside an item for an assignable action.
+  std::string shownChord(std::string_view action) const;
   void drawTrack(cairo_t* cr, const Columns& columns, bool contrast);
   // The column's mark, reused or made and added to the overlay's layer.
   std::shared_ptr<platform::Layer> attentionLayer(const CanvasUUID& id);

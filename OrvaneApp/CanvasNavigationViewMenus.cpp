@@ -33,6 +33,17 @@ constexpr std::array<std::pair<Settings::Icons, const char*>, 3> kIcons{
 
 }  // namespace
 
+std::function<void()> CanvasNavigationView::acting(std::function<void(CanvasNavigationView&)> work) {
+  return [weak = weak_from_this(), work = std::move(work)] {
+    if (const auto view = weak.lock()) work(static_cast<CanvasNavigationView&>(*view));
+  };
+}
+
+std::string CanvasNavigationView::shownChord(std::string_view action) const {
+  const TerminalCanvasView* c = canvas();
+  return c && c->settings().shortcut ? c->settings().shortcut(action).value_or("") : std::string{};
+}
+
 std::optional<std::vector<CanvasNavigationView::MenuItem>> CanvasNavigationView::menu(
     const platform::MouseEvent& event) {
   TerminalCanvasView* c = canvas();
@@ -50,15 +61,10 @@ std::optional<std::vector<CanvasNavigationView::MenuItem>> CanvasNavigationView:
   contextColumnID_ = target;
 
   std::weak_ptr<View> weak = weak_from_this();
-  const auto act = [weak](std::function<void(CanvasNavigationView&)> work) {
-    return [weak, work] {
-      if (const auto view = weak.lock()) work(static_cast<CanvasNavigationView&>(*view));
-    };
+  const auto act = [this](std::function<void(CanvasNavigationView&)> work) {
+    return acting(std::move(work));
   };
-  const auto chord = [c](std::string_view action) {
-    const auto& shortcut = c->settings().shortcut;
-    return shortcut ? shortcut(action).value_or("") : std::string{};
-  };
+  const auto chord = [this](std::string_view action) { return shownChord(action); };
   const auto fit = [&](const char* title, CanvasColumnFitMode::Kind kind, std::string_view action) {
     return MenuItem{title, act([kind](CanvasNavigationView& n) { n.fitContextColumn(kind); }), false,
                     chord(action)};
@@ -122,15 +128,10 @@ std::vector<CanvasNavigationView::MenuItem> CanvasNavigationView::workspaceMenu(
 
 void CanvasNavigationView::addWorkspaceItems(std::vector<MenuItem>& menu) {
   const TerminalCanvasView* c = canvas();
-  std::weak_ptr<View> weak = weak_from_this();
-  const auto act = [weak](std::function<void(CanvasNavigationView&)> work) {
-    return [weak, work] {
-      if (const auto view = weak.lock()) work(static_cast<CanvasNavigationView&>(*view));
-    };
+  const auto act = [this](std::function<void(CanvasNavigationView&)> work) {
+    return acting(std::move(work));
   };
-  const auto chord = [c](std::string_view action) {
-    return c && c->settings().shortcut ? c->settings().shortcut(action).value_or("") : std::string{};
-  };
+  const auto chord = [this](std::string_view action) { return shownChord(action); };
   using Kind = CanvasColumnFitMode::Kind;
   if (c && c->columnCount() > 0) {
     MenuItem header{"All Columns"};
