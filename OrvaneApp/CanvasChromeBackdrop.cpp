@@ -1,8 +1,12 @@
 #include "OrvaneApp/CanvasChromeBackdrop.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
 
@@ -45,10 +49,14 @@ std::vector<Rect> canvasRectComplement(Rect rect, const std::vector<Rect>& holes
 
 Rect ChromeFilletView::cornerFrame(Corner corner, Rect in, double r) {
   switch (corner) {
-    case Corner::topLeft: return makeRect(in.minX(), in.minY(), r, r);
-    case Corner::topRight: return makeRect(in.maxX() - r, in.minY(), r, r);
-    case Corner::bottomLeft: return makeRect(in.minX(), in.maxY() - r, r, r);
-    case Corner::bottomRight: break;
+    case Corner::topLeft:
+      return makeRect(in.minX(), in.minY(), r, r);
+    case Corner::topRight:
+      return makeRect(in.maxX() - r, in.minY(), r, r);
+    case Corner::bottomLeft:
+      return makeRect(in.minX(), in.maxY() - r, r, r);
+    case Corner::bottomRight:
+      break;
   }
   return makeRect(in.maxX() - r, in.maxY() - r, r, r);
 }
@@ -73,16 +81,42 @@ ChromeFilletView::Shape ChromeFilletView::shape(Corner corner, double r) {
   return {p1, p2, p3, c, start, end, difference < 0};
 }
 
-void ChromeFilletView::set(Corner corner, double /*radius*/, const CanvasChrome& chrome) {
+void ChromeFilletView::set(Corner corner, double radius, const CanvasChrome& chrome) {
   corner_ = corner;
+  radius_ = radius;
+  setNeedsDisplay();
   materialHidden_ = chrome.opacity >= 1 && chrome.color.has_value();
   behindWindow_ = chrome.opacity < 1;
+  chrome_ = chrome;
   fillColor_.reset();
   if (chrome.color) {
     CanvasColor color = *chrome.color;
     color[3] = chrome.opacity;
     fillColor_ = color;
   }
+}
+
+void ChromeFilletView::draw(const Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (!cr || radius_ <= 0) return;
+  // The square is unflipped, as the shape's points are.
+  const Shape s = shape(corner_, radius_);
+  const double degrees = std::numbers::pi / 180;
+  cairo_new_path(cr);
+  cairo_move_to(cr, s.p1.x, s.p1.y);
+  cairo_line_to(cr, s.p2.x, s.p2.y);
+  cairo_line_to(cr, s.p3.x, s.p3.y);
+  if (s.clockwise) {
+    cairo_arc_negative(cr, s.centre.x, s.centre.y, radius_, s.startAngle * degrees, s.endAngle * degrees);
+  } else {
+    cairo_arc(cr, s.centre.x, s.centre.y, radius_, s.startAngle * degrees, s.endAngle * degrees);
+  }
+  cairo_close_path(cr);
+  for (const CanvasColor& colour : canvasChromeLayers(chrome_)) {
+    cairo_set_source_rgba(cr, colour[0], colour[1], colour[2], colour[3]);
+    cairo_fill_preserve(cr);
+  }
+  cairo_new_path(cr);
 }
 
 namespace {
@@ -101,17 +135,22 @@ void matchCount(std::vector<std::shared_ptr<T>>& views, size_t count, platform::
 
 // With only the outer bands painted, a hole's corner is rounded only where
 // it meets a band or a side.
-bool cornerOnBoundary(ChromeFilletView::Corner corner, Rect hole, Rect bounds, CanvasChromeBackdrop::OuterBands bands) {
+bool cornerOnBoundary(ChromeFilletView::Corner corner, Rect hole, Rect bounds,
+                      CanvasChromeBackdrop::OuterBands bands) {
   using Corner = ChromeFilletView::Corner;
   const bool top = hole.minY() <= bands.top + 0.5;
   const bool bottom = hole.maxY() >= bounds.size.height - bands.bottom - 0.5;
   const bool left = hole.minX() <= 0.5;
   const bool right = hole.maxX() >= bounds.size.width - 0.5;
   switch (corner) {
-    case Corner::topLeft: return top || left;
-    case Corner::topRight: return top || right;
-    case Corner::bottomLeft: return bottom || left;
-    case Corner::bottomRight: break;
+    case Corner::topLeft:
+      return top || left;
+    case Corner::topRight:
+      return top || right;
+    case Corner::bottomLeft:
+      return bottom || left;
+    case Corner::bottomRight:
+      break;
   }
   return bottom || right;
 }
@@ -137,7 +176,10 @@ void CanvasChromeBackdrop::update(std::vector<Rect> holes, double radius, std::o
     rects = canvasRectComplement(b, holes_);
   }
   matchCount(pieces_, rects.size(), *this);
-  for (size_t i = 0; i < rects.size(); ++i) pieces_[i]->setFrame(rects[i]);
+  for (size_t i = 0; i < rects.size(); ++i) {
+    pieces_[i]->setFrame(rects[i]);
+    pieces_[i]->refreshChromeColor(chrome);
+  }
 
   std::vector<std::pair<ChromeFilletView::Corner, Rect>> corners;
   for (const Rect& hole : holes_) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/SecureInputBadge.h"
+#include "OrvaneApp/NavigationMaterialView.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
@@ -20,16 +20,8 @@ namespace orvane {
 // The rectangles that cover `rect` minus the holes: horizontal bands cut
 // at the holes' top and bottom edges, each split into the spans no hole
 // covers. The window container's own helper takes its place when it joins.
-std::vector<platform::Rect> canvasRectComplement(platform::Rect rect, const std::vector<platform::Rect>& holes);
-
-// What the backdrop reads of the window: its chrome's opacity and colour
-// and whether it is drawn dark.
-struct CanvasChrome {
-  double opacity = 1;
-  std::optional<CanvasColor> color;
-  bool dark = false;
-  friend bool operator==(const CanvasChrome&, const CanvasChrome&) = default;
-};
+std::vector<platform::Rect> canvasRectComplement(platform::Rect rect,
+                                                 const std::vector<platform::Rect>& holes);
 
 class ChromeFilletView : public platform::View {
  public:
@@ -53,7 +45,10 @@ class ChromeFilletView : public platform::View {
 
   using platform::View::View;
   platform::View* hitTest(platform::Point) override { return nullptr; }
+  bool mouseDownCanMoveWindow() const { return false; }
   void set(Corner corner, double radius, const CanvasChrome& chrome);
+  // Paints the chrome in the corner shape, as the pieces paint it.
+  void draw(const platform::Rect& dirtyRect) override;
 
   Corner corner() const { return corner_; }
   bool materialHidden() const { return materialHidden_; }
@@ -63,9 +58,11 @@ class ChromeFilletView : public platform::View {
 
  private:
   Corner corner_ = Corner::topLeft;
+  double radius_ = 0;
   bool materialHidden_ = false;
   bool behindWindow_ = false;
   std::optional<CanvasColor> fillColor_;
+  CanvasChrome chrome_;
 };
 
 class CanvasChromeBackdrop : public platform::View {
@@ -79,12 +76,13 @@ class CanvasChromeBackdrop : public platform::View {
   using platform::View::View;
   bool isFlipped() const override { return true; }
   platform::View* hitTest(platform::Point) override { return nullptr; }
+  bool mouseDownCanMoveWindow() const { return false; }
 
   void update(std::vector<platform::Rect> holes, double radius, std::optional<OuterBands> outerOnly,
               const CanvasChrome& chrome);
 
   const std::vector<platform::Rect>& holes() const { return holes_; }
-  const std::vector<std::shared_ptr<platform::View>>& pieces() const { return pieces_; }
+  const std::vector<std::shared_ptr<NavigationMaterialView>>& pieces() const { return pieces_; }
   const std::vector<std::shared_ptr<ChromeFilletView>>& fillets() const { return fillets_; }
   int rebuilds() const { return rebuilds_; }
 
@@ -98,7 +96,7 @@ class CanvasChromeBackdrop : public platform::View {
     friend bool operator==(const Layout&, const Layout&) = default;
   };
 
-  std::vector<std::shared_ptr<platform::View>> pieces_;
+  std::vector<std::shared_ptr<NavigationMaterialView>> pieces_;
   std::vector<std::shared_ptr<ChromeFilletView>> fillets_;
   std::vector<platform::Rect> holes_;
   std::optional<Layout> laidOut_;

@@ -18,13 +18,18 @@ namespace orvane {
 
 class CanvasDividerView : public platform::View {
  public:
-  // One entry of the context menu; a separator has no action.
+  // One entry of a context menu; a separator has no title, action or
+  // submenu, a section header only a title.
   struct MenuItem {
     std::string title;
     std::function<void()> action;
     bool checked = false;
     std::string keyEquivalent;  // the shortcut shown beside the title
-    bool isSeparator() const { return !action; }
+    std::vector<MenuItem> submenu;
+    bool enabled = true;
+    bool isHeader = false;
+    std::string representedObject;
+    bool isSeparator() const { return !action && title.empty() && submenu.empty(); }
   };
 
   static constexpr uint16_t kEscapeKeyCode = 9;  // XKB code of Escape

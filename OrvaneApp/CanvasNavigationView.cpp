@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "OrvaneApp/AmbientMotion.h"
 #include "OrvaneApp/NavigatorColumnAccessibility.h"
+#include "platform/appkit/GraphicsContext.h"
+#include "platform/appkit/Window.h"
 
 namespace orvane {
 
 using platform::makeRect;
+using platform::Point;
 using platform::Rect;
 
 namespace {
@@ -21,7 +25,47 @@ std::vector<NavigatorLineGeometry::Column> geometryColumns(const CanvasNavigatio
 }  // namespace
 
 CanvasNavigationView::CanvasNavigationView(TerminalCanvasView& canvas, Rect frame)
-    : View(frame), canvas_(canvas.weak_from_this()) {}
+    : View(frame), canvas_(canvas.weak_from_this()) {
+  addSubview(attentionView_);
+  labelsView_->setFrame(bounds());
+  // The overlay belongs to the navigator and is cleared with it.
+  labelsView_->drawing = [this](const Rect&) {
+    if (cairo_t* cr = platform::GraphicsContext::current()) drawLabels(cr);
+  };
+  addSubview(labelsView_);
+  AmbientMotion::start();
+}
+
+CanvasNavigationView::~CanvasNavigationView() { labelsView_->drawing = nullptr; }
+
+void CanvasNavigationView::setNeedsDisplay(bool needs) {
+  View::setNeedsDisplay(needs);
+  if (needs) labelsView_->setNeedsDisplay();
+}
+
+void CanvasNavigationView::layout() {
+  labelsView_->setFrame(bounds());
+  reload();
+}
+
+void CanvasNavigationView::viewDidMoveToWindow() {
+  // The policy's listeners stay for the process, so each holds the
+  // navigator weakly and is added once.
+  if (!observing_) {
+    observing_ = true;
+    std::weak_ptr<View> weak = weak_from_this();
+    AmbientMotion::observe([weak] {
+      if (const auto view = weak.lock()) static_cast<CanvasNavigationView&>(*view).reload();
+    });
+  }
+  reload();
+}
+
+void CanvasNavigationView::setHidden(bool hidden) {
+  const bool changed = hidden != isHidden();
+  View::setHidden(hidden);
+  if (changed) reload();
+}
 
 TerminalCanvasView* CanvasNavigationView::canvas() const {
   return static_cast<TerminalCanvasView*>(canvas_.lock().get());
@@ -48,7 +92,8 @@ Rect CanvasNavigationView::trackRect() const {
 Rect CanvasNavigationView::lineHitZone() const {
   const Rect t = trackRect();
   const double reach = NavigatorLineGeometry::kBoundaryReach;
-  return makeRect(t.minX() - reach, t.minY() - kLineReach, t.size.width + 2 * reach, t.size.height + 2 * kLineReach)
+  return makeRect(t.minX() - reach, t.minY() - kLineReach, t.size.width + 2 * reach,
+                  t.size.height + 2 * kLineReach)
       .intersection(bounds());
 }
 
@@ -80,7 +125,8 @@ double CanvasNavigationView::compressedPosition(double x, const Columns& columns
 }
 
 Rect CanvasNavigationView::mapped(Rect rect, const Columns& columns) const {
-  if (const auto cached = mappedFrames_.find(keyOf(rect)); cached != mappedFrames_.end()) return cached->second;
+  if (const auto cached = mappedFrames_.find(keyOf(rect)); cached != mappedFrames_.end())
+    return cached->second;
   const Rect track = trackRect();
   if (style() == Style::line) {
     const NavigatorLineGeometry g = lineGeometry(columns);
@@ -109,7 +155,8 @@ std::optional<Rect> CanvasNavigationView::pinnedRect(const Columns& columns) con
   const TerminalCanvasView* c = canvas();
   if (!c || columns.empty() || pinnedCount(columns) == 0) return std::nullopt;
   const Rect track = trackRect();
-  const double width = scale(columns) * compressedPosition(columns.front().frame.minX() + c->pinnedVisibleWidth(), columns);
+  const double width =
+      scale(columns) * compressedPosition(columns.front().frame.minX() + c->pinnedVisibleWidth(), columns);
   return makeRect(track.minX(), track.minY(), std::max(width, 0.0), track.size.height);
 }
 
@@ -137,7 +184,8 @@ void CanvasNavigationView::reload() {
   std::vector<Tooltip> tips;
   const bool line = style() == Style::line;
   const Rect zone = lineHitZone();
-  for (const auto& column : columns) {
+  // A width drag takes the tips away until it ends.
+  for (const auto& column : resize_ ? Columns{} : columns) {
     Rect rect = mapped(column.frame, columns);
     // In the line style the tip covers the taller hit zone, not the line.
     if (line) rect = makeRect(rect.minX(), zone.minY(), rect.size.width, zone.size.height);
@@ -148,20 +196,54 @@ void CanvasNavigationView::reload() {
     ++tooltipRegistrations_;
   }
 
-  const TerminalCanvasView* c = canvas();
-  const auto focusedIndex = c ? c->focusedColumnIndex() : std::nullopt;
-  const std::optional<CanvasUUID> focused =
-      focusedIndex && *focusedIndex < columns.size() ? std::optional(columns[*focusedIndex].id) : std::nullopt;
+  const std::optional<CanvasUUID> focused = focusedColumnID(columns);
   std::vector<std::shared_ptr<NavigatorColumnAccessibility>> elements;
   for (const auto& column : columns) {
     const auto kept = std::find_if(accessibilityColumns_.begin(), accessibilityColumns_.end(),
                                    [&](const auto& element) { return element->id() == column.id; });
-    auto element = kept != accessibilityColumns_.end() ? *kept
-                                                       : std::make_shared<NavigatorColumnAccessibility>(*this, column.id);
+    auto element = kept != accessibilityColumns_.end()
+                       ? *kept
+                       : std::make_shared<NavigatorColumnAccessibility>(*this, column.id);
     element->isSelected = focused == column.id;
     elements.push_back(std::move(element));
   }
   accessibilityColumns_ = std::move(elements);
+
+  updateAttentionLayers(columns);
+  if (resize_ &&
+      std::none_of(columns.begin(), columns.end(), [&](const auto& c) { return c.id == resize_->id; })) {
+    finishResize(false);
+  }
+}
+
+std::optional<CanvasUUID> CanvasNavigationView::focusedColumnID(const Columns& columns) const {
+  const TerminalCanvasView* c = canvas();
+  const auto index = c ? c->focusedColumnIndex() : std::nullopt;
+  return index && *index < columns.size() ? std::optional(columns[*index].id) : std::nullopt;
+}
+
+std::string CanvasNavigationView::toolTip(Point point) const {
+  if (resize_) return {};
+  const Columns columns = canvasColumns();
+  if (boundary(point, columns)) return {};
+  const auto id = column(point, columns);
+  if (!id) return {};
+  for (const auto& c : columns) {
+    if (c.id == *id) return tooltip(c);
+  }
+  return {};
+}
+
+void CanvasNavigationView::finishResize(bool cancel) {
+  if (!resize_) return;
+  const Resize drag = *resize_;
+  resize_.reset();
+  if (TerminalCanvasView* c = canvas()) {
+    if (cancel) c->resizeNavigationColumn(drag.id, drag.width);
+    c->endResize();
+    if (const auto responder = drag.responder.lock()) c->restoreNavigatorFocus(*responder);
+  }
+  reload();
 }
 
 std::string CanvasNavigationView::tooltip(const TerminalCanvasView::NavigationColumn& column) const {
@@ -187,7 +269,8 @@ std::optional<Rect> CanvasNavigationView::pinMarkRect(const Columns& columns) co
   if (!c || c->pinnedCount() >= columns.size() || p < 1) return std::nullopt;
   const Rect track = trackRect();
   const bool line = style() == Style::line;
-  const double x = line ? lineGeometry(columns).boundaryOf(p - 1) : mapped(columns[p - 1].frame, columns).maxX();
+  const double x =
+      line ? lineGeometry(columns).boundaryOf(p - 1) : mapped(columns[p - 1].frame, columns).maxX();
   const double height = line ? 13 : track.size.height - 4;
   return makeRect(x - 1, track.minY() + track.size.height / 2 - height / 2, 2, height);
 }
@@ -206,7 +289,6 @@ void CanvasNavigationView::pulse(platform::Layer& layer, double from, double to,
 
 void CanvasNavigationView::invalidateGeometry() {
   geometryState_.clear();
-  geometryTrack_ = {};
   mappedFrames_.clear();
   setNeedsDisplay();
 }
@@ -216,15 +298,17 @@ void CanvasNavigationView::activate(const CanvasUUID& id) {
   if (!c) return;
   for (const auto& column : c->navigationColumns()) {
     if (column.id != id) continue;
-    View* pane = column.preview;
-    if (!pane && !column.panels.empty()) {
-      const auto focused = std::find_if(column.panels.begin(), column.panels.end(),
-                                        [](const CanvasPanelView* p) { return p->terminal().isPaneFocused(); });
-      pane = &(focused != column.panels.end() ? *focused : column.panels.front())->terminal();
-    }
-    if (pane) c->select(pane);
+    if (View* pane = paneToSelect(column)) c->select(pane);
     return;
   }
+}
+
+platform::View* CanvasNavigationView::paneToSelect(const TerminalCanvasView::NavigationColumn& column) {
+  if (column.preview) return column.preview;
+  if (column.panels.empty()) return nullptr;
+  const auto focused = std::find_if(column.panels.begin(), column.panels.end(),
+                                    [](const CanvasPanelView* p) { return p->terminal().isPaneFocused(); });
+  return &(focused != column.panels.end() ? *focused : column.panels.front())->terminal();
 }
 
 }  // namespace orvane

@@ -7,9 +7,9 @@
 namespace orvane {
 namespace {
 
+using canvas_test::CanvasFixture;
 using platform::makeRect;
 using platform::Rect;
-using canvas_test::CanvasFixture;
 using Style = CanvasNavigationSettings::Style;
 
 TEST(CanvasNavigationViewTrack, TrackRectanglesOfBothStyles) {
@@ -25,7 +25,8 @@ TEST(CanvasNavigationViewTrack, TrackRectanglesOfBothStyles) {
   EXPECT_EQ(nav.scale(), 0);
 
   // Without a canvas: the labels style, the whole track in view.
-  std::shared_ptr<TerminalCanvasView> gone = std::make_shared<TerminalCanvasView>(makeRect(0, 0, 500, 300), f.host, f.settings);
+  std::shared_ptr<TerminalCanvasView> gone =
+      std::make_shared<TerminalCanvasView>(makeRect(0, 0, 500, 300), f.host, f.settings);
   CanvasNavigationView orphan(*gone, makeRect(0, 0, 424, 49));
   gone.reset();
   EXPECT_EQ(orphan.style(), Style::labels);
@@ -92,7 +93,8 @@ TEST(CanvasNavigationViewReload, ToolTipsAreRegisteredAgainOnlyWhenTheyChange) {
   EXPECT_EQ(zone.size.height, 17);
 
   // Without a canvas every tip goes.
-  std::shared_ptr<TerminalCanvasView> gone = std::make_shared<TerminalCanvasView>(makeRect(0, 0, 500, 300), f.host, f.settings);
+  std::shared_ptr<TerminalCanvasView> gone =
+      std::make_shared<TerminalCanvasView>(makeRect(0, 0, 500, 300), f.host, f.settings);
   CanvasNavigationView orphan(*gone, makeRect(0, 0, 424, 49));
   gone->appendColumn(f.terminal("x"), 400);
   orphan.reload();
@@ -126,7 +128,8 @@ TEST(CanvasNavigationViewReload, ThePinMarkFollowsTheLastPinnedColumn) {
   f.canvas->setPinned(true, 1);
   auto columns = f.canvas->navigationColumns();
   const Rect track = nav.trackRect();
-  EXPECT_EQ(nav.pinMarkRect(columns), makeRect(nav.mapped(columns[1].frame, columns).maxX() - 1, track.minY() + 2, 2, 24));
+  EXPECT_EQ(nav.pinMarkRect(columns),
+            makeRect(nav.mapped(columns[1].frame, columns).maxX() - 1, track.minY() + 2, 2, 24));
   f.canvas->changeNavigationSettings([](auto& s) { s.style = Style::line; });
   const double x = nav.lineGeometry(columns).boundaryOf(1);
   EXPECT_EQ(nav.pinMarkRect(columns), makeRect(x - 1, nav.trackRect().minY() + 3.5 - 6.5, 2, 13));

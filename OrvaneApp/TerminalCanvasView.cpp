@@ -69,6 +69,16 @@ CanvasMetrics TerminalCanvasView::metrics() const {
                        host ? host->workspaceTitlebarHeight() : 0};
 }
 
+CanvasChrome TerminalCanvasView::windowChrome() const {
+  const auto host = host_.lock();
+  return host ? host->chrome() : CanvasChrome{};
+}
+
+std::optional<CanvasColor> TerminalCanvasView::navigatorLineColor() const {
+  const auto host = host_.lock();
+  return host ? host->navigatorLineColor() : std::nullopt;
+}
+
 size_t TerminalCanvasView::pinnedCount() const {
   size_t count = 0;
   while (count < columns_.size() && columns_[count].pinned) ++count;

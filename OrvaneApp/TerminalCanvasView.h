@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct CanvasSettings {
   // The user's shortcut for showing and hiding the sidebar, as shown in
   // menus.
   std::string sidebarShortcut;
+  // The chord shown beside a menu item for an assignable action; none
+  // without one.
+  std::function<std::optional<std::string>(std::string_view action)> shortcut;
 };
 
 // What the canvas needs of the window and workspace container that shows
@@ -60,6 +64,9 @@ class CanvasHost {
   virtual CanvasChrome chrome() const { return {}; }
   // The window's text colour, when it is a pane window.
   virtual std::optional<CanvasColor> foregroundColor() const { return std::nullopt; }
+  // The colour of the navigator's lines, when it is a pane window that
+  // sets one.
+  virtual std::optional<CanvasColor> navigatorLineColor() const { return std::nullopt; }
   virtual void toggleOverview() {}
   // Closes the overview; `discarding` throws away its arrangement.
   virtual void dismissOverview(bool /*discarding*/) {}
@@ -224,6 +231,11 @@ class TerminalCanvasView : public platform::View {
 
   // Geometry, recomputed on every use.
   CanvasMetrics metrics() const;
+  // The window's chrome as the host reports it; the default without one.
+  CanvasChrome windowChrome() const;
+  // The window's line colour for the navigator's line style, if any.
+  std::optional<CanvasColor> navigatorLineColor() const;
+  const CanvasSettings& settings() const { return *settings_; }
   double gap() const { return metrics().gap(); }
   platform::Rect viewport() const { return scrollView_->bounds(); }
   size_t pinnedCount() const;

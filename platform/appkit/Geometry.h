@@ -28,6 +28,8 @@ struct Rect {
   double minY() const { return origin.y; }
   double maxX() const { return origin.x + size.width; }
   double maxY() const { return origin.y + size.height; }
+  double midX() const { return origin.x + size.width / 2; }
+  double midY() const { return origin.y + size.height / 2; }
   bool isEmpty() const { return !(size.width > 0) || !(size.height > 0); }
   // Half-open, as AppKit's mouse-in-rect test: the far edges are outside.
   bool contains(Point p) const { return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY(); }

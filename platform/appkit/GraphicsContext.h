@@ -19,6 +19,16 @@ class GraphicsContextSource {
   virtual cairo_t* graphicsContext() = 0;
 };
 
+// A context that already exists, such as one painting into an image.
+class CairoContextSource final : public GraphicsContextSource {
+ public:
+  explicit CairoContextSource(cairo_t* cr) : cr_(cr) {}
+  cairo_t* graphicsContext() override { return cr_; }
+
+ private:
+  cairo_t* cr_;
+};
+
 class GraphicsContext {
  public:
   // Null outside drawing, or when the context cannot be made.
