@@ -6,6 +6,7 @@
 #include "OrvaneApp/LoadedFontFace.h"
 #include "OrvaneApp/SettingSpec.h"
 #include "OrvaneApp/SettingsConfig.h"
+#include "OrvaneApp/ThemeFiles.h"
 #include "OrvaneApp/Typography.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -260,7 +261,7 @@ Typography::WeightState SettingsModel::weight() const {
   for (auto key : Typography::weightKeys) take(key, true);
   for (auto key : Typography::styleKeys) take(key, true);
   for (auto key : Typography::variationKeys) take(key, false);
-  return Typography::weight(chosen);
+  return familyChecked(Typography::weight(chosen), chosen);
 }
 
 Typography::Ligatures SettingsModel::ligatures() const {
@@ -484,6 +485,14 @@ bool SettingsModel::deleteImportedTheme(const SettingsThemes::Entry& entry) {
   ++themeRevision_;
   say("Deleted " + entry.name + ".");
   return true;
+}
+
+bool SettingsModel::exportTheme(const std::filesystem::path& file) {
+  OwnedConfig config{configurationWithEffectiveTheme()};
+  const auto written = ThemeFiles::exportTheme(config.handle, file);
+  willChange();
+  message_ = written ? "Exported " + file.filename().string() + "." : written.error().errorDescription();
+  return written.has_value();
 }
 
 }  // namespace orvane

@@ -126,6 +126,18 @@ class SettingsModel : public HostSettingValues {
   Typography::Ligatures ligatures() const;
   // Rewrites "font-feature" with ligatures off or following the font.
   bool setLigatures(bool off);
+  Typography::LineHeight lineHeight() const;
+  // The regular face's weight axis when it spans at least 100; else the
+  // family's named weights, if it has them. Kept until the families change.
+  std::optional<LoadedFontFace::Axis> weightAxis() const;
+  std::optional<Typography::NamedWeights> namedWeights() const;
+  std::vector<std::string> otherAxes() const { return Typography::otherAxes(values_); }
+  // Each is one update of the settings.
+  bool setLineHeight(double percent);
+  bool setWeight(Typography::Weight weight);
+  bool setWeight(std::string_view style);
+  bool setWeight(double value);
+  bool clearOtherAxes();
 
   // Host settings.
   void set(HostSetting setting, std::string_view value);
@@ -154,6 +166,8 @@ class SettingsModel : public HostSettingValues {
   bool themeNameExists(std::string_view name) const;
   bool importTheme(const std::filesystem::path& file, const std::optional<std::string>& name);
   bool deleteImportedTheme(const SettingsThemes::Entry& entry);
+  // The colours of the theme in force as a ".orvane" theme file.
+  bool exportTheme(const std::filesystem::path& file);
 
   // Imports. The draft is built over the model's settings and checked
   // against the engine; `confirmProtected` is asked when it changes
@@ -174,6 +188,14 @@ class SettingsModel : public HostSettingValues {
 
   void willChange();
   std::vector<std::string> fontFamilies() const;
+  struct FamilyWeights {
+    std::vector<std::string> families;
+    std::optional<Typography::WeightAxes> axes;
+    std::optional<Typography::NamedWeights> named;
+  };
+  const FamilyWeights& familyWeights() const;
+  // A style or axis value the configured family cannot show reads as custom.
+  Typography::WeightState familyChecked(Typography::WeightState state, const TypographyValues& chosen) const;
   AccessibilityDisplayOptions accessibility() const;
   std::optional<std::string> tryChange(std::string_view key, const std::optional<std::string>& value,
                                        SettingValues& working);
@@ -198,6 +220,7 @@ class SettingsModel : public HostSettingValues {
   SettingValues drafts_;
   int64_t themeRevision_ = 0;
   std::optional<std::pair<int64_t, std::vector<SettingsThemes::Entry>>> themeListing_;
+  mutable std::optional<FamilyWeights> familyWeights_;
 };
 
 }  // namespace orvane

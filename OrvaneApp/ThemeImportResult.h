@@ -17,7 +17,9 @@ struct ThemeImportResult {
 
   bool operator==(const ThemeImportResult&) const = default;
   JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
-  static Decoded<ThemeImportResult> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<ThemeImportResult>(value); }
+  static Decoded<ThemeImportResult> fromJSON(const JsonIn& value) {
+    return QueryCodec::decodeRecord<ThemeImportResult>(value);
+  }
   template <class V, class Self>
   static void members(V& v, Self& self) {
     v("version", self.version);

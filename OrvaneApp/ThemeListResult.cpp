@@ -1,11 +1,11 @@
 #include "OrvaneApp/ThemeListResult.h"
 
-
 namespace orvane {
 
 std::string_view ThemeListResult::appearanceOf(std::string_view background) {
   if (background.starts_with('#')) background.remove_prefix(1);
-  if (background.size() != 6 || background.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos)
+  if (background.size() != 6 ||
+      background.find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos)
     return "dark";
   auto channel = [&](size_t at) {
     auto digit = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };

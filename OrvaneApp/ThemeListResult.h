@@ -41,7 +41,9 @@ struct ThemeListResult {
 
   bool operator==(const ThemeListResult&) const = default;
   JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
-  static Decoded<ThemeListResult> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<ThemeListResult>(value); }
+  static Decoded<ThemeListResult> fromJSON(const JsonIn& value) {
+    return QueryCodec::decodeRecord<ThemeListResult>(value);
+  }
   template <class V, class Self>
   static void members(V& v, Self& self) {
     v("version", self.version);

@@ -1,5 +1,10 @@
 #include "platform/appkit/GraphicsContext.h"
 
+#include <cairo.h>
+
+#include <algorithm>
+#include <numbers>
+
 namespace orvane::platform {
 
 namespace {
@@ -11,6 +16,18 @@ thread_local GraphicsContextSource* t_source = nullptr;
 }  // namespace
 
 cairo_t* GraphicsContext::current() { return t_source != nullptr ? t_source->graphicsContext() : nullptr; }
+
+void GraphicsContext::addRoundedRect(cairo_t* cr, const Rect& rect, double radius) {
+  const double x = rect.minX(), y = rect.minY(), w = rect.size.width, h = rect.size.height;
+  const double r = std::clamp(radius, 0.0, std::min(w, h) / 2);
+  constexpr double pi = std::numbers::pi;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -pi / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, pi / 2);
+  cairo_arc(cr, x + r, y + h - r, r, pi / 2, pi);
+  cairo_arc(cr, x + r, y + r, r, pi, 3 * pi / 2);
+  cairo_close_path(cr);
+}
 
 GraphicsContext::Scope::Scope(GraphicsContextSource* source) : previous_(t_source) { t_source = source; }
 

@@ -5,6 +5,8 @@
 // is clipped to the dirty rectangle, which starts out transparent.
 #pragma once
 
+#include "platform/appkit/Geometry.h"
+
 typedef struct _cairo cairo_t;
 
 namespace orvane::platform {
@@ -21,6 +23,10 @@ class GraphicsContext {
  public:
   // Null outside drawing, or when the context cannot be made.
   static cairo_t* current();
+
+  // Adds a rounded rectangle to the path; the radius is limited to half
+  // the shorter side. Circular corners stand in for continuous ones.
+  static void addRoundedRect(cairo_t* cr, const Rect& rect, double radius);
 
   // Makes `source` current until destroyed, restoring what was current.
   class Scope {

@@ -1,0 +1,163 @@
+#include "OrvaneApp/FontFamilyEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "OrvaneApp/SettingRow.h"
+#include "OrvaneApp/SettingSpec.h"
+#include "OrvaneApp/SettingsModel.h"
+#include "OrvaneApp/SettingsModel_test_util.h"
+
+namespace orvane {
+namespace {
+
+struct Texts {
+  std::string family;
+  std::string size;
+  FontFamilyEditor editor() {
+    return {{[this] { return family; }, [this](const std::string& t) { family = t; }},
+            {[this] { return size; }, [this](const std::string& t) { size = t; }}};
+  }
+};
+
+TEST(FontFamilyEditorTest, ThePrimaryFamilyIsTheFirstLineOnly) {
+  Texts texts{"A\nB", ""};
+  auto primary = texts.editor().primary();
+  EXPECT_EQ(primary(), "A");
+  primary.write("C");
+  EXPECT_EQ(texts.family, "C\nB");
+  primary.write("");
+  EXPECT_EQ(texts.family, "\nB");
+  texts.family = "";
+  EXPECT_EQ(primary(), "");
+  primary.write("Menlo");
+  EXPECT_EQ(texts.family, "Menlo");
+}
+
+TEST(FontFamilyEditorTest, SizeFieldAndStepper) {
+  struct Case {
+    std::string size;
+    double step;
+    std::string stored;
+  };
+  const Case cases[] = {{"13", 1, "14"}, {"255", 1, "255"}, {"1", -1, "1"},
+                        {"", 1, "2"},    {"big", 1, "2"},   {"12.5", 1, "13.5"}};
+  for (const auto& c : cases) {
+    Texts texts{"", c.size};
+    texts.editor().adjustSize(c.step);
+    EXPECT_EQ(texts.size, c.stored) << c.size;
+  }
+  Texts texts{"", "13"};
+  auto editor = texts.editor();
+  EXPECT_EQ(editor.sizeField(), "13");
+  editor.commitSize("12.5");
+  EXPECT_EQ(texts.size, "12.5");
+  editor.commitSize("14");
+  EXPECT_EQ(texts.size, "14");
+  editor.commitSize("fourteen");
+  editor.commitSize("");
+  EXPECT_EQ(texts.size, "14");
+  texts.size = "";
+  EXPECT_EQ(editor.sizeField(), "");
+}
+
+struct FakeComboBox : FontFamilyComboBox::Control {
+  std::vector<std::string> items;
+  std::string text;
+  int selected = -1;
+  bool enabled = false;
+  int fills = 0;
+  std::function<void()> onChange;  // as the toolkit reports a programmatic change
+  void setItems(const std::vector<std::string>& i) override {
+    items = i;
+    ++fills;
+    if (onChange) onChange();
+  }
+  std::string stringValue() const override { return text; }
+  void setStringValue(const std::string& t) override {
+    text = t;
+    if (onChange) onChange();
+  }
+  int indexOfSelectedItem() const override { return selected; }
+  std::optional<std::string> item(int index) const override {
+    if (index < 0 || static_cast<size_t>(index) >= items.size()) return std::nullopt;
+    return items[static_cast<size_t>(index)];
+  }
+  void setEnabled(bool e) override { enabled = e; }
+};
+
+TEST(FontFamilyComboBoxTest, SwitchingTheListKeepsTheFamily) {
+  Texts texts{"Inter\nFallback", ""};
+  auto primary = texts.editor().primary();
+  FontFamilyComboBox wrapper{primary, true};
+  FontFamilyComboBox::Coordinator coordinator(wrapper, {{"Inter", "Mono A", "Mono B"}, {"Mono A", "Mono B"}});
+  FakeComboBox box;
+  box.onChange = [&] { coordinator.controlTextDidChange(box); };
+
+  coordinator.update(wrapper, box, true);
+  EXPECT_EQ(box.items, (std::vector<std::string>{"Mono A", "Mono B"}));
+  EXPECT_EQ(box.text, "Inter");  // a proportional family stays shown
+  EXPECT_TRUE(box.enabled);
+  EXPECT_EQ(texts.family, "Inter\nFallback");
+
+  wrapper.monospacedOnly = false;
+  coordinator.update(wrapper, box, false);
+  EXPECT_EQ(box.items.size(), 3u);
+  EXPECT_FALSE(box.enabled);
+  coordinator.update(wrapper, box, true);
+  EXPECT_EQ(box.fills, 2);
+  EXPECT_EQ(texts.family, "Inter\nFallback");
+}
+
+TEST(FontFamilyComboBoxTest, TypingAndChoosingWriteThePrimaryFamily) {
+  Texts texts{"A\nB", ""};
+  FontFamilyComboBox wrapper{texts.editor().primary(), true};
+  FontFamilyComboBox::Coordinator coordinator(wrapper, {{"C", "D"}, {"C", "D"}});
+  FakeComboBox box;
+  coordinator.update(wrapper, box, true);
+
+  box.selected = 0;
+  coordinator.selectionDidChange(box);
+  EXPECT_EQ(texts.family, "C\nB");
+  box.selected = -1;
+  coordinator.selectionDidChange(box);
+  EXPECT_EQ(texts.family, "C\nB");
+
+  box.text = "Menl";
+  coordinator.controlTextDidChange(box);
+  EXPECT_EQ(texts.family, "Menl\nB");
+  coordinator.update(wrapper, box, true);
+  EXPECT_EQ(box.text, "Menl");
+}
+
+TEST(FontFamilyEditorTest, ARowsEditorKeepsFallbacksInTheModel) {
+  TestDefaults defaults;
+  SettingsModel model(*defaults, {});
+  ASSERT_TRUE(model.update({{"font-family", "JetBrains Mono\nDejaVu Sans Mono"}, {"font-size", "13"}}));
+  const auto spec = std::find_if(SettingSpec::all().begin(), SettingSpec::all().end(),
+                                 [](const SettingSpec& s) { return s.id == "font-family"; });
+  ASSERT_NE(spec, SettingSpec::all().end());
+  const SettingRow row(*spec, model);
+  const auto editor = FontFamilyEditor::forRow(row, model);
+  editor.primary().write("DejaVu Sans");
+  EXPECT_EQ(model.values().at("font-family"), "DejaVu Sans\nDejaVu Sans Mono");
+  editor.adjustSize(1);
+  EXPECT_EQ(model.values().at("font-size"), "14");
+}
+
+TEST(FontFamiliesTest, InstalledFamiliesListMonospacedOnesOnce) {
+  const auto families = FontFamilies::installed();
+  EXPECT_TRUE(std::is_sorted(families.all.begin(), families.all.end()));
+  EXPECT_TRUE(std::adjacent_find(families.monospaced.begin(), families.monospaced.end()) ==
+              families.monospaced.end());
+  // The build's fonts: JetBrains Mono has many fixed-pitch faces, Inter none.
+  EXPECT_NE(std::find(families.monospaced.begin(), families.monospaced.end(), "JetBrains Mono"),
+            families.monospaced.end());
+  EXPECT_EQ(std::find(families.monospaced.begin(), families.monospaced.end(), "Inter"),
+            families.monospaced.end());
+  EXPECT_NE(std::find(families.all.begin(), families.all.end(), "Inter"), families.all.end());
+}
+
+}  // namespace
+}  // namespace orvane
