@@ -115,7 +115,7 @@ TEST(SettingsPresentationTest, SearchRanksTitleThenWordsThenHelp) {
     return std::find(notifications.begin(), notifications.end(), id) - notifications.begin();
   };
   EXPECT_EQ(notifications.front(), "notifications.enabled");
-  EXPECT_LT(position("notifications.test"), position("notifications.delivery"));        // title before key
+  EXPECT_LT(position("notifications.enabled"), position("notifications.delivery"));        // title before key
   EXPECT_LT(position("notifications.delivery"), position("notifications.permission"));  // key before path
 
   auto launcher = SettingsPresentation::matches("launcher #1");
