@@ -31,7 +31,9 @@ class UserDefaults;
 namespace orvane {
 
 struct SettingsImportResult;
+struct SettingsKeyList;
 struct ThemeImportResult;
+struct ThemeListResult;
 
 // The theme catalogue and theme files, which the themes module owns, over
 // the model's folder of imported themes.
@@ -221,6 +223,10 @@ class SettingsModel : public HostSettingValues {
   std::expected<ThemeImportResult, OrvaneFile::Failure> cliImportTheme(std::string_view text,
                                                                        std::string_view name, bool replacing,
                                                                        bool applying);
+  // The included light-and-dark pairs, then every single theme.
+  ThemeListResult themeList() const;
+  // Every key the companion may name, with the defaults and theme choices.
+  SettingsKeyList settingsKeys(bool changeAllowed) const;
   // A value in the form used to compare values across an import: JSON
   // re-encoded compactly with sorted keys, other text trimmed.
   static std::string normalized(std::string_view value);

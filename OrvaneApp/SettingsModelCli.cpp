@@ -11,11 +11,14 @@
 #include "OrvaneApp/NotificationSettings.h"
 #include "OrvaneApp/OutputRestoration.h"
 #include "OrvaneApp/SettingsCatalog.h"
+#include "OrvaneApp/SettingsConfig.h"
 #include "OrvaneApp/SettingsImportResult.h"
+#include "OrvaneApp/SettingsKey.h"
 #include "OrvaneApp/SettingsModel.h"
 #include "OrvaneApp/ShortcutAction.h"
 #include "OrvaneApp/ThemeCatalog.h"
 #include "OrvaneApp/ThemeImportResult.h"
+#include "OrvaneApp/ThemeListResult.h"
 
 namespace orvane {
 namespace {
@@ -238,6 +241,54 @@ std::expected<ThemeImportResult, OrvaneFile::Failure> SettingsModel::cliImportTh
   result.replaced = installed->replaced;
   result.applied = applying;
   return result;
+}
+
+ThemeListResult SettingsModel::themeList() const {
+  std::string current;
+  if (isAutomatic("theme"))
+    current = std::string(AutomaticSettings::defaultTheme);
+  else if (auto theme = values_.find("theme"); theme != values_.end())
+    current = theme->second;
+  std::set<std::string> selected;
+  if (auto names = ThemeCatalog::selectedNames(current)) selected.insert(names->begin(), names->end());
+
+  ThemeListResult list;
+  bool conceptSelected = false;
+  for (const auto& theme : ThemeCatalog::concepts()) {
+    bool chosen = selected == std::set<std::string>{theme.light(), theme.dark()};
+    conceptSelected = conceptSelected || chosen;
+    list.themes.push_back(
+        {theme.name, "bundled", "both", ThemeCatalog::value(theme, ThemeCatalog::Mode::system), chosen});
+  }
+  for (const auto& entry : themeEntries()) {
+    if (entry.id.empty()) continue;
+    auto swatch =
+        entry.isImported ? ThemeCatalog::swatchContentsOf(entry.id) : ThemeCatalog::swatchNamed(entry.name);
+    auto appearance =
+        ThemeListResult::appearanceOf(swatch ? std::string_view(swatch->background) : std::string_view());
+    list.themes.push_back({entry.name, entry.isImported ? "imported" : "bundled", std::string(appearance),
+                           entry.name, !conceptSelected && selected.contains(entry.id)});
+  }
+  return list;
+}
+
+SettingsKeyList SettingsModel::settingsKeys(bool changeAllowed) const {
+  plinket_config_t config = SettingsConfig::load({}, std::nullopt, std::nullopt);
+  const auto defaults = SettingsConfig::values(config);
+  plinket_config_free(config);
+  std::vector<std::string> themes;
+  for (const auto& theme : ThemeCatalog::concepts())
+    themes.push_back(ThemeCatalog::value(theme, ThemeCatalog::Mode::system));
+  for (const auto& entry : themeEntries())
+    if (!entry.id.empty()) themes.push_back(entry.name);
+
+  SettingsKeyList list;
+  list.changeAllowed = changeAllowed;
+  for (auto& record : SettingsCatalog::keys(defaults, themes, catalogSources()))
+    list.keys.push_back({std::move(record.key), std::move(record.title), std::move(record.description),
+                         std::move(record.type), std::move(record.choices), record.minimum, record.maximum,
+                         std::move(record.defaultValue), record.repeats, record.writable});
+  return list;
 }
 
 }  // namespace orvane

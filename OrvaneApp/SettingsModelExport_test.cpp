@@ -4,11 +4,13 @@
 
 #include "OrvaneApp/ImportedThemes.h"
 #include "OrvaneApp/SettingsImportResult.h"
+#include "OrvaneApp/SettingsKey.h"
 #include "OrvaneApp/SettingsModel.h"
 #include "OrvaneApp/SettingsModel_test_util.h"
 #include "OrvaneApp/SettingsPanesModel.h"
 #include "OrvaneApp/ThemeCatalog_test_util.h"
 #include "OrvaneApp/ThemeImportResult.h"
+#include "OrvaneApp/ThemeListResult.h"
 
 namespace orvane {
 namespace settings_export_test {
@@ -45,7 +47,7 @@ struct ShellApplication : ImportDraftApplication {
 };
 
 struct SettingsExportTest : ::testing::Test {
-  theme_test::ThemeFolders folders{{"Paper Light", "Paper Dark", "Ink"}};
+  theme_test::ThemeFolders folders{{"System Light", "System Dark", "Paper Light", "Paper Dark", "Ink"}};
   TestDefaults defaults;
   std::string shell = "/bin/sh";
   std::unique_ptr<SettingsModel> model;
@@ -288,6 +290,35 @@ TEST_F(SettingsExportTest, CliThemeImportStoresAndAppliesByName) {
   EXPECT_FALSE(replaced->applied);
   EXPECT_GT(applies, 2);
   EXPECT_EQ(model->values().at("theme"), path);
+}
+
+TEST_F(SettingsExportTest, ThemeListSelectsTheDefaultPairWhileAutomatic) {
+  auto list = model->themeList();
+  std::vector<std::string> names;
+  for (const auto& theme : list.themes) names.push_back(theme.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"System", "Paper", "Ink", "Paper Dark", "Paper Light",
+                                             "System Dark", "System Light"}));
+  EXPECT_EQ(list.themes[0], (ThemeListResult::Theme{"System", "bundled", "both",
+                                                    "light:System Light,dark:System Dark", true}));
+  for (size_t i = 1; i < list.themes.size(); ++i) EXPECT_FALSE(list.themes[i].selected) << names[i];
+
+  importNight();  // and selects it
+  list = model->themeList();
+  EXPECT_FALSE(list.themes[0].selected);
+  EXPECT_EQ(list.themes[2], (ThemeListResult::Theme{"Night", "imported", "dark", "Night", true}));
+}
+
+TEST_F(SettingsExportTest, SettingsKeysOfferTheThemeChoices) {
+  importNight();
+  auto keys = model->settingsKeys(true);
+  EXPECT_TRUE(keys.changeAllowed);
+  auto theme =
+      std::find_if(keys.keys.begin(), keys.keys.end(), [](const auto& k) { return k.key == "theme"; });
+  ASSERT_NE(theme, keys.keys.end());
+  ASSERT_TRUE(theme->choices.has_value());
+  EXPECT_EQ(theme->choices->front(), "light:System Light,dark:System Dark");
+  EXPECT_NE(std::find(theme->choices->begin(), theme->choices->end(), "Night"), theme->choices->end());
+  EXPECT_FALSE(model->settingsKeys(false).changeAllowed);
 }
 
 TEST(SettingsPanesExportTest, ApplicationFieldsInFileOrder) {
