@@ -28,6 +28,14 @@ std::expected<std::string, Failure> jsonString(std::string_view key, std::string
   return decoded->get<std::string>();
 }
 
+// The parsed value into its place, or the key's refusal.
+template <class T>
+Read assign(std::string_view key, std::optional<T> parsed, T& target) {
+  if (!parsed) return invalid(key);
+  target = std::move(*parsed);
+  return {};
+}
+
 std::string preview(std::string_view value) {
   return value.empty() ? "(none)" : DisplayText::commandPreview(value);
 }
@@ -82,17 +90,11 @@ std::optional<Read> SettingsPanesImport::readField(std::string_view key, std::st
     return Read{};
   }
   if (key == "directory.mode") {
-    auto mode = NewWorkspaceDirectory::modeNamed(value);
-    if (!mode) return invalid(key);
-    folder.mode = *mode;
-    return Read{};
+    return assign(key, NewWorkspaceDirectory::modeNamed(value), folder.mode);
   }
   if (key == "launchers") return readLaunchers(key, value);
   if (key == "terminal.restore-output") {
-    auto mode = OutputRestoration::modeNamed(value);
-    if (!mode) return invalid(key);
-    settings_.outputRestoration.mode = *mode;
-    return Read{};
+    return assign(key, OutputRestoration::modeNamed(value), settings_.outputRestoration.mode);
   }
   if (key == "terminal.restore-output-lines") {
     const auto& choices = OutputRestoration::lineChoices;
@@ -118,26 +120,17 @@ std::optional<Read> SettingsPanesImport::readNotification(std::string_view key, 
     return Read{};
   }
   if (key == "notifications.minimum-command-seconds") {
-    auto seconds = NotificationSettings::parseDuration(value);
-    if (!seconds) return invalid(key);
-    notifications.minimumCommandSeconds = *seconds;
-    return Read{};
+    return assign(key, NotificationSettings::parseDuration(value), notifications.minimumCommandSeconds);
   }
   if (key == "notifications.delivery") {
-    auto delivery = NotificationSettings::deliveryFromRaw(value);
-    if (!delivery) return invalid(key);
-    notifications.delivery = *delivery;
-    return Read{};
+    return assign(key, NotificationSettings::deliveryFromRaw(value), notifications.delivery);
   }
   bool* flag = key == "notifications.enabled"   ? &notifications.enabled
                : key == "notifications.sound"   ? &notifications.sound
                : key == "notifications.details" ? &notifications.includeDetails
                                                 : nullptr;
   if (!flag) return std::nullopt;
-  auto on = boolean(value);
-  if (!on) return invalid(key);
-  *flag = *on;
-  return Read{};
+  return assign(key, boolean(value), *flag);
 }
 
 Read SettingsPanesImport::readLaunchers(std::string_view key, std::string_view value) {
