@@ -215,8 +215,9 @@ class SettingsModel : public HostSettingValues {
   // A portable ".orvane" file; the outcome goes to the status line.
   bool exportSettings(const std::filesystem::path& file);
 
-  // The settings verbs of the command-line companion. Themes cross by
-  // name: imported themes' file paths become their names and back.
+  // The settings verbs of the command-line companion (callers include the
+  // result records' headers). Themes cross by name: imported themes' file
+  // paths become their names and back.
   OrvaneFile::Fields cliExportedFields() const;
   std::expected<SettingsImportResult, OrvaneFile::Failure> cliImport(std::string_view text, bool check,
                                                                      bool allowProtected);

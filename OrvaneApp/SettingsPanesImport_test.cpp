@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "OrvaneApp/SettingsImportResult.h"
 #include "OrvaneApp/SettingsModel.h"
 #include "OrvaneApp/SettingsModel_test_util.h"
 #include "OrvaneApp/ShortcutAction.h"
@@ -65,6 +66,15 @@ TEST_F(SettingsPanesImportTest, AnExportedFileBringsThePanesSettingsBack) {
   EXPECT_EQ(panes->notifications(), notifications);
   EXPECT_TRUE(panes->shortcuts().exportedBindings(ShortcutAction::launcher1) == "[]");
   EXPECT_EQ(panes->outputRestoration().lines, 10000);
+}
+
+TEST_F(SettingsPanesImportTest, TheCompanionsOwnExportChangesNothing) {
+  ASSERT_TRUE(model->setValue("16", "font-size"));
+  auto result = model->cliImport(OrvaneFile::text(model->cliExportedFields()), true, true);
+  ASSERT_TRUE(result.has_value()) << result.error().reason;
+  EXPECT_TRUE(result->changes.empty()) << result->changes.front().key;
+  EXPECT_TRUE(result->skipped.empty());
+  EXPECT_FALSE(result->keys.empty());
 }
 
 TEST_F(SettingsPanesImportTest, ProtectedChangesAreDescribedAndBadValuesRefused) {
