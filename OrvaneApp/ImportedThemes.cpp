@@ -24,4 +24,12 @@ std::expected<std::filesystem::path, std::string> ImportedThemes::importFile(
   return *installed;
 }
 
+std::expected<SettingsThemes::ImportedText, std::string> ImportedThemes::importText(std::string_view text,
+                                                                                    std::string_view name,
+                                                                                    bool replacing) {
+  auto installed = ThemeFiles::importText(text, name, folder_, replacing);
+  if (!installed) return std::unexpected(installed.error().errorDescription());
+  return ImportedText{installed->url, installed->replaced};
+}
+
 }  // namespace orvane

@@ -25,6 +25,8 @@ class ImportedThemes final : public SettingsThemes {
   std::optional<std::vector<std::string>> selectedNames(std::string_view value) const override {
     return ThemeCatalog::selectedNames(value);
   }
+  std::expected<ImportedText, std::string> importText(std::string_view text, std::string_view name,
+                                                      bool replacing) override;
 
  private:
   std::filesystem::path folder_;

@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +30,11 @@ class UserDefaults;
 
 namespace orvane {
 
+struct SettingsImportResult;
+struct SettingsKeyList;
+struct ThemeImportResult;
+struct ThemeListResult;
+
 // The theme catalogue and theme files, which the themes module owns, over
 // the model's folder of imported themes.
 class SettingsThemes {
@@ -45,10 +50,21 @@ class SettingsThemes {
   virtual bool nameExists(std::string_view name) const = 0;
   // Installs a theme file under the name (or its own); the installed file,
   // or a sentence for the user.
-  virtual std::expected<std::filesystem::path, std::string> importFile(const std::filesystem::path& file,
-                                                                       const std::optional<std::string>& name) = 0;
+  virtual std::expected<std::filesystem::path, std::string> importFile(
+      const std::filesystem::path& file, const std::optional<std::string>& name) = 0;
   // The theme names a "theme" value selects; none for an empty value.
   virtual std::optional<std::vector<std::string>> selectedNames(std::string_view value) const = 0;
+  struct ImportedText {
+    std::filesystem::path file;
+    bool replaced = false;
+  };
+  // Installs theme text under the name; with `replacing` it may replace an
+  // imported theme of that name. The installed file, or a sentence.
+  virtual std::expected<ImportedText, std::string> importText(std::string_view text, std::string_view name,
+                                                              bool replacing) {
+    (void)text, (void)name, (void)replacing;
+    return std::unexpected(std::string("Themes are unavailable."));
+  }
 };
 
 // What the owner does when the model's settings change.
@@ -65,6 +81,9 @@ struct SettingsModelCallbacks {
   // rules): read again on reload, returned to defaults on reset.
   std::function<void()> reloadApplicationSettings;
   std::function<void()> resetApplicationSettings;
+  // Those settings as settings-file fields, in file order (kept output,
+  // shell, folder, launchers, notifications, shortcuts).
+  std::function<OrvaneFile::Fields()> exportApplicationSettings;
 };
 
 using SettingChanges = std::map<std::string, std::optional<std::string>, std::less<>>;
@@ -178,6 +197,41 @@ class SettingsModel : public HostSettingValues {
   // Applies a confirmed import: its snapshot replaces every override.
   void apply(const ImportDraft& draft);
 
+  // How an import of fields gets consent for protected settings: ask the
+  // person, refuse them (the companion without the permission), or take
+  // them (the companion with it).
+  enum class ImportPolicy { user, cli, approved };
+  using Confirmation = std::function<bool(const std::string& confirmation)>;
+  // True when applied, or with `check` when the fields passed every check;
+  // false when consent was not given. Sets no status line.
+  std::expected<bool, OrvaneFile::Failure> importSettings(const OrvaneFile::Fields& fields,
+                                                          ImportPolicy policy, bool check,
+                                                          const Confirmation& confirmProtected = {});
+
+  // Every exportable setting, in the order a settings file lists them.
+  // `portable` writes the theme only when every theme it names is one
+  // every installation has, and otherwise the colours in effect.
+  OrvaneFile::Fields exportedFields(bool portable) const;
+  // A portable ".orvane" file; the outcome goes to the status line.
+  bool exportSettings(const std::filesystem::path& file);
+
+  // The settings verbs of the command-line companion (callers include the
+  // result records' headers). Themes cross by name: imported themes' file
+  // paths become their names and back.
+  OrvaneFile::Fields cliExportedFields() const;
+  std::expected<SettingsImportResult, OrvaneFile::Failure> cliImport(std::string_view text, bool check,
+                                                                     bool allowProtected);
+  std::expected<ThemeImportResult, OrvaneFile::Failure> cliImportTheme(std::string_view text,
+                                                                       std::string_view name, bool replacing,
+                                                                       bool applying);
+  // The included light-and-dark pairs, then every single theme.
+  ThemeListResult themeList() const;
+  // Every key the companion may name, with the defaults and theme choices.
+  SettingsKeyList settingsKeys(bool changeAllowed) const;
+  // A value in the form used to compare values across an import: JSON
+  // re-encoded compactly with sorted keys, other text trimmed.
+  static std::string normalized(std::string_view value);
+
  private:
   struct BaseDiagnostics {
     SettingValues overrides;
@@ -203,6 +257,15 @@ class SettingsModel : public HostSettingValues {
   void commit(const SettingChanges& changes, bool preservingDrafts, SettingValues working,
               std::optional<std::string> workingSnapshot, plinket_config_t candidate, bool dark);
   void storeEngineSettings();
+  struct CliLines {
+    OrvaneFile::Fields imported;
+    std::vector<std::string> ignored;
+    std::vector<std::string> skipped;
+  };
+  using GroupedValues = std::map<std::string, std::vector<std::string>, std::less<>>;
+  CliLines cliFields(const OrvaneFile::Fields& fields, bool allowProtected,
+                     const GroupedValues& current) const;
+  std::string resolvedTheme(std::string_view value) const;
 
   platform::UserDefaults& defaults_;
   SettingsModelCallbacks callbacks_;

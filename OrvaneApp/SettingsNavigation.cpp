@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "OrvaneApp/SettingsPresentation.h"
+
 namespace orvane {
 namespace {
 
@@ -20,7 +22,7 @@ std::string SettingsTarget::path() const {
 }
 
 SettingsNavigation::SettingsNavigation(SettingsDestination first, Search search)
-    : search_(std::move(search)), destination_(first) {}
+    : search_(search ? std::move(search) : Search(&SettingsPresentation::matches)), destination_(first) {}
 
 uint64_t SettingsNavigation::addObserver(std::function<void()> observer) {
   const uint64_t token = nextObserver_++;
@@ -85,9 +87,8 @@ bool SettingsNavigation::clearSearch() {
 }
 
 void SettingsNavigation::activate(const SettingsTarget& target, bool hasVariations) {
-  Reveal reveal{nextToken_++, target.id, target.id, std::nullopt,
-                target.section == SettingsSection::textOptions};
-  if (target.id == "font-variations" && !hasVariations) {
+  Reveal reveal{nextToken_++, target.id, target.id, std::nullopt, target.needsTextOptions()};
+  if (target.isConditional() && !hasVariations) {
     reveal.anchorID = SettingsSections::id(SettingsSection::textOptions);
     reveal.explanation = std::string(noVariationsExplanation);
   } else if (target.id == "theme-delete") {

@@ -29,6 +29,10 @@ struct SettingsTarget {
   SettingsDestination destination() const { return SettingsSections::destination(section); }
   // The page's title, " › " and the section's title.
   std::string path() const;
+  // Its row lives in the collapsible "More text options" box.
+  bool needsTextOptions() const { return section == SettingsSection::textOptions; }
+  // Its row is shown only while the font has other imported axes.
+  bool isConditional() const { return id == "font-variations"; }
   friend bool operator==(const SettingsTarget&, const SettingsTarget&) = default;
 };
 
@@ -42,7 +46,8 @@ class SettingsNavigation {
     bool textOptions = false;
     friend bool operator==(const Reveal&, const Reveal&) = default;
   };
-  // The ranked targets that match a search text.
+  // The ranked targets that match a search text; by default the settings
+  // window's own table.
   using Search = std::function<std::vector<SettingsTarget>(std::string_view query)>;
 
   static constexpr std::string_view noVariationsExplanation =

@@ -1,5 +1,6 @@
 #include "OrvaneApp/SettingsPanesModel.h"
 
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "OrvaneApp/SettingsModel.h"
@@ -168,6 +169,35 @@ void SettingsPanesModel::setAgentRules(const AgentRuleChoices& rules) {
 void SettingsPanesModel::setAutomationPrograms(std::vector<AutomationProgramListing> programs) {
   willChange();
   automationPrograms_ = std::move(programs);
+}
+
+std::vector<OrvaneFile::Field> SettingsPanesModel::exportedFields() const {
+  std::vector<OrvaneFile::Field> fields;
+  auto add = [&](std::string_view key, std::string value) {
+    fields.push_back({std::string(key), std::move(value)});
+  };
+  auto flag = [](bool on) { return std::string(on ? "true" : "false"); };
+  add("terminal.restore-output", std::string(OutputRestoration::rawValue(outputRestoration_.mode)));
+  add("terminal.restore-output-lines", std::to_string(outputRestoration_.lines));
+  add("shell.path", OrvaneFile::json(startupShell_.path.value_or("")));
+  add("shell.arguments", OrvaneFile::json(startupShell_.arguments));
+  add("directory.mode", std::string(NewWorkspaceDirectory::rawValue(newWorkspaceDirectory_.mode)));
+  add("directory.path", OrvaneFile::json(newWorkspaceDirectory_.path));
+  auto launchers = nlohmann::json::array();
+  for (const auto& launcher : TerminalLauncher::load(&defaults_))
+    launchers.push_back(
+        {{"name", launcher.name}, {"command", launcher.command}, {"directory", launcher.directory}});
+  add("launchers", OrvaneFile::json(launchers));
+  add("notifications.enabled", flag(notifications_.enabled));
+  add("notifications.minimum-command-seconds", std::to_string(notifications_.minimumCommandSeconds));
+  add("notifications.delivery", std::string(NotificationSettings::rawValue(notifications_.delivery)));
+  add("notifications.sound", flag(notifications_.sound));
+  add("notifications.details", flag(notifications_.includeDetails));
+  for (auto event : kNotificationEvents)
+    add(notificationEventSettingsKey(event), flag(notifications_.includes(event)));
+  for (auto action : shortcutActions())
+    add(shortcutActionSettingsKey(action), shortcuts_.exportedBindings(action));
+  return fields;
 }
 
 void SettingsPanesModel::reload() {

@@ -17,6 +17,7 @@
 
 #include "OrvaneApp/AgentRuleChoices.h"
 #include "OrvaneApp/NotificationSettings.h"
+#include "OrvaneApp/OrvaneFile.h"
 #include "OrvaneApp/OutputRestoration.h"
 #include "OrvaneApp/ShortcutSettings.h"
 #include "OrvaneApp/StartupShell.h"
@@ -113,6 +114,11 @@ class SettingsPanesModel {
   // The application replaces the list whenever the permissions change.
   void setAutomationPrograms(std::vector<AutomationProgramListing> programs);
   std::function<void(const std::string& id)> removeAutomationProgram;
+
+  // These settings as settings-file fields, in file order: kept output,
+  // shell, folder, the saved launchers, notifications and their events,
+  // then every action's shortcuts.
+  std::vector<OrvaneFile::Field> exportedFields() const;
 
   // Everything read again from the store.
   void reload();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "OrvaneApp/SettingsDestination.h"
+#include "OrvaneApp/GlobalSettingsSearchField.h"
 #include "OrvaneApp/SettingsNavigation.h"
 #include "OrvaneApp/SettingsPaneEntry.h"
 #include "OrvaneApp/SettingsSectionView.h"
@@ -146,6 +147,11 @@ class SettingsView {
   void searchEdited(std::string text);
   // Return in the search field.
   void activateSelectedResult();
+  // The sidebar's search field over this window's navigation; Return
+  // activates the selected result.
+  GlobalSettingsSearchField searchField() {
+    return {navigation_, [this] { activateSelectedResult(); }};
+  }
 
   // Content column.
   Content content() const;

@@ -170,6 +170,15 @@ TEST_F(SettingsViewTest, ResultsHighlightTheSelectionAndActivateWhatIsClicked) {
   EXPECT_EQ(view.content(), SettingsView::Content::page);
 }
 
+TEST_F(SettingsViewTest, ReturnInTheSearchFieldOpensTheSelectedResult) {
+  GlobalSettingsSearchField::Coordinator field(view.searchField());
+  field.textDidChange("font-variations");
+  EXPECT_TRUE(field.doCommand("insertNewline:"));
+  ASSERT_TRUE(navigation.reveal().has_value());
+  EXPECT_EQ(navigation.reveal()->targetID, "font-variations");
+  EXPECT_EQ(navigation.query(), "");
+}
+
 TEST_F(SettingsViewTest, ReturnActivatesOnlyAResultThatExists) {
   navigation.setQuery("none");
   EXPECT_TRUE(view.results().empty());

@@ -2,24 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "OrvaneApp/ThemeSearchField_test_util.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
 namespace {
 
-struct FakeField : ThemeSearchField::Control {
-  std::string text;
-  int writes = 0;
-  bool inWindow = true;
-  int focused = 0;
-  std::string stringValue() const override { return text; }
-  void setStringValue(const std::string& t) override {
-    text = t;
-    ++writes;
-  }
-  bool isInWindow() const override { return inWindow; }
-  void becomeFirstResponder() override { ++focused; }
-};
+using search_field_test::FakeField;
 
 struct ThemeSearchFieldTest : ::testing::Test {
   std::string query;
