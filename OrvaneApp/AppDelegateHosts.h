@@ -8,6 +8,7 @@
 #include <any>
 #include <functional>
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,7 +16,12 @@
 #include <utility>
 #include <vector>
 
+#include "OrvaneApp/AppDelegateQueryHosts.h"
+#include "OrvaneApp/ClosedItem.h"
 #include "OrvaneApp/MainMenu.h"
+#include "OrvaneApp/PermissionsHost.h"
+#include "OrvaneApp/QueryCodec.h"
+#include "OrvaneApp/TerminalSession.h"
 #include "engine/plinket.h"
 
 namespace orvane {
@@ -42,6 +48,24 @@ class DelegatePane {
   virtual void close() {}  // previews close themselves at termination
   virtual std::optional<std::string> alias() const { return std::nullopt; }
   virtual void setAlias(std::optional<std::string> alias) { (void)alias; }
+  // ---- Session, records, queries and find ----
+  // What the pane's record shows; none while it cannot be described (a
+  // terminal without an engine surface).
+  virtual std::optional<PaneFacts> facts() const { return std::nullopt; }
+  // The pane as a closed item keeps it; none for a view of another kind.
+  virtual std::optional<TerminalSession::Pane> savedPane() const { return std::nullopt; }
+  // The text of the pane's find bar while it is open.
+  virtual std::optional<std::string> searchBarText() const { return std::nullopt; }
+  // Previews' find: opens the bar (selecting the match after `skipping`
+  // earlier ones), moves through matches, searches for the selection, and
+  // reads the page's whole text (none when the read failed).
+  virtual void showSearch(std::optional<std::string> needle, int64_t skipping) {
+    (void)needle;
+    (void)skipping;
+  }
+  virtual void findNext(bool forward) { (void)forward; }
+  virtual void useSelectionForFind() {}
+  virtual void readText(std::function<void(std::optional<std::string>)> completion) { completion(std::nullopt); }
 };
 
 // What the delegate uses of a terminal view. The view is its surface's
@@ -72,6 +96,78 @@ class DelegateTerminal : public DelegatePane, public std::enable_shared_from_thi
   virtual void setCustomTitle(std::optional<std::string>) {}
   virtual void toggleManualSecureInput() {}
   virtual bool manualSecureInput() const { return false; }
+  // ---- Session, records, queries and find ----
+  // The engine's text of the screen (or of scrollback and screen), styled
+  // or plain, at most `lines` last lines when not 0; none when the read
+  // failed.
+  virtual std::optional<std::string> readScreen(bool screenOnly, bool styled, int64_t lines) {
+    (void)screenOnly;
+    (void)styled;
+    (void)lines;
+    return std::nullopt;
+  }
+  virtual bool uploadingDroppedFiles() const { return false; }
+  // None when the engine cannot tell.
+  virtual std::optional<TerminalInputState> inputState() { return std::nullopt; }
+  virtual void sendText(std::string_view text) {
+    if (surface() != nullptr) plinket_surface_text(surface(), text.data(), text.size());
+  }
+  virtual void sendKey(const plinket_input_key_s& key) {
+    if (surface() != nullptr) plinket_surface_key(surface(), key);
+  }
+  // The command lines of the last `prompts` prompts, newest first, each
+  // ended by a NUL; none when the read failed.
+  virtual std::optional<std::string> commandInputs(int64_t prompts) {
+    (void)prompts;
+    return std::nullopt;
+  }
+  // The command at an engine position with its output, cut to `lines`
+  // last lines when not 0; none when the read failed.
+  virtual std::optional<TerminalCommandRead> readCommand(bool styled, int64_t lines, int64_t position) {
+    (void)styled;
+    (void)lines;
+    (void)position;
+    return std::nullopt;
+  }
+  virtual std::vector<std::string> runningCommands() const { return {}; }
+  virtual std::vector<TerminalCommandResult> recentResults() const { return {}; }
+  virtual bool hasRemoteShell() const { return false; }
+  virtual std::optional<TerminalLastCommand> lastCommand() const { return std::nullopt; }
+  // Replaces the view's SSH control session.
+  virtual void setSSHSession(int32_t pid, const std::string& socket, bool shared, const std::string& sshPath) {
+    (void)pid;
+    (void)socket;
+    (void)shared;
+    (void)sshPath;
+  }
+  // Opens a forward (its local port) or closes one, completing on the
+  // main thread.
+  virtual void forward(const ForwardTarget& target, std::function<void(std::expected<int64_t, QueryFailure>)> done) {
+    (void)target;
+    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
+  }
+  virtual void closeForward(const ForwardTarget& target, std::function<void(std::expected<void, QueryFailure>)> done) {
+    (void)target;
+    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
+  }
+  // Draws and encodes the terminal; the completion gets the Screenshot
+  // record's JSON.
+  virtual void screenshot(bool full, int64_t scale, std::function<void(std::expected<std::string, QueryFailure>)> done) {
+    (void)full;
+    (void)scale;
+    done(std::unexpected(QueryFailure{-10003, "Screenshots are not available."}));
+  }
+  // Find: the find bar with a needle (its field focused or not), a search
+  // still pending run at once, and the grid's number of rows.
+  virtual void showSearch(const std::string& needle, bool focusField) {
+    (void)needle;
+    (void)focusField;
+  }
+  virtual void performPendingSearch() {}
+  virtual int64_t gridRows() const {
+    if (surface() == nullptr) return 0;
+    return plinket_surface_size(surface()).rows;
+  }
 };
 
 // What the delegate uses of a canvas (one workspace's columns of panes).
@@ -89,6 +185,43 @@ class DelegateCanvas {
   virtual int columnCount() const { return 0; }
   // Refreshes the labels that show panes' titles and aliases.
   virtual void updateControls() {}
+  // ---- Session, records, queries and find ----
+  // Terminals and previews in canvas order.
+  virtual std::vector<std::shared_ptr<DelegatePane>> panes() const { return {}; }
+  // The pane the canvas remembers as focused, and its focused preview.
+  virtual std::shared_ptr<DelegatePane> focusedPane() const { return nullptr; }
+  virtual std::shared_ptr<DelegatePane> focusedPreview() const { return nullptr; }
+  // The terminal nearest to a pane: the pane itself when it is one.
+  virtual std::shared_ptr<DelegateTerminal> nearestTerminal(DelegatePane& pane) const {
+    auto* terminal = pane.asTerminal();
+    return terminal ? terminal->shared_from_this() : nullptr;
+  }
+  virtual std::optional<TerminalSession::Canvas> savedCanvas() const { return std::nullopt; }
+  virtual std::optional<CanvasPlace> closedPlace(DelegatePane& pane) const {
+    (void)pane;
+    return std::nullopt;
+  }
+  virtual bool isFull() const { return paneCount() >= TerminalSession::maximumPanes; }
+  // Puts a reopened pane at its old place, or as near as the canvas allows.
+  virtual void restore(std::shared_ptr<DelegatePane> pane, const CanvasPlace& place) {
+    (void)pane;
+    (void)place;
+  }
+  using PaneMaker = std::function<std::shared_ptr<DelegatePane>(const TerminalSession::Terminal&)>;
+  using PreviewMaker = std::function<std::shared_ptr<DelegatePane>(const TerminalSession::Preview&)>;
+  // Appends a saved column, building its panes with the makers; the canvas
+  // applies aliases, titles and zooms and leaves out what cannot be built.
+  virtual void appendSaved(const TerminalSession::Canvas::Column& column, const PaneMaker& makePane,
+                           const PreviewMaker& makePreview) {
+    (void)column;
+    (void)makePane;
+    (void)makePreview;
+  }
+  virtual void setSwipeToPan(bool swipe) { (void)swipe; }
+  // Lays out at once and scrolls without animation.
+  virtual void layoutNow() {}
+  virtual void pan(double x) { (void)x; }
+  virtual double height() const { return 0; }
 };
 
 // What the delegate uses of a terminal window.
@@ -103,6 +236,38 @@ class DelegateWindow : public AppWindow {
   virtual void makeKeyAndOrderFront() = 0;
   virtual std::shared_ptr<DelegatePane> adjacentPane(DelegatePane& from, DelegateCanvas* canvas,
                                                      plinket_action_goto_split_e direction, bool cycling) = 0;
+  // ---- Session, records, queries and find ----
+  // The workspaces in order; none when the content is no workspaces view.
+  virtual std::optional<std::vector<WorkspaceFacts>> workspaces() const { return std::nullopt; }
+  virtual std::optional<std::string> windowName() const { return std::nullopt; }
+  virtual void setWindowName(std::optional<std::string> name) { (void)name; }
+  virtual TerminalSession::Frame frame() const { return {}; }
+  virtual void setFrame(const TerminalSession::Frame& frame) { (void)frame; }
+  // In full screen or going into or out of it.
+  virtual bool inFullScreen() const { return false; }
+  // The frame outside full screen that the window commands keep.
+  virtual std::optional<TerminalSession::Frame> sessionFrame() const { return std::nullopt; }
+  virtual void setSessionFrame(const TerminalSession::Frame& frame) { (void)frame; }
+  // Whether the frame meets the visible area of some screen.
+  virtual bool onScreen() const { return true; }
+  virtual void center() {}
+  // The window's preferences as their compact JSON object.
+  virtual std::optional<std::string> preferences() const { return std::nullopt; }
+  virtual void setPreferences(const std::string& preferences) { (void)preferences; }
+  virtual void orderFront() {}
+  virtual void focusTerminal() {}
+  virtual void makeFirstResponder(DelegatePane& pane) { (void)pane; }
+  virtual void showTitle() {}
+  // The selected workspace: selection without animation, its title, id and
+  // sidebar, and moving it before the workspace at an index.
+  virtual void selectWorkspace(int64_t index) { (void)index; }
+  virtual void setSelectedTitle(std::optional<std::string> title) { (void)title; }
+  virtual void setSelectedID(const Uuid& id) { (void)id; }
+  virtual void setSelectedSidebarCollapsed(bool collapsed) { (void)collapsed; }
+  virtual void reorderSelected(int64_t before) { (void)before; }
+  // Shows `canvas` in place of the selected workspace, keeping its title.
+  virtual void replaceSelected(std::shared_ptr<DelegateCanvas> canvas) { (void)canvas; }
+  virtual std::shared_ptr<DelegatePane> focusedPreview() const { return nullptr; }
 };
 
 // The application's state the delegate asks of the toolkit.
@@ -115,6 +280,9 @@ class DelegateApplication {
   virtual bool isDark() const = 0;
   virtual bool systemIsQuitting() const { return false; }
   virtual void beep() {}
+  virtual void activateIgnoringOtherApps() {}
+  // Whether the key window's first responder is a text view.
+  virtual bool editingText() const { return false; }
   // Sends an action along the responder chain, from `terminal` when one is
   // given; true when something performed it.
   virtual bool sendAction(std::string_view selector, DelegateTerminal* terminal) {
@@ -299,6 +467,86 @@ class DelegateCommands {
   virtual plinket_config_t runtimeConfig(plinket_config_t saved) { return plinket_config_clone(saved); }
   // Window colours and decorations from a configuration.
   virtual void makeWindowSettings(plinket_config_t) {}
+  // ---- Session, close history, queries and find ----
+  // The single creation points: a new window (with its first terminal
+  // only when asked), a workspace added to a window, a canvas for a
+  // window, a terminal view and a preview pane. None when it failed.
+  virtual std::shared_ptr<DelegateWindow> createTerminal(const std::string& startingDirectory,
+                                                         std::optional<SessionUUID> terminalID, bool activate,
+                                                         bool withTerminal) {
+    (void)startingDirectory;
+    (void)terminalID;
+    (void)activate;
+    (void)withTerminal;
+    return nullptr;
+  }
+  virtual bool addWorkspace(DelegateWindow& window, const std::string& startingDirectory,
+                            std::optional<SessionUUID> terminalID, bool withTerminal) {
+    (void)window;
+    (void)startingDirectory;
+    (void)terminalID;
+    (void)withTerminal;
+    return false;
+  }
+  virtual std::shared_ptr<DelegateCanvas> makeCanvas(DelegateWindow& window) {
+    (void)window;
+    return nullptr;
+  }
+  virtual std::shared_ptr<DelegateTerminal> makeTerminalView(const std::string& directory, double zoom,
+                                                             const SessionUUID& id, double width, double height) {
+    (void)directory;
+    (void)zoom;
+    (void)id;
+    (void)width;
+    (void)height;
+    return nullptr;
+  }
+  // A preview not yet placed; none when the address is refused.
+  virtual std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview& saved, const SessionUUID& id,
+                                                    bool deferred) {
+    (void)saved;
+    (void)id;
+    (void)deferred;
+    return nullptr;
+  }
+  // Whether the web target policy still lets a preview show the address.
+  virtual bool previewAllowed(std::string_view url) const { return sessionPreviewAllowed(url); }
+  virtual void saveLastWindowPreferences() {}
+  virtual void scheduleWindowSync() {}
+  // An automation event about the application, by the user.
+  virtual void recordAppEvent(std::string_view type, std::string_view what) {
+    (void)type;
+    (void)what;
+  }
+  // The handlers of the other query verbs: true when they took the query.
+  virtual bool performSettingsQuery(const TerminalQuery& query, const QueryCompletion& completion) {
+    (void)query;
+    (void)completion;
+    return false;
+  }
+  virtual bool performPreviewQuery(const TerminalQuery& query, const std::optional<std::string>& source,
+                                   const QueryCompletion& completion) {
+    (void)query;
+    (void)source;
+    (void)completion;
+    return false;
+  }
+  // Copies between this computer and a terminal's SSH host; the paths
+  // copied, or the error.
+  virtual void copy(const TerminalQuery& query, DelegateTerminal& terminal,
+                    std::function<void(std::expected<std::vector<std::string>, QueryFailure>)> done) {
+    (void)query;
+    (void)terminal;
+    done(std::unexpected(QueryFailure{-10003, "File copies are not available."}));
+  }
+  virtual std::string sshPath() const { return "/usr/bin/ssh"; }
+  virtual void setUpAgentChannel(DelegateTerminal& terminal, const std::string& token, const std::string& host) {
+    (void)terminal;
+    (void)token;
+    (void)host;
+  }
+  // The go-to panel in its text scope with a query typed.
+  virtual void presentTextSearch(const std::string& query) { (void)query; }
 };
 
 }  // namespace orvane
