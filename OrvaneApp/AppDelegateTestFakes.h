@@ -387,6 +387,10 @@ class SessionCanvas : public FakeCanvas, public std::enable_shared_from_this<Ses
   std::shared_ptr<DelegatePane> focusedPreview() const override { return previewFocus; }
   std::optional<TerminalSession::Canvas> savedCanvas() const override { return saved; }
   std::optional<CanvasPlace> closedPlace(DelegatePane&) const override { return place; }
+  std::shared_ptr<DelegateTerminal> nearest;
+  std::shared_ptr<DelegateTerminal> nearestTerminal(DelegatePane& pane) const override {
+    return nearest ? nearest : DelegateCanvas::nearestTerminal(pane);
+  }
   void restore(std::shared_ptr<DelegatePane> pane, const CanvasPlace& at) override {
     restoredAt = at;
     add(pane);
@@ -463,7 +467,7 @@ class SessionWindow : public FakeWindow {
   bool inFullScreen() const override { return fullScreen; }
   std::optional<TerminalSession::Frame> sessionFrame() const override { return remembered; }
   void setSessionFrame(const TerminalSession::Frame& frame) override { remembered = frame; }
-  bool onScreen() const override { return visibleOnScreen; }
+  bool onScreen() const override { return visibleOnScreen && shape.x > -5000 && shape.y > -5000; }
   void center() override {
     shape.x = 100;
     shape.y = 100;
@@ -509,6 +513,7 @@ class SessionCommands : public DelegateCommands {
   std::weak_ptr<AppDelegate> delegate;
   int nextPane = 100;
   bool failWindows = false;
+  std::function<void()> onCreate;
   std::vector<std::shared_ptr<SessionWindow>> made;
   std::vector<std::pair<std::string, std::string>> events;
   std::optional<std::string> textSearch;
@@ -516,6 +521,7 @@ class SessionCommands : public DelegateCommands {
   std::shared_ptr<DelegateWindow> createTerminal(const std::string& directory, std::optional<SessionUUID> id,
                                                  bool activate, bool withTerminal) override {
     log_.add("createTerminal " + directory + (activate ? " activate" : "") + (withTerminal ? " terminal" : ""));
+    if (onCreate) onCreate();
     if (failWindows) return nullptr;
     auto window = std::make_shared<SessionWindow>(log_, "w" + std::to_string(made.size() + 1));
     auto canvas = window->addSpace(static_cast<int>(made.size()) * 10);
@@ -585,6 +591,7 @@ struct SessionDesk {
         canvas->list.clear();
         canvas->remembered.reset();
         canvas->previewFocus.reset();
+        canvas->nearest.reset();
       }
     }
     sessionCanvases().clear();
