@@ -190,6 +190,10 @@ class FakeApplication : public DelegateApplication {
   std::shared_ptr<AppWindow> keyWindow() const override { return key; }
   std::shared_ptr<AppWindow> mainWindow() const override { return main; }
   bool isActive() const override { return active; }
+  int beeps = 0;
+  bool editing = false;
+  void beep() override { ++beeps; }
+  bool editingText() const override { return editing; }
   bool isDark() const override { return dark; }
   bool systemIsQuitting() const override { return quitting; }
   bool confirm(const std::string& title, const std::string& detail, const std::string& action) override {
