@@ -270,6 +270,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   QueryResult performTerminalQuery(const TerminalQuery& query, const std::optional<std::string>& source);
   void screenshot(const TerminalQuery& query, QueryCompletion completion);
 
+  // Upload and download: the paths the copy produced, or its failure.
+  void copy(const TerminalQuery& query, DelegateTerminal& target, DelegateTerminal::CopyDone completion);
+
   // Text insertion and command history.
   std::expected<void, QueryFailure> insert(std::string_view text, DelegateTerminal& view,
                                            const TerminalRecord& record, bool run);

@@ -150,6 +150,27 @@ class DelegateTerminal : public DelegatePane, public std::enable_shared_from_thi
     (void)target;
     done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
   }
+  // Where a copy reads or writes; refused unless the terminal is an idle
+  // local shell or a remote shell with a live SSH session.
+  virtual std::expected<TerminalCopyEndpoint, QueryFailure> copyEndpoint() const {
+    return std::unexpected(QueryFailure{-1708, "This terminal is not at an idle shell prompt."});
+  }
+  // Transfers over the terminal's SSH session; the paths they produced.
+  using CopyDone = std::function<void(std::expected<std::vector<std::string>, QueryFailure>)>;
+  virtual void download(const std::vector<std::string>& remote, const std::string& to, bool force, CopyDone done) {
+    (void)remote;
+    (void)to;
+    (void)force;
+    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
+  }
+  // No destination: a fresh temporary folder on the host.
+  virtual void upload(const std::vector<std::string>& local, const std::optional<std::string>& destination, bool force,
+                      CopyDone done) {
+    (void)local;
+    (void)destination;
+    (void)force;
+    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
+  }
   // Draws and encodes the terminal; the completion gets the Screenshot
   // record's JSON.
   virtual void screenshot(bool full, int64_t scale, std::function<void(std::expected<std::string, QueryFailure>)> done) {
@@ -530,14 +551,6 @@ class DelegateCommands {
     (void)source;
     (void)completion;
     return false;
-  }
-  // Copies between this computer and a terminal's SSH host; the paths
-  // copied, or the error.
-  virtual void copy(const TerminalQuery& query, DelegateTerminal& terminal,
-                    std::function<void(std::expected<std::vector<std::string>, QueryFailure>)> done) {
-    (void)query;
-    (void)terminal;
-    done(std::unexpected(QueryFailure{-10003, "File copies are not available."}));
   }
   virtual std::string sshPath() const { return "/usr/bin/ssh"; }
   virtual void setUpAgentChannel(DelegateTerminal& terminal, const std::string& token, const std::string& host) {

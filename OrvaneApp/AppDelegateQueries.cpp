@@ -90,7 +90,7 @@ void AppDelegate::performTerminalQuery(const TerminalQuery& query, const std::op
   if (!found) return completion(std::unexpected(found.error()));
   auto& view = *found->second;
   if (query.verb != Verb::forward) {
-    commands_->copy(query, view, [completion](std::expected<std::vector<std::string>, QueryFailure> copied) {
+    copy(query, view, [completion](std::expected<std::vector<std::string>, QueryFailure> copied) {
       if (!copied) return completion(std::unexpected(copied.error()));
       completion(encodedReply(TerminalCopyResult{1, std::move(*copied)}));
     });

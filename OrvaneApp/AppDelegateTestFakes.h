@@ -307,6 +307,21 @@ class SessionTerminal : public FakeTerminal {
     log_.add("close forward " + target.description());
     done({});
   }
+  std::expected<TerminalCopyEndpoint, QueryFailure> endpoint = TerminalCopyEndpoint{false, "/tmp"};
+  std::expected<TerminalCopyEndpoint, QueryFailure> copyEndpoint() const override { return endpoint; }
+  void download(const std::vector<std::string>& remote, const std::string& to, bool force, CopyDone done) override {
+    std::string call = "download";
+    for (const auto& path : remote) call += " " + path;
+    log_.add(call + " to " + to + (force ? " force" : ""));
+    done(std::vector<std::string>{to + "/copied"});
+  }
+  void upload(const std::vector<std::string>& local, const std::optional<std::string>& destination, bool force,
+              CopyDone done) override {
+    std::string call = "upload";
+    for (const auto& path : local) call += " " + path;
+    log_.add(call + " to " + destination.value_or("(tmp)") + (force ? " force" : ""));
+    done(std::vector<std::string>{destination.value_or("/tmp/x") + "/copied"});
+  }
   std::optional<std::string> searchBarText() const override { return searchText; }
   void showSearch(const std::string& needle, bool focusField) override {
     log_.add("search " + needle + (focusField ? " focused" : ""));
