@@ -274,6 +274,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void copy(const TerminalQuery& query, DelegateTerminal& target, DelegateTerminal::CopyDone completion);
 
   // Text insertion and command history.
+  static QueryFailure outputUnavailable();
+  // The first digits by which messages name a pane.
+  static std::string displayPrefix(const Uuid& id);
   std::expected<void, QueryFailure> insert(std::string_view text, DelegateTerminal& view,
                                            const TerminalRecord& record, bool run);
   std::expected<TerminalCommandList, QueryFailure> recentCommands(int64_t count, DelegateTerminal& view,

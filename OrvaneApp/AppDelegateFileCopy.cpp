@@ -20,14 +20,16 @@ std::vector<std::string> resolvedIn(const std::vector<std::string>& files, const
 }
 
 // Copies in the background and completes on the main queue.
-void copyLocally(std::vector<std::string> sources, std::string folder, bool force, DelegateTerminal::CopyDone done) {
+void copyLocally(std::vector<std::string> sources, std::string folder, bool force,
+                 DelegateTerminal::CopyDone done) {
   platform::DispatchQueue::global().async([sources = std::move(sources), folder = std::move(folder), force,
                                            done = std::move(done)]() mutable {
     auto copied = LocalCopy::copy(sources, folder, force);
-    CopyResult result = copied ? CopyResult(std::move(*copied))
-                               : std::unexpected(QueryFailure{
-                                     ReplyCode::cannotServe,
-                                     copied.error().system ? copied.error().system.message() : copied.error().message});
+    CopyResult result =
+        copied ? CopyResult(std::move(*copied))
+               : std::unexpected(QueryFailure{ReplyCode::cannotServe, copied.error().system
+                                                                          ? copied.error().system.message()
+                                                                          : copied.error().message});
     platform::DispatchQueue::main().async(
         [done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); });
   });
@@ -35,7 +37,8 @@ void copyLocally(std::vector<std::string> sources, std::string folder, bool forc
 
 }  // namespace
 
-void AppDelegate::copy(const TerminalQuery& query, DelegateTerminal& target, DelegateTerminal::CopyDone completion) {
+void AppDelegate::copy(const TerminalQuery& query, DelegateTerminal& target,
+                       DelegateTerminal::CopyDone completion) {
   const auto files = query.files.value_or(std::vector<std::string>{});
   const auto fail = [&](QueryFailure failure) { completion(std::unexpected(std::move(failure))); };
   if (query.verb == TerminalQuery::Verb::download) {
@@ -43,7 +46,8 @@ void AppDelegate::copy(const TerminalQuery& query, DelegateTerminal& target, Del
     if (!endpoint) return fail(endpoint.error());
     const std::string destination = query.destination.value_or("");
     if (endpoint->remote) return target.download(files, destination, query.force, std::move(completion));
-    return copyLocally(resolvedIn(files, endpoint->directory), destination, query.force, std::move(completion));
+    return copyLocally(resolvedIn(files, endpoint->directory), destination, query.force,
+                       std::move(completion));
   }
 
   std::vector<std::string> sources = files;

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <thread>
-
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "OrvaneApp/AppDelegateTestFakes.h"
 #include "platform/dispatch/MainLoop.h"
@@ -84,8 +83,10 @@ TEST(AppDelegateFileCopy, RemoteEndpointsUseTheSSHTransfers) {
   c.target->endpoint = TerminalCopyEndpoint{true, ""};
   auto both = c.run(q);
   ASSERT_FALSE(both);
-  EXPECT_EQ(both.error(), (QueryFailure{-1708, "Both terminals are on SSH hosts. Copy to this computer first, then to "
-                                               "the other host."}));
+  EXPECT_EQ(both.error(),
+            (QueryFailure{-1708,
+                          "Both terminals are on SSH hosts. Copy to this computer first, then to "
+                          "the other host."}));
 }
 
 TEST(AppDelegateFileCopy, RefusalsComeBeforeAnyTransfer) {

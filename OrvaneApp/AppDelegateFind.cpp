@@ -1,38 +1,19 @@
 // The Find menu's commands, sent to the focused pane in the form that pane
 // understands, and the search across all panes: its sources and the
 // opening of one result on its match.
-#include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 
 #include "OrvaneApp/AppDelegate.h"
+#include "OrvaneApp/TerminalTextSearch.h"
 
 namespace orvane {
 
 namespace {
 
-// Text compared without regard to case and diacritics.
-icu::UnicodeString folded(std::string_view text) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
-  icu::UnicodeString source =
-      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  if (U_FAILURE(status)) return source.foldCase();
-  icu::UnicodeString decomposed = nfd->normalize(source, status);
-  if (U_FAILURE(status)) return source.foldCase();
-  icu::UnicodeString out;
-  for (int32_t i = 0; i < decomposed.length();) {
-    const UChar32 c = decomposed.char32At(i);
-    if (u_charType(c) != U_NON_SPACING_MARK) out.append(c);
-    i += U16_LENGTH(c);
-  }
-  return out.foldCase();
-}
-
 std::string trimmed(std::string_view text) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+  const auto space = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+  };
   while (!text.empty() && space(text.front())) text.remove_prefix(1);
   while (!text.empty() && space(text.back())) text.remove_suffix(1);
   return std::string(text);
@@ -41,27 +22,21 @@ std::string trimmed(std::string_view text) {
 // Occurrences of the needle on the lines before `line`, each search going
 // on after the previous occurrence.
 int64_t occurrencesBefore(std::string_view text, int64_t line, std::string_view needle) {
-  const icu::UnicodeString want = folded(needle);
-  if (want.isEmpty()) return 0;
   int64_t count = 0;
   size_t start = 0;
   for (int64_t index = 0; index < line && start <= text.size(); ++index) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    const icu::UnicodeString haystack = folded(text.substr(start, end - start));
-    for (int32_t at = haystack.indexOf(want); at >= 0; at = haystack.indexOf(want, at + want.length())) ++count;
+    count += TerminalTextSearch::occurrences(text.substr(start, end - start), needle);
     if (end == text.size()) break;
     start = end + 1;
   }
   return count;
 }
 
-}  // namespace
-
-namespace {
-
 // The active window's focused preview, else its focused terminal.
-std::pair<std::shared_ptr<DelegatePane>, DelegateTerminal*> findTarget(const std::shared_ptr<DelegateWindow>& window) {
+std::pair<std::shared_ptr<DelegatePane>, DelegateTerminal*> findTarget(
+    const std::shared_ptr<DelegateWindow>& window) {
   if (!window) return {nullptr, nullptr};
   if (auto preview = window->focusedPreview()) return {std::move(preview), nullptr};
   auto pane = window->focusedPane();

@@ -29,7 +29,8 @@ TEST(AppDelegateFind, FindCommandsGoToTheFocusedPaneInItsOwnForm) {
   f.delegate->findPrevious();
   f.delegate->useSelectionForFind();
   const std::string id = f.t->terminalID();
-  for (const auto* action : {"start_search", "navigate_search:next", "navigate_search:previous", "search_selection"})
+  for (const auto* action :
+       {"start_search", "navigate_search:next", "navigate_search:previous", "search_selection"})
     EXPECT_TRUE(f.log.has(id + " binding " + action)) << action;
 
   f.w->previewFocus = f.p;
@@ -61,8 +62,8 @@ TEST(AppDelegateFind, SourceTitlesNameWorkspacesAndWindowsOnlyWhenThereAreSevera
   EXPECT_EQ(f.titles(), (std::vector<std::string>{"terminal 1", "preview 2"}));
   auto second = f.w->addSpace(2);
   f.terminal(*second, 3);
-  EXPECT_EQ(f.titles(),
-            (std::vector<std::string>{"terminal 1 \u00B7 Build", "terminal 3 \u00B7 Workspace 2", "preview 2 \u00B7 Build"}));
+  EXPECT_EQ(f.titles(), (std::vector<std::string>{"terminal 1 \u00B7 Build", "terminal 3 \u00B7 Workspace 2",
+                                                  "preview 2 \u00B7 Build"}));
   auto other = f.window("other");
   f.terminal(*other->addSpace(3), 4);
   EXPECT_EQ(f.titles().back(), "terminal 4 \u00B7 Window 2");

@@ -58,7 +58,8 @@ TEST(AppDelegateSession, RestoreRebuildsWindowsWorkspacesAndCanvases) {
   auto previews = workspace({previewPane(3)});
   // No terminal to focus: the first preview is selected.
   Session session;
-  session.groups.push_back({{first, previews}, 1, Session::Frame{-9000, -9000, 800, 600}, R"({"bar":true})", "Main\u200B"});
+  session.groups.push_back(
+      {{first, previews}, 1, Session::Frame{-9000, -9000, 800, 600}, R"({"bar":true})", "Main\u200B"});
   session.groups.push_back({{workspace({terminalPane(4)})}, 0, std::nullopt, std::nullopt, std::nullopt});
   session.activeGroup = 1;
 
@@ -68,7 +69,9 @@ TEST(AppDelegateSession, RestoreRebuildsWindowsWorkspacesAndCanvases) {
   // The first terminal is the one the window was made with, carrying the
   // saved identifier; the second is made for the canvas.
   EXPECT_TRUE(r.log.has("createTerminal / activate terminal"));
-  EXPECT_EQ(r.log.count("makeTerminalView " + WorkingDirectoryStore::homeFolder() + " 1.0 " + paneUUID(2) + " 0"), 1);
+  EXPECT_EQ(
+      r.log.count("makeTerminalView " + WorkingDirectoryStore::homeFolder() + " 1.0 " + paneUUID(2) + " 0"),
+      1);
   EXPECT_FALSE(r.log.has("makeTerminalView / 1.0 " + paneUUID(1) + " 0"));
   for (const auto& call : r.log.calls) EXPECT_NE(call.rfind("shutdown", 0), 0u) << call;
   ASSERT_EQ(window.spaces->size(), 2u);
@@ -119,8 +122,11 @@ TEST(AppDelegateSession, ANewWindowIsTriedForEachWorkspaceUntilOneOpens) {
   Restoring r;
   r.commands->failWindows = true;
   Session session;
-  session.groups.push_back({{workspace({terminalPane(1)}), workspace({terminalPane(2)})}, 0, std::nullopt,
-                            std::nullopt, std::nullopt});
+  session.groups.push_back({{workspace({terminalPane(1)}), workspace({terminalPane(2)})},
+                            0,
+                            std::nullopt,
+                            std::nullopt,
+                            std::nullopt});
   EXPECT_FALSE(r.delegate->restoreSession(session, true));
   EXPECT_EQ(r.log.count("createTerminal / activate terminal"), 2);
 }

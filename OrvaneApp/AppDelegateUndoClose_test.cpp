@@ -50,7 +50,8 @@ TEST(AppDelegateUndoClose, APaneReturnsIntoItsSplitBesideItsNeighbour) {
   EXPECT_EQ(c.canvas->list.back()->alias(), "api");
   EXPECT_EQ(c.canvas->selected, c.canvas->list.back().get());
   EXPECT_TRUE(c.log.has("occlusion"));
-  EXPECT_EQ(c.commands->events, (std::vector<std::pair<std::string, std::string>>{{"close.undone", "terminal"}}));
+  EXPECT_EQ(c.commands->events,
+            (std::vector<std::pair<std::string, std::string>>{{"close.undone", "terminal"}}));
   EXPECT_TRUE(c.delegate->sessionSaver().pending());
   EXPECT_TRUE(c.delegate->closeHistory().isEmpty());
   EXPECT_EQ(c.delegate->undoCloseTitle(), "Undo Close");
