@@ -34,48 +34,34 @@ int64_t occurrencesBefore(std::string_view text, int64_t line, std::string_view 
   return count;
 }
 
-// The active window's focused preview, else its focused terminal.
-std::pair<std::shared_ptr<DelegatePane>, DelegateTerminal*> findTarget(
-    const std::shared_ptr<DelegateWindow>& window) {
-  if (!window) return {nullptr, nullptr};
-  if (auto preview = window->focusedPreview()) return {std::move(preview), nullptr};
-  auto pane = window->focusedPane();
-  auto* terminal = pane ? pane->asTerminal() : nullptr;
-  return {terminal ? std::move(pane) : nullptr, terminal};
+// Sends a find command to the active window's focused preview, else to
+// its focused terminal as a binding action.
+void toFocusedPane(const std::shared_ptr<DelegateWindow>& window, std::string_view binding,
+                   const std::function<void(DelegatePane&)>& previewCommand) {
+  if (!window) return;
+  if (const auto preview = window->focusedPreview()) return previewCommand(*preview);
+  const auto pane = window->focusedPane();
+  if (auto* terminal = pane ? pane->asTerminal() : nullptr) terminal->binding(binding);
 }
 
 }  // namespace
 
 void AppDelegate::findInTerminal() {
-  auto [pane, terminal] = findTarget(activeTerminalWindow());
-  if (terminal)
-    terminal->binding("start_search");
-  else if (pane)
-    pane->showSearch(std::nullopt, 0);
+  toFocusedPane(activeTerminalWindow(), "start_search",
+                [](DelegatePane& p) { p.showSearch(std::nullopt, 0); });
 }
 
 void AppDelegate::findNext() {
-  auto [pane, terminal] = findTarget(activeTerminalWindow());
-  if (terminal)
-    terminal->binding("navigate_search:next");
-  else if (pane)
-    pane->findNext(true);
+  toFocusedPane(activeTerminalWindow(), "navigate_search:next", [](DelegatePane& p) { p.findNext(true); });
 }
 
 void AppDelegate::findPrevious() {
-  auto [pane, terminal] = findTarget(activeTerminalWindow());
-  if (terminal)
-    terminal->binding("navigate_search:previous");
-  else if (pane)
-    pane->findNext(false);
+  toFocusedPane(activeTerminalWindow(), "navigate_search:previous",
+                [](DelegatePane& p) { p.findNext(false); });
 }
 
 void AppDelegate::useSelectionForFind() {
-  auto [pane, terminal] = findTarget(activeTerminalWindow());
-  if (terminal)
-    terminal->binding("search_selection");
-  else if (pane)
-    pane->useSelectionForFind();
+  toFocusedPane(activeTerminalWindow(), "search_selection", [](DelegatePane& p) { p.useSelectionForFind(); });
 }
 
 void AppDelegate::findInAllTerminals() {
