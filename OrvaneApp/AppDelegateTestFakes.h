@@ -79,7 +79,9 @@ class FakeTerminal : public DelegateTerminal {
   bool unchanged = false;
   std::optional<std::string> history = std::string("history");
 
-  std::shared_ptr<DelegateCanvas> canvas() const override { return onCanvas; }
+  // A canvas that holds the pane is held weakly, as the views are.
+  std::weak_ptr<DelegateCanvas> holder;
+  std::shared_ptr<DelegateCanvas> canvas() const override { return onCanvas ? onCanvas : holder.lock(); }
   std::shared_ptr<AppWindow> window() const override { return inWindow.lock(); }
   plinket_surface_t surface() const override { return surfaceHandle; }
   bool handle(const plinket_action_s& action) override {
@@ -122,7 +124,9 @@ class FakePreview : public DelegatePane {
   explicit FakePreview(Log& log) : log_(log) {}
   std::shared_ptr<DelegateCanvas> onCanvas;
   std::weak_ptr<AppWindow> inWindow;
-  std::shared_ptr<DelegateCanvas> canvas() const override { return onCanvas; }
+  // A canvas that holds the pane is held weakly, as the views are.
+  std::weak_ptr<DelegateCanvas> holder;
+  std::shared_ptr<DelegateCanvas> canvas() const override { return onCanvas ? onCanvas : holder.lock(); }
   std::shared_ptr<AppWindow> window() const override { return inWindow.lock(); }
   void close() override { log_.add("preview close"); }
   std::optional<std::string> aliasValue;
@@ -297,10 +301,10 @@ class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this
   }
   void adopt(DelegatePane& pane) {
     if (auto* t = dynamic_cast<FakeTerminal*>(&pane)) {
-      t->onCanvas = shared_from_this();
+      t->holder = weak_from_this();
       t->inWindow = host;
     } else if (auto* p = dynamic_cast<FakePreview*>(&pane)) {
-      p->onCanvas = shared_from_this();
+      p->holder = weak_from_this();
       p->inWindow = host;
     }
   }
