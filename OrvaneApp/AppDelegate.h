@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <exception>
 #include <expected>
 #include <functional>
 #include <map>
@@ -22,8 +23,13 @@
 #include "OrvaneApp/AppEnvironment.h"
 #include "OrvaneApp/AppIcon.h"
 #include "OrvaneApp/ClipboardPayload.h"
+#include "OrvaneApp/CloseHistory.h"
 #include "OrvaneApp/KeptOutputController.h"
 #include "OrvaneApp/MainMenu.h"
+#include "OrvaneApp/SessionSaver.h"
+#include "OrvaneApp/TerminalCommandContext.h"
+#include "OrvaneApp/WorkspaceRecord.h"
+#include "OrvaneApp/WorkspaceReference.h"
 #include "engine/plinket.h"
 #include "platform/dispatch/DispatchClock.h"
 
@@ -205,12 +211,108 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // until an application with alerts is joined.
   static bool confirm(const std::string& message, const std::string& detail);
 
+  // ---- Session, close history, terminal queries and find ----
+  // Session capture and restore. A viewport list pairs canvases with the
+  // horizontal scroll positions to apply once everything is built.
+  using Viewports = std::vector<std::pair<std::shared_ptr<DelegateCanvas>, double>>;
+  void scheduleSessionSave();
+  void saveSession(const std::optional<TerminalSession>& session);
+  TerminalSession captureSession() const;
+  TerminalSession::Group capturedGroup(const DelegateWindow& window) const;
+  TerminalSession::Workspace capturedWorkspace(const WorkspaceFacts& workspace) const;
+  bool restoreSession(std::optional<TerminalSession> session, bool activate);
+  std::shared_ptr<DelegateWindow> restoreGroup(const TerminalSession::Group& group, bool activate,
+                                               Viewports& viewports);
+  void restoreWorkspaceContents(const TerminalSession::Workspace& saved, DelegateWindow& window,
+                                Viewports& viewports);
+  SessionSaver& sessionSaver();
+  bool restoringSession() const { return restoringSession_; }
+  void setPendingRestoreDiscards(int count) { pendingRestoreDiscards_ = count; }
+
+  // Close recording and Undo Close.
+  void recordWindowClose(DelegateWindow& window);
+  void recordWorkspaceClose(const Uuid& workspace, DelegateWindow& window);
+  void recordPaneClose(DelegatePane& pane);
+  void recordClose(ClosedItem item, const std::vector<std::shared_ptr<DelegateTerminal>>& terminals);
+  void releaseOutput(const std::vector<ClosedItem>& items);
+  static std::vector<SessionUUID> paneIDs(const DelegateCanvas& canvas);
+  struct OpenCanvas {
+    std::shared_ptr<DelegateWindow> window;
+    WorkspaceFacts workspace;
+  };
+  std::optional<OpenCanvas> openCanvas(const std::vector<SessionUUID>& holding) const;
+  std::string undoCloseTitle() const;
+  bool canUndoClose() const;
+  void undoClose();
+  bool restore(const ClosedItem& item);
+  bool restorePane(const TerminalSession::Pane& pane, const CanvasPlace& place,
+                   const std::vector<SessionUUID>& neighbors, Viewports& viewports);
+  const CloseHistory& closeHistory() const { return closeHistory_; }
+
+  // Terminal and workspace records. While a query runs the permissions
+  // controller may restrict which pane keys are readable.
+  std::vector<TerminalRecord> queryRecords() const;
+  std::vector<WorkspaceRecord> workspaceRecords() const;
+  struct WorkspaceMatch {
+    std::shared_ptr<DelegateWindow> window;
+    WorkspaceFacts workspace;
+    WorkspaceCandidate candidate;
+  };
+  std::vector<WorkspaceMatch> workspaceCandidates() const;
+  std::expected<std::optional<WorkspaceMatch>, QueryFailure> matchWorkspace(std::string_view reference) const;
+  std::expected<WorkspaceMatch, QueryFailure> resolveWorkspace(std::string_view reference) const;
+  QueryResult list(const TerminalQuery& query, const std::vector<TerminalRecord>& records) const;
+  void setQueryReadable(std::optional<std::set<Uuid>> keys) { queryReadable_ = std::move(keys); }
+
+  // Terminal query dispatch; `source` is the caller's own pane, if any.
+  void performTerminalQuery(const TerminalQuery& query, const std::optional<std::string>& source,
+                            QueryCompletion completion);
+  QueryResult performTerminalQuery(const TerminalQuery& query, const std::optional<std::string>& source);
+  void screenshot(const TerminalQuery& query, QueryCompletion completion);
+
+  // Text insertion and command history.
+  std::expected<void, QueryFailure> insert(std::string_view text, DelegateTerminal& view,
+                                           const TerminalRecord& record, bool run);
+  std::expected<TerminalCommandList, QueryFailure> recentCommands(int64_t count, DelegateTerminal& view,
+                                                                  const TerminalRecord& record);
+  struct CompletedCommand {
+    std::string input;
+    int64_t position = 0;
+  };
+  std::expected<std::vector<CompletedCommand>, QueryFailure> completedCommands(int64_t count,
+                                                                                DelegateTerminal& view);
+  static std::string commandText(std::string_view bytes, bool styled);
+  struct CommandDetails {
+    std::string command;
+    std::optional<int64_t> exitCode;
+    std::optional<uint64_t> durationMs;
+    std::optional<std::string> finishedAt;
+    std::optional<std::string> workingDirectory;
+  };
+  CommandDetails commandDetails(int64_t at, const std::string& displayed, const DelegateTerminal& view) const;
+  static QueryFailure noCommand(int64_t at, const TerminalRecord& record);
+  QueryResult commandContext(const TerminalQuery& query, DelegateTerminal& view, const TerminalRecord& record);
+
+  // Find in the focused pane and across all panes.
+  void findInTerminal();
+  void findNext();
+  void findPrevious();
+  void useSelectionForFind();
+  void findInAllTerminals();
+  struct SearchSource {
+    std::shared_ptr<DelegatePane> pane;
+    std::string title;
+  };
+  std::vector<SearchSource> searchSources() const;
+  void openSearchResult(DelegateTerminal& terminal, int64_t row, const std::string& query);
+  void openSearchResult(DelegatePane& preview, int64_t line, const std::string& query);
+
   // ---- KeptOutputHost ----
   std::vector<std::shared_ptr<DelegateWindow>> keptOutputWindows() const override { return terminalWindows_; }
-  std::set<std::string> heldTerminals() const override { return heldTerminals_; }
+  std::set<std::string> heldTerminals() const override;
   bool preservingFailedSession() const override { return preservingFailedSession_; }
   bool terminating() const override { return terminating_; }
-  void forgetClosedItems() override { heldTerminals_.clear(); }
+  void forgetClosedItems() override;
 
   // ---- State ----
   const AppEnvironment& environment() const { return environment_; }
@@ -313,7 +415,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
     scheduleAfter_ = std::move(f);
   }
   void setRestoringSession(bool restoring) { restoringSession_ = restoring; }
-  bool restoringSession() const { return restoringSession_; }
   int pendingRestoreDiscards() const { return pendingRestoreDiscards_; }
   void setTerminating(bool terminating) { terminating_ = terminating; }
   const WindowPreferences& lastWindowPreferences() const { return lastWindowPreferences_; }
@@ -323,6 +424,22 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
 
  private:
   explicit AppDelegate(Parts parts);
+  // A result record's JSON; an encoding failure is the query's error.
+  template <class Record>
+  static QueryResult encodedReply(const Record& record) {
+    try {
+      return record.toJSON().dump();
+    } catch (const std::exception& error) {
+      return std::unexpected(QueryFailure{ReplyCode::unavailable, error.what()});
+    }
+  }
+  // The live terminal view of a record; none when it closed meanwhile or
+  // has no engine surface yet.
+  std::expected<std::shared_ptr<DelegateTerminal>, QueryFailure> liveTerminal(const TerminalRecord& record) const;
+  // The record and view a terminal query names.
+  std::expected<std::pair<TerminalRecord, std::shared_ptr<DelegateTerminal>>, QueryFailure> queryTerminal(
+      const TerminalQuery& query, const std::vector<TerminalRecord>& records) const;
+  void applyViewports(const Viewports& viewports);
   void queueTick();
   std::vector<std::shared_ptr<DelegateTerminal>> allTerminalViews() const;
   void updateFocusEverywhere();
@@ -361,6 +478,12 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::vector<std::shared_ptr<DelegateWindow>> terminalWindows_;
   std::weak_ptr<DelegateWindow> lastTerminalWindow_;
   std::set<std::string> heldTerminals_;  // the undo-close history's terminals
+  // Session, close history and queries.
+  std::shared_ptr<SessionSaver> sessionSaver_;  // made on first use
+  CloseHistory closeHistory_;
+  bool restoringSession_ = false;
+  int pendingRestoreDiscards_ = 0;
+  std::optional<std::set<Uuid>> queryReadable_;
   bool cycleWindowPanes_ = false;
   bool hasUpdateService_ = false;
   QuitConfirmation quitConfirmation_;
@@ -401,11 +524,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void switchWorkspace(int delta);
   void restoreTerminalFocusIfNeeded(DelegateWindow& window);
   void saveGeometry(AppWindow& window);
-  std::optional<std::string> directoryNear(const DelegatePane& pane, const DelegateCanvas& canvas) const;
+  std::optional<std::string> directoryNear(DelegatePane& pane, const DelegateCanvas& canvas) const;
   std::function<void(double, std::function<void()>)> scheduleAfter_;
   std::optional<std::string> lastFocusedPane_;
-  bool restoringSession_ = false;
-  int pendingRestoreDiscards_ = 0;
   bool windowSyncScheduled_ = false;
   WindowPreferences lastWindowPreferences_;
   bool lastWindowPreferencesUnsaved_ = false;

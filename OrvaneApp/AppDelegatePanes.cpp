@@ -8,7 +8,7 @@
 
 namespace orvane {
 
-std::optional<std::string> AppDelegate::directoryNear(const DelegatePane& pane,
+std::optional<std::string> AppDelegate::directoryNear(DelegatePane& pane,
                                                       const DelegateCanvas& canvas) const {
   if (auto nearest = canvas.nearestTerminal(pane)) {
     if (auto directory = nearest->workingDirectory()) return directory;
@@ -36,7 +36,7 @@ void AppDelegate::splitTerminal(DelegateTerminal& terminal, plinket_action_split
   if (!view) return;
   canvas->split(view, terminal, direction == PLINKET_SPLIT_DIRECTION_UP, 0.5, true);
   updateOcclusion(*window);
-  commands_->scheduleSessionSave();
+  scheduleSessionSave();
 }
 
 void AppDelegate::addCanvasTerminal(DelegatePane& pane, bool right) {
@@ -54,7 +54,7 @@ void AppDelegate::addCanvasTerminal(DelegatePane& pane, bool right) {
   if (!view) return;
   canvas->addColumn(view, pane, right, size.width);
   updateOcclusion(*window);
-  commands_->scheduleSessionSave();
+  scheduleSessionSave();
 }
 
 void AppDelegate::stackTerminal(DelegatePane& below, DelegateWindow& window) {
@@ -68,7 +68,7 @@ void AppDelegate::stackTerminal(DelegatePane& below, DelegateWindow& window) {
   if (!view) return;
   canvas->split(view, below, false, 0.5, true);
   updateOcclusion(window);
-  commands_->scheduleSessionSave();
+  scheduleSessionSave();
 }
 
 void AppDelegate::closePane(DelegateTerminal& terminal, bool confirm, bool undoable) {
@@ -84,16 +84,16 @@ void AppDelegate::closePane(DelegateTerminal& terminal, bool confirm, bool undoa
   auto canvas = terminal.canvas();
   if (canvas && canvas->paneCount() > 1) {
     if (undoable) {
-      commands_->recordPaneClose(terminal);
+      recordPaneClose(terminal);
     } else {
-      commands_->removeKeptOutput(terminal.terminalID());
+      keptShared_->scrollback->remove(terminal.terminalID());
     }
     window->removePane(terminal);
     updateOcclusion(*window);
-    commands_->scheduleSessionSave();
+    scheduleSessionSave();
     return;
   }
-  for (const auto& workspace : window->workspaces()) {
+  for (const auto& workspace : window->workspaceList()) {
     if (canvas && workspace->canvas == canvas) {
       closeWorkspace(workspace, *window, false, undoable);
       return;

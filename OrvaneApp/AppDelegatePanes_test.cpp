@@ -28,7 +28,7 @@ TEST(AppDelegatePanes, SplitDownAndUpInheritDirectoryAndZoom) {
   EXPECT_EQ(below.zoom, 1.5);
   EXPECT_EQ(below.frame, a.frame) << "the split terminal's bounds";
   EXPECT_EQ(d.take(), (Calls{"split " + below.terminalID() + " below a 0.500000 selecting", "w occlusion"}));
-  EXPECT_EQ(d.hosts->saves, 1);
+  EXPECT_TRUE(d.savePending());
 
   d.delegate->splitTerminal(a, PLINKET_SPLIT_DIRECTION_UP);
   EXPECT_EQ(d.take().at(0), "split " + newest(*canvas, 0) + " above a 0.500000 selecting");
@@ -47,7 +47,7 @@ TEST(AppDelegatePanes, RefusedSplitsBeepAndChangeNothing) {
   d.delegate->splitTerminal(a, PLINKET_SPLIT_DIRECTION_DOWN);
   EXPECT_EQ(d.application->beeps, 3);
   EXPECT_EQ(d.hosts->terminalsMade, 0);
-  EXPECT_EQ(d.hosts->saves, 0);
+  EXPECT_FALSE(d.savePending());
 }
 
 TEST(AppDelegatePanes, SplitRightIsANewColumnBesideTheTerminal) {
@@ -126,8 +126,9 @@ TEST(AppDelegatePanes, CloseAsksOnlyWhenConfirmingABusyTerminal) {
   EXPECT_EQ(d.application->alerts[0].detail, "A process is still running in this terminal.");
   d.take();
   d.delegate->closePane(d.terminal(*w, 0, 1), false, true);
-  EXPECT_EQ(d.take(), (Calls{"goTo forget b", "recordPaneClose b", "w removePane b", "w occlusion"}))
+  EXPECT_EQ(d.take(), (Calls{"goTo forget b", "b history 5000", "w removePane b", "w occlusion"}))
       << "undoable: the kept output is left to the close history";
+  EXPECT_EQ(d.closed(), Calls{"pane"});
   d.delegate->closePane(d.terminal(*w, 0, 1), false, false);
   EXPECT_EQ(d.take(), (Calls{"goTo forget c", "removeKeptOutput c", "w removePane c", "w occlusion"}));
   EXPECT_EQ(d.application->alerts.size(), 1u);
@@ -138,12 +139,13 @@ TEST(AppDelegatePanes, ClosingTheLastPaneClosesItsWorkspaceThenItsWindow) {
   auto w = d.window("w", {{"a"}, {"b"}});
   d.take();
   d.delegate->closeTerminal(d.terminal(*w, 1, 0));
-  EXPECT_EQ(d.take(), (Calls{"goTo forget b", "goTo forget b", "goTo forget w#2", "recordWorkspaceClose w#2",
+  EXPECT_EQ(d.take(), (Calls{"goTo forget b", "goTo forget b", "goTo forget w#2", "b history 5000",
                              "w removeWorkspace w#2"}));
+  EXPECT_EQ(d.closed(), Calls{"workspace"});
   d.delegate->closeTerminal(d.terminal(*w, 0, 0));
   const Calls calls = d.take();
-  EXPECT_EQ(std::vector<std::string>(calls.begin() + 3, calls.begin() + 5),
-            (Calls{"recordWindowClose w", "w close"}));
+  EXPECT_EQ(calls.at(4), "w close");
+  EXPECT_EQ(d.closed(), (Calls{"window", "workspace"})) << "Undo Close reopens the window";
   EXPECT_TRUE(d.delegate->terminalWindows().empty());
 }
 

@@ -36,7 +36,7 @@ std::shared_ptr<DelegateTerminal> AppDelegate::makeTerminalView(
     platform::Rect frame, const std::string& directory, double zoom, std::optional<std::string> launchCommand,
     std::optional<std::string> launcherCompletionID, std::optional<std::string> terminalID) {
   if (plinket_ == nullptr) return nullptr;
-  auto view = commands_->makeTerminalView(frame, directory, terminalID ? *terminalID : newWorkspaceID());
+  auto view = commands_->constructTerminalView(frame, directory, terminalID ? *terminalID : newWorkspaceID());
   if (!view) return nullptr;
   view->setLaunch(std::move(launchCommand), std::move(launcherCompletionID));
   view->setInactiveDimming(commands_->inactiveDimming());
@@ -56,14 +56,13 @@ void AppDelegate::installTerminalCallbacks(DelegateTerminal& view) {
       if (self && v) work(*self, *v, args...);
     };
   };
-  view.onZoomChange =
-      guarded([](AppDelegate& self, DelegateTerminal&) { self.commands_->scheduleSessionSave(); });
+  view.onZoomChange = guarded([](AppDelegate& self, DelegateTerminal&) { self.scheduleSessionSave(); });
   view.onWorkingDirectoryChange = guarded([](AppDelegate& self, DelegateTerminal& v) {
-    self.commands_->scheduleSessionSave();
+    self.scheduleSessionSave();
     self.recordDirectoryChange(v);
   });
   view.onPaneFocus = guarded([](AppDelegate& self, DelegateTerminal& v) {
-    self.commands_->scheduleSessionSave();
+    self.scheduleSessionSave();
     if (!v.isPaneFocused() || v.surface() == nullptr) return;
     auto window = v.window();
     if (!window || window != self.application_->keyWindow()) return;
@@ -94,7 +93,7 @@ void AppDelegate::installTerminalCallbacks(DelegateTerminal& view) {
 void AppDelegate::surfaceFailed(DelegateTerminal& view, bool madeWhileRestoring) {
   if (madeWhileRestoring) ++pendingRestoreDiscards_;
   if (!anySurface(terminalWindows_)) preservingFailedSession_ = true;
-  commands_->cancelSessionSaves();
+  sessionSaver().cancel();
   DispatchQueue::main().async(
       [weak = weak_from_this(), weakView = view.weak_from_this(), madeWhileRestoring] {
         auto self = weak.lock();
@@ -109,10 +108,10 @@ void AppDelegate::surfaceFailed(DelegateTerminal& view, bool madeWhileRestoring)
           if (auto window = self->terminalWindow(v->window().get())) {
             if (window->removePane(*v)) {
               self->updateOcclusion(*window);
-              self->commands_->scheduleSessionSave();
+              self->scheduleSessionSave();
             } else {
               auto canvas = v->canvas();
-              for (const auto& workspace : window->workspaces()) {
+              for (const auto& workspace : window->workspaceList()) {
                 if (canvas && workspace->canvas == canvas) {
                   self->closeWorkspace(workspace, *window, false, false);
                   break;
@@ -122,7 +121,7 @@ void AppDelegate::surfaceFailed(DelegateTerminal& view, bool madeWhileRestoring)
           }
         }
         if (madeWhileRestoring) --self->pendingRestoreDiscards_;
-        self->commands_->scheduleSessionSave();
+        self->scheduleSessionSave();
       });
 }
 

@@ -91,7 +91,7 @@ TEST(AppDelegateTerminals, FocusRecordsOneEventPerNewlyFocusedPaneOfTheKeyWindow
   view->onPaneFocus();
   view->onPaneFocus();
   EXPECT_EQ(d.take(), Calls{"event pane.focused id-1 user"});
-  EXPECT_EQ(d.hosts->saves, 3);
+  EXPECT_TRUE(d.savePending());
   EXPECT_EQ(d.delegate->lastFocusedPane(), "id-1");
 }
 
@@ -140,7 +140,7 @@ TEST(AppDelegateTerminals, FailedSurfaceAmongRunningTerminalsRemovesOnlyItsPane)
   w->canvasAt(0)->add(view, 1);
   view->onSurfaceFailure(*view);
   EXPECT_FALSE(d.delegate->preservingFailedSession()) << "terminal a still runs";
-  EXPECT_EQ(d.take(), Calls{"cancelSaves"});
+  EXPECT_TRUE(d.take().empty());
   MainLoop::runUntilIdle();
   EXPECT_EQ(d.take(), (Calls{"goTo forget id-1", "w removePane id-1", "w occlusion"}));
   ASSERT_EQ(d.application->alerts.size(), 1u);
@@ -176,7 +176,7 @@ TEST(AppDelegateTerminals, FailureOfATerminalTakenBackDoesNotRemoveIt) {
   view->onSurfaceFailure(*view);
   view->onSurfaceFailure = nullptr;
   MainLoop::runUntilIdle();
-  EXPECT_EQ(d.take(), Calls{"cancelSaves"});
+  EXPECT_TRUE(d.take().empty());
   EXPECT_TRUE(d.application->alerts.empty());
 }
 

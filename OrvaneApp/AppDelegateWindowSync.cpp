@@ -29,7 +29,7 @@ void AppDelegate::synchronizeWindows() {
     for (const auto& terminal : window->terminalViews()) terminal->updateFocus();
     updateOcclusion(*window);
   }
-  commands_->scheduleSessionSave();
+  scheduleSessionSave();
 }
 
 void AppDelegate::restoreTerminalFocusIfNeeded(DelegateWindow& window) {
@@ -42,7 +42,7 @@ void AppDelegate::windowPreferencesChanged(const WindowPreferences& preferences)
   if (restoringSession_) return;
   lastWindowPreferences_ = preferences;
   lastWindowPreferencesUnsaved_ = true;
-  commands_->scheduleSessionSave();
+  scheduleSessionSave();
 }
 
 bool AppDelegate::windowShouldClose(AppWindow& w) {
@@ -53,7 +53,7 @@ bool AppDelegate::windowShouldClose(AppWindow& w) {
                                 [](const auto& t) { return t->needsCloseConfirmation(); });
   if (asks && !closeConfirmation_("Close this window?", "A process is still running in a terminal."))
     return false;
-  commands_->recordWindowClose(*window);
+  recordWindowClose(*window);
   return true;
 }
 
@@ -68,7 +68,7 @@ void AppDelegate::windowWillClose(AppWindow& w) {
   commands_->shutdownTerminals(terminals);
   for (const auto& preview : window->previews()) preview->close();
   if (!terminating_) {
-    for (const auto& workspace : window->workspaces()) {
+    for (const auto& workspace : window->workspaceList()) {
       commands_->recordWorkspaceEvent("workspace.closed", *workspace, nullptr, true, "");
     }
   }
@@ -80,10 +80,10 @@ void AppDelegate::windowWillClose(AppWindow& w) {
 void AppDelegate::windowDidBecomeKey(const std::shared_ptr<AppWindow>& w) {
   if (auto window = terminalWindow(w.get())) {
     lastTerminalWindow_ = window;
-    if (window->preferences() != lastWindowPreferences_ && !restoringSession_) {
-      lastWindowPreferences_ = window->preferences();
+    if (window->windowPreferences() != lastWindowPreferences_ && !restoringSession_) {
+      lastWindowPreferences_ = window->windowPreferences();
       lastWindowPreferencesUnsaved_ = true;
-      commands_->scheduleSessionSave();
+      scheduleSessionSave();
     }
     restoreTerminalFocusIfNeeded(*window);
   }
@@ -100,8 +100,8 @@ void AppDelegate::windowDidResignKey(AppWindow& w) {
 void AppDelegate::saveGeometry(AppWindow& w) {
   auto window = terminalWindow(&w);
   if (!window || window->isFullScreen() || window->isChangingFullscreen) return;
-  window->sessionFrame = window->frame();
-  commands_->scheduleSessionSave();
+  window->setSessionFrame(window->frame());
+  scheduleSessionSave();
   if (restoringSession_ || !window->isKey()) return;
   if (frameSaveWork_) *frameSaveWork_ = false;
   auto pending = std::make_shared<bool>(true);

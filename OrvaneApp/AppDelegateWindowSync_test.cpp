@@ -29,11 +29,12 @@ TEST(AppDelegateWindowSync, ManyRequestsInOneTurnGiveOnePass) {
   for (int i = 0; i < 10; ++i) d.delegate->scheduleWindowSync();
   MainLoop::runUntilIdle();
   EXPECT_EQ(d.take(), (Calls{"a updateFocus", "w occlusion"}));
-  EXPECT_EQ(d.hosts->saves, 1);
+  EXPECT_TRUE(d.savePending());
+  d.delegate->sessionSaver().cancel();
   d.delegate->terminalWindows().clear();
   d.delegate->scheduleWindowSync();
   MainLoop::runUntilIdle();
-  EXPECT_EQ(d.hosts->saves, 2) << "a pass with no window still schedules a save";
+  EXPECT_TRUE(d.savePending()) << "a pass with no window still schedules a save";
 }
 
 TEST(AppDelegateWindowSync, KeyWindowRegainsTerminalFocusFromHiddenResponders) {
@@ -66,12 +67,12 @@ TEST(AppDelegateWindowSync, ShouldCloseAsksForBusyWindowsAndRecordsThem) {
   EXPECT_TRUE(d.delegate->windowShouldClose(settings));
   d.take();
   EXPECT_TRUE(d.delegate->windowShouldClose(*w));
-  EXPECT_EQ(d.take(), Calls{"recordWindowClose w"});
+  EXPECT_EQ(d.closed(), Calls{"window"});
   EXPECT_TRUE(d.application->alerts.empty());
   d.terminal(*w, 0, 0).running = true;
   d.application->confirms = false;
   EXPECT_FALSE(d.delegate->windowShouldClose(*w));
-  EXPECT_TRUE(d.take().empty()) << "a refused close records nothing";
+  EXPECT_EQ(d.closed(), Calls{"window"}) << "a refused close records nothing";
   EXPECT_EQ(d.application->alerts.at(0).title, "Close this window?");
   EXPECT_EQ(d.application->alerts.at(0).detail, "A process is still running in a terminal.");
 }
@@ -109,7 +110,7 @@ TEST(AppDelegateWindowSync, BecomingKeyTracksPreferencesOnlyWhenTheyChange) {
   SyncDesk d;
   auto w = d.window("w", {{"a"}});
   d.delegate->windowDidBecomeKey(w);
-  EXPECT_EQ(d.hosts->saves, 0);
+  EXPECT_FALSE(d.savePending());
   EXPECT_FALSE(d.delegate->lastWindowPreferencesUnsaved());
   w->prefs.sidebar.isVisible = false;
   d.delegate->setRestoringSession(true);
@@ -119,7 +120,7 @@ TEST(AppDelegateWindowSync, BecomingKeyTracksPreferencesOnlyWhenTheyChange) {
   d.delegate->windowDidBecomeKey(w);
   EXPECT_TRUE(d.delegate->lastWindowPreferencesUnsaved());
   EXPECT_EQ(d.delegate->lastWindowPreferences(), w->prefs);
-  EXPECT_EQ(d.hosts->saves, 1);
+  EXPECT_TRUE(d.savePending());
   EXPECT_EQ(d.delegate->activeTerminalWindow(), w);
 }
 
@@ -130,7 +131,7 @@ TEST(AppDelegateWindowSync, RememberedFrameIsWrittenOnceAfterTheKeyWindowStopsMo
   for (int x = 0; x < 5; ++x) {
     w->frameRect.origin.x = x;
     d.delegate->windowDidMove(*w);
-    EXPECT_EQ(w->sessionFrame->origin.x, x) << "the session frame follows every step";
+    EXPECT_EQ(w->keptFrame->x, x) << "the session frame follows every step";
   }
   ASSERT_EQ(d.later.size(), 5u);
   EXPECT_EQ(d.later[0].first, 0.3);
@@ -149,20 +150,20 @@ TEST(AppDelegateWindowSync, FullScreenKeepsTheWindowedFrame) {
   w->frameRect = {{10, 10}, {800, 500}};
   d.delegate->windowWillEnterFullScreen(*w);
   EXPECT_TRUE(w->isChangingFullscreen);
-  EXPECT_EQ(w->sessionFrame, (platform::Rect{{10, 10}, {800, 500}}));
+  EXPECT_EQ(w->keptFrame, (TerminalSession::Frame{10, 10, 800, 500}));
   w->frameRect = {{0, 0}, {1920, 1080}};
   d.delegate->windowDidResize(*w);
   d.delegate->windowDidEnterFullScreen(*w);
   w->fullScreen = true;
   d.delegate->windowDidMove(*w);
   d.delegate->windowWillExitFullScreen(*w);
-  EXPECT_EQ(w->sessionFrame, (platform::Rect{{10, 10}, {800, 500}}));
+  EXPECT_EQ(w->keptFrame, (TerminalSession::Frame{10, 10, 800, 500}));
   w->fullScreen = false;
   w->frameRect = {{20, 20}, {800, 500}};
   d.take();
   d.delegate->windowDidExitFullScreen(*w);
   EXPECT_FALSE(w->isChangingFullscreen);
-  EXPECT_EQ(w->sessionFrame, (platform::Rect{{20, 20}, {800, 500}}));
+  EXPECT_EQ(w->keptFrame, (TerminalSession::Frame{20, 20, 800, 500}));
   EXPECT_EQ(d.take(), Calls{"w reapplySettings"});
 }
 

@@ -27,16 +27,16 @@ std::optional<std::string> focusedDirectory(const DelegateWindow* window) {
 
 std::shared_ptr<DelegateWindow> AppDelegate::createTerminalWindow(DelegateWindow* previous) {
   if (plinket_ == nullptr || !commands_->hasWindowSettings()) return nullptr;
-  auto window = commands_->makeTerminalWindow({{0, 0}, {900, 560}});
+  auto window = commands_->constructTerminalWindow({{0, 0}, {900, 560}});
   if (!window) return nullptr;
   const auto [opacity, tint, source] = commands_->chromeSettings();
   window->setChrome(opacity / 100.0, tint / 100.0, source);
   if (previous != nullptr) {
-    window->setPreferences(previous->preferences());
+    window->setWindowPreferences(previous->windowPreferences());
   } else if (auto active = activeTerminalWindow()) {
-    window->setPreferences(active->preferences());
+    window->setWindowPreferences(active->windowPreferences());
   } else {
-    window->setPreferences(lastWindowPreferences_);
+    window->setWindowPreferences(lastWindowPreferences_);
   }
   const bool isFirst = previous == nullptr && terminalWindows_.empty();
   terminalWindows_.push_back(window);
@@ -46,8 +46,8 @@ std::shared_ptr<DelegateWindow> AppDelegate::createTerminalWindow(DelegateWindow
     window->fitsFirstTerminal = !restored && isFirst;
   }
   if (previous != nullptr && !previous->isFullScreen()) {
-    const platform::Rect from = previous->frame();
-    window->cascadeTopLeft({from.minX(), from.maxY()});
+    const TerminalSession::Frame from = previous->frame();
+    window->cascadeTopLeft({from.x, from.y + from.height});
   }
   installWindowCallbacks(*window);
   return window;
@@ -73,7 +73,7 @@ void AppDelegate::installWindowCallbacks(DelegateWindow& window) {
     }
   });
   window.onWorkspacesChange = guarded([](AppDelegate& self, DelegateWindow& w) {
-    self.commands_->scheduleSessionSave();
+    self.scheduleSessionSave();
     self.updateOcclusion(w);
   });
   window.onWorkspaceActivity = guarded([](AppDelegate& self, DelegateWindow&, const std::string& kind,
@@ -140,8 +140,8 @@ void AppDelegate::newWindow() {
   window->makeKeyAndOrderFront();
   window->applyAppearance();
   window->makeFirstResponder(*view);
-  application_->activate();
-  window->sessionFrame = window->frame();
+  application_->activateIgnoringOtherApps();
+  window->setSessionFrame(window->frame());
   synchronizeWindows();
 }
 
@@ -176,8 +176,8 @@ std::shared_ptr<DelegateWindow> AppDelegate::createTerminal(DelegateWindow* prev
   }
   window->applyAppearance();
   if (view) window->makeFirstResponder(*view);
-  if (activate && view) application_->activate();
-  window->sessionFrame = window->frame();
+  if (activate && view) application_->activateIgnoringOtherApps();
+  window->setSessionFrame(window->frame());
   synchronizeWindows();
   return window;
 }
@@ -197,7 +197,7 @@ void AppDelegate::closeTerminals(const std::vector<std::shared_ptr<AppWindow>>& 
       !closeConfirmation_("Close these terminals?", "A process is still running in one or more terminals.")) {
     return;
   }
-  for (const auto& w : terminal) commands_->recordWindowClose(*w);
+  for (const auto& w : terminal) recordWindowClose(*w);
   for (const auto& w : windows) {
     if (auto t = terminalWindow(w.get())) {
       t->close();
@@ -222,7 +222,7 @@ void AppDelegate::nameWindow() {
 
 void AppDelegate::setName(const std::optional<std::string>& name, DelegateWindow& window) {
   window.setWindowName(TerminalSession::normalizedTitle(name));
-  commands_->scheduleSessionSave();
+  scheduleSessionSave();
 }
 
 void AppDelegate::toggleWindowFullScreen() {

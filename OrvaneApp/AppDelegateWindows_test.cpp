@@ -26,7 +26,7 @@ TEST(AppDelegateWindows, FirstWindowFitsItsTerminalAndIsCentred) {
                    "n1 fitWindow " + id, "n1 center", "n1 front", "n1 applyAppearance",
                    "n1 firstResponder " + id, id + " updateFocus", "n1 occlusion"}));
   EXPECT_FALSE(w->fitsFirstTerminal);
-  EXPECT_EQ(w->sessionFrame, w->frameRect);
+  EXPECT_EQ(w->keptFrame, w->frame());
   EXPECT_EQ(d.application->activations, 1);
   EXPECT_EQ(w->chrome, std::make_tuple(0.8, 0.25, std::optional<std::string>("#102030")));
   EXPECT_EQ(static_cast<CommandTerminal&>(*w->canvasAt(0)->paneList[0]).directory, "/home");
@@ -115,8 +115,8 @@ TEST(AppDelegateWindows, CloseTerminalsAsksOnceThenRecordsInOrder) {
   EXPECT_EQ(d.application->alerts[1].title, "Close these terminals?");
   EXPECT_EQ(d.application->alerts[1].detail, "A process is still running in one or more terminals.");
   const Calls calls = d.take();
-  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 3),
-            (Calls{"recordWindowClose a", "recordWindowClose b", "a close"}));
+  EXPECT_EQ(calls.at(3), "a close") << "after keeping x, y and z's output";
+  EXPECT_EQ(d.closed(), (Calls{"window", "window"}));
   EXPECT_TRUE(d.delegate->terminalWindows().empty());
 }
 
@@ -134,7 +134,7 @@ TEST(AppDelegateWindows, NamingNormalizesAndEmptyRemoves) {
   d.delegate->nameWindow();
   w->prompt(std::nullopt);
   EXPECT_EQ(w->name, std::nullopt) << "cancelled";
-  EXPECT_EQ(d.hosts->saves, 2);
+  EXPECT_TRUE(d.savePending());
 }
 
 TEST(AppDelegateWindows, FullScreenTogglesTheKeyOrActiveWindow) {
@@ -177,8 +177,7 @@ TEST(AppDelegateWindows, WindowCallbacksRecordAndClose) {
   w->onWorkspacesChange();
   w->onWorkspaceClose(second);
   EXPECT_EQ(d.take(), (Calls{"event workspace.renamed n1#2 app", "event layout.changed n1#2 user arrange",
-                             "n1 occlusion", "goTo forget n1#2", "recordWorkspaceClose n1#2",
-                             "n1 removeWorkspace n1#2"}));
+                             "n1 occlusion", "goTo forget n1#2", "n1 removeWorkspace n1#2"}));
 }
 
 }  // namespace

@@ -5,13 +5,14 @@
 #include <algorithm>
 
 #include "OrvaneApp/AppDelegate.h"
+#include "OrvaneApp/TerminalID.h"
 
 namespace orvane {
 
 namespace {
 
 bool holds(const DelegateWindow& window, const std::shared_ptr<DelegateWorkspace>& workspace) {
-  const auto list = window.workspaces();
+  const auto list = window.workspaceList();
   return std::find(list.begin(), list.end(), workspace) != list.end();
 }
 
@@ -20,10 +21,10 @@ bool busy(const DelegateWindow& window) { return window.hasSheet() || window.isC
 }  // namespace
 
 std::shared_ptr<DelegateCanvas> AppDelegate::makeCanvas(DelegateWindow& window) {
-  auto canvas = commands_->makeCanvas(window);
+  auto canvas = commands_->constructCanvas(window);
   if (!canvas) return nullptr;
   canvas->setNewTerminalColumns(commands_->newTerminalColumns());
-  canvas->setPreferences(window.preferences());
+  canvas->setPreferences(window.windowPreferences());
   std::weak_ptr<AppDelegate> weak = weak_from_this();
   std::weak_ptr<DelegateCanvas> weakCanvas = canvas;
   // The window whose workspaces view holds the canvas now: a moved
@@ -37,22 +38,22 @@ std::shared_ptr<DelegateCanvas> AppDelegate::makeCanvas(DelegateWindow& window) 
   };
   canvas->onSidebarSettingsChange = [host](const JobsSidebarSettings& settings) {
     if (auto [self, w] = host(); w) {
-      WindowPreferences p = w->preferences();
+      WindowPreferences p = w->windowPreferences();
       p.sidebar = settings;
-      w->setPreferences(p);
+      w->setWindowPreferences(p);
     }
   };
   canvas->onNavigationSettingsChange = [host](const NavigationBarSettings& settings) {
     if (auto [self, w] = host(); w) {
-      WindowPreferences p = w->preferences();
+      WindowPreferences p = w->windowPreferences();
       p.navigation = settings;
-      w->setPreferences(p);
+      w->setWindowPreferences(p);
     }
   };
   canvas->onChange = [host] {
     auto [self, w] = host();
     if (!self) return;
-    self->commands_->scheduleSessionSave();
+    self->scheduleSessionSave();
     if (w) self->updateOcclusion(*w);
   };
   return canvas;
@@ -80,7 +81,7 @@ std::shared_ptr<DelegateTerminal> AppDelegate::fillNewWorkspace(
   window.makeFirstResponder(*view);
   window.refreshWorkspaces(true);
   updateOcclusion(window);
-  commands_->scheduleSessionSave();
+  scheduleSessionSave();
   return view;
 }
 
@@ -128,15 +129,15 @@ void AppDelegate::closeWorkspace(const std::shared_ptr<DelegateWorkspace>& closi
     for (const auto& pane : workspace->canvas->panes()) commands_->goToSourceWillClose(pane.get(), nullptr);
   }
   commands_->goToSourceWillClose(nullptr, workspace.get());
-  const bool only = window.workspaces().size() == 1;
+  const bool only = window.workspaceList().size() == 1;
   if (undoable) {
     if (only) {
-      commands_->recordWindowClose(window);
+      recordWindowClose(window);
     } else {
-      commands_->recordWorkspaceClose(workspace, window);
+      if (const auto id = TerminalID::uuid(workspace->id)) recordWorkspaceClose(*id, window);
     }
   } else {
-    for (const auto& t : terminals) commands_->removeKeptOutput(t->terminalID());
+    for (const auto& t : terminals) keptShared_->scrollback->remove(t->terminalID());
   }
   if (only) {
     window.close();
@@ -148,14 +149,14 @@ void AppDelegate::closeWorkspace(const std::shared_ptr<DelegateWorkspace>& closi
 void AppDelegate::closeCurrentWorkspace() {
   auto window = activeTerminalWindow();
   if (!window || !window->hasWorkspaceHost()) return;
-  const auto list = window->workspaces();
+  const auto list = window->workspaceList();
   if (window->selectedIndex() >= list.size()) return;
   closeWorkspace(list[window->selectedIndex()], *window, true, true);
 }
 
 void AppDelegate::renameWorkspace() {
   auto window = activeTerminalWindow();
-  if (window && window->hasWorkspaceHost() && !window->workspaces().empty()) {
+  if (window && window->hasWorkspaceHost() && !window->workspaceList().empty()) {
     window->renameWorkspace(window->selectedIndex());
   }
 }
@@ -171,10 +172,10 @@ void AppDelegate::expandAllWorkspaces() {
 void AppDelegate::switchWorkspace(int delta) {
   auto window = activeTerminalWindow();
   if (!window) return;
-  const auto n = static_cast<long>(window->workspaces().size());
+  const auto n = static_cast<long>(window->workspaceList().size());
   if (n == 0) return;
   const long index = ((static_cast<long>(window->selectedIndex()) + delta) % n + n) % n;
-  window->selectWorkspace(static_cast<size_t>(index), false);
+  window->selectWorkspace(index);
 }
 
 bool AppDelegate::moveWorkspace(const std::shared_ptr<DelegateWorkspace>& moving, DelegateWindow* to,
@@ -203,18 +204,18 @@ bool AppDelegate::moveWorkspace(const std::shared_ptr<DelegateWorkspace>& moving
   const platform::Rect viewport = canvas->viewport();
   source->detachWorkspace(workspace);
   target->insertWorkspace(workspace, before);
-  canvas->setPreferences(target->preferences());
+  canvas->setPreferences(target->windowPreferences());
   if (to == nullptr) {
     if (at) target->placeTopLeft(*at);
     target->applyAppearance();
-    target->sessionFrame = target->frame();
+    target->setSessionFrame(target->frame());
   }
   if (target->isMiniaturized()) target->deminiaturize();
   target->makeKeyAndOrderFront();
-  target->selectWorkspace(target->selectedIndex(), false);
-  canvas->pan({viewport.origin.x, 0}, false);
+  target->selectWorkspace(static_cast<int64_t>(target->selectedIndex()));
+  canvas->pan(viewport.origin.x);
   for (const auto& terminal : canvas->terminals()) terminal->resizeSurface(true);
-  if (source->workspaces().empty()) source->close();
+  if (source->workspaceList().empty()) source->close();
   synchronizeWindows();
   return true;
 }

@@ -26,7 +26,7 @@ TEST(AppDelegateWorkspaces, NewWorkspaceInheritsTheFocusedTerminalsDirectory) {
   EXPECT_EQ(d.take(),
             (Calls{"layout", "appendColumn " + t.terminalID() + " " + std::to_string(int(t.frame.size.width)),
                    "w firstResponder " + t.terminalID(), "w refresh", "w occlusion"}));
-  EXPECT_EQ(d.hosts->saves, 1);
+  EXPECT_TRUE(d.savePending());
 
   w->focused = std::make_shared<CommandPreview>(d.log);
   d.delegate->newWorkspace();
@@ -69,8 +69,8 @@ TEST(AppDelegateWorkspaces, CloseAsksOnceHoweverManyAreBusy) {
   ASSERT_EQ(d.application->alerts.size(), 2u);
   EXPECT_EQ(d.application->alerts[1].title, "Close workspace?");
   EXPECT_EQ(d.application->alerts[1].detail, "A process is still running in this workspace.");
-  EXPECT_EQ(d.take(), (Calls{"goTo forget b", "goTo forget c", "goTo forget w#2", "recordWorkspaceClose w#2",
-                             "w removeWorkspace w#2"}));
+  EXPECT_EQ(d.take(), (Calls{"goTo forget b", "goTo forget c", "goTo forget w#2", "b history 5000",
+                             "c history 5000", "w removeWorkspace w#2"}));
   d.delegate->closeWorkspace(w->list[0], *w, false, false);
   const Calls calls = d.take();
   EXPECT_EQ(std::vector<std::string>(calls.begin() + 2, calls.begin() + 4),
@@ -86,7 +86,8 @@ TEST(AppDelegateWorkspaces, ClosingTheOnlyWorkspaceUndoablyRecordsTheWindow) {
   d.delegate->closeCurrentWorkspace();
   const Calls calls = d.take();
   EXPECT_EQ(std::vector<std::string>(calls.begin() + 2, calls.begin() + 4),
-            (Calls{"recordWindowClose w", "w close"}));
+            (Calls{"a history 5000", "w close"}));
+  EXPECT_EQ(d.closed(), Calls{"window"});
 }
 
 TEST(AppDelegateWorkspaces, PreviousAndNextWrapAround) {
@@ -178,7 +179,7 @@ TEST(AppDelegateWorkspaces, MovingTheOnlyWorkspaceToANewWindowClosesTheSource) {
        {"n1 cascade 100,660", "n1 placeTopLeft 1500,300", "n1 applyAppearance", "pan 120", "a close"}) {
     EXPECT_TRUE(std::find(calls.begin(), calls.end(), expected) != calls.end()) << expected;
   }
-  EXPECT_EQ(n->sessionFrame, n->frameRect);
+  EXPECT_EQ(n->keptFrame, n->frame());
   EXPECT_EQ(d.delegate->terminalWindows(), (std::vector<std::shared_ptr<DelegateWindow>>{n}));
 }
 
