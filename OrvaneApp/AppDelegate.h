@@ -329,7 +329,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   bool wakeupPending() const { return wakeupPending_.load(std::memory_order_acquire); }
   std::optional<platform::DispatchInstant> tickRestsUntil() const { return tickRestsUntil_; }
   std::vector<std::shared_ptr<DelegateWindow>>& terminalWindows() { return terminalWindows_; }
-  void windowDidBecomeKey(const std::shared_ptr<DelegateWindow>& window) { lastTerminalWindow_ = window; }
   KeptOutputController& keptOutput();
   bool pendingDefaultTerminal() const { return pendingDefaultTerminal_; }
   bool pendingWelcome() const { return pendingWelcome_; }
@@ -340,6 +339,94 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void setCycleWindowPanes(bool cycle) { cycleWindowPanes_ = cycle; }
   void setPreservingFailedSession(bool value) { preservingFailedSession_ = value; }
   void holdTerminals(std::set<std::string> ids) { heldTerminals_ = std::move(ids); }
+
+  // ---- Terminal, pane, window and workspace commands ----
+  // Every terminal pane is made here; none without an engine app or a view.
+  std::shared_ptr<DelegateTerminal> makeTerminalView(
+      platform::Rect frame, const std::string& directory, double zoom = 1,
+      std::optional<std::string> launchCommand = std::nullopt,
+      std::optional<std::string> launcherCompletionID = std::nullopt,
+      std::optional<std::string> terminalID = std::nullopt);
+  static double zoomFactor(const DelegatePane* view);
+  static double inheritedZoom(const DelegatePane* from, const DelegateCanvas* in);
+  double newColumnWidth(int columns, double zoom, const DelegateCanvas* in) const;
+  platform::Size newTerminalSize(const DelegatePane* beside, double zoom, const DelegateCanvas* in,
+                                 std::optional<int> columns) const;
+  CellMetrics columnCell(const DelegatePane* top, double zoom, double scale) const;
+  // The canvas window's backing scale, else the main screen's, else 2.
+  double backingScale(const DelegateCanvas* in) const;
+
+  void splitTerminal(DelegateTerminal& terminal, plinket_action_split_direction_e direction);
+  void addCanvasTerminal(DelegatePane& pane, bool right);
+  void stackTerminal(DelegatePane& below, DelegateWindow& window);
+  void closePane(DelegateTerminal& terminal, bool confirm, bool undoable);
+  void closeTerminal(DelegateTerminal& terminal) { closePane(terminal, true, true); }
+
+  std::shared_ptr<DelegateWindow> createTerminalWindow(DelegateWindow* inheriting);
+  void newWindow();
+  std::shared_ptr<DelegateWindow> createTerminal(DelegateWindow* inheriting,
+                                                 std::optional<std::string> startingDirectory,
+                                                 std::optional<std::string> launchCommand,
+                                                 std::optional<std::string> launcherCompletionID,
+                                                 std::optional<std::string> terminalID, bool activate,
+                                                 bool withTerminal);
+  void closeTerminalWindow();
+  void closeTerminals(const std::vector<std::shared_ptr<AppWindow>>& windows);
+  void nameWindow();
+  void setName(const std::optional<std::string>& name, DelegateWindow& window);
+  void toggleWindowFullScreen();
+  void saveLastWindowPreferences();
+  // The window when it is one of the open terminal windows.
+  std::shared_ptr<DelegateWindow> terminalWindow(const AppWindow* window) const;
+
+  std::shared_ptr<DelegateCanvas> makeCanvas(DelegateWindow& window);
+  void newWorkspace();
+  void addWorkspace(DelegateWindow& window, std::optional<std::string> startingDirectory,
+                    std::optional<std::string> launchCommand, std::optional<std::string> launcherCompletionID,
+                    std::optional<std::string> terminalID, bool withTerminal);
+  void closeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace, DelegateWindow& window,
+                      bool confirm, bool undoable);
+  void closeCurrentWorkspace();
+  void renameWorkspace();
+  void collapseAllWorkspaces();
+  void expandAllWorkspaces();
+  void previousWorkspace() { switchWorkspace(-1); }
+  void nextWorkspace() { switchWorkspace(1); }
+  // Into another window before a workspace (or at its end), or into a new
+  // window at a screen point when `to` is null; false when refused.
+  bool moveWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace, DelegateWindow* to,
+                     const std::shared_ptr<DelegateWorkspace>& before, std::optional<platform::Point> at);
+
+  // One synchronisation pass per turn of the main queue.
+  void scheduleWindowSync();
+  void synchronizeWindows();
+  void updateOcclusion(DelegateWindow& window) { window.updateTerminalOcclusion(); }
+  void windowPreferencesChanged(const WindowPreferences& preferences);
+  bool windowShouldClose(AppWindow& window);
+  void windowWillClose(AppWindow& window);
+  void windowDidBecomeKey(const std::shared_ptr<AppWindow>& window);
+  void windowDidResignKey(AppWindow& window);
+  void windowDidMove(AppWindow& window) { saveGeometry(window); }
+  void windowDidResize(AppWindow& window) { saveGeometry(window); }
+  void windowDidChangeScreen(AppWindow& window);
+  void windowDidChangeOcclusionState(AppWindow& window);
+  void windowWillEnterFullScreen(AppWindow& window);
+  void windowDidEnterFullScreen(AppWindow& window);
+  void windowWillExitFullScreen(AppWindow& window);
+  void windowDidExitFullScreen(AppWindow& window);
+  // The remembered frame is written this long after the last move.
+  static constexpr double kFrameSaveDelay = 0.3;
+  // Runs work on the main queue after a delay in seconds; tests replace it.
+  void setScheduleAfter(std::function<void(double, std::function<void()>)> f) {
+    scheduleAfter_ = std::move(f);
+  }
+  void setRestoringSession(bool restoring) { restoringSession_ = restoring; }
+  int pendingRestoreDiscards() const { return pendingRestoreDiscards_; }
+  void setTerminating(bool terminating) { terminating_ = terminating; }
+  const WindowPreferences& lastWindowPreferences() const { return lastWindowPreferences_; }
+  void setLastWindowPreferences(const WindowPreferences& p) { lastWindowPreferences_ = p; }
+  bool lastWindowPreferencesUnsaved() const { return lastWindowPreferencesUnsaved_; }
+  std::optional<std::string> lastFocusedPane() const { return lastFocusedPane_; }
 
  private:
   explicit AppDelegate(Parts parts);
@@ -423,6 +510,33 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::function<std::optional<SettingsFields>()> settingsFieldsSource_;
   std::shared_ptr<MenuShortcuts> shortcuts_;
   std::function<void(std::string_view)> diagnosticsSink_;
+
+  // ---- Terminal, pane, window and workspace commands ----
+  void installTerminalCallbacks(DelegateTerminal& view);
+  void surfaceFailed(DelegateTerminal& view, bool madeWhileRestoring);
+  void installWindowCallbacks(DelegateWindow& window);
+  // Steps shared by New Window and a launch in a new window: the first
+  // terminal, its canvas and the fitting of the first window.
+  std::shared_ptr<DelegateTerminal> fillNewWindow(DelegateWindow& window, DelegateWindow* previous,
+                                                  std::optional<std::string> explicitDirectory,
+                                                  std::optional<std::string> launchCommand,
+                                                  std::optional<std::string> launcherCompletionID,
+                                                  std::optional<std::string> terminalID);
+  std::shared_ptr<DelegateTerminal> fillNewWorkspace(DelegateWindow& window,
+                                                     std::optional<std::string> explicitDirectory,
+                                                     std::optional<std::string> launchCommand,
+                                                     std::optional<std::string> launcherCompletionID,
+                                                     std::optional<std::string> terminalID);
+  void switchWorkspace(int delta);
+  void restoreTerminalFocusIfNeeded(DelegateWindow& window);
+  void saveGeometry(AppWindow& window);
+  std::optional<std::string> directoryNear(DelegatePane& pane, const DelegateCanvas& canvas) const;
+  std::function<void(double, std::function<void()>)> scheduleAfter_;
+  std::optional<std::string> lastFocusedPane_;
+  bool windowSyncScheduled_ = false;
+  WindowPreferences lastWindowPreferences_;
+  bool lastWindowPreferencesUnsaved_ = false;
+  std::shared_ptr<bool> frameSaveWork_;  // set to false to cancel the pending write
 
   std::atomic<bool> wakeupPending_{false};
   std::optional<platform::DispatchInstant> tickRestsUntil_;

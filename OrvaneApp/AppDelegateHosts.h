@@ -13,22 +13,27 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "OrvaneApp/AppDelegateQueryHosts.h"
 #include "OrvaneApp/ClosedItem.h"
 #include "OrvaneApp/MainMenu.h"
+#include "OrvaneApp/PaneZoom.h"
 #include "OrvaneApp/PermissionsHost.h"
 #include "OrvaneApp/QueryCodec.h"
 #include "OrvaneApp/TerminalSession.h"
+#include "OrvaneApp/WindowPreferences.h"
 #include "engine/plinket.h"
+#include "platform/appkit/Geometry.h"
 
 namespace orvane {
 
 class DelegateCanvas;
 class DelegateTerminal;
 class DelegateWindow;
+struct DelegateWorkspace;
 
 // Any window of the application; terminal windows are DelegateWindows.
 class AppWindow {
@@ -66,6 +71,12 @@ class DelegatePane {
   virtual void findNext(bool forward) { (void)forward; }
   virtual void useSelectionForFind() {}
   virtual void readText(std::function<void(std::optional<std::string>)> completion) { completion(std::nullopt); }
+
+  // ---- Terminal, pane, window and workspace commands ----
+  virtual double zoomFactor() const { return 1; }
+  virtual platform::Rect bounds() const { return {}; }
+  // Hidden itself or inside a hidden view.
+  virtual bool isHiddenOrHasHiddenAncestor() const { return false; }
 };
 
 // What the delegate uses of a terminal view. The view is its surface's
@@ -189,6 +200,34 @@ class DelegateTerminal : public DelegatePane, public std::enable_shared_from_thi
     if (surface() == nullptr) return 0;
     return plinket_surface_size(surface()).rows;
   }
+
+  // ---- Terminal, pane, window and workspace commands ----
+  // Set once by the delegate when it makes the view.
+  std::function<void()> onZoomChange;
+  std::function<void()> onWorkingDirectoryChange;
+  std::function<void()> onPaneFocus;
+  std::function<void(bool confirm)> onCloseRequest;
+  std::function<void(DelegateTerminal&)> onSurfaceReady;
+  std::function<void(DelegateTerminal&)> onSurfaceFailure;
+  virtual void setLaunch(std::optional<std::string> command, std::optional<std::string> completionID) {
+    (void)command;
+    (void)completionID;
+  }
+  virtual void setInactiveDimming(int percent) { (void)percent; }
+  virtual void setZoomFactor(double factor) { (void)factor; }
+  virtual void setFrameSize(platform::Size size) { (void)size; }
+  virtual std::optional<std::string> workingDirectory() const { return std::nullopt; }
+  // The focused pane of its canvas.
+  virtual bool isPaneFocused() const { return false; }
+  // n of its own cells plus padding wide, 24 rows plus padding high.
+  virtual platform::Size measuredTerminalSize(int columns) const {
+    (void)columns;
+    return {};
+  }
+  // The engine's cell width in pixels; 0 when unknown.
+  virtual double surfaceCellWidth() const { return 0; }
+  virtual void resizeSurface(bool force) { (void)force; }
+  virtual void clearMouseHover() {}
 };
 
 // What the delegate uses of a canvas (one workspace's columns of panes).
@@ -243,6 +282,49 @@ class DelegateCanvas {
   virtual void layoutNow() {}
   virtual void pan(double x) { (void)x; }
   virtual double height() const { return 0; }
+
+  // ---- Terminal, pane, window and workspace commands ----
+  std::function<void()> onChange;
+  std::function<void(const JobsSidebarSettings&)> onSidebarSettingsChange;
+  std::function<void(const NavigationBarSettings&)> onNavigationSettingsChange;
+  virtual std::vector<std::shared_ptr<DelegateTerminal>> terminals() const { return {}; }
+  virtual std::optional<int> columnIndexContaining(const DelegatePane& pane) const {
+    (void)pane;
+    return std::nullopt;
+  }
+  virtual bool canSplit(const DelegatePane& pane) const {
+    (void)pane;
+    return false;
+  }
+  virtual void split(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool above,
+                     double share, bool selecting) {
+    (void)terminal, (void)beside, (void)above, (void)share, (void)selecting;
+  }
+  virtual void addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right,
+                         double width) {
+    (void)terminal, (void)beside, (void)right, (void)width;
+  }
+  virtual void appendColumn(std::shared_ptr<DelegateTerminal> terminal, double width) {
+    (void)terminal, (void)width;
+  }
+  virtual double fittingColumnWidth() const { return 0; }
+  virtual void fitTerminal(DelegateTerminal& terminal, int columns) { (void)terminal, (void)columns; }
+  virtual void setNewTerminalColumns(int columns) { (void)columns; }
+  virtual void setPreferences(const WindowPreferences& preferences) { (void)preferences; }
+  virtual platform::Rect viewport() const { return {}; }
+  virtual void refreshNavigationPlacement(bool updatingControls) { (void)updatingControls; }
+  virtual void setNeedsControlsUpdate() {}
+  // The terminal window whose workspaces view holds the canvas, if any.
+  virtual std::shared_ptr<DelegateWindow> hostWindow() const { return nullptr; }
+  // The backing scale of the canvas's window; none without a window.
+  virtual std::optional<double> backingScale() const { return std::nullopt; }
+};
+
+// One workspace of a window, shared by reference like the real one.
+struct DelegateWorkspace {
+  std::string id;
+  std::shared_ptr<DelegateCanvas> canvas;
+  std::optional<std::string> title;
 };
 
 // What the delegate uses of a terminal window.
@@ -289,6 +371,94 @@ class DelegateWindow : public AppWindow {
   // Shows `canvas` in place of the selected workspace, keeping its title.
   virtual void replaceSelected(std::shared_ptr<DelegateCanvas> canvas) { (void)canvas; }
   virtual std::shared_ptr<DelegatePane> focusedPreview() const { return nullptr; }
+
+  // ---- Terminal, pane, window and workspace commands ----
+  // What the window's first responder is, for the focus repair.
+  struct Responder {
+    bool isView = false;
+    bool inThisWindow = false;
+    bool hidden = false;  // itself or an ancestor
+    bool isTerminal = false;
+    bool hasSurface = false;
+  };
+  bool fitsFirstTerminal = false;
+  bool isChangingFullscreen = false;
+  std::function<void()> onAppearanceChange;
+  std::function<void(const WindowPreferences&)> onPreferencesChange;
+  // Of its workspaces view.
+  std::function<void()> onWorkspacesChange;
+  std::function<void(const std::string& kind, const std::shared_ptr<DelegateWorkspace>&)> onWorkspaceActivity;
+  std::function<void(const std::shared_ptr<DelegateWorkspace>&)> onWorkspaceArranged;
+  std::function<void(const std::shared_ptr<DelegateWorkspace>&)> onWorkspaceClose;
+
+  // The window.
+  virtual platform::Rect contentBounds() const { return {}; }
+  virtual bool isKey() const { return false; }
+  virtual bool isFullScreen() const { return false; }
+  virtual bool hasSheet() const { return false; }
+  virtual bool isMiniaturized() const { return false; }
+  virtual void deminiaturize() {}
+  virtual void close() {}
+  virtual void cascadeTopLeft(platform::Point from) { (void)from; }
+  // Top-left corner at a screen point, kept on the screen holding it.
+  virtual void placeTopLeft(platform::Point at) { (void)at; }
+  virtual bool restoreGeometry() { return false; }
+  virtual void saveFrame() {}
+  virtual void fitWindow(DelegateTerminal& to) { (void)to; }
+  virtual void applyAppearance() {}
+  virtual void reapplySettings() {}
+  virtual void toggleFullScreen() {}
+  virtual std::optional<double> backingScale() const { return std::nullopt; }
+  virtual void setChrome(double opacity, double tint, std::optional<std::string> tintSource) {
+    (void)opacity, (void)tint, (void)tintSource;
+  }
+  virtual WindowPreferences windowPreferences() const { return {}; }
+  virtual void setWindowPreferences(const WindowPreferences& preferences) { (void)preferences; }
+  // Asks for a text in a sheet; none when cancelled.
+  virtual void promptForText(const std::string& message, const std::string& detail, const std::string& text,
+                             std::function<void(std::optional<std::string>)> done) {
+    (void)message, (void)detail, (void)text, (void)done;
+  }
+
+  // Focus and panes.
+  virtual Responder firstResponder() const { return {}; }
+  // False when the pane is the only one of its canvas.
+  virtual bool removePane(DelegatePane& pane) {
+    (void)pane;
+    return false;
+  }
+  virtual void updateTerminalOcclusion() {}
+
+  // The workspaces view; false when the content view is something else.
+  virtual bool hasWorkspaceHost() const { return workspaces().has_value(); }
+  // The workspaces as shared handles, in order.
+  virtual std::vector<std::shared_ptr<DelegateWorkspace>> workspaceList() const { return {}; }
+  virtual size_t selectedIndex() const { return 0; }
+  virtual std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<DelegateCanvas> canvas) {
+    (void)canvas;
+    return nullptr;
+  }
+  // Shuts its terminals down and closes its previews.
+  virtual void removeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) { (void)workspace; }
+  // Releases it without closing its panes.
+  virtual void detachWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) { (void)workspace; }
+  virtual void insertWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace,
+                               const std::shared_ptr<DelegateWorkspace>& before) {
+    (void)workspace, (void)before;
+  }
+  // True when the order changed.
+  virtual bool reorderWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace,
+                                const std::shared_ptr<DelegateWorkspace>& before) {
+    (void)workspace, (void)before;
+    return false;
+  }
+  virtual void renameWorkspace(size_t index) { (void)index; }
+  virtual void refreshWorkspaces(bool updatingControls) { (void)updatingControls; }
+  virtual void setAllWorkspacesCollapsed(bool collapsed) { (void)collapsed; }
+  virtual void endOverview() {}
+  // Applies the overview's arrangement, chooses nothing, keeps the focus.
+  virtual void dismissOverview() {}
+  virtual void scheduleActivityRefresh() {}
 };
 
 // The application's state the delegate asks of the toolkit.
@@ -302,6 +472,8 @@ class DelegateApplication {
   virtual bool systemIsQuitting() const { return false; }
   virtual void beep() {}
   virtual void activateIgnoringOtherApps() {}
+  // ---- Terminal, pane, window and workspace commands ----
+  virtual std::optional<double> mainScreenScale() const { return std::nullopt; }
   // Whether the key window's first responder is a text view.
   virtual bool editingText() const { return false; }
   // Sends an action along the responder chain, from `terminal` when one is
@@ -532,8 +704,6 @@ class DelegateCommands {
   }
   // Whether the web target policy still lets a preview show the address.
   virtual bool previewAllowed(std::string_view url) const { return sessionPreviewAllowed(url); }
-  virtual void saveLastWindowPreferences() {}
-  virtual void scheduleWindowSync() {}
   // An automation event about the application, by the user.
   virtual void recordAppEvent(std::string_view type, std::string_view what) {
     (void)type;
@@ -560,6 +730,51 @@ class DelegateCommands {
   }
   // The go-to panel in its text scope with a query typed.
   virtual void presentTextSearch(const std::string& query) { (void)query; }
+
+  // ---- Terminal, pane, window and workspace commands ----
+  // The toolkit's objects: a terminal view (not yet in a window, no
+  // surface), an empty terminal window, a canvas for one of its workspaces.
+  virtual std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect frame, const std::string& directory,
+                                                                  const std::string& terminalID) {
+    (void)frame, (void)directory, (void)terminalID;
+    return nullptr;
+  }
+  virtual std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect contentRect) {
+    (void)contentRect;
+    return nullptr;
+  }
+  virtual std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow& window) {
+    (void)window;
+    return nullptr;
+  }
+  // The settings the commands read.
+  virtual std::string startingDirectory() const { return "/"; }
+  virtual std::string newWorkspaceDirectory(const std::optional<std::string>& explicitDirectory,
+                                            const std::optional<std::string>& inherited,
+                                            const std::string& fallback) const {
+    (void)inherited;
+    return explicitDirectory.value_or(fallback);
+  }
+  virtual int newTerminalColumns() const { return 80; }
+  virtual int inactiveDimming() const { return 0; }
+  // Chrome opacity and tint (percentages) and the tint's source colour.
+  virtual std::tuple<int, int, std::string> chromeSettings() const { return {100, 0, ""}; }
+  virtual bool hasWindowSettings() const { return true; }
+  // The settings' estimate of one cell at a zoom and backing scale.
+  virtual CellMetrics cell(double zoom, double scale) const {
+    return {PreviewScale::estimatedCellWidth({}, 13 * zoom, scale), 0};
+  }
+  // The go-to switcher, when open, forgets a pane or a workspace.
+  virtual void goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace) {
+    (void)pane, (void)workspace;
+  }
+  // The actor is the query's when given, else the application or the user.
+  virtual void recordWorkspaceEvent(std::string_view type, const DelegateWorkspace& workspace,
+                                    const std::any* queryActor, bool byApp, std::string_view what) {
+    (void)type, (void)workspace, (void)queryActor, (void)byApp, (void)what;
+  }
+  // An event whose actor is the application itself.
+  virtual void recordAppPaneEvent(std::string_view type, DelegatePane& pane) { (void)type, (void)pane; }
 };
 
 }  // namespace orvane

@@ -45,7 +45,7 @@ SessionSaver& AppDelegate::sessionSaver() {
       return self ? self->captureSession() : TerminalSession{};
     };
     callbacks.onSave = [weak](const TerminalSession&) {
-      if (auto self = weak.lock()) self->commands_->saveLastWindowPreferences();
+      if (auto self = weak.lock()) self->saveLastWindowPreferences();
     };
     sessionSaver_ = SessionSaver::make(std::make_shared<SessionStore>(environment_.sessionDefaults),
                                        kSaveDelay, std::move(callbacks));
@@ -121,7 +121,7 @@ bool AppDelegate::restoreSession(std::optional<TerminalSession> session, bool ac
   }
   applyViewports(viewports);
   restoringSession_ = false;
-  commands_->scheduleWindowSync();
+  scheduleWindowSync();
   return !terminalWindows_.empty();
 }
 

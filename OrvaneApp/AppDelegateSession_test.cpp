@@ -2,6 +2,7 @@
 
 #include "OrvaneApp/AppDelegateTestFakes.h"
 #include "OrvaneApp/WorkingDirectoryStore.h"
+#include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
 namespace {
@@ -49,6 +50,7 @@ TEST(AppDelegateSession, RestoreRefusesWhileAWindowIsOpen) {
 }
 
 TEST(AppDelegateSession, RestoreRebuildsWindowsWorkspacesAndCanvases) {
+  platform::TestClock clock;
   Restoring r;
   auto first = workspace({terminalPane(1, "/"), terminalPane(2, "/missing/folder")}, 250);
   first.title = "Build";
@@ -100,7 +102,11 @@ TEST(AppDelegateSession, RestoreRebuildsWindowsWorkspacesAndCanvases) {
   EXPECT_EQ(window.prefs, R"({"bar":true})");
   EXPECT_TRUE(r.log.has("w2 focusTerminal"));
   EXPECT_FALSE(r.log.has("w1 focusTerminal"));
-  EXPECT_TRUE(r.log.has("windowSync"));
+  // The window synchronisation it schedules leads to a save.
+  EXPECT_FALSE(r.delegate->sessionSaver().pending());
+  platform::MainLoop::runUntilIdle();
+  EXPECT_TRUE(r.delegate->sessionSaver().pending());
+  r.delegate->sessionSaver().cancel();
 }
 
 TEST(AppDelegateSession, ARestoredWorkspaceIdentifierMustBeFree) {

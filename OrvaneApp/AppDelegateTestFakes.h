@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -79,7 +80,9 @@ class FakeTerminal : public DelegateTerminal {
   bool unchanged = false;
   std::optional<std::string> history = std::string("history");
 
-  std::shared_ptr<DelegateCanvas> canvas() const override { return onCanvas; }
+  // A canvas that holds the pane is held weakly, as the views are.
+  std::weak_ptr<DelegateCanvas> holder;
+  std::shared_ptr<DelegateCanvas> canvas() const override { return onCanvas ? onCanvas : holder.lock(); }
   std::shared_ptr<AppWindow> window() const override { return inWindow.lock(); }
   plinket_surface_t surface() const override { return surfaceHandle; }
   bool handle(const plinket_action_s& action) override {
@@ -112,7 +115,7 @@ class FakeTerminal : public DelegateTerminal {
   std::optional<std::string> alias() const override { return aliasValue; }
   void setAlias(std::optional<std::string> alias) override { aliasValue = std::move(alias); }
 
- private:
+ protected:
   Log& log_;
   std::string id_;
 };
@@ -122,7 +125,9 @@ class FakePreview : public DelegatePane {
   explicit FakePreview(Log& log) : log_(log) {}
   std::shared_ptr<DelegateCanvas> onCanvas;
   std::weak_ptr<AppWindow> inWindow;
-  std::shared_ptr<DelegateCanvas> canvas() const override { return onCanvas; }
+  // A canvas that holds the pane is held weakly, as the views are.
+  std::weak_ptr<DelegateCanvas> holder;
+  std::shared_ptr<DelegateCanvas> canvas() const override { return onCanvas ? onCanvas : holder.lock(); }
   std::shared_ptr<AppWindow> window() const override { return inWindow.lock(); }
   void close() override { log_.add("preview close"); }
   std::optional<std::string> aliasValue;
@@ -157,7 +162,7 @@ class FakeWindow : public DelegateWindow {
   }
   const std::string& name() const { return name_; }
 
- private:
+ protected:
   Log& log_;
   std::string name_;
 };
@@ -204,6 +209,15 @@ class FakeApplication : public DelegateApplication {
                                   bool checked) override {
     alerts.push_back({"question", title, detail, action, checked});
     return quitAnswer;
+  }
+  int activations = 0;
+  std::optional<double> screenScale;
+  void activateIgnoringOtherApps() override { ++activations; }
+  std::optional<double> mainScreenScale() const override { return screenScale; }
+  size_t alert(const std::string& message, const std::string& detail,
+               const std::vector<std::string>& buttons) override {
+    alerts.push_back({"alert", message, detail, buttons.empty() ? "" : buttons[0]});
+    return 0;
   }
 };
 
@@ -575,7 +589,6 @@ class SessionCommands : public DelegateCommands {
   void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& views) override {
     for (const auto& v : views) log_.add("shutdown " + v->terminalID());
   }
-  void scheduleWindowSync() override { log_.add("windowSync"); }
   void updateOcclusion(DelegateWindow&) override { log_.add("occlusion"); }
   void recordAppEvent(std::string_view type, std::string_view what) override {
     events.emplace_back(std::string(type), std::string(what));
@@ -630,6 +643,480 @@ struct SessionDesk {
     canvas.add(p);
     return p;
   }
+};
+
+// ---- Stand-ins for the terminal, pane, window and workspace commands ----
+
+// Short names of the stand-in workspaces' identifiers, for the logs.
+inline std::map<std::string, std::string>& workspaceLabels() {
+  static std::map<std::string, std::string> labels;
+  return labels;
+}
+inline std::string workspaceLabel(const std::string& id) {
+  auto it = workspaceLabels().find(id);
+  return it == workspaceLabels().end() ? id : it->second;
+}
+
+class CommandCanvas;
+
+// A terminal with a place on a canvas, a directory, a zoom and a size.
+class CommandTerminal : public FakeTerminal {
+ public:
+  using FakeTerminal::FakeTerminal;
+  std::optional<std::string> directory;
+  double zoom = 1;
+  bool paneFocused = false;
+  platform::Rect frame{{0, 0}, {300, 200}};
+  platform::Size measured{640, 400};
+  double cellPixels = 0;
+  std::optional<std::string> launch, completion;
+  int dimming = -1;
+
+  double zoomFactor() const override { return zoom; }
+  platform::Rect bounds() const override { return frame; }
+  void setLaunch(std::optional<std::string> command, std::optional<std::string> id) override {
+    launch = std::move(command);
+    completion = std::move(id);
+  }
+  void setInactiveDimming(int percent) override { dimming = percent; }
+  void setZoomFactor(double factor) override { zoom = factor; }
+  void setFrameSize(platform::Size size) override { frame.size = size; }
+  std::optional<std::string> workingDirectory() const override { return directory; }
+  bool isPaneFocused() const override { return paneFocused; }
+  platform::Size measuredTerminalSize(int columns) const override {
+    return {measured.width * columns / 80, measured.height};
+  }
+  double surfaceCellWidth() const override { return cellPixels; }
+  void resizeSurface(bool force) override {
+    log_.add(terminalID() + (force ? " resizeSurface force" : " resize"));
+  }
+  void clearMouseHover() override { log_.add(terminalID() + " clearMouseHover"); }
+  std::optional<TerminalSession::Pane> savedPane() const override {
+    TerminalSession::Terminal saved;
+    saved.directory = directory.value_or("");
+    saved.id = SessionUUID::parse(terminalID());
+    return TerminalSession::Pane{saved};
+  }
+};
+
+class CommandPreview : public FakePreview {
+ public:
+  using FakePreview::FakePreview;
+  double zoom = 1;
+  double zoomFactor() const override { return zoom; }
+  platform::Rect bounds() const override { return {{0, 0}, {500, 300}}; }
+};
+
+// A canvas holding its panes in one list; every pane is in column 0.
+class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this<CommandCanvas> {
+ public:
+  explicit CommandCanvas(Log& log) : log_(log) {}
+  std::vector<std::shared_ptr<DelegatePane>> paneList;
+  std::weak_ptr<DelegateWindow> host;
+  bool splittable = true;
+  bool full = false;
+  std::optional<double> scale;
+  int columns = 0;
+  WindowPreferences preferences;
+  platform::Rect visible{{120, 0}, {800, 500}};
+
+  void add(const std::shared_ptr<DelegatePane>& pane, size_t at) {
+    paneList.insert(paneList.begin() + static_cast<long>(std::min(at, paneList.size())), pane);
+    adopt(*pane);
+  }
+  void adopt(DelegatePane& pane) {
+    if (auto* t = dynamic_cast<FakeTerminal*>(&pane)) {
+      t->holder = weak_from_this();
+      t->inWindow = host;
+    } else if (auto* p = dynamic_cast<FakePreview*>(&pane)) {
+      p->holder = weak_from_this();
+      p->inWindow = host;
+    }
+  }
+  size_t indexOf(const DelegatePane& pane) const {
+    for (size_t i = 0; i < paneList.size(); ++i) {
+      if (paneList[i].get() == &pane) return i;
+    }
+    return paneList.size();
+  }
+  std::string name(const DelegatePane& pane) const {
+    auto* t = const_cast<DelegatePane&>(pane).asTerminal();
+    return t ? t->terminalID() : "preview";
+  }
+
+  int paneCount() const override { return static_cast<int>(paneList.size()); }
+  void resize(DelegateTerminal&, bool, double) override {}
+  void equalizeSplits() override {}
+  void fitFocused() override {}
+  void select(DelegatePane&) override {}
+  std::optional<int> focusedColumnIndex() const override { return std::nullopt; }
+  double columnWidth(int) const override { return 0; }
+  void resizeColumn(int, double) override {}
+  std::vector<std::shared_ptr<DelegatePane>> panes() const override { return paneList; }
+  std::vector<std::shared_ptr<DelegateTerminal>> terminals() const override {
+    std::vector<std::shared_ptr<DelegateTerminal>> out;
+    for (const auto& p : paneList) {
+      if (auto t = std::dynamic_pointer_cast<DelegateTerminal>(p)) out.push_back(t);
+    }
+    return out;
+  }
+  std::optional<int> columnIndexContaining(const DelegatePane& pane) const override {
+    return indexOf(pane) < paneList.size() ? std::optional<int>(0) : std::nullopt;
+  }
+  bool isFull() const override { return full || DelegateCanvas::isFull(); }
+  bool canSplit(const DelegatePane& pane) const override {
+    return splittable && indexOf(pane) < paneList.size();
+  }
+  std::shared_ptr<DelegateTerminal> nearestTerminal(DelegatePane& pane) const override {
+    if (auto* t = pane.asTerminal()) return t->shared_from_this();
+    auto all = terminals();
+    return all.empty() ? nullptr : all.front();
+  }
+  void split(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool above, double share,
+             bool selecting) override {
+    log_.add("split " + terminal->terminalID() + (above ? " above " : " below ") + name(beside) + " " +
+             std::to_string(share) + (selecting ? " selecting" : ""));
+    add(terminal, indexOf(beside) + (above ? 0 : 1));
+  }
+  void addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right,
+                 double width) override {
+    log_.add("addColumn " + terminal->terminalID() + (right ? " right of " : " left of ") + name(beside) +
+             " " + std::to_string(int(width)));
+    add(terminal, indexOf(beside) + (right ? 1 : 0));
+  }
+  void appendColumn(std::shared_ptr<DelegateTerminal> terminal, double width) override {
+    log_.add("appendColumn " + terminal->terminalID() + " " + std::to_string(int(width)));
+    add(terminal, paneList.size());
+  }
+  double fittingColumnWidth() const override { return 777; }
+  void fitTerminal(DelegateTerminal& terminal, int n) override {
+    log_.add("fit " + terminal.terminalID() + " " + std::to_string(n));
+  }
+  void layoutNow() override { log_.add("layout"); }
+  void setNewTerminalColumns(int n) override { columns = n; }
+  void setPreferences(const WindowPreferences& p) override { preferences = p; }
+  platform::Rect viewport() const override { return visible; }
+  void pan(double x) override { log_.add("pan " + std::to_string(int(x))); }
+  std::optional<CanvasPlace> closedPlace(DelegatePane&) const override { return CanvasPlace{}; }
+  void refreshNavigationPlacement(bool) override { log_.add("refreshNavigationPlacement"); }
+  void setNeedsControlsUpdate() override { log_.add("setNeedsControlsUpdate"); }
+  std::shared_ptr<DelegateWindow> hostWindow() const override { return host.lock(); }
+  std::optional<double> backingScale() const override { return scale; }
+
+ private:
+  Log& log_;
+};
+
+// A terminal window with a real list of workspaces. `closing` stands for
+// the toolkit telling the delegate that the window closes.
+class CommandWindow : public FakeWindow {
+ public:
+  static std::shared_ptr<CommandWindow> make(Log& log, std::string name) {
+    auto w = std::make_shared<CommandWindow>(log, std::move(name));
+    w->self = w;
+    return w;
+  }
+  using FakeWindow::FakeWindow;
+  std::weak_ptr<CommandWindow> self;
+  std::vector<std::shared_ptr<DelegateWorkspace>> list;
+  size_t selected = 0;
+  WindowPreferences prefs;
+  std::optional<std::string> name;
+  platform::Rect frameRect{{100, 100}, {900, 560}};
+  bool key = false, fullScreen = false, sheet = false, mini = false, restoresFrame = false,
+       hostsWorkspaces = true;
+  Responder responder;
+  std::function<void()> closing;
+  std::function<void(std::optional<std::string>)> prompt;
+  std::tuple<double, double, std::optional<std::string>> chrome;
+
+  std::shared_ptr<CommandCanvas> canvasAt(size_t i) const {
+    return std::static_pointer_cast<CommandCanvas>(list.at(i)->canvas);
+  }
+  std::vector<std::shared_ptr<DelegateTerminal>> terminalViews() const override {
+    std::vector<std::shared_ptr<DelegateTerminal>> out;
+    for (const auto& w : list) {
+      for (const auto& t : w->canvas->terminals()) out.push_back(t);
+    }
+    return out;
+  }
+  std::vector<std::shared_ptr<DelegatePane>> previews() const override {
+    std::vector<std::shared_ptr<DelegatePane>> out;
+    for (const auto& w : list) {
+      for (const auto& p : w->canvas->panes()) {
+        if (p->asTerminal() == nullptr) out.push_back(p);
+      }
+    }
+    return out;
+  }
+  std::optional<TerminalSession::Frame> keptFrame;
+  TerminalSession::Frame frame() const override {
+    return {frameRect.origin.x, frameRect.origin.y, frameRect.size.width, frameRect.size.height};
+  }
+  std::optional<TerminalSession::Frame> sessionFrame() const override { return keptFrame; }
+  void setSessionFrame(const TerminalSession::Frame& f) override { keptFrame = f; }
+  platform::Rect contentBounds() const override { return {{0, 0}, {900, 560}}; }
+  bool isKey() const override { return key; }
+  bool isFullScreen() const override { return fullScreen; }
+  bool hasSheet() const override { return sheet; }
+  bool isMiniaturized() const override { return mini; }
+  void deminiaturize() override { log_.add(name_ + " deminiaturize"); }
+  void orderFront() override { log_.add(name_ + " orderFront"); }
+  void close() override {
+    log_.add(name_ + " close");
+    if (closing) closing();
+  }
+  void center() override { log_.add(name_ + " center"); }
+  void cascadeTopLeft(platform::Point from) override {
+    log_.add(name_ + " cascade " + std::to_string(int(from.x)) + "," + std::to_string(int(from.y)));
+  }
+  void placeTopLeft(platform::Point at) override {
+    log_.add(name_ + " placeTopLeft " + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)));
+  }
+  bool restoreGeometry() override {
+    log_.add(name_ + " restoreGeometry");
+    return restoresFrame;
+  }
+  void saveFrame() override { log_.add(name_ + " saveFrame"); }
+  void fitWindow(DelegateTerminal& to) override { log_.add(name_ + " fitWindow " + to.terminalID()); }
+  void applyAppearance() override { log_.add(name_ + " applyAppearance"); }
+  void reapplySettings() override { log_.add(name_ + " reapplySettings"); }
+  void toggleFullScreen() override { log_.add(name_ + " toggleFullScreen"); }
+  void setChrome(double opacity, double tint, std::optional<std::string> source) override {
+    chrome = {opacity, tint, std::move(source)};
+  }
+  std::optional<std::string> windowName() const override { return name; }
+  void setWindowName(std::optional<std::string> n) override { name = std::move(n); }
+  WindowPreferences windowPreferences() const override { return prefs; }
+  // Spreads changed preferences to its canvases and reports them.
+  void setWindowPreferences(const WindowPreferences& p) override {
+    if (p == prefs) return;
+    prefs = p;
+    for (const auto& w : list) w->canvas->setPreferences(p);
+    if (onPreferencesChange) onPreferencesChange(p);
+  }
+  void promptForText(const std::string& message, const std::string& detail, const std::string& text,
+                     std::function<void(std::optional<std::string>)> done) override {
+    log_.add(name_ + " prompt " + message + " | " + detail + " | " + text);
+    prompt = std::move(done);
+  }
+  Responder firstResponder() const override { return responder; }
+  void makeFirstResponder(DelegatePane& pane) override {
+    auto* t = pane.asTerminal();
+    log_.add(name_ + " firstResponder " + (t ? t->terminalID() : "preview"));
+  }
+  void focusTerminal() override { log_.add(name_ + " focusTerminal"); }
+  bool removePane(DelegatePane& pane) override {
+    for (const auto& w : list) {
+      auto canvas = std::static_pointer_cast<CommandCanvas>(w->canvas);
+      const size_t i = canvas->indexOf(pane);
+      if (i == canvas->paneList.size()) continue;
+      if (canvas->paneList.size() == 1) return false;
+      log_.add(name_ + " removePane " + canvas->name(pane));
+      canvas->paneList.erase(canvas->paneList.begin() + static_cast<long>(i));
+      return true;
+    }
+    return false;
+  }
+  void updateTerminalOcclusion() override { log_.add(name_ + " occlusion"); }
+  bool hasWorkspaceHost() const override { return hostsWorkspaces; }
+  std::vector<std::shared_ptr<DelegateWorkspace>> workspaceList() const override { return list; }
+  std::optional<std::vector<WorkspaceFacts>> workspaces() const override {
+    if (!hostsWorkspaces) return std::nullopt;
+    std::vector<WorkspaceFacts> facts;
+    for (size_t i = 0; i < list.size(); ++i) {
+      facts.push_back({*TerminalID::uuid(list[i]->id), list[i]->title, workspaceLabel(list[i]->id), list[i]->canvas,
+                       i == selected, true});
+    }
+    return facts;
+  }
+  size_t selectedIndex() const override { return selected; }
+  void selectWorkspace(int64_t index) override {
+    selected = static_cast<size_t>(index);
+    log_.add(name_ + " select " + std::to_string(index));
+  }
+  std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<DelegateCanvas> canvas) override {
+    static int made = 0;
+    const std::string id = paneUUID(0x100000 + ++made);
+    workspaceLabels()[id] = name_ + "#" + std::to_string(next_++);
+    auto workspace = std::make_shared<DelegateWorkspace>(DelegateWorkspace{id, canvas, {}});
+    insertWorkspace(workspace, nullptr);
+    return workspace;
+  }
+  void removeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) override {
+    log_.add(name_ + " removeWorkspace " + workspaceLabel(workspace->id));
+    drop(workspace);
+  }
+  void detachWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) override {
+    log_.add(name_ + " detach " + workspaceLabel(workspace->id));
+    drop(workspace);
+  }
+  void insertWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace,
+                       const std::shared_ptr<DelegateWorkspace>& before) override {
+    auto at = list.insert(std::find(list.begin(), list.end(), before), workspace);
+    selected = static_cast<size_t>(at - list.begin());
+    auto canvas = std::static_pointer_cast<CommandCanvas>(workspace->canvas);
+    canvas->host = self;
+    for (const auto& p : canvas->paneList) canvas->adopt(*p);
+  }
+  bool reorderWorkspace(const std::shared_ptr<DelegateWorkspace>& moving,
+                        const std::shared_ptr<DelegateWorkspace>& anchor) override {
+    const auto workspace = moving, before = anchor;
+    auto old = list;
+    drop(workspace);
+    list.insert(std::find(list.begin(), list.end(), before), workspace);
+    return list != old;
+  }
+  void renameWorkspace(size_t index) override { log_.add(name_ + " rename " + std::to_string(index)); }
+  void refreshWorkspaces(bool) override { log_.add(name_ + " refresh"); }
+  void setAllWorkspacesCollapsed(bool collapsed) override {
+    log_.add(name_ + (collapsed ? " collapseAll" : " expandAll"));
+  }
+  void endOverview() override { log_.add(name_ + " endOverview"); }
+  void dismissOverview() override { log_.add(name_ + " dismissOverview"); }
+  void scheduleActivityRefresh() override { log_.add(name_ + " activityRefresh"); }
+
+ private:
+  void drop(const std::shared_ptr<DelegateWorkspace>& workspace) {
+    std::erase(list, workspace);
+    if (selected >= list.size() && !list.empty()) selected = list.size() - 1;
+  }
+  int next_ = 1;
+};
+
+// The toolkit and the other controllers as the commands see them: makes
+// the stand-ins above and logs what is recorded.
+class CommandHosts : public DelegateCommands {
+ public:
+  explicit CommandHosts(Log& log) : log_(log) {}
+  int windowsMade = 0;
+  int terminalsMade = 0;
+  bool windowSettings = true;
+  std::vector<std::shared_ptr<CommandWindow>> windows;
+
+  std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect frame, const std::string& directory,
+                                                          const std::string& terminalID) override {
+    ++terminalsMade;
+    auto t = std::make_shared<CommandTerminal>(log_, terminalID);
+    t->frame = frame;
+    t->directory = directory;
+    return t;
+  }
+  std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect) override {
+    auto w = CommandWindow::make(log_, "n" + std::to_string(++windowsMade));
+    windows.push_back(w);
+    return w;
+  }
+  std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow&) override {
+    return std::make_shared<CommandCanvas>(log_);
+  }
+  std::string startingDirectory() const override { return "/home"; }
+  std::string newWorkspaceDirectory(const std::optional<std::string>& explicitDirectory,
+                                    const std::optional<std::string>& inherited,
+                                    const std::string& fallback) const override {
+    return explicitDirectory ? *explicitDirectory : inherited ? *inherited : fallback;
+  }
+  int inactiveDimming() const override { return 30; }
+  std::tuple<int, int, std::string> chromeSettings() const override { return {80, 25, "#102030"}; }
+  bool hasWindowSettings() const override { return windowSettings; }
+  CellMetrics cell(double zoom, double scale) const override { return {8 * zoom * scale / 2, 10}; }
+  void goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace) override {
+    auto* t = pane ? pane->asTerminal() : nullptr;
+    log_.add("goTo forget " +
+             (workspace ? workspaceLabel(workspace->id) : t ? t->terminalID() : std::string("preview")));
+  }
+  void recordPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) override {
+    auto* t = pane.asTerminal();
+    log_.add("event " + std::string(type) + " " + (t ? t->terminalID() : "preview") +
+             (actor ? " query" : " user"));
+  }
+  void recordAppPaneEvent(std::string_view type, DelegatePane& pane) override {
+    auto* t = pane.asTerminal();
+    log_.add("event " + std::string(type) + " " + (t ? t->terminalID() : "preview") + " app");
+  }
+  void recordWorkspaceEvent(std::string_view type, const DelegateWorkspace& w, const std::any* actor,
+                            bool byApp, std::string_view what) override {
+    log_.add("event " + std::string(type) + " " + workspaceLabel(w.id) +
+             (actor   ? " query"
+              : byApp ? " app"
+                      : " user") +
+             (what.empty() ? "" : " " + std::string(what)));
+  }
+  void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& ts) override {
+    log_.add("shutdown " + std::to_string(ts.size()));
+  }
+
+ private:
+  Log& log_;
+};
+
+// Kept output whose removals are logged.
+class CommandStore : public FakeStore {
+ public:
+  explicit CommandStore(Log& log) : log_(log) {}
+  void remove(const std::string& id) override {
+    log_.add("removeKeptOutput " + id);
+    FakeStore::remove(id);
+  }
+
+ private:
+  Log& log_;
+};
+
+// A delegate with an engine app stand-in over the command stand-ins, and a
+// way to open windows holding given terminals.
+struct CommandDesk {
+  Log log;
+  std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
+  std::shared_ptr<CommandHosts> hosts = std::make_shared<CommandHosts>(log);
+  std::shared_ptr<CommandStore> store = std::make_shared<CommandStore>(log);
+  std::shared_ptr<AppDelegate> delegate =
+      AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), application, hosts, store});
+  bool savePending() { return delegate->sessionSaver().pending(); }
+  // What Undo Close holds, newest first: "window", "workspace" or "pane".
+  std::vector<std::string> closed() const {
+    std::vector<std::string> kinds;
+    for (const auto& item : delegate->closeHistory().items) {
+      static const char* const names[] = {"window", "workspace", "pane"};
+      kinds.push_back(names[item.item.index()]);
+    }
+    return kinds;
+  }
+
+  CommandDesk() {
+    // Never dereferenced: the commands only check that an app exists.
+    delegate->setPlinket(reinterpret_cast<plinket_app_t>(uintptr_t{0x1}));
+    delegate->setCloseConfirmation([this](const std::string& m, const std::string& d) {
+      application->alerts.push_back({"confirm", m, d, "Allow"});
+      return application->confirms;
+    });
+  }
+  ~CommandDesk() {
+    if (delegate) delegate->setPlinket(nullptr);
+  }
+
+  // A listed window named `name` with one workspace per list of ids.
+  std::shared_ptr<CommandWindow> window(const std::string& name,
+                                        const std::vector<std::vector<std::string>>& spaces) {
+    auto w = CommandWindow::make(log, name);
+    w->closing = [this, weak = std::weak_ptr<CommandWindow>(w)] {
+      if (auto still = weak.lock()) delegate->windowWillClose(*still);
+    };
+    delegate->terminalWindows().push_back(w);
+    for (const auto& ids : spaces) {
+      auto canvas = std::make_shared<CommandCanvas>(log);
+      w->appendWorkspace(canvas);
+      for (const auto& id : ids)
+        canvas->add(std::make_shared<CommandTerminal>(log, id), canvas->paneList.size());
+    }
+    w->selected = 0;
+    if (!spaces.empty() && !spaces[0].empty()) w->focused = w->canvasAt(0)->paneList[0];
+    return w;
+  }
+  CommandTerminal& terminal(const CommandWindow& w, size_t space, size_t pane) {
+    return static_cast<CommandTerminal&>(*w.canvasAt(space)->paneList.at(pane));
+  }
+  std::vector<std::string> take() { return std::exchange(log.calls, {}); }
 };
 
 }  // namespace orvane::testing

@@ -228,7 +228,7 @@ bool AppDelegate::restore(const ClosedItem& item) {
   }
   applyViewports(viewports);
   restoringSession_ = false;
-  commands_->scheduleWindowSync();
+  scheduleWindowSync();
   return restored;
 }
 
