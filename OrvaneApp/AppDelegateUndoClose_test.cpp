@@ -60,6 +60,20 @@ TEST(AppDelegateUndoClose, APaneReturnsIntoItsSplitBesideItsNeighbour) {
   EXPECT_TRUE(c.store->files.contains(paneUUID(2)));
 }
 
+TEST(AppDelegateUndoClose, TheMenuItemFollowsTheHistory) {
+  Closing c;
+  MenuItem item;
+  item.selector = "undoClose:";
+  item.title = "Undo Close";
+  EXPECT_FALSE(c.delegate->validateMenuItem(item));
+  c.close(*c.canvas, c.t2, CanvasPlace{1, 500, std::nullopt, false});
+  EXPECT_TRUE(c.delegate->validateMenuItem(item));
+  EXPECT_EQ(item.title, c.delegate->undoCloseTitle());
+  EXPECT_NE(item.title, "Undo Close");
+  EXPECT_TRUE(c.delegate->perform("undoClose:"));
+  EXPECT_TRUE(c.delegate->closeHistory().isEmpty());
+}
+
 TEST(AppDelegateUndoClose, WithoutItsOldCanvasAPaneBecomesANewLastColumnOrWindow) {
   Closing c;
   auto other = c.window("other");
