@@ -286,7 +286,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
     int64_t position = 0;
   };
   std::expected<std::vector<CompletedCommand>, QueryFailure> completedCommands(int64_t count,
-                                                                                DelegateTerminal& view);
+                                                                               DelegateTerminal& view);
   static std::string commandText(std::string_view bytes, bool styled);
   struct CommandDetails {
     std::string command;
@@ -297,7 +297,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   };
   CommandDetails commandDetails(int64_t at, const std::string& displayed, const DelegateTerminal& view) const;
   static QueryFailure noCommand(int64_t at, const TerminalRecord& record);
-  QueryResult commandContext(const TerminalQuery& query, DelegateTerminal& view, const TerminalRecord& record);
+  QueryResult commandContext(const TerminalQuery& query, DelegateTerminal& view,
+                             const TerminalRecord& record);
 
   // Find in the focused pane and across all panes.
   void findInTerminal();
