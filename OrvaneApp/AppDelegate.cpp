@@ -67,6 +67,7 @@ AppDelegate::AppDelegate(Parts parts)
   closeConfirmation_ = &AppDelegate::confirm;
   alertApplication() = application_;
   diagnosticsSink_ = [](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); };
+  lastWindowPreferences_ = WindowPreferences::lastUsed(environment_.defaults.get());
 }
 
 // The handles outlive a termination that never ran only in tests; freeing

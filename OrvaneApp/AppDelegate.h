@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <exception>
 #include <expected>
 #include <functional>
 #include <map>
@@ -22,9 +23,14 @@
 #include "OrvaneApp/AppEnvironment.h"
 #include "OrvaneApp/AppIcon.h"
 #include "OrvaneApp/ClipboardPayload.h"
+#include "OrvaneApp/CloseHistory.h"
 #include "OrvaneApp/KeptOutputController.h"
 #include "OrvaneApp/MainMenu.h"
+#include "OrvaneApp/SessionSaver.h"
 #include "OrvaneApp/TerminalAlias.h"
+#include "OrvaneApp/TerminalCommandContext.h"
+#include "OrvaneApp/WorkspaceRecord.h"
+#include "OrvaneApp/WorkspaceReference.h"
 #include "engine/plinket.h"
 #include "platform/dispatch/DispatchClock.h"
 
@@ -204,12 +210,115 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // until an application with alerts is joined.
   static bool confirm(const std::string& message, const std::string& detail);
 
+  // ---- Session, close history, terminal queries and find ----
+  // Session capture and restore. A viewport list pairs canvases with the
+  // horizontal scroll positions to apply once everything is built.
+  using Viewports = std::vector<std::pair<std::shared_ptr<DelegateCanvas>, double>>;
+  void scheduleSessionSave();
+  void saveSession(const std::optional<TerminalSession>& session);
+  TerminalSession captureSession() const;
+  TerminalSession::Group capturedGroup(const DelegateWindow& window) const;
+  TerminalSession::Workspace capturedWorkspace(const WorkspaceFacts& workspace) const;
+  bool restoreSession(std::optional<TerminalSession> session, bool activate);
+  std::shared_ptr<DelegateWindow> restoreGroup(const TerminalSession::Group& group, bool activate,
+                                               Viewports& viewports);
+  void restoreWorkspaceContents(const TerminalSession::Workspace& saved, DelegateWindow& window,
+                                Viewports& viewports);
+  SessionSaver& sessionSaver();
+  bool restoringSession() const { return restoringSession_; }
+  void setPendingRestoreDiscards(int count) { pendingRestoreDiscards_ = count; }
+
+  // Close recording and Undo Close.
+  void recordWindowClose(DelegateWindow& window);
+  void recordWorkspaceClose(const Uuid& workspace, DelegateWindow& window);
+  void recordPaneClose(DelegatePane& pane);
+  void recordClose(ClosedItem item, const std::vector<std::shared_ptr<DelegateTerminal>>& terminals);
+  void releaseOutput(const std::vector<ClosedItem>& items);
+  static std::vector<SessionUUID> paneIDs(const DelegateCanvas& canvas);
+  struct OpenCanvas {
+    std::shared_ptr<DelegateWindow> window;
+    WorkspaceFacts workspace;
+  };
+  std::optional<OpenCanvas> openCanvas(const std::vector<SessionUUID>& holding) const;
+  std::string undoCloseTitle() const;
+  bool canUndoClose() const;
+  void undoClose();
+  bool restore(const ClosedItem& item);
+  bool restorePane(const TerminalSession::Pane& pane, const CanvasPlace& place,
+                   const std::vector<SessionUUID>& neighbors, Viewports& viewports);
+  const CloseHistory& closeHistory() const { return closeHistory_; }
+
+  // Terminal and workspace records. While a query runs the permissions
+  // controller may restrict which pane keys are readable.
+  std::vector<TerminalRecord> queryRecords() const;
+  std::vector<WorkspaceRecord> workspaceRecords() const;
+  struct WorkspaceMatch {
+    std::shared_ptr<DelegateWindow> window;
+    WorkspaceFacts workspace;
+    WorkspaceCandidate candidate;
+  };
+  std::vector<WorkspaceMatch> workspaceCandidates() const;
+  std::expected<std::optional<WorkspaceMatch>, QueryFailure> matchWorkspace(std::string_view reference) const;
+  std::expected<WorkspaceMatch, QueryFailure> resolveWorkspace(std::string_view reference) const;
+  QueryResult list(const TerminalQuery& query, const std::vector<TerminalRecord>& records) const;
+  void setQueryReadable(std::optional<std::set<Uuid>> keys) { queryReadable_ = std::move(keys); }
+
+  // Terminal query dispatch; `source` is the caller's own pane, if any.
+  void performTerminalQuery(const TerminalQuery& query, const std::optional<std::string>& source,
+                            QueryCompletion completion);
+  QueryResult performTerminalQuery(const TerminalQuery& query, const std::optional<std::string>& source);
+  void screenshot(const TerminalQuery& query, QueryCompletion completion);
+
+  // Upload and download: the paths the copy produced, or its failure.
+  void copy(const TerminalQuery& query, DelegateTerminal& target, DelegateTerminal::CopyDone completion);
+
+  // Text insertion and command history.
+  static QueryFailure outputUnavailable();
+  // The first digits by which messages name a pane.
+  static std::string displayPrefix(const Uuid& id);
+  std::expected<void, QueryFailure> insert(std::string_view text, DelegateTerminal& view,
+                                           const TerminalRecord& record, bool run);
+  std::expected<TerminalCommandList, QueryFailure> recentCommands(int64_t count, DelegateTerminal& view,
+                                                                  const TerminalRecord& record);
+  struct CompletedCommand {
+    std::string input;
+    int64_t position = 0;
+  };
+  std::expected<std::vector<CompletedCommand>, QueryFailure> completedCommands(int64_t count,
+                                                                               DelegateTerminal& view);
+  static std::string commandText(std::string_view bytes, bool styled);
+  struct CommandDetails {
+    std::string command;
+    std::optional<int64_t> exitCode;
+    std::optional<uint64_t> durationMs;
+    std::optional<std::string> finishedAt;
+    std::optional<std::string> workingDirectory;
+  };
+  CommandDetails commandDetails(int64_t at, const std::string& displayed, const DelegateTerminal& view) const;
+  static QueryFailure noCommand(int64_t at, const TerminalRecord& record);
+  QueryResult commandContext(const TerminalQuery& query, DelegateTerminal& view,
+                             const TerminalRecord& record);
+
+  // Find in the focused pane and across all panes.
+  void findInTerminal();
+  void findNext();
+  void findPrevious();
+  void useSelectionForFind();
+  void findInAllTerminals();
+  struct SearchSource {
+    std::shared_ptr<DelegatePane> pane;
+    std::string title;
+  };
+  std::vector<SearchSource> searchSources() const;
+  void openSearchResult(DelegateTerminal& terminal, int64_t row, const std::string& query);
+  void openSearchResult(DelegatePane& preview, int64_t line, const std::string& query);
+
   // ---- KeptOutputHost ----
   std::vector<std::shared_ptr<DelegateWindow>> keptOutputWindows() const override { return terminalWindows_; }
-  std::set<std::string> heldTerminals() const override { return heldTerminals_; }
+  std::set<std::string> heldTerminals() const override;
   bool preservingFailedSession() const override { return preservingFailedSession_; }
   bool terminating() const override { return terminating_; }
-  void forgetClosedItems() override { heldTerminals_.clear(); }
+  void forgetClosedItems() override;
 
   // ---- State ----
   const AppEnvironment& environment() const { return environment_; }
@@ -220,7 +329,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   bool wakeupPending() const { return wakeupPending_.load(std::memory_order_acquire); }
   std::optional<platform::DispatchInstant> tickRestsUntil() const { return tickRestsUntil_; }
   std::vector<std::shared_ptr<DelegateWindow>>& terminalWindows() { return terminalWindows_; }
-  void windowDidBecomeKey(const std::shared_ptr<DelegateWindow>& window) { lastTerminalWindow_ = window; }
   KeptOutputController& keptOutput();
   bool pendingDefaultTerminal() const { return pendingDefaultTerminal_; }
   bool pendingWelcome() const { return pendingWelcome_; }
@@ -232,8 +340,112 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void setPreservingFailedSession(bool value) { preservingFailedSession_ = value; }
   void holdTerminals(std::set<std::string> ids) { heldTerminals_ = std::move(ids); }
 
+  // ---- Terminal, pane, window and workspace commands ----
+  // Every terminal pane is made here; none without an engine app or a view.
+  std::shared_ptr<DelegateTerminal> makeTerminalView(
+      platform::Rect frame, const std::string& directory, double zoom = 1,
+      std::optional<std::string> launchCommand = std::nullopt,
+      std::optional<std::string> launcherCompletionID = std::nullopt,
+      std::optional<std::string> terminalID = std::nullopt);
+  static double zoomFactor(const DelegatePane* view);
+  static double inheritedZoom(const DelegatePane* from, const DelegateCanvas* in);
+  double newColumnWidth(int columns, double zoom, const DelegateCanvas* in) const;
+  platform::Size newTerminalSize(const DelegatePane* beside, double zoom, const DelegateCanvas* in,
+                                 std::optional<int> columns) const;
+  CellMetrics columnCell(const DelegatePane* top, double zoom, double scale) const;
+  // The canvas window's backing scale, else the main screen's, else 2.
+  double backingScale(const DelegateCanvas* in) const;
+
+  void splitTerminal(DelegateTerminal& terminal, plinket_action_split_direction_e direction);
+  void addCanvasTerminal(DelegatePane& pane, bool right);
+  void stackTerminal(DelegatePane& below, DelegateWindow& window);
+  void closePane(DelegateTerminal& terminal, bool confirm, bool undoable);
+  void closeTerminal(DelegateTerminal& terminal) { closePane(terminal, true, true); }
+
+  std::shared_ptr<DelegateWindow> createTerminalWindow(DelegateWindow* inheriting);
+  void newWindow();
+  std::shared_ptr<DelegateWindow> createTerminal(DelegateWindow* inheriting,
+                                                 std::optional<std::string> startingDirectory,
+                                                 std::optional<std::string> launchCommand,
+                                                 std::optional<std::string> launcherCompletionID,
+                                                 std::optional<std::string> terminalID, bool activate,
+                                                 bool withTerminal);
+  void closeTerminalWindow();
+  void closeTerminals(const std::vector<std::shared_ptr<AppWindow>>& windows);
+  void nameWindow();
+  void setName(const std::optional<std::string>& name, DelegateWindow& window);
+  void toggleWindowFullScreen();
+  void saveLastWindowPreferences();
+  // The window when it is one of the open terminal windows.
+  std::shared_ptr<DelegateWindow> terminalWindow(const AppWindow* window) const;
+
+  std::shared_ptr<DelegateCanvas> makeCanvas(DelegateWindow& window);
+  void newWorkspace();
+  void addWorkspace(DelegateWindow& window, std::optional<std::string> startingDirectory,
+                    std::optional<std::string> launchCommand, std::optional<std::string> launcherCompletionID,
+                    std::optional<std::string> terminalID, bool withTerminal);
+  void closeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace, DelegateWindow& window,
+                      bool confirm, bool undoable);
+  void closeCurrentWorkspace();
+  void renameWorkspace();
+  void collapseAllWorkspaces();
+  void expandAllWorkspaces();
+  void previousWorkspace() { switchWorkspace(-1); }
+  void nextWorkspace() { switchWorkspace(1); }
+  // Into another window before a workspace (or at its end), or into a new
+  // window at a screen point when `to` is null; false when refused.
+  bool moveWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace, DelegateWindow* to,
+                     const std::shared_ptr<DelegateWorkspace>& before, std::optional<platform::Point> at);
+
+  // One synchronisation pass per turn of the main queue.
+  void scheduleWindowSync();
+  void synchronizeWindows();
+  void updateOcclusion(DelegateWindow& window) { window.updateTerminalOcclusion(); }
+  void windowPreferencesChanged(const WindowPreferences& preferences);
+  bool windowShouldClose(AppWindow& window);
+  void windowWillClose(AppWindow& window);
+  void windowDidBecomeKey(const std::shared_ptr<AppWindow>& window);
+  void windowDidResignKey(AppWindow& window);
+  void windowDidMove(AppWindow& window) { saveGeometry(window); }
+  void windowDidResize(AppWindow& window) { saveGeometry(window); }
+  void windowDidChangeScreen(AppWindow& window);
+  void windowDidChangeOcclusionState(AppWindow& window);
+  void windowWillEnterFullScreen(AppWindow& window);
+  void windowDidEnterFullScreen(AppWindow& window);
+  void windowWillExitFullScreen(AppWindow& window);
+  void windowDidExitFullScreen(AppWindow& window);
+  // The remembered frame is written this long after the last move.
+  static constexpr double kFrameSaveDelay = 0.3;
+  // Runs work on the main queue after a delay in seconds; tests replace it.
+  void setScheduleAfter(std::function<void(double, std::function<void()>)> f) {
+    scheduleAfter_ = std::move(f);
+  }
+  void setRestoringSession(bool restoring) { restoringSession_ = restoring; }
+  int pendingRestoreDiscards() const { return pendingRestoreDiscards_; }
+  void setTerminating(bool terminating) { terminating_ = terminating; }
+  const WindowPreferences& lastWindowPreferences() const { return lastWindowPreferences_; }
+  void setLastWindowPreferences(const WindowPreferences& p) { lastWindowPreferences_ = p; }
+  bool lastWindowPreferencesUnsaved() const { return lastWindowPreferencesUnsaved_; }
+  std::optional<std::string> lastFocusedPane() const { return lastFocusedPane_; }
+
  private:
   explicit AppDelegate(Parts parts);
+  // A result record's JSON; an encoding failure is the query's error.
+  template <class Record>
+  static QueryResult encodedReply(const Record& record) {
+    try {
+      return record.toJSON().dump();
+    } catch (const std::exception& error) {
+      return std::unexpected(QueryFailure{ReplyCode::unavailable, error.what()});
+    }
+  }
+  // The live terminal view of a record; none when it closed meanwhile or
+  // has no engine surface yet.
+  std::expected<std::shared_ptr<DelegateTerminal>, QueryFailure> liveTerminal(const TerminalRecord& record) const;
+  // The record and view a terminal query names.
+  std::expected<std::pair<TerminalRecord, std::shared_ptr<DelegateTerminal>>, QueryFailure> queryTerminal(
+      const TerminalQuery& query, const std::vector<TerminalRecord>& records) const;
+  void applyViewports(const Viewports& viewports);
   void queueTick();
   std::vector<std::shared_ptr<DelegateTerminal>> allTerminalViews() const;
   void updateFocusEverywhere();
@@ -272,6 +484,12 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::vector<std::shared_ptr<DelegateWindow>> terminalWindows_;
   std::weak_ptr<DelegateWindow> lastTerminalWindow_;
   std::set<std::string> heldTerminals_;  // the undo-close history's terminals
+  // Session, close history and queries.
+  std::shared_ptr<SessionSaver> sessionSaver_;  // made on first use
+  CloseHistory closeHistory_;
+  bool restoringSession_ = false;
+  int pendingRestoreDiscards_ = 0;
+  std::optional<std::set<Uuid>> queryReadable_;
   bool cycleWindowPanes_ = false;
   bool hasUpdateService_ = false;
   QuitConfirmation quitConfirmation_;
@@ -292,6 +510,33 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::function<std::optional<SettingsFields>()> settingsFieldsSource_;
   std::shared_ptr<MenuShortcuts> shortcuts_;
   std::function<void(std::string_view)> diagnosticsSink_;
+
+  // ---- Terminal, pane, window and workspace commands ----
+  void installTerminalCallbacks(DelegateTerminal& view);
+  void surfaceFailed(DelegateTerminal& view, bool madeWhileRestoring);
+  void installWindowCallbacks(DelegateWindow& window);
+  // Steps shared by New Window and a launch in a new window: the first
+  // terminal, its canvas and the fitting of the first window.
+  std::shared_ptr<DelegateTerminal> fillNewWindow(DelegateWindow& window, DelegateWindow* previous,
+                                                  std::optional<std::string> explicitDirectory,
+                                                  std::optional<std::string> launchCommand,
+                                                  std::optional<std::string> launcherCompletionID,
+                                                  std::optional<std::string> terminalID);
+  std::shared_ptr<DelegateTerminal> fillNewWorkspace(DelegateWindow& window,
+                                                     std::optional<std::string> explicitDirectory,
+                                                     std::optional<std::string> launchCommand,
+                                                     std::optional<std::string> launcherCompletionID,
+                                                     std::optional<std::string> terminalID);
+  void switchWorkspace(int delta);
+  void restoreTerminalFocusIfNeeded(DelegateWindow& window);
+  void saveGeometry(AppWindow& window);
+  std::optional<std::string> directoryNear(DelegatePane& pane, const DelegateCanvas& canvas) const;
+  std::function<void(double, std::function<void()>)> scheduleAfter_;
+  std::optional<std::string> lastFocusedPane_;
+  bool windowSyncScheduled_ = false;
+  WindowPreferences lastWindowPreferences_;
+  bool lastWindowPreferencesUnsaved_ = false;
+  std::shared_ptr<bool> frameSaveWork_;  // set to false to cancel the pending write
 
   std::atomic<bool> wakeupPending_{false};
   std::optional<platform::DispatchInstant> tickRestsUntil_;

@@ -6,23 +6,34 @@
 #pragma once
 
 #include <any>
-#include <functional>
 #include <cstdint>
+#include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "OrvaneApp/AppDelegateQueryHosts.h"
+#include "OrvaneApp/ClosedItem.h"
 #include "OrvaneApp/MainMenu.h"
+#include "OrvaneApp/PaneZoom.h"
+#include "OrvaneApp/PermissionsHost.h"
+#include "OrvaneApp/QueryCodec.h"
+#include "OrvaneApp/TerminalSession.h"
+#include "OrvaneApp/WindowPreferences.h"
 #include "engine/plinket.h"
+#include "platform/appkit/Geometry.h"
 
 namespace orvane {
 
 class DelegateCanvas;
 class DelegateTerminal;
 class DelegateWindow;
+struct DelegateWorkspace;
 
 // Any window of the application; terminal windows are DelegateWindows.
 class AppWindow {
@@ -42,6 +53,32 @@ class DelegatePane {
   virtual void close() {}  // previews close themselves at termination
   virtual std::optional<std::string> alias() const { return std::nullopt; }
   virtual void setAlias(std::optional<std::string> alias) { (void)alias; }
+  // ---- Session, records, queries and find ----
+  // What the pane's record shows; none while it cannot be described (a
+  // terminal without an engine surface).
+  virtual std::optional<PaneFacts> facts() const { return std::nullopt; }
+  // The pane as a closed item keeps it; none for a view of another kind.
+  virtual std::optional<TerminalSession::Pane> savedPane() const { return std::nullopt; }
+  // The text of the pane's find bar while it is open.
+  virtual std::optional<std::string> searchBarText() const { return std::nullopt; }
+  // Previews' find: opens the bar (selecting the match after `skipping`
+  // earlier ones), moves through matches, searches for the selection, and
+  // reads the page's whole text (none when the read failed).
+  virtual void showSearch(std::optional<std::string> needle, int64_t skipping) {
+    (void)needle;
+    (void)skipping;
+  }
+  virtual void findNext(bool forward) { (void)forward; }
+  virtual void useSelectionForFind() {}
+  virtual void readText(std::function<void(std::optional<std::string>)> completion) {
+    completion(std::nullopt);
+  }
+
+  // ---- Terminal, pane, window and workspace commands ----
+  virtual double zoomFactor() const { return 1; }
+  virtual platform::Rect bounds() const { return {}; }
+  // Hidden itself or inside a hidden view.
+  virtual bool isHiddenOrHasHiddenAncestor() const { return false; }
 };
 
 // What the delegate uses of a terminal view. The view is its surface's
@@ -72,6 +109,132 @@ class DelegateTerminal : public DelegatePane, public std::enable_shared_from_thi
   virtual void setCustomTitle(std::optional<std::string>) {}
   virtual void toggleManualSecureInput() {}
   virtual bool manualSecureInput() const { return false; }
+  // ---- Session, records, queries and find ----
+  // The engine's text of the screen (or of scrollback and screen), styled
+  // or plain, at most `lines` last lines when not 0; none when the read
+  // failed.
+  virtual std::optional<std::string> readScreen(bool screenOnly, bool styled, int64_t lines) {
+    (void)screenOnly;
+    (void)styled;
+    (void)lines;
+    return std::nullopt;
+  }
+  virtual bool uploadingDroppedFiles() const { return false; }
+  // None when the engine cannot tell.
+  virtual std::optional<TerminalInputState> inputState() { return std::nullopt; }
+  virtual void sendText(std::string_view text) {
+    if (surface() != nullptr) plinket_surface_text(surface(), text.data(), text.size());
+  }
+  virtual void sendKey(const plinket_input_key_s& key) {
+    if (surface() != nullptr) plinket_surface_key(surface(), key);
+  }
+  // The command lines of the last `prompts` prompts, newest first, each
+  // ended by a NUL; none when the read failed.
+  virtual std::optional<std::string> commandInputs(int64_t prompts) {
+    (void)prompts;
+    return std::nullopt;
+  }
+  // The command at an engine position with its output, cut to `lines`
+  // last lines when not 0; none when the read failed.
+  virtual std::optional<TerminalCommandRead> readCommand(bool styled, int64_t lines, int64_t position) {
+    (void)styled;
+    (void)lines;
+    (void)position;
+    return std::nullopt;
+  }
+  virtual std::vector<std::string> runningCommands() const { return {}; }
+  virtual std::vector<TerminalCommandResult> recentResults() const { return {}; }
+  virtual bool hasRemoteShell() const { return false; }
+  virtual std::optional<TerminalLastCommand> lastCommand() const { return std::nullopt; }
+  // Replaces the view's SSH control session.
+  virtual void setSSHSession(int32_t pid, const std::string& socket, bool shared,
+                             const std::string& sshPath) {
+    (void)pid;
+    (void)socket;
+    (void)shared;
+    (void)sshPath;
+  }
+  // Opens a forward (its local port) or closes one, completing on the
+  // main thread.
+  virtual void forward(const ForwardTarget& target,
+                       std::function<void(std::expected<int64_t, QueryFailure>)> done) {
+    (void)target;
+    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
+  }
+  virtual void closeForward(const ForwardTarget& target,
+                            std::function<void(std::expected<void, QueryFailure>)> done) {
+    (void)target;
+    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
+  }
+  // Where a copy reads or writes; refused unless the terminal is an idle
+  // local shell or a remote shell with a live SSH session.
+  virtual std::expected<TerminalCopyEndpoint, QueryFailure> copyEndpoint() const {
+    return std::unexpected(QueryFailure{-1708, "This terminal is not at an idle shell prompt."});
+  }
+  // Transfers over the terminal's SSH session; the paths they produced.
+  using CopyDone = std::function<void(std::expected<std::vector<std::string>, QueryFailure>)>;
+  virtual void download(const std::vector<std::string>& remote, const std::string& to, bool force,
+                        CopyDone done) {
+    (void)remote;
+    (void)to;
+    (void)force;
+    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
+  }
+  // No destination: a fresh temporary folder on the host.
+  virtual void upload(const std::vector<std::string>& local, const std::optional<std::string>& destination,
+                      bool force, CopyDone done) {
+    (void)local;
+    (void)destination;
+    (void)force;
+    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
+  }
+  // Draws and encodes the terminal; the completion gets the Screenshot
+  // record's JSON.
+  virtual void screenshot(bool full, int64_t scale,
+                          std::function<void(std::expected<std::string, QueryFailure>)> done) {
+    (void)full;
+    (void)scale;
+    done(std::unexpected(QueryFailure{-10003, "Screenshots are not available."}));
+  }
+  // Find: the find bar with a needle (its field focused or not), a search
+  // still pending run at once, and the grid's number of rows.
+  virtual void showSearch(const std::string& needle, bool focusField) {
+    (void)needle;
+    (void)focusField;
+  }
+  virtual void performPendingSearch() {}
+  virtual int64_t gridRows() const {
+    if (surface() == nullptr) return 0;
+    return plinket_surface_size(surface()).rows;
+  }
+
+  // ---- Terminal, pane, window and workspace commands ----
+  // Set once by the delegate when it makes the view.
+  std::function<void()> onZoomChange;
+  std::function<void()> onWorkingDirectoryChange;
+  std::function<void()> onPaneFocus;
+  std::function<void(bool confirm)> onCloseRequest;
+  std::function<void(DelegateTerminal&)> onSurfaceReady;
+  std::function<void(DelegateTerminal&)> onSurfaceFailure;
+  virtual void setLaunch(std::optional<std::string> command, std::optional<std::string> completionID) {
+    (void)command;
+    (void)completionID;
+  }
+  virtual void setInactiveDimming(int percent) { (void)percent; }
+  virtual void setZoomFactor(double factor) { (void)factor; }
+  virtual void setFrameSize(platform::Size size) { (void)size; }
+  virtual std::optional<std::string> workingDirectory() const { return std::nullopt; }
+  // The focused pane of its canvas.
+  virtual bool isPaneFocused() const { return false; }
+  // n of its own cells plus padding wide, 24 rows plus padding high.
+  virtual platform::Size measuredTerminalSize(int columns) const {
+    (void)columns;
+    return {};
+  }
+  // The engine's cell width in pixels; 0 when unknown.
+  virtual double surfaceCellWidth() const { return 0; }
+  virtual void resizeSurface(bool force) { (void)force; }
+  virtual void clearMouseHover() {}
 };
 
 // What the delegate uses of a canvas (one workspace's columns of panes).
@@ -89,6 +252,86 @@ class DelegateCanvas {
   virtual int columnCount() const { return 0; }
   // Refreshes the labels that show panes' titles and aliases.
   virtual void updateControls() {}
+  // ---- Session, records, queries and find ----
+  // Terminals and previews in canvas order.
+  virtual std::vector<std::shared_ptr<DelegatePane>> panes() const { return {}; }
+  // The pane the canvas remembers as focused, and its focused preview.
+  virtual std::shared_ptr<DelegatePane> focusedPane() const { return nullptr; }
+  virtual std::shared_ptr<DelegatePane> focusedPreview() const { return nullptr; }
+  // The terminal nearest to a pane: the pane itself when it is one.
+  virtual std::shared_ptr<DelegateTerminal> nearestTerminal(DelegatePane& pane) const {
+    auto* terminal = pane.asTerminal();
+    return terminal ? terminal->shared_from_this() : nullptr;
+  }
+  virtual std::optional<TerminalSession::Canvas> savedCanvas() const { return std::nullopt; }
+  virtual std::optional<CanvasPlace> closedPlace(DelegatePane& pane) const {
+    (void)pane;
+    return std::nullopt;
+  }
+  virtual bool isFull() const { return paneCount() >= TerminalSession::maximumPanes; }
+  // Puts a reopened pane at its old place, or as near as the canvas allows.
+  virtual void restore(std::shared_ptr<DelegatePane> pane, const CanvasPlace& place) {
+    (void)pane;
+    (void)place;
+  }
+  using PaneMaker = std::function<std::shared_ptr<DelegatePane>(const TerminalSession::Terminal&)>;
+  using PreviewMaker = std::function<std::shared_ptr<DelegatePane>(const TerminalSession::Preview&)>;
+  // Appends a saved column, building its panes with the makers; the canvas
+  // applies aliases, titles and zooms and leaves out what cannot be built.
+  virtual void appendSaved(const TerminalSession::Canvas::Column& column, const PaneMaker& makePane,
+                           const PreviewMaker& makePreview) {
+    (void)column;
+    (void)makePane;
+    (void)makePreview;
+  }
+  virtual void setSwipeToPan(bool swipe) { (void)swipe; }
+  // Lays out at once and scrolls without animation.
+  virtual void layoutNow() {}
+  virtual void pan(double x) { (void)x; }
+  virtual double height() const { return 0; }
+
+  // ---- Terminal, pane, window and workspace commands ----
+  std::function<void()> onChange;
+  std::function<void(const JobsSidebarSettings&)> onSidebarSettingsChange;
+  std::function<void(const NavigationBarSettings&)> onNavigationSettingsChange;
+  virtual std::vector<std::shared_ptr<DelegateTerminal>> terminals() const { return {}; }
+  virtual std::optional<int> columnIndexContaining(const DelegatePane& pane) const {
+    (void)pane;
+    return std::nullopt;
+  }
+  virtual bool canSplit(const DelegatePane& pane) const {
+    (void)pane;
+    return false;
+  }
+  virtual void split(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool above,
+                     double share, bool selecting) {
+    (void)terminal, (void)beside, (void)above, (void)share, (void)selecting;
+  }
+  virtual void addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right,
+                         double width) {
+    (void)terminal, (void)beside, (void)right, (void)width;
+  }
+  virtual void appendColumn(std::shared_ptr<DelegateTerminal> terminal, double width) {
+    (void)terminal, (void)width;
+  }
+  virtual double fittingColumnWidth() const { return 0; }
+  virtual void fitTerminal(DelegateTerminal& terminal, int columns) { (void)terminal, (void)columns; }
+  virtual void setNewTerminalColumns(int columns) { (void)columns; }
+  virtual void setPreferences(const WindowPreferences& preferences) { (void)preferences; }
+  virtual platform::Rect viewport() const { return {}; }
+  virtual void refreshNavigationPlacement(bool updatingControls) { (void)updatingControls; }
+  virtual void setNeedsControlsUpdate() {}
+  // The terminal window whose workspaces view holds the canvas, if any.
+  virtual std::shared_ptr<DelegateWindow> hostWindow() const { return nullptr; }
+  // The backing scale of the canvas's window; none without a window.
+  virtual std::optional<double> backingScale() const { return std::nullopt; }
+};
+
+// One workspace of a window, shared by reference like the real one.
+struct DelegateWorkspace {
+  std::string id;
+  std::shared_ptr<DelegateCanvas> canvas;
+  std::optional<std::string> title;
 };
 
 // What the delegate uses of a terminal window.
@@ -103,6 +346,126 @@ class DelegateWindow : public AppWindow {
   virtual void makeKeyAndOrderFront() = 0;
   virtual std::shared_ptr<DelegatePane> adjacentPane(DelegatePane& from, DelegateCanvas* canvas,
                                                      plinket_action_goto_split_e direction, bool cycling) = 0;
+  // ---- Session, records, queries and find ----
+  // The workspaces in order; none when the content is no workspaces view.
+  virtual std::optional<std::vector<WorkspaceFacts>> workspaces() const { return std::nullopt; }
+  virtual std::optional<std::string> windowName() const { return std::nullopt; }
+  virtual void setWindowName(std::optional<std::string> name) { (void)name; }
+  virtual TerminalSession::Frame frame() const { return {}; }
+  virtual void setFrame(const TerminalSession::Frame& frame) { (void)frame; }
+  // In full screen or going into or out of it.
+  virtual bool inFullScreen() const { return false; }
+  // The frame outside full screen that the window commands keep.
+  virtual std::optional<TerminalSession::Frame> sessionFrame() const { return std::nullopt; }
+  virtual void setSessionFrame(const TerminalSession::Frame& frame) { (void)frame; }
+  // Whether the frame meets the visible area of some screen.
+  virtual bool onScreen() const { return true; }
+  virtual void center() {}
+  // The window's preferences as their compact JSON object.
+  virtual std::optional<std::string> preferences() const { return std::nullopt; }
+  virtual void setPreferences(const std::string& preferences) { (void)preferences; }
+  virtual void orderFront() {}
+  virtual void focusTerminal() {}
+  virtual void makeFirstResponder(DelegatePane& pane) { (void)pane; }
+  virtual void showTitle() {}
+  // The selected workspace: selection without animation, its title, id and
+  // sidebar, and moving it before the workspace at an index.
+  virtual void selectWorkspace(int64_t index) { (void)index; }
+  virtual void setSelectedTitle(std::optional<std::string> title) { (void)title; }
+  virtual void setSelectedID(const Uuid& id) { (void)id; }
+  virtual void setSelectedSidebarCollapsed(bool collapsed) { (void)collapsed; }
+  virtual void reorderSelected(int64_t before) { (void)before; }
+  // Shows `canvas` in place of the selected workspace, keeping its title.
+  virtual void replaceSelected(std::shared_ptr<DelegateCanvas> canvas) { (void)canvas; }
+  virtual std::shared_ptr<DelegatePane> focusedPreview() const { return nullptr; }
+
+  // ---- Terminal, pane, window and workspace commands ----
+  // What the window's first responder is, for the focus repair.
+  struct Responder {
+    bool isView = false;
+    bool inThisWindow = false;
+    bool hidden = false;  // itself or an ancestor
+    bool isTerminal = false;
+    bool hasSurface = false;
+  };
+  bool fitsFirstTerminal = false;
+  bool isChangingFullscreen = false;
+  std::function<void()> onAppearanceChange;
+  std::function<void(const WindowPreferences&)> onPreferencesChange;
+  // Of its workspaces view.
+  std::function<void()> onWorkspacesChange;
+  std::function<void(const std::string& kind, const std::shared_ptr<DelegateWorkspace>&)> onWorkspaceActivity;
+  std::function<void(const std::shared_ptr<DelegateWorkspace>&)> onWorkspaceArranged;
+  std::function<void(const std::shared_ptr<DelegateWorkspace>&)> onWorkspaceClose;
+
+  // The window.
+  virtual platform::Rect contentBounds() const { return {}; }
+  virtual bool isKey() const { return false; }
+  virtual bool isFullScreen() const { return false; }
+  virtual bool hasSheet() const { return false; }
+  virtual bool isMiniaturized() const { return false; }
+  virtual void deminiaturize() {}
+  virtual void close() {}
+  virtual void cascadeTopLeft(platform::Point from) { (void)from; }
+  // Top-left corner at a screen point, kept on the screen holding it.
+  virtual void placeTopLeft(platform::Point at) { (void)at; }
+  virtual bool restoreGeometry() { return false; }
+  virtual void saveFrame() {}
+  virtual void fitWindow(DelegateTerminal& to) { (void)to; }
+  virtual void applyAppearance() {}
+  virtual void reapplySettings() {}
+  virtual void toggleFullScreen() {}
+  virtual std::optional<double> backingScale() const { return std::nullopt; }
+  virtual void setChrome(double opacity, double tint, std::optional<std::string> tintSource) {
+    (void)opacity, (void)tint, (void)tintSource;
+  }
+  virtual WindowPreferences windowPreferences() const { return {}; }
+  virtual void setWindowPreferences(const WindowPreferences& preferences) { (void)preferences; }
+  // Asks for a text in a sheet; none when cancelled.
+  virtual void promptForText(const std::string& message, const std::string& detail, const std::string& text,
+                             std::function<void(std::optional<std::string>)> done) {
+    (void)message, (void)detail, (void)text, (void)done;
+  }
+
+  // Focus and panes.
+  virtual Responder firstResponder() const { return {}; }
+  // False when the pane is the only one of its canvas.
+  virtual bool removePane(DelegatePane& pane) {
+    (void)pane;
+    return false;
+  }
+  virtual void updateTerminalOcclusion() {}
+
+  // The workspaces view; false when the content view is something else.
+  virtual bool hasWorkspaceHost() const { return workspaces().has_value(); }
+  // The workspaces as shared handles, in order.
+  virtual std::vector<std::shared_ptr<DelegateWorkspace>> workspaceList() const { return {}; }
+  virtual size_t selectedIndex() const { return 0; }
+  virtual std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<DelegateCanvas> canvas) {
+    (void)canvas;
+    return nullptr;
+  }
+  // Shuts its terminals down and closes its previews.
+  virtual void removeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) { (void)workspace; }
+  // Releases it without closing its panes.
+  virtual void detachWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) { (void)workspace; }
+  virtual void insertWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace,
+                               const std::shared_ptr<DelegateWorkspace>& before) {
+    (void)workspace, (void)before;
+  }
+  // True when the order changed.
+  virtual bool reorderWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace,
+                                const std::shared_ptr<DelegateWorkspace>& before) {
+    (void)workspace, (void)before;
+    return false;
+  }
+  virtual void renameWorkspace(size_t index) { (void)index; }
+  virtual void refreshWorkspaces(bool updatingControls) { (void)updatingControls; }
+  virtual void setAllWorkspacesCollapsed(bool collapsed) { (void)collapsed; }
+  virtual void endOverview() {}
+  // Applies the overview's arrangement, chooses nothing, keeps the focus.
+  virtual void dismissOverview() {}
+  virtual void scheduleActivityRefresh() {}
 };
 
 // The application's state the delegate asks of the toolkit.
@@ -115,6 +478,11 @@ class DelegateApplication {
   virtual bool isDark() const = 0;
   virtual bool systemIsQuitting() const { return false; }
   virtual void beep() {}
+  virtual void activateIgnoringOtherApps() {}
+  // ---- Terminal, pane, window and workspace commands ----
+  virtual std::optional<double> mainScreenScale() const { return std::nullopt; }
+  // Whether the key window's first responder is a text view.
+  virtual bool editingText() const { return false; }
   // Sends an action along the responder chain, from `terminal` when one is
   // given; true when something performed it.
   virtual bool sendAction(std::string_view selector, DelegateTerminal* terminal) {
@@ -299,6 +667,124 @@ class DelegateCommands {
   virtual plinket_config_t runtimeConfig(plinket_config_t saved) { return plinket_config_clone(saved); }
   // Window colours and decorations from a configuration.
   virtual void makeWindowSettings(plinket_config_t) {}
+  // ---- Session, close history, queries and find ----
+  // The single creation points: a new window (with its first terminal
+  // only when asked), a workspace added to a window, a canvas for a
+  // window, a terminal view and a preview pane. None when it failed.
+  virtual std::shared_ptr<DelegateWindow> createTerminal(const std::string& startingDirectory,
+                                                         std::optional<SessionUUID> terminalID, bool activate,
+                                                         bool withTerminal) {
+    (void)startingDirectory;
+    (void)terminalID;
+    (void)activate;
+    (void)withTerminal;
+    return nullptr;
+  }
+  virtual bool addWorkspace(DelegateWindow& window, const std::string& startingDirectory,
+                            std::optional<SessionUUID> terminalID, bool withTerminal) {
+    (void)window;
+    (void)startingDirectory;
+    (void)terminalID;
+    (void)withTerminal;
+    return false;
+  }
+  virtual std::shared_ptr<DelegateCanvas> makeCanvas(DelegateWindow& window) {
+    (void)window;
+    return nullptr;
+  }
+  virtual std::shared_ptr<DelegateTerminal> makeTerminalView(const std::string& directory, double zoom,
+                                                             const SessionUUID& id, double width,
+                                                             double height) {
+    (void)directory;
+    (void)zoom;
+    (void)id;
+    (void)width;
+    (void)height;
+    return nullptr;
+  }
+  // A preview not yet placed; none when the address is refused.
+  virtual std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview& saved,
+                                                    const SessionUUID& id, bool deferred) {
+    (void)saved;
+    (void)id;
+    (void)deferred;
+    return nullptr;
+  }
+  // Whether the web target policy still lets a preview show the address.
+  virtual bool previewAllowed(std::string_view url) const { return sessionPreviewAllowed(url); }
+  // An automation event about the application, by the user.
+  virtual void recordAppEvent(std::string_view type, std::string_view what) {
+    (void)type;
+    (void)what;
+  }
+  // The handlers of the other query verbs: true when they took the query.
+  virtual bool performSettingsQuery(const TerminalQuery& query, const QueryCompletion& completion) {
+    (void)query;
+    (void)completion;
+    return false;
+  }
+  virtual bool performPreviewQuery(const TerminalQuery& query, const std::optional<std::string>& source,
+                                   const QueryCompletion& completion) {
+    (void)query;
+    (void)source;
+    (void)completion;
+    return false;
+  }
+  virtual std::string sshPath() const { return "/usr/bin/ssh"; }
+  virtual void setUpAgentChannel(DelegateTerminal& terminal, const std::string& token,
+                                 const std::string& host) {
+    (void)terminal;
+    (void)token;
+    (void)host;
+  }
+  // The go-to panel in its text scope with a query typed.
+  virtual void presentTextSearch(const std::string& query) { (void)query; }
+
+  // ---- Terminal, pane, window and workspace commands ----
+  // The toolkit's objects: a terminal view (not yet in a window, no
+  // surface), an empty terminal window, a canvas for one of its workspaces.
+  virtual std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect frame,
+                                                                  const std::string& directory,
+                                                                  const std::string& terminalID) {
+    (void)frame, (void)directory, (void)terminalID;
+    return nullptr;
+  }
+  virtual std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect contentRect) {
+    (void)contentRect;
+    return nullptr;
+  }
+  virtual std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow& window) {
+    (void)window;
+    return nullptr;
+  }
+  // The settings the commands read.
+  virtual std::string startingDirectory() const { return "/"; }
+  virtual std::string newWorkspaceDirectory(const std::optional<std::string>& explicitDirectory,
+                                            const std::optional<std::string>& inherited,
+                                            const std::string& fallback) const {
+    (void)inherited;
+    return explicitDirectory.value_or(fallback);
+  }
+  virtual int newTerminalColumns() const { return 80; }
+  virtual int inactiveDimming() const { return 0; }
+  // Chrome opacity and tint (percentages) and the tint's source colour.
+  virtual std::tuple<int, int, std::string> chromeSettings() const { return {100, 0, ""}; }
+  virtual bool hasWindowSettings() const { return true; }
+  // The settings' estimate of one cell at a zoom and backing scale.
+  virtual CellMetrics cell(double zoom, double scale) const {
+    return {PreviewScale::estimatedCellWidth({}, 13 * zoom, scale), 0};
+  }
+  // The go-to switcher, when open, forgets a pane or a workspace.
+  virtual void goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace) {
+    (void)pane, (void)workspace;
+  }
+  // The actor is the query's when given, else the application or the user.
+  virtual void recordWorkspaceEvent(std::string_view type, const DelegateWorkspace& workspace,
+                                    const std::any* queryActor, bool byApp, std::string_view what) {
+    (void)type, (void)workspace, (void)queryActor, (void)byApp, (void)what;
+  }
+  // An event whose actor is the application itself.
+  virtual void recordAppPaneEvent(std::string_view type, DelegatePane& pane) { (void)type, (void)pane; }
 };
 
 }  // namespace orvane

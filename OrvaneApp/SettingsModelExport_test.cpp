@@ -123,8 +123,11 @@ TEST_F(SettingsExportTest, PortableExportWritesColoursInPlaceOfAnImportedTheme) 
   ASSERT_TRUE(model->setValue("light:" + night + ",dark:Paper Dark", "theme"));
   auto portable = model->exportedFields(true);
   EXPECT_TRUE(has(portable, "theme", ""));
-  for (auto key : kColors)
-    if (key == "background" || key == "foreground") EXPECT_TRUE(hasKey(portable, key)) << key;
+  for (auto key : kColors) {
+    if (key == "background" || key == "foreground") {
+      EXPECT_TRUE(hasKey(portable, key)) << key;
+    }
+  }
   EXPECT_TRUE(has(model->exportedFields(false), "theme", "light:" + night + ",dark:Paper Dark"));
 
   auto file = folders.root / "mine.orvane";
