@@ -31,20 +31,9 @@ Color withAlpha(Color c, double alpha) {
   return c;
 }
 
-void roundedRect(cairo_t* cr, Rect r, double radius) {
-  radius = std::max(0.0, std::min({radius, r.size.width / 2, r.size.height / 2}));
-  const double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x1 - radius, y0 + radius, radius, -M_PI / 2, 0);
-  cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, M_PI / 2);
-  cairo_arc(cr, x0 + radius, y1 - radius, radius, M_PI / 2, M_PI);
-  cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
-
 void fillRounded(cairo_t* cr, Rect r, double radius, const Color& color) {
   cairo_new_path(cr);
-  roundedRect(cr, r, radius);
+  platform::GraphicsContext::addRoundedRect(cr, r, radius);
   setColor(cr, color);
   cairo_fill(cr);
 }
@@ -195,18 +184,18 @@ void CanvasNavigationView::drawTrack(cairo_t* cr, const Columns& columns, bool c
   // The track is tinted everywhere but inside the thumb.
   cairo_save(cr);
   cairo_new_path(cr);
-  roundedRect(cr, track, kTrackRadius);
+  platform::GraphicsContext::addRoundedRect(cr, track, kTrackRadius);
   cairo_clip(cr);
   cairo_new_path(cr);
-  roundedRect(cr, track, kTrackRadius);
-  for (const Rect& r : thumb) roundedRect(cr, r, kTrackRadius);
+  platform::GraphicsContext::addRoundedRect(cr, track, kTrackRadius);
+  for (const Rect& r : thumb) platform::GraphicsContext::addRoundedRect(cr, r, kTrackRadius);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   setColor(cr, trackColor);
   cairo_fill(cr);
   cairo_restore(cr);
 
   cairo_new_path(cr);
-  for (const Rect& r : thumb) roundedRect(cr, r, kTrackRadius);
+  for (const Rect& r : thumb) platform::GraphicsContext::addRoundedRect(cr, r, kTrackRadius);
   setColor(cr, labelColor(dark, contrast ? Tint::viewportContrast : Tint::viewport));
   if (contrast && shows) {
     cairo_fill_preserve(cr);
@@ -219,7 +208,7 @@ void CanvasNavigationView::drawTrack(cairo_t* cr, const Columns& columns, bool c
 
   cairo_save(cr);
   cairo_new_path(cr);
-  roundedRect(cr, track, kTrackRadius);
+  platform::GraphicsContext::addRoundedRect(cr, track, kTrackRadius);
   cairo_clip(cr);
   std::vector<Rect> pieces;
   for (const auto& column : columns) pieces.push_back(mapped(column.frame, columns));
@@ -323,7 +312,7 @@ void CanvasNavigationView::drawLabels(cairo_t* cr) const {
 
   cairo_save(cr);
   cairo_new_path(cr);
-  roundedRect(cr, track, kTrackRadius);
+  platform::GraphicsContext::addRoundedRect(cr, track, kTrackRadius);
   cairo_clip(cr);
   for (size_t i = 0; i < columns.size(); ++i) {
     const auto& column = columns[i];

@@ -20,15 +20,7 @@ GoToPaneFrame::GoToPaneFrame(const WindowColor& background) {
 void GoToPaneFrame::draw(const platform::Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();
   if (cr == nullptr) return;
-  const platform::Rect b = bounds();
-  const double r = std::min({kCornerRadius, b.size.width / 2, b.size.height / 2});
-  const double x = b.origin.x, y = b.origin.y, w = b.size.width, h = b.size.height;
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
+  platform::GraphicsContext::addRoundedRect(cr, bounds(), kCornerRadius);
   cairo_set_source_rgb(cr, background_.red, background_.green, background_.blue);
   cairo_fill(cr);
 }

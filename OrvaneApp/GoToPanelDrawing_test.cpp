@@ -11,15 +11,6 @@
 namespace orvane::goto_test {
 namespace {
 
-class ImageSource : public platform::GraphicsContextSource {
- public:
-  explicit ImageSource(cairo_t* cr) : cr_(cr) {}
-  cairo_t* graphicsContext() override { return cr_; }
-
- private:
-  cairo_t* cr_;
-};
-
 // Every view's drawing at its place, top-left origin.
 cairo_surface_t* paint(platform::View& root) {
   const platform::Size size = root.bounds().size;
@@ -38,7 +29,7 @@ cairo_surface_t* paint(platform::View& root) {
       cairo_translate(cr, step.rect.origin.x, step.rect.origin.y + step.rect.size.height);
       cairo_scale(cr, 1, -1);
     }
-    ImageSource source(cr);
+    platform::CairoContextSource source(cr);
     platform::GraphicsContext::Scope scope(&source);
     view->draw(view->bounds());
     cairo_restore(cr);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "OrvaneApp/GoToPaneFrame.h"
+#include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
@@ -98,14 +99,7 @@ bool goToIsDark(const platform::View& view) {
 void goToFillRounded(cairo_t* cr, platform::Rect r, double radius, GoToText::Colour colour, double alpha,
                      bool dark) {
   const GoToRGBA ink = goToColour(colour, dark);
-  const double x = r.origin.x, y = r.origin.y, w = r.size.width, h = r.size.height;
-  radius = std::min({radius, w / 2, h / 2});
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - radius, y + radius, radius, -G_PI / 2, 0);
-  cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, G_PI / 2);
-  cairo_arc(cr, x + radius, y + h - radius, radius, G_PI / 2, G_PI);
-  cairo_arc(cr, x + radius, y + radius, radius, G_PI, 3 * G_PI / 2);
-  cairo_close_path(cr);
+  platform::GraphicsContext::addRoundedRect(cr, r, radius);
   cairo_set_source_rgba(cr, ink[0], ink[1], ink[2], alpha);
   cairo_fill(cr);
 }

@@ -3,22 +3,15 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <numbers>
+
+#include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
 namespace {
 
 // Circular corners stand in for the continuous ones, which cairo lacks.
 void roundedRect(cairo_t* cr, const platform::Rect& r, double radius) {
-  const double x = r.minX(), y = r.minY(), w = r.size.width, h = r.size.height;
-  radius = std::clamp(radius, 0.0, std::min(w, h) / 2);
-  constexpr double pi = std::numbers::pi;
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - radius, y + radius, radius, -pi / 2, 0);
-  cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, pi / 2);
-  cairo_arc(cr, x + radius, y + h - radius, radius, pi / 2, pi);
-  cairo_arc(cr, x + radius, y + radius, radius, pi, 3 * pi / 2);
-  cairo_close_path(cr);
+  platform::GraphicsContext::addRoundedRect(cr, r, radius);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
-#include <numbers>
 
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Window.h"
@@ -14,7 +13,6 @@ namespace {
 
 constexpr uint16_t kEscapeKeyCode = 9;  // XKB
 constexpr uint16_t kSpaceKeyCode = 65;
-constexpr double kPi = std::numbers::pi;
 
 platform::Event keyDownEvent(const platform::KeyEvent& key) {
   platform::Event event;
@@ -117,14 +115,9 @@ void ShortcutRecorderButton::draw(const platform::Rect&) {
   cairo_t* cr = platform::GraphicsContext::current();
   if (cr == nullptr) return;
   const platform::Rect b = bounds();
-  const double radius = 5;
-  const double x = b.origin.x + 0.5, y = b.origin.y + 0.5, w = b.size.width - 1, h = b.size.height - 1;
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - radius, y + radius, radius, -kPi / 2, 0);
-  cairo_arc(cr, x + w - radius, y + h - radius, radius, 0, kPi / 2);
-  cairo_arc(cr, x + radius, y + h - radius, radius, kPi / 2, kPi);
-  cairo_arc(cr, x + radius, y + radius, radius, kPi, 3 * kPi / 2);
-  cairo_close_path(cr);
+  // Half a point in, so that the one-point border falls on whole pixels.
+  const platform::Rect inset{{b.origin.x + 0.5, b.origin.y + 0.5}, {b.size.width - 1, b.size.height - 1}};
+  platform::GraphicsContext::addRoundedRect(cr, inset, 5);
   if (recording_)
     cairo_set_source_rgba(cr, 0.04, 0.52, 1, 0.18);
   else

@@ -20,15 +20,6 @@ struct ScheduledWindow : platform::Window, AttentionScheduling {
   AttentionSchedule& attentionSchedule() override { return schedule; }
 };
 
-class ImageSource : public platform::GraphicsContextSource {
- public:
-  explicit ImageSource(cairo_t* cr) : cr_(cr) {}
-  cairo_t* graphicsContext() override { return cr_; }
-
- private:
-  cairo_t* cr_;
-};
-
 // The alpha of each pixel of the ring drawn alone, top-left origin.
 std::vector<int> drawnAlpha(StatusRingView& ring) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
@@ -37,7 +28,7 @@ std::vector<int> drawnAlpha(StatusRingView& ring) {
   cairo_translate(cr, 0, 16);
   cairo_scale(cr, 1, -1);
   {
-    ImageSource source(cr);
+    platform::CairoContextSource source(cr);
     platform::GraphicsContext::Scope scope(&source);
     ring.layout();
     ring.draw(ring.bounds());

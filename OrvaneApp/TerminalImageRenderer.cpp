@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "OrvaneApp/TerminalTextLayout.h"
+#include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
 
@@ -33,17 +34,11 @@ std::string replaceAll(std::string text, std::string_view phrase) {
 }
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  r = std::clamp(r, 0.0, std::min(w, h) / 2);
-  if (r <= 0) {
+  if (std::min({r, w / 2, h / 2}) <= 0) {
     cairo_rectangle(cr, x, y, w, h);
     return;
   }
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
+  platform::GraphicsContext::addRoundedRect(cr, platform::Rect{{x, y}, {w, h}}, r);
 }
 
 // A soft shadow: the card's shape spread over the blur radius in layers.

@@ -22,21 +22,12 @@ using platform::Point;
 using platform::Rect;
 using platform::View;
 
-class CairoSource : public platform::GraphicsContextSource {
- public:
-  explicit CairoSource(cairo_t* cr) : cr_(cr) {}
-  cairo_t* graphicsContext() override { return cr_; }
-
- private:
-  cairo_t* cr_;
-};
-
 // Draws a view and its subviews with `cr` mapping the view's bounds.
 void drawTree(View& view, cairo_t* cr) {
   if (view.isHidden()) return;
   {
     cairo_save(cr);
-    CairoSource source(cr);
+    platform::CairoContextSource source(cr);
     platform::GraphicsContext::Scope scope(&source);
     view.draw(view.bounds());
     cairo_restore(cr);
