@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/AppDelegateTestFakes.h"
+#include "platform/dispatch/MainLoop.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace orvane {
@@ -178,6 +179,34 @@ TEST(AppDelegateWindows, WindowCallbacksRecordAndClose) {
   w->onWorkspaceClose(second);
   EXPECT_EQ(d.take(), (Calls{"event workspace.renamed n1#2 app", "event layout.changed n1#2 user arrange",
                              "n1 occlusion", "goTo forget n1#2", "n1 removeWorkspace n1#2"}));
+}
+
+TEST(AppDelegateWindows, EngineActionsReachTheCommandsOnTheNextTurn) {
+  CommandDesk d;
+  auto w = d.window("w", {{"a"}, {"b"}});
+  d.application->key = w;
+  auto act = [&](plinket_action_tag_e tag, DelegateTerminal* from = nullptr) {
+    plinket_action_s action{};
+    action.tag = tag;
+    action.action.new_split = PLINKET_SPLIT_DIRECTION_RIGHT;
+    EXPECT_TRUE(d.delegate->handleTerminalAction(action, from));
+  };
+  act(PLINKET_ACTION_NEW_TAB);
+  act(PLINKET_ACTION_NEW_SPLIT, &d.terminal(*w, 0, 0));
+  EXPECT_EQ(w->list.size(), 2u) << "nothing inside the engine call";
+  platform::MainLoop::runUntilIdle();
+  ASSERT_EQ(w->list.size(), 3u);
+  EXPECT_EQ(w->canvasAt(0)->paneList.size(), 2u) << "a new column right of a";
+  act(PLINKET_ACTION_CLOSE_TAB);
+  platform::MainLoop::runUntilIdle();
+  EXPECT_EQ(w->list.size(), 2u) << "the selected, new workspace";
+  act(PLINKET_ACTION_NEW_WINDOW);
+  platform::MainLoop::runUntilIdle();
+  EXPECT_EQ(d.delegate->terminalWindows().size(), 2u);
+  act(PLINKET_ACTION_CLOSE_WINDOW);
+  platform::MainLoop::runUntilIdle();
+  EXPECT_EQ(d.delegate->terminalWindows().size(), 1u);
+  EXPECT_EQ(d.closed(), (Calls{"window", "workspace"}));
 }
 
 }  // namespace
