@@ -509,8 +509,6 @@ using CapturedSession = std::any;
 class DelegateCommands {
  public:
   virtual ~DelegateCommands() = default;
-  // Windows, workspaces and panes.
-  virtual void newWindow() {}
   // Closes a preview, asking first, and keeps it for undo.
   virtual void closePreview(DelegatePane&) {}
   virtual void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>&) {}
