@@ -359,7 +359,15 @@ class DelegateWindow : public AppWindow {
     bool hidden = false;  // itself or an ancestor
     bool isTerminal = false;
     bool hasSurface = false;
+    bool isTextView = false;        // a field editor
+    bool inFocusedPreview = false;  // inside the focused preview's page
   };
+  // The window offers every key-down and key equivalent here first; true
+  // when handled.
+  std::function<bool(const MenuChord& chord, bool keyDown)> onShortcut;
+  // The first responder's undo manager.
+  virtual bool responderCanUndo() const { return false; }
+  virtual void responderUndo() {}
   bool fitsFirstTerminal = false;
   bool isChangingFullscreen = false;
   std::function<void()> onAppearanceChange;

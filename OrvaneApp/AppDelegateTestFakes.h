@@ -877,9 +877,17 @@ class CommandWindow : public FakeWindow {
     prompt = std::move(done);
   }
   Responder firstResponder() const override { return responder; }
+  bool canUndo = false;
+  bool responderCanUndo() const override { return canUndo; }
+  void responderUndo() override { log_.add(name_ + " undo typing"); }
   void makeFirstResponder(DelegatePane& pane) override {
     auto* t = pane.asTerminal();
     log_.add(name_ + " firstResponder " + (t ? t->terminalID() : "preview"));
+    for (const auto& w : list) {
+      for (const auto& p : w->canvas->panes()) {
+        if (p.get() == &pane) focused = p;
+      }
+    }
   }
   void focusTerminal() override { log_.add(name_ + " focusTerminal"); }
   bool removePane(DelegatePane& pane) override {

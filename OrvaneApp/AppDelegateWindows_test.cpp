@@ -209,5 +209,60 @@ TEST(AppDelegateWindows, EngineActionsReachTheCommandsOnTheNextTurn) {
   EXPECT_EQ(d.closed(), (Calls{"window", "workspace"}));
 }
 
+// Shortcut table: cmd+z undoes closes, cmd+end scrolls to the bottom.
+class Chords : public MenuShortcuts {
+ public:
+  std::optional<std::string> actionForSelector(std::string_view) const override { return std::nullopt; }
+  std::string title(std::string_view action) const override { return std::string(action); }
+  std::string selector(std::string_view action) const override { return std::string(action) + ":"; }
+  std::vector<MenuChord> bindings(std::string_view) const override { return {}; }
+  std::optional<int> launcherIndex(std::string_view) const override { return std::nullopt; }
+  std::optional<std::string> actionForChord(const MenuChord& chord) const override {
+    if (chord.menuKey == "z") return "undoClose";
+    if (chord.menuKey == "end") return "scrollBottom";
+    if (chord.menuKey == "]") return "nextWorkspace";
+    return std::nullopt;
+  }
+};
+
+TEST(AppDelegateWindows, ShortcutHookLeavesTextEditingAndTerminalsAlone) {
+  CommandDesk d;
+  d.delegate->setShortcuts(std::make_shared<Chords>());
+  auto w = std::static_pointer_cast<CommandWindow>(
+      d.delegate->createTerminal(nullptr, {}, {}, {}, {}, true, true));
+  d.delegate->addWorkspace(*w, {}, {}, {}, {}, false);
+  d.application->key = w;
+  const MenuChord undo{"z", 0}, bottom{"end", 0}, next{"]", 0};
+  w->responder = {true, true, false, true, true};
+  EXPECT_FALSE(w->onShortcut(next, true)) << "terminal views look shortcuts up themselves";
+  w->responder = {true, true, false, false, false, true};
+  d.take();
+  w->canUndo = true;
+  EXPECT_TRUE(w->onShortcut(undo, true));
+  EXPECT_EQ(d.take(), Calls{"n1 undo typing"});
+  w->canUndo = false;
+  EXPECT_TRUE(w->onShortcut(undo, true)) << "nothing to undo: no closed pane comes back";
+  EXPECT_FALSE(w->onShortcut(bottom, true)) << "the field keeps its keys";
+  EXPECT_TRUE(d.take().empty());
+  EXPECT_TRUE(w->onShortcut(next, true));
+  EXPECT_EQ(w->selected, 0u) << "Next Workspace from the last goes to the first";
+}
+
+TEST(AppDelegateWindows, MenuSelectorsReachTheCommands) {
+  CommandDesk d;
+  EXPECT_TRUE(d.delegate->perform("newWindow:"));
+  auto w = d.hosts->windows.at(0);
+  w->closing = [&d, raw = w.get()] { d.delegate->windowWillClose(*raw); };
+  d.application->key = w;
+  EXPECT_TRUE(d.delegate->perform("newWorkspace:"));
+  EXPECT_TRUE(d.delegate->perform("addCanvasRight:"));
+  EXPECT_EQ(w->list.size(), 2u);
+  EXPECT_EQ(w->canvasAt(1)->paneList.size(), 2u) << "beside the focused pane, in the new workspace";
+  EXPECT_TRUE(d.delegate->perform("previousWorkspace:"));
+  EXPECT_EQ(w->selected, 0u);
+  EXPECT_TRUE(d.delegate->perform("closeTerminalWindow:"));
+  EXPECT_TRUE(d.delegate->terminalWindows().empty());
+}
+
 }  // namespace
 }  // namespace orvane
