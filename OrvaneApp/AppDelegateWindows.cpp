@@ -181,7 +181,7 @@ std::shared_ptr<DelegateWindow> AppDelegate::createTerminal(DelegateWindow* prev
   }
   window->applyAppearance();
   if (view) window->makeFirstResponder(*view);
-  if (activate && view) application_->activateIgnoringOtherApps();
+  if (activate) application_->activateIgnoringOtherApps();
   window->setSessionFrame(window->frame());
   synchronizeWindows();
   return window;

@@ -99,6 +99,7 @@ TEST(AppDelegateWindows, CreateTerminalForALaunch) {
   ASSERT_EQ(empty->list.size(), 1u);
   EXPECT_TRUE(empty->canvasAt(0)->paneList.empty()) << "an empty workspace for the caller to fill";
   EXPECT_TRUE(d.log.has("n2 front"));
+  EXPECT_EQ(d.application->activations, 1) << "an empty window for a restore activates too";
 }
 
 TEST(AppDelegateWindows, CloseTerminalsAsksOnceThenRecordsInOrder) {
