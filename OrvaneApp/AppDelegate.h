@@ -270,7 +270,13 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   QueryResult performTerminalQuery(const TerminalQuery& query, const std::optional<std::string>& source);
   void screenshot(const TerminalQuery& query, QueryCompletion completion);
 
+  // Upload and download: the paths the copy produced, or its failure.
+  void copy(const TerminalQuery& query, DelegateTerminal& target, DelegateTerminal::CopyDone completion);
+
   // Text insertion and command history.
+  static QueryFailure outputUnavailable();
+  // The first digits by which messages name a pane.
+  static std::string displayPrefix(const Uuid& id);
   std::expected<void, QueryFailure> insert(std::string_view text, DelegateTerminal& view,
                                            const TerminalRecord& record, bool run);
   std::expected<TerminalCommandList, QueryFailure> recentCommands(int64_t count, DelegateTerminal& view,
@@ -280,7 +286,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
     int64_t position = 0;
   };
   std::expected<std::vector<CompletedCommand>, QueryFailure> completedCommands(int64_t count,
-                                                                                DelegateTerminal& view);
+                                                                               DelegateTerminal& view);
   static std::string commandText(std::string_view bytes, bool styled);
   struct CommandDetails {
     std::string command;
@@ -291,7 +297,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   };
   CommandDetails commandDetails(int64_t at, const std::string& displayed, const DelegateTerminal& view) const;
   static QueryFailure noCommand(int64_t at, const TerminalRecord& record);
-  QueryResult commandContext(const TerminalQuery& query, DelegateTerminal& view, const TerminalRecord& record);
+  QueryResult commandContext(const TerminalQuery& query, DelegateTerminal& view,
+                             const TerminalRecord& record);
 
   // Find in the focused pane and across all panes.
   void findInTerminal();

@@ -7,22 +7,21 @@
 
 #include "OrvaneApp/AppDelegate.h"
 #include "OrvaneApp/TerminalCommandContextMatching.h"
-#include "OrvaneApp/TerminalOutput.h"
 #include "OrvaneApp/TerminalSnapshot.h"
 
 namespace orvane {
 
 namespace {
 
-std::string prefixOf(const TerminalRecord& record) {
-  return TerminalID::string(record.id).substr(0, TerminalID::displayPrefix);
-}
-
 // The next scalar of UTF-8 text and its length; a stray byte counts as
 // itself.
 std::pair<char32_t, size_t> nextScalar(std::string_view text, size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
-  size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+  size_t length = lead < 0x80           ? 1
+                  : (lead >> 5) == 0x6  ? 2
+                  : (lead >> 4) == 0xE  ? 3
+                  : (lead >> 3) == 0x1E ? 4
+                                        : 1;
   if (at + length > text.size()) length = 1;
   if (length == 1) return {lead, 1};
   char32_t scalar = lead & (0x7F >> length);
@@ -34,20 +33,15 @@ std::pair<char32_t, size_t> nextScalar(std::string_view text, size_t at) {
   return {scalar, length};
 }
 
-bool isLineBreak(char32_t c) {
-  return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
+bool isLineBreak(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
 bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-QueryFailure outputUnavailable() {
-  return {ReplyCode::unavailable, std::string(terminalOutputErrorMessage(TerminalOutputError::unavailable))};
-}
-
 QueryFailure noCompletedCommand(const TerminalRecord& record) {
-  return {ReplyCode::cannotServe, prefixOf(record) +
-                                      " shows no completed command. Context needs Orvane's shell integration and "
-                                      "the command still on screen."};
+  return {ReplyCode::cannotServe,
+          AppDelegate::displayPrefix(record.id) +
+              " shows no completed command. Context needs Orvane's shell integration and "
+              "the command still on screen."};
 }
 
 plinket_input_key_s returnKey(uint32_t action) {
@@ -59,15 +53,15 @@ plinket_input_key_s returnKey(uint32_t action) {
 
 std::expected<void, QueryFailure> AppDelegate::insert(std::string_view text, DelegateTerminal& view,
                                                       const TerminalRecord& record, bool run) {
-  const std::string prefix = prefixOf(record);
+  const std::string prefix = AppDelegate::displayPrefix(record.id);
   if (view.uploadingDroppedFiles())
-    return std::unexpected(QueryFailure{ReplyCode::cannotServe,
-                                        prefix + " is uploading dropped files; try again when the upload ends."});
+    return std::unexpected(QueryFailure{
+        ReplyCode::cannotServe, prefix + " is uploading dropped files; try again when the upload ends."});
   const auto state = view.inputState();
   if (!state || !state->atPrompt)
-    return std::unexpected(
-        QueryFailure{ReplyCode::cannotServe,
-                     prefix + " is not at a shell prompt. Insert needs Orvane's shell integration and an idle shell."});
+    return std::unexpected(QueryFailure{
+        ReplyCode::cannotServe,
+        prefix + " is not at a shell prompt. Insert needs Orvane's shell integration and an idle shell."});
   std::string sent;
   sent.reserve(text.size());
   bool hasLineBreak = false;
@@ -146,11 +140,13 @@ AppDelegate::CommandDetails AppDelegate::commandDetails(int64_t at, const std::s
 QueryFailure AppDelegate::noCommand(int64_t at, const TerminalRecord& record) {
   if (at < 2) return noCompletedCommand(record);
   const std::string n = std::to_string(at);
-  return {ReplyCode::cannotServe, prefixOf(record) + " shows fewer than " + n +
-                                      " completed commands. List them with 'orvane context --last " + n + "'."};
+  return {ReplyCode::cannotServe, AppDelegate::displayPrefix(record.id) + " shows fewer than " + n +
+                                      " completed commands. List them with 'orvane context --last " + n +
+                                      "'."};
 }
 
-std::expected<TerminalCommandList, QueryFailure> AppDelegate::recentCommands(int64_t count, DelegateTerminal& view,
+std::expected<TerminalCommandList, QueryFailure> AppDelegate::recentCommands(int64_t count,
+                                                                             DelegateTerminal& view,
                                                                              const TerminalRecord& record) {
   const auto completed = completedCommands(count, view);
   if (!completed) return std::unexpected(completed.error());

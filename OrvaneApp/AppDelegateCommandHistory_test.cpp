@@ -53,8 +53,9 @@ TEST(AppDelegateCommandHistory, InsertCleansControlsAndNeedsBracketedPasteForLin
   auto refused = s.insert("echo a\necho b");
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(),
-            (QueryFailure{-1708, s.prefix + "'s shell has not enabled bracketed paste, so multi-line text would run. "
-                                            "Insert one line."}));
+            (QueryFailure{
+                -1708, s.prefix + "'s shell has not enabled bracketed paste, so multi-line text would run. "
+                                  "Insert one line."}));
   EXPECT_FALSE(s.insert("a\u2028b"));
   EXPECT_EQ(s.t->typed, "");
   s.t->input = TerminalInputState{true, true};
@@ -65,7 +66,8 @@ TEST(AppDelegateCommandHistory, InsertCleansControlsAndNeedsBracketedPasteForLin
 TEST(AppDelegateCommandHistory, InsertRefusesWithoutAnIdlePrompt) {
   Shell s;
   const QueryFailure notAtPrompt{
-      -1708, s.prefix + " is not at a shell prompt. Insert needs Orvane's shell integration and an idle shell."};
+      -1708,
+      s.prefix + " is not at a shell prompt. Insert needs Orvane's shell integration and an idle shell."};
   s.t->input = TerminalInputState{false, true};
   EXPECT_EQ(s.insert("ls").error(), notAtPrompt);
   s.t->input.reset();
@@ -81,13 +83,15 @@ TEST(AppDelegateCommandHistory, MissingCommandsNameTheirPosition) {
   s.t->inputs = std::string("\0make\0ls\0", 9);
   auto three = s.context(3);
   ASSERT_FALSE(three);
-  EXPECT_EQ(three.error(), (QueryFailure{-1708, s.prefix + " shows fewer than 3 completed commands. List them with "
-                                                           "'orvane context --last 3'."}));
+  EXPECT_EQ(three.error(),
+            (QueryFailure{-1708, s.prefix + " shows fewer than 3 completed commands. List them with "
+                                            "'orvane context --last 3'."}));
   s.t->inputs = std::string("\0", 1);
   auto none = s.context(1);
   ASSERT_FALSE(none);
-  EXPECT_EQ(none.error(), (QueryFailure{-1708, s.prefix + " shows no completed command. Context needs Orvane's shell "
-                                                          "integration and the command still on screen."}));
+  EXPECT_EQ(none.error(),
+            (QueryFailure{-1708, s.prefix + " shows no completed command. Context needs Orvane's shell "
+                                            "integration and the command still on screen."}));
   s.t->inputs.reset();
   auto unreadable = s.context(1);
   ASSERT_FALSE(unreadable);

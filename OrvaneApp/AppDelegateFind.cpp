@@ -1,38 +1,19 @@
 // The Find menu's commands, sent to the focused pane in the form that pane
 // understands, and the search across all panes: its sources and the
 // opening of one result on its match.
-#include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 
 #include "OrvaneApp/AppDelegate.h"
+#include "OrvaneApp/TerminalTextSearch.h"
 
 namespace orvane {
 
 namespace {
 
-// Text compared without regard to case and diacritics.
-icu::UnicodeString folded(std::string_view text) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
-  icu::UnicodeString source =
-      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  if (U_FAILURE(status)) return source.foldCase();
-  icu::UnicodeString decomposed = nfd->normalize(source, status);
-  if (U_FAILURE(status)) return source.foldCase();
-  icu::UnicodeString out;
-  for (int32_t i = 0; i < decomposed.length();) {
-    const UChar32 c = decomposed.char32At(i);
-    if (u_charType(c) != U_NON_SPACING_MARK) out.append(c);
-    i += U16_LENGTH(c);
-  }
-  return out.foldCase();
-}
-
 std::string trimmed(std::string_view text) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+  const auto space = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+  };
   while (!text.empty() && space(text.front())) text.remove_prefix(1);
   while (!text.empty() && space(text.back())) text.remove_suffix(1);
   return std::string(text);
@@ -41,66 +22,46 @@ std::string trimmed(std::string_view text) {
 // Occurrences of the needle on the lines before `line`, each search going
 // on after the previous occurrence.
 int64_t occurrencesBefore(std::string_view text, int64_t line, std::string_view needle) {
-  const icu::UnicodeString want = folded(needle);
-  if (want.isEmpty()) return 0;
   int64_t count = 0;
   size_t start = 0;
   for (int64_t index = 0; index < line && start <= text.size(); ++index) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    const icu::UnicodeString haystack = folded(text.substr(start, end - start));
-    for (int32_t at = haystack.indexOf(want); at >= 0; at = haystack.indexOf(want, at + want.length())) ++count;
+    count += TerminalTextSearch::occurrences(text.substr(start, end - start), needle);
     if (end == text.size()) break;
     start = end + 1;
   }
   return count;
 }
 
-}  // namespace
-
-namespace {
-
-// The active window's focused preview, else its focused terminal.
-std::pair<std::shared_ptr<DelegatePane>, DelegateTerminal*> findTarget(const std::shared_ptr<DelegateWindow>& window) {
-  if (!window) return {nullptr, nullptr};
-  if (auto preview = window->focusedPreview()) return {std::move(preview), nullptr};
-  auto pane = window->focusedPane();
-  auto* terminal = pane ? pane->asTerminal() : nullptr;
-  return {terminal ? std::move(pane) : nullptr, terminal};
+// Sends a find command to the active window's focused preview, else to
+// its focused terminal as a binding action.
+void toFocusedPane(const std::shared_ptr<DelegateWindow>& window, std::string_view binding,
+                   const std::function<void(DelegatePane&)>& previewCommand) {
+  if (!window) return;
+  if (const auto preview = window->focusedPreview()) return previewCommand(*preview);
+  const auto pane = window->focusedPane();
+  if (auto* terminal = pane ? pane->asTerminal() : nullptr) terminal->binding(binding);
 }
 
 }  // namespace
 
 void AppDelegate::findInTerminal() {
-  auto [pane, terminal] = findTarget(activeTerminalWindow());
-  if (terminal)
-    terminal->binding("start_search");
-  else if (pane)
-    pane->showSearch(std::nullopt, 0);
+  toFocusedPane(activeTerminalWindow(), "start_search",
+                [](DelegatePane& p) { p.showSearch(std::nullopt, 0); });
 }
 
 void AppDelegate::findNext() {
-  auto [pane, terminal] = findTarget(activeTerminalWindow());
-  if (terminal)
-    terminal->binding("navigate_search:next");
-  else if (pane)
-    pane->findNext(true);
+  toFocusedPane(activeTerminalWindow(), "navigate_search:next", [](DelegatePane& p) { p.findNext(true); });
 }
 
 void AppDelegate::findPrevious() {
-  auto [pane, terminal] = findTarget(activeTerminalWindow());
-  if (terminal)
-    terminal->binding("navigate_search:previous");
-  else if (pane)
-    pane->findNext(false);
+  toFocusedPane(activeTerminalWindow(), "navigate_search:previous",
+                [](DelegatePane& p) { p.findNext(false); });
 }
 
 void AppDelegate::useSelectionForFind() {
-  auto [pane, terminal] = findTarget(activeTerminalWindow());
-  if (terminal)
-    terminal->binding("search_selection");
-  else if (pane)
-    pane->useSelectionForFind();
+  toFocusedPane(activeTerminalWindow(), "search_selection", [](DelegatePane& p) { p.useSelectionForFind(); });
 }
 
 void AppDelegate::findInAllTerminals() {

@@ -6,9 +6,9 @@
 #pragma once
 
 #include <any>
-#include <functional>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,7 +70,9 @@ class DelegatePane {
   }
   virtual void findNext(bool forward) { (void)forward; }
   virtual void useSelectionForFind() {}
-  virtual void readText(std::function<void(std::optional<std::string>)> completion) { completion(std::nullopt); }
+  virtual void readText(std::function<void(std::optional<std::string>)> completion) {
+    completion(std::nullopt);
+  }
 
   // ---- Terminal, pane, window and workspace commands ----
   virtual double zoomFactor() const { return 1; }
@@ -145,7 +147,8 @@ class DelegateTerminal : public DelegatePane, public std::enable_shared_from_thi
   virtual bool hasRemoteShell() const { return false; }
   virtual std::optional<TerminalLastCommand> lastCommand() const { return std::nullopt; }
   // Replaces the view's SSH control session.
-  virtual void setSSHSession(int32_t pid, const std::string& socket, bool shared, const std::string& sshPath) {
+  virtual void setSSHSession(int32_t pid, const std::string& socket, bool shared,
+                             const std::string& sshPath) {
     (void)pid;
     (void)socket;
     (void)shared;
@@ -153,17 +156,42 @@ class DelegateTerminal : public DelegatePane, public std::enable_shared_from_thi
   }
   // Opens a forward (its local port) or closes one, completing on the
   // main thread.
-  virtual void forward(const ForwardTarget& target, std::function<void(std::expected<int64_t, QueryFailure>)> done) {
+  virtual void forward(const ForwardTarget& target,
+                       std::function<void(std::expected<int64_t, QueryFailure>)> done) {
     (void)target;
     done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
   }
-  virtual void closeForward(const ForwardTarget& target, std::function<void(std::expected<void, QueryFailure>)> done) {
+  virtual void closeForward(const ForwardTarget& target,
+                            std::function<void(std::expected<void, QueryFailure>)> done) {
     (void)target;
+    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
+  }
+  // Where a copy reads or writes; refused unless the terminal is an idle
+  // local shell or a remote shell with a live SSH session.
+  virtual std::expected<TerminalCopyEndpoint, QueryFailure> copyEndpoint() const {
+    return std::unexpected(QueryFailure{-1708, "This terminal is not at an idle shell prompt."});
+  }
+  // Transfers over the terminal's SSH session; the paths they produced.
+  using CopyDone = std::function<void(std::expected<std::vector<std::string>, QueryFailure>)>;
+  virtual void download(const std::vector<std::string>& remote, const std::string& to, bool force,
+                        CopyDone done) {
+    (void)remote;
+    (void)to;
+    (void)force;
+    done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
+  }
+  // No destination: a fresh temporary folder on the host.
+  virtual void upload(const std::vector<std::string>& local, const std::optional<std::string>& destination,
+                      bool force, CopyDone done) {
+    (void)local;
+    (void)destination;
+    (void)force;
     done(std::unexpected(QueryFailure{-1708, "This terminal has no SSH session."}));
   }
   // Draws and encodes the terminal; the completion gets the Screenshot
   // record's JSON.
-  virtual void screenshot(bool full, int64_t scale, std::function<void(std::expected<std::string, QueryFailure>)> done) {
+  virtual void screenshot(bool full, int64_t scale,
+                          std::function<void(std::expected<std::string, QueryFailure>)> done) {
     (void)full;
     (void)scale;
     done(std::unexpected(QueryFailure{-10003, "Screenshots are not available."}));
@@ -655,7 +683,8 @@ class DelegateCommands {
     return nullptr;
   }
   virtual std::shared_ptr<DelegateTerminal> makeTerminalView(const std::string& directory, double zoom,
-                                                             const SessionUUID& id, double width, double height) {
+                                                             const SessionUUID& id, double width,
+                                                             double height) {
     (void)directory;
     (void)zoom;
     (void)id;
@@ -664,8 +693,8 @@ class DelegateCommands {
     return nullptr;
   }
   // A preview not yet placed; none when the address is refused.
-  virtual std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview& saved, const SessionUUID& id,
-                                                    bool deferred) {
+  virtual std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview& saved,
+                                                    const SessionUUID& id, bool deferred) {
     (void)saved;
     (void)id;
     (void)deferred;
@@ -691,16 +720,9 @@ class DelegateCommands {
     (void)completion;
     return false;
   }
-  // Copies between this computer and a terminal's SSH host; the paths
-  // copied, or the error.
-  virtual void copy(const TerminalQuery& query, DelegateTerminal& terminal,
-                    std::function<void(std::expected<std::vector<std::string>, QueryFailure>)> done) {
-    (void)query;
-    (void)terminal;
-    done(std::unexpected(QueryFailure{-10003, "File copies are not available."}));
-  }
   virtual std::string sshPath() const { return "/usr/bin/ssh"; }
-  virtual void setUpAgentChannel(DelegateTerminal& terminal, const std::string& token, const std::string& host) {
+  virtual void setUpAgentChannel(DelegateTerminal& terminal, const std::string& token,
+                                 const std::string& host) {
     (void)terminal;
     (void)token;
     (void)host;
@@ -711,7 +733,8 @@ class DelegateCommands {
   // ---- Terminal, pane, window and workspace commands ----
   // The toolkit's objects: a terminal view (not yet in a window, no
   // surface), an empty terminal window, a canvas for one of its workspaces.
-  virtual std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect frame, const std::string& directory,
+  virtual std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect frame,
+                                                                  const std::string& directory,
                                                                   const std::string& terminalID) {
     (void)frame, (void)directory, (void)terminalID;
     return nullptr;

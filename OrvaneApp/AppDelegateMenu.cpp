@@ -76,6 +76,12 @@ constexpr std::array kCommands = {
     Command{"nextWorkspace:", [](AppDelegate& d) { d.nextWorkspace(); }},
     Command{"addCanvasLeft:", [](AppDelegate& d) { newColumn(d, false); }},
     Command{"addCanvasRight:", [](AppDelegate& d) { newColumn(d, true); }},
+    Command{"undoClose:", [](AppDelegate& d) { d.undoClose(); }},
+    Command{"findInTerminal:", [](AppDelegate& d) { d.findInTerminal(); }},
+    Command{"findNext:", [](AppDelegate& d) { d.findNext(); }},
+    Command{"findPrevious:", [](AppDelegate& d) { d.findPrevious(); }},
+    Command{"useSelectionForFind:", [](AppDelegate& d) { d.useSelectionForFind(); }},
+    Command{"findInAllTerminals:", [](AppDelegate& d) { d.findInAllTerminals(); }},
 };
 
 // Prompt navigation belongs to the focused terminal, not to the delegate.
@@ -150,6 +156,9 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
     enabled = true;
   } else if (s == "findInTerminal:" || s == "findNext:" || s == "findPrevious:" || s == "useSelectionForFind:") {
     enabled = preview || (terminal != nullptr && terminal->surface() != nullptr);
+  } else if (s == "undoClose:") {
+    item.title = undoCloseTitle();
+    enabled = canUndoClose();
   } else if (s == "toggleWindowFullScreen:") {
     enabled = w != nullptr || activeTerminalWindow() != nullptr;
   } else if (s == "showTerminalInspector:") {

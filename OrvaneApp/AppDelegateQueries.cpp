@@ -17,10 +17,6 @@ namespace {
 
 using Verb = TerminalQuery::Verb;
 
-QueryFailure outputUnavailable() {
-  return {ReplyCode::unavailable, std::string(terminalOutputErrorMessage(TerminalOutputError::unavailable))};
-}
-
 bool isPreviewOrSettingsVerb(Verb verb) {
   switch (verb) {
     case Verb::webOpen:
@@ -40,6 +36,14 @@ bool isPreviewOrSettingsVerb(Verb verb) {
 
 }  // namespace
 
+QueryFailure AppDelegate::outputUnavailable() {
+  return {ReplyCode::unavailable, std::string(terminalOutputErrorMessage(TerminalOutputError::unavailable))};
+}
+
+std::string AppDelegate::displayPrefix(const Uuid& id) {
+  return TerminalID::string(id).substr(0, TerminalID::displayPrefix);
+}
+
 std::expected<std::shared_ptr<DelegateTerminal>, QueryFailure> AppDelegate::liveTerminal(
     const TerminalRecord& record) const {
   for (const auto& window : terminalWindows_) {
@@ -55,15 +59,14 @@ std::expected<std::shared_ptr<DelegateTerminal>, QueryFailure> AppDelegate::live
   return std::unexpected(failure.queryFailure());
 }
 
-std::expected<std::pair<TerminalRecord, std::shared_ptr<DelegateTerminal>>, QueryFailure> AppDelegate::queryTerminal(
-    const TerminalQuery& query, const std::vector<TerminalRecord>& records) const {
+std::expected<std::pair<TerminalRecord, std::shared_ptr<DelegateTerminal>>, QueryFailure>
+AppDelegate::queryTerminal(const TerminalQuery& query, const std::vector<TerminalRecord>& records) const {
   auto record = TerminalReference::resolve(query.id.value_or(""), records);
   if (!record) return std::unexpected(record.error().queryFailure());
   // A preview reaches here only when no preview handler took the query.
   if (record->kind == TerminalRecord::previewKind)
-    return std::unexpected(QueryFailure{ReplyCode::cannotServe,
-                                        TerminalID::string(record->id).substr(0, TerminalID::displayPrefix) +
-                                            " is a preview. Use this verb with a terminal."});
+    return std::unexpected(QueryFailure{
+        ReplyCode::cannotServe, displayPrefix(record->id) + " is a preview. Use this verb with a terminal."});
   auto view = liveTerminal(*record);
   if (!view) return std::unexpected(view.error());
   return std::pair{std::move(*record), std::move(*view)};
@@ -90,7 +93,7 @@ void AppDelegate::performTerminalQuery(const TerminalQuery& query, const std::op
   if (!found) return completion(std::unexpected(found.error()));
   auto& view = *found->second;
   if (query.verb != Verb::forward) {
-    commands_->copy(query, view, [completion](std::expected<std::vector<std::string>, QueryFailure> copied) {
+    copy(query, view, [completion](std::expected<std::vector<std::string>, QueryFailure> copied) {
       if (!copied) return completion(std::unexpected(copied.error()));
       completion(encodedReply(TerminalCopyResult{1, std::move(*copied)}));
     });
@@ -98,7 +101,9 @@ void AppDelegate::performTerminalQuery(const TerminalQuery& query, const std::op
   }
   // Validation guarantees that the target parses.
   const auto target = ForwardTarget::parse(query.target.value_or(""));
-  if (!target) return completion(std::unexpected(QueryFailure{ReplyCode::malformed, "The forward target is not valid."}));
+  if (!target)
+    return completion(
+        std::unexpected(QueryFailure{ReplyCode::malformed, "The forward target is not valid."}));
   const std::string remote = target->description();
   if (query.close) {
     view.closeForward(*target, [completion, remote](std::expected<void, QueryFailure> closed) {
@@ -120,7 +125,8 @@ void AppDelegate::screenshot(const TerminalQuery& query, QueryCompletion complet
   found->second->screenshot(query.full, query.scale, std::move(completion));
 }
 
-QueryResult AppDelegate::performTerminalQuery(const TerminalQuery& query, const std::optional<std::string>& source) {
+QueryResult AppDelegate::performTerminalQuery(const TerminalQuery& query,
+                                              const std::optional<std::string>& source) {
   if (auto valid = query.validate(); !valid) return std::unexpected(valid.error());
   if (isPreviewOrSettingsVerb(query.verb))
     return std::unexpected(QueryFailure{ReplyCode::unavailable, "Preview queries reply asynchronously."});
@@ -157,8 +163,8 @@ QueryResult AppDelegate::performTerminalQuery(const TerminalQuery& query, const 
       }
       if (auto canvas = view.canvas()) canvas->select(view);
       const auto caller = source ? TerminalID::uuid(*source) : std::nullopt;
-      const bool fromOwnPane =
-          caller && std::any_of(records.begin(), records.end(), [&](const auto& r) { return r.id == *caller; });
+      const bool fromOwnPane = caller && std::any_of(records.begin(), records.end(),
+                                                     [&](const auto& r) { return r.id == *caller; });
       if (!fromOwnPane) application_->activateIgnoringOtherApps();
       return std::string();
     }
@@ -183,7 +189,8 @@ QueryResult AppDelegate::performTerminalQuery(const TerminalQuery& query, const 
       return encodedReply(*commands);
     }
     case Verb::sshSession: {
-      view.setSSHSession(query.pid.value_or(0), query.socket.value_or(""), query.shared, commands_->sshPath());
+      view.setSSHSession(query.pid.value_or(0), query.socket.value_or(""), query.shared,
+                         commands_->sshPath());
       if (query.agentToken && query.host) commands_->setUpAgentChannel(view, *query.agentToken, *query.host);
       return std::string();
     }

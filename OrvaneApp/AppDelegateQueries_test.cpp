@@ -88,7 +88,8 @@ TEST(AppDelegateRecords, OnlyTheKeyWindowsSelectedWorkspaceHasAFocusedPane) {
 
 TEST(AppDelegateRecords, WithheldPanesKeepTheirPlaceButNotWhatProgramsWrote) {
   Panes d;
-  d.t1->shown.forwards = {{*ForwardTarget::parse("9000"), 4002}, {*ForwardTarget::parse("80"), 4000},
+  d.t1->shown.forwards = {{*ForwardTarget::parse("9000"), 4002},
+                          {*ForwardTarget::parse("80"), 4000},
                           {*ForwardTarget::parse("db:5432"), 4001}};
   d.t1->shown.sharedConnection = true;
   d.t1->shown.agentChannel = "open";

@@ -71,6 +71,13 @@ struct TerminalCommandRead {
   std::string output;
 };
 
+// Where a terminal's files live: a local shell's current directory, or
+// the host of its SSH session.
+struct TerminalCopyEndpoint {
+  bool remote = false;
+  std::string directory;  // local shells
+};
+
 // A result that the shell or a program reported for a command.
 struct TerminalCommandResult {
   std::optional<std::string> text;

@@ -34,7 +34,8 @@ std::vector<TerminalRecord> AppDelegate::queryRecords() const {
         if (!facts) continue;
         TerminalRecord record;
         record.id = facts->id;
-        record.kind = std::string(facts->preview ? TerminalRecord::previewKind : TerminalRecord::terminalKind);
+        record.kind =
+            std::string(facts->preview ? TerminalRecord::previewKind : TerminalRecord::terminalKind);
         record.window = number;
         record.workspace = workspace.displayName;
         record.workspaceId = workspace.id;
@@ -105,7 +106,8 @@ std::vector<AppDelegate::WorkspaceMatch> AppDelegate::workspaceCandidates() cons
     const auto workspaces = window->workspaces();
     if (!workspaces) continue;
     for (const auto& workspace : *workspaces)
-      candidates.push_back({window, workspace, WorkspaceCandidate{workspace.id, workspace.title, workspace.displayName}});
+      candidates.push_back(
+          {window, workspace, WorkspaceCandidate{workspace.id, workspace.title, workspace.displayName}});
   }
   return candidates;
 }

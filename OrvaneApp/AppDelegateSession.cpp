@@ -15,7 +15,8 @@ constexpr double kSaveDelay = 0.2;
 std::vector<std::shared_ptr<DelegateTerminal>> terminalsOf(const DelegateCanvas& canvas) {
   std::vector<std::shared_ptr<DelegateTerminal>> terminals;
   for (const auto& pane : canvas.panes()) {
-    if (auto* terminal = pane ? pane->asTerminal() : nullptr) terminals.push_back(terminal->shared_from_this());
+    if (auto* terminal = pane ? pane->asTerminal() : nullptr)
+      terminals.push_back(terminal->shared_from_this());
   }
   return terminals;
 }
@@ -46,8 +47,8 @@ SessionSaver& AppDelegate::sessionSaver() {
     callbacks.onSave = [weak](const TerminalSession&) {
       if (auto self = weak.lock()) self->saveLastWindowPreferences();
     };
-    sessionSaver_ = SessionSaver::make(std::make_shared<SessionStore>(environment_.sessionDefaults), kSaveDelay,
-                                       std::move(callbacks));
+    sessionSaver_ = SessionSaver::make(std::make_shared<SessionStore>(environment_.sessionDefaults),
+                                       kSaveDelay, std::move(callbacks));
   }
   return *sessionSaver_;
 }
@@ -135,7 +136,8 @@ std::shared_ptr<DelegateWindow> AppDelegate::restoreGroup(const TerminalSession:
                                                           Viewports& viewports) {
   std::shared_ptr<DelegateWindow> window;
   for (const auto& workspace : group.workspaces) {
-    const std::string directory = WorkingDirectoryStore::startingDirectory(workspace.canvas.startingDirectory());
+    const std::string directory =
+        WorkingDirectoryStore::startingDirectory(workspace.canvas.startingDirectory());
     const auto terminalID = workspace.canvas.startingTerminalID();
     const bool withTerminal = workspace.canvas.paneCount() > 0;
     if (!window) {

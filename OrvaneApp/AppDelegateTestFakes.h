@@ -156,8 +156,8 @@ class FakeWindow : public DelegateWindow {
   bool isVisible() const override { return visible; }
   void makeKeyAndOrderFront() override { log_.add(name_ + " front"); }
   void updateTerminalOcclusion() override { log_.add("updateOcclusion " + name_); }
-  std::shared_ptr<DelegatePane> adjacentPane(DelegatePane&, DelegateCanvas*, plinket_action_goto_split_e direction,
-                                             bool cycling) override {
+  std::shared_ptr<DelegatePane> adjacentPane(DelegatePane&, DelegateCanvas*,
+                                             plinket_action_goto_split_e direction, bool cycling) override {
     log_.add(name_ + " adjacent " + std::to_string(direction) + (cycling ? " cycling" : ""));
     return adjacent;
   }
@@ -196,21 +196,23 @@ class FakeApplication : public DelegateApplication {
   std::shared_ptr<AppWindow> keyWindow() const override { return key; }
   std::shared_ptr<AppWindow> mainWindow() const override { return main; }
   bool isActive() const override { return active; }
+  int beeps = 0;
+  bool editing = false;
+  void beep() override { ++beeps; }
+  bool editingText() const override { return editing; }
   bool isDark() const override { return dark; }
   bool systemIsQuitting() const override { return quitting; }
   bool confirm(const std::string& title, const std::string& detail, const std::string& action) override {
     alerts.push_back({"confirm", title, detail, action});
     return confirms;
   }
-  std::pair<bool, bool> askToQuit(const std::string& title, const std::string& detail, const std::string& action,
-                                  bool checked) override {
+  std::pair<bool, bool> askToQuit(const std::string& title, const std::string& detail,
+                                  const std::string& action, bool checked) override {
     alerts.push_back({"question", title, detail, action, checked});
     return quitAnswer;
   }
-  int beeps = 0;
   int activations = 0;
   std::optional<double> screenScale;
-  void beep() override { ++beeps; }
   void activateIgnoringOtherApps() override { ++activations; }
   std::optional<double> mainScreenScale() const override { return screenScale; }
   size_t alert(const std::string& message, const std::string& detail,
@@ -302,23 +304,43 @@ class SessionTerminal : public FakeTerminal {
     return inputs;
   }
   std::optional<TerminalCommandRead> readCommand(bool styled, int64_t lines, int64_t position) override {
-    log_.add("command " + std::to_string(styled) + " " + std::to_string(lines) + " " + std::to_string(position));
+    log_.add("command " + std::to_string(styled) + " " + std::to_string(lines) + " " +
+             std::to_string(position));
     return command;
   }
   std::vector<std::string> runningCommands() const override { return running; }
   std::vector<TerminalCommandResult> recentResults() const override { return results; }
   bool hasRemoteShell() const override { return remoteShell; }
   std::optional<TerminalLastCommand> lastCommand() const override { return last; }
-  void setSSHSession(int32_t pid, const std::string& socket, bool shared, const std::string& sshPath) override {
+  void setSSHSession(int32_t pid, const std::string& socket, bool shared,
+                     const std::string& sshPath) override {
     log_.add("ssh " + std::to_string(pid) + " " + socket + " " + std::to_string(shared) + " " + sshPath);
   }
-  void forward(const ForwardTarget& target, std::function<void(std::expected<int64_t, QueryFailure>)> done) override {
+  void forward(const ForwardTarget& target,
+               std::function<void(std::expected<int64_t, QueryFailure>)> done) override {
     log_.add("forward " + target.description());
     done(8080);
   }
-  void closeForward(const ForwardTarget& target, std::function<void(std::expected<void, QueryFailure>)> done) override {
+  void closeForward(const ForwardTarget& target,
+                    std::function<void(std::expected<void, QueryFailure>)> done) override {
     log_.add("close forward " + target.description());
     done({});
+  }
+  std::expected<TerminalCopyEndpoint, QueryFailure> endpoint = TerminalCopyEndpoint{false, "/tmp"};
+  std::expected<TerminalCopyEndpoint, QueryFailure> copyEndpoint() const override { return endpoint; }
+  void download(const std::vector<std::string>& remote, const std::string& to, bool force,
+                CopyDone done) override {
+    std::string call = "download";
+    for (const auto& path : remote) call += " " + path;
+    log_.add(call + " to " + to + (force ? " force" : ""));
+    done(std::vector<std::string>{to + "/copied"});
+  }
+  void upload(const std::vector<std::string>& local, const std::optional<std::string>& destination,
+              bool force, CopyDone done) override {
+    std::string call = "upload";
+    for (const auto& path : local) call += " " + path;
+    log_.add(call + " to " + destination.value_or("(tmp)") + (force ? " force" : ""));
+    done(std::vector<std::string>{destination.value_or("/tmp/x") + "/copied"});
   }
   std::optional<std::string> searchBarText() const override { return searchText; }
   void showSearch(const std::string& needle, bool focusField) override {
@@ -358,7 +380,9 @@ class SessionPreview : public FakePreview {
   void showSearch(std::optional<std::string> needle, int64_t skipping) override {
     log_.add("preview search " + needle.value_or("-") + " " + std::to_string(skipping));
   }
-  void findNext(bool forward) override { log_.add(std::string("preview next ") + (forward ? "forward" : "backward")); }
+  void findNext(bool forward) override {
+    log_.add(std::string("preview next ") + (forward ? "forward" : "backward"));
+  }
   void useSelectionForFind() override { log_.add("preview selection"); }
   void readText(std::function<void(std::optional<std::string>)> completion) override {
     pendingRead = std::move(completion);
@@ -404,6 +428,10 @@ class SessionCanvas : public FakeCanvas, public std::enable_shared_from_this<Ses
   std::shared_ptr<DelegatePane> focusedPreview() const override { return previewFocus; }
   std::optional<TerminalSession::Canvas> savedCanvas() const override { return saved; }
   std::optional<CanvasPlace> closedPlace(DelegatePane&) const override { return place; }
+  std::shared_ptr<DelegateTerminal> nearest;
+  std::shared_ptr<DelegateTerminal> nearestTerminal(DelegatePane& pane) const override {
+    return nearest ? nearest : DelegateCanvas::nearestTerminal(pane);
+  }
   void restore(std::shared_ptr<DelegatePane> pane, const CanvasPlace& at) override {
     restoredAt = at;
     add(pane);
@@ -480,7 +508,7 @@ class SessionWindow : public FakeWindow {
   bool inFullScreen() const override { return fullScreen; }
   std::optional<TerminalSession::Frame> sessionFrame() const override { return remembered; }
   void setSessionFrame(const TerminalSession::Frame& frame) override { remembered = frame; }
-  bool onScreen() const override { return visibleOnScreen; }
+  bool onScreen() const override { return visibleOnScreen && shape.x > -5000 && shape.y > -5000; }
   void center() override {
     shape.x = 100;
     shape.y = 100;
@@ -496,11 +524,16 @@ class SessionWindow : public FakeWindow {
   }
   void selectWorkspace(int64_t index) override {
     for (size_t i = 0; i < spaces->size(); ++i) (*spaces)[i].selected = static_cast<int64_t>(i) == index;
-    if (index >= 0 && static_cast<size_t>(index) < spaces->size()) canvas = (*spaces)[static_cast<size_t>(index)].canvas;
+    if (index >= 0 && static_cast<size_t>(index) < spaces->size())
+      canvas = (*spaces)[static_cast<size_t>(index)].canvas;
   }
-  void setSelectedTitle(std::optional<std::string> title) override { (*spaces)[selectedIndex()].title = std::move(title); }
+  void setSelectedTitle(std::optional<std::string> title) override {
+    (*spaces)[selectedIndex()].title = std::move(title);
+  }
   void setSelectedID(const Uuid& id) override { (*spaces)[selectedIndex()].id = id; }
-  void setSelectedSidebarCollapsed(bool collapsed) override { (*spaces)[selectedIndex()].sidebarCollapsed = collapsed; }
+  void setSelectedSidebarCollapsed(bool collapsed) override {
+    (*spaces)[selectedIndex()].sidebarCollapsed = collapsed;
+  }
   void reorderSelected(int64_t before) override {
     auto space = (*spaces)[selectedIndex()];
     spaces->erase(spaces->begin() + static_cast<int64_t>(selectedIndex()));
@@ -526,13 +559,16 @@ class SessionCommands : public DelegateCommands {
   std::weak_ptr<AppDelegate> delegate;
   int nextPane = 100;
   bool failWindows = false;
+  std::function<void()> onCreate;
   std::vector<std::shared_ptr<SessionWindow>> made;
   std::vector<std::pair<std::string, std::string>> events;
   std::optional<std::string> textSearch;
 
   std::shared_ptr<DelegateWindow> createTerminal(const std::string& directory, std::optional<SessionUUID> id,
                                                  bool activate, bool withTerminal) override {
-    log_.add("createTerminal " + directory + (activate ? " activate" : "") + (withTerminal ? " terminal" : ""));
+    log_.add("createTerminal " + directory + (activate ? " activate" : "") +
+             (withTerminal ? " terminal" : ""));
+    if (onCreate) onCreate();
     if (failWindows) return nullptr;
     auto window = std::make_shared<SessionWindow>(log_, "w" + std::to_string(made.size() + 1));
     auto canvas = window->addSpace(static_cast<int>(made.size()) * 10);
@@ -549,11 +585,13 @@ class SessionCommands : public DelegateCommands {
     if (withTerminal) canvas->add(makeView(id));
     return true;
   }
-  std::shared_ptr<DelegateCanvas> makeCanvas(DelegateWindow&) override { return std::make_shared<SessionCanvas>(log_); }
-  std::shared_ptr<DelegateTerminal> makeTerminalView(const std::string& directory, double zoom, const SessionUUID& id,
-                                                     double width, double) override {
-    log_.add("makeTerminalView " + directory + " " + std::to_string(zoom).substr(0, 3) + " " + id.lowercase() + " " +
-             std::to_string(static_cast<int>(width)));
+  std::shared_ptr<DelegateCanvas> makeCanvas(DelegateWindow&) override {
+    return std::make_shared<SessionCanvas>(log_);
+  }
+  std::shared_ptr<DelegateTerminal> makeTerminalView(const std::string& directory, double zoom,
+                                                     const SessionUUID& id, double width, double) override {
+    log_.add("makeTerminalView " + directory + " " + std::to_string(zoom).substr(0, 3) + " " +
+             id.lowercase() + " " + std::to_string(static_cast<int>(width)));
     return makeView(id);
   }
   std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview& saved, const SessionUUID& id,
@@ -563,7 +601,9 @@ class SessionCommands : public DelegateCommands {
     preview->shown.id = queryUuid(id);
     return preview;
   }
-  bool previewAllowed(std::string_view url) const override { return url.find("refused") == std::string_view::npos; }
+  bool previewAllowed(std::string_view url) const override {
+    return url.find("refused") == std::string_view::npos;
+  }
   void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& views) override {
     for (const auto& v : views) log_.add("shutdown " + v->terminalID());
   }
@@ -571,7 +611,8 @@ class SessionCommands : public DelegateCommands {
     events.emplace_back(std::string(type), std::string(what));
   }
   std::string sshPath() const override { return "/usr/bin/ssh"; }
-  void setUpAgentChannel(DelegateTerminal& terminal, const std::string& token, const std::string& host) override {
+  void setUpAgentChannel(DelegateTerminal& terminal, const std::string& token,
+                         const std::string& host) override {
     log_.add("agent " + terminal.terminalID() + " " + token + " " + host);
   }
   void presentTextSearch(const std::string& query) override { textSearch = query; }
@@ -600,6 +641,7 @@ struct SessionDesk {
         canvas->list.clear();
         canvas->remembered.reset();
         canvas->previewFocus.reset();
+        canvas->nearest.reset();
       }
     }
     sessionCanvases().clear();
@@ -909,8 +951,8 @@ class CommandWindow : public FakeWindow {
     if (!hostsWorkspaces) return std::nullopt;
     std::vector<WorkspaceFacts> facts;
     for (size_t i = 0; i < list.size(); ++i) {
-      facts.push_back({*TerminalID::uuid(list[i]->id), list[i]->title, workspaceLabel(list[i]->id), list[i]->canvas,
-                       i == selected, true});
+      facts.push_back({*TerminalID::uuid(list[i]->id), list[i]->title, workspaceLabel(list[i]->id),
+                       list[i]->canvas, i == selected, true});
     }
     return facts;
   }
@@ -1006,8 +1048,9 @@ class CommandHosts : public DelegateCommands {
   CellMetrics cell(double zoom, double scale) const override { return {8 * zoom * scale / 2, 10}; }
   void goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace) override {
     auto* t = pane ? pane->asTerminal() : nullptr;
-    log_.add("goTo forget " +
-             (workspace ? workspaceLabel(workspace->id) : t ? t->terminalID() : std::string("preview")));
+    log_.add("goTo forget " + (workspace ? workspaceLabel(workspace->id)
+                               : t       ? t->terminalID()
+                                         : std::string("preview")));
   }
   void recordPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) override {
     auto* t = pane.asTerminal();

@@ -14,7 +14,8 @@ namespace orvane {
 namespace {
 
 std::optional<SessionUUID> paneID(const DelegatePane& pane) {
-  if (auto* terminal = const_cast<DelegatePane&>(pane).asTerminal()) return SessionUUID::parse(terminal->terminalID());
+  if (auto* terminal = const_cast<DelegatePane&>(pane).asTerminal())
+    return SessionUUID::parse(terminal->terminalID());
   if (const auto facts = pane.facts()) return sessionUUID(facts->id);
   if (const auto saved = pane.savedPane()) {
     if (const auto* preview = saved->preview()) return preview->id;
@@ -25,7 +26,8 @@ std::optional<SessionUUID> paneID(const DelegatePane& pane) {
 std::vector<std::shared_ptr<DelegateTerminal>> canvasTerminals(const DelegateCanvas& canvas) {
   std::vector<std::shared_ptr<DelegateTerminal>> terminals;
   for (const auto& pane : canvas.panes()) {
-    if (auto* terminal = pane ? pane->asTerminal() : nullptr) terminals.push_back(terminal->shared_from_this());
+    if (auto* terminal = pane ? pane->asTerminal() : nullptr)
+      terminals.push_back(terminal->shared_from_this());
   }
   return terminals;
 }
@@ -51,7 +53,8 @@ std::vector<SessionUUID> AppDelegate::paneIDs(const DelegateCanvas& canvas) {
   return ids;
 }
 
-std::optional<AppDelegate::OpenCanvas> AppDelegate::openCanvas(const std::vector<SessionUUID>& holding) const {
+std::optional<AppDelegate::OpenCanvas> AppDelegate::openCanvas(
+    const std::vector<SessionUUID>& holding) const {
   if (holding.empty()) return std::nullopt;
   for (const auto& window : terminalWindows_) {
     const auto workspaces = window->workspaces();
@@ -59,7 +62,8 @@ std::optional<AppDelegate::OpenCanvas> AppDelegate::openCanvas(const std::vector
     for (const auto& workspace : *workspaces) {
       if (!workspace.canvas) continue;
       for (const auto& id : paneIDs(*workspace.canvas)) {
-        if (std::find(holding.begin(), holding.end(), id) != holding.end()) return OpenCanvas{window, workspace};
+        if (std::find(holding.begin(), holding.end(), id) != holding.end())
+          return OpenCanvas{window, workspace};
       }
     }
   }
@@ -71,8 +75,9 @@ void AppDelegate::recordWindowClose(DelegateWindow& window) {
                                   [&](const auto& w) { return w.get() == &window; });
   const auto workspaces = window.workspaces();
   if (!listed || !workspaces) return;
-  const bool hasPane = std::any_of(workspaces->begin(), workspaces->end(),
-                                   [](const WorkspaceFacts& w) { return w.canvas && !w.canvas->panes().empty(); });
+  const bool hasPane = std::any_of(workspaces->begin(), workspaces->end(), [](const WorkspaceFacts& w) {
+    return w.canvas && !w.canvas->panes().empty();
+  });
   if (!hasPane) return;
   recordClose(ClosedItem{ClosedItem::Window{capturedGroup(window)}}, window.terminalViews());
 }
@@ -89,7 +94,8 @@ void AppDelegate::recordWorkspaceClose(const Uuid& workspace, DelegateWindow& wi
     const auto ids = paneIDs(*other.canvas);
     item.neighbors.insert(item.neighbors.end(), ids.begin(), ids.end());
   }
-  recordClose(ClosedItem{std::move(item)}, it->canvas ? canvasTerminals(*it->canvas) : std::vector<std::shared_ptr<DelegateTerminal>>{});
+  recordClose(ClosedItem{std::move(item)},
+              it->canvas ? canvasTerminals(*it->canvas) : std::vector<std::shared_ptr<DelegateTerminal>>{});
 }
 
 void AppDelegate::recordPaneClose(DelegatePane& pane) {
@@ -108,7 +114,8 @@ void AppDelegate::recordPaneClose(DelegatePane& pane) {
   recordClose(ClosedItem{std::move(item)}, terminals);
 }
 
-void AppDelegate::recordClose(ClosedItem item, const std::vector<std::shared_ptr<DelegateTerminal>>& terminals) {
+void AppDelegate::recordClose(ClosedItem item,
+                              const std::vector<std::shared_ptr<DelegateTerminal>>& terminals) {
   const bool keeps = keptShared_->outputRestoration.mode != KeptOutputSetting::Mode::never;
   for (const auto& terminal : terminals) {
     if (!terminal) continue;
@@ -125,7 +132,8 @@ void AppDelegate::releaseOutput(const std::vector<ClosedItem>& items) {
   std::set<SessionUUID> inUse = closeHistory_.heldTerminals();
   for (const auto& window : terminalWindows_) {
     for (const auto& terminal : window->terminalViews()) {
-      if (const auto id = terminal ? SessionUUID::parse(terminal->terminalID()) : std::nullopt) inUse.insert(*id);
+      if (const auto id = terminal ? SessionUUID::parse(terminal->terminalID()) : std::nullopt)
+        inUse.insert(*id);
     }
   }
   for (const auto& item : items) {
@@ -203,7 +211,8 @@ bool AppDelegate::restore(const ClosedItem& item) {
       const std::string directory = WorkingDirectoryStore::startingDirectory(canvas.startingDirectory());
       if (commands_->addWorkspace(*target, directory, canvas.startingTerminalID(), canvas.paneCount() > 0)) {
         restoreWorkspaceContents(workspace->workspace, *target, viewports);
-        const auto count = static_cast<int64_t>(target->workspaces().value_or(std::vector<WorkspaceFacts>{}).size());
+        const auto count =
+            static_cast<int64_t>(target->workspaces().value_or(std::vector<WorkspaceFacts>{}).size());
         if (workspace->index < count - 1) target->reorderSelected(workspace->index);
         target->makeKeyAndOrderFront();
         target->focusTerminal();
@@ -249,9 +258,9 @@ bool AppDelegate::restorePane(const TerminalSession::Pane& pane, const CanvasPla
   if (canvas.isFull()) return false;
   std::shared_ptr<DelegatePane> rebuilt;
   if (const auto* terminal = pane.terminal()) {
-    auto view = commands_->makeTerminalView(WorkingDirectoryStore::startingDirectory(terminal->directory),
-                                            PaneZoom::normalized(terminal->zoom),
-                                            terminal->id.value_or(SessionUUID::random()), place.width, canvas.height());
+    auto view = commands_->makeTerminalView(
+        WorkingDirectoryStore::startingDirectory(terminal->directory), PaneZoom::normalized(terminal->zoom),
+        terminal->id.value_or(SessionUUID::random()), place.width, canvas.height());
     if (!view) return false;
     view->setAlias(terminal->name);
     view->setCustomTitle(terminal->title);

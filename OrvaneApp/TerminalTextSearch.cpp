@@ -360,6 +360,15 @@ int width(std::string_view character) {
 
 namespace TerminalTextSearch {
 
+int64_t occurrences(std::string_view text, std::string_view needle) {
+  const icu::UnicodeString want = folded(needle);
+  if (want.isEmpty()) return 0;
+  const icu::UnicodeString haystack = folded(text);
+  int64_t count = 0;
+  for (int32_t at = haystack.indexOf(want); at >= 0; at = haystack.indexOf(want, at + want.length())) ++count;
+  return count;
+}
+
 bool contains(std::string_view text, std::string_view query) {
   const icu::UnicodeString needle = folded(query);
   if (needle.isEmpty()) return true;

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <cstdint>
 #include <vector>
 
 namespace orvane {
@@ -27,6 +28,10 @@ namespace TerminalTextSearch {
 
 inline constexpr size_t kDisplayLimit = 300;
 inline constexpr size_t kContextLines = 2;
+
+// Non-overlapping occurrences of `needle` in `text`, compared without
+// regard to case and diacritics.
+int64_t occurrences(std::string_view text, std::string_view needle);
 
 struct Match {
   size_t line = 0;
