@@ -376,6 +376,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void setName(const std::optional<std::string>& name, DelegateWindow& window);
   void toggleWindowFullScreen();
   void saveLastWindowPreferences();
+  // What a terminal window's shortcut hook does with a key.
+  bool windowShortcut(DelegateWindow& window, const MenuChord& chord, bool keyDown);
   // The window when it is one of the open terminal windows.
   std::shared_ptr<DelegateWindow> terminalWindow(const AppWindow* window) const;
 

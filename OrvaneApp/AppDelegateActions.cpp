@@ -65,24 +65,27 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, DelegateT
   switch (action.tag) {
     case PLINKET_ACTION_NEW_WINDOW:
       queueForWindow(window, [](AppDelegate& self, std::shared_ptr<DelegateWindow> w) {
-        self.commands_->createTerminalWindow(w.get());
+        (void)w;
+        self.newWindow();
       });
       return true;
     case PLINKET_ACTION_NEW_TAB:
       queueForWindow(window, [](AppDelegate& self, std::shared_ptr<DelegateWindow> w) {
-        if (w) self.commands_->addWorkspace(*w);
+        if (w) self.addWorkspace(*w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
       });
       return true;
     case PLINKET_ACTION_CLOSE_TAB:
       queueForWindow(window, [](AppDelegate& self, std::shared_ptr<DelegateWindow> w) {
-        if (w) self.commands_->closeSelectedWorkspace(*w);
+        if (!w) return;
+        const auto list = w->workspaceList();
+        if (w->selectedIndex() < list.size()) self.closeWorkspace(list[w->selectedIndex()], *w, true, true);
       });
       return true;
     case PLINKET_ACTION_NEW_SPLIT: {
       if (terminal == nullptr) return false;
       const plinket_action_split_direction_e direction = action.action.new_split;
       queueForTerminal(*terminal, [direction](AppDelegate& self, DelegateTerminal& t) {
-        self.commands_->splitTerminal(t, direction);
+        self.splitTerminal(t, direction);
       });
       return true;
     }
@@ -109,7 +112,7 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, DelegateT
                               resize.direction == PLINKET_RESIZE_SPLIT_RIGHT;
         const double amount = resize.amount;
         canvas->resize(t, vertical, positive ? amount : -amount);
-        self.commands_->updateOcclusion(*w);
+        self.updateOcclusion(*w);
       });
       return true;
     }
@@ -119,7 +122,7 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, DelegateT
       queueForWindow(window, [](AppDelegate& self, std::shared_ptr<DelegateWindow> w) {
         if (!w) return;
         if (auto c = w->activeCanvas()) c->equalizeSplits();
-        self.commands_->updateOcclusion(*w);
+        self.updateOcclusion(*w);
       });
       return true;
     }
@@ -141,7 +144,7 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, DelegateT
       return true;
     case PLINKET_ACTION_CLOSE_WINDOW:
       queueForWindow(window, [](AppDelegate& self, std::shared_ptr<DelegateWindow> w) {
-        if (w) self.commands_->closeTerminals({w});
+        if (w) self.closeTerminals({w});
       });
       return true;
     default:
@@ -204,7 +207,7 @@ void AppDelegate::focusSplit(DelegatePane& pane, plinket_action_goto_split_e dir
   if (auto found = window->adjacentPane(pane, canvas.get(), direction, cycleWindowPanes_)) {
     if (auto target = found->canvas()) target->select(*found);
   }
-  commands_->updateOcclusion(*window);
+  updateOcclusion(*window);
 }
 
 void AppDelegate::focusPane(plinket_action_goto_split_e direction) {
@@ -238,7 +241,7 @@ void AppDelegate::splitDown() {
   if (DelegateTerminal* terminal = pane->asTerminal()) {
     terminal->binding("new_split:down");
   } else {
-    commands_->stackTerminal(*pane, *window);
+    stackTerminal(*pane, *window);
   }
 }
 
@@ -248,7 +251,7 @@ void AppDelegate::closeFocusedTerminal() {
   if (auto window = std::dynamic_pointer_cast<DelegateWindow>(key)) {
     if (auto pane = window->focusedPane()) {
       if (DelegateTerminal* terminal = pane->asTerminal()) {
-        commands_->closePane(*terminal);
+        closeTerminal(*terminal);
       } else {
         commands_->closePreview(*pane);
       }

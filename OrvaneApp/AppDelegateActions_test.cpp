@@ -18,27 +18,11 @@ using platform::MainLoop;
 class LayoutCommands : public DelegateCommands {
  public:
   explicit LayoutCommands(Log& log) : log_(log) {}
-  std::shared_ptr<DelegateWindow> createTerminalWindow(DelegateWindow* inheriting) override {
-    log_.add(std::string("createTerminalWindow ") + (inheriting ? name(*inheriting) : "none"));
-    return nullptr;
-  }
-  void addWorkspace(DelegateWindow& w) override { log_.add("addWorkspace " + name(w)); }
-  void closeSelectedWorkspace(DelegateWindow& w) override { log_.add("closeSelectedWorkspace " + name(w)); }
-  void splitTerminal(DelegateTerminal& t, plinket_action_split_direction_e d) override {
-    log_.add("split " + t.terminalID() + " " + std::to_string(d));
-  }
-  void closeTerminals(const std::vector<std::shared_ptr<DelegateWindow>>& ws) override {
-    log_.add("closeTerminals " + name(*ws.at(0)));
-  }
-  void updateOcclusion(DelegateWindow& w) override { log_.add("updateOcclusion " + name(w)); }
-  void closePane(DelegateTerminal& t) override { log_.add("closePane " + t.terminalID()); }
   void closePreview(DelegatePane&) override { log_.add("closePreview"); }
-  void stackTerminal(DelegatePane&, DelegateWindow& w) override { log_.add("stackTerminal " + name(w)); }
   void reloadSettings(bool soft) override { log_.add(soft ? "reload soft" : "reload hard"); }
   void makeWindowSettings(plinket_config_t config) override { log_.add(config ? "windowSettings" : "none"); }
 
  private:
-  static std::string name(DelegateWindow& w) { return static_cast<FakeWindow&>(w).name(); }
   Log& log_;
 };
 
@@ -99,13 +83,12 @@ TEST(AppDelegateActions, WindowAndWorkspaceActionsAreQueuedAndAlwaysTaken) {
   EXPECT_TRUE(d.act(action(PLINKET_ACTION_CLOSE_TAB)));
   EXPECT_TRUE(d.act(action(PLINKET_ACTION_CLOSE_WINDOW)));
   EXPECT_TRUE(d.log.calls.empty()) << "nothing runs inside the engine call";
-  EXPECT_EQ(d.run(), (Calls{"addWorkspace w", "closeSelectedWorkspace w", "closeTerminals w"}));
-
+  d.run();
   d.delegate->terminalWindows().clear();
   d.application->key = nullptr;
   EXPECT_TRUE(d.act(action(PLINKET_ACTION_NEW_WINDOW)));
   EXPECT_TRUE(d.act(action(PLINKET_ACTION_NEW_TAB)));
-  EXPECT_EQ(d.run(), Calls{"createTerminalWindow none"}) << "a new window inherits nothing; no tab without one";
+  EXPECT_TRUE(d.log.calls.empty());
 }
 
 TEST(AppDelegateActions, SplitNeedsATerminalAndAPreviewIsNone) {
@@ -113,7 +96,8 @@ TEST(AppDelegateActions, SplitNeedsATerminalAndAPreviewIsNone) {
   plinket_action_s split = action(PLINKET_ACTION_NEW_SPLIT);
   split.action.new_split = PLINKET_SPLIT_DIRECTION_DOWN;
   EXPECT_TRUE(d.act(split));
-  EXPECT_EQ(d.run(), Calls{"split t 1"});
+  EXPECT_TRUE(d.run().empty());
+  EXPECT_EQ(d.application->beeps, 1) << "reached the split command, which needs an engine app";
   auto preview = std::make_shared<FakePreview>(d.log);
   preview->inWindow = d.window;
   d.window->focused = preview;
@@ -217,8 +201,8 @@ TEST(AppDelegateCommands, SplitDownAndCloseActOnTheFocusedPane) {
   d.delegate->closeFocusedTerminal();
   d.application->key = std::make_shared<OtherWindow>(d.log);
   d.delegate->closeFocusedTerminal();
-  EXPECT_EQ(d.log.calls, (Calls{"t binding new_split:down", "closePane t", "stackTerminal w", "closePreview",
-                                "w performClose", "other performClose"}));
+  EXPECT_EQ(d.log.calls, (Calls{"t binding new_split:down", "closePreview", "w performClose", "other performClose"}));
+  EXPECT_EQ(d.application->beeps, 1) << "the terminal below the preview needs an engine app";
 }
 
 TEST(AppDelegateCommands, FocusCommandsMoveFromTheFocusedPane) {

@@ -387,7 +387,15 @@ class DelegateWindow : public AppWindow {
     bool hidden = false;  // itself or an ancestor
     bool isTerminal = false;
     bool hasSurface = false;
+    bool isTextView = false;        // a field editor
+    bool inFocusedPreview = false;  // inside the focused preview's page
   };
+  // The window offers every key-down and key equivalent here first; true
+  // when handled.
+  std::function<bool(const MenuChord& chord, bool keyDown)> onShortcut;
+  // The first responder's undo manager.
+  virtual bool responderCanUndo() const { return false; }
+  virtual void responderUndo() {}
   bool fitsFirstTerminal = false;
   bool isChangingFullscreen = false;
   std::function<void()> onAppearanceChange;
@@ -537,26 +545,8 @@ using CapturedSession = std::any;
 class DelegateCommands {
  public:
   virtual ~DelegateCommands() = default;
-  // Windows, workspaces and panes.
-  virtual std::shared_ptr<DelegateWindow> createTerminalWindow(DelegateWindow* inheriting) {
-    (void)inheriting;
-    return nullptr;
-  }
-  virtual void newWindow() {}
-  virtual void addWorkspace(DelegateWindow&) {}
-  // The window's selected workspace, asking first and kept for undo.
-  virtual void closeSelectedWorkspace(DelegateWindow&) {}
-  virtual void splitTerminal(DelegateTerminal&, plinket_action_split_direction_e) {}
-  virtual void closeTerminals(const std::vector<std::shared_ptr<DelegateWindow>>&) {}
-  virtual void updateOcclusion(DelegateWindow&) {}
-  // Closes a terminal pane, asking first while a process runs, and keeps
-  // it for undo; a preview likewise.
-  virtual void closePane(DelegateTerminal&) {}
+  // Closes a preview, asking first, and keeps it for undo.
   virtual void closePreview(DelegatePane&) {}
-  virtual void stackTerminal(DelegatePane& below, DelegateWindow& window) {
-    (void)below;
-    (void)window;
-  }
   virtual void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>&) {}
   // Aliases and events. An actor is the event model's, opaque here; none
   // is the user.

@@ -95,7 +95,7 @@ void AppDelegate::createDefaultTerminalIfNeeded() {
     return;
   }
   pendingDefaultTerminal_ = false;
-  if (terminalWindows_.empty()) commands_->newWindow();
+  if (terminalWindows_.empty()) newWindow();
 }
 
 std::string AppDelegate::launcherTitle(int slot) const {
@@ -169,7 +169,7 @@ bool AppDelegate::applicationShouldHandleReopen() {
   if (auto window = activeTerminalWindow()) {
     window->makeKeyAndOrderFront();
   } else {
-    commands_->newWindow();
+    newWindow();
   }
   return true;
 }

@@ -49,7 +49,11 @@ class RecordingCommands : public DelegateCommands {
   void installMainMenu(const std::vector<MenuItem>& menu) override {
     log_.add(menu.size() == 8 ? "makeMenu" : "makeMenu without its eight menus");
   }
-  void newWindow() override { log_.add("newWindow"); }
+  // New Window asks for its window here.
+  std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect) override {
+    log_.add("newWindow");
+    return nullptr;
+  }
   bool restoreSession() override {
     log_.add("restoreSession");
     return restores;
@@ -368,7 +372,9 @@ TEST(AppDelegateTerminate, ACancelledQuitChangesNothing) {
 
 TEST(AppDelegateReopen, FrontsTheActiveTerminalWindowOrOpensOne) {
   Launch l;
+  l.delegate->setPlinket(reinterpret_cast<plinket_app_t>(uintptr_t{0x1}));  // never dereferenced
   EXPECT_TRUE(l.delegate->applicationShouldHandleReopen());
+  l.delegate->setPlinket(nullptr);
   EXPECT_EQ(l.log.calls, std::vector<std::string>{"newWindow"});
   l.log.calls.clear();
   auto window = std::make_shared<FakeWindow>(l.log);

@@ -37,6 +37,12 @@ void focusLeft(AppDelegate& d) { d.focusPane(PLINKET_GOTO_SPLIT_LEFT); }
 void focusDown(AppDelegate& d) { d.focusPane(PLINKET_GOTO_SPLIT_DOWN); }
 void focusRight(AppDelegate& d) { d.focusPane(PLINKET_GOTO_SPLIT_RIGHT); }
 
+// New Column Left and Right act beside the active window's focused pane.
+void newColumn(AppDelegate& d, bool right) {
+  auto window = d.activeTerminalWindow();
+  if (auto pane = window ? window->focusedPane() : nullptr) d.addCanvasTerminal(*pane, right);
+}
+
 // The delegate's own action methods, by selector.
 struct Command {
   std::string_view selector;
@@ -57,6 +63,19 @@ constexpr std::array kCommands = {
     Command{"renameTerminal:", [](AppDelegate& d) { d.renameTerminal(); }},
     Command{"resetTerminalTitle:", [](AppDelegate& d) { d.resetTerminalTitle(); }},
     Command{"toggleSecureInput:", [](AppDelegate& d) { d.toggleSecureInput(); }},
+    Command{"newWindow:", [](AppDelegate& d) { d.newWindow(); }},
+    Command{"closeTerminalWindow:", [](AppDelegate& d) { d.closeTerminalWindow(); }},
+    Command{"nameWindow:", [](AppDelegate& d) { d.nameWindow(); }},
+    Command{"toggleWindowFullScreen:", [](AppDelegate& d) { d.toggleWindowFullScreen(); }},
+    Command{"newWorkspace:", [](AppDelegate& d) { d.newWorkspace(); }},
+    Command{"closeCurrentWorkspace:", [](AppDelegate& d) { d.closeCurrentWorkspace(); }},
+    Command{"renameWorkspace:", [](AppDelegate& d) { d.renameWorkspace(); }},
+    Command{"collapseAllWorkspaces:", [](AppDelegate& d) { d.collapseAllWorkspaces(); }},
+    Command{"expandAllWorkspaces:", [](AppDelegate& d) { d.expandAllWorkspaces(); }},
+    Command{"previousWorkspace:", [](AppDelegate& d) { d.previousWorkspace(); }},
+    Command{"nextWorkspace:", [](AppDelegate& d) { d.nextWorkspace(); }},
+    Command{"addCanvasLeft:", [](AppDelegate& d) { newColumn(d, false); }},
+    Command{"addCanvasRight:", [](AppDelegate& d) { newColumn(d, true); }},
     Command{"undoClose:", [](AppDelegate& d) { d.undoClose(); }},
     Command{"findInTerminal:", [](AppDelegate& d) { d.findInTerminal(); }},
     Command{"findNext:", [](AppDelegate& d) { d.findNext(); }},

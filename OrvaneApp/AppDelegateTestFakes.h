@@ -155,6 +155,7 @@ class FakeWindow : public DelegateWindow {
   std::shared_ptr<DelegateCanvas> activeCanvas() const override { return canvas; }
   bool isVisible() const override { return visible; }
   void makeKeyAndOrderFront() override { log_.add(name_ + " front"); }
+  void updateTerminalOcclusion() override { log_.add("updateOcclusion " + name_); }
   std::shared_ptr<DelegatePane> adjacentPane(DelegatePane&, DelegateCanvas*,
                                              plinket_action_goto_split_e direction, bool cycling) override {
     log_.add(name_ + " adjacent " + std::to_string(direction) + (cycling ? " cycling" : ""));
@@ -606,7 +607,6 @@ class SessionCommands : public DelegateCommands {
   void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& views) override {
     for (const auto& v : views) log_.add("shutdown " + v->terminalID());
   }
-  void updateOcclusion(DelegateWindow&) override { log_.add("occlusion"); }
   void recordAppEvent(std::string_view type, std::string_view what) override {
     events.emplace_back(std::string(type), std::string(what));
   }
@@ -919,9 +919,17 @@ class CommandWindow : public FakeWindow {
     prompt = std::move(done);
   }
   Responder firstResponder() const override { return responder; }
+  bool canUndo = false;
+  bool responderCanUndo() const override { return canUndo; }
+  void responderUndo() override { log_.add(name_ + " undo typing"); }
   void makeFirstResponder(DelegatePane& pane) override {
     auto* t = pane.asTerminal();
     log_.add(name_ + " firstResponder " + (t ? t->terminalID() : "preview"));
+    for (const auto& w : list) {
+      for (const auto& p : w->canvas->panes()) {
+        if (p.get() == &pane) focused = p;
+      }
+    }
   }
   void focusTerminal() override { log_.add(name_ + " focusTerminal"); }
   bool removePane(DelegatePane& pane) override {

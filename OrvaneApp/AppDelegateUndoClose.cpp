@@ -275,7 +275,7 @@ bool AppDelegate::restorePane(const TerminalSession::Pane& pane, const CanvasPla
   canvas.restore(rebuilt, at);
   target->window->makeKeyAndOrderFront();
   canvas.select(*rebuilt);
-  commands_->updateOcclusion(*target->window);
+  updateOcclusion(*target->window);
   return true;
 }
 

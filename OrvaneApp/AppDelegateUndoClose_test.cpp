@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "OrvaneApp/AppDelegateTestFakes.h"
@@ -49,7 +50,9 @@ TEST(AppDelegateUndoClose, APaneReturnsIntoItsSplitBesideItsNeighbour) {
   EXPECT_EQ(c.lastPaneID(*c.canvas), paneUUID(2));
   EXPECT_EQ(c.canvas->list.back()->alias(), "api");
   EXPECT_EQ(c.canvas->selected, c.canvas->list.back().get());
-  EXPECT_TRUE(c.log.has("occlusion"));
+  EXPECT_TRUE(std::any_of(c.log.calls.begin(), c.log.calls.end(),
+                          [](const std::string& call) { return call.rfind("updateOcclusion ", 0) == 0; }))
+      << "the window's occlusion is updated";
   EXPECT_EQ(c.commands->events,
             (std::vector<std::pair<std::string, std::string>>{{"close.undone", "terminal"}}));
   EXPECT_TRUE(c.delegate->sessionSaver().pending());

@@ -63,6 +63,11 @@ void AppDelegate::installWindowCallbacks(DelegateWindow& window) {
       if (self && w) work(*self, *w, args...);
     };
   };
+  window.onShortcut = [weak, weakWindow](const MenuChord& chord, bool keyDown) {
+    auto self = weak.lock();
+    auto w = weakWindow.lock();
+    return self && w && self->windowShortcut(*w, chord, keyDown);
+  };
   window.onPreferencesChange = guarded([](AppDelegate& self, DelegateWindow&, const WindowPreferences& p) {
     self.windowPreferencesChanged(p);
   });
@@ -176,7 +181,7 @@ std::shared_ptr<DelegateWindow> AppDelegate::createTerminal(DelegateWindow* prev
   }
   window->applyAppearance();
   if (view) window->makeFirstResponder(*view);
-  if (activate && view) application_->activateIgnoringOtherApps();
+  if (activate) application_->activateIgnoringOtherApps();
   window->setSessionFrame(window->frame());
   synchronizeWindows();
   return window;
@@ -229,6 +234,25 @@ void AppDelegate::toggleWindowFullScreen() {
   auto window = terminalWindow(application_->keyWindow().get());
   if (!window) window = activeTerminalWindow();
   if (window) window->toggleFullScreen();
+}
+
+bool AppDelegate::windowShortcut(DelegateWindow& window, const MenuChord& chord, bool keyDown) {
+  const DelegateWindow::Responder r = window.firstResponder();
+  // Terminal views look their shortcuts up themselves.
+  if (r.isTerminal) return false;
+  const std::optional<std::string> action = shortcuts_ ? shortcuts_->actionForChord(chord) : std::nullopt;
+  if (keyDown && action == "undoClose" && (r.isTextView || r.inFocusedPreview)) {
+    if (window.responderCanUndo()) {
+      window.responderUndo();
+      return true;
+    }
+    // No closed pane comes back while text is being edited.
+    if (r.isTextView) return true;
+  }
+  if (r.isTextView && (action == "previousPrompt" || action == "nextPrompt" || action == "scrollBottom")) {
+    return false;
+  }
+  return performShortcut(chord);
 }
 
 void AppDelegate::saveLastWindowPreferences() {

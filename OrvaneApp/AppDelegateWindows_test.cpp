@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/AppDelegateTestFakes.h"
+#include "platform/dispatch/MainLoop.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace orvane {
@@ -98,6 +99,7 @@ TEST(AppDelegateWindows, CreateTerminalForALaunch) {
   ASSERT_EQ(empty->list.size(), 1u);
   EXPECT_TRUE(empty->canvasAt(0)->paneList.empty()) << "an empty workspace for the caller to fill";
   EXPECT_TRUE(d.log.has("n2 front"));
+  EXPECT_EQ(d.application->activations, 1) << "an empty window for a restore activates too";
 }
 
 TEST(AppDelegateWindows, CloseTerminalsAsksOnceThenRecordsInOrder) {
@@ -178,6 +180,89 @@ TEST(AppDelegateWindows, WindowCallbacksRecordAndClose) {
   w->onWorkspaceClose(second);
   EXPECT_EQ(d.take(), (Calls{"event workspace.renamed n1#2 app", "event layout.changed n1#2 user arrange",
                              "n1 occlusion", "goTo forget n1#2", "n1 removeWorkspace n1#2"}));
+}
+
+TEST(AppDelegateWindows, EngineActionsReachTheCommandsOnTheNextTurn) {
+  CommandDesk d;
+  auto w = d.window("w", {{"a"}, {"b"}});
+  d.application->key = w;
+  auto act = [&](plinket_action_tag_e tag, DelegateTerminal* from = nullptr) {
+    plinket_action_s action{};
+    action.tag = tag;
+    action.action.new_split = PLINKET_SPLIT_DIRECTION_RIGHT;
+    EXPECT_TRUE(d.delegate->handleTerminalAction(action, from));
+  };
+  act(PLINKET_ACTION_NEW_TAB);
+  act(PLINKET_ACTION_NEW_SPLIT, &d.terminal(*w, 0, 0));
+  EXPECT_EQ(w->list.size(), 2u) << "nothing inside the engine call";
+  platform::MainLoop::runUntilIdle();
+  ASSERT_EQ(w->list.size(), 3u);
+  EXPECT_EQ(w->canvasAt(0)->paneList.size(), 2u) << "a new column right of a";
+  act(PLINKET_ACTION_CLOSE_TAB);
+  platform::MainLoop::runUntilIdle();
+  EXPECT_EQ(w->list.size(), 2u) << "the selected, new workspace";
+  act(PLINKET_ACTION_NEW_WINDOW);
+  platform::MainLoop::runUntilIdle();
+  EXPECT_EQ(d.delegate->terminalWindows().size(), 2u);
+  act(PLINKET_ACTION_CLOSE_WINDOW);
+  platform::MainLoop::runUntilIdle();
+  EXPECT_EQ(d.delegate->terminalWindows().size(), 1u);
+  EXPECT_EQ(d.closed(), (Calls{"window", "workspace"}));
+}
+
+// Shortcut table: cmd+z undoes closes, cmd+end scrolls to the bottom.
+class Chords : public MenuShortcuts {
+ public:
+  std::optional<std::string> actionForSelector(std::string_view) const override { return std::nullopt; }
+  std::string title(std::string_view action) const override { return std::string(action); }
+  std::string selector(std::string_view action) const override { return std::string(action) + ":"; }
+  std::vector<MenuChord> bindings(std::string_view) const override { return {}; }
+  std::optional<int> launcherIndex(std::string_view) const override { return std::nullopt; }
+  std::optional<std::string> actionForChord(const MenuChord& chord) const override {
+    if (chord.menuKey == "z") return "undoClose";
+    if (chord.menuKey == "end") return "scrollBottom";
+    if (chord.menuKey == "]") return "nextWorkspace";
+    return std::nullopt;
+  }
+};
+
+TEST(AppDelegateWindows, ShortcutHookLeavesTextEditingAndTerminalsAlone) {
+  CommandDesk d;
+  d.delegate->setShortcuts(std::make_shared<Chords>());
+  auto w = std::static_pointer_cast<CommandWindow>(
+      d.delegate->createTerminal(nullptr, {}, {}, {}, {}, true, true));
+  d.delegate->addWorkspace(*w, {}, {}, {}, {}, false);
+  d.application->key = w;
+  const MenuChord undo{"z", 0}, bottom{"end", 0}, next{"]", 0};
+  w->responder = {true, true, false, true, true};
+  EXPECT_FALSE(w->onShortcut(next, true)) << "terminal views look shortcuts up themselves";
+  w->responder = {true, true, false, false, false, true};
+  d.take();
+  w->canUndo = true;
+  EXPECT_TRUE(w->onShortcut(undo, true));
+  EXPECT_EQ(d.take(), Calls{"n1 undo typing"});
+  w->canUndo = false;
+  EXPECT_TRUE(w->onShortcut(undo, true)) << "nothing to undo: no closed pane comes back";
+  EXPECT_FALSE(w->onShortcut(bottom, true)) << "the field keeps its keys";
+  EXPECT_TRUE(d.take().empty());
+  EXPECT_TRUE(w->onShortcut(next, true));
+  EXPECT_EQ(w->selected, 0u) << "Next Workspace from the last goes to the first";
+}
+
+TEST(AppDelegateWindows, MenuSelectorsReachTheCommands) {
+  CommandDesk d;
+  EXPECT_TRUE(d.delegate->perform("newWindow:"));
+  auto w = d.hosts->windows.at(0);
+  w->closing = [&d, raw = w.get()] { d.delegate->windowWillClose(*raw); };
+  d.application->key = w;
+  EXPECT_TRUE(d.delegate->perform("newWorkspace:"));
+  EXPECT_TRUE(d.delegate->perform("addCanvasRight:"));
+  EXPECT_EQ(w->list.size(), 2u);
+  EXPECT_EQ(w->canvasAt(1)->paneList.size(), 2u) << "beside the focused pane, in the new workspace";
+  EXPECT_TRUE(d.delegate->perform("previousWorkspace:"));
+  EXPECT_EQ(w->selected, 0u);
+  EXPECT_TRUE(d.delegate->perform("closeTerminalWindow:"));
+  EXPECT_TRUE(d.delegate->terminalWindows().empty());
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ TEST(MainMenuDispatch, AChordRunsItsCommandWhenAvailableAndIsConsumedEither) {
   MenuDesk d;
   d.canvas->panes = 2;
   EXPECT_TRUE(d.delegate->performShortcut({"j", kMenuCommand}));
-  EXPECT_EQ(d.log.calls, (std::vector<std::string>{"w adjacent 4"}));
+  EXPECT_EQ(d.log.calls, (std::vector<std::string>{"w adjacent 4", "updateOcclusion w"}));
   d.canvas->panes = 1;
   d.log.calls.clear();
   EXPECT_TRUE(d.delegate->performShortcut({"j", kMenuCommand})) << "consumed though unavailable";
