@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "OrvaneApp/PaneMenu.h"
@@ -39,6 +40,16 @@ class RailCaretButton : public platform::View {
   std::function<void()> onPress;
   std::function<void()> onOptionClick;
   std::function<void()> action;
+  int tag = 0;
+
+  struct AccessibilityAction {
+    std::string name;
+    std::function<bool()> handler;  // false when the action could not run
+  };
+  std::string accessibilityLabel;
+  std::string accessibilityValue;
+  std::optional<std::string> accessibilityHelp;
+  std::vector<AccessibilityAction> accessibilityCustomActions;
   // A context menu as data: its items in order.
   using Menu = std::vector<PaneMenu::Item>;
   std::function<std::optional<Menu>()> menuProvider;

@@ -28,6 +28,12 @@ class RailCountButton : public platform::View {
 
   std::string title;
   std::function<void(bool)> onHover;
+  std::function<void()> action;
+  std::string accessibilityLabel;
+  std::string accessibilityValue;
+  void mouseUp(const platform::MouseEvent& event) override {
+    if (bounds().contains(convertPointFrom(event.locationInWindow, nullptr)) && action) action();
+  }
   std::optional<StatusColor> tint() const { return tint_; }  // none: the secondary colour
   void setTint(std::optional<StatusColor> tint) {
     tint_ = tint;

@@ -13,8 +13,6 @@
 
 namespace orvane {
 
-class RailPaneButton;
-
 // The mark a rail button's status ring shows.
 struct RailStatusMark {
   enum class Kind { needsInput, finished, working, progress };
@@ -25,18 +23,6 @@ struct RailStatusMark {
 
   static std::optional<RailStatusMark> of(ActivityUrgency urgency,
                                           const std::optional<TerminalSessionMetadata::Progress>& progress);
-};
-
-// Who holds pane buttons and hears what happens to them.
-class RailPaneButtonOwner {
- public:
-  virtual ~RailPaneButtonOwner() = default;
-  virtual std::vector<std::shared_ptr<RailPaneButton>> paneButtons() const = 0;
-  virtual void paneButtonSelected(platform::View& pane) = 0;
-  // The button now under the pointer; null when none of the owner's is.
-  virtual void paneButtonHovered(RailPaneButton* button) = 0;
-  virtual void paneButtonDragStarted() = 0;
-  virtual void paneButtonPressEnded() = 0;
 };
 
 class RailPaneButton : public platform::View {

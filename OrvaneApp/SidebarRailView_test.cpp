@@ -45,8 +45,10 @@ TEST(SidebarRailViewTest, PaneEqualityCoversProgressAndViewIdentity) {
 TEST(SidebarRailViewTest, TooltipComesFromTheContent) {
   Pane p = pane();
   EXPECT_EQ(p.tooltip(), "");
-  p.content = RailPaneContent{"zsh · ~/src"};
-  EXPECT_EQ(p.tooltip(), "zsh · ~/src");
+  TerminalSidebarContent content;
+  content.name = "zsh";
+  p.content = content;
+  EXPECT_EQ(p.tooltip(), content.tooltip());
 }
 
 TEST(SidebarRailViewTest, StatusColours) {
@@ -68,9 +70,14 @@ TEST(SidebarRailViewTest, StatusColours) {
        StatusColor::orange},
       {status([](auto& s) { s.needsInput = true; }), StatusColor::orange},
       {status([](auto& s) { s.hasError = true; }), StatusColor::red},
-      {status([](auto& s) { s.progress = {Progress{Progress::State::normal, 20}, Progress{Progress::State::error, {}}}; }),
+      {status([](auto& s) {
+         s.progress = {Progress{Progress::State::normal, 20}, Progress{Progress::State::error, {}}};
+       }),
        StatusColor::red},
-      {status([](auto& s) { s.progress = {Progress{Progress::State::normal, 20}}; }), std::nullopt},
+      {status([](auto& s) {
+         s.progress = {Progress{Progress::State::normal, 20}};
+       }),
+       std::nullopt},
       {status([](auto& s) { s.done = 2; }), StatusColor::green},
       {status([](auto& s) {
          s.done = 2;
@@ -78,7 +85,8 @@ TEST(SidebarRailViewTest, StatusColours) {
        }),
        std::nullopt},
   };
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(SidebarRailView::color(cases[i].status), cases[i].color) << i;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(SidebarRailView::color(cases[i].status), cases[i].color) << i;
 }
 
 TEST(SidebarRailViewTest, CombinedProgress) {

@@ -133,7 +133,7 @@ void TerminalSidebarView::update(const std::vector<std::shared_ptr<TerminalWorks
       const auto& progress = c.commandProgress ? c.commandProgress : c.progress;
       const auto mark = static_cast<ActivityUrgency>(c.workspaceStatus.urgency(c.running));
       rail.push_back({WorkspaceTerminalIcon{PaneIcon::icon(c.iconSource())}, c.name, railDetail(c),
-                      RailPaneContent{c.tooltip()}, mark, progress, i == selected_ && isFocused(*item),
+                      c, mark, progress, i == selected_ && isFocused(*item),
                       item->pane()});
     }
     header->railPanes = std::move(rail);

@@ -79,7 +79,8 @@ void Window::setTitle(std::string title) {
 
 bool Window::makeFirstResponder(Responder* responder) {
   if (responder == firstResponder_) return true;
-  if (firstResponder_ != nullptr && firstResponder_ != this && !firstResponder_->resignFirstResponder()) return false;
+  if (firstResponder_ != nullptr && firstResponder_ != this && !firstResponder_->resignFirstResponder())
+    return false;
   if (responder == nullptr || responder == this) {
     firstResponder_ = this;
     return true;
@@ -212,6 +213,12 @@ void Window::resignKeyWindow() {
   if (g_keyWindow != this) return;
   g_keyWindow = nullptr;
   windowDidResignKey();
+  std::erase_if(resignKeyObservers_, [](const auto& weak) { return weak.expired(); });
+  // An observer may add or drop observers while it runs.
+  auto observers = resignKeyObservers_;
+  for (const auto& weak : observers) {
+    if (auto observer = weak.lock()) (*observer)();
+  }
   Application::shared().windowActivityChanged();
 }
 
@@ -284,8 +291,10 @@ struct ButtonHandlers {
 };
 constexpr ButtonHandlers kButtons[] = {
     {&Responder::mouseDown, &Responder::mouseUp, &Responder::mouseDragged, EventType::leftMouseDown},
-    {&Responder::rightMouseDown, &Responder::rightMouseUp, &Responder::rightMouseDragged, EventType::rightMouseDown},
-    {&Responder::otherMouseDown, &Responder::otherMouseUp, &Responder::otherMouseDragged, EventType::otherMouseDown},
+    {&Responder::rightMouseDown, &Responder::rightMouseUp, &Responder::rightMouseDragged,
+     EventType::rightMouseDown},
+    {&Responder::otherMouseDown, &Responder::otherMouseUp, &Responder::otherMouseDragged,
+     EventType::otherMouseDown},
 };
 
 // Down, up and dragged follow each other in the type list per button.
@@ -311,7 +320,9 @@ Event key(EventType type, const KeyEvent& event) {
 
 void Window::sendMouseDown(const MouseEvent& event) { sendEvent(mouse(mouseType(event.button, 0), event)); }
 void Window::sendMouseUp(const MouseEvent& event) { sendEvent(mouse(mouseType(event.button, 1), event)); }
-void Window::sendMouseDragged(const MouseEvent& event) { sendEvent(mouse(mouseType(event.button, 2), event)); }
+void Window::sendMouseDragged(const MouseEvent& event) {
+  sendEvent(mouse(mouseType(event.button, 2), event));
+}
 void Window::sendMouseMoved(const MouseEvent& event) { sendEvent(mouse(EventType::mouseMoved, event)); }
 void Window::sendMouseEntered(const MouseEvent& event) { sendEvent(mouse(EventType::mouseEntered, event)); }
 void Window::sendMouseExited(const MouseEvent& event) { sendEvent(mouse(EventType::mouseExited, event)); }
@@ -379,9 +390,23 @@ void Window::route(const Event& event) {
     case EventType::keyDown:
       if (!performKeyEquivalent(event.key)) keyTarget->keyDown(event.key);
       return;
-    case EventType::keyUp: keyTarget->keyUp(event.key); return;
-    case EventType::flagsChanged: keyTarget->flagsChanged(event.key); return;
+    case EventType::keyUp:
+      keyTarget->keyUp(event.key);
+      return;
+    case EventType::flagsChanged:
+      keyTarget->flagsChanged(event.key);
+      return;
   }
+}
+
+}  // namespace orvane::platform
+
+namespace orvane::platform {
+
+std::shared_ptr<void> Window::observeResignKey(std::function<void()> observer) {
+  auto token = std::make_shared<std::function<void()>>(std::move(observer));
+  resignKeyObservers_.push_back(token);
+  return token;
 }
 
 }  // namespace orvane::platform
