@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "OrvaneApp/TerminalCellView.h"
 #include "OrvaneApp/TerminalSidebarView.h"
 #include "platform/appkit/GraphicsContext.h"
 
@@ -87,7 +88,7 @@ std::vector<RailPaneCard::Line> RailPaneCard::lines(bool dark) const {
     SidebarColor tone = progress->state == State::error    ? SidebarColor::systemRed()
                         : progress->state == State::paused ? SidebarColor::systemOrange()
                                                            : SidebarColor::controlAccent();
-    result.push_back({std::string(TerminalSidebarContent::label(progress->state)),
+    result.push_back({TerminalCellView::label(progress->state),
                       progress->percent ? std::to_string(*progress->percent) + "%" : "", tone});
   }
   return result;
