@@ -125,12 +125,12 @@ namespace {
 using platform::Rect;
 using Workspace = SidebarRailView::Workspace;
 
-struct Rail : ::testing::Test {
+struct SidebarRailViewLayoutTest : ::testing::Test {
   platform::Window window{Rect{{100, 100}, {600, 400}}};
   std::shared_ptr<SidebarRailView> rail = std::make_shared<SidebarRailView>(Rect{{0, 0}, {44, 400}});
   std::vector<std::shared_ptr<platform::View>> views;
 
-  Rail() { window.contentView()->addSubview(rail); }
+  SidebarRailViewLayoutTest() { window.contentView()->addSubview(rail); }
 
   Workspace workspace(std::string title, int panes, bool expanded = true) {
     Workspace w{std::move(title), {}, {}, expanded};
@@ -149,7 +149,7 @@ struct Rail : ::testing::Test {
   }
 };
 
-TEST_F(Rail, PaneGroupsUnfoldOnlyWhenTheyFitAboveTheLimit) {
+TEST_F(SidebarRailViewLayoutTest, PaneGroupsUnfoldOnlyWhenTheyFitAboveTheLimit) {
   struct Case {
     int panes;
     bool countShown;
@@ -171,7 +171,7 @@ TEST_F(Rail, PaneGroupsUnfoldOnlyWhenTheyFitAboveTheLimit) {
   }
 }
 
-TEST_F(Rail, CaretsStandApartAndHideWhenOutOfRoom) {
+TEST_F(SidebarRailViewLayoutTest, CaretsStandApartAndHideWhenOutOfRoom) {
   rail->setTop(10);
   std::vector<Workspace> list = {workspace("A", 0), workspace("B", 2), workspace("C", 0, false)};
   for (int i = 0; i < 20; ++i) list.push_back(workspace("more", 0, false));
@@ -191,7 +191,7 @@ TEST_F(Rail, CaretsStandApartAndHideWhenOutOfRoom) {
   EXPECT_TRUE(rail->railButtons(99).empty());
 }
 
-TEST_F(Rail, RecordsReconfigureOnlyTheCaretsThatChanged) {
+TEST_F(SidebarRailViewLayoutTest, RecordsReconfigureOnlyTheCaretsThatChanged) {
   show({workspace("A", 1), workspace("B", 2), workspace("C", 0), workspace("D", 1), workspace("E", 3)}, 1);
   EXPECT_EQ(rail->caret(1)->accessibilityValue, "selected, expanded");
   EXPECT_EQ(rail->caret(0)->accessibilityValue, "expanded");
@@ -212,7 +212,7 @@ TEST_F(Rail, RecordsReconfigureOnlyTheCaretsThatChanged) {
   EXPECT_EQ(rail->paneButtons().size(), 3u);
 }
 
-TEST_F(Rail, CollapsedWorkspacesKeepGoToActions) {
+TEST_F(SidebarRailViewLayoutTest, CollapsedWorkspacesKeepGoToActions) {
   std::vector<int> selected;
   rail->onSelectPane = [&](int index, platform::View& view) {
     selected.push_back(index);
@@ -230,7 +230,7 @@ TEST_F(Rail, CollapsedWorkspacesKeepGoToActions) {
   EXPECT_FALSE(actions[1].handler());
 }
 
-TEST_F(Rail, CaretClicksSelectExpandAndAskForMenus) {
+TEST_F(SidebarRailViewLayoutTest, CaretClicksSelectExpandAndAskForMenus) {
   std::vector<std::string> calls;
   rail->onSelect = [&](int i) { calls.push_back("select " + std::to_string(i)); };
   rail->onExpandAll = [&](int i) { calls.push_back("expand " + std::to_string(i)); };
@@ -253,7 +253,7 @@ TEST_F(Rail, CaretClicksSelectExpandAndAskForMenus) {
   EXPECT_TRUE(rail->menu());
 }
 
-TEST_F(Rail, RailPaneButtonsFocusTheirPane) {
+TEST_F(SidebarRailViewLayoutTest, RailPaneButtonsFocusTheirPane) {
   int chosen = -1;
   rail->onSelectPane = [&](int i, platform::View& view) {
     chosen = i;
@@ -268,7 +268,7 @@ TEST_F(Rail, RailPaneButtonsFocusTheirPane) {
   EXPECT_EQ(chosen, -1);
 }
 
-TEST_F(Rail, ActivityCount) {
+TEST_F(SidebarRailViewLayoutTest, ActivityCount) {
   rail->setActivity(0, 0, {});
   EXPECT_TRUE(rail->activityButton()->isHidden());
   ActivitySidebarStatus failing;
@@ -292,7 +292,7 @@ TEST_F(Rail, ActivityCount) {
   EXPECT_EQ(opened, 1);
 }
 
-struct RailPanels : Rail {
+struct SidebarRailViewPanelsTest : SidebarRailViewLayoutTest {
   platform::TestClock clock;
   sidebar_label_test::FixedTextMeasure measure;
 
@@ -302,7 +302,7 @@ struct RailPanels : Rail {
   }
 };
 
-TEST_F(RailPanels, StripStaysOpenWhileThePointerCrossesToIt) {
+TEST_F(SidebarRailViewPanelsTest, StripStaysOpenWhileThePointerCrossesToIt) {
   show({workspace("Folded", 2, false), workspace("Open", 1)});
   rail->caret(0)->onHover(true);
   ASSERT_TRUE(rail->isStripVisible());
@@ -330,7 +330,7 @@ TEST_F(RailPanels, StripStaysOpenWhileThePointerCrossesToIt) {
   EXPECT_FALSE(rail->stripIndex());
 }
 
-TEST_F(RailPanels, UnfoldedCaretsShowTheirTitle) {
+TEST_F(SidebarRailViewPanelsTest, UnfoldedCaretsShowTheirTitle) {
   show({workspace("Open", 1), workspace("", 1)});
   rail->caret(0)->onHover(true);
   EXPECT_FALSE(rail->isStripVisible());
@@ -343,7 +343,7 @@ TEST_F(RailPanels, UnfoldedCaretsShowTheirTitle) {
   EXPECT_FALSE(rail->isPaneLabelVisible());
 }
 
-TEST_F(RailPanels, RailPaneButtonsShowTheirCardBesideTheRail) {
+TEST_F(SidebarRailViewPanelsTest, RailPaneButtonsShowTheirCardBesideTheRail) {
   show({workspace("Open", 2)});
   auto button = rail->railButtons(0)[1];
   button->setHovered(true);
@@ -357,7 +357,7 @@ TEST_F(RailPanels, RailPaneButtonsShowTheirCardBesideTheRail) {
   EXPECT_FALSE(rail->isPaneLabelVisible());
 }
 
-TEST_F(RailPanels, PanelsStayOnTheScreen) {
+TEST_F(SidebarRailViewPanelsTest, PanelsStayOnTheScreen) {
   window.setScreenVisibleFrame(Rect{{0, 120}, {900, 600}});
   rail->setTop(360);
   show({workspace("Folded", 3, false)});
@@ -371,7 +371,7 @@ TEST_F(RailPanels, PanelsStayOnTheScreen) {
   EXPECT_EQ(rail->paneLabelPanel()->frame().origin.y, rail->stripPanel()->frame().maxY() + 4);
 }
 
-TEST_F(RailPanels, DraggingHidesTheStripUntilThePressEnds) {
+TEST_F(SidebarRailViewPanelsTest, DraggingHidesTheStripUntilThePressEnds) {
   show({workspace("Folded", 2, false)});
   rail->caret(0)->onHover(true);
   rail->strip()->paneButtonDragStarted();
@@ -382,7 +382,7 @@ TEST_F(RailPanels, DraggingHidesTheStripUntilThePressEnds) {
   EXPECT_EQ(rail->stripPanel()->alphaValue(), 1);
 }
 
-TEST_F(RailPanels, StripButtonsAndNewTerminalCloseTheStrip) {
+TEST_F(SidebarRailViewPanelsTest, StripButtonsAndNewTerminalCloseTheStrip) {
   std::vector<std::string> calls;
   rail->onSelectPane = [&](int i, platform::View&) { calls.push_back("pane " + std::to_string(i)); };
   rail->onNewTerminal = [&](int i) { calls.push_back("new " + std::to_string(i)); };
@@ -396,7 +396,7 @@ TEST_F(RailPanels, StripButtonsAndNewTerminalCloseTheStrip) {
   EXPECT_EQ(calls, (std::vector<std::string>{"pane 1", "new 1"}));
 }
 
-TEST_F(RailPanels, KeyLossHidingAndRefreshesClose) {
+TEST_F(SidebarRailViewPanelsTest, KeyLossHidingAndRefreshesClose) {
   show({workspace("Folded", 2, false), workspace("B", 0)});
   window.makeKeyAndOrderFront();
   rail->caret(0)->onHover(true);
@@ -420,7 +420,7 @@ TEST_F(RailPanels, KeyLossHidingAndRefreshesClose) {
   EXPECT_FALSE(rail->isStripVisible());
 }
 
-TEST_F(RailPanels, AppearanceChangeRedrawsTheOpenStripInPlace) {
+TEST_F(SidebarRailViewPanelsTest, AppearanceChangeRedrawsTheOpenStripInPlace) {
   show({workspace("Folded", 2, false)});
   rail->caret(0)->onHover(true);
   const Rect before = rail->stripPanel()->frame();
@@ -431,7 +431,7 @@ TEST_F(RailPanels, AppearanceChangeRedrawsTheOpenStripInPlace) {
   EXPECT_EQ(rail->stripPanel()->timesOrderedIn(), 1);
 }
 
-TEST_F(RailPanels, NoStripOutsideAWindow) {
+TEST_F(SidebarRailViewPanelsTest, NoStripOutsideAWindow) {
   show({workspace("Folded", 2, false)});
   rail->removeFromSuperview();
   rail->showStrip(0);
