@@ -1,13 +1,12 @@
 #include "OrvaneApp/RailPaneCard.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/RailPaneLabel.h"
 #include "OrvaneApp/ShellCommandActivity.h"
+#include "OrvaneApp/SidebarBitmap_test_util.h"
 #include "OrvaneApp/SidebarLabel_test_util.h"
 #include "OrvaneApp/TerminalCellView.h"
-#include "platform/appkit/GraphicsContext.h"
 
 namespace orvane::rail_pane_card_test {
 namespace {
@@ -30,15 +29,6 @@ StatusLine working(std::string name) {
 }
 
 StatusLine notice(std::string title) { return StatusLine::notification({std::move(title), "", {}}); }
-
-class ImageSource : public platform::GraphicsContextSource {
- public:
-  explicit ImageSource(cairo_t* cr) : cr_(cr) {}
-  cairo_t* graphicsContext() override { return cr_; }
-
- private:
-  cairo_t* cr_;
-};
 
 std::vector<U> tones(const RailPaneCardModel& model) {
   std::vector<U> result;
@@ -178,27 +168,15 @@ TEST_F(RailPaneCardTest, DrawsDotsAndBarButNoZeroWidthBar) {
   c.lines = {notice("waiting")};
   c.progress = Progress{Progress::State::normal, 0};
   const platform::Size size = card.set(pane(c), false);
-  cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(size.width), int(size.height));
-  cairo_t* cr = cairo_create(surface);
-  {
-    ImageSource source(cr);  // the card is flipped, as the image is
-    platform::GraphicsContext::Scope scope(&source);
-    card.draw(card.bounds());
-  }
-  cairo_surface_flush(surface);
-  auto pixel = [&](double x, double y) {
-    auto* row = cairo_image_surface_get_data(surface) + int(y) * cairo_image_surface_get_stride(surface);
-    return reinterpret_cast<uint32_t*>(row)[int(x)];
-  };
+  sidebar_bitmap_test::SidebarBitmap bitmap(int(size.width), int(size.height));
+  bitmap.draw(card);
   const platform::Rect dot = card.dots()[0].first;
-  EXPECT_NE(pixel(dot.origin.x + 3.5, dot.origin.y + 3.5) >> 24, 0u);
+  EXPECT_NE(bitmap.alpha(int(dot.origin.x + 3.5), int(dot.origin.y + 3.5)), 0);
   const platform::Rect track = *card.barTrack();
-  const uint32_t trackPixel = pixel(track.origin.x + 1, track.origin.y + 1);
+  const uint32_t trackPixel = bitmap.pixel(int(track.origin.x + 1), int(track.origin.y + 1));
   EXPECT_NE(trackPixel >> 24, 0u);
-  EXPECT_EQ(pixel(track.origin.x + 100, track.origin.y + 1), trackPixel);  // no bar over the track
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+  // No bar over the track.
+  EXPECT_EQ(bitmap.pixel(int(track.origin.x + 100), int(track.origin.y + 1)), trackPixel);
 }
 
 TEST_F(RailPaneCardTest, LabelShowsTextOrCard) {
