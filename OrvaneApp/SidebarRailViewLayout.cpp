@@ -12,13 +12,23 @@
 #include "OrvaneApp/RailSidePanel.h"
 #include "OrvaneApp/SidebarLayoutMetrics.h"
 #include "OrvaneApp/SidebarRailView.h"
-#include "OrvaneApp/TerminalSidebarView.h"
+#include "OrvaneApp/WorkspaceSidebarStatus.h"
 
 namespace orvane {
 namespace {
 
 bool sameLook(const SidebarRailView::Workspace& a, const SidebarRailView::Workspace& b) {
   return a.title == b.title && a.status == b.status && a.panes == b.panes && a.expanded == b.expanded;
+}
+
+// The words of a workspace's status, as its header row says them.
+std::string statusText(const ActivitySidebarStatus& status) {
+  WorkspaceSidebarStatus words{status.hasNotification, status.needsInput, status.hasError, status.working,
+                               status.running, status.done, {}};
+  for (const auto& p : status.progress) {
+    words.progress.push_back({static_cast<StatusProgress::State>(p.state), p.percent});
+  }
+  return words.text();
 }
 
 }  // namespace
@@ -121,8 +131,8 @@ void SidebarRailView::configureCaret(int i) {
   const Workspace& w = workspaces_[i];
   c.setWorkspace(w);
   c.accessibilityLabel = w.title;
-  // The sidebar's status text is not part of these records yet.
-  c.accessibilityHelp.reset();
+  const std::string help = statusText(w.status);
+  c.accessibilityHelp = help.empty() ? std::nullopt : std::optional(help);
   auto weak = weak_from_this();
   c.onHover = [weak, i](bool inside) {
     if (auto rail = from(weak)) rail->caretHovered(i, inside);

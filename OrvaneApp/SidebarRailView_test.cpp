@@ -167,7 +167,9 @@ TEST_F(SidebarRailViewLayoutTest, PaneGroupsUnfoldOnlyWhenTheyFitAboveTheLimit) 
     ASSERT_EQ(buttons.size(), static_cast<size_t>(c.panes));
     EXPECT_EQ(buttons.back()->isHidden(), !c.unfolds);
     EXPECT_FALSE(rail->caret(0)->isHidden());
-    if (c.unfolds) EXPECT_EQ(buttons.back()->frame().maxY(), 40 + 26 + c.panes * 28);
+    if (c.unfolds) {
+      EXPECT_EQ(buttons.back()->frame().maxY(), 40 + 26 + c.panes * 28);
+    }
   }
 }
 
@@ -219,7 +221,11 @@ TEST_F(SidebarRailViewLayoutTest, CollapsedWorkspacesKeepGoToActions) {
     EXPECT_EQ(&view, views[1].get());
   };
   Workspace w = workspace("Main", 2, false);
+  w.status.done = 2;
   show({workspace("Other", 0), w});
+  EXPECT_EQ(rail->caret(1)->accessibilityLabel, "Main");
+  EXPECT_EQ(rail->caret(1)->accessibilityHelp, "2 done");
+  EXPECT_FALSE(rail->caret(0)->accessibilityHelp);
   EXPECT_TRUE(rail->railButtons(1).empty());
   auto& actions = rail->caret(1)->accessibilityCustomActions;
   ASSERT_EQ(actions.size(), 2u);
