@@ -18,7 +18,7 @@ namespace orvane {
 
 class RailCaretButton : public platform::View {
  public:
-  RailCaretButton() = default;
+  RailCaretButton() { setClipsToBounds(false); }
   bool isFlipped() const override { return true; }
 
   bool isActive() const { return active_; }
@@ -56,7 +56,16 @@ class RailCaretButton : public platform::View {
 
   void mouseDown(const platform::MouseEvent& event) override;
   void mouseUp(const platform::MouseEvent& event) override;
+  void mouseEntered(const platform::MouseEvent&) override {
+    if (onHover) onHover(true);
+  }
+  void mouseExited(const platform::MouseEvent&) override {
+    if (onHover) onHover(false);
+  }
   std::optional<Menu> menu();
+  bool isHighlighted() const { return tracking_; }
+  // The selection bar, or the pressed look.
+  void draw(const platform::Rect& dirtyRect) override;
 
  private:
   void updateMark(bool entrance);

@@ -34,6 +34,15 @@ class RailCountButton : public platform::View {
   void mouseUp(const platform::MouseEvent& event) override {
     if (bounds().contains(convertPointFrom(event.locationInWindow, nullptr)) && action) action();
   }
+  void mouseEntered(const platform::MouseEvent&) override {
+    if (onHover) onHover(true);
+  }
+  void mouseExited(const platform::MouseEvent&) override {
+    if (onHover) onHover(false);
+  }
+  void viewDidHide() override {
+    if (onHover) onHover(false);
+  }
   std::optional<StatusColor> tint() const { return tint_; }  // none: the secondary colour
   void setTint(std::optional<StatusColor> tint) {
     tint_ = tint;
@@ -65,10 +74,10 @@ class RailHoverView : public platform::View {
  public:
   using View::View;
   std::function<void(bool)> onHover;
-  void mouseEntered() {
+  void mouseEntered(const platform::MouseEvent&) override {
     if (onHover) onHover(true);
   }
-  void mouseExited() {
+  void mouseExited(const platform::MouseEvent&) override {
     if (onHover) onHover(false);
   }
   platform::View* hitTest(platform::Point point) override {

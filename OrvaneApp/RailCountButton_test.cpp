@@ -30,8 +30,8 @@ TEST(RailHoverViewTest, ItsOwnAreaLetsClicksThrough) {
   EXPECT_EQ(window.hitTest({15, 15}), child.get());
   std::vector<bool> seen;
   hover->onHover = [&](bool inside) { seen.push_back(inside); };
-  hover->mouseEntered();
-  hover->mouseExited();
+  hover->mouseEntered(platform::MouseEvent{});
+  hover->mouseExited(platform::MouseEvent{});
   EXPECT_EQ(seen, (std::vector<bool>{true, false}));
 }
 

@@ -1,5 +1,8 @@
 #include "OrvaneApp/RailPaneButton.h"
 
+#include "OrvaneApp/WorkspaceCard.h"
+#include "platform/appkit/GraphicsContext.h"
+
 namespace orvane {
 
 namespace {
@@ -8,27 +11,36 @@ constexpr PaneIcon::Colour kSecondary{0.5, 0.5, 0.5};
 
 std::string_view stateWord(ActivityUrgency urgency) {
   switch (urgency) {
-    case ActivityUrgency::needsYou: return "needs input";
-    case ActivityUrgency::failed: return "failed";
-    case ActivityUrgency::running: return "running";
-    case ActivityUrgency::done: return "done";
-    case ActivityUrgency::other: return "";
+    case ActivityUrgency::needsYou:
+      return "needs input";
+    case ActivityUrgency::failed:
+      return "failed";
+    case ActivityUrgency::running:
+      return "running";
+    case ActivityUrgency::done:
+      return "done";
+    case ActivityUrgency::other:
+      return "";
   }
   return "";
 }
 
 }  // namespace
 
-std::optional<RailStatusMark> RailStatusMark::of(ActivityUrgency urgency,
-                                                 const std::optional<TerminalSessionMetadata::Progress>& progress) {
+std::optional<RailStatusMark> RailStatusMark::of(
+    ActivityUrgency urgency, const std::optional<TerminalSessionMetadata::Progress>& progress) {
   switch (urgency) {
-    case ActivityUrgency::needsYou: return RailStatusMark{Kind::needsInput, StatusColor::orange, std::nullopt};
-    case ActivityUrgency::failed: return RailStatusMark{Kind::finished, StatusColor::red, std::nullopt};
+    case ActivityUrgency::needsYou:
+      return RailStatusMark{Kind::needsInput, StatusColor::orange, std::nullopt};
+    case ActivityUrgency::failed:
+      return RailStatusMark{Kind::finished, StatusColor::red, std::nullopt};
     case ActivityUrgency::running:
       if (progress) return RailStatusMark{Kind::progress, std::nullopt, progress};
       return RailStatusMark{Kind::working, std::nullopt, std::nullopt};
-    case ActivityUrgency::done: return RailStatusMark{Kind::finished, StatusColor::green, std::nullopt};
-    case ActivityUrgency::other: return std::nullopt;
+    case ActivityUrgency::done:
+      return RailStatusMark{Kind::finished, StatusColor::green, std::nullopt};
+    case ActivityUrgency::other:
+      return std::nullopt;
   }
   return std::nullopt;
 }
@@ -75,6 +87,18 @@ void RailPaneButton::clearHover() {
 void RailPaneButton::click() {
   if (!pane_ || !owner) return;
   if (auto view = pane_->view.lock()) owner->paneButtonSelected(*view);
+}
+
+void RailPaneButton::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (!cr || !pane_) return;
+  const bool dark = sidebarDrawsDark(*this);
+  if (pane_->focused) {
+    WorkspaceCard::drawRailSelection(cr, bounds(), dark);
+  } else if (hovered_) {
+    sidebarFillRoundedRect(cr, bounds(), 6,
+                           SidebarColor::labelColor().withAlphaComponent(WorkspaceCard::hoverAlpha), dark);
+  }
 }
 
 void RailPaneButton::mouseUp(const platform::MouseEvent& event) {

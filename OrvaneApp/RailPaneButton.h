@@ -27,7 +27,7 @@ struct RailStatusMark {
 
 class RailPaneButton : public platform::View {
  public:
-  using View::View;
+  RailPaneButton() { setClipsToBounds(false); }
   bool isFlipped() const override { return true; }
 
   RailPaneButtonOwner* owner = nullptr;  // the owner outlives its buttons
@@ -53,6 +53,10 @@ class RailPaneButton : public platform::View {
   }
   bool acceptsFirstMouse() const { return true; }
   void mouseUp(const platform::MouseEvent& event) override;
+  void mouseEntered(const platform::MouseEvent&) override { setHovered(true); }
+  void mouseExited(const platform::MouseEvent&) override { setHovered(false); }
+  // The selection bar of the focused pane, or the hover look.
+  void draw(const platform::Rect& dirtyRect) override;
 
  private:
   std::optional<SidebarRailView::Pane> pane_;
