@@ -23,8 +23,13 @@ bool sameLook(const SidebarRailView::Workspace& a, const SidebarRailView::Worksp
 
 // The words of a workspace's status, as its header row says them.
 std::string statusText(const ActivitySidebarStatus& status) {
-  WorkspaceSidebarStatus words{status.hasNotification, status.needsInput, status.hasError, status.working,
-                               status.running, status.done, {}};
+  WorkspaceSidebarStatus words{status.hasNotification,
+                               status.needsInput,
+                               status.hasError,
+                               status.working,
+                               status.running,
+                               status.done,
+                               {}};
   for (const auto& p : status.progress) {
     words.progress.push_back({static_cast<StatusProgress::State>(p.state), p.percent});
   }
@@ -226,7 +231,7 @@ void SidebarRailView::setActivity(int count, int attention, const ActivitySideba
   attentionCount_ = attention;
   count_->setHidden(count == 0);
   count_->title = LocaleNumberFormat{}.format(count).value_or(std::to_string(count));
-  count_->setTint(color(status));
+  count_->setTint(color(status));  // lays the new title out too
   count_->accessibilityLabel = "Activity";
   count_->accessibilityValue = std::to_string(count) + (count == 1 ? " item" : " items") + ", " +
                                std::to_string(attention) + " need you";
