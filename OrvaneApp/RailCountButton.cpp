@@ -6,16 +6,7 @@
 namespace orvane {
 
 SidebarColor RailCountButton::tintColor(bool dark) const {
-  if (!tint_) return TerminalSidebarView::secondaryColor(dark);
-  switch (*tint_) {
-    case StatusColor::orange:
-      return SidebarColor::systemOrange();
-    case StatusColor::red:
-      return SidebarColor::systemRed();
-    case StatusColor::green:
-      return SidebarColor::systemGreen();
-  }
-  return TerminalSidebarView::secondaryColor(dark);
+  return tint_ ? sidebarColor(*tint_) : TerminalSidebarView::secondaryColor(dark);
 }
 
 // The count is centred in the pill.

@@ -65,18 +65,8 @@ RailPaneCard::RailPaneCard(platform::Rect frame)
 }
 
 SidebarColor RailPaneCard::color(ActivityUrgency tone, bool dark) {
-  switch (tone) {
-    case ActivityUrgency::running:
-      return SidebarColor::controlAccent();
-    case ActivityUrgency::needsYou:
-      return SidebarColor::systemOrange();
-    case ActivityUrgency::failed:
-      return SidebarColor::systemRed();
-    case ActivityUrgency::done:
-      return SidebarColor::systemGreen();
-    case ActivityUrgency::other:
-      break;
-  }
+  if (tone == ActivityUrgency::running) return SidebarColor::controlAccent();
+  if (auto status = activityUrgencyColor(tone)) return sidebarColor(*status);
   return TerminalSidebarView::secondaryColor(dark);
 }
 

@@ -19,6 +19,7 @@
 #include "OrvaneApp/ActivityUrgency.h"
 #include "OrvaneApp/PaneIcon.h"
 #include "OrvaneApp/PaneMenu.h"
+#include "OrvaneApp/SidebarColor.h"
 #include "OrvaneApp/TerminalSessionMetadata.h"
 #include "OrvaneApp/TerminalSidebarContent.h"
 #include "platform/appkit/View.h"
@@ -205,6 +206,8 @@ class SidebarRailView : public platform::View, public RailPaneButtonOwner {
 
 // The colour that marks an urgency, when it has one.
 std::optional<StatusColor> activityUrgencyColor(ActivityUrgency urgency);
+// The system colour of a status colour.
+SidebarColor sidebarColor(StatusColor color);
 // One progress for a workspace's progress reports: errors, then pauses
 // win; the percentage is the mean of those given.
 std::optional<TerminalSessionMetadata::Progress> activitySidebarStatusProgress(
