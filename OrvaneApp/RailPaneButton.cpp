@@ -11,36 +11,27 @@ constexpr PaneIcon::Colour kSecondary{0.5, 0.5, 0.5};
 
 std::string_view stateWord(ActivityUrgency urgency) {
   switch (urgency) {
-    case ActivityUrgency::needsYou:
-      return "needs input";
-    case ActivityUrgency::failed:
-      return "failed";
-    case ActivityUrgency::running:
-      return "running";
-    case ActivityUrgency::done:
-      return "done";
-    case ActivityUrgency::other:
-      return "";
+    case ActivityUrgency::needsYou: return "needs input";
+    case ActivityUrgency::failed: return "failed";
+    case ActivityUrgency::running: return "running";
+    case ActivityUrgency::done: return "done";
+    case ActivityUrgency::other: return "";
   }
   return "";
 }
 
 }  // namespace
 
-std::optional<RailStatusMark> RailStatusMark::of(
-    ActivityUrgency urgency, const std::optional<TerminalSessionMetadata::Progress>& progress) {
+std::optional<RailStatusMark> RailStatusMark::of(ActivityUrgency urgency,
+                                                 const std::optional<TerminalSessionMetadata::Progress>& progress) {
   switch (urgency) {
-    case ActivityUrgency::needsYou:
-      return RailStatusMark{Kind::needsInput, StatusColor::orange, std::nullopt};
-    case ActivityUrgency::failed:
-      return RailStatusMark{Kind::finished, StatusColor::red, std::nullopt};
+    case ActivityUrgency::needsYou: return RailStatusMark{Kind::needsInput, StatusColor::orange, std::nullopt};
+    case ActivityUrgency::failed: return RailStatusMark{Kind::finished, StatusColor::red, std::nullopt};
     case ActivityUrgency::running:
       if (progress) return RailStatusMark{Kind::progress, std::nullopt, progress};
       return RailStatusMark{Kind::working, std::nullopt, std::nullopt};
-    case ActivityUrgency::done:
-      return RailStatusMark{Kind::finished, StatusColor::green, std::nullopt};
-    case ActivityUrgency::other:
-      return std::nullopt;
+    case ActivityUrgency::done: return RailStatusMark{Kind::finished, StatusColor::green, std::nullopt};
+    case ActivityUrgency::other: return std::nullopt;
   }
   return std::nullopt;
 }

@@ -2,11 +2,8 @@
 
 namespace orvane {
 
-RailSidePanel::RailSidePanel(std::shared_ptr<platform::View> content, bool interactive,
-                             std::optional<bool> becomesKey)
-    : platform::Window(platform::Rect{}),
-      interactive_(interactive),
-      becomesKey_(becomesKey.value_or(interactive)) {
+RailSidePanel::RailSidePanel(std::shared_ptr<platform::View> content, bool interactive, std::optional<bool> becomesKey)
+    : platform::Window(platform::Rect{}), interactive_(interactive), becomesKey_(becomesKey.value_or(interactive)) {
   // The rounded background holds the content at the frame its owner sets.
   if (content) contentView()->addSubview(std::move(content));
 }

@@ -19,8 +19,7 @@ class RailSidePanel : public platform::Window {
   static constexpr double cornerRadius = 8;
 
   // `becomesKey` defaults to `interactive`.
-  RailSidePanel(std::shared_ptr<platform::View> content, bool interactive,
-                std::optional<bool> becomesKey = {});
+  RailSidePanel(std::shared_ptr<platform::View> content, bool interactive, std::optional<bool> becomesKey = {});
 
   bool canBecomeKey() const { return becomesKey_; }
   void setBecomesKey(bool becomesKey) { becomesKey_ = becomesKey; }

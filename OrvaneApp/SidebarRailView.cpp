@@ -15,14 +15,10 @@ bool operator==(const SidebarRailView::Pane& a, const SidebarRailView::Pane& b) 
 
 std::optional<StatusColor> activityUrgencyColor(ActivityUrgency urgency) {
   switch (urgency) {
-    case ActivityUrgency::needsYou:
-      return StatusColor::orange;
-    case ActivityUrgency::failed:
-      return StatusColor::red;
-    case ActivityUrgency::done:
-      return StatusColor::green;
-    default:
-      return std::nullopt;
+    case ActivityUrgency::needsYou: return StatusColor::orange;
+    case ActivityUrgency::failed: return StatusColor::red;
+    case ActivityUrgency::done: return StatusColor::green;
+    default: return std::nullopt;
   }
 }
 

@@ -210,8 +210,7 @@ std::optional<StatusColor> activityUrgencyColor(ActivityUrgency urgency);
 SidebarColor sidebarColor(StatusColor color);
 // One progress for a workspace's progress reports: errors, then pauses
 // win; the percentage is the mean of those given.
-std::optional<TerminalSessionMetadata::Progress> activitySidebarStatusProgress(
-    const ActivitySidebarStatus& status);
+std::optional<TerminalSessionMetadata::Progress> activitySidebarStatusProgress(const ActivitySidebarStatus& status);
 ActivityUrgency activitySidebarStatusUrgency(const ActivitySidebarStatus& status, bool running = false);
 
 }  // namespace orvane

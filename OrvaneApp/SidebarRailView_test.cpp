@@ -86,14 +86,9 @@ TEST(SidebarRailViewTest, StatusColours) {
        StatusColor::orange},
       {status([](auto& s) { s.needsInput = true; }), StatusColor::orange},
       {status([](auto& s) { s.hasError = true; }), StatusColor::red},
-      {status([](auto& s) {
-         s.progress = {Progress{Progress::State::normal, 20}, Progress{Progress::State::error, {}}};
-       }),
+      {status([](auto& s) { s.progress = {Progress{Progress::State::normal, 20}, Progress{Progress::State::error, {}}}; }),
        StatusColor::red},
-      {status([](auto& s) {
-         s.progress = {Progress{Progress::State::normal, 20}};
-       }),
-       std::nullopt},
+      {status([](auto& s) { s.progress = {Progress{Progress::State::normal, 20}}; }), std::nullopt},
       {status([](auto& s) { s.done = 2; }), StatusColor::green},
       {status([](auto& s) {
          s.done = 2;
@@ -101,8 +96,7 @@ TEST(SidebarRailViewTest, StatusColours) {
        }),
        std::nullopt},
   };
-  for (size_t i = 0; i < std::size(cases); ++i)
-    EXPECT_EQ(SidebarRailView::color(cases[i].status), cases[i].color) << i;
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(SidebarRailView::color(cases[i].status), cases[i].color) << i;
 }
 
 TEST(SidebarRailViewTest, CombinedProgress) {

@@ -47,8 +47,7 @@ void SidebarRowView::flash() {
   flashing_ = true;
   setNeedsDisplay();
   std::weak_ptr<View> weak = weak_from_this();
-  auto delay =
-      std::chrono::duration_cast<platform::DispatchDuration>(std::chrono::duration<double>(flashSeconds));
+  auto delay = std::chrono::duration_cast<platform::DispatchDuration>(std::chrono::duration<double>(flashSeconds));
   platform::DispatchQueue::main().asyncAfter(delay, [weak] {
     auto row = std::static_pointer_cast<SidebarRowView>(weak.lock());
     if (!row) return;
@@ -60,8 +59,7 @@ void SidebarRowView::flash() {
 std::optional<Rect> SidebarRowView::cardFrame() const {
   if (!cardSegment_) return std::nullopt;
   Rect frame = bounds().insetBy(cardInset, 0);
-  if (cardSegment_ == CardSegment::bottom)
-    frame.size.height = std::max(0.0, frame.size.height - WorkspaceCard::bottomGap);
+  if (cardSegment_ == CardSegment::bottom) frame.size.height = std::max(0.0, frame.size.height - WorkspaceCard::bottomGap);
   return frame;
 }
 

@@ -24,8 +24,7 @@ WorkspaceCard::SegmentDrawing WorkspaceCard::draw(CardSegment segment, Rect rect
     out.fills.push_back({Ink::label, hovered ? lightHoverFillAlpha : fillAlpha});
   }
   if (divider && (segment == CardSegment::middle || segment == CardSegment::bottom)) {
-    out.divider =
-        Rect{{rect.minX() + dividerInset, rect.minY()}, {std::max(rect.size.width - dividerInset, 0.0), 1}};
+    out.divider = Rect{{rect.minX() + dividerInset, rect.minY()}, {std::max(rect.size.width - dividerInset, 0.0), 1}};
   }
   return out;
 }

@@ -59,16 +59,14 @@ struct WorkspaceCard {
   struct SegmentDrawing {
     bool roundedTop = false;
     bool roundedBottom = false;
-    std::vector<Fill> fills;                // the outline, filled in order
-    bool topHighlight = false;              // a 1-point white line along the rounded top
+    std::vector<Fill> fills;            // the outline, filled in order
+    bool topHighlight = false;          // a 1-point white line along the rounded top
     std::optional<platform::Rect> divider;  // filled with the label colour at dividerAlpha
   };
 
   static SegmentDrawing draw(CardSegment segment, platform::Rect rect, bool hovered, bool divider, bool dark);
   // The hover tint of the current appearance.
-  static Fill hoverColor(bool dark) {
-    return dark ? Fill{Ink::black, darkHoverAlpha} : Fill{Ink::label, hoverAlpha};
-  }
+  static Fill hoverColor(bool dark) { return dark ? Fill{Ink::black, darkHoverAlpha} : Fill{Ink::label, hoverAlpha}; }
   // The colour a fill paints with.
   static SidebarColor color(Fill fill);
   // The accent bar left of a rail button, given the button's frame.

@@ -21,8 +21,7 @@ TEST(WorkspaceCardTest, SegmentsRoundTheirEndsAndDivideBelowTheTitles) {
   EXPECT_FALSE(top.divider);
   auto narrow = WorkspaceCard::draw(CardSegment::middle, Rect{{0, 0}, {30, 40}}, false, true, false);
   EXPECT_EQ(narrow.divider->size.width, 0);
-  EXPECT_FALSE(
-      WorkspaceCard::draw(CardSegment::middle, Rect{{0, 0}, {300, 40}}, false, false, false).divider);
+  EXPECT_FALSE(WorkspaceCard::draw(CardSegment::middle, Rect{{0, 0}, {300, 40}}, false, false, false).divider);
 }
 
 TEST(WorkspaceCardTest, FillsByAppearanceAndHover) {
@@ -32,8 +31,7 @@ TEST(WorkspaceCardTest, FillsByAppearanceAndHover) {
   auto light = WorkspaceCard::draw(CardSegment::whole, Rect{{0, 0}, {100, 38}}, true, false, false);
   EXPECT_EQ(light.fills, (std::vector<Fill>{{Ink::label, 0.1}}));
   EXPECT_FALSE(light.topHighlight);
-  EXPECT_FALSE(
-      WorkspaceCard::draw(CardSegment::bottom, Rect{{0, 0}, {100, 38}}, false, false, true).topHighlight);
+  EXPECT_FALSE(WorkspaceCard::draw(CardSegment::bottom, Rect{{0, 0}, {100, 38}}, false, false, true).topHighlight);
 }
 
 TEST(WorkspaceCardTest, RailSelectionBar) {

@@ -42,8 +42,7 @@ void View::addSubview(std::shared_ptr<View> view, Ordering ordering, const View*
   if (relativeTo != nullptr) {
     auto found = std::find_if(subviews_.begin(), subviews_.end(),
                               [&](const std::shared_ptr<View>& child) { return child.get() == relativeTo; });
-    if (found != subviews_.end())
-      at = size_t(found - subviews_.begin()) + (ordering == Ordering::above ? 1 : 0);
+    if (found != subviews_.end()) at = size_t(found - subviews_.begin()) + (ordering == Ordering::above ? 1 : 0);
   }
   insertSubview(std::move(view), at);
 }
@@ -64,8 +63,7 @@ void View::removeFromSuperview() {
   if (window_ != nullptr) window_->viewRemoved(*this);
   View* parent = superview_;
   parent->setNeedsDisplayInRect(frame_);
-  std::erase_if(parent->subviews_,
-                [this](const std::shared_ptr<View>& child) { return child.get() == this; });
+  std::erase_if(parent->subviews_, [this](const std::shared_ptr<View>& child) { return child.get() == this; });
   superview_ = nullptr;
   setWindow(nullptr);
   viewDidMoveToSuperview();
@@ -184,8 +182,7 @@ View* View::hitTest(Point point) {
   const double height = frame_.size.height;
   const bool parentFlipped = superview_ != nullptr && superview_->isFlipped();
   const double up = heightAbove(point.y, frame_.origin.y, height, parentFlipped);
-  const Point local{bounds_.origin.x + (point.x - frame_.origin.x),
-                    bounds_.origin.y + (isFlipped() ? height - up : up)};
+  const Point local{bounds_.origin.x + (point.x - frame_.origin.x), bounds_.origin.y + (isFlipped() ? height - up : up)};
   if (!bounds_.contains(local)) return nullptr;
   for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
     if (View* hit = (*it)->hitTest(local)) return hit;

@@ -79,8 +79,7 @@ void Window::setTitle(std::string title) {
 
 bool Window::makeFirstResponder(Responder* responder) {
   if (responder == firstResponder_) return true;
-  if (firstResponder_ != nullptr && firstResponder_ != this && !firstResponder_->resignFirstResponder())
-    return false;
+  if (firstResponder_ != nullptr && firstResponder_ != this && !firstResponder_->resignFirstResponder()) return false;
   if (responder == nullptr || responder == this) {
     firstResponder_ = this;
     return true;
@@ -291,10 +290,8 @@ struct ButtonHandlers {
 };
 constexpr ButtonHandlers kButtons[] = {
     {&Responder::mouseDown, &Responder::mouseUp, &Responder::mouseDragged, EventType::leftMouseDown},
-    {&Responder::rightMouseDown, &Responder::rightMouseUp, &Responder::rightMouseDragged,
-     EventType::rightMouseDown},
-    {&Responder::otherMouseDown, &Responder::otherMouseUp, &Responder::otherMouseDragged,
-     EventType::otherMouseDown},
+    {&Responder::rightMouseDown, &Responder::rightMouseUp, &Responder::rightMouseDragged, EventType::rightMouseDown},
+    {&Responder::otherMouseDown, &Responder::otherMouseUp, &Responder::otherMouseDragged, EventType::otherMouseDown},
 };
 
 // Down, up and dragged follow each other in the type list per button.
@@ -320,9 +317,7 @@ Event key(EventType type, const KeyEvent& event) {
 
 void Window::sendMouseDown(const MouseEvent& event) { sendEvent(mouse(mouseType(event.button, 0), event)); }
 void Window::sendMouseUp(const MouseEvent& event) { sendEvent(mouse(mouseType(event.button, 1), event)); }
-void Window::sendMouseDragged(const MouseEvent& event) {
-  sendEvent(mouse(mouseType(event.button, 2), event));
-}
+void Window::sendMouseDragged(const MouseEvent& event) { sendEvent(mouse(mouseType(event.button, 2), event)); }
 void Window::sendMouseMoved(const MouseEvent& event) { sendEvent(mouse(EventType::mouseMoved, event)); }
 void Window::sendMouseEntered(const MouseEvent& event) { sendEvent(mouse(EventType::mouseEntered, event)); }
 void Window::sendMouseExited(const MouseEvent& event) { sendEvent(mouse(EventType::mouseExited, event)); }
@@ -390,12 +385,8 @@ void Window::route(const Event& event) {
     case EventType::keyDown:
       if (!performKeyEquivalent(event.key)) keyTarget->keyDown(event.key);
       return;
-    case EventType::keyUp:
-      keyTarget->keyUp(event.key);
-      return;
-    case EventType::flagsChanged:
-      keyTarget->flagsChanged(event.key);
-      return;
+    case EventType::keyUp: keyTarget->keyUp(event.key); return;
+    case EventType::flagsChanged: keyTarget->flagsChanged(event.key); return;
   }
 }
 

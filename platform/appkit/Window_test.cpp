@@ -2,18 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/appkit/Application.h"
+
 #include <string>
 #include <vector>
-
-#include "platform/appkit/Application.h"
 
 namespace orvane::platform {
 namespace {
 
 class MouseView : public View {
  public:
-  MouseView(std::string name, Rect frame, std::vector<std::string>& log)
-      : View(frame), name_(std::move(name)), log_(log) {}
+  MouseView(std::string name, Rect frame, std::vector<std::string>& log) : View(frame), name_(std::move(name)), log_(log) {}
   bool acceptsFirstResponder() const override { return accepts; }
   void mouseDown(const MouseEvent& e) override { note("down", e); }
   void mouseDragged(const MouseEvent& e) override { note("drag", e); }
@@ -73,8 +72,8 @@ TEST(Window, APressCapturesItsDragsAndReleaseAndFocusesAnAcceptingView) {
   // The capture ends with its view leaving the window.
   right->removeFromSuperview();
   window.sendMouseUp(at(50, 10));
-  EXPECT_EQ(log, (std::vector<std::string>{"down left", "drag left", "up left", "right-down right",
-                                           "right-up right", "down right", "up left"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"down left", "drag left", "up left", "right-down right", "right-up right",
+                                           "down right", "up left"}));
 }
 
 TEST(Window, MotionScrollingAndKeysReachTheirTargets) {
@@ -139,18 +138,16 @@ TEST(Window, LocalMonitorsSeeEventsFirstAndTheEventIsCurrentWhileItIsHandled) {
   Application& app = Application::shared();
   std::vector<EventType> seen;
   // Swallows "x", turns "a" into "b", and ignores mouse events.
-  const uint64_t rewrite =
-      app.addLocalMonitor(eventMask(EventType::keyDown), [&](const Event& e) -> std::optional<Event> {
-        seen.push_back(e.type);
-        if (e.key.characters == "x") return std::nullopt;
-        Event changed = e;
-        if (changed.key.characters == "a") changed.key.characters = "b";
-        return changed;
-      });
+  const uint64_t rewrite = app.addLocalMonitor(eventMask(EventType::keyDown), [&](const Event& e) -> std::optional<Event> {
+    seen.push_back(e.type);
+    if (e.key.characters == "x") return std::nullopt;
+    Event changed = e;
+    if (changed.key.characters == "a") changed.key.characters = "b";
+    return changed;
+  });
   std::string currentAtRightClick;
   const uint64_t watch = app.addLocalMonitor(kEventMaskAny, [&](const Event& e) -> std::optional<Event> {
-    if (e.type == EventType::rightMouseDown)
-      currentAtRightClick = app.currentEvent() == nullptr ? "none" : "set";
+    if (e.type == EventType::rightMouseDown) currentAtRightClick = app.currentEvent() == nullptr ? "none" : "set";
     return e;
   });
   for (const char* text : {"a", "x", "c"}) {
