@@ -39,7 +39,8 @@ std::optional<PaneIcon::Colour> PaneIcon::tint(const PaneIcon& icon, bool dark, 
                                                std::optional<double> background) {
   if (!icon.tinted) return std::nullopt;
   if (icon.brandColor) {
-    if (auto legible = TerminalProcessIdentity::legibleColor(*icon.brandColor, dark, background)) return legible;
+    if (auto legible = TerminalProcessIdentity::legibleColor(*icon.brandColor, dark, background))
+      return legible;
   }
   return secondary;
 }

@@ -50,7 +50,8 @@ struct PaneIcon {
   static const PaneIcon& previewIcon();
   // The cached icon of a program description.
   static const PaneIcon& rowIcon(const TerminalProcessIdentity::Icon& icon);
-  static const PaneIcon& icon(const std::optional<std::string>& app, const std::optional<std::string>& interpreter) {
+  static const PaneIcon& icon(const std::optional<std::string>& app,
+                              const std::optional<std::string>& interpreter) {
     return rowIcon(TerminalProcessIdentity::icon(app, interpreter));
   }
 
@@ -75,7 +76,8 @@ struct PaneIcon {
 struct WorkspaceTerminalIcon {
   PaneIcon icon;
   friend bool operator==(const WorkspaceTerminalIcon& a, const WorkspaceTerminalIcon& b) {
-    return a.icon.light == b.icon.light && a.icon.tinted == b.icon.tinted && a.icon.brandColor == b.icon.brandColor;
+    return a.icon.light == b.icon.light && a.icon.tinted == b.icon.tinted &&
+           a.icon.brandColor == b.icon.brandColor;
   }
 
   // The rows' icons in row order, each program once.

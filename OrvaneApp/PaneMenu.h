@@ -16,9 +16,9 @@ struct PaneMenu {
   struct Item {
     bool separator = false;
     std::string title;
-    std::string action;    // the selector on the pane view
+    std::string action;  // the selector on the pane view
     std::string toolTip;
-    std::string shortcut;  // the shortcut action whose chord it shows, if any
+    std::string shortcut;       // the shortcut action whose chord it shows, if any
     std::string keyEquivalent;  // shown only; the item does not own the shortcut
     friend bool operator==(const Item&, const Item&) = default;
   };

@@ -12,7 +12,7 @@ CanvasUUID CanvasUUID::random() {
     return (uint64_t(device()) << 32) ^ device();
   }()};
   CanvasUUID id{generator(), generator()};
-  id.high = (id.high & ~0xf000ull) | 0x4000ull;                   // version 4
+  id.high = (id.high & ~0xf000ull) | 0x4000ull;                       // version 4
   id.low = (id.low & 0x3fffffffffffffffull) | 0x8000000000000000ull;  // RFC 4122 variant
   return id;
 }

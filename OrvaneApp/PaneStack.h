@@ -34,7 +34,9 @@ struct CanvasUUID {
 };
 
 struct CanvasUUIDHash {
-  size_t operator()(const CanvasUUID& id) const { return std::hash<uint64_t>{}(id.high ^ (id.low * 0x9e3779b97f4a7c15ull)); }
+  size_t operator()(const CanvasUUID& id) const {
+    return std::hash<uint64_t>{}(id.high ^ (id.low * 0x9e3779b97f4a7c15ull));
+  }
 };
 
 // A path from the root to a split: false goes to `first`, true to
@@ -89,7 +91,9 @@ class PaneStack {
     }
   }
 
-  bool contains(const Leaf& leaf) const { return findLeaf([&](const Leaf& l) { return l == leaf; }) != nullptr; }
+  bool contains(const Leaf& leaf) const {
+    return findLeaf([&](const Leaf& l) { return l == leaf; }) != nullptr;
+  }
 
   // The first leaf, in leaf order, that satisfies `match`.
   template <typename Match>
@@ -117,7 +121,8 @@ class PaneStack {
 
   // `transform` returns an optional new leaf; one failure fails the map.
   template <typename F>
-  auto map(F&& transform) const -> std::optional<PaneStack<typename std::invoke_result_t<F, const Leaf&>::value_type>> {
+  auto map(F&& transform) const
+      -> std::optional<PaneStack<typename std::invoke_result_t<F, const Leaf&>::value_type>> {
     using Out = PaneStack<typename std::invoke_result_t<F, const Leaf&>::value_type>;
     if (const Split* s = asSplit()) {
       auto first = s->first.map(transform);
@@ -146,7 +151,8 @@ class PaneStack {
   }
 
   PaneStack replacing(const Leaf& leaf, const PaneStack& subtree) const {
-    if (const Split* s = asSplit()) return split(s->ratio, s->first.replacing(leaf, subtree), s->second.replacing(leaf, subtree));
+    if (const Split* s = asSplit())
+      return split(s->ratio, s->first.replacing(leaf, subtree), s->second.replacing(leaf, subtree));
     return std::get<Leaf>(node_) == leaf ? subtree : *this;
   }
 
@@ -174,12 +180,15 @@ class PaneStack {
   // Replaces the highest (then leftmost) subtree whose leaf keys are
   // exactly `keys`, in order.
   template <typename Key, typename KeyOf, typename Replace>
-  std::optional<PaneStack> replacingSubtree(std::span<const Key> keys, KeyOf&& keyOf, Replace&& replace) const {
+  std::optional<PaneStack> replacingSubtree(std::span<const Key> keys, KeyOf&& keyOf,
+                                            Replace&& replace) const {
     if (leafKeysEqual(keys, keyOf)) return replace(*this);
     const Split* s = asSplit();
     if (!s) return std::nullopt;
-    if (auto first = s->first.replacingSubtree(keys, keyOf, replace)) return split(s->ratio, std::move(*first), s->second);
-    if (auto second = s->second.replacingSubtree(keys, keyOf, replace)) return split(s->ratio, s->first, std::move(*second));
+    if (auto first = s->first.replacingSubtree(keys, keyOf, replace))
+      return split(s->ratio, std::move(*first), s->second);
+    if (auto second = s->second.replacingSubtree(keys, keyOf, replace))
+      return split(s->ratio, s->first, std::move(*second));
     return std::nullopt;
   }
 
@@ -249,7 +258,8 @@ class PaneStack {
     const double available = std::max(height - gap, 0.0);
     const double ratio = each > 0 && available > 0 ? (gap * (p - 1) + each * p) / available : double(p) / t;
     const double firstHeight = available * ratio;
-    return split(ratio, s->first.equalized(firstHeight, gap), s->second.equalized(available - firstHeight, gap));
+    return split(ratio, s->first.equalized(firstHeight, gap),
+                 s->second.equalized(available - firstHeight, gap));
   }
 
   // The pane's side of its nearest split grows by about `delta` points;
@@ -260,9 +270,11 @@ class PaneStack {
     const auto [firstHeight, secondHeight] = sides(height, s->ratio, gap);
     const bool inFirst = s->first.contains(leaf);
     if (inFirst) {
-      if (auto first = s->first.resized(leaf, delta, firstHeight, gap)) return split(s->ratio, std::move(*first), s->second);
+      if (auto first = s->first.resized(leaf, delta, firstHeight, gap))
+        return split(s->ratio, std::move(*first), s->second);
     } else if (s->second.contains(leaf)) {
-      if (auto second = s->second.resized(leaf, delta, secondHeight, gap)) return split(s->ratio, s->first, std::move(*second));
+      if (auto second = s->second.resized(leaf, delta, secondHeight, gap))
+        return split(s->ratio, s->first, std::move(*second));
     } else {
       return std::nullopt;
     }
@@ -273,13 +285,15 @@ class PaneStack {
 
   // Each side keeps at least 80 points while the split has room for two
   // such panes; a split with less room is held at the middle.
-  PaneStack movingDivider(const SplitPath& path, double delta, double height, double gap, size_t at = 0) const {
+  PaneStack movingDivider(const SplitPath& path, double delta, double height, double gap,
+                          size_t at = 0) const {
     const Split* s = asSplit();
     if (!s) return *this;
     const double available = height - gap;
     if (at == path.size()) {
       const double minimum = available >= 1 ? std::min(80 / available, 0.5) : 0.5;
-      const double ratio = std::max(std::min(s->ratio + delta / std::max(available, 1.0), 1 - minimum), minimum);
+      const double ratio =
+          std::max(std::min(s->ratio + delta / std::max(available, 1.0), 1 - minimum), minimum);
       return split(ratio, s->first, s->second);
     }
     const double firstHeight = std::max(available, 0.0) * s->ratio;
@@ -309,7 +323,8 @@ class PaneStack {
     }
   }
 
-  void appendFrames(platform::Rect rect, double gap, std::vector<std::pair<Leaf, platform::Rect>>& out) const {
+  void appendFrames(platform::Rect rect, double gap,
+                    std::vector<std::pair<Leaf, platform::Rect>>& out) const {
     const Split* s = asSplit();
     if (!s) {
       out.emplace_back(std::get<Leaf>(node_), rect);
@@ -319,7 +334,8 @@ class PaneStack {
     const double upper = s->ratio * available;
     s->first.appendFrames(platform::makeRect(rect.minX(), rect.minY(), rect.size.width, upper), gap, out);
     s->second.appendFrames(
-        platform::makeRect(rect.minX(), rect.minY() + upper + gap, rect.size.width, available - upper), gap, out);
+        platform::makeRect(rect.minX(), rect.minY() + upper + gap, rect.size.width, available - upper), gap,
+        out);
   }
 
   void appendDividers(platform::Rect rect, double gap, SplitPath& path,
@@ -330,10 +346,12 @@ class PaneStack {
     const double upper = s->ratio * available;
     out.emplace_back(path, platform::makeRect(rect.minX(), rect.minY() + upper, rect.size.width, gap));
     path.push_back(false);
-    s->first.appendDividers(platform::makeRect(rect.minX(), rect.minY(), rect.size.width, upper), gap, path, out);
+    s->first.appendDividers(platform::makeRect(rect.minX(), rect.minY(), rect.size.width, upper), gap, path,
+                            out);
     path.back() = true;
     s->second.appendDividers(
-        platform::makeRect(rect.minX(), rect.minY() + upper + gap, rect.size.width, available - upper), gap, path, out);
+        platform::makeRect(rect.minX(), rect.minY() + upper + gap, rect.size.width, available - upper), gap,
+        path, out);
     path.pop_back();
   }
 

@@ -31,7 +31,8 @@ std::optional<double> advanceOfM(const std::string& family, double pixels) {
   auto name = coretext::font_copy_name(font, coretext::FontName::family);
   uint16_t character = 'M';
   uint16_t glyph = 0;
-  if (name && sameFamily(*name, family) && coretext::font_glyphs_for_characters(font, {&character, 1}, {&glyph, 1}))
+  if (name && sameFamily(*name, family) &&
+      coretext::font_glyphs_for_characters(font, {&character, 1}, {&glyph, 1}))
     advance = coretext::font_advances_for_glyphs(font, {&glyph, 1}, {});
   coretext::font_release(font);
   return advance;

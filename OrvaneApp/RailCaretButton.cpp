@@ -1,6 +1,8 @@
 #include "OrvaneApp/RailCaretButton.h"
 
+#include "OrvaneApp/WorkspaceCard.h"
 #include "platform/appkit/Event.h"
+#include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
 
@@ -48,11 +50,25 @@ void RailCaretButton::mouseDown(const platform::MouseEvent& event) {
     return;
   }
   tracking_ = true;
+  setNeedsDisplay();
+}
+
+void RailCaretButton::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (!cr) return;
+  const bool dark = sidebarDrawsDark(*this);
+  if (showsSelection()) {
+    WorkspaceCard::drawRailSelection(cr, bounds(), dark);
+  } else if (tracking_) {
+    sidebarFillRoundedRect(cr, bounds(), 7,
+                           SidebarColor::labelColor().withAlphaComponent(WorkspaceCard::hoverAlpha), dark);
+  }
 }
 
 void RailCaretButton::mouseUp(const platform::MouseEvent& event) {
   if (!tracking_) return;
   tracking_ = false;
+  setNeedsDisplay();
   if (bounds().contains(convertPointFrom(event.locationInWindow, nullptr)) && action) action();
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "OrvaneApp/PaneMenu.h"
@@ -17,7 +18,7 @@ namespace orvane {
 
 class RailCaretButton : public platform::View {
  public:
-  RailCaretButton() = default;
+  RailCaretButton() { setClipsToBounds(false); }
   bool isFlipped() const override { return true; }
 
   bool isActive() const { return active_; }
@@ -39,13 +40,32 @@ class RailCaretButton : public platform::View {
   std::function<void()> onPress;
   std::function<void()> onOptionClick;
   std::function<void()> action;
+  int tag = 0;
+
+  struct AccessibilityAction {
+    std::string name;
+    std::function<bool()> handler;  // false when the action could not run
+  };
+  std::string accessibilityLabel;
+  std::string accessibilityValue;
+  std::optional<std::string> accessibilityHelp;
+  std::vector<AccessibilityAction> accessibilityCustomActions;
   // A context menu as data: its items in order.
   using Menu = std::vector<PaneMenu::Item>;
   std::function<std::optional<Menu>()> menuProvider;
 
   void mouseDown(const platform::MouseEvent& event) override;
   void mouseUp(const platform::MouseEvent& event) override;
+  void mouseEntered(const platform::MouseEvent&) override {
+    if (onHover) onHover(true);
+  }
+  void mouseExited(const platform::MouseEvent&) override {
+    if (onHover) onHover(false);
+  }
   std::optional<Menu> menu();
+  bool isHighlighted() const { return tracking_; }
+  // The selection bar, or the pressed look.
+  void draw(const platform::Rect& dirtyRect) override;
 
  private:
   void updateMark(bool entrance);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "OrvaneApp/SidebarBitmap_test_util.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane {
@@ -73,3 +74,43 @@ TEST(RailCaretButtonTest, PressesOptionClicksAndMenus) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane::rail_caret_button_test {
+namespace {
+
+using platform::Rect;
+using sidebar_bitmap_test::SidebarBitmap;
+
+// The alpha left of the button (where the bar stands) and at its centre.
+std::pair<int, int> paint(platform::View& button) {
+  SidebarBitmap bitmap(40, 30);
+  cairo_translate(bitmap.cr(), 6, 0);
+  bitmap.draw(button);
+  return {bitmap.alpha(4, 13), bitmap.alpha(19, 13)};
+}
+
+TEST(RailButtonDrawing, SelectionBarsStandLeftOfTheButton) {
+  RailCaretButton caret;
+  caret.setFrame(Rect{{0, 0}, {26, 26}});
+  EXPECT_EQ(paint(caret), (std::pair{0, 0}));
+  caret.setActive(true);
+  EXPECT_EQ(paint(caret), (std::pair{255, 0}));
+  caret.setUnfolded(true);  // an unfolded caret shows its panes' selection instead
+  EXPECT_EQ(paint(caret), (std::pair{0, 0}));
+  EXPECT_FALSE(caret.clipsToBounds());
+
+  RailPaneButton button;
+  button.setFrame(Rect{{0, 0}, {26, 26}});
+  SidebarRailView::Pane pane;
+  button.set(pane, false);
+  button.setHovered(true);
+  const auto hovered = paint(button);
+  EXPECT_EQ(hovered.first, 0);
+  EXPECT_GT(hovered.second, 0);
+  pane.focused = true;
+  button.set(pane, false);
+  EXPECT_EQ(paint(button), (std::pair{255, 0}));
+}
+
+}  // namespace
+}  // namespace orvane::rail_caret_button_test

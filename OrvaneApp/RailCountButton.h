@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "OrvaneApp/SidebarLabel.h"
 #include "OrvaneApp/SidebarRailView.h"
 #include "platform/appkit/View.h"
 
@@ -23,14 +24,35 @@ class RailCountButton : public platform::View {
   explicit RailCountButton(Measure measure = {})
       : measure_(measure ? std::move(measure) : Measure([](const std::string& text) {
           return static_cast<double>(text.size()) * countFontSize * 0.6;
-        })) {}
+        })),
+        label_(std::make_shared<SidebarLabel>()) {
+    label_->font = {countFontSize, SidebarFont::Weight::semibold, true};
+    label_->alignment = SidebarLabel::Alignment::center;
+    addSubview(label_);
+  }
   bool isFlipped() const override { return true; }
 
   std::string title;
   std::function<void(bool)> onHover;
+  std::function<void()> action;
+  std::string accessibilityLabel;
+  std::string accessibilityValue;
+  void mouseUp(const platform::MouseEvent& event) override {
+    if (bounds().contains(convertPointFrom(event.locationInWindow, nullptr)) && action) action();
+  }
+  void mouseEntered(const platform::MouseEvent&) override {
+    if (onHover) onHover(true);
+  }
+  void mouseExited(const platform::MouseEvent&) override {
+    if (onHover) onHover(false);
+  }
+  void viewDidHide() override {
+    if (onHover) onHover(false);
+  }
   std::optional<StatusColor> tint() const { return tint_; }  // none: the secondary colour
   void setTint(std::optional<StatusColor> tint) {
     tint_ = tint;
+    setNeedsLayout();
     setNeedsDisplay();
   }
   bool isOpen() const { return open_; }
@@ -46,9 +68,16 @@ class RailCountButton : public platform::View {
     return {width, SidebarRailView::caretSize};
   }
   double fillAlpha() const { return highlighted || open_ ? 0.32 : 0.2; }
+  // The colour the pill and its count take.
+  SidebarColor tintColor(bool dark) const;
+  const std::shared_ptr<SidebarLabel>& titleLabel() const { return label_; }
+
+  void layout() override;
+  void draw(const platform::Rect& dirtyRect) override;
 
  private:
   Measure measure_;
+  std::shared_ptr<SidebarLabel> label_;
   std::optional<StatusColor> tint_;
   bool open_ = false;
 };
@@ -59,10 +88,10 @@ class RailHoverView : public platform::View {
  public:
   using View::View;
   std::function<void(bool)> onHover;
-  void mouseEntered() {
+  void mouseEntered(const platform::MouseEvent&) override {
     if (onHover) onHover(true);
   }
-  void mouseExited() {
+  void mouseExited(const platform::MouseEvent&) override {
     if (onHover) onHover(false);
   }
   platform::View* hitTest(platform::Point point) override {

@@ -1,5 +1,8 @@
 #include "OrvaneApp/RailPaneButton.h"
 
+#include "OrvaneApp/WorkspaceCard.h"
+#include "platform/appkit/GraphicsContext.h"
+
 namespace orvane {
 
 namespace {
@@ -75,6 +78,18 @@ void RailPaneButton::clearHover() {
 void RailPaneButton::click() {
   if (!pane_ || !owner) return;
   if (auto view = pane_->view.lock()) owner->paneButtonSelected(*view);
+}
+
+void RailPaneButton::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (!cr || !pane_) return;
+  const bool dark = sidebarDrawsDark(*this);
+  if (pane_->focused) {
+    WorkspaceCard::drawRailSelection(cr, bounds(), dark);
+  } else if (hovered_) {
+    sidebarFillRoundedRect(cr, bounds(), 6,
+                           SidebarColor::labelColor().withAlphaComponent(WorkspaceCard::hoverAlpha), dark);
+  }
 }
 
 void RailPaneButton::mouseUp(const platform::MouseEvent& event) {

@@ -13,8 +13,6 @@
 
 namespace orvane {
 
-class RailPaneButton;
-
 // The mark a rail button's status ring shows.
 struct RailStatusMark {
   enum class Kind { needsInput, finished, working, progress };
@@ -27,21 +25,9 @@ struct RailStatusMark {
                                           const std::optional<TerminalSessionMetadata::Progress>& progress);
 };
 
-// Who holds pane buttons and hears what happens to them.
-class RailPaneButtonOwner {
- public:
-  virtual ~RailPaneButtonOwner() = default;
-  virtual std::vector<std::shared_ptr<RailPaneButton>> paneButtons() const = 0;
-  virtual void paneButtonSelected(platform::View& pane) = 0;
-  // The button now under the pointer; null when none of the owner's is.
-  virtual void paneButtonHovered(RailPaneButton* button) = 0;
-  virtual void paneButtonDragStarted() = 0;
-  virtual void paneButtonPressEnded() = 0;
-};
-
 class RailPaneButton : public platform::View {
  public:
-  using View::View;
+  RailPaneButton() { setClipsToBounds(false); }
   bool isFlipped() const override { return true; }
 
   RailPaneButtonOwner* owner = nullptr;  // the owner outlives its buttons
@@ -67,6 +53,10 @@ class RailPaneButton : public platform::View {
   }
   bool acceptsFirstMouse() const { return true; }
   void mouseUp(const platform::MouseEvent& event) override;
+  void mouseEntered(const platform::MouseEvent&) override { setHovered(true); }
+  void mouseExited(const platform::MouseEvent&) override { setHovered(false); }
+  // The selection bar of the focused pane, or the hover look.
+  void draw(const platform::Rect& dirtyRect) override;
 
  private:
   std::optional<SidebarRailView::Pane> pane_;

@@ -8,7 +8,8 @@ RailSidePanel::RailSidePanel(std::shared_ptr<platform::View> content, bool inter
   if (content) contentView()->addSubview(std::move(content));
 }
 
-void RailSidePanel::show(platform::Window& parent, platform::Rect frame) {
+void RailSidePanel::show(platform::Window& parent, platform::Rect frame, std::optional<bool> dark) {
+  if (dark) dark_ = *dark;
   frame_ = frame;
   setContentSize(frame.size);
   displayIfNeeded();

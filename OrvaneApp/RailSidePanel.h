@@ -26,8 +26,9 @@ class RailSidePanel : public platform::Window {
   bool ignoresMouseEvents() const { return !interactive_; }
 
   // Moves the panel to `frame` (screen coordinates) and, when it is not
-  // yet, makes it a child of `parent`, ordered above.
-  void show(platform::Window& parent, platform::Rect frame);
+  // yet, makes it a child of `parent`, ordered above. `dark` is the
+  // appearance it takes, when the caller gives one.
+  void show(platform::Window& parent, platform::Rect frame, std::optional<bool> dark = {});
   void hide();
 
   bool isVisible() const { return parent_ != nullptr; }
@@ -35,6 +36,9 @@ class RailSidePanel : public platform::Window {
   platform::Rect frame() const { return frame_; }
   // How often the panel was ordered in as a child window.
   int timesOrderedIn() const { return orderedIn_; }
+  double alphaValue() const { return alpha_; }
+  void setAlphaValue(double alpha) { alpha_ = alpha; }
+  bool isDark() const { return dark_; }
 
  private:
   bool interactive_;
@@ -42,6 +46,8 @@ class RailSidePanel : public platform::Window {
   platform::Window* parent_ = nullptr;
   platform::Rect frame_;
   int orderedIn_ = 0;
+  double alpha_ = 1;
+  bool dark_ = false;
 };
 
 }  // namespace orvane

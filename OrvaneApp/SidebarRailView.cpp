@@ -22,6 +22,18 @@ std::optional<StatusColor> activityUrgencyColor(ActivityUrgency urgency) {
   }
 }
 
+SidebarColor sidebarColor(StatusColor color) {
+  switch (color) {
+    case StatusColor::orange:
+      return SidebarColor::systemOrange();
+    case StatusColor::red:
+      return SidebarColor::systemRed();
+    case StatusColor::green:
+      break;
+  }
+  return SidebarColor::systemGreen();
+}
+
 std::optional<Progress> activitySidebarStatusProgress(const ActivitySidebarStatus& status) {
   const auto& all = status.progress;
   if (all.empty()) return std::nullopt;

@@ -1,5 +1,7 @@
 #include "OrvaneApp/SidebarRowView.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -76,17 +78,65 @@ std::optional<std::pair<Rect, double>> SidebarRowView::selectionShape() const {
 
 namespace {
 
-// Transparent to the mouse, so clicks reach the row's cell.
-class Backdrop : public platform::View {
- public:
-  using View::View;
-  platform::View* hitTest(platform::Point) override { return nullptr; }
-};
+// AppKit's unemphasized selected content background.
+SidebarColor unemphasizedSelection() { return SidebarColor::labelColor().withAlphaComponent(0.1); }
 
 }  // namespace
 
+void SidebarRowView::drawBackground(cairo_t* cr, bool dark) const {
+  if (flashing_) sidebarFillRoundedRect(cr, selectionRect(), 6, unemphasizedSelection(), dark);
+  if (auto card = cardFrame()) WorkspaceCard::paint(cr, *cardSegment_, *card, false, drawsDivider(), dark);
+  if (showsHover())
+    sidebarFillRoundedRect(cr, selectionRect(), 6, WorkspaceCard::color(WorkspaceCard::hoverColor(dark)),
+                           dark);
+}
+
+void SidebarRowView::drawSelection(cairo_t* cr, bool dark) const {
+  if (auto shape = selectionShape()) {
+    WorkspaceCard::drawSelection(cr, shape->first, shape->second, dark);
+    return;
+  }
+  // The platform's own selection: a plain rounded highlight.
+  sidebarFillRoundedRect(cr, selectionRect(), 5, unemphasizedSelection(), dark);
+}
+
+void SidebarRowView::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (!cr) return;
+  const bool dark = sidebarDrawsDark(*this);
+  drawBackground(cr, dark);
+  if (selected_) drawSelection(cr, dark);
+  if (!contextMenuTarget_) return;
+  const Rect rect = selectionRect().insetBy(0.75, 0.75);
+  WorkspaceCard::drawSelection(cr, rect, cardSegment_ ? WorkspaceCard::radius - 1 : 5.0, dark,
+                               WorkspaceCard::menuTargetFillAlpha);
+}
+
+void WorkspaceSelectionBackground::draw(const platform::Rect&) {
+  WorkspaceCard::drawSelection(platform::GraphicsContext::current(), bounds().insetBy(0.75, 0.75),
+                               WorkspaceCard::radius - 1, sidebarDrawsDark(*this));
+}
+
+void WorkspaceCardView::draw(const platform::Rect&) {
+  WorkspaceCard::paint(platform::GraphicsContext::current(), segment, bounds(), drawsHover(), true,
+                       sidebarDrawsDark(*this));
+}
+
 SidebarHeaderRowView::SidebarHeaderRowView()
-    : selection_(std::make_shared<Backdrop>()), card_(std::make_shared<Backdrop>()) {}
+    : selection_(std::make_shared<WorkspaceSelectionBackground>()),
+      card_(std::make_shared<WorkspaceCardView>()) {}
+
+void SidebarHeaderRowView::setHovered(bool hovered) {
+  hovered_ = hovered;
+  if (card_->hovered == hovered) return;
+  card_->hovered = hovered;
+  card_->setNeedsDisplay();
+}
+
+void SidebarHeaderRowView::setCardSelected(bool selected) {
+  card_->selected = selected;
+  card_->setNeedsDisplay();
+}
 
 void SidebarHeaderRowView::configure(bool activeCollapsed) {
   if (!selection_->superview()) addSubview(selection_, Ordering::below, nullptr);
@@ -97,6 +147,7 @@ void SidebarHeaderRowView::configure(bool activeCollapsed) {
 
 void SidebarHeaderRowView::setCardSegment(CardSegment segment) {
   segment_ = segment;
+  card_->segment = segment;
   card_->setNeedsDisplay();
   setNeedsLayout();
 }

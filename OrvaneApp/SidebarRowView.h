@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "OrvaneApp/WorkspaceCard.h"
+#include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
@@ -49,7 +50,14 @@ class SidebarRowView : public platform::View {
   // inset by 0.75 with its corner radius; none for the platform's own.
   std::optional<std::pair<platform::Rect, double>> selectionShape() const;
 
+  // Background (flash, card segment, hover), the selection while
+  // selected, then the context menu's mark.
+  void draw(const platform::Rect& dirtyRect) override;
+
  private:
+  void drawBackground(cairo_t* cr, bool dark) const;
+  void drawSelection(cairo_t* cr, bool dark) const;
+
   double headingHeight_ = 0;
   bool contextMenuTarget_ = false;
   std::optional<CardSegment> cardSegment_;
@@ -57,6 +65,31 @@ class SidebarRowView : public platform::View {
   bool selected_ = false;
   bool previousSelected_ = false;
   bool flashing_ = false;
+};
+
+// The accent selection around the header of the selected workspace while
+// it is collapsed. Transparent to the mouse.
+class WorkspaceSelectionBackground : public platform::View {
+ public:
+  using View::View;
+  bool isFlipped() const override { return true; }
+  platform::View* hitTest(platform::Point) override { return nullptr; }
+  void draw(const platform::Rect& dirtyRect) override;
+};
+
+// A header row's segment of its workspace card. Transparent to the mouse.
+class WorkspaceCardView : public platform::View {
+ public:
+  using View::View;
+  bool isFlipped() const override { return true; }
+  platform::View* hitTest(platform::Point) override { return nullptr; }
+
+  CardSegment segment = CardSegment::whole;
+  bool selected = false;
+  bool hovered = false;
+  // A header with terminal rows below it shows no hover tint.
+  bool drawsHover() const { return hovered && segment == CardSegment::whole && !selected; }
+  void draw(const platform::Rect& dirtyRect) override;
 };
 
 // The header row of a workspace: its card's first segment, and the accent
@@ -76,18 +109,18 @@ class SidebarHeaderRowView : public platform::View {
   platform::Rect selectionFrame() const { return selection_->frame(); }
   bool showsSelection() const { return !selection_->isHidden(); }
   bool isHovered() const { return hovered_; }
-  void setHovered(bool hovered) {
-    hovered_ = hovered;
-    card_->setNeedsDisplay();
-  }
+  void setHovered(bool hovered);
+  bool isCardSelected() const { return card_->selected; }
+  void setCardSelected(bool selected);
+  const WorkspaceCardView& card() const { return *card_; }
   // The header's cell view, whose top the card follows.
   std::weak_ptr<platform::View> cell;
 
   void layout() override;
 
  private:
-  std::shared_ptr<platform::View> selection_;
-  std::shared_ptr<platform::View> card_;
+  std::shared_ptr<WorkspaceSelectionBackground> selection_;
+  std::shared_ptr<WorkspaceCardView> card_;
   CardSegment segment_ = CardSegment::whole;
   bool hovered_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "OrvaneApp/SidebarBitmap_test_util.h"
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/dispatch/MainLoop.h"
@@ -110,3 +111,94 @@ TEST(SidebarHeaderRowViewTest, CardFollowsTheSegment) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane::sidebar_row_view_test {
+namespace {
+
+using platform::Rect;
+using sidebar_bitmap_test::SidebarBitmap;
+
+std::shared_ptr<SidebarRowView> terminalRow(CardSegment segment) {
+  auto row = std::make_shared<SidebarRowView>(Rect{{0, 0}, {200, 30}});
+  row->selectionInset = SidebarRowView::cardInset + 7;
+  row->setCardSegment(segment);
+  return row;
+}
+
+// One column of alpha values down the row at x.
+std::vector<int> column(SidebarRowView& row, int x) {
+  SidebarBitmap bitmap(200, 30);
+  bitmap.draw(row);
+  std::vector<int> alphas;
+  for (int y = 0; y < 30; ++y) alphas.push_back(bitmap.alpha(x, y));
+  return alphas;
+}
+
+TEST(SidebarRowViewDrawing, DividerShowsOnlyAwayFromTheSelection) {
+  auto plain = terminalRow(CardSegment::middle);
+  auto below = terminalRow(CardSegment::middle);
+  below->setPreviousRowSelected(true);
+  // Under the titles the divider darkens the top line; under the icons not.
+  EXPECT_GT(column(*plain, 80)[0], column(*plain, 80)[5]);
+  EXPECT_EQ(column(*plain, 30)[0], column(*plain, 30)[5]);
+  EXPECT_EQ(column(*below, 80)[0], column(*below, 80)[5]);
+}
+
+TEST(SidebarRowViewDrawing, SelectionHoverAndMenuMark) {
+  auto row = terminalRow(CardSegment::middle);
+  const int card = column(*row, 100)[15];
+  row->setHovered(true);
+  EXPECT_GT(column(*row, 100)[15], card);  // a hover tint
+  row->setSelected(true);
+  const auto selected = column(*row, 100);
+  // An accent outline at the selection's edge, a lighter fill inside; no
+  // hover while selected.
+  EXPECT_GT(selected[1], selected[15]);
+  row->setHovered(false);
+  EXPECT_EQ(column(*row, 100), selected);
+  row->setContextMenuTarget(true);
+  EXPECT_GT(column(*row, 100)[15], selected[15]);
+
+  auto plainRow = std::make_shared<SidebarRowView>(Rect{{0, 0}, {200, 30}});
+  plainRow->setHovered(true);
+  EXPECT_EQ(column(*plainRow, 100)[15], 0);  // no card, no hover
+}
+
+TEST(SidebarRowViewDrawing, HeadingStripStaysClear) {
+  auto job = std::make_shared<SidebarRowView>(Rect{{0, 0}, {200, 30}});
+  job->selectionInset = 17;
+  job->setHeadingHeight(12);
+  job->setSelected(true);
+  job->setContextMenuTarget(true);
+  const auto alphas = column(*job, 100);
+  EXPECT_EQ(alphas[10], 0);
+  EXPECT_GT(alphas[20], 0);
+}
+
+TEST(SidebarRowViewDrawing, HeaderCardsHoverOnlyAsAWholeCard) {
+  WorkspaceCardView card(Rect{{0, 0}, {200, 38}});
+  auto centre = [&] {
+    SidebarBitmap bitmap(200, 38);
+    bitmap.draw(card);
+    return bitmap.alpha(100, 19);
+  };
+  const int plain = centre();
+  card.hovered = true;
+  EXPECT_GT(centre(), plain);
+  card.segment = CardSegment::top;
+  EXPECT_EQ(centre(), plain);
+  card.segment = CardSegment::whole;
+  card.selected = true;
+  EXPECT_EQ(centre(), plain);
+
+  SidebarHeaderRowView header;
+  header.setCardSelected(true);
+  header.setHovered(true);
+  EXPECT_TRUE(header.card().selected);
+  EXPECT_TRUE(header.card().hovered);
+  header.configure(true);
+  EXPECT_EQ(header.selectionFrame().size.height, 0);  // laid out only with the row
+}
+
+}  // namespace
+}  // namespace orvane::sidebar_row_view_test

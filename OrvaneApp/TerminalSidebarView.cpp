@@ -132,9 +132,8 @@ void TerminalSidebarView::update(const std::vector<std::shared_ptr<TerminalWorks
       sources.push_back(c.iconSource());
       const auto& progress = c.commandProgress ? c.commandProgress : c.progress;
       const auto mark = static_cast<ActivityUrgency>(c.workspaceStatus.urgency(c.running));
-      rail.push_back({WorkspaceTerminalIcon{PaneIcon::icon(c.iconSource())}, c.name, railDetail(c),
-                      RailPaneContent{c.tooltip()}, mark, progress, i == selected_ && isFocused(*item),
-                      item->pane()});
+      rail.push_back({WorkspaceTerminalIcon{PaneIcon::icon(c.iconSource())}, c.name, railDetail(c), c, mark,
+                      progress, i == selected_ && isFocused(*item), item->pane()});
     }
     header->railPanes = std::move(rail);
     auto icons =
@@ -428,6 +427,7 @@ void TerminalSidebarView::refreshRowViews() {
     if (auto* header = dynamic_cast<SidebarHeaderRowView*>(view)) {
       header->setCardSegment(last ? CardSegment::whole : CardSegment::top);
       header->configure(headerActiveCollapsed(*items_[r]));
+      header->setCardSelected(headerActiveCollapsed(*items_[r]));
     } else if (auto* plain = dynamic_cast<SidebarRowView*>(view)) {
       plain->setCardSegment(last ? CardSegment::bottom : CardSegment::middle);
     }
@@ -445,8 +445,10 @@ void TerminalSidebarView::selectFocusedRow() {
     if (items_[r]->index == selected_ && !items_[r]->isHeader() && isFocused(*items_[r])) focused = r;
   table_->selectRow(focused);
   for (int r = 0; r < numberOfRows(); ++r)
-    if (auto* header = dynamic_cast<SidebarHeaderRowView*>(table_->rowView(r).get()))
+    if (auto* header = dynamic_cast<SidebarHeaderRowView*>(table_->rowView(r).get())) {
       header->configure(headerActiveCollapsed(*items_[r]));
+      header->setCardSelected(headerActiveCollapsed(*items_[r]));
+    }
   for (int r : table_->rowsInRect(visibleRect()))
     if (auto cell = table_->cellView(r); cell && cells_->isTerminalCell(*cell))
       cells_->setActiveTerminal(*cell, r == table_->selectedRow());

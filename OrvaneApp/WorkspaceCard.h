@@ -8,7 +8,10 @@
 #include <optional>
 #include <vector>
 
+#include "OrvaneApp/SidebarColor.h"
 #include "platform/appkit/Geometry.h"
+
+typedef struct _cairo cairo_t;
 
 namespace orvane {
 
@@ -64,8 +67,24 @@ struct WorkspaceCard {
   static SegmentDrawing draw(CardSegment segment, platform::Rect rect, bool hovered, bool divider, bool dark);
   // The hover tint of the current appearance.
   static Fill hoverColor(bool dark) { return dark ? Fill{Ink::black, darkHoverAlpha} : Fill{Ink::label, hoverAlpha}; }
+  // The colour a fill paints with.
+  static SidebarColor color(Fill fill);
   // The accent bar left of a rail button, given the button's frame.
   static platform::Rect railSelection(platform::Rect button);
+
+  // Painting into a view's context (flipped: minimum y is the top edge).
+  // One row's share of a card, as draw() describes it.
+  static void paint(cairo_t* cr, CardSegment segment, platform::Rect rect, bool hovered, bool divider,
+                    bool dark);
+  // A translucent accent fill with an accent outline, of a rounded
+  // rectangle.
+  static void drawSelection(cairo_t* cr, platform::Rect rect, double cornerRadius, bool dark,
+                            double fillAlpha = selectionFillAlpha);
+  // The accent bar left of a rail button, given its frame in the
+  // coordinates being drawn.
+  static void drawRailSelection(cairo_t* cr, platform::Rect button, bool dark);
+  // Adds a rounded rectangle to the current path.
+  static void roundedRect(cairo_t* cr, platform::Rect rect, double cornerRadius);
 };
 
 }  // namespace orvane

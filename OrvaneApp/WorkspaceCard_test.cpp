@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "OrvaneApp/SidebarBitmap_test_util.h"
+
 namespace orvane {
 namespace {
 
@@ -39,3 +41,41 @@ TEST(WorkspaceCardTest, RailSelectionBar) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane::workspace_card_test {
+namespace {
+
+using platform::Rect;
+using sidebar_bitmap_test::SidebarBitmap;
+
+TEST(WorkspaceCardPainting, DarkHoverFillsTwiceLightOnce) {
+  struct Case {
+    bool dark;
+    bool hovered;
+    int alpha;
+  };
+  // 1 - (1 - 0.22)(1 - 0.14) = 0.329; light: 0.1 and 0.05 of the label colour.
+  const Case cases[] = {{true, true, 84}, {true, false, 56}, {false, true, 26}, {false, false, 13}};
+  for (const Case& c : cases) {
+    SidebarBitmap bitmap(100, 40);
+    WorkspaceCard::paint(bitmap.cr(), CardSegment::whole, Rect{{0, 0}, {100, 40}}, c.hovered, true, c.dark);
+    EXPECT_NEAR(bitmap.alpha(50, 20), c.alpha, 1) << c.dark << c.hovered;
+    EXPECT_EQ(bitmap.alpha(0, 0), 0);  // a rounded corner
+  }
+  SidebarBitmap square(100, 40);
+  WorkspaceCard::paint(square.cr(), CardSegment::middle, Rect{{0, 0}, {100, 40}}, false, false, false);
+  EXPECT_NEAR(square.alpha(0, 0), 13, 1);  // square where the next row joins
+}
+
+TEST(WorkspaceCardPainting, RailSelectionBar) {
+  SidebarBitmap bitmap(40, 40);
+  WorkspaceCard::drawRailSelection(bitmap.cr(), Rect{{10, 0}, {26, 26}}, false);
+  EXPECT_EQ(bitmap.alpha(8, 13), 255);
+  EXPECT_EQ(bitmap.alpha(11, 13), 0);
+  SidebarBitmap flat(40, 40);
+  WorkspaceCard::drawRailSelection(flat.cr(), Rect{{10, 0}, {26, 6}}, false);
+  for (int y = 0; y < 10; ++y) EXPECT_EQ(flat.alpha(8, y), 0);
+}
+
+}  // namespace
+}  // namespace orvane::workspace_card_test

@@ -89,6 +89,7 @@ void View::setHidden(bool hidden) {
   hidden_ = hidden;
   if (superview_ != nullptr) superview_->setNeedsDisplayInRect(frame_);
   if (!hidden) setNeedsDisplay();
+  if (hidden) viewDidHide();
 }
 
 void View::setAlphaValue(double alpha) {

@@ -88,6 +88,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   virtual void draw(const Rect& /*dirtyRect*/) {}
   virtual void viewDidMoveToWindow() {}
   virtual void viewDidMoveToSuperview() {}
+  // The view itself was just hidden.
+  virtual void viewDidHide() {}
   // The window's backing scale factor changed.
   virtual void viewDidChangeBackingProperties() {}
   virtual void resizeSubviewsWithOldSize(Size /*oldSize*/) {}

@@ -212,6 +212,12 @@ void Window::resignKeyWindow() {
   if (g_keyWindow != this) return;
   g_keyWindow = nullptr;
   windowDidResignKey();
+  std::erase_if(resignKeyObservers_, [](const auto& weak) { return weak.expired(); });
+  // An observer may add or drop observers while it runs.
+  auto observers = resignKeyObservers_;
+  for (const auto& weak : observers) {
+    if (auto observer = weak.lock()) (*observer)();
+  }
   Application::shared().windowActivityChanged();
 }
 
@@ -382,6 +388,16 @@ void Window::route(const Event& event) {
     case EventType::keyUp: keyTarget->keyUp(event.key); return;
     case EventType::flagsChanged: keyTarget->flagsChanged(event.key); return;
   }
+}
+
+}  // namespace orvane::platform
+
+namespace orvane::platform {
+
+std::shared_ptr<void> Window::observeResignKey(std::function<void()> observer) {
+  auto token = std::make_shared<std::function<void()>>(std::move(observer));
+  resignKeyObservers_.push_back(token);
+  return token;
 }
 
 }  // namespace orvane::platform

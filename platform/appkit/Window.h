@@ -5,7 +5,9 @@
 // it on screen; without one the window is a model only.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,14 @@ class Window : public Responder {
   void resignKeyWindow();
   virtual void windowDidBecomeKey() {}
   virtual void windowDidResignKey() {}
+  // Runs `observer` each time the window resigns key, for as long as the
+  // returned token lives.
+  [[nodiscard]] std::shared_ptr<void> observeResignKey(std::function<void()> observer);
+
+  // The visible frame of the screen the window is on (screen coordinates,
+  // without the desktop's panels); none without a screen.
+  std::optional<Rect> screenVisibleFrame() const { return screenVisibleFrame_; }
+  void setScreenVisibleFrame(std::optional<Rect> frame) { screenVisibleFrame_ = frame; }
 
   // Runs pending layouts and draws dirty views; true when anything ran.
   bool displayIfNeeded();
@@ -150,6 +160,8 @@ class Window : public Responder {
   std::unique_ptr<WindowBackend> backend_;
   // The view that took the last press, until its release.
   std::weak_ptr<View> mouseCapture_;
+  std::vector<std::weak_ptr<std::function<void()>>> resignKeyObservers_;
+  std::optional<Rect> screenVisibleFrame_;
 };
 
 }  // namespace orvane::platform

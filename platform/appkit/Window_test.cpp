@@ -170,5 +170,18 @@ TEST(Window, LocalMonitorsSeeEventsFirstAndTheEventIsCurrentWhileItIsHandled) {
   EXPECT_EQ(window.backingScaleFactor(), 1.0);
 }
 
+TEST(Window, ResignKeyObserversLiveAsLongAsTheirToken) {
+  Window window(Rect{{0, 0}, {100, 100}});
+  int calls = 0;
+  auto token = window.observeResignKey([&] { ++calls; });
+  window.makeKeyAndOrderFront();
+  window.resignKeyWindow();
+  EXPECT_EQ(calls, 1);
+  token.reset();
+  window.makeKeyAndOrderFront();
+  window.resignKeyWindow();
+  EXPECT_EQ(calls, 1);
+}
+
 }  // namespace
 }  // namespace orvane::platform
