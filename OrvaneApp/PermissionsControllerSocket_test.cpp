@@ -80,8 +80,11 @@ TEST(PermissionsControllerSocket, AChildInAPaneIsAnsweredAsThatPanesProgram) {
   ASSERT_TRUE(f.controller->startListening());
   const fs::path out = f.folder.path / "reply";
   RemoteProcessOptions options;
+  // The peer runs alone: a shard of the test run must not hand it on, or
+  // its one test falls into another shard and the peer runs nothing.
   options.environment = {"ORVANE_TEST_PEER_SOCKET=" + *f.settings->querySocket,
-                         "ORVANE_TEST_PEER_OUT=" + out.string()};
+                         "ORVANE_TEST_PEER_OUT=" + out.string(), "GTEST_TOTAL_SHARDS=1",
+                         "GTEST_SHARD_INDEX=0"};
   auto child = RemoteProcess::launch(fs::read_symlink("/proc/self/exe").string(),
                                      {"--gtest_filter=PermissionsControllerSocketPeer.AsksWhoItIs"}, options);
   ASSERT_TRUE(child) << child.error();
