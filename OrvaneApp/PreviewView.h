@@ -279,6 +279,15 @@ class PreviewView : public CanvasPreviewPane, public platform::WebViewDelegate {
   void refreshThumbnail();
   void evaluate(const std::string& source, Completion<std::string> completion);
   static std::string describe(const platform::WebError& error);
+  // What a whole-page capture takes of a page, within 16000 points each way
+  // and the pixel limit, and whether that cut it.
+  struct PageCapture {
+    platform::Size size;
+    bool truncated = false;
+    friend bool operator==(const PageCapture&, const PageCapture&) = default;
+  };
+  static PageCapture pageCapture(platform::Size bounds, double zoom, double scrollWidth, double scrollHeight,
+                                 double scale);
 
   // The web view's delegate.
   bool webViewDecideNavigation(const platform::WebNavigationAction& action) override;

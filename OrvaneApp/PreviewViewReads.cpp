@@ -195,15 +195,10 @@ void PreviewView::captureFull(double scale, std::optional<CanvasColor> fill, Com
               captureFailure(answer || !self ? std::string(kNoImage) : describe(answer.error()))));
           return;
         }
-        const platform::Size bounds = self->webView().size();
-        const double zoom = self->webView().pageZoom();
-        const double pageWidth = std::max(bounds.width, std::round(zoom * (*value)[0].get<double>()));
-        const double pageHeight = std::max(bounds.height, std::round(zoom * (*value)[1].get<double>()));
-        const double limit = double(kFullPageLimit);
-        const double width = std::min(limit, pageWidth);
-        const double height =
-            std::min({std::floor(Screenshot::pixelLimit / (scale * scale * width)), limit, pageHeight});
-        const bool truncated = width < pageWidth || height < pageHeight;
+        const PageCapture capture = pageCapture(self->webView().size(), self->webView().pageZoom(),
+                                                (*value)[0].get<double>(), (*value)[1].get<double>(), scale);
+        const double width = capture.size.width, height = capture.size.height;
+        const bool truncated = capture.truncated;
         const CanvasColor paper = fill.value_or(CanvasColor{1, 1, 1, 1});
         self->webView().snapshotPage(
             {width, height}, [width, height, scale, paper, truncated, done = std::move(done)](
@@ -223,6 +218,17 @@ void PreviewView::captureFull(double scale, std::optional<CanvasColor> fill, Com
               done(Snapshot{std::move(*bitmap), truncated});
             });
       });
+}
+
+PreviewView::PageCapture PreviewView::pageCapture(platform::Size bounds, double zoom, double scrollWidth,
+                                                  double scrollHeight, double scale) {
+  const double pageWidth = std::max(bounds.width, std::round(zoom * scrollWidth));
+  const double pageHeight = std::max(bounds.height, std::round(zoom * scrollHeight));
+  const double limit = double(kFullPageLimit);
+  const double width = std::min(limit, pageWidth);
+  const double height =
+      std::min({std::floor(Screenshot::pixelLimit / (scale * scale * width)), limit, pageHeight});
+  return {{width, height}, width < pageWidth || height < pageHeight};
 }
 
 void PreviewView::refreshThumbnail() {
