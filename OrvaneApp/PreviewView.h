@@ -133,6 +133,7 @@ class PreviewView : public CanvasPreviewPane, public platform::WebViewDelegate {
   using Completion = std::function<void(std::expected<T, Failure>)>;
   using ResultCallback = std::function<void(const PreviewPageResult&)>;
 
+  // None when no web view can be made (no display).
   static std::shared_ptr<PreviewView> make(std::string url, CanvasUUID id, std::weak_ptr<PreviewHost> host,
                                            bool deferred, PreviewServices services,
                                            const platform::WebViewFactory& makeWebView);
@@ -308,6 +309,8 @@ class PreviewView : public CanvasPreviewPane, public platform::WebViewDelegate {
   void webViewURLDidChange() override;
   void webViewDidReceiveScriptMessage(const std::string& handler, const std::string& body) override;
   void webViewContextMenu(std::vector<platform::WebMenuItem>& items) override;
+  bool webViewValidateMenuAction(const std::string& action) override { return validateMenuItem(action); }
+  void webViewPerformMenuAction(const std::string& action) override { perform(action); }
   void webViewDidReceiveUserInput() override { noteUserInput(); }
   void webViewDidTakeFocus() override { pageDidTakeFocus(); }
   bool webViewWillScroll(double deltaX, double deltaY, bool precise, uint64_t modifierFlags) override;

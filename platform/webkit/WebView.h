@@ -36,6 +36,7 @@ struct WebError {
   // Set for an exception a script threw.
   std::optional<std::string> exceptionMessage;
   std::optional<int64_t> exceptionLine;
+  friend bool operator==(const WebError&, const WebError&) = default;
 };
 
 struct WebUserScript {
@@ -124,6 +125,9 @@ class WebViewDelegate {
   virtual void webViewDidReceiveScriptMessage(const std::string& handler, const std::string& body) = 0;
   // The view's own menu, before it opens; the delegate replaces it.
   virtual void webViewContextMenu(std::vector<WebMenuItem>& items) = 0;
+  // The delegate's own items of that menu, by the identifier it gave them.
+  virtual bool webViewValidateMenuAction(const std::string& /*identifier*/) { return true; }
+  virtual void webViewPerformMenuAction(const std::string& /*identifier*/) {}
 
   // Input that reached the page itself: a button press or release, or a key
   // press.
