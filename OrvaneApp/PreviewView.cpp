@@ -68,9 +68,11 @@ std::shared_ptr<PreviewView> PreviewView::make(std::string url, CanvasUUID id,
     configuration.userScripts.push_back({services.consoleScript, true});
   }
 
+  auto webView = makeWebView ? makeWebView(configuration) : nullptr;
+  if (!webView) return nullptr;
   auto pane = std::shared_ptr<PreviewView>(
       new PreviewView(std::move(url), id, std::move(host), deferred, std::move(services)));
-  pane->page_ = std::make_shared<PreviewPageView>(makeWebView(configuration));
+  pane->page_ = std::make_shared<PreviewPageView>(std::move(webView));
   pane->page_->setColumn(pane);
   pane->webView().setDelegate(pane.get());
   pane->addSubview(pane->page_);

@@ -30,6 +30,12 @@ TEST_F(PreviewViewTest, ConfiguresAnEphemeralWebViewWithTheConsoleScript) {
   EXPECT_EQ(pane->previewIDString(), "0123456789abcdeffedcba9876543210");
 }
 
+TEST_F(PreviewViewTest, NoPaneWithoutAWebView) {
+  EXPECT_EQ(PreviewView::make("https://example.org/", {}, host, false, services(),
+                              [](const platform::WebViewConfiguration&) { return nullptr; }),
+            nullptr);
+}
+
 TEST_F(PreviewViewTest, OnlyTheNewestStartLoadsAndBothWaitersHearItsEnd) {
   auto pane = make("https://example.org/a", true);
   std::vector<PreviewPageResult> answers;
