@@ -35,6 +35,9 @@ class PreviewPageView : public platform::View {
   void setPageHidden(bool hidden);
 
  private:
+  // Places the native view where this view is, in the window's widget.
+  void host();
+
   std::unique_ptr<platform::WebView> webView_;
   std::weak_ptr<platform::View> column_;
 };

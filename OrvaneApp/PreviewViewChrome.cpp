@@ -13,6 +13,7 @@
 #include "OrvaneApp/TerminalCanvasView.h"
 #include "OrvaneApp/TerminalSearchBar.h"
 #include "platform/appkit/Window.h"
+#include "platform/appkit/WindowBackend.h"
 
 namespace orvane {
 
@@ -194,20 +195,32 @@ void PreviewPageView::scrollWheel(const platform::ScrollEvent& event) {
     pane->webViewWillScroll(event.deltaX, event.deltaY, event.hasPreciseScrollingDeltas, event.modifierFlags);
 }
 
-void PreviewPageView::layout() {
-  platform::Rect frame = convertRectTo(bounds(), nullptr);
-  if (platform::Window* w = window()) {
-    // The native view is placed with its top-left corner, y down.
-    frame.origin.y = w->contentRect().size.height - frame.maxY();
+void PreviewPageView::layout() { host(); }
+
+void PreviewPageView::viewDidMoveToWindow() {
+  if (window()) {
+    host();
+  } else {
+    webView_->removeFromHost();
   }
-  webView_->setFrame(frame);
 }
 
-void PreviewPageView::viewDidMoveToWindow() { layout(); }
+void PreviewPageView::host() {
+  platform::Window* w = window();
+  if (!w) return;
+  platform::Rect frame = convertRectTo(bounds(), nullptr);
+  // The native view is placed by its top-left corner, y down.
+  frame.origin.y = w->contentRect().size.height - frame.maxY();
+  webView_->setFrame(frame);
+  if (platform::WindowBackend* backend = w->backend()) {
+    backend->hostWidget(webView_->widget(), frame, !isHiddenOrHasHiddenAncestor());
+  }
+}
 
 void PreviewPageView::setPageHidden(bool hidden) {
   setHidden(hidden);
   webView_->setHidden(hidden);
+  host();
 }
 
 }  // namespace orvane

@@ -182,6 +182,7 @@ class WebKitGtkWebView final : public WebView {
   void createPDF(std::function<void(std::expected<std::string, WebError>)> completion) override;
   bool print() override;
   GtkWidget* widget() const override { return GTK_WIDGET(view_); }
+  void removeFromHost() override;
 
  private:
   // What an asynchronous WebKitGTK call comes back to: the view may be
@@ -297,9 +298,7 @@ WebKitGtkWebView::~WebKitGtkWebView() {
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_find_controller(view_), this);
   for (auto& find : finds_) find(false);
   webkit_web_view_stop_loading(view_);
-  if (GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(view_))) {
-    if (GTK_IS_WINDOW(parent)) gtk_window_set_child(GTK_WINDOW(parent), nullptr);
-  }
+  removeFromHost();
   g_object_unref(view_);
   g_object_unref(content_);
   g_object_unref(session_);
@@ -587,6 +586,16 @@ gboolean WebKitGtkWebView::contextMenu(WebKitWebView*, WebKitContextMenu* menu, 
   }
   for (auto* item : original) g_object_unref(item);
   return FALSE;
+}
+
+void WebKitGtkWebView::removeFromHost() {
+  GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(view_));
+  if (!parent) return;
+  if (GTK_IS_WINDOW(parent)) {
+    gtk_window_set_child(GTK_WINDOW(parent), nullptr);
+  } else {
+    gtk_widget_unparent(GTK_WIDGET(view_));
+  }
 }
 
 void WebKitGtkWebView::removeCaches(std::function<void()> completion) {

@@ -200,6 +200,8 @@ class WebView {
   // The native widget that the window hosts at the view's frame; none for
   // a view without a display.
   virtual GtkWidget* widget() const { return nullptr; }
+  // Takes the native widget out of whatever shows it.
+  virtual void removeFromHost() {}
 };
 
 using WebViewFactory = std::function<std::unique_ptr<WebView>(const WebViewConfiguration& configuration)>;
