@@ -97,8 +97,7 @@ class GtkWindowBackend final : public WindowBackend {
   MouseEvent crossingEvent(Point at) const;
   bool pointerEvent(GdkEvent* event);
   void scrollEvent(GdkEvent* event);
-  KeyEvent keyEvent(GtkEventControllerKey* controller, unsigned keyval, unsigned keycode,
-                    GdkModifierType state) const;
+  KeyEvent keyEvent(GtkEventControllerKey* controller, unsigned keyval, unsigned keycode, GdkModifierType state) const;
   void connectEvents();
 
   Window& model_;
@@ -126,8 +125,7 @@ GtkWindowBackend::GtkWindowBackend(Window& window) : model_(window) {
   window_ = GTK_WINDOW(gtk_window_new());
   // Held until the destructor, whoever else lets go first.
   g_object_ref_sink(window_);
-  if (GtkApplication* application = Application::shared().gtkApplication())
-    gtk_window_set_application(window_, application);
+  if (GtkApplication* application = Application::shared().gtkApplication()) gtk_window_set_application(window_, application);
   gtk_widget_insert_action_group(GTK_WIDGET(window_), "app", G_ACTION_GROUP(Application::shared().actions()));
   root_ = GTK_WIDGET(g_object_new(orvane_view_tree_get_type(), nullptr));
   viewTree(root_)->backend = this;
@@ -179,8 +177,7 @@ void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
     updateScale();
     model_.displayIfNeeded();
   }
-  if (View* content = model_.contentView())
-    renderer_.snapshot(snapshot, *content, model_.contentRect().size.height);
+  if (View* content = model_.contentView()) renderer_.snapshot(snapshot, *content, model_.contentRect().size.height);
   dropStaleHosted();
   for (const auto& hosted : hosted_) gtk_widget_snapshot_child(root_, hosted.widget, snapshot);
 }
@@ -192,9 +189,9 @@ void GtkWindowBackend::allocated(int width, int height) {
     int minimum = 0, natural = 0;
     gtk_widget_measure(hosted.widget, GTK_ORIENTATION_HORIZONTAL, -1, &minimum, &natural, nullptr, nullptr);
     gtk_widget_measure(hosted.widget, GTK_ORIENTATION_VERTICAL, -1, &minimum, &natural, nullptr, nullptr);
-    const GtkAllocation allocation{
-        int(std::lround(hosted.frame.origin.x)), int(std::lround(hosted.frame.origin.y)),
-        int(std::lround(hosted.frame.size.width)), int(std::lround(hosted.frame.size.height))};
+    const GtkAllocation allocation{int(std::lround(hosted.frame.origin.x)), int(std::lround(hosted.frame.origin.y)),
+                                   int(std::lround(hosted.frame.size.width)),
+                                   int(std::lround(hosted.frame.size.height))};
     gtk_widget_size_allocate(hosted.widget, &allocation, -1);
   }
 }
@@ -202,8 +199,7 @@ void GtkWindowBackend::allocated(int width, int height) {
 void GtkWindowBackend::hostWidget(GtkWidget* widget, Rect frame, bool visible) {
   if (widget == nullptr) return;
   dropStaleHosted();
-  auto found =
-      std::find_if(hosted_.begin(), hosted_.end(), [&](const Hosted& h) { return h.widget == widget; });
+  auto found = std::find_if(hosted_.begin(), hosted_.end(), [&](const Hosted& h) { return h.widget == widget; });
   if (found == hosted_.end()) {
     if (GtkWidget* parent = gtk_widget_get_parent(widget)) {
       if (GTK_IS_WINDOW(parent)) {
@@ -241,8 +237,7 @@ Point GtkWindowBackend::widgetPoint(GdkEvent* event) {
     // will not be asked about.
     GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(root_));
     GdkDevice* device = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
-    if (device == nullptr ||
-        !gdk_surface_get_device_position(gdk_event_get_surface(event), device, &x, &y, nullptr)) {
+    if (device == nullptr || !gdk_surface_get_device_position(gdk_event_get_surface(event), device, &x, &y, nullptr)) {
       return lastPoint_;
     }
   }
@@ -276,11 +271,10 @@ bool GtkWindowBackend::pointerEvent(GdkEvent* event) {
       if (button >= 4 && button <= 7) return true;
       int interval = 400;
       int distance = 5;
-      g_object_get(gtk_widget_get_settings(root_), "gtk-double-click-time", &interval,
-                   "gtk-double-click-distance", &distance, nullptr);
+      g_object_get(gtk_widget_get_settings(root_), "gtk-double-click-time", &interval, "gtk-double-click-distance",
+                   &distance, nullptr);
       MouseEvent mouse = mouseEvent(event, button);
-      mouse.clickCount = clicks_.press(button, mouse.locationInWindow, gdk_event_get_time(event),
-                                       uint32_t(interval), distance);
+      mouse.clickCount = clicks_.press(button, mouse.locationInWindow, gdk_event_get_time(event), uint32_t(interval), distance);
       pressedButton_ = button;
       gtk_widget_grab_focus(root_);
       model_.sendMouseDown(mouse);
@@ -300,11 +294,8 @@ bool GtkWindowBackend::pointerEvent(GdkEvent* event) {
         model_.sendMouseMoved(mouseEvent(event, GDK_BUTTON_PRIMARY));
       }
       return true;
-    case GDK_SCROLL:
-      scrollEvent(event);
-      return true;
-    default:
-      return false;
+    case GDK_SCROLL: scrollEvent(event); return true;
+    default: return false;
   }
 }
 
@@ -317,18 +308,10 @@ void GtkWindowBackend::scrollEvent(GdkEvent* event) {
       gdk_scroll_event_get_deltas(event, &dx, &dy);
       unit = gdk_scroll_event_get_unit(event);
       break;
-    case GDK_SCROLL_UP:
-      dy = -1;
-      break;
-    case GDK_SCROLL_DOWN:
-      dy = 1;
-      break;
-    case GDK_SCROLL_LEFT:
-      dx = -1;
-      break;
-    case GDK_SCROLL_RIGHT:
-      dx = 1;
-      break;
+    case GDK_SCROLL_UP: dy = -1; break;
+    case GDK_SCROLL_DOWN: dy = 1; break;
+    case GDK_SCROLL_LEFT: dx = -1; break;
+    case GDK_SCROLL_RIGHT: dx = 1; break;
   }
   const ScrollDeltas deltas = eventScrollDeltas(dx, dy, unit);
   ScrollEvent scroll;
@@ -359,8 +342,7 @@ KeyEvent GtkWindowBackend::keyEvent(GtkEventControllerKey* controller, unsigned 
   unsigned plain = keyval;
   GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
   if (event != nullptr) {
-    gdk_display_translate_key(gtk_widget_get_display(root_), keycode,
-                              GdkModifierType(state & (GDK_SHIFT_MASK | GDK_LOCK_MASK)),
+    gdk_display_translate_key(gtk_widget_get_display(root_), keycode, GdkModifierType(state & (GDK_SHIFT_MASK | GDK_LOCK_MASK)),
                               int(gdk_key_event_get_layout(event)), &plain, nullptr, nullptr, nullptr);
   }
   key.charactersIgnoringModifiers = eventKeyText(plain, GdkModifierType(0));
@@ -369,8 +351,7 @@ KeyEvent GtkWindowBackend::keyEvent(GtkEventControllerKey* controller, unsigned 
 
 void GtkWindowBackend::connectEvents() {
   GtkEventController* pointer = gtk_event_controller_legacy_new();
-  g_signal_connect(pointer, "event",
-                   G_CALLBACK(+[](GtkEventController*, GdkEvent* event, gpointer widget) -> gboolean {
+  g_signal_connect(pointer, "event", G_CALLBACK(+[](GtkEventController*, GdkEvent* event, gpointer widget) -> gboolean {
                      GtkWindowBackend* backend = backendOf(widget);
                      return backend != nullptr && backend->pointerEvent(event);
                    }),
@@ -379,8 +360,7 @@ void GtkWindowBackend::connectEvents() {
 
   // Crossings reach only the motion controller.
   GtkEventController* crossing = gtk_event_controller_motion_new();
-  g_signal_connect(crossing, "enter",
-                   G_CALLBACK(+[](GtkEventControllerMotion*, double x, double y, gpointer widget) {
+  g_signal_connect(crossing, "enter", G_CALLBACK(+[](GtkEventControllerMotion*, double x, double y, gpointer widget) {
                      GtkWindowBackend* backend = backendOf(widget);
                      if (backend == nullptr) return;
                      backend->lastPoint_ = eventWindowPoint(x, y, backend->model_.contentRect().size.height);
@@ -397,12 +377,11 @@ void GtkWindowBackend::connectEvents() {
 
   GtkEventController* keys = gtk_event_controller_key_new();
   g_signal_connect(keys, "key-pressed",
-                   G_CALLBACK(+[](GtkEventControllerKey* controller, guint keyval, guint keycode,
-                                  GdkModifierType state, gpointer widget) -> gboolean {
+                   G_CALLBACK(+[](GtkEventControllerKey* controller, guint keyval, guint keycode, GdkModifierType state,
+                                  gpointer widget) -> gboolean {
                      GtkWindowBackend* backend = backendOf(widget);
                      if (backend == nullptr) return FALSE;
-                     GdkEvent* event =
-                         gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
+                     GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
                      // Modifier keys arrive as flag changes.
                      if (event != nullptr && gdk_key_event_is_modifier(event)) return FALSE;
                      KeyEvent key = backend->keyEvent(controller, keyval, keycode, state);
@@ -412,33 +391,31 @@ void GtkWindowBackend::connectEvents() {
                    }),
                    root_);
   g_signal_connect(keys, "key-released",
-                   G_CALLBACK(+[](GtkEventControllerKey* controller, guint keyval, guint keycode,
-                                  GdkModifierType state, gpointer widget) {
+                   G_CALLBACK(+[](GtkEventControllerKey* controller, guint keyval, guint keycode, GdkModifierType state,
+                                  gpointer widget) {
                      GtkWindowBackend* backend = backendOf(widget);
                      if (backend == nullptr) return;
                      backend->keysDown_.erase(keycode);
-                     GdkEvent* event =
-                         gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
+                     GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
                      if (event != nullptr && gdk_key_event_is_modifier(event)) return;
                      backend->model_.sendKeyUp(backend->keyEvent(controller, keyval, keycode, state));
                    }),
                    root_);
-  g_signal_connect(
-      keys, "modifiers",
-      G_CALLBACK(+[](GtkEventControllerKey* controller, GdkModifierType state, gpointer widget) -> gboolean {
-        GtkWindowBackend* backend = backendOf(widget);
-        if (backend == nullptr) return FALSE;
-        KeyEvent key;
-        GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
-        if (event != nullptr && gdk_event_get_event_type(event) == GDK_KEY_PRESS) {
-          key.keyCode = uint16_t(gdk_key_event_get_keycode(event));
-        }
-        key.modifierFlags = eventModifierFlags(state);
-        key.timestamp = uptimeSeconds();
-        backend->model_.sendFlagsChanged(key);
-        return FALSE;
-      }),
-      root_);
+  g_signal_connect(keys, "modifiers",
+                   G_CALLBACK(+[](GtkEventControllerKey* controller, GdkModifierType state, gpointer widget) -> gboolean {
+                     GtkWindowBackend* backend = backendOf(widget);
+                     if (backend == nullptr) return FALSE;
+                     KeyEvent key;
+                     GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
+                     if (event != nullptr && gdk_event_get_event_type(event) == GDK_KEY_PRESS) {
+                       key.keyCode = uint16_t(gdk_key_event_get_keycode(event));
+                     }
+                     key.modifierFlags = eventModifierFlags(state);
+                     key.timestamp = uptimeSeconds();
+                     backend->model_.sendFlagsChanged(key);
+                     return FALSE;
+                   }),
+                   root_);
   gtk_widget_add_controller(root_, keys);
 
   g_signal_connect(window_, "close-request", G_CALLBACK(+[](GtkWindow*, gpointer self) -> gboolean {
@@ -456,34 +433,30 @@ void GtkWindowBackend::connectEvents() {
                      }
                    }),
                    this);
-  g_signal_connect(window_, "notify::fullscreened",
-                   G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer self) {
+  g_signal_connect(window_, "notify::fullscreened", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer self) {
                      static_cast<GtkWindowBackend*>(self)->model_.fullScreenDidChange(
                          gtk_window_is_fullscreen(GTK_WINDOW(object)));
                    }),
                    this);
   g_signal_connect(window_, "notify::maximized", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer self) {
-                     static_cast<GtkWindowBackend*>(self)->model_.zoomDidChange(
-                         gtk_window_is_maximized(GTK_WINDOW(object)));
+                     static_cast<GtkWindowBackend*>(self)->model_.zoomDidChange(gtk_window_is_maximized(GTK_WINDOW(object)));
                    }),
                    this);
   // Minimised is a state of the toplevel surface, which exists once the
   // window is realised.
-  g_signal_connect(
-      window_, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
-        GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(widget));
-        g_signal_connect_object(
-            surface, "notify::state", G_CALLBACK(+[](GObject* toplevel, GParamSpec*, gpointer data) {
-              const GdkToplevelState state = gdk_toplevel_get_state(GDK_TOPLEVEL(toplevel));
-              auto* window = static_cast<GtkWindow*>(data);
-              auto* backend =
-                  static_cast<GtkWindowBackend*>(g_object_get_data(G_OBJECT(window), "orvane-backend"));
-              if (backend == nullptr) return;
-              backend->model_.miniaturizedDidChange((state & GDK_TOPLEVEL_STATE_MINIMIZED) != 0);
-            }),
-            widget, GConnectFlags(0));
-      }),
-      this);
+  g_signal_connect(window_, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+                     GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(widget));
+                     g_signal_connect_object(surface, "notify::state", G_CALLBACK(+[](GObject* toplevel, GParamSpec*, gpointer data) {
+                                               const GdkToplevelState state = gdk_toplevel_get_state(GDK_TOPLEVEL(toplevel));
+                                               auto* window = static_cast<GtkWindow*>(data);
+                                               auto* backend = static_cast<GtkWindowBackend*>(
+                                                   g_object_get_data(G_OBJECT(window), "orvane-backend"));
+                                               if (backend == nullptr) return;
+                                               backend->model_.miniaturizedDidChange((state & GDK_TOPLEVEL_STATE_MINIMIZED) != 0);
+                                             }),
+                                             widget, GConnectFlags(0));
+                   }),
+                   this);
   g_signal_connect(root_, "notify::scale-factor", G_CALLBACK(+[](GObject*, GParamSpec*, gpointer widget) {
                      if (GtkWindowBackend* backend = backendOf(widget)) backend->displayCycleRequested();
                    }),
@@ -492,9 +465,7 @@ void GtkWindowBackend::connectEvents() {
 
 }  // namespace
 
-std::unique_ptr<WindowBackend> gtkWindowBackendMake(Window& window) {
-  return std::make_unique<GtkWindowBackend>(window);
-}
+std::unique_ptr<WindowBackend> gtkWindowBackendMake(Window& window) { return std::make_unique<GtkWindowBackend>(window); }
 
 }  // namespace orvane::platform
 
@@ -508,8 +479,7 @@ static void orvane_view_tree_class_init(OrvaneViewTreeClass* klass) {
   widget->size_allocate = [](GtkWidget* self, int width, int height, int) {
     if (auto* backend = ORVANE_VIEW_TREE(self)->backend) backend->allocated(width, height);
   };
-  widget->measure = [](GtkWidget* self, GtkOrientation orientation, int, int* minimum, int* natural, int*,
-                       int*) {
+  widget->measure = [](GtkWidget* self, GtkOrientation orientation, int, int* minimum, int* natural, int*, int*) {
     *minimum = 1;
     *natural = 1;
     if (auto* backend = ORVANE_VIEW_TREE(self)->backend) backend->measure(orientation, minimum, natural);

@@ -60,9 +60,8 @@ void exportedActions(GtkApplication* application, std::function<void(std::vector
   ASSERT_NE(bus, nullptr);
   auto* pending = new std::function<void(std::vector<std::string>)>(std::move(then));
   g_dbus_connection_call(
-      bus, g_dbus_connection_get_unique_name(bus),
-      g_application_get_dbus_object_path(G_APPLICATION(application)), "org.gtk.Actions", "List", nullptr,
-      G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+      bus, g_dbus_connection_get_unique_name(bus), g_application_get_dbus_object_path(G_APPLICATION(application)),
+      "org.gtk.Actions", "List", nullptr, G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         std::unique_ptr<std::function<void(std::vector<std::string>)>> then(
             static_cast<std::function<void(std::vector<std::string>)>*>(data));
@@ -98,7 +97,7 @@ class Launch : public ApplicationDelegate {
           GtkWidget* root = window->backend()->widget();
           return gtk_widget_get_mapped(root) && gtk_widget_get_width(root) > 0 && view->draws > 0;
         },
-        [this](bool ready) { shown(ready); });
+              [this](bool ready) { shown(ready); });
   }
   void shown(bool ready) {
     EXPECT_TRUE(ready) << "the window was not mapped and drawn in time";
@@ -108,8 +107,7 @@ class Launch : public ApplicationDelegate {
     EXPECT_EQ(gtk_window_get_application(gtkWindow), Application::shared().gtkApplication());
     // The window opened at the model's size, and its allocation is the model's.
     EXPECT_EQ(gtk_widget_get_width(root), 320);
-    EXPECT_EQ(window->contentRect().size,
-              (Size{double(gtk_widget_get_width(root)), double(gtk_widget_get_height(root))}));
+    EXPECT_EQ(window->contentRect().size, (Size{double(gtk_widget_get_width(root)), double(gtk_widget_get_height(root))}));
 
     // A minimum content size is the widget's minimum.
     window->setContentMinSize({200, 120});
@@ -144,9 +142,10 @@ class Launch : public ApplicationDelegate {
     GtkWidget* root = window->backend()->widget();
     // Actions reach the window but not the session bus.
     GSimpleAction* action = g_simple_action_new("secret", nullptr);
-    g_signal_connect(
-        action, "activate",
-        G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer fired) { ++*static_cast<int*>(fired); }), &fired);
+    g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer fired) {
+                       ++*static_cast<int*>(fired);
+                     }),
+                     &fired);
     g_action_map_add_action(G_ACTION_MAP(Application::shared().actions()), G_ACTION(action));
     g_object_unref(action);
     EXPECT_TRUE(gtk_widget_activate_action(root, "app.secret", nullptr));
