@@ -217,7 +217,7 @@ void PreviewView::setShown(bool shown) {
 bool PreviewView::canvasSees() const {
   TerminalCanvasView* canvas = this->canvas();
   if (!canvas || !canvas->window() || !canvas->window()->isVisible() ||
-      canvas->isHiddenOrHasHiddenAncestor()) {
+      canvas->isHiddenOrHasHiddenAncestor() || canvas->hidesTerminals()) {
     return false;
   }
   const auto previews = canvas->previews();

@@ -196,6 +196,18 @@ class WebKitGtkWebView final : public WebView {
   Pending<F>* pending(F completion) {
     return new Pending<F>{alive_, std::move(completion)};
   }
+  // Hands a finished call's object to its completion, or drops the object
+  // when the view has gone meanwhile.
+  template <class F, class T, class Give>
+  static void deliver(std::unique_ptr<Pending<F>> p, T* object, GError* error, Give&& give) {
+    auto owner = p->owner.lock();
+    if (!owner || !*owner) {
+      if (object) g_object_unref(object);
+      if (error) g_error_free(error);
+      return;
+    }
+    give(p->completion);
+  }
 
   static std::optional<std::string> text(const char* value) {
     return value ? std::optional<std::string>(value) : std::nullopt;
@@ -642,13 +654,7 @@ void WebKitGtkWebView::evaluate(const std::string& script, WebScriptWorld world,
         std::unique_ptr<Pending<WebScriptCompletion>> p(static_cast<Pending<WebScriptCompletion>*>(d));
         GError* error = nullptr;
         JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-        auto owner = p->owner.lock();
-        if (!owner || !*owner) {
-          if (value) g_object_unref(value);
-          if (error) g_error_free(error);
-          return;
-        }
-        p->completion(scriptValue(value, error));
+        deliver(std::move(p), value, error, [&](auto& done) { done(scriptValue(value, error)); });
       },
       pending(std::move(completion)));
 }
@@ -669,13 +675,7 @@ void WebKitGtkWebView::callAsync(const std::string& body,
         GError* error = nullptr;
         JSCValue* value =
             webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-        auto owner = p->owner.lock();
-        if (!owner || !*owner) {
-          if (value) g_object_unref(value);
-          if (error) g_error_free(error);
-          return;
-        }
-        p->completion(scriptValue(value, error));
+        deliver(std::move(p), value, error, [&](auto& done) { done(scriptValue(value, error)); });
       },
       pending(std::move(completion)));
 }
@@ -718,13 +718,8 @@ void WebKitGtkWebView::snapshot(WebKitSnapshotRegion region, std::optional<Size>
         std::unique_ptr<Pending<Request>> p(static_cast<Pending<Request>*>(d));
         GError* error = nullptr;
         GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
-        auto owner = p->owner.lock();
-        if (!owner || !*owner) {
-          if (texture) g_object_unref(texture);
-          if (error) g_error_free(error);
-          return;
-        }
-        p->completion.done(textureImage(texture, error, p->completion.scale, p->completion.crop));
+        deliver(std::move(p), texture, error,
+                [&](auto& done) { done.done(textureImage(texture, error, done.scale, done.crop)); });
       },
       pending(Request{scale(), crop, std::move(completion)}));
 }
