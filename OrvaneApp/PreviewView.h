@@ -89,6 +89,9 @@ struct PreviewServices {
   // Seconds of system uptime.
   std::function<double()> uptime;
   std::shared_ptr<ClipboardPasteboard> pasteboard;
+  // Asks the user for the pane's alias and hands it to the host (the
+  // pane protocol's prompt).
+  std::function<void(PreviewView& pane)> promptForAlias;
 };
 
 class PreviewView : public CanvasPreviewPane, public platform::WebViewDelegate {
@@ -254,6 +257,7 @@ class PreviewView : public CanvasPreviewPane, public platform::WebViewDelegate {
   void copyURL();
   void openInBrowser();
   void closeFromMenu();
+  void promptForAliasFromMenu();
   void printPage();
   void pdf(Completion<std::string> completion);
   void savePDF();

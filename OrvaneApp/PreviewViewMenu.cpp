@@ -77,28 +77,29 @@ bool PreviewView::validateMenuItem(const std::string& selector) const {
 }
 
 bool PreviewView::perform(const std::string& selector) {
+  struct Action {
+    std::string_view selector;
+    void (PreviewView::*run)();
+  };
+  static constexpr Action kActions[] = {
+      {"goBack:", &PreviewView::goBack},
+      {"goForward:", &PreviewView::goForward},
+      {"copyPreviewID:", &PreviewView::copyPreviewID},
+      {"reloadPage:", &PreviewView::reloadPage},
+      {"copyURL:", &PreviewView::copyURL},
+      {"openInBrowser:", &PreviewView::openInBrowser},
+      {"promptForAliasFromMenu:", &PreviewView::promptForAliasFromMenu},
+      {"closeFromMenu:", &PreviewView::closeFromMenu},
+      {"printPage:", &PreviewView::printPage},
+      {"savePDF:", &PreviewView::savePDF},
+  };
   if (!validateMenuItem(selector)) return false;
-  if (selector == "goBack:")
-    goBack();
-  else if (selector == "goForward:")
-    goForward();
-  else if (selector == "copyPreviewID:")
-    copyPreviewID();
-  else if (selector == "reloadPage:")
-    reloadPage();
-  else if (selector == "copyURL:")
-    copyURL();
-  else if (selector == "openInBrowser:")
-    openInBrowser();
-  else if (selector == "closeFromMenu:")
-    closeFromMenu();
-  else if (selector == "printPage:")
-    printPage();
-  else if (selector == "savePDF:")
-    savePDF();
-  else
-    return false;
-  return true;
+  for (const auto& action : kActions) {
+    if (action.selector != selector) continue;
+    (this->*action.run)();
+    return true;
+  }
+  return false;
 }
 
 void PreviewView::goBack() {
@@ -118,6 +119,10 @@ void PreviewView::openInBrowser() {
 
 void PreviewView::closeFromMenu() {
   if (auto host = host_.lock()) host->closePreview(*this);
+}
+
+void PreviewView::promptForAliasFromMenu() {
+  if (services_.promptForAlias) services_.promptForAlias(*this);
 }
 
 void PreviewView::printPage() {

@@ -54,6 +54,9 @@ TEST_F(PreviewViewMenuTest, ActionsReachThePasteboardAndTheHost) {
   pane->perform("closeFromMenu:");
   EXPECT_EQ(host->opened, std::vector<std::string>{"https://example.org/a"});
   EXPECT_EQ(host->closes, 1);
+  EXPECT_TRUE(pane->perform("promptForAliasFromMenu:"));
+  EXPECT_EQ(aliasPrompts, 1);
+  EXPECT_FALSE(pane->perform("noSuchAction:"));
   // Printing needs a window.
   pane->perform("printPage:");
   EXPECT_EQ(web->prints, 0);

@@ -226,6 +226,7 @@ struct PreviewFixture : ::testing::Test {
   std::vector<Sheet> sheets;
   std::vector<Entry> console;
   int consoleResets = 0;
+  int aliasPrompts = 0;
   double uptime = 100;
   std::vector<std::string> allowedURLs;  // what the policy admits; all when empty
   PreviewNavigationDecision decision{PreviewNavigationDecision::Kind::allow, ""};
@@ -262,6 +263,7 @@ struct PreviewFixture : ::testing::Test {
     };
     s.uptime = [this] { return uptime; };
     s.pasteboard = pasteboard;
+    s.promptForAlias = [this](PreviewView&) { ++aliasPrompts; };
     return s;
   }
 
