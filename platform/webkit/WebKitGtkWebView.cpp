@@ -306,6 +306,7 @@ WebKitGtkWebView::~WebKitGtkWebView() {
   g_cancellable_cancel(cancellable_);
   g_object_unref(cancellable_);
   g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(session_, this);
   for (gulong id : contentSignals_) g_signal_handler_disconnect(content_, id);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_find_controller(view_), this);
   for (auto& find : finds_) find(false);
@@ -318,6 +319,22 @@ WebKitGtkWebView::~WebKitGtkWebView() {
 }
 
 void WebKitGtkWebView::connectSignals() {
+  // A download that starts without a response decision (a link's download
+  // attribute, a script's save) is put to the delegate as a download and
+  // cancelled whatever it answers: a preview keeps nothing.
+  g_signal_connect(session_, "download-started",
+                   G_CALLBACK(+[](WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
+                     auto* self = static_cast<WebKitGtkWebView*>(data);
+                     WebKitURIRequest* request = webkit_download_get_request(download);
+                     if (self->delegate_) {
+                       WebNavigationAction action;
+                       action.url = text(request ? webkit_uri_request_get_uri(request) : nullptr);
+                       action.download = true;
+                       if (action.url) self->delegate_->webViewDecideNavigation(action);
+                     }
+                     webkit_download_cancel(download);
+                   }),
+                   this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(decidePolicy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(loadChanged), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(loadFailed), this);

@@ -27,7 +27,11 @@ struct RecordingDelegate : WebViewDelegate {
     navigations.push_back(action);
     return allow;
   }
-  bool webViewDecideResponse(const WebNavigationResponse& response) override { return response.canShow; }
+  std::vector<WebNavigationResponse> responses;
+  bool webViewDecideResponse(const WebNavigationResponse& response) override {
+    responses.push_back(response);
+    return response.canShow;
+  }
   void webViewDidCommit() override { events.push_back("commit"); }
   bool webViewDecideChallenge(const WebAuthenticationChallenge&) override { return false; }
   void webViewDidFinish() override { ++finished; }
@@ -192,6 +196,27 @@ TEST_F(WebKitGtkWebViewTest, DialogsReachTheDelegateAndNoWindowOpens) {
   EXPECT_EQ(std::vector<std::string>(delegate_.events.begin() + 1, delegate_.events.begin() + 5),
             (std::vector<std::string>{"alert hello", "confirm sure?", "prompt name?",
                                       "window https://example.org/"}));
+}
+
+// A file the view cannot show arrives as a response it cannot show, or as
+// a download; either way the delegate hears of it and nothing is kept.
+TEST_F(WebKitGtkWebViewTest, ADownloadIsPutToTheDelegate) {
+  loadPage();
+  std::ofstream(folder_ / "file.zip", std::ios::binary)
+      << std::string("PK\x05\x06", 4) << std::string(18, '\0');
+  run("const a = document.createElement('a'); a.href = 'file.zip'; a.download = 'file.zip'; "
+      "document.body.appendChild(a); a.click(); 0");
+  const auto heard = [&] {
+    const bool refused = std::any_of(delegate_.responses.begin(), delegate_.responses.end(),
+                                     [](const WebNavigationResponse& r) { return !r.canShow; });
+    const bool download = std::any_of(delegate_.navigations.begin(), delegate_.navigations.end(),
+                                      [](const WebNavigationAction& a) { return a.download; });
+    return refused || download;
+  };
+  EXPECT_TRUE(displayTestRunUntil(heard));
+  for (const auto& r : delegate_.responses) {
+    EXPECT_FALSE(r.url && r.url->ends_with("file.zip") && r.canShow) << r.mimeType.value_or("none");
+  }
 }
 
 TEST_F(WebKitGtkWebViewTest, ARefusedNavigationStaysOnThePage) {
