@@ -213,7 +213,7 @@ void PreviewPageView::host() {
   frame.origin.y = w->contentRect().size.height - frame.maxY();
   webView_->setFrame(frame);
   if (platform::WindowBackend* backend = w->backend()) {
-    backend->hostWidget(webView_->widget(), frame, !isHiddenOrHasHiddenAncestor());
+    backend->hostWidget(webView_->widget(), *this);
   }
 }
 

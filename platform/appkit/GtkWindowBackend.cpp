@@ -82,7 +82,7 @@ class GtkWindowBackend final : public WindowBackend {
   void willDrawView(View& view, Rect dirtyRect) override { renderer_.willDrawView(view, dirtyRect); }
   void didDrawView(View& view) override { renderer_.didDrawView(view); }
   GtkWidget* widget() const override { return root_; }
-  void hostWidget(GtkWidget* widget, Rect frame, bool visible) override;
+  void hostWidget(GtkWidget* widget, View& view) override;
   double scaleFactor() const override { return gtk_widget_get_scale_factor(root_); }
 
   void snapshot(GtkSnapshot* snapshot);
@@ -105,10 +105,14 @@ class GtkWindowBackend final : public WindowBackend {
   GtkWidget* root_ = nullptr;
   struct Hosted {
     GtkWidget* widget;
-    Rect frame;
+    std::weak_ptr<View> view;
+    Rect frame;  // in the root widget, y down
+    Rect clip;
+    bool visible = false;
   };
   std::vector<Hosted> hosted_;
   void dropStaleHosted();
+  void placeHosted();
   ViewTreeRenderer renderer_;
   guint idle_ = 0;
   ClickCounter clicks_;
@@ -169,6 +173,7 @@ void GtkWindowBackend::updateScale() {
 void GtkWindowBackend::displayPass() {
   updateScale();
   if (model_.displayIfNeeded()) gtk_widget_queue_draw(root_);
+  placeHosted();
 }
 
 void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
@@ -179,13 +184,21 @@ void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
   }
   if (View* content = model_.contentView()) renderer_.snapshot(snapshot, *content, model_.contentRect().size.height);
   dropStaleHosted();
-  for (const auto& hosted : hosted_) gtk_widget_snapshot_child(root_, hosted.widget, snapshot);
+  for (const auto& hosted : hosted_) {
+    if (!hosted.visible) continue;
+    const graphene_rect_t clip = GRAPHENE_RECT_INIT(float(hosted.clip.origin.x), float(hosted.clip.origin.y),
+                                                    float(hosted.clip.size.width), float(hosted.clip.size.height));
+    gtk_snapshot_push_clip(snapshot, &clip);
+    gtk_widget_snapshot_child(root_, hosted.widget, snapshot);
+    gtk_snapshot_pop(snapshot);
+  }
 }
 
 void GtkWindowBackend::allocated(int width, int height) {
   model_.contentSizeDidChange({double(width), double(height)});
   dropStaleHosted();
   for (const auto& hosted : hosted_) {
+    if (!hosted.visible) continue;
     int minimum = 0, natural = 0;
     gtk_widget_measure(hosted.widget, GTK_ORIENTATION_HORIZONTAL, -1, &minimum, &natural, nullptr, nullptr);
     gtk_widget_measure(hosted.widget, GTK_ORIENTATION_VERTICAL, -1, &minimum, &natural, nullptr, nullptr);
@@ -196,7 +209,7 @@ void GtkWindowBackend::allocated(int width, int height) {
   }
 }
 
-void GtkWindowBackend::hostWidget(GtkWidget* widget, Rect frame, bool visible) {
+void GtkWindowBackend::hostWidget(GtkWidget* widget, View& view) {
   if (widget == nullptr) return;
   dropStaleHosted();
   auto found = std::find_if(hosted_.begin(), hosted_.end(), [&](const Hosted& h) { return h.widget == widget; });
@@ -209,12 +222,38 @@ void GtkWindowBackend::hostWidget(GtkWidget* widget, Rect frame, bool visible) {
       }
     }
     gtk_widget_set_parent(widget, root_);
-    hosted_.push_back({widget, frame});
+    gtk_widget_set_visible(widget, false);
+    hosted_.push_back({widget, view.weak_from_this(), {}, {}, false});
   } else {
-    found->frame = frame;
+    found->view = view.weak_from_this();
   }
-  gtk_widget_set_visible(widget, visible);
-  gtk_widget_queue_allocate(root_);
+  placeHosted();
+}
+
+void GtkWindowBackend::placeHosted() {
+  dropStaleHosted();
+  const double height = model_.contentRect().size.height;
+  const auto topDown = [height](Rect r) { return makeRect(r.origin.x, height - r.maxY(), r.size.width, r.size.height); };
+  bool moved = false;
+  for (auto& hosted : hosted_) {
+    const std::shared_ptr<View> view = hosted.view.lock();
+    const bool visible = view && view->window() == &model_ && !view->isHiddenOrHasHiddenAncestor();
+    Rect frame = hosted.frame;
+    Rect clip = hosted.clip;
+    if (visible) {
+      frame = topDown(view->convertRectTo(view->bounds(), nullptr));
+      clip = frame;
+      for (const View* v = view->superview(); v != nullptr; v = v->superview()) {
+        if (v->clipsToBounds()) clip = clip.intersection(topDown(v->convertRectTo(v->bounds(), nullptr)));
+      }
+    }
+    if (visible != hosted.visible) gtk_widget_set_visible(hosted.widget, visible);
+    moved = moved || visible != hosted.visible || frame != hosted.frame || clip != hosted.clip;
+    hosted.visible = visible;
+    hosted.frame = frame;
+    hosted.clip = clip;
+  }
+  if (moved) gtk_widget_queue_allocate(root_);
 }
 
 void GtkWindowBackend::dropStaleHosted() {

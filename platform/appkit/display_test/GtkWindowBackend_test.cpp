@@ -123,7 +123,10 @@ class Launch : public ApplicationDelegate {
     GtkWidget* root = window->backend()->widget();
     label = gtk_label_new("native");
     g_object_ref_sink(label);
-    window->backend()->hostWidget(label, makeRect(10, 20, 100, 40), true);
+    // 140 up from the bottom of 200 points: 20 down from the top.
+    host = std::make_shared<View>(makeRect(10, 140, 100, 40));
+    window->contentView()->addSubview(host);
+    window->backend()->hostWidget(label, *host);
     EXPECT_EQ(gtk_widget_get_parent(label), root);
     whenReady([this] { return gtk_widget_get_width(label) == 100; },
               [this, root](bool ready) {
@@ -133,9 +136,24 @@ class Launch : public ApplicationDelegate {
                 EXPECT_EQ(bounds.origin.x, 10);
                 EXPECT_EQ(bounds.origin.y, 20);
                 EXPECT_EQ(bounds.size.height, 40);
-                gtk_widget_unparent(label);
-                g_object_unref(label);
-                actions();
+                // It follows the view when the view moves, and hides with it.
+                host->setFrameOrigin({30, 140});
+                whenReady(
+                    [this, root] {
+                      graphene_rect_t moved;
+                      return gtk_widget_compute_bounds(label, root, &moved) && moved.origin.x == 30;
+                    },
+                    [this](bool followed) {
+                      EXPECT_TRUE(followed) << "the hosted widget did not follow its view";
+                      host->setHidden(true);
+                      whenReady([this] { return !gtk_widget_get_visible(label); },
+                                [this](bool hidden) {
+                                  EXPECT_TRUE(hidden);
+                                  gtk_widget_unparent(label);
+                                  g_object_unref(label);
+                                  actions();
+                                });
+                    });
               });
   }
   void actions() {
@@ -175,6 +193,7 @@ class Launch : public ApplicationDelegate {
   std::unique_ptr<ClosingWindow> window;
   std::shared_ptr<CountingView> view;
   GtkWidget* label = nullptr;
+  std::shared_ptr<View> host;
   int fired = 0;
   bool terminated = false;
 };
