@@ -186,8 +186,9 @@ void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
   dropStaleHosted();
   for (const auto& hosted : hosted_) {
     if (!hosted.visible) continue;
-    const graphene_rect_t clip = GRAPHENE_RECT_INIT(float(hosted.clip.origin.x), float(hosted.clip.origin.y),
-                                                    float(hosted.clip.size.width), float(hosted.clip.size.height));
+    const graphene_rect_t clip =
+        GRAPHENE_RECT_INIT(float(hosted.clip.origin.x), float(hosted.clip.origin.y),
+                           float(hosted.clip.size.width), float(hosted.clip.size.height));
     gtk_snapshot_push_clip(snapshot, &clip);
     gtk_widget_snapshot_child(root_, hosted.widget, snapshot);
     gtk_snapshot_pop(snapshot);
@@ -202,9 +203,9 @@ void GtkWindowBackend::allocated(int width, int height) {
     int minimum = 0, natural = 0;
     gtk_widget_measure(hosted.widget, GTK_ORIENTATION_HORIZONTAL, -1, &minimum, &natural, nullptr, nullptr);
     gtk_widget_measure(hosted.widget, GTK_ORIENTATION_VERTICAL, -1, &minimum, &natural, nullptr, nullptr);
-    const GtkAllocation allocation{int(std::lround(hosted.frame.origin.x)), int(std::lround(hosted.frame.origin.y)),
-                                   int(std::lround(hosted.frame.size.width)),
-                                   int(std::lround(hosted.frame.size.height))};
+    const GtkAllocation allocation{
+        int(std::lround(hosted.frame.origin.x)), int(std::lround(hosted.frame.origin.y)),
+        int(std::lround(hosted.frame.size.width)), int(std::lround(hosted.frame.size.height))};
     gtk_widget_size_allocate(hosted.widget, &allocation, -1);
   }
 }
@@ -212,7 +213,8 @@ void GtkWindowBackend::allocated(int width, int height) {
 void GtkWindowBackend::hostWidget(GtkWidget* widget, View& view) {
   if (widget == nullptr) return;
   dropStaleHosted();
-  auto found = std::find_if(hosted_.begin(), hosted_.end(), [&](const Hosted& h) { return h.widget == widget; });
+  auto found =
+      std::find_if(hosted_.begin(), hosted_.end(), [&](const Hosted& h) { return h.widget == widget; });
   if (found == hosted_.end()) {
     if (GtkWidget* parent = gtk_widget_get_parent(widget)) {
       if (GTK_IS_WINDOW(parent)) {
@@ -233,7 +235,9 @@ void GtkWindowBackend::hostWidget(GtkWidget* widget, View& view) {
 void GtkWindowBackend::placeHosted() {
   dropStaleHosted();
   const double height = model_.contentRect().size.height;
-  const auto topDown = [height](Rect r) { return makeRect(r.origin.x, height - r.maxY(), r.size.width, r.size.height); };
+  const auto topDown = [height](Rect r) {
+    return makeRect(r.origin.x, height - r.maxY(), r.size.width, r.size.height);
+  };
   bool moved = false;
   for (auto& hosted : hosted_) {
     const std::shared_ptr<View> view = hosted.view.lock();
