@@ -26,9 +26,7 @@ struct PreviewPageResult {
 
   bool operator==(const PreviewPageResult&) const = default;
   JsonOut toJSON() const { return QueryCodec::encodeRecord(*this); }
-  static Decoded<PreviewPageResult> fromJSON(const JsonIn& value) {
-    return QueryCodec::decodeRecord<PreviewPageResult>(value);
-  }
+  static Decoded<PreviewPageResult> fromJSON(const JsonIn& value) { return QueryCodec::decodeRecord<PreviewPageResult>(value); }
   template <class V, class Self>
   static void members(V& v, Self& self) {
     v("version", self.version);

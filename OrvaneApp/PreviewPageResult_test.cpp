@@ -6,8 +6,7 @@ namespace orvane {
 namespace {
 
 TEST(PreviewPageResultEncoding, ErrorAndCreatedOnlyWhenPresent) {
-  PreviewPageResult reloaded{
-      .id = "abcd", .url = "https://x.org/", .title = "X", .state = std::string(PreviewPageResult::loaded)};
+  PreviewPageResult reloaded{.id = "abcd", .url = "https://x.org/", .title = "X", .state = std::string(PreviewPageResult::loaded)};
   EXPECT_EQ(QueryCodec::json(reloaded.toJSON()),
             R"({"version":1,"id":"abcd","url":"https:\/\/x.org\/","title":"X","state":"loaded"})");
   PreviewPageResult failed = reloaded;
