@@ -107,7 +107,6 @@ class GtkWindowBackend final : public WindowBackend {
     GtkWidget* widget;
     std::weak_ptr<View> view;
     Rect frame;  // in the root widget, y down
-    Rect clip;
     bool visible = false;
   };
   std::vector<Hosted> hosted_;
@@ -182,16 +181,16 @@ void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
     updateScale();
     model_.displayIfNeeded();
   }
-  if (View* content = model_.contentView()) renderer_.snapshot(snapshot, *content, model_.contentRect().size.height);
   dropStaleHosted();
-  for (const auto& hosted : hosted_) {
-    if (!hosted.visible) continue;
-    const graphene_rect_t clip =
-        GRAPHENE_RECT_INIT(float(hosted.clip.origin.x), float(hosted.clip.origin.y),
-                           float(hosted.clip.size.width), float(hosted.clip.size.height));
-    gtk_snapshot_push_clip(snapshot, &clip);
-    gtk_widget_snapshot_child(root_, hosted.widget, snapshot);
-    gtk_snapshot_pop(snapshot);
+  // A hosted widget goes where its view is drawn, so that the views above
+  // it (overlays, banners) stay above it.
+  const auto over = [this](GtkSnapshot* into, const View& view) {
+    for (const auto& hosted : hosted_) {
+      if (hosted.visible && hosted.view.lock().get() == &view) gtk_widget_snapshot_child(root_, hosted.widget, into);
+    }
+  };
+  if (View* content = model_.contentView()) {
+    renderer_.snapshot(snapshot, *content, model_.contentRect().size.height, over);
   }
 }
 
@@ -225,7 +224,7 @@ void GtkWindowBackend::hostWidget(GtkWidget* widget, View& view) {
     }
     gtk_widget_set_parent(widget, root_);
     gtk_widget_set_visible(widget, false);
-    hosted_.push_back({widget, view.weak_from_this(), {}, {}, false});
+    hosted_.push_back({widget, view.weak_from_this(), {}, false});
   } else {
     found->view = view.weak_from_this();
   }
@@ -242,20 +241,11 @@ void GtkWindowBackend::placeHosted() {
   for (auto& hosted : hosted_) {
     const std::shared_ptr<View> view = hosted.view.lock();
     const bool visible = view && view->window() == &model_ && !view->isHiddenOrHasHiddenAncestor();
-    Rect frame = hosted.frame;
-    Rect clip = hosted.clip;
-    if (visible) {
-      frame = topDown(view->convertRectTo(view->bounds(), nullptr));
-      clip = frame;
-      for (const View* v = view->superview(); v != nullptr; v = v->superview()) {
-        if (v->clipsToBounds()) clip = clip.intersection(topDown(v->convertRectTo(v->bounds(), nullptr)));
-      }
-    }
+    const Rect frame = visible ? topDown(view->convertRectTo(view->bounds(), nullptr)) : hosted.frame;
     if (visible != hosted.visible) gtk_widget_set_visible(hosted.widget, visible);
-    moved = moved || visible != hosted.visible || frame != hosted.frame || clip != hosted.clip;
+    moved = moved || visible != hosted.visible || frame != hosted.frame;
     hosted.visible = visible;
     hosted.frame = frame;
-    hosted.clip = clip;
   }
   if (moved) gtk_widget_queue_allocate(root_);
 }
