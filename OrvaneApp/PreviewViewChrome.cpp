@@ -173,6 +173,7 @@ PreviewView* PreviewPageView::column() const { return static_cast<PreviewView*>(
 void PreviewPageView::setColumn(const std::shared_ptr<PreviewView>& column) { column_ = column; }
 
 bool PreviewPageView::becomeFirstResponder() {
+  webView_->takeFocus();
   if (PreviewView* pane = column()) pane->pageDidTakeFocus();
   return true;
 }

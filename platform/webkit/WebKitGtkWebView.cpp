@@ -183,6 +183,11 @@ class WebKitGtkWebView final : public WebView {
   bool print() override;
   GtkWidget* widget() const override { return GTK_WIDGET(view_); }
   void removeFromHost() override;
+  void takeFocus() override {
+    taking_ = true;
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+    taking_ = false;
+  }
 
  private:
   // What an asynchronous WebKitGTK call comes back to: the view may be
@@ -238,6 +243,7 @@ class WebKitGtkWebView final : public WebView {
   Rect frame_;
   bool drawsBackground_ = true;
   bool failedThisLoad_ = false;
+  bool taking_ = false;  // the focus is being given by the delegate
   std::string lastNeedle_;
   uint32_t lastFindOptions_ = 0;
   std::deque<std::function<void(bool)>> finds_;
@@ -432,7 +438,7 @@ void WebKitGtkWebView::connectInput() {
   GtkEventController* focus = gtk_event_controller_focus_new();
   g_signal_connect(focus, "enter", G_CALLBACK(+[](GtkEventControllerFocus*, gpointer data) {
                      auto* self = static_cast<WebKitGtkWebView*>(data);
-                     if (self->delegate_) self->delegate_->webViewDidTakeFocus();
+                     if (self->delegate_ && !self->taking_) self->delegate_->webViewDidTakeFocus();
                    }),
                    this);
   gtk_widget_add_controller(widget, focus);

@@ -202,6 +202,9 @@ class WebView {
   virtual GtkWidget* widget() const { return nullptr; }
   // Takes the native widget out of whatever shows it.
   virtual void removeFromHost() {}
+  // Gives the native widget the keyboard focus, without telling the
+  // delegate (the caller already knows).
+  virtual void takeFocus() {}
 };
 
 using WebViewFactory = std::function<std::unique_ptr<WebView>(const WebViewConfiguration& configuration)>;
