@@ -94,6 +94,7 @@ PreviewView::PreviewView(std::string url, CanvasUUID id, std::weak_ptr<PreviewHo
       isDeferred_(deferred),
       services_(std::move(services)) {
   setClipsToBounds(true);
+  notice_->onAnnounce = services_.announce;
 }
 
 PreviewView::~PreviewView() {

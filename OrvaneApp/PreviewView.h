@@ -92,6 +92,8 @@ struct PreviewServices {
   // Asks the user for the pane's alias and hands it to the host (the
   // pane protocol's prompt).
   std::function<void(PreviewView& pane)> promptForAlias;
+  // Posts an accessibility announcement with its priority.
+  std::function<void(const std::string& text, int priority)> announce;
 };
 
 class PreviewView : public CanvasPreviewPane, public platform::WebViewDelegate {

@@ -23,6 +23,7 @@ TEST_F(PreviewViewNavigationTest, NavigationFollowsThePolicysDecision) {
   EXPECT_FALSE(delegate().webViewDecideNavigation({"data:text/html,x", true, false, false}));
   EXPECT_EQ(refused(), std::vector<std::string>{"Navigation refused: data:text/html,x"});
   EXPECT_EQ(pane->notification(), "Navigation refused: data:text/html,x");
+  EXPECT_EQ(announcements, std::vector<std::string>{"Navigation refused: data:text/html,x"});
   // A click on a link to another site leaves the preview.
   decision = {Decision::Kind::openOutside, ""};
   pane->page().mouseUp({});

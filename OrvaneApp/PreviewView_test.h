@@ -227,6 +227,7 @@ struct PreviewFixture : ::testing::Test {
   std::vector<Entry> console;
   int consoleResets = 0;
   int aliasPrompts = 0;
+  std::vector<std::string> announcements;
   double uptime = 100;
   std::vector<std::string> allowedURLs;  // what the policy admits; all when empty
   PreviewNavigationDecision decision{PreviewNavigationDecision::Kind::allow, ""};
@@ -264,6 +265,7 @@ struct PreviewFixture : ::testing::Test {
     s.uptime = [this] { return uptime; };
     s.pasteboard = pasteboard;
     s.promptForAlias = [this](PreviewView&) { ++aliasPrompts; };
+    s.announce = [this](const std::string& text, int) { announcements.push_back(text); };
     return s;
   }
 
