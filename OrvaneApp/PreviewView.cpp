@@ -14,6 +14,7 @@
 #include "OrvaneApp/PreviewNoticeView.h"
 #include "OrvaneApp/PreviewOverlayView.h"
 #include "OrvaneApp/PreviewPageView.h"
+#include "OrvaneApp/ProgramStatus.h"
 #include "OrvaneApp/TerminalCanvasView.h"
 #include "OrvaneApp/TerminalSearchBar.h"
 #include "OrvaneApp/TerminalSession.h"
@@ -95,6 +96,7 @@ PreviewView::PreviewView(std::string url, CanvasUUID id, std::weak_ptr<PreviewHo
       services_(std::move(services)) {
   setClipsToBounds(true);
   notice_->onAnnounce = services_.announce;
+  if (!services_.uptime) services_.uptime = systemUptime;
 }
 
 PreviewView::~PreviewView() {

@@ -86,7 +86,7 @@ struct PreviewServices {
                      const std::vector<std::string>& buttons,
                      std::function<void(std::optional<size_t>)> completion)>
       sheet;
-  // Seconds of system uptime.
+  // Seconds of system uptime; the system's clock when empty.
   std::function<double()> uptime;
   std::shared_ptr<ClipboardPasteboard> pasteboard;
   // Asks the user for the pane's alias and hands it to the host (the

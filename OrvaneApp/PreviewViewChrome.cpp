@@ -114,9 +114,7 @@ void PreviewView::pageDidTakeFocus() {
   if (canvas->onChange) canvas->onChange();
 }
 
-void PreviewView::noteUserInput() {
-  if (services_.uptime) lastUserInput_ = services_.uptime();
-}
+void PreviewView::noteUserInput() { lastUserInput_ = services_.uptime(); }
 
 bool PreviewView::webViewWillScroll(double deltaX, double deltaY, bool precise, uint64_t modifierFlags) {
   TerminalCanvasView* canvas = this->canvas();

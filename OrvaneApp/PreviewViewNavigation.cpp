@@ -142,7 +142,7 @@ void PreviewView::webViewDidReceiveScriptMessage(const std::string& handler, con
 }
 
 void PreviewView::openOutside(const std::string& url) {
-  const double now = services_.uptime ? services_.uptime() : 0;
+  const double now = services_.uptime();
   if (!lastUserInput_ || now - *lastUserInput_ >= kUserInputWindow) {
     record(std::string(kRefused), "Opening " + url + " refused: the page asked without a click.");
     return;
