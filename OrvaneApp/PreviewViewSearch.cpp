@@ -48,6 +48,8 @@ std::shared_ptr<TerminalSearchBar> PreviewView::makeSearchBar() {
 
 void PreviewView::focusSearchField() {
   if (!searchBar_) return;
+  // The field is drawn by the window, which needs the keys back.
+  webView().releaseFocus();
   if (platform::Window* w = window()) w->makeFirstResponder(&searchBar_->field());
   searchBar_->field().allSelected = true;
 }

@@ -183,6 +183,10 @@ class WebKitGtkWebView final : public WebView {
   bool print() override;
   GtkWidget* widget() const override { return GTK_WIDGET(view_); }
   void removeFromHost() override;
+  void releaseFocus() override {
+    GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(view_));
+    if (parent && gtk_widget_has_focus(GTK_WIDGET(view_))) gtk_widget_grab_focus(parent);
+  }
   void takeFocus() override {
     taking_ = true;
     gtk_widget_grab_focus(GTK_WIDGET(view_));

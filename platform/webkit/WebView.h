@@ -205,6 +205,9 @@ class WebView {
   // Gives the native widget the keyboard focus, without telling the
   // delegate (the caller already knows).
   virtual void takeFocus() {}
+  // Gives the keyboard focus back to the widget that hosts the native one,
+  // when the native one has it.
+  virtual void releaseFocus() {}
 };
 
 using WebViewFactory = std::function<std::unique_ptr<WebView>(const WebViewConfiguration& configuration)>;
