@@ -200,7 +200,9 @@ void PreviewView::setCaptures(int64_t captures) {
 }
 
 void PreviewView::applyVisibility() {
-  const bool hidden = !isShown_ && !isColumnFocused() && captures_ <= 0;
+  // The failure panel covers the page; the native page under it would
+  // take the panel's clicks.
+  const bool hidden = failureView_ || (!isShown_ && !isColumnFocused() && captures_ <= 0);
   if (page_->isHidden() != hidden) page_->setPageHidden(hidden);
 }
 
@@ -311,6 +313,7 @@ void PreviewView::showFailure(const std::string& message) {
     if (auto self = weak.lock()) self->start();
   });
   addSubview(failureView_, Ordering::below, dimmingOverlay_.get());
+  applyVisibility();
   setNeedsLayout();
 }
 
@@ -318,6 +321,7 @@ void PreviewView::removeFailure() {
   if (!failureView_) return;
   failureView_->removeFromSuperview();
   failureView_.reset();
+  applyVisibility();
 }
 
 void PreviewView::close() {

@@ -215,6 +215,7 @@ TEST_F(PreviewViewTest, AFailedLoadShowsThePanelWhoseButtonLoadsAgain) {
   ASSERT_NE(pane->failureView(), nullptr);
   EXPECT_EQ(pane->failureView()->detail(), "No route.\nhttps://example.org/a");
   EXPECT_EQ(pane->failureView()->title(), "This page did not load");
+  EXPECT_TRUE(pane->page().isHidden());
   EXPECT_EQ(pane->iconRead(), icons + 1);
   const auto r = pane->result();
   EXPECT_EQ(r.state, "failed");
@@ -229,6 +230,7 @@ TEST_F(PreviewViewTest, AFailedLoadShowsThePanelWhoseButtonLoadsAgain) {
   pane->failureView()->reloadPressed();
   EXPECT_EQ(pane->generation(), generation + 1);
   EXPECT_EQ(pane->failureView(), nullptr);
+  EXPECT_FALSE(pane->page().isHidden());
 }
 
 TEST_F(PreviewViewTest, DimmingFollowsFocusPinningAndTheSetting) {
