@@ -2,39 +2,13 @@
 // its saved form, rebuilding columns from it, the place of a closing pane
 // and putting a reopened pane back there.
 #include <algorithm>
-#include <cctype>
 
 #include "OrvaneApp/TerminalCanvasView.h"
+#include "OrvaneApp/WebTarget.h"
 
 namespace orvane {
 
 using platform::View;
-
-namespace {
-
-// Whether a saved preview address may be shown again: bounded, free of
-// control characters, http, https or file, and web addresses with a host.
-// The preview pane's own check takes its place when it joins.
-bool previewTargetAllowed(const std::string& text) {
-  if (text.empty() || text.size() > 8192) return false;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7f) return false;
-  }
-  const auto colon = text.find(':');
-  if (colon == std::string::npos) return false;
-  std::string scheme = text.substr(0, colon);
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  if (scheme == "file") return true;
-  if (scheme != "http" && scheme != "https") return false;
-  if (text.compare(colon, 3, "://") != 0) return false;
-  const size_t hostStart = colon + 3;
-  const size_t hostEnd = text.find_first_of("/?#", hostStart);
-  std::string authority = text.substr(hostStart, hostEnd == std::string::npos ? std::string::npos : hostEnd - hostStart);
-  if (const auto at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
-  return !authority.empty() && authority.front() != ':';
-}
-
-}  // namespace
 
 CanvasSavedCanvas TerminalCanvasView::savedCanvas() const {
   CanvasSavedCanvas saved;
@@ -59,7 +33,7 @@ std::optional<CanvasStack> TerminalCanvasView::buildSaved(const CanvasSavedPane&
     return CanvasStack(CanvasLeaf::pane(panel(std::move(terminal))));
   }
   if (const auto* p = std::get_if<CanvasSavedPane::Preview>(&saved.content)) {
-    if (!previewTargetAllowed(p->url)) return std::nullopt;
+    if (!WebTarget::allowed(p->url)) return std::nullopt;
     auto preview = makePreview(p->url, p->id);
     if (!preview) return std::nullopt;
     preview->restoreReadRoot(p->root);

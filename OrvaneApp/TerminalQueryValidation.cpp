@@ -8,6 +8,7 @@
 #include "OrvaneApp/ForwardTarget.h"
 #include "OrvaneApp/TerminalQuery.h"
 #include "OrvaneApp/TerminalReference.h"
+#include "OrvaneApp/WebTarget.h"
 
 namespace orvane {
 namespace {
@@ -30,41 +31,6 @@ bool isDocument(const std::optional<std::string>& text) {
 }
 
 bool isOneOf(V verb, std::initializer_list<V> verbs) { return std::find(verbs.begin(), verbs.end(), verb) != verbs.end(); }
-
-// Stands in for the preview panes' address test, of which validation needs
-// only whether an address is accepted.
-bool isWebAddress(std::string_view text) {
-  if (text.empty() || text.size() > 8192 || QueryText::hasControls(text)) return false;
-  if (text.find(' ') != std::string_view::npos) return false;
-  size_t colon = text.find(':');
-  if (colon == std::string_view::npos || colon == 0) return false;
-  std::string scheme;
-  for (size_t i = 0; i < colon; ++i) {
-    char c = text[i];
-    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (!letter && (i == 0 || !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'))) return false;
-    scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  }
-  std::string_view rest = text.substr(colon + 1);
-  std::optional<std::string_view> host;
-  if (rest.starts_with("//")) {
-    rest.remove_prefix(2);
-    size_t end = rest.find_first_of("/?#");
-    std::string_view authority = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
-    if (size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-    if (authority.starts_with('[')) {
-      size_t close = authority.find(']');
-      if (close == std::string_view::npos) return false;
-      host = authority.substr(0, close + 1);
-    } else {
-      host = authority.substr(0, authority.find(':'));
-    }
-  }
-  if (scheme == "http" || scheme == "https") return host && !host->empty();
-  if (scheme == "file") return rest.starts_with('/') && (!host || host->empty() || *host == "localhost");
-  return false;
-}
 
 constexpr std::string_view kBackgrounds[] = {"system", "orvane"};
 
@@ -226,7 +192,7 @@ Check textChecks(const Q& q) {
 }
 
 Check webOpenChecks(const Q& q) {
-  if (!q.url || !isWebAddress(*q.url)) return fail("Open needs an http, https or file URL.");
+  if (!q.url || !WebTarget::allowed(*q.url)) return fail("Open needs an http, https or file URL.");
   if (q.alias && !TerminalReference::isValidAlias(*q.alias)) return fail(TerminalReference::aliasRule);
   if (q.kind) return fail("Open takes a URL, an alias, and a terminal or a workspace.");
   if (q.id) {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <random>
 
+#include "OrvaneApp/WebTarget.h"
 #include "OrvaneApp/WorkingDirectoryStore.h"
 
 namespace orvane {
@@ -181,45 +182,7 @@ bool sessionAliasValid(std::string_view alias) {
   return valid;
 }
 
-bool sessionPreviewAllowed(std::string_view url) {
-  if (url.empty() || url.size() > 8192) return false;
-  for (unsigned char c : url) {
-    // Controls, and what no address may hold unescaped.
-    if (c < 0x21 || c == 0x7F || std::string_view("<>\"{}|\\^`").find(static_cast<char>(c)) != std::string_view::npos)
-      return false;
-  }
-  bool controls = false;
-  forEachScalar(url, [&](UChar32 c, int32_t, int32_t) { controls |= isControl(c) || c == 0x2028 || c == 0x2029; });
-  if (controls) return false;
-  const size_t colon = url.find(':');
-  if (colon == std::string_view::npos || colon == 0) return false;
-  std::string scheme;
-  for (char c : url.substr(0, colon)) {
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
-    scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-  }
-  if (!std::isalpha(static_cast<unsigned char>(scheme.front()))) return false;
-  std::string_view rest = url.substr(colon + 1);
-  std::optional<std::string_view> host;
-  if (rest.starts_with("//")) {
-    rest.remove_prefix(2);
-    const size_t end = rest.find_first_of("/?#");
-    std::string_view authority = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
-    if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-    if (authority.starts_with('[')) {
-      const size_t close = authority.find(']');
-      if (close == std::string_view::npos) return false;
-      host = authority.substr(0, close + 1);
-    } else {
-      host = authority.substr(0, authority.find(':'));
-    }
-  }
-  if (scheme == "http" || scheme == "https") return host && !host->empty();
-  if (scheme != "file") return false;
-  if (host && !host->empty() && *host != "localhost") return false;
-  return rest.starts_with('/');
-}
+bool sessionPreviewAllowed(std::string_view url) { return WebTarget::allowed(url).has_value(); }
 
 int64_t TerminalSession::characterCount(std::string_view text) {
   int64_t count = 0;

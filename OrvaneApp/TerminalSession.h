@@ -47,10 +47,8 @@ struct SessionError {
 // no leading "@". Stands in for the launch subsystem's alias check.
 bool sessionAliasValid(std::string_view alias);
 
-// Whether a preview pane may show this address: at most 8192 bytes without
-// control characters, http or https with a host, or a file address with an
-// absolute path on this computer. Stands in for the preview subsystem's
-// web target policy.
+// Whether a preview pane may show this address, by the previews' web
+// target policy.
 bool sessionPreviewAllowed(std::string_view url);
 
 // A value type that holds one T behind a pointer, so that records can

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,11 +52,15 @@ struct SigningKey {
   }
 };
 
-// Answers each of up to `count` connections with the same response and
-// keeps the requests it read. Stops by itself after a few seconds idle.
+// Answers each of up to `count` connections with the same response (or
+// the one `respond` makes of the request) and keeps the requests it read.
+// Stops by itself after a few seconds idle.
 class LoopbackServer {
  public:
-  LoopbackServer(std::string response, int count) : response_(std::move(response)) {
+  LoopbackServer(std::string response, int count)
+      : LoopbackServer([response = std::move(response)](const std::string&) { return response; }, count) {}
+  LoopbackServer(std::function<std::string(const std::string& request)> respond, int count)
+      : respond_(std::move(respond)) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -80,7 +85,8 @@ class LoopbackServer {
           request.append(buffer, static_cast<size_t>(n));
         }
         requests_.push_back(request);
-        ::send(client, response_.data(), response_.size(), MSG_NOSIGNAL);
+        const std::string response = respond_(request);
+        ::send(client, response.data(), response.size(), MSG_NOSIGNAL);
         ::shutdown(client, SHUT_WR);
         ::close(client);
       }
@@ -103,7 +109,7 @@ class LoopbackServer {
   }
 
  private:
-  std::string response_;
+  std::function<std::string(const std::string& request)> respond_;
   int fd_ = -1;
   int port_ = 0;
   timeval timeout_{5, 0};
