@@ -64,10 +64,8 @@ std::shared_ptr<PreviewView> PreviewView::make(std::string url, CanvasUUID id,
   configuration.mediaPlaybackRequiresUserAction = true;
   configuration.applicationNameForUserAgent = std::string(kApplicationName);
   configuration.inspectable = true;
-  if (!services.consoleScript.empty()) {
-    configuration.messageHandlers.push_back(services.consoleHandler);
-    configuration.userScripts.push_back({services.consoleScript, true});
-  }
+  configuration.messageHandlers.push_back(std::string(PreviewConsoleRelay::name));
+  configuration.userScripts.push_back({PreviewConsoleRelay::script(), true});
 
   auto webView = makeWebView ? makeWebView(configuration) : nullptr;
   if (!webView) return nullptr;
@@ -75,6 +73,7 @@ std::shared_ptr<PreviewView> PreviewView::make(std::string url, CanvasUUID id,
       new PreviewView(std::move(url), id, std::move(host), deferred, std::move(services)));
   pane->page_ = std::make_shared<PreviewPageView>(std::move(webView));
   pane->page_->setColumn(pane);
+  pane->relay_->column = pane;
   pane->webView().setDelegate(pane.get());
   pane->addSubview(pane->page_);
   pane->addSubview(pane->dimmingOverlay_);
@@ -97,6 +96,26 @@ PreviewView::PreviewView(std::string url, CanvasUUID id, std::weak_ptr<PreviewHo
   setClipsToBounds(true);
   notice_->onAnnounce = services_.announce;
   if (!services_.uptime) services_.uptime = systemUptime;
+  if (!services_.allowed) {
+    services_.allowed = [](const std::string& text) -> std::optional<std::string> {
+      const auto address = WebTarget::allowed(text);
+      return address ? std::optional<std::string>(address->absoluteString()) : std::nullopt;
+    };
+  }
+  if (!services_.decide) {
+    services_.decide = [](const std::string& url, const std::string& from, bool mainFrame, bool clicked,
+                          bool download) {
+      return WebTarget::decide(url, from, mainFrame, clicked, download);
+    };
+  }
+  if (!services_.safeJSON) {
+    services_.safeJSON = [](const std::string& text) { return WebTarget::safeJSON(text); };
+  }
+  if (!services_.readIcon) {
+    services_.readIcon = [](PreviewView& pane) {
+      PreviewIconReader::read(std::static_pointer_cast<PreviewView>(pane.shared_from_this()));
+    };
+  }
 }
 
 PreviewView::~PreviewView() {
@@ -108,6 +127,15 @@ std::weak_ptr<PreviewView> PreviewView::weakSelf() {
 }
 
 platform::WebView& PreviewView::webView() const { return page_->webView(); }
+
+PreviewConsoleList PreviewView::consoleList() const {
+  Uuid id;
+  for (size_t i = 0; i < 8; ++i) {
+    id.bytes[i] = uint8_t(previewID_.high >> (56 - 8 * i));
+    id.bytes[8 + i] = uint8_t(previewID_.low >> (56 - 8 * i));
+  }
+  return console_.list(id, url_);
+}
 
 std::string PreviewView::previewIDString() const {
   return fmt::format("{:016x}{:016x}", previewID_.high, previewID_.low);
@@ -131,7 +159,7 @@ void PreviewView::start(ResultCallback completion) {
   });
 
   loadState_ = LoadState::loading();
-  if (services_.consoleReset) services_.consoleReset(*this);
+  console_.reset();
   removeFailure();
   webView().stopLoading();
 
@@ -158,8 +186,7 @@ void PreviewView::finish(LoadState state) {
   loadState_ = std::move(state);
   if (loadState_.kind == LoadState::Kind::failed) {
     showFailure(loadState_.message);
-    ++iconRead_;
-    favicon.reset();
+    PreviewIconReader::loadFailed(*this);
   } else if (loadState_.kind == LoadState::Kind::loaded) {
     removeFailure();
   }

@@ -22,10 +22,14 @@
 #include "OrvaneApp/CanvasLeaf.h"
 #include "OrvaneApp/ClampedPreference.h"
 #include "OrvaneApp/PaneMenu.h"
+#include "OrvaneApp/PreviewConsoleList.h"
+#include "OrvaneApp/PreviewConsoleRelay.h"
 #include "OrvaneApp/PreviewHost.h"
+#include "OrvaneApp/PreviewIconReader.h"
 #include "OrvaneApp/PreviewPageResult.h"
 #include "OrvaneApp/TerminalBitmap.h"
 #include "OrvaneApp/TerminalLinkOutcome.h"
+#include "OrvaneApp/WebTarget.h"
 #include "platform/webkit/WebView.h"
 
 namespace orvane {
@@ -50,16 +54,13 @@ class PreviewPaneWindow {
 };
 
 // Where a navigation may go, as the web target policy decides.
-struct PreviewNavigationDecision {
-  enum class Kind { refuse, allow, openOutside };
-  Kind kind = Kind::refuse;
-  std::string message;  // for refuse
-};
+using PreviewNavigationDecision = WebTarget::Decision;
 
 // What a pane uses of the rest of the application besides its host: the
-// web target policy, the console list, the link policy of terminal output,
+// web target policy, the icon reader, the link policy of terminal output,
 // the desktop, the clock and the pasteboard. Every member may be left
-// empty; an empty policy refuses.
+// empty: the policy members then are WebTarget's and the icon reader
+// PreviewIconReader's.
 struct PreviewServices {
   // The admitted address, or none.
   std::function<std::optional<std::string>(const std::string& text)> allowed;
@@ -68,14 +69,6 @@ struct PreviewServices {
       decide;
   // The JSON text escaped for handing on, or none when it is not JSON.
   std::function<std::optional<std::string>(const std::string& text)> safeJSON;
-  // The page's console: the script injected into every frame and its
-  // message handler's name; a new load empties the list, every entry is
-  // appended with its level.
-  std::string consoleScript;
-  std::string consoleHandler = "orvaneConsole";
-  std::function<void(PreviewView& pane)> consoleReset;
-  std::function<void(PreviewView& pane, const std::string& level, const std::string& text)> consoleRecord;
-  std::function<void(PreviewView& pane, const std::string& body)> consoleMessage;
   // Reads the page's icon after a finished load.
   std::function<void(PreviewView& pane)> readIcon;
   std::shared_ptr<TerminalLinkPolicy> linkPolicy;
@@ -96,7 +89,10 @@ struct PreviewServices {
   std::function<void(const std::string& text, int priority)> announce;
 };
 
-class PreviewView : public CanvasPreviewPane, public platform::WebViewDelegate {
+class PreviewView : public CanvasPreviewPane,
+                    public platform::WebViewDelegate,
+                    public PreviewConsoleSink,
+                    public PreviewIconPane {
  public:
   static constexpr double kLoadTimeout = 20;
   static constexpr double kRequestTimeout = 60;
@@ -158,7 +154,7 @@ class PreviewView : public CanvasPreviewPane, public platform::WebViewDelegate {
 
   // Read access for file previews.
   static std::string readAccess(const std::string& file, const std::optional<std::string>& root);
-  void pageDidChange();
+  void pageDidChange() override;
 
   // Canvas pane.
   CanvasUUID previewID() const override { return previewID_; }
@@ -182,12 +178,12 @@ class PreviewView : public CanvasPreviewPane, public platform::WebViewDelegate {
   const CanvasUUID& paneKey() const { return paneKey_; }
   const std::optional<std::string>& readRoot() const { return readRoot_; }
   const LoadState& loadState() const { return loadState_; }
-  bool isClosed() const { return closed_; }
+  bool isClosed() const override { return closed_; }
   bool isDeferred() const { return isDeferred_; }
   bool isShown() const { return isShown_; }
-  int64_t generation() const { return generation_; }
-  int64_t iconRead() const { return iconRead_; }
-  void advanceIconRead() { ++iconRead_; }
+  int64_t generation() const override { return generation_; }
+  int64_t iconRead() const override { return iconRead_; }
+  void advanceIconRead() override { ++iconRead_; }
   const std::optional<std::string>& loadedTitle() const { return loadedTitle_; }
   PreviewPageView& page() const { return *page_; }
   platform::WebView& webView() const;
@@ -196,7 +192,11 @@ class PreviewView : public CanvasPreviewPane, public platform::WebViewDelegate {
   PreviewFailureView* failureView() const { return failureView_.get(); }
   TerminalSearchBar* searchBar() const { return searchBar_.get(); }
   const std::optional<TerminalBitmap>& thumbnail() const { return thumbnail_; }
-  std::shared_ptr<void> favicon;  // the page's icon, as the icon reader keeps it
+  // The page's icon.
+  const TerminalBitmap* iconImage() const override { return favicon_ ? &*favicon_ : nullptr; }
+  void setIconImage(std::optional<TerminalBitmap> icon) override { favicon_ = std::move(icon); }
+  void evaluateIconScript(const std::string& script,
+                          std::function<void(std::optional<JsonIn>)> completion) override;
   const std::optional<double>& lastUserInput() const { return lastUserInput_; }
   std::string accessibilityLabel() const { return accessibilityLabel_; }
   std::optional<std::string> notification() const;
@@ -237,7 +237,10 @@ class PreviewView : public CanvasPreviewPane, public platform::WebViewDelegate {
   std::function<void()> onZoomChange;
 
   // Console: records one entry; a refused action also shows the notice.
-  void record(const std::string& level, const std::string& text);
+  void record(std::string level, std::string_view text) override;
+  const PreviewConsole& console() const { return console_; }
+  int64_t consoleErrorCount() const { return console_.errorCount(); }
+  PreviewConsoleList consoleList() const;
 
   // Context menu, printing and PDF.
   struct MenuItem {
@@ -366,6 +369,9 @@ class PreviewView : public CanvasPreviewPane, public platform::WebViewDelegate {
   bool isShown_ = true;
   std::optional<TerminalBitmap> thumbnail_;
   int64_t iconRead_ = 0;
+  std::optional<TerminalBitmap> favicon_;
+  PreviewConsole console_;
+  std::shared_ptr<PreviewConsoleRelay> relay_ = std::make_shared<PreviewConsoleRelay>();
   bool capturingThumbnail_ = false;
   std::optional<double> lastUserInput_;
   int64_t inactiveDimming_ = 25;

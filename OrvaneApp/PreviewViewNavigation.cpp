@@ -17,9 +17,19 @@ constexpr std::string_view kRefused = "refused";
 
 }  // namespace
 
-void PreviewView::record(const std::string& level, const std::string& text) {
-  if (level == kRefused) notice_->show(DisplayText::sanitized(text));
-  if (services_.consoleRecord) services_.consoleRecord(*this, level, text);
+void PreviewView::record(std::string level, std::string_view text) {
+  if (auto banner = console_.record(std::move(level), text)) notice_->show(*banner);
+}
+
+void PreviewView::evaluateIconScript(const std::string& script,
+                                     std::function<void(std::optional<JsonIn>)> completion) {
+  webView().evaluate(
+      script, platform::WebScriptWorld::client,
+      [completion = std::move(completion)](platform::WebScriptResult answer) {
+        if (!answer || !*answer) return completion(std::nullopt);
+        auto value = nlohmann::json::parse(**answer, nullptr, false);
+        completion(value.is_discarded() ? std::nullopt : std::optional<JsonIn>(std::move(value)));
+      });
 }
 
 bool PreviewView::webViewDecideNavigation(const platform::WebNavigationAction& action) {
@@ -138,7 +148,7 @@ bool PreviewView::webViewRequestsMediaCapture() {
 }
 
 void PreviewView::webViewDidReceiveScriptMessage(const std::string& handler, const std::string& body) {
-  if (handler == services_.consoleHandler && services_.consoleMessage) services_.consoleMessage(*this, body);
+  if (handler == PreviewConsoleRelay::name) relay_->didReceive(std::string_view(body));
 }
 
 void PreviewView::openOutside(const std::string& url) {

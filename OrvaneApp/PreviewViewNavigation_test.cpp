@@ -31,6 +31,36 @@ TEST_F(PreviewViewNavigationTest, NavigationFollowsThePolicysDecision) {
   EXPECT_EQ(host->opened, std::vector<std::string>{"https://other.org/"});
 }
 
+TEST_F(PreviewViewNavigationTest, WithoutAPolicyOfItsOwnThePaneUsesTheWebTargetPolicy) {
+  PreviewServices s = services();
+  s.allowed = {};
+  s.decide = {};
+  s.safeJSON = {};
+  auto own = make("https://example.org/a", false, std::move(s));
+  EXPECT_FALSE(web->delegate->webViewDecideNavigation({"data:text/html,x", true, false, false}));
+  EXPECT_TRUE(web->delegate->webViewDecideNavigation({"data:text/html,x", false, false, false}));
+  EXPECT_FALSE(web->delegate->webViewDecideNavigation({"file:///etc/passwd", true, false, false}));
+  EXPECT_TRUE(web->delegate->webViewDecideNavigation({"https://example.org/b", true, false, false}));
+  EXPECT_EQ(refused(), (std::vector<std::string>{"Navigation refused: data:text/html,x",
+                                                 "Navigation to a local file refused: file:///etc/passwd"}));
+  web->address = "data:text/html,x";
+  web->delegate->webViewURLDidChange();
+  EXPECT_EQ(own->url(), "https://example.org/a");
+}
+
+TEST_F(PreviewViewNavigationTest, ThePagesConsoleMessagesAreKeptAndCannotPassForRefusals) {
+  delegate().webViewDidReceiveScriptMessage("orvaneConsole", R"({"level":"error","text":"boom"})");
+  delegate().webViewDidReceiveScriptMessage("orvaneConsole", R"({"level":"refused","text":"fake"})");
+  delegate().webViewDidReceiveScriptMessage("orvaneConsole", R"({"level":"log"})");
+  delegate().webViewDidReceiveScriptMessage("other", R"({"level":"log","text":"elsewhere"})");
+  const PreviewConsoleList list = pane->consoleList();
+  EXPECT_EQ(list.id, "0123456789abcdeffedcba9876543210");
+  EXPECT_EQ(list.url, "https://example.org/a");
+  EXPECT_EQ(list.entries, (std::vector<PreviewConsoleEntry>{{"error", "boom"}, {"log", "fake"}}));
+  EXPECT_EQ(pane->consoleErrorCount(), 1);
+  EXPECT_EQ(pane->notification(), std::nullopt);
+}
+
 TEST_F(PreviewViewNavigationTest, OutsideOpeningsNeedARecentInputAndUseItUp) {
   pane->noteUserInput();
   uptime += 1.5;
@@ -160,6 +190,7 @@ TEST_F(PreviewViewNavigationTest, AFinishedLoadReadsTheTitleUnlessANewerLoadBega
   EXPECT_EQ(pane->loadedTitle(), "New title");
   EXPECT_EQ(pane->title(), "New title");
   EXPECT_EQ(host->count(OrvaneEvent::Kind::previewNavigated), 1);
+  EXPECT_EQ(iconReads, 1);
   pane->start();
   delegate().webViewDidFinish();
   web->answer(scriptError("no", std::nullopt));

@@ -24,6 +24,7 @@ TEST_F(PreviewViewTest, ConfiguresAnEphemeralWebViewWithTheConsoleScript) {
   EXPECT_TRUE(c.mediaPlaybackRequiresUserAction);
   EXPECT_EQ(c.applicationNameForUserAgent, "Version/18.0 Safari/605.1.15");
   ASSERT_EQ(c.userScripts.size(), 1u);
+  EXPECT_EQ(c.userScripts[0].source, PreviewConsoleRelay::script());
   EXPECT_TRUE(c.userScripts[0].allFrames);
   EXPECT_EQ(c.messageHandlers, std::vector<std::string>{"orvaneConsole"});
   EXPECT_EQ(web->delegate, pane.get());
@@ -40,8 +41,9 @@ TEST_F(PreviewViewTest, OnlyTheNewestStartLoadsAndBothWaitersHearItsEnd) {
   auto pane = make("https://example.org/a", true);
   std::vector<PreviewPageResult> answers;
   pane->start([&](const PreviewPageResult& r) { answers.push_back(r); });
+  pane->record("log", "from the first load");
   pane->start([&](const PreviewPageResult& r) { answers.push_back(r); });
-  EXPECT_EQ(consoleResets, 2);
+  EXPECT_TRUE(pane->console().entries().empty());
   web->flushCaches();
   ASSERT_EQ(web->loads.size(), 1u);
   EXPECT_EQ(web->loads[0], (FakeWebView::Load{"request", "https://example.org/a", ""}));
@@ -211,7 +213,10 @@ TEST_F(PreviewViewTest, TheAddressFollowsThePageOnlyWhereThePolicyAllows) {
 TEST_F(PreviewViewTest, AFailedLoadShowsThePanelWhoseButtonLoadsAgain) {
   auto pane = make();
   const int64_t icons = pane->iconRead();
+  pane->setIconImage(TerminalBitmap::render({4, 4}, 1, [](cairo_t*, TerminalImageSize) {}));
+  ASSERT_NE(pane->iconImage(), nullptr);
   pane->finish(PreviewView::LoadState::failed("No route."));
+  EXPECT_EQ(pane->iconImage(), nullptr);
   ASSERT_NE(pane->failureView(), nullptr);
   EXPECT_EQ(pane->failureView()->detail(), "No route.\nhttps://example.org/a");
   EXPECT_EQ(pane->failureView()->title(), "This page did not load");

@@ -210,11 +210,6 @@ struct Sheet {
   std::function<void(std::optional<size_t>)> completion;
 };
 
-struct Entry {
-  std::string level, text;
-  bool operator==(const Entry&) const = default;
-};
-
 // A pane on a test clock, with every service faked.
 struct PreviewFixture : ::testing::Test {
   platform::TestClock clock;
@@ -224,8 +219,7 @@ struct PreviewFixture : ::testing::Test {
   std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
   std::shared_ptr<MemoryPasteboard> pasteboard = std::make_shared<MemoryPasteboard>();
   std::vector<Sheet> sheets;
-  std::vector<Entry> console;
-  int consoleResets = 0;
+  int iconReads = 0;
   int aliasPrompts = 0;
   std::vector<std::string> announcements;
   double uptime = 100;
@@ -250,11 +244,7 @@ struct PreviewFixture : ::testing::Test {
       if (text == "{not: json}") return std::nullopt;
       return text;
     };
-    s.consoleScript = "/* console relay */";
-    s.consoleReset = [this](PreviewView&) { ++consoleResets; };
-    s.consoleRecord = [this](PreviewView&, const std::string& level, const std::string& text) {
-      console.push_back({level, text});
-    };
+    s.readIcon = [this](PreviewView&) { ++iconReads; };
     s.linkPolicy = links;
     s.desktop = desktop;
     s.sheet = [this](PreviewView&, const std::string& message, const std::string& information,
@@ -270,16 +260,19 @@ struct PreviewFixture : ::testing::Test {
   }
 
   FakeWebView* web = nullptr;
+  std::weak_ptr<PreviewView> last;  // the pane made last
 
-  std::shared_ptr<PreviewView> make(std::string url = "https://example.org/a", bool deferred = false) {
-    auto pane =
-        PreviewView::make(std::move(url), CanvasUUID{0x0123456789abcdefull, 0xfedcba9876543210ull}, host,
-                          deferred, services(), [this](const platform::WebViewConfiguration& configuration) {
-                            auto view = std::make_unique<FakeWebView>();
-                            view->configuration = configuration;
-                            web = view.get();
-                            return view;
-                          });
+  std::shared_ptr<PreviewView> make(std::string url = "https://example.org/a", bool deferred = false,
+                                    std::optional<PreviewServices> given = std::nullopt) {
+    auto pane = PreviewView::make(std::move(url), CanvasUUID{0x0123456789abcdefull, 0xfedcba9876543210ull},
+                                  host, deferred, given ? std::move(*given) : services(),
+                                  [this](const platform::WebViewConfiguration& configuration) {
+                                    auto view = std::make_unique<FakeWebView>();
+                                    view->configuration = configuration;
+                                    web = view.get();
+                                    return view;
+                                  });
+    last = pane;
     return pane;
   }
 
@@ -289,10 +282,13 @@ struct PreviewFixture : ::testing::Test {
     platform::MainLoop::runUntilIdle();
   }
 
+  // The refused actions in the last pane's console.
   std::vector<std::string> refused() const {
     std::vector<std::string> out;
-    for (const auto& e : console) {
-      if (e.level == "refused") out.push_back(e.text);
+    if (const auto pane = last.lock()) {
+      for (const auto& e : pane->console().entries()) {
+        if (e.level == "refused") out.push_back(e.text);
+      }
     }
     return out;
   }
