@@ -33,15 +33,11 @@ TEST(PreviewViewDisplay, ALocalPageLoadsAndIsRead) {
   const auto folder =
       std::filesystem::temp_directory_path() / ("orvane-preview-test-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
-  std::ofstream(folder / "page.html") << "<!doctype html><title>Local page</title><p>Alpha beta</p>";
+  std::ofstream(folder / "page.html") << "<!doctype html><title>Local page</title><p>Alpha "
+                                         "beta</p><script>console.log('hello', {a: 1})</script>";
 
   auto host = std::make_shared<Host>();
-  PreviewServices services;
-  services.allowed = [](const std::string& text) { return std::optional<std::string>(text); };
-  services.decide = [](const std::string&, const std::string&, bool, bool, bool) {
-    return PreviewNavigationDecision{PreviewNavigationDecision::Kind::allow, ""};
-  };
-  services.safeJSON = [](const std::string& text) { return std::optional<std::string>(text); };
+  PreviewServices services;  // the standard policy
   auto pane = PreviewView::make("file://" + (folder / "page.html").string(), CanvasUUID::random(), host,
                                 false, services, platform::makeWebKitGtkWebView);
   ASSERT_NE(pane, nullptr);
@@ -56,6 +52,9 @@ TEST(PreviewViewDisplay, ALocalPageLoadsAndIsRead) {
   EXPECT_EQ(loaded->state, "loaded");
   EXPECT_EQ(loaded->title, "Local page");
   EXPECT_EQ(std::count(host->events.begin(), host->events.end(), OrvaneEvent::Kind::previewNavigated), 1);
+  // The page's console came through the injected script.
+  ASSERT_TRUE(platform::displayTestRunUntil([&] { return !pane->console().entries().empty(); }));
+  EXPECT_EQ(pane->console().entries().front(), (PreviewConsoleEntry{"log", "hello {\"a\":1}"}));
 
   std::optional<std::expected<std::string, PreviewView::Failure>> text;
   pane->readText(false, [&](auto r) { text = std::move(r); });
