@@ -1,6 +1,6 @@
 // The parts of a preview's address that the pane reads: its scheme, host
 // and, for a local file, its path and folder. Addresses are absolute URL
-// texts; file URLs are percent-encoded as GLib writes them.
+// texts, read with the platform URL parser.
 #pragma once
 
 #include <optional>
