@@ -82,13 +82,13 @@ TEST_F(PreviewViewNavigationTest, TheLinkPolicyDecidesWhatLeaves) {
     pane->openOutside(url);
   };
   links->answer = {LinkKind::reveal, "", ""};
-  openAfterClick("file:///tmp/run.sh");
+  openAfterClick("file:///home/user/run.sh");
   links->answer = {LinkKind::deny, "", "The link is empty."};
   openAfterClick("x:");
   links->answer = {LinkKind::confirm, "", ""};
   openAfterClick("custom:thing");  // no window: nothing can ask
   EXPECT_EQ(refused(), (std::vector<std::string>{
-                           "Opening file:///tmp/run.sh refused: the file could run code.",
+                           "Opening file:///home/user/run.sh refused: the file could run code.",
                            "Opening x: refused: The link is empty.",
                            "Opening custom:thing refused: no application can open this link.",
                        }));
