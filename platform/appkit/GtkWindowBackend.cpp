@@ -2,9 +2,11 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/appkit/Application.h"
 #include "platform/appkit/EventTranslation.h"
@@ -80,6 +82,7 @@ class GtkWindowBackend final : public WindowBackend {
   void willDrawView(View& view, Rect dirtyRect) override { renderer_.willDrawView(view, dirtyRect); }
   void didDrawView(View& view) override { renderer_.didDrawView(view); }
   GtkWidget* widget() const override { return root_; }
+  void hostWidget(GtkWidget* widget, View& view) override;
   double scaleFactor() const override { return gtk_widget_get_scale_factor(root_); }
 
   void snapshot(GtkSnapshot* snapshot);
@@ -100,6 +103,15 @@ class GtkWindowBackend final : public WindowBackend {
   Window& model_;
   GtkWindow* window_ = nullptr;
   GtkWidget* root_ = nullptr;
+  struct Hosted {
+    GtkWidget* widget;
+    std::weak_ptr<View> view;
+    Rect frame;  // in the root widget, y down
+    bool visible = false;
+  };
+  std::vector<Hosted> hosted_;
+  void dropStaleHosted();
+  void placeHosted();
   ViewTreeRenderer renderer_;
   guint idle_ = 0;
   ClickCounter clicks_;
@@ -128,6 +140,8 @@ GtkWindowBackend::GtkWindowBackend(Window& window) : model_(window) {
 
 GtkWindowBackend::~GtkWindowBackend() {
   if (idle_ != 0) g_source_remove(idle_);
+  dropStaleHosted();
+  for (const auto& hosted : hosted_) gtk_widget_unparent(hosted.widget);
   viewTree(root_)->backend = nullptr;
   g_object_set_data(G_OBJECT(window_), "orvane-backend", nullptr);
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -158,6 +172,7 @@ void GtkWindowBackend::updateScale() {
 void GtkWindowBackend::displayPass() {
   updateScale();
   if (model_.displayIfNeeded()) gtk_widget_queue_draw(root_);
+  placeHosted();
 }
 
 void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
@@ -166,10 +181,78 @@ void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
     updateScale();
     model_.displayIfNeeded();
   }
-  if (View* content = model_.contentView()) renderer_.snapshot(snapshot, *content, model_.contentRect().size.height);
+  dropStaleHosted();
+  // A hosted widget goes where its view is drawn, so that the views above
+  // it (overlays, banners) stay above it.
+  const auto over = [this](GtkSnapshot* into, const View& view) {
+    for (const auto& hosted : hosted_) {
+      if (hosted.visible && hosted.view.lock().get() == &view) gtk_widget_snapshot_child(root_, hosted.widget, into);
+    }
+  };
+  if (View* content = model_.contentView()) {
+    renderer_.snapshot(snapshot, *content, model_.contentRect().size.height, over);
+  }
 }
 
-void GtkWindowBackend::allocated(int width, int height) { model_.contentSizeDidChange({double(width), double(height)}); }
+void GtkWindowBackend::allocated(int width, int height) {
+  model_.contentSizeDidChange({double(width), double(height)});
+  dropStaleHosted();
+  for (const auto& hosted : hosted_) {
+    if (!hosted.visible) continue;
+    int minimum = 0, natural = 0;
+    gtk_widget_measure(hosted.widget, GTK_ORIENTATION_HORIZONTAL, -1, &minimum, &natural, nullptr, nullptr);
+    gtk_widget_measure(hosted.widget, GTK_ORIENTATION_VERTICAL, -1, &minimum, &natural, nullptr, nullptr);
+    const GtkAllocation allocation{
+        int(std::lround(hosted.frame.origin.x)), int(std::lround(hosted.frame.origin.y)),
+        int(std::lround(hosted.frame.size.width)), int(std::lround(hosted.frame.size.height))};
+    gtk_widget_size_allocate(hosted.widget, &allocation, -1);
+  }
+}
+
+void GtkWindowBackend::hostWidget(GtkWidget* widget, View& view) {
+  if (widget == nullptr) return;
+  dropStaleHosted();
+  auto found =
+      std::find_if(hosted_.begin(), hosted_.end(), [&](const Hosted& h) { return h.widget == widget; });
+  if (found == hosted_.end()) {
+    if (GtkWidget* parent = gtk_widget_get_parent(widget)) {
+      if (GTK_IS_WINDOW(parent)) {
+        gtk_window_set_child(GTK_WINDOW(parent), nullptr);
+      } else {
+        gtk_widget_unparent(widget);
+      }
+    }
+    gtk_widget_set_parent(widget, root_);
+    gtk_widget_set_visible(widget, false);
+    hosted_.push_back({widget, view.weak_from_this(), {}, false});
+  } else {
+    found->view = view.weak_from_this();
+  }
+  placeHosted();
+}
+
+void GtkWindowBackend::placeHosted() {
+  dropStaleHosted();
+  const double height = model_.contentRect().size.height;
+  const auto topDown = [height](Rect r) {
+    return makeRect(r.origin.x, height - r.maxY(), r.size.width, r.size.height);
+  };
+  bool moved = false;
+  for (auto& hosted : hosted_) {
+    const std::shared_ptr<View> view = hosted.view.lock();
+    const bool visible = view && view->window() == &model_ && !view->isHiddenOrHasHiddenAncestor();
+    const Rect frame = visible ? topDown(view->convertRectTo(view->bounds(), nullptr)) : hosted.frame;
+    if (visible != hosted.visible) gtk_widget_set_visible(hosted.widget, visible);
+    moved = moved || visible != hosted.visible || frame != hosted.frame;
+    hosted.visible = visible;
+    hosted.frame = frame;
+  }
+  if (moved) gtk_widget_queue_allocate(root_);
+}
+
+void GtkWindowBackend::dropStaleHosted() {
+  std::erase_if(hosted_, [this](const Hosted& h) { return gtk_widget_get_parent(h.widget) != root_; });
+}
 
 void GtkWindowBackend::measure(GtkOrientation orientation, int* minimum, int* natural) const {
   const Size size = model_.contentRect().size;

@@ -124,7 +124,8 @@ GdkTexture* ViewTreeRenderer::frameTexture(const View& view) {
   return cached.texture;
 }
 
-void ViewTreeRenderer::snapshot(GtkSnapshot* snapshot, const View& root, double height) {
+void ViewTreeRenderer::snapshot(GtkSnapshot* snapshot, const View& root, double height,
+                                const std::function<void(GtkSnapshot*, const View&)>& over) {
   for (const SnapshotStep& step : viewSnapshotSteps(root, height)) {
     const graphene_rect_t rect = GRAPHENE_RECT_INIT(float(step.rect.minX()), float(step.rect.minY()),
                                                     float(step.rect.size.width), float(step.rect.size.height));
@@ -135,6 +136,7 @@ void ViewTreeRenderer::snapshot(GtkSnapshot* snapshot, const View& root, double 
       case SnapshotStep::Kind::drawing: {
         auto found = images_.find(step.view);
         if (found != images_.end()) gtk_snapshot_append_texture(snapshot, imageTexture(found->second), &rect);
+        if (over) over(snapshot, *step.view);
         break;
       }
       case SnapshotStep::Kind::frame:

@@ -8,6 +8,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -40,8 +41,11 @@ class ViewTreeRenderer final : public GraphicsContextSource {
   cairo_t* graphicsContext() override;
 
   // Appends the tree to `snapshot`; `height` is the content height. Images
-  // of views no longer in the tree are dropped.
-  void snapshot(GtkSnapshot* snapshot, const View& root, double height);
+  // of views no longer in the tree are dropped. `over`, when given, is
+  // called after each view's own drawing, inside its ancestors' clips and
+  // opacity and below its subviews and later siblings.
+  void snapshot(GtkSnapshot* snapshot, const View& root, double height,
+                const std::function<void(GtkSnapshot*, const View&)>& over = {});
 
   size_t imageCount() const { return images_.size(); }
 

@@ -42,6 +42,11 @@ class WindowBackend {
   // The widget that shows the window (its frame clock drives display
   // links); null where there is none.
   virtual GtkWidget* widget() const { return nullptr; }
+  // A native widget (a web view) shown over the tree's drawing where the
+  // view is: at its frame, cut to the ancestors that clip, hidden with it,
+  // and placed again at every display pass. A widget given another parent
+  // (or none) is dropped.
+  virtual void hostWidget(GtkWidget* /*widget*/, View& /*view*/) {}
 };
 
 using WindowBackendFactory = std::function<std::unique_ptr<WindowBackend>(Window&)>;

@@ -116,7 +116,48 @@ class Launch : public ApplicationDelegate {
     gtk_widget_measure(root, GTK_ORIENTATION_VERTICAL, -1, &minimum, &natural, nullptr, nullptr);
     EXPECT_EQ(minimum, 120);
     EXPECT_EQ(natural, 200);
-
+    hosts();
+  }
+  // A native widget shows over the tree at its frame, top-left origin.
+  void hosts() {
+    GtkWidget* root = window->backend()->widget();
+    label = gtk_label_new("native");
+    g_object_ref_sink(label);
+    // 140 up from the bottom of 200 points: 20 down from the top.
+    host = std::make_shared<View>(makeRect(10, 140, 100, 40));
+    window->contentView()->addSubview(host);
+    window->backend()->hostWidget(label, *host);
+    EXPECT_EQ(gtk_widget_get_parent(label), root);
+    whenReady([this] { return gtk_widget_get_width(label) == 100; },
+              [this, root](bool ready) {
+                EXPECT_TRUE(ready) << "the hosted widget was not allocated";
+                graphene_rect_t bounds;
+                ASSERT_TRUE(gtk_widget_compute_bounds(label, root, &bounds));
+                EXPECT_EQ(bounds.origin.x, 10);
+                EXPECT_EQ(bounds.origin.y, 20);
+                EXPECT_EQ(bounds.size.height, 40);
+                // It follows the view when the view moves, and hides with it.
+                host->setFrameOrigin({30, 140});
+                whenReady(
+                    [this, root] {
+                      graphene_rect_t moved;
+                      return gtk_widget_compute_bounds(label, root, &moved) && moved.origin.x == 30;
+                    },
+                    [this](bool followed) {
+                      EXPECT_TRUE(followed) << "the hosted widget did not follow its view";
+                      host->setHidden(true);
+                      whenReady([this] { return !gtk_widget_get_visible(label); },
+                                [this](bool hidden) {
+                                  EXPECT_TRUE(hidden);
+                                  gtk_widget_unparent(label);
+                                  g_object_unref(label);
+                                  actions();
+                                });
+                    });
+              });
+  }
+  void actions() {
+    GtkWidget* root = window->backend()->widget();
     // Actions reach the window but not the session bus.
     GSimpleAction* action = g_simple_action_new("secret", nullptr);
     g_signal_connect(action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer fired) {
@@ -151,6 +192,8 @@ class Launch : public ApplicationDelegate {
 
   std::unique_ptr<ClosingWindow> window;
   std::shared_ptr<CountingView> view;
+  GtkWidget* label = nullptr;
+  std::shared_ptr<View> host;
   int fired = 0;
   bool terminated = false;
 };
