@@ -21,6 +21,7 @@ struct TerminalTableColors {
   RGBA controlBackground;
   RGBA separator;
   RGBA bezel;
+  RGBA alternateRow;
   static TerminalTableColors forAppearance(bool dark);
 };
 

@@ -1,8 +1,11 @@
 #include "OrvaneApp/TerminalTableGrid.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 
+#include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane {
@@ -164,6 +167,18 @@ void TerminalTableGrid::resizeSubviewsWithOldSize(platform::Size /*oldSize*/) {
   tile();
 }
 
+void TerminalTableGrid::draw(const platform::Rect& dirtyRect) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (cr == nullptr) return;
+  const TerminalTableColors colors = TerminalTableColors::forAppearance(dark);
+  TerminalTableCell::fill(cr, dirtyRect, colors.controlBackground);
+  const auto first = std::max<int64_t>(0, static_cast<int64_t>(std::floor(dirtyRect.minY() / kRowHeight)));
+  for (int64_t row = first | 1; row < rowCount_ && double(row) * kRowHeight < dirtyRect.maxY(); row += 2) {
+    TerminalTableCell::fill(cr, {{dirtyRect.minX(), double(row) * kRowHeight}, {dirtyRect.size.width, kRowHeight}},
+                            colors.alternateRow);
+  }
+}
+
 void TerminalTableGrid::refreshSelection() {
   for (auto& [place, cell] : cells_) {
     cell->setMarked(rectangle_ && rectangle_->contains(place.first, place.second));
@@ -200,16 +215,6 @@ void TerminalTableGrid::mouseDragged(const platform::MouseEvent& event) {
 }
 
 void TerminalTableGrid::keyDown(const platform::KeyEvent& event) {
-  const bool command = (event.modifierFlags & platform::kModifierCommand) != 0;
-  // The Edit menu's key equivalents, for a window without a menu bar.
-  if (command && interactive_ && (event.charactersIgnoringModifiers == "a" || event.charactersIgnoringModifiers == "c")) {
-    if (event.charactersIgnoringModifiers == "a") {
-      selectAll();
-    } else {
-      copy();
-    }
-    return;
-  }
   const Arrow* arrow = std::find_if(std::begin(kArrows), std::end(kArrows),
                                     [&](const Arrow& a) { return a.keyCode == event.keyCode; });
   if (!interactive_ || arrow == std::end(kArrows)) {

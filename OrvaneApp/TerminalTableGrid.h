@@ -69,6 +69,8 @@ class TerminalTableGrid : public platform::View {
   void keyDown(const platform::KeyEvent& event) override;
   void scrollWheel(const platform::ScrollEvent& event) override;
   void resizeSubviewsWithOldSize(platform::Size oldSize) override;
+  // The rows' alternating backgrounds.
+  void draw(const platform::Rect& dirtyRect) override;
 
   // The Edit menu's Copy and Select All.
   void copy();

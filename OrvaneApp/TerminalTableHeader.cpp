@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "OrvaneApp/TerminalTableCell.h"
 #include "platform/appkit/GraphicsContext.h"
@@ -61,9 +62,30 @@ void TerminalTableHeader::setTypeButtons(std::vector<std::shared_ptr<TerminalTab
 }
 
 void TerminalTableHeader::mouseDown(const platform::MouseEvent& event) {
-  const int64_t column = columnAtX(convertPointFrom(event.locationInWindow, nullptr).x);
+  const double x = convertPointFrom(event.locationInWindow, nullptr).x;
+  // A press within 3 points of a column's right edge resizes it.
+  for (int64_t c = 0; c < static_cast<int64_t>(columns_.size()); ++c) {
+    if (std::abs(headerRectOfColumn(c).maxX() - x) <= 3) {
+      resizing_ = c;
+      return;
+    }
+  }
+  const int64_t column = columnAtX(x);
   if (column >= 0 && didClick) didClick(column);
 }
+
+void TerminalTableHeader::mouseDragged(const platform::MouseEvent& event) {
+  if (resizing_ < 0 || resizing_ >= static_cast<int64_t>(columns_.size())) return;
+  const double x = convertPointFrom(event.locationInWindow, nullptr).x;
+  const double width = std::clamp(x - headerRectOfColumn(resizing_).minX(), kMinimumColumnWidth, kMaximumColumnWidth);
+  if (width == columns_[size_t(resizing_)].width) return;
+  columns_[size_t(resizing_)].width = width;
+  setNeedsLayout();
+  setNeedsDisplay();
+  if (columnResized) columnResized(resizing_);
+}
+
+void TerminalTableHeader::mouseUp(const platform::MouseEvent& /*event*/) { resizing_ = -1; }
 
 void TerminalTableHeader::draw(const platform::Rect& dirtyRect) {
   cairo_t* cr = platform::GraphicsContext::current();

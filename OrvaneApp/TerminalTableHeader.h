@@ -43,17 +43,25 @@ class TerminalTableHeader : public platform::View {
   const std::vector<std::shared_ptr<TerminalTablePopUp>>& typeButtons() const { return typeButtons_; }
   void setTypeButtons(std::vector<std::shared_ptr<TerminalTablePopUp>> buttons);
 
+  static constexpr double kMinimumColumnWidth = 140;
+  static constexpr double kMaximumColumnWidth = 5000;
+
   // A click on a column's name.
   std::function<void(int64_t column)> didClick;
+  // A drag at a column's right edge changed its width.
+  std::function<void(int64_t column)> columnResized;
   bool dark = false;
 
   void mouseDown(const platform::MouseEvent& event) override;
+  void mouseDragged(const platform::MouseEvent& event) override;
+  void mouseUp(const platform::MouseEvent& event) override;
   void draw(const platform::Rect& dirtyRect) override;
   void layout() override;
 
  private:
   std::vector<Column> columns_;
   double scrollX_ = 0;
+  int64_t resizing_ = -1;
   std::vector<std::shared_ptr<TerminalTablePopUp>> typeButtons_;
 };
 
