@@ -36,8 +36,11 @@ Layout layoutFor(cairo_t* cr, std::string_view text, const TerminalTableFont& fo
 }  // namespace
 
 TerminalTableColors TerminalTableColors::forAppearance(bool dark) {
-  if (dark) return {{1, 1, 1, 0.85}, {0, 0.35, 0.82, 1}, {0.12, 0.12, 0.12, 1}, {1, 1, 1, 0.1}, {0.25, 0.25, 0.25, 1}, {1, 1, 1, 0.04}};
-  return {{0, 0, 0, 0.85}, {0, 0.39, 0.88, 1}, {1, 1, 1, 1}, {0, 0, 0, 0.1}, {0.98, 0.98, 0.98, 1}, {0.96, 0.96, 0.96, 1}};
+  if (dark)
+    return {{1, 1, 1, 0.85}, {0, 0.35, 0.82, 1},    {0.12, 0.12, 0.12, 1},
+            {1, 1, 1, 0.1},  {0.25, 0.25, 0.25, 1}, {1, 1, 1, 0.04}};
+  return {{0, 0, 0, 0.85}, {0, 0.39, 0.88, 1},    {1, 1, 1, 1},
+          {0, 0, 0, 0.1},  {0.98, 0.98, 0.98, 1}, {0.96, 0.96, 0.96, 1}};
 }
 
 void TerminalTableCell::setMarked(bool marked) {

@@ -127,7 +127,8 @@ TerminalTableCell* TerminalTableGrid::existingCell(int64_t row, int64_t column) 
 void TerminalTableGrid::tile() {
   const platform::Rect visible = bounds();
   int64_t firstRow = std::max<int64_t>(0, static_cast<int64_t>(std::floor(visible.minY() / kRowHeight)));
-  int64_t lastRow = std::min<int64_t>(rowCount_ - 1, static_cast<int64_t>(std::ceil(visible.maxY() / kRowHeight)));
+  int64_t lastRow =
+      std::min<int64_t>(rowCount_ - 1, static_cast<int64_t>(std::ceil(visible.maxY() / kRowHeight)));
   std::vector<int64_t> columns;
   for (int64_t c = 0; c < numberOfColumns(); ++c) {
     const double left = columnMinX(c);
@@ -135,7 +136,8 @@ void TerminalTableGrid::tile() {
   }
   for (auto it = cells_.begin(); it != cells_.end();) {
     auto [row, column] = it->first;
-    if (row < firstRow || row > lastRow || std::find(columns.begin(), columns.end(), column) == columns.end()) {
+    if (row < firstRow || row > lastRow ||
+        std::find(columns.begin(), columns.end(), column) == columns.end()) {
       it->second->removeFromSuperview();
       reusable_.push_back(it->second);
       it = cells_.erase(it);
@@ -174,8 +176,9 @@ void TerminalTableGrid::draw(const platform::Rect& dirtyRect) {
   TerminalTableCell::fill(cr, dirtyRect, colors.controlBackground);
   const auto first = std::max<int64_t>(0, static_cast<int64_t>(std::floor(dirtyRect.minY() / kRowHeight)));
   for (int64_t row = first | 1; row < rowCount_ && double(row) * kRowHeight < dirtyRect.maxY(); row += 2) {
-    TerminalTableCell::fill(cr, {{dirtyRect.minX(), double(row) * kRowHeight}, {dirtyRect.size.width, kRowHeight}},
-                            colors.alternateRow);
+    TerminalTableCell::fill(
+        cr, {{dirtyRect.minX(), double(row) * kRowHeight}, {dirtyRect.size.width, kRowHeight}},
+        colors.alternateRow);
   }
 }
 

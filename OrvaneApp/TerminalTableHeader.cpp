@@ -77,7 +77,8 @@ void TerminalTableHeader::mouseDown(const platform::MouseEvent& event) {
 void TerminalTableHeader::mouseDragged(const platform::MouseEvent& event) {
   if (resizing_ < 0 || resizing_ >= static_cast<int64_t>(columns_.size())) return;
   const double x = convertPointFrom(event.locationInWindow, nullptr).x;
-  const double width = std::clamp(x - headerRectOfColumn(resizing_).minX(), kMinimumColumnWidth, kMaximumColumnWidth);
+  const double width =
+      std::clamp(x - headerRectOfColumn(resizing_).minX(), kMinimumColumnWidth, kMaximumColumnWidth);
   if (width == columns_[size_t(resizing_)].width) return;
   columns_[size_t(resizing_)].width = width;
   setNeedsLayout();
@@ -97,9 +98,9 @@ void TerminalTableHeader::draw(const platform::Rect& dirtyRect) {
     const platform::Rect header = headerRectOfColumn(c);
     if (header.intersection(dirtyRect).isEmpty()) continue;
     const Column& column = columns_[size_t(c)];
-    TerminalTableCell::drawText(cr, column.title,
-                                {{header.minX() + 8, b.minY() + 7}, {std::max(0.0, header.size.width - 32), 18}},
-                                {12, false, true}, colors.label);
+    TerminalTableCell::drawText(
+        cr, column.title, {{header.minX() + 8, b.minY() + 7}, {std::max(0.0, header.size.width - 32), 18}},
+        {12, false, true}, colors.label);
     if (column.indicator != Indicator::none) {
       drawIndicator(cr, {{header.maxX() - 20, b.minY() + 9}, {10, 10}}, column.indicator, colors.label);
     }
@@ -111,7 +112,8 @@ void TerminalTableHeader::draw(const platform::Rect& dirtyRect) {
 void TerminalTableHeader::layout() {
   for (size_t i = 0; i < typeButtons_.size() && i < columns_.size(); ++i) {
     const platform::Rect header = headerRectOfColumn(static_cast<int64_t>(i));
-    typeButtons_[i]->setFrame({{header.minX() + 6, bounds().minY() + 30}, {std::max(0.0, header.size.width - 12), 22}});
+    typeButtons_[i]->setFrame(
+        {{header.minX() + 6, bounds().minY() + 30}, {std::max(0.0, header.size.width - 12), 22}});
   }
 }
 

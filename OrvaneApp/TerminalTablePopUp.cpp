@@ -29,8 +29,9 @@ TerminalTableColors::RGBA ink(bool dark, bool enabled) {
 }  // namespace
 
 std::string TerminalTablePopUp::selectedTitle() const {
-  return selectedIndex >= 0 && selectedIndex < static_cast<int64_t>(items.size()) ? items[size_t(selectedIndex)]
-                                                                                  : std::string();
+  return selectedIndex >= 0 && selectedIndex < static_cast<int64_t>(items.size())
+             ? items[size_t(selectedIndex)]
+             : std::string();
 }
 
 void TerminalTablePopUp::selectItem(int64_t index) {
@@ -48,7 +49,8 @@ void TerminalTablePopUp::draw(const platform::Rect& /*dirtyRect*/) {
   cairo_t* cr = platform::GraphicsContext::current();
   if (cr == nullptr) return;
   drawBezel(cr, bounds(), dark, enabled);
-  const platform::Rect text{{bounds().minX() + 8, bounds().minY()}, {std::max(0.0, bounds().size.width - 26), bounds().size.height}};
+  const platform::Rect text{{bounds().minX() + 8, bounds().minY()},
+                            {std::max(0.0, bounds().size.width - 26), bounds().size.height}};
   TerminalTableCell::drawText(cr, selectedTitle(), text, {fontSize, false, false}, ink(dark, enabled));
   // The up-and-down chevrons of a pop-up.
   const auto color = ink(dark, enabled);
@@ -81,7 +83,8 @@ void TerminalTableButton::draw(const platform::Rect& /*dirtyRect*/) {
   if (kind == Kind::push) {
     drawBezel(cr, bounds(), dark, enabled);
     const double width = TerminalTableCell::textWidth(title, {13, false, false});
-    const platform::Rect text{{bounds().midX() - width / 2, bounds().minY()}, {width + 1, bounds().size.height}};
+    const platform::Rect text{{bounds().midX() - width / 2, bounds().minY()},
+                              {width + 1, bounds().size.height}};
     TerminalTableCell::drawText(cr, title, text, {13, false, false}, ink(dark, enabled));
     return;
   }
@@ -98,7 +101,8 @@ void TerminalTableButton::draw(const platform::Rect& /*dirtyRect*/) {
     cairo_stroke(cr);
     cairo_restore(cr);
   }
-  const platform::Rect text{{box.maxX() + 6, bounds().minY()}, {std::max(0.0, bounds().size.width - 20), bounds().size.height}};
+  const platform::Rect text{{box.maxX() + 6, bounds().minY()},
+                            {std::max(0.0, bounds().size.width - 20), bounds().size.height}};
   TerminalTableCell::drawText(cr, title, text, {13, false, false}, ink(dark, enabled));
 }
 

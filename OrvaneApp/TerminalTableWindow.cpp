@@ -3,15 +3,15 @@
 namespace orvane {
 
 TerminalTableWindow::TerminalTableWindow()
-    : Window({{0, 0}, TerminalTableWindowView::kContentSize}), view_(std::make_shared<TerminalTableWindowView>()) {
+    : Window({{0, 0}, TerminalTableWindowView::kContentSize}),
+      view_(std::make_shared<TerminalTableWindowView>()) {
   setTitle(std::string(kTitle));
   setContentMinSize(TerminalTableWindowView::kMinimumSize);
   setContentView(view_);
 }
 
-TableResult<std::shared_ptr<TerminalTableWindow>> TerminalTableWindow::open(TerminalTableCoordinator& coordinator,
-                                                                            std::string bytes,
-                                                                            TerminalTableController::Hooks hooks) {
+TableResult<std::shared_ptr<TerminalTableWindow>> TerminalTableWindow::open(
+    TerminalTableCoordinator& coordinator, std::string bytes, TerminalTableController::Hooks hooks) {
   auto window = std::make_shared<TerminalTableWindow>();
   std::weak_ptr<TerminalTableWindow> weak = window;
   hooks.show = [weak, next = std::move(hooks.show)] {
@@ -35,8 +35,8 @@ bool TerminalTableWindow::windowShouldClose() {
 }
 
 bool TerminalTableWindow::performKeyEquivalent(const platform::KeyEvent& event) {
-  constexpr uint32_t kDeviceIndependent =
-      platform::kModifierShift | platform::kModifierControl | platform::kModifierOption | platform::kModifierCommand;
+  constexpr uint32_t kDeviceIndependent = platform::kModifierShift | platform::kModifierControl |
+                                          platform::kModifierOption | platform::kModifierCommand;
   if ((event.modifierFlags & kDeviceIndependent) != platform::kModifierCommand) return false;
   if (firstResponder() != &view_->grid()) return false;
   TerminalTableGrid& grid = view_->grid();

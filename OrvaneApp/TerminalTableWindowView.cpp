@@ -23,7 +23,8 @@ double buttonWidth(const TerminalTableButton& button) {
 }
 
 // Places the visible views left to right from x; hidden ones take no room.
-double placeRow(const std::vector<std::pair<platform::View*, double>>& views, double x, double y, double height) {
+double placeRow(const std::vector<std::pair<platform::View*, double>>& views, double x, double y,
+                double height) {
   for (auto [view, width] : views) {
     if (view->isHidden()) continue;
     view->setFrame({{x, y}, {width, height}});
@@ -46,15 +47,16 @@ TerminalTableWindowView::TerminalTableWindowView() : View({{0, 0}, kContentSize}
   for (TableFormat format : kTableFormats) format_->items.emplace_back(tableFormatTitle(format));
   gap_ = std::make_shared<TerminalTablePopUp>();
   for (int n = 2; n <= 8; ++n) gap_->items.push_back(std::to_string(n) + " spaces");
-  headers_ = std::make_shared<TerminalTableButton>("Use first row as headers", TerminalTableButton::Kind::checkbox);
+  headers_ =
+      std::make_shared<TerminalTableButton>("Use first row as headers", TerminalTableButton::Kind::checkbox);
   formatButton_ = std::make_shared<TerminalTableButton>("Format\u2026");
   open_ = std::make_shared<TerminalTableButton>("Open Table");
   cancel_ = std::make_shared<TerminalTableButton>("Cancel");
   copy_ = std::make_shared<TerminalTableButton>("Copy");
   export_ = std::make_shared<TerminalTableButton>("Export CSV\u2026");
-  for (std::shared_ptr<platform::View> view :
-       std::initializer_list<std::shared_ptr<platform::View>>{formatLabel_, format_, gapLabel_, gap_, formatButton_, headers_,
-                                                              open_, cancel_, copy_, export_, status_, header_, grid_}) {
+  for (std::shared_ptr<platform::View> view : std::initializer_list<std::shared_ptr<platform::View>>{
+           formatLabel_, format_, gapLabel_, gap_, formatButton_, headers_, open_, cancel_, copy_, export_,
+           status_, header_, grid_}) {
     addSubview(view);
   }
 
@@ -65,7 +67,8 @@ TerminalTableWindowView::TerminalTableWindowView() : View({{0, 0}, kContentSize}
   };
   auto options = [this](std::optional<bool> headersClicked) {
     if (controller_) {
-      controller_->optionsChanged(size_t(format_->selectedIndex), size_t(gap_->selectedIndex), headersClicked);
+      controller_->optionsChanged(size_t(format_->selectedIndex), size_t(gap_->selectedIndex),
+                                  headersClicked);
     }
   };
   format_->action = [options](TerminalTablePopUp&) { options(std::nullopt); };
@@ -77,12 +80,15 @@ TerminalTableWindowView::TerminalTableWindowView() : View({{0, 0}, kContentSize}
   copy_->action = act(&TerminalTableController::copy);
   export_->action = act(&TerminalTableController::exportCSV);
 
-  grid_->configureCell = [this](TerminalTableCell& cell, int64_t row, int64_t column) { configure(cell, row, column); };
+  grid_->configureCell = [this](TerminalTableCell& cell, int64_t row, int64_t column) {
+    configure(cell, row, column);
+  };
   grid_->copyCells = [this] {
     if (controller_) controller_->copy();
   };
   grid_->selectionChanged = [this] {
-    if (controller_ && controller_->rectangle() != grid_->rectangle()) controller_->setRectangle(grid_->rectangle());
+    if (controller_ && controller_->rectangle() != grid_->rectangle())
+      controller_->setRectangle(grid_->rectangle());
   };
   grid_->scrolled = [this] { header_->setScrollX(grid_->bounds().minX()); };
   header_->didClick = [this](int64_t column) { didClickColumn(column); };
@@ -111,12 +117,14 @@ void TerminalTableWindowView::setController(std::shared_ptr<TerminalTableControl
 double TerminalTableWindowView::columnWidth(const TabularData& model, size_t column) {
   constexpr TerminalTableFont kCellFont{12, true, false};
   double widest = column < model.labels.size()
-                      ? TerminalTableCell::textWidth(TerminalTableController::displayText(model.labels[column]), kCellFont)
+                      ? TerminalTableCell::textWidth(
+                            TerminalTableController::displayText(model.labels[column]), kCellFont)
                       : 0;
   for (size_t r = 0; r < model.records.size() && r < kMeasuredRecords; ++r) {
     if (column < model.records[r].size()) {
-      widest = std::max(widest, TerminalTableCell::textWidth(
-                                    TerminalTableController::displayText(model.records[r][column]), kCellFont));
+      widest =
+          std::max(widest, TerminalTableCell::textWidth(
+                               TerminalTableController::displayText(model.records[r][column]), kCellFont));
     }
   }
   return std::clamp(widest + 24, TerminalTableHeader::kMinimumColumnWidth, 340.0);
@@ -174,7 +182,8 @@ void TerminalTableWindowView::refreshColumnTypes() {
     menu->items = controller_->typeMenuTitles(i);
     const TableColumnType type =
         size_t(i) < model->columnTypes.size() ? model->columnTypes[size_t(i)] : TableColumnType::automatic;
-    menu->selectedIndex = std::find(kTableColumnTypes.begin(), kTableColumnTypes.end(), type) - kTableColumnTypes.begin();
+    menu->selectedIndex =
+        std::find(kTableColumnTypes.begin(), kTableColumnTypes.end(), type) - kTableColumnTypes.begin();
     menu->tag = i;
     menu->fontSize = TerminalTablePopUp::kSmallFontSize;
     menu->enabled = enabled;
@@ -187,9 +196,10 @@ void TerminalTableWindowView::refreshColumnTypes() {
   }
   // Rebuilding only what changed keeps a menu the user is in.
   const auto& old = header_->typeButtons();
-  const bool same = std::equal(old.begin(), old.end(), menus.begin(), menus.end(), [](const auto& a, const auto& b) {
-    return a->items == b->items && a->selectedIndex == b->selectedIndex && a->enabled == b->enabled;
-  });
+  const bool same =
+      std::equal(old.begin(), old.end(), menus.begin(), menus.end(), [](const auto& a, const auto& b) {
+        return a->items == b->items && a->selectedIndex == b->selectedIndex && a->enabled == b->enabled;
+      });
   if (same) return;
   platform::Window* window = this->window();
   std::optional<size_t> focused;
@@ -197,12 +207,14 @@ void TerminalTableWindowView::refreshColumnTypes() {
     if (window->firstResponder() == old[i].get()) focused = i;
   }
   header_->setTypeButtons(menus);
-  if (focused && *focused < menus.size() && window->isKeyWindow()) window->makeFirstResponder(menus[*focused].get());
+  if (focused && *focused < menus.size() && window->isKeyWindow())
+    window->makeFirstResponder(menus[*focused].get());
 }
 
 void TerminalTableWindowView::columnTypeChanged(TerminalTablePopUp& sender) {
   if (!controller_ || !controller_->preview()) return;
-  if (sender.selectedIndex < 0 || sender.selectedIndex >= static_cast<int64_t>(kTableColumnTypes.size())) return;
+  if (sender.selectedIndex < 0 || sender.selectedIndex >= static_cast<int64_t>(kTableColumnTypes.size()))
+    return;
   controller_->setColumnType(kTableColumnTypes[size_t(sender.selectedIndex)], sender.tag);
   // A refused change shows the column's type again.
   update();
@@ -222,16 +234,17 @@ void TerminalTableWindowView::showSortIndicators() {
   for (size_t i = 0; i < columns.size(); ++i) {
     auto& column = columns[i];
     const bool sorted = sortColumn && *sortColumn == static_cast<int64_t>(i);
-    const auto indicator = !sorted ? TerminalTableHeader::Indicator::none
+    const auto indicator = !sorted     ? TerminalTableHeader::Indicator::none
                            : ascending ? TerminalTableHeader::Indicator::up
                                        : TerminalTableHeader::Indicator::down;
     changed = changed || indicator != column.indicator;
     column.indicator = indicator;
     const std::string label = model && i < model->labels.size() ? model->labels[i] : column.title;
-    column.accessibilitySortDirection = !sorted ? TerminalTableHeader::SortDirection::none
+    column.accessibilitySortDirection = !sorted     ? TerminalTableHeader::SortDirection::none
                                         : ascending ? TerminalTableHeader::SortDirection::ascending
                                                     : TerminalTableHeader::SortDirection::descending;
-    column.accessibilityLabel = sorted ? label + ", sorted " + (ascending ? "ascending" : "descending") : label;
+    column.accessibilityLabel =
+        sorted ? label + ", sorted " + (ascending ? "ascending" : "descending") : label;
   }
   if (changed) header_->setNeedsDisplay();
 }
@@ -242,7 +255,12 @@ void TerminalTableWindowView::update() {
   const TerminalTableController* c = controller_.get();
   Shape shape;
   if (c && c->model()) {
-    shape = {true, c->preview(), c->model()->labels, c->model()->records.size(), c->model()->format, c->model()->headers};
+    shape = {true,
+             c->preview(),
+             c->model()->labels,
+             c->model()->records.size(),
+             c->model()->format,
+             c->model()->headers};
   } else {
     shape.preview = c && c->preview();
   }
@@ -261,7 +279,8 @@ void TerminalTableWindowView::update() {
     grid_->setRectangle(c->rectangle());
   }
   // A type change keeps the rows but gives the cells a new model.
-  const std::vector<TableColumnType> types = c && c->model() ? c->model()->columnTypes : std::vector<TableColumnType>{};
+  const std::vector<TableColumnType> types =
+      c && c->model() ? c->model()->columnTypes : std::vector<TableColumnType>{};
   if (types != shownTypes_) {
     shownTypes_ = types;
     if (!rebuilt) grid_->reloadData();
@@ -319,8 +338,8 @@ void TerminalTableWindowView::layout() {
              kInset, y, kRowHeight);
     y += kRowHeight + kSpacing;
   }
-  placeRow({{formatButton_.get(), buttonWidth(*formatButton_)}, {headers_.get(), buttonWidth(*headers_)}}, kInset, y,
-           kRowHeight);
+  placeRow({{formatButton_.get(), buttonWidth(*formatButton_)}, {headers_.get(), buttonWidth(*headers_)}},
+           kInset, y, kRowHeight);
   // The rest of the row sits at its trailing edge.
   double trailing = 0;
   std::vector<std::pair<platform::View*, double>> right;
@@ -334,8 +353,8 @@ void TerminalTableWindowView::layout() {
   const double statusHeight = std::ceil(status_->cellHeight(width));
   status_->setFrame({{kInset, y}, {width, statusHeight}});
   y += statusHeight + kSpacing;
-  const double headerHeight =
-      controller_ && controller_->preview() ? TerminalTableHeader::kPreviewHeight : TerminalTableHeader::kTableHeight;
+  const double headerHeight = controller_ && controller_->preview() ? TerminalTableHeader::kPreviewHeight
+                                                                    : TerminalTableHeader::kTableHeight;
   header_->setFrame({{kInset, y}, {width, headerHeight}});
   y += headerHeight;
   grid_->setFrame({{kInset, y}, {width, std::max(0.0, bounds().size.height - kInset - y)}});
