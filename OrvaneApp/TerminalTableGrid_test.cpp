@@ -208,6 +208,35 @@ TEST(TerminalTableGridTest, HeaderDrawsSeparatorsIndicatorAndPlacesTypeMenus) {
   EXPECT_EQ(menus[0]->superview(), nullptr);
 }
 
+TEST(TerminalTableGridTest, HeaderEdgesResizeColumnsAndNamesAreClicked) {
+  platform::Window window({{0, 0}, {400, 28}});
+  auto header = std::make_shared<TerminalTableHeader>();
+  header->setFrame({{0, 0}, {400, 28}});
+  window.setContentView(header);
+  header->setColumns({{"a", 140, {}, "", {}}, {"b", 140, {}, "", {}}});
+  std::vector<int64_t> clicked, resized;
+  header->didClick = [&](int64_t column) { clicked.push_back(column); };
+  header->columnResized = [&](int64_t column) { resized.push_back(column); };
+  auto at = [&](double x) {
+    platform::MouseEvent event;
+    event.locationInWindow = header->convertPointTo({x, 10}, nullptr);
+    return event;
+  };
+  window.sendMouseDown(at(141));
+  window.sendMouseDragged(at(300));
+  EXPECT_EQ(header->columns()[0].width, 300);
+  window.sendMouseDragged(at(20));
+  EXPECT_EQ(header->columns()[0].width, TerminalTableHeader::kMinimumColumnWidth);
+  window.sendMouseUp(at(20));
+  EXPECT_EQ(resized, (std::vector<int64_t>{0, 0}));
+  EXPECT_TRUE(clicked.empty());
+  window.sendMouseDown(at(200));
+  window.sendMouseUp(at(200));
+  window.sendMouseDown(at(350));  // right of the last column
+  window.sendMouseUp(at(350));
+  EXPECT_EQ(clicked, std::vector<int64_t>{1});
+}
+
 }  // namespace
 }  // namespace table_grid_test
 }  // namespace orvane

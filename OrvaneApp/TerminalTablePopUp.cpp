@@ -42,7 +42,24 @@ void TerminalTablePopUp::selectItem(int64_t index) {
 }
 
 void TerminalTablePopUp::mouseDown(const platform::MouseEvent& /*event*/) {
-  if (enabled && menuRequested) menuRequested(*this);
+  if (!enabled || items.empty()) return;
+  if (menuRequested) {
+    menuRequested(*this);
+  } else {
+    // Without a host for the list a click steps to the next item.
+    selectItem((selectedIndex + 1) % static_cast<int64_t>(items.size()));
+  }
+}
+
+void TerminalTablePopUp::keyDown(const platform::KeyEvent& event) {
+  // XKB key codes of the up and down arrows.
+  const int64_t step = event.keyCode == 111 ? -1 : event.keyCode == 116 ? 1 : 0;
+  if (step == 0 || !enabled) {
+    View::keyDown(event);
+    return;
+  }
+  const int64_t next = selectedIndex + step;
+  if (next >= 0 && next < static_cast<int64_t>(items.size())) selectItem(next);
 }
 
 void TerminalTablePopUp::draw(const platform::Rect& /*dirtyRect*/) {

@@ -1,7 +1,8 @@
 // The table viewer's standard controls, drawn by us: a pop-up button (the
 // format, the minimum gap and the column type menus) and a push button or
 // checkbox. The list of a pop-up opens through the host (`menuRequested`),
-// which answers with selectItem(), as a user's choice does.
+// which answers with selectItem(), as a user's choice does; without a
+// host a click steps to the next item.
 #pragma once
 
 #include <functional>
@@ -18,7 +19,7 @@ class TerminalTablePopUp : public platform::View {
   static constexpr double kSmallFontSize = 11;
 
   bool isFlipped() const override { return true; }
-  bool acceptsFirstResponder() const override { return enabled; }
+  bool acceptsFirstResponder() const override { return true; }
 
   std::vector<std::string> items;
   int64_t selectedIndex = 0;
@@ -37,6 +38,8 @@ class TerminalTablePopUp : public platform::View {
   void selectItem(int64_t index);
 
   void mouseDown(const platform::MouseEvent& event) override;
+  // Up and Down choose the previous or next item.
+  void keyDown(const platform::KeyEvent& event) override;
   void draw(const platform::Rect& dirtyRect) override;
 };
 

@@ -198,9 +198,15 @@ void TerminalTableWindowView::refreshColumnTypes() {
   const auto& old = header_->typeButtons();
   const bool same =
       std::equal(old.begin(), old.end(), menus.begin(), menus.end(), [](const auto& a, const auto& b) {
-        return a->items == b->items && a->selectedIndex == b->selectedIndex && a->enabled == b->enabled;
+        return a->items == b->items && a->selectedIndex == b->selectedIndex;
       });
-  if (same) return;
+  if (same) {
+    for (const auto& menu : old) {
+      if (menu->enabled != enabled) menu->setNeedsDisplay();
+      menu->enabled = enabled;
+    }
+    return;
+  }
   platform::Window* window = this->window();
   std::optional<size_t> focused;
   for (size_t i = 0; window && i < old.size(); ++i) {
@@ -336,6 +342,12 @@ void TerminalTableWindowView::layout() {
               {gapLabel_.get(), std::ceil(gapLabel_->frame().size.width)},
               {gap_.get(), 110}},
              kInset, y, kRowHeight);
+    // Labels sit on the controls' middle line.
+    for (SidebarLabel* text : {formatLabel_.get(), gapLabel_.get()}) {
+      const double height = std::ceil(text->lineHeight());
+      text->setFrame(
+          {{text->frame().minX(), y + (kRowHeight - height) / 2}, {text->frame().size.width, height}});
+    }
     y += kRowHeight + kSpacing;
   }
   placeRow({{formatButton_.get(), buttonWidth(*formatButton_)}, {headers_.get(), buttonWidth(*headers_)}},

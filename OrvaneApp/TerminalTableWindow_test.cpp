@@ -142,10 +142,16 @@ TEST(TerminalTableWindowTest, PreviewShowsTypeMenusThatChangeAColumnsType) {
 
   ASSERT_TRUE(v.window->isKeyWindow());
   v.window->makeFirstResponder(header.typeButtons()[0].get());
-  header.typeButtons()[0]->selectItem(2);
-  v.settled();
+  platform::KeyEvent down;
+  down.keyCode = 116;
+  for (const char* expected : {"name: Text", "name: Number"}) {
+    v.window->sendKeyDown(down);
+    v.settled();
+    EXPECT_EQ(v.view().status().text().substr(0, 12), expected);
+  }
   EXPECT_EQ(v.view().status().text(),
-            "name: Number\n3 values do not match their chosen types. Invalid values sort after valid values; blanks "
+            "name: Number\n3 values do not match their chosen types. Invalid values sort after valid values; "
+            "blanks "
             "stay last.");
   ASSERT_EQ(header.typeButtons().size(), 2u);
   EXPECT_EQ(header.typeButtons()[0]->selectedIndex, 2);
