@@ -2,25 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include "platform/dispatch/MainLoop.h"
+#include "OrvaneApp/TerminalTableController_test_util.h"
 
 namespace orvane {
 namespace table_window_test {
 namespace {
 
-bool settle(const TerminalTableController& viewer) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (viewer.busy() || viewer.exporting()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    platform::MainLoop::runUntilIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  platform::MainLoop::runUntilIdle();
-  return true;
-}
+using table_controller_test_util::settle;
 
 struct Viewer {
   TerminalTableCoordinator coordinator;
