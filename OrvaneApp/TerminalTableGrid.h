@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,8 @@ class TerminalTableGrid : public platform::View {
   void selectAll();
   bool validateUserInterfaceItem(Action action) const;
 
+  std::string accessibilityLabel;
+  std::string accessibilityHelp;
   // Posted each time the marks are refreshed.
   int selectedCellsChangedNotifications() const { return notifications_; }
   bool dark = false;

@@ -1,5 +1,7 @@
 #include "OrvaneApp/TerminalTableWindow.h"
 
+#include "OrvaneApp/SettingsConfig.h"
+
 namespace orvane {
 
 TerminalTableWindow::TerminalTableWindow()
@@ -7,6 +9,7 @@ TerminalTableWindow::TerminalTableWindow()
       view_(std::make_shared<TerminalTableWindowView>()) {
   setTitle(std::string(kTitle));
   setContentMinSize(TerminalTableWindowView::kMinimumSize);
+  view_->dark = SettingsConfig::appearanceIsDark();
   setContentView(view_);
 }
 

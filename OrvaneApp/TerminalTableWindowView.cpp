@@ -80,6 +80,8 @@ TerminalTableWindowView::TerminalTableWindowView() : View({{0, 0}, kContentSize}
   copy_->action = act(&TerminalTableController::copy);
   export_->action = act(&TerminalTableController::exportCSV);
 
+  grid_->accessibilityLabel = kGridLabel;
+  grid_->accessibilityHelp = kGridHelp;
   grid_->configureCell = [this](TerminalTableCell& cell, int64_t row, int64_t column) {
     configure(cell, row, column);
   };
@@ -258,6 +260,8 @@ void TerminalTableWindowView::showSortIndicators() {
 void TerminalTableWindowView::update() {
   if (updating_) return;
   updating_ = true;
+  grid_->dark = dark;
+  header_->dark = dark;
   const TerminalTableController* c = controller_.get();
   Shape shape;
   if (c && c->model()) {
@@ -323,8 +327,6 @@ void TerminalTableWindowView::update() {
     button->dark = dark;
     button->setNeedsDisplay();
   }
-  grid_->dark = dark;
-  header_->dark = dark;
   status_->setText(c ? c->status() : "Reading selection\u2026");
   setNeedsLayout();
   if (rebuilt && c && c->model() && !c->preview() && window()) window()->makeFirstResponder(grid_.get());
