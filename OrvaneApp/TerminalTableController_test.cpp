@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "OrvaneApp/TerminalTableController_test_util.h"
 #include "OrvaneApp/TerminalViewTestSupport.h"
 #include "platform/dispatch/MainLoop.h"
 
@@ -12,16 +13,7 @@ namespace orvane {
 namespace table_controller_test {
 namespace {
 
-bool settle(const TerminalTableController& viewer) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (viewer.busy() || viewer.exporting()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    platform::MainLoop::runUntilIdle();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  platform::MainLoop::runUntilIdle();
-  return true;
-}
+using table_controller_test_util::settle;
 
 struct Desktop {
   std::vector<std::string> copied;
