@@ -264,7 +264,7 @@ void WelcomeView::paint(cairo_t* cr, const Drawing& d) const {
 }
 
 void WelcomeView::draw(const Rect&) {
-  lastDrawn_ = drawing(std::chrono::system_clock::now());
+  lastDrawn_ = drawing(model_->now());
   if (cairo_t* cr = platform::GraphicsContext::current()) paint(cr, *lastDrawn_);
   // While the timeline runs it asks for the next frame, at most 30 a second.
   if (lastDrawn_->timelinePaused || frameScheduled_) return;

@@ -1,0 +1,148 @@
+#include "OrvaneApp/WelcomeDemoDrawing.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+
+#include "OrvaneApp/WelcomeShareCard.h"
+
+namespace orvane {
+namespace welcome_demo_drawing_test {
+
+using Draw = WelcomeDemoDrawing;
+using Color = WelcomeDemo::Color;
+using Palette = WelcomeDemo::Palette;
+
+// A transparent image painted by `paint`, rows counting from the top.
+struct Painting {
+  cairo_surface_t* surface;
+  Painting(int width, int height, const std::function<void(cairo_t*)>& paint)
+      : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {
+    cairo_t* cr = cairo_create(surface);
+    paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+  }
+  ~Painting() { cairo_surface_destroy(surface); }
+  Painting(const Painting&) = delete;
+  Painting& operator=(const Painting&) = delete;
+  // Red, green, blue, alpha (premultiplied), 0 to 255.
+  std::array<int, 4> at(double x, double y) const {
+    const unsigned char* p =
+        cairo_image_surface_get_data(surface) + int(y) * cairo_image_surface_get_stride(surface) + int(x) * 4;
+    return {p[2], p[1], p[0], p[3]};
+  }
+};
+
+// Whether a pixel shows `color` over nothing, within a rounding step or two.
+::testing::AssertionResult shows(const Painting& p, double x, double y, Color color) {
+  const auto px = p.at(x, y);
+  const std::array<double, 4> want{color.red * color.alpha, color.green * color.alpha,
+                                   color.blue * color.alpha, color.alpha};
+  for (int i = 0; i < 4; ++i) {
+    if (std::abs(px[i] - want[i] * 255) > 3) {
+      return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << px[0] << "," << px[1]
+                                           << "," << px[2] << "," << px[3];
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(WelcomeDemoDrawing, WindowButtonsAreRedYellowGreenFromTheLeft) {
+  Painting p(80, 20, [](cairo_t* cr) { Draw::windowButtons(cr, {0, 0}); });
+  EXPECT_TRUE(shows(p, 6.75, 6.75, WelcomeDemo::hex(0xFF5F57)));
+  EXPECT_TRUE(shows(p, 6.75 + 22.5, 6.75, WelcomeDemo::hex(0xFEBC2E)));
+  EXPECT_TRUE(shows(p, 6.75 + 45, 6.75, WelcomeDemo::hex(0x28C840)));
+  EXPECT_TRUE(shows(p, 17.5, 6.75, {0, 0, 0, 0})) << "9 points apart";
+}
+
+TEST(WelcomeDemoDrawing, StatusRingFillsClockwiseFromTheTop) {
+  const Color green = Palette::green;
+  const Color track{green.red, green.green, green.blue, 0.22};
+  struct Case {
+    double fill;
+    Color top, right, left;
+  };
+  for (const Case& c :
+       {Case{0, track, track, track}, Case{0.3, green, green, track}, Case{1, green, green, green}}) {
+    SCOPED_TRACE(c.fill);
+    Painting p(14, 14, [&](cairo_t* cr) { Draw::statusRing(cr, {0, 0}, green, c.fill); });
+    EXPECT_TRUE(shows(p, 7.5, 1.5, c.top));
+    EXPECT_TRUE(shows(p, 12.5, 7.5, c.right));
+    EXPECT_TRUE(shows(p, 1.5, 7.5, c.left));
+    EXPECT_TRUE(shows(p, 7, 7, green)) << "the centre dot";
+  }
+  Painting faint(14, 14, [&](cairo_t* cr) { Draw::statusRing(cr, {0, 0}, green, 1, 0.3); });
+  EXPECT_LT(faint.at(12.5, 7.5)[3], 0.5 * 255) << "a waiting ring's arc at its faintest, over the track";
+}
+
+TEST(WelcomeDemoDrawing, PromptCursorFollowsTheText) {
+  const double width =
+      Draw::measure("notes", Draw::monoFont()).width + Draw::measure(" % ", Draw::monoFont()).width;
+  double height = 0;
+  Painting p(200, 30, [&](cairo_t* cr) { height = Draw::prompt(cr, {0, 0}, "notes", "", true); });
+  EXPECT_GE(height, 16);
+  EXPECT_TRUE(shows(p, width + Draw::cellWidth() / 2, height / 2, Palette::cursor));
+  Painting without(200, 30, [&](cairo_t* cr) { Draw::prompt(cr, {0, 0}, "notes", "", false); });
+  EXPECT_EQ(without.at(width + Draw::cellWidth() / 2, height / 2)[3], 0);
+}
+
+TEST(WelcomeDemoDrawing, PointerHotSpotIsTheGivenPoint) {
+  Painting p(60, 60, [](cairo_t* cr) { Draw::pointer(cr, WelcomeDemo::pointer({20, 20}, 1)); });
+  EXPECT_GT(p.at(20.5, 21.5)[3], 0);
+  EXPECT_EQ(p.at(18, 18)[3], 0) << "nothing above or left of the tip";
+  EXPECT_EQ(p.at(20, 20 + 26)[3], 0) << "a full press shrinks it";
+}
+
+TEST(WelcomeDemoDrawing, StageScalesToTheOfferedWidth) {
+  WelcomeDemo demo;
+  Painting small(700, 400, [&](cairo_t* cr) { Draw::stage(cr, demo, {{10, 10}, {640, 360}}); });
+  EXPECT_TRUE(shows(small, 12, 12, Palette::chrome));
+  EXPECT_TRUE(shows(small, 649, 369, Palette::chrome)) << "the bottom-right corner of the stage";
+  EXPECT_EQ(small.at(651, 200)[3], 0) << "clipped to two thirds of 960";
+  EXPECT_EQ(small.at(200, 371)[3], 0);
+
+  Painting full(960, 540, [&](cairo_t* cr) { Draw::stage(cr, demo, {{0, 0}, WelcomeDemo::stage}); });
+  EXPECT_TRUE(shows(full, 959, 539, Palette::chrome));
+  EXPECT_TRUE(shows(full, 940, 520, Palette::terminal)) << "inside the terminal pane";
+}
+
+TEST(WelcomeDemoDrawing, ShareSlideShowsTheCardWithoutTheDarkStage) {
+  WelcomeDemo demo;
+  demo.slide = WelcomeSlide::share;
+  Painting p(960, 540, [&](cairo_t* cr) { Draw::stage(cr, demo, {{0, 0}, WelcomeDemo::stage}); });
+  EXPECT_TRUE(shows(p, 0, 0, WelcomeShareCard::gradientTopLeading));
+  EXPECT_TRUE(
+      shows(p, WelcomeShareCard::badgeCentre.x, WelcomeShareCard::badgeCentre.y, WelcomeShareCard::heart));
+}
+
+TEST(WelcomeDemoDrawing, SshUploadCardShowsTheProgress) {
+  WelcomeDemo demo;
+  demo.slide = WelcomeSlide::ssh;
+  demo.elapsed = 7;
+  Painting p(960, 540, [&](cairo_t* cr) { Draw::stage(cr, demo, {{0, 0}, WelcomeDemo::stage}); });
+  EXPECT_TRUE(shows(p, 340, 250, Palette::popover));
+  EXPECT_TRUE(shows(p, 355, 293, Palette::blue)) << "the bar's filled start";
+  EXPECT_FALSE(shows(p, 640, 293, Palette::blue)) << "not yet uploaded";
+}
+
+// Every slide draws at every moment of its loop without fault, inside the stage.
+TEST(WelcomeDemoDrawing, EverySlideDrawsThroughItsLoop) {
+  for (const WelcomeSlideInfo& info : welcome::kSlides) {
+    SCOPED_TRACE(info.title);
+    for (double t = 0; t < info.animationDuration; t += 0.7) {
+      WelcomeDemo demo;
+      demo.slide = info.slide;
+      demo.elapsed = t;
+      Painting p(700, 400, [&](cairo_t* cr) { Draw::stage(cr, demo, {{0, 0}, {640, 360}}); });
+      ASSERT_EQ(p.at(645, 100)[3], 0);
+      ASSERT_EQ(p.at(100, 365)[3], 0);
+    }
+  }
+}
+
+}  // namespace welcome_demo_drawing_test
+}  // namespace orvane
