@@ -12,7 +12,9 @@
 #include <numbers>
 
 #include "OrvaneApp/WelcomeDemoSamples.h"
+#include "OrvaneApp/WelcomeLinksScene.h"
 #include "OrvaneApp/WelcomeNotificationScene.h"
+#include "OrvaneApp/WelcomeOverviewScene.h"
 #include "OrvaneApp/WelcomeShareCard.h"
 #include "OrvaneApp/WelcomeSshScene.h"
 #include "platform/appkit/GraphicsContext.h"
@@ -71,6 +73,32 @@ Size logicalSize(PangoLayout* layout) {
 void circlePath(cairo_t* cr, Point centre, double radius) {
   cairo_new_sub_path(cr);
   cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * std::numbers::pi);
+}
+
+// The dark scheme's accent colour.
+constexpr WelcomeDemo::Color kAccent = WelcomeDemo::hex(0x0A84FF);
+
+// Paints what `paint` draws at one opacity, as one layer.
+template <typename Paint>
+void withOpacity(cairo_t* cr, double opacity, Paint&& paint) {
+  if (opacity <= 0) return;
+  cairo_save(cr);
+  cairo_push_group(cr);
+  paint();
+  cairo_pop_group_to_source(cr);
+  cairo_paint_with_alpha(cr, std::min(opacity, 1.0));
+  cairo_restore(cr);
+}
+
+// Strokes a rounded rectangle inside its edge.
+void strokeInside(cairo_t* cr, const platform::Rect& r, double radius, double width,
+                  WelcomeDemo::Color color) {
+  cairo_new_path(cr);
+  platform::GraphicsContext::addRoundedRect(cr, r.insetBy(width / 2, width / 2),
+                                            std::max(0.0, radius - width / 2));
+  cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
+  cairo_set_line_width(cr, width);
+  cairo_stroke(cr);
 }
 
 // Height of one line of terminal text.
@@ -279,10 +307,14 @@ void WelcomeDemoDrawing::layer(cairo_t* cr, const WelcomeDemo& demo, WelcomeDemo
     case Layer::sshPointer:
       sshOverlay(cr, demo, false);
       return;
+    case Layer::linkFlow:
+      linkFlow(cr, demo);
+      return;
+    case Layer::overviewKeycap:
+      overviewKeycap(cr, demo);
+      return;
     case Layer::settingsDemo:
     case Layer::helpDemo:
-    case Layer::linkFlow:
-    case Layer::overviewKeycap:
       // Their scenes are not drawn yet: the stage shows its background.
       return;
   }
@@ -301,15 +333,13 @@ void windowChrome(cairo_t* cr, std::string_view title) {
   D::fillRect(cr,
               {{0, Metrics::barHeight}, {Metrics::railWidth, WelcomeDemo::stage.height - Metrics::barHeight}},
               Palette::sidebar);
-  D::fillRect(cr, {{Metrics::railWidth, Metrics::barHeight}, {1, WelcomeDemo::stage.height}}, Palette::line);
 }
 
 }  // namespace
 
 void WelcomeDemoDrawing::terminalWindow(cairo_t* cr, const WelcomeDemo& demo) {
-  const Rect area = Metrics::area;
-  const Rect pane{{area.origin.x + Metrics::gap, area.origin.y},
-                  {area.size.width - Metrics::gap, area.size.height}};
+  // The one column fills the terminal area.
+  const Rect pane = Metrics::area;
   if (demo.slide == WelcomeSlide::ssh) {
     const WelcomeSshScene::Frame f = WelcomeSshScene::frame(demo);
     windowChrome(cr, f.columnTitle);
@@ -325,10 +355,8 @@ void WelcomeDemoDrawing::terminalWindow(cairo_t* cr, const WelcomeDemo& demo) {
         fillRect(cr, {{x, y + (monoLineHeight() - 16) / 2}, {cellWidth(), 16}}, Palette::cursor);
       y += monoLineHeight() + Metrics::lineSpacing;
     }
-    if (f.coverOpacity > 0) {
-      // The upload card over a dimmed pane.
-      cairo_save(cr);
-      cairo_push_group(cr);
+    // The upload card over a dimmed pane.
+    withOpacity(cr, f.coverOpacity, [&] {
       fillRect(cr, pane, {0, 0, 0, 0.35}, Metrics::radius);
       const Rect card{{pane.midX() - 170, pane.midY() - 50}, {340, 100}};
       fillRect(cr, card, Palette::popover, 12);
@@ -337,51 +365,210 @@ void WelcomeDemoDrawing::terminalWindow(cairo_t* cr, const WelcomeDemo& demo) {
       fillRect(cr, bar, Palette::field, 3);
       fillRect(cr, {bar.origin, {bar.size.width * f.uploadProgress, bar.size.height}}, Palette::blue, 3);
       text(cr, {card.origin.x + 20, card.origin.y + 66}, f.caption, {11}, Palette::secondary);
-      cairo_pop_group_to_source(cr);
-      cairo_paint_with_alpha(cr, f.coverOpacity);
-      cairo_restore(cr);
-    }
+    });
     return;
   }
-  windowChrome(cr, WelcomeDemoSamples::allTitles()[0]);
+  const bool research = demo.slide == WelcomeSlide::overview && WelcomeOverviewScene::inResearch(demo);
+  const size_t shown = research ? 4 : 0;
+  windowChrome(cr, WelcomeDemoSamples::allTitles()[shown]);
   fillRect(cr, pane, Palette::terminal, Metrics::radius);
-  terminal(cr, pane, 0, false);
+  if (demo.slide == WelcomeSlide::links) {
+    linkedTerminal(cr, demo, pane);
+  } else if (demo.slide == WelcomeSlide::overview && WelcomeOverviewScene::motion(demo)) {
+    overviewLayer(cr, demo);
+  } else {
+    terminal(cr, pane, shown, false);
+  }
+}
+
+void WelcomeDemoDrawing::linkedTerminal(cairo_t* cr, const WelcomeDemo& demo, const Rect& pane) {
+  const WelcomeLinksScene::Frame f = WelcomeLinksScene::frame(demo);
+  const double x = pane.origin.x + Metrics::padding.width;
+  double y = pane.origin.y + Metrics::padding.height;
+  const double step = WelcomeLinksScene::lineHeight + Metrics::lineSpacing;
+  prompt(cr, {x, y}, "files", "ls --hyperlink -1F", false);
+  for (const WelcomeLinksScene::Name& name : f.names) {
+    y += step;
+    const Size size = text(cr, {x, y}, name.text, monoFont(), name.hovered ? Palette::blue : Palette::text);
+    if (name.hovered) fillRect(cr, {{x, y + size.height - 2}, {size.width, 1}}, Palette::blue);
+  }
+  prompt(cr, {x, y + step}, "files", "", true);
+  if (f.pathLabel) {
+    const Font font{11};
+    const Size size = measure(*f.pathLabel, font);
+    const Rect label{{pane.minX() + 8, pane.maxY() - 8 - size.height - 8},
+                     {size.width + 14, size.height + 8}};
+    fillRect(cr, label, Palette::popover, 5);
+    strokeInside(cr, label, 5, 1, Palette::line);
+    text(cr, {label.minX() + 7, label.minY() + 4}, *f.pathLabel, font, {1, 1, 1, 0.85});
+  }
+}
+
+void WelcomeDemoDrawing::linkFlow(cairo_t* cr, const WelcomeDemo& demo) {
+  const WelcomeLinksScene::Frame f = WelcomeLinksScene::frame(demo);
+  withOpacity(cr, f.pointerOpacity, [&] { pointer(cr, f.pointer, true); });
+  const Rect window{WelcomeLinksScene::previewOrigin, {540, 42 + 260}};
+  withOpacity(cr, f.previewOpacity, [&] {
+    cairo_translate(cr, window.midX(), window.midY());
+    cairo_scale(cr, f.previewScale, f.previewScale);
+    cairo_translate(cr, -window.midX(), -window.midY());
+    fillRect(cr, window.offsetBy(0, 10).insetBy(-6, -6), {0, 0, 0, 0.2}, 20);
+    fillRect(cr, window, Palette::popover, 14);
+    strokeInside(cr, window, 14, 1, {1, 1, 1, 0.14});
+    // Title bar: close and zoom buttons, the name, share and the open button.
+    const double bar = window.minY() + 21;
+    fillCircle(cr, {window.minX() + 14 + 8, bar}, 16, Palette::secondary);
+    fillCircle(cr, {window.minX() + 14 + 34, bar}, 16, Palette::secondary);
+    const Font title{13, true};
+    text(cr, {window.minX() + 14 + 52, bar - measure(f.previewTitle, title).height / 2}, f.previewTitle,
+         title, Palette::text);
+    const Font small{12};
+    const Size open = measure(f.openLabel, small);
+    const Rect button{{window.maxX() - 14 - open.width - 20, bar - open.height / 2 - 4},
+                      {open.width + 20, open.height + 8}};
+    fillRect(cr, button, Palette::line, button.size.height / 2);
+    text(cr, {button.minX() + 10, button.minY() + 4}, f.openLabel, small, Palette::text);
+    fillRect(cr, {{button.minX() - 10 - 14, bar - 8}, {14, 16}}, Palette::secondary, 3);
+
+    const Rect area{{window.minX(), window.minY() + 42}, {540, 260}};
+    using Preview = WelcomeLinksScene::Preview;
+    switch (f.preview) {
+      case Preview::image:
+        appIcon(cr, {{area.midX() - 110, area.midY() - 110}, {220, 220}});
+        break;
+      case Preview::folder: {
+        const Rect folder{{area.midX() - 160, area.midY() - 50}, {140, 100}};
+        fillRect(cr, folder, Palette::blue, 10);
+        text(cr, {folder.maxX() + 26, area.midY() - 40}, "assets", {24}, Palette::text);
+        text(cr, {folder.maxX() + 26, area.midY() - 4}, "Folder", {13}, Palette::secondary);
+        text(cr, {folder.maxX() + 26, area.midY() + 16}, "3 items \u00B7 1.8 MB", {13}, Palette::secondary);
+        break;
+      }
+      case Preview::text: {
+        const Rect page{{area.midX() - 255, area.midY() - 120}, {510, 240}};
+        fillRect(cr, page, Palette::terminal, 4);
+        double y = page.minY() + 20;
+        constexpr std::string_view lines[] = {
+            "Release notes", "A little more room to work.", "\u2022 Extend your terminal workspace.",
+            "\u2022 Turn selected output into a table.", "\u2022 Preview files without opening an app."};
+        for (size_t n = 0; n < std::size(lines); ++n) {
+          // The heading keeps 4 more points below it.
+          y += text(cr, {page.minX() + 20, y}, lines[n], monoFont(), Palette::text).height + 8 +
+               (n == 0 ? 4 : 0);
+        }
+        break;
+      }
+    }
+  });
+}
+
+void WelcomeDemoDrawing::overviewLayer(cairo_t* cr, const WelcomeDemo& demo) {
+  using Scene = WelcomeOverviewScene;
+  const Scene::Motion motion = *Scene::motion(demo);
+  const Scene::Layout& l = Scene::layout();
+  cairo_save(cr);
+  cairo_translate(cr, Metrics::area.minX(), Metrics::area.minY());
+  const Rect whole{{0, 0}, Metrics::area.size};
+  cairo_rectangle(cr, 0, 0, whole.size.width, whole.size.height);
+  cairo_clip(cr);
+  fillRect(cr, whole, Palette::chrome);
+  withOpacity(cr, motion.amount, [&] {
+    for (size_t k = 0; k < l.groups.size(); ++k) {
+      const Rect g = l.groups[k];
+      const bool selected = static_cast<int>(k) == motion.selectedWorkspace;
+      const Rect r = g.insetBy(-10, -9);
+      fillRect(cr, r, selected ? Color{kAccent.red, kAccent.green, kAccent.blue, 0.1} : Color{1, 1, 1, 0.03},
+               12);
+      strokeInside(cr, r, 12, 2, selected ? kAccent : Color{1, 1, 1, 0.18});
+      const Font font{12, true};
+      const std::string_view label = Scene::groupLabels[k];
+      const Size size = measure(label, font);
+      text(cr, {g.midX() - size.width / 2, g.maxY() - 15 + (16 - size.height) / 2}, label, font,
+           selected ? kAccent : Color{1, 1, 1, 0.6});
+    }
+  });
+  auto miniature = [&](int tile) {
+    const Scene::Miniature m = Scene::miniature(tile, motion);
+    withOpacity(cr, m.opacity, [&] {
+      const Rect c = m.frame;
+      cairo_save(cr);
+      cairo_new_path(cr);
+      platform::GraphicsContext::addRoundedRect(cr, c, 6);
+      cairo_clip(cr);
+      cairo_translate(cr, c.minX(), c.minY());
+      const double s = c.size.width / whole.size.width;
+      cairo_scale(cr, s, s);
+      fillRect(cr, whole, Palette::terminal);
+      terminal(cr, whole, static_cast<size_t>(tile), false);
+      cairo_restore(cr);
+      if (m.highlighted) {
+        strokeInside(cr, c, 6, 2.5, kAccent);
+      } else {
+        strokeInside(cr, c, 6, 1, {1, 1, 1, 0.14});
+      }
+      withOpacity(cr, m.badgeOpacity, [&] {
+        const double b = m.badgeSide;
+        const Rect badge{{c.midX() - b / 2, c.midY() - b / 2}, {b, b}};
+        fillRect(cr, badge, {0, 0, 0, 0.75}, b * 0.26);
+        // The program's symbol stands in as a tinted rounded square.
+        fillRect(cr, badge.insetBy(b / 4, b / 4), Palette::text, b * 0.08);
+        if (tile == 5) fillCircle(cr, {badge.maxX() + 2 - 4, badge.minY() - 2 + 4}, 8, Palette::green);
+      });
+    });
+  };
+  for (int tile = 0; tile < static_cast<int>(l.tiles.size()); ++tile) {
+    if (tile != motion.anchor) miniature(tile);
+  }
+  miniature(motion.anchor);  // above its neighbours while it grows or shrinks
+  const Scene::Cursor cursor = Scene::cursor(demo);
+  withOpacity(cr, cursor.opacity, [&] { pointer(cr, cursor.pointer); });
+  cairo_restore(cr);
+}
+
+void WelcomeDemoDrawing::overviewKeycap(cairo_t* cr, const WelcomeDemo& demo) {
+  const WelcomeOverviewScene::Keycap k = WelcomeOverviewScene::keycap(demo);
+  const Font font{15, true};
+  const Size size = measure(WelcomeOverviewScene::keycapText, font);
+  const Rect cap{k.origin, {size.width + 32, size.height + 20}};
+  withOpacity(cr, k.opacity, [&] {
+    cairo_translate(cr, cap.midX(), cap.midY());
+    cairo_scale(cr, k.scale, k.scale);
+    cairo_translate(cr, -cap.midX(), -cap.midY());
+    fillRect(cr, cap.offsetBy(0, 3), {0, 0, 0, 0.4}, 10);
+    fillRect(cr, cap, Palette::control, 10);
+    strokeInside(cr, cap, 10, 1, Palette::line);
+    text(cr, {cap.minX() + 16, cap.minY() + 10}, WelcomeOverviewScene::keycapText, font, Palette::text);
+  });
 }
 
 void WelcomeDemoDrawing::sshOverlay(cairo_t* cr, const WelcomeDemo& demo, bool ghost) {
   const WelcomeSshScene::Frame f = WelcomeSshScene::frame(demo);
-  cairo_save(cr);
-  cairo_push_group(cr);
-  if (ghost) {
-    // The dragged file: a document icon with its name.
-    const Rect page{{f.ghostOrigin.x + 20, f.ghostOrigin.y}, {44, 54}};
-    fillRect(cr, page, {1, 1, 1, 1}, 5);
-    text(cr, {f.ghostOrigin.x, page.maxY() + 6}, "report.csv", {12}, Palette::text, 84, Align::centre);
-  } else {
-    pointer(cr, f.pointer);
-  }
-  cairo_pop_group_to_source(cr);
-  cairo_paint_with_alpha(cr, ghost ? f.ghostOpacity : f.pointerOpacity);
-  cairo_restore(cr);
+  withOpacity(cr, ghost ? f.ghostOpacity : f.pointerOpacity, [&] {
+    if (ghost) {
+      // The dragged file: a document icon with its name.
+      const Rect page{{f.ghostOrigin.x + 20, f.ghostOrigin.y}, {44, 54}};
+      fillRect(cr, page, {1, 1, 1, 1}, 5);
+      text(cr, {f.ghostOrigin.x, page.maxY() + 6}, "report.csv", {12}, Palette::text, 84, Align::centre);
+    } else {
+      pointer(cr, f.pointer);
+    }
+  });
 }
 
 void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemo& demo) {
   const WelcomeNotificationScene::Frame f = WelcomeNotificationScene::frame(demo);
   windowChrome(cr, WelcomeDemoSamples::allTitles()[0]);
-  const Rect pane{{Metrics::area.origin.x + Metrics::gap, Metrics::area.origin.y},
-                  {Metrics::area.size.width - Metrics::gap, Metrics::area.size.height}};
+  const Rect pane = Metrics::area;
   fillRect(cr, pane, Palette::terminal, Metrics::radius);
   terminalText(cr, pane, f.terminalLines);
   if (f.railAccent) fillCircle(cr, {Metrics::railWidth / 2, Metrics::barHeight + 24}, 10, *f.railAccent);
 
-  if (f.listAppearance > 0) {
-    // The activity list rises from the rail, scaled about its bottom-leading corner.
-    const Rect list{{Metrics::railWidth + 8, 160}, {420, 52.0 * f.rows.size() + 16}};
-    cairo_save(cr);
+  // The activity list rises from the rail, scaled about its bottom-leading corner.
+  const Rect list{{Metrics::railWidth + 8, 160}, {420, 52.0 * f.rows.size() + 16}};
+  withOpacity(cr, f.listAppearance, [&] {
     cairo_translate(cr, list.minX(), list.maxY());
     cairo_scale(cr, f.listScale, f.listScale);
     cairo_translate(cr, -list.minX(), -list.maxY());
-    cairo_push_group(cr);
     fillRect(cr, list, Palette::popover, 12);
     double y = list.origin.y + 8;
     for (const WelcomeNotificationScene::ActivityRow& row : f.rows) {
@@ -397,31 +584,16 @@ void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemo& demo) 
       }
       y += 52;
     }
-    cairo_pop_group_to_source(cr);
-    cairo_paint_with_alpha(cr, f.listAppearance);
-    cairo_restore(cr);
-  }
-  if (f.bannerOpacity > 0) {
+  });
+  withOpacity(cr, f.bannerOpacity, [&] {
     const Rect banner{f.bannerOrigin, {320, 64}};
-    cairo_save(cr);
-    cairo_push_group(cr);
     fillRect(cr, banner, Palette::popover, 14);
     text(cr, {banner.origin.x + 16, banner.origin.y + 12}, "Orvane", {13, true}, Palette::text);
     if (!f.rows.empty()) {
       text(cr, {banner.origin.x + 16, banner.origin.y + 34}, f.rows.front().title, {12}, Palette::secondary);
     }
-    cairo_pop_group_to_source(cr);
-    cairo_paint_with_alpha(cr, f.bannerOpacity);
-    cairo_restore(cr);
-  }
-  if (f.pointerOpacity > 0) {
-    cairo_save(cr);
-    cairo_push_group(cr);
-    pointer(cr, f.pointer);
-    cairo_pop_group_to_source(cr);
-    cairo_paint_with_alpha(cr, f.pointerOpacity);
-    cairo_restore(cr);
-  }
+  });
+  withOpacity(cr, f.pointerOpacity, [&] { pointer(cr, f.pointer); });
 }
 
 void WelcomeDemoDrawing::appIcon(cairo_t* cr, const Rect& frame) {

@@ -72,6 +72,10 @@ struct WelcomeDemoDrawing {
   static void shareCard(cairo_t* cr);
   static void notificationDemo(cairo_t* cr, const WelcomeDemo& demo);
   static void sshOverlay(cairo_t* cr, const WelcomeDemo& demo, bool ghost);
+  static void linkedTerminal(cairo_t* cr, const WelcomeDemo& demo, const platform::Rect& pane);
+  static void linkFlow(cairo_t* cr, const WelcomeDemo& demo);
+  static void overviewLayer(cairo_t* cr, const WelcomeDemo& demo);
+  static void overviewKeycap(cairo_t* cr, const WelcomeDemo& demo);
 };
 
 }  // namespace orvane

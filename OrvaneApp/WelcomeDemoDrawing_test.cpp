@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 
+#include "OrvaneApp/WelcomeLinksScene.h"
+#include "OrvaneApp/WelcomeOverviewScene.h"
 #include "OrvaneApp/WelcomeShareCard.h"
 
 namespace orvane {
@@ -127,6 +129,57 @@ TEST(WelcomeDemoDrawing, SshUploadCardShowsTheProgress) {
   EXPECT_TRUE(shows(p, 340, 250, Palette::popover));
   EXPECT_TRUE(shows(p, 355, 293, Palette::blue)) << "the bar's filled start";
   EXPECT_FALSE(shows(p, 640, 293, Palette::blue)) << "not yet uploaded";
+}
+
+// One frame of a slide at full scale.
+struct StagePainting : Painting {
+  StagePainting(WelcomeSlide slide, double elapsed)
+      : Painting(960, 540, [&](cairo_t* cr) {
+          WelcomeDemo demo;
+          demo.slide = slide;
+          demo.elapsed = elapsed;
+          Draw::stage(cr, demo, {{0, 0}, WelcomeDemo::stage});
+        }) {}
+};
+
+TEST(WelcomeDemoDrawing, LinksHoverTheNameThenOpenThePreview) {
+  using Metrics = WelcomeDemo::Metrics;
+  const platform::Size name = Draw::measure("orvane.png", Draw::monoFont());
+  const double x = Metrics::area.minX() + Metrics::padding.width + 2;
+  const double underline = Metrics::area.minY() + Metrics::padding.height + WelcomeLinksScene::lineHeight +
+                           Metrics::lineSpacing + name.height - 1.5;
+  const platform::Point titleBar{WelcomeLinksScene::previewOrigin.x + 270,
+                                 WelcomeLinksScene::previewOrigin.y + 4};
+  StagePainting hovered(WelcomeSlide::links, 1.0);
+  EXPECT_TRUE(shows(hovered, x, underline, Palette::blue)) << "the hovered name is underlined";
+  EXPECT_TRUE(shows(hovered, Metrics::area.minX() + 12, Metrics::area.maxY() - 12, Palette::popover))
+      << "the path label at the bottom-leading corner";
+  EXPECT_TRUE(shows(hovered, titleBar.x, titleBar.y, Palette::terminal)) << "no preview yet";
+
+  StagePainting preview(WelcomeSlide::links, 4.5);
+  EXPECT_TRUE(shows(preview, titleBar.x, titleBar.y, Palette::popover));
+  EXPECT_FALSE(shows(preview, x, underline, Palette::blue));
+  EXPECT_TRUE(shows(preview, Metrics::area.minX() + 12, Metrics::area.maxY() - 12, Palette::terminal));
+}
+
+TEST(WelcomeDemoDrawing, OverviewHighlightsTheChosenMiniature) {
+  using Metrics = WelcomeDemo::Metrics;
+  const platform::Rect tile =
+      WelcomeOverviewScene::layout().tiles[5].offsetBy(Metrics::area.minX(), Metrics::area.minY());
+  const Color accent = WelcomeDemo::hex(0x0A84FF);
+  StagePainting grid(WelcomeSlide::overview, 5.4);
+  EXPECT_TRUE(shows(grid, tile.minX() + 1, tile.midY(), accent));
+  EXPECT_TRUE(shows(grid, Metrics::area.minX() + 12, tile.midY(), Palette::chrome))
+      << "left of the group frames";
+
+  StagePainting back(WelcomeSlide::overview, 8);
+  EXPECT_TRUE(shows(back, tile.minX() + 1, tile.midY(), Palette::terminal))
+      << "the terminal fills the area again";
+
+  const WelcomeOverviewScene::Keycap cap;
+  StagePainting pressed(WelcomeSlide::overview, 1.6);
+  EXPECT_TRUE(shows(pressed, cap.origin.x + 6, cap.origin.y + 14, Palette::control)) << "the key cap";
+  EXPECT_FALSE(shows(back, cap.origin.x + 6, cap.origin.y + 14, Palette::control));
 }
 
 // Every slide draws at every moment of its loop without fault, inside the stage.

@@ -84,6 +84,20 @@ std::string messageMarkup(const std::vector<ChangelogContent::Run>& runs, Color 
   return out;
 }
 
+// The extra line spacing of the message: 4 points, less when a long text
+// in a wide face would otherwise run into the navigation row.
+double messageSpacing(const std::vector<ChangelogContent::Run>& runs, const WelcomeView::Layout& l) {
+  constexpr double spacing = 4;
+  std::string plain;
+  for (const ChangelogContent::Run& run : runs) plain += run.text;
+  const Font font{14};
+  const double height = Draw::measure(plain, font, l.slideMessage.size.width).height;
+  const double lines = std::max(1.0, std::round(height / Draw::measure("M", font).height));
+  if (lines < 2) return spacing;
+  const double available = l.back.minY() - 4 - l.slideMessage.minY();
+  return std::clamp((available - height) / (lines - 1), 0.0, spacing);
+}
+
 // A soft shadow under the stage: rings of falling opacity stand in for the blur.
 void stageShadow(cairo_t* cr, const Rect& stage) {
   constexpr double radius = 10, opacity = 0.18;
@@ -212,7 +226,7 @@ void WelcomeView::paint(cairo_t* cr, const Drawing& d) const {
 
   centredText(cr, l.slideTitle, d.slideTitle, {23, true}, c.label);
   Draw::markup(cr, l.slideMessage.origin, messageMarkup(d.message, c.accent), {14}, c.secondary,
-               l.slideMessage.size.width, Draw::Align::centre, 4);
+               l.slideMessage.size.width, Draw::Align::centre, messageSpacing(d.message, l));
 
   const double backOpacity = d.backEnabled ? 1 : 0.4;
   button(cr, l.back, "Back", faded(c.control, backOpacity), faded(c.label, backOpacity));
