@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 
 #include "OrvaneApp/WelcomeDemoSamples.h"
 #include "OrvaneApp/WelcomeLinksScene.h"
@@ -26,6 +27,7 @@ using platform::Rect;
 using platform::Size;
 using Palette = WelcomeDemo::Palette;
 using Metrics = WelcomeDemo::Metrics;
+using Color = WelcomeDemo::Color;
 
 namespace {
 
@@ -555,45 +557,133 @@ void WelcomeDemoDrawing::sshOverlay(cairo_t* cr, const WelcomeDemo& demo, bool g
   });
 }
 
+namespace {
+
+// A drop shadow under a rounded shape: rings of falling opacity stand in for the blur.
+void softShadow(cairo_t* cr, const Rect& shape, double radius, double blur, Point offset, double opacity) {
+  constexpr int steps = 4;
+  for (int i = steps; i >= 1; --i) {
+    const double spread = blur * i / steps / 2;
+    WelcomeDemoDrawing::fillRect(cr, shape.offsetBy(offset.x, offset.y).insetBy(-spread, -spread),
+                                 {0, 0, 0, opacity / steps}, radius + spread);
+  }
+}
+
+// The workspace rail with its caret at the top and the count badge at the bottom.
+void rail(cairo_t* cr, std::optional<WelcomeDemo::Color> accent, int count) {
+  using D = WelcomeDemoDrawing;
+  const Color ink = accent.value_or(Palette::secondary);
+  D::fillRect(cr, {{Metrics::railWidth / 2 - 7, Metrics::barHeight + 14}, {14, 3}}, ink, 1.5);
+  const Point badge{Metrics::railWidth / 2, WelcomeDemo::stage.height - 12 - 13};
+  D::fillCircle(cr, badge, 22, accent ? Color{ink.red, ink.green, ink.blue, 0.2} : Palette::field);
+  const std::string label = std::to_string(count);
+  const D::Font font{12, true};
+  const Size size = D::measure(label, font);
+  D::text(cr, {badge.x - size.width / 2, badge.y - size.height / 2}, label, font, ink);
+}
+
+}  // namespace
+
 void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemo& demo) {
-  const WelcomeNotificationScene::Frame f = WelcomeNotificationScene::frame(demo);
-  windowChrome(cr, WelcomeDemoSamples::allTitles()[0]);
+  using Scene = WelcomeNotificationScene;
+  const Scene::Frame f = Scene::frame(demo);
+  windowButtons(cr, {20, (Metrics::barHeight - 13.5) / 2});
+  const Rect track{{Metrics::trackX, (Metrics::barHeight - Metrics::trackHeight) / 2},
+                   {Metrics::area.size.width - Metrics::trackX + Metrics::railWidth, Metrics::trackHeight}};
+  fillRect(cr, track, Palette::track, Metrics::trackHeight / 2);
+  text(cr, {track.minX() + 14, track.minY() + 6}, "python import.py", {12}, Palette::text);
+  rail(cr, f.railAccent, 2);
+
   const Rect pane = Metrics::area;
   fillRect(cr, pane, Palette::terminal, Metrics::radius);
-  terminalText(cr, pane, f.terminalLines);
-  if (f.railAccent) fillCircle(cr, {Metrics::railWidth / 2, Metrics::barHeight + 24}, 10, *f.railAccent);
+  {
+    cairo_save(cr);
+    cairo_new_path(cr);
+    platform::GraphicsContext::addRoundedRect(cr, pane, Metrics::radius);
+    cairo_clip(cr);
+    const double x = pane.minX() + Metrics::padding.width;
+    double y = pane.minY() + Metrics::padding.height;
+    y += prompt(cr, {x, y}, "analytics", "python import.py", false) + Metrics::lineSpacing;
+    for (size_t n = 1; n < f.terminalLines.size(); ++n) {
+      const Size size = text(cr, {x, y}, f.terminalLines[n], monoFont(), Palette::text);
+      if (f.questionCursor && n + 1 == f.terminalLines.size()) {
+        fillRect(cr, {{x + size.width, y + (size.height - 16) / 2}, {cellWidth(), 16}}, Palette::cursor);
+      }
+      y += monoLineHeight() + Metrics::lineSpacing;
+    }
+    cairo_restore(cr);
+  }
 
-  // The activity list rises from the rail, scaled about its bottom-leading corner.
-  const Rect list{{Metrics::railWidth + 8, 160}, {420, 52.0 * f.rows.size() + 16}};
+  // The activity list, its bottom 12 points above the stage's, grown out of
+  // its bottom-leading corner.
+  constexpr double listWidth = 420;
+  const Font title{13, true}, detail{12}, small{11};
+  const double titleHeight = measure("M", title).height, detailHeight = measure("M", detail).height,
+               smallHeight = measure("M", small).height;
+  auto rowHeight = [&](const Scene::ActivityRow& row) {
+    return 10 + titleHeight + 3 + detailHeight + 3 + (row.progress ? 8 + 3 : 0) + smallHeight + 10;
+  };
+  double listHeight = 16 + 4.0 * (f.rows.empty() ? 0 : f.rows.size() - 1);
+  for (const Scene::ActivityRow& row : f.rows) listHeight += rowHeight(row);
+  const Rect list{{Metrics::railWidth + 9, WelcomeDemo::stage.height - 12 - listHeight},
+                  {listWidth, listHeight}};
   withOpacity(cr, f.listAppearance, [&] {
     cairo_translate(cr, list.minX(), list.maxY());
     cairo_scale(cr, f.listScale, f.listScale);
     cairo_translate(cr, -list.minX(), -list.maxY());
-    fillRect(cr, list, Palette::popover, 12);
-    double y = list.origin.y + 8;
-    for (const WelcomeNotificationScene::ActivityRow& row : f.rows) {
-      statusRing(cr, {list.origin.x + 14, y + 6}, row.ringColor, row.fill, row.ringOpacity);
-      text(cr, {list.origin.x + 38, y + 2}, row.title, {13, true}, Palette::text);
-      text(cr, {list.origin.x + 38, y + 22}, row.detail, {11}, Palette::secondary);
-      text(cr, {list.maxX() - 110, y + 2}, row.state, {11}, row.stateColor);
-      text(cr, {list.maxX() - 40, y + 2}, row.age, {11}, Palette::secondary);
+    softShadow(cr, list, 10, 14, {0, 6}, 0.4);
+    fillRect(cr, list, Palette::popover, 10);
+    strokeInside(cr, list, 10, 1, {1, 1, 1, 0.14});
+    double y = list.minY() + 8;
+    for (size_t n = 0; n < f.rows.size(); ++n) {
+      const Scene::ActivityRow& row = f.rows[n];
+      const Rect frame{{list.minX() + 8, y}, {listWidth - 16, rowHeight(row)}};
+      if (n == 0) fillRect(cr, frame, Palette::field, 7);
+      const double left = frame.minX() + 12, right = frame.maxX() - 12;
+      // The program's symbol stands in as a tinted rounded square.
+      fillRect(cr, {{left + 3, frame.minY() + 10}, {22, 22}}, row.color, 5);
+      const double x = left + 28 + 12;
+      double line = frame.minY() + 10;
+      const double titleWidth = text(cr, {x, line}, row.title, title, Palette::text).width;
+      text(cr, {x + titleWidth, line}, "  \u00B7 " + row.state, title, row.stateColor);
+      statusRing(cr, {right - 14, line + (titleHeight - 14) / 2}, row.ringColor, row.fill, row.ringOpacity);
+      const Size age = measure(row.age, small);
+      text(cr, {right - 14 - 6 - age.width, line + (titleHeight - age.height) / 2}, row.age, small,
+           Palette::secondary);
+      line += titleHeight + 3;
+      text(cr, {x, line}, row.detail, detail, Palette::text);
+      line += detailHeight + 3;
       if (row.progress) {
-        const Rect bar{{list.origin.x + 38, y + 42}, {list.size.width - 60, 3}};
-        fillRect(cr, bar, Palette::field, 1.5);
-        fillRect(cr, {bar.origin, {bar.size.width * *row.progress, 3}}, row.progressColor, 1.5);
+        const Rect bar{{x, line + 2}, {right - x, 4}};
+        fillRect(cr, bar, {1, 1, 1, 0.15}, 2);
+        fillRect(cr, {bar.origin, {bar.size.width * std::clamp(*row.progress, 0.0, 1.0), 4}},
+                 row.progressColor, 2);
+        line += 8 + 3;
       }
-      y += 52;
-    }
-  });
-  withOpacity(cr, f.bannerOpacity, [&] {
-    const Rect banner{f.bannerOrigin, {320, 64}};
-    fillRect(cr, banner, Palette::popover, 14);
-    text(cr, {banner.origin.x + 16, banner.origin.y + 12}, "Orvane", {13, true}, Palette::text);
-    if (!f.rows.empty()) {
-      text(cr, {banner.origin.x + 16, banner.origin.y + 34}, f.rows.front().title, {12}, Palette::secondary);
+      text(cr, {x, line}, row.place, small, Palette::secondary);
+      y += frame.size.height + 4;
     }
   });
   withOpacity(cr, f.pointerOpacity, [&] { pointer(cr, f.pointer); });
+
+  withOpacity(cr, f.bannerOpacity, [&] {
+    const double lineHeight = measure("M", {13}).height;
+    const Rect banner{f.bannerOrigin, {358, 14 + 3 * lineHeight + 6 + 14}};
+    softShadow(cr, banner, 18, 14, {0, 6}, 0.4);
+    fillRect(cr, banner, {0x32 / 255.0, 0x32 / 255.0, 0x34 / 255.0, 0.97}, 18);
+    strokeInside(cr, banner, 18, 1, {1, 1, 1, 0.12});
+    appIcon(cr, {{banner.minX() + 14, banner.minY() + 14}, {40, 40}});
+    const double x = banner.minX() + 14 + 40 + 12;
+    double y = banner.minY() + 14;
+    text(cr, {x, y}, "Orvane", {13, true}, Palette::text);
+    const Size now = measure("now", small);
+    text(cr, {banner.maxX() - 14 - now.width, y + (lineHeight - now.height) / 2}, "now", small,
+         Palette::secondary);
+    y += lineHeight + 3;
+    text(cr, {x, y}, "A program is blocked", {13, true}, Palette::text);
+    y += lineHeight + 3;
+    text(cr, {x, y}, "Approve the next batch", {13}, Palette::secondary);
+  });
 }
 
 void WelcomeDemoDrawing::appIcon(cairo_t* cr, const Rect& frame) {

@@ -142,6 +142,17 @@ struct StagePainting : Painting {
         }) {}
 };
 
+TEST(WelcomeDemoDrawing, NotificationBlocksWithAnOrangeCaretAndABanner) {
+  const platform::Point caret{WelcomeDemo::Metrics::railWidth / 2, WelcomeDemo::Metrics::barHeight + 15.5};
+  const platform::Point banner{620, 70};
+  StagePainting working(WelcomeSlide::notifications, 3);
+  EXPECT_FALSE(shows(working, caret.x, caret.y, Palette::orange));
+  EXPECT_TRUE(shows(working, banner.x, banner.y, Palette::terminal)) << "no banner before 6 s";
+  StagePainting blocked(WelcomeSlide::notifications, 7);
+  EXPECT_TRUE(shows(blocked, caret.x, caret.y, Palette::orange));
+  EXPECT_FALSE(shows(blocked, banner.x, banner.y, Palette::terminal));
+}
+
 TEST(WelcomeDemoDrawing, LinksHoverTheNameThenOpenThePreview) {
   using Metrics = WelcomeDemo::Metrics;
   const platform::Size name = Draw::measure("orvane.png", Draw::monoFont());
