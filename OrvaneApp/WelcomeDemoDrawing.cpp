@@ -122,6 +122,17 @@ void WelcomeDemoDrawing::fillRect(cairo_t* cr, const Rect& rect, Color color, do
   cairo_fill(cr);
 }
 
+void WelcomeDemoDrawing::shadow(cairo_t* cr, const Rect& shape, double radius, double blur, Point offset,
+                                double opacity) {
+  // Rings of falling opacity stand in for the blur.
+  constexpr int steps = 4;
+  for (int i = steps; i >= 1; --i) {
+    const double spread = blur * i / steps / 2;
+    fillRect(cr, shape.offsetBy(offset.x, offset.y).insetBy(-spread, -spread), {0, 0, 0, opacity / steps},
+             radius + spread);
+  }
+}
+
 void WelcomeDemoDrawing::fillCircle(cairo_t* cr, Point centre, double diameter, Color color) {
   setColor(cr, color);
   cairo_new_path(cr);
@@ -347,8 +358,18 @@ void WelcomeDemoDrawing::terminalWindow(cairo_t* cr, const WelcomeDemo& demo) {
     windowChrome(cr, f.columnTitle);
     fillRect(cr, pane, Palette::terminal, Metrics::radius);
     double y = pane.origin.y + Metrics::padding.height;
+    const std::string localPrompt = WelcomeDemo::promptText("website", "");
     for (const WelcomeSshScene::Line& line : f.lines) {
       double x = pane.origin.x + Metrics::padding.width;
+      if (!line.remote && line.text.starts_with(localPrompt)) {
+        // The local prompt's folder in its own colour.
+        x += text(cr, {x, y}, "website", monoFont(), Palette::directory).width;
+        x += text(cr, {x, y}, line.text.substr(7), monoFont(), Palette::text).width;
+        if (line.cursor)
+          fillRect(cr, {{x, y + (monoLineHeight() - 16) / 2}, {cellWidth(), 16}}, Palette::cursor);
+        y += monoLineHeight() + Metrics::lineSpacing;
+        continue;
+      }
       if (!line.prompt.empty()) {
         x += text(cr, {x, y}, line.prompt, monoFont(), line.remote ? Palette::green : Palette::text).width;
       }
@@ -357,17 +378,7 @@ void WelcomeDemoDrawing::terminalWindow(cairo_t* cr, const WelcomeDemo& demo) {
         fillRect(cr, {{x, y + (monoLineHeight() - 16) / 2}, {cellWidth(), 16}}, Palette::cursor);
       y += monoLineHeight() + Metrics::lineSpacing;
     }
-    // The upload card over a dimmed pane.
-    withOpacity(cr, f.coverOpacity, [&] {
-      fillRect(cr, pane, {0, 0, 0, 0.35}, Metrics::radius);
-      const Rect card{{pane.midX() - 170, pane.midY() - 50}, {340, 100}};
-      fillRect(cr, card, Palette::popover, 12);
-      text(cr, {card.origin.x + 20, card.origin.y + 18}, f.cardTitle, {13, true}, Palette::text);
-      const Rect bar{{card.origin.x + 20, card.origin.y + 50}, {300, 6}};
-      fillRect(cr, bar, Palette::field, 3);
-      fillRect(cr, {bar.origin, {bar.size.width * f.uploadProgress, bar.size.height}}, Palette::blue, 3);
-      text(cr, {card.origin.x + 20, card.origin.y + 66}, f.caption, {11}, Palette::secondary);
-    });
+    withOpacity(cr, f.coverOpacity, [&] { uploadCover(cr, f); });
     return;
   }
   const bool research = demo.slide == WelcomeSlide::overview && WelcomeOverviewScene::inResearch(demo);
@@ -543,14 +554,52 @@ void WelcomeDemoDrawing::overviewKeycap(cairo_t* cr, const WelcomeDemo& demo) {
   });
 }
 
+void WelcomeDemoDrawing::uploadCover(cairo_t* cr, const WelcomeSshScene::Frame& f) {
+  const Rect pane = Metrics::area;
+  cairo_save(cr);
+  cairo_new_path(cr);
+  platform::GraphicsContext::addRoundedRect(cr, pane, Metrics::radius);
+  cairo_clip(cr);
+  fillRect(cr, pane, {0, 0, 0, 0.25});
+  const Font title{13, true}, caption{11}, button{13};
+  const double titleHeight = measure(f.cardTitle, title).height,
+               captionHeight = measure(f.caption, caption).height;
+  const Size cancel = measure("Cancel", button);
+  const double height = 14 + titleHeight + 8 + 6 + 8 + captionHeight + 8 + cancel.height + 8 + 12;
+  const Rect card{{pane.midX() - 210, pane.midY() - height / 2}, {420, height}};
+  shadow(cr, card, 10, 12, {0, 5}, 0.35);
+  fillRect(cr, card, Palette::popover, 10);
+  strokeInside(cr, card, 10, 1, {1, 1, 1, 0.12});
+  const double x = card.minX() + 16, width = card.size.width - 32;
+  double y = card.minY() + 14;
+  text(cr, {x, y}, f.cardTitle, title, Palette::text);
+  y += titleHeight + 8;
+  fillRect(cr, {{x, y}, {width, 6}}, {1, 1, 1, 0.15}, 3);
+  fillRect(cr, {{x, y}, {width * std::clamp(f.uploadProgress, 0.0, 1.0), 6}}, kAccent, 3);
+  y += 6 + 8;
+  text(cr, {x, y}, f.caption, caption, Palette::secondary);
+  y += captionHeight + 8;
+  const Rect face{{x + width - cancel.width - 24, y}, {cancel.width + 24, cancel.height + 8}};
+  fillRect(cr, face, {1, 1, 1, 0.14}, 6);
+  text(cr, {face.minX() + 12, face.minY() + 4}, "Cancel", button, Palette::text);
+  cairo_restore(cr);
+}
+
 void WelcomeDemoDrawing::sshOverlay(cairo_t* cr, const WelcomeDemo& demo, bool ghost) {
   const WelcomeSshScene::Frame f = WelcomeSshScene::frame(demo);
   withOpacity(cr, ghost ? f.ghostOpacity : f.pointerOpacity, [&] {
     if (ghost) {
-      // The dragged file: a document icon with its name.
-      const Rect page{{f.ghostOrigin.x + 20, f.ghostOrigin.y}, {44, 54}};
+      // The dragged file: a document icon over its name on an accent capsule.
+      const Font font{12};
+      const Size name = measure("report.csv", font);
+      const double width = std::max(56.0, name.width + 12);
+      const Rect page{{f.ghostOrigin.x + (width - 44) / 2, f.ghostOrigin.y + 2}, {44, 52}};
       fillRect(cr, page, {1, 1, 1, 1}, 5);
-      text(cr, {f.ghostOrigin.x, page.maxY() + 6}, "report.csv", {12}, Palette::text, 84, Align::centre);
+      text(cr, {page.minX() + 8, page.minY() + 30}, "CSV", {11, true}, Palette::green);
+      const Rect label{{f.ghostOrigin.x + (width - name.width - 12) / 2, f.ghostOrigin.y + 56 + 3},
+                       {name.width + 12, name.height + 2}};
+      fillRect(cr, label, kAccent, label.size.height / 2);
+      text(cr, {label.minX() + 6, label.minY() + 1}, "report.csv", font, {1, 1, 1, 1});
     } else {
       pointer(cr, f.pointer);
     }
@@ -558,16 +607,6 @@ void WelcomeDemoDrawing::sshOverlay(cairo_t* cr, const WelcomeDemo& demo, bool g
 }
 
 namespace {
-
-// A drop shadow under a rounded shape: rings of falling opacity stand in for the blur.
-void softShadow(cairo_t* cr, const Rect& shape, double radius, double blur, Point offset, double opacity) {
-  constexpr int steps = 4;
-  for (int i = steps; i >= 1; --i) {
-    const double spread = blur * i / steps / 2;
-    WelcomeDemoDrawing::fillRect(cr, shape.offsetBy(offset.x, offset.y).insetBy(-spread, -spread),
-                                 {0, 0, 0, opacity / steps}, radius + spread);
-  }
-}
 
 // The workspace rail with its caret at the top and the count badge at the bottom.
 void rail(cairo_t* cr, std::optional<WelcomeDemo::Color> accent, int count) {
@@ -631,7 +670,7 @@ void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemo& demo) 
     cairo_translate(cr, list.minX(), list.maxY());
     cairo_scale(cr, f.listScale, f.listScale);
     cairo_translate(cr, -list.minX(), -list.maxY());
-    softShadow(cr, list, 10, 14, {0, 6}, 0.4);
+    shadow(cr, list, 10, 14, {0, 6}, 0.4);
     fillRect(cr, list, Palette::popover, 10);
     strokeInside(cr, list, 10, 1, {1, 1, 1, 0.14});
     double y = list.minY() + 8;
@@ -669,7 +708,7 @@ void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemo& demo) 
   withOpacity(cr, f.bannerOpacity, [&] {
     const double lineHeight = measure("M", {13}).height;
     const Rect banner{f.bannerOrigin, {358, 14 + 3 * lineHeight + 6 + 14}};
-    softShadow(cr, banner, 18, 14, {0, 6}, 0.4);
+    shadow(cr, banner, 18, 14, {0, 6}, 0.4);
     fillRect(cr, banner, {0x32 / 255.0, 0x32 / 255.0, 0x34 / 255.0, 0.97}, 18);
     strokeInside(cr, banner, 18, 1, {1, 1, 1, 0.12});
     appIcon(cr, {{banner.minX() + 14, banner.minY() + 14}, {40, 40}});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "OrvaneApp/WelcomeDemo.h"
+#include "OrvaneApp/WelcomeSshScene.h"
 #include "platform/appkit/Geometry.h"
 
 typedef struct _cairo cairo_t;
@@ -28,6 +29,9 @@ struct WelcomeDemoDrawing {
 
   static void setColor(cairo_t* cr, Color color, double opacity = 1);
   static void fillRect(cairo_t* cr, const platform::Rect& rect, Color color, double radius = 0);
+  // A soft drop shadow under a rounded shape.
+  static void shadow(cairo_t* cr, const platform::Rect& shape, double radius, double blur,
+                     platform::Point offset, double opacity);
   static void fillCircle(cairo_t* cr, platform::Point centre, double diameter, Color color);
 
   // Draws text with its top-left corner at `at` (or centred in `width`),
@@ -71,6 +75,7 @@ struct WelcomeDemoDrawing {
   static void terminalWindow(cairo_t* cr, const WelcomeDemo& demo);
   static void shareCard(cairo_t* cr);
   static void notificationDemo(cairo_t* cr, const WelcomeDemo& demo);
+  static void uploadCover(cairo_t* cr, const WelcomeSshScene::Frame& frame);
   static void sshOverlay(cairo_t* cr, const WelcomeDemo& demo, bool ghost);
   static void linkedTerminal(cairo_t* cr, const WelcomeDemo& demo, const platform::Rect& pane);
   static void linkFlow(cairo_t* cr, const WelcomeDemo& demo);

@@ -124,11 +124,20 @@ TEST(WelcomeDemoDrawing, ShareSlideShowsTheCardWithoutTheDarkStage) {
 TEST(WelcomeDemoDrawing, SshUploadCardShowsTheProgress) {
   WelcomeDemo demo;
   demo.slide = WelcomeSlide::ssh;
-  demo.elapsed = 7;
+  demo.elapsed = 7;  // the card fully shown, the bar about a third along
   Painting p(960, 540, [&](cairo_t* cr) { Draw::stage(cr, demo, {{0, 0}, WelcomeDemo::stage}); });
-  EXPECT_TRUE(shows(p, 340, 250, Palette::popover));
-  EXPECT_TRUE(shows(p, 355, 293, Palette::blue)) << "the bar's filled start";
-  EXPECT_FALSE(shows(p, 640, 293, Palette::blue)) << "not yet uploaded";
+  const Color accent = WelcomeDemo::hex(0x0A84FF);
+  auto accentInColumn = [&](double x) {
+    for (int y = 200; y < 380; ++y) {
+      if (shows(p, x, y, accent)) return true;
+    }
+    return false;
+  };
+  const double left = WelcomeDemo::Metrics::area.midX() - 210 + 16;
+  EXPECT_TRUE(accentInColumn(left + 4)) << "the bar's filled start";
+  EXPECT_FALSE(accentInColumn(left + 380)) << "not yet uploaded";
+  const auto dimmed = p.at(WelcomeDemo::Metrics::area.minX() + 5, WelcomeDemo::Metrics::area.maxY() - 5);
+  EXPECT_LT(dimmed[0], Palette::terminal.red * 255 - 3) << "the column is dimmed under the card";
 }
 
 // One frame of a slide at full scale.

@@ -98,18 +98,6 @@ double messageSpacing(const std::vector<ChangelogContent::Run>& runs, const Welc
   return std::clamp((available - height) / (lines - 1), 0.0, spacing);
 }
 
-// A soft shadow under the stage: rings of falling opacity stand in for the blur.
-void stageShadow(cairo_t* cr, const Rect& stage) {
-  constexpr double radius = 10, opacity = 0.18;
-  const Rect base = stage.offsetBy(0, 5);
-  constexpr int steps = 5;
-  for (int i = steps; i >= 1; --i) {
-    const double spread = radius * i / steps;
-    Draw::fillRect(cr, base.insetBy(-spread, -spread), {0, 0, 0, opacity / steps},
-                   WelcomeView::stageCornerRadius + spread);
-  }
-}
-
 }  // namespace
 
 WelcomeView::WelcomeView(std::shared_ptr<WelcomeModel> model, std::function<void()> finish)
@@ -210,7 +198,7 @@ void WelcomeView::paint(cairo_t* cr, const Drawing& d) const {
   centredText(cr, l.title, heading, {30, true}, c.label);
   centredText(cr, l.subtitle, subtitle, {14}, c.secondary);
 
-  stageShadow(cr, l.stage);
+  Draw::shadow(cr, l.stage, stageCornerRadius, 10, {0, 5}, 0.18);
   cairo_save(cr);
   cairo_new_path(cr);
   platform::GraphicsContext::addRoundedRect(cr, l.stage, stageCornerRadius);
