@@ -103,6 +103,14 @@ void strokeInside(cairo_t* cr, const platform::Rect& r, double radius, double wi
   cairo_stroke(cr);
 }
 
+// The block cursor after text that starts at `at`, centred on its line.
+void blockCursor(cairo_t* cr, Point at, double lineHeight) {
+  constexpr double height = 16;
+  WelcomeDemoDrawing::fillRect(
+      cr, {{at.x, at.y + (lineHeight - height) / 2}, {WelcomeDemoDrawing::cellWidth(), height}},
+      Palette::cursor);
+}
+
 // Height of one line of terminal text.
 double monoLineHeight() {
   static const double height = WelcomeDemoDrawing::measure("M", WelcomeDemoDrawing::monoFont()).height;
@@ -245,13 +253,7 @@ double WelcomeDemoDrawing::prompt(cairo_t* cr, Point origin, std::string_view di
   rest += command;
   const Size tail = text(cr, {origin.x + folder.width, origin.y}, rest, font, Palette::text);
   const double height = std::max(folder.height, tail.height);
-  if (cursor) {
-    constexpr double cursorHeight = 16;
-    fillRect(cr,
-             {{origin.x + folder.width + tail.width, origin.y + (height - cursorHeight) / 2},
-              {cellWidth(), cursorHeight}},
-             Palette::cursor);
-  }
+  if (cursor) blockCursor(cr, {origin.x + folder.width + tail.width, origin.y}, height);
   return std::max(height, cursor ? 16.0 : 0.0);
 }
 
@@ -365,8 +367,7 @@ void WelcomeDemoDrawing::terminalWindow(cairo_t* cr, const WelcomeDemo& demo) {
         // The local prompt's folder in its own colour.
         x += text(cr, {x, y}, "website", monoFont(), Palette::directory).width;
         x += text(cr, {x, y}, line.text.substr(7), monoFont(), Palette::text).width;
-        if (line.cursor)
-          fillRect(cr, {{x, y + (monoLineHeight() - 16) / 2}, {cellWidth(), 16}}, Palette::cursor);
+        if (line.cursor) blockCursor(cr, {x, y}, monoLineHeight());
         y += monoLineHeight() + Metrics::lineSpacing;
         continue;
       }
@@ -374,8 +375,7 @@ void WelcomeDemoDrawing::terminalWindow(cairo_t* cr, const WelcomeDemo& demo) {
         x += text(cr, {x, y}, line.prompt, monoFont(), line.remote ? Palette::green : Palette::text).width;
       }
       x += text(cr, {x, y}, line.text, monoFont(), Palette::text).width;
-      if (line.cursor)
-        fillRect(cr, {{x, y + (monoLineHeight() - 16) / 2}, {cellWidth(), 16}}, Palette::cursor);
+      if (line.cursor) blockCursor(cr, {x, y}, monoLineHeight());
       y += monoLineHeight() + Metrics::lineSpacing;
     }
     withOpacity(cr, f.coverOpacity, [&] { uploadCover(cr, f); });
@@ -646,7 +646,7 @@ void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemo& demo) 
     for (size_t n = 1; n < f.terminalLines.size(); ++n) {
       const Size size = text(cr, {x, y}, f.terminalLines[n], monoFont(), Palette::text);
       if (f.questionCursor && n + 1 == f.terminalLines.size()) {
-        fillRect(cr, {{x + size.width, y + (size.height - 16) / 2}, {cellWidth(), 16}}, Palette::cursor);
+        blockCursor(cr, {x + size.width, y}, size.height);
       }
       y += monoLineHeight() + Metrics::lineSpacing;
     }
