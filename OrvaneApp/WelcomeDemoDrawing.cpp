@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -109,6 +111,22 @@ void blockCursor(cairo_t* cr, Point at, double lineHeight) {
   WelcomeDemoDrawing::fillRect(
       cr, {{at.x, at.y + (lineHeight - height) / 2}, {WelcomeDemoDrawing::cellWidth(), height}},
       Palette::cursor);
+}
+
+// Icon artwork read once per file and kept; none when it cannot be read.
+cairo_surface_t* artworkSurface(const std::filesystem::path& file) {
+  static std::map<std::filesystem::path, cairo_surface_t*> loaded;
+  if (auto found = loaded.find(file); found != loaded.end()) return found->second;
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
+  const bool usable = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
+                      cairo_image_surface_get_width(surface) > 0 &&
+                      cairo_image_surface_get_height(surface) > 0;
+  if (!usable) {
+    cairo_surface_destroy(surface);
+    surface = nullptr;
+  }
+  loaded.emplace(file, surface);
+  return surface;
 }
 
 // Height of one line of terminal text.
@@ -725,7 +743,30 @@ void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemo& demo) 
   });
 }
 
-void WelcomeDemoDrawing::appIcon(cairo_t* cr, const Rect& frame) {
+void WelcomeDemoDrawing::appIcon(cairo_t* cr, const Rect& frame, AppIcon icon) {
+  appIcon(cr, frame, appIconImages()[static_cast<size_t>(icon)]);
+}
+
+void WelcomeDemoDrawing::appIcon(cairo_t* cr, const Rect& frame, const std::optional<AppIconImage>& image) {
+  if (cairo_surface_t* artwork = image ? artworkSurface(image->artwork) : nullptr) {
+    // The artwork fills the icon's rounded inner square, whatever its own size.
+    const double unit = frame.size.width / AppIconImage::kSize;
+    const Rect inner{{frame.minX() + AppIconImage::kArtworkInset * unit,
+                      frame.minY() + AppIconImage::kArtworkInset * unit},
+                     {AppIconImage::kArtworkSize * unit, AppIconImage::kArtworkSize * unit}};
+    cairo_save(cr);
+    cairo_new_path(cr);
+    platform::GraphicsContext::addRoundedRect(cr, inner, AppIconImage::kCornerRadius * unit);
+    cairo_clip(cr);
+    cairo_translate(cr, inner.minX(), inner.minY());
+    cairo_scale(cr, inner.size.width / cairo_image_surface_get_width(artwork),
+                inner.size.height / cairo_image_surface_get_height(artwork));
+    cairo_set_source_surface(cr, artwork, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return;
+  }
   // A rounded dark tile with a prompt, inset as the icon grid insets its artwork.
   const double unit = frame.size.width / 320;
   const Rect tile = frame.insetBy(28 * unit, 28 * unit);
@@ -748,7 +789,7 @@ void WelcomeDemoDrawing::shareCard(cairo_t* cr) {
   const Rect icon = Card::iconFrame;
   fillRect(cr, icon.insetBy(28, 28).offsetBy(Card::iconShadow.offset.x, Card::iconShadow.offset.y),
            {0, 0, 0, Card::iconShadow.opacity}, 56);
-  appIcon(cr, icon);
+  appIcon(cr, icon, Card::icon);
   const double badge = Card::heartPointSize + 2 * Card::badgePadding;
   fillCircle(cr, {Card::badgeCentre.x, Card::badgeCentre.y + Card::badgeShadow.offset.y}, badge,
              {0, 0, 0, Card::badgeShadow.opacity});

@@ -5,10 +5,12 @@
 // points with the origin at the top-left, so the context must be flipped.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "OrvaneApp/AppIcon.h"
 #include "OrvaneApp/WelcomeDemo.h"
 #include "OrvaneApp/WelcomeSshScene.h"
 #include "platform/appkit/Geometry.h"
@@ -62,8 +64,10 @@ struct WelcomeDemoDrawing {
                          std::string_view subtitle = {});
   static void terminal(cairo_t* cr, const platform::Rect& frame, size_t index, bool building);
 
-  // The application's icon tile, filling `frame`.
-  static void appIcon(cairo_t* cr, const platform::Rect& frame);
+  // An icon's artwork in its rounded tile filling `frame`; without
+  // artwork the application's own tile.
+  static void appIcon(cairo_t* cr, const platform::Rect& frame, const std::optional<AppIconImage>& image);
+  static void appIcon(cairo_t* cr, const platform::Rect& frame, AppIcon icon = AppIcon::oneBit);
 
   // The whole demonstration scaled into `offered` (s = width / 960).
   static void stage(cairo_t* cr, const WelcomeDemo& demo, const platform::Rect& offered);

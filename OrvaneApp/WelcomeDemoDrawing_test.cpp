@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <functional>
 
+#include "OrvaneApp/AppDelegateTestFakes.h"
 #include "OrvaneApp/WelcomeLinksScene.h"
 #include "OrvaneApp/WelcomeOverviewScene.h"
 #include "OrvaneApp/WelcomeShareCard.h"
@@ -138,6 +140,29 @@ TEST(WelcomeDemoDrawing, SshUploadCardShowsTheProgress) {
   EXPECT_FALSE(accentInColumn(left + 380)) << "not yet uploaded";
   const auto dimmed = p.at(WelcomeDemo::Metrics::area.minX() + 5, WelcomeDemo::Metrics::area.maxY() - 5);
   EXPECT_LT(dimmed[0], Palette::terminal.red * 255 - 3) << "the column is dimmed under the card";
+}
+
+TEST(WelcomeDemoDrawing, AppIconDrawsItsArtworkOrTheTile) {
+  testing::TempFolder folder;
+  const std::filesystem::path png = folder.path / "red.png";
+  cairo_surface_t* red = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
+  cairo_t* cr = cairo_create(red);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  ASSERT_EQ(cairo_surface_write_to_png(red, png.c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(red);
+  const std::filesystem::path broken = folder.path / "broken.png";
+  std::ofstream(broken) << "not an image";
+
+  Painting art(128, 128, [&](cairo_t* c) { Draw::appIcon(c, {{0, 0}, {128, 128}}, AppIconImage{png}); });
+  EXPECT_TRUE(shows(art, 64, 64, {1, 0, 0, 1}));
+  EXPECT_EQ(art.at(9, 9)[3], 0) << "clipped to the rounded inner square";
+  for (const std::optional<AppIconImage>& none :
+       {std::optional<AppIconImage>{}, std::optional{AppIconImage{broken}}}) {
+    Painting tile(128, 128, [&](cairo_t* c) { Draw::appIcon(c, {{0, 0}, {128, 128}}, none); });
+    EXPECT_TRUE(shows(tile, 30, 100, Palette::terminal)) << "the application's own tile";
+  }
 }
 
 // One frame of a slide at full scale.
