@@ -5,6 +5,7 @@
 
 #include "OrvaneApp/AppDelegateTestFakes.h"
 #include "OrvaneApp/WelcomeController.h"
+#include "OrvaneApp/WelcomeDemoDrawing_test.h"
 #include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
@@ -34,27 +35,14 @@ struct WelcomeViewTest : ::testing::Test {
   WelcomeView::Layout layout() { return WelcomeView::layout(view.drawing(now).playPauseSymbol.has_value()); }
 };
 
-// The view painted into an 800 × 720 image; red, green, blue, alpha of a pixel.
-struct ViewPainting {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 720);
-  explicit ViewPainting(WelcomeView& view) {
-    cairo_t* cr = cairo_create(surface);
-    {
-      platform::CairoContextSource source(cr);
-      platform::GraphicsContext::Scope scope(&source);
-      view.draw(view.bounds());
-    }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-  }
-  ~ViewPainting() { cairo_surface_destroy(surface); }
-  ViewPainting(const ViewPainting&) = delete;
-  ViewPainting& operator=(const ViewPainting&) = delete;
-  std::array<int, 4> at(double x, double y) const {
-    const unsigned char* p =
-        cairo_image_surface_get_data(surface) + int(y) * cairo_image_surface_get_stride(surface) + int(x) * 4;
-    return {p[2], p[1], p[0], p[3]};
-  }
+// The view painted into an 800 × 720 image.
+struct ViewPainting : welcome_demo_drawing_test::Painting {
+  explicit ViewPainting(WelcomeView& view)
+      : Painting(800, 720, [&](cairo_t* cr) {
+          platform::CairoContextSource source(cr);
+          platform::GraphicsContext::Scope scope(&source);
+          view.draw(view.bounds());
+        }) {}
 };
 
 std::array<int, 4> rgb(WelcomeDemo::Color c) {
