@@ -38,6 +38,7 @@ class WelcomeModel {
   // Seconds of the shown slide's demonstration at `date`, never negative.
   double elapsed(Date date) const;
   double elapsed() const { return elapsed(clock_()); }
+  Date now() const { return clock_(); }
   void setPlaying(bool playing);
   // The next slide; on the last one calls `finish` and changes nothing.
   void advance(const std::function<void()>& finish);

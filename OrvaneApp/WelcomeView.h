@@ -17,6 +17,8 @@
 #include "OrvaneApp/WelcomeModel.h"
 #include "platform/appkit/View.h"
 
+typedef struct _cairo cairo_t;
+
 namespace orvane {
 
 class WelcomeView : public platform::View {
@@ -55,6 +57,10 @@ class WelcomeView : public platform::View {
 
   bool reduceMotion() const { return reduceMotion_; }
   void setReduceMotion(bool reduce);
+  // The window's own controls follow the desktop's appearance; the
+  // demonstration is always dark.
+  bool darkAppearance() const { return dark_; }
+  void setDarkAppearance(bool dark);
 
   static Layout layout(bool showsPlayPause);
   Drawing drawing(WelcomeModel::Date now) const;
@@ -70,11 +76,13 @@ class WelcomeView : public platform::View {
 
  private:
   bool showsPlayPause() const;
+  void paint(cairo_t* cr, const Drawing& d) const;
   void click(platform::Point point);
 
   std::shared_ptr<WelcomeModel> model_;
   std::function<void()> finish_;
   bool reduceMotion_ = false;
+  bool dark_ = false;
   uint64_t observer_ = 0;
   bool frameScheduled_ = false;
   std::optional<Drawing> lastDrawn_;

@@ -1,9 +1,12 @@
 #include "OrvaneApp/WelcomeView.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/AppDelegateTestFakes.h"
 #include "OrvaneApp/WelcomeController.h"
+#include "OrvaneApp/WelcomeDemoDrawing_test.h"
+#include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
 namespace {
@@ -31,6 +34,21 @@ struct WelcomeViewTest : ::testing::Test {
   }
   WelcomeView::Layout layout() { return WelcomeView::layout(view.drawing(now).playPauseSymbol.has_value()); }
 };
+
+// The view painted into an 800 × 720 image.
+struct ViewPainting : welcome_demo_drawing_test::Painting {
+  explicit ViewPainting(WelcomeView& view)
+      : Painting(800, 720, [&](cairo_t* cr) {
+          platform::CairoContextSource source(cr);
+          platform::GraphicsContext::Scope scope(&source);
+          view.draw(view.bounds());
+        }) {}
+};
+
+std::array<int, 4> rgb(WelcomeDemo::Color c) {
+  return {int(std::lround(c.red * 255)), int(std::lround(c.green * 255)), int(std::lround(c.blue * 255)),
+          255};
+}
 
 TEST_F(WelcomeViewTest, LayoutFitsTheWindow) {
   auto l = WelcomeView::layout(true);
@@ -70,6 +88,34 @@ TEST_F(WelcomeViewTest, DrawingFollowsTheModel) {
 
   EXPECT_EQ(WelcomeView::dotLabel(WelcomeSlide::overview),
             "Slide 2 of 10: See your space. Find your way back.");
+}
+
+TEST_F(WelcomeViewTest, PaintsTheShownSlide) {
+  model.select(WelcomeSlide::links);
+  const auto l = layout();
+  ViewPainting light(view);
+  EXPECT_EQ(view.lastDrawn()->demo.elapsed, 0) << "drawn at the model's clock";
+  const auto background = light.at(5, 5);
+  EXPECT_EQ(background[3], 255);
+  const auto dot = [&](const ViewPainting& p, int i) { return p.at(l.dots[i].midX(), l.dots[i].midY()); };
+  EXPECT_EQ(dot(light, 3), rgb(WelcomeDemo::hex(0x007AFF))) << "the shown slide's dot in the accent colour";
+  EXPECT_NE(dot(light, 0), dot(light, 3));
+  EXPECT_NE(dot(light, 0), background) << "the other dots are faint, not missing";
+  EXPECT_EQ(light.at(l.stage.minX() + 20, l.stage.minY() + 10), rgb(WelcomeDemo::Palette::chrome))
+      << "the stage is dark in the light appearance";
+  EXPECT_NE(light.at(l.playPause->midX() - 3.75, l.playPause->midY()), background) << "the pause bars";
+  EXPECT_EQ(light.at(l.playPause->midX(), l.playPause->midY()), background);
+
+  view.setDarkAppearance(true);
+  ViewPainting dark(view);
+  EXPECT_NE(dark.at(5, 5), background);
+  EXPECT_EQ(dark.at(l.stage.minX() + 20, l.stage.minY() + 10), rgb(WelcomeDemo::Palette::chrome));
+
+  model.select(WelcomeSlide::share);
+  ViewPainting share(view);
+  EXPECT_EQ(share.at(l.playPause->midX() - 3.75, l.playPause->midY()), dark.at(5, 5))
+      << "no play/pause button";
+  EXPECT_NE(share.at(l.stage.minX() + 20, l.stage.minY() + 10), rgb(WelcomeDemo::Palette::chrome));
 }
 
 TEST_F(WelcomeViewTest, ReduceMotionShowsTheStillFrame) {
