@@ -114,19 +114,20 @@ void blockCursor(cairo_t* cr, Point at, double lineHeight) {
 }
 
 // Icon artwork read once per file and kept; none when it cannot be read.
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+
+// Loaded once for the process; none where the file does not decode.
 cairo_surface_t* artworkSurface(const std::filesystem::path& file) {
-  static std::map<std::filesystem::path, cairo_surface_t*> loaded;
-  if (auto found = loaded.find(file); found != loaded.end()) return found->second;
-  cairo_surface_t* surface = cairo_image_surface_create_from_png(file.c_str());
-  const bool usable = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
-                      cairo_image_surface_get_width(surface) > 0 &&
-                      cairo_image_surface_get_height(surface) > 0;
-  if (!usable) {
-    cairo_surface_destroy(surface);
-    surface = nullptr;
-  }
-  loaded.emplace(file, surface);
-  return surface;
+  static std::map<std::filesystem::path, std::unique_ptr<cairo_surface_t, SurfaceDeleter>> loaded;
+  if (auto found = loaded.find(file); found != loaded.end()) return found->second.get();
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create_from_png(file.c_str()));
+  const bool usable = cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS &&
+                      cairo_image_surface_get_width(surface.get()) > 0 &&
+                      cairo_image_surface_get_height(surface.get()) > 0;
+  if (!usable) surface.reset();
+  return loaded.emplace(file, std::move(surface)).first->second.get();
 }
 
 // Height of one line of terminal text.
