@@ -1,0 +1,67 @@
+// What the delegate's settings code asks of the system and of the settings
+// window's layer: the display options, building the runtime configuration,
+// secure input, the go-to switcher's chrome, the settings window itself and
+// the event log. Defaults stand in until each side is joined.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "OrvaneApp/AutomaticSettings.h"
+#include "OrvaneApp/SettingsDestination.h"
+#include "engine/plinket.h"
+#include "platform/appkit/Geometry.h"
+
+namespace orvane {
+
+class SettingsController;
+
+// The settings window the window layer made for a controller.
+class DelegateSettingsWindow {
+ public:
+  virtual ~DelegateSettingsWindow() = default;
+  virtual void present() = 0;
+  virtual bool isVisible() const = 0;
+  virtual platform::Rect frame() const = 0;
+  virtual void setFrame(platform::Rect frame) = 0;
+  // The page shown, and showing one.
+  virtual SettingsDestination page() const = 0;
+  virtual void showPage(SettingsDestination page) = 0;
+  // The settings-files section.
+  virtual void showImportExport() { showPage(SettingsDestination::general); }
+  // Set once by the delegate: the window is about to close.
+  std::function<void()> onWillClose;
+};
+
+class DelegateSettingsServices {
+ public:
+  virtual ~DelegateSettingsServices() = default;
+  virtual AccessibilityDisplayOptions accessibilityOptions() const { return {}; }
+  // A new runtime configuration, owned by the caller, from the user's one.
+  virtual plinket_config_t runtimeConfig(plinket_config_t explicitConfig,
+                                         AccessibilityDisplayOptions options);
+  virtual void configureSecureInput(plinket_config_t runtime);
+  // The go-to switcher, when open, redraws its chrome colour.
+  virtual void refreshGoToChromeColor() {}
+  // The window for a new settings controller; none without a window layer.
+  virtual std::shared_ptr<DelegateSettingsWindow> makeSettingsWindow(SettingsController& controller) {
+    (void)controller;
+    return nullptr;
+  }
+  // Asks whether a settings file may change protected settings.
+  virtual bool confirmProtected(const std::string& file, const std::string& changes) {
+    (void)file, (void)changes;
+    return false;
+  }
+  // A settings.changed event; the actor is a query's when given, else the
+  // application.
+  virtual void recordSettingsChanged(const std::vector<std::string>& keys, const std::any* actor) {
+    (void)keys, (void)actor;
+  }
+};
+
+}  // namespace orvane
