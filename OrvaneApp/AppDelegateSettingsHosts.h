@@ -18,7 +18,12 @@
 
 namespace orvane {
 
+class DelegateWindow;
 class SettingsController;
+struct TerminalLauncher;
+class WindowChromeMaths;
+struct NotificationSettings;
+struct WindowSettings;
 
 // The settings window the window layer made for a controller.
 class DelegateSettingsWindow {
@@ -57,6 +62,20 @@ class DelegateSettingsServices {
     (void)file, (void)changes;
     return false;
   }
+  // The launchers, notifications and automation page of the settings.
+  virtual void launchersChanged(const std::vector<TerminalLauncher>& launchers) { (void)launchers; }
+  virtual void notificationsChanged(const NotificationSettings& settings) { (void)settings; }
+  virtual void openAutomationSettings() {}
+  // A terminal window's effective appearance; none to follow the
+  // application's.
+  virtual std::optional<bool> windowIsDark(const DelegateWindow& window) const {
+    (void)window;
+    return std::nullopt;
+  }
+  // The window colours of the active terminal window (none given: the
+  // application's own), and the chrome maths; none without them.
+  virtual std::optional<WindowSettings> windowSettings(const DelegateWindow* active) const;
+  virtual const WindowChromeMaths* chromeMaths() const { return nullptr; }
   // A settings.changed event; the actor is a query's when given, else the
   // application.
   virtual void recordSettingsChanged(const std::vector<std::string>& keys, const std::any* actor) {
