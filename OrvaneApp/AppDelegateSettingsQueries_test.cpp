@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "OrvaneApp/AppDelegateSettings_test_util.h"
 #include "OrvaneApp/AppDelegateTestFakes.h"
 #include "OrvaneApp/SettingsController.h"
 #include "OrvaneApp/SettingsModel.h"
@@ -16,6 +17,8 @@ namespace orvane {
 namespace {
 
 using namespace testing;
+using delegate_settings_test::configWith;
+using delegate_settings_test::EngineApp;
 using Field = SettingsExportResult::Field;
 using Fields = std::vector<Field>;
 
@@ -61,16 +64,6 @@ class PageWindow : public DelegateSettingsWindow {
   void showImportExport() override { calls.push_back("importExport"); }
 };
 
-plinket_config_t configWith(const std::string& text) {
-  TempFolder folder;
-  const auto file = folder.path / "config";
-  std::ofstream(file) << text;
-  plinket_config_t config = plinket_config_new();
-  plinket_config_load_file(config, file.c_str());
-  plinket_config_finalize(config);
-  return config;
-}
-
 using Verb = TerminalQuery::Verb;
 
 TerminalQuery query(Verb verb, std::optional<std::string> text = std::nullopt, bool check = false) {
@@ -88,32 +81,17 @@ struct QueryDesk {
   std::shared_ptr<DelegateCommands> commands = std::make_shared<DelegateCommands>();
   std::shared_ptr<QueryServices> services = std::make_shared<QueryServices>();
   std::shared_ptr<AppDelegate> delegate;
-  plinket_config_t base = nullptr;
-  plinket_app_t app = nullptr;
-  plinket_host_runtime_s runtime{};
+
+  std::unique_ptr<EngineApp> engine;  // released first
 
   QueryDesk() {
-    signal(SIGPIPE, SIG_IGN);
     AppEnvironment environment = AppEnvironment::make({}, defaults.defaults, nullptr);
     environment.importedThemes = themes.path;
     delegate = AppDelegate::make({environment, application, commands, nullptr});
     delegate->setSettingsServices(services);
-    base = configWith("");
-    runtime = delegate->hostRuntime();
-    app = plinket_app_new(&runtime, base);
-    delegate->setPlinket(app);
+    engine = std::make_unique<EngineApp>(delegate);
   }
-  ~QueryDesk() {
-    platform::MainLoop::runUntilIdle();
-    delegate->setPlinket(nullptr);
-    plinket_app_free(app);
-    plinket_config_free(base);
-  }
-  void apply(const std::string& text) {
-    plinket_config_t config = configWith(text);
-    delegate->applySettings(config);
-    plinket_config_free(config);
-  }
+  void apply(const std::string& text) { engine->apply(text); }
   QueryResult ask(const TerminalQuery& query, bool changeAllowed = true) {
     QueryResult reply = std::unexpected(QueryFailure{0, "no reply"});
     EXPECT_TRUE(

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <fstream>
 
+#include "OrvaneApp/AppDelegateSettings_test_util.h"
 #include "OrvaneApp/AppDelegateTestFakes.h"
 #include "OrvaneApp/SettingsConfig.h"
 #include "OrvaneApp/ShortcutSettings.h"
@@ -13,6 +14,8 @@ namespace orvane {
 namespace {
 
 using namespace testing;
+using delegate_settings_test::configWith;
+using delegate_settings_test::EngineApp;
 using Calls = std::vector<std::string>;
 
 // Counts the runtime configurations built and answers the display options
@@ -73,17 +76,6 @@ class ChromeWindow : public FakeWindow {
   void setWorkspaceHostNeedsLayout() override { ++hostLayouts; }
 };
 
-// Config text as a fresh, finalized handle; the caller frees it.
-plinket_config_t configWith(const std::string& text) {
-  TempFolder folder;
-  const auto file = folder.path / "config";
-  std::ofstream(file) << text;
-  plinket_config_t config = plinket_config_new();
-  plinket_config_load_file(config, file.c_str());
-  plinket_config_finalize(config);
-  return config;
-}
-
 // One window with two terminals, a preview and a workspace, on a real
 // engine app.
 struct SettingsDesk {
@@ -98,27 +90,16 @@ struct SettingsDesk {
   std::shared_ptr<DimmedTerminal> a = std::make_shared<DimmedTerminal>(log, "a");
   std::shared_ptr<DimmedTerminal> b = std::make_shared<DimmedTerminal>(log, "b");
   std::shared_ptr<ScaledPreview> preview = std::make_shared<ScaledPreview>(log);
-  plinket_config_t base = nullptr;
-  plinket_app_t app = nullptr;
-  plinket_host_runtime_s runtime{};
+
+  std::unique_ptr<EngineApp> engine;  // released first
 
   SettingsDesk() {
-    signal(SIGPIPE, SIG_IGN);
     window->terminals = {a, b};
     window->previewPanes = {preview};
     window->spaces = {std::make_shared<DelegateWorkspace>(DelegateWorkspace{"s", canvas, std::nullopt})};
     delegate->terminalWindows() = {window};
     delegate->setSettingsServices(services);
-    base = configWith("");
-    runtime = delegate->hostRuntime();
-    app = plinket_app_new(&runtime, base);
-    delegate->setPlinket(app);
-  }
-  ~SettingsDesk() {
-    platform::MainLoop::runUntilIdle();
-    delegate->setPlinket(nullptr);
-    plinket_app_free(app);
-    plinket_config_free(base);
+    engine = std::make_unique<EngineApp>(delegate);
   }
 };
 
