@@ -156,6 +156,12 @@ TEST(AppDelegateSettingsQueries, ExportCarriesFieldsFlagAndResolvedValues) {
   EXPECT_EQ(nlohmann::json::parse(*keys)["changeAllowed"], false);
   auto themes = d.ask(query(Verb::themeList));
   EXPECT_TRUE(themes.has_value());
+
+  std::optional<QueryResult> direct;
+  d.delegate->performTerminalQuery(query(Verb::settingsKeys), std::nullopt,
+                                   [&](QueryResult r) { direct = r; });
+  ASSERT_TRUE(direct && direct->has_value());
+  EXPECT_EQ(nlohmann::json::parse(**direct)["changeAllowed"], true) << "the direct path may change settings";
 }
 
 TEST(AppDelegateSettingsQueries, ImportChecksWithoutEffectAndRecordsRealChanges) {
