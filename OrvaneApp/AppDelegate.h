@@ -488,6 +488,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::vector<SettingsExportResult::Field> resolvedSettings(
       const std::vector<SettingsExportResult::Field>& exported) const;
   SettingsController* settingsController() const { return settingsController_.get(); }
+  SettingsPanesModel* settingsPanes() const { return settingsModels_.panes.get(); }
   SettingsDestination settingsDestination() const { return settingsDestination_; }
   std::optional<platform::Rect> settingsFrame() const { return settingsFrame_; }
   void setPendingSettingsFiles(std::vector<std::string> files) { pendingSettingsFiles_ = std::move(files); }

@@ -22,6 +22,7 @@ class DelegateWindow;
 class SettingsController;
 struct TerminalLauncher;
 class WindowChromeMaths;
+struct AutomationProgramListing;
 struct NotificationSettings;
 struct WindowSettings;
 
@@ -66,6 +67,10 @@ class DelegateSettingsServices {
   virtual void launchersChanged(const std::vector<TerminalLauncher>& launchers) { (void)launchers; }
   virtual void notificationsChanged(const NotificationSettings& settings) { (void)settings; }
   virtual void openAutomationSettings() {}
+  // The automation programs as the permissions list them, and removing one
+  // by its listing's id.
+  virtual std::vector<AutomationProgramListing> automationPrograms() const;
+  virtual void removeAutomationProgram(const std::string& id) { (void)id; }
   // A terminal window's effective appearance; none to follow the
   // application's.
   virtual std::optional<bool> windowIsDark(const DelegateWindow& window) const {

@@ -29,6 +29,8 @@ namespace orvane {
 
 using platform::DispatchQueue;
 
+std::vector<AutomationProgramListing> DelegateSettingsServices::automationPrograms() const { return {}; }
+
 std::optional<WindowSettings> DelegateSettingsServices::windowSettings(const DelegateWindow* active) const {
   (void)active;
   return std::nullopt;
@@ -177,6 +179,10 @@ AppDelegate::SettingsModels AppDelegate::makeSettingsModel() {
 void AppDelegate::showSettings() {
   if (!settingsController_) {
     settingsModels_ = makeSettingsModel();
+    settingsModels_.panes->setAutomationPrograms(settingsServices_->automationPrograms());
+    settingsModels_.panes->removeAutomationProgram = [weak = weak_from_this()](const std::string& id) {
+      if (auto self = weak.lock()) self->settingsServices_->removeAutomationProgram(id);
+    };
     settingsController_ = std::make_shared<SettingsController>(settingsModels_.settings);
     settingsWindow_ = settingsServices_->makeSettingsWindow(*settingsController_);
     if (settingsWindow_) {

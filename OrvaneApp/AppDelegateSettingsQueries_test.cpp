@@ -9,6 +9,7 @@
 #include "OrvaneApp/SettingsController.h"
 #include "OrvaneApp/SettingsModel.h"
 #include "OrvaneApp/SettingsModel_test_util.h"
+#include "OrvaneApp/SettingsPanesModel.h"
 #include "OrvaneApp/TerminalQuery.h"
 #include "OrvaneApp/TerminalSettings.h"
 #include "platform/dispatch/MainLoop.h"
@@ -41,6 +42,11 @@ class QueryServices : public DelegateSettingsServices {
     protectedAsked.push_back(file);
     return allowProtected;
   }
+  std::vector<AutomationProgramListing> automationPrograms() const override {
+    return {{.id = "key:k", .name = "tool"}};
+  }
+  std::vector<std::string> removed;
+  void removeAutomationProgram(const std::string& id) override { removed.push_back(id); }
   void recordSettingsChanged(const std::vector<std::string>& keys, const std::any* actor) override {
     events.push_back({keys, actor != nullptr});
   }
@@ -195,6 +201,9 @@ TEST(AppDelegateSettingsQueries, ClosingTheWindowRemembersPageAndFrameUnlessShow
   d.services->window = window;
   d.delegate->showSettings();
   EXPECT_EQ(window->calls, std::vector<std::string>{"present"});
+  ASSERT_EQ(d.delegate->settingsPanes()->automationPrograms().size(), 1u);
+  d.delegate->settingsPanes()->removeAutomationProgram("key:k");
+  EXPECT_EQ(d.services->removed, std::vector<std::string>{"key:k"});
   window->shown = SettingsDestination::shortcuts;
   window->visible = false;
   window->onWillClose();
