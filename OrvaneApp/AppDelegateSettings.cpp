@@ -14,6 +14,7 @@
 #include "OrvaneApp/SettingsConfig.h"
 #include "OrvaneApp/ShortcutMenuShortcuts.h"
 #include "OrvaneApp/ShortcutSettings.h"
+#include "OrvaneApp/StartupShell.h"
 #include "OrvaneApp/TerminalSettings.h"
 
 namespace orvane {
@@ -49,8 +50,12 @@ void AppDelegate::setSettingsServices(std::shared_ptr<DelegateSettingsServices> 
 }
 
 TerminalSettings& AppDelegate::terminalSettings() const {
-  if (!terminalSettings_)
+  if (!terminalSettings_) {
     terminalSettings_ = std::make_shared<TerminalSettings>(commands_->sshPath(), "", "");
+    // Until the settings change it, the saved startup shell.
+    StartupShell saved = StartupShell::load(environment_.defaults.get());
+    terminalSettings_->startupShellCommand = [saved] { return saved.usableCommand(); };
+  }
   return *terminalSettings_;
 }
 

@@ -10,6 +10,7 @@
 #include "OrvaneApp/SettingsModel.h"
 #include "OrvaneApp/SettingsModel_test_util.h"
 #include "OrvaneApp/SettingsPanesModel.h"
+#include "OrvaneApp/StartupShell.h"
 #include "OrvaneApp/TerminalQuery.h"
 #include "OrvaneApp/TerminalSettings.h"
 #include "platform/dispatch/MainLoop.h"
@@ -193,6 +194,19 @@ TEST(AppDelegateSettingsQueries, ImportChecksWithoutEffectAndRecordsRealChanges)
   auto refused = d.ask(query(Verb::settingsImport, "no-such-key = 1\n"));
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().code, ReplyCode::cannotServe);
+}
+
+TEST(AppDelegateSettingsQueries, TheStartupShellIsTheSavedOneUntilTheSettingsChangeIt) {
+  QueryDesk d;
+  d.defaults->set(std::string(StartupShell::pathKey), std::string("/bin/sh"));
+  auto command = d.delegate->terminalSettings().startupShellCommand();
+  ASSERT_TRUE(command.has_value());
+  EXPECT_NE(command->find("/bin/sh"), std::string::npos) << *command;
+
+  auto models = d.delegate->makeSettingsModel();
+  StartupShell none;
+  models.panes->setStartupShell(none);
+  EXPECT_EQ(d.delegate->terminalSettings().startupShellCommand(), none.usableCommand());
 }
 
 TEST(AppDelegateSettingsQueries, ClosingTheWindowRemembersPageAndFrameUnlessShownAgain) {
