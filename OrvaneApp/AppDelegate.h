@@ -183,6 +183,60 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   };
   static bool maySee(const EventVisibility& v);
 
+  // ---- Settings application, settings queries and imports ----
+  // Makes a clone of `config` the user's configuration and applies it to
+  // the engine app, every window and every terminal; the caller keeps it.
+  void applySettings(plinket_config_t config);
+  void reloadSettings(bool soft);
+  // The display options or the screens changed.
+  void refreshRuntimeSettings();
+  void screensChanged();
+  // One host setting as its stored value text.
+  void applyHostSetting(HostSetting setting, const std::string& value);
+  void applyInactiveDimming(int64_t percent);
+  void applyNewTerminalColumns(int64_t columns);
+  void applyNewPreviewColumns(int64_t columns);
+  void applyChromeWidth(int64_t points);
+  void applyChromeOpacity(int64_t percent);
+  void applyChromeTint(int64_t percent);
+  void applyChromeTintSource(const std::string& text);
+  void applyShortcuts(const ShortcutSettings& shortcuts);
+  // The preview font scale and the cell-width font key of a configuration.
+  void applyPreviewFont(plinket_config_t config);
+  CellMetrics cell(double zoom, double scale) const;
+  CellMetrics configuredCell(double scale) const;
+  CellMetrics estimatedCell(double zoom, double scale) const;
+  TerminalSettings& terminalSettings() const;
+  void setTerminalSettings(std::shared_ptr<TerminalSettings> settings) { terminalSettings_ = std::move(settings); }
+  void setSettingsServices(std::shared_ptr<DelegateSettingsServices> services);
+  AccessibilityDisplayOptions appliedDisplayOptions() const { return appliedDisplayOptions_; }
+  int64_t inactiveDimming() const { return inactiveDimming_; }
+  int64_t newTerminalColumns() const { return newTerminalColumns_; }
+  int64_t newPreviewColumns() const { return newPreviewColumns_; }
+
+  // A settings model with its panes model, wired to apply every change.
+  struct SettingsModels {
+    std::shared_ptr<SettingsModel> settings;
+    std::shared_ptr<SettingsPanesModel> panes;
+  };
+  SettingsModels makeSettingsModel();
+  void showSettings();
+  void showAgentSetup();
+  void showAbout();
+  // Imports the settings files handed to the application, after asking.
+  void importPendingSettingsFiles();
+  // Answers the five settings verbs; false, without a reply, for others.
+  bool performSettingsQuery(const TerminalQuery& query, bool changeAllowed, bool allowProtected,
+                            const QueryCompletion& completion);
+  // The values in force for an export's fields that the application chooses.
+  std::vector<SettingsExportResult::Field> resolvedSettings(
+      const std::vector<SettingsExportResult::Field>& exported) const;
+  SettingsController* settingsController() const { return settingsController_.get(); }
+  SettingsPanesModel* settingsPanes() const { return settingsModels_.panes.get(); }
+  SettingsDestination settingsDestination() const { return settingsDestination_; }
+  std::optional<platform::Rect> settingsFrame() const { return settingsFrame_; }
+  void setPendingSettingsFiles(std::vector<std::string> files) { pendingSettingsFiles_ = std::move(files); }
+
   // ---- Main menu and shortcut dispatch ----
   // Builds the main menu and applies the shortcut table to it.
   void makeMenu();
@@ -438,60 +492,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void setLastWindowPreferences(const WindowPreferences& p) { lastWindowPreferences_ = p; }
   bool lastWindowPreferencesUnsaved() const { return lastWindowPreferencesUnsaved_; }
   std::optional<std::string> lastFocusedPane() const { return lastFocusedPane_; }
-
-  // ---- Settings application, settings queries and imports ----
-  // Makes a clone of `config` the user's configuration and applies it to
-  // the engine app, every window and every terminal; the caller keeps it.
-  void applySettings(plinket_config_t config);
-  void reloadSettings(bool soft);
-  // The display options or the screens changed.
-  void refreshRuntimeSettings();
-  void screensChanged();
-  // One host setting as its stored value text.
-  void applyHostSetting(HostSetting setting, const std::string& value);
-  void applyInactiveDimming(int64_t percent);
-  void applyNewTerminalColumns(int64_t columns);
-  void applyNewPreviewColumns(int64_t columns);
-  void applyChromeWidth(int64_t points);
-  void applyChromeOpacity(int64_t percent);
-  void applyChromeTint(int64_t percent);
-  void applyChromeTintSource(const std::string& text);
-  void applyShortcuts(const ShortcutSettings& shortcuts);
-  // The preview font scale and the cell-width font key of a configuration.
-  void applyPreviewFont(plinket_config_t config);
-  CellMetrics cell(double zoom, double scale) const;
-  CellMetrics configuredCell(double scale) const;
-  CellMetrics estimatedCell(double zoom, double scale) const;
-  TerminalSettings& terminalSettings() const;
-  void setTerminalSettings(std::shared_ptr<TerminalSettings> settings) { terminalSettings_ = std::move(settings); }
-  void setSettingsServices(std::shared_ptr<DelegateSettingsServices> services);
-  AccessibilityDisplayOptions appliedDisplayOptions() const { return appliedDisplayOptions_; }
-  int64_t inactiveDimming() const { return inactiveDimming_; }
-  int64_t newTerminalColumns() const { return newTerminalColumns_; }
-  int64_t newPreviewColumns() const { return newPreviewColumns_; }
-
-  // A settings model with its panes model, wired to apply every change.
-  struct SettingsModels {
-    std::shared_ptr<SettingsModel> settings;
-    std::shared_ptr<SettingsPanesModel> panes;
-  };
-  SettingsModels makeSettingsModel();
-  void showSettings();
-  void showAgentSetup();
-  void showAbout();
-  // Imports the settings files handed to the application, after asking.
-  void importPendingSettingsFiles();
-  // Answers the five settings verbs; false, without a reply, for others.
-  bool performSettingsQuery(const TerminalQuery& query, bool changeAllowed, bool allowProtected,
-                            const QueryCompletion& completion);
-  // The values in force for an export's fields that the application chooses.
-  std::vector<SettingsExportResult::Field> resolvedSettings(
-      const std::vector<SettingsExportResult::Field>& exported) const;
-  SettingsController* settingsController() const { return settingsController_.get(); }
-  SettingsPanesModel* settingsPanes() const { return settingsModels_.panes.get(); }
-  SettingsDestination settingsDestination() const { return settingsDestination_; }
-  std::optional<platform::Rect> settingsFrame() const { return settingsFrame_; }
-  void setPendingSettingsFiles(std::vector<std::string> files) { pendingSettingsFiles_ = std::move(files); }
 
  private:
   explicit AppDelegate(Parts parts);
