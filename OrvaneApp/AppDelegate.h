@@ -20,13 +20,16 @@
 #include <vector>
 
 #include "OrvaneApp/AppDelegateHosts.h"
+#include "OrvaneApp/AppDelegateSettingsHosts.h"
 #include "OrvaneApp/AppEnvironment.h"
 #include "OrvaneApp/AppIcon.h"
 #include "OrvaneApp/ClipboardPayload.h"
+#include "OrvaneApp/HostSetting.h"
 #include "OrvaneApp/CloseHistory.h"
 #include "OrvaneApp/KeptOutputController.h"
 #include "OrvaneApp/MainMenu.h"
 #include "OrvaneApp/SessionSaver.h"
+#include "OrvaneApp/SettingsExportResult.h"
 #include "OrvaneApp/TerminalAlias.h"
 #include "OrvaneApp/TerminalCommandContext.h"
 #include "OrvaneApp/WorkspaceRecord.h"
@@ -35,6 +38,12 @@
 #include "platform/dispatch/DispatchClock.h"
 
 namespace orvane {
+
+class SettingsModel;
+class SettingsPanesModel;
+class SettingsController;
+class ShortcutSettings;
+class TerminalSettings;
 
 class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public KeptOutputHost {
  public:
@@ -173,6 +182,60 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
     bool readPanesAllowed = false; // the program's standing decision
   };
   static bool maySee(const EventVisibility& v);
+
+  // ---- Settings application, settings queries and imports ----
+  // Makes a clone of `config` the user's configuration and applies it to
+  // the engine app, every window and every terminal; the caller keeps it.
+  void applySettings(plinket_config_t config);
+  void reloadSettings(bool soft);
+  // The display options or the screens changed.
+  void refreshRuntimeSettings();
+  void screensChanged();
+  // One host setting as its stored value text.
+  void applyHostSetting(HostSetting setting, const std::string& value);
+  void applyInactiveDimming(int64_t percent);
+  void applyNewTerminalColumns(int64_t columns);
+  void applyNewPreviewColumns(int64_t columns);
+  void applyChromeWidth(int64_t points);
+  void applyChromeOpacity(int64_t percent);
+  void applyChromeTint(int64_t percent);
+  void applyChromeTintSource(const std::string& text);
+  void applyShortcuts(const ShortcutSettings& shortcuts);
+  // The preview font scale and the cell-width font key of a configuration.
+  void applyPreviewFont(plinket_config_t config);
+  CellMetrics cell(double zoom, double scale) const;
+  CellMetrics configuredCell(double scale) const;
+  CellMetrics estimatedCell(double zoom, double scale) const;
+  TerminalSettings& terminalSettings() const;
+  void setTerminalSettings(std::shared_ptr<TerminalSettings> settings) { terminalSettings_ = std::move(settings); }
+  void setSettingsServices(std::shared_ptr<DelegateSettingsServices> services);
+  AccessibilityDisplayOptions appliedDisplayOptions() const { return appliedDisplayOptions_; }
+  int64_t inactiveDimming() const { return inactiveDimming_; }
+  int64_t newTerminalColumns() const { return newTerminalColumns_; }
+  int64_t newPreviewColumns() const { return newPreviewColumns_; }
+
+  // A settings model with its panes model, wired to apply every change.
+  struct SettingsModels {
+    std::shared_ptr<SettingsModel> settings;
+    std::shared_ptr<SettingsPanesModel> panes;
+  };
+  SettingsModels makeSettingsModel();
+  void showSettings();
+  void showAgentSetup();
+  void showAbout();
+  // Imports the settings files handed to the application, after asking.
+  void importPendingSettingsFiles();
+  // Answers the five settings verbs; false, without a reply, for others.
+  bool performSettingsQuery(const TerminalQuery& query, bool changeAllowed, bool allowProtected,
+                            const QueryCompletion& completion);
+  // The values in force for an export's fields that the application chooses.
+  std::vector<SettingsExportResult::Field> resolvedSettings(
+      const std::vector<SettingsExportResult::Field>& exported) const;
+  SettingsController* settingsController() const { return settingsController_.get(); }
+  SettingsPanesModel* settingsPanes() const { return settingsModels_.panes.get(); }
+  SettingsDestination settingsDestination() const { return settingsDestination_; }
+  std::optional<platform::Rect> settingsFrame() const { return settingsFrame_; }
+  void setPendingSettingsFiles(std::vector<std::string> files) { pendingSettingsFiles_ = std::move(files); }
 
   // ---- Main menu and shortcut dispatch ----
   // Builds the main menu and applies the shortcut table to it.
@@ -539,6 +602,20 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   WindowPreferences lastWindowPreferences_;
   bool lastWindowPreferencesUnsaved_ = false;
   std::shared_ptr<bool> frameSaveWork_;  // set to false to cancel the pending write
+
+  // ---- Settings application, settings queries and imports ----
+  std::shared_ptr<DelegateSettingsServices> settingsServices_;
+  mutable std::shared_ptr<TerminalSettings> terminalSettings_;  // made on first use
+  AccessibilityDisplayOptions appliedDisplayOptions_;
+  int64_t inactiveDimming_ = InactiveTerminalDimming::defaultValue;
+  int64_t newTerminalColumns_ = NewTerminalWidth::defaultValue;
+  int64_t newPreviewColumns_ = NewPreviewWidth::defaultValue;
+  SettingsModels settingsModels_;  // of the open settings window
+  std::shared_ptr<SettingsController> settingsController_;
+  std::shared_ptr<DelegateSettingsWindow> settingsWindow_;
+  SettingsDestination settingsDestination_ = SettingsDestination::themes;
+  std::optional<platform::Rect> settingsFrame_;
+  void forEachWindowApply(bool resize);
 
   std::atomic<bool> wakeupPending_{false};
   std::optional<platform::DispatchInstant> tickRestsUntil_;

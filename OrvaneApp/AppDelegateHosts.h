@@ -76,6 +76,10 @@ class DelegatePane {
 
   // ---- Terminal, pane, window and workspace commands ----
   virtual double zoomFactor() const { return 1; }
+  // Settings application: dimming while unfocused, and a preview's page
+  // font scale.
+  virtual void setInactiveDimming(int percent) { (void)percent; }
+  virtual void setFontScale(double scale) { (void)scale; }
   virtual platform::Rect bounds() const { return {}; }
   // Hidden itself or inside a hidden view.
   virtual bool isHiddenOrHasHiddenAncestor() const { return false; }
@@ -220,8 +224,9 @@ class DelegateTerminal : public DelegatePane, public std::enable_shared_from_thi
     (void)command;
     (void)completionID;
   }
-  virtual void setInactiveDimming(int percent) { (void)percent; }
   virtual void setZoomFactor(double factor) { (void)factor; }
+  // Re-applies its zoom after the configuration changed.
+  virtual void applyZoomFactor() {}
   virtual void setFrameSize(platform::Size size) { (void)size; }
   virtual std::optional<std::string> workingDirectory() const { return std::nullopt; }
   // The focused pane of its canvas.
@@ -317,6 +322,7 @@ class DelegateCanvas {
   virtual double fittingColumnWidth() const { return 0; }
   virtual void fitTerminal(DelegateTerminal& terminal, int columns) { (void)terminal, (void)columns; }
   virtual void setNewTerminalColumns(int columns) { (void)columns; }
+  virtual void setNeedsLayout() {}
   virtual void setPreferences(const WindowPreferences& preferences) { (void)preferences; }
   virtual platform::Rect viewport() const { return {}; }
   virtual void refreshNavigationPlacement(bool updatingControls) { (void)updatingControls; }
@@ -427,6 +433,8 @@ class DelegateWindow : public AppWindow {
   virtual void setChrome(double opacity, double tint, std::optional<std::string> tintSource) {
     (void)opacity, (void)tint, (void)tintSource;
   }
+  // The workspaces view lays itself out again (the chrome width changed).
+  virtual void setWorkspaceHostNeedsLayout() {}
   virtual WindowPreferences windowPreferences() const { return {}; }
   virtual void setWindowPreferences(const WindowPreferences& preferences) { (void)preferences; }
   // Asks for a text in a sheet; none when cancelled.

@@ -74,7 +74,7 @@ AppDelegate::queryTerminal(const TerminalQuery& query, const std::vector<Termina
 
 void AppDelegate::performTerminalQuery(const TerminalQuery& query, const std::optional<std::string>& source,
                                        QueryCompletion completion) {
-  if (commands_->performSettingsQuery(query, completion)) return;
+  if (performSettingsQuery(query, true, false, completion)) return;
   if (commands_->performPreviewQuery(query, source, completion)) return;
   switch (query.verb) {
     case Verb::screenshot:
