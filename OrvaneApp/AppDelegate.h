@@ -25,6 +25,7 @@
 #include "OrvaneApp/ClipboardPayload.h"
 #include "OrvaneApp/CloseHistory.h"
 #include "OrvaneApp/KeptOutputController.h"
+#include "OrvaneApp/LayoutDocument.h"
 #include "OrvaneApp/MainMenu.h"
 #include "OrvaneApp/SessionSaver.h"
 #include "OrvaneApp/TerminalAlias.h"
@@ -429,6 +430,32 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void setLastWindowPreferences(const WindowPreferences& p) { lastWindowPreferences_ = p; }
   bool lastWindowPreferencesUnsaved() const { return lastWindowPreferencesUnsaved_; }
   std::optional<std::string> lastFocusedPane() const { return lastFocusedPane_; }
+
+  // ---- Permitted queries, launching and layout (the delegate's joins) ----
+  // Routes a query that passed the permission check: layout, events,
+  // settings and theme verbs to their handlers, any other to the terminal
+  // handler with `origin` as the source pane.
+  void answer(const TerminalQuery& query, const QueryCaller& caller, std::optional<Uuid> origin, bool once,
+              bool changeAllowed, bool protectedKeys, std::shared_ptr<QueryConnection> connection,
+              QueryCompletion completion);
+  void performLayoutQuery(const TerminalQuery& query, std::optional<Uuid> origin, QueryCompletion completion);
+  struct WorkspacePair {
+    std::shared_ptr<DelegateWindow> window;
+    WorkspaceFacts workspace;
+  };
+  // Every workspace of every terminal window, in window order.
+  std::vector<WorkspacePair> allWorkspaces() const;
+  // The workspace a layout get without `workspace` or `all` describes: the
+  // one holding the referenced pane, else the origin's, else the active
+  // window's selected one.
+  std::expected<WorkspacePair, QueryFailure> describedWorkspace(const std::optional<std::string>& reference,
+                                                                std::optional<Uuid> origin) const;
+  LayoutDocument layoutDocument(const WorkspacePair& pair) const;
+  // The document without the texts of panes the current query may not read.
+  LayoutDocument scoped(LayoutDocument document, const std::vector<std::shared_ptr<DelegatePane>>& panes) const;
+  // A saved column's width in characters of its top pane.
+  double characters(const TerminalSession::Canvas::Column& column, const DelegateCanvas& canvas) const;
+  QueryResult layoutGet(const TerminalQuery& query, std::optional<Uuid> origin) const;
 
  private:
   explicit AppDelegate(Parts parts);

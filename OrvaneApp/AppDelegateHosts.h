@@ -536,9 +536,6 @@ class PresentedWindow {
   virtual void present() = 0;
 };
 
-// A captured session, opaque here: the session code makes and reads it.
-using CapturedSession = std::any;
-
 // The commands of the windows, session, settings and automation code that
 // the delegate calls. Defaults do nothing, so that each joins as it is
 // built.
@@ -568,12 +565,6 @@ class DelegateCommands {
   }
   // Appends a settings.changed event by the user naming the changed fields.
   virtual void recordSettingsChanged(const std::vector<std::string>& keys) { (void)keys; }
-  virtual void scheduleSessionSave() {}
-  // Session.
-  virtual CapturedSession captureSession() { return {}; }
-  virtual void saveSession(const CapturedSession*) {}
-  virtual bool restoreSession() { return false; }
-  virtual void cancelSessionSaves() {}
   // Settings.
   virtual void reloadSettings(bool soft) { (void)soft; }
   virtual void importPendingSettingsFiles(std::vector<std::string>& files) { files.clear(); }
@@ -711,6 +702,13 @@ class DelegateCommands {
   virtual bool performSettingsQuery(const TerminalQuery& query, const QueryCompletion& completion) {
     (void)query;
     (void)completion;
+    return false;
+  }
+  // The events verb, which may turn the connection into an event stream.
+  virtual bool performEventsQuery(const TerminalQuery& query, const QueryCaller& caller, bool once,
+                                  const std::shared_ptr<QueryConnection>& connection,
+                                  const QueryCompletion& completion) {
+    (void)query, (void)caller, (void)once, (void)connection, (void)completion;
     return false;
   }
   virtual bool performPreviewQuery(const TerminalQuery& query, const std::optional<std::string>& source,

@@ -67,7 +67,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   plinket_app_set_focus(plinket_, application_->isActive());
 
   makeMenu();
-  const bool restored = c.restoreSession();
+  const bool restored = restoreSession(std::nullopt, true);
   keptOutput().purgeClosed();
   if (!restored) pendingDefaultTerminal_ = true;
   c.installObservers();
@@ -175,7 +175,7 @@ bool AppDelegate::applicationShouldHandleReopen() {
 }
 
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
-  const CapturedSession session = commands_->captureSession();
+  const TerminalSession session = captureSession();
   const auto views = allTerminalViews();
   const bool running =
       std::any_of(views.begin(), views.end(), [](const auto& view) { return view->needsCloseConfirmation(); });
@@ -208,7 +208,7 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
       environment_.defaults->set(KeptOutputController::kQuitChoiceKey, platform::DefaultsValue{checked});
     }
   }
-  commands_->saveSession(&session);
+  saveSession(session);
   keptOutput().saveAtQuit();
   terminating_ = true;
   return TerminateReply::now;
@@ -220,11 +220,11 @@ void AppDelegate::applicationWillTerminate() {
   commands_->removeRemoteDownloads();
   environment_.removeScratchStores();
   if (!terminating_) {
-    commands_->saveSession(nullptr);
+    saveSession(std::nullopt);
     keptOutput().saveAtQuit();
   }
   terminating_ = true;
-  commands_->cancelSessionSaves();
+  sessionSaver().cancel();
   commands_->finishOutputExports();
   commands_->closeGoToPanel();
   commands_->shutdownTerminals(allTerminalViews());

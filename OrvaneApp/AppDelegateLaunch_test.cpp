@@ -19,7 +19,6 @@ class RecordingCommands : public DelegateCommands {
  public:
   explicit RecordingCommands(Log& log) : log_(log) {}
   fs::path configFile;  // loaded into the runtime configuration when set
-  bool restores = false;
   bool welcome = false;
   bool queueStarted = false;
   bool queueEmpty = true;
@@ -27,8 +26,6 @@ class RecordingCommands : public DelegateCommands {
   bool relaunching = false;
   std::vector<std::string> imported;
   std::function<void()> onDiagnosticsCheck;
-  int captures = 0;
-  std::vector<int> savedSessions;  // capture number, 0 for "capture now"
 
   void registerLaunchEvent() override { log_.add("registerLaunchEvent"); }
   void loadClientID() override { log_.add("loadClientID"); }
@@ -54,9 +51,14 @@ class RecordingCommands : public DelegateCommands {
     log_.add("newWindow");
     return nullptr;
   }
-  bool restoreSession() override {
+  // A restore at launch asks for its first window here.
+  std::weak_ptr<AppDelegate> delegate;
+  std::shared_ptr<DelegateWindow> createTerminal(const std::string&, std::optional<SessionUUID>, bool,
+                                                 bool) override {
     log_.add("restoreSession");
-    return restores;
+    auto window = std::make_shared<FakeWindow>(log_, "restored");
+    delegate.lock()->terminalWindows().push_back(window);
+    return window;
   }
   bool startUpdateService() override { return hasUpdateService; }
   bool isRelaunchingForUpdate() const override { return relaunching; }
@@ -88,14 +90,9 @@ class RecordingCommands : public DelegateCommands {
     imported.insert(imported.end(), files.begin(), files.end());
     files.clear();
   }
-  CapturedSession captureSession() override { return ++captures; }
-  void saveSession(const CapturedSession* session) override {
-    savedSessions.push_back(session != nullptr ? std::any_cast<int>(*session) : 0);
-  }
   void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& views) override {
     log_.add("shutdownTerminals " + std::to_string(views.size()));
   }
-  void cancelSessionSaves() override { log_.add("cancelSessionSaves"); }
   void reloadSettings(bool soft) override { log_.add(soft ? "reload soft" : "reload hard"); }
 
   plinket_config_t runtime = nullptr;
@@ -129,6 +126,24 @@ struct Launch {
   ~Launch() {
     if (delegate->plinket() != nullptr) delegate->applicationWillTerminate();
     MainLoop::runUntilIdle();
+    releaseSessionCanvases();
+  }
+  // A window with one workspace holding one terminal, which a capture
+  // turns into a valid session.
+  std::shared_ptr<SessionCanvas> savableWindow(std::shared_ptr<FakeTerminal> terminal) {
+    auto window = std::make_shared<SessionWindow>(log);
+    auto canvas = window->addSpace(1);
+    TerminalSession::Canvas saved;
+    saved.columns.push_back({600, TerminalSession::Pane{TerminalSession::Terminal{"/"}}, std::nullopt});
+    canvas->saved = saved;
+    canvas->add(terminal);
+    delegate->terminalWindows() = {window};
+    return canvas;
+  }
+  // The groups of the stored session; -1 when none is stored.
+  int storedGroups() const {
+    const auto stored = SessionStore(defaults).load();
+    return stored ? static_cast<int>(stored->groups.size()) : -1;
   }
 };
 
@@ -154,10 +169,12 @@ TEST(AppDelegateLaunch, DiagnosticsGoToStandardErrorBeforeTheEngineAppAndConfigu
 
 TEST(AppDelegateLaunch, StepsRunInOrderAndAFirstLaunchOwesTheDefaultTerminal) {
   Launch l;
+  l.commands->delegate = l.delegate;
   l.delegate->applicationDidFinishLaunching();
-  const std::vector<std::string> order = {"registerLaunchEvent", "loadClientID",     "removeRemoteDownloads",
-                                          "startAutomation",     "runtimeConfig",    "makeMenu",
-                                          "restoreSession",      "startLaunchQueue"};
+  EXPECT_FALSE(l.log.has("restoreSession")) << "nothing stored, nothing restored";
+  const std::vector<std::string> order = {"registerLaunchEvent", "loadClientID", "removeRemoteDownloads",
+                                          "startAutomation",     "runtimeConfig", "makeMenu",
+                                          "startLaunchQueue"};
   std::vector<std::string> seen;
   for (const std::string& call : l.log.calls) {
     if (std::find(order.begin(), order.end(), call) != order.end()) seen.push_back(call);
@@ -165,6 +182,24 @@ TEST(AppDelegateLaunch, StepsRunInOrderAndAFirstLaunchOwesTheDefaultTerminal) {
   EXPECT_EQ(seen, order);
   EXPECT_TRUE(l.delegate->pendingDefaultTerminal());
   EXPECT_TRUE(l.delegate->readyToOpenFiles());
+}
+
+TEST(AppDelegateLaunch, TheStoredSessionIsRestoredBeforeTheLaunchQueueStarts) {
+  Launch l;
+  l.commands->delegate = l.delegate;
+  TerminalSession stored;
+  TerminalSession::Workspace workspace;
+  workspace.canvas.columns.push_back({600, TerminalSession::Pane{TerminalSession::Terminal{"/"}}, std::nullopt});
+  stored.groups.push_back({{workspace}, 0, std::nullopt, std::nullopt, std::nullopt});
+  ASSERT_TRUE(SessionStore(l.defaults).save(stored));
+  l.application->active = true;
+  l.delegate->applicationDidFinishLaunching();
+  const auto restored = std::find(l.log.calls.begin(), l.log.calls.end(), "restoreSession");
+  ASSERT_NE(restored, l.log.calls.end());
+  EXPECT_LT(restored, std::find(l.log.calls.begin(), l.log.calls.end(), "startLaunchQueue"));
+  EXPECT_FALSE(l.delegate->pendingDefaultTerminal());
+  EXPECT_FALSE(l.log.has("newWindow")) << "the restored window stands in for the default terminal";
+  EXPECT_EQ(l.delegate->terminalWindows().size(), 1u);
 }
 
 TEST(AppDelegateLaunch, WithoutDefaultsNoClientIdentifierNorWelcome) {
@@ -248,11 +283,7 @@ TEST(AppDelegateLaunch, ActivationAndAppearanceReachEveryTerminalView) {
 TEST(AppDelegateTerminate, WillTerminateFreesTheEngineAfterShuttingViewsDown) {
   Launch l;
   l.delegate->applicationDidFinishLaunching();
-  auto window = std::make_shared<FakeWindow>(l.log);
-  window->terminals = {std::make_shared<FakeTerminal>(l.log)};
-  auto preview = std::make_shared<FakePreview>(l.log);
-  window->previewPanes = {preview};
-  l.delegate->terminalWindows() = {window};
+  l.savableWindow(std::make_shared<FakeTerminal>(l.log))->add(std::make_shared<FakePreview>(l.log));
   l.log.calls.clear();
   l.delegate->applicationWillTerminate();
   EXPECT_EQ(l.log.calls.front(), "failLaunchQueue Orvane is shutting down.");
@@ -263,7 +294,7 @@ TEST(AppDelegateTerminate, WillTerminateFreesTheEngineAfterShuttingViewsDown) {
   EXPECT_EQ(l.delegate->explicitConfig(), nullptr);
   EXPECT_TRUE(l.delegate->terminating());
   // Termination without a confirmed quit saves the current session once.
-  EXPECT_EQ(l.commands->savedSessions, std::vector<int>{0});
+  EXPECT_EQ(l.storedGroups(), 1);
   // A tick queued after termination finds no engine app.
   AppDelegate::wakeup(l.delegate.get());
   MainLoop::runUntilIdle();
@@ -312,11 +343,9 @@ TEST(AppDelegateTerminate, TheQuitAlertFollowsTheModeTheProcessesAndTheUpdate) {
     l.defaults->set(KeptOutputController::kModeKey,
                     c.mode == Mode::never ? "never" : c.mode == Mode::ask ? "ask" : "always");
     l.delegate->applicationDidFinishLaunching();
-    auto window = std::make_shared<FakeWindow>(l.log);
     auto terminal = std::make_shared<FakeTerminal>(l.log);
     terminal->running = c.running;
-    window->terminals = {terminal};
-    l.delegate->terminalWindows() = {window};
+    l.savableWindow(terminal);
 
     EXPECT_EQ(l.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::now) << c.name;
     if (c.kind[0] == 0) {
@@ -329,10 +358,11 @@ TEST(AppDelegateTerminate, TheQuitAlertFollowsTheModeTheProcessesAndTheUpdate) {
       EXPECT_EQ(alert.detail, c.detail) << c.name;
       EXPECT_EQ(alert.action, c.action) << c.name;
     }
-    EXPECT_EQ(l.commands->savedSessions, std::vector<int>{1}) << c.name << ": the capture made before asking";
+    EXPECT_EQ(l.storedGroups(), 1) << c.name << ": the windows were saved";
     EXPECT_TRUE(l.delegate->terminating()) << c.name;
+    l.delegate->terminalWindows().clear();
     l.delegate->applicationWillTerminate();
-    EXPECT_EQ(l.commands->savedSessions, std::vector<int>{1}) << c.name << ": nothing saved a second time";
+    EXPECT_EQ(l.storedGroups(), 1) << c.name << ": nothing saved a second time";
   }
 }
 
@@ -364,7 +394,7 @@ TEST(AppDelegateTerminate, ACancelledQuitChangesNothing) {
   l.delegate->applicationDidFinishLaunching();
   l.application->quitAnswer = {false, false};
   EXPECT_EQ(l.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::cancel);
-  EXPECT_TRUE(l.commands->savedSessions.empty());
+  EXPECT_EQ(l.storedGroups(), -1);
   EXPECT_FALSE(l.delegate->terminating());
   EXPECT_TRUE(l.delegate->keptOutput().restoresAtQuit());
   EXPECT_FALSE(l.defaults->object(KeptOutputController::kQuitChoiceKey).has_value());

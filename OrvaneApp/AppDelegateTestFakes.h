@@ -626,6 +626,19 @@ class SessionCommands : public DelegateCommands {
 };
 
 // A delegate over the session fakes, with helpers to lay out windows.
+// Breaks the canvas and pane cycles the session stand-ins make.
+inline void releaseSessionCanvases() {
+  for (const auto& weak : sessionCanvases()) {
+    if (auto canvas = weak.lock()) {
+      canvas->list.clear();
+      canvas->remembered.reset();
+      canvas->previewFocus.reset();
+      canvas->nearest.reset();
+    }
+  }
+  sessionCanvases().clear();
+}
+
 struct SessionDesk {
   Log log;
   std::shared_ptr<FakeApplication> app = std::make_shared<FakeApplication>();
@@ -635,17 +648,7 @@ struct SessionDesk {
       AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), app, commands, store});
 
   SessionDesk() { commands->delegate = delegate; }
-  ~SessionDesk() {
-    for (const auto& weak : sessionCanvases()) {
-      if (auto canvas = weak.lock()) {
-        canvas->list.clear();
-        canvas->remembered.reset();
-        canvas->previewFocus.reset();
-        canvas->nearest.reset();
-      }
-    }
-    sessionCanvases().clear();
-  }
+  ~SessionDesk() { releaseSessionCanvases(); }
   std::shared_ptr<SessionWindow> window(std::string name = "w") {
     auto w = std::make_shared<SessionWindow>(log, std::move(name));
     delegate->terminalWindows().push_back(w);
