@@ -29,6 +29,7 @@
 #include "OrvaneApp/MainMenu.h"
 #include "OrvaneApp/SessionSaver.h"
 #include "OrvaneApp/TerminalAlias.h"
+#include "OrvaneApp/TerminalLaunchQueue.h"
 #include "OrvaneApp/TerminalCommandContext.h"
 #include "OrvaneApp/WorkspaceRecord.h"
 #include "OrvaneApp/WorkspaceReference.h"
@@ -457,8 +458,29 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   double characters(const TerminalSession::Canvas::Column& column, const DelegateCanvas& canvas) const;
   QueryResult layoutGet(const TerminalQuery& query, std::optional<Uuid> origin) const;
 
+  // The launch queue, made on first use; it runs each request through
+  // launchTerminalResult once the launch has started it.
+  TerminalLaunchQueue& launchQueue();
+  void enqueueTerminalLaunch(TerminalLaunchRequest request, TerminalLaunchQueue::Completion completion);
+  TerminalLaunchQueue::Result launchTerminalResult(const TerminalLaunchRequest& request,
+                                                   int maximumPanes = TerminalSession::maximumPanes);
+  // A new pane's place beside an anchor on its canvas.
+  struct PlacedPane {
+    std::shared_ptr<DelegateCanvas> canvas;
+    std::shared_ptr<DelegatePane> anchor;  // none: after the canvas's last column
+    PanePlacement::Position position = PanePlacement::Position::right;
+  };
+  std::expected<PlacedPane, TerminalLaunchFailure> resolvePlacement(PanePlacement::Position position,
+                                                                    const std::shared_ptr<DelegatePane>& anchor,
+                                                                    const TerminalLaunchFailure& missing) const;
+
  private:
   explicit AppDelegate(Parts parts);
+  // Launching (the delegate's joins).
+  std::shared_ptr<DelegateTerminal> terminalWithID(const Uuid& id) const;
+  std::expected<std::shared_ptr<DelegatePane>, TerminalLaunchFailure> launchAnchor(std::string_view reference) const;
+  void focusLaunchedTerminal(DelegateTerminal& view, DelegateWindow& window);
+  std::shared_ptr<TerminalLaunchQueue> launchQueue_;  // made on first use
   // A result record's JSON; an encoding failure is the query's error.
   template <class Record>
   static QueryResult encodedReply(const Record& record) {

@@ -617,10 +617,6 @@ class DelegateCommands {
   virtual std::string feedbackURL() const { return {}; }
   virtual std::string feedbackAddress() const { return {}; }
   virtual void checkForUpdates() {}
-  virtual void startLaunchQueue() {}
-  virtual void failLaunchQueue(std::string_view message) { (void)message; }
-  virtual bool launchQueueReady() const { return false; }
-  virtual bool launchQueueEmpty() const { return true; }
   // The name the user gave a launcher slot (0 to 9), empty for none.
   virtual std::string launcherName(int slot) const {
     (void)slot;

@@ -73,7 +73,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   c.installObservers();
   hasUpdateService_ = c.startUpdateService();
   pendingWelcome_ = hasDefaults && c.shouldShowWelcome();
-  c.startLaunchQueue();
+  launchQueue().start();
   createDefaultTerminalIfNeeded();
   readyToOpenFiles_ = true;
   c.importPendingSettingsFiles(pendingSettingsFiles_);
@@ -90,8 +90,8 @@ void AppDelegate::openFiles(const std::vector<std::string>& files) {
 }
 
 void AppDelegate::createDefaultTerminalIfNeeded() {
-  if (!commands_->launchQueueReady() || !pendingDefaultTerminal_ || !application_->isActive() ||
-      !commands_->launchQueueEmpty()) {
+  if (!launchQueue().isReady() || !pendingDefaultTerminal_ || !application_->isActive() ||
+      !launchQueue().isEmpty()) {
     return;
   }
   pendingDefaultTerminal_ = false;
@@ -215,7 +215,7 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
 }
 
 void AppDelegate::applicationWillTerminate() {
-  commands_->failLaunchQueue("Orvane is shutting down.");
+  launchQueue().fail("Orvane is shutting down.");
   commands_->stopAutomation();
   commands_->removeRemoteDownloads();
   environment_.removeScratchStores();

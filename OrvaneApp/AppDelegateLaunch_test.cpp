@@ -20,8 +20,6 @@ class RecordingCommands : public DelegateCommands {
   explicit RecordingCommands(Log& log) : log_(log) {}
   fs::path configFile;  // loaded into the runtime configuration when set
   bool welcome = false;
-  bool queueStarted = false;
-  bool queueEmpty = true;
   bool hasUpdateService = false;
   bool relaunching = false;
   std::vector<std::string> imported;
@@ -55,7 +53,7 @@ class RecordingCommands : public DelegateCommands {
   std::weak_ptr<AppDelegate> delegate;
   std::shared_ptr<DelegateWindow> createTerminal(const std::string&, std::optional<SessionUUID>, bool,
                                                  bool) override {
-    log_.add("restoreSession");
+    log_.add(delegate.lock()->launchQueue().isReady() ? "restoreSession after the queue started" : "restoreSession");
     auto window = std::make_shared<FakeWindow>(log_, "restored");
     delegate.lock()->terminalWindows().push_back(window);
     return window;
@@ -78,13 +76,6 @@ class RecordingCommands : public DelegateCommands {
     return std::make_shared<Welcome>(log_);
   }
   std::function<void()> closeWelcome;
-  void startLaunchQueue() override {
-    log_.add("startLaunchQueue");
-    queueStarted = true;
-  }
-  void failLaunchQueue(std::string_view message) override { log_.add("failLaunchQueue " + std::string(message)); }
-  bool launchQueueReady() const override { return queueStarted; }
-  bool launchQueueEmpty() const override { return queueEmpty; }
   std::string launcherName(int slot) const override { return slot == 1 ? "build" : ""; }
   void importPendingSettingsFiles(std::vector<std::string>& files) override {
     imported.insert(imported.end(), files.begin(), files.end());
@@ -172,14 +163,14 @@ TEST(AppDelegateLaunch, StepsRunInOrderAndAFirstLaunchOwesTheDefaultTerminal) {
   l.commands->delegate = l.delegate;
   l.delegate->applicationDidFinishLaunching();
   EXPECT_FALSE(l.log.has("restoreSession")) << "nothing stored, nothing restored";
-  const std::vector<std::string> order = {"registerLaunchEvent", "loadClientID", "removeRemoteDownloads",
-                                          "startAutomation",     "runtimeConfig", "makeMenu",
-                                          "startLaunchQueue"};
+  const std::vector<std::string> order = {"registerLaunchEvent", "loadClientID",  "removeRemoteDownloads",
+                                          "startAutomation",     "runtimeConfig", "makeMenu"};
   std::vector<std::string> seen;
   for (const std::string& call : l.log.calls) {
     if (std::find(order.begin(), order.end(), call) != order.end()) seen.push_back(call);
   }
   EXPECT_EQ(seen, order);
+  EXPECT_TRUE(l.delegate->launchQueue().isReady());
   EXPECT_TRUE(l.delegate->pendingDefaultTerminal());
   EXPECT_TRUE(l.delegate->readyToOpenFiles());
 }
@@ -194,9 +185,7 @@ TEST(AppDelegateLaunch, TheStoredSessionIsRestoredBeforeTheLaunchQueueStarts) {
   ASSERT_TRUE(SessionStore(l.defaults).save(stored));
   l.application->active = true;
   l.delegate->applicationDidFinishLaunching();
-  const auto restored = std::find(l.log.calls.begin(), l.log.calls.end(), "restoreSession");
-  ASSERT_NE(restored, l.log.calls.end());
-  EXPECT_LT(restored, std::find(l.log.calls.begin(), l.log.calls.end(), "startLaunchQueue"));
+  EXPECT_EQ(l.log.count("restoreSession"), 1) << "restored before the launch queue starts";
   EXPECT_FALSE(l.delegate->pendingDefaultTerminal());
   EXPECT_FALSE(l.log.has("newWindow")) << "the restored window stands in for the default terminal";
   EXPECT_EQ(l.delegate->terminalWindows().size(), 1u);
@@ -241,14 +230,18 @@ TEST(AppDelegateLaunch, ABackgroundLaunchShowsTheWelcomeAtTheFirstActivation) {
 TEST(AppDelegateLaunch, TheDefaultTerminalWaitsForQueuedLaunchesAndActivation) {
   Launch l;
   l.application->active = true;
-  l.commands->queueEmpty = false;
+  std::vector<std::string> outcomes;
+  l.delegate->enqueueTerminalLaunch({}, [&](TerminalLaunchQueue::Result result) {
+    outcomes.push_back(result ? "created" : result.error().message);
+  });
+  EXPECT_TRUE(outcomes.empty()) << "held until the launch starts the queue";
   l.delegate->applicationDidFinishLaunching();
-  EXPECT_FALSE(l.log.has("newWindow"));
-  EXPECT_TRUE(l.delegate->pendingDefaultTerminal());
-  l.commands->queueEmpty = true;
-  l.delegate->terminalWindows() = {std::make_shared<FakeWindow>(l.log)};  // a queued launch opened one
+  // The queued launch ran first and took the default terminal's place,
+  // though its window could not be made here.
+  EXPECT_EQ(outcomes, std::vector<std::string>{"Could not create terminal window."});
+  EXPECT_EQ(l.log.count("newWindow"), 1);
   l.delegate->applicationDidBecomeActive();
-  EXPECT_FALSE(l.log.has("newWindow"));
+  EXPECT_EQ(l.log.count("newWindow"), 1);
   EXPECT_FALSE(l.delegate->pendingDefaultTerminal());
   EXPECT_EQ(l.delegate->launcherTitle(0), "Launcher #1");
   EXPECT_EQ(l.delegate->launcherTitle(1), "Launcher #2: build");
@@ -286,7 +279,10 @@ TEST(AppDelegateTerminate, WillTerminateFreesTheEngineAfterShuttingViewsDown) {
   l.savableWindow(std::make_shared<FakeTerminal>(l.log))->add(std::make_shared<FakePreview>(l.log));
   l.log.calls.clear();
   l.delegate->applicationWillTerminate();
-  EXPECT_EQ(l.log.calls.front(), "failLaunchQueue Orvane is shutting down.");
+  std::optional<TerminalLaunchQueue::Result> late;
+  l.delegate->enqueueTerminalLaunch({}, [&](TerminalLaunchQueue::Result result) { late = std::move(result); });
+  ASSERT_TRUE(late && !*late) << "a launch after termination fails at once";
+  EXPECT_EQ(late->error(), (TerminalLaunchFailure{ReplyCode::unavailable, "Orvane is shutting down."}));
   EXPECT_TRUE(l.log.has("shutdownTerminals 1"));
   EXPECT_TRUE(l.log.has("preview close"));
   EXPECT_EQ(l.delegate->plinket(), nullptr);
