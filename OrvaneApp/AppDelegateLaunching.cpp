@@ -211,7 +211,11 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
     }
     addWorkspace(*window, request.directory, command, request.launcherCompletionID, std::nullopt, true);
     if (request.workspace) window->setSelectedTitle(request.workspace);
-    const auto canvas = window->activeCanvas();
+    std::shared_ptr<DelegateCanvas> canvas;
+    if (const auto spaces = window->workspaces()) {
+      for (const auto& space : *spaces)
+        if (space.selected) canvas = space.canvas;
+    }
     const auto terminals = canvas ? canvas->terminals() : std::vector<std::shared_ptr<DelegateTerminal>>{};
     if (terminals.empty()) return std::unexpected(unavailable("Could not create workspace."));
     view = terminals.front();
