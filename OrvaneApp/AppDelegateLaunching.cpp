@@ -231,9 +231,22 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
   }
 
   if (view->surface() == nullptr) {
+    // Undo the creation so that no dead pane stays behind.
     pendingDefaultTerminal_ = terminalWindows_.size() == (madeWindow ? 1u : 0u);
-    if (madeWindow) window->close();
-    if (workspaceWindow) window->selectWorkspace(previousWorkspace);
+    view->onSurfaceFailure = nullptr;
+    if (madeWindow) {
+      window->close();
+    } else if (workspaceWindow) {
+      for (const auto& workspace : window->workspaceList()) {
+        if (workspace && workspace->canvas == view->canvas()) {
+          window->removeWorkspace(workspace);
+          break;
+        }
+      }
+      window->selectWorkspace(previousWorkspace);
+    } else {
+      window->removePane(*view);
+    }
     return std::unexpected(unavailable("Could not create terminal surface."));
   }
   if (request.alias) view->setAlias(request.alias);

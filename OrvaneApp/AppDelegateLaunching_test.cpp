@@ -116,6 +116,16 @@ TEST(AppDelegateLaunching, AnAliasInUseIsRefusedOrReturnedAndPlacesMustExist) {
   EXPECT_EQ(Launching::message(l.launch(below)), "That column is full.");
 }
 
+TEST(AppDelegateLaunching, ATerminalWithoutASurfaceIsTakenBackOut) {
+  Launching l;
+  l.hosts->failSurfaces = true;
+  TerminalLaunchRequest fromOne;
+  fromOne.source = paneUuid(1);
+  EXPECT_EQ(Launching::message(l.launch(fromOne)), "Could not create terminal surface.");
+  EXPECT_EQ(l.order(), (std::vector<std::string>{"1", "2"}));
+  EXPECT_FALSE(l.delegate->pendingDefaultTerminal()) << "a terminal window is still open";
+}
+
 TEST(AppDelegateLaunching, WithoutAWindowTheTerminalOpensOneAndTakesTheDefaultTerminalsPlace) {
   CommandDesk d;
   d.delegate->launchQueue().start();

@@ -1021,12 +1021,14 @@ class CommandHosts : public DelegateCommands {
   int windowsMade = 0;
   int terminalsMade = 0;
   bool windowSettings = true;
+  bool failSurfaces = false;  // views are made without an engine surface
   std::vector<std::shared_ptr<CommandWindow>> windows;
 
   std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect frame, const std::string& directory,
                                                           const std::string& terminalID) override {
     ++terminalsMade;
     auto t = std::make_shared<CommandTerminal>(log_, terminalID);
+    if (failSurfaces) t->surfaceHandle = nullptr;
     t->frame = frame;
     t->directory = directory;
     return t;
