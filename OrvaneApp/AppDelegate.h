@@ -453,7 +453,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
                                                                 std::optional<Uuid> origin) const;
   LayoutDocument layoutDocument(const WorkspacePair& pair) const;
   // The document without the texts of panes the current query may not read.
-  LayoutDocument scoped(LayoutDocument document, const std::vector<std::shared_ptr<DelegatePane>>& panes) const;
+  LayoutDocument scoped(LayoutDocument document,
+                        const std::vector<std::shared_ptr<DelegatePane>>& panes) const;
   // A saved column's width in characters of its top pane.
   double characters(const TerminalSession::Canvas::Column& column, const DelegateCanvas& canvas) const;
   QueryResult layoutGet(const TerminalQuery& query, std::optional<Uuid> origin) const;
@@ -470,15 +471,16 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
     std::shared_ptr<DelegatePane> anchor;  // none: after the canvas's last column
     PanePlacement::Position position = PanePlacement::Position::right;
   };
-  std::expected<PlacedPane, TerminalLaunchFailure> resolvePlacement(PanePlacement::Position position,
-                                                                    const std::shared_ptr<DelegatePane>& anchor,
-                                                                    const TerminalLaunchFailure& missing) const;
+  std::expected<PlacedPane, TerminalLaunchFailure> resolvePlacement(
+      PanePlacement::Position position, const std::shared_ptr<DelegatePane>& anchor,
+      const TerminalLaunchFailure& missing) const;
 
  private:
   explicit AppDelegate(Parts parts);
   // Launching (the delegate's joins).
   std::shared_ptr<DelegateTerminal> terminalWithID(const Uuid& id) const;
-  std::expected<std::shared_ptr<DelegatePane>, TerminalLaunchFailure> launchAnchor(std::string_view reference) const;
+  std::expected<std::shared_ptr<DelegatePane>, TerminalLaunchFailure> launchAnchor(
+      std::string_view reference) const;
   void focusLaunchedTerminal(DelegateTerminal& view, DelegateWindow& window);
   std::shared_ptr<TerminalLaunchQueue> launchQueue_;  // made on first use
   // A result record's JSON; an encoding failure is the query's error.

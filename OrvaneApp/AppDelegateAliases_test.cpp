@@ -86,8 +86,9 @@ TEST(AppDelegateAliases, SettingTrimsRecordsOnlyChangesAndAlwaysSaves) {
   EXPECT_EQ(saved("   "), "ok");
   EXPECT_EQ(s.a->aliasValue, std::nullopt);
   EXPECT_EQ(saved(std::nullopt), "ok");
-  EXPECT_EQ(s.log.calls, (std::vector<std::string>{"pane.alias by user", "updateControls", "updateControls",
-                                                   "pane.alias by user", "updateControls", "updateControls"}));
+  EXPECT_EQ(s.log.calls,
+            (std::vector<std::string>{"pane.alias by user", "updateControls", "updateControls",
+                                      "pane.alias by user", "updateControls", "updateControls"}));
 }
 
 TEST(AppDelegateAliases, AliasesAreUniqueAcrossTerminalsAndPreviewsButDifferByCase) {

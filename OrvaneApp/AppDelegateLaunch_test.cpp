@@ -53,7 +53,8 @@ class RecordingCommands : public DelegateCommands {
   std::weak_ptr<AppDelegate> delegate;
   std::shared_ptr<DelegateWindow> createTerminal(const std::string&, std::optional<SessionUUID>, bool,
                                                  bool) override {
-    log_.add(delegate.lock()->launchQueue().isReady() ? "restoreSession after the queue started" : "restoreSession");
+    log_.add(delegate.lock()->launchQueue().isReady() ? "restoreSession after the queue started"
+                                                      : "restoreSession");
     auto window = std::make_shared<FakeWindow>(log_, "restored");
     delegate.lock()->terminalWindows().push_back(window);
     return window;
@@ -180,7 +181,8 @@ TEST(AppDelegateLaunch, TheStoredSessionIsRestoredBeforeTheLaunchQueueStarts) {
   l.commands->delegate = l.delegate;
   TerminalSession stored;
   TerminalSession::Workspace workspace;
-  workspace.canvas.columns.push_back({600, TerminalSession::Pane{TerminalSession::Terminal{"/"}}, std::nullopt});
+  workspace.canvas.columns.push_back(
+      {600, TerminalSession::Pane{TerminalSession::Terminal{"/"}}, std::nullopt});
   stored.groups.push_back({{workspace}, 0, std::nullopt, std::nullopt, std::nullopt});
   ASSERT_TRUE(SessionStore(l.defaults).save(stored));
   l.application->active = true;
@@ -280,7 +282,8 @@ TEST(AppDelegateTerminate, WillTerminateFreesTheEngineAfterShuttingViewsDown) {
   l.log.calls.clear();
   l.delegate->applicationWillTerminate();
   std::optional<TerminalLaunchQueue::Result> late;
-  l.delegate->enqueueTerminalLaunch({}, [&](TerminalLaunchQueue::Result result) { late = std::move(result); });
+  l.delegate->enqueueTerminalLaunch({},
+                                    [&](TerminalLaunchQueue::Result result) { late = std::move(result); });
   ASSERT_TRUE(late && !*late) << "a launch after termination fails at once";
   EXPECT_EQ(late->error(), (TerminalLaunchFailure{ReplyCode::unavailable, "Orvane is shutting down."}));
   EXPECT_TRUE(l.log.has("shutdownTerminals 1"));
