@@ -669,16 +669,6 @@ class DelegateCommands {
     (void)window;
     return nullptr;
   }
-  virtual std::shared_ptr<DelegateTerminal> makeTerminalView(const std::string& directory, double zoom,
-                                                             const SessionUUID& id, double width,
-                                                             double height) {
-    (void)directory;
-    (void)zoom;
-    (void)id;
-    (void)width;
-    (void)height;
-    return nullptr;
-  }
   // A preview not yet placed; none when the address is refused.
   virtual std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview& saved,
                                                     const SessionUUID& id, bool deferred) {

@@ -588,11 +588,11 @@ class SessionCommands : public DelegateCommands {
   std::shared_ptr<DelegateCanvas> makeCanvas(DelegateWindow&) override {
     return std::make_shared<SessionCanvas>(log_);
   }
-  std::shared_ptr<DelegateTerminal> makeTerminalView(const std::string& directory, double zoom,
-                                                     const SessionUUID& id, double width, double) override {
-    log_.add("makeTerminalView " + directory + " " + std::to_string(zoom).substr(0, 3) + " " +
-             id.lowercase() + " " + std::to_string(static_cast<int>(width)));
-    return makeView(id);
+  std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect frame, const std::string& directory,
+                                                          const std::string& terminalID) override {
+    log_.add("makeTerminalView " + directory + " " + terminalID + " " +
+             std::to_string(static_cast<int>(frame.size.width)));
+    return makeView(SessionUUID::parse(terminalID));
   }
   std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview& saved, const SessionUUID& id,
                                             bool deferred) override {
