@@ -665,10 +665,6 @@ class DelegateCommands {
     (void)withTerminal;
     return false;
   }
-  virtual std::shared_ptr<DelegateCanvas> makeCanvas(DelegateWindow& window) {
-    (void)window;
-    return nullptr;
-  }
   // A preview not yet placed; none when the address is refused.
   virtual std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview& saved,
                                                     const SessionUUID& id, bool deferred) {

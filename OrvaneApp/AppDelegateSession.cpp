@@ -166,7 +166,7 @@ std::shared_ptr<DelegateWindow> AppDelegate::restoreGroup(const TerminalSession:
 
 void AppDelegate::restoreWorkspaceContents(const TerminalSession::Workspace& saved, DelegateWindow& window,
                                            Viewports& viewports) {
-  const auto canvas = plinket_ != nullptr ? commands_->makeCanvas(window) : nullptr;
+  const auto canvas = plinket_ != nullptr ? makeCanvas(window) : nullptr;
   if (canvas) {
     std::shared_ptr<DelegateTerminal> placeholder;
     if (const auto old = window.activeCanvas()) {

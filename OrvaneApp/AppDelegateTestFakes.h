@@ -585,7 +585,7 @@ class SessionCommands : public DelegateCommands {
     if (withTerminal) canvas->add(makeView(id));
     return true;
   }
-  std::shared_ptr<DelegateCanvas> makeCanvas(DelegateWindow&) override {
+  std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow&) override {
     return std::make_shared<SessionCanvas>(log_);
   }
   std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect frame, const std::string& directory,
