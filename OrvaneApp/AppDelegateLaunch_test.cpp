@@ -238,12 +238,12 @@ TEST(AppDelegateLaunch, TheDefaultTerminalWaitsForQueuedLaunchesAndActivation) {
   });
   EXPECT_TRUE(outcomes.empty()) << "held until the launch starts the queue";
   l.delegate->applicationDidFinishLaunching();
-  // The queued launch ran first and took the default terminal's place,
-  // though its window could not be made here.
+  // The queued launch ran first; its window could not be made here, so
+  // the default terminal is still owed and tried once more.
   EXPECT_EQ(outcomes, std::vector<std::string>{"Could not create terminal window."});
-  EXPECT_EQ(l.log.count("newWindow"), 1);
+  EXPECT_EQ(l.log.count("newWindow"), 2);
   l.delegate->applicationDidBecomeActive();
-  EXPECT_EQ(l.log.count("newWindow"), 1);
+  EXPECT_EQ(l.log.count("newWindow"), 2) << "owed once, tried once";
   EXPECT_FALSE(l.delegate->pendingDefaultTerminal());
   EXPECT_EQ(l.delegate->launcherTitle(0), "Launcher #1");
   EXPECT_EQ(l.delegate->launcherTitle(1), "Launcher #2: build");

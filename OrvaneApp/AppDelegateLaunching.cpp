@@ -26,6 +26,13 @@ std::string launchedID(const DelegateTerminal& view) {
 
 }  // namespace
 
+// A launch that made nothing leaves the default terminal owed again when
+// no terminal window is open, so that the application never stays empty.
+TerminalLaunchFailure AppDelegate::failedToCreate(std::string message) {
+  pendingDefaultTerminal_ = terminalWindows_.empty();
+  return unavailable(std::move(message));
+}
+
 TerminalLaunchQueue& AppDelegate::launchQueue() {
   if (!launchQueue_) {
     std::weak_ptr<AppDelegate> weak = weak_from_this();
@@ -217,14 +224,14 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
         if (space.selected) canvas = space.canvas;
     }
     const auto terminals = canvas ? canvas->terminals() : std::vector<std::shared_ptr<DelegateTerminal>>{};
-    if (terminals.empty()) return std::unexpected(unavailable("Could not create workspace."));
+    if (terminals.empty()) return std::unexpected(failedToCreate("Could not create workspace."));
     view = terminals.front();
   } else {
     window = createTerminal(nullptr, request.directory, command, request.launcherCompletionID, std::nullopt,
                             false, true);
     const auto terminals =
         window ? window->terminalViews() : std::vector<std::shared_ptr<DelegateTerminal>>{};
-    if (terminals.empty()) return std::unexpected(unavailable("Could not create terminal window."));
+    if (terminals.empty()) return std::unexpected(failedToCreate("Could not create terminal window."));
     madeWindow = true;
     view = terminals.front();
     if (request.workspace) window->setSelectedTitle(request.workspace);
