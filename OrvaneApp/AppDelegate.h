@@ -27,10 +27,12 @@
 #include "OrvaneApp/HostSetting.h"
 #include "OrvaneApp/CloseHistory.h"
 #include "OrvaneApp/KeptOutputController.h"
+#include "OrvaneApp/LayoutDocument.h"
 #include "OrvaneApp/MainMenu.h"
 #include "OrvaneApp/SessionSaver.h"
 #include "OrvaneApp/SettingsExportResult.h"
 #include "OrvaneApp/TerminalAlias.h"
+#include "OrvaneApp/TerminalLaunchQueue.h"
 #include "OrvaneApp/TerminalCommandContext.h"
 #include "OrvaneApp/WorkspaceRecord.h"
 #include "OrvaneApp/WorkspaceReference.h"
@@ -493,8 +495,58 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   bool lastWindowPreferencesUnsaved() const { return lastWindowPreferencesUnsaved_; }
   std::optional<std::string> lastFocusedPane() const { return lastFocusedPane_; }
 
+  // ---- Permitted queries, launching and layout (the delegate's joins) ----
+  // Routes a query that passed the permission check: layout, events,
+  // settings and theme verbs to their handlers, any other to the terminal
+  // handler with `origin` as the source pane.
+  void answer(const TerminalQuery& query, const QueryCaller& caller, std::optional<Uuid> origin, bool once,
+              bool changeAllowed, bool protectedKeys, std::shared_ptr<QueryConnection> connection,
+              QueryCompletion completion);
+  void performLayoutQuery(const TerminalQuery& query, std::optional<Uuid> origin, QueryCompletion completion);
+  struct WorkspacePair {
+    std::shared_ptr<DelegateWindow> window;
+    WorkspaceFacts workspace;
+  };
+  // Every workspace of every terminal window, in window order.
+  std::vector<WorkspacePair> allWorkspaces() const;
+  // The workspace a layout get without `workspace` or `all` describes: the
+  // one holding the referenced pane, else the origin's, else the active
+  // window's selected one.
+  std::expected<WorkspacePair, QueryFailure> describedWorkspace(const std::optional<std::string>& reference,
+                                                                std::optional<Uuid> origin) const;
+  LayoutDocument layoutDocument(const WorkspacePair& pair) const;
+  // The document without the texts of panes the current query may not read.
+  LayoutDocument scoped(LayoutDocument document,
+                        const std::vector<std::shared_ptr<DelegatePane>>& panes) const;
+  // A saved column's width in characters of its top pane.
+  double characters(const TerminalSession::Canvas::Column& column, const DelegateCanvas& canvas) const;
+  QueryResult layoutGet(const TerminalQuery& query, std::optional<Uuid> origin) const;
+
+  // The launch queue, made on first use; it runs each request through
+  // launchTerminalResult once the launch has started it.
+  TerminalLaunchQueue& launchQueue();
+  void enqueueTerminalLaunch(TerminalLaunchRequest request, TerminalLaunchQueue::Completion completion);
+  TerminalLaunchQueue::Result launchTerminalResult(const TerminalLaunchRequest& request,
+                                                   int maximumPanes = TerminalSession::maximumPanes);
+  // A new pane's place beside an anchor on its canvas.
+  struct PlacedPane {
+    std::shared_ptr<DelegateCanvas> canvas;
+    std::shared_ptr<DelegatePane> anchor;  // none: after the canvas's last column
+    PanePlacement::Position position = PanePlacement::Position::right;
+  };
+  std::expected<PlacedPane, TerminalLaunchFailure> resolvePlacement(
+      PanePlacement::Position position, const std::shared_ptr<DelegatePane>& anchor,
+      const TerminalLaunchFailure& missing) const;
+
  private:
   explicit AppDelegate(Parts parts);
+  // Launching (the delegate's joins).
+  std::shared_ptr<DelegateTerminal> terminalWithID(const Uuid& id) const;
+  std::expected<std::shared_ptr<DelegatePane>, TerminalLaunchFailure> launchAnchor(
+      std::string_view reference) const;
+  void focusLaunchedTerminal(DelegateTerminal& view, DelegateWindow& window);
+  TerminalLaunchFailure failedToCreate(std::string message);
+  std::shared_ptr<TerminalLaunchQueue> launchQueue_;  // made on first use
   // A result record's JSON; an encoding failure is the query's error.
   template <class Record>
   static QueryResult encodedReply(const Record& record) {

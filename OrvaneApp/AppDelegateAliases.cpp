@@ -77,7 +77,7 @@ std::expected<void, std::pair<AppDelegate::AliasError, std::string>> AppDelegate
     commands_->recordPaneEvent("pane.alias", pane, actor ? &*actor : nullptr);
   }
   if (auto canvas = pane.canvas()) canvas->updateControls();
-  commands_->scheduleSessionSave();
+  scheduleSessionSave();
   return {};
 }
 

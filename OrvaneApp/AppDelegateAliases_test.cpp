@@ -19,7 +19,6 @@ class AliasCommands : public DelegateCommands {
   void recordPaneEvent(std::string_view type, DelegatePane&, const std::any* a) override {
     log_.add(std::string(type) + " by " + (a ? std::any_cast<std::string>(*a) : "user"));
   }
-  void scheduleSessionSave() override { log_.add("save"); }
 
  private:
   Log& log_;
@@ -74,15 +73,22 @@ TEST(AppDelegateAliases, TheRuleCountsBytesAndRefusesSlashesControlsSpacesAndAnA
 
 TEST(AppDelegateAliases, SettingTrimsRecordsOnlyChangesAndAlwaysSaves) {
   Aliases s;
-  EXPECT_EQ(s.set("  build \n", *s.a), "ok");
+  // Each accepted call asks for a session save of its own.
+  auto saved = [&](std::optional<std::string> alias) {
+    const std::string result = s.set(std::move(alias), *s.a);
+    const bool pending = s.delegate->sessionSaver().pending();
+    s.delegate->sessionSaver().cancel();
+    return pending ? result : result + " without a save";
+  };
+  EXPECT_EQ(saved("  build \n"), "ok");
   EXPECT_EQ(s.a->aliasValue, "build");
-  EXPECT_EQ(s.set("build", *s.a), "ok") << "its own alias again";
-  EXPECT_EQ(s.set("   ", *s.a), "ok");
+  EXPECT_EQ(saved("build"), "ok") << "its own alias again";
+  EXPECT_EQ(saved("   "), "ok");
   EXPECT_EQ(s.a->aliasValue, std::nullopt);
-  EXPECT_EQ(s.set(std::nullopt, *s.a), "ok");
-  EXPECT_EQ(s.log.calls, (std::vector<std::string>{"pane.alias by user", "updateControls", "save", "updateControls",
-                                                   "save", "pane.alias by user", "updateControls", "save",
-                                                   "updateControls", "save"}));
+  EXPECT_EQ(saved(std::nullopt), "ok");
+  EXPECT_EQ(s.log.calls,
+            (std::vector<std::string>{"pane.alias by user", "updateControls", "updateControls",
+                                      "pane.alias by user", "updateControls", "updateControls"}));
 }
 
 TEST(AppDelegateAliases, AliasesAreUniqueAcrossTerminalsAndPreviewsButDifferByCase) {

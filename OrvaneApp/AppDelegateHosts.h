@@ -544,9 +544,6 @@ class PresentedWindow {
   virtual void present() = 0;
 };
 
-// A captured session, opaque here: the session code makes and reads it.
-using CapturedSession = std::any;
-
 // The commands of the windows, session, settings and automation code that
 // the delegate calls. Defaults do nothing, so that each joins as it is
 // built.
@@ -576,12 +573,6 @@ class DelegateCommands {
   }
   // Appends a settings.changed event by the user naming the changed fields.
   virtual void recordSettingsChanged(const std::vector<std::string>& keys) { (void)keys; }
-  virtual void scheduleSessionSave() {}
-  // Session.
-  virtual CapturedSession captureSession() { return {}; }
-  virtual void saveSession(const CapturedSession*) {}
-  virtual bool restoreSession() { return false; }
-  virtual void cancelSessionSaves() {}
   // Settings.
   virtual void reloadSettings(bool soft) { (void)soft; }
   virtual void importPendingSettingsFiles(std::vector<std::string>& files) { files.clear(); }
@@ -634,10 +625,6 @@ class DelegateCommands {
   virtual std::string feedbackURL() const { return {}; }
   virtual std::string feedbackAddress() const { return {}; }
   virtual void checkForUpdates() {}
-  virtual void startLaunchQueue() {}
-  virtual void failLaunchQueue(std::string_view message) { (void)message; }
-  virtual bool launchQueueReady() const { return false; }
-  virtual bool launchQueueEmpty() const { return true; }
   // The name the user gave a launcher slot (0 to 9), empty for none.
   virtual std::string launcherName(int slot) const {
     (void)slot;
@@ -686,20 +673,6 @@ class DelegateCommands {
     (void)withTerminal;
     return false;
   }
-  virtual std::shared_ptr<DelegateCanvas> makeCanvas(DelegateWindow& window) {
-    (void)window;
-    return nullptr;
-  }
-  virtual std::shared_ptr<DelegateTerminal> makeTerminalView(const std::string& directory, double zoom,
-                                                             const SessionUUID& id, double width,
-                                                             double height) {
-    (void)directory;
-    (void)zoom;
-    (void)id;
-    (void)width;
-    (void)height;
-    return nullptr;
-  }
   // A preview not yet placed; none when the address is refused.
   virtual std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview& saved,
                                                     const SessionUUID& id, bool deferred) {
@@ -719,6 +692,13 @@ class DelegateCommands {
   virtual bool performSettingsQuery(const TerminalQuery& query, const QueryCompletion& completion) {
     (void)query;
     (void)completion;
+    return false;
+  }
+  // The events verb, which may turn the connection into an event stream.
+  virtual bool performEventsQuery(const TerminalQuery& query, const QueryCaller& caller, bool once,
+                                  const std::shared_ptr<QueryConnection>& connection,
+                                  const QueryCompletion& completion) {
+    (void)query, (void)caller, (void)once, (void)connection, (void)completion;
     return false;
   }
   virtual bool performPreviewQuery(const TerminalQuery& query, const std::optional<std::string>& source,

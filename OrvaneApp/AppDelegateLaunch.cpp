@@ -67,13 +67,13 @@ void AppDelegate::applicationDidFinishLaunching() {
   plinket_app_set_focus(plinket_, application_->isActive());
 
   makeMenu();
-  const bool restored = c.restoreSession();
+  const bool restored = restoreSession(std::nullopt, true);
   keptOutput().purgeClosed();
   if (!restored) pendingDefaultTerminal_ = true;
   c.installObservers();
   hasUpdateService_ = c.startUpdateService();
   pendingWelcome_ = hasDefaults && c.shouldShowWelcome();
-  c.startLaunchQueue();
+  launchQueue().start();
   createDefaultTerminalIfNeeded();
   readyToOpenFiles_ = true;
   c.importPendingSettingsFiles(pendingSettingsFiles_);
@@ -90,8 +90,8 @@ void AppDelegate::openFiles(const std::vector<std::string>& files) {
 }
 
 void AppDelegate::createDefaultTerminalIfNeeded() {
-  if (!commands_->launchQueueReady() || !pendingDefaultTerminal_ || !application_->isActive() ||
-      !commands_->launchQueueEmpty()) {
+  if (!launchQueue().isReady() || !pendingDefaultTerminal_ || !application_->isActive() ||
+      !launchQueue().isEmpty()) {
     return;
   }
   pendingDefaultTerminal_ = false;
@@ -175,7 +175,7 @@ bool AppDelegate::applicationShouldHandleReopen() {
 }
 
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
-  const CapturedSession session = commands_->captureSession();
+  const TerminalSession session = captureSession();
   const auto views = allTerminalViews();
   const bool running =
       std::any_of(views.begin(), views.end(), [](const auto& view) { return view->needsCloseConfirmation(); });
@@ -208,23 +208,23 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
       environment_.defaults->set(KeptOutputController::kQuitChoiceKey, platform::DefaultsValue{checked});
     }
   }
-  commands_->saveSession(&session);
+  saveSession(session);
   keptOutput().saveAtQuit();
   terminating_ = true;
   return TerminateReply::now;
 }
 
 void AppDelegate::applicationWillTerminate() {
-  commands_->failLaunchQueue("Orvane is shutting down.");
+  launchQueue().fail("Orvane is shutting down.");
   commands_->stopAutomation();
   commands_->removeRemoteDownloads();
   environment_.removeScratchStores();
   if (!terminating_) {
-    commands_->saveSession(nullptr);
+    saveSession(std::nullopt);
     keptOutput().saveAtQuit();
   }
   terminating_ = true;
-  commands_->cancelSessionSaves();
+  sessionSaver().cancel();
   commands_->finishOutputExports();
   commands_->closeGoToPanel();
   commands_->shutdownTerminals(allTerminalViews());

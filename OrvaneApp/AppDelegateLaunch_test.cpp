@@ -19,16 +19,11 @@ class RecordingCommands : public DelegateCommands {
  public:
   explicit RecordingCommands(Log& log) : log_(log) {}
   fs::path configFile;  // loaded into the runtime configuration when set
-  bool restores = false;
   bool welcome = false;
-  bool queueStarted = false;
-  bool queueEmpty = true;
   bool hasUpdateService = false;
   bool relaunching = false;
   std::vector<std::string> imported;
   std::function<void()> onDiagnosticsCheck;
-  int captures = 0;
-  std::vector<int> savedSessions;  // capture number, 0 for "capture now"
 
   void registerLaunchEvent() override { log_.add("registerLaunchEvent"); }
   void loadClientID() override { log_.add("loadClientID"); }
@@ -54,9 +49,15 @@ class RecordingCommands : public DelegateCommands {
     log_.add("newWindow");
     return nullptr;
   }
-  bool restoreSession() override {
-    log_.add("restoreSession");
-    return restores;
+  // A restore at launch asks for its first window here.
+  std::weak_ptr<AppDelegate> delegate;
+  std::shared_ptr<DelegateWindow> createTerminal(const std::string&, std::optional<SessionUUID>, bool,
+                                                 bool) override {
+    log_.add(delegate.lock()->launchQueue().isReady() ? "restoreSession after the queue started"
+                                                      : "restoreSession");
+    auto window = std::make_shared<FakeWindow>(log_, "restored");
+    delegate.lock()->terminalWindows().push_back(window);
+    return window;
   }
   bool startUpdateService() override { return hasUpdateService; }
   bool isRelaunchingForUpdate() const override { return relaunching; }
@@ -76,26 +77,14 @@ class RecordingCommands : public DelegateCommands {
     return std::make_shared<Welcome>(log_);
   }
   std::function<void()> closeWelcome;
-  void startLaunchQueue() override {
-    log_.add("startLaunchQueue");
-    queueStarted = true;
-  }
-  void failLaunchQueue(std::string_view message) override { log_.add("failLaunchQueue " + std::string(message)); }
-  bool launchQueueReady() const override { return queueStarted; }
-  bool launchQueueEmpty() const override { return queueEmpty; }
   std::string launcherName(int slot) const override { return slot == 1 ? "build" : ""; }
   void importPendingSettingsFiles(std::vector<std::string>& files) override {
     imported.insert(imported.end(), files.begin(), files.end());
     files.clear();
   }
-  CapturedSession captureSession() override { return ++captures; }
-  void saveSession(const CapturedSession* session) override {
-    savedSessions.push_back(session != nullptr ? std::any_cast<int>(*session) : 0);
-  }
   void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& views) override {
     log_.add("shutdownTerminals " + std::to_string(views.size()));
   }
-  void cancelSessionSaves() override { log_.add("cancelSessionSaves"); }
   void reloadSettings(bool soft) override { log_.add(soft ? "reload soft" : "reload hard"); }
 
   plinket_config_t runtime = nullptr;
@@ -129,6 +118,24 @@ struct Launch {
   ~Launch() {
     if (delegate->plinket() != nullptr) delegate->applicationWillTerminate();
     MainLoop::runUntilIdle();
+    releaseSessionCanvases();
+  }
+  // A window with one workspace holding one terminal, which a capture
+  // turns into a valid session.
+  std::shared_ptr<SessionCanvas> savableWindow(std::shared_ptr<FakeTerminal> terminal) {
+    auto window = std::make_shared<SessionWindow>(log);
+    auto canvas = window->addSpace(1);
+    TerminalSession::Canvas saved;
+    saved.columns.push_back({600, TerminalSession::Pane{TerminalSession::Terminal{"/"}}, std::nullopt});
+    canvas->saved = saved;
+    canvas->add(terminal);
+    delegate->terminalWindows() = {window};
+    return canvas;
+  }
+  // The groups of the stored session; -1 when none is stored.
+  int storedGroups() const {
+    const auto stored = SessionStore(defaults).load();
+    return stored ? static_cast<int>(stored->groups.size()) : -1;
   }
 };
 
@@ -154,17 +161,36 @@ TEST(AppDelegateLaunch, DiagnosticsGoToStandardErrorBeforeTheEngineAppAndConfigu
 
 TEST(AppDelegateLaunch, StepsRunInOrderAndAFirstLaunchOwesTheDefaultTerminal) {
   Launch l;
+  l.commands->delegate = l.delegate;
   l.delegate->applicationDidFinishLaunching();
-  const std::vector<std::string> order = {"registerLaunchEvent", "loadClientID",     "removeRemoteDownloads",
-                                          "startAutomation",     "runtimeConfig",    "makeMenu",
-                                          "restoreSession",      "startLaunchQueue"};
+  EXPECT_FALSE(l.log.has("restoreSession")) << "nothing stored, nothing restored";
+  const std::vector<std::string> order = {"registerLaunchEvent", "loadClientID",  "removeRemoteDownloads",
+                                          "startAutomation",     "runtimeConfig", "makeMenu"};
   std::vector<std::string> seen;
   for (const std::string& call : l.log.calls) {
     if (std::find(order.begin(), order.end(), call) != order.end()) seen.push_back(call);
   }
   EXPECT_EQ(seen, order);
+  EXPECT_TRUE(l.delegate->launchQueue().isReady());
   EXPECT_TRUE(l.delegate->pendingDefaultTerminal());
   EXPECT_TRUE(l.delegate->readyToOpenFiles());
+}
+
+TEST(AppDelegateLaunch, TheStoredSessionIsRestoredBeforeTheLaunchQueueStarts) {
+  Launch l;
+  l.commands->delegate = l.delegate;
+  TerminalSession stored;
+  TerminalSession::Workspace workspace;
+  workspace.canvas.columns.push_back(
+      {600, TerminalSession::Pane{TerminalSession::Terminal{"/"}}, std::nullopt});
+  stored.groups.push_back({{workspace}, 0, std::nullopt, std::nullopt, std::nullopt});
+  ASSERT_TRUE(SessionStore(l.defaults).save(stored));
+  l.application->active = true;
+  l.delegate->applicationDidFinishLaunching();
+  EXPECT_EQ(l.log.count("restoreSession"), 1) << "restored before the launch queue starts";
+  EXPECT_FALSE(l.delegate->pendingDefaultTerminal());
+  EXPECT_FALSE(l.log.has("newWindow")) << "the restored window stands in for the default terminal";
+  EXPECT_EQ(l.delegate->terminalWindows().size(), 1u);
 }
 
 TEST(AppDelegateLaunch, WithoutDefaultsNoClientIdentifierNorWelcome) {
@@ -206,14 +232,18 @@ TEST(AppDelegateLaunch, ABackgroundLaunchShowsTheWelcomeAtTheFirstActivation) {
 TEST(AppDelegateLaunch, TheDefaultTerminalWaitsForQueuedLaunchesAndActivation) {
   Launch l;
   l.application->active = true;
-  l.commands->queueEmpty = false;
+  std::vector<std::string> outcomes;
+  l.delegate->enqueueTerminalLaunch({}, [&](TerminalLaunchQueue::Result result) {
+    outcomes.push_back(result ? "created" : result.error().message);
+  });
+  EXPECT_TRUE(outcomes.empty()) << "held until the launch starts the queue";
   l.delegate->applicationDidFinishLaunching();
-  EXPECT_FALSE(l.log.has("newWindow"));
-  EXPECT_TRUE(l.delegate->pendingDefaultTerminal());
-  l.commands->queueEmpty = true;
-  l.delegate->terminalWindows() = {std::make_shared<FakeWindow>(l.log)};  // a queued launch opened one
+  // The queued launch ran first; its window could not be made here, so
+  // the default terminal is still owed and tried once more.
+  EXPECT_EQ(outcomes, std::vector<std::string>{"Could not create terminal window."});
+  EXPECT_EQ(l.log.count("newWindow"), 2);
   l.delegate->applicationDidBecomeActive();
-  EXPECT_FALSE(l.log.has("newWindow"));
+  EXPECT_EQ(l.log.count("newWindow"), 2) << "owed once, tried once";
   EXPECT_FALSE(l.delegate->pendingDefaultTerminal());
   EXPECT_EQ(l.delegate->launcherTitle(0), "Launcher #1");
   EXPECT_EQ(l.delegate->launcherTitle(1), "Launcher #2: build");
@@ -248,14 +278,14 @@ TEST(AppDelegateLaunch, ActivationAndAppearanceReachEveryTerminalView) {
 TEST(AppDelegateTerminate, WillTerminateFreesTheEngineAfterShuttingViewsDown) {
   Launch l;
   l.delegate->applicationDidFinishLaunching();
-  auto window = std::make_shared<FakeWindow>(l.log);
-  window->terminals = {std::make_shared<FakeTerminal>(l.log)};
-  auto preview = std::make_shared<FakePreview>(l.log);
-  window->previewPanes = {preview};
-  l.delegate->terminalWindows() = {window};
+  l.savableWindow(std::make_shared<FakeTerminal>(l.log))->add(std::make_shared<FakePreview>(l.log));
   l.log.calls.clear();
   l.delegate->applicationWillTerminate();
-  EXPECT_EQ(l.log.calls.front(), "failLaunchQueue Orvane is shutting down.");
+  std::optional<TerminalLaunchQueue::Result> late;
+  l.delegate->enqueueTerminalLaunch({},
+                                    [&](TerminalLaunchQueue::Result result) { late = std::move(result); });
+  ASSERT_TRUE(late && !*late) << "a launch after termination fails at once";
+  EXPECT_EQ(late->error(), (TerminalLaunchFailure{ReplyCode::unavailable, "Orvane is shutting down."}));
   EXPECT_TRUE(l.log.has("shutdownTerminals 1"));
   EXPECT_TRUE(l.log.has("preview close"));
   EXPECT_EQ(l.delegate->plinket(), nullptr);
@@ -263,7 +293,7 @@ TEST(AppDelegateTerminate, WillTerminateFreesTheEngineAfterShuttingViewsDown) {
   EXPECT_EQ(l.delegate->explicitConfig(), nullptr);
   EXPECT_TRUE(l.delegate->terminating());
   // Termination without a confirmed quit saves the current session once.
-  EXPECT_EQ(l.commands->savedSessions, std::vector<int>{0});
+  EXPECT_EQ(l.storedGroups(), 1);
   // A tick queued after termination finds no engine app.
   AppDelegate::wakeup(l.delegate.get());
   MainLoop::runUntilIdle();
@@ -312,11 +342,9 @@ TEST(AppDelegateTerminate, TheQuitAlertFollowsTheModeTheProcessesAndTheUpdate) {
     l.defaults->set(KeptOutputController::kModeKey,
                     c.mode == Mode::never ? "never" : c.mode == Mode::ask ? "ask" : "always");
     l.delegate->applicationDidFinishLaunching();
-    auto window = std::make_shared<FakeWindow>(l.log);
     auto terminal = std::make_shared<FakeTerminal>(l.log);
     terminal->running = c.running;
-    window->terminals = {terminal};
-    l.delegate->terminalWindows() = {window};
+    l.savableWindow(terminal);
 
     EXPECT_EQ(l.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::now) << c.name;
     if (c.kind[0] == 0) {
@@ -329,10 +357,11 @@ TEST(AppDelegateTerminate, TheQuitAlertFollowsTheModeTheProcessesAndTheUpdate) {
       EXPECT_EQ(alert.detail, c.detail) << c.name;
       EXPECT_EQ(alert.action, c.action) << c.name;
     }
-    EXPECT_EQ(l.commands->savedSessions, std::vector<int>{1}) << c.name << ": the capture made before asking";
+    EXPECT_EQ(l.storedGroups(), 1) << c.name << ": the windows were saved";
     EXPECT_TRUE(l.delegate->terminating()) << c.name;
+    l.delegate->terminalWindows().clear();
     l.delegate->applicationWillTerminate();
-    EXPECT_EQ(l.commands->savedSessions, std::vector<int>{1}) << c.name << ": nothing saved a second time";
+    EXPECT_EQ(l.storedGroups(), 1) << c.name << ": nothing saved a second time";
   }
 }
 
@@ -364,7 +393,7 @@ TEST(AppDelegateTerminate, ACancelledQuitChangesNothing) {
   l.delegate->applicationDidFinishLaunching();
   l.application->quitAnswer = {false, false};
   EXPECT_EQ(l.delegate->applicationShouldTerminate(), AppDelegate::TerminateReply::cancel);
-  EXPECT_TRUE(l.commands->savedSessions.empty());
+  EXPECT_EQ(l.storedGroups(), -1);
   EXPECT_FALSE(l.delegate->terminating());
   EXPECT_TRUE(l.delegate->keptOutput().restoresAtQuit());
   EXPECT_FALSE(l.defaults->object(KeptOutputController::kQuitChoiceKey).has_value());

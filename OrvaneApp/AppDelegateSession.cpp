@@ -166,7 +166,7 @@ std::shared_ptr<DelegateWindow> AppDelegate::restoreGroup(const TerminalSession:
 
 void AppDelegate::restoreWorkspaceContents(const TerminalSession::Workspace& saved, DelegateWindow& window,
                                            Viewports& viewports) {
-  const auto canvas = plinket_ != nullptr ? commands_->makeCanvas(window) : nullptr;
+  const auto canvas = plinket_ != nullptr ? makeCanvas(window) : nullptr;
   if (canvas) {
     std::shared_ptr<DelegateTerminal> placeholder;
     if (const auto old = window.activeCanvas()) {
@@ -180,8 +180,8 @@ void AppDelegate::restoreWorkspaceContents(const TerminalSession::Workspace& sav
         placeholderUsed = true;
         return placeholder;
       }
-      return commands_->makeTerminalView(WorkingDirectoryStore::startingDirectory(terminal.directory), 1.0,
-                                         terminal.id.value_or(SessionUUID::random()), 0, 0);
+      return makeTerminalView({}, WorkingDirectoryStore::startingDirectory(terminal.directory), 1.0, std::nullopt,
+                              std::nullopt, terminal.id.value_or(SessionUUID::random()).lowercase());
     };
     const auto makePreview = [&](const TerminalSession::Preview& preview) {
       return commands_->makePreview(preview, preview.id.value_or(SessionUUID::random()), true);

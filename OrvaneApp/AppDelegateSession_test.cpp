@@ -72,9 +72,9 @@ TEST(AppDelegateSession, RestoreRebuildsWindowsWorkspacesAndCanvases) {
   // saved identifier; the second is made for the canvas.
   EXPECT_TRUE(r.log.has("createTerminal / activate terminal"));
   EXPECT_EQ(
-      r.log.count("makeTerminalView " + WorkingDirectoryStore::homeFolder() + " 1.0 " + paneUUID(2) + " 0"),
+      r.log.count("makeTerminalView " + WorkingDirectoryStore::homeFolder() + " " + paneUUID(2) + " 0"),
       1);
-  EXPECT_FALSE(r.log.has("makeTerminalView / 1.0 " + paneUUID(1) + " 0"));
+  EXPECT_FALSE(r.log.has("makeTerminalView / " + paneUUID(1) + " 0"));
   for (const auto& call : r.log.calls) EXPECT_NE(call.rfind("shutdown", 0), 0u) << call;
   ASSERT_EQ(window.spaces->size(), 2u);
   const auto& built = (*window.spaces)[0];

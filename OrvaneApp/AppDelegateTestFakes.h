@@ -585,14 +585,14 @@ class SessionCommands : public DelegateCommands {
     if (withTerminal) canvas->add(makeView(id));
     return true;
   }
-  std::shared_ptr<DelegateCanvas> makeCanvas(DelegateWindow&) override {
+  std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow&) override {
     return std::make_shared<SessionCanvas>(log_);
   }
-  std::shared_ptr<DelegateTerminal> makeTerminalView(const std::string& directory, double zoom,
-                                                     const SessionUUID& id, double width, double) override {
-    log_.add("makeTerminalView " + directory + " " + std::to_string(zoom).substr(0, 3) + " " +
-             id.lowercase() + " " + std::to_string(static_cast<int>(width)));
-    return makeView(id);
+  std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect frame, const std::string& directory,
+                                                          const std::string& terminalID) override {
+    log_.add("makeTerminalView " + directory + " " + terminalID + " " +
+             std::to_string(static_cast<int>(frame.size.width)));
+    return makeView(SessionUUID::parse(terminalID));
   }
   std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview& saved, const SessionUUID& id,
                                             bool deferred) override {
@@ -626,6 +626,19 @@ class SessionCommands : public DelegateCommands {
 };
 
 // A delegate over the session fakes, with helpers to lay out windows.
+// Breaks the canvas and pane cycles the session stand-ins make.
+inline void releaseSessionCanvases() {
+  for (const auto& weak : sessionCanvases()) {
+    if (auto canvas = weak.lock()) {
+      canvas->list.clear();
+      canvas->remembered.reset();
+      canvas->previewFocus.reset();
+      canvas->nearest.reset();
+    }
+  }
+  sessionCanvases().clear();
+}
+
 struct SessionDesk {
   Log log;
   std::shared_ptr<FakeApplication> app = std::make_shared<FakeApplication>();
@@ -635,17 +648,7 @@ struct SessionDesk {
       AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), app, commands, store});
 
   SessionDesk() { commands->delegate = delegate; }
-  ~SessionDesk() {
-    for (const auto& weak : sessionCanvases()) {
-      if (auto canvas = weak.lock()) {
-        canvas->list.clear();
-        canvas->remembered.reset();
-        canvas->previewFocus.reset();
-        canvas->nearest.reset();
-      }
-    }
-    sessionCanvases().clear();
-  }
+  ~SessionDesk() { releaseSessionCanvases(); }
   std::shared_ptr<SessionWindow> window(std::string name = "w") {
     auto w = std::make_shared<SessionWindow>(log, std::move(name));
     delegate->terminalWindows().push_back(w);
@@ -1018,12 +1021,14 @@ class CommandHosts : public DelegateCommands {
   int windowsMade = 0;
   int terminalsMade = 0;
   bool windowSettings = true;
+  bool failSurfaces = false;  // views are made without an engine surface
   std::vector<std::shared_ptr<CommandWindow>> windows;
 
   std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect frame, const std::string& directory,
                                                           const std::string& terminalID) override {
     ++terminalsMade;
     auto t = std::make_shared<CommandTerminal>(log_, terminalID);
+    if (failSurfaces) t->surfaceHandle = nullptr;
     t->frame = frame;
     t->directory = directory;
     return t;

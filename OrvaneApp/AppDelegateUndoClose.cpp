@@ -258,9 +258,10 @@ bool AppDelegate::restorePane(const TerminalSession::Pane& pane, const CanvasPla
   if (canvas.isFull()) return false;
   std::shared_ptr<DelegatePane> rebuilt;
   if (const auto* terminal = pane.terminal()) {
-    auto view = commands_->makeTerminalView(
-        WorkingDirectoryStore::startingDirectory(terminal->directory), PaneZoom::normalized(terminal->zoom),
-        terminal->id.value_or(SessionUUID::random()), place.width, canvas.height());
+    auto view = makeTerminalView({{0, 0}, {place.width, canvas.height()}},
+                                 WorkingDirectoryStore::startingDirectory(terminal->directory),
+                                 PaneZoom::normalized(terminal->zoom), std::nullopt, std::nullopt,
+                                 terminal->id.value_or(SessionUUID::random()).lowercase());
     if (!view) return false;
     view->setAlias(terminal->name);
     view->setCustomTitle(terminal->title);

@@ -1,0 +1,44 @@
+// The delegate's side of a query that passed the permission check: each
+// verb goes to the handler that owns it, exactly one completion per query.
+#include "OrvaneApp/AppDelegate.h"
+#include "OrvaneApp/TerminalID.h"
+
+namespace orvane {
+
+namespace {
+
+QueryFailure noHandler(TerminalQuery::Verb verb) {
+  return QueryFailure{ReplyCode::unavailable,
+                      "Orvane cannot answer " + std::string(TerminalQuery::verbName(verb)) + " queries yet."};
+}
+
+}  // namespace
+
+void AppDelegate::answer(const TerminalQuery& query, const QueryCaller& caller, std::optional<Uuid> origin,
+                         bool once, bool changeAllowed, bool protectedKeys,
+                         std::shared_ptr<QueryConnection> connection, QueryCompletion completion) {
+  // The settings handler of the commands has no permission flags yet: it
+  // never writes protected keys, which is the safe side of both.
+  (void)changeAllowed;
+  (void)protectedKeys;
+  switch (queryRoute(TerminalQuery::verbName(query.verb))) {
+    case QueryRoute::layout:
+      performLayoutQuery(query, origin, std::move(completion));
+      return;
+    case QueryRoute::events:
+      if (!commands_->performEventsQuery(query, caller, once, connection, completion))
+        completion(std::unexpected(noHandler(query.verb)));
+      return;
+    case QueryRoute::settings:
+      if (!commands_->performSettingsQuery(query, completion))
+        completion(std::unexpected(noHandler(query.verb)));
+      return;
+    case QueryRoute::terminal:
+      break;
+  }
+  const std::optional<std::string> source =
+      origin ? std::optional(TerminalID::string(*origin)) : std::nullopt;
+  performTerminalQuery(query, source, std::move(completion));
+}
+
+}  // namespace orvane
