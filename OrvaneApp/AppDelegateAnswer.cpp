@@ -17,10 +17,6 @@ QueryFailure noHandler(TerminalQuery::Verb verb) {
 void AppDelegate::answer(const TerminalQuery& query, const QueryCaller& caller, std::optional<Uuid> origin,
                          bool once, bool changeAllowed, bool protectedKeys,
                          std::shared_ptr<QueryConnection> connection, QueryCompletion completion) {
-  // The settings handler of the commands has no permission flags yet: it
-  // never writes protected keys, which is the safe side of both.
-  (void)changeAllowed;
-  (void)protectedKeys;
   switch (queryRoute(TerminalQuery::verbName(query.verb))) {
     case QueryRoute::layout:
       performLayoutQuery(query, origin, std::move(completion));
@@ -30,7 +26,7 @@ void AppDelegate::answer(const TerminalQuery& query, const QueryCaller& caller, 
         completion(std::unexpected(noHandler(query.verb)));
       return;
     case QueryRoute::settings:
-      if (!commands_->performSettingsQuery(query, completion))
+      if (!performSettingsQuery(query, changeAllowed, protectedKeys, completion))
         completion(std::unexpected(noHandler(query.verb)));
       return;
     case QueryRoute::terminal:

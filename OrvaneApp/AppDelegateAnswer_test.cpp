@@ -5,6 +5,7 @@
 
 #include "OrvaneApp/AppDelegateTestFakes.h"
 #include "OrvaneApp/QueryCaller.h"
+#include "OrvaneApp/SettingsModel_test_util.h"
 
 namespace orvane {
 namespace {
@@ -17,13 +18,6 @@ class RouteCommands : public DelegateCommands {
  public:
   std::vector<std::string> taken;
   bool takes = true;
-  bool performSettingsQuery(const TerminalQuery& query, const QueryCompletion& completion) override {
-    const auto& verbs = TerminalQuery::settingsVerbs;
-    if (!takes || std::find(verbs.begin(), verbs.end(), query.verb) == verbs.end()) return false;
-    taken.push_back("settings " + std::string(TerminalQuery::verbName(query.verb)));
-    completion(std::string("settings"));
-    return true;
-  }
   bool performEventsQuery(const TerminalQuery&, const QueryCaller&, bool once,
                           const std::shared_ptr<QueryConnection>&,
                           const QueryCompletion& completion) override {
@@ -58,23 +52,24 @@ QueryResult answered(AppDelegate& delegate, Verb verb, std::optional<Uuid> origi
 
 TEST(AppDelegateAnswer, EachVerbGoesToItsHandlerAndAMissingHandlerRefuses) {
   auto commands = std::make_shared<RouteCommands>();
+  TestDefaults defaults;
   auto delegate =
-      AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), std::make_shared<FakeApplication>(),
-                         commands, std::make_shared<FakeStore>()});
-  EXPECT_EQ(answered(*delegate, Verb::themeImport), "settings");
+      AppDelegate::make({AppEnvironment::make({}, defaults.defaults, nullptr),
+                         std::make_shared<FakeApplication>(), commands, std::make_shared<FakeStore>()});
+  // The settings verbs are the delegate's own, with the permission's flags.
+  const auto keys = answered(*delegate, Verb::settingsKeys);
+  ASSERT_TRUE(keys) << keys.error().message;
+  EXPECT_NE(keys->find("font-family"), std::string::npos);
   EXPECT_EQ(answered(*delegate, Verb::events, std::nullopt, true), "events");
   EXPECT_EQ(answered(*delegate, Verb::list, paneUuid(7)), "terminal");
   EXPECT_EQ(answered(*delegate, Verb::layoutSchema), std::string(LayoutDocument::schema));
-  EXPECT_EQ(commands->taken,
-            (std::vector<std::string>{"settings themeImport", "events once",
-                                      "terminal list from " + TerminalID::string(paneUuid(7))}));
+  EXPECT_EQ(commands->taken, (std::vector<std::string>{
+                                 "events once", "terminal list from " + TerminalID::string(paneUuid(7))}));
 
   commands->takes = false;
-  for (const Verb verb : {Verb::events, Verb::settingsKeys}) {
-    const auto refused = answered(*delegate, verb);
-    ASSERT_FALSE(refused) << TerminalQuery::verbName(verb);
-    EXPECT_EQ(refused.error().code, ReplyCode::unavailable);
-  }
+  const auto refused = answered(*delegate, Verb::events);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, ReplyCode::unavailable);
 }
 
 // Two windows: "Build" with terminals 1 and 2 in two columns, and a second

@@ -689,11 +689,6 @@ class DelegateCommands {
     (void)what;
   }
   // The handlers of the other query verbs: true when they took the query.
-  virtual bool performSettingsQuery(const TerminalQuery& query, const QueryCompletion& completion) {
-    (void)query;
-    (void)completion;
-    return false;
-  }
   // The events verb, which may turn the connection into an event stream.
   virtual bool performEventsQuery(const TerminalQuery& query, const QueryCaller& caller, bool once,
                                   const std::shared_ptr<QueryConnection>& connection,

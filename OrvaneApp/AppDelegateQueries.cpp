@@ -74,6 +74,8 @@ AppDelegate::queryTerminal(const TerminalQuery& query, const std::vector<Termina
 
 void AppDelegate::performTerminalQuery(const TerminalQuery& query, const std::optional<std::string>& source,
                                        QueryCompletion completion) {
+  // Queries from outside come through `answer`, which sends the settings
+  // verbs on with the permission check's flags before they get here.
   if (performSettingsQuery(query, true, false, completion)) return;
   if (commands_->performPreviewQuery(query, source, completion)) return;
   switch (query.verb) {
