@@ -116,14 +116,16 @@ class SerialQueue final : public DispatchQueue, public std::enable_shared_from_t
 
 }  // namespace
 
+// Never destroyed, like the timer service and the worker pool: a timer that
+// falls due while the process exits still submits to them.
 DispatchQueue& DispatchQueue::main() {
-  static MainQueue queue;
-  return queue;
+  static MainQueue* queue = new MainQueue;
+  return *queue;
 }
 
 DispatchQueue& DispatchQueue::global() {
-  static GlobalQueue queue;
-  return queue;
+  static GlobalQueue* queue = new GlobalQueue;
+  return *queue;
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::serial(std::string label) {
