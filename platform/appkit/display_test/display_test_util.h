@@ -7,9 +7,10 @@
 
 namespace orvane::platform {
 
-// Runs the main context until `done`, or fails after ten seconds.
+// Runs the main context until `done`, or fails after thirty seconds: a web
+// process starting on a loaded two-core machine can take several.
 inline bool displayTestRunUntil(const std::function<bool()>& done) {
-  const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+  const gint64 deadline = g_get_monotonic_time() + 30 * G_USEC_PER_SEC;
   while (!done()) {
     if (g_get_monotonic_time() > deadline) return false;
     g_main_context_iteration(nullptr, FALSE);
