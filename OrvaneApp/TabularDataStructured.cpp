@@ -117,7 +117,6 @@ TableResult<TableRecords> readMarkdown(const std::vector<std::string>& lines, co
   auto header = TabularData::pipeFields(lines[0], true, false);
   if (!header) return std::unexpected(header.error());
   Collector collector{limits};
-  if (limits.records <= 0) return limitFailure();
   size_t width = header->size();
   if (auto added = collector.add(std::move(*header), std::nullopt); !added)
     return std::unexpected(added.error());
@@ -154,7 +153,6 @@ TableResult<TableRecords> readHeaderSeparator(const std::vector<std::string>& li
   auto header = TabularData::pipeFields(lines[0], false, false);
   if (!header) return std::unexpected(header.error());
   Collector collector{limits};
-  if (limits.records <= 0) return limitFailure();
   size_t width = header->size();
   if (auto added = collector.add(std::move(*header), std::nullopt); !added)
     return std::unexpected(added.error());
@@ -179,7 +177,6 @@ TableResult<TableRecords> readBordered(const std::vector<std::string>& lines, co
   auto header = TabularData::pipeFields(lines[1], false, true);
   if (!header) return std::unexpected(header.error());
   Collector collector{limits};
-  if (limits.records <= 0) return limitFailure();
   size_t width = header->size();
   if (auto added = collector.add(std::move(*header), std::nullopt); !added)
     return std::unexpected(added.error());
