@@ -172,7 +172,6 @@ std::shared_ptr<TerminalView> TerminalView::make(Options options) {
 TerminalView::~TerminalView() {
   // An owner that forgot to shut the pane down must not leak the surface.
   shutdown();
-  presentFrame(nullptr);
 }
 
 std::weak_ptr<TerminalView> TerminalView::weakSelf() {
@@ -197,14 +196,6 @@ void TerminalView::recordActivity(const TerminalEvent& event) {
   if (settings_->onActivity) settings_->onActivity(event, *this);
 }
 
-void TerminalView::presentFrame(iosurface::Frame* frame) {
-  if (frame == frame_) return;
-  if (frame != nullptr) iosurface::frame_retain(frame);
-  if (frame_ != nullptr) iosurface::frame_release(frame_);
-  frame_ = frame;
-  setNeedsDisplay();
-}
-
 // ---- Creation of the surface ----
 
 void TerminalView::viewDidMoveToWindow() {
@@ -225,7 +216,7 @@ void TerminalView::viewDidMoveToWindow() {
 bool TerminalView::createSurface() {
   plinket_surface_config_s config = plinket_surface_config_new();
   config.platform_tag = PLINKET_PLATFORM_MACOS;
-  config.nsview = this;
+  config.nsview = static_cast<platform::View*>(this);
   config.userdata = this;
   config.scale_factor = backingScale();
   config.font_size = fontZoomed() ? static_cast<float>(settings_->fontSize * zoomFactor_) : 0.0f;

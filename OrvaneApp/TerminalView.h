@@ -331,10 +331,6 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   // Closes a launcher terminal once its program succeeded and exited.
   void closeSuccessfulLauncherIfExited();
 
-  // The engine's frame this view shows; retained while shown.
-  void presentFrame(iosurface::Frame* frame);
-  iosurface::Frame* shownFrame() const { return frame_; }
-
   // Text reads: UTF-8 bytes, or the text with invalid bytes replaced.
   std::optional<std::string> readTextData(const TerminalTextRange& range) const;
   std::optional<std::string> readText(const TerminalTextRange& range) const;
@@ -594,7 +590,6 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   std::unique_ptr<platform::DispatchTimer> pendingUnseen_;
   platform::DispatchInstant pendingUnseenDeadline_ = platform::DispatchInstant::max();
   bool resizedUnseen_ = false;
-  iosurface::Frame* frame_ = nullptr;
 
   std::string reportedTitle_ = "Orvane";
   std::optional<std::string> customTitle_;
