@@ -23,6 +23,7 @@
 #include "OrvaneApp/TerminalSettings.h"
 #include "OrvaneApp/TerminalTextRange.h"
 #include "OrvaneApp/TerminalUploadOverlay.h"
+#include "OrvaneApp/Uuid.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Cursor.h"
 #include "platform/appkit/Pasteboard.h"
@@ -37,16 +38,8 @@ namespace orvane {
 
 class TerminalView;
 
-// A 128-bit identifier, shown as 32 lower-case hexadecimal digits.
-struct TerminalUUID {
-  std::array<uint8_t, 16> bytes{};
-  static TerminalUUID random();
-  std::string hex() const;
-  // The upper-case 8-4-4-4-12 form; parsing takes either case.
-  std::string string() const;
-  static std::optional<TerminalUUID> parse(std::string_view text);
-  friend bool operator==(const TerminalUUID&, const TerminalUUID&) = default;
-};
+// A terminal is named by the application's identifier.
+using TerminalUUID = Uuid;
 
 // An sRGB colour, components 0 to 1.
 struct TerminalColor {
