@@ -259,5 +259,21 @@ TEST_F(SurfaceDrawTest, TheBackgroundImageShowsBehindTheText) {
   EXPECT_TRUE(near(shot.at(0, 0), kGreen)) << "the padding too";
 }
 
+// Black becomes white and red text cyan: the shader runs over the frame.
+TEST_F(SurfaceDrawTest, AnInvertingCustomShaderInvertsTheFrame) {
+  const std::string shader = file("invert.glsl", R"(
+void mainImage(out vec4 fragColor, in vec2 fragCoord) {
+  vec4 c = texture(iChannel0, fragCoord / iResolution.xy);
+  fragColor = vec4(1.0 - c.rgb, 1.0);
+})");
+  start("background = #000000\ncustom-shader = " + shader + "\n", "\x1b[38;2;255;0;0mXXXX");
+  SKIP_WITHOUT_DEVICE();
+  Shot shot = draw_until([&](const Shot& s) { return count(s, 1, 0, Rgb{0, 255, 255}) > 4; });
+  EXPECT_GT(count(shot, 1, 0, Rgb{0, 255, 255}), 4u);
+  EXPECT_EQ(count(shot, 1, 0, kRed), 0u);
+  EXPECT_TRUE(near(cell(shot, 10, 3), Rgb{255, 255, 255}));
+  EXPECT_TRUE(near(shot.at(0, 0), Rgb{255, 255, 255}));
+}
+
 }  // namespace
 }  // namespace plinket::runtime
