@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -273,6 +274,52 @@ void mainImage(out vec4 fragColor, in vec2 fragCoord) {
   EXPECT_EQ(count(shot, 1, 0, kRed), 0u);
   EXPECT_TRUE(near(cell(shot, 10, 3), Rgb{255, 255, 255}));
   EXPECT_TRUE(near(shot.at(0, 0), Rgb{255, 255, 255}));
+}
+
+// The rows of cell (column, row) that hold a pixel near `colour`.
+struct Extent {
+  uint32_t first = UINT32_MAX;
+  uint32_t last = 0;
+  uint32_t rows() const { return first > last ? 0 : last - first + 1; }
+};
+
+// A change of scale rebuilds the grid and the atlas: the cells take twice
+// the pixels, the glyph is rasterised twice as tall, and the block sprite
+// fills its larger cell to the pixel.
+TEST_F(SurfaceDrawTest, AtScaleTwoCellsAndGlyphsTakeTwiceThePixels) {
+  start("", "\x1b[38;2;255;0;0mX\xe2\x96\x88", 10, 3);
+  SKIP_WITHOUT_DEVICE();
+  auto glyph_rows = [&](const Shot& shot) {
+    Extent extent;
+    const SurfaceSize& size = surface().size;
+    for (uint32_t y = 0; y < size.cell_height; ++y) {
+      for (uint32_t x = 0; x < size.cell_width; ++x) {
+        // Any coverage at all, antialiased edges included.
+        if (shot.at(size.padding_left + x, size.padding_top + y).r > 100) {
+          extent.first = std::min(extent.first, y);
+          extent.last = std::max(extent.last, y);
+        }
+      }
+    }
+    return extent.rows();
+  };
+  const SurfaceSize one = surface().size;
+  const size_t block = size_t{one.cell_width} * one.cell_height;
+  Shot shot = draw_until([&](const Shot& s) { return count(s, 1, 0, kRed) == block; });
+  const uint32_t tall = glyph_rows(shot);
+  ASSERT_GT(tall, 3u);
+
+  plinket_surface_set_content_scale(surface_, 2, 2);
+  resize(10, 3);
+  const SurfaceSize two = surface().size;
+  EXPECT_NEAR(two.cell_width, 2.0 * one.cell_width, 1.0);
+  EXPECT_NEAR(two.cell_height, 2.0 * one.cell_height, 1.0);
+  shot = draw_until([&](const Shot& s) {
+    return s.width == two.screen_width && count(s, 1, 0, kRed) == size_t{two.cell_width} * two.cell_height;
+  });
+  EXPECT_EQ(shot.width, two.screen_width);
+  EXPECT_EQ(count(shot, 1, 0, kRed), size_t{two.cell_width} * two.cell_height);
+  EXPECT_NEAR(glyph_rows(shot), 2.0 * tall, 2.0);
 }
 
 }  // namespace
