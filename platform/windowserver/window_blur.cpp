@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
+#include <string>
 
 namespace orvane::windowserver {
 namespace {
@@ -34,6 +35,9 @@ bool window_blur_supported(const X11Window& window) {
   if (atom == None) return false;
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display, window.window, &attributes) == 0) return false;
+  // Without a compositing manager on the window's screen nothing blurs.
+  const std::string manager = "_NET_WM_CM_S" + std::to_string(XScreenNumberOfScreen(attributes.screen));
+  if (XGetSelectionOwner(display, XInternAtom(display, manager.c_str(), False)) == None) return false;
   int count = 0;
   Atom* properties = XListProperties(display, attributes.root, &count);
   bool announced = false;

@@ -1,7 +1,7 @@
 // The blur behind a translucent window, asked of the window manager. On
 // X11 that is the KDE blur hint (the window's _KDE_NET_WM_BLUR_BEHIND_REGION
-// property), which window managers that blur announce by putting the same
-// atom on the root window; elsewhere (Wayland, or a manager without it) the
+// property), which compositing managers that blur announce by putting the
+// same atom on the root window; elsewhere (Wayland, or a manager without it) the
 // capability is false and nothing is asked. The hint has no strength: the
 // manager's own setting decides how much it blurs.
 #pragma once

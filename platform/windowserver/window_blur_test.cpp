@@ -13,6 +13,13 @@ TEST_F(X11BlurTest, WithoutTheManagersAnnouncementNothingIsAsked) {
   EXPECT_FALSE(hinted());
 }
 
+TEST_F(X11BlurTest, AnAnnouncementWithoutCompositingIsNotEnough) {
+  announce(false);
+  EXPECT_FALSE(window_blur_supported(window_));
+  EXPECT_FALSE(window_blur_set(window_, 20));
+  EXPECT_FALSE(hinted());
+}
+
 TEST_F(X11BlurTest, AnAnnouncingManagerGetsTheHintAndLosesItAtRadiusZero) {
   announce();
   EXPECT_TRUE(window_blur_supported(window_));

@@ -30,11 +30,16 @@ class X11BlurTest : public ::testing::Test {
     XCloseDisplay(display_);
   }
 
-  // As KWin's blur does: the hint's atom on the root window.
-  void announce() {
+  // As KWin does: it owns the compositing manager's selection, and its
+  // blur puts the hint's atom on the root window.
+  void announce(bool compositing = true) {
     const long value = 0;
     XChangeProperty(display_, DefaultRootWindow(display_), atom_, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&value), 1);
+    if (compositing) {
+      XSetSelectionOwner(display_, XInternAtom(display_, "_NET_WM_CM_S0", False), window_.window,
+                         CurrentTime);
+    }
     XSync(display_, False);
   }
 

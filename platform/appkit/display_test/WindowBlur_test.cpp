@@ -1,6 +1,6 @@
 // The blur hint on a real GTK window in a virtual X server, which has no
-// window manager: only once the hint is announced on the root window (as a
-// blurring manager does) is the window's hint set.
+// window manager: only once a compositing manager is there and announces
+// the hint on the root window is the window's hint set.
 #include "platform/appkit/WindowBlur.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +42,7 @@ TEST(WindowBlur, TheEnginesResolverFindsTheWindowGdkMade) {
   const long announced = 0;
   XChangeProperty(x11, DefaultRootWindow(x11), hint, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&announced), 1);
+  XSetSelectionOwner(x11, XInternAtom(x11, "_NET_WM_CM_S0", False), found->window, CurrentTime);
   XSync(x11, False);
   EXPECT_TRUE(windowBlurSupported(window));
   EXPECT_TRUE(windowserver::window_blur_set(*found, 20));
