@@ -91,11 +91,11 @@ class DrawingScope {
  public:
   explicit DrawingScope(Device* device)
       : device_(device), previous_(device_current_context()), current_(device_begin_drawing(device)) {}
+  // Also after a failed begin: it bound the OpenGL API for the thread.
   ~DrawingScope() {
-    if (!current_) return;
     if (previous_.context != nullptr) {
       device_restore_context(previous_);
-    } else {
+    } else if (current_) {
       device_end_drawing(device_);
     }
   }
