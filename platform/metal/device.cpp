@@ -212,13 +212,19 @@ Device* make_device(const Chosen& on, const char** failure) {
   device->info.display = on.name;
   device->info.passed_over = on.passed_over;
   device->info.shares_host_context = shares;
-  DrawingScope scope(device);
-  if (!scope.current()) {
+  bool configured = false;
+  {
+    DrawingScope scope(device);
+    if (scope.current()) {
+      configure_context(device);
+      configured = true;
+    }
+  }
+  if (!configured) {
     *failure = "the OpenGL context cannot be made current";
     device_release(device);
     return nullptr;
   }
-  configure_context(device);
   return device;
 }
 
