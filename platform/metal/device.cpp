@@ -5,6 +5,9 @@
 // context made on it at once.
 #include "platform/metal/device.h"
 
+#include <dlfcn.h>
+
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <span>
@@ -30,6 +33,42 @@ struct Chosen {
   std::string passed_over;
   std::string failure;  // why no route gave a device
 };
+
+// GLX as a toolkit loaded it; never loaded here. Found once it is there.
+struct Glx {
+  void* (*current_context)() = nullptr;
+  void* (*current_display)() = nullptr;
+  unsigned long (*current_drawable)() = nullptr;
+  unsigned long (*current_read_drawable)() = nullptr;
+  int (*make_context_current)(void* display, unsigned long draw, unsigned long read, void* context) = nullptr;
+};
+
+const Glx* loaded_glx() {
+  static std::atomic<const Glx*> found{nullptr};
+  if (const Glx* glx = found.load(std::memory_order_acquire)) return glx;
+  void* library = dlopen("libGLX.so.0", RTLD_LAZY | RTLD_NOLOAD);
+  if (library == nullptr) library = dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
+  if (library == nullptr) return nullptr;
+  auto* glx = new Glx{reinterpret_cast<void* (*)()>(dlsym(library, "glXGetCurrentContext")),
+                      reinterpret_cast<void* (*)()>(dlsym(library, "glXGetCurrentDisplay")),
+                      reinterpret_cast<unsigned long (*)()>(dlsym(library, "glXGetCurrentDrawable")),
+                      reinterpret_cast<unsigned long (*)()>(dlsym(library, "glXGetCurrentReadDrawable")),
+                      reinterpret_cast<int (*)(void*, unsigned long, unsigned long, void*)>(
+                          dlsym(library, "glXMakeContextCurrent"))};
+  // The library stays loaded: the toolkit holds it, and so does this handle.
+  if (glx->current_context == nullptr || glx->current_display == nullptr ||
+      glx->current_drawable == nullptr || glx->current_read_drawable == nullptr ||
+      glx->make_context_current == nullptr) {
+    delete glx;
+    return nullptr;
+  }
+  const Glx* expected = nullptr;
+  if (!found.compare_exchange_strong(expected, glx)) {
+    delete glx;
+    return expected;
+  }
+  return glx;
+}
 
 struct Process {
   std::mutex lock;
@@ -337,17 +376,49 @@ void device_end_drawing(Device* device) {
 }
 
 CurrentContext device_current_context() {
-  return CurrentContext{.display = eglGetCurrentDisplay(),
-                        .draw = eglGetCurrentSurface(EGL_DRAW),
-                        .read = eglGetCurrentSurface(EGL_READ),
-                        .context = eglGetCurrentContext(),
-                        .api = static_cast<uint32_t>(eglQueryAPI())};
+  CurrentContext current{.display = eglGetCurrentDisplay(),
+                         .draw = eglGetCurrentSurface(EGL_DRAW),
+                         .read = eglGetCurrentSurface(EGL_READ),
+                         .context = eglGetCurrentContext(),
+                         .api = static_cast<uint32_t>(eglQueryAPI())};
+  if (const Glx* glx = loaded_glx(); glx != nullptr && current.context == EGL_NO_CONTEXT) {
+    current.glx_context = glx->current_context();
+    if (current.glx_context != nullptr) {
+      current.glx_display = glx->current_display();
+      current.glx_draw = glx->current_drawable();
+      current.glx_read = glx->current_read_drawable();
+    }
+  }
+  return current;
 }
 
 void device_restore_context(const CurrentContext& current) {
+  if (current.glx_context != nullptr) {
+    loaded_glx()->make_context_current(current.glx_display, current.glx_draw, current.glx_read,
+                                       current.glx_context);
+    return;
+  }
   eglBindAPI(static_cast<EGLenum>(current.api));
   eglMakeCurrent(static_cast<EGLDisplay>(current.display), static_cast<EGLSurface>(current.draw),
                  static_cast<EGLSurface>(current.read), static_cast<EGLContext>(current.context));
+}
+
+DrawingScope::DrawingScope(Device* device) : device_(device), previous_(device_current_context()) {
+  if (previous_.glx_context != nullptr)
+    loaded_glx()->make_context_current(previous_.glx_display, 0, 0, nullptr);
+  current_ = device_begin_drawing(device);
+}
+
+// Also after a failed begin: it bound the OpenGL API for the thread.
+DrawingScope::~DrawingScope() {
+  if (previous_.glx_context != nullptr) {
+    if (current_) device_end_drawing(device_);
+    device_restore_context(previous_);
+  } else if (previous_.context != nullptr) {
+    device_restore_context(previous_);
+  } else if (current_) {
+    device_end_drawing(device_);
+  }
 }
 
 uint32_t device_take_error(Device*) {

@@ -73,32 +73,30 @@ void device_end_drawing(Device* device);
 uint32_t device_take_error(Device* device);
 
 // What is current on the calling thread (a toolkit's context on the main
-// thread, say), to be put back after drawing.
+// thread, say), to be put back after drawing: an EGL context, or a GLX one
+// where the process has loaded GLX (GTK draws with it on X11).
 struct CurrentContext {
   void* display = nullptr;
   void* draw = nullptr;
   void* read = nullptr;
   void* context = nullptr;
   uint32_t api = 0;
+  void* glx_display = nullptr;
+  unsigned long glx_draw = 0;
+  unsigned long glx_read = 0;
+  void* glx_context = nullptr;
 };
 CurrentContext device_current_context();
 void device_restore_context(const CurrentContext& current);
 
 // Holds a drawing scope for the lifetime of the object; what was current on
 // the thread before (another device's or a toolkit's context) is current
-// again afterwards.
+// again afterwards. A GLX context is released for the scope: a thread with
+// one current cannot make an EGL context current.
 class DrawingScope {
  public:
-  explicit DrawingScope(Device* device)
-      : device_(device), previous_(device_current_context()), current_(device_begin_drawing(device)) {}
-  // Also after a failed begin: it bound the OpenGL API for the thread.
-  ~DrawingScope() {
-    if (previous_.context != nullptr) {
-      device_restore_context(previous_);
-    } else if (current_) {
-      device_end_drawing(device_);
-    }
-  }
+  explicit DrawingScope(Device* device);
+  ~DrawingScope();
   DrawingScope(const DrawingScope&) = delete;
   DrawingScope& operator=(const DrawingScope&) = delete;
   bool current() const { return current_; }

@@ -1,6 +1,6 @@
 #include "platform/metal/device.h"
 
-#include <X11/Xlib.h>
+#include <epoxy/glx.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -85,6 +85,39 @@ TEST(Device, AScopeGivesThePreviousContextBack) {
   EXPECT_EQ(device_current_context().context, nullptr);
   device_release(surface);
   device_release(toolkit);
+}
+
+// GTK on X11 draws with GLX, and a thread with a GLX context current cannot
+// make an EGL one current: a scope on GTK's thread sets GLX's aside and
+// gives it back.
+TEST(Device, AScopeOnAThreadWithAGlxContextDrawsAndGivesItBack) {
+  device_test_environment();
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X11 display";
+  Display* x11 = XOpenDisplay(nullptr);
+  ASSERT_NE(x11, nullptr);
+  int attributes[] = {GLX_RGBA, None};
+  XVisualInfo* visual = glXChooseVisual(x11, DefaultScreen(x11), attributes);
+  ASSERT_NE(visual, nullptr);
+  GLXContext toolkit = glXCreateContext(x11, visual, nullptr, True);
+  XFree(visual);
+  const ::Window window = XCreateSimpleWindow(x11, DefaultRootWindow(x11), 0, 0, 8, 8, 0, 0, 0);
+  ASSERT_TRUE(glXMakeCurrent(x11, window, toolkit));
+  std::string failure;
+  Device* device = device_create(&failure);
+  ASSERT_NE(device, nullptr) << failure;
+  EXPECT_EQ(glXGetCurrentContext(), toolkit) << "making the device";
+  {
+    DrawingScope scope(device);
+    EXPECT_TRUE(scope.current());
+    EXPECT_EQ(glXGetCurrentContext(), nullptr);
+  }
+  EXPECT_EQ(glXGetCurrentContext(), toolkit);
+  EXPECT_EQ(glXGetCurrentDrawable(), window);
+  device_release(device);
+  glXMakeCurrent(x11, None, nullptr);
+  glXDestroyContext(x11, toolkit);
+  XDestroyWindow(x11, window);
+  XCloseDisplay(x11);
 }
 
 // The first device of a process decides its display, so each case runs in
