@@ -55,9 +55,10 @@ TEST(CanvasPanelViewLook, DimmingFollowsFocusPinningAndThePercentage) {
 
 TEST(CanvasPanelViewLook, FindBarAndBadgeHangAtTheTopRight) {
   Panel p;
-  platform::View& bar = p.panel->showSearchBar();
+  TerminalSearchBar& bar = p.panel->showSearchBar();
   EXPECT_EQ(bar.frame(), makeRect(216, 6, 340, 34));
   EXPECT_EQ(&p.panel->showSearchBar(), &bar);
+  EXPECT_EQ(bar.label(), "Find in terminal");
   p.panel->showSecureInput(true, false);
   SecureInputBadge* badge = p.panel->secureInputBadge();
   ASSERT_TRUE(badge);
@@ -91,7 +92,7 @@ TEST(CanvasPanelViewBadge, HidingNeverMakesABadge) {
 
 TEST(CanvasPanelViewOverlay, TheSameOverlayIsNotInsertedAgain) {
   Panel p;
-  auto overlay = std::make_shared<platform::View>();
+  auto overlay = std::make_shared<TerminalUploadOverlay>();
   p.panel->setUploadOverlay(overlay);
   const auto order = p.panel->subviews();
   p.panel->setUploadOverlay(overlay);
