@@ -181,7 +181,11 @@ TEST_F(BackgroundFiles, BadOrOversizedImagesFailWithALogLine) {
        "image size 6400000000 is larger than the maximum allowed (4294967296)"},
       {"huge.jpg", jpeg_claiming(65000, 65000), Error::Overflow,
        "image size 16900000000 is larger than the maximum allowed (4294967296)"},
+      // Within the pixel cap, but no 69-byte file holds 8 GiB of rows.
+      {"claims.png", wuffs::png_header_only(1u << 30, 1, 16), Error::WuffsError, "decode err=base: truncated input"},
   };
+  // Nothing is allocated for an image its header alone describes.
+  memory.refuse_above = size_t{1} << 26;
   for (const Case& c : cases) {
     log.lines.clear();
     Result<void> loaded = load(write(c.name, c.bytes));
@@ -190,6 +194,7 @@ TEST_F(BackgroundFiles, BadOrOversizedImagesFailWithALogLine) {
     EXPECT_FALSE(present) << c.name;
     EXPECT_THAT(messages(), HasSubstr(c.message)) << c.name;
   }
+  EXPECT_LT(memory.largest_request, size_t{1} << 20);
 }
 
 TEST_F(BackgroundFiles, NewImageReplacesAndNoPathUnloads) {
