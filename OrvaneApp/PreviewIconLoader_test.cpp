@@ -139,15 +139,7 @@ std::string jpegClaiming(uint16_t width, uint16_t height) {
   g_object_unref(pixbuf);
   std::string bytes(buffer, length);
   g_free(buffer);
-  for (size_t i = 0; i + 8 < bytes.size(); ++i) {
-    if (uint8_t(bytes[i]) == 0xFF && (uint8_t(bytes[i + 1]) == 0xC0 || uint8_t(bytes[i + 1]) == 0xC2)) {
-      bytes[i + 5] = char(height >> 8);
-      bytes[i + 6] = char(height);
-      bytes[i + 7] = char(width >> 8);
-      bytes[i + 8] = char(width);
-      break;
-    }
-  }
+  wuffs::jpeg_claim_size(bytes, width, height);
   return bytes;
 }
 

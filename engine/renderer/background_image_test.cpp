@@ -72,15 +72,7 @@ std::vector<uint8_t> png_claiming(uint32_t width, uint32_t height) {
 // A JPEG whose frame header claims the size (16 bits a side).
 std::vector<uint8_t> jpeg_claiming(uint16_t width, uint16_t height) {
   std::vector<uint8_t> bytes = jpeg_encode(8, 8);
-  for (size_t i = 0; i + 8 < bytes.size(); ++i) {
-    if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2)) {
-      bytes[i + 5] = uint8_t(height >> 8);
-      bytes[i + 6] = uint8_t(height);
-      bytes[i + 7] = uint8_t(width >> 8);
-      bytes[i + 8] = uint8_t(width);
-      break;
-    }
-  }
+  wuffs::jpeg_claim_size(bytes, width, height);
   return bytes;
 }
 

@@ -1,5 +1,5 @@
-// Test helpers: PNG files made with libpng's own writer, and PNG headers
-// made with zlib.
+// Test helpers: PNG files made with libpng's own writer, PNG headers made
+// with zlib, and JPEG files that claim another size.
 #pragma once
 
 #include <png.h>
@@ -61,6 +61,21 @@ inline std::vector<uint8_t> png_header_only(uint32_t width, uint32_t height, uin
   png_put_chunk(out, "IDAT", stream);
   png_put_chunk(out, "IEND", {});
   return out;
+}
+
+// Makes the frame header of a JPEG file in `bytes` (a byte string or
+// vector) claim the size, 16 bits a side.
+template <typename Bytes>
+void jpeg_claim_size(Bytes& bytes, uint16_t width, uint16_t height) {
+  for (size_t i = 0; i + 8 < bytes.size(); ++i) {
+    if (uint8_t(bytes[i]) == 0xFF && (uint8_t(bytes[i + 1]) == 0xC0 || uint8_t(bytes[i + 1]) == 0xC2)) {
+      bytes[i + 5] = static_cast<typename Bytes::value_type>(height >> 8);
+      bytes[i + 6] = static_cast<typename Bytes::value_type>(height & 0xFF);
+      bytes[i + 7] = static_cast<typename Bytes::value_type>(width >> 8);
+      bytes[i + 8] = static_cast<typename Bytes::value_type>(width & 0xFF);
+      return;
+    }
+  }
 }
 
 }  // namespace wuffs
