@@ -1,5 +1,8 @@
 #include "OrvaneApp/TerminalSearchBar.h"
 
+#include "OrvaneApp/ShortcutAction.h"
+#include "OrvaneApp/ShortcutSettings.h"
+
 #include <algorithm>
 
 namespace orvane {
@@ -33,6 +36,15 @@ std::shared_ptr<TerminalSearchBar> TerminalSearchBar::make(
   bar->addSubview(bar->field_);
   bar->layout();
   return bar;
+}
+
+std::shared_ptr<TerminalSearchBar> TerminalSearchBar::make(const ShortcutSettings& shortcuts, std::string label) {
+  return make(
+      [shortcuts](std::string_view raw) -> std::optional<std::string> {
+        const auto found = shortcutActionFromRaw(raw);
+        return found ? shortcuts.label(*found) : std::nullopt;
+      },
+      std::move(label));
 }
 
 // The field takes what the count and the three buttons leave.

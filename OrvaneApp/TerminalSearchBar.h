@@ -16,6 +16,8 @@
 
 namespace orvane {
 
+class ShortcutSettings;
+
 // The needle's text field: a responder of its own, so that the window can
 // tell when it is being edited.
 class TerminalSearchField : public platform::View {
@@ -42,6 +44,8 @@ class TerminalSearchBar : public platform::View {
   static std::shared_ptr<TerminalSearchBar> make(
       std::function<std::optional<std::string>(std::string_view action)> shortcutLabel = {},
       std::string label = "Find in terminal");
+  // Tooltips from the user's shortcut table.
+  static std::shared_ptr<TerminalSearchBar> make(const ShortcutSettings& shortcuts, std::string label);
 
   std::function<void(const std::string&)> onNeedleChange;
   std::function<void(bool next)> onNavigate;

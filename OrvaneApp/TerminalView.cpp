@@ -89,7 +89,7 @@ platform::DispatchDuration seconds(double s) {
 }  // namespace
 
 TerminalView::TerminalView(Options options)
-    : View(options.frame),
+    : CanvasTerminalPane(options.frame),
       app_(options.app),
       settings_(std::move(options.settings)),
       host_(std::move(options.host)),
