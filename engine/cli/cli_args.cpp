@@ -1,8 +1,12 @@
 #include "engine/cli/cli_args.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "engine/base/parse_bool.h"
+#include "engine/cli/cli_failure.h"
+#include "engine/config/record/config.h"
 
 namespace plinket::cli {
 
@@ -30,6 +34,13 @@ Result<void> set_option(const CliOption& option, std::optional<std::string_view>
   return {};
 }
 
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+Error refuse(Error error, std::string clause) {
+  cli_failure_note(std::move(clause));
+  return error;
+}
+
 }  // namespace
 
 std::optional<std::string_view> cli_arg_iterator_next(CliArgIterator& iterator) {
@@ -41,15 +52,20 @@ std::optional<std::string_view> cli_arg_iterator_next(CliArgIterator& iterator) 
   return std::nullopt;
 }
 
-Result<void> cli_args_parse(std::span<const char* const> arguments, std::span<const CliOption> options) {
+Result<void> cli_args_parse(std::span<const char* const> arguments, std::span<const CliOption> options,
+                            CliArgsRules rules) {
   const bool declares_help = find_option(options, "help") != nullptr;
+  const std::string action(cli_failure_action());
   CliArgIterator iterator{arguments};
   while (auto argument = cli_arg_iterator_next(iterator)) {
     if (*argument == "--help" || *argument == "-h") {
       if (!declares_help) return fail(Error::ActionHelpRequested);
       argument = "--help";
     }
-    if (argument->size() < 2 || !argument->starts_with("--")) return fail(Error::InvalidField);
+    if (argument->size() < 2 || !argument->starts_with("--")) {
+      return fail(refuse(Error::InvalidField, quoted(*argument) + " is not an option of " + action +
+                                                  "; options are written --name or --name=value"));
+    }
     std::string_view rest = argument->substr(2);
     std::optional<std::string_view> value;
     if (size_t equals = rest.find('='); equals != std::string_view::npos) {
@@ -57,8 +73,19 @@ Result<void> cli_args_parse(std::span<const char* const> arguments, std::span<co
       rest = rest.substr(0, equals);
     }
     const CliOption* option = find_option(options, rest);
-    if (option == nullptr) return fail(Error::InvalidField);
-    if (auto set = set_option(*option, value); !set) return set;
+    if (option == nullptr && rules.config_keys && config::config_key_find(rest)) continue;
+    if (option == nullptr) {
+      return fail(refuse(Error::InvalidField, quoted(*argument) + " is not an option of " + action + "; " +
+                                                  action + " --help lists its options"));
+    }
+    auto set = set_option(*option, value);
+    if (set) continue;
+    if (set.error() == Error::ValueRequired) {
+      refuse(Error::ValueRequired, quoted(*argument) + " needs a value, as in --" + std::string(rest) + "=VALUE");
+    } else if (set.error() == Error::InvalidValue) {
+      refuse(Error::InvalidValue, quoted(*argument) + " is not true or false");
+    }
+    return set;
   }
   return {};
 }

@@ -33,7 +33,15 @@ struct CliArgIterator {
 
 std::optional<std::string_view> cli_arg_iterator_next(CliArgIterator& iterator);
 
-// A record that declares "help" takes "--help" (and "-h") as that field.
-Result<void> cli_args_parse(std::span<const char* const> arguments, std::span<const CliOption> options);
+struct CliArgsRules {
+  // Options that name a configuration key are left to the configuration
+  // loader, which reads them from the same arguments.
+  bool config_keys = false;
+};
+
+// A record that declares "help" takes "--help" (and "-h") as that field. A
+// refused argument is named in the failure note (cli_failure.h).
+Result<void> cli_args_parse(std::span<const char* const> arguments, std::span<const CliOption> options,
+                            CliArgsRules rules = {});
 
 }  // namespace plinket::cli

@@ -19,7 +19,7 @@ namespace {
 constexpr std::string_view kNoResources =
     "Could not find the Plinket resources directory. Please ensure that Plinket is installed correctly.\n";
 constexpr std::string_view kNoThemes =
-    "No themes found, check to make sure that the themes were installed correctly.";
+    "No themes found, check to make sure that the themes were installed correctly.\n";
 
 Result<bool> boolean_value(std::optional<std::string_view> value) {
   if (!value) return true;

@@ -97,11 +97,11 @@ TEST(CliListThemes, OptionErrorsComeBeforeAnyListing) {
 
 TEST(CliListThemes, MessagesOnStandardError) {
   Themes t;
-  // Nothing anywhere: a message without a line end, and status 1.
+  // Nothing anywhere: a message of its own line, and status 1.
   ToolRun none = run_tool({"+list-themes"}, t.environment());
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, "");
-  EXPECT_EQ(none.err, "No themes found, check to make sure that the themes were installed correctly.");
+  EXPECT_EQ(none.err, "No themes found, check to make sure that the themes were installed correctly.\n");
 
   // A user folder that is a file is reported; the others still list.
   std::filesystem::remove(t.user_dir);

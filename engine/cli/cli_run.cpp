@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 
 #include "engine/base/log.h"
+#include "engine/cli/cli_failure.h"
 #include "engine/cli/cli_help.h"
 #include "engine/cli/cli_help_text.h"
 #include "engine/cli/cli_list_actions.h"
@@ -82,9 +84,19 @@ void cli_log_action(CliAction action) {
 std::optional<uint8_t> cli_entry_status(std::optional<CliAction> action, const CliContext& context) {
   if (!action) return std::nullopt;
   cli_log_action(*action);
+  cli_failure_begin(cli_action_name(*action));
   CliResult result = cli_run_detected_action(*action, context);
   if (result) return *result;
-  log_error(kDefaultScope, "CLI action failed error={}", result.error());
+  const std::string clause = cli_failure_take();
+  const std::string suffix = clause.empty() ? std::string() : ": " + clause;
+  log_error(kDefaultScope, "CLI action failed error={}{}", result.error(), suffix);
+  // Where the log does not reach the terminal, the failure still does.
+  if (!global_state().log_destinations.has_stderr()) {
+    std::array<uint8_t, 1024> buffer;
+    ByteWriter err = fd_writer(context.err_fd, buffer);
+    const std::string line = "CLI action failed error=error." + std::string(error_name(result.error())) + suffix + "\n";
+    if (byte_writer_write_text(err, line)) (void)byte_writer_flush(err);
+  }
   return 1;
 }
 

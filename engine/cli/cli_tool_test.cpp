@@ -27,12 +27,13 @@ TEST(CliTool, EntryStatusAndBytes) {
       {{"+version"}, {}, 0, "Plinket 1.4.1-dev\n\nVersion\n", ""},
       {{"--version", "--bogus"}, {}, 0, "Plinket ", ""},
       {{"-h"}, {}, 0, "Usage: plinket [+action] [options]\n", ""},
-      {{"+list-actions", "--doc"}, {}, 1, "", ""},
+      // Where the log reaches standard error, the failure is said once.
       {{"+list-actions", "--doc"},
        {"PLINKET_LOG=stderr"},
        1,
        "",
-       "error: CLI action failed error=error.InvalidField\n"},
+       "\nerror: CLI action failed error=error.InvalidField: \"--doc\" is not an option of +list-actions; "
+       "+list-actions --help lists its options\n"},
       {{"+list-keybinds", "-h"}, {}, 0, "The `list-keybinds` command", ""},
       {{}, {}, 1, "", "plinket: no action given; try plinket +help\n"},
   };
@@ -49,6 +50,66 @@ TEST(CliTool, EntryStatusAndBytes) {
     if (c.err.empty()) {
       EXPECT_EQ(run.err, "") << what;
     }
+  }
+}
+
+// A failure ends with status 1 and says on standard error what failed and
+// why, though the log does not reach the terminal.
+TEST(CliTool, FailuresSayWhatWentWrong) {
+  Home home;
+  const std::string missing = (home.root / "missing.conf").string();
+  const std::string unknown_action = "\"+bench\" is not an action; +help lists the actions\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string_view out_prefix;
+    std::string err;
+  } cases[] = {
+      {{"+show-config", "--font-size=20", "--no-pager"}, 0, "font-size = 20\n", ""},
+      {{"+validate-config", "--config-file=" + missing},
+       1,
+       "",
+       "CLI action failed error=error.FileNotFound: the configuration file \"" + missing +
+           "\" cannot be read: No such file or directory\n"},
+      {{"+list-fonts", "--nope"},
+       1,
+       "",
+       "CLI action failed error=error.InvalidField: \"--nope\" is not an option of +list-fonts; +list-fonts "
+       "--help lists its options\n"},
+      {{"+list-fonts", "--family"},
+       1,
+       "",
+       "CLI action failed error=error.ValueRequired: \"--family\" needs a value, as in --family=VALUE\n"},
+      {{"+list-actions", "--docs=yes"},
+       1,
+       "",
+       "CLI action failed error=error.InvalidValue: \"--docs=yes\" is not true or false\n"},
+      {{"+bench"},
+       1,
+       "",
+       "failed to initialize plinket error=error.InvalidAction: " + unknown_action + "Unable to initialize libplinket\n"},
+      {{"+bogus", "--font-size=3"},
+       1,
+       "",
+       "failed to initialize plinket error=error.InvalidAction: \"+bogus\" is not an action; +help lists the "
+       "actions\nUnable to initialize libplinket\n"},
+      // This folder holds no resources and the home no themes.
+      {{"+list-themes"},
+       1,
+       "",
+       "Could not find the Plinket resources directory. Please ensure that Plinket is installed correctly.\n"
+       "No themes found, check to make sure that the themes were installed correctly.\n"},
+      {{"+version", "--help"}, 0, "The `version` command is used to display information about Plinket.", ""},
+  };
+  for (const Case& c : cases) {
+    ToolRun run = run_tool(c.arguments, home.environment());
+    const std::string what = c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : "");
+    EXPECT_EQ(run.status, c.status) << what;
+    EXPECT_TRUE(run.out.starts_with(c.out_prefix)) << what << ": " << run.out;
+    if (c.out_prefix.empty()) {
+      EXPECT_EQ(run.out, "") << what;
+    }
+    EXPECT_EQ(run.err, c.err) << what;
   }
 }
 
