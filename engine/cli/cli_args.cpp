@@ -36,12 +36,25 @@ Result<void> set_option(const CliOption& option, std::optional<std::string_view>
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-Error refuse(Error error, std::string clause) {
+}  // namespace
+
+Error cli_refuse_argument(Error error, std::string_view argument, std::string_view values) {
+  const std::string action(cli_failure_action());
+  std::string clause = quoted(argument);
+  if (error == Error::InvalidField && !argument.starts_with("--")) {
+    clause += " is not an option of " + action + "; options are written --name or --name=value";
+  } else if (error == Error::InvalidField) {
+    clause += " is not an option of " + action + "; " + action + " --help lists its options";
+  } else if (error == Error::ValueRequired) {
+    clause += " needs a value, as in " + std::string(argument.substr(0, argument.find('='))) + "=VALUE";
+  } else if (error == Error::InvalidValue) {
+    clause += values.empty() ? std::string(" has a value it cannot take") : " is not " + std::string(values);
+  } else {
+    return error;
+  }
   cli_failure_note(std::move(clause));
   return error;
 }
-
-}  // namespace
 
 std::optional<std::string_view> cli_arg_iterator_next(CliArgIterator& iterator) {
   while (iterator.index < iterator.arguments.size()) {
@@ -55,7 +68,6 @@ std::optional<std::string_view> cli_arg_iterator_next(CliArgIterator& iterator) 
 Result<void> cli_args_parse(std::span<const char* const> arguments, std::span<const CliOption> options,
                             CliArgsRules rules) {
   const bool declares_help = find_option(options, "help") != nullptr;
-  const std::string action(cli_failure_action());
   CliArgIterator iterator{arguments};
   while (auto argument = cli_arg_iterator_next(iterator)) {
     if (*argument == "--help" || *argument == "-h") {
@@ -63,8 +75,7 @@ Result<void> cli_args_parse(std::span<const char* const> arguments, std::span<co
       argument = "--help";
     }
     if (argument->size() < 2 || !argument->starts_with("--")) {
-      return fail(refuse(Error::InvalidField, quoted(*argument) + " is not an option of " + action +
-                                                  "; options are written --name or --name=value"));
+      return fail(cli_refuse_argument(Error::InvalidField, *argument));
     }
     std::string_view rest = argument->substr(2);
     std::optional<std::string_view> value;
@@ -74,18 +85,9 @@ Result<void> cli_args_parse(std::span<const char* const> arguments, std::span<co
     }
     const CliOption* option = find_option(options, rest);
     if (option == nullptr && rules.config_keys && config::config_key_find(rest)) continue;
-    if (option == nullptr) {
-      return fail(refuse(Error::InvalidField, quoted(*argument) + " is not an option of " + action + "; " +
-                                                  action + " --help lists its options"));
-    }
+    if (option == nullptr) return fail(cli_refuse_argument(Error::InvalidField, *argument));
     auto set = set_option(*option, value);
-    if (set) continue;
-    if (set.error() == Error::ValueRequired) {
-      refuse(Error::ValueRequired, quoted(*argument) + " needs a value, as in --" + std::string(rest) + "=VALUE");
-    } else if (set.error() == Error::InvalidValue) {
-      refuse(Error::InvalidValue, quoted(*argument) + " is not true or false");
-    }
-    return set;
+    if (!set) return fail(cli_refuse_argument(set.error(), *argument, "true or false"));
   }
   return {};
 }

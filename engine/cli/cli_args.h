@@ -33,6 +33,11 @@ struct CliArgIterator {
 
 std::optional<std::string_view> cli_arg_iterator_next(CliArgIterator& iterator);
 
+// Notes in the failure note why `argument` was refused with `error`
+// (InvalidField, ValueRequired, or InvalidValue, whose `values` say what it
+// can take) and returns the error; other errors only pass through.
+Error cli_refuse_argument(Error error, std::string_view argument, std::string_view values = {});
+
 struct CliArgsRules {
   // Options that name a configuration key are left to the configuration
   // loader, which reads them from the same arguments.

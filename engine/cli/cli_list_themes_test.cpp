@@ -86,7 +86,9 @@ TEST(CliListThemes, OptionErrorsComeBeforeAnyListing) {
     ToolRun run = run_tool(arguments, t.environment({"PLINKET_LOG=stderr"}));
     EXPECT_EQ(run.status, 1) << arguments[1];
     EXPECT_EQ(run.out, "") << arguments[1];
-    EXPECT_NE(run.err.find("CLI action failed error=error." + std::string(c.error) + "\n"), std::string::npos)
+    // The refused argument follows the error.
+    EXPECT_NE(run.err.find("CLI action failed error=error." + std::string(c.error) + ": \"" + c.arguments[0] + "\""),
+              std::string::npos)
         << arguments[1] << ": " << run.err;
   }
   ToolRun help = run_tool({"+list-themes", "--color=dark", "--help"}, t.environment());
