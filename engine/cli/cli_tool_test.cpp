@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli_test_paths.h"
@@ -198,6 +200,29 @@ TEST(CliTool, ListFontsByFamily) {
   ToolRun nothing = run_tool({"+list-fonts", "--family=No Such Family"}, env);
   EXPECT_EQ(nothing.status, 0);
   EXPECT_EQ(nothing.out, "");
+}
+
+// A Type 1 font has no name table: it is listed by the names of its own
+// records. groff-base's folder of them holds one monospaced font.
+TEST(CliTool, ListFontsNamesAType1Font) {
+  std::string folder;
+  std::error_code error;
+  for (const auto& version : std::filesystem::directory_iterator("/usr/share/groff", error)) {
+    if (std::filesystem::exists(version.path() / "font/devps/freeeuro.pfa", error)) {
+      folder = (version.path() / "font/devps").string();
+    }
+  }
+  if (folder.empty()) GTEST_SKIP() << "groff-base's Type 1 fonts are not installed; scripts/setup installs them";
+  Home home;
+  const std::string conf = home.write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + folder +
+                                                        "</dir><cachedir>" + (home.root / "fc").string() +
+                                                        "</cachedir></fontconfig>\n");
+  std::vector<std::string> env = home.environment({"FONTCONFIG_FILE=" + conf});
+  env[3] = "ASAN_OPTIONS=detect_leaks=0";
+  ToolRun run = run_tool({"+list-fonts"}, env);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "FreeEuro\n  FreeEuro Regular\n\n");
+  EXPECT_EQ(run.err, "");
 }
 
 // What the terminal shows: text at the cursor, CR, LF, cursor moves; other
