@@ -85,8 +85,10 @@ Result<void> init_steps(GlobalState& state) {
   state.tmp_dir = tmp_dir(state.environment);
 
   std::string_view refused;
-  auto action = cli_action_detect(std::span<const char* const>(
-      const_cast<const char* const*>(state.arguments.data()), state.arguments.size()), &refused);
+  auto action =
+      cli_action_detect(std::span<const char* const>(const_cast<const char* const*>(state.arguments.data()),
+                                                     state.arguments.size()),
+                        &refused);
   if (!action) {
     init_failure_reason() = cli_action_refusal(action.error(), refused);
     return fail(action.error());
@@ -149,7 +151,8 @@ extern "C" int plinket_init(uintptr_t argc, char** argv) {
   reason.clear();
   if (auto result = plinket::global_state_init(arguments, environment); !result) {
     const std::string suffix = reason.empty() ? std::string() : ": " + reason;
-    plinket::log_error(plinket::kDefaultScope, "failed to initialize plinket error={}{}", result.error(), suffix);
+    plinket::log_error(plinket::kDefaultScope, "failed to initialize plinket error={}{}", result.error(),
+                       suffix);
     // The host's own line says only that start-up failed; this one says why,
     // also where the log does not reach the terminal.
     if (!plinket::global_state().log_destinations.has_stderr()) {

@@ -52,8 +52,8 @@ TEST(PlinketInit, ARefusedActionFailsStartUpSayingWhy) {
     std::string line;
   } cases[] = {
       {{"orvane", "+version", "+help"},
-       "failed to initialize plinket error=error.MultipleActions: \"+help\" is a second action; give one action "
-       "at a time\n"},
+       "failed to initialize plinket error=error.MultipleActions: \"+help\" is a second action; "
+       "give one action at a time\n"},
       {{"orvane", "--font-size=3", "+bench"},
        "failed to initialize plinket error=error.InvalidAction: \"+bench\" is not an action; +help lists the "
        "actions\n"},

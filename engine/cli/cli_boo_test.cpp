@@ -51,8 +51,9 @@ TEST(CliBoo, TakesNoOptions) {
   test::ToolRun bad = test::run_tool({"+boo", "--fast"}, home.environment());
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out, "");
-  EXPECT_EQ(bad.err, "CLI action failed error=error.InvalidField: \"--fast\" is not an option of +boo; +boo --help "
-                     "lists its options\n");
+  EXPECT_EQ(bad.err,
+            "CLI action failed error=error.InvalidField: \"--fast\" is not an option of +boo; +boo --help "
+            "lists its options\n");
   test::ToolRun help = test::run_tool({"+boo", "--help"}, home.environment());
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with(

@@ -19,7 +19,8 @@ size_t line_count(const std::string& text) { return size_t(std::count(text.begin
 
 TEST(CliConfigActions, ValidateConfig) {
   Home home;
-  const std::string bad = home.write("bad.conf", "bogus-key = 1\nfont-size = zz\nkeybind = ctrl+a=new_tabb\n");
+  const std::string bad =
+      home.write("bad.conf", "bogus-key = 1\nfont-size = zz\nkeybind = ctrl+a=new_tabb\n");
   const std::string good = home.write("good.conf", "font-size = 13\n");
   const std::string missing = (home.root / "missing.conf").string();
   struct Case {
@@ -43,12 +44,13 @@ TEST(CliConfigActions, ValidateConfig) {
       {{"--config-file"},
        1,
        "",
-       "CLI action failed error=error.ValueRequired: \"--config-file\" needs a value, as in --config-file=VALUE\n"},
+       "CLI action failed error=error.ValueRequired: \"--config-file\" needs a value, as in "
+       "--config-file=VALUE\n"},
       {{"extra"},
        1,
        "",
-       "CLI action failed error=error.InvalidField: \"extra\" is not an option of +validate-config; options are "
-       "written --name or --name=value\n"},
+       "CLI action failed error=error.InvalidField: \"extra\" is not an option of +validate-config; "
+       "options are written --name or --name=value\n"},
       // Configuration keys are read by the loader, like the files' lines.
       {{"--font-size=zz"}, 1, "cli:2:font-size: invalid value \"zz\"\n", ""},
       {{"--font-size=14"}, 0, "", ""},
@@ -65,8 +67,9 @@ TEST(CliConfigActions, ValidateConfig) {
   }
   // Where the log reaches standard error, its line is the only one.
   ToolRun logged = run_tool({"+validate-config", "--config-file"}, home.environment({"PLINKET_LOG=stderr"}));
-  EXPECT_TRUE(logged.err.ends_with("\nerror: CLI action failed error=error.ValueRequired: \"--config-file\" needs "
-                                   "a value, as in --config-file=VALUE\n"))
+  EXPECT_TRUE(
+      logged.err.ends_with("\nerror: CLI action failed error=error.ValueRequired: \"--config-file\" needs "
+                           "a value, as in --config-file=VALUE\n"))
       << logged.err;
   EXPECT_EQ(logged.err.find("\nCLI action failed"), std::string::npos) << logged.err;
 }
@@ -104,9 +107,10 @@ TEST(CliConfigActions, ShowConfig) {
   ToolRun bad = run_tool({"+show-config", "--font-sizes=20"}, home.environment());
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out, "");
-  EXPECT_EQ(bad.err,
-            "CLI action failed error=error.InvalidField: \"--font-sizes=20\" is not an option of +show-config; "
-            "+show-config --help lists its options\n");
+  EXPECT_EQ(
+      bad.err,
+      "CLI action failed error=error.InvalidField: \"--font-sizes=20\" is not an option of +show-config; "
+      "+show-config --help lists its options\n");
 }
 
 std::string run_on_pty(const Home& home, const std::vector<std::string>& arguments, std::vector<std::string> extra,

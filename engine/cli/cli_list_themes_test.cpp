@@ -87,7 +87,8 @@ TEST(CliListThemes, OptionErrorsComeBeforeAnyListing) {
     EXPECT_EQ(run.status, 1) << arguments[1];
     EXPECT_EQ(run.out, "") << arguments[1];
     // The refused argument follows the error.
-    EXPECT_NE(run.err.find("CLI action failed error=error." + std::string(c.error) + ": \"" + c.arguments[0] + "\""),
+    EXPECT_NE(run.err.find("CLI action failed error=error." + std::string(c.error) + ": \"" + c.arguments[0] +
+                           "\""),
               std::string::npos)
         << arguments[1] << ": " << run.err;
   }

@@ -98,7 +98,8 @@ TEST(CliTool, FailuresSayWhatWentWrong) {
       {{"+bench"},
        1,
        "",
-       "failed to initialize plinket error=error.InvalidAction: " + unknown_action + "Unable to initialize libplinket\n"},
+       "failed to initialize plinket error=error.InvalidAction: " + unknown_action +
+           "Unable to initialize libplinket\n"},
       {{"+bogus", "--font-size=3"},
        1,
        "",
@@ -212,11 +213,12 @@ TEST(CliTool, ListFontsNamesAType1Font) {
       folder = (version.path() / "font/devps").string();
     }
   }
-  if (folder.empty()) GTEST_SKIP() << "groff-base's Type 1 fonts are not installed; scripts/setup installs them";
+  if (folder.empty())
+    GTEST_SKIP() << "groff-base's Type 1 fonts are not installed; scripts/setup installs them";
   Home home;
-  const std::string conf = home.write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + folder +
-                                                        "</dir><cachedir>" + (home.root / "fc").string() +
-                                                        "</cachedir></fontconfig>\n");
+  const std::string conf =
+      home.write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + folder + "</dir><cachedir>" +
+                                   (home.root / "fc").string() + "</cachedir></fontconfig>\n");
   std::vector<std::string> env = home.environment({"FONTCONFIG_FILE=" + conf});
   env[3] = "ASAN_OPTIONS=detect_leaks=0";
   ToolRun run = run_tool({"+list-fonts"}, env);

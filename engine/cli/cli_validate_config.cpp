@@ -1,16 +1,15 @@
 #include "engine/cli/cli_validate_config.h"
 
-#include <climits>
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
-
-#include <array>
 #include <string>
 
+#include "engine/base/fd_writer.h"
 #include "engine/cli/cli_args.h"
 #include "engine/cli/cli_failure.h"
-#include "engine/base/fd_writer.h"
 #include "engine/config/load/config_finalize.h"
 #include "engine/config/load/config_load.h"
 #include "engine/config/record/config.h"

@@ -57,8 +57,10 @@ Result<std::string_view> error_message(const Allocator& arena, std::string_view 
     }
     case Error::InvalidValue: return invalid_value_message(arena, key, value);
     // A key binding that names no action, or is not "trigger=action".
-    case Error::InvalidAction: return unknown_action_message(arena, value);
-    case Error::InvalidFormat: return invalid_value_message(arena, key, value);
+    case Error::InvalidAction:
+      return unknown_action_message(arena, value);
+    case Error::InvalidFormat:
+      return invalid_value_message(arena, key, value);
     default: return unknown_error_message(arena, error);
   }
 }
