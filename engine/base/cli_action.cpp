@@ -1,5 +1,7 @@
 #include "engine/base/cli_action.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 
 namespace plinket {
@@ -80,9 +82,9 @@ Result<std::optional<CliAction>> cli_action_detect(std::span<const char* const> 
 }
 
 std::string cli_action_refusal(Error error, std::string_view argument) {
-  std::string quoted = "\"" + std::string(argument) + "\"";
-  if (error == Error::MultipleActions) return quoted + " is a second action; give one action at a time";
-  return quoted + " is not an action; +help lists the actions";
+  if (error == Error::MultipleActions)
+    return fmt::format("\"{}\" is a second action; give one action at a time", argument);
+  return fmt::format("\"{}\" is not an action; +help lists the actions", argument);
 }
 
 }  // namespace plinket

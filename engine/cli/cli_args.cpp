@@ -1,5 +1,7 @@
 #include "engine/cli/cli_args.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -34,21 +36,24 @@ Result<void> set_option(const CliOption& option, std::optional<std::string_view>
   return {};
 }
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 }  // namespace
 
 Error cli_refuse_argument(Error error, std::string_view argument, std::string_view values) {
-  const std::string action(cli_failure_action());
-  std::string clause = quoted(argument);
+  const std::string_view action = cli_failure_action();
+  std::string clause;
   if (error == Error::InvalidField && !argument.starts_with("--")) {
-    clause += " is not an option of " + action + "; options are written --name or --name=value";
+    clause = fmt::format("\"{}\" is not an option of {}; options are written --name or --name=value",
+                         argument, action);
   } else if (error == Error::InvalidField) {
-    clause += " is not an option of " + action + "; " + action + " --help lists its options";
+    clause =
+        fmt::format("\"{}\" is not an option of {}; {} --help lists its options", argument, action, action);
   } else if (error == Error::ValueRequired) {
-    clause += " needs a value, as in " + std::string(argument.substr(0, argument.find('='))) + "=VALUE";
+    clause =
+        fmt::format("\"{}\" needs a value, as in {}=VALUE", argument, argument.substr(0, argument.find('=')));
+  } else if (error == Error::InvalidValue && values.empty()) {
+    clause = fmt::format("\"{}\" has a value it cannot take", argument);
   } else if (error == Error::InvalidValue) {
-    clause += values.empty() ? std::string(" has a value it cannot take") : " is not " + std::string(values);
+    clause = fmt::format("\"{}\" is not {}", argument, values);
   } else {
     return error;
   }

@@ -1,5 +1,7 @@
 #include "engine/cli/cli_failure.h"
 
+#include <fmt/core.h>
+
 #include <utility>
 
 namespace plinket::cli {
@@ -19,7 +21,7 @@ FailureNote& note() {
 }  // namespace
 
 void cli_failure_begin(std::string_view action_name) {
-  note().action = "+" + std::string(action_name);
+  note().action = fmt::format("+{}", action_name);
   note().clause.clear();
 }
 

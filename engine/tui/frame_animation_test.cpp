@@ -1,5 +1,6 @@
 #include "engine/tui/frame_animation.h"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -141,9 +142,9 @@ TEST_F(FrameAnimationTest, CentresTheGridOrShowsTheMessage) {
       EXPECT_EQ(child.surface.buffer.data(), animation->cells.data());
       EXPECT_EQ(child.surface.width, kFrameAnimationWidth);
     } else {
-      const std::string size = std::to_string(c.width) + "w x " + std::to_string(c.height) + "h";
-      const std::string second = "This one is " + size + ". Press q or Escape to quit.";
-      EXPECT_EQ(animation->message.text, std::string(kFrameAnimationTooSmall) + "\n" + second);
+      const std::string second =
+          fmt::format("This one is {}w x {}h. Press q or Escape to quit.", c.width, c.height);
+      EXPECT_EQ(animation->message.text, fmt::format("{}\n{}", kFrameAnimationTooSmall, second));
       EXPECT_EQ(child.surface.width, second.size());
       EXPECT_EQ(child.surface.height, 2);
     }
