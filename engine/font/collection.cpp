@@ -118,7 +118,7 @@ Result<FontIndex> collection_add(Collection& collection, Allocator allocator, Fa
     added = *resized;
   }
   Result<FontIndex> index = append(collection, allocator, options.style,
-                                   {.face = added, .size_adjustment = factor, .fallback = options.fallback});
+                                   {.face = added, .size_adjustment = factor, .fallback = options.fallback, .builtin = options.builtin});
   if (!index) {
     if (added.font != face.font) face_deinit(added);
     return index;
