@@ -869,7 +869,8 @@ bool zindle_surface_read_styled_selection(plinket_surface_t surface, plinket_str
  * integration, newest first, each followed by a NUL byte; the newest
  * prompt always gives an entry (empty while nothing is typed), older ones
  * only when something was entered. */
-bool zindle_surface_read_command_inputs(plinket_surface_t surface, uintptr_t max_entries, plinket_string_s* out);
+bool zindle_surface_read_command_inputs(plinket_surface_t surface, uintptr_t max_entries,
+                                        plinket_string_s* out);
 /* The completed command at `position` (1 the newest; 0 counts as 1) below
  * the prompt the shell waits at: its command line (plain) and its output
  * (VT when `styled`), the last `lines` lines of it, `truncated` when lines

@@ -28,8 +28,8 @@ size_t grapheme_width(std::span<const uint32_t> codepoints, uint8_t& width) {
     const uint32_t cp = codepoints[taken];
     if (cp > kMaxCodepoint) break;
     const uint16_t props = terminal::codepoint_properties(cp);
-    terminal::GraphemeBreak step = terminal::grapheme_break_step(terminal::properties_break_class(previous),
-                                                                 terminal::properties_break_class(props), state);
+    terminal::GraphemeBreak step = terminal::grapheme_break_step(
+        terminal::properties_break_class(previous), terminal::properties_break_class(props), state);
     if (step.boundary) break;
     if (cp == kTextPresentation || cp == kEmojiPresentation) {
       // A selector the base does not take belongs to the cluster and changes nothing.

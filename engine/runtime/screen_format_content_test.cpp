@@ -18,7 +18,9 @@ constexpr std::string_view kPrompt = "\x1b]133;A\x07$ \x1b]133;B\x07";
 struct Reader : SelectionTerminal {
   FailingAllocator allocator;
 
-  Reader(uint16_t cols, uint16_t rows, std::string_view bytes) : SelectionTerminal(cols, rows) { feed(bytes); }
+  Reader(uint16_t cols, uint16_t rows, std::string_view bytes) : SelectionTerminal(cols, rows) {
+    feed(bytes);
+  }
 
   // The text read, or "failed".
   std::string read(ContentRead request) {
@@ -71,7 +73,8 @@ TEST(ScreenFormatContentTest, EndsAboveThePromptStop) {
     std::string bytes;
     std::string_view text;
   } const cases[] = {
-      {"waiting at a prompt", "$ ls\r\nout1\r\nout2\r\n" + std::string(kPrompt) + "typed", "$ ls\nout1\nout2"},
+      {"waiting at a prompt", "$ ls\r\nout1\r\nout2\r\n" + std::string(kPrompt) + "typed",
+       "$ ls\nout1\nout2"},
       {"the prompt on the first row", std::string(kPrompt) + "typed", ""},
       {"a marked row below the text", "text\r\n\r\n\x1b]133;A\x07", "text"},
       {"a two-row prompt", "out\r\n\x1b]133;A\x07line 1\r\n\x1b]133;A;k=s\x07> ", "out"},

@@ -33,7 +33,8 @@ terminal::PromptIterator prompts_upward(const terminal::Screen& screen) {
 
 // The last cell before the next prompt below `prompt`, or of the screen.
 Pin input_limit(const terminal::Screen& screen, Pin prompt) {
-  terminal::PromptIterator below{.current = prompt, .limit = std::nullopt, .direction = terminal::Direction::down};
+  terminal::PromptIterator below{
+      .current = prompt, .limit = std::nullopt, .direction = terminal::Direction::down};
   terminal::screen_prompt_iterator_next(below);  // the prompt itself
   if (std::optional<Pin> next = terminal::screen_prompt_iterator_next(below)) {
     if (std::optional<Pin> above = pin_row_above(*next)) {
@@ -61,8 +62,8 @@ void release(plinket_string_s& text, const Allocator& allocator) {
 }  // namespace
 
 std::optional<CellRange> prompt_input_range(const terminal::Screen& screen, Pin prompt) {
-  terminal::CellIterator cells =
-      terminal::cell_iterator(Pin{prompt.node, prompt.y, 0}, terminal::Direction::down, input_limit(screen, prompt));
+  terminal::CellIterator cells = terminal::cell_iterator(
+      Pin{prompt.node, prompt.y, 0}, terminal::Direction::down, input_limit(screen, prompt));
   std::optional<CellRange> range;
   while (std::optional<Pin> cell = terminal::cell_iterator_next(cells)) {
     SemanticContent kind = pin_cell_semantic(*cell);
@@ -74,8 +75,8 @@ std::optional<CellRange> prompt_input_range(const terminal::Screen& screen, Pin 
   return range;
 }
 
-bool surface_read_command_inputs(terminal::Terminal& terminal, uint64_t max_entries, const Allocator& allocator,
-                                 plinket_string_s& out) {
+bool surface_read_command_inputs(terminal::Terminal& terminal, uint64_t max_entries,
+                                 const Allocator& allocator, plinket_string_s& out) {
   out = {};
   if (!has_primary(terminal) || max_entries == 0) return true;
   terminal::Screen& screen = *terminal.screens.primary;

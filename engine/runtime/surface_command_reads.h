@@ -30,8 +30,8 @@ std::optional<CellRange> prompt_input_range(const terminal::Screen& screen, term
 
 // zindle_surface_read_command_inputs: entries newest first, each ended by
 // a NUL byte.
-bool surface_read_command_inputs(terminal::Terminal& terminal, uint64_t max_entries, const Allocator& allocator,
-                                 plinket_string_s& out);
+bool surface_read_command_inputs(terminal::Terminal& terminal, uint64_t max_entries,
+                                 const Allocator& allocator, plinket_string_s& out);
 
 struct LastCommandRead {
   bool styled = false;

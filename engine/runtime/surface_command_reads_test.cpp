@@ -20,7 +20,8 @@ std::string command(std::string_view line, std::string_view output = "", int sta
          (output.empty() ? "" : "\r\n") + "\x1b]133;D;" + std::to_string(status) + "\x07";
 }
 
-const std::string kSession = command("echo one", "one") + kPrompt + "\r\n" + command("false", "", 1) + kPrompt;
+const std::string kSession =
+    command("echo one", "one") + kPrompt + "\r\n" + command("false", "", 1) + kPrompt;
 
 struct Shell : SelectionTerminal {
   FailingAllocator allocator;
@@ -70,10 +71,16 @@ TEST(SurfaceCommandReadsTest, CommandInputsNewestFirst) {
       {"only as many as asked", kSession, 2, {"", "false"}},
       {"none asked", kSession, 0, {}},
       {"typing at the prompt", kSession + "echo typed", 10, {"echo typed", "false", "echo one"}},
-      {"a wrapped command line is one line", command("echo aaaaaaaaaaaaaaaaaaaaaaaaaa", "x") + kPrompt, 10,
+      {"a wrapped command line is one line",
+       command("echo aaaaaaaaaaaaaaaaaaaaaaaaaa", "x") + kPrompt,
+       10,
        {"", "echo aaaaaaaaaaaaaaaaaaaaaaaaaa"}},
       {"a command over two rows keeps its break and continuation prompt",
-       kPrompt + "for x\r\n\x1b]133;A;k=s\x07> \x1b]133;B\x07" "done\r\n\x1b]133;C\x07\x1b]133;D;0\x07" + kPrompt, 10,
+       kPrompt +
+           "for x\r\n\x1b]133;A;k=s\x07> \x1b]133;B\x07"
+           "done\r\n\x1b]133;C\x07\x1b]133;D;0\x07" +
+           kPrompt,
+       10,
        {"", "for x\n> done"}},
       {"no shell integration", "plain text", 10, {}},
   };

@@ -24,9 +24,10 @@ bool surface_at_prompt(const terminal::Terminal& terminal, bool child_exited) {
 }
 
 std::optional<Pin> history_prompt_stop(const terminal::Screen& screen) {
-  terminal::PromptIterator prompts{.current = terminal::page_list_get_bottom_right(screen.pages, PointTag::screen),
-                                   .limit = std::nullopt,
-                                   .direction = terminal::Direction::up};
+  terminal::PromptIterator prompts{
+      .current = terminal::page_list_get_bottom_right(screen.pages, PointTag::screen),
+      .limit = std::nullopt,
+      .direction = terminal::Direction::up};
   return terminal::screen_prompt_iterator_next(prompts);
 }
 
@@ -38,7 +39,8 @@ bool surface_write_history(terminal::Terminal& terminal, bool child_exited, uint
   terminal::Screen& primary = *terminal.screens.primary;
   std::optional<Pin> stop;
   if (surface_at_prompt(terminal, child_exited)) stop = history_prompt_stop(primary);
-  return screen_format_content(primary, {.styled = true, .lines = lines, .prompt_stop = stop}, allocator, out);
+  return screen_format_content(primary, {.styled = true, .lines = lines, .prompt_stop = stop}, allocator,
+                               out);
 }
 
 bool history_feed_accepts(const terminal::Terminal& terminal) {
@@ -64,7 +66,8 @@ void history_feed_clean(terminal::Screen& screen) {
 
 }  // namespace plinket::runtime
 
-extern "C" bool zindle_surface_write_history(plinket_surface_t handle, uintptr_t lines, plinket_string_s* out) {
+extern "C" bool zindle_surface_write_history(plinket_surface_t handle, uintptr_t lines,
+                                             plinket_string_s* out) {
   if (out == nullptr) return false;
   *out = {};
   return plinket::runtime::surface_read_locked(handle, [&](plinket::runtime::Surface& surface) {

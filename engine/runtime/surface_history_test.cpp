@@ -13,7 +13,9 @@ namespace plinket::runtime {
 namespace {
 
 const std::string kPrompt = "\x1b]133;A\x07$ \x1b]133;B\x07";
-const std::string kSession = kPrompt + "ls\r\n\x1b]133;C\x07" "file\r\n\x1b]133;D;0\x07";
+const std::string kSession = kPrompt +
+                             "ls\r\n\x1b]133;C\x07"
+                             "file\r\n\x1b]133;D;0\x07";
 
 std::string written(SelectionTerminal& t, bool child_exited, uint64_t lines = 0) {
   FailingAllocator allocator;
@@ -35,8 +37,11 @@ TEST(SurfaceHistoryTest, LeavesOutThePromptTheShellWaitsAt) {
   } const cases[] = {
       {"at a fresh prompt", kSession + kPrompt, false, true, "$ ls\r\nfile"},
       {"typing at it", kSession + kPrompt + "echo", false, true, "$ ls\r\nfile"},
-      {"a command runs", kSession + kPrompt + "sleep\r\n\x1b]133;C\x07" "zz", false, false,
-       "$ ls\r\nfile\r\n$ sleep\r\nzz"},
+      {"a command runs",
+       kSession + kPrompt +
+           "sleep\r\n\x1b]133;C\x07"
+           "zz",
+       false, false, "$ ls\r\nfile\r\n$ sleep\r\nzz"},
       {"the shell has exited", kSession + kPrompt + "echo", true, false, "$ ls\r\nfile\r\n$ echo"},
       {"a program on the alternate screen", kSession + kPrompt + "vi\r\n\x1b[?1049hfull screen", false, false,
        "$ ls\r\nfile\r\n$ vi"},

@@ -27,8 +27,8 @@ Result<void> surface_registry_add(const Surface* surface) {
   futex_mutex_lock(&r.lock);
   if (r.len == r.capacity) {
     size_t capacity = r.capacity == 0 ? 8 : r.capacity * 2;
-    void* grown = c_allocator().realloc(r.items, r.capacity * sizeof(void*), alignof(void*),
-                                        capacity * sizeof(void*));
+    void* grown =
+        c_allocator().realloc(r.items, r.capacity * sizeof(void*), alignof(void*), capacity * sizeof(void*));
     if (grown == nullptr) {
       futex_mutex_unlock(&r.lock);
       return fail(Error::OutOfMemory);

@@ -104,8 +104,8 @@ extern "C" bool zindle_surface_read_styled_screen(plinket_surface_t handle, bool
   });
 }
 
-extern "C" bool zindle_surface_read_styled_rows(plinket_surface_t handle, bool viewport_only, uintptr_t row_limit,
-                                                bool* limited, plinket_string_s* out) {
+extern "C" bool zindle_surface_read_styled_rows(plinket_surface_t handle, bool viewport_only,
+                                                uintptr_t row_limit, bool* limited, plinket_string_s* out) {
   if (out == nullptr || limited == nullptr) return false;
   *out = {};
   *limited = false;

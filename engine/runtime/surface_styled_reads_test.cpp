@@ -24,7 +24,8 @@ struct Reads : SelectionTerminal {
   }
   std::string rows(bool viewport_only, uint64_t limit, bool& limited) {
     plinket_string_s out{};
-    EXPECT_TRUE(surface_read_styled_rows(terminal(), viewport_only, limit, limited, allocator.allocator(), out));
+    EXPECT_TRUE(
+        surface_read_styled_rows(terminal(), viewport_only, limit, limited, allocator.allocator(), out));
     return take(out);
   }
   std::string screen_text(bool viewport_only, bool styled, uint64_t lines = 0) {
@@ -48,8 +49,7 @@ TEST(SurfaceStyledReadsTest, RowsByLimitUpToTheLastRowWithText) {
     std::string_view text;
     bool limited;
   } const cases[] = {
-      {"the last ten of 25", 10,
-       "16\r\n17\r\n18\r\n19\r\n20\r\n21\r\n22\r\n23\r\n24\r\n25", true},
+      {"the last ten of 25", 10, "16\r\n17\r\n18\r\n19\r\n20\r\n21\r\n22\r\n23\r\n24\r\n25", true},
       {"exactly as many", 25, "", true},
       {"more than there are", 26, "", false},
       {"no limit", 0, "", false},

@@ -68,8 +68,8 @@ struct Fresh {
   }
 
   void feed(std::string_view bytes) {
-    bool fed = termio::termio_feed_history(*harness->termio, {reinterpret_cast<const uint8_t*>(bytes.data()),
-                                                              bytes.size()});
+    bool fed = termio::termio_feed_history(*harness->termio,
+                                           {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
     fuzz_require("a fresh terminal takes history", fed);
     fuzz_require_sound_terminal(terminal, general.allocator());
   }
@@ -78,8 +78,8 @@ struct Fresh {
   // at the last text, as a terminal fed history without marks writes it.
   std::string history(uint64_t lines, bool prompt_stop) {
     plinket_string_s out{};
-    fuzz_require("history is written", runtime::surface_write_history(terminal, !prompt_stop, lines,
-                                                                     general.allocator(), out));
+    fuzz_require("history is written",
+                 runtime::surface_write_history(terminal, !prompt_stop, lines, general.allocator(), out));
     std::string text(out.ptr == nullptr ? "" : out.ptr, out.len);
     general.allocator().free(const_cast<char*>(out.ptr), out.len, 1);
     return text;

@@ -45,7 +45,8 @@ struct Host {
   static bool action(plinket_app_t app, plinket_target_s, plinket_action_s action) {
     auto* host = static_cast<Host*>(plinket_app_userdata(app));
     std::lock_guard guard(host->lock);
-    if (action.tag == PLINKET_ACTION_COMMAND_FINISHED) host->exit_codes.push_back(action.action.command_finished.exit_code);
+    if (action.tag == PLINKET_ACTION_COMMAND_FINISHED)
+      host->exit_codes.push_back(action.action.command_finished.exit_code);
     return true;
   }
 };
@@ -151,12 +152,13 @@ TEST_F(SurfaceExtensionReadsTest, KeptHistoryRoundTripsThroughAFreshSurface) {
   ASSERT_NE(shown, nullptr);
   ASSERT_TRUE(wait_until([&] { return screen(shown).find("|end") != std::string::npos; }));
   const std::string kept = history(shown);
-  EXPECT_EQ(kept,
-            "\x1b[0m\x1b[1m\x1b[38;5;1mbold red\x1b[0m plain \x1b[0m\x1b[3m\x1b[38;2;10;20;30mrgb italic\x1b[0m\r\n"
-            "\x1b]8;;http://example.test/a\x1b\\link\x1b]8;;\x1b\\ after\r\n"
-            "\x1b[0m\x1b[4mlong\x1b[0m 0123456789012345678901234567890123456789012345678901234567890123456789"
-            "0123456789012345678901234567890123456789\r\n"
-            "\x1b[0m\x1b[48;5;4m   \x1b[0m|end");
+  EXPECT_EQ(
+      kept,
+      "\x1b[0m\x1b[1m\x1b[38;5;1mbold red\x1b[0m plain \x1b[0m\x1b[3m\x1b[38;2;10;20;30mrgb italic\x1b[0m\r\n"
+      "\x1b]8;;http://example.test/a\x1b\\link\x1b]8;;\x1b\\ after\r\n"
+      "\x1b[0m\x1b[4mlong\x1b[0m 0123456789012345678901234567890123456789012345678901234567890123456789"
+      "0123456789012345678901234567890123456789\r\n"
+      "\x1b[0m\x1b[48;5;4m   \x1b[0m|end");
   EXPECT_EQ(history(shown, 1), "\x1b[0m\x1b[48;5;4m   \x1b[0m|end");
 
   plinket_surface_t restored = make("cat");
@@ -189,8 +191,8 @@ TEST_F(SurfaceExtensionReadsTest, StyledReadsGiveTheRunsTheTerminalHolds) {
   futex_mutex_lock(&s.mutex);
   const config::Rgb red = s.terminal->colors.palette.current[1];
   futex_mutex_unlock(&s.mutex);
-  const std::string red_sgr = "\x1b[38;2;" + std::to_string(red.r) + ";" + std::to_string(red.g) + ";" +
-                              std::to_string(red.b) + "m";
+  const std::string red_sgr =
+      "\x1b[38;2;" + std::to_string(red.r) + ";" + std::to_string(red.g) + ";" + std::to_string(red.b) + "m";
   EXPECT_EQ(screen(surface, true),
             "\x1b[0m" + red_sgr + "red\x1b[0m \x1b[0m\x1b[1m\x1b[38;2;1;2;3mrgb\x1b[0m\r\nsecond");
   EXPECT_EQ(screen(surface), "red rgb\nsecond");
@@ -203,7 +205,8 @@ TEST_F(SurfaceExtensionReadsTest, StyledReadsGiveTheRunsTheTerminalHolds) {
   ASSERT_TRUE(zindle_surface_read_styled_rows(surface, true, 0, &limited, &rows));
   std::string viewport = take(rows);
   EXPECT_FALSE(limited);
-  EXPECT_EQ(viewport.substr(0, viewport.find("second")), "\x1b[0m" + red_sgr + "red\x1b[0m \x1b[0m\x1b[1m\x1b[38;2;1;2;3mrgb\x1b[0m\r\n");
+  EXPECT_EQ(viewport.substr(0, viewport.find("second")),
+            "\x1b[0m" + red_sgr + "red\x1b[0m \x1b[0m\x1b[1m\x1b[38;2;1;2;3mrgb\x1b[0m\r\n");
   EXPECT_EQ(std::count(viewport.begin(), viewport.end(), '\n'), s.grid_size.rows - 1);
 
   plinket_string_s selected{"x", 1, true};
@@ -211,8 +214,10 @@ TEST_F(SurfaceExtensionReadsTest, StyledReadsGiveTheRunsTheTerminalHolds) {
   EXPECT_EQ(selected.ptr, nullptr);
   futex_mutex_lock(&s.mutex);
   terminal::Screen& active = *s.terminal->active;
-  terminal::Pin first = *terminal::page_list_pin(active.pages, {.x = 0, .y = 0, .tag = terminal::PointTag::active});
-  terminal::Pin last = *terminal::page_list_pin(active.pages, {.x = 6, .y = 0, .tag = terminal::PointTag::active});
+  terminal::Pin first =
+      *terminal::page_list_pin(active.pages, {.x = 0, .y = 0, .tag = terminal::PointTag::active});
+  terminal::Pin last =
+      *terminal::page_list_pin(active.pages, {.x = 6, .y = 0, .tag = terminal::PointTag::active});
   active.selection = terminal::selection_untracked(first, last, false);
   futex_mutex_unlock(&s.mutex);
   ASSERT_TRUE(zindle_surface_read_styled_selection(surface, &selected));
@@ -226,7 +231,8 @@ TEST_F(SurfaceExtensionReadsTest, StyledReadsGiveTheRunsTheTerminalHolds) {
 // The faces handed out are the ones the renderer's glyphs came from, and a
 // cluster's measured width is where the renderer put the glyph after it.
 TEST_F(SurfaceExtensionReadsTest, FacesAndWidthsAreWhatTheRendererDrew) {
-  const std::vector<std::u32string> clusters = {U"\u4E2D", U"e\u0301", U"\u2764\uFE0F", U"\U0001F1E9\U0001F1EA"};
+  const std::vector<std::u32string> clusters = {U"\u4E2D", U"e\u0301", U"\u2764\uFE0F",
+                                                U"\U0001F1E9\U0001F1EA"};
   std::string out = "\x1b[?2027hA\x1b[1mB\x1b[0m";
   for (const std::u32string& cluster : clusters) {
     out += "\r\n";
@@ -274,7 +280,8 @@ TEST_F(SurfaceExtensionReadsTest, FacesAndWidthsAreWhatTheRendererDrew) {
     for (size_t i = 0; i < grid.glyph_cache.capacity; ++i) {
       const font::GlyphCacheSlot& slot = grid.glyph_cache.slots[i];
       if (!slot.used) continue;
-      auto face = font::collection_get_face(collection, static_cast<font::FontIndex>((slot.key >> 32) & 0xFFFF));
+      auto face =
+          font::collection_get_face(collection, static_cast<font::FontIndex>((slot.key >> 32) & 0xFFFF));
       if (face) drawn.push_back((*face)->font);
     }
     EXPECT_NE(std::find(drawn.begin(), drawn.end(), regular.font), drawn.end());
@@ -348,8 +355,8 @@ TEST_F(SurfaceExtensionReadsTest, BadHandlesAndRecordsGetFalse) {
   bool found = true;
   bool truncated = true;
   plinket_string_s command{};
-  EXPECT_TRUE(zindle_surface_read_last_command(live, false, UINTPTR_MAX, UINTPTR_MAX, &found, &truncated, &command,
-                                               &text));
+  EXPECT_TRUE(zindle_surface_read_last_command(live, false, UINTPTR_MAX, UINTPTR_MAX, &found, &truncated,
+                                               &command, &text));
   EXPECT_FALSE(found);
   EXPECT_TRUE(zindle_surface_read_styled_rows(live, false, UINTPTR_MAX, &flag, &text));
   EXPECT_EQ(text.ptr, nullptr);
@@ -365,7 +372,8 @@ struct ShellCase {
 
 void PrintTo(const ShellCase& shell, std::ostream* out) { *out << shell.name; }
 
-class SurfaceShellReadsTest : public SurfaceExtensionReadsTest, public testing::WithParamInterface<ShellCase> {
+class SurfaceShellReadsTest : public SurfaceExtensionReadsTest,
+                              public testing::WithParamInterface<ShellCase> {
  protected:
   static void type(plinket_surface_t surface, std::string_view text) {
     if (!text.empty()) plinket_surface_text(surface, text.data(), text.size());
@@ -392,8 +400,8 @@ class SurfaceShellReadsTest : public SurfaceExtensionReadsTest, public testing::
     bool truncated = true;
     plinket_string_s command{};
     plinket_string_s output{};
-    EXPECT_TRUE(zindle_surface_read_last_command(surface, false, 0, position, &found, &truncated, &command,
-                                                 &output));
+    EXPECT_TRUE(
+        zindle_surface_read_last_command(surface, false, 0, position, &found, &truncated, &command, &output));
     EXPECT_FALSE(truncated);
     if (!found) return "none";
     std::string read = take(command);
@@ -416,7 +424,8 @@ class SurfaceShellReadsTest : public SurfaceExtensionReadsTest, public testing::
 
 TEST_P(SurfaceShellReadsTest, CommandsOutputsExitCodesAndTheTypedLine) {
   const ShellCase& shell = GetParam();
-  if (access(("/usr/bin/" + shell.name).c_str(), X_OK) != 0) GTEST_SKIP() << shell.name << " is not installed";
+  if (access(("/usr/bin/" + shell.name).c_str(), X_OK) != 0)
+    GTEST_SKIP() << shell.name << " is not installed";
   home_.write(".zshrc", "PS1='%% '\n");
   home_.write(".config/fish/config.fish",
               "function fish_prompt; echo -n '> '; end\n"
@@ -478,8 +487,8 @@ TEST_P(SurfaceShellReadsTest, CommandsOutputsExitCodesAndTheTypedLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, SurfaceShellReadsTest,
-                         testing::Values(ShellCase{"bash", "bash --norc --noprofile"}, ShellCase{"zsh", "zsh"},
-                                         ShellCase{"fish", "fish"}),
+                         testing::Values(ShellCase{"bash", "bash --norc --noprofile"},
+                                         ShellCase{"zsh", "zsh"}, ShellCase{"fish", "fish"}),
                          [](const testing::TestParamInfo<ShellCase>& info) { return info.param.name; });
 
 }  // namespace
