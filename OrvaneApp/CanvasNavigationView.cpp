@@ -298,7 +298,7 @@ void CanvasNavigationView::activate(const CanvasUUID& id) {
   if (!c) return;
   for (const auto& column : c->navigationColumns()) {
     if (column.id != id) continue;
-    if (View* pane = paneToSelect(column)) c->select(pane);
+    if (View* pane = paneToSelect(column)) c->selectPane(*pane);
     return;
   }
 }

@@ -219,7 +219,7 @@ void CanvasNavigationView::fitContextColumn(CanvasColumnFitMode::Kind kind) {
   if (found == columns.end()) return;
   View* pane = paneToSelect(*found);
   if (!pane) return;
-  c->select(pane);
+  c->selectPane(*pane);
   c->fitColumn(size_t(found - columns.begin()), {kind, 0});
 }
 

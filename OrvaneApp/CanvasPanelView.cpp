@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "OrvaneApp/SidebarLabel.h"
 #include "OrvaneApp/TerminalCanvasView.h"
+#include "OrvaneApp/TerminalLinkOutcome.h"
 
 namespace orvane {
 
@@ -83,9 +85,10 @@ void CanvasPanelView::insertAboveDimming(std::shared_ptr<View> view, const View*
   addSubview(std::move(view), Ordering::above, above ? above : dimming_.get());
 }
 
-View& CanvasPanelView::showSearchBar() {
+TerminalSearchBar& CanvasPanelView::showSearchBar() {
   if (!searchBar_) {
-    searchBar_ = terminal_->makeSearchBar();
+    searchBar_ = std::dynamic_pointer_cast<TerminalSearchBar>(terminal_->makeSearchBar());
+    if (!searchBar_) searchBar_ = TerminalSearchBar::make();
     insertAboveDimming(searchBar_);
     setNeedsLayout();
     layout();
@@ -135,7 +138,7 @@ void CanvasPanelView::showSecureInput(bool shown, bool manual) {
   }
 }
 
-void CanvasPanelView::setUploadOverlay(std::shared_ptr<View> overlay) {
+void CanvasPanelView::setUploadOverlay(std::shared_ptr<TerminalUploadOverlay> overlay) {
   if (overlay == uploadOverlay_) return;
   if (uploadOverlay_) uploadOverlay_->removeFromSuperview();
   uploadOverlay_ = std::move(overlay);
@@ -143,6 +146,23 @@ void CanvasPanelView::setUploadOverlay(std::shared_ptr<View> overlay) {
     insertAboveDimming(uploadOverlay_, searchBar_ ? searchBar_.get() : nullptr);
     setNeedsLayout();
   }
+}
+
+void CanvasPanelView::showLinkPreview(std::optional<std::string> text, std::optional<platform::Point> avoiding) {
+  if (!text) {
+    if (linkPreview_) linkPreview_->removeFromSuperview();
+    linkPreview_.reset();
+    return;
+  }
+  if (!linkPreview_) {
+    linkPreview_ = std::make_shared<SidebarLabel>();
+    linkPreview_->font = SidebarFont::system(11);
+    linkPreview_->lineBreak = SidebarLabel::LineBreak::truncateMiddle;
+    linkPreview_->accessibilityLabel = "Link target";
+    addSubview(linkPreview_);
+  }
+  linkPreview_->setText(" " + *text + " ");
+  linkPreview_->setFrame(LinkPreviewLabel::frameIn(bounds().size, linkPreview_->fittingSize(), avoiding));
 }
 
 platform::Size canvasNewTerminalSize(const CanvasTerminalPane& terminal, int columns, double backingScale) {

@@ -1,6 +1,7 @@
 // The rounded container of one terminal pane on a canvas. It holds the
 // terminal view and what is drawn over it; the canvas creates one per
-// terminal leaf and places it, and a terminal finds its canvas through it.
+// terminal leaf and places it, and a terminal finds its canvas through it
+// (as its `TerminalPanelHost`, see CanvasPanelHost.h).
 #pragma once
 
 #include <memory>
@@ -9,11 +10,14 @@
 
 #include "OrvaneApp/PaneStack.h"
 #include "OrvaneApp/SecureInputBadge.h"
+#include "OrvaneApp/TerminalSearchBar.h"
+#include "OrvaneApp/TerminalUploadOverlay.h"
 #include "platform/appkit/View.h"
 #include "platform/quartzcore/Layer.h"
 
 namespace orvane {
 
+class SidebarLabel;
 class TerminalCanvasView;
 
 // The weak link from a pane's view back to the canvas that holds it.
@@ -81,7 +85,8 @@ class CanvasTerminalPane : public platform::View {
 // The rounded, clipping container of one terminal pane: it dims the
 // terminal while it is not the focused pane, draws a border while the
 // terminal has an agent channel, and hosts the find bar, the secure-input
-// badge and the upload overlay above the dimming so they are never dimmed.
+// badge, the upload overlay and the link label above the dimming so they
+// are never dimmed.
 class CanvasPanelView : public platform::View, public CanvasMember {
  public:
   static constexpr double kAgentBorderWidth = 2;
@@ -106,14 +111,19 @@ class CanvasPanelView : public platform::View, public CanvasMember {
   const platform::Layer& layer() const { return *layer_; }
   const std::string& accessibilityLabel() const { return accessibilityLabel_; }
 
-  platform::View& showSearchBar();
+  // The find bar the terminal makes, or a plain one when it makes none.
+  TerminalSearchBar& showSearchBar();
   void hideSearchBar();
-  platform::View* searchBar() const { return searchBar_.get(); }
+  TerminalSearchBar* searchBar() const { return searchBar_.get(); }
   void showSecureInput(bool shown, bool manual);
   bool isSecureInputBadgeShown() const;
   SecureInputBadge* secureInputBadge() const;
-  platform::View* uploadOverlay() const { return uploadOverlay_.get(); }
-  void setUploadOverlay(std::shared_ptr<platform::View> overlay);
+  TerminalUploadOverlay* uploadOverlay() const { return uploadOverlay_.get(); }
+  void setUploadOverlay(std::shared_ptr<TerminalUploadOverlay> overlay);
+  // The hovered link's target at the bottom left, or at the bottom right
+  // when the pointer is there; no text removes it.
+  void showLinkPreview(std::optional<std::string> text, std::optional<platform::Point> avoiding);
+  const SidebarLabel* linkPreview() const { return linkPreview_.get(); }
 
  private:
   void placeBadge(SecureInputBadge& badge);
@@ -123,8 +133,9 @@ class CanvasPanelView : public platform::View, public CanvasMember {
   std::shared_ptr<CanvasTerminalPane> terminal_;
   std::shared_ptr<platform::View> dimming_;
   std::shared_ptr<platform::Layer> layer_ = std::make_shared<platform::Layer>();
-  std::shared_ptr<platform::View> searchBar_;
-  std::shared_ptr<platform::View> uploadOverlay_;
+  std::shared_ptr<TerminalSearchBar> searchBar_;
+  std::shared_ptr<TerminalUploadOverlay> uploadOverlay_;
+  std::shared_ptr<SidebarLabel> linkPreview_;
   std::string accessibilityLabel_;
   double dimmingAlpha_ = 0;
   bool pinned_ = false;

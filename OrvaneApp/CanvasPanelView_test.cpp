@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "OrvaneApp/SidebarLabel_test_util.h"
 #include "OrvaneApp/TerminalCanvasView_test.h"
 #include "platform/appkit/Window.h"
 
@@ -55,9 +56,10 @@ TEST(CanvasPanelViewLook, DimmingFollowsFocusPinningAndThePercentage) {
 
 TEST(CanvasPanelViewLook, FindBarAndBadgeHangAtTheTopRight) {
   Panel p;
-  platform::View& bar = p.panel->showSearchBar();
+  TerminalSearchBar& bar = p.panel->showSearchBar();
   EXPECT_EQ(bar.frame(), makeRect(216, 6, 340, 34));
   EXPECT_EQ(&p.panel->showSearchBar(), &bar);
+  EXPECT_EQ(bar.label(), "Find in terminal");
   p.panel->showSecureInput(true, false);
   SecureInputBadge* badge = p.panel->secureInputBadge();
   ASSERT_TRUE(badge);
@@ -91,13 +93,31 @@ TEST(CanvasPanelViewBadge, HidingNeverMakesABadge) {
 
 TEST(CanvasPanelViewOverlay, TheSameOverlayIsNotInsertedAgain) {
   Panel p;
-  auto overlay = std::make_shared<platform::View>();
+  auto overlay = std::make_shared<TerminalUploadOverlay>();
   p.panel->setUploadOverlay(overlay);
   const auto order = p.panel->subviews();
   p.panel->setUploadOverlay(overlay);
   EXPECT_EQ(p.panel->subviews(), order);
   p.panel->setUploadOverlay(nullptr);
   EXPECT_EQ(overlay->superview(), nullptr);
+}
+
+TEST(CanvasPanelViewLinks, TheLinkLabelSitsBottomLeftUnlessThePointerIsThere) {
+  sidebar_label_test::FixedTextMeasure measure;
+  Panel p;
+  p.panel->showLinkPreview("https://example.org", std::nullopt);
+  const SidebarLabel* label = p.panel->linkPreview();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), " https://example.org ");
+  EXPECT_EQ(label->superview(), p.panel.get());
+  const platform::Rect left = label->frame();
+  EXPECT_EQ(left.minX(), 8);
+  EXPECT_EQ(left.maxY(), 394);
+  p.panel->showLinkPreview("https://example.org", platform::Point{20, 390});
+  EXPECT_EQ(p.panel->linkPreview(), label);
+  EXPECT_EQ(label->frame().maxX(), 592);
+  p.panel->showLinkPreview(std::nullopt, std::nullopt);
+  EXPECT_EQ(p.panel->linkPreview(), nullptr);
 }
 
 TEST(CanvasPanelViewSize, NewTerminalsMeasureWithThisTerminalsCells) {

@@ -247,7 +247,7 @@ bool PreviewView::canvasSees() const {
       canvas->isHiddenOrHasHiddenAncestor() || canvas->hidesTerminals()) {
     return false;
   }
-  const auto previews = canvas->previews();
+  const auto previews = canvas->previewPanes();
   if (std::find(previews.begin(), previews.end(), this) == previews.end()) return false;
   return canvas->isOnScreen(*this);
 }

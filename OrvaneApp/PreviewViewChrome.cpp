@@ -21,7 +21,7 @@ PreviewPaneWindow* PreviewView::paneWindow() const { return dynamic_cast<Preview
 
 bool PreviewView::isColumnFocused() const {
   const TerminalCanvasView* canvas = this->canvas();
-  return canvas && canvas->focusedPane() == this;
+  return canvas && canvas->focusedPane().get() == this;
 }
 
 bool PreviewView::isDimmed() const { return !dimmingOverlay_->isHidden(); }

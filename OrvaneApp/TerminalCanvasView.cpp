@@ -13,7 +13,7 @@ using platform::View;
 
 TerminalCanvasView::TerminalCanvasView(Rect frame, std::weak_ptr<CanvasHost> host,
                                        std::shared_ptr<CanvasSettings> settings)
-    : View(frame),
+    : WorkspaceCanvas(frame),
       host_(std::move(host)),
       settings_(std::move(settings)),
       scrollView_(std::make_shared<View>()),
@@ -143,12 +143,12 @@ std::optional<TerminalCanvasView::PaneLocation> TerminalCanvasView::location(con
   return std::nullopt;
 }
 
-std::vector<View*> TerminalCanvasView::panes(size_t column) const {
+std::vector<View*> TerminalCanvasView::paneViews(size_t column) const {
   if (column >= columns_.size()) return {};
   return canvasStackPaneViews(columns_[column].root);
 }
 
-std::vector<View*> TerminalCanvasView::panes() const {
+std::vector<View*> TerminalCanvasView::paneViews() const {
   std::vector<View*> out;
   for (const CanvasColumn& column : columns_) canvasStackAppendPaneViews(column.root, out);
   return out;
@@ -160,19 +160,37 @@ std::vector<CanvasPanelView*> TerminalCanvasView::panels() const {
   return out;
 }
 
-std::vector<CanvasTerminalPane*> TerminalCanvasView::terminals() const {
+std::vector<CanvasTerminalPane*> TerminalCanvasView::terminalPanes() const {
   std::vector<CanvasTerminalPane*> out;
   for (CanvasPanelView* panel : panels()) out.push_back(&panel->terminal());
   return out;
 }
 
-std::vector<CanvasPreviewPane*> TerminalCanvasView::previews() const {
+std::vector<CanvasPreviewPane*> TerminalCanvasView::previewPanes() const {
   std::vector<CanvasPreviewPane*> out;
   for (const CanvasColumn& column : columns_) canvasStackAppendPreviews(column.root, out);
   return out;
 }
 
-bool TerminalCanvasView::isFull() const { return panes().size() >= kMaximumPanes; }
+namespace {
+
+template <typename Pane>
+std::vector<std::shared_ptr<View>> held(const std::vector<Pane*>& panes) {
+  std::vector<std::shared_ptr<View>> out;
+  out.reserve(panes.size());
+  for (Pane* pane : panes) out.push_back(pane->shared_from_this());
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<View>> TerminalCanvasView::panes() const { return held(paneViews()); }
+
+std::vector<std::shared_ptr<View>> TerminalCanvasView::terminals() const { return held(terminalPanes()); }
+
+std::vector<std::shared_ptr<View>> TerminalCanvasView::previews() const { return held(previewPanes()); }
+
+bool TerminalCanvasView::isFull() const { return paneViews().size() >= kMaximumPanes; }
 
 int TerminalCanvasView::defaultColumns() const {
   return std::clamp(newTerminalColumns, kMinimumTerminalColumns, kMaximumTerminalColumns);
@@ -188,9 +206,9 @@ std::string TerminalCanvasView::title(const std::vector<CanvasPanelView*>& list,
 }
 
 View* TerminalCanvasView::titlePane(size_t column) const {
-  const auto list = panes(column);
+  const auto list = paneViews(column);
   if (list.empty()) return nullptr;
-  View* focused = focusedPane();
+  View* focused = focusedPane().get();
   for (View* pane : list) {
     const auto* terminal = dynamic_cast<const CanvasTerminalPane*>(pane);
     if ((terminal && terminal->isPaneFocused()) || pane == focused) return pane;
@@ -208,14 +226,14 @@ bool TerminalCanvasView::isSelectedWorkspace() const {
   return host && host->isSelected(*this);
 }
 
-View* TerminalCanvasView::focusedPane() const {
-  const auto pane = lastFocusedPane_.lock();
+std::shared_ptr<View> TerminalCanvasView::focusedPane() const {
+  auto pane = lastFocusedPane_.lock();
   if (!pane) return nullptr;
   const auto* member = dynamic_cast<const CanvasMember*>(pane.get());
   if (const auto* terminal = dynamic_cast<const CanvasTerminalPane*>(pane.get())) {
     member = dynamic_cast<const CanvasPanelView*>(terminal->superview());
   }
-  return member && member->canvas() == this ? pane.get() : nullptr;
+  return member && member->canvas() == this ? pane : nullptr;
 }
 
 void TerminalCanvasView::setFocusedPane(View* pane) {
@@ -227,7 +245,7 @@ void TerminalCanvasView::setFocusedPane(View* pane) {
 }
 
 std::optional<size_t> TerminalCanvasView::focusedColumnIndex() const {
-  if (auto* preview = dynamic_cast<CanvasPreviewPane*>(focusedPane())) {
+  if (auto* preview = dynamic_cast<CanvasPreviewPane*>(focusedPane().get())) {
     if (const auto column = columnIndexContaining(preview)) return column;
   }
   const auto host = host_.lock();

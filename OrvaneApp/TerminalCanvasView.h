@@ -22,7 +22,9 @@
 #include "OrvaneApp/CanvasColumnFitMode.h"
 #include "OrvaneApp/CanvasDecorationViews.h"
 #include "OrvaneApp/CanvasDividerView.h"
+#include "OrvaneApp/CanvasHost.h"
 #include "OrvaneApp/CanvasMetrics.h"
+#include "OrvaneApp/TerminalWorkspace.h"
 
 namespace orvane {
 
@@ -39,49 +41,6 @@ struct CanvasSettings {
   // The chord shown beside a menu item for an assignable action; none
   // without one.
   std::function<std::optional<std::string>(std::string_view action)> shortcut;
-};
-
-// What the canvas needs of the window and workspace container that shows
-// it; the container implements it.
-class CanvasHost {
- public:
-  virtual ~CanvasHost() = default;
-  virtual bool isSelected(const TerminalCanvasView& canvas) const = 0;
-  // The canvas of the selected workspace, if any.
-  virtual TerminalCanvasView* selectedCanvas() const { return nullptr; }
-  // Makes the canvas's workspace the selected one and closes the overview.
-  virtual void select(TerminalCanvasView& canvas) = 0;
-  virtual platform::View* focusedTerminal() const = 0;
-  virtual platform::View* focusedPane() const = 0;
-  // Makes the view the window's first responder.
-  virtual void focus(platform::View& view) = 0;
-  virtual double workspaceTitlebarHeight() const { return 0; }
-  virtual bool isOverviewOpen() const { return false; }
-  virtual bool isLeavingOverview() const { return false; }
-  virtual double backingScaleFactor() const { return 1; }
-  // A translucent window lets the canvas paint its chrome around panes.
-  virtual bool isWindowOpaque() const { return true; }
-  virtual CanvasChrome chrome() const { return {}; }
-  // The window's text colour, when it is a pane window.
-  virtual std::optional<CanvasColor> foregroundColor() const { return std::nullopt; }
-  // The colour of the navigator's lines, when it is a pane window that
-  // sets one.
-  virtual std::optional<CanvasColor> navigatorLineColor() const { return std::nullopt; }
-  virtual void toggleOverview() {}
-  // Closes the overview; `discarding` throws away its arrangement.
-  virtual void dismissOverview(bool /*discarding*/) {}
-  // Moves or zooms the window as its title bar would; false when the
-  // window cannot.
-  virtual bool moveOrZoom(const platform::MouseEvent&) { return false; }
-  // The container's navigation reveal strips, which the shown canvas
-  // places.
-  virtual std::vector<NavigationRevealView*> navigationReveals() const { return {}; }
-  // Gives the keyboard focus back to a terminal of the window.
-  virtual void focusTerminal() {}
-  // Told at every controls refresh of the shown canvas.
-  virtual void controlsDidRefresh() {}
-  virtual void refreshActivityElsewhere() {}
-  virtual void reloadOverview() {}
 };
 
 // A canvas's saved form.
@@ -119,32 +78,13 @@ class CanvasDocument : public platform::View {
   bool isFlipped() const override { return true; }
 };
 
-class TerminalCanvasView : public platform::View {
+class TerminalCanvasView : public WorkspaceCanvas {
  public:
   static constexpr size_t kMaximumPanes = 256;
   static constexpr int kMaximumPaneDepth = 31;
   static constexpr int kMinimumTerminalColumns = 20;
   static constexpr int kMaximumTerminalColumns = 500;
   static constexpr const char* kGutterToolTip = "Double-click: viewport · Option: default width · Shift: fit column to text";
-
-  // A column's panes by their live views.
-  struct ArrangedPane {
-    platform::View* view = nullptr;  // a terminal or a preview; null for a split
-    double ratio = 0;
-    std::shared_ptr<const ArrangedPane> first;
-    std::shared_ptr<const ArrangedPane> second;
-
-    static ArrangedPane pane(platform::View* view) { return {view, 0, nullptr, nullptr}; }
-    static ArrangedPane split(double ratio, ArrangedPane first, ArrangedPane second) {
-      return {nullptr, ratio, std::make_shared<const ArrangedPane>(std::move(first)),
-              std::make_shared<const ArrangedPane>(std::move(second))};
-    }
-  };
-  struct ArrangedColumn {
-    double width;
-    ArrangedPane pane;
-    bool pinned;
-  };
 
   struct ColumnLayout {
     struct Entry {
@@ -184,11 +124,11 @@ class TerminalCanvasView : public platform::View {
   // Set by the host while its overview covers the canvas: the panes and
   // the focus decorations hide and previews stop working.
   bool hidesTerminals() const { return hidesTerminals_; }
-  void setHidesTerminals(bool hides);
+  void setHidesTerminals(bool hides) override;
   // Set during the overview's transitions; what draws the canvas's panes
   // applies the alpha.
   bool fadesTerminals() const { return fadesTerminals_; }
-  void setFadesTerminals(bool fades) { fadesTerminals_ = fades; }
+  void setFadesTerminals(bool fades) override { fadesTerminals_ = fades; }
   double contentAlpha() const { return fadesTerminals_ ? 0 : 1; }
   // A new width only relayouts; showing, hiding or restyling the sidebar
   // also refreshes the controls.
@@ -204,7 +144,7 @@ class TerminalCanvasView : public platform::View {
   void setJobsSidebarDismissed(bool dismissed, std::optional<int> width = std::nullopt);
   void resetSidebarWidth();
   // The edge's double click.
-  void fitSidebar();
+  void fitSidebar() override;
   void setSidebarStyle(CanvasSidebarSettings::Style style);
   // A style by its saved name, "full" or "minimal"; others are ignored.
   void chooseSidebarStyle(const std::string& name);
@@ -237,7 +177,7 @@ class TerminalCanvasView : public platform::View {
   std::optional<CanvasColor> navigatorLineColor() const;
   const CanvasSettings& settings() const { return *settings_; }
   double gap() const { return metrics().gap(); }
-  platform::Rect viewport() const { return scrollView_->bounds(); }
+  platform::Rect viewport() const override { return scrollView_->bounds(); }
   size_t pinnedCount() const;
   double pinnedWidth() const;
   double pinnedOffset() const;
@@ -245,7 +185,7 @@ class TerminalCanvasView : public platform::View {
   platform::Rect navigationViewport() const;
   double fittingColumnWidth() const;
   double stackHeight() const;
-  double columnHeight() const;
+  double columnHeight() const override;
   double panLimit() const;
 
   // Queries.
@@ -255,11 +195,16 @@ class TerminalCanvasView : public platform::View {
   // A terminal, a preview or (for any other view) none.
   std::optional<size_t> columnIndexContaining(const platform::View* pane) const;
   std::optional<PaneLocation> location(const CanvasTerminalPane* terminal) const;
-  std::vector<platform::View*> panes(size_t column) const;
-  std::vector<platform::View*> panes() const;
+  // The pane views of one column, top to bottom, and of all columns.
+  std::vector<platform::View*> paneViews(size_t column) const;
+  std::vector<platform::View*> paneViews() const;
   std::vector<CanvasPanelView*> panels() const;
-  std::vector<CanvasTerminalPane*> terminals() const;
-  std::vector<CanvasPreviewPane*> previews() const;
+  std::vector<CanvasTerminalPane*> terminalPanes() const;
+  std::vector<CanvasPreviewPane*> previewPanes() const;
+  // The same, held, as the workspaces see them.
+  std::vector<std::shared_ptr<platform::View>> panes() const override;
+  std::vector<std::shared_ptr<platform::View>> terminals() const override;
+  std::vector<std::shared_ptr<platform::View>> previews() const override;
   bool isFull() const;
   int defaultColumns() const;
   std::string title(const std::vector<CanvasPanelView*>& panels, const CanvasPreviewPane* preview) const;
@@ -268,8 +213,11 @@ class TerminalCanvasView : public platform::View {
   bool isSelectedWorkspace() const;
   const ColumnLayout& currentColumnLayout() const;
 
-  platform::View* focusedPane() const;
+  std::shared_ptr<platform::View> focusedPane() const override;
   void setFocusedPane(platform::View* pane);
+  void setFocusedPane(const std::shared_ptr<platform::View>& pane) override { setFocusedPane(pane.get()); }
+  // A preview takes the keyboard in its page; a terminal itself.
+  platform::Responder* focusView(platform::View& pane) const override;
   std::optional<size_t> focusedColumnIndex() const;
 
   // Layout.
@@ -283,7 +231,7 @@ class TerminalCanvasView : public platform::View {
   void updateTrailingEdge();
   const CanvasDividerView& trailingEdge() const { return *trailingEdge_; }
   std::optional<size_t> trailingColumn() const { return trailingColumn_; }
-  void updatePreviewVisibility();
+  void updatePreviewVisibility() override;
   // What depends on the scroll position; every move of it runs this.
   void viewportDidChange();
   // "v of n columns visible", for the navigator's accessibility value.
@@ -321,10 +269,11 @@ class TerminalCanvasView : public platform::View {
   void mouseUp(const platform::MouseEvent& event) override;
 
   // Panning and revealing.
-  void pan(platform::Point to, bool animated = false);
+  void pan(platform::Point to, bool animated = false) override;
   void reveal(platform::View* pane);
   void revealFrame(platform::Rect frame);
-  void select(platform::View* pane);
+  // Selects the canvas's workspace, focuses and reveals the pane.
+  void selectPane(platform::View& pane) override;
   void revealKeepingFocus(platform::View* pane);
 
   // Resizing by pointer: the state a drag began with, the outline of the
@@ -366,7 +315,7 @@ class TerminalCanvasView : public platform::View {
   void setNeedsControlsUpdate();
   bool controlsUpdatePending() const { return controlsUpdatePending_; }
   // The coalesced refresh of what depends on the columns and the focus.
-  void updateControls();
+  void updateControls() override;
   std::vector<NavigationColumn> navigationColumns() const;
   double navigationExtent() const;
   CanvasTerminalPane* titleTerminal(size_t column) const;
@@ -423,13 +372,32 @@ class TerminalCanvasView : public platform::View {
   std::optional<CanvasPlaceRecord> closedPlace(const platform::View* pane) const;
   void restore(std::shared_ptr<platform::View> pane, const CanvasPlaceRecord& place);
 
-  // Rearranging.
-  std::vector<ArrangeDraft::Column> draftColumns() const;
-  std::optional<ArrangedPane> arrangedPane(size_t column) const;
-  bool rearrange(const std::vector<ArrangedColumn>& columns);
-  bool movePane(platform::View* pane, TerminalCanvasView& target, const platform::View* before);
+  // Rearranging. The draft columns are the canvas's own arrangement;
+  // `draftColumns()` is the same in the overview's terms.
+  std::vector<ArrangeDraft::Column> arrangeDraftColumns() const;
+  std::vector<OverviewDraftColumn> draftColumns() const override;
+  std::vector<OverviewLiveColumn> overviewColumns() const override;
+  std::shared_ptr<const WorkspaceArrangedPane> arrangedPane(size_t column) const override;
+  bool rearrange(const std::vector<WorkspaceArrangedColumn>& columns) override;
+  // Refused for another kind of canvas.
+  bool movePane(platform::View& pane, WorkspaceCanvas& target, platform::View* before) override;
   const platform::View* sidebarInsertionAnchor(const platform::View* dragged, const platform::View* target,
                                                bool after) const;
+
+  // The workspace's side. The container is the host when the host is a
+  // workspaces view.
+  TerminalWorkspacesView* workspaceHost() const;
+  void refreshNavigationPlacement(bool updatingControls) override;
+  void rehost(TerminalWorkspacesView* host) override;
+  // A pane's status changed: the container's coalesced refresh, else the
+  // canvas's own.
+  void scheduleStatusRefresh();
+  // In one call, so that the programs hang up ahead of the shutdowns.
+  void shutdownTerminals() override;
+  void closePreviews() override;
+  void updateTerminalFocus() override;
+  platform::Rect overviewRegion() const override { return metrics().terminalArea(); }
+  bool animates() const override { return settings_->animates; }
 
  private:
   void configureTrailingEdge();

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "OrvaneApp/ArrangeDraftOverview.h"
 #include "OrvaneApp/PinnedColumns.h"
 #include "OrvaneApp/TerminalCanvasView.h"
 
@@ -13,7 +14,7 @@ namespace orvane {
 
 using platform::View;
 
-std::vector<ArrangeDraft::Column> TerminalCanvasView::draftColumns() const {
+std::vector<ArrangeDraft::Column> TerminalCanvasView::arrangeDraftColumns() const {
   std::vector<ArrangeDraft::Column> out;
   for (const CanvasColumn& column : columns_) {
     std::vector<CanvasUUID> panes;
@@ -27,6 +28,25 @@ std::vector<ArrangeDraft::Column> TerminalCanvasView::draftColumns() const {
   return out;
 }
 
+std::vector<OverviewDraftColumn> TerminalCanvasView::draftColumns() const {
+  std::vector<OverviewDraftColumn> out;
+  for (const ArrangeDraft::Column& column : arrangeDraftColumns()) out.push_back(overviewDraftColumn(column));
+  return out;
+}
+
+std::vector<OverviewLiveColumn> TerminalCanvasView::overviewColumns() const {
+  std::vector<OverviewLiveColumn> out;
+  const std::vector<NavigationColumn> titled = navigationColumns();
+  for (size_t i = 0; i < columns_.size(); ++i) {
+    OverviewLiveColumn& live = out.emplace_back(OverviewLiveColumn{{}, titled[i].title, columns_[i].pinned});
+    for (const CanvasLeaf& leafValue : columns_[i].root.leaves()) {
+      const auto kind = leafValue.kind() == CanvasLeaf::Kind::pane ? OverviewPaneKind::terminal : OverviewPaneKind::preview;
+      live.panes.push_back({leafValue.paneView()->shared_from_this(), kind, leafValue.paneID().text()});
+    }
+  }
+  return out;
+}
+
 double TerminalCanvasView::columnHeight() const {
   if (!columns_.empty()) return canvasStackExtent(columns_.front().root).size.height;
   return std::max(metrics().terminalArea().size.height, 0.0);
@@ -34,15 +54,15 @@ double TerminalCanvasView::columnHeight() const {
 
 namespace {
 
-TerminalCanvasView::ArrangedPane arranged(const CanvasStack& tree) {
-  if (const auto* s = tree.asSplit()) return TerminalCanvasView::ArrangedPane::split(s->ratio, arranged(s->first), arranged(s->second));
-  return TerminalCanvasView::ArrangedPane::pane(tree.single()->paneView());
+std::shared_ptr<const WorkspaceArrangedPane> arranged(const CanvasStack& tree) {
+  if (const auto* s = tree.asSplit()) return WorkspaceArrangedPane::split(s->ratio, arranged(s->first), arranged(s->second));
+  return WorkspaceArrangedPane::pane(tree.single()->paneView()->shared_from_this());
 }
 
 }  // namespace
 
-std::optional<TerminalCanvasView::ArrangedPane> TerminalCanvasView::arrangedPane(size_t column) const {
-  if (column >= columns_.size()) return std::nullopt;
+std::shared_ptr<const WorkspaceArrangedPane> TerminalCanvasView::arrangedPane(size_t column) const {
+  if (column >= columns_.size()) return nullptr;
   return arranged(columns_[column].root);
 }
 
@@ -54,8 +74,8 @@ struct Present {
   std::unordered_set<const View*> used;
 };
 
-std::optional<CanvasStack> build(const TerminalCanvasView::ArrangedPane& pane, Present& present) {
-  if (!pane.view) {
+std::optional<CanvasStack> build(const WorkspaceArrangedPane& pane, Present& present) {
+  if (!pane.isLeaf()) {
     if (!std::isfinite(pane.ratio) || !(pane.ratio > 0 && pane.ratio < 1) || !pane.first || !pane.second) return std::nullopt;
     auto first = build(*pane.first, present);
     if (!first) return std::nullopt;
@@ -63,11 +83,12 @@ std::optional<CanvasStack> build(const TerminalCanvasView::ArrangedPane& pane, P
     if (!second) return std::nullopt;
     return CanvasStack::split(pane.ratio, std::move(*first), std::move(*second));
   }
-  if (!present.used.insert(pane.view).second) return std::nullopt;  // named twice
-  if (const auto panel = present.panels.find(pane.view); panel != present.panels.end()) {
+  const View* view = pane.leaf.get();
+  if (!present.used.insert(view).second) return std::nullopt;  // named twice
+  if (const auto panel = present.panels.find(view); panel != present.panels.end()) {
     return CanvasStack(CanvasLeaf::pane(panel->second));
   }
-  if (const auto preview = present.previews.find(pane.view); preview != present.previews.end()) {
+  if (const auto preview = present.previews.find(view); preview != present.previews.end()) {
     return CanvasStack(CanvasLeaf::preview(preview->second));
   }
   return std::nullopt;
@@ -75,7 +96,7 @@ std::optional<CanvasStack> build(const TerminalCanvasView::ArrangedPane& pane, P
 
 }  // namespace
 
-bool TerminalCanvasView::rearrange(const std::vector<ArrangedColumn>& request) {
+bool TerminalCanvasView::rearrange(const std::vector<WorkspaceArrangedColumn>& request) {
   Present present;
   for (const CanvasColumn& column : columns_) {
     column.root.forEachLeaf([&](const CanvasLeaf& leafValue) {
@@ -90,8 +111,8 @@ bool TerminalCanvasView::rearrange(const std::vector<ArrangedColumn>& request) {
   const size_t total = present.panels.size() + present.previews.size();
   std::vector<CanvasColumn> next;
   std::unique_ptr<bool[]> flags(new bool[request.size() + 1]);
-  for (const ArrangedColumn& column : request) {
-    auto tree = build(column.pane, present);
+  for (const WorkspaceArrangedColumn& column : request) {
+    auto tree = column.pane ? build(*column.pane, present) : std::nullopt;
     if (!tree || tree->depth() > kMaximumPaneDepth) return false;
     flags[next.size()] = column.pinned;
     next.emplace_back(CanvasColumn::clampWidth(column.width), std::move(*tree), column.pinned);
@@ -104,7 +125,7 @@ bool TerminalCanvasView::rearrange(const std::vector<ArrangedColumn>& request) {
   columns_ = std::move(next);
   storeColumns();
   arrangeColumns();
-  View* focused = focusedPane();
+  View* focused = focusedPane().get();
   if (dynamic_cast<CanvasPreviewPane*>(focused)) {
     reveal(focused);
   } else if (focusedTerminal && leaf(focusedTerminal)) {
@@ -114,11 +135,13 @@ bool TerminalCanvasView::rearrange(const std::vector<ArrangedColumn>& request) {
   return true;
 }
 
-bool TerminalCanvasView::movePane(View* pane, TerminalCanvasView& target, const View* before) {
-  const auto found = leaf(pane);
-  if (!found) return false;
+bool TerminalCanvasView::movePane(View& pane, WorkspaceCanvas& other, View* before) {
+  auto* into = dynamic_cast<TerminalCanvasView*>(&other);
+  const auto found = leaf(&pane);
+  if (!found || into == nullptr) return false;
+  TerminalCanvasView& target = *into;
   if (&target != this && target.isFull()) return false;
-  const auto targetPanes = target.panes();
+  const auto targetPanes = target.paneViews();
   if (before && std::find(targetPanes.begin(), targetPanes.end(), before) == targetPanes.end()) return false;
   View* leafView = canvasStackLeafView(found->leaf);
   const size_t c = found->column;
@@ -151,7 +174,7 @@ bool TerminalCanvasView::movePane(View* pane, TerminalCanvasView& target, const 
   // top pane is the anchor.
   if (before) {
     bool top = false;
-    for (size_t i = 0; i < target.columns_.size() && !top; ++i) top = target.panes(i).front() == before;
+    for (size_t i = 0; i < target.columns_.size() && !top; ++i) top = target.paneViews(i).front() == before;
     if (!top) return false;
   }
   const bool alone = columns_[c].root.isLeaf();
@@ -168,7 +191,7 @@ bool TerminalCanvasView::movePane(View* pane, TerminalCanvasView& target, const 
   size_t index = target.columns_.size();
   if (before) {
     for (size_t i = 0; i < target.columns_.size(); ++i) {
-      if (target.panes(i).front() == before) index = i;
+      if (target.paneViews(i).front() == before) index = i;
     }
   }
   index = std::min(index, target.columns_.size());
@@ -189,8 +212,8 @@ bool TerminalCanvasView::movePane(View* pane, TerminalCanvasView& target, const 
 const View* TerminalCanvasView::sidebarInsertionAnchor(const View* dragged, const View* target, bool after) const {
   const auto column = columnIndexContaining(target);
   if (!column) return nullptr;
-  const auto nextTop = [&]() -> const View* { return *column + 1 < columns_.size() ? panes(*column + 1).front() : nullptr; };
-  const auto views = panes(*column);
+  const auto nextTop = [&]() -> const View* { return *column + 1 < columns_.size() ? paneViews(*column + 1).front() : nullptr; };
+  const auto views = paneViews(*column);
   if (columnIndexContaining(dragged) == column) {
     if (!after) return target;
     const auto at = std::find(views.begin(), views.end(), target);

@@ -28,7 +28,7 @@ View* TerminalCanvasView::placeFocusFrame() {
       break;
     }
   }
-  auto* preview = dynamic_cast<CanvasPreviewPane*>(focusedPane());
+  auto* preview = dynamic_cast<CanvasPreviewPane*>(focusedPane().get());
   View* target = preview ? static_cast<View*>(preview) : focused;
   if (!target) return nullptr;
   const double ring = CanvasFocusFrameView::kWidth;
@@ -40,7 +40,7 @@ View* TerminalCanvasView::placeFocusFrame() {
 }
 
 void TerminalCanvasView::updateEmptySpaceLogo() {
-  if (terminals().size() != 1 || columns_.size() != 1) {
+  if (terminalPanes().size() != 1 || columns_.size() != 1) {
     emptySpaceLogo_->setHidden(true);
     return;
   }
@@ -94,10 +94,10 @@ void TerminalCanvasView::updateControls() {
   updateEmptySpaceLogo();
   setNeedsDisplay();
   for (CanvasPanelView* panel : panels()) panel->updateAppearance();
-  for (CanvasPreviewPane* preview : previews()) preview->updateAppearance();
+  for (CanvasPreviewPane* preview : previewPanes()) preview->updateAppearance();
   // One flash each time focus moves to another pane; none for a lone pane.
   View* focused = placeFocusFrame();
-  if (!focused || panes().size() < 2) {
+  if (!focused || paneViews().size() < 2) {
     focusFrame_->stop();
   } else if (flashedView_.lock().get() != focused) {
     focusFrame_->flash();

@@ -339,7 +339,7 @@ void TerminalCanvasView::updateChromeBackdrop() {
     for (CanvasPanelView* panel : panels()) {
       if (panel->superview() == container && !panel->isHidden()) holes.push_back(panel->frame());
     }
-    for (CanvasPreviewPane* preview : previews()) {
+    for (CanvasPreviewPane* preview : previewPanes()) {
       if (preview->superview() == container && !preview->isHidden()) holes.push_back(preview->frame());
     }
     backdrop->update(std::move(holes), kPaneCornerRadius, bands, chrome);
@@ -348,7 +348,7 @@ void TerminalCanvasView::updateChromeBackdrop() {
 
 void TerminalCanvasView::updatePreviewVisibility() {
   const bool visible = window() != nullptr && !isHiddenOrHasHiddenAncestor() && !hidesTerminals_;
-  for (CanvasPreviewPane* preview : previews()) {
+  for (CanvasPreviewPane* preview : previewPanes()) {
     preview->setShown(visible && preview->canvas() == this && isOnScreen(*preview));
   }
 }
@@ -411,13 +411,12 @@ void TerminalCanvasView::revealFrame(Rect f) {
   pan({x, 0}, !(host && host->isLeavingOverview()));
 }
 
-void TerminalCanvasView::select(View* pane) {
-  if (!pane) return;
+void TerminalCanvasView::selectPane(View& pane) {
   const auto host = host_.lock();
   if (host) host->select(*this);
-  setFocusedPane(pane);
-  if (host) host->focus(*pane);
-  reveal(pane);
+  setFocusedPane(&pane);
+  if (host) host->focus(pane);
+  reveal(&pane);
 }
 
 }  // namespace orvane

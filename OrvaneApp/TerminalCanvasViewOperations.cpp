@@ -3,6 +3,7 @@
 // moving columns, and who takes the focus when a pane goes away.
 #include <algorithm>
 
+#include "OrvaneApp/CanvasPanelHost.h"
 #include "OrvaneApp/TerminalCanvasView.h"
 
 namespace orvane {
@@ -10,7 +11,8 @@ namespace orvane {
 using platform::View;
 
 std::shared_ptr<CanvasPanelView> TerminalCanvasView::panel(std::shared_ptr<CanvasTerminalPane> terminal) {
-  auto made = std::make_shared<CanvasPanelView>(std::move(terminal), platform::Rect{});
+  // The terminal finds what it asks of its panel and canvas in the panel.
+  auto made = std::make_shared<CanvasPanelHost>(std::move(terminal), platform::Rect{});
   made->setCanvas(this);
   return made;
 }
@@ -51,9 +53,9 @@ void TerminalCanvasView::addColumn(std::shared_ptr<CanvasTerminalPane> terminal,
   if (isFull()) return;
   const auto index = columnIndexContaining(beside);
   if (!index) return;
-  CanvasTerminalPane* added = terminal.get();
+  CanvasTerminalPane& added = *terminal;
   appendColumn(std::move(terminal), width, *index + (right ? 1 : 0));
-  select(added);
+  selectPane(added);
 }
 
 size_t TerminalCanvasView::indexAfterFocusedColumn() const {
@@ -88,9 +90,9 @@ bool TerminalCanvasView::canSplit(const View* pane) const {
 void TerminalCanvasView::split(std::shared_ptr<CanvasTerminalPane> terminal, const View* beside, bool above,
                                double share, bool selecting) {
   if (!canSplit(beside)) return;
-  CanvasTerminalPane* added = terminal.get();
+  CanvasTerminalPane& added = *terminal;
   stack(CanvasStack(CanvasLeaf::pane(panel(std::move(terminal)))), beside, above, share);
-  if (selecting) select(added);
+  if (selecting) selectPane(added);
 }
 
 void TerminalCanvasView::stack(const CanvasStack& node, const View* beside, bool above, double share) {
@@ -111,9 +113,9 @@ void TerminalCanvasView::stackPreview(std::shared_ptr<CanvasPreviewPane> preview
                                       double share, bool selecting) {
   if (!canSplit(beside)) return;
   adopt(*preview);
-  CanvasPreviewPane* added = preview.get();
+  CanvasPreviewPane& added = *preview;
   stack(CanvasStack(CanvasLeaf::preview(std::move(preview))), beside, above, share);
-  if (selecting) select(added);
+  if (selecting) selectPane(added);
 }
 
 namespace {
@@ -133,11 +135,11 @@ platform::View* TerminalCanvasView::successor(const View* pane, const View* leaf
     // The neighbour on the other side of the divider that disappears.
     return parent->first ? views.front() : views.back();
   }
-  return neighbourInOrder(panes(), pane);
+  return neighbourInOrder(paneViews(), pane);
 }
 
 bool TerminalCanvasView::remove(CanvasTerminalPane* terminal) {
-  const auto all = panes();
+  const auto all = paneViews();
   if (all.size() < 2 || std::find(all.begin(), all.end(), terminal) == all.end()) return false;
   const auto at = location(terminal);
   if (!at) return false;
@@ -145,7 +147,7 @@ bool TerminalCanvasView::remove(CanvasTerminalPane* terminal) {
   if (!next) next = neighbourInOrder(all, terminal);
   const auto host = host_.lock();
   const bool hadFocus = isSelectedWorkspace() ? host->focusedTerminal() == terminal
-                                              : (focusedPane() == nullptr || focusedPane() == terminal);
+                                              : (!focusedPane() || focusedPane().get() == terminal);
   const auto tree = canvasStackRemoving(columns_[at->column].root, at->panel);
   // The panel may be the last owner of the terminal's view.
   const std::shared_ptr<View> keep = at->panel->shared_from_this();
@@ -166,7 +168,7 @@ bool TerminalCanvasView::remove(CanvasTerminalPane* terminal) {
 void TerminalCanvasView::removePreview(CanvasPreviewPane* preview, bool closing) {
   const auto column = columnIndexContaining(preview);
   if (!column) return;
-  const bool hadFocus = focusedPane() == preview;
+  const bool hadFocus = focusedPane().get() == preview;
   View* next = successor(preview, preview, *column);
   const std::shared_ptr<View> keep = preview->shared_from_this();
   const auto tree = canvasStackRemoving(columns_[*column].root, preview);
@@ -194,11 +196,11 @@ void TerminalCanvasView::handFocus(View* pane) {
 
 CanvasTerminalPane* TerminalCanvasView::nearestTerminal(const View* pane) const {
   if (const auto* terminal = dynamic_cast<const CanvasTerminalPane*>(pane)) return const_cast<CanvasTerminalPane*>(terminal);
-  const auto all = terminals();
+  const auto all = terminalPanes();
   const auto first = all.empty() ? nullptr : all.front();
   const auto column = columnIndexContaining(pane);
   if (!column) return first;
-  const auto views = panes(*column);
+  const auto views = paneViews(*column);
   const auto at = std::find(views.begin(), views.end(), pane) - views.begin();
   for (auto k = at; k-- > 0;) {
     if (auto* t = dynamic_cast<CanvasTerminalPane*>(views[size_t(k)])) return t;
@@ -251,7 +253,7 @@ void TerminalCanvasView::setPinned(bool pinned, size_t index) {
   columns_.insert(columns_.begin() + ptrdiff_t(at), std::move(column));
   storeColumns();
   arrangeColumns();
-  View* focused = focusedPane();
+  View* focused = focusedPane().get();
   if (!pinned && focused && std::find(views.begin(), views.end(), focused) != views.end()) reveal(focused);
   changed();
 }

@@ -60,7 +60,7 @@ TEST(TerminalCanvasViewOperations, SplittingStopsAtTheDepthLimit) {
     deepest = next;
   }
   EXPECT_FALSE(f.canvas->canSplit(deepest.get()));
-  EXPECT_TRUE(f.canvas->canSplit(f.canvas->panes().front()));
+  EXPECT_TRUE(f.canvas->canSplit(f.canvas->paneViews().front()));
   const FakeTerminal stranger;
   EXPECT_FALSE(f.canvas->canSplit(&stranger));
 }
@@ -132,7 +132,7 @@ TEST(TerminalCanvasViewOperations, NearestTerminalOfAPreview) {
   EXPECT_EQ(f.canvas->nearestTerminal(p.get()), a.get());
   auto b = f.terminal("b");
   f.canvas->stackPreview(std::make_shared<canvas_test::FakePreview>("q"), a.get(), false, 0.5, false);
-  auto q = f.canvas->panes(1)[1];
+  auto q = f.canvas->paneViews(1)[1];
   f.canvas->split(b, q, false, 0.5, false);
   EXPECT_EQ(f.layout(), (Layout{{"p"}, {"a", "q", "b"}}));
   EXPECT_EQ(f.canvas->nearestTerminal(q), a.get());

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "OrvaneApp/ArrangeDraftOverview.h"
 #include "OrvaneApp/TerminalCanvasView.h"
 #include "OrvaneApp/TerminalCanvasView_test.h"
 
@@ -128,11 +129,25 @@ TEST(TerminalCanvasViewArrange, DraftColumnsCarryShares) {
   auto c = f.terminal("c");
   f.canvas->split(b, a.get(), false, 0.75, false);
   f.canvas->split(c, b.get(), false, 0.5, false);
-  const auto columns = f.canvas->draftColumns();
+  const auto columns = f.canvas->arrangeDraftColumns();
   ASSERT_EQ(columns.size(), 1u);
   EXPECT_EQ(columns[0].panes, (std::vector<CanvasUUID>{a->id, b->id, c->id}));
   EXPECT_EQ(columns[0].shares, (std::vector<double>{0.25, 0.375, 0.375}));
   EXPECT_NE(columns[0].id, f.canvas->columns()[0].id);
+  // The overview's columns name the same panes as its live columns do,
+  // and come back as the same draft.
+  const auto overview = f.canvas->draftColumns();
+  ASSERT_EQ(overview.size(), 1u);
+  const auto live = f.canvas->overviewColumns();
+  ASSERT_EQ(live.size(), 1u);
+  ASSERT_EQ(live[0].panes.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(overview[0].panes[i].first, live[0].panes[i].paneID) << i;
+  EXPECT_EQ(live[0].panes[1].view, b);
+  auto back = arrangeDraftColumn(overview[0]);
+  ASSERT_TRUE(back);
+  back->id = columns[0].id;
+  EXPECT_EQ(*back, columns[0]);
+  EXPECT_FALSE(arrangeDraftColumn({"not an id", 400, false, {}}));
   EXPECT_EQ(f.canvas->columnHeight(), 580);
 }
 
@@ -143,18 +158,18 @@ TEST(TerminalCanvasViewArrange, RearrangingUsesEveryPaneExactlyOnce) {
   auto b = f.addTerminal("b");
   auto p = f.addPreview("p");
   auto stranger = other.addTerminal("s");
-  using Pane = TerminalCanvasView::ArrangedPane;
-  using Column = TerminalCanvasView::ArrangedColumn;
-  const auto ab = [&](double ratio) { return Pane::split(ratio, Pane::pane(a.get()), Pane::pane(b.get())); };
+  using Pane = WorkspaceArrangedPane;
+  using Column = WorkspaceArrangedColumn;
+  const auto ab = [&](double ratio) { return Pane::split(ratio, Pane::pane(a), Pane::pane(b)); };
   const std::vector<std::vector<Column>> refused = {
       {},
       {{400, ab(0.5), false}},
-      {{400, ab(0.5), false}, {400, Pane::pane(a.get()), false}},
-      {{400, ab(0.5), false}, {400, Pane::pane(stranger.get()), false}},
-      {{400, ab(0), false}, {400, Pane::pane(p.get()), false}},
-      {{400, ab(1), false}, {400, Pane::pane(p.get()), false}},
-      {{400, ab(std::nan("")), false}, {400, Pane::pane(p.get()), false}},
-      {{400, ab(0.5), false}, {400, Pane::pane(p.get()), true}},
+      {{400, ab(0.5), false}, {400, Pane::pane(a), false}},
+      {{400, ab(0.5), false}, {400, Pane::pane(stranger), false}},
+      {{400, ab(0), false}, {400, Pane::pane(p), false}},
+      {{400, ab(1), false}, {400, Pane::pane(p), false}},
+      {{400, ab(std::nan("")), false}, {400, Pane::pane(p), false}},
+      {{400, ab(0.5), false}, {400, Pane::pane(p), true}},
   };
   const auto before = f.canvas->columns();
   for (size_t i = 0; i < refused.size(); ++i) {
@@ -162,7 +177,7 @@ TEST(TerminalCanvasViewArrange, RearrangingUsesEveryPaneExactlyOnce) {
     EXPECT_EQ(f.canvas->columns().size(), before.size());
     EXPECT_EQ(f.canvas->columns()[0].id, before[0].id);
   }
-  ASSERT_TRUE(f.canvas->rearrange({{10, Pane::pane(p.get()), true}, {400, ab(0.25), false}}));
+  ASSERT_TRUE(f.canvas->rearrange({{10, Pane::pane(p), true}, {400, ab(0.25), false}}));
   EXPECT_EQ(f.layout(), (Layout{{"p"}, {"a", "b"}}));
   EXPECT_EQ(f.canvas->columns()[0].width, 80);
   EXPECT_TRUE(f.canvas->columns()[0].pinned);
@@ -171,7 +186,7 @@ TEST(TerminalCanvasViewArrange, RearrangingUsesEveryPaneExactlyOnce) {
   // The present arrangement, handed back, gets new column identifiers.
   std::vector<Column> same;
   for (size_t i = 0; i < f.canvas->columnCount(); ++i) {
-    same.push_back({f.canvas->columns()[i].width, *f.canvas->arrangedPane(i), f.canvas->columns()[i].pinned});
+    same.push_back({f.canvas->columns()[i].width, f.canvas->arrangedPane(i), f.canvas->columns()[i].pinned});
   }
   const CanvasUUID oldID = f.canvas->columns()[1].id;
   ASSERT_TRUE(f.canvas->rearrange(same));
@@ -183,12 +198,12 @@ TEST(TerminalCanvasViewArrange, DeepColumnsAreRefused) {
   CanvasFixture f;
   std::vector<std::shared_ptr<FakeTerminal>> all;
   for (int i = 0; i < 33; ++i) all.push_back(f.addTerminal(std::to_string(i)));
-  using Pane = TerminalCanvasView::ArrangedPane;
-  Pane deep = Pane::pane(all[32].get());
-  for (int i = 31; i >= 0; --i) deep = Pane::split(0.5, Pane::pane(all[size_t(i)].get()), deep);
+  using Pane = WorkspaceArrangedPane;
+  auto deep = Pane::pane(all[32]);
+  for (int i = 31; i >= 0; --i) deep = Pane::split(0.5, Pane::pane(all[size_t(i)]), deep);
   EXPECT_FALSE(f.canvas->rearrange({{400, deep, false}}));
-  deep = *deep.second;
-  EXPECT_TRUE(f.canvas->rearrange({{400, deep, false}, {400, Pane::pane(all[0].get()), false}}));
+  deep = deep->second;
+  EXPECT_TRUE(f.canvas->rearrange({{400, deep, false}, {400, Pane::pane(all[0]), false}}));
 }
 
 TEST(TerminalCanvasViewArrange, MovingPanesWithinAndBetweenCanvases) {
@@ -198,20 +213,20 @@ TEST(TerminalCanvasViewArrange, MovingPanesWithinAndBetweenCanvases) {
   const auto de = f.addStack({"d", "e"});
   const auto& [d, e] = std::tie(de[0], de[1]);
 
-  EXPECT_FALSE(f.canvas->movePane(a.get(), *f.canvas, a.get()));
-  EXPECT_TRUE(f.canvas->movePane(a.get(), *f.canvas, c.get()));
+  EXPECT_FALSE(f.canvas->movePane(*a, *f.canvas, a.get()));
+  EXPECT_TRUE(f.canvas->movePane(*a, *f.canvas, c.get()));
   EXPECT_EQ(f.layout(), (Layout{{"b", "a", "c"}, {"d", "e"}}));
-  EXPECT_FALSE(f.canvas->movePane(a.get(), *f.canvas, e.get()));  // the middle of another column
-  EXPECT_TRUE(f.canvas->movePane(b.get(), *f.canvas, d.get()));   // the bottom of its own column
+  EXPECT_FALSE(f.canvas->movePane(*a, *f.canvas, e.get()));  // the middle of another column
+  EXPECT_TRUE(f.canvas->movePane(*b, *f.canvas, d.get()));   // the bottom of its own column
   EXPECT_EQ(f.layout(), (Layout{{"a", "c", "b"}, {"d", "e"}}));
-  EXPECT_TRUE(f.canvas->movePane(e.get(), *f.canvas, a.get()));
+  EXPECT_TRUE(f.canvas->movePane(*e, *f.canvas, a.get()));
   EXPECT_EQ(f.layout(), (Layout{{"e"}, {"a", "c", "b"}, {"d"}}));
 
   CanvasFixture other;
   auto z = other.addTerminal("z");
   other.canvas->setPinned(true, 0);
   const CanvasColumn alone = f.canvas->columns()[2];
-  ASSERT_TRUE(f.canvas->movePane(d.get(), *other.canvas, z.get()));
+  ASSERT_TRUE(f.canvas->movePane(*d, *other.canvas, z.get()));
   EXPECT_EQ(other.layout(), (Layout{{"d"}, {"z"}}));
   EXPECT_EQ(other.canvas->columns()[0].id, alone.id);
   EXPECT_EQ(other.canvas->columns()[0].width, alone.width);
@@ -230,9 +245,9 @@ TEST(TerminalCanvasViewArrange, AFullCanvasTakesNoPaneFromAnother) {
   auto a = f.addTerminal("a");
   f.addTerminal("b");
   for (size_t i = 0; i < TerminalCanvasView::kMaximumPanes; ++i) full.addTerminal(std::to_string(i), 80);
-  EXPECT_FALSE(f.canvas->movePane(a.get(), *full.canvas, nullptr));
-  auto first = full.canvas->panes().front();
-  EXPECT_TRUE(full.canvas->movePane(first, *full.canvas, nullptr));
+  EXPECT_FALSE(f.canvas->movePane(*a, *full.canvas, nullptr));
+  auto first = full.canvas->paneViews().front();
+  EXPECT_TRUE(full.canvas->movePane(*first, *full.canvas, nullptr));
 }
 
 }  // namespace

@@ -57,8 +57,8 @@ TEST(TerminalCanvasViewQueries, AFocusedPaneThatMovedAwayIsNoLongerFocused) {
   auto b = f.addTerminal("b");
   other.addTerminal("c");
   f.canvas->setFocusedPane(b.get());
-  EXPECT_EQ(f.canvas->focusedPane(), b.get());
-  ASSERT_TRUE(f.canvas->movePane(b.get(), *other.canvas, nullptr));
+  EXPECT_EQ(f.canvas->focusedPane(), b);
+  ASSERT_TRUE(f.canvas->movePane(*b, *other.canvas, nullptr));
   EXPECT_EQ(f.canvas->focusedPane(), nullptr);
 
   // The same pane again refreshes no preview.

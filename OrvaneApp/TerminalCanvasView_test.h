@@ -176,7 +176,7 @@ struct CanvasFixture {
     std::vector<std::vector<std::string>> out;
     for (size_t c = 0; c < canvas->columnCount(); ++c) {
       auto& names = out.emplace_back();
-      for (platform::View* pane : canvas->panes(c)) {
+      for (platform::View* pane : canvas->paneViews(c)) {
         if (auto* t = dynamic_cast<FakeTerminal*>(pane)) names.push_back(t->name);
         if (auto* p = dynamic_cast<FakePreview*>(pane)) names.push_back(p->name);
       }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "OrvaneApp/CanvasLeaf.h"
+#include "OrvaneApp/TerminalWindowPaneAccess.h"
 #include "OrvaneApp/TerminalWorkspacesView.h"
 
 namespace orvane {
@@ -24,6 +26,7 @@ TerminalWindow::TerminalWindow(platform::Rect contentRect, WindowSettings settin
       app_(app),
       chrome_(chrome ? std::move(chrome) : std::make_shared<WindowChrome>()),
       titled_(settings_.decorations) {
+  panes = std::make_shared<TerminalWindowPaneAccess>();
   applyAppearance();
 }
 
@@ -82,6 +85,15 @@ void TerminalWindow::updateSettings(const WindowSettings& settings) {
   configuredBackground_ = settings.background;
   configuredForeground_ = settings.foreground;
   applySettings(settings);
+  if (const TerminalWorkspacesView* host = workspaceHost()) {
+    for (const auto& pane : host->previews()) {
+      if (auto* preview = dynamic_cast<CanvasPreviewPane*>(pane.get())) preview->updateAppearance();
+    }
+  }
+}
+
+void TerminalWindow::updateSettings(plinket_config_t config, const std::optional<std::string>& theme) {
+  updateSettings(WindowSettings::fromConfig(config, theme));
 }
 
 // In full screen the title bar stays as it is until the window leaves it.
@@ -102,6 +114,18 @@ void TerminalWindow::showColors(std::optional<WindowColor> background, std::opti
   settings_.foreground = foreground.value_or(configuredForeground_);
   applyAppearance();
 }
+
+void TerminalWindow::showColors(std::optional<TerminalColor> background, std::optional<TerminalColor> foreground) {
+  std::optional<WindowColor> back;
+  std::optional<WindowColor> fore;
+  if (background) back = windowColor(*background);
+  if (foreground) fore = windowColor(*foreground);
+  showColors(back, fore);
+}
+
+std::optional<TerminalColor> TerminalWindow::configuredBackground() const { return terminalColor(configuredBackground_); }
+
+std::optional<TerminalColor> TerminalWindow::configuredForeground() const { return terminalColor(configuredForeground_); }
 
 void TerminalWindow::enableWorkspaceLayout() {
   workspaceLayout_ = true;

@@ -8,7 +8,8 @@
 //
 // The terminal views' own state (focus flag, colours, whether they are
 // seen) is reached through `WindowPaneAccess`; the desktop's blur, drag,
-// zoom and miniaturise through `WindowChrome`.
+// zoom and miniaturise through `WindowChrome`. The terminals reach the
+// window as their `TerminalPaneWindow`.
 #pragma once
 
 #include <functional>
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "OrvaneApp/TerminalView.h"
 #include "OrvaneApp/WindowSettings.h"
 #include "platform/appkit/Window.h"
 
@@ -27,6 +29,12 @@ class TerminalWorkspacesView;
 class WorkspaceCanvas;
 struct WorkspaceScroll;
 
+// A pane's own colours; none of either where the window's apply.
+struct WindowPaneColors {
+  std::optional<WindowColor> background;
+  std::optional<WindowColor> foreground;
+};
+
 // What the window reads and sets of the terminal panes.
 class WindowPaneAccess {
  public:
@@ -35,7 +43,7 @@ class WindowPaneAccess {
   virtual bool isPaneFocused(const platform::View& terminal) const = 0;
   virtual void setPaneFocused(platform::View& terminal, bool focused) = 0;
   // A terminal's own colours; none for a preview.
-  virtual std::optional<std::pair<WindowColor, WindowColor>> paneColors(const platform::View& pane) const = 0;
+  virtual WindowPaneColors paneColors(const platform::View& pane) const = 0;
   virtual void setSeen(platform::View& terminal, bool seen, double grace) = 0;
   virtual bool removeFromCanvas(platform::View& terminal) = 0;
 };
@@ -71,13 +79,15 @@ struct WindowTitlebarViews {
   std::shared_ptr<platform::View> zoom;
 };
 
-class TerminalWindow : public platform::Window {
+class TerminalWindow : public platform::Window, public TerminalPaneWindow {
  public:
   enum class Appearance { system, light, dark };
   static constexpr double kUnseenGrace = 2.0;
   static constexpr double kOverviewUnseenGrace = 0.5;
   static constexpr const char* kSavedFrameName = "OrvaneTerminal";
 
+  // The panes are reached as the application's terminal and preview
+  // views until `panes` is replaced.
   TerminalWindow(platform::Rect contentRect, WindowSettings settings, plinket_app_t app = nullptr,
                  std::shared_ptr<WindowChrome> chrome = nullptr);
 
@@ -170,6 +180,17 @@ class TerminalWindow : public platform::Window {
   std::shared_ptr<platform::View> focusedPane() const;
   void focusTerminal();
   void paneTookFocus(const std::shared_ptr<platform::View>& pane);
+
+  // The terminals' side of the window.
+  void paneTookFocus(TerminalView& view) override;
+  // The desktop's zoom (maximise) and full screen.
+  void performZoom() override { zoom(); }
+  void toggleFullScreen() override { Window::toggleFullScreen(); }
+  void showColors(std::optional<TerminalColor> background, std::optional<TerminalColor> foreground) override;
+  std::optional<TerminalColor> configuredBackground() const override;
+  std::optional<TerminalColor> configuredForeground() const override;
+  // A terminal's new configuration, read as window settings.
+  void updateSettings(plinket_config_t config, const std::optional<std::string>& theme) override;
   bool removePane(platform::View& terminal);
   void updateTerminalOcclusion(bool overviewClosed = false);
   std::shared_ptr<platform::View> adjacentPane(const platform::View& from, const WorkspaceCanvas* canvas,

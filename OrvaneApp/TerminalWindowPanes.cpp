@@ -73,12 +73,12 @@ void TerminalWindow::paneTookFocus(const std::shared_ptr<View>& pane) {
     for (const auto& terminal : host->terminals()) panes->setPaneFocused(*terminal, terminal == pane);
   }
   if (const auto workspace = host->workspaceOf(*pane)) workspace->canvas()->setFocusedPane(pane);
-  const auto colors = panes ? panes->paneColors(*pane) : std::nullopt;
-  if (colors) {
-    showColors(colors->first, colors->second);
-  } else {
-    showColors(std::nullopt, std::nullopt);
-  }
+  const WindowPaneColors colors = panes ? panes->paneColors(*pane) : WindowPaneColors{};
+  showColors(colors.background, colors.foreground);
+}
+
+void TerminalWindow::paneTookFocus(TerminalView& view) {
+  paneTookFocus(view.shared_from_this());
 }
 
 bool TerminalWindow::removePane(View& terminal) {

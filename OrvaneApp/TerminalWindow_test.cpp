@@ -248,9 +248,9 @@ struct Panes : WindowPaneAccess {
   bool isTerminal(const View&) const override { return true; }
   bool isPaneFocused(const View& t) const override { return focused.contains(&t) && focused.at(&t); }
   void setPaneFocused(View& t, bool on) override { focused[&t] = on; }
-  std::optional<std::pair<WindowColor, WindowColor>> paneColors(const View& p) const override {
-    if (!colors.contains(&p)) return std::nullopt;
-    return colors.at(&p);
+  WindowPaneColors paneColors(const View& p) const override {
+    if (!colors.contains(&p)) return {};
+    return {colors.at(&p).first, colors.at(&p).second};
   }
   void setSeen(View& t, bool on, double grace) override { seen[&t] = {on, grace}; }
   bool removeFromCanvas(View&) override { return true; }

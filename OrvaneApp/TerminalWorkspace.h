@@ -24,6 +24,16 @@ struct WorkspaceArrangedPane {
   std::shared_ptr<const WorkspaceArrangedPane> first;
   std::shared_ptr<const WorkspaceArrangedPane> second;
   bool isLeaf() const { return leaf != nullptr; }
+
+  static std::shared_ptr<const WorkspaceArrangedPane> pane(std::shared_ptr<platform::View> view) {
+    return std::make_shared<const WorkspaceArrangedPane>(WorkspaceArrangedPane{std::move(view), 0.5, nullptr, nullptr});
+  }
+  static std::shared_ptr<const WorkspaceArrangedPane> split(double ratio,
+                                                            std::shared_ptr<const WorkspaceArrangedPane> first,
+                                                            std::shared_ptr<const WorkspaceArrangedPane> second) {
+    return std::make_shared<const WorkspaceArrangedPane>(
+        WorkspaceArrangedPane{nullptr, ratio, std::move(first), std::move(second)});
+  }
 };
 
 struct WorkspaceArrangedColumn {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "OrvaneApp/NavigationRevealView.h"
 #include "OrvaneApp/StatusLine.h"
 #include "OrvaneApp/TerminalWindow.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -17,6 +18,18 @@ std::shared_ptr<TerminalWorkspacesView> TerminalWorkspacesView::make(platform::R
   std::shared_ptr<TerminalWorkspacesView> view(new TerminalWorkspacesView(frame, std::move(sidebar)));
   view->addSubview(view->sidebar_);
   view->addSubview(view->pullOutline_);
+  const std::weak_ptr<TerminalWorkspacesView> weak = view;
+  const auto shown = [weak]() -> TerminalCanvasView* {
+    const auto self = weak.lock();
+    return self ? self->selectedCanvas() : nullptr;
+  };
+  using Position = NavigationRevealView::Position;
+  view->topReveal_ = std::make_shared<NavigationRevealView>(Position::top, shown);
+  view->bottomReveal_ = std::make_shared<NavigationRevealView>(Position::bottom, shown);
+  for (const auto& strip : {view->topReveal_, view->bottomReveal_}) {
+    strip->setHidden(true);
+    view->addSubview(strip);
+  }
   return view;
 }
 
@@ -169,6 +182,7 @@ void TerminalWorkspacesView::selectCanvas(const WorkspaceCanvas& canvas) {
 
 void TerminalWorkspacesView::append(std::shared_ptr<WorkspaceCanvas> canvas, std::optional<std::string> title) {
   dismissForChange();
+  canvas->rehost(this);
   addCanvas(*canvas);
   auto workspace = std::make_shared<TerminalWorkspace>(std::move(canvas), std::move(title));
   workspaces_.push_back(workspace);
@@ -187,6 +201,7 @@ void TerminalWorkspacesView::replaceSelected(std::shared_ptr<WorkspaceCanvas> ca
   replacement->id = old->id;
   replacement->sidebarCollapsed = old->sidebarCollapsed;
   workspaces_[selectedIndex_] = replacement;
+  replacement->canvas()->rehost(this);
   addCanvas(*replacement->canvas());
   replacement->canvas()->setHidden(false);
   refresh();

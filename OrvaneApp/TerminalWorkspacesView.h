@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "OrvaneApp/CanvasHost.h"
 #include "OrvaneApp/SidebarPullOutlineView.h"
 #include "OrvaneApp/TerminalWorkspace.h"
 #include "OrvaneApp/WorkspaceOverview.h"
@@ -87,7 +88,9 @@ class WorkspaceArrangePlanner {
   virtual WorkspaceArrangePlan plan(const OverviewDraft& draft, const OverviewDraft& live) const = 0;
 };
 
-class TerminalWorkspacesView : public platform::View, public OverviewHost {
+// The host of every canvas it shows, through which a canvas reaches its
+// window.
+class TerminalWorkspacesView : public platform::View, public OverviewHost, public CanvasHost {
  public:
   static constexpr auto kStatusRefreshDelay = std::chrono::nanoseconds(1'000'000'000 / 30);
   static constexpr auto kSlideDuration = std::chrono::milliseconds(220);
@@ -132,9 +135,9 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
 
   // Coalesced refreshes.
   void scheduleStatusRefresh();
-  void controlsDidRefresh() { statusRefreshNeeded_ = false; }
+  void controlsDidRefresh() override { statusRefreshNeeded_ = false; }
   void scheduleActivityRefresh();
-  void refreshActivityElsewhere();
+  void refreshActivityElsewhere() override;
 
   // Switching.
   bool handleWorkspaceScroll(const WorkspaceScroll& event);
@@ -165,7 +168,7 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   SidebarPullOutlineView& sidebarPullOutline() const { return *pullOutline_; }
 
   // The overview.
-  void toggleOverview();
+  void toggleOverview() override;
   void dismissOverview(bool restoringFocus, const std::shared_ptr<platform::View>& choosing,
                        bool discarding) override;
   void endOverview();
@@ -176,7 +179,7 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   const std::shared_ptr<WorkspaceOverview>& overview() const { return overview_; }
   const std::shared_ptr<WorkspaceOverview>& closingOverview() const { return closingOverview_; }
   bool isApplyingArrangement() const { return isApplyingArrangement_; }
-  bool isLeavingOverview() const { return isLeavingOverview_; }
+  bool isLeavingOverview() const override { return isLeavingOverview_; }
 
   // Collaborators and callbacks.
   std::weak_ptr<WorkspaceMover> mover;
@@ -203,7 +206,8 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   // The overview's host.
   std::vector<OverviewLiveWorkspace> overviewWorkspaces() const override;
   std::optional<std::string> selectedWorkspaceID() const override;
-  const platform::View* focusedPane() const override;
+  // The window's focused pane (for the overview and the canvases).
+  platform::View* focusedPane() const override;
   std::string paneTitle(const platform::View& pane) const override;
   WorkspaceSidebarStatus paneStatus(const OverviewPane& pane) const override;
   OverviewDraft followDraft(const OverviewDraft& draft) const override;
@@ -215,6 +219,26 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
   }
   // Spoken feedback, posted as high-priority announcements.
   std::function<void(const std::string&)> onAnnounce;
+
+  // The canvases' host, through the window when it is a terminal window.
+  bool isSelected(const TerminalCanvasView& canvas) const override;
+  TerminalCanvasView* selectedCanvas() const override;
+  void select(TerminalCanvasView& canvas) override;
+  platform::View* focusedTerminal() const override;
+  // Makes the pane's focus view, or any other view, first responder.
+  void focus(platform::View& view) override;
+  double workspaceTitlebarHeight() const override;
+  bool isOverviewOpen() const override { return overview_ != nullptr; }
+  double backingScaleFactor() const override;
+  bool isWindowOpaque() const override;
+  CanvasChrome chrome() const override;
+  std::optional<CanvasColor> foregroundColor() const override;
+  std::optional<CanvasColor> navigatorLineColor() const override;
+  void dismissOverview(bool discarding) override { dismissOverview(false, nullptr, discarding); }
+  bool moveOrZoom(const platform::MouseEvent& event) override;
+  std::vector<NavigationRevealView*> navigationReveals() const override;
+  void focusTerminal() override;
+  void reloadOverview() override;
 
  private:
   explicit TerminalWorkspacesView(platform::Rect frame, std::shared_ptr<WorkspacesSidebar> sidebar);
@@ -234,6 +258,8 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost {
 
   std::shared_ptr<WorkspacesSidebar> sidebar_;
   std::shared_ptr<SidebarPullOutlineView> pullOutline_;
+  std::shared_ptr<NavigationRevealView> topReveal_;
+  std::shared_ptr<NavigationRevealView> bottomReveal_;
   std::vector<std::shared_ptr<TerminalWorkspace>> workspaces_;
   size_t selectedIndex_ = 0;
   bool isRestoringFocus_ = false;

@@ -281,7 +281,7 @@ std::optional<std::string> TerminalWorkspacesView::selectedWorkspaceID() const {
   return std::nullopt;
 }
 
-const View* TerminalWorkspacesView::focusedPane() const {
+View* TerminalWorkspacesView::focusedPane() const {
   const auto* terminalWindow = dynamic_cast<const TerminalWindow*>(window());
   return terminalWindow != nullptr ? terminalWindow->focusedPane().get() : nullptr;
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "OrvaneApp/ChromeColor.h"
+
 namespace orvane {
 
 namespace {
@@ -47,6 +49,32 @@ WindowSettings WindowSettings::fromConfig(plinket_config_t config, std::optional
   settings.decorations = readText(config, "window-decoration") != "none";
   settings.theme = theme ? *theme : readText(config, "window-theme");
   return settings;
+}
+
+namespace {
+
+ChromeColor::RGB rgb(WindowRGB c) { return {c.red, c.green, c.blue}; }
+WindowRGB windowRGB(ChromeColor::RGB c) { return {c.red, c.green, c.blue}; }
+std::optional<ChromeColor::RGB> rgb(const std::optional<WindowRGB>& c) {
+  return c ? std::optional(rgb(*c)) : std::nullopt;
+}
+
+class StandardChromeMaths : public WindowChromeMaths {
+ public:
+  WindowRGB matching(WindowRGB background, WindowRGB foreground, double tint,
+                     std::optional<WindowRGB> source) const override {
+    return windowRGB(ChromeColor::matching(rgb(background), rgb(foreground), tint, rgb(source)));
+  }
+  WindowRGB line(WindowRGB background, WindowRGB foreground, std::optional<WindowRGB> source) const override {
+    return windowRGB(ChromeColor::line(rgb(background), rgb(foreground), rgb(source)));
+  }
+};
+
+}  // namespace
+
+const WindowChromeMaths& WindowChromeMaths::standard() {
+  static const StandardChromeMaths maths;
+  return maths;
 }
 
 std::optional<WindowRGB> WindowSettings::chromeColor(const WindowChromeMaths& maths, double tint,

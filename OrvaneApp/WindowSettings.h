@@ -41,6 +41,9 @@ class WindowChromeMaths {
   virtual WindowRGB matching(WindowRGB background, WindowRGB foreground, double tint,
                              std::optional<WindowRGB> source) const = 0;
   virtual WindowRGB line(WindowRGB background, WindowRGB foreground, std::optional<WindowRGB> source) const = 0;
+
+  // The application's own maths (ChromeColor's).
+  static const WindowChromeMaths& standard();
 };
 
 // The default chrome tint: the settings' default of 20 out of 100.

@@ -1,0 +1,88 @@
+#include "OrvaneApp/TerminalWorkspacesView.h"
+
+#include <gtest/gtest.h>
+
+#include "OrvaneApp/NavigationRevealView.h"
+#include "OrvaneApp/TerminalCanvasView_test.h"
+#include "OrvaneApp/TerminalWindow_test_util.h"
+
+namespace orvane {
+namespace {
+
+using canvas_test::FakeTerminal;
+using window_test::JoinedWindow;
+
+TEST(TerminalWorkspacesViewCanvasHost, CanvasesAnswerToTheViewTheyAreShownIn) {
+  JoinedWindow w;
+  auto first = w.canvas();
+  auto a = std::make_shared<FakeTerminal>("a");
+  auto b = std::make_shared<FakeTerminal>("b");
+  first->appendColumn(a, 400);
+  first->appendColumn(b, 400);
+  auto second = w.canvas();
+  second->appendColumn(std::make_shared<FakeTerminal>("c"), 400);
+  EXPECT_EQ(first->workspaceHost(), w.view.get());
+  EXPECT_EQ(second->workspaceHost(), w.view.get());
+  EXPECT_EQ(w.view->selectedCanvas(), second.get());
+  EXPECT_FALSE(first->isSelectedWorkspace());
+
+  // Selecting a pane of the hidden workspace through its canvas shows that
+  // workspace and gives the pane the window's keyboard.
+  first->selectPane(*b);
+  EXPECT_EQ(w.view->selectedCanvas(), first.get());
+  EXPECT_FALSE(first->isHidden());
+  EXPECT_TRUE(second->isHidden());
+  EXPECT_EQ(w.window->firstResponder(), b.get());
+  EXPECT_EQ(w.window->focusedTerminal(), b);
+
+  // The shown canvas places the view's reveal strips.
+  first->layout();
+  for (NavigationRevealView* strip : w.view->navigationReveals()) {
+    EXPECT_EQ(strip->superview(), w.view.get());
+    EXPECT_FALSE(strip->isHidden());
+  }
+
+  // The overview the canvas opens is the view's; Escape's cancel closes it.
+  first->toggleOverview();
+  EXPECT_TRUE(w.view->overview());
+  EXPECT_TRUE(first->isOverviewVisible());
+  EXPECT_TRUE(first->cancelInteraction());
+  EXPECT_FALSE(w.view->overview());
+
+  // A workspace taken into another window answers to that window's view.
+  JoinedWindow other;
+  const auto moving = w.view->workspaces()[1];
+  w.view->detach(moving);
+  other.view->insert(moving);
+  EXPECT_EQ(second->workspaceHost(), other.view.get());
+  EXPECT_TRUE(second->isSelectedWorkspace());
+}
+
+TEST(TerminalWorkspacesViewCanvasHost, TheWindowsLookReachesTheCanvas) {
+  WindowSettings look;
+  look.opacity = 0.9;
+  look.theme = "auto";
+  look.background = {0.1, 0.1, 0.1};
+  look.foreground = {0.9, 0.8, 0.7};
+  JoinedWindow w(look);
+  w.window->chromeOpacity = 0.5;
+  w.window->applyAppearance();
+  auto canvas = w.canvas();
+  EXPECT_FALSE(w.view->isWindowOpaque());
+  const CanvasChrome chrome = canvas->windowChrome();
+  EXPECT_EQ(chrome.opacity, 0.5);
+  EXPECT_TRUE(chrome.dark);
+  ASSERT_TRUE(chrome.color);
+  EXPECT_EQ((*chrome.color)[3], 1);
+  EXPECT_TRUE(canvas->navigatorLineColor());
+  EXPECT_EQ(w.view->foregroundColor(), (CanvasColor{0.9, 0.8, 0.7, 1}));
+
+  // Outside a terminal window there is no chrome to read.
+  auto plain = TerminalWorkspacesView::make(platform::makeRect(0, 0, 400, 300));
+  EXPECT_TRUE(plain->isWindowOpaque());
+  EXPECT_EQ(plain->chrome(), CanvasChrome{});
+  EXPECT_FALSE(plain->navigatorLineColor());
+}
+
+}  // namespace
+}  // namespace orvane
