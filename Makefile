@@ -1,11 +1,15 @@
 # Entry points: `make test` runs every test, `make run` starts the application,
-# `make bench` runs the benchmarks. Each installs missing packages first.
+# `make bench` runs the benchmarks, `make install` installs the release build
+# into PREFIX (DESTDIR applies), `make deb` builds its Debian package and
+# `make deb-test` checks that package. Each installs missing packages first.
 BUILD_TEST ?= build/test
 BUILD_RELEASE ?= build/release
 BUILD_TSAN ?= build/tsan
 JOBS ?= $(shell nproc)
 
-.PHONY: setup test build-test test-tsan run build-release bench clean
+PREFIX ?= /usr/local
+
+.PHONY: setup test build-test test-tsan run build-release bench install deb deb-test clean
 
 setup:
 	@bash scripts/setup
@@ -40,6 +44,15 @@ run: build-release
 bench: build-release
 	@for b in $(BUILD_RELEASE)/*/*/*_bench $(BUILD_RELEASE)/*/*_bench; do \
 	  [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done; true
+
+install: build-release
+	cmake --install $(BUILD_RELEASE) --prefix $(PREFIX)
+
+deb: build-release
+	bash scripts/deb $(BUILD_RELEASE)
+
+deb-test: deb
+	bash scripts/deb_test $(BUILD_RELEASE)
 
 clean:
 	rm -rf build

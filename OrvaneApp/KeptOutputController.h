@@ -40,6 +40,23 @@ class KeptOutputStore {
   virtual void purge(const std::set<std::string>& keeping) = 0;
 };
 
+class ScrollbackStore;
+
+// The store's files in the kept output folder (ScrollbackStore), under the
+// terminals' ids in any form TerminalID reads; text that is no id names no
+// file.
+class ScrollbackKeptOutputStore final : public KeptOutputStore {
+ public:
+  explicit ScrollbackKeptOutputStore(std::shared_ptr<ScrollbackStore> files) : files_(std::move(files)) {}
+  void save(const std::string& history, const std::string& terminalID,
+            std::chrono::system_clock::time_point at, bool unchanged) override;
+  void remove(const std::string& terminalID) override;
+  void purge(const std::set<std::string>& keeping) override;
+
+ private:
+  std::shared_ptr<ScrollbackStore> files_;
+};
+
 // The shared terminal settings' two fields the controller uses.
 struct KeptOutputShared {
   KeptOutputSetting outputRestoration;

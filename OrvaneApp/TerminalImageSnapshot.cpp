@@ -211,13 +211,16 @@ TerminalImageSnapshot TerminalImageSnapshot::make(std::string_view styled, Termi
 TerminalOutputResult<TerminalImageFont> TerminalImageSnapshot::fontOf(const TerminalView& pane) {
   plinket_surface_t surface = pane.surface();
   if (!surface) return std::unexpected(TerminalOutputError::unavailable);
-  // The engine's face already at its size in points.
-  auto* face = static_cast<coretext::Font*>(plinket_surface_quicklook_font(surface));
-  if (!face) return std::unexpected(TerminalOutputError::unavailable);
+  // The regular face, which the engine sizes in device pixels.
+  zindle_font_face_s face{};
+  if (!zindle_surface_font_face(surface, 0, &face) || face.font == nullptr)
+    return std::unexpected(TerminalOutputError::unavailable);
+  auto* engineFont = static_cast<coretext::Font*>(face.font);
+  const double scale = pane.window() ? pane.window()->backingScaleFactor() : 2;
   TerminalImageFont font;
-  font.family = coretext::font_copy_name(face, coretext::FontName::family).value_or("monospace");
-  font.size = coretext::font_size(face);
-  coretext::font_release(face);
+  font.family = coretext::font_copy_name(engineFont, coretext::FontName::family).value_or("monospace");
+  font.size = coretext::font_size(engineFont) / (scale > 0 ? scale : 2);
+  coretext::font_release(engineFont);
   return font;
 }
 

@@ -1,45 +1,12 @@
 #include "OrvaneApp/TerminalOutput.h"
 
 #include <array>
+#include <cstddef>
 
+#include "OrvaneApp/TerminalSurfaceReads.h"
 #include "OrvaneApp/TerminalView.h"
 
 namespace orvane {
-
-namespace {
-
-std::optional<std::string> plainText(plinket_surface_t surface, const plinket_text_range_s* range) {
-  plinket_text_result_s result{};
-  bool read = range ? plinket_surface_read_text(surface, range, &result)
-                    : plinket_surface_read_selection(surface, &result);
-  if (!read) return std::nullopt;
-  std::optional<std::string> text;
-  if (result.text) text.emplace(result.text, result.text_length);
-  plinket_surface_free_text(surface, &result);
-  return text;
-}
-
-// The last `limit` lines of a text; `truncated` when lines were left out.
-std::string lastLines(std::string text, size_t limit, bool& truncated) {
-  if (limit == 0) return text;
-  size_t end = text.size();
-  if (end > 0 && text[end - 1] == '\n') --end;
-  size_t lines = 1;
-  for (size_t i = end; i > 0; --i) {
-    if (text[i - 1] != '\n') continue;
-    if (++lines > limit) {
-      truncated = true;
-      return text.substr(i);
-    }
-  }
-  return text;
-}
-
-plinket_text_range_s wholeRange(plinket_point_tag_e tag) {
-  return {{tag, PLINKET_POINT_COORD_TOP_LEFT, 0, 0}, {tag, PLINKET_POINT_COORD_BOTTOM_RIGHT, 0, 0}, false};
-}
-
-}  // namespace
 
 std::string_view terminalOutputErrorMessage(TerminalOutputError error) {
   switch (error) {
@@ -53,14 +20,17 @@ std::string_view terminalOutputErrorMessage(TerminalOutputError error) {
 
 TerminalStyledReads TerminalStyledReads::engine() {
   TerminalStyledReads reads;
-  reads.selection = [](plinket_surface_t surface) { return plainText(surface, nullptr); };
+  reads.selection = [](plinket_surface_t surface) -> std::optional<std::string> {
+    plinket_string_s out{};
+    if (!zindle_surface_read_styled_selection(surface, &out)) return std::nullopt;
+    return terminalEngineText(out);
+  };
   reads.rows = [](plinket_surface_t surface, bool viewportOnly, size_t limit,
                   bool& truncated) -> std::optional<std::string> {
     truncated = false;
-    auto range = wholeRange(viewportOnly ? PLINKET_POINT_VIEWPORT : PLINKET_POINT_SCREEN);
-    auto text = plainText(surface, &range);
-    if (!text) return std::nullopt;
-    return lastLines(std::move(*text), viewportOnly ? 0 : limit, truncated);
+    plinket_string_s out{};
+    if (!zindle_surface_read_styled_rows(surface, viewportOnly, limit, &truncated, &out)) return std::nullopt;
+    return terminalEngineText(out);
   };
   return reads;
 }

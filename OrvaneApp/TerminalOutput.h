@@ -38,14 +38,12 @@ struct StyledSelection {
   static TerminalOutputResult<StyledSelection> make(const TerminalView& pane);
 };
 
-// The engine's styled readers and the regular face, in one table so that
-// tests can stand in for them. The engine's C interface has no styled
-// reads yet: until it does, the defaults read plain text (valid styled text
-// without sequences), and rows are cut at the limit here.
+// The engine's styled readers, in one table so that tests can stand in for
+// them; none when the engine read failed, empty text when it gave none.
 struct TerminalStyledReads {
   std::function<std::optional<std::string>(plinket_surface_t)> selection;
-  // viewport only, row limit (0: none); sets `truncated` when it stopped
-  // at the limit.
+  // viewport only, row limit (0: none); sets `truncated` when the engine
+  // stopped at the limit.
   std::function<std::optional<std::string>(plinket_surface_t, bool, size_t, bool& truncated)> rows;
   static TerminalStyledReads engine();
 };

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "OrvaneApp/TerminalTextRange.h"
+#include "engine/plinket.h"
 
 namespace orvane {
 
@@ -82,26 +83,37 @@ std::string_view trimmedQuery(std::string_view query) {
 
 // ---- Widths and rows ----
 
-int scalarWidth(UChar32 c) {
-  const int8_t type = u_charType(c);
-  if (type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_FORMAT_CHAR || type == U_CONTROL_CHAR) {
-    return 0;
+// The cells of one character ([start, end) of `text`), as the terminal
+// prints it: the engine's widths of its clusters, in order.
+int characterWidth(const icu::UnicodeString& text, int32_t start, int32_t end) {
+  if (end - start == 1) {
+    const UChar c = text.charAt(start);
+    if (c < 0x80) return c < 0x20 || c == 0x7f ? 0 : 1;
   }
-  const int eaw = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
-  if (eaw == U_EA_WIDE || eaw == U_EA_FULLWIDTH || u_hasBinaryProperty(c, UCHAR_EMOJI_PRESENTATION)) return 2;
-  return 1;
-}
-
-// One cluster's cells: its base's width, two for an emoji presentation.
-int clusterWidth(const icu::UnicodeString& text, int32_t start, int32_t end) {
-  int base = -1;
+  if (end - start == 2 && text.charAt(start) == u'\r' && text.charAt(start + 1) == u'\n') return 0;
+  // On the stack up to 256 code points.
+  std::array<uint32_t, 256> small;
+  std::vector<uint32_t> large;
+  uint32_t* points = small.data();
+  if (const auto scalars = static_cast<size_t>(text.countChar32(start, end - start));
+      scalars > small.size()) {
+    large.resize(scalars);
+    points = large.data();
+  }
+  size_t count = 0;
   for (int32_t i = start; i < end;) {
     const UChar32 c = text.char32At(i);
-    if (c == 0xfe0f) return 2;
-    if (base < 0) base = scalarWidth(c);
+    points[count++] = static_cast<uint32_t>(c);
     i += U16_LENGTH(c);
   }
-  return std::max(base, 0);
+  int total = 0;
+  for (size_t at = 0; at < count;) {
+    uint8_t width = 0;
+    const uintptr_t taken = zindle_grapheme_width(points + at, count - at, &width);
+    total += width;
+    at += std::max<uintptr_t>(taken, 1);
+  }
+  return total;
 }
 
 bool isAscii(std::string_view bytes) {
@@ -123,7 +135,7 @@ std::optional<size_t> wrappedRows(std::string_view line, size_t columns, const T
       return false;
     }
     ++seen;
-    const size_t w = std::min<size_t>(static_cast<size_t>(clusterWidth(text, start, end)), columns);
+    const size_t w = std::min<size_t>(static_cast<size_t>(characterWidth(text, start, end)), columns);
     if (used + w > columns) {
       ++rows;
       used = 0;
@@ -342,18 +354,8 @@ TerminalTextSearch::Result byLine(std::string_view text, std::string_view query,
 namespace TerminalTextMetrics {
 
 int width(std::string_view character) {
-  if (character == "\r\n") return 0;
-  if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80) {
-    const auto c = static_cast<unsigned char>(character[0]);
-    return c < 0x20 || c == 0x7f ? 0 : 1;
-  }
   const icu::UnicodeString text = unicode(character);
-  int total = 0;
-  forEachCharacter(text, [&](int32_t start, int32_t end) {
-    total += clusterWidth(text, start, end);
-    return true;
-  });
-  return total;
+  return characterWidth(text, 0, text.length());
 }
 
 }  // namespace TerminalTextMetrics

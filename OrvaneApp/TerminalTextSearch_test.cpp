@@ -111,9 +111,21 @@ TEST(TerminalTextMetrics, WidthsOfCharacters) {
   struct Case {
     std::string_view character;
     int width;
-  } cases[] = {{"\r\n", 0}, {"\t", 0}, {"\x7f", 0}, {"a", 1}, {"\xc3\xa9", 1},
-               {"e\xcc\x81", 1}, {"\xe4\xb8\xad", 2}, {"\xf0\x9f\x98\x80", 2}, {"\xe2\x9d\xa4\xef\xb8\x8f", 2}};
+  } cases[] = {{"\r\n", 0},
+               {"\t", 0},
+               {"\x7f", 0},
+               {"a", 1},
+               {"\xc3\xa9", 1},
+               {"e\xcc\x81", 1},
+               {"\xe4\xb8\xad", 2},
+               {"\xf0\x9f\x98\x80", 2},
+               {"\xe2\x9d\xa4\xef\xb8\x8f", 2},
+               {"\xf0\x9f\x87\xa9\xf0\x9f\x87\xaa", 2}};
   for (const Case& c : cases) EXPECT_EQ(TerminalTextMetrics::width(c.character), c.width) << c.character;
+  // More code points than the stack holds.
+  std::string marked = "e";
+  for (int i = 0; i < 300; ++i) marked += "\xcc\x81";
+  EXPECT_EQ(TerminalTextMetrics::width(marked), 1);
 }
 
 TEST(TerminalSearchWork, TheInputIsTakenOnceAndCancellingDropsIt) {

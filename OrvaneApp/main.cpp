@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
     std::fputs("Unable to initialize libplinket\n", stderr);
     return 1;
   }
+  // "+version", "--help" and the engine's other actions answer on the
+  // terminal and end the process here, before any display is opened.
+  plinket_cli_try_action();
 
   if (auto opened = Application::openDisplay(); !opened) {
     std::fprintf(stderr, "%s\n", opened.error().c_str());

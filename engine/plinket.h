@@ -841,6 +841,75 @@ bool plinket_surface_process_exited(plinket_surface_t surface);
 /* Closing the surface needs the user's confirmation. */
 bool plinket_surface_needs_confirm_quit(plinket_surface_t surface);
 
+/* Reads of what a surface shows, and its kept history. Each takes the
+ * terminal mutex for the whole call. Every string record is cleared first;
+ * a text is an exactly sized buffer without NUL (sentinel false), released
+ * with plinket_string_free, and an empty text owns nothing. A null or freed
+ * surface, or a null record pointer, gives false with the records cleared.
+ * Counts of 0 mean "all". Main thread only. */
+
+/* The primary screen's rows (scrollback and active area, the last `lines`
+ * logical lines) as VT bytes with styles and hyperlinks, without the prompt
+ * the shell waits at. False without a primary screen or when formatting
+ * failed. */
+bool zindle_surface_write_history(plinket_surface_t surface, uintptr_t lines, plinket_string_s* out);
+/* Feeds kept history into a surface nothing has written to yet, through
+ * the stream its program's output takes; false, feeding nothing, when the
+ * alternate screen is active, the cursor has moved, there is scrollback or
+ * the first cell holds text. `bytes` may be null when `len` is 0. */
+bool zindle_surface_feed_history(plinket_surface_t surface, const char* bytes, uintptr_t len);
+
+/* The active screen (whole, or the viewport) up to its last text cell, the
+ * last `lines` logical lines, soft wraps joined; VT with the palette's
+ * current colours when `styled`, else plain. */
+bool zindle_surface_read_styled_screen(plinket_surface_t surface, bool viewport_only, bool styled,
+                                       uintptr_t lines, plinket_string_s* out);
+/* Rows as VT, one line per row: the whole screen up to its last row with
+ * text, or the viewport with its blank rows; at most `row_limit` last rows,
+ * `limited` set when the region held at least that many. */
+bool zindle_surface_read_styled_rows(plinket_surface_t surface, bool viewport_only, uintptr_t row_limit,
+                                     bool* limited, plinket_string_s* out);
+/* The active screen's selection as VT; false without one. */
+bool zindle_surface_read_styled_selection(plinket_surface_t surface, plinket_string_s* out);
+
+/* The command lines of the last `max_entries` prompts marked by shell
+ * integration, newest first, each followed by a NUL byte; the newest
+ * prompt always gives an entry (empty while nothing is typed), older ones
+ * only when something was entered. */
+bool zindle_surface_read_command_inputs(plinket_surface_t surface, uintptr_t max_entries,
+                                        plinket_string_s* out);
+/* The completed command at `position` (1 the newest; 0 counts as 1) below
+ * the prompt the shell waits at: its command line (plain) and its output
+ * (VT when `styled`), the last `lines` lines of it, `truncated` when lines
+ * were left out. `found` false when there is no such command. False only
+ * when formatting failed. */
+bool zindle_surface_read_last_command(plinket_surface_t surface, bool styled, uintptr_t lines,
+                                      uintptr_t position, bool* found, bool* truncated,
+                                      plinket_string_s* command, plinket_string_s* output);
+/* Whether the shell waits at its prompt (its program runs, the primary
+ * screen shows, the cursor is on a prompt row or writes prompt or input),
+ * and whether bracketed paste is on. */
+bool zindle_surface_input_state(plinket_surface_t surface, bool* at_prompt, bool* bracketed_paste);
+
+/* A face the surface draws with: its font (a platform/coretext Font*,
+ * retained for the caller, sized in device pixels), whether the style
+ * borrows another entry's face, whether the engine emboldens it, and
+ * whether it is a font compiled into the engine. */
+typedef struct {
+  void* font;
+  bool shares_regular;
+  bool synthetic_bold;
+  bool builtin;
+} zindle_font_face_s;
+
+/* Style 0 regular, 1 bold, 2 italic, 3 bold italic. The record is written
+ * only when true is returned. */
+bool zindle_surface_font_face(plinket_surface_t surface, uint32_t style, zindle_font_face_s* out);
+/* The first grapheme cluster of `codepoints`, as the terminal prints it:
+ * the number of code points it takes, and its width in cells in `width`.
+ * No code points (or a null pointer) take 0 with width 0. */
+uintptr_t zindle_grapheme_width(const uint32_t* codepoints, uintptr_t count, uint8_t* width);
+
 /* The terminal inspector of a surface: a developer panel the engine builds
  * with Dear ImGui in a view the host supplies. Every call runs on the
  * host's main thread; the input calls first ask the host for a redraw

@@ -44,11 +44,25 @@ testing::ChildResult init_in_child(std::vector<std::string> args, const char* pl
   return result;
 }
 
-TEST(PlinketInit, TwoActionsFailStartUp) {
-  auto result = init_in_child({"orvane", "+version", "+help"}, nullptr);
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.stderr_text,
-            "syslog[default,17] failed to initialize plinket error=error.MultipleActions\n");
+// The refused argument is named in the log and, since the log does not
+// reach the terminal, once more on standard error.
+TEST(PlinketInit, ARefusedActionFailsStartUpSayingWhy) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{"orvane", "+version", "+help"},
+       "failed to initialize plinket error=error.MultipleActions: \"+help\" is a second action; "
+       "give one action at a time\n"},
+      {{"orvane", "--font-size=3", "+bench"},
+       "failed to initialize plinket error=error.InvalidAction: \"+bench\" is not an action; +help lists the "
+       "actions\n"},
+  };
+  for (const Case& c : cases) {
+    auto result = init_in_child(c.args, nullptr);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.stderr_text, "syslog[default,17] " + c.line + c.line);
+  }
 }
 
 TEST(PlinketInit, StartUpLinesOnStderr) {

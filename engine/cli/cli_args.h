@@ -33,7 +33,20 @@ struct CliArgIterator {
 
 std::optional<std::string_view> cli_arg_iterator_next(CliArgIterator& iterator);
 
-// A record that declares "help" takes "--help" (and "-h") as that field.
-Result<void> cli_args_parse(std::span<const char* const> arguments, std::span<const CliOption> options);
+// Notes in the failure note why `argument` was refused with `error`
+// (InvalidField, ValueRequired, or InvalidValue, whose `values` say what it
+// can take) and returns the error; other errors only pass through.
+Error cli_refuse_argument(Error error, std::string_view argument, std::string_view values = {});
+
+struct CliArgsRules {
+  // Options that name a configuration key are left to the configuration
+  // loader, which reads them from the same arguments.
+  bool config_keys = false;
+};
+
+// A record that declares "help" takes "--help" (and "-h") as that field. A
+// refused argument is named in the failure note (cli_failure.h).
+Result<void> cli_args_parse(std::span<const char* const> arguments, std::span<const CliOption> options,
+                            CliArgsRules rules = {});
 
 }  // namespace plinket::cli

@@ -51,9 +51,14 @@ TEST(CliBoo, TakesNoOptions) {
   test::ToolRun bad = test::run_tool({"+boo", "--fast"}, home.environment());
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err,
+            "CLI action failed error=error.InvalidField: \"--fast\" is not an option of +boo; +boo --help "
+            "lists its options\n");
   test::ToolRun help = test::run_tool({"+boo", "--help"}, home.environment());
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out, "The `boo` command is used to display the animation from the Plinket website in the terminal\n");
+  EXPECT_TRUE(help.out.starts_with(
+      "The `boo` command is used to display the animation from the Plinket website in the terminal\n"));
+  EXPECT_TRUE(help.out.ends_with("Press `q`, `Escape` or\n`Ctrl+C` to quit.\n")) << help.out;
 }
 
 // The tool on a pseudo-terminal of `cols` by `rows`.
@@ -83,15 +88,21 @@ TEST(CliBoo, PlaysUntilCtrlCButNotOnAPlainC) {
   EXPECT_EQ(tui::test::pty_child_wait(child), 0);
 }
 
-TEST(CliBoo, ASmallWindowShowsTheSizeMessageAndEscapeQuits) {
+TEST(CliBoo, ASmallWindowSaysWhatItNeedsAndQQuits) {
   test::TestHome home;
-  tui::test::PtyChild child = start_boo(home, 99, 41);
+  tui::test::PtyChild child = start_boo(home, 100, 40);
   ASSERT_GT(child.pid, 0);
-  // Centred: the spare 65 columns and 40 rows split evenly, the odd column to the right.
-  ASSERT_TRUE(tui::test::pty_child_read_until(child, "\x1b[21;33HScreen")) << child.output;
-  ASSERT_TRUE(tui::test::pty_child_read_until(child, "41h")) << child.output;
+  // Centred: the two lines take 50 columns of the 100 and 2 rows of the 40.
+  ASSERT_TRUE(tui::test::pty_child_read_until(child, "\x1b[20;26HScreen")) << child.output;
+  ASSERT_TRUE(tui::test::pty_child_read_until(child, "\x1b[21;26HThis")) << child.output;
+  ASSERT_TRUE(tui::test::pty_child_read_until(child, "quit.")) << child.output;
+  // Word by word: the size it needs, then the size it has.
+  EXPECT_NE(child.output.find("100w\x1b[20;55Hx\x1b[20;57H41h\x1b[21;26HThis\x1b[21;31Hone\x1b[21;35His"
+                              "\x1b[21;38H100w\x1b[21;43Hx\x1b[21;45H40h."),
+            std::string::npos)
+      << child.output;
   EXPECT_EQ(child.output.find("@@@@@@@@"), std::string::npos);
-  tui::test::pty_child_type(child, "\x1b");
+  tui::test::pty_child_type(child, "q");
   EXPECT_EQ(tui::test::pty_child_wait(child), 0);
 }
 

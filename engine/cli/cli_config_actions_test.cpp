@@ -19,35 +19,59 @@ size_t line_count(const std::string& text) { return size_t(std::count(text.begin
 
 TEST(CliConfigActions, ValidateConfig) {
   Home home;
-  const std::string bad = home.write("bad.conf", "bogus-key = 1\nfont-size = zz\n");
+  const std::string bad =
+      home.write("bad.conf", "bogus-key = 1\nfont-size = zz\nkeybind = ctrl+a=new_tabb\n");
   const std::string good = home.write("good.conf", "font-size = 13\n");
+  const std::string missing = (home.root / "missing.conf").string();
   struct Case {
     std::vector<std::string> arguments;
     int status;
     std::string out;
+    std::string err;
   } cases[] = {
-      {{"--config-file=" + bad}, 1, bad + ":1:bogus-key: unknown field\n" + bad + ":2:font-size: invalid value \"zz\"\n"},
-      {{"--config-file=" + good}, 0, ""},
-      {{"--config-file=" + bad, "--config-file=" + good}, 0, ""},
-      {{"--config-file=" + (home.root / "missing.conf").string()}, 1, ""},
-      {{"--config-file"}, 1, ""},
-      {{"extra"}, 1, ""},
-      {{}, 0, ""},
+      {{"--config-file=" + bad},
+       1,
+       bad + ":1:bogus-key: unknown field\n" + bad + ":2:font-size: invalid value \"zz\"\n" + bad +
+           ":3:keybind: invalid value \"ctrl+a=new_tabb\": no such action; +list-actions lists them\n",
+       ""},
+      {{"--config-file=" + good}, 0, "", ""},
+      {{"--config-file=" + bad, "--config-file=" + good}, 0, "", ""},
+      {{"--config-file=" + missing},
+       1,
+       "",
+       "CLI action failed error=error.FileNotFound: the configuration file \"" + missing +
+           "\" cannot be read: No such file or directory\n"},
+      {{"--config-file"},
+       1,
+       "",
+       "CLI action failed error=error.ValueRequired: \"--config-file\" needs a value, as in "
+       "--config-file=VALUE\n"},
+      {{"extra"},
+       1,
+       "",
+       "CLI action failed error=error.InvalidField: \"extra\" is not an option of +validate-config; "
+       "options are written --name or --name=value\n"},
+      // Configuration keys are read by the loader, like the files' lines.
+      {{"--font-size=zz"}, 1, "cli:2:font-size: invalid value \"zz\"\n", ""},
+      {{"--font-size=14"}, 0, "", ""},
+      {{}, 0, "", ""},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments{"+validate-config"};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     ToolRun run = run_tool(arguments, home.environment());
-    EXPECT_EQ(run.status, c.status) << (c.arguments.empty() ? "" : c.arguments[0]);
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, "");
+    const std::string what = c.arguments.empty() ? "" : c.arguments[0];
+    EXPECT_EQ(run.status, c.status) << what;
+    EXPECT_EQ(run.out, c.out) << what;
+    EXPECT_EQ(run.err, c.err) << what;
   }
-  // The failures are the errors the runner logs.
-  ToolRun missing = run_tool({"+validate-config", "--config-file=" + (home.root / "missing.conf").string()},
-                             home.environment({"PLINKET_LOG=stderr"}));
-  EXPECT_TRUE(missing.err.ends_with("error: CLI action failed error=error.FileNotFound\n")) << missing.err;
-  ToolRun required = run_tool({"+validate-config", "--config-file"}, home.environment({"PLINKET_LOG=stderr"}));
-  EXPECT_TRUE(required.err.ends_with("error=error.ValueRequired\n")) << required.err;
+  // Where the log reaches standard error, its line is the only one.
+  ToolRun logged = run_tool({"+validate-config", "--config-file"}, home.environment({"PLINKET_LOG=stderr"}));
+  EXPECT_TRUE(
+      logged.err.ends_with("\nerror: CLI action failed error=error.ValueRequired: \"--config-file\" needs "
+                           "a value, as in --config-file=VALUE\n"))
+      << logged.err;
+  EXPECT_EQ(logged.err.find("\nCLI action failed"), std::string::npos) << logged.err;
 }
 
 TEST(CliConfigActions, ShowConfig) {
@@ -74,9 +98,19 @@ TEST(CliConfigActions, ShowConfig) {
   EXPECT_NE(docs.out.find("\n# "), std::string::npos);
   EXPECT_EQ(docs_off.out, defaults.out);
 
-  ToolRun bad = run_tool({"+show-config", "--font-size=13"}, home.environment());
+  // Configuration keys on the command line go over the files; options
+  // of neither kind are refused.
+  ToolRun option = run_tool({"+show-config", "--font-size=20"}, home.environment());
+  EXPECT_EQ(option.status, 0);
+  EXPECT_NE(option.out.find("font-size = 20\n"), std::string::npos) << option.out;
+  EXPECT_EQ(option.err, "");
+  ToolRun bad = run_tool({"+show-config", "--font-sizes=20"}, home.environment());
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(
+      bad.err,
+      "CLI action failed error=error.InvalidField: \"--font-sizes=20\" is not an option of +show-config; "
+      "+show-config --help lists its options\n");
 }
 
 std::string run_on_pty(const Home& home, const std::vector<std::string>& arguments, std::vector<std::string> extra,
@@ -101,6 +135,11 @@ TEST(CliConfigActions, ShowConfigPagesOnATerminal) {
       // The whole value names the program, so this one does not exist.
       {{"PAGER=rev -x"}, {}, "font-size = 15\r\n"},
       {{"PAGER=rev"}, {"--no-pager"}, "font-size = 15\r\n"},
+      // less itself: a text that fits on the screen is printed and less
+      // quits without a key, unless the user's LESS says otherwise.
+      {{"TERM=xterm-256color"}, {}, "font-size = 15\x1b[m\r\n"},
+      {{"PLINKET_PAGER=env"}, {}, "LESS=FRX\r\n"},
+      {{"PLINKET_PAGER=env", "LESS=-S"}, {}, "LESS=-S\r\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments{"+show-config"};
@@ -108,7 +147,10 @@ TEST(CliConfigActions, ShowConfigPagesOnATerminal) {
     int status = -1;
     const std::string out = run_on_pty(home, arguments, c.environment, status);
     EXPECT_NE(out.find(c.out), std::string::npos) << c.environment[0] << ": " << out;
-    EXPECT_EQ(status, 0);
+    // env ends before it reads what it is sent.
+    if (c.environment[0] != "PLINKET_PAGER=env") {
+      EXPECT_EQ(status, 0) << c.environment[0];
+    }
   }
 }
 

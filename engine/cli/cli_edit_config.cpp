@@ -44,7 +44,7 @@ Result<void> check_arguments(std::span<const char* const> arguments) {
   const std::optional<std::string_view> first = cli_arg_iterator_next(iterator);
   if (!first) return {};
   if (*first == "--help" || *first == "-h") return fail(Error::ActionHelpRequested);
-  return fail(Error::InvalidField);
+  return fail(cli_refuse_argument(Error::InvalidField, *first));
 }
 
 std::optional<std::string> find_editor(std::span<char* const> environment) {

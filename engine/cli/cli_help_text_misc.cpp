@@ -13,7 +13,10 @@ constexpr std::string_view kCrashReport =
     "and sending crash reports is unimplemented and will be added in the future.\n";
 
 constexpr std::string_view kBoo =
-    "The `boo` command is used to display the animation from the Plinket website in the terminal\n";
+    "The `boo` command is used to display the animation from the Plinket website in the terminal\n"
+    "\n"
+    "It needs a terminal of at least 100 columns and 41 rows. Press `q`, `Escape` or\n"
+    "`Ctrl+C` to quit.\n";
 
 constexpr std::string_view kNewWindow =
     "The `new-window` command uses platform IPC to open a new window in a running\n"

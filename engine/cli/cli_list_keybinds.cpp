@@ -47,7 +47,9 @@ CliResult cli_list_keybinds(const CliContext& context) {
       {.name = "docs", .boolean = &options.docs},
       {.name = "plain", .boolean = &options.plain},
   };
-  if (auto parsed = cli_args_parse(context.arguments, fields); !parsed) return fail(parsed.error());
+  if (auto parsed = cli_args_parse(context.arguments, fields, {.config_keys = true}); !parsed) {
+    return fail(parsed.error());
+  }
   auto config = options.default_ ? config::config_default(context.allocator) : config::config_load_all(context.allocator);
   if (!config) return fail(config.error());
   CliResult result = list(context, options, config->keybind);

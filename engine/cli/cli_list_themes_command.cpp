@@ -19,7 +19,7 @@ namespace {
 constexpr std::string_view kNoResources =
     "Could not find the Plinket resources directory. Please ensure that Plinket is installed correctly.\n";
 constexpr std::string_view kNoThemes =
-    "No themes found, check to make sure that the themes were installed correctly.";
+    "No themes found, check to make sure that the themes were installed correctly.\n";
 
 Result<bool> boolean_value(std::optional<std::string_view> value) {
   if (!value) return true;
@@ -122,7 +122,9 @@ Result<ListThemesOptions> list_themes_options_parse(std::span<const char* const>
   CliArgIterator iterator{arguments};
   while (auto argument = cli_arg_iterator_next(iterator)) {
     if (*argument == "--help" || *argument == "-h") return fail(Error::ActionHelpRequested);
-    if (argument->size() < 3 || !argument->starts_with("--")) return fail(Error::InvalidField);
+    if (argument->size() < 3 || !argument->starts_with("--")) {
+      return fail(cli_refuse_argument(Error::InvalidField, *argument));
+    }
     std::string_view key = argument->substr(2);
     std::optional<std::string_view> value;
     if (const size_t equals = key.find('='); equals != std::string_view::npos) {
@@ -131,14 +133,14 @@ Result<ListThemesOptions> list_themes_options_parse(std::span<const char* const>
     }
     if (key == "plain" || key == "path") {
       auto parsed = boolean_value(value);
-      if (!parsed) return fail(parsed.error());
+      if (!parsed) return fail(cli_refuse_argument(parsed.error(), *argument, "true or false"));
       (key == "plain" ? options.plain : options.path) = *parsed;
     } else if (key == "color") {
       auto parsed = color_value(value);
-      if (!parsed) return fail(parsed.error());
+      if (!parsed) return fail(cli_refuse_argument(parsed.error(), *argument, "all, dark or light"));
       options.color = *parsed;
     } else {
-      return fail(Error::InvalidField);
+      return fail(cli_refuse_argument(Error::InvalidField, *argument));
     }
   }
   return options;

@@ -86,7 +86,10 @@ TEST(CliListThemes, OptionErrorsComeBeforeAnyListing) {
     ToolRun run = run_tool(arguments, t.environment({"PLINKET_LOG=stderr"}));
     EXPECT_EQ(run.status, 1) << arguments[1];
     EXPECT_EQ(run.out, "") << arguments[1];
-    EXPECT_NE(run.err.find("CLI action failed error=error." + std::string(c.error) + "\n"), std::string::npos)
+    // The refused argument follows the error.
+    EXPECT_NE(run.err.find("CLI action failed error=error." + std::string(c.error) + ": \"" + c.arguments[0] +
+                           "\""),
+              std::string::npos)
         << arguments[1] << ": " << run.err;
   }
   ToolRun help = run_tool({"+list-themes", "--color=dark", "--help"}, t.environment());
@@ -97,11 +100,11 @@ TEST(CliListThemes, OptionErrorsComeBeforeAnyListing) {
 
 TEST(CliListThemes, MessagesOnStandardError) {
   Themes t;
-  // Nothing anywhere: a message without a line end, and status 1.
+  // Nothing anywhere: a message of its own line, and status 1.
   ToolRun none = run_tool({"+list-themes"}, t.environment());
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, "");
-  EXPECT_EQ(none.err, "No themes found, check to make sure that the themes were installed correctly.");
+  EXPECT_EQ(none.err, "No themes found, check to make sure that the themes were installed correctly.\n");
 
   // A user folder that is a file is reported; the others still list.
   std::filesystem::remove(t.user_dir);

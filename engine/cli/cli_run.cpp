@@ -2,8 +2,14 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 
+#include "engine/base/fd_writer.h"
 #include "engine/base/log.h"
+#include "engine/cli/cli_boo.h"
+#include "engine/cli/cli_edit_config.h"
+#include "engine/cli/cli_explain_config.h"
+#include "engine/cli/cli_failure.h"
 #include "engine/cli/cli_help.h"
 #include "engine/cli/cli_help_text.h"
 #include "engine/cli/cli_list_actions.h"
@@ -11,18 +17,14 @@
 #include "engine/cli/cli_list_fonts.h"
 #include "engine/cli/cli_list_keybinds.h"
 #include "engine/cli/cli_list_themes.h"
-#include "engine/cli/cli_explain_config.h"
-#include "engine/cli/cli_edit_config.h"
+#include "engine/cli/cli_new_window.h"
 #include "engine/cli/cli_show_config.h"
+#include "engine/cli/cli_show_face.h"
+#include "engine/cli/cli_ssh.h"
+#include "engine/cli/cli_ssh_cache.h"
 #include "engine/cli/cli_validate_config.h"
 #include "engine/cli/cli_version.h"
-#include "engine/cli/cli_new_window.h"
 #include "engine/cli/crash_report_list.h"
-#include "engine/cli/cli_ssh_cache.h"
-#include "engine/cli/cli_ssh.h"
-#include "engine/cli/cli_boo.h"
-#include "engine/cli/cli_show_face.h"
-#include "engine/base/fd_writer.h"
 
 namespace plinket::cli {
 
@@ -82,9 +84,20 @@ void cli_log_action(CliAction action) {
 std::optional<uint8_t> cli_entry_status(std::optional<CliAction> action, const CliContext& context) {
   if (!action) return std::nullopt;
   cli_log_action(*action);
+  cli_failure_begin(cli_action_name(*action));
   CliResult result = cli_run_detected_action(*action, context);
   if (result) return *result;
-  log_error(kDefaultScope, "CLI action failed error={}", result.error());
+  const std::string clause = cli_failure_take();
+  const std::string suffix = clause.empty() ? std::string() : ": " + clause;
+  log_error(kDefaultScope, "CLI action failed error={}{}", result.error(), suffix);
+  // Where the log does not reach the terminal, the failure still does.
+  if (!global_state().log_destinations.has_stderr()) {
+    std::array<uint8_t, 1024> buffer;
+    ByteWriter err = fd_writer(context.err_fd, buffer);
+    const std::string line =
+        "CLI action failed error=error." + std::string(error_name(result.error())) + suffix + "\n";
+    if (byte_writer_write_text(err, line)) (void)byte_writer_flush(err);
+  }
   return 1;
 }
 

@@ -50,7 +50,9 @@ TEST(CliRun, StatusAndBytesOfEachAction) {
     std::string_view out;
   } cases[] = {
       {CliAction::version, {"+version"}, 0, kVersionBlock},
-      {CliAction::version, {"+version", "--help", "--bogus"}, 0, kVersionBlock},
+      // The version ignores its arguments, but for a request of its help.
+      {CliAction::version, {"+version", "--bogus", "extra"}, 0, kVersionBlock},
+      {CliAction::version, {"+version", "--bogus", "--help"}, 0, cli_help_text(CliAction::version)},
       {CliAction::list_actions, {"+list-actions", "-h"}, 0, cli_help_text(CliAction::list_actions)},
       {CliAction::list_actions, {"--docs", "--help"}, 0, cli_help_text(CliAction::list_actions)},
       {CliAction::list_fonts, {"+list-fonts", "--help"}, 0, cli_help_text(CliAction::list_fonts)},
@@ -99,14 +101,18 @@ TEST(CliRun, HelpListsEveryActionInIdOrder) {
     ASSERT_TRUE(got.result);
     EXPECT_EQ(*got.result, 0);
     std::vector<std::string> lines = lines_of(got.out);
-    ASSERT_EQ(lines.size(), 24u + 19u + 3u);
+    constexpr size_t kUsage = 19;
+    ASSERT_EQ(lines.size(), kUsage + 19u + 3u);
     EXPECT_EQ(lines[0], "Usage: plinket [+action] [options]");
-    EXPECT_EQ(lines[22], "Available actions:");
-    EXPECT_EQ(lines[24], "  +version");
-    EXPECT_EQ(lines[25], "  +help");
-    EXPECT_EQ(lines[24 + 18], "  +toggle-quick-terminal");
-    EXPECT_EQ(lines[43], "");
-    EXPECT_EQ(lines[45], "where `<action>` is one of actions listed above.");
+    EXPECT_EQ(lines[kUsage - 2], "Available actions:");
+    EXPECT_EQ(lines[kUsage], "  +version");
+    EXPECT_EQ(lines[kUsage + 1], "  +help");
+    EXPECT_EQ(lines[kUsage + 18], "  +toggle-quick-terminal");
+    EXPECT_EQ(lines[kUsage + 19], "");
+    EXPECT_EQ(lines[kUsage + 21], "where `<action>` is one of actions listed above.");
+    // What it says is there is there.
+    EXPECT_NE(got.out.find("run `plinket +show-config --default --docs`."), std::string::npos);
+    EXPECT_EQ(got.out.find("src/config"), std::string::npos);
   }
 }
 

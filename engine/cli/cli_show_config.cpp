@@ -28,7 +28,9 @@ CliResult cli_show_config(const CliContext& context) {
       {.name = "docs", .boolean = &options.docs},
       {.name = "no-pager", .boolean = &options.no_pager},
   };
-  if (auto parsed = cli_args_parse(context.arguments, fields); !parsed) return fail(parsed.error());
+  if (auto parsed = cli_args_parse(context.arguments, fields, {.config_keys = true}); !parsed) {
+    return fail(parsed.error());
+  }
   auto config = options.default_ ? config::config_default(context.allocator) : config::config_load_all(context.allocator);
   if (!config) return fail(config.error());
   Pager pager;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli_test_paths.h"
@@ -27,12 +29,13 @@ TEST(CliTool, EntryStatusAndBytes) {
       {{"+version"}, {}, 0, "Plinket 1.4.1-dev\n\nVersion\n", ""},
       {{"--version", "--bogus"}, {}, 0, "Plinket ", ""},
       {{"-h"}, {}, 0, "Usage: plinket [+action] [options]\n", ""},
-      {{"+list-actions", "--doc"}, {}, 1, "", ""},
+      // Where the log reaches standard error, the failure is said once.
       {{"+list-actions", "--doc"},
        {"PLINKET_LOG=stderr"},
        1,
        "",
-       "error: CLI action failed error=error.InvalidField\n"},
+       "\nerror: CLI action failed error=error.InvalidField: \"--doc\" is not an option of +list-actions; "
+       "+list-actions --help lists its options\n"},
       {{"+list-keybinds", "-h"}, {}, 0, "The `list-keybinds` command", ""},
       {{}, {}, 1, "", "plinket: no action given; try plinket +help\n"},
   };
@@ -49,6 +52,76 @@ TEST(CliTool, EntryStatusAndBytes) {
     if (c.err.empty()) {
       EXPECT_EQ(run.err, "") << what;
     }
+  }
+}
+
+// A failure ends with status 1 and says on standard error what failed and
+// why, though the log does not reach the terminal.
+TEST(CliTool, FailuresSayWhatWentWrong) {
+  Home home;
+  const std::string missing = (home.root / "missing.conf").string();
+  const std::string unknown_action = "\"+bench\" is not an action; +help lists the actions\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string_view out_prefix;
+    std::string err;
+  } cases[] = {
+      {{"+show-config", "--font-size=20", "--no-pager"}, 0, "font-size = 20\n", ""},
+      {{"+validate-config", "--config-file=" + missing},
+       1,
+       "",
+       "CLI action failed error=error.FileNotFound: the configuration file \"" + missing +
+           "\" cannot be read: No such file or directory\n"},
+      {{"+list-fonts", "--nope"},
+       1,
+       "",
+       "CLI action failed error=error.InvalidField: \"--nope\" is not an option of +list-fonts; +list-fonts "
+       "--help lists its options\n"},
+      {{"+list-fonts", "--family"},
+       1,
+       "",
+       "CLI action failed error=error.ValueRequired: \"--family\" needs a value, as in --family=VALUE\n"},
+      {{"+list-actions", "--docs=yes"},
+       1,
+       "",
+       "CLI action failed error=error.InvalidValue: \"--docs=yes\" is not true or false\n"},
+      {{"+list-themes", "--color=Dark"},
+       1,
+       "",
+       "CLI action failed error=error.InvalidValue: \"--color=Dark\" is not all, dark or light\n"},
+      {{"+edit-config", "extra"},
+       1,
+       "",
+       "CLI action failed error=error.InvalidField: \"extra\" is not an option of +edit-config; options are "
+       "written --name or --name=value\n"},
+      {{"+bench"},
+       1,
+       "",
+       "failed to initialize plinket error=error.InvalidAction: " + unknown_action +
+           "Unable to initialize libplinket\n"},
+      {{"+bogus", "--font-size=3"},
+       1,
+       "",
+       "failed to initialize plinket error=error.InvalidAction: \"+bogus\" is not an action; +help lists the "
+       "actions\nUnable to initialize libplinket\n"},
+      // This folder holds no resources and the home no themes.
+      {{"+list-themes"},
+       1,
+       "",
+       "Could not find the Plinket resources directory. Please ensure that Plinket is installed correctly.\n"
+       "No themes found, check to make sure that the themes were installed correctly.\n"},
+      {{"+version", "--help"}, 0, "The `version` command is used to display information about Plinket.", ""},
+  };
+  for (const Case& c : cases) {
+    ToolRun run = run_tool(c.arguments, home.environment());
+    const std::string what = c.arguments[0] + (c.arguments.size() > 1 ? " " + c.arguments[1] : "");
+    EXPECT_EQ(run.status, c.status) << what;
+    EXPECT_TRUE(run.out.starts_with(c.out_prefix)) << what << ": " << run.out;
+    if (c.out_prefix.empty()) {
+      EXPECT_EQ(run.out, "") << what;
+    }
+    EXPECT_EQ(run.err, c.err) << what;
   }
 }
 
@@ -128,6 +201,30 @@ TEST(CliTool, ListFontsByFamily) {
   ToolRun nothing = run_tool({"+list-fonts", "--family=No Such Family"}, env);
   EXPECT_EQ(nothing.status, 0);
   EXPECT_EQ(nothing.out, "");
+}
+
+// A Type 1 font has no name table: it is listed by the names of its own
+// records. groff-base's folder of them holds one monospaced font.
+TEST(CliTool, ListFontsNamesAType1Font) {
+  std::string folder;
+  std::error_code error;
+  for (const auto& version : std::filesystem::directory_iterator("/usr/share/groff", error)) {
+    if (std::filesystem::exists(version.path() / "font/devps/freeeuro.pfa", error)) {
+      folder = (version.path() / "font/devps").string();
+    }
+  }
+  if (folder.empty())
+    GTEST_SKIP() << "groff-base's Type 1 fonts are not installed; scripts/setup installs them";
+  Home home;
+  const std::string conf =
+      home.write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + folder + "</dir><cachedir>" +
+                                   (home.root / "fc").string() + "</cachedir></fontconfig>\n");
+  std::vector<std::string> env = home.environment({"FONTCONFIG_FILE=" + conf});
+  env[3] = "ASAN_OPTIONS=detect_leaks=0";
+  ToolRun run = run_tool({"+list-fonts"}, env);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "FreeEuro\n  FreeEuro Regular\n\n");
+  EXPECT_EQ(run.err, "");
 }
 
 // What the terminal shows: text at the cursor, CR, LF, cursor moves; other

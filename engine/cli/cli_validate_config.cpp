@@ -1,14 +1,15 @@
 #include "engine/cli/cli_validate_config.h"
 
-#include <climits>
-#include <cerrno>
-#include <cstdlib>
-
 #include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
-#include "engine/cli/cli_args.h"
 #include "engine/base/fd_writer.h"
+#include "engine/cli/cli_args.h"
+#include "engine/cli/cli_failure.h"
 #include "engine/config/load/config_finalize.h"
 #include "engine/config/load/config_load.h"
 #include "engine/config/record/config.h"
@@ -35,7 +36,11 @@ Result<std::string> resolve(std::string_view path) {
   if (path.size() >= kPathMax) return fail(Error::NameTooLong);
   std::string given(path);
   char resolved[PATH_MAX];
-  if (realpath(given.c_str(), resolved) == nullptr) return fail(realpath_error(errno));
+  if (realpath(given.c_str(), resolved) == nullptr) {
+    const int err = errno;
+    cli_failure_note("the configuration file \"" + given + "\" cannot be read: " + std::strerror(err));
+    return fail(realpath_error(err));
+  }
   std::string absolute(resolved);
   if (absolute.size() >= kPathMax) return fail(Error::NameTooLong);
   return absolute;
@@ -48,6 +53,7 @@ Result<config::Config> load(const CliContext& context, std::optional<std::string
   auto config = config::config_default(context.allocator);
   if (!config) return config;
   Result<void> loaded = config::config_load_file(*config, context.allocator, *path);
+  if (!loaded) cli_failure_note("the configuration file \"" + *path + "\" cannot be read");
   if (loaded) loaded = config::config_load_recursive_files(*config, context.allocator);
   if (!loaded) {
     config::config_deinit(*config);
@@ -69,7 +75,9 @@ Result<size_t> write_diagnostics(ByteWriter& out, const config::Config& config) 
 CliResult cli_validate_config(const CliContext& context) {
   std::optional<std::string_view> config_file;
   const CliOption fields[] = {{.name = "config-file", .text = &config_file}};
-  if (auto parsed = cli_args_parse(context.arguments, fields); !parsed) return fail(parsed.error());
+  if (auto parsed = cli_args_parse(context.arguments, fields, {.config_keys = true}); !parsed) {
+    return fail(parsed.error());
+  }
   std::array<uint8_t, 1024> buffer;
   ByteWriter out = fd_writer(context.out_fd, buffer);
   auto config = load(context, config_file);

@@ -62,6 +62,11 @@ Result<void> write_version(ByteWriter& out, bool terminal) {
 }  // namespace
 
 CliResult cli_version(const CliContext& context) {
+  // Every other argument is ignored, but one asking for help gets it.
+  for (const char* raw : context.arguments) {
+    const std::string_view argument = raw == nullptr ? std::string_view() : raw;
+    if (argument == "--help" || argument == "-h") return fail(Error::ActionHelpRequested);
+  }
   std::array<uint8_t, 1024> buffer;
   ByteWriter out = fd_writer(context.out_fd, buffer);
   if (auto r = write_version(out, is_terminal(context.out_fd)); !r) return fail(r.error());

@@ -58,6 +58,11 @@ bool start(Pager& pager, const std::string& command, int out_fd, std::span<char*
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   char* argv[] = {const_cast<char*>(command.c_str()), nullptr};
   std::vector<char*> envp(environment.begin(), environment.end());
+  // Unless the user set less's options: a text that fits on one screen is
+  // printed and less quits, rather than taking the screen over for it;
+  // colours pass and the screen is not cleared on leaving.
+  static char kLessOptions[] = "LESS=FRX";
+  if (!env_get(environment, "LESS")) envp.push_back(kLessOptions);
   envp.push_back(nullptr);
   pid_t pid = -1;
   const int spawned = posix_spawnp(&pid, command.c_str(), &actions, &attributes, argv, envp.data());

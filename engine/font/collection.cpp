@@ -117,8 +117,9 @@ Result<FontIndex> collection_add(Collection& collection, Allocator allocator, Fa
     if (!resized) return fail(Error::SetSizeFailed);
     added = *resized;
   }
-  Result<FontIndex> index = append(collection, allocator, options.style,
-                                   {.face = added, .size_adjustment = factor, .fallback = options.fallback});
+  Result<FontIndex> index = append(
+      collection, allocator, options.style,
+      {.face = added, .size_adjustment = factor, .fallback = options.fallback, .builtin = options.builtin});
   if (!index) {
     if (added.font != face.font) face_deinit(added);
     return index;

@@ -38,6 +38,7 @@ struct EntryOptions {
   FaceStyle style = FaceStyle::regular;
   SizeAdjustment size_adjustment = SizeAdjustment::none;
   bool fallback = false;
+  bool builtin = false;  // a font compiled into the engine
 };
 
 struct CollectionEntry {
@@ -45,6 +46,7 @@ struct CollectionEntry {
   // The mode until the face is first loaded or added, then its factor.
   std::variant<SizeAdjustment, double> size_adjustment = SizeAdjustment::none;
   bool fallback = false;
+  bool builtin = false;
   // Set for an alias, which holds nothing else.
   const CollectionEntry* alias = nullptr;
 };

@@ -175,7 +175,8 @@ Result<void> add_compiled_in(Collection& c, Allocator allocator, const GridKeyFo
     Result<Face> face = face_init_from_memory(files[static_cast<size_t>(style)], size);
     if (!face) return fail(face.error());
     Result<FontIndex> added = collection_add(
-        c, allocator, *face, {.style = style, .size_adjustment = SizeAdjustment::ic_width, .fallback = true});
+        c, allocator, *face,
+        {.style = style, .size_adjustment = SizeAdjustment::ic_width, .fallback = true, .builtin = true});
     if (!added) {
       face_deinit(*face);
       return fail(added.error());

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/runtime/renderer_device.h"
+#include "engine/runtime/surface_registry.h"
 
 namespace plinket::runtime {
 
@@ -29,6 +30,7 @@ Result<void> app_add_surface(App& app, Surface* surface) {
     list.items = static_cast<Surface**>(grown);
     list.capacity = capacity;
   }
+  if (auto registered = surface_registry_add(surface); !registered) return registered;
   list.items[list.len++] = surface;
   return {};
 }
@@ -38,6 +40,7 @@ void app_remove_surface(App& app, Surface* surface) {
   for (uint32_t i = 0; i < list.len; ++i) {
     if (list.items[i] != surface) continue;
     list.items[i] = list.items[--list.len];
+    surface_registry_remove(surface);
     break;
   }
   if (app.focused_surface == surface) app.focused_surface = nullptr;
@@ -46,6 +49,7 @@ void app_remove_surface(App& app, Surface* surface) {
 void app_deinit(App* app) {
   if (app == nullptr) return;
   Allocator allocator = app->allocator;
+  for (Surface* surface : app->surfaces.span()) surface_registry_remove(surface);
   allocator.free(app->surfaces.items, app->surfaces.capacity * sizeof(Surface*), alignof(Surface*));
   futex_mutex_lock(&app->font_grid_set.lock);
   futex_mutex_unlock(&app->font_grid_set.lock);

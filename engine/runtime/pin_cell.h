@@ -24,6 +24,16 @@ inline const terminal::Cell& pin_cell(terminal::Pin pin) {
 // A code point other than 0; background-only cells hold none.
 inline bool pin_cell_has_text(terminal::Pin pin) { return terminal::cells_have_text(&pin_cell(pin), 1); }
 
+// Text that ends a region read: blanks, tabs and background-only cells
+// are not.
+inline bool pin_cell_has_visible_text(terminal::Pin pin) {
+  const terminal::Cell& cell = pin_cell(pin);
+  uint32_t cp = cell.codepoint();
+  return cell.has_codepoint() && cp != 0 && cp != '\t' && cp != ' ';
+}
+
+inline bool pin_same_row(terminal::Pin a, terminal::Pin b) { return a.node == b.node && a.y == b.y; }
+
 // A cell's semantic content as shell integration marks it.
 enum class SemanticContent : uint8_t { output = 0, input = 1, prompt = 2 };
 

@@ -23,4 +23,5 @@
   SIZE(plinket_clipboard_complete_s) FIELD(plinket_clipboard_complete_s, confirmed)                          \
   FIELD(plinket_clipboard_complete_s, remember)                                                              \
   SIZE(plinket_input_key_s) FIELD(plinket_input_key_s, keycode) FIELD(plinket_input_key_s, text)             \
-  FIELD(plinket_input_key_s, unshifted_codepoint) FIELD(plinket_input_key_s, composing)
+  FIELD(plinket_input_key_s, unshifted_codepoint) FIELD(plinket_input_key_s, composing)                      \
+  SIZE(zindle_font_face_s) FIELD(zindle_font_face_s, shares_regular) FIELD(zindle_font_face_s, builtin)

@@ -30,7 +30,7 @@ std::string_view stored_text(const terminal::ByteList& list) {
 template <size_t N>
 void copy_field(std::array<char, N>& field, std::string_view text) {
   size_t len = std::min(text.size(), N - 1);
-  std::memcpy(field.data(), text.data(), len);
+  if (len != 0) std::memcpy(field.data(), text.data(), len);
   field[len] = '\0';
 }
 

@@ -1,5 +1,8 @@
 #include "engine/tui/frame_animation.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "engine/config/values/utf8.h"
 #include "engine/tui/tui_command.h"
 #include "engine/tui/tui_key.h"
@@ -84,7 +87,8 @@ Result<void> frame_animation_handle(void* state, TuiEventContext& context, const
                                        context.now + uint64_t(animation.frame_ms) * kNsPerMs);
     }
     case TuiEventKind::key_press:
-      if (tui_key_matches(event.key(), 'c', TuiKeyMods::ctrl) || tui_key_matches(event.key(), tui_key::escape, 0)) {
+      if (tui_key_matches(event.key(), 'c', TuiKeyMods::ctrl) ||
+          tui_key_matches(event.key(), tui_key::escape, 0) || tui_key_matches(event.key(), 'q', 0)) {
         context.quit = true;
       }
       return {};
@@ -105,6 +109,13 @@ Result<TuiSurface> frame_animation_draw(void* state, const TuiDrawContext& conte
   // The message sits under the animation's own surface, so that keys still
   // reach the animation while the window is too small.
   if (max.width < kFrameAnimationWidth || max.height < kFrameAnimationHeight) {
+    const int length = std::snprintf(animation.message_text.data(), animation.message_text.size(),
+                                     "%.*s\nThis one is %uw x %uh. Press q or Escape to quit.",
+                                     int(kFrameAnimationTooSmall.size()), kFrameAnimationTooSmall.data(),
+                                     unsigned(max.width), unsigned(max.height));
+    animation.message.text =
+        std::string_view(animation.message_text.data(),
+                         std::min(size_t(std::max(length, 0)), animation.message_text.size() - 1));
     animation.centre.child = text_block_widget(animation.message);
     auto message = tui_center_draw(&animation.centre, context);
     if (!message) return message;

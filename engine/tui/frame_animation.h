@@ -1,7 +1,8 @@
 // The looping text animation of the +boo command: a widget that lays one
 // frame of marked-up text out into a fixed grid of 100 by 41 cells, moves
 // to the next frame on a timer, shows the grid in the middle of the window
-// (or a message when the window is too small) and quits on ctrl+c or Escape.
+// (or a message when the window is too small) and quits on q, ctrl+c or
+// Escape.
 //
 // Frame text: lines separated by "\n"; text between "<...>" and the
 // following "</...>" is drawn in the marked style, tags take no cells, and
@@ -34,8 +35,10 @@ struct FrameAnimation {
   uint8_t frame_index = 0;
   TuiStyle plain_style;
   TuiStyle marked_style;
-  // The message shown in a window too small for the grid.
+  // The message shown in a window too small for the grid: the size it
+  // needs, the size it has and how to leave.
   TextBlock message{kFrameAnimationTooSmall};
+  std::array<char, 128> message_text{};
   TuiCenter centre;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/tui/frame_animation.h"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -93,7 +94,7 @@ TEST_F(FrameAnimationTest, TicksAdvanceAndWrapAround) {
   EXPECT_EQ(animation->frame_index, 1);
 }
 
-TEST_F(FrameAnimationTest, QuitsOnControlCAndPlainEscape) {
+TEST_F(FrameAnimationTest, QuitsOnQControlCAndPlainEscape) {
   struct Case {
     TuiKey key;
     bool quits;
@@ -103,6 +104,8 @@ TEST_F(FrameAnimationTest, QuitsOnControlCAndPlainEscape) {
       {{tui_key::escape, {}, {}, {}, {}}, true},
       {{tui_key::escape, {}, {}, {TuiKeyMods::alt}, {}}, false},
       {{'c', {}, {}, {}, "c"}, false},
+      {{'q', {}, {}, {}, "q"}, true},
+      {{'q', {}, {}, {TuiKeyMods::ctrl}, {}}, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(send(TuiEvent{TuiEventKind::key_press, c.key}).quit, c.quits) << uint32_t(c.key.codepoint);
@@ -118,8 +121,8 @@ TEST_F(FrameAnimationTest, CentresTheGridOrShowsTheMessage) {
   const Case cases[] = {
       {100, 41, true, 0, 0},
       {121, 50, true, 10, 4},
-      {99, 41, false, 32, 20},
-      {100, 40, false, 33, 19},
+      {99, 41, false, 25, 19},
+      {100, 40, false, 25, 19},
   };
   for (const Case& c : cases) {
     const TuiSurface surface = draw(c.width, c.height);
@@ -139,8 +142,11 @@ TEST_F(FrameAnimationTest, CentresTheGridOrShowsTheMessage) {
       EXPECT_EQ(child.surface.buffer.data(), animation->cells.data());
       EXPECT_EQ(child.surface.width, kFrameAnimationWidth);
     } else {
-      EXPECT_EQ(child.surface.width, kFrameAnimationTooSmall.size());
-      EXPECT_EQ(child.surface.height, 1);
+      const std::string second =
+          fmt::format("This one is {}w x {}h. Press q or Escape to quit.", c.width, c.height);
+      EXPECT_EQ(animation->message.text, fmt::format("{}\n{}", kFrameAnimationTooSmall, second));
+      EXPECT_EQ(child.surface.width, second.size());
+      EXPECT_EQ(child.surface.height, 2);
     }
   }
 }

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/Window.h"
@@ -40,8 +42,21 @@ std::expected<void, std::string> Application::openDisplay() {
   // The locale the process already chose stays; GTK would reset it from
   // the environment.
   gtk_disable_setlocale();
+  // The program name is the window's class, by which desktops match the
+  // window to the desktop entry of the same name.
+  g_set_prgname(kIdentifier);
+  g_set_application_name("Orvane");
   if (!gtk_init_check()) return std::unexpected(displayFailure());
   g_displayOpen = true;
+  // The icon of the install tree the program runs from: <prefix>/bin/orvane
+  // -> <prefix>/share/icons, which the desktop may not search.
+  std::error_code error;
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    const auto icons = executable.parent_path().parent_path() / "share" / "icons";
+    gtk_icon_theme_add_search_path(gtk_icon_theme_get_for_display(gdk_display_get_default()), icons.c_str());
+  }
+  gtk_window_set_default_icon_name(kIdentifier);
   return {};
 }
 

@@ -79,7 +79,8 @@ double font_advances_for_glyphs(const Font* font, std::span<const uint16_t> glyp
 Rect font_bounding_rects_for_glyphs(const Font* font, std::span<const uint16_t> glyphs,
                                     std::span<Rect> rects);
 
-// UTF-8 name from the name table; none when the table has none.
+// UTF-8 name from the name table, or from the face record of a font without
+// one (Type 1); none when neither has it.
 std::optional<std::string> font_copy_name(const Font* font, FontName name);
 
 }  // namespace orvane::coretext

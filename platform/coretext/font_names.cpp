@@ -1,5 +1,6 @@
-// Names from a font's name table, as UTF-8. Windows (UTF-16) entries in
-// English are preferred, then any Unicode entry, then Macintosh Roman.
+// Names of a font, as UTF-8: from its name table, where Windows (UTF-16)
+// entries in English are preferred, then any Unicode entry, then Macintosh
+// Roman; from FreeType's face record for fonts without one.
 
 #include "platform/coretext/font_internal.h"
 
@@ -73,9 +74,30 @@ std::optional<std::string> name_with_id(FT_Face face, FT_UShort id) {
   return best_preference == 2 ? decode_single_byte(best) : decode_utf16be(best);
 }
 
-}  // namespace
+// Fonts without a name table (Type 1, bitmap formats) carry their names in
+// their own records, which FreeType reads into the face.
+std::optional<std::string> face_record_name(FT_Face face, FontName name) {
+  const char* family = face->family_name;
+  const char* style = face->style_name;
+  switch (name) {
+    case FontName::family:
+      if (family != nullptr) return std::string(family);
+      break;
+    case FontName::style:
+      if (style != nullptr) return std::string(style);
+      break;
+    case FontName::display:
+      if (family != nullptr && style != nullptr) return std::string(family) + " " + style;
+      if (family != nullptr) return std::string(family);
+      break;
+    case FontName::postscript:
+      if (const char* postscript = FT_Get_Postscript_Name(face)) return std::string(postscript);
+      break;
+  }
+  return std::nullopt;
+}
 
-std::optional<std::string> detail::face_name(FT_Face face, FontName name) {
+std::optional<std::string> table_name(FT_Face face, FontName name) {
   switch (name) {
     case FontName::family:
       if (auto typographic = name_with_id(face, TT_NAME_ID_TYPOGRAPHIC_FAMILY)) return typographic;
@@ -89,6 +111,13 @@ std::optional<std::string> detail::face_name(FT_Face face, FontName name) {
       return name_with_id(face, TT_NAME_ID_PS_NAME);
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> detail::face_name(FT_Face face, FontName name) {
+  if (FT_IS_SFNT(face)) return table_name(face, name);
+  return face_record_name(face, name);
 }
 
 std::optional<std::string> font_copy_name(const Font* font, FontName name) {

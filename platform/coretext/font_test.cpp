@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace orvane::coretext {
 namespace {
@@ -87,6 +90,30 @@ TEST_F(FontTest, NamesAndDescriptorsFromTheFont) {
   EXPECT_EQ(font_descriptor_symbolic_traits(described), kTraitMonospace);
   EXPECT_TRUE(font_descriptor_variation_axes(described).empty());
   font_descriptor_release(described);
+}
+
+// groff's FreeEuro, a monospaced Type 1 font of Debian's groff-base.
+std::string type1_font_path() {
+  std::error_code error;
+  for (const auto& version : std::filesystem::directory_iterator("/usr/share/groff", error)) {
+    const auto path = version.path() / "font" / "devps" / "freeeuro.pfa";
+    if (std::filesystem::exists(path, error)) return path.string();
+  }
+  return {};
+}
+
+TEST(FontNamesTest, AType1FontIsNamedFromItsOwnRecords) {
+  const std::string path = type1_font_path();
+  if (path.empty()) GTEST_SKIP() << "groff-base's freeeuro.pfa is not installed; scripts/setup installs it";
+  FontDescriptor* descriptor = font_descriptor_create_for_file(path, 0, "FreeEuro", "Regular");
+  Font* font = font_create_with_descriptor(descriptor, 12);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font_copy_name(font, FontName::family), "FreeEuro");
+  EXPECT_EQ(font_copy_name(font, FontName::style), "Regular");
+  EXPECT_EQ(font_copy_name(font, FontName::display), "FreeEuro Regular");
+  EXPECT_EQ(font_copy_name(font, FontName::postscript), "FreeEuro");
+  font_release(font);
+  font_descriptor_release(descriptor);
 }
 
 TEST(FontDescriptorTest, QueryAttributes) {

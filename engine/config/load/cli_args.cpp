@@ -37,6 +37,17 @@ Result<std::string_view> invalid_value_message(const Allocator& arena, std::stri
   return message.substr(0, message.size() - 1);
 }
 
+// `invalid value "VALUE": no such action`, naming where the actions are listed.
+Result<std::string_view> unknown_action_message(const Allocator& arena, ValueText value) {
+  ByteWriterGrowing text(arena);
+  bool written = diag_write_invalid_value(text.writer, value) &&
+                 byte_writer_write_text(text.writer, ": no such action; +list-actions lists them") &&
+                 byte_writer_write_byte(text.writer, 0);
+  if (!written) return text_copy(arena, "invalid value");
+  std::string_view message = byte_writer_growing_text(text);
+  return message.substr(0, message.size() - 1);
+}
+
 Result<std::string_view> error_message(const Allocator& arena, std::string_view key, ValueText value, Error error) {
   switch (error) {
     case Error::InvalidField: return text_copy(arena, "unknown field");
@@ -45,6 +56,11 @@ Result<std::string_view> error_message(const Allocator& arena, std::string_view 
       return message ? message : text_copy(arena, "value required");
     }
     case Error::InvalidValue: return invalid_value_message(arena, key, value);
+    // A key binding that names no action, or is not "trigger=action".
+    case Error::InvalidAction:
+      return unknown_action_message(arena, value);
+    case Error::InvalidFormat:
+      return invalid_value_message(arena, key, value);
     default: return unknown_error_message(arena, error);
   }
 }

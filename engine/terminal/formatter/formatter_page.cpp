@@ -178,13 +178,17 @@ CellCoordinate step_back(uint16_t x, uint32_t y, uint64_t back, uint16_t cols) {
   return {static_cast<uint16_t>(index % cols), static_cast<uint32_t>(index / cols)};
 }
 
-Result<void> flush_blanks(PageWriter& w, FormatterTrailing& trailing, uint16_t x, uint16_t x0, uint32_t y) {
+// `cursor_in_row`: a cursor move from the last cell written stays in this
+// row. It does not at the start of a joined row, where the cursor waits to
+// wrap after the row above: blanks there are spaces, the first one wrapping.
+Result<void> flush_blanks(PageWriter& w, FormatterTrailing& trailing, uint16_t x, uint16_t x0, uint32_t y,
+                          bool cursor_in_row) {
   uint64_t n = trailing.blank_cells;
   if (n == 0) return {};
   trailing.blank_cells = 0;
   uint16_t cols = w.page.size.cols;
   if (w.options.format == FormatterFormat::vt) {
-    if (n <= uint64_t{x} - x0) {
+    if (cursor_in_row && n <= uint64_t{x} - x0) {
       FormatterText text;
       text.add("\x1b[");
       text.add_decimal(n);
@@ -316,22 +320,29 @@ Result<void> write_epilogue(PageWriter& w) {
   return closed;
 }
 
+// `content_start`: the first row of the whole content, which no row above
+// runs into.
 Result<void> write_row(PageWriter& w, FormatterTrailing& trailing, const Row& row, uint16_t x0, uint16_t x1,
-                       uint32_t y) {
+                       uint32_t y, bool content_start) {
   const Cell* cells = row_cells(w.page, row);
   if (x1 <= x0 || row_blank(cells, x0, x1, w.options.format)) {
     ++trailing.line_breaks;
     return {};
   }
+  // Joined to the row above by its soft wrap: decided by that row's flag,
+  // as the missing line break is, so that the two always agree.
+  const bool joined = w.options.unwrap && trailing.line_breaks == 0 && !content_start;
   auto written = write_line_breaks(w, trailing);
   if (!written) return written;
-  if (!(row.wrap_continuation && w.options.unwrap)) trailing.blank_cells = 0;
+  if (!joined) trailing.blank_cells = 0;
   trailing.line_breaks = row.wrap && w.options.unwrap ? 0 : 1;
+  bool cursor_in_row = !joined;
   bool fast = w.options.codepoint_map.empty();
   for (uint16_t x = x0; x < x1; ++x) {
     if (fast && trailing.blank_cells == 0) {
       auto run = write_run(w, cells, x, x1, y);
       if (!run) return fail(run.error());
+      if (*run > 0) cursor_in_row = true;
       x += *run;
       if (x >= x1) break;
     }
@@ -341,13 +352,14 @@ Result<void> write_row(PageWriter& w, FormatterTrailing& trailing, const Row& ro
       ++trailing.blank_cells;
       continue;
     }
-    written = flush_blanks(w, trailing, x, x0, y);
+    written = flush_blanks(w, trailing, x, x0, y, cursor_in_row);
     if (written && w.options.format != FormatterFormat::plain) {
       written = style_change(w, cell, {x, y});
       if (written) written = link_change(w, cell, {x, y});
     }
     if (written) written = write_cell(w, cell, {x, y});
     if (!written) return written;
+    cursor_in_row = true;
   }
   return {};
 }
@@ -388,7 +400,7 @@ Result<FormatterTrailing> formatter_format_page_into(FormatterSink& sink, const 
       if (start.wide == Wide::spacer_head) continue;
       if (start.wide == Wide::spacer_tail) --x0;
     }
-    written = write_row(w, trailing, row, x0, x1, y);
+    written = write_row(w, trailing, row, x0, x1, y, !incoming && y == range.start_y);
     if (!written) return fail(written.error());
   }
   written = write_epilogue(w);

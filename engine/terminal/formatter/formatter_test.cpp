@@ -82,6 +82,24 @@ TEST(FormatterTest, SoftWrapEndingInBlanks) {
   }
 }
 
+// A row full to its last column, soft-wrapped onto a row that starts with
+// blank cells: the cursor waits to wrap there, so a cursor move would stay
+// on the first row; the blanks are spaces, and the bytes fed back give the
+// same rows.
+TEST(FormatterTest, AJoinedRowStartingWithBlanks) {
+  StreamTerminalTest t(4, 2);
+  t.feed("abcdefgh");
+  Page& page = page_node_page(*t.screen().pages.first);
+  page_cell(page, 1, 0) = Cell{};
+  page_cell(page, 1, 1) = Cell{};
+  std::string vt = format_screen_text(t.screen(), {.format = kVt, .unwrap = true});
+  EXPECT_EQ(vt, "abcd  gh");
+  EXPECT_EQ(format_screen_text(t.screen(), {.format = kVt}), "abcd\r\n\x1b[2Cgh");
+  StreamTerminalTest fed(4, 2);
+  fed.feed(vt);
+  EXPECT_EQ(fed.text(), (std::vector<std::string>{"abcd", "  gh"}));
+}
+
 TEST(FormatterTest, PaletteGivesRgb) {
   StreamTerminalTest t(10, 1);
   t.feed("\x1b[1;31mx\x1b[0my");
