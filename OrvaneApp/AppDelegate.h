@@ -209,6 +209,11 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   CellMetrics configuredCell(double scale) const;
   CellMetrics estimatedCell(double zoom, double scale) const;
   TerminalSettings& terminalSettings() const;
+  // The same settings as a handle that terminal views keep.
+  std::shared_ptr<TerminalSettings> sharedTerminalSettings() const {
+    terminalSettings();
+    return terminalSettings_;
+  }
   void setTerminalSettings(std::shared_ptr<TerminalSettings> settings) { terminalSettings_ = std::move(settings); }
   void setSettingsServices(std::shared_ptr<DelegateSettingsServices> services);
   AccessibilityDisplayOptions appliedDisplayOptions() const { return appliedDisplayOptions_; }

@@ -23,7 +23,7 @@ void AppDelegate::queueForWindow(const std::shared_ptr<DelegateWindow>& window, 
 
 template <typename Work>
 void AppDelegate::queueForTerminal(DelegateTerminal& terminal, Work work) {
-  DispatchQueue::main().async([weak = weak_from_this(), weakTerminal = terminal.weak_from_this(),
+  DispatchQueue::main().async([weak = weak_from_this(), weakTerminal = terminal.weakTerminal(),
                                work = std::move(work)]() mutable {
     auto self = weak.lock();
     auto terminal = weakTerminal.lock();

@@ -27,7 +27,7 @@ void AppDelegate::recordDirectoryChange(DelegateTerminal& terminal) {
   }
   const bool listed = std::any_of(pendingDirectoryChanges_.begin(), pendingDirectoryChanges_.end(),
                                   [&](const auto& entry) { return entry.lock().get() == &terminal; });
-  if (!listed) pendingDirectoryChanges_.push_back(terminal.weak_from_this());
+  if (!listed) pendingDirectoryChanges_.push_back(terminal.weakTerminal());
 }
 
 AppDelegate::SettingsFields AppDelegate::settingsFields(

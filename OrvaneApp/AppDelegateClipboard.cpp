@@ -69,7 +69,7 @@ void AppDelegate::confirmClipboardRead(DelegateTerminal& view, std::optional<Cli
     deny();
     return;
   }
-  DispatchQueue::main().async([weak = view.weak_from_this(), surface, payload = std::move(*payload), request,
+  DispatchQueue::main().async([weak = view.weakTerminal(), surface, payload = std::move(*payload), request,
                                approval = std::move(approval), complete = std::move(complete),
                                deny = std::move(deny)] {
     if (!sameSurface(weak, surface)) return;
@@ -105,7 +105,7 @@ void AppDelegate::writeClipboard(DelegateTerminal& view, std::shared_ptr<Clipboa
     pasteboard->write(contents);
     return;
   }
-  DispatchQueue::main().async([weak = view.weak_from_this(), surface, pasteboard = std::move(pasteboard),
+  DispatchQueue::main().async([weak = view.weakTerminal(), surface, pasteboard = std::move(pasteboard),
                                contents = std::move(contents), approval = std::move(approval)] {
     if (!sameSurface(weak, surface)) return;
     const bool approved = approval("Replace clipboard contents?",

@@ -85,14 +85,17 @@ class DelegatePane {
   virtual bool isHiddenOrHasHiddenAncestor() const { return false; }
 };
 
-// What the delegate uses of a terminal view. The view is its surface's
-// userdata; fromUserdata() turns that pointer back into the view.
-class DelegateTerminal : public DelegatePane, public std::enable_shared_from_this<DelegateTerminal> {
+// What the delegate uses of a terminal view. This face is its surface's
+// userdata; fromUserdata() turns that pointer back into the face.
+class DelegateTerminal : public DelegatePane {
  public:
   static DelegateTerminal* fromUserdata(void* userdata) { return static_cast<DelegateTerminal*>(userdata); }
   // The userdata to give plinket_surface_new for this view.
   void* userdata() { return this; }
   DelegateTerminal* asTerminal() override { return this; }
+  // A handle that keeps the terminal alive.
+  virtual std::shared_ptr<DelegateTerminal> sharedTerminal() = 0;
+  std::weak_ptr<DelegateTerminal> weakTerminal() { return sharedTerminal(); }
 
   virtual plinket_surface_t surface() const = 0;
   virtual bool handle(const plinket_action_s& action) = 0;
@@ -266,7 +269,7 @@ class DelegateCanvas {
   // The terminal nearest to a pane: the pane itself when it is one.
   virtual std::shared_ptr<DelegateTerminal> nearestTerminal(DelegatePane& pane) const {
     auto* terminal = pane.asTerminal();
-    return terminal ? terminal->shared_from_this() : nullptr;
+    return terminal ? terminal->sharedTerminal() : nullptr;
   }
   virtual std::optional<TerminalSession::Canvas> savedCanvas() const { return std::nullopt; }
   virtual std::optional<CanvasPlace> closedPlace(DelegatePane& pane) const {

@@ -79,7 +79,7 @@ void AppDelegate::closePane(DelegateTerminal& terminal, bool confirm, bool undoa
     return;
   }
   // The pane may be removed below; keep it alive to the end.
-  auto keep = terminal.shared_from_this();
+  auto keep = terminal.sharedTerminal();
   commands_->goToSourceWillClose(&terminal, nullptr);
   auto canvas = terminal.canvas();
   if (canvas && canvas->paneCount() > 1) {

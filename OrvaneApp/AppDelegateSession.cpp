@@ -16,7 +16,7 @@ std::vector<std::shared_ptr<DelegateTerminal>> terminalsOf(const DelegateCanvas&
   std::vector<std::shared_ptr<DelegateTerminal>> terminals;
   for (const auto& pane : canvas.panes()) {
     if (auto* terminal = pane ? pane->asTerminal() : nullptr)
-      terminals.push_back(terminal->shared_from_this());
+      terminals.push_back(terminal->sharedTerminal());
   }
   return terminals;
 }

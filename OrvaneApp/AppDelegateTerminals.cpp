@@ -47,7 +47,7 @@ std::shared_ptr<DelegateTerminal> AppDelegate::makeTerminalView(
 
 void AppDelegate::installTerminalCallbacks(DelegateTerminal& view) {
   std::weak_ptr<AppDelegate> weak = weak_from_this();
-  std::weak_ptr<DelegateTerminal> weakView = view.weak_from_this();
+  std::weak_ptr<DelegateTerminal> weakView = view.weakTerminal();
   // Each callback runs only while both the delegate and the view live.
   auto guarded = [weak, weakView](auto work) {
     return [weak, weakView, work](auto&&... args) {
@@ -95,7 +95,7 @@ void AppDelegate::surfaceFailed(DelegateTerminal& view, bool madeWhileRestoring)
   if (!anySurface(terminalWindows_)) preservingFailedSession_ = true;
   sessionSaver().cancel();
   DispatchQueue::main().async(
-      [weak = weak_from_this(), weakView = view.weak_from_this(), madeWhileRestoring] {
+      [weak = weak_from_this(), weakView = view.weakTerminal(), madeWhileRestoring] {
         auto self = weak.lock();
         if (!self) return;
         auto v = weakView.lock();

@@ -68,9 +68,10 @@ class FakeCanvas : public DelegateCanvas {
   Log& log_;
 };
 
-class FakeTerminal : public DelegateTerminal {
+class FakeTerminal : public DelegateTerminal, public std::enable_shared_from_this<FakeTerminal> {
  public:
   explicit FakeTerminal(Log& log, std::string id = "t") : log_(log), id_(std::move(id)) {}
+  std::shared_ptr<DelegateTerminal> sharedTerminal() override { return shared_from_this(); }
   plinket_surface_t surfaceHandle = reinterpret_cast<plinket_surface_t>(0x10);
   std::shared_ptr<DelegateCanvas> onCanvas;
   std::weak_ptr<AppWindow> inWindow;
@@ -491,7 +492,7 @@ class SessionWindow : public FakeWindow {
     std::vector<std::shared_ptr<DelegateTerminal>> all;
     for (const auto& space : spaces.value_or(std::vector<WorkspaceFacts>{}))
       for (const auto& pane : space.canvas->panes())
-        if (auto* t = pane->asTerminal()) all.push_back(t->shared_from_this());
+        if (auto* t = pane->asTerminal()) all.push_back(t->sharedTerminal());
     return all;
   }
   std::vector<std::shared_ptr<DelegatePane>> previews() const override {
@@ -789,7 +790,7 @@ class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this
     return splittable && indexOf(pane) < paneList.size();
   }
   std::shared_ptr<DelegateTerminal> nearestTerminal(DelegatePane& pane) const override {
-    if (auto* t = pane.asTerminal()) return t->shared_from_this();
+    if (auto* t = pane.asTerminal()) return t->sharedTerminal();
     auto all = terminals();
     return all.empty() ? nullptr : all.front();
   }

@@ -27,7 +27,7 @@ std::vector<std::shared_ptr<DelegateTerminal>> canvasTerminals(const DelegateCan
   std::vector<std::shared_ptr<DelegateTerminal>> terminals;
   for (const auto& pane : canvas.panes()) {
     if (auto* terminal = pane ? pane->asTerminal() : nullptr)
-      terminals.push_back(terminal->shared_from_this());
+      terminals.push_back(terminal->sharedTerminal());
   }
   return terminals;
 }
@@ -110,7 +110,7 @@ void AppDelegate::recordPaneClose(DelegatePane& pane) {
     if (id != own) item.neighbors.push_back(id);
   }
   std::vector<std::shared_ptr<DelegateTerminal>> terminals;
-  if (auto* terminal = pane.asTerminal()) terminals.push_back(terminal->shared_from_this());
+  if (auto* terminal = pane.asTerminal()) terminals.push_back(terminal->sharedTerminal());
   recordClose(ClosedItem{std::move(item)}, terminals);
 }
 

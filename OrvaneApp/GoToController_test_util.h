@@ -128,7 +128,7 @@ struct Switcher {
     for (const char* name : {"A", "B", "P"}) host->canvases[panes[name].get()] = one;
     host->canvases[panes["C"].get()] = two;
     window->setContentView(workspaces);
-    window->setVisible(true);
+    window->orderFront();
     one->rehost(workspaces.get());
     two->rehost(workspaces.get());
     workspaces->append(one, "One");

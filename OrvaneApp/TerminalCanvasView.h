@@ -28,6 +28,7 @@
 
 namespace orvane {
 
+class DelegateCanvas;
 class NavigationRevealView;
 class TerminalCanvasView;
 
@@ -117,6 +118,9 @@ class TerminalCanvasView : public WorkspaceCanvas {
 
   std::function<void()> onChange;
   int newTerminalColumns = 80;
+  // The application delegate's face of this canvas, made by whoever
+  // joins the canvas to the delegate.
+  std::shared_ptr<DelegateCanvas> delegateFace;
   // Saved with the session: a write refreshes the controls and reports a
   // change.
   bool swipeToPan() const { return swipeToPan_; }

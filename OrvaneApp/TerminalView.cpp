@@ -2,6 +2,7 @@
 // and shutdown. Input and text reads live in the TerminalView*.cpp files
 // beside this one.
 #include "OrvaneApp/TerminalView.h"
+#include "OrvaneApp/DelegateTerminalView.h"
 
 #include <pwd.h>
 #include <signal.h>
@@ -97,7 +98,15 @@ TerminalView::TerminalView(Options options)
       secureInput_(options.secureInput != nullptr ? *options.secureInput : SecureInput::shared()),
       terminalID_(options.terminalID),
       alias_(options.alias),
-      workingDirectory_(startingDirectory(options)) {}
+      workingDirectory_(startingDirectory(options)) {
+  delegateFace_ = std::make_unique<DelegateTerminalView>(*this);
+}
+
+TerminalView* TerminalView::from(void* userdata) {
+  return userdata != nullptr ? &DelegateTerminalView::viewOf(*DelegateTerminal::fromUserdata(userdata)) : nullptr;
+}
+
+DelegateTerminal& TerminalView::delegateTerminal() const { return *delegateFace_; }
 
 std::shared_ptr<TerminalView> TerminalView::make(Options options) {
   auto view = std::shared_ptr<TerminalView>(new TerminalView(std::move(options)));
@@ -158,7 +167,7 @@ bool TerminalView::createSurface() {
   plinket_surface_config_s config = plinket_surface_config_new();
   config.platform_tag = PLINKET_PLATFORM_MACOS;
   config.nsview = static_cast<platform::View*>(this);
-  config.userdata = this;
+  config.userdata = delegateFace_->userdata();
   config.scale_factor = backingScale();
   config.font_size = fontZoomed() ? static_cast<float>(settings_->fontSize * zoomFactor_) : 0.0f;
   config.wait_after_command = launcherCompletionID.has_value();
@@ -190,6 +199,12 @@ void TerminalView::surfaceCreationFailed() {
   surfaceFailed_ = true;
   if (onSurfaceFailure) {
     onSurfaceFailure(*this);
+    return;
+  }
+  // The delegate's handler, when it has installed one, keeps the
+  // application running.
+  if (DelegateTerminal& face = delegateTerminal(); face.onSurfaceFailure) {
+    face.onSurfaceFailure(face);
     return;
   }
   environment_->alertAndExit("Unable to create terminal",

@@ -38,6 +38,8 @@
 namespace orvane {
 
 class TerminalView;
+class DelegateTerminal;
+class DelegateTerminalView;
 
 // A terminal is named by the application's identifier.
 using TerminalUUID = Uuid;
@@ -271,8 +273,10 @@ class TerminalView : public CanvasTerminalPane, public platform::TextInputClient
   static std::shared_ptr<TerminalView> make(Options options);
   ~TerminalView() override;
 
-  // The view a surface's userdata stands for.
-  static TerminalView* from(void* userdata) { return static_cast<TerminalView*>(userdata); }
+  // The view a surface's userdata stands for; the userdata is the
+  // delegate's face of the view.
+  static TerminalView* from(void* userdata);
+  DelegateTerminal& delegateTerminal() const;
 
   // Set by the creator before the view enters a window.
   std::optional<std::string> launcherCompletionID;
@@ -570,6 +574,7 @@ class TerminalView : public CanvasTerminalPane, public platform::TextInputClient
   void sendButton(plinket_input_mouse_state_e state, plinket_input_mouse_button_e button, uint32_t flags);
   void primaryPress(const platform::MouseEvent& event, plinket_input_mouse_button_e button);
 
+  std::unique_ptr<DelegateTerminalView> delegateFace_;
   plinket_app_t app_;
   std::shared_ptr<TerminalSettings> settings_;
   std::weak_ptr<TerminalViewHost> host_;

@@ -1,6 +1,7 @@
 // The view's life with a real engine surface: creation on entering a
 // window, geometry, focus, colour scheme, occlusion and shutdown.
 #include "OrvaneApp/TerminalView.h"
+#include "OrvaneApp/AppDelegateHosts.h"
 
 #include "OrvaneApp/TerminalViewTestSupport.h"
 #include "platform/dispatch/DispatchClock.h"
@@ -35,7 +36,7 @@ TEST(TerminalViewSurface, ItsProgramGetsTheEnvironmentAndRunsTheLaunchCommandOnc
     f.enter();
     ASSERT_NE(f.view->surface(), nullptr);
     EXPECT_FALSE(f.view->launchCommand.has_value());
-    EXPECT_EQ(plinket_surface_userdata(f.view->surface()), f.view.get());
+    EXPECT_EQ(plinket_surface_userdata(f.view->surface()), f.view->delegateTerminal().userdata());
     EXPECT_EQ(TerminalView::from(plinket_surface_userdata(f.view->surface())), f.view.get());
     ASSERT_TRUE(testing::tickUntil([&] { return std::filesystem::exists(out); }));
     EXPECT_EQ(testing::readFile(out),

@@ -50,7 +50,7 @@ void TerminalWindow::applyAppearance() {
   } else {
     appearance_ = Appearance::system;
   }
-  opaque_ = (settings_.opacity >= 1 && chromeOpacity >= 1) || fullScreen_;
+  opaque_ = (settings_.opacity >= 1 && chromeOpacity >= 1) || isFullScreen();
   applyTitlebar();
   if (onAppearanceChange) onAppearanceChange();
   blurSuspended_ = false;
@@ -65,7 +65,7 @@ std::pair<WindowColor, double> TerminalWindow::backgroundColor() const {
 // Saving power turns the blur off; it comes back when the policy relaxes.
 void TerminalWindow::applyBackgroundBlur() {
   const bool saves = chrome_->savesPower();
-  if (!visible_ || opaque_ || app_ == nullptr) {
+  if (!isVisible() || opaque_ || app_ == nullptr) {
     blurSuspended_ = saves;
     return;
   }
@@ -102,7 +102,7 @@ void TerminalWindow::applySettings(const WindowSettings& settings) {
   const bool decorations = settings.decorations;
   const bool unchanged = titled_ == decorations &&
                          (decorations ? fullSizeContent_ == workspaceLayout_ : !fullSizeContent_);
-  if (!unchanged && !fullScreen_) {
+  if (!unchanged && !isFullScreen()) {
     titled_ = decorations;
     fullSizeContent_ = decorations && workspaceLayout_;
   }
@@ -129,17 +129,17 @@ std::optional<TerminalColor> TerminalWindow::configuredForeground() const { retu
 
 void TerminalWindow::enableWorkspaceLayout() {
   workspaceLayout_ = true;
-  if (settings_.decorations && !fullScreen_) fullSizeContent_ = true;
+  if (settings_.decorations && !isFullScreen()) fullSizeContent_ = true;
   applyAppearance();
 }
 
 double TerminalWindow::workspaceTitlebarHeight() const {
-  if (!workspaceLayout_ || !settings_.decorations || !titled_ || fullScreen_ || isChangingFullscreen) return 0;
+  if (!workspaceLayout_ || !settings_.decorations || !titled_ || isFullScreen() || isChangingFullscreen) return 0;
   return std::max(0.0, contentLayoutTop);
 }
 
 bool TerminalWindow::canHostTitlebarNavigation() const {
-  return settings_.decorations && titled_ && !fullScreen_ && !isChangingFullscreen;
+  return settings_.decorations && titled_ && !isFullScreen() && !isChangingFullscreen;
 }
 
 void TerminalWindow::moveOrZoom(const platform::MouseEvent& event) {

@@ -128,10 +128,6 @@ class TerminalWindow : public platform::Window, public TerminalPaneWindow {
   std::function<bool(const platform::KeyEvent&)> onShortcut;
 
   // The desktop's state, which the backend keeps up to date.
-  bool isVisible() const { return visible_; }
-  void setVisible(bool visible) { visible_ = visible; }
-  bool isFullScreen() const { return fullScreen_; }
-  void setFullScreen(bool on) { fullScreen_ = on; }
   bool isChangingFullscreen = false;
   bool hasSheet = false;
   bool isOccludedFully = false;
@@ -213,8 +209,6 @@ class TerminalWindow : public platform::Window, public TerminalPaneWindow {
   bool fullSizeContent_ = false;
   bool workspaceLayout_ = false;
   bool blurSuspended_ = false;
-  bool visible_ = false;
-  bool fullScreen_ = false;
   std::optional<std::string> windowName_;
   std::string frameAutosaveName_;
   std::optional<double> headerHeight_;

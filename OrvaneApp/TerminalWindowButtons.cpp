@@ -19,7 +19,7 @@ void TerminalWindow::applyTitlebar() {
 }
 
 bool TerminalWindow::buttonsMovable() const {
-  return workspaceLayout_ && showsButtons_ && settings_.decorations && titled_ && !fullScreen_ &&
+  return workspaceLayout_ && showsButtons_ && settings_.decorations && titled_ && !isFullScreen() &&
          !isChangingFullscreen && contentView() != nullptr && titlebarViews.close &&
          titlebarViews.close->superview() != nullptr;
 }

@@ -90,7 +90,7 @@ bool TerminalWindow::removePane(View& terminal) {
 void TerminalWindow::updateTerminalOcclusion(bool overviewClosed) {
   TerminalWorkspacesView* host = workspaceHost();
   if (host == nullptr) return;
-  const bool visible = visible_ && !isOccludedFully;
+  const bool visible = isVisible() && !isOccludedFully;
   const bool overview = host->overview() || host->closingOverview();
   const double grace = overviewClosed ? kOverviewUnseenGrace : kUnseenGrace;
   for (const auto& terminal : host->terminals()) {

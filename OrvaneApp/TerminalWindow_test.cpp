@@ -47,7 +47,7 @@ TEST(TerminalWindowAppearance, ATranslucentWindowBlursUnlessSavingPower) {
   TerminalWindow window(makeRect(0, 0, 800, 600), settings, reinterpret_cast<plinket_app_t>(0x1), chrome);
   EXPECT_FALSE(window.isOpaque());
   EXPECT_EQ(window.backgroundColor(), (std::pair<WindowColor, double>{{1, 1, 1}, 0.001}));
-  window.setVisible(true);
+  window.orderFront();
   window.applyAppearance();
   EXPECT_EQ(chrome->calls, (std::vector<std::string>{"blur"}));
   chrome->saving = true;
@@ -57,7 +57,7 @@ TEST(TerminalWindowAppearance, ATranslucentWindowBlursUnlessSavingPower) {
   window.powerPolicyChanged();
   EXPECT_EQ(chrome->calls, (std::vector<std::string>{"blur", "clear", "blur"}));
 
-  window.setFullScreen(true);
+  window.fullScreenDidChange(true);
   window.applyAppearance();
   EXPECT_TRUE(window.isOpaque());
 }
@@ -99,7 +99,7 @@ TEST(TerminalWindowTitlebar, WithoutDecorationsThereIsNoTitleBar) {
   EXPECT_TRUE(window.hasFullSizeContent());
   EXPECT_EQ(window.workspaceTitlebarHeight(), 28);
   // In full screen a settings change leaves the style as it is.
-  window.setFullScreen(true);
+  window.fullScreenDidChange(true);
   settings.decorations = false;
   window.updateSettings(settings);
   EXPECT_TRUE(window.isTitled());
@@ -192,11 +192,11 @@ TEST(TerminalWindowButtons, ATallHeaderGrowsTheTitleBarAndCentresTheButtons) {
   EXPECT_TRUE(w.window.titlebarViews.close->isHidden());
   EXPECT_TRUE(w.container->isHidden());
   EXPECT_EQ(w.buttonXs(), (std::vector<double>{29, 49, 69}));
-  w.window.setFullScreen(true);
+  w.window.fullScreenDidChange(true);
   w.window.alignWorkspaceWindowButtons(40, true);
   EXPECT_FALSE(w.window.titlebarViews.close->isHidden());
   EXPECT_EQ(w.buttonXs(), (std::vector<double>{29, 49, 69}));
-  w.window.setFullScreen(false);
+  w.window.fullScreenDidChange(false);
   w.window.alignWorkspaceWindowButtons(40);
   EXPECT_EQ(w.buttonXs(), (std::vector<double>{13, 33, 53}));
 }
@@ -266,7 +266,7 @@ struct PaneWindow {
   std::shared_ptr<TestCanvas> two = TestCanvas::with({{TestCanvas::pane("D")}});
   PaneWindow() {
     window.setContentView(view);
-    window.setVisible(true);
+    window.orderFront();
     window.panes = panes;
     view->append(one);
     view->append(two);

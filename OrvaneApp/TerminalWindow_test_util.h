@@ -20,7 +20,7 @@ struct JoinedWindow {
   explicit JoinedWindow(WindowSettings look = {})
       : window(std::make_unique<TerminalWindow>(platform::makeRect(0, 0, 1000, 700), std::move(look))) {
     window->setContentView(view);
-    window->setVisible(true);
+    window->orderFront();
   }
   ~JoinedWindow() { platform::MainLoop::runUntilIdle(); }
 

@@ -27,7 +27,7 @@ struct Host {
 
   explicit Host(size_t count = 3) {
     window.setContentView(view);
-    window.setVisible(true);
+    window.orderFront();
     for (size_t i = 0; i < count; ++i) add(std::string(1, char('a' + i)));
     view->onChange = [this] { ++changes; };
     view->onWorkspaceActivity = [this](const std::string& kind, const auto& workspace) {

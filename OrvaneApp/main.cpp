@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "OrvaneApp/AppCommands.h"
 #include "OrvaneApp/AppDelegate.h"
-#include "OrvaneApp/ShortcutMenuShortcuts.h"
+#include "OrvaneApp/DesktopApplication.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Application.h"
-#include "platform/appkit/Window.h"
+#include "platform/appkit/GpuDisplay.h"
+#include "platform/appkit/WindowBlur.h"
 #include "platform/foundation/Bundle.h"
 
 namespace {
@@ -19,39 +21,25 @@ namespace {
 using orvane::AppDelegate;
 using orvane::platform::Application;
 using orvane::platform::ApplicationDelegate;
-using orvane::platform::Window;
+using orvane::platform::TerminateReply;
 
-// Until the delegate launches its own windows: one empty window, whose
-// closing quits, since a Linux desktop has no Dock to quit from.
-class LaunchWindow final : public Window {
+// The platform application's lifecycle, in the delegate's own terms.
+class DelegateLifecycle final : public ApplicationDelegate {
  public:
-  using Window::Window;
-  bool windowShouldClose() override {
-    Application::shared().terminate();
-    return false;
+  explicit DelegateLifecycle(AppDelegate& delegate) : delegate_(delegate) {}
+  void applicationDidFinishLaunching() override { delegate_.applicationDidFinishLaunching(); }
+  TerminateReply applicationShouldTerminate() override {
+    return delegate_.applicationShouldTerminate() == AppDelegate::TerminateReply::now ? TerminateReply::now
+                                                                                       : TerminateReply::cancel;
   }
-};
-
-// The application's lifecycle reaches the delegate through this until the
-// delegate answers the application's callbacks itself.
-class AppDelegateLifecycle final : public ApplicationDelegate {
- public:
-  explicit AppDelegateLifecycle(std::weak_ptr<AppDelegate> delegate) : delegate_(std::move(delegate)) {}
-  void applicationDidFinishLaunching() override {
-    window_ = std::make_unique<LaunchWindow>(orvane::platform::makeRect(0, 0, 800, 600));
-    window_->setTitle("Orvane");
-    window_->makeKeyAndOrderFront();
-  }
-  void applicationWillTerminate() override { window_.reset(); }
+  void applicationWillTerminate() override { delegate_.applicationWillTerminate(); }
+  void applicationDidBecomeActive() override { delegate_.applicationDidBecomeActive(); }
+  void applicationDidResignActive() override { delegate_.applicationDidResignActive(); }
+  void applicationShouldHandleReopen(bool) override { delegate_.applicationShouldHandleReopen(); }
 
  private:
-  std::weak_ptr<AppDelegate> delegate_;
-  std::unique_ptr<LaunchWindow> window_;
+  AppDelegate& delegate_;
 };
-
-// Set once, by main; the delegate global holds the one strong reference.
-Application* application = nullptr;
-std::shared_ptr<AppDelegate> delegate;
 
 }  // namespace
 
@@ -75,17 +63,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::setlocale(LC_NUMERIC, "C");
+  // The engine draws on the desktop's GPU, and windows can ask for blur.
+  orvane::platform::gpuUseDesktopDisplay();
+  orvane::platform::windowBlurInstallResolver();
 
-  application = &Application::shared();
-  delegate = AppDelegate::make();
-  // The menus and the key lookup follow the user's shortcut table.
-  if (const auto& defaults = delegate->environment().defaults)
-    delegate->setShortcuts(
-        std::make_shared<orvane::ShortcutMenuShortcuts>(orvane::ShortcutSettings::load(defaults.get())));
-  AppDelegateLifecycle lifecycle(delegate);
-  application->setDelegate(&lifecycle);
-  application->setActivationPolicy(orvane::platform::ActivationPolicy::regular);
-  application->run();
-  application->setDelegate(nullptr);
+  Application& application = Application::shared();
+  auto commands = orvane::AppCommands::make();
+  auto delegate = AppDelegate::make(AppDelegate::Parts{orvane::AppEnvironment::current(),
+                                                       std::make_shared<orvane::DesktopApplication>(), commands,
+                                                       nullptr});
+  commands->setDelegate(delegate);
+  DelegateLifecycle lifecycle(*delegate);
+  application.setDelegate(&lifecycle);
+  application.setActivationPolicy(orvane::platform::ActivationPolicy::regular);
+  application.run();
+  application.setDelegate(nullptr);
   return 0;
 }

@@ -47,7 +47,6 @@ Words command_words(const config::ConfigCommand& command) {
 }
 
 std::optional<ShellKind> detect(std::string_view word) {
-  if (word == "/bin/bash") return std::nullopt;
   while (word.size() > 1 && word.back() == '/') word.remove_suffix(1);
   if (size_t slash = word.rfind('/'); slash != std::string_view::npos) {
     word.remove_prefix(slash + 1);

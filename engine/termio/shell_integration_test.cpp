@@ -51,7 +51,8 @@ TEST(ShellIntegrationTest, DetectsAndRewrites) {
   };
   const std::optional<std::string> absent;
   const Case cases[] = {
-      {"/bin/bash", {}, {}, {}, {{"ENV", absent}}},
+      // The system bash is the account shell of most Linux users.
+      {"/bin/bash", {}, {}, "/bin/bash --posix", {{"ENV", "@/shell-integration/bash/plinket.bash"}}},
       {"/usr/local/bin/bash -l", {}, {}, "/usr/local/bin/bash --posix -l",
        {{"ENV", "@/shell-integration/bash/plinket.bash"}, {"PLINKET_BASH_INJECT", "1"},
         {"PLINKET_BASH_RCFILE", absent}, {"HISTFILE", "/h/.bash_history"},

@@ -1,5 +1,6 @@
 #include "platform/appkit/Application.h"
 
+#include <adwaita.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -47,6 +48,7 @@ std::expected<void, std::string> Application::openDisplay() {
   g_set_prgname(kIdentifier);
   g_set_application_name("Orvane");
   if (!gtk_init_check()) return std::unexpected(displayFailure());
+  adw_init();
   g_displayOpen = true;
   // The icon of the install tree the program runs from: <prefix>/bin/orvane
   // -> <prefix>/share/icons, which the desktop may not search.
@@ -152,6 +154,11 @@ void Application::replyToApplicationShouldTerminate(bool shouldTerminate) {
   if (!awaitingTerminateReply_) return;
   awaitingTerminateReply_ = false;
   if (shouldTerminate) finishTermination();
+}
+
+void Application::terminateWithoutAsking() {
+  if (awaitingTerminateReply_) return;
+  finishTermination();
 }
 
 void Application::finishTermination() {

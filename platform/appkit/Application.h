@@ -70,6 +70,9 @@ class Application {
   // ends run().
   void terminate();
   void replyToApplicationShouldTerminate(bool shouldTerminate);
+  // Tells the delegate the application will terminate and ends run(),
+  // without asking: for when nothing is left to ask about.
+  void terminateWithoutAsking();
 
   bool isActive() const { return active_; }
   // Brings the key window, or the first visible one, to the front.

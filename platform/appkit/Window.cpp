@@ -123,7 +123,10 @@ void Window::performClose() {
   if (windowShouldClose()) close();
 }
 
-void Window::close() { orderOut(); }
+void Window::close() {
+  windowWillClose();
+  orderOut();
+}
 
 void Window::toggleFullScreen() {
   if (backend_) {

@@ -55,6 +55,8 @@ class Window : public Responder {
   void performClose();
   void close();
   virtual bool windowShouldClose() { return true; }
+  // Told first when the window closes, by whatever closes it.
+  virtual void windowWillClose() {}
   WindowBackend* backend() const { return backend_.get(); }
 
   // Device pixels per unit of the screen the window is on (1 without a

@@ -27,6 +27,7 @@
 #include "engine/runtime/surface/surface_record.h"
 #include "engine/terminal/screen/selection_order.h"
 #include "engine/terminal/terminal.h"
+#include "platform/appkit/View.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 #include "engine/termio/termio_test_util.h"
 #include "platform/coretext/font.h"
@@ -129,7 +130,8 @@ class SurfaceExtensionReadsTest : public ::testing::Test {
   }
 
   Host host_;
-  int view_ = 0;
+  orvane::platform::View view_;
+  int marker_ = 0;
   termio::TempDir home_;
   plinket_config_t config_ = nullptr;
   EmbeddedApp* app_ = nullptr;
@@ -269,9 +271,9 @@ TEST_F(SurfaceExtensionReadsTest, FacesAndWidthsAreWhatTheRendererDrew) {
   ASSERT_TRUE(zindle_surface_font_face(surface, 0, &regular));
   ASSERT_TRUE(zindle_surface_font_face(surface, 1, &bold));
   EXPECT_FALSE(regular.shares_regular);
-  zindle_font_face_s untouched{&view_, true, true, true};
+  zindle_font_face_s untouched{&marker_, true, true, true};
   EXPECT_FALSE(zindle_surface_font_face(surface, 4, &untouched));
-  EXPECT_EQ(untouched.font, &view_);
+  EXPECT_EQ(untouched.font, &marker_);
   {
     font::SharedGrid& grid = *record.font_grid;
     std::unique_lock write(grid.lock);
@@ -332,9 +334,9 @@ TEST_F(SurfaceExtensionReadsTest, BadHandlesAndRecordsGetFalse) {
     a = b = true;
     EXPECT_FALSE(zindle_surface_input_state(handle, &a, &b));
     EXPECT_FALSE(a || b);
-    zindle_font_face_s face{&view_, true, true, true};
+    zindle_font_face_s face{&marker_, true, true, true};
     EXPECT_FALSE(zindle_surface_font_face(handle, 0, &face));
-    EXPECT_EQ(face.font, &view_);
+    EXPECT_EQ(face.font, &marker_);
   }
 
   plinket_surface_t live = make("cat");

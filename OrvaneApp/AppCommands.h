@@ -1,0 +1,58 @@
+// The commands the application delegate calls on the rest of the
+// application: making its terminal views, windows and canvases from the
+// real types, the saved configuration, and shutting terminals down.
+// Commands whose owners are not joined keep the base's answers.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "OrvaneApp/AppDelegateHosts.h"
+#include "OrvaneApp/TerminalView.h"
+#include "OrvaneApp/WindowSettings.h"
+
+namespace orvane {
+
+class AppDelegate;
+struct CanvasSettings;
+class WorkingDirectoryStore;
+
+class AppCommands final : public DelegateCommands, public TerminalViewHost {
+ public:
+  static std::shared_ptr<AppCommands> make();
+  // Set once the delegate exists; the commands never keep it alive.
+  void setDelegate(std::weak_ptr<AppDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  // ---- Making the real types ----
+  std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect frame, const std::string& directory,
+                                                          const std::string& terminalID) override;
+  std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect contentRect) override;
+  std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow& window) override;
+  void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& terminals) override;
+
+  // ---- Configuration and settings ----
+  plinket_config_t loadSavedConfig() override;
+  plinket_config_t runtimeConfig(plinket_config_t saved) override;
+  void makeWindowSettings(plinket_config_t config) override;
+  bool hasWindowSettings() const override { return windowSettings_.has_value(); }
+  void loadShortcuts() override;
+  void loadHostSettings() override;
+  std::string startingDirectory() const override;
+  std::tuple<int, int, std::string> chromeSettings() const override;
+
+  // ---- The terminal views' host ----
+  bool performShortcut(const platform::KeyEvent& event) override;
+  void closeTerminal(TerminalView& view) override;
+
+ private:
+  AppCommands() = default;
+
+  std::weak_ptr<AppDelegate> delegate_;
+  std::weak_ptr<AppCommands> self_;
+  std::optional<WindowSettings> windowSettings_;
+  std::shared_ptr<TerminalViewEnvironment> environment_;
+  std::shared_ptr<CanvasSettings> canvasSettings_;
+  std::shared_ptr<WorkingDirectoryStore> directories_;
+};
+
+}  // namespace orvane

@@ -1,0 +1,76 @@
+// The application delegate's face of a real terminal view. The view owns
+// it, so the face lives exactly as long as the view; handles to it share
+// the view's ownership. It is the surface's userdata, so every engine
+// callback that names a surface reaches the delegate and the view alike.
+#pragma once
+
+#include <memory>
+
+#include "OrvaneApp/AppDelegateHosts.h"
+
+namespace orvane {
+
+class TerminalView;
+
+class DelegateTerminalView final : public DelegateTerminal {
+ public:
+  explicit DelegateTerminalView(TerminalView& view);
+
+  TerminalView& view() const { return view_; }
+  // The view a surface's userdata stands for.
+  static TerminalView& viewOf(DelegateTerminal& face) { return static_cast<DelegateTerminalView&>(face).view_; }
+
+  std::shared_ptr<DelegateTerminal> sharedTerminal() override;
+
+  // ---- The pane ----
+  std::shared_ptr<DelegateCanvas> canvas() const override;
+  std::shared_ptr<AppWindow> window() const override;
+  std::optional<std::string> alias() const override;
+  void setAlias(std::optional<std::string> alias) override;
+  std::optional<PaneFacts> facts() const override;
+  std::optional<TerminalSession::Pane> savedPane() const override;
+  std::optional<std::string> searchBarText() const override;
+  double zoomFactor() const override;
+  void setInactiveDimming(int percent) override;
+  platform::Rect bounds() const override;
+  bool isHiddenOrHasHiddenAncestor() const override;
+
+  // ---- The terminal ----
+  plinket_surface_t surface() const override;
+  bool handle(const plinket_action_s& action) override;
+  void queueInspectorAction(plinket_action_inspector_e action) override;
+  void queueInspectorRender() override;
+  bool binding(std::string_view action) override;
+  bool needsCloseConfirmation() const override;
+  void updateFocus() override;
+  void updateColorScheme() override;
+  bool closeRequested(bool needsConfirm) override;
+  std::string terminalID() const override;
+  std::optional<std::string> outputHistory(int lines) override;
+  bool wantsSecureInput() const override;
+  bool nothingRanSinceRestore() const override;
+  void promptForTitle() override;
+  void setCustomTitle(std::optional<std::string> title) override;
+  void toggleManualSecureInput() override;
+  bool manualSecureInput() const override;
+  std::optional<std::string> readScreen(bool screenOnly, bool styled, int64_t lines) override;
+  std::optional<TerminalInputState> inputState() override;
+  std::optional<std::string> commandInputs(int64_t prompts) override;
+  std::optional<TerminalCommandRead> readCommand(bool styled, int64_t lines, int64_t position) override;
+  void showSearch(const std::string& needle, bool focusField) override;
+  void setLaunch(std::optional<std::string> command, std::optional<std::string> completionID) override;
+  void setZoomFactor(double factor) override;
+  void applyZoomFactor() override;
+  void setFrameSize(platform::Size size) override;
+  std::optional<std::string> workingDirectory() const override;
+  bool isPaneFocused() const override;
+  platform::Size measuredTerminalSize(int columns) const override;
+  double surfaceCellWidth() const override;
+  void resizeSurface(bool force) override;
+  void clearMouseHover() override;
+
+ private:
+  TerminalView& view_;
+};
+
+}  // namespace orvane

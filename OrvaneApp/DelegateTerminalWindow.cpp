@@ -1,0 +1,485 @@
+#include "OrvaneApp/DelegateTerminalWindow.h"
+
+#include <algorithm>
+
+#include "OrvaneApp/AppDelegate.h"
+#include "OrvaneApp/ChromeColor.h"
+#include "OrvaneApp/DelegateCanvasView.h"
+#include "OrvaneApp/ShortcutChord.h"
+#include "OrvaneApp/ShortcutMenuShortcuts.h"
+#include "OrvaneApp/TerminalCanvasView.h"
+#include "OrvaneApp/TerminalView.h"
+#include "OrvaneApp/TerminalWindow.h"
+#include "OrvaneApp/TerminalWorkspacesView.h"
+#include "OrvaneApp/WindowSettings.h"
+#include "platform/appkit/Alert.h"
+#include "platform/appkit/Application.h"
+#include "platform/dispatch/DispatchQueue.h"
+
+namespace orvane {
+
+using platform::DispatchQueue;
+
+namespace {
+
+// Every open terminal window's face, oldest first, and the last key one.
+std::vector<std::weak_ptr<DelegateTerminalWindow>>& openWindows() {
+  static std::vector<std::weak_ptr<DelegateTerminalWindow>> windows;
+  return windows;
+}
+std::weak_ptr<DelegateTerminalWindow>& lastKey() {
+  static std::weak_ptr<DelegateTerminalWindow> window;
+  return window;
+}
+
+TerminalSession::Frame sessionFrameOf(platform::Rect rect) {
+  return {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
+}
+platform::Rect rectOf(const TerminalSession::Frame& frame) {
+  return platform::makeRect(frame.x, frame.y, frame.width, frame.height);
+}
+
+TerminalCanvasView* terminalCanvas(WorkspaceCanvas* canvas) { return dynamic_cast<TerminalCanvasView*>(canvas); }
+
+}  // namespace
+
+// The application's terminal window: what happens to it reaches the
+// delegate as its window-delegate events.
+class DelegateTerminalWindow::Window final : public TerminalWindow {
+ public:
+  Window(platform::Rect contentRect, WindowSettings settings, plinket_app_t app, DelegateTerminalWindow& face)
+      : TerminalWindow(contentRect, std::move(settings), app), face_(face) {}
+
+  DelegateTerminalWindow& face() const { return face_; }
+
+  bool windowShouldClose() override {
+    auto delegate = face_.delegate_.lock();
+    return !delegate || delegate->windowShouldClose(face_);
+  }
+
+  void windowWillClose() override {
+    // The delegate lets go of the window here; it must outlive this call.
+    auto keep = face_.shared_from_this();
+    if (auto delegate = face_.delegate_.lock()) delegate->windowWillClose(face_);
+    DispatchQueue::main().async([keep] {});
+    std::erase_if(openWindows(), [this](const auto& weak) {
+      auto window = weak.lock();
+      return !window || window.get() == &face_;
+    });
+    // With no Dock to quit from, the last terminal window takes the
+    // application with it; its terminals are gone, so there is nothing
+    // left to ask about.
+    if (openWindows().empty() && platform::Application::shared().isRunning()) {
+      DispatchQueue::main().async([] {
+        if (openWindows().empty()) platform::Application::shared().terminateWithoutAsking();
+      });
+    }
+  }
+
+  void windowDidBecomeKey() override {
+    TerminalWindow::windowDidBecomeKey();
+    lastKey() = face_.weak_from_this();
+    if (auto delegate = face_.delegate_.lock()) delegate->windowDidBecomeKey(face_.shared_from_this());
+  }
+
+  void windowDidResignKey() override {
+    TerminalWindow::windowDidResignKey();
+    if (auto delegate = face_.delegate_.lock()) delegate->windowDidResignKey(face_);
+  }
+
+  void windowDidEnterFullScreen() override {
+    TerminalWindow::windowDidEnterFullScreen();
+    if (auto delegate = face_.delegate_.lock()) delegate->windowDidEnterFullScreen(face_);
+  }
+
+  void windowDidExitFullScreen() override {
+    TerminalWindow::windowDidExitFullScreen();
+    if (auto delegate = face_.delegate_.lock()) delegate->windowDidExitFullScreen(face_);
+  }
+
+  void windowDidChangeBackingProperties() override {
+    TerminalWindow::windowDidChangeBackingProperties();
+    if (auto delegate = face_.delegate_.lock()) delegate->windowDidChangeScreen(face_);
+  }
+
+ private:
+  DelegateTerminalWindow& face_;
+};
+
+std::shared_ptr<DelegateTerminalWindow> DelegateTerminalWindow::make(platform::Rect contentRect,
+                                                                     const WindowSettings& settings,
+                                                                     plinket_app_t app,
+                                                                     std::weak_ptr<AppDelegate> delegate) {
+  auto face = std::shared_ptr<DelegateTerminalWindow>(new DelegateTerminalWindow());
+  face->delegate_ = std::move(delegate);
+  face->window_ = std::make_unique<Window>(contentRect, settings, app, *face);
+  face->workspaces_ = TerminalWorkspacesView::make({{0, 0}, contentRect.size});
+  face->window_->setContentView(face->workspaces_);
+  face->window_->enableWorkspaceLayout();
+  face->window_->setTitle("Orvane");
+  face->connect();
+  openWindows().push_back(face);
+  return face;
+}
+
+DelegateTerminalWindow::~DelegateTerminalWindow() = default;
+
+TerminalWindow& DelegateTerminalWindow::window() const { return *window_; }
+
+void DelegateTerminalWindow::connect() {
+  std::weak_ptr<DelegateTerminalWindow> weak = weak_from_this();
+  window_->onShortcut = [weak](const platform::KeyEvent& key) {
+    auto self = weak.lock();
+    if (!self || !self->onShortcut) return false;
+    platform::Event event;
+    event.type = platform::EventType::keyDown;
+    event.key = key;
+    const auto chord = ShortcutChord::fromEvent(event);
+    return chord && self->onShortcut(shortcutMenuChord(*chord), true);
+  };
+  window_->onAppearanceChange = [weak] {
+    if (auto self = weak.lock(); self && self->onAppearanceChange) self->onAppearanceChange();
+  };
+  workspaces_->onChange = [weak] {
+    if (auto self = weak.lock(); self && self->onWorkspacesChange) self->onWorkspacesChange();
+  };
+  workspaces_->onWorkspaceActivity = [weak](const std::string& kind, const std::shared_ptr<TerminalWorkspace>& ws) {
+    if (auto self = weak.lock(); self && self->onWorkspaceActivity) self->onWorkspaceActivity(kind, self->record(ws));
+  };
+  workspaces_->onArranged = [weak](const std::shared_ptr<TerminalWorkspace>& ws) {
+    if (auto self = weak.lock(); self && self->onWorkspaceArranged) self->onWorkspaceArranged(self->record(ws));
+  };
+  workspaces_->onClose = [weak](const std::shared_ptr<TerminalWorkspace>& ws) {
+    if (auto self = weak.lock(); self && self->onWorkspaceClose) self->onWorkspaceClose(self->record(ws));
+  };
+  workspaces_->promptForText = [weak](const std::string& message, const std::string& text, const std::string& action,
+                                      std::function<void(std::optional<std::string>)> done) {
+    auto self = weak.lock();
+    if (!self) return done(std::nullopt);
+    platform::Alert alert;
+    alert.messageText = message;
+    alert.buttons = {action, "Cancel"};
+    alert.fieldText = text;
+    alert.beginSheet(*self->window_, [done = std::move(done)](size_t button, const platform::Alert& answered) {
+      done(button == 0 ? answered.fieldText : std::nullopt);
+    });
+  };
+}
+
+std::shared_ptr<DelegateTerminalWindow> DelegateTerminalWindow::of(const platform::Window* window) {
+  auto* terminal = dynamic_cast<const Window*>(window);
+  return terminal != nullptr ? terminal->face().shared_from_this() : nullptr;
+}
+
+std::shared_ptr<DelegateTerminalWindow> DelegateTerminalWindow::front() {
+  if (auto key = lastKey().lock()) return key;
+  for (auto it = openWindows().rbegin(); it != openWindows().rend(); ++it) {
+    if (auto window = it->lock(); window && window->isVisible()) return window;
+  }
+  return nullptr;
+}
+
+void DelegateTerminalWindow::performClose() { window_->performClose(); }
+
+std::vector<std::shared_ptr<DelegateTerminal>> DelegateTerminalWindow::terminalViews() const {
+  std::vector<std::shared_ptr<DelegateTerminal>> terminals;
+  for (const auto& view : workspaces_->terminals()) {
+    if (auto face = terminalFace(view.get())) terminals.push_back(std::move(face));
+  }
+  return terminals;
+}
+
+std::shared_ptr<DelegatePane> DelegateTerminalWindow::focusedPane() const {
+  return paneFace(window_->focusedPane().get());
+}
+
+std::shared_ptr<DelegateCanvas> DelegateTerminalWindow::activeCanvas() const {
+  TerminalCanvasView* canvas = terminalCanvas(window_->activeCanvas());
+  return canvas != nullptr ? DelegateCanvasView::of(*canvas) : nullptr;
+}
+
+bool DelegateTerminalWindow::isVisible() const { return window_->isVisible(); }
+void DelegateTerminalWindow::makeKeyAndOrderFront() { window_->makeKeyAndOrderFront(); }
+
+std::shared_ptr<DelegatePane> DelegateTerminalWindow::adjacentPane(DelegatePane& from, DelegateCanvas* canvas,
+                                                                   plinket_action_goto_split_e direction,
+                                                                   bool cycling) {
+  platform::View* view = paneView(from);
+  if (view == nullptr) return nullptr;
+  const WorkspaceCanvas* in = canvas != nullptr ? &DelegateCanvasView::canvasOf(*canvas) : nullptr;
+  return paneFace(window_->adjacentPane(*view, in, direction, cycling).get());
+}
+
+std::shared_ptr<DelegateWorkspace> DelegateTerminalWindow::record(
+    const std::shared_ptr<TerminalWorkspace>& workspace) const {
+  if (!workspace) return nullptr;
+  auto& record = records_[workspace.get()];
+  if (!record) record = std::make_shared<DelegateWorkspace>();
+  record->id = workspace->id;
+  record->title = workspace->title;
+  TerminalCanvasView* canvas = terminalCanvas(workspace->canvas().get());
+  record->canvas = canvas != nullptr ? DelegateCanvasView::of(*canvas) : nullptr;
+  return record;
+}
+
+std::shared_ptr<TerminalWorkspace> DelegateTerminalWindow::workspaceOf(
+    const std::shared_ptr<DelegateWorkspace>& record) const {
+  if (!record) return nullptr;
+  for (const auto& workspace : workspaces_->workspaces()) {
+    if (workspace->id == record->id) return workspace;
+  }
+  return nullptr;
+}
+
+std::optional<std::vector<WorkspaceFacts>> DelegateTerminalWindow::workspaces() const {
+  std::vector<WorkspaceFacts> facts;
+  const auto& list = workspaces_->workspaces();
+  for (size_t i = 0; i < list.size(); ++i) {
+    WorkspaceFacts fact;
+    fact.id = Uuid::parse(list[i]->id).value_or(Uuid{});
+    fact.title = list[i]->title;
+    fact.displayName = list[i]->displayName(i);
+    fact.canvas = record(list[i])->canvas;
+    fact.selected = i == workspaces_->selectedIndex();
+    fact.sidebarCollapsed = list[i]->sidebarCollapsed;
+    facts.push_back(std::move(fact));
+  }
+  return facts;
+}
+
+std::optional<std::string> DelegateTerminalWindow::windowName() const { return window_->windowName(); }
+void DelegateTerminalWindow::setWindowName(std::optional<std::string> name) { window_->setWindowName(std::move(name)); }
+
+TerminalSession::Frame DelegateTerminalWindow::frame() const { return sessionFrameOf(window_->contentRect()); }
+
+void DelegateTerminalWindow::setFrame(const TerminalSession::Frame& frame) {
+  const platform::Rect rect = rectOf(frame);
+  window_->setContentOrigin(rect.origin);
+  window_->setContentSize(rect.size);
+}
+
+bool DelegateTerminalWindow::inFullScreen() const {
+  return window_->isFullScreen() || window_->isChangingFullscreen;
+}
+
+std::optional<TerminalSession::Frame> DelegateTerminalWindow::sessionFrame() const {
+  if (!window_->sessionFrame) return std::nullopt;
+  return sessionFrameOf(*window_->sessionFrame);
+}
+
+void DelegateTerminalWindow::setSessionFrame(const TerminalSession::Frame& frame) {
+  window_->sessionFrame = rectOf(frame);
+}
+
+void DelegateTerminalWindow::center() {
+  const auto screen = window_->screenVisibleFrame();
+  if (!screen) return;
+  const platform::Size size = window_->contentRect().size;
+  window_->setContentOrigin({screen->origin.x + (screen->size.width - size.width) / 2,
+                             screen->origin.y + (screen->size.height - size.height) / 2});
+}
+
+std::optional<std::string> DelegateTerminalWindow::preferences() const { return preferences_.json().dump(); }
+
+void DelegateTerminalWindow::setPreferences(const std::string& preferences) {
+  const auto json = nlohmann::json::parse(preferences, nullptr, false);
+  if (auto decoded = WindowPreferences::decode(json)) setWindowPreferences(*decoded);
+}
+
+void DelegateTerminalWindow::orderFront() { window_->orderFront(); }
+void DelegateTerminalWindow::focusTerminal() { window_->focusTerminal(); }
+
+void DelegateTerminalWindow::makeFirstResponder(DelegatePane& pane) {
+  if (platform::View* view = paneView(pane)) window_->makeFirstResponder(view);
+}
+
+void DelegateTerminalWindow::showTitle() { window_->showTitle(); }
+void DelegateTerminalWindow::selectWorkspace(int64_t index) {
+  if (index >= 0 && static_cast<size_t>(index) < workspaces_->workspaces().size()) {
+    workspaces_->select(static_cast<size_t>(index), false);
+  }
+}
+
+void DelegateTerminalWindow::setSelectedTitle(std::optional<std::string> title) {
+  if (auto selected = workspaces_->selected()) {
+    selected->title = std::move(title);
+    workspaces_->refresh(true);
+  }
+}
+
+void DelegateTerminalWindow::setSelectedSidebarCollapsed(bool collapsed) {
+  if (auto selected = workspaces_->selected()) selected->sidebarCollapsed = collapsed;
+}
+
+void DelegateTerminalWindow::replaceSelected(std::shared_ptr<DelegateCanvas> canvas) {
+  if (!canvas) return;
+  TerminalCanvasView& view = DelegateCanvasView::canvasOf(*canvas);
+  workspaces_->replaceSelected(std::static_pointer_cast<WorkspaceCanvas>(view.shared_from_this()));
+}
+
+std::shared_ptr<DelegatePane> DelegateTerminalWindow::focusedPreview() const {
+  return paneFace(window_->focusedPreview().get());
+}
+
+platform::Rect DelegateTerminalWindow::contentBounds() const {
+  const platform::View* content = window_->contentView();
+  return content != nullptr ? content->bounds() : platform::Rect{{0, 0}, window_->contentRect().size};
+}
+
+bool DelegateTerminalWindow::isKey() const { return window_->isKeyWindow(); }
+bool DelegateTerminalWindow::isFullScreen() const { return window_->isFullScreen(); }
+bool DelegateTerminalWindow::hasSheet() const { return window_->hasSheet || platform::Alert::shownCount() > 0; }
+bool DelegateTerminalWindow::isMiniaturized() const { return window_->isMiniaturized(); }
+void DelegateTerminalWindow::deminiaturize() { window_->deminiaturize(); }
+void DelegateTerminalWindow::close() { window_->close(); }
+
+void DelegateTerminalWindow::cascadeTopLeft(platform::Point from) {
+  // The desktop may not let windows place themselves; the model keeps
+  // the cascade where it can.
+  constexpr double kCascade = 22;
+  const platform::Size size = window_->contentRect().size;
+  window_->setContentOrigin({from.x + kCascade, from.y - kCascade - size.height});
+}
+
+void DelegateTerminalWindow::placeTopLeft(platform::Point at) {
+  window_->setContentOrigin({at.x, at.y - window_->contentRect().size.height});
+}
+
+bool DelegateTerminalWindow::restoreGeometry() { return window_->restoreGeometry(); }
+
+void DelegateTerminalWindow::fitWindow(DelegateTerminal& to) {
+  // The first terminal's measured size makes the window's content.
+  const platform::Size wanted = to.measuredTerminalSize(80);
+  if (!(wanted.width > 0) || !(wanted.height > 0)) return;
+  const platform::Rect viewport = activeCanvas() ? activeCanvas()->viewport() : contentBounds();
+  const platform::Size content = window_->contentRect().size;
+  window_->setContentSize({std::max(content.width + wanted.width - viewport.size.width, 200.0),
+                           std::max(content.height + wanted.height - viewport.size.height, 150.0)});
+}
+
+void DelegateTerminalWindow::applyAppearance() { window_->applyAppearance(); }
+void DelegateTerminalWindow::reapplySettings() { window_->reapplySettings(); }
+void DelegateTerminalWindow::toggleFullScreen() { window_->toggleFullScreen(); }
+std::optional<double> DelegateTerminalWindow::backingScale() const { return window_->backingScaleFactor(); }
+
+void DelegateTerminalWindow::setChrome(double opacity, double tint, std::optional<std::string> tintSource) {
+  window_->chromeOpacity = opacity;
+  window_->chromeTint = tint;
+  const auto rgb = tintSource ? ChromeColor::rgb(*tintSource) : std::nullopt;
+  window_->chromeTintSource = rgb ? std::optional(WindowRGB{rgb->red, rgb->green, rgb->blue}) : std::nullopt;
+}
+
+void DelegateTerminalWindow::setWorkspaceHostNeedsLayout() { workspaces_->setNeedsLayout(); }
+
+void DelegateTerminalWindow::setWindowPreferences(const WindowPreferences& preferences) {
+  const bool changed = preferences != preferences_;
+  preferences_ = preferences;
+  for (const auto& workspace : workspaces_->workspaces()) {
+    if (auto canvas = record(workspace)->canvas) canvas->setPreferences(preferences);
+  }
+  if (changed && onPreferencesChange) onPreferencesChange(preferences_);
+}
+
+void DelegateTerminalWindow::promptForText(const std::string& message, const std::string& detail,
+                                           const std::string& text,
+                                           std::function<void(std::optional<std::string>)> done) {
+  platform::Alert alert;
+  alert.messageText = message;
+  alert.informativeText = detail;
+  alert.buttons = {"OK", "Cancel"};
+  alert.fieldText = text;
+  alert.beginSheet(*window_, [done = std::move(done)](size_t button, const platform::Alert& answered) {
+    done(button == 0 ? answered.fieldText : std::nullopt);
+  });
+}
+
+DelegateWindow::Responder DelegateTerminalWindow::firstResponder() const {
+  Responder r;
+  auto* view = dynamic_cast<platform::View*>(window_->firstResponder());
+  if (view == nullptr) return r;
+  r.isView = true;
+  r.inThisWindow = view->window() == window_.get();
+  r.hidden = view->isHiddenOrHasHiddenAncestor();
+  if (auto* terminal = dynamic_cast<TerminalView*>(view)) {
+    r.isTerminal = true;
+    r.hasSurface = terminal->surface() != nullptr;
+  }
+  r.isTextView = dynamic_cast<platform::TextInputClient*>(view) != nullptr && !r.isTerminal;
+  if (const auto preview = window_->focusedPreview()) r.inFocusedPreview = view->isDescendantOf(*preview);
+  return r;
+}
+
+bool DelegateTerminalWindow::removePane(DelegatePane& pane) {
+  platform::View* view = paneView(pane);
+  return view != nullptr && window_->removePane(*view);
+}
+
+void DelegateTerminalWindow::updateTerminalOcclusion() { window_->updateTerminalOcclusion(); }
+
+std::vector<std::shared_ptr<DelegateWorkspace>> DelegateTerminalWindow::workspaceList() const {
+  std::vector<std::shared_ptr<DelegateWorkspace>> list;
+  for (const auto& workspace : workspaces_->workspaces()) list.push_back(record(workspace));
+  // Records of workspaces that left the window are forgotten.
+  std::erase_if(records_, [this](const auto& entry) {
+    const auto& all = workspaces_->workspaces();
+    return std::none_of(all.begin(), all.end(), [&](const auto& w) { return w.get() == entry.first; });
+  });
+  return list;
+}
+
+size_t DelegateTerminalWindow::selectedIndex() const { return workspaces_->selectedIndex(); }
+
+std::shared_ptr<DelegateWorkspace> DelegateTerminalWindow::appendWorkspace(std::shared_ptr<DelegateCanvas> canvas) {
+  if (!canvas) return nullptr;
+  TerminalCanvasView& view = DelegateCanvasView::canvasOf(*canvas);
+  canvas->setPreferences(preferences_);
+  workspaces_->append(std::static_pointer_cast<WorkspaceCanvas>(view.shared_from_this()));
+  return record(workspaces_->workspaces().back());
+}
+
+void DelegateTerminalWindow::removeWorkspace(const std::shared_ptr<DelegateWorkspace>& record) {
+  auto workspace = workspaceOf(record);
+  if (!workspace) return;
+  workspace->canvas()->shutdownTerminals();
+  workspace->canvas()->closePreviews();
+  workspaces_->remove(workspace);
+  records_.erase(workspace.get());
+}
+
+void DelegateTerminalWindow::detachWorkspace(const std::shared_ptr<DelegateWorkspace>& record) {
+  auto workspace = workspaceOf(record);
+  if (!workspace) return;
+  workspaces_->detach(workspace);
+  records_.erase(workspace.get());
+}
+
+void DelegateTerminalWindow::insertWorkspace(const std::shared_ptr<DelegateWorkspace>& record,
+                                             const std::shared_ptr<DelegateWorkspace>& before) {
+  if (!record || !record->canvas) return;
+  TerminalCanvasView& view = DelegateCanvasView::canvasOf(*record->canvas);
+  auto workspace = std::make_shared<TerminalWorkspace>(
+      std::static_pointer_cast<WorkspaceCanvas>(view.shared_from_this()), record->title);
+  workspace->id = record->id;
+  workspaces_->insert(workspace, workspaceOf(before));
+  records_[workspace.get()] = record;
+}
+
+bool DelegateTerminalWindow::reorderWorkspace(const std::shared_ptr<DelegateWorkspace>& record,
+                                              const std::shared_ptr<DelegateWorkspace>& before) {
+  auto workspace = workspaceOf(record);
+  return workspace && workspaces_->reorder(workspace, workspaceOf(before));
+}
+
+void DelegateTerminalWindow::renameWorkspace(size_t index) { workspaces_->rename(index); }
+void DelegateTerminalWindow::refreshWorkspaces(bool updatingControls) { workspaces_->refresh(updatingControls); }
+
+void DelegateTerminalWindow::setAllWorkspacesCollapsed(bool collapsed) {
+  for (const auto& workspace : workspaces_->workspaces()) workspace->sidebarCollapsed = collapsed;
+  workspaces_->refresh(true);
+}
+
+void DelegateTerminalWindow::endOverview() { workspaces_->endOverview(); }
+void DelegateTerminalWindow::dismissOverview() { workspaces_->dismissOverview(true, nullptr, false); }
+void DelegateTerminalWindow::scheduleActivityRefresh() { workspaces_->scheduleActivityRefresh(); }
+
+}  // namespace orvane

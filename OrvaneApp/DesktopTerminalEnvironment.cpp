@@ -1,0 +1,59 @@
+#include "OrvaneApp/DesktopTerminalEnvironment.h"
+
+#include <sys/stat.h>
+
+#include "OrvaneApp/PreviewAddress.h"
+#include "platform/appkit/Alert.h"
+#include "platform/appkit/Application.h"
+#include "platform/appkit/Workspace.h"
+
+namespace orvane {
+
+bool DesktopLinks::open(const std::string& url) { return platform::Workspace::openURL(url); }
+
+std::optional<std::string> DesktopLinks::applicationFor(const std::string& url) {
+  return platform::Workspace::applicationForURL(url);
+}
+
+void DesktopLinks::showInFileManager(const std::string& url) {
+  if (!platform::Workspace::showInFileManager({url})) beep();
+}
+
+void DesktopLinks::beep() { platform::Workspace::beep(); }
+
+size_t DesktopLinks::alert(const std::string& message, const std::string& information,
+                           const std::vector<std::string>& buttons, bool warning) {
+  platform::Alert alert;
+  alert.messageText = message;
+  alert.informativeText = information;
+  alert.buttons = buttons;
+  alert.style = warning ? platform::Alert::Style::warning : platform::Alert::Style::informational;
+  return alert.runModal();
+}
+
+bool DesktopLinks::isFolder(const std::string& url) {
+  const auto path = PreviewAddress::filePath(url);
+  struct stat info {};
+  return path && ::stat(path->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool DesktopTerminalEnvironment::applicationIsActive() const { return platform::Application::shared().isActive(); }
+
+void DesktopTerminalEnvironment::beep() { platform::Workspace::beep(); }
+
+void DesktopTerminalEnvironment::bringForward(platform::Window& window) { window.makeKeyAndOrderFront(); }
+
+std::optional<std::string> DesktopTerminalEnvironment::promptForText(const std::string& message,
+                                                                     const std::string& detail,
+                                                                     const std::string& text,
+                                                                     const std::string& action) {
+  platform::Alert alert;
+  alert.messageText = message;
+  alert.informativeText = detail;
+  alert.buttons = {action, "Cancel"};
+  alert.fieldText = text;
+  if (alert.runModal() != 0) return std::nullopt;
+  return alert.fieldText;
+}
+
+}  // namespace orvane

@@ -1,0 +1,40 @@
+// What terminal views read of the running desktop: the window's key state
+// and scale, whether the application is active, the alert sound, the
+// application's text prompt, and opening links.
+#pragma once
+
+#include "OrvaneApp/TerminalLinkOutcome.h"
+#include "OrvaneApp/TerminalView.h"
+
+namespace orvane {
+
+// Links opened through the desktop's default applications.
+class DesktopLinks final : public TerminalLinkDesktop {
+ public:
+  bool open(const std::string& url) override;
+  std::optional<std::string> applicationFor(const std::string& url) override;
+  void showInFileManager(const std::string& url) override;
+  // The desktop has no quick look: the file opens instead.
+  void quickLook(const std::string& url) override { open(url); }
+  void beep() override;
+  size_t alert(const std::string& message, const std::string& information, const std::vector<std::string>& buttons,
+               bool warning) override;
+  bool isFolder(const std::string& url) override;
+};
+
+class DesktopTerminalEnvironment final : public TerminalViewEnvironment {
+ public:
+  bool isKeyWindow(const platform::Window& window) const override { return window.isKeyWindow(); }
+  double backingScaleFactor(const platform::Window& window) const override { return window.backingScaleFactor(); }
+  bool applicationIsActive() const override;
+  TerminalLinkDesktop* linkDesktop() const override { return &links_; }
+  void beep() override;
+  void bringForward(platform::Window& window) override;
+  std::optional<std::string> promptForText(const std::string& message, const std::string& detail,
+                                           const std::string& text, const std::string& action) override;
+
+ private:
+  mutable DesktopLinks links_;
+};
+
+}  // namespace orvane

@@ -1,0 +1,49 @@
+// A modal question to the user: a message, a detail, buttons, and
+// optionally a check box or a text field. On a desktop it is a libadwaita
+// message dialog over the given window (or the key window); while it runs
+// the main loop goes on turning, as the engine's terminals need. Without an
+// open display nothing can be asked, and the answer is the last button:
+// the one that declines.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::platform {
+
+class Window;
+
+class Alert {
+ public:
+  enum class Style { informational, warning, critical };
+
+  std::string messageText;
+  std::string informativeText;
+  Style style = Style::warning;
+  // In the order given; the first is the default (Return), the last is
+  // what Escape and the close button answer.
+  std::vector<std::string> buttons;
+  // A check box below the text, with its state before and after.
+  std::optional<std::string> checkboxTitle;
+  bool checkboxChecked = false;
+  // A text field below the text, with its text before and after.
+  std::optional<std::string> fieldText;
+  // The button whose action is destructive, drawn as such.
+  std::optional<size_t> destructiveButton;
+
+  // Waits for an answer: the index of the button that ended the alert.
+  size_t runModal(Window* parent = nullptr);
+  // Shows the alert attached to `parent` and answers later, on the main
+  // thread; the alert may be destroyed meanwhile.
+  void beginSheet(Window& parent, std::function<void(size_t button, const Alert& answered)> done);
+
+  // Whether alerts reach a desktop (a display is open).
+  static bool canShow();
+  // How many alerts are on screen now.
+  static size_t shownCount();
+};
+
+}  // namespace orvane::platform

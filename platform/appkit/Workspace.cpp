@@ -1,0 +1,71 @@
+#include "platform/appkit/Workspace.h"
+
+#include <gio/gio.h>
+#include <gtk/gtk.h>
+
+namespace orvane::platform {
+
+namespace {
+
+// The application registered for the URL's scheme, or for the content
+// type of the file a file URL names.
+GAppInfo* handlerFor(const std::string& url) {
+  char* scheme = g_uri_parse_scheme(url.c_str());
+  if (scheme == nullptr) return nullptr;
+  GAppInfo* info = nullptr;
+  if (g_ascii_strcasecmp(scheme, "file") == 0) {
+    GFile* file = g_file_new_for_uri(url.c_str());
+    GFileInfo* fileInfo =
+        g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+    if (fileInfo != nullptr) {
+      if (const char* type = g_file_info_get_content_type(fileInfo)) info = g_app_info_get_default_for_type(type, FALSE);
+      g_object_unref(fileInfo);
+    }
+    g_object_unref(file);
+  } else {
+    info = g_app_info_get_default_for_uri_scheme(scheme);
+  }
+  g_free(scheme);
+  return info;
+}
+
+}  // namespace
+
+bool Workspace::openURL(const std::string& url) {
+  GError* error = nullptr;
+  const bool opened = g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
+  if (error != nullptr) g_error_free(error);
+  return opened;
+}
+
+std::optional<std::string> Workspace::applicationForURL(const std::string& url) {
+  GAppInfo* info = handlerFor(url);
+  if (info == nullptr) return std::nullopt;
+  std::optional<std::string> name;
+  if (const char* display = g_app_info_get_display_name(info)) name = display;
+  g_object_unref(info);
+  return name;
+}
+
+bool Workspace::showInFileManager(const std::vector<std::string>& fileURLs) {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (bus == nullptr) return false;
+  GVariantBuilder uris;
+  g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
+  for (const auto& url : fileURLs) g_variant_builder_add(&uris, "s", url.c_str());
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+      "ShowItems", g_variant_new("(ass)", &uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+  const bool shown = reply != nullptr;
+  if (reply != nullptr) g_variant_unref(reply);
+  if (error != nullptr) g_error_free(error);
+  g_object_unref(bus);
+  return shown;
+}
+
+void Workspace::beep() {
+  if (GdkDisplay* display = gdk_display_get_default()) gdk_display_beep(display);
+}
+
+}  // namespace orvane::platform

@@ -1,0 +1,24 @@
+// The desktop's shared services for files and addresses: opening a URL
+// with the application the user chose for it, naming that application,
+// showing a file in the file manager, and the alert sound.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::platform {
+
+class Workspace {
+ public:
+  // False when no application takes the URL or the launch failed.
+  static bool openURL(const std::string& url);
+  // The display name of the application that would open the URL.
+  static std::optional<std::string> applicationForURL(const std::string& url);
+  // Asks the file manager to show the items selected in their folder;
+  // false when no file manager answers on the session bus.
+  static bool showInFileManager(const std::vector<std::string>& fileURLs);
+  static void beep();
+};
+
+}  // namespace orvane::platform
