@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/appkit/GtkWindowBackend.h"
+#include "platform/appkit/Pasteboard.h"
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainLoop.h"
@@ -42,6 +43,9 @@ std::expected<void, std::string> Application::openDisplay() {
   gtk_disable_setlocale();
   if (!gtk_init_check()) return std::unexpected(displayFailure());
   g_displayOpen = true;
+  GdkDisplay* display = gdk_display_get_default();
+  Pasteboard::general().attachDesktopClipboard(gdk_display_get_clipboard(display));
+  Pasteboard::primarySelection().attachDesktopClipboard(gdk_display_get_primary_clipboard(display));
   return {};
 }
 
