@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/appkit/DoubleClickInterval.h"
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/Pasteboard.h"
 #include "platform/appkit/Window.h"
@@ -46,6 +47,7 @@ std::expected<void, std::string> Application::openDisplay() {
   GdkDisplay* display = gdk_display_get_default();
   Pasteboard::general().attachDesktopClipboard(gdk_display_get_clipboard(display));
   Pasteboard::primarySelection().attachDesktopClipboard(gdk_display_get_primary_clipboard(display));
+  doubleClickIntervalInstall();
   return {};
 }
 

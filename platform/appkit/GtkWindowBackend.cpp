@@ -10,6 +10,7 @@
 
 #include "platform/appkit/Application.h"
 #include "platform/appkit/EventTranslation.h"
+#include "platform/appkit/GtkInputMethod.h"
 #include "platform/appkit/ViewTreeRenderer.h"
 #include "platform/appkit/Window.h"
 
@@ -84,6 +85,10 @@ class GtkWindowBackend final : public WindowBackend {
   GtkWidget* widget() const override { return root_; }
   void hostWidget(GtkWidget* widget, View& view) override;
   double scaleFactor() const override { return gtk_widget_get_scale_factor(root_); }
+  InputMethod* inputMethod() override { return input_.get(); }
+  void setCursor(Cursor cursor, bool hidden) override {
+    gtk_widget_set_cursor_from_name(root_, hidden ? "none" : cursorName(cursor));
+  }
 
   void snapshot(GtkSnapshot* snapshot);
   void allocated(int width, int height);
@@ -99,6 +104,8 @@ class GtkWindowBackend final : public WindowBackend {
   void scrollEvent(GdkEvent* event);
   KeyEvent keyEvent(GtkEventControllerKey* controller, unsigned keyval, unsigned keycode, GdkModifierType state) const;
   void connectEvents();
+  void connectInputMethod();
+  void keyPressed(GdkEvent* event, const KeyEvent& key);
 
   Window& model_;
   GtkWindow* window_ = nullptr;
@@ -119,6 +126,7 @@ class GtkWindowBackend final : public WindowBackend {
   std::unordered_set<unsigned> keysDown_;
   Point lastPoint_;
   Size minimum_;
+  std::unique_ptr<GtkInputMethod> input_;
 };
 
 OrvaneViewTree* viewTree(gpointer widget) { return ORVANE_VIEW_TREE(widget); }
@@ -135,10 +143,13 @@ GtkWindowBackend::GtkWindowBackend(Window& window) : model_(window) {
   g_object_set_data(G_OBJECT(window_), "orvane-backend", this);
   gtk_widget_set_focusable(root_, TRUE);
   gtk_window_set_child(window_, root_);
+  input_ = std::make_unique<GtkInputMethod>(root_, model_);
   connectEvents();
+  connectInputMethod();
 }
 
 GtkWindowBackend::~GtkWindowBackend() {
+  input_.reset();
   if (idle_ != 0) g_source_remove(idle_);
   dropStaleHosted();
   for (const auto& hosted : hosted_) gtk_widget_unparent(hosted.widget);
@@ -419,7 +430,7 @@ void GtkWindowBackend::connectEvents() {
                      if (event != nullptr && gdk_key_event_is_modifier(event)) return FALSE;
                      KeyEvent key = backend->keyEvent(controller, keyval, keycode, state);
                      key.isRepeat = !backend->keysDown_.insert(keycode).second;
-                     backend->model_.sendKeyDown(key);
+                     backend->keyPressed(event, key);
                      return TRUE;
                    }),
                    root_);
@@ -431,6 +442,7 @@ void GtkWindowBackend::connectEvents() {
                      backend->keysDown_.erase(keycode);
                      GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
                      if (event != nullptr && gdk_key_event_is_modifier(event)) return;
+                     if (event != nullptr) backend->input_->keyReleased(event);
                      backend->model_.sendKeyUp(backend->keyEvent(controller, keyval, keycode, state));
                    }),
                    root_);
@@ -494,6 +506,25 @@ void GtkWindowBackend::connectEvents() {
                      if (GtkWindowBackend* backend = backendOf(widget)) backend->displayCycleRequested();
                    }),
                    root_);
+}
+
+// Keys reach the first responder through the window's input method, which
+// needs the GDK event; the widget's focus is the method's.
+void GtkWindowBackend::keyPressed(GdkEvent* event, const KeyEvent& key) {
+  input_->dispatchKeyPress(event, [&] { model_.sendKeyDown(key); });
+}
+
+void GtkWindowBackend::connectInputMethod() {
+  GtkEventController* focus = gtk_event_controller_focus_new();
+  g_signal_connect(focus, "enter", G_CALLBACK(+[](GtkEventControllerFocus*, gpointer widget) {
+                     if (GtkWindowBackend* backend = backendOf(widget)) backend->input_->focusIn();
+                   }),
+                   root_);
+  g_signal_connect(focus, "leave", G_CALLBACK(+[](GtkEventControllerFocus*, gpointer widget) {
+                     if (GtkWindowBackend* backend = backendOf(widget)) backend->input_->focusOut();
+                   }),
+                   root_);
+  gtk_widget_add_controller(root_, focus);
 }
 
 }  // namespace

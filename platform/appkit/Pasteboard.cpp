@@ -63,6 +63,14 @@ std::vector<std::string> PasteboardItem::types() const {
 
 Pasteboard::~Pasteboard() { attachDesktopClipboard(nullptr); }
 
+Pasteboard& Pasteboard::operator=(Pasteboard&& other) noexcept {
+  items_ = std::move(other.items_);
+  changeCount_ = other.changeCount_;
+  observers_ = std::move(other.observers_);
+  publish();
+  return *this;
+}
+
 void Pasteboard::changed() {
   ++changeCount_;
   std::erase_if(observers_, [](const auto& weak) { return weak.expired(); });

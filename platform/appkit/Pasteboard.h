@@ -46,8 +46,10 @@ class Pasteboard {
  public:
   Pasteboard() = default;
   ~Pasteboard();
-  Pasteboard(const Pasteboard&) = delete;
-  Pasteboard& operator=(const Pasteboard&) = delete;
+  // Moving takes the items, the count and the observers; a pasteboard on
+  // the desktop's clipboard stays on it.
+  Pasteboard(Pasteboard&& other) noexcept { *this = std::move(other); }
+  Pasteboard& operator=(Pasteboard&& other) noexcept;
 
   void clearContents();
   // False when the desktop refused the contents (the items stay here).
