@@ -63,6 +63,11 @@ GSimpleActionGroup* Application::actions() {
   return actions_;
 }
 
+GListModel* Application::shortcuts() {
+  if (shortcuts_ == nullptr) shortcuts_ = G_LIST_MODEL(g_list_store_new(GTK_TYPE_SHORTCUT));
+  return shortcuts_;
+}
+
 bool Application::startGtk() {
   if (gtk_ != nullptr) return true;
   gtk_ = gtk_application_new(kIdentifier, G_APPLICATION_DEFAULT_FLAGS);

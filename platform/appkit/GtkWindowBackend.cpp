@@ -106,6 +106,7 @@ class GtkWindowBackend final : public WindowBackend {
   void connectEvents();
   void connectInputMethod();
   void keyPressed(GdkEvent* event, const KeyEvent& key);
+  void presentPopovers();
 
   Window& model_;
   GtkWindow* window_ = nullptr;
@@ -138,6 +139,9 @@ GtkWindowBackend::GtkWindowBackend(Window& window) : model_(window) {
   g_object_ref_sink(window_);
   if (GtkApplication* application = Application::shared().gtkApplication()) gtk_window_set_application(window_, application);
   gtk_widget_insert_action_group(GTK_WIDGET(window_), "app", G_ACTION_GROUP(Application::shared().actions()));
+  GtkEventController* shortcuts = gtk_shortcut_controller_new_for_model(Application::shared().shortcuts());
+  gtk_event_controller_set_propagation_phase(shortcuts, GTK_PHASE_CAPTURE);
+  gtk_widget_add_controller(GTK_WIDGET(window_), shortcuts);
   root_ = GTK_WIDGET(g_object_new(orvane_view_tree_get_type(), nullptr));
   viewTree(root_)->backend = this;
   g_object_set_data(G_OBJECT(window_), "orvane-backend", this);
@@ -153,6 +157,11 @@ GtkWindowBackend::~GtkWindowBackend() {
   if (idle_ != 0) g_source_remove(idle_);
   dropStaleHosted();
   for (const auto& hosted : hosted_) gtk_widget_unparent(hosted.widget);
+  for (GtkWidget* child = gtk_widget_get_first_child(root_); child != nullptr;) {
+    GtkWidget* next = gtk_widget_get_next_sibling(child);
+    if (GTK_IS_POPOVER(child)) gtk_widget_unparent(child);
+    child = next;
+  }
   viewTree(root_)->backend = nullptr;
   g_object_set_data(G_OBJECT(window_), "orvane-backend", nullptr);
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -207,6 +216,7 @@ void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
 
 void GtkWindowBackend::allocated(int width, int height) {
   model_.contentSizeDidChange({double(width), double(height)});
+  presentPopovers();
   dropStaleHosted();
   for (const auto& hosted : hosted_) {
     if (!hosted.visible) continue;
@@ -512,6 +522,13 @@ void GtkWindowBackend::connectEvents() {
 // needs the GDK event; the widget's focus is the method's.
 void GtkWindowBackend::keyPressed(GdkEvent* event, const KeyEvent& key) {
   input_->dispatchKeyPress(event, [&] { model_.sendKeyDown(key); });
+}
+
+// A popover (a context menu) is placed by the widget it points from.
+void GtkWindowBackend::presentPopovers() {
+  for (GtkWidget* child = gtk_widget_get_first_child(root_); child != nullptr; child = gtk_widget_get_next_sibling(child)) {
+    if (GTK_IS_POPOVER(child)) gtk_popover_present(GTK_POPOVER(child));
+  }
 }
 
 void GtkWindowBackend::connectInputMethod() {
