@@ -1,5 +1,6 @@
 #include "platform/appkit/Application.h"
 
+#include <adwaita.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -44,6 +45,8 @@ std::expected<void, std::string> Application::openDisplay() {
   gtk_disable_setlocale();
   if (!gtk_init_check()) return std::unexpected(displayFailure());
   g_displayOpen = true;
+  // libadwaita's styles, dialogs and style manager.
+  adw_init();
   GdkDisplay* display = gdk_display_get_default();
   Pasteboard::general().attachDesktopClipboard(gdk_display_get_clipboard(display));
   Pasteboard::primarySelection().attachDesktopClipboard(gdk_display_get_primary_clipboard(display));
