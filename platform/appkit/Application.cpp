@@ -9,6 +9,7 @@
 #include "platform/appkit/DoubleClickInterval.h"
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/Pasteboard.h"
+#include "platform/appkit/SecureKeyboardEntry.h"
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainLoop.h"
@@ -191,6 +192,7 @@ void Application::dispatchEvent(const Event& incoming, const std::function<void(
 }
 
 void Application::windowActivityChanged() {
+  SecureKeyboardEntry::keyWindowChanged();
   if (Window::keyWindow() != nullptr) {
     updateActive();
     return;

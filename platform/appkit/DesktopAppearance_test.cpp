@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/appkit/SecureKeyboardEntry.h"
+
 namespace orvane::platform {
 namespace {
 
@@ -11,6 +13,14 @@ TEST(DesktopAppearance, WithoutADisplayItIsLightAndNeverChanges) {
   EXPECT_FALSE(DesktopAppearance::isDark());
   EXPECT_FALSE(DesktopAppearance::isHighContrast());
   EXPECT_EQ(changes, 0);
+}
+
+TEST(SecureKeyboardEntry, WithoutADisplayItIsUnavailableAndNeverActive) {
+  EXPECT_FALSE(SecureKeyboardEntry::isAvailable());
+  SecureKeyboardEntry::setEnabled(true);
+  EXPECT_TRUE(SecureKeyboardEntry::isEnabled());
+  EXPECT_FALSE(SecureKeyboardEntry::isActive());
+  SecureKeyboardEntry::setEnabled(false);
 }
 
 }  // namespace
