@@ -77,14 +77,59 @@ struct NotificationCenter::State {
 
 namespace {
 
-// A call's completion, dropped when the centre went first.
-template <typename Completion>
-struct Call {
-  NotificationCenter::State* state;
-  Completion done;
-};
-
 bool cancelled(GError* error) { return error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED); }
+
+// One call to the server whose reply of `type` becomes the completion's
+// value. Nothing runs once the centre is gone: its end cancels the call.
+template <typename T>
+void callServer(NotificationCenter::State& state, const char* method, GVariant* parameters, const GVariantType* type,
+                T (*parse)(GVariant*), std::function<void(std::expected<T, std::string>)> done) {
+  struct Pending {
+    const GVariantType* type;
+    T (*parse)(GVariant*);
+    std::function<void(std::expected<T, std::string>)> done;
+  };
+  g_dbus_proxy_call(
+      state.proxy, method, parameters, G_DBUS_CALL_FLAGS_NONE, -1, state.cancellable,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Pending> call(static_cast<Pending*>(data));
+        GError* error = nullptr;
+        GVariant* reply = g_dbus_proxy_call_finish(G_DBUS_PROXY(source), result, &error);
+        if (cancelled(error)) {
+          g_error_free(error);
+          return;
+        }
+        if (reply == nullptr) {
+          call->done(std::unexpected(errorText(error)));
+          return;
+        }
+        if (!g_variant_is_of_type(reply, call->type)) {
+          g_variant_unref(reply);
+          call->done(std::unexpected(std::string("an unexpected reply")));
+          return;
+        }
+        T value = call->parse(reply);
+        g_variant_unref(reply);
+        call->done(std::move(value));
+      },
+      new Pending{type, parse, std::move(done)});
+}
+
+std::vector<std::string> parseCapabilities(GVariant* reply) {
+  std::vector<std::string> capabilities;
+  GVariantIter* iter = nullptr;
+  const char* capability = nullptr;
+  g_variant_get(reply, "(as)", &iter);
+  while (g_variant_iter_next(iter, "&s", &capability)) capabilities.emplace_back(capability);
+  g_variant_iter_free(iter);
+  return capabilities;
+}
+
+uint32_t parseId(GVariant* reply) {
+  guint32 id = 0;
+  g_variant_get(reply, "(u)", &id);
+  return id;
+}
 
 }  // namespace
 
@@ -120,33 +165,12 @@ void NotificationCenter::capabilities(CapabilitiesCompletion done) {
     done(*state_->capabilities);
     return;
   }
-  using Pending = Call<CapabilitiesCompletion>;
-  g_dbus_proxy_call(
-      state_->proxy, "GetCapabilities", nullptr, G_DBUS_CALL_FLAGS_NONE, -1, state_->cancellable,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<Pending> call(static_cast<Pending*>(data));
-        GError* error = nullptr;
-        GVariant* reply = g_dbus_proxy_call_finish(G_DBUS_PROXY(source), result, &error);
-        if (cancelled(error)) {
-          g_error_free(error);
-          return;
-        }
-        if (reply == nullptr || !g_variant_is_of_type(reply, G_VARIANT_TYPE("(as)"))) {
-          if (reply != nullptr) g_variant_unref(reply);
-          call->done(std::unexpected(reply != nullptr ? std::string("an unexpected reply") : errorText(error)));
-          return;
-        }
-        std::vector<std::string> capabilities;
-        GVariantIter* iter = nullptr;
-        const char* capability = nullptr;
-        g_variant_get(reply, "(as)", &iter);
-        while (g_variant_iter_next(iter, "&s", &capability)) capabilities.emplace_back(capability);
-        g_variant_iter_free(iter);
-        g_variant_unref(reply);
-        call->state->capabilities = capabilities;
-        call->done(std::move(capabilities));
-      },
-      new Pending{state_.get(), std::move(done)});
+  callServer<std::vector<std::string>>(
+      *state_, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"), parseCapabilities,
+      [state = state_.get(), done = std::move(done)](std::expected<std::vector<std::string>, std::string> answer) {
+        if (answer) state->capabilities = *answer;
+        done(std::move(answer));
+      });
 }
 
 void NotificationCenter::notify(const Notification& notification, NotifyCompletion done) {
@@ -178,28 +202,7 @@ void NotificationCenter::notify(const Notification& notification, NotifyCompleti
     GVariant* parameters = g_variant_new("(susssasa{sv}i)", kApplicationName, notification.replaces,
                                          icon.c_str(), summary.c_str(), body.c_str(),
                                          &actions, &hints, -1);
-    using Pending = Call<NotifyCompletion>;
-    g_dbus_proxy_call(
-        state_->proxy, "Notify", parameters, G_DBUS_CALL_FLAGS_NONE, -1, state_->cancellable,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-          std::unique_ptr<Pending> call(static_cast<Pending*>(data));
-          GError* error = nullptr;
-          GVariant* reply = g_dbus_proxy_call_finish(G_DBUS_PROXY(source), result, &error);
-          if (cancelled(error)) {
-            g_error_free(error);
-            return;
-          }
-          if (reply == nullptr || !g_variant_is_of_type(reply, G_VARIANT_TYPE("(u)"))) {
-            if (reply != nullptr) g_variant_unref(reply);
-            call->done(std::unexpected(reply != nullptr ? std::string("an unexpected reply") : errorText(error)));
-            return;
-          }
-          guint32 id = 0;
-          g_variant_get(reply, "(u)", &id);
-          g_variant_unref(reply);
-          call->done(id);
-        },
-        new Pending{state_.get(), std::move(done)});
+    callServer<uint32_t>(*state_, "Notify", parameters, G_VARIANT_TYPE("(u)"), parseId, std::move(done));
   });
 }
 

@@ -13,6 +13,7 @@
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/display_test/display_test_util.h"
+#include "platform/appkit/display_test/display_test_window.h"
 
 // Xlib's macros last, so that they reach nothing above.
 #include <X11/Xlib.h>
@@ -89,14 +90,7 @@ TEST(GtkInputMethod, DeadKeysAndComposeSequencesCommitTheComposedLetter) {
   {
     Window window(makeRect(0, 0, 300, 200));
     auto view = std::make_shared<TextView>(makeRect(0, 0, 300, 200));
-    window.contentView()->addSubview(view);
-    ASSERT_TRUE(window.makeFirstResponder(view.get()));
-    window.makeKeyAndOrderFront();
-    GtkWidget* root = window.backend()->widget();
-    ASSERT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_mapped(root); }));
-    XSetInputFocus(x, gdk_x11_surface_get_xid(gtk_native_get_surface(gtk_widget_get_native(root))), RevertToParent,
-                   CurrentTime);
-    ASSERT_TRUE(displayTestRunUntil([&] { return window.isKeyWindow(); }));
+    ASSERT_TRUE(displayTestShowFocused(window, *view));
     EXPECT_NE(dynamic_cast<GtkInputMethod*>(&window.inputMethod()), nullptr);
 
     const auto tap = [&](KeySym sym) {

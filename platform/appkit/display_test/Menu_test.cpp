@@ -13,6 +13,7 @@
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/display_test/display_test_util.h"
+#include "platform/appkit/display_test/display_test_window.h"
 
 // Xlib's macros last, so that they reach nothing above.
 #include <X11/Xlib.h>
@@ -85,14 +86,8 @@ TEST(MenuDisplay, AnItemRunsWhenChosenAndFromItsShortcut) {
   {
     Window window(makeRect(0, 0, 300, 200));
     auto view = std::make_shared<KeyView>(makeRect(0, 0, 300, 200));
-    window.contentView()->addSubview(view);
-    ASSERT_TRUE(window.makeFirstResponder(view.get()));
-    window.makeKeyAndOrderFront();
+    ASSERT_TRUE(displayTestShowFocused(window, *view));
     GtkWidget* root = window.backend()->widget();
-    ASSERT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_mapped(root); }));
-    XSetInputFocus(x, gdk_x11_surface_get_xid(gtk_native_get_surface(gtk_widget_get_native(root))), RevertToParent,
-                   CurrentTime);
-    ASSERT_TRUE(displayTestRunUntil([&] { return window.isKeyWindow(); }));
 
     // As a menu of GTK's activates its item.
     ASSERT_TRUE(gtk_widget_activate_action(root, "app.paste-3a", nullptr));

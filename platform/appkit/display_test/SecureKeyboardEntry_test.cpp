@@ -10,6 +10,7 @@
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/display_test/display_test_util.h"
+#include "platform/appkit/display_test/display_test_window.h"
 
 // Xlib's macros last, so that they reach nothing above.
 #include <X11/Xlib.h>
@@ -51,14 +52,8 @@ TEST(SecureKeyboardEntryDisplay, GrabsTheKeyboardForTheKeyWindowWhileAskedFor) {
   {
     Window window(makeRect(0, 0, 200, 100));
     auto view = std::make_shared<KeyView>(makeRect(0, 0, 200, 100));
-    window.contentView()->addSubview(view);
-    ASSERT_TRUE(window.makeFirstResponder(view.get()));
-    window.makeKeyAndOrderFront();
-    GtkWidget* root = window.backend()->widget();
-    ASSERT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_mapped(root); }));
-    const ::Window ours = gdk_x11_surface_get_xid(gtk_native_get_surface(gtk_widget_get_native(root)));
-    XSetInputFocus(x, ours, RevertToParent, CurrentTime);
-    ASSERT_TRUE(displayTestRunUntil([&] { return window.isKeyWindow(); }));
+    ASSERT_TRUE(displayTestShowFocused(window, *view));
+    const ::Window ours = displayTestXWindow(window);
 
     SecureKeyboardEntry::setEnabled(true);
     EXPECT_TRUE(SecureKeyboardEntry::isActive());
