@@ -24,14 +24,6 @@
 namespace orvane::platform {
 namespace {
 
-class KeyView : public View {
- public:
-  using View::View;
-  bool acceptsFirstResponder() const override { return true; }
-  void keyDown(const KeyEvent& e) override { keys.push_back(e.charactersIgnoringModifiers); }
-  std::vector<std::string> keys;
-};
-
 GtkPopover* openPopover(GtkWidget* root) {
   for (GtkWidget* child = gtk_widget_get_first_child(root); child != nullptr; child = gtk_widget_get_next_sibling(child)) {
     if (GTK_IS_POPOVER(child) && gtk_widget_get_mapped(child)) return GTK_POPOVER(child);
@@ -85,7 +77,7 @@ TEST(MenuDisplay, AnItemRunsWhenChosenAndFromItsShortcut) {
   windowBackendSetFactory(&gtkWindowBackendMake);
   {
     Window window(makeRect(0, 0, 300, 200));
-    auto view = std::make_shared<KeyView>(makeRect(0, 0, 300, 200));
+    auto view = std::make_shared<DisplayTestTypingView>(makeRect(0, 0, 300, 200));
     ASSERT_TRUE(displayTestShowFocused(window, *view));
     GtkWidget* root = window.backend()->widget();
 
@@ -107,11 +99,11 @@ TEST(MenuDisplay, AnItemRunsWhenChosenAndFromItsShortcut) {
     chord({XK_Control_L, XK_Shift_L}, XK_c);
     ASSERT_TRUE(displayTestRunUntil([&] { return !ran.empty(); }));
     EXPECT_EQ(ran, (std::vector<std::string>{"copy:"}));
-    EXPECT_TRUE(view->keys.empty()) << "the shortcut is the menu's, not the view's";
+    EXPECT_TRUE(view->typed.empty()) << "the shortcut is the menu's, not the view's";
     // A disabled item's shortcut leaves the key to the view.
     menu.setEnabled("copy:", false);
     chord({XK_Control_L, XK_Shift_L}, XK_c);
-    ASSERT_TRUE(displayTestRunUntil([&] { return !view->keys.empty(); }));
+    ASSERT_TRUE(displayTestRunUntil([&] { return !view->typed.empty(); }));
     EXPECT_EQ(ran.size(), 1u);
 
     // The context menu at a point of the view, its first item chosen.

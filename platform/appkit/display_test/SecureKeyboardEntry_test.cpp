@@ -21,14 +21,6 @@
 namespace orvane::platform {
 namespace {
 
-class KeyView : public View {
- public:
-  using View::View;
-  bool acceptsFirstResponder() const override { return true; }
-  void keyDown(const KeyEvent& e) override { typed += e.characters; }
-  std::string typed;
-};
-
 TEST(SecureKeyboardEntryDisplay, GrabsTheKeyboardForTheKeyWindowWhileAskedFor) {
   if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
   GdkDisplay* gdk = gdk_display_get_default();
@@ -51,7 +43,7 @@ TEST(SecureKeyboardEntryDisplay, GrabsTheKeyboardForTheKeyWindowWhileAskedFor) {
   windowBackendSetFactory(&gtkWindowBackendMake);
   {
     Window window(makeRect(0, 0, 200, 100));
-    auto view = std::make_shared<KeyView>(makeRect(0, 0, 200, 100));
+    auto view = std::make_shared<DisplayTestTypingView>(makeRect(0, 0, 200, 100));
     ASSERT_TRUE(displayTestShowFocused(window, *view));
     const ::Window ours = displayTestXWindow(window);
 

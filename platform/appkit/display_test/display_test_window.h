@@ -4,6 +4,8 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
 #include "platform/appkit/Window.h"
 #include "platform/appkit/display_test/display_test_util.h"
 
@@ -12,6 +14,15 @@
 #include <gdk/x11/gdkx.h>
 
 namespace orvane::platform {
+
+// A view that takes the keys and keeps what they type.
+class DisplayTestTypingView : public View {
+ public:
+  using View::View;
+  bool acceptsFirstResponder() const override { return true; }
+  void keyDown(const KeyEvent& e) override { typed += e.characters; }
+  std::string typed;
+};
 
 // The X window that shows a window of the tree.
 inline ::Window displayTestXWindow(const Window& window) {
