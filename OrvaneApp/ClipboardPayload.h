@@ -35,6 +35,13 @@ class ClipboardPasteboard {
   // Replaces the contents with one item carrying every entry; false when
   // nothing could be written.
   virtual bool write(const std::vector<ClipboardEntry>& item) = 0;
+  // What read() and available() give, handed to `done` on the main thread:
+  // at once when the contents are at hand, later when another program
+  // holds them and the desktop has answered.
+  using ReadCompletion = std::function<void(std::vector<ClipboardEntry> contents, std::vector<std::string> available)>;
+  virtual void readAsync(const std::vector<std::string>& mimeTypes, ReadCompletion done) const {
+    done(read(mimeTypes), available());
+  }
 };
 
 // A pasteboard in memory: the application's stand-in where no display

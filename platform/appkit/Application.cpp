@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/appkit/DoubleClickInterval.h"
 #include "platform/appkit/GtkWindowBackend.h"
+#include "platform/appkit/Pasteboard.h"
+#include "platform/appkit/SecureKeyboardEntry.h"
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainLoop.h"
@@ -48,6 +51,7 @@ std::expected<void, std::string> Application::openDisplay() {
   g_set_prgname(kIdentifier);
   g_set_application_name("Orvane");
   if (!gtk_init_check()) return std::unexpected(displayFailure());
+  // libadwaita's styles, dialogs and style manager.
   adw_init();
   g_displayOpen = true;
   // The icon of the install tree the program runs from: <prefix>/bin/orvane
@@ -59,6 +63,10 @@ std::expected<void, std::string> Application::openDisplay() {
     gtk_icon_theme_add_search_path(gtk_icon_theme_get_for_display(gdk_display_get_default()), icons.c_str());
   }
   gtk_window_set_default_icon_name(kIdentifier);
+  GdkDisplay* display = gdk_display_get_default();
+  Pasteboard::general().attachDesktopClipboard(gdk_display_get_clipboard(display));
+  Pasteboard::primarySelection().attachDesktopClipboard(gdk_display_get_primary_clipboard(display));
+  doubleClickIntervalInstall();
   return {};
 }
 
@@ -72,6 +80,11 @@ bool Application::setActivationPolicy(ActivationPolicy policy) {
 GSimpleActionGroup* Application::actions() {
   if (actions_ == nullptr) actions_ = g_simple_action_group_new();
   return actions_;
+}
+
+GListModel* Application::shortcuts() {
+  if (shortcuts_ == nullptr) shortcuts_ = G_LIST_MODEL(g_list_store_new(GTK_TYPE_SHORTCUT));
+  return shortcuts_;
 }
 
 bool Application::startGtk() {
@@ -199,6 +212,7 @@ void Application::dispatchEvent(const Event& incoming, const std::function<void(
 }
 
 void Application::windowActivityChanged() {
+  SecureKeyboardEntry::keyWindowChanged();
   if (Window::keyWindow() != nullptr) {
     updateActive();
     return;

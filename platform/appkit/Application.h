@@ -17,6 +17,7 @@
 
 typedef struct _GtkApplication GtkApplication;
 typedef struct _GSimpleActionGroup GSimpleActionGroup;
+typedef struct _GListModel GListModel;
 
 namespace orvane::platform {
 
@@ -97,6 +98,9 @@ class Application {
   // window but never exported on the session bus, where any process of
   // the user could call them.
   GSimpleActionGroup* actions();
+  // The application's keyboard shortcuts (GtkShortcut items naming its
+  // actions): every window runs them before its views see the key.
+  GListModel* shortcuts();
   GtkApplication* gtkApplication() const { return gtk_; }
 
  private:
@@ -119,6 +123,7 @@ class Application {
   ActivationPolicy policy_ = ActivationPolicy::prohibited;
   GtkApplication* gtk_ = nullptr;
   GSimpleActionGroup* actions_ = nullptr;
+  GListModel* shortcuts_ = nullptr;
   bool launched_ = false;
   bool running_ = false;
   bool stopRequested_ = false;

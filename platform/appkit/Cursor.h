@@ -40,6 +40,9 @@ enum class Cursor : uint8_t {
   zoomOut,
 };
 
+// The desktop's name of the shape (the CSS cursor names GdkCursor takes).
+const char* cursorName(Cursor cursor);
+
 // One cursor over a rectangle of a view's bounds.
 struct CursorRect {
   double x = 0;

@@ -10,6 +10,7 @@
 
 #include "platform/appkit/Application.h"
 #include "platform/appkit/EventTranslation.h"
+#include "platform/appkit/GtkInputMethod.h"
 #include "platform/appkit/ViewTreeRenderer.h"
 #include "platform/appkit/Window.h"
 
@@ -84,6 +85,10 @@ class GtkWindowBackend final : public WindowBackend {
   GtkWidget* widget() const override { return root_; }
   void hostWidget(GtkWidget* widget, View& view) override;
   double scaleFactor() const override { return gtk_widget_get_scale_factor(root_); }
+  InputMethod* inputMethod() override { return input_.get(); }
+  void setCursor(Cursor cursor, bool hidden) override {
+    gtk_widget_set_cursor_from_name(root_, hidden ? "none" : cursorName(cursor));
+  }
 
   void snapshot(GtkSnapshot* snapshot);
   void allocated(int width, int height);
@@ -99,6 +104,9 @@ class GtkWindowBackend final : public WindowBackend {
   void scrollEvent(GdkEvent* event);
   KeyEvent keyEvent(GtkEventControllerKey* controller, unsigned keyval, unsigned keycode, GdkModifierType state) const;
   void connectEvents();
+  void connectInputMethod();
+  void keyPressed(GdkEvent* event, const KeyEvent& key);
+  void presentPopovers();
 
   Window& model_;
   GtkWindow* window_ = nullptr;
@@ -119,6 +127,7 @@ class GtkWindowBackend final : public WindowBackend {
   std::unordered_set<unsigned> keysDown_;
   Point lastPoint_;
   Size minimum_;
+  std::unique_ptr<GtkInputMethod> input_;
 };
 
 OrvaneViewTree* viewTree(gpointer widget) { return ORVANE_VIEW_TREE(widget); }
@@ -130,18 +139,29 @@ GtkWindowBackend::GtkWindowBackend(Window& window) : model_(window) {
   g_object_ref_sink(window_);
   if (GtkApplication* application = Application::shared().gtkApplication()) gtk_window_set_application(window_, application);
   gtk_widget_insert_action_group(GTK_WIDGET(window_), "app", G_ACTION_GROUP(Application::shared().actions()));
+  GtkEventController* shortcuts = gtk_shortcut_controller_new_for_model(Application::shared().shortcuts());
+  gtk_event_controller_set_propagation_phase(shortcuts, GTK_PHASE_CAPTURE);
+  gtk_widget_add_controller(GTK_WIDGET(window_), shortcuts);
   root_ = GTK_WIDGET(g_object_new(orvane_view_tree_get_type(), nullptr));
   viewTree(root_)->backend = this;
   g_object_set_data(G_OBJECT(window_), "orvane-backend", this);
   gtk_widget_set_focusable(root_, TRUE);
   gtk_window_set_child(window_, root_);
+  input_ = std::make_unique<GtkInputMethod>(root_, model_);
   connectEvents();
+  connectInputMethod();
 }
 
 GtkWindowBackend::~GtkWindowBackend() {
+  input_.reset();
   if (idle_ != 0) g_source_remove(idle_);
   dropStaleHosted();
   for (const auto& hosted : hosted_) gtk_widget_unparent(hosted.widget);
+  for (GtkWidget* child = gtk_widget_get_first_child(root_); child != nullptr;) {
+    GtkWidget* next = gtk_widget_get_next_sibling(child);
+    if (GTK_IS_POPOVER(child)) gtk_widget_unparent(child);
+    child = next;
+  }
   viewTree(root_)->backend = nullptr;
   g_object_set_data(G_OBJECT(window_), "orvane-backend", nullptr);
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -196,6 +216,7 @@ void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
 
 void GtkWindowBackend::allocated(int width, int height) {
   model_.contentSizeDidChange({double(width), double(height)});
+  presentPopovers();
   dropStaleHosted();
   for (const auto& hosted : hosted_) {
     if (!hosted.visible) continue;
@@ -419,7 +440,7 @@ void GtkWindowBackend::connectEvents() {
                      if (event != nullptr && gdk_key_event_is_modifier(event)) return FALSE;
                      KeyEvent key = backend->keyEvent(controller, keyval, keycode, state);
                      key.isRepeat = !backend->keysDown_.insert(keycode).second;
-                     backend->model_.sendKeyDown(key);
+                     backend->keyPressed(event, key);
                      return TRUE;
                    }),
                    root_);
@@ -431,6 +452,7 @@ void GtkWindowBackend::connectEvents() {
                      backend->keysDown_.erase(keycode);
                      GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
                      if (event != nullptr && gdk_key_event_is_modifier(event)) return;
+                     if (event != nullptr) backend->input_->keyReleased(event);
                      backend->model_.sendKeyUp(backend->keyEvent(controller, keyval, keycode, state));
                    }),
                    root_);
@@ -494,6 +516,32 @@ void GtkWindowBackend::connectEvents() {
                      if (GtkWindowBackend* backend = backendOf(widget)) backend->displayCycleRequested();
                    }),
                    root_);
+}
+
+// Keys reach the first responder through the window's input method, which
+// needs the GDK event; the widget's focus is the method's.
+void GtkWindowBackend::keyPressed(GdkEvent* event, const KeyEvent& key) {
+  input_->dispatchKeyPress(event, [&] { model_.sendKeyDown(key); });
+}
+
+// A popover (a context menu) is placed by the widget it points from.
+void GtkWindowBackend::presentPopovers() {
+  for (GtkWidget* child = gtk_widget_get_first_child(root_); child != nullptr; child = gtk_widget_get_next_sibling(child)) {
+    if (GTK_IS_POPOVER(child)) gtk_popover_present(GTK_POPOVER(child));
+  }
+}
+
+void GtkWindowBackend::connectInputMethod() {
+  GtkEventController* focus = gtk_event_controller_focus_new();
+  g_signal_connect(focus, "enter", G_CALLBACK(+[](GtkEventControllerFocus*, gpointer widget) {
+                     if (GtkWindowBackend* backend = backendOf(widget)) backend->input_->focusIn();
+                   }),
+                   root_);
+  g_signal_connect(focus, "leave", G_CALLBACK(+[](GtkEventControllerFocus*, gpointer widget) {
+                     if (GtkWindowBackend* backend = backendOf(widget)) backend->input_->focusOut();
+                   }),
+                   root_);
+  gtk_widget_add_controller(root_, focus);
 }
 
 }  // namespace

@@ -61,18 +61,41 @@ std::vector<std::string> PasteboardItem::types() const {
   return types;
 }
 
+Pasteboard::~Pasteboard() { attachDesktopClipboard(nullptr); }
+
+Pasteboard& Pasteboard::operator=(Pasteboard&& other) noexcept {
+  items_ = std::move(other.items_);
+  changeCount_ = other.changeCount_;
+  observers_ = std::move(other.observers_);
+  publish();
+  return *this;
+}
+
+void Pasteboard::changed() {
+  ++changeCount_;
+  std::erase_if(observers_, [](const auto& weak) { return weak.expired(); });
+  // An observer may add or drop observers while it runs.
+  auto observers = observers_;
+  for (const auto& weak : observers) {
+    if (auto observer = weak.lock()) (*observer)();
+  }
+}
+
 void Pasteboard::clearContents() {
   items_.clear();
-  ++changeCount_;
+  publish();
+  changed();
 }
 
 bool Pasteboard::writeObjects(std::vector<PasteboardItem> items) {
   for (PasteboardItem& item : items) items_.push_back(std::move(item));
-  ++changeCount_;
-  return true;
+  publish();
+  changed();
+  return holdsOwnContents();
 }
 
 std::vector<std::string> Pasteboard::types() const {
+  if (!holdsOwnContents()) return desktopTypes();
   std::vector<std::string> types;
   for (const PasteboardItem& item : items_) {
     for (std::string& type : item.types()) {
@@ -89,9 +112,54 @@ std::optional<std::string> Pasteboard::data(std::string_view type) const {
   return std::nullopt;
 }
 
+std::shared_ptr<void> Pasteboard::observeChanges(std::function<void()> observer) {
+  auto token = std::make_shared<std::function<void()>>(std::move(observer));
+  observers_.push_back(token);
+  return token;
+}
+
+void Pasteboard::readItems(std::vector<std::string> types, ReadCompletion done) const {
+  if (holdsOwnContents()) {
+    done(items_);
+    return;
+  }
+  readDesktop(std::move(types), std::move(done));
+}
+
+std::vector<PasteboardItem> pasteboardItemsFromEntries(std::vector<std::pair<std::string, std::string>> entries) {
+  std::vector<PasteboardItem> items;
+  std::vector<std::pair<std::string, std::string>> rest;
+  for (auto& [type, data] : entries) {
+    if (type != kPasteboardTypeFileURL) {
+      rest.emplace_back(std::move(type), std::move(data));
+      continue;
+    }
+    // One URL a line; lines starting with "#" are comments.
+    std::string_view list(data);
+    while (!list.empty()) {
+      const size_t end = list.find('\n');
+      std::string_view line = list.substr(0, end);
+      list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (line.empty() || line.front() == '#') continue;
+      PasteboardItem item;
+      item.setData(kPasteboardTypeFileURL, std::string(line));
+      items.push_back(std::move(item));
+    }
+  }
+  if (items.empty() && !rest.empty()) items.emplace_back();
+  for (auto& [type, data] : rest) items.front().setData(type, std::move(data));
+  return items;
+}
+
 Pasteboard& Pasteboard::general() {
-  static Pasteboard pasteboard;
-  return pasteboard;
+  static Pasteboard* pasteboard = new Pasteboard();
+  return *pasteboard;
+}
+
+Pasteboard& Pasteboard::primarySelection() {
+  static Pasteboard* pasteboard = new Pasteboard();
+  return *pasteboard;
 }
 
 }  // namespace orvane::platform

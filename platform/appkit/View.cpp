@@ -204,6 +204,14 @@ View* View::hitTest(Point point) {
   return this;
 }
 
+Rect View::visibleRect() const {
+  Rect visible = bounds_;
+  for (const View* ancestor = superview_; ancestor != nullptr; ancestor = ancestor->superview_) {
+    visible = visible.intersection(convertRectFrom(ancestor->bounds_, ancestor));
+  }
+  return visible;
+}
+
 void View::setNeedsLayout(bool needs) {
   needsLayout_ = needs;
   if (needs) markLayoutPending();

@@ -8,8 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/appkit/Cursor.h"
 #include "platform/appkit/Geometry.h"
 #include "platform/appkit/Responder.h"
+#include "platform/appkit/TrackingArea.h"
 
 namespace orvane::iosurface {
 struct Frame;
@@ -81,6 +83,16 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // The front-most visible descendant (or this view) under `point`, given
   // in the superview's coordinates; null when the point is outside.
   virtual View* hitTest(Point point);
+
+  // The pointer shapes over parts of the bounds; a later rectangle lies
+  // over an earlier one. The window asks again when the pointer moves and
+  // after Window::invalidateCursorRects.
+  virtual std::vector<CursorRect> cursorRects() const { return {}; }
+  // The regions whose owners hear the pointer enter, leave and move; the
+  // window asks at every motion.
+  virtual std::vector<TrackingArea> trackingAreas() const { return {}; }
+  // The bounds cut to every ancestor's.
+  Rect visibleRect() const;
 
   bool needsLayout() const { return needsLayout_; }
   void setNeedsLayout(bool needs = true);

@@ -77,6 +77,11 @@ void Window::setTitle(std::string title) {
   if (backend_) backend_->setTitle(title_);
 }
 
+InputMethod& Window::inputMethod() const {
+  InputMethod* desktop = backend_ ? backend_->inputMethod() : nullptr;
+  return desktop != nullptr ? *desktop : InputMethod::plain();
+}
+
 bool Window::makeFirstResponder(Responder* responder) {
   if (responder == firstResponder_) return true;
   if (firstResponder_ != nullptr && firstResponder_ != this && !firstResponder_->resignFirstResponder()) return false;
@@ -362,25 +367,30 @@ void Window::route(const Event& event) {
       Responder* target = mouseTarget(event.mouse);
       mouseCapture_.reset();
       if (target != nullptr) (target->*button.release)(event.mouse);
+      pointerStep(event.mouse, PointerStep::released);
       return;
     }
     case EventType::leftMouseDragged:
     case EventType::rightMouseDragged:
     case EventType::otherMouseDragged:
       if (Responder* target = mouseTarget(event.mouse)) (target->*button.drag)(event.mouse);
+      pointerStep(event.mouse, PointerStep::dragged);
       return;
     case EventType::mouseMoved:
       if (acceptsMouseMoved_ && firstResponder_ != nullptr) firstResponder_->mouseMoved(event.mouse);
+      pointerStep(event.mouse, PointerStep::moved);
       return;
     case EventType::mouseEntered:
       if (mouseInside_) return;
       mouseInside_ = true;
       mouseEntered(event.mouse);
+      pointerStep(event.mouse, PointerStep::entered);
       return;
     case EventType::mouseExited:
       if (!mouseInside_) return;
       mouseInside_ = false;
       mouseExited(event.mouse);
+      pointerStep(event.mouse, PointerStep::exited);
       return;
     case EventType::scrollWheel:
       if (View* hit = hitTest(event.scroll.locationInWindow)) hit->scrollWheel(event.scroll);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/appkit/TextInputClient.h"
 #include "platform/appkit/View.h"
 #include "platform/appkit/WindowBackend.h"
 
@@ -41,6 +42,9 @@ class Window : public Responder {
   void setTitle(std::string title);
 
   Responder* firstResponder() const { return firstResponder_; }
+  // What interprets keys for the window's text input clients: the
+  // desktop's input method on a display, else the plain one.
+  InputMethod& inputMethod() const;
   // False when the current first responder refuses to resign or the new
   // one refuses to become first; null makes the window itself first.
   bool makeFirstResponder(Responder* responder);
@@ -135,6 +139,20 @@ class Window : public Responder {
   void setAcceptsMouseMovedEvents(bool accepts) { acceptsMouseMoved_ = accepts; }
   bool isMouseInside() const { return mouseInside_; }
 
+  // Pointer shapes. As the pointer moves, the cursor rectangles of the
+  // view under it (or of its nearest ancestor that has any) decide the
+  // shape; setCursor shows one until they next decide another.
+  void setCursor(Cursor cursor);
+  Cursor cursor() const { return shownCursor_; }
+  // A view's rectangles changed: the shape under the pointer is decided
+  // again.
+  void invalidateCursorRects(View& view);
+  // Hidden until the pointer next moves (as while typing).
+  void hideCursorUntilMouseMoves();
+  bool isCursorHidden() const { return cursorHidden_; }
+  // The shape the rectangles give at a point of window coordinates.
+  Cursor cursorAt(Point locationInWindow) const;
+
   // The backend's report of a size the user gave the window.
   void contentSizeDidChange(Size size);
 
@@ -146,6 +164,12 @@ class Window : public Responder {
   void drawTree(View& view, Rect inherited);
   Responder* mouseTarget(const MouseEvent& event) const;
   void route(const Event& event);
+  // The pointer's road through the tracking areas and cursor rectangles
+  // (WindowPointer.cpp).
+  enum class PointerStep : uint8_t { moved, dragged, entered, exited, released };
+  void pointerStep(const MouseEvent& event, PointerStep step);
+  void trackAreas(const MouseEvent& event, PointerStep step);
+  void showCursor(Cursor cursor);
 
   Rect contentRect_;
   std::shared_ptr<View> contentView_;
@@ -163,6 +187,12 @@ class Window : public Responder {
   // The view that took the last press, until its release.
   std::weak_ptr<View> mouseCapture_;
   std::vector<std::weak_ptr<std::function<void()>>> resignKeyObservers_;
+  // The tracking areas the pointer is in: a view and the index of its area.
+  std::vector<std::pair<std::weak_ptr<View>, size_t>> insideAreas_;
+  std::optional<Point> pointer_;
+  Cursor rectCursor_ = Cursor::arrow;
+  Cursor shownCursor_ = Cursor::arrow;
+  bool cursorHidden_ = false;
   std::optional<Rect> screenVisibleFrame_;
 };
 

@@ -8,12 +8,14 @@
 #include <memory>
 #include <string>
 
+#include "platform/appkit/Cursor.h"
 #include "platform/appkit/Geometry.h"
 
 typedef struct _GtkWidget GtkWidget;
 
 namespace orvane::platform {
 
+class InputMethod;
 class View;
 class Window;
 
@@ -47,6 +49,11 @@ class WindowBackend {
   // and placed again at every display pass. A widget given another parent
   // (or none) is dropped.
   virtual void hostWidget(GtkWidget* /*widget*/, View& /*view*/) {}
+  // The desktop's input method for the window's text input clients; null
+  // where the plain method serves.
+  virtual InputMethod* inputMethod() { return nullptr; }
+  // The pointer's shape over the window, or none at all.
+  virtual void setCursor(Cursor /*cursor*/, bool /*hidden*/) {}
 };
 
 using WindowBackendFactory = std::function<std::unique_ptr<WindowBackend>(Window&)>;

@@ -26,6 +26,8 @@ class DisplayLink {
   void start();
   void stop();
   bool isRunning() const { return tick_ != 0; }
+  // The widget whose frame clock it follows.
+  GtkWidget* widget() const { return widget_; }
 
  private:
   DisplayLink(GtkWidget* widget, Callback callback);

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/appkit/Application.h"
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/display_test/display_test_util.h"
+#include "platform/corevideo/ViewDisplayLink.h"
 
 namespace orvane::platform {
 namespace {
@@ -29,6 +33,52 @@ TEST(DisplayLink, TicksWithTheFrameClockUntilStopped) {
   const int stopped = ticks;
   displayTestRunFor(200);
   EXPECT_EQ(ticks, stopped);
+  windowBackendSetFactory({});
+}
+
+// As the engine's renderer drives it: created, asked and released on its
+// own thread, started and stopped through the main thread.
+TEST(ViewDisplayLink, TicksForTheRendererOnTheViewsWindowUntilStopped) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  Window window(makeRect(0, 0, 200, 100));
+  auto view = std::make_shared<View>(makeRect(0, 0, 200, 100));
+  window.contentView()->addSubview(view);
+  window.makeKeyAndOrderFront();
+  ASSERT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_mapped(window.backend()->widget()); }));
+
+  ViewDisplayLink host(view);
+  std::atomic<int> ticks{0};
+  void* link = nullptr;
+  std::thread([&] {
+    link = ViewDisplayLink::create(&host);
+    ViewDisplayLink::setOutput(&host, link, [](void* count) { ++*static_cast<std::atomic<int>*>(count); }, &ticks);
+  }).join();
+  ASSERT_NE(link, nullptr);
+  // The engine starts a link from a task it hands to the main thread.
+  struct Start {
+    ViewDisplayLink* host;
+    void* link;
+  } start{&host, link};
+  std::thread([&] {
+    ViewDisplayLink::dispatchMain(&host, [](void* arg) {
+      auto* s = static_cast<Start*>(arg);
+      ViewDisplayLink::start(s->host, s->link);
+    }, &start);
+  }).join();
+  EXPECT_TRUE(displayTestRunUntil([&] { return ticks.load() >= 3; })) << ticks.load();
+  EXPECT_TRUE(ViewDisplayLink::isRunning(&host, link));
+
+  // Stopped and released from the renderer's thread, as at its teardown.
+  std::thread([&] {
+    ViewDisplayLink::stop(&host, link);
+    EXPECT_FALSE(ViewDisplayLink::isRunning(&host, link));
+    ViewDisplayLink::release(&host, link);
+  }).join();
+  displayTestRunFor(100);
+  const int stopped = ticks.load();
+  displayTestRunFor(200);
+  EXPECT_EQ(ticks.load(), stopped);
   windowBackendSetFactory({});
 }
 

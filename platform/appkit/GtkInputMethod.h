@@ -1,0 +1,62 @@
+// The desktop's input method for one window: GTK's input method context
+// (the one the desktop chose, such as IBus, or GTK's own, which composes
+// dead keys and compose sequences) interprets the keys a text input client
+// is given. What it commits becomes insertText, its preedit setMarkedText
+// with the cursor as the selection (UTF-16 units, as the client counts),
+// the preedit's end unmarkText; the candidate window is placed at the
+// client's first rectangle. Keys it leaves alone go on as with the plain
+// method. A method that answers later (IBus) reaches the window's first
+// responder when that takes text.
+#pragma once
+
+#include <functional>
+
+#include "platform/appkit/TextInputClient.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkIMContext GtkIMContext;
+typedef struct _GdkEvent GdkEvent;
+
+namespace orvane::platform {
+
+class Window;
+
+class GtkInputMethod final : public InputMethod {
+ public:
+  GtkInputMethod(GtkWidget* widget, Window& window);
+  ~GtkInputMethod() override;
+  GtkInputMethod(const GtkInputMethod&) = delete;
+  GtkInputMethod& operator=(const GtkInputMethod&) = delete;
+
+  void interpretKeyEvent(const KeyEvent& event, TextInputClient& client) override;
+  // From the layout of the key being dispatched.
+  std::string charactersFor(const KeyEvent& event, uint32_t modifierFlags) const override;
+
+  // The backend's side: a key press is dispatched with its GDK event at
+  // hand; releases and the widget's focus go to the context as they come.
+  void dispatchKeyPress(GdkEvent* event, const std::function<void()>& dispatch);
+  void keyReleased(GdkEvent* event);
+  void focusIn();
+  void focusOut();
+
+  GtkIMContext* context() const { return context_; }
+
+ private:
+  TextInputClient* client() const;
+  void commit(const char* text);
+  void preeditChanged();
+  void preeditEnded();
+  void placeCandidateWindow(TextInputClient& client);
+
+  GtkWidget* widget_;
+  Window& window_;
+  GtkIMContext* context_;
+  GdkEvent* pressed_ = nullptr;
+  // The client interpreting a key now; another one is the first responder.
+  TextInputClient* interpreting_ = nullptr;
+  // Compared only: the last client, whose composition a new one drops.
+  const TextInputClient* lastClient_ = nullptr;
+  bool discarding_ = false;
+};
+
+}  // namespace orvane::platform

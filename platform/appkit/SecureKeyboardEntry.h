@@ -1,0 +1,24 @@
+// Secure keyboard entry on this desktop: while it is asked for, the
+// keyboard is grabbed for the application's key window (X11's
+// XGrabKeyboard), so that no other program on the display receives the
+// keys typed; it is let go while no window of the application is key, so
+// that the user can type elsewhere, and when no longer asked for. Other
+// desktops (Wayland) offer nothing of the kind: there, and without a
+// display, it is unavailable and asking for it does nothing.
+#pragma once
+
+namespace orvane::platform {
+
+class SecureKeyboardEntry {
+ public:
+  static bool isAvailable();
+  static void setEnabled(bool enabled);
+  // Asked for.
+  static bool isEnabled();
+  // The keyboard is grabbed now.
+  static bool isActive();
+  // The key window changed (the application tells it).
+  static void keyWindowChanged();
+};
+
+}  // namespace orvane::platform

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/appkit/Window.h"
+
+namespace orvane::platform {
+namespace {
+
+class AreaView : public View {
+ public:
+  AreaView(Rect frame, std::vector<std::string>& log) : View(frame), log_(log) {}
+  std::vector<TrackingArea> trackingAreas() const override { return areas; }
+  std::vector<CursorRect> cursorRects() const override { return rects; }
+  void mouseEntered(const MouseEvent& e) override { note("entered", e); }
+  void mouseExited(const MouseEvent& e) override { note("exited", e); }
+  void mouseMoved(const MouseEvent& e) override { note("moved", e); }
+  bool acceptsFirstResponder() const override { return true; }
+  std::vector<TrackingArea> areas;
+  std::vector<CursorRect> rects;
+
+ private:
+  void note(const char* what, const MouseEvent& e) {
+    log_.push_back(std::string(what) + " " + std::to_string(int(e.locationInWindow.x)));
+  }
+  std::vector<std::string>& log_;
+};
+
+MouseEvent at(double x, double y) {
+  MouseEvent e;
+  e.locationInWindow = {x, y};
+  return e;
+}
+
+constexpr uint32_t kHover = kTrackingMouseEnteredAndExited | kTrackingMouseMoved;
+
+TEST(WindowPointer, TrackingAreasHearThePointerWhileActive) {
+  std::vector<std::string> log;
+  Window window(makeRect(0, 0, 200, 100));
+  auto view = std::make_shared<AreaView>(makeRect(50, 0, 100, 100), log);
+  window.contentView()->addSubview(view);
+  view->areas = {{makeRect(0, 0, 50, 100), kHover | kTrackingActiveAlways, nullptr}};
+
+  window.sendMouseEntered(at(10, 10));
+  window.sendMouseMoved(at(20, 10));   // left of the view
+  window.sendMouseMoved(at(60, 10));   // into the area
+  window.sendMouseMoved(at(70, 10));
+  window.sendMouseDragged(at(160, 10));  // drags leave areas that do not ask for them alone
+  window.sendMouseMoved(at(120, 10));  // in the view, past the area
+  window.sendMouseMoved(at(80, 10));
+  window.sendMouseExited(at(80, 10));
+  EXPECT_EQ(log, (std::vector<std::string>{"entered 60", "moved 60", "moved 70", "exited 120", "entered 80",
+                                           "moved 80", "exited 80"}));
+
+  // Only in the key window; the visible part of the view, cut by its
+  // superview.
+  log.clear();
+  view->areas = {{{}, kHover | kTrackingActiveInKeyWindow | kTrackingInVisibleRect, nullptr}};
+  view->setFrameOrigin({150, 0});
+  window.sendMouseEntered(at(160, 10));
+  window.sendMouseMoved(at(170, 10));
+  EXPECT_TRUE(log.empty()) << "the window is not key";
+  window.makeKeyAndOrderFront();
+  window.sendMouseMoved(at(199, 10));
+  window.sendMouseMoved(at(201, 10));  // outside the window's content: clipped off
+  EXPECT_EQ(log, (std::vector<std::string>{"entered 199", "moved 199", "exited 201"}));
+}
+
+TEST(WindowPointer, AFirstResponderThatTakesMotionHearsEachMoveOnce) {
+  std::vector<std::string> log;
+  Window window(makeRect(0, 0, 100, 100));
+  auto view = std::make_shared<AreaView>(makeRect(0, 0, 100, 100), log);
+  window.contentView()->addSubview(view);
+  view->areas = {{makeRect(0, 0, 100, 100), kTrackingMouseMoved | kTrackingActiveAlways, nullptr}};
+  window.setAcceptsMouseMovedEvents(true);
+  ASSERT_TRUE(window.makeFirstResponder(view.get()));
+  window.sendMouseMoved(at(10, 10));
+  EXPECT_EQ(log, (std::vector<std::string>{"moved 10"}));
+}
+
+TEST(WindowPointer, TheViewUnderThePointerDecidesItsShape) {
+  std::vector<std::string> log;
+  Window window(makeRect(0, 0, 200, 100));
+  auto text = std::make_shared<AreaView>(makeRect(0, 0, 100, 100), log);
+  text->rects = {{0, 0, 100, 100, Cursor::iBeam}, {0, 0, 10, 10, Cursor::pointingHand}};
+  // A subview without rectangles shows its superview's.
+  auto overlay = std::make_shared<AreaView>(makeRect(50, 50, 20, 20), log);
+  text->addSubview(overlay);
+  window.contentView()->addSubview(text);
+
+  struct Case {
+    Point at;
+    Cursor cursor;
+  } cases[] = {{{50, 20}, Cursor::iBeam}, {{5, 5}, Cursor::pointingHand}, {{55, 55}, Cursor::iBeam},
+               {{150, 20}, Cursor::arrow}};
+  window.sendMouseEntered(at(150, 20));
+  for (const Case& c : cases) {
+    window.sendMouseMoved(at(c.at.x, c.at.y));
+    EXPECT_EQ(window.cursor(), c.cursor) << c.at.x << "," << c.at.y;
+  }
+
+  // An explicit shape lasts until the rectangles decide another one.
+  window.sendMouseMoved(at(50, 20));
+  window.setCursor(Cursor::crosshair);
+  window.sendMouseMoved(at(60, 20));
+  EXPECT_EQ(window.cursor(), Cursor::crosshair);
+  window.sendMouseMoved(at(5, 5));
+  EXPECT_EQ(window.cursor(), Cursor::pointingHand);
+
+  // Changed rectangles count at once where the pointer is.
+  text->rects = {{0, 0, 100, 100, Cursor::openHand}};
+  window.invalidateCursorRects(*text);
+  EXPECT_EQ(window.cursor(), Cursor::openHand);
+
+  window.hideCursorUntilMouseMoves();
+  EXPECT_TRUE(window.isCursorHidden());
+  window.sendMouseMoved(at(6, 5));
+  EXPECT_FALSE(window.isCursorHidden());
+}
+
+TEST(Cursor, EveryShapeHasADesktopName) {
+  EXPECT_STREQ(cursorName(Cursor::arrow), "default");
+  EXPECT_STREQ(cursorName(Cursor::iBeam), "text");
+  EXPECT_STREQ(cursorName(Cursor::pointingHand), "pointer");
+  EXPECT_STREQ(cursorName(Cursor::resizeNorthWestSouthEast), "nwse-resize");
+  EXPECT_STREQ(cursorName(Cursor::zoomOut), "zoom-out");
+}
+
+}  // namespace
+}  // namespace orvane::platform

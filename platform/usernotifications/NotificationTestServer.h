@@ -1,0 +1,159 @@
+// A notification server for tests: it owns "org.freedesktop.Notifications"
+// on the session bus from a connection of its own (so that every call
+// goes through the bus), records what it is sent, and reports chosen
+// actions and closed notifications as a server does.
+#pragma once
+
+#include <gio/gio.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace orvane::platform {
+
+// Runs the main context until `done`, or fails after ten seconds.
+inline bool notificationTestRunUntil(const std::function<bool()>& done) {
+  const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+  while (!done()) {
+    if (g_get_monotonic_time() > deadline) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
+  }
+  return true;
+}
+
+class NotificationTestServer {
+ public:
+  struct Received {
+    std::string application;
+    uint32_t replaces = 0;
+    std::string icon;
+    std::string summary;
+    std::string body;
+    std::vector<std::string> actions;
+    std::map<std::string, std::string> hints;  // printed values
+    uint32_t id = 0;
+  };
+
+  explicit NotificationTestServer(std::vector<std::string> capabilities) : capabilities_(std::move(capabilities)) {}
+  ~NotificationTestServer() { stop(); }
+
+  // False without a session bus.
+  bool start() {
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (address == nullptr) return false;
+    connection_ = g_dbus_connection_new_for_address_sync(
+        address, GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                      G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    g_free(address);
+    if (connection_ == nullptr) return false;
+    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterface, nullptr);
+    static const GDBusInterfaceVTable vtable{&NotificationTestServer::call, nullptr, nullptr, {}};
+    registration_ = g_dbus_connection_register_object(connection_, "/org/freedesktop/Notifications",
+                                                      node->interfaces[0], &vtable, this, nullptr, nullptr);
+    g_dbus_node_info_unref(node);
+    GVariant* reply = g_dbus_connection_call_sync(
+        connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+        g_variant_new("(su)", "org.freedesktop.Notifications", 4u /* do not queue */), G_VARIANT_TYPE("(u)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (reply == nullptr) return false;
+    guint32 result = 0;
+    g_variant_get(reply, "(u)", &result);
+    g_variant_unref(reply);
+    return result == 1;  // the primary owner
+  }
+
+  void stop() {
+    if (connection_ == nullptr) return;
+    g_dbus_connection_unregister_object(connection_, registration_);
+    g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+    g_clear_object(&connection_);
+  }
+
+  // What a click on the notification does, as GNOME's server reports it.
+  void click(uint32_t id, const char* activationToken = nullptr) {
+    if (activationToken != nullptr) emit("ActivationToken", g_variant_new("(us)", id, activationToken));
+    emit("ActionInvoked", g_variant_new("(us)", id, "default"));
+    emit("NotificationClosed", g_variant_new("(uu)", id, 2u));
+  }
+  void emit(const char* signal, GVariant* parameters) {
+    g_dbus_connection_emit_signal(connection_, nullptr, "/org/freedesktop/Notifications",
+                                  "org.freedesktop.Notifications", signal, parameters, nullptr);
+    g_dbus_connection_flush_sync(connection_, nullptr, nullptr);
+  }
+
+  const std::vector<Received>& received() const { return received_; }
+  const std::vector<uint32_t>& closed() const { return closed_; }
+
+ private:
+  static constexpr const char* kInterface = R"(<node><interface name="org.freedesktop.Notifications">
+    <method name="GetCapabilities"><arg type="as" direction="out"/></method>
+    <method name="Notify"><arg type="s"/><arg type="u"/><arg type="s"/><arg type="s"/><arg type="s"/>
+      <arg type="as"/><arg type="a{sv}"/><arg type="i"/><arg type="u" direction="out"/></method>
+    <method name="CloseNotification"><arg type="u"/></method>
+    <method name="GetServerInformation"><arg type="s" direction="out"/><arg type="s" direction="out"/>
+      <arg type="s" direction="out"/><arg type="s" direction="out"/></method>
+    <signal name="NotificationClosed"><arg type="u"/><arg type="u"/></signal>
+    <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
+    <signal name="ActivationToken"><arg type="u"/><arg type="s"/></signal>
+  </interface></node>)";
+
+  static void call(GDBusConnection*, const char*, const char*, const char*, const char* method, GVariant* parameters,
+                   GDBusMethodInvocation* invocation, gpointer data) {
+    auto* self = static_cast<NotificationTestServer*>(data);
+    const std::string name(method);
+    if (name == "GetCapabilities") {
+      GVariantBuilder list;
+      g_variant_builder_init(&list, G_VARIANT_TYPE("as"));
+      for (const std::string& c : self->capabilities_) g_variant_builder_add(&list, "s", c.c_str());
+      g_dbus_method_invocation_return_value(invocation, g_variant_new("(as)", &list));
+    } else if (name == "Notify") {
+      Received r;
+      const char *application = nullptr, *icon = nullptr, *summary = nullptr, *body = nullptr;
+      GVariantIter* actions = nullptr;
+      GVariantIter* hints = nullptr;
+      gint32 timeout = 0;
+      g_variant_get(parameters, "(&su&s&s&sasa{sv}i)", &application, &r.replaces, &icon, &summary, &body, &actions,
+                    &hints, &timeout);
+      r.application = application;
+      r.icon = icon;
+      r.summary = summary;
+      r.body = body;
+      const char* action = nullptr;
+      while (g_variant_iter_next(actions, "&s", &action)) r.actions.emplace_back(action);
+      const char* key = nullptr;
+      GVariant* value = nullptr;
+      while (g_variant_iter_next(hints, "{&sv}", &key, &value)) {
+        gchar* printed = g_variant_print(value, FALSE);
+        r.hints[key] = printed;
+        g_free(printed);
+        g_variant_unref(value);
+      }
+      g_variant_iter_free(actions);
+      g_variant_iter_free(hints);
+      r.id = r.replaces != 0 ? r.replaces : ++self->lastId_;
+      self->received_.push_back(r);
+      g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", r.id));
+    } else if (name == "CloseNotification") {
+      guint32 id = 0;
+      g_variant_get(parameters, "(u)", &id);
+      self->closed_.push_back(id);
+      g_dbus_method_invocation_return_value(invocation, nullptr);
+      self->emit("NotificationClosed", g_variant_new("(uu)", id, 3u));
+    } else {
+      g_dbus_method_invocation_return_value(invocation, g_variant_new("(ssss)", "test", "orvane", "1", "1.2"));
+    }
+  }
+
+  std::vector<std::string> capabilities_;
+  GDBusConnection* connection_ = nullptr;
+  guint registration_ = 0;
+  std::vector<Received> received_;
+  std::vector<uint32_t> closed_;
+  uint32_t lastId_ = 0;
+};
+
+}  // namespace orvane::platform
