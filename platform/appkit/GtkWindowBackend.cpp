@@ -141,7 +141,10 @@ GtkWindowBackend::GtkWindowBackend(Window& window) : model_(window) {
 GtkWindowBackend::~GtkWindowBackend() {
   if (idle_ != 0) g_source_remove(idle_);
   dropStaleHosted();
-  for (const auto& hosted : hosted_) gtk_widget_unparent(hosted.widget);
+  for (const auto& hosted : hosted_) {
+    gtk_widget_unparent(hosted.widget);
+    g_object_unref(hosted.widget);
+  }
   viewTree(root_)->backend = nullptr;
   g_object_set_data(G_OBJECT(window_), "orvane-backend", nullptr);
   g_signal_handlers_disconnect_by_data(window_, this);
@@ -224,6 +227,9 @@ void GtkWindowBackend::hostWidget(GtkWidget* widget, View& view) {
     }
     gtk_widget_set_parent(widget, root_);
     gtk_widget_set_visible(widget, false);
+    // Held while listed: its owner may let go of it before the list is
+    // next swept.
+    g_object_ref(widget);
     hosted_.push_back({widget, view.weak_from_this(), {}, false});
   } else {
     found->view = view.weak_from_this();
@@ -251,7 +257,11 @@ void GtkWindowBackend::placeHosted() {
 }
 
 void GtkWindowBackend::dropStaleHosted() {
-  std::erase_if(hosted_, [this](const Hosted& h) { return gtk_widget_get_parent(h.widget) != root_; });
+  std::erase_if(hosted_, [this](const Hosted& h) {
+    if (gtk_widget_get_parent(h.widget) == root_) return false;
+    g_object_unref(h.widget);
+    return true;
+  });
 }
 
 void GtkWindowBackend::measure(GtkOrientation orientation, int* minimum, int* natural) const {
@@ -419,8 +429,8 @@ void GtkWindowBackend::connectEvents() {
                      if (event != nullptr && gdk_key_event_is_modifier(event)) return FALSE;
                      KeyEvent key = backend->keyEvent(controller, keyval, keycode, state);
                      key.isRepeat = !backend->keysDown_.insert(keycode).second;
-                     backend->model_.sendKeyDown(key);
-                     return TRUE;
+                     // A key the tree leaves to a hosted widget goes on to it.
+                     return backend->model_.sendKeyDown(key) ? TRUE : FALSE;
                    }),
                    root_);
   g_signal_connect(keys, "key-released",
@@ -431,7 +441,7 @@ void GtkWindowBackend::connectEvents() {
                      backend->keysDown_.erase(keycode);
                      GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
                      if (event != nullptr && gdk_key_event_is_modifier(event)) return;
-                     backend->model_.sendKeyUp(backend->keyEvent(controller, keyval, keycode, state));
+                     (void)backend->model_.sendKeyUp(backend->keyEvent(controller, keyval, keycode, state));
                    }),
                    root_);
   g_signal_connect(keys, "modifiers",
@@ -449,6 +459,9 @@ void GtkWindowBackend::connectEvents() {
                      return FALSE;
                    }),
                    root_);
+  // Before the focused widget: a hosted control's keys pass the window's
+  // key equivalents first, as AppKit's do.
+  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
   gtk_widget_add_controller(root_, keys);
 
   g_signal_connect(window_, "close-request", G_CALLBACK(+[](GtkWindow*, gpointer self) -> gboolean {

@@ -1,0 +1,88 @@
+// Editable text fields: the plain field (GtkEntry), the search field
+// (GtkSearchEntry) and the secure field (GtkPasswordEntry, its text never
+// shown). Each edit the user makes reports the whole text as typed; the
+// field editor's commands (Return, the arrows, Escape) are offered to the
+// owner by their AppKit names first, and do their standard thing when the
+// owner declines. A text the program sets reports nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/appkit/Control.h"
+
+namespace orvane::platform {
+
+class TextField : public Control {
+ public:
+  enum class Alignment { leading, center, trailing };
+
+  explicit TextField(Rect frame = {});
+
+  const std::string& stringValue() const { return text_; }
+  // An equal text changes nothing, so the insertion point stays put.
+  void setStringValue(std::string text);
+  const std::string& placeholder() const { return placeholder_; }
+  void setPlaceholder(std::string placeholder);
+  Alignment alignment() const { return alignment_; }
+  void setAlignment(Alignment alignment);
+  bool isEditable() const { return editable_; }
+  void setEditable(bool editable);
+
+  // Every edit of the user, with the text as it now stands.
+  std::function<void(const std::string& text)> onChange;
+  // A command of the field editor: "insertNewline:" (Return, Enter),
+  // "moveUp:", "moveDown:" and "cancelOperation:" (Escape); true when the
+  // owner handled it.
+  std::function<bool(std::string_view selector)> onCommand;
+  // Return, when onCommand did not take it: AppKit's action of a field.
+  std::function<void()> onAction;
+
+  // What the native field reports (and what a test sends for the user).
+  void textDidChange(std::string text);
+  // True when the command was handled (by the owner, or as Return's
+  // action).
+  bool doCommand(std::string_view selector);
+
+  // Whether an input method is composing in the field.
+  bool hasMarkedText() const { return markedText_; }
+  // Selects the whole text (a field that is not on screen selects it when
+  // it gets there).
+  void selectAll();
+
+ protected:
+  GtkWidget* makeWidget() override;
+  void syncWidget() override;
+  Size naturalSize(Size proposal) const override;
+  // The native field; the editable interface does the rest.
+  virtual GtkWidget* makeEditable();
+
+ private:
+  void connectEditable();
+
+  std::string text_;
+  std::string placeholder_;
+  Alignment alignment_ = Alignment::leading;
+  bool editable_ = true;
+  bool markedText_ = false;
+  bool selectAllPending_ = false;
+};
+
+class SearchField final : public TextField {
+ public:
+  using TextField::TextField;
+
+ protected:
+  GtkWidget* makeEditable() override;
+};
+
+class SecureTextField final : public TextField {
+ public:
+  using TextField::TextField;
+
+ protected:
+  GtkWidget* makeEditable() override;
+};
+
+}  // namespace orvane::platform
