@@ -29,6 +29,7 @@ button.orvane-control, .orvane-control > button, dropdown.orvane-control > butto
 entry.orvane-control, spinbutton.orvane-control { padding-left: 6px; padding-right: 6px; }
 scale.orvane-control { padding-top: 4px; padding-bottom: 4px; min-height: 0; }
 switch.orvane-control { min-height: 0; }
+.orvane-white { color: white; }
 )css";
 
 void installCompactStyle(GtkWidget* widget) {
@@ -145,8 +146,8 @@ void Control::realize() {
   gtk_widget_set_focus_on_click(widget_, focusOnClick());
   GtkEventController* focus = gtk_event_controller_focus_new();
   gtk_widget_add_controller(widget_, focus);
-  handlers_.push_back({focus, g_signal_connect_swapped(focus, "enter", G_CALLBACK(+[](Control* self) { self->focusEntered(); }), this)});
-  handlers_.push_back({focus, g_signal_connect_swapped(focus, "leave", G_CALLBACK(+[](Control* self) { self->focusLeft(); }), this)});
+  connect(focus, "enter", G_CALLBACK(+[](GtkEventControllerFocus*, gpointer data) { of<Control>(data)->focusEntered(); }));
+  connect(focus, "leave", G_CALLBACK(+[](GtkEventControllerFocus*, gpointer data) { of<Control>(data)->focusLeft(); }));
   syncCommon();
   refreshWidget();
 }
@@ -191,7 +192,19 @@ void Control::syncCommon() {
 }
 
 void Control::connect(gpointer instance, const char* signal, GCallback handler) {
-  handlers_.push_back({instance, g_signal_connect(instance, signal, handler, this)});
+  const unsigned long id = g_signal_connect(instance, signal, handler, this);
+  // Made while the program changes the widget: blocked like the others
+  // until that change ends.
+  for (int i = 0; i < blocked_; ++i) g_signal_handler_block(instance, id);
+  handlers_.push_back({instance, id});
+}
+
+void Control::disconnect(gpointer instance) {
+  std::erase_if(handlers_, [instance](const Handler& handler) {
+    if (handler.instance != instance) return false;
+    g_signal_handler_disconnect(handler.instance, handler.id);
+    return true;
+  });
 }
 
 void Control::refreshWidget() {
@@ -200,6 +213,7 @@ void Control::refreshWidget() {
 }
 
 void Control::blockHandlers(bool block) {
+  blocked_ += block ? 1 : -1;
   for (const Handler& handler : handlers_) {
     if (block) {
       g_signal_handler_block(handler.instance, handler.id);

@@ -76,6 +76,8 @@ class Control : public View {
   // program changes block; `this` (as a Control) is the handler's data,
   // which `of` turns back into the subclass.
   void connect(gpointer instance, const char* signal, GCallback handler);
+  // Forgets the handlers of an object the control is about to drop.
+  void disconnect(gpointer instance);
   template <typename T>
   static T* of(gpointer data) {
     return static_cast<T*>(static_cast<Control*>(data));
@@ -90,6 +92,7 @@ class Control : public View {
     change();
     blockHandlers(false);
   }
+  bool handlersBlocked() const { return blocked_ > 0; }
 
  private:
   void realize();
@@ -105,6 +108,7 @@ class Control : public View {
     unsigned long id;
   };
   std::vector<Handler> handlers_;
+  int blocked_ = 0;
   bool grabbing_ = false;
   bool enabled_ = true;
   std::string identifier_;

@@ -96,6 +96,7 @@ class GtkWindowBackend final : public WindowBackend {
   MouseEvent mouseEvent(GdkEvent* event, unsigned button);
   MouseEvent crossingEvent(Point at) const;
   bool pointerEvent(GdkEvent* event);
+  bool overHostedWidget(GdkEvent* event);
   void scrollEvent(GdkEvent* event);
   KeyEvent keyEvent(GtkEventControllerKey* controller, unsigned keyval, unsigned keycode, GdkModifierType state) const;
   void connectEvents();
@@ -116,12 +117,21 @@ class GtkWindowBackend final : public WindowBackend {
   guint idle_ = 0;
   ClickCounter clicks_;
   unsigned pressedButton_ = 0;
+  bool nativePress_ = false;
   std::unordered_set<unsigned> keysDown_;
   Point lastPoint_;
   Size minimum_;
 };
 
 OrvaneViewTree* viewTree(gpointer widget) { return ORVANE_VIEW_TREE(widget); }
+
+bool clippedAway(const View& view) {
+  Rect visible = view.convertRectTo(view.bounds(), nullptr);
+  for (const View* up = view.superview(); up != nullptr; up = up->superview()) {
+    if (up->clipsToBounds()) visible = visible.intersection(up->convertRectTo(up->bounds(), nullptr));
+  }
+  return visible.isEmpty();
+}
 GtkWindowBackend* backendOf(gpointer widget) { return viewTree(widget)->backend; }
 
 GtkWindowBackend::GtkWindowBackend(Window& window) : model_(window) {
@@ -246,7 +256,9 @@ void GtkWindowBackend::placeHosted() {
   bool moved = false;
   for (auto& hosted : hosted_) {
     const std::shared_ptr<View> view = hosted.view.lock();
-    const bool visible = view && view->window() == &model_ && !view->isHiddenOrHasHiddenAncestor();
+    // Scrolled wholly out of a clipping ancestor, it would still take
+    // clicks where it no longer shows.
+    const bool visible = view && view->window() == &model_ && !view->isHiddenOrHasHiddenAncestor() && !clippedAway(*view);
     const Rect frame = visible ? topDown(view->convertRectTo(view->bounds(), nullptr)) : hosted.frame;
     if (visible != hosted.visible) gtk_widget_set_visible(hosted.widget, visible);
     moved = moved || visible != hosted.visible || frame != hosted.frame;
@@ -306,7 +318,32 @@ MouseEvent GtkWindowBackend::mouseEvent(GdkEvent* event, unsigned button) {
   return mouse;
 }
 
+bool GtkWindowBackend::overHostedWidget(GdkEvent* event) {
+  if (hosted_.empty()) return false;
+  const Point at = widgetPoint(event);
+  GtkWidget* picked = gtk_widget_pick(root_, at.x, model_.contentRect().size.height - at.y, GTK_PICK_DEFAULT);
+  return picked != nullptr && picked != root_;
+}
+
 bool GtkWindowBackend::pointerEvent(GdkEvent* event) {
+  // A press on a hosted widget is the widget's, with its release and the
+  // drag between; the widget takes the focus itself if it wants it.
+  switch (gdk_event_get_event_type(event)) {
+    case GDK_BUTTON_PRESS:
+      if (pressedButton_ == 0 && !nativePress_ && overHostedWidget(event)) {
+        nativePress_ = true;
+        return false;
+      }
+      break;
+    case GDK_BUTTON_RELEASE:
+    case GDK_MOTION_NOTIFY:
+      if (nativePress_) {
+        if (gdk_event_get_event_type(event) == GDK_BUTTON_RELEASE) nativePress_ = false;
+        return false;
+      }
+      break;
+    default: break;
+  }
   switch (gdk_event_get_event_type(event)) {
     case GDK_BUTTON_PRESS: {
       const unsigned button = gdk_button_event_get_button(event);
