@@ -30,6 +30,7 @@ entry.orvane-control, spinbutton.orvane-control { padding-left: 6px; padding-rig
 scale.orvane-control { padding-top: 4px; padding-bottom: 4px; min-height: 0; }
 switch.orvane-control { min-height: 0; }
 .orvane-white { color: white; }
+.orvane-borderless, .orvane-borderless:focus-within { border: none; box-shadow: none; background: none; outline: none; }
 )css";
 
 void installCompactStyle(GtkWidget* widget) {

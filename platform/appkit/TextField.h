@@ -6,11 +6,14 @@
 // owner declines. A text the program sets reports nothing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/appkit/Control.h"
+#include "platform/appkit/TextMeasure.h"
 
 namespace orvane::platform {
 
@@ -29,12 +32,19 @@ class TextField : public Control {
   void setAlignment(Alignment alignment);
   bool isEditable() const { return editable_; }
   void setEditable(bool editable);
+  const Font& font() const { return font_; }
+  void setFont(Font font);
+  // A field without its frame (the go-to switcher's search text).
+  bool isBordered() const { return bordered_; }
+  void setBordered(bool bordered);
 
   // Every edit of the user, with the text as it now stands.
   std::function<void(const std::string& text)> onChange;
   // A command of the field editor: "insertNewline:" (Return, Enter),
-  // "moveUp:", "moveDown:" and "cancelOperation:" (Escape); true when the
-  // owner handled it.
+  // "moveUp:", "moveDown:", "moveLeft:", "moveRight:", "deleteBackward:",
+  // "cancelOperation:" (Escape), "insertTab:" and "insertBacktab:"; true
+  // when the owner handled it. The modifiers of the key that gave it are
+  // commandModifierFlags() while it runs.
   std::function<bool(std::string_view selector)> onCommand;
   // Return, when onCommand did not take it: AppKit's action of a field.
   std::function<void()> onAction;
@@ -43,13 +53,29 @@ class TextField : public Control {
   void textDidChange(std::string text);
   // True when the command was handled (by the owner, or as Return's
   // action).
-  bool doCommand(std::string_view selector);
+  bool doCommand(std::string_view selector, uint32_t modifierFlags = 0);
+  uint32_t commandModifierFlags() const { return commandModifiers_; }
 
-  // Whether an input method is composing in the field.
+  // Whether an input method is composing in the field, and the native
+  // field's report of it.
   bool hasMarkedText() const { return markedText_; }
+  void markedTextDidChange(bool composing) { markedText_ = composing; }
   // Selects the whole text (a field that is not on screen selects it when
   // it gets there).
   void selectAll();
+  // The selection in characters; an insertion point has length 0. Without
+  // its widget the field keeps what was last set (the end at first).
+  struct Selection {
+    size_t start = 0;
+    size_t length = 0;
+    friend bool operator==(const Selection&, const Selection&) = default;
+  };
+  Selection selection() const;
+  void setSelection(Selection selection);
+  bool caretAtEnd() const;
+
+  // Tab and Shift-Tab are offered as commands before they walk the loop.
+  void keyDown(const KeyEvent& event) override;
 
  protected:
   GtkWidget* makeWidget() override;
@@ -63,13 +89,17 @@ class TextField : public Control {
 
   std::string text_;
   std::string placeholder_;
+  Font font_;
   Alignment alignment_ = Alignment::leading;
   bool editable_ = true;
+  bool bordered_ = true;
   bool markedText_ = false;
   bool selectAllPending_ = false;
+  std::optional<Selection> selection_;
+  uint32_t commandModifiers_ = 0;
 };
 
-class SearchField final : public TextField {
+class SearchField : public TextField {
  public:
   using TextField::TextField;
 
