@@ -47,6 +47,18 @@ void PopUpButton::setSelectedIndex(int index) {
   refreshWidget();
 }
 
+void PopUpButton::setTitles(const std::vector<std::string>& titles) {
+  std::vector<Item> items;
+  for (const std::string& title : titles) items.push_back({title});
+  setItems(std::move(items));
+}
+
+std::vector<std::string> PopUpButton::titles() const {
+  std::vector<std::string> titles;
+  for (const Item& item : items_) titles.push_back(item.title);
+  return titles;
+}
+
 std::string PopUpButton::selectedTitle() const { return selected_ >= 0 ? items_[size_t(selected_)].title : std::string(); }
 
 void PopUpButton::userDidSelect(int index) {

@@ -30,6 +30,9 @@ class PopUpButton final : public Control {
 
   const std::vector<Item>& items() const { return items_; }
   void setItems(std::vector<Item> items);
+  // Items that are all plain titles.
+  void setTitles(const std::vector<std::string>& titles);
+  std::vector<std::string> titles() const;
   // An index into items(); -1 (or a separator) selects nothing.
   int selectedIndex() const { return selected_; }
   void setSelectedIndex(int index);
