@@ -42,7 +42,20 @@ void Button::setSymbol(std::string symbol) {
 }
 
 void Button::setStyle(Style style) {
+  if (style_ == style) return;
   style_ = style;
+  refreshWidget();
+}
+
+void Button::setSubtitle(std::string subtitle) {
+  if (subtitle_ == subtitle) return;
+  subtitle_ = std::move(subtitle);
+  refreshWidget();
+}
+
+void Button::setLeadingContent(bool leading) {
+  if (leading_ == leading) return;
+  leading_ = leading;
   refreshWidget();
 }
 
@@ -59,7 +72,26 @@ GtkWidget* Button::makeWidget() {
 void Button::syncWidget() {
   GtkButton* button = GTK_BUTTON(widget());
   const std::optional<std::string_view> icon = symbolIconName(symbol_);
-  if (icon && title_.empty()) {
+  if (!subtitle_.empty() || leading_) {
+    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    gtk_widget_set_halign(row, leading_ ? GTK_ALIGN_START : GTK_ALIGN_CENTER);
+    if (icon) gtk_box_append(GTK_BOX(row), gtk_image_new_from_icon_name(std::string(*icon).c_str()));
+    GtkWidget* lines = gtk_box_new(GTK_ORIENTATION_VERTICAL, 2);
+    GtkWidget* title = gtk_label_new(title_.c_str());
+    gtk_label_set_xalign(GTK_LABEL(title), 0);
+    gtk_label_set_ellipsize(GTK_LABEL(title), PANGO_ELLIPSIZE_END);
+    gtk_box_append(GTK_BOX(lines), title);
+    if (!subtitle_.empty()) {
+      GtkWidget* detail = gtk_label_new(subtitle_.c_str());
+      gtk_label_set_xalign(GTK_LABEL(detail), 0);
+      gtk_label_set_ellipsize(GTK_LABEL(detail), PANGO_ELLIPSIZE_END);
+      gtk_widget_add_css_class(detail, "caption");
+      gtk_widget_add_css_class(detail, "dim-label");
+      gtk_box_append(GTK_BOX(lines), detail);
+    }
+    gtk_box_append(GTK_BOX(row), lines);
+    gtk_button_set_child(button, row);
+  } else if (icon && title_.empty()) {
     gtk_button_set_icon_name(button, std::string(*icon).c_str());
   } else if (icon) {
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
@@ -77,13 +109,18 @@ void Button::syncWidget() {
 
 Size Button::naturalSize(Size) const {
   double width = title_.empty() ? 0 : textSize(title_, Font::body()).width;
+  if (!subtitle_.empty()) width = std::max(width, textSize(subtitle_, Font::caption()).width);
   if (symbolIconName(symbol_)) width += kSymbolSize + (title_.empty() ? 0 : 6);
-  return {std::ceil(width) + 2 * (style_ == Style::borderless ? 4 : kTitleInset), kControlHeight};
+  const double height = subtitle_.empty() ? kControlHeight
+                                          : std::ceil(textSize(title_, Font::body()).height +
+                                                      textSize(subtitle_, Font::caption()).height) + 14;
+  return {std::ceil(width) + 2 * (style_ == Style::borderless ? 4 : kTitleInset), height};
 }
 
 CheckBox::CheckBox(std::string title, Rect frame) : Control(frame), title_(std::move(title)) {}
 
 void CheckBox::setTitle(std::string title) {
+  if (title_ == title) return;
   title_ = std::move(title);
   refreshWidget();
 }

@@ -25,6 +25,13 @@ class Button : public Control {
   void setSymbol(std::string symbol);
   Style style() const { return style_; }
   void setStyle(Style style);
+  // A second line under the title, smaller and dimmer (a list row's
+  // detail).
+  const std::string& subtitle() const { return subtitle_; }
+  void setSubtitle(std::string subtitle);
+  // The content at the leading edge rather than centred (a list row).
+  bool leadingContent() const { return leading_; }
+  void setLeadingContent(bool leading);
 
   std::function<void()> onAction;
   // The user's press (a click, Space or Return on the focused button):
@@ -40,7 +47,9 @@ class Button : public Control {
  private:
   std::string title_;
   std::string symbol_;
+  std::string subtitle_;
   Style style_ = Style::push;
+  bool leading_ = false;
 };
 
 // A check box or, drawn as a switch, the same state.

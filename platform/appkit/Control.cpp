@@ -65,16 +65,19 @@ void Control::setEnabled(bool enabled) {
 }
 
 void Control::setIdentifier(std::string identifier) {
+  if (identifier_ == identifier) return;
   identifier_ = std::move(identifier);
   syncCommon();
 }
 
 void Control::setAccessibilityLabel(std::string label) {
+  if (accessibilityLabel_ == label) return;
   accessibilityLabel_ = std::move(label);
   syncCommon();
 }
 
 void Control::setToolTip(std::string toolTip) {
+  if (toolTip_ == toolTip) return;
   toolTip_ = std::move(toolTip);
   syncCommon();
 }

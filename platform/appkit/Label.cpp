@@ -47,22 +47,26 @@ void Label::setFont(Font font) {
 }
 
 void Label::setColor(Color color) {
+  if (color_ == color) return;
   color_ = color;
   refreshWidget();
 }
 
 void Label::setWraps(bool wraps, int maxLines) {
+  if (wraps_ == wraps && maxLines_ == maxLines) return;
   wraps_ = wraps;
   maxLines_ = maxLines;
   refreshWidget();
 }
 
 void Label::setAlignment(Alignment alignment) {
+  if (alignment_ == alignment) return;
   alignment_ = alignment;
   refreshWidget();
 }
 
 void Label::setSelectable(bool selectable) {
+  if (selectable_ == selectable) return;
   selectable_ = selectable;
   refreshWidget();
 }
@@ -123,11 +127,13 @@ SymbolImage::SymbolImage(std::string symbol, double pointSize, Rect frame)
     : Control(frame), symbol_(std::move(symbol)), pointSize_(pointSize) {}
 
 void SymbolImage::setSymbol(std::string symbol) {
+  if (symbol_ == symbol) return;
   symbol_ = std::move(symbol);
   refreshWidget();
 }
 
 void SymbolImage::setColor(Label::Color color) {
+  if (color_ == color) return;
   color_ = color;
   refreshWidget();
 }

@@ -141,6 +141,7 @@ void ComboBox::setStringValue(std::string text) {
 }
 
 void ComboBox::setPlaceholder(std::string placeholder) {
+  if (placeholder_ == placeholder) return;
   placeholder_ = std::move(placeholder);
   refreshWidget();
 }

@@ -8,8 +8,9 @@ namespace orvane::platform {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 40> kSymbols{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 45> kSymbols{{
     {"accessibility", "preferences-desktop-accessibility-symbolic"},
+    {"app.badge", "application-x-executable-symbolic"},
     {"arrow.clockwise", "view-refresh-symbolic"},
     {"arrow.counterclockwise", "edit-undo-symbolic"},
     {"arrow.left.and.right", "object-flip-horizontal-symbolic"},
@@ -23,6 +24,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 40> kSymbols
     {"chevron.up", "pan-up-symbolic"},
     {"doc", "text-x-generic-symbolic"},
     {"doc.on.doc", "edit-copy-symbolic"},
+    {"ellipsis", "view-more-symbolic"},
     {"exclamationmark.circle.fill", "dialog-error-symbolic"},
     {"exclamationmark.triangle", "dialog-warning-symbolic"},
     {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
@@ -34,17 +36,20 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 40> kSymbols
     {"macwindow", "focus-windows-symbolic"},
     {"magnifyingglass", "system-search-symbolic"},
     {"minus", "list-remove-symbolic"},
+    {"minus.circle", "list-remove-symbolic"},
     {"paintpalette", "applications-graphics-symbolic"},
     {"pencil", "document-edit-symbolic"},
     {"play.rectangle", "media-playback-start-symbolic"},
     {"plus", "list-add-symbolic"},
     {"questionmark.circle", "dialog-question-symbolic"},
+    {"rectangle.dashed", "view-dual-symbolic"},
     {"sparkles", "starred-symbolic"},
     {"square.and.arrow.down", "document-save-symbolic"},
     {"square.and.arrow.up", "document-send-symbolic"},
     {"terminal", "utilities-terminal-symbolic"},
     {"textformat", "format-text-rich-symbolic"},
     {"trash", "user-trash-symbolic"},
+    {"tray.and.arrow.down", "document-save-as-symbolic"},
     {"xmark", "window-close-symbolic"},
     {"xmark.circle", "window-close-symbolic"},
     {"xmark.circle.fill", "window-close-symbolic"},

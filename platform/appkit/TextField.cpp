@@ -61,17 +61,25 @@ void TextField::setStringValue(std::string text) {
   refreshWidget();
 }
 
+bool TextField::resignFirstResponder() {
+  if (onEndEditing) onEndEditing();
+  return Control::resignFirstResponder();
+}
+
 void TextField::setPlaceholder(std::string placeholder) {
+  if (placeholder_ == placeholder) return;
   placeholder_ = std::move(placeholder);
   refreshWidget();
 }
 
 void TextField::setAlignment(Alignment alignment) {
+  if (alignment_ == alignment) return;
   alignment_ = alignment;
   refreshWidget();
 }
 
 void TextField::setEditable(bool editable) {
+  if (editable_ == editable) return;
   editable_ = editable;
   refreshWidget();
 }
@@ -89,6 +97,7 @@ void TextField::setFont(Font font) {
 }
 
 void TextField::setBordered(bool bordered) {
+  if (bordered_ == bordered) return;
   bordered_ = bordered;
   refreshWidget();
 }

@@ -48,6 +48,9 @@ class TextField : public Control {
   std::function<bool(std::string_view selector)> onCommand;
   // Return, when onCommand did not take it: AppKit's action of a field.
   std::function<void()> onAction;
+  // The field lost the keyboard focus: where a field that commits its
+  // text when the user is done commits it.
+  std::function<void()> onEndEditing;
 
   // What the native field reports (and what a test sends for the user).
   void textDidChange(std::string text);
@@ -76,6 +79,7 @@ class TextField : public Control {
 
   // Tab and Shift-Tab are offered as commands before they walk the loop.
   void keyDown(const KeyEvent& event) override;
+  bool resignFirstResponder() override;
 
  protected:
   GtkWidget* makeWidget() override;
