@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "OrvaneApp/Utf8.h"
 #include "platform/foundation/Bundle.h"
 
 namespace orvane {
@@ -148,26 +149,6 @@ std::string ruleText(const std::optional<AgentRuleChoices>& rules) {
   return joined(sections, "\n\n");
 }
 
-// Well-formed UTF-8: lead bytes with the right number of continuation
-// bytes, no overlong forms, surrogates or values past U+10FFFF.
-bool validUTF8(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    const size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    uint32_t cp = n == 1 ? b : b & (0xFF >> (n + 1));
-    for (size_t k = 1; k < n; ++k) {
-      const auto c = static_cast<unsigned char>(s[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += n;
-  }
-  return true;
-}
-
 bool readable(const std::filesystem::path& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return false;
@@ -211,7 +192,7 @@ std::expected<std::string, AgentSkillFailure> agentSkillPrompt(const AgentSkillB
   std::ifstream file(skill / "SKILL.md", std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   std::string version;
-  if (auto stamp = validUTF8(text) ? agentSkillStamp(text) : std::nullopt) {
+  if (auto stamp = Utf8::isValid(text) ? agentSkillStamp(text) : std::nullopt) {
     version = "This is version " + stamp->first + " of the skill (orvane-skill " + stamp->second +
               " in SKILL.md's metadata). ";
   }

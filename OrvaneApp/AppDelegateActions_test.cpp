@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "OrvaneApp/AppDelegateTestFakes.h"
+#include "platform/appkit/View.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
@@ -256,7 +257,7 @@ TEST(AppDelegateCallbacks, AppTargetedReloadIsQueuedAndConfigChangeRebuildsWindo
 TEST(AppDelegateCallbacks, SurfaceActionsReachTheDelegateFirstThenTheView) {
   EngineDesk d;
   ASSERT_NE(d.app, nullptr);
-  int view = 0;
+  orvane::platform::View view;
   plinket_surface_config_s request = plinket_surface_config_new();
   request.platform_tag = PLINKET_PLATFORM_MACOS;
   request.nsview = &view;
@@ -300,7 +301,7 @@ TEST(AppDelegateCallbacks, AProgramsClipboardWriteAndReadGoThroughThePasteboard)
   const fs::path received = dir / "received";
   const std::string command = "sh -c 'stty raw -echo; printf \"\\033]52;c;aGVsbG8=\\033\\\\\\\\\\033]52;c;?\\007\"; "
                               "exec cat -v > " + received.string() + "'";
-  int view = 0;
+  orvane::platform::View view;
   plinket_surface_config_s request = plinket_surface_config_new();
   request.platform_tag = PLINKET_PLATFORM_MACOS;
   request.nsview = &view;

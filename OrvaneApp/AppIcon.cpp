@@ -51,7 +51,8 @@ std::optional<AppIconImage> appIconImage(AppIcon icon, const std::filesystem::pa
   if (std::string_view(reinterpret_cast<const char*>(head + 12), 4) != "IHDR") return std::nullopt;
   const uint32_t width = bigEndian(head + 16);
   const uint32_t height = bigEndian(head + 20);
-  if (width == 0 || height == 0 || width > INT32_MAX || height > INT32_MAX) return std::nullopt;
+  if (width == 0 || height == 0 || width > AppIconImage::kArtworkMaxSide || height > AppIconImage::kArtworkMaxSide)
+    return std::nullopt;
   return AppIconImage{path, static_cast<int>(width), static_cast<int>(height)};
 }
 

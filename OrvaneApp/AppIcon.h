@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ struct AppIconImage {
   static constexpr double kArtworkInset = 32;
   static constexpr double kArtworkSize = 448;
   static constexpr double kCornerRadius = 100;
+  // A larger side is refused from the file's header, before a decoder
+  // allocates its pixels.
+  static constexpr uint32_t kArtworkMaxSide = 4096;
   std::filesystem::path artwork;
   int artworkWidth = 0;
   int artworkHeight = 0;
@@ -73,7 +77,7 @@ AppIcon appIconLoad(const platform::UserDefaults* defaults);
 std::string appIconChangeNotification(std::string_view bundleIdentifier);
 
 // The artwork "AppIcons/<raw value>.png" below `resources`; none when it is
-// missing or not a PNG image.
+// missing, not a PNG image, or larger than kArtworkMaxSide a side.
 std::optional<AppIconImage> appIconImage(AppIcon icon, const std::filesystem::path& resources);
 
 // Applies `icon` to the bundle at `bundle`; `images` are the loaded

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <tuple>
 
 namespace orvane {
 namespace {
@@ -78,6 +79,20 @@ TEST(AppIcon, ArtworkMustBeAPngInTheAppIconsFolder) {
   EXPECT_EQ(image->artworkHeight, 256);
   EXPECT_FALSE(appIconImage(AppIcon::colourDark, folder));
   EXPECT_FALSE(appIconImage(AppIcon::oneBit, folder)) << "missing";
+
+  // A header claiming more than the artwork ever has is refused before any
+  // decoder sees it.
+  for (auto [width, height, usable] : {std::tuple{4096u, 4096u, true}, {4097u, 1u, false}, {1u, 1u << 30, false}}) {
+    unsigned char claiming[sizeof png];
+    std::copy(std::begin(png), std::end(png), claiming);
+    for (int i = 0; i < 4; ++i) {
+      claiming[16 + i] = static_cast<unsigned char>(width >> (24 - 8 * i));
+      claiming[20 + i] = static_cast<unsigned char>(height >> (24 - 8 * i));
+    }
+    std::ofstream(fs::path(folder) / "AppIcons/braille.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(claiming), sizeof claiming);
+    EXPECT_EQ(appIconImage(AppIcon::braille, folder).has_value(), usable) << width << "x" << height;
+  }
 }
 
 TEST(AppIcon, ApplyingPostsTheChoiceAndSetsOrClearsTheCustomIcon) {

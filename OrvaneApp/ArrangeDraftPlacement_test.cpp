@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/ArrangeDraft.h"
+#include "OrvaneApp/Uuid_test_util.h"
 
 namespace orvane {
 namespace {
@@ -10,7 +11,7 @@ using platform::makeRect;
 using platform::Point;
 using platform::Rect;
 
-CanvasUUID id(uint64_t n) { return {0, n}; }
+CanvasUUID id(uint64_t n) { return testing::numberedUuid(n); }
 const CanvasUUID kWs = {1, 1};
 
 Draft::Column column(std::vector<uint64_t> panes) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/ArrangeDraft.h"
+#include "OrvaneApp/Uuid_test_util.h"
 
 namespace orvane {
 namespace {
@@ -10,7 +11,7 @@ using Column = ArrangeDraft::Column;
 using Workspace = ArrangeDraft::Workspace;
 using Layout = std::vector<std::vector<uint64_t>>;
 
-CanvasUUID id(uint64_t n) { return {0, n}; }
+CanvasUUID id(uint64_t n) { return testing::numberedUuid(n); }
 const CanvasUUID kWs1 = {1, 1};
 const CanvasUUID kWs2 = {1, 2};
 const CanvasUUID kWs3 = {1, 3};
@@ -27,7 +28,7 @@ Layout layout(const Workspace& ws) {
   Layout out;
   for (const Column& c : ws.columns) {
     auto& panes = out.emplace_back();
-    for (const CanvasUUID& p : c.panes) panes.push_back(p.low);
+    for (const CanvasUUID& p : c.panes) panes.push_back(testing::uuidNumber(p));
   }
   return out;
 }

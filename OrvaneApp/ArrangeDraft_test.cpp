@@ -1,4 +1,5 @@
 #include "OrvaneApp/ArrangeDraft.h"
+#include "OrvaneApp/Uuid_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ using Draft = ArrangeDraft;
 using Column = ArrangeDraft::Column;
 using Workspace = ArrangeDraft::Workspace;
 
-CanvasUUID id(uint64_t n) { return {0, n}; }
+CanvasUUID id(uint64_t n) { return testing::numberedUuid(n); }
 const CanvasUUID kWs1 = {1, 1};
 const CanvasUUID kWs2 = {1, 2};
 
@@ -27,7 +28,7 @@ std::vector<std::vector<uint64_t>> layout(const Workspace& ws) {
   std::vector<std::vector<uint64_t>> out;
   for (const Column& c : ws.columns) {
     auto& panes = out.emplace_back();
-    for (const CanvasUUID& p : c.panes) panes.push_back(p.low);
+    for (const CanvasUUID& p : c.panes) panes.push_back(testing::uuidNumber(p));
   }
   return out;
 }

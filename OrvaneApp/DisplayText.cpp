@@ -10,60 +10,10 @@
 #include <cmath>
 #include <vector>
 
+#include "OrvaneApp/Utf8.h"
+
 namespace orvane {
 namespace {
-
-std::u32string decode(std::string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
-  while (i < text.size()) {
-    unsigned char lead = byte(i);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-    char32_t scalar = length == 1 ? lead : length == 2 ? lead & 0x1f : length == 3 ? lead & 0x0f : lead & 0x07;
-    bool ok = length > 0 && i + length <= text.size();
-    for (int k = 1; ok && k < length; ++k) {
-      if ((byte(i + k) & 0xc0) != 0x80) ok = false;
-      else scalar = (scalar << 6) | (byte(i + k) & 0x3f);
-    }
-    static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ok && (scalar < kMinimum[length] || scalar > 0x10ffff || (scalar >= 0xd800 && scalar <= 0xdfff))) ok = false;
-    if (!ok) {
-      out.push_back(0xfffd);
-      ++i;
-      continue;
-    }
-    out.push_back(scalar);
-    i += length;
-  }
-  return out;
-}
-
-void append(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xc0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xe0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-  } else {
-    out.push_back(static_cast<char>(0xf0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3f)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-  }
-}
-
-std::string encode(const std::u32string& scalars) {
-  std::string out;
-  out.reserve(scalars.size());
-  for (char32_t c : scalars) append(out, c);
-  return out;
-}
 
 bool isFormat(char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_FORMAT_CHAR; }
 bool isControl(char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_CONTROL_CHAR; }
@@ -107,15 +57,15 @@ void appendScalarName(std::string& out, char32_t c) {
   std::string hex(digits, end);
   for (char& d : hex) d = static_cast<char>(std::toupper(static_cast<unsigned char>(d)));
   if (hex.size() < 4) hex.insert(0, 4 - hex.size(), '0');
-  append(out, 0x27e8);
+  Utf8::append(out, 0x27e8);
   out += "U+" + hex;
-  append(out, 0x27e9);
+  Utf8::append(out, 0x27e9);
 }
 
 void flushBlanks(std::string& out, int& pending) {
   if (pending >= 4) {
-    append(out, 0x2420);
-    append(out, 0x00d7);
+    Utf8::append(out, 0x2420);
+    Utf8::append(out, 0x00d7);
     out += std::to_string(pending);
   } else {
     out.append(static_cast<size_t>(pending), ' ');
@@ -174,13 +124,13 @@ std::optional<double> parseDouble(std::string_view text) {
 
 std::string DisplayText::sanitized(std::string_view text) {
   std::u32string kept;
-  for (char32_t c : decode(text))
+  for (char32_t c : Utf8::decode(text))
     if (!isInvisible(c)) kept.push_back(c);
-  return encode(kept);
+  return Utf8::encode(kept);
 }
 
 bool DisplayText::hasControls(std::string_view text) {
-  for (char32_t c : decode(text))
+  for (char32_t c : Utf8::decode(text))
     if (isInvisible(c)) return true;
   return false;
 }
@@ -188,7 +138,7 @@ bool DisplayText::hasControls(std::string_view text) {
 std::string DisplayText::line(std::string_view text, int64_t limit) {
   std::u32string folded;
   bool blank = true;  // drops leading blanks and collapses runs
-  for (char32_t c : decode(text)) {
+  for (char32_t c : Utf8::decode(text)) {
     if (isWhiteSpace(c)) {
       if (!blank) folded.push_back(U' ');
       blank = true;
@@ -200,33 +150,33 @@ std::string DisplayText::line(std::string_view text, int64_t limit) {
   if (!folded.empty() && folded.back() == U' ') folded.pop_back();
   auto starts = graphemeStarts(folded);
   int64_t characters = static_cast<int64_t>(starts.size()) - 1;
-  if (characters <= limit) return encode(folded);
+  if (characters <= limit) return Utf8::encode(folded);
   int64_t keep = std::max<int64_t>(limit - 1, 0);
   std::u32string cut = folded.substr(0, starts[static_cast<size_t>(keep)]);
   cut.push_back(0x2026);
-  return encode(cut);
+  return Utf8::encode(cut);
 }
 
 std::string DisplayText::commandPreview(std::string_view text) {
   std::string out;
   int pending = 0;
-  for (char32_t c : decode(text)) {
+  for (char32_t c : Utf8::decode(text)) {
     if (isFormat(c)) continue;
     if (c == U' ') {
       ++pending;
       continue;
     }
     flushBlanks(out, pending);
-    if (c < 0x20) append(out, 0x2400 + c);
-    else if (c == 0x7f) append(out, 0x2421);
+    if (c < 0x20) Utf8::append(out, 0x2400 + c);
+    else if (c == 0x7f) Utf8::append(out, 0x2421);
     else if ((c >= 0x80 && c <= 0x9f) || isWhiteSpace(c)) appendScalarName(out, c);
-    else append(out, c);
+    else Utf8::append(out, c);
   }
   flushBlanks(out, pending);
   return out;
 }
 
-std::string DisplayText::repairedUtf8(std::string_view text) { return encode(decode(text)); }
+std::string DisplayText::repairedUtf8(std::string_view text) { return Utf8::encode(Utf8::decode(text)); }
 
 std::string DisplayText::number(double value) {
   if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 1e15) {

@@ -65,6 +65,9 @@ std::expected<ImportDraft, Failure> ImportDraft::read(const OrvaneFile::Fields& 
 
 std::expected<void, Failure> ImportDraft::readField(const OrvaneFile::Field& field) {
   const auto& [key, value] = field;
+  // What is left of a line ending in several carriage returns: no setting
+  // holds one, and a file written from it would not read back the same.
+  if (value.find('\r') != std::string::npos) return std::unexpected(invalidSetting(key));
   if (auto setting = hostSettingNamed(key)) {
     auto parsed = hostSettingParse(*setting, value);
     if (!parsed) return std::unexpected(invalidSetting(key));

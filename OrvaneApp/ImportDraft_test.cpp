@@ -61,6 +61,9 @@ TEST(ImportDraftTest, ReadRefusesWhatNoRuleTakes) {
       {"automatic = typography.weight\nfont-thicken = true",
        "The file sets font-thicken both automatically and explicitly."},
       {"shell.path = bad", "shell.path: no such shell."},
+      // One carriage return ends a line; the others would stay in the value.
+      {"font-family = Menlo\r\r\n", "Unsupported or invalid setting: font-family."},
+      {"background = #000000\r\r", "Unsupported or invalid setting: background."},
   };
   for (const auto& c : cases) EXPECT_EQ(failureOf(c.text), c.failure) << c.text;
 }

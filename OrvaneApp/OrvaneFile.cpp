@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "OrvaneApp/DisplayText.h"
+#include "OrvaneApp/Utf8.h"
 
 namespace orvane {
 namespace {
@@ -52,8 +53,6 @@ std::string lowerExtension(const std::filesystem::path& path) {
   return extension;
 }
 
-bool isValidUtf8(std::string_view text) { return DisplayText::repairedUtf8(text) == text; }
-
 std::expected<void, OrvaneFile::Failure> systemFailure(const std::filesystem::path& path, int error) {
   return std::unexpected(OrvaneFile::Failure{path.filename().string() + " could not be written: " +
                                              std::generic_category().message(error) + "."});
@@ -75,7 +74,7 @@ std::expected<OrvaneFile::Fields, OrvaneFile::Failure> OrvaneFile::read(const st
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (in.bad()) return std::unexpected(Failure{std::string(kNotText)});
   text.resize(static_cast<size_t>(in.gcount()));
-  if (text.size() > sizeLimit || !isValidUtf8(text)) return std::unexpected(Failure{std::string(kNotText)});
+  if (text.size() > sizeLimit || !Utf8::isValid(text)) return std::unexpected(Failure{std::string(kNotText)});
   return parse(text);
 }
 

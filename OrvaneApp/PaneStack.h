@@ -17,27 +17,14 @@
 #include <variant>
 #include <vector>
 
+#include "OrvaneApp/Uuid.h"
 #include "platform/appkit/Geometry.h"
 
 namespace orvane {
 
-// A 128-bit identifier of panes, columns and workspaces. It stands in for
-// the application's UUID type until one is shared between subsystems.
-struct CanvasUUID {
-  uint64_t high = 0;
-  uint64_t low = 0;
-
-  // A fresh random (version 4) identifier.
-  static CanvasUUID random();
-  friend bool operator==(const CanvasUUID&, const CanvasUUID&) = default;
-  friend auto operator<=>(const CanvasUUID&, const CanvasUUID&) = default;
-};
-
-struct CanvasUUIDHash {
-  size_t operator()(const CanvasUUID& id) const {
-    return std::hash<uint64_t>{}(id.high ^ (id.low * 0x9e3779b97f4a7c15ull));
-  }
-};
+// Panes, columns and workspaces are named by the application's identifier.
+using CanvasUUID = Uuid;
+using CanvasUUIDHash = UuidHash;
 
 // A path from the root to a split: false goes to `first`, true to
 // `second`. The empty path names the root split.

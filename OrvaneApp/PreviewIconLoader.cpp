@@ -63,10 +63,13 @@ void sizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer user)
   if (probe->scalable)
     gdk_pixbuf_loader_set_size(loader, probe->target ? probe->target->first : 16,
                                probe->target ? probe->target->second : 16);
+  // No size at all makes the loader stop before it allocates the pixels.
+  else if (width > PreviewIcon::pixelLimit || height > PreviewIcon::pixelLimit)
+    gdk_pixbuf_loader_set_size(loader, 0, 0);
 }
 
-// Decodes in small pieces so that a bitmap declared larger than the pixel
-// limit is given up before its pixels are made.
+// A bitmap declared larger than the pixel limit is given up from its header,
+// before its pixels are made.
 std::shared_ptr<GdkPixbuf> decode(std::string_view bytes, Probe& probe) {
   std::unique_ptr<GdkPixbufLoader, decltype(&g_object_unref)> loader(gdk_pixbuf_loader_new(),
                                                                      &g_object_unref);

@@ -1,9 +1,11 @@
 #include "OrvaneApp/PreviewIconLoader.h"
 
 #include <cairo.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +15,12 @@
 #include <thread>
 
 #include "OrvaneApp/PreviewIcon.h"
+#include "pkg/wuffs/wuffs_test_util.h"
 #include "platform/dispatch/MainLoop.h"
+
+// The address sanitizer's allocation hooks; absent from other builds.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*)) __attribute__((weak));
 
 namespace orvane {
 namespace preview_icon_loader_test {
@@ -95,6 +102,57 @@ std::string escaped(std::string_view bytes) {
 }
 
 uint32_t centre(const TerminalBitmap& bitmap) { return bitmap.pixel(18, 18); }
+
+std::atomic<bool> watching{false};
+std::atomic<size_t> largest{0};
+
+void noteAllocation(const volatile void*, size_t size) {
+  if (!watching.load(std::memory_order_relaxed)) return;
+  size_t seen = largest.load(std::memory_order_relaxed);
+  while (size > seen && !largest.compare_exchange_weak(seen, size)) {
+  }
+}
+
+void noteFree(const volatile void*) {}
+
+// The largest single allocation of the process while `action` runs, or none
+// where the allocator cannot tell.
+template <typename Action>
+std::optional<size_t> largestAllocation(Action&& action) {
+  static const bool hooked = __sanitizer_install_malloc_and_free_hooks != nullptr &&
+                             __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteFree) != 0;
+  largest = 0;
+  watching = true;
+  action();
+  watching = false;
+  if (!hooked) return std::nullopt;
+  return largest.load();
+}
+
+// A JPEG whose frame header claims the size.
+std::string jpegClaiming(uint16_t width, uint16_t height) {
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, false, 8, 8, 8);
+  gdk_pixbuf_fill(pixbuf, 0x336699ff);
+  gchar* buffer = nullptr;
+  gsize length = 0;
+  EXPECT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &length, "jpeg", nullptr, nullptr));
+  g_object_unref(pixbuf);
+  std::string bytes(buffer, length);
+  g_free(buffer);
+  wuffs::jpeg_claim_size(bytes, width, height);
+  return bytes;
+}
+
+TEST(PreviewIconLoader, ABitmapPastThePixelLimitIsListedWithoutItsPixelsBeingMade) {
+  const std::vector<uint8_t> header = wuffs::png_header_only(20000, 20000);
+  for (const std::string& bytes : {std::string(header.begin(), header.end()), jpegClaiming(20000, 20000)}) {
+    std::vector<Representation> listed;
+    const auto allocated = largestAllocation([&] { listed = PreviewIconLoader::representations(bytes); });
+    EXPECT_EQ(listed, (std::vector<Representation>{{20000, 20000, 20000, 20000}}));
+    if (!allocated) GTEST_SKIP() << "this build cannot watch its allocations";
+    EXPECT_LT(*allocated, size_t{64} << 20) << "a decoder made the pixels of " << bytes.substr(0, 4);
+  }
+}
 
 TEST(PreviewIconLoader, ChoosesTheRepresentationNearestAbove36) {
   const auto bitmap = [](int side) { return Representation{side, side, double(side), double(side)}; };

@@ -129,16 +129,11 @@ std::weak_ptr<PreviewView> PreviewView::weakSelf() {
 platform::WebView& PreviewView::webView() const { return page_->webView(); }
 
 PreviewConsoleList PreviewView::consoleList() const {
-  Uuid id;
-  for (size_t i = 0; i < 8; ++i) {
-    id.bytes[i] = uint8_t(previewID_.high >> (56 - 8 * i));
-    id.bytes[8 + i] = uint8_t(previewID_.low >> (56 - 8 * i));
-  }
-  return console_.list(id, url_);
+  return console_.list(previewID_, url_);
 }
 
 std::string PreviewView::previewIDString() const {
-  return fmt::format("{:016x}{:016x}", previewID_.high, previewID_.low);
+  return previewID_.hex();
 }
 
 void PreviewView::start(ResultCallback completion) {

@@ -24,12 +24,7 @@ std::shared_ptr<TerminalSearchBar> PreviewView::makeSearchBar() {
   if (searchBar_) return searchBar_;
   const auto host = host_.lock();
   const ShortcutSettings shortcuts = host ? host->shortcutSettings() : ShortcutSettings();
-  auto bar = TerminalSearchBar::make(
-      [shortcuts](std::string_view raw) -> std::optional<std::string> {
-        const auto found = shortcutActionFromRaw(raw);
-        return found ? shortcuts.label(*found) : std::nullopt;
-      },
-      "Find in page");
+  auto bar = TerminalSearchBar::make(shortcuts, "Find in page");
   const auto weak = weakSelf();
   bar->onNeedleChange = [weak](const std::string& needle) {
     if (auto self = weak.lock()) self->find(needle, true, false);

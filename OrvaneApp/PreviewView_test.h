@@ -264,7 +264,7 @@ struct PreviewFixture : ::testing::Test {
 
   std::shared_ptr<PreviewView> make(std::string url = "https://example.org/a", bool deferred = false,
                                     std::optional<PreviewServices> given = std::nullopt) {
-    auto pane = PreviewView::make(std::move(url), CanvasUUID{0x0123456789abcdefull, 0xfedcba9876543210ull},
+    auto pane = PreviewView::make(std::move(url), *CanvasUUID::parse("01234567-89ab-cdef-fedc-ba9876543210"),
                                   host, deferred, given ? std::move(*given) : services(),
                                   [this](const platform::WebViewConfiguration& configuration) {
                                     auto view = std::make_unique<FakeWebView>();

@@ -15,6 +15,7 @@
 #include "OrvaneApp/RemoteRequest.h"
 #include "OrvaneApp/Shell.h"
 #include "OrvaneApp/TerminalLink.h"
+#include "OrvaneApp/Utf8.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/dispatch/DispatchQueue.h"
 
@@ -25,54 +26,6 @@ namespace {
 constexpr size_t kChunk = 65536;
 std::atomic<int> gPendingRuns{0};
 constexpr size_t kPathLimit = 4095;
-
-// Decodes UTF-8, each invalid or truncated sequence becoming U+FFFD; sets
-// `valid` false when there was one.
-std::u32string scalars(std::string_view bytes, bool* valid = nullptr) {
-  std::u32string out;
-  if (valid) *valid = true;
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    int length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-    char32_t c = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
-    bool ok = length > 0 && i + length <= bytes.size();
-    for (int k = 1; ok && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) ok = false;
-      c = (c << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ok && (c < kMinimum[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) ok = false;
-    if (!ok) {
-      if (valid) *valid = false;
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    out.push_back(c);
-    i += length;
-  }
-  return out;
-}
-
-void append(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 struct ScalarRange {
   char32_t first;
@@ -168,7 +121,7 @@ std::string readPrefix(int fd, size_t limit, const std::function<void()>& onOver
 std::string displayLine(std::string_view text, size_t limit) {
   std::u32string line;
   bool pendingSpace = false;
-  for (char32_t c : scalars(text)) {
+  for (char32_t c : Utf8::decode(text)) {
     if (in(kWhitespace, c)) {
       pendingSpace = !line.empty();
       continue;
@@ -183,19 +136,19 @@ std::string displayLine(std::string_view text, size_t limit) {
     line.push_back(U'…');
   }
   std::string out;
-  for (char32_t c : line) append(out, c);
+  for (char32_t c : line) Utf8::append(out, c);
   return out;
 }
 
 bool hasControls(std::string_view text) {
   bool valid = true;
-  const auto decoded = scalars(text, &valid);
+  const auto decoded = Utf8::decode(text, &valid);
   return !valid || std::any_of(decoded.begin(), decoded.end(), [](char32_t c) { return in(kControls, c); });
 }
 
 bool hasUnsafeLinkCharacter(std::string_view text) {
   bool valid = true;
-  const auto decoded = scalars(text, &valid);
+  const auto decoded = Utf8::decode(text, &valid);
   return !valid || std::any_of(decoded.begin(), decoded.end(), [](char32_t c) {
     return in(kInvisible, c) || TerminalLink::isUnsafeCharacter(c);
   });

@@ -183,8 +183,15 @@ std::optional<std::string> SettingsConfig::value(std::string_view key, plinket_c
   std::string text = DisplayText::repairedUtf8(takeString(formatted));
   std::string prefix = keyText + " = ";
   std::vector<std::string> kept;
-  for (auto line : splitText(text, "\n"))
-    if (line.starts_with(prefix)) kept.emplace_back(line.substr(prefix.size()));
+  for (auto line : splitText(text, "\n")) {
+    if (!line.starts_with(prefix)) continue;
+    // The writer quotes a value that a configuration file would trim or
+    // unquote; the value itself is what is inside.
+    std::string_view written = line.substr(prefix.size());
+    if (written.size() >= 2 && written.front() == '"' && written.back() == '"')
+      written = written.substr(1, written.size() - 2);
+    kept.emplace_back(written);
+  }
   return joinTexts(kept, "\n");
 }
 

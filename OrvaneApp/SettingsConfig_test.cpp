@@ -34,6 +34,10 @@ TEST(SettingsConfigTest, ValuesOfListsAndDiagnostics) {
                                       {"font-size", "huge"}},
                                      std::nullopt, false));
   EXPECT_EQ(config.value("font-family"), "A\nB\nC");
+  // A value the engine writes quoted, for its configuration files, is read
+  // as it is.
+  Config quoted(SettingsConfig::load({{"font-family", "\"A\"\nB"}}, std::nullopt, false));
+  EXPECT_EQ(quoted.value("font-family"), "\"A\"\nB");
   auto values = SettingsConfig::values(config.handle);
   EXPECT_EQ(values["font-family"], "A\nB\nC");
   EXPECT_EQ(values["adjust-cell-height"], "-12.1212%");

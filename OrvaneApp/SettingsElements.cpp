@@ -255,6 +255,10 @@ Element colorWell(std::string key, platform::ColorWell::RGB color, std::function
   });
 }
 
+bool firstAppearance(SettingsBuild& build, const void* pane) {
+  return build.appeared == nullptr || build.appeared->insert(pane).second;
+}
+
 Element disclosure(SettingsBuild& build, std::string key, std::string heading, std::vector<Element> content,
                    bool* open) {
   bool* state = open != nullptr ? open : build.disclosed != nullptr ? &(*build.disclosed)[key] : nullptr;
@@ -297,6 +301,8 @@ Element target(SettingsBuild& build, const std::string& id, Element content) {
         std::chrono::milliseconds(int(SettingsTargetMarker::outlineSeconds * 1000) + 50), build.invalidate);
   }
   std::vector<Element> children;
+  // A target of a page that fills its height passes the height on.
+  content.item.grows = true;
   children.push_back(std::move(content));
   if (explanation) {
     children.push_back(caption("explanation", *explanation).with(

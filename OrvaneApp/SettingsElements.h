@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ struct SettingsBuild {
   std::map<std::string, std::unique_ptr<SettingsTargetMarker>>* markers = nullptr;
   // The views carrying each target id, for the reveal's scroll.
   std::map<std::string, std::weak_ptr<platform::View>>* targetViews = nullptr;
+  // The panes already on screen, by address, kept while their page stays.
+  std::set<const void*>* appeared = nullptr;
   // An ICU locale name; empty for the user's.
   std::string locale;
 };
@@ -138,6 +141,9 @@ Element segmented(std::string key, std::vector<platform::SegmentedControl::Segme
                   std::function<void(int)> onSelect, std::string toolTip = {});
 Element colorWell(std::string key, platform::ColorWell::RGB color, std::function<void(platform::ColorWell::RGB)> onPick,
                   std::string title);
+
+// True the first time a pane comes on screen on its page.
+bool firstAppearance(SettingsBuild& build, const void* pane);
 
 // A "How it works" block: a borderless button with a chevron that opens
 // and closes the content under it. Open or not is `open` when given (a

@@ -142,7 +142,10 @@ std::optional<std::string> SettingsModel::tryChange(std::string_view key, const 
   if (!scratch) return std::string();
   OwnedConfig owned{scratch};
   std::string keyText(key);
-  if (value->find('\0') != std::string::npos || !zindle_config_apply_setting(scratch, keyText.c_str(), value->c_str()))
+  // A carriage return would not survive a settings file: its reader takes
+  // one off every line's end. Line feeds only separate a list's entries.
+  if (value->find_first_of(std::string_view("\0\r", 2)) != std::string::npos ||
+      !zindle_config_apply_setting(scratch, keyText.c_str(), value->c_str()))
     return "Invalid value.";
   auto diagnostics = SettingsConfig::diagnostics(scratch);
   if (!diagnostics.empty()) return joinTexts(diagnostics, "\n");

@@ -78,6 +78,11 @@ TEST_F(SettingsModelTest, RefusedChangesCommitNothing) {
   EXPECT_FALSE(model->errors().at("cursor-style").empty());
   EXPECT_FALSE(model->setValue(std::string("a\0b", 3), "font-style"));
   EXPECT_EQ(model->errors().at("font-style"), "Invalid value.");
+  // A value a settings file would not give back.
+  for (std::string value : {"Menlo\r\r", "Me\rnlo", "A\nB\r"}) {
+    EXPECT_FALSE(model->setValue(value, "font-family")) << value;
+    EXPECT_EQ(model->errors().at("font-family"), "Invalid value.");
+  }
 
   EXPECT_TRUE(applied.empty());
   EXPECT_FALSE(store->object(SettingsModel::storageKey));

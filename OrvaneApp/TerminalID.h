@@ -10,14 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace orvane {
+#include "OrvaneApp/Uuid.h"
 
-// A UUID's 16 bytes in their stored order. Stands in for Foundation's UUID,
-// of which the automation model needs only the bytes.
-struct Uuid {
-  std::array<uint8_t, 16> bytes{};
-  auto operator<=>(const Uuid&) const = default;
-};
+namespace orvane {
 
 namespace TerminalID {
 

@@ -151,6 +151,7 @@ std::string plainPiece(std::string_view bytes) {
 }
 
 TerminalImageColor imageColor(TerminalColor color) { return {color.red, color.green, color.blue, 1}; }
+TerminalImageColor imageColor(CanvasColor color) { return {color[0], color[1], color[2], 1}; }
 
 }  // namespace
 

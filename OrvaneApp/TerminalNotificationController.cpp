@@ -41,13 +41,13 @@ TerminalNotificationController::TerminalNotificationController(std::shared_ptr<T
       policy_(std::move(policy)) {}
 
 void TerminalNotificationController::registerTerminal(TerminalView& view) {
-  const std::string key = view.notificationID().string();
+  const std::string key = view.notificationID().text();
   if (targets_.contains(key)) return;
   targets_[key] = Target{std::static_pointer_cast<TerminalView>(view.shared_from_this()), {}};
 }
 
 void TerminalNotificationController::unregisterTerminal(TerminalView& view) {
-  const auto found = targets_.find(view.notificationID().string());
+  const auto found = targets_.find(view.notificationID().text());
   if (found == targets_.end()) return;
   std::vector<std::string> shown = std::move(found->second.identifiers);
   targets_.erase(found);
@@ -92,7 +92,7 @@ void TerminalNotificationController::sendTest(std::function<void(std::optional<s
       completion(std::string(kNotAllowedPrefix) + std::string(describe(authorization)));
       return;
     }
-    self->sink_->deliver("orvane.test." + TerminalUUID::random().string(), "Orvane", "",
+    self->sink_->deliver("orvane.test." + TerminalUUID::random().text(), "Orvane", "",
                          "This is a test notification.", self->settings_.sound, {},
                          [completion](std::optional<std::string> error) {
                            if (error) {
@@ -111,7 +111,7 @@ void TerminalNotificationController::post(const PaneNotificationEvent& event) {
 }
 
 TerminalNotificationController::Target* TerminalNotificationController::liveTarget(const TerminalUUID& terminal) {
-  const auto found = targets_.find(terminal.string());
+  const auto found = targets_.find(terminal.text());
   if (found == targets_.end()) return nullptr;
   const auto view = found->second.view.lock();
   if (!view || view->surface() == nullptr) return nullptr;
@@ -129,8 +129,8 @@ void TerminalNotificationController::deliver(const PaneNotificationEvent& event)
   const std::optional<PaneNotificationDelivery> delivery = policy_->decide(event, context);
   if (!delivery) return;
 
-  const std::string terminal = event.terminal.string();
-  std::string identifier = "orvane." + terminal + "." + TerminalUUID::random().string();
+  const std::string terminal = event.terminal.text();
+  std::string identifier = "orvane." + terminal + "." + TerminalUUID::random().text();
   target->identifiers.push_back(identifier);
   if (target->identifiers.size() > kRememberedPerTerminal) {
     const auto cut = target->identifiers.begin() +
@@ -169,7 +169,7 @@ bool TerminalNotificationController::open(const TerminalNotificationSink::UserIn
 }
 
 std::vector<std::string> TerminalNotificationController::identifiers(const TerminalUUID& terminal) const {
-  const auto found = targets_.find(terminal.string());
+  const auto found = targets_.find(terminal.text());
   return found == targets_.end() ? std::vector<std::string>{} : found->second.identifiers;
 }
 

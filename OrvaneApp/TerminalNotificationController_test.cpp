@@ -74,7 +74,7 @@ TEST(TerminalNotificationController, EachTerminalKeepsItsLatestTwentyOnScreen) {
   EXPECT_TRUE(f.sink->delivered.empty()) << "delivery waits for a later turn";
   MainLoop::runUntilIdle();
   ASSERT_EQ(f.sink->delivered.size(), 1u);
-  const std::string terminal = f.view->notificationID().string();
+  const std::string terminal = f.view->notificationID().text();
   EXPECT_EQ(f.sink->delivered[0].userInfo,
             (TerminalNotificationSink::UserInfo{{"terminal", terminal}, {"event", "program-request"}}));
   EXPECT_TRUE(f.sink->delivered[0].identifier.starts_with("orvane." + terminal + "."));
@@ -175,10 +175,10 @@ TEST(TerminalNotificationController, AClickBringsALiveTerminalForward) {
     int selected = 0;
     bool selectPane(TerminalView&) override { return ++selected, true; }
   };
-  const std::string terminal = f.view->notificationID().string();
+  const std::string terminal = f.view->notificationID().text();
   EXPECT_FALSE(f.controller->open({}));
   EXPECT_FALSE(f.controller->open({{"terminal", "not-a-uuid"}}));
-  EXPECT_FALSE(f.controller->open({{"terminal", TerminalUUID::random().string()}}));
+  EXPECT_FALSE(f.controller->open({{"terminal", TerminalUUID::random().text()}}));
 
   f.window->makeFirstResponder(nullptr);
   EXPECT_TRUE(f.controller->open({{"terminal", terminal}}));

@@ -19,6 +19,7 @@ constexpr double kMargin = 8;
 TerminalImageError imageFailure() { return TerminalImageError{"Could not create the image."}; }
 
 TerminalImageColor imageColor(TerminalColor color) { return {color.red, color.green, color.blue, 1}; }
+TerminalImageColor imageColor(CanvasColor color) { return {color[0], color[1], color[2], 1}; }
 
 void drawRow(cairo_t* cr, const TerminalStyledText& row, double y, double ch, const TerminalImageFont& font,
              TerminalImageColor background) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "OrvaneApp/ShortcutAction.h"
+#include "OrvaneApp/ShortcutSettings.h"
 #include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
@@ -70,6 +72,15 @@ std::shared_ptr<TerminalSearchBar> TerminalSearchBar::make(
   }
   bar->layout();
   return bar;
+}
+
+std::shared_ptr<TerminalSearchBar> TerminalSearchBar::make(const ShortcutSettings& shortcuts, std::string label) {
+  return make(
+      [shortcuts](std::string_view raw) -> std::optional<std::string> {
+        const auto found = shortcutActionFromRaw(raw);
+        return found ? shortcuts.label(*found) : std::nullopt;
+      },
+      std::move(label));
 }
 
 // The field takes what the count and the three buttons leave.

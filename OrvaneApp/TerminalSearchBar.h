@@ -19,6 +19,8 @@
 
 namespace orvane {
 
+class ShortcutSettings;
+
 // The needle's search field, which the window tells apart as the one
 // being edited.
 class TerminalSearchField : public platform::SearchField {
@@ -50,6 +52,8 @@ class TerminalSearchBar : public platform::View {
   static std::shared_ptr<TerminalSearchBar> make(
       std::function<std::optional<std::string>(std::string_view action)> shortcutLabel = {},
       std::string label = "Find in terminal");
+  // Tooltips from the user's shortcut table.
+  static std::shared_ptr<TerminalSearchBar> make(const ShortcutSettings& shortcuts, std::string label);
 
   std::function<void(const std::string&)> onNeedleChange;
   std::function<void(bool next)> onNavigate;

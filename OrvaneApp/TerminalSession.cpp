@@ -8,11 +8,8 @@
 
 #include "OrvaneApp/TerminalAlias.h"
 
-#include <sys/random.h>
-
 #include <cctype>
 #include <cmath>
-#include <random>
 
 #include "OrvaneApp/WebTarget.h"
 #include "OrvaneApp/WorkingDirectoryStore.h"
@@ -20,15 +17,6 @@
 namespace orvane {
 
 namespace {
-
-constexpr char kHex[] = "0123456789ABCDEF";
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Code points of a UTF-8 text; invalid bytes come out as U+FFFD.
 template <typename Visit>
@@ -121,56 +109,6 @@ bool validTitle(const std::optional<std::string>& title) {
 bool finiteIn(double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; }
 
 }  // namespace
-
-std::optional<SessionUUID> SessionUUID::parse(std::string_view text) {
-  if (text.size() != 36) return std::nullopt;
-  SessionUUID id;
-  size_t byte = 0;
-  for (size_t i = 0; i < 36;) {
-    if (i == 8 || i == 13 || i == 18 || i == 23) {
-      if (text[i] != '-') return std::nullopt;
-      ++i;
-      continue;
-    }
-    const int high = hexValue(text[i]), low = hexValue(text[i + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    id.bytes[byte++] = static_cast<uint8_t>(high << 4 | low);
-    i += 2;
-  }
-  return id;
-}
-
-SessionUUID SessionUUID::random() {
-  SessionUUID id;
-  // The kernel's generator; a seeded one only where it cannot answer.
-  if (getrandom(id.bytes.data(), id.bytes.size(), 0) != static_cast<ssize_t>(id.bytes.size())) {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    for (size_t i = 0; i < 16; i += 8) {
-      const uint64_t bits = generator();
-      for (size_t j = 0; j < 8; ++j) id.bytes[i + j] = static_cast<uint8_t>(bits >> (8 * j));
-    }
-  }
-  id.bytes[6] = static_cast<uint8_t>((id.bytes[6] & 0x0F) | 0x40);  // version 4
-  id.bytes[8] = static_cast<uint8_t>((id.bytes[8] & 0x3F) | 0x80);  // RFC 4122 variant
-  return id;
-}
-
-std::string SessionUUID::text() const {
-  std::string out;
-  out.reserve(36);
-  for (size_t i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out.push_back('-');
-    out.push_back(kHex[bytes[i] >> 4]);
-    out.push_back(kHex[bytes[i] & 0xF]);
-  }
-  return out;
-}
-
-std::string SessionUUID::lowercase() const {
-  std::string out = text();
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool sessionPreviewAllowed(std::string_view url) { return WebTarget::allowed(url).has_value(); }
 

@@ -22,19 +22,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "OrvaneApp/Uuid.h"
+
 namespace orvane {
 
-// A 128-bit identifier of a terminal, preview or workspace. Written as the
-// 36-character canonical text; read in either case.
-struct SessionUUID {
-  std::array<uint8_t, 16> bytes{};
-
-  static std::optional<SessionUUID> parse(std::string_view text);
-  static SessionUUID random();
-  std::string text() const;       // upper case, as sessions store it
-  std::string lowercase() const;  // as file names use it
-  friend auto operator<=>(const SessionUUID&, const SessionUUID&) = default;
-};
+// A terminal, preview or workspace of a saved session: written as the
+// 36-character canonical text, read in either case.
+using SessionUUID = Uuid;
 
 // Why a saved form could not be read; the sentence is the decoder's own.
 struct SessionError {

@@ -18,6 +18,7 @@ namespace orvane {
 
 class TerminalView;
 class TerminalLinkPolicy;
+class ShortcutSettings;
 class Permissions;
 
 // What a click on a link to a file does: the settings' own choice.
@@ -102,6 +103,8 @@ class TerminalSettings {
   std::function<std::optional<std::string>()> startupShellCommand;
   TerminalLinkFileAction linkFileAction = TerminalLinkFileAction::open;
   bool cycleWindowPanes = false;
+  // The user's shortcut table, for the find bar's tooltips.
+  std::shared_ptr<const ShortcutSettings> shortcuts;
   std::shared_ptr<TerminalNotificationController> notifications;
   // Without one no foreground program is named.
   std::shared_ptr<TerminalProcessInspector> processes;

@@ -23,65 +23,6 @@ namespace orvane {
 
 using platform::DispatchQueue;
 
-TerminalUUID TerminalUUID::random() {
-  static thread_local std::mt19937_64 engine{std::random_device{}()};
-  TerminalUUID id;
-  for (size_t i = 0; i < id.bytes.size(); i += 8) {
-    const uint64_t word = engine();
-    for (size_t j = 0; j < 8; ++j) id.bytes[i + j] = static_cast<uint8_t>(word >> (8 * j));
-  }
-  id.bytes[6] = static_cast<uint8_t>((id.bytes[6] & 0x0f) | 0x40);  // version 4
-  id.bytes[8] = static_cast<uint8_t>((id.bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant
-  return id;
-}
-
-std::string TerminalUUID::hex() const {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(32);
-  for (uint8_t b : bytes) {
-    text += kDigits[b >> 4];
-    text += kDigits[b & 0xf];
-  }
-  return text;
-}
-
-std::string TerminalUUID::string() const {
-  std::string out;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    out += kDigits[bytes[i] >> 4];
-    out += kDigits[bytes[i] & 0xf];
-  }
-  return out;
-}
-
-std::optional<TerminalUUID> TerminalUUID::parse(std::string_view text) {
-  if (text.size() != 36) return std::nullopt;
-  TerminalUUID id;
-  size_t byte = 0;
-  for (size_t i = 0; i < text.size();) {
-    if (i == 8 || i == 13 || i == 18 || i == 23) {
-      if (text[i] != '-') return std::nullopt;
-      ++i;
-      continue;
-    }
-    const auto nibble = [](char c) -> int {
-      if (c >= '0' && c <= '9') return c - '0';
-      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-      return -1;
-    };
-    const int high = nibble(text[i]);
-    const int low = nibble(text[i + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    id.bytes[byte++] = static_cast<uint8_t>(high * 16 + low);
-    i += 2;
-  }
-  return id;
-}
-
 TerminalSurfaceCalls& terminalSurfaceCalls() {
   static TerminalSurfaceCalls calls;
   return calls;
@@ -148,7 +89,7 @@ platform::DispatchDuration seconds(double s) {
 }  // namespace
 
 TerminalView::TerminalView(Options options)
-    : View(options.frame),
+    : CanvasTerminalPane(options.frame),
       app_(options.app),
       settings_(std::move(options.settings)),
       host_(std::move(options.host)),
@@ -172,7 +113,6 @@ std::shared_ptr<TerminalView> TerminalView::make(Options options) {
 TerminalView::~TerminalView() {
   // An owner that forgot to shut the pane down must not leak the surface.
   shutdown();
-  presentFrame(nullptr);
 }
 
 std::weak_ptr<TerminalView> TerminalView::weakSelf() {
@@ -197,14 +137,6 @@ void TerminalView::recordActivity(const TerminalEvent& event) {
   if (settings_->onActivity) settings_->onActivity(event, *this);
 }
 
-void TerminalView::presentFrame(iosurface::Frame* frame) {
-  if (frame == frame_) return;
-  if (frame != nullptr) iosurface::frame_retain(frame);
-  if (frame_ != nullptr) iosurface::frame_release(frame_);
-  frame_ = frame;
-  setNeedsDisplay();
-}
-
 // ---- Creation of the surface ----
 
 void TerminalView::viewDidMoveToWindow() {
@@ -225,7 +157,7 @@ void TerminalView::viewDidMoveToWindow() {
 bool TerminalView::createSurface() {
   plinket_surface_config_s config = plinket_surface_config_new();
   config.platform_tag = PLINKET_PLATFORM_MACOS;
-  config.nsview = this;
+  config.nsview = static_cast<platform::View*>(this);
   config.userdata = this;
   config.scale_factor = backingScale();
   config.font_size = fontZoomed() ? static_cast<float>(settings_->fontSize * zoomFactor_) : 0.0f;

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "OrvaneApp/CanvasPanelView.h"
 #include "OrvaneApp/SecureInput.h"
 #include "OrvaneApp/TerminalViewAccessibilityText.h"
 #include "OrvaneApp/TerminalLinkOutcome.h"
@@ -23,6 +24,7 @@
 #include "OrvaneApp/TerminalSettings.h"
 #include "OrvaneApp/TerminalTextRange.h"
 #include "OrvaneApp/TerminalUploadOverlay.h"
+#include "OrvaneApp/Uuid.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Cursor.h"
 #include "platform/appkit/Pasteboard.h"
@@ -37,16 +39,8 @@ namespace orvane {
 
 class TerminalView;
 
-// A 128-bit identifier, shown as 32 lower-case hexadecimal digits.
-struct TerminalUUID {
-  std::array<uint8_t, 16> bytes{};
-  static TerminalUUID random();
-  std::string hex() const;
-  // The upper-case 8-4-4-4-12 form; parsing takes either case.
-  std::string string() const;
-  static std::optional<TerminalUUID> parse(std::string_view text);
-  friend bool operator==(const TerminalUUID&, const TerminalUUID&) = default;
-};
+// A terminal is named by the application's identifier.
+using TerminalUUID = Uuid;
 
 // An sRGB colour, components 0 to 1.
 struct TerminalColor {
@@ -250,7 +244,7 @@ class TerminalSessionMetadataAccess {
 // Engine modifier bits of an event's flags.
 uint32_t terminalMods(uint32_t modifierFlags);
 
-class TerminalView : public platform::View, public platform::TextInputClient {
+class TerminalView : public CanvasTerminalPane, public platform::TextInputClient {
  public:
   static constexpr double kUnseenGrace = 2.0;
   static constexpr double kOverviewUnseenGrace = 0.5;
@@ -295,11 +289,12 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   std::function<void(TerminalView&)> onSurfaceReady;
   std::function<void(TerminalView&)> onSurfaceFailure;
 
-  const TerminalUUID& terminalID() const { return terminalID_; }
+  TerminalUUID terminalID() const override { return terminalID_; }
   const TerminalUUID& paneKey() const { return paneKey_; }
   const TerminalUUID& notificationID() const { return notificationID_; }
-  const std::optional<std::string>& alias() const { return alias_; }
-  const std::string& workingDirectory() const { return workingDirectory_; }
+  std::optional<std::string> alias() const override { return alias_; }
+  void setAlias(std::optional<std::string> alias) override;
+  std::string workingDirectory() const override { return workingDirectory_; }
   plinket_app_t app() const { return app_; }
   plinket_surface_t surface() const { return surface_; }
   bool surfaceFailed() const { return surfaceFailed_; }
@@ -315,15 +310,15 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   // Secure keyboard entry.
   bool wantsSecureInput() const { return manualSecureInput || passwordInput; }
   bool secureInputActive() const;
-  void toggleManualSecureInput();
+  void toggleManualSecureInput() override;
 
   // Surface control.
-  void resizeSurface(bool force);
+  void resizeSurface(bool force) override;
   void updateFocus();
   void updateColorScheme();
   void reportCell();
   void setSeen(bool seen, double grace);
-  void shutdown();
+  void shutdown() override;
   // Hangs up the programs up to 16 terminals ahead of the shutdowns, and
   // ticks the engine after each.
   static void shutdown(std::span<const std::shared_ptr<TerminalView>> views);
@@ -331,9 +326,12 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   // Closes a launcher terminal once its program succeeded and exited.
   void closeSuccessfulLauncherIfExited();
 
-  // The engine's frame this view shows; retained while shown.
-  void presentFrame(iosurface::Frame* frame);
-  iosurface::Frame* shownFrame() const { return frame_; }
+  // What the canvas reads of the terminal.
+  std::optional<GridSize> surfaceGrid() const override;
+  std::optional<std::string> viewportText() const override;
+  int displayWidth(char32_t character) const override;
+  std::shared_ptr<platform::View> makeSearchBar() const override;
+  void refreshSurface() override;
 
   // Text reads: UTF-8 bytes, or the text with invalid bytes replaced.
   std::optional<std::string> readTextData(const TerminalTextRange& range) const;
@@ -387,20 +385,21 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   void clearMouseHover();
   // Presentation: title, zoom, focus dimming and the pane's own colours.
   static constexpr size_t kTitleLimit = 256;
-  const std::optional<std::string>& customTitle() const { return customTitle_; }
+  std::optional<std::string> customTitle() const override { return customTitle_; }
   // Cleaned and trimmed; empty or none shows the program's title again.
-  void setCustomTitle(const std::optional<std::string>& title);
-  const std::string& paneTitle() const { return customTitle_ ? *customTitle_ : reportedTitle_; }
+  void setCustomTitle(std::optional<std::string> title) override;
+  std::string paneTitle() const override { return customTitle_ ? *customTitle_ : reportedTitle_; }
   void setPaneTitle(std::string title) { reportedTitle_ = std::move(title); }
   void promptForTitle();
-  double zoomFactor() const { return zoomFactor_; }
-  void setZoomFactor(double factor);
+  double zoomFactor() const override { return zoomFactor_; }
+  void setZoomFactor(double factor) override;
   bool fontZoomed() const;
-  bool isPaneFocused() const { return isPaneFocused_; }
+  bool isPaneFocused() const override { return isPaneFocused_; }
   void setPaneFocused(bool focused);
-  int inactiveDimming() const { return inactiveDimming_; }
+  int inactiveDimming() const override { return inactiveDimming_; }
   void setInactiveDimming(int percent);
-  TerminalColor dimmingBackground() const;
+  // The pane's own background, else the window's, opaque.
+  CanvasColor dimmingBackground() const override;
   TerminalColor imageForeground() const;
   std::function<void()> onZoomChange;
   bool sidebarJobsFolded = true;
@@ -448,7 +447,7 @@ class TerminalView : public platform::View, public platform::TextInputClient {
 
   // Binding actions and menu commands.
   bool binding(std::string_view action);
-  void applyZoomFactor();
+  void applyZoomFactor() override;
   // A responder action of the menus ("copy:", "closeFromMenu:" ...); false
   // for one the view does not know.
   bool performAction(std::string_view action);
@@ -507,7 +506,7 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   };
   bool isAccessibilityElement() const { return true; }
   std::string_view accessibilityRole() const { return kAccessibilityRole; }
-  const std::string& accessibilityLabel() const { return paneTitle(); }
+  std::string accessibilityLabel() const { return paneTitle(); }
   std::string_view accessibilityHelp() const { return kAccessibilityHelp; }
   std::string accessibilityValue();
   int64_t accessibilityNumberOfCharacters();
@@ -594,7 +593,6 @@ class TerminalView : public platform::View, public platform::TextInputClient {
   std::unique_ptr<platform::DispatchTimer> pendingUnseen_;
   platform::DispatchInstant pendingUnseenDeadline_ = platform::DispatchInstant::max();
   bool resizedUnseen_ = false;
-  iosurface::Frame* frame_ = nullptr;
 
   std::string reportedTitle_ = "Orvane";
   std::optional<std::string> customTitle_;

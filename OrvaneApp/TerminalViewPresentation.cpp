@@ -6,7 +6,10 @@
 
 #include <cmath>
 
+#include "OrvaneApp/ShortcutSettings.h"
+#include "OrvaneApp/TerminalSearchBar.h"
 #include "OrvaneApp/TerminalTextRange.h"
+#include "OrvaneApp/TerminalTextSearch.h"
 #include "OrvaneApp/TerminalView.h"
 
 namespace orvane {
@@ -39,9 +42,38 @@ std::optional<std::string> normalizedTitle(const std::optional<std::string>& tit
 
 }  // namespace
 
-void TerminalView::setCustomTitle(const std::optional<std::string>& title) {
+void TerminalView::setCustomTitle(std::optional<std::string> title) {
   customTitle_ = normalizedTitle(title);
   if (TerminalPanelHost* p = panel()) p->titleChanged();
+}
+
+void TerminalView::setAlias(std::optional<std::string> alias) {
+  alias_ = std::move(alias);
+  if (TerminalPanelHost* p = panel()) p->titleChanged();
+}
+
+std::optional<CanvasTerminalPane::GridSize> TerminalView::surfaceGrid() const {
+  if (surface_ == nullptr) return std::nullopt;
+  const plinket_surface_metrics_s size = plinket_surface_size(surface_);
+  return GridSize{size.columns, static_cast<double>(size.cell_width_px), size.rows,
+                  static_cast<double>(size.cell_height_px)};
+}
+
+std::optional<std::string> TerminalView::viewportText() const { return readText(TerminalTextRange::viewport()); }
+
+int TerminalView::displayWidth(char32_t character) const {
+  std::string text;
+  icu::UnicodeString(static_cast<UChar32>(character)).toUTF8String(text);
+  return TerminalTextMetrics::width(text);
+}
+
+std::shared_ptr<platform::View> TerminalView::makeSearchBar() const {
+  if (!settings_->shortcuts) return TerminalSearchBar::make();
+  return TerminalSearchBar::make(*settings_->shortcuts, "Find in terminal");
+}
+
+void TerminalView::refreshSurface() {
+  if (surface_ != nullptr) terminalSurfaceCalls().refresh(surface_);
 }
 
 void TerminalView::promptForTitle() {
@@ -71,12 +103,13 @@ void TerminalView::setInactiveDimming(int percent) {
   if (TerminalPanelHost* p = panel()) p->updateAppearance();
 }
 
-TerminalColor TerminalView::dimmingBackground() const {
-  if (paneBackground_) return *paneBackground_;
-  if (auto* w = dynamic_cast<TerminalPaneWindow*>(window())) {
-    if (auto color = w->configuredBackground()) return *color;
+CanvasColor TerminalView::dimmingBackground() const {
+  std::optional<TerminalColor> color = paneBackground_;
+  if (!color) {
+    if (auto* w = dynamic_cast<TerminalPaneWindow*>(window())) color = w->configuredBackground();
   }
-  return {0, 0, 0};
+  const TerminalColor c = color.value_or(TerminalColor{});
+  return {c.red, c.green, c.blue, 1};
 }
 
 TerminalColor TerminalView::imageForeground() const {

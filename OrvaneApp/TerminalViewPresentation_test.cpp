@@ -82,7 +82,7 @@ TEST(TerminalViewPresentation, ZoomCountsBeyondHalfAThousandth) {
 
 TEST(TerminalViewPresentation, ColoursFallBackToTheWindowThenBlackAndWhite) {
   ViewFixture f;
-  EXPECT_EQ(f.view->dimmingBackground(), (TerminalColor{0, 0, 0}));
+  EXPECT_EQ(f.view->dimmingBackground(), (CanvasColor{0, 0, 0, 1}));
   EXPECT_EQ(f.view->imageForeground(), (TerminalColor{1, 1, 1}));
   struct Window : platform::Window, TerminalPaneWindow {
     Window() : platform::Window(platform::makeRect(0, 0, 800, 600)) {}
@@ -91,12 +91,12 @@ TEST(TerminalViewPresentation, ColoursFallBackToTheWindowThenBlackAndWhite) {
   };
   f.window = std::make_unique<Window>();
   f.enter();
-  EXPECT_EQ(f.view->dimmingBackground(), (TerminalColor{0.1, 0.1, 0.1}));
+  EXPECT_EQ(f.view->dimmingBackground(), (CanvasColor{0.1, 0.1, 0.1, 1}));
   plinket_action_s change{};
   change.tag = PLINKET_ACTION_COLOR_CHANGE;
   change.action.color_change = {.kind = -2, .r = 0, .g = 0, .b = 255};
   f.view->handle(change);
-  EXPECT_EQ(f.view->dimmingBackground(), (TerminalColor{0, 0, 1}));
+  EXPECT_EQ(f.view->dimmingBackground(), (CanvasColor{0, 0, 1, 1}));
   EXPECT_EQ(f.view->imageForeground(), (TerminalColor{1, 1, 1}));
 }
 

@@ -104,6 +104,18 @@ struct ViewFixture {
   void enter();
 };
 
+// Runs the main queue until `done`, or fails after thirty seconds: a shell
+// or the software renderer on a loaded two-core machine can take several.
+inline bool waitFor(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    platform::MainLoop::runUntilIdle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
 inline platform::KeyEvent key(uint16_t code, std::string characters, std::string unmodified, uint32_t flags = 0) {
   platform::KeyEvent event;
   event.keyCode = code;

@@ -4,6 +4,8 @@
 
 #include "OrvaneApp/TerminalViewTestSupport.h"
 #include "platform/dispatch/DispatchClock.h"
+#include "platform/metal/device_test_util.h"
+#include "platform/quartzcore/Layer.h"
 
 namespace orvane {
 namespace {
@@ -310,19 +312,23 @@ TEST(TerminalViewLauncher, ASuccessfulLauncherClosesOnceAfterItsChildExited) {
   }
 }
 
-TEST(TerminalViewFrame, TheShownFrameIsHeldUntilReplaced) {
-  ViewFixture f;
-  iosurface::Frame* a = iosurface::frame_create(4, 4);
-  iosurface::Frame* b = iosurface::frame_create(4, 4);
-  f.view->presentFrame(a);
-  EXPECT_EQ(iosurface::frame_retain_count(a), 2u);
-  f.view->presentFrame(b);
-  EXPECT_EQ(iosurface::frame_retain_count(a), 1u);
-  EXPECT_EQ(f.view->shownFrame(), b);
-  f.view->presentFrame(nullptr);
-  EXPECT_EQ(iosurface::frame_retain_count(b), 1u);
-  iosurface::frame_release(a);
-  iosurface::frame_release(b);
+// The surface presents its frames in a layer it gives the view; the view
+// shows that layer's contents.
+TEST(TerminalViewFrame, TheSurfaceGivesTheViewTheLayerItsFramesReach) {
+  metal::device_test_environment();
+  ViewFixture f("printf shown; exec sleep 600");
+  f.enter();
+  ASSERT_NE(f.view->surface(), nullptr);
+  ASSERT_NE(f.view->layer(), nullptr);
+  plinket_surface_draw(f.view->surface());
+  if (f.view->displayedFrame() == nullptr) GTEST_SKIP() << "no OpenGL device through EGL";
+  EXPECT_EQ(f.view->displayedFrame(), f.view->layer()->contents());
+  // The renderer takes the view's size on its own thread; its frames then
+  // have the view's pixels.
+  const auto pixels = uint32_t(f.view->bounds().size.width * f.view->layer()->contentsScale);
+  EXPECT_TRUE(testing::waitFor([&] {
+    return f.view->displayedFrame() != nullptr && iosurface::frame_width(f.view->displayedFrame()) == pixels;
+  }));
 }
 
 }  // namespace

@@ -83,6 +83,8 @@ std::expected<void, Failure> ThemeFiles::validate(const OrvaneFile::Fields& fiel
   for (const auto& field : fields) {
     if (!isColorKey(field.key)) continue;
     if (field.value.empty()) return fail(Kind::invalidContents);
+    // The theme's own file could not give a carriage return back.
+    if (field.value.find('\r') != std::string::npos) return fail(Kind::invalidTheme);
     anyColor = true;
     if (!zindle_config_apply_setting(scratch.handle, field.key.c_str(), field.value.c_str()))
       return fail(Kind::invalidTheme);

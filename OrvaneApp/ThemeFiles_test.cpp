@@ -62,6 +62,7 @@ TEST(ThemeFilesTest, TextImportRefusesWhatTheEngineCannotRead) {
       {"background =\nforeground = #ffffff\n", Kind::invalidContents},
       {"background = nonsense\n", Kind::invalidTheme},
       {"palette = 300=#000000\n", Kind::invalidTheme},
+      {"background = #000000\r\r\n", Kind::invalidTheme},
   };
   for (const auto& c : cases) {
     auto result = ThemeFiles::importText(c.text, "Broken", folders.imported, false);

@@ -829,6 +829,13 @@ void plinket_surface_split_equalize(plinket_surface_t surface);
 /* Asks the surface to close; it closes through the host's close callback. */
 void plinket_surface_request_close(plinket_surface_t surface);
 
+/* Blurs what lies behind a host window (the application's window object,
+ * which the application's window resolver turns into the desktop's window)
+ * by the app configuration's background-blur, when background-opacity is
+ * below 1. On X11 the window manager is asked through the KDE blur hint
+ * where it announces it; elsewhere nothing happens. */
+void plinket_set_window_background_blur(plinket_app_t app, void* window);
+
 /* The surface's child process has ended. */
 bool plinket_surface_process_exited(plinket_surface_t surface);
 /* Closing the surface needs the user's confirmation. */

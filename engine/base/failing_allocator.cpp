@@ -1,5 +1,7 @@
 #include "engine/base/failing_allocator.h"
 
+#include <algorithm>
+
 namespace plinket {
 
 namespace {
@@ -12,7 +14,8 @@ bool should_fail(FailingAllocator& self) {
 
 void* failing_alloc(void* ctx, size_t size, size_t align) {
   auto& self = *static_cast<FailingAllocator*>(ctx);
-  if (should_fail(self)) {
+  self.largest_request = std::max(self.largest_request, size);
+  if (should_fail(self) || size > self.refuse_above) {
     ++self.allocations;
     return nullptr;
   }
@@ -24,7 +27,8 @@ void* failing_alloc(void* ctx, size_t size, size_t align) {
 
 bool failing_resize(void* ctx, void* ptr, size_t old_size, size_t align, size_t new_size) {
   auto& self = *static_cast<FailingAllocator*>(ctx);
-  if (new_size > old_size && should_fail(self)) return false;
+  self.largest_request = std::max(self.largest_request, new_size);
+  if (new_size > old_size && (should_fail(self) || new_size > self.refuse_above)) return false;
   if (!self.parent.resize(ptr, old_size, align, new_size)) return false;
   self.live_bytes = self.live_bytes - old_size + new_size;
   return true;

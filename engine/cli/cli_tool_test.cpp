@@ -65,14 +65,14 @@ TEST(CliTool, ListKeybindsPlainFromTheConfiguration) {
     std::vector<std::string> arguments;
     std::string_view out;
   } cases[] = {
-      {"keybind = clear\nkeybind = ctrl+a=new_tab\n", {}, "keybind = ctrl+a=new_tab\n"},
+      {"keybind = clear\nkeybind = ctrl+a=new_tab\n", {}, "keybind = clear\nkeybind = ctrl+a=new_tab\n"},
       {"keybind = clear\nkeybind = ctrl+a=new_tab\nkeybind = chain=reset\n", {"--plain"},
-       "keybind = ctrl+a=new_tab\nkeybind = chain=reset\n"},
+       "keybind = clear\nkeybind = ctrl+a=new_tab\nkeybind = chain=reset\n"},
       {"keybind = clear\nkeybind = ctrl+a>n=new_tab\nkeybind = vim/j=reset\n", {"--plain=true", "--docs=0"},
-       "keybind = ctrl+a>n=new_tab\nkeybind = vim/j=reset\n"},
-      {"keybind = clear\n", {}, "keybind = \n"},
+       "keybind = clear\nkeybind = ctrl+a>n=new_tab\nkeybind = vim/j=reset\n"},
+      {"keybind = clear\n", {}, "keybind = clear\n"},
       // Diagnostics are neither printed nor stop the listing.
-      {"keybind = clear\nfont-size = zz\nbogus = 1\nkeybind = a=quit\n", {}, "keybind = a=quit\n"},
+      {"keybind = clear\nfont-size = zz\nbogus = 1\nkeybind = a=quit\n", {}, "keybind = clear\nkeybind = a=quit\n"},
   };
   for (const Case& c : cases) {
     Home home;
@@ -99,7 +99,7 @@ TEST(CliTool, ListKeybindsDefaultsAndDocs) {
 
   ToolRun docs = run_tool({"+list-keybinds", "--docs"}, home.environment());
   EXPECT_EQ(docs.status, 0);
-  EXPECT_TRUE(docs.out.starts_with("\n# new_tab\n#   ")) << docs.out;
+  EXPECT_TRUE(docs.out.starts_with("keybind = clear\n\n# new_tab\n#   ")) << docs.out;
   EXPECT_TRUE(docs.out.ends_with("\nkeybind = ctrl+a=new_tab\n")) << docs.out;
 }
 
@@ -258,7 +258,7 @@ TEST(CliTool, ListKeybindsPlainOnATerminalWhenAsked) {
   home.write_config("keybind = clear\nkeybind = a=quit\n");
   ToolRun child = run_on_pty(home, {"+list-keybinds", "--plain"});
   EXPECT_EQ(child.status, 0);
-  EXPECT_EQ(child.out, "keybind = a=quit\r\n");
+  EXPECT_EQ(child.out, "keybind = clear\r\nkeybind = a=quit\r\n");
 }
 
 }  // namespace

@@ -27,6 +27,10 @@ struct Keybinds {
 // keeps the bindings put before it.
 Result<void> keybinds_install_defaults(Keybinds& keybinds, const Allocator& arena);
 
+// Every trigger of the defaults is bound in `set` (to anything): lines that
+// bind all of `set` over the defaults leave none of them behind.
+bool keybinds_bind_every_default_trigger(const BindingSet& set);
+
 // A copy in `arena` of the bindings, the key tables with their names, and
 // which table took the latest binding; OutOfMemory.
 Result<Keybinds> keybinds_clone(const Keybinds& keybinds, const Allocator& arena);
@@ -42,9 +46,13 @@ struct KeybindOutputContext {
   ByteWriter* writer = nullptr;
 };
 
-// Every binding as a line the reader takes back: the root set's first (with
-// each single action's documentation as comments when `docs`), then each
-// table's as "name/trigger=action". A line over 1024 bytes: OutOfMemory.
+// Every binding as a line the reader takes back into the same bindings,
+// read over the defaults as a configuration is: "clear" first unless every
+// default trigger is bound again, then the root set's bindings (with each
+// single action's documentation as comments when `docs`), then each table's
+// as "name/trigger=action", or "name/" alone for an empty table. Flags
+// other than consumed are written as their prefixes. A line over 1024
+// bytes: OutOfMemory.
 Result<void> keybinds_format_docs(const Keybinds& keybinds, const KeybindOutputContext& context, bool docs);
 
 // The line buffer of keybind output: the triggers leading to a value.
@@ -52,6 +60,7 @@ struct KeybindLine {
   static constexpr size_t kCapacity = 1024;
   char bytes[kCapacity];
   size_t length = 0;
+  size_t flags_at = 0;  // where a binding's prefixes go: after a table's name
 };
 
 // The lines of one value under the prefix in `line`; `line` holds the

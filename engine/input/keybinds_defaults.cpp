@@ -128,6 +128,13 @@ static_assert(std::size(kDefaults) == 93);
 
 }  // namespace
 
+bool keybinds_bind_every_default_trigger(const BindingSet& set) {
+  for (const DefaultBinding& row : kDefaults) {
+    if (!binding_set_get(set.bindings, Trigger{row.key, row.mods})) return false;
+  }
+  return true;
+}
+
 Result<void> keybinds_install_defaults(Keybinds& keybinds, const Allocator& arena) {
   keybinds = Keybinds{};
   for (const DefaultBinding& row : kDefaults) {

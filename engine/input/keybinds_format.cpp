@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/config/values/format_entry.h"
 #include "engine/input/action_format.h"
 #include "engine/input/action_help.h"
@@ -26,14 +28,33 @@ Result<void> line_append_trigger(KeybindLine& line, const Trigger& trigger) {
   return line_append(line, [&](ByteWriter& w) { return trigger_format(trigger, w); });
 }
 
-// The line so far, then `separator` and the action, as one entry.
+// The prefixes the reader turns into `flags` (consumed is its default).
+Result<void> write_flags(ByteWriter& w, BindingFlags flags) {
+  if ((flags & kBindingAll) != 0) {
+    if (auto r = byte_writer_write_text(w, "all:"); !r) return r;
+  }
+  if ((flags & kBindingGlobal) != 0) {
+    if (auto r = byte_writer_write_text(w, "global:"); !r) return r;
+  }
+  if ((flags & kBindingConsumed) == 0) {
+    if (auto r = byte_writer_write_text(w, "unconsumed:"); !r) return r;
+  }
+  if ((flags & kBindingPerformable) != 0) return byte_writer_write_text(w, "performable:");
+  return {};
+}
+
+// The line so far with the flags' prefixes before its triggers, then
+// `separator` and the action, as one entry.
 Result<void> write_action_line(KeybindLine& line, std::string_view separator, const BindingAction& action,
-                               const KeybindOutputContext& context) {
-  size_t prefix = line.length;
-  Result<void> written = line_append_text(line, separator);
-  if (written) written = line_append(line, [&](ByteWriter& w) { return action_format(action, w); });
-  if (written) written = config::format_entry_string(context.key, {line.bytes, line.length}, *context.writer);
-  line.length = prefix;
+                               BindingFlags flags, const KeybindOutputContext& context) {
+  KeybindLine entry;
+  const size_t at = std::min(line.flags_at, line.length);
+  Result<void> written = line_append_text(entry, {line.bytes, at});
+  if (written) written = line_append(entry, [&](ByteWriter& w) { return write_flags(w, flags); });
+  if (written) written = line_append_text(entry, {line.bytes + at, line.length - at});
+  if (written) written = line_append_text(entry, separator);
+  if (written) written = line_append(entry, [&](ByteWriter& w) { return action_format(action, w); });
+  if (written) written = config::format_entry_string(context.key, {entry.bytes, entry.length}, *context.writer);
   return written;
 }
 
@@ -68,6 +89,7 @@ Result<void> write_set(const BindingSet& set, std::string_view prefix, const Key
     }
     line.length = 0;
     if (auto r = line_append_text(line, prefix); !r) return r;
+    line.flags_at = line.length;
     if (auto r = line_append_trigger(line, triggers[i]); !r) return r;
     if (auto r = keybinds_format(values[i], line, context); !r) return r;
   }
@@ -78,14 +100,16 @@ Result<void> write_set(const BindingSet& set, std::string_view prefix, const Key
 
 Result<void> keybinds_format(const BindingValue& value, KeybindLine& line, const KeybindOutputContext& context) {
   switch (value.tag) {
-    case BindingValueTag::leaf: return write_action_line(line, "=", value.leaf.action, context);
+    case BindingValueTag::leaf: return write_action_line(line, "=", value.leaf.action, value.leaf.flags, context);
     case BindingValueTag::leaf_chained: {
       if (value.chain.count == 0) return {};
-      if (auto r = write_action_line(line, "=", value.chain.actions[0], context); !r) return r;
-      // Continuation lines carry no trigger; the prefix stays in `line`.
+      if (auto r = write_action_line(line, "=", value.chain.actions[0], value.chain.flags, context); !r) return r;
+      // Continuation lines carry no trigger and no prefix; the prefix stays in `line`.
       KeybindLine chain;
       for (uint32_t k = 1; k < value.chain.count; ++k) {
-        if (auto r = write_action_line(chain, "chain=", value.chain.actions[k], context); !r) return r;
+        if (auto r = write_action_line(chain, "chain=", value.chain.actions[k], kBindingConsumed, context); !r) {
+          return r;
+        }
       }
       return {};
     }
@@ -111,8 +135,10 @@ Result<void> keybinds_format(const BindingValue& value, KeybindLine& line, const
 }
 
 Result<void> keybinds_format_docs(const Keybinds& keybinds, const KeybindOutputContext& context, bool docs) {
-  if (keybinds.set.bindings.count == 0 && keybinds.tables.count == 0) {
-    return config::format_entry_empty(context.key, *context.writer);
+  // The lines are read over the defaults: a default left unbound (or no
+  // binding at all) needs the defaults gone first.
+  if (!keybinds_bind_every_default_trigger(keybinds.set)) {
+    if (auto r = config::format_entry_string(context.key, "clear", *context.writer); !r) return r;
   }
   if (auto r = write_set(keybinds.set, {}, context, docs); !r) return r;
   auto names = terminal::indexed_map_keys(keybinds.tables);
@@ -122,6 +148,13 @@ Result<void> keybinds_format_docs(const Keybinds& keybinds, const KeybindOutputC
     KeybindLine prefix;
     if (auto r = line_append_text(prefix, names[t]); !r) return r;
     if (auto r = line_append_text(prefix, "/"); !r) return r;
+    // The name alone makes the table, so an empty one is kept too.
+    if (tables[t].bindings.count == 0) {
+      if (auto r = config::format_entry_string(context.key, {prefix.bytes, prefix.length}, *context.writer); !r) {
+        return r;
+      }
+      continue;
+    }
     if (auto r = write_set(tables[t], {prefix.bytes, prefix.length}, context, false); !r) return r;
   }
   return {};

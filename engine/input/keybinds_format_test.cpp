@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/config/values/test_arena.h"
 #include "engine/input/action_help.h"
@@ -30,19 +31,29 @@ TEST(KeybindsFormat, LinesOfBindingsAndTables) {
     bool docs;
     std::string_view written;
   } cases[] = {
-      {{}, true, "keybind = \n"},
-      {{"vim/escape=deactivate_key_table"}, true, "keybind = vim/escape=deactivate_key_table\n"},
-      {{"super+t=new_tab"}, true, "\n# new_tab\n#   Open a new tab.\nkeybind = super+t=new_tab\n"},
+      {{}, true, "keybind = clear\n"},
+      {{"vim/escape=deactivate_key_table"}, true, "keybind = clear\nkeybind = vim/escape=deactivate_key_table\n"},
+      {{"super+t=new_tab"}, true, "keybind = clear\n\n# new_tab\n#   Open a new tab.\nkeybind = super+t=new_tab\n"},
       {{"super+a>n=new_window", "super+b=new_tab", "chain=goto_tab:1"}, false,
-       "keybind = super+a>n=new_window\nkeybind = super+b=new_tab\nkeybind = chain=goto_tab:1\n"},
+       "keybind = clear\nkeybind = super+a>n=new_window\nkeybind = super+b=new_tab\nkeybind = chain=goto_tab:1\n"},
       {{"super+a>n=new_window", "super+b=new_tab", "chain=goto_tab:1"}, true,
-       "\nkeybind = super+a>n=new_window\n\nkeybind = super+b=new_tab\nkeybind = chain=goto_tab:1\n"},
+       "keybind = clear\n\nkeybind = super+a>n=new_window\n\nkeybind = super+b=new_tab\nkeybind = chain=goto_tab:1\n"},
       {{"a>b>c=reset", "a>b>d=quit", "a>e=new_tab", "z=text:x"}, false,
-       "keybind = a>b>c=reset\nkeybind = a>b>d=quit\nkeybind = a>e=new_tab\nkeybind = z=text:x\n"},
-      {{"global:ctrl+a=new_tab", "unconsumed:performable:b=reset"}, false, "keybind = ctrl+a=new_tab\nkeybind = b=reset\n"},
+       "keybind = clear\nkeybind = a>b>c=reset\nkeybind = a>b>d=quit\nkeybind = a>e=new_tab\nkeybind = z=text:x\n"},
+      // Flags other than consumed come back as their prefixes, on every line.
+      {{"global:ctrl+a=new_tab", "unconsumed:performable:b=reset", "all:c=quit", "chain=reset",
+        "unconsumed:d>e=quit", "vim/performable:f=reset"},
+       false,
+       "keybind = clear\nkeybind = global:ctrl+a=new_tab\nkeybind = unconsumed:performable:b=reset\n"
+       "keybind = all:c=quit\nkeybind = chain=reset\nkeybind = unconsumed:d>e=quit\n"
+       "keybind = vim/performable:f=reset\n"},
+      // An empty table is its name alone.
       {{"x=new_tab", "vim/a=reset", "chain=quit", "emacs/", "vim/b=quit"}, false,
-       "keybind = x=new_tab\nkeybind = vim/a=reset\nkeybind = chain=quit\nkeybind = vim/b=quit\n"},
-      {{"ctrl+a=copy_to_clipboard"}, false, "keybind = ctrl+a=copy_to_clipboard:mixed\n"},
+       "keybind = clear\nkeybind = x=new_tab\nkeybind = vim/a=reset\nkeybind = chain=quit\nkeybind = vim/b=quit\n"
+       "keybind = emacs/\n"},
+      {{"ctrl+a=copy_to_clipboard"}, false, "keybind = clear\nkeybind = ctrl+a=copy_to_clipboard:mixed\n"},
+      // A trailing blank of a text action survives the line reader.
+      {{"ctrl+a=text:x "}, false, "keybind = clear\nkeybind = \"ctrl+a=text:x \"\n"},
   };
   for (const Case& c : cases) {
     FormatFixture f{"clear"};
@@ -66,12 +77,12 @@ TEST(KeybindsFormat, ALineOverTheBufferStopsTheOutput) {
   ByteWriterGrowing growing(allocator.allocator());
   Result<void> r = keybinds_format_docs(f.keybinds, KeybindOutputContext{"keybind", &growing.writer}, false);
   EXPECT_EQ(r.error(), Error::OutOfMemory);
-  EXPECT_EQ(byte_writer_growing_text(growing), "keybind = ctrl+a=new_tab\n");
+  EXPECT_EQ(byte_writer_growing_text(growing), "keybind = clear\nkeybind = ctrl+a=new_tab\n");
   byte_writer_growing_free(growing);
 
   // A line of exactly the buffer's size still fits; the writer's own error passes up.
   FormatFixture fits{"clear", "ctrl+b=text:" + std::string(1024 - 12, 'x')};
-  EXPECT_EQ(fits.written(false).size(), 1024u + 11);
+  EXPECT_EQ(fits.written(false).size(), 16 + 1024u + 11);
   uint8_t small[8];
   ByteWriter fixed = byte_writer_fixed(small);
   EXPECT_EQ(keybinds_format_docs(fits.keybinds, KeybindOutputContext{"keybind", &fixed}, false).error(), Error::NoSpaceLeft);
@@ -100,7 +111,49 @@ TEST(KeybindsFormat, DefaultsReadBackAsTheSameBindings) {
     EXPECT_TRUE(action_equal(terminal::indexed_map_values(a.bindings)[i].leaf.action,
                              terminal::indexed_map_values(b.bindings)[i].leaf.action))
         << test_text_of(trigger);
-    EXPECT_EQ(terminal::indexed_map_values(b.bindings)[i].leaf.flags, kBindingConsumed);
+    EXPECT_EQ(terminal::indexed_map_values(b.bindings)[i].leaf.flags, terminal::indexed_map_values(a.bindings)[i].leaf.flags)
+        << test_text_of(trigger);
+  }
+}
+
+// The lines written, read as a configuration reads them: over the defaults.
+TEST(KeybindsFormat, WhatIsWrittenReadsBackOverTheDefaultsAsTheSameBindings) {
+  const std::vector<std::vector<std::string_view>> histories = {
+      {"clear"},
+      {"clear", "dnow/ctrl+a"},  // the failed line leaves its new table
+      {"clear", "vim/", "emacs/"},
+      {"super+c=unbind"},
+      {"super+c=unbind", "super+c=copy_to_clipboard:mixed"},
+      {"ctrl+a=new_tab", "unconsumed:ctrl+b>x=quit", "global:ctrl+c=reset"},
+      {"super+c>x=new_tab"},  // a default trigger become a leader
+      {"vim/a=reset", "chain=quit"},
+  };
+  for (const auto& history : histories) {
+    FormatFixture original{};
+    ASSERT_TRUE(keybinds_install_defaults(original.keybinds, original.arena.allocator));
+    for (std::string_view v : history) (void)keybinds_parse_value(original.keybinds, original.arena.allocator, v);
+    std::string text = original.written(false);
+
+    FormatFixture back{};
+    ASSERT_TRUE(keybinds_install_defaults(back.keybinds, back.arena.allocator));
+    for (size_t start = 0; start < text.size();) {
+      size_t end = text.find('\n', start);
+      std::string_view line(text.data() + start, end - start);
+      ASSERT_TRUE(line.starts_with("keybind = ")) << line;
+      std::string_view value = line.substr(10);
+      if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+      EXPECT_TRUE(keybinds_parse_value(back.keybinds, back.arena.allocator, value)) << line;
+      start = end + 1;
+    }
+    const std::string history_text = testing::PrintToString(history);
+    EXPECT_TRUE(binding_set_equal(back.keybinds.set, original.keybinds.set)) << history_text << "\n" << text;
+    ASSERT_EQ(back.keybinds.tables.count, original.keybinds.tables.count) << history_text << "\n" << text;
+    for (uint32_t t = 0; t < original.keybinds.tables.count; ++t) {
+      EXPECT_EQ(terminal::indexed_map_keys(back.keybinds.tables)[t], terminal::indexed_map_keys(original.keybinds.tables)[t]);
+      EXPECT_TRUE(binding_set_equal(terminal::indexed_map_values(back.keybinds.tables)[t],
+                                    terminal::indexed_map_values(original.keybinds.tables)[t]))
+          << history_text;
+    }
   }
 }
 

@@ -72,15 +72,7 @@ std::vector<uint8_t> png_claiming(uint32_t width, uint32_t height) {
 // A JPEG whose frame header claims the size (16 bits a side).
 std::vector<uint8_t> jpeg_claiming(uint16_t width, uint16_t height) {
   std::vector<uint8_t> bytes = jpeg_encode(8, 8);
-  for (size_t i = 0; i + 8 < bytes.size(); ++i) {
-    if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2)) {
-      bytes[i + 5] = uint8_t(height >> 8);
-      bytes[i + 6] = uint8_t(height);
-      bytes[i + 7] = uint8_t(width >> 8);
-      bytes[i + 8] = uint8_t(width);
-      break;
-    }
-  }
+  wuffs::jpeg_claim_size(bytes, width, height);
   return bytes;
 }
 
@@ -181,7 +173,11 @@ TEST_F(BackgroundFiles, BadOrOversizedImagesFailWithALogLine) {
        "image size 6400000000 is larger than the maximum allowed (4294967296)"},
       {"huge.jpg", jpeg_claiming(65000, 65000), Error::Overflow,
        "image size 16900000000 is larger than the maximum allowed (4294967296)"},
+      // Within the pixel cap, but no 69-byte file holds 8 GiB of rows.
+      {"claims.png", wuffs::png_header_only(1u << 30, 1, 16), Error::WuffsError, "decode err=base: truncated input"},
   };
+  // Nothing is allocated for an image its header alone describes.
+  memory.refuse_above = size_t{1} << 26;
   for (const Case& c : cases) {
     log.lines.clear();
     Result<void> loaded = load(write(c.name, c.bytes));
@@ -190,6 +186,7 @@ TEST_F(BackgroundFiles, BadOrOversizedImagesFailWithALogLine) {
     EXPECT_FALSE(present) << c.name;
     EXPECT_THAT(messages(), HasSubstr(c.message)) << c.name;
   }
+  EXPECT_LT(memory.largest_request, size_t{1} << 20);
 }
 
 TEST_F(BackgroundFiles, NewImageReplacesAndNoPathUnloads) {

@@ -1,10 +1,11 @@
 // The load in the order the shaders run; glslang's plain-function interface
-// for SPIR-V, then SPIRV-Cross where it is installed. Without SPIRV-Cross
-// the text glslang accepted is given to OpenGL as it is, less the one
-// declaration only the Vulkan dialect allows (the fragment coordinate's
-// location), which SPIRV-Cross would drop as well.
+// for SPIR-V, then SPIRV-Cross's for the GLSL 4.30 the OpenGL layer builds
+// (resources keep the bindings the prelude declares).
+#include "engine/renderer/custom_shader_load.h"
+
 #include <glslang/Include/glslang_c_interface.h>
 #include <glslang/Public/resource_limits_c.h>
+#include <spirv_cross/spirv_cross_c.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,19 +14,12 @@
 
 #include "engine/base/log.h"
 #include "engine/config/load/config_open_file.h"
-#include "engine/renderer/custom_shader_load.h"
-
-#if __has_include(<spirv_cross/spirv_cross_c.h>)
-#include <spirv_cross/spirv_cross_c.h>
-#define PLINKET_HAVE_SPIRV_CROSS 1
-#endif
 
 namespace plinket::renderer {
 
 namespace {
 
 constexpr std::string_view kShadertoyScope = "shadertoy";
-constexpr std::string_view kVulkanOnlyLine = "layout(location = 0) in vec4 gl_FragCoord;\n";
 
 // The file's bytes after the prelude and two line feeds, NUL-terminated;
 // `length` leaves the NUL out.
@@ -96,43 +90,13 @@ Result<std::span<char>> load_one(const Allocator& allocator, const config::Path&
     allocator.free_array(*source);
     return fail(spirv.error());
   }
-  auto glsl = custom_shader_cross(allocator, *spirv, text.substr(kCustomShaderPrelude.size() + 2));
+  auto glsl = custom_shader_cross(allocator, *spirv);
   allocator.free_array(*spirv);
   allocator.free_array(*source);
   if (!glsl) return fail(glsl.error());
   log_info(kShadertoyScope, "loaded custom shader path={}", path.text);
   return *glsl;
 }
-
-#if PLINKET_HAVE_SPIRV_CROSS
-Result<std::span<char>> cross_compile(const Allocator& allocator, std::span<const uint32_t> spirv) {
-  spvc_context context = nullptr;
-  if (spvc_context_create(&context) != SPVC_SUCCESS) return fail(Error::SpvcFailed);
-  spvc_context_set_error_callback(context, spvc_error_callback, nullptr);
-  spvc_parsed_ir ir = nullptr;
-  spvc_compiler compiler = nullptr;
-  spvc_compiler_options options = nullptr;
-  const char* result = nullptr;
-  bool ok = spvc_context_parse_spirv(context, spirv.data(), spirv.size(), &ir) == SPVC_SUCCESS &&
-            spvc_context_create_compiler(context, SPVC_BACKEND_GLSL, ir, SPVC_CAPTURE_MODE_TAKE_OWNERSHIP,
-                                         &compiler) == SPVC_SUCCESS &&
-            spvc_compiler_create_compiler_options(compiler, &options) == SPVC_SUCCESS &&
-            spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 430) == SPVC_SUCCESS &&
-            spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE) == SPVC_SUCCESS &&
-            spvc_compiler_install_compiler_options(compiler, options) == SPVC_SUCCESS &&
-            spvc_compiler_compile(compiler, &result) == SPVC_SUCCESS;
-  if (!ok || result == nullptr) {
-    spvc_context_destroy(context);
-    return fail(Error::SpvcFailed);
-  }
-  size_t length = std::strlen(result);
-  std::span<char> text = allocator.alloc_array<char>(length + 1);
-  if (!text.empty()) std::memcpy(text.data(), result, length + 1);
-  spvc_context_destroy(context);
-  if (text.empty()) return fail(Error::OutOfMemory);
-  return text;
-}
-#endif
 
 }  // namespace
 
@@ -161,8 +125,8 @@ Result<std::span<uint32_t>> custom_shader_spirv(const Allocator& allocator, std:
   glslang_shader_t* shader = glslang_shader_create(&input);
   if (shader == nullptr) return fail(Error::OutOfMemory);
   if (glslang_shader_preprocess(shader, &input) == 0 || glslang_shader_parse(shader, &input) == 0) {
-    log_warn(kShadertoyScope, "spirv error path={} info={} debug={}", path, glslang_shader_get_info_log(shader),
-             glslang_shader_get_info_debug_log(shader));
+    log_warn(kShadertoyScope, "spirv error path={} info={} debug={}", path,
+             glslang_shader_get_info_log(shader), glslang_shader_get_info_debug_log(shader));
     glslang_shader_delete(shader);
     return fail(Error::GlslangFailed);
   }
@@ -184,28 +148,33 @@ Result<std::span<uint32_t>> custom_shader_spirv(const Allocator& allocator, std:
   return words;
 }
 
-Result<std::span<char>> custom_shader_cross(const Allocator& allocator, std::span<const uint32_t> spirv,
-                                            std::string_view file_text) {
-#if PLINKET_HAVE_SPIRV_CROSS
-  (void)file_text;
-  return cross_compile(allocator, spirv);
-#else
-  if (spirv.empty()) return fail(Error::SpvcFailed);
-  const size_t cut = kCustomShaderPrelude.find(kVulkanOnlyLine);
-  const std::string_view head = kCustomShaderPrelude.substr(0, cut);
-  const std::string_view tail = kCustomShaderPrelude.substr(cut + kVulkanOnlyLine.size());
-  const size_t length = head.size() + tail.size() + 2 + file_text.size();
+Result<std::span<char>> custom_shader_cross(const Allocator& allocator, std::span<const uint32_t> spirv) {
+  spvc_context context = nullptr;
+  if (spvc_context_create(&context) != SPVC_SUCCESS) return fail(Error::SpvcFailed);
+  spvc_context_set_error_callback(context, spvc_error_callback, nullptr);
+  spvc_parsed_ir ir = nullptr;
+  spvc_compiler compiler = nullptr;
+  spvc_compiler_options options = nullptr;
+  const char* result = nullptr;
+  bool ok =
+      spvc_context_parse_spirv(context, spirv.data(), spirv.size(), &ir) == SPVC_SUCCESS &&
+      spvc_context_create_compiler(context, SPVC_BACKEND_GLSL, ir, SPVC_CAPTURE_MODE_TAKE_OWNERSHIP,
+                                   &compiler) == SPVC_SUCCESS &&
+      spvc_compiler_create_compiler_options(compiler, &options) == SPVC_SUCCESS &&
+      spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 430) == SPVC_SUCCESS &&
+      spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE) == SPVC_SUCCESS &&
+      spvc_compiler_install_compiler_options(compiler, options) == SPVC_SUCCESS &&
+      spvc_compiler_compile(compiler, &result) == SPVC_SUCCESS;
+  if (!ok || result == nullptr) {
+    spvc_context_destroy(context);
+    return fail(Error::SpvcFailed);
+  }
+  size_t length = std::strlen(result);
   std::span<char> text = allocator.alloc_array<char>(length + 1);
+  if (!text.empty()) std::memcpy(text.data(), result, length + 1);
+  spvc_context_destroy(context);
   if (text.empty()) return fail(Error::OutOfMemory);
-  char* out = text.data();
-  out = std::copy(head.begin(), head.end(), out);
-  out = std::copy(tail.begin(), tail.end(), out);
-  *out++ = '\n';
-  *out++ = '\n';
-  out = std::copy(file_text.begin(), file_text.end(), out);
-  *out = '\0';
   return text;
-#endif
 }
 
 Result<CustomShaders> custom_shaders_load(const Allocator& allocator, std::span<const config::Path> paths) {

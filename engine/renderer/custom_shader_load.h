@@ -39,9 +39,8 @@ std::span<std::string_view> custom_shaders_views(const CustomShaders& shaders, c
 // glslang: the fragment stage's SPIR-V words of prelude + file text.
 Result<std::span<uint32_t>> custom_shader_spirv(const Allocator& allocator, std::string_view path,
                                                 std::string_view source);
-// SPIR-V to GLSL for the OpenGL layer; `source` is what the words came from.
-Result<std::span<char>> custom_shader_cross(const Allocator& allocator, std::span<const uint32_t> spirv,
-                                            std::string_view file_text);
+// SPIR-V to GLSL for the OpenGL layer.
+Result<std::span<char>> custom_shader_cross(const Allocator& allocator, std::span<const uint32_t> spirv);
 
 // The SPIR-V translator's error callback: a warning in the default scope.
 void spvc_error_callback(void* user_data, const char* message);

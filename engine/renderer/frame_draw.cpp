@@ -237,6 +237,9 @@ Result<void> encode_main_pass(FrameDraw& draw, Renderer& renderer, FrameState& s
   gl::Texture& attachment = slot.custom ? slot.custom->front.texture : slot.target.texture.texture;
   auto pass = gl::render_pass_begin(attachment, gl::ClearColor{});
   if (!pass) return fail(Error::OpenGLFailed);
+  // Bound before anything is drawn: image placements below the cell
+  // backgrounds read the uniforms too, also when no background is drawn.
+  bind_cells(*pass, slot);
   draw_background(draw, renderer, *pass, slot);
   draw_placements(draw, renderer, *pass, 0);
   gl::render_pass_set_pipeline(*pass, draw.pipelines->cell_bg);

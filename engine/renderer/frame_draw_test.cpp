@@ -9,6 +9,7 @@
 
 #include "engine/config/record/config_test_util.h"
 #include "engine/renderer/cell_rebuild_test_util.h"
+#include "engine/renderer/frame_image_draw.h"
 #include "engine/renderer/metal_test_util.h"
 #include "engine/runtime/renderer_derived_config.h"
 #include "platform/metal/device_test_util.h"
@@ -53,6 +54,7 @@ class FrameDrawTest : public testing::CellRebuildTest {
     config::TestConfig config;
     config.load(values);
     renderer_.config = *runtime::renderer_derived_config_init(c_allocator(), config.config);
+    renderer_.allocator = c_allocator();
     renderer_.font_grid = grid_;
     renderer_take_grid_metrics(renderer_);
     renderer_apply_config_uniforms(renderer_);
@@ -276,6 +278,46 @@ TEST_F(FrameDrawTest, AShaderThatDoesNotCompileLeavesTheTerminalDrawnWithoutShad
   EXPECT_TRUE(log.lines[0].message.starts_with("shadertoy: spirv error path=" + broken + " info=ERROR:"))
       << log.lines[0].message;
   EXPECT_EQ(log.lines[1].message, "generic_renderer: error loading custom shaders err=error.GlslangFailed");
+}
+
+// An image marked for unloading is freed by the next frame, and a placement
+// whose image is gone is logged and skipped while the frame still draws.
+TEST_F(FrameDrawTest, UnloadedImagesAreFreedAndMissingOnesSkipped) {
+  start(4, 2);
+  draw_.images = frame_image_draw_hooks();
+  const uint8_t blue[] = {0, 0, 255, 255};
+  FrameImages& images = renderer_.images;
+  ASSERT_TRUE(renderer_image_prepare(images.table, c_allocator(), image_key_kitty(3), 1,
+                                     SourceImage{.pixels = blue, .width = 1, .height = 1}));
+  images.placements.storage = c_allocator().alloc_array<ImagePlacement>(1);
+  images.placements.storage[0] = ImagePlacement{.image = 3,
+                                                .column = 1,
+                                                .width = renderer_.size.cell_width,
+                                                .height = renderer_.size.cell_height,
+                                                .source_width = 1,
+                                                .source_height = 1,
+                                                .layer = 2};
+  images.placements.count = 1;
+  images.first_layer1 = images.first_layer2 = 0;
+  update("");
+  ASSERT_TRUE(draw(true));
+  iosurface::Frame* frame = shown();
+  Bgra c = pixel(frame, renderer_.size.cell_width * 3 / 2, renderer_.size.cell_height / 2);
+  EXPECT_GT(c.b, 240);
+  EXPECT_LT(c.r, 10);
+  iosurface::frame_release(frame);
+
+  image_slot_mark_unload(terminal::indexed_map_values(images.table)[0].slot);
+  LogCapture log;
+  ASSERT_TRUE(draw(true));
+  EXPECT_EQ(images.table.count, 0u);
+  ASSERT_TRUE(draw(true));
+  ASSERT_FALSE(log.lines.empty());
+  EXPECT_EQ(log.lines[0].message, "renderer_image: image not found for placement image_id=.{ .kitty = 3 }");
+  frame = shown();
+  EXPECT_LT(pixel(frame, renderer_.size.cell_width * 3 / 2, renderer_.size.cell_height / 2).b, 100);
+  iosurface::frame_release(frame);
+  frame_images_deinit(images, c_allocator(), false);
 }
 
 }  // namespace

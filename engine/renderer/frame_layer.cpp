@@ -1,10 +1,17 @@
 #include "engine/renderer/frame_layer.h"
 
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/quartzcore/Layer.h"
+
 namespace plinket::renderer {
 
 namespace iosurface = orvane::iosurface;
+using orvane::platform::DispatchQueue;
+using orvane::platform::Layer;
 
-void frame_layer_set_contents(FrameLayer& layer, iosurface::Frame* frame) {
+namespace {
+
+void keep(FrameLayer& layer, iosurface::Frame* frame) {
   iosurface::Frame* old = nullptr;
   {
     std::lock_guard lock(layer.mutex);
@@ -13,12 +20,31 @@ void frame_layer_set_contents(FrameLayer& layer, iosurface::Frame* frame) {
     layer.presented++;
   }
   if (old != nullptr) iosurface::frame_release(old);
-  if (layer.contents_changed != nullptr) layer.contents_changed(layer.ctx);
+}
+
+// On the main thread: the view may have been resized, or gone, since the
+// frame was drawn.
+void present_on_main(std::weak_ptr<Layer> host, iosurface::Frame* frame) {
+  DispatchQueue::main().async([host = std::move(host), frame] {
+    if (std::shared_ptr<Layer> layer = host.lock()) {
+      const LayerGeometry geometry{layer->frame.size.width, layer->frame.size.height, layer->contentsScale};
+      if (layer_frame_fits(geometry, frame)) layer->setContents(frame);
+    }
+    iosurface::frame_release(frame);
+  });
+}
+
+}  // namespace
+
+void frame_layer_set_contents(FrameLayer& layer, iosurface::Frame* frame) {
+  keep(layer, frame);
+  if (layer.host) layer.host->setContents(frame);
 }
 
 bool frame_layer_present(FrameLayer& layer, iosurface::Frame* frame, const LayerGeometry& geometry) {
   if (!layer_frame_fits(geometry, frame)) return false;
-  frame_layer_set_contents(layer, frame);
+  keep(layer, frame);
+  if (layer.host) present_on_main(layer.host, iosurface::frame_retain(frame));
   return true;
 }
 
@@ -28,9 +54,12 @@ iosurface::Frame* frame_layer_copy_contents(FrameLayer& layer) {
 }
 
 void frame_layer_deinit(FrameLayer& layer) {
-  std::lock_guard lock(layer.mutex);
-  if (layer.contents != nullptr) iosurface::frame_release(layer.contents);
-  layer.contents = nullptr;
+  {
+    std::lock_guard lock(layer.mutex);
+    if (layer.contents != nullptr) iosurface::frame_release(layer.contents);
+    layer.contents = nullptr;
+  }
+  layer.host.reset();
 }
 
 }  // namespace plinket::renderer

@@ -1,14 +1,20 @@
 // The layer a surface's finished frames are shown in: it holds the frame the
-// view shows now (one reference) and tells the view when that changes. The
-// view takes its own reference to what it shows, so a frame it still holds
+// renderer finished last (one reference), and hands each frame on to the
+// host view's layer on the main thread, where the view shows it. The view's
+// layer takes its own reference to what it shows, so a frame it still holds
 // is never drawn over by the renderer.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "engine/renderer/metal_present.h"
 #include "platform/iosurface/frame.h"
+
+namespace orvane::platform {
+class Layer;
+}
 
 namespace plinket::renderer {
 
@@ -16,17 +22,21 @@ struct FrameLayer {
   std::mutex mutex;
   orvane::iosurface::Frame* contents = nullptr;  // one reference
   uint64_t presented = 0;                        // times the contents changed
-  // Called after the contents changed, without the layer's mutex held.
-  void (*contents_changed)(void* ctx) = nullptr;
-  void* ctx = nullptr;
+  // The host view's layer; none for a surface without a view of ours. Set
+  // once at surface set-up, read on the renderer thread, touched only on
+  // the main thread.
+  std::shared_ptr<orvane::platform::Layer> host;
 };
 
-// Shows the frame at once (retained).
+// Shows the frame at once (retained), in the host's layer too: the caller
+// is the main thread (a synchronous draw).
 void frame_layer_set_contents(FrameLayer& layer, orvane::iosurface::Frame* frame);
-// Shows the frame only while it still fits the view's geometry; a frame
-// made for an earlier size is dropped. True when shown.
+// From the renderer thread: keeps the frame when it fits the renderer's
+// geometry, and hands it to the host's layer on the main thread, which
+// shows it only while it still fits the view's bounds x scale there; a
+// frame made for an earlier size is dropped. True when kept.
 bool frame_layer_present(FrameLayer& layer, orvane::iosurface::Frame* frame, const LayerGeometry& geometry);
-// The frame shown now, with a reference for the caller; null when none.
+// The frame kept now, with a reference for the caller; null when none.
 orvane::iosurface::Frame* frame_layer_copy_contents(FrameLayer& layer);
 void frame_layer_deinit(FrameLayer& layer);
 

@@ -1,5 +1,6 @@
 #include "engine/renderer/metal_device.h"
 
+#include <mutex>
 #include <string>
 
 #include "engine/base/log.h"
@@ -14,6 +15,18 @@ Result<orvane::metal::Device*> metal_choose_device() {
     log_error(kMetalScope, "no OpenGL device: {}", failure);
     return fail(Error::NoOpenGLDevice);
   }
+  // The display is the process's: said once, with why earlier ways to it
+  // were passed over.
+  static std::once_flag once;
+  std::call_once(once, [&] {
+    const orvane::metal::DeviceInfo& info = orvane::metal::device_info(device);
+    if (info.passed_over.empty()) {
+      log_info(kMetalScope, "device display={} renderer={}", info.display, info.renderer);
+    } else {
+      log_info(kMetalScope, "device display={} renderer={} passed over: {}", info.display, info.renderer,
+               info.passed_over);
+    }
+  });
   return device;
 }
 

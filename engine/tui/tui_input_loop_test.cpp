@@ -43,6 +43,14 @@ TEST_F(TuiInputLoopTest, CarriesASplitSequenceOver) {
   TuiKey up = next_key();
   EXPECT_EQ(up.codepoint, tui_key::up);
   EXPECT_EQ(up.mods.bits, TuiKeyMods::ctrl);
+
+  // A character whose bytes arrive in two reads is one key.
+  type("\xc3");
+  wait_until_read();
+  type("\xa9");
+  TuiKey e = next_key();
+  EXPECT_EQ(e.codepoint, U'\u00e9');
+  EXPECT_EQ(e.text, "\xc3\xa9");
 }
 
 TEST_F(TuiInputLoopTest, AnswersToCapabilityQueries) {

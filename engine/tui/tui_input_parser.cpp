@@ -507,6 +507,8 @@ TuiParseResult string_sequence(std::string_view bytes) {
 }
 
 Parsed text(std::string_view bytes) {
+  // A character cut by the end of a read waits for its other bytes.
+  if (bytes.size() < 4 && utf8_is_unfinished(bytes)) return incomplete();
   Utf8Position position{0, bytes};
   auto first = utf8_next_codepoint(position);
   if (!first) return fail(Error::InvalidUtf8);

@@ -72,7 +72,15 @@ TEST(TuiInputParserTest, BytesAndText) {
       {"\x1c", kAll, press(key(0x1C, 0, "\x1c"))},
       {"e", kAll, press(key('e', 0, "e"))},
       {"e\xcc\x81x", 3, press(key(tui_key::multi_codepoint, 0, "e\xcc\x81"))},
-      {"\xe2\x82", kAll, press(key(0xFFFD, 0, "\xe2\x82"))},
+      // The first bytes of a character wait for the rest; bytes that cannot
+      // continue it are a replacement character at once.
+      {"\xc3", 0, std::nullopt},
+      {"\xe2\x82", 0, std::nullopt},
+      {"\xf0\x9f\x98", 0, std::nullopt},
+      {"\xe2\x82x", 2, press(key(0xFFFD, 0, "\xe2\x82"))},
+      {"\xed\xa0", 1, press(key(0xFFFD, 0, "\xed"))},
+      {"\xc0", kAll, press(key(0xFFFD, 0, "\xc0"))},
+      {"\x80", kAll, press(key(0xFFFD, 0, "\x80"))},
       {"\x1b[", 0, std::nullopt},
       {"\x1b]", 0, std::nullopt},
       {"\x1bO", 0, std::nullopt},

@@ -73,4 +73,13 @@ std::optional<char32_t> utf8_next_codepoint(Utf8Position& position) {
   return kReplacementCharacter;
 }
 
+bool utf8_is_unfinished(std::string_view bytes) {
+  uint8_t state = kAccept;
+  for (char c : bytes) {
+    state = kTransition[state][kByteClass[static_cast<uint8_t>(c)]];
+    if (state == kAccept || state == kReject) return false;
+  }
+  return state != kAccept;
+}
+
 }  // namespace plinket::tui

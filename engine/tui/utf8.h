@@ -23,4 +23,8 @@ struct Utf8Position {
 // read again as the start of the next one, so no valid text is lost.
 std::optional<char32_t> utf8_next_codepoint(Utf8Position& position);
 
+// The bytes are the start of one well-formed sequence whose remaining
+// bytes have not arrived: the reader keeps them rather than decode them.
+bool utf8_is_unfinished(std::string_view bytes);
+
 }  // namespace plinket::tui

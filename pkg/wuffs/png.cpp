@@ -22,6 +22,7 @@ struct PngDecoder {
   size_t position = 0;
   uint32_t width = 0;
   uint32_t height = 0;
+  uint32_t bits_per_pixel = 0;  // as stored in the file
   bool configured = false;
   bool out_of_memory = false;
   char message[160] = {};
@@ -74,21 +75,26 @@ void request_rgba(png_structp png, png_infop info) {
   png_read_update_info(png, info);
 }
 
+// Only the header chunks: libpng sizes its row buffers when the output
+// format is set, which waits for the frame, so a caller can refuse the size
+// first.
 bool read_config(PngDecoder& decoder) {
   if (setjmp(png_jmpbuf(decoder.png)) != 0) return false;
   png_set_read_fn(decoder.png, &decoder, png_read_bytes);
   // The engine applies its own caps to the size.
   png_set_user_limits(decoder.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_read_info(decoder.png, decoder.info);
-  request_rgba(decoder.png, decoder.info);
   decoder.width = png_get_image_width(decoder.png, decoder.info);
   decoder.height = png_get_image_height(decoder.png, decoder.info);
-  if (png_get_rowbytes(decoder.png, decoder.info) != size_t{decoder.width} * 4) png_error(decoder.png, "unsupported");
+  decoder.bits_per_pixel = uint32_t{png_get_bit_depth(decoder.png, decoder.info)} *
+                           png_get_channels(decoder.png, decoder.info);
   return true;
 }
 
 bool read_frame(PngDecoder& decoder, png_bytepp rows) {
   if (setjmp(png_jmpbuf(decoder.png)) != 0) return false;
+  request_rgba(decoder.png, decoder.info);
+  if (png_get_rowbytes(decoder.png, decoder.info) != size_t{decoder.width} * 4) png_error(decoder.png, "unsupported");
   png_read_image(decoder.png, rows);
   png_read_end(decoder.png, nullptr);
   return true;
@@ -134,6 +140,20 @@ Status png_decoder_decode_image_config(PngDecoder* decoder, std::span<const uint
   if (!read_config(*decoder)) return failure(*decoder);
   decoder->configured = true;
   config = ImageConfig{decoder->width, decoder->height};
+  return Status{};
+}
+
+Status png_decoder_check_frame(const PngDecoder* decoder) {
+  if (!decoder->configured) return Status{"#base: bad call sequence"};
+  // Deflate makes at most 1032 bytes of one, and the rows hold at least
+  // their samples: fewer bytes left than that cannot be the image.
+  constexpr uint64_t kInflatedBitsPerByte = 1032 * 8;
+  uint64_t left = decoder->src_length - decoder->position;
+  uint64_t capacity = left > UINT64_MAX / kInflatedBitsPerByte ? UINT64_MAX : left * kInflatedBitsPerByte;
+  uint64_t pixels = uint64_t{decoder->width} * decoder->height;
+  if (decoder->bits_per_pixel != 0 && pixels > capacity / decoder->bits_per_pixel) {
+    return Status{kErrorTruncatedInput};
+  }
   return Status{};
 }
 

@@ -67,8 +67,14 @@ PngDecoder* png_decoder_create(Memory memory);
 void png_decoder_destroy(PngDecoder* decoder);
 
 // Reads the header chunks from the whole file in `src`, which must stay
-// valid until the frame is decoded.
+// valid until the frame is decoded. Takes no memory that grows with the
+// image's size.
 Status png_decoder_decode_image_config(PngDecoder* decoder, std::span<const uint8_t> src, ImageConfig& config);
+
+// After the config, before any memory is taken for the frame:
+// kErrorTruncatedInput when the bytes after the header are too few to hold
+// the image it describes, however well they compress.
+Status png_decoder_check_frame(const PngDecoder* decoder);
 
 // The scratch bytes `png_decoder_decode_frame` needs, known after the config.
 uint64_t png_decoder_workbuf_len(const PngDecoder* decoder);

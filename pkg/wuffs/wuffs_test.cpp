@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,17 +14,21 @@
 namespace wuffs {
 namespace {
 
-// malloc with a count of live bytes, failing the n-th request when asked.
+// malloc with a count of live bytes, failing the n-th request, or every
+// request above a size, when asked.
 struct Counting {
   size_t live = 0;
   size_t requests = 0;
   size_t fail_at = SIZE_MAX;
+  size_t refuse_above = SIZE_MAX;
+  size_t largest = 0;
 
   Memory memory() {
     return Memory{this,
                   [](void* ctx, size_t size) -> void* {
                     auto& c = *static_cast<Counting*>(ctx);
-                    if (c.requests++ == c.fail_at) return nullptr;
+                    c.largest = std::max(c.largest, size);
+                    if (c.requests++ == c.fail_at || size > c.refuse_above) return nullptr;
                     c.live += size;
                     return std::malloc(size);
                   },
@@ -91,6 +96,44 @@ TEST(WuffsPng, FailuresAreStatusesAndFreeEverything) {
     EXPECT_EQ(status, kErrorOutOfMemory);
     ASSERT_LT(i, 50u);
   }
+}
+
+TEST(WuffsPng, TheHeaderAloneTakesNoMemoryForTheImage) {
+  // Each claims far more pixel data than its 69 bytes can inflate to.
+  struct Case {
+    uint32_t width, height;
+    uint8_t bit_depth, color_type;
+  };
+  const Case cases[] = {
+      {1u << 30, 1, 16, 6},  // rows of 8 GiB for 16-bit RGBA
+      {50'000'000, 1, 16, 6},
+      {1, 1u << 30, 8, 0},
+      {4'000'000, 1, 1, 0},  // 1-bit gray: even the smallest samples
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> png = png_header_only(c.width, c.height, c.bit_depth, c.color_type);
+    ASSERT_LT(png.size(), 70u);
+    Counting counting{.refuse_above = size_t{1} << 26};
+    PngDecoder* decoder = png_decoder_create(counting.memory());
+    ASSERT_NE(decoder, nullptr);
+    ImageConfig config;
+    ASSERT_TRUE(png_decoder_decode_image_config(decoder, png, config).is_ok()) << c.width;
+    EXPECT_EQ(config.width, c.width);
+    EXPECT_EQ(config.height, c.height);
+    EXPECT_STREQ(png_decoder_check_frame(decoder).repr, kErrorTruncatedInput) << c.width;
+    png_decoder_destroy(decoder);
+    EXPECT_LT(counting.largest, size_t{1} << 20) << c.width;
+    EXPECT_EQ(counting.live, 0u);
+  }
+  // The same header over data that can hold it passes.
+  std::vector<uint8_t> pixels(2 * 3 * 4, 9);
+  std::vector<uint8_t> small = png_encode(2, 3, PNG_FORMAT_RGBA, pixels);
+  Counting counting;
+  PngDecoder* decoder = png_decoder_create(counting.memory());
+  ImageConfig config;
+  ASSERT_TRUE(png_decoder_decode_image_config(decoder, small, config).is_ok());
+  EXPECT_TRUE(png_decoder_check_frame(decoder).is_ok());
+  png_decoder_destroy(decoder);
 }
 
 TEST(WuffsZlib, ResumesAfterAShortWrite) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/appkit/SymbolNames.h"
 #include "platform/appkit/TextMeasure.h"
 
 namespace orvane::platform {
@@ -59,14 +60,22 @@ std::vector<std::string> PopUpButton::titles() const {
   return titles;
 }
 
+void PopUpButton::setPullDownSymbol(std::string symbol) {
+  if (pullDownSymbol_ == symbol) return;
+  pullDownSymbol_ = std::move(symbol);
+  refreshWidget();
+}
+
 std::string PopUpButton::selectedTitle() const { return selected_ >= 0 ? items_[size_t(selected_)].title : std::string(); }
 
 void PopUpButton::userDidSelect(int index) {
   if (index < 0 || index >= int(items_.size()) || !isEnabled()) return;
   const Item& item = items_[size_t(index)];
   if (item.separator || !item.enabled) return;
-  selected_ = index;
-  refreshWidget();
+  if (pullDownSymbol_.empty()) {
+    selected_ = index;
+    refreshWidget();
+  }
   // Choosing the selected item again sends the action too, as in AppKit.
   if (onSelect) onSelect(index);
 }
@@ -107,12 +116,21 @@ void PopUpButton::syncWidget() {
   g_object_unref(section);
   gtk_menu_button_set_menu_model(GTK_MENU_BUTTON(widget()), G_MENU_MODEL(menu));
   g_object_unref(menu);
-  gtk_menu_button_set_label(GTK_MENU_BUTTON(widget()), selectedTitle().c_str());
-  gtk_menu_button_set_use_underline(GTK_MENU_BUTTON(widget()), FALSE);
-  g_action_group_change_action_state(G_ACTION_GROUP(actions_), "select", g_variant_new_int32(selected_));
+  const std::optional<std::string_view> icon = symbolIconName(pullDownSymbol_);
+  if (!pullDownSymbol_.empty() && icon) {
+    gtk_menu_button_set_icon_name(GTK_MENU_BUTTON(widget()), std::string(*icon).c_str());
+  } else {
+    gtk_menu_button_set_label(GTK_MENU_BUTTON(widget()), pullDownSymbol_.empty() ? selectedTitle().c_str() : "…");
+    gtk_menu_button_set_use_underline(GTK_MENU_BUTTON(widget()), FALSE);
+  }
+  gtk_menu_button_set_always_show_arrow(GTK_MENU_BUTTON(widget()), pullDownSymbol_.empty());
+  // A pull-down marks no item.
+  g_action_group_change_action_state(G_ACTION_GROUP(actions_), "select",
+                                     g_variant_new_int32(pullDownSymbol_.empty() ? selected_ : -1));
 }
 
 Size PopUpButton::naturalSize(Size) const {
+  if (!pullDownSymbol_.empty()) return {kControlHeight + 8, kControlHeight};
   double widest = 0;
   for (const Item& item : items_) {
     if (!item.separator) widest = std::max(widest, std::ceil(textSize(item.title, Font::body()).width));

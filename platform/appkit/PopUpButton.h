@@ -42,6 +42,11 @@ class PopUpButton final : public Control {
   // The user chose an item from the menu.
   void userDidSelect(int index);
 
+  // A pull-down menu of commands: the button shows this symbol and keeps
+  // no selection (AppKit's pull-down pop-up button). Empty: a pop-up.
+  const std::string& pullDownSymbol() const { return pullDownSymbol_; }
+  void setPullDownSymbol(std::string symbol);
+
  protected:
   GtkWidget* makeWidget() override;
   void syncWidget() override;
@@ -49,6 +54,7 @@ class PopUpButton final : public Control {
 
  private:
   std::vector<Item> items_;
+  std::string pullDownSymbol_;
   int selected_ = -1;
   GSimpleActionGroup* actions_ = nullptr;
 };

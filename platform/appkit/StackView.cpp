@@ -107,7 +107,8 @@ std::pair<std::vector<Rect>, Size> StackView::place(Size size) const {
       double width = available;
       if (slot.item.width) {
         width = *slot.item.width;
-      } else if (alignment != Alignment::fill && !slot.item.flexible) {
+      } else if ((alignment != Alignment::fill && !slot.item.flexible) || !std::isfinite(available)) {
+        // Measured without a width, even a filling item has its own.
         width = std::min(slot.view->sizeThatFits({available, kInfinity}).width, available);
       }
       double height = 0;
@@ -116,6 +117,7 @@ std::pair<std::vector<Rect>, Size> StackView::place(Size size) const {
         ++spacers;
       } else {
         height = slot.item.height ? *slot.item.height : slot.view->sizeThatFits({width, kInfinity}).height;
+        if (slot.item.grows) ++spacers;
       }
       height = std::max(height, slot.item.minHeight);
       frames[i] = makeRect(0, 0, width, height);
@@ -129,7 +131,7 @@ std::pair<std::vector<Rect>, Size> StackView::place(Size size) const {
       const Slot& slot = slots_[i];
       const EdgeInsets& m = slot.item.margin;
       Rect& frame = frames[i];
-      if (isSpacer(*slot.view)) frame.size.height += extra;
+      if (isSpacer(*slot.view) || slot.item.grows) frame.size.height += extra;
       const double available = std::max(0.0, innerWidth - m.left - m.right);
       double x = in.left + m.left;
       switch (alignmentOf(slot.item)) {

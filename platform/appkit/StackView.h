@@ -39,6 +39,9 @@ struct StackItem {
   bool flexible = false;
   Align align = Align::inherit;
   EdgeInsets margin;
+  // Takes its share of the free height of a vertical stack of a given
+  // height, with the spacers.
+  bool grows = false;
   friend bool operator==(const StackItem&, const StackItem&) = default;
 };
 

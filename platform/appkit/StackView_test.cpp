@@ -69,6 +69,28 @@ TEST(StackView, ARowSharesItsFreeWidthAmongItsFlexibleItemsAndCentresThem) {
   EXPECT_EQ(row.sizeThatFits({400, 1e9}), (Size{400, 28})) << "at least its least height";
 }
 
+TEST(StackView, AGrowingItemTakesTheFreeHeightAndAFillingOneMeasuresItsOwnWidth) {
+  StackView column(StackView::Style{.spacing = 10});
+  column.setFrame(makeRect(0, 0, 100, 200));
+  column.setElements({box("top", {40, 20}), box("list", {40, 30}, {.grows = true}), box("bottom", {40, 20})});
+  column.layout();
+  EXPECT_EQ(framesOf(column)[1], makeRect(0, 30, 40, 140));
+  EXPECT_EQ(framesOf(column)[2].origin.y, 180);
+
+  // Measured in a row that gives no width, a filling column is as wide
+  // as its widest item, not endless, and leaves the row's flexible items
+  // their share.
+  StackView::Style filling{.alignment = StackView::Alignment::fill};
+  StackView::Style across{.axis = StackView::Axis::horizontal};
+  StackView row(across);
+  row.setFrame(makeRect(0, 0, 300, 40));
+  row.setElements({StackView::element("column", filling, {box("segments", {120, 22})}),
+                   box("note", {500, 16}, {.flexible = true})});
+  row.layout();
+  EXPECT_EQ(framesOf(row)[0].size.width, 120);
+  EXPECT_EQ(framesOf(row)[1].size.width, 180);
+}
+
 TEST(StackView, ElementsKeepTheViewTheyMatchAndReplaceTheRest) {
   StackView stack;
   stack.setElements({box("keep", {1, 1}), box({}, {1, 1}), box({}, {1, 1}), box("drop", {1, 1})});

@@ -3,12 +3,25 @@
 #include <algorithm>
 
 #include "platform/appkit/Window.h"
+#include "platform/quartzcore/Layer.h"
 
 namespace orvane::platform {
 
 View::View(Rect frame) : frame_(frame), bounds_{{}, frame.size} {}
 
+iosurface::Frame* View::displayedFrame() const { return layer_ ? layer_->contents() : nullptr; }
+
+void View::setLayer(std::shared_ptr<Layer> layer) {
+  if (layer_) layer_->onContentsChange = nullptr;
+  layer_ = std::move(layer);
+  if (!layer_) return;
+  layer_->frame = {{}, frame_.size};
+  layer_->onContentsChange = [this] { setNeedsDisplay(); };
+  setNeedsDisplay();
+}
+
 View::~View() {
+  if (layer_) layer_->onContentsChange = nullptr;
   for (const std::shared_ptr<View>& child : subviews_) {
     child->superview_ = nullptr;
     child->setWindow(nullptr);
@@ -20,6 +33,7 @@ void View::setFrame(Rect frame) {
   if (frame_ != frame && superview_ != nullptr) superview_->setNeedsDisplayInRect(frame_);
   frame_ = frame;
   bounds_.size = frame.size;
+  if (layer_) layer_->frame = {{}, frame.size};
   if (old != frame.size) {
     resizeSubviewsWithOldSize(old);
     setNeedsLayout();

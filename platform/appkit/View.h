@@ -17,6 +17,7 @@ struct Frame;
 
 namespace orvane::platform {
 
+class Layer;
 class Window;
 
 class View : public Responder, public std::enable_shared_from_this<View> {
@@ -61,8 +62,15 @@ class View : public Responder, public std::enable_shared_from_this<View> {
 
   // A view that shows a frame of a terminal surface returns it here (held
   // by the view); the backend shows it over the view's bounds in place of
-  // drawing. Call setNeedsDisplay() when it changes.
-  virtual iosurface::Frame* displayedFrame() const { return nullptr; }
+  // drawing. Call setNeedsDisplay() when it changes. By default, the
+  // contents of the layer the view hosts.
+  virtual iosurface::Frame* displayedFrame() const;
+
+  // The layer a terminal surface presents its frames in, when the view
+  // hosts one. The layer spans the bounds; new contents mark the view for
+  // display.
+  const std::shared_ptr<Layer>& layer() const { return layer_; }
+  void setLayer(std::shared_ptr<Layer> layer);
 
   // Between this view's bounds and another's; null is the window.
   Point convertPointFrom(Point point, const View* view) const;
@@ -131,6 +139,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   bool needsLayout_ = false;
   Rect dirty_;
   std::weak_ptr<View> nextKeyView_;
+  std::shared_ptr<Layer> layer_;
 };
 
 }  // namespace orvane::platform

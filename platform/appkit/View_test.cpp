@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/appkit/Window.h"
+#include "platform/iosurface/frame.h"
+#include "platform/quartzcore/Layer.h"
 
 namespace orvane::platform {
 namespace {
@@ -157,6 +159,25 @@ TEST(View, ATreeCannotContainItselfAndSurvivesItsRemovals) {
   root->subviews().front()->removeFromSuperview();
   EXPECT_TRUE(weak.expired());
   EXPECT_TRUE(root->subviews().empty());
+}
+
+TEST(View, AHostedLayersContentsAreTheDisplayedFrameHeldWhileShown) {
+  View view(makeRect(0, 0, 40, 20));
+  auto layer = std::make_shared<Layer>();
+  view.setLayer(layer);
+  EXPECT_EQ(layer->frame.size, (Size{40, 20}));
+  view.setNeedsDisplay(false);
+  iosurface::Frame* frame = iosurface::frame_create(80, 40);
+  layer->setContents(frame);
+  EXPECT_EQ(view.displayedFrame(), frame);
+  EXPECT_TRUE(view.needsDisplay());
+  EXPECT_EQ(iosurface::frame_retain_count(frame), 2u);
+  view.setFrameSize({50, 25});
+  EXPECT_EQ(layer->frame.size, (Size{50, 25}));
+  layer->setContents(nullptr);
+  EXPECT_EQ(iosurface::frame_retain_count(frame), 1u);
+  EXPECT_EQ(view.displayedFrame(), nullptr);
+  iosurface::frame_release(frame);
 }
 
 }  // namespace

@@ -1,47 +1,189 @@
+// The route to the process's EGL display is decided by its first device:
+// each route is tried until a context can be made and made current on it,
+// and the display it gave serves every later device. Displays are never
+// terminated: one may be the toolkit's, and terminating any would end every
+// context made on it at once.
 #include "platform/metal/device.h"
 
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cstring>
 #include <mutex>
+#include <span>
+#include <vector>
 
 #include "platform/metal/gl.h"
 
 namespace orvane::metal {
 namespace {
 
-// One EGL display for the process: initialising it again is harmless, but
-// terminating it would end every surface's context at once, so it is never
-// terminated.
-struct ProcessDisplay {
-  EGLDisplay display = EGL_NO_DISPLAY;
-  const char* failure = nullptr;
+// What a display offers for a context without a window.
+struct DisplayCaps {
+  bool surfaceless = false;  // a context can be current without a surface
+  EGLConfig config = EGL_NO_CONFIG_KHR;
 };
 
-ProcessDisplay open_display() {
-  if (!epoxy_has_egl()) return {EGL_NO_DISPLAY, "no EGL library"};
-  if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless") ||
-      !epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base")) {
-    return {EGL_NO_DISPLAY, "EGL has no surfaceless platform"};
+struct Chosen {
+  bool decided = false;
+  EGLDisplay display = EGL_NO_DISPLAY;
+  DisplayCaps caps;
+  EGLContext share = EGL_NO_CONTEXT;
+  std::string name;
+  std::string passed_over;
+  std::string failure;  // why no route gave a device
+};
+
+// GLX as a toolkit loaded it; never loaded here. Found once it is there.
+struct Glx {
+  void* (*current_context)() = nullptr;
+  void* (*current_display)() = nullptr;
+  unsigned long (*current_drawable)() = nullptr;
+  unsigned long (*current_read_drawable)() = nullptr;
+  int (*make_context_current)(void* display, unsigned long draw, unsigned long read, void* context) = nullptr;
+};
+
+const Glx* loaded_glx() {
+  static std::atomic<const Glx*> found{nullptr};
+  if (const Glx* glx = found.load(std::memory_order_acquire)) return glx;
+  void* library = dlopen("libGLX.so.0", RTLD_LAZY | RTLD_NOLOAD);
+  if (library == nullptr) library = dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
+  if (library == nullptr) return nullptr;
+  auto* glx = new Glx{reinterpret_cast<void* (*)()>(dlsym(library, "glXGetCurrentContext")),
+                      reinterpret_cast<void* (*)()>(dlsym(library, "glXGetCurrentDisplay")),
+                      reinterpret_cast<unsigned long (*)()>(dlsym(library, "glXGetCurrentDrawable")),
+                      reinterpret_cast<unsigned long (*)()>(dlsym(library, "glXGetCurrentReadDrawable")),
+                      reinterpret_cast<int (*)(void*, unsigned long, unsigned long, void*)>(
+                          dlsym(library, "glXMakeContextCurrent"))};
+  // The library stays loaded: the toolkit holds it, and so does this handle.
+  if (glx->current_context == nullptr || glx->current_display == nullptr ||
+      glx->current_drawable == nullptr || glx->current_read_drawable == nullptr ||
+      glx->make_context_current == nullptr) {
+    delete glx;
+    return nullptr;
   }
-  EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-  if (display == EGL_NO_DISPLAY) return {EGL_NO_DISPLAY, "no EGL display on the surfaceless platform"};
-  EGLint major = 0;
-  EGLint minor = 0;
-  if (eglInitialize(display, &major, &minor) != EGL_TRUE)
-    return {EGL_NO_DISPLAY, "EGL display cannot be initialised"};
-  if (!epoxy_has_egl_extension(display, "EGL_KHR_surfaceless_context") ||
-      !epoxy_has_egl_extension(display, "EGL_KHR_no_config_context")) {
-    return {EGL_NO_DISPLAY, "EGL cannot make a context without a surface"};
+  const Glx* expected = nullptr;
+  if (!found.compare_exchange_strong(expected, glx)) {
+    delete glx;
+    return expected;
   }
-  return {display, nullptr};
+  return glx;
 }
 
-const ProcessDisplay& process_display() {
-  static std::once_flag once;
-  static ProcessDisplay display;
-  std::call_once(once, [] { display = open_display(); });
-  return display;
+struct Process {
+  std::mutex lock;
+  HostDisplay host;
+  Chosen chosen;
+};
+
+Process& process() {
+  static Process* state = new Process;  // lives to the end: devices may be released during exit
+  return *state;
 }
 
-EGLContext create_context(EGLDisplay display) {
+bool has_word(const char* list, std::string_view word) {
+  if (list == nullptr) return false;
+  std::string_view all(list);
+  for (size_t at = all.find(word); at != std::string_view::npos; at = all.find(word, at + 1)) {
+    const bool starts = at == 0 || all[at - 1] == ' ';
+    const bool ends = at + word.size() == all.size() || all[at + word.size()] == ' ';
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+bool has_client_extension(std::string_view name) {
+  return has_word(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), name);
+}
+
+EGLDisplay platform_display(EGLenum platform, void* native) {
+  if (!has_client_extension("EGL_EXT_platform_base")) return EGL_NO_DISPLAY;
+  return eglGetPlatformDisplayEXT(platform, native, nullptr);
+}
+
+EGLDisplay host_display(const HostDisplay& host, const char** failure) {
+  if (host.egl_display != nullptr) return static_cast<EGLDisplay>(host.egl_display);
+  const bool x11 = host.platform == HostPlatform::x11;
+  const char* khr = x11 ? "EGL_KHR_platform_x11" : "EGL_KHR_platform_wayland";
+  const char* ext = x11 ? "EGL_EXT_platform_x11" : "EGL_EXT_platform_wayland";
+  if (!has_client_extension(khr) && !has_client_extension(ext)) {
+    *failure = "EGL has no platform for the desktop's display";
+    return EGL_NO_DISPLAY;
+  }
+  return platform_display(x11 ? EGL_PLATFORM_X11_KHR : EGL_PLATFORM_WAYLAND_KHR, host.native);
+}
+
+// Mesa's device that rasterises on the CPU, whatever GPUs there are.
+EGLDisplay software_display(const char** failure) {
+  if (!has_client_extension("EGL_EXT_device_enumeration") ||
+      !has_client_extension("EGL_EXT_platform_device")) {
+    *failure = "EGL cannot list its devices";
+    return EGL_NO_DISPLAY;
+  }
+  EGLint count = 0;
+  if (eglQueryDevicesEXT(0, nullptr, &count) != EGL_TRUE || count <= 0) {
+    *failure = "EGL lists no devices";
+    return EGL_NO_DISPLAY;
+  }
+  std::vector<EGLDeviceEXT> devices(static_cast<size_t>(count));
+  if (eglQueryDevicesEXT(count, devices.data(), &count) != EGL_TRUE) count = 0;
+  for (EGLDeviceEXT device : std::span(devices).first(static_cast<size_t>(count))) {
+    if (has_word(eglQueryDeviceStringEXT(device, EGL_EXTENSIONS), "EGL_MESA_device_software")) {
+      return platform_display(EGL_PLATFORM_DEVICE_EXT, device);
+    }
+  }
+  *failure = "EGL has no software device";
+  return EGL_NO_DISPLAY;
+}
+
+EGLDisplay route_display(DisplayRoute route, const HostDisplay& host, const char** failure) {
+  *failure = "no EGL display";
+  switch (route) {
+    case DisplayRoute::host:
+      return host_display(host, failure);
+    case DisplayRoute::default_display:
+      return eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    case DisplayRoute::surfaceless:
+      if (!has_client_extension("EGL_MESA_platform_surfaceless")) {
+        *failure = "EGL has no surfaceless platform";
+        return EGL_NO_DISPLAY;
+      }
+      return platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY);
+    case DisplayRoute::software:
+      return software_display(failure);
+  }
+  return EGL_NO_DISPLAY;
+}
+
+// Without a context that needs no configuration and no surface, a
+// configuration for OpenGL with a 1 x 1 pixel buffer to be current on.
+bool display_caps(EGLDisplay display, DisplayCaps& caps, const char** failure) {
+  const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+  caps.surfaceless = has_word(extensions, "EGL_KHR_surfaceless_context");
+  if (caps.surfaceless && has_word(extensions, "EGL_KHR_no_config_context")) return true;
+  caps.surfaceless = false;
+  const EGLint attributes[] = {EGL_RENDERABLE_TYPE,
+                               EGL_OPENGL_BIT,
+                               EGL_SURFACE_TYPE,
+                               EGL_PBUFFER_BIT,
+                               EGL_RED_SIZE,
+                               8,
+                               EGL_GREEN_SIZE,
+                               8,
+                               EGL_BLUE_SIZE,
+                               8,
+                               EGL_ALPHA_SIZE,
+                               8,
+                               EGL_NONE};
+  EGLint found = 0;
+  if (eglChooseConfig(display, attributes, &caps.config, 1, &found) != EGL_TRUE || found < 1) {
+    *failure = "EGL has no configuration for OpenGL";
+    return false;
+  }
+  return true;
+}
+
+EGLContext create_context(EGLDisplay display, const DisplayCaps& caps, EGLContext share) {
   if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) return EGL_NO_CONTEXT;
   const EGLint attributes[] = {
       EGL_CONTEXT_MAJOR_VERSION,
@@ -52,7 +194,7 @@ EGLContext create_context(EGLDisplay display) {
       EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
       EGL_NONE,
   };
-  return eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+  return eglCreateContext(display, caps.config, share, attributes);
 }
 
 // Metal's sizes come in three steps; a device in between gets the lower one.
@@ -82,27 +224,131 @@ void configure_context(Device* device) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
 }
 
-}  // namespace
-
-Device* device_create(std::string* failure) {
-  const ProcessDisplay& display = process_display();
-  if (display.display == EGL_NO_DISPLAY) {
-    if (failure != nullptr) *failure = display.failure;
-    return nullptr;
+// A device on a display already initialised; sharing is dropped when the
+// driver refuses it.
+Device* make_device(const Chosen& on, const char** failure) {
+  bool shares = on.share != EGL_NO_CONTEXT;
+  EGLContext context = create_context(on.display, on.caps, on.share);
+  if (context == EGL_NO_CONTEXT && shares) {
+    shares = false;
+    context = create_context(on.display, on.caps, EGL_NO_CONTEXT);
   }
-  EGLContext context = create_context(display.display);
   if (context == EGL_NO_CONTEXT) {
-    if (failure != nullptr) *failure = "no OpenGL 4.5 core context";
+    *failure = "no OpenGL 4.5 core context";
     return nullptr;
   }
-  auto* device = new Device{display.display, context, {}};
-  if (!device_begin_drawing(device)) {
-    if (failure != nullptr) *failure = "the OpenGL context cannot be made current";
+  EGLSurface surface = EGL_NO_SURFACE;
+  if (!on.caps.surfaceless) {
+    const EGLint size[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+    surface = eglCreatePbufferSurface(on.display, on.caps.config, size);
+    if (surface == EGL_NO_SURFACE) {
+      eglDestroyContext(on.display, context);
+      *failure = "EGL cannot make a pixel buffer to draw without a window";
+      return nullptr;
+    }
+  }
+  auto* device = new Device{on.display, context, surface, {}};
+  device->info.display = on.name;
+  device->info.passed_over = on.passed_over;
+  device->info.shares_host_context = shares;
+  bool configured = false;
+  {
+    DrawingScope scope(device);
+    if (scope.current()) {
+      configure_context(device);
+      configured = true;
+    }
+  }
+  if (!configured) {
+    *failure = "the OpenGL context cannot be made current";
     device_release(device);
     return nullptr;
   }
-  configure_context(device);
-  device_end_drawing(device);
+  return device;
+}
+
+std::vector<DisplayRoute> routes_for(const HostDisplay& host) {
+  const bool named =
+      host.egl_display != nullptr || (host.native != nullptr && host.platform != HostPlatform::none);
+  return {named ? DisplayRoute::host : DisplayRoute::default_display, DisplayRoute::surfaceless,
+          DisplayRoute::software};
+}
+
+// The first device of the process, trying each route in turn.
+Device* decide(Process& state) {
+  Chosen& chosen = state.chosen;
+  chosen.decided = true;
+  for (DisplayRoute route : routes_for(state.host)) {
+    const std::string name = display_route_name(route, state.host.platform);
+    const char* failure = nullptr;
+    EGLDisplay display = route_display(route, state.host, &failure);
+    Device* device = nullptr;
+    if (display != EGL_NO_DISPLAY) {
+      EGLint major = 0;
+      EGLint minor = 0;
+      DisplayCaps caps;
+      if (eglInitialize(display, &major, &minor) != EGL_TRUE) {
+        failure = "EGL display cannot be initialised";
+      } else if (display_caps(display, caps, &failure)) {
+        Chosen candidate = chosen;
+        candidate.display = display;
+        candidate.caps = caps;
+        candidate.name = name;
+        candidate.share =
+            route == DisplayRoute::host ? static_cast<EGLContext>(state.host.share_context) : EGL_NO_CONTEXT;
+        device = make_device(candidate, &failure);
+        if (device != nullptr) chosen = candidate;
+      }
+    }
+    if (device != nullptr) return device;
+    chosen.passed_over += (chosen.passed_over.empty() ? "" : "; ") + name + ": " + failure;
+  }
+  chosen.failure = chosen.passed_over;
+  return nullptr;
+}
+
+}  // namespace
+
+bool device_set_host_display(const HostDisplay& display) {
+  Process& state = process();
+  std::lock_guard guard(state.lock);
+  if (state.chosen.decided) return false;
+  state.host = display;
+  return true;
+}
+
+std::string display_route_name(DisplayRoute route, HostPlatform platform) {
+  switch (route) {
+    case DisplayRoute::host:
+      return platform == HostPlatform::wayland ? "host wayland" : "host x11";
+    case DisplayRoute::default_display:
+      return "default";
+    case DisplayRoute::surfaceless:
+      return "surfaceless";
+    case DisplayRoute::software:
+      return "software";
+  }
+  return "";
+}
+
+Device* device_create(std::string* failure) {
+  if (!epoxy_has_egl()) {
+    if (failure != nullptr) *failure = "no EGL library";
+    return nullptr;
+  }
+  Process& state = process();
+  std::lock_guard guard(state.lock);
+  const char* why = nullptr;
+  Device* device = nullptr;
+  if (!state.chosen.decided) {
+    device = decide(state);
+    if (device == nullptr && failure != nullptr) *failure = state.chosen.failure;
+  } else if (state.chosen.display == EGL_NO_DISPLAY) {
+    if (failure != nullptr) *failure = state.chosen.failure;
+  } else {
+    device = make_device(state.chosen, &why);
+    if (device == nullptr && failure != nullptr) *failure = why;
+  }
   return device;
 }
 
@@ -112,6 +358,7 @@ void device_release(Device* device) {
     eglMakeCurrent(device->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   }
   eglDestroyContext(device->display, device->context);
+  if (device->surface != EGL_NO_SURFACE) eglDestroySurface(device->display, device->surface);
   delete device;
 }
 
@@ -121,11 +368,57 @@ bool device_begin_drawing(Device* device) {
   // The bound API is per thread, and a thread that never bound one has
   // OpenGL ES.
   if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) return false;
-  return eglMakeCurrent(device->display, EGL_NO_SURFACE, EGL_NO_SURFACE, device->context) == EGL_TRUE;
+  return eglMakeCurrent(device->display, device->surface, device->surface, device->context) == EGL_TRUE;
 }
 
 void device_end_drawing(Device* device) {
   eglMakeCurrent(device->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+CurrentContext device_current_context() {
+  CurrentContext current{.display = eglGetCurrentDisplay(),
+                         .draw = eglGetCurrentSurface(EGL_DRAW),
+                         .read = eglGetCurrentSurface(EGL_READ),
+                         .context = eglGetCurrentContext(),
+                         .api = static_cast<uint32_t>(eglQueryAPI())};
+  if (const Glx* glx = loaded_glx(); glx != nullptr && current.context == EGL_NO_CONTEXT) {
+    current.glx_context = glx->current_context();
+    if (current.glx_context != nullptr) {
+      current.glx_display = glx->current_display();
+      current.glx_draw = glx->current_drawable();
+      current.glx_read = glx->current_read_drawable();
+    }
+  }
+  return current;
+}
+
+void device_restore_context(const CurrentContext& current) {
+  if (current.glx_context != nullptr) {
+    loaded_glx()->make_context_current(current.glx_display, current.glx_draw, current.glx_read,
+                                       current.glx_context);
+    return;
+  }
+  eglBindAPI(static_cast<EGLenum>(current.api));
+  eglMakeCurrent(static_cast<EGLDisplay>(current.display), static_cast<EGLSurface>(current.draw),
+                 static_cast<EGLSurface>(current.read), static_cast<EGLContext>(current.context));
+}
+
+DrawingScope::DrawingScope(Device* device) : device_(device), previous_(device_current_context()) {
+  if (previous_.glx_context != nullptr)
+    loaded_glx()->make_context_current(previous_.glx_display, 0, 0, nullptr);
+  current_ = device_begin_drawing(device);
+}
+
+// Also after a failed begin: it bound the OpenGL API for the thread.
+DrawingScope::~DrawingScope() {
+  if (previous_.glx_context != nullptr) {
+    if (current_) device_end_drawing(device_);
+    device_restore_context(previous_);
+  } else if (previous_.context != nullptr) {
+    device_restore_context(previous_);
+  } else if (current_) {
+    device_end_drawing(device_);
+  }
 }
 
 uint32_t device_take_error(Device*) {

@@ -1,7 +1,13 @@
 #include "platform/metal/device.h"
 
+#include <epoxy/glx.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -55,6 +61,125 @@ TEST(Device, DrawsOnAnotherThreadThenTheFirstAgain) {
   EXPECT_EQ(clear_and_read(first, {0, 0, 1, 1}), (std::vector<uint8_t>{255, 0, 0, 255}));
   device_release(second);
   device_release(first);
+}
+
+// A scope on the thread of another context (a toolkit's, say) leaves that
+// context current when it ends.
+TEST(Device, AScopeGivesThePreviousContextBack) {
+  device_test_environment();
+  std::string failure;
+  Device* toolkit = device_create(&failure);
+  if (toolkit == nullptr) GTEST_SKIP() << "no OpenGL device through EGL: " << failure;
+  Device* surface = device_create(&failure);
+  ASSERT_NE(surface, nullptr) << failure;
+  ASSERT_TRUE(device_begin_drawing(toolkit));
+  const CurrentContext before = device_current_context();
+  {
+    DrawingScope scope(surface);
+    EXPECT_TRUE(scope.current());
+    EXPECT_NE(device_current_context().context, before.context);
+  }
+  EXPECT_EQ(device_current_context().context, before.context);
+  device_end_drawing(toolkit);
+  { DrawingScope scope(surface); }
+  EXPECT_EQ(device_current_context().context, nullptr);
+  device_release(surface);
+  device_release(toolkit);
+}
+
+// GTK on X11 draws with GLX, and a thread with a GLX context current cannot
+// make an EGL one current: a scope on GTK's thread sets GLX's aside and
+// gives it back.
+TEST(Device, AScopeOnAThreadWithAGlxContextDrawsAndGivesItBack) {
+  device_test_environment();
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X11 display";
+  Display* x11 = XOpenDisplay(nullptr);
+  ASSERT_NE(x11, nullptr);
+  int attributes[] = {GLX_RGBA, None};
+  XVisualInfo* visual = glXChooseVisual(x11, DefaultScreen(x11), attributes);
+  ASSERT_NE(visual, nullptr);
+  GLXContext toolkit = glXCreateContext(x11, visual, nullptr, True);
+  XFree(visual);
+  const ::Window window = XCreateSimpleWindow(x11, DefaultRootWindow(x11), 0, 0, 8, 8, 0, 0, 0);
+  ASSERT_TRUE(glXMakeCurrent(x11, window, toolkit));
+  std::string failure;
+  Device* device = device_create(&failure);
+  ASSERT_NE(device, nullptr) << failure;
+  EXPECT_EQ(glXGetCurrentContext(), toolkit) << "making the device";
+  {
+    DrawingScope scope(device);
+    EXPECT_TRUE(scope.current());
+    EXPECT_EQ(glXGetCurrentContext(), nullptr);
+  }
+  EXPECT_EQ(glXGetCurrentContext(), toolkit);
+  EXPECT_EQ(glXGetCurrentDrawable(), window);
+  device_release(device);
+  glXMakeCurrent(x11, None, nullptr);
+  glXDestroyContext(x11, toolkit);
+  XDestroyWindow(x11, window);
+  XCloseDisplay(x11);
+}
+
+// The first device of a process decides its display, so each case runs in
+// a child of its own; the child's stderr says what went wrong.
+void in_child(const std::function<std::string()>& body) {
+  std::string problem = body();
+  if (!problem.empty()) std::fprintf(stderr, "%s\n", problem.c_str());
+  std::fflush(stderr);
+  _exit(problem.empty() ? 0 : 1);
+}
+
+std::string expect_display(const std::string& display, const std::string& passed_over) {
+  std::string failure;
+  Device* device = device_create(&failure);
+  if (device == nullptr) return "no device: " + failure;
+  const DeviceInfo info = device_info(device);
+  device_release(device);
+  if (info.display != display) return "display " + info.display;
+  if (info.passed_over != passed_over) return "passed over " + info.passed_over;
+  return "";
+}
+
+class DeviceDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device_test_environment();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
+};
+
+TEST_F(DeviceDisplay, AHostDisplayThatFailsGivesWayToTheSurfacelessPlatform) {
+  EXPECT_EXIT(in_child([] {
+                HostDisplay host{.platform = HostPlatform::x11, .egl_display = reinterpret_cast<void*>(1)};
+                if (!device_set_host_display(host)) return std::string("host display refused");
+                return expect_display("surfaceless", "host x11: EGL display cannot be initialised");
+              }),
+              ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(DeviceDisplay, TheHostDisplayIsSetOnlyBeforeTheFirstDevice) {
+  EXPECT_EXIT(in_child([] {
+                std::string failure;
+                Device* device = device_create(&failure);
+                if (device == nullptr) return std::string();
+                device_release(device);
+                if (device_set_host_display(HostDisplay{.platform = HostPlatform::x11}))
+                  return std::string("taken");
+                return std::string();
+              }),
+              ::testing::ExitedWithCode(0), "");
+}
+
+// On a desktop the device is made on the toolkit's own X11 display.
+TEST_F(DeviceDisplay, TheDesktopsX11DisplayServesWhenNamed) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X11 display";
+  EXPECT_EXIT(in_child([] {
+                Display* x11 = XOpenDisplay(nullptr);
+                if (x11 == nullptr) return std::string("no X11 connection");
+                device_set_host_display(HostDisplay{.platform = HostPlatform::x11, .native = x11});
+                return expect_display("host x11", "");
+              }),
+              ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

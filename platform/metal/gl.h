@@ -9,9 +9,12 @@
 
 namespace orvane::metal {
 
+// `surface` is a 1 x 1 pixel buffer on a display whose contexts cannot be
+// current without one, else none.
 struct Device {
   EGLDisplay display = EGL_NO_DISPLAY;
   EGLContext context = EGL_NO_CONTEXT;
+  EGLSurface surface = EGL_NO_SURFACE;
   DeviceInfo info;
 };
 

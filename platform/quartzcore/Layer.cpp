@@ -4,6 +4,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/iosurface/frame.h"
+
 namespace orvane::platform {
 
 namespace {
@@ -45,6 +47,18 @@ double KeyframeAnimation::valueAt(double elapsed) const {
     if (t <= t1) return t1 > t0 ? values[i - 1] + (values[i] - values[i - 1]) * (t - t0) / (t1 - t0) : values[i];
   }
   return values.back();
+}
+
+Layer::~Layer() {
+  if (contents_ != nullptr) iosurface::frame_release(contents_);
+}
+
+void Layer::setContents(iosurface::Frame* frame) {
+  if (frame == contents_) return;
+  if (frame != nullptr) iosurface::frame_retain(frame);
+  if (contents_ != nullptr) iosurface::frame_release(contents_);
+  contents_ = frame;
+  if (onContentsChange) onContentsChange();
 }
 
 void Layer::add(KeyframeAnimation animation, const std::string& key) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +15,10 @@
 
 #include "platform/appkit/Geometry.h"
 #include "platform/quartzcore/MediaClock.h"
+
+namespace orvane::iosurface {
+struct Frame;
+}
 
 namespace orvane::platform {
 
@@ -32,6 +37,11 @@ struct KeyframeAnimation {
 
 class Layer {
  public:
+  Layer() = default;
+  ~Layer();
+  Layer(const Layer&) = delete;
+  Layer& operator=(const Layer&) = delete;
+
   Rect frame;
   double opacity = 1;
   double borderWidth = 0;
@@ -50,6 +60,16 @@ class Layer {
   // The opacity as drawn now.
   double presentationOpacity() const;
 
+  // What the layer shows in place of drawing: a frame of a terminal
+  // surface, held while it is the contents. Main thread only.
+  iosurface::Frame* contents() const { return contents_; }
+  void setContents(iosurface::Frame* frame);
+  // Device pixels per unit of the frame's size.
+  double contentsScale = 1;
+  // Told after the contents changed: the view that hosts the layer marks
+  // itself for display.
+  std::function<void()> onContentsChange;
+
   void addSublayer(std::shared_ptr<Layer> layer);
   void removeFromSuperlayer();
   const std::vector<std::shared_ptr<Layer>>& sublayers() const { return sublayers_; }
@@ -60,6 +80,7 @@ class Layer {
   mutable std::map<std::string, KeyframeAnimation> animations_;
   std::vector<std::shared_ptr<Layer>> sublayers_;
   Layer* superlayer_ = nullptr;
+  iosurface::Frame* contents_ = nullptr;
 };
 
 }  // namespace orvane::platform

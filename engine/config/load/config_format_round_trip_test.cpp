@@ -1,10 +1,15 @@
-// Every key set to a value other than its default, written as file lines
-// and read back through the line reader: the same value comes back.
+// Every key's default, a value other than its default and fuzzed values,
+// written as file lines and read back through the line reader: the same
+// value comes back.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
-#include "engine/config/load/files_test_util.h"
+#include <random>
+#include <string>
+#include <vector>
+
 #include "engine/config/load/line_iterator.h"
 #include "engine/config/load/load_test_util.h"
 #include "engine/config/record/config_format.h"
@@ -98,34 +103,88 @@ std::string written(const Config& config, ConfigKey key) {
   return text;
 }
 
+// Writes the record's lines of `key` into a file after a line that resets
+// the key, reads the file into a fresh record and says whether the key came
+// back as it was; `why` tells what was written.
+bool reads_back(const Config& config, ConfigKey key, std::string& why) {
+  std::string_view name = config_key_name(key);
+  // A list starting from its defaults would take them twice.
+  std::string reset = key == ConfigKey::command_palette_entry ? " = clear\n" : " =\n";
+  std::string lines = written(config, key);
+  std::string contents = std::string(name) + reset + lines;
+  int fd = memfd_create("lines", MFD_CLOEXEC);
+  EXPECT_EQ(::write(fd, contents.data(), contents.size()), ssize_t(contents.size()));
+  ::lseek(fd, 0, SEEK_SET);
+  TestConfig read;
+  char buffer[2048];
+  LineIterator iterator{fd, buffer, 0, 0, "lines"};
+  bool parsed = cli_args_parse(read.config, c_allocator(), line_iterator_source(iterator)).has_value();
+  ::close(fd);
+  std::vector<std::string> messages = test_messages(read.config);
+  why = std::string(name) + " wrote " + testing::PrintToString(lines) +
+        (messages.empty() ? std::string() : " and read " + messages[0]);
+  if (!parsed || !messages.empty()) return false;
+  if (key == ConfigKey::palette) return read.config.palette.colors == config.palette.colors;
+  return config_key_equal(read.config, config, key);
+}
+
+// `link` writes no line at all.
+bool written_as_lines(ConfigKey key) { return key != ConfigKey::link; }
+
 TEST(ConfigFormat, EveryKeyReadsBackAsWritten) {
-  TestFolder folder;
   for (const Sample& sample : samples()) {
     std::string_view name = config_key_name(sample.key);
-    // `link` writes no line; the keybind lines lose the flags of the
-    // default bindings (performable and the others) and are the keybinding
-    // writer's to mend.
-    if (sample.key == ConfigKey::link || sample.key == ConfigKey::keybind) continue;
+    if (!written_as_lines(sample.key)) continue;
     TestConfig set;
     ASSERT_TRUE(set.set(name, sample.text)) << name;
     ASSERT_FALSE(config_key_equal(set.config, config_default_image(), sample.key)) << name << " kept its default";
-    // A list starting from its defaults would take them twice.
-    std::string reset = sample.key == ConfigKey::command_palette_entry ? " = clear\n" : " =\n";
-    std::string file = folder.write("lines", std::string(name) + reset + written(set.config, sample.key));
+    std::string why;
+    EXPECT_TRUE(reads_back(set.config, sample.key, why)) << why;
+  }
+}
 
-    TestConfig read;
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    char buffer[2048];
-    LineIterator lines{fd, buffer, 0, 0, file};
-    EXPECT_TRUE(cli_args_parse(read.config, c_allocator(), line_iterator_source(lines)));
-    ::close(fd);
-    EXPECT_TRUE(test_messages(read.config).empty()) << name << ": " << test_messages(read.config)[0];
-    if (sample.key == ConfigKey::palette) {
-      EXPECT_EQ(read.config.palette.colors, set.config.palette.colors);
-    } else {
-      EXPECT_TRUE(config_key_equal(read.config, set.config, sample.key)) << name << " wrote " << written(set.config, sample.key);
+TEST(ConfigFormat, EveryDefaultReadsBackAsWritten) {
+  TestConfig defaults;
+  for (const Sample& sample : samples()) {
+    if (!written_as_lines(sample.key)) continue;
+    std::string why;
+    EXPECT_TRUE(reads_back(defaults.config, sample.key, why)) << why;
+  }
+}
+
+// Values made of pieces that the value parsers and the line reader treat
+// specially: blanks at the ends, quotes, escapes, separators and prefixes.
+std::string fuzzed_value(std::mt19937& random) {
+  static const std::vector<std::string> kPieces = {
+      " ",      "\t",      "\"",     "\\",      ",",       ":",      "=",      "a",       "Z",         "7",
+      "0.5",    "#",       "\xc3\xa9", "/",        "+",       ">",      ";",      "%",       "-",         "x y",
+      "\r",     "'",       "U+41",   "U+2500", "true",    "false",  "1h",     "20%",     "#12ab34",   "direct:",
+      "shell:", "raw:",    "path:",  "light:",  ",dark:", "?",      "~/",     "title:",  "action:quit", "ctrl+a=",
+      "new_tab", "text:",  "\\t",   "\\x41",   "wght=",   "left_ctrl=right_super", "precision:", "bold", "no-",  "px",
+  };
+  std::uniform_int_distribution<size_t> count(0, 6);
+  std::uniform_int_distribution<size_t> piece(0, kPieces.size() - 1);
+  std::string value;
+  for (size_t n = count(random); n > 0; --n) value += kPieces[piece(random)];
+  return value;
+}
+
+TEST(ConfigFormat, FuzzedValuesReadBackAsWritten) {
+  std::mt19937 random(611);
+  size_t tried = 0;
+  for (const Sample& sample : samples()) {
+    std::string_view name = config_key_name(sample.key);
+    if (!written_as_lines(sample.key)) continue;
+    for (int round = 0; round < 40; ++round) {
+      std::string value = fuzzed_value(random);
+      TestConfig set;
+      if (!set.set(name, std::string_view(value))) continue;
+      ++tried;
+      std::string why;
+      EXPECT_TRUE(reads_back(set.config, sample.key, why)) << "set to " << testing::PrintToString(value) << ": " << why;
     }
   }
+  EXPECT_GT(tried, 1500u);
 }
 
 }  // namespace

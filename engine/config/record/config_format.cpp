@@ -193,12 +193,15 @@ Result<void> format(Of<kind::Repeatable>, Key key, const RepeatableString& value
   return each_line(key, value.list.span(), writer, [&](std::string_view v) { return format_entry_string(key, v, writer); });
 }
 
+// The reader takes a leading "?" for the mark and then one pair of quotes
+// around the text off it: a text that would lose either is quoted.
 Result<void> path_line(Key key, const Path& path, ByteWriter& writer) {
-  if (path.kind == PathKind::required) return format_entry_string(key, path.text, writer);
-  return format_entry_built<1025>(key, writer, [&](ByteWriter& out) -> Result<void> {
-    if (auto r = text(out, "?"); !r) return r;
-    return text(out, path.text);
-  });
+  const bool optional = path.kind == PathKind::optional;
+  // The mark's line is built in a scratch of the mark and 1024 bytes.
+  if (optional && path.text.size() > 1024) return fail(Error::OutOfMemory);
+  const bool enclosed = path.text.size() >= 2 && path.text.front() == '"' && path.text.back() == '"';
+  const std::string_view quote = enclosed || (!optional && path.text.starts_with('?')) ? "\"" : "";
+  return format_entry_parts(key, {optional ? "?" : "", quote, path.text, quote}, writer);
 }
 
 Result<void> format(Of<kind::PathList>, Key key, const PathList& value, ByteWriter& writer) {
@@ -261,13 +264,8 @@ Result<void> format(Of<kind::ClipboardMap>, Key key, const ClipboardCodepointMap
 }
 
 Result<void> format(Of<kind::Env>, Key key, const ConfigEnv& value, ByteWriter& writer) {
-  return each_line(key, value.entries.span(), writer, [&](const EnvEntry& entry) -> Result<void> {
-    if (auto r = text(writer, key); !r) return r;
-    if (auto r = text(writer, " = "); !r) return r;
-    if (auto r = text(writer, entry.name); !r) return r;
-    if (auto r = text(writer, "="); !r) return r;
-    if (auto r = text(writer, entry.value); !r) return r;
-    return byte_writer_write_byte(writer, '\n');
+  return each_line(key, value.entries.span(), writer, [&](const EnvEntry& entry) {
+    return format_entry_parts(key, {entry.name, "=", entry.value}, writer);
   });
 }
 
@@ -280,6 +278,23 @@ Result<void> format(Of<kind::Input>, Key key, const InputList& value, ByteWriter
   });
 }
 
+// A backslash, which the parser takes for an escape, and the control
+// characters, which a line cannot show, as escapes.
+size_t word_char_text(uint32_t c, char* out) {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string_view escape = c == '\\' ? "\\\\" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : "";
+  if (!escape.empty()) {
+    std::memcpy(out, escape.data(), escape.size());
+    return escape.size();
+  }
+  if (c < 0x20) {
+    const char hex[] = {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+    std::memcpy(out, hex, sizeof hex);
+    return sizeof hex;
+  }
+  return utf8_encode(c, out);
+}
+
 // After the U+0000 every list starts with; cut at 4096 bytes.
 Result<void> format(Of<kind::WordChars>, Key key, const List<uint32_t>& value, ByteWriter& writer) {
   char out[4096];
@@ -287,8 +302,8 @@ Result<void> format(Of<kind::WordChars>, Key key, const List<uint32_t>& value, B
   for (size_t i = 1; i < value.count; ++i) {
     uint32_t c = value[i];
     if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) continue;
-    char encoded[4];
-    size_t size = utf8_encode(c, encoded);
+    char encoded[8];
+    size_t size = word_char_text(c, encoded);
     if (length + size > sizeof out) break;
     std::memcpy(out + length, encoded, size);
     length += size;
@@ -308,14 +323,33 @@ Result<void> format(Of<kind::Palette>, Key key, const Palette& value, ByteWriter
   return {};
 }
 
+bool has_blank_end(std::string_view name) {
+  return !name.empty() && (name.front() == ' ' || name.front() == '\t' || name.back() == ' ' || name.back() == '\t');
+}
+
+// A name of the pair form as the element reader takes it back: quoted, with
+// escapes, when it is empty, has blanks at its ends or holds a separator, a
+// quote or a backslash.
+Result<void> theme_name(ByteWriter& out, std::string_view name) {
+  if (!name.empty() && !has_blank_end(name) && name.find_first_of(",\"\\") == std::string_view::npos) {
+    return text(out, name);
+  }
+  if (auto r = text(out, "\""); !r) return r;
+  if (auto r = input::format_escaped_text(name, out); !r) return r;
+  return text(out, "\"");
+}
+
+// One name for both unless the single form would read back otherwise.
 Result<void> format(Of<kind::OptTheme>, Key key, const std::optional<ConfigTheme>& value, ByteWriter& writer) {
   return optional_line(key, value, writer, [&](const ConfigTheme& theme) {
-    if (theme.light == theme.dark) return format_entry_string(key, theme.light, writer);
+    const bool single = theme.light == theme.dark && !theme.light.empty() && !has_blank_end(theme.light) &&
+                        theme.light.find(':') == std::string_view::npos;
+    if (single) return format_entry_string(key, theme.light, writer);
     return format_entry_built<4096>(key, writer, [&](ByteWriter& out) -> Result<void> {
       if (auto r = text(out, "light:"); !r) return r;
-      if (auto r = text(out, theme.light); !r) return r;
+      if (auto r = theme_name(out, theme.light); !r) return r;
       if (auto r = text(out, ",dark:"); !r) return r;
-      return text(out, theme.dark);
+      return theme_name(out, theme.dark);
     });
   });
 }
@@ -335,7 +369,14 @@ Result<void> format(Of<kind::OptWorkingDirectory>, Key key, const std::optional<
 Result<void> format(Of<kind::OptCommand>, Key key, const std::optional<ConfigCommand>& value, ByteWriter& writer) {
   return optional_line(key, value, writer, [&](const ConfigCommand& command) {
     return format_entry_built<4096>(key, writer, [&](ByteWriter& out) -> Result<void> {
-      if (command.kind == CommandKind::shell) return text(out, command.shell);
+      if (command.kind == CommandKind::shell) {
+        // A text that starts like a prefix of its own keeps the shell's.
+        const bool prefixed = command.shell.starts_with("direct:") || command.shell.starts_with("shell:");
+        if (prefixed) {
+          if (auto r = text(out, "shell:"); !r) return r;
+        }
+        return text(out, command.shell);
+      }
       if (auto r = text(out, "direct:"); !r) return r;
       for (size_t i = 0; i < command.direct.size(); ++i) {
         if (auto r = text(out, i == 0 ? "" : " "); !r) return r;

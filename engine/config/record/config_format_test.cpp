@@ -66,6 +66,17 @@ TEST(ConfigFormat, LinesByKind) {
       {"input", "path:/x", "input = path:/x\n"},
       {"cursor-style", "block", "cursor-style = block\n"},
       {"working-directory", "home", "working-directory = home\n"},
+      // What the line reader would change is quoted or escaped.
+      {"selection-word-chars", std::nullopt,
+       "selection-word-chars = \" \\t'\"\xE2\x94\x82`|:;,()[]{}<>$\"\n"},
+      {"selection-word-chars", "a\\\\b\\x01", "selection-word-chars = a\\\\b\\x01\n"},
+      {"title", " x\t", "title = \" x\t\"\n"},
+      {"title", "\"x\"", "title = \"\"x\"\"\n"},
+      {"title", "x\r", "title = \"x\r\"\n"},
+      {"command", "shell:direct:x", "command = shell:direct:x\n"},
+      {"config-file", "\"?x\"", "config-file = \"\"?x\"\"\n"},
+      {"theme", "light:a:b,dark:a:b", "theme = light:a:b,dark:a:b\n"},
+      {"theme", "light:\"a,b\",dark:c", "theme = light:\"a,b\",dark:c\n"},
   };
   for (const Case& row : cases) {
     TestConfig record;

@@ -5,11 +5,43 @@
 
 namespace plinket::config {
 
-Result<void> format_entry_string(std::string_view key, std::string_view value, ByteWriter& writer) {
+namespace {
+
+// The line reader trims blanks off a value (a carriage return too at the
+// end of the line) and takes one pair of enclosing double quotes off it.
+bool needs_quotes(std::string_view first_part, std::string_view last_part, size_t length) {
+  if (length == 0) return false;
+  const char first = first_part.front(), last = last_part.back();
+  return first == ' ' || first == '\t' || last == ' ' || last == '\t' || last == '\r' ||
+         (length >= 2 && first == '"' && last == '"');
+}
+
+}  // namespace
+
+Result<void> format_entry_parts(std::string_view key, std::initializer_list<std::string_view> parts,
+                                ByteWriter& writer) {
+  std::string_view first, last;
+  size_t length = 0;
+  for (std::string_view part : parts) {
+    if (part.empty()) continue;
+    if (first.empty()) first = part;
+    last = part;
+    length += part.size();
+  }
+  const bool quoted = needs_quotes(first, last, length);
   if (auto r = byte_writer_write_text(writer, key); !r) return r;
-  if (auto r = byte_writer_write_text(writer, " = "); !r) return r;
-  if (auto r = byte_writer_write_text(writer, value); !r) return r;
+  if (auto r = byte_writer_write_text(writer, quoted ? " = \"" : " = "); !r) return r;
+  for (std::string_view part : parts) {
+    if (auto r = byte_writer_write_text(writer, part); !r) return r;
+  }
+  if (quoted) {
+    if (auto r = byte_writer_write_byte(writer, '"'); !r) return r;
+  }
   return byte_writer_write_byte(writer, '\n');
+}
+
+Result<void> format_entry_string(std::string_view key, std::string_view value, ByteWriter& writer) {
+  return format_entry_parts(key, {value}, writer);
 }
 
 Result<void> format_entry_empty(std::string_view key, ByteWriter& writer) {

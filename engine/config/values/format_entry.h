@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <concepts>
+#include <initializer_list>
 #include <string_view>
 
 #include "engine/base/byte_writer.h"
@@ -14,8 +15,15 @@
 
 namespace plinket::config {
 
-// The key, " = ", the value as given (no quoting) and a line feed.
+// The key, " = ", the value and a line feed. A value that the line reader
+// would change (blanks at either end, or double quotes around it) is
+// written between double quotes, which the reader takes off again. A line
+// feed cannot be written: the value must not hold one.
 Result<void> format_entry_string(std::string_view key, std::string_view value, ByteWriter& writer);
+
+// The same line for a value made of `parts` one after another.
+Result<void> format_entry_parts(std::string_view key, std::initializer_list<std::string_view> parts,
+                                ByteWriter& writer);
 
 // The line of a key whose value is empty.
 Result<void> format_entry_empty(std::string_view key, ByteWriter& writer);

@@ -74,22 +74,24 @@ vec4 premultiplied_gamma_output(vec4 color) {
   return color;
 }
 
-// Bilinear filtering by pixel coordinate. Outside the texture: the edge
-// texels, or transparent black when zero_outside is set.
-vec4 texel_or_zero(sampler2D image, ivec2 position, ivec2 size, bool zero_outside) {
-  if (zero_outside && (any(lessThan(position, ivec2(0))) || any(greaterThanEqual(position, size)))) return vec4(0.0);
+// Bilinear filtering by pixel coordinate, the edge texels repeated past
+// the edges. With zero_outside, a coordinate outside the texture is
+// transparent black, while one inside never blends with what lies outside
+// (a small image stretched over the screen keeps its colour to its edges).
+vec4 texel_clamped(sampler2D image, ivec2 position, ivec2 size) {
   return texelFetch(image, clamp(position, ivec2(0), size - 1), 0);
 }
 
 vec4 sample_pixels(sampler2D image, vec2 pixel, bool zero_outside) {
   ivec2 size = textureSize(image, 0);
+  if (zero_outside && (any(lessThan(pixel, vec2(0.0))) || any(greaterThanEqual(pixel, vec2(size))))) return vec4(0.0);
   vec2 p = pixel - 0.5;
   ivec2 base = ivec2(floor(p));
   vec2 f = p - vec2(base);
-  vec4 a = texel_or_zero(image, base, size, zero_outside);
-  vec4 b = texel_or_zero(image, base + ivec2(1, 0), size, zero_outside);
-  vec4 c = texel_or_zero(image, base + ivec2(0, 1), size, zero_outside);
-  vec4 d = texel_or_zero(image, base + ivec2(1, 1), size, zero_outside);
+  vec4 a = texel_clamped(image, base, size);
+  vec4 b = texel_clamped(image, base + ivec2(1, 0), size);
+  vec4 c = texel_clamped(image, base + ivec2(0, 1), size);
+  vec4 d = texel_clamped(image, base + ivec2(1, 1), size);
   return mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
 }
 

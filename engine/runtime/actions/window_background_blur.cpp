@@ -1,6 +1,9 @@
 #include "engine/runtime/actions/window_background_blur.h"
 
 #include "engine/config/record/config.h"
+#include "engine/plinket.h"
+#include "engine/runtime/app.h"
+#include "platform/windowserver/window_blur.h"
 
 namespace plinket::runtime {
 
@@ -22,3 +25,11 @@ std::optional<int32_t> window_background_blur_radius(const config::Config& confi
 }
 
 }  // namespace plinket::runtime
+
+extern "C" void plinket_set_window_background_blur(plinket_app_t app, void* window) {
+  using namespace plinket::runtime;
+  std::optional<int32_t> radius = window_background_blur_radius(embedded_app_from_handle(app).config);
+  if (!radius) return;
+  std::optional<orvane::windowserver::X11Window> found = orvane::windowserver::window_blur_resolve(window);
+  if (found) orvane::windowserver::window_blur_set(*found, *radius);
+}

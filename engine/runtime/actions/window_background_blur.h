@@ -1,6 +1,7 @@
 // The blur behind a translucent window: the radius the window server gets
 // for "background-blur", or none when the window is opaque and nothing is
 // to be asked of it. Negative radii name the system's glass materials.
+// plinket_set_window_background_blur hands it to the window manager.
 #pragma once
 
 #include <cstdint>

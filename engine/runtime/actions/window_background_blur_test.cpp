@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/plinket.h"
 #include "engine/runtime/runtime_test_util.h"
+#include "platform/windowserver/window_blur_test_util.h"
 
 namespace plinket::runtime {
 namespace {
@@ -27,6 +29,37 @@ TEST(WindowBackgroundBlurTest, RadiusForTheBlurSettingOnlyWhenTranslucent) {
                                      "--background-opacity=" + std::string(c.opacity)});
     EXPECT_EQ(window_background_blur_radius(record.config), c.radius) << c.blur << " " << c.opacity;
   }
+}
+
+using WindowBackgroundBlurHint = orvane::windowserver::X11BlurTest;
+
+// Through the C interface onto a window of the test's own, found by the
+// application's resolver, with a window manager that announces the hint.
+TEST_F(WindowBackgroundBlurHint, TheAppsBlurSettingReachesTheWindow) {
+  announce();
+  static orvane::windowserver::X11Window* shown = nullptr;
+  shown = &window_;
+  orvane::windowserver::window_blur_set_resolver(
+      [](void*) -> std::optional<orvane::windowserver::X11Window> { return *shown; });
+  TestApp app;
+  config::Config& config = app.embedded->config;
+  struct Case {
+    config::BackgroundBlurKind blur;
+    double opacity;
+    bool hinted;
+  };
+  // An opaque window is left as it is, whatever the blur says.
+  for (Case c : {Case{config::BackgroundBlurKind::true_, 1.0, false},
+                 Case{config::BackgroundBlurKind::true_, 0.8, true},
+                 Case{config::BackgroundBlurKind::false_, 1.0, true},
+                 Case{config::BackgroundBlurKind::false_, 0.8, false},
+                 Case{config::BackgroundBlurKind::macos_glass_clear, 0.5, true}}) {
+    config.background_blur.kind = c.blur;
+    config.background_opacity = c.opacity;
+    plinket_set_window_background_blur(app.embedded, &window_);
+    EXPECT_EQ(hinted(), c.hinted) << static_cast<int>(c.blur) << " " << c.opacity;
+  }
+  orvane::windowserver::window_blur_set_resolver(nullptr);
 }
 
 }  // namespace

@@ -60,7 +60,9 @@ TEST_F(CopySurface, EachFormatHandsOverItsEntriesInOrder) {
     EXPECT_EQ(mimes, c.mimes) << int(c.format);
     ASSERT_FALSE(app.host.writes.empty());
     EXPECT_NE(app.host.writes[0].data.find(c.first_contains), std::string::npos) << app.host.writes[0].data;
-    if (c.format == input::CopyFormat::plain) EXPECT_EQ(app.host.writes[0].data.find('\x1b'), std::string::npos);
+    if (c.format == input::CopyFormat::plain) {
+      EXPECT_EQ(app.host.writes[0].data.find('\x1b'), std::string::npos);
+    }
   }
 }
 

@@ -18,6 +18,7 @@
 #include "engine/plinket.h"
 #include "engine/runtime/app.h"
 #include "engine/runtime/surface/surface_new.h"
+#include "platform/appkit/View.h"
 
 namespace plinket::runtime {
 namespace {
@@ -67,7 +68,7 @@ TEST(SurfaceClipboardStream, Osc52ReadAndWriteReachTheHostAndTheReplyTheProgram)
 
   const std::string command = "sh -c 'stty raw -echo; printf \"\\033]52;c;aGVsbG8=\\033\\\\\\\\\\033]52;c;?\\007\"; "
                               "exec cat -v > " + received.string() + "'";
-  int view = 0;
+  orvane::platform::View view;
   plinket_surface_config_s request = plinket_surface_config_new();
   request.platform_tag = PLINKET_PLATFORM_MACOS;
   request.nsview = &view;

@@ -21,6 +21,8 @@
 #include "engine/runtime/surface/surface_threads.h"
 #include "engine/terminal/page/page_memory.h"
 #include "engine/termio/termio_stream.h"
+#include "platform/appkit/View.h"
+#include "platform/quartzcore/Layer.h"
 
 extern char** environ;
 
@@ -63,6 +65,19 @@ Result<void> renderer_init(SurfaceRecord& record, const config::Config& config) 
   record.built.renderer = true;
   surface.renderer = &record.renderer;
   return renderer::background_image_setup(record.renderer);
+}
+
+// The view's layer, which frames become the contents of: the surface's
+// view is the host's platform::View.
+void layer_init(SurfaceRecord& record) {
+  Surface& surface = record.surface();
+  if (surface.nsview == nullptr) return;
+  auto* view = static_cast<orvane::platform::View*>(surface.nsview);
+  auto layer = std::make_shared<orvane::platform::Layer>();
+  layer->contentsScale = surface.content_scale.x;
+  view->setLayer(layer);
+  view->setClipsToBounds(true);
+  record.cells.gpu.draw.layer.host = std::move(layer);
 }
 
 Result<void> renderer_thread_init(SurfaceRecord& record) {
@@ -258,6 +273,7 @@ Result<void> core_steps(SurfaceRecord& record, const config::Config& config) {
   record.built.derived_config = true;
   surface.config = &record.derived;
   if (auto fonts = font_init(record, config); !fonts) return fonts;
+  layer_init(record);
   if (auto made = renderer_init(record, config); !made) return made;
   if (auto made = renderer_thread_init(record); !made) return made;
   surface.id = random_id();

@@ -3,6 +3,7 @@
 // and the grid, and a teardown that ends every thread.
 #include "engine/runtime/surface/surface_new.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -32,8 +33,10 @@
 #include "engine/runtime/surface/surface_record.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_probe_test_util.h"
+#include "platform/appkit/View.h"
 #include "platform/iosurface/frame.h"
 #include "platform/metal/device_test_util.h"
+#include "platform/quartzcore/Layer.h"
 
 namespace plinket::runtime {
 namespace {
@@ -118,7 +121,7 @@ class SurfaceNewTest : public ::testing::Test {
   }
 
   Host host_;
-  int view_ = 0;
+  orvane::platform::View view_;
   plinket_config_t config_ = nullptr;
   EmbeddedApp* embedded_ = nullptr;
   LogDestinations saved_log_;
@@ -191,11 +194,25 @@ TEST_F(SurfaceNewTest, RunsAProgramRebuildsItsCellsAndTearsDown) {
   EXPECT_EQ(timers[1].action.quit_timer, 0u);
 }
 
-// The host's draw call shows the program's output in the layer's frame.
-TEST_F(SurfaceNewTest, ADrawnFrameShowsTheProgramsOutput) {
+namespace {
+
+size_t redPixels(const orvane::iosurface::Frame* frame) {
+  if (frame == nullptr) return 0;
+  size_t red = 0;
+  std::span<const uint8_t> p = orvane::iosurface::frame_pixels(frame);
+  for (size_t i = 0; i + 3 < p.size(); i += 4) red += p[i + 2] > 160 && p[i + 1] < 60 && p[i] < 60;
+  return red;
+}
+
+}  // namespace
+
+// The host's draw call shows the program's output in the view: the frame
+// becomes the contents of the layer the surface gave the view.
+TEST_F(SurfaceNewTest, ADrawnFrameShowsTheProgramsOutputInTheView) {
   orvane::metal::device_test_environment();
   plinket_surface_t surface = make("sh -c 'printf \"\\033[38;2;255;0;0mXXXX\"; exec cat'");
   ASSERT_NE(surface, nullptr);
+  ASSERT_NE(view_.layer(), nullptr);
   Surface& s = *surface_from_handle(surface);
   SurfaceRecord& record = surface_record(s);
   plinket_surface_metrics_s metrics = plinket_surface_size(surface);
@@ -204,13 +221,7 @@ TEST_F(SurfaceNewTest, ADrawnFrameShowsTheProgramsOutput) {
   ASSERT_TRUE(wait_until([&] { return screen(surface).find("XXXX") != std::string::npos; }));
   auto red_pixels = [&] {
     plinket_surface_draw(surface);
-    orvane::iosurface::Frame* frame = renderer::frame_layer_copy_contents(record.cells.gpu.draw.layer);
-    if (frame == nullptr) return size_t{0};
-    size_t red = 0;
-    std::span<const uint8_t> p = orvane::iosurface::frame_pixels(frame);
-    for (size_t i = 0; i + 3 < p.size(); i += 4) red += p[i + 2] > 160 && p[i + 1] < 60 && p[i] < 60;
-    orvane::iosurface::frame_release(frame);
-    return red;
+    return redPixels(view_.displayedFrame());
   };
   size_t red = red_pixels();
   if (record.cells.gpu.draw.device.device == nullptr) {
@@ -221,6 +232,43 @@ TEST_F(SurfaceNewTest, ADrawnFrameShowsTheProgramsOutput) {
     red = red_pixels();
     return red > 20;
   })) << red;
+  plinket_surface_free(surface);
+}
+
+// A frame the renderer thread finishes reaches the view on the main
+// thread, and only while it fits the view's bounds at the layer's scale.
+TEST_F(SurfaceNewTest, TheRenderersFramesReachTheViewOnTheMainThreadWhileTheyFit) {
+  orvane::metal::device_test_environment();
+  plinket_surface_t surface = make("sh -c 'printf \"\\033[38;2;255;0;0mXXXX\"; exec cat'");
+  ASSERT_NE(surface, nullptr);
+  Surface& s = *surface_from_handle(surface);
+  SurfaceRecord& record = surface_record(s);
+  plinket_surface_metrics_s metrics = plinket_surface_size(surface);
+  const uint32_t width = metrics.cell_width_px * 20 + s.size.padding_left + s.size.padding_right;
+  const uint32_t height = metrics.cell_height_px * 5 + s.size.padding_top + s.size.padding_bottom;
+  plinket_surface_set_content_scale(surface, 2, 2);
+  plinket_surface_set_size(surface, width, height);
+  EXPECT_EQ(view_.layer()->contentsScale, 2);
+  // The view still has its old size: the frame is stale there.
+  view_.setFrameSize({width / 4.0, height / 4.0});
+  ASSERT_TRUE(wait_until([&] { return screen(surface).find("XXXX") != std::string::npos; }));
+  auto pump_until = [&](const std::function<bool()>& done) {
+    return wait_until([&] {
+      while (g_main_context_iteration(nullptr, FALSE)) {
+      }
+      return done();
+    });
+  };
+  pump_until([&] { return record.cells.gpu.draw.layer.presented > 0; });
+  if (record.cells.gpu.draw.device.device == nullptr) {
+    plinket_surface_free(surface);
+    GTEST_SKIP() << "no OpenGL device through EGL";
+  }
+  for (int i = 0; i < 20; ++i) g_main_context_iteration(nullptr, FALSE);
+  EXPECT_EQ(view_.displayedFrame(), nullptr);
+  view_.setFrameSize({width / 2.0, height / 2.0});
+  plinket_surface_refresh(surface);
+  EXPECT_TRUE(pump_until([&] { return redPixels(view_.displayedFrame()) > 20; }));
   plinket_surface_free(surface);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/runtime/surface/surface_renderer_hooks.h"
 
+#include "engine/renderer/frame_image_draw.h"
 #include "engine/renderer/frame_image_hooks.h"
 #include "engine/runtime/renderer_derived_config.h"
 #include "engine/runtime/surface/surface_record.h"
@@ -123,6 +124,7 @@ renderer::RendererHooks surface_renderer_hooks(SurfaceCells& cells) {
   renderer::frame_image_hooks_install(hooks);
   cells.gpu.draw.cells = &cells.rebuild;
   cells.gpu.draw.allocator = cells.rebuild.allocator;
+  cells.gpu.draw.images = renderer::frame_image_draw_hooks();
   hooks.draw_now = draw_now;
   hooks.release_frame_resources = release_frame_resources;
   hooks.display_link_running = display_link_running;

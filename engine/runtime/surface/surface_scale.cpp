@@ -9,6 +9,7 @@
 #include "engine/runtime/surface/surface_resize.h"
 #include "engine/runtime/surface_config_change.h"
 #include "engine/runtime/surface_mailbox.h"
+#include "platform/quartzcore/Layer.h"
 
 namespace plinket::runtime {
 
@@ -100,6 +101,7 @@ using namespace plinket::runtime;
 extern "C" void plinket_surface_set_content_scale(plinket_surface_t handle, double x, double y) {
   Surface& surface = *surface_from_handle(handle);
   surface.content_scale = ContentScale{surface_scale_clamp(x), surface_scale_clamp(y)};
+  if (const auto& host = surface_record(surface).cells.gpu.draw.layer.host) host->contentsScale = surface.content_scale.x;
   uint16_t xdpi = surface_scale_dpi(surface.content_scale.x);
   uint16_t ydpi = surface_scale_dpi(surface.content_scale.y);
   if (xdpi == surface.font_size.xdpi && ydpi == surface.font_size.ydpi) return;

@@ -71,8 +71,11 @@ Result<void> inflate(KittyLoadingImage& loading, const Allocator& allocator) {
 
 Result<void> decode_png(KittyLoadingImage& loading, const Allocator& allocator) {
   LimitedAllocator limited{.parent = allocator, .limit = kKittyMaxImageData};
-  Result<PngImage> png = png_decode_rgba(limited.allocator(), byte_list_bytes(loading.data));
+  // A side the image check below would refuse is refused from the header,
+  // before the decoder sizes anything by it.
+  Result<PngImage> png = png_decode_rgba(limited.allocator(), byte_list_bytes(loading.data), kKittyMaxDimension);
   if (!png) {
+    if (png.error() == Error::DimensionsTooLarge) return fail(Error::DimensionsTooLarge);
     bool memory = png.error() == Error::OutOfMemory && !limited.exceeded;
     return fail(memory ? Error::OutOfMemory : Error::InvalidData);
   }

@@ -9,6 +9,7 @@
 
 #include "engine/base/failing_allocator.h"
 #include "engine/terminal/kitty/kitty_image_add.h"
+#include "engine/terminal/kitty/png_decode.h"
 #include "engine/terminal/kitty/kitty_test_util.h"
 
 namespace plinket::terminal {
@@ -199,6 +200,32 @@ TEST_F(KittyDecode, PngsBeyondTheLimits) {
   EXPECT_EQ(decode({KittyFormat::png}, png_header_only(10241, 10240), &log).error(), Error::InvalidData);
   EXPECT_EQ(decode({KittyFormat::png}, png_header_only(40000, 40000), &log).error(), Error::InvalidData);
   EXPECT_THAT(log, HasSubstr("image size 6400000000 is larger than the maximum allowed (4294967296)"));
+}
+
+TEST_F(KittyDecode, APngHeaderIsCheckedBeforeItsRowsAreAllocated) {
+  // 69 bytes claiming one row of 16-bit RGBA: 400 MB of rows, within the
+  // byte limit, for data that cannot be there.
+  memory_.refuse_above = size_t{1} << 26;
+  EXPECT_EQ(decode({KittyFormat::png}, png_header_only(50'000'000, 1, 16)).error(), Error::InvalidData);
+  // A width the image check refuses anyway, with data that holds it: 4 MB
+  // of RGBA rows were sized before the check.
+  std::vector<uint8_t> row(1'000'000, 0);
+  EXPECT_EQ(decode({KittyFormat::png}, png_encode(1'000'000, 1, PNG_FORMAT_GRAY, row)).error(),
+            Error::DimensionsTooLarge);
+  EXPECT_LT(memory_.largest_request, size_t{1} << 20);
+}
+
+TEST(PngDecode, AFileTooShortForItsHeaderIsRefusedWithoutALimitingAllocator) {
+  // The background image decodes with the engine's own allocator.
+  FailingAllocator memory{.refuse_above = size_t{1} << 26};
+  std::string log = kitty_log_of([&] {
+    Result<PngImage> image = png_decode_rgba(memory.allocator(), png_header_only(1u << 30, 1, 16));
+    ASSERT_FALSE(image);
+    EXPECT_EQ(image.error(), Error::WuffsError);
+  });
+  EXPECT_THAT(log, HasSubstr("decode err=base: truncated input"));
+  EXPECT_LT(memory.largest_request, size_t{1} << 20);
+  EXPECT_EQ(memory.live_bytes, 0u);
 }
 
 TEST_F(KittyDecode, EveryFailedAllocationFreesAll) {

@@ -1,5 +1,5 @@
-// Test helpers of the kitty graphics loader and decoder: zlib streams and
-// PNG headers made with zlib itself, commands for a medium, open
+// Test helpers of the kitty graphics loader and decoder: zlib streams made
+// with zlib itself, commands for a medium, open
 // descriptors, and the log of one action.
 #pragma once
 
@@ -20,6 +20,7 @@
 namespace plinket::terminal {
 
 using wuffs::png_encode;
+using wuffs::png_header_only;
 
 // Warnings written while `action` runs.
 inline std::string kitty_log_of(auto&& action) {
@@ -37,31 +38,6 @@ inline std::vector<uint8_t> zlib_compress(std::span<const uint8_t> bytes) {
   std::vector<uint8_t> out(length);
   EXPECT_EQ(compress(out.data(), &length, bytes.data(), static_cast<uLong>(bytes.size())), Z_OK);
   out.resize(length);
-  return out;
-}
-
-inline void png_put_chunk(std::vector<uint8_t>& out, std::string_view type, std::span<const uint8_t> data) {
-  auto put32 = [&](uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
-  };
-  put32(static_cast<uint32_t>(data.size()));
-  size_t start = out.size();
-  out.insert(out.end(), type.begin(), type.end());
-  out.insert(out.end(), data.begin(), data.end());
-  put32(static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
-}
-
-// A valid header for an RGBA image of any size, with a token IDAT: enough
-// for a decoder to size its buffers before it meets the pixel data.
-inline std::vector<uint8_t> png_header_only(uint32_t width, uint32_t height) {
-  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  uint8_t ihdr[13] = {uint8_t(width >> 24), uint8_t(width >> 16), uint8_t(width >> 8), uint8_t(width),
-                      uint8_t(height >> 24), uint8_t(height >> 16), uint8_t(height >> 8), uint8_t(height),
-                      8, 6, 0, 0, 0};
-  png_put_chunk(out, "IHDR", ihdr);
-  std::vector<uint8_t> zeros(64, 0);
-  png_put_chunk(out, "IDAT", zlib_compress(zeros));
-  png_put_chunk(out, "IEND", {});
   return out;
 }
 

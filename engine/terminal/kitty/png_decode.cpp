@@ -17,7 +17,8 @@ Result<void> check(wuffs::Status status) {
   return fail(Error::WuffsError);
 }
 
-Result<PngImage> decode(const Allocator& allocator, wuffs::PngDecoder* decoder, std::span<const uint8_t> bytes) {
+Result<PngImage> decode(const Allocator& allocator, wuffs::PngDecoder* decoder, std::span<const uint8_t> bytes,
+                        uint32_t max_side) {
   wuffs::ImageConfig config;
   if (Result<void> ok = check(wuffs::png_decoder_decode_image_config(decoder, bytes, config)); !ok) {
     return fail(ok.error());
@@ -28,6 +29,8 @@ Result<PngImage> decode(const Allocator& allocator, wuffs::PngDecoder* decoder, 
     log_warn(kScope, "image size {} is larger than the maximum allowed ({})", count * 4, kPngMaxPixels * 4);
     return fail(Error::Overflow);
   }
+  if (Result<void> ok = check(wuffs::png_decoder_check_frame(decoder)); !ok) return fail(ok.error());
+  if (config.width > max_side || config.height > max_side) return fail(Error::DimensionsTooLarge);
   return wuffs_decode_pixels(allocator, config, wuffs::png_decoder_workbuf_len(decoder),
                              [&](std::span<uint8_t> pixels, std::span<uint8_t> work) {
                                return check(wuffs::png_decoder_decode_frame(decoder, pixels, work));
@@ -36,10 +39,10 @@ Result<PngImage> decode(const Allocator& allocator, wuffs::PngDecoder* decoder, 
 
 }  // namespace
 
-Result<PngImage> png_decode_rgba(const Allocator& allocator, std::span<const uint8_t> bytes) {
+Result<PngImage> png_decode_rgba(const Allocator& allocator, std::span<const uint8_t> bytes, uint32_t max_side) {
   wuffs::PngDecoder* decoder = wuffs::png_decoder_create(wuffs_memory(allocator));
   if (decoder == nullptr) return fail(Error::OutOfMemory);
-  Result<PngImage> image = decode(allocator, decoder, bytes);
+  Result<PngImage> image = decode(allocator, decoder, bytes, max_side);
   wuffs::png_decoder_destroy(decoder);
   return image;
 }

@@ -21,8 +21,12 @@ struct PngImage {
   uint32_t height = 0;
 };
 
-// OutOfMemory, Overflow (more than 2^30 pixels) or WuffsError (logged).
-// Every byte, the decoder's own included, comes from `allocator`.
-Result<PngImage> png_decode_rgba(const Allocator& allocator, std::span<const uint8_t> bytes);
+// OutOfMemory, Overflow (more than 2^30 pixels), DimensionsTooLarge (a side
+// above `max_side`) or WuffsError (logged; also for a file too short to
+// hold the image its header describes). The sizes are checked on the
+// header, before anything is allocated for the image. Every byte, the
+// decoder's own included, comes from `allocator`.
+Result<PngImage> png_decode_rgba(const Allocator& allocator, std::span<const uint8_t> bytes,
+                                 uint32_t max_side = UINT32_MAX);
 
 }  // namespace plinket::terminal

@@ -1,0 +1,135 @@
+// The frame time of a full 200 x 60 screen of coloured text (every cell its
+// own foreground, every other row a background), at content scale 1 and 2:
+// the frame drawn from rebuilt cells and read back into the frame the view
+// shows, and the same with every row rebuilt first. Reported in cells per
+// second (12,000 a frame) and frame bytes read back per second.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/base/allocator.h"
+#include "engine/config/record/config.h"
+#include "engine/font/fontconfig_test_util.h"
+#include "engine/font/shared_grid_set.h"
+#include "engine/renderer/cell_rebuild.h"
+#include "engine/renderer/frame_draw.h"
+#include "engine/runtime/renderer_derived_config.h"
+#include "engine/terminal/render/render_state.h"
+#include "engine/terminal/stream_terminal_bench_util.h"
+#include "platform/metal/device.h"
+
+namespace plinket::renderer {
+namespace {
+
+constexpr uint16_t kCols = 200;
+constexpr uint16_t kRows = 60;
+
+std::string coloured_screen() {
+  std::string text;
+  for (int y = 0; y < kRows; ++y) {
+    if (y % 2 == 1) text += "\x1b[48;5;" + std::to_string(16 + y) + "m";
+    for (int x = 0; x < kCols; ++x) {
+      text += "\x1b[38;2;" + std::to_string((x * 5) % 256) + ";" + std::to_string((y * 9) % 256) + ";" +
+              std::to_string((x + y) % 256) + "m";
+      text += char('!' + (x * 7 + y) % 90);
+    }
+    text += "\x1b[0m";
+    text += y + 1 < kRows ? "\r\n" : "";
+  }
+  return text;
+}
+
+struct Frame {
+  font::SharedGridSet set;
+  font::Shaper shaper;
+  terminal::BenchTerminal term{kCols, kRows};
+  terminal::RenderState state;
+  config::Config config = *config::config_default(c_allocator());
+  CellRebuildConfig rebuild_config;
+  CellRebuild rebuild;
+  Renderer renderer;
+  FrameDraw draw;
+  std::string failure;
+
+  explicit Frame(uint16_t dpi) {
+    auto ref = font::shared_grid_set_ref(set, {}, {.points = 12, .xdpi = dpi, .ydpi = dpi});
+    auto made = font::shaper_init(c_allocator(), {});
+    auto derived = runtime::renderer_derived_config_init(c_allocator(), config);
+    orvane::metal::Device* device = orvane::metal::device_create(&failure);
+    if (!ref || !made || !derived || device == nullptr) {
+      if (failure.empty()) failure = "set-up";
+      if (made) shaper = *made;
+      if (derived) renderer.config = *derived;
+      return;
+    }
+    shaper = *made;
+    rebuild = {.grid = ref->grid, .shaper = &shaper, .config = &rebuild_config};
+    terminal::stream_next_slice(term.stream, coloured_screen());
+    if (!terminal::render_state_update(state, c_allocator(), term.terminal)) failure = "render state";
+    terminal::render_state_apply_row_spans(state);
+    renderer.allocator = c_allocator();
+    renderer.config = *derived;
+    renderer.font_grid = ref->grid;
+    renderer_take_grid_metrics(renderer);
+    renderer_apply_config_uniforms(renderer);
+    renderer.size.screen_width = kCols * renderer.size.cell_width;
+    renderer.size.screen_height = kRows * renderer.size.cell_height;
+    frame_draw_init(draw, c_allocator(), device);
+    draw.cells = &rebuild;
+    rebuild_all();
+  }
+  ~Frame() {
+    renderer.active = false;
+    futex_mutex_lock(&renderer.draw_mutex);
+    frame_draw_release_frame_resources(draw, renderer);
+    futex_mutex_unlock(&renderer.draw_mutex);
+    frame_draw_deinit(draw);
+    if (renderer.config != nullptr) runtime::renderer_derived_config_deinit(renderer.config);
+    cell_rebuild_deinit(rebuild);
+    terminal::render_state_deinit(state, c_allocator());
+    font::shaper_deinit(shaper);
+    font::shared_grid_set_deinit(set);
+    config::config_deinit(config);
+  }
+
+  bool rebuild_all() {
+    state.dirty = terminal::RenderDirty::full;
+    const bool done = cell_rebuild_cells(rebuild, state, CellRebuildInput{}).has_value();
+    renderer.marks.cells_rebuilt = true;
+    return done;
+  }
+
+  // A synchronous draw: the frame is complete and read back on return.
+  bool draw_frame() {
+    futex_mutex_lock(&renderer.draw_mutex);
+    auto drawn = renderer_draw_frame(draw, renderer, true);
+    futex_mutex_unlock(&renderer.draw_mutex);
+    return drawn.has_value();
+  }
+};
+
+void run(benchmark::State& bench, bool rebuild) {
+  Frame frame(static_cast<uint16_t>(72 * bench.range(0)));
+  if (!frame.failure.empty()) return bench.SkipWithError(frame.failure.c_str());
+  if (!frame.draw_frame()) return bench.SkipWithError("first frame");
+  for (auto _ : bench) {
+    if (rebuild) {
+      if (!frame.rebuild_all()) return bench.SkipWithError("rebuild");
+    } else {
+      frame.renderer.marks.cells_rebuilt = true;
+    }
+    if (!frame.draw_frame()) return bench.SkipWithError("frame");
+  }
+  const int64_t frames = static_cast<int64_t>(bench.iterations());
+  bench.SetItemsProcessed(frames * kCols * kRows);
+  bench.SetBytesProcessed(frames * int64_t{frame.draw.width} * frame.draw.height * 4);
+  bench.counters["frame_px"] = static_cast<double>(frame.draw.width) * frame.draw.height;
+}
+
+void BM_FrameDrawReadBack(benchmark::State& bench) { run(bench, false); }
+void BM_FrameRebuildDrawReadBack(benchmark::State& bench) { run(bench, true); }
+BENCHMARK(BM_FrameDrawReadBack)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameRebuildDrawReadBack)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace plinket::renderer

@@ -1,0 +1,35 @@
+#include "platform/appkit/GpuDisplay.h"
+
+#include <gtk/gtk.h>
+
+#include "platform/metal/device.h"
+
+// Xlib's and Wayland's declarations last, so that they reach nothing above.
+#include <gdk/wayland/gdkwayland.h>
+#include <gdk/x11/gdkx.h>
+
+namespace orvane::platform {
+
+bool gpuUseDesktopDisplay() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) return false;
+  metal::HostDisplay host;
+  // GDK makes its EGL display when it first prepares OpenGL. On X11 it
+  // draws with GLX unless GDK_DEBUG has gl-egl, and has none then: the
+  // native connection serves.
+  const bool gl = gdk_display_prepare_gl(display, nullptr);
+  if (GDK_IS_X11_DISPLAY(display)) {
+    host.platform = metal::HostPlatform::x11;
+    host.native = gdk_x11_display_get_xdisplay(display);
+    if (gl) host.egl_display = gdk_x11_display_get_egl_display(display);
+  } else if (GDK_IS_WAYLAND_DISPLAY(display)) {
+    host.platform = metal::HostPlatform::wayland;
+    host.native = gdk_wayland_display_get_wl_display(display);
+    if (gl) host.egl_display = gdk_wayland_display_get_egl_display(display);
+  } else {
+    return false;
+  }
+  return metal::device_set_host_display(host);
+}
+
+}  // namespace orvane::platform

@@ -1,0 +1,15 @@
+// The engine's GPU devices on the desktop's own display: the EGL display
+// GDK draws with (so the devices use the GPU GTK uses), or, where GDK does
+// not draw through EGL (GTK 4.8 uses GLX on X11 unless GDK_DEBUG has
+// gl-egl), EGL's display for GDK's X11 or Wayland connection.
+// Without this the engine falls back to EGL's default display, then to
+// Mesa's surfaceless platform and its software device.
+#pragma once
+
+namespace orvane::platform {
+
+// Once the display is open and before the first surface; false when the
+// display is neither X11 nor Wayland, or a device already chose its display.
+bool gpuUseDesktopDisplay();
+
+}  // namespace orvane::platform
