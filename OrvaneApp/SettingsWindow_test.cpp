@@ -12,6 +12,7 @@
 #include "OrvaneApp/SettingsView.h"
 #include "OrvaneApp/ThemeCatalog_test_util.h"
 #include "OrvaneApp/SettingsWindowHost.h"
+#include "OrvaneApp/SettingsWindow_test_util.h"
 #include "OrvaneApp/ShortcutRecorderButton.h"
 #include "platform/appkit/FilePanel.h"
 
@@ -20,35 +21,9 @@ namespace {
 
 using platform::Control;
 using platform::View;
-
-template <class V>
-void collect(View& root, std::vector<V*>& out) {
-  if (auto* view = dynamic_cast<V*>(&root); view != nullptr && !root.isHiddenOrHasHiddenAncestor()) out.push_back(view);
-  for (const auto& child : root.subviews()) collect(*child, out);
-}
-
-template <class V>
-std::vector<V*> all(View& root) {
-  std::vector<V*> out;
-  collect(root, out);
-  return out;
-}
-
-// The first shown control whose identifier or accessibility label is `name`.
-template <class V = Control>
-V* named(View& root, std::string_view name) {
-  for (V* view : all<V>(root)) {
-    if (view->identifier() == name || view->accessibilityLabel() == name) return view;
-  }
-  return nullptr;
-}
-
-bool shows(View& root, std::string_view text) {
-  for (auto* label : all<platform::Label>(root)) {
-    if (label->text().find(text) != std::string::npos) return true;
-  }
-  return false;
-}
+using settings_test::all;
+using settings_test::named;
+using settings_test::shows;
 
 // A settings window over a private store, its views built as they would be
 // on screen.

@@ -113,6 +113,7 @@ class GtkWindowBackend final : public WindowBackend {
   std::vector<Hosted> hosted_;
   void dropStaleHosted();
   void placeHosted();
+  void allocateHosted();
   ViewTreeRenderer renderer_;
   guint idle_ = 0;
   ClickCounter clicks_;
@@ -193,6 +194,10 @@ void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
   if (model_.needsDisplayCycle()) {
     updateScale();
     model_.displayIfNeeded();
+    // The pass may have shown, moved or changed hosted widgets, and GTK
+    // draws none that waits for its place.
+    placeHosted();
+    allocateHosted();
   }
   dropStaleHosted();
   // A hosted widget goes where its view is drawn, so that the views above
@@ -209,6 +214,10 @@ void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
 
 void GtkWindowBackend::allocated(int width, int height) {
   model_.contentSizeDidChange({double(width), double(height)});
+  allocateHosted();
+}
+
+void GtkWindowBackend::allocateHosted() {
   dropStaleHosted();
   for (const auto& hosted : hosted_) {
     if (!hosted.visible) continue;
