@@ -170,7 +170,7 @@ TEST(FilePanel, APresenterAnswersAndASavedNameGetsItsExtension) {
   std::vector<std::string> shown;
   filePanelSetPresenter({[&](const OpenPanelOptions& o, OpenPanelCompletion done) {
                            shown.push_back("open " + o.message);
-                           done(std::vector<std::filesystem::path>{"/tmp/a.orvane"});
+                           done(std::vector<std::filesystem::path>{"/chosen/a.orvane"});
                          },
                          [&](const SavePanelOptions& o, SavePanelCompletion done) {
                            shown.push_back("save " + o.nameFieldStringValue);
@@ -183,7 +183,7 @@ TEST(FilePanel, APresenterAnswersAndASavedNameGetsItsExtension) {
   filePanelSetPresenter({});
   EXPECT_EQ(shown, (std::vector<std::string>{"open Choose", "save Settings.orvane"}));
   ASSERT_TRUE(opened);
-  EXPECT_EQ(opened->front(), "/tmp/a.orvane");
+  EXPECT_EQ(opened->front(), "/chosen/a.orvane");
   EXPECT_TRUE(cancelled);
 
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "orvane-file-panel-test";
