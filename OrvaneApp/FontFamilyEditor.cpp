@@ -96,6 +96,11 @@ void FontFamilyComboBox::Coordinator::update(const FontFamilyComboBox& parent, C
   box.setEnabled(enabled);
 }
 
+void FontFamilyComboBox::Coordinator::connect(Control& box) {
+  box.onTextChange = [this, &box](const std::string&) { controlTextDidChange(box); };
+  box.onSelect = [this, &box](int) { selectionDidChange(box); };
+}
+
 void FontFamilyComboBox::Coordinator::controlTextDidChange(const Control& box) {
   if (updatingChoices_) return;
   parent_.value.write(box.stringValue());

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/appkit/PopUpButton.h"
+
 namespace orvane {
 
 class SettingRow;
@@ -70,18 +72,8 @@ struct FontFamilyComboBox {
   static constexpr int visibleItems = 12;
   static constexpr double height = 26;
 
-  // What the coordinator needs of the hosted combo box.
-  class Control {
-   public:
-    virtual ~Control() = default;
-    virtual void setItems(const std::vector<std::string>& items) = 0;
-    virtual std::string stringValue() const = 0;
-    virtual void setStringValue(const std::string& text) = 0;
-    // Negative when nothing is selected.
-    virtual int indexOfSelectedItem() const = 0;
-    virtual std::optional<std::string> item(int index) const = 0;
-    virtual void setEnabled(bool enabled) = 0;
-  };
+  // The hosted combo box.
+  using Control = platform::ComboBox;
 
   TextBinding value;
   bool monospacedOnly = true;
@@ -95,6 +87,8 @@ class FontFamilyComboBox::Coordinator {
   explicit Coordinator(FontFamilyComboBox parent)
       : Coordinator(std::move(parent), FontFamilies::installed()) {}
 
+  // Makes this the box's delegate: its typing and picks come here.
+  void connect(Control& box);
   // On every change of the wrapper or its environment.
   void update(const FontFamilyComboBox& parent, Control& box, bool enabled);
   void controlTextDidChange(const Control& box);

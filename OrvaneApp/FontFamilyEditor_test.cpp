@@ -62,73 +62,44 @@ TEST(FontFamilyEditorTest, SizeFieldAndStepper) {
   EXPECT_EQ(editor.sizeField(), "");
 }
 
-struct FakeComboBox : FontFamilyComboBox::Control {
-  std::vector<std::string> items;
-  std::string text;
-  int selected = -1;
-  bool enabled = false;
-  int fills = 0;
-  std::function<void()> onChange;  // as the toolkit reports a programmatic change
-  void setItems(const std::vector<std::string>& i) override {
-    items = i;
-    ++fills;
-    if (onChange) onChange();
-  }
-  std::string stringValue() const override { return text; }
-  void setStringValue(const std::string& t) override {
-    text = t;
-    if (onChange) onChange();
-  }
-  int indexOfSelectedItem() const override { return selected; }
-  std::optional<std::string> item(int index) const override {
-    if (index < 0 || static_cast<size_t>(index) >= items.size()) return std::nullopt;
-    return items[static_cast<size_t>(index)];
-  }
-  void setEnabled(bool e) override { enabled = e; }
-};
-
 TEST(FontFamilyComboBoxTest, SwitchingTheListKeepsTheFamily) {
   Texts texts{"Inter\nFallback", ""};
   auto primary = texts.editor().primary();
   FontFamilyComboBox wrapper{primary, true};
   FontFamilyComboBox::Coordinator coordinator(wrapper, {{"Inter", "Mono A", "Mono B"}, {"Mono A", "Mono B"}});
-  FakeComboBox box;
-  box.onChange = [&] { coordinator.controlTextDidChange(box); };
+  platform::ComboBox box;
+  coordinator.connect(box);
 
   coordinator.update(wrapper, box, true);
-  EXPECT_EQ(box.items, (std::vector<std::string>{"Mono A", "Mono B"}));
-  EXPECT_EQ(box.text, "Inter");  // a proportional family stays shown
-  EXPECT_TRUE(box.enabled);
+  EXPECT_EQ(box.items(), (std::vector<std::string>{"Mono A", "Mono B"}));
+  EXPECT_EQ(box.stringValue(), "Inter");  // a proportional family stays shown
+  EXPECT_TRUE(box.isEnabled());
   EXPECT_EQ(texts.family, "Inter\nFallback");
 
   wrapper.monospacedOnly = false;
   coordinator.update(wrapper, box, false);
-  EXPECT_EQ(box.items.size(), 3u);
-  EXPECT_FALSE(box.enabled);
-  coordinator.update(wrapper, box, true);
-  EXPECT_EQ(box.fills, 2);
-  EXPECT_EQ(texts.family, "Inter\nFallback");
+  EXPECT_EQ(box.items().size(), 3u);
+  EXPECT_FALSE(box.isEnabled());
+  EXPECT_EQ(texts.family, "Inter\nFallback") << "the list's change is no edit";
 }
 
 TEST(FontFamilyComboBoxTest, TypingAndChoosingWriteThePrimaryFamily) {
   Texts texts{"A\nB", ""};
   FontFamilyComboBox wrapper{texts.editor().primary(), true};
   FontFamilyComboBox::Coordinator coordinator(wrapper, {{"C", "D"}, {"C", "D"}});
-  FakeComboBox box;
+  platform::ComboBox box;
+  coordinator.connect(box);
   coordinator.update(wrapper, box, true);
 
-  box.selected = 0;
-  coordinator.selectionDidChange(box);
+  box.userDidSelect(0);
   EXPECT_EQ(texts.family, "C\nB");
-  box.selected = -1;
-  coordinator.selectionDidChange(box);
+  box.userDidSelect(-1);
   EXPECT_EQ(texts.family, "C\nB");
 
-  box.text = "Menl";
-  coordinator.controlTextDidChange(box);
+  box.textDidChange("Menl");
   EXPECT_EQ(texts.family, "Menl\nB");
   coordinator.update(wrapper, box, true);
-  EXPECT_EQ(box.text, "Menl");
+  EXPECT_EQ(box.stringValue(), "Menl");
 }
 
 TEST(FontFamilyEditorTest, ARowsEditorKeepsFallbacksInTheModel) {

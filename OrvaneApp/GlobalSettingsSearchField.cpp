@@ -30,6 +30,11 @@ void GlobalSettingsSearchField::Coordinator::update(const GlobalSettingsSearchFi
   field_.update(binding(parent), field);
 }
 
+void GlobalSettingsSearchField::Coordinator::connect(Control& field) {
+  field.onChange = [this](const std::string& text) { textDidChange(text); };
+  field.onCommand = [this](std::string_view selector) { return doCommand(selector); };
+}
+
 void GlobalSettingsSearchField::Coordinator::textDidChange(const std::string& text) {
   field_.textDidChange(text);
 }

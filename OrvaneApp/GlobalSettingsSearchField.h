@@ -3,7 +3,7 @@
 // result, the arrow keys move the selected result, Return runs the
 // window's activation, and each focus request of the navigation puts the
 // keyboard focus into the field once, after the update that saw it. The
-// hosted field is the toolkit's; this is the logic between it and the
+// hosted field is the desktop's; this is the logic between it and the
 // navigation. Main thread.
 #pragma once
 
@@ -43,6 +43,8 @@ class GlobalSettingsSearchField::Coordinator {
   // The focus task goes to `queue` (the main queue by default).
   Coordinator(GlobalSettingsSearchField parent, platform::DispatchQueue& queue);
 
+  // Makes this the field's delegate: its edits and commands come here.
+  void connect(Control& field);
   // Every time the owner updates the field (any change of the navigation).
   void update(const GlobalSettingsSearchField& parent, const std::shared_ptr<Control>& field);
   // Every edit of the field's text, as typed.

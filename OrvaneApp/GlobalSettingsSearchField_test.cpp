@@ -9,7 +9,7 @@
 namespace orvane {
 namespace {
 
-using search_field_test::FakeField;
+using search_field_test::HostedField;
 
 struct GlobalSettingsSearchFieldTest : ::testing::Test {
   std::vector<SettingsTarget> table = {{"a", "Alpha", SettingsSection::themes},
@@ -20,7 +20,7 @@ struct GlobalSettingsSearchFieldTest : ::testing::Test {
                                   return q == "all" ? table : std::vector<SettingsTarget>{};
                                 }};
   int activations = 0;
-  std::shared_ptr<FakeField> control = std::make_shared<FakeField>();
+  HostedField hosted;
 
   GlobalSettingsSearchField field() {
     return {navigation, [this] { ++activations; }};
@@ -29,22 +29,21 @@ struct GlobalSettingsSearchFieldTest : ::testing::Test {
 
 TEST_F(GlobalSettingsSearchFieldTest, TypingSetsTheQueryAndSelectsTheFirstResult) {
   GlobalSettingsSearchField::Coordinator coordinator(field());
-  coordinator.update(field(), control);
-  EXPECT_EQ(control->writes, 0);  // a new navigation's empty query
+  coordinator.connect(*hosted.field);
+  coordinator.update(field(), hosted.field);
+  EXPECT_EQ(hosted.field->stringValue(), "");  // a new navigation's empty query
   navigation.setSelectedResult(2);
   for (std::string typed : {"a", "al"}) {
-    control->text = typed;
-    coordinator.textDidChange(typed);
+    hosted.type(typed);
     EXPECT_EQ(navigation.query(), typed);
     EXPECT_EQ(navigation.selectedResult(), 0);
-    coordinator.update(field(), control);
+    coordinator.update(field(), hosted.field);
+    EXPECT_FALSE(hosted.caretMoved()) << "typing is never written back";
   }
-  EXPECT_EQ(control->writes, 0);  // typing is never written back
 
   navigation.select(SettingsDestination::terminal);  // the navigation empties the query
-  coordinator.update(field(), control);
-  EXPECT_EQ(control->text, "");
-  EXPECT_EQ(control->writes, 1);
+  coordinator.update(field(), hosted.field);
+  EXPECT_EQ(hosted.field->stringValue(), "");
 }
 
 TEST_F(GlobalSettingsSearchFieldTest, ArrowsMoveWithinTheResultsAndReturnActivates) {
@@ -66,31 +65,32 @@ TEST_F(GlobalSettingsSearchFieldTest, ArrowsMoveWithinTheResultsAndReturnActivat
 
 TEST_F(GlobalSettingsSearchFieldTest, FocusRequestsMoveTheFocusOnceLater) {
   GlobalSettingsSearchField::Coordinator coordinator(field());
-  coordinator.update(field(), control);
+  coordinator.update(field(), hosted.field);
   platform::MainLoop::runUntilIdle();
-  EXPECT_EQ(control->focused, 0);  // the field never takes the focus by itself
+  EXPECT_FALSE(hosted.focused());  // the field never takes the focus by itself
 
   navigation.requestFocus();
   navigation.requestFocus();
-  coordinator.update(field(), control);
-  EXPECT_EQ(control->focused, 0);
+  coordinator.update(field(), hosted.field);
+  EXPECT_FALSE(hosted.focused());
   platform::MainLoop::runUntilIdle();
-  EXPECT_EQ(control->focused, 1);
+  EXPECT_TRUE(hosted.focused());
   EXPECT_EQ(coordinator.lastFocusRequest(), 2);
 
   // A field removed before the deferred focus runs is left alone.
   navigation.requestFocus();
-  coordinator.update(field(), control);
-  control.reset();
+  coordinator.update(field(), hosted.field);
+  hosted.field->removeFromSuperview();
+  hosted.field.reset();
   platform::MainLoop::runUntilIdle();
 }
 
 TEST_F(GlobalSettingsSearchFieldTest, ARequestRaisedBeforeTheFieldExistedIsServed) {
   navigation.requestFocus();
   GlobalSettingsSearchField::Coordinator coordinator(field());
-  coordinator.update(field(), control);
+  coordinator.update(field(), hosted.field);
   platform::MainLoop::runUntilIdle();
-  EXPECT_EQ(control->focused, 1);
+  EXPECT_TRUE(hosted.focused());
 }
 
 }  // namespace

@@ -72,6 +72,13 @@ void GoToController::build(const std::string& query) {
 
   search_ = std::make_shared<GoToSearchField>();
   search_->setText(query);
+  search_->onChange = [weak](const std::string&) {
+    if (auto self = weak.lock()) self->controlTextDidChange();
+  };
+  search_->onCommand = [weak](std::string_view command) {
+    auto self = weak.lock();
+    return self && self->control(command, *self->search_);
+  };
   scopeBar_ = std::make_shared<GoToScopeBar>();
   scopeBar_->setScopes(scopes());
   scopeBar_->onSelect = [weak](GoToScope scope) {
@@ -181,7 +188,7 @@ void GoToController::present() {
 void GoToController::focusSearch() { panel_->makeFirstResponder(search_.get()); }
 
 void GoToController::focusSearch(GoToScope scope, const std::string& query) {
-  if (!query.empty() && query != search_->text) {
+  if (!query.empty() && query != search_->text()) {
     search_->setText(query);
     scope_ = scope;
     filter();

@@ -37,7 +37,7 @@ std::string trimmed(std::string_view text) {
 }  // namespace
 
 bool GoToController::control(std::string_view command, GoToSearchField& editor) {
-  if (editor.hasMarkedText) return false;
+  if (editor.hasMarkedText()) return false;
   return handle(command, &editor);
 }
 
@@ -77,7 +77,7 @@ bool GoToController::handle(std::string_view command, GoToSearchField* editor) {
     return true;
   }
   if (command == "deleteBackward:") {
-    if (!search_->text.empty() || scope_ == GoToScope::all) return false;
+    if (!search_->text().empty() || scope_ == GoToScope::all) return false;
     scope_ = GoToScope::all;
     filter();
     return true;
@@ -170,7 +170,7 @@ void GoToController::selectionChanged() {
         context = GoToPreview::Context{row->match.before, row->match.text, row->match.after};
         break;
       }
-      preview_->show(*item, std::nullopt, nullptr, context, search_->text);
+      preview_->show(*item, std::nullopt, nullptr, context, search_->text());
       return;
     }
   }
@@ -343,7 +343,7 @@ std::shared_ptr<platform::View> GoToController::cellView(size_t index) const {
   }
   RowIcons rowIcons = icons(row.item);
   auto cell = std::make_shared<GoToCell>();
-  cell->configure(row.item, search_->text, std::move(rowIcons.icon), std::move(rowIcons.inside));
+  cell->configure(row.item, search_->text(), std::move(rowIcons.icon), std::move(rowIcons.inside));
   return cell;
 }
 

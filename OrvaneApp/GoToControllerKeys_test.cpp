@@ -39,13 +39,13 @@ TEST(GoToControllerKeys, RightArrowOpensDetailsOnlyWithTheCaretAtTheEnd) {
   Switcher s;
   s.open(GoToScope::all, "pane");
   GoToSearchField& field = s.controller->search();
-  field.selectionStart = 2;
+  field.setSelection({2, 0});
   EXPECT_FALSE(s.controller->control("moveRight:", field)) << "the editor moves the caret";
   EXPECT_FALSE(s.controller->detailsRequested());
   field.setText("pane");
-  field.hasMarkedText = true;
+  field.markedTextDidChange(true);
   EXPECT_FALSE(s.controller->control("moveRight:", field)) << "an input method composing keeps the key";
-  field.hasMarkedText = false;
+  field.markedTextDidChange(false);
   const double before = s.controller->panel().frame.size.height;
   EXPECT_TRUE(s.controller->control("moveRight:", field));
   EXPECT_TRUE(s.controller->isPreviewShown());
@@ -98,7 +98,7 @@ TEST(GoToControllerKeys, TheSwitchersOwnShortcutsChangeScopeAndKeepTheQuery) {
   s.open(GoToScope::all, "zoom");
   EXPECT_TRUE(s.controller->panel().performKeyEquivalent(commandKey("p")));
   EXPECT_EQ(s.controller->scope(), GoToScope::commands);
-  EXPECT_EQ(s.controller->search().text, "zoom");
+  EXPECT_EQ(s.controller->search().text(), "zoom");
   EXPECT_EQ(s.layout(), (Lines{"  zoom-in", "  zoom-out"}));
   EXPECT_TRUE(s.controller->panel().performKeyEquivalent(commandKey("f")));
   EXPECT_EQ(s.controller->scope(), GoToScope::text);
@@ -205,7 +205,7 @@ TEST(GoToControllerKeys, ARecentTextRowSearchesAgainAndATextMatchOpensInItsPane)
   s.controller->execute(false);
   EXPECT_TRUE(s.controller->isPresented());
   EXPECT_EQ(s.controller->scope(), GoToScope::text);
-  EXPECT_EQ(s.controller->search().text, "grep foo");
+  EXPECT_EQ(s.controller->search().text(), "grep foo");
   s.settle();
   ASSERT_EQ(s.controller->results().size(), 1u);
   EXPECT_EQ(s.controller->hints(), "\u21a9 Show in pane   \u2192 Details   \u21e5 Scope   esc Close");

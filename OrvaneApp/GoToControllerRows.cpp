@@ -69,10 +69,10 @@ bool isRecentText(const GoToItem& item) {
 
 }  // namespace
 
-std::string GoToController::trimmedQuery() const { return trimmed(search_->text); }
+std::string GoToController::trimmedQuery() const { return trimmed(search_->text()); }
 
 void GoToController::controlTextDidChange() {
-  if (const auto parsed = goToScopeParse(search_->text, scope_)) {
+  if (const auto parsed = goToScopeParse(search_->text(), scope_)) {
     const std::vector<GoToScope> available = scopes();
     if (std::find(available.begin(), available.end(), parsed->first) != available.end()) {
       scope_ = parsed->first;
@@ -85,8 +85,8 @@ void GoToController::controlTextDidChange() {
 void GoToController::filter() {
   if (textSearch_) {
     std::string query;
-    if (scope_ == GoToScope::text) query = search_->text;
-    if (scope_ == GoToScope::all && characters(trimmedQuery()) >= unscopedTextMinimum) query = search_->text;
+    if (scope_ == GoToScope::text) query = search_->text();
+    if (scope_ == GoToScope::all && characters(trimmedQuery()) >= unscopedTextMinimum) query = search_->text();
     textSearch_->setQuery(std::move(query));
   }
   reload(false);
@@ -160,7 +160,7 @@ void GoToController::reload(bool keepingSelection) {
       }
     }
     for (const GoToSection& section :
-         GoToSearch::sections(entries_, search_->text, scope_, GoToSearch::sectionLimit)) {
+         GoToSearch::sections(entries_, search_->text(), scope_, GoToSearch::sectionLimit)) {
       if (scope_ == GoToScope::all) rows_.push_back(header(section.title(), section.count()));
       for (const GoToItem& item : section.items) rows_.push_back(itemRow(item));
       if (section.hiddenCount > 0) {
@@ -197,13 +197,13 @@ void GoToController::reload(bool keepingSelection) {
   }
   switch (scope_) {
     case GoToScope::all:
-      search_->placeholder = "Search panes, workspaces, commands and text";
+      search_->setPlaceholder("Search panes, workspaces, commands and text");
       break;
     case GoToScope::text:
-      search_->placeholder = "Search the text of every pane";
+      search_->setPlaceholder("Search the text of every pane");
       break;
     default:
-      search_->placeholder = "Search " + noun(scope_);
+      search_->setPlaceholder("Search " + noun(scope_));
       break;
   }
   tableLabel_ = scope_ == GoToScope::commands ? "Orvane commands" : "Go to results";

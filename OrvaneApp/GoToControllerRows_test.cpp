@@ -39,10 +39,10 @@ TEST(GoToControllerRows, APrefixSwitchesToItsScopeWhenTheScopeIsAvailable) {
   s.open();
   s.type("#two");
   EXPECT_EQ(s.controller->scope(), GoToScope::workspaces);
-  EXPECT_EQ(s.controller->search().text, "two");
+  EXPECT_EQ(s.controller->search().text(), "two");
   EXPECT_EQ(s.layout(), (Lines{"  ws-Two"})) << "a single-kind scope has no headers";
   EXPECT_EQ(s.controller->panel().title(), "Go to \u00b7 Workspaces");
-  EXPECT_EQ(s.controller->search().placeholder, "Search workspaces");
+  EXPECT_EQ(s.controller->search().placeholder(), "Search workspaces");
   EXPECT_TRUE(s.controller->magnifierHidden());
   EXPECT_EQ(s.controller->scopeToken().text(), "# Workspaces");
 
@@ -50,14 +50,14 @@ TEST(GoToControllerRows, APrefixSwitchesToItsScopeWhenTheScopeIsAvailable) {
   none.open();
   none.type("/");
   EXPECT_EQ(none.controller->scope(), GoToScope::all);
-  EXPECT_EQ(none.controller->search().text, "/");
+  EXPECT_EQ(none.controller->search().text(), "/");
   none.type("/");
-  EXPECT_EQ(none.controller->search().text, "/") << "typing the prefix again changes nothing either";
+  EXPECT_EQ(none.controller->search().text(), "/") << "typing the prefix again changes nothing either";
   s.type("");
   s.controller->setScope(GoToScope::all);
   s.type("/");
   EXPECT_EQ(s.controller->scope(), GoToScope::text);
-  EXPECT_EQ(s.controller->search().text, "");
+  EXPECT_EQ(s.controller->search().text(), "");
   EXPECT_EQ(s.controller->panel().title(), "Find in All Panes");
 }
 

@@ -162,7 +162,7 @@ TEST(GoToController, OpeningAgainSwitchesScopeAndQuery) {
   EXPECT_EQ(s.controller->scope(), GoToScope::commands);
   EXPECT_EQ(s.layout(), (Lines{"  zoom-in", "  zoom-out"}));
   s.controller->focusSearch(GoToScope::panes, "");
-  EXPECT_EQ(s.controller->search().text, "zoom");
+  EXPECT_EQ(s.controller->search().text(), "zoom");
   EXPECT_EQ(s.controller->scope(), GoToScope::panes);
   EXPECT_EQ(s.controller->panel().firstResponder(), &s.controller->search());
 }

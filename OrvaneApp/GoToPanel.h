@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/appkit/TextField.h"
 #include "platform/appkit/View.h"
 #include "platform/appkit/Window.h"
 
@@ -36,26 +37,21 @@ class GoToPanel : public platform::Window {
   platform::Rect frame{{0, 0}, kInitialSize};
 };
 
-// The search text being edited: its text, the selection as byte offsets
-// into it, and whether an input method is composing.
-class GoToSearchField : public platform::View {
+// The search text being edited: the desktop's text field, without a frame,
+// in the switcher's large type.
+class GoToSearchField : public platform::TextField {
  public:
-  bool acceptsFirstResponder() const override { return true; }
-  void setText(std::string value) {
-    text = std::move(value);
-    selectionStart = text.size();
-    selectionLength = 0;
+  GoToSearchField() {
+    setBordered(false);
+    setFont({20});
+    setAccessibilityLabel("Search Orvane");
   }
-  bool caretAtEnd() const { return selectionLength == 0 && selectionStart >= text.size(); }
-  bool isFlipped() const override { return true; }
-  void draw(const platform::Rect& dirtyRect) override;
-
-  std::string text;
-  size_t selectionStart = 0;
-  size_t selectionLength = 0;
-  bool hasMarkedText = false;
-  std::string placeholder;
-  std::string accessibilityLabel = "Search Orvane";
+  // The program's text, with the insertion point after it.
+  void setText(std::string value) {
+    setStringValue(std::move(value));
+    setSelection({std::string::npos, 0});
+  }
+  const std::string& text() const { return stringValue(); }
 };
 
 }  // namespace orvane

@@ -46,7 +46,7 @@ void PreviewView::focusSearchField() {
   // The field is drawn by the window, which needs the keys back.
   webView().releaseFocus();
   if (platform::Window* w = window()) w->makeFirstResponder(&searchBar_->field());
-  searchBar_->field().allSelected = true;
+  searchBar_->field().selectAll();
 }
 
 void PreviewView::showSearch(std::optional<std::string> needle) {
@@ -95,7 +95,7 @@ void PreviewView::findNext(bool forward) {
 
 void PreviewView::showSearch(const std::string& needle, int64_t skipping) {
   const auto bar = makeSearchBar();
-  bar->field().text = needle;
+  bar->field().setStringValue(needle);
   bar->update(std::nullopt, std::nullopt);
   const int64_t generation = ++findGeneration_;
   const int64_t remaining = std::clamp<int64_t>(skipping, 0, kFindSkipLimit);

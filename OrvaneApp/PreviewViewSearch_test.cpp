@@ -57,7 +57,7 @@ TEST_F(PreviewViewSearchTest, FindNextOpensAnEmptyBarAndSearchesBackwardsForPrev
   ASSERT_NE(pane->searchBar(), nullptr);
   EXPECT_TRUE(web->finds.empty());
   EXPECT_EQ(window.firstResponder(), &pane->searchBar()->field());
-  pane->searchBar()->field().text = "x";
+  pane->searchBar()->field().setStringValue("x");
   pane->searchBar()->previousPressed();
   ASSERT_EQ(web->finds.size(), 1u);
   EXPECT_TRUE(web->finds[0].options.backwards);

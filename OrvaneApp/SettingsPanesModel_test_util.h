@@ -34,8 +34,10 @@ struct PanesFixture {
   std::unique_ptr<SettingsModel> settings;
   std::unique_ptr<SettingsPanesModel> panes;
 
-  PanesFixture() {
+  // `themes`: the theme files the settings model reads; none by default.
+  explicit PanesFixture(std::shared_ptr<SettingsThemes> themes = nullptr) {
     SettingsModelCallbacks settingsCallbacks;
+    settingsCallbacks.themes = std::move(themes);
     settingsCallbacks.onHostSettingChange = [this](HostSetting s, const std::string& v) {
       hostChanges.emplace_back(s, v);
     };

@@ -1,10 +1,5 @@
 #include "OrvaneApp/ShortcutRecorderButton.h"
 
-#include <cairo.h>
-#include <pango/pangocairo.h>
-
-
-#include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane {
@@ -23,12 +18,10 @@ platform::Event keyDownEvent(const platform::KeyEvent& key) {
 
 }  // namespace
 
-ShortcutRecorderButton::ShortcutRecorderButton() : View(platform::Rect{}) {}
-
-void ShortcutRecorderButton::setTitle(std::string title) {
-  if (title == title_) return;
-  title_ = std::move(title);
-  setNeedsDisplay();
+ShortcutRecorderButton::ShortcutRecorderButton() : Button(std::string(defaultTitle)) {
+  onAction = [this] {
+    if (!recording_) beginRecording();
+  };
 }
 
 void ShortcutRecorderButton::beginRecording() {
@@ -39,6 +32,7 @@ void ShortcutRecorderButton::beginRecording() {
     w->makeFirstResponder(this);
   }
   recording_ = true;
+  setStyle(Style::suggested);
   setTitle(std::string(restingTitle == "+" ? shortRecordingTitle : recordingTitle));
   if (onRecordingChange) onRecordingChange(true);
 }
@@ -69,6 +63,7 @@ bool ShortcutRecorderButton::offer(platform::Window& window, const platform::Eve
 
 void ShortcutRecorderButton::endRecording() {
   recording_ = false;
+  setStyle(Style::push);
   setTitle(restingTitle);
   if (onRecordingChange) onRecordingChange(false);
 }
@@ -86,6 +81,10 @@ bool ShortcutRecorderButton::resignFirstResponder() {
   return View::resignFirstResponder();
 }
 
+bool ShortcutRecorderButton::passesKeyToNativeWidget(const platform::KeyEvent& event) const {
+  return !recording_ && Button::passesKeyToNativeWidget(event);
+}
+
 bool ShortcutRecorderButton::performKeyEquivalent(const platform::KeyEvent& event) {
   return record(keyDownEvent(event));
 }
@@ -100,50 +99,6 @@ void ShortcutRecorderButton::keyDown(const platform::KeyEvent& event) {
   View::keyDown(event);
 }
 
-void ShortcutRecorderButton::mouseDown(const platform::MouseEvent& event) {
-  pressed_ = event.button == platform::MouseButton::left;
-}
-
-void ShortcutRecorderButton::mouseUp(const platform::MouseEvent& event) {
-  const bool inside = bounds().contains(convertPointFrom(event.locationInWindow, nullptr));
-  const bool click = pressed_ && inside;
-  pressed_ = false;
-  if (click) beginRecording();
-}
-
-void ShortcutRecorderButton::draw(const platform::Rect&) {
-  cairo_t* cr = platform::GraphicsContext::current();
-  if (cr == nullptr) return;
-  const platform::Rect b = bounds();
-  // Half a point in, so that the one-point border falls on whole pixels.
-  const platform::Rect inset{{b.origin.x + 0.5, b.origin.y + 0.5}, {b.size.width - 1, b.size.height - 1}};
-  platform::GraphicsContext::addRoundedRect(cr, inset, 5);
-  if (recording_)
-    cairo_set_source_rgba(cr, 0.04, 0.52, 1, 0.18);
-  else
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
-  cairo_fill_preserve(cr);
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.2);
-  cairo_set_line_width(cr, 1);
-  cairo_stroke(cr);
-
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* font = pango_font_description_from_string("Sans");
-  pango_font_description_set_absolute_size(font, 13 * PANGO_SCALE);
-  pango_layout_set_font_description(layout, font);
-  pango_font_description_free(font);
-  pango_layout_set_text(layout, title_.c_str(), -1);
-  pango_layout_set_width(layout, int(b.size.width - 8) * PANGO_SCALE);
-  pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
-  pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-  int textWidth = 0, textHeight = 0;
-  pango_layout_get_pixel_size(layout, &textWidth, &textHeight);
-  cairo_move_to(cr, b.origin.x + 4, b.origin.y + (b.size.height - textHeight) / 2);
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.85);
-  pango_cairo_show_layout(cr, layout);
-  g_object_unref(layout);
-}
-
 std::shared_ptr<ShortcutRecorderButton> ShortcutRecorder::makeView() const {
   auto button = std::make_shared<ShortcutRecorderButton>();
   updateView(*button);
@@ -156,9 +111,9 @@ void ShortcutRecorder::updateView(ShortcutRecorderButton& button) const {
   button.onRecord = onRecord;
   button.onInvalid = onInvalid;
   button.onRecordingChange = onRecordingChange;
-  button.identifier = "recorder-" + std::string(shortcutActionRawValue(action));
-  button.accessibilityLabel = "Record shortcut for " + std::string(shortcutActionTitle(action));
-  button.toolTip = std::string(ShortcutRecorderButton::recorderToolTip);
+  button.setIdentifier("recorder-" + std::string(shortcutActionRawValue(action)));
+  button.setAccessibilityLabel("Record shortcut for " + std::string(shortcutActionTitle(action)));
+  button.setToolTip(std::string(ShortcutRecorderButton::recorderToolTip));
 }
 
 platform::Size ShortcutRecorder::sizeThatFits(std::optional<double> width, std::optional<double> height) {

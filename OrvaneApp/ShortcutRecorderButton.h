@@ -16,7 +16,7 @@
 
 #include "OrvaneApp/ShortcutAction.h"
 #include "OrvaneApp/ShortcutChord.h"
-#include "platform/appkit/View.h"
+#include "platform/appkit/Button.h"
 
 namespace orvane {
 
@@ -24,7 +24,7 @@ namespace platform {
 class Window;
 }
 
-class ShortcutRecorderButton : public platform::View {
+class ShortcutRecorderButton : public platform::Button {
  public:
   static constexpr std::string_view defaultTitle = "Record…";
   static constexpr std::string_view recordingTitle = "Type keys…";
@@ -41,12 +41,6 @@ class ShortcutRecorderButton : public platform::View {
   std::string restingTitle{defaultTitle};
 
   bool recording() const { return recording_; }
-  const std::string& title() const { return title_; }
-  void setTitle(std::string title);
-  // "recorder-" and the action's raw value.
-  std::string identifier;
-  std::string accessibilityLabel;
-  std::string toolTip;
 
   // The button's action: a click, or Space while it has focus.
   void beginRecording();
@@ -56,25 +50,20 @@ class ShortcutRecorderButton : public platform::View {
   // that is a recorder; true when the recorder consumed it.
   static bool offer(platform::Window& window, const platform::Event& event);
 
-  bool isFlipped() const override { return true; }
-  bool acceptsFirstResponder() const override { return true; }
   bool resignFirstResponder() override;
   bool performKeyEquivalent(const platform::KeyEvent& event);
+  // While recording every key is the recorder's, not the native button's.
+  bool passesKeyToNativeWidget(const platform::KeyEvent& event) const override;
   void keyDown(const platform::KeyEvent& event) override;
-  void mouseDown(const platform::MouseEvent& event) override;
-  void mouseUp(const platform::MouseEvent& event) override;
-  void draw(const platform::Rect& dirtyRect) override;
 
  private:
   void finish();
   void endRecording();
 
   bool recording_ = false;
-  std::string title_{defaultTitle};
   // The first responder when recording began: a view is held weakly, the
   // window (or a responder that is neither) is remembered as none.
   std::weak_ptr<platform::View> previousResponder_;
-  bool pressed_ = false;
 };
 
 // What an owner puts in its view tree for one recorder: the resting
@@ -89,7 +78,8 @@ struct ShortcutRecorder {
 
   std::shared_ptr<ShortcutRecorderButton> makeView() const;
   // A recording button keeps its recording title; the new resting title
-  // shows when recording ends.
+  // shows when recording ends. The button's identifier is "recorder-" and
+  // the action's raw value.
   void updateView(ShortcutRecorderButton& button) const;
   static platform::Size sizeThatFits(std::optional<double> width, std::optional<double> height);
 };

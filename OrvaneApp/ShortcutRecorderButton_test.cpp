@@ -154,12 +154,11 @@ TEST_F(ShortcutRecorderButtonTest, AGoneResponderLeavesTheWindowFirst) {
 }
 
 TEST_F(ShortcutRecorderButtonTest, ClicksAndSpaceStartRecording) {
-  platform::MouseEvent press;
-  press.locationInWindow = {210, 20};
-  window.sendMouseDown(press);
-  window.sendMouseUp(press);
+  button->performClick();
   EXPECT_TRUE(button->recording());
+  button->performClick();
   button->record(key(kEscape, "\x1b"));
+  EXPECT_EQ(window.firstResponder(), field.get()) << "a second click does not restart it";
 
   window.makeFirstResponder(button.get());
   window.sendKeyDown(key(65, " ").key);
@@ -170,10 +169,10 @@ TEST_F(ShortcutRecorderButtonTest, AdapterUpdatesKeepTheRecordingTitle) {
   ShortcutRecorder adapter{"+", ShortcutAction::find, {}, {}, {}};
   adapter.updateView(*button);
   EXPECT_EQ(button->title(), "+");
-  EXPECT_EQ(button->identifier, "recorder-" + std::string(shortcutActionRawValue(ShortcutAction::find)));
-  EXPECT_EQ(button->accessibilityLabel,
+  EXPECT_EQ(button->identifier(), "recorder-" + std::string(shortcutActionRawValue(ShortcutAction::find)));
+  EXPECT_EQ(button->accessibilityLabel(),
             "Record shortcut for " + std::string(shortcutActionTitle(ShortcutAction::find)));
-  EXPECT_EQ(button->toolTip, "Click, then press a shortcut. Escape cancels.");
+  EXPECT_EQ(button->toolTip(), "Click, then press a shortcut. Escape cancels.");
   button->beginRecording();
   EXPECT_EQ(button->title(), "…");
 

@@ -1,5 +1,5 @@
-// The floating find bar of a pane: a needle field, the match count and
-// previous, next and close buttons. It only reports what the user does
+// The floating find bar of a pane: a needle search field, the match
+// count and previous, next and close buttons, all the desktop's controls. It only reports what the user does
 // (needle changes, navigation, closing); the terminal pane or the preview
 // pane that shows it decides what that means. Its container lays it out
 // and owns it.
@@ -12,21 +12,29 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/appkit/Button.h"
+#include "platform/appkit/Label.h"
+#include "platform/appkit/TextField.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
 
 class ShortcutSettings;
 
-// The needle's text field: a responder of its own, so that the window can
-// tell when it is being edited.
-class TerminalSearchField : public platform::View {
+// The needle's search field, which the window tells apart as the one
+// being edited.
+class TerminalSearchField : public platform::SearchField {
  public:
-  bool acceptsFirstResponder() const override { return true; }
-  std::string text;
-  std::string placeholder = "Find";
-  std::string accessibilityLabel;
-  bool allSelected = false;
+  TerminalSearchField() { setPlaceholder("Find"); }
+  // Setting it to true selects the whole needle (a field that is not on
+  // screen selects it once it is). Callers should call selectAll().
+  struct SelectAll {
+    TerminalSearchField& field;
+    void operator=(bool all) const {
+      if (all) field.selectAll();
+    }
+  };
+  const SelectAll allSelected{*this};
 };
 
 class TerminalSearchBar : public platform::View {
@@ -53,9 +61,11 @@ class TerminalSearchBar : public platform::View {
 
   const std::string& label() const { return label_; }
   TerminalSearchField& field() const { return *field_; }
-  const std::string& needle() const { return field_->text; }
+  const std::string& needle() const { return field_->stringValue(); }
   const std::string& countText() const { return countText_; }
   const std::vector<Button>& buttons() const { return buttons_; }
+  // The previous, next and close buttons as shown.
+  const std::vector<std::shared_ptr<platform::Button>>& buttonViews() const { return buttonViews_; }
 
   void setNeedle(std::string needle);
   void update(std::optional<int> total, std::optional<int> selected);
@@ -71,7 +81,9 @@ class TerminalSearchBar : public platform::View {
   // Where a container of width `width` (top-left origin) places the bar.
   static platform::Rect frameIn(double width);
 
+  bool isFlipped() const override { return true; }
   void layout() override;
+  void draw(const platform::Rect& dirtyRect) override;
 
  private:
   TerminalSearchBar(std::function<std::optional<std::string>(std::string_view)> shortcutLabel, std::string label);
@@ -79,7 +91,9 @@ class TerminalSearchBar : public platform::View {
   std::string label_;
   std::shared_ptr<TerminalSearchField> field_;
   std::string countText_;
+  std::shared_ptr<platform::Label> count_;
   std::vector<Button> buttons_;
+  std::vector<std::shared_ptr<platform::Button>> buttonViews_;
 };
 
 }  // namespace orvane

@@ -55,7 +55,7 @@ TEST(TerminalSearchBar, TooltipsNameTheUsersChords) {
   EXPECT_EQ(bar->buttons()[0].tooltip, "Previous match");
   EXPECT_EQ(bar->buttons()[1].tooltip, "Next match (Super+G)");
   EXPECT_EQ(bar->buttons()[2].tooltip, "Close find bar (Escape)");
-  EXPECT_EQ(bar->field().accessibilityLabel, "Find in terminal");
+  EXPECT_EQ(bar->field().accessibilityLabel(), "Find in terminal");
   EXPECT_EQ(TerminalSearchBar::make(nullptr, "Find in page")->label(), "Find in page");
 }
 

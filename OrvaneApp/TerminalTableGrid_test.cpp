@@ -190,8 +190,8 @@ TEST(TerminalTableGridTest, HeaderDrawsSeparatorsIndicatorAndPlacesTypeMenus) {
   TerminalTableHeader header;
   header.setFrame({{0, 0}, {200, 60}});
   header.setColumns({{"", 100, TerminalTableHeader::Indicator::up, "", {}}, {"", 100, {}, "", {}}});
-  std::vector<std::shared_ptr<TerminalTablePopUp>> menus{std::make_shared<TerminalTablePopUp>(),
-                                                         std::make_shared<TerminalTablePopUp>()};
+  std::vector<std::shared_ptr<platform::PopUpButton>> menus{std::make_shared<platform::PopUpButton>(),
+                                                             std::make_shared<platform::PopUpButton>()};
   header.setTypeButtons(menus);
   ASSERT_EQ(header.subviews().size(), 2u);
   Painted painted(header);

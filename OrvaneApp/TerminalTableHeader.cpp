@@ -54,7 +54,7 @@ int64_t TerminalTableHeader::columnAtX(double x) const {
   return -1;
 }
 
-void TerminalTableHeader::setTypeButtons(std::vector<std::shared_ptr<TerminalTablePopUp>> buttons) {
+void TerminalTableHeader::setTypeButtons(std::vector<std::shared_ptr<platform::PopUpButton>> buttons) {
   for (auto& button : typeButtons_) button->removeFromSuperview();
   typeButtons_ = std::move(buttons);
   for (auto& button : typeButtons_) addSubview(button);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/TerminalTablePopUp.h"
+#include "platform/appkit/PopUpButton.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
@@ -40,8 +40,8 @@ class TerminalTableHeader : public platform::View {
   platform::Rect headerRectOfColumn(int64_t column) const;
   int64_t columnAtX(double x) const;
 
-  const std::vector<std::shared_ptr<TerminalTablePopUp>>& typeButtons() const { return typeButtons_; }
-  void setTypeButtons(std::vector<std::shared_ptr<TerminalTablePopUp>> buttons);
+  const std::vector<std::shared_ptr<platform::PopUpButton>>& typeButtons() const { return typeButtons_; }
+  void setTypeButtons(std::vector<std::shared_ptr<platform::PopUpButton>> buttons);
 
   static constexpr double kMinimumColumnWidth = 140;
   static constexpr double kMaximumColumnWidth = 5000;
@@ -62,7 +62,7 @@ class TerminalTableHeader : public platform::View {
   std::vector<Column> columns_;
   double scrollX_ = 0;
   int64_t resizing_ = -1;
-  std::vector<std::shared_ptr<TerminalTablePopUp>> typeButtons_;
+  std::vector<std::shared_ptr<platform::PopUpButton>> typeButtons_;
 };
 
 }  // namespace orvane

@@ -17,10 +17,7 @@ std::shared_ptr<SidebarLabel> label(std::string text, double size = 13) {
   return made;
 }
 
-double buttonWidth(const TerminalTableButton& button) {
-  const double text = TerminalTableCell::textWidth(button.title, {13, false, false});
-  return std::ceil(text) + (button.kind == TerminalTableButton::Kind::checkbox ? 22 : 28);
-}
+double buttonWidth(const platform::Control& button) { return button.sizeThatFits({}).width; }
 
 // Places the visible views left to right from x; hidden ones take no room.
 double placeRow(const std::vector<std::pair<platform::View*, double>>& views, double x, double y,
@@ -43,17 +40,22 @@ TerminalTableWindowView::TerminalTableWindowView() : View({{0, 0}, kContentSize}
   status_ = label("", 12);
   status_->lineBreak = SidebarLabel::LineBreak::wordWrap;
   status_->maximumLines = 0;
-  format_ = std::make_shared<TerminalTablePopUp>();
-  for (TableFormat format : kTableFormats) format_->items.emplace_back(tableFormatTitle(format));
-  gap_ = std::make_shared<TerminalTablePopUp>();
-  for (int n = 2; n <= 8; ++n) gap_->items.push_back(std::to_string(n) + " spaces");
-  headers_ =
-      std::make_shared<TerminalTableButton>("Use first row as headers", TerminalTableButton::Kind::checkbox);
-  formatButton_ = std::make_shared<TerminalTableButton>("Format\u2026");
-  open_ = std::make_shared<TerminalTableButton>("Open Table");
-  cancel_ = std::make_shared<TerminalTableButton>("Cancel");
-  copy_ = std::make_shared<TerminalTableButton>("Copy");
-  export_ = std::make_shared<TerminalTableButton>("Export CSV\u2026");
+  format_ = std::make_shared<platform::PopUpButton>();
+  std::vector<std::string> titles;
+  for (TableFormat format : kTableFormats) titles.emplace_back(tableFormatTitle(format));
+  format_->setTitles(titles);
+  format_->setSelectedIndex(0);
+  gap_ = std::make_shared<platform::PopUpButton>();
+  titles.clear();
+  for (int n = 2; n <= 8; ++n) titles.push_back(std::to_string(n) + " spaces");
+  gap_->setTitles(titles);
+  gap_->setSelectedIndex(0);
+  headers_ = std::make_shared<platform::CheckBox>("Use first row as headers");
+  formatButton_ = std::make_shared<platform::Button>("Format\u2026");
+  open_ = std::make_shared<platform::Button>("Open Table");
+  cancel_ = std::make_shared<platform::Button>("Cancel");
+  copy_ = std::make_shared<platform::Button>("Copy");
+  export_ = std::make_shared<platform::Button>("Export CSV\u2026");
   for (std::shared_ptr<platform::View> view : std::initializer_list<std::shared_ptr<platform::View>>{
            formatLabel_, format_, gapLabel_, gap_, formatButton_, headers_, open_, cancel_, copy_, export_,
            status_, header_, grid_}) {
@@ -61,24 +63,24 @@ TerminalTableWindowView::TerminalTableWindowView() : View({{0, 0}, kContentSize}
   }
 
   auto act = [this](auto member) {
-    return [this, member](auto&) {
+    return [this, member] {
       if (controller_) (controller_.get()->*member)();
     };
   };
   auto options = [this](std::optional<bool> headersClicked) {
     if (controller_) {
-      controller_->optionsChanged(size_t(format_->selectedIndex), size_t(gap_->selectedIndex),
+      controller_->optionsChanged(size_t(format_->selectedIndex()), size_t(gap_->selectedIndex()),
                                   headersClicked);
     }
   };
-  format_->action = [options](TerminalTablePopUp&) { options(std::nullopt); };
-  gap_->action = [options](TerminalTablePopUp&) { options(std::nullopt); };
-  headers_->action = [options](TerminalTableButton& box) { options(box.on); };
-  formatButton_->action = act(&TerminalTableController::showFormat);
-  open_->action = act(&TerminalTableController::openTable);
-  cancel_->action = act(&TerminalTableController::cancel);
-  copy_->action = act(&TerminalTableController::copy);
-  export_->action = act(&TerminalTableController::exportCSV);
+  format_->onSelect = [options](int) { options(std::nullopt); };
+  gap_->onSelect = [options](int) { options(std::nullopt); };
+  headers_->onChange = [options](bool on) { options(on); };
+  formatButton_->onAction = act(&TerminalTableController::showFormat);
+  open_->onAction = act(&TerminalTableController::openTable);
+  cancel_->onAction = act(&TerminalTableController::cancel);
+  copy_->onAction = act(&TerminalTableController::copy);
+  export_->onAction = act(&TerminalTableController::exportCSV);
 
   grid_->accessibilityLabel = kGridLabel;
   grid_->accessibilityHelp = kGridHelp;
@@ -178,35 +180,29 @@ void TerminalTableWindowView::refreshColumnTypes() {
     return;
   }
   const bool enabled = controller_->controls().typeMenusEnabled;
-  std::vector<std::shared_ptr<TerminalTablePopUp>> menus;
+  std::vector<std::shared_ptr<platform::PopUpButton>> menus;
   for (int64_t i = 0; i < model->columnCount(); ++i) {
-    auto menu = std::make_shared<TerminalTablePopUp>();
-    menu->items = controller_->typeMenuTitles(i);
+    auto menu = std::make_shared<platform::PopUpButton>();
+    menu->setTitles(controller_->typeMenuTitles(i));
     const TableColumnType type =
         size_t(i) < model->columnTypes.size() ? model->columnTypes[size_t(i)] : TableColumnType::automatic;
-    menu->selectedIndex =
-        std::find(kTableColumnTypes.begin(), kTableColumnTypes.end(), type) - kTableColumnTypes.begin();
-    menu->tag = i;
-    menu->fontSize = TerminalTablePopUp::kSmallFontSize;
-    menu->enabled = enabled;
-    menu->dark = dark;
+    menu->setSelectedIndex(
+        int(std::find(kTableColumnTypes.begin(), kTableColumnTypes.end(), type) - kTableColumnTypes.begin()));
+    menu->setEnabled(enabled);
     const std::string& label = model->labels[size_t(i)];
-    menu->accessibilityLabel = label + " column type";
-    menu->toolTip = "Choose the sorting type for " + label + ". Values and exports keep their original text.";
-    menu->action = [this](TerminalTablePopUp& sender) { columnTypeChanged(sender); };
+    menu->setAccessibilityLabel(label + " column type");
+    menu->setToolTip("Choose the sorting type for " + label + ". Values and exports keep their original text.");
+    menu->onSelect = [this, i](int index) { columnTypeChanged(i, index); };
     menus.push_back(std::move(menu));
   }
   // Rebuilding only what changed keeps a menu the user is in.
   const auto& old = header_->typeButtons();
   const bool same =
       std::equal(old.begin(), old.end(), menus.begin(), menus.end(), [](const auto& a, const auto& b) {
-        return a->items == b->items && a->selectedIndex == b->selectedIndex;
+        return a->items() == b->items() && a->selectedIndex() == b->selectedIndex();
       });
   if (same) {
-    for (const auto& menu : old) {
-      if (menu->enabled != enabled) menu->setNeedsDisplay();
-      menu->enabled = enabled;
-    }
+    for (const auto& menu : old) menu->setEnabled(enabled);
     return;
   }
   platform::Window* window = this->window();
@@ -219,11 +215,10 @@ void TerminalTableWindowView::refreshColumnTypes() {
     window->makeFirstResponder(menus[*focused].get());
 }
 
-void TerminalTableWindowView::columnTypeChanged(TerminalTablePopUp& sender) {
+void TerminalTableWindowView::columnTypeChanged(int64_t column, int index) {
   if (!controller_ || !controller_->preview()) return;
-  if (sender.selectedIndex < 0 || sender.selectedIndex >= static_cast<int64_t>(kTableColumnTypes.size()))
-    return;
-  controller_->setColumnType(kTableColumnTypes[size_t(sender.selectedIndex)], sender.tag);
+  if (index < 0 || index >= static_cast<int>(kTableColumnTypes.size())) return;
+  controller_->setColumnType(kTableColumnTypes[size_t(index)], column);
   // A refused change shows the column's type again.
   update();
 }
@@ -301,32 +296,29 @@ void TerminalTableWindowView::update() {
   const TerminalTableControls controls = c ? c->controls() : TerminalTableControls{};
   formatLabel_->setHidden(controls.parsingRowHidden);
   format_->setHidden(controls.parsingRowHidden);
-  format_->enabled = controls.formatEnabled;
-  if (c) format_->items[0] = c->automaticTitle();
+  format_->setEnabled(controls.formatEnabled);
+  if (c) {
+    std::vector<std::string> formats = format_->titles();
+    formats[0] = c->automaticTitle();
+    const int selected = format_->selectedIndex();
+    format_->setTitles(formats);
+    format_->setSelectedIndex(selected);
+  }
   gapLabel_->setHidden(controls.parsingRowHidden || controls.gapHidden);
   gap_->setHidden(controls.parsingRowHidden || controls.gapHidden);
-  gap_->enabled = controls.gapEnabled;
-  headers_->enabled = controls.headersEnabled;
-  headers_->on = c && c->headersChecked();
+  gap_->setEnabled(controls.gapEnabled);
+  headers_->setEnabled(controls.headersEnabled);
+  headers_->setOn(c && c->headersChecked());
   open_->setHidden(controls.openHidden);
-  open_->enabled = controls.openEnabled;
+  open_->setEnabled(controls.openEnabled);
   cancel_->setHidden(controls.cancelHidden);
   formatButton_->setHidden(controls.formatButtonHidden);
-  formatButton_->enabled = controls.formatButtonEnabled;
+  formatButton_->setEnabled(controls.formatButtonEnabled);
   copy_->setHidden(controls.copyHidden);
-  copy_->enabled = controls.copyEnabled;
+  copy_->setEnabled(controls.copyEnabled);
   export_->setHidden(controls.exportHidden);
-  export_->enabled = controls.exportEnabled;
+  export_->setEnabled(controls.exportEnabled);
   grid_->setInteractive(controls.gridInteractive);
-  for (TerminalTablePopUp* popUp : {format_.get(), gap_.get()}) {
-    popUp->dark = dark;
-    popUp->setNeedsDisplay();
-  }
-  for (TerminalTableButton* button :
-       {headers_.get(), open_.get(), cancel_.get(), formatButton_.get(), copy_.get(), export_.get()}) {
-    button->dark = dark;
-    button->setNeedsDisplay();
-  }
   status_->setText(c ? c->status() : "Reading selection\u2026");
   setNeedsLayout();
   if (rebuilt && c && c->model() && !c->preview() && window()) window()->makeFirstResponder(grid_.get());
@@ -357,7 +349,7 @@ void TerminalTableWindowView::layout() {
   // The rest of the row sits at its trailing edge.
   double trailing = 0;
   std::vector<std::pair<platform::View*, double>> right;
-  for (TerminalTableButton* button : {open_.get(), cancel_.get(), copy_.get(), export_.get()}) {
+  for (platform::Button* button : {open_.get(), cancel_.get(), copy_.get(), export_.get()}) {
     if (button->isHidden()) continue;
     right.emplace_back(button, buttonWidth(*button));
     trailing += buttonWidth(*button) + (trailing > 0 ? kControlSpacing : 0);

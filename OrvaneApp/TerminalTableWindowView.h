@@ -13,7 +13,8 @@
 #include "OrvaneApp/TerminalTableController.h"
 #include "OrvaneApp/TerminalTableGrid.h"
 #include "OrvaneApp/TerminalTableHeader.h"
-#include "OrvaneApp/TerminalTablePopUp.h"
+#include "platform/appkit/Button.h"
+#include "platform/appkit/PopUpButton.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
@@ -37,21 +38,21 @@ class TerminalTableWindowView : public platform::View {
   // Shows the controller's state.
   void update();
   void refreshColumnTypes();
-  void columnTypeChanged(TerminalTablePopUp& sender);
+  void columnTypeChanged(int64_t column, int index);
   void didClickColumn(int64_t column);
   // The grid's Copy and Select All are enabled.
   bool validate(TerminalTableGrid::Action action) const { return grid_->validateUserInterfaceItem(action); }
 
   TerminalTableGrid& grid() const { return *grid_; }
   TerminalTableHeader& header() const { return *header_; }
-  TerminalTablePopUp& formatPopUp() const { return *format_; }
-  TerminalTablePopUp& gapPopUp() const { return *gap_; }
-  TerminalTableButton& headersCheckbox() const { return *headers_; }
-  TerminalTableButton& openButton() const { return *open_; }
-  TerminalTableButton& formatButton() const { return *formatButton_; }
-  TerminalTableButton& cancelButton() const { return *cancel_; }
-  TerminalTableButton& copyButton() const { return *copy_; }
-  TerminalTableButton& exportButton() const { return *export_; }
+  platform::PopUpButton& formatPopUp() const { return *format_; }
+  platform::PopUpButton& gapPopUp() const { return *gap_; }
+  platform::CheckBox& headersCheckbox() const { return *headers_; }
+  platform::Button& openButton() const { return *open_; }
+  platform::Button& formatButton() const { return *formatButton_; }
+  platform::Button& cancelButton() const { return *cancel_; }
+  platform::Button& copyButton() const { return *copy_; }
+  platform::Button& exportButton() const { return *export_; }
   SidebarLabel& status() const { return *status_; }
   SidebarLabel& gapLabel() const { return *gapLabel_; }
 
@@ -83,8 +84,9 @@ class TerminalTableWindowView : public platform::View {
   std::shared_ptr<TerminalTableGrid> grid_;
   std::shared_ptr<TerminalTableHeader> header_;
   std::shared_ptr<SidebarLabel> formatLabel_, gapLabel_, status_;
-  std::shared_ptr<TerminalTablePopUp> format_, gap_;
-  std::shared_ptr<TerminalTableButton> headers_, open_, formatButton_, cancel_, copy_, export_;
+  std::shared_ptr<platform::PopUpButton> format_, gap_;
+  std::shared_ptr<platform::CheckBox> headers_;
+  std::shared_ptr<platform::Button> open_, formatButton_, cancel_, copy_, export_;
   Shape shape_;
   bool updating_ = false;
   std::vector<int64_t> shownRows_;

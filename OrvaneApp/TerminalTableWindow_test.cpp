@@ -58,10 +58,10 @@ TEST(TerminalTableWindowTest, OpensACSVTableAndSortsByClicksOnColumnNames) {
   Viewer v("name,size\nb,2\na,\nc,1\n");
   EXPECT_EQ(v.window->title(), "Selected Output \u2014 Table");
   EXPECT_EQ(v.window->contentMinSize(), (platform::Size{680, 400}));
-  EXPECT_EQ(v.view().formatPopUp().items[0], "Auto (CSV)");
+  EXPECT_EQ(v.view().formatPopUp().titles()[0], "Auto (CSV)");
   EXPECT_TRUE(v.view().formatPopUp().isHidden());
   EXPECT_TRUE(v.view().openButton().isHidden());
-  EXPECT_FALSE(v.view().copyButton().enabled);
+  EXPECT_FALSE(v.view().copyButton().isEnabled());
   EXPECT_EQ(v.window->firstResponder(), &v.view().grid());
   EXPECT_EQ(v.view().grid().numberOfRows(), 3);
   EXPECT_EQ(v.view().grid().columnWidths(), (std::vector<double>{140, 140}));
@@ -95,7 +95,7 @@ TEST(TerminalTableWindowTest, CellsAreSelectedAndCopiedWithThePointerAndKeys) {
   v.click(grid, {20, 30});
   EXPECT_EQ(v.controller().rectangle(), (TableSelection{{1, 0}, {1, 0}}));
   EXPECT_TRUE(grid.existingCell(1, 0)->marked());
-  EXPECT_TRUE(v.view().copyButton().enabled);
+  EXPECT_TRUE(v.view().copyButton().isEnabled());
   v.command("c");
   EXPECT_EQ(v.copied, std::vector<std::string>{"a"});
   v.command("a");
@@ -115,10 +115,10 @@ TEST(TerminalTableWindowTest, PreviewShowsTypeMenusThatChangeAColumnsType) {
   EXPECT_TRUE(v.view().copyButton().isHidden());
   EXPECT_EQ(header.frame().size.height, TerminalTableHeader::kPreviewHeight);
   ASSERT_EQ(header.typeButtons().size(), 2u);
-  EXPECT_EQ(header.typeButtons()[1]->items,
+  EXPECT_EQ(header.typeButtons()[1]->titles(),
             (std::vector<std::string>{"Auto (Number)", "Text", "Number", "Date"}));
   EXPECT_EQ(header.typeButtons()[1]->frame(), (platform::Rect{{146, 30}, {128, 22}}));
-  EXPECT_EQ(header.typeButtons()[0]->accessibilityLabel, "name column type");
+  EXPECT_EQ(header.typeButtons()[0]->accessibilityLabel(), "name column type");
 
   // Clicks, arrows and Select All change nothing in the preview.
   v.click(v.view().grid(), {20, 10});
@@ -130,10 +130,8 @@ TEST(TerminalTableWindowTest, PreviewShowsTypeMenusThatChangeAColumnsType) {
 
   ASSERT_TRUE(v.window->isKeyWindow());
   v.window->makeFirstResponder(header.typeButtons()[0].get());
-  platform::KeyEvent down;
-  down.keyCode = 116;
-  for (const char* expected : {"name: Text", "name: Number"}) {
-    v.window->sendKeyDown(down);
+  for (auto [index, expected] : {std::pair{1, "name: Text"}, {2, "name: Number"}}) {
+    header.typeButtons()[0]->userDidSelect(index);
     v.settled();
     EXPECT_EQ(v.view().status().text().substr(0, 12), expected);
   }
@@ -142,10 +140,10 @@ TEST(TerminalTableWindowTest, PreviewShowsTypeMenusThatChangeAColumnsType) {
             "blanks "
             "stay last.");
   ASSERT_EQ(header.typeButtons().size(), 2u);
-  EXPECT_EQ(header.typeButtons()[0]->selectedIndex, 2);
+  EXPECT_EQ(header.typeButtons()[0]->selectedIndex(), 2);
   EXPECT_EQ(v.window->firstResponder(), header.typeButtons()[0].get());
 
-  header.typeButtons()[0]->selectItem(0);
+  header.typeButtons()[0]->userDidSelect(0);
   v.settled();
   EXPECT_EQ(v.view().status().text(), "name: Auto (Text)");
   EXPECT_TRUE(v.controller().options().columnTypes.empty());

@@ -1,5 +1,6 @@
 #include "OrvaneApp/ThemeSearchField.h"
 
+#include "platform/appkit/Window.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -9,6 +10,11 @@ ThemeSearchField::Coordinator::Coordinator(ThemeSearchField parent)
 
 ThemeSearchField::Coordinator::Coordinator(ThemeSearchField parent, platform::DispatchQueue& queue)
     : parent_(std::move(parent)), queue_(queue) {}
+
+void ThemeSearchField::Coordinator::connect(Control& field) {
+  field.onChange = [this](const std::string& text) { textDidChange(text); };
+  field.onCommand = [this](std::string_view selector) { return doCommand(selector); };
+}
 
 void ThemeSearchField::Coordinator::update(const ThemeSearchField& parent,
                                            const std::shared_ptr<Control>& field) {
@@ -22,7 +28,7 @@ void ThemeSearchField::Coordinator::update(const ThemeSearchField& parent,
   lastFocusRequest_ = parent_.focusRequest;
   queue_.async([weak = std::weak_ptr<Control>(field)] {
     auto alive = weak.lock();
-    if (alive && alive->isInWindow()) alive->becomeFirstResponder();
+    if (alive && alive->window() != nullptr) alive->window()->makeFirstResponder(alive.get());
   });
 }
 

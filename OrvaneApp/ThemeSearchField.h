@@ -1,7 +1,7 @@
 // The theme pane's search field: a native search field whose text follows
 // the pane's search text, which takes the keyboard focus each time the
 // pane raises its request, and which forwards the up and down arrows as
-// steps through the list. The field itself is the toolkit's; this is the
+// steps through the list. The field itself is the desktop's; this is the
 // logic between it and the pane. Main thread.
 #pragma once
 
@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/appkit/TextField.h"
 
 namespace orvane {
 
@@ -22,15 +24,8 @@ struct ThemeSearchField {
   static constexpr std::string_view identifier = "theme-settings-search";
   static constexpr double height = 28;
 
-  // What the coordinator needs of the hosted search field.
-  class Control {
-   public:
-    virtual ~Control() = default;
-    virtual std::string stringValue() const = 0;
-    virtual void setStringValue(const std::string& text) = 0;
-    virtual bool isInWindow() const = 0;
-    virtual void becomeFirstResponder() = 0;
-  };
+  // The hosted search field.
+  using Control = platform::SearchField;
 
   std::function<std::string()> text;
   std::function<void(const std::string&)> setText;
@@ -47,6 +42,8 @@ class ThemeSearchField::Coordinator {
   // The focus task goes to `queue` (the main queue by default).
   Coordinator(ThemeSearchField parent, platform::DispatchQueue& queue);
 
+  // Makes this the field's delegate: its edits and commands come here.
+  void connect(Control& field);
   // On every redraw of the pane.
   void update(const ThemeSearchField& parent, const std::shared_ptr<Control>& field);
   // Every keystroke.

@@ -8,7 +8,7 @@
 namespace orvane {
 namespace {
 
-using search_field_test::FakeField;
+using search_field_test::HostedField;
 
 struct ThemeSearchFieldTest : ::testing::Test {
   std::string query;
@@ -20,17 +20,17 @@ struct ThemeSearchFieldTest : ::testing::Test {
 };
 
 TEST_F(ThemeSearchFieldTest, TextFollowsBothWaysWithoutNeedlessWrites) {
-  auto control = std::make_shared<FakeField>();
+  HostedField hosted;
   ThemeSearchField::Coordinator coordinator(field(0));
-  coordinator.textDidChange("pap");
-  EXPECT_EQ(query, "pap");
-  control->text = "pap";
-  coordinator.update(field(0), control);
-  EXPECT_EQ(control->writes, 0);
+  coordinator.connect(*hosted.field);
+  hosted.type("pap");
+  EXPECT_EQ(query, "pap") << "the field's edit reaches the pane";
+  coordinator.update(field(0), hosted.field);
+  EXPECT_FALSE(hosted.caretMoved()) << "an equal text is not written back";
   query = "ink";
-  coordinator.update(field(0), control);
-  EXPECT_EQ(control->text, "ink");
-  EXPECT_EQ(control->writes, 1);
+  coordinator.update(field(0), hosted.field);
+  EXPECT_EQ(hosted.field->stringValue(), "ink");
+  EXPECT_EQ(query, "ink") << "the program's text is no edit";
 }
 
 TEST_F(ThemeSearchFieldTest, ArrowsStepAndOtherCommandsPassThrough) {
@@ -43,30 +43,30 @@ TEST_F(ThemeSearchFieldTest, ArrowsStepAndOtherCommandsPassThrough) {
 }
 
 TEST_F(ThemeSearchFieldTest, FocusIsTakenLaterOncePerRequest) {
-  auto control = std::make_shared<FakeField>();
+  HostedField hosted;
   ThemeSearchField::Coordinator coordinator(field(0));
-  coordinator.update(field(0), control);
+  coordinator.update(field(0), hosted.field);
   platform::MainLoop::runUntilIdle();
-  EXPECT_EQ(control->focused, 0);
+  EXPECT_FALSE(hosted.focused());
 
-  coordinator.update(field(1), control);
-  EXPECT_EQ(control->focused, 0);  // queued, never at once
+  coordinator.update(field(1), hosted.field);
+  EXPECT_FALSE(hosted.focused());  // queued, never at once
   platform::MainLoop::runUntilIdle();
-  EXPECT_EQ(control->focused, 1);
-  coordinator.update(field(1), control);
+  EXPECT_TRUE(hosted.focused());
+  hosted.window.makeFirstResponder(nullptr);
+  coordinator.update(field(1), hosted.field);
   platform::MainLoop::runUntilIdle();
-  EXPECT_EQ(control->focused, 1);
+  EXPECT_FALSE(hosted.focused()) << "one request, one focus";
 
   // Outside a window the request is served and does nothing.
-  control->inWindow = false;
-  coordinator.update(field(2), control);
+  hosted.field->removeFromSuperview();
+  coordinator.update(field(2), hosted.field);
   platform::MainLoop::runUntilIdle();
-  EXPECT_EQ(control->focused, 1);
   EXPECT_EQ(coordinator.lastFocusRequest(), 2);
 
   // A field gone before the task runs is left alone.
-  coordinator.update(field(3), control);
-  control.reset();
+  coordinator.update(field(3), hosted.field);
+  hosted.field.reset();
   platform::MainLoop::runUntilIdle();
 }
 

@@ -1,26 +1,25 @@
-// A hosted search field for the search-field tests: its text, how often
-// the program wrote it, whether it is in a window, and how often it took
-// the focus.
+// A search field in a window for the search-field tests, and whether it
+// has the window's focus.
 #pragma once
 
-#include <string>
+#include <memory>
 
 #include "OrvaneApp/ThemeSearchField.h"
+#include "platform/appkit/Window.h"
 
 namespace orvane::search_field_test {
 
-struct FakeField : ThemeSearchField::Control {
-  std::string text;
-  int writes = 0;
-  bool inWindow = true;
-  int focused = 0;
-  std::string stringValue() const override { return text; }
-  void setStringValue(const std::string& t) override {
-    text = t;
-    ++writes;
+struct HostedField {
+  platform::Window window{platform::makeRect(0, 0, 300, 100)};
+  std::shared_ptr<platform::SearchField> field = std::make_shared<platform::SearchField>(platform::makeRect(0, 0, 200, 22));
+  HostedField() { window.contentView()->addSubview(field); }
+  bool focused() const { return window.firstResponder() == field.get(); }
+  // The typing of a user: the insertion point after `text`'s second character.
+  void type(const std::string& text) {
+    field->textDidChange(text);
+    field->setSelection({1, 0});
   }
-  bool isInWindow() const override { return inWindow; }
-  void becomeFirstResponder() override { ++focused; }
+  bool caretMoved() const { return field->selection() != platform::TextField::Selection{1, 0}; }
 };
 
 }  // namespace orvane::search_field_test

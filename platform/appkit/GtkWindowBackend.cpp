@@ -101,11 +101,12 @@ class GtkWindowBackend final : public WindowBackend {
   MouseEvent mouseEvent(GdkEvent* event, unsigned button);
   MouseEvent crossingEvent(Point at) const;
   bool pointerEvent(GdkEvent* event);
+  bool overHostedWidget(GdkEvent* event);
   void scrollEvent(GdkEvent* event);
   KeyEvent keyEvent(GtkEventControllerKey* controller, unsigned keyval, unsigned keycode, GdkModifierType state) const;
   void connectEvents();
   void connectInputMethod();
-  void keyPressed(GdkEvent* event, const KeyEvent& key);
+  bool keyPressed(GdkEvent* event, const KeyEvent& key);
   void presentPopovers();
 
   Window& model_;
@@ -120,10 +121,12 @@ class GtkWindowBackend final : public WindowBackend {
   std::vector<Hosted> hosted_;
   void dropStaleHosted();
   void placeHosted();
+  void allocateHosted();
   ViewTreeRenderer renderer_;
   guint idle_ = 0;
   ClickCounter clicks_;
   unsigned pressedButton_ = 0;
+  bool nativePress_ = false;
   std::unordered_set<unsigned> keysDown_;
   Point lastPoint_;
   Size minimum_;
@@ -131,6 +134,14 @@ class GtkWindowBackend final : public WindowBackend {
 };
 
 OrvaneViewTree* viewTree(gpointer widget) { return ORVANE_VIEW_TREE(widget); }
+
+bool clippedAway(const View& view) {
+  Rect visible = view.convertRectTo(view.bounds(), nullptr);
+  for (const View* up = view.superview(); up != nullptr; up = up->superview()) {
+    if (up->clipsToBounds()) visible = visible.intersection(up->convertRectTo(up->bounds(), nullptr));
+  }
+  return visible.isEmpty();
+}
 GtkWindowBackend* backendOf(gpointer widget) { return viewTree(widget)->backend; }
 
 GtkWindowBackend::GtkWindowBackend(Window& window) : model_(window) {
@@ -156,7 +167,10 @@ GtkWindowBackend::~GtkWindowBackend() {
   input_.reset();
   if (idle_ != 0) g_source_remove(idle_);
   dropStaleHosted();
-  for (const auto& hosted : hosted_) gtk_widget_unparent(hosted.widget);
+  for (const auto& hosted : hosted_) {
+    gtk_widget_unparent(hosted.widget);
+    g_object_unref(hosted.widget);
+  }
   for (GtkWidget* child = gtk_widget_get_first_child(root_); child != nullptr;) {
     GtkWidget* next = gtk_widget_get_next_sibling(child);
     if (GTK_IS_POPOVER(child)) gtk_widget_unparent(child);
@@ -200,6 +214,10 @@ void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
   if (model_.needsDisplayCycle()) {
     updateScale();
     model_.displayIfNeeded();
+    // The pass may have shown, moved or changed hosted widgets, and GTK
+    // draws none that waits for its place.
+    placeHosted();
+    allocateHosted();
   }
   dropStaleHosted();
   // A hosted widget goes where its view is drawn, so that the views above
@@ -217,6 +235,10 @@ void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
 void GtkWindowBackend::allocated(int width, int height) {
   model_.contentSizeDidChange({double(width), double(height)});
   presentPopovers();
+  allocateHosted();
+}
+
+void GtkWindowBackend::allocateHosted() {
   dropStaleHosted();
   for (const auto& hosted : hosted_) {
     if (!hosted.visible) continue;
@@ -245,6 +267,9 @@ void GtkWindowBackend::hostWidget(GtkWidget* widget, View& view) {
     }
     gtk_widget_set_parent(widget, root_);
     gtk_widget_set_visible(widget, false);
+    // Held while listed: its owner may let go of it before the list is
+    // next swept.
+    g_object_ref(widget);
     hosted_.push_back({widget, view.weak_from_this(), {}, false});
   } else {
     found->view = view.weak_from_this();
@@ -261,7 +286,9 @@ void GtkWindowBackend::placeHosted() {
   bool moved = false;
   for (auto& hosted : hosted_) {
     const std::shared_ptr<View> view = hosted.view.lock();
-    const bool visible = view && view->window() == &model_ && !view->isHiddenOrHasHiddenAncestor();
+    // Scrolled wholly out of a clipping ancestor, it would still take
+    // clicks where it no longer shows.
+    const bool visible = view && view->window() == &model_ && !view->isHiddenOrHasHiddenAncestor() && !clippedAway(*view);
     const Rect frame = visible ? topDown(view->convertRectTo(view->bounds(), nullptr)) : hosted.frame;
     if (visible != hosted.visible) gtk_widget_set_visible(hosted.widget, visible);
     moved = moved || visible != hosted.visible || frame != hosted.frame;
@@ -272,7 +299,11 @@ void GtkWindowBackend::placeHosted() {
 }
 
 void GtkWindowBackend::dropStaleHosted() {
-  std::erase_if(hosted_, [this](const Hosted& h) { return gtk_widget_get_parent(h.widget) != root_; });
+  std::erase_if(hosted_, [this](const Hosted& h) {
+    if (gtk_widget_get_parent(h.widget) == root_) return false;
+    g_object_unref(h.widget);
+    return true;
+  });
 }
 
 void GtkWindowBackend::measure(GtkOrientation orientation, int* minimum, int* natural) const {
@@ -317,7 +348,32 @@ MouseEvent GtkWindowBackend::mouseEvent(GdkEvent* event, unsigned button) {
   return mouse;
 }
 
+bool GtkWindowBackend::overHostedWidget(GdkEvent* event) {
+  if (hosted_.empty()) return false;
+  const Point at = widgetPoint(event);
+  GtkWidget* picked = gtk_widget_pick(root_, at.x, model_.contentRect().size.height - at.y, GTK_PICK_DEFAULT);
+  return picked != nullptr && picked != root_;
+}
+
 bool GtkWindowBackend::pointerEvent(GdkEvent* event) {
+  // A press on a hosted widget is the widget's, with its release and the
+  // drag between; the widget takes the focus itself if it wants it.
+  switch (gdk_event_get_event_type(event)) {
+    case GDK_BUTTON_PRESS:
+      if (pressedButton_ == 0 && !nativePress_ && overHostedWidget(event)) {
+        nativePress_ = true;
+        return false;
+      }
+      break;
+    case GDK_BUTTON_RELEASE:
+    case GDK_MOTION_NOTIFY:
+      if (nativePress_) {
+        if (gdk_event_get_event_type(event) == GDK_BUTTON_RELEASE) nativePress_ = false;
+        return false;
+      }
+      break;
+    default: break;
+  }
   switch (gdk_event_get_event_type(event)) {
     case GDK_BUTTON_PRESS: {
       const unsigned button = gdk_button_event_get_button(event);
@@ -440,8 +496,8 @@ void GtkWindowBackend::connectEvents() {
                      if (event != nullptr && gdk_key_event_is_modifier(event)) return FALSE;
                      KeyEvent key = backend->keyEvent(controller, keyval, keycode, state);
                      key.isRepeat = !backend->keysDown_.insert(keycode).second;
-                     backend->keyPressed(event, key);
-                     return TRUE;
+                     // A key the tree leaves to a hosted widget goes on to it.
+                     return backend->keyPressed(event, key) ? TRUE : FALSE;
                    }),
                    root_);
   g_signal_connect(keys, "key-released",
@@ -453,7 +509,7 @@ void GtkWindowBackend::connectEvents() {
                      GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
                      if (event != nullptr && gdk_key_event_is_modifier(event)) return;
                      if (event != nullptr) backend->input_->keyReleased(event);
-                     backend->model_.sendKeyUp(backend->keyEvent(controller, keyval, keycode, state));
+                     (void)backend->model_.sendKeyUp(backend->keyEvent(controller, keyval, keycode, state));
                    }),
                    root_);
   g_signal_connect(keys, "modifiers",
@@ -471,6 +527,9 @@ void GtkWindowBackend::connectEvents() {
                      return FALSE;
                    }),
                    root_);
+  // Before the focused widget: a hosted control's keys pass the window's
+  // key equivalents first, as AppKit's do.
+  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
   gtk_widget_add_controller(root_, keys);
 
   g_signal_connect(window_, "close-request", G_CALLBACK(+[](GtkWindow*, gpointer self) -> gboolean {
@@ -520,8 +579,11 @@ void GtkWindowBackend::connectEvents() {
 
 // Keys reach the first responder through the window's input method, which
 // needs the GDK event; the widget's focus is the method's.
-void GtkWindowBackend::keyPressed(GdkEvent* event, const KeyEvent& key) {
-  input_->dispatchKeyPress(event, [&] { model_.sendKeyDown(key); });
+bool GtkWindowBackend::keyPressed(GdkEvent* event, const KeyEvent& key) {
+  // A key the input method takes counts as handled.
+  bool handled = true;
+  input_->dispatchKeyPress(event, [&] { handled = model_.sendKeyDown(key); });
+  return handled;
 }
 
 // A popover (a context menu) is placed by the widget it points from.

@@ -18,6 +18,11 @@ class Responder {
   // Asked when the window makes this responder first, or another one.
   virtual bool becomeFirstResponder() { return true; }
   virtual bool resignFirstResponder() { return true; }
+  // True when a key-down aimed at this responder belongs to a native
+  // widget that has the desktop's focus (a text field's typing): the
+  // window's key equivalents still see it first, then it goes to the
+  // widget instead of down the responder chain.
+  virtual bool passesKeyToNativeWidget(const KeyEvent& /*event*/) const { return false; }
 
   // Each passes the event on unless overridden.
   virtual void mouseDown(const MouseEvent& event) { forward(&Responder::mouseDown, event); }

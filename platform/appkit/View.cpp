@@ -119,6 +119,10 @@ void View::setClipsToBounds(bool clips) {
   setNeedsDisplay();
 }
 
+bool View::canBecomeKeyView() const {
+  return window_ != nullptr && acceptsFirstResponder() && !isHiddenOrHasHiddenAncestor();
+}
+
 bool View::isHiddenOrHasHiddenAncestor() const {
   for (const View* v = this; v != nullptr; v = v->superview_) {
     if (v->hidden_) return true;

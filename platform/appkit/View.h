@@ -94,6 +94,17 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // The bounds cut to every ancestor's.
   Rect visibleRect() const;
 
+  // The size the view would take within `proposal` (a dimension of
+  // infinity: unbounded); by default the frame's size.
+  virtual Size sizeThatFits(Size /*proposal*/) const { return frame_.size; }
+
+  // The key-view loop, which Tab and Shift-Tab follow. A view takes part
+  // when it can become key; the window orders those views top to bottom,
+  // then left to right, unless a view names the one after it.
+  virtual bool canBecomeKeyView() const;
+  View* nextKeyView() const { return nextKeyView_.lock().get(); }
+  void setNextKeyView(const std::shared_ptr<View>& view) { nextKeyView_ = view; }
+
   bool needsLayout() const { return needsLayout_; }
   void setNeedsLayout(bool needs = true);
   bool needsDisplay() const { return !dirty_.isEmpty(); }
@@ -112,6 +123,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   virtual void viewDidHide() {}
   // The window's backing scale factor changed.
   virtual void viewDidChangeBackingProperties() {}
+  // The window got its backend (it was first shown): a view that hosts a
+  // native widget places it now.
+  virtual void viewDidChangeWindowBackend() {}
   virtual void resizeSubviewsWithOldSize(Size /*oldSize*/) {}
 
   Responder* nextResponder() const override;
@@ -136,6 +150,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   double alpha_ = 1;
   bool needsLayout_ = false;
   Rect dirty_;
+  std::weak_ptr<View> nextKeyView_;
   std::shared_ptr<Layer> layer_;
 };
 

@@ -1,6 +1,9 @@
 #include "platform/appkit/Window.h"
 
 #include <algorithm>
+#include <functional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/appkit/Application.h"
@@ -97,6 +100,17 @@ bool Window::makeFirstResponder(Responder* responder) {
   return true;
 }
 
+namespace {
+
+void tellBackendChanged(View& view) {
+  view.viewDidChangeWindowBackend();
+  // A view may add or remove subviews when it hosts a widget.
+  const std::vector<std::shared_ptr<View>> children = view.subviews();
+  for (const auto& child : children) tellBackendChanged(*child);
+}
+
+}  // namespace
+
 void Window::orderFront() {
   if (!backend_) {
     backend_ = windowBackendMake(*this);
@@ -105,11 +119,13 @@ void Window::orderFront() {
       backend_->setContentSize(contentRect_.size);
       backend_->setContentMinSize(contentMinSize_);
       if (needsCycle_) backend_->displayCycleRequested();
+      if (contentView_) tellBackendChanged(*contentView_);
     }
   }
   visible_ = true;
   if (backend_) backend_->show();
 }
+
 
 void Window::makeKeyAndOrderFront() {
   orderFront();
@@ -329,8 +345,17 @@ void Window::sendMouseDragged(const MouseEvent& event) { sendEvent(mouse(mouseTy
 void Window::sendMouseMoved(const MouseEvent& event) { sendEvent(mouse(EventType::mouseMoved, event)); }
 void Window::sendMouseEntered(const MouseEvent& event) { sendEvent(mouse(EventType::mouseEntered, event)); }
 void Window::sendMouseExited(const MouseEvent& event) { sendEvent(mouse(EventType::mouseExited, event)); }
-void Window::sendKeyDown(const KeyEvent& event) { sendEvent(key(EventType::keyDown, event)); }
-void Window::sendKeyUp(const KeyEvent& event) { sendEvent(key(EventType::keyUp, event)); }
+bool Window::sendKeyDown(const KeyEvent& event) {
+  keyLeftToNative_ = false;
+  sendEvent(key(EventType::keyDown, event));
+  return !std::exchange(keyLeftToNative_, false);
+}
+
+bool Window::sendKeyUp(const KeyEvent& event) {
+  keyLeftToNative_ = false;
+  sendEvent(key(EventType::keyUp, event));
+  return !std::exchange(keyLeftToNative_, false);
+}
 void Window::sendFlagsChanged(const KeyEvent& event) { sendEvent(key(EventType::flagsChanged, event)); }
 
 void Window::sendScrollWheel(const ScrollEvent& event) {
@@ -396,9 +421,20 @@ void Window::route(const Event& event) {
       if (View* hit = hitTest(event.scroll.locationInWindow)) hit->scrollWheel(event.scroll);
       return;
     case EventType::keyDown:
-      if (!performKeyEquivalent(event.key)) keyTarget->keyDown(event.key);
+      if (performKeyEquivalent(event.key)) return;
+      if (keyTarget->passesKeyToNativeWidget(event.key)) {
+        keyLeftToNative_ = true;
+        return;
+      }
+      keyTarget->keyDown(event.key);
       return;
-    case EventType::keyUp: keyTarget->keyUp(event.key); return;
+    case EventType::keyUp:
+      if (keyTarget->passesKeyToNativeWidget(event.key)) {
+        keyLeftToNative_ = true;
+        return;
+      }
+      keyTarget->keyUp(event.key);
+      return;
     case EventType::flagsChanged: keyTarget->flagsChanged(event.key); return;
   }
 }
@@ -411,6 +447,121 @@ std::shared_ptr<void> Window::observeResignKey(std::function<void()> observer) {
   auto token = std::make_shared<std::function<void()>>(std::move(observer));
   resignKeyObservers_.push_back(token);
   return token;
+}
+
+}  // namespace orvane::platform
+
+namespace orvane::platform {
+
+namespace {
+
+constexpr uint16_t kTabKeyCode = 23;  // XKB: evdev KEY_TAB + 8
+
+// Where a view stands in the loop: its top edge downward, then its left
+// edge, then its place in the tree.
+struct KeyPlace {
+  double down = 0;
+  double left = 0;
+  size_t order = 0;
+  friend bool operator<(const KeyPlace& a, const KeyPlace& b) {
+    return std::tie(a.down, a.left, a.order) < std::tie(b.down, b.left, b.order);
+  }
+};
+
+struct PlacedKeyViews {
+  std::vector<std::pair<KeyPlace, View*>> loop;  // sorted
+  KeyPlace of;                                   // of the view asked about
+};
+
+// The views that can become key in their loop order, and the place of
+// `view` among them (whether or not it can become key itself).
+PlacedKeyViews placeKeyViews(View* root, const View* view) {
+  PlacedKeyViews placed;
+  size_t order = 0;
+  const auto place = [&order](const View& v) {
+    const Rect inWindow = v.convertRectTo(v.bounds(), nullptr);
+    return KeyPlace{-inWindow.maxY(), inWindow.minX(), order};
+  };
+  const std::function<void(View&)> walk = [&](View& v) {
+    if (&v == view) placed.of = place(v);
+    if (v.isHidden()) return;
+    if (v.canBecomeKeyView()) placed.loop.push_back({place(v), &v});
+    ++order;
+    for (const auto& child : v.subviews()) walk(*child);
+  };
+  if (root != nullptr) walk(*root);
+  std::sort(placed.loop.begin(), placed.loop.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return placed;
+}
+
+}  // namespace
+
+std::vector<View*> Window::keyViewLoop() const {
+  std::vector<View*> views;
+  for (const auto& [place, view] : placeKeyViews(contentView_.get(), nullptr).loop) views.push_back(view);
+  return views;
+}
+
+View* Window::keyViewFollowing(const View& view) const {
+  if (View* named = view.nextKeyView(); named != nullptr && named != &view && named->canBecomeKeyView()) return named;
+  const PlacedKeyViews placed = placeKeyViews(contentView_.get(), &view);
+  for (const auto& [place, candidate] : placed.loop) {
+    if (candidate != &view && placed.of < place) return candidate;
+  }
+  for (const auto& [place, candidate] : placed.loop) {
+    if (candidate != &view) return candidate;
+  }
+  return nullptr;
+}
+
+View* Window::keyViewPreceding(const View& view) const {
+  const PlacedKeyViews placed = placeKeyViews(contentView_.get(), &view);
+  for (const auto& [place, candidate] : placed.loop) {
+    if (candidate->nextKeyView() == &view) return candidate;
+  }
+  for (auto it = placed.loop.rbegin(); it != placed.loop.rend(); ++it) {
+    if (it->second != &view && it->first < placed.of) return it->second;
+  }
+  for (auto it = placed.loop.rbegin(); it != placed.loop.rend(); ++it) {
+    if (it->second != &view) return it->second;
+  }
+  return nullptr;
+}
+
+void Window::selectKeyViewFollowingView(const View& view) {
+  if (View* next = keyViewFollowing(view)) makeFirstResponder(next);
+}
+
+void Window::selectKeyViewPrecedingView(const View& view) {
+  if (View* previous = keyViewPreceding(view)) makeFirstResponder(previous);
+}
+
+void Window::selectNextKeyView() {
+  if (const auto* current = dynamic_cast<const View*>(firstResponder_); current != nullptr && current->window() == this) {
+    selectKeyViewFollowingView(*current);
+    return;
+  }
+  const std::vector<View*> loop = keyViewLoop();
+  if (!loop.empty()) makeFirstResponder(loop.front());
+}
+
+void Window::selectPreviousKeyView() {
+  if (const auto* current = dynamic_cast<const View*>(firstResponder_); current != nullptr && current->window() == this) {
+    selectKeyViewPrecedingView(*current);
+    return;
+  }
+  const std::vector<View*> loop = keyViewLoop();
+  if (!loop.empty()) makeFirstResponder(loop.back());
+}
+
+void Window::keyDown(const KeyEvent& event) {
+  const uint32_t others = kModifierControl | kModifierOption | kModifierCommand;
+  if (event.keyCode != kTabKeyCode || (event.modifierFlags & others) != 0) return;
+  if ((event.modifierFlags & kModifierShift) != 0) {
+    selectPreviousKeyView();
+  } else {
+    selectNextKeyView();
+  }
 }
 
 }  // namespace orvane::platform

@@ -127,15 +127,39 @@ class Window : public Responder {
   void sendMouseEntered(const MouseEvent& event);
   void sendMouseExited(const MouseEvent& event);
   void sendScrollWheel(const ScrollEvent& event);
-  void sendKeyDown(const KeyEvent& event);
-  void sendKeyUp(const KeyEvent& event);
+  // False when the key was left to the native widget of the first
+  // responder (Responder::passesKeyToNativeWidget): the backend lets the
+  // desktop deliver it there.
+  bool sendKeyDown(const KeyEvent& event);
+  bool sendKeyUp(const KeyEvent& event);
   void sendFlagsChanged(const KeyEvent& event);
   // Any event: the application's local monitors see it first, then it
-  // is routed as above while it is the current event.
-  void sendEvent(const Event& event);
+  // is routed as above while it is the current event. A window that
+  // takes some events before its views overrides this and calls it for
+  // the rest.
+  virtual void sendEvent(const Event& event);
   // Offered every key-down first; true when it handled the key.
   virtual bool performKeyEquivalent(const KeyEvent& /*event*/) { return false; }
+  // The end of the responder chain: Tab and Shift-Tab move along the
+  // key-view loop.
+  void keyDown(const KeyEvent& event) override;
   bool acceptsMouseMovedEvents() const { return acceptsMouseMoved_; }
+
+  // The views that can become key, in the loop's order: top to bottom,
+  // then left to right, in window coordinates. The loop is computed anew
+  // each time, so it follows every change of the tree.
+  std::vector<View*> keyViewLoop() const;
+  // The key view after or before `view` (which need not be one itself):
+  // the view it names as next when that one can become key, else its
+  // neighbour in the loop; null when no view can become key.
+  View* keyViewFollowing(const View& view) const;
+  View* keyViewPreceding(const View& view) const;
+  // Makes the next or previous key view, from the first responder (the
+  // first or last of the loop when there is none), the first responder.
+  void selectNextKeyView();
+  void selectPreviousKeyView();
+  void selectKeyViewFollowingView(const View& view);
+  void selectKeyViewPrecedingView(const View& view);
   void setAcceptsMouseMovedEvents(bool accepts) { acceptsMouseMoved_ = accepts; }
   bool isMouseInside() const { return mouseInside_; }
 
@@ -179,6 +203,7 @@ class Window : public Responder {
   bool visible_ = false;
   bool acceptsMouseMoved_ = false;
   bool mouseInside_ = false;
+  bool keyLeftToNative_ = false;
   bool fullScreen_ = false;
   bool zoomed_ = false;
   bool miniaturized_ = false;

@@ -183,5 +183,68 @@ TEST(Window, ResignKeyObserversLiveAsLongAsTheirToken) {
   EXPECT_EQ(calls, 1);
 }
 
+
+// Takes part in the key-view loop unless told otherwise.
+class KeyView : public View {
+ public:
+  using View::View;
+  bool acceptsFirstResponder() const override { return accepts; }
+  bool canBecomeKeyView() const override { return keyView && View::canBecomeKeyView(); }
+  bool accepts = true;
+  bool keyView = true;
+};
+
+TEST(Window, TabWalksTheKeyViewsTopToBottomThenLeftToRightAndWraps) {
+  Window window(Rect{{0, 0}, {300, 300}});
+  const auto add = [&](double x, double top) {
+    auto view = std::make_shared<KeyView>(makeRect(x, 300 - top - 20, 50, 20));
+    window.contentView()->addSubview(view);
+    return view;
+  };
+  // Added out of order: the loop follows the geometry, not the tree.
+  auto lowRight = add(200, 100);
+  auto top = add(10, 10);
+  auto lowLeft = add(10, 100);
+  auto refusing = add(10, 50);
+  refusing->accepts = false;
+  auto hidden = add(10, 60);
+  hidden->setHidden(true);
+  auto marker = add(10, 80);
+  marker->keyView = false;  // can be focused, but Tab never lands on it
+  EXPECT_EQ(window.keyViewLoop(), (std::vector<View*>{top.get(), lowLeft.get(), lowRight.get()}));
+
+  KeyEvent tab;
+  tab.keyCode = 23;
+  tab.characters = "\t";
+  std::vector<View*> visited;
+  for (int i = 0; i < 4; ++i) {
+    window.sendKeyDown(tab);
+    visited.push_back(dynamic_cast<View*>(window.firstResponder()));
+  }
+  EXPECT_EQ(visited, (std::vector<View*>{top.get(), lowLeft.get(), lowRight.get(), top.get()}));
+  tab.modifierFlags = kModifierShift;
+  window.sendKeyDown(tab);
+  EXPECT_EQ(window.firstResponder(), lowRight.get()) << "Shift-Tab goes back, wrapping";
+
+  // From a view that is no key view, Tab goes on from where it stands.
+  ASSERT_TRUE(window.makeFirstResponder(marker.get()));
+  window.sendKeyDown(tab);
+  EXPECT_EQ(window.firstResponder(), top.get());
+  ASSERT_TRUE(window.makeFirstResponder(marker.get()));
+  tab.modifierFlags = 0;
+  window.sendKeyDown(tab);
+  EXPECT_EQ(window.firstResponder(), lowLeft.get());
+
+  // A view may name the one after it.
+  top->setNextKeyView(lowRight);
+  window.selectKeyViewFollowingView(*top);
+  EXPECT_EQ(window.firstResponder(), lowRight.get());
+  EXPECT_EQ(window.keyViewPreceding(*lowRight), top.get());
+  // Tab with Control is the view's, not the loop's.
+  tab.modifierFlags = kModifierControl;
+  window.sendKeyDown(tab);
+  EXPECT_EQ(window.firstResponder(), lowRight.get());
+}
+
 }  // namespace
 }  // namespace orvane::platform

@@ -11,12 +11,7 @@
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/display_test/display_test_util.h"
-
-// Xlib's macros last, so that they reach nothing above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-#include <gdk/x11/gdkx.h>
+#include "platform/appkit/display_test/x_input.h"
 
 namespace orvane::platform {
 namespace {
@@ -44,30 +39,10 @@ class InputWindow : public Window {
   int entered = 0;
 };
 
-struct XInput {
-  Display* display;
-  void key(KeySym sym, bool down) {
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), down, CurrentTime);
-    XSync(display, False);
-  }
-  void tap(KeySym sym) {
-    key(sym, true);
-    key(sym, false);
-  }
-  void button(unsigned number) {
-    XTestFakeButtonEvent(display, number, True, CurrentTime);
-    XTestFakeButtonEvent(display, number, False, CurrentTime);
-    XSync(display, False);
-  }
-};
-
 TEST(GtkWindowBackendInput, KeysButtonsAndTheWheelArriveAsTheTreesEvents) {
   if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
-  GdkDisplay* gdk = gdk_display_get_default();
-  if (!GDK_IS_X11_DISPLAY(gdk)) GTEST_SKIP() << "needs GTK on X11";
-  XInput x{gdk_x11_display_get_xdisplay(gdk)};
-  int event = 0, error = 0, major = 0, minor = 0;
-  if (!XTestQueryExtension(x.display, &event, &error, &major, &minor)) GTEST_SKIP() << "no XTEST extension";
+  XInput x;
+  if (!XInput::open(x)) GTEST_SKIP() << "needs X11 with XTEST";
 
   windowBackendSetFactory(&gtkWindowBackendMake);
   InputWindow window(makeRect(0, 0, 300, 200));
@@ -79,20 +54,11 @@ TEST(GtkWindowBackendInput, KeysButtonsAndTheWheelArriveAsTheTreesEvents) {
   GtkWidget* root = window.backend()->widget();
   ASSERT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_mapped(root) && gtk_widget_get_width(root) > 0; }));
 
-  const ::Window xid = gdk_x11_surface_get_xid(gtk_native_get_surface(gtk_widget_get_native(root)));
-  XSetInputFocus(x.display, xid, RevertToParent, CurrentTime);
-  XSync(x.display, False);
+  x.focus(root);
   EXPECT_TRUE(displayTestRunUntil([&] { return window.isKeyWindow(); })) << "the desktop's focus makes the window key";
 
   // The pointer 40 right of and 30 below the widget's top-left corner.
-  double sx = 0, sy = 0, wx = 0, wy = 0;
-  gtk_native_get_surface_transform(gtk_widget_get_native(root), &sx, &sy);
-  gtk_widget_translate_coordinates(root, GTK_WIDGET(gtk_widget_get_native(root)), 40, 30, &wx, &wy);
-  int rx = 0, ry = 0;
-  ::Window child = 0;
-  XTranslateCoordinates(x.display, xid, DefaultRootWindow(x.display), int(wx + sx), int(wy + sy), &rx, &ry, &child);
-  XTestFakeMotionEvent(x.display, -1, rx, ry, CurrentTime);
-  XSync(x.display, False);
+  x.moveTo(root, 40, 30);
   ASSERT_TRUE(displayTestRunUntil([&] { return !view->moves.empty(); }));
   EXPECT_EQ(window.entered, 1);
   EXPECT_EQ(view->moves.back().locationInWindow, (Point{40, 170}));

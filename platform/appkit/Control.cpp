@@ -1,0 +1,230 @@
+#include "platform/appkit/Control.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/appkit/Window.h"
+
+namespace orvane::platform {
+
+namespace {
+
+constexpr uint16_t kTabKeyCode = 23;  // XKB: evdev KEY_TAB + 8
+constexpr const char* kStyleClass = "orvane-control";
+
+// AppKit's regular controls are about 22 points high where Adwaita's are
+// 34: the controls keep the design's size, with text that still fits.
+constexpr const char* kCompactStyle = R"css(
+.orvane-control, .orvane-control > button, .orvane-control > text, .orvane-control > entry {
+  min-height: 22px;
+  padding-top: 0;
+  padding-bottom: 0;
+}
+button.orvane-control, .orvane-control > button, dropdown.orvane-control > button {
+  padding-left: 8px;
+  padding-right: 8px;
+}
+entry.orvane-control, spinbutton.orvane-control { padding-left: 6px; padding-right: 6px; }
+scale.orvane-control { padding-top: 4px; padding-bottom: 4px; min-height: 0; }
+switch.orvane-control { min-height: 0; }
+.orvane-white { color: white; }
+.orvane-borderless, .orvane-borderless:focus-within { border: none; box-shadow: none; background: none; outline: none; }
+)css";
+
+void installCompactStyle(GtkWidget* widget) {
+  GdkDisplay* display = gtk_widget_get_display(widget);
+  if (display == nullptr || g_object_get_data(G_OBJECT(display), "orvane-control-style") != nullptr) return;
+  GtkCssProvider* provider = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(provider, kCompactStyle, -1);
+  gtk_style_context_add_provider_for_display(display, GTK_STYLE_PROVIDER(provider),
+                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_set_data_full(G_OBJECT(display), "orvane-control-style", provider, g_object_unref);
+}
+
+}  // namespace
+
+Control::Control(Rect frame) : View(frame) {}
+
+Control::~Control() {
+  if (widget_ == nullptr) return;
+  for (const Handler& handler : handlers_) {
+    if (g_signal_handler_is_connected(handler.instance, handler.id)) g_signal_handler_disconnect(handler.instance, handler.id);
+  }
+  unhost();
+  g_object_unref(widget_);
+}
+
+void Control::setEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!enabled && window() != nullptr && window()->firstResponder() == this) window()->makeFirstResponder(nullptr);
+  syncCommon();
+  setNeedsDisplay();
+}
+
+void Control::setIdentifier(std::string identifier) {
+  if (identifier_ == identifier) return;
+  identifier_ = std::move(identifier);
+  syncCommon();
+}
+
+void Control::setAccessibilityLabel(std::string label) {
+  if (accessibilityLabel_ == label) return;
+  accessibilityLabel_ = std::move(label);
+  syncCommon();
+}
+
+void Control::setToolTip(std::string toolTip) {
+  if (toolTip_ == toolTip) return;
+  toolTip_ = std::move(toolTip);
+  syncCommon();
+}
+
+bool Control::hasNativeFocus() const {
+  if (widget_ == nullptr) return false;
+  GtkRoot* root = gtk_widget_get_root(widget_);
+  GtkWidget* focus = root != nullptr ? gtk_root_get_focus(root) : nullptr;
+  return focus != nullptr && (focus == widget_ || gtk_widget_is_ancestor(focus, widget_));
+}
+
+bool Control::becomeFirstResponder() {
+  if (widget_ != nullptr && !hasNativeFocus()) {
+    grabbing_ = true;
+    gtk_widget_grab_focus(focusWidget());
+    grabbing_ = false;
+  }
+  return true;
+}
+
+bool Control::resignFirstResponder() {
+  if (widget_ != nullptr && hasNativeFocus()) {
+    // Back to the tree's own widget, which takes the drawn views' keys.
+    if (GtkWidget* parent = gtk_widget_get_parent(widget_)) gtk_widget_grab_focus(parent);
+  }
+  return true;
+}
+
+bool Control::passesKeyToNativeWidget(const KeyEvent& event) const {
+  if (widget_ == nullptr || !hasNativeFocus()) return false;
+  const uint32_t others = kModifierControl | kModifierOption | kModifierCommand;
+  return event.keyCode != kTabKeyCode || (event.modifierFlags & others) != 0;
+}
+
+Size Control::sizeThatFits(Size proposal) const {
+  Size size = naturalSize(proposal);
+  if (widget_ != nullptr) {
+    int minimum = 0, natural = 0;
+    gtk_widget_measure(widget_, GTK_ORIENTATION_VERTICAL, -1, &minimum, &natural, nullptr, nullptr);
+    size.height = std::max(size.height, double(minimum));
+    gtk_widget_measure(widget_, GTK_ORIENTATION_HORIZONTAL, -1, &minimum, &natural, nullptr, nullptr);
+    size.width = std::max(size.width, double(minimum));
+  }
+  return size;
+}
+
+void Control::viewDidMoveToWindow() {
+  if (window() == nullptr) {
+    unhost();
+    return;
+  }
+  viewDidChangeWindowBackend();
+}
+
+void Control::viewDidChangeWindowBackend() {
+  Window* w = window();
+  WindowBackend* backend = w != nullptr ? w->backend() : nullptr;
+  if (backend == nullptr || backend->widget() == nullptr) return;
+  realize();
+  backend->hostWidget(widget_, *this);
+  if (w->firstResponder() == this) becomeFirstResponder();
+}
+
+void Control::realize() {
+  if (widget_ != nullptr) return;
+  widget_ = makeWidget();
+  g_object_ref_sink(widget_);
+  installCompactStyle(widget_);
+  gtk_widget_add_css_class(widget_, kStyleClass);
+  gtk_widget_set_focus_on_click(widget_, focusOnClick());
+  GtkEventController* focus = gtk_event_controller_focus_new();
+  gtk_widget_add_controller(widget_, focus);
+  connect(focus, "enter", G_CALLBACK(+[](GtkEventControllerFocus*, gpointer data) { of<Control>(data)->focusEntered(); }));
+  connect(focus, "leave", G_CALLBACK(+[](GtkEventControllerFocus*, gpointer data) { of<Control>(data)->focusLeft(); }));
+  syncCommon();
+  refreshWidget();
+}
+
+void Control::unhost() {
+  if (widget_ == nullptr) return;
+  GtkWidget* parent = gtk_widget_get_parent(widget_);
+  if (parent == nullptr) return;
+  if (hasNativeFocus()) gtk_widget_grab_focus(parent);
+  gtk_widget_unparent(widget_);
+}
+
+void Control::focusEntered() {
+  if (grabbing_) return;
+  Window* w = window();
+  if (w != nullptr && w->firstResponder() != this) w->makeFirstResponder(this);
+}
+
+void Control::focusLeft() {
+  // A window that goes inactive keeps its focus widget: nothing moved.
+  if (hasNativeFocus()) return;
+  Window* w = window();
+  if (w == nullptr || w->firstResponder() != this) return;
+  // Another hosted control takes the first responder when its focus
+  // enters; the tree's widget, or none, leaves the window first.
+  GtkRoot* root = gtk_widget_get_root(widget_);
+  GtkWidget* focus = root != nullptr ? gtk_root_get_focus(root) : nullptr;
+  if (focus == nullptr || focus == gtk_widget_get_parent(widget_)) w->makeFirstResponder(nullptr);
+}
+
+void Control::syncCommon() {
+  if (widget_ == nullptr) return;
+  withHandlersBlocked([this] {
+    gtk_widget_set_sensitive(widget_, enabled_);
+    if (!identifier_.empty()) gtk_widget_set_name(widget_, identifier_.c_str());
+    gtk_widget_set_tooltip_text(widget_, toolTip_.empty() ? nullptr : toolTip_.c_str());
+    if (!accessibilityLabel_.empty()) {
+      gtk_accessible_update_property(GTK_ACCESSIBLE(widget_), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                     accessibilityLabel_.c_str(), -1);
+    }
+  });
+}
+
+void Control::connect(gpointer instance, const char* signal, GCallback handler) {
+  const unsigned long id = g_signal_connect(instance, signal, handler, this);
+  // Made while the program changes the widget: blocked like the others
+  // until that change ends.
+  for (int i = 0; i < blocked_; ++i) g_signal_handler_block(instance, id);
+  handlers_.push_back({instance, id});
+}
+
+void Control::disconnect(gpointer instance) {
+  std::erase_if(handlers_, [instance](const Handler& handler) {
+    if (handler.instance != instance) return false;
+    g_signal_handler_disconnect(handler.instance, handler.id);
+    return true;
+  });
+}
+
+void Control::refreshWidget() {
+  if (widget_ == nullptr) return;
+  withHandlersBlocked([this] { syncWidget(); });
+}
+
+void Control::blockHandlers(bool block) {
+  blocked_ += block ? 1 : -1;
+  for (const Handler& handler : handlers_) {
+    if (block) {
+      g_signal_handler_block(handler.instance, handler.id);
+    } else {
+      g_signal_handler_unblock(handler.instance, handler.id);
+    }
+  }
+}
+
+}  // namespace orvane::platform

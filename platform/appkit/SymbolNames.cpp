@@ -1,0 +1,69 @@
+#include "platform/appkit/SymbolNames.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace orvane::platform {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 45> kSymbols{{
+    {"accessibility", "preferences-desktop-accessibility-symbolic"},
+    {"app.badge", "application-x-executable-symbolic"},
+    {"arrow.clockwise", "view-refresh-symbolic"},
+    {"arrow.counterclockwise", "edit-undo-symbolic"},
+    {"arrow.left.and.right", "object-flip-horizontal-symbolic"},
+    {"arrow.left.arrow.right", "object-flip-horizontal-symbolic"},
+    {"bell", "preferences-system-notifications-symbolic"},
+    {"checkmark", "object-select-symbolic"},
+    {"checkmark.circle.fill", "emblem-ok-symbolic"},
+    {"chevron.down", "pan-down-symbolic"},
+    {"chevron.left", "pan-start-symbolic"},
+    {"chevron.right", "pan-end-symbolic"},
+    {"chevron.up", "pan-up-symbolic"},
+    {"doc", "text-x-generic-symbolic"},
+    {"doc.on.doc", "edit-copy-symbolic"},
+    {"ellipsis", "view-more-symbolic"},
+    {"exclamationmark.circle.fill", "dialog-error-symbolic"},
+    {"exclamationmark.triangle", "dialog-warning-symbolic"},
+    {"exclamationmark.triangle.fill", "dialog-warning-symbolic"},
+    {"folder", "folder-symbolic"},
+    {"gearshape", "emblem-system-symbolic"},
+    {"info.circle", "dialog-information-symbolic"},
+    {"keyboard", "input-keyboard-symbolic"},
+    {"lock.shield", "security-high-symbolic"},
+    {"macwindow", "focus-windows-symbolic"},
+    {"magnifyingglass", "system-search-symbolic"},
+    {"minus", "list-remove-symbolic"},
+    {"minus.circle", "list-remove-symbolic"},
+    {"paintpalette", "applications-graphics-symbolic"},
+    {"pencil", "document-edit-symbolic"},
+    {"play.rectangle", "media-playback-start-symbolic"},
+    {"plus", "list-add-symbolic"},
+    {"questionmark.circle", "dialog-question-symbolic"},
+    {"rectangle.dashed", "view-dual-symbolic"},
+    {"sparkles", "starred-symbolic"},
+    {"square.and.arrow.down", "document-save-symbolic"},
+    {"square.and.arrow.up", "document-send-symbolic"},
+    {"terminal", "utilities-terminal-symbolic"},
+    {"textformat", "format-text-rich-symbolic"},
+    {"trash", "user-trash-symbolic"},
+    {"tray.and.arrow.down", "document-save-as-symbolic"},
+    {"xmark", "window-close-symbolic"},
+    {"xmark.circle", "window-close-symbolic"},
+    {"xmark.circle.fill", "window-close-symbolic"},
+    {"xmark.octagon", "process-stop-symbolic"},
+}};
+
+static_assert(std::ranges::is_sorted(kSymbols, {}, &std::pair<std::string_view, std::string_view>::first));
+
+}  // namespace
+
+std::optional<std::string_view> symbolIconName(std::string_view symbol) {
+  const auto found = std::ranges::lower_bound(kSymbols, symbol, {}, &std::pair<std::string_view, std::string_view>::first);
+  if (found == kSymbols.end() || found->first != symbol) return std::nullopt;
+  return found->second;
+}
+
+}  // namespace orvane::platform

@@ -1,0 +1,209 @@
+// The standard controls on a real display: what the user types reaches the
+// control's handler, what the program sets does not, and the keyboard
+// focus walks the key-view loop through hosted widgets and drawn views.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/appkit/Application.h"
+#include "platform/appkit/GtkWindowBackend.h"
+#include "platform/appkit/Button.h"
+#include "platform/appkit/PopUpButton.h"
+#include "platform/appkit/TextField.h"
+#include "platform/appkit/ValueControls.h"
+#include "platform/appkit/Window.h"
+#include "platform/appkit/display_test/display_test_util.h"
+#include "platform/appkit/display_test/x_input.h"
+
+namespace orvane::platform {
+namespace {
+
+class KeyView : public View {
+ public:
+  using View::View;
+  bool acceptsFirstResponder() const override { return true; }
+  // Tab goes up the chain to the window, as a view that types nothing
+  // with it lets it.
+  void keyDown(const KeyEvent& e) override {
+    if (e.characters == "\t") {
+      View::keyDown(e);
+      return;
+    }
+    keys.push_back(e.characters);
+  }
+  std::vector<std::string> keys;
+};
+
+struct Shown {
+  Window window{makeRect(0, 0, 300, 200)};
+  GtkWidget* root = nullptr;
+  bool show() {
+    window.makeKeyAndOrderFront();
+    root = window.backend()->widget();
+    return displayTestRunUntil([&] { return gtk_widget_get_mapped(root) && gtk_widget_get_width(root) > 0; });
+  }
+};
+
+TEST(ControlDisplay, TypingReachesTheHandlerOnceAnEditTheProgramsTextNeverAndTabWalksTheLoop) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  XInput x;
+  if (!XInput::open(x)) GTEST_SKIP() << "needs X11 with XTEST";
+  windowBackendSetFactory(&gtkWindowBackendMake);
+
+  Shown shown;
+  // Top to bottom: a field, a drawn view, a search field.
+  auto field = std::make_shared<TextField>(makeRect(20, 160, 200, 24));
+  auto drawn = std::make_shared<KeyView>(makeRect(20, 100, 200, 30));
+  auto search = std::make_shared<SearchField>(makeRect(20, 40, 200, 24));
+  for (const auto& view : std::initializer_list<std::shared_ptr<View>>{field, drawn, search})
+    shown.window.contentView()->addSubview(view);
+  std::vector<std::string> edits;
+  field->onChange = [&](const std::string& text) { edits.push_back(text); };
+  std::vector<std::string> commands;
+  search->onCommand = [&](std::string_view selector) {
+    commands.emplace_back(selector);
+    return selector == "moveDown:";
+  };
+  std::vector<std::string> searches;
+  search->onChange = [&](const std::string& text) { searches.push_back(text); };
+  ASSERT_TRUE(shown.show());
+  ASSERT_NE(field->widget(), nullptr) << "a control on screen has its widget";
+  x.focus(shown.root);
+  ASSERT_TRUE(displayTestRunUntil([&] { return shown.window.isKeyWindow(); }));
+
+  ASSERT_TRUE(shown.window.makeFirstResponder(field.get()));
+  ASSERT_TRUE(displayTestRunUntil([&] { return field->hasNativeFocus(); }));
+  x.type("42");
+  ASSERT_TRUE(displayTestRunUntil([&] { return edits.size() >= 2; }));
+  displayTestRunFor(100);
+  EXPECT_EQ(edits, (std::vector<std::string>{"4", "42"})) << "one report per edit, with the whole text";
+  EXPECT_EQ(field->stringValue(), "42");
+
+  field->setStringValue("set by the program");
+  displayTestRunFor(100);
+  EXPECT_EQ(edits.size(), 2u) << "a value the program sets reports nothing";
+  EXPECT_STREQ(gtk_editable_get_text(GTK_EDITABLE(field->widget())), "set by the program");
+
+  // Tab: from the field to the drawn view, whose keys are the tree's again.
+  x.tap(XK_Tab);
+  ASSERT_TRUE(displayTestRunUntil([&] { return shown.window.firstResponder() == drawn.get(); }));
+  EXPECT_FALSE(field->hasNativeFocus());
+  x.type("q");
+  ASSERT_TRUE(displayTestRunUntil([&] { return !drawn->keys.empty(); }));
+  EXPECT_EQ(drawn->keys, (std::vector<std::string>{"q"}));
+  EXPECT_EQ(field->stringValue(), "set by the program");
+
+  // On to the search field, where the arrows are offered to the owner.
+  x.tap(XK_Tab);
+  ASSERT_TRUE(displayTestRunUntil([&] { return search->hasNativeFocus(); }));
+  EXPECT_EQ(shown.window.firstResponder(), search.get());
+  x.type("z");
+  x.tap(XK_Down);
+  x.tap(XK_Up);
+  ASSERT_TRUE(displayTestRunUntil([&] { return commands.size() >= 2 && !searches.empty(); }));
+  EXPECT_EQ(searches, (std::vector<std::string>{"z"}));
+  EXPECT_EQ(commands, (std::vector<std::string>{"moveDown:", "moveUp:"}));
+  EXPECT_TRUE(search->hasNativeFocus()) << "an arrow the owner declines stays in the field";
+
+  // Shift-Tab goes back; the loop wraps from the first to the last.
+  x.key(XK_Shift_L, true);
+  x.tap(XK_Tab);
+  x.key(XK_Shift_L, false);
+  ASSERT_TRUE(displayTestRunUntil([&] { return shown.window.firstResponder() == drawn.get(); }));
+  shown.window.makeFirstResponder(field.get());
+  x.key(XK_Shift_L, true);
+  x.tap(XK_Tab);
+  x.key(XK_Shift_L, false);
+  EXPECT_TRUE(displayTestRunUntil([&] { return search->hasNativeFocus(); }));
+
+  // A click in a field gives it the focus, in the tree too.
+  x.moveTo(field->widget(), 20, 10);
+  x.button(1);
+  EXPECT_TRUE(displayTestRunUntil([&] { return shown.window.firstResponder() == field.get() && field->hasNativeFocus(); }));
+  windowBackendSetFactory({});
+}
+
+
+TEST(ControlDisplay, ClicksReachButtonsPopUpsAndSlidersWhileTheProgramsValuesStaySilent) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  XInput x;
+  if (!XInput::open(x)) GTEST_SKIP() << "needs X11 with XTEST";
+  windowBackendSetFactory(&gtkWindowBackendMake);
+
+  Shown shown;
+  std::vector<std::string> log;
+  auto box = std::make_shared<CheckBox>("Box", makeRect(20, 160, 120, 24));
+  box->onChange = [&](bool on) { log.push_back(on ? "box on" : "box off"); };
+  auto toggle = std::make_shared<Switch>(makeRect(160, 160, 48, 24));
+  toggle->onChange = [&](bool on) { log.push_back(on ? "switch on" : "switch off"); };
+  auto button = std::make_shared<Button>("Press", makeRect(20, 120, 100, 24));
+  button->onAction = [&] { log.push_back("pressed"); };
+  auto popUp = std::make_shared<PopUpButton>(makeRect(20, 80, 160, 24));
+  popUp->setItems({{"Automatic"}, PopUpButton::Item::separatorItem(), {"Native"}, {"Linear"}});
+  popUp->setSelectedIndex(0);
+  popUp->onSelect = [&](int i) { log.push_back("pop-up " + std::to_string(i)); };
+  auto slider = std::make_shared<Slider>(makeRect(20, 40, 200, 24));
+  slider->setRange(0, 100);
+  slider->onChange = [&](double) { log.push_back("slider"); };
+  auto segments = std::make_shared<SegmentedControl>(makeRect(230, 40, 60, 24));
+  segments->setSegments({{"A"}, {"B"}});
+  segments->onSelect = [&](int i) { log.push_back("segment " + std::to_string(i)); };
+  for (const auto& view : std::initializer_list<std::shared_ptr<View>>{box, toggle, button, popUp, slider, segments})
+    shown.window.contentView()->addSubview(view);
+  ASSERT_TRUE(shown.show());
+  x.focus(shown.root);
+  ASSERT_TRUE(displayTestRunUntil([&] { return shown.window.isKeyWindow() && gtk_widget_get_width(box->widget()) > 0; }));
+
+  // What the program sets reaches the widgets and no handler.
+  box->setOn(true);
+  toggle->setOn(true);
+  popUp->setSelectedIndex(3);
+  slider->setValue(70);
+  segments->setSelectedIndex(1);
+  displayTestRunFor(100);
+  EXPECT_TRUE(log.empty()) << log.front();
+  EXPECT_TRUE(gtk_check_button_get_active(GTK_CHECK_BUTTON(box->widget())));
+  EXPECT_TRUE(gtk_switch_get_active(GTK_SWITCH(toggle->widget())));
+  EXPECT_EQ(gtk_range_get_value(GTK_RANGE(slider->widget())), 70);
+  EXPECT_STREQ(gtk_menu_button_get_label(GTK_MENU_BUTTON(popUp->widget())), "Linear");
+
+  Responder* const focused = shown.window.firstResponder();
+  const auto click = [&](GtkWidget* widget, double x0, double y0) {
+    x.moveTo(widget, x0, y0);
+    x.button(1);
+  };
+  click(box->widget(), 8, 12);
+  click(toggle->widget(), 12, 12);
+  click(button->widget(), 30, 12);
+  ASSERT_TRUE(displayTestRunUntil([&] { return log.size() >= 3; }));
+  std::sort(log.begin(), log.end());
+  EXPECT_EQ(log, (std::vector<std::string>{"box off", "pressed", "switch off"}));
+  EXPECT_FALSE(box->isOn());
+  // GTK gives some of them the focus on a click, and the tree follows.
+  const auto* first = dynamic_cast<Control*>(shown.window.firstResponder());
+  EXPECT_TRUE(first == focused || (first != nullptr && first->hasNativeFocus()));
+
+  // The pop-up's menu, by the keyboard once it is open.
+  log.clear();
+  click(popUp->widget(), 40, 12);
+  displayTestRunFor(300);
+  x.tap(XK_Up);
+  x.tap(XK_Up);
+  x.tap(XK_Return);
+  ASSERT_TRUE(displayTestRunUntil([&] { return !log.empty(); }));
+  EXPECT_EQ(popUp->selectedIndex(), 2) << log.front();
+  EXPECT_STREQ(gtk_menu_button_get_label(GTK_MENU_BUTTON(popUp->widget())), "Native");
+
+  // A click on the slider's track moves it there.
+  log.clear();
+  click(slider->widget(), 20, 12);
+  ASSERT_TRUE(displayTestRunUntil([&] { return !log.empty(); }));
+  EXPECT_LT(slider->value(), 30);
+  windowBackendSetFactory({});
+}
+
+}  // namespace
+}  // namespace orvane::platform
