@@ -1,0 +1,268 @@
+// Helpers of the display tests that start the staged application as a
+// user would: a private home, the process and its children, and the X
+// server's view of its windows, pixels and keyboard.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "orvane_stage_dir.h"
+
+// Xlib's macros last, so that they reach nothing above.
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+extern char** environ;
+
+namespace orvane::testing {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+inline bool waitFor(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+inline std::string readFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The processes whose parent is `pid`.
+inline std::vector<pid_t> childrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream status(entry.path() / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("PPid:", 0) == 0) {
+        if (std::stoi(line.substr(5)) == pid) children.push_back(std::stoi(name));
+        break;
+      }
+    }
+  }
+  return children;
+}
+
+inline bool alive(pid_t pid) { return kill(pid, 0) == 0; }
+
+class App {
+ public:
+  explicit App(const fs::path& home) : home_(home) {
+    fs::create_directories(home / ".config");
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      const auto eq = entry.find('=');
+      if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    env["HOME"] = home.string();
+    env["XDG_CONFIG_HOME"] = (home / ".config").string();
+    env["XDG_DATA_HOME"] = (home / ".local/share").string();
+    env["XDG_STATE_HOME"] = (home / ".local/state").string();
+    env["XDG_CACHE_HOME"] = (home / ".cache").string();
+    env["SHELL"] = "/bin/bash";
+    std::vector<std::string> entries;
+    for (const auto& [key, value] : env) entries.push_back(key + "=" + value);
+    std::vector<char*> envp;
+    for (auto& entry : entries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const std::string program = std::string(ORVANE_STAGE_DIR) + "/bin/orvane";
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
+  }
+
+  ~App() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  pid_t pid() const { return pid_; }
+
+  // The exit status once the process ended within the limit.
+  std::optional<int> waitForExit(std::chrono::seconds limit = 60s) {
+    int status = 0;
+    const bool ended = waitFor(
+        [&] {
+          const pid_t done = waitpid(pid_, &status, WNOHANG);
+          return done == pid_;
+        },
+        limit);
+    if (!ended) return std::nullopt;
+    exited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  fs::path home_;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+};
+
+struct XServer {
+  Display* display = XOpenDisplay(nullptr);
+  ~XServer() {
+    if (display != nullptr) XCloseDisplay(display);
+  }
+
+  // The mapped top-level window the process put up.
+  std::optional<::Window> windowOf(pid_t pid) {
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None) return std::nullopt;
+    ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count) == 0) return std::nullopt;
+    std::optional<::Window> found;
+    for (unsigned i = 0; i < count && !found; ++i) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                             &data) == Success &&
+          data != nullptr) {
+        XWindowAttributes attributes;
+        if (items == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid) &&
+            XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
+          found = children[i];
+        }
+        XFree(data);
+      }
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+  }
+
+  // How many pixels of the window differ from its top-left one.
+  size_t markedPixels(::Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return 0;
+    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (image == nullptr) return 0;
+    // The terminal's area: below the title and away from the edges.
+    const unsigned long background = XGetPixel(image, attributes.width / 2, attributes.height - 20);
+    size_t marked = 0;
+    for (int y = attributes.height / 8; y < attributes.height - 8; ++y) {
+      for (int x = 8; x < attributes.width - 8; ++x) marked += XGetPixel(image, x, y) != background;
+    }
+    XDestroyImage(image);
+    return marked;
+  }
+
+  void focus(::Window window) {
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+  }
+
+  void key(KeySym sym, bool shift) {
+    const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
+    const KeyCode code = XKeysymToKeycode(display, sym);
+    if (shift) XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (shift) XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(5ms);
+  }
+
+  // Types ASCII text as the keyboard would: shifted where the key's
+  // unshifted symbol is another.
+  void type(const std::string& text) {
+    for (const char c : text) {
+      KeySym sym = 0;
+      if (c == '\n') {
+        sym = XK_Return;
+      } else if (c == ' ') {
+        sym = XK_space;
+      } else {
+        const char name[2] = {c, 0};
+        sym = XStringToKeysym(name);
+        if (sym == NoSymbol) {
+          static const std::map<char, KeySym> punctuation = {
+              {'$', XK_dollar},     {'(', XK_parenleft}, {')', XK_parenright}, {'*', XK_asterisk},
+              {'>', XK_greater},    {'-', XK_minus},     {'/', XK_slash},      {'.', XK_period},
+              {'=', XK_equal},      {'_', XK_underscore}, {';', XK_semicolon}, {'&', XK_ampersand},
+              {'|', XK_bar},        {'"', XK_quotedbl},  {'\'', XK_apostrophe}};
+          sym = punctuation.at(c);
+        }
+      }
+      const KeyCode code = XKeysymToKeycode(display, sym);
+      const bool shift = XkbKeycodeToKeysym(display, code, 0, 0) != sym;
+      key(sym, shift);
+    }
+  }
+
+  void closeWindow(::Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+  }
+};
+
+class OrvaneDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (x.display == nullptr) GTEST_SKIP() << "needs an X display";
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(x.display, &event, &error, &major, &minor)) GTEST_SKIP() << "no XTEST extension";
+    char pattern[] = "/tmp/orvane-home-XXXXXX";
+    home = mkdtemp(pattern);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!home.empty()) fs::remove_all(home, ignored);
+  }
+
+  // Starts the application and waits for its terminal window with a
+  // prompt drawn in it.
+  ::Window start(App& app) {
+    EXPECT_GT(app.pid(), 0);
+    std::optional<::Window> window;
+    EXPECT_TRUE(waitFor([&] { return (window = x.windowOf(app.pid())).has_value(); })) << "no window appeared";
+    if (!window) return 0;
+    x.focus(*window);
+    EXPECT_TRUE(waitFor([&] { return x.markedPixels(*window) > 50; })) << "nothing was drawn in the window";
+    return *window;
+  }
+
+  XServer x;
+  fs::path home;
+};
+
+}  // namespace orvane::testing
