@@ -261,9 +261,13 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void setShortcuts(std::shared_ptr<MenuShortcuts> shortcuts) { shortcuts_ = std::move(shortcuts); }
 
   // ---- Clipboard bridge ----
+  // Another program's clipboard arrives later: `complete` or `deny` then
+  // runs on a later turn, once. Nothing of the asked types, known before
+  // returning, is NO_TYPE with neither called.
   static plinket_clipboard_read_result_e readClipboard(ClipboardPasteboard& pasteboard, plinket_clipboard_e location,
                                                        const std::vector<std::string>& requested, bool list,
-                                                       const std::function<void(const ClipboardPayload&)>& complete);
+                                                       std::function<void(const ClipboardPayload&)> complete,
+                                                       std::function<void()> deny);
   static void confirmClipboardRead(DelegateTerminal& view, std::optional<ClipboardPayload> payload,
                                    plinket_clipboard_request_e request, CloseConfirmation approval,
                                    std::function<void(const ClipboardPayload&)> complete, std::function<void()> deny);

@@ -33,19 +33,34 @@ AppDelegate::CloseConfirmation& AppDelegate::clipboardApproval() {
   return approval;
 }
 
-plinket_clipboard_read_result_e AppDelegate::readClipboard(
-    ClipboardPasteboard& pasteboard, plinket_clipboard_e location, const std::vector<std::string>& requested,
-    bool list, const std::function<void(const ClipboardPayload&)>& complete) {
+plinket_clipboard_read_result_e AppDelegate::readClipboard(ClipboardPasteboard& pasteboard,
+                                                           plinket_clipboard_e location,
+                                                           const std::vector<std::string>& requested, bool list,
+                                                           std::function<void(const ClipboardPayload&)> complete,
+                                                           std::function<void()> deny) {
   if (location != PLINKET_CLIPBOARD_STANDARD) return PLINKET_CLIPBOARD_READ_NOT_SERVED;
-  ClipboardPayload payload{pasteboard.read(requested), {}};
-  if (list) {
-    payload.available = pasteboard.available();
+  // Whether the answer came before readAsync returned, and found nothing.
+  struct Pending {
+    bool returned = false;
+    bool emptyAtOnce = false;
+  };
+  auto pending = std::make_shared<Pending>();
+  pasteboard.readAsync(requested, [pending, list, complete = std::move(complete), deny = std::move(deny)](
+                                      std::vector<ClipboardEntry> contents, std::vector<std::string> available) {
+    ClipboardPayload payload{std::move(contents), {}};
+    if (list) payload.available = std::move(available);
+    if (!list && payload.contents.empty()) {
+      if (pending->returned) {
+        deny();
+      } else {
+        pending->emptyAtOnce = true;
+      }
+      return;
+    }
     complete(payload);
-    return PLINKET_CLIPBOARD_READ_STARTED;
-  }
-  if (payload.contents.empty()) return PLINKET_CLIPBOARD_READ_NO_TYPE;
-  complete(payload);
-  return PLINKET_CLIPBOARD_READ_STARTED;
+  });
+  pending->returned = true;
+  return pending->emptyAtOnce ? PLINKET_CLIPBOARD_READ_NO_TYPE : PLINKET_CLIPBOARD_READ_STARTED;
 }
 
 namespace {
@@ -127,8 +142,16 @@ plinket_clipboard_read_result_e AppDelegate::readClipboardCallback(void* userdat
     if (types[i] != nullptr) requested.emplace_back(types[i]);
   }
   const plinket_surface_t surface = view->surface();
-  return readClipboard(*pasteboard(), location, requested, list,
-                       [&](const ClipboardPayload& payload) { payload.complete(surface, state, false); });
+  // The answer may come after the terminal closed or got a new surface.
+  const std::weak_ptr<DelegateTerminal> weak = view->weakTerminal();
+  return readClipboard(
+      *pasteboard(), location, requested, list,
+      [weak, surface, state](const ClipboardPayload& payload) {
+        if (sameSurface(weak, surface)) payload.complete(surface, state, false);
+      },
+      [weak, surface, state] {
+        if (sameSurface(weak, surface)) plinket_surface_deny_clipboard_request(surface, state);
+      });
 }
 
 void AppDelegate::confirmReadCallback(void* userdata, const plinket_clipboard_confirm_s* confirm, void* state,

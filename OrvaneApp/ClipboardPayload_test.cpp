@@ -75,22 +75,56 @@ TEST(ClipboardBridge, ReadsAnswerFromThePasteboardAndServeOnlyTheStandardClipboa
   board.write({{"image/png", "png"}});
   std::vector<ClipboardPayload> completed;
   auto complete = [&](const ClipboardPayload& p) { completed.push_back(p); };
-  EXPECT_EQ(AppDelegate::readClipboard(board, PLINKET_CLIPBOARD_STANDARD, {"text/plain"}, false, complete),
+  auto deny = [] { ADD_FAILURE() << "an answer at hand is never a refusal"; };
+  EXPECT_EQ(AppDelegate::readClipboard(board, PLINKET_CLIPBOARD_STANDARD, {"text/plain"}, false, complete, deny),
             PLINKET_CLIPBOARD_READ_NO_TYPE);
   EXPECT_TRUE(completed.empty());
-  EXPECT_EQ(AppDelegate::readClipboard(board, PLINKET_CLIPBOARD_STANDARD, {"text/plain"}, true, complete),
+  EXPECT_EQ(AppDelegate::readClipboard(board, PLINKET_CLIPBOARD_STANDARD, {"text/plain"}, true, complete, deny),
             PLINKET_CLIPBOARD_READ_STARTED);
   ASSERT_EQ(completed.size(), 1u);
   EXPECT_TRUE(completed[0].contents.empty());
   EXPECT_EQ(completed[0].available, std::vector<std::string>{"image/png"});
-  EXPECT_EQ(AppDelegate::readClipboard(board, PLINKET_CLIPBOARD_SELECTION, {"image/png"}, true, complete),
+  EXPECT_EQ(AppDelegate::readClipboard(board, PLINKET_CLIPBOARD_SELECTION, {"image/png"}, true, complete, deny),
             PLINKET_CLIPBOARD_READ_NOT_SERVED);
   EXPECT_EQ(AppDelegate::readClipboard(board, PLINKET_CLIPBOARD_STANDARD, {"image/png", "image/png"}, false,
-                                       complete),
+                                       complete, deny),
             PLINKET_CLIPBOARD_READ_STARTED);
   ASSERT_EQ(completed.size(), 2u);
   EXPECT_EQ(completed[1].contents, (std::vector<ClipboardEntry>{{"image/png", "png"}}));
   EXPECT_TRUE(completed[1].available.empty());
+}
+
+// A pasteboard whose owner is another program: reads answer when the test
+// says the desktop has.
+class LaterPasteboard final : public ClipboardPasteboard {
+ public:
+  std::vector<ClipboardEntry> read(const std::vector<std::string>&) const override { return {}; }
+  std::vector<std::string> available() const override { return {}; }
+  bool write(const std::vector<ClipboardEntry>&) override { return false; }
+  void readAsync(const std::vector<std::string>&, ReadCompletion done) const override { waiting.push_back(done); }
+  mutable std::vector<ReadCompletion> waiting;
+};
+
+TEST(ClipboardBridge, ALaterAnswerCompletesWithContentsOrRefusesWhenTheTypesAreMissing) {
+  LaterPasteboard board;
+  std::vector<ClipboardPayload> completed;
+  int denied = 0;
+  auto complete = [&](const ClipboardPayload& p) { completed.push_back(p); };
+  auto deny = [&] { ++denied; };
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(AppDelegate::readClipboard(board, PLINKET_CLIPBOARD_STANDARD, {"text/plain"}, i == 2, complete, deny),
+              PLINKET_CLIPBOARD_READ_STARTED);
+  }
+  ASSERT_EQ(board.waiting.size(), 3u);
+  EXPECT_TRUE(completed.empty());
+  board.waiting[0]({{"text/plain", "from elsewhere"}}, {"text/plain"});
+  board.waiting[1]({}, {"image/png"});
+  board.waiting[2]({}, {"image/png"});
+  ASSERT_EQ(completed.size(), 2u);
+  EXPECT_EQ(completed[0].contents, (std::vector<ClipboardEntry>{{"text/plain", "from elsewhere"}}));
+  EXPECT_TRUE(completed[0].available.empty()) << "only a listing carries the offered types";
+  EXPECT_EQ(denied, 1) << "a read that found none of its types is refused, once";
+  EXPECT_EQ(completed[1].available, std::vector<std::string>{"image/png"});
 }
 
 // A confirmation or write with its question, and what came of it.

@@ -5,6 +5,8 @@
 #include "OrvaneApp/PreviewAddress.h"
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/Application.h"
+#include "platform/appkit/DesktopAppearance.h"
+#include "platform/appkit/Window.h"
 #include "platform/appkit/Workspace.h"
 
 namespace orvane {
@@ -38,6 +40,21 @@ bool DesktopLinks::isFolder(const std::string& url) {
 }
 
 bool DesktopTerminalEnvironment::applicationIsActive() const { return platform::Application::shared().isActive(); }
+
+bool DesktopTerminalEnvironment::darkAppearance() const { return platform::DesktopAppearance::isDark(); }
+
+platform::InputMethod& DesktopTerminalEnvironment::inputMethod() const {
+  if (const platform::Window* key = platform::Window::keyWindow()) return key->inputMethod();
+  return platform::InputMethod::plain();
+}
+
+void DesktopTerminalEnvironment::invalidateCursorRects(platform::View& view) {
+  if (platform::Window* window = view.window()) window->invalidateCursorRects(view);
+}
+
+void DesktopTerminalEnvironment::setCursor(platform::Cursor cursor) {
+  if (platform::Window* key = platform::Window::keyWindow()) key->setCursor(cursor);
+}
 
 void DesktopTerminalEnvironment::beep() { platform::Workspace::beep(); }
 

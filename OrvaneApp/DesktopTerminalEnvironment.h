@@ -1,5 +1,6 @@
 // What terminal views read of the running desktop: the window's key state
-// and scale, whether the application is active, the alert sound, the
+// and scale, whether the application is active, the light or dark
+// appearance, the input method, pointer shapes, the alert sound, the
 // application's text prompt, and opening links.
 #pragma once
 
@@ -27,7 +28,12 @@ class DesktopTerminalEnvironment final : public TerminalViewEnvironment {
   bool isKeyWindow(const platform::Window& window) const override { return window.isKeyWindow(); }
   double backingScaleFactor(const platform::Window& window) const override { return window.backingScaleFactor(); }
   bool applicationIsActive() const override;
+  bool darkAppearance() const override;
+  // Keys reach the key window, so its input method interprets them.
+  platform::InputMethod& inputMethod() const override;
   TerminalLinkDesktop* linkDesktop() const override { return &links_; }
+  void invalidateCursorRects(platform::View& view) override;
+  void setCursor(platform::Cursor cursor) override;
   void beep() override;
   void bringForward(platform::Window& window) override;
   std::optional<std::string> promptForText(const std::string& message, const std::string& detail,

@@ -22,7 +22,7 @@ TEST_F(LinkSettingsViewTest, PicksTheFileActionAndNamesThePreviewChord) {
   EXPECT_EQ(store->string("linkFileAction"), "quick-look");
 
   const std::string start(LinkSettingsView::helpStart);
-  EXPECT_EQ(links.helpText(), start + "; ⌘Y opens it in the default viewer.");
+  EXPECT_EQ(links.helpText(), start + "; Ctrl+Shift+Y opens it in the default viewer.");
   ASSERT_EQ(panes->setShortcuts({}, ShortcutAction::quickLook), std::nullopt);
   EXPECT_EQ(links.helpText(), start + ".");
 }

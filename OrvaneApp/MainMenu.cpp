@@ -94,6 +94,16 @@ std::vector<Menu> layout() {
   };
 }
 
+// The design's Command chords as this desktop takes them: Command is
+// Ctrl+Shift, and with Shift (an upper-case key) or Option Ctrl+Shift+Alt.
+uint32_t desktopModifiers(std::string_view key, uint32_t modifiers) {
+  if ((modifiers & kMenuCommand) == 0) return modifiers;
+  const bool upper = key.size() == 1 && key[0] >= 'A' && key[0] <= 'Z';
+  uint32_t out = (modifiers & ~kMenuCommand) | kMenuControl | kMenuShift;
+  if (upper || (modifiers & (kMenuShift | kMenuOption)) != 0) out |= kMenuOption;
+  return out;
+}
+
 MenuItem separatorItem() {
   MenuItem item;
   item.kind = MenuItem::Kind::separator;
@@ -158,7 +168,7 @@ MenuItem build(const Row& row, const MenuShortcuts& shortcuts) {
       break;
   }
   return MenuItem{MenuItem::Kind::item, std::string(row.title), std::string(row.selector), std::string(row.key),
-                  row.modifiers, true, false, {}};
+                  desktopModifiers(row.key, row.modifiers), true, false, {}};
 }
 
 void applyTo(MenuItem& item, const MenuShortcuts& shortcuts, const std::function<std::string(int)>& launcherTitle) {

@@ -94,7 +94,9 @@ TEST(MainMenu, TheMenusAndTheApplicationMenuInOrder) {
                                       "Quit Orvane"}));
   const MenuItem& hideOthers = menu[0].submenu[9];
   EXPECT_EQ(hideOthers.key, "h");
-  EXPECT_EQ(hideOthers.modifiers, kMenuCommand | kMenuOption);
+  // The design's Command and Option, as the desktop takes them.
+  EXPECT_EQ(hideOthers.modifiers, kMenuControl | kMenuShift | kMenuOption);
+  EXPECT_EQ(menu[0].submenu[12].modifiers, kMenuControl | kMenuShift);
   EXPECT_EQ(menu[0].submenu[12].selector, "terminate:");
 }
 
@@ -124,7 +126,7 @@ TEST(MainMenu, KeysComeFromTheShortcutTableSkippingFunctionChords) {
       {"previousWorkspace:", {"[", kMenuCommand | kMenuShift}},
       {"findInTerminal:", {"f", kMenuCommand}},
       {"toggleFullScreen:", {"f", kMenuFunction}},
-      {"copy:", {"c", kMenuCommand}},  // fixed, not in the table
+      {"copy:", {"c", kMenuControl | kMenuShift}},  // fixed, not in the table
   };
   for (const Case& c : cases) {
     MenuItem* item = mainMenuFind(menu, c.selector);

@@ -17,7 +17,7 @@ TEST_F(PaneFocusPaneTest, PaneFocusCaptionNamesBothShortcutsOrNone) {
   EXPECT_EQ(settings->value(HostSetting::cycleWindowPanes), "true");
 
   const std::string help(PaneFocusSettingsPane::help);
-  EXPECT_EQ(pane.caption(), help + " Shortcuts: ⌘[ and ⌘].");
+  EXPECT_EQ(pane.caption(), help + " Shortcuts: Ctrl+Shift+[ and Ctrl+Shift+].");
   ASSERT_EQ(panes->setShortcuts({}, ShortcutAction::nextTerminal), std::nullopt);
   EXPECT_EQ(pane.caption(), help) << "the caption follows the model's table";
   ASSERT_EQ(panes->setShortcuts({}, ShortcutAction::previousTerminal), std::nullopt);

@@ -21,7 +21,7 @@ ShortcutChord chord(std::string_view text) { return *ShortcutChord::fromEncoded(
 struct SettingsPanesModelTest : PanesFixture, ::testing::Test {};
 
 TEST_F(SettingsPanesModelTest, ShortcutsAreStoredOnlyWhenAccepted) {
-  EXPECT_EQ(panes->setShortcuts({chord("cmd+q")}, A::splitDown), "⌘Q is reserved for a standard command.");
+  EXPECT_EQ(panes->setShortcuts({chord("ctrl+shift+q")}, A::splitDown), "Ctrl+Shift+Q is reserved for a standard command.");
   EXPECT_FALSE(store->object(ShortcutSettings::storageKey));
   EXPECT_TRUE(shortcutChanges.empty());
 

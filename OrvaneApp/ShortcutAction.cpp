@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "OrvaneApp/ShortcutSettings.h"
+
 namespace orvane {
 
 namespace {
@@ -168,14 +170,51 @@ std::optional<ShortcutAction> shortcutActionNamed(std::string_view name) {
   return std::nullopt;
 }
 
+namespace {
+
+using DesktopDefaults = std::array<std::vector<ShortcutChord>, kShortcutActionCount>;
+
+// The table's chords as this desktop takes them. The standard commands'
+// chords and those written without Command hold their places first; then
+// in table order each chord takes its desktop form, or the fallback where
+// an earlier chord holds that, or is dropped when both are held.
+const DesktopDefaults& desktopDefaults() {
+  static const DesktopDefaults table = [] {
+    std::array<std::vector<ShortcutChord>, kShortcutActionCount> written;
+    ShortcutSettings::ChordSet held = ShortcutSettings::reserved();
+    for (const auto& row : kTable) {
+      for (auto text : row.defaults) {
+        if (text.empty()) break;
+        // The table holds only valid texts; a test reads every one back.
+        if (auto chord = ShortcutChord::fromEncoded(text)) written[size_t(row.action)].push_back(*chord);
+      }
+      for (const auto& chord : written[size_t(row.action)])
+        if (!chord.has(ShortcutChord::command)) held.insert(chord);
+    }
+    DesktopDefaults out;
+    for (size_t i = 0; i < written.size(); ++i) {
+      for (const auto& chord : written[i]) {
+        if (!chord.has(ShortcutChord::command)) {
+          out[i].push_back(chord);
+          continue;
+        }
+        for (const auto& candidate : {chord.onDesktop(), chord.desktopFallback()}) {
+          if (held.insert(candidate).second) {
+            out[i].push_back(candidate);
+            break;
+          }
+        }
+      }
+    }
+    return out;
+  }();
+  return table;
+}
+
+}  // namespace
+
 std::vector<ShortcutChord> shortcutActionDefaults(ShortcutAction action) {
-  std::vector<ShortcutChord> chords;
-  for (auto text : shortcutActionInfo(action).defaults) {
-    if (text.empty()) break;
-    // The table holds only valid texts; a test reads every one back.
-    if (auto chord = ShortcutChord::fromEncoded(text)) chords.push_back(std::move(*chord));
-  }
-  return chords;
+  return desktopDefaults()[size_t(action)];
 }
 
 std::span<const std::string_view> shortcutActionPaletteAliases(ShortcutAction action) {

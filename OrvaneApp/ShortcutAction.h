@@ -159,7 +159,7 @@ inline constexpr std::array<ShortcutAction, 10> kLauncherActions = {
     ShortcutAction::launcher10};
 
 // Engine bindings that the application's own shortcuts replace.
-inline constexpr std::array<std::string_view, 2> kReplacedPlinketKeys = {"super+enter", "ctrl+super+f"};
+inline constexpr std::array<std::string_view, 2> kReplacedPlinketKeys = {"ctrl+shift+enter", "ctrl+alt+f"};
 
 // What the engine configuration unbinds: the engine form of every default
 // chord of every action (chords without one skipped), then the replaced

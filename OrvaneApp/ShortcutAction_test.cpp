@@ -1,5 +1,7 @@
 #include "OrvaneApp/ShortcutAction.h"
 
+#include "OrvaneApp/ShortcutSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -18,13 +20,47 @@ TEST(ShortcutAction, TableIsWholeAndConsistent) {
     EXPECT_TRUE(selectors.insert(info.selectorName).second) << info.selectorName;
     EXPECT_EQ(shortcutActionFromRaw(info.rawValue), action);
     // Every default text is a valid chord that encodes back to itself.
-    size_t texts = 0;
-    for (auto text : info.defaults) texts += !text.empty();
-    const auto defaults = shortcutActionDefaults(action);
-    ASSERT_EQ(defaults.size(), texts) << info.rawValue;
-    for (size_t i = 0; i < defaults.size(); ++i) EXPECT_EQ(defaults[i].encoded(), info.defaults[i]);
+    for (auto text : info.defaults) {
+      if (text.empty()) continue;
+      const auto chord = ShortcutChord::fromEncoded(text);
+      ASSERT_TRUE(chord) << text;
+      EXPECT_EQ(chord->encoded(), text);
+    }
   }
   EXPECT_EQ(raws.size(), 77u);
+}
+
+TEST(ShortcutAction, DefaultsTakeTheDesktopsChordsEachHeldOnce) {
+  ShortcutSettings::ChordSet held = ShortcutSettings::reserved();
+  for (auto action : shortcutActions()) {
+    for (const auto& chord : shortcutActionDefaults(action)) {
+      EXPECT_FALSE(chord.has(ShortcutChord::command)) << chord.encoded() << ": the desktop owns Super";
+      EXPECT_TRUE(held.insert(chord).second) << chord.encoded() << " is held twice";
+      EXPECT_EQ(ShortcutChord::fromEncoded(chord.encoded()), chord) << "a default survives its settings text";
+    }
+  }
+  struct Case {
+    ShortcutAction action;
+    std::vector<std::string> chords;
+  } cases[] = {
+      {A::newWorkspace, {"ctrl+shift+t"}},  // Command is Ctrl+Shift
+      {A::newWindow, {"ctrl+shift+n"}},
+      {A::closeTerminal, {"ctrl+shift+w"}},
+      {A::find, {"ctrl+shift+f"}},
+      {A::splitDown, {"ctrl+alt+shift+d"}},  // with Shift, Ctrl+Shift+Alt
+      {A::secureInput, {"ctrl+alt+shift+s"}},  // and with Option
+      // An earlier holder sends a later one to Ctrl+Alt; written without
+      // Command stays.
+      {A::previousWorkspace, {"ctrl+alt+[", "ctrl+shift+tab"}},
+      // Both places held: the second default is dropped.
+      {A::previousPrompt, {"ctrl+alt+up"}},
+      {A::fullScreen, {"fn+f"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> texts;
+    for (const auto& chord : shortcutActionDefaults(c.action)) texts.push_back(chord.encoded());
+    EXPECT_EQ(texts, c.chords) << shortcutActionRawValue(c.action);
+  }
 }
 
 TEST(ShortcutAction, RawValuesKeysAndLaunchers) {
@@ -62,10 +98,9 @@ TEST(ShortcutAction, SelectorsLeadBackToActions) {
 TEST(ShortcutAction, DefaultsAliasesAndEngineTriggers) {
   const auto previous = shortcutActionDefaults(A::previousWorkspace);
   ASSERT_EQ(previous.size(), 2u);
-  EXPECT_EQ(previous[0].encoded(), "shift+cmd+[");
   EXPECT_EQ(previous[1].encoded(), "ctrl+shift+tab");
   EXPECT_TRUE(shortcutActionDefaults(A::agentSetup).empty());
-  EXPECT_EQ(shortcutActionDefaults(A::overview)[0].label(), "⇧⌘\\");
+  EXPECT_EQ(shortcutActionDefaults(A::overview)[0].label(), "Ctrl+Alt+Shift+\\");
 
   const auto aliases = shortcutActionPaletteAliases(A::undoClose);
   ASSERT_EQ(aliases.size(), 6u);
@@ -75,9 +110,9 @@ TEST(ShortcutAction, DefaultsAliasesAndEngineTriggers) {
 
   const auto triggers = shortcutUnboundPlinketTriggers();
   ASSERT_GE(triggers.size(), 2u);
-  EXPECT_EQ(triggers.front(), "alt+super+s");  // secure input, the first default in table order
-  EXPECT_EQ(triggers[triggers.size() - 2], "super+enter");
-  EXPECT_EQ(triggers.back(), "ctrl+super+f");
+  EXPECT_EQ(triggers.front(), "ctrl+alt+shift+s");  // secure input, the first default in table order
+  EXPECT_EQ(triggers[triggers.size() - 2], "ctrl+shift+enter");
+  EXPECT_EQ(triggers.back(), "ctrl+alt+f");
   // The full-screen default has no engine form.
   for (const auto& trigger : triggers) EXPECT_EQ(trigger.find("fn"), std::string::npos) << trigger;
   EXPECT_NE(std::find(triggers.begin(), triggers.end(), "ctrl+shift+tab"), triggers.end());
@@ -87,7 +122,7 @@ TEST(ShortcutAction, TheCatalogueListsEveryActionWithItsDefaults) {
   const auto actions = shortcutCatalogActions();
   ASSERT_EQ(actions.size(), 77u);
   EXPECT_EQ(actions[9].rawValue, "terminal-new");
-  EXPECT_EQ(actions[9].defaultChords, std::vector<std::string>{"shift+cmd+d"});
+  EXPECT_EQ(actions[9].defaultChords, std::vector<std::string>{"ctrl+alt+shift+d"});
   EXPECT_FALSE(actions[9].isLauncher);
   EXPECT_TRUE(actions.back().isLauncher);
   EXPECT_EQ(actions.back().title, "Launcher #10");

@@ -37,10 +37,10 @@ TEST_F(ShortcutBindingEditorTest, AnUnboundActionGrowsItsRowAsChordsAreAdded) {
   editor.record(kAdd, chord("cmd+j"));
   row = editor.content();
   ASSERT_EQ(row.chords.size(), 1u);
-  EXPECT_EQ(row.chords[0].recorder.title, "⌘J");
+  EXPECT_EQ(row.chords[0].recorder.title, "Super+J");
   EXPECT_EQ(row.chords[0].remove.symbol, "minus.circle");
   EXPECT_EQ(row.chords[0].remove.help, "Remove shortcut");
-  EXPECT_EQ(row.chords[0].remove.accessibilityLabel, "Remove ⌘J for " + title(A::exportImage));
+  EXPECT_EQ(row.chords[0].remove.accessibilityLabel, "Remove Super+J for " + title(A::exportImage));
   EXPECT_EQ(row.add->title, "+");
   EXPECT_EQ(row.add->size, (platform::Size{30, 24}));
   EXPECT_FALSE(row.error);
@@ -63,10 +63,10 @@ TEST_F(ShortcutBindingEditorTest, RefusalsAreShownWordForWordAndChangeNothing) {
     std::string message;
   };
   for (const auto& c : std::vector<Case>{
-           {loose("k", ShortcutChord::option), "Include Super or Fn in the shortcut, or use Control-Tab."},
-           {chord("cmd+q"), "⌘Q is reserved for a standard command."},
-           {chord("shift+cmd+d"), "⇧⌘D is already assigned to " + title(A::splitDown) + "."},
-           {chord("cmd+w"), "⌘W is already assigned to " + title(A::splitDown) + "."},
+           {loose("k", ShortcutChord::option), "Include Ctrl+Shift, Ctrl+Alt, Super or Fn in the shortcut, or use Control-Tab."},
+           {chord("ctrl+shift+q"), "Ctrl+Shift+Q is reserved for a standard command."},
+           {chord("ctrl+alt+shift+d"), "Ctrl+Alt+Shift+D is already assigned to " + title(A::splitDown) + "."},
+           {chord("ctrl+shift+w"), "Ctrl+Shift+W is already assigned to " + title(A::splitDown) + "."},
        }) {
     editor.record(kAdd, c.chord);
     EXPECT_EQ(editor.content().error, c.message);
@@ -78,25 +78,25 @@ TEST_F(ShortcutBindingEditorTest, RefusalsAreShownWordForWordAndChangeNothing) {
   EXPECT_EQ(editor.content().error, "Choose a key with Super or Fn.");
   // Control-Tab passes the chord rule.
   editor.record(kAdd, chord("ctrl+tab"));
-  EXPECT_NE(editor.content().error, "Include Super or Fn in the shortcut, or use Control-Tab.");
+  EXPECT_NE(editor.content().error, "Include Ctrl+Shift, Ctrl+Alt, Super or Fn in the shortcut, or use Control-Tab.");
 }
 
 TEST_F(ShortcutBindingEditorTest, AClashNamesTheFirstHolderInTableOrder) {
   ShortcutBindingEditor launcher(*panes, A::launcher1, true);
-  launcher.record(kLauncher, chord("shift+cmd+d"));
-  EXPECT_EQ(launcher.content().error, "⇧⌘D is already assigned to " + title(A::splitDown) + ".");
+  launcher.record(kLauncher, chord("ctrl+alt+shift+d"));
+  EXPECT_EQ(launcher.content().error, "Ctrl+Alt+Shift+D is already assigned to " + title(A::splitDown) + ".");
 
   launcher.record(kLauncher, chord("cmd+1"));
   ShortcutBindingEditor terminal(*panes, A::exportImage, true);
   terminal.record(kAdd, chord("cmd+1"));
-  EXPECT_EQ(terminal.content().error, "⌘1 is already assigned to " + title(A::exportImage) + ".");
+  EXPECT_EQ(terminal.content().error, "Super+1 is already assigned to " + title(A::exportImage) + ".");
 }
 
 TEST_F(ShortcutBindingEditorTest, MessagesLastUntilTheTableChanges) {
   ShortcutBindingEditor split(*panes, A::splitDown, true);
   ShortcutBindingEditor other(*panes, A::exportImage, true);
-  split.record(kAdd, chord("cmd+q"));
-  other.record(kAdd, chord("cmd+q"));
+  split.record(kAdd, chord("ctrl+shift+q"));
+  other.record(kAdd, chord("ctrl+shift+q"));
   ASSERT_TRUE(split.content().error);
   ASSERT_TRUE(other.content().error);
   // A refusal elsewhere leaves the table, so the messages stay.
@@ -116,14 +116,14 @@ TEST_F(ShortcutBindingEditorTest, ClearKeepsTheDefaultsAwayUntilRestored) {
 
   // Another action takes the default meanwhile: restoring is refused.
   ShortcutBindingEditor other(*panes, A::exportImage, true);
-  other.record(kAdd, chord("shift+cmd+d"));
+  other.record(kAdd, chord("ctrl+alt+shift+d"));
   editor.restoreDefault();
-  EXPECT_EQ(editor.content().error, "⇧⌘D is already assigned to " + title(A::exportImage) + ".");
+  EXPECT_EQ(editor.content().error, "Ctrl+Alt+Shift+D is already assigned to " + title(A::exportImage) + ".");
   EXPECT_TRUE(bound(A::splitDown).empty());
 
   other.clear();
   editor.restoreDefault();
-  EXPECT_EQ(bound(A::splitDown), std::vector{chord("shift+cmd+d")});
+  EXPECT_EQ(bound(A::splitDown), std::vector{chord("ctrl+alt+shift+d")});
   EXPECT_FALSE(editor.content().error);
 }
 
@@ -143,7 +143,7 @@ TEST_F(ShortcutBindingEditorTest, LauncherRowsHoldOneChord) {
   editor.record(kLauncher, chord("cmd+4"));
   EXPECT_EQ(bound(A::launcher3), std::vector{chord("cmd+4")});
   row = editor.content();
-  EXPECT_EQ(row.launcherRecorder->title, "⌘4");
+  EXPECT_EQ(row.launcherRecorder->title, "Super+4");
   ASSERT_TRUE(row.clear);
   EXPECT_EQ(row.clear->symbol, "xmark.circle");
   EXPECT_EQ(row.clear->accessibilityLabel, "Clear shortcut for " + title(A::launcher3));

@@ -36,16 +36,16 @@ constexpr std::array<SpecialKey, 10> kSpecialKeys = {{
 struct ModifierName {
   uint32_t flag;
   std::string_view name;
-  std::string_view glyph;
+  std::string_view word;  // the label's
 };
 
 // The one order of both the settings text and the label.
 constexpr std::array<ModifierName, 5> kModifierNames = {{
-    {ShortcutChord::function, "fn",    "fn "},
-    {ShortcutChord::control,  "ctrl",  "⌃"},
-    {ShortcutChord::option,   "alt",   "⌥"},
-    {ShortcutChord::shift,    "shift", "⇧"},
-    {ShortcutChord::command,  "cmd",   "⌘"},
+    {ShortcutChord::function, "fn",    "Fn+"},
+    {ShortcutChord::control,  "ctrl",  "Ctrl+"},
+    {ShortcutChord::option,   "alt",   "Alt+"},
+    {ShortcutChord::shift,    "shift", "Shift+"},
+    {ShortcutChord::command,  "cmd",   "Super+"},
 }};
 // clang-format on
 
@@ -99,6 +99,17 @@ ShortcutChord::ShortcutChord(std::string_view key, uint32_t modifiers)
 
 bool ShortcutChord::isSpecialKey(std::string_view key) { return specialKey(key) != nullptr; }
 
+ShortcutChord ShortcutChord::onDesktop() const {
+  if (!has(command)) return *this;
+  uint32_t mods = (modifiers & ~command) | control | shift;
+  if (has(shift) || has(option)) mods |= option;
+  return ShortcutChord(key, mods);
+}
+
+ShortcutChord ShortcutChord::desktopFallback() const {
+  return ShortcutChord(key, control | option | (modifiers & function));
+}
+
 std::optional<ShortcutChord> ShortcutChord::fromEvent(const platform::Event& event) {
   return fromEvent(event, platform::InputMethod::plain());
 }
@@ -128,8 +139,9 @@ std::optional<ShortcutChord> ShortcutChord::fromEncoded(std::string_view text) {
   }
   const bool special = specialKey(key) != nullptr;
   if ((modifiers & function) != 0 && special) return std::nullopt;
-  if ((modifiers & (command | function)) == 0 && !(key == "tab" && (modifiers & control) != 0))
-    return std::nullopt;
+  // Ctrl alone, Alt and Shift belong to the programs in the terminal.
+  const bool desktopChord = (modifiers & control) != 0 && ((modifiers & (shift | option)) != 0 || key == "tab");
+  if ((modifiers & (command | function)) == 0 && !desktopChord) return std::nullopt;
   return ShortcutChord(key, modifiers);
 }
 
@@ -154,7 +166,7 @@ std::string ShortcutChord::encoded() const {
 std::string ShortcutChord::label() const {
   std::string out;
   for (const auto& m : kModifierNames)
-    if (has(m.flag)) out += m.glyph;
+    if (has(m.flag)) out += m.word;
   if (const auto* special = specialKey(key)) {
     out += special->label;
   } else {

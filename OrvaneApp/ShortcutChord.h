@@ -1,7 +1,7 @@
 // One assignable keyboard shortcut: a lower-case key and modifier flags
 // limited to Function, Command, Option, Control and Shift. A chord comes
 // from a key-down event or from its settings text ("shift+cmd+d"), and is
-// written back as that text, shown as a label ("⇧⌘D"), given to menus as a
+// written back as that text, shown as a label ("Ctrl+Shift+D"), given to menus as a
 // key equivalent and to the engine as a trigger ("shift+super+d").
 #pragma once
 
@@ -51,6 +51,13 @@ struct ShortcutChord {
   static ShortcutChord fromMenuKey(std::string_view menuKey, uint32_t modifiers);
 
   static bool isSpecialKey(std::string_view key);
+
+  // A built-in chord as this desktop takes it: the desktop owns Super and
+  // Ctrl alone belongs to the programs, so Command is Ctrl+Shift, Command
+  // with Shift or Option is Ctrl+Shift+Alt; a chord without Command stays.
+  ShortcutChord onDesktop() const;
+  // Where a built-in chord goes when an earlier one holds its place.
+  ShortcutChord desktopFallback() const;
 
   std::string encoded() const;
   std::string label() const;

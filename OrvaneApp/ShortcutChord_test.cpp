@@ -75,11 +75,14 @@ TEST(ShortcutChord, SettingsTextParsesInAnyOrderAndEncodesInOne) {
   EXPECT_EQ(C("d", 0).encoded(), "+d");
 
   for (auto text : {"cmd+K", "Cmd+k", "cmd+cmd+k", "cmd+ab", "shift+k", "ctrl+k", "fn+up", "tab", "shift+tab",
-                    "cmd+", "cmd+ ", "cmd++", "", "+k", "cmd++k", "cmd+\x7f", "cmd+é", "super+k"})
+                    "cmd+", "cmd+ ", "cmd++", "", "+k", "cmd++k", "cmd+\x7f", "cmd+é", "super+k", "alt+shift+k", "ctrl+1"})
     EXPECT_FALSE(C::fromEncoded(text)) << text;
   const std::pair<const char*, C> accepted[] = {
       {"ctrl+tab", C("tab", kCtrl)},
       {"ctrl+alt+shift+tab", C("tab", kCtrl | kAlt | kShift)},
+      // The desktop's own chords: Ctrl with Shift or Alt.
+      {"ctrl+shift+t", C("t", kCtrl | kShift)},
+      {"ctrl+alt+[", C("[", kCtrl | kAlt)},
       {"fn+f", C("f", kFn)},
       {"fn+shift+1", C("1", kFn | kShift)},
       {"cmd+escape", C("escape", kCmd)},
@@ -97,19 +100,19 @@ TEST(ShortcutChord, LabelsMenuKeysAndEngineTriggers) {
     std::optional<std::string> plinketKey;
   };
   const Case cases[] = {
-      {"ctrl+shift+cmd+d", "⌃⇧⌘D", "D", "ctrl+shift+super+d"},
-      {"alt+cmd+space", "⌥⌘Space", " ", "alt+super+space"},
-      {"cmd+[", "⌘[", "[", "super+["},
-      {"shift+cmd+[", "⇧⌘[", "[", "shift+super+["},
-      {"ctrl+tab", "⌃⇥", "\t", "ctrl+tab"},
-      {"ctrl+shift+tab", "⌃⇧⇥", "\t", "ctrl+shift+tab"},
-      {"fn+f", "fn F", "f", std::nullopt},
-      {"cmd+=", "⌘=", "=", "super+equal"},
-      {"cmd+space", "⌘Space", " ", "super+space"},
-      {"cmd+up", "⌘↑", "\uF700", "super+up"},
-      {"alt+cmd+left", "⌥⌘←", "\uF702", "alt+super+left"},
-      {"shift+cmd+enter", "⇧⌘↩", "\r", "shift+super+enter"},
-      {"cmd+end", "⌘↘", "\uF72B", "super+end"},
+      {"ctrl+shift+cmd+d", "Ctrl+Shift+Super+D", "D", "ctrl+shift+super+d"},
+      {"alt+cmd+space", "Alt+Super+Space", " ", "alt+super+space"},
+      {"cmd+[", "Super+[", "[", "super+["},
+      {"shift+cmd+[", "Shift+Super+[", "[", "shift+super+["},
+      {"ctrl+tab", "Ctrl+⇥", "\t", "ctrl+tab"},
+      {"ctrl+shift+tab", "Ctrl+Shift+⇥", "\t", "ctrl+shift+tab"},
+      {"fn+f", "Fn+F", "f", std::nullopt},
+      {"ctrl+shift+=", "Ctrl+Shift+=", "=", "ctrl+shift+equal"},
+      {"cmd+space", "Super+Space", " ", "super+space"},
+      {"ctrl+alt+up", "Ctrl+Alt+↑", "\uF700", "ctrl+alt+up"},
+      {"alt+cmd+left", "Alt+Super+←", "\uF702", "alt+super+left"},
+      {"shift+cmd+enter", "Shift+Super+↩", "\r", "shift+super+enter"},
+      {"cmd+end", "Super+↘", "\uF72B", "super+end"},
   };
   for (const auto& c : cases) {
     const auto chord = C::fromEncoded(c.text);

@@ -18,10 +18,10 @@ TEST(ShortcutImportDraft, ReadsOnlyShortcutKeys) {
   ASSERT_FALSE(*bad);
   EXPECT_EQ(bad->error().reason,
             "Invalid shortcuts for Find…. Use an array of shortcut strings, or [] to disable.");
-  EXPECT_TRUE(*draft.readField("shortcut.terminal-new", R"(["cmd+d"])"));
+  EXPECT_TRUE(*draft.readField("shortcut.terminal-new", R"(["ctrl+shift+d"])"));
   // The file's chord wins over the default it takes.
   ASSERT_TRUE(draft.finish());
-  EXPECT_EQ(draft.table().action(*ShortcutChord::fromEncoded("cmd+d")), A::splitDown);
+  EXPECT_EQ(draft.table().action(*ShortcutChord::fromEncoded("ctrl+shift+d")), A::splitDown);
   EXPECT_TRUE(draft.table().bindings(A::newColumnRight).empty());
 }
 
@@ -31,7 +31,7 @@ TEST(ShortcutImportDraft, TwoClaimsOnOneChordFail) {
   EXPECT_TRUE(*draft.readField("shortcut.window-new", R"(["cmd+k"])"));
   const auto finished = draft.finish();
   ASSERT_FALSE(finished);
-  EXPECT_EQ(finished.error().reason, "⌘K is already assigned to New Terminal Below.");
+  EXPECT_EQ(finished.error().reason, "Super+K is already assigned to New Terminal Below.");
 }
 
 struct ShortcutImportCommitTest : panes_test::PanesFixture, ::testing::Test {};

@@ -47,7 +47,7 @@ class ShortcutSettings {
   const std::vector<ShortcutChord>& bindings(ShortcutAction action) const;
   // The first chord's label.
   std::optional<std::string> label(ShortcutAction action) const;
-  // "Find Next (⌘G)"; the text alone for an action without a chord.
+  // "Find Next (Ctrl+Shift+G)"; the text alone for an action without a chord.
   std::string titled(std::string_view text, ShortcutAction action) const;
   std::optional<ShortcutAction> action(const ShortcutChord& chord) const;
 

@@ -30,16 +30,16 @@ platform::DefaultsValue stored(std::map<std::string, std::vector<std::string>> e
   return dictionary;
 }
 
-const std::string kAssignedD = "⌘D is already assigned to New Terminal Below.";
+const std::string kAssignedD = "Ctrl+Shift+D is already assigned to New Terminal Below.";
 
 TEST(ShortcutSettings, EmptyTableHoldsTheDefaults) {
   const ShortcutSettings table;
-  EXPECT_EQ(table.action(chord("cmd+d")), A::newColumnRight);
-  EXPECT_EQ(table.action(chord("shift+cmd+d")), A::splitDown);
+  EXPECT_EQ(table.action(chord("ctrl+shift+d")), A::newColumnRight);
+  EXPECT_EQ(table.action(chord("ctrl+alt+shift+d")), A::splitDown);
   EXPECT_EQ(texts(table.bindings(A::previousWorkspace)),
-            (std::vector<std::string>{"shift+cmd+[", "ctrl+shift+tab"}));
+            (std::vector<std::string>{"ctrl+alt+[", "ctrl+shift+tab"}));
   EXPECT_FALSE(table.label(A::agentSetup));
-  EXPECT_EQ(table.titled("Find", A::find), "Find (⌘F)");
+  EXPECT_EQ(table.titled("Find", A::find), "Find (Ctrl+Shift+F)");
   EXPECT_EQ(table.titled("Set up", A::agentSetup), "Set up");
   EXPECT_FALSE(table.validationError());
   EXPECT_FALSE(table.action(chord("cmd+k")));
@@ -48,14 +48,14 @@ TEST(ShortcutSettings, EmptyTableHoldsTheDefaults) {
 TEST(ShortcutSettings, GoToAndThePaletteGiveTheirDefaultsWay) {
   const ShortcutSettings disabled(Overrides{{"window-go-to", {}}});
   EXPECT_TRUE(disabled.bindings(A::goTo).empty());
-  EXPECT_FALSE(disabled.action(chord("cmd+p")));
+  EXPECT_FALSE(disabled.action(chord("ctrl+shift+p")));
 
-  const ShortcutSettings taken(Overrides{{"terminal-new", {"cmd+p"}}});
+  const ShortcutSettings taken(Overrides{{"terminal-new", {"ctrl+shift+p"}}});
   EXPECT_TRUE(taken.bindings(A::goTo).empty());
-  EXPECT_EQ(taken.action(chord("cmd+p")), A::splitDown);
+  EXPECT_EQ(taken.action(chord("ctrl+shift+p")), A::splitDown);
   EXPECT_FALSE(taken.validationError());
 
-  const ShortcutSettings palette(Overrides{{"window-new", {"shift+cmd+p"}}});
+  const ShortcutSettings palette(Overrides{{"window-new", {"ctrl+alt+shift+p"}}});
   EXPECT_TRUE(palette.bindings(A::commandPalette).empty());
   EXPECT_FALSE(palette.validationError());
 }
@@ -66,29 +66,29 @@ TEST(ShortcutSettings, ValidationFindsTheFirstProblemInTableOrder) {
     std::optional<std::string> error;
   };
   const Case cases[] = {
-      {{{"terminal-new", {"cmd+d"}}}, kAssignedD},
+      {{{"terminal-new", {"ctrl+shift+d"}}}, kAssignedD},
       {{{"launcher-2", {"cmd+1", "cmd+2"}}}, "Each launcher supports one shortcut."},
-      {{{"terminal-new", {"cmd+q"}}}, "⌘Q is reserved for a standard command."},
-      {{{"terminal-new", {"cmd+k", "cmd+k"}}}, "⌘K is already assigned to New Terminal Below."},
+      {{{"terminal-new", {"ctrl+shift+q"}}}, "Ctrl+Shift+Q is reserved for a standard command."},
+      {{{"terminal-new", {"cmd+k", "cmd+k"}}}, "Super+K is already assigned to New Terminal Below."},
       {{{"terminal-new", {"cmd+k", "bad", "Cmd+K"}}}, std::nullopt},  // unparsable texts skipped
-      {{{"terminal-new", {"shift+cmd+`"}}}, "⇧⌘` is reserved for a standard command."},
+      {{{"terminal-new", {"ctrl+alt+shift+`"}}}, "Ctrl+Alt+Shift+` is reserved for a standard command."},
       {{{"window-new", {"cmd+k"}}, {"terminal-new", {"cmd+k"}}},
-       "⌘K is already assigned to New Terminal Below."},
+       "Super+K is already assigned to New Terminal Below."},
   };
   for (const auto& c : cases) EXPECT_EQ(ShortcutSettings(c.overrides).validationError(), c.error);
 }
 
 TEST(ShortcutSettings, SetRefusesAndKeepsTheTable) {
   ShortcutSettings table;
-  const auto roundTrip = "Include Super or Fn in the shortcut, or use Control-Tab.";
+  const auto roundTrip = "Include Ctrl+Shift, Ctrl+Alt, Super or Fn in the shortcut, or use Control-Tab.";
   const std::pair<ShortcutChord, std::string> refused[] = {
       {ShortcutChord("k", ShortcutChord::control), roundTrip},
       {ShortcutChord("k", ShortcutChord::shift), roundTrip},
       {ShortcutChord("\x7f", ShortcutChord::command), roundTrip},
-      {chord("cmd+q"), "⌘Q is reserved for a standard command."},
+      {chord("ctrl+shift+q"), "Ctrl+Shift+Q is reserved for a standard command."},
       // nextWorkspace holds ctrl+tab by default and comes later, so the
       // message names the earlier action, the one being edited.
-      {chord("ctrl+tab"), "⌃⇥ is already assigned to Focus Next Pane."},
+      {chord("ctrl+tab"), "Ctrl+⇥ is already assigned to Focus Next Pane."},
   };
   for (const auto& [c, message] : refused) {
     const auto result = table.set({c}, A::nextTerminal);
@@ -100,19 +100,19 @@ TEST(ShortcutSettings, SetRefusesAndKeepsTheTable) {
   ASSERT_FALSE(twice);
   EXPECT_EQ(twice.error().reason, "Each launcher supports one shortcut.");
   // Defaults never give way to set().
-  ASSERT_FALSE(table.set({chord("cmd+d")}, A::splitDown));
-  EXPECT_EQ(table.set({chord("cmd+d")}, A::splitDown).error().reason, kAssignedD);
+  ASSERT_FALSE(table.set({chord("ctrl+shift+d")}, A::splitDown));
+  EXPECT_EQ(table.set({chord("ctrl+shift+d")}, A::splitDown).error().reason, kAssignedD);
 
   ASSERT_TRUE(table.set({chord("cmd+k")}, A::splitDown));
   EXPECT_EQ(table.action(chord("cmd+k")), A::splitDown);
-  EXPECT_FALSE(table.action(chord("shift+cmd+d")));
+  EXPECT_FALSE(table.action(chord("ctrl+alt+shift+d")));
   ASSERT_TRUE(table.set({}, A::find));
   EXPECT_TRUE(table.bindings(A::find).empty());
   EXPECT_EQ(table.overrides().at("terminal-find"), std::vector<std::string>{});
 }
 
 TEST(ShortcutSettings, ResetRefusesWhenADefaultIsTaken) {
-  ShortcutSettings table(Overrides{{"terminal-new", {"cmd+d"}}, {"column-new-right", {"cmd+k"}}});
+  ShortcutSettings table(Overrides{{"terminal-new", {"ctrl+shift+d"}}, {"column-new-right", {"cmd+k"}}});
   ASSERT_FALSE(table.validationError());
   const auto before = table;
   const auto result = table.reset(A::newColumnRight);
@@ -127,16 +127,16 @@ TEST(ShortcutSettings, ResetRefusesWhenADefaultIsTaken) {
 }
 
 TEST(ShortcutSettings, DefaultsGiveWayToOverrides) {
-  const ShortcutSettings clash(Overrides{{"terminal-new", {"cmd+d"}}});
+  const ShortcutSettings clash(Overrides{{"terminal-new", {"ctrl+shift+d"}}});
   const auto yielded = clash.yieldingDefaultsIfNeeded();
   ASSERT_TRUE(yielded);
-  EXPECT_EQ(yielded->overrides(), (Overrides{{"terminal-new", {"cmd+d"}}, {"column-new-right", {}}}));
+  EXPECT_EQ(yielded->overrides(), (Overrides{{"terminal-new", {"ctrl+shift+d"}}, {"column-new-right", {}}}));
   EXPECT_FALSE(yielded->validationError());
 
   // A default that keeps other chords keeps them.
   const ShortcutSettings partial(Overrides{{"terminal-new", {"ctrl+tab"}}});
   EXPECT_EQ(partial.yieldingDefaultsIfNeeded()->overrides().at("workspace-next"),
-            std::vector<std::string>{"shift+cmd+]"});
+            std::vector<std::string>{"ctrl+alt+]"});
 
   const ShortcutSettings twoOverrides(Overrides{{"terminal-new", {"cmd+k"}}, {"window-new", {"cmd+k"}}});
   EXPECT_FALSE(twoOverrides.yieldingDefaultsIfNeeded());
@@ -160,7 +160,7 @@ TEST(ShortcutSettings, LoadCleansWhatIsStored) {
       {stored({{"terminal-new", {"cmd+shift+k"}}}), {{"terminal-new", {"cmd+shift+k"}}}},  // stored form kept
       {stored({{"no-such-action", {"cmd+k"}}}), {}},
       {stored({{"terminal-find", {}}}), {{"terminal-find", {}}}},
-      {stored({{"terminal-new", {"cmd+d"}}}), {{"terminal-new", {"cmd+d"}}, {"column-new-right", {}}}},
+      {stored({{"terminal-new", {"ctrl+shift+d"}}}), {{"terminal-new", {"ctrl+shift+d"}}, {"column-new-right", {}}}},
       {stored({{"terminal-new", {"cmd+k"}}, {"window-new", {"cmd+k"}}}), {}},
       {platform::DefaultsArray{platform::DefaultsValue("cmd+k")}, {}},
       {platform::DefaultsDictionary{{"terminal-new", platform::DefaultsValue("cmd+k")}}, {}},
@@ -189,7 +189,7 @@ TEST(ShortcutSettings, SaveWritesOverridesOrRemovesTheKey) {
 
 TEST(ShortcutSettings, SettingsFileValues) {
   ShortcutSettings table;
-  EXPECT_EQ(table.exportedBindings(A::nextWorkspace), R"(["shift+cmd+]","ctrl+tab"])");
+  EXPECT_EQ(table.exportedBindings(A::nextWorkspace), R"(["ctrl+alt+]","ctrl+tab"])");
   EXPECT_EQ(table.exportedBindings(A::agentSetup), "[]");
 
   ASSERT_TRUE(table.importBindings("[]", A::find));
@@ -198,7 +198,7 @@ TEST(ShortcutSettings, SettingsFileValues) {
   EXPECT_EQ(table.overrides().at("terminal-new"), std::vector<std::string>{"cmd+shift+k"}) << "as written";
   EXPECT_EQ(table.exportedBindings(A::splitDown), R"(["shift+cmd+k"])");
   // Not validated here: the importer checks the whole draft.
-  ASSERT_TRUE(table.importBindings(R"(["cmd+d"])", A::splitDown));
+  ASSERT_TRUE(table.importBindings(R"(["ctrl+shift+d"])", A::splitDown));
   EXPECT_TRUE(table.validationError());
 
   const std::string invalid =
@@ -229,7 +229,7 @@ TEST(ShortcutSettings, MenuItemsShowTheFirstChordWithoutFunction) {
 
   menuItemShowingShortcut(item, A::previousWorkspace, &table);
   EXPECT_EQ(item.key, "[");
-  EXPECT_EQ(item.modifiers, kMenuShift | kMenuCommand);
+  EXPECT_EQ(item.modifiers, kMenuControl | kMenuOption);
   menuItemShowingShortcut(item, "c");
   EXPECT_EQ(item.key, "c");
   EXPECT_EQ(item.modifiers, kMenuCommand);
@@ -243,10 +243,11 @@ TEST(ShortcutSettings, MainMenuReadsTheTableByCommandName) {
   EXPECT_EQ(menu.title("splitDown"), "New Terminal Below");
   EXPECT_EQ(menu.selector("launcher2"), "launchSlot2:");
   EXPECT_EQ(menu.launcherIndex("launcher2"), 1);
-  EXPECT_EQ(menu.bindings("splitDown"), (std::vector<MenuChord>{{"D", kMenuShift | kMenuCommand}}));
-  EXPECT_EQ(menu.bindings("previousPrompt")[0], (MenuChord{"\uF700", kMenuCommand}));
-  EXPECT_EQ(menu.actionForChord({"D", kMenuShift | kMenuCommand}), "splitDown");
-  EXPECT_EQ(menu.actionForChord({"\uF700", kMenuCommand}), "previousPrompt");
+  constexpr uint32_t kCtrlAlt = kMenuControl | kMenuOption;
+  EXPECT_EQ(menu.bindings("splitDown"), (std::vector<MenuChord>{{"D", kMenuShift | kCtrlAlt}}));
+  EXPECT_EQ(menu.bindings("previousPrompt")[0], (MenuChord{"\uF700", kCtrlAlt}));
+  EXPECT_EQ(menu.actionForChord({"D", kMenuShift | kCtrlAlt}), "splitDown");
+  EXPECT_EQ(menu.actionForChord({"\uF700", kCtrlAlt}), "previousPrompt");
   EXPECT_EQ(menu.actionForChord({"\t", kMenuControl}), "nextWorkspace");
   EXPECT_FALSE(menu.actionForChord({"k", kMenuCommand}));
 

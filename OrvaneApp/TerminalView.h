@@ -37,6 +37,10 @@
 
 namespace orvane {
 
+namespace platform {
+class Menu;
+}
+
 class TerminalView;
 class DelegateTerminal;
 class DelegateTerminalView;
@@ -369,7 +373,8 @@ class TerminalView : public CanvasTerminalPane, public platform::TextInputClient
   // Pointer.
   void updateTrackingAreas();
   const std::optional<platform::TrackingArea>& trackingArea() const { return tracking_; }
-  std::vector<platform::CursorRect> cursorRects() const;
+  std::vector<platform::CursorRect> cursorRects() const override;
+  std::vector<platform::TrackingArea> trackingAreas() const override;
   platform::Cursor pointerCursor() const { return pointerCursor_; }
   bool mouseDownCanMoveWindow() const { return false; }
   void mouseDown(const platform::MouseEvent& event) override;
@@ -492,7 +497,9 @@ class TerminalView : public CanvasTerminalPane, public platform::TextInputClient
 
   // Whether a click shows the context menu, and the engine's side of it.
   bool menuForEvent(const platform::MouseEvent& event, bool secondaryButton);
+  // Where nothing else takes it, the view shows its own menu at the click.
   std::function<void(const platform::MouseEvent&)> onContextMenu;
+  bool showContextMenu(const platform::MouseEvent& event);
   const std::optional<platform::Point>& lastMousePoint() const { return lastMousePoint_; }
   bool linkHoverCommandHeld() const { return linkHoverCommandHeld_; }
 
@@ -614,6 +621,8 @@ class TerminalView : public CanvasTerminalPane, public platform::TextInputClient
   platform::TextRange markedSelection_;
   std::optional<std::vector<std::string>> keyText_;
   std::optional<platform::TrackingArea> tracking_;
+  // The menu shown last, whose actions live while it may still be chosen.
+  std::shared_ptr<platform::Menu> shownMenu_;
   platform::Cursor pointerCursor_ = platform::Cursor::iBeam;
   std::optional<platform::Point> lastMousePoint_;
   bool linkHoverCommandHeld_ = false;

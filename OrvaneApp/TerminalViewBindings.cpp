@@ -138,9 +138,10 @@ std::vector<TerminalMenuItem> TerminalView::contextMenu() const {
     menu.push_back({.title = lookUpTitle(word->text), .action = "lookUpWord:"});
     menu.push_back(TerminalMenuItem::separatorItem());
   }
-  menu.push_back({.title = "Copy", .action = "copy:", .keyEquivalent = "c", .keyModifiers = platform::kModifierCommand});
-  menu.push_back(
-      {.title = "Paste", .action = "paste:", .keyEquivalent = "v", .keyModifiers = platform::kModifierCommand});
+  // The desktop's terminal copy and paste chords.
+  constexpr uint32_t kCtrlShift = platform::kModifierControl | platform::kModifierShift;
+  menu.push_back({.title = "Copy", .action = "copy:", .keyEquivalent = "c", .keyModifiers = kCtrlShift});
+  menu.push_back({.title = "Paste", .action = "paste:", .keyEquivalent = "v", .keyModifiers = kCtrlShift});
   menu.push_back(TerminalMenuItem::separatorItem());
   menu.push_back({.title = "Speech",
                   .submenu = {{.title = "Start Speaking", .action = "startSpeaking:"},

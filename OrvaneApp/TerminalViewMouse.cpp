@@ -21,6 +21,12 @@ void TerminalView::updateTrackingAreas() {
   tracking_ = platform::TrackingArea{bounds(), kInVisibleRectTracking, this};
 }
 
+std::vector<platform::TrackingArea> TerminalView::trackingAreas() const {
+  // The whole visible view, its motion the pointer's for hover and mouse
+  // reporting.
+  return {platform::TrackingArea{bounds(), kInVisibleRectTracking, const_cast<TerminalView*>(this)}};
+}
+
 std::vector<platform::CursorRect> TerminalView::cursorRects() const {
   const platform::Rect b = bounds();
   return {{b.origin.x, b.origin.y, b.size.width, b.size.height, pointerCursor_}};
@@ -104,7 +110,11 @@ bool TerminalView::menuForEvent(const MouseEvent& event, bool secondaryButton) {
     // No release follows: the menu takes it, as with a secondary click.
     terminalSurfaceCalls().mouse_button(surface_, PLINKET_MOUSE_PRESS, PLINKET_MOUSE_RIGHT, engineMods(event.modifierFlags));
   }
-  if (onContextMenu) onContextMenu(event);
+  if (onContextMenu) {
+    onContextMenu(event);
+  } else {
+    showContextMenu(event);
+  }
   return true;
 }
 

@@ -10,9 +10,13 @@
 #include "OrvaneApp/AppCommands.h"
 #include "OrvaneApp/AppDelegate.h"
 #include "OrvaneApp/DesktopApplication.h"
+#include "OrvaneApp/SettingsConfig.h"
+#include "OrvaneApp/ToolkitPasteboard.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Application.h"
+#include "platform/appkit/DesktopAppearance.h"
 #include "platform/appkit/GpuDisplay.h"
+#include "platform/appkit/Pasteboard.h"
 #include "platform/appkit/WindowBlur.h"
 #include "platform/foundation/Bundle.h"
 
@@ -66,6 +70,13 @@ int main(int argc, char** argv) {
   // The engine draws on the desktop's GPU, and windows can ask for blur.
   orvane::platform::gpuUseDesktopDisplay();
   orvane::platform::windowBlurInstallResolver();
+  // Before the environment is first read: the engine's clipboard requests
+  // and the views' copy and paste share the desktop's clipboard.
+  orvane::AppEnvironment::installGeneralPasteboard(
+      std::make_shared<orvane::ToolkitPasteboard>(orvane::platform::Pasteboard::general()));
+
+  // Themes with light and dark variants follow the desktop's appearance.
+  orvane::SettingsConfig::setAppearanceIsDark(&orvane::platform::DesktopAppearance::isDark);
 
   Application& application = Application::shared();
   auto commands = orvane::AppCommands::make();
@@ -73,6 +84,9 @@ int main(int argc, char** argv) {
                                                        std::make_shared<orvane::DesktopApplication>(), commands,
                                                        nullptr});
   commands->setDelegate(delegate);
+  const auto appearance = orvane::platform::DesktopAppearance::observe([weak = std::weak_ptr(delegate)] {
+    if (auto d = weak.lock()) d->appearanceChanged(orvane::platform::DesktopAppearance::isDark());
+  });
   DelegateLifecycle lifecycle(*delegate);
   application.setDelegate(&lifecycle);
   application.setActivationPolicy(orvane::platform::ActivationPolicy::regular);

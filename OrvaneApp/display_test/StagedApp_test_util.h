@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -135,15 +137,15 @@ struct XServer {
     if (display != nullptr) XCloseDisplay(display);
   }
 
-  // The mapped top-level window the process put up.
-  std::optional<::Window> windowOf(pid_t pid) {
+  // The mapped top-level windows the process put up, bottom to top.
+  std::vector<::Window> windowsOf(pid_t pid) {
+    std::vector<::Window> found;
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    if (pidAtom == None) return std::nullopt;
+    if (pidAtom == None) return found;
     ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned count = 0;
-    if (XQueryTree(display, root, &root, &parent, &children, &count) == 0) return std::nullopt;
-    std::optional<::Window> found;
-    for (unsigned i = 0; i < count && !found; ++i) {
+    if (XQueryTree(display, root, &root, &parent, &children, &count) == 0) return found;
+    for (unsigned i = 0; i < count; ++i) {
       Atom type = 0;
       int format = 0;
       unsigned long items = 0, after = 0;
@@ -154,13 +156,19 @@ struct XServer {
         XWindowAttributes attributes;
         if (items == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid) &&
             XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
-          found = children[i];
+          found.push_back(children[i]);
         }
         XFree(data);
       }
     }
     if (children != nullptr) XFree(children);
     return found;
+  }
+
+  std::optional<::Window> windowOf(pid_t pid) {
+    const std::vector<::Window> windows = windowsOf(pid);
+    if (windows.empty()) return std::nullopt;
+    return windows.front();
   }
 
   // How many pixels of the window differ from its top-left one.
@@ -195,6 +203,19 @@ struct XServer {
     std::this_thread::sleep_for(5ms);
   }
 
+  // A key pressed while the modifiers are held, as in Ctrl+Shift+V.
+  void chord(std::initializer_list<KeySym> modifiers, KeySym sym) {
+    for (KeySym m : modifiers) XTestFakeKeyEvent(display, XKeysymToKeycode(display, m), True, CurrentTime);
+    const KeyCode code = XKeysymToKeycode(display, sym);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    for (auto m = std::rbegin(modifiers); m != std::rend(modifiers); ++m) {
+      XTestFakeKeyEvent(display, XKeysymToKeycode(display, *m), False, CurrentTime);
+    }
+    XSync(display, False);
+    std::this_thread::sleep_for(5ms);
+  }
+
   // Types ASCII text as the keyboard would: shifted where the key's
   // unshifted symbol is another.
   void type(const std::string& text) {
@@ -212,7 +233,11 @@ struct XServer {
               {'$', XK_dollar},     {'(', XK_parenleft}, {')', XK_parenright}, {'*', XK_asterisk},
               {'>', XK_greater},    {'-', XK_minus},     {'/', XK_slash},      {'.', XK_period},
               {'=', XK_equal},      {'_', XK_underscore}, {';', XK_semicolon}, {'&', XK_ampersand},
-              {'|', XK_bar},        {'"', XK_quotedbl},  {'\'', XK_apostrophe}};
+              {'|', XK_bar},        {'"', XK_quotedbl},  {'\'', XK_apostrophe}, {'%', XK_percent},
+              {'\\', XK_backslash}, {',', XK_comma},     {':', XK_colon},      {'+', XK_plus},
+              {'[', XK_bracketleft}, {']', XK_bracketright}, {'?', XK_question}, {'<', XK_less},
+              {'!', XK_exclam},     {'#', XK_numbersign}, {'@', XK_at},       {'~', XK_asciitilde},
+              {'{', XK_braceleft},  {'}', XK_braceright}, {'^', XK_asciicircum}, {'`', XK_grave}};
           sym = punctuation.at(c);
         }
       }

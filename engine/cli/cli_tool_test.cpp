@@ -168,7 +168,7 @@ TEST(CliTool, ListKeybindsDefaultsAndDocs) {
   EXPECT_EQ(defaults.status, 0);
   EXPECT_EQ(defaults.out, none.out);
   EXPECT_TRUE(defaults.out.starts_with("keybind = ")) << defaults.out;
-  EXPECT_EQ(std::count(defaults.out.begin(), defaults.out.end(), '\n'), 93);
+  EXPECT_EQ(std::count(defaults.out.begin(), defaults.out.end(), '\n'), 89);
 
   ToolRun docs = run_tool({"+list-keybinds", "--docs"}, home.environment());
   EXPECT_EQ(docs.status, 0);

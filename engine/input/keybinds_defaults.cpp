@@ -1,5 +1,8 @@
 #include "engine/input/keybinds.h"
 
+#include <array>
+#include <optional>
+
 namespace plinket::input {
 namespace {
 
@@ -126,22 +129,66 @@ constexpr DefaultBinding kDefaults[] = {
 };
 static_assert(std::size(kDefaults) == 93);
 
+// Linux's desktop owns Super, and Ctrl alone belongs to the programs, so a
+// default written with Super takes Ctrl+Shift, and with Super and Shift or
+// Alt, Ctrl+Shift+Alt. A default without Super keeps its chord; of two that
+// would meet on one chord the earlier keeps it and the later goes to
+// Ctrl+Alt, or has no default when that is held too.
+Mods desktop_mods(Mods mods) {
+  if ((mods & kModSuper) == 0) return mods;
+  Mods out = Mods((mods & ~kModSuper) | kModCtrl | kModShift);
+  if ((mods & (kModShift | kModAlt)) != 0) out |= kModAlt;
+  return out;
+}
+
+using DesktopTriggers = std::array<std::optional<Trigger>, std::size(kDefaults)>;
+
+const DesktopTriggers& desktop_triggers() {
+  static const DesktopTriggers triggers = [] {
+    DesktopTriggers out{};
+    const auto held = [&](const Trigger& t) {
+      for (const auto& taken : out) {
+        if (taken && trigger_equal(*taken, t)) return true;
+      }
+      return false;
+    };
+    for (size_t i = 0; i < std::size(kDefaults); ++i) {
+      if ((kDefaults[i].mods & kModSuper) == 0) out[i] = Trigger{kDefaults[i].key, kDefaults[i].mods};
+    }
+    for (size_t i = 0; i < std::size(kDefaults); ++i) {
+      const DefaultBinding& row = kDefaults[i];
+      if ((row.mods & kModSuper) == 0) continue;
+      for (const Mods mods : {desktop_mods(row.mods), Mods(kModCtrl | kModAlt)}) {
+        if (const Trigger t{row.key, mods}; !held(t)) {
+          out[i] = t;
+          break;
+        }
+      }
+    }
+    return out;
+  }();
+  return triggers;
+}
+
 }  // namespace
 
 bool keybinds_bind_every_default_trigger(const BindingSet& set) {
-  for (const DefaultBinding& row : kDefaults) {
-    if (!binding_set_get(set.bindings, Trigger{row.key, row.mods})) return false;
+  for (const auto& trigger : desktop_triggers()) {
+    if (trigger && !binding_set_get(set.bindings, *trigger)) return false;
   }
   return true;
 }
 
 Result<void> keybinds_install_defaults(Keybinds& keybinds, const Allocator& arena) {
   keybinds = Keybinds{};
-  for (const DefaultBinding& row : kDefaults) {
+  const DesktopTriggers& triggers = desktop_triggers();
+  for (size_t i = 0; i < std::size(kDefaults); ++i) {
+    const DefaultBinding& row = kDefaults[i];
+    if (!triggers[i]) continue;
     // The texts are static, so the parsed actions may refer into them.
     Result<BindingAction> action = action_parse(row.action);
     if (!action) return fail(action.error());
-    if (auto r = binding_set_put(keybinds.set, arena, Trigger{row.key, row.mods}, *action, row.flags); !r) return r;
+    if (auto r = binding_set_put(keybinds.set, arena, *triggers[i], *action, row.flags); !r) return r;
   }
   return {};
 }

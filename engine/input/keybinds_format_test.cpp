@@ -101,7 +101,7 @@ TEST(KeybindsFormat, DefaultsReadBackAsTheSameBindings) {
     EXPECT_TRUE(keybinds_parse_value(back.keybinds, back.arena.allocator, line.substr(10))) << line;
     start = end + 1;
   }
-  EXPECT_EQ(lines, 93u);
+  EXPECT_EQ(lines, 89u);
   const BindingSet& a = defaults.keybinds.set;
   const BindingSet& b = back.keybinds.set;
   ASSERT_EQ(b.bindings.count, a.bindings.count);

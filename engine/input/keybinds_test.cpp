@@ -28,46 +28,59 @@ std::string reverse_trigger(const BindingSet& set, std::string_view action) {
   return at ? test_text_of(terminal::indexed_map_values(set.reverse)[*at]) : "none";
 }
 
-TEST(Keybinds, DefaultsAreTheTableInOrder) {
+TEST(Keybinds, DefaultsTakeTheDesktopsChordsInTableOrder) {
   KeybindsFixture f;
   const BindingSet& set = f.keybinds.set;
-  ASSERT_EQ(set.bindings.count, 93u);
+  ASSERT_EQ(set.bindings.count, 89u) << "four defaults with nowhere left to go are dropped";
   auto triggers = terminal::indexed_map_keys(set.bindings);
   auto values = terminal::indexed_map_values(set.bindings);
-  const uint32_t performable_rows[] = {5, 6, 14, 15, 16, 17, 18, 19, 20, 21, 45, 47, 48, 49, 54, 80, 81, 82, 83, 84, 85};
-  for (uint32_t i = 0; i < 93; ++i) {
+  for (uint32_t i = 0; i < set.bindings.count; ++i) {
     ASSERT_EQ(values[i].tag, BindingValueTag::leaf) << i;
-    bool performable = std::find(std::begin(performable_rows), std::end(performable_rows), i + 1) != std::end(performable_rows);
-    EXPECT_EQ(values[i].leaf.flags, performable ? kBindingConsumed | kBindingPerformable : kBindingConsumed) << i + 1;
+    EXPECT_EQ(triggers[i].mods & kModSuper, 0) << "the desktop owns Super: " << test_text_of(triggers[i]);
   }
   struct Row {
     uint32_t row;
     std::string_view trigger, action;
+    bool performable;
   } rows[] = {
-      {1, "super+shift+,", "reload_config"}, {3, "copy", "copy_to_clipboard:mixed"},
-      {24, "super+digit_1", "goto_tab:1"},   {25, "super+1", "goto_tab:1"},
-      {40, "super+9", "last_tab"},           {73, "super+ctrl+arrow_up", "resize_split:up,10"},
-      {89, "super+arrow_right", "text:\\x05"}, {93, "alt+arrow_right", "esc:f"},
+      // Super becomes Ctrl+Shift, Super+Shift Ctrl+Shift+Alt.
+      {1, "ctrl+alt+shift+,", "reload_config", false},
+      {3, "copy", "copy_to_clipboard:mixed", false},
+      {5, "ctrl+shift+c", "copy_to_clipboard:mixed", true},
+      {6, "ctrl+shift+v", "paste_from_clipboard", true},
+      // A chord an earlier default holds sends the later one to Ctrl+Alt.
+      {12, "ctrl+alt+j", "write_screen_file:paste,plain", false},
+      {21, "ctrl+shift+tab", "previous_tab", false},
+      {24, "ctrl+shift+1", "goto_tab:1", false},
+      {43, "ctrl+shift+q", "quit", false},
+      {83, "ctrl+alt+f", "toggle_fullscreen", false},
+      {76, "ctrl+shift+f", "start_search", true},
+      {85, "ctrl+alt+arrow_right", "text:\\x05", false},
+      {89, "alt+arrow_right", "esc:f", false},
   };
   for (const Row& r : rows) {
     EXPECT_EQ(test_text_of(triggers[r.row - 1]), r.trigger) << r.row;
     EXPECT_EQ(test_text_of(values[r.row - 1].leaf.action), r.action) << r.row;
+    EXPECT_EQ(values[r.row - 1].leaf.flags, r.performable ? kBindingConsumed | kBindingPerformable : kBindingConsumed)
+        << r.row;
   }
-  EXPECT_EQ(values[88].leaf.action.text.size(), 4u);
+  EXPECT_EQ(values[84].leaf.action.text.size(), 4u);
 
   struct Reverse {
     std::string_view action, trigger;
   } reverse[] = {
       {"copy_to_clipboard:mixed", "copy"},
       {"paste_from_clipboard", "paste"},
-      {"increase_font_size:1", "super++"},
-      {"goto_tab:1", "super+1"},
-      {"goto_tab:8", "super+8"},
-      {"toggle_fullscreen", "super+ctrl+f"},
-      {"previous_tab", "super+shift+["},
-      {"next_tab", "super+shift+]"},
-      {"jump_to_prompt:-1", "super+arrow_up"},
-      {"jump_to_prompt:1", "super+arrow_down"},
+      {"increase_font_size:1", "ctrl+shift++"},
+      {"goto_tab:1", "ctrl+shift+1"},
+      {"goto_tab:8", "ctrl+shift+8"},
+      {"toggle_fullscreen", "ctrl+alt+f"},
+      {"previous_tab", "ctrl+alt+shift+["},
+      {"next_tab", "ctrl+alt+shift+]"},
+      {"jump_to_prompt:-1", "ctrl+alt+shift+arrow_up"},
+      {"jump_to_prompt:1", "ctrl+alt+shift+arrow_down"},
+      {"write_screen_file:open,plain", "none"},
+      {"close_all_windows", "none"},
       {"undo", "none"},
       {"redo", "none"},
       {"end_search", "none"},
@@ -76,7 +89,7 @@ TEST(Keybinds, DefaultsAreTheTableInOrder) {
   };
   for (const Reverse& r : reverse) EXPECT_EQ(reverse_trigger(set, r.action), r.trigger) << r.action;
   for (int tab = 2; tab <= 7; ++tab) {
-    EXPECT_EQ(reverse_trigger(set, "goto_tab:" + std::to_string(tab)), "super+" + std::to_string(tab));
+    EXPECT_EQ(reverse_trigger(set, "goto_tab:" + std::to_string(tab)), "ctrl+shift+" + std::to_string(tab));
   }
   expect_reverse_consistent(set);
 }
@@ -89,7 +102,7 @@ TEST(Keybinds, ResetsAndClears) {
   ASSERT_TRUE(f.parse("ctrl+x=new_tab"));
   std::string log = test_logged([&] { EXPECT_TRUE(f.parse("")); });
   EXPECT_NE(log.find("config has 'keybind =', using default keybinds"), std::string::npos) << log;
-  EXPECT_EQ(f.keybinds.set.bindings.count, 93u);
+  EXPECT_EQ(f.keybinds.set.bindings.count, 89u);
   EXPECT_EQ(f.keybinds.tables.count, 0u);
 
   ASSERT_TRUE(f.parse("vim/a=new_tab"));

@@ -255,7 +255,7 @@ TEST(ConfigCapi, Trigger) {
     uint32_t tag, key, mods;
   } cases[] = {
       {"copy_to_clipboard:mixed", 0, 173, 0},
-      {"goto_tab:1", 1, 0x31, 8},
+      {"goto_tab:1", 1, 0x31, 3},
       {"nosuch", 0, 0, 0},
       {"text:never bound", 0, 0, 0},
   };

@@ -71,9 +71,9 @@ TEST(ConfigExtension, HostSettingAndUnbind) {
     byte_writer_growing_free(growing);
     return text;
   };
-  ASSERT_NE(bindings().find("keybind = performable:super+k="), std::string::npos);
-  EXPECT_TRUE(zindle_config_unbind_key(config.handle, "super+k"));
-  EXPECT_EQ(bindings().find("super+k="), std::string::npos);
+  ASSERT_NE(bindings().find("keybind = performable:ctrl+shift+k="), std::string::npos);
+  EXPECT_TRUE(zindle_config_unbind_key(config.handle, "ctrl+shift+k"));
+  EXPECT_EQ(bindings().find("ctrl+shift+k="), std::string::npos);
   EXPECT_FALSE(zindle_config_unbind_key(config.handle, "super+j=new_tab"));
   EXPECT_FALSE(zindle_config_unbind_key(config.handle, "super+j\n"));
 }

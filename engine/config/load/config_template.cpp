@@ -37,7 +37,7 @@ constexpr std::string_view kTail =
     "# on Plinket's website, at https://orvane.dev/plinket/docs/config.\n"
     "#\n"
     "# Plinket can reload the configuration while running by using the menu\n"
-    "# options or the bound key (default: Super + Shift + comma, the binding\n"
+    "# options or the bound key (default: Ctrl + Alt + Shift + comma, the binding\n"
     "# `plinket +list-keybinds` shows for reload_config). Not all config options can be\n"
     "# reloaded while running; some only apply to new windows and others may require\n"
     "# a full restart to take effect.\n"

@@ -275,7 +275,7 @@ TEST(ConfigDefault, EveryKeyHoldsItsDefault) {
 TEST(ConfigDefault, FillsTheBuiltInCollections) {
   TestConfig fresh;
   const Config& config = fresh.config;
-  EXPECT_EQ(config.keybind.set.bindings.count, 93u);
+  EXPECT_EQ(config.keybind.set.bindings.count, 89u);
   EXPECT_EQ(config.keybind.tables.count, 0u);
   EXPECT_EQ(config.command_palette_entry.count, 95u);
 
@@ -337,7 +337,7 @@ TEST(ConfigDefault, RecordsShareNoMemory) {
   EXPECT_EQ(first->_arena, nullptr);
   ASSERT_EQ(second->font_family.list.count, 1u);
   EXPECT_EQ(second->font_family.list[0], "Iosevka");
-  EXPECT_EQ(second->keybind.set.bindings.count, 93u);
+  EXPECT_EQ(second->keybind.set.bindings.count, 89u);
   config_deinit(*second);
 }
 

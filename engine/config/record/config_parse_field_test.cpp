@@ -105,7 +105,7 @@ TEST(ConfigParseField, EmptyKeybindRestoresExactlyTheDefaults) {
   TestConfig record;
   record.load({{"keybind", "ctrl+x=new_window"}, {"keybind", "clear"}, {"keybind", "vim/j=scroll_page_down"}});
   ASSERT_TRUE(record.set("keybind", ""));
-  EXPECT_EQ(record.config.keybind.set.bindings.count, 93u);
+  EXPECT_EQ(record.config.keybind.set.bindings.count, 89u);
   EXPECT_TRUE(config_key_equal(record.config, defaults.config, ConfigKey::keybind));
 
   ASSERT_TRUE(record.set("keybind", "clear"));

@@ -1,0 +1,44 @@
+// The terminal's context menu as the desktop shows it: the view's menu data
+// turned into the toolkit's menu and popped up at the click, each item
+// sent back to the view as its action.
+#include <memory>
+
+#include "OrvaneApp/TerminalView.h"
+#include "platform/appkit/Menu.h"
+
+namespace orvane {
+
+namespace {
+
+std::vector<platform::MenuEntry> entries(const std::vector<TerminalMenuItem>& items, const TerminalView& view) {
+  std::vector<platform::MenuEntry> out;
+  for (const TerminalMenuItem& item : items) {
+    platform::MenuEntry entry;
+    if (item.separator) {
+      entry.kind = platform::MenuEntry::Kind::separator;
+    } else {
+      entry.title = item.title;
+      entry.command = item.action;
+      entry.key = item.keyEquivalent;
+      entry.modifierFlags = item.keyModifiers;
+      entry.enabled = item.action.empty() || view.validateAction(item.action);
+      entry.submenu = entries(item.submenu, view);
+    }
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+}  // namespace
+
+bool TerminalView::showContextMenu(const platform::MouseEvent& event) {
+  std::weak_ptr<TerminalView> weak = std::static_pointer_cast<TerminalView>(shared_from_this());
+  auto menu = std::make_shared<platform::Menu>(entries(contextMenu(), *this), [weak](const std::string& command) {
+    if (auto view = weak.lock()) view->performAction(command);
+  });
+  if (!menu->popUp(*this, convertPointFrom(event.locationInWindow, nullptr))) return false;
+  shownMenu_ = std::move(menu);
+  return true;
+}
+
+}  // namespace orvane

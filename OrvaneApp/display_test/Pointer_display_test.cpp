@@ -1,0 +1,99 @@
+// The pointer as a user of the running application meets it: a program
+// that turns on mouse reporting hears a click at the cell under it, and
+// the right button opens the terminal's menu.
+#include <cstdlib>
+#include <utility>
+
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+// How far apart two pixels' colours are, summed over the channels.
+int distance(unsigned long a, unsigned long b) {
+  int sum = 0;
+  for (int shift : {0, 8, 16}) sum += std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff));
+  return sum;
+}
+
+// The leftmost pixel of text in the terminal's area (text stands out from
+// the background, where panels and margins differ from it only a little),
+// in root coordinates.
+std::optional<std::pair<int, int>> firstDrawn(XServer& x, ::Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(x.display, window, &attributes)) return std::nullopt;
+  XImage* image = XGetImage(x.display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  if (image == nullptr) return std::nullopt;
+  const unsigned long background = XGetPixel(image, attributes.width / 2, attributes.height - 20);
+  std::optional<std::pair<int, int>> found;
+  for (int y = attributes.height / 8; y < attributes.height - 8; ++y) {
+    for (int x0 = 8; x0 < attributes.width - 8 && (!found || x0 < found->first); ++x0) {
+      if (distance(XGetPixel(image, x0, y), background) > 200) {
+        found = {x0, y};
+        break;
+      }
+    }
+  }
+  XDestroyImage(image);
+  if (!found) return std::nullopt;
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), found->first, found->second, &rootX, &rootY,
+                        &child);
+  return std::pair{rootX, rootY};
+}
+
+void click(XServer& x, int rootX, int rootY, unsigned button) {
+  XTestFakeMotionEvent(x.display, -1, rootX, rootY, CurrentTime);
+  XSync(x.display, False);
+  std::this_thread::sleep_for(100ms);
+  XTestFakeButtonEvent(x.display, button, True, CurrentTime);
+  XTestFakeButtonEvent(x.display, button, False, CurrentTime);
+  XSync(x.display, False);
+}
+
+TEST_F(OrvaneDisplay, AProgramThatReportsTheMouseHearsAClickAtTheCellUnderIt) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  // The screen then holds one glyph, an X at row 4, column 6, and the
+  // cursor after it.
+  std::ofstream(home / "report.sh") << "printf '\\e[?1000h\\e[?1006h\\n\\n\\n     X'; cat -v >$HOME/mouse.txt\n";
+  x.type("clear; bash report.sh\n");
+  // The screen is ready once it reads the same twice.
+  std::optional<std::pair<int, int>> glyph, before;
+  ASSERT_TRUE(waitFor([&] {
+    std::this_thread::sleep_for(500ms);
+    before = std::exchange(glyph, firstDrawn(x, window));
+    return glyph && glyph == before;
+  }));
+  // Inside the X's cell: a little right of and below its leftmost pixel.
+  click(x, glyph->first + 2, glyph->second + 3, Button1);
+  std::this_thread::sleep_for(300ms);
+  x.key(XK_Return, false);
+  x.chord({XK_Control_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "mouse.txt").find('\n') != std::string::npos; }));
+  EXPECT_EQ(readFile(home / "mouse.txt"), "^[[<0;6;4M^[[<0;6;4m\n");
+}
+
+TEST_F(OrvaneDisplay, TheRightButtonOpensTheTerminalsMenu) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  int rootX = 0, rootY = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), 200, 200, &rootX, &rootY, &child);
+  click(x, rootX, rootY, Button3);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no menu opened";
+  // Escape closes it and the terminal has the keys again (the server has
+  // no window manager to give the window its focus back).
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s));
+  x.focus(window);
+  x.type("echo back >$HOME/back.txt\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "back.txt") == "back\n"; }));
+}
+
+}  // namespace
+}  // namespace orvane::testing
