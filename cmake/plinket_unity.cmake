@@ -21,17 +21,24 @@
 # rest.
 #
 # A batch whose files clash (two of them keep the same name to themselves)
-# is compiled again file by file by the launcher below, which says so; the
+# is compiled again without the file its first error comes from, which then
+# compiles on its own (plinket_batch_compile, the launcher, says which). The
 # files listed here are kept out of the batches, so that no build spends a
-# failed attempt on them.
+# failed attempt on them; they still count where batches end, so that
+# listing one changes no other batch.
 option(PLINKET_UNITY "Compile the larger targets' sources in batches (a per-file build when OFF)" OFF)
 set(PLINKET_UNITY_BATCH 12 CACHE STRING "Average number of sources in a batch")
 set(PLINKET_UNITY_OWN_FILES
   OrvaneApp/ActivityList_test.cpp
   OrvaneApp/AppDelegateUndoClose_test.cpp
   OrvaneApp/ArrangeDraftPlan_test.cpp
+  OrvaneApp/ArrangeDraft_test.cpp
   OrvaneApp/FeedChangelog_test.cpp
+  OrvaneApp/GoToCell_test.cpp
   OrvaneApp/GoToControllerKeys.cpp
+  OrvaneApp/GoToControllerRows.cpp
+  OrvaneApp/GoToItem_test.cpp
+  OrvaneApp/GoToPreview_test.cpp
   OrvaneApp/GoToSearch_test.cpp
   OrvaneApp/LayoutDocumentValidation.cpp
   OrvaneApp/PreviewView.cpp
@@ -39,35 +46,43 @@ set(PLINKET_UNITY_OWN_FILES
   OrvaneApp/RemoteTransferJob_test.cpp
   OrvaneApp/ScrollbackStore.cpp
   OrvaneApp/SessionSaver_test.cpp
+  OrvaneApp/SessionStore_test.cpp
   OrvaneApp/SettingsCatalog.cpp
+  OrvaneApp/SettingsDestination.cpp
   OrvaneApp/StatusLine_test.cpp
   OrvaneApp/TerminalContextStore_test.cpp
   OrvaneApp/TerminalImageSnapshot.cpp
   OrvaneApp/TerminalImageSnapshot_test.cpp
+  OrvaneApp/TerminalLink.cpp
   OrvaneApp/TerminalProcessIdentityIcons.cpp
   OrvaneApp/TerminalReference_test.cpp
   OrvaneApp/TerminalRemoteTransfers.cpp
   OrvaneApp/TerminalViewKeyboard_test.cpp
+  OrvaneApp/TerminalViewPresentation_test.cpp
   OrvaneApp/WebTarget_test.cpp
+  OrvaneApp/WelcomeLinksScene_test.cpp
+  OrvaneApp/WelcomeOverviewScene_test.cpp
   OrvaneApp/WorkingDirectoryStore_test.cpp
+  OrvaneApp/WorkspaceOverviewInput_test.cpp
   engine/base/crash_test.cpp
   engine/base/simd_utf8_test.cpp
   engine/font/face_test.cpp
   engine/raster/pattern_test.cpp
   engine/renderer/frame_update_test.cpp
+  engine/renderer/metal_pipelines_test.cpp
   engine/runtime/key_encode_legacy_test.cpp
+  engine/runtime/renderer_derived_config_test.cpp
   engine/runtime/surface/surface_new_test.cpp
   engine/runtime/surface_drag_test.cpp
   engine/runtime/surface_mouse_button_test.cpp
-  engine/terminal/apc/glyph_protocol_test.cpp
-  engine/terminal/osc/parsers/osc_kitty_context_fuzz_test.cpp
-  engine/terminal/render/render_state_images_test.cpp
-  engine/terminal/render/render_state_test.cpp
-  engine/terminal/stream_terminal_modes_test.cpp
-  engine/terminal/terminal_erase_test.cpp
+  engine/runtime/surface_mouse_pos_test.cpp
+  engine/runtime/surface_read_text_test.cpp
   engine/tui/tui_input_parser_test.cpp
   platform/appkit/ViewTreeRenderer_test.cpp
 )
+# The terminal's tests share fixtures named alike (Case, a testing namespace
+# of their own) across most of their files: batches of them never compile.
+set(PLINKET_UNITY_PER_FILE_TARGETS plinket_terminal_test)
 
 if(PLINKET_UNITY)
   set(CMAKE_CXX_COMPILER_LAUNCHER bash ${CMAKE_CURRENT_LIST_DIR}/plinket_batch_compile ${CMAKE_LINKER}
@@ -75,7 +90,7 @@ if(PLINKET_UNITY)
 endif()
 
 function(plinket_unity target)
-  if(PLINKET_UNITY)
+  if(PLINKET_UNITY AND NOT target IN_LIST PLINKET_UNITY_PER_FILE_TARGETS)
     cmake_language(EVAL CODE "cmake_language(DEFER CALL plinket_unity_batches ${target})")
   endif()
 endfunction()
