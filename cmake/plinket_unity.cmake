@@ -40,7 +40,10 @@ set(PLINKET_UNITY_OWN_FILES
   OrvaneApp/GoToItem_test.cpp
   OrvaneApp/GoToPreview_test.cpp
   OrvaneApp/GoToSearch_test.cpp
+  OrvaneApp/JobCellView_test.cpp
+  OrvaneApp/KeptOutputController_test.cpp
   OrvaneApp/LayoutDocumentValidation.cpp
+  OrvaneApp/MainMenu_test.cpp
   OrvaneApp/PreviewView.cpp
   OrvaneApp/RemoteTransferJob.cpp
   OrvaneApp/RemoteTransferJob_test.cpp
@@ -54,6 +57,7 @@ set(PLINKET_UNITY_OWN_FILES
   OrvaneApp/TerminalImageSnapshot.cpp
   OrvaneApp/TerminalImageSnapshot_test.cpp
   OrvaneApp/TerminalLink.cpp
+  OrvaneApp/TerminalLink_test.cpp
   OrvaneApp/TerminalProcessIdentityIcons.cpp
   OrvaneApp/TerminalReference_test.cpp
   OrvaneApp/TerminalRemoteTransfers.cpp
@@ -78,7 +82,9 @@ set(PLINKET_UNITY_OWN_FILES
   engine/runtime/surface_mouse_pos_test.cpp
   engine/runtime/surface_read_text_test.cpp
   engine/tui/tui_input_parser_test.cpp
+  engine/tui/tui_render_test.cpp
   platform/appkit/ViewTreeRenderer_test.cpp
+  platform/appkit/View_test.cpp
 )
 # The terminal's tests share fixtures named alike (Case, a testing namespace
 # of their own) across most of their files: batches of them never compile.
