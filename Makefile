@@ -10,8 +10,8 @@ JOBS ?= $(shell nproc)
 setup:
 	@bash scripts/setup
 
-# The test build compiles the application's and the tests' files in batches
-# (a third of a cold build's time); UNITY=OFF builds them one by one.
+# The test build compiles the application's and the tests' files in batches,
+# which saves a third of a cold build; UNITY=OFF builds them one by one.
 UNITY ?= ON
 $(BUILD_TEST)/build.ninja:
 	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLINKET_SANITIZE=ON -DPLINKET_UNITY=$(UNITY)

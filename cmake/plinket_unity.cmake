@@ -44,6 +44,7 @@ set(PLINKET_UNITY_OWN_FILES
   OrvaneApp/KeptOutputController_test.cpp
   OrvaneApp/LayoutDocumentValidation.cpp
   OrvaneApp/MainMenu_test.cpp
+  OrvaneApp/NavigationRevealView_test.cpp
   OrvaneApp/PreviewView.cpp
   OrvaneApp/RemoteTransferJob.cpp
   OrvaneApp/RemoteTransferJob_test.cpp
@@ -69,6 +70,7 @@ set(PLINKET_UNITY_OWN_FILES
   OrvaneApp/WorkingDirectoryStore_test.cpp
   OrvaneApp/WorkspaceOverviewInput_test.cpp
   engine/base/crash_test.cpp
+  engine/base/simd_utf8_bench.cpp
   engine/base/simd_utf8_test.cpp
   engine/font/face_test.cpp
   engine/raster/pattern_test.cpp
@@ -81,6 +83,8 @@ set(PLINKET_UNITY_OWN_FILES
   engine/runtime/surface_mouse_button_test.cpp
   engine/runtime/surface_mouse_pos_test.cpp
   engine/runtime/surface_read_text_test.cpp
+  engine/terminal/terminal_print_bench.cpp
+  engine/terminal/tmux/tmux_pane_feed_bench.cpp
   engine/tui/tui_input_parser_test.cpp
   engine/tui/tui_render_test.cpp
   platform/appkit/ViewTreeRenderer_test.cpp
@@ -137,17 +141,24 @@ function(plinket_unity_batches target)
     endforeach()
     if(own OR relative IN_LIST PLINKET_UNITY_OWN_FILES)
       list(APPEND own_files ${relative})
-      list(APPEND kept ${src})
     endif()
   endforeach()
   list(SORT ordered)
 
+  # The sources keep their order, a batch standing where its first file
+  # stood: the tests register, and so run and shard, in the per-file order.
+  set(result "")
   set(batches "")
   set(members "")
   set(count 0)
   list(LENGTH ordered remaining)
   foreach(relative IN LISTS ordered)
-    if(NOT relative IN_LIST own_files)
+    if(relative IN_LIST own_files)
+      list(APPEND result ${PROJECT_SOURCE_DIR}/${relative})
+    else()
+      if(NOT members)
+        list(APPEND result @batch)
+      endif()
       list(APPEND members ${relative})
     endif()
     math(EXPR remaining "${remaining} - 1")
@@ -168,6 +179,9 @@ function(plinket_unity_batches target)
         # rebuilds only the batches it changed.
         file(CONFIGURE OUTPUT ${dir}/${name}.cpp CONTENT "${text}")
         list(APPEND batches ${dir}/${name}.cpp)
+        list(FIND result @batch at)
+        list(REMOVE_AT result ${at})
+        list(INSERT result ${at} ${dir}/${name}.cpp)
       endif()
       set(members "")
       set(count 0)
@@ -182,5 +196,5 @@ function(plinket_unity_batches target)
   if(stale)
     file(REMOVE ${stale})
   endif()
-  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batches})
+  set_property(TARGET ${target} PROPERTY SOURCES ${result} ${kept})
 endfunction()
