@@ -21,7 +21,8 @@
 # rest.
 #
 # A batch whose files clash (two of them keep the same name to themselves)
-# is compiled again without the file its first error comes from, which then
+# is compiled again without the file its first error comes from (or whose
+# own file-local function a neighbour's better match left unused), which then
 # compiles on its own (plinket_batch_compile, the launcher, says which). The
 # files listed here are kept out of the batches, so that no build spends a
 # failed attempt on them; they still count where batches end, so that
@@ -43,6 +44,7 @@ set(PLINKET_UNITY_OWN_FILES
   OrvaneApp/JobCellView_test.cpp
   OrvaneApp/KeptOutputController_test.cpp
   OrvaneApp/LayoutDocumentValidation.cpp
+  OrvaneApp/LocalCopy.cpp
   OrvaneApp/MainMenu_test.cpp
   OrvaneApp/NavigationRevealView_test.cpp
   OrvaneApp/PreviewView.cpp
