@@ -14,8 +14,11 @@ PREFIX ?= /usr/local
 setup:
 	@bash scripts/setup
 
+# The test build compiles the application's and the tests' files in batches,
+# which saves a third of a cold build; UNITY=OFF builds them one by one.
+UNITY ?= ON
 $(BUILD_TEST)/build.ninja:
-	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLINKET_SANITIZE=ON
+	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLINKET_SANITIZE=ON -DPLINKET_UNITY=$(UNITY)
 
 build-test: setup $(BUILD_TEST)/build.ninja
 	cmake --build $(BUILD_TEST) -j $(JOBS)
@@ -30,7 +33,7 @@ $(BUILD_TSAN)/build.ninja:
 
 test-tsan: setup $(BUILD_TSAN)/build.ninja
 	cmake --build $(BUILD_TSAN) --target plinket_base_tsan_test plinket_runtime_tsan_test plinket_termio_tsan_test plinket_renderer_tsan_test plinket_tui_tsan_test plinket_surface_tsan_test platform_dispatch_tsan_test -j $(JOBS)
-	cd $(BUILD_TSAN) && TSAN_OPTIONS=suppressions=$(CURDIR)/cmake/tsan.supp ctest -L tsan --output-on-failure
+	cd $(BUILD_TSAN) && TSAN_OPTIONS=suppressions=$(CURDIR)/cmake/tsan.supp ctest -L tsan -j $(JOBS) --output-on-failure
 
 $(BUILD_RELEASE)/build.ninja:
 	cmake -S . -B $(BUILD_RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release

@@ -1,0 +1,202 @@
+# Batched builds: a target's sources compiled a few at a time, each batch one
+# generated file that includes them. Most of a file's compile time goes to
+# the templates and inline functions of the headers it shares with its
+# neighbours; a batch instantiates and emits them once.
+#
+#   plinket_unity(orvane_app)
+#
+# The batches are cut when the directory's list is done, so a source given
+# options of its own afterwards (set_source_files_properties) is seen and
+# stays a file of its own, as do generated sources.
+#
+# A batch names each source by its path in the tree, found through the
+# tree's include directory: the batch's text and the compiler's messages are
+# the same in every clone, so the compiler cache serves a batch to any clone,
+# and an error names the source file and line, as in a per-file build.
+#
+# Where a batch ends depends only on the names of its sources: past half the
+# average size, a file ends its batch when a hash of its name says so (and
+# a batch of twice the average ends anyway). A new source therefore changes
+# its own batch and at most the next few, and the cache keeps serving the
+# rest.
+#
+# A batch whose files clash (two of them keep the same name to themselves)
+# is compiled again without the file its first error comes from (or whose
+# own file-local function a neighbour's better match left unused), which then
+# compiles on its own (plinket_batch_compile, the launcher, says which). The
+# files listed here are kept out of the batches, so that no build spends a
+# failed attempt on them; they still count where batches end, so that
+# listing one changes no other batch.
+option(PLINKET_UNITY "Compile the larger targets' sources in batches (a per-file build when OFF)" OFF)
+set(PLINKET_UNITY_BATCH 12 CACHE STRING "Average number of sources in a batch")
+set(PLINKET_UNITY_OWN_FILES
+  OrvaneApp/ActivityList_test.cpp
+  OrvaneApp/AppDelegateUndoClose_test.cpp
+  OrvaneApp/ArrangeDraftPlan_test.cpp
+  OrvaneApp/ArrangeDraft_test.cpp
+  OrvaneApp/FeedChangelog_test.cpp
+  OrvaneApp/GoToCell_test.cpp
+  OrvaneApp/GoToControllerKeys.cpp
+  OrvaneApp/GoToControllerRows.cpp
+  OrvaneApp/GoToItem_test.cpp
+  OrvaneApp/GoToPreview_test.cpp
+  OrvaneApp/GoToSearch_test.cpp
+  OrvaneApp/JobCellView_test.cpp
+  OrvaneApp/KeptOutputController_test.cpp
+  OrvaneApp/LayoutDocumentValidation.cpp
+  OrvaneApp/LocalCopy.cpp
+  OrvaneApp/MainMenu_test.cpp
+  OrvaneApp/NavigationRevealView_test.cpp
+  OrvaneApp/PreviewView.cpp
+  OrvaneApp/RemoteTransferJob.cpp
+  OrvaneApp/RemoteTransferJob_test.cpp
+  OrvaneApp/ScrollbackStore.cpp
+  OrvaneApp/SessionSaver_test.cpp
+  OrvaneApp/SessionStore_test.cpp
+  OrvaneApp/SettingsCatalog.cpp
+  OrvaneApp/SettingsDestination.cpp
+  OrvaneApp/StatusLine_test.cpp
+  OrvaneApp/TerminalContextStore_test.cpp
+  OrvaneApp/TerminalImageSnapshot.cpp
+  OrvaneApp/TerminalImageSnapshot_test.cpp
+  OrvaneApp/TerminalLink.cpp
+  OrvaneApp/TerminalLink_test.cpp
+  OrvaneApp/TerminalProcessIdentityIcons.cpp
+  OrvaneApp/TerminalReference_test.cpp
+  OrvaneApp/TerminalRemoteTransfers.cpp
+  OrvaneApp/TerminalViewKeyboard_test.cpp
+  OrvaneApp/TerminalViewPresentation_test.cpp
+  OrvaneApp/WebTarget_test.cpp
+  OrvaneApp/WelcomeLinksScene_test.cpp
+  OrvaneApp/WelcomeOverviewScene_test.cpp
+  OrvaneApp/WorkingDirectoryStore_test.cpp
+  OrvaneApp/WorkspaceOverviewInput_test.cpp
+  engine/base/crash_test.cpp
+  engine/base/simd_utf8_bench.cpp
+  engine/base/simd_utf8_test.cpp
+  engine/font/face_test.cpp
+  engine/raster/pattern_test.cpp
+  engine/renderer/frame_update_test.cpp
+  engine/renderer/metal_pipelines_test.cpp
+  engine/runtime/key_encode_legacy_test.cpp
+  engine/runtime/renderer_derived_config_test.cpp
+  engine/runtime/surface/surface_new_test.cpp
+  engine/runtime/surface_drag_test.cpp
+  engine/runtime/surface_mouse_button_test.cpp
+  engine/runtime/surface_mouse_pos_test.cpp
+  engine/runtime/surface_read_text_test.cpp
+  engine/terminal/terminal_print_bench.cpp
+  engine/terminal/tmux/tmux_pane_feed_bench.cpp
+  engine/tui/tui_input_parser_test.cpp
+  engine/tui/tui_render_test.cpp
+  platform/appkit/ViewTreeRenderer_test.cpp
+  platform/appkit/View_test.cpp
+)
+# The terminal's tests share fixtures named alike (Case, a testing namespace
+# of their own) across most of their files: batches of them never compile.
+set(PLINKET_UNITY_PER_FILE_TARGETS plinket_terminal_test)
+
+if(PLINKET_UNITY)
+  set(CMAKE_CXX_COMPILER_LAUNCHER bash ${CMAKE_CURRENT_LIST_DIR}/plinket_batch_compile ${CMAKE_LINKER}
+    ${CMAKE_CXX_COMPILER_LAUNCHER})
+endif()
+
+function(plinket_unity target)
+  if(PLINKET_UNITY AND NOT target IN_LIST PLINKET_UNITY_PER_FILE_TARGETS)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL plinket_unity_batches ${target})")
+  endif()
+endfunction()
+
+function(plinket_unity_batches target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches)
+  math(EXPR least "(${PLINKET_UNITY_BATCH} + 1) / 2")
+  math(EXPR limit "${PLINKET_UNITY_BATCH} * 2")
+
+  # The tree's sources in order, each with whether it stays a file of its
+  # own; those still count where the batches end, so that listing one
+  # changes no other batch.
+  set(ordered "")
+  set(own_files "")
+  set(kept "")
+  foreach(src IN LISTS sources)
+    if(NOT IS_ABSOLUTE ${src})
+      set(src ${source_dir}/${src})
+    endif()
+    string(FIND ${src} ${PROJECT_BINARY_DIR}/ in_build)
+    string(FIND ${src} ${PROJECT_SOURCE_DIR}/ in_tree)
+    get_source_file_property(generated ${src} GENERATED)
+    if(NOT src MATCHES "\\.cpp$" OR NOT in_tree EQUAL 0 OR in_build EQUAL 0 OR generated)
+      list(APPEND kept ${src})
+      continue()
+    endif()
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${src})
+    list(APPEND ordered ${relative})
+    set(own FALSE)
+    foreach(property IN ITEMS COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
+                              HEADER_FILE_ONLY SKIP_UNITY_BUILD_INCLUSION)
+      get_source_file_property(value ${src} ${property})
+      if(value)
+        set(own TRUE)
+      endif()
+    endforeach()
+    if(own OR relative IN_LIST PLINKET_UNITY_OWN_FILES)
+      list(APPEND own_files ${relative})
+    endif()
+  endforeach()
+  list(SORT ordered)
+
+  # The sources keep their order, a batch standing where its first file
+  # stood: the tests register, and so run and shard, in the per-file order.
+  set(result "")
+  set(batches "")
+  set(members "")
+  set(count 0)
+  list(LENGTH ordered remaining)
+  foreach(relative IN LISTS ordered)
+    if(relative IN_LIST own_files)
+      list(APPEND result ${PROJECT_SOURCE_DIR}/${relative})
+    else()
+      if(NOT members)
+        list(APPEND result @batch)
+      endif()
+      list(APPEND members ${relative})
+    endif()
+    math(EXPR remaining "${remaining} - 1")
+    math(EXPR count "${count} + 1")
+    string(MD5 hash ${relative})
+    string(SUBSTRING ${hash} 0 6 hash)
+    math(EXPR cut "0x${hash} % ${least}")
+    if((cut EQUAL 0 AND count GREATER_EQUAL least) OR count GREATER_EQUAL limit OR remaining EQUAL 0)
+      if(members)
+        list(GET members 0 first)
+        string(REGEX REPLACE "\\.cpp$" "" name ${first})
+        string(REPLACE "/" "_" name ${name})
+        set(text "// Generated by the build: one batch of ${target}'s sources.\n")
+        foreach(member IN LISTS members)
+          string(APPEND text "#include \"${member}\"\n")
+        endforeach()
+        # Written only when its text changes, so that a new configure run
+        # rebuilds only the batches it changed.
+        file(CONFIGURE OUTPUT ${dir}/${name}.cpp CONTENT "${text}")
+        list(APPEND batches ${dir}/${name}.cpp)
+        list(FIND result @batch at)
+        list(REMOVE_AT result ${at})
+        list(INSERT result ${at} ${dir}/${name}.cpp)
+      endif()
+      set(members "")
+      set(count 0)
+    endif()
+  endforeach()
+
+  # Batches of an earlier list that are gone would only mislead.
+  file(GLOB stale ${dir}/*.cpp)
+  if(batches)
+    list(REMOVE_ITEM stale ${batches})
+  endif()
+  if(stale)
+    file(REMOVE ${stale})
+  endif()
+  set_property(TARGET ${target} PROPERTY SOURCES ${result} ${kept})
+endfunction()
