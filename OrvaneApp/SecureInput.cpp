@@ -2,14 +2,23 @@
 
 #include <cstdio>
 
+#include "platform/appkit/Application.h"
+#include "platform/appkit/SecureKeyboardEntry.h"
+
 namespace orvane {
 
 SecureInput::SecureInput(std::function<bool()> isActive, std::function<int32_t(bool)> setEnabled)
     : isActive_(std::move(isActive)), setEnabled_(std::move(setEnabled)) {}
 
 SecureInput& SecureInput::shared() {
-  // The desktop backend installs the keyboard grab; headless there is none.
-  static SecureInput instance([] { return true; }, nullptr);
+  // The desktop's keyboard grab where it has one; elsewhere the switch
+  // stays off.
+  static SecureInput instance([] { return platform::Application::shared().isActive(); },
+                              [](bool enabled) -> int32_t {
+                                if (!platform::SecureKeyboardEntry::isAvailable()) return -1;
+                                platform::SecureKeyboardEntry::setEnabled(enabled);
+                                return 0;
+                              });
   return instance;
 }
 
