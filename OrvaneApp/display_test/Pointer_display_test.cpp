@@ -1,20 +1,12 @@
 // The pointer as a user of the running application meets it: a program
 // that turns on mouse reporting hears a click at the cell under it, and
 // the right button opens the terminal's menu.
-#include <cstdlib>
 #include <utility>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
 namespace {
-
-// How far apart two pixels' colours are, summed over the channels.
-int distance(unsigned long a, unsigned long b) {
-  int sum = 0;
-  for (int shift : {0, 8, 16}) sum += std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff));
-  return sum;
-}
 
 // The leftmost pixel of text in the terminal's area (text stands out from
 // the background, where panels and margins differ from it only a little),
@@ -28,7 +20,7 @@ std::optional<std::pair<int, int>> firstDrawn(XServer& x, ::Window window) {
   std::optional<std::pair<int, int>> found;
   for (int y = attributes.height / 8; y < attributes.height - 8; ++y) {
     for (int x0 = 8; x0 < attributes.width - 8 && (!found || x0 < found->first); ++x0) {
-      if (distance(XGetPixel(image, x0, y), background) > 200) {
+      if (XServer::distance(XGetPixel(image, x0, y), background) > 200) {
         found = {x0, y};
         break;
       }

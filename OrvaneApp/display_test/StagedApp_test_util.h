@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -171,7 +172,15 @@ struct XServer {
     return windows.front();
   }
 
-  // How many pixels of the window differ from its top-left one.
+  // How far apart two pixels' colours are, summed over the channels.
+  static int distance(unsigned long a, unsigned long b) {
+    int sum = 0;
+    for (int shift : {0, 8, 16}) sum += std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff));
+    return sum;
+  }
+
+  // How many pixels of the terminal's area are text: they stand out from
+  // the background, where panels and margins differ from it only a little.
   size_t markedPixels(::Window window) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes)) return 0;
@@ -181,7 +190,7 @@ struct XServer {
     const unsigned long background = XGetPixel(image, attributes.width / 2, attributes.height - 20);
     size_t marked = 0;
     for (int y = attributes.height / 8; y < attributes.height - 8; ++y) {
-      for (int x = 8; x < attributes.width - 8; ++x) marked += XGetPixel(image, x, y) != background;
+      for (int x = 8; x < attributes.width - 8; ++x) marked += distance(XGetPixel(image, x, y), background) > 200;
     }
     XDestroyImage(image);
     return marked;

@@ -1,0 +1,86 @@
+// The application's life as a user meets it: a second start hands over to
+// the running one, the window's size is the terminal's, full-screen
+// programs find their terminal description, and the shell's exit closes
+// the last window and ends the application.
+#include <sstream>
+
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+std::pair<int, int> rowsAndColumns(const std::string& text) {
+  int rows = 0, columns = 0;
+  std::istringstream(text) >> rows >> columns;
+  return {rows, columns};
+}
+
+TEST_F(OrvaneDisplay, ASecondStartHandsOverToTheRunningApplication) {
+  App first(home);
+  const ::Window window = start(first);
+  ASSERT_NE(window, 0u);
+
+  App second(home);
+  EXPECT_EQ(second.waitForExit(30s), 0) << "the second start ends once the first has it";
+  EXPECT_TRUE(alive(first.pid()));
+  EXPECT_EQ(x.windowsOf(first.pid()).size(), 1u) << "the running one keeps its window";
+  EXPECT_TRUE(x.windowsOf(second.pid()).empty());
+}
+
+TEST_F(OrvaneDisplay, ResizingTheWindowResizesTheTerminal) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("stty size >$HOME/before.txt\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "before.txt").find('\n') != std::string::npos; }));
+  const auto [rows, columns] = rowsAndColumns(readFile(home / "before.txt"));
+
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(x.display, window, &attributes));
+  XResizeWindow(x.display, window, attributes.width + 200, attributes.height + 150);
+  XSync(x.display, False);
+  // The pty has its new size once the shell reads more rows; the columns
+  // are the canvas column's, whose width is its own.
+  ASSERT_TRUE(waitFor([&] {
+    std::filesystem::remove(home / "after.txt");
+    x.type("stty size >$HOME/after.txt\n");
+    std::this_thread::sleep_for(500ms);
+    const auto [r, c] = rowsAndColumns(readFile(home / "after.txt"));
+    return r > rows && c == columns;
+  })) << "before " << rows << "x" << columns << ", after " << readFile(home / "after.txt");
+}
+
+TEST_F(OrvaneDisplay, AFullScreenProgramDrawsWithTheTerminalsOwnDescriptionAndQuits) {
+  {
+    std::ofstream lines(home / "long.txt");
+    for (int i = 1; i <= 500; ++i) lines << "line " << i << " of a long file for the pager to show\n";
+  }
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("infocmp >$HOME/info.txt 2>&1; clear\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "info.txt").find("xterm-plinket") != std::string::npos; }))
+      << readFile(home / "info.txt");
+  std::this_thread::sleep_for(500ms);
+  const size_t quiet = x.markedPixels(window);
+
+  x.type("less long.txt\n");
+  EXPECT_TRUE(waitFor([&] { return x.markedPixels(window) > quiet * 4; })) << "the pager drew nothing";
+  x.type("q");
+  x.type("echo $? >$HOME/status.txt\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "status.txt").find('\n') != std::string::npos; }));
+  EXPECT_EQ(readFile(home / "status.txt"), "0\n");
+}
+
+TEST_F(OrvaneDisplay, TheShellsExitClosesTheLastWindowAndEndsTheApplication) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::vector<pid_t> shells = childrenOf(app.pid());
+  x.type("exit\n");
+  EXPECT_EQ(app.waitForExit(), 0);
+  for (pid_t shell : shells) EXPECT_FALSE(alive(shell)) << "shell " << shell;
+}
+
+}  // namespace
+}  // namespace orvane::testing
