@@ -26,15 +26,6 @@ class ShortcutSettings;
 class TerminalSearchField : public platform::SearchField {
  public:
   TerminalSearchField() { setPlaceholder("Find"); }
-  // Setting it to true selects the whole needle (a field that is not on
-  // screen selects it once it is). Callers should call selectAll().
-  struct SelectAll {
-    TerminalSearchField& field;
-    void operator=(bool all) const {
-      if (all) field.selectAll();
-    }
-  };
-  const SelectAll allSelected{*this};
 };
 
 class TerminalSearchBar : public platform::View {

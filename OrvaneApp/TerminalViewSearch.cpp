@@ -52,7 +52,7 @@ void TerminalView::showSearch(std::optional<std::string> needle, bool focusField
   if (needle && !needle->empty() && *needle != bar->needle()) bar->setNeedle(*needle);
   if (focusField && window() != nullptr) {
     window()->makeFirstResponder(&bar->field());
-    bar->field().allSelected = true;
+    bar->field().selectAll();
   }
 }
 

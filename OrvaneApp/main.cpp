@@ -10,7 +10,9 @@
 #include "OrvaneApp/AppCommands.h"
 #include "OrvaneApp/AppDelegate.h"
 #include "OrvaneApp/DesktopApplication.h"
+#include "OrvaneApp/DesktopSettingsAlerts.h"
 #include "OrvaneApp/SettingsConfig.h"
+#include "OrvaneApp/SettingsWindowHost.h"
 #include "OrvaneApp/ToolkitPasteboard.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Application.h"
@@ -84,6 +86,13 @@ int main(int argc, char** argv) {
                                                        std::make_shared<orvane::DesktopApplication>(), commands,
                                                        nullptr});
   commands->setDelegate(delegate);
+  delegate->setSettingsServices(std::make_shared<orvane::SettingsWindowServices>(orvane::SettingsWindowServices::Hooks{
+      .panes = [weak = std::weak_ptr(delegate)]() -> orvane::SettingsPanesModel* {
+        auto d = weak.lock();
+        return d ? d->settingsPanes() : nullptr;
+      },
+      .alerts = orvane::desktopSettingsAlerts(),
+      .resources = bundle.resourcePath()}));
   const auto appearance = orvane::platform::DesktopAppearance::observe([weak = std::weak_ptr(delegate)] {
     if (auto d = weak.lock()) d->appearanceChanged(orvane::platform::DesktopAppearance::isDark());
   });

@@ -39,6 +39,13 @@ struct ShownAlert {
   size_t answer = 0;
 };
 
+// The answer of Escape, of the close button and of no display.
+size_t declining(const Alert& alert) {
+  if (alert.buttons.empty()) return 0;
+  return alert.escapeButton && *alert.escapeButton < alert.buttons.size() ? *alert.escapeButton
+                                                                          : alert.buttons.size() - 1;
+}
+
 void readAccessories(ShownAlert& shown, Alert& into) {
   if (shown.checkbox != nullptr) into.checkboxChecked = gtk_check_button_get_active(GTK_CHECK_BUTTON(shown.checkbox));
   if (shown.field != nullptr) into.fieldText = gtk_editable_get_text(GTK_EDITABLE(shown.field));
@@ -46,7 +53,7 @@ void readAccessories(ShownAlert& shown, Alert& into) {
 
 void responded(AdwMessageDialog*, const char* response, gpointer data) {
   auto* shown = static_cast<ShownAlert*>(data);
-  const size_t last = shown->copy.buttons.empty() ? 0 : shown->copy.buttons.size() - 1;
+  const size_t last = declining(shown->copy);
   size_t answer = last;
   try {
     answer = std::stoul(response);
@@ -81,7 +88,7 @@ ShownAlert* show(Alert& alert, Window* parent) {
     adw_message_dialog_add_response(dialog, responseID(i).c_str(), buttons[i].c_str());
   }
   adw_message_dialog_set_default_response(dialog, responseID(0).c_str());
-  adw_message_dialog_set_close_response(dialog, responseID(buttons.size() - 1).c_str());
+  adw_message_dialog_set_close_response(dialog, responseID(declining(shown->copy)).c_str());
   if (buttons.size() > 1) {
     const bool destructive = alert.destructiveButton == 0 || alert.style == Alert::Style::critical;
     adw_message_dialog_set_response_appearance(
@@ -91,8 +98,21 @@ ShownAlert* show(Alert& alert, Window* parent) {
     adw_message_dialog_set_response_appearance(dialog, responseID(*alert.destructiveButton).c_str(),
                                                ADW_RESPONSE_DESTRUCTIVE);
   }
-  if (alert.checkboxTitle || alert.fieldText) {
+  if (alert.checkboxTitle || alert.fieldText || alert.preview) {
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    if (alert.preview) {
+      GtkWidget* text = gtk_text_view_new();
+      gtk_text_view_set_editable(GTK_TEXT_VIEW(text), FALSE);
+      gtk_text_view_set_monospace(GTK_TEXT_VIEW(text), TRUE);
+      gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(text), GTK_WRAP_WORD_CHAR);
+      gtk_text_buffer_set_text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(text)), alert.preview->c_str(), -1);
+      GtkWidget* scroller = gtk_scrolled_window_new();
+      gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(scroller), text);
+      gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(scroller), TRUE);
+      gtk_scrolled_window_set_max_content_height(GTK_SCROLLED_WINDOW(scroller), 240);
+      gtk_widget_set_size_request(scroller, 440, -1);
+      gtk_box_append(GTK_BOX(box), scroller);
+    }
     if (alert.fieldText) {
       shown->field = gtk_entry_new();
       gtk_editable_set_text(GTK_EDITABLE(shown->field), alert.fieldText->c_str());
@@ -130,7 +150,7 @@ bool Alert::canShow() { return Application::hasDisplay(); }
 size_t Alert::shownCount() { return g_shown; }
 
 size_t Alert::runModal(Window* parent) {
-  const size_t decline = buttons.empty() ? 0 : buttons.size() - 1;
+  const size_t decline = declining(*this);
   if (!canShow()) return decline;
   ShownAlert* shown = show(*this, parent);
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
@@ -146,7 +166,7 @@ size_t Alert::runModal(Window* parent) {
 void Alert::beginSheet(Window& parent, std::function<void(size_t, const Alert&)> done) {
   if (!canShow()) {
     Alert declined = *this;
-    done(buttons.empty() ? 0 : buttons.size() - 1, declined);
+    done(declining(*this), declined);
     return;
   }
   ShownAlert* shown = show(*this, &parent);

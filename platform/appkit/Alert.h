@@ -24,13 +24,18 @@ class Alert {
   std::string informativeText;
   Style style = Style::warning;
   // In the order given; the first is the default (Return), the last is
-  // what Escape and the close button answer.
+  // what Escape and the close button answer unless `escapeButton` names
+  // another.
   std::vector<std::string> buttons;
+  std::optional<size_t> escapeButton;
   // A check box below the text, with its state before and after.
   std::optional<std::string> checkboxTitle;
   bool checkboxChecked = false;
   // A text field below the text, with its text before and after.
   std::optional<std::string> fieldText;
+  // Text to review below the message, read-only in a monospaced font,
+  // scrolling past a height of 240.
+  std::optional<std::string> preview;
   // The button whose action is destructive, drawn as such.
   std::optional<size_t> destructiveButton;
 
