@@ -490,6 +490,8 @@ class TerminalView : public CanvasTerminalPane, public platform::TextInputClient
   // Files dragged onto the pane, and text dropped from the application.
   bool acceptsDrop(const platform::Pasteboard& pasteboard, bool sourceAllowsCopy) const;
   bool performDrop(const platform::Pasteboard& pasteboard, bool sourceAllowsCopy, uint32_t modifierFlags);
+  bool acceptsDragging(const platform::DraggingInfo& info) const override;
+  bool performDragOperation(const platform::DraggingInfo& info) override;
   bool pasteDropped(std::string_view text);
   // The remote session's upload, which may take dropped files for its host
   // (never offered while Option is held); true when it took them.

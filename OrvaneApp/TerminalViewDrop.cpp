@@ -2,6 +2,7 @@
 // paste so that the engine's bracketed paste and safety checks apply.
 #include "OrvaneApp/TerminalClipboard.h"
 #include "OrvaneApp/TerminalView.h"
+#include "platform/appkit/Dragging.h"
 
 namespace orvane {
 
@@ -19,6 +20,14 @@ bool TerminalView::performDrop(const platform::Pasteboard& pasteboard, bool sour
   const std::string text = *TerminalFileDrop::text(pasteboard);
   terminalSurfaceCalls().paste_text(surface_, text.data(), text.size());
   return true;
+}
+
+bool TerminalView::acceptsDragging(const platform::DraggingInfo& info) const {
+  return acceptsDrop(info.pasteboard, info.sourceAllowsCopy);
+}
+
+bool TerminalView::performDragOperation(const platform::DraggingInfo& info) {
+  return performDrop(info.pasteboard, info.sourceAllowsCopy, info.modifierFlags);
 }
 
 bool TerminalView::pasteDropped(std::string_view text) {

@@ -13,10 +13,13 @@ TEST_F(OrvaneDisplay, ATypedCommandRunsInTheShellAndClosingTheWindowQuits) {
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
 
-  x.type("echo hi-$((6*7)) >$HOME/out.txt; stty size >$HOME/size.txt; tput colors >$HOME/colors.txt\n");
+  const size_t prompt = x.markedPixels(window);
+  x.type("echo hi-$((6*7)); echo hi-$((6*7)) >$HOME/out.txt; stty size >$HOME/size.txt; tput colors >$HOME/colors.txt\n");
   ASSERT_TRUE(waitFor([&] { return readFile(home / "colors.txt").find('\n') != std::string::npos; }))
       << "the shell wrote nothing; out.txt: " << readFile(home / "out.txt");
   EXPECT_EQ(readFile(home / "out.txt"), "hi-42\n");
+  // The command line and its output are drawn in the frame.
+  EXPECT_TRUE(waitFor([&] { return x.markedPixels(window) > prompt * 3; }, 10s));
   int rows = 0, columns = 0;
   std::istringstream(readFile(home / "size.txt")) >> rows >> columns;
   EXPECT_GE(rows, 5);

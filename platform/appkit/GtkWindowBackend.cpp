@@ -10,6 +10,7 @@
 
 #include "platform/appkit/Application.h"
 #include "platform/appkit/EventTranslation.h"
+#include "platform/appkit/GtkDropTarget.h"
 #include "platform/appkit/GtkInputMethod.h"
 #include "platform/appkit/ViewTreeRenderer.h"
 #include "platform/appkit/Window.h"
@@ -161,6 +162,7 @@ GtkWindowBackend::GtkWindowBackend(Window& window) : model_(window) {
   input_ = std::make_unique<GtkInputMethod>(root_, model_);
   connectEvents();
   connectInputMethod();
+  gtkDropTargetInstall(root_, model_);
 }
 
 GtkWindowBackend::~GtkWindowBackend() {

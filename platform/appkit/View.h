@@ -21,6 +21,7 @@ namespace orvane::platform {
 
 class Layer;
 class Window;
+struct DraggingInfo;
 
 class View : public Responder, public std::enable_shared_from_this<View> {
  public:
@@ -93,6 +94,12 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   virtual std::vector<TrackingArea> trackingAreas() const { return {}; }
   // The bounds cut to every ancestor's.
   Rect visibleRect() const;
+
+  // Drops from other programs: whether the view takes what is dragged
+  // over it, and taking it. The window offers a drag to the view under the
+  // pointer, then to its ancestors.
+  virtual bool acceptsDragging(const DraggingInfo& /*info*/) const { return false; }
+  virtual bool performDragOperation(const DraggingInfo& /*info*/) { return false; }
 
   // The size the view would take within `proposal` (a dimension of
   // infinity: unbounded); by default the frame's size.

@@ -113,6 +113,10 @@ class Window : public Responder {
 
   // The deepest visible view under a point of window coordinates.
   View* hitTest(Point locationInWindow) const;
+  // The view that takes a drag from another program at its point: the
+  // one under it or its nearest ancestor that accepts; none refuses it.
+  View* draggingDestination(const DraggingInfo& info) const;
+  bool performDrop(const DraggingInfo& info);
 
   // Event routing. A button press goes to the view under the pointer
   // (which becomes first responder on a left press if it accepts) and
