@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/base/bench_target.h"
 #include "engine/terminal/page/page_memory.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal.h"
@@ -77,18 +78,24 @@ void BM_ReflowRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_ReflowRoundTrip)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The target case: 120 columns, 30% of the rows soft-wrapped, to 80.
+// The target case: 120 columns, 30% of the rows soft-wrapped, to 80, in at
+// most 10 ms for 100,000 lines.
 void BM_Reflow120To80(benchmark::State& state) {
   auto lines = static_cast<uint64_t>(state.range(0));
   Terminal terminal = make_terminal(120, 24);
   fill_scrollback(terminal, lines, 120, 30);
+  BenchStopwatch reflowed;
   for (auto _ : state) {
+    reflowed.start();
     if (!resize(terminal, 80)) state.SkipWithError("resize failed");
+    reflowed.stop();
     state.PauseTiming();
     if (!resize(terminal, 120)) state.SkipWithError("resize failed");
     state.ResumeTiming();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lines));
+  const double ms = reflowed.seconds * 1e3 / double(state.iterations());
+  bench_target(state, "ms", ms, 10.0 * double(lines) / 100'000, BenchBetter::lower);
   terminal_deinit(terminal, c_allocator());
 }
 BENCHMARK(BM_Reflow120To80)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
