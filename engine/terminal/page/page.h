@@ -182,6 +182,14 @@ struct Page {
   // page's content: each row is zeroed as it joins the page. Nothing reads
   // the cells of rows past size.rows.
   bool stale_rows = false;
+  // When not 0: every cell at this column or right of it is blank, as a
+  // narrowing left them. A change of width reads no row it covers; only
+  // the rows the active area holds are written, at columns below the
+  // width, so the bound lasts until a page is widened where they can be.
+  uint16_t blank_from = 0;
+  // When not 0: no cell in the column before this one is a spacer head, as
+  // a widening left it; reset with blank_from.
+  uint16_t headless_end = 0;
   // Ids the style set gave out lately, slotted by a cheap fold of the
   // style; only hints, checked against the set before each use.
   std::array<uint16_t, 64> style_hints{};
