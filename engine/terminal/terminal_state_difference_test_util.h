@@ -8,11 +8,13 @@
 
 #include <bit>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/page/style_set.h"
+#include "engine/terminal/page/tracked_pins.h"
 #include "engine/terminal/screen/screen.h"
 #include "engine/terminal/terminal.h"
 
@@ -73,11 +75,30 @@ inline std::string screen_difference(Screen& a, Screen& b) {
   const ScreenCursor& cb = b.cursor;
   if (ca.page_pin->y != cb.page_pin->y || ca.page_pin->x != cb.page_pin->x) return "cursor pins differ";
   if (a.pages.total_rows != b.pages.total_rows) return "row counts differ";
+  // What tells a renderer or a search that something changed.
+  if (a.pages.page_serial != b.pages.page_serial || a.pages.change_count != b.pages.change_count ||
+      a.images.revision != b.images.revision) {
+    return fmt::format("counters differ: serials {} vs {}, changes {} vs {}, image revisions {} vs {}",
+                       a.pages.page_serial, b.pages.page_serial, a.pages.change_count, b.pages.change_count,
+                       a.images.revision, b.images.revision);
+  }
+  if (a.pages.viewport_row_offset != b.pages.viewport_row_offset) return "viewport offsets differ";
+  const std::span<Pin* const> pins_a = tracked_pins_all(a.pages.tracked_pins);
+  const std::span<Pin* const> pins_b = tracked_pins_all(b.pages.tracked_pins);
+  if (pins_a.size() != pins_b.size()) return "tracked pin counts differ";
+  for (size_t i = 0; i < pins_a.size(); ++i) {
+    if (pins_a[i]->y != pins_b[i]->y || pins_a[i]->x != pins_b[i]->x ||
+        pins_a[i]->garbage != pins_b[i]->garbage) {
+      return fmt::format("tracked pin {} differs", i);
+    }
+  }
   const PageNode* na = a.pages.first;
   const PageNode* nb = b.pages.first;
   for (size_t index = 0; na != nullptr || nb != nullptr; ++index, na = na->next, nb = nb->next) {
     if (na == nullptr || nb == nullptr) return "page counts differ";
     if ((na == ca.page_pin->node) != (nb == cb.page_pin->node)) return "cursor on another page";
+    if (na->serial != nb->serial)
+      return fmt::format("page {} has serial {}, not {}", index, nb->serial, na->serial);
     std::string diff = page_difference(page_node_page(*const_cast<PageNode*>(na)),
                                        page_node_page(*const_cast<PageNode*>(nb)));
     if (!diff.empty()) return fmt::format("page {}: {}", index, diff);
