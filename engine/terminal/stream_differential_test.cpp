@@ -222,7 +222,8 @@ TEST_F(StreamDifferential, TrackedPinsFollowTheirRows) {
 }
 
 TEST_F(StreamDifferential, BenchmarkShapes) {
-  for (const std::string& input : {bench_plain_ascii(), bench_sgr_heavy(), bench_cjk(), bench_scrolling_log()}) {
+  for (const std::string& input :
+       {bench_plain_ascii(), bench_sgr_heavy(), bench_sgr_heavy(true), bench_cjk(), bench_scrolling_log()}) {
     for (const Size& size : kSizes) expect_same(input.substr(0, 600'000), size, 3);
   }
 }

@@ -6,7 +6,8 @@
 // for the first time; "NoHistory" is warm with a history limit of 0, as the
 // alternate screen has. Each run reports bytes per second against its
 // target, time per byte, the memory the terminal holds afterwards and the
-// page faults of a pass.
+// page faults of a pass. Beside them, what an 80-column history of some of
+// the shapes takes once compressed, in bytes per cell against its target.
 // Instructions per byte come from callgrind with
 // --toggle-collect='*stream_terminal_bench_feed*'.
 #include <benchmark/benchmark.h>
@@ -17,6 +18,8 @@
 #include <string>
 
 #include "engine/base/bench_target.h"
+#include "engine/terminal/page/page_compression.h"
+#include "engine/terminal/page/page_node.h"
 #include "engine/terminal/stream_terminal_bench_util.h"
 
 namespace plinket::terminal {
@@ -43,13 +46,14 @@ long minor_faults() {
 }
 
 // The shapes of output and the rates each must reach, in MB/s.
-enum class Shape : uint8_t { plain_ascii, sgr_heavy, cjk, scrolling_log };
+enum class Shape : uint8_t { plain_ascii, sgr_heavy, sgr_palette, cjk, scrolling_log };
 
 double target_mb_per_s(Shape shape, bool warm_with_history) {
   switch (shape) {
     case Shape::plain_ascii:
       return warm_with_history ? 3000 : 2000;
     case Shape::sgr_heavy:
+    case Shape::sgr_palette:
       return 400;
     case Shape::cjk:
     case Shape::scrolling_log:
@@ -59,7 +63,8 @@ double target_mb_per_s(Shape shape, bool warm_with_history) {
 }
 
 const std::string& input_of(Shape shape) {
-  static const std::string inputs[] = {bench_plain_ascii(), bench_sgr_heavy(), bench_cjk(), bench_scrolling_log()};
+  static const std::string inputs[] = {bench_plain_ascii(), bench_sgr_heavy(), bench_sgr_heavy(true), bench_cjk(),
+                                       bench_scrolling_log()};
   return inputs[size_t(shape)];
 }
 
@@ -121,20 +126,57 @@ void BM_TerminalPlainAsciiFresh(benchmark::State& state) { run_fresh(state, Shap
 void BM_TerminalPlainAsciiNoHistory(benchmark::State& state) { run_warm(state, Shape::plain_ascii, 0); }
 void BM_TerminalSgrHeavyWarm(benchmark::State& state) { run_warm(state, Shape::sgr_heavy); }
 void BM_TerminalSgrHeavyFresh(benchmark::State& state) { run_fresh(state, Shape::sgr_heavy); }
+void BM_TerminalSgrPaletteWarm(benchmark::State& state) { run_warm(state, Shape::sgr_palette); }
+void BM_TerminalSgrPaletteFresh(benchmark::State& state) { run_fresh(state, Shape::sgr_palette); }
 void BM_TerminalCjkWarm(benchmark::State& state) { run_warm(state, Shape::cjk); }
 void BM_TerminalCjkFresh(benchmark::State& state) { run_fresh(state, Shape::cjk); }
 void BM_TerminalScrollingLogWarm(benchmark::State& state) { run_warm(state, Shape::scrolling_log); }
 void BM_TerminalScrollingLogFresh(benchmark::State& state) { run_fresh(state, Shape::scrolling_log); }
+
+// The history a shape of output leaves at 80 columns, compressed by a full
+// pass: the compressed pages' bytes over the cells of their rows.
+void run_compressed_history(benchmark::State& state, Shape shape, double target) {
+  const std::string& input = input_of(shape);
+  for (auto _ : state) {
+    BenchTerminal bench(80, 24);
+    stream_terminal_bench_feed(bench.stream, input);
+    PageList& list = bench.terminal.active->pages;
+    compress_scrollback_pages(list, CompressionMode::full);
+    uint64_t encoded = 0;
+    uint64_t cells = 0;
+    for (const PageNode* node = list.first; node != nullptr; node = node->next) {
+      if (!node->compressed) continue;
+      encoded += node->compressed_data.length;
+      cells += uint64_t{node->page.size.rows} * node->page.size.cols;
+    }
+    bench_target(state, "B/cell", cells != 0 ? double(encoded) / double(cells) : 0, target, BenchBetter::lower);
+  }
+}
+
+void BM_TerminalHistoryCompressedSgrHeavy(benchmark::State& state) {
+  run_compressed_history(state, Shape::sgr_heavy, 3);
+}
+void BM_TerminalHistoryCompressedSgrPalette(benchmark::State& state) {
+  run_compressed_history(state, Shape::sgr_palette, 3);
+}
+void BM_TerminalHistoryCompressedScrollingLog(benchmark::State& state) {
+  run_compressed_history(state, Shape::scrolling_log, 3);
+}
 
 BENCHMARK(BM_TerminalPlainAsciiWarm)->Args({80, 24})->Args({120, 40});
 BENCHMARK(BM_TerminalPlainAsciiFresh)->Args({80, 24})->Args({120, 40});
 BENCHMARK(BM_TerminalPlainAsciiNoHistory)->Args({80, 24})->Args({120, 40});
 BENCHMARK(BM_TerminalSgrHeavyWarm)->Args({80, 24})->Args({120, 40});
 BENCHMARK(BM_TerminalSgrHeavyFresh)->Args({80, 24})->Args({120, 40});
+BENCHMARK(BM_TerminalSgrPaletteWarm)->Args({80, 24})->Args({120, 40});
+BENCHMARK(BM_TerminalSgrPaletteFresh)->Args({80, 24})->Args({120, 40});
 BENCHMARK(BM_TerminalCjkWarm)->Args({80, 24})->Args({120, 40});
 BENCHMARK(BM_TerminalCjkFresh)->Args({80, 24})->Args({120, 40});
 BENCHMARK(BM_TerminalScrollingLogWarm)->Args({80, 24})->Args({120, 40});
 BENCHMARK(BM_TerminalScrollingLogFresh)->Args({80, 24})->Args({120, 40});
+BENCHMARK(BM_TerminalHistoryCompressedSgrHeavy)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalHistoryCompressedSgrPalette)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalHistoryCompressedScrollingLog)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace plinket::terminal
