@@ -36,7 +36,8 @@ struct BenchStopwatch {
 };
 
 // `bytes` over `seconds` in MB/s, against a rate that must be reached.
-inline void bench_target_megabytes(benchmark::State& state, double bytes, double seconds, double target_mb_per_s) {
+inline void bench_target_megabytes(benchmark::State& state, double bytes, double seconds,
+                                   double target_mb_per_s) {
   bench_target(state, "MB/s", bytes / seconds / 1e6, target_mb_per_s, BenchBetter::higher);
 }
 

@@ -13,12 +13,12 @@
 #include <sstream>
 #include <string>
 
-#include "plinket_source_dir.h"
 #include "engine/base/global_state.h"
 #include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/stream_terminal.h"
 #include "engine/terminal/stream_terminal_bench_util.h"
 #include "engine/terminal/terminal_state_difference_test_util.h"
+#include "plinket_source_dir.h"
 
 namespace plinket::terminal {
 namespace {
@@ -46,7 +46,8 @@ struct Pair {
   void feed(std::string_view input, std::mt19937& rng) {
     for (size_t at = 0; at < input.size();) {
       // Mostly the reads of a busy program, sometimes a few bytes.
-      const size_t n = std::min<size_t>(rng() % 4 == 0 ? 1 + rng() % 40 : 1 + rng() % 70000, input.size() - at);
+      const size_t n =
+          std::min<size_t>(rng() % 4 == 0 ? 1 + rng() % 40 : 1 + rng() % 70000, input.size() - at);
       stream_next_slice(fast.stream, input.substr(at, n));
       at += n;
     }
@@ -69,8 +70,10 @@ class Output {
   bool chance(uint32_t percent) { return below(100) < percent; }
 
   void text(std::string& out) {
+    // clang-format off
     static constexpr const char* kOthers[] = {"\u00e9", "\u4e00", "\u4e8c", "\u9fff", "\u0301", "\u200d",
                                               "\U0001F600", "\U0001F1E6", "\u2500", "\xff", "\xe2\x82", "\u0903"};
+    // clang-format on
     const uint32_t shape = below(4);
     const uint32_t length = chance(10) ? below(300) : 1 + below(30);
     for (uint32_t i = 0; i < length; ++i) {
@@ -85,9 +88,11 @@ class Output {
   }
 
   void sgr(std::string& out) {
+    // clang-format off
     static constexpr const char* kParams[] = {"0",  "1",     "22",    "3",        "4",  "4:3", "7",        "27",
                                               "31", "42",    "39",    "49",       "94", "105", "38;5;208", "48;5;17",
                                               "",   "38;2;1;2;3", "38:2::4:5:6", "58:5:9", "53", "9", "2", "1;33"};
+    // clang-format on
     out += "\x1b[";
     for (uint32_t n = below(4), i = 0; i <= n; ++i) {
       if (i > 0) out += ';';
@@ -97,6 +102,7 @@ class Output {
   }
 
   void control(std::string& out) {
+    // clang-format off
     static constexpr const char* kControls[] = {
         "\r\n",     "\n",        "\r",         "\b",           "\t",           "\x1b[H",    "\x1b[2J",   "\x1b[K",
         "\x1b[1K",  "\x1b[2K",   "\x1b[3L",    "\x1b[2M",      "\x1b[4@",      "\x1b[2P",   "\x1b[5X",   "\x1b[2S",
@@ -106,8 +112,10 @@ class Output {
         "\x1b]8;;\x1b\\", "\x1b[b", "\x1b[20h", "\x1b[20l",    "\x1b]0;title\x07", "\x1b[?25l", "\x1b" "7",
         "\x1b" "8", "\x1b[3g",   "\x1bH",      "\x1b[!p",      "\x1b[2;5r",    "\x1b[3;40s",
     };
+    // clang-format on
     out += kControls[below(std::size(kControls))];
-    if (chance(3)) out += "\x1b" "c";
+    // RIS, now and then.
+    if (chance(3)) out += std::string{'\x1b', 'c'};
   }
 
   void move(std::string& out) {
@@ -145,8 +153,8 @@ constexpr Size kSizes[] = {{80, 24, 500'000}, {80, 24, 0}, {120, 40, std::nullop
 
 void expect_same(const std::string& input, const Size& size, uint32_t seed) {
   SCOPED_TRACE(::testing::Message() << size.cols << "x" << size.rows << " history "
-                                    << (size.history ? std::to_string(*size.history) : "unlimited") << " seed "
-                                    << seed);
+                                    << (size.history ? std::to_string(*size.history) : "unlimited")
+                                    << " seed " << seed);
   Pair pair(size.cols, size.rows, size.history);
   std::mt19937 rng(seed);
   pair.feed(input, rng);

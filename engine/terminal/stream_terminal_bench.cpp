@@ -63,8 +63,8 @@ double target_mb_per_s(Shape shape, bool warm_with_history) {
 }
 
 const std::string& input_of(Shape shape) {
-  static const std::string inputs[] = {bench_plain_ascii(), bench_sgr_heavy(), bench_sgr_heavy(true), bench_cjk(),
-                                       bench_scrolling_log()};
+  static const std::string inputs[] = {bench_plain_ascii(), bench_sgr_heavy(), bench_sgr_heavy(true),
+                                       bench_cjk(), bench_scrolling_log()};
   return inputs[size_t(shape)];
 }
 
@@ -149,7 +149,8 @@ void run_compressed_history(benchmark::State& state, Shape shape, double target)
       encoded += node->compressed_data.length;
       cells += uint64_t{node->page.size.rows} * node->page.size.cols;
     }
-    bench_target(state, "B/cell", cells != 0 ? double(encoded) / double(cells) : 0, target, BenchBetter::lower);
+    bench_target(state, "B/cell", cells != 0 ? double(encoded) / double(cells) : 0, target,
+                 BenchBetter::lower);
   }
 }
 

@@ -12,10 +12,10 @@
 
 #include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/print_slice_run.h"
-#include "engine/terminal/unicode/unicode_props.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal_probe_test_util.h"
 #include "engine/terminal/terminal_state_difference_test_util.h"
+#include "engine/terminal/unicode/unicode_props.h"
 
 namespace plinket::terminal {
 namespace {

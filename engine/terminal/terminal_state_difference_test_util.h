@@ -34,12 +34,14 @@ inline std::string page_difference(const Page& a, const Page& b) {
   if (a.style_set.living != b.style_set.living || a.style_set.next_id != b.style_set.next_id) {
     return "style set headers differ";
   }
-  if (a.hyperlink_set.living != b.hyperlink_set.living || a.hyperlink_set.next_id != b.hyperlink_set.next_id) {
+  if (a.hyperlink_set.living != b.hyperlink_set.living ||
+      a.hyperlink_set.next_id != b.hyperlink_set.next_id) {
     return "hyperlink set headers differ";
   }
   for (uint16_t id = 1; id < a.style_set.next_id; ++id) {
     if (page_style_refs(a, id) != page_style_refs(b, id)) {
-      return fmt::format("style {} has {} references, not {}", id, page_style_refs(b, id), page_style_refs(a, id));
+      return fmt::format("style {} has {} references, not {}", id, page_style_refs(b, id),
+                         page_style_refs(a, id));
     }
   }
   for (uint16_t id = 1; id < a.hyperlink_set.next_id; ++id) {
@@ -56,7 +58,8 @@ inline std::string page_difference(const Page& a, const Page& b) {
     if (x[offset] == y[offset]) continue;
     if (offset >= layout.rows_start && offset < layout.rows_start + layout.rows_size) {
       const uint64_t row = (offset - layout.rows_start) / sizeof(Row);
-      return fmt::format("row word {} differs: {:x} vs {:x}", row, std::bit_cast<uint64_t>(page_row(a, uint32_t(row))),
+      return fmt::format("row word {} differs: {:x} vs {:x}", row,
+                         std::bit_cast<uint64_t>(page_row(a, uint32_t(row))),
                          std::bit_cast<uint64_t>(page_row(b, uint32_t(row))));
     }
     if (offset >= layout.cells_start && offset < layout.cells_start + layout.cells_size) {
@@ -110,7 +113,8 @@ inline std::string screen_difference(Screen& a, Screen& b) {
 inline std::string state_difference(Terminal& a, Terminal& b) {
   if (cursor_text(a) != cursor_text(b)) return "cursor: " + cursor_text(a) + " vs " + cursor_text(b);
   if (a.active_key != b.active_key) return "another screen is active";
-  if (std::string diff = screen_difference(*a.active, *b.active); !diff.empty()) return "active screen: " + diff;
+  if (std::string diff = screen_difference(*a.active, *b.active); !diff.empty())
+    return "active screen: " + diff;
   Screen* other_a = a.active == a.screens.primary ? a.screens.alternate : a.screens.primary;
   Screen* other_b = b.active == b.screens.primary ? b.screens.alternate : b.screens.primary;
   if ((other_a == nullptr) != (other_b == nullptr)) return "one terminal has no other screen";

@@ -34,29 +34,30 @@ inline void transpose8(const uint8_t* in, size_t in_stride, uint8_t* out, size_t
   store_halves(out + 6 * out_stride, out + 7 * out_stride, _mm_unpackhi_epi32(u1, u3));
 }
 
+// Each run copied aside, then eight cells at a time become eight bytes of
+// each plane, or the other way round.
+template <bool kJoin>
+void transform(uint8_t* cells, size_t count) {
+  alignas(16) uint8_t run[kRunBytes];
+  for (size_t at = 0; at + kCellPlaneRun <= count; at += kCellPlaneRun) {
+    uint8_t* bytes = cells + at * kCellBytes;
+    std::memcpy(run, bytes, kRunBytes);
+    for (size_t group = 0; group < kCellPlaneRun / 8; ++group) {
+      uint8_t* as_cells = (kJoin ? bytes : run) + group * 8 * kCellBytes;
+      uint8_t* as_planes = (kJoin ? run : bytes) + group * 8;
+      if constexpr (kJoin) {
+        transpose8(as_planes, kCellPlaneRun, as_cells, kCellBytes);
+      } else {
+        transpose8(as_cells, kCellBytes, as_planes, kCellPlaneRun);
+      }
+    }
+  }
+}
+
 }  // namespace
 
-void cell_planes_split(uint8_t* cells, size_t count) {
-  alignas(16) uint8_t run[kRunBytes];
-  for (size_t at = 0; at + kCellPlaneRun <= count; at += kCellPlaneRun) {
-    uint8_t* bytes = cells + at * kCellBytes;
-    std::memcpy(run, bytes, kRunBytes);
-    // Eight cells at a time become eight bytes of each plane.
-    for (size_t group = 0; group < kCellPlaneRun / 8; ++group) {
-      transpose8(run + group * 8 * kCellBytes, kCellBytes, bytes + group * 8, kCellPlaneRun);
-    }
-  }
-}
+void cell_planes_split(uint8_t* cells, size_t count) { transform<false>(cells, count); }
 
-void cell_planes_join(uint8_t* cells, size_t count) {
-  alignas(16) uint8_t run[kRunBytes];
-  for (size_t at = 0; at + kCellPlaneRun <= count; at += kCellPlaneRun) {
-    uint8_t* bytes = cells + at * kCellBytes;
-    std::memcpy(run, bytes, kRunBytes);
-    for (size_t group = 0; group < kCellPlaneRun / 8; ++group) {
-      transpose8(run + group * 8, kCellPlaneRun, bytes + group * 8 * kCellBytes, kCellBytes);
-    }
-  }
-}
+void cell_planes_join(uint8_t* cells, size_t count) { transform<true>(cells, count); }
 
 }  // namespace plinket::terminal

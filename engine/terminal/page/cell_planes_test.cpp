@@ -9,7 +9,8 @@ namespace plinket::terminal {
 namespace {
 
 TEST(CellPlanes, ARunBecomesItsPlanesAndJoinsBackWithTheTailUntouched) {
-  for (size_t count : {size_t{0}, size_t{1}, kCellPlaneRun - 1, kCellPlaneRun, kCellPlaneRun + 3, 5 * kCellPlaneRun}) {
+  for (size_t count :
+       {size_t{0}, size_t{1}, kCellPlaneRun - 1, kCellPlaneRun, kCellPlaneRun + 3, 5 * kCellPlaneRun}) {
     SCOPED_TRACE(count);
     std::mt19937 rng{uint32_t(count)};
     std::vector<uint8_t> cells(count * 8);

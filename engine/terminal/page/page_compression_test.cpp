@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/terminal/page/cell_planes.h"
-#include "engine/terminal/page/page_list_test_util.h"
 #include "engine/terminal/page/page_growth.h"
 #include "engine/terminal/page/page_list.h"
+#include "engine/terminal/page/page_list_test_util.h"
 #include "engine/terminal/page/page_list_viewport.h"
 #include "engine/terminal/page/reflow_test_util.h"
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "plinket_source_dir.h"
 #include "engine/terminal/containers/lz4_block.h"
 #include "engine/terminal/page/cell_planes.h"
 #include "engine/terminal/page/page_compression.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_memory.h"
+#include "plinket_source_dir.h"
 
 namespace plinket::terminal {
 namespace {

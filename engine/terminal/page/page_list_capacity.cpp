@@ -51,7 +51,8 @@ Result<PageListNewNode> page_list_take_node_by_rows(PageList& list, const PageCa
 void page_clear_stale_rows(Page& page) {
   if (!page.stale_rows) return;
   for (uint32_t y = page.size.rows; y < page.capacity.rows; ++y) {
-    std::memset(static_cast<void*>(row_cells(page, page_row(page, y))), 0, size_t{page.capacity.cols} * sizeof(Cell));
+    std::memset(static_cast<void*>(row_cells(page, page_row(page, y))), 0,
+                size_t{page.capacity.cols} * sizeof(Cell));
   }
   page.stale_rows = false;
 }

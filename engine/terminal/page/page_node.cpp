@@ -1,8 +1,8 @@
 #include "engine/terminal/page/page_node.h"
 
 #include "engine/base/log.h"
-#include "engine/terminal/fatal.h"
 #include "engine/terminal/containers/lz4_block.h"
+#include "engine/terminal/fatal.h"
 #include "engine/terminal/page/cell_planes.h"
 #include "engine/terminal/page/page_memory.h"
 

@@ -1,9 +1,10 @@
 #include "engine/terminal/page/reflow_cell.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <emmintrin.h>
 #include <optional>
 
 #include "engine/base/log.h"

@@ -336,8 +336,8 @@ Result<void> screen_set_attributes(Screen& screen, std::span<const uint16_t> par
       // A palette colour, as extended_color takes it; the other forms go
       // the general way.
       if (i + 2 >= count || params[i + 1] != 5) return set_attributes_general(screen, params, separators);
-      set_color(words, p == 38 ? ColorSlot::fg : p == 48 ? ColorSlot::bg : ColorSlot::underline,
-                palette_word(params[i + 2]));
+      const ColorSlot slot = p == 38 ? ColorSlot::fg : (p == 48 ? ColorSlot::bg : ColorSlot::underline);
+      set_color(words, slot, palette_word(params[i + 2]));
       i += 2;
       continue;
     }
