@@ -320,27 +320,17 @@ StyleWords walk_semicolons(std::span<const uint16_t> params, StyleWords w) {
 
 void attributes_apply(AttributeIterator& it, Style& style) { style = words_style(walk(it, style_words(style))); }
 
-// A list with no colon and no extended colour but a palette one, on a page
-// that is not compressed and committed through the hint, makes no call on
-// its way: it then needs no saved registers. Everything else starts over on the general
+// A list with no colon and no extended colour, on a page that is not
+// compressed and committed through the hint, makes no call on its way: it
+// then needs no saved registers. Everything else starts over on the general
 // walk, as the walk changes nothing.
 Result<void> screen_set_attributes(Screen& screen, std::span<const uint16_t> params, uint32_t separators) {
   PageNode& node = *screen_cursor_node(screen);
   if (separators != 0 || node.compressed) return set_attributes_general(screen, params, separators);
   const StyleWords old_words = style_words(screen.cursor.style);
   StyleWords words = params.empty() ? StyleWords{} : old_words;
-  const size_t count = params.size();
-  for (size_t i = 0; i < count; ++i) {
-    const uint16_t p = params[i];
-    if (takes_others(p)) {
-      // A palette colour, as extended_color takes it; the other forms go
-      // the general way.
-      if (i + 2 >= count || params[i + 1] != 5) return set_attributes_general(screen, params, separators);
-      const ColorSlot slot = p == 38 ? ColorSlot::fg : (p == 48 ? ColorSlot::bg : ColorSlot::underline);
-      set_color(words, slot, palette_word(params[i + 2]));
-      i += 2;
-      continue;
-    }
+  for (const uint16_t p : params) {
+    if (takes_others(p)) [[unlikely]] return set_attributes_general(screen, params, separators);
     apply_simple(p, words);
   }
   return commit(screen, node.page, old_words, words);
