@@ -1,19 +1,26 @@
 // `cat` of a generated file through a real pseudo-terminal into an 80x24
-// terminal (io-gather, io-reader, termio stream), against the same gatherer
-// feeding a reader that throws the bytes away: the engine should cost
-// little more than the pty itself. Each iteration runs both, and the
-// counters give both rates and their ratio.
+// terminal (io-gather, io-reader, termio stream), from the start of `cat`
+// to the last byte applied, against a reader that blocks in read() and
+// throws the bytes away: the engine must come within 5 % of the pty itself,
+// with a raw tty and with output post-processing. Each iteration runs both,
+// and the gatherer alone with its slots dropped; the counters give the
+// rates, the average read of the null reader and of the gatherer, and the
+// ratio against its target.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <string>
 
+#include "engine/base/bench_target.h"
 #include "engine/terminal/stream_terminal_bench_util.h"
 #include "engine/termio/exec.h"
 #include "engine/termio/gather_thread.h"
@@ -30,7 +37,7 @@ namespace {
 
 // The sanitizer build only checks that the benchmark still runs.
 #ifdef NDEBUG
-constexpr size_t kFileBytes = 256u << 20;
+constexpr size_t kFileBytes = size_t{1} << 30;
 #else
 constexpr size_t kFileBytes = 8u << 20;
 #endif
@@ -54,11 +61,17 @@ struct CatFile {
   ~CatFile() { unlink(path.c_str()); }
 };
 
+// Made when first asked for, so that a filtered run writes only its own.
 const CatFile& cat_file(int shape) {
-  static const CatFile plain(terminal::bench_plain_ascii());
+  if (shape == 0) {
+    static const CatFile plain(terminal::bench_plain_ascii());
+    return plain;
+  }
   static const CatFile sgr(terminal::bench_sgr_heavy());
-  return shape == 0 ? plain : sgr;
+  return sgr;
 }
+
+enum class Tty : bool { post_processing, raw };
 
 // A pty of 80x24 with `cat file` writing into it; the slave is the child's
 // alone, so the master reads EIO once cat has exited.
@@ -66,7 +79,13 @@ struct CatOnPty {
   Pty pty = pty_open(ExecSize{.width_px = 800, .height_px = 480, .columns = 80, .rows = 24}).value();
   pid_t pid = -1;
 
-  explicit CatOnPty(const CatFile& file) {
+  CatOnPty(const CatFile& file, Tty tty) {
+    if (tty == Tty::raw) {
+      termios attributes{};
+      tcgetattr(pty.slave, &attributes);
+      cfmakeraw(&attributes);
+      tcsetattr(pty.slave, TCSANOW, &attributes);
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pty.slave, STDOUT_FILENO);
@@ -89,7 +108,7 @@ using Clock = std::chrono::steady_clock;
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // The io-reader as a surface runs it, into a terminal behind the termio stream.
-double run_termio(const CatFile& file) {
+double run_termio(const CatFile& file, Tty tty) {
   terminal::BenchTerminal bench(80, 24, 10'000'000);
   TermioHarness harness(bench.terminal, c_allocator());
   // The harness holds the mutex as a feeding reader would; this reader takes it itself.
@@ -97,7 +116,7 @@ double run_termio(const CatFile& file) {
   int quit[2];
   if (pipe2(quit, O_CLOEXEC) != 0) return 0;
   auto start = Clock::now();
-  CatOnPty cat(file);
+  CatOnPty cat(file, tty);
   auto* record = c_allocator().create<ReadThreadStart>(ReadThreadStart{cat.pty.master, harness.termio.get(), quit[0]});
   pthread_t reader = io_spawn_thread(read_thread_main, record).value();
   pthread_join(reader, nullptr);
@@ -109,53 +128,89 @@ double run_termio(const CatFile& file) {
   return elapsed;
 }
 
-// The same gatherer, its slots taken and dropped.
-double run_discard(const CatFile& file) {
+struct Reads {
+  double seconds = 0;
+  size_t reads = 0;
+  size_t bytes = 0;
+
+  void add(const Reads& other) {
+    seconds += other.seconds;
+    reads += other.reads;
+    bytes += other.bytes;
+  }
+  double average_kib() const { return double(bytes) / double(std::max<size_t>(reads, 1)) / 1024; }
+};
+
+// The pty alone: one blocking read after another, the bytes dropped.
+Reads run_null(const CatFile& file, Tty tty) {
+  Reads result;
+  auto buffer = std::make_unique<uint8_t[]>(kReadGatherSlotSize);
+  auto start = Clock::now();
+  CatOnPty cat(file, tty);
+  while (true) {
+    ssize_t n = read(cat.pty.master, buffer.get(), kReadGatherSlotSize);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    result.reads++;
+    result.bytes += size_t(n);
+  }
+  result.seconds = seconds_since(start);
+  return result;
+}
+
+// The gatherer, its slots taken and dropped.
+Reads run_gather(const CatFile& file, Tty tty) {
   auto state = std::make_unique<ReadGatherState>();
   int quit[2], idle[2];
-  if (pipe2(quit, O_CLOEXEC) != 0 || pipe2(idle, O_CLOEXEC | O_NONBLOCK) != 0) return 0;
+  if (pipe2(quit, O_CLOEXEC) != 0 || pipe2(idle, O_CLOEXEC | O_NONBLOCK) != 0) return {};
   state->idle_read = idle[0];
   state->idle_write = idle[1];
   auto start = Clock::now();
-  CatOnPty cat(file);
+  CatOnPty cat(file, tty);
   fcntl(cat.pty.master, F_SETFL, fcntl(cat.pty.master, F_GETFL) | O_NONBLOCK);
-  auto* record = c_allocator().create<GatherThreadStart>(
-      GatherThreadStart{.allocator = c_allocator(), .pty_fd = cat.pty.master, .quit_pipe = quit[0], .state = state.get()});
+  auto* record = c_allocator().create<GatherThreadStart>(GatherThreadStart{
+      .allocator = c_allocator(), .pty_fd = cat.pty.master, .quit_pipe = quit[0], .state = state.get()});
   pthread_t gatherer = io_spawn_thread(gather_thread_main, record).value();
-  size_t bytes = 0;
-  while (auto slot = read_gather_next(*state)) {
-    bytes += slot->size();
-    read_gather_release(*state);
-  }
+  while (read_gather_next(*state)) read_gather_release(*state);
   pthread_join(gatherer, nullptr);
-  double elapsed = seconds_since(start);
-  benchmark::DoNotOptimize(bytes);
+  Reads result{.seconds = seconds_since(start), .reads = state->pty_reads, .bytes = state->pty_bytes};
   for (int fd : {quit[0], quit[1], idle[0], idle[1]}) close(fd);
-  return elapsed;
+  return result;
 }
 
 void run(benchmark::State& state, int shape) {
   const CatFile& file = cat_file(shape);
-  double termio_seconds = 0, discard_seconds = 0;
+  const Tty tty = state.range(0) != 0 ? Tty::raw : Tty::post_processing;
+  double termio_seconds = 0;
+  Reads null;
+  Reads gather;
   for (auto _ : state) {
-    double discard = run_discard(file);
-    double termio = run_termio(file);
-    discard_seconds += discard;
+    null.add(run_null(file, tty));
+    double termio = run_termio(file, tty);
+    gather.add(run_gather(file, tty));
     termio_seconds += termio;
     state.SetIterationTime(termio);
   }
   double megabytes = double(file.bytes) * double(state.iterations()) / 1e6;
   state.SetBytesProcessed(int64_t(file.bytes) * int64_t(state.iterations()));
   state.counters["termio_MB/s"] = megabytes / termio_seconds;
-  state.counters["discard_MB/s"] = megabytes / discard_seconds;
-  state.counters["ratio"] = discard_seconds / termio_seconds;
+  state.counters["null_MB/s"] = megabytes / null.seconds;
+  state.counters["gather_MB/s"] = megabytes / gather.seconds;
+  state.counters["null_read_KiB"] = null.average_kib();
+  state.counters["gather_read_KiB"] = gather.average_kib();
+  bench_target(state, "ratio", null.seconds / termio_seconds, 0.95, BenchBetter::higher);
 }
 
 void BM_PtyCatPlainAscii(benchmark::State& state) { run(state, 0); }
 void BM_PtyCatSgrHeavy(benchmark::State& state) { run(state, 1); }
 
-BENCHMARK(BM_PtyCatPlainAscii)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PtyCatSgrHeavy)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PtyCatPlainAscii)
+    ->ArgName("raw")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PtyCatSgrHeavy)->ArgName("raw")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace plinket::termio

@@ -15,5 +15,7 @@ inline void stream_terminal_next_byte(TerminalStream& stream, uint8_t byte) { st
 // Frees what the stream and its handler own; the terminal stays. Must run
 // while the terminal is alive.
 void stream_terminal_deinit(TerminalStream& stream);
+// The handler's part of that, for a stream over another handler that wraps it.
+void stream_terminal_handler_deinit(StreamTerminalHandler& handler);
 
 }  // namespace plinket::terminal

@@ -53,13 +53,18 @@ inline std::string bench_plain_ascii() {
 }
 
 // Colours and bold changing every few letters, as a coloured diff or a
-// syntax-highlighted listing does.
-inline std::string bench_sgr_heavy() {
+// syntax-highlighted listing does; with `palette`, half of the colours come
+// from the 256-colour palette, as most highlighters' themes take them.
+inline std::string bench_sgr_heavy(bool palette = false) {
   std::mt19937 rng(2);
   std::string out;
   while (out.size() < kBenchInputBytes) {
     for (int cell = 0; cell < 76; cell += 4) {
-      out += "\x1b[" + std::to_string(rng() % 2) + ";" + std::to_string(30 + rng() % 8) + "m";
+      if (palette && rng() % 2 == 0) {
+        out += "\x1b[38;5;" + std::to_string(rng() % 256) + "m";
+      } else {
+        out += "\x1b[" + std::to_string(rng() % 2) + ";" + std::to_string(30 + rng() % 8) + "m";
+      }
       for (int i = 0; i < 4; ++i) out += char('a' + rng() % 26);
     }
     out += "\x1b[0m\r\n";

@@ -151,13 +151,17 @@ void stream_terminal_full_reset(StreamTerminalHandler& handler) {
   if (callbacks.full_reset != nullptr) callbacks.full_reset(handler);
 }
 
+void stream_terminal_handler_deinit(StreamTerminalHandler& handler) {
+  if (handler.terminal != nullptr) {
+    kitty_clipboard_state_free(handler.kitty_clipboard, handler.terminal->active->allocator);
+  }
+  apc_handler_reset(handler.apc);
+  dcs_handler_deinit(handler.dcs);
+}
+
 void stream_terminal_deinit(TerminalStream& stream) {
   stream_deinit(stream);
-  if (stream.handler.terminal != nullptr) {
-    kitty_clipboard_state_free(stream.handler.kitty_clipboard, stream.handler.terminal->active->allocator);
-  }
-  apc_handler_reset(stream.handler.apc);
-  dcs_handler_deinit(stream.handler.dcs);
+  stream_terminal_handler_deinit(stream.handler);
 }
 
 Result<void> StreamTerminalHandler::vt(const StreamAction& action) {

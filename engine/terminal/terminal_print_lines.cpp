@@ -2,11 +2,16 @@
 // free rows of the last page: what the newline and the run writer do for
 // each, with what does not change from line to line checked once and the
 // cursor placed once at the end. A recycled row's cells are written once,
-// text then blanks, with no clearing first.
+// text then blanks, with no clearing first. A screen without history
+// scrolls instead: its top rows take the lines and move to the bottom
+// together.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/terminal/page/cell_bits.h"
+#include "engine/terminal/page/page_clear.h"
 #include "engine/terminal/page/page_list.h"
+#include "engine/terminal/page/tracked_pins.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/stream_ground_scan.h"
 #include "engine/terminal/terminal.h"
@@ -41,6 +46,80 @@ void write_over_stale(CellWord* words, const uint8_t* text, size_t readable, uin
   return at + n + 4 <= size && stream_is_crlf(bytes + at + 2 + n) ? n : 0;
 }
 
+// The cursor after the line of `n` cells it has just printed.
+void place_cursor_after(Terminal& terminal, Row* row, Cell* cells, size_t n, uint8_t last_byte) {
+  ScreenCursor& cursor = terminal.active->cursor;
+  terminal.previous_char = last_byte;
+  cursor.page_row = row;
+  const auto advance = uint32_t(n < terminal.cols ? n : n - 1u);
+  cursor.pending_wrap = advance < n;
+  cursor.x = uint16_t(advance);
+  cursor.page_cell = cells + advance;
+  cursor.page_pin->x = cursor.x;
+}
+
+// As many whole lines as the screen has rows at most, on a screen without
+// history whose one page holds just the active area, the cursor on its last
+// row: each line's newline would discard the top row and bring it back
+// blank at the bottom for the line. Here line j is written over top row j,
+// and the rows move once. The counters and pins go as that many newlines
+// leave them.
+size_t lines_without_history(Terminal& terminal, const uint8_t* bytes, size_t size, size_t n) {
+  Screen& screen = *terminal.active;
+  ScreenCursor& cursor = screen.cursor;
+  PageList& list = screen.pages;
+  const uint32_t cols = terminal.cols;
+  const uint64_t whole = (uint64_t(terminal.rows - 1u) << 16) | (uint64_t(cols - 1u) << 48);
+  PageNode* node = list.first;
+  const Pin& cursor_pin = *cursor.page_pin;
+  if (std::bit_cast<uint64_t>(terminal.scroll_region) != whole || terminal.rows < 2 ||
+      list.rows != terminal.rows || cursor.y + 1u != terminal.rows || node != list.last ||
+      cursor_pin.node != node || node->compressed || node->page.size.rows != list.rows ||
+      cursor_pin.y + 1u != list.rows || cursor.semantic_content != 0 || screen.images.placements.count != 0) {
+    return 0;
+  }
+  Page& page = node->page;
+  Row* rows = page_rows(page);
+  const uint32_t height = page.size.rows;
+  const uint64_t tmpl = std::bit_cast<uint64_t>(
+      Cell{.protected_ = cursor.protected_, .semantic_content = cursor.semantic_content});
+  cursor.page_row->dirty = 1;
+  size_t at = 0;
+  uint32_t lines = 0;
+  size_t last = 0;
+  while (n <= cols && lines < height) {
+    Row& row = rows[lines];
+    if (row.managed_memory()) page_clear_cells(page, row, 0, page.size.cols, true);
+    auto* words = reinterpret_cast<CellWord*>(row_cells(page, row));
+    terminal_print_cells(words, bytes + at + 2, uint32_t(n), tmpl);
+    std::memset(static_cast<void*>(words + n), 0, size_t{cols - n} * sizeof(CellWord));
+    row = Row{.cells = row.cells, .dirty = 1};
+    last = n;
+    at += 2 + n;
+    ++lines;
+    n = complete_line(bytes, size, at);
+    if (n == 0) break;
+  }
+  std::rotate(rows, rows + lines, rows + height);
+  for (Pin* pin : tracked_pins_all(list.tracked_pins)) {
+    if (pin == cursor.page_pin || pin->node != node) continue;
+    const uint32_t steps = std::min<uint32_t>(pin->y, lines);
+    pin->y = uint16_t(pin->y - steps);
+    if (steps < lines) pin->x = 0;
+    if (pin == list.viewport_pin && list.viewport_row_offset_valid) {
+      list.viewport_row_offset -= std::min<uint64_t>(list.viewport_row_offset, steps);
+    }
+  }
+  page.dirty = true;
+  list.page_serial += lines;
+  node->serial = list.page_serial - 1u;
+  list.change_count = (list.change_count + lines) & kChangeCountMask;
+  screen.images.revision += 2u * lines;
+  Row* row = &rows[height - 1u];
+  place_cursor_after(terminal, row, row_cells(page, *row), last, bytes[at - 1]);
+  return at;
+}
+
 }  // namespace
 
 size_t terminal_print_ascii_lines(Terminal& terminal, std::span<const uint8_t> input, size_t first) {
@@ -60,6 +139,7 @@ size_t terminal_print_ascii_lines(Terminal& terminal, std::span<const uint8_t> i
   if (!terminal.plain_print || cursor.hyperlink_id != 0 || cursor.style_id != 0 || list.max_history_rows != kNoLimit) {
     return 0;
   }
+  if (screen.no_scrollback) return lines_without_history(terminal, bytes, size, n);
   PageNode* node = terminal_index_free_row_node(terminal);
   if (node == nullptr) return 0;
   Page& page = node->page;
@@ -97,16 +177,9 @@ size_t terminal_print_ascii_lines(Terminal& terminal, std::span<const uint8_t> i
   if (lines == 0) return 0;
   // As each newline and run leaves them, for the last line.
   screen.images.revision += 2u * lines;
-  terminal.previous_char = bytes[at - 1];
   cursor.page_row->dirty = 1;
-  cursor.page_row = row;
-  const auto advance = uint32_t(last < cols ? last : last - 1u);
-  cursor.pending_wrap = advance < last;
-  cursor.x = uint16_t(advance);
-  cursor.page_cell = cells + advance;
-  Pin& pin = *cursor.page_pin;
-  pin.y = uint16_t(page.size.rows - 1u);
-  pin.x = cursor.x;
+  cursor.page_pin->y = uint16_t(page.size.rows - 1u);
+  place_cursor_after(terminal, row, cells, last, bytes[at - 1]);
   return at;
 }
 

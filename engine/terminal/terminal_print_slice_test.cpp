@@ -12,9 +12,10 @@
 
 #include "engine/terminal/page/page_check_test_util.h"
 #include "engine/terminal/print_slice_run.h"
-#include "engine/terminal/unicode/unicode_props.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal_probe_test_util.h"
+#include "engine/terminal/terminal_state_difference_test_util.h"
+#include "engine/terminal/unicode/unicode_props.h"
 
 namespace plinket::terminal {
 namespace {
@@ -46,76 +47,6 @@ struct SliceTerminal {
 Result<void> print_each(Terminal& terminal, std::span<const uint32_t> cps) {
   for (uint32_t c : cps) {
     if (Result<void> printed = terminal_print(terminal, c); !printed) return printed;
-  }
-  return {};
-}
-
-std::string cursor_text(const Terminal& terminal) {
-  const ScreenCursor& c = terminal.active->cursor;
-  return fmt::format("x={} y={} pending={} style={} link={} semantic={} prev={}", c.x, c.y, c.pending_wrap,
-                     c.style_id, c.hyperlink_id, c.semantic_content,
-                     terminal.previous_char ? fmt::format("{:X}", *terminal.previous_char) : "none");
-}
-
-// Where two pages first differ, or nothing. Both terminals went through the
-// same operations, so equal results leave byte-identical page blocks: the
-// cells, rows, reference counts, maps and storage all lie in the block.
-std::string page_difference(const Page& a, const Page& b) {
-  if (a.capacity != b.capacity) return "capacities differ";
-  if (a.size.cols != b.size.cols || a.size.rows != b.size.rows) return "sizes differ";
-  if (a.style_set.living != b.style_set.living || a.style_set.next_id != b.style_set.next_id) {
-    return "style set headers differ";
-  }
-  if (a.hyperlink_set.living != b.hyperlink_set.living || a.hyperlink_set.next_id != b.hyperlink_set.next_id) {
-    return "hyperlink set headers differ";
-  }
-  for (uint16_t id = 1; id < a.style_set.next_id; ++id) {
-    if (page_style_refs(a, id) != page_style_refs(b, id)) {
-      return fmt::format("style {} has {} references, not {}", id, page_style_refs(b, id), page_style_refs(a, id));
-    }
-  }
-  for (uint16_t id = 1; id < a.hyperlink_set.next_id; ++id) {
-    if (page_hyperlink_refs(a, id) != page_hyperlink_refs(b, id)) {
-      return fmt::format("hyperlink {} has {} references, not {}", id, page_hyperlink_refs(b, id),
-                         page_hyperlink_refs(a, id));
-    }
-  }
-  const PageLayout layout = page_layout(a.capacity);
-  const uint8_t* x = page_block(a);
-  const uint8_t* y = page_block(b);
-  if (std::memcmp(x, y, layout.total_size) == 0) return {};
-  for (uint64_t offset = 0; offset < layout.total_size; ++offset) {
-    if (x[offset] == y[offset]) continue;
-    if (offset >= layout.rows_start && offset < layout.rows_start + layout.rows_size) {
-      const uint64_t row = (offset - layout.rows_start) / sizeof(Row);
-      return fmt::format("row word {} differs: {:x} vs {:x}", row, std::bit_cast<uint64_t>(page_row(a, uint32_t(row))),
-                         std::bit_cast<uint64_t>(page_row(b, uint32_t(row))));
-    }
-    if (offset >= layout.cells_start && offset < layout.cells_start + layout.cells_size) {
-      const uint64_t cell = (offset - layout.cells_start) / sizeof(Cell);
-      return fmt::format("cell {} of row block {} differs", cell % a.capacity.cols, cell / a.capacity.cols);
-    }
-    return fmt::format("byte {} differs (styles at {}, hyperlink map at {})", offset, layout.styles_start,
-                       layout.hyperlink_map_start);
-  }
-  return {};
-}
-
-// Everything print leaves behind, compared; empty when equal.
-std::string state_difference(Terminal& a, Terminal& b) {
-  if (cursor_text(a) != cursor_text(b)) return "cursor: " + cursor_text(a) + " vs " + cursor_text(b);
-  const ScreenCursor& ca = a.active->cursor;
-  const ScreenCursor& cb = b.active->cursor;
-  if (ca.page_pin->y != cb.page_pin->y || ca.page_pin->x != cb.page_pin->x) return "cursor pins differ";
-  if (a.active->pages.total_rows != b.active->pages.total_rows) return "row counts differ";
-  const PageNode* na = a.active->pages.first;
-  const PageNode* nb = b.active->pages.first;
-  for (size_t index = 0; na != nullptr || nb != nullptr; ++index, na = na->next, nb = nb->next) {
-    if (na == nullptr || nb == nullptr) return "page counts differ";
-    if ((na == ca.page_pin->node) != (nb == cb.page_pin->node)) return "cursor on another page";
-    std::string diff = page_difference(page_node_page(*const_cast<PageNode*>(na)),
-                                       page_node_page(*const_cast<PageNode*>(nb)));
-    if (!diff.empty()) return fmt::format("page {}: {}", index, diff);
   }
   return {};
 }

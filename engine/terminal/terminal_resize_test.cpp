@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/terminal/page/reflow_test_util.h"
+#include "engine/terminal/stream_terminal_bench_util.h"
 #include "engine/terminal/terminal_screen_switch.h"
+#include "engine/terminal/terminal_state_difference_test_util.h"
 
 namespace plinket::terminal {
 namespace {
@@ -156,6 +160,78 @@ TEST(TerminalResize, AlternateScreenFollowsWithoutReflow) {
   EXPECT_EQ(probe_state(terminal).rows[0], "012345|wrap|111111") << "cut, not reflowed";
   EXPECT_EQ(resize_check(terminal, *terminal.screens.alternate), Rows{});
   EXPECT_EQ(resize_check(terminal, *terminal.screens.primary), Rows{});
+}
+
+// Without reflow a change of width skips the columns a narrowing left blank
+// and the spacer heads a widening already turned: the same changes with
+// those bounds forgotten each time, so that every row is cut and looked at
+// in full, must leave the same bytes in every page.
+TEST(TerminalResize, WidthsWithoutReflowMatchTheFullCut) {
+  BenchTerminal fast(80, 24);
+  BenchTerminal full(80, 24);
+  std::mt19937 rng(5);
+  auto output = [&](int lines) {
+    std::string out;
+    for (int line = 0; line < lines; ++line) {
+      for (int piece = int(rng() % 8); piece >= 0; --piece) {
+        switch (rng() % 7) {
+          case 0:
+            out += "\x1b[" + std::to_string(rng() % 2) + ";" + std::to_string(31 + rng() % 7) + "m";
+            break;
+          case 1:
+            out += rng() % 2 ? "\x1b]8;;https://example.com\x07" : "\x1b]8;;\x07";
+            break;
+          case 2:
+            out += "\x1b[" + std::to_string(1 + rng() % 110) + "G";
+            break;
+          case 3:
+            out += "\u4e00\u4e8c";
+            break;
+          case 4:
+            out += "\x1b[" + std::to_string(1 + rng() % 300) + ";" + std::to_string(1 + rng() % 110) + "H";
+            break;
+          default:
+            out += std::string(1 + rng() % 30, char('a' + rng() % 26));
+        }
+      }
+      out += "\x1b[m\r\n";
+    }
+    // At the bottom, so that growing takes rows back from the history.
+    return out + "\x1b[99H";
+  };
+  auto forget_bounds = [](Terminal& terminal) {
+    for (Screen* screen : {terminal.screens.primary, terminal.screens.alternate}) {
+      if (screen == nullptr) continue;
+      for (PageNode* node = screen->pages.first; node != nullptr; node = node->next) {
+        node->page.blank_from = 0;
+        node->page.headless_end = 0;
+      }
+    }
+  };
+  const std::string start = "\x1b[?7l" + output(3000);
+  stream_next_slice(fast.stream, start);
+  stream_next_slice(full.stream, start);
+  struct Step {
+    uint16_t cols;
+    uint16_t rows;
+    int lines;
+  };
+  const Step steps[] = {{40, 24, 0},   {80, 24, 0},   {40, 24, 0},  {80, 24, 5}, {60, 24, 30}, {30, 24, 0},
+                        {80, 24, 0},   {79, 10, 0},   {40, 10, 3},  {80, 30, 5}, {40, 30, 0},  {80, 30, 0},
+                        {110, 30, 40}, {40, 30, 0},   {110, 30, 0}, {81, 30, 0}, {80, 8, 100}, {40, 8, 0},
+                        {80, 8, 0},    {80, 250, 20}, {40, 250, 0}, {80, 24, 0}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(fmt::format("{}x{}", step.cols, step.rows));
+    forget_bounds(full.terminal);
+    ASSERT_TRUE(resize_to(fast.terminal, fast.general.allocator(), step.cols, step.rows));
+    ASSERT_TRUE(resize_to(full.terminal, full.general.allocator(), step.cols, step.rows));
+    ASSERT_EQ(state_difference(full.terminal, fast.terminal), "");
+    const std::string more = output(step.lines);
+    stream_next_slice(fast.stream, more);
+    stream_next_slice(full.stream, more);
+    ASSERT_EQ(state_difference(full.terminal, fast.terminal), "");
+    EXPECT_EQ(resize_check(fast.terminal, *fast.terminal.active), Rows{});
+  }
 }
 
 // Whichever allocation fails, both screens end up of the terminal's size

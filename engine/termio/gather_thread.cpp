@@ -81,9 +81,11 @@ bool wait_for_more(Gatherer& g) {
   return (fds[0].revents & POLLIN) != 0;
 }
 
+// A dry pty is waited on, never read again at once: a tty's reader is woken
+// when the kernel has moved a whole chunk of the writer's output, while
+// reads in between take it piece by piece and slow the kernel's moving.
 Filled fill(Gatherer& g, std::span<uint8_t> slot) {
   size_t filled = 0;
-  int retries = 0;
   bool gathering = false;
   int64_t start_ns = 0;
   while (true) {
@@ -91,7 +93,8 @@ Filled fill(Gatherer& g, std::span<uint8_t> slot) {
     do n = read(g.fd, slot.data() + filled, slot.size() - filled);
     while (n < 0 && errno == EINTR);
     if (n > 0) {
-      retries = 0;
+      g.state->pty_reads++;
+      g.state->pty_bytes += static_cast<size_t>(n);
       filled += static_cast<size_t>(n);
       if (filled == slot.size()) return {filled, After::idle};
       continue;
@@ -111,10 +114,6 @@ Filled fill(Gatherer& g, std::span<uint8_t> slot) {
       return {filled, After::end};
     }
     if (filled < kGatherSmallOutput) return {filled, After::idle};
-    if (retries < kGatherRetries) {
-      retries++;
-      continue;
-    }
     int64_t now = monotonic_ns();
     if (!gathering) start_ns = now;
     else if (now - start_ns >= kGatherBudgetNs) return {filled, After::idle};

@@ -14,8 +14,6 @@ struct ReadGatherState;
 
 // Below this many bytes a slot is published as soon as the pty runs dry.
 inline constexpr size_t kGatherSmallOutput = 1024;
-// Immediate re-reads of a dry pty before the gatherer waits.
-inline constexpr int kGatherRetries = 16;
 inline constexpr int64_t kGatherBudgetNs = 3'000'000;
 inline constexpr int kGatherPollMs = 1;
 // After the quit byte, what the pty still holds is applied, up to this many

@@ -34,6 +34,10 @@ struct ReadGatherState {
   int idle_write = -1;
   bool idle_notify_requested = false;
   bool done = false;
+  // The gatherer's reads that gave bytes, and their bytes: its own, read by
+  // others only once it has finished.
+  uint64_t pty_reads = 0;
+  uint64_t pty_bytes = 0;
 };
 
 // The gatherer's side. The slot at the write index, once one is free.

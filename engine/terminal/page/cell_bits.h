@@ -47,6 +47,22 @@ inline bool cell_bits_four_match(const Cell* cells, uint64_t want) {
   return _mm_movemask_epi8(eq) == 0xFFFF;
 }
 
+// Every bit that any of the `count` cells from `cells` on has set: 0 for a
+// run of blank cells.
+inline uint64_t cell_bits_any(const Cell* cells, uint32_t count) {
+  const auto* words = reinterpret_cast<const uint64_t*>(cells);
+  __m128i any = _mm_setzero_si128();
+  uint32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    any = _mm_or_si128(any, _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i + 2))));
+  }
+  uint64_t bits =
+      uint64_t(_mm_cvtsi128_si64(any)) | uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(any, any)));
+  for (; i < count; ++i) bits |= words[i];
+  return bits;
+}
+
 // Snapshots store cell words, so the layout is part of their format.
 static_assert(kCellCodepointShift == 2 && kCellStyleShift == 26 && kCellWideShift == 42 &&
               kCellHyperlinkBit == uint64_t{1} << 45 && kCellHighShift == 48);

@@ -163,6 +163,9 @@ struct PageSize {
   uint16_t rows = 0;
 };
 
+inline constexpr size_t kStyleHintSlotBits = 9;
+inline constexpr size_t kStyleHintSlots = size_t{1} << kStyleHintSlotBits;
+
 // The descriptor of one block, owned by its `PageNode`. Rows keep the cell
 // stride of capacity.cols whatever size.cols is; size ≤ capacity.
 struct Page {
@@ -182,9 +185,19 @@ struct Page {
   // page's content: each row is zeroed as it joins the page. Nothing reads
   // the cells of rows past size.rows.
   bool stale_rows = false;
+  // When not 0: every cell at this column or right of it is blank, as a
+  // narrowing left them. A change of width reads no row it covers; only
+  // the rows the active area holds are written, at columns below the
+  // width, so the bound lasts until a page is widened where they can be.
+  uint16_t blank_from = 0;
+  // When not 0: no cell in the column before this one is a spacer head, as
+  // a widening left it; reset with blank_from.
+  uint16_t headless_end = 0;
   // Ids the style set gave out lately, slotted by a cheap fold of the
-  // style; only hints, checked against the set before each use.
-  std::array<uint16_t, 64> style_hints{};
+  // style; only hints, checked against the set before each use. Enough
+  // slots for the 256-colour palette's foregrounds and the basic colours
+  // beside them to mostly keep their own.
+  std::array<uint16_t, kStyleHintSlots> style_hints{};
 };
 
 // Lays a fresh page out in `memory`, which is all zero and at least

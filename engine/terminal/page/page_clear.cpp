@@ -1,5 +1,6 @@
 #include "engine/terminal/page/page_clear.h"
 
+#include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/page/grapheme.h"
 #include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/style_set.h"
@@ -17,6 +18,11 @@ bool row_has(const Page& page, const Row& row, Predicate predicate) {
   return false;
 }
 
+// The bits of a cell that reference something to release: the grapheme
+// tag's low bit (set in one background tag too), the hyperlink bit, the style.
+constexpr uint64_t kReferenceBits = kCellGraphemeTag | kCellHyperlinkBit | kCellStyleBits;
+static_assert((kCellGraphemeTag & (kCellGraphemeTag - 1)) == 0);
+
 }  // namespace
 
 void page_clear_cells(Page& page, Row& row, uint32_t x, uint32_t count, bool whole_row) {
@@ -24,6 +30,9 @@ void page_clear_cells(Page& page, Row& row, uint32_t x, uint32_t count, bool who
   bool had_style = false;
   uint16_t run_style = 0;
   uint64_t run_length = 0;
+  // Most runs a resize or an erase clears reference nothing: one look at
+  // all their bits, and the cells need no walk.
+  if ((cell_bits_any(cells, count) & kReferenceBits) == 0) count = 0;
   for (uint32_t i = 0; i < count; ++i) {
     Cell& cell = cells[i];
     if (cell.content_tag == ContentTag::codepoint_grapheme) page_grapheme_remove(page, cell);

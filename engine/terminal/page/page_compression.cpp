@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/terminal/containers/lz4_block.h"
+#include "engine/terminal/page/cell_planes.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_memory.h"
 
@@ -108,9 +109,15 @@ bool page_node_compress(PageList& list, PageNode& node) {
   std::optional<Scratch> scratch = take_scratch(list, length);
   if (!scratch) return false;
 
+  // The cells go in as byte planes, and come back joined when the page is kept.
+  const PageLayout layout = page_layout(node.page.capacity);
+  uint8_t* const cells = node.page.memory.data() + layout.cells_start;
+  const size_t cell_count = layout.cells_size / sizeof(Cell);
+  cell_planes_split(cells, cell_count);
   Lz4HashTable table;
   Result<size_t> compressed = lz4_compress_block(node.page.memory, {scratch->block, capacity}, table);
   if (!compressed) {
+    cell_planes_join(cells, cell_count);
     release_scratch(list, *scratch, capacity);
     return false;
   }
@@ -118,6 +125,7 @@ bool page_node_compress(PageList& list, PageNode& node) {
   if (*compressed > 0) {
     bytes = static_cast<uint8_t*>(list.allocator.alloc(*compressed, 1));
     if (bytes == nullptr) {
+      cell_planes_join(cells, cell_count);
       release_scratch(list, *scratch, capacity);
       return false;
     }
@@ -128,6 +136,7 @@ bool page_node_compress(PageList& list, PageNode& node) {
   // The block's contents no longer matter: a restore rewrites every byte.
   if (int error = page_memory_release(node.page.memory.data(), length); error != 0) {
     log_warn("terminal_mem", "madvise(FREE) failed err={}", errno_name(error));
+    cell_planes_join(cells, cell_count);
     list.allocator.free(bytes, *compressed, 1);
     return false;
   }

@@ -1,5 +1,5 @@
-// Compression of history pages that are not on screen: a page's block is
-// compressed into a small heap buffer and handed back to the system while
+// Compression of history pages that are not on screen: a page's block, its
+// cells in byte planes, is compressed into a small heap buffer and handed back to the system while
 // its address stays reserved; page_node_page restores it on next use. Work
 // is done one page per step from the renderer's idle timer, or as a pass.
 #pragma once

@@ -8,9 +8,10 @@
 #include <random>
 #include <vector>
 
-#include "engine/terminal/page/page_list_test_util.h"
+#include "engine/terminal/page/cell_planes.h"
 #include "engine/terminal/page/page_growth.h"
 #include "engine/terminal/page/page_list.h"
+#include "engine/terminal/page/page_list_test_util.h"
 #include "engine/terminal/page/page_list_viewport.h"
 #include "engine/terminal/page/reflow_test_util.h"
 
@@ -51,14 +52,17 @@ TEST(PageCompression, ABlankPageShrinksToAFewKilobytesAndComesBackWhole) {
   EXPECT_EQ(f.list.page_bytes, page_bytes);  // the block stays reserved
   EXPECT_FALSE(page_node_compress(f.list, *node));
 
-  // What any LZ4 block decoder reads back is the page.
+  // What any LZ4 block decoder reads back is the page, its cells in planes.
+  std::vector<uint8_t> planes = before;
+  const PageLayout layout = page_layout(node->page.capacity);
+  cell_planes_split(planes.data() + layout.cells_start, layout.cells_size / sizeof(Cell));
   std::vector<uint8_t> decoded(before.size());
   EXPECT_EQ(
       LZ4_decompress_safe(reinterpret_cast<const char*>(node->compressed_data.bytes),
                           reinterpret_cast<char*>(decoded.data()),
                           static_cast<int>(node->compressed_data.length), static_cast<int>(decoded.size())),
       static_cast<int>(before.size()));
-  EXPECT_EQ(decoded, before);
+  EXPECT_EQ(decoded, planes);
 
   EXPECT_EQ(row_text(*pin), "kept across compression");  // touching it restores it
   EXPECT_FALSE(node->compressed);

@@ -228,8 +228,20 @@ void page_list_erase_rows(PageList& list, Point top, std::optional<Point> bottom
 struct PageListNewNode {
   PageNode* node = nullptr;
   bool from_spare = false;
+  bool stale_rows = false;  // the block's cells below the first row are not cleared
 };
 Result<PageListNewNode> page_list_take_node(PageList& list, uint64_t length);
+
+// As page_list_take_node for a page of `capacity` (laid out as `layout`)
+// filled row by row from its first row: the spare block is cleared except
+// for the cells below the first row, which hold whatever they held
+// (`stale_rows`) until each row is added, so that every cell is written once.
+Result<PageListNewNode> page_list_take_node_by_rows(PageList& list, const PageCapacity& capacity,
+                                                    const PageLayout& layout);
+
+// The rows of a page not yet used, cleared now where they may hold old
+// cells: for a page that stops being the last.
+void page_clear_stale_rows(Page& page);
 
 // For a node about to be filled row by row as `layout` lays it out: a block
 // new to the list has its rows and cells mapped in one call (the regions

@@ -1,7 +1,8 @@
 // The page list's hot paths and its memory: rows appended at the
 // scrollback limit (where the oldest page is recycled in place), LZ4 over a
-// page of typical output, and what one 80-column line of history costs in
-// page memory before and after compression.
+// page of typical output and the byte planes its cells go through, and what
+// one 80-column line of history costs in page memory before and after
+// compression.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "plinket_source_dir.h"
 #include "engine/terminal/containers/lz4_block.h"
+#include "engine/terminal/page/cell_planes.h"
 #include "engine/terminal/page/page_compression.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_memory.h"
+#include "plinket_source_dir.h"
 
 namespace plinket::terminal {
 namespace {
@@ -116,6 +118,23 @@ void BM_Lz4DecompressPage(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
 }
 BENCHMARK(BM_Lz4DecompressPage);
+
+// The byte planes the cells go into before LZ4 and come back from after
+// it, both ways over a typical page's cells.
+void BM_CellPlanesPage(benchmark::State& state) {
+  std::vector<uint8_t> page = typical_page();
+  PageList list = make_list(80, 24, std::nullopt);
+  const PageLayout layout = page_layout(list.first->page.capacity);
+  page_list_deinit(list);
+  uint8_t* cells = page.data() + layout.cells_start;
+  for (auto _ : state) {
+    cell_planes_split(cells, layout.cells_size / sizeof(Cell));
+    cell_planes_join(cells, layout.cells_size / sizeof(Cell));
+    benchmark::DoNotOptimize(cells);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * layout.cells_size));
+}
+BENCHMARK(BM_CellPlanesPage);
 
 // Page memory per line of history, before and after a full compression
 // pass: a compressed page costs its compressed bytes, any other page its

@@ -15,15 +15,52 @@ void page_list_populate_new_node(const PageListNewNode& made, const PageLayout& 
   if (!made.from_spare) page_memory_populate(made.node->page.memory.data(), layout.cells_start + layout.cells_size);
 }
 
-Result<PageListNewNode> page_list_take_node(PageList& list, uint64_t length) {
+namespace {
+
+bool spare_fits(const PageNode* spare, uint64_t length) {
+  return spare != nullptr && !spare->non_standard && !spare->compressed && length <= kStandardBlockBytes;
+}
+
+PageListNewNode take_spare(PageList& list, uint64_t length) {
   PageNode* spare = list.spare;
-  if (spare != nullptr && !spare->non_standard && !spare->compressed && length <= kStandardBlockBytes) {
-    list.spare = nullptr;
-    std::memset(spare->page.memory.data(), 0, kStandardBlockBytes);
-    spare->page.memory = {spare->page.memory.data(), length};
-    spare->prev = nullptr;
-    spare->next = nullptr;
-    return PageListNewNode{spare, true};
+  list.spare = nullptr;
+  spare->page.memory = {spare->page.memory.data(), length};
+  spare->prev = nullptr;
+  spare->next = nullptr;
+  return PageListNewNode{spare, true};
+}
+
+}  // namespace
+
+Result<PageListNewNode> page_list_take_node_by_rows(PageList& list, const PageCapacity& capacity,
+                                                    const PageLayout& layout) {
+  const uint64_t length = layout.total_size;
+  if (!spare_fits(list.spare, length) || capacity.rows < 2) return page_list_take_node(list, length);
+  uint8_t* block = list.spare->page.memory.data();
+  // The first row is used at once; the other rows' cells are cleared as
+  // they are added.
+  const uint64_t first_row_end = layout.cells_start + uint64_t{capacity.cols} * sizeof(Cell);
+  const uint64_t cells_end = layout.cells_start + layout.cells_size;
+  std::memset(block, 0, first_row_end);
+  std::memset(block + cells_end, 0, kStandardBlockBytes - cells_end);
+  PageListNewNode made = take_spare(list, length);
+  made.stale_rows = true;
+  return made;
+}
+
+void page_clear_stale_rows(Page& page) {
+  if (!page.stale_rows) return;
+  for (uint32_t y = page.size.rows; y < page.capacity.rows; ++y) {
+    std::memset(static_cast<void*>(row_cells(page, page_row(page, y))), 0,
+                size_t{page.capacity.cols} * sizeof(Cell));
+  }
+  page.stale_rows = false;
+}
+
+Result<PageListNewNode> page_list_take_node(PageList& list, uint64_t length) {
+  if (spare_fits(list.spare, length)) {
+    std::memset(list.spare->page.memory.data(), 0, kStandardBlockBytes);
+    return take_spare(list, length);
   }
   Result<PageNode*> node = page_node_pool_take(list.pools);
   if (!node) return fail(Error::OutOfMemory);

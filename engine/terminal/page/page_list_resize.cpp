@@ -99,9 +99,12 @@ Result<PageNode*> take_chain(PageList& list, const PageCapacity& capacity, uint6
 
 Result<void> grow_columns(PageList& list, uint16_t cols) {
   uint16_t old_cols = list.cols;
+  const PageNode* active_first = page_list_get_top_left(list, PointTag::active).node;
+  bool history = true;
   for (PageNode* node = list.first; node != nullptr;) {
     PageNode* next = node->next;
-    Result<PageNode*> widened = page_list_widen_node(list, node, cols);
+    history = history && node != active_first;
+    Result<PageNode*> widened = page_list_widen_node(list, node, cols, history);
     if (!widened) {
       // The pages already widened hold nothing beyond the old width, so
       // narrowing them back is only a change of their used width.
@@ -126,7 +129,14 @@ Result<void> grow_rows(PageList& list, const ResizeOptions& options, uint16_t ro
   bool append = !options.grow_from_history || (options.cursor_present && options.cursor_y + 1 < old_rows);
   list.rows = rows;
   uint64_t missing = rows - old_rows;
-  if (!append) missing = list.total_rows < rows ? rows - list.total_rows : 0;
+  if (!append) {
+    missing = list.total_rows < rows ? rows - list.total_rows : 0;
+    // History rows join the active area, where they may be written.
+    for (PageNode* node = list.first; node != nullptr; node = node->next) {
+      node->page.blank_from = 0;
+      node->page.headless_end = 0;
+    }
+  }
   for (uint64_t i = 0; i < missing; ++i) {
     Result<PageNode*> grown = page_list_grow(list);
     if (!grown) {
@@ -192,36 +202,59 @@ void page_list_narrow_node(PageList& list, PageNode& node, uint16_t cols) {
   Page& page = page_node_page(node);
   uint16_t old_cols = page.size.cols;
   if (cols >= old_cols) return;
+  // Cut where the cells are blank already: no cell to clear, and no wide
+  // character at the new last column, its tail being blank. The rows'
+  // hints are checked again as clearing would.
+  const bool blank = page.blank_from != 0 && page.blank_from <= cols;
   for (uint32_t y = 0; y < page.size.rows; ++y) {
     Row& row = page_row(page, y);
     if (row.cleared) continue;
+    if (blank) {
+      if (row.managed_memory()) page_clear_cells(page, row, cols, 0, false);
+      continue;
+    }
     Cell* cells = row_cells(page, row);
     uint32_t cut = cells[cols - 1].wide == Wide::wide ? cols - 1u : cols;
     bool whole = cut == 0;
     if (row.managed_memory()) page_clear_cells(page, row, cut, old_cols - cut, whole);
-    std::memset(static_cast<void*>(cells + cut), 0, size_t{old_cols - cut} * sizeof(Cell));
+    // A tail already blank, as most are past a line's end, is only read.
+    if (cell_bits_any(cells + cut, old_cols - cut) != 0) {
+      std::memset(static_cast<void*>(cells + cut), 0, size_t{old_cols - cut} * sizeof(Cell));
+    }
     if (whole) {
       row.kitty_virtual_placeholder = 0;
       row.cleared = 1;
     }
   }
   page.size.cols = cols;
+  if (!blank) {
+    page.blank_from = cols;
+    page.headless_end = 0;
+  }
   for (Pin* pin : tracked_pins_all(list.tracked_pins)) {
     if (pin->node == &node && pin->x >= cols) pin->x = cols - 1;
   }
 }
 
-Result<PageNode*> page_list_widen_node(PageList& list, PageNode* node, uint16_t cols) {
+Result<PageNode*> page_list_widen_node(PageList& list, PageNode* node, uint16_t cols, bool history) {
   Page& page = page_node_page(*node);
   uint16_t old_cols = page.size.cols;
   if (cols <= old_cols) return node;
   if (page.capacity.cols >= cols) {
-    // A wide character announced at the old end now fits where it is.
-    for (uint32_t y = 0; y < page.size.rows; ++y) {
-      Cell& last = page_cell(page, y, old_cols - 1u);
-      if (last.wide == Wide::spacer_head) last.wide = Wide::narrow;
+    // A wide character announced at the old end now fits where it is; a
+    // blank last column announces none.
+    if ((page.blank_from == 0 || page.blank_from >= old_cols) && page.headless_end != old_cols) {
+      for (uint32_t y = 0; y < page.size.rows; ++y) {
+        Cell& last = page_cell(page, y, old_cols - 1u);
+        if (last.wide == Wide::spacer_head) last.wide = Wide::narrow;
+      }
     }
     page.size.cols = cols;
+    page.headless_end = old_cols;
+    if (!history) {
+      page.blank_from = 0;
+      page.headless_end = 0;
+    }
     return node;
   }
 

@@ -41,7 +41,8 @@ void page_list_narrow_node(PageList& list, PageNode& node, uint16_t cols);
 // Widens one page to `cols`: in place when its capacity has the columns,
 // else by copying its rows into new pages that take its place (the node is
 // then destroyed). Returns the last node that now holds its rows.
-// OutOfMemory leaves the node as it was.
-Result<PageNode*> page_list_widen_node(PageList& list, PageNode* node, uint16_t cols);
+// OutOfMemory leaves the node as it was. `history`: every row of the node
+// lies above the active area, where nothing writes.
+Result<PageNode*> page_list_widen_node(PageList& list, PageNode* node, uint16_t cols, bool history = false);
 
 }  // namespace plinket::terminal

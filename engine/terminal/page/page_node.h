@@ -19,7 +19,8 @@ struct CompressedPage {
 
 // While `compressed` is set the block's contents are not valid: the page
 // record still describes the reserved block and `compressed_data` holds the
-// contents. A non-standard block is larger than a pool block and came from
+// contents, an LZ4 block of the page's block with its cells in byte planes
+// (cell_planes.h). A non-standard block is larger than a pool block and came from
 // the page allocator directly.
 struct PageNode {
   PageNode* prev = nullptr;
@@ -39,6 +40,10 @@ inline uint16_t page_node_cols(const PageNode& node) { return node.page.size.col
 // Every access to a node's page goes through here, which restores a
 // compressed page first.
 Page& page_node_page(PageNode& node);
+
+// The compressed node's block decoded into `block`, of the block's size,
+// with its cells joined back. Errors are the decoder's.
+Result<void> page_node_decompress_into(const PageNode& node, std::span<uint8_t> block);
 
 // Forgets the compressed form without restoring it, for a caller that
 // discards or overwrites the block.

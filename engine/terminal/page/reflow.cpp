@@ -255,6 +255,7 @@ void keep_unread_rows(Traversal& t, PageNode* node, uint16_t y) {
   }
   drop_leading_rows(list, *node, static_cast<uint16_t>(y + 1));
   list.total_rows = cursor.total_rows;
+  page_clear_stale_rows(*cursor.page);
   for (PageNode* source = node; source != nullptr;) {
     PageNode* next = source->next;
     if (page_node_rows(*source) == 0) {
@@ -337,7 +338,15 @@ Result<void> page_list_resize_reflow(PageList& list, uint16_t cols, const Resize
     PageNode* next = source->next;
     bool has_pins = node_has_pins(list, source);
     uint16_t rows = page_node_rows(*source);
+    const Page& page = page_node_page(*source);
+    const uint32_t row_bytes = uint32_t{page.size.cols} * sizeof(Cell);
     for (uint16_t y = 0; y < rows; ++y) {
+      // A reflow is bound by reading the history: the rows a few ahead are
+      // asked for while this one is copied.
+      if (y + 4u < rows) {
+        const auto* ahead = reinterpret_cast<const char*>(row_cells(page, page_row(page, y + 4u)));
+        for (uint32_t b = 0; b < row_bytes; b += 64) __builtin_prefetch(ahead + b);
+      }
       if (Result<void> visited = visit_row(t, source, y, has_pins); !visited) {
         failure = visited.error();
         keep_unread_rows(t, source, y);

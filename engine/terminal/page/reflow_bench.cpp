@@ -1,11 +1,14 @@
 // Reflow speed: a terminal with a long scrollback resized across widths, in
 // scrollback lines per second. The cost must grow linearly with the
-// scrollback, so each benchmark runs at two sizes.
+// scrollback, so each benchmark runs at two sizes. Beside it, the same
+// change of width without reflow, which must never cost more.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "engine/base/bench_target.h"
 #include "engine/terminal/page/page_memory.h"
+#include "engine/terminal/screen/modes.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_resize.h"
@@ -77,21 +80,56 @@ void BM_ReflowRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_ReflowRoundTrip)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The target case: 120 columns, 30% of the rows soft-wrapped, to 80.
+// The target case: 120 columns, 30% of the rows soft-wrapped, to 80, in at
+// most 10 ms for 100,000 lines.
 void BM_Reflow120To80(benchmark::State& state) {
   auto lines = static_cast<uint64_t>(state.range(0));
   Terminal terminal = make_terminal(120, 24);
   fill_scrollback(terminal, lines, 120, 30);
+  BenchStopwatch reflowed;
   for (auto _ : state) {
+    reflowed.start();
     if (!resize(terminal, 80)) state.SkipWithError("resize failed");
+    reflowed.stop();
     state.PauseTiming();
     if (!resize(terminal, 120)) state.SkipWithError("resize failed");
     state.ResumeTiming();
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lines));
+  const double ms = reflowed.seconds * 1e3 / double(state.iterations());
+  bench_target(state, "ms", ms, 10.0 * double(lines) / 100'000, BenchBetter::lower);
   terminal_deinit(terminal, c_allocator());
 }
 BENCHMARK(BM_Reflow120To80)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// 80 columns to 40 and back on two terminals with the same history, one
+// with wraparound (so it reflows) and one without: the time of a cycle of
+// each, and the share of the reflowing one the other takes.
+void BM_ResizeColumnsWithoutReflow(benchmark::State& state) {
+  auto lines = static_cast<uint64_t>(state.range(0));
+  Terminal reflowing = make_terminal(80, 24);
+  Terminal cutting = make_terminal(80, 24);
+  fill_scrollback(reflowing, lines, 80, 30);
+  fill_scrollback(cutting, lines, 80, 30);
+  modes_set(cutting.modes, Mode::wraparound, false);
+  BenchStopwatch with_reflow;
+  BenchStopwatch without_reflow;
+  for (auto _ : state) {
+    with_reflow.start();
+    if (!resize(reflowing, 40) || !resize(reflowing, 80)) state.SkipWithError("resize failed");
+    with_reflow.stop();
+    without_reflow.start();
+    if (!resize(cutting, 40) || !resize(cutting, 80)) state.SkipWithError("resize failed");
+    without_reflow.stop();
+  }
+  state.counters["reflow_ms"] = with_reflow.seconds * 1e3 / double(state.iterations());
+  state.counters["no_reflow_ms"] = without_reflow.seconds * 1e3 / double(state.iterations());
+  bench_target(state, "share_of_reflow", without_reflow.seconds / with_reflow.seconds, 1.0,
+               BenchBetter::lower);
+  terminal_deinit(reflowing, c_allocator());
+  terminal_deinit(cutting, c_allocator());
+}
+BENCHMARK(BM_ResizeColumnsWithoutReflow)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace plinket::terminal

@@ -1,5 +1,7 @@
 #include "engine/terminal/page/reflow_cell.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -305,10 +307,32 @@ Result<void> copy_cell(ReflowCopy& copy, const ReflowSource& source, uint32_t& s
   return {};
 }
 
+// Whether the four cells hold exactly `narrow` in the run bits and, where
+// the row may hold one, none of them the placeholder: two cells a vector,
+// each word compared as its two halves (the codepoint lies in the low one).
+template <bool kPlaceholders>
+inline bool four_plain(const Cell* cells, uint64_t narrow) {
+  const __m128i run_bits = _mm_set1_epi64x(int64_t(kRunBits));
+  const __m128i wanted = _mm_set1_epi64x(int64_t(narrow));
+  const __m128i codepoint_bits = _mm_set1_epi64x(int64_t(kCellCodepointBits));
+  const __m128i placeholder = _mm_set1_epi64x(int64_t(kPlaceholderBits));
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 2));
+  const __m128i runs = _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(a, run_bits), wanted),
+                                     _mm_cmpeq_epi32(_mm_and_si128(b, run_bits), wanted));
+  if constexpr (!kPlaceholders) return _mm_movemask_epi8(runs) == 0xFFFF;
+  const __m128i marks = _mm_or_si128(_mm_cmpeq_epi32(_mm_and_si128(a, codepoint_bits), placeholder),
+                                     _mm_cmpeq_epi32(_mm_and_si128(b, codepoint_bits), placeholder));
+  // A placeholder's low half matches; every upper half does, both being 0.
+  return _mm_movemask_epi8(runs) == 0xFFFF && (_mm_movemask_epi8(marks) & 0x0F0F) == 0;
+}
+
 // Plain cells from sx on that can go as one block: text of one style
 // without hyperlinks or placeholders (a wide character only with its tail),
 // or background cells. 0 when the cell needs the single-cell copy.
-uint32_t run_length(const Cell* cells, uint32_t limit) {
+// A placeholder marks its row (print and this copy both set the flag), so
+// a row without the mark needs no look for one.
+uint32_t run_length(const Cell* cells, uint32_t limit, bool placeholders) {
   uint64_t first = cell_word(cells[0]);
   if ((first & kCellTagBits) == uint64_t(ContentTag::codepoint)) {
     if ((first & kCellHyperlinkBit) != 0) return 0;
@@ -317,13 +341,10 @@ uint32_t run_length(const Cell* cells, uint32_t limit) {
     uint64_t tail = narrow | kCellSpacerTail;
     uint32_t n = 0;
     // Plain narrow text four cells at a time, then one at a time.
-    for (; n + 4 <= limit; n += 4) {
-      bool plain = true;
-      for (uint32_t i = 0; i < 4; ++i) {
-        uint64_t w = cell_word(cells[n + i]);
-        plain &= ((w & kRunBits) == narrow) & ((w & kCellCodepointBits) != kPlaceholderBits);
-      }
-      if (!plain) break;
+    if (placeholders) {
+      while (n + 4 <= limit && four_plain<true>(cells + n, narrow)) n += 4;
+    } else {
+      while (n + 4 <= limit && four_plain<false>(cells + n, narrow)) n += 4;
     }
     while (n < limit) {
       uint64_t w = cell_word(cells[n]);
@@ -351,7 +372,7 @@ uint32_t copy_run(ReflowCopy& copy, const ReflowSource& source, uint32_t sx) {
   uint16_t cols = copy.cols;
   uint32_t limit = std::min<uint32_t>(source.length - sx, cols - cursor.x);
   const Cell* cells = row_cells(*source.page, *source.row) + sx;
-  uint32_t n = run_length(cells, limit);
+  uint32_t n = run_length(cells, limit, source.row->kitty_virtual_placeholder != 0);
   if (n == 0) return 0;
 
   auto style = static_cast<uint16_t>(cells[0].style_id);
@@ -381,12 +402,13 @@ uint32_t copy_run(ReflowCopy& copy, const ReflowSource& source, uint32_t sx) {
 Result<PageNode*> reflow_make_page(PageList& list, const PageCapacity& capacity) {
   const PageLayout layout = page_layout(capacity);
   uint64_t length = layout.total_size;
-  Result<PageListNewNode> made = page_list_take_node(list, length);
+  Result<PageListNewNode> made = page_list_take_node_by_rows(list, capacity, layout);
   if (!made) return fail(Error::OutOfMemory);
   page_list_populate_new_node(*made, layout);
   PageNode* node = made->node;
   node->page = page_init(node->page.memory, capacity);
   node->page.size.rows = 1;
+  node->page.stale_rows = made->stale_rows;
   node->serial = list.page_serial++;
   if (!made->from_spare) list.page_bytes += node->non_standard ? length : kStandardBlockBytes;
   return node;
@@ -395,6 +417,8 @@ Result<PageNode*> reflow_make_page(PageList& list, const PageCapacity& capacity)
 Result<void> reflow_cursor_new_page(ReflowCursor& cursor, PageList& list, const PageCapacity& capacity) {
   Result<PageNode*> made = reflow_make_page(list, capacity);
   if (!made) return fail(made.error());
+  // Only the last page may keep rows not yet cleared.
+  page_clear_stale_rows(*cursor.page);
   PageNode* node = *made;
   PageNode* after = cursor.node;
   node->prev = after;
@@ -426,7 +450,13 @@ Result<void> reflow_cursor_advance_row(ReflowCopy& copy) {
   if (cursor.y + 1u >= cursor.page->capacity.rows) {
     if (Result<void> made = reflow_cursor_new_page(cursor, copy.list, row_capacity(copy)); !made) return made;
   } else {
-    ++cursor.page->size.rows;
+    Page& page = *cursor.page;
+    if (page.stale_rows) {
+      std::memset(static_cast<void*>(row_cells(page, page_row(page, page.size.rows))), 0,
+                  size_t{page.capacity.cols} * sizeof(Cell));
+      if (page.size.rows + 1u == page.capacity.rows) page.stale_rows = false;
+    }
+    ++page.size.rows;
     ++cursor.y;
     cursor.x = 0;
     cursor.row = &page_row(*cursor.page, cursor.y);

@@ -433,6 +433,39 @@ void fill_rows(Terminal& terminal, uint32_t count, std::u32string_view text, boo
   screen_cursor_absolute(*terminal.active, 0, static_cast<uint16_t>(terminal.rows - 1));
 }
 
+// The pages a reflow writes are mostly the blocks of pages it has just
+// read, whose rows are cleared only as they are reached: neither the rows
+// the reflow writes nor those the last page takes afterwards hold anything
+// of what the block held before.
+TEST(Reflow, ReusedBlocksKeepNoOldCells) {
+  for (const uint16_t cols : {uint16_t{100}, uint16_t{60}}) {
+    SCOPED_TRACE(cols);
+    TestTerminal t(80, 24);
+    Terminal& terminal = t.terminal;
+    fill_rows(terminal, 3000, std::u32string(80, U'w'), false);
+    ASSERT_TRUE(resize_to(terminal, t.general.allocator(), cols, 24));
+    const PageList& list = terminal.active->pages;
+    const Page& last = list.last->page;
+    const uint32_t free_rows = last.capacity.rows - last.size.rows;
+    ASSERT_GT(free_rows, 2u);
+    // Past the rows of the fill that the active area still shows first.
+    for (uint32_t i = 0; i < 24; ++i) type_line(terminal, U"");
+    for (uint32_t i = 0; i < free_rows + 30; ++i) type_line(terminal, U"x");
+    std::vector<std::string> lines = logical_lines(terminal.active->pages);
+    ASSERT_GE(lines.size(), free_rows + 30);
+    const std::string full(80, 'w');
+    size_t full_lines = 0;
+    for (const std::string& line : lines) {
+      if (line.find('w') == std::string::npos) continue;
+      ASSERT_EQ(line, full);
+      ++full_lines;
+    }
+    EXPECT_EQ(full_lines, 3000u);
+    for (size_t i = lines.size() - free_rows - 30; i < lines.size(); ++i) ASSERT_EQ(lines[i], "x") << i;
+    EXPECT_EQ(resize_check(terminal, *terminal.active), Rows{});
+  }
+}
+
 // A reflow that runs out of memory part-way leaves a whole list of the
 // terminal's size, and keeps the rows it had not reached yet.
 TEST(Reflow, OutOfMemoryPartWayLeavesAConsistentTerminal) {

@@ -34,7 +34,7 @@ inline size_t page_style_hint_slot(const Style& style) {
   uint64_t high;
   style_words(style, low, high);
   const uint64_t x = low ^ std::rotl(high, 23);
-  return size_t((x * 0x9E3779B97F4A7C15ull) >> 58);
+  return size_t((x * 0x9E3779B97F4A7C15ull) >> (64 - kStyleHintSlotBits));
 }
 
 // page_style_add past the hint table: the set's own add, whose id the hint

@@ -9,7 +9,6 @@
 #include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/page/grapheme.h"
 #include "engine/terminal/page/hyperlink.h"
-#include "engine/terminal/containers/lz4_block.h"
 #include "engine/terminal/page/page_memory.h"
 #include "engine/terminal/page/style_set.h"
 
@@ -476,8 +475,7 @@ Result<ClonedPage> clone_page_from_compressed(const PageNode& node, const Alloca
   std::span<uint8_t> block = node.page.memory;
   auto* memory = static_cast<uint8_t*>(allocator.alloc(block.size(), kPageBlockAlign));
   if (memory == nullptr) return fail(Error::OutOfMemory);
-  Result<size_t> restored =
-      lz4_block_decompress({node.compressed_data.bytes, node.compressed_data.length}, {memory, block.size()});
+  Result<void> restored = page_node_decompress_into(node, {memory, block.size()});
   if (!restored) {
     allocator.free(memory, block.size(), kPageBlockAlign);
     log_error("page_list", "failed to clone compressed page err={}", restored.error());

@@ -1,0 +1,240 @@
+// The stream's and the terminal's fast paths against the general ones: the
+// same input, fed in slices of any size to the terminal's own stream and
+// one byte at a time to a stream whose handler takes every action through
+// its `vt` (so every codepoint is printed alone and every line feed is an
+// index), must leave both screens, their styles and their history the same
+// byte for byte. Inputs are random output of every shape the fast paths
+// take, the recorded program outputs and the benchmarks' shapes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "engine/base/global_state.h"
+#include "engine/terminal/page/page_check_test_util.h"
+#include "engine/terminal/stream_terminal.h"
+#include "engine/terminal/stream_terminal_bench_util.h"
+#include "engine/terminal/terminal_state_difference_test_util.h"
+#include "plinket_source_dir.h"
+
+namespace plinket::terminal {
+namespace {
+
+// No shortcut of the stream applies: each action reaches `vt`.
+struct GeneralHandler {
+  StreamTerminalHandler inner;
+  Result<void> vt(const StreamAction& action) { return inner.vt(action); }
+};
+
+struct Pair {
+  BenchTerminal fast;
+  BenchTerminal general;
+  Stream<GeneralHandler> general_stream;
+
+  Pair(uint16_t cols, uint16_t rows, std::optional<uint64_t> history)
+      : fast(cols, rows, history), general(cols, rows, history) {
+    general_stream.handler.inner.terminal = &general.terminal;
+  }
+  ~Pair() {
+    stream_deinit(general_stream);
+    stream_terminal_handler_deinit(general_stream.handler.inner);
+  }
+
+  void feed(std::string_view input, std::mt19937& rng) {
+    for (size_t at = 0; at < input.size();) {
+      // Mostly the reads of a busy program, sometimes a few bytes.
+      const size_t n =
+          std::min<size_t>(rng() % 4 == 0 ? 1 + rng() % 40 : 1 + rng() % 70000, input.size() - at);
+      stream_next_slice(fast.stream, input.substr(at, n));
+      at += n;
+    }
+    for (const char c : input) stream_next_byte(general_stream, uint8_t(c));
+  }
+};
+
+class Output {
+ public:
+  explicit Output(uint32_t seed) : rng_(seed) {}
+
+  std::string make(size_t target) {
+    std::string out;
+    while (out.size() < target) piece(out);
+    return out;
+  }
+
+ private:
+  uint32_t below(uint32_t n) { return uint32_t(rng_() % n); }
+  bool chance(uint32_t percent) { return below(100) < percent; }
+
+  void text(std::string& out) {
+    // clang-format off
+    static constexpr const char* kOthers[] = {"\u00e9", "\u4e00", "\u4e8c", "\u9fff", "\u0301", "\u200d",
+                                              "\U0001F600", "\U0001F1E6", "\u2500", "\xff", "\xe2\x82", "\u0903"};
+    // clang-format on
+    const uint32_t shape = below(4);
+    const uint32_t length = chance(10) ? below(300) : 1 + below(30);
+    for (uint32_t i = 0; i < length; ++i) {
+      if (shape == 1 && chance(60)) {
+        out += kOthers[1 + below(3)];
+      } else if (shape >= 2 && chance(shape == 2 ? 3 : 25)) {
+        out += kOthers[below(std::size(kOthers))];
+      } else {
+        out += char(0x20 + below(95));
+      }
+    }
+  }
+
+  void sgr(std::string& out) {
+    // clang-format off
+    static constexpr const char* kParams[] = {"0",  "1",     "22",    "3",        "4",  "4:3", "7",        "27",
+                                              "31", "42",    "39",    "49",       "94", "105", "38;5;208", "48;5;17",
+                                              "",   "38;2;1;2;3", "38:2::4:5:6", "58:5:9", "53", "9", "2", "1;33"};
+    // clang-format on
+    out += "\x1b[";
+    for (uint32_t n = below(4), i = 0; i <= n; ++i) {
+      if (i > 0) out += ';';
+      out += kParams[below(std::size(kParams))];
+    }
+    out += 'm';
+  }
+
+  void control(std::string& out) {
+    // clang-format off
+    static constexpr const char* kControls[] = {
+        "\r\n",     "\n",        "\r",         "\b",           "\t",           "\x1b[H",    "\x1b[2J",   "\x1b[K",
+        "\x1b[1K",  "\x1b[2K",   "\x1b[3L",    "\x1b[2M",      "\x1b[4@",      "\x1b[2P",   "\x1b[5X",   "\x1b[2S",
+        "\x1b[T",   "\x1bM",     "\x1b" "D",   "\x1b" "E",     "\x1b[?7l",     "\x1b[?7h",  "\x1b[4h",   "\x1b[4l",
+        "\x1b[?1049h", "\x1b[?1049l", "\x1b(0", "\x1b(B",      "\x0e",         "\x0f",      "\x1b[r",    "\x1b[?69h",
+        "\x1b[?69l", "\x1b[s",   "\x1b[u",     "\x1b[?2027h",  "\x1b[?2027l",  "\x1b]8;;https://example.com\x07",
+        "\x1b]8;;\x1b\\", "\x1b[b", "\x1b[20h", "\x1b[20l",    "\x1b]0;title\x07", "\x1b[?25l", "\x1b" "7",
+        "\x1b" "8", "\x1b[3g",   "\x1bH",      "\x1b[!p",      "\x1b[2;5r",    "\x1b[3;40s",
+    };
+    // clang-format on
+    out += kControls[below(std::size(kControls))];
+    // RIS, now and then.
+    if (chance(3)) out += std::string{'\x1b', 'c'};
+  }
+
+  void move(std::string& out) {
+    out += "\x1b[" + std::to_string(1 + below(50)) + ";" + std::to_string(1 + below(130)) + "H";
+  }
+
+  void piece(std::string& out) {
+    const uint32_t kind = below(100);
+    if (kind < 40) return text(out);
+    if (kind < 65) return sgr(out);
+    if (kind < 85) {
+      // Lines of a log, most ending in CR LF.
+      for (uint32_t n = 1 + below(30); n > 0; --n) {
+        if (chance(30)) sgr(out);
+        text(out);
+        out += chance(90) ? "\r\n" : "\n";
+      }
+      return;
+    }
+    if (kind < 97) return control(out);
+    move(out);
+  }
+
+  std::mt19937 rng_;
+};
+
+struct Size {
+  uint16_t cols;
+  uint16_t rows;
+  std::optional<uint64_t> history;
+};
+
+// Small limits make the oldest page come round again many times.
+constexpr Size kSizes[] = {{80, 24, 500'000}, {80, 24, 0}, {120, 40, std::nullopt}, {13, 5, 0}, {37, 9, 1}};
+
+void expect_same(const std::string& input, const Size& size, uint32_t seed) {
+  SCOPED_TRACE(::testing::Message() << size.cols << "x" << size.rows << " history "
+                                    << (size.history ? std::to_string(*size.history) : "unlimited")
+                                    << " seed " << seed);
+  Pair pair(size.cols, size.rows, size.history);
+  std::mt19937 rng(seed);
+  pair.feed(input, rng);
+  EXPECT_EQ(state_difference(pair.general.terminal, pair.fast.terminal), "");
+  const std::vector<std::string> problems = screen_check(*pair.fast.terminal.active);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+class StreamDifferential : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = global_state().log_destinations;
+    global_state().log_destinations = LogDestinations{.bits = 0};
+  }
+  void TearDown() override { global_state().log_destinations = saved_; }
+
+  LogDestinations saved_;
+};
+
+TEST_F(StreamDifferential, RandomOutput) {
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    const std::string input = Output(seed).make(seed % 4 == 0 ? 400'000 : 40'000);
+    for (const Size& size : kSizes) expect_same(input, size, seed);
+    if (HasFailure()) return;
+  }
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+TEST_F(StreamDifferential, RecordedOutput) {
+  for (const char* name : {"shell", "ls", "vim", "top"}) {
+    const std::string input =
+        read_file(std::string(PLINKET_SOURCE_DIR) + "/engine/terminal/testdata/corpus/" + name + ".bin");
+    ASSERT_FALSE(input.empty()) << name;
+    // Again and again, so that the history fills and its pages come round.
+    std::string repeated;
+    while (repeated.size() < 300'000) repeated += input;
+    for (const Size& size : kSizes) expect_same(repeated, size, 7);
+  }
+}
+
+// Pins that something other than the cursor holds (a selection's ends, a
+// mark) on rows the lines scroll, at columns other than 0, with the lines
+// coming a few at a time.
+TEST_F(StreamDifferential, TrackedPinsFollowTheirRows) {
+  for (const Size& size : kSizes) {
+    SCOPED_TRACE(::testing::Message() << size.cols << "x" << size.rows);
+    Pair pair(size.cols, size.rows, size.history);
+    std::mt19937 rng(11);
+    pair.feed(bench_plain_ascii().substr(0, 2000), rng);
+    for (Terminal* terminal : {&pair.fast.terminal, &pair.general.terminal}) {
+      PageList& list = terminal->active->pages;
+      for (uint32_t y : {0u, 1u, size.rows / 2u, size.rows - 2u, size.rows - 1u}) {
+        for (uint16_t x : {uint16_t{0}, uint16_t(size.cols / 2u)}) {
+          ASSERT_TRUE(page_list_track_pin(list, page_list_pin(list, Point{.x = x, .y = y}).value()));
+        }
+      }
+    }
+    for (uint32_t lines : {2u, 3u, 1u, size.rows - 1u, size.rows + 0u, size.rows + 1u, 2u * size.rows + 3u}) {
+      std::string input;
+      for (uint32_t i = 0; i < lines; ++i)
+        input += "\r\n" + std::string(1 + i % size.cols, char('a' + i % 26));
+      stream_next_slice(pair.fast.stream, input);
+      for (const char c : input) stream_next_byte(pair.general_stream, uint8_t(c));
+      EXPECT_EQ(state_difference(pair.general.terminal, pair.fast.terminal), "") << lines << " lines";
+    }
+  }
+}
+
+TEST_F(StreamDifferential, BenchmarkShapes) {
+  for (const std::string& input :
+       {bench_plain_ascii(), bench_sgr_heavy(), bench_sgr_heavy(true), bench_cjk(), bench_scrolling_log()}) {
+    for (const Size& size : kSizes) expect_same(input.substr(0, 600'000), size, 3);
+  }
+}
+
+}  // namespace
+}  // namespace plinket::terminal
