@@ -76,8 +76,11 @@ inline bool alive(pid_t pid) { return kill(pid, 0) == 0; }
 
 class App {
  public:
-  explicit App(const fs::path& home) : home_(home) {
+  // `extra` adds to (or replaces in) the environment the application gets.
+  explicit App(const fs::path& home, const std::map<std::string, std::string>& extra = {}) : home_(home) {
     fs::create_directories(home / ".config");
+    fs::create_directories(home / "run");
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
     std::map<std::string, std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry = *e;
@@ -89,7 +92,9 @@ class App {
     env["XDG_DATA_HOME"] = (home / ".local/share").string();
     env["XDG_STATE_HOME"] = (home / ".local/state").string();
     env["XDG_CACHE_HOME"] = (home / ".cache").string();
+    env["XDG_RUNTIME_DIR"] = (home / "run").string();
     env["SHELL"] = "/bin/bash";
+    for (const auto& [key, value] : extra) env[key] = value;
     std::vector<std::string> entries;
     for (const auto& [key, value] : env) entries.push_back(key + "=" + value);
     std::vector<char*> envp;
@@ -133,6 +138,48 @@ struct XServer {
   Display* display = XOpenDisplay(nullptr);
   ~XServer() {
     if (display != nullptr) XCloseDisplay(display);
+  }
+
+  // Every mapped top-level window the process put up, oldest first.
+  std::vector<::Window> windowsOf(pid_t pid) {
+    std::vector<::Window> found;
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None) return found;
+    ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count) == 0) return found;
+    for (unsigned i = 0; i < count; ++i) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                             &data) != Success ||
+          data == nullptr)
+        continue;
+      XWindowAttributes attributes;
+      if (items == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid) &&
+          XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
+        found.push_back(children[i]);
+      XFree(data);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+  }
+
+  // Clicks the first button at a point of a window, as the pointer would.
+  void click(::Window window, int x, int y) {
+    int rootX = 0, rootY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(50ms);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(30ms);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
   }
 
   // The mapped top-level window the process put up.
@@ -212,7 +259,8 @@ struct XServer {
               {'$', XK_dollar},     {'(', XK_parenleft}, {')', XK_parenright}, {'*', XK_asterisk},
               {'>', XK_greater},    {'-', XK_minus},     {'/', XK_slash},      {'.', XK_period},
               {'=', XK_equal},      {'_', XK_underscore}, {';', XK_semicolon}, {'&', XK_ampersand},
-              {'|', XK_bar},        {'"', XK_quotedbl},  {'\'', XK_apostrophe}};
+              {'|', XK_bar},        {'"', XK_quotedbl},  {'\'', XK_apostrophe},
+              {',', XK_comma},      {':', XK_colon},     {'~', XK_asciitilde}};
           sym = punctuation.at(c);
         }
       }
