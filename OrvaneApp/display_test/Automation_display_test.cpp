@@ -3,8 +3,13 @@
 // terminals, reads a pane's text, types into it, and is asked by a dialog
 // before it may run commands; the user's answer holds for that run of the
 // program only.
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -13,6 +18,79 @@ namespace orvane::testing {
 namespace {
 
 using nlohmann::json;
+
+std::string frame(const std::string& body) {
+  const uint32_t length = htonl(static_cast<uint32_t>(body.size()));
+  return std::string(reinterpret_cast<const char*>(&length), 4) + body;
+}
+
+// A query with every key a query must carry.
+json query(const std::string& verb) {
+  json q = {{"verb", verb}, {"lines", 10}, {"scale", 1}, {"at", 1}};
+  for (const char* flag : {"screen", "ansi", "full", "force", "shared", "close", "run", "check", "apply", "follow",
+                           "newOnly", "all", "workspaces"})
+    q[flag] = false;
+  return q;
+}
+
+// A connection to the application's socket from outside its terminals.
+class Peer {
+ public:
+  explicit Peer(const fs::path& socket) {
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+    connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~Peer() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Peer(const Peer&) = delete;
+  Peer& operator=(const Peer&) = delete;
+
+  bool connected() const { return connected_; }
+  bool send(const std::string& bytes) { return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size()); }
+
+  // The first reply's body; none when the application closed the
+  // connection first or the time ran out (then `closed` tells which).
+  std::optional<std::string> reply(std::chrono::seconds limit = 15s) {
+    std::string buffer;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{fd_, POLLIN, 0};
+      if (::poll(&ready, 1, 50) <= 0) continue;
+      char chunk[65536];
+      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+        closed = true;
+        return std::nullopt;
+      }
+      if (n > 0) buffer.append(chunk, static_cast<size_t>(n));
+      if (buffer.size() >= 4) {
+        uint32_t length = 0;
+        std::memcpy(&length, buffer.data(), 4);
+        length = ntohl(length);
+        if (buffer.size() >= 4 + length) return buffer.substr(4, length);
+      }
+    }
+    return std::nullopt;
+  }
+  bool closed = false;
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+};
+
+size_t openDescriptors(pid_t pid) {
+  size_t count = 0;
+  std::error_code error;
+  for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error);
+       !error && it != fs::directory_iterator(); it.increment(error))
+    ++count;
+  return count;
+}
 
 class AutomationDisplay : public OrvaneDisplay {
  protected:
@@ -142,6 +220,96 @@ TEST_F(AutomationDisplay, RunningCommandsIsAskedAndTheAnswerLastsForTheRun) {
   EXPECT_TRUE(question) << "a later run was not asked again";
   if (question) clickButton(*question, 0, 3);
   EXPECT_EQ(replies(home / "again.txt", 1).size(), 1u);
+}
+
+TEST_F(AutomationDisplay, BadRequestsGetTheirErrorsAndTheApplicationGoesOnAnswering) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const fs::path socket = home / "run/orvane" / (std::to_string(app.pid()) + ".sock");
+  const size_t descriptors = openDescriptors(app.pid());
+
+  // Connects and says nothing: the application hangs up on it.
+  Peer silent(socket);
+  ASSERT_TRUE(silent.connected());
+  const auto silentSince = std::chrono::steady_clock::now();
+  // Asks and never reads its answer.
+  Peer deaf(socket);
+  ASSERT_TRUE(deaf.send(frame(json{{"version", 2}, {"query", query("list")}}.dump())));
+
+  json wrongType = query("tail");
+  wrongType["lines"] = "ten";
+  const struct Case {
+    const char* what;
+    std::string bytes;
+    int64_t code;
+    std::string message;
+  } cases[] = {
+      {"a frame over the limit", std::string("\x00\x40\x00\x01", 4), -1700,
+       "A frame of 4194305 bytes is over the limit."},
+      {"a body that is not JSON", frame("not json"), -1700, "The request was not understood."},
+      {"JSON that is no request", frame("[1,2]"), -1700, "The request was not understood."},
+      {"another version", frame(R"({"version":1,"query":{}})"), -10008,
+       "This Orvane does not speak version 1 of the orvane command's protocol."},
+      {"an unknown verb", frame(json{{"version", 2}, {"query", query("ls")}}.dump()), -1700,
+       "The request was not understood."},
+      {"a wrong type", frame(json{{"version", 2}, {"query", wrongType}}.dump()), -1700,
+       "The request was not understood."},
+      {"a caller outside every terminal", frame(json{{"version", 2}, {"query", query("list")}}.dump()), -10007,
+       "This command does not run in a Orvane terminal; it asks through D-Bus instead."},
+  };
+  for (const Case& c : cases) {
+    Peer peer(socket);
+    ASSERT_TRUE(peer.connected()) << c.what;
+    ASSERT_TRUE(peer.send(c.bytes)) << c.what;
+    const std::optional<std::string> body = peer.reply();
+    ASSERT_TRUE(body) << c.what;
+    const json reply = json::parse(*body, nullptr, false);
+    EXPECT_EQ(reply.value("ok", true), false) << c.what;
+    EXPECT_EQ(reply.value("code", 0), c.code) << c.what;
+    EXPECT_EQ(reply.value("message", ""), c.message) << c.what;
+    if (c.code == -10008) {
+      EXPECT_EQ(reply["versions"], json::array({2}));
+    }
+  }
+
+  // Two hundred at once: each is answered or dropped, nothing else.
+  std::vector<std::unique_ptr<Peer>> crowd;
+  for (int i = 0; i < 200; ++i) {
+    crowd.push_back(std::make_unique<Peer>(socket));
+    if (crowd.back()->connected()) crowd.back()->send(frame(json{{"version", 2}, {"query", query("list")}}.dump()));
+  }
+  size_t answered = 0;
+  for (auto& peer : crowd) {
+    if (!peer->connected()) continue;
+    const std::optional<std::string> body = peer->reply();
+    if (body) {
+      ++answered;
+      EXPECT_EQ(json::parse(*body, nullptr, false).value("code", 0), -10007);
+    } else {
+      EXPECT_TRUE(peer->closed) << "neither answered nor dropped";
+    }
+  }
+  EXPECT_GT(answered, 0u);
+  crowd.clear();
+
+  // A program in a terminal still gets its answers, errors included.
+  x.type("$Q cat id=ffffffff -- list >$HOME/after.txt\n");
+  const std::vector<json> after = replies(home / "after.txt", 2);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0].value("code", 0), -1728);
+  EXPECT_EQ(after[0].value("message", ""), "No live terminal matches ffffffff.");
+  EXPECT_EQ(after[1].value("ok", false), true);
+
+  EXPECT_FALSE(silent.reply(20s)) << "the silent client got an answer";
+  EXPECT_TRUE(silent.closed);
+  EXPECT_GE(std::chrono::steady_clock::now() - silentSince, 9s);
+  EXPECT_TRUE(waitFor([&] { return openDescriptors(app.pid()) <= descriptors; }, 20s))
+      << openDescriptors(app.pid()) << " descriptors open, " << descriptors << " before";
+
+  // Under the sanitizers a leak would end the process with a failure.
+  x.closeWindow(window);
+  EXPECT_EQ(app.waitForExit(), 0);
 }
 
 }  // namespace
