@@ -260,7 +260,8 @@ struct XServer {
               {'>', XK_greater},    {'-', XK_minus},     {'/', XK_slash},      {'.', XK_period},
               {'=', XK_equal},      {'_', XK_underscore}, {';', XK_semicolon}, {'&', XK_ampersand},
               {'|', XK_bar},        {'"', XK_quotedbl},  {'\'', XK_apostrophe},
-              {',', XK_comma},      {':', XK_colon},     {'~', XK_asciitilde}};
+              {',', XK_comma},      {':', XK_colon},     {'~', XK_asciitilde}, {'@', XK_at},
+              {'%', XK_percent},    {'+', XK_plus}};
           sym = punctuation.at(c);
         }
       }
