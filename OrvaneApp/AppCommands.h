@@ -57,6 +57,7 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost {
   void startAutomation() override;
   void stopAutomation() override;
   std::optional<std::any> queryActor() const override;
+  void setUpAgentChannel(DelegateTerminal& terminal, const std::string& token, const std::string& host) override;
   const std::shared_ptr<PermissionsController>& permissionsController() const { return permissions_; }
   // The programs the permissions remember, as the settings pane lists
   // them, and forgetting one of them.

@@ -7,6 +7,7 @@
 
 #include "OrvaneApp/AppCommands.h"
 #include "OrvaneApp/AppDelegate.h"
+#include "OrvaneApp/DelegateTerminalView.h"
 #include "OrvaneApp/PermissionsAppHost.h"
 #include "OrvaneApp/PermissionsController.h"
 #include "OrvaneApp/SettingsPanesModel.h"
@@ -87,6 +88,17 @@ void AppCommands::stopAutomation() {
 std::optional<std::any> AppCommands::queryActor() const {
   if (!permissions_ || !permissions_->actor()) return std::nullopt;
   return std::any(*permissions_->actor());
+}
+
+void AppCommands::setUpAgentChannel(DelegateTerminal& terminal, const std::string& token, const std::string& host) {
+  auto* view = dynamic_cast<DelegateTerminalView*>(&terminal);
+  auto face = automationHost_ ? automationHost_->terminal(terminal.sharedTerminal()) : nullptr;
+  if (!permissions_ || !view || !face) return;
+  // Each step of the channel asks again, so a replaced session stops it.
+  permissions_->setUpAgentChannel(face, view->sshSession(), token, host, [](const AutomationTerminal& pane) {
+    auto terminal = std::dynamic_pointer_cast<DelegateTerminalView>(PermissionsAppHost::viewOf(pane));
+    return terminal ? terminal->sshSession() : nullptr;
+  });
 }
 
 std::vector<AutomationProgramListing> AppCommands::automationPrograms() const {

@@ -154,6 +154,11 @@ std::shared_ptr<AutomationTerminal> PermissionsAppHost::terminal(const std::shar
   return faceOf(panes_, view);
 }
 
+std::shared_ptr<DelegateTerminal> PermissionsAppHost::viewOf(const AutomationTerminal& face) {
+  const auto* pane = dynamic_cast<const Pane*>(&face);
+  return pane ? pane->object().lock() : nullptr;
+}
+
 std::shared_ptr<AutomationPane> PermissionsAppHost::preview(const std::shared_ptr<DelegatePane>& pane) {
   return faceOf(previews_, pane);
 }

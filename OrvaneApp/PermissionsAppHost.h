@@ -33,6 +33,8 @@ class PermissionsAppHost final : public PermissionsHost, public std::enable_shar
   std::shared_ptr<AutomationTerminal> terminal(const std::shared_ptr<DelegateTerminal>& view);
   std::shared_ptr<AutomationPane> preview(const std::shared_ptr<DelegatePane>& pane);
   std::shared_ptr<AutomationWindow> window(const std::shared_ptr<DelegateWindow>& window);
+  // The view a terminal face stands for, none once it is gone.
+  static std::shared_ptr<DelegateTerminal> viewOf(const AutomationTerminal& face);
 
   // ---- PermissionsHost ----
   std::vector<std::shared_ptr<AutomationWindow>> terminalWindows() const override;
