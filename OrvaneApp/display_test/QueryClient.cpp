@@ -2,10 +2,12 @@
 // frames of the protocol (a 4-byte big-endian length, then JSON) to the
 // socket named by ORVANE_SOCKET and prints each reply's body as one line.
 //
-//   orvane_query_client [--delay=SECONDS] VERB [KEY=VALUE ...] [-- VERB ...]
+//   orvane_query_client [--delay=SECONDS] [--repeat=N] VERB [KEY=VALUE ...] [-- VERB ...]
 //
 // Every request goes on a connection of its own, in order, from this one
-// process (one run of one program, as the permissions see it). Values of
+// process (one run of one program, as the permissions see it). With
+// --repeat each request is sent N times in a row, its last reply printed
+// and the round trips' median and rate written to standard error. Values of
 // the boolean and integer options are read as such; "files" and "types"
 // are lists separated by commas; everything else is text.
 #include <arpa/inet.h>
@@ -13,6 +15,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -114,11 +117,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   double delay = 0;
+  int repeat = 1;
   std::vector<std::vector<std::string>> requests(1);
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
     if (word.rfind("--delay=", 0) == 0) {
       delay = std::stod(word.substr(8));
+    } else if (word.rfind("--repeat=", 0) == 0) {
+      repeat = std::max(1, std::stoi(word.substr(9)));
     } else if (word == "--") {
       requests.emplace_back();
     } else {
@@ -128,7 +134,21 @@ int main(int argc, char** argv) {
   for (const auto& words : requests) {
     if (words.empty()) continue;
     std::this_thread::sleep_for(std::chrono::duration<double>(delay));
-    const std::string reply = ask(socketPath, json{{"version", 2}, {"query", query(words)}});
+    const json request{{"version", 2}, {"query", query(words)}};
+    std::string reply;
+    std::vector<double> trips;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < repeat; ++i) {
+      const auto sent = std::chrono::steady_clock::now();
+      reply = ask(socketPath, request);
+      trips.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - sent).count());
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (repeat > 1) {
+      std::sort(trips.begin(), trips.end());
+      std::fprintf(stderr, "%s: %d requests, median %.0f us, p99 %.0f us, %.0f requests/s\n", words[0].c_str(),
+                   repeat, trips[trips.size() / 2], trips[trips.size() * 99 / 100], repeat / seconds);
+    }
     std::printf("%s\n", reply.c_str());
     std::fflush(stdout);
   }
