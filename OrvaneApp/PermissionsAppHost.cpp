@@ -12,6 +12,21 @@
 #include "platform/appkit/Alert.h"
 
 namespace orvane {
+namespace {
+
+// What a terminal's face and a preview's face both read from their pane.
+std::optional<std::string> aliasOf(const std::shared_ptr<DelegatePane>& pane) {
+  return pane ? pane->alias() : std::nullopt;
+}
+
+std::shared_ptr<AutomationWindow> windowOf(const std::shared_ptr<DelegatePane>& pane,
+                                           const std::weak_ptr<PermissionsAppHost>& host) {
+  auto faces = host.lock();
+  if (!pane || !faces) return nullptr;
+  return faces->window(std::dynamic_pointer_cast<DelegateWindow>(pane->window()));
+}
+
+}  // namespace
 
 class PermissionsAppHost::Pane final : public AutomationTerminal {
  public:
@@ -27,16 +42,8 @@ class PermissionsAppHost::Pane final : public AutomationTerminal {
     auto view = view_.lock();
     return view ? DelegateTerminalView::viewOf(*view).terminalID() : Uuid{};
   }
-  std::optional<std::string> alias() const override {
-    auto view = view_.lock();
-    return view ? view->alias() : std::nullopt;
-  }
-  std::shared_ptr<AutomationWindow> window() const override {
-    auto view = view_.lock();
-    auto host = host_.lock();
-    if (!view || !host) return nullptr;
-    return host->window(std::dynamic_pointer_cast<DelegateWindow>(view->window()));
-  }
+  std::optional<std::string> alias() const override { return aliasOf(view_.lock()); }
+  std::shared_ptr<AutomationWindow> window() const override { return windowOf(view_.lock(), host_); }
   bool hasSurface() const override {
     auto view = view_.lock();
     return view && view->surface() != nullptr;
@@ -67,16 +74,8 @@ class PermissionsAppHost::Preview final : public AutomationPane {
     auto facts = this->facts();
     return facts ? facts->id : Uuid{};
   }
-  std::optional<std::string> alias() const override {
-    auto pane = pane_.lock();
-    return pane ? pane->alias() : std::nullopt;
-  }
-  std::shared_ptr<AutomationWindow> window() const override {
-    auto pane = pane_.lock();
-    auto host = host_.lock();
-    if (!pane || !host) return nullptr;
-    return host->window(std::dynamic_pointer_cast<DelegateWindow>(pane->window()));
-  }
+  std::optional<std::string> alias() const override { return aliasOf(pane_.lock()); }
+  std::shared_ptr<AutomationWindow> window() const override { return windowOf(pane_.lock(), host_); }
 
  private:
   std::optional<PaneFacts> facts() const {

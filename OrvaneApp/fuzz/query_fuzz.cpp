@@ -4,14 +4,9 @@
 // with it: the version, the request or remote invocation, validation and
 // "." resolution, and the reply written back. A decoded request must
 // encode to an equal one, and every reply must frame and decode again.
-// Replayed without a fuzzing engine by main() below: every file named on
-// the command line, and every file of every folder named there.
-#include <algorithm>
+// Replayed without a fuzzing engine by the engine's fuzz replayer.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -98,17 +93,6 @@ void run(std::string_view input) {
   }
 }
 
-bool replay(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", path.c_str());
-    return false;
-  }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-  return true;
-}
-
 }  // namespace
 }  // namespace orvane
 
@@ -116,26 +100,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orvane::run({reinterpret_cast<const char*>(data), size});
   return 0;
 }
-
-#ifndef ORVANE_FUZZING_ENGINE
-int main(int argc, char** argv) {
-  size_t count = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::filesystem::path path(argv[i]);
-    std::vector<std::filesystem::path> files;
-    if (std::filesystem::is_directory(path)) {
-      for (const auto& entry : std::filesystem::directory_iterator(path))
-        if (entry.is_regular_file()) files.push_back(entry.path());
-      std::sort(files.begin(), files.end());
-    } else {
-      files.push_back(path);
-    }
-    for (const auto& file : files) {
-      if (!orvane::replay(file)) return 1;
-      ++count;
-    }
-  }
-  std::fprintf(stderr, "%zu inputs replayed\n", count);
-  return count == 0 ? 1 : 0;
-}
-#endif
