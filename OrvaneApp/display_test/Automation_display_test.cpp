@@ -10,14 +10,11 @@
 #include <sys/un.h>
 
 #include <cstring>
-#include <nlohmann/json.hpp>
 
-#include "OrvaneApp/display_test/StagedApp_test_util.h"
+#include "OrvaneApp/display_test/Automation_test_util.h"
 
 namespace orvane::testing {
 namespace {
-
-using nlohmann::json;
 
 std::string frame(const std::string& body) {
   const uint32_t length = htonl(static_cast<uint32_t>(body.size()));
@@ -92,55 +89,6 @@ size_t openDescriptors(pid_t pid) {
   return count;
 }
 
-class AutomationDisplay : public OrvaneDisplay {
- protected:
-  std::map<std::string, std::string> environment() const { return {{"Q", ORVANE_QUERY_CLIENT}}; }
-
-  // The reply lines a client wrote to `file`, once there are `count`.
-  std::vector<json> replies(const fs::path& file, size_t count, std::chrono::seconds limit = 40s) {
-    std::vector<json> lines;
-    waitFor(
-        [&] {
-          lines.clear();
-          std::istringstream text(readFile(file));
-          for (std::string line; std::getline(text, line);) lines.push_back(json::parse(line, nullptr, false));
-          return lines.size() >= count;
-        },
-        limit);
-    return lines;
-  }
-
-  // The result record inside a successful reply.
-  static json data(const json& reply) {
-    if (!reply.is_object() || !reply.value("ok", false) || !reply.contains("data")) return nullptr;
-    return json::parse(reply["data"].get<std::string>(), nullptr, false);
-  }
-
-  // A window of the application other than its terminal window.
-  std::optional<::Window> dialog(pid_t pid, ::Window main, std::chrono::seconds limit = 30s) {
-    std::optional<::Window> found;
-    waitFor(
-        [&] {
-          for (::Window w : x.windowsOf(pid))
-            if (w != main) found = w;
-          return found.has_value();
-        },
-        limit);
-    // Until it has drawn itself it takes no clicks.
-    if (found) std::this_thread::sleep_for(700ms);
-    return found;
-  }
-
-  // Clicks the dialog's button `index` of `count`, counted from the left:
-  // the buttons share the bottom row of the dialog equally.
-  void clickButton(::Window dialog, size_t index, size_t count) {
-    XWindowAttributes attributes;
-    ASSERT_TRUE(XGetWindowAttributes(x.display, dialog, &attributes));
-    const int width = attributes.width / static_cast<int>(count);
-    x.click(dialog, width * static_cast<int>(index) + width / 2, attributes.height - 24);
-  }
-};
-
 TEST_F(AutomationDisplay, AClientInATerminalListsReadsAndTypesIntoIt) {
   App app(home, environment());
   const ::Window window = start(app);
@@ -191,7 +139,7 @@ TEST_F(AutomationDisplay, RunningCommandsIsAskedAndTheAnswerLastsForTheRun) {
   x.type("$Q --delay=1 insert id=. 'text=echo one >$HOME/one.txt' run=true >$HOME/denied.txt &\n");
   std::optional<::Window> question = dialog(app.pid(), window);
   ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "denied.txt");
-  clickButton(*question, 0, 3);
+  clickButton(app.pid(), *question, 0, 3);
   const std::vector<json> denied = replies(home / "denied.txt", 1);
   ASSERT_EQ(denied.size(), 1u);
   EXPECT_EQ(denied[0]["ok"], false);
@@ -205,7 +153,7 @@ TEST_F(AutomationDisplay, RunningCommandsIsAskedAndTheAnswerLastsForTheRun) {
          "'text=echo three >$HOME/three.txt' run=true >$HOME/allowed.txt &\n");
   question = dialog(app.pid(), window);
   ASSERT_TRUE(question) << "the new run was not asked";
-  clickButton(*question, 2, 3);
+  clickButton(app.pid(), *question, 2, 3);
   const std::vector<json> allowed = replies(home / "allowed.txt", 2);
   ASSERT_EQ(allowed.size(), 2u) << readFile(home / "allowed.txt");
   EXPECT_EQ(allowed[0]["ok"], true) << allowed[0].dump();
@@ -218,7 +166,7 @@ TEST_F(AutomationDisplay, RunningCommandsIsAskedAndTheAnswerLastsForTheRun) {
   x.type("$Q --delay=1 insert id=. 'text=echo four' run=true >$HOME/again.txt &\n");
   question = dialog(app.pid(), window);
   EXPECT_TRUE(question) << "a later run was not asked again";
-  if (question) clickButton(*question, 0, 3);
+  if (question) clickButton(app.pid(), *question, 0, 3);
   EXPECT_EQ(replies(home / "again.txt", 1).size(), 1u);
 }
 

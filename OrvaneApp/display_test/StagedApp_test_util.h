@@ -136,6 +136,11 @@ class App {
 
 struct XServer {
   Display* display = XOpenDisplay(nullptr);
+  // A window the application closes while the test reads it makes the
+  // read fail, not the test process exit.
+  XServer() {
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
   ~XServer() {
     if (display != nullptr) XCloseDisplay(display);
   }
