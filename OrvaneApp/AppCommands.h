@@ -4,8 +4,11 @@
 // Commands whose owners are not joined keep the base's answers.
 #pragma once
 
+#include <any>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "OrvaneApp/AppDelegateHosts.h"
 #include "OrvaneApp/TerminalView.h"
@@ -14,8 +17,14 @@
 namespace orvane {
 
 class AppDelegate;
+struct AutomationProgramListing;
 struct CanvasSettings;
+class PermissionsAppHost;
+class PermissionsController;
 class WorkingDirectoryStore;
+namespace platform {
+class AppleEventBus;
+}
 
 class AppCommands final : public DelegateCommands, public TerminalViewHost {
  public:
@@ -43,6 +52,22 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost {
   // ---- The terminal views' host ----
   bool performShortcut(const platform::KeyEvent& event) override;
   void closeTerminal(TerminalView& view) override;
+
+  // ---- Automation: the query socket, the D-Bus route and permissions ----
+  void startAutomation() override;
+  void stopAutomation() override;
+  std::optional<std::any> queryActor() const override;
+  void setUpAgentChannel(DelegateTerminal& terminal, const std::string& token, const std::string& host) override;
+  const std::shared_ptr<PermissionsController>& permissionsController() const { return permissions_; }
+  // The programs the permissions remember, as the settings pane lists
+  // them, and forgetting one of them.
+  std::vector<AutomationProgramListing> automationPrograms() const;
+  void removeAutomationProgram(const std::string& id);
+
+ private:
+  std::shared_ptr<PermissionsAppHost> automationHost_;
+  std::shared_ptr<PermissionsController> permissions_;
+  std::shared_ptr<platform::AppleEventBus> appleEvents_;
 
  private:
   AppCommands() = default;

@@ -10,6 +10,8 @@
 
 namespace orvane {
 
+class SSHSession;
+class TerminalRemoteView;
 class TerminalView;
 
 class DelegateTerminalView final : public DelegateTerminal {
@@ -69,8 +71,26 @@ class DelegateTerminalView final : public DelegateTerminal {
   void resizeSurface(bool force) override;
   void clearMouseHover() override;
 
+  // ---- The remote side: SSH session, forwards and copies ----
+  // (DelegateTerminalViewRemote.cpp)
+  bool hasRemoteShell() const override;
+  void setSSHSession(int32_t pid, const std::string& socket, bool shared, const std::string& sshPath) override;
+  std::shared_ptr<SSHSession> sshSession() const;
+  void forward(const ForwardTarget& target, std::function<void(std::expected<int64_t, QueryFailure>)> done) override;
+  void closeForward(const ForwardTarget& target, std::function<void(std::expected<void, QueryFailure>)> done) override;
+  std::expected<TerminalCopyEndpoint, QueryFailure> copyEndpoint() const override;
+  void download(const std::vector<std::string>& remote, const std::string& to, bool force, CopyDone done) override;
+  void upload(const std::vector<std::string>& local, const std::optional<std::string>& destination, bool force,
+              CopyDone done) override;
+  // The view as its remote operations see it; shares the view's ownership.
+  std::shared_ptr<TerminalRemoteView> remoteView();
+
  private:
   TerminalView& view_;
+
+  class Remote;
+  Remote& remote();
+  std::shared_ptr<Remote> remote_;  // made on first use
 };
 
 }  // namespace orvane

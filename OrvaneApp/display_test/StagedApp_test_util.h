@@ -79,8 +79,11 @@ inline bool alive(pid_t pid) { return kill(pid, 0) == 0; }
 
 class App {
  public:
-  explicit App(const fs::path& home) : home_(home) {
+  // `extra` adds to (or replaces in) the environment the application gets.
+  explicit App(const fs::path& home, const std::map<std::string, std::string>& extra = {}) : home_(home) {
     fs::create_directories(home / ".config");
+    fs::create_directories(home / "run");
+    fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
     std::map<std::string, std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry = *e;
@@ -92,7 +95,9 @@ class App {
     env["XDG_DATA_HOME"] = (home / ".local/share").string();
     env["XDG_STATE_HOME"] = (home / ".local/state").string();
     env["XDG_CACHE_HOME"] = (home / ".cache").string();
+    env["XDG_RUNTIME_DIR"] = (home / "run").string();
     env["SHELL"] = "/bin/bash";
+    for (const auto& [key, value] : extra) env[key] = value;
     std::vector<std::string> entries;
     for (const auto& [key, value] : env) entries.push_back(key + "=" + value);
     std::vector<char*> envp;
@@ -134,6 +139,11 @@ class App {
 
 struct XServer {
   Display* display = XOpenDisplay(nullptr);
+  // A window the application closes while the test reads it makes the
+  // read fail, not the test process exit.
+  XServer() {
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
   ~XServer() {
     if (display != nullptr) XCloseDisplay(display);
   }
@@ -170,6 +180,21 @@ struct XServer {
     const std::vector<::Window> windows = windowsOf(pid);
     if (windows.empty()) return std::nullopt;
     return windows.front();
+  }
+
+  // Clicks the first button at a point of a window, as the pointer would.
+  void click(::Window window, int x, int y) {
+    int rootX = 0, rootY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(50ms);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(30ms);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
   }
 
   // How far apart two pixels' colours are, summed over the channels.

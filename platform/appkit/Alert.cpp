@@ -54,12 +54,14 @@ void readAccessories(ShownAlert& shown, Alert& into) {
 void responded(AdwMessageDialog*, const char* response, gpointer data) {
   auto* shown = static_cast<ShownAlert*>(data);
   const size_t last = declining(shown->copy);
-  size_t answer = last;
+  // Without key equivalents only a button answers; anything else is none.
+  const size_t none = shown->copy.keyEquivalents ? last : shown->copy.buttons.size();
+  size_t answer = none;
   try {
     answer = std::stoul(response);
   } catch (...) {
   }
-  shown->answer = answer < shown->copy.buttons.size() ? answer : last;
+  shown->answer = answer < shown->copy.buttons.size() ? answer : none;
   readAccessories(*shown, shown->copy);
   if (shown->alert != nullptr) {
     shown->alert->checkboxChecked = shown->copy.checkboxChecked;
@@ -87,8 +89,13 @@ ShownAlert* show(Alert& alert, Window* parent) {
   for (size_t i = buttons.size(); i-- > 0;) {
     adw_message_dialog_add_response(dialog, responseID(i).c_str(), buttons[i].c_str());
   }
-  adw_message_dialog_set_default_response(dialog, responseID(0).c_str());
-  adw_message_dialog_set_close_response(dialog, responseID(declining(shown->copy)).c_str());
+  if (alert.keyEquivalents) {
+    adw_message_dialog_set_default_response(dialog, responseID(0).c_str());
+    adw_message_dialog_set_close_response(dialog, responseID(declining(shown->copy)).c_str());
+  } else {
+    adw_message_dialog_set_default_response(dialog, nullptr);
+    adw_message_dialog_set_close_response(dialog, "none");
+  }
   if (buttons.size() > 1) {
     const bool destructive = alert.destructiveButton == 0 || alert.style == Alert::Style::critical;
     adw_message_dialog_set_response_appearance(
@@ -127,6 +134,7 @@ ShownAlert* show(Alert& alert, Window* parent) {
     adw_message_dialog_set_extra_child(dialog, box);
   }
   g_signal_connect(dialog, "response", G_CALLBACK(responded), shown);
+  g_object_set_data(G_OBJECT(dialog), "orvane-alert", shown);
   // The dialog destroys itself after its response; the record goes with it.
   g_object_weak_ref(
       G_OBJECT(dialog),
@@ -163,15 +171,29 @@ size_t Alert::runModal(Window* parent) {
   return *answer;
 }
 
-void Alert::beginSheet(Window& parent, std::function<void(size_t, const Alert&)> done) {
+std::function<void()> Alert::beginSheet(Window& parent, std::function<void(size_t, const Alert&)> done) {
   if (!canShow()) {
     Alert declined = *this;
-    done(declining(*this), declined);
-    return;
+    done(keyEquivalents ? declining(*this) : buttons.size(), declined);
+    return [] {};
   }
   ShownAlert* shown = show(*this, &parent);
   shown->alert = nullptr;
   shown->done = std::move(done);
+  // The dialog may be gone by the time this runs: a weak reference tells.
+  auto dialog = std::shared_ptr<GWeakRef>(new GWeakRef, [](GWeakRef* ref) {
+    g_weak_ref_clear(ref);
+    delete ref;
+  });
+  g_weak_ref_init(dialog.get(), shown->dialog);
+  return [dialog] {
+    auto* window = static_cast<GtkWindow*>(g_weak_ref_get(dialog.get()));
+    if (window == nullptr) return;
+    auto* record = static_cast<ShownAlert*>(g_object_get_data(G_OBJECT(window), "orvane-alert"));
+    if (record != nullptr) record->done = nullptr;
+    gtk_window_destroy(window);
+    g_object_unref(window);
+  };
 }
 
 }  // namespace orvane::platform

@@ -38,12 +38,16 @@ class Alert {
   std::optional<std::string> preview;
   // The button whose action is destructive, drawn as such.
   std::optional<size_t> destructiveButton;
+  // False: no key answers (neither Return nor Escape), only a click; an
+  // alert closed without a button then answers buttons.size().
+  bool keyEquivalents = true;
 
   // Waits for an answer: the index of the button that ended the alert.
   size_t runModal(Window* parent = nullptr);
   // Shows the alert attached to `parent` and answers later, on the main
-  // thread; the alert may be destroyed meanwhile.
-  void beginSheet(Window& parent, std::function<void(size_t button, const Alert& answered)> done);
+  // thread; the alert may be destroyed meanwhile. The result ends the
+  // sheet from the program's side, without an answer.
+  std::function<void()> beginSheet(Window& parent, std::function<void(size_t button, const Alert& answered)> done);
 
   // Whether alerts reach a desktop (a display is open).
   static bool canShow();

@@ -1,0 +1,117 @@
+// The automation boundary joined to the running application: the one
+// permissions controller with its query socket, the D-Bus method that
+// carries query events, and the permissions store behind both.
+#include <gio/gio.h>
+
+#include <cstdio>
+
+#include "OrvaneApp/AppCommands.h"
+#include "OrvaneApp/AppDelegate.h"
+#include "OrvaneApp/DelegateTerminalView.h"
+#include "OrvaneApp/PermissionsAppHost.h"
+#include "OrvaneApp/PermissionsController.h"
+#include "OrvaneApp/SettingsPanesModel.h"
+#include "OrvaneApp/StartupShell.h"
+#include "OrvaneApp/TerminalQueryAppleEvent.h"
+#include "OrvaneApp/TerminalSettings.h"
+#include "platform/appkit/Application.h"
+#include "platform/appleevents/AppleEventBus.h"
+
+namespace orvane {
+
+namespace {
+
+AutomationProgramListing::Until until(Permissions::Duration duration) {
+  switch (duration) {
+    case Permissions::Duration::once:
+      return AutomationProgramListing::Until::once;
+    case Permissions::Duration::untilExit:
+      return AutomationProgramListing::Until::untilExit;
+    case Permissions::Duration::always:
+      return AutomationProgramListing::Until::always;
+    case Permissions::Duration::never:
+      return AutomationProgramListing::Until::never;
+  }
+  return AutomationProgramListing::Until::once;
+}
+
+std::vector<std::string> titles(const std::vector<Permissions::Permission>& permissions) {
+  std::vector<std::string> out;
+  for (Permissions::Permission permission : permissions) out.emplace_back(Permissions::title(permission));
+  return out;
+}
+
+// The application's own connection to the session bus, none without one.
+GDBusConnection* applicationBus() {
+  GtkApplication* gtk = platform::Application::shared().gtkApplication();
+  return gtk != nullptr ? g_application_get_dbus_connection(G_APPLICATION(gtk)) : nullptr;
+}
+
+}  // namespace
+
+void AppCommands::startAutomation() {
+  auto delegate = delegate_.lock();
+  if (!delegate || permissions_) return;
+  const AppEnvironment& environment = delegate->environment();
+  std::shared_ptr<TerminalSettings> settings = delegate->sharedTerminalSettings();
+  settings->permissions = std::make_shared<Permissions>(Permissions::load(environment.windowDefaults.get()));
+  automationHost_ = std::make_shared<PermissionsAppHost>(delegate_);
+  automationHost_->onPermissionsChanged = [weak = delegate_, self = self_] {
+    auto delegate = weak.lock();
+    auto commands = self.lock();
+    if (delegate && commands && delegate->settingsPanes())
+      delegate->settingsPanes()->setAutomationPrograms(commands->automationPrograms());
+  };
+  PermissionsController::Place place{environment.querySockets, environment.windowDefaults};
+  permissions_ = std::make_shared<PermissionsController>(
+      std::move(place), settings, automationHost_,
+      ProcessFacts::system(StartupShell::load(environment.defaults.get()).path));
+  automationHost_->setController(permissions_);
+  permissions_->setUp();
+  permissions_->startListening();
+
+  if (GDBusConnection* bus = applicationBus()) {
+    auto registered = platform::AppleEventBus::registerOn(bus, TerminalQueryScriptCommand::busHandler(permissions_));
+    if (registered)
+      appleEvents_ = std::move(*registered);
+    else
+      std::fprintf(stderr, "Orvane: the orvane command cannot reach Orvane through D-Bus: %s\n",
+                   registered.error().c_str());
+  }
+}
+
+void AppCommands::stopAutomation() {
+  appleEvents_.reset();
+  if (permissions_) permissions_->stopListening();
+}
+
+std::optional<std::any> AppCommands::queryActor() const {
+  if (!permissions_ || !permissions_->actor()) return std::nullopt;
+  return std::any(*permissions_->actor());
+}
+
+void AppCommands::setUpAgentChannel(DelegateTerminal& terminal, const std::string& token, const std::string& host) {
+  auto* view = dynamic_cast<DelegateTerminalView*>(&terminal);
+  auto face = automationHost_ ? automationHost_->terminal(terminal.sharedTerminal()) : nullptr;
+  if (!permissions_ || !view || !face) return;
+  // Each step of the channel asks again, so a replaced session stops it.
+  permissions_->setUpAgentChannel(face, view->sshSession(), token, host, [](const AutomationTerminal& pane) {
+    auto terminal = std::dynamic_pointer_cast<DelegateTerminalView>(PermissionsAppHost::viewOf(pane));
+    return terminal ? terminal->sshSession() : nullptr;
+  });
+}
+
+std::vector<AutomationProgramListing> AppCommands::automationPrograms() const {
+  std::vector<AutomationProgramListing> out;
+  if (!permissions_) return out;
+  for (const Permissions::Listing& listing : permissions_->permissions().listings())
+    out.push_back({listing.id, listing.name, titles(listing.allowed), titles(listing.refused), until(listing.until),
+                   listing.host});
+  return out;
+}
+
+void AppCommands::removeAutomationProgram(const std::string& id) {
+  if (permissions_) permissions_->removeAutomationProgram(id);
+}
+
+}  // namespace orvane

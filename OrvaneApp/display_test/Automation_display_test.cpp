@@ -1,0 +1,264 @@
+// The running application's query socket as a program in one of its
+// terminals meets it: a client that speaks the socket's frames lists the
+// terminals, reads a pane's text, types into it, and is asked by a dialog
+// before it may run commands; the user's answer holds for that run of the
+// program only.
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+#include <cstring>
+
+#include "OrvaneApp/display_test/Automation_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+std::string frame(const std::string& body) {
+  const uint32_t length = htonl(static_cast<uint32_t>(body.size()));
+  return std::string(reinterpret_cast<const char*>(&length), 4) + body;
+}
+
+// A query with every key a query must carry.
+json query(const std::string& verb) {
+  json q = {{"verb", verb}, {"lines", 10}, {"scale", 1}, {"at", 1}};
+  for (const char* flag : {"screen", "ansi", "full", "force", "shared", "close", "run", "check", "apply", "follow",
+                           "newOnly", "all", "workspaces"})
+    q[flag] = false;
+  return q;
+}
+
+// A connection to the application's socket from outside its terminals.
+class Peer {
+ public:
+  explicit Peer(const fs::path& socket) {
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+    connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~Peer() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Peer(const Peer&) = delete;
+  Peer& operator=(const Peer&) = delete;
+
+  bool connected() const { return connected_; }
+  bool send(const std::string& bytes) { return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size()); }
+
+  // The first reply's body; none when the application closed the
+  // connection first or the time ran out (then `closed` tells which).
+  std::optional<std::string> reply(std::chrono::seconds limit = 15s) {
+    std::string buffer;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{fd_, POLLIN, 0};
+      if (::poll(&ready, 1, 50) <= 0) continue;
+      char chunk[65536];
+      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+      if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+        closed = true;
+        return std::nullopt;
+      }
+      if (n > 0) buffer.append(chunk, static_cast<size_t>(n));
+      if (buffer.size() >= 4) {
+        uint32_t length = 0;
+        std::memcpy(&length, buffer.data(), 4);
+        length = ntohl(length);
+        if (buffer.size() >= 4 + length) return buffer.substr(4, length);
+      }
+    }
+    return std::nullopt;
+  }
+  bool closed = false;
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+};
+
+size_t openDescriptors(pid_t pid) {
+  size_t count = 0;
+  std::error_code error;
+  for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error);
+       !error && it != fs::directory_iterator(); it.increment(error))
+    ++count;
+  return count;
+}
+
+TEST_F(AutomationDisplay, AClientInATerminalListsReadsAndTypesIntoIt) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  // The socket is the user's own, in the private runtime folder.
+  const fs::path folder = home / "run/orvane";
+  struct stat folderStat{}, socketStat{};
+  ASSERT_EQ(lstat(folder.c_str(), &folderStat), 0);
+  EXPECT_EQ(folderStat.st_mode & 07777, 0700u);
+  ASSERT_EQ(lstat((folder / (std::to_string(app.pid()) + ".sock")).c_str(), &socketStat), 0);
+  EXPECT_TRUE(S_ISSOCK(socketStat.st_mode));
+  EXPECT_EQ(socketStat.st_mode & 0777, 0600u);
+
+  x.type("echo mark-$((6*7)); $Q list -- cat id=. >$HOME/read.txt\n");
+  const std::vector<json> read = replies(home / "read.txt", 2);
+  ASSERT_EQ(read.size(), 2u) << readFile(home / "read.txt");
+  const json list = data(read[0]);
+  ASSERT_TRUE(list.is_object()) << read[0].dump();
+  EXPECT_EQ(list["version"], 3);
+  ASSERT_EQ(list["terminals"].size(), 1u);
+  const std::string id = list["terminals"][0]["id"];
+  EXPECT_EQ(id.size(), 32u);
+  // A read's data is the pane's text itself.
+  EXPECT_EQ(read[1]["ok"], true);
+  EXPECT_NE(read[1].value("data", "").find("\nmark-42\n"), std::string::npos) << read[1].dump();
+
+  // Typed into its own pane while the shell waits at its prompt: the
+  // program owns that pane, so nothing is asked.
+  x.type("$Q --delay=1 insert id=" + id.substr(0, 8) + " 'text=echo typed-$((3*4))' >$HOME/insert.txt &\n");
+  const std::vector<json> inserted = replies(home / "insert.txt", 1);
+  ASSERT_EQ(inserted.size(), 1u);
+  EXPECT_EQ(inserted[0]["ok"], true) << inserted[0].dump();
+  x.type("\n");
+  x.type("$Q tail id=. lines=20 >$HOME/tail.txt\n");
+  const std::vector<json> tail = replies(home / "tail.txt", 1);
+  ASSERT_EQ(tail.size(), 1u);
+  EXPECT_NE(tail[0].value("data", "").find("\ntyped-12\n"), std::string::npos) << tail[0].dump();
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "no question was asked";
+}
+
+TEST_F(AutomationDisplay, RunningCommandsIsAskedAndTheAnswerLastsForTheRun) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  // Buttons from the left: Never, Once, Until It Exits.
+  x.type("$Q --delay=1 insert id=. 'text=echo one >$HOME/one.txt' run=true >$HOME/denied.txt &\n");
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "denied.txt");
+  clickButton(app.pid(), *question, 0, 3);
+  const std::vector<json> denied = replies(home / "denied.txt", 1);
+  ASSERT_EQ(denied.size(), 1u);
+  EXPECT_EQ(denied[0]["ok"], false);
+  EXPECT_EQ(denied[0]["code"], -10005);
+  EXPECT_NE(denied[0].value("message", "").find("did not allow orvane_query_client to run commands"),
+            std::string::npos)
+      << denied[0].dump();
+
+  // One run asks once: its second request goes through unasked.
+  x.type("$Q --delay=1 insert id=. 'text=echo two >$HOME/two.txt' run=true -- insert id=. "
+         "'text=echo three >$HOME/three.txt' run=true >$HOME/allowed.txt &\n");
+  question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "the new run was not asked";
+  clickButton(app.pid(), *question, 2, 3);
+  const std::vector<json> allowed = replies(home / "allowed.txt", 2);
+  ASSERT_EQ(allowed.size(), 2u) << readFile(home / "allowed.txt");
+  EXPECT_EQ(allowed[0]["ok"], true) << allowed[0].dump();
+  EXPECT_EQ(allowed[1]["ok"], true) << allowed[1].dump();
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "three.txt") == "three\n"; }, 20s));
+  EXPECT_EQ(readFile(home / "two.txt"), "two\n");
+  EXPECT_FALSE(fs::exists(home / "one.txt")) << "the refused command ran";
+
+  // The answer went with the run that got it.
+  x.type("$Q --delay=1 insert id=. 'text=echo four' run=true >$HOME/again.txt &\n");
+  question = dialog(app.pid(), window);
+  EXPECT_TRUE(question) << "a later run was not asked again";
+  if (question) clickButton(app.pid(), *question, 0, 3);
+  EXPECT_EQ(replies(home / "again.txt", 1).size(), 1u);
+}
+
+TEST_F(AutomationDisplay, BadRequestsGetTheirErrorsAndTheApplicationGoesOnAnswering) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const fs::path socket = home / "run/orvane" / (std::to_string(app.pid()) + ".sock");
+  const size_t descriptors = openDescriptors(app.pid());
+
+  // Connects and says nothing: the application hangs up on it.
+  Peer silent(socket);
+  ASSERT_TRUE(silent.connected());
+  const auto silentSince = std::chrono::steady_clock::now();
+  // Asks and never reads its answer.
+  Peer deaf(socket);
+  ASSERT_TRUE(deaf.send(frame(json{{"version", 2}, {"query", query("list")}}.dump())));
+
+  json wrongType = query("tail");
+  wrongType["lines"] = "ten";
+  const struct Case {
+    const char* what;
+    std::string bytes;
+    int64_t code;
+    std::string message;
+  } cases[] = {
+      {"a frame over the limit", std::string("\x00\x40\x00\x01", 4), -1700,
+       "A frame of 4194305 bytes is over the limit."},
+      {"a body that is not JSON", frame("not json"), -1700, "The request was not understood."},
+      {"JSON that is no request", frame("[1,2]"), -1700, "The request was not understood."},
+      {"another version", frame(R"({"version":1,"query":{}})"), -10008,
+       "This Orvane does not speak version 1 of the orvane command's protocol."},
+      {"an unknown verb", frame(json{{"version", 2}, {"query", query("ls")}}.dump()), -1700,
+       "The request was not understood."},
+      {"a wrong type", frame(json{{"version", 2}, {"query", wrongType}}.dump()), -1700,
+       "The request was not understood."},
+      {"a caller outside every terminal", frame(json{{"version", 2}, {"query", query("list")}}.dump()), -10007,
+       "This command does not run in a Orvane terminal; it asks through D-Bus instead."},
+  };
+  for (const Case& c : cases) {
+    Peer peer(socket);
+    ASSERT_TRUE(peer.connected()) << c.what;
+    ASSERT_TRUE(peer.send(c.bytes)) << c.what;
+    const std::optional<std::string> body = peer.reply();
+    ASSERT_TRUE(body) << c.what;
+    const json reply = json::parse(*body, nullptr, false);
+    EXPECT_EQ(reply.value("ok", true), false) << c.what;
+    EXPECT_EQ(reply.value("code", 0), c.code) << c.what;
+    EXPECT_EQ(reply.value("message", ""), c.message) << c.what;
+    if (c.code == -10008) {
+      EXPECT_EQ(reply["versions"], json::array({2}));
+    }
+  }
+
+  // Two hundred at once: each is answered or dropped, nothing else.
+  std::vector<std::unique_ptr<Peer>> crowd;
+  for (int i = 0; i < 200; ++i) {
+    crowd.push_back(std::make_unique<Peer>(socket));
+    if (crowd.back()->connected()) crowd.back()->send(frame(json{{"version", 2}, {"query", query("list")}}.dump()));
+  }
+  size_t answered = 0;
+  for (auto& peer : crowd) {
+    if (!peer->connected()) continue;
+    const std::optional<std::string> body = peer->reply();
+    if (body) {
+      ++answered;
+      EXPECT_EQ(json::parse(*body, nullptr, false).value("code", 0), -10007);
+    } else {
+      EXPECT_TRUE(peer->closed) << "neither answered nor dropped";
+    }
+  }
+  EXPECT_GT(answered, 0u);
+  crowd.clear();
+
+  // A program in a terminal still gets its answers, errors included.
+  x.type("$Q cat id=ffffffff -- list >$HOME/after.txt\n");
+  const std::vector<json> after = replies(home / "after.txt", 2);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0].value("code", 0), -1728);
+  EXPECT_EQ(after[0].value("message", ""), "No live terminal matches ffffffff.");
+  EXPECT_EQ(after[1].value("ok", false), true);
+
+  EXPECT_FALSE(silent.reply(20s)) << "the silent client got an answer";
+  EXPECT_TRUE(silent.closed);
+  EXPECT_GE(std::chrono::steady_clock::now() - silentSince, 9s);
+  EXPECT_TRUE(waitFor([&] { return openDescriptors(app.pid()) <= descriptors; }, 20s))
+      << openDescriptors(app.pid()) << " descriptors open, " << descriptors << " before";
+
+  // Under the sanitizers a leak would end the process with a failure.
+  x.closeWindow(window);
+  EXPECT_EQ(app.waitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace orvane::testing

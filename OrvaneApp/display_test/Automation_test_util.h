@@ -1,0 +1,71 @@
+// The fixture of the tests that drive the running application's
+// automation: the test client on the terminals' path as $Q, its replies
+// read back from files, and the permission dialog found and answered by
+// clicks.
+#pragma once
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+
+using nlohmann::json;
+
+class AutomationDisplay : public OrvaneDisplay {
+ protected:
+  std::map<std::string, std::string> environment() const { return {{"Q", ORVANE_QUERY_CLIENT}}; }
+
+  // The reply lines a client wrote to `file`, once there are `count`.
+  std::vector<json> replies(const fs::path& file, size_t count, std::chrono::seconds limit = 40s) {
+    std::vector<json> lines;
+    waitFor(
+        [&] {
+          lines.clear();
+          std::istringstream text(readFile(file));
+          for (std::string line; std::getline(text, line);) lines.push_back(json::parse(line, nullptr, false));
+          return lines.size() >= count;
+        },
+        limit);
+    return lines;
+  }
+
+  // The result record inside a successful reply.
+  static json data(const json& reply) {
+    if (!reply.is_object() || !reply.value("ok", false) || !reply.contains("data")) return nullptr;
+    return json::parse(reply["data"].get<std::string>(), nullptr, false);
+  }
+
+  // A window of the application other than its terminal window.
+  std::optional<::Window> dialog(pid_t pid, ::Window main, std::chrono::seconds limit = 30s) {
+    std::optional<::Window> found;
+    waitFor(
+        [&] {
+          for (::Window w : x.windowsOf(pid))
+            if (w != main) found = w;
+          return found.has_value();
+        },
+        limit);
+    // Until it has drawn itself it takes no clicks.
+    if (found) std::this_thread::sleep_for(700ms);
+    return found;
+  }
+
+  // Clicks the dialog's button `index` of `count`, counted from the left
+  // (the buttons share the bottom row of the dialog equally), and waits
+  // for the dialog to go, so that the next question is not taken for it.
+  void clickButton(pid_t pid, ::Window dialog, size_t index, size_t count) {
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(x.display, dialog, &attributes));
+    const int width = attributes.width / static_cast<int>(count);
+    x.click(dialog, width * static_cast<int>(index) + width / 2, attributes.height - 24);
+    EXPECT_TRUE(waitFor([&] {
+      const std::vector<::Window> shown = x.windowsOf(pid);
+      return std::find(shown.begin(), shown.end(), dialog) == shown.end();
+    }, 20s)) << "the dialog stayed";
+  }
+};
+
+}  // namespace orvane::testing

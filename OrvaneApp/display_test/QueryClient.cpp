@@ -1,0 +1,156 @@
+// A client of the query socket written for the display tests: it speaks the
+// frames of the protocol (a 4-byte big-endian length, then JSON) to the
+// socket named by ORVANE_SOCKET and prints each reply's body as one line.
+//
+//   orvane_query_client [--delay=SECONDS] [--repeat=N] VERB [KEY=VALUE ...] [-- VERB ...]
+//
+// Every request goes on a connection of its own, in order, from this one
+// process (one run of one program, as the permissions see it). With
+// --repeat each request is sent N times in a row, its last reply printed
+// and the round trips' median and rate written to standard error. Values of
+// the boolean and integer options are read as such; "files" and "types"
+// are lists separated by commas; everything else is text.
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+const std::set<std::string> kBools = {"screen", "ansi",   "full",   "force",   "shared", "close",     "run",
+                                      "check",  "apply",  "follow", "newOnly", "all",    "workspaces"};
+const std::set<std::string> kIntegers = {"lines", "scale", "at", "pid", "recent", "since"};
+const std::set<std::string> kLists = {"files", "types"};
+
+json query(const std::vector<std::string>& words) {
+  json q = {{"verb", words.at(0)}, {"lines", 10}, {"scale", 1}, {"at", 1}};
+  for (const std::string& name : kBools) q[name] = false;
+  for (size_t i = 1; i < words.size(); ++i) {
+    const auto eq = words[i].find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = words[i].substr(0, eq);
+    const std::string value = words[i].substr(eq + 1);
+    if (kBools.contains(key)) {
+      q[key] = value == "true";
+    } else if (kIntegers.contains(key)) {
+      q[key] = std::stoll(value);
+    } else if (kLists.contains(key)) {
+      json list = json::array();
+      std::stringstream items(value);
+      for (std::string item; std::getline(items, item, ',');) list.push_back(item);
+      q[key] = list;
+    } else {
+      q[key] = value;
+    }
+  }
+  return q;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool readAll(int fd, char* into, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(fd, into + done, size - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// One request on a connection of its own; the reply's body, or a line
+// saying what went wrong.
+std::string ask(const std::string& socketPath, const json& request) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (fd >= 0) ::close(fd);
+    return R"({"client":"cannot connect"})";
+  }
+  const std::string body = request.dump();
+  const uint32_t length = htonl(static_cast<uint32_t>(body.size()));
+  std::string frame(reinterpret_cast<const char*>(&length), 4);
+  frame += body;
+  std::string reply = R"({"client":"no reply"})";
+  char header[4];
+  if (writeAll(fd, frame) && readAll(fd, header, 4)) {
+    uint32_t size = 0;
+    std::memcpy(&size, header, 4);
+    std::string text(ntohl(size), '\0');
+    if (readAll(fd, text.data(), text.size())) reply = text;
+  }
+  ::close(fd);
+  return reply;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* socketPath = std::getenv("ORVANE_SOCKET");
+  if (socketPath == nullptr) {
+    std::puts(R"({"client":"no ORVANE_SOCKET"})");
+    return 2;
+  }
+  double delay = 0;
+  int repeat = 1;
+  std::vector<std::vector<std::string>> requests(1);
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word.rfind("--delay=", 0) == 0) {
+      delay = std::stod(word.substr(8));
+    } else if (word.rfind("--repeat=", 0) == 0) {
+      repeat = std::max(1, std::stoi(word.substr(9)));
+    } else if (word == "--") {
+      requests.emplace_back();
+    } else {
+      requests.back().push_back(word);
+    }
+  }
+  for (const auto& words : requests) {
+    if (words.empty()) continue;
+    std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+    const json request{{"version", 2}, {"query", query(words)}};
+    std::string reply;
+    std::vector<double> trips;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < repeat; ++i) {
+      const auto sent = std::chrono::steady_clock::now();
+      reply = ask(socketPath, request);
+      trips.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - sent).count());
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (repeat > 1) {
+      std::sort(trips.begin(), trips.end());
+      std::fprintf(stderr, "%s: %d requests, median %.0f us, p99 %.0f us, %.0f requests/s\n", words[0].c_str(),
+                   repeat, trips[trips.size() / 2], trips[trips.size() * 99 / 100], repeat / seconds);
+    }
+    std::printf("%s\n", reply.c_str());
+    std::fflush(stdout);
+  }
+  return 0;
+}
