@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "OrvaneApp/AppIcon.h"
+#include "OrvaneApp/WelcomeCanvasScene.h"
 #include "OrvaneApp/WelcomeDemo.h"
 #include "OrvaneApp/WelcomeSshScene.h"
+#include "OrvaneApp/WelcomeTerminalsScene.h"
 #include "platform/appkit/Geometry.h"
 
 typedef struct _cairo cairo_t;
@@ -69,6 +71,17 @@ struct WelcomeDemoDrawing {
   static void appIcon(cairo_t* cr, const platform::Rect& frame, const std::optional<AppIconImage>& image);
   static void appIcon(cairo_t* cr, const platform::Rect& frame, AppIcon icon = AppIcon::oneBit);
 
+  // The title-bar navigator of the canvas terminal window, at its place.
+  static void navigator(cairo_t* cr, const WelcomeDemo& demo, const std::vector<WelcomeCanvasScene::Column>& columns,
+                        double pan);
+  // The workspace rail down the left edge: carets at the top and, for a
+  // count of one or more, the count's badge at the bottom.
+  static void rail(cairo_t* cr, const WelcomeDemo& demo, double height, std::optional<Color> caretColor, int count,
+                   std::optional<Color> countColor);
+  // Lines of coloured runs as a terminal pane's padded text.
+  static void terminalLines(cairo_t* cr, const platform::Rect& frame,
+                            const std::vector<WelcomeTerminalsScene::Line>& lines);
+
   // The whole demonstration scaled into `offered` (s = width / 960).
   static void stage(cairo_t* cr, const WelcomeDemo& demo, const platform::Rect& offered);
 
@@ -77,6 +90,10 @@ struct WelcomeDemoDrawing {
                              const Font& font, Color color, double width, Align align, double lineSpacing);
   static void layer(cairo_t* cr, const WelcomeDemo& demo, WelcomeDemo::Layer layer);
   static void terminalWindow(cairo_t* cr, const WelcomeDemo& demo);
+  static void columnContent(cairo_t* cr, const WelcomeDemo& demo, size_t index, const platform::Rect& frame);
+  static void sshTerminal(cairo_t* cr, const WelcomeDemo& demo, const platform::Rect& pane);
+  static void helpDemo(cairo_t* cr, const WelcomeDemo& demo);
+  static void settingsDemo(cairo_t* cr, const WelcomeDemo& demo);
   static void shareCard(cairo_t* cr);
   static void notificationDemo(cairo_t* cr, const WelcomeDemo& demo);
   static void uploadCover(cairo_t* cr, const WelcomeSshScene::Frame& frame);

@@ -15,6 +15,7 @@
 #include "platform/appkit/GpuDisplay.h"
 #include "platform/appkit/WindowBlur.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/updater/Relaunch.h"
 
 namespace {
 
@@ -78,5 +79,7 @@ int main(int argc, char** argv) {
   application.setActivationPolicy(orvane::platform::ActivationPolicy::regular);
   application.run();
   application.setDelegate(nullptr);
+  // An installed update takes the process over once the loop has ended.
+  orvane::platform::relaunchIfRequested(argv);
   return 0;
 }

@@ -3,6 +3,7 @@
 // server's view of its windows, pixels and keyboard.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -74,10 +75,41 @@ inline std::vector<pid_t> childrenOf(pid_t pid) {
 
 inline bool alive(pid_t pid) { return kill(pid, 0) == 0; }
 
+// The application's own user defaults in a home, as JSON text.
+inline fs::path defaultsFile(const fs::path& home) { return home / ".config/orvane/dev.orvane.Orvane.json"; }
+
+// Sets a Boolean default in a home before the application starts, keeping
+// what the file holds already.
+inline void presetBoolean(const fs::path& home, const std::string& key, bool value) {
+  const fs::path file = defaultsFile(home);
+  fs::create_directories(file.parent_path());
+  std::string text = fs::exists(file) ? readFile(file) : "{}";
+  if (text.find("\"" + key + "\"") != std::string::npos) return;
+  const size_t open = text.find('{');
+  if (open == std::string::npos) text = "{}";
+  const size_t next = text.find_first_not_of(" \t\r\n", text.find('{') + 1);
+  const bool empty = next == std::string::npos || text[next] == '}';
+  const std::string entry =
+      "\"" + key + "\": {\"boolean\": " + (value ? "true" : "false") + "}" + (empty ? "" : ", ");
+  text.insert(text.find('{') + 1, entry);
+  std::ofstream(file) << text;
+}
+
+struct AppOptions {
+  // A home the application has never run in: the welcome window shows.
+  // Otherwise the welcome window is turned off before the first start.
+  bool firstStart = false;
+  // The executable to start; the stage's by default.
+  fs::path program;
+  // Where its standard output and error go; the test's own by default.
+  fs::path output;
+};
+
 class App {
  public:
-  explicit App(const fs::path& home) : home_(home) {
+  explicit App(const fs::path& home, AppOptions options = {}) : home_(home) {
     fs::create_directories(home / ".config");
+    if (!options.firstStart) presetBoolean(home, "OrvaneWelcomeDontShowAgain", true);
     std::map<std::string, std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry = *e;
@@ -95,9 +127,18 @@ class App {
     std::vector<char*> envp;
     for (auto& entry : entries) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    const std::string program = std::string(ORVANE_STAGE_DIR) + "/bin/orvane";
+    const std::string program =
+        options.program.empty() ? std::string(ORVANE_STAGE_DIR) + "/bin/orvane" : options.program.string();
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!options.output.empty()) {
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                       0600);
+      posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    }
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
   }
 
   ~App() {
@@ -135,15 +176,15 @@ struct XServer {
     if (display != nullptr) XCloseDisplay(display);
   }
 
-  // The mapped top-level window the process put up.
-  std::optional<::Window> windowOf(pid_t pid) {
+  // The mapped top-level windows the process put up, bottom first.
+  std::vector<::Window> windowsOf(pid_t pid) {
+    std::vector<::Window> found;
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    if (pidAtom == None) return std::nullopt;
+    if (pidAtom == None) return found;
     ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned count = 0;
-    if (XQueryTree(display, root, &root, &parent, &children, &count) == 0) return std::nullopt;
-    std::optional<::Window> found;
-    for (unsigned i = 0; i < count && !found; ++i) {
+    if (XQueryTree(display, root, &root, &parent, &children, &count) == 0) return found;
+    for (unsigned i = 0; i < count; ++i) {
       Atom type = 0;
       int format = 0;
       unsigned long items = 0, after = 0;
@@ -154,13 +195,83 @@ struct XServer {
         XWindowAttributes attributes;
         if (items == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid) &&
             XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable) {
-          found = children[i];
+          found.push_back(children[i]);
         }
         XFree(data);
       }
     }
     if (children != nullptr) XFree(children);
     return found;
+  }
+
+  // The window's title as the desktop shows it.
+  std::string titleOf(::Window window) {
+    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, name, 0, 1024, False, utf8, &type, &format, &items, &after, &data) ==
+            Success &&
+        data != nullptr) {
+      title.assign(reinterpret_cast<char*>(data), items);
+      XFree(data);
+    }
+    return title;
+  }
+
+  // The process's mapped window with that title.
+  std::optional<::Window> windowTitled(pid_t pid, const std::string& title) {
+    for (::Window window : windowsOf(pid)) {
+      if (titleOf(window) == title) return window;
+    }
+    return std::nullopt;
+  }
+
+  struct Size {
+    int width = 0, height = 0;
+  };
+  Size sizeOf(::Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return {};
+    return {attributes.width, attributes.height};
+  }
+
+  // The pixels of a rectangle of the window, row by row; empty when it
+  // cannot be read.
+  std::vector<unsigned long> pixels(::Window window, int x, int y, int width, int height) {
+    std::vector<unsigned long> out;
+    XImage* image = XGetImage(display, window, x, y, width, height, AllPlanes, ZPixmap);
+    if (image == nullptr) return out;
+    out.reserve(static_cast<size_t>(width) * height);
+    for (int row = 0; row < height; ++row) {
+      for (int column = 0; column < width; ++column) out.push_back(XGetPixel(image, column, row));
+    }
+    XDestroyImage(image);
+    return out;
+  }
+
+  // A left click at a point of the window.
+  void click(::Window window, int x, int y) {
+    int rootX = 0, rootY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(30ms);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(30ms);
+  }
+
+  // The mapped top-level window the process put up.
+  std::optional<::Window> windowOf(pid_t pid) {
+    const std::vector<::Window> all = windowsOf(pid);
+    if (all.empty()) return std::nullopt;
+    return all.front();
   }
 
   // How many pixels of the window differ from its top-left one.
