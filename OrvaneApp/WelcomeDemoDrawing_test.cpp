@@ -73,7 +73,8 @@ TEST(WelcomeDemoDrawing, StageScalesToTheOfferedWidth) {
 
   Painting full(960, 540, [&](cairo_t* cr) { Draw::stage(cr, demo, {{0, 0}, WelcomeDemo::stage}); });
   EXPECT_TRUE(shows(full, 959, 539, Palette::chrome));
-  EXPECT_TRUE(shows(full, 940, 520, Palette::terminal)) << "inside the terminal pane";
+  EXPECT_TRUE(shows(full, 300, 500, Palette::terminal)) << "inside the first column";
+  EXPECT_TRUE(shows(full, 940, 520, Palette::chrome)) << "the first column is 440 wide";
 }
 
 TEST(WelcomeDemoDrawing, ShareSlideShowsTheCardWithoutTheDarkStage) {
@@ -139,7 +140,8 @@ struct StagePainting : Painting {
 };
 
 TEST(WelcomeDemoDrawing, NotificationBlocksWithAnOrangeCaretAndABanner) {
-  const platform::Point caret{WelcomeDemo::Metrics::railWidth / 2, WelcomeDemo::Metrics::barHeight + 15.5};
+  // The tip of the rail's caret.
+  const platform::Point caret{8 + 13 + 2, WelcomeDemo::Metrics::barHeight + 2 + 13};
   const platform::Point banner{620, 70};
   StagePainting working(WelcomeSlide::notifications, 3);
   EXPECT_FALSE(shows(working, caret.x, caret.y, Palette::orange));
