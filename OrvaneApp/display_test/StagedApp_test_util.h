@@ -172,6 +172,10 @@ class App {
 
 struct XServer {
   Display* display = XOpenDisplay(nullptr);
+  XServer() {
+    // A window may go between listing it and reading it: that is no failure.
+    XSetErrorHandler(+[](Display*, XErrorEvent*) { return 0; });
+  }
   ~XServer() {
     if (display != nullptr) XCloseDisplay(display);
   }
