@@ -443,8 +443,8 @@ void WelcomeDemoDrawing::overviewLayer(cairo_t* cr, const WelcomeDemo& demo) {
         const double b = m.badgeSide;
         const Rect badge{{c.midX() - b / 2, c.midY() - b / 2}, {b, b}};
         fillRect(cr, badge, {0, 0, 0, 0.75}, b * 0.26);
-        // The program's symbol stands in as a tinted rounded square.
-        fillRect(cr, badge.insetBy(b / 4, b / 4), Palette::text, b * 0.08);
+        const auto& program = WelcomeOverviewScene::programs.at(static_cast<size_t>(tile));
+        programIcon(cr, program.logo, program.symbol, program.color, badge, b * 0.5);
         if (tile == 5) fillCircle(cr, {badge.maxX() + 2 - 4, badge.minY() - 2 + 4}, 8, Palette::green);
       });
     });
@@ -579,8 +579,7 @@ void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemo& demo) 
       const Rect frame{{list.minX() + 8, y}, {listWidth - 16, rowHeight(row)}};
       if (n == 0) fillRect(cr, frame, Palette::field, 7);
       const double left = frame.minX() + 12, right = frame.maxX() - 12;
-      // The program's symbol stands in as a tinted rounded square.
-      fillRect(cr, {{left + 3, frame.minY() + 10}, {22, 22}}, row.color, 5);
+      programIcon(cr, row.program, row.symbol, row.color, {{left, frame.minY() + 10}, {28, 22}}, 22);
       const double x = left + 28 + 12;
       double line = frame.minY() + 10;
       const double titleWidth = text(cr, {x, line}, row.title, title, Palette::text).width;

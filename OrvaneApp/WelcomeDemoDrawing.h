@@ -21,6 +21,8 @@ typedef struct _cairo cairo_t;
 
 namespace orvane {
 
+class WelcomeProgramIcons;
+
 struct WelcomeDemoDrawing {
   using Color = WelcomeDemo::Color;
 
@@ -81,6 +83,13 @@ struct WelcomeDemoDrawing {
   // Lines of coloured runs as a terminal pane's padded text.
   static void terminalLines(cairo_t* cr, const platform::Rect& frame,
                             const std::vector<WelcomeTerminalsScene::Line>& lines);
+
+  // A program's logo as a one-colour template fitted in a `size` square
+  // centred in `box`, else the named symbol in that colour.
+  static void programIcon(cairo_t* cr, std::string_view name, std::string_view symbol, Color color,
+                          const platform::Rect& box, double size);
+  static void programIcon(cairo_t* cr, WelcomeProgramIcons& icons, std::string_view name,
+                          std::string_view symbol, Color color, const platform::Rect& box, double size);
 
   // The whole demonstration scaled into `offered` (s = width / 960).
   static void stage(cairo_t* cr, const WelcomeDemo& demo, const platform::Rect& offered);

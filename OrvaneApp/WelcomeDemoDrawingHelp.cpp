@@ -90,6 +90,37 @@ void welcome_drawing::symbol(cairo_t* cr, std::string_view name, const Rect& box
     cairo_move_to(cr, c.x - r * 0.35, c.y + r * 0.15);
     cairo_line_to(cr, c.x, c.y + r * 0.5);
     cairo_line_to(cr, c.x + r * 0.35, c.y + r * 0.15);
+  } else if (name == "terminal.fill" || name == "apple.terminal.fill") {
+    platform::GraphicsContext::addRoundedRect(cr, {{c.x - r * 0.85, c.y - r * 0.7}, {r * 1.7, r * 1.4}}, r * 0.22);
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.75);
+    cairo_move_to(cr, c.x - r * 0.5, c.y - r * 0.3);
+    cairo_line_to(cr, c.x - r * 0.2, c.y);
+    cairo_line_to(cr, c.x - r * 0.5, c.y + r * 0.3);
+    cairo_move_to(cr, c.x, c.y + r * 0.35);
+    cairo_line_to(cr, c.x + r * 0.45, c.y + r * 0.35);
+  } else if (name == "cylinder.fill") {
+    auto ellipse = [&](double y) {
+      cairo_save(cr);
+      cairo_translate(cr, c.x, y);
+      cairo_scale(cr, r * 0.7, r * 0.25);
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+      cairo_restore(cr);
+    };
+    ellipse(c.y - r * 0.5);
+    ellipse(c.y + r * 0.5);
+    cairo_rectangle(cr, c.x - r * 0.7, c.y - r * 0.5, r * 1.4, r);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr);
+    // The lid's front edge.
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+    cairo_set_line_width(cr, std::max(1.0, s / 14));
+    cairo_save(cr);
+    cairo_translate(cr, c.x, c.y - r * 0.5);
+    cairo_scale(cr, r * 0.7, r * 0.25);
+    cairo_arc(cr, 0, 0, 1, 0.15, M_PI - 0.15);
+    cairo_restore(cr);
   } else {
     platform::GraphicsContext::addRoundedRect(cr, box.insetBy(s * 0.2, s * 0.2), s * 0.15);
   }

@@ -8,6 +8,7 @@
 #include "OrvaneApp/AppDelegateTestFakes.h"
 #include "OrvaneApp/WelcomeLinksScene.h"
 #include "OrvaneApp/WelcomeOverviewScene.h"
+#include "OrvaneApp/WelcomeProgramIcons.h"
 #include "OrvaneApp/WelcomeShareCard.h"
 
 namespace orvane {
@@ -126,6 +127,27 @@ TEST(WelcomeDemoDrawing, AppIconDrawsItsArtworkOrTheTile) {
     Painting tile(128, 128, [&](cairo_t* c) { Draw::appIcon(c, {{0, 0}, {128, 128}}, none); });
     EXPECT_TRUE(shows(tile, 30, 100, Palette::terminal)) << "the application's own tile";
   }
+}
+
+TEST(WelcomeDemoDrawing, ProgramIconIsTheLogoInOneColourElseTheSymbol) {
+  testing::TempFolder resources;
+  std::filesystem::create_directories(resources.path / "SimpleIcons");
+  // A black left half: the coverage, not the logo's own colour, is drawn.
+  std::ofstream(resources.path / "SimpleIcons" / "half.svg")
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">"
+         "<rect width=\"12\" height=\"24\"/></svg>";
+  WelcomeProgramIcons icons(resources.path);
+  const Color orange = WelcomeDemo::hex(0xF05138);
+  Painting logo(40, 40, [&](cairo_t* cr) {
+    Draw::programIcon(cr, icons, "half", "terminal.fill", orange, {{0, 0}, {40, 40}}, 24);
+  });
+  EXPECT_TRUE(shows(logo, 12, 20, orange));
+  EXPECT_EQ(logo.at(26, 20)[3], 0) << "the logo's empty half";
+
+  Painting symbol(40, 40, [&](cairo_t* cr) {
+    Draw::programIcon(cr, icons, "missing", "terminal.fill", orange, {{0, 0}, {40, 40}}, 24);
+  });
+  EXPECT_TRUE(shows(symbol, 26, 14, orange)) << "the terminal symbol's filled top";
 }
 
 // One frame of a slide at full scale.
