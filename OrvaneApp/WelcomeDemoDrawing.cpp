@@ -25,12 +25,6 @@
 
 namespace orvane {
 
-using platform::Point;
-using platform::Rect;
-using platform::Size;
-using Palette = WelcomeDemo::Palette;
-using Metrics = WelcomeDemo::Metrics;
-using Color = WelcomeDemo::Color;
 
 using namespace welcome_drawing;
 

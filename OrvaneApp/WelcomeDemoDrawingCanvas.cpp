@@ -10,12 +10,6 @@
 namespace orvane {
 
 using namespace welcome_drawing;
-using platform::Point;
-using platform::Rect;
-using platform::Size;
-using Palette = WelcomeDemo::Palette;
-using Metrics = WelcomeDemo::Metrics;
-using Color = WelcomeDemo::Color;
 using Scene = WelcomeCanvasScene;
 
 namespace {

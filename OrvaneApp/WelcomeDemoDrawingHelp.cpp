@@ -11,14 +11,7 @@
 namespace orvane {
 
 using namespace welcome_drawing;
-using platform::Point;
-using platform::Rect;
-using platform::Size;
-using Palette = WelcomeDemo::Palette;
-using Color = WelcomeDemo::Color;
 using Scene = WelcomeHelpScene;
-using Font = WelcomeDemoDrawing::Font;
-using D = WelcomeDemoDrawing;
 
 void welcome_drawing::symbol(cairo_t* cr, std::string_view name, const Rect& box, Color color) {
   const double s = std::min(box.size.width, box.size.height);

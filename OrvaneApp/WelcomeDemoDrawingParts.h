@@ -13,6 +13,15 @@
 
 namespace orvane::welcome_drawing {
 
+using platform::Point;
+using platform::Rect;
+using platform::Size;
+using Palette = WelcomeDemo::Palette;
+using Metrics = WelcomeDemo::Metrics;
+using Color = WelcomeDemo::Color;
+using Font = WelcomeDemoDrawing::Font;
+using D = WelcomeDemoDrawing;
+
 inline void circlePath(cairo_t* cr, platform::Point centre, double radius) {
   cairo_new_sub_path(cr);
   cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * std::numbers::pi);

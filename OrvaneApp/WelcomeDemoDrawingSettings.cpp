@@ -9,14 +9,7 @@
 namespace orvane {
 
 using namespace welcome_drawing;
-using platform::Point;
-using platform::Rect;
-using platform::Size;
-using Palette = WelcomeDemo::Palette;
-using Color = WelcomeDemo::Color;
 using Scene = WelcomeSettingsScene;
-using Font = WelcomeDemoDrawing::Font;
-using D = WelcomeDemoDrawing;
 
 namespace {
 

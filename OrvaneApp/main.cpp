@@ -9,6 +9,7 @@
 
 #include "OrvaneApp/AppCommands.h"
 #include "OrvaneApp/AppDelegate.h"
+#include "OrvaneApp/AppIconSessionDesktop.h"
 #include "OrvaneApp/DesktopApplication.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Application.h"
@@ -72,7 +73,8 @@ int main(int argc, char** argv) {
   auto commands = orvane::AppCommands::make();
   auto delegate = AppDelegate::make(AppDelegate::Parts{orvane::AppEnvironment::current(),
                                                        std::make_shared<orvane::DesktopApplication>(), commands,
-                                                       nullptr});
+                                                       nullptr, std::make_shared<orvane::AppIconSessionDesktop>(),
+                                                       orvane::AppIconSessionDesktop::mainBundle()});
   commands->setDelegate(delegate);
   DelegateLifecycle lifecycle(*delegate);
   application.setDelegate(&lifecycle);

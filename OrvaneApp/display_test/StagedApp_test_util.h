@@ -78,9 +78,9 @@ inline bool alive(pid_t pid) { return kill(pid, 0) == 0; }
 // The application's own user defaults in a home, as JSON text.
 inline fs::path defaultsFile(const fs::path& home) { return home / ".config/orvane/dev.orvane.Orvane.json"; }
 
-// Sets a Boolean default in a home before the application starts, keeping
-// what the file holds already.
-inline void presetBoolean(const fs::path& home, const std::string& key, bool value) {
+// Sets a default in a home before the application starts, keeping what the
+// file holds already; `value` is the stored form, e.g. {"boolean": true}.
+inline void presetDefault(const fs::path& home, const std::string& key, const std::string& value) {
   const fs::path file = defaultsFile(home);
   fs::create_directories(file.parent_path());
   std::string text = fs::exists(file) ? readFile(file) : "{}";
@@ -89,10 +89,12 @@ inline void presetBoolean(const fs::path& home, const std::string& key, bool val
   if (open == std::string::npos) text = "{}";
   const size_t next = text.find_first_not_of(" \t\r\n", text.find('{') + 1);
   const bool empty = next == std::string::npos || text[next] == '}';
-  const std::string entry =
-      "\"" + key + "\": {\"boolean\": " + (value ? "true" : "false") + "}" + (empty ? "" : ", ");
-  text.insert(text.find('{') + 1, entry);
+  text.insert(text.find('{') + 1, "\"" + key + "\": " + value + (empty ? "" : ", "));
   std::ofstream(file) << text;
+}
+
+inline void presetBoolean(const fs::path& home, const std::string& key, bool value) {
+  presetDefault(home, key, std::string("{\"boolean\": ") + (value ? "true" : "false") + "}");
 }
 
 struct AppOptions {
@@ -374,6 +376,17 @@ class OrvaneDisplay : public ::testing::Test {
     x.focus(*window);
     EXPECT_TRUE(waitFor([&] { return x.markedPixels(*window) > 50; })) << "nothing was drawn in the window";
     return *window;
+  }
+
+  // Closes a terminal window once its shell has run a command, so that
+  // nothing runs that the close would ask about.
+  void closeIdle(::Window terminal) {
+    x.focus(terminal);
+    fs::remove(home / "idle.txt");
+    x.type("echo idle >$HOME/idle.txt\n");
+    EXPECT_TRUE(waitFor([&] { return readFile(home / "idle.txt") == "idle\n"; }));
+    std::this_thread::sleep_for(300ms);
+    x.closeWindow(terminal);
   }
 
   XServer x;

@@ -24,15 +24,7 @@ class FeedServer {
  public:
   using Route = std::function<std::string()>;
   FeedServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    ::listen(fd_, 8);
+    std::tie(fd_, port_) = platform::updater_test::listenOnLoopback(8);
     thread_ = std::thread([this] { serve(); });
   }
   ~FeedServer() {
@@ -50,10 +42,7 @@ class FeedServer {
     return requests_;
   }
 
-  static std::string http(int status, std::string_view body) {
-    return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\nConnection: close\r\n\r\n" + std::string(body);
-  }
+  static std::string http(int status, std::string_view body) { return platform::updater_test::httpResponse(status, body); }
 
  private:
   void serve() {
@@ -62,15 +51,7 @@ class FeedServer {
       if (::poll(&p, 1, 100) <= 0) continue;
       const int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
       if (client < 0) continue;
-      std::string request;
-      char buffer[4096];
-      while (request.find("\r\n\r\n") == std::string::npos && request.size() < (1u << 16)) {
-        pollfd c{client, POLLIN, 0};
-        if (::poll(&c, 1, 5000) <= 0) break;
-        const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        request.append(buffer, static_cast<size_t>(n));
-      }
+      const std::string request = platform::updater_test::readRequestHead(client);
       const size_t space = request.find(' ');
       const std::string path = request.substr(space + 1, request.find(' ', space + 1) - space - 1);
       Route answer;
@@ -167,12 +148,7 @@ class UpdateDisplay : public OrvaneDisplay {
     }, 20s)) << "the alert stayed; " << output();
   }
   void quitIdle(App& app, ::Window terminal) {
-    x.focus(terminal);
-    fs::remove(home / "idle.txt");
-    x.type("echo idle >$HOME/idle.txt\n");
-    EXPECT_TRUE(waitFor([&] { return readFile(home / "idle.txt") == "idle\n"; }));
-    std::this_thread::sleep_for(300ms);
-    x.closeWindow(terminal);
+    closeIdle(terminal);
     EXPECT_EQ(app.waitForExit(), 0);
   }
   std::string output() { return readFile(home / "output.log"); }

@@ -31,16 +31,6 @@ class WelcomeDisplay : public OrvaneDisplay {
   std::vector<unsigned long> dots(::Window window, const WelcomeLayout& l) {
     return x.pixels(window, l.left + l.dotsX, l.top + l.dotsY, l.dotsWidth, l.dotsHeight);
   }
-  // Closes a terminal window once its shell has run a command, so that
-  // nothing runs that the close would ask about.
-  void closeIdle(::Window terminal) {
-    x.focus(terminal);
-    fs::remove(home / "idle.txt");
-    x.type("echo idle >$HOME/idle.txt\n");
-    EXPECT_TRUE(waitFor([&] { return readFile(home / "idle.txt") == "idle\n"; }));
-    std::this_thread::sleep_for(300ms);
-    x.closeWindow(terminal);
-  }
   static bool varied(const std::vector<unsigned long>& pixels) {
     for (unsigned long p : pixels) {
       if (p != pixels.front()) return true;
