@@ -136,6 +136,13 @@ TEST(AgentSkillInstallation, AMissingFileFailsAndTheClipboardIsLeftAlone) {
   EXPECT_TRUE(board.contents()[0].data.starts_with("Install the bundled orvane skill"));
 }
 
+TEST(AgentSkillInstallation, TheShippedSkillIsComplete) {
+  const std::filesystem::path resources = ORVANE_APP_RESOURCES;
+  auto prompt = agentSkillPrompt({resources, resources}, AgentRuleChoices{true, true});
+  ASSERT_TRUE(prompt);
+  EXPECT_NE(prompt->find("This is version 1.4.1 of the skill"), std::string::npos);
+}
+
 TEST(AgentRuleChoices, StoredBooleansOnlyAndResetRemovesBoth) {
   testing::TempFolder folder;
   auto defaults = platform::UserDefaults::open("rules", folder.path);

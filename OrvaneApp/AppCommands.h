@@ -21,6 +21,7 @@ struct AutomationProgramListing;
 struct CanvasSettings;
 class PermissionsAppHost;
 class PermissionsController;
+class UpdateService;
 class WorkingDirectoryStore;
 namespace platform {
 class AppleEventBus;
@@ -48,6 +49,20 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost {
   void loadHostSettings() override;
   std::string startingDirectory() const override;
   std::tuple<int, int, std::string> chromeSettings() const override;
+
+  // ---- Welcome, changelog, help and updates (AppCommandsWelcome.cpp) ----
+  bool shouldShowWelcome() override;
+  std::shared_ptr<PresentedWindow> makeWelcome(std::function<void()> onClose) override;
+  std::shared_ptr<PresentedWindow> makeChangelog(std::optional<std::string> feedURL,
+                                                 std::function<void()> onClose) override;
+  std::optional<std::string> infoString(std::string_view key) const override;
+  bool feedAccepted(std::string_view url) const override;
+  std::string feedbackURL() const override;
+  std::string feedbackAddress() const override;
+  bool startUpdateService() override;
+  bool presentDeferredUpdate() override;
+  bool isRelaunchingForUpdate() const override;
+  void checkForUpdates() override;
 
   // ---- The terminal views' host ----
   bool performShortcut(const platform::KeyEvent& event) override;
@@ -78,6 +93,9 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost {
   std::shared_ptr<TerminalViewEnvironment> environment_;
   std::shared_ptr<CanvasSettings> canvasSettings_;
   std::shared_ptr<WorkingDirectoryStore> directories_;
+
+  // Welcome, changelog, help and updates.
+  std::shared_ptr<UpdateService> updateService_;
 };
 
 }  // namespace orvane

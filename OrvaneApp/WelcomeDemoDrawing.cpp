@@ -20,16 +20,13 @@
 #include "OrvaneApp/WelcomeOverviewScene.h"
 #include "OrvaneApp/WelcomeShareCard.h"
 #include "OrvaneApp/WelcomeSshScene.h"
+#include "OrvaneApp/WelcomeDemoDrawingParts.h"
 #include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
 
-using platform::Point;
-using platform::Rect;
-using platform::Size;
-using Palette = WelcomeDemo::Palette;
-using Metrics = WelcomeDemo::Metrics;
-using Color = WelcomeDemo::Color;
+
+using namespace welcome_drawing;
 
 namespace {
 
@@ -74,45 +71,6 @@ Size logicalSize(PangoLayout* layout) {
   return {logical.width / double(PANGO_SCALE), logical.height / double(PANGO_SCALE)};
 }
 
-void circlePath(cairo_t* cr, Point centre, double radius) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * std::numbers::pi);
-}
-
-// The dark scheme's accent colour.
-constexpr WelcomeDemo::Color kAccent = WelcomeDemo::hex(0x0A84FF);
-
-// Paints what `paint` draws at one opacity, as one layer.
-template <typename Paint>
-void withOpacity(cairo_t* cr, double opacity, Paint&& paint) {
-  if (opacity <= 0) return;
-  cairo_save(cr);
-  cairo_push_group(cr);
-  paint();
-  cairo_pop_group_to_source(cr);
-  cairo_paint_with_alpha(cr, std::min(opacity, 1.0));
-  cairo_restore(cr);
-}
-
-// Strokes a rounded rectangle inside its edge.
-void strokeInside(cairo_t* cr, const platform::Rect& r, double radius, double width,
-                  WelcomeDemo::Color color) {
-  cairo_new_path(cr);
-  platform::GraphicsContext::addRoundedRect(cr, r.insetBy(width / 2, width / 2),
-                                            std::max(0.0, radius - width / 2));
-  cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
-  cairo_set_line_width(cr, width);
-  cairo_stroke(cr);
-}
-
-// The block cursor after text that starts at `at`, centred on its line.
-void blockCursor(cairo_t* cr, Point at, double lineHeight) {
-  constexpr double height = 16;
-  WelcomeDemoDrawing::fillRect(
-      cr, {{at.x, at.y + (lineHeight - height) / 2}, {WelcomeDemoDrawing::cellWidth(), height}},
-      Palette::cursor);
-}
-
 // Icon artwork read once per file and kept; none when it cannot be read.
 struct SurfaceDeleter {
   void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
@@ -128,12 +86,6 @@ cairo_surface_t* artworkSurface(const std::filesystem::path& file) {
                       cairo_image_surface_get_height(surface.get()) > 0;
   if (!usable) surface.reset();
   return loaded.emplace(file, std::move(surface)).first->second.get();
-}
-
-// Height of one line of terminal text.
-double monoLineHeight() {
-  static const double height = WelcomeDemoDrawing::measure("M", WelcomeDemoDrawing::monoFont()).height;
-  return height;
 }
 
 }  // namespace
@@ -348,68 +300,11 @@ void WelcomeDemoDrawing::layer(cairo_t* cr, const WelcomeDemo& demo, WelcomeDemo
       overviewKeycap(cr, demo);
       return;
     case Layer::settingsDemo:
-    case Layer::helpDemo:
-      // Their scenes are not drawn yet: the stage shows its background.
+      settingsDemo(cr, demo);
       return;
-  }
-}
-
-namespace {
-
-// The imitated window's title bar and workspace rail around the columns.
-void windowChrome(cairo_t* cr, std::string_view title) {
-  using D = WelcomeDemoDrawing;
-  D::windowButtons(cr, {18, (Metrics::barHeight - 13.5) / 2});
-  const Rect track{{Metrics::trackX, (Metrics::barHeight - Metrics::trackHeight) / 2},
-                   {260, Metrics::trackHeight}};
-  D::fillRect(cr, track, Palette::track, Metrics::trackHeight / 2);
-  D::text(cr, {track.origin.x + 14, track.origin.y + 6}, title, {12}, Palette::secondary);
-  D::fillRect(cr,
-              {{0, Metrics::barHeight}, {Metrics::railWidth, WelcomeDemo::stage.height - Metrics::barHeight}},
-              Palette::sidebar);
-}
-
-}  // namespace
-
-void WelcomeDemoDrawing::terminalWindow(cairo_t* cr, const WelcomeDemo& demo) {
-  // The one column fills the terminal area.
-  const Rect pane = Metrics::area;
-  if (demo.slide == WelcomeSlide::ssh) {
-    const WelcomeSshScene::Frame f = WelcomeSshScene::frame(demo);
-    windowChrome(cr, f.columnTitle);
-    fillRect(cr, pane, Palette::terminal, Metrics::radius);
-    double y = pane.origin.y + Metrics::padding.height;
-    const std::string localPrompt = WelcomeDemo::promptText("website", "");
-    for (const WelcomeSshScene::Line& line : f.lines) {
-      double x = pane.origin.x + Metrics::padding.width;
-      if (!line.remote && line.text.starts_with(localPrompt)) {
-        // The local prompt's folder in its own colour.
-        x += text(cr, {x, y}, "website", monoFont(), Palette::directory).width;
-        x += text(cr, {x, y}, line.text.substr(7), monoFont(), Palette::text).width;
-        if (line.cursor) blockCursor(cr, {x, y}, monoLineHeight());
-        y += monoLineHeight() + Metrics::lineSpacing;
-        continue;
-      }
-      if (!line.prompt.empty()) {
-        x += text(cr, {x, y}, line.prompt, monoFont(), line.remote ? Palette::green : Palette::text).width;
-      }
-      x += text(cr, {x, y}, line.text, monoFont(), Palette::text).width;
-      if (line.cursor) blockCursor(cr, {x, y}, monoLineHeight());
-      y += monoLineHeight() + Metrics::lineSpacing;
-    }
-    withOpacity(cr, f.coverOpacity, [&] { uploadCover(cr, f); });
-    return;
-  }
-  const bool research = demo.slide == WelcomeSlide::overview && WelcomeOverviewScene::inResearch(demo);
-  const size_t shown = research ? 4 : 0;
-  windowChrome(cr, WelcomeDemoSamples::allTitles()[shown]);
-  fillRect(cr, pane, Palette::terminal, Metrics::radius);
-  if (demo.slide == WelcomeSlide::links) {
-    linkedTerminal(cr, demo, pane);
-  } else if (demo.slide == WelcomeSlide::overview && WelcomeOverviewScene::motion(demo)) {
-    overviewLayer(cr, demo);
-  } else {
-    terminal(cr, pane, shown, false);
+    case Layer::helpDemo:
+      helpDemo(cr, demo);
+      return;
   }
 }
 
@@ -542,8 +437,8 @@ void WelcomeDemoDrawing::overviewLayer(cairo_t* cr, const WelcomeDemo& demo) {
         const double b = m.badgeSide;
         const Rect badge{{c.midX() - b / 2, c.midY() - b / 2}, {b, b}};
         fillRect(cr, badge, {0, 0, 0, 0.75}, b * 0.26);
-        // The program's symbol stands in as a tinted rounded square.
-        fillRect(cr, badge.insetBy(b / 4, b / 4), Palette::text, b * 0.08);
+        const auto& program = WelcomeOverviewScene::programs.at(static_cast<size_t>(tile));
+        programIcon(cr, program.logo, program.symbol, program.color, badge, b * 0.5);
         if (tile == 5) fillCircle(cr, {badge.maxX() + 2 - 4, badge.minY() - 2 + 4}, 8, Palette::green);
       });
     });
@@ -625,32 +520,12 @@ void WelcomeDemoDrawing::sshOverlay(cairo_t* cr, const WelcomeDemo& demo, bool g
   });
 }
 
-namespace {
-
-// The workspace rail with its caret at the top and the count badge at the bottom.
-void rail(cairo_t* cr, std::optional<WelcomeDemo::Color> accent, int count) {
-  using D = WelcomeDemoDrawing;
-  const Color ink = accent.value_or(Palette::secondary);
-  D::fillRect(cr, {{Metrics::railWidth / 2 - 7, Metrics::barHeight + 14}, {14, 3}}, ink, 1.5);
-  const Point badge{Metrics::railWidth / 2, WelcomeDemo::stage.height - 12 - 13};
-  D::fillCircle(cr, badge, 22, accent ? Color{ink.red, ink.green, ink.blue, 0.2} : Palette::field);
-  const std::string label = std::to_string(count);
-  const D::Font font{12, true};
-  const Size size = D::measure(label, font);
-  D::text(cr, {badge.x - size.width / 2, badge.y - size.height / 2}, label, font, ink);
-}
-
-}  // namespace
-
 void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemo& demo) {
   using Scene = WelcomeNotificationScene;
   const Scene::Frame f = Scene::frame(demo);
   windowButtons(cr, {20, (Metrics::barHeight - 13.5) / 2});
-  const Rect track{{Metrics::trackX, (Metrics::barHeight - Metrics::trackHeight) / 2},
-                   {Metrics::area.size.width - Metrics::trackX + Metrics::railWidth, Metrics::trackHeight}};
-  fillRect(cr, track, Palette::track, Metrics::trackHeight / 2);
-  text(cr, {track.minX() + 14, track.minY() + 6}, "python import.py", {12}, Palette::text);
-  rail(cr, f.railAccent, 2);
+  navigator(cr, demo, {{"python import.py", Metrics::area.size.width}}, 0);
+  rail(cr, demo, WelcomeDemo::stage.height, f.railAccent, 2, f.railAccent);
 
   const Rect pane = Metrics::area;
   fillRect(cr, pane, Palette::terminal, Metrics::radius);
@@ -698,8 +573,7 @@ void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemo& demo) 
       const Rect frame{{list.minX() + 8, y}, {listWidth - 16, rowHeight(row)}};
       if (n == 0) fillRect(cr, frame, Palette::field, 7);
       const double left = frame.minX() + 12, right = frame.maxX() - 12;
-      // The program's symbol stands in as a tinted rounded square.
-      fillRect(cr, {{left + 3, frame.minY() + 10}, {22, 22}}, row.color, 5);
+      programIcon(cr, row.program, row.symbol, row.color, {{left, frame.minY() + 10}, {28, 22}}, 22);
       const double x = left + 28 + 12;
       double line = frame.minY() + 10;
       const double titleWidth = text(cr, {x, line}, row.title, title, Palette::text).width;

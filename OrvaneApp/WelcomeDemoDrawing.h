@@ -11,13 +11,17 @@
 #include <vector>
 
 #include "OrvaneApp/AppIcon.h"
+#include "OrvaneApp/WelcomeCanvasScene.h"
 #include "OrvaneApp/WelcomeDemo.h"
 #include "OrvaneApp/WelcomeSshScene.h"
+#include "OrvaneApp/WelcomeTerminalsScene.h"
 #include "platform/appkit/Geometry.h"
 
 typedef struct _cairo cairo_t;
 
 namespace orvane {
+
+class WelcomeProgramIcons;
 
 struct WelcomeDemoDrawing {
   using Color = WelcomeDemo::Color;
@@ -69,6 +73,24 @@ struct WelcomeDemoDrawing {
   static void appIcon(cairo_t* cr, const platform::Rect& frame, const std::optional<AppIconImage>& image);
   static void appIcon(cairo_t* cr, const platform::Rect& frame, AppIcon icon = AppIcon::oneBit);
 
+  // The title-bar navigator of the canvas terminal window, at its place.
+  static void navigator(cairo_t* cr, const WelcomeDemo& demo, const std::vector<WelcomeCanvasScene::Column>& columns,
+                        double pan);
+  // The workspace rail down the left edge: carets at the top and, for a
+  // count of one or more, the count's badge at the bottom.
+  static void rail(cairo_t* cr, const WelcomeDemo& demo, double height, std::optional<Color> caretColor, int count,
+                   std::optional<Color> countColor);
+  // Lines of coloured runs as a terminal pane's padded text.
+  static void terminalLines(cairo_t* cr, const platform::Rect& frame,
+                            const std::vector<WelcomeTerminalsScene::Line>& lines);
+
+  // A program's logo as a one-colour template fitted in a `size` square
+  // centred in `box`, else the named symbol in that colour.
+  static void programIcon(cairo_t* cr, std::string_view name, std::string_view symbol, Color color,
+                          const platform::Rect& box, double size);
+  static void programIcon(cairo_t* cr, WelcomeProgramIcons& icons, std::string_view name,
+                          std::string_view symbol, Color color, const platform::Rect& box, double size);
+
   // The whole demonstration scaled into `offered` (s = width / 960).
   static void stage(cairo_t* cr, const WelcomeDemo& demo, const platform::Rect& offered);
 
@@ -77,6 +99,10 @@ struct WelcomeDemoDrawing {
                              const Font& font, Color color, double width, Align align, double lineSpacing);
   static void layer(cairo_t* cr, const WelcomeDemo& demo, WelcomeDemo::Layer layer);
   static void terminalWindow(cairo_t* cr, const WelcomeDemo& demo);
+  static void columnContent(cairo_t* cr, const WelcomeDemo& demo, size_t index, const platform::Rect& frame);
+  static void sshTerminal(cairo_t* cr, const WelcomeDemo& demo, const platform::Rect& pane);
+  static void helpDemo(cairo_t* cr, const WelcomeDemo& demo);
+  static void settingsDemo(cairo_t* cr, const WelcomeDemo& demo);
   static void shareCard(cairo_t* cr);
   static void notificationDemo(cairo_t* cr, const WelcomeDemo& demo);
   static void uploadCover(cairo_t* cr, const WelcomeSshScene::Frame& frame);

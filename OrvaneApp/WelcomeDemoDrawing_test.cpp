@@ -8,6 +8,7 @@
 #include "OrvaneApp/AppDelegateTestFakes.h"
 #include "OrvaneApp/WelcomeLinksScene.h"
 #include "OrvaneApp/WelcomeOverviewScene.h"
+#include "OrvaneApp/WelcomeProgramIcons.h"
 #include "OrvaneApp/WelcomeShareCard.h"
 
 namespace orvane {
@@ -73,7 +74,8 @@ TEST(WelcomeDemoDrawing, StageScalesToTheOfferedWidth) {
 
   Painting full(960, 540, [&](cairo_t* cr) { Draw::stage(cr, demo, {{0, 0}, WelcomeDemo::stage}); });
   EXPECT_TRUE(shows(full, 959, 539, Palette::chrome));
-  EXPECT_TRUE(shows(full, 940, 520, Palette::terminal)) << "inside the terminal pane";
+  EXPECT_TRUE(shows(full, 300, 500, Palette::terminal)) << "inside the first column";
+  EXPECT_TRUE(shows(full, 940, 520, Palette::chrome)) << "the first column is 440 wide";
 }
 
 TEST(WelcomeDemoDrawing, ShareSlideShowsTheCardWithoutTheDarkStage) {
@@ -127,6 +129,27 @@ TEST(WelcomeDemoDrawing, AppIconDrawsItsArtworkOrTheTile) {
   }
 }
 
+TEST(WelcomeDemoDrawing, ProgramIconIsTheLogoInOneColourElseTheSymbol) {
+  testing::TempFolder resources;
+  std::filesystem::create_directories(resources.path / "SimpleIcons");
+  // A black left half: the coverage, not the logo's own colour, is drawn.
+  std::ofstream(resources.path / "SimpleIcons" / "half.svg")
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\">"
+         "<rect width=\"12\" height=\"24\"/></svg>";
+  WelcomeProgramIcons icons(resources.path);
+  const Color orange = WelcomeDemo::hex(0xF05138);
+  Painting logo(40, 40, [&](cairo_t* cr) {
+    Draw::programIcon(cr, icons, "half", "terminal.fill", orange, {{0, 0}, {40, 40}}, 24);
+  });
+  EXPECT_TRUE(shows(logo, 12, 20, orange));
+  EXPECT_EQ(logo.at(26, 20)[3], 0) << "the logo's empty half";
+
+  Painting symbol(40, 40, [&](cairo_t* cr) {
+    Draw::programIcon(cr, icons, "missing", "terminal.fill", orange, {{0, 0}, {40, 40}}, 24);
+  });
+  EXPECT_TRUE(shows(symbol, 26, 14, orange)) << "the terminal symbol's filled top";
+}
+
 // One frame of a slide at full scale.
 struct StagePainting : Painting {
   StagePainting(WelcomeSlide slide, double elapsed)
@@ -139,7 +162,8 @@ struct StagePainting : Painting {
 };
 
 TEST(WelcomeDemoDrawing, NotificationBlocksWithAnOrangeCaretAndABanner) {
-  const platform::Point caret{WelcomeDemo::Metrics::railWidth / 2, WelcomeDemo::Metrics::barHeight + 15.5};
+  // The tip of the rail's caret.
+  const platform::Point caret{8 + 13 + 2, WelcomeDemo::Metrics::barHeight + 2 + 13};
   const platform::Point banner{620, 70};
   StagePainting working(WelcomeSlide::notifications, 3);
   EXPECT_FALSE(shows(working, caret.x, caret.y, Palette::orange));

@@ -43,6 +43,23 @@ struct WelcomeOverviewScene {
   static Miniature miniature(int tile, const Motion& motion);
   static double badgeSide(double width);
 
+  // What runs in each tile, shown on its badge: a logo, else the symbol.
+  struct Program {
+    std::string_view logo;
+    std::string_view symbol;
+    WelcomeDemo::Color color;
+  };
+  static constexpr WelcomeDemo::Color kShell{0.85, 0.85, 0.85, 1};
+  static constexpr std::array<Program, 7> programs{{
+      {"swift", "swift", {0.94, 0.32, 0.22, 1}},
+      {"", "apple.terminal.fill", kShell},
+      {"nodedotjs", "terminal.fill", {0.4, 0.73, 0.38, 1}},
+      {"", "apple.terminal.fill", kShell},
+      {"", "apple.terminal.fill", kShell},
+      {"python", "terminal.fill", {0.35, 0.65, 0.88, 1}},
+      {"postgresql", "cylinder.fill", {0.4, 0.6, 0.85, 1}},
+  }};
+
   struct Cursor {
     WelcomeDemo::PointerPlacement pointer;  // area coordinates
     double opacity = 0;

@@ -1,5 +1,7 @@
 #include "OrvaneApp/WelcomeProgramIcons.h"
 
+#include <librsvg/rsvg.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -26,6 +28,15 @@ WelcomeProgramIcons::Image WelcomeProgramIcons::programIcon(std::string_view nam
   text << in.rdbuf();
   std::string svg = text.str();
   if (in.bad() || svg.find("<svg") == std::string::npos) return nullptr;
+  // Only a file the SVG reader takes is kept.
+  GError* error = nullptr;
+  RsvgHandle* handle =
+      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
+  if (handle == nullptr) {
+    g_clear_error(&error);
+    return nullptr;
+  }
+  g_object_unref(handle);
   auto icon = std::make_shared<const Icon>(Icon{file, std::move(svg)});
   icons_.emplace(std::string(name), icon);
   return icon;

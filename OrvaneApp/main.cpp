@@ -9,6 +9,7 @@
 
 #include "OrvaneApp/AppCommands.h"
 #include "OrvaneApp/AppDelegate.h"
+#include "OrvaneApp/AppIconSessionDesktop.h"
 #include "OrvaneApp/DesktopApplication.h"
 #include "OrvaneApp/DesktopSettingsAlerts.h"
 #include "OrvaneApp/SettingsConfig.h"
@@ -21,6 +22,7 @@
 #include "platform/appkit/Pasteboard.h"
 #include "platform/appkit/WindowBlur.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/updater/Relaunch.h"
 
 namespace {
 
@@ -84,7 +86,8 @@ int main(int argc, char** argv) {
   auto commands = orvane::AppCommands::make();
   auto delegate = AppDelegate::make(AppDelegate::Parts{orvane::AppEnvironment::current(),
                                                        std::make_shared<orvane::DesktopApplication>(), commands,
-                                                       nullptr});
+                                                       nullptr, std::make_shared<orvane::AppIconSessionDesktop>(),
+                                                       orvane::AppIconSessionDesktop::mainBundle()});
   commands->setDelegate(delegate);
   delegate->setSettingsServices(std::make_shared<orvane::SettingsWindowServices>(orvane::SettingsWindowServices::Hooks{
       .panes = [weak = std::weak_ptr(delegate)]() -> orvane::SettingsPanesModel* {
@@ -101,5 +104,7 @@ int main(int argc, char** argv) {
   application.setActivationPolicy(orvane::platform::ActivationPolicy::regular);
   application.run();
   application.setDelegate(nullptr);
+  // An installed update takes the process over once the loop has ended.
+  orvane::platform::relaunchIfRequested(argv);
   return 0;
 }

@@ -3,6 +3,7 @@
 // server's view of its windows, pixels and keyboard.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,7 +11,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -77,13 +77,49 @@ inline std::vector<pid_t> childrenOf(pid_t pid) {
 
 inline bool alive(pid_t pid) { return kill(pid, 0) == 0; }
 
+// The application's own user defaults in a home, as JSON text.
+inline fs::path defaultsFile(const fs::path& home) { return home / ".config/orvane/dev.orvane.Orvane.json"; }
+
+// Sets a default in a home before the application starts, keeping what the
+// file holds already; `value` is the stored form, e.g. {"boolean": true}.
+inline void presetDefault(const fs::path& home, const std::string& key, const std::string& value) {
+  const fs::path file = defaultsFile(home);
+  fs::create_directories(file.parent_path());
+  std::string text = fs::exists(file) ? readFile(file) : "{}";
+  if (text.find("\"" + key + "\"") != std::string::npos) return;
+  const size_t open = text.find('{');
+  if (open == std::string::npos) text = "{}";
+  const size_t next = text.find_first_not_of(" \t\r\n", text.find('{') + 1);
+  const bool empty = next == std::string::npos || text[next] == '}';
+  text.insert(text.find('{') + 1, "\"" + key + "\": " + value + (empty ? "" : ", "));
+  std::ofstream(file) << text;
+}
+
+inline void presetBoolean(const fs::path& home, const std::string& key, bool value) {
+  presetDefault(home, key, std::string("{\"boolean\": ") + (value ? "true" : "false") + "}");
+}
+
+struct AppOptions {
+  // A home the application has never run in: the welcome window shows.
+  // Otherwise the welcome window is turned off before the first start.
+  bool firstStart = false;
+  // The executable to start; the stage's by default.
+  fs::path program;
+  // Where its standard output and error go; the test's own by default.
+  fs::path output;
+  // Adds to (or replaces in) the environment the application gets.
+  std::map<std::string, std::string> environment;
+};
+
 class App {
  public:
-  // `extra` adds to (or replaces in) the environment the application gets.
-  explicit App(const fs::path& home, const std::map<std::string, std::string>& extra = {}) : home_(home) {
+  explicit App(const fs::path& home, const std::map<std::string, std::string>& environment)
+      : App(home, AppOptions{.environment = environment}) {}
+  explicit App(const fs::path& home, AppOptions options = {}) : home_(home) {
     fs::create_directories(home / ".config");
     fs::create_directories(home / "run");
     fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
+    if (!options.firstStart) presetBoolean(home, "OrvaneWelcomeDontShowAgain", true);
     std::map<std::string, std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry = *e;
@@ -97,15 +133,24 @@ class App {
     env["XDG_CACHE_HOME"] = (home / ".cache").string();
     env["XDG_RUNTIME_DIR"] = (home / "run").string();
     env["SHELL"] = "/bin/bash";
-    for (const auto& [key, value] : extra) env[key] = value;
+    for (const auto& [key, value] : options.environment) env[key] = value;
     std::vector<std::string> entries;
     for (const auto& [key, value] : env) entries.push_back(key + "=" + value);
     std::vector<char*> envp;
     for (auto& entry : entries) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    const std::string program = std::string(ORVANE_STAGE_DIR) + "/bin/orvane";
+    const std::string program =
+        options.program.empty() ? std::string(ORVANE_STAGE_DIR) + "/bin/orvane" : options.program.string();
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!options.output.empty()) {
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                       0600);
+      posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    }
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
   }
 
   ~App() {
@@ -176,18 +221,61 @@ struct XServer {
     return found;
   }
 
-  std::optional<::Window> windowOf(pid_t pid) {
-    const std::vector<::Window> windows = windowsOf(pid);
-    if (windows.empty()) return std::nullopt;
-    return windows.front();
+  // The window's title as the desktop shows it.
+  std::string titleOf(::Window window) {
+    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, name, 0, 1024, False, utf8, &type, &format, &items, &after, &data) ==
+            Success &&
+        data != nullptr) {
+      title.assign(reinterpret_cast<char*>(data), items);
+      XFree(data);
+    }
+    return title;
   }
 
-  // Clicks the first button at a point of a window, as the pointer would.
+  // The process's mapped window with that title.
+  std::optional<::Window> windowTitled(pid_t pid, const std::string& title) {
+    for (::Window window : windowsOf(pid)) {
+      if (titleOf(window) == title) return window;
+    }
+    return std::nullopt;
+  }
+
+  struct Size {
+    int width = 0, height = 0;
+  };
+  Size sizeOf(::Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return {};
+    return {attributes.width, attributes.height};
+  }
+
+  // The pixels of a rectangle of the window, row by row; empty when it
+  // cannot be read.
+  std::vector<unsigned long> pixels(::Window window, int x, int y, int width, int height) {
+    std::vector<unsigned long> out;
+    XImage* image = XGetImage(display, window, x, y, width, height, AllPlanes, ZPixmap);
+    if (image == nullptr) return out;
+    out.reserve(static_cast<size_t>(width) * height);
+    for (int row = 0; row < height; ++row) {
+      for (int column = 0; column < width; ++column) out.push_back(XGetPixel(image, column, row));
+    }
+    XDestroyImage(image);
+    return out;
+  }
+
+  // A left click at a point of the window.
   void click(::Window window, int x, int y) {
     int rootX = 0, rootY = 0;
     ::Window child = 0;
     XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
-    XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+    XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
     XSync(display, False);
     std::this_thread::sleep_for(50ms);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
@@ -195,6 +283,14 @@ struct XServer {
     std::this_thread::sleep_for(30ms);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
+    std::this_thread::sleep_for(30ms);
+  }
+
+  // The mapped top-level window the process put up.
+  std::optional<::Window> windowOf(pid_t pid) {
+    const std::vector<::Window> all = windowsOf(pid);
+    if (all.empty()) return std::nullopt;
+    return all.front();
   }
 
   // How far apart two pixels' colours are, summed over the channels.
@@ -318,6 +414,17 @@ class OrvaneDisplay : public ::testing::Test {
     x.focus(*window);
     EXPECT_TRUE(waitFor([&] { return x.markedPixels(*window) > 50; })) << "nothing was drawn in the window";
     return *window;
+  }
+
+  // Closes a terminal window once its shell has run a command, so that
+  // nothing runs that the close would ask about.
+  void closeIdle(::Window terminal) {
+    x.focus(terminal);
+    fs::remove(home / "idle.txt");
+    x.type("echo idle >$HOME/idle.txt\n");
+    EXPECT_TRUE(waitFor([&] { return readFile(home / "idle.txt") == "idle\n"; }));
+    std::this_thread::sleep_for(300ms);
+    x.closeWindow(terminal);
   }
 
   XServer x;

@@ -148,7 +148,13 @@ ShownAlert* show(Alert& alert, Window* parent) {
       shown);
   ++g_shown;
   gtk_window_present(GTK_WINDOW(dialog));
-  if (shown->field != nullptr) gtk_widget_grab_focus(shown->field);
+  if (shown->field != nullptr) {
+    gtk_widget_grab_focus(shown->field);
+  } else if (GtkWidget* button = gtk_window_get_default_widget(GTK_WINDOW(dialog))) {
+    // Return answers with the default button, as it does with a field; a
+    // focused check box would take Return for itself.
+    gtk_widget_grab_focus(button);
+  }
   return shown;
 }
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/foundation/DefaultsValue.h"
+
 namespace orvane::platform {
 
 class Bundle {
@@ -14,6 +16,10 @@ class Bundle {
 
   const std::string& executablePath() const { return executablePath_; }
   std::string resourcePath() const;
+  // The bundle's Info dictionary: "Info.json" in the resources, a JSON
+  // object whose strings, Booleans and numbers are its values. Empty when
+  // the file is missing or is not such an object.
+  DefaultsDictionary infoDictionary() const;
 
  private:
   explicit Bundle(std::string executablePath) : executablePath_(std::move(executablePath)) {}

@@ -60,10 +60,12 @@ std::expected<UpdateResponse, TransportError> CurlTransport::get(const UpdateReq
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.idleTimeout.count()));
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  // A declared length over the bound is refused before any of the body.
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maximumBytes));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &collect);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
   const CURLcode result = curl_easy_perform(c);
-  if (body.tooLarge) return std::unexpected(TransportError{"The server sent more data than expected."});
+  if (body.tooLarge || result == CURLE_FILESIZE_EXCEEDED) return std::unexpected(TransportError{"The server sent more data than expected."});
   if (result != CURLE_OK) return std::unexpected(TransportError{curl_easy_strerror(result)});
   UpdateResponse response;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);

@@ -252,7 +252,11 @@ void Updater::downloaded(const UpdateFeedItem& item, std::expected<UpdateRespons
   }
   verifiedArchive_ = archive;
   setState(State::installing);
-  if (auto installed = installer_->install(archive); !installed) {
+  auto installed = installer_->install(archive);
+  // Unpacked or refused, the archive has served.
+  std::filesystem::remove(archive, error);
+  verifiedArchive_.reset();
+  if (!installed) {
     abort(UpdaterError::make(UpdaterErrorCode::installationFailed, installed.error()), true);
     return;
   }
@@ -262,6 +266,8 @@ void Updater::downloaded(const UpdateFeedItem& item, std::expected<UpdateRespons
 }
 
 void Updater::abort(const UpdaterError& error, bool userInitiated) {
+  if (configuration_.log && error.code != static_cast<int64_t>(UpdaterErrorCode::noUpdate))
+    configuration_.log(error.description);
   if (delegate_ != nullptr) delegate_->didAbort(error);
   if (userInitiated && error.code != static_cast<int64_t>(UpdaterErrorCode::noUpdate))
     driver_->showError(error);

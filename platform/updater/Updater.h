@@ -94,6 +94,8 @@ struct UpdaterConfiguration {
   bool automaticallyChecks = true;
   std::chrono::seconds checkInterval{24 * 3600};
   std::filesystem::path downloads;  // where verified archives are kept
+  // Told of every failed cycle but "no update", in words for the user.
+  std::function<void(const std::string&)> log;
 };
 
 // Where the work runs: the network off the main thread, the rest on it.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <openssl/evp.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/updater/UpdateSignature.h"
@@ -52,6 +55,38 @@ struct SigningKey {
   }
 };
 
+// A socket listening on a free loopback port: (descriptor, port).
+inline std::pair<int, int> listenOnLoopback(int backlog) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::listen(fd, backlog);
+  return {fd, ntohs(address.sin_port)};
+}
+
+// A request's head as a client sends it, waiting up to five seconds a read.
+inline std::string readRequestHead(int client) {
+  std::string request;
+  char buffer[4096];
+  while (request.find("\r\n\r\n") == std::string::npos && request.size() < (1u << 16)) {
+    pollfd p{client, POLLIN, 0};
+    if (::poll(&p, 1, 5000) <= 0) break;
+    const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    request.append(buffer, static_cast<size_t>(n));
+  }
+  return request;
+}
+
+inline std::string httpResponse(int status, std::string_view body) {
+  return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\nConnection: close\r\n\r\n" + std::string(body);
+}
+
 // Answers each of up to `count` connections with the same response (or
 // the one `respond` makes of the request) and keeps the requests it read.
 // Stops by itself after a few seconds idle.
@@ -61,29 +96,14 @@ class LoopbackServer {
       : LoopbackServer([response = std::move(response)](const std::string&) { return response; }, count) {}
   LoopbackServer(std::function<std::string(const std::string& request)> respond, int count)
       : respond_(std::move(respond)) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    ::listen(fd_, 4);
+    std::tie(fd_, port_) = listenOnLoopback(4);
     timeval timeout{5, 0};
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     thread_ = std::thread([this, count] {
       for (int i = 0; i < count; ++i) {
         const int client = ::accept(fd_, nullptr, nullptr);
         if (client < 0) return;
-        ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout_, sizeof timeout_);
-        std::string request;
-        char buffer[4096];
-        while (request.find("\r\n\r\n") == std::string::npos && request.size() < (1u << 16)) {
-          const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-          if (n <= 0) break;
-          request.append(buffer, static_cast<size_t>(n));
-        }
+        const std::string request = readRequestHead(client);
         requests_.push_back(request);
         const std::string response = respond_(request);
         ::send(client, response.data(), response.size(), MSG_NOSIGNAL);
@@ -103,16 +123,12 @@ class LoopbackServer {
   // Read after the client has its answer.
   const std::vector<std::string>& requests() const { return requests_; }
 
-  static std::string http(int status, std::string_view body) {
-    return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\nConnection: close\r\n\r\n" + std::string(body);
-  }
+  static std::string http(int status, std::string_view body) { return httpResponse(status, body); }
 
  private:
   std::function<std::string(const std::string& request)> respond_;
   int fd_ = -1;
   int port_ = 0;
-  timeval timeout_{5, 0};
   std::thread thread_;
   std::vector<std::string> requests_;
 };

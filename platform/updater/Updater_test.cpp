@@ -37,7 +37,9 @@ struct FakeDriver : UserDriver {
 
 struct FakeInstaller : UpdateInstaller {
   std::vector<std::string> installed;  // the archives' contents
+  std::vector<std::filesystem::perms> modes;
   std::expected<void, std::string> install(const std::filesystem::path& archive) override {
+    modes.push_back(std::filesystem::status(archive).permissions() & std::filesystem::perms::all);
     std::ifstream in(archive);
     std::stringstream text;
     text << in.rdbuf();
@@ -144,8 +146,9 @@ TEST_F(UpdaterTest, AVerifiedUpdateIsInstalledAndItsDownloadLosesTheRemovedHeade
   EXPECT_EQ(transport->requests[0].headers.count("X-Orvane-Client-ID"), 1u) << "the feed request has both";
   EXPECT_EQ(transport->requests[1].headers.count("X-Orvane-Client-ID"), 0u);
   EXPECT_EQ(canCheckChanges, 2) << "false while checking, true again after";
-  EXPECT_EQ(std::filesystem::status(*updater->verifiedArchive()).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(installer->modes,
+            std::vector{std::filesystem::perms::owner_read | std::filesystem::perms::owner_write});
+  EXPECT_FALSE(std::filesystem::exists(downloads / "update-2.0")) << "the installed archive is removed";
 }
 
 TEST_F(UpdaterTest, ArchivesElsewhereGetNoIdentifyingHeaders) {

@@ -1,0 +1,267 @@
+// Updating as a user meets it: an install tree of its own (the stage's
+// files, linked), whose Info dictionary names a feed served on loopback
+// and a key the test makes. A newer release with a good signature is
+// offered at launch, installed over the tree and relaunched into; a bad
+// signature, a truncated archive and a feed over the size bound are
+// refused with their messages and leave the tree as it was.
+#include <openssl/evp.h>
+#include <poll.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+#include "platform/updater/UpdaterTestSupport.h"
+
+namespace orvane::testing {
+namespace {
+
+using platform::updater_test::SigningKey;
+
+// An HTTP server on the loopback address that answers every request by its
+// path until it is destroyed, and keeps the requests it read.
+class FeedServer {
+ public:
+  using Route = std::function<std::string()>;
+  FeedServer() {
+    std::tie(fd_, port_) = platform::updater_test::listenOnLoopback(8);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~FeedServer() {
+    stop_ = true;
+    thread_.join();
+    ::close(fd_);
+  }
+  void route(const std::string& path, Route answer) {
+    std::lock_guard guard(mutex_);
+    routes_[path] = std::move(answer);
+  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::vector<std::string> requests() const {
+    std::lock_guard guard(mutex_);
+    return requests_;
+  }
+
+  static std::string http(int status, std::string_view body) { return platform::updater_test::httpResponse(status, body); }
+
+ private:
+  void serve() {
+    while (!stop_) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      const int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) continue;
+      const std::string request = platform::updater_test::readRequestHead(client);
+      const size_t space = request.find(' ');
+      const std::string path = request.substr(space + 1, request.find(' ', space + 1) - space - 1);
+      Route answer;
+      {
+        std::lock_guard guard(mutex_);
+        requests_.push_back(request);
+        if (auto found = routes_.find(path); found != routes_.end()) answer = found->second;
+      }
+      const std::string response = answer ? answer() : http(404, "");
+      size_t sent = 0;
+      while (sent < response.size()) {
+        const ssize_t n = ::send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+      }
+      ::shutdown(client, SHUT_WR);
+      ::close(client);
+    }
+  }
+
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  mutable std::mutex mutex_;
+  std::map<std::string, Route> routes_;
+  std::vector<std::string> requests_;
+};
+
+std::string feed(const std::string& version, const std::string& archiveURL, size_t length,
+                 const std::string& signature) {
+  return R"(<?xml version="1.0"?><rss version="2.0" xmlns:updater="https://orvane.dev/xml-namespaces/updater">)"
+         R"(<channel><item><title>Orvane )" +
+         version + "</title><updater:version>" + version + R"(</updater:version><enclosure url=")" + archiveURL +
+         R"(" length=")" + std::to_string(length) + R"(" updater:edSignature=")" + signature +
+         R"(" type="application/octet-stream"/></item></channel></rss>)";
+}
+
+// Every file of a tree with its size and inode: what an untouched tree keeps.
+std::map<std::string, std::pair<uintmax_t, ino_t>> snapshot(const fs::path& root) {
+  std::map<std::string, std::pair<uintmax_t, ino_t>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    struct stat info {};
+    ::lstat(entry.path().c_str(), &info);
+    files[fs::relative(entry.path(), root).string()] = {static_cast<uintmax_t>(info.st_size), info.st_ino};
+  }
+  return files;
+}
+
+class UpdateDisplay : public OrvaneDisplay {
+ protected:
+  void SetUp() override {
+    OrvaneDisplay::SetUp();
+    if (IsSkipped()) return;
+    root = home / "opt/orvane";
+    link(ORVANE_STAGE_DIR, root);
+  }
+
+  // The stage's tree at `to`, its files linked, not copied.
+  static void link(const fs::path& from, const fs::path& to) {
+    fs::create_directories(to.parent_path());
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::create_hard_links);
+  }
+
+  // A new Info dictionary for a tree (a file of its own, not the stage's).
+  void writeInfo(const fs::path& tree, const std::string& version) {
+    const fs::path info = tree / "share/orvane/Info.json";
+    fs::remove(info);
+    std::ofstream(info) << "{\"CFBundleIdentifier\": \"dev.orvane.Orvane\", \"CFBundleShortVersionString\": \""
+                        << version << "\", \"SUFeedURL\": \"" << server.url("/feed.xml")
+                        << "\", \"SUPublicEDKey\": \"" << key.publicKey() << "\"}\n";
+  }
+
+  App launch() { return App(home, AppOptions{.program = root / "bin/orvane", .output = home / "output.log"}); }
+
+  // The first window that is not the terminal window: an alert.
+  std::optional<::Window> alertBeside(pid_t pid, ::Window terminal) {
+    std::optional<::Window> alert;
+    waitFor([&] {
+      for (::Window w : x.windowsOf(pid)) {
+        if (w != terminal) alert = w;
+      }
+      return alert.has_value();
+    });
+    return alert;
+  }
+  void answerWithReturn(pid_t pid, ::Window alert) {
+    x.focus(alert);
+    std::this_thread::sleep_for(300ms);
+    x.key(XK_Return, false);
+    EXPECT_TRUE(waitFor([&] {
+      const auto windows = x.windowsOf(pid);
+      return std::find(windows.begin(), windows.end(), alert) == windows.end();
+    }, 20s)) << "the alert stayed; " << output();
+  }
+  void quitIdle(App& app, ::Window terminal) {
+    closeIdle(terminal);
+    EXPECT_EQ(app.waitForExit(), 0);
+  }
+  std::string output() { return readFile(home / "output.log"); }
+  bool leftovers() {
+    for (const auto& entry : fs::directory_iterator(root.parent_path())) {
+      if (entry.path() != root) return true;
+    }
+    const fs::path downloads = home / ".cache/orvane/Updates";
+    return fs::exists(downloads) && !fs::is_empty(downloads);
+  }
+
+  fs::path root;
+  FeedServer server;
+  SigningKey key;
+};
+
+TEST_F(UpdateDisplay, AGoodUpdateInstallsOverTheTreeAndRelaunchesIntoTheNewVersion) {
+  writeInfo(root, "1.4.1");
+  const fs::path next = home / "build/orvane";
+  link(ORVANE_STAGE_DIR, next);
+  writeInfo(next, "99.0");
+  const fs::path archivePath = home / "Orvane-99.0.tar.zst";
+  ASSERT_EQ(std::system(("bsdtar --zstd -cf '" + archivePath.string() + "' -C '" + next.string() + "' .").c_str()), 0);
+  fs::remove_all(next);
+  const auto archive = std::make_shared<std::string>(readFile(archivePath));
+  fs::remove(archivePath);
+  const std::string signature = key.sign(*archive);
+  server.route("/feed.xml", [&] {
+    return FeedServer::http(200, feed("99.0", server.url("/Orvane-99.0.tar.zst"), archive->size(), signature));
+  });
+  server.route("/Orvane-99.0.tar.zst", [archive] { return FeedServer::http(200, *archive); });
+
+  App app = launch();
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const auto offer = alertBeside(app.pid(), terminal);
+  ASSERT_TRUE(offer.has_value()) << "no update was offered; " << output();
+  answerWithReturn(app.pid(), *offer);  // Install Update
+  // Installing ends the application, which asks first.
+  const auto quit = alertBeside(app.pid(), terminal);
+  ASSERT_TRUE(quit.has_value()) << "the installed update asked nothing; " << output();
+  answerWithReturn(app.pid(), *quit);  // Install and Relaunch
+
+  auto versionAsked = [&](std::string_view version) {
+    for (const std::string& request : server.requests()) {
+      if (request.find("X-Orvane-Version: " + std::string(version)) != std::string::npos) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(waitFor([&] { return versionAsked("99.0"); })) << "the new version never asked its feed; " << output();
+  EXPECT_NE(readFile(root / "share/orvane/Info.json").find("\"99.0\""), std::string::npos);
+  std::error_code error;
+  EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(app.pid()) + "/exe", error), root / "bin/orvane")
+      << "the process runs the installed tree's executable";
+  EXPECT_FALSE(leftovers()) << "the old tree, the staging tree and the download are gone";
+
+  std::optional<::Window> relaunched;
+  ASSERT_TRUE(waitFor([&] { return (relaunched = x.windowOf(app.pid())).has_value(); }));
+  EXPECT_TRUE(waitFor([&] { return x.markedPixels(*relaunched) > 50; }));
+  quitIdle(app, *relaunched);
+}
+
+TEST_F(UpdateDisplay, ABadSignatureATruncatedArchiveAndAnOversizedFeedAreRefusedAndChangeNothing) {
+  writeInfo(root, "1.4.1");
+  const auto before = snapshot(root);
+  const auto archive = std::make_shared<std::string>(512 * 1024, 'x');
+  for (size_t i = 0; i < archive->size(); ++i) (*archive)[i] = static_cast<char>((i * 2654435761u) >> 13);
+  SigningKey stranger;
+  struct Case {
+    const char* name;
+    std::function<std::string()> feed;
+    std::function<std::string()> archive;
+    const char* message;
+    bool offered;
+  } cases[] = {
+      {"a signature by another key",
+       [&] { return FeedServer::http(200, feed("99.0", server.url("/a"), archive->size(), stranger.sign(*archive))); },
+       [archive] { return FeedServer::http(200, *archive); }, "The update\u2019s signature is not valid.", true},
+      {"a truncated archive",
+       [&] { return FeedServer::http(200, feed("99.0", server.url("/a"), archive->size(), key.sign(*archive))); },
+       [archive] { return FeedServer::http(200, archive->substr(0, archive->size() / 2)); },
+       "The downloaded update has the wrong size.", true},
+      {"a feed over the size bound",
+       [] { return FeedServer::http(200, std::string(5u << 20, ' ')); }, [] { return FeedServer::http(404, ""); },
+       "The server sent more data than expected.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.route("/feed.xml", c.feed);
+    server.route("/a", c.archive);
+    fs::remove(home / "output.log");
+    App app = launch();
+    const ::Window terminal = start(app);
+    ASSERT_NE(terminal, 0u);
+    if (c.offered) {
+      const auto offer = alertBeside(app.pid(), terminal);
+      ASSERT_TRUE(offer.has_value()) << output();
+      answerWithReturn(app.pid(), *offer);
+    }
+    const std::string line = std::string("Orvane updater: ") + c.message;
+    EXPECT_TRUE(waitFor([&] { return output().find(line) != std::string::npos; })) << output();
+    if (c.offered) {
+      // The refusal is told in the updater's error window too.
+      const auto told = alertBeside(app.pid(), terminal);
+      ASSERT_TRUE(told.has_value());
+      answerWithReturn(app.pid(), *told);
+      EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 10s));
+    }
+    EXPECT_EQ(snapshot(root), before) << "the install tree changed";
+    EXPECT_FALSE(leftovers());
+    quitIdle(app, terminal);
+  }
+}
+
+}  // namespace
+}  // namespace orvane::testing

@@ -1,0 +1,104 @@
+// The welcome window as a new user meets it: the first start in a fresh
+// home shows it beside the terminal window, the arrow keys walk through
+// its ten slides, each slide's demonstration differs from the one before
+// and moves on its own (the share card stands still), and a start after
+// "Don’t show this next time" was ticked shows only the terminal.
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+constexpr const char* kWelcomeTitle = "Welcome to Orvane";
+
+// Where the welcome window's content puts its parts (points of the
+// 800 × 720 content, which a desktop may frame).
+struct WelcomeLayout {
+  int left = 0, top = 0;
+  static constexpr int stageX = 80, stageY = 171, stageWidth = 640, stageHeight = 360;
+  static constexpr int dotsX = 270, dotsY = 650, dotsWidth = 260, dotsHeight = 24;
+  static constexpr int checkboxX = 47, checkboxY = 697;
+};
+
+class WelcomeDisplay : public OrvaneDisplay {
+ protected:
+  WelcomeLayout layoutOf(::Window window) {
+    const XServer::Size size = x.sizeOf(window);
+    return {(size.width - 800) / 2, size.height - 720};
+  }
+  std::vector<unsigned long> stage(::Window window, const WelcomeLayout& l) {
+    return x.pixels(window, l.left + l.stageX, l.top + l.stageY, l.stageWidth, l.stageHeight);
+  }
+  std::vector<unsigned long> dots(::Window window, const WelcomeLayout& l) {
+    return x.pixels(window, l.left + l.dotsX, l.top + l.dotsY, l.dotsWidth, l.dotsHeight);
+  }
+  static bool varied(const std::vector<unsigned long>& pixels) {
+    for (unsigned long p : pixels) {
+      if (p != pixels.front()) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(WelcomeDisplay, TheFirstStartShowsEverySlideAndALaterStartAfterTheTickDoesNot) {
+  {
+    App app(home, {.firstStart = true});
+    ASSERT_GT(app.pid(), 0);
+    std::optional<::Window> welcome;
+    ASSERT_TRUE(waitFor([&] { return (welcome = x.windowTitled(app.pid(), kWelcomeTitle)).has_value(); }))
+        << "no welcome window at the first start";
+    ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "the terminal window opens too";
+    const WelcomeLayout l = layoutOf(*welcome);
+    ASSERT_TRUE(waitFor([&] { return varied(stage(*welcome, l)); })) << "the demonstration was not drawn";
+    x.focus(*welcome);
+
+    // The tick is kept at once, with the window still open.
+    x.click(*welcome, l.left + l.checkboxX, l.top + l.checkboxY);
+    EXPECT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("OrvaneWelcomeDontShowAgain") != std::string::npos; }, 10s))
+        << "the preference was not stored";
+
+    std::vector<unsigned long> lastStage = stage(*welcome, l);
+    for (int slide = 0; slide < 10; ++slide) {
+      SCOPED_TRACE("slide " + std::to_string(slide + 1));
+      std::vector<unsigned long> first = stage(*welcome, l);
+      if (slide > 0) {
+        // The demonstration of each slide is its own.
+        EXPECT_NE(first, lastStage);
+      }
+      if (slide < 9) {
+        EXPECT_TRUE(waitFor([&] { return stage(*welcome, l) != first; }, 8s)) << "the demonstration stands still";
+      } else {
+        std::this_thread::sleep_for(500ms);
+        EXPECT_EQ(stage(*welcome, l), first) << "the share card is a still picture";
+      }
+      lastStage = stage(*welcome, l);
+      const std::vector<unsigned long> dotsBefore = dots(*welcome, l);
+      x.focus(*welcome);
+      x.key(XK_Right, false);
+      if (slide < 9) {
+        ASSERT_TRUE(waitFor([&] { return dots(*welcome, l) != dotsBefore; }, 10s)) << "Right did not advance";
+        std::this_thread::sleep_for(150ms);
+      }
+    }
+    // Right on the last slide closes the window; the terminal stays.
+    EXPECT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), kWelcomeTitle).has_value(); }, 10s));
+    const std::optional<::Window> terminal = x.windowOf(app.pid());
+    ASSERT_TRUE(terminal.has_value());
+    closeIdle(*terminal);
+    EXPECT_EQ(app.waitForExit(), 0);
+  }
+  std::string stored = readFile(defaultsFile(home));
+  std::erase_if(stored, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+  EXPECT_NE(stored.find(R"("OrvaneWelcomeDontShowAgain":{"boolean":true})"), std::string::npos) << stored;
+
+  App again(home, {.firstStart = true});
+  const ::Window terminal = start(again);
+  ASSERT_NE(terminal, 0u);
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_FALSE(x.windowTitled(again.pid(), kWelcomeTitle).has_value()) << "the welcome window came back";
+  EXPECT_EQ(x.windowsOf(again.pid()).size(), 1u);
+  closeIdle(terminal);
+  EXPECT_EQ(again.waitForExit(), 0);
+}
+
+}  // namespace
+}  // namespace orvane::testing
