@@ -118,11 +118,13 @@ TEST_F(AutomationDisplay, AClientInATerminalListsReadsAndTypesIntoIt) {
 
   // Typed into its own pane while the shell waits at its prompt: the
   // program owns that pane, so nothing is asked.
-  x.type("$Q --delay=1 insert id=" + id.substr(0, 8) + " 'text=echo typed-$((3*4))' >$HOME/insert.txt &\n");
+  x.type("$Q --delay=1 insert id=" + id.substr(0, 8) + " 'text=echo typed-$((3*4)); : >$HOME/typed.txt' >$HOME/insert.txt &\n");
   const std::vector<json> inserted = replies(home / "insert.txt", 1);
   ASSERT_EQ(inserted.size(), 1u);
   EXPECT_EQ(inserted[0]["ok"], true) << inserted[0].dump();
   x.type("\n");
+  // Keys typed while the command runs would be echoed into its output.
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "typed.txt"); }));
   x.type("$Q tail id=. lines=20 >$HOME/tail.txt\n");
   const std::vector<json> tail = replies(home / "tail.txt", 1);
   ASSERT_EQ(tail.size(), 1u);

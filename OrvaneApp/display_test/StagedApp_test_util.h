@@ -317,6 +317,17 @@ struct XServer {
     return marked;
   }
 
+  // Whether no client holds the keyboard: a menu grabs it while it is
+  // open and lets go a little after its window is gone, and keys typed
+  // before then are the menu's.
+  bool keyboardFree() {
+    const int grabbed = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync,
+                                      CurrentTime);
+    if (grabbed == GrabSuccess) XUngrabKeyboard(display, CurrentTime);
+    XSync(display, False);
+    return grabbed == GrabSuccess;
+  }
+
   void focus(::Window window) {
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XSync(display, False);

@@ -410,6 +410,11 @@ Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool
     post_surface_report(renderer);
     return DrawResult{};
   }
+  if (renderer.marks.cells_rebuilt) renderer.marks.cells_drawable = true;
+  if (!renderer.marks.cells_drawable) {
+    post_surface_report(renderer);
+    return DrawResult{.skipped = true};
+  }
   gl::DrawingScope scope(draw.device.device);
   if (!scope.current()) return fail(Error::OpenGLFailed);
   const bool existed = draw.chain.built;

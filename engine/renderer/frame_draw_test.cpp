@@ -131,6 +131,23 @@ TEST_F(FrameDrawTest, TheTerminalsTextReachesTheShownPixels) {
   iosurface::frame_release(frame);
 }
 
+// A host that asks for a frame before the renderer has built any cells gets
+// none: it would show only the clear colour, at a size the view may not have.
+TEST_F(FrameDrawTest, NoFrameIsShownBeforeTheFirstRebuild) {
+  start(4, 2);
+  auto drawn = draw(true);
+  ASSERT_TRUE(drawn) << error_name(drawn.error());
+  EXPECT_TRUE(drawn->skipped);
+  EXPECT_EQ(shown(), nullptr);
+  update("a");
+  drawn = draw(true);
+  ASSERT_TRUE(drawn) << error_name(drawn.error());
+  EXPECT_FALSE(drawn->skipped);
+  iosurface::Frame* frame = shown();
+  EXPECT_NE(frame, nullptr);
+  if (frame != nullptr) iosurface::frame_release(frame);
+}
+
 // Nothing changed: an asynchronous draw is skipped; a synchronous one is
 // drawn and shown all the same; a new size is drawn.
 TEST_F(FrameDrawTest, OnlyChangesOrSynchronousCallsDrawAFrame) {

@@ -94,6 +94,9 @@ struct RendererMarks {
   bool images_changed = false;
   bool scrollbar_pending = false;
   bool cells_rebuilt = false;
+  // Set by the first draw that finds cells rebuilt: before then a frame
+  // would show none of the terminal, only the clear colour.
+  bool cells_drawable = false;
   bool search_highlights_dirty = false;
   bool shaders_stale = true;
   bool custom_shaders_present = false;

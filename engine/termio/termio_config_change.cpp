@@ -28,7 +28,9 @@ void apply_cursor(terminal::Terminal& terminal, const TermioConfig& config) {
   terminal::modes_set(terminal.modes, terminal::Mode::cursor_blinking, config.cursor_blink.value_or(true));
 }
 
-void apply_colors(terminal::Terminal& terminal, const TermioConfig& config) {
+}  // namespace
+
+void termio_apply_colors(terminal::Terminal& terminal, const TermioConfig& config) {
   terminal::TerminalColors& colors = terminal.colors;
   const Allocator& allocator = terminal.screens.primary->allocator;
   if (auto replaced = terminal::color_palette_replace(colors.palette, allocator, config.palette); !replaced) {
@@ -41,6 +43,8 @@ void apply_colors(terminal::Terminal& terminal, const TermioConfig& config) {
   colors.cursor.default_.reset();
   if (config.cursor_color && !config.cursor_color->from_cell) colors.cursor.default_ = config.cursor_color->rgb;
 }
+
+namespace {
 
 void apply_images(terminal::Screen& screen, uint64_t limit) {
   terminal::kitty_image_storage_set_limit(screen.images, screen.allocator, screen, limit);
@@ -65,7 +69,7 @@ Result<void> termio_config_change(IoThreadData& data, const ConfigChange& change
   apply_cursor(terminal, config);
   terminal.default_checksum_flags = config.terminal_option & 0x1F;
   terminal.flags.checksum_flags = config.terminal_option & 0x1F;
-  apply_colors(terminal, config);
+  termio_apply_colors(terminal, config);
   apply_images(*terminal.screens.primary, config.image_storage_limit);
   if ((terminal.screens.present & terminal::kScreenAlternateBit) != 0) {
     apply_images(*terminal.screens.alternate, config.image_storage_limit);

@@ -6,9 +6,17 @@
 #include "engine/base/error.h"
 #include "engine/termio/termio_config.h"
 
+namespace plinket::terminal {
+struct Terminal;
+}
+
 namespace plinket::termio {
 
 struct IoThreadData;
+
+// The palette and the default colours, under the terminal mutex (or before
+// any thread shares the terminal).
+void termio_apply_colors(terminal::Terminal& terminal, const TermioConfig& config);
 
 // Takes the record's contents (its arena becomes the termio's) and leaves
 // the record for the caller to free. A palette that cannot be installed

@@ -237,6 +237,14 @@ bool Menu::popUp(View& view, Point point) const {
   gtk_popover_set_pointing_to(GTK_POPOVER(popover), &at);
   // Gone once closed, after the item it closed for has run.
   g_signal_connect(popover, "closed", G_CALLBACK(+[](GtkPopover* closed, gpointer) {
+                     // The focus goes back to the window's tree at once: a
+                     // key typed before the popover is gone would be its.
+                     GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(closed));
+                     GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(closed));
+                     GtkWidget* focus = root != nullptr ? gtk_root_get_focus(root) : nullptr;
+                     if (parent != nullptr && focus != nullptr && gtk_widget_is_ancestor(focus, GTK_WIDGET(closed))) {
+                       gtk_widget_grab_focus(parent);
+                     }
                      g_idle_add_once(
                          [](gpointer data) {
                            GtkWidget* widget = GTK_WIDGET(data);

@@ -20,6 +20,7 @@
 #include "engine/runtime/surface/surface_scale.h"
 #include "engine/runtime/surface/surface_threads.h"
 #include "engine/terminal/page/page_memory.h"
+#include "engine/termio/termio_config_change.h"
 #include "engine/termio/termio_stream.h"
 #include "platform/appkit/View.h"
 #include "platform/quartzcore/Layer.h"
@@ -152,17 +153,15 @@ Result<void> exec_init(SurfaceRecord& record, const config::Config& config) {
   return {};
 }
 
-Result<void> io_init(SurfaceRecord& record, const config::Config& config) {
+// The io thread's first message applies the configuration; the caller
+// queues it once the terminal exists.
+Result<termio::ConfigChange> io_init(SurfaceRecord& record, const config::Config& config) {
   Surface& surface = record.surface();
-  if (auto made = termio::io_thread_init(&record.io); !made) return made;
+  if (auto made = termio::io_thread_init(&record.io); !made) return fail(made.error());
   record.built.io_thread_state = true;
   surface.io_thread = &record.io;
   surface.io = IoMailboxRoute{&record.io.mailbox, &record.io.wakeup, &surface.closing};
-  auto change = io_derived_config_init(surface.allocator, config);
-  if (!change) return fail(change.error());
-  termio_queue_write(surface.io, termio::termio_message(termio::TermioMessageTag::config_change, *change),
-                     nullptr);
-  return {};
+  return io_derived_config_init(surface.allocator, config);
 }
 
 // The configured input, copied: the io thread sends it after creation returns.
@@ -278,8 +277,16 @@ Result<void> core_steps(SurfaceRecord& record, const config::Config& config) {
   if (auto made = renderer_thread_init(record); !made) return made;
   surface.id = random_id();
   if (auto made = exec_init(record, config); !made) return made;
-  if (auto made = io_init(record, config); !made) return made;
-  if (auto made = terminal_init(record, config); !made) return made;
+  auto change = io_init(record, config);
+  if (!change) return fail(change.error());
+  if (auto made = terminal_init(record, config); !made) {
+    termio::termio_config_free(*change);
+    return made;
+  }
+  // The renderer may draw before the io thread runs: the terminal has its
+  // configured colours from the start, not black.
+  termio::termio_apply_colors(record.terminal, *change->config);
+  termio_queue_write(surface.io, termio::termio_message(termio::TermioMessageTag::config_change, *change), nullptr);
   surface.search.allocator = surface.allocator;
   surface.search.mutex = &surface.mutex;
   surface.search.terminal = &record.terminal;
