@@ -18,7 +18,8 @@
 
 namespace orvane {
 
-namespace {
+// Named, not anonymous: the remote side's fields hold these caches.
+namespace delegate_remote {
 
 using Clock = std::chrono::steady_clock;
 
@@ -42,6 +43,12 @@ class RecentValues {
   std::chrono::seconds lifetime_;
   std::map<std::string, std::pair<Value, Clock::time_point>> values_;
 };
+
+}  // namespace delegate_remote
+
+namespace {
+
+using delegate_remote::RecentValues;
 
 TerminalRemoteFailure noView() { return {-10003, "The terminal has closed."}; }
 

@@ -568,6 +568,7 @@ class TerminalView : public CanvasTerminalPane, public platform::TextInputClient
   void cancelPendingUnseen();
   static void hangUp(TerminalView& view);
 
+  uint32_t unshiftedCodepoint(const platform::KeyEvent& event) const;
   void sendKey(const platform::KeyEvent& event, uint32_t action, const std::string* text, bool composing,
                uint32_t translationFlags);
   uint32_t translationFlags(const platform::KeyEvent& event) const;

@@ -98,6 +98,12 @@ uint32_t terminalMods(uint32_t modifierFlags) {
   return mods;
 }
 
+// With no modifier at all: the desktop's "ignoring modifiers" keeps Shift,
+// so Ctrl+Shift+comma would offer "<" and miss its binding.
+uint32_t TerminalView::unshiftedCodepoint(const KeyEvent& event) const {
+  return firstScalar(environment_->inputMethod().charactersFor(event, 0));
+}
+
 void TerminalView::sendKey(const KeyEvent& event, uint32_t action, const std::string* text, bool composing,
                            uint32_t translation) {
   if (surface_ == nullptr) return;
@@ -107,7 +113,7 @@ void TerminalView::sendKey(const KeyEvent& event, uint32_t action, const std::st
   key.consumed_mods = consumedMods(translation);
   key.keycode = event.keyCode;
   key.text = text != nullptr && carriesText(*text) ? text->c_str() : nullptr;
-  key.unshifted_codepoint = firstScalar(event.charactersIgnoringModifiers);
+  key.unshifted_codepoint = unshiftedCodepoint(event);
   key.composing = composing;
   terminalSurfaceCalls().key(surface_, key);
 }
@@ -205,7 +211,7 @@ bool TerminalView::performKeyEquivalent(const KeyEvent& event) {
   record.consumed_mods = consumedMods(event.modifierFlags);
   record.keycode = event.keyCode;
   record.text = event.characters.c_str();
-  record.unshifted_codepoint = firstScalar(event.charactersIgnoringModifiers);
+  record.unshifted_codepoint = unshiftedCodepoint(event);
   plinket_binding_flags_e flags{};
   const bool binding = plinket_surface_key_is_binding(surface_, record, &flags);
   if (binding && (flags & PLINKET_BINDING_FLAGS_PERFORMABLE) != 0) {

@@ -17,6 +17,7 @@ constexpr uint16_t kKeyX = 53;
 constexpr uint16_t kKeyApostrophe = 48;
 constexpr uint16_t kKeyRight = 114;
 constexpr uint16_t kKeyBackspace = 22;
+constexpr uint16_t kKeyComma = 59;
 
 // A dead acute on the apostrophe key, as an international layout has it.
 struct DeadKeyMethod : platform::InputMethod {
@@ -33,6 +34,11 @@ struct DeadKeyMethod : platform::InputMethod {
       return;
     }
     InputMethod::interpretKeyEvent(event, client);
+  }
+  // A US layout's comma key: "<" with Shift, "," with nothing held.
+  std::string charactersFor(const KeyEvent& event, uint32_t modifierFlags) const override {
+    if (event.keyCode == kKeyComma) return (modifierFlags & platform::kModifierShift) != 0 ? "<" : ",";
+    return InputMethod::charactersFor(event, modifierFlags);
   }
 };
 
@@ -99,6 +105,17 @@ TEST(TerminalViewKeyboard, KeyDownsCarryTheirTextModsAndAction) {
     EXPECT_FALSE(k.key.composing) << c.name;
     EXPECT_EQ(all[1].key.action, PLINKET_INPUT_ACTION_REPEAT) << c.name;
   }
+}
+
+// The unshifted codepoint is the key with no modifier at all, which the
+// engine's bindings name: Ctrl+Shift+comma is ",", not "<".
+TEST(TerminalViewKeyboard, TheUnshiftedCodepointIsTheKeyWithNoModifiers) {
+  KeyFixture f;
+  CallRecorder r;
+  f.view->keyDown(key(kKeyComma, "<", "<", platform::kModifierControl | platform::kModifierShift));
+  const auto k = keys(r);
+  ASSERT_EQ(k.size(), 1u);
+  EXPECT_EQ(k[0].key.unshifted_codepoint, uint32_t(','));
 }
 
 TEST(TerminalViewKeyboard, ADeadKeyComposesAndTheNextKeyCommits) {
