@@ -259,7 +259,10 @@ TEST_F(SurfaceNewTest, TheRenderersFramesReachTheViewOnTheMainThreadWhileTheyFit
       return done();
     });
   };
-  pump_until([&] { return record.cells.gpu.draw.layer.presented > 0; });
+  pump_until([&] {
+    std::lock_guard lock(record.cells.gpu.draw.layer.mutex);
+    return record.cells.gpu.draw.layer.presented > 0;
+  });
   if (record.cells.gpu.draw.device.device == nullptr) {
     plinket_surface_free(surface);
     GTEST_SKIP() << "no OpenGL device through EGL";
