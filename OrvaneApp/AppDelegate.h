@@ -457,7 +457,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
 
   std::shared_ptr<DelegateCanvas> makeCanvas(DelegateWindow& window);
   void newWorkspace();
-  void addWorkspace(DelegateWindow& window, std::optional<std::string> startingDirectory,
+  // False when no workspace could be added.
+  bool addWorkspace(DelegateWindow& window, std::optional<std::string> startingDirectory,
                     std::optional<std::string> launchCommand, std::optional<std::string> launcherCompletionID,
                     std::optional<std::string> terminalID, bool withTerminal);
   void closeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace, DelegateWindow& window,

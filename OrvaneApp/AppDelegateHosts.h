@@ -656,26 +656,6 @@ class DelegateCommands {
   // Window colours and decorations from a configuration.
   virtual void makeWindowSettings(plinket_config_t) {}
   // ---- Session, close history, queries and find ----
-  // The single creation points: a new window (with its first terminal
-  // only when asked), a workspace added to a window, a canvas for a
-  // window, a terminal view and a preview pane. None when it failed.
-  virtual std::shared_ptr<DelegateWindow> createTerminal(const std::string& startingDirectory,
-                                                         std::optional<SessionUUID> terminalID, bool activate,
-                                                         bool withTerminal) {
-    (void)startingDirectory;
-    (void)terminalID;
-    (void)activate;
-    (void)withTerminal;
-    return nullptr;
-  }
-  virtual bool addWorkspace(DelegateWindow& window, const std::string& startingDirectory,
-                            std::optional<SessionUUID> terminalID, bool withTerminal) {
-    (void)window;
-    (void)startingDirectory;
-    (void)terminalID;
-    (void)withTerminal;
-    return false;
-  }
   // A preview not yet placed; none when the address is refused.
   virtual std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview& saved,
                                                     const SessionUUID& id, bool deferred) {

@@ -209,7 +209,9 @@ bool AppDelegate::restore(const ClosedItem& item) {
     const auto& canvas = workspace->workspace.canvas;
     if (target && target->workspaces()) {
       const std::string directory = WorkingDirectoryStore::startingDirectory(canvas.startingDirectory());
-      if (commands_->addWorkspace(*target, directory, canvas.startingTerminalID(), canvas.paneCount() > 0)) {
+      const auto startingID = canvas.startingTerminalID();
+      if (addWorkspace(*target, directory, std::nullopt, std::nullopt,
+                       startingID ? std::optional(startingID->lowercase()) : std::nullopt, canvas.paneCount() > 0)) {
         restoreWorkspaceContents(workspace->workspace, *target, viewports);
         const auto count =
             static_cast<int64_t>(target->workspaces().value_or(std::vector<WorkspaceFacts>{}).size());

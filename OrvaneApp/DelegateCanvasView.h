@@ -66,6 +66,13 @@ class DelegateCanvasView final : public DelegateCanvas {
   std::shared_ptr<DelegateWindow> hostWindow() const override;
   std::optional<double> backingScale() const override;
 
+  // ---- Saving and restoring (DelegateCanvasViewSaving.cpp) ----
+  std::optional<TerminalSession::Canvas> savedCanvas() const override;
+  void appendSaved(const TerminalSession::Canvas::Column& column, const PaneMaker& makePane,
+                   const PreviewMaker& makePreview) override;
+  std::optional<CanvasPlace> closedPlace(DelegatePane& pane) const override;
+  void restore(std::shared_ptr<DelegatePane> pane, const CanvasPlace& place) override;
+
  private:
   TerminalCanvasView& canvas_;
 };
