@@ -6,8 +6,11 @@
 // in to a file named by its terminal's identifier.
 #include <glib.h>
 
+#include <algorithm>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
@@ -42,6 +45,22 @@ class SessionDisplay : public OrvaneDisplay {
   bool waitForShells(size_t count) {
     return waitFor([&] { return shells().size() >= count; });
   }
+  // The terminal that started since `known`, or empty.
+  std::string newShell(const std::map<std::string, std::string>& known) const {
+    for (const auto& [id, folder] : shells())
+      if (!known.contains(id)) return id;
+    return {};
+  }
+  // A window of the process other than `than`, once it shows.
+  std::optional<::Window> otherWindow(pid_t pid, ::Window than) {
+    std::optional<::Window> other;
+    waitFor([&] {
+      for (::Window w : x.windowsOf(pid))
+        if (w != than) other = w;
+      return other.has_value();
+    });
+    return other;
+  }
   void forgetShells() {
     fs::remove_all(home / "started");
     fs::create_directories(home / "started");
@@ -66,6 +85,11 @@ class SessionDisplay : public OrvaneDisplay {
       waitFor([&] { return fs::exists(home / "who"); }, 3s);
       return readFile(home / "who") == id + "\n";
     });
+  }
+
+  // Whether the saved session comes to hold the text.
+  bool savedHas(const std::string& text) {
+    return waitFor([&] { return savedSession().dump().find(text) != std::string::npos; });
   }
 
   // The session the application saved, or null when there is none to read.
@@ -130,19 +154,13 @@ TEST_F(SessionDisplay, AfterAQuitTheWindowsWorkspacesSplitsFoldersAndOutputComeB
     const auto three = shells();
     chord(x, {XK_Control_L, XK_Shift_L}, XK_n);
     ASSERT_TRUE(waitForShells(4)) << "no second window";
-    std::string fourth;
-    for (const auto& [id, folder] : shells())
-      if (!three.contains(id)) fourth = id;
-    std::optional<::Window> second;
-    ASSERT_TRUE(waitFor([&] {
-      for (::Window w : x.windowsOf(app.pid()))
-        if (w != first) second = w;
-      return second.has_value();
-    }));
+    const std::string fourth = newShell(three);
+    const std::optional<::Window> second = otherWindow(app.pid(), first);
+    ASSERT_TRUE(second);
     ASSERT_TRUE(typeInto(*second, fourth));
     run("cd $HOME/four && printf '\\033[31mout-%s\\033[0m\\n' four");
     // The saver's schedule has the last folder.
-    EXPECT_TRUE(waitFor([&] { return savedSession().dump().find("/four\"") != std::string::npos; }));
+    EXPECT_TRUE(savedHas("/four\""));
     quit(app);
   }
   const json saved = savedSession();
@@ -186,6 +204,216 @@ TEST_F(SessionDisplay, AfterAQuitTheWindowsWorkspacesSplitsFoldersAndOutputComeB
   quit(again);
   EXPECT_EQ(layout(savedSession()), before);
   EXPECT_EQ(readFile(home / "again.log").find("Orvane: could not"), std::string::npos) << readFile(home / "again.log");
+}
+
+// Every terminal identifier a saved session names.
+std::set<std::string> terminalsOf(const json& node) {
+  std::set<std::string> ids;
+  if (node.is_object()) {
+    if (node.contains("terminal") && node["terminal"].contains("id")) {
+      std::string id = node["terminal"]["id"];
+      std::erase(id, '-');
+      std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::tolower(c); });
+      ids.insert(id);
+    }
+    for (const auto& [key, value] : node.items()) ids.merge(terminalsOf(value));
+  } else if (node.is_array()) {
+    for (const json& value : node) ids.merge(terminalsOf(value));
+  }
+  return ids;
+}
+
+TEST_F(SessionDisplay, KilledWhileItSavesEveryStartFindsAReadableSession) {
+  std::mt19937 random(std::random_device{}());
+  size_t worstLoss = 0;
+  for (int kill = 0; kill < 20; ++kill) {
+    SCOPED_TRACE("start " + std::to_string(kill + 1));
+    const json before = savedSession();
+    const std::set<std::string> saved = terminalsOf(before);
+    forgetShells();
+    const fs::path log = home / ("start-" + std::to_string(kill) + ".log");
+    App app(home, AppOptions{.output = log, .environment = environment()});
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitForShells(std::max<size_t>(saved.size(), 1))) << readFile(log);
+    size_t panes = shells().size();
+    if (!saved.empty()) {
+      size_t restored = 0;
+      for (const auto& [id, folder] : shells()) restored += saved.contains(id);
+      EXPECT_GT(restored, 0u) << "nothing of the saved session came back: " << before.dump();
+    }
+    // A stream of output and pane changes, killed at a moment of chance.
+    x.focus(window);
+    x.type("for n in $(seq 1 200); do echo line-$n; done; cd /tmp; cd $HOME\n");
+    if (panes < 3) {
+      chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+      ++panes;
+    } else {
+      chord(x, {XK_Control_L, XK_Shift_L}, XK_w);
+      --panes;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<>(0, 1500)(random)));
+    ::kill(app.pid(), SIGKILL);
+    EXPECT_EQ(app.waitForExit(), 128 + SIGKILL);
+    // What the last save holds is whole.
+    const json after = savedSession();
+    if (fs::exists(defaultsFile(home))) {
+      ASSERT_TRUE(json::parse(readFile(defaultsFile(home)), nullptr, false).is_object()) << readFile(defaultsFile(home));
+      if (!after.is_null()) {
+        ASSERT_TRUE(after.is_object() && after.value("version", 0) == 2) << after.dump();
+        const size_t kept = terminalsOf(after).size();
+        worstLoss = std::max(worstLoss, kept > panes ? kept - panes : panes - kept);
+      }
+    }
+    const std::string said = readFile(log);
+    EXPECT_EQ(said.find("Orvane: could not"), std::string::npos) << said;
+    EXPECT_EQ(said.find("kept it as"), std::string::npos) << said;
+  }
+  std::cout << "The worst kill lost " << worstLoss << " of the pane changes it followed." << std::endl;
+  RecordProperty("worstLoss", static_cast<int>(worstLoss));
+}
+
+std::string base64(const std::string& bytes) {
+  gchar* text = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+  std::string out = text;
+  g_free(text);
+  return out;
+}
+
+TEST_F(SessionDisplay, ADamagedSessionIsKeptAsideAndTheApplicationStartsAfresh) {
+  const std::string valid =
+      R"({"version":2,"groups":[{"workspaces":[{"canvas":{"viewportX":0,"swipeToPan":false,"columns":[{"width":600,)"
+      R"("layout":{"terminal":{"directory":"/tmp"}}}]},"focusedPane":0}],"selectedWorkspace":0}],"activeGroup":0})";
+  std::string newer = valid;
+  newer.replace(newer.find("\"version\":2"), 11, "\"version\":3");
+  const struct Case {
+    const char* what;
+    std::string file;         // the defaults file as the application finds it
+    std::string kept;         // what must be kept aside
+    const char* keptAs;       // how its name starts
+  } cases[] = {
+      {"a session cut short", "", valid.substr(0, valid.size() / 2), "dev.orvane.Orvane.json.terminalSession.unreadable-"},
+      {"random bytes", "", std::string("\x8f\x02\xff\x10garbage\x00\x7f", 13), "dev.orvane.Orvane.json.terminalSession.unreadable-"},
+      {"a newer version", "", newer, "dev.orvane.Orvane.json.terminalSession.unreadable-"},
+      {"an unreadable file", "{\"terminalSession\": {\"data\": \"", "", "dev.orvane.Orvane.json.unreadable-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home / ".config");
+    forgetShells();
+    const std::string file =
+        c.file.empty() ? "{\"terminalSession\": {\"data\": \"" + base64(c.kept) + "\"}}" : c.file;
+    fs::create_directories(defaultsFile(home).parent_path());
+    std::ofstream(defaultsFile(home)) << file;
+    App app(home, AppOptions{.firstStart = !c.file.empty(), .output = home / "damaged.log", .environment = environment()});
+    ASSERT_TRUE(waitForShells(1)) << "no default terminal";
+    EXPECT_EQ(shells().begin()->second, home.string());
+    std::optional<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(defaultsFile(home).parent_path()))
+      if (entry.path().filename().string().starts_with(c.keptAs)) aside = entry.path();
+    ASSERT_TRUE(aside) << readFile(home / "damaged.log");
+    EXPECT_EQ(readFile(*aside), c.kept.empty() ? file : c.kept);
+    EXPECT_NE(readFile(home / "damaged.log").find(aside->string()), std::string::npos) << readFile(home / "damaged.log");
+    quit(app);
+    EXPECT_EQ(readFile(*aside), c.kept.empty() ? file : c.kept) << "the kept file was written over";
+    EXPECT_TRUE(savedSession().is_object()) << "the fresh session was not saved";
+    fs::remove(home / "damaged.log");
+  }
+}
+
+TEST_F(SessionDisplay, AClosedSplitPaneComesBackBesideItsNeighbour) {
+  for (const char* folder : {"upper", "lower"}) fs::create_directories(home / folder);
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(1));
+  const std::string upper = shells().begin()->first;
+  run("cd $HOME/upper");
+  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  ASSERT_TRUE(waitForShells(2)) << "no split";
+  const std::string lower = newShell({{upper, ""}});
+  ASSERT_TRUE(typeInto(window, lower));
+  run("cd $HOME/lower && echo kept-lower");
+  const auto split = [&] {
+    const json windows = layout(savedSession());
+    return windows.size() == 1 && windows[0]["workspaces"].size() == 1 &&
+           windows[0]["workspaces"][0]["columns"].size() == 1 &&
+           windows[0]["workspaces"][0]["columns"][0].contains("split");
+  };
+  ASSERT_TRUE(waitFor(split) && savedHas("/lower\"")) << savedSession().dump();
+  const json before = layout(savedSession());
+
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return !split() && terminalsOf(savedSession()).size() == 1; })) << savedSession().dump();
+  fs::remove(home / "started" / lower);
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+  // The same terminal, in its folder, below its neighbour again.
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "started" / lower) == (home / "lower").string() + "\n"; }))
+      << "the closed pane did not come back";
+  ASSERT_TRUE(waitFor(split)) << savedSession().dump();
+  EXPECT_EQ(layout(savedSession()), before);
+  // With the output it had.
+  ASSERT_TRUE(typeInto(window, lower));
+  run("$Q tail id=. lines=40 >$HOME/tail.json");
+  const json tail = json::parse(readFile(home / "tail.json"), nullptr, false);
+  EXPECT_NE(tail.value("data", "").find("kept-lower"), std::string::npos) << readFile(home / "tail.json");
+}
+
+TEST_F(SessionDisplay, AClosedWorkspaceAndAClosedWindowComeBackWhereTheyWere) {
+  for (const char* folder : {"two", "three"}) fs::create_directories(home / folder);
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(1));
+
+  // The middle one of three workspaces.
+  auto known = shells();
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitForShells(2));
+  const std::string middle = newShell(known);
+  ASSERT_TRUE(typeInto(window, middle));
+  run("cd $HOME/two");
+  known = shells();
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitForShells(3));
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_Tab);
+  ASSERT_TRUE(typeInto(window, middle)) << "the previous workspace did not come forward";
+  ASSERT_TRUE(savedHas("/two\""));
+  const auto workspaces = [&] {
+    const json windows = layout(savedSession());
+    return windows.empty() ? 0 : windows[0]["workspaces"].size();
+  };
+  ASSERT_TRUE(waitFor([&] { return workspaces() == 3 && layout(savedSession())[0]["selected"] == 1; }));
+  const json three = layout(savedSession());
+  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return workspaces() == 2; })) << "the workspace did not close";
+  fs::remove(home / "started" / middle);
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "started" / middle) == (home / "two").string() + "\n"; }))
+      << "the closed workspace did not come back";
+  EXPECT_TRUE(waitFor([&] { return layout(savedSession()) == three; })) << layout(savedSession()) << "\n" << three;
+
+  // A second window, closed by the desktop's close button.
+  known = shells();
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_n);
+  ASSERT_TRUE(waitForShells(4));
+  const std::string inSecond = newShell(known);
+  const std::optional<::Window> second = otherWindow(app.pid(), window);
+  ASSERT_TRUE(second);
+  ASSERT_TRUE(typeInto(*second, inSecond));
+  run("cd $HOME/three");
+  ASSERT_TRUE(savedHas("/three\""));
+  const json both = layout(savedSession());
+  ASSERT_EQ(both.size(), 2u);
+  x.closeWindow(*second);
+  ASSERT_TRUE(waitFor([&] { return layout(savedSession()).size() == 1; })) << "the window did not close";
+  fs::remove(home / "started" / inSecond);
+  ASSERT_TRUE(typeInto(window, middle));
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "started" / inSecond) == (home / "three").string() + "\n"; }))
+      << "the closed window did not come back";
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }));
+  EXPECT_TRUE(waitFor([&] { return layout(savedSession()) == both; })) << layout(savedSession()) << "\n" << both;
 }
 
 }  // namespace
