@@ -459,6 +459,13 @@ class SessionCanvas : public FakeCanvas, public std::enable_shared_from_this<Ses
   void layoutNow() override { log_.add("layout"); }
   void pan(double x) override { panned = x; }
   void appendColumn(std::shared_ptr<DelegateTerminal> terminal, double) override { add(terminal); }
+  std::optional<std::vector<ArrangedColumn>> arranged;
+  bool refusesArrangement = false;
+  bool rearrange(const std::vector<ArrangedColumn>& columns) override {
+    if (refusesArrangement) return false;
+    arranged = columns;
+    return true;
+  }
 
  private:
   Log& log_;
@@ -637,6 +644,7 @@ inline void releaseSessionCanvases() {
       canvas->remembered.reset();
       canvas->previewFocus.reset();
       canvas->nearest.reset();
+      canvas->arranged.reset();
     }
   }
   sessionCanvases().clear();

@@ -13,16 +13,6 @@ namespace orvane {
 
 namespace {
 
-std::optional<SessionUUID> paneID(const DelegatePane& pane) {
-  if (auto* terminal = const_cast<DelegatePane&>(pane).asTerminal())
-    return SessionUUID::parse(terminal->terminalID());
-  if (const auto facts = pane.facts()) return sessionUUID(facts->id);
-  if (const auto saved = pane.savedPane()) {
-    if (const auto* preview = saved->preview()) return preview->id;
-  }
-  return std::nullopt;
-}
-
 std::vector<std::shared_ptr<DelegateTerminal>> canvasTerminals(const DelegateCanvas& canvas) {
   std::vector<std::shared_ptr<DelegateTerminal>> terminals;
   for (const auto& pane : canvas.panes()) {
@@ -33,6 +23,16 @@ std::vector<std::shared_ptr<DelegateTerminal>> canvasTerminals(const DelegateCan
 }
 
 }  // namespace
+
+std::optional<SessionUUID> AppDelegate::paneID(const DelegatePane& pane) {
+  if (auto* terminal = const_cast<DelegatePane&>(pane).asTerminal())
+    return SessionUUID::parse(terminal->terminalID());
+  if (const auto facts = pane.facts()) return sessionUUID(facts->id);
+  if (const auto saved = pane.savedPane()) {
+    if (const auto* preview = saved->preview()) return preview->id;
+  }
+  return std::nullopt;
+}
 
 std::set<std::string> AppDelegate::heldTerminals() const {
   std::set<std::string> held = heldTerminals_;

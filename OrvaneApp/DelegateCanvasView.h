@@ -16,6 +16,8 @@ class View;
 
 // The views behind the delegate's panes, and the faces of pane views.
 platform::View* paneView(const DelegatePane& pane);
+// A handle on a pane's view that shares its ownership; none for no view.
+std::shared_ptr<platform::View> heldPaneView(const std::shared_ptr<DelegatePane>& pane);
 std::shared_ptr<DelegatePane> paneFace(platform::View* view);
 std::shared_ptr<DelegateTerminal> terminalFace(platform::View* view);
 
@@ -72,6 +74,7 @@ class DelegateCanvasView final : public DelegateCanvas {
                    const PreviewMaker& makePreview) override;
   std::optional<CanvasPlace> closedPlace(DelegatePane& pane) const override;
   void restore(std::shared_ptr<DelegatePane> pane, const CanvasPlace& place) override;
+  bool rearrange(const std::vector<ArrangedColumn>& columns) override;
 
  private:
   TerminalCanvasView& canvas_;

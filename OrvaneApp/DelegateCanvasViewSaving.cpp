@@ -1,7 +1,7 @@
-// The delegate's face of a canvas in the saved session and the close
-// history: the canvas's own saved records turned into the session's, and
-// back, for capture, rebuilding a saved column and putting a reopened pane
-// back where it was.
+// The delegate's face of a canvas in the saved session, the close history
+// and layout documents: the canvas's own saved records turned into the
+// session's, and back, for capture, rebuilding a saved column, putting a
+// reopened pane back where it was and rearranging its panes at once.
 #include <algorithm>
 
 #include "OrvaneApp/DelegateCanvasView.h"
@@ -37,10 +37,16 @@ std::shared_ptr<TerminalView> heldTerminalView(const std::shared_ptr<DelegatePan
   return std::static_pointer_cast<TerminalView>(view.shared_from_this());
 }
 
-std::shared_ptr<platform::View> heldPaneView(const std::shared_ptr<DelegatePane>& pane) {
-  if (auto terminal = heldTerminalView(pane)) return terminal;
-  platform::View* view = pane ? paneView(*pane) : nullptr;
-  return view != nullptr ? view->shared_from_this() : nullptr;
+// None when a leaf has no view of its own.
+std::shared_ptr<const WorkspaceArrangedPane> arranged(const DelegateCanvas::ArrangedPane& node) {
+  if (!node.first || !node.second) {
+    auto view = heldPaneView(node.pane);
+    return view ? WorkspaceArrangedPane::pane(std::move(view)) : nullptr;
+  }
+  auto first = arranged(*node.first);
+  auto second = arranged(*node.second);
+  if (!first || !second) return nullptr;
+  return WorkspaceArrangedPane::split(node.ratio, std::move(first), std::move(second));
 }
 
 }  // namespace
@@ -81,6 +87,16 @@ std::optional<CanvasPlace> DelegateCanvasView::closedPlace(DelegatePane& pane) c
   CanvasPlace place{static_cast<int64_t>(record->column), record->width, std::nullopt, record->pinned};
   if (record->split) place.split = CanvasPlace::Split{record->split->ratio, record->split->first, record->split->sibling};
   return place;
+}
+
+bool DelegateCanvasView::rearrange(const std::vector<ArrangedColumn>& columns) {
+  std::vector<WorkspaceArrangedColumn> request;
+  for (const ArrangedColumn& column : columns) {
+    auto tree = column.tree ? arranged(*column.tree) : nullptr;
+    if (!tree) return false;
+    request.push_back({column.width, std::move(tree), column.pinned});
+  }
+  return canvas_.rearrange(request);
 }
 
 void DelegateCanvasView::restore(std::shared_ptr<DelegatePane> pane, const CanvasPlace& place) {

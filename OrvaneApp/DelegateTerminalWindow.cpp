@@ -315,6 +315,13 @@ void DelegateTerminalWindow::setSelectedID(const Uuid& id) {
   if (auto selected = workspaces_->selected()) selected->id = id.text();
 }
 
+void DelegateTerminalWindow::setWorkspaceTitle(const Uuid& workspace, const std::string& title) {
+  const auto& list = workspaces_->workspaces();
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (Uuid::parse(list[i]->id) == workspace) workspaces_->setTitle(title, i);
+  }
+}
+
 void DelegateTerminalWindow::reorderSelected(int64_t before) {
   const auto list = workspaces_->workspaces();
   const auto selected = workspaces_->selected();

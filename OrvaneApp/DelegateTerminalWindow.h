@@ -64,6 +64,7 @@ class DelegateTerminalWindow final : public DelegateWindow, public std::enable_s
   void setSelectedTitle(std::optional<std::string> title) override;
   void setSelectedSidebarCollapsed(bool collapsed) override;
   void setSelectedID(const Uuid& id) override;
+  void setWorkspaceTitle(const Uuid& workspace, const std::string& title) override;
   void reorderSelected(int64_t before) override;
   bool onScreen() const override;
   void replaceSelected(std::shared_ptr<DelegateCanvas> canvas) override;

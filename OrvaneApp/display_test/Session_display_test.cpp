@@ -12,12 +12,10 @@
 #include <random>
 #include <set>
 
-#include "OrvaneApp/display_test/StagedApp_test_util.h"
+#include "OrvaneApp/display_test/Automation_test_util.h"
 
 namespace orvane::testing {
 namespace {
-
-using nlohmann::json;
 
 class SessionDisplay : public OrvaneDisplay {
  protected:
@@ -414,6 +412,66 @@ TEST_F(SessionDisplay, AClosedWorkspaceAndAClosedWindowComeBackWhereTheyWere) {
       << "the closed window did not come back";
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }));
   EXPECT_TRUE(waitFor([&] { return layout(savedSession()) == both; })) << layout(savedSession()) << "\n" << both;
+}
+
+// Layout documents through the query socket, from a program in one of the
+// application's terminals.
+using LayoutDisplay = AutomationDisplay;
+
+TEST_F(LayoutDisplay, ALayoutDocumentDescribesTheCanvasAndRearrangesItsPanes) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  const auto terminals = [&] {
+    x.type("$Q list >$HOME/list.json\n");
+    const std::vector<json> lines = replies(home / "list.json", 1);
+    const json list = lines.empty() ? json() : data(lines[0]);
+    return list.is_object() ? list["terminals"].size() : 0;
+  };
+  ASSERT_TRUE(waitFor([&] { return terminals() == 2; })) << "no split";
+
+  // One column of two terminals, with their ids.
+  x.type("$Q layoutGet >$HOME/get.json\n");
+  std::vector<json> got = replies(home / "get.json", 1);
+  ASSERT_EQ(got.size(), 1u);
+  const json document = data(got[0]);
+  ASSERT_TRUE(document.is_object()) << got[0].dump();
+  ASSERT_EQ(document["workspace"]["columns"].size(), 1u) << document.dump();
+  const json panes = document["workspace"]["columns"][0]["panes"];
+  ASSERT_EQ(panes.size(), 2u) << document.dump();
+
+  // Side by side, the lower one first; a bad document first, which
+  // changes nothing.
+  json sideBySide = {{"version", 1}, {"workspace", {{"columns", json::array()}}}};
+  for (const json& pane : {panes[1], panes[0]}) {
+    sideBySide["workspace"]["columns"].push_back(
+        {{"width", 60}, {"panes", json::array({{{"kind", "terminal"}, {"id", pane["id"]}}})}});
+  }
+  json bad = sideBySide;
+  bad["workspace"]["columns"][0]["width"] = 0;
+  std::ofstream(home / "bad.json") << bad.dump();
+  std::ofstream(home / "good.json") << sideBySide.dump();
+  x.type("$Q --delay=1 layoutSet \"text=$(cat $HOME/bad.json)\" -- layoutGet -- layoutSet \"text=$(cat "
+         "$HOME/good.json)\" -- layoutGet >$HOME/set.json &\n");
+  const std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "arranging panes was not asked";
+  // Until It Exits: the run's later documents are not asked about again.
+  clickButton(app.pid(), *question, 2, 3);
+  const std::vector<json> set = replies(home / "set.json", 4);
+  ASSERT_EQ(set.size(), 4u) << readFile(home / "set.json");
+  EXPECT_EQ(set[0]["ok"], false) << set[0].dump();
+  EXPECT_EQ(set[0]["code"], -1708) << set[0].dump();
+  EXPECT_FALSE(set[0].value("message", "").empty());
+  EXPECT_EQ(data(set[1]), document) << "the bad document changed the layout";
+  const json result = data(set[2]);
+  ASSERT_TRUE(result.is_object()) << set[2].dump();
+  EXPECT_EQ(result["applied"], true) << result.dump();
+  const json after = data(set[3]);
+  ASSERT_EQ(after["workspace"]["columns"].size(), 2u) << after.dump();
+  EXPECT_EQ(after["workspace"]["columns"][0]["panes"][0]["id"], panes[1]["id"]);
+  EXPECT_EQ(after["workspace"]["columns"][1]["panes"][0]["id"], panes[0]["id"]);
+  EXPECT_EQ(after["workspace"]["columns"][0]["width"], 60);
 }
 
 }  // namespace
