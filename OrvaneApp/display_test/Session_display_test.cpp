@@ -165,6 +165,18 @@ TEST_F(SessionDisplay, AfterAQuitTheWindowsWorkspacesSplitsFoldersAndOutputComeB
   ASSERT_TRUE(saved.is_object()) << readFile(defaultsFile(home));
   const json before = layout(saved);
   ASSERT_EQ(before.size(), 2u) << saved.dump();
+  // What holds terminal content is the user's alone.
+  const auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
+  const fs::path outputFolder = home / ".local/share/Orvane/Output";
+  EXPECT_EQ(mode(defaultsFile(home).parent_path()), fs::perms::owner_all);
+  EXPECT_EQ(mode(defaultsFile(home)), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(mode(outputFolder), fs::perms::owner_all);
+  size_t kept = 0;
+  for (const auto& file : fs::directory_iterator(outputFolder)) {
+    EXPECT_EQ(mode(file.path()), fs::perms::owner_read | fs::perms::owner_write) << file.path();
+    ++kept;
+  }
+  EXPECT_EQ(kept, 4u) << "one file of kept output per terminal";
   ASSERT_EQ(before[0]["workspaces"].size(), 2u) << saved.dump();
   EXPECT_TRUE(before[0]["workspaces"][1]["columns"][0].contains("split")) << saved.dump();
 

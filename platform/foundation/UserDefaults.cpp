@@ -105,6 +105,8 @@ std::optional<std::filesystem::path> asideName(std::filesystem::path base) {
 std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path) {
   const auto aside = asideName(path);
   if (!aside || rename(path.c_str(), aside->c_str()) != 0) return std::nullopt;
+  // What it holds may be terminal content, like the file that replaces it.
+  chmod(aside->c_str(), 0600);
   return aside;
 }
 
