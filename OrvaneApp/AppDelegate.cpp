@@ -25,12 +25,13 @@ class HeadlessApplication final : public DelegateApplication {
   bool isDark() const override { return false; }
 };
 
-// Kept output before the session code's store is joined: nothing is kept.
+// Kept output of a delegate made without a store: nothing is kept.
 class NoKeptOutputStore final : public KeptOutputStore {
  public:
   void save(const std::string&, const std::string&, std::chrono::system_clock::time_point, bool) override {}
   void remove(const std::string&) override {}
   void purge(const std::set<std::string>&) override {}
+  std::optional<std::string> prepared(const std::string&) override { return std::nullopt; }
 };
 
 // The one delegate's application, for the type-level alerts.

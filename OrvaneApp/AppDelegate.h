@@ -28,6 +28,7 @@
 #include "OrvaneApp/CloseHistory.h"
 #include "OrvaneApp/KeptOutputController.h"
 #include "OrvaneApp/LayoutDocument.h"
+#include "OrvaneApp/LayoutMatch.h"
 #include "OrvaneApp/MainMenu.h"
 #include "OrvaneApp/SessionSaver.h"
 #include "OrvaneApp/SettingsExportResult.h"
@@ -308,6 +309,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void recordPaneClose(DelegatePane& pane);
   void recordClose(ClosedItem item, const std::vector<std::shared_ptr<DelegateTerminal>>& terminals);
   void releaseOutput(const std::vector<ClosedItem>& items);
+  // A terminal's or a preview's identifier; none for a view of another kind.
+  static std::optional<SessionUUID> paneID(const DelegatePane& pane);
   static std::vector<SessionUUID> paneIDs(const DelegateCanvas& canvas);
   struct OpenCanvas {
     std::shared_ptr<DelegateWindow> window;
@@ -457,7 +460,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
 
   std::shared_ptr<DelegateCanvas> makeCanvas(DelegateWindow& window);
   void newWorkspace();
-  void addWorkspace(DelegateWindow& window, std::optional<std::string> startingDirectory,
+  // False when no workspace could be added.
+  bool addWorkspace(DelegateWindow& window, std::optional<std::string> startingDirectory,
                     std::optional<std::string> launchCommand, std::optional<std::string> launcherCompletionID,
                     std::optional<std::string> terminalID, bool withTerminal);
   void closeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace, DelegateWindow& window,
@@ -530,6 +534,10 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // A saved column's width in characters of its top pane.
   double characters(const TerminalSession::Canvas::Column& column, const DelegateCanvas& canvas) const;
   QueryResult layoutGet(const TerminalQuery& query, std::optional<Uuid> origin) const;
+  // Applies the query's layout document to the workspace it names (its
+  // panes rearranged, resized, renamed); the plan alone with `check`.
+  QueryResult setLayout(const TerminalQuery& query);
+  std::expected<void, QueryFailure> applyLayout(const LayoutMatch::Plan& plan, const WorkspacePair& pair);
 
   // The launch queue, made on first use; it runs each request through
   // launchTerminalResult once the launch has started it.

@@ -173,17 +173,90 @@ TEST(AppDelegateLayout, PanesTheQueryMayNotReadKeepOnlyTheirPlace) {
             Layouts::document(l.get(std::nullopt, paneUuid(2))).workspace.columns[1].width);
 }
 
-TEST(AppDelegateLayout, SetIsRefusedUntilCanvasesCanRearrangeAndOtherVerbsAreUnknown) {
+TEST(AppDelegateLayout, OtherVerbsAreUnknown) {
   Layouts l;
-  for (const auto& [verb, code] :
-       {std::pair{Verb::layoutSet, ReplyCode::unavailable}, std::pair{Verb::list, ReplyCode::cannotServe}}) {
-    TerminalQuery query;
-    query.verb = verb;
-    QueryResult result;
-    l.delegate->performLayoutQuery(query, std::nullopt, [&](QueryResult r) { result = std::move(r); });
-    ASSERT_FALSE(result) << TerminalQuery::verbName(verb);
-    EXPECT_EQ(result.error().code, code);
+  TerminalQuery query;
+  query.verb = Verb::list;
+  QueryResult result;
+  l.delegate->performLayoutQuery(query, std::nullopt, [&](QueryResult r) { result = std::move(r); });
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().code, ReplyCode::cannotServe);
+  EXPECT_EQ(result.error().message, "Unknown layout query.");
+}
+
+// The Build workspace's document with its two columns in the order given.
+std::string buildColumns(std::vector<int> panes, std::optional<std::string> workspaceID = std::nullopt) {
+  nlohmann::json columns = nlohmann::json::array();
+  for (int n : panes) {
+    columns.push_back({{"width", 80}, {"panes", {{{"kind", "terminal"}, {"id", TerminalID::string(paneUuid(n))}}}}});
   }
+  nlohmann::json workspace = {{"columns", columns}};
+  if (workspaceID) workspace["id"] = *workspaceID;
+  return nlohmann::json{{"version", 1}, {"workspace", workspace}}.dump();
+}
+
+QueryResult setLayout(Layouts& l, const std::string& text, bool check = false) {
+  TerminalQuery query;
+  query.verb = Verb::layoutSet;
+  query.text = text;
+  query.check = check;
+  QueryResult result = std::unexpected(QueryFailure{0, "no answer"});
+  l.delegate->performLayoutQuery(query, std::nullopt, [&](QueryResult r) { result = std::move(r); });
+  return result;
+}
+
+TEST(AppDelegateLayout, SetRefusesADocumentItCannotApplyBeforeChangingAnything) {
+  const std::string build = TerminalID::string(paneUuid(5001));
+  const struct Case {
+    const char* what;
+    std::string text;
+    int64_t code;
+    std::string message;  // empty: the reader's own
+  } cases[] = {
+      {"not a document", "{\"version\": 1", ReplyCode::cannotServe, ""},
+      {"no pane open", buildColumns({7}), ReplyCode::cannotServe,
+       "The layout matches no open pane by ID or alias: 'orvane layout get' gives a workspace's."},
+      {"an id of no workspace", buildColumns({2, 1}, "abc"), ReplyCode::noMatch,
+       "No open workspace has the id \"abc\". Leave id out to find the workspace by its panes."},
+      {"a pane of another workspace", buildColumns({2, 3}, build), ReplyCode::cannotServe,
+       "The layout names panes in another workspace than its id: move them with the sidebar first, or leave id out."},
+  };
+  for (const Case& c : cases) {
+    Layouts l;
+    const auto result = setLayout(l, c.text);
+    ASSERT_FALSE(result) << c.what;
+    EXPECT_EQ(result.error().code, c.code) << c.what;
+    if (!c.message.empty()) {
+      EXPECT_EQ(result.error().message, c.message) << c.what;
+    }
+    EXPECT_FALSE(dynamic_cast<SessionCanvas&>(*l.first->canvas).arranged) << c.what;
+  }
+}
+
+TEST(AppDelegateLayout, SetRearrangesTheCanvasOrOnlyTellsWhatItWouldDo) {
+  Layouts l;
+  auto& canvas = dynamic_cast<SessionCanvas&>(*l.first->canvas);
+  const auto checked = setLayout(l, buildColumns({2, 1}), true);
+  ASSERT_TRUE(checked) << checked.error().message;
+  const auto dry = nlohmann::json::parse(*checked);
+  EXPECT_EQ(dry["applied"], false);
+  EXPECT_EQ(dry["workspace"], "Build");
+  EXPECT_FALSE(dry["changes"].empty());
+  EXPECT_FALSE(canvas.arranged);
+
+  canvas.refusesArrangement = true;
+  const auto refused = setLayout(l, buildColumns({2, 1}));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "The workspace changed while the layout was applied; nothing was changed.");
+
+  canvas.refusesArrangement = false;
+  const auto applied = setLayout(l, buildColumns({2, 1}));
+  ASSERT_TRUE(applied) << applied.error().message;
+  EXPECT_EQ(nlohmann::json::parse(*applied)["applied"], true);
+  ASSERT_TRUE(canvas.arranged);
+  ASSERT_EQ(canvas.arranged->size(), 2u);
+  EXPECT_EQ((*canvas.arranged)[0].tree->pane, canvas.list[1]);
+  EXPECT_EQ((*canvas.arranged)[1].tree->pane, canvas.list[0]);
 }
 
 }  // namespace

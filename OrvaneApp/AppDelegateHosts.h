@@ -76,6 +76,7 @@ class DelegatePane {
 
   // ---- Terminal, pane, window and workspace commands ----
   virtual double zoomFactor() const { return 1; }
+  virtual void setZoomFactor(double factor) { (void)factor; }
   // Settings application: dimming while unfocused, and a preview's page
   // font scale.
   virtual void setInactiveDimming(int percent) { (void)percent; }
@@ -227,7 +228,6 @@ class DelegateTerminal : public DelegatePane {
     (void)command;
     (void)completionID;
   }
-  virtual void setZoomFactor(double factor) { (void)factor; }
   // Re-applies its zoom after the configuration changed.
   virtual void applyZoomFactor() {}
   virtual void setFrameSize(platform::Size size) { (void)size; }
@@ -293,6 +293,24 @@ class DelegateCanvas {
     (void)makePreview;
   }
   virtual void setSwipeToPan(bool swipe) { (void)swipe; }
+  // A column of a rearrangement: a split tree of the canvas's own panes.
+  struct ArrangedPane {
+    std::shared_ptr<DelegatePane> pane;  // a leaf; none for a split
+    double ratio = 0.5;
+    std::shared_ptr<const ArrangedPane> first;
+    std::shared_ptr<const ArrangedPane> second;
+  };
+  struct ArrangedColumn {
+    double width = 0;
+    std::shared_ptr<const ArrangedPane> tree;
+    bool pinned = false;
+  };
+  // Puts every pane into these columns at once; false, changing nothing,
+  // when they do not hold exactly the canvas's panes.
+  virtual bool rearrange(const std::vector<ArrangedColumn>& columns) {
+    (void)columns;
+    return false;
+  }
   // Lays out at once and scrolls without animation.
   virtual void layoutNow() {}
   virtual void pan(double x) { (void)x; }
@@ -383,6 +401,8 @@ class DelegateWindow : public AppWindow {
   virtual void setSelectedTitle(std::optional<std::string> title) { (void)title; }
   virtual void setSelectedID(const Uuid& id) { (void)id; }
   virtual void setSelectedSidebarCollapsed(bool collapsed) { (void)collapsed; }
+  // Any workspace's own title, by its identifier.
+  virtual void setWorkspaceTitle(const Uuid& workspace, const std::string& title) { (void)workspace, (void)title; }
   virtual void reorderSelected(int64_t before) { (void)before; }
   // Shows `canvas` in place of the selected workspace, keeping its title.
   virtual void replaceSelected(std::shared_ptr<DelegateCanvas> canvas) { (void)canvas; }
@@ -656,26 +676,6 @@ class DelegateCommands {
   // Window colours and decorations from a configuration.
   virtual void makeWindowSettings(plinket_config_t) {}
   // ---- Session, close history, queries and find ----
-  // The single creation points: a new window (with its first terminal
-  // only when asked), a workspace added to a window, a canvas for a
-  // window, a terminal view and a preview pane. None when it failed.
-  virtual std::shared_ptr<DelegateWindow> createTerminal(const std::string& startingDirectory,
-                                                         std::optional<SessionUUID> terminalID, bool activate,
-                                                         bool withTerminal) {
-    (void)startingDirectory;
-    (void)terminalID;
-    (void)activate;
-    (void)withTerminal;
-    return nullptr;
-  }
-  virtual bool addWorkspace(DelegateWindow& window, const std::string& startingDirectory,
-                            std::optional<SessionUUID> terminalID, bool withTerminal) {
-    (void)window;
-    (void)startingDirectory;
-    (void)terminalID;
-    (void)withTerminal;
-    return false;
-  }
   // A preview not yet placed; none when the address is refused.
   virtual std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview& saved,
                                                     const SessionUUID& id, bool deferred) {

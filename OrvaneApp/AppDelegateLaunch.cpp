@@ -208,8 +208,9 @@ AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
       environment_.defaults->set(KeptOutputController::kQuitChoiceKey, platform::DefaultsValue{checked});
     }
   }
-  saveSession(session);
+  // The kept output first: the saved session names the files.
   keptOutput().saveAtQuit();
+  saveSession(session);
   terminating_ = true;
   return TerminateReply::now;
 }
@@ -220,8 +221,8 @@ void AppDelegate::applicationWillTerminate() {
   commands_->removeRemoteDownloads();
   environment_.removeScratchStores();
   if (!terminating_) {
-    saveSession(std::nullopt);
     keptOutput().saveAtQuit();
+    saveSession(std::nullopt);
   }
   terminating_ = true;
   sessionSaver().cancel();
@@ -242,6 +243,10 @@ void AppDelegate::applicationWillTerminate() {
   if (explicitConfig_ != nullptr) {
     plinket_config_free(explicitConfig_);
     explicitConfig_ = nullptr;
+  }
+  // Nothing written at quit may wait for a writer that never runs again.
+  for (const auto& domain : {environment_.defaults, environment_.sessionDefaults, environment_.windowDefaults}) {
+    if (domain) domain->flush();
   }
 }
 

@@ -44,20 +44,24 @@ class RecordingCommands : public DelegateCommands {
   void installMainMenu(const std::vector<MenuItem>& menu) override {
     log_.add(menu.size() == 8 ? "makeMenu" : "makeMenu without its eight menus");
   }
-  // New Window asks for its window here.
-  std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect) override {
-    log_.add("newWindow");
-    return nullptr;
-  }
-  // A restore at launch asks for its first window here.
+  // New Window and a restore at launch ask for their window here; only
+  // the restore gets one.
   std::weak_ptr<AppDelegate> delegate;
-  std::shared_ptr<DelegateWindow> createTerminal(const std::string&, std::optional<SessionUUID>, bool,
-                                                 bool) override {
-    log_.add(delegate.lock()->launchQueue().isReady() ? "restoreSession after the queue started"
-                                                      : "restoreSession");
-    auto window = std::make_shared<FakeWindow>(log_, "restored");
-    delegate.lock()->terminalWindows().push_back(window);
-    return window;
+  std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect) override {
+    auto d = delegate.lock();
+    if (!d || !d->restoringSession()) {
+      log_.add("newWindow");
+      return nullptr;
+    }
+    log_.add(d->launchQueue().isReady() ? "restoreSession after the queue started" : "restoreSession");
+    return std::make_shared<SessionWindow>(log_, "restored");
+  }
+  std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow&) override {
+    return std::make_shared<SessionCanvas>(log_);
+  }
+  std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect, const std::string&,
+                                                          const std::string& id) override {
+    return std::make_shared<SessionTerminal>(log_, id);
   }
   bool startUpdateService() override { return hasUpdateService; }
   bool isRelaunchingForUpdate() const override { return relaunching; }

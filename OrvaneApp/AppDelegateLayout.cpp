@@ -146,9 +146,7 @@ void AppDelegate::performLayoutQuery(const TerminalQuery& query, std::optional<U
       completion(std::string(LayoutDocument::schema));
       return;
     case Verb::layoutSet:
-      // Rearranging needs the canvas's own arrangement step, which the
-      // canvas face does not offer yet.
-      completion(std::unexpected(QueryFailure{ReplyCode::unavailable, "Orvane cannot apply layouts yet."}));
+      completion(setLayout(query));
       return;
     default:
       completion(std::unexpected(QueryFailure{ReplyCode::cannotServe, "Unknown layout query."}));

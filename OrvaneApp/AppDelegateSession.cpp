@@ -138,10 +138,11 @@ std::shared_ptr<DelegateWindow> AppDelegate::restoreGroup(const TerminalSession:
   for (const auto& workspace : group.workspaces) {
     const std::string directory =
         WorkingDirectoryStore::startingDirectory(workspace.canvas.startingDirectory());
-    const auto terminalID = workspace.canvas.startingTerminalID();
+    const auto startingID = workspace.canvas.startingTerminalID();
+    const auto terminalID = startingID ? std::optional(startingID->lowercase()) : std::nullopt;
     const bool withTerminal = workspace.canvas.paneCount() > 0;
     if (!window) {
-      window = commands_->createTerminal(directory, terminalID, activate, withTerminal);
+      window = createTerminal(nullptr, directory, std::nullopt, std::nullopt, terminalID, activate, withTerminal);
       if (!window) continue;
       if (group.preferences) window->setPreferences(*group.preferences);
       window->setWindowName(TerminalSession::normalizedTitle(group.name));
@@ -150,7 +151,7 @@ std::shared_ptr<DelegateWindow> AppDelegate::restoreGroup(const TerminalSession:
         if (!window->onScreen()) window->center();
       }
       window->setSessionFrame(window->frame());
-    } else if (!commands_->addWorkspace(*window, directory, terminalID, withTerminal)) {
+    } else if (!addWorkspace(*window, directory, std::nullopt, std::nullopt, terminalID, withTerminal)) {
       continue;
     }
     restoreWorkspaceContents(workspace, *window, viewports);

@@ -70,11 +70,10 @@ TEST(AppDelegateSession, RestoreRebuildsWindowsWorkspacesAndCanvases) {
   auto& window = r.made(0);
   // The first terminal is the one the window was made with, carrying the
   // saved identifier; the second is made for the canvas.
-  EXPECT_TRUE(r.log.has("createTerminal / activate terminal"));
+  EXPECT_EQ(r.log.count("makeTerminalView / " + paneUUID(1) + " 0"), 1);
   EXPECT_EQ(
       r.log.count("makeTerminalView " + WorkingDirectoryStore::homeFolder() + " " + paneUUID(2) + " 0"),
       1);
-  EXPECT_FALSE(r.log.has("makeTerminalView / " + paneUUID(1) + " 0"));
   for (const auto& call : r.log.calls) EXPECT_NE(call.rfind("shutdown", 0), 0u) << call;
   ASSERT_EQ(window.spaces->size(), 2u);
   const auto& built = (*window.spaces)[0];
@@ -87,7 +86,7 @@ TEST(AppDelegateSession, RestoreRebuildsWindowsWorkspacesAndCanvases) {
   EXPECT_EQ(dynamic_cast<SessionCanvas&>(*built.canvas).panned, 250);
 
   // A workspace of previews alone is added without a terminal.
-  EXPECT_TRUE(r.log.has("addWorkspace " + WorkingDirectoryStore::homeFolder()));
+  EXPECT_EQ(r.log.count("w1 appendWorkspace"), 2);
   EXPECT_TRUE(r.log.has("makePreview https://example.com/3 deferred"));
   const auto& second = (*window.spaces)[1];
   EXPECT_TRUE(second.sidebarCollapsed);
@@ -134,7 +133,7 @@ TEST(AppDelegateSession, ANewWindowIsTriedForEachWorkspaceUntilOneOpens) {
                             std::nullopt,
                             std::nullopt});
   EXPECT_FALSE(r.delegate->restoreSession(session, true));
-  EXPECT_EQ(r.log.count("createTerminal / activate terminal"), 2);
+  EXPECT_EQ(r.log.count("window"), 2);
 }
 
 TEST(AppDelegateSession, CaptureSavesTheFrameBeforeFullScreenAndTheNearestTerminal) {

@@ -52,6 +52,7 @@ void AppDelegate::setSettingsServices(std::shared_ptr<DelegateSettingsServices> 
 TerminalSettings& AppDelegate::terminalSettings() const {
   if (!terminalSettings_) {
     terminalSettings_ = std::make_shared<TerminalSettings>(commands_->sshPath(), "", "");
+    terminalSettings_->keptOutput = keptShared_->scrollback;
     // Until the settings change it, the saved startup shell.
     StartupShell saved = StartupShell::load(environment_.defaults.get());
     terminalSettings_->startupShellCommand = [saved] { return saved.usableCommand(); };

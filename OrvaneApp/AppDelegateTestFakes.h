@@ -239,6 +239,10 @@ class FakeStore : public KeptOutputStore {
   void purge(const std::set<std::string>& keeping) override {
     std::erase_if(files, [&](const auto& entry) { return !keeping.contains(entry.first); });
   }
+  std::optional<std::string> prepared(const std::string& id) override {
+    auto it = files.find(id);
+    return it != files.end() ? std::optional(it->second) : std::nullopt;
+  }
 };
 
 // ---- Session, records, queries and find ----
@@ -454,6 +458,14 @@ class SessionCanvas : public FakeCanvas, public std::enable_shared_from_this<Ses
   void setSwipeToPan(bool value) override { swipe = value; }
   void layoutNow() override { log_.add("layout"); }
   void pan(double x) override { panned = x; }
+  void appendColumn(std::shared_ptr<DelegateTerminal> terminal, double) override { add(terminal); }
+  std::optional<std::vector<ArrangedColumn>> arranged;
+  bool refusesArrangement = false;
+  bool rearrange(const std::vector<ArrangedColumn>& columns) override {
+    if (refusesArrangement) return false;
+    arranged = columns;
+    return true;
+  }
 
  private:
   Log& log_;
@@ -476,11 +488,20 @@ class SessionWindow : public FakeWindow {
   // Adds a workspace with a canvas of its own and selects it.
   std::shared_ptr<SessionCanvas> addSpace(int n, std::optional<std::string> title = std::nullopt) {
     auto made = std::make_shared<SessionCanvas>(log_);
+    addSpace(n, made, std::move(title));
+    return made;
+  }
+  void addSpace(int n, std::shared_ptr<DelegateCanvas> made, std::optional<std::string> title) {
     for (auto& space : *spaces) space.selected = false;
     const std::string display = title ? *title : "Workspace " + std::to_string(spaces->size() + 1);
     spaces->push_back({paneUuid(5000 + n), title, display, made, true, true});
     canvas = made;
-    return made;
+  }
+  // The delegate's new workspaces.
+  std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<DelegateCanvas> made) override {
+    log_.add(name() + " appendWorkspace");
+    addSpace(static_cast<int>(spaces->size()) + 1, std::move(made), std::nullopt);
+    return nullptr;
   }
   size_t selectedIndex() const {
     for (size_t i = 0; i < spaces->size(); ++i)
@@ -565,26 +586,14 @@ class SessionCommands : public DelegateCommands {
   std::vector<std::pair<std::string, std::string>> events;
   std::optional<std::string> textSearch;
 
-  std::shared_ptr<DelegateWindow> createTerminal(const std::string& directory, std::optional<SessionUUID> id,
-                                                 bool activate, bool withTerminal) override {
-    log_.add("createTerminal " + directory + (activate ? " activate" : "") +
-             (withTerminal ? " terminal" : ""));
+  // The delegate's new windows.
+  std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect) override {
+    log_.add("window");
     if (onCreate) onCreate();
     if (failWindows) return nullptr;
     auto window = std::make_shared<SessionWindow>(log_, "w" + std::to_string(made.size() + 1));
-    auto canvas = window->addSpace(static_cast<int>(made.size()) * 10);
-    if (withTerminal) canvas->add(makeView(id));
     made.push_back(window);
-    delegate.lock()->terminalWindows().push_back(window);
     return window;
-  }
-  bool addWorkspace(DelegateWindow& window, const std::string& directory, std::optional<SessionUUID> id,
-                    bool withTerminal) override {
-    log_.add("addWorkspace " + directory + (withTerminal ? " terminal" : ""));
-    auto& w = dynamic_cast<SessionWindow&>(window);
-    auto canvas = w.addSpace(static_cast<int>(w.spaces->size()) + 1);
-    if (withTerminal) canvas->add(makeView(id));
-    return true;
   }
   std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow&) override {
     return std::make_shared<SessionCanvas>(log_);
@@ -635,6 +644,7 @@ inline void releaseSessionCanvases() {
       canvas->remembered.reset();
       canvas->previewFocus.reset();
       canvas->nearest.reset();
+      canvas->arranged.reset();
     }
   }
   sessionCanvases().clear();

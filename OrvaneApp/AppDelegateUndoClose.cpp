@@ -13,16 +13,6 @@ namespace orvane {
 
 namespace {
 
-std::optional<SessionUUID> paneID(const DelegatePane& pane) {
-  if (auto* terminal = const_cast<DelegatePane&>(pane).asTerminal())
-    return SessionUUID::parse(terminal->terminalID());
-  if (const auto facts = pane.facts()) return sessionUUID(facts->id);
-  if (const auto saved = pane.savedPane()) {
-    if (const auto* preview = saved->preview()) return preview->id;
-  }
-  return std::nullopt;
-}
-
 std::vector<std::shared_ptr<DelegateTerminal>> canvasTerminals(const DelegateCanvas& canvas) {
   std::vector<std::shared_ptr<DelegateTerminal>> terminals;
   for (const auto& pane : canvas.panes()) {
@@ -33,6 +23,16 @@ std::vector<std::shared_ptr<DelegateTerminal>> canvasTerminals(const DelegateCan
 }
 
 }  // namespace
+
+std::optional<SessionUUID> AppDelegate::paneID(const DelegatePane& pane) {
+  if (auto* terminal = const_cast<DelegatePane&>(pane).asTerminal())
+    return SessionUUID::parse(terminal->terminalID());
+  if (const auto facts = pane.facts()) return sessionUUID(facts->id);
+  if (const auto saved = pane.savedPane()) {
+    if (const auto* preview = saved->preview()) return preview->id;
+  }
+  return std::nullopt;
+}
 
 std::set<std::string> AppDelegate::heldTerminals() const {
   std::set<std::string> held = heldTerminals_;
@@ -209,7 +209,9 @@ bool AppDelegate::restore(const ClosedItem& item) {
     const auto& canvas = workspace->workspace.canvas;
     if (target && target->workspaces()) {
       const std::string directory = WorkingDirectoryStore::startingDirectory(canvas.startingDirectory());
-      if (commands_->addWorkspace(*target, directory, canvas.startingTerminalID(), canvas.paneCount() > 0)) {
+      const auto startingID = canvas.startingTerminalID();
+      if (addWorkspace(*target, directory, std::nullopt, std::nullopt,
+                       startingID ? std::optional(startingID->lowercase()) : std::nullopt, canvas.paneCount() > 0)) {
         restoreWorkspaceContents(workspace->workspace, *target, viewports);
         const auto count =
             static_cast<int64_t>(target->workspaces().value_or(std::vector<WorkspaceFacts>{}).size());

@@ -95,20 +95,20 @@ void AppDelegate::newWorkspace() {
   fillNewWorkspace(*window, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
 }
 
-void AppDelegate::addWorkspace(DelegateWindow& window, std::optional<std::string> startingDirectory,
+bool AppDelegate::addWorkspace(DelegateWindow& window, std::optional<std::string> startingDirectory,
                                std::optional<std::string> launchCommand,
                                std::optional<std::string> launcherCompletionID,
                                std::optional<std::string> terminalID, bool withTerminal) {
-  if (plinket_ == nullptr || !window.hasWorkspaceHost()) return;
+  if (plinket_ == nullptr || !window.hasWorkspaceHost()) return false;
   if (withTerminal) {
-    fillNewWorkspace(window, std::move(startingDirectory), std::move(launchCommand),
-                     std::move(launcherCompletionID), std::move(terminalID));
-    return;
+    return fillNewWorkspace(window, std::move(startingDirectory), std::move(launchCommand),
+                            std::move(launcherCompletionID), std::move(terminalID)) != nullptr;
   }
-  if (auto canvas = makeCanvas(window)) {
-    window.appendWorkspace(canvas);
-    window.refreshWorkspaces(true);
-  }
+  auto canvas = makeCanvas(window);
+  if (!canvas) return false;
+  window.appendWorkspace(canvas);
+  window.refreshWorkspaces(true);
+  return true;
 }
 
 void AppDelegate::closeWorkspace(const std::shared_ptr<DelegateWorkspace>& closing, DelegateWindow& window,

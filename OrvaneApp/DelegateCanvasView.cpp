@@ -14,6 +14,11 @@ platform::View* paneView(const DelegatePane& pane) {
   return terminal != nullptr ? &DelegateTerminalView::viewOf(*terminal) : nullptr;
 }
 
+std::shared_ptr<platform::View> heldPaneView(const std::shared_ptr<DelegatePane>& pane) {
+  platform::View* view = pane ? paneView(*pane) : nullptr;
+  return view != nullptr ? view->shared_from_this() : nullptr;
+}
+
 std::shared_ptr<DelegateTerminal> terminalFace(platform::View* view) {
   auto* terminal = dynamic_cast<TerminalView*>(view);
   return terminal != nullptr ? terminal->delegateTerminal().sharedTerminal() : nullptr;

@@ -16,6 +16,8 @@ class View;
 
 // The views behind the delegate's panes, and the faces of pane views.
 platform::View* paneView(const DelegatePane& pane);
+// A handle on a pane's view that shares its ownership; none for no view.
+std::shared_ptr<platform::View> heldPaneView(const std::shared_ptr<DelegatePane>& pane);
 std::shared_ptr<DelegatePane> paneFace(platform::View* view);
 std::shared_ptr<DelegateTerminal> terminalFace(platform::View* view);
 
@@ -65,6 +67,14 @@ class DelegateCanvasView final : public DelegateCanvas {
   void setNeedsControlsUpdate() override;
   std::shared_ptr<DelegateWindow> hostWindow() const override;
   std::optional<double> backingScale() const override;
+
+  // ---- Saving and restoring (DelegateCanvasViewSaving.cpp) ----
+  std::optional<TerminalSession::Canvas> savedCanvas() const override;
+  void appendSaved(const TerminalSession::Canvas::Column& column, const PaneMaker& makePane,
+                   const PreviewMaker& makePreview) override;
+  std::optional<CanvasPlace> closedPlace(DelegatePane& pane) const override;
+  void restore(std::shared_ptr<DelegatePane> pane, const CanvasPlace& place) override;
+  bool rearrange(const std::vector<ArrangedColumn>& columns) override;
 
  private:
   TerminalCanvasView& canvas_;

@@ -99,7 +99,7 @@ std::optional<std::string> DelegateTerminalView::outputHistory(int lines) {
 }
 
 bool DelegateTerminalView::wantsSecureInput() const { return view_.wantsSecureInput(); }
-bool DelegateTerminalView::nothingRanSinceRestore() const { return false; }
+bool DelegateTerminalView::nothingRanSinceRestore() const { return view_.nothingRanSinceRestore(); }
 void DelegateTerminalView::promptForTitle() { view_.promptForTitle(); }
 void DelegateTerminalView::setCustomTitle(std::optional<std::string> title) { view_.setCustomTitle(std::move(title)); }
 void DelegateTerminalView::toggleManualSecureInput() { view_.toggleManualSecureInput(); }

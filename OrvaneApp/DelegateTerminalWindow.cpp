@@ -311,6 +311,29 @@ void DelegateTerminalWindow::setSelectedSidebarCollapsed(bool collapsed) {
   if (auto selected = workspaces_->selected()) selected->sidebarCollapsed = collapsed;
 }
 
+void DelegateTerminalWindow::setSelectedID(const Uuid& id) {
+  if (auto selected = workspaces_->selected()) selected->id = id.text();
+}
+
+void DelegateTerminalWindow::setWorkspaceTitle(const Uuid& workspace, const std::string& title) {
+  const auto& list = workspaces_->workspaces();
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (Uuid::parse(list[i]->id) == workspace) workspaces_->setTitle(title, i);
+  }
+}
+
+void DelegateTerminalWindow::reorderSelected(int64_t before) {
+  const auto list = workspaces_->workspaces();
+  const auto selected = workspaces_->selected();
+  if (selected && before >= 0 && static_cast<size_t>(before) < list.size()) workspaces_->reorder(selected, list[before]);
+}
+
+bool DelegateTerminalWindow::onScreen() const {
+  // Without a known screen there is nothing to be off.
+  const auto screen = window_->screenVisibleFrame();
+  return !screen || !screen->intersection(window_->contentRect()).isEmpty();
+}
+
 void DelegateTerminalWindow::replaceSelected(std::shared_ptr<DelegateCanvas> canvas) {
   if (!canvas) return;
   TerminalCanvasView& view = DelegateCanvasView::canvasOf(*canvas);

@@ -63,6 +63,10 @@ class DelegateTerminalWindow final : public DelegateWindow, public std::enable_s
   void selectWorkspace(int64_t index) override;
   void setSelectedTitle(std::optional<std::string> title) override;
   void setSelectedSidebarCollapsed(bool collapsed) override;
+  void setSelectedID(const Uuid& id) override;
+  void setWorkspaceTitle(const Uuid& workspace, const std::string& title) override;
+  void reorderSelected(int64_t before) override;
+  bool onScreen() const override;
   void replaceSelected(std::shared_ptr<DelegateCanvas> canvas) override;
   std::shared_ptr<DelegatePane> focusedPreview() const override;
 

@@ -2,6 +2,7 @@
 
 #include "OrvaneApp/ScrollbackStore.h"
 #include "OrvaneApp/TerminalID.h"
+#include "OrvaneApp/TerminalSurfaceReads.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -33,6 +34,11 @@ void ScrollbackKeptOutputStore::purge(const std::set<std::string>& keeping) {
     if (auto id = fileID(terminalID)) ids.insert(*id);
   }
   files_->purge(ids);
+}
+
+std::optional<std::string> ScrollbackKeptOutputStore::prepared(const std::string& terminalID) {
+  auto id = fileID(terminalID);
+  return id ? terminalPreparedOutputHistory(*files_, *id) : std::nullopt;
 }
 
 KeptOutputSetting KeptOutputController::load(const platform::UserDefaults* defaults) {

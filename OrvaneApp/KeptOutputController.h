@@ -38,6 +38,9 @@ class KeptOutputStore {
                     std::chrono::system_clock::time_point at, bool unchanged) = 0;
   virtual void remove(const std::string& terminalID) = 0;
   virtual void purge(const std::set<std::string>& keeping) = 0;
+  // The terminal's kept output made ready to feed into its new surface;
+  // none without any.
+  virtual std::optional<std::string> prepared(const std::string& terminalID) = 0;
 };
 
 class ScrollbackStore;
@@ -52,6 +55,7 @@ class ScrollbackKeptOutputStore final : public KeptOutputStore {
             std::chrono::system_clock::time_point at, bool unchanged) override;
   void remove(const std::string& terminalID) override;
   void purge(const std::set<std::string>& keeping) override;
+  std::optional<std::string> prepared(const std::string& terminalID) override;
 
  private:
   std::shared_ptr<ScrollbackStore> files_;

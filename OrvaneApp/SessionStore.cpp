@@ -77,15 +77,31 @@ SessionStore::SessionStore(std::shared_ptr<platform::UserDefaults> defaults) : d
 
 std::optional<std::string> SessionStore::storedBytes() const {
   if (!defaults_) return memory_;
-  auto data = defaults_->data(storageKey);
-  if (!data) return std::nullopt;
-  return std::string(data->begin(), data->end());
+  auto value = defaults_->object(storageKey);
+  if (!value) return std::nullopt;
+  if (const auto* data = std::get_if<platform::DefaultsData>(&value->value)) return std::string(data->begin(), data->end());
+  // A value of another type is no session, but it is what was stored.
+  return platform::defaultsEncode({{std::string(storageKey), *value}});
 }
 
-std::optional<TerminalSession> SessionStore::load() const {
+void SessionStore::keepAside(std::string_view bytes) {
+  if (!defaults_ || keptAside_ == bytes) return;
+  keptAside_ = std::string(bytes);
+  if (const auto aside = defaults_->keepAside(storageKey, bytes)) {
+    std::fprintf(stderr, "Orvane: the saved terminal session could not be read in full; kept it as %s\n",
+                 aside->c_str());
+  } else {
+    std::fputs("Orvane: the saved terminal session could not be read in full, nor kept aside; it is not replaced\n",
+               stderr);
+    replaceable_ = false;
+  }
+}
+
+std::optional<TerminalSession> SessionStore::load() {
   auto bytes = storedBytes();
   if (!bytes) return std::nullopt;
   if (auto strict = TerminalSession::decode(*bytes); strict && strict->isValid()) return std::move(*strict);
+  keepAside(*bytes);
   return recoverFrom(*bytes);
 }
 
@@ -137,6 +153,7 @@ bool SessionStore::save(const TerminalSession& session) {
     std::fputs(kCouldNotSave, stderr);
     return false;
   }
+  if (!replaceable_) return false;
   std::string bytes = toStore->encode();
   if (*toStore != session) std::fputs(kSavedWithoutParts, stderr);
   if (memory_ == bytes) return true;

@@ -37,10 +37,12 @@ class SessionStore {
   explicit SessionStore(std::shared_ptr<platform::UserDefaults> defaults);
 
   // The stored session, valid, or none when nothing usable is stored.
-  // Writes and reports nothing.
-  std::optional<TerminalSession> load() const;
+  // Stored bytes that do not read as a valid session are kept aside first,
+  // and standard error names where, since the next save replaces them.
+  std::optional<TerminalSession> load();
   // True when a valid session now stands in the store (written now or
-  // already there); false leaves the stored session as it was.
+  // already there); false leaves the stored session as it was, as do all
+  // saves after damaged bytes could not be kept aside.
   bool save(const TerminalSession& session);
 
   // The sound parts of a damaged session, with repaired indices; none when
@@ -50,9 +52,12 @@ class SessionStore {
 
  private:
   std::optional<std::string> storedBytes() const;
+  void keepAside(std::string_view bytes);
 
   std::shared_ptr<platform::UserDefaults> defaults_;
   std::optional<std::string> memory_;
+  std::optional<std::string> keptAside_;  // the damaged bytes last kept
+  bool replaceable_ = true;               // false once damaged bytes could not be kept
 };
 
 }  // namespace orvane

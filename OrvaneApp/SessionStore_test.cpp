@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "OrvaneApp/TerminalSession_test_util.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -161,6 +164,59 @@ TEST_F(SessionStoreTest, InvalidPartsAreCutAwayOrTheSaveIsRefused) {
   CaptureStderr();
   EXPECT_FALSE(store.save(session({}, 3)));
   EXPECT_EQ(GetCapturedStderr(), "Orvane: could not save an invalid terminal session\n");
+}
+
+// Where the store kept damaged bytes: the files beside the domain's.
+std::vector<std::filesystem::path> keptAside(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with("dev.orvane.Test.json.terminalSession.unreadable-"))
+      kept.push_back(entry.path());
+  }
+  return kept;
+}
+
+TEST_F(SessionStoreTest, DamagedBytesAreKeptAsideBeforeASaveReplacesThem) {
+  const std::string valid = oneTerminal("/a").encode();
+  auto newer = oneTerminal("/a");
+  newer.version = 3;
+  auto oneBad = session({threeWorkspaces()});
+  oneBad.groups[0].workspaces[1].canvas.columns[0].width = 50;
+  const struct Case {
+    const char* what;
+    std::string bytes;
+    bool recovers;
+  } cases[] = {
+      {"torn", valid.substr(0, valid.size() / 2), false},
+      {"random bytes", std::string("\x93\x01\xfe{\"version\"\x00", 12), false},
+      {"a newer version", newer.encode(), false},
+      {"one bad workspace", oneBad.encode(), true},
+  };
+  for (const Case& c : cases) {
+    TempFolder here;
+    auto domain = platform::UserDefaults::open("dev.orvane.Test", here.path);
+    domain->set(SessionStore::storageKey, platform::DefaultsData(c.bytes.begin(), c.bytes.end()));
+    SessionStore fresh{domain};
+    CaptureStderr();
+    EXPECT_EQ(fresh.load().has_value(), c.recovers) << c.what;
+    EXPECT_TRUE(fresh.load().has_value() == c.recovers) << "loaded again";
+    const std::string said = GetCapturedStderr();
+    const auto kept = keptAside(here.path);
+    ASSERT_EQ(kept.size(), 1u) << c.what << ": kept once";
+    EXPECT_NE(said.find("kept it as " + kept[0].string() + "\n"), std::string::npos) << c.what << ": " << said;
+    EXPECT_TRUE(fresh.save(oneTerminal("/b")));
+    domain->flush();
+    std::ifstream file(kept[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), c.bytes) << c.what;
+    EXPECT_EQ(std::filesystem::status(kept[0]).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  }
+  // A value of another type is what was stored, too.
+  defaults->set(SessionStore::storageKey, std::string("{}"));
+  CaptureStderr();
+  EXPECT_FALSE(store.load());
+  GetCapturedStderr();
+  EXPECT_EQ(keptAside(folder.path).size(), 1u);
 }
 
 TEST(SessionStoreMemory, WithoutDefaultsTheLastSaveIsKeptInMemory) {

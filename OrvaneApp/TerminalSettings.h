@@ -20,6 +20,7 @@ class TerminalView;
 class TerminalLinkPolicy;
 class ShortcutSettings;
 class Permissions;
+class KeptOutputStore;
 
 // What a click on a link to a file does: the settings' own choice.
 using TerminalLinkFileAction = LinkFileAction;
@@ -124,6 +125,9 @@ class TerminalSettings {
   std::optional<std::string> fallbackShell;
   bool animates = true;
   TerminalOutputKeeping outputRestoration;
+  // The kept output of every terminal, replayed into a terminal's new
+  // surface; none keeps nothing.
+  std::shared_ptr<KeptOutputStore> keptOutput;
   std::optional<std::string> querySocket;
   std::function<void(const TerminalEvent&, TerminalView&)> onActivity;
   // The working-directory store: remembers the directory new terminals

@@ -17,7 +17,9 @@
 #include <random>
 #include <utility>
 
+#include "OrvaneApp/KeptOutputController.h"
 #include "OrvaneApp/TerminalNotificationController.h"
+#include "OrvaneApp/TerminalSurfaceReads.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -190,8 +192,18 @@ bool TerminalView::createSurface() {
   config.env_vars = vars.data();
   config.env_var_count = vars.size();
 
+  std::optional<std::string> kept;
+  if (settings_->keptOutput) kept = settings_->keptOutput->prepared(terminalID_.text());
   surface_ = plinket_surface_new(app_, &config);
-  return surface_ != nullptr;
+  if (surface_ == nullptr) return false;
+  // Before the shell's first output, which would make the engine refuse it.
+  if (kept) restoredOutput_ = terminalShowOutputHistory(surface_, *kept);
+  return true;
+}
+
+bool TerminalView::nothingRanSinceRestore() const {
+  // A program in the foreground has started a command that has not ended.
+  return restoredOutput_ && shellReported_ && !commandStarted_ && !needsCloseConfirmation();
 }
 
 void TerminalView::surfaceCreationFailed() {

@@ -317,6 +317,9 @@ class TerminalView : public CanvasTerminalPane, public platform::TextInputClient
 
   // Secure keyboard entry.
   bool wantsSecureInput() const { return manualSecureInput || passwordInput; }
+  // Kept output was replayed into the surface, the shell has reported in
+  // and no command has run since: the terminal shows only what it kept.
+  bool nothingRanSinceRestore() const;
   bool secureInputActive() const;
   void toggleManualSecureInput() override;
 
@@ -598,6 +601,10 @@ class TerminalView : public CanvasTerminalPane, public platform::TextInputClient
   std::string workingDirectory_;
   bool launcherCloseRequested_ = false;
   bool restoredOutput_ = false;
+  // The shell's integration reports its directory at every prompt and the
+  // end of every command it ran.
+  bool shellReported_ = false;
+  bool commandStarted_ = false;
   bool hadOutputFocus_ = false;
   bool surfaceFailed_ = false;
   plinket_surface_t surface_ = nullptr;

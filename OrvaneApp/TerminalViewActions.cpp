@@ -72,6 +72,7 @@ bool TerminalView::handle(const plinket_action_s& action) {
       later([](TerminalView& view) { view.promptForTitle(); });
       return true;
     case PLINKET_ACTION_PWD:
+      shellReported_ = true;
       reportWorkingDirectory(text(a.pwd));
       return true;
     case PLINKET_ACTION_MOUSE_SHAPE:
@@ -118,9 +119,11 @@ bool TerminalView::handle(const plinket_action_s& action) {
       if (!launcherCompletionID) return false;
       closeSuccessfulLauncherIfExited();
       return true;
-    case PLINKET_ACTION_PROGRESS_REPORT:
     case PLINKET_ACTION_COMMAND_FINISHED:
-      // Taken for the activity model, which records both once it joins.
+      commandStarted_ = true;
+      return true;
+    case PLINKET_ACTION_PROGRESS_REPORT:
+      // Taken for the activity model, which records it once it joins.
       return true;
     case PLINKET_ACTION_START_SEARCH:
       later([needle = text(a.start_search)](TerminalView& view) { view.showSearch(needle, true); });

@@ -12,6 +12,8 @@
 #include "OrvaneApp/AppIconSessionDesktop.h"
 #include "OrvaneApp/DesktopApplication.h"
 #include "OrvaneApp/DesktopSettingsAlerts.h"
+#include "OrvaneApp/KeptOutputController.h"
+#include "OrvaneApp/ScrollbackStore.h"
 #include "OrvaneApp/SettingsConfig.h"
 #include "OrvaneApp/SettingsWindowHost.h"
 #include "OrvaneApp/ToolkitPasteboard.h"
@@ -84,9 +86,13 @@ int main(int argc, char** argv) {
 
   Application& application = Application::shared();
   auto commands = orvane::AppCommands::make();
-  auto delegate = AppDelegate::make(AppDelegate::Parts{orvane::AppEnvironment::current(),
-                                                       std::make_shared<orvane::DesktopApplication>(), commands,
-                                                       nullptr, std::make_shared<orvane::AppIconSessionDesktop>(),
+  const orvane::AppEnvironment& environment = orvane::AppEnvironment::current();
+  // One store of kept output for the whole process.
+  auto keptOutput = std::make_shared<orvane::ScrollbackKeptOutputStore>(
+      std::make_shared<orvane::ScrollbackStore>(environment.scrollback));
+  auto delegate = AppDelegate::make(AppDelegate::Parts{environment, std::make_shared<orvane::DesktopApplication>(),
+                                                       commands, std::move(keptOutput),
+                                                       std::make_shared<orvane::AppIconSessionDesktop>(),
                                                        orvane::AppIconSessionDesktop::mainBundle()});
   commands->setDelegate(delegate);
   delegate->setSettingsServices(std::make_shared<orvane::SettingsWindowServices>(orvane::SettingsWindowServices::Hooks{

@@ -1,7 +1,9 @@
 #include "platform/appkit/Application.h"
 
 #include <adwaita.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,7 @@ namespace {
 
 bool g_displayOpen = false;
 bool g_finishedLaunching = false;
+bool g_terminated = false;
 
 std::string displayFailure() {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -32,6 +35,18 @@ std::string displayFailure() {
            "Start it from a desktop session.";
   }
   return std::string("Orvane could not connect to the display \"") + named + "\". Check that the desktop session is running.";
+}
+
+// The desktop ends a session, and `kill` a process, with one of these: the
+// application quits as it does when the system quits it, saving what it
+// keeps, without questions nobody is there to answer.
+gboolean onEndingSignal(gpointer) {
+  Application::shared().terminateWithoutAsking();
+  return G_SOURCE_CONTINUE;
+}
+
+void quitOnEndingSignals() {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) g_unix_signal_add(signal, &onEndingSignal, nullptr);
 }
 
 }  // namespace
@@ -129,6 +144,7 @@ void Application::run() {
     if (gtk_ != nullptr) {
       // A desktop application stays up without windows until it quits.
       g_application_hold(G_APPLICATION(gtk_));
+      quitOnEndingSignals();
       windowBackendSetFactory(&gtkWindowBackendMake);
     }
     if (delegate_ != nullptr) delegate_->applicationWillFinishLaunching();
@@ -175,6 +191,9 @@ void Application::terminateWithoutAsking() {
 }
 
 void Application::finishTermination() {
+  // A second signal or a late close must not end the application twice.
+  if (g_terminated) return;
+  g_terminated = true;
   if (delegate_ != nullptr) delegate_->applicationWillTerminate();
   stop();
 }

@@ -100,12 +100,16 @@ std::string defaultsEncode(const DefaultsDictionary& domain) {
   return members.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
 }
 
-std::optional<DefaultsDictionary> defaultsDecode(std::string_view text) {
+std::optional<DefaultsDictionary> defaultsDecode(std::string_view text, std::vector<std::string>* leftOut) {
   Json document = Json::parse(text, nullptr, false);
   if (document.is_discarded() || !document.is_object()) return std::nullopt;
   DefaultsDictionary domain;
   for (const auto& [key, value] : document.items()) {
-    if (auto decoded = decode(value)) domain.emplace(key, std::move(*decoded));
+    if (auto decoded = decode(value)) {
+      domain.emplace(key, std::move(*decoded));
+    } else if (leftOut != nullptr) {
+      leftOut->push_back(key);
+    }
   }
   return domain;
 }

@@ -43,8 +43,8 @@ struct DefaultsValue {
 // The JSON text of a domain (an object of typed values) and back. Decoding
 // gives none for text that is not such an object; an entry of an unknown
 // or malformed type is left out, so a newer writer's keys cost only those
-// keys.
+// keys; `leftOut` gets their names.
 std::string defaultsEncode(const DefaultsDictionary& domain);
-std::optional<DefaultsDictionary> defaultsDecode(std::string_view text);
+std::optional<DefaultsDictionary> defaultsDecode(std::string_view text, std::vector<std::string>* leftOut = nullptr);
 
 }  // namespace orvane::platform

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -50,8 +51,9 @@ bool replaceFile(const std::filesystem::path& path, std::string_view text) {
   if (!std::filesystem::exists(folder, error)) {
     std::filesystem::create_directories(folder, error);
     if (error) return false;
-    chmod(folder.c_str(), 0700);
   }
+  // The domain's folder is the user's alone, also when it was made before.
+  chmod(folder.c_str(), 0700);
   std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
@@ -82,22 +84,41 @@ std::optional<std::string> readBounded(const std::filesystem::path& path) {
   return text;
 }
 
-// "<name>.unreadable-<UTC time>", with a counter when that exists too.
-std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path) {
+// "<base>.unreadable-<UTC time>", with a counter when that exists too;
+// none when every name is taken.
+std::optional<std::filesystem::path> asideName(std::filesystem::path base) {
   char stamp[32];
   const time_t now = time(nullptr);
   tm utc{};
   gmtime_r(&now, &utc);
   strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  base += ".unreadable-" + std::string(stamp);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::filesystem::path aside = path;
-    aside += ".unreadable-" + std::string(stamp) + (attempt > 0 ? "-" + std::to_string(attempt) : "");
+    std::filesystem::path aside = base;
+    if (attempt > 0) aside += "-" + std::to_string(attempt);
     std::error_code error;
-    if (std::filesystem::exists(aside, error) || error) continue;
-    if (rename(path.c_str(), aside.c_str()) == 0) return aside;
-    return std::nullopt;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(aside, error))) return aside;
   }
   return std::nullopt;
+}
+
+std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path) {
+  const auto aside = asideName(path);
+  if (!aside || rename(path.c_str(), aside->c_str()) != 0) return std::nullopt;
+  // What it holds may be terminal content, like the file that replaces it.
+  chmod(aside->c_str(), 0600);
+  return aside;
+}
+
+// Temporary files of writes that a crash or kill cut short: only this
+// instance writes the domain, so none of them is still being written.
+void removeStaleTemporaries(const std::filesystem::path& path) {
+  const std::string prefix = "." + path.filename().string() + ".";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) std::filesystem::remove(entry.path(), error);
+  }
 }
 
 bool truthy(std::string_view text) {
@@ -130,15 +151,46 @@ UserDefaults::~UserDefaults() { flush(); }
 void UserDefaults::load() {
   std::error_code error;
   if (!std::filesystem::exists(std::filesystem::symlink_status(path_, error))) return;
+  removeStaleTemporaries(path_);
   if (auto text = readBounded(path_)) {
-    if (auto decoded = defaultsDecode(*text)) {
+    std::vector<std::string> leftOut;
+    if (auto decoded = defaultsDecode(*text, &leftOut)) {
       values_ = std::move(*decoded);
+      // The next write would lose the values it cannot read: a copy keeps them.
+      if (!leftOut.empty()) {
+        std::string keys;
+        for (const auto& key : leftOut) keys += (keys.empty() ? "" : ", ") + key;
+        const auto copy = asideName(path_);
+        if (copy && replaceFile(*copy, *text)) {
+          std::fprintf(stderr, "Orvane: could not read %s in %s; kept a copy of the file as %s\n", keys.c_str(),
+                       path_.c_str(), copy->c_str());
+        } else {
+          std::fprintf(stderr, "Orvane: could not read %s in %s, nor keep a copy; the file is not written to\n",
+                       keys.c_str(), path_.c_str());
+          writable_ = false;
+        }
+      }
       return;
     }
   }
   movedAside_ = moveAside(path_);
   // A file that could not be moved is never written over.
   writable_ = movedAside_.has_value();
+  if (movedAside_) {
+    std::fprintf(stderr, "Orvane: could not read %s; moved it aside to %s and started without it\n", path_.c_str(),
+                 movedAside_->c_str());
+  } else {
+    std::fprintf(stderr, "Orvane: could not read %s nor move it aside; it is left as it is and not written to\n",
+                 path_.c_str());
+  }
+}
+
+std::optional<std::filesystem::path> UserDefaults::keepAside(std::string_view name, std::string_view bytes) const {
+  std::filesystem::path base = path_;
+  base += "." + std::string(name);
+  const auto aside = asideName(base);
+  if (!aside || !replaceFile(*aside, bytes)) return std::nullopt;
+  return aside;
 }
 
 std::optional<DefaultsValue> UserDefaults::object(std::string_view key) const {

@@ -56,8 +56,14 @@ class UserDefaults {
   // Writes pending changes now and waits for the file.
   void flush();
   const std::filesystem::path& path() const { return path_; }
-  // Where an unreadable file was moved, when one was.
+  // Where an unreadable file was moved, when one was. Both it and a copy
+  // of a file with values that could not be read are named on standard
+  // error.
   const std::optional<std::filesystem::path>& movedAside() const { return movedAside_; }
+  // Writes bytes a reader found damaged beside the domain's file, as
+  // "<file>.<name>.unreadable-<time>" (0600), before a write replaces
+  // them; where they went, none when they could not be written.
+  std::optional<std::filesystem::path> keepAside(std::string_view name, std::string_view bytes) const;
   // A write of this domain failed (the folder is not writable, the disk is
   // full); later changes try again.
   bool lastWriteFailed() const;

@@ -118,6 +118,9 @@ TEST(UserDefaults, ChangesOfOneTurnShareOneWriteThatAnotherInstanceReads) {
 
 TEST(UserDefaults, FlushWritesAtOnceAndTheFolderIsMadePrivate) {
   Folder folder;
+  // Made earlier by someone else, open to all.
+  std::filesystem::create_directory(folder.path / "orvane");
+  chmod((folder.path / "orvane").c_str(), 0755);
   auto defaults = UserDefaults::open("dev.orvane.Test", folder.path / "orvane");
   defaults->set("k", 5);
   defaults->flush();
@@ -131,14 +134,42 @@ TEST(UserDefaults, FlushWritesAtOnceAndTheFolderIsMadePrivate) {
 TEST(UserDefaults, AnUnreadableFileIsMovedAsideNeverOverwritten) {
   Folder folder;
   folder.write("dev.orvane.Test.json", "{ not json");
+  ::testing::internal::CaptureStderr();
   auto defaults = UserDefaults::open("dev.orvane.Test", folder.path);
+  const std::string said = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(defaults->movedAside().has_value());
+  EXPECT_EQ(said, "Orvane: could not read " + (folder.path / "dev.orvane.Test.json").string() + "; moved it aside to " +
+                      defaults->movedAside()->string() + " and started without it\n");
   EXPECT_EQ(folder.read(defaults->movedAside()->filename().string()), "{ not json");
   EXPECT_EQ(defaults->integer("anything"), 0);
   defaults->set("fresh", 1);
   defaults->flush();
   EXPECT_EQ(folder.read(defaults->movedAside()->filename().string()), "{ not json");
   EXPECT_NE(folder.read("dev.orvane.Test.json").find("fresh"), std::string::npos);
+}
+
+TEST(UserDefaults, ValuesItCannotReadAreKeptInACopyAndCutWritesLeaveNothing) {
+  Folder folder;
+  const std::string text = R"({"a": {"integer": 1}, "b": {"future": 2}, "c": {"data": "not base64!"}})";
+  folder.write("dev.orvane.Test.json", text);
+  folder.write(".dev.orvane.Test.json.x1Y2z3", "a write a kill cut short");
+  ::testing::internal::CaptureStderr();
+  auto defaults = UserDefaults::open("dev.orvane.Test", folder.path);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(defaults->integer("a"), 1);
+  EXPECT_FALSE(defaults->movedAside());
+  EXPECT_FALSE(std::filesystem::exists(folder.path / ".dev.orvane.Test.json.x1Y2z3"));
+  std::vector<std::filesystem::path> copies;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path)) {
+    if (entry.path().filename().string().starts_with("dev.orvane.Test.json.unreadable-")) copies.push_back(entry.path());
+  }
+  ASSERT_EQ(copies.size(), 1u) << said;
+  EXPECT_EQ(said, "Orvane: could not read b, c in " + (folder.path / "dev.orvane.Test.json").string() +
+                      "; kept a copy of the file as " + copies[0].string() + "\n");
+  defaults->set("a", 2);
+  defaults->flush();
+  EXPECT_EQ(folder.read(copies[0].filename().string()), text);
+  EXPECT_EQ(folder.read("dev.orvane.Test.json").find("future"), std::string::npos);
 }
 
 TEST(UserDefaults, DomainNamesThatAreNotFileNamesAreRefused) {

@@ -1,0 +1,490 @@
+// The saved session as a user meets it: windows, workspaces, splits,
+// working directories and output come back after a quit; a kill in the
+// middle of saving never leaves a session that cannot be read; a damaged
+// session is kept aside and the application starts afresh; a closed pane
+// comes back beside its neighbour. Every shell writes the folder it starts
+// in to a file named by its terminal's identifier.
+#include <glib.h>
+
+#include <algorithm>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+
+#include "OrvaneApp/display_test/Automation_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class SessionDisplay : public OrvaneDisplay {
+ protected:
+  void SetUp() override {
+    OrvaneDisplay::SetUp();
+    if (home.empty()) return;
+    fs::create_directories(home / "started");
+    std::ofstream(home / ".bashrc") << "echo \"$PWD\" >\"$HOME/started/$ORVANE_TERMINAL_ID\"\n";
+    std::ofstream(home / ".bash_profile") << ". \"$HOME/.bashrc\"\n";
+  }
+
+  std::map<std::string, std::string> environment() const { return {{"Q", ORVANE_QUERY_CLIENT}}; }
+
+  // Terminal identifier -> the folder its shell started in.
+  std::map<std::string, std::string> shells() const {
+    std::map<std::string, std::string> started;
+    for (const auto& entry : fs::directory_iterator(home / "started")) {
+      std::string folder = readFile(entry.path());
+      if (folder.empty() || folder.back() != '\n') continue;
+      folder.pop_back();
+      started[entry.path().filename().string()] = folder;
+    }
+    return started;
+  }
+  bool waitForShells(size_t count) {
+    return waitFor([&] { return shells().size() >= count; });
+  }
+  // The terminal that started since `known`, or empty.
+  std::string newShell(const std::map<std::string, std::string>& known) const {
+    for (const auto& [id, folder] : shells())
+      if (!known.contains(id)) return id;
+    return {};
+  }
+  // A window of the process other than `than`, once it shows.
+  std::optional<::Window> otherWindow(pid_t pid, ::Window than) {
+    std::optional<::Window> other;
+    waitFor([&] {
+      for (::Window w : x.windowsOf(pid))
+        if (w != than) other = w;
+      return other.has_value();
+    });
+    return other;
+  }
+  void forgetShells() {
+    fs::remove_all(home / "started");
+    fs::create_directories(home / "started");
+  }
+
+  // Runs a command line in the focused terminal and waits until it ended.
+  void run(const std::string& command) {
+    static int serial = 0;
+    const fs::path done = home / ("done-" + std::to_string(++serial));
+    x.type(command + "; : >" + done.string() + "\n");
+    EXPECT_TRUE(waitFor([&] { return fs::exists(done); })) << command;
+  }
+
+  // Gives the keyboard to a window until what is typed reaches the
+  // terminal `id` there: a window that has just appeared may not take it
+  // yet.
+  bool typeInto(::Window window, const std::string& id) {
+    return waitFor([&] {
+      fs::remove(home / "who");
+      x.focus(window);
+      x.type("echo $ORVANE_TERMINAL_ID >$HOME/who\n");
+      waitFor([&] { return fs::exists(home / "who"); }, 3s);
+      return readFile(home / "who") == id + "\n";
+    });
+  }
+
+  // Whether the saved session comes to hold the text.
+  bool savedHas(const std::string& text) {
+    return waitFor([&] { return savedSession().dump().find(text) != std::string::npos; });
+  }
+
+  // The session the application saved, or null when there is none to read.
+  json savedSession() const {
+    const json defaults = json::parse(readFile(defaultsFile(home)), nullptr, false);
+    if (!defaults.is_object() || !defaults.contains("terminalSession")) return nullptr;
+    const json& value = defaults["terminalSession"];
+    if (!value.is_object() || !value.contains("data") || !value["data"].is_string()) return nullptr;
+    gsize length = 0;
+    guchar* bytes = g_base64_decode(value["data"].get<std::string>().c_str(), &length);
+    const std::string text(reinterpret_cast<const char*>(bytes), length);
+    g_free(bytes);
+    return json::parse(text, nullptr, false);
+  }
+
+  void quit(App& app) {
+    ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+    EXPECT_EQ(app.waitForExit(), 0);
+  }
+
+  // The windows' workspaces as the session keeps them, without what the
+  // desktop decides (frames, scroll positions).
+  static json layout(const json& session) {
+    json windows = json::array();
+    if (!session.is_object()) return windows;
+    for (const json& group : session["groups"]) {
+      json workspaces = json::array();
+      for (const json& workspace : group["workspaces"]) {
+        json columns = json::array();
+        for (const json& column : workspace["canvas"]["columns"]) columns.push_back(column["layout"]);
+        workspaces.push_back({{"columns", columns}, {"id", workspace.value("id", "")}});
+      }
+      windows.push_back({{"workspaces", workspaces}, {"selected", group["selectedWorkspace"]}});
+    }
+    return windows;
+  }
+};
+
+void chord(XServer& x, std::initializer_list<KeySym> modifiers, KeySym key) {
+  x.chord(modifiers, key);
+  std::this_thread::sleep_for(200ms);
+}
+
+TEST_F(SessionDisplay, AfterAQuitTheWindowsWorkspacesSplitsFoldersAndOutputComeBack) {
+  for (const char* folder : {"one", "two", "three", "four"}) fs::create_directories(home / folder);
+  {
+    App app(home, environment());
+    const ::Window first = start(app);
+    ASSERT_NE(first, 0u);
+    ASSERT_TRUE(waitForShells(1));
+    run("cd $HOME/one && printf '\\033[31mout-%s\\033[0m\\n' one");
+
+    // A second workspace, split into two terminals.
+    chord(x, {XK_Control_L, XK_Shift_L}, XK_t);
+    ASSERT_TRUE(waitForShells(2)) << "no second workspace";
+    run("cd $HOME/two && printf '\\033[31mout-%s\\033[0m\\n' two");
+    chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+    ASSERT_TRUE(waitForShells(3)) << "no split";
+    run("cd $HOME/three && printf '\\033[31mout-%s\\033[0m\\n' three");
+
+    // A second window.
+    const auto three = shells();
+    chord(x, {XK_Control_L, XK_Shift_L}, XK_n);
+    ASSERT_TRUE(waitForShells(4)) << "no second window";
+    const std::string fourth = newShell(three);
+    const std::optional<::Window> second = otherWindow(app.pid(), first);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(typeInto(*second, fourth));
+    run("cd $HOME/four && printf '\\033[31mout-%s\\033[0m\\n' four");
+    // The saver's schedule has the last folder.
+    EXPECT_TRUE(savedHas("/four\""));
+    quit(app);
+  }
+  const json saved = savedSession();
+  ASSERT_TRUE(saved.is_object()) << readFile(defaultsFile(home));
+  const json before = layout(saved);
+  ASSERT_EQ(before.size(), 2u) << saved.dump();
+  // What holds terminal content is the user's alone.
+  const auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
+  const fs::path outputFolder = home / ".local/share/Orvane/Output";
+  EXPECT_EQ(mode(defaultsFile(home).parent_path()), fs::perms::owner_all);
+  EXPECT_EQ(mode(defaultsFile(home)), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(mode(outputFolder), fs::perms::owner_all);
+  size_t kept = 0;
+  for (const auto& file : fs::directory_iterator(outputFolder)) {
+    EXPECT_EQ(mode(file.path()), fs::perms::owner_read | fs::perms::owner_write) << file.path();
+    ++kept;
+  }
+  EXPECT_EQ(kept, 4u) << "one file of kept output per terminal";
+  ASSERT_EQ(before[0]["workspaces"].size(), 2u) << saved.dump();
+  EXPECT_TRUE(before[0]["workspaces"][1]["columns"][0].contains("split")) << saved.dump();
+
+  const std::map<std::string, std::string> firstShells = shells();
+  forgetShells();
+  App again(home, AppOptions{.output = home / "again.log", .environment = environment()});
+  const ::Window window = start(again);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(again.pid()).size() == 2; })) << "the second window is missing";
+  // Each terminal is back, with its identifier, in its folder.
+  ASSERT_TRUE(waitForShells(4));
+  const std::map<std::string, std::string> restored = shells();
+  for (const auto& [id, folder] : restored) {
+    EXPECT_TRUE(firstShells.contains(id)) << id << " is a new terminal in " << folder;
+  }
+  std::set<std::string> folders;
+  for (const auto& [id, folder] : restored) folders.insert(fs::path(folder).filename().string());
+  EXPECT_EQ(folders, (std::set<std::string>{"one", "two", "three", "four"}));
+
+  // Above the new prompt, the output the terminal had, with its colours.
+  x.focus(window);
+  run("$Q tail id=. lines=40 ansi=true >$HOME/tail.json; basename $PWD >$HOME/where.txt");
+  std::string where = readFile(home / "where.txt");
+  ASSERT_FALSE(where.empty());
+  where.pop_back();
+  const json tail = json::parse(readFile(home / "tail.json"), nullptr, false);
+  ASSERT_TRUE(tail.is_object()) << readFile(home / "tail.json");
+  const std::string text = tail.value("data", "");
+  const size_t output = text.find("out-" + where);
+  const size_t bar = text.find("Restored output");
+  EXPECT_NE(output, std::string::npos) << text;
+  EXPECT_NE(bar, std::string::npos) << text;
+  EXPECT_LT(output, bar) << text;
+
+  quit(again);
+  EXPECT_EQ(layout(savedSession()), before);
+  EXPECT_EQ(readFile(home / "again.log").find("Orvane: could not"), std::string::npos) << readFile(home / "again.log");
+}
+
+// Every terminal identifier a saved session names.
+std::set<std::string> terminalsOf(const json& node) {
+  std::set<std::string> ids;
+  if (node.is_object()) {
+    if (node.contains("terminal") && node["terminal"].contains("id")) {
+      std::string id = node["terminal"]["id"];
+      std::erase(id, '-');
+      std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return std::tolower(c); });
+      ids.insert(id);
+    }
+    for (const auto& [key, value] : node.items()) ids.merge(terminalsOf(value));
+  } else if (node.is_array()) {
+    for (const json& value : node) ids.merge(terminalsOf(value));
+  }
+  return ids;
+}
+
+TEST_F(SessionDisplay, KilledWhileItSavesEveryStartFindsAReadableSession) {
+  std::mt19937 random(std::random_device{}());
+  size_t worstLoss = 0;
+  for (int kill = 0; kill < 20; ++kill) {
+    SCOPED_TRACE("start " + std::to_string(kill + 1));
+    const json before = savedSession();
+    const std::set<std::string> saved = terminalsOf(before);
+    forgetShells();
+    const fs::path log = home / ("start-" + std::to_string(kill) + ".log");
+    App app(home, AppOptions{.output = log, .environment = environment()});
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(waitForShells(std::max<size_t>(saved.size(), 1))) << readFile(log);
+    size_t panes = shells().size();
+    if (!saved.empty()) {
+      size_t restored = 0;
+      for (const auto& [id, folder] : shells()) restored += saved.contains(id);
+      EXPECT_GT(restored, 0u) << "nothing of the saved session came back: " << before.dump();
+    }
+    // A stream of output and pane changes, killed at a moment of chance.
+    x.focus(window);
+    x.type("for n in $(seq 1 200); do echo line-$n; done; cd /tmp; cd $HOME\n");
+    if (panes < 3) {
+      chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+      ++panes;
+    } else {
+      chord(x, {XK_Control_L, XK_Shift_L}, XK_w);
+      --panes;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<>(0, 1500)(random)));
+    ::kill(app.pid(), SIGKILL);
+    EXPECT_EQ(app.waitForExit(), 128 + SIGKILL);
+    // What the last save holds is whole.
+    const json after = savedSession();
+    if (fs::exists(defaultsFile(home))) {
+      ASSERT_TRUE(json::parse(readFile(defaultsFile(home)), nullptr, false).is_object()) << readFile(defaultsFile(home));
+      if (!after.is_null()) {
+        ASSERT_TRUE(after.is_object() && after.value("version", 0) == 2) << after.dump();
+        const size_t kept = terminalsOf(after).size();
+        worstLoss = std::max(worstLoss, kept > panes ? kept - panes : panes - kept);
+      }
+    }
+    const std::string said = readFile(log);
+    EXPECT_EQ(said.find("Orvane: could not"), std::string::npos) << said;
+    EXPECT_EQ(said.find("kept it as"), std::string::npos) << said;
+  }
+  std::cout << "The worst kill lost " << worstLoss << " of the pane changes it followed." << std::endl;
+  RecordProperty("worstLoss", static_cast<int>(worstLoss));
+}
+
+std::string base64(const std::string& bytes) {
+  gchar* text = g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
+  std::string out = text;
+  g_free(text);
+  return out;
+}
+
+TEST_F(SessionDisplay, ADamagedSessionIsKeptAsideAndTheApplicationStartsAfresh) {
+  const std::string valid =
+      R"({"version":2,"groups":[{"workspaces":[{"canvas":{"viewportX":0,"swipeToPan":false,"columns":[{"width":600,)"
+      R"("layout":{"terminal":{"directory":"/tmp"}}}]},"focusedPane":0}],"selectedWorkspace":0}],"activeGroup":0})";
+  std::string newer = valid;
+  newer.replace(newer.find("\"version\":2"), 11, "\"version\":3");
+  const struct Case {
+    const char* what;
+    std::string file;         // the defaults file as the application finds it
+    std::string kept;         // what must be kept aside
+    const char* keptAs;       // how its name starts
+  } cases[] = {
+      {"a session cut short", "", valid.substr(0, valid.size() / 2), "dev.orvane.Orvane.json.terminalSession.unreadable-"},
+      {"random bytes", "", std::string("\x8f\x02\xff\x10garbage\x00\x7f", 13), "dev.orvane.Orvane.json.terminalSession.unreadable-"},
+      {"a newer version", "", newer, "dev.orvane.Orvane.json.terminalSession.unreadable-"},
+      {"an unreadable file", "{\"terminalSession\": {\"data\": \"", "", "dev.orvane.Orvane.json.unreadable-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(home / ".config");
+    forgetShells();
+    const std::string file =
+        c.file.empty() ? "{\"terminalSession\": {\"data\": \"" + base64(c.kept) + "\"}}" : c.file;
+    fs::create_directories(defaultsFile(home).parent_path());
+    std::ofstream(defaultsFile(home)) << file;
+    App app(home, AppOptions{.firstStart = !c.file.empty(), .output = home / "damaged.log", .environment = environment()});
+    ASSERT_TRUE(waitForShells(1)) << "no default terminal";
+    EXPECT_EQ(shells().begin()->second, home.string());
+    std::optional<fs::path> aside;
+    for (const auto& entry : fs::directory_iterator(defaultsFile(home).parent_path()))
+      if (entry.path().filename().string().starts_with(c.keptAs)) aside = entry.path();
+    ASSERT_TRUE(aside) << readFile(home / "damaged.log");
+    EXPECT_EQ(readFile(*aside), c.kept.empty() ? file : c.kept);
+    EXPECT_NE(readFile(home / "damaged.log").find(aside->string()), std::string::npos) << readFile(home / "damaged.log");
+    quit(app);
+    EXPECT_EQ(readFile(*aside), c.kept.empty() ? file : c.kept) << "the kept file was written over";
+    EXPECT_TRUE(savedSession().is_object()) << "the fresh session was not saved";
+    fs::remove(home / "damaged.log");
+  }
+}
+
+TEST_F(SessionDisplay, AClosedSplitPaneComesBackBesideItsNeighbour) {
+  for (const char* folder : {"upper", "lower"}) fs::create_directories(home / folder);
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(1));
+  const std::string upper = shells().begin()->first;
+  run("cd $HOME/upper");
+  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  ASSERT_TRUE(waitForShells(2)) << "no split";
+  const std::string lower = newShell({{upper, ""}});
+  ASSERT_TRUE(typeInto(window, lower));
+  run("cd $HOME/lower && echo kept-lower");
+  const auto split = [&] {
+    const json windows = layout(savedSession());
+    return windows.size() == 1 && windows[0]["workspaces"].size() == 1 &&
+           windows[0]["workspaces"][0]["columns"].size() == 1 &&
+           windows[0]["workspaces"][0]["columns"][0].contains("split");
+  };
+  ASSERT_TRUE(waitFor(split) && savedHas("/lower\"")) << savedSession().dump();
+  const json before = layout(savedSession());
+
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return !split() && terminalsOf(savedSession()).size() == 1; })) << savedSession().dump();
+  fs::remove(home / "started" / lower);
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+  // The same terminal, in its folder, below its neighbour again.
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "started" / lower) == (home / "lower").string() + "\n"; }))
+      << "the closed pane did not come back";
+  ASSERT_TRUE(waitFor(split)) << savedSession().dump();
+  EXPECT_EQ(layout(savedSession()), before);
+  // With the output it had.
+  ASSERT_TRUE(typeInto(window, lower));
+  run("$Q tail id=. lines=40 >$HOME/tail.json");
+  const json tail = json::parse(readFile(home / "tail.json"), nullptr, false);
+  EXPECT_NE(tail.value("data", "").find("kept-lower"), std::string::npos) << readFile(home / "tail.json");
+}
+
+TEST_F(SessionDisplay, AClosedWorkspaceAndAClosedWindowComeBackWhereTheyWere) {
+  for (const char* folder : {"two", "three"}) fs::create_directories(home / folder);
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitForShells(1));
+
+  // The middle one of three workspaces.
+  auto known = shells();
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitForShells(2));
+  const std::string middle = newShell(known);
+  ASSERT_TRUE(typeInto(window, middle));
+  run("cd $HOME/two");
+  known = shells();
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_t);
+  ASSERT_TRUE(waitForShells(3));
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_Tab);
+  ASSERT_TRUE(typeInto(window, middle)) << "the previous workspace did not come forward";
+  ASSERT_TRUE(savedHas("/two\""));
+  const auto workspaces = [&] {
+    const json windows = layout(savedSession());
+    return windows.empty() ? 0 : windows[0]["workspaces"].size();
+  };
+  ASSERT_TRUE(waitFor([&] { return workspaces() == 3 && layout(savedSession())[0]["selected"] == 1; }));
+  const json three = layout(savedSession());
+  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_w);
+  ASSERT_TRUE(waitFor([&] { return workspaces() == 2; })) << "the workspace did not close";
+  fs::remove(home / "started" / middle);
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "started" / middle) == (home / "two").string() + "\n"; }))
+      << "the closed workspace did not come back";
+  EXPECT_TRUE(waitFor([&] { return layout(savedSession()) == three; })) << layout(savedSession()) << "\n" << three;
+
+  // A second window, closed by the desktop's close button.
+  known = shells();
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_n);
+  ASSERT_TRUE(waitForShells(4));
+  const std::string inSecond = newShell(known);
+  const std::optional<::Window> second = otherWindow(app.pid(), window);
+  ASSERT_TRUE(second);
+  ASSERT_TRUE(typeInto(*second, inSecond));
+  run("cd $HOME/three");
+  ASSERT_TRUE(savedHas("/three\""));
+  const json both = layout(savedSession());
+  ASSERT_EQ(both.size(), 2u);
+  x.closeWindow(*second);
+  ASSERT_TRUE(waitFor([&] { return layout(savedSession()).size() == 1; })) << "the window did not close";
+  fs::remove(home / "started" / inSecond);
+  ASSERT_TRUE(typeInto(window, middle));
+  chord(x, {XK_Control_L, XK_Shift_L}, XK_z);
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "started" / inSecond) == (home / "three").string() + "\n"; }))
+      << "the closed window did not come back";
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }));
+  EXPECT_TRUE(waitFor([&] { return layout(savedSession()) == both; })) << layout(savedSession()) << "\n" << both;
+}
+
+// Layout documents through the query socket, from a program in one of the
+// application's terminals.
+using LayoutDisplay = AutomationDisplay;
+
+TEST_F(LayoutDisplay, ALayoutDocumentDescribesTheCanvasAndRearrangesItsPanes) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  const auto terminals = [&] {
+    x.type("$Q list >$HOME/list.json\n");
+    const std::vector<json> lines = replies(home / "list.json", 1);
+    const json list = lines.empty() ? json() : data(lines[0]);
+    return list.is_object() ? list["terminals"].size() : 0;
+  };
+  ASSERT_TRUE(waitFor([&] { return terminals() == 2; })) << "no split";
+
+  // One column of two terminals, with their ids.
+  x.type("$Q layoutGet >$HOME/get.json\n");
+  std::vector<json> got = replies(home / "get.json", 1);
+  ASSERT_EQ(got.size(), 1u);
+  const json document = data(got[0]);
+  ASSERT_TRUE(document.is_object()) << got[0].dump();
+  ASSERT_EQ(document["workspace"]["columns"].size(), 1u) << document.dump();
+  const json panes = document["workspace"]["columns"][0]["panes"];
+  ASSERT_EQ(panes.size(), 2u) << document.dump();
+
+  // Side by side, the lower one first; a bad document first, which
+  // changes nothing.
+  json sideBySide = {{"version", 1}, {"workspace", {{"columns", json::array()}}}};
+  for (const json& pane : {panes[1], panes[0]}) {
+    sideBySide["workspace"]["columns"].push_back(
+        {{"width", 60}, {"panes", json::array({{{"kind", "terminal"}, {"id", pane["id"]}}})}});
+  }
+  json bad = sideBySide;
+  bad["workspace"]["columns"][0]["width"] = 0;
+  std::ofstream(home / "bad.json") << bad.dump();
+  std::ofstream(home / "good.json") << sideBySide.dump();
+  x.type("$Q --delay=1 layoutSet \"text=$(cat $HOME/bad.json)\" -- layoutGet -- layoutSet \"text=$(cat "
+         "$HOME/good.json)\" -- layoutGet >$HOME/set.json &\n");
+  const std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "arranging panes was not asked";
+  // Until It Exits: the run's later documents are not asked about again.
+  clickButton(app.pid(), *question, 2, 3);
+  const std::vector<json> set = replies(home / "set.json", 4);
+  ASSERT_EQ(set.size(), 4u) << readFile(home / "set.json");
+  EXPECT_EQ(set[0]["ok"], false) << set[0].dump();
+  EXPECT_EQ(set[0]["code"], -1708) << set[0].dump();
+  EXPECT_FALSE(set[0].value("message", "").empty());
+  EXPECT_EQ(data(set[1]), document) << "the bad document changed the layout";
+  const json result = data(set[2]);
+  ASSERT_TRUE(result.is_object()) << set[2].dump();
+  EXPECT_EQ(result["applied"], true) << result.dump();
+  const json after = data(set[3]);
+  ASSERT_EQ(after["workspace"]["columns"].size(), 2u) << after.dump();
+  EXPECT_EQ(after["workspace"]["columns"][0]["panes"][0]["id"], panes[1]["id"]);
+  EXPECT_EQ(after["workspace"]["columns"][1]["panes"][0]["id"], panes[0]["id"]);
+  EXPECT_EQ(after["workspace"]["columns"][0]["width"], 60);
+}
+
+}  // namespace
+}  // namespace orvane::testing
