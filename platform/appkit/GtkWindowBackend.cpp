@@ -58,6 +58,9 @@ class GtkWindowBackend final : public WindowBackend {
   }
   void show() override {
     gtk_widget_grab_focus(root_);
+    // The token's time (X11) or the token itself (Wayland) is what lets
+    // the desktop give the window the focus.
+    if (auto token = Application::shared().takeActivationToken()) gtk_window_set_startup_id(window_, token->c_str());
     gtk_window_present(window_);
   }
   void hide() override { gtk_widget_set_visible(GTK_WIDGET(window_), FALSE); }
