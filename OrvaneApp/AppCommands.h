@@ -64,6 +64,10 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost {
   bool isRelaunchingForUpdate() const override;
   void checkForUpdates() override;
 
+  // ---- Desktop notifications (AppCommandsNotifications.cpp) ----
+  void startNotifications() override;
+  void refreshNotificationAuthorization() override;
+
   // ---- The terminal views' host ----
   bool performShortcut(const platform::KeyEvent& event) override;
   void closeTerminal(TerminalView& view) override;

@@ -90,9 +90,8 @@ KeptOutputController& AppDelegate::keptOutput() {
 plinket_host_runtime_s AppDelegate::hostRuntime() {
   plinket_host_runtime_s runtime{};
   runtime.userdata = this;
-  // Only the standard clipboard is served, so the engine refuses
-  // selection reads itself.
-  runtime.supports_selection_clipboard = false;
+  // Without a primary selection the engine refuses selection reads itself.
+  runtime.supports_selection_clipboard = selectionPasteboard() != nullptr;
   runtime.wakeup_cb = &AppDelegate::wakeup;
   runtime.action_cb = &AppDelegate::actionCallback;
   runtime.read_clipboard_cb = &AppDelegate::readClipboardCallback;

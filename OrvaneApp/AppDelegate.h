@@ -279,6 +279,12 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // once; tests put one of their own here.
   static std::shared_ptr<ClipboardPasteboard> pasteboard();
   static void setPasteboard(std::shared_ptr<ClipboardPasteboard> pasteboard);
+  // The selection clipboard: the desktop's primary selection, set before
+  // the engine app is made; none where the desktop has no such thing.
+  static std::shared_ptr<ClipboardPasteboard> selectionPasteboard();
+  static void setSelectionPasteboard(std::shared_ptr<ClipboardPasteboard> pasteboard);
+  // The pasteboard serving an engine clipboard; none for one not served.
+  static std::shared_ptr<ClipboardPasteboard> pasteboard(plinket_clipboard_e location);
   // The question put before a clipboard read; starts as confirm().
   static CloseConfirmation& clipboardApproval();
   // A modal alert with "Allow" and "Cancel"; true for "Allow". Answers no

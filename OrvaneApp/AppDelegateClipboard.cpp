@@ -1,9 +1,10 @@
 // The engine's three clipboard services on the application's side: reads
 // answered at once from the pasteboard, reads that need the user's consent,
-// and writes with or without a question. Only the standard clipboard is
-// served. A question runs on a later turn of the main queue and is modal,
-// so the view and its surface are looked at again before and after it: a
-// terminal closed meanwhile gets nothing.
+// and writes with or without a question. The standard clipboard and the
+// selection clipboard (the desktop's primary selection) are served. A
+// question runs on a later turn of the main queue and is modal, so the view
+// and its surface are looked at again before and after it: a terminal
+// closed meanwhile gets nothing.
 #include <fmt/format.h>
 
 #include "OrvaneApp/AppDelegate.h"
@@ -20,12 +21,35 @@ std::shared_ptr<ClipboardPasteboard>& storedPasteboard() {
   return pasteboard;
 }
 
+std::shared_ptr<ClipboardPasteboard>& storedSelectionPasteboard() {
+  static std::shared_ptr<ClipboardPasteboard> pasteboard;
+  return pasteboard;
+}
+
+bool served(plinket_clipboard_e location) {
+  return location == PLINKET_CLIPBOARD_STANDARD || location == PLINKET_CLIPBOARD_SELECTION;
+}
+
 }  // namespace
 
 std::shared_ptr<ClipboardPasteboard> AppDelegate::pasteboard() { return storedPasteboard(); }
 
 void AppDelegate::setPasteboard(std::shared_ptr<ClipboardPasteboard> pasteboard) {
   storedPasteboard() = std::move(pasteboard);
+}
+
+std::shared_ptr<ClipboardPasteboard> AppDelegate::selectionPasteboard() { return storedSelectionPasteboard(); }
+
+void AppDelegate::setSelectionPasteboard(std::shared_ptr<ClipboardPasteboard> pasteboard) {
+  storedSelectionPasteboard() = std::move(pasteboard);
+}
+
+std::shared_ptr<ClipboardPasteboard> AppDelegate::pasteboard(plinket_clipboard_e location) {
+  switch (location) {
+    case PLINKET_CLIPBOARD_STANDARD: return pasteboard();
+    case PLINKET_CLIPBOARD_SELECTION: return selectionPasteboard();
+    default: return nullptr;
+  }
 }
 
 AppDelegate::CloseConfirmation& AppDelegate::clipboardApproval() {
@@ -38,7 +62,7 @@ plinket_clipboard_read_result_e AppDelegate::readClipboard(ClipboardPasteboard& 
                                                            const std::vector<std::string>& requested, bool list,
                                                            std::function<void(const ClipboardPayload&)> complete,
                                                            std::function<void()> deny) {
-  if (location != PLINKET_CLIPBOARD_STANDARD) return PLINKET_CLIPBOARD_READ_NOT_SERVED;
+  if (!served(location)) return PLINKET_CLIPBOARD_READ_NOT_SERVED;
   // Whether the answer came before readAsync returned, and found nothing.
   struct Pending {
     bool returned = false;
@@ -115,7 +139,7 @@ void AppDelegate::writeClipboard(DelegateTerminal& view, std::shared_ptr<Clipboa
                                  plinket_clipboard_e location, std::vector<ClipboardEntry> contents, bool confirm,
                                  CloseConfirmation approval) {
   const plinket_surface_t surface = view.surface();
-  if (location != PLINKET_CLIPBOARD_STANDARD || surface == nullptr || contents.empty()) return;
+  if (!served(location) || surface == nullptr || contents.empty()) return;
   if (!confirm) {
     pasteboard->write(contents);
     return;
@@ -134,9 +158,8 @@ plinket_clipboard_read_result_e AppDelegate::readClipboardCallback(void* userdat
                                                                    void* state, const char* const* types,
                                                                    size_t count, bool list) {
   DelegateTerminal* view = DelegateTerminal::fromUserdata(userdata);
-  if (view == nullptr || view->surface() == nullptr || location != PLINKET_CLIPBOARD_STANDARD) {
-    return PLINKET_CLIPBOARD_READ_NOT_SERVED;
-  }
+  const std::shared_ptr<ClipboardPasteboard> board = pasteboard(location);
+  if (view == nullptr || view->surface() == nullptr || !board) return PLINKET_CLIPBOARD_READ_NOT_SERVED;
   std::vector<std::string> requested;
   for (size_t i = 0; types != nullptr && i < count; ++i) {
     if (types[i] != nullptr) requested.emplace_back(types[i]);
@@ -145,7 +168,7 @@ plinket_clipboard_read_result_e AppDelegate::readClipboardCallback(void* userdat
   // The answer may come after the terminal closed or got a new surface.
   const std::weak_ptr<DelegateTerminal> weak = view->weakTerminal();
   return readClipboard(
-      *pasteboard(), location, requested, list,
+      *board, location, requested, list,
       [weak, surface, state](const ClipboardPayload& payload) {
         if (sameSurface(weak, surface)) payload.complete(surface, state, false);
       },
@@ -170,11 +193,11 @@ void AppDelegate::confirmReadCallback(void* userdata, const plinket_clipboard_co
 void AppDelegate::writeClipboardCallback(void* userdata, plinket_clipboard_e location,
                                          const plinket_clipboard_content_s* contents, size_t count, bool confirm) {
   DelegateTerminal* view = DelegateTerminal::fromUserdata(userdata);
-  if (view == nullptr) return;
+  std::shared_ptr<ClipboardPasteboard> board = pasteboard(location);
+  if (view == nullptr || !board) return;
   auto copied = ClipboardPayload::copy(contents, count);
   if (!copied) return;
-  writeClipboard(*view, pasteboard(), location, std::move(*copied), confirm,
-                 &AppDelegate::confirm);
+  writeClipboard(*view, std::move(board), location, std::move(*copied), confirm, &AppDelegate::confirm);
 }
 
 }  // namespace orvane

@@ -17,6 +17,7 @@
 #include "OrvaneApp/SettingsModel.h"
 #include "OrvaneApp/SettingsPanesImport.h"
 #include "OrvaneApp/SettingsPanesModel.h"
+#include "OrvaneApp/TerminalNotificationDecider.h"
 #include "OrvaneApp/TerminalQuery.h"
 #include "OrvaneApp/TerminalSettings.h"
 #include "OrvaneApp/ThemeImportResult.h"
@@ -157,8 +158,14 @@ AppDelegate::SettingsModels AppDelegate::makeSettingsModel() {
       self->terminalSettings().startupShellCommand = [shell] { return shell.usableCommand(); };
   };
   paneCallbacks.onNotificationsChange = [weak](const NotificationSettings& notifications) {
-    if (auto self = weak.lock()) self->settingsServices_->notificationsChanged(notifications);
+    auto self = weak.lock();
+    if (!self) return;
+    if (const auto& controller = self->terminalSettings().notifications) {
+      controller->update(paneNotificationPreferences(notifications));
+    }
+    self->settingsServices_->notificationsChanged(notifications);
   };
+  paneCallbacks.notificationActions = notificationSettingsActions(terminalSettings().notifications);
   paneCallbacks.onOutputRestorationChange = [weak](const OutputRestoration& restoration, bool) {
     auto self = weak.lock();
     if (!self) return;

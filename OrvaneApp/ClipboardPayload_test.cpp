@@ -70,7 +70,7 @@ TEST(ClipboardText, SummaryListsSizesThenAvailableTypesWithoutControls) {
   EXPECT_EQ(summary, std::string(1000, 'm') + "\u2026");
 }
 
-TEST(ClipboardBridge, ReadsAnswerFromThePasteboardAndServeOnlyTheStandardClipboard) {
+TEST(ClipboardBridge, ReadsAnswerFromThePasteboardForTheStandardAndSelectionClipboards) {
   MemoryPasteboard board;
   board.write({{"image/png", "png"}});
   std::vector<ClipboardPayload> completed;
@@ -84,14 +84,19 @@ TEST(ClipboardBridge, ReadsAnswerFromThePasteboardAndServeOnlyTheStandardClipboa
   ASSERT_EQ(completed.size(), 1u);
   EXPECT_TRUE(completed[0].contents.empty());
   EXPECT_EQ(completed[0].available, std::vector<std::string>{"image/png"});
-  EXPECT_EQ(AppDelegate::readClipboard(board, PLINKET_CLIPBOARD_SELECTION, {"image/png"}, true, complete, deny),
+  EXPECT_EQ(AppDelegate::readClipboard(board, PLINKET_CLIPBOARD_PRIMARY, {"image/png"}, true, complete, deny),
             PLINKET_CLIPBOARD_READ_NOT_SERVED);
+  EXPECT_EQ(completed.size(), 1u);
   EXPECT_EQ(AppDelegate::readClipboard(board, PLINKET_CLIPBOARD_STANDARD, {"image/png", "image/png"}, false,
                                        complete, deny),
             PLINKET_CLIPBOARD_READ_STARTED);
   ASSERT_EQ(completed.size(), 2u);
   EXPECT_EQ(completed[1].contents, (std::vector<ClipboardEntry>{{"image/png", "png"}}));
   EXPECT_TRUE(completed[1].available.empty());
+  EXPECT_EQ(AppDelegate::readClipboard(board, PLINKET_CLIPBOARD_SELECTION, {"image/png"}, false, complete, deny),
+            PLINKET_CLIPBOARD_READ_STARTED)
+      << "the selection reads from the pasteboard it is given";
+  EXPECT_EQ(completed.size(), 3u);
 }
 
 // A pasteboard whose owner is another program: reads answer when the test
@@ -227,9 +232,11 @@ TEST(ClipboardBridge, WritesReplaceThePasteboardAtOnceOrAfterConsent) {
   EXPECT_EQ(board->contents(), two);
 
   const int writes = board->writes();
-  AppDelegate::writeClipboard(*q.view, board, PLINKET_CLIPBOARD_SELECTION, two, false, q.approval());
+  AppDelegate::writeClipboard(*q.view, board, PLINKET_CLIPBOARD_PRIMARY, two, false, q.approval());
   AppDelegate::writeClipboard(*q.view, board, PLINKET_CLIPBOARD_STANDARD, {}, false, q.approval());
-  EXPECT_EQ(board->writes(), writes) << "the selection clipboard is ignored, and so is nothing";
+  EXPECT_EQ(board->writes(), writes) << "the primary clipboard is not served, and nothing is no write";
+  AppDelegate::writeClipboard(*q.view, board, PLINKET_CLIPBOARD_SELECTION, two, false, q.approval());
+  EXPECT_EQ(board->writes(), writes + 1) << "the selection writes to the pasteboard it is given";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "OrvaneApp/DesktopNotificationSink.h"
 
+#include "OrvaneApp/ProgramStatus.h"
+
 namespace orvane {
 
 std::shared_ptr<DesktopNotificationSink> DesktopNotificationSink::make() {
@@ -32,9 +34,10 @@ void DesktopNotificationSink::deliver(const std::string& identifier, const std::
                                       const UserInfo& userInfo,
                                       std::function<void(std::optional<std::string>)> completion) {
   platform::Notification notification;
-  notification.summary = title;
-  // The interface has no subtitle: it heads the body.
-  notification.body = subtitle.empty() ? body : body.empty() ? subtitle : subtitle + "\n" + body;
+  // The interface has no subtitle: it follows the title on the one line,
+  // so that the body is what the program or command said.
+  notification.summary = subtitle.empty() ? title : title + std::string(kPartSeparator) + subtitle;
+  notification.body = body;
   notification.icon = "dev.orvane.Orvane";
   if (sound) notification.sound = kSound;
   Shown& shown = shown_[identifier];

@@ -54,8 +54,8 @@ TEST_F(DesktopNotificationSinkTest, DeliversReplacesAndOpensTheTerminalOnAClick)
   ASSERT_EQ(deliver("orvane.T.1", "make <all> & exit", {{"terminal", "T"}}), std::nullopt);
   ASSERT_EQ(server.received().size(), 1u);
   const NotificationTestServer::Received first = server.received()[0];
-  EXPECT_EQ(first.summary, "Command finished");
-  EXPECT_EQ(first.body, "in ~/src\nmake &lt;all&gt; &amp; exit");
+  EXPECT_EQ(first.summary, "Command finished \u00b7 in ~/src");
+  EXPECT_EQ(first.body, "make &lt;all&gt; &amp; exit");
   EXPECT_EQ(first.hints.at("sound-name"), "'message-new-instant'");
   ASSERT_EQ(deliver("orvane.T.1", "again", {{"terminal", "T"}}), std::nullopt);
   EXPECT_EQ(server.received().back().replaces, first.id) << "the same identifier replaces";

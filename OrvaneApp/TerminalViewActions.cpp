@@ -78,6 +78,16 @@ bool TerminalView::handle(const plinket_action_s& action) {
     case PLINKET_ACTION_MOUSE_SHAPE:
       setPointer(cursor(a.mouse_shape));
       return true;
+    case PLINKET_ACTION_MOUSE_VISIBILITY:
+      // Typing hides the pointer; moving it shows it again on its own.
+      if (platform::Window* w = window()) {
+        if (a.mouse_visibility == 1) {
+          w->hideCursorUntilMouseMoves();
+        } else {
+          w->unhideCursor();
+        }
+      }
+      return true;
     case PLINKET_ACTION_MOUSE_OVER_LINK: {
       std::optional<std::string> target;
       if (a.mouse_over_link.ptr != nullptr && a.mouse_over_link.len > 0) {

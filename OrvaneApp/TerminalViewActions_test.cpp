@@ -20,7 +20,7 @@ plinket_action_s make(plinket_action_tag_e tag) {
 TEST(TerminalViewActions, OnlyTheListedTagsAreTaken) {
   ViewFixture f;
   f.enter();
-  for (uint32_t tag : {0u, 5u, 21u, 34u, 39u, 66u, 70u, 72u, 200u}) {
+  for (uint32_t tag : {0u, 5u, 21u, 34u, 66u, 70u, 72u, 200u}) {
     EXPECT_FALSE(f.view->handle(make(static_cast<plinket_action_tag_e>(tag)))) << tag;
   }
   EXPECT_FALSE(f.view->handle(make(PLINKET_ACTION_CELL_SIZE))) << "reacted to, left to the engine";
@@ -63,6 +63,17 @@ TEST(TerminalViewActions, SecureInputRequestsFollowTheFlag) {
     action.action.secure_input = static_cast<plinket_action_flag_e>(s.value);
     EXPECT_EQ(f.view->handle(action), s.handled) << s.value;
     EXPECT_EQ(f.view->passwordInput, s.password) << s.value;
+  }
+}
+
+TEST(TerminalViewActions, TypingHidesThePointerUntilTheEngineShowsIt) {
+  ViewFixture f;
+  f.enter();
+  plinket_action_s action = make(PLINKET_ACTION_MOUSE_VISIBILITY);
+  for (uint32_t hidden : {1u, 1u, 0u, 0u}) {
+    action.action.mouse_visibility = hidden;
+    EXPECT_TRUE(f.view->handle(action));
+    EXPECT_EQ(f.window->isCursorHidden(), hidden == 1);
   }
 }
 

@@ -80,6 +80,10 @@ int main(int argc, char** argv) {
   // and the views' copy and paste share the desktop's clipboard.
   orvane::AppEnvironment::installGeneralPasteboard(
       std::make_shared<orvane::ToolkitPasteboard>(orvane::platform::Pasteboard::general()));
+  // Selecting with the pointer copies to the primary selection, and the
+  // middle button pastes it.
+  AppDelegate::setSelectionPasteboard(
+      std::make_shared<orvane::ToolkitPasteboard>(orvane::platform::Pasteboard::primarySelection()));
 
   // Themes with light and dark variants follow the desktop's appearance.
   orvane::SettingsConfig::setAppearanceIsDark(&orvane::platform::DesktopAppearance::isDark);

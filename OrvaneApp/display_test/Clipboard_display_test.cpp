@@ -2,59 +2,10 @@
 // another program's text pasted with Ctrl+Shift+V into the shell, the
 // terminal's text copied with Ctrl+Shift+C read back by another program,
 // and a paste that could run a command asked about first.
-#include <gtk/gtk.h>
-
-#include "OrvaneApp/display_test/StagedApp_test_util.h"
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
 
 namespace orvane::testing {
 namespace {
-
-// The other program: a connection of its own to the X server, whose
-// clipboard requests are served while the test waits.
-class OtherProgram {
- public:
-  OtherProgram() {
-    if (gtk_init_check()) clipboard_ = gdk_display_get_clipboard(gdk_display_get_default());
-  }
-  bool ready() const { return clipboard_ != nullptr; }
-
-  void offer(const std::string& text) { gdk_clipboard_set_text(clipboard_, text.c_str()); }
-
-  // Whatever the clipboard's owner hands over as text.
-  std::optional<std::string> readText() {
-    struct Read {
-      bool done = false;
-      std::optional<std::string> text;
-    } read;
-    gdk_clipboard_read_text_async(
-        clipboard_, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-          auto* r = static_cast<Read*>(data);
-          if (char* text = gdk_clipboard_read_text_finish(GDK_CLIPBOARD(source), result, nullptr)) {
-            r->text = text;
-            g_free(text);
-          }
-          r->done = true;
-        },
-        &read);
-    pumpUntil([&] { return read.done; });
-    return read.text;
-  }
-
-  // Waits while serving the desktop's requests.
-  bool pumpUntil(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
-    return waitFor(
-        [&] {
-          while (g_main_context_iteration(nullptr, FALSE)) {
-          }
-          return done();
-        },
-        limit);
-  }
-
- private:
-  GdkClipboard* clipboard_ = nullptr;
-};
 
 class ClipboardDisplay : public OrvaneDisplay {
  protected:

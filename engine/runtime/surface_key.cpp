@@ -14,6 +14,7 @@
 #include "engine/runtime/surface_key_lookup.h"
 #include "engine/runtime/surface_key_tables.h"
 #include "engine/runtime/surface_mailbox.h"
+#include "engine/runtime/surface_mouse_pos.h"
 #include "engine/runtime/surface_mouse_shift_capture.h"
 #include "engine/terminal/terminal.h"
 
@@ -45,14 +46,9 @@ void tell_key_sequence(Surface& surface, const input::Trigger& trigger) {
   surface_perform_action(surface, action);
 }
 
-// Link hover and pointer shape at the pointer's last position belong to
-// the pointer's own module, which this build does not have yet: nothing
-// to refresh.
-Result<void> surface_refresh_pointer_not_built(Surface&) { return {}; }
-
 void refresh_pointer(Surface& surface) {
   futex_mutex_lock(&surface.mutex);
-  Result<void> refreshed = surface_refresh_pointer_not_built(surface);
+  Result<void> refreshed = surface_refresh_pointer_locked(surface);
   futex_mutex_unlock(&surface.mutex);
   if (!refreshed) runtime_log(RuntimeLog::refresh_links, refreshed.error());
 }

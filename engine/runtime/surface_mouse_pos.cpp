@@ -133,6 +133,16 @@ Result<void> surface_mouse_drag_locked(Surface& surface) {
   return drag(surface, mouse.pointer_x, mouse.pointer_y, cell);
 }
 
+Result<void> surface_refresh_pointer_locked(Surface& surface) {
+  const float x = surface.mouse.pointer_x;
+  const float y = surface.mouse.pointer_y;
+  if (x < 0 || y < 0) return {};
+  const bool was_over = surface.mouse.over_link;
+  surface.mouse.over_link = false;
+  surface.renderer_state.pointer.reset();
+  return surface_link_hover(surface, x, y, surface_mouse_cell(surface.size, x, y), was_over);
+}
+
 void surface_mods_changed(Surface& surface, uint16_t mods) {
   const uint16_t kept = mods & kMouseModsKept;
   if (kept == surface.mouse.mods) return;

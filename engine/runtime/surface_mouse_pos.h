@@ -25,6 +25,11 @@ Result<void> surface_cursor_pos(Surface& surface, float x, float y, std::optiona
 // holds the terminal mutex.
 Result<void> surface_mouse_drag_locked(Surface& surface);
 
+// The link hover and the pointer shape again at the pointer's last
+// position, as when a modifier key changes what is a link there. The
+// caller holds the terminal mutex.
+Result<void> surface_refresh_pointer_locked(Surface& surface);
+
 // Keeps shift, ctrl, alt and super of `mods`; the renderer sees shift only
 // when it is not the program's (a program tracking the mouse gets
 // shift-clicks only when it captures them). Takes the terminal mutex.

@@ -1,6 +1,7 @@
 #include "engine/runtime/surface_mouse_pos.h"
 
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 
 #include "engine/runtime/surface_mouse_test_util.h"
 
@@ -61,6 +62,27 @@ TEST(SurfaceMousePosTest, HoverOverALinkSetsThePointerAndPreview) {
     if (c.previews == LinkPreviews::true_) urls.insert(urls.begin(), "https://example.com/p");
     EXPECT_EQ(m.action_texts(PLINKET_ACTION_MOUSE_OVER_LINK), urls) << static_cast<int>(c.previews);
   }
+}
+
+TEST(SurfaceMousePosTest, TheLinksModifierKeyShowsTheLinkUnderAStillPointer) {
+  MouseSurface m(30, 4);
+  m.feed("\x1b]22;text\x1b\\go https://example.com/p ok");
+  m.move(8, 0);
+  EXPECT_FALSE(m.s.mouse.over_link) << "not without the modifier";
+  const auto super = [&](uint32_t action, uint32_t mods) {
+    plinket_surface_key(&m.s, {action, mods, 0, KEY_LEFTMETA + 8, nullptr, 0, false});
+  };
+  super(PLINKET_INPUT_ACTION_PRESS, kSuper);
+  EXPECT_TRUE(m.s.mouse.over_link);
+  ASSERT_TRUE(m.s.renderer_state.pointer);
+  EXPECT_EQ(m.s.renderer_state.pointer->x, 8);
+  super(PLINKET_INPUT_ACTION_RELEASE, 0);
+  EXPECT_FALSE(m.s.mouse.over_link);
+  EXPECT_FALSE(m.s.renderer_state.pointer);
+  const std::vector<uint32_t> shapes = m.shapes();
+  ASSERT_GE(shapes.size(), 2u);
+  EXPECT_EQ(shapes.front(), kPointerShape);
+  EXPECT_EQ(shapes.back(), kTextShape);
 }
 
 TEST(SurfaceMousePosTest, LeavingTheSurfaceLeavesTheLink) {

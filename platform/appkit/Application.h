@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/appkit/Event.h"
@@ -81,6 +82,10 @@ class Application {
   // Called by window backends when the desktop activates or deactivates
   // a window.
   void windowActivityChanged();
+  // The desktop's token that lets the next window brought forward take
+  // the focus (as a clicked notification gives one); taken by that window.
+  void setActivationToken(std::string token) { activationToken_ = std::move(token); }
+  std::optional<std::string> takeActivationToken() { return std::exchange(activationToken_, std::nullopt); }
 
   // The event being dispatched, or null between events.
   const Event* currentEvent() const { return currentEvent_; }
@@ -130,6 +135,7 @@ class Application {
   bool awaitingTerminateReply_ = false;
   bool active_ = false;
   bool activeCheckQueued_ = false;
+  std::optional<std::string> activationToken_;
 };
 
 }  // namespace orvane::platform

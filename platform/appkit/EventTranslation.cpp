@@ -23,6 +23,19 @@ uint32_t eventModifierFlags(GdkModifierType state) {
   return flags;
 }
 
+GdkModifierType eventStateAfterModifierKey(GdkModifierType before, unsigned keyval, bool pressed) {
+  unsigned mask = 0;
+  switch (keyval) {
+    case GDK_KEY_Shift_L: case GDK_KEY_Shift_R: mask = GDK_SHIFT_MASK; break;
+    case GDK_KEY_Control_L: case GDK_KEY_Control_R: mask = GDK_CONTROL_MASK; break;
+    case GDK_KEY_Alt_L: case GDK_KEY_Alt_R: case GDK_KEY_Meta_L: case GDK_KEY_Meta_R: mask = GDK_ALT_MASK; break;
+    case GDK_KEY_Super_L: case GDK_KEY_Super_R: case GDK_KEY_Hyper_L: case GDK_KEY_Hyper_R: mask = GDK_SUPER_MASK; break;
+    // Caps Lock's state is the lock's, which the key only toggles.
+    default: return before;
+  }
+  return GdkModifierType(pressed ? (before | mask) : (before & ~mask));
+}
+
 MouseButton eventMouseButton(unsigned gdkButton) {
   switch (gdkButton) {
     case GDK_BUTTON_PRIMARY: return MouseButton::left;

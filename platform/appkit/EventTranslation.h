@@ -14,6 +14,9 @@
 namespace orvane::platform {
 
 uint32_t eventModifierFlags(GdkModifierType state);
+// A key event's state is the one before it: the state after a modifier
+// key of that keyval is pressed or released.
+GdkModifierType eventStateAfterModifierKey(GdkModifierType before, unsigned keyval, bool pressed);
 
 // GDK's button numbers (1 left, 2 middle, 3 right, 8 and up extra).
 MouseButton eventMouseButton(unsigned gdkButton);

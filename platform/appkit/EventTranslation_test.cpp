@@ -21,6 +21,26 @@ TEST(EventTranslation, ModifiersMapSuperToCommandAndAltToOption) {
   for (const Case& c : cases) EXPECT_EQ(eventModifierFlags(GdkModifierType(c.state)), c.flags) << c.state;
 }
 
+TEST(EventTranslation, AModifierKeyChangesTheStateItsEventCarries) {
+  struct Case {
+    unsigned before;
+    unsigned keyval;
+    bool pressed;
+    unsigned after;
+  } cases[] = {
+      {0, GDK_KEY_Super_L, true, GDK_SUPER_MASK},
+      {GDK_SUPER_MASK | GDK_SHIFT_MASK, GDK_KEY_Super_R, false, GDK_SHIFT_MASK},
+      {GDK_CONTROL_MASK, GDK_KEY_Shift_R, true, GDK_CONTROL_MASK | GDK_SHIFT_MASK},
+      {0, GDK_KEY_Alt_L, true, GDK_ALT_MASK},
+      {GDK_CONTROL_MASK, GDK_KEY_Control_L, false, 0},
+      {GDK_LOCK_MASK, GDK_KEY_Caps_Lock, true, GDK_LOCK_MASK},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(unsigned(eventStateAfterModifierKey(GdkModifierType(c.before), c.keyval, c.pressed)), c.after)
+        << c.keyval << " " << c.pressed;
+  }
+}
+
 TEST(EventTranslation, ButtonsAndPoints) {
   struct Case {
     unsigned gdk;

@@ -58,6 +58,9 @@ class GtkWindowBackend final : public WindowBackend {
   }
   void show() override {
     gtk_widget_grab_focus(root_);
+    // The token's time (X11) or the token itself (Wayland) is what lets
+    // the desktop give the window the focus.
+    if (auto token = Application::shared().takeActivationToken()) gtk_window_set_startup_id(window_, token->c_str());
     gtk_window_present(window_);
   }
   void hide() override { gtk_widget_set_visible(GTK_WIDGET(window_), FALSE); }
@@ -108,6 +111,9 @@ class GtkWindowBackend final : public WindowBackend {
   void connectEvents();
   void connectInputMethod();
   bool keyPressed(GdkEvent* event, const KeyEvent& key);
+  // A modifier key pressed or released, as a flag change with the state
+  // after it.
+  void modifierKey(unsigned keyval, unsigned keycode, GdkModifierType before, bool pressed);
   void presentPopovers();
 
   Window& model_;
@@ -495,7 +501,10 @@ void GtkWindowBackend::connectEvents() {
                      if (backend == nullptr) return FALSE;
                      GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
                      // Modifier keys arrive as flag changes.
-                     if (event != nullptr && gdk_key_event_is_modifier(event)) return FALSE;
+                     if (event != nullptr && gdk_key_event_is_modifier(event)) {
+                       backend->modifierKey(keyval, keycode, state, true);
+                       return FALSE;
+                     }
                      KeyEvent key = backend->keyEvent(controller, keyval, keycode, state);
                      key.isRepeat = !backend->keysDown_.insert(keycode).second;
                      // A key the tree leaves to a hosted widget goes on to it.
@@ -509,7 +518,10 @@ void GtkWindowBackend::connectEvents() {
                      if (backend == nullptr) return;
                      backend->keysDown_.erase(keycode);
                      GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
-                     if (event != nullptr && gdk_key_event_is_modifier(event)) return;
+                     if (event != nullptr && gdk_key_event_is_modifier(event)) {
+                       backend->modifierKey(keyval, keycode, state, false);
+                       return;
+                     }
                      if (event != nullptr) backend->input_->keyReleased(event);
                      (void)backend->model_.sendKeyUp(backend->keyEvent(controller, keyval, keycode, state));
                    }),
@@ -518,11 +530,12 @@ void GtkWindowBackend::connectEvents() {
                    G_CALLBACK(+[](GtkEventControllerKey* controller, GdkModifierType state, gpointer widget) -> gboolean {
                      GtkWindowBackend* backend = backendOf(widget);
                      if (backend == nullptr) return FALSE;
-                     KeyEvent key;
+                     // GTK reports the state an event carries, the one before
+                     // it: a modifier key's own change is reported with it
+                     // (modifierKey), and this only catches up with the rest.
                      GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
-                     if (event != nullptr && gdk_event_get_event_type(event) == GDK_KEY_PRESS) {
-                       key.keyCode = uint16_t(gdk_key_event_get_keycode(event));
-                     }
+                     if (event != nullptr && gdk_key_event_is_modifier(event)) return FALSE;
+                     KeyEvent key;
                      key.modifierFlags = eventModifierFlags(state);
                      key.timestamp = uptimeSeconds();
                      backend->model_.sendFlagsChanged(key);
@@ -577,6 +590,14 @@ void GtkWindowBackend::connectEvents() {
                      if (GtkWindowBackend* backend = backendOf(widget)) backend->displayCycleRequested();
                    }),
                    root_);
+}
+
+void GtkWindowBackend::modifierKey(unsigned keyval, unsigned keycode, GdkModifierType before, bool pressed) {
+  KeyEvent key;
+  key.keyCode = uint16_t(keycode);
+  key.modifierFlags = eventModifierFlags(eventStateAfterModifierKey(before, keyval, pressed));
+  key.timestamp = uptimeSeconds();
+  model_.sendFlagsChanged(key);
 }
 
 // Keys reach the first responder through the window's input method, which

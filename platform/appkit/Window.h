@@ -175,8 +175,10 @@ class Window : public Responder {
   // A view's rectangles changed: the shape under the pointer is decided
   // again.
   void invalidateCursorRects(View& view);
-  // Hidden until the pointer next moves (as while typing).
+  // Hidden until the pointer next moves (as while typing), or until
+  // shown again.
   void hideCursorUntilMouseMoves();
+  void unhideCursor();
   bool isCursorHidden() const { return cursorHidden_; }
   // The shape the rectangles give at a point of window coordinates.
   Cursor cursorAt(Point locationInWindow) const;

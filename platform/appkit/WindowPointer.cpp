@@ -34,10 +34,7 @@ void Window::pointerStep(const MouseEvent& event, PointerStep step) {
   pointer_ = step == PointerStep::exited ? std::nullopt : std::optional<Point>(event.locationInWindow);
   trackAreas(event, step);
   if (step == PointerStep::exited) return;
-  if (step != PointerStep::entered && cursorHidden_) {
-    cursorHidden_ = false;
-    showCursor(shownCursor_);
-  }
+  if (step != PointerStep::entered) unhideCursor();
   // A drag keeps the shape it started with.
   if (step == PointerStep::dragged) return;
   const Cursor under = cursorAt(event.locationInWindow);
@@ -106,6 +103,12 @@ void Window::hideCursorUntilMouseMoves() {
   if (cursorHidden_) return;
   cursorHidden_ = true;
   if (backend_) backend_->setCursor(shownCursor_, true);
+}
+
+void Window::unhideCursor() {
+  if (!cursorHidden_) return;
+  cursorHidden_ = false;
+  showCursor(shownCursor_);
 }
 
 void Window::showCursor(Cursor cursor) {

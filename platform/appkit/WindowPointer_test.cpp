@@ -117,6 +117,9 @@ TEST(WindowPointer, TheViewUnderThePointerDecidesItsShape) {
   EXPECT_TRUE(window.isCursorHidden());
   window.sendMouseMoved(at(6, 5));
   EXPECT_FALSE(window.isCursorHidden());
+  window.hideCursorUntilMouseMoves();
+  window.unhideCursor();
+  EXPECT_FALSE(window.isCursorHidden());
 }
 
 TEST(Cursor, EveryShapeHasADesktopName) {

@@ -68,8 +68,24 @@ Result<void> renderer_init(SurfaceRecord& record, const config::Config& config) 
   return renderer::background_image_setup(record.renderer);
 }
 
-// The view's layer, which frames become the contents of: the surface's
-// view is the host's platform::View.
+// The view's display link, before the renderer thread first asks for it.
+void display_link_init(SurfaceRecord& record, orvane::platform::View& view) {
+  using orvane::platform::ViewDisplayLink;
+  record.display_link_view = std::make_unique<ViewDisplayLink>(view.weak_from_this());
+  record.display_link_backend = renderer::DisplayLinkBackend{.ctx = record.display_link_view.get(),
+                                                             .create = ViewDisplayLink::create,
+                                                             .set_output = ViewDisplayLink::setOutput,
+                                                             .release = ViewDisplayLink::release,
+                                                             .is_running = ViewDisplayLink::isRunning,
+                                                             .start = ViewDisplayLink::start,
+                                                             .stop = ViewDisplayLink::stop,
+                                                             .set_display = ViewDisplayLink::setDisplay,
+                                                             .dispatch_main = ViewDisplayLink::dispatchMain};
+  record.cells.gpu.link.backend = &record.display_link_backend;
+}
+
+// The view's layer, which frames become the contents of, and the frame
+// clock that paces them: the surface's view is the host's platform::View.
 void layer_init(SurfaceRecord& record) {
   Surface& surface = record.surface();
   if (surface.nsview == nullptr) return;
@@ -79,6 +95,7 @@ void layer_init(SurfaceRecord& record) {
   view->setLayer(layer);
   view->setClipsToBounds(true);
   record.cells.gpu.draw.layer.host = std::move(layer);
+  display_link_init(record, *view);
 }
 
 Result<void> renderer_thread_init(SurfaceRecord& record) {

@@ -460,6 +460,9 @@ TEST_F(SurfaceNewTest, EveryFailedAllocationUndoesTheCreation) {
     plinket_surface_t surface = make("exec cat");
     bool reached = failing.read([&](FailingAllocator& f) { return f.allocations > index; });
     if (surface != nullptr) plinket_surface_free(surface);
+    // A display link with a main-thread task still queued is freed by it.
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
     app.allocator = normal;
     EXPECT_EQ(app.surfaces.len, 0u) << index;
     EXPECT_EQ(failing.read([](FailingAllocator& f) { return f.live_bytes; }), 0u) << index;

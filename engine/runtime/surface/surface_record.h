@@ -8,6 +8,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <memory>
 
 #include "engine/config/values/arena.h"
 #include "engine/font/shared_grid_key.h"
@@ -21,6 +22,7 @@
 #include "engine/terminal/terminal.h"
 #include "engine/termio/io_thread.h"
 #include "engine/termio/termio.h"
+#include "platform/corevideo/ViewDisplayLink.h"
 
 namespace plinket::runtime {
 
@@ -60,6 +62,10 @@ struct SurfaceRecord : Surface {
   SurfaceDerivedConfig derived;
   font::GridKey grid_key;
   SurfaceCells cells;
+  // The renderer's display link: the frame clock of the window the view
+  // is in. Outlives the renderer, which holds the backend's address.
+  std::unique_ptr<orvane::platform::ViewDisplayLink> display_link_view;
+  renderer::DisplayLinkBackend display_link_backend;
   config::Arena input_arena;  // the child's initial input, until the io thread has sent it
   SurfaceBuilt built;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/renderer/frame_image_draw.h"
 #include "engine/renderer/frame_image_hooks.h"
+#include "engine/renderer/highlight_spans.h"
 #include "engine/runtime/renderer_derived_config.h"
 #include "engine/runtime/surface/surface_record.h"
 
@@ -69,6 +70,12 @@ Result<void> rebuild_cells(void* ctx, Renderer& renderer, const FrameCells& fram
   return {};
 }
 
+// The search's matches coloured in the rows they cover.
+Result<void> add_highlights(void*, Renderer& renderer, std::span<const terminal::SearchHighlight> matches,
+                            uint8_t tag) {
+  return renderer::highlight_spans_add(renderer.render_state, renderer.allocator, tag, matches);
+}
+
 void shaping_cache_clear(void* ctx, Renderer&) {
   auto& cells = *static_cast<SurfaceCells*>(ctx);
   renderer::shaping_cache_clear(cells.rebuild.shaping_cache, cells.rebuild.allocator);
@@ -120,6 +127,7 @@ renderer::RendererHooks surface_renderer_hooks(SurfaceCells& cells) {
   renderer::RendererHooks hooks;
   hooks.ctx = &cells;
   hooks.rebuild_cells = rebuild_cells;
+  hooks.add_highlights = add_highlights;
   hooks.shaping_cache_clear = shaping_cache_clear;
   renderer::frame_image_hooks_install(hooks);
   cells.gpu.draw.cells = &cells.rebuild;

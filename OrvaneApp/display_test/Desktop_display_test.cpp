@@ -1,0 +1,248 @@
+// The running application among the desktop's services, as a user meets
+// them: a program's notification sent to the notification server and its
+// click bringing the terminal back, the primary selection filled by the
+// pointer and pasted by the middle button, the pointer's shape over a
+// link, find in the scrollback, and frames paced by the window's frame
+// clock.
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "platform/usernotifications/NotificationTestServer.h"
+
+// Xlib's macros last, so that they reach nothing above.
+#include <X11/extensions/Xfixes.h>
+
+namespace orvane::testing {
+namespace {
+
+class DesktopDisplay : public OrvaneDisplay {
+ protected:
+  void SetUp() override {
+    OrvaneDisplay::SetUp();
+    if (IsSkipped()) return;
+    if (!other.ready()) GTEST_SKIP() << "no GTK display";
+    int event = 0, error = 0;
+    if (!XFixesQueryExtension(x.display, &event, &error)) GTEST_SKIP() << "no XFIXES extension";
+  }
+
+  // The name the desktop's cursor theme gives the pointer's shape now.
+  std::string pointer() {
+    XFixesCursorImage* image = XFixesGetCursorImage(x.display);
+    if (image == nullptr) return {};
+    std::string name = image->name != nullptr ? image->name : "";
+    XFree(image);
+    return name;
+  }
+
+  // The first pixel of text from the top of the terminal's area, in root
+  // coordinates: on a cleared screen, the first line printed.
+  std::optional<std::pair<int, int>> topText(::Window window) {
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> all = x.pixels(window, 0, 0, size.width, size.height);
+    if (all.empty()) return std::nullopt;
+    const auto at = [&](int px, int py) { return all[size_t(py) * size.width + px]; };
+    const unsigned long background = at(size.width / 2, size.height - 20);
+    for (int py = size.height / 8; py < size.height - 8; ++py) {
+      for (int px = 8; px < size.width - 8; ++px) {
+        if (XServer::distance(at(px, py), background) <= 200) continue;
+        int rootX = 0, rootY = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), px, py, &rootX, &rootY, &child);
+        return std::pair{rootX, rootY};
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Waits for the screen to hold still, then for its first line.
+  std::optional<std::pair<int, int>> settledTopText(::Window window) {
+    std::optional<std::pair<int, int>> now, before;
+    waitFor([&] {
+      std::this_thread::sleep_for(300ms);
+      before = std::exchange(now, topText(window));
+      return now && now == before;
+    });
+    return now;
+  }
+
+  void moveTo(int rootX, int rootY) {
+    XTestFakeMotionEvent(x.display, -1, rootX, rootY, CurrentTime);
+    XSync(x.display, False);
+  }
+
+  void press(unsigned button) {
+    XTestFakeButtonEvent(x.display, button, True, CurrentTime);
+    XTestFakeButtonEvent(x.display, button, False, CurrentTime);
+    XSync(x.display, False);
+  }
+
+  void holdKey(KeySym sym, bool down) {
+    XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, sym), down ? True : False, CurrentTime);
+    XSync(x.display, False);
+  }
+
+  // Whether the keyboard's focus is the window or inside it.
+  bool focusIsIn(::Window window) {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x.display, &focus, &revert);
+    while (focus != 0 && focus != PointerRoot) {
+      if (focus == window) return true;
+      ::Window root = 0, parent = 0, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(x.display, focus, &root, &parent, &children, &count)) return false;
+      if (children != nullptr) XFree(children);
+      if (parent == root) return false;
+      focus = parent;
+    }
+    return false;
+  }
+
+  // The X server's time now, as a desktop's activation token carries it:
+  // the time of a property change on a window of the test's own.
+  Time serverTime() {
+    const ::Window probe = XCreateSimpleWindow(x.display, DefaultRootWindow(x.display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(x.display, probe, PropertyChangeMask);
+    const Atom atom = XInternAtom(x.display, "ORVANE_TEST_TIME", False);
+    XChangeProperty(x.display, probe, atom, XA_STRING, 8, PropModeReplace, nullptr, 0);
+    XSync(x.display, False);
+    XEvent event{};
+    waitFor([&] { return XCheckTypedWindowEvent(x.display, probe, PropertyNotify, &event) == True; });
+    XDestroyWindow(x.display, probe);
+    return event.xproperty.time;
+  }
+
+  // Text in the frame of the selected-match colour.
+  size_t selectedMatchPixels(::Window window) {
+    const XServer::Size size = x.sizeOf(window);
+    size_t count = 0;
+    for (unsigned long p : x.pixels(window, 0, 0, size.width, size.height)) count += XServer::distance(p, 0xf2a57e) < 30;
+    return count;
+  }
+
+  OtherProgram other;
+};
+
+TEST_F(DesktopDisplay, AProgramsNotificationReachesTheDesktopAndItsClickBringsTheTerminalBack) {
+  platform::NotificationTestServer server({"body", "actions"});
+  ASSERT_TRUE(server.start()) << "the test's session bus has another notification server";
+  presetBoolean(home, "notifications.enabled", true);
+  presetBoolean(home, "notifications.details", true);
+  App app(home);
+  // The server answers only while the test serves it, so every wait does.
+  std::optional<::Window> shown;
+  ASSERT_TRUE(other.pumpUntil([&] { return (shown = x.windowOf(app.pid())).has_value(); }));
+  const ::Window window = *shown;
+  x.focus(window);
+  ASSERT_TRUE(other.pumpUntil([&] { return x.markedPixels(window) > 50; }));
+
+  // The program asks once the terminal has lost the focus, which it hears
+  // as a focus report.
+  std::ofstream(home / "notify.sh") << "printf '\\e[?1004h'; : >\"$HOME/waiting\"\n"
+                                       "while IFS= read -rsn1 c; do [ \"$c\" = O ] && break; done\n"
+                                       "printf '\\e[?1004l\\e]9;done\\a'; : >\"$HOME/asked\"\n";
+  x.type("bash notify.sh\n");
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "waiting"); }));
+  XSetInputFocus(x.display, None, RevertToNone, CurrentTime);
+  XSync(x.display, False);
+
+  ASSERT_TRUE(other.pumpUntil([&] { return fs::exists(home / "asked") && !server.received().empty(); }))
+      << "no notification";
+  ASSERT_EQ(server.received().size(), 1u);
+  const platform::NotificationTestServer::Received sent = server.received()[0];
+  EXPECT_EQ(sent.body, "done");
+  EXPECT_TRUE(sent.summary.starts_with("Orvane")) << sent.summary;
+  EXPECT_FALSE(focusIsIn(window));
+
+  // The desktop's token for the click: X11's startup id with the time.
+  server.click(sent.id, ("_TIME" + std::to_string(serverTime())).c_str());
+  EXPECT_TRUE(other.pumpUntil([&] { return focusIsIn(window); }, 20s)) << "the terminal did not come forward";
+  x.type("echo back >$HOME/back.txt\n");
+  EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "back.txt") == "back\n"; }));
+  EXPECT_EQ(server.received().size(), 1u) << "one request, one notification";
+}
+
+TEST_F(DesktopDisplay, TextSelectedWithThePointerIsThePrimarySelectionAndTheMiddleButtonPastesIt) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  const std::string line = "echo middle-$((4+3)) >$HOME/primary.txt";
+  x.type("clear; printf '\\e[8;1H%s\\n' 'echo middle-$((4+3)) >$HOME/primary.txt'\n");
+  const auto first = settledTopText(window);
+  ASSERT_TRUE(first);
+  // Three clicks select the line.
+  moveTo(first->first + 2, first->second + 3);
+  std::this_thread::sleep_for(100ms);
+  for (int i = 0; i < 3; ++i) press(Button1);
+
+  std::optional<std::string> selected;
+  ASSERT_TRUE(other.pumpUntil([&] {
+    selected = other.readText(true);
+    return selected && selected->find(line) != std::string::npos;
+  })) << "the primary selection holds: " << selected.value_or("nothing");
+
+  press(Button2);
+  x.key(XK_Return, false);
+  EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "primary.txt") == "middle-7\n"; }))
+      << "primary.txt: " << readFile(home / "primary.txt");
+}
+
+TEST_F(DesktopDisplay, ALinkUnderThePointerTakesThePointingHandWhileItsModifierIsHeld) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  x.type("clear; printf '\\e[8;1H%s\\n' https://example.com/hover\n");
+  const auto link = settledTopText(window);
+  ASSERT_TRUE(link);
+  moveTo(link->first + 2, link->second + 3);
+  // The shapes by the names the desktop's cursor theme gives them.
+  ASSERT_TRUE(waitFor([&] { return pointer() == "text"; })) << "not the terminal's pointer: " << pointer();
+
+  // Super is the link's modifier, as Command is where the design comes from.
+  holdKey(XK_Super_L, true);
+  EXPECT_TRUE(waitFor([&] { return pointer() == "pointer"; }, 20s)) << "the pointer is " << pointer();
+  holdKey(XK_Super_L, false);
+  EXPECT_TRUE(waitFor([&] { return pointer() == "text"; }, 20s)) << "the pointer is " << pointer();
+}
+
+TEST_F(DesktopDisplay, FindScrollsToAWordFarUpInTheScrollback) {
+  // A still cursor: the frame changes only when the find bar comes.
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--cursor-style-blink=false\"]"})");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  // The word is printed, never typed, so that only the output holds it.
+  x.type("printf '%s-%s\\n' needle far; seq 1 400; : >$HOME/printed\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed"); }));
+  const XServer::Size size = x.sizeOf(window);
+  std::vector<unsigned long> shell, now;
+  ASSERT_TRUE(waitFor([&] {
+    std::this_thread::sleep_for(300ms);
+    return !(now = x.pixels(window, 0, 0, size.width, size.height)).empty() && std::exchange(shell, now) == now;
+  }));
+  EXPECT_EQ(selectedMatchPixels(window), 0u) << "nothing is found before a search";
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  // Keys typed before the bar is up would reach the shell.
+  ASSERT_TRUE(waitFor([&] { return x.pixels(window, 0, 0, size.width, size.height) != shell; }, 20s))
+      << "no find bar";
+  x.type("needle-far\n");
+  EXPECT_TRUE(waitFor([&] { return selectedMatchPixels(window) > 20; }, 20s))
+      << "the match was not scrolled into view";
+}
+
+TEST_F(DesktopDisplay, FramesArePacedByTheWindowsFrameClock) {
+  const fs::path log = home / "orvane.log";
+  App app(home, AppOptions{.output = log, .environment = {{"PLINKET_LOG", "stderr"}}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const size_t before = x.markedPixels(window);
+  x.type("seq 1 30\n");
+  EXPECT_TRUE(waitFor([&] { return x.markedPixels(window) > before + 200; })) << "the output was not drawn";
+  EXPECT_NE(readFile(log).find("created display link"), std::string::npos);
+  EXPECT_EQ(readFile(log).find("using fallback rendering"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvane::testing
