@@ -72,7 +72,10 @@ done
 # The entry as terminfo readers find it: in share/terminfo, and through the
 # TERMINFO the engine gives its programs.
 infocmp -A "$prefix/share/terminfo" xterm-plinket >/dev/null 2>&1 || fail "infocmp -A share/terminfo xterm-plinket"
-TERMINFO="$prefix/share/orvane/terminfo" infocmp -x plinket 2>/dev/null | grep -q 'Tc,' ||
+# Read whole before matching: with pipefail, grep -q leaving early can kill
+# infocmp with SIGPIPE and fail the pipeline.
+entry=$(TERMINFO="$prefix/share/orvane/terminfo" infocmp -x plinket 2>/dev/null)
+grep -q 'Tc,' <<<"$entry" ||
   fail "the engine's TERMINFO folder does not give the entry with its extended capabilities"
 
 # The installed programs find their resources from where they are installed.
@@ -106,7 +109,7 @@ pid=$!
 for _ in $(seq 1 150); do
   for id in $(xwininfo -root -children 2>/dev/null | grep -o '^ *0x[0-9a-f]*'); do
     # GDK keeps an unmapped leader window of the same class beside it.
-    xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable' || continue
+    [[ $(xwininfo -id "$id" 2>/dev/null) == *IsViewable* ]] || continue
     class=$(xprop -id "$id" WM_CLASS 2>/dev/null)
     if [[ $class == *dev.orvane.Orvane* ]]; then
       echo "$class" >"$out/class"

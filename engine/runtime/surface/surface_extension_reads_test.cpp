@@ -482,8 +482,10 @@ TEST_P(SurfaceShellReadsTest, CommandsOutputsExitCodesAndTheTypedLine) {
   // While a command runs the shell is not at its prompt, and has bracketed
   // paste off.
   type(surface, "sleep 1");
-  ASSERT_TRUE(wait_until([&] { return !state(surface).first; })) << screen(surface);
-  EXPECT_EQ(state(surface), std::make_pair(false, false));
+  // The shell leaves its prompt and turns bracketed paste off in two
+  // writes, which may arrive in two reads.
+  EXPECT_TRUE(wait_until([&] { return state(surface) == std::make_pair(false, false); }))
+      << testing::PrintToString(state(surface));
   ASSERT_TRUE(at_prompt_with(surface, 6)) << screen(surface);
   plinket_surface_free(surface);
 }
