@@ -13,6 +13,7 @@
 #include "OrvaneApp/DesktopApplication.h"
 #include "OrvaneApp/DesktopSettingsAlerts.h"
 #include "OrvaneApp/SettingsConfig.h"
+#include "OrvaneApp/SettingsPanesModel.h"
 #include "OrvaneApp/SettingsWindowHost.h"
 #include "OrvaneApp/ToolkitPasteboard.h"
 #include "engine/plinket.h"
@@ -95,7 +96,15 @@ int main(int argc, char** argv) {
         return d ? d->settingsPanes() : nullptr;
       },
       .alerts = orvane::desktopSettingsAlerts(),
-      .resources = bundle.resourcePath()}));
+      .resources = bundle.resourcePath(),
+      .automationPrograms = [weak = std::weak_ptr(commands)] {
+        auto c = weak.lock();
+        return c ? c->automationPrograms() : std::vector<orvane::AutomationProgramListing>{};
+      },
+      .removeAutomationProgram =
+          [weak = std::weak_ptr(commands)](const std::string& id) {
+            if (auto c = weak.lock()) c->removeAutomationProgram(id);
+          }}));
   const auto appearance = orvane::platform::DesktopAppearance::observe([weak = std::weak_ptr(delegate)] {
     if (auto d = weak.lock()) d->appearanceChanged(orvane::platform::DesktopAppearance::isDark());
   });
