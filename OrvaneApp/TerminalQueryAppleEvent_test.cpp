@@ -1,6 +1,9 @@
 #include "OrvaneApp/TerminalQueryAppleEvent.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "OrvaneApp/PermissionsController_test_util.h"
 #include "platform/dispatch/MainLoop.h"
@@ -151,6 +154,50 @@ TEST(TerminalQueryScriptCommand, AnswersInALaterTurnAndAsksAboutSendersOnLinux) 
   bad.set("rows", AEDescriptor::integer(-2));
   TerminalQueryScriptCommand::perform(&bad, f.controller, r.next());
   EXPECT_EQ(r.replies.back().errorNumber, ReplyCode::malformed);
+}
+
+// A process that waits to be killed, and its pin.
+struct PinnedChild {
+  pid_t pid = ::fork();
+  std::optional<platform::BusCaller> pin;
+  PinnedChild() {
+    if (pid == 0) {
+      for (;;) ::pause();
+    }
+    pin = platform::BusCaller::pin(pid);
+  }
+  void exit() {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+};
+
+TEST(TerminalQueryScriptCommand, ASenderThatExitedSinceItWasPinnedIsNobody) {
+  Fixture f;
+  Replies r;
+  PinnedChild sender;
+  ASSERT_TRUE(sender.pin);
+  EXPECT_TRUE(sender.pin->alive());
+  // The sender's ID, as the table reads it, now names a bus tool at pane
+  // 2's prompt, which reads pane 1 unasked.
+  f.processes.add(sender.pid, 1002, "/usr/bin/gdbus", {"gdbus"});
+  AppleEvent cat = event(V::cat);
+  cat.set("----", AEDescriptor::text(idText(1)));
+  cat.attributes[fourCharCode("spid")] = AEDescriptor::integer(sender.pid);
+  TerminalQueryScriptCommand::perform(&cat, f.controller, r.next(), sender.pin);
+  platform::MainLoop::runUntilIdle();
+  ASSERT_EQ(r.replies.size(), 1u);
+  EXPECT_EQ(r.replies.back().result, "{\"done\":true}");
+
+  sender.exit();
+  EXPECT_FALSE(sender.pin->alive());
+  TerminalQueryScriptCommand::perform(&cat, f.controller, r.next(), sender.pin);
+  platform::MainLoop::runUntilIdle();
+  ASSERT_EQ(r.replies.size(), 2u);
+  EXPECT_EQ(r.replies.back().errorNumber, ReplyCode::notAllowed);
+  EXPECT_EQ(r.replies.back().errorString,
+            "Orvane cannot tell which program sent this request, so it does not answer it.");
+  EXPECT_FALSE(f.window->sheet) << "nobody is asked about";
 }
 
 }  // namespace
