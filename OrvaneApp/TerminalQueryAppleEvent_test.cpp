@@ -1,9 +1,6 @@
 #include "OrvaneApp/TerminalQueryAppleEvent.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "OrvaneApp/PermissionsController_test_util.h"
 #include "platform/dispatch/MainLoop.h"
@@ -155,22 +152,6 @@ TEST(TerminalQueryScriptCommand, AnswersInALaterTurnAndAsksAboutSendersOnLinux) 
   TerminalQueryScriptCommand::perform(&bad, f.controller, r.next());
   EXPECT_EQ(r.replies.back().errorNumber, ReplyCode::malformed);
 }
-
-// A process that waits to be killed, and its pin.
-struct PinnedChild {
-  pid_t pid = ::fork();
-  std::optional<platform::BusCaller> pin;
-  PinnedChild() {
-    if (pid == 0) {
-      for (;;) ::pause();
-    }
-    pin = platform::BusCaller::pin(pid);
-  }
-  void exit() {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-  }
-};
 
 TEST(TerminalQueryScriptCommand, ASenderThatExitedSinceItWasPinnedIsNobody) {
   Fixture f;

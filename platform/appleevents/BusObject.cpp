@@ -4,8 +4,8 @@ namespace orvane::platform {
 
 namespace {
 
-void methodCall(GDBusConnection* connection, const gchar* sender, const gchar*, const gchar*, const gchar* method,
-                GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+void methodCall(GDBusConnection* connection, const gchar* sender, const gchar*, const gchar*,
+                const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
   const auto& handler = *static_cast<BusObject::Handler*>(data);
   // A peer-to-peer connection has no sender, so no caller to name.
   if (!sender) {

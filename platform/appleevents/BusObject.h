@@ -48,12 +48,13 @@ class BusRoute {
   using Route = void (*)(const std::weak_ptr<Handler>& handler, const BusObject::Call& call);
 
   static std::expected<BusRoute, std::string> registerOn(GDBusConnection* connection, std::string_view path,
-                                                         const char* introspection, Handler handler, Route route) {
+                                                         const char* introspection, Handler handler,
+                                                         Route route) {
     BusRoute made;
     made.handler_ = std::make_shared<Handler>(std::move(handler));
-    auto object = BusObject::registerOn(
-        connection, path, introspection,
-        [weak = std::weak_ptr<Handler>(made.handler_), route](const BusObject::Call& call) { route(weak, call); });
+    auto object = BusObject::registerOn(connection, path, introspection,
+                                        [weak = std::weak_ptr<Handler>(made.handler_),
+                                         route](const BusObject::Call& call) { route(weak, call); });
     if (!object) return std::unexpected(object.error());
     made.object_ = std::move(*object);
     return made;
