@@ -68,10 +68,10 @@ TEST(ClipboardText, PreviewIsWellFormedWhateverTheClipboardHeld) {
     std::string_view data;
     std::string_view preview;
   } cases[] = {
-      {"a\xed\xa0\x80z", "a\ufffd\ufffd\ufffdz"},       // a surrogate
+      {"a\xed\xa0\x80z", "a\ufffd\ufffd\ufffdz"},            // a surrogate
       {"a\xf4\x90\x80\x80z", "a\ufffd\ufffd\ufffd\ufffdz"},  // past U+10FFFF
-      {"a\xc0\xafz", "a\ufffd\ufffdz"},                  // an overlong "/"
-      {"a\xe2\x82", "a\ufffd"},                           // cut short
+      {"a\xc0\xafz", "a\ufffd\ufffdz"},                      // an overlong "/"
+      {"a\xe2\x82", "a\ufffd"},                              // cut short
   };
   for (const Case& c : cases) {
     const std::string preview = clipboard_text::pastePreview({{"text/plain", std::string(c.data)}});

@@ -179,7 +179,8 @@ void QueryConnection::writeReply() {
 
 void QueryConnection::replyTimedOut() {
   if (!writing_ || finished_) return;
-  std::fprintf(stderr, "Orvane: a query reply was not read within %lld seconds; the connection was dropped.\n",
+  std::fprintf(stderr,
+               "Orvane: a query reply was not read within %lld seconds; the connection was dropped.\n",
                static_cast<long long>(replyTimeout.count()));
   finish();
 }

@@ -313,8 +313,8 @@ TEST(SettingsWindowServices, TheAutomationPaneListsTheApplicationsProgramsAndRem
   testing::TempFolder themes;
   AppEnvironment environment = AppEnvironment::make({}, defaults.defaults, nullptr);
   environment.importedThemes = themes.path;
-  auto delegate = AppDelegate::make(
-      {environment, std::make_shared<testing::FakeApplication>(), std::make_shared<DelegateCommands>(), nullptr});
+  auto delegate = AppDelegate::make({environment, std::make_shared<testing::FakeApplication>(),
+                                     std::make_shared<DelegateCommands>(), nullptr});
   std::vector<AutomationProgramListing> programs = {
       {.id = "run:41:7", .name = "agent", .allowed = {"Read panes"}},
       {.id = "run:42:9", .name = "gdbus", .refused = {"Type into panes"}}};

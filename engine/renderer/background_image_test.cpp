@@ -147,7 +147,8 @@ TEST_F(BackgroundFiles, BadOrOversizedImagesFailWithALogLine) {
       {"huge.jpg", jpeg_claiming(65000, 65000), Error::Overflow,
        "image size 16900000000 is larger than the maximum allowed (4294967296)"},
       // Within the pixel cap, but no 69-byte file holds 8 GiB of rows.
-      {"claims.png", wuffs::png_header_only(1u << 30, 1, 16), Error::WuffsError, "decode err=base: truncated input"},
+      {"claims.png", wuffs::png_header_only(1u << 30, 1, 16), Error::WuffsError,
+       "decode err=base: truncated input"},
       // 3.6 GB of pixels, under the cap, from a few hundred bytes.
       {"claims.jpg", jpeg_claiming(30000, 30000), Error::WuffsError, "decode err=base: truncated input"},
   };

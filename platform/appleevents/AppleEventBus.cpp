@@ -18,8 +18,8 @@ bool isCode(const char* text) { return text && std::strlen(text) == 4; }
 
 void refuse(GDBusMethodInvocation* invocation, std::string_view message) {
   g_dbus_method_invocation_return_value(
-      invocation, AppleEventBus::replyVariant(
-                      {std::nullopt, AppleEventBus::refusedNumber, std::string(message), {}}));
+      invocation,
+      AppleEventBus::replyVariant({std::nullopt, AppleEventBus::refusedNumber, std::string(message), {}}));
 }
 
 // The event in the call's parameters; none when it is not one.
@@ -59,16 +59,17 @@ void methodCall(const std::weak_ptr<AppleEventBus::Handler>& handler, const BusO
         invocation, AppleEventBus::replyVariant({std::nullopt, -1700, "The event was not understood.", {}}));
     return;
   }
-  BusCaller::identify(call.connection, call.sender,
-                      [handler, invocation, event = std::move(*event)](std::optional<BusCaller> caller) mutable {
-                        auto live = handler.lock();
-                        if (!caller || !live || !*live) return refuse(invocation, AppleEventBus::unnamedCaller);
-                        event.attributes[fourCharCode("spid")] = AEDescriptor::integer(caller->pid());
-                        // The reply is owed once: the invocation is freed when it returns.
-                        (*live)(std::move(event), std::move(*caller), [invocation](AppleEventReply reply) {
-                          g_dbus_method_invocation_return_value(invocation, AppleEventBus::replyVariant(reply));
-                        });
-                      });
+  BusCaller::identify(
+      call.connection, call.sender,
+      [handler, invocation, event = std::move(*event)](std::optional<BusCaller> caller) mutable {
+        auto live = handler.lock();
+        if (!caller || !live || !*live) return refuse(invocation, AppleEventBus::unnamedCaller);
+        event.attributes[fourCharCode("spid")] = AEDescriptor::integer(caller->pid());
+        // The reply is owed once: the invocation is freed when it returns.
+        (*live)(std::move(event), std::move(*caller), [invocation](AppleEventReply reply) {
+          g_dbus_method_invocation_return_value(invocation, AppleEventBus::replyVariant(reply));
+        });
+      });
 }
 
 }  // namespace
@@ -126,7 +127,8 @@ GVariant* AppleEventBus::replyVariant(const AppleEventReply& reply) {
 
 std::expected<std::unique_ptr<AppleEventBus>, std::string> AppleEventBus::registerOn(
     GDBusConnection* connection, Handler handler) {
-  auto route = BusRoute<Handler>::registerOn(connection, objectPath, kIntrospection, std::move(handler), methodCall);
+  auto route =
+      BusRoute<Handler>::registerOn(connection, objectPath, kIntrospection, std::move(handler), methodCall);
   if (!route) return std::unexpected(route.error());
   return std::unique_ptr<AppleEventBus>(new AppleEventBus(std::move(*route)));
 }
