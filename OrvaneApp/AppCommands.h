@@ -25,6 +25,7 @@ class UpdateService;
 class WorkingDirectoryStore;
 namespace platform {
 class AppleEventBus;
+class WindowRequestBus;
 }
 
 class AppCommands final : public DelegateCommands, public TerminalViewHost {
@@ -87,6 +88,7 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost {
   std::shared_ptr<PermissionsAppHost> automationHost_;
   std::shared_ptr<PermissionsController> permissions_;
   std::shared_ptr<platform::AppleEventBus> appleEvents_;
+  std::shared_ptr<platform::WindowRequestBus> windowRequests_;
 
  private:
   AppCommands() = default;

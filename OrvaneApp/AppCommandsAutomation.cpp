@@ -1,9 +1,11 @@
 // The automation boundary joined to the running application: the one
-// permissions controller with its query socket, the D-Bus method that
-// carries query events, and the permissions store behind both.
+// permissions controller with its query socket, the D-Bus methods that
+// carry query events and the engine's window requests, and the
+// permissions store behind them.
 #include <gio/gio.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "OrvaneApp/AppCommands.h"
 #include "OrvaneApp/AppDelegate.h"
@@ -14,8 +16,10 @@
 #include "OrvaneApp/StartupShell.h"
 #include "OrvaneApp/TerminalQueryAppleEvent.h"
 #include "OrvaneApp/TerminalSettings.h"
+#include "OrvaneApp/WindowRequest.h"
 #include "platform/appkit/Application.h"
 #include "platform/appleevents/AppleEventBus.h"
+#include "platform/appleevents/WindowRequestBus.h"
 
 namespace orvane {
 
@@ -39,6 +43,29 @@ std::vector<std::string> titles(const std::vector<Permissions::Permission>& perm
   std::vector<std::string> out;
   for (Permissions::Permission permission : permissions) out.emplace_back(Permissions::title(permission));
   return out;
+}
+
+// Each request read, then opened as its caller may have it.
+platform::WindowRequestBus::Handler windowRequestHandler(std::weak_ptr<AppDelegate> delegate,
+                                                         std::weak_ptr<PermissionsController> controller) {
+  return [delegate, controller](platform::WindowRequestBus::Request request, platform::BusCaller caller,
+                                platform::WindowRequestBus::Reply reply) {
+    auto permissions = controller.lock();
+    if (!permissions || delegate.expired())
+      return reply(std::string("Orvane is not ready to create terminals."));
+    const char* home = std::getenv("HOME");
+    auto parsed = WindowRequest::parse(request.tab, request.arguments, request.surface, home ? home : "/");
+    if (!parsed) return reply(parsed.error());
+    std::optional<std::string> command = parsed->commandPreview();
+    permissions->performWindowRequest(
+        caller, std::move(command),
+        [delegate, opening = std::move(*parsed)]() -> std::expected<void, std::string> {
+          auto live = delegate.lock();
+          if (!live) return std::unexpected(std::string("Orvane is not ready to create terminals."));
+          return live->openRequestedWindow(opening);
+        },
+        std::move(reply));
+  };
 }
 
 // The application's own connection to the session bus, none without one.
@@ -77,10 +104,17 @@ void AppCommands::startAutomation() {
     else
       std::fprintf(stderr, "Orvane: the orvane command cannot reach Orvane through D-Bus: %s\n",
                    registered.error().c_str());
+    auto windows = platform::WindowRequestBus::registerOn(bus, windowRequestHandler(delegate_, permissions_));
+    if (windows)
+      windowRequests_ = std::move(*windows);
+    else
+      std::fprintf(stderr, "Orvane: +new-window and +new-tab cannot reach Orvane through D-Bus: %s\n",
+                   windows.error().c_str());
   }
 }
 
 void AppCommands::stopAutomation() {
+  windowRequests_.reset();
   appleEvents_.reset();
   if (permissions_) permissions_->stopListening();
 }

@@ -47,6 +47,7 @@ class SettingsPanesModel;
 class SettingsController;
 class ShortcutSettings;
 class TerminalSettings;
+struct WindowRequest;
 
 class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public KeptOutputHost {
  public:
@@ -453,6 +454,10 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
                                                  std::optional<std::string> launcherCompletionID,
                                                  std::optional<std::string> terminalID, bool activate,
                                                  bool withTerminal);
+  // A window, or a workspace of the window holding the request's surface
+  // (else of the front window), for the engine's command line of another
+  // process; a sentence for the caller when none could be opened.
+  std::expected<void, std::string> openRequestedWindow(const WindowRequest& request);
   void closeTerminalWindow();
   void closeTerminals(const std::vector<std::shared_ptr<AppWindow>>& windows);
   void nameWindow();

@@ -8,30 +8,11 @@
 #include "OrvaneApp/AppDelegate.h"
 #include "OrvaneApp/TerminalCommandContextMatching.h"
 #include "OrvaneApp/TerminalSnapshot.h"
+#include "OrvaneApp/Utf8.h"
 
 namespace orvane {
 
 namespace {
-
-// The next scalar of UTF-8 text and its length; a stray byte counts as
-// itself.
-std::pair<char32_t, size_t> nextScalar(std::string_view text, size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  size_t length = lead < 0x80           ? 1
-                  : (lead >> 5) == 0x6  ? 2
-                  : (lead >> 4) == 0xE  ? 3
-                  : (lead >> 3) == 0x1E ? 4
-                                        : 1;
-  if (at + length > text.size()) length = 1;
-  if (length == 1) return {lead, 1};
-  char32_t scalar = lead & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return {lead, 1};
-    scalar = (scalar << 6) | (next & 0x3F);
-  }
-  return {scalar, length};
-}
 
 bool isLineBreak(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
@@ -65,14 +46,13 @@ std::expected<void, QueryFailure> AppDelegate::insert(std::string_view text, Del
   std::string sent;
   sent.reserve(text.size());
   bool hasLineBreak = false;
-  for (size_t at = 0; at < text.size();) {
-    const auto [scalar, length] = nextScalar(text, at);
+  // Ill-formed bytes reach the program as U+FFFD, never as themselves.
+  for (const char32_t scalar : Utf8::decode(text)) {
     hasLineBreak = hasLineBreak || isLineBreak(scalar);
     if (isControl(scalar) && scalar != 0x09 && scalar != 0x0A)
       sent += ' ';
     else
-      sent.append(text.substr(at, length));
-    at += length;
+      Utf8::append(sent, scalar);
   }
   if (hasLineBreak && !state->bracketedPaste)
     return std::unexpected(QueryFailure{

@@ -63,6 +63,14 @@ TEST(AppDelegateCommandHistory, InsertCleansControlsAndNeedsBracketedPasteForLin
   EXPECT_EQ(s.t->typed, "a \nb [c\tq\u2028 ");
 }
 
+TEST(AppDelegateCommandHistory, InsertSendsIllFormedBytesAsReplacements) {
+  Shell s;
+  // An overlong line feed is no line feed: without bracketed paste it is
+  // typed, as U+FFFD, like every other ill-formed byte.
+  ASSERT_TRUE(s.insert("a\xc0\x8a" "b\xc1\x9b\xff" "c\xed\xa0\x80"));
+  EXPECT_EQ(s.t->typed, "a\ufffd\ufffdb\ufffd\ufffd\ufffdc\ufffd\ufffd\ufffd");
+}
+
 TEST(AppDelegateCommandHistory, InsertRefusesWithoutAnIdlePrompt) {
   Shell s;
   const QueryFailure notAtPrompt{

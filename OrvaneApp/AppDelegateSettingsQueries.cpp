@@ -224,8 +224,11 @@ void AppDelegate::showSettings() {
             self->settingsFrame_.reset();
           }
           self->settingsFieldsSource_ = nullptr;
-          self->settingsController_.reset();
+          // The window holds on to the controller, and its views watch the
+          // models: it goes first.
           self->settingsWindow_.reset();
+          open.reset();
+          self->settingsController_.reset();
           self->settingsModels_ = {};
         });
       };

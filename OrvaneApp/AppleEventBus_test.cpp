@@ -75,8 +75,11 @@ TEST(AppleEventBus, CarriesEventsWithTheSendersProcessFromTheBus) {
   Bus bus;
   if (!bus.application || !bus.sender) GTEST_SKIP() << "no session bus";
   std::vector<platform::AppleEvent> seen;
-  auto registered =
-      AppleEventBus::registerOn(bus.application, [&](platform::AppleEvent event, AppleEventBus::Reply reply) {
+  auto registered = AppleEventBus::registerOn(
+      bus.application,
+      [&](platform::AppleEvent event, platform::BusCaller caller, AppleEventBus::Reply reply) {
+        EXPECT_EQ(caller.pid(), ::getpid());
+        EXPECT_TRUE(caller.alive());
         seen.push_back(event);
         reply({std::string("ok"), std::nullopt, std::nullopt, {}});
       });

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "OrvaneApp/Utf8.h"
+
 namespace orvane {
 
 std::vector<ClipboardEntry> MemoryPasteboard::read(const std::vector<std::string>& mimeTypes) const {
@@ -120,46 +122,6 @@ void ClipboardPayload::complete(plinket_surface_t surface, void* state, bool con
 namespace clipboard_text {
 namespace {
 
-// Decodes one UTF-8 character at `i`; malformed bytes come out as U+FFFD,
-// one byte at a time.
-char32_t decode(std::string_view s, size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-  if (len == 0 || i + len > s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  char32_t cp = len == 1 ? b : b & (0x7F >> len);
-  for (int k = 1; k < len; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c >> 6) != 0x2) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  i += len;
-  return cp;
-}
-
-void append(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 bool isControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
 
 // Copies at most `limit` characters of `text`, each control character
@@ -168,17 +130,16 @@ template <typename Control>
 std::string filtered(std::string_view text, size_t limit, Control control) {
   std::string out;
   size_t count = 0;
-  for (size_t i = 0; i < text.size();) {
-    const char32_t cp = decode(text, i);
+  for (const char32_t cp : Utf8::decode(text)) {
     if (isControl(cp)) {
       const std::optional<char32_t> shown = control(cp);
       if (!shown) continue;
       if (count++ == limit) return out + "\u2026";
-      append(out, *shown);
+      Utf8::append(out, *shown);
       continue;
     }
     if (count++ == limit) return out + "\u2026";
-    append(out, cp);
+    Utf8::append(out, cp);
   }
   return out;
 }

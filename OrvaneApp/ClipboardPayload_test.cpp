@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "OrvaneApp/AppDelegateTestFakes.h"
+#include "OrvaneApp/Utf8.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
@@ -60,6 +61,23 @@ TEST(ClipboardText, PreviewShowsControlsAndCutsAtTheLimit) {
   EXPECT_EQ(clipboard_text::pastePreview(exact), std::string(600, 'a'));
   const std::vector<ClipboardEntry> multibyte = {{"text/plain", "\u00e9\u00e9\u00e9"}};
   EXPECT_EQ(clipboard_text::pastePreview(multibyte, 2), "\u00e9\u00e9\u2026") << "characters, not bytes";
+}
+
+TEST(ClipboardText, PreviewIsWellFormedWhateverTheClipboardHeld) {
+  struct Case {
+    std::string_view data;
+    std::string_view preview;
+  } cases[] = {
+      {"a\xed\xa0\x80z", "a\ufffd\ufffd\ufffdz"},            // a surrogate
+      {"a\xf4\x90\x80\x80z", "a\ufffd\ufffd\ufffd\ufffdz"},  // past U+10FFFF
+      {"a\xc0\xafz", "a\ufffd\ufffdz"},                      // an overlong "/"
+      {"a\xe2\x82", "a\ufffd"},                              // cut short
+  };
+  for (const Case& c : cases) {
+    const std::string preview = clipboard_text::pastePreview({{"text/plain", std::string(c.data)}});
+    EXPECT_EQ(preview, c.preview) << c.data;
+    EXPECT_TRUE(Utf8::isValid(preview)) << c.data;
+  }
 }
 
 TEST(ClipboardText, SummaryListsSizesThenAvailableTypesWithoutControls) {

@@ -16,6 +16,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -33,6 +34,7 @@
 #include "OrvaneApp/QueryListener.h"
 #include "OrvaneApp/RemoteRequest.h"
 #include "OrvaneApp/RemoteTransfer.h"
+#include "platform/appleevents/BusCaller.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -99,6 +101,9 @@ class PermissionsController : public std::enable_shared_from_this<PermissionsCon
 
   // ---- Callers ----
   QueryCaller identifyCaller(int32_t pid, QueryCaller::Route route, std::optional<Uuid> hint);
+  // Whether the process runs the application's own executable, which
+  // carries the engine's command line.
+  bool runsApplication(int32_t pid) const;
   std::shared_ptr<AutomationTerminal> terminal(int32_t root, int32_t app);
   CallerInfo callerInfo(const QueryCaller& caller) const;
 
@@ -123,6 +128,19 @@ class PermissionsController : public std::enable_shared_from_this<PermissionsCon
                 std::shared_ptr<QueryConnection> connection, QueryCompletion completion);
   void performSettingsImport(const TerminalQuery& query, const QueryCaller& caller,
                              std::optional<Uuid> origin, bool once, QueryCompletion completion);
+
+  // ---- Window requests ----
+  // A window or tab that another process asks for through the engine's
+  // command line: `open` runs as the caller once it may, and `reply` gets
+  // none or the refusal. A program in a pane is asked, about running
+  // `command` when there is one, else about opening terminals; the user at
+  // a prompt is not, nor the application's own command line started
+  // outside the panes (the desktop's New Window), which could as well start
+  // the application with the same request; any other sender outside the
+  // panes is asked as a program without a key.
+  void performWindowRequest(const platform::BusCaller& sender, std::optional<std::string> command,
+                            std::function<std::expected<void, std::string>()> open,
+                            std::function<void(std::optional<std::string> refusal)> reply);
 
   // ---- Questions ----
   void requestPermission(Permission permission, std::optional<CallerIdentity::Program> program,

@@ -42,12 +42,20 @@ std::shared_ptr<AutomationTerminal> PermissionsController::terminal(int32_t root
   return nullptr;
 }
 
+bool PermissionsController::runsApplication(int32_t pid) const {
+  const std::optional<CallerIdentity::Process> self = processes_.table(processes_.app);
+  const std::optional<CallerIdentity::Process> peer = processes_.table(pid);
+  return self && peer && self->executable != "unknown" && peer->executable == self->executable;
+}
+
 QueryCaller PermissionsController::identifyCaller(int32_t pid, QueryCaller::Route route,
                                                   std::optional<Uuid> hint) {
   const std::string helper = processes_.helperPath;
-  CallerIdentity::Skipping skipping = [route, helper](const CallerIdentity::Process& peer) {
-    // Linux has no signing teams, so the companion is known by its path.
-    if (peer.executable == helper) return true;
+  const bool busCommandLine = route == QueryCaller::Route::appleEvent && runsApplication(pid);
+  CallerIdentity::Skipping skipping = [route, helper, busCommandLine](const CallerIdentity::Process& peer) {
+    // Linux has no signing teams, so the companion is known by its path;
+    // the application's own command line runs for whoever started it.
+    if (peer.executable == helper || busCommandLine) return true;
     return route == QueryCaller::Route::appleEvent && isBusTool(peer.executable);
   };
   const std::set<std::string> shells =

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -17,6 +20,7 @@
 #include "OrvaneApp/QueryCaller.h"
 #include "OrvaneApp/QueryConnection.h"
 #include "OrvaneApp/TerminalSettings.h"
+#include "platform/appleevents/BusCaller.h"
 
 namespace orvane::controller_test {
 
@@ -243,5 +247,25 @@ struct Fixture {
 };
 
 inline std::string idText(int n) { return TerminalID::string(idOf(n)); }
+
+// A process that waits to be killed, pinned as a bus caller is; the fake
+// table says what its ID names.
+struct PinnedChild {
+  pid_t pid = ::fork();
+  std::optional<platform::BusCaller> pin;
+  PinnedChild() {
+    if (pid == 0) {
+      for (;;) ::pause();
+    }
+    pin = platform::BusCaller::pin(pid);
+  }
+  ~PinnedChild() { exit(); }
+  void exit() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+};
 
 }  // namespace orvane::controller_test

@@ -1,12 +1,12 @@
 #include "OrvaneApp/QueryConnection.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include "platform/dispatch/DispatchQueue.h"
@@ -22,23 +22,6 @@ namespace {
 // A peer that keeps writing to a stream cannot hold the main thread: the
 // read step gives way after this many reads and waits for the next wake-up.
 constexpr int kReadsPerWakeUp = 16;
-
-// Writes every byte on a blocking socket; false when the peer went away or
-// the send time-out passed.
-bool writeAll(int descriptor, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::send(descriptor, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -140,43 +123,80 @@ void QueryConnection::reply(QueryReply reply) {
 void QueryConnection::replyOnMain(QueryReply reply) {
   if (finished_ || !suspended_ || writing_ || streaming_) return;
   writing_ = true;
-  std::vector<std::string> pieces;
   if (auto parts = QueryCodec::parts(reply.toJSON(), QueryCodec::replyLimit)) {
-    pieces.push_back(std::move(parts->header));
-    pieces.push_back(std::move(parts->body));
+    replyPieces_.push_back(std::move(parts->header));
+    replyPieces_.push_back(std::move(parts->body));
   } else if (auto frame = QueryCodec::frame(
                  QueryReply::failure(ReplyCode::unavailable, "The reply was too large to send.").toJSON(),
                  QueryCodec::replyLimit)) {
-    pieces.push_back(std::move(*frame));
+    replyPieces_.push_back(std::move(*frame));
   }
-  DispatchQueue::global().async([self = shared_from_this(), pieces = std::move(pieces)] {
-    const int descriptor = self->descriptor_;
-    int flags = ::fcntl(descriptor, F_GETFL);
-    if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
-    timeval limit{static_cast<time_t>(sendTimeout.count()), 0};
-    ::setsockopt(descriptor, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-    for (const std::string& piece : pieces)
-      if (!writeAll(descriptor, piece)) break;
-    DispatchQueue::main().async([self] {
-      self->writing_ = false;
-      self->finish();
-    });
+  std::weak_ptr<QueryConnection> weak = weak_from_this();
+  writer_ = std::make_unique<DispatchSource>(descriptor_, DispatchSource::Kind::write, [weak] {
+    if (auto self = weak.lock()) self->writeReply();
   });
+  replyDeadline_ = std::make_unique<platform::DispatchTimer>(DispatchQueue::main(), [weak] {
+    if (auto self = weak.lock()) self->replyTimedOut();
+  });
+  replyDeadline_->schedule(platform::dispatchNow() + replyTimeout);
+  writeReply();
+}
+
+void QueryConnection::writeReply() {
+  if (!writing_ || finished_) return;
+  std::shared_ptr<QueryConnection> keep = shared_from_this();
+  for (;;) {
+    // The pieces not yet written, from the first unfinished one.
+    iovec parts[2];
+    int count = 0;
+    size_t skip = replyWritten_;
+    for (const std::string& piece : replyPieces_) {
+      if (skip >= piece.size()) {
+        skip -= piece.size();
+        continue;
+      }
+      parts[count++] = {const_cast<char*>(piece.data()) + skip, piece.size() - skip};
+      skip = 0;
+    }
+    if (count == 0) break;
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = static_cast<size_t>(count);
+    ssize_t n = ::sendmsg(descriptor_, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      replyWritten_ += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      armWriter(true);
+      return;
+    } else {
+      break;  // the peer went away: what is left is abandoned
+    }
+  }
+  finish();
+}
+
+void QueryConnection::replyTimedOut() {
+  if (!writing_ || finished_) return;
+  std::fprintf(stderr,
+               "Orvane: a query reply was not read within %lld seconds; the connection was dropped.\n",
+               static_cast<long long>(replyTimeout.count()));
+  finish();
 }
 
 void QueryConnection::finish() {
   if (finished_) return;
-  if (writing_) {
-    // The blocked write fails now, and its completion finishes.
-    ::shutdown(descriptor_, SHUT_RDWR);
-    return;
-  }
   std::shared_ptr<QueryConnection> keep = shared_from_this();
   finished_ = true;
+  writing_ = false;
   deadline_.reset();
+  replyDeadline_.reset();
   received_ = nullptr;
   outgoing_.clear();
   written_ = 0;
+  replyPieces_.clear();
+  replyWritten_ = 0;
   // The descriptor is closed once, after every source on it has gone.
   auto remaining = std::make_shared<int>(writer_ ? 2 : 1);
   auto closer = [remaining, descriptor = descriptor_] {

@@ -2,9 +2,9 @@
 // frame and hands its body to the listener; then it either writes one reply
 // and closes, or becomes a stream of reply frames (followed events, remote
 // program output) until either side ends it. Everything runs on the main
-// queue except the blocking write of a single reply, which runs on the
-// global queue with a send time-out so a peer that stops reading cannot
-// hold it for ever.
+// queue, and no write blocks: a reply goes out as the socket takes it, and
+// a peer that has not taken all of it within the reply time-out is dropped,
+// so one that stops reading holds neither a thread nor its connection.
 #pragma once
 
 #include <sys/types.h>
@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "OrvaneApp/QueryReply.h"
 #include "platform/dispatch/DispatchClock.h"
@@ -29,7 +30,8 @@ class QueryConnection : public std::enable_shared_from_this<QueryConnection> {
   static constexpr size_t streamBacklog = 8388608;
   static constexpr size_t streamBuffer = 262144;
   static constexpr size_t readSize = 65536;
-  static constexpr std::chrono::seconds sendTimeout{30};
+  // How long one reply may take in all.
+  static constexpr std::chrono::seconds replyTimeout{30};
 
   // Takes over `descriptor` (non-blocking) and `pidfd` (the peer pinned at
   // accept, or -1) and starts reading at once. Main thread only.
@@ -66,6 +68,8 @@ class QueryConnection : public std::enable_shared_from_this<QueryConnection> {
   void readStep();
   void takeRequest();
   void replyOnMain(QueryReply reply);
+  void writeReply();
+  void replyTimedOut();
   void flush();
   void armWriter(bool armed);
 
@@ -85,6 +89,11 @@ class QueryConnection : public std::enable_shared_from_this<QueryConnection> {
   size_t written_ = 0;
   std::unique_ptr<platform::DispatchSource> writer_;
   bool writerArmed_ = false;
+  // A single reply: its header and body, unjoined, and the bytes of both
+  // written so far.
+  std::vector<std::string> replyPieces_;
+  size_t replyWritten_ = 0;
+  std::unique_ptr<platform::DispatchTimer> replyDeadline_;
   std::function<void()> streamEnded_;
 };
 

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "OrvaneApp/QueryListener.h"
 #include "OrvaneApp/QueryTransport_test_util.h"
 #include "platform/dispatch/DispatchClock.h"
 
@@ -20,10 +21,12 @@ struct Pair {
   std::vector<std::string> bodies;
   int ended = 0;
 
-  explicit Pair(platform::DispatchDuration timeout = 10s) {
+  // A small `sendBuffer` makes small replies larger than the socket holds.
+  explicit Pair(platform::DispatchDuration timeout = 10s, int sendBuffer = 0) {
     int fds[2];
     ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds);
     ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+    if (sendBuffer > 0) ::setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
     client = std::make_unique<Client>(fds[1]);
     connection = QueryConnection::make(
         fds[0], ::getpid(), timeout,
@@ -135,12 +138,66 @@ TEST(QueryConnection, StreamToAPeerThatNeverReadsStopsAtTheBacklogCap) {
   EXPECT_TRUE(pair.connection->isFinished());
 }
 
+TEST(QueryConnection, AReplyLargerThanTheSocketArrivesWhole) {
+  Pair pair(10s, 8192);
+  ASSERT_TRUE(pair.takeRequest());
+  const std::string data(1 << 20, 'r');
+  pair.connection->reply(QueryReply::success(data));
+  std::optional<QueryReply> reply = pair.client->readReply();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->data, data);
+  EXPECT_TRUE(pair.client->sawEnd());
+  EXPECT_EQ(pair.ended, 1);
+}
+
+TEST(QueryConnection, PeersThatDoNotReadTheirRepliesHoldNoThread) {
+  // More of them than there are workers, each owed a reply larger than
+  // the socket's buffers.
+  std::vector<std::unique_ptr<Pair>> stalled;
+  for (size_t i = 0; i <= QueryListener::connectionLimit; ++i) {
+    stalled.push_back(std::make_unique<Pair>(10s, 8192));
+    ASSERT_TRUE(stalled.back()->takeRequest());
+    stalled.back()->connection->reply(QueryReply::success(std::string(64 << 10, 's')));
+  }
+  Pair reader;
+  ASSERT_TRUE(reader.takeRequest());
+  reader.connection->reply(QueryReply::success("answered"));
+  std::optional<QueryReply> reply = reader.client->readReply(5);
+  ASSERT_TRUE(reply) << "a reply waited for a thread";
+  EXPECT_EQ(reply->data, "answered");
+  for (const auto& pair : stalled) EXPECT_FALSE(pair->connection->isFinished());
+}
+
+TEST(QueryConnection, AReplyNotTakenWithinItsTimeDropsTheConnectionWithALogLine) {
+  platform::TestClock clock;
+  Pair pair(10s, 8192);
+  ASSERT_TRUE(pair.takeRequest());
+  pair.connection->reply(QueryReply::success(std::string(256 << 10, 'z')));
+  turnMainLoop();
+  // Reading a little now and then does not stretch the bound.
+  char some[4096];
+  for (int i = 0; i < 29; ++i) {
+    ASSERT_GT(::recv(pair.client->fd(), some, sizeof some, MSG_DONTWAIT), 0);
+    turnMainLoop(2);
+    clock.advance(1s);
+  }
+  EXPECT_FALSE(pair.connection->isFinished());
+  ::testing::internal::CaptureStderr();
+  clock.advance(1s);
+  turnMainLoop(2);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(pair.connection->isFinished());
+  EXPECT_EQ(pair.ended, 1);
+  EXPECT_EQ(log, "Orvane: a query reply was not read within 30 seconds; the connection was dropped.\n");
+  EXPECT_TRUE(pair.client->sawEnd());
+}
+
 TEST(QueryConnection, FinishDuringTheReplyWriteEndsOnce) {
-  Pair pair;
+  Pair pair(10s, 8192);
   ASSERT_TRUE(pair.takeRequest());
   // Larger than the socket buffers, to a client that does not read: the
-  // write blocks until the shutdown.
-  pair.connection->reply(QueryReply::success(std::string(32 << 20, 'y')));
+  // write waits for room until the finish.
+  pair.connection->reply(QueryReply::success(std::string(256 << 10, 'y')));
   turnMainLoop();
   pair.connection->finish();
   ASSERT_TRUE(runMainUntil([&] { return pair.connection->isFinished(); }, 40));

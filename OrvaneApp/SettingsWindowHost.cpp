@@ -50,4 +50,12 @@ bool SettingsWindowServices::confirmProtected(const std::string& file, const std
   return hooks_.alerts.confirmProtected && hooks_.alerts.confirmProtected(file, changes);
 }
 
+std::vector<AutomationProgramListing> SettingsWindowServices::automationPrograms() const {
+  return hooks_.automationPrograms ? hooks_.automationPrograms() : std::vector<AutomationProgramListing>{};
+}
+
+void SettingsWindowServices::removeAutomationProgram(const std::string& id) {
+  if (hooks_.removeAutomationProgram) hooks_.removeAutomationProgram(id);
+}
+
 }  // namespace orvane

@@ -40,6 +40,9 @@ class SettingsWindowServices : public DelegateSettingsServices {
     std::function<SettingsPanesModel*()> panes;
     SettingsWindowAlerts alerts;
     std::filesystem::path resources;
+    // The automation pane's programs and their removal; none lists none.
+    std::function<std::vector<AutomationProgramListing>()> automationPrograms;
+    std::function<void(const std::string& id)> removeAutomationProgram;
   };
 
   explicit SettingsWindowServices(Hooks hooks) : hooks_(std::move(hooks)) {}
@@ -47,6 +50,8 @@ class SettingsWindowServices : public DelegateSettingsServices {
   std::shared_ptr<DelegateSettingsWindow> makeSettingsWindow(SettingsController& controller) override;
   // The alerts' question; refused without one.
   bool confirmProtected(const std::string& file, const std::string& changes) override;
+  std::vector<AutomationProgramListing> automationPrograms() const override;
+  void removeAutomationProgram(const std::string& id) override;
 
  private:
   Hooks hooks_;

@@ -4,8 +4,11 @@
 
 #include <fstream>
 
+#include "OrvaneApp/AppDelegateSettings_test_util.h"
+#include "OrvaneApp/AutomationSettingsPane.h"
 #include "OrvaneApp/ImportedThemes.h"
 #include "OrvaneApp/SettingsController.h"
+#include "OrvaneApp/SettingsModel_test_util.h"
 #include "OrvaneApp/SettingsNavigation.h"
 #include "OrvaneApp/SettingsPanesModel_test_util.h"
 #include "OrvaneApp/SettingsThemeElements.h"
@@ -291,6 +294,63 @@ TEST_F(SettingsWindowTest, TheHostOpensOnThePageAskedForAndClosesOnce) {
   shown.performClose();
   EXPECT_EQ(closes, 1);
   EXPECT_FALSE(services.confirmProtected("file", "changes")) << "no alert, no protected settings";
+}
+
+// The services the application hands its delegate, with the window they
+// made in sight of the test; the delegate keeps it.
+struct KeptWindowServices : SettingsWindowServices {
+  using SettingsWindowServices::SettingsWindowServices;
+  std::weak_ptr<DelegateSettingsWindow> made;
+  std::shared_ptr<DelegateSettingsWindow> makeSettingsWindow(SettingsController& controller) override {
+    auto window = SettingsWindowServices::makeSettingsWindow(controller);
+    made = window;
+    return window;
+  }
+};
+
+TEST(SettingsWindowServices, TheAutomationPaneListsTheApplicationsProgramsAndRemovesThem) {
+  TestDefaults defaults;
+  testing::TempFolder themes;
+  AppEnvironment environment = AppEnvironment::make({}, defaults.defaults, nullptr);
+  environment.importedThemes = themes.path;
+  auto delegate = AppDelegate::make({environment, std::make_shared<testing::FakeApplication>(),
+                                     std::make_shared<DelegateCommands>(), nullptr});
+  std::vector<AutomationProgramListing> programs = {
+      {.id = "run:41:7", .name = "agent", .allowed = {"Read panes"}},
+      {.id = "run:42:9", .name = "gdbus", .refused = {"Type into panes"}}};
+  std::vector<std::string> removed;
+  auto services = std::make_shared<KeptWindowServices>(SettingsWindowServices::Hooks{
+      .panes = [&] { return delegate->settingsPanes(); },
+      .automationPrograms = [&] { return programs; },
+      .removeAutomationProgram =
+          [&](const std::string& id) {
+            removed.push_back(id);
+            std::erase_if(programs, [&](const AutomationProgramListing& p) { return p.id == id; });
+            delegate->settingsPanes()->setAutomationPrograms(programs);
+          }});
+  delegate->setSettingsServices(services);
+  delegate_settings_test::EngineApp engine(delegate);
+
+  delegate->showSettings();
+  auto host = services->made.lock();
+  ASSERT_NE(host, nullptr);
+  SettingsWindow& window = static_cast<SettingsWindowHost&>(*host).window();
+  window.showPage(SettingsDestination::automation);
+  window.displayIfNeeded();
+  EXPECT_TRUE(shows(window.content(), "agent"));
+  EXPECT_TRUE(shows(window.content(), "gdbus"));
+  EXPECT_FALSE(shows(window.content(), std::string(AutomationSettingsPane::noPrograms)));
+
+  auto* remove = named<platform::Button>(window.content(), "Remove gdbus");
+  ASSERT_NE(remove, nullptr);
+  remove->performClick();
+  window.displayIfNeeded();
+  EXPECT_EQ(removed, std::vector<std::string>{"run:42:9"});
+  EXPECT_FALSE(shows(window.content(), "gdbus"));
+  EXPECT_TRUE(shows(window.content(), "agent"));
+  window.performClose();
+  host.reset();
+  platform::MainLoop::runUntilIdle();
 }
 
 }  // namespace

@@ -256,7 +256,8 @@ std::expected<TerminalQuery, QueryFailure> TerminalQueryAppleEvent::decode(const
 
 void TerminalQueryScriptCommand::perform(const AppleEvent* event,
                                          std::weak_ptr<PermissionsController> controller,
-                                         std::function<void(platform::AppleEventReply)> resume) {
+                                         std::function<void(platform::AppleEventReply)> resume,
+                                         std::optional<platform::BusCaller> pinned) {
   auto fail = [&](const QueryFailure& failure) {
     resume(platform::AppleEventReply{std::nullopt, failure.code, failure.message, {}});
   };
@@ -271,6 +272,9 @@ void TerminalQueryScriptCommand::perform(const AppleEvent* event,
   QueryCaller caller =
       pid ? self->identifyCaller(*pid, QueryCaller::Route::appleEvent, hint)
           : QueryCaller{QueryCaller::Route::appleEvent, QueryCaller::Who::outside(), {}, hint, {}};
+  // What was read about a sender that has exited may be another process's.
+  if (pinned && !pinned->alive())
+    caller = QueryCaller{QueryCaller::Route::appleEvent, QueryCaller::Who::outside(), {}, hint, {}};
   // The reply is sent after the current event's dispatch has returned.
   platform::DispatchQueue::main().async([controller, query = std::move(*query), caller = std::move(caller),
                                          resume = std::move(resume)]() mutable {
@@ -291,13 +295,14 @@ void TerminalQueryScriptCommand::perform(const AppleEvent* event,
 
 TerminalQueryScriptCommand::BusHandler TerminalQueryScriptCommand::busHandler(
     std::weak_ptr<PermissionsController> controller) {
-  return [controller](AppleEvent event, std::function<void(platform::AppleEventReply)> reply) {
+  return [controller](AppleEvent event, platform::BusCaller caller,
+                      std::function<void(platform::AppleEventReply)> reply) {
     if (event.eventClass != fourCharCode("Orvn") || !TerminalQueryAppleEvent::verb(event.eventID)) {
       reply(platform::AppleEventReply{
           std::nullopt, ReplyCode::cannotServe, "Orvane does not serve this event.", {}});
       return;
     }
-    perform(&event, controller, std::move(reply));
+    perform(&event, controller, std::move(reply), std::move(caller));
   };
 }
 

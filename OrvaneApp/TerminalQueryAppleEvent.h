@@ -16,6 +16,7 @@
 #include "OrvaneApp/QueryCodec.h"
 #include "OrvaneApp/TerminalQuery.h"
 #include "platform/appleevents/AppleEvent.h"
+#include "platform/appleevents/AppleEventBus.h"
 
 namespace orvane {
 
@@ -40,14 +41,15 @@ struct TerminalQueryAppleEvent {
 // The script command every query event reaches: decodes, identifies the
 // caller, and resumes (answers) once the query has run in a later turn of
 // the main queue. Without an event or a controller scripting is
-// unavailable.
+// unavailable. A sender pinned by the bus that has exited since is taken
+// for none: its process ID may name another process by now.
 struct TerminalQueryScriptCommand {
   static void perform(const platform::AppleEvent* event, std::weak_ptr<PermissionsController> controller,
-                      std::function<void(platform::AppleEventReply)> resume);
+                      std::function<void(platform::AppleEventReply)> resume,
+                      std::optional<platform::BusCaller> pinned = std::nullopt);
   // What the session-bus carrier hands each event to: query events of
   // class "Orvn" run as script commands; anything else is not served.
-  using BusHandler =
-      std::function<void(platform::AppleEvent, std::function<void(platform::AppleEventReply)>)>;
+  using BusHandler = platform::AppleEventBus::Handler;
   static BusHandler busHandler(std::weak_ptr<PermissionsController> controller);
 };
 

@@ -153,5 +153,33 @@ TEST(TerminalQueryScriptCommand, AnswersInALaterTurnAndAsksAboutSendersOnLinux) 
   EXPECT_EQ(r.replies.back().errorNumber, ReplyCode::malformed);
 }
 
+TEST(TerminalQueryScriptCommand, ASenderThatExitedSinceItWasPinnedIsNobody) {
+  Fixture f;
+  Replies r;
+  PinnedChild sender;
+  ASSERT_TRUE(sender.pin);
+  EXPECT_TRUE(sender.pin->alive());
+  // The sender's ID, as the table reads it, now names a bus tool at pane
+  // 2's prompt, which reads pane 1 unasked.
+  f.processes.add(sender.pid, 1002, "/usr/bin/gdbus", {"gdbus"});
+  AppleEvent cat = event(V::cat);
+  cat.set("----", AEDescriptor::text(idText(1)));
+  cat.attributes[fourCharCode("spid")] = AEDescriptor::integer(sender.pid);
+  TerminalQueryScriptCommand::perform(&cat, f.controller, r.next(), sender.pin);
+  platform::MainLoop::runUntilIdle();
+  ASSERT_EQ(r.replies.size(), 1u);
+  EXPECT_EQ(r.replies.back().result, "{\"done\":true}");
+
+  sender.exit();
+  EXPECT_FALSE(sender.pin->alive());
+  TerminalQueryScriptCommand::perform(&cat, f.controller, r.next(), sender.pin);
+  platform::MainLoop::runUntilIdle();
+  ASSERT_EQ(r.replies.size(), 2u);
+  EXPECT_EQ(r.replies.back().errorNumber, ReplyCode::notAllowed);
+  EXPECT_EQ(r.replies.back().errorString,
+            "Orvane cannot tell which program sent this request, so it does not answer it.");
+  EXPECT_FALSE(f.window->sheet) << "nobody is asked about";
+}
+
 }  // namespace
 }  // namespace orvane::controller_test

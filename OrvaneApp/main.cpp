@@ -15,6 +15,7 @@
 #include "OrvaneApp/KeptOutputController.h"
 #include "OrvaneApp/ScrollbackStore.h"
 #include "OrvaneApp/SettingsConfig.h"
+#include "OrvaneApp/SettingsPanesModel.h"
 #include "OrvaneApp/SettingsWindowHost.h"
 #include "OrvaneApp/ToolkitPasteboard.h"
 #include "engine/plinket.h"
@@ -99,13 +100,23 @@ int main(int argc, char** argv) {
                                                        std::make_shared<orvane::AppIconSessionDesktop>(),
                                                        orvane::AppIconSessionDesktop::mainBundle()});
   commands->setDelegate(delegate);
-  delegate->setSettingsServices(std::make_shared<orvane::SettingsWindowServices>(orvane::SettingsWindowServices::Hooks{
-      .panes = [weak = std::weak_ptr(delegate)]() -> orvane::SettingsPanesModel* {
-        auto d = weak.lock();
-        return d ? d->settingsPanes() : nullptr;
-      },
-      .alerts = orvane::desktopSettingsAlerts(),
-      .resources = bundle.resourcePath()}));
+  delegate->setSettingsServices(
+      std::make_shared<orvane::SettingsWindowServices>(orvane::SettingsWindowServices::Hooks{
+          .panes = [weak = std::weak_ptr(delegate)]() -> orvane::SettingsPanesModel* {
+            auto d = weak.lock();
+            return d ? d->settingsPanes() : nullptr;
+          },
+          .alerts = orvane::desktopSettingsAlerts(),
+          .resources = bundle.resourcePath(),
+          .automationPrograms =
+              [weak = std::weak_ptr(commands)] {
+                auto c = weak.lock();
+                return c ? c->automationPrograms() : std::vector<orvane::AutomationProgramListing>{};
+              },
+          .removeAutomationProgram =
+              [weak = std::weak_ptr(commands)](const std::string& id) {
+                if (auto c = weak.lock()) c->removeAutomationProgram(id);
+              }}));
   const auto appearance = orvane::platform::DesktopAppearance::observe([weak = std::weak_ptr(delegate)] {
     if (auto d = weak.lock()) d->appearanceChanged(orvane::platform::DesktopAppearance::isDark());
   });

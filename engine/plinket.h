@@ -651,6 +651,8 @@ void plinket_surface_set_color_scheme(plinket_surface_t surface, uint32_t scheme
 plinket_string_s plinket_surface_tty_name(plinket_surface_t surface);
 /* The pty's foreground process group; 0 without one. */
 uint64_t plinket_surface_foreground_pid(plinket_surface_t surface);
+/* The identity its programs read from PLINKET_SURFACE_ID; never 0. */
+uint64_t plinket_surface_id(plinket_surface_t surface);
 /* The surface takes a new configuration; the host keeps ownership of it. */
 void plinket_surface_update_config(plinket_surface_t surface, plinket_config_t config);
 /* Wakes the renderer to draw a frame. */

@@ -13,8 +13,9 @@
 #include "engine/base/fd_writer.h"
 #include "engine/base/passwd.h"
 #include "engine/cli/cli_args.h"
-#include "engine/config/values/parse_int.h"
+#include "engine/cli/cli_window_request.h"
 #include "engine/config/load/config_open_file.h"
+#include "engine/config/values/parse_int.h"
 
 namespace plinket::cli {
 
@@ -22,7 +23,7 @@ namespace {
 
 constexpr size_t kPathCapacity = 1024;
 
-// What the arguments would be sent as, were there a running instance.
+// What the running instance is sent.
 struct WindowRequest {
   std::optional<std::string> window_class;
   bool working_directory_given = false;
@@ -113,8 +114,14 @@ CliResult run_window_request(const CliContext& context, bool tab) {
     if (!current) return fail(current.error());
     request.arguments.insert(request.arguments.begin(), "--working-directory=" + *current);
   }
-  auto r = write_line(err, tab ? "+new-tab" : "+new-window", " is not supported on this platform.");
-  if (!r) return fail(r.error());
+  std::optional<std::string> refusal = cli_send_window_request(
+      {.instance_class =
+           request.window_class ? std::string_view(*request.window_class) : kDefaultInstanceClass,
+       .tab = tab,
+       .arguments = request.arguments,
+       .surface_id = request.surface_id});
+  if (!refusal) return 0;
+  if (auto r = write_line(err, tab ? "+new-tab: " : "+new-window: ", *refusal); !r) return fail(r.error());
   return 1;
 }
 

@@ -1,6 +1,7 @@
 // +new-window, +new-tab and +toggle-quick-terminal: requests to a running
-// instance. This build has no channel to one, so each action checks what it
-// can of its arguments and then says the request is not supported here.
+// instance. The first two check their arguments and send them to the
+// instance on the session bus; the application has no quick terminal, so
+// the third says it is not supported here.
 #pragma once
 
 #include <cstdint>

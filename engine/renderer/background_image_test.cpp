@@ -10,9 +10,6 @@
 #include <string>
 #include <vector>
 
-// jpeglib.h needs size_t and FILE declared before it.
-#include <jpeglib.h>
-
 #include "engine/base/failing_allocator.h"
 #include "engine/renderer/image_file_type.h"
 #include "engine/renderer/metal_test_util.h"
@@ -25,31 +22,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-std::vector<uint8_t> jpeg_encode(uint32_t width, uint32_t height) {
-  jpeg_compress_struct jpeg{};
-  jpeg_error_mgr errors{};
-  jpeg.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&jpeg);
-  unsigned char* out = nullptr;
-  unsigned long length = 0;
-  jpeg_mem_dest(&jpeg, &out, &length);
-  jpeg.image_width = width;
-  jpeg.image_height = height;
-  jpeg.input_components = 3;
-  jpeg.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&jpeg);
-  jpeg_start_compress(&jpeg, TRUE);
-  std::vector<uint8_t> row(width * 3, 200);
-  while (jpeg.next_scanline < height) {
-    JSAMPROW pointer = row.data();
-    jpeg_write_scanlines(&jpeg, &pointer, 1);
-  }
-  jpeg_finish_compress(&jpeg);
-  std::vector<uint8_t> bytes(out, out + length);
-  jpeg_destroy_compress(&jpeg);
-  std::free(out);
-  return bytes;
-}
+using wuffs::jpeg_encode;
 
 std::vector<uint8_t> png_file(uint32_t width, uint32_t height) {
   std::vector<uint8_t> pixels(size_t{width} * height * 4, 0x7f);
@@ -174,7 +147,10 @@ TEST_F(BackgroundFiles, BadOrOversizedImagesFailWithALogLine) {
       {"huge.jpg", jpeg_claiming(65000, 65000), Error::Overflow,
        "image size 16900000000 is larger than the maximum allowed (4294967296)"},
       // Within the pixel cap, but no 69-byte file holds 8 GiB of rows.
-      {"claims.png", wuffs::png_header_only(1u << 30, 1, 16), Error::WuffsError, "decode err=base: truncated input"},
+      {"claims.png", wuffs::png_header_only(1u << 30, 1, 16), Error::WuffsError,
+       "decode err=base: truncated input"},
+      // 3.6 GB of pixels, under the cap, from a few hundred bytes.
+      {"claims.jpg", jpeg_claiming(30000, 30000), Error::WuffsError, "decode err=base: truncated input"},
   };
   // Nothing is allocated for an image its header alone describes.
   memory.refuse_above = size_t{1} << 26;

@@ -22,6 +22,8 @@ Result<DecodedImage> decode(const Allocator& allocator, wuffs::JpegDecoder* deco
     log_warn(kScope, "image size {} is larger than the maximum allowed ({})", count * 4, kJpegMaxBytes);
     return fail(Error::Overflow);
   }
+  if (auto ok = log_jpeg_decode_error(wuffs::jpeg_decoder_check_frame(decoder).repr); !ok)
+    return fail(ok.error());
   return terminal::wuffs_decode_pixels(
       allocator, config, wuffs::jpeg_decoder_workbuf_len(decoder),
       [&](std::span<uint8_t> pixels, std::span<uint8_t> work) {

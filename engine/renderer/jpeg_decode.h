@@ -17,7 +17,9 @@ inline constexpr uint64_t kJpegMaxBytes = uint64_t{1} << 32;
 using DecodedImage = terminal::PngImage;
 
 // OutOfMemory, Overflow (more than 4 GiB of pixels, logged) or WuffsError
-// (logged).
+// (logged; also for a file too short to hold the image its header
+// describes). The size is checked on the header, before anything is
+// allocated for the image.
 Result<DecodedImage> jpeg_decode_rgba(const Allocator& allocator, std::span<const uint8_t> bytes);
 
 // A decoder status: none is success, otherwise "decode err=" and the

@@ -105,6 +105,22 @@ Status jpeg_decoder_decode_image_config(JpegDecoder* decoder, std::span<const ui
   return {};
 }
 
+Status jpeg_decoder_check_frame(const JpegDecoder* decoder) {
+  if (!decoder->configured) return Status{"#base: bad call sequence"};
+  const jpeg_decompress_struct& jpeg = decoder->jpeg;
+  // An arithmetic coder spends a small fraction of a bit on a block that
+  // repeats its neighbour, so no length of data bounds its image.
+  if (jpeg.arith_code) return Status{"#jpeg: unsupported arithmetic coding"};
+  // A Huffman code is at least one bit long, and a whole image codes the
+  // DC difference of every block of every component.
+  uint64_t blocks = 0;
+  for (int i = 0; i < jpeg.num_components; ++i) {
+    blocks += uint64_t{jpeg.comp_info[i].width_in_blocks} * jpeg.comp_info[i].height_in_blocks;
+  }
+  if (blocks > uint64_t{jpeg.src->bytes_in_buffer} * 8) return Status{kErrorTruncatedInput};
+  return {};
+}
+
 uint64_t jpeg_decoder_workbuf_len(const JpegDecoder*) { return 0; }
 
 Status jpeg_decoder_decode_frame(JpegDecoder* decoder, std::span<uint8_t> pixels, std::span<uint8_t>) {

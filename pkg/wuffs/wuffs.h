@@ -83,14 +83,21 @@ uint64_t png_decoder_workbuf_len(const PngDecoder* decoder);
 // is overwritten) and reads the file to its end.
 Status png_decoder_decode_frame(PngDecoder* decoder, std::span<uint8_t> pixels, std::span<uint8_t> workbuf);
 
-// --- JPEG: baseline and progressive, converted to 8-bit RGBA, rows without
-// gaps. The same steps as PNG.
+// --- JPEG: baseline and progressive with Huffman coding, converted to
+// 8-bit RGBA, rows without gaps. The same steps as PNG.
 
 struct JpegDecoder;
 
 JpegDecoder* jpeg_decoder_create(Memory memory);
 void jpeg_decoder_destroy(JpegDecoder* decoder);
+// Reads the markers up to the first scan; takes no memory that grows with
+// the image's size.
 Status jpeg_decoder_decode_image_config(JpegDecoder* decoder, std::span<const uint8_t> src, ImageConfig& config);
+// After the config, before any memory is taken for the frame:
+// kErrorTruncatedInput when the bytes after the first scan's header are
+// too few to code every block the header describes, and an error for
+// arithmetic coding, which no length of data bounds.
+Status jpeg_decoder_check_frame(const JpegDecoder* decoder);
 uint64_t jpeg_decoder_workbuf_len(const JpegDecoder* decoder);
 Status jpeg_decoder_decode_frame(JpegDecoder* decoder, std::span<uint8_t> pixels, std::span<uint8_t> workbuf);
 

@@ -136,6 +136,45 @@ TEST(WuffsPng, TheHeaderAloneTakesNoMemoryForTheImage) {
   png_decoder_destroy(decoder);
 }
 
+// The check's status for a JPEG file, "" when it passes; the memory the
+// decoder took is counted.
+std::string check_jpeg(const std::vector<uint8_t>& jpeg, Counting& counting) {
+  JpegDecoder* decoder = jpeg_decoder_create(counting.memory());
+  if (decoder == nullptr) return kErrorOutOfMemory;
+  ImageConfig config;
+  Status status = jpeg_decoder_decode_image_config(decoder, jpeg, config);
+  if (status.is_ok()) status = jpeg_decoder_check_frame(decoder);
+  std::string message = status.is_ok() ? "" : status.repr;
+  jpeg_decoder_destroy(decoder);
+  return message;
+}
+
+TEST(WuffsJpeg, TheHeaderAloneTakesNoMemoryForTheImage) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> jpeg;
+    std::string status;
+  };
+  std::vector<uint8_t> baseline = jpeg_encode(8, 8);
+  jpeg_claim_size(baseline, 30000, 30000);
+  std::vector<uint8_t> progressive = jpeg_encode(8, 8, {.progressive = true});
+  jpeg_claim_size(progressive, 30000, 30000);
+  const Case cases[] = {
+      {"baseline claiming 30000x30000", baseline, kErrorTruncatedInput},
+      {"progressive claiming 30000x30000", progressive, kErrorTruncatedInput},
+      // One colour is the most a JPEG compresses: whole files still pass.
+      {"baseline 2048x2048", jpeg_encode(2048, 2048), ""},
+      {"progressive 2048x2048", jpeg_encode(2048, 2048, {.progressive = true}), ""},
+      {"arithmetic 64x64", jpeg_encode(64, 64, {.arithmetic = true}), "#jpeg: unsupported arithmetic coding"},
+  };
+  for (const Case& c : cases) {
+    Counting counting{.refuse_above = size_t{1} << 26};
+    EXPECT_EQ(check_jpeg(c.jpeg, counting), c.status) << c.name;
+    EXPECT_LT(counting.largest, size_t{1} << 20) << c.name;
+    EXPECT_EQ(counting.live, 0u) << c.name;
+  }
+}
+
 TEST(WuffsZlib, ResumesAfterAShortWrite) {
   std::vector<uint8_t> raw(1000);
   for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>(i * 7);

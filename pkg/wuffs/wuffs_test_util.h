@@ -1,5 +1,6 @@
 // Test helpers: PNG files made with libpng's own writer, PNG headers made
-// with zlib, and JPEG files that claim another size.
+// with zlib, JPEG files made with libjpeg's, and JPEG files that claim
+// another size.
 #pragma once
 
 #include <png.h>
@@ -8,9 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <span>
 #include <string_view>
 #include <vector>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
 
 namespace wuffs {
 
@@ -61,6 +67,40 @@ inline std::vector<uint8_t> png_header_only(uint32_t width, uint32_t height, uin
   png_put_chunk(out, "IDAT", stream);
   png_put_chunk(out, "IEND", {});
   return out;
+}
+
+struct JpegOptions {
+  bool progressive = false;
+  bool arithmetic = false;
+};
+
+// An RGB image of one colour: the most a JPEG compresses.
+inline std::vector<uint8_t> jpeg_encode(uint32_t width, uint32_t height, JpegOptions options = {}) {
+  jpeg_compress_struct jpeg{};
+  jpeg_error_mgr errors{};
+  jpeg.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&jpeg);
+  unsigned char* out = nullptr;
+  unsigned long length = 0;
+  jpeg_mem_dest(&jpeg, &out, &length);
+  jpeg.image_width = width;
+  jpeg.image_height = height;
+  jpeg.input_components = 3;
+  jpeg.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&jpeg);
+  if (options.progressive) jpeg_simple_progression(&jpeg);
+  jpeg.arith_code = options.arithmetic ? TRUE : FALSE;
+  jpeg_start_compress(&jpeg, TRUE);
+  std::vector<uint8_t> row(size_t{width} * 3, 200);
+  while (jpeg.next_scanline < height) {
+    JSAMPROW pointer = row.data();
+    jpeg_write_scanlines(&jpeg, &pointer, 1);
+  }
+  jpeg_finish_compress(&jpeg);
+  std::vector<uint8_t> bytes(out, out + length);
+  jpeg_destroy_compress(&jpeg);
+  std::free(out);
+  return bytes;
 }
 
 // Makes the frame header of a JPEG file in `bytes` (a byte string or

@@ -16,67 +16,23 @@ constexpr const char* kIntrospection =
 
 bool isCode(const char* text) { return text && std::strlen(text) == 4; }
 
-}  // namespace
-
-struct AppleEventBus::State {
-  GDBusConnection* connection = nullptr;
-  guint registration = 0;
-  Handler handler;
-};
-
-namespace {
-
-struct Call {
-  std::weak_ptr<AppleEventBus::State> state;
-  GDBusMethodInvocation* invocation;
-  AppleEvent event;
-};
-
-void refuse(GDBusMethodInvocation* invocation, std::string message) {
+void refuse(GDBusMethodInvocation* invocation, std::string_view message) {
   g_dbus_method_invocation_return_value(
       invocation,
-      AppleEventBus::replyVariant({std::nullopt, AppleEventBus::refusedNumber, std::move(message), {}}));
+      AppleEventBus::replyVariant({std::nullopt, AppleEventBus::refusedNumber, std::string(message), {}}));
 }
 
-void credentialsArrived(GObject* source, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<Call> call(static_cast<Call*>(data));
-  GError* error = nullptr;
-  GVariant* answer = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-  guint32 pid = 0;
-  bool named = false;
-  if (answer) {
-    GVariant* credentials = g_variant_get_child_value(answer, 0);
-    named = g_variant_lookup(credentials, "ProcessID", "u", &pid) && pid > 0;
-    g_variant_unref(credentials);
-    g_variant_unref(answer);
-  }
-  if (error) g_error_free(error);
-  auto state = call->state.lock();
-  if (!named || !state || !state->handler) {
-    refuse(call->invocation, "Orvane cannot tell which program sent this request, so it does not answer it.");
-    return;
-  }
-  call->event.attributes[fourCharCode("spid")] = AEDescriptor::integer(static_cast<int64_t>(pid));
-  GDBusMethodInvocation* invocation = call->invocation;
-  // The reply is owed once: the invocation is freed when it returns.
-  state->handler(std::move(call->event), [invocation](AppleEventReply reply) {
-    g_dbus_method_invocation_return_value(invocation, AppleEventBus::replyVariant(reply));
-  });
-}
-
-void methodCall(GDBusConnection* connection, const gchar* sender, const gchar*, const gchar*,
-                const gchar* method, GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
-  auto* holder = static_cast<std::weak_ptr<AppleEventBus::State>*>(data);
-  if (std::strcmp(method, "Send") != 0 || !sender) return refuse(invocation, "Unknown method.");
+// The event in the call's parameters; none when it is not one.
+std::optional<AppleEvent> eventOf(GVariant* parameters) {
   const gchar* eventClass = nullptr;
   const gchar* eventID = nullptr;
   GVariantIter* items = nullptr;
   g_variant_get(parameters, "(&s&sa{sv})", &eventClass, &eventID, &items);
-  auto call = std::make_unique<Call>(Call{*holder, invocation, {}});
+  AppleEvent event;
   bool valid = isCode(eventClass) && isCode(eventID);
   if (valid) {
-    call->event.eventClass = fourCharCode(eventClass);
-    call->event.eventID = fourCharCode(eventID);
+    event.eventClass = fourCharCode(eventClass);
+    event.eventID = fourCharCode(eventID);
   }
   const gchar* key = nullptr;
   GVariant* value = nullptr;
@@ -85,20 +41,36 @@ void methodCall(GDBusConnection* connection, const gchar* sender, const gchar*, 
     if (!isCode(key) || !descriptor)
       valid = false;
     else
-      call->event.parameters[fourCharCode(key)] = std::move(*descriptor);
+      event.parameters[fourCharCode(key)] = std::move(*descriptor);
   }
+  // A loop left early still holds its last pair.
+  if (!valid && key) g_variant_unref(value);
   g_variant_iter_free(items);
-  if (!valid) {
+  if (!valid) return std::nullopt;
+  return event;
+}
+
+void methodCall(const std::weak_ptr<AppleEventBus::Handler>& handler, const BusObject::Call& call) {
+  GDBusMethodInvocation* invocation = call.invocation;
+  if (call.method != "Send") return refuse(invocation, "Unknown method.");
+  std::optional<AppleEvent> event = eventOf(call.parameters);
+  if (!event) {
     g_dbus_method_invocation_return_value(
         invocation, AppleEventBus::replyVariant({std::nullopt, -1700, "The event was not understood.", {}}));
     return;
   }
-  g_dbus_connection_call(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                         "GetConnectionCredentials", g_variant_new("(s)", sender), G_VARIANT_TYPE("(a{sv})"),
-                         G_DBUS_CALL_FLAGS_NONE, -1, nullptr, credentialsArrived, call.release());
+  BusCaller::identify(
+      call.connection, call.sender,
+      [handler, invocation, event = std::move(*event)](std::optional<BusCaller> caller) mutable {
+        auto live = handler.lock();
+        if (!caller || !live || !*live) return refuse(invocation, AppleEventBus::unnamedCaller);
+        event.attributes[fourCharCode("spid")] = AEDescriptor::integer(caller->pid());
+        // The reply is owed once: the invocation is freed when it returns.
+        (*live)(std::move(event), std::move(*caller), [invocation](AppleEventReply reply) {
+          g_dbus_method_invocation_return_value(invocation, AppleEventBus::replyVariant(reply));
+        });
+      });
 }
-
-void freeHolder(gpointer data) { delete static_cast<std::weak_ptr<AppleEventBus::State>*>(data); }
 
 }  // namespace
 
@@ -155,35 +127,12 @@ GVariant* AppleEventBus::replyVariant(const AppleEventReply& reply) {
 
 std::expected<std::unique_ptr<AppleEventBus>, std::string> AppleEventBus::registerOn(
     GDBusConnection* connection, Handler handler) {
-  GError* error = nullptr;
-  GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, &error);
-  if (!node) {
-    std::string message = error ? error->message : "The interface could not be read.";
-    if (error) g_error_free(error);
-    return std::unexpected(message);
-  }
-  std::unique_ptr<AppleEventBus> bus(new AppleEventBus);
-  bus->state_ = std::make_shared<State>();
-  bus->state_->connection = G_DBUS_CONNECTION(g_object_ref(connection));
-  bus->state_->handler = std::move(handler);
-  static const GDBusInterfaceVTable vtable = {methodCall, nullptr, nullptr, {}};
-  bus->state_->registration =
-      g_dbus_connection_register_object(connection, std::string(objectPath).c_str(), node->interfaces[0],
-                                        &vtable, new std::weak_ptr<State>(bus->state_), freeHolder, &error);
-  g_dbus_node_info_unref(node);
-  if (bus->state_->registration == 0) {
-    std::string message = error ? error->message : "The object could not be registered.";
-    if (error) g_error_free(error);
-    return std::unexpected(message);
-  }
-  return bus;
+  auto route =
+      BusRoute<Handler>::registerOn(connection, objectPath, kIntrospection, std::move(handler), methodCall);
+  if (!route) return std::unexpected(route.error());
+  return std::unique_ptr<AppleEventBus>(new AppleEventBus(std::move(*route)));
 }
 
-AppleEventBus::~AppleEventBus() {
-  if (!state_) return;
-  if (state_->registration) g_dbus_connection_unregister_object(state_->connection, state_->registration);
-  g_object_unref(state_->connection);
-  state_->handler = nullptr;
-}
+AppleEventBus::~AppleEventBus() = default;
 
 }  // namespace orvane::platform

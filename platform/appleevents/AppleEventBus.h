@@ -1,8 +1,9 @@
 // Apple events from other processes, carried by one method on the session
 // bus: Send(event class, event ID, parameters) answers the reply's
-// parameters. The bus names the caller's process (GetConnectionCredentials)
-// and that process ID becomes the event's "spid" attribute; a caller whose
-// process the bus cannot name is refused before any handler sees it.
+// parameters. The bus names the caller's process, which is pinned
+// (BusCaller), and that process ID becomes the event's "spid" attribute; a
+// caller whose process the bus cannot name is refused before any handler
+// sees it.
 //
 // Parameters are variants: a string is text, a Boolean a Boolean, an
 // integer an integer, an array of variants or of strings a list, and a
@@ -19,17 +20,22 @@
 #include <string_view>
 
 #include "platform/appleevents/AppleEvent.h"
+#include "platform/appleevents/BusCaller.h"
+#include "platform/appleevents/BusObject.h"
 
 namespace orvane::platform {
 
 class AppleEventBus {
  public:
   using Reply = std::function<void(AppleEventReply reply)>;
-  using Handler = std::function<void(AppleEvent event, Reply reply)>;
+  // `caller` is the pinned sender, whose ID the event's "spid" carries.
+  using Handler = std::function<void(AppleEvent event, BusCaller caller, Reply reply)>;
 
   static constexpr std::string_view objectPath = "/dev/orvane/Orvane/AppleEvents";
   static constexpr std::string_view interfaceName = "dev.orvane.Orvane.AppleEvents";
   static constexpr int64_t refusedNumber = -10005;
+  static constexpr std::string_view unnamedCaller =
+      "Orvane cannot tell which program sent this request, so it does not answer it.";
 
   static std::expected<std::unique_ptr<AppleEventBus>, std::string> registerOn(GDBusConnection* connection,
                                                                                Handler handler);
@@ -41,11 +47,9 @@ class AppleEventBus {
   // The reply as the method returns it: (a{sv}).
   static GVariant* replyVariant(const AppleEventReply& reply);
 
-  struct State;
-
  private:
-  AppleEventBus() = default;
-  std::shared_ptr<State> state_;
+  explicit AppleEventBus(BusRoute<Handler> route) : route_(std::move(route)) {}
+  BusRoute<Handler> route_;
 };
 
 }  // namespace orvane::platform

@@ -186,6 +186,8 @@ TEST_F(SurfaceNewTest, RunsAProgramRebuildsItsCellsAndTearsDown) {
   EXPECT_TRUE(std::string_view(tty.ptr, tty.len).starts_with("/dev/pts/"));
   plinket_string_free(tty);
   EXPECT_GT(plinket_surface_foreground_pid(surface), 0u);
+  EXPECT_NE(plinket_surface_id(surface), 0u);
+  EXPECT_EQ(plinket_surface_id(surface), surface_from_handle(surface)->id);
 
   plinket_surface_free(surface);
   EXPECT_EQ(embedded_->app->surfaces.len, 0u);

@@ -1,0 +1,84 @@
+// The engine's +new-window and +new-tab, run as the staged orvane command,
+// reach the running application through its D-Bus method: from outside its
+// terminals a window opens, from a terminal's prompt a workspace opens in
+// that terminal's window, and with no application running the command
+// says so.
+#include <set>
+
+#include "OrvaneApp/Shell_test_util.h"
+#include "OrvaneApp/display_test/Automation_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+const std::string kOrvane = std::string(ORVANE_STAGE_DIR) + "/bin/orvane";
+
+// The staged command with `arguments`, each quoted for the shell; its
+// standard error joins its output.
+shell_test::Ran orvane(const std::vector<std::string>& arguments) {
+  std::string command = kOrvane;
+  for (const std::string& argument : arguments) {
+    command += " '";
+    for (char c : argument) command += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    command += "'";
+  }
+  return shell_test::run(command + " 2>&1");
+}
+
+TEST_F(AutomationDisplay, TheCommandLineOpensAWindowAndATabInTheRunningApplication) {
+  const shell_test::Ran alone = orvane({"+new-window"});
+  EXPECT_EQ(alone.status, 1);
+  EXPECT_EQ(
+      alone.output,
+      "+new-window: no running instance of dev.orvane.Orvane is on the session bus; start Orvane first.\n");
+
+  std::map<std::string, std::string> variables = environment();
+  variables["ORVANE"] = kOrvane;
+  App app(home, variables);
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+
+  // From outside the terminals, as the desktop's New Window runs it.
+  const shell_test::Ran window =
+      orvane({"+new-window", "-e", "sh", "-c", "echo window >\"$HOME/window.txt\"; exec cat"});
+  EXPECT_EQ(window.status, 0) << window.output;
+  EXPECT_EQ(window.output, "");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "window.txt") == "window\n"; }))
+      << "the window's command did not run";
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "no second window";
+
+  // The keys below go to the first window's shell.
+  auto focused = [&] {
+    ::Window window = 0;
+    int revert = 0;
+    XGetInputFocus(x.display, &window, &revert);
+    return window;
+  };
+  x.focus(first);
+  ASSERT_TRUE(waitFor([&] { return focused() == first; }));
+
+  // At the first window's prompt, into that window by its surface ID.
+  x.type(
+      "$ORVANE +new-tab --surface-id=$PLINKET_SURFACE_ID -e sh -c '\"$Q\" list >\"$HOME/list.txt\"; exec "
+      "cat'; "
+      "echo status=$? >$HOME/tab.txt\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "tab.txt") == "status=0\n"; }))
+      << readFile(home / "tab.txt");
+  const std::vector<json> lines = replies(home / "list.txt", 1);
+  ASSERT_EQ(lines.size(), 1u);
+  const json list = data(lines[0]);
+  ASSERT_TRUE(list.is_object()) << lines[0].dump();
+  ASSERT_EQ(list["terminals"].size(), 3u) << list.dump();
+  std::map<int64_t, std::set<std::string>> workspaces;
+  for (const json& terminal : list["terminals"])
+    workspaces[terminal["window"].get<int64_t>()].insert(terminal["workspace"].get<std::string>());
+  ASSERT_EQ(workspaces.size(), 2u) << list.dump();
+  std::vector<size_t> counts;
+  for (const auto& [number, names] : workspaces) counts.push_back(names.size());
+  std::sort(counts.begin(), counts.end());
+  EXPECT_EQ(counts, (std::vector<size_t>{1, 2})) << list.dump();
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u) << "the tab opened a window";
+}
+
+}  // namespace
+}  // namespace orvane::testing
