@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,9 +18,10 @@
 
 typedef struct _GtkApplication GtkApplication;
 typedef struct _GSimpleActionGroup GSimpleActionGroup;
-typedef struct _GListModel GListModel;
 
 namespace orvane::platform {
+
+class Menu;
 
 enum class ActivationPolicy { regular, accessory, prohibited };
 
@@ -98,10 +100,12 @@ class Application {
   // window but never exported on the session bus, where any process of
   // the user could call them.
   GSimpleActionGroup* actions();
-  // The application's keyboard shortcuts (GtkShortcut items naming its
-  // actions): every window runs them before its views see the key.
-  GListModel* shortcuts();
   GtkApplication* gtkApplication() const { return gtk_; }
+
+  // The main menu: the windows that show it show the new one, and a
+  // key-down their views pass on goes to its key equivalents.
+  void setMainMenu(std::shared_ptr<Menu> menu);
+  Menu* mainMenu() const { return mainMenu_.get(); }
 
  private:
   Application() = default;
@@ -123,7 +127,7 @@ class Application {
   ActivationPolicy policy_ = ActivationPolicy::prohibited;
   GtkApplication* gtk_ = nullptr;
   GSimpleActionGroup* actions_ = nullptr;
-  GListModel* shortcuts_ = nullptr;
+  std::shared_ptr<Menu> mainMenu_;
   bool launched_ = false;
   bool running_ = false;
   bool stopRequested_ = false;
