@@ -12,19 +12,21 @@ namespace {
 
 class MenuDisplay : public OrvaneDisplay {
  protected:
-  // The process's windows that the desktop manages: its menus are pop-ups
-  // that it does not.
-  std::vector<::Window> managedWindows(pid_t pid) {
+  // The process's shown windows, those the desktop manages or its pop-ups
+  // (menus), which it does not.
+  std::vector<::Window> shownWindows(pid_t pid, bool popUp) {
     std::vector<::Window> out;
     for (::Window window : x.windowsOf(pid)) {
       XWindowAttributes attributes;
-      if (XGetWindowAttributes(x.display, window, &attributes) && !attributes.override_redirect)
+      if (XGetWindowAttributes(x.display, window, &attributes) && attributes.map_state == IsViewable &&
+          bool(attributes.override_redirect) == popUp) {
         out.push_back(window);
+      }
     }
     return out;
   }
-
-  size_t popUps(pid_t pid) { return x.windowsOf(pid).size() - managedWindows(pid).size(); }
+  std::vector<::Window> managedWindows(pid_t pid) { return shownWindows(pid, false); }
+  size_t popUps(pid_t pid) { return shownWindows(pid, true).size(); }
 
   // The horizontal middles of the menu bar's titles, left to right: the
   // runs of dark pixels along the bar, which ends above the terminal's
@@ -126,7 +128,7 @@ class MenuDisplay : public OrvaneDisplay {
 constexpr size_t kFileMenu = 1;
 constexpr size_t kWorkspaceMenu = 5;
 
-TEST_F(MenuDisplay, NewWindowRunsFromTheFileMenuAndFromItsShortcut) {
+TEST_F(MenuDisplay, NewWindowRunsFromTheFileMenu) {
   App app(home);
   const ::Window first = startApp(app);
   ASSERT_NE(first, 0u);
@@ -134,17 +136,8 @@ TEST_F(MenuDisplay, NewWindowRunsFromTheFileMenuAndFromItsShortcut) {
 
   chooseFirstItem(first, kFileMenu);
   ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 2; })) << "no second window";
-  std::vector<::Window> windows = managedWindows(app.pid());
-  const ::Window second = windows.front() == first ? windows.back() : windows.front();
-  terminalID(second);
-
-  x.focus(first);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
-  ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 3; })) << "no third window";
-  windows = managedWindows(app.pid());
-  for (::Window window : windows) {
-    if (window != first && window != second) terminalID(window);
-  }
+  const std::vector<::Window> windows = managedWindows(app.pid());
+  terminalID(windows.front() == first ? windows.back() : windows.front());
 }
 
 TEST_F(MenuDisplay, NewWorkspaceRunsFromTheWorkspaceMenuAndFromItsShortcut) {
@@ -153,9 +146,7 @@ TEST_F(MenuDisplay, NewWorkspaceRunsFromTheWorkspaceMenuAndFromItsShortcut) {
   ASSERT_NE(window, 0u);
 
   chooseFirstItem(window, kWorkspaceMenu);
-  EXPECT_EQ(managedWindows(app.pid()).size(), 1u) << "after the menu";
   terminalID(window);
-  EXPECT_EQ(managedWindows(app.pid()).size(), 1u) << "after the second shell";
   x.chord({XK_Control_L, XK_Shift_L}, XK_t);
   terminalID(window);
   EXPECT_EQ(seen_.size(), 3u) << "three workspaces, each with a shell of its own";

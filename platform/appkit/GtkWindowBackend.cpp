@@ -555,6 +555,7 @@ void GtkWindowBackend::connectEvents() {
                    this);
   g_signal_connect(window_, "notify::is-active", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer self) {
                      Window& model = static_cast<GtkWindowBackend*>(self)->model_;
+                     static_cast<GtkWindowBackend*>(self)->focusChanged();
                      if (gtk_window_is_active(GTK_WINDOW(object))) {
                        model.becomeKeyWindow();
                      } else {
@@ -640,6 +641,16 @@ void GtkWindowBackend::watchMenuBar() {
                          if (Menu* menu = Application::shared().mainMenu()) menu->willOpen();
                        }),
                        nullptr);
+      // A menu closed in a window that is no longer active keeps the
+      // focus on its hidden item.
+      g_signal_connect(child, "hide", G_CALLBACK(+[](GtkWidget* popover, gpointer) {
+                         GtkRoot* root = gtk_widget_get_root(popover);
+                         auto* backend = root != nullptr ? static_cast<GtkWindowBackend*>(
+                                                               g_object_get_data(G_OBJECT(root), "orvane-backend"))
+                                                         : nullptr;
+                         if (backend != nullptr) backend->focusChanged();
+                       }),
+                       nullptr);
     }
   }
 }
@@ -655,19 +666,20 @@ bool GtkWindowBackend::menuBarOpen() const {
   return false;
 }
 
-// GTK leaves the focus on the bar's title once its menu is gone, where the
-// keys would go nowhere: the view tree takes it back, unless another menu
-// of the bar has opened meanwhile.
+// GTK leaves the focus on the bar's title, or on nothing, once its menu is
+// gone, where the keys would go nowhere: the view tree takes it back,
+// unless another menu of the bar has opened meanwhile.
 void GtkWindowBackend::focusChanged() {
   GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window_));
-  if (menuBar_ == nullptr || focus == nullptr || !gtk_widget_is_ancestor(focus, menuBar_) || focusIdle_ != 0)
+  if (menuBar_ == nullptr || (focus != nullptr && !gtk_widget_is_ancestor(focus, menuBar_)) || focusIdle_ != 0) {
     return;
+  }
   focusIdle_ = g_idle_add(
       [](gpointer self) {
         auto* backend = static_cast<GtkWindowBackend*>(self);
         backend->focusIdle_ = 0;
         GtkWidget* now = gtk_root_get_focus(GTK_ROOT(backend->window_));
-        if (now != nullptr && gtk_widget_is_ancestor(now, backend->menuBar_) && !backend->menuBarOpen()) {
+        if ((now == nullptr || gtk_widget_is_ancestor(now, backend->menuBar_)) && !backend->menuBarOpen()) {
           gtk_widget_grab_focus(backend->root_);
         }
         return G_SOURCE_REMOVE;
