@@ -122,7 +122,8 @@ bool AppCommands::performShortcut(const platform::KeyEvent& event) {
   platform::Event key;
   key.type = platform::EventType::keyDown;
   key.key = event;
-  const auto chord = ShortcutChord::fromEvent(key);
+  // The key window's input method knows what the key types unshifted.
+  const auto chord = ShortcutChord::fromEvent(key, environment_->inputMethod());
   return chord && delegate->performShortcut(shortcutMenuChord(*chord));
 }
 

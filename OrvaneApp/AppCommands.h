@@ -25,6 +25,7 @@ class UpdateService;
 class WorkingDirectoryStore;
 namespace platform {
 class AppleEventBus;
+class Menu;
 class WindowRequestBus;
 }
 
@@ -69,6 +70,19 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost {
   void startNotifications() override;
   void refreshNotificationAuthorization() override;
 
+  // ---- The main menu on the desktop (AppCommandsMenu.cpp) ----
+  // The menu data as the desktop's main menu, shown in every terminal
+  // window; a later call replaces it.
+  void installMainMenu(const std::vector<MenuItem>& menu) override;
+  // The commands the desktop has no handler for yet are disabled; those of
+  // the application and its windows, and the focused terminal's, are
+  // enabled as the desktop can perform them now.
+  std::optional<bool> validateMenuItem(std::string_view selector, std::string& title, bool& checked) override;
+  // What the menu runs when an item is chosen or its key typed.
+  void performMenuCommand(const std::string& selector);
+  void configureSecureInput(plinket_config_t runtime) override;
+  void reloadSettings(bool soft) override;
+
   // ---- The terminal views' host ----
   bool performShortcut(const platform::KeyEvent& event) override;
   void closeTerminal(TerminalView& view) override;
@@ -92,6 +106,9 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost {
 
  private:
   AppCommands() = default;
+
+  // The main menu's states as the delegate's rules give them.
+  void updateMainMenu(platform::Menu& menu) const;
 
   std::weak_ptr<AppDelegate> delegate_;
   std::weak_ptr<AppCommands> self_;

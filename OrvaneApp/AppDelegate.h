@@ -257,6 +257,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // is available, and the chord is consumed either way.
   bool performShortcut(const MenuChord& chord);
   bool performAction(std::string_view action);
+  // Runs a menu item's command when its rules enable it: the delegate's
+  // own, else along the responder chain; false when nothing ran.
+  bool performMenuItem(MenuItem item);
   // Runs one of the delegate's own action methods; false for a selector it
   // has none for.
   bool perform(std::string_view selector);

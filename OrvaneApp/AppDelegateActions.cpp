@@ -1,7 +1,8 @@
 // Engine actions as the delegate takes them, the action callback that
 // routes them, and the navigation commands of the menu and shortcuts. The
-// delegate takes what changes windows, workspaces and the split layout, and
-// the two inspector actions; a surface's other actions go to its view.
+// delegate takes what changes windows, workspaces and the split layout, the
+// two inspector actions, and the bindings that quit, open the settings and
+// reload the configuration; a surface's other actions go to its view.
 // Layout work is queued: it runs after the engine call that delivered the
 // action has returned, and finds its window or terminal gone quietly.
 #include "OrvaneApp/AppDelegate.h"
@@ -155,13 +156,25 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, DelegateT
 bool AppDelegate::actionCallback(plinket_app_t app, plinket_target_s target, plinket_action_s action) {
   auto* delegate = static_cast<AppDelegate*>(plinket_app_userdata(app));
   if (delegate == nullptr) return false;
-  if (action.tag == PLINKET_ACTION_RELOAD_CONFIG) {
-    // Never inside the tick that delivered it.
-    const bool soft = action.action.reload_config_soft;
-    DispatchQueue::main().async([weak = delegate->weak_from_this(), soft] {
-      if (auto self = weak.lock()) self->commands_->reloadSettings(soft);
+  // The application's own commands: never inside the tick that delivered
+  // them.
+  const auto later = [delegate](auto work) {
+    DispatchQueue::main().async([weak = delegate->weak_from_this(), work] {
+      if (auto self = weak.lock()) work(*self);
     });
     return true;
+  };
+  switch (action.tag) {
+    case PLINKET_ACTION_RELOAD_CONFIG:
+      return later([soft = action.action.reload_config_soft](AppDelegate& self) {
+        self.commands_->reloadSettings(soft);
+      });
+    case PLINKET_ACTION_QUIT:
+      return later([](AppDelegate& self) { self.application_->terminate(); });
+    case PLINKET_ACTION_OPEN_CONFIG:
+      return later([](AppDelegate& self) { self.showSettings(); });
+    default:
+      break;
   }
   switch (target.tag) {
     case PLINKET_TARGET_APP:

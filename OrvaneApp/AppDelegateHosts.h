@@ -516,6 +516,8 @@ class DelegateApplication {
   virtual bool isActive() const = 0;
   virtual bool isDark() const = 0;
   virtual bool systemIsQuitting() const { return false; }
+  // Asks to quit: the delegate's should-terminate answer, then the end.
+  virtual void terminate() {}
   virtual void beep() {}
   virtual void activateIgnoringOtherApps() {}
   // ---- Terminal, pane, window and workspace commands ----

@@ -43,6 +43,22 @@ void newColumn(AppDelegate& d, bool right) {
   if (auto pane = window ? window->focusedPane() : nullptr) d.addCanvasTerminal(*pane, right);
 }
 
+// The divider beside the focused terminal moves up or down.
+void resizeSplit(AppDelegate& d, double delta) {
+  auto window = d.activeTerminalWindow();
+  auto pane = window ? window->focusedPane() : nullptr;
+  DelegateTerminal* terminal = pane ? pane->asTerminal() : nullptr;
+  auto canvas = terminal ? terminal->canvas() : nullptr;
+  if (!canvas) return;
+  canvas->resize(*terminal, false, delta);
+  d.updateOcclusion(*window);
+}
+
+void fitFocused(AppDelegate& d) {
+  auto window = d.activeTerminalWindow();
+  if (auto canvas = window ? window->activeCanvas() : nullptr) canvas->fitFocused();
+}
+
 // The delegate's own action methods, by selector.
 struct Command {
   std::string_view selector;
@@ -82,11 +98,23 @@ constexpr std::array kCommands = {
     Command{"findPrevious:", [](AppDelegate& d) { d.findPrevious(); }},
     Command{"useSelectionForFind:", [](AppDelegate& d) { d.useSelectionForFind(); }},
     Command{"findInAllTerminals:", [](AppDelegate& d) { d.findInAllTerminals(); }},
+    Command{"resizeSplitUp:", [](AppDelegate& d) { resizeSplit(d, -10); }},
+    Command{"resizeSplitDown:", [](AppDelegate& d) { resizeSplit(d, 10); }},
+    Command{"canvasFit:", fitFocused},
+    Command{"toggleFullScreen:", [](AppDelegate& d) { d.toggleWindowFullScreen(); }},
+    Command{"showSettings:", [](AppDelegate& d) { d.showSettings(); }},
+    Command{"showAbout:", [](AppDelegate& d) { d.showAbout(); }},
+    Command{"showAgentSetup:", [](AppDelegate& d) { d.showAgentSetup(); }},
+    Command{"checkForUpdates:", [](AppDelegate& d) { d.checkForUpdates(); }},
+    Command{"showOrvaneHelp:", [](AppDelegate& d) { d.showOrvaneHelp(); }},
+    Command{"showChangelog:", [](AppDelegate& d) { d.showChangelog(); }},
+    Command{"showWelcome:", [](AppDelegate& d) { d.showWelcome(); }},
+    Command{"sendFeedback:", [](AppDelegate& d) { d.sendFeedback(); }},
 };
 
 // Prompt navigation belongs to the focused terminal, not to the delegate.
-bool targetsTerminal(std::string_view action) {
-  return action == "previousPrompt" || action == "nextPrompt" || action == "scrollBottom";
+bool targetsTerminal(std::string_view selector) {
+  return selector == "previousPrompt:" || selector == "nextPrompt:" || selector == "scrollToBottom:";
 }
 
 }  // namespace
@@ -94,12 +122,12 @@ bool targetsTerminal(std::string_view action) {
 void AppDelegate::makeMenu() {
   mainMenu_ = mainMenuBuild(orNone(shortcuts_));
   updateShortcutMenus();
-  commands_->installMainMenu(mainMenu_);
 }
 
 void AppDelegate::updateShortcutMenus() {
   if (mainMenu_.empty()) return;
   mainMenuApplyShortcuts(mainMenu_, orNone(shortcuts_), [this](int slot) { return launcherTitle(slot); });
+  commands_->installMainMenu(mainMenu_);
 }
 
 bool AppDelegate::perform(std::string_view selector) {
@@ -124,8 +152,12 @@ bool AppDelegate::performAction(std::string_view action) {
   MenuItem item;
   item.title = shortcuts.title(action);
   item.selector = shortcuts.selector(action);
+  return performMenuItem(std::move(item));
+}
+
+bool AppDelegate::performMenuItem(MenuItem item) {
   if (!validateMenuItem(item)) return false;
-  if (targetsTerminal(action)) {
+  if (targetsTerminal(item.selector)) {
     auto window = activeTerminalWindow();
     auto pane = window ? window->focusedPane() : nullptr;
     return application_->sendAction(item.selector, pane ? pane->asTerminal() : nullptr);
@@ -159,7 +191,7 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
   } else if (s == "undoClose:") {
     item.title = undoCloseTitle();
     enabled = canUndoClose();
-  } else if (s == "toggleWindowFullScreen:") {
+  } else if (s == "toggleWindowFullScreen:" || s == "toggleFullScreen:") {
     enabled = w != nullptr || activeTerminalWindow() != nullptr;
   } else if (s == "showTerminalInspector:") {
     auto active = activeTerminalWindow();

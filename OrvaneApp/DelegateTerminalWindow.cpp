@@ -117,6 +117,7 @@ std::shared_ptr<DelegateTerminalWindow> DelegateTerminalWindow::make(platform::R
   face->window_->setContentView(face->workspaces_);
   face->window_->enableWorkspaceLayout();
   face->window_->setTitle("Orvane");
+  face->window_->setShowsMainMenu(true);
   face->connect();
   openWindows().push_back(face);
   return face;
@@ -134,7 +135,7 @@ void DelegateTerminalWindow::connect() {
     platform::Event event;
     event.type = platform::EventType::keyDown;
     event.key = key;
-    const auto chord = ShortcutChord::fromEvent(event);
+    const auto chord = ShortcutChord::fromEvent(event, self->window_->inputMethod());
     return chord && self->onShortcut(shortcutMenuChord(*chord), true);
   };
   window_->onAppearanceChange = [weak] {

@@ -28,6 +28,8 @@ bool DesktopApplication::isActive() const {
   return true;
 }
 
+void DesktopApplication::terminate() { platform::Application::shared().terminate(); }
+
 void DesktopApplication::beep() { platform::Workspace::beep(); }
 
 void DesktopApplication::activateIgnoringOtherApps() { platform::Application::shared().activate(); }

@@ -15,6 +15,7 @@ class DesktopApplication final : public DelegateApplication {
   // activation, and the first window is owed to it.
   bool isActive() const override;
   bool isDark() const override { return false; }
+  void terminate() override;
   void beep() override;
   void activateIgnoringOtherApps() override;
   std::optional<double> mainScreenScale() const override;

@@ -6,6 +6,7 @@
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/DesktopAppearance.h"
+#include "platform/appkit/Menu.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/Workspace.h"
 
@@ -57,6 +58,11 @@ void DesktopTerminalEnvironment::setCursor(platform::Cursor cursor) {
 }
 
 void DesktopTerminalEnvironment::beep() { platform::Workspace::beep(); }
+
+bool DesktopTerminalEnvironment::performMenuKeyEquivalent(const platform::KeyEvent& event) {
+  platform::Menu* menu = platform::Application::shared().mainMenu();
+  return menu != nullptr && menu->performKeyEquivalent(event);
+}
 
 void DesktopTerminalEnvironment::bringForward(platform::Window& window) { window.makeKeyAndOrderFront(); }
 

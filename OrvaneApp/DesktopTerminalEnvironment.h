@@ -1,7 +1,7 @@
 // What terminal views read of the running desktop: the window's key state
 // and scale, whether the application is active, the light or dark
 // appearance, the input method, pointer shapes, the alert sound, the
-// application's text prompt, and opening links.
+// application's text prompt, the main menu's keys, and opening links.
 #pragma once
 
 #include "OrvaneApp/TerminalLinkOutcome.h"
@@ -38,6 +38,7 @@ class DesktopTerminalEnvironment final : public TerminalViewEnvironment {
   void bringForward(platform::Window& window) override;
   std::optional<std::string> promptForText(const std::string& message, const std::string& detail,
                                            const std::string& text, const std::string& action) override;
+  bool performMenuKeyEquivalent(const platform::KeyEvent& event) override;
 
  private:
   mutable DesktopLinks links_;

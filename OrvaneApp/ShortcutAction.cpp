@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "OrvaneApp/EngineDefaultBindings.h"
 #include "OrvaneApp/ShortcutSettings.h"
 
 namespace orvane {
@@ -174,14 +175,43 @@ namespace {
 
 using DesktopDefaults = std::array<std::vector<ShortcutChord>, kShortcutActionCount>;
 
-// The table's chords as this desktop takes them. The standard commands'
-// chords and those written without Command hold their places first; then
-// in table order each chord takes its desktop form, or the fallback where
-// an earlier chord holds that, or is dropped when both are held.
+// The engine's binding action that does what a command does.
+constexpr std::array<std::pair<ShortcutAction, std::string_view>, 31> kEngineActions = {{
+    {A::secureInput, "toggle_secure_input"},       {A::splitDown, "new_split:down"},
+    {A::newColumnRight, "new_split:right"},        {A::closeTerminal, "close_surface"},
+    {A::previousTerminal, "goto_split:previous"},  {A::nextTerminal, "goto_split:next"},
+    {A::focusUp, "goto_split:up"},                 {A::focusDown, "goto_split:down"},
+    {A::focusLeft, "goto_split:left"},             {A::focusRight, "goto_split:right"},
+    {A::resizeUp, "resize_split:up,10"},           {A::resizeDown, "resize_split:down,10"},
+    {A::resizeColumnLeft, "resize_split:left,10"}, {A::resizeColumnRight, "resize_split:right,10"},
+    {A::equalize, "equalize_splits"},              {A::previousPrompt, "jump_to_prompt:-1"},
+    {A::nextPrompt, "jump_to_prompt:1"},           {A::scrollBottom, "scroll_to_bottom"},
+    {A::fitWindow, "toggle_split_zoom"},           {A::newWorkspace, "new_tab"},
+    {A::closeWorkspace, "close_tab:this"},         {A::previousWorkspace, "previous_tab"},
+    {A::nextWorkspace, "next_tab"},                {A::newWindow, "new_window"},
+    {A::closeWindow, "close_window"},              {A::undoClose, "undo"},
+    {A::commandPalette, "toggle_command_palette"}, {A::find, "start_search"},
+    {A::findNext, "navigate_search:next"},         {A::findPrevious, "navigate_search:previous"},
+    {A::selectionFind, "search_selection"},
+}};
+
+std::string_view engineActionOf(ShortcutAction action) {
+  for (const auto& [command, engine] : kEngineActions)
+    if (command == action) return engine;
+  return {};
+}
+
+// The table's chords as this desktop takes them. The engine's default
+// bindings come first in the design, so they hold their chords, with the
+// standard commands' chords and those written without Command; then in
+// table order each chord takes its desktop form, or the fallback where
+// that is held, or is dropped when both are held. A chord the engine
+// gives the command's own action is the command's.
 const DesktopDefaults& desktopDefaults() {
   static const DesktopDefaults table = [] {
     std::array<std::vector<ShortcutChord>, kShortcutActionCount> written;
     ShortcutSettings::ChordSet held = ShortcutSettings::reserved();
+    for (const auto& binding : engineDefaultBindings()) held.insert(binding.chord);
     for (const auto& row : kTable) {
       for (auto text : row.defaults) {
         if (text.empty()) break;
@@ -191,19 +221,27 @@ const DesktopDefaults& desktopDefaults() {
       for (const auto& chord : written[size_t(row.action)])
         if (!chord.has(ShortcutChord::command)) held.insert(chord);
     }
+    const auto enginesFor = [](ShortcutAction action, const ShortcutChord& chord) {
+      const std::string_view engine = engineActionOf(action);
+      return !engine.empty() && std::ranges::any_of(engineDefaultBindings(), [&](const EngineBinding& b) {
+        return b.action == engine && b.chord == chord;
+      });
+    };
     DesktopDefaults out;
     for (size_t i = 0; i < written.size(); ++i) {
+      const auto action = ShortcutAction(i);
       for (const auto& chord : written[i]) {
         if (!chord.has(ShortcutChord::command)) {
           out[i].push_back(chord);
           continue;
         }
-        for (const auto& candidate : {chord.onDesktop(), chord.desktopFallback()}) {
-          if (held.insert(candidate).second) {
-            out[i].push_back(candidate);
-            break;
-          }
-        }
+        const std::array candidates = {chord.onDesktop(), chord.desktopFallback()};
+        const auto own = std::ranges::find_if(candidates, [&](const auto& c) { return enginesFor(action, c); });
+        const auto free = std::ranges::find_if(candidates, [&](const auto& c) { return !held.contains(c); });
+        const auto chosen = own != candidates.end() ? own : free;
+        if (chosen == candidates.end() || std::ranges::find(out[i], *chosen) != out[i].end()) continue;
+        held.insert(*chosen);
+        out[i].push_back(*chosen);
       }
     }
     return out;

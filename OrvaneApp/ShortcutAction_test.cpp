@@ -51,9 +51,13 @@ TEST(ShortcutAction, DefaultsTakeTheDesktopsChordsEachHeldOnce) {
       {A::secureInput, {"ctrl+alt+shift+s"}},  // and with Option
       // An earlier holder sends a later one to Ctrl+Alt; written without
       // Command stays.
-      {A::previousWorkspace, {"ctrl+alt+[", "ctrl+shift+tab"}},
-      // Both places held: the second default is dropped.
-      {A::previousPrompt, {"ctrl+alt+up"}},
+      {A::moveColumnLeft, {"ctrl+alt+["}},
+      // The engine's chord of the same command is the command's, held or
+      // not; written without Command stays.
+      {A::previousWorkspace, {"ctrl+alt+shift+[", "ctrl+shift+tab"}},
+      // Both places held by the engine's other bindings: dropped.
+      {A::previousPrompt, {"ctrl+alt+shift+up"}},
+      {A::collapseAllWorkspaces, {}},
       {A::fullScreen, {"fn+f"}},
   };
   for (const Case& c : cases) {

@@ -37,7 +37,7 @@ TEST(ShortcutSettings, EmptyTableHoldsTheDefaults) {
   EXPECT_EQ(table.action(chord("ctrl+shift+d")), A::newColumnRight);
   EXPECT_EQ(table.action(chord("ctrl+alt+shift+d")), A::splitDown);
   EXPECT_EQ(texts(table.bindings(A::previousWorkspace)),
-            (std::vector<std::string>{"ctrl+alt+[", "ctrl+shift+tab"}));
+            (std::vector<std::string>{"ctrl+alt+shift+[", "ctrl+shift+tab"}));
   EXPECT_FALSE(table.label(A::agentSetup));
   EXPECT_EQ(table.titled("Find", A::find), "Find (Ctrl+Shift+F)");
   EXPECT_EQ(table.titled("Set up", A::agentSetup), "Set up");
@@ -136,7 +136,7 @@ TEST(ShortcutSettings, DefaultsGiveWayToOverrides) {
   // A default that keeps other chords keeps them.
   const ShortcutSettings partial(Overrides{{"terminal-new", {"ctrl+tab"}}});
   EXPECT_EQ(partial.yieldingDefaultsIfNeeded()->overrides().at("workspace-next"),
-            std::vector<std::string>{"ctrl+alt+]"});
+            std::vector<std::string>{"ctrl+alt+shift+]"});
 
   const ShortcutSettings twoOverrides(Overrides{{"terminal-new", {"cmd+k"}}, {"window-new", {"cmd+k"}}});
   EXPECT_FALSE(twoOverrides.yieldingDefaultsIfNeeded());
@@ -189,7 +189,7 @@ TEST(ShortcutSettings, SaveWritesOverridesOrRemovesTheKey) {
 
 TEST(ShortcutSettings, SettingsFileValues) {
   ShortcutSettings table;
-  EXPECT_EQ(table.exportedBindings(A::nextWorkspace), R"(["ctrl+alt+]","ctrl+tab"])");
+  EXPECT_EQ(table.exportedBindings(A::nextWorkspace), R"(["ctrl+alt+shift+]","ctrl+tab"])");
   EXPECT_EQ(table.exportedBindings(A::agentSetup), "[]");
 
   ASSERT_TRUE(table.importBindings("[]", A::find));
@@ -229,7 +229,7 @@ TEST(ShortcutSettings, MenuItemsShowTheFirstChordWithoutFunction) {
 
   menuItemShowingShortcut(item, A::previousWorkspace, &table);
   EXPECT_EQ(item.key, "[");
-  EXPECT_EQ(item.modifiers, kMenuControl | kMenuOption);
+  EXPECT_EQ(item.modifiers, kMenuShift | kMenuControl | kMenuOption);
   menuItemShowingShortcut(item, "c");
   EXPECT_EQ(item.key, "c");
   EXPECT_EQ(item.modifiers, kMenuCommand);
@@ -245,9 +245,10 @@ TEST(ShortcutSettings, MainMenuReadsTheTableByCommandName) {
   EXPECT_EQ(menu.launcherIndex("launcher2"), 1);
   constexpr uint32_t kCtrlAlt = kMenuControl | kMenuOption;
   EXPECT_EQ(menu.bindings("splitDown"), (std::vector<MenuChord>{{"D", kMenuShift | kCtrlAlt}}));
-  EXPECT_EQ(menu.bindings("previousPrompt")[0], (MenuChord{"\uF700", kCtrlAlt}));
+  // The engine's Ctrl+Alt+Shift+Up is its previous prompt too.
+  EXPECT_EQ(menu.bindings("previousPrompt")[0], (MenuChord{"\uF700", kMenuShift | kCtrlAlt}));
   EXPECT_EQ(menu.actionForChord({"D", kMenuShift | kCtrlAlt}), "splitDown");
-  EXPECT_EQ(menu.actionForChord({"\uF700", kCtrlAlt}), "previousPrompt");
+  EXPECT_EQ(menu.actionForChord({"\uF700", kMenuShift | kCtrlAlt}), "previousPrompt");
   EXPECT_EQ(menu.actionForChord({"\t", kMenuControl}), "nextWorkspace");
   EXPECT_FALSE(menu.actionForChord({"k", kMenuCommand}));
 

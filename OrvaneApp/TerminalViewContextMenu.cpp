@@ -33,9 +33,13 @@ std::vector<platform::MenuEntry> entries(const std::vector<TerminalMenuItem>& it
 
 bool TerminalView::showContextMenu(const platform::MouseEvent& event) {
   std::weak_ptr<TerminalView> weak = std::static_pointer_cast<TerminalView>(shared_from_this());
-  auto menu = std::make_shared<platform::Menu>(entries(contextMenu(), *this), [weak](const std::string& command) {
-    if (auto view = weak.lock()) view->performAction(command);
-  });
+  // Actions of its own: the main menu's Copy and Paste stay the main menu's.
+  auto menu = std::make_shared<platform::Menu>(
+      entries(contextMenu(), *this),
+      [weak](const std::string& command) {
+        if (auto view = weak.lock()) view->performAction(command);
+      },
+      platform::Menu::Actions::own);
   if (!menu->popUp(*this, convertPointFrom(event.locationInWindow, nullptr))) return false;
   shownMenu_ = std::move(menu);
   return true;

@@ -177,7 +177,12 @@ bool TerminalWindow::restoreGeometry(const std::string& name) {
 }
 
 bool TerminalWindow::performKeyEquivalent(const platform::KeyEvent& event) {
-  return onShortcut && onShortcut(event);
+  if (onShortcut && onShortcut(event)) return true;
+  // As AppKit asks the views for a chord: the focused terminal's shortcuts
+  // and the bindings it can perform come before the main menu's keys.
+  constexpr uint32_t kChord = platform::kModifierControl | platform::kModifierOption | platform::kModifierCommand;
+  auto* terminal = dynamic_cast<TerminalView*>(firstResponder());
+  return (event.modifierFlags & kChord) != 0 && terminal != nullptr && terminal->performKeyEquivalent(event);
 }
 
 void TerminalWindow::sendKeyDown(const platform::KeyEvent& event) {

@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/appkit/DoubleClickInterval.h"
 #include "platform/appkit/GtkWindowBackend.h"
+#include "platform/appkit/Menu.h"
 #include "platform/appkit/Pasteboard.h"
 #include "platform/appkit/SecureKeyboardEntry.h"
 #include "platform/appkit/Window.h"
@@ -97,9 +99,10 @@ GSimpleActionGroup* Application::actions() {
   return actions_;
 }
 
-GListModel* Application::shortcuts() {
-  if (shortcuts_ == nullptr) shortcuts_ = G_LIST_MODEL(g_list_store_new(GTK_TYPE_SHORTCUT));
-  return shortcuts_;
+void Application::setMainMenu(std::shared_ptr<Menu> menu) {
+  // The old menu goes once the windows show the new one.
+  std::shared_ptr<Menu> old = std::exchange(mainMenu_, std::move(menu));
+  for (Window* window : Window::windows()) window->mainMenuChanged();
 }
 
 bool Application::startGtk() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,9 +19,10 @@
 
 typedef struct _GtkApplication GtkApplication;
 typedef struct _GSimpleActionGroup GSimpleActionGroup;
-typedef struct _GListModel GListModel;
 
 namespace orvane::platform {
+
+class Menu;
 
 enum class ActivationPolicy { regular, accessory, prohibited };
 
@@ -103,10 +105,12 @@ class Application {
   // window but never exported on the session bus, where any process of
   // the user could call them.
   GSimpleActionGroup* actions();
-  // The application's keyboard shortcuts (GtkShortcut items naming its
-  // actions): every window runs them before its views see the key.
-  GListModel* shortcuts();
   GtkApplication* gtkApplication() const { return gtk_; }
+
+  // The main menu: the windows that show it show the new one, and a
+  // key-down their views pass on goes to its key equivalents.
+  void setMainMenu(std::shared_ptr<Menu> menu);
+  Menu* mainMenu() const { return mainMenu_.get(); }
 
  private:
   Application() = default;
@@ -128,7 +132,7 @@ class Application {
   ActivationPolicy policy_ = ActivationPolicy::prohibited;
   GtkApplication* gtk_ = nullptr;
   GSimpleActionGroup* actions_ = nullptr;
-  GListModel* shortcuts_ = nullptr;
+  std::shared_ptr<Menu> mainMenu_;
   bool launched_ = false;
   bool running_ = false;
   bool stopRequested_ = false;

@@ -12,6 +12,7 @@
 #include "platform/appkit/EventTranslation.h"
 #include "platform/appkit/GtkDropTarget.h"
 #include "platform/appkit/GtkInputMethod.h"
+#include "platform/appkit/Menu.h"
 #include "platform/appkit/ViewTreeRenderer.h"
 #include "platform/appkit/Window.h"
 
@@ -54,7 +55,8 @@ class GtkWindowBackend final : public WindowBackend {
 
   void setTitle(const std::string& title) override { gtk_window_set_title(window_, title.c_str()); }
   void setContentSize(Size size) override {
-    gtk_window_set_default_size(window_, int(std::lround(size.width)), int(std::lround(size.height)));
+    gtk_window_set_default_size(window_, int(std::lround(size.width)),
+                                int(std::lround(size.height)) + menuBarHeight());
   }
   void show() override {
     gtk_widget_grab_focus(root_);
@@ -93,6 +95,7 @@ class GtkWindowBackend final : public WindowBackend {
   void setCursor(Cursor cursor, bool hidden) override {
     gtk_widget_set_cursor_from_name(root_, hidden ? "none" : cursorName(cursor));
   }
+  void showMenuBar(GMenuModel* model) override;
 
   void snapshot(GtkSnapshot* snapshot);
   void allocated(int width, int height);
@@ -115,9 +118,17 @@ class GtkWindowBackend final : public WindowBackend {
   // after it.
   void modifierKey(unsigned keyval, unsigned keycode, GdkModifierType before, bool pressed);
   void presentPopovers();
+  int menuBarHeight() const;
+  void watchMenuBar();
+  bool menuBarOpen() const;
+  void focusChanged();
 
   Window& model_;
   GtkWindow* window_ = nullptr;
+  // The window's child: the menu bar, when shown, above the root.
+  GtkWidget* box_ = nullptr;
+  GtkWidget* menuBar_ = nullptr;
+  guint focusIdle_ = 0;
   GtkWidget* root_ = nullptr;
   struct Hosted {
     GtkWidget* widget;
@@ -157,14 +168,15 @@ GtkWindowBackend::GtkWindowBackend(Window& window) : model_(window) {
   g_object_ref_sink(window_);
   if (GtkApplication* application = Application::shared().gtkApplication()) gtk_window_set_application(window_, application);
   gtk_widget_insert_action_group(GTK_WIDGET(window_), "app", G_ACTION_GROUP(Application::shared().actions()));
-  GtkEventController* shortcuts = gtk_shortcut_controller_new_for_model(Application::shared().shortcuts());
-  gtk_event_controller_set_propagation_phase(shortcuts, GTK_PHASE_CAPTURE);
-  gtk_widget_add_controller(GTK_WIDGET(window_), shortcuts);
   root_ = GTK_WIDGET(g_object_new(orvane_view_tree_get_type(), nullptr));
   viewTree(root_)->backend = this;
   g_object_set_data(G_OBJECT(window_), "orvane-backend", this);
   gtk_widget_set_focusable(root_, TRUE);
-  gtk_window_set_child(window_, root_);
+  gtk_widget_set_hexpand(root_, TRUE);
+  gtk_widget_set_vexpand(root_, TRUE);
+  box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_append(GTK_BOX(box_), root_);
+  gtk_window_set_child(window_, box_);
   input_ = std::make_unique<GtkInputMethod>(root_, model_);
   connectEvents();
   connectInputMethod();
@@ -187,6 +199,7 @@ GtkWindowBackend::~GtkWindowBackend() {
   viewTree(root_)->backend = nullptr;
   g_object_set_data(G_OBJECT(window_), "orvane-backend", nullptr);
   g_signal_handlers_disconnect_by_data(window_, this);
+  if (focusIdle_ != 0) g_source_remove(focusIdle_);
   gtk_window_destroy(window_);
   g_object_unref(window_);
 }
@@ -555,6 +568,7 @@ void GtkWindowBackend::connectEvents() {
                    this);
   g_signal_connect(window_, "notify::is-active", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer self) {
                      Window& model = static_cast<GtkWindowBackend*>(self)->model_;
+                     static_cast<GtkWindowBackend*>(self)->focusChanged();
                      if (gtk_window_is_active(GTK_WINDOW(object))) {
                        model.becomeKeyWindow();
                      } else {
@@ -565,6 +579,10 @@ void GtkWindowBackend::connectEvents() {
   g_signal_connect(window_, "notify::fullscreened", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer self) {
                      static_cast<GtkWindowBackend*>(self)->model_.fullScreenDidChange(
                          gtk_window_is_fullscreen(GTK_WINDOW(object)));
+                   }),
+                   this);
+  g_signal_connect(window_, "notify::focus-widget", G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
+                     static_cast<GtkWindowBackend*>(self)->focusChanged();
                    }),
                    this);
   g_signal_connect(window_, "notify::maximized", G_CALLBACK(+[](GObject* object, GParamSpec*, gpointer self) {
@@ -607,6 +625,87 @@ bool GtkWindowBackend::keyPressed(GdkEvent* event, const KeyEvent& key) {
   bool handled = true;
   input_->dispatchKeyPress(event, [&] { handled = model_.sendKeyDown(key); });
   return handled;
+}
+
+void GtkWindowBackend::showMenuBar(GMenuModel* model) {
+  if (model == nullptr) {
+    if (menuBar_ != nullptr) gtk_widget_set_visible(menuBar_, FALSE);
+    return;
+  }
+  if (menuBar_ == nullptr) {
+    menuBar_ = gtk_popover_menu_bar_new_from_model(model);
+    gtk_box_prepend(GTK_BOX(box_), menuBar_);
+  } else {
+    gtk_popover_menu_bar_set_menu_model(GTK_POPOVER_MENU_BAR(menuBar_), model);
+  }
+  gtk_widget_set_visible(menuBar_, TRUE);
+  watchMenuBar();
+}
+
+int GtkWindowBackend::menuBarHeight() const {
+  if (menuBar_ == nullptr || !gtk_widget_get_visible(menuBar_)) return 0;
+  int minimum = 0, natural = 0;
+  gtk_widget_measure(menuBar_, GTK_ORIENTATION_VERTICAL, -1, &minimum, &natural, nullptr, nullptr);
+  return natural;
+}
+
+// Each menu of the bar is a popover of its item: as one opens, the
+// application sets the items' states.
+void GtkWindowBackend::watchMenuBar() {
+  for (GtkWidget* item = gtk_widget_get_first_child(menuBar_); item != nullptr;
+       item = gtk_widget_get_next_sibling(item)) {
+    for (GtkWidget* child = gtk_widget_get_first_child(item); child != nullptr;
+         child = gtk_widget_get_next_sibling(child)) {
+      if (!GTK_IS_POPOVER(child) || g_object_get_data(G_OBJECT(child), "orvane-watched") != nullptr) continue;
+      g_object_set_data(G_OBJECT(child), "orvane-watched", child);
+      g_signal_connect(child, "show", G_CALLBACK(+[](GtkWidget*, gpointer) {
+                         if (Menu* menu = Application::shared().mainMenu()) menu->willOpen();
+                       }),
+                       nullptr);
+      // A menu closed in a window that is no longer active keeps the
+      // focus on its hidden item.
+      g_signal_connect(child, "hide", G_CALLBACK(+[](GtkWidget* popover, gpointer) {
+                         GtkRoot* root = gtk_widget_get_root(popover);
+                         auto* backend = root != nullptr ? static_cast<GtkWindowBackend*>(
+                                                               g_object_get_data(G_OBJECT(root), "orvane-backend"))
+                                                         : nullptr;
+                         if (backend != nullptr) backend->focusChanged();
+                       }),
+                       nullptr);
+    }
+  }
+}
+
+bool GtkWindowBackend::menuBarOpen() const {
+  for (GtkWidget* item = gtk_widget_get_first_child(menuBar_); item != nullptr;
+       item = gtk_widget_get_next_sibling(item)) {
+    for (GtkWidget* child = gtk_widget_get_first_child(item); child != nullptr;
+         child = gtk_widget_get_next_sibling(child)) {
+      if (GTK_IS_POPOVER(child) && gtk_widget_get_visible(child)) return true;
+    }
+  }
+  return false;
+}
+
+// GTK leaves the focus on the bar's title, or on nothing, once its menu is
+// gone, where the keys would go nowhere: the view tree takes it back,
+// unless another menu of the bar has opened meanwhile.
+void GtkWindowBackend::focusChanged() {
+  GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window_));
+  if (menuBar_ == nullptr || (focus != nullptr && !gtk_widget_is_ancestor(focus, menuBar_)) || focusIdle_ != 0) {
+    return;
+  }
+  focusIdle_ = g_idle_add(
+      [](gpointer self) {
+        auto* backend = static_cast<GtkWindowBackend*>(self);
+        backend->focusIdle_ = 0;
+        GtkWidget* now = gtk_root_get_focus(GTK_ROOT(backend->window_));
+        if ((now == nullptr || gtk_widget_is_ancestor(now, backend->menuBar_)) && !backend->menuBarOpen()) {
+          gtk_widget_grab_focus(backend->root_);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 // A popover (a context menu) is placed by the widget it points from.

@@ -36,9 +36,50 @@ struct Activation {
   std::string command;
 };
 
-GSimpleActionGroup* group() { return Application::shared().actions(); }
+constexpr uint32_t kKeyModifiers = kModifierShift | kModifierControl | kModifierOption | kModifierCommand;
 
-GListStore* shortcutStore() { return G_LIST_STORE(Application::shared().shortcuts()); }
+// A key equivalent's GDK key, and whether it asks for Shift (an upper-case
+// letter does); none for a key GDK has no key for.
+std::optional<std::pair<guint, bool>> keyOf(std::string_view key) {
+  if (key.empty() || !g_utf8_validate(key.data(), gssize(key.size()), nullptr)) return std::nullopt;
+  if (g_utf8_strlen(key.data(), gssize(key.size())) != 1) return std::nullopt;
+  const gunichar c = g_utf8_get_char(key.data());
+  if (const auto* named = std::find_if(kKeyNames.begin(), kKeyNames.end(),
+                                       [c](const KeyName& k) { return k.character == c; });
+      named != kKeyNames.end()) {
+    return std::pair{named->keyval, false};
+  }
+  const bool upper = c >= 'A' && c <= 'Z';
+  const guint keyval = gdk_unicode_to_keyval(upper ? c - 'A' + 'a' : c);
+  // GDK marks a character it has no key for with this bit.
+  if (keyval == 0 || (keyval & 0x01000000) != 0) return std::nullopt;
+  return std::pair{keyval, upper};
+}
+
+// The keys the event's key types unshifted and shifted in every layout of
+// the keyboard; without a display, the character it typed.
+std::vector<guint> keysOf(const KeyEvent& event) {
+  std::vector<guint> keys;
+  GdkDisplay* display = gdk_display_get_default();
+  GdkKeymapKey* places = nullptr;
+  guint* keyvals = nullptr;
+  int count = 0;
+  if (display != nullptr && gdk_display_map_keycode(display, event.keyCode, &places, &keyvals, &count)) {
+    for (int i = 0; i < count; ++i) {
+      if (places[i].level > 1) continue;
+      keys.push_back(gdk_keyval_to_lower(keyvals[i]));
+      if (keyvals[i] == GDK_KEY_ISO_Left_Tab) keys.push_back(GDK_KEY_Tab);
+      if (keyvals[i] == GDK_KEY_KP_Enter) keys.push_back(GDK_KEY_Return);
+    }
+    g_free(places);
+    g_free(keyvals);
+  }
+  if (keys.empty() && !event.charactersIgnoringModifiers.empty()) {
+    const gunichar c = g_utf8_get_char_validated(event.charactersIgnoringModifiers.c_str(), -1);
+    if (c != gunichar(-1) && c != gunichar(-2)) keys.push_back(gdk_keyval_to_lower(gdk_unicode_to_keyval(c)));
+  }
+  return keys;
+}
 
 }  // namespace
 
@@ -59,27 +100,14 @@ std::string Menu::actionName(std::string_view command) {
 }
 
 std::optional<std::string> Menu::accelerator(std::string_view key, uint32_t modifierFlags) {
-  if (key.empty() || !g_utf8_validate(key.data(), gssize(key.size()), nullptr)) return std::nullopt;
-  const gunichar c = g_utf8_get_char(key.data());
-  if (g_utf8_strlen(key.data(), gssize(key.size())) != 1) return std::nullopt;
-  unsigned state = 0;
-  guint keyval = 0;
-  if (const auto* named = std::find_if(kKeyNames.begin(), kKeyNames.end(), [c](const KeyName& k) { return k.character == c; });
-      named != kKeyNames.end()) {
-    keyval = named->keyval;
-  } else if (c >= 'A' && c <= 'Z') {
-    keyval = gdk_unicode_to_keyval(c - 'A' + 'a');
-    state |= GDK_SHIFT_MASK;
-  } else {
-    keyval = gdk_unicode_to_keyval(c);
-  }
-  // GDK marks a character it has no key for with this bit.
-  if (keyval == 0 || (keyval & 0x01000000) != 0) return std::nullopt;
+  const auto found = keyOf(key);
+  if (!found) return std::nullopt;
+  unsigned state = found->second ? GDK_SHIFT_MASK : 0;
   if ((modifierFlags & kModifierShift) != 0) state |= GDK_SHIFT_MASK;
   if ((modifierFlags & kModifierControl) != 0) state |= GDK_CONTROL_MASK;
   if ((modifierFlags & kModifierOption) != 0) state |= GDK_ALT_MASK;
   if ((modifierFlags & kModifierCommand) != 0) state |= GDK_SUPER_MASK;
-  char* name = gtk_accelerator_name(keyval, GdkModifierType(state));
+  char* name = gtk_accelerator_name(found->first, GdkModifierType(state));
   std::string accelerator(name);
   g_free(name);
   return accelerator;
@@ -94,24 +122,34 @@ std::string Menu::label(std::string_view title) {
   return label;
 }
 
-Menu::Menu(const std::vector<MenuEntry>& entries, Handler handler)
-    : entries_(entries), handler_(std::make_shared<Handler>(std::move(handler))) {
+Menu::Menu(const std::vector<MenuEntry>& entries, Handler handler, Actions actions)
+    : actions_(actions), entries_(entries), handler_(std::make_shared<Handler>(std::move(handler))) {
+  if (actions_ == Actions::own) ownGroup_ = g_simple_action_group_new();
   addActions(entries_);
   model_ = build(entries_);
 }
 
 Menu::~Menu() {
-  // The actions this menu still owns go; one a later menu took stays.
-  for (const std::string& command : commands_) {
-    GAction* action = g_action_map_lookup_action(G_ACTION_MAP(group()), actionName(command).c_str());
-    if (action != nullptr && g_object_get_data(G_OBJECT(action), "orvane-menu") == this) {
-      g_action_map_remove_action(G_ACTION_MAP(group()), actionName(command).c_str());
+  if (ownGroup_ == nullptr) {
+    // The actions this menu still owns go; one a later menu took stays.
+    for (const std::string& command : commands_) {
+      GAction* action = g_action_map_lookup_action(G_ACTION_MAP(group()), actionName(command).c_str());
+      if (action != nullptr && g_object_get_data(G_OBJECT(action), "orvane-menu") == this) {
+        g_action_map_remove_action(G_ACTION_MAP(group()), actionName(command).c_str());
+      }
     }
   }
   g_object_unref(model_);
+  if (ownGroup_ != nullptr) g_object_unref(ownGroup_);
 }
 
 GMenuModel* Menu::model() const { return G_MENU_MODEL(model_); }
+
+GSimpleActionGroup* Menu::group() const {
+  return ownGroup_ != nullptr ? ownGroup_ : Application::shared().actions();
+}
+
+std::string_view Menu::actionPrefix() const { return ownGroup_ != nullptr ? "menu" : "app"; }
 
 void Menu::addActions(const std::vector<MenuEntry>& entries) {
   for (const MenuEntry& entry : entries) {
@@ -143,7 +181,7 @@ void Menu::addAction(const std::string& command, bool enabled, std::optional<boo
   g_object_unref(action);
 }
 
-GMenu* Menu::build(const std::vector<MenuEntry>& entries) const {
+GMenu* Menu::build(const std::vector<MenuEntry>& entries) {
   // Separators part the items into sections, which GTK draws apart.
   std::vector<GMenu*> sections{g_menu_new()};
   for (const MenuEntry& entry : entries) {
@@ -158,10 +196,16 @@ GMenu* Menu::build(const std::vector<MenuEntry>& entries) const {
       item = g_menu_item_new_submenu(title.c_str(), G_MENU_MODEL(submenu));
       g_object_unref(submenu);
     } else {
-      const std::string detailed = entry.command.empty() ? std::string() : "app." + actionName(entry.command);
+      const std::string detailed = entry.command.empty()
+                                       ? std::string()
+                                       : std::string(actionPrefix()) + "." + actionName(entry.command);
       item = g_menu_item_new(title.c_str(), detailed.empty() ? nullptr : detailed.c_str());
       if (auto accel = accelerator(entry.key, entry.modifierFlags)) {
         g_menu_item_set_attribute(item, "accel", "s", accel->c_str());
+      }
+      if (!entry.command.empty()) {
+        places_.push_back(
+            {sections.back(), g_menu_model_get_n_items(G_MENU_MODEL(sections.back())), entry.command});
       }
     }
     g_menu_append_item(sections.back(), item);
@@ -185,6 +229,11 @@ void Menu::setEnabled(const std::string& command, bool enabled) {
   if (action != nullptr) g_simple_action_set_enabled(G_SIMPLE_ACTION(action), enabled);
 }
 
+bool Menu::isEnabled(const std::string& command) const {
+  GAction* action = g_action_map_lookup_action(G_ACTION_MAP(group()), actionName(command).c_str());
+  return action != nullptr && g_action_get_enabled(action);
+}
+
 void Menu::setChecked(const std::string& command, bool checked) {
   GAction* action = g_action_map_lookup_action(G_ACTION_MAP(group()), actionName(command).c_str());
   if (action == nullptr) return;
@@ -198,28 +247,55 @@ void Menu::setChecked(const std::string& command, bool checked) {
   addAction(command, enabled, checked);
 }
 
-void Menu::collectAccelerators(const std::vector<MenuEntry>& entries,
-                               std::vector<std::pair<std::string, std::string>>& out) const {
-  for (const MenuEntry& entry : entries) {
-    if (entry.kind == MenuEntry::Kind::item && !entry.command.empty()) {
-      if (auto accel = accelerator(entry.key, entry.modifierFlags)) out.emplace_back(*accel, entry.command);
-    }
-    collectAccelerators(entry.submenu, out);
+void Menu::setTitle(const std::string& command, const std::string& title) {
+  const std::string shown = label(title);
+  for (const Place& place : places_) {
+    if (place.command != command) continue;
+    GMenuModel* model = G_MENU_MODEL(place.menu);
+    gchar* current = nullptr;
+    const bool same =
+        g_menu_model_get_item_attribute(model, place.index, G_MENU_ATTRIBUTE_LABEL, "s", &current) &&
+        shown == current;
+    g_free(current);
+    if (same) continue;
+    // An item of a GMenu is replaced, never changed in place.
+    GMenuItem* item = g_menu_item_new_from_model(model, place.index);
+    g_menu_item_set_label(item, shown.c_str());
+    g_menu_remove(place.menu, place.index);
+    g_menu_insert_item(place.menu, place.index, item);
+    g_object_unref(item);
   }
 }
 
-void Menu::installAccelerators() const {
-  std::vector<std::pair<std::string, std::string>> accelerators;
-  collectAccelerators(entries_, accelerators);
-  GListStore* store = shortcutStore();
-  g_list_store_remove_all(store);
-  for (const auto& [accel, command] : accelerators) {
-    GtkShortcutTrigger* trigger = gtk_shortcut_trigger_parse_string(accel.c_str());
-    if (trigger == nullptr) continue;
-    GtkShortcut* shortcut = gtk_shortcut_new(trigger, gtk_named_action_new(("app." + actionName(command)).c_str()));
-    g_list_store_append(store, shortcut);
-    g_object_unref(shortcut);
+void Menu::willOpen() {
+  if (update_) update_(*this);
+}
+
+const MenuEntry* Menu::keyEquivalentOf(const std::vector<MenuEntry>& entries, uint32_t modifiers,
+                                       const std::vector<guint>& typed) const {
+  for (const MenuEntry& entry : entries) {
+    if (entry.kind == MenuEntry::Kind::item && !entry.command.empty()) {
+      if (const auto key = keyOf(entry.key)) {
+        const uint32_t wanted =
+            (entry.modifierFlags | (key->second ? uint32_t(kModifierShift) : 0u)) & kKeyModifiers;
+        if (modifiers == wanted && std::find(typed.begin(), typed.end(), key->first) != typed.end())
+          return &entry;
+      }
+    }
+    if (const MenuEntry* found = keyEquivalentOf(entry.submenu, modifiers, typed)) return found;
   }
+  return nullptr;
+}
+
+bool Menu::performKeyEquivalent(const KeyEvent& event) {
+  const MenuEntry* entry = keyEquivalentOf(entries_, event.modifierFlags & kKeyModifiers, keysOf(event));
+  if (entry == nullptr) return false;
+  // Updating changes the model, never the entries.
+  const std::string command = entry->command;
+  willOpen();
+  if (!isEnabled(command)) return false;
+  if (*handler_) (*handler_)(command);
+  return true;
 }
 
 bool Menu::popUp(View& view, Point point) const {
@@ -230,6 +306,7 @@ bool Menu::popUp(View& view, Point point) const {
   const GdkRectangle at{int(std::lround(inWindow.x)), int(std::lround(window->contentRect().size.height - inWindow.y)),
                         1, 1};
   GtkWidget* popover = gtk_popover_menu_new_from_model(G_MENU_MODEL(model_));
+  if (ownGroup_ != nullptr) gtk_widget_insert_action_group(popover, "menu", G_ACTION_GROUP(ownGroup_));
   gtk_widget_set_parent(popover, root);
   gtk_popover_set_has_arrow(GTK_POPOVER(popover), FALSE);
   gtk_popover_set_position(GTK_POPOVER(popover), GTK_POS_BOTTOM);

@@ -1,24 +1,30 @@
 // Menus as GTK shows them. The application's menu data (titles, commands,
 // key equivalents, check marks, submenus) becomes a GMenuModel whose items
-// name actions in the application's own action group
-// (Application::actions(), never exported on the session bus); titles are
-// plain text (an underscore shows as one, never as a mnemonic); each
-// item's key equivalent shows beside it and, once installed, runs it from
-// every window. A menu also pops up as a context menu at a point of a
-// view.
+// name actions in an action group: the application's own
+// (Application::actions(), never exported on the session bus) for the main
+// menu, or one of the menu's own for a context menu, so that the two never
+// take each other's commands. Titles are plain text (an underscore shows as
+// one, never as a mnemonic); each item's key equivalent shows beside it,
+// and the main menu's run from every window once their views have passed
+// on the key, as AppKit's do. The owner sets the items' states each time a
+// menu opens or a key equivalent is about to run. A menu also pops up as a
+// context menu at a point of a view.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/appkit/Event.h"
 #include "platform/appkit/Geometry.h"
 
 typedef struct _GMenuModel GMenuModel;
 typedef struct _GMenu GMenu;
+typedef struct _GSimpleActionGroup GSimpleActionGroup;
 
 namespace orvane::platform {
 
@@ -45,10 +51,15 @@ struct MenuEntry {
 class Menu {
  public:
   using Handler = std::function<void(const std::string& command)>;
+  // Sets the items' states (enabled, checked, title) before they are seen.
+  using Update = std::function<void(Menu&)>;
+  // Where the actions live: the application's group, reached from every
+  // window (the main menu), or the menu's own, reached from its pop-up only.
+  enum class Actions : uint8_t { application, own };
 
-  // Puts one action per command into the application's action group; a
-  // later menu with the same command takes it over.
-  Menu(const std::vector<MenuEntry>& entries, Handler handler);
+  // One action per command; in the application's group a later menu with
+  // the same command takes it over.
+  Menu(const std::vector<MenuEntry>& entries, Handler handler, Actions actions = Actions::application);
   ~Menu();
   Menu(const Menu&) = delete;
   Menu& operator=(const Menu&) = delete;
@@ -57,12 +68,19 @@ class Menu {
 
   // Every item of the command.
   void setEnabled(const std::string& command, bool enabled);
+  bool isEnabled(const std::string& command) const;
   void setChecked(const std::string& command, bool checked);
+  void setTitle(const std::string& command, const std::string& title);
 
-  // Makes the items' key equivalents the application's shortcuts, in
-  // place of an earlier menu's: a window runs them before its views see
-  // the key, as the desktop's applications do.
-  void installAccelerators() const;
+  void setUpdate(Update update) { update_ = std::move(update); }
+  // The menu, or one of its submenus, is about to be shown.
+  void willOpen();
+
+  // Runs the enabled item whose key equivalent the key-down is: the key's
+  // character (unshifted, or shifted where the item's key is the shifted
+  // one) and exactly its modifiers. False, and nothing runs, when no item
+  // has that key equivalent or its item is disabled.
+  bool performKeyEquivalent(const KeyEvent& event);
 
   // Shows the menu as a context menu at a point of the view's bounds;
   // false when the view is in no window on screen.
@@ -71,6 +89,8 @@ class Menu {
   // The action's name in the group: the command with every character an
   // action name cannot hold written as "-" and two hex digits.
   static std::string actionName(std::string_view command);
+  // The prefix its items name their actions with: "app" or "menu".
+  std::string_view actionPrefix() const;
   // GTK's accelerator for a key equivalent; none for a key GTK cannot
   // name.
   static std::optional<std::string> accelerator(std::string_view key, uint32_t modifierFlags);
@@ -78,15 +98,27 @@ class Menu {
   static std::string label(std::string_view title);
 
  private:
+  // Where an item sits in the model, so that it can be retitled.
+  struct Place {
+    GMenu* menu;
+    int index;
+    std::string command;
+  };
+
+  GSimpleActionGroup* group() const;
   void addActions(const std::vector<MenuEntry>& entries);
   void addAction(const std::string& command, bool enabled, std::optional<bool> checked);
-  GMenu* build(const std::vector<MenuEntry>& entries) const;
-  void collectAccelerators(const std::vector<MenuEntry>& entries,
-                           std::vector<std::pair<std::string, std::string>>& out) const;
+  GMenu* build(const std::vector<MenuEntry>& entries);
+  const MenuEntry* keyEquivalentOf(const std::vector<MenuEntry>& entries, uint32_t modifiers,
+                                   const std::vector<unsigned>& typed) const;
 
-  GMenu* model_;
+  Actions actions_;
+  GSimpleActionGroup* ownGroup_ = nullptr;
+  GMenu* model_ = nullptr;
   std::vector<MenuEntry> entries_;
   std::vector<std::string> commands_;
+  std::vector<Place> places_;
+  Update update_;
   // Shared with the actions, which may outlive the menu in the group.
   std::shared_ptr<Handler> handler_;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/appkit/Application.h"
+#include "platform/appkit/Menu.h"
 
 namespace orvane::platform {
 
@@ -80,6 +81,18 @@ void Window::setTitle(std::string title) {
   if (backend_) backend_->setTitle(title_);
 }
 
+void Window::setShowsMainMenu(bool shows) {
+  if (shows == showsMainMenu_) return;
+  showsMainMenu_ = shows;
+  mainMenuChanged();
+}
+
+void Window::mainMenuChanged() {
+  if (!backend_) return;
+  const Menu* menu = showsMainMenu_ ? Application::shared().mainMenu() : nullptr;
+  backend_->showMenuBar(menu != nullptr ? menu->model() : nullptr);
+}
+
 InputMethod& Window::inputMethod() const {
   InputMethod* desktop = backend_ ? backend_->inputMethod() : nullptr;
   return desktop != nullptr ? *desktop : InputMethod::plain();
@@ -116,6 +129,8 @@ void Window::orderFront() {
     backend_ = windowBackendMake(*this);
     if (backend_) {
       backend_->setTitle(title_);
+      // Before the size: the bar sits above the content.
+      mainMenuChanged();
       backend_->setContentSize(contentRect_.size);
       backend_->setContentMinSize(contentMinSize_);
       if (needsCycle_) backend_->displayCycleRequested();
@@ -422,6 +437,9 @@ void Window::route(const Event& event) {
       return;
     case EventType::keyDown:
       if (performKeyEquivalent(event.key)) return;
+      if (Menu* menu = Application::shared().mainMenu(); menu != nullptr && menu->performKeyEquivalent(event.key)) {
+        return;
+      }
       if (keyTarget->passesKeyToNativeWidget(event.key)) {
         keyLeftToNative_ = true;
         return;

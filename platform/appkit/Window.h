@@ -41,6 +41,12 @@ class Window : public Responder {
   const std::string& title() const { return title_; }
   void setTitle(std::string title);
 
+  // The application's main menu as a menu bar above the content.
+  bool showsMainMenu() const { return showsMainMenu_; }
+  void setShowsMainMenu(bool shows);
+  // The application's main menu was replaced.
+  void mainMenuChanged();
+
   Responder* firstResponder() const { return firstResponder_; }
   // What interprets keys for the window's text input clients: the
   // desktop's input method on a display, else the plain one.
@@ -205,6 +211,7 @@ class Window : public Responder {
   std::shared_ptr<View> contentView_;
   Responder* firstResponder_ = nullptr;
   std::string title_;
+  bool showsMainMenu_ = false;
   bool needsCycle_ = false;
   bool visible_ = false;
   bool acceptsMouseMoved_ = false;

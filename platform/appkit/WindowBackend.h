@@ -12,6 +12,7 @@
 #include "platform/appkit/Geometry.h"
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GMenuModel GMenuModel;
 
 namespace orvane::platform {
 
@@ -54,6 +55,8 @@ class WindowBackend {
   virtual InputMethod* inputMethod() { return nullptr; }
   // The pointer's shape over the window, or none at all.
   virtual void setCursor(Cursor /*cursor*/, bool /*hidden*/) {}
+  // A menu bar of the model above the content; none takes it away.
+  virtual void showMenuBar(GMenuModel* /*model*/) {}
 };
 
 using WindowBackendFactory = std::function<std::unique_ptr<WindowBackend>(Window&)>;

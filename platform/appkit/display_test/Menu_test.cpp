@@ -1,6 +1,7 @@
-// Menus on a shown window: an item's action run as GTK's menus run it, its
-// shortcut typed through XTEST, and the context menu popped up at a point
-// and chosen from with the pointer.
+// Menus on a shown window: the main menu as the window's bar, an item run
+// as GTK's menus run it and chosen from the bar, its key equivalent typed
+// through XTEST, and a context menu popped up at a point and chosen from
+// with the pointer.
 #include "platform/appkit/Menu.h"
 
 #include <gtest/gtest.h>
@@ -62,53 +63,149 @@ void clickOn(Display* x, GtkWidget* widget) {
   XSync(x, False);
 }
 
-TEST(MenuDisplay, AnItemRunsWhenChosenAndFromItsShortcut) {
-  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
-  GdkDisplay* gdk = gdk_display_get_default();
-  if (!GDK_IS_X11_DISPLAY(gdk)) GTEST_SKIP() << "needs GTK on X11";
-  Display* x = gdk_x11_display_get_xdisplay(gdk);
+GtkWidget* findOfType(GtkWidget* widget, GType type) {
+  if (G_TYPE_CHECK_INSTANCE_TYPE(widget, type)) return widget;
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr; child = gtk_widget_get_next_sibling(child)) {
+    if (GtkWidget* found = findOfType(child, type)) return found;
+  }
+  return nullptr;
+}
 
+GtkPopover* openChildPopover(GtkWidget* widget) {
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr; child = gtk_widget_get_next_sibling(child)) {
+    if (GTK_IS_POPOVER(child) && gtk_widget_get_mapped(child)) return GTK_POPOVER(child);
+    if (GtkPopover* found = openChildPopover(child)) return found;
+  }
+  return nullptr;
+}
+
+struct MenuDisplay : ::testing::Test {
+  Display* x = nullptr;
   std::vector<std::string> ran;
-  Menu menu({{.title = "Copy", .command = "copy:", .key = "c", .modifierFlags = kModifierControl | kModifierShift},
-             {.title = "Paste", .command = "paste:", .key = "v", .modifierFlags = kModifierControl | kModifierShift}},
-            [&](const std::string& command) { ran.push_back(command); });
-  menu.installAccelerators();
+  int updates = 0;
+  bool copyEnabled = true;
 
-  windowBackendSetFactory(&gtkWindowBackendMake);
+  void SetUp() override {
+    if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+    if (!GDK_IS_X11_DISPLAY(gdk_display_get_default())) GTEST_SKIP() << "needs GTK on X11";
+    x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    windowBackendSetFactory(&gtkWindowBackendMake);
+  }
+  void TearDown() override {
+    Application::shared().setMainMenu(nullptr);
+    windowBackendSetFactory({});
+  }
+
+  void press(KeySym sym, bool down) {
+    XTestFakeKeyEvent(x, XKeysymToKeycode(x, sym), down, CurrentTime);
+    XSync(x, False);
+  }
+  void chord(std::vector<KeySym> held, KeySym key) {
+    for (KeySym h : held) press(h, true);
+    press(key, true);
+    press(key, false);
+    for (KeySym h : held) press(h, false);
+  }
+
+  static std::vector<MenuEntry> editItems() {
+    return {{.title = "Copy", .command = "copy:", .key = "c", .modifierFlags = kModifierControl | kModifierShift},
+            {.title = "Paste", .command = "paste:", .key = "v", .modifierFlags = kModifierControl | kModifierShift},
+            {.title = "Bigger", .command = "bigger:", .key = "+", .modifierFlags = kModifierControl | kModifierShift}};
+  }
+
+  // The main menu's "Edit", or a context menu of its items.
+  std::shared_ptr<Menu> editMenu(Menu::Actions actions = Menu::Actions::application) {
+    std::vector<MenuEntry> entries = editItems();
+    if (actions == Menu::Actions::application) entries = {{.title = "Edit", .submenu = editItems()}};
+    auto menu = std::make_shared<Menu>(
+        entries, [this](const std::string& command) { ran.push_back(command); }, actions);
+    menu->setUpdate([this](Menu& m) {
+      ++updates;
+      m.setEnabled("copy:", copyEnabled);
+    });
+    return menu;
+  }
+};
+
+TEST_F(MenuDisplay, TheMainMenuIsABarWhoseItemsRunWhenChosenAndFromTheirKeys) {
+  auto menu = editMenu();
+  Application::shared().setMainMenu(menu);
+  {
+    Window window(makeRect(0, 0, 300, 200));
+    window.setShowsMainMenu(true);
+    auto view = std::make_shared<DisplayTestTypingView>(makeRect(0, 0, 300, 200));
+    ASSERT_TRUE(displayTestShowFocused(window, *view));
+    GtkWidget* root = window.backend()->widget();
+    GtkWidget* top = GTK_WIDGET(gtk_widget_get_root(root));
+    ASSERT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_height(root) > 0; }));
+    EXPECT_EQ(gtk_widget_get_height(root), 200) << "the bar comes on top of the content's size";
+
+    // As a menu of GTK's activates its item.
+    ASSERT_TRUE(gtk_widget_activate_action(root, "app.paste-3a", nullptr));
+    EXPECT_EQ(ran, (std::vector<std::string>{"paste:"}));
+
+    // The bar's menu opens with its states set, and an item chosen runs.
+    ran.clear();
+    GtkWidget* bar = findOfType(top, GTK_TYPE_POPOVER_MENU_BAR);
+    ASSERT_NE(bar, nullptr);
+    GtkWidget* edit = gtk_widget_get_first_child(bar);
+    ASSERT_NE(edit, nullptr);
+    copyEnabled = false;
+    clickOn(x, edit);
+    ASSERT_TRUE(displayTestRunUntil([&] { return openChildPopover(bar) != nullptr; }));
+    EXPECT_GE(updates, 1);
+    EXPECT_FALSE(menu->isEnabled("copy:"));
+    GtkWidget* paste = findItem(GTK_WIDGET(openChildPopover(bar)), "Paste");
+    ASSERT_NE(paste, nullptr);
+    ASSERT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_mapped(paste) && gtk_widget_get_width(paste) > 0; }));
+    clickOn(x, paste);
+    ASSERT_TRUE(displayTestRunUntil([&] { return !ran.empty(); }));
+    EXPECT_EQ(ran, (std::vector<std::string>{"paste:"}));
+    ASSERT_TRUE(displayTestRunUntil([&] { return openChildPopover(bar) == nullptr; }));
+    EXPECT_TRUE(displayTestRunUntil([&] { return gtk_widget_has_focus(root); })) << "the keys go back to the views";
+
+    // Keys the view passes on reach the items' key equivalents, shifted
+    // ones included; a disabled item leaves its key to the view.
+    ran.clear();
+    copyEnabled = true;
+    chord({XK_Control_L, XK_Shift_L}, XK_c);
+    ASSERT_TRUE(displayTestRunUntil([&] { return !ran.empty(); }));
+    EXPECT_EQ(ran, (std::vector<std::string>{"copy:"}));
+    chord({XK_Control_L, XK_Shift_L}, XK_equal);
+    ASSERT_TRUE(displayTestRunUntil([&] { return ran.size() == 2; }));
+    EXPECT_EQ(ran.back(), "bigger:");
+    EXPECT_TRUE(view->typed.empty()) << "the shortcuts are the menu's, not the view's";
+    copyEnabled = false;
+    chord({XK_Control_L, XK_Shift_L}, XK_c);
+    ASSERT_TRUE(displayTestRunUntil([&] { return !view->typed.empty(); }));
+    EXPECT_EQ(ran.size(), 2u);
+
+    // A new title shows in the model.
+    menu->setTitle("paste:", "Paste_Text");
+    GMenuModel* items = nullptr;
+    GMenuModel* model = menu->model();
+    items = g_menu_model_get_item_link(model, 0, G_MENU_LINK_SUBMENU);
+    ASSERT_NE(items, nullptr);
+    gchar* label = nullptr;
+    ASSERT_TRUE(g_menu_model_get_item_attribute(items, 1, G_MENU_ATTRIBUTE_LABEL, "s", &label));
+    EXPECT_STREQ(label, "Paste__Text");
+    g_free(label);
+    g_object_unref(items);
+    window.close();
+  }
+}
+
+TEST_F(MenuDisplay, AContextMenuPopsUpAtAPointWithActionsOfItsOwn) {
+  auto main = editMenu();
+  Application::shared().setMainMenu(main);
+  auto menu = editMenu(Menu::Actions::own);
   {
     Window window(makeRect(0, 0, 300, 200));
     auto view = std::make_shared<DisplayTestTypingView>(makeRect(0, 0, 300, 200));
     ASSERT_TRUE(displayTestShowFocused(window, *view));
     GtkWidget* root = window.backend()->widget();
 
-    // As a menu of GTK's activates its item.
-    ASSERT_TRUE(gtk_widget_activate_action(root, "app.paste-3a", nullptr));
-    EXPECT_EQ(ran, (std::vector<std::string>{"paste:"}));
-
-    const auto press = [&](KeySym sym, bool down) {
-      XTestFakeKeyEvent(x, XKeysymToKeycode(x, sym), down, CurrentTime);
-      XSync(x, False);
-    };
-    const auto chord = [&](std::vector<KeySym> held, KeySym key) {
-      for (KeySym h : held) press(h, true);
-      press(key, true);
-      press(key, false);
-      for (KeySym h : held) press(h, false);
-    };
-    ran.clear();
-    chord({XK_Control_L, XK_Shift_L}, XK_c);
-    ASSERT_TRUE(displayTestRunUntil([&] { return !ran.empty(); }));
-    EXPECT_EQ(ran, (std::vector<std::string>{"copy:"}));
-    EXPECT_TRUE(view->typed.empty()) << "the shortcut is the menu's, not the view's";
-    // A disabled item's shortcut leaves the key to the view.
-    menu.setEnabled("copy:", false);
-    chord({XK_Control_L, XK_Shift_L}, XK_c);
-    ASSERT_TRUE(displayTestRunUntil([&] { return !view->typed.empty(); }));
-    EXPECT_EQ(ran.size(), 1u);
-
-    // The context menu at a point of the view, its first item chosen.
-    ran.clear();
-    ASSERT_TRUE(menu.popUp(*view, {40, 160}));
+    ASSERT_TRUE(menu->popUp(*view, {40, 160}));
     ASSERT_TRUE(displayTestRunUntil([&] { return openPopover(root) != nullptr; }));
     GdkRectangle at{};
     ASSERT_TRUE(gtk_popover_get_pointing_to(openPopover(root), &at));
@@ -121,9 +218,14 @@ TEST(MenuDisplay, AnItemRunsWhenChosenAndFromItsShortcut) {
     ASSERT_TRUE(displayTestRunUntil([&] { return !ran.empty(); }));
     EXPECT_EQ(ran, (std::vector<std::string>{"paste:"}));
     EXPECT_TRUE(displayTestRunUntil([&] { return openPopover(root) == nullptr; })) << "choosing closes the menu";
+
+    // Its going leaves the main menu's commands where they were.
+    menu.reset();
+    ran.clear();
+    ASSERT_TRUE(gtk_widget_activate_action(root, "app.paste-3a", nullptr));
+    EXPECT_EQ(ran, (std::vector<std::string>{"paste:"}));
     window.close();
   }
-  windowBackendSetFactory({});
 }
 
 }  // namespace

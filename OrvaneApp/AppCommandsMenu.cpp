@@ -1,0 +1,277 @@
+// The main menu on the desktop: the delegate's menu data becomes the bar of
+// every terminal window, its items' states come from the delegate's rules
+// each time a menu opens or a key equivalent is about to run, and a chosen
+// item goes where its command is performed: to the delegate, to the key
+// window's focused terminal, or to the application and its windows. A
+// command whose handler belongs to a part of the application not yet
+// joined stays disabled, so that nothing in the menu does nothing.
+#include <array>
+
+#include "OrvaneApp/AppCommands.h"
+#include "OrvaneApp/AppDelegate.h"
+#include "OrvaneApp/SecureInput.h"
+#include "OrvaneApp/ShortcutMenuShortcuts.h"
+#include "OrvaneApp/SoftwareUpdateService.h"
+#include "platform/appkit/Application.h"
+#include "platform/appkit/Menu.h"
+#include "platform/appkit/SecureKeyboardEntry.h"
+#include "platform/appkit/Window.h"
+#include "platform/dispatch/DispatchQueue.h"
+
+namespace orvane {
+
+namespace {
+
+using platform::Window;
+
+// Where a command is performed, when not by the delegate.
+enum class Route : uint8_t { terminal, application, unjoined };
+
+struct CommandRoute {
+  std::string_view selector;
+  Route route;
+};
+
+constexpr std::array kRoutes = {
+    // The focused terminal's engine bindings.
+    CommandRoute{"copy:", Route::terminal},
+    CommandRoute{"paste:", Route::terminal},
+    CommandRoute{"selectAll:", Route::terminal},
+    CommandRoute{"increaseFont:", Route::terminal},
+    CommandRoute{"decreaseFont:", Route::terminal},
+    CommandRoute{"resetFont:", Route::terminal},
+    CommandRoute{"previousPrompt:", Route::terminal},
+    CommandRoute{"nextPrompt:", Route::terminal},
+    CommandRoute{"scrollToBottom:", Route::terminal},
+    // The application's and its windows' own.
+    CommandRoute{"terminate:", Route::application},
+    CommandRoute{"hide:", Route::application},
+    CommandRoute{"unhideAllApplications:", Route::application},
+    CommandRoute{"arrangeInFront:", Route::application},
+    CommandRoute{"performMiniaturize:", Route::application},
+    CommandRoute{"performZoom:", Route::application},
+    // No desktop lets an application hide the others', and no speech
+    // synthesizer speaks yet.
+    CommandRoute{"hideOtherApplications:", Route::unjoined},
+    CommandRoute{"startSpeaking:", Route::unjoined},
+    CommandRoute{"stopSpeaking:", Route::unjoined},
+    // The go-to switcher, the command palette and the search across
+    // terminals.
+    CommandRoute{"showGoTo:", Route::unjoined},
+    CommandRoute{"showCommandPalette:", Route::unjoined},
+    CommandRoute{"findInAllTerminals:", Route::unjoined},
+    // The help book, the inspector, link previews.
+    CommandRoute{"showOrvaneHelp:", Route::unjoined},
+    CommandRoute{"showTerminalInspector:", Route::unjoined},
+    CommandRoute{"quickLookLink:", Route::unjoined},
+    // Preview panes.
+    CommandRoute{"newPreview:", Route::unjoined},
+    CommandRoute{"newPreviewBelow:", Route::unjoined},
+    CommandRoute{"reloadPreview:", Route::unjoined},
+    // The canvas's overview, panning and column commands, the jobs sidebar
+    // and the navigation bar.
+    CommandRoute{"canvasOverview:", Route::unjoined},
+    CommandRoute{"canvasPan:", Route::unjoined},
+    CommandRoute{"canvasSwipes:", Route::unjoined},
+    CommandRoute{"moveCanvasLeft:", Route::unjoined},
+    CommandRoute{"moveCanvasRight:", Route::unjoined},
+    CommandRoute{"togglePinColumn:", Route::unjoined},
+    CommandRoute{"fitColumnToViewport:", Route::unjoined},
+    CommandRoute{"fitColumnToDefaultWidth:", Route::unjoined},
+    CommandRoute{"fitColumnToText:", Route::unjoined},
+    CommandRoute{"fitAllColumnsToViewport:", Route::unjoined},
+    CommandRoute{"toggleJobsSidebar:", Route::unjoined},
+    CommandRoute{"toggleActivity:", Route::unjoined},
+    CommandRoute{"goToNextAttention:", Route::unjoined},
+    CommandRoute{"toggleNavigation:", Route::unjoined},
+    CommandRoute{"setTerminalAlias:", Route::unjoined},
+    // Launchers.
+    CommandRoute{"launchSlot1:", Route::unjoined},
+    CommandRoute{"launchSlot2:", Route::unjoined},
+    CommandRoute{"launchSlot3:", Route::unjoined},
+    CommandRoute{"launchSlot4:", Route::unjoined},
+    CommandRoute{"launchSlot5:", Route::unjoined},
+    CommandRoute{"launchSlot6:", Route::unjoined},
+    CommandRoute{"launchSlot7:", Route::unjoined},
+    CommandRoute{"launchSlot8:", Route::unjoined},
+    CommandRoute{"launchSlot9:", Route::unjoined},
+    CommandRoute{"launchSlot10:", Route::unjoined},
+    // The output tools.
+    CommandRoute{"saveAllOutput:", Route::unjoined},
+    CommandRoute{"saveVisibleOutput:", Route::unjoined},
+    CommandRoute{"saveOutputSelection:", Route::unjoined},
+    CommandRoute{"openAllOutput:", Route::unjoined},
+    CommandRoute{"openVisibleOutput:", Route::unjoined},
+    CommandRoute{"openOutputSelection:", Route::unjoined},
+    CommandRoute{"exportSelectionAsImage:", Route::unjoined},
+    CommandRoute{"viewSelectionAsTable:", Route::unjoined},
+};
+
+std::optional<Route> routeOf(std::string_view selector) {
+  for (const CommandRoute& entry : kRoutes)
+    if (entry.selector == selector) return entry.route;
+  return std::nullopt;
+}
+
+// The items that show a check mark.
+bool checkable(std::string_view selector) {
+  return selector == "toggleSecureInput:" || selector == "canvasPan:" || selector == "canvasOverview:" ||
+         selector == "canvasSwipes:";
+}
+
+constexpr std::string_view kSecureInputUnavailable = "Secure Input (Not Available on This Desktop)";
+
+uint32_t eventModifiers(uint32_t menuModifiers) {
+  uint32_t flags = 0;
+  if ((menuModifiers & kMenuShift) != 0) flags |= platform::kModifierShift;
+  if ((menuModifiers & kMenuControl) != 0) flags |= platform::kModifierControl;
+  if ((menuModifiers & kMenuOption) != 0) flags |= platform::kModifierOption;
+  if ((menuModifiers & kMenuCommand) != 0) flags |= platform::kModifierCommand;
+  return flags;
+}
+
+std::vector<platform::MenuEntry> entriesOf(const std::vector<MenuItem>& items) {
+  std::vector<platform::MenuEntry> entries;
+  for (const MenuItem& item : items) {
+    platform::MenuEntry entry;
+    if (item.kind == MenuItem::Kind::separator) {
+      entry.kind = platform::MenuEntry::Kind::separator;
+      entries.push_back(std::move(entry));
+      continue;
+    }
+    entry.title = item.title;
+    entry.command = item.selector;
+    // The desktop reports no Function key: such a chord shows nothing.
+    if ((item.modifiers & kMenuFunction) == 0) {
+      entry.key = item.key;
+      entry.modifierFlags = eventModifiers(item.modifiers);
+    }
+    entry.enabled = item.enabled;
+    if (checkable(item.selector)) entry.checked = item.checked;
+    entry.submenu = entriesOf(item.submenu);
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+TerminalView* keyTerminal() {
+  Window* key = Window::keyWindow();
+  return key != nullptr ? dynamic_cast<TerminalView*>(key->firstResponder()) : nullptr;
+}
+
+bool anyWindow(bool (*test)(const Window&)) {
+  for (const Window* window : Window::windows())
+    if (test(*window)) return true;
+  return false;
+}
+
+bool applicationCommandEnabled(std::string_view selector) {
+  if (selector == "terminate:") return true;
+  if (selector == "performMiniaturize:" || selector == "performZoom:") return Window::keyWindow() != nullptr;
+  if (selector == "unhideAllApplications:")
+    return anyWindow([](const Window& w) { return w.isMiniaturized(); });
+  return anyWindow([](const Window& w) { return w.isVisible() && !w.isMiniaturized(); });
+}
+
+void performApplicationCommand(std::string_view selector) {
+  if (selector == "terminate:") {
+    // After the menu or the key that asked has finished: the quit question
+    // and the end of every window come next.
+    platform::DispatchQueue::main().async([] { platform::Application::shared().terminate(); });
+  } else if (selector == "performMiniaturize:" || selector == "performZoom:") {
+    Window* key = Window::keyWindow();
+    if (key == nullptr) return;
+    if (selector == "performMiniaturize:") {
+      key->miniaturize();
+    } else {
+      key->zoom();
+    }
+  } else {
+    // A copy: ordering windows may change the list.
+    const std::vector<Window*> windows = Window::windows();
+    for (Window* window : windows) {
+      if (!window->isVisible()) continue;
+      if (selector == "hide:") {
+        window->miniaturize();
+      } else {
+        if (window->isMiniaturized()) window->deminiaturize();
+        window->orderFront();
+      }
+    }
+  }
+}
+
+void update(const std::vector<MenuItem>& items, AppDelegate& delegate, platform::Menu& menu) {
+  for (const MenuItem& item : items) {
+    if (!item.selector.empty()) {
+      MenuItem state = item;
+      const bool enabled = delegate.validateMenuItem(state);
+      menu.setEnabled(item.selector, enabled);
+      menu.setTitle(item.selector, state.title);
+      if (checkable(item.selector)) menu.setChecked(item.selector, state.checked);
+    }
+    update(item.submenu, delegate, menu);
+  }
+}
+
+}  // namespace
+
+void AppCommands::installMainMenu(const std::vector<MenuItem>& menu) {
+  std::weak_ptr<AppCommands> weak = self_;
+  auto desktop = std::make_shared<platform::Menu>(entriesOf(menu), [weak](const std::string& selector) {
+    if (auto self = weak.lock()) self->performMenuCommand(selector);
+  });
+  desktop->setUpdate([weak](platform::Menu& shown) {
+    if (auto self = weak.lock()) self->updateMainMenu(shown);
+  });
+  platform::Application::shared().setMainMenu(std::move(desktop));
+}
+
+void AppCommands::updateMainMenu(platform::Menu& menu) const {
+  if (auto delegate = delegate_.lock()) update(delegate->mainMenu(), *delegate, menu);
+}
+
+std::optional<bool> AppCommands::validateMenuItem(std::string_view selector, std::string& title,
+                                                  bool& checked) {
+  (void)checked;
+  if (selector == "toggleSecureInput:" && !platform::SecureKeyboardEntry::isAvailable()) {
+    title = kSecureInputUnavailable;
+    return false;
+  }
+  if (selector == "checkForUpdates:") return updateService_ && updateService_->canCheckForUpdates();
+  const std::optional<Route> route = routeOf(selector);
+  if (!route) return std::nullopt;
+  switch (*route) {
+    case Route::unjoined:
+      return false;
+    case Route::application:
+      return applicationCommandEnabled(selector);
+    case Route::terminal: {
+      const TerminalView* view = keyTerminal();
+      if (view == nullptr || view->surface() == nullptr || !view->validateAction(selector)) return false;
+      // Without a selection the chord is the program's.
+      return selector != "copy:" || plinket_surface_has_selection(view->surface());
+    }
+  }
+  return std::nullopt;
+}
+
+void AppCommands::performMenuCommand(const std::string& selector) {
+  auto delegate = delegate_.lock();
+  if (!delegate) return;
+  MenuItem item;
+  item.selector = selector;
+  if (routeOf(selector) == Route::application) {
+    if (delegate->validateMenuItem(item)) performApplicationCommand(selector);
+    return;
+  }
+  delegate->performMenuItem(std::move(item));
+}
+
+void AppCommands::configureSecureInput(plinket_config_t runtime) { SecureInput::shared().configure(runtime); }
+
+void AppCommands::reloadSettings(bool soft) {
+  if (auto delegate = delegate_.lock()) delegate->reloadSettings(soft);
+}
+
+}  // namespace orvane

@@ -1,0 +1,49 @@
+// The main menu's states that the desktop decides, with no display: what
+// has no handler yet stays disabled, a terminal's command needs a focused
+// terminal, quitting is always there, secure input says it is unavailable,
+// and what the desktop does not know is the delegate's to decide.
+#include <gtest/gtest.h>
+
+#include "OrvaneApp/AppCommands.h"
+#include "platform/appkit/SecureKeyboardEntry.h"
+
+namespace orvane {
+namespace {
+
+TEST(AppCommandsMenu, TheDesktopDecidesTheStatesOfTheCommandsItKnows) {
+  auto commands = AppCommands::make();
+  const struct {
+    std::string_view selector;
+    std::optional<bool> enabled;
+  } cases[] = {
+      {"showGoTo:", false},
+      {"newPreview:", false},
+      {"canvasOverview:", false},
+      {"showTerminalInspector:", false},
+      {"launchSlot3:", false},
+      {"copy:", false},
+      {"paste:", false},
+      {"terminate:", true},
+      {"performZoom:", false},
+      {"newWindow:", std::nullopt},
+      {"showSettings:", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::string title = "Title";
+    bool checked = false;
+    EXPECT_EQ(commands->validateMenuItem(c.selector, title, checked), c.enabled) << c.selector;
+    EXPECT_EQ(title, "Title") << c.selector;
+  }
+}
+
+TEST(AppCommandsMenu, SecureInputSaysWhenTheDesktopCannotOfferIt) {
+  ASSERT_FALSE(platform::SecureKeyboardEntry::isAvailable()) << "the unit tests run with no display";
+  auto commands = AppCommands::make();
+  std::string title = "Secure Input";
+  bool checked = false;
+  EXPECT_EQ(commands->validateMenuItem("toggleSecureInput:", title, checked), false);
+  EXPECT_EQ(title, "Secure Input (Not Available on This Desktop)");
+}
+
+}  // namespace
+}  // namespace orvane

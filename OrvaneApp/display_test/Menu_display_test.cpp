@@ -1,0 +1,199 @@
+// The main menu as a user of the running application meets it: the bar
+// above the terminal opens its menus with the pointer, a chosen item and
+// its shortcut run the same command, Ctrl+Shift+Q asks before a running
+// program is ended, and Ctrl+Shift+comma opens the settings.
+#include <algorithm>
+#include <set>
+
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class MenuDisplay : public OrvaneDisplay {
+ protected:
+  // The process's shown windows, those the desktop manages or its pop-ups
+  // (menus), which it does not.
+  std::vector<::Window> shownWindows(pid_t pid, bool popUp) {
+    std::vector<::Window> out;
+    for (::Window window : x.windowsOf(pid)) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(x.display, window, &attributes) && attributes.map_state == IsViewable &&
+          bool(attributes.override_redirect) == popUp) {
+        out.push_back(window);
+      }
+    }
+    return out;
+  }
+  std::vector<::Window> managedWindows(pid_t pid) { return shownWindows(pid, false); }
+  size_t popUps(pid_t pid) { return shownWindows(pid, true).size(); }
+
+  // The horizontal middles of the menu bar's titles, left to right: the
+  // runs of dark pixels along the bar, which ends above the terminal's
+  // first row of text.
+  std::vector<int> menuTitles(::Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(x.display, window, &attributes)) return {};
+    constexpr int kBar = 20;
+    const std::vector<unsigned long> bar = x.pixels(window, 0, 2, attributes.width, kBar);
+    std::vector<bool> dark(size_t(attributes.width), false);
+    for (int y = 0; y < kBar; ++y) {
+      for (int column = 0; column < attributes.width; ++column) {
+        if (XServer::distance(bar[size_t(y * attributes.width + column)], 0xffffff) > 400)
+          dark[size_t(column)] = true;
+      }
+    }
+    std::vector<int> middles;
+    for (int column = 0; column < attributes.width;) {
+      if (!dark[size_t(column)]) {
+        ++column;
+        continue;
+      }
+      // A title's letters stand closer together than the titles do.
+      int end = column, gap = 0;
+      for (int next = column; next < attributes.width && gap < 8; ++next) {
+        gap = dark[size_t(next)] ? 0 : gap + 1;
+        if (dark[size_t(next)]) end = next;
+      }
+      middles.push_back((column + end) / 2);
+      column = end + 8;
+    }
+    return middles;
+  }
+
+  // Opens the bar's menu of that index and runs its first item from the
+  // keyboard. The menu opens with its first item focused, unmarked: Down
+  // and Up mark it.
+  void chooseFirstItem(::Window window, size_t menu) {
+    const std::vector<int> titles = menuTitles(window);
+    ASSERT_GT(titles.size(), menu) << "the menu bar shows " << titles.size() << " titles";
+    x.click(window, titles[menu], 11);
+    ASSERT_TRUE(waitFor([&] { return popUps(app_->pid()) == 1; }, 20s)) << "no menu opened";
+    ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); }, 20s)) << "the menu does not take the keys";
+    x.key(XK_Down, false);
+    x.key(XK_Up, false);
+    x.key(XK_Return, false);
+    ASSERT_TRUE(waitFor([&] { return popUps(app_->pid()) == 0 && x.keyboardFree(); }, 20s))
+        << "the menu stays open";
+  }
+
+  // What the focused terminal's shell says its terminal is, once a command
+  // typed now reaches a shell.
+  std::string terminalID(::Window window) {
+    std::string id;
+    EXPECT_TRUE(waitFor([&] {
+      x.focus(window);
+      std::filesystem::remove(home / "id.txt");
+      x.type("echo $ORVANE_TERMINAL_ID >$HOME/id.txt\n");
+      // Keys typed before the new terminal had the focus went to another.
+      if (!waitFor([&] { return readFile(home / "id.txt").find('\n') != std::string::npos; }, 5s))
+        return false;
+      id = readFile(home / "id.txt");
+      return !seen_.contains(id);
+    })) << "no new terminal answers";
+    seen_.insert(id);
+    return id;
+  }
+
+  ::Window startApp(App& app) {
+    app_ = &app;
+    const ::Window window = start(app);
+    if (window != 0) terminalID(window);
+    return window;
+  }
+
+  // The shell of the first terminal and the programs it started.
+  std::vector<pid_t> descendants(pid_t pid) {
+    std::vector<pid_t> out;
+    for (pid_t child : childrenOf(pid)) {
+      out.push_back(child);
+      for (pid_t grandchild : descendants(child)) out.push_back(grandchild);
+    }
+    return out;
+  }
+
+  bool runs(pid_t pid, const std::string& command) {
+    const std::vector<pid_t> all = descendants(pid);
+    return std::any_of(all.begin(), all.end(), [&](pid_t p) {
+      std::string line = readFile("/proc/" + std::to_string(p) + "/cmdline");
+      std::replace(line.begin(), line.end(), '\0', ' ');
+      return line.rfind(command, 0) == 0;
+    });
+  }
+
+  App* app_ = nullptr;
+  std::set<std::string> seen_;
+};
+
+constexpr size_t kFileMenu = 1;
+constexpr size_t kWorkspaceMenu = 5;
+
+TEST_F(MenuDisplay, NewWindowRunsFromTheFileMenu) {
+  App app(home);
+  const ::Window first = startApp(app);
+  ASSERT_NE(first, 0u);
+  ASSERT_EQ(menuTitles(first).size(), 8u) << "Orvane, File, Edit, View, Terminal, Workspace, Window, Help";
+
+  chooseFirstItem(first, kFileMenu);
+  ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 2; })) << "no second window";
+  const std::vector<::Window> windows = managedWindows(app.pid());
+  terminalID(windows.front() == first ? windows.back() : windows.front());
+}
+
+TEST_F(MenuDisplay, NewWorkspaceRunsFromTheWorkspaceMenuAndFromItsShortcut) {
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+
+  chooseFirstItem(window, kWorkspaceMenu);
+  terminalID(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  terminalID(window);
+  EXPECT_EQ(seen_.size(), 3u) << "three workspaces, each with a shell of its own";
+  EXPECT_EQ(managedWindows(app.pid()).size(), 1u) << "in the one window";
+}
+
+TEST_F(MenuDisplay, QuittingWithAProgramRunningAsksAndEndsEveryChildOnlyWhenTold) {
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+  x.type("sleep 300\n");
+  ASSERT_TRUE(waitFor([&] { return runs(app.pid(), "sleep 300"); }));
+
+  // The question comes up; Escape keeps everything.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_q);
+  ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 2; })) << "no question";
+  std::vector<::Window> windows = managedWindows(app.pid());
+  const ::Window question = windows.front() == window ? windows.back() : windows.front();
+  x.focus(question);
+  x.key(XK_Escape, false);
+  ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 1; })) << "the question stays";
+  EXPECT_TRUE(alive(app.pid()));
+  EXPECT_TRUE(runs(app.pid(), "sleep 300")) << "the program was ended";
+
+  // Asked again, Quit ends the program and the application.
+  const std::vector<pid_t> children = descendants(app.pid());
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_q);
+  ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 2; }))
+      << "no question the second time";
+  windows = managedWindows(app.pid());
+  x.focus(windows.front() == window ? windows.back() : windows.front());
+  x.key(XK_Return, false);
+  EXPECT_EQ(app.waitForExit(), 0);
+  for (pid_t child : children)
+    EXPECT_TRUE(waitFor([&] { return !alive(child); }, 10s)) << "child " << child << " lives on";
+}
+
+TEST_F(MenuDisplay, CtrlShiftCommaOpensTheSettings) {
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  EXPECT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }))
+      << "no settings window";
+  EXPECT_EQ(managedWindows(app.pid()).size(), 2u);
+}
+
+}  // namespace
+}  // namespace orvane::testing
