@@ -316,10 +316,16 @@ bool Menu::popUp(View& view, Point point) const {
   g_signal_connect(popover, "closed", G_CALLBACK(+[](GtkPopover* closed, gpointer) {
                      // The focus goes back to the window's tree at once: a
                      // key typed before the popover is gone would be its.
+                     // GTK may already have moved it from the hidden item
+                     // to the first focusable widget, the menu bar's title.
                      GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(closed));
                      GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(closed));
                      GtkWidget* focus = root != nullptr ? gtk_root_get_focus(root) : nullptr;
-                     if (parent != nullptr && focus != nullptr && gtk_widget_is_ancestor(focus, GTK_WIDGET(closed))) {
+                     const bool onBarTitle = focus != nullptr &&
+                                             gtk_widget_get_ancestor(focus, GTK_TYPE_POPOVER_MENU_BAR) != nullptr &&
+                                             gtk_widget_get_ancestor(focus, GTK_TYPE_POPOVER) == nullptr;
+                     if (parent != nullptr && (focus == nullptr || onBarTitle ||
+                                               gtk_widget_is_ancestor(focus, GTK_WIDGET(closed)))) {
                        gtk_widget_grab_focus(parent);
                      }
                      g_idle_add_once(
