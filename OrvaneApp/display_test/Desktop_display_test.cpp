@@ -180,10 +180,15 @@ TEST_F(DesktopDisplay, TextSelectedWithThePointerIsThePrimarySelectionAndTheMidd
     return selected && selected->find(line) != std::string::npos;
   })) << "the primary selection holds: " << selected.value_or("nothing");
 
+  // The paste arrives when the selection has been read, maybe after a
+  // Return typed at once: Return again until the pasted line has run.
   press(Button2);
-  x.key(XK_Return, false);
-  EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "primary.txt") == "middle-7\n"; }))
-      << "primary.txt: " << readFile(home / "primary.txt");
+  bool ran = false;
+  for (int i = 0; i < 10 && !ran; ++i) {
+    x.key(XK_Return, false);
+    ran = other.pumpUntil([&] { return readFile(home / "primary.txt") == "middle-7\n"; }, 3s);
+  }
+  EXPECT_TRUE(ran) << "primary.txt: " << readFile(home / "primary.txt");
 }
 
 TEST_F(DesktopDisplay, ALinkUnderThePointerTakesThePointingHandWhileItsModifierIsHeld) {

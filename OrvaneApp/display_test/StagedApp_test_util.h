@@ -307,11 +307,16 @@ struct XServer {
     if (!XGetWindowAttributes(display, window, &attributes)) return 0;
     XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (image == nullptr) return 0;
-    // The terminal's area: below the title and away from the edges.
+    // The terminal's area: away from the edges, and the rows up from the
+    // bottom that are mostly its background, which stops at the menu bar
+    // or the title, whose text would count before the terminal drew.
     const unsigned long background = XGetPixel(image, attributes.width / 2, attributes.height - 20);
     size_t marked = 0;
-    for (int y = attributes.height / 8; y < attributes.height - 8; ++y) {
-      for (int x = 8; x < attributes.width - 8; ++x) marked += distance(XGetPixel(image, x, y), background) > 200;
+    for (int y = attributes.height - 9; y >= 8; --y) {
+      size_t row = 0;
+      for (int x = 8; x < attributes.width - 8; ++x) row += distance(XGetPixel(image, x, y), background) > 200;
+      if (2 * row > size_t(attributes.width - 16)) break;
+      marked += row;
     }
     XDestroyImage(image);
     return marked;
@@ -409,6 +414,11 @@ class OrvaneDisplay : public ::testing::Test {
     if (!XTestQueryExtension(x.display, &event, &error, &major, &minor)) GTEST_SKIP() << "no XTEST extension";
     char pattern[] = "/tmp/orvane-home-XXXXXX";
     home = mkdtemp(pattern);
+    // The pointer where no window appears: one left over a menu bar by the
+    // last test would give the bar the next window's focus.
+    const Screen* screen = DefaultScreenOfDisplay(x.display);
+    XTestFakeMotionEvent(x.display, -1, screen->width - 1, screen->height - 1, CurrentTime);
+    XSync(x.display, False);
   }
   void TearDown() override {
     std::error_code ignored;
