@@ -92,9 +92,10 @@ set(PLINKET_UNITY_OWN_FILES
   platform/appkit/ViewTreeRenderer_test.cpp
   platform/appkit/View_test.cpp
 )
-# The terminal's tests share fixtures named alike (Case, a testing namespace
-# of their own) across most of their files: batches of them never compile.
-set(PLINKET_UNITY_PER_FILE_TARGETS plinket_terminal_test)
+# Targets whose files cannot share a batch. A test file keeps its own names
+# in a namespace named after it, so that files naming their cases alike
+# (Case, feed) still share one.
+set(PLINKET_UNITY_PER_FILE_TARGETS "")
 
 if(PLINKET_UNITY)
   set(CMAKE_CXX_COMPILER_LAUNCHER bash ${CMAKE_CURRENT_LIST_DIR}/plinket_batch_compile ${CMAKE_LINKER}

@@ -1,7 +1,5 @@
 #include "engine/base/log.h"
 
-#include <fmt/format.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/base/format_to.h"
 #include "engine/base/global_state.h"
 #include "pkg/macos/os_log.h"
 

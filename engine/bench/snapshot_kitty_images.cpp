@@ -1,9 +1,8 @@
 #include "engine/bench/snapshot_kitty_images.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 
+#include "engine/base/format_to.h"
 #include "engine/base/log.h"
 #include "engine/bench/bench_data_file.h"
 #include "engine/bench/bench_stream.h"

@@ -1,11 +1,11 @@
 #include "engine/bench/terminal_snapshot_benchmark.h"
 
 #include <fcntl.h>
-#include <fmt/format.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "engine/base/format_to.h"
 #include "engine/base/log.h"
 #include "engine/bench/bench_data_file.h"
 #include "engine/bench/bench_sink.h"

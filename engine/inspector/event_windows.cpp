@@ -1,6 +1,5 @@
 #include "engine/inspector/event_windows.h"
 
-#include <fmt/format.h>
 #include <imgui.h>
 
 #include <array>
@@ -8,6 +7,7 @@
 #include <cstring>
 
 #include "engine/base/byte_writer.h"
+#include "engine/base/format_to.h"
 #include "engine/base/log.h"
 #include "engine/input/key.h"
 #include "engine/inspector/widgets.h"

@@ -1,10 +1,10 @@
 #include "engine/inspector/osc_metadata.h"
 
-#include <fmt/format.h>
-
 #include <array>
 #include <optional>
 #include <string_view>
+
+#include "engine/base/format_to.h"
 
 namespace plinket::inspector {
 

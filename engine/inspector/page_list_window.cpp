@@ -1,6 +1,5 @@
 #include "engine/inspector/page_list_window.h"
 
-#include <fmt/format.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <span>
 #include <optional>
 
+#include "engine/base/format_to.h"
 #include "engine/inspector/widgets.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_list_viewport.h"

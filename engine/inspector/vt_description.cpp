@@ -1,9 +1,8 @@
 #include "engine/inspector/vt_description.h"
 
-#include <fmt/format.h>
-
 #include <array>
 
+#include "engine/base/format_to.h"
 #include "engine/terminal/dcs_handler.h"
 
 namespace plinket::inspector {

@@ -5,7 +5,7 @@
 #include <string>
 
 namespace plinket::terminal {
-namespace {
+namespace base64_test {
 
 constexpr std::optional<std::string_view> kRejected;
 
@@ -59,5 +59,5 @@ TEST(Base64, DecodesInPlace) {
   EXPECT_EQ(text.substr(0, 11), "hello world");
 }
 
-}  // namespace
+}  // namespace base64_test
 }  // namespace plinket::terminal

@@ -1,6 +1,6 @@
 #include "engine/terminal/csi_format.h"
 
-#include <fmt/format.h>
+#include "engine/base/format_to.h"
 
 namespace plinket::terminal {
 

@@ -1,7 +1,6 @@
 #include "engine/terminal/dcs_handler.h"
 
-#include <fmt/format.h>
-
+#include "engine/base/format_to.h"
 #include "engine/base/log.h"
 
 namespace plinket::terminal {

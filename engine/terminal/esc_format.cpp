@@ -1,6 +1,6 @@
 #include "engine/terminal/esc_format.h"
 
-#include <fmt/format.h>
+#include "engine/base/format_to.h"
 
 namespace plinket::terminal {
 

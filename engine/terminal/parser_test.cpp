@@ -10,7 +10,7 @@
 #include "engine/terminal/stream_recorder_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace parser_test {
 
 using testing::quoted_bytes;
 using testing::sequence_text;
@@ -190,5 +190,5 @@ TEST(CsiFormat, WritesIntermediatesParamsAndFinal) {
   EXPECT_EQ(fmt::format("{}", CsiFormatted{ParserCsi{.final = 'H'}}), "ESC [  {  } H");
 }
 
-}  // namespace
+}  // namespace parser_test
 }  // namespace plinket::terminal

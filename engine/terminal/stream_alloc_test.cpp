@@ -15,7 +15,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(
 #endif
 
 namespace plinket::terminal {
-namespace {
+namespace stream_alloc_test {
 
 std::atomic<bool> counting{false};
 std::atomic<size_t> mallocs{0};
@@ -84,5 +84,5 @@ TEST(StreamAllocation, SteadyStateAllocatesNothing) {
   EXPECT_EQ(stream_memory.live_bytes, 0u);
 }
 
-}  // namespace
+}  // namespace stream_alloc_test
 }  // namespace plinket::terminal

@@ -8,7 +8,7 @@
 #include "engine/terminal/stream_decode_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace stream_csi_dispatch_test {
 
 using testing::check_decode_cases;
 using testing::decode;
@@ -272,5 +272,5 @@ TEST_F(CsiDecodeTest, FailedModeDoesNotStopTheList) {
   stream_deinit(stream);
 }
 
-}  // namespace
+}  // namespace stream_csi_dispatch_test
 }  // namespace plinket::terminal

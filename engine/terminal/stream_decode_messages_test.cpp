@@ -9,7 +9,7 @@
 #include "engine/terminal/stream_decode_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace stream_decode_messages_test {
 
 using testing::decode;
 using testing::decode_through_table;
@@ -219,5 +219,5 @@ TEST_F(DecodeMessagesTest, EveryTextExactly) {
   }
 }
 
-}  // namespace
+}  // namespace stream_decode_messages_test
 }  // namespace plinket::terminal

@@ -21,7 +21,7 @@
 #include "plinket_source_dir.h"
 
 namespace plinket::terminal {
-namespace {
+namespace stream_differential_test {
 
 // No shortcut of the stream applies: each action reaches `vt`.
 struct GeneralHandler {
@@ -236,5 +236,5 @@ TEST_F(StreamDifferential, BenchmarkShapes) {
   }
 }
 
-}  // namespace
+}  // namespace stream_differential_test
 }  // namespace plinket::terminal

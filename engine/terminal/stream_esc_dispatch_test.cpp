@@ -11,7 +11,7 @@
 #include "engine/terminal/stream_decode_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace stream_esc_dispatch_test {
 
 using testing::check_decode_cases;
 using testing::decode;
@@ -116,5 +116,5 @@ TEST(CsiFormat, Forms) {
   EXPECT_EQ(fmt::format("{}", CsiFormatted{bare}), "ESC [  {  } t");
 }
 
-}  // namespace
+}  // namespace stream_esc_dispatch_test
 }  // namespace plinket::terminal

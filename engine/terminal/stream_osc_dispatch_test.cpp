@@ -13,7 +13,7 @@
 #include "engine/terminal/stream_recorder_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace stream_osc_dispatch_test {
 
 using testing::quoted_bytes;
 using testing::RecordingStream;
@@ -150,5 +150,5 @@ TEST_F(StreamOscTest, PromptsNotificationsAndConemu) {
   check(cases);
 }
 
-}  // namespace
+}  // namespace stream_osc_dispatch_test
 }  // namespace plinket::terminal

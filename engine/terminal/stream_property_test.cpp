@@ -11,7 +11,7 @@
 #include "engine/terminal/stream_recorder_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace stream_property_test {
 
 using testing::quoted_bytes;
 using testing::RecordingStream;
@@ -231,5 +231,5 @@ TEST_F(StreamPropertyTest, DirectCsiEdgesMatchTheTable) {
   }
 }
 
-}  // namespace
+}  // namespace stream_property_test
 }  // namespace plinket::terminal

@@ -14,7 +14,7 @@
 #include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace stream_terminal_corpus_test {
 
 std::string corpus_path(std::string_view file) {
   return std::string(PLINKET_SOURCE_DIR) + "/engine/terminal/testdata/corpus/" + std::string(file);
@@ -73,5 +73,5 @@ TEST_P(StreamTerminalCorpus, ReplayGivesTheRecordedScreen) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, StreamTerminalCorpus, ::testing::Values("shell", "ls", "vim", "top"),
                          [](const auto& info) { return std::string(info.param); });
 
-}  // namespace
+}  // namespace stream_terminal_corpus_test
 }  // namespace plinket::terminal

@@ -11,7 +11,7 @@
 #include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace stream_terminal_dcs_test {
 
 using Replies = std::vector<std::string>;
 
@@ -221,5 +221,5 @@ TEST(StreamTerminalDcs, RecordFormat) {
   EXPECT_EQ(fmt::format("{}", DcsFormatted{dcs, 0}), ".{ ... }");
 }
 
-}  // namespace
+}  // namespace stream_terminal_dcs_test
 }  // namespace plinket::terminal

@@ -5,7 +5,7 @@
 #include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace stream_terminal_handler_test {
 
 using Lines = std::vector<std::string>;
 
@@ -210,5 +210,5 @@ TEST_F(StreamTerminalHandlerLog, LogLineNamesTheTag) {
   EXPECT_TRUE(st.handler().action_failed);
 }
 
-}  // namespace
+}  // namespace stream_terminal_handler_test
 }  // namespace plinket::terminal

@@ -7,7 +7,7 @@
 #include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace stream_terminal_modes_test {
 
 void set(RecordingHandler& r, Mode mode, bool value) {
   ASSERT_TRUE(stream_terminal_apply_mode(r.handler, mode, value));
@@ -226,7 +226,7 @@ TEST(StreamTerminalModes, RequestModeFromBytes) {
       {"\x1b[?2004h\x1b[?2004$p", "\x1b[?2004;1$y"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.input)));
     RecordingHandler r(80, 24);
     r.feed(c.input);
     EXPECT_EQ(r.take(), c.reply);
@@ -301,16 +301,16 @@ TEST_F(StreamTerminalModesLog, AFailedScreenSwitchIsLoggedAndTheStreamGoesOn) {
   RecordingHandler r(20, 6);
   FailingAllocator& general = r.t.general;
   general.fail_index = general.allocations;
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   r.feed("\x1b[?47h");
   general.fail_index = SIZE_MAX;
   r.feed("\x1b[?47$p");
-  std::string log = testing::internal::GetCapturedStderr();
+  std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("error handling VT action action=.set_mode err=error.OutOfMemory"), std::string::npos) << log;
   EXPECT_TRUE(r.handler.action_failed);
   EXPECT_EQ(r.terminal().active, r.terminal().screens.primary);
   EXPECT_EQ(r.take(), "\x1b[?47;1$y") << "the bit has changed by then";
 }
 
-}  // namespace
+}  // namespace stream_terminal_modes_test
 }  // namespace plinket::terminal

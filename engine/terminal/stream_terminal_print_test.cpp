@@ -13,7 +13,7 @@
 #include "engine/terminal/terminal_words_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace stream_terminal_print_test {
 
 using Rows = std::vector<std::string>;
 
@@ -404,7 +404,7 @@ TEST(StreamTerminalPrint, EveryPrintInputRefreshesThePlainPrintFlag) {
     for (const Step& step : c.steps) {
       a.feed(step.bytes);
       b.feed(step.bytes);
-      EXPECT_EQ(a.terminal().plain_print, step.plain) << "after " << testing::PrintToString(std::string(step.bytes));
+      EXPECT_EQ(a.terminal().plain_print, step.plain) << "after " << ::testing::PrintToString(std::string(step.bytes));
       const std::string text = "qx{";
       a.feed(text);
       for (char ch : text) ASSERT_TRUE(terminal_print(b.terminal(), uint8_t(ch)));
@@ -441,5 +441,5 @@ TEST(StreamTerminalPrint, AsciiRunFailureKeepsTheBytesBefore) {
   EXPECT_TRUE(screen_check(st.screen()).empty());
 }
 
-}  // namespace
+}  // namespace stream_terminal_print_test
 }  // namespace plinket::terminal

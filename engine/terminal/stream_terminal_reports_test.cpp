@@ -8,7 +8,7 @@
 #include "engine/terminal/terminal_checksum.h"
 
 namespace plinket::terminal {
-namespace {
+namespace stream_terminal_reports_test {
 
 DeviceStatusRequest dsr(uint16_t number, bool question = false) {
   return {.number = number, .question = question};
@@ -291,7 +291,7 @@ TEST(StreamTerminalReports, RepliesFromBytes) {
       {"\x1b[21t", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.input)));
     r.feed(c.input);
     EXPECT_EQ(r.take(), c.reply);
   }
@@ -332,5 +332,5 @@ TEST(StreamTerminalReports, SoftResetFromBytes) {
   EXPECT_EQ(state.rows[1], "\u2500\u2500q|styled|111") << "the line drawing set is gone";
 }
 
-}  // namespace
+}  // namespace stream_terminal_reports_test
 }  // namespace plinket::terminal

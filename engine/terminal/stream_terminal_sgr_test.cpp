@@ -7,7 +7,7 @@
 #include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace stream_terminal_sgr_test {
 
 Style with(auto change) {
   Style style;
@@ -31,7 +31,7 @@ TEST(StreamTerminalSgr, FromBytes) {
       {"\x1b[1;2;22m", Style()},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.input)));
     RecordingHandler r(10, 4);
     r.feed(c.input);
     EXPECT_TRUE(style_equal(r.terminal().active->cursor.style, c.expected));
@@ -61,9 +61,9 @@ TEST_F(StreamTerminalSgrLog, AFailedCommitIsLoggedWithTheAction) {
   }
   r.t.pages.fail_index = r.t.pages.allocations;
   r.t.general.fail_index = r.t.general.allocations;
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   r.feed("\x1b[31m");
-  std::string log = testing::internal::GetCapturedStderr();
+  std::string log = ::testing::internal::GetCapturedStderr();
   r.t.pages.fail_index = SIZE_MAX;
   r.t.general.fail_index = SIZE_MAX;
   EXPECT_NE(log.find("error handling VT action action=.set_attributes err=error.OutOfMemory"), std::string::npos)
@@ -73,5 +73,5 @@ TEST_F(StreamTerminalSgrLog, AFailedCommitIsLoggedWithTheAction) {
   for (uint16_t id : held) page_style_release(page, id);
 }
 
-}  // namespace
+}  // namespace stream_terminal_sgr_test
 }  // namespace plinket::terminal

@@ -10,7 +10,7 @@
 #include "engine/terminal/stream_recorder_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace stream_test {
 
 using testing::quoted_bytes;
 using testing::RecordingStream;
@@ -241,5 +241,5 @@ TEST_F(StreamTest, FailedActionIsLoggedAndTheStreamGoesOn) {
   EXPECT_EQ(lines(), (Lines{"print_slice \"a\"", "linefeed", "print_slice \"b\""}));
 }
 
-}  // namespace
+}  // namespace stream_test
 }  // namespace plinket::terminal

@@ -11,7 +11,7 @@
 #include "engine/terminal/stream_decode_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace stream_warned_values_test {
 
 class WarnedValuesTest : public testing::DecodeTest {};
 
@@ -67,5 +67,5 @@ TEST_F(WarnedValuesTest, TwoStreamsOnTwoThreadsLogOneLine) {
   }
 }
 
-}  // namespace
+}  // namespace stream_warned_values_test
 }  // namespace plinket::terminal

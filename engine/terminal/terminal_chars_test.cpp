@@ -8,7 +8,7 @@
 #include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {
-namespace {
+namespace terminal_chars_test {
 
 using Rows = std::vector<std::string>;
 
@@ -160,5 +160,5 @@ TEST(TerminalEraseDisplay, BelowAndAboveKeepTheCursorRow) {
   EXPECT_EQ(st.text(), (Rows{"", "", ""}));
 }
 
-}  // namespace
+}  // namespace terminal_chars_test
 }  // namespace plinket::terminal

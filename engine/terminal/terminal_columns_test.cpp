@@ -5,7 +5,7 @@
 #include "engine/terminal/terminal_region_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace terminal_columns_test {
 
 TEST(TerminalForwardAndBackIndex, Cases) {
   const EditCase cases[] = {
@@ -37,5 +37,5 @@ TEST(TerminalInsertDeleteColumns, Cases) {
   check_edits(cases);
 }
 
-}  // namespace
+}  // namespace terminal_columns_test
 }  // namespace plinket::terminal

@@ -5,7 +5,7 @@
 #include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace terminal_cursor_motion_test {
 
 struct MotionCase {
   std::string_view input;
@@ -16,7 +16,7 @@ struct MotionCase {
 // Each case on a fresh 80x24 terminal with the modes set first.
 void check_motion(std::span<const MotionCase> cases, uint16_t cols = 80, uint16_t rows = 24) {
   for (const MotionCase& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.input)));
     StreamTerminalTest st(cols, rows);
     for (Mode mode : c.modes) modes_set(st.terminal().modes, mode, true);
     st.feed(c.input);
@@ -188,7 +188,7 @@ TEST(TerminalCursorMotion, CursorStyle) {
       {"\x1b[0 q", 2, false, true},  // the configured steady underline
   };
   for (const StyleCase& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.input)));
     StreamTerminalTest st(80, 24);
     st.terminal().default_cursor_shape = 2;
     st.terminal().default_cursor_blink = false;
@@ -199,5 +199,5 @@ TEST(TerminalCursorMotion, CursorStyle) {
   }
 }
 
-}  // namespace
+}  // namespace terminal_cursor_motion_test
 }  // namespace plinket::terminal

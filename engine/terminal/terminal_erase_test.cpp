@@ -14,7 +14,7 @@
 #include "engine/terminal/terminal_probe_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace terminal_erase_test {
 
 using Rows = std::vector<std::string>;
 
@@ -81,12 +81,12 @@ TEST(TerminalEraseLine, UnknownModeIsLoggedAndChangesNothing) {
   global_state().log_destinations = LogDestinations{LogDestinations::kStderr};
   TestTerminal t(6, 1);
   probe_run(t.terminal, {op_print(U"abc"), op_cursor(1, 0)});
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   terminal_erase_line(t.terminal, EraseLineMode::right_unless_pending_wrap, false);
   terminal_erase_line(t.terminal, EraseLineMode(9), false);
-  std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_THAT(log, testing::HasSubstr("unimplemented erase line mode: .right_unless_pending_wrap"));
-  EXPECT_THAT(log, testing::HasSubstr("unimplemented erase line mode: 9"));
+  std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(log, ::testing::HasSubstr("unimplemented erase line mode: .right_unless_pending_wrap"));
+  EXPECT_THAT(log, ::testing::HasSubstr("unimplemented erase line mode: 9"));
   EXPECT_EQ(probe_state(t.terminal).rows, (Rows{"abc||111"}));
 }
 
@@ -356,10 +356,10 @@ TEST(TerminalEraseDisplay, ScrollCompleteWithoutMemoryLogsAndErases) {
   screen_cursor_reload(*t.terminal.active);
   const uint64_t history = probe_state(t.terminal).history;
   probe_run(t.terminal, {op_cursor(0, 0), op_print(U"ab")});
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   terminal_erase_display(t.terminal, EraseDisplayMode::scroll_complete, false);
-  EXPECT_THAT(testing::internal::GetCapturedStderr(),
-              testing::HasSubstr("scroll clear failed, doing a normal clear err=error.OutOfMemory"));
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+              ::testing::HasSubstr("scroll clear failed, doing a normal clear err=error.OutOfMemory"));
   ProbeState state = probe_state(t.terminal);
   EXPECT_EQ(state.history, history);
   EXPECT_EQ(state.rows, (Rows{"||", "||"}));
@@ -396,5 +396,5 @@ TEST(ScreenCursorResetWrap, LastRowHasNoNextRow) {
   EXPECT_EQ(probe_state(t.terminal).rows, (Rows{"abc||111", "def||111"}));
 }
 
-}  // namespace
+}  // namespace terminal_erase_test
 }  // namespace plinket::terminal

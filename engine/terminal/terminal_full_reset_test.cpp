@@ -6,7 +6,7 @@
 #include "engine/terminal/terminal_screen_switch.h"
 
 namespace plinket::terminal {
-namespace {
+namespace terminal_full_reset_test {
 
 using Rows = std::vector<std::string>;
 
@@ -75,5 +75,5 @@ TEST(TerminalFullReset, TheTerminalWorksAfterwards) {
   EXPECT_EQ(resize_check(terminal, screen), Rows{});
 }
 
-}  // namespace
+}  // namespace terminal_full_reset_test
 }  // namespace plinket::terminal

@@ -13,7 +13,7 @@
 #include "engine/terminal/terminal_words_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace terminal_index_test {
 
 using Rows = std::vector<std::string>;
 
@@ -463,5 +463,5 @@ TEST(TerminalIndex, IntoAFreeRowAsTheGeneralScroll) {
   }
 }
 
-}  // namespace
+}  // namespace terminal_index_test
 }  // namespace plinket::terminal

@@ -7,7 +7,7 @@
 #include "engine/terminal/terminal_region_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace terminal_lines_test {
 
 using Rows = std::vector<std::string>;
 
@@ -214,5 +214,5 @@ TEST_F(TerminalInsertLinesLog, UntrackablePinLogsAndLeavesTheScreen) {
   for (Pin* pin : held) page_list_untrack_pin(st.screen().pages, pin);
 }
 
-}  // namespace
+}  // namespace terminal_lines_test
 }  // namespace plinket::terminal

@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace plinket::terminal {
-namespace {
+namespace terminal_print_cells_test {
 
 // Both writers give the word of each byte and write nothing past the run,
 // for every length through each step of both loops, from unaligned bytes and
@@ -65,5 +65,5 @@ TEST(TerminalPrintCells, RowWriterBlanksTheRestOfTheRow) {
   }
 }
 
-}  // namespace
+}  // namespace terminal_print_cells_test
 }  // namespace plinket::terminal

@@ -18,7 +18,7 @@
 #include "engine/terminal/unicode/unicode_props.h"
 
 namespace plinket::terminal {
-namespace {
+namespace terminal_print_slice_test {
 
 using ::testing::IsEmpty;
 
@@ -411,5 +411,5 @@ TEST(TerminalPrintSlice, RunsWithinTheScreenAllocateNothing) {
   EXPECT_EQ(t.general.allocations, general);
 }
 
-}  // namespace
+}  // namespace terminal_print_slice_test
 }  // namespace plinket::terminal

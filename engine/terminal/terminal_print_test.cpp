@@ -12,7 +12,7 @@
 #include "engine/terminal/terminal_probe_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace terminal_print_test {
 
 using Rows = std::vector<std::string>;
 
@@ -33,7 +33,7 @@ void expect_case(const Case& c) {
   EXPECT_EQ(state.rows, c.expected_rows);
   EXPECT_EQ(state.cursor, c.cursor);
   EXPECT_LT(t.terminal.active->cursor.x, c.cols);
-  EXPECT_THAT(screen_check(*t.terminal.active), testing::IsEmpty());
+  EXPECT_THAT(screen_check(*t.terminal.active), ::testing::IsEmpty());
 }
 
 TEST(TerminalProbe, ReportsRowsFlagsWidthsAndCursor) {
@@ -165,7 +165,7 @@ TEST(TerminalPrint, HyperlinkedCellsGrowThePage) {
     if (uri_length > 1000) {
       EXPECT_GT(after.string_bytes, before.string_bytes);
     }
-    EXPECT_THAT(screen_check(screen), testing::IsEmpty());
+    EXPECT_THAT(screen_check(screen), ::testing::IsEmpty());
   }
 }
 
@@ -176,18 +176,18 @@ TEST(TerminalPrint, HyperlinkDroppedWhenThePageCannotGrow) {
   ASSERT_TRUE(screen_start_hyperlink(screen, "https://example.com", std::nullopt));
   t.pages.fail_index = t.pages.allocations;
   t.general.fail_index = t.general.allocations;
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   for (int i = 0; i < 300; ++i) ASSERT_TRUE(terminal_print(t.terminal, 'x'));
-  const std::string log = testing::internal::GetCapturedStderr();
+  const std::string log = ::testing::internal::GetCapturedStderr();
   t.pages.fail_index = SIZE_MAX;
   t.general.fail_index = SIZE_MAX;
-  EXPECT_THAT(log, testing::HasSubstr("error reallocating for more hyperlink space, ignoring hyperlink err=OutOfMemory"));
+  EXPECT_THAT(log, ::testing::HasSubstr("error reallocating for more hyperlink space, ignoring hyperlink err=OutOfMemory"));
   const LinkCount count = count_cursor_links(t.terminal, 300);
   EXPECT_GT(count.linked, 0u);
   EXPECT_GT(count.other, 0u);
   EXPECT_EQ(count.text, 300u);
   EXPECT_NE(screen.cursor.hyperlink_id, 0);
-  EXPECT_THAT(screen_check(screen), testing::IsEmpty());
+  EXPECT_THAT(screen_check(screen), ::testing::IsEmpty());
 }
 
 TEST(TerminalPrint, OverwritingHalfOfAWideCharacterBlanksTheOtherHalf) {
@@ -227,11 +227,11 @@ TEST(TerminalPrint, Graphemes) {
 
 TEST(TerminalPrint, ZeroWidthWithoutBaseLogsAndIsDropped) {
   global_state().log_destinations = LogDestinations{LogDestinations::kStderr};
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   TestTerminal t(6, 1);
   probe_run(t.terminal, {op_print(U"\u0301")});
-  std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_THAT(log, testing::HasSubstr("zero-width character with no prior character, ignoring"));
+  std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(log, ::testing::HasSubstr("zero-width character with no prior character, ignoring"));
   EXPECT_EQ(probe_state(t.terminal).rows, (Rows{"||"}));
 }
 
@@ -269,5 +269,5 @@ TEST(TerminalPrint, PreviousCharAndStatusDisplay) {
   EXPECT_EQ(probe_state(t.terminal).rows, (Rows{"ab||11"}));
 }
 
-}  // namespace
+}  // namespace terminal_print_test
 }  // namespace plinket::terminal

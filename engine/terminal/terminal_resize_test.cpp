@@ -10,7 +10,7 @@
 #include "engine/terminal/terminal_state_difference_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace terminal_resize_test {
 
 using Rows = std::vector<std::string>;
 
@@ -269,5 +269,5 @@ TEST(TerminalResize, OutOfMemoryKeepsBothScreensConsistent) {
   EXPECT_GT(replaced, 0);
 }
 
-}  // namespace
+}  // namespace terminal_resize_test
 }  // namespace plinket::terminal

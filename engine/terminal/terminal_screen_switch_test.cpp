@@ -5,7 +5,7 @@
 #include "engine/terminal/page/reflow_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace terminal_screen_switch_test {
 
 using Rows = std::vector<std::string>;
 using V = AltScreenVariant;
@@ -142,5 +142,5 @@ TEST(TerminalScreenSwitch, DeccolmAtTheSameWidthStillClearsTheMargins) {
   EXPECT_EQ(cursor_of(terminal), "0,0") << "homed in the whole grid";
 }
 
-}  // namespace
+}  // namespace terminal_screen_switch_test
 }  // namespace plinket::terminal

@@ -6,7 +6,7 @@
 #include "engine/terminal/terminal_probe_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace terminal_soft_reset_test {
 
 TEST(TerminalSoftReset, KeepsTextAndCursorAndResetsMarginsPenAndCharsets) {
   TestTerminal t(10, 4);
@@ -88,5 +88,5 @@ TEST(TerminalSoftReset, CursorBlinkingFollowsTheConfiguration) {
   EXPECT_FALSE(modes_get(terminal.modes, Mode::cursor_blinking));
 }
 
-}  // namespace
+}  // namespace terminal_soft_reset_test
 }  // namespace plinket::terminal

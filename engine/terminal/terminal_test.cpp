@@ -6,7 +6,7 @@
 #include "engine/terminal/page/page_memory.h"
 
 namespace plinket::terminal {
-namespace {
+namespace terminal_test {
 
 struct Allocators {
   FailingAllocator pages{.parent = page_block_allocator()};
@@ -80,7 +80,7 @@ TEST(Terminal, DefaultCursorBlinkDecidesCursorBlinking) {
 TEST(Terminal, CreationOutOfMemoryLeavesNothing) {
   for (bool page_memory : {false, true}) {
     for (size_t index = 0;; ++index) {
-      SCOPED_TRACE(testing::Message() << (page_memory ? "pages " : "general ") << index);
+      SCOPED_TRACE(::testing::Message() << (page_memory ? "pages " : "general ") << index);
       Allocators a;
       (page_memory ? a.pages : a.general).fail_index = index;
       // 600 columns: the tab stops need their heap part too.
@@ -123,5 +123,5 @@ TEST(Terminal, DeinitFreesEveryOwnedPart) {
   EXPECT_EQ(a.general.live_bytes, 0u);
 }
 
-}  // namespace
+}  // namespace terminal_test
 }  // namespace plinket::terminal

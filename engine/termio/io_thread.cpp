@@ -8,9 +8,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <fmt/format.h>
-
 #include "engine/base/crash.h"
+#include "engine/base/format_to.h"
 #include "engine/base/log.h"
 #include "engine/base/signal_stack.h"
 #include "engine/runtime/terminal_print_message.h"

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fmt/format.h>
 #include <string>
 #include <vector>
 
+#include "engine/base/format_to.h"
 #include "engine/base/log.h"
 #include "engine/config/load/config_open_file.h"
 #include "engine/config/load/path_expand_home.h"

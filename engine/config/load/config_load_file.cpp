@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fmt/format.h>
 
+#include "engine/base/format_to.h"
 #include "engine/base/log.h"
 #include "engine/config/load/cli_args.h"
 #include "engine/config/load/config_add_diagnostic.h"

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fmt/format.h>
 
+#include "engine/base/format_to.h"
 #include "engine/base/global_state.h"
 #include "engine/base/log.h"
 #include "engine/base/xdg.h"

@@ -12,7 +12,7 @@
 #include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace apc_handler_test {
 
 std::span<const uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
@@ -128,25 +128,25 @@ TEST_F(ApcHandlerLog, LimitsFailTheString) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.pieces.front()));
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     Apc apc;
     apc.handler.kitty_max_bytes = 4;
     apc.handler.glyph_max_bytes = 4;
     apc.run(c.pieces);
     EXPECT_EQ(apc.kind().substr(0, c.kind.size()), c.kind);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.log);
   }
 }
 
 TEST_F(ApcHandlerLog, AllocationFailuresDropTheString) {
   for (std::string_view body : {"G;AAAA", "25a1;q;cp=e000"}) {
     SCOPED_TRACE(body);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     Apc apc;
     apc.allocator.fail_index = 0;
     apc.run({body});
     EXPECT_EQ(apc.kind(), "none");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("error.OutOfMemory"), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("error.OutOfMemory"), std::string::npos);
   }
   // Pass-through only cuts.
   Apc other;
@@ -264,5 +264,5 @@ TEST_F(StreamApc, DeinitFreesAnOpenString) {
   // The terminal's destructor checks that nothing is left.
 }
 
-}  // namespace
+}  // namespace apc_handler_test
 }  // namespace plinket::terminal

@@ -10,7 +10,7 @@
 #include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace glyph_protocol_test {
 
 std::string base64(std::string_view bytes) {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -270,9 +270,9 @@ TEST_F(GlyphProtocolTest, AFailedRegistrationLeavesTheRegistryAsItWas) {
 TEST_F(GlyphProtocolTest, MalformedEnvelopesAreLoggedAndUnanswered) {
   for (std::string_view body : {"", "x", "x;", "sx", "r;cp=e000", "r;"}) {
     SCOPED_TRACE(body);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(send(body), "");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "warning(terminal_apc): glyph protocol error: error.InvalidFormat\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "warning(terminal_apc): glyph protocol error: error.InvalidFormat\n");
   }
 }
 
@@ -294,5 +294,5 @@ TEST(GlyphProtocol, CodepointFieldsAndValues) {
   EXPECT_FALSE(glyph_protocol_in_namespace(0x10FFFE));
 }
 
-}  // namespace
+}  // namespace glyph_protocol_test
 }  // namespace plinket::terminal

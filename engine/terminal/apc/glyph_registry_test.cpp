@@ -7,7 +7,7 @@
 #include "engine/base/failing_allocator.h"
 
 namespace plinket::terminal {
-namespace {
+namespace glyph_registry_test {
 
 struct Registry {
   FailingAllocator allocator;
@@ -88,5 +88,5 @@ TEST(GlyphRegistry, AFailedPutLeavesTheRegistryAndTheRecordWithTheCaller) {
   r.allocator.fail_index = SIZE_MAX;
 }
 
-}  // namespace
+}  // namespace glyph_registry_test
 }  // namespace plinket::terminal

@@ -9,7 +9,7 @@
 #include "engine/terminal/page/page_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace bitmap_allocator_test {
 
 // W bitmap words at offset 0, chunks after them, 16-byte chunks.
 struct ChunkFixture {
@@ -90,5 +90,5 @@ TEST(BitmapAllocator, FiveCodepointsTakeAndGiveBackTwoChunks) {
   EXPECT_FALSE(page_grapheme_lookup(page, cell));
 }
 
-}  // namespace
+}  // namespace bitmap_allocator_test
 }  // namespace plinket::terminal

@@ -10,7 +10,7 @@
 #include "engine/base/failing_allocator.h"
 
 namespace plinket::terminal {
-namespace {
+namespace indexed_map_test {
 
 using Map = IndexedMap<uint32_t, uint64_t>;
 using Reference = std::vector<std::pair<uint32_t, uint64_t>>;
@@ -173,5 +173,5 @@ TEST(IndexedMap, ReservedRoomTakesInsertionsWithoutAllocating) {
   EXPECT_EQ(allocator.live_bytes, 0u);
 }
 
-}  // namespace
+}  // namespace indexed_map_test
 }  // namespace plinket::terminal

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace plinket::terminal {
-namespace {
+namespace lz4_block_test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -135,5 +135,5 @@ TEST(Lz4Block, MalformedInputIsRefused) {
   EXPECT_EQ(out, (Bytes{'a', 'a', 'a', 'a', 'a', 'b'}));
 }
 
-}  // namespace
+}  // namespace lz4_block_test
 }  // namespace plinket::terminal

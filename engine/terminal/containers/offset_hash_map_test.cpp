@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace plinket::terminal {
-namespace {
+namespace offset_hash_map_test {
 
 // A map region of u16 values, as the hyperlink map is laid out.
 struct MapFixture {
@@ -100,5 +100,5 @@ TEST(OffsetHashMap, RandomisedAgainstUnorderedMap) {
   }
 }
 
-}  // namespace
+}  // namespace offset_hash_map_test
 }  // namespace plinket::terminal

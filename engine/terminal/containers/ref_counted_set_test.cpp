@@ -11,7 +11,7 @@
 #include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {
-namespace {
+namespace ref_counted_set_test {
 
 Style fg(uint8_t index) { return Style{.fg_color = style_color_palette(index)}; }
 Style rgb(uint32_t n) {
@@ -195,5 +195,5 @@ TEST(StyleSet, AddThroughRecentIdsEqualsTheSetsOwnAdd) {
   }
 }
 
-}  // namespace
+}  // namespace ref_counted_set_test
 }  // namespace plinket::terminal

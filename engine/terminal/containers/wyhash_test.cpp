@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace plinket::terminal {
-namespace {
+namespace wyhash_test {
 
 TEST(Wyhash, SeededStateIsFixed) { EXPECT_EQ(kWyhashSeededState, 0x1FF5C2923A788D2Cull); }
 
@@ -46,5 +46,5 @@ TEST(Wyhash, LengthAndContentBothMatter) {
   EXPECT_NE(wyhash(zeros, 64), wyhash(one, 64));
 }
 
-}  // namespace
+}  // namespace wyhash_test
 }  // namespace plinket::terminal

@@ -6,7 +6,7 @@
 #include "engine/terminal/page/page_node.h"
 
 namespace plinket::terminal {
-namespace {
+namespace formatter_html_test {
 
 constexpr std::string_view kBlock = "<div style=\"font-family: monospace; white-space: pre;\">";
 
@@ -88,5 +88,5 @@ TEST(FormatterHtmlTest, OneBlockPerPage) {
   EXPECT_EQ(format_screen_text(t.screen(), {.format = FormatterFormat::html}, around), block("a") + block("\nb"));
 }
 
-}  // namespace
+}  // namespace formatter_html_test
 }  // namespace plinket::terminal

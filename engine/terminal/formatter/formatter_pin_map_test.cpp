@@ -9,7 +9,7 @@
 #include "engine/terminal/page/page_node.h"
 
 namespace plinket::terminal {
-namespace {
+namespace formatter_pin_map_test {
 
 struct Formatted {
   std::string bytes;
@@ -121,5 +121,5 @@ TEST(FormatterPinMapTest, FailuresKeepWhatWasWritten) {
   }
 }
 
-}  // namespace
+}  // namespace formatter_pin_map_test
 }  // namespace plinket::terminal

@@ -6,7 +6,7 @@
 #include "engine/terminal/page/page_node.h"
 
 namespace plinket::terminal {
-namespace {
+namespace formatter_terminal_test {
 
 constexpr uint16_t bits(std::initializer_list<FormatterState> states) {
   uint16_t value = 0;
@@ -149,5 +149,5 @@ TEST(FormatterTerminalTest, HistoryEndsOnEarlierPageWhenActiveStartsAPage) {
   EXPECT_TRUE(history.ends_with(std::to_string((line - 1) % 10))) << history.substr(history.size() - 4);
 }
 
-}  // namespace
+}  // namespace formatter_terminal_test
 }  // namespace plinket::terminal

@@ -6,7 +6,7 @@
 #include "engine/terminal/page/page_node.h"
 
 namespace plinket::terminal {
-namespace {
+namespace formatter_test {
 
 constexpr auto kPlain = FormatterFormat::plain;
 constexpr auto kVt = FormatterFormat::vt;
@@ -165,5 +165,5 @@ TEST(FormatterTest, CodepointMap) {
   EXPECT_EQ(format_screen_text(t.screen(), {.codepoint_map = map}), "x\xc3\xa9!x\xef\xbf\xbd");
 }
 
-}  // namespace
+}  // namespace formatter_test
 }  // namespace plinket::terminal

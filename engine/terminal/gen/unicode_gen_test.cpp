@@ -10,7 +10,7 @@
 
 #include "unicode_gen_test_paths.h"
 
-namespace {
+namespace unicode_gen_test {
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -20,7 +20,7 @@ std::string read_file(const std::string& path) {
 }
 
 TEST(UnicodeGen, CommittedTablesMatchTheGeneratorsOutput) {
-  const std::string dir = testing::TempDir();
+  const std::string dir = ::testing::TempDir();
   const std::string properties = dir + "unicode_tables.inc";
   const std::string widths = dir + "simd_width_tables.inc";
   const std::string folds = dir + "codepoint_case_fold_tables.inc";
@@ -38,4 +38,4 @@ TEST(UnicodeGen, CommittedTablesMatchTheGeneratorsOutput) {
       << "engine/input/codepoint_case_fold_tables.inc is stale: build the unicode_tables target";
 }
 
-}  // namespace
+}  // namespace unicode_gen_test

@@ -13,9 +13,9 @@
 #include "engine/terminal/kitty/kitty_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace kitty_decode_test {
 
-using testing::HasSubstr;
+using ::testing::HasSubstr;
 
 struct Input {
   KittyFormat format = KittyFormat::rgba;
@@ -26,7 +26,7 @@ struct Input {
   uint32_t id = 0;
 };
 
-class KittyDecode : public testing::Test {
+class KittyDecode : public ::testing::Test {
  protected:
   void TearDown() override {
     kitty_image_deinit(image_, memory_.allocator());
@@ -87,7 +87,7 @@ TEST_F(KittyDecode, RawLengthsAndDimensions) {
       {{KittyFormat::rgba, 1, 0}, 0, fail(Error::DimensionsRequired), ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.in.width << "x" << c.in.height << " " << c.length);
+    SCOPED_TRACE(::testing::Message() << c.in.width << "x" << c.in.height << " " << c.length);
     std::vector<uint8_t> bytes(c.length, 9);
     std::string log;
     Result<void> decoded = decode(c.in, bytes, &log);
@@ -242,5 +242,5 @@ TEST_F(KittyDecode, EveryFailedAllocationFreesAll) {
   EXPECT_EQ(pixels(), rgba);
 }
 
-}  // namespace
+}  // namespace kitty_decode_test
 }  // namespace plinket::terminal

@@ -5,7 +5,7 @@
 #include <string>
 
 namespace plinket::terminal {
-namespace {
+namespace kitty_dnd_metadata_test {
 
 std::string describe(const std::optional<KittyDndMetadata>& m) {
   if (!m) return "malformed";
@@ -63,5 +63,5 @@ TEST(KittyDndMetadata, EveryCommandKindParses) {
   EXPECT_EQ(kitty_dnd_operation(7), 0);
 }
 
-}  // namespace
+}  // namespace kitty_dnd_metadata_test
 }  // namespace plinket::terminal

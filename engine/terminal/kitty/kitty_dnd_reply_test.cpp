@@ -9,7 +9,7 @@
 #include "engine/base/failing_allocator.h"
 
 namespace plinket::terminal {
-namespace {
+namespace kitty_dnd_reply_test {
 
 std::string text(const ReplyWriter& writer) { return {reinterpret_cast<const char*>(writer.data), writer.length}; }
 
@@ -75,5 +75,5 @@ TEST(KittyDndReply, WriterErrorsAreReturned) {
   EXPECT_EQ(writer.length, 0u);
 }
 
-}  // namespace
+}  // namespace kitty_dnd_reply_test
 }  // namespace plinket::terminal

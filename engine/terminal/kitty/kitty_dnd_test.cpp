@@ -7,7 +7,7 @@
 #include "engine/base/failing_allocator.h"
 
 namespace plinket::terminal {
-namespace {
+namespace kitty_dnd_test {
 
 std::span<const uint8_t> bytes(const char* text) { return {reinterpret_cast<const uint8_t*>(text), std::strlen(text)}; }
 
@@ -66,5 +66,5 @@ TEST(ByteList, GrowsByHalfAgainAndKeepsItsBytesOnFailure) {
   EXPECT_EQ(counted.live_bytes, 0u);
 }
 
-}  // namespace
+}  // namespace kitty_dnd_test
 }  // namespace plinket::terminal

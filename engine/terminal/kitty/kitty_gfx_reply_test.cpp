@@ -10,7 +10,7 @@
 #include "engine/terminal/reply_writer.h"
 
 namespace plinket::terminal {
-namespace {
+namespace kitty_gfx_reply_test {
 
 // What the program receives for a run's response at a quiet level.
 std::string sent(const KittyGraphicsResponse& response, KittyQuiet quiet) {
@@ -41,7 +41,7 @@ TEST(KittyGfxReply, QuietLevelsAndIdsDecideWhatIsWritten) {
       {{.message = "OK"}, KittyQuiet::none, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.response.message << " quiet " << int(c.quiet));
+    SCOPED_TRACE(::testing::Message() << c.response.message << " quiet " << int(c.quiet));
     std::string written;
     std::string log = kitty_log_of([&] { written = sent(c.response, c.quiet); });
     EXPECT_EQ(written, c.wire);
@@ -74,5 +74,5 @@ TEST(KittyGfxReply, ErrorKindsMapToTheirTexts) {
   for (const Case& c : cases) EXPECT_EQ(kitty_gfx_error_message(c.error), c.text) << error_name(c.error);
 }
 
-}  // namespace
+}  // namespace kitty_gfx_reply_test
 }  // namespace plinket::terminal

@@ -12,7 +12,7 @@
 #include "engine/terminal/reply_writer.h"
 
 namespace plinket::terminal {
-namespace {
+namespace kitty_graphics_command_test {
 
 using A = KittyGraphicsAction;
 using Check = std::function<void(const KittyGraphicsCommand&)>;
@@ -211,13 +211,13 @@ TEST(KittyGraphicsCommand, MalformedControlDataFails) {
 TEST(KittyGraphicsCommand, InvalidBase64IsLogged) {
   LogDestinations saved = global_state().log_destinations;
   global_state().log_destinations = LogDestinations{LogDestinations::kStderr};
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   {
     Parse parse(";!!!!");
     ASSERT_FALSE(parse.command);
     EXPECT_EQ(parse.command.error(), Error::InvalidData);
   }
-  std::string log = testing::internal::GetCapturedStderr();
+  std::string log = ::testing::internal::GetCapturedStderr();
   global_state().log_destinations = saved;
   EXPECT_EQ(log, "warning(kitty_gfx): failed to decode base64 payload data: error.Base64Invalid\n");
 }
@@ -273,5 +273,5 @@ TEST(KittyGraphicsResponse, Encoding) {
   }
 }
 
-}  // namespace
+}  // namespace kitty_graphics_command_test
 }  // namespace plinket::terminal

@@ -10,9 +10,9 @@
 #include "engine/terminal/screen/screen_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace kitty_image_storage_test {
 
-using testing::HasSubstr;
+using ::testing::HasSubstr;
 
 struct Storage {
   TestScreen s{80, 24};
@@ -46,9 +46,9 @@ struct Storage {
 
 std::string capture(auto&& action) {
   global_state().log_destinations = LogDestinations{LogDestinations::kStderr};
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   action();
-  return testing::internal::GetCapturedStderr();
+  return ::testing::internal::GetCapturedStderr();
 }
 
 TEST(KittyImageStorage, ALimitOfZeroEmptiesTheStorage) {
@@ -104,7 +104,7 @@ TEST(KittyImageStorage, LoweringTheLimitEvictsUnplacedImagesOldestFirst) {
   EXPECT_THAT(log, HasSubstr("info(kitty_gfx): evicting images to lower limit, evicting=400\n"));
   EXPECT_THAT(log, HasSubstr("evicting image id=1 bytes=300\n"));
   EXPECT_THAT(log, HasSubstr("evicting image id=2 bytes=300\n"));
-  EXPECT_THAT(log, testing::Not(HasSubstr("id=3")));
+  EXPECT_THAT(log, ::testing::Not(HasSubstr("id=3")));
   EXPECT_EQ(f.storage.total_bytes, 400u);
   EXPECT_EQ(f.storage.limit, 600u);
   EXPECT_TRUE(f.has_image(3));
@@ -192,5 +192,5 @@ TEST(KittyImageStorage, CountedBytesIncludeAnimationFrames) {
   EXPECT_EQ(kitty_image_counted_bytes(image), 8u + 3u + 100u);
 }
 
-}  // namespace
+}  // namespace kitty_image_storage_test
 }  // namespace plinket::terminal

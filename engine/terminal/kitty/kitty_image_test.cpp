@@ -8,7 +8,7 @@
 #include "engine/terminal/kitty/kitty_storage_id.h"
 
 namespace plinket::terminal {
-namespace {
+namespace kitty_image_test {
 
 std::vector<uint8_t> bytes_of(std::span<const uint8_t> span) { return {span.begin(), span.end()}; }
 
@@ -102,5 +102,5 @@ TEST(KittyImagePixels, EnsureRgbaConvertsOnceAndCountsTheBytes) {
   EXPECT_EQ(memory.live_bytes, 0u);
 }
 
-}  // namespace
+}  // namespace kitty_image_test
 }  // namespace plinket::terminal

@@ -16,9 +16,9 @@
 #include "engine/terminal/kitty/kitty_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace kitty_media_test {
 
-using testing::HasSubstr;
+using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 
 constexpr KittyLoadingLimits kAllMedia{.temp_dir = "/nonexistent-tmp", .file = true, .shared_memory = true};
@@ -52,7 +52,7 @@ bool shm_exists(const std::string& name) {
   return fd >= 0;
 }
 
-class KittyMedia : public testing::Test {
+class KittyMedia : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = make_private_dir("/tmp");
@@ -235,7 +235,7 @@ TEST_F(KittyMedia, FileRanges) {
       EXPECT_THAT(log, HasSubstr(c.message));
     }
     if (c.message.empty()) {
-      EXPECT_THAT(log, testing::Not(HasSubstr("failed")));
+      EXPECT_THAT(log, ::testing::Not(HasSubstr("failed")));
     }
   }
 }
@@ -359,5 +359,5 @@ TEST_F(KittyMedia, EveryFailedAllocationFreesClosesAndRemoves) {
   memory_ = FailingAllocator{};
 }
 
-}  // namespace
+}  // namespace kitty_media_test
 }  // namespace plinket::terminal

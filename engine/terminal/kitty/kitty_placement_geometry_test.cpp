@@ -5,7 +5,7 @@
 #include "engine/terminal/terminal_probe_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace kitty_placement_geometry_test {
 
 // 80 × 24 cells of `cell_width` × `cell_height` pixels.
 struct Geometry {
@@ -111,5 +111,5 @@ TEST(KittyPlacementLayer, ByZIndex) {
   EXPECT_EQ(kitty_placement_layer(INT32_MAX), 2);
 }
 
-}  // namespace
+}  // namespace kitty_placement_geometry_test
 }  // namespace plinket::terminal

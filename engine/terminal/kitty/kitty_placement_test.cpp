@@ -7,7 +7,7 @@
 #include "engine/terminal/kitty/kitty_placement_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace kitty_placement_test {
 
 TEST(KittyPlacementMap, GetCopiesAndPutReplaces) {
   TestTerminal t(4, 2);
@@ -137,10 +137,10 @@ TEST(KittyPlacementsAdjustForRegionScroll, AMoveThatCannotBeRecordedIsLogged) {
   t.general.fail_index = t.general.allocations;
   t.general.fail_all_after = false;
   global_state().log_destinations = LogDestinations{LogDestinations::kStderr};
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   std::optional<KittyPinMoves> moves = kitty_placements_adjust_for_region_scroll(t.terminal, -1, true);
-  EXPECT_THAT(testing::internal::GetCapturedStderr(),
-              testing::HasSubstr("warning(kitty_gfx): OOM adjusting image placement for scroll\n"));
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+              ::testing::HasSubstr("warning(kitty_gfx): OOM adjusting image placement for scroll\n"));
   ASSERT_TRUE(moves);
   EXPECT_EQ(moves->count, 0u);
   kitty_pin_moves_free(*moves);
@@ -205,5 +205,5 @@ TEST(KittyStorageUntrackPlacementPin, RemovesThePlacementAndKeepsTheImage) {
   EXPECT_EQ(test_tracked_pins(f.screen), tracked - 1);
 }
 
-}  // namespace
+}  // namespace kitty_placement_test
 }  // namespace plinket::terminal

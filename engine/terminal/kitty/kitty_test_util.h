@@ -26,9 +26,9 @@ using wuffs::png_header_only;
 inline std::string kitty_log_of(auto&& action) {
   LogDestinations saved = global_state().log_destinations;
   global_state().log_destinations = LogDestinations{LogDestinations::kStderr};
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   action();
-  std::string text = testing::internal::GetCapturedStderr();
+  std::string text = ::testing::internal::GetCapturedStderr();
   global_state().log_destinations = saved;
   return text;
 }

@@ -9,7 +9,7 @@
 #include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace stream_terminal_kitty_clipboard_test {
 
 std::string b64(std::string_view text) {
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -164,11 +164,11 @@ TEST_F(StreamTerminalKittyClipboard, ReadFailuresAndRefusals) {
   EXPECT_TRUE(st.host.empty());
 
   st.replies = 2;
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(st.send(osc("type=read", b64("text/plain"))),
             reply("type=read:status=OK") + reply("type=read:status=DATA:mime=" + kPlain, "hi") +
                 reply("type=read:status=DONE"));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "warning(stream_terminal): clipboard read replied more than once, ignoring\n");
 }
 
@@ -282,9 +282,9 @@ TEST_F(StreamTerminalKittyClipboard, WriteOutcomes) {
   twice.replies = 2;
   twice.write_outcome.tag = O::busy;
   twice.feed(osc("type=write"));
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(twice.send(osc("type=wdata")), reply("type=write:status=EBUSY"));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "warning(stream_terminal): clipboard write replied more than once, ignoring\n");
 
   KittyHost replaced;
@@ -312,10 +312,10 @@ TEST_F(StreamTerminalKittyClipboard, TooManyTypesAndAliases) {
   for (int i = 0; i < 64; ++i) st.feed(osc("type=wdata:mime=" + b64("t/" + std::to_string(i)), b64("x")));
   std::string aliases;
   for (int i = 0; i < 70; ++i) aliases += "a" + std::to_string(i) + " ";
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   st.feed(osc("type=wdata:mime=" + b64("t/64"), b64("y")));
   st.feed(osc("type=walias:mime=" + b64("t/0"), b64(aliases)));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "warning(kitty_clipboard): clipboard write has too many MIME types, ignoring mime=t/64\n"
             "warning(kitty_clipboard): clipboard write has too many aliases, ignoring\n");
   EXPECT_EQ(st.send(osc("type=wdata")), reply("type=write:status=DONE"));
@@ -360,9 +360,9 @@ TEST_F(StreamTerminalKittyClipboard, GrantsRememberAnswers) {
   const KittyClipboardGrant& grant = st.handler().kitty_clipboard.grants.items[0];
   EXPECT_TRUE(grant.read && grant.write && !grant.once);
 
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   st.feed("\x1b" "c");
-  EXPECT_EQ(testing::internal::GetCapturedStderr().find("secret"), std::string::npos);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr().find("secret"), std::string::npos);
   EXPECT_EQ(st.handler().kitty_clipboard.grants.count, 0u);
   EXPECT_EQ(st.handler().kitty_clipboard.grants.capacity, 0u);
 }
@@ -459,20 +459,20 @@ TEST_F(StreamTerminalKittyClipboard, AllocationFailuresAnswerEio) {
   }
   for (size_t fail = 0; fail < ends.back(); ++fail) {
     const size_t failing_request = std::upper_bound(ends.begin(), ends.end(), fail) - ends.begin();
-    SCOPED_TRACE(testing::Message() << "allocation " << fail << " of request " << failing_request);
+    SCOPED_TRACE(::testing::Message() << "allocation " << fail << " of request " << failing_request);
     KittyHost st;
     FailingAllocator& general = st.t.general;
     general.fail_index = general.allocations + fail;
     general.fail_all_after = false;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     std::string out;
     for (const std::string& request : requests) out += st.send(request);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     general.fail_index = SIZE_MAX;
     EXPECT_EQ(out, failing_request == 0 ? "" : reply("type=write:status=EIO:id=w"));
     EXPECT_NE(log.find("err=error.OutOfMemory"), std::string::npos) << log;
   }
 }
 
-}  // namespace
+}  // namespace stream_terminal_kitty_clipboard_test
 }  // namespace plinket::terminal

@@ -11,7 +11,7 @@
 #include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace stream_terminal_kitty_dnd_test {
 
 class StreamTerminalKittyDnd : public StreamTerminalLogTest {};
 
@@ -121,9 +121,9 @@ TEST_F(StreamTerminalKittyDnd, QueriesAndRefusalsAnswerWithoutState) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
     DndHost st;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     st.dnd(c.body, c.bel);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(st.written, c.written);
     EXPECT_EQ(st.terminal().kitty_dnd, nullptr);
     for (const std::string& line : st.host) EXPECT_EQ(line, "write");
@@ -338,9 +338,9 @@ TEST_F(StreamTerminalKittyDnd, OutOfMemoryStopsTheCommandAndIsLogged) {
   {
     DndHost st;
     st.t.general.fail_index = st.t.general.allocations;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     st.dnd("t=a;text/plain");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), log);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), log);
     EXPECT_EQ(st.terminal().kitty_dnd, nullptr);
     EXPECT_EQ(st.host, Lines{});
   }
@@ -348,9 +348,9 @@ TEST_F(StreamTerminalKittyDnd, OutOfMemoryStopsTheCommandAndIsLogged) {
     // The state is made, its types cannot grow: accepting is kept.
     DndHost st;
     st.t.general.fail_index = st.t.general.allocations + 1;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     st.dnd("t=a:i=3;text/plain");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), log);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), log);
     ASSERT_NE(st.terminal().kitty_dnd, nullptr);
     EXPECT_TRUE(st.terminal().kitty_dnd->accepting);
     EXPECT_EQ(st.terminal().kitty_dnd->reply_id, 3u);
@@ -368,14 +368,14 @@ TEST_F(StreamTerminalKittyDnd, OutOfMemoryStopsTheCommandAndIsLogged) {
     KittyDndState& state = *st.terminal().kitty_dnd;
     ASSERT_EQ(state.mime_text.length, state.mime_text.capacity);
     st.t.general.fail_index = st.t.general.allocations;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     st.dnd("t=m");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), log);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), log);
     EXPECT_TRUE(state.mime_receiving);
     EXPECT_EQ(byte_list_text(state.mime_text), "a bc" + rest);
     EXPECT_EQ(st.host, Lines{});
   }
 }
 
-}  // namespace
+}  // namespace stream_terminal_kitty_dnd_test
 }  // namespace plinket::terminal

@@ -9,7 +9,7 @@
 #include "engine/terminal/kitty/stream_terminal_kitty_graphics_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace stream_terminal_kitty_graphics_test {
 
 using namespace kitty_reply;
 
@@ -405,5 +405,5 @@ TEST(StreamTerminalKittyGraphics, EveryAllocationFailureRepliesAndLeaksNothing) 
   EXPECT_TRUE(out_of_memory);
 }
 
-}  // namespace
+}  // namespace stream_terminal_kitty_graphics_test
 }  // namespace plinket::terminal

@@ -5,7 +5,7 @@
 #include <string>
 
 namespace plinket::terminal {
-namespace {
+namespace mouse_shape_test {
 
 TEST(MouseShape, EveryShapeIsFoundByItsOwnName) {
   for (size_t i = 0; i < kMouseShapeCount; ++i) {
@@ -40,5 +40,5 @@ TEST(MouseShape, AliasesAndUnknownNames) {
   EXPECT_EQ(static_cast<int>(MouseShape::text), 8);
 }
 
-}  // namespace
+}  // namespace mouse_shape_test
 }  // namespace plinket::terminal

@@ -11,7 +11,7 @@
 #include "engine/terminal/osc/osc_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace osc_parser_fuzz_test {
 
 constexpr std::string_view kPrefixes[] = {
     "0;",   "1;",    "2;",          "4;",    "5;",          "7;",    "8;",    "8;id=", "9;",
@@ -97,5 +97,5 @@ TEST(OscParserFuzzTest, RandomBodiesStayInBounds) {
   EXPECT_EQ(memory.live_bytes, 0u);
 }
 
-}  // namespace
+}  // namespace osc_parser_fuzz_test
 }  // namespace plinket::terminal

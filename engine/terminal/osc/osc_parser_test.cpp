@@ -8,7 +8,7 @@
 #include "engine/base/global_state.h"
 
 namespace plinket::terminal {
-namespace {
+namespace osc_parser_test {
 
 class OscParserTest : public ::testing::Test {
  protected:
@@ -224,5 +224,5 @@ TEST_F(OscParserTest, FailedFirstAllocationFallsBackToTheFixedBuffer) {
   EXPECT_EQ(parser_.state, OscParserState::invalid);
 }
 
-}  // namespace
+}  // namespace osc_parser_test
 }  // namespace plinket::terminal

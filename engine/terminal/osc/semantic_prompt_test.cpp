@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace plinket::terminal {
-namespace {
+namespace semantic_prompt_test {
 
 TEST(SemanticPromptOption, FirstSegmentWithTheKeyWins) {
   EXPECT_EQ(semantic_prompt_option("a=1;b=2;a=3", "a"), "1");
@@ -12,5 +12,5 @@ TEST(SemanticPromptOption, FirstSegmentWithTheKeyWins) {
   EXPECT_EQ(semantic_prompt_option("", "a"), std::nullopt);
 }
 
-}  // namespace
+}  // namespace semantic_prompt_test
 }  // namespace plinket::terminal

@@ -8,7 +8,7 @@
 #include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace stream_terminal_clipboard_test {
 
 class StreamTerminalClipboard : public StreamTerminalLogTest {};
 
@@ -187,5 +187,5 @@ TEST(Osc52ReplyPrefix, NamesTheKind) {
   }
 }
 
-}  // namespace
+}  // namespace stream_terminal_clipboard_test
 }  // namespace plinket::terminal

@@ -9,7 +9,7 @@
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {
-namespace {
+namespace stream_terminal_colors_test {
 
 class StreamTerminalColors : public StreamTerminalLogTest {};
 
@@ -271,5 +271,5 @@ TEST_F(StreamTerminalColors, KittySetAndReset) {
   EXPECT_EQ(colors.background.override_, red);
 }
 
-}  // namespace
+}  // namespace stream_terminal_colors_test
 }  // namespace plinket::terminal

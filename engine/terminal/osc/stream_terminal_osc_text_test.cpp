@@ -9,7 +9,7 @@
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {
-namespace {
+namespace stream_terminal_osc_text_test {
 
 struct TextHost : StreamTerminalTest {
   TextHost() : StreamTerminalTest(10, 3, true) {
@@ -228,5 +228,5 @@ TEST(StreamOscDecode, ProgramStatusAndKittyColourBecomeTheirActions) {
   EXPECT_EQ(action->kitty_color_report, &kitty.kitty_color_protocol);
 }
 
-}  // namespace
+}  // namespace stream_terminal_osc_text_test
 }  // namespace plinket::terminal

@@ -12,7 +12,7 @@
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {
-namespace {
+namespace stream_terminal_semantic_prompt_test {
 
 class StreamTerminalSemanticPrompt : public StreamTerminalLogTest {};
 
@@ -271,5 +271,5 @@ TEST_F(StreamTerminalSemanticPrompt, WithoutTheSlotTheMarksStillApply) {
   EXPECT_EQ(st.screen().cursor.semantic_content, 0);
 }
 
-}  // namespace
+}  // namespace stream_terminal_semantic_prompt_test
 }  // namespace plinket::terminal

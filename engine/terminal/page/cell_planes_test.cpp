@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace plinket::terminal {
-namespace {
+namespace cell_planes_test {
 
 TEST(CellPlanes, ARunBecomesItsPlanesAndJoinsBackWithTheTailUntouched) {
   for (size_t count :
@@ -31,5 +31,5 @@ TEST(CellPlanes, ARunBecomesItsPlanesAndJoinsBackWithTheTailUntouched) {
   }
 }
 
-}  // namespace
+}  // namespace cell_planes_test
 }  // namespace plinket::terminal

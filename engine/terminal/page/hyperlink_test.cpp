@@ -8,7 +8,7 @@
 #include "engine/terminal/page/page_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace hyperlink_test {
 
 Hyperlink implicit_link(uint32_t id, std::string_view uri) {
   return Hyperlink{.kind = HyperlinkKind::implicit_id, .implicit_id = id, .uri = uri};
@@ -111,5 +111,5 @@ TEST(Hyperlink, CellsHoldOneReferenceEach) {
   EXPECT_EQ(page_hyperlink_refs(page, other), 1);
 }
 
-}  // namespace
+}  // namespace hyperlink_test
 }  // namespace plinket::terminal

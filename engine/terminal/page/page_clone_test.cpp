@@ -10,7 +10,7 @@
 #include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {
-namespace {
+namespace page_clone_test {
 
 PageCapacity columns(uint16_t cols, uint16_t rows = 4) {
   PageCapacity cap = kStandardCapacity;
@@ -115,5 +115,5 @@ TEST(PageClone, FailureNamesTheFullContainerAndARetryReleasesTheFirstCopy) {
   EXPECT_EQ(page_clone_row_from(unlinked.page, source.page, 0, 0, 0, 10).error(), Error::HyperlinkMapOutOfMemory);
 }
 
-}  // namespace
+}  // namespace page_clone_test
 }  // namespace plinket::terminal

@@ -16,7 +16,7 @@
 #include "engine/terminal/page/reflow_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace page_compression_test {
 
 // Four full history pages above the page that holds the active area.
 struct History : TestPageList {
@@ -196,5 +196,5 @@ TEST(PageCompressionDeathTest, ACorruptCompressedPageStopsTheProcess) {
                ::testing::HasSubstr("failed to restore compressed terminal page"));
 }
 
-}  // namespace
+}  // namespace page_compression_test
 }  // namespace plinket::terminal

@@ -13,7 +13,7 @@
 #include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {
-namespace {
+namespace page_growth_test {
 
 PageCapacity small_capacity() {
   PageCapacity cap = kStandardCapacity;
@@ -244,5 +244,5 @@ TEST(PageGrowth, CopyingAtTheSameCapacityDropsDeadItemsAndUsesTheSpare) {
   EXPECT_EQ(f.list.page_bytes, kStandardBlockBytes);
 }
 
-}  // namespace
+}  // namespace page_growth_test
 }  // namespace plinket::terminal

@@ -7,7 +7,7 @@
 #include "engine/terminal/page/page_list_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace page_list_iterator_test {
 
 struct Span {
   PageNode* node;
@@ -79,5 +79,5 @@ TEST(RowsAndCells, CoverTheRangeInOrder) {
   EXPECT_EQ(cell_iterator_next(back), (Pin{list.first, 591, 79}));
 }
 
-}  // namespace
+}  // namespace page_list_iterator_test
 }  // namespace plinket::terminal

@@ -6,7 +6,7 @@
 #include "engine/terminal/page/page_list_viewport.h"
 
 namespace plinket::terminal {
-namespace {
+namespace page_list_point_test {
 
 void scroll_to_row(PageList& list, uint64_t row) {
   page_list_scroll(list, PageListScroll{.kind = ScrollKind::row, .row = row});
@@ -111,5 +111,5 @@ TEST(PinBetween, BothEndsIncludedToTheColumn) {
   }
 }
 
-}  // namespace
+}  // namespace page_list_point_test
 }  // namespace plinket::terminal

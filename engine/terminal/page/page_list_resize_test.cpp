@@ -5,7 +5,7 @@
 #include "engine/terminal/page/reflow_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace page_list_resize_test {
 
 using Rows = std::vector<std::string>;
 
@@ -125,5 +125,5 @@ TEST(PageListResize, CellsHaveText) {
   }
 }
 
-}  // namespace
+}  // namespace page_list_resize_test
 }  // namespace plinket::terminal

@@ -15,7 +15,7 @@
 #include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {
-namespace {
+namespace page_list_test {
 
 struct PoolFixture {
   FailingAllocator pages{.parent = page_block_allocator()};
@@ -457,5 +457,5 @@ TEST(PageListErase, EveryRowOfAOnePageListLeavesAnEmptyPage) {
   EXPECT_EQ(page_cell(node->page, 0, 0).codepoint(), 0u);
 }
 
-}  // namespace
+}  // namespace page_list_test
 }  // namespace plinket::terminal

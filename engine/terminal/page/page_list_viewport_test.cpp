@@ -5,7 +5,7 @@
 #include "engine/terminal/page/page_list_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace page_list_viewport_test {
 
 PageListScroll delta(int64_t n) { return PageListScroll{.kind = ScrollKind::delta_rows, .delta = n}; }
 PageListScroll to_row(uint64_t r) { return PageListScroll{.kind = ScrollKind::row, .row = r}; }
@@ -140,5 +140,5 @@ TEST(ViewportScroll, ScreenRequestsMapOntoPageListRequests) {
   EXPECT_EQ(viewport_scroll_request({ScreenScrollTag::row, 12}).row, 12u);
 }
 
-}  // namespace
+}  // namespace page_list_viewport_test
 }  // namespace plinket::terminal

@@ -11,7 +11,7 @@
 #include "engine/terminal/page/page.h"
 
 namespace plinket::terminal {
-namespace {
+namespace page_memory_test {
 
 constexpr uintptr_t kRegion = 2u << 20;
 
@@ -108,5 +108,5 @@ TEST(PageBlockAllocator, OtherSizesAndAlignmentsHaveMappingsOfTheirOwn) {
   }
 }
 
-}  // namespace
+}  // namespace page_memory_test
 }  // namespace plinket::terminal

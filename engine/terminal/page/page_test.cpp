@@ -9,7 +9,7 @@
 #include "engine/terminal/page/page_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace page_test {
 
 TEST(PageLayout, StandardCapacityByNumber) {
   PageLayout l = page_layout(kStandardCapacity);
@@ -126,5 +126,5 @@ TEST(Page, PackedWordsUseTheirBits) {
             0x12345678u | (uint64_t{1} << 32) | (uint64_t{2} << 37) | (uint64_t{1} << 41));
 }
 
-}  // namespace
+}  // namespace page_test
 }  // namespace plinket::terminal

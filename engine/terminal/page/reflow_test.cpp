@@ -12,7 +12,7 @@
 #include "engine/terminal/terminal_erase.h"
 
 namespace plinket::terminal {
-namespace {
+namespace reflow_test {
 
 using Rows = std::vector<std::string>;
 
@@ -255,9 +255,9 @@ TEST(Reflow, HyperlinksBeyondWhatAPageHolds) {
     ASSERT_EQ(linked_cells(list), 2000u);
     const LogDestinations saved = global_state().log_destinations;
     global_state().log_destinations = LogDestinations{LogDestinations::kStderr};
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     Result<void> resized = resize_to(terminal, t.general.allocator(), c.cols, 3);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
     global_state().log_destinations = saved;
     ASSERT_TRUE(resized);
     EXPECT_EQ(resize_check(terminal, *terminal.active), Rows{});
@@ -513,5 +513,5 @@ TEST(Reflow, OutOfMemoryPartWayLeavesAConsistentTerminal) {
   }
 }
 
-}  // namespace
+}  // namespace reflow_test
 }  // namespace plinket::terminal

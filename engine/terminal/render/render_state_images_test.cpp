@@ -9,9 +9,9 @@
 #include "engine/terminal/page/style_set.h"
 
 namespace plinket::terminal {
-namespace {
+namespace render_state_images_test {
 
-using testing::HasSubstr;
+using ::testing::HasSubstr;
 
 constexpr uint32_t kRow0 = 0x0305;  // diacritic numbers 0, 1, 2, 5
 constexpr uint32_t kCol1 = 0x030D;
@@ -368,5 +368,5 @@ TEST(VisibleImages, TheGenerationMovesOnlyWithThePictures) {
   EXPECT_EQ(f.f.state.images.visible_generation, generation + 1);
 }
 
-}  // namespace
+}  // namespace render_state_images_test
 }  // namespace plinket::terminal

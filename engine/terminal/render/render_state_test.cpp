@@ -8,7 +8,7 @@
 #include "engine/terminal/screen/screen_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace render_state_test {
 
 using Rows = std::vector<uint32_t>;
 
@@ -328,5 +328,5 @@ TEST(RenderStateUpdate, AnUpdateCutShortByMemoryIsRepeatedInFull) {
   }
 }
 
-}  // namespace
+}  // namespace render_state_test
 }  // namespace plinket::terminal

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace plinket::terminal {
-namespace {
+namespace charset_test {
 
 TEST(Charset, InitialState) {
   CharsetState state;
@@ -31,5 +31,5 @@ TEST(Charset, ShiftsAndDesignations) {
   EXPECT_EQ(state.gl, CharsetSlot::g1);
 }
 
-}  // namespace
+}  // namespace charset_test
 }  // namespace plinket::terminal

@@ -4,14 +4,14 @@
 #include "engine/terminal/screen/modes_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace mode_state_test {
 
 // A fresh state holds each mode's built-in default, and setting a mode
 // writes its own bit of the current values and nothing else.
 TEST(ModeState, DefaultsAndOneBitPerMode) {
   for (size_t i = 0; i < kExpectedModes.size(); ++i) {
     const ExpectedMode& m = kExpectedModes[i];
-    SCOPED_TRACE(testing::Message() << m.number << (m.ansi ? " ansi" : " dec"));
+    SCOPED_TRACE(::testing::Message() << m.number << (m.ansi ? " ansi" : " dec"));
     const Mode mode = *mode_from_int(m.number, m.ansi);
     ModeState state;
     EXPECT_EQ(modes_get(state, mode), m.default_set);
@@ -44,5 +44,5 @@ TEST(ModeState, RestoreBringsBackOnlyTheSavedMode) {
   EXPECT_FALSE(modes_restore(state, Mode::insert));
 }
 
-}  // namespace
+}  // namespace mode_state_test
 }  // namespace plinket::terminal

@@ -5,7 +5,7 @@
 #include "engine/terminal/screen/modes_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace modes_test {
 
 // Each mode is found by its number and kind, at its bit, and the same
 // number of the other kind is a mode only where one exists.
@@ -13,7 +13,7 @@ TEST(Modes, EveryModeIsFoundByItsNumberAndKindAtItsBit) {
   ASSERT_EQ(kModeCount, kExpectedModes.size());
   for (size_t i = 0; i < kExpectedModes.size(); ++i) {
     const ExpectedMode& m = kExpectedModes[i];
-    SCOPED_TRACE(testing::Message() << m.number << (m.ansi ? " ansi" : " dec"));
+    SCOPED_TRACE(::testing::Message() << m.number << (m.ansi ? " ansi" : " dec"));
     std::optional<Mode> mode = mode_from_int(m.number, m.ansi);
     ASSERT_TRUE(mode);
     EXPECT_EQ(mode_number(*mode), m.number);
@@ -37,5 +37,5 @@ TEST(Modes, Lookup) {
   EXPECT_EQ(mode_from_int(0x8002, true), std::nullopt);
 }
 
-}  // namespace
+}  // namespace modes_test
 }  // namespace plinket::terminal

@@ -13,9 +13,9 @@
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {
-namespace {
+namespace screen_cells_test {
 
-using testing::IsEmpty;
+using ::testing::IsEmpty;
 
 constexpr std::array<uint32_t, 2> kAccents = {0x301, 0x302};
 
@@ -198,7 +198,7 @@ TEST(ScreenCells, ASpacerHeadLosesItsMarkOnlyForSomeMargins) {
   };
   for (const Case& c : {Case{0, 9, true}, Case{0, 8, false}, Case{1, 9, false}, Case{1, 5, false},
                         Case{2, 9, false}, Case{2, 8, true}}) {
-    SCOPED_TRACE(testing::Message() << c.left << "-" << c.right);
+    SCOPED_TRACE(::testing::Message() << c.left << "-" << c.right);
     MarginFixture f(c.left, c.right);
     page_cell(f.page(), 0, 9).wide = Wide::spacer_head;
     row_clear_split_wide_at_margins(f.terminal, f.page(), page_row(f.page(), 0));
@@ -225,5 +225,5 @@ TEST(ScreenCells, PinsReturnToTheirPoints) {
   page_list_untrack_pin(screen.pages, b);
 }
 
-}  // namespace
+}  // namespace screen_cells_test
 }  // namespace plinket::terminal

@@ -9,9 +9,9 @@
 #include "engine/terminal/screen/screen_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace screen_cursor_test {
 
-using testing::IsEmpty;
+using ::testing::IsEmpty;
 
 // 215 columns fill a standard page with 215 rows, so 300 rows take two pages.
 constexpr uint16_t kWideCols = 215;
@@ -100,9 +100,9 @@ TEST(ScreenCursor, MovingOntoItsOwnCellDirtiesNoRow) {
   screen_cursor_absolute(s.screen, 5, 5);
   EXPECT_THAT(dirty_rows(s.screen), IsEmpty());
   screen_cursor_absolute(s.screen, 6, 5);
-  EXPECT_THAT(dirty_rows(s.screen), testing::ElementsAre(5u));
+  EXPECT_THAT(dirty_rows(s.screen), ::testing::ElementsAre(5u));
   screen_cursor_absolute(s.screen, 6, 9);
-  EXPECT_THAT(dirty_rows(s.screen), testing::ElementsAre(5u, 9u));
+  EXPECT_THAT(dirty_rows(s.screen), ::testing::ElementsAre(5u, 9u));
 }
 
 TEST(ScreenCursor, AFailedImplicitHyperlinkKeepsItsNumber) {
@@ -182,5 +182,5 @@ TEST(ScreenCursor, ReloadAfterItsPageWasDroppedGoesToTheActiveTop) {
   EXPECT_THAT(screen_check(screen), IsEmpty());
 }
 
-}  // namespace
+}  // namespace screen_cursor_test
 }  // namespace plinket::terminal

@@ -7,7 +7,7 @@
 #include "engine/terminal/page/page_list_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace screen_prompt_iterator_test {
 
 TEST(Prompts, FoundByTheirMarksBothWays) {
   TestPageList f({.cols = 80, .rows = 24});
@@ -37,5 +37,5 @@ TEST(Prompts, FoundByTheirMarksBothWays) {
             (std::vector<uint32_t>{1}));
 }
 
-}  // namespace
+}  // namespace screen_prompt_iterator_test
 }  // namespace plinket::terminal

@@ -13,10 +13,10 @@
 #include "engine/terminal/screen/screen_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace screen_row_clone_test {
 
-using testing::HasSubstr;
-using testing::IsEmpty;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 
 constexpr uint16_t kCols = 215;
 constexpr std::array<uint32_t, 2> kAccents = {0x301, 0x302};
@@ -96,9 +96,9 @@ TEST(ScreenRowClone, KeepsTheTextWhenThePageCannotGrow) {
   s.general.fail_index = s.general.allocations;
 
   global_state().log_destinations = LogDestinations{LogDestinations::kStderr};
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   PageNode* node = screen_clone_row_from(screen, before, 5, source.page, 0, 0, kCols);
-  std::string log = testing::internal::GetCapturedStderr();
+  std::string log = ::testing::internal::GetCapturedStderr();
 
   EXPECT_EQ(node, before);
   EXPECT_THAT(log, HasSubstr("warning(screen): row clone failed after 0 capacity increases, keeping the text"));
@@ -119,5 +119,5 @@ TEST(ScreenRowClone, KeepsTheTextWhenThePageCannotGrow) {
   for (void* item : nodes) memory_pool_put(screen.pages.pools.nodes, item);
 }
 
-}  // namespace
+}  // namespace screen_row_clone_test
 }  // namespace plinket::terminal

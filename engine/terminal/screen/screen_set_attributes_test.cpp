@@ -10,7 +10,7 @@
 #include "engine/terminal/screen/screen_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace screen_set_attributes_test {
 
 // "38:2:10:20:30;1" as the parser collects it.
 struct Params {
@@ -226,5 +226,5 @@ TEST(ScreenSetAttributes, WhenEvenTheOldStyleCannotReturnThePenIsPlain) {
   EXPECT_EQ(cursor.style_id, 0);
 }
 
-}  // namespace
+}  // namespace screen_set_attributes_test
 }  // namespace plinket::terminal

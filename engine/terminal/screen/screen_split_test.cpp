@@ -11,9 +11,9 @@
 #include "engine/terminal/screen/screen_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace screen_split_test {
 
-using testing::IsEmpty;
+using ::testing::IsEmpty;
 
 size_t node_count(const PageList& list) {
   size_t count = 0;
@@ -117,5 +117,5 @@ TEST(ScreenSplit, RowRangeCapacityCountsWhatTheRowsUse) {
   EXPECT_EQ(none.string_bytes, 0u);
 }
 
-}  // namespace
+}  // namespace screen_split_test
 }  // namespace plinket::terminal

@@ -8,7 +8,7 @@
 #include "engine/terminal/screen/screen_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace screen_test {
 
 TEST(Screen, CreationValues) {
   ScreenOptions options;
@@ -55,7 +55,7 @@ TEST(Screen, ImageLimitZeroStartsWithTheProtocolOff) {
 TEST(Screen, CreationOutOfMemoryLeavesNothing) {
   for (bool page_memory : {false, true}) {
     for (size_t index = 0;; ++index) {
-      SCOPED_TRACE(testing::Message() << (page_memory ? "pages " : "general ") << index);
+      SCOPED_TRACE(::testing::Message() << (page_memory ? "pages " : "general ") << index);
       FailingAllocator pages{.parent = page_block_allocator()};
       FailingAllocator general;
       (page_memory ? pages : general).fail_index = index;
@@ -98,8 +98,8 @@ TEST(Screen, IncreasingTheCursorPageKeepsTheCursorReferences) {
   EXPECT_NE(screen.cursor.hyperlink_id, 0);
   EXPECT_EQ(page_style_refs(grown->page, screen.cursor.style_id), 4);  // three cells and the cursor
   EXPECT_EQ(page_hyperlink_refs(grown->page, screen.cursor.hyperlink_id), 1);
-  EXPECT_THAT(screen_check(screen), testing::IsEmpty());
+  EXPECT_THAT(screen_check(screen), ::testing::IsEmpty());
 }
 
-}  // namespace
+}  // namespace screen_test
 }  // namespace plinket::terminal

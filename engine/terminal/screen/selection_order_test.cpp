@@ -5,7 +5,7 @@
 #include "engine/terminal/screen/screen_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace selection_order_test {
 
 struct SelectionScreen {
   TestScreen s{80, 24};
@@ -122,5 +122,5 @@ TEST(SelectionRowSpan, CoversThePartOfEachRow) {
   }
 }
 
-}  // namespace
+}  // namespace selection_order_test
 }  // namespace plinket::terminal

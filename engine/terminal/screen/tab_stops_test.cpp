@@ -8,7 +8,7 @@
 #include "engine/base/failing_allocator.h"
 
 namespace plinket::terminal {
-namespace {
+namespace tab_stops_test {
 
 std::vector<uint64_t> stops_of(const TabStops& stops) {
   std::vector<uint64_t> columns;
@@ -59,7 +59,7 @@ TEST(TabStops, ColumnsPast511LiveInTheHeapBytes) {
   EXPECT_FALSE(tab_stops_get(stops, 600));
 
   tab_stops_clear_all(stops);
-  EXPECT_THAT(stops_of(stops), testing::IsEmpty());
+  EXPECT_THAT(stops_of(stops), ::testing::IsEmpty());
   tab_stops_reset(stops);
   EXPECT_EQ(stops_of(stops).back(), 592u);
   tab_stops_deinit(stops, allocator.allocator());
@@ -72,5 +72,5 @@ TEST(TabStops, HeapPartFailsWithOutOfMemory) {
   EXPECT_TRUE(tab_stops_init(allocator.allocator(), 512).has_value());
 }
 
-}  // namespace
+}  // namespace tab_stops_test
 }  // namespace plinket::terminal

@@ -8,7 +8,7 @@
 #include "engine/terminal/terminal_screen_switch.h"
 
 namespace plinket::terminal {
-namespace {
+namespace screen_search_test {
 
 // A search over the terminal's active screen with its own counted memory.
 struct TestSearch {
@@ -284,5 +284,5 @@ TEST(SearchLivePagesTest, NodeSerialAndOrder) {
   }
 }
 
-}  // namespace
+}  // namespace screen_search_test
 }  // namespace plinket::terminal

@@ -7,7 +7,7 @@
 #include "engine/terminal/search/search_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace sliding_window_test {
 
 using Chunk = HighlightValue::Chunk;
 
@@ -241,5 +241,5 @@ TEST(SlidingWindowTest, FailedAppendKeepsEarlierPages) {
   }
 }
 
-}  // namespace
+}  // namespace sliding_window_test
 }  // namespace plinket::terminal

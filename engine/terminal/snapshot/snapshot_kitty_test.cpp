@@ -12,7 +12,7 @@
 #include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace snapshot_kitty_test {
 
 std::span<uint8_t> owned_bytes(const Allocator& allocator, size_t n, uint8_t fill) {
   std::span<uint8_t> bytes = allocator.alloc_array<uint8_t>(n);
@@ -315,5 +315,5 @@ TEST(KittyImageAdd, AppendStopsAt400MiB) {
   kitty_loading_image_deinit(loading, allocator);
 }
 
-}  // namespace
+}  // namespace snapshot_kitty_test
 }  // namespace plinket::terminal

@@ -12,7 +12,7 @@
 #include "engine/terminal/terminal_probe_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace snapshot_page_test {
 
 PageCapacity small_capacity() {
   PageCapacity capacity = kStandardCapacity;
@@ -315,5 +315,5 @@ TEST(SnapshotPage, InvalidStylesBecomeTheDefault) {
   }
 }
 
-}  // namespace
+}  // namespace snapshot_page_test
 }  // namespace plinket::terminal

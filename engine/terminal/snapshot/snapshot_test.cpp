@@ -9,7 +9,7 @@
 #include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace snapshot_test {
 
 // Output with something of everything a page and a terminal hold.
 std::string busy_output(int lines) {
@@ -491,5 +491,5 @@ TEST(SnapshotContinuation, OnlyAPendingSequenceIsAccepted) {
   EXPECT_EQ(f.phase_one.error(), Error::ContinuationLimitExceeded);
 }
 
-}  // namespace
+}  // namespace snapshot_test
 }  // namespace plinket::terminal

@@ -8,7 +8,7 @@
 #include "engine/base/failing_allocator.h"
 
 namespace plinket::terminal {
-namespace {
+namespace tmux_command_test {
 
 using K = ViewerCommandKind;
 
@@ -80,5 +80,5 @@ TEST(TmuxCommandTest, QueueGrowthFailureKeepsTheQueue) {
   command_queue_deinit(*queue, allocator);
 }
 
-}  // namespace
+}  // namespace tmux_command_test
 }  // namespace plinket::terminal

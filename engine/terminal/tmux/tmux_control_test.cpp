@@ -10,7 +10,7 @@
 #include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace tmux_control_test {
 
 using Lines = std::vector<std::string>;
 using N = TmuxNotificationTag;
@@ -267,5 +267,5 @@ TEST_F(TmuxControlLog, ThroughTheStreamInPieces) {
   }
 }
 
-}  // namespace
+}  // namespace tmux_control_test
 }  // namespace plinket::terminal

@@ -9,7 +9,7 @@
 #include "engine/terminal/tmux/tmux_layout_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace tmux_layout_test {
 
 // Trees parsed in it are freed with it.
 struct TestArena {
@@ -134,5 +134,5 @@ TEST(TmuxLayoutTest, OutOfMemoryFreesEverything) {
   }
 }
 
-}  // namespace
+}  // namespace tmux_layout_test
 }  // namespace plinket::terminal

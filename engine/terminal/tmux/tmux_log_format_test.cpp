@@ -5,7 +5,7 @@
 #include <string>
 
 namespace plinket::terminal {
-namespace {
+namespace tmux_log_format_test {
 
 using N = TmuxNotificationTag;
 
@@ -67,5 +67,5 @@ TEST(TmuxLogFormatTest, WritesActions) {
   EXPECT_EQ(format(active), "terminal.tmux.viewer.Viewer.Action{ .active_window = 7 }");
 }
 
-}  // namespace
+}  // namespace tmux_log_format_test
 }  // namespace plinket::terminal

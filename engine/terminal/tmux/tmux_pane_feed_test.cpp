@@ -9,7 +9,7 @@
 #include "engine/terminal/tmux/tmux_viewer_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace tmux_pane_feed_test {
 
 // One window with pane 0 of the given size.
 class TmuxPaneFeedTest : public TmuxViewerTest {
@@ -57,9 +57,9 @@ TEST_F(TmuxPaneFeedTest, OutputTurnsTmuxEscapesBackIntoBytes) {
 TEST_F(TmuxPaneFeedTest, OutputThatCannotBeFedIsReportedAndTheViewerGoesOn) {
   open_pane(10, 2);
   counting.fail_index = counting.allocations;
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(feed(output(0, "lost")), Actions{});
-  std::string log = testing::internal::GetCapturedStderr();
+  std::string log = ::testing::internal::GetCapturedStderr();
   counting.fail_index = SIZE_MAX;
   EXPECT_NE(log.find("failed to process output for pane id=0: error.OutOfMemory"), std::string::npos) << log;
   EXPECT_EQ(viewer.state, ViewerState::running);
@@ -69,11 +69,11 @@ TEST_F(TmuxPaneFeedTest, OutputThatCannotBeFedIsReportedAndTheViewerGoesOn) {
 
 TEST_F(TmuxPaneFeedTest, UntrackedPanesAreLoggedAndSkipped) {
   open_pane(10, 2);
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(feed(output(9, "x")), Actions{});
   EXPECT_TRUE(tmux_pane_feed_history(viewer, false, 9, "x"));
   EXPECT_TRUE(tmux_pane_feed_visible(viewer, true, 9, "x"));
-  std::string log = testing::internal::GetCapturedStderr();
+  std::string log = ::testing::internal::GetCapturedStderr();
   for (std::string_view line : {"received output for untracked pane id=9", "received pane history for untracked pane id=9",
                                 "received pane visible for untracked pane id=9"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line;
@@ -103,5 +103,5 @@ TEST_F(TmuxPaneFeedTest, CaptureIgnoresASequenceTheLiveOutputLeftOpen) {
   EXPECT_EQ(text()[0], "seen");
 }
 
-}  // namespace
+}  // namespace tmux_pane_feed_test
 }  // namespace plinket::terminal

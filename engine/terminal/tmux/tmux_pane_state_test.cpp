@@ -8,7 +8,7 @@
 #include "engine/terminal/terminal_probe_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace tmux_pane_state_test {
 
 // An 80 by 24 pane and a list-panes line for it with fields replaced.
 class TmuxPaneStateTest : public ::testing::Test {
@@ -111,5 +111,5 @@ TEST_F(TmuxPaneStateTest, TabStopsAreTheListedColumnsInsideTheScreen) {
   }
 }
 
-}  // namespace
+}  // namespace tmux_pane_state_test
 }  // namespace plinket::terminal

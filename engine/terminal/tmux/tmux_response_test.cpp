@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace plinket::terminal {
-namespace {
+namespace tmux_response_test {
 
 TEST(TmuxResponseTest, LinesAreTrimmedAndBlankOnesSkipped) {
   std::string_view text = "  one\r\n\n \t\r\ntwo  \nthree";
@@ -108,5 +108,5 @@ TEST(TmuxResponseTest, ListPanesLineErrors) {
   }
 }
 
-}  // namespace
+}  // namespace tmux_response_test
 }  // namespace plinket::terminal

@@ -8,7 +8,7 @@
 #include "engine/terminal/tmux/tmux_viewer_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace tmux_viewer_test {
 
 using N = TmuxNotificationTag;
 using Actions = std::vector<std::string>;
@@ -32,9 +32,9 @@ TEST_F(TmuxViewerTest, BlockWithoutCommandIsLoggedOnly) {
   start();
   feed(block(""));
   for (bool is_error : {false, true}) {
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(feed(block("x", is_error)), Actions{});
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find(std::string("unexpected block output err=") + (is_error ? "true" : "false")), std::string::npos)
         << log;
   }
@@ -52,9 +52,9 @@ TEST_F(TmuxViewerTest, VersionAnswers) {
   feed(session(1));
   EXPECT_EQ(feed(block("3.4 beta")), Actions{"exit"});
   EXPECT_EQ(viewer.state, ViewerState::defunct);
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(feed(block("")), Actions{});
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("received notification in defunct state, ignoring"),
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("received notification in defunct state, ignoring"),
             std::string::npos);
 }
 
@@ -102,9 +102,9 @@ TEST_F(TmuxViewerTest, LayoutChangeRenewsTheLayoutOnly) {
   ASSERT_EQ(viewer.windows.size(), 1u);
   EXPECT_EQ(viewer.windows[0].layout.kind, TmuxLayoutKind::braces);
   EXPECT_EQ(viewer.windows[0].width, 80u);
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(feed(layout_change(9, "b25d,80x24,0,0,0")), Actions{});
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("layout change for unknown window id=9"), std::string::npos);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("layout change for unknown window id=9"), std::string::npos);
   EXPECT_EQ(feed(layout_change(2, "b25d,80x24,0,0{")), Actions{"exit"});
 }
 
@@ -235,10 +235,10 @@ TEST_F(TmuxViewerPanesTest, ListPanesLinesApplyUntilABadOne) {
   feed(block("$1 @2 159 48 " + with_checksum("159x48,0,0{79x48,0,0,3,79x48,80,0,4}")));
   while (queued().size() > 1) feed(block(""));
   const std::string tail = ";1;;;;0;0;0;0;1;0;0;0;0;0;0;0;0;;;0;47;8";
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(feed(block("%3;5;6" + tail + "\n%9;1;1" + tail + "\n%4;7;8" + tail + "\n3;1;1" + tail)),
             Actions{"exit"});
-  std::string log = testing::internal::GetCapturedStderr();
+  std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("received pane state for untracked pane id=9"), std::string::npos) << log;
   EXPECT_NE(log.find("failed to parse list-panes line: 3;1;1"), std::string::npos) << log;
   EXPECT_EQ(pane(3).active->cursor.x, 5u);
@@ -253,5 +253,5 @@ TEST_F(TmuxViewerTest, StartFailureMakesTheViewerDefunct) {
   counting.fail_index = SIZE_MAX;
 }
 
-}  // namespace
+}  // namespace tmux_viewer_test
 }  // namespace plinket::terminal

@@ -9,7 +9,7 @@
 #include "engine/terminal/unicode/unicode_props.h"
 
 namespace plinket::terminal {
-namespace {
+namespace unicode_props_test {
 
 using C = GraphemeBreakClass;
 
@@ -63,7 +63,7 @@ TEST(UnicodeProps, PropertyWords) {
   };
   for (const auto& c : cases) {
     const uint16_t p = codepoint_properties(c.cp);
-    SCOPED_TRACE(testing::Message() << "U+" << std::hex << c.cp);
+    SCOPED_TRACE(::testing::Message() << "U+" << std::hex << c.cp);
     EXPECT_EQ(properties_width(p), c.width);
     EXPECT_EQ(properties_break_class(p), c.cls);
     EXPECT_EQ(properties_zero_width_in_grapheme(p), c.zero_in_grapheme);
@@ -155,5 +155,5 @@ TEST(UnicodeProps, WidthOfU115FDiffersFromTheSimdWidthOnPurpose) {
   }
 }
 
-}  // namespace
+}  // namespace unicode_props_test
 }  // namespace plinket::terminal

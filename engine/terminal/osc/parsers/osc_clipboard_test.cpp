@@ -7,7 +7,7 @@
 #include "engine/terminal/osc/osc_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace osc_clipboard_test {
 
 using testing::OscCase;
 
@@ -56,5 +56,5 @@ TEST_F(OscClipboardTest, WithoutAllocatorTheFixedCaptureServes) {
   EXPECT_EQ(describe("52;;" + std::string(2047, 'Q')), "none");
 }
 
-}  // namespace
+}  // namespace osc_clipboard_test
 }  // namespace plinket::terminal

@@ -7,7 +7,7 @@
 #include "engine/terminal/osc/osc_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace osc_color_test {
 
 using testing::OscCase;
 
@@ -113,5 +113,5 @@ TEST_F(OscColorTest, OutOfMemoryGivesAnEmptyListAndSaysSo) {
   }
 }
 
-}  // namespace
+}  // namespace osc_color_test
 }  // namespace plinket::terminal

@@ -8,7 +8,7 @@
 #include "engine/terminal/stream_osc_dispatch.h"
 
 namespace plinket::terminal {
-namespace {
+namespace osc_context_test {
 
 using testing::OscCase;
 
@@ -96,5 +96,5 @@ TEST_F(OscContextTest, ReachesTheStreamAsItsAction) {
   EXPECT_EQ(action->hierarchical_context->id, "job-1");
 }
 
-}  // namespace
+}  // namespace osc_context_test
 }  // namespace plinket::terminal

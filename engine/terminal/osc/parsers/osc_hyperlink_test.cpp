@@ -7,7 +7,7 @@
 #include "engine/terminal/osc/osc_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace osc_hyperlink_test {
 
 using testing::OscCase;
 
@@ -47,5 +47,5 @@ TEST_F(OscHyperlinkTest, UsesTheFixedCapture) {
   EXPECT_EQ(describe("8;;" + uri + "v"), "none") << "no room for the NUL";
 }
 
-}  // namespace
+}  // namespace osc_hyperlink_test
 }  // namespace plinket::terminal

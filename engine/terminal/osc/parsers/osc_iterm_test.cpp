@@ -7,7 +7,7 @@
 #include "engine/terminal/osc/osc_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace osc_iterm_test {
 
 using testing::OscCase;
 
@@ -54,5 +54,5 @@ TEST_F(OscItermTest, PayloadOf2048BytesHasNoRoomForTheNul) {
   EXPECT_EQ(parser_.state, OscParserState::invalid);
 }
 
-}  // namespace
+}  // namespace osc_iterm_test
 }  // namespace plinket::terminal

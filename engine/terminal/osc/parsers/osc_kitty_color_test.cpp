@@ -8,7 +8,7 @@
 #include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace osc_kitty_color_test {
 
 using testing::OscCase;
 
@@ -185,5 +185,5 @@ TEST(OscKittyColorStream, SetAndResetReachTheTerminal) {
   EXPECT_EQ(st.written, "");
 }
 
-}  // namespace
+}  // namespace osc_kitty_color_test
 }  // namespace plinket::terminal

@@ -12,7 +12,7 @@
 #include "engine/terminal/osc/osc_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace osc_kitty_context_fuzz_test {
 
 constexpr std::string_view kPrefixes[] = {
     "66;",   "66;s=",      "66;w=2:", "99;",         "99;e=1;",
@@ -104,5 +104,5 @@ TEST(OscKittyContextFuzzTest, RandomBodiesStayInBounds) {
   EXPECT_GT(commands, 1000u) << "the bodies should often be accepted";
 }
 
-}  // namespace
+}  // namespace osc_kitty_context_fuzz_test
 }  // namespace plinket::terminal

@@ -8,7 +8,7 @@
 #include "engine/terminal/stream_osc_dispatch.h"
 
 namespace plinket::terminal {
-namespace {
+namespace osc_kitty_notification_test {
 
 using testing::OscCase;
 
@@ -144,5 +144,5 @@ TEST_F(OscKittyNotificationTest, NoStreamActionCarriesIt) {
   EXPECT_FALSE(stream_osc_decode(*command).has_value());
 }
 
-}  // namespace
+}  // namespace osc_kitty_notification_test
 }  // namespace plinket::terminal

@@ -5,7 +5,7 @@
 #include "engine/terminal/osc/osc_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace osc_kitty_protocol_test {
 
 using testing::OscCase;
 
@@ -32,5 +32,5 @@ TEST_F(OscKittyProtocolTest, TerminatorOfTheSequence) {
   EXPECT_EQ(describe("5522;x", 0x9C), "kitty_clipboard \"x\" - st");
 }
 
-}  // namespace
+}  // namespace osc_kitty_protocol_test
 }  // namespace plinket::terminal

@@ -7,7 +7,7 @@
 #include "engine/terminal/osc/osc_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace osc_notify_test {
 
 using testing::OscCase;
 
@@ -108,5 +108,5 @@ TEST_F(OscNotifyTest, RxvtMessages) {
   EXPECT_EQ(logged("9;1;x"), "") << "OSC 9 never logs";
 }
 
-}  // namespace
+}  // namespace osc_notify_test
 }  // namespace plinket::terminal

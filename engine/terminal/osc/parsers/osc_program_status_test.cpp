@@ -9,7 +9,7 @@
 #include "engine/terminal/stream_terminal_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace osc_program_status_test {
 
 using testing::OscCase;
 
@@ -201,5 +201,5 @@ TEST(OscProgramStatusStream, QueryAnsweredOnlyWithTheCallback) {
   EXPECT_EQ(st.written, "");
 }
 
-}  // namespace
+}  // namespace osc_program_status_test
 }  // namespace plinket::terminal

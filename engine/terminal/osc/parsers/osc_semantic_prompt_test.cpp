@@ -5,7 +5,7 @@
 #include "engine/terminal/osc/osc_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace osc_semantic_prompt_test {
 
 using testing::OscCase;
 
@@ -34,5 +34,5 @@ TEST_F(OscSemanticPromptTest, MarkLetters) {
   expect_cases(cases);
 }
 
-}  // namespace
+}  // namespace osc_semantic_prompt_test
 }  // namespace plinket::terminal

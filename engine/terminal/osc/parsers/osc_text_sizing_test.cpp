@@ -8,7 +8,7 @@
 #include "engine/terminal/stream_osc_dispatch.h"
 
 namespace plinket::terminal {
-namespace {
+namespace osc_text_sizing_test {
 
 using testing::OscCase;
 
@@ -126,5 +126,5 @@ TEST_F(OscTextSizingTest, NoStreamActionCarriesIt) {
   EXPECT_FALSE(stream_osc_decode(*command).has_value());
 }
 
-}  // namespace
+}  // namespace osc_text_sizing_test
 }  // namespace plinket::terminal

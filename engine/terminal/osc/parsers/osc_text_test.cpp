@@ -7,7 +7,7 @@
 #include "engine/terminal/osc/osc_test_util.h"
 
 namespace plinket::terminal {
-namespace {
+namespace osc_text_test {
 
 using testing::OscCase;
 
@@ -36,5 +36,5 @@ TEST_F(OscTextTest, UsesTheFixedCapture) {
   }
 }
 
-}  // namespace
+}  // namespace osc_text_test
 }  // namespace plinket::terminal
