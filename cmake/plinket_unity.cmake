@@ -92,6 +92,79 @@ set(PLINKET_UNITY_OWN_FILES
   platform/appkit/ViewTreeRenderer_test.cpp
   platform/appkit/View_test.cpp
 )
+# The libraries' files that keep a name to themselves that a neighbour keeps
+# too (most often their log scope, kScope).
+list(APPEND PLINKET_UNITY_OWN_FILES
+  engine/base/crash_envelope.cpp
+  engine/base/os_locale.cpp
+  engine/base/simd_utf8.cpp
+  engine/base/simd_utf8_scalar.cpp
+  engine/bench/hyperlink_map_benchmark.cpp
+  engine/bench/is_symbol_benchmark.cpp
+  engine/bench/page_compression_benchmark.cpp
+  engine/bench/screen_clone_benchmark.cpp
+  engine/bench/scrollback_compression_benchmark.cpp
+  engine/bench/shaper_rows_benchmark.cpp
+  engine/bench/terminal_formatter_benchmark.cpp
+  engine/bench/terminal_snapshot_benchmark.cpp
+  engine/cli/cli_help.cpp
+  engine/cli/crash_report_list.cpp
+  engine/cli/ssh_child.cpp
+  engine/config/load/replay_iterator.cpp
+  engine/config/values/escape.cpp
+  engine/font/codepoint_resolver.cpp
+  engine/font/collection.cpp
+  engine/font/discovery_score.cpp
+  engine/font/shaper.cpp
+  engine/font/shared_grid_set.cpp
+  engine/font/shared_grid_set_refs.cpp
+  engine/input/command_palette.cpp
+  engine/raster/polygon.cpp
+  engine/raster/scan_convert.cpp
+  engine/raster/stroke_geometry.cpp
+  engine/renderer/cell_rebuild.cpp
+  engine/renderer/cell_rebuild_row.cpp
+  engine/renderer/display_link.cpp
+  engine/renderer/frame_draw.cpp
+  engine/renderer/frame_images.cpp
+  engine/renderer/frame_update.cpp
+  engine/renderer/renderer_thread.cpp
+  engine/runtime/clipboard/surface_complete_clipboard_request.cpp
+  engine/runtime/search_thread.cpp
+  engine/runtime/surface_drag.cpp
+  engine/terminal/kitty/kitty_gfx_delete.cpp
+  engine/terminal/kitty/kitty_gfx_transmit.cpp
+  engine/terminal/kitty/kitty_image_add.cpp
+  engine/terminal/kitty/kitty_media_file.cpp
+  engine/terminal/kitty/kitty_media_shm.cpp
+  engine/terminal/kitty/png_decode.cpp
+  engine/terminal/kitty/stream_terminal_kitty_dnd.cpp
+  engine/terminal/osc/parsers/osc_kitty_notification.cpp
+  engine/terminal/osc/parsers/osc_program_status.cpp
+  engine/terminal/osc/parsers/osc_text_sizing.cpp
+  engine/terminal/page/page_growth.cpp
+  engine/terminal/render/render_state_capture.cpp
+  engine/terminal/render/render_state_placeholder.cpp
+  engine/terminal/screen/screen_hyperlink.cpp
+  engine/terminal/stream_esc_dispatch.cpp
+  engine/termio/exec_start.cpp
+  engine/termio/exec_stop.cpp
+  engine/termio/gather_thread.cpp
+  engine/termio/io_message.cpp
+  engine/termio/io_resize.cpp
+  engine/termio/io_termios.cpp
+  engine/termio/io_thread.cpp
+  engine/termio/io_timers.cpp
+  engine/termio/pty.cpp
+  engine/termio/read_thread.cpp
+  engine/termio/shell_integration.cpp
+  engine/termio/termio_config_change.cpp
+  engine/tui/tui_input_parser.cpp
+  engine/tui/tui_render.cpp
+  pkg/simdutf/base64.cpp
+  platform/appkit/ValueControls.cpp
+  platform/appleevents/WindowRequestBus.cpp
+)
 # Targets whose files cannot share a batch. A test file keeps its own names
 # in a namespace named after it, so that files naming their cases alike
 # (Case, feed) still share one.
