@@ -62,15 +62,22 @@ constexpr std::array kCanvasCommands = {
     CanvasCommand{"canvasSwipes:", [](AppDelegate&, TerminalCanvasView& c) { c.toggleSwipes(); }},
     CanvasCommand{"moveCanvasLeft:", [](AppDelegate&, TerminalCanvasView& c) { c.moveFocusedColumn(-1); }},
     CanvasCommand{"moveCanvasRight:", [](AppDelegate&, TerminalCanvasView& c) { c.moveFocusedColumn(1); }},
-    CanvasCommand{"togglePinColumn:", [](AppDelegate&, TerminalCanvasView& c) { c.togglePinFocusedColumn(); }},
-    CanvasCommand{"fitColumnToViewport:", [](AppDelegate& d, TerminalCanvasView&) { fitFocusedToViewport(d); }},
+    CanvasCommand{"togglePinColumn:",
+                  [](AppDelegate&, TerminalCanvasView& c) { c.togglePinFocusedColumn(); }},
+    CanvasCommand{"fitColumnToViewport:",
+                  [](AppDelegate& d, TerminalCanvasView&) { fitFocusedToViewport(d); }},
     CanvasCommand{"fitColumnToDefaultWidth:",
                   [](AppDelegate& d, TerminalCanvasView&) { fitFocusedColumn(d, Kind::defaultWidth); }},
-    CanvasCommand{"fitColumnToText:", [](AppDelegate& d, TerminalCanvasView&) { fitFocusedColumn(d, Kind::visibleText); }},
+    CanvasCommand{"fitColumnToText:",
+                  [](AppDelegate& d, TerminalCanvasView&) { fitFocusedColumn(d, Kind::visibleText); }},
     CanvasCommand{"fitAllColumnsToViewport:",
-                  [](AppDelegate&, TerminalCanvasView& c) { c.fitAllColumns({Kind::viewport, 0}); }},
+                  [](AppDelegate&, TerminalCanvasView& c) {
+                    c.fitAllColumns({Kind::viewport, 0});
+                  }},
     CanvasCommand{"toggleNavigation:",
-                  [](AppDelegate&, TerminalCanvasView& c) { c.setNavigationVisible(!c.navigationSettings().isVisible); }},
+                  [](AppDelegate&, TerminalCanvasView& c) {
+                    c.setNavigationVisible(!c.navigationSettings().isVisible);
+                  }},
 };
 
 // Whether the focused column's navigator entry holds a terminal's panel.
@@ -111,7 +118,8 @@ std::optional<bool> AppDelegate::validateCanvasItem(MenuItem& item, DelegateCanv
   if (s == "moveCanvasLeft:" || s == "moveCanvasRight:") {
     return canvas && canvas->canMoveFocusedColumn(s == "moveCanvasLeft:" ? -1 : 1);
   }
-  if (s == "fitColumnToText:" || s == "fitColumnToDefaultWidth:") return canvas && focusedColumnHasPanel(*canvas);
+  if (s == "fitColumnToText:" || s == "fitColumnToDefaultWidth:")
+    return canvas && focusedColumnHasPanel(*canvas);
   if (s == "fitAllColumnsToViewport:") return canvas && !canvas->navigationColumns().empty();
   if (s == "canvasPan:" || s == "canvasOverview:" || s == "canvasSwipes:") {
     item.checked = canvas && (s == "canvasPan:"        ? canvas->panMode()

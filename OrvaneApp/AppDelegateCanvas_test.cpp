@@ -42,10 +42,11 @@ struct CanvasDesk {
   }
 };
 
-const char* const kCanvasSelectors[] = {"canvasOverview:",      "canvasPan:",          "canvasSwipes:",
-                                        "moveCanvasLeft:",      "moveCanvasRight:",    "togglePinColumn:",
-                                        "fitColumnToViewport:", "fitColumnToText:",    "fitColumnToDefaultWidth:",
-                                        "fitAllColumnsToViewport:", "toggleNavigation:"};
+const char* const kCanvasSelectors[] = {
+    "canvasOverview:",          "canvasPan:",       "canvasSwipes:",
+    "moveCanvasLeft:",          "moveCanvasRight:", "togglePinColumn:",
+    "fitColumnToViewport:",     "fitColumnToText:", "fitColumnToDefaultWidth:",
+    "fitAllColumnsToViewport:", "toggleNavigation:"};
 
 TEST(AppDelegateCanvas, WithoutACanvasNoCanvasCommandIsOffered) {
   CanvasDesk d;
@@ -105,8 +106,8 @@ TEST(AppDelegateCanvas, TheSwitchesShowTheirStateAndTurnIt) {
 
 TEST(AppDelegateCanvas, FittingNeedsAColumnAndATerminalToMeasure) {
   CanvasDesk d;
-  for (const char* selector : {"fitColumnToViewport:", "fitColumnToText:", "fitColumnToDefaultWidth:",
-                               "fitAllColumnsToViewport:"}) {
+  for (const char* selector :
+       {"fitColumnToViewport:", "fitColumnToText:", "fitColumnToDefaultWidth:", "fitAllColumnsToViewport:"}) {
     EXPECT_TRUE(d.validated(selector).enabled) << selector;
   }
   const double viewportWidth = *d.f.canvas->targetWidth(1, {}, nullptr);
