@@ -2,7 +2,8 @@
 // shell of its own, the focus keys move between panes and what is typed
 // reaches the focused one only, a new column scrolls the canvas to it, and
 // dragging the divider between two panes gives both new grid sizes, as
-// their programs read them. Every shell writes its terminal's identifier
+// their programs read them, and a column chosen in the navigator takes the
+// focus and comes into view. Every shell writes its terminal's identifier
 // to a file when it starts.
 #include <nlohmann/json.hpp>
 
@@ -23,8 +24,13 @@ class CanvasDisplay : public OrvaneDisplay {
     std::ofstream(home / ".bash_profile") << ". \"$HOME/.bashrc\"\n";
   }
 
-  bool waitForOneShell() {
-    return waitFor([&] { return shells().size() == 1; });
+  // Starts the application and waits for its one shell to take the keys:
+  // that shell's identifier, or empty when it did not.
+  std::string startWithOneShell(App& app, ::Window& window) {
+    window = start(app);
+    if (window == 0 || !waitFor([&] { return shells().size() == 1; })) return {};
+    const std::string id = shells().front();
+    return focusedShell() == id ? id : std::string();
   }
   std::vector<std::string> shells() const {
     std::vector<std::string> ids;
@@ -114,7 +120,9 @@ class CanvasDisplay : public OrvaneDisplay {
     for (size_t at = 1; at < column.size(); ++at) {
       if (column[at - 1] != background || column[at] == background) continue;
       size_t end = at;
-      while (end < column.size() && column[end] != background && XServer::distance(column[end], background) < 30) ++end;
+      while (end < column.size() && column[end] != background &&
+             XServer::distance(column[end], background) < 30)
+        ++end;
       const size_t length = end - at;
       if (end < column.size() && column[end] == background && length >= 3 && length <= 30) {
         const int middle = int(at + length / 2);
@@ -123,6 +131,22 @@ class CanvasDisplay : public OrvaneDisplay {
       at = end;
     }
     return best;
+  }
+
+  // The middle row of the navigator's track down one column of the
+  // window: the run closest above the panes that stands out from their
+  // background (the menu bar's edge is further up).
+  std::optional<int> navigatorRow(::Window window, int across) {
+    const std::vector<unsigned long> column = x.pixels(window, across, 0, 1, x.sizeOf(window).height);
+    const unsigned long background = column.empty() ? 0 : column[column.size() * 3 / 4];
+    size_t paneTop = 0;
+    while (paneTop < column.size() && column[paneTop] != background) ++paneTop;
+    size_t end = paneTop;
+    while (end > 0 && XServer::distance(column[end - 1], background) <= 15) --end;
+    size_t start = end;
+    while (start > 0 && XServer::distance(column[start - 1], background) > 15) --start;
+    if (end - start < 10) return std::nullopt;
+    return int(start + end) / 2;
   }
 
   // The runs of one colour down a column of the window, for a failure's
@@ -153,8 +177,8 @@ class CanvasDisplay : public OrvaneDisplay {
     constexpr int kSteps = 12;
     for (int step = 1; step <= kSteps; ++step) {
       std::this_thread::sleep_for(30ms);
-      XTestFakeMotionEvent(x.display, -1, rootX + (x1 - x0) * step / kSteps, rootY + (y1 - y0) * step / kSteps,
-                           CurrentTime);
+      XTestFakeMotionEvent(x.display, -1, rootX + (x1 - x0) * step / kSteps,
+                           rootY + (y1 - y0) * step / kSteps, CurrentTime);
       XSync(x.display, False);
     }
     std::this_thread::sleep_for(100ms);
@@ -163,14 +187,11 @@ class CanvasDisplay : public OrvaneDisplay {
   }
 };
 
-
 TEST_F(CanvasDisplay, TheSplitKeyMakesASecondShellAndTheFocusKeysChooseWhoseTheTypingIs) {
   App app(home);
-  const ::Window window = start(app);
-  ASSERT_NE(window, 0u);
-  ASSERT_TRUE(waitForOneShell());
-  const std::string upper = shells().front();
-  ASSERT_EQ(focusedShell(), upper);
+  ::Window window = 0;
+  const std::string upper = startWithOneShell(app, window);
+  ASSERT_FALSE(upper.empty()) << "no shell took the keys";
 
   chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
   const std::string lower = newShell({upper});
@@ -189,28 +210,27 @@ TEST_F(CanvasDisplay, TheSplitKeyMakesASecondShellAndTheFocusKeysChooseWhoseTheT
 
 TEST_F(CanvasDisplay, ANewColumnScrollsTheCanvasToIt) {
   App app(home);
-  const ::Window window = start(app);
-  ASSERT_NE(window, 0u);
-  ASSERT_TRUE(waitForOneShell());
-  std::vector<std::string> known = shells();
-  ASSERT_EQ(focusedShell(), known.front());
+  ::Window window = 0;
+  const std::string left = startWithOneShell(app, window);
+  ASSERT_FALSE(left.empty()) << "no shell took the keys";
   ASSERT_TRUE(waitFor([&] { return savedCanvas().contains("columns"); })) << savedSessionIn(home).dump();
   EXPECT_EQ(savedCanvas().value("viewportX", -1.0), 0) << savedCanvas().dump();
 
   chord({XK_Control_L, XK_Shift_L}, XK_d);
-  const std::string right = newShell(known);
+  const std::string right = newShell({left});
   ASSERT_FALSE(right.empty()) << "no new column";
   ASSERT_TRUE(waitFor([&] { return focusedShell() == right; }));
-  ASSERT_TRUE(waitFor([&] { return savedCanvas().value("columns", json::array()).size() == 2; })) << savedCanvas().dump();
-  EXPECT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 0.0) > 0; }, 20s)) << savedCanvas().dump();
+  ASSERT_TRUE(waitFor([&] { return savedCanvas().value("columns", json::array()).size() == 2; }))
+      << savedCanvas().dump();
+  EXPECT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 0.0) > 0; }, 20s))
+      << savedCanvas().dump();
 }
 
 TEST_F(CanvasDisplay, DraggingTheDividerBetweenTwoPanesGivesBothNewGridsAndEqualizingTakesThemBack) {
   App app(home);
-  const ::Window window = start(app);
-  ASSERT_NE(window, 0u);
-  ASSERT_TRUE(waitForOneShell());
-  const std::string upper = shells().front();
+  ::Window window = 0;
+  const std::string upper = startWithOneShell(app, window);
+  ASSERT_FALSE(upper.empty()) << "no shell took the keys";
   chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
   const std::string lower = newShell({upper});
   ASSERT_FALSE(lower.empty());
@@ -244,6 +264,37 @@ TEST_F(CanvasDisplay, DraggingTheDividerBetweenTwoPanesGivesBothNewGridsAndEqual
   // The engine's equalize action shares the column out evenly again.
   chord({XK_Control_L, XK_Alt_L}, XK_equal);
   EXPECT_TRUE(waitFor([&] { return gridOf(lower) == lowerBefore; }, 20s));
+}
+
+TEST_F(CanvasDisplay, AColumnChosenInTheNavigatorTakesTheFocusAndComesIntoView) {
+  App app(home);
+  ::Window window = 0;
+  const std::string left = startWithOneShell(app, window);
+  ASSERT_FALSE(left.empty()) << "no shell took the keys";
+  chord({XK_Control_L, XK_Shift_L}, XK_d);
+  const std::string right = newShell({left});
+  ASSERT_FALSE(right.empty()) << "no new column";
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == right; }));
+  ASSERT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 0.0) > 0; }, 20s))
+      << savedCanvas().dump();
+
+  // The first column's piece of the track, at the leading end of the bar.
+  const int across = x.sizeOf(window).width / 8;
+  std::optional<int> track;
+  ASSERT_TRUE(waitFor([&] { return (track = navigatorRow(window, across)).has_value(); }, 20s))
+      << "no navigator above the panes: " << columnRuns(window, across);
+  x.click(window, across, *track);
+  EXPECT_TRUE(waitFor([&] { return focusedShell() == left; }, 20s));
+  EXPECT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", -1.0) == 0; }, 20s))
+      << savedCanvas().dump();
+
+  // The navigation key hides the bar and shows it again.
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_b);
+  EXPECT_TRUE(waitFor([&] { return !navigatorRow(window, across).has_value(); }, 20s))
+      << columnRuns(window, across);
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_b);
+  EXPECT_TRUE(waitFor([&] { return navigatorRow(window, across).has_value(); }, 20s))
+      << columnRuns(window, across);
 }
 
 }  // namespace
