@@ -68,22 +68,10 @@ constexpr std::array kRoutes = {
     CommandRoute{"newPreview:", Route::unjoined},
     CommandRoute{"newPreviewBelow:", Route::unjoined},
     CommandRoute{"reloadPreview:", Route::unjoined},
-    // The canvas's overview, panning and column commands, the jobs sidebar
-    // and the navigation bar.
-    CommandRoute{"canvasOverview:", Route::unjoined},
-    CommandRoute{"canvasPan:", Route::unjoined},
-    CommandRoute{"canvasSwipes:", Route::unjoined},
-    CommandRoute{"moveCanvasLeft:", Route::unjoined},
-    CommandRoute{"moveCanvasRight:", Route::unjoined},
-    CommandRoute{"togglePinColumn:", Route::unjoined},
-    CommandRoute{"fitColumnToViewport:", Route::unjoined},
-    CommandRoute{"fitColumnToDefaultWidth:", Route::unjoined},
-    CommandRoute{"fitColumnToText:", Route::unjoined},
-    CommandRoute{"fitAllColumnsToViewport:", Route::unjoined},
+    // The jobs sidebar, its activity and attention, and aliases.
     CommandRoute{"toggleJobsSidebar:", Route::unjoined},
     CommandRoute{"toggleActivity:", Route::unjoined},
     CommandRoute{"goToNextAttention:", Route::unjoined},
-    CommandRoute{"toggleNavigation:", Route::unjoined},
     CommandRoute{"setTerminalAlias:", Route::unjoined},
     // Launchers.
     CommandRoute{"launchSlot1:", Route::unjoined},

@@ -18,7 +18,7 @@ TEST(AppCommandsMenu, TheDesktopDecidesTheStatesOfTheCommandsItKnows) {
   } cases[] = {
       {"showGoTo:", false},
       {"newPreview:", false},
-      {"canvasOverview:", false},
+      {"saveAllOutput:", false},
       {"showTerminalInspector:", false},
       {"launchSlot3:", false},
       {"copy:", false},

@@ -263,6 +263,12 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // Runs one of the delegate's own action methods; false for a selector it
   // has none for.
   bool perform(std::string_view selector);
+  // The canvas's own commands on the front window's canvas
+  // (AppDelegateCanvas.cpp): false for a selector that is none of them.
+  bool performCanvasCommand(std::string_view selector);
+  // Their rules, given the key window's active canvas; none for another
+  // selector.
+  std::optional<bool> validateCanvasItem(MenuItem& item, DelegateCanvas* active);
   void setShortcuts(std::shared_ptr<MenuShortcuts> shortcuts) { shortcuts_ = std::move(shortcuts); }
 
   // ---- Clipboard bridge ----

@@ -131,6 +131,7 @@ void AppDelegate::updateShortcutMenus() {
 }
 
 bool AppDelegate::perform(std::string_view selector) {
+  if (performCanvasCommand(selector)) return true;
   for (const Command& command : kCommands) {
     if (command.selector == selector) {
       command.run(*this);
@@ -183,6 +184,7 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
     item.checked = checked;
     return item.enabled = *other;
   }
+  if (std::optional<bool> rule = validateCanvasItem(item, canvas.get())) return item.enabled = *rule;
   bool enabled = true;
   if (s.empty()) {
     enabled = true;
@@ -223,8 +225,7 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
     enabled = pane != nullptr;
   } else if (s == "renameTerminal:") {
     enabled = canvas && terminal && canvas->focusedColumnIndex().has_value();
-  } else if (s == "canvasPan:" || s == "canvasOverview:" || s == "canvasFit:" || s == "canvasSwipes:" ||
-             s == "toggleJobsSidebar:" || s == "toggleNavigation:") {
+  } else if (s == "canvasFit:" || s == "toggleJobsSidebar:") {
     enabled = canvas != nullptr;
   }
   return item.enabled = enabled;

@@ -28,6 +28,7 @@
 
 namespace orvane {
 
+class CanvasNavigationView;
 class DelegateCanvas;
 class NavigationRevealView;
 class TerminalCanvasView;
@@ -244,6 +245,12 @@ class TerminalCanvasView : public WorkspaceCanvas {
   const CanvasChromeBackdrop& chromeBackdrop() const { return *chromeBackdrop_; }
   const CanvasChromeBackdrop& pinnedBackdrop() const { return *pinnedBackdrop_; }
   const std::vector<std::shared_ptr<CanvasDividerView>>& dividerViews() const { return dividerViews_; }
+  // The navigator, made with the first layout once the canvas is shared.
+  CanvasNavigationView* navigation() const { return navigation_.get(); }
+  // The navigator's frame: its track, inset on both sides, spans the
+  // bounds less the leading inset and the track spacing.
+  static platform::Rect navigationFrame(platform::Rect bounds, double barY, double height, double leadingInset,
+                                        double leadingSpacing, double trailingSpacing);
   CanvasDocument& document() const { return *document_; }
   CanvasDocument& pinnedDocument() const { return *pinnedDocument_; }
   platform::View& scrollView() const { return *scrollView_; }
@@ -405,6 +412,8 @@ class TerminalCanvasView : public WorkspaceCanvas {
 
  private:
   void configureTrailingEdge();
+  void makeNavigation();
+  void placeNavigation();
   struct DividerKey {
     CanvasUUID column;
     std::optional<SplitPath> path;
@@ -470,6 +479,7 @@ class TerminalCanvasView : public WorkspaceCanvas {
   std::shared_ptr<CanvasFocusFrameView> focusFrame_;
   std::shared_ptr<CanvasResizeOutlineView> resizeOutline_;
   std::shared_ptr<CanvasDividerView> trailingEdge_ = std::make_shared<CanvasDividerView>();
+  std::shared_ptr<CanvasNavigationView> navigation_;
   std::optional<size_t> trailingColumn_;
   std::optional<size_t> trailingDragColumn_;
   std::optional<Outlined> outlined_;

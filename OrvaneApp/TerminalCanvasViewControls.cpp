@@ -3,6 +3,7 @@
 // the navigator asks of the canvas.
 #include <algorithm>
 
+#include "OrvaneApp/CanvasNavigationView.h"
 #include "OrvaneApp/TerminalCanvasView.h"
 
 namespace orvane {
@@ -93,6 +94,7 @@ void TerminalCanvasView::updateControls() {
   }
   updateEmptySpaceLogo();
   setNeedsDisplay();
+  if (navigation_) navigation_->reload();
   for (CanvasPanelView* panel : panels()) panel->updateAppearance();
   for (CanvasPreviewPane* preview : previewPanes()) preview->updateAppearance();
   // One flash each time focus moves to another pane; none for a lone pane.
@@ -165,8 +167,8 @@ void TerminalCanvasView::setNavigationSettings(const CanvasNavigationSettings& s
   if (settings == navigationSettings_) return;
   navigationSettings_ = settings;
   // The bar's rows belong to the column layout.
-  setNeedsLayout();
-  updateControls();
+  refreshNavigationPlacement(true);
+  if (navigation_) navigation_->reload();
 }
 
 void TerminalCanvasView::setNavigationVisible(bool visible) {

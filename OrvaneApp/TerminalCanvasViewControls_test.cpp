@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "OrvaneApp/CanvasNavigationView.h"
 #include "OrvaneApp/TerminalCanvasView.h"
 #include "OrvaneApp/TerminalCanvasView_test.h"
 #include "platform/appkit/Window.h"
@@ -167,6 +168,25 @@ TEST(TerminalCanvasViewControls, NavigationColumnsNameTheirPanes) {
   EXPECT_EQ(f.canvas->focusedColumnIndex(), std::nullopt);
   f.host->terminal = t.get();
   EXPECT_EQ(f.canvas->focusedColumnIndex(), 0u);
+}
+
+TEST(TerminalCanvasViewControls, TheNavigatorsTrackSpansTheTerminalAreaAndFollowsTheBarsSettings) {
+  CanvasFixture f;
+  f.addTerminal("a");
+  ASSERT_NE(f.canvas->navigation(), nullptr) << "no navigator after the first layout";
+  EXPECT_TRUE(f.canvas->navigation()->isHidden());
+  f.canvas->setNavigationVisible(true);
+  f.canvas->layout();
+  const CanvasNavigationView& bar = *f.canvas->navigation();
+  EXPECT_FALSE(bar.isHidden());
+  const platform::Rect area = f.canvas->metrics().terminalArea();
+  const platform::Rect track = bar.frame().insetBy(CanvasNavigationView::kTrackInset, 0);
+  EXPECT_DOUBLE_EQ(track.minX(), area.minX());
+  EXPECT_DOUBLE_EQ(track.maxX(), area.maxX());
+  EXPECT_DOUBLE_EQ(bar.frame().minY(), f.canvas->metrics().navigationY());
+  EXPECT_DOUBLE_EQ(bar.frame().size.height, f.canvas->metrics().navigationHeight());
+  f.canvas->setNavigationVisible(false);
+  EXPECT_TRUE(bar.isHidden());
 }
 
 }  // namespace

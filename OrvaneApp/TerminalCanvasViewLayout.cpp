@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "OrvaneApp/CanvasNavigationView.h"
 #include "OrvaneApp/NavigationRevealView.h"
 #include "OrvaneApp/TerminalCanvasView.h"
 
@@ -45,6 +46,7 @@ void TerminalCanvasView::layout() {
   const auto [top, bottom] = metrics().frameInsets();
   setFrameIfChanged(*trailingEdge_,
                     makeRect(area.maxX(), area.minY() + top, gap(), std::max(0.0, area.size.height - top - bottom)));
+  placeNavigation();
   if (isSelectedWorkspace()) placeNavigationReveals();
   arrangeColumns();
   arranging_ = false;
@@ -205,6 +207,7 @@ void TerminalCanvasView::arrangeColumns() {
   placeFocusFrame();
   placeResizeOutline();
   updateTrailingEdge();
+  if (navigation_) navigation_->invalidateGeometry();
   setNeedsControlsUpdate();
   updatePreviewVisibility();
 }

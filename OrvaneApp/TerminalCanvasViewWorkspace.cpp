@@ -20,11 +20,6 @@ platform::Responder* TerminalCanvasView::focusView(View& pane) const {
   return &pane;
 }
 
-// The canvas holds no navigator to show or hide: only its layout, which
-// places the reveal strips, is due again. The workspaces view updates the
-// controls itself where it asks for them.
-void TerminalCanvasView::refreshNavigationPlacement(bool /*updatingControls*/) { setNeedsLayout(); }
-
 TerminalWorkspacesView* TerminalCanvasView::workspaceHost() const {
   return dynamic_cast<TerminalWorkspacesView*>(host_.lock().get());
 }

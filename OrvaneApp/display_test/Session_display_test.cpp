@@ -13,6 +13,7 @@
 #include <set>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -91,17 +92,7 @@ class SessionDisplay : public OrvaneDisplay {
   }
 
   // The session the application saved, or null when there is none to read.
-  json savedSession() const {
-    const json defaults = json::parse(readFile(defaultsFile(home)), nullptr, false);
-    if (!defaults.is_object() || !defaults.contains("terminalSession")) return nullptr;
-    const json& value = defaults["terminalSession"];
-    if (!value.is_object() || !value.contains("data") || !value["data"].is_string()) return nullptr;
-    gsize length = 0;
-    guchar* bytes = g_base64_decode(value["data"].get<std::string>().c_str(), &length);
-    const std::string text(reinterpret_cast<const char*>(bytes), length);
-    g_free(bytes);
-    return json::parse(text, nullptr, false);
-  }
+  json savedSession() const { return savedSessionIn(home); }
 
   void quit(App& app) {
     ASSERT_EQ(kill(app.pid(), SIGTERM), 0);

@@ -1,0 +1,301 @@
+// The canvas as a user meets it: the split key makes a second pane with a
+// shell of its own, the focus keys move between panes and what is typed
+// reaches the focused one only, a new column scrolls the canvas to it, and
+// dragging the divider between two panes gives both new grid sizes, as
+// their programs read them, and a column chosen in the navigator takes the
+// focus and comes into view. Every shell writes its terminal's identifier
+// to a file when it starts.
+#include <nlohmann/json.hpp>
+
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+using nlohmann::json;
+
+class CanvasDisplay : public OrvaneDisplay {
+ protected:
+  void SetUp() override {
+    OrvaneDisplay::SetUp();
+    if (home.empty()) return;
+    fs::create_directories(home / "started");
+    std::ofstream(home / ".bashrc") << "touch \"$HOME/started/$ORVANE_TERMINAL_ID\"\n";
+    std::ofstream(home / ".bash_profile") << ". \"$HOME/.bashrc\"\n";
+  }
+
+  // Starts the application and waits for its one shell to take the keys:
+  // that shell's identifier, or empty when it did not.
+  std::string startWithOneShell(App& app, ::Window& window) {
+    window = start(app);
+    if (window == 0 || !waitFor([&] { return shells().size() == 1; })) return {};
+    const std::string id = shells().front();
+    return focusedShell() == id ? id : std::string();
+  }
+  std::vector<std::string> shells() const {
+    std::vector<std::string> ids;
+    for (const auto& entry : fs::directory_iterator(home / "started")) ids.push_back(entry.path().filename());
+    return ids;
+  }
+  // The shell that started besides `known`, once there is one.
+  std::string newShell(const std::vector<std::string>& known) const {
+    std::string found;
+    waitFor([&] {
+      for (const std::string& id : shells())
+        if (std::find(known.begin(), known.end(), id) == known.end()) found = id;
+      return !found.empty();
+    });
+    return found;
+  }
+
+  // Runs a command line in the focused terminal and waits until it ended;
+  // false when it did not end in time.
+  bool run(const std::string& command) {
+    static int serial = 0;
+    const fs::path done = home / ("done-" + std::to_string(++serial));
+    x.type(command + "; : >" + done.string() + "\n");
+    return waitFor([&] { return fs::exists(done); }, 30s);
+  }
+
+  // The terminal that takes what is typed now.
+  std::string focusedShell() {
+    fs::remove(home / "who");
+    if (!run("echo $ORVANE_TERMINAL_ID >$HOME/who")) return {};
+    std::string id = readFile(home / "who");
+    if (!id.empty() && id.back() == '\n') id.pop_back();
+    return id;
+  }
+
+  // The grid of a terminal as its program reads it: rows and columns.
+  std::pair<int, int> gridOf(const std::string& id) {
+    const fs::path file = home / ("size-" + id);
+    fs::remove(file);
+    if (!run("stty size >$HOME/size-$ORVANE_TERMINAL_ID")) return {};
+    std::istringstream text(readFile(file));
+    std::pair<int, int> grid;
+    text >> grid.first >> grid.second;
+    return grid;
+  }
+
+  // A chord, then a moment for the window to take it in.
+  void chord(std::initializer_list<KeySym> modifiers, KeySym key) {
+    x.chord(modifiers, key);
+    std::this_thread::sleep_for(100ms);
+  }
+
+  // The saved canvas of the first window's selected workspace; an empty
+  // object while there is none to read (the file may be half written).
+  json savedCanvas() const {
+    const json session = savedSessionIn(home);
+    if (!session.is_object() || !session.contains("groups") || !session["groups"].is_array() ||
+        session["groups"].empty() || !session["groups"][0].is_object())
+      return json::object();
+    const json& group = session["groups"][0];
+    const json selected = group.value("selectedWorkspace", json(0));
+    if (!selected.is_number_unsigned() || !group.contains("workspaces") || !group["workspaces"].is_array() ||
+        group["workspaces"].size() <= selected.get<size_t>())
+      return json::object();
+    const json canvas = group["workspaces"][selected.get<size_t>()].value("canvas", json::object());
+    return canvas.is_object() ? canvas : json::object();
+  }
+
+  // The middle row of the gap between two panes stacked in a column, read
+  // down one column of the window's pixels: a short run a shade off the
+  // panes' background with the background above and below it. Text is far
+  // from the background, the window's chrome borders no pane.
+  std::optional<int> dividerRow(::Window window, int across) {
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> column = x.pixels(window, across, 0, 1, size.height);
+    if (column.empty()) return std::nullopt;
+    // The panes' background: the colour of the longest run.
+    unsigned long background = column.front();
+    size_t longest = 0;
+    for (size_t at = 0; at < column.size();) {
+      size_t end = at;
+      while (end < column.size() && column[end] == column[at]) ++end;
+      if (end - at > longest) longest = end - at, background = column[at];
+      at = end;
+    }
+    std::optional<int> best;
+    for (size_t at = 1; at < column.size(); ++at) {
+      if (column[at - 1] != background || column[at] == background) continue;
+      size_t end = at;
+      while (end < column.size() && column[end] != background &&
+             XServer::distance(column[end], background) < 30)
+        ++end;
+      const size_t length = end - at;
+      if (end < column.size() && column[end] == background && length >= 3 && length <= 30) {
+        const int middle = int(at + length / 2);
+        if (!best || std::abs(middle - size.height / 2) < std::abs(*best - size.height / 2)) best = middle;
+      }
+      at = end;
+    }
+    return best;
+  }
+
+  // The middle row of the navigator's track down one column of the
+  // window: the run closest above the panes that stands out from their
+  // background (the menu bar's edge is further up).
+  std::optional<int> navigatorRow(::Window window, int across) {
+    const std::vector<unsigned long> column = x.pixels(window, across, 0, 1, x.sizeOf(window).height);
+    const unsigned long background = column.empty() ? 0 : column[column.size() * 3 / 4];
+    size_t paneTop = 0;
+    while (paneTop < column.size() && column[paneTop] != background) ++paneTop;
+    size_t end = paneTop;
+    while (end > 0 && XServer::distance(column[end - 1], background) <= 15) --end;
+    size_t start = end;
+    while (start > 0 && XServer::distance(column[start - 1], background) > 15) --start;
+    if (end - start < 10) return std::nullopt;
+    return int(start + end) / 2;
+  }
+
+  // The runs of one colour down a column of the window, for a failure's
+  // message.
+  std::string columnRuns(::Window window, int across) {
+    const std::vector<unsigned long> column = x.pixels(window, across, 0, 1, x.sizeOf(window).height);
+    std::ostringstream text;
+    for (size_t at = 0; at < column.size();) {
+      size_t end = at;
+      while (end < column.size() && column[end] == column[at]) ++end;
+      text << at << ":" << std::hex << column[at] << std::dec << " ";
+      at = end;
+    }
+    return text.str();
+  }
+
+  // Presses the left button at one point of the window, moves the
+  // pointer in small steps to another and lets go there.
+  void drag(::Window window, int x0, int y0, int x1, int y1) {
+    int rootX = 0, rootY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), x0, y0, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(x.display, -1, rootX, rootY, CurrentTime);
+    XSync(x.display, False);
+    std::this_thread::sleep_for(100ms);
+    XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
+    XSync(x.display, False);
+    constexpr int kSteps = 12;
+    for (int step = 1; step <= kSteps; ++step) {
+      std::this_thread::sleep_for(30ms);
+      XTestFakeMotionEvent(x.display, -1, rootX + (x1 - x0) * step / kSteps,
+                           rootY + (y1 - y0) * step / kSteps, CurrentTime);
+      XSync(x.display, False);
+    }
+    std::this_thread::sleep_for(100ms);
+    XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
+    XSync(x.display, False);
+  }
+};
+
+TEST_F(CanvasDisplay, TheSplitKeyMakesASecondShellAndTheFocusKeysChooseWhoseTheTypingIs) {
+  App app(home);
+  ::Window window = 0;
+  const std::string upper = startWithOneShell(app, window);
+  ASSERT_FALSE(upper.empty()) << "no shell took the keys";
+
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  const std::string lower = newShell({upper});
+  ASSERT_FALSE(lower.empty()) << "the split key made no second shell";
+  // The new pane takes the keys; what is typed runs there and nowhere else,
+  // which the other shell shows by running its own next line first.
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == lower; }));
+  ASSERT_TRUE(run("touch $HOME/typed-$ORVANE_TERMINAL_ID"));
+  chord({XK_Control_L, XK_Alt_L}, XK_Up);
+  EXPECT_EQ(focusedShell(), upper);
+  EXPECT_TRUE(fs::exists(home / ("typed-" + lower)));
+  EXPECT_FALSE(fs::exists(home / ("typed-" + upper)));
+  chord({XK_Control_L, XK_Alt_L}, XK_Down);
+  EXPECT_EQ(focusedShell(), lower);
+}
+
+TEST_F(CanvasDisplay, ANewColumnScrollsTheCanvasToIt) {
+  App app(home);
+  ::Window window = 0;
+  const std::string left = startWithOneShell(app, window);
+  ASSERT_FALSE(left.empty()) << "no shell took the keys";
+  ASSERT_TRUE(waitFor([&] { return savedCanvas().contains("columns"); })) << savedSessionIn(home).dump();
+  EXPECT_EQ(savedCanvas().value("viewportX", -1.0), 0) << savedCanvas().dump();
+
+  chord({XK_Control_L, XK_Shift_L}, XK_d);
+  const std::string right = newShell({left});
+  ASSERT_FALSE(right.empty()) << "no new column";
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == right; }));
+  ASSERT_TRUE(waitFor([&] { return savedCanvas().value("columns", json::array()).size() == 2; }))
+      << savedCanvas().dump();
+  EXPECT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 0.0) > 0; }, 20s))
+      << savedCanvas().dump();
+}
+
+TEST_F(CanvasDisplay, DraggingTheDividerBetweenTwoPanesGivesBothNewGridsAndEqualizingTakesThemBack) {
+  App app(home);
+  ::Window window = 0;
+  const std::string upper = startWithOneShell(app, window);
+  ASSERT_FALSE(upper.empty()) << "no shell took the keys";
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_d);
+  const std::string lower = newShell({upper});
+  ASSERT_FALSE(lower.empty());
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == lower; }));
+  const auto lowerBefore = gridOf(lower);
+  chord({XK_Control_L, XK_Alt_L}, XK_Up);
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == upper; }));
+  const auto upperBefore = gridOf(upper);
+  ASSERT_GT(upperBefore.first, 0);
+  ASSERT_GT(lowerBefore.first, 0);
+
+  const XServer::Size size = x.sizeOf(window);
+  const int across = size.width * 3 / 4;
+  std::optional<int> divider;
+  ASSERT_TRUE(waitFor([&] { return (divider = dividerRow(window, across)).has_value(); }, 20s))
+      << "no divider between the panes: " << columnRuns(window, across);
+  drag(window, across, *divider, across, *divider + 80);
+
+  // The upper pane grew, the lower one shrank, and neither changed its
+  // width.
+  std::pair<int, int> upperAfter, lowerAfter;
+  EXPECT_TRUE(waitFor([&] { return (upperAfter = gridOf(upper)).first > upperBefore.first; }, 20s))
+      << upperAfter.first << " rows above, " << upperBefore.first << " before";
+  chord({XK_Control_L, XK_Alt_L}, XK_Down);
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == lower; }));
+  lowerAfter = gridOf(lower);
+  EXPECT_LT(lowerAfter.first, lowerBefore.first);
+  EXPECT_EQ(upperAfter.second, upperBefore.second);
+  EXPECT_EQ(lowerAfter.second, lowerBefore.second);
+
+  // The engine's equalize action shares the column out evenly again.
+  chord({XK_Control_L, XK_Alt_L}, XK_equal);
+  EXPECT_TRUE(waitFor([&] { return gridOf(lower) == lowerBefore; }, 20s));
+}
+
+TEST_F(CanvasDisplay, AColumnChosenInTheNavigatorTakesTheFocusAndComesIntoView) {
+  App app(home);
+  ::Window window = 0;
+  const std::string left = startWithOneShell(app, window);
+  ASSERT_FALSE(left.empty()) << "no shell took the keys";
+  chord({XK_Control_L, XK_Shift_L}, XK_d);
+  const std::string right = newShell({left});
+  ASSERT_FALSE(right.empty()) << "no new column";
+  ASSERT_TRUE(waitFor([&] { return focusedShell() == right; }));
+  ASSERT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", 0.0) > 0; }, 20s))
+      << savedCanvas().dump();
+
+  // The first column's piece of the track, at the leading end of the bar.
+  const int across = x.sizeOf(window).width / 8;
+  std::optional<int> track;
+  ASSERT_TRUE(waitFor([&] { return (track = navigatorRow(window, across)).has_value(); }, 20s))
+      << "no navigator above the panes: " << columnRuns(window, across);
+  x.click(window, across, *track);
+  EXPECT_TRUE(waitFor([&] { return focusedShell() == left; }, 20s));
+  EXPECT_TRUE(waitFor([&] { return savedCanvas().value("viewportX", -1.0) == 0; }, 20s))
+      << savedCanvas().dump();
+
+  // The navigation key hides the bar and shows it again.
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_b);
+  EXPECT_TRUE(waitFor([&] { return !navigatorRow(window, across).has_value(); }, 20s))
+      << columnRuns(window, across);
+  chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_b);
+  EXPECT_TRUE(waitFor([&] { return navigatorRow(window, across).has_value(); }, 20s))
+      << columnRuns(window, across);
+}
+
+}  // namespace
+}  // namespace orvane::testing

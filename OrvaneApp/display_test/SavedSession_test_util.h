@@ -1,0 +1,28 @@
+// The session the staged application saved in its user defaults, read as
+// the tests read it back.
+#pragma once
+
+#include <glib.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+
+// The saved session in a home, or null when there is none to read.
+inline nlohmann::json savedSessionIn(const std::filesystem::path& home) {
+  using nlohmann::json;
+  const json defaults = json::parse(readFile(defaultsFile(home)), nullptr, false);
+  if (!defaults.is_object() || !defaults.contains("terminalSession")) return nullptr;
+  const json& value = defaults["terminalSession"];
+  if (!value.is_object() || !value.contains("data") || !value["data"].is_string()) return nullptr;
+  gsize length = 0;
+  guchar* bytes = g_base64_decode(value["data"].get<std::string>().c_str(), &length);
+  const std::string text(reinterpret_cast<const char*>(bytes), length);
+  g_free(bytes);
+  return json::parse(text, nullptr, false);
+}
+
+}  // namespace orvane::testing
