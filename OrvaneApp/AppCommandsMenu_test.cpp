@@ -18,9 +18,9 @@ TEST(AppCommandsMenu, TheDesktopDecidesTheStatesOfTheCommandsItKnows) {
   } cases[] = {
       {"showGoTo:", false},
       {"newPreview:", false},
-      {"canvasOverview:", false},
+      {"canvasOverview:", std::nullopt},
       {"showTerminalInspector:", false},
-      {"launchSlot3:", false},
+      {"launchSlot3:", std::nullopt},
       {"copy:", false},
       {"paste:", false},
       {"terminate:", true},

@@ -293,6 +293,9 @@ class DelegateCanvas {
     (void)makePreview;
   }
   virtual void setSwipeToPan(bool swipe) { (void)swipe; }
+  // The workspace overview of the canvas's window.
+  virtual void toggleOverview() {}
+  virtual bool isOverviewVisible() const { return false; }
   // A column of a rearrangement: a split tree of the canvas's own panes.
   struct ArrangedPane {
     std::shared_ptr<DelegatePane> pane;  // a leaf; none for a split

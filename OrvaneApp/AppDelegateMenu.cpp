@@ -54,6 +54,11 @@ void resizeSplit(AppDelegate& d, double delta) {
   d.updateOcclusion(*window);
 }
 
+void toggleOverview(AppDelegate& d) {
+  auto window = d.activeTerminalWindow();
+  if (auto canvas = window ? window->activeCanvas() : nullptr) canvas->toggleOverview();
+}
+
 void fitFocused(AppDelegate& d) {
   auto window = d.activeTerminalWindow();
   if (auto canvas = window ? window->activeCanvas() : nullptr) canvas->fitFocused();
@@ -78,6 +83,7 @@ constexpr std::array kCommands = {
     Command{"closeFocusedTerminal:", [](AppDelegate& d) { d.closeFocusedTerminal(); }},
     Command{"renameTerminal:", [](AppDelegate& d) { d.renameTerminal(); }},
     Command{"resetTerminalTitle:", [](AppDelegate& d) { d.resetTerminalTitle(); }},
+    Command{"setTerminalAlias:", [](AppDelegate& d) { d.setTerminalAlias(); }},
     Command{"toggleSecureInput:", [](AppDelegate& d) { d.toggleSecureInput(); }},
     Command{"newWindow:", [](AppDelegate& d) { d.newWindow(); }},
     Command{"closeTerminalWindow:", [](AppDelegate& d) { d.closeTerminalWindow(); }},
@@ -101,6 +107,7 @@ constexpr std::array kCommands = {
     Command{"resizeSplitUp:", [](AppDelegate& d) { resizeSplit(d, -10); }},
     Command{"resizeSplitDown:", [](AppDelegate& d) { resizeSplit(d, 10); }},
     Command{"canvasFit:", fitFocused},
+    Command{"canvasOverview:", toggleOverview},
     Command{"toggleFullScreen:", [](AppDelegate& d) { d.toggleWindowFullScreen(); }},
     Command{"showSettings:", [](AppDelegate& d) { d.showSettings(); }},
     Command{"showAbout:", [](AppDelegate& d) { d.showAbout(); }},
@@ -131,6 +138,10 @@ void AppDelegate::updateShortcutMenus() {
 }
 
 bool AppDelegate::perform(std::string_view selector) {
+  if (const std::optional<int> slot = launcherSlot(selector)) {
+    launchSlot(*slot);
+    return true;
+  }
   for (const Command& command : kCommands) {
     if (command.selector == selector) {
       command.run(*this);
@@ -221,11 +232,15 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
     enabled = cycleWindowPanes_ ? (w && w->terminalViews().size() + w->previews().size() > 1) : panes > 1;
   } else if (s == "addCanvasLeft:" || s == "addCanvasRight:" || s == "setTerminalAlias:") {
     enabled = pane != nullptr;
+  } else if (const std::optional<int> slot = launcherSlot(s)) {
+    item.title = launcherTitle(*slot);
+    enabled = w != nullptr && launcherConfigured(*slot);
   } else if (s == "renameTerminal:") {
     enabled = canvas && terminal && canvas->focusedColumnIndex().has_value();
   } else if (s == "canvasPan:" || s == "canvasOverview:" || s == "canvasFit:" || s == "canvasSwipes:" ||
              s == "toggleJobsSidebar:" || s == "toggleNavigation:") {
     enabled = canvas != nullptr;
+    if (s == "canvasOverview:") item.checked = canvas && canvas->isOverviewVisible();
   }
   return item.enabled = enabled;
 }

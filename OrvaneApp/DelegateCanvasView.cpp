@@ -141,6 +141,8 @@ std::shared_ptr<DelegateTerminal> DelegateCanvasView::nearestTerminal(DelegatePa
 
 bool DelegateCanvasView::isFull() const { return canvas_.isFull(); }
 void DelegateCanvasView::setSwipeToPan(bool swipe) { canvas_.setSwipeToPan(swipe); }
+void DelegateCanvasView::toggleOverview() { canvas_.toggleOverview(); }
+bool DelegateCanvasView::isOverviewVisible() const { return canvas_.isOverviewVisible(); }
 
 void DelegateCanvasView::layoutNow() {
   canvas_.layout();

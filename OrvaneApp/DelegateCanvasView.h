@@ -46,6 +46,8 @@ class DelegateCanvasView final : public DelegateCanvas {
   std::shared_ptr<DelegateTerminal> nearestTerminal(DelegatePane& pane) const override;
   bool isFull() const override;
   void setSwipeToPan(bool swipe) override;
+  void toggleOverview() override;
+  bool isOverviewVisible() const override;
   void layoutNow() override;
   void pan(double x) override;
   double height() const override;
