@@ -83,5 +83,41 @@ TEST_F(WorkspaceDisplay, ASecondWorkspaceSwitchesBackAndForthAndTheOverviewChoos
   EXPECT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
 }
 
+TEST_F(WorkspaceDisplay, ALauncherSlotOpensATerminalThatRunsItsCommandInItsFolder) {
+  const fs::path folder = home / "launch here";
+  fs::create_directories(folder);
+  presetDefault(home, "terminalLaunchers",
+                R"({"array": [{"dictionary": {"name": {"string": "where"}, )"
+                R"("command": {"string": "pwd >\"$HOME/launched.txt\"; exec cat"}, )"
+                R"("directory": {"string": ")" + folder.string() + R"("}}}]})");
+  presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"launcher-1": {"array": [{"string": "ctrl+alt+k"}]}}})");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  focusedTerminal(window);
+
+  x.chord({XK_Control_L, XK_Alt_L}, XK_k);
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "launched.txt") == folder.string() + "\n"; }))
+      << "the launcher's command did not run in its folder: " << readFile(home / "launched.txt");
+}
+
+TEST_F(WorkspaceDisplay, TheCommandLinesWorkingDirectoryAndCommandRunInTheFirstWindow) {
+  const fs::path folder = home / "start here";
+  fs::create_directories(folder);
+  App app(home, AppOptions{.arguments = {"--working-directory=" + folder.string(), "--title=started", "-e", "sh",
+                                         "-c", "pwd >\"$HOME/started.txt\"; exec cat"}});
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "started.txt") == folder.string() + "\n"; }))
+      << "the command did not run in the folder: " << readFile(home / "started.txt");
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "not one window";
+
+  // With one running, the options say where they go instead of being lost.
+  fs::remove(home / "started.txt");
+  const fs::path output = home / "second.txt";
+  App second(home, AppOptions{.output = output, .arguments = {"-e", "sh", "-c", "echo no >\"$HOME/started.txt\""}});
+  EXPECT_EQ(second.waitForExit(), 1);
+  EXPECT_NE(readFile(output).find("orvane +new-window"), std::string::npos) << readFile(output);
+  EXPECT_FALSE(fs::exists(home / "started.txt"));
+}
+
 }  // namespace
 }  // namespace orvane::testing
