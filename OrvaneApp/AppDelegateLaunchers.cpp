@@ -39,10 +39,12 @@ void AppDelegate::launchSlot(int slot) {
     application_->alert(title, request.error().message, {"OK"});
     return;
   }
-  enqueueTerminalLaunch(std::move(*request), [weak = weak_from_this(), title](TerminalLaunchQueue::Result result) {
-    auto self = weak.lock();
-    if (self && !result) self->application_->alert(title, result.error().message, {"OK"});
-  });
+  enqueueTerminalLaunch(std::move(*request),
+                        [weak = weak_from_this(), title](TerminalLaunchQueue::Result result) {
+                          auto self = weak.lock();
+                          if (self && !result)
+                            self->application_->alert(title, result.error().message, {"OK"});
+                        });
 }
 
 void AppDelegate::setTerminalAlias() {
@@ -50,16 +52,17 @@ void AppDelegate::setTerminalAlias() {
   auto pane = window ? window->focusedPane() : nullptr;
   if (!pane) return;
   const std::string kind = pane->asTerminal() != nullptr ? "terminal" : "preview";
-  window->promptForText(
-      "Set Alias", Pane::aliasDetail(kind), pane->alias().value_or(""),
-      [weak = weak_from_this(), weakPane = std::weak_ptr<DelegatePane>(pane)](std::optional<std::string> text) {
-        auto self = weak.lock();
-        auto target = weakPane.lock();
-        if (!self || !target || !text) return;
-        if (auto stored = self->setAlias(*text, *target); !stored)
-          self->application_->alert("Set Alias", aliasErrorDescription(stored.error().first, stored.error().second),
-                                    {"OK"});
-      });
+  window->promptForText("Set Alias", Pane::aliasDetail(kind), pane->alias().value_or(""),
+                        [weak = weak_from_this(),
+                         weakPane = std::weak_ptr<DelegatePane>(pane)](std::optional<std::string> text) {
+                          auto self = weak.lock();
+                          auto target = weakPane.lock();
+                          if (!self || !target || !text) return;
+                          if (auto stored = self->setAlias(*text, *target); !stored)
+                            self->application_->alert(
+                                "Set Alias",
+                                aliasErrorDescription(stored.error().first, stored.error().second), {"OK"});
+                        });
 }
 
 }  // namespace orvane

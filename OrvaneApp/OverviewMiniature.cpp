@@ -72,7 +72,6 @@ void OverviewMiniature::configure(const std::string& title, const std::string& w
   setNeedsLayout();
 }
 
-
 void OverviewMiniature::showFrame(iosurface::Frame* frame) {
   if (!mirror_) {
     mirror_ = std::make_shared<platform::View>();
@@ -101,7 +100,8 @@ void OverviewMiniature::layout() {
   const double scale = aspectFill_ ? std::max(b.size.width / width, b.size.height / height)
                                    : std::min(b.size.width / width, b.size.height / height);
   const platform::Size size{width * scale, height * scale};
-  mirror_->setFrame({{b.minX() + (b.size.width - size.width) / 2, b.minY() + (b.size.height - size.height) / 2}, size});
+  mirror_->setFrame(
+      {{b.minX() + (b.size.width - size.width) / 2, b.minY() + (b.size.height - size.height) / 2}, size});
   mirror_->layer()->frame = {{}, size};
 }
 
@@ -129,8 +129,10 @@ void OverviewMiniature::drawDecoration() {
     cairo_set_dash(cr, nullptr, 0, 0);
   }
   const BadgeLayout badge = badgeLayout(b.size);
-  const platform::Rect square{{b.minX() + badge.origin.x, b.minY() + badge.origin.y}, {badge.badge, badge.badge}};
-  sidebarFillRoundedRect(cr, square, badge.cornerRadius, SidebarColor::rgba(0, 0, 0, 0.6 * decorationAlpha_), dark);
+  const platform::Rect square{{b.minX() + badge.origin.x, b.minY() + badge.origin.y},
+                              {badge.badge, badge.badge}};
+  sidebarFillRoundedRect(cr, square, badge.cornerRadius, SidebarColor::rgba(0, 0, 0, 0.6 * decorationAlpha_),
+                         dark);
   if (dot_) {
     const SidebarColor color = *dot_ == DotColor::orange ? SidebarColor::systemOrange()
                                : *dot_ == DotColor::red  ? SidebarColor::systemRed()

@@ -301,8 +301,9 @@ WorkspaceSidebarStatus TerminalWorkspacesView::paneStatus(const OverviewPane& pa
 std::optional<OverviewPicture> TerminalWorkspacesView::picture(const OverviewPane& pane) const {
   iosurface::Frame* frame = pane.view ? pane.view->displayedFrame() : nullptr;
   if (pane.kind != OverviewPaneKind::terminal || frame == nullptr) return std::nullopt;
-  std::shared_ptr<const void> held(iosurface::frame_retain(frame),
-                                   [](const void* f) { iosurface::frame_release(static_cast<iosurface::Frame*>(const_cast<void*>(f))); });
+  std::shared_ptr<const void> held(iosurface::frame_retain(frame), [](const void* f) {
+    iosurface::frame_release(static_cast<iosurface::Frame*>(const_cast<void*>(f)));
+  });
   return OverviewPicture{std::move(held), iosurface::frame_serial(frame), frame};
 }
 

@@ -397,5 +397,4 @@ std::vector<OverviewMark> WorkspaceOverview::marks(Rect dirty) const {
   return result;
 }
 
-
 }  // namespace orvane

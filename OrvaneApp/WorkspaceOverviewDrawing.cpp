@@ -26,10 +26,11 @@ void WorkspaceOverview::draw(const platform::Rect& dirty) {
   if (cr == nullptr) return;
   const bool dark = sidebarDrawsDark(*this);
   for (const OverviewMark& mark : drawn_) {
-    if (mark.fillAlpha > 0) sidebarFillRoundedRect(cr, mark.rect, mark.radius, colorOf(mark.fill, mark.fillAlpha), dark);
+    if (mark.fillAlpha > 0)
+      sidebarFillRoundedRect(cr, mark.rect, mark.radius, colorOf(mark.fill, mark.fillAlpha), dark);
     if (mark.stroke && mark.lineWidth > 0)
-      sidebarStrokeRoundedRect(cr, mark.rect, mark.radius, mark.lineWidth, colorOf(*mark.stroke, mark.strokeAlpha),
-                               dark);
+      sidebarStrokeRoundedRect(cr, mark.rect, mark.radius, mark.lineWidth,
+                               colorOf(*mark.stroke, mark.strokeAlpha), dark);
   }
 }
 

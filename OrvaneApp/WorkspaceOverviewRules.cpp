@@ -83,8 +83,8 @@ OverviewGridLayout overviewGridLayout() {
     std::vector<OverviewGrid::Workspace> input;
     for (const OverviewGridWorkspace& workspace : workspaces) input.emplace_back(workspace.columns);
     const OverviewGrid grid(input, area,
-                            {metrics.margin, metrics.gap, metrics.innerGap, metrics.nameHeight, metrics.labelHeight,
-                             metrics.maximumScale});
+                            {metrics.margin, metrics.gap, metrics.innerGap, metrics.nameHeight,
+                             metrics.labelHeight, metrics.maximumScale});
     OverviewGridFrames out{grid.frames, grid.workspaceFrames, {}};
     for (const std::vector<int>& row : grid.rows) out.rows.emplace_back(row.begin(), row.end());
     return out;
@@ -105,7 +105,8 @@ OverviewDraft ArrangeDraftRules::follow(const OverviewDraft& draft, const Overvi
   return overviewDraft(arranged);
 }
 
-bool ArrangeDraftRules::move(OverviewDraft& draft, const std::string& pane, const OverviewDraftTarget& target) const {
+bool ArrangeDraftRules::move(OverviewDraft& draft, const std::string& pane,
+                             const OverviewDraftTarget& target) const {
   const std::optional<Uuid> id = Uuid::parse(pane);
   const std::optional<ArrangeDraft::Target> to = arrangeTarget(target);
   if (!id || !to) return false;
@@ -148,12 +149,14 @@ std::optional<std::pair<OverviewDraftTarget, platform::Rect>> ArrangeDraftRules:
   return std::pair{overviewTarget(arranged, found->target), found->bar};
 }
 
-std::optional<platform::Rect> ArrangeDraftRules::bar(const OverviewDraft& draft, const OverviewDraftStop& stop,
-                                                     size_t slot, const OverviewPlacement& placement) const {
+std::optional<platform::Rect> ArrangeDraftRules::bar(const OverviewDraft& draft,
+                                                     const OverviewDraftStop& stop, size_t slot,
+                                                     const OverviewPlacement& placement) const {
   const std::optional<Uuid> workspace = Uuid::parse(stop.workspace);
   if (!workspace) return std::nullopt;
-  const ArrangeDraft::Stop at = stop.gap ? ArrangeDraft::Stop(ArrangeDraft::GapStop{*workspace, stop.index})
-                                         : ArrangeDraft::Stop(ArrangeDraft::ColumnStop{*workspace, stop.index});
+  const ArrangeDraft::Stop at = stop.gap
+                                    ? ArrangeDraft::Stop(ArrangeDraft::GapStop{*workspace, stop.index})
+                                    : ArrangeDraft::Stop(ArrangeDraft::ColumnStop{*workspace, stop.index});
   return arrangeDraft(draft).bar(at, static_cast<long>(slot), arrangePlacement(placement));
 }
 

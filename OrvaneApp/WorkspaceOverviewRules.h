@@ -21,8 +21,8 @@ class ArrangeDraftRules final : public OverviewDraftRules, public WorkspaceArran
   bool moveDivider(OverviewDraft& draft, const std::string& column, size_t below, double by) const override;
   std::optional<std::string> dragColumnEdge(OverviewDraft& draft, const std::string& column, double by,
                                             double drawnWidth) const override;
-  std::optional<std::string> dragDivider(OverviewDraft& draft, const std::string& column, size_t below, double by,
-                                         double drawnHeight) const override;
+  std::optional<std::string> dragDivider(OverviewDraft& draft, const std::string& column, size_t below,
+                                         double by, double drawnHeight) const override;
   std::optional<std::pair<OverviewDraftTarget, platform::Rect>> target(
       const OverviewDraft& draft, platform::Point point, const std::string& dragging,
       const OverviewPlacement& placement) const override;

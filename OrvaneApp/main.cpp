@@ -130,9 +130,10 @@ int main(int argc, char** argv) {
   application.run();
   application.setDelegate(nullptr);
   if (!application.hasLaunched() && !arguments.empty()) {
-    std::fputs("Orvane is already running and was brought to the front; run orvane +new-window with these options "
-               "to open a window with them there.\n",
-               stderr);
+    std::fputs(
+        "Orvane is already running and was brought to the front; run orvane +new-window with these options "
+        "to open a window with them there.\n",
+        stderr);
     return 1;
   }
   // An installed update takes the process over once the loop has ended.

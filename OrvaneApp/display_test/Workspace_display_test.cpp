@@ -2,14 +2,15 @@
 // workspace in the window, switching back and forth by shortcut, the
 // overview of all workspaces opened by its shortcut and a workspace chosen
 // in it by keyboard.
+#include <future>
 #include <set>
 
-#include "OrvaneApp/display_test/StagedApp_test_util.h"
+#include "OrvaneApp/display_test/Automation_test_util.h"
 
 namespace orvane::testing {
 namespace {
 
-class WorkspaceDisplay : public OrvaneDisplay {
+class WorkspaceDisplay : public AutomationDisplay {
  protected:
   // The terminal identifier of the shell the keys now reach.
   std::string focusedTerminal(::Window window) {
@@ -18,7 +19,8 @@ class WorkspaceDisplay : public OrvaneDisplay {
       x.focus(window);
       fs::remove(home / "id.txt");
       x.type("echo $ORVANE_TERMINAL_ID >$HOME/id.txt\n");
-      if (!waitFor([&] { return readFile(home / "id.txt").find('\n') != std::string::npos; }, 5s)) return false;
+      if (!waitFor([&] { return readFile(home / "id.txt").find('\n') != std::string::npos; }, 5s))
+        return false;
       id = readFile(home / "id.txt");
       return true;
     })) << "no shell answers";
@@ -28,7 +30,8 @@ class WorkspaceDisplay : public OrvaneDisplay {
   // A terminal other than those already seen has the keys.
   std::string newTerminal(::Window window, const std::set<std::string>& seen) {
     std::string id;
-    EXPECT_TRUE(waitFor([&] { return !seen.contains(id = focusedTerminal(window)); })) << "no new terminal answers";
+    EXPECT_TRUE(waitFor([&] { return !seen.contains(id = focusedTerminal(window)); }))
+        << "no new terminal answers";
     return id;
   }
 
@@ -71,7 +74,8 @@ TEST_F(WorkspaceDisplay, ASecondWorkspaceSwitchesBackAndForthAndTheOverviewChoos
   x.key(XK_Left, false);
   x.key(XK_Left, false);
   x.key(XK_Return, false);
-  EXPECT_EQ(focusedTerminal(window), first) << "choosing the first workspace in the overview did not select it";
+  EXPECT_EQ(focusedTerminal(window), first)
+      << "choosing the first workspace in the overview did not select it";
 
   // Escape leaves the overview as it was opened from.
   x.chord({XK_Control_L}, XK_Tab);
@@ -79,7 +83,8 @@ TEST_F(WorkspaceDisplay, ASecondWorkspaceSwitchesBackAndForthAndTheOverviewChoos
   x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
   ASSERT_TRUE(waitFor([&] { return overviewShows(window); }, 20s)) << "the overview did not open again";
   x.key(XK_Escape, false);
-  EXPECT_EQ(focusedTerminal(window), second) << "Escape did not go back to the workspace the overview was opened from";
+  EXPECT_EQ(focusedTerminal(window), second)
+      << "Escape did not go back to the workspace the overview was opened from";
   EXPECT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
 }
 
@@ -89,8 +94,10 @@ TEST_F(WorkspaceDisplay, ALauncherSlotOpensATerminalThatRunsItsCommandInItsFolde
   presetDefault(home, "terminalLaunchers",
                 R"({"array": [{"dictionary": {"name": {"string": "where"}, )"
                 R"("command": {"string": "pwd >\"$HOME/launched.txt\"; exec cat"}, )"
-                R"("directory": {"string": ")" + folder.string() + R"("}}}]})");
-  presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"launcher-1": {"array": [{"string": "ctrl+alt+k"}]}}})");
+                R"("directory": {"string": ")" +
+                    folder.string() + R"("}}}]})");
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"launcher-1": {"array": [{"string": "ctrl+alt+k"}]}}})");
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
@@ -104,8 +111,8 @@ TEST_F(WorkspaceDisplay, ALauncherSlotOpensATerminalThatRunsItsCommandInItsFolde
 TEST_F(WorkspaceDisplay, TheCommandLinesWorkingDirectoryAndCommandRunInTheFirstWindow) {
   const fs::path folder = home / "start here";
   fs::create_directories(folder);
-  App app(home, AppOptions{.arguments = {"--working-directory=" + folder.string(), "--title=started", "-e", "sh",
-                                         "-c", "pwd >\"$HOME/started.txt\"; exec cat"}});
+  App app(home, AppOptions{.arguments = {"--working-directory=" + folder.string(), "--title=started", "-e",
+                                         "sh", "-c", "pwd >\"$HOME/started.txt\"; exec cat"}});
   EXPECT_TRUE(waitFor([&] { return readFile(home / "started.txt") == folder.string() + "\n"; }))
       << "the command did not run in the folder: " << readFile(home / "started.txt");
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "not one window";
@@ -113,10 +120,32 @@ TEST_F(WorkspaceDisplay, TheCommandLinesWorkingDirectoryAndCommandRunInTheFirstW
   // With one running, the options say where they go instead of being lost.
   fs::remove(home / "started.txt");
   const fs::path output = home / "second.txt";
-  App second(home, AppOptions{.output = output, .arguments = {"-e", "sh", "-c", "echo no >\"$HOME/started.txt\""}});
+  App second(home,
+             AppOptions{.output = output, .arguments = {"-e", "sh", "-c", "echo no >\"$HOME/started.txt\""}});
   EXPECT_EQ(second.waitForExit(), 1);
   EXPECT_NE(readFile(output).find("orvane +new-window"), std::string::npos) << readFile(output);
   EXPECT_FALSE(fs::exists(home / "started.txt"));
+}
+
+TEST_F(WorkspaceDisplay, ALaunchEventFromOutsideOpensItsTerminalInItsFolderOnceAllowed) {
+  const fs::path folder = home / "events";
+  fs::create_directories(folder);
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  focusedTerminal(window);
+
+  const std::string request =
+      "{'wdir': <'" + folder.string() + "'>, 'argv': <['sh', '-c', 'pwd >event.txt; exec cat']>}";
+  auto sent = std::async(std::launch::async, [&] { return send("OpTr", request); });
+  // Buttons from the left: Never, Once, Until It Exits.
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << sent.get();
+  clickButton(app.pid(), *question, 1, 3);
+  const std::string reply = sent.get();
+  EXPECT_NE(reply.find("'crtd': <true>"), std::string::npos) << reply;
+  EXPECT_TRUE(waitFor([&] { return readFile(folder / "event.txt") == folder.string() + "\n"; }))
+      << "the command did not run in the folder";
 }
 
 }  // namespace
