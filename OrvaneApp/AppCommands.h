@@ -61,6 +61,7 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost {
   bool feedAccepted(std::string_view url) const override;
   std::string feedbackURL() const override;
   std::string feedbackAddress() const override;
+  std::string launcherName(int slot) const override;
   bool startUpdateService() override;
   bool presentDeferredUpdate() override;
   bool isRelaunchingForUpdate() const override;

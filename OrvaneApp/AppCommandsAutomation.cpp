@@ -10,6 +10,7 @@
 #include "OrvaneApp/AppCommands.h"
 #include "OrvaneApp/AppDelegate.h"
 #include "OrvaneApp/DelegateTerminalView.h"
+#include "OrvaneApp/LaunchAppleEvent.h"
 #include "OrvaneApp/PermissionsAppHost.h"
 #include "OrvaneApp/PermissionsController.h"
 #include "OrvaneApp/SettingsPanesModel.h"
@@ -68,6 +69,41 @@ platform::WindowRequestBus::Handler windowRequestHandler(std::weak_ptr<AppDelega
   };
 }
 
+// The launch event from outside: its caller asked as one asking for a
+// window is, then the terminal opened where the request places it; the
+// reply names the terminal and whether it was made.
+void launchFromEvent(const platform::AppleEvent& event, const platform::BusCaller& caller,
+                     std::weak_ptr<AppDelegate> delegate, PermissionsController& permissions,
+                     std::function<void(platform::AppleEventReply)> reply) {
+  auto request = LaunchAppleEvent::decode(event);
+  if (!request) return reply({std::nullopt, request.error().code, request.error().message, {}});
+  const std::optional<std::string> preview =
+      request->arguments ? WindowRequest{.program = request->arguments}.commandPreview() : std::nullopt;
+  auto outcome = std::make_shared<std::optional<TerminalLaunchQueue::Result>>();
+  permissions.performWindowRequest(
+      caller, preview,
+      [delegate, request = std::move(*request), outcome]() -> std::expected<void, std::string> {
+        auto live = delegate.lock();
+        if (!live) return std::unexpected(std::string("Orvane is not ready to create terminals."));
+        *outcome = live->launchTerminalResult(request);
+        if (!**outcome) return std::unexpected((**outcome).error().message);
+        return {};
+      },
+      [outcome, reply = std::move(reply)](std::optional<std::string> refusal) {
+        if (refusal) {
+          const bool failed = *outcome && !**outcome;
+          return reply(
+              {std::nullopt, failed ? (**outcome).error().code : ReplyCode::notAllowed, *refusal, {}});
+        }
+        const TerminalLaunchResult& launched = ***outcome;
+        reply({launched.id,
+               std::nullopt,
+               std::nullopt,
+               {{platform::fourCharCode(LaunchAppleEvent::created),
+                 platform::AEDescriptor::boolean(launched.created)}}});
+      });
+}
+
 // The application's own connection to the session bus, none without one.
 GDBusConnection* applicationBus() {
   GtkApplication* gtk = platform::Application::shared().gtkApplication();
@@ -98,7 +134,19 @@ void AppCommands::startAutomation() {
   permissions_->startListening();
 
   if (GDBusConnection* bus = applicationBus()) {
-    auto registered = platform::AppleEventBus::registerOn(bus, TerminalQueryScriptCommand::busHandler(permissions_));
+    auto queries = TerminalQueryScriptCommand::busHandler(permissions_);
+    auto events = [queries, delegate = delegate_, controller = std::weak_ptr(permissions_)](
+                      platform::AppleEvent event, platform::BusCaller caller,
+                      std::function<void(platform::AppleEventReply)> reply) {
+      const bool launch = event.eventClass == platform::fourCharCode(LaunchAppleEvent::eventClass) &&
+                          event.eventID == platform::fourCharCode(LaunchAppleEvent::eventID);
+      if (!launch) return queries(std::move(event), std::move(caller), std::move(reply));
+      auto permissions = controller.lock();
+      if (!permissions)
+        return reply({std::nullopt, ReplyCode::unavailable, "Orvane is not ready to create terminals.", {}});
+      launchFromEvent(event, caller, delegate, *permissions, std::move(reply));
+    };
+    auto registered = platform::AppleEventBus::registerOn(bus, std::move(events));
     if (registered)
       appleEvents_ = std::move(*registered);
     else

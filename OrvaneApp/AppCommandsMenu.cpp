@@ -12,6 +12,7 @@
 #include "OrvaneApp/SecureInput.h"
 #include "OrvaneApp/ShortcutMenuShortcuts.h"
 #include "OrvaneApp/SoftwareUpdateService.h"
+#include "OrvaneApp/TerminalLauncher.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/SecureKeyboardEntry.h"
@@ -68,22 +69,10 @@ constexpr std::array kRoutes = {
     CommandRoute{"newPreview:", Route::unjoined},
     CommandRoute{"newPreviewBelow:", Route::unjoined},
     CommandRoute{"reloadPreview:", Route::unjoined},
-    // The jobs sidebar, its activity and attention, and aliases.
+    // The jobs sidebar, its activity and attention.
     CommandRoute{"toggleJobsSidebar:", Route::unjoined},
     CommandRoute{"toggleActivity:", Route::unjoined},
     CommandRoute{"goToNextAttention:", Route::unjoined},
-    CommandRoute{"setTerminalAlias:", Route::unjoined},
-    // Launchers.
-    CommandRoute{"launchSlot1:", Route::unjoined},
-    CommandRoute{"launchSlot2:", Route::unjoined},
-    CommandRoute{"launchSlot3:", Route::unjoined},
-    CommandRoute{"launchSlot4:", Route::unjoined},
-    CommandRoute{"launchSlot5:", Route::unjoined},
-    CommandRoute{"launchSlot6:", Route::unjoined},
-    CommandRoute{"launchSlot7:", Route::unjoined},
-    CommandRoute{"launchSlot8:", Route::unjoined},
-    CommandRoute{"launchSlot9:", Route::unjoined},
-    CommandRoute{"launchSlot10:", Route::unjoined},
     // The output tools.
     CommandRoute{"saveAllOutput:", Route::unjoined},
     CommandRoute{"saveVisibleOutput:", Route::unjoined},
@@ -254,6 +243,12 @@ void AppCommands::performMenuCommand(const std::string& selector) {
     return;
   }
   delegate->performMenuItem(std::move(item));
+}
+
+std::string AppCommands::launcherName(int slot) const {
+  auto delegate = delegate_.lock();
+  if (!delegate || slot < 0 || static_cast<size_t>(slot) >= TerminalLauncher::slotCount) return {};
+  return TerminalLauncher::load(delegate->environment().defaults.get())[size_t(slot)].name;
 }
 
 void AppCommands::configureSecureInput(plinket_config_t runtime) { SecureInput::shared().configure(runtime); }

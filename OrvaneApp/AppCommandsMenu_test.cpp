@@ -20,7 +20,7 @@ TEST(AppCommandsMenu, TheDesktopDecidesTheStatesOfTheCommandsItKnows) {
       {"newPreview:", false},
       {"saveAllOutput:", false},
       {"showTerminalInspector:", false},
-      {"launchSlot3:", false},
+      {"launchSlot3:", std::nullopt},
       {"copy:", false},
       {"paste:", false},
       {"terminate:", true},

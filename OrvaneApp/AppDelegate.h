@@ -149,6 +149,19 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void createDefaultTerminalIfNeeded();
   // "Launcher #N", then ": " and the slot's name when it has one.
   std::string launcherTitle(int slot) const;
+  // The process's arguments: terminal options for the first window.
+  void setLaunchArguments(std::vector<std::string> arguments) { launchArguments_ = std::move(arguments); }
+  void openLaunchArguments();
+  // The launcher slot (0 to 9) a menu selector runs, if any.
+  static std::optional<int> launcherSlot(std::string_view selector);
+  // Whether the slot's launcher can run.
+  bool launcherConfigured(int slot) const;
+  // Opens a terminal that runs the slot's launcher, beside the front
+  // window's focused terminal and in its folder unless the launcher names
+  // one; a launcher that cannot run says why in an alert.
+  void launchSlot(int slot);
+  // The front window's focused pane asks for its alias.
+  void setTerminalAlias();
 
   // ---- Help, feedback, changelog, welcome and updates ----
   void showWelcome();
@@ -625,6 +638,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   static void closeSurfaceCallback(void* userdata, bool needsConfirm);
 
   AppEnvironment environment_;
+  std::vector<std::string> launchArguments_;
   std::shared_ptr<DelegateApplication> application_;
   std::shared_ptr<DelegateCommands> commands_;
   std::shared_ptr<KeptOutputShared> keptShared_;

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "OrvaneApp/AppDelegate.h"
+#include "OrvaneApp/WindowRequest.h"
 
 namespace orvane {
 
@@ -74,6 +75,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   hasUpdateService_ = c.startUpdateService();
   pendingWelcome_ = hasDefaults && c.shouldShowWelcome();
   launchQueue().start();
+  openLaunchArguments();
   createDefaultTerminalIfNeeded();
   readyToOpenFiles_ = true;
   c.importPendingSettingsFiles(pendingSettingsFiles_);
@@ -96,6 +98,25 @@ void AppDelegate::createDefaultTerminalIfNeeded() {
   }
   pendingDefaultTerminal_ = false;
   if (terminalWindows_.empty()) newWindow();
+}
+
+// Options the window cannot take are said on standard error, and the
+// default terminal opens as without them.
+void AppDelegate::openLaunchArguments() {
+  if (launchArguments_.empty()) return;
+  const char* home = std::getenv("HOME");
+  auto request = WindowRequest::parse(false, launchArguments_, std::nullopt, home ? home : "/");
+  launchArguments_.clear();
+  if (request) {
+    auto opened = openRequestedWindow(*request);
+    if (opened) {
+      pendingDefaultTerminal_ = false;
+      pendingWelcome_ = false;
+      return;
+    }
+    request = std::unexpected(opened.error());
+  }
+  std::fprintf(stderr, "Orvane: %s\n", request.error().c_str());
 }
 
 std::string AppDelegate::launcherTitle(int slot) const {

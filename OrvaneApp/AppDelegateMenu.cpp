@@ -78,6 +78,7 @@ constexpr std::array kCommands = {
     Command{"closeFocusedTerminal:", [](AppDelegate& d) { d.closeFocusedTerminal(); }},
     Command{"renameTerminal:", [](AppDelegate& d) { d.renameTerminal(); }},
     Command{"resetTerminalTitle:", [](AppDelegate& d) { d.resetTerminalTitle(); }},
+    Command{"setTerminalAlias:", [](AppDelegate& d) { d.setTerminalAlias(); }},
     Command{"toggleSecureInput:", [](AppDelegate& d) { d.toggleSecureInput(); }},
     Command{"newWindow:", [](AppDelegate& d) { d.newWindow(); }},
     Command{"closeTerminalWindow:", [](AppDelegate& d) { d.closeTerminalWindow(); }},
@@ -132,6 +133,10 @@ void AppDelegate::updateShortcutMenus() {
 
 bool AppDelegate::perform(std::string_view selector) {
   if (performCanvasCommand(selector)) return true;
+  if (const std::optional<int> slot = launcherSlot(selector)) {
+    launchSlot(*slot);
+    return true;
+  }
   for (const Command& command : kCommands) {
     if (command.selector == selector) {
       command.run(*this);
@@ -223,6 +228,9 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
     enabled = cycleWindowPanes_ ? (w && w->terminalViews().size() + w->previews().size() > 1) : panes > 1;
   } else if (s == "addCanvasLeft:" || s == "addCanvasRight:" || s == "setTerminalAlias:") {
     enabled = pane != nullptr;
+  } else if (const std::optional<int> slot = launcherSlot(s)) {
+    item.title = launcherTitle(*slot);
+    enabled = w != nullptr && launcherConfigured(*slot);
   } else if (s == "renameTerminal:") {
     enabled = canvas && terminal && canvas->focusedColumnIndex().has_value();
   } else if (s == "canvasFit:" || s == "toggleJobsSidebar:") {

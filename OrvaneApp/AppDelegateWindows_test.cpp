@@ -122,6 +122,27 @@ TEST(AppDelegateWindows, CloseTerminalsAsksOnceThenRecordsInOrder) {
   EXPECT_TRUE(d.delegate->terminalWindows().empty());
 }
 
+TEST(AppDelegateWindows, SetAliasAsksTheFocusedPaneAndSaysWhyAnAliasIsRefused) {
+  CommandDesk d;
+  auto w = d.window("w", {{"a", "b"}});
+  d.application->key = w;
+  d.delegate->setTerminalAlias();
+  EXPECT_TRUE(
+      d.log.has("w prompt Set Alias | Scripts address this terminal as @alias. Aliases are unique. Leave it "
+                "empty to remove the alias. | "));
+  w->prompt(" build ");
+  EXPECT_EQ(d.terminal(*w, 0, 0).aliasValue, "build");
+  EXPECT_TRUE(d.application->alerts.empty());
+
+  w->focused = w->canvasAt(0)->paneList[1];
+  d.delegate->setTerminalAlias();
+  w->prompt("build");
+  EXPECT_EQ(d.terminal(*w, 0, 1).aliasValue, std::nullopt);
+  ASSERT_EQ(d.application->alerts.size(), 1u);
+  EXPECT_EQ(d.application->alerts[0].title, "Set Alias");
+  EXPECT_EQ(d.application->alerts[0].detail, "@build is already in use. Aliases are unique.");
+}
+
 TEST(AppDelegateWindows, NamingNormalizesAndEmptyRemoves) {
   CommandDesk d;
   auto w = d.window("w", {{"a"}});

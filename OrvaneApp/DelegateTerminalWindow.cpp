@@ -5,6 +5,7 @@
 #include "OrvaneApp/AppDelegate.h"
 #include "OrvaneApp/ChromeColor.h"
 #include "OrvaneApp/DelegateCanvasView.h"
+#include "OrvaneApp/Pane.h"
 #include "OrvaneApp/ShortcutChord.h"
 #include "OrvaneApp/ShortcutMenuShortcuts.h"
 #include "OrvaneApp/TerminalCanvasView.h"
@@ -12,6 +13,7 @@
 #include "OrvaneApp/TerminalWindow.h"
 #include "OrvaneApp/TerminalWorkspacesView.h"
 #include "OrvaneApp/WindowSettings.h"
+#include "OrvaneApp/WorkspaceOverviewRules.h"
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/Application.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -106,6 +108,21 @@ class DelegateTerminalWindow::Window final : public TerminalWindow {
   DelegateTerminalWindow& face_;
 };
 
+namespace {
+
+// The overview's titles of panes, as the panes give them.
+class PaneTitles final : public WorkspacePaneDescriber {
+ public:
+  std::string paneTitle(const platform::View& pane) const override {
+    if (const auto* terminal = dynamic_cast<const CanvasTerminalPane*>(&pane)) return terminal->paneTitle();
+    if (const auto* other = dynamic_cast<const Pane*>(&pane)) return other->paneTitle();
+    return {};
+  }
+  WorkspaceSidebarStatus paneStatus(const OverviewPane&) const override { return {}; }
+};
+
+}  // namespace
+
 std::shared_ptr<DelegateTerminalWindow> DelegateTerminalWindow::make(platform::Rect contentRect,
                                                                      const WindowSettings& settings,
                                                                      plinket_app_t app,
@@ -114,6 +131,12 @@ std::shared_ptr<DelegateTerminalWindow> DelegateTerminalWindow::make(platform::R
   face->delegate_ = std::move(delegate);
   face->window_ = std::make_unique<Window>(contentRect, settings, app, *face);
   face->workspaces_ = TerminalWorkspacesView::make({{0, 0}, contentRect.size});
+  auto rules = std::make_shared<ArrangeDraftRules>();
+  face->workspaces_->draftRules = rules;
+  face->workspaces_->planner = rules;
+  face->workspaces_->gridLayout = overviewGridLayout();
+  face->workspaces_->gridNeighbor = overviewGridNeighbor();
+  face->workspaces_->describer = std::make_shared<PaneTitles>();
   face->window_->setContentView(face->workspaces_);
   face->window_->enableWorkspaceLayout();
   face->window_->setTitle("Orvane");

@@ -15,12 +15,18 @@
 
 namespace orvane {
 
+namespace iosurface {
+struct Frame;
+}
+
 // A pane's live picture: the terminal's last drawn frame or a preview's
 // thumbnail, by identity, with the frame's serial as its seed (0 for
 // anything that is no frame).
 struct OverviewPicture {
   std::shared_ptr<const void> object;
   uint64_t seed = 0;
+  // The terminal frame that `object` holds; none for other pictures.
+  iosurface::Frame* frame = nullptr;
 };
 
 class OverviewMiniature : public platform::View {
@@ -77,7 +83,8 @@ class OverviewMiniature : public platform::View {
   void mouseDown(const platform::MouseEvent&) override {
     if (onClick) onClick();
   }
-  void layout() override { ++layouts_; }
+  void layout() override;
+  void draw(const platform::Rect& dirty) override;
 
  private:
   bool highlighted_ = false;
@@ -89,6 +96,13 @@ class OverviewMiniature : public platform::View {
   bool aspectFill_ = false;
   int layouts_ = 0;
   std::shared_ptr<const void> contents_;
+  void showFrame(iosurface::Frame* frame);
+  // Draws the frame's border, the badge and the lift outline.
+  void drawDecoration();
+  // A terminal's frame, scaled to fit inside the tile's frame, and the
+  // decoration above it.
+  std::shared_ptr<platform::View> mirror_;
+  std::shared_ptr<platform::View> decoration_;
   std::shared_ptr<const void> shown_;
   uint64_t shownSeed_ = 0;
   int contentsChanges_ = 0;

@@ -72,8 +72,7 @@ bool sidebarIsLightColor(const SidebarColor& color) {
   return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2] > 0.5;
 }
 
-void sidebarFillRoundedRect(cairo_t* cr, const platform::Rect& b, double radius, const SidebarColor& color,
-                            bool dark) {
+void sidebarRoundedPath(cairo_t* cr, const platform::Rect& b, double radius) {
   constexpr double pi = std::numbers::pi;
   const double r = std::min(radius, std::min(b.size.width, b.size.height) / 2);
   cairo_new_path(cr);
@@ -82,9 +81,26 @@ void sidebarFillRoundedRect(cairo_t* cr, const platform::Rect& b, double radius,
   cairo_arc(cr, b.maxX() - r, b.maxY() - r, r, 0, 0.5 * pi);
   cairo_arc(cr, b.minX() + r, b.maxY() - r, r, 0.5 * pi, pi);
   cairo_close_path(cr);
+}
+
+void sidebarSetColor(cairo_t* cr, const SidebarColor& color, bool dark) {
   const SidebarColor::RGBA c = color.resolved(dark);
   cairo_set_source_rgba(cr, c[0], c[1], c[2], c[3]);
+}
+
+void sidebarFillRoundedRect(cairo_t* cr, const platform::Rect& b, double radius, const SidebarColor& color,
+                            bool dark) {
+  sidebarRoundedPath(cr, b, radius);
+  sidebarSetColor(cr, color, dark);
   cairo_fill(cr);
+}
+
+void sidebarStrokeRoundedRect(cairo_t* cr, const platform::Rect& rect, double radius, double lineWidth,
+                              const SidebarColor& color, bool dark) {
+  sidebarRoundedPath(cr, rect.insetBy(lineWidth / 2, lineWidth / 2), radius);
+  sidebarSetColor(cr, color, dark);
+  cairo_set_line_width(cr, lineWidth);
+  cairo_stroke(cr);
 }
 
 }  // namespace orvane

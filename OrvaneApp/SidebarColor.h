@@ -77,5 +77,10 @@ bool sidebarIsLightColor(const SidebarColor& color);
 // Fills a rounded rectangle in the colour as the appearance resolves it.
 void sidebarFillRoundedRect(cairo_t* cr, const platform::Rect& rect, double radius, const SidebarColor& color,
                             bool dark);
+// Strokes one inside the rectangle, the line's width within it.
+void sidebarStrokeRoundedRect(cairo_t* cr, const platform::Rect& rect, double radius, double lineWidth,
+                              const SidebarColor& color, bool dark);
+void sidebarRoundedPath(cairo_t* cr, const platform::Rect& rect, double radius);
+void sidebarSetColor(cairo_t* cr, const SidebarColor& color, bool dark);
 
 }  // namespace orvane

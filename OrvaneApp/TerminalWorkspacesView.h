@@ -187,6 +187,7 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost, publi
   std::shared_ptr<const OverviewDraftRules> draftRules;
   std::shared_ptr<WorkspaceArrangePlanner> planner;
   OverviewGridLayout gridLayout;
+  OverviewGridNeighbor gridNeighbor;
   std::function<void()> onChange;
   std::function<void(const std::string& kind, const std::shared_ptr<TerminalWorkspace>&)> onWorkspaceActivity;
   std::function<void(const std::shared_ptr<TerminalWorkspace>&)> onClose;
@@ -211,6 +212,7 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost, publi
   std::string paneTitle(const platform::View& pane) const override;
   WorkspaceSidebarStatus paneStatus(const OverviewPane& pane) const override;
   OverviewDraft followDraft(const OverviewDraft& draft) const override;
+  std::optional<OverviewPicture> picture(const OverviewPane& pane) const override;
   bool animatesArrangement() const override;
   double mediaTime() const override;
   bool isPane(const platform::View& view) const override { return workspaceOf(view) != nullptr; }

@@ -8,6 +8,7 @@
 
 #include "OrvaneApp/TerminalWindow.h"
 #include "OrvaneApp/TerminalWorkspacesView.h"
+#include "platform/iosurface/frame.h"
 
 namespace orvane {
 
@@ -54,6 +55,7 @@ void TerminalWorkspacesView::toggleOverview() {
   const std::shared_ptr<OverviewHost> host(shared_from_this(), static_cast<OverviewHost*>(this));
   overview_ = WorkspaceOverview::make(canvas.overviewRegion(), host, gridLayout);
   overview_->setDraftRules(draftRules);
+  overview_->setGridNeighbor(gridNeighbor);
   addSubview(overview_);
   overview_->startDraft();
   overview_->reload();
@@ -292,6 +294,17 @@ std::string TerminalWorkspacesView::paneTitle(const View& pane) const {
 
 WorkspaceSidebarStatus TerminalWorkspacesView::paneStatus(const OverviewPane& pane) const {
   return describer ? describer->paneStatus(pane) : WorkspaceSidebarStatus{};
+}
+
+// A terminal's picture is the frame its surface last drew, held for as
+// long as the tile shows it.
+std::optional<OverviewPicture> TerminalWorkspacesView::picture(const OverviewPane& pane) const {
+  iosurface::Frame* frame = pane.view ? pane.view->displayedFrame() : nullptr;
+  if (pane.kind != OverviewPaneKind::terminal || frame == nullptr) return std::nullopt;
+  std::shared_ptr<const void> held(iosurface::frame_retain(frame), [](const void* f) {
+    iosurface::frame_release(static_cast<iosurface::Frame*>(const_cast<void*>(f)));
+  });
+  return OverviewPicture{std::move(held), iosurface::frame_serial(frame), frame};
 }
 
 OverviewDraft TerminalWorkspacesView::followDraft(const OverviewDraft& draft) const {

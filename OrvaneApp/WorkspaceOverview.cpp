@@ -308,10 +308,17 @@ void WorkspaceOverview::refreshMiniatures() {
   }
 }
 
-void WorkspaceOverview::viewDidMoveToWindow() { refreshing_ = window() != nullptr; }
+void WorkspaceOverview::viewDidMoveToWindow() {
+  refreshLink_.reset();
+  refreshing_ = window() != nullptr;
+  if (!refreshing_) return;
+  refreshLink_ = platform::DisplayLink::create(*window(), [this] { refreshMiniatures(); });
+  if (refreshLink_) refreshLink_->start();
+}
 
 void WorkspaceOverview::stop() {
   refreshing_ = false;
+  refreshLink_.reset();
   hoverWork_.reset();
 }
 
@@ -389,7 +396,5 @@ std::vector<OverviewMark> WorkspaceOverview::marks(Rect dirty) const {
   }
   return result;
 }
-
-void WorkspaceOverview::draw(const Rect& dirty) { drawn_ = marks(dirty); }
 
 }  // namespace orvane

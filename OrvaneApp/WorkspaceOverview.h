@@ -24,6 +24,7 @@
 #include "OrvaneApp/WorkspaceSidebarStatus.h"
 #include "platform/appkit/Event.h"
 #include "platform/appkit/View.h"
+#include "platform/corevideo/DisplayLink.h"
 #include "platform/dispatch/DispatchClock.h"
 
 namespace orvane {
@@ -304,6 +305,8 @@ class WorkspaceOverview : public platform::View {
   class Heading : public platform::View {
    public:
     using View::View;
+    bool isFlipped() const override { return true; }
+    void draw(const platform::Rect& dirty) override;
     std::string text;
     bool accent = false;
     double alpha = 1;
@@ -313,6 +316,7 @@ class WorkspaceOverview : public platform::View {
   class DropBar : public platform::View {
    public:
     using View::View;
+    void draw(const platform::Rect& dirty) override;
     double alpha = 1;
   };
 
@@ -506,6 +510,8 @@ class WorkspaceOverview : public platform::View {
   std::optional<ArrangeDrag> arrangeDrag_;
   std::optional<OverviewDraftTarget> dropTarget_;
   std::unique_ptr<platform::DispatchTimer> hoverWork_;
+  // Steps the motion and the pictures once per frame while in a window.
+  std::unique_ptr<platform::DisplayLink> refreshLink_;
   double pinch_ = 0;
   OverviewGridNeighbor gridNeighbor_;
   std::shared_ptr<DropBar> dropBar_;

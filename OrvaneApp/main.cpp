@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "OrvaneApp/AppCommands.h"
 #include "OrvaneApp/AppDelegate.h"
@@ -120,11 +121,21 @@ int main(int argc, char** argv) {
   const auto appearance = orvane::platform::DesktopAppearance::observe([weak = std::weak_ptr(delegate)] {
     if (auto d = weak.lock()) d->appearanceChanged(orvane::platform::DesktopAppearance::isDark());
   });
+  // Terminal options on the command line: the first window runs them.
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  delegate->setLaunchArguments(arguments);
   DelegateLifecycle lifecycle(*delegate);
   application.setDelegate(&lifecycle);
   application.setActivationPolicy(orvane::platform::ActivationPolicy::regular);
   application.run();
   application.setDelegate(nullptr);
+  if (!application.hasLaunched() && !arguments.empty()) {
+    std::fputs(
+        "Orvane is already running and was brought to the front; run orvane +new-window with these options "
+        "to open a window with them there.\n",
+        stderr);
+    return 1;
+  }
   // An installed update takes the process over once the loop has ended.
   orvane::platform::relaunchIfRequested(argv);
   return 0;

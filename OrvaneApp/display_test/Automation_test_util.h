@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -13,6 +14,23 @@
 namespace orvane::testing {
 
 using nlohmann::json;
+
+// One event of class "Orvn" sent through the session bus by gdbus, the
+// parameters in GVariant's text form; what it printed.
+inline std::string send(const std::string& eventID, const std::string& parameters) {
+  const std::string command =
+      "gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path "
+      "/dev/orvane/Orvane/AppleEvents "
+      "--method dev.orvane.Orvane.AppleEvents.Send Orvn " +
+      eventID + " \"" + parameters + "\" 2>&1";
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
 
 class AutomationDisplay : public OrvaneDisplay {
  protected:

@@ -1,27 +1,12 @@
 // The D-Bus method that carries the orvane command's queries for programs
 // outside the application's terminals: the bus names the calling process,
 // and that caller meets the same permission questions as the socket's.
-#include <cstdio>
 #include <future>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
 
 namespace orvane::testing {
 namespace {
-
-// One query event sent through the session bus by gdbus; what it printed.
-std::string send(const std::string& eventID, const std::string& parameters) {
-  const std::string command =
-      "gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path /dev/orvane/Orvane/AppleEvents "
-      "--method dev.orvane.Orvane.AppleEvents.Send Orvn " + eventID + " \"" + parameters + "\" 2>&1";
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
 
 TEST_F(AutomationDisplay, TheDBusMethodNamesItsCallerAndAsksLikeTheSocket) {
   App app(home, environment());

@@ -109,6 +109,8 @@ struct AppOptions {
   fs::path output;
   // Adds to (or replaces in) the environment the application gets.
   std::map<std::string, std::string> environment;
+  // The command line after the program's name.
+  std::vector<std::string> arguments;
 };
 
 class App {
@@ -141,7 +143,9 @@ class App {
     envp.push_back(nullptr);
     const std::string program =
         options.program.empty() ? std::string(ORVANE_STAGE_DIR) + "/bin/orvane" : options.program.string();
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!options.output.empty()) {
@@ -149,7 +153,7 @@ class App {
                                        0600);
       posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     }
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
   }
 

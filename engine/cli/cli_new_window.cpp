@@ -144,12 +144,14 @@ CliResult cli_new_window(const CliContext& context) { return run_window_request(
 
 CliResult cli_new_tab(const CliContext& context) { return run_window_request(context, true); }
 
+// The application's windows and workspaces have no quick terminal to show.
 CliResult cli_toggle_quick_terminal(const CliContext& context) {
+  constexpr std::string_view kNoQuickTerminal =
+      "+toggle-quick-terminal: Orvane has no quick terminal; +new-window and +new-tab open terminals in the "
+      "running instance.";
   std::array<uint8_t, 256> buffer;
   ByteWriter err = fd_writer(context.err_fd, buffer);
-  if (auto r = write_line(err, "+toggle-quick-terminal is not supported on this platform."); !r) {
-    return fail(r.error());
-  }
+  if (auto r = write_line(err, kNoQuickTerminal); !r) return fail(r.error());
   return 1;
 }
 

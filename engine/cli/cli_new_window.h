@@ -1,7 +1,7 @@
 // +new-window, +new-tab and +toggle-quick-terminal: requests to a running
 // instance. The first two check their arguments and send them to the
 // instance on the session bus; the application has no quick terminal, so
-// the third says it is not supported here.
+// the third says there is none.
 #pragma once
 
 #include <cstdint>

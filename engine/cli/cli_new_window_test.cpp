@@ -143,7 +143,8 @@ TEST(CliNewWindow, ArgumentsAreCheckedBeforeTheRequestIsSent) {
     std::string err;
   } cases[] = {
       {{"+toggle-quick-terminal", "--help", "--class=x"},
-       "+toggle-quick-terminal is not supported on this platform.\n"},
+       "+toggle-quick-terminal: Orvane has no quick terminal; +new-window and +new-tab open terminals in the "
+       "running instance.\n"},
       {{"+new-window", "--help"}, "+new-window: " + std::string(kNoInstance)},
       {{"+new-window", "--working-directory=/nonexistent-plinket-dir"},
        "Error parsing args: error.FileNotFound\n"},

@@ -69,6 +69,8 @@ class Application {
   void run();
   void stop();
   bool isRunning() const { return running_; }
+  // False when another instance was running and was shown instead.
+  bool hasLaunched() const { return launched_; }
 
   // Asks the delegate, then tells it the application will terminate and
   // ends run().

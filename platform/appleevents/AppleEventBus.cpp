@@ -122,6 +122,16 @@ GVariant* AppleEventBus::replyVariant(const AppleEventReply& reply) {
     g_variant_builder_add(&builder, "{sv}", "errn", g_variant_new_int64(*reply.errorNumber));
   if (reply.errorString)
     g_variant_builder_add(&builder, "{sv}", "errs", g_variant_new_string(reply.errorString->c_str()));
+  // Further results under their own keywords, such as a launch's "crtd";
+  // only plain values cross.
+  for (const auto& [code, value] : reply.parameters) {
+    GVariant* plain = nullptr;
+    if (const auto* flag = std::get_if<bool>(&value.value)) plain = g_variant_new_boolean(*flag);
+    if (const auto* number = std::get_if<int64_t>(&value.value)) plain = g_variant_new_int64(*number);
+    if (const auto* text = std::get_if<std::string>(&value.value))
+      plain = g_variant_new_string(text->c_str());
+    if (plain != nullptr) g_variant_builder_add(&builder, "{sv}", fourCharText(code).c_str(), plain);
+  }
   return g_variant_new("(a{sv})", &builder);
 }
 

@@ -1,0 +1,152 @@
+// Workspaces as a user of the running application meets them: a second
+// workspace in the window, switching back and forth by shortcut, the
+// overview of all workspaces opened by its shortcut and a workspace chosen
+// in it by keyboard.
+#include <future>
+#include <set>
+
+#include "OrvaneApp/display_test/Automation_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class WorkspaceDisplay : public AutomationDisplay {
+ protected:
+  // The terminal identifier of the shell the keys now reach.
+  std::string focusedTerminal(::Window window) {
+    std::string id;
+    EXPECT_TRUE(waitFor([&] {
+      x.focus(window);
+      fs::remove(home / "id.txt");
+      x.type("echo $ORVANE_TERMINAL_ID >$HOME/id.txt\n");
+      if (!waitFor([&] { return readFile(home / "id.txt").find('\n') != std::string::npos; }, 5s))
+        return false;
+      id = readFile(home / "id.txt");
+      return true;
+    })) << "no shell answers";
+    return id;
+  }
+
+  // A terminal other than those already seen has the keys.
+  std::string newTerminal(::Window window, const std::set<std::string>& seen) {
+    std::string id;
+    EXPECT_TRUE(waitFor([&] { return !seen.contains(id = focusedTerminal(window)); }))
+        << "no new terminal answers";
+    return id;
+  }
+
+  // Whether the overview shows: the selected workspace's outline and
+  // heading are the only things drawn in the accent colour, a blue.
+  bool overviewShows(::Window window) {
+    const XServer::Size size = x.sizeOf(window);
+    size_t accent = 0;
+    for (unsigned long p : x.pixels(window, 0, 0, size.width, size.height)) {
+      const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+      accent += b > r + 80 && b > g + 30;
+    }
+    return accent > 200;
+  }
+};
+
+TEST_F(WorkspaceDisplay, ASecondWorkspaceSwitchesBackAndForthAndTheOverviewChoosesOneByKeyboard) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedTerminal(window);
+
+  // Ctrl+Shift+T: a workspace of its own, with its own shell.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  const std::string second = newTerminal(window, {first});
+
+  // Previous and next workspace, Ctrl+Shift+Tab and Ctrl+Tab.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_Tab);
+  EXPECT_EQ(focusedTerminal(window), first) << "Ctrl+Shift+Tab did not go back to the first workspace";
+  x.chord({XK_Control_L}, XK_Tab);
+  EXPECT_EQ(focusedTerminal(window), second) << "Ctrl+Tab did not go on to the second workspace";
+
+  // Ctrl+Shift+Alt+backslash shows all workspaces; the keys are the
+  // overview's now, and Return on the first workspace's tile goes there.
+  ASSERT_FALSE(overviewShows(window));
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+  ASSERT_TRUE(waitFor([&] { return overviewShows(window); }, 20s)) << "the overview did not open";
+  // The workspaces stand side by side: the first arrow key shows the
+  // selection, on the second workspace's tile; the next goes left.
+  x.key(XK_Left, false);
+  x.key(XK_Left, false);
+  x.key(XK_Return, false);
+  EXPECT_EQ(focusedTerminal(window), first)
+      << "choosing the first workspace in the overview did not select it";
+
+  // Escape leaves the overview as it was opened from.
+  x.chord({XK_Control_L}, XK_Tab);
+  EXPECT_EQ(focusedTerminal(window), second);
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
+  ASSERT_TRUE(waitFor([&] { return overviewShows(window); }, 20s)) << "the overview did not open again";
+  x.key(XK_Escape, false);
+  EXPECT_EQ(focusedTerminal(window), second)
+      << "Escape did not go back to the workspace the overview was opened from";
+  EXPECT_TRUE(waitFor([&] { return !overviewShows(window); }, 20s)) << "the overview stays";
+}
+
+TEST_F(WorkspaceDisplay, ALauncherSlotOpensATerminalThatRunsItsCommandInItsFolder) {
+  const fs::path folder = home / "launch here";
+  fs::create_directories(folder);
+  presetDefault(home, "terminalLaunchers",
+                R"({"array": [{"dictionary": {"name": {"string": "where"}, )"
+                R"("command": {"string": "pwd >\"$HOME/launched.txt\"; exec cat"}, )"
+                R"("directory": {"string": ")" +
+                    folder.string() + R"("}}}]})");
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"launcher-1": {"array": [{"string": "ctrl+alt+k"}]}}})");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  focusedTerminal(window);
+
+  x.chord({XK_Control_L, XK_Alt_L}, XK_k);
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "launched.txt") == folder.string() + "\n"; }))
+      << "the launcher's command did not run in its folder: " << readFile(home / "launched.txt");
+}
+
+TEST_F(WorkspaceDisplay, TheCommandLinesWorkingDirectoryAndCommandRunInTheFirstWindow) {
+  const fs::path folder = home / "start here";
+  fs::create_directories(folder);
+  App app(home, AppOptions{.arguments = {"--working-directory=" + folder.string(), "--title=started", "-e",
+                                         "sh", "-c", "pwd >\"$HOME/started.txt\"; exec cat"}});
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "started.txt") == folder.string() + "\n"; }))
+      << "the command did not run in the folder: " << readFile(home / "started.txt");
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "not one window";
+
+  // With one running, the options say where they go instead of being lost.
+  fs::remove(home / "started.txt");
+  const fs::path output = home / "second.txt";
+  App second(home,
+             AppOptions{.output = output, .arguments = {"-e", "sh", "-c", "echo no >\"$HOME/started.txt\""}});
+  EXPECT_EQ(second.waitForExit(), 1);
+  EXPECT_NE(readFile(output).find("orvane +new-window"), std::string::npos) << readFile(output);
+  EXPECT_FALSE(fs::exists(home / "started.txt"));
+}
+
+TEST_F(WorkspaceDisplay, ALaunchEventFromOutsideOpensItsTerminalInItsFolderOnceAllowed) {
+  const fs::path folder = home / "events";
+  fs::create_directories(folder);
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  focusedTerminal(window);
+
+  const std::string request =
+      "{'wdir': <'" + folder.string() + "'>, 'argv': <['sh', '-c', 'pwd >event.txt; exec cat']>}";
+  auto sent = std::async(std::launch::async, [&] { return send("OpTr", request); });
+  // Buttons from the left: Never, Once, Until It Exits.
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << sent.get();
+  clickButton(app.pid(), *question, 1, 3);
+  const std::string reply = sent.get();
+  EXPECT_NE(reply.find("'crtd': <true>"), std::string::npos) << reply;
+  EXPECT_TRUE(waitFor([&] { return readFile(folder / "event.txt") == folder.string() + "\n"; }))
+      << "the command did not run in the folder";
+}
+
+}  // namespace
+}  // namespace orvane::testing
