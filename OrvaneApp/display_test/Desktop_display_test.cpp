@@ -2,8 +2,9 @@
 // them: a program's notification sent to the notification server and its
 // click bringing the terminal back, the primary selection filled by the
 // pointer and pasted by the middle button, the pointer's shape over a
-// link, find in the scrollback and across all terminals, and frames paced
-// by the window's frame clock.
+// link, find in the scrollback and across all terminals, a theme starting
+// in the desktop's dark or light appearance, and frames paced by the
+// window's frame clock.
 #include <algorithm>
 
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
@@ -303,6 +304,29 @@ TEST_F(DesktopDisplay, FindInAllPanesFocusesTheTerminalThatPrintedTheWordAndScro
   x.type("echo $ORVANE_TERMINAL_ID >$HOME/focused.id\n");
   ASSERT_TRUE(waitFor([&] { return written("focused.id"); }));
   EXPECT_EQ(readFile(home / "focused.id"), readFile(home / "first.id"));
+}
+
+TEST_F(DesktopDisplay, AThemeWithLightAndDarkVariantsStartsInTheDesktopsAppearance) {
+  // The desktop's colour scheme as GNOME keeps it, in a settings file.
+  const fs::path keyfile = home / ".config/glib-2.0/settings/keyfile";
+  fs::create_directories(keyfile.parent_path());
+  std::ofstream(keyfile) << "[org/gnome/desktop/interface]\ncolor-scheme='prefer-dark'\n";
+  presetDefault(home, "importedTerminalSettings",
+                R"({"string": "[\"--theme=light:Autumn Light,dark:Autumn Dark\"]"})");
+  App app(home, {{"GSETTINGS_BACKEND", "keyfile"}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // The terminal's background, below the prompt, once the shell has run.
+  x.type("echo ready >$HOME/ready.txt\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "ready.txt") == "ready\n"; }));
+  const XServer::Size size = x.sizeOf(window);
+  const std::vector<unsigned long> pixel = x.pixels(window, size.width / 2, size.height - 20, 1, 1);
+  ASSERT_EQ(pixel.size(), 1u);
+  const int brightness = int((pixel[0] >> 16) & 0xff) + int((pixel[0] >> 8) & 0xff) + int(pixel[0] & 0xff);
+  EXPECT_LT(brightness, 3 * 128) << "a dark desktop starts the theme's dark variant";
+  // A program asking for the colour scheme hears dark (CSI ? 997 ; 1 n).
+  x.type("printf '\\e[?996n'; IFS= read -rsd n reply; printf '%s' \"${reply#*;}\" >$HOME/scheme.txt\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "scheme.txt") == "1"; })) << readFile(home / "scheme.txt");
 }
 
 TEST_F(DesktopDisplay, FramesArePacedByTheWindowsFrameClock) {
