@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "OrvaneApp/AppDelegateHosts.h"
+#include "OrvaneApp/GoToHost.h"
+#include "OrvaneApp/GoToRecents.h"
+#include "OrvaneApp/GoToScope.h"
 #include "OrvaneApp/TerminalView.h"
 #include "OrvaneApp/WindowSettings.h"
 
@@ -18,6 +21,7 @@ namespace orvane {
 
 class AppDelegate;
 struct AutomationProgramListing;
+class GoToController;
 struct CanvasSettings;
 class PermissionsAppHost;
 class PermissionsController;
@@ -29,7 +33,7 @@ class Menu;
 class WindowRequestBus;
 }
 
-class AppCommands final : public DelegateCommands, public TerminalViewHost {
+class AppCommands final : public DelegateCommands, public TerminalViewHost, public GoToHost {
  public:
   static std::shared_ptr<AppCommands> make();
   // Set once the delegate exists; the commands never keep it alive.
@@ -88,6 +92,25 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost {
   bool performShortcut(const platform::KeyEvent& event) override;
   void closeTerminal(TerminalView& view) override;
 
+  // ---- The go-to switcher (AppCommandsGoTo.cpp) ----
+  // Opens the switcher over the key terminal window, or refocuses it.
+  void presentGoTo(GoToScope scope, const std::string& query);
+  void presentTextSearch(const std::string& query) override { presentGoTo(GoToScope::text, query); }
+  void goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace) override;
+  std::optional<std::string> shortcutAction(const platform::KeyEvent& event) const override;
+  std::vector<std::shared_ptr<TerminalWindow>> terminalWindows() const override;
+  bool performAction(std::string_view action) override;
+  bool goTo(const std::shared_ptr<platform::View>& pane, bool besideIt) override;
+  bool goTo(const std::shared_ptr<TerminalWorkspace>& workspace, bool newWindow) override;
+  void noteGoTo(GoToRecents::Entry entry) override { goToRecents_.note(std::move(entry)); }
+  bool isTerminal(const platform::View& pane) const override;
+  bool isPreview(const platform::View& pane) const override;
+  bool hasSurface(const platform::View& terminal) const override;
+  std::shared_ptr<WorkspaceCanvas> canvas(const platform::View& pane) const override;
+  std::string paneTitle(const platform::View& pane) const override;
+  bool isApplicationActive() const override;
+  const std::shared_ptr<GoToController>& goToPanel() const { return goToPanel_; }
+
   // ---- Automation: the query socket, the D-Bus route and permissions ----
   void startAutomation() override;
   void stopAutomation() override;
@@ -120,6 +143,10 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost {
 
   // Welcome, changelog, help and updates.
   std::shared_ptr<UpdateService> updateService_;
+
+  // The go-to switcher while it lives, and what was chosen in it.
+  std::shared_ptr<GoToController> goToPanel_;
+  GoToRecents goToRecents_;
 };
 
 }  // namespace orvane

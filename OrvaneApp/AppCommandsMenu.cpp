@@ -56,11 +56,9 @@ constexpr std::array kRoutes = {
     CommandRoute{"hideOtherApplications:", Route::unjoined},
     CommandRoute{"startSpeaking:", Route::unjoined},
     CommandRoute{"stopSpeaking:", Route::unjoined},
-    // The go-to switcher, the command palette and the search across
-    // terminals.
+    // The go-to switcher and the command palette.
     CommandRoute{"showGoTo:", Route::unjoined},
     CommandRoute{"showCommandPalette:", Route::unjoined},
-    CommandRoute{"findInAllTerminals:", Route::unjoined},
     // The help book, the inspector, link previews.
     CommandRoute{"showOrvaneHelp:", Route::unjoined},
     CommandRoute{"showTerminalInspector:", Route::unjoined},

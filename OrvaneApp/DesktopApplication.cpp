@@ -5,6 +5,7 @@
 #include "OrvaneApp/TerminalView.h"
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/Application.h"
+#include "platform/appkit/DesktopAppearance.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/Workspace.h"
 
@@ -41,6 +42,8 @@ std::optional<double> DesktopApplication::mainScreenScale() const {
   }
   return std::nullopt;
 }
+
+bool DesktopApplication::isDark() const { return platform::DesktopAppearance::isDark(); }
 
 bool DesktopApplication::sendAction(std::string_view selector, DelegateTerminal* terminal) {
   if (terminal != nullptr) return DelegateTerminalView::viewOf(*terminal).performAction(selector);

@@ -14,7 +14,8 @@ class DesktopApplication final : public DelegateApplication {
   // Also before any window was shown: a start by the user is an
   // activation, and the first window is owed to it.
   bool isActive() const override;
-  bool isDark() const override { return false; }
+  // The desktop's appearance as libadwaita's style manager follows it.
+  bool isDark() const override;
   void terminate() override;
   void beep() override;
   void activateIgnoringOtherApps() override;

@@ -202,8 +202,8 @@ std::string_view engineActionOf(ShortcutAction action) {
 }
 
 // The table's chords as this desktop takes them. The engine's default
-// bindings come first in the design, so they hold their chords, with the
-// standard commands' chords and those written without Command; then in
+// bindings that stay come first in the design, so they hold their chords,
+// with the standard commands' chords and those written without Command; then in
 // table order each chord takes its desktop form, or the fallback where
 // that is held, or is dropped when both are held. A chord the engine
 // gives the command's own action is the command's.
@@ -211,7 +211,13 @@ const DesktopDefaults& desktopDefaults() {
   static const DesktopDefaults table = [] {
     std::array<std::vector<ShortcutChord>, kShortcutActionCount> written;
     ShortcutSettings::ChordSet held = ShortcutSettings::reserved();
-    for (const auto& binding : engineDefaultBindings()) held.insert(binding.chord);
+    // The engine bindings the application unbinds hold nothing.
+    const auto replaced = [](const ShortcutChord& chord) {
+      return std::ranges::any_of(kReplacedPlinketKeys,
+                                 [&](std::string_view key) { return ShortcutChord::fromEncoded(key) == chord; });
+    };
+    for (const auto& binding : engineDefaultBindings())
+      if (!replaced(binding.chord)) held.insert(binding.chord);
     for (const auto& row : kTable) {
       for (auto text : row.defaults) {
         if (text.empty()) break;

@@ -59,6 +59,9 @@ TEST(ShortcutAction, DefaultsTakeTheDesktopsChordsEachHeldOnce) {
       {A::previousPrompt, {"ctrl+alt+shift+up"}},
       {A::collapseAllWorkspaces, {}},
       {A::fullScreen, {"fn+f"}},
+      // The engine's end of search holds Ctrl+Shift+Alt+F; the engine key
+      // the application unbinds holds nothing.
+      {A::findAll, {"ctrl+alt+f"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> texts;

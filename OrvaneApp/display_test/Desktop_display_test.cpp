@@ -2,8 +2,11 @@
 // them: a program's notification sent to the notification server and its
 // click bringing the terminal back, the primary selection filled by the
 // pointer and pasted by the middle button, the pointer's shape over a
-// link, find in the scrollback, and frames paced by the window's frame
-// clock.
+// link, find in the scrollback and across all terminals, a theme starting
+// in the desktop's dark or light appearance, and frames paced by the
+// window's frame clock.
+#include <algorithm>
+
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "platform/usernotifications/NotificationTestServer.h"
 
@@ -110,13 +113,14 @@ class DesktopDisplay : public OrvaneDisplay {
     return event.xproperty.time;
   }
 
-  // Text in the frame of the selected-match colour.
-  size_t selectedMatchPixels(::Window window) {
+  // Text in the frame of the selected-match colour, or of another match's.
+  size_t selectedMatchPixels(::Window window, unsigned long colour = 0xf2a57e) {
     const XServer::Size size = x.sizeOf(window);
     size_t count = 0;
-    for (unsigned long p : x.pixels(window, 0, 0, size.width, size.height)) count += XServer::distance(p, 0xf2a57e) < 30;
+    for (unsigned long p : x.pixels(window, 0, 0, size.width, size.height)) count += XServer::distance(p, colour) < 30;
     return count;
   }
+  static constexpr unsigned long kMatch = 0xffe082;
 
   OtherProgram other;
 };
@@ -235,6 +239,94 @@ TEST_F(DesktopDisplay, FindScrollsToAWordFarUpInTheScrollback) {
   x.type("needle-far\n");
   EXPECT_TRUE(waitFor([&] { return selectedMatchPixels(window) > 20; }, 20s))
       << "the match was not scrolled into view";
+}
+
+TEST_F(DesktopDisplay, FindInAllPanesFocusesTheTerminalThatPrintedTheWordAndScrollsToIt) {
+  presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--cursor-style-blink=false\"]"})");
+  App app(home);
+  const ::Window first = start(app);
+  ASSERT_NE(first, 0u);
+  const auto written = [&](const char* name) { return readFile(home / name).find('\n') != std::string::npos; };
+  x.type("printf '%s-%s\\n' zebra stripes; seq 1 400; echo $ORVANE_TERMINAL_ID >$HOME/first.id\n");
+  ASSERT_TRUE(waitFor([&] { return written("first.id"); }));
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  const auto another = [&](std::vector<::Window> known) {
+    std::optional<::Window> found;
+    waitFor([&] {
+      for (const ::Window w : x.windowsOf(app.pid()))
+        if (std::find(known.begin(), known.end(), w) == known.end()) found = w;
+      return found.has_value();
+    });
+    return found;
+  };
+  const std::optional<::Window> second = another({first});
+  ASSERT_TRUE(second) << "no second window";
+  x.focus(*second);
+  ASSERT_TRUE(waitFor([&] { return x.markedPixels(*second) > 50; }));
+  x.type("echo $ORVANE_TERMINAL_ID >$HOME/second.id\n");
+  ASSERT_TRUE(waitFor([&] { return written("second.id"); }));
+  ASSERT_NE(readFile(home / "first.id"), readFile(home / "second.id"));
+  EXPECT_EQ(selectedMatchPixels(first, kMatch), 0u) << "nothing is found before a search";
+
+  // Find in All Panes, from the terminal that never printed the word, with
+  // the word its find bar holds; the engine's end of search holds
+  // Ctrl+Shift+Alt+F.
+  const XServer::Size size = x.sizeOf(*second);
+  std::vector<unsigned long> shell, now;
+  ASSERT_TRUE(waitFor([&] {
+    std::this_thread::sleep_for(300ms);
+    return !(now = x.pixels(*second, 0, 0, size.width, size.height)).empty() && std::exchange(shell, now) == now;
+  }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_f);
+  ASSERT_TRUE(waitFor([&] { return x.pixels(*second, 0, 0, size.width, size.height) != shell; }, 20s))
+      << "no find bar";
+  x.type("zebra-stripes");
+  x.chord({XK_Control_L, XK_Alt_L}, XK_f);
+  const std::optional<::Window> panel = another({first, *second});
+  ASSERT_TRUE(panel) << "the switcher did not open";
+  x.focus(*panel);
+  // Return opens the selected result once the search has shown one.
+  bool closed = false;
+  for (int i = 0; i < 20 && !closed; ++i) {
+    x.key(XK_Return, false);
+    closed = waitFor(
+        [&] {
+          const auto shown = x.windowsOf(app.pid());
+          return std::find(shown.begin(), shown.end(), *panel) == shown.end();
+        },
+        2s);
+  }
+  ASSERT_TRUE(closed) << "no result was opened";
+  EXPECT_TRUE(waitFor([&] { return focusIsIn(first); }, 20s)) << "the first terminal did not come forward";
+  EXPECT_TRUE(waitFor([&] { return selectedMatchPixels(first, kMatch) > 20; }, 20s))
+      << "the match was not scrolled into view";
+  x.type("echo $ORVANE_TERMINAL_ID >$HOME/focused.id\n");
+  ASSERT_TRUE(waitFor([&] { return written("focused.id"); }));
+  EXPECT_EQ(readFile(home / "focused.id"), readFile(home / "first.id"));
+}
+
+TEST_F(DesktopDisplay, AThemeWithLightAndDarkVariantsStartsInTheDesktopsAppearance) {
+  // The desktop's colour scheme as GNOME keeps it, in a settings file.
+  const fs::path keyfile = home / ".config/glib-2.0/settings/keyfile";
+  fs::create_directories(keyfile.parent_path());
+  std::ofstream(keyfile) << "[org/gnome/desktop/interface]\ncolor-scheme='prefer-dark'\n";
+  presetDefault(home, "importedTerminalSettings",
+                R"({"string": "[\"--theme=light:Autumn Light,dark:Autumn Dark\"]"})");
+  App app(home, {{"GSETTINGS_BACKEND", "keyfile"}});
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // The terminal's background, below the prompt, once the shell has run.
+  x.type("echo ready >$HOME/ready.txt\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "ready.txt") == "ready\n"; }));
+  const XServer::Size size = x.sizeOf(window);
+  const std::vector<unsigned long> pixel = x.pixels(window, size.width / 2, size.height - 20, 1, 1);
+  ASSERT_EQ(pixel.size(), 1u);
+  const int brightness = int((pixel[0] >> 16) & 0xff) + int((pixel[0] >> 8) & 0xff) + int(pixel[0] & 0xff);
+  EXPECT_LT(brightness, 3 * 128) << "a dark desktop starts the theme's dark variant";
+  // A program asking for the colour scheme hears dark (CSI ? 997 ; 1 n).
+  x.type("printf '\\e[?996n'; IFS= read -rsd n reply; printf '%s' \"${reply#*;}\" >$HOME/scheme.txt\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "scheme.txt") == "1"; })) << readFile(home / "scheme.txt");
 }
 
 TEST_F(DesktopDisplay, FramesArePacedByTheWindowsFrameClock) {
