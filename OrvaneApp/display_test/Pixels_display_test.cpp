@@ -99,6 +99,11 @@ struct Picture {
     }
     return region;
   }
+  // Whether the pixels of the colour are one solid rectangle.
+  bool solid(unsigned long colour, int limit = 6) const {
+    const Region region = near(colour, limit);
+    return region.count > 0 && region.count == size_t(region.width()) * region.height();
+  }
 };
 
 class PixelsDisplay : public OrvaneDisplay {
@@ -108,14 +113,10 @@ class PixelsDisplay : public OrvaneDisplay {
     return {x.pixels(window, 0, 0, size.width, size.height), size.width, size.height};
   }
 
-  // The window's pixels once two reads a moment apart agree.
-  Picture settled(::Window window) {
-    Picture last, now;
-    EXPECT_TRUE(waitFor([&] {
-      std::this_thread::sleep_for(300ms);
-      now = picture(window);
-      return !now.pixels.empty() && std::exchange(last, now).pixels == now.pixels;
-    }));
+  // The window's pixels once they show what `done` waits for.
+  Picture shownWhen(::Window window, const std::function<bool(const Picture&)>& done) {
+    Picture now;
+    EXPECT_TRUE(waitFor([&] { return done(now = picture(window)); })) << "the window never showed it";
     return now;
   }
 
@@ -174,7 +175,7 @@ TEST_F(PixelsDisplay, AKittyImageShowsAtItsCellsBelowOrAboveTheText) {
 
   Region red, blue;
   ASSERT_TRUE(waitFor([&] {
-    const Picture now = settled(window);
+    const Picture now = picture(window);
     red = now.near(kRed);
     blue = now.near(kBlue);
     return red.count > 0 && blue.count > 0;
@@ -200,7 +201,7 @@ TEST_F(PixelsDisplay, TheBackgroundImageShowsBehindTheText) {
   ASSERT_NE(window, 0u);
 
   run("printf '\\e[?25l\\e[2J\\e[3;3H" + std::string(kBlock) + std::string(kBlock) + "'");
-  const Picture shown = settled(window);
+  const Picture shown = shownWhen(window, [](const Picture& now) { return now.solid(0xffffff); });
   const Region green = shown.near(kGreen, 12);
   EXPECT_GT(green.count, shown.pixels.size() / 2) << "the image does not fill the terminal";
   // The blocks are drawn over the image, inside it.
@@ -210,6 +211,31 @@ TEST_F(PixelsDisplay, TheBackgroundImageShowsBehindTheText) {
   EXPECT_LT(blocks.right, green.right);
   EXPECT_EQ(blocks.count, size_t(blocks.width()) * blocks.height());
   EXPECT_EQ(green.count + blocks.count, size_t(green.width()) * green.height()) << "the image has holes";
+}
+
+// Where GDK draws with EGL, the renderer's textures are GDK's too and frames
+// are handed over as they are; elsewhere they are read back into memory.
+TEST_F(PixelsDisplay, FramesReachTheWindowAsTexturesWhereGdkDrawsWithEgl) {
+  struct Case {
+    std::string debug, renderer, frames;
+  };
+  for (const Case& each :
+       {Case{"gl-egl", "gl", "frames=textures"}, Case{"gl-disable", "cairo", "frames=read back"}}) {
+    SCOPED_TRACE(each.debug);
+    importSettings({"--background=#102030", "--foreground=#ffffff"});
+    fs::remove(home / "shown");
+    App app(home, AppOptions{.output = home / "output.txt",
+                             .environment = {{"GDK_DEBUG", each.debug},
+                                             {"GSK_RENDERER", each.renderer},
+                                             {"PLINKET_LOG", "stderr"}}});
+    const ::Window window = showing(app, 0x102030);
+    ASSERT_NE(window, 0u);
+    run("printf '\\e[?25l\\e[2J\\e[3;3H" + std::string(kBlock) + std::string(kBlock) + "'");
+    shownWhen(window, [](const Picture& now) { return now.solid(0xffffff); });
+    const std::string output = readFile(home / "output.txt");
+    EXPECT_NE(output.find(each.frames), std::string::npos) << output;
+    fs::remove(home / "output.txt");
+  }
 }
 
 // A channel through an inverting shader: the frame's colours are sRGB, and
@@ -249,8 +275,9 @@ TEST_F(CustomShaderDisplay, AnInvertingShaderInvertsTheFrame) {
                            "}\n"));
   const ::Window window = shownWith(app, invertedLinear(kBackground));
   ASSERT_NE(window, 0u) << readFile(home / "output.txt");
-  const Picture shown = settled(window);
-  EXPECT_GT(shown.near(invertedLinear(kBackground), 12).count, shown.pixels.size() / 2);
+  const Picture shown = shownWhen(window, [](const Picture& now) {
+    return now.near(invertedLinear(kBackground), 12).count > now.pixels.size() / 2;
+  });
   EXPECT_EQ(shown.near(kBackground, 12).count, 0u) << "some of the frame is not inverted";
 }
 
@@ -272,9 +299,14 @@ TEST_F(CustomShaderDisplay, AShaderThatFailsToCompileIsLeftOutWithItsMessage) {
 // scale.
 class ScaleDisplay : public PixelsDisplay {
  public:
-  static constexpr unsigned long kBackground = 0x102030, kText = 0xffffff;
+  static constexpr unsigned long kBackground = 0x102030, kText = 0xffffff, kWord = 0xffff00;
 
  protected:
+  // The blocks, and the word to their right edge's end, drawn.
+  static bool drawn(const Picture& now) {
+    const Region blocks = now.near(kText, 6), word = now.near(kWord, 60);
+    return now.solid(kText) && word.count > 0 && word.right > blocks.left + 2 * blocks.width();
+  }
   static inline const std::string kScript = "printf '\\e[?25l\\e[2J\\e[3;3H" + std::string(kBlock) +
                                             std::string(kBlock) + "\\e[5;3H\\e[38;2;255;255;0msharp'";
   Picture shownAt(int scale) {
@@ -284,7 +316,7 @@ class ScaleDisplay : public PixelsDisplay {
     if (window == 0) return {};
     fs::remove(home / "shown");
     run(kScript);
-    return settled(window);
+    return shownWhen(window, drawn);
   }
 };
 
@@ -380,17 +412,15 @@ TEST_F(ScaleDisplay, AChangeOfScaleRedrawsTheTerminalAtTheNewScale) {
   const ::Window window = showing(app, kBackground);
   ASSERT_NE(window, 0u);
   run(kScript);
-  const Picture single = settled(window);
+  const Picture single = shownWhen(window, drawn);
   const int width = x.sizeOf(window).width;
 
   settings.set(2);
   ASSERT_TRUE(waitFor([&] { return x.sizeOf(window).width == 2 * width; })) << "the window kept its scale";
-  Picture twice;
-  ASSERT_TRUE(waitFor([&] {
-    twice = settled(window);
-    return twice.near(kText, 6).width() > single.near(kText, 6).width();
-  })) << "the terminal was not drawn again at the new scale";
-  expectDrawnAtTwice(single, twice);
+  const int before = single.near(kText, 6).width();
+  expectDrawnAtTwice(single, shownWhen(window, [before](const Picture& now) {
+                       return drawn(now) && now.near(kText, 6).width() > before;
+                     }));
 }
 
 }  // namespace
