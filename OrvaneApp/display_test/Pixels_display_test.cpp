@@ -192,6 +192,36 @@ TEST_F(PixelsDisplay, AKittyImageShowsAtItsCellsBelowOrAboveTheText) {
   EXPECT_GT(red.height(), red.width() / 2) << "two rows of two cells";
 }
 
+// The same image placed virtually and shown through placeholder cells: the
+// placeholder character, coloured with the image's number, with diacritics
+// for the row and the first column (the next columns follow on).
+TEST_F(PixelsDisplay, AnImageShowsAtItsUnicodePlaceholderCells) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  const std::string image = png(16, 16, [](uint32_t x, uint32_t) { return x < 8 ? kRed : kBlue; });
+  const std::string placeholder = "\xf4\x8e\xbb\xae", row0 = "\xcc\x85", row1 = "\xcc\x8d",
+                    column0 = "\xcc\x85";
+  const std::string rest = placeholder + placeholder + placeholder;
+  run("printf '\\e[?25l\\e[2J\\e[3;5H\\e_Ga=T,f=100,U=1,i=42,c=4,r=2,q=2;" + base64(image) + "\\e\\\\'\n" +
+      "printf '\\e[38;5;42m" + placeholder + row0 + column0 + rest + "\\e[4;5H" + placeholder + row1 +
+      column0 + rest + "\\e[0m'");
+
+  Region red, blue;
+  ASSERT_TRUE(waitFor([&] {
+    const Picture now = picture(window);
+    red = now.near(kRed);
+    blue = now.near(kBlue);
+    return red.count > 0 && blue.count > 0 && red.height() == blue.height();
+  })) << "no image at the placeholders";
+  EXPECT_EQ(red.count, size_t(red.width()) * red.height()) << "the red half is not one rectangle";
+  EXPECT_NEAR(blue.left, red.right + 1, 3);
+  EXPECT_NEAR(blue.width(), red.width(), 1);
+  EXPECT_EQ(red.top, blue.top);
+  EXPECT_GT(red.height(), red.width() / 2) << "two rows of two cells";
+}
+
 TEST_F(PixelsDisplay, TheBackgroundImageShowsBehindTheText) {
   std::ofstream(home / "green.png") << png(8, 8, [](uint32_t, uint32_t) { return kGreen; });
   importSettings({"--background-image=" + (home / "green.png").string(), "--background-image-fit=stretch",
