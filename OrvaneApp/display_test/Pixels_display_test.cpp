@@ -222,6 +222,35 @@ TEST_F(PixelsDisplay, AnImageShowsAtItsUnicodePlaceholderCells) {
   EXPECT_GT(red.height(), red.width() / 2) << "two rows of two cells";
 }
 
+// An image with a second frame, run as an endless loop of 300 ms frames:
+// the cells show one frame's colour, then the other's.
+TEST_F(PixelsDisplay, AnAnimatedImageShowsItsFramesInTurn) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  const std::string red = base64(png(8, 8, [](uint32_t, uint32_t) { return kRed; }));
+  const std::string blue = base64(png(8, 8, [](uint32_t, uint32_t) { return kBlue; }));
+  run("printf '\\e[?25l\\e[2J\\e[3;3H\\e_Ga=T,f=100,i=7,c=4,r=2,q=2;" + red + "\\e\\\\'\n" +
+      "printf '\\e_Ga=f,f=100,i=7,z=300,q=2;" + blue + "\\e\\\\'\n" +
+      "printf '\\e_Ga=a,i=7,r=1,z=300,q=2\\e\\\\\\e_Ga=a,i=7,s=3,v=1,q=2\\e\\\\'");
+
+  // Blue, red, blue: the loop goes on past its last frame.
+  unsigned long shown = 0;
+  int changes = 0;
+  ASSERT_TRUE(waitFor([&] {
+    const Picture now = picture(window);
+    const Region r = now.near(kRed), b = now.near(kBlue);
+    const unsigned long colour = r.count > 0 && b.count == 0 ? kRed : b.count > 0 && r.count == 0 ? kBlue : 0;
+    if (colour != 0 && colour != shown) {
+      if (shown != 0) ++changes;
+      shown = colour;
+    }
+    return changes >= 3;
+  })) << "the image changed frames "
+      << changes << " times";
+}
+
 TEST_F(PixelsDisplay, TheBackgroundImageShowsBehindTheText) {
   std::ofstream(home / "green.png") << png(8, 8, [](uint32_t, uint32_t) { return kGreen; });
   importSettings({"--background-image=" + (home / "green.png").string(), "--background-image-fit=stretch",
