@@ -97,6 +97,10 @@ TEST(ImportDraftTest, ValidateMergesOverTheCurrentSnapshot) {
       {"font-family = Mono", R"(["--font-family=Old"])", R"(["--font-family=","--font-family=Mono"])"},
       {"automatic = typography.ligatures", R"(["--font-feature=ss01,-calt"])", R"(["--font-feature=ss01"])"},
       {"automatic = minimum-contrast", R"(["--minimum-contrast=4","--font-size=10"])", R"(["--font-size=10"])"},
+      // Pictures of the frame, which no editor of the settings window sets.
+      {"background-image = /a/b.png\ncustom-shader = /a/c.glsl",
+       R"(["--font-size=10","--custom-shader=/old"])",
+       R"(["--font-size=10","--background-image=/a/b.png","--custom-shader=/a/c.glsl"])"},
   };
   for (const auto& c : cases) {
     auto draft = draftOf(c.file);

@@ -121,7 +121,10 @@ plinket_config_t SettingsConfig::loadSaved(const platform::UserDefaults& default
   return load(savedOverrides(defaults), savedSnapshot(defaults), std::nullopt);
 }
 
-bool SettingsConfig::isSupportedKey(std::string_view key) { return SettingSpec::isKey(key) || isThemeKey(key); }
+bool SettingsConfig::isSupportedKey(std::string_view key) {
+  return SettingSpec::isKey(key) || isThemeKey(key) ||
+         std::find(kPictureKeys.begin(), kPictureKeys.end(), key) != kPictureKeys.end();
+}
 
 std::optional<std::string> SettingsConfig::supported(const std::optional<std::string>& snapshot) {
   return filter(

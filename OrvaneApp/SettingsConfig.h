@@ -29,6 +29,13 @@ inline constexpr std::array<std::string_view, 7> kThemeColorKeys = {
     "background", "foreground", "selection-background", "selection-foreground", "palette", "cursor-color",
     "cursor-text"};
 
+// The engine keys of the pictures drawn into frames. The settings window
+// offers no editor for them: they come from an imported file alone.
+inline constexpr std::array<std::string_view, 7> kPictureKeys = {
+    "background-image",     "background-image-opacity", "background-image-position",
+    "background-image-fit", "background-image-repeat",  "custom-shader",
+    "custom-shader-animation"};
+
 // What the runtime configuration needs from the fonts and the shortcuts,
 // which other modules own.
 struct SettingsRuntimeSources {

@@ -48,7 +48,8 @@ TEST(SettingsConfigTest, ValuesOfListsAndDiagnostics) {
 }
 
 TEST(SettingsConfigTest, SnapshotFilters) {
-  const std::string all = R"(["--font-size=12", "--palette=1=#000000"])";
+  const std::string all =
+      R"(["--font-size=12", "--palette=1=#000000", "--background-image=/a.png", "--custom-shader=/b.glsl"])";
   EXPECT_EQ(SettingsConfig::supported(all), all);
   EXPECT_EQ(SettingsConfig::supported(R"(["--keybind=a=b","font-size=3","--font-size=12"])"), R"(["--font-size=12"])");
   EXPECT_EQ(SettingsConfig::supported("not json"), "not json");

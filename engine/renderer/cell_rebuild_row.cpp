@@ -240,6 +240,9 @@ Result<void> add_glyphs(CellRebuild& r, Runs& runs, const RenderCells& cells, ui
     if (column > x) return {};
     runs.next += 1;
     if (column < x) continue;
+    // A placeholder cell shows its image; its diacritics only number rows
+    // and columns.
+    if (codepoint_of(cells.raw[x]) == terminal::kKittyPlaceholder) continue;
     const RenderOptions options = glyph_options(r, cells, x);
     auto glyph = grid_render_glyph(*r.grid, r.grid_allocator, runs.run->font_index, shaped.glyph, options);
     Result<void> added;

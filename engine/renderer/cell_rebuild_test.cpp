@@ -170,6 +170,17 @@ TEST_F(CellRebuildRows, BoxDrawingIsASpriteMarkedAsAGraphicsElement) {
   EXPECT_EQ(records_at(1, 0).at(0).bools, 0);
 }
 
+// Placeholder cells show their image: neither the placeholder nor its row
+// and column diacritics are drawn, while the text beside them is.
+TEST_F(CellRebuildRows, KittyPlaceholderCellsDrawNoGlyphs) {
+  input_.cursor_visible = false;
+  open(6, 1);
+  feed("\U0010EEEE\u0305\u030D\U0010EEEE\U0010EEEEa");
+  frame();
+  for (uint16_t x = 0; x < 3; ++x) EXPECT_TRUE(records_at(x, 0).empty()) << "column " << x;
+  EXPECT_EQ(records_at(3, 0).size(), 1u);
+}
+
 TEST_F(CellRebuildRows, ANarrowSymbolSpansTwoCellsOnlyBeforeASpace) {
   input_.cursor_visible = false;
   open(6, 1);

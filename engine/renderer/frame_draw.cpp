@@ -314,6 +314,7 @@ Result<void> draw_slot(FrameDraw& draw, Renderer& renderer, FrameState& slot, bo
   const uint32_t width = std::min(renderer.size.screen_width, max);
   const uint32_t height = std::min(renderer.size.screen_height, max);
   if (auto prepared = prepare_slot(draw, renderer, slot, width, height); !prepared) return prepared;
+  if (auto claimed = render_target_claim(slot.target, draw.device, draw.blending); !claimed) return claimed;
   if (draw.images.upload != nullptr) draw.images.upload(draw.images.ctx, renderer, draw.device);
   if (draw.images.upload_background != nullptr) {
     if (auto uploaded = draw.images.upload_background(draw.images.ctx, renderer, draw.device); !uploaded)

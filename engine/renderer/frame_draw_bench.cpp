@@ -1,8 +1,10 @@
 // The frame time of a full 200 x 60 screen of coloured text (every cell its
 // own foreground, every other row a background), at content scale 1 and 2:
 // the frame drawn from rebuilt cells and read back into the frame the view
-// shows, and the same with every row rebuilt first. Reported in cells per
-// second (12,000 a frame) and frame bytes read back per second.
+// shows, and the same with every row rebuilt first; and the frame handed
+// over as a texture (zero-copy, where the device shares objects with the
+// toolkit's) against the read-back. Reported in cells per second (12,000 a
+// frame) and frame bytes read back per second.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -51,7 +53,7 @@ struct Frame {
   FrameDraw draw;
   std::string failure;
 
-  explicit Frame(uint16_t dpi) {
+  Frame(uint16_t dpi, bool shared) {
     auto ref = font::shared_grid_set_ref(set, {}, {.points = 12, .xdpi = dpi, .ydpi = dpi});
     auto made = font::shaper_init(c_allocator(), {});
     auto derived = runtime::renderer_derived_config_init(c_allocator(), config);
@@ -75,6 +77,9 @@ struct Frame {
     renderer.size.screen_width = kCols * renderer.size.cell_width;
     renderer.size.screen_height = kRows * renderer.size.cell_height;
     frame_draw_init(draw, c_allocator(), device);
+    // The toolkit's side of a shared texture costs nothing here: no view
+    // takes the frame.
+    draw.device.frames_shared = shared;
     draw.cells = &rebuild;
     rebuild_all();
   }
@@ -108,8 +113,8 @@ struct Frame {
   }
 };
 
-void run(benchmark::State& bench, bool rebuild) {
-  Frame frame(static_cast<uint16_t>(72 * bench.range(0)));
+void run(benchmark::State& bench, bool rebuild, bool shared = false) {
+  Frame frame(static_cast<uint16_t>(72 * bench.range(0)), shared);
   if (!frame.failure.empty()) return bench.SkipWithError(frame.failure.c_str());
   if (!frame.draw_frame()) return bench.SkipWithError("first frame");
   for (auto _ : bench) {
@@ -122,13 +127,15 @@ void run(benchmark::State& bench, bool rebuild) {
   }
   const int64_t frames = static_cast<int64_t>(bench.iterations());
   bench.SetItemsProcessed(frames * kCols * kRows);
-  bench.SetBytesProcessed(frames * int64_t{frame.draw.width} * frame.draw.height * 4);
+  if (!shared) bench.SetBytesProcessed(frames * int64_t{frame.draw.width} * frame.draw.height * 4);
   bench.counters["frame_px"] = static_cast<double>(frame.draw.width) * frame.draw.height;
 }
 
 void BM_FrameDrawReadBack(benchmark::State& bench) { run(bench, false); }
 void BM_FrameRebuildDrawReadBack(benchmark::State& bench) { run(bench, true); }
+void BM_FrameDrawZeroCopy(benchmark::State& bench) { run(bench, false, true); }
 BENCHMARK(BM_FrameDrawReadBack)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameDrawZeroCopy)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameRebuildDrawReadBack)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

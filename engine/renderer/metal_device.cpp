@@ -20,11 +20,12 @@ Result<orvane::metal::Device*> metal_choose_device() {
   static std::once_flag once;
   std::call_once(once, [&] {
     const orvane::metal::DeviceInfo& info = orvane::metal::device_info(device);
+    const std::string_view frames = info.shares_host_context ? "textures" : "read back";
     if (info.passed_over.empty()) {
-      log_info(kMetalScope, "device display={} renderer={}", info.display, info.renderer);
+      log_info(kMetalScope, "device display={} renderer={} frames={}", info.display, info.renderer, frames);
     } else {
-      log_info(kMetalScope, "device display={} renderer={} passed over: {}", info.display, info.renderer,
-               info.passed_over);
+      log_info(kMetalScope, "device display={} renderer={} frames={} passed over: {}", info.display,
+               info.renderer, frames, info.passed_over);
     }
   });
   return device;
@@ -36,6 +37,7 @@ GpuDevice gpu_device_init(orvane::metal::Device* device) {
       .device = device,
       .max_texture_size = info.max_texture_size,
       .storage_mode = static_cast<uint8_t>(info.unified_memory ? 0 : 1),
+      .frames_shared = info.shares_host_context,
   };
 }
 

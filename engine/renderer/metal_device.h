@@ -17,6 +17,9 @@ struct GpuDevice {
   orvane::metal::Device* device = nullptr;
   uint32_t max_texture_size = 8192;
   uint8_t storage_mode = 0;
+  // Its objects are the toolkit's too: frames reach the toolkit as
+  // textures, never read back.
+  bool frames_shared = false;
 };
 
 // Resource options of every buffer and texture: the storage mode in bits

@@ -4,6 +4,16 @@ namespace plinket::renderer {
 
 namespace iosurface = orvane::iosurface;
 
+namespace {
+
+// The last holder may be a view on the main thread, with no context current.
+void delete_frame_textures(iosurface::Frame* frame) {
+  const uint32_t names[] = {iosurface::frame_texture(frame), iosurface::frame_shared_texture(frame)};
+  orvane::metal::texture_delete_later(names);
+}
+
+}  // namespace
+
 Result<RenderTarget> render_target_init(const GpuDevice& device, BlendingMode blending, uint32_t width,
                                         uint32_t height) {
   iosurface::Frame* surface = iosurface::frame_create(width, height);
@@ -14,11 +24,31 @@ Result<RenderTarget> render_target_init(const GpuDevice& device, BlendingMode bl
     return fail(texture.error());
   }
   iosurface::frame_set_texture(surface, texture->texture.name);
-  return RenderTarget{surface, *texture, width, height};
+  RenderTarget target{surface, *texture, width, height};
+  // A driver that makes no view leaves the frame to be read back.
+  if (const uint32_t view = device.frames_shared ? orvane::metal::texture_linear_view(texture->texture) : 0) {
+    iosurface::frame_share_texture(surface, view, delete_frame_textures);
+    iosurface::frame_set_purgeable(surface, iosurface::Purgeable::empty);
+    target.shared = true;
+  }
+  return target;
+}
+
+Result<void> render_target_claim(RenderTarget& target, const GpuDevice& device, BlendingMode blending) {
+  if (!target.shared || iosurface::frame_retain_count(target.surface) == 1) return {};
+  auto replacement = render_target_init(device, blending, target.width, target.height);
+  if (!replacement) return fail(replacement.error());
+  render_target_deinit(target);
+  target = *replacement;
+  return {};
 }
 
 Result<void> render_target_read_back(RenderTarget& target) {
   if (iosurface::frame_retain_count(target.surface) != 1) return fail(Error::InvalidState);
+  if (target.shared) {
+    iosurface::frame_pixels_changed(target.surface);
+    return {};
+  }
   if (!orvane::metal::texture_read(target.texture.texture, iosurface::frame_pixels(target.surface))) {
     return fail(Error::OpenGLFailed);
   }
@@ -27,6 +57,13 @@ Result<void> render_target_read_back(RenderTarget& target) {
 }
 
 void render_target_deinit(RenderTarget& target) {
+  if (target.shared) {
+    // The frame deletes the texture once no view holds it.
+    orvane::metal::texture_release_framebuffer(target.texture.texture);
+    iosurface::frame_release(target.surface);
+    target = RenderTarget{};
+    return;
+  }
   if (target.surface != nullptr) {
     iosurface::frame_set_purgeable(target.surface, iosurface::Purgeable::empty);
     iosurface::frame_set_texture(target.surface, 0);

@@ -19,6 +19,8 @@ struct RenderTarget {
   GpuTexture texture;
   uint32_t width = 0;
   uint32_t height = 0;
+  // The frame carries a view of the texture for the toolkit and owns both.
+  bool shared = false;
 };
 
 // A frame and its texture in the blending mode's colour format. OutOfMemory
@@ -26,10 +28,14 @@ struct RenderTarget {
 // was made is released on failure.
 Result<RenderTarget> render_target_init(const GpuDevice& device, BlendingMode blending, uint32_t width,
                                         uint32_t height);
-// Copies the drawn texture into the frame's pixels and gives the frame a
-// new serial. A frame that a view still holds is never written over:
-// InvalidState then. OpenGLFailed when the read fails.
+// Copies the drawn texture into the frame's pixels (a shared target's frame
+// is its texture: nothing to copy) and gives the frame a new serial. A frame
+// that a view still holds is never written over: InvalidState then.
+// OpenGLFailed when the read fails.
 Result<void> render_target_read_back(RenderTarget& target);
+// Before drawing into a shared target: one whose frame a view still holds
+// is replaced by a new one, since drawing would change what the view shows.
+Result<void> render_target_claim(RenderTarget& target, const GpuDevice& device, BlendingMode blending);
 // Makes the frame purgeable, then releases it and the texture.
 void render_target_deinit(RenderTarget& target);
 

@@ -4,6 +4,7 @@
 
 #include "engine/renderer/metal_custom_shader_state.h"
 #include "engine/renderer/metal_test_util.h"
+#include "platform/metal/gl.h"
 #include "platform/metal/render_pass.h"
 
 namespace plinket::renderer {
@@ -51,6 +52,47 @@ TEST_F(MetalRenderTargetTest, AFrameAViewHoldsIsNotWrittenOver) {
   render_target_deinit(*target);
   EXPECT_EQ(iosurface::frame_pixels(shown).size(), 16u);
   iosurface::frame_release(shown);
+}
+
+// On a device whose objects the toolkit shares, a frame goes to the view as
+// a texture: never drawn into while the view holds it, and deleted only
+// once the view let it go.
+TEST_F(MetalRenderTargetTest, ASharedFrameIsNeverDrawnOverWhileAViewHoldsIt) {
+  GpuDevice device = gpu_;
+  device.frames_shared = true;
+  auto target = render_target_init(device, BlendingMode::native, 2, 2);
+  ASSERT_TRUE(target);
+  ASSERT_TRUE(target->shared);
+  iosurface::Frame* first = target->surface;
+  const uint32_t view = iosurface::frame_shared_texture(first);
+  ASSERT_NE(view, 0u);
+  EXPECT_TRUE(iosurface::frame_pixels(first).empty()) << "a shared frame is never read back";
+  auto pass =
+      orvane::metal::render_pass_begin(target->texture.texture, orvane::metal::ClearColor{0, 0, 1, 1});
+  ASSERT_TRUE(pass);
+  orvane::metal::render_pass_end(*pass);
+  const uint64_t serial = iosurface::frame_serial(first);
+  ASSERT_TRUE(render_target_read_back(*target));
+  EXPECT_NE(iosurface::frame_serial(first), serial);
+
+  ASSERT_TRUE(render_target_claim(*target, device, BlendingMode::native));
+  EXPECT_EQ(target->surface, first) << "nobody else holds it";
+  iosurface::Frame* shown = iosurface::frame_retain(first);
+  ASSERT_TRUE(render_target_claim(*target, device, BlendingMode::native));
+  ASSERT_NE(target->surface, first);
+  EXPECT_TRUE(target->shared);
+  std::vector<uint8_t> pixels(16);
+  const orvane::metal::Texture held{
+      .name = view, .width = 2, .height = 2, .format = orvane::metal::TextureFormat::bgra8};
+  ASSERT_TRUE(orvane::metal::texture_read(held, pixels));
+  EXPECT_EQ(pixels[0], 255) << "the view still shows what was drawn";
+
+  iosurface::frame_release(shown);
+  EXPECT_TRUE(glIsTexture(view)) << "deleted at the next drawing, not on the releasing thread";
+  orvane::metal::texture_delete_pending();
+  EXPECT_FALSE(glIsTexture(view));
+  render_target_deinit(*target);
+  orvane::metal::texture_delete_pending();
 }
 
 TEST_F(MetalRenderTargetTest, TargetLargerThanTheDeviceAllowsFails) {

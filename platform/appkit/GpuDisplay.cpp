@@ -9,6 +9,42 @@
 #include <gdk/x11/gdkx.h>
 
 namespace orvane::platform {
+namespace {
+
+GdkGLContext*& frameContext() {
+  static GdkGLContext* context = nullptr;
+  return context;
+}
+
+// A context of GDK's display shares objects with every other one GDK makes,
+// the renderer's among them; the devices join them through its EGL context.
+void* shareableContext(GdkDisplay* display) {
+  GError* error = nullptr;
+  GdkGLContext* context = gdk_display_create_gl_context(display, &error);
+  if (context == nullptr || !gdk_gl_context_realize(context, &error)) {
+    g_clear_error(&error);
+    g_clear_object(&context);
+    return nullptr;
+  }
+  GdkGLContext* previous = gdk_gl_context_get_current();
+  gdk_gl_context_make_current(context);
+  void* shared = metal::device_current_context().context;
+  if (previous != nullptr) {
+    gdk_gl_context_make_current(previous);
+  } else {
+    gdk_gl_context_clear_current();
+  }
+  if (shared == nullptr) {
+    g_object_unref(context);
+    return nullptr;
+  }
+  frameContext() = context;
+  return shared;
+}
+
+}  // namespace
+
+GdkGLContext* gpuFrameContext() { return frameContext(); }
 
 bool gpuUseDesktopDisplay() {
   GdkDisplay* display = gdk_display_get_default();
@@ -28,6 +64,9 @@ bool gpuUseDesktopDisplay() {
     if (gl) host.egl_display = gdk_wayland_display_get_egl_display(display);
   } else {
     return false;
+  }
+  if (host.egl_display != nullptr && frameContext() == nullptr) {
+    host.share_context = shareableContext(display);
   }
   return metal::device_set_host_display(host);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "platform/appkit/GpuDisplay.h"
 #include "platform/appkit/View.h"
 #include "platform/appkit/ViewSnapshot.h"
 #include "platform/iosurface/frame.h"
@@ -111,7 +112,19 @@ GdkTexture* ViewTreeRenderer::frameTexture(const View& view) {
   std::span<uint8_t> pixels = iosurface::frame_pixels(frame);
   const uint32_t width = iosurface::frame_width(frame);
   const uint32_t height = iosurface::frame_height(frame);
-  // A frame that is only a GL texture, or was purged, shows nothing yet.
+  // GTK draws the renderer's texture itself and lets the frame go when it
+  // no longer needs it.
+  if (const uint32_t shared = iosurface::frame_shared_texture(frame); shared != 0) {
+    GdkGLContext* context = gpuFrameContext();
+    if (context == nullptr) return nullptr;
+    cached = {frame, serial,
+              gdk_gl_texture_new(
+                  context, shared, int(width), int(height),
+                  [](gpointer held) { iosurface::frame_release(static_cast<iosurface::Frame*>(held)); },
+                  iosurface::frame_retain(frame))};
+    return cached.texture;
+  }
+  // A purged frame shows nothing.
   if (pixels.size() < size_t(width) * height * 4) return nullptr;
   // The bytes hold a reference to the frame for as long as GTK keeps the
   // texture.

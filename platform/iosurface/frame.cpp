@@ -18,6 +18,8 @@ struct Frame {
   uint32_t height = 0;
   std::atomic<uint64_t> serial{0};
   uint32_t texture = 0;
+  uint32_t shared_texture = 0;
+  void (*deleter)(Frame*) = nullptr;
   uint8_t* pixels = nullptr;
   size_t size = 0;
 };
@@ -48,6 +50,7 @@ Frame* frame_retain(Frame* frame) {
 void frame_release(Frame* frame) {
   if (frame == nullptr) return;
   if (frame->refs.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  if (frame->deleter != nullptr) frame->deleter(frame);
   std::free(frame->pixels);
   delete frame;
 }
@@ -58,6 +61,12 @@ uint32_t frame_height(const Frame* frame) { return frame->height; }
 uint64_t frame_serial(const Frame* frame) { return frame->serial.load(std::memory_order_acquire); }
 uint32_t frame_texture(const Frame* frame) { return frame->texture; }
 void frame_set_texture(Frame* frame, uint32_t texture) { frame->texture = texture; }
+
+void frame_share_texture(Frame* frame, uint32_t texture, void (*deleter)(Frame* frame)) {
+  frame->shared_texture = texture;
+  frame->deleter = deleter;
+}
+uint32_t frame_shared_texture(const Frame* frame) { return frame->shared_texture; }
 
 std::span<uint8_t> frame_pixels(Frame* frame) { return {frame->pixels, frame->size}; }
 std::span<const uint8_t> frame_pixels(const Frame* frame) { return {frame->pixels, frame->size}; }

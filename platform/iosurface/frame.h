@@ -29,6 +29,13 @@ uint64_t frame_serial(const Frame* frame);
 uint32_t frame_texture(const Frame* frame);
 void frame_set_texture(Frame* frame, uint32_t texture);
 
+// A texture the toolkit samples in place of the pixels: a linear view of
+// the frame's texture in a context that shares objects with the toolkit's
+// (0 for none). `deleter` runs at the last release and frees the textures;
+// it must not need a context current on the releasing thread.
+void frame_share_texture(Frame* frame, uint32_t texture, void (*deleter)(Frame* frame));
+uint32_t frame_shared_texture(const Frame* frame);
+
 // width x height x 4 bytes; empty after the frame was made purgeable.
 std::span<uint8_t> frame_pixels(Frame* frame);
 std::span<const uint8_t> frame_pixels(const Frame* frame);

@@ -38,6 +38,19 @@ TEST(Frame, EmptyDropsPixelsOnlyWhenNobodyElseHoldsThem) {
   frame_release(frame);
 }
 
+TEST(Frame, TheSharedTexturesDeleterRunsAtTheLastReleaseOnly) {
+  static int deleted = 0;
+  deleted = 0;
+  Frame* frame = frame_create(1, 1);
+  ASSERT_NE(frame, nullptr);
+  frame_share_texture(frame, 9, [](Frame* gone) { deleted += int(frame_shared_texture(gone)); });
+  Frame* shown = frame_retain(frame);
+  frame_release(frame);
+  EXPECT_EQ(deleted, 0) << "the toolkit still shows it";
+  frame_release(shown);
+  EXPECT_EQ(deleted, 9);
+}
+
 TEST(Frame, ZeroSizeIsRefused) {
   EXPECT_EQ(frame_create(0, 5), nullptr);
   EXPECT_EQ(frame_create(5, 0), nullptr);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/metal/gl.h"
+#include "platform/metal/texture.h"
 
 namespace orvane::metal {
 namespace {
@@ -407,6 +408,8 @@ DrawingScope::DrawingScope(Device* device) : device_(device), previous_(device_c
   if (previous_.glx_context != nullptr)
     loaded_glx()->make_context_current(previous_.glx_display, 0, 0, nullptr);
   current_ = device_begin_drawing(device);
+  // Textures the toolkit showed last, freed in the group that shares them.
+  if (current_ && device->info.shares_host_context) texture_delete_pending();
 }
 
 // Also after a failed begin: it bound the OpenGL API for the thread.

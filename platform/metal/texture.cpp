@@ -1,5 +1,8 @@
 #include "platform/metal/texture.h"
 
+#include <mutex>
+#include <vector>
+
 #include "platform/metal/gl.h"
 
 namespace orvane::metal {
@@ -25,6 +28,16 @@ constexpr FormatInfo format_info(TextureFormat format) {
       return {GL_SRGB8_ALPHA8, GL_BGRA, 4};
   }
   return {GL_RGBA8, GL_RGBA, 4};
+}
+
+struct PendingDeletes {
+  std::mutex mutex;
+  std::vector<GLuint> names;
+};
+
+PendingDeletes& pending_deletes() {
+  static PendingDeletes pending;
+  return pending;
 }
 
 }  // namespace
@@ -85,6 +98,41 @@ void texture_release(Texture& texture) {
   if (texture.framebuffer != 0) glDeleteFramebuffers(1, &texture.framebuffer);
   if (texture.name != 0) glDeleteTextures(1, &texture.name);
   texture = Texture{};
+}
+
+void texture_release_framebuffer(Texture& texture) {
+  if (texture.framebuffer != 0) glDeleteFramebuffers(1, &texture.framebuffer);
+  texture = Texture{};
+}
+
+uint32_t texture_linear_view(const Texture& texture) {
+  const GLenum stored = format_info(texture.format).internal;
+  const GLenum internal = stored == GL_SRGB8_ALPHA8 ? GL_RGBA8 : stored;
+  GLuint view = 0;
+  glGenTextures(1, &view);
+  if (view == 0) return 0;
+  glTextureView(view, GL_TEXTURE_2D, texture.name, internal, 0, 1, 0, 1);
+  if (glGetError() != GL_NO_ERROR) {
+    glDeleteTextures(1, &view);
+    return 0;
+  }
+  return view;
+}
+
+void texture_delete_later(std::span<const uint32_t> names) {
+  PendingDeletes& pending = pending_deletes();
+  std::lock_guard lock(pending.mutex);
+  pending.names.insert(pending.names.end(), names.begin(), names.end());
+}
+
+void texture_delete_pending() {
+  std::vector<GLuint> names;
+  {
+    PendingDeletes& pending = pending_deletes();
+    std::lock_guard lock(pending.mutex);
+    names.swap(pending.names);
+  }
+  if (!names.empty()) glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
 }
 
 }  // namespace orvane::metal

@@ -36,4 +36,17 @@ bool texture_replace_region(Texture& texture, uint32_t x, uint32_t y, uint32_t w
 bool texture_read(const Texture& texture, std::span<uint8_t> out);
 void texture_release(Texture& texture);
 
+// A second name for the texture's storage that samples the stored values
+// as they are, without sRGB decoding: what a toolkit that shows the
+// texture expects. 0 when the driver refuses.
+uint32_t texture_linear_view(const Texture& texture);
+// Deletes the texture's framebuffer, which belongs to this context alone,
+// and forgets its name, which another owner deletes.
+void texture_release_framebuffer(Texture& texture);
+// Texture names to delete at the next drawing scope of a device that shares
+// objects with the toolkit; from any thread, with no context current.
+void texture_delete_later(std::span<const uint32_t> names);
+// Inside a drawing scope of such a device.
+void texture_delete_pending();
+
 }  // namespace orvane::metal

@@ -14,7 +14,7 @@ namespace plinket::config {
 namespace {
 
 bool is_list_key(std::string_view key) {
-  return key == "font-family" || key == "palette" || key == "font-feature" ||
+  return key == "font-family" || key == "palette" || key == "font-feature" || key == "custom-shader" ||
          (key.size() >= 14 && key.starts_with("font-variation"));
 }
 

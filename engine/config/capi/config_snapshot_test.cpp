@@ -32,6 +32,24 @@ TEST(ConfigSnapshot, RoundTrip) {
   EXPECT_EQ(snapshot(copy), text);
 }
 
+// The pictures of a frame come to the application only in a snapshot.
+TEST(ConfigSnapshot, BackgroundImageAndCustomShaders) {
+  Handle config;
+  const char* text = R"(["--background-image=/a/b.png","--background-image-fit=stretch",)"
+                     R"("--custom-shader=/a/one.glsl","--custom-shader=?/a/two.glsl"])";
+  ASSERT_TRUE(zindle_config_load_snapshot(config.handle, text, false));
+  plinket_config_finalize(config.handle);
+  EXPECT_EQ(snapshot(config), text);
+  EXPECT_EQ(take_string(zindle_config_format_setting(config.handle, "background-image")),
+            "background-image = /a/b.png\n");
+  EXPECT_EQ(take_string(zindle_config_format_setting(config.handle, "custom-shader")),
+            "custom-shader = /a/one.glsl\ncustom-shader = ?/a/two.glsl\n");
+  Handle applied;
+  EXPECT_TRUE(zindle_config_apply_setting(applied.handle, "custom-shader", "/a/one.glsl\n?/a/two.glsl"));
+  EXPECT_EQ(take_string(zindle_config_format_setting(applied.handle, "custom-shader")),
+            "custom-shader = /a/one.glsl\ncustom-shader = ?/a/two.glsl\n");
+}
+
 TEST(ConfigSnapshot, Load) {
   Handle config;
   EXPECT_TRUE(zindle_config_load_snapshot(config.handle, "[]", true));

@@ -46,8 +46,16 @@ constexpr SettableKey kSettable[] = {
     {"alpha-blending", K::alpha_blending},
     {"window-padding-color", K::window_padding_color},
     {"minimum-contrast", K::minimum_contrast},
+    // Pictures in the frame: a host keeps them from an imported file.
+    {"background-image", K::background_image},
+    {"background-image-opacity", K::background_image_opacity},
+    {"background-image-position", K::background_image_position},
+    {"background-image-fit", K::background_image_fit},
+    {"background-image-repeat", K::background_image_repeat},
+    {"custom-shader", K::custom_shader},
+    {"custom-shader-animation", K::custom_shader_animation},
 };
-static_assert(std::size(kSettable) == 40);
+static_assert(std::size(kSettable) == 47);
 
 }  // namespace
 

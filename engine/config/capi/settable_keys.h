@@ -1,5 +1,6 @@
 // The keys a host may set, read back and keep in a snapshot: the keys of
-// the application's settings. "scrollback-limit" is an old name that the
+// the application's settings and the pictures an imported file may carry
+// (background image, custom shaders). "scrollback-limit" is an old name that the
 // key table knows only through its compatibility handler.
 #pragma once
 

@@ -20,6 +20,8 @@ TEST(GpuDisplay, DevicesAreMadeOnTheDisplayGdkDrawsWith) {
   if (device == nullptr) GTEST_SKIP() << "no OpenGL device on the desktop's display: " << failure;
   EXPECT_EQ(metal::device_info(device).display, "host x11");
   EXPECT_EQ(metal::device_info(device).passed_over, "");
+  // GDK draws through EGL only with GDK_DEBUG=gl-egl on X11.
+  EXPECT_EQ(metal::device_info(device).shares_host_context, gpuFrameContext() != nullptr);
   EXPECT_FALSE(gpuUseDesktopDisplay()) << "the display is chosen once";
   {
     metal::DrawingScope scope(device);

@@ -1,0 +1,486 @@
+// What reaches the window's pixels besides text: images that programs
+// send, the configured background image and custom shaders, and frames at
+// the desktop's scale. The pictures are made here, with colours that
+// nothing else in a terminal shows.
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+constexpr unsigned long kRed = 0xff0000, kBlue = 0x0000ff, kGreen = 0x00c000;
+
+uint32_t crc32(const std::string& bytes) {
+  uint32_t crc = 0xffffffff;
+  for (unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+std::string bigEndian(uint32_t value) {
+  return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+std::string chunk(const std::string& type, const std::string& data) {
+  return bigEndian(uint32_t(data.size())) + type + data + bigEndian(crc32(type + data));
+}
+
+// An RGB PNG whose pixel (x, y) has the colour `colour(x, y)`, stored
+// without compression.
+template <typename Colour>
+std::string png(uint32_t width, uint32_t height, Colour colour) {
+  std::string raw;
+  for (uint32_t y = 0; y < height; ++y) {
+    raw += '\0';
+    for (uint32_t x = 0; x < width; ++x) {
+      const unsigned long rgb = colour(x, y);
+      raw += {char(rgb >> 16), char(rgb >> 8), char(rgb)};
+    }
+  }
+  uint32_t a = 1, b = 0;
+  for (unsigned char byte : raw) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  // One stored deflate block: the images here stay below its 65535 bytes.
+  const uint16_t length = uint16_t(raw.size());
+  std::string zlib = {
+      '\x78', '\x01', '\x01', char(length), char(length >> 8), char(~length), char(~length >> 8)};
+  zlib += raw + bigEndian((b << 16) | a);
+  const std::string header = bigEndian(width) + bigEndian(height) + std::string{8, 2, 0, 0, 0};
+  return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", "");
+}
+
+std::string base64(const std::string& bytes) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t group = uint32_t(uint8_t(bytes[i])) << 16;
+    if (i + 1 < bytes.size()) group |= uint32_t(uint8_t(bytes[i + 1])) << 8;
+    if (i + 2 < bytes.size()) group |= uint8_t(bytes[i + 2]);
+    out += kDigits[(group >> 18) & 63];
+    out += kDigits[(group >> 12) & 63];
+    out += i + 1 < bytes.size() ? kDigits[(group >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? kDigits[group & 63] : '=';
+  }
+  return out;
+}
+
+// The bounding box of the pixels near a colour, and how many there are.
+struct Region {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  size_t count = 0;
+  int width() const { return right - left + 1; }
+  int height() const { return bottom - top + 1; }
+};
+
+struct Picture {
+  std::vector<unsigned long> pixels;
+  int width = 0, height = 0;
+  unsigned long at(int x, int y) const { return pixels[size_t(y) * width + x]; }
+  Region near(unsigned long colour, int limit = 60) const {
+    Region region;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        if (XServer::distance(at(x, y), colour) > limit) continue;
+        region.left = std::min(region.left, x);
+        region.right = std::max(region.right, x);
+        region.top = std::min(region.top, y);
+        region.bottom = std::max(region.bottom, y);
+        ++region.count;
+      }
+    }
+    return region;
+  }
+  // Whether the pixels of the colour are one solid rectangle.
+  bool solid(unsigned long colour, int limit = 6) const {
+    const Region region = near(colour, limit);
+    return region.count > 0 && region.count == size_t(region.width()) * region.height();
+  }
+};
+
+class PixelsDisplay : public OrvaneDisplay {
+ protected:
+  Picture picture(::Window window) {
+    const XServer::Size size = x.sizeOf(window);
+    return {x.pixels(window, 0, 0, size.width, size.height), size.width, size.height};
+  }
+
+  // The window's pixels once they show what `done` waits for.
+  Picture shownWhen(::Window window, const std::function<bool(const Picture&)>& done) {
+    Picture now;
+    EXPECT_TRUE(waitFor([&] { return done(now = picture(window)); })) << "the window never showed it";
+    return now;
+  }
+
+  // The application's window once its terminal shows, filled with its
+  // background colour, on more than a third of the window.
+  ::Window showing(App& app, unsigned long background) {
+    EXPECT_GT(app.pid(), 0);
+    std::optional<::Window> window;
+    EXPECT_TRUE(waitFor([&] { return (window = x.windowOf(app.pid())).has_value(); }))
+        << "no window appeared";
+    if (!window) return 0;
+    x.focus(*window);
+    EXPECT_TRUE(waitFor([&] {
+      const Picture now = picture(*window);
+      return now.near(background, 12).count > now.pixels.size() / 3;
+    })) << "the terminal does not show "
+        << std::hex << background;
+    return *window;
+  }
+
+  // Runs a script in the terminal's shell and waits until it wrote its
+  // mark; the script then waits, so no prompt draws over what it showed.
+  void run(const std::string& script) {
+    std::ofstream(home / "show.sh") << script << "\n: >\"$HOME/shown\"\nexec sleep 600\n";
+    x.type("bash $HOME/show.sh\n");
+    ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the script did not run";
+  }
+
+  void importSettings(const std::vector<std::string>& arguments) {
+    std::string list;
+    for (const std::string& argument : arguments)
+      list += (list.empty() ? "\\\"" : ", \\\"") + argument + "\\\"";
+    presetDefault(home, "importedTerminalSettings", "{\"string\": \"[" + list + "]\"}");
+  }
+};
+
+constexpr std::string_view kBlock = "\xe2\x96\x88";
+
+// A kitty image whose left half is red and right half blue, scaled to 4
+// columns and 2 rows at the cursor, with the response turned off.
+std::string kittyImage(int z) {
+  const std::string image = png(16, 16, [](uint32_t x, uint32_t) { return x < 8 ? kRed : kBlue; });
+  return "printf '\\e_Ga=T,f=100,c=4,r=2,C=1,q=2,z=" + std::to_string(z) + ";" + base64(image) + "\\e\\\\'\n";
+}
+
+TEST_F(PixelsDisplay, AKittyImageShowsAtItsCellsBelowOrAboveTheText) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  // Two rows of two blocks with an image below the text over them, whose
+  // red half they hide; four rows down, an image above the blocks.
+  std::string blocks2 = std::string(kBlock) + std::string(kBlock);
+  run("printf '\\e[?25l\\e[2J\\e[H" + blocks2 + "\\r\\n" + blocks2 + "\\e[5;1H" + blocks2 + blocks2 +
+      "\\r\\n" + blocks2 + blocks2 + "\\e[H'\n" + kittyImage(-1) + "printf '\\e[5;1H'\n" + kittyImage(0));
+
+  Region red, blue;
+  ASSERT_TRUE(waitFor([&] {
+    const Picture now = picture(window);
+    red = now.near(kRed);
+    blue = now.near(kBlue);
+    return red.count > 0 && blue.count > 0;
+  })) << "no image in the window";
+  // Red shows only in the lower image; blue in both, below the red first.
+  EXPECT_GT(red.top, blue.top);
+  EXPECT_EQ(red.bottom, blue.bottom);
+  EXPECT_NEAR(double(blue.count), 2.0 * red.count, 0.1 * red.count);
+  EXPECT_EQ(red.count, size_t(red.width()) * red.height()) << "the red half is not one rectangle";
+  // Both images start at the same column; each half covers two cells.
+  // The halves blend where they meet.
+  EXPECT_NEAR(blue.left, red.right + 1, 3);
+  EXPECT_EQ(blue.width(), red.width());
+  EXPECT_GT(red.height(), red.width() / 2) << "two rows of two cells";
+}
+
+// The same image placed virtually and shown through placeholder cells: the
+// placeholder character, coloured with the image's number, with diacritics
+// for the row and the first column (the next columns follow on).
+TEST_F(PixelsDisplay, AnImageShowsAtItsUnicodePlaceholderCells) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  const std::string image = png(16, 16, [](uint32_t x, uint32_t) { return x < 8 ? kRed : kBlue; });
+  const std::string placeholder = "\xf4\x8e\xbb\xae", row0 = "\xcc\x85", row1 = "\xcc\x8d",
+                    column0 = "\xcc\x85";
+  const std::string rest = placeholder + placeholder + placeholder;
+  run("printf '\\e[?25l\\e[2J\\e[3;5H\\e_Ga=T,f=100,U=1,i=42,c=4,r=2,q=2;" + base64(image) + "\\e\\\\'\n" +
+      "printf '\\e[38;5;42m" + placeholder + row0 + column0 + rest + "\\e[4;5H" + placeholder + row1 +
+      column0 + rest + "\\e[0m'");
+
+  Region red, blue;
+  ASSERT_TRUE(waitFor([&] {
+    const Picture now = picture(window);
+    red = now.near(kRed);
+    blue = now.near(kBlue);
+    return red.count > 0 && blue.count > 0 && red.height() == blue.height();
+  })) << "no image at the placeholders";
+  EXPECT_EQ(red.count, size_t(red.width()) * red.height()) << "the red half is not one rectangle";
+  EXPECT_NEAR(blue.left, red.right + 1, 3);
+  EXPECT_NEAR(blue.width(), red.width(), 1);
+  EXPECT_EQ(red.top, blue.top);
+  EXPECT_GT(red.height(), red.width() / 2) << "two rows of two cells";
+}
+
+// An image with a second frame, run as an endless loop of 300 ms frames:
+// the cells show one frame's colour, then the other's.
+TEST_F(PixelsDisplay, AnAnimatedImageShowsItsFramesInTurn) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  const std::string red = base64(png(8, 8, [](uint32_t, uint32_t) { return kRed; }));
+  const std::string blue = base64(png(8, 8, [](uint32_t, uint32_t) { return kBlue; }));
+  run("printf '\\e[?25l\\e[2J\\e[3;3H\\e_Ga=T,f=100,i=7,c=4,r=2,q=2;" + red + "\\e\\\\'\n" +
+      "printf '\\e_Ga=f,f=100,i=7,z=300,q=2;" + blue + "\\e\\\\'\n" +
+      "printf '\\e_Ga=a,i=7,r=1,z=300,q=2\\e\\\\\\e_Ga=a,i=7,s=3,v=1,q=2\\e\\\\'");
+
+  // Blue, red, blue: the loop goes on past its last frame.
+  unsigned long shown = 0;
+  int changes = 0;
+  ASSERT_TRUE(waitFor([&] {
+    const Picture now = picture(window);
+    const Region r = now.near(kRed), b = now.near(kBlue);
+    const unsigned long colour = r.count > 0 && b.count == 0 ? kRed : b.count > 0 && r.count == 0 ? kBlue : 0;
+    if (colour != 0 && colour != shown) {
+      if (shown != 0) ++changes;
+      shown = colour;
+    }
+    return changes >= 3;
+  })) << "the image changed frames "
+      << changes << " times";
+}
+
+TEST_F(PixelsDisplay, TheBackgroundImageShowsBehindTheText) {
+  std::ofstream(home / "green.png") << png(8, 8, [](uint32_t, uint32_t) { return kGreen; });
+  importSettings({"--background-image=" + (home / "green.png").string(), "--background-image-fit=stretch",
+                  "--foreground=#ffffff"});
+  App app(home);
+  const ::Window window = showing(app, kGreen);
+  ASSERT_NE(window, 0u);
+
+  run("printf '\\e[?25l\\e[2J\\e[3;3H" + std::string(kBlock) + std::string(kBlock) + "'");
+  const Picture shown = shownWhen(window, [](const Picture& now) { return now.solid(0xffffff); });
+  const Region green = shown.near(kGreen, 12);
+  EXPECT_GT(green.count, shown.pixels.size() / 2) << "the image does not fill the terminal";
+  // The blocks are drawn over the image, inside it.
+  const Region blocks = shown.near(0xffffff, 6);
+  EXPECT_GT(blocks.count, 0u) << "no text over the image";
+  EXPECT_GT(blocks.left, green.left);
+  EXPECT_LT(blocks.right, green.right);
+  EXPECT_EQ(blocks.count, size_t(blocks.width()) * blocks.height());
+  EXPECT_EQ(green.count + blocks.count, size_t(green.width()) * green.height()) << "the image has holes";
+}
+
+// Where GDK draws with EGL, the renderer's textures are GDK's too and frames
+// are handed over as they are; elsewhere they are read back into memory.
+TEST_F(PixelsDisplay, FramesReachTheWindowAsTexturesWhereGdkDrawsWithEgl) {
+  struct Case {
+    std::string debug, renderer, frames;
+  };
+  for (const Case& each :
+       {Case{"gl-egl", "gl", "frames=textures"}, Case{"gl-disable", "cairo", "frames=read back"}}) {
+    SCOPED_TRACE(each.debug);
+    importSettings({"--background=#102030", "--foreground=#ffffff"});
+    fs::remove(home / "shown");
+    App app(home, AppOptions{.output = home / "output.txt",
+                             .environment = {{"GDK_DEBUG", each.debug},
+                                             {"GSK_RENDERER", each.renderer},
+                                             {"PLINKET_LOG", "stderr"}}});
+    const ::Window window = showing(app, 0x102030);
+    ASSERT_NE(window, 0u);
+    run("printf '\\e[?25l\\e[2J\\e[3;3H" + std::string(kBlock) + std::string(kBlock) + "'");
+    shownWhen(window, [](const Picture& now) { return now.solid(0xffffff); });
+    const std::string output = readFile(home / "output.txt");
+    EXPECT_NE(output.find(each.frames), std::string::npos) << output;
+    fs::remove(home / "output.txt");
+  }
+}
+
+// A channel through an inverting shader: the frame's colours are sRGB, and
+// the shader reads and writes them as linear values.
+unsigned long invertedLinear(unsigned long rgb) {
+  unsigned long out = 0;
+  for (int shift : {0, 8, 16}) {
+    const double encoded = double((rgb >> shift) & 0xff) / 255;
+    const double linear = encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
+    const double inverse = 1 - linear;
+    const double back = inverse <= 0.0031308 ? inverse * 12.92 : 1.055 * std::pow(inverse, 1 / 2.4) - 0.055;
+    out |= (unsigned long)std::lround(back * 255) << shift;
+  }
+  return out;
+}
+
+// The frame with a custom shader, against the same frame without one.
+class CustomShaderDisplay : public PixelsDisplay {
+ protected:
+  static constexpr unsigned long kBackground = 0xd0a060;
+  ::Window shownWith(App& app, unsigned long expected) {
+    const ::Window window = showing(app, expected);
+    if (window != 0) run("printf '\\e[?25l\\e[2J'");
+    return window;
+  }
+  AppOptions withShader(const std::string& shader) {
+    std::ofstream(home / "shader.glsl") << shader;
+    importSettings({"--background=#d0a060", "--custom-shader=" + (home / "shader.glsl").string()});
+    return AppOptions{.output = home / "output.txt", .environment = {{"PLINKET_LOG", "stderr"}}};
+  }
+};
+
+TEST_F(CustomShaderDisplay, AnInvertingShaderInvertsTheFrame) {
+  App app(home, withShader("void mainImage(out vec4 colour, in vec2 at) {\n"
+                           "  vec4 c = texture(iChannel0, at / iResolution.xy);\n"
+                           "  colour = vec4(1.0 - c.rgb, 1.0);\n"
+                           "}\n"));
+  const ::Window window = shownWith(app, invertedLinear(kBackground));
+  ASSERT_NE(window, 0u) << readFile(home / "output.txt");
+  const Picture shown = shownWhen(window, [](const Picture& now) {
+    return now.near(invertedLinear(kBackground), 12).count > now.pixels.size() / 2;
+  });
+  EXPECT_EQ(shown.near(kBackground, 12).count, 0u) << "some of the frame is not inverted";
+}
+
+TEST_F(CustomShaderDisplay, AShaderThatFailsToCompileIsLeftOutWithItsMessage) {
+  App app(home, withShader("void mainImage(out vec4 colour, in vec2 at) { colour = nonsense; }\n"));
+  const ::Window window = shownWith(app, kBackground);
+  ASSERT_NE(window, 0u) << "the frame is not drawn as without the shader: " << readFile(home / "output.txt");
+  const std::string output = readFile(home / "output.txt");
+  EXPECT_NE(
+      output.find("warning(shadertoy): spirv error path=" + (home / "shader.glsl").string() + " info=ERROR:"),
+      std::string::npos)
+      << output;
+  EXPECT_NE(output.find("warning(generic_renderer): error loading custom shaders err=error.GlslangFailed"),
+            std::string::npos)
+      << output;
+}
+
+// Blocks in white and a word in yellow on a dark background, at a desktop
+// scale.
+class ScaleDisplay : public PixelsDisplay {
+ public:
+  static constexpr unsigned long kBackground = 0x102030, kText = 0xffffff, kWord = 0xffff00;
+
+ protected:
+  // The blocks, and the word to their right edge's end, drawn.
+  static bool drawn(const Picture& now) {
+    const Region blocks = now.near(kText, 6), word = now.near(kWord, 60);
+    return now.solid(kText) && word.count > 0 && word.right > blocks.left + 2 * blocks.width();
+  }
+  static inline const std::string kScript = "printf '\\e[?25l\\e[2J\\e[3;3H" + std::string(kBlock) +
+                                            std::string(kBlock) + "\\e[5;3H\\e[38;2;255;255;0msharp'";
+  Picture shownAt(int scale) {
+    importSettings({"--background=#102030", "--foreground=#ffffff"});
+    App app(home, {{"GDK_SCALE", std::to_string(scale)}});
+    const ::Window window = showing(app, kBackground);
+    if (window == 0) return {};
+    fs::remove(home / "shown");
+    run(kScript);
+    return shownWhen(window, drawn);
+  }
+};
+
+// The desktop's settings as an XSETTINGS manager gives them to X clients:
+// here only the window scale, which GDK follows while GDK_SCALE is unset.
+class ScaleSettings {
+ public:
+  explicit ScaleSettings(Display* display) : display_(display) {
+    const ::Window root = DefaultRootWindow(display);
+    window_ = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    set(1);
+    const Atom selection = XInternAtom(display, "_XSETTINGS_S0", False);
+    XSetSelectionOwner(display, selection, window_, CurrentTime);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = root;
+    event.xclient.message_type = XInternAtom(display, "MANAGER", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = long(selection);
+    event.xclient.data.l[2] = long(window_);
+    XSendEvent(display, root, False, StructureNotifyMask, &event);
+    XSync(display, False);
+  }
+  ~ScaleSettings() { XDestroyWindow(display_, window_); }
+
+  void set(uint32_t scale) {
+    const std::string name = "Gdk/WindowScalingFactor";
+    std::string data = {0, 0, 0, 0};  // least significant byte first
+    const auto word = [&data](uint32_t value) {
+      for (int shift = 0; shift < 32; shift += 8) data += char(value >> shift);
+    };
+    word(++serial_);
+    word(1);
+    data += {0, 0, char(name.size()), char(name.size() >> 8)};
+    data += name + std::string((4 - name.size() % 4) % 4, '\0');
+    word(serial_);
+    word(scale);
+    const Atom settings = XInternAtom(display_, "_XSETTINGS_SETTINGS", False);
+    XChangeProperty(display_, window_, settings, settings, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+    XSync(display_, False);
+  }
+
+ private:
+  Display* display_;
+  ::Window window_ = 0;
+  uint32_t serial_ = 0;
+};
+
+// Blocks twice the size they are at scale one, drawn at scale two: their
+// edges go from the background to the text in one pixel, where a frame
+// drawn at scale one and stretched would soften them; and the word's
+// shapes are finer than two pixels, where a frame stretched without
+// smoothing would show it in squares of four equal pixels.
+void expectDrawnAtTwice(const Picture& single, const Picture& twice) {
+  ASSERT_FALSE(single.pixels.empty());
+  ASSERT_FALSE(twice.pixels.empty());
+  const Region one = single.near(ScaleDisplay::kText, 6), two = twice.near(ScaleDisplay::kText, 6);
+  ASSERT_GT(one.count, 0u);
+  EXPECT_NEAR(two.width(), 2 * one.width(), 2);
+  EXPECT_NEAR(two.height(), 2 * one.height(), 2);
+
+  const int middle = (two.top + two.bottom) / 2;
+  for (int x = two.left - 4; x <= two.right + 4; ++x) {
+    const unsigned long pixel = twice.at(x, middle);
+    EXPECT_TRUE(XServer::distance(pixel, ScaleDisplay::kBackground) < 12 ||
+                XServer::distance(pixel, ScaleDisplay::kText) < 12)
+        << "a blurred edge at x " << x << ": " << std::hex << pixel;
+  }
+  const int wordTop = two.bottom + 1 + two.height(), wordBottom = wordTop + two.height() - 1;
+  for (int parity = 0; parity < 4; ++parity) {
+    size_t uneven = 0;
+    for (int y = wordTop + parity / 2; y + 1 <= wordBottom; y += 2) {
+      for (int x = two.left + parity % 2; x + 1 < two.left + 5 * two.width() / 2; x += 2) {
+        const unsigned long a = twice.at(x, y);
+        uneven += a != twice.at(x + 1, y) || a != twice.at(x, y + 1) || a != twice.at(x + 1, y + 1);
+      }
+    }
+    EXPECT_GT(uneven, 10u) << "the word is drawn in squares of two pixels, offset " << parity;
+  }
+}
+
+TEST_F(ScaleDisplay, AtScaleTwoCellsAreTwiceThePixelsAndEdgesStaySharp) {
+  const Picture single = shownAt(1);
+  expectDrawnAtTwice(single, shownAt(2));
+}
+
+TEST_F(ScaleDisplay, AChangeOfScaleRedrawsTheTerminalAtTheNewScale) {
+  ScaleSettings settings(x.display);
+  importSettings({"--background=#102030", "--foreground=#ffffff"});
+  App app(home);
+  const ::Window window = showing(app, kBackground);
+  ASSERT_NE(window, 0u);
+  run(kScript);
+  const Picture single = shownWhen(window, drawn);
+  const int width = x.sizeOf(window).width;
+
+  settings.set(2);
+  ASSERT_TRUE(waitFor([&] { return x.sizeOf(window).width == 2 * width; })) << "the window kept its scale";
+  const int before = single.near(kText, 6).width();
+  expectDrawnAtTwice(single, shownWhen(window, [before](const Picture& now) {
+                       return drawn(now) && now.near(kText, 6).width() > before;
+                     }));
+}
+
+}  // namespace
+}  // namespace orvane::testing
