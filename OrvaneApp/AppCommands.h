@@ -20,6 +20,8 @@ class AppDelegate;
 struct AutomationProgramListing;
 struct CanvasSettings;
 class PermissionsAppHost;
+class TerminalImageCoordinator;
+class TerminalOutputExportCoordinator;
 class PermissionsController;
 class UpdateService;
 class WorkingDirectoryStore;
@@ -83,6 +85,13 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost {
   void configureSecureInput(plinket_config_t runtime) override;
   void reloadSettings(bool soft) override;
 
+  // ---- The output tools (AppCommandsOutput.cpp) ----
+  // Whether the command can run now for the key window's terminal.
+  bool validateOutputCommand(std::string_view selector, const TerminalView* terminal);
+  void performOutputCommand(std::string_view selector, TerminalView* terminal);
+  // At termination: pending writes finish, every image window closes.
+  void finishOutputExports() override;
+
   // ---- The terminal views' host ----
   bool performShortcut(const platform::KeyEvent& event) override;
   void closeTerminal(TerminalView& view) override;
@@ -119,6 +128,12 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost {
 
   // Welcome, changelog, help and updates.
   std::shared_ptr<UpdateService> updateService_;
+
+  // The output tools, made on first use.
+  TerminalOutputExportCoordinator& outputExporter();
+  TerminalImageCoordinator& imageCoordinator();
+  std::shared_ptr<TerminalOutputExportCoordinator> outputExporter_;
+  std::shared_ptr<TerminalImageCoordinator> imageCoordinator_;
 };
 
 }  // namespace orvane

@@ -25,7 +25,7 @@ namespace {
 using platform::Window;
 
 // Where a command is performed, when not by the delegate.
-enum class Route : uint8_t { terminal, application, unjoined };
+enum class Route : uint8_t { terminal, application, output, unjoined };
 
 struct CommandRoute {
   std::string_view selector;
@@ -103,7 +103,7 @@ constexpr std::array kRoutes = {
     CommandRoute{"openAllOutput:", Route::unjoined},
     CommandRoute{"openVisibleOutput:", Route::unjoined},
     CommandRoute{"openOutputSelection:", Route::unjoined},
-    CommandRoute{"exportSelectionAsImage:", Route::unjoined},
+    CommandRoute{"exportSelectionAsImage:", Route::output},
     CommandRoute{"viewSelectionAsTable:", Route::unjoined},
 };
 
@@ -246,6 +246,8 @@ std::optional<bool> AppCommands::validateMenuItem(std::string_view selector, std
       return false;
     case Route::application:
       return applicationCommandEnabled(selector);
+    case Route::output:
+      return validateOutputCommand(selector, keyTerminal());
     case Route::terminal: {
       const TerminalView* view = keyTerminal();
       if (view == nullptr || view->surface() == nullptr || !view->validateAction(selector)) return false;
@@ -263,6 +265,10 @@ void AppCommands::performMenuCommand(const std::string& selector) {
   item.selector = selector;
   if (routeOf(selector) == Route::application) {
     if (delegate->validateMenuItem(item)) performApplicationCommand(selector);
+    return;
+  }
+  if (routeOf(selector) == Route::output) {
+    if (delegate->validateMenuItem(item)) performOutputCommand(selector, keyTerminal());
     return;
   }
   delegate->performMenuItem(std::move(item));

@@ -1,0 +1,124 @@
+// A terminal's output as the running application reads it back: a
+// coloured selection exported as an image from the File menu, copied to
+// the clipboard with its colours.
+#include <gdk/gdk.h>
+
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class StyledSelectionDisplay : public OrvaneDisplay {
+ protected:
+  void SetUp() override {
+    OrvaneDisplay::SetUp();
+    if (!IsSkipped() && !other.ready()) GTEST_SKIP() << "no GTK display";
+  }
+
+  // The process's pop-ups (open menus), which the desktop does not manage.
+  size_t popUps(pid_t pid) {
+    size_t count = 0;
+    for (::Window window : x.windowsOf(pid)) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(x.display, window, &attributes) && attributes.override_redirect) ++count;
+    }
+    return count;
+  }
+
+  // The image on the clipboard as another program reads it, row by row;
+  // empty when there is none.
+  std::vector<uint32_t> clipboardImage(int& width) {
+    struct Read {
+      bool done = false;
+      GdkTexture* texture = nullptr;
+    } read;
+    gdk_clipboard_read_texture_async(
+        gdk_display_get_clipboard(gdk_display_get_default()), nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          auto* r = static_cast<Read*>(data);
+          r->texture = gdk_clipboard_read_texture_finish(GDK_CLIPBOARD(source), result, nullptr);
+          r->done = true;
+        },
+        &read);
+    other.pumpUntil([&] { return read.done; }, 20s);
+    std::vector<uint32_t> pixels;
+    width = 0;
+    if (read.texture == nullptr) return pixels;
+    width = gdk_texture_get_width(read.texture);
+    pixels.resize(size_t(width) * size_t(gdk_texture_get_height(read.texture)));
+    gdk_texture_download(read.texture, reinterpret_cast<guchar*>(pixels.data()), size_t(width) * 4);
+    g_object_unref(read.texture);
+    return pixels;
+  }
+
+  // The middles of the runs of text along a row of the window, left to
+  // right: the pixels that stand out from the window's background at its
+  // right edge.
+  std::vector<int> textRuns(::Window window, int y) {
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> row = x.pixels(window, 0, y - 3, size.width, 7);
+    if (row.empty()) return {};
+    const unsigned long background = row[size_t(size.width - 4)];
+    std::vector<bool> marked(size_t(size.width), false);
+    for (size_t i = 0; i < row.size(); ++i)
+      if (XServer::distance(row[i], background) > 250) marked[i % size_t(size.width)] = true;
+    // Letters and the words of one title stand closer than buttons do.
+    return XServer::runMiddles(marked, 14);
+  }
+
+  OtherProgram other;
+};
+
+constexpr size_t kFileMenu = 1;
+
+// Bright red and green as the terminal drew them, in the texture's
+// download format: ARGB in one word.
+int channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xff); }
+bool isRed(uint32_t argb) { return channel(argb, 16) > 200 && channel(argb, 8) < 60 && channel(argb, 0) < 60; }
+bool isGreen(uint32_t argb) { return channel(argb, 16) < 60 && channel(argb, 8) > 150 && channel(argb, 0) < 60; }
+
+TEST_F(StyledSelectionDisplay, ASelectionExportedAsAnImageKeepsItsColours) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("clear; printf '|\\033[48;2;255;0;0m%40s\\033[0m|\\n\\033[1;38;2;0;200;0m%s\\033[0m\\n' '' "
+         "GGGGGGGGGGGGGGGGGGGG; echo shown >$HOME/shown.txt\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "shown.txt") == "shown\n"; }));
+  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+
+  // File > Export Selection as Image…: the menu opens on New Window, and
+  // Down passes Close Window and the output submenu.
+  const std::vector<int> titles = x.menuTitles(window);
+  ASSERT_GT(titles.size(), kFileMenu);
+  x.click(window, titles[kFileMenu], 11);
+  ASSERT_TRUE(waitFor([&] { return popUps(app.pid()) == 1; }, 20s)) << "no menu opened";
+  ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); }, 20s)) << "the menu does not take the keys";
+  for (int i = 0; i < 3; ++i) x.key(XK_Down, false);
+  x.key(XK_Return, false);
+  std::optional<::Window> exported;
+  ASSERT_TRUE(waitFor([&] { return (exported = x.windowTitled(app.pid(), "Export Selection as Image")).has_value(); },
+                      20s))
+      << "no export window opened";
+  ASSERT_TRUE(waitFor([&] { return popUps(app.pid()) == 0 && x.keyboardFree(); }, 20s));
+
+  // Copy Image, the second of the two buttons at the right of the bottom
+  // bar, once the window has drawn them.
+  const int bar = x.sizeOf(*exported).height - 16 - 16;
+  std::vector<int> runs;
+  ASSERT_TRUE(waitFor([&] { return (runs = textRuns(*exported, bar)).size() >= 3; }, 20s)) << runs.size();
+  x.click(*exported, runs[runs.size() - 2], bar);
+
+  int width = 0;
+  std::vector<uint32_t> image;
+  ASSERT_TRUE(other.pumpUntil([&] {
+    image = clipboardImage(width);
+    return !image.empty();
+  }, 30s)) << "no image on the clipboard";
+  const size_t red = size_t(std::count_if(image.begin(), image.end(), isRed));
+  const size_t green = size_t(std::count_if(image.begin(), image.end(), isGreen));
+  EXPECT_GT(red, 2000u) << width << " wide";
+  EXPECT_GT(green, 100u) << width << " wide";
+}
+
+}  // namespace
+}  // namespace orvane::testing
