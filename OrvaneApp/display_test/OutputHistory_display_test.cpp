@@ -1,12 +1,69 @@
-// A terminal's output as the running application reads it back: a
+// A terminal's output as the running application reads it back: the past
+// commands of a real shell listed with their exit codes from shell
+// integration's marks, as a program in the terminal asks for them, and a
 // coloured selection exported as an image from the File menu, copied to
 // the clipboard with its colours.
 #include <gdk/gdk.h>
 
+#include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 
 namespace orvane::testing {
 namespace {
+
+struct Shell {
+  std::string name;
+  std::string path;
+};
+
+void PrintTo(const Shell& shell, std::ostream* out) { *out << shell.name; }
+
+class OutputHistoryDisplay : public AutomationDisplay, public ::testing::WithParamInterface<Shell> {};
+
+TEST_P(OutputHistoryDisplay, AShellsPastCommandsAreListedNewestFirstWithTheLastOnesStatus) {
+  const Shell& shell = GetParam();
+  if (access(shell.path.c_str(), X_OK) != 0) GTEST_SKIP() << shell.name << " is not installed";
+  // Shells that would otherwise ask a new user to set them up first.
+  std::ofstream(home / ".zshrc") << "PS1='%% '\n";
+  fs::create_directories(home / ".config/fish");
+  std::ofstream(home / ".config/fish/config.fish") << "set -g fish_greeting ''\n";
+  std::map<std::string, std::string> env = environment();
+  env["SHELL"] = shell.path;
+  App app(home, env);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  // Each line writes its number first: the status of the line is that of
+  // the command after it.
+  const std::vector<std::string> ran = {"echo 1 >$HOME/ran.txt; true", "echo 2 >$HOME/ran.txt; false",
+                                        "echo 3 >$HOME/ran.txt; sh -c 'exit 3'"};
+  for (size_t i = 0; i < ran.size(); ++i) {
+    x.type(ran[i] + "\n");
+    ASSERT_TRUE(waitFor([&] { return readFile(home / "ran.txt") == std::to_string(i + 1) + "\n"; })) << ran[i];
+  }
+  x.type("$Q context id=. recent=5 >$HOME/recent.txt\n");
+  const std::vector<json> replied = replies(home / "recent.txt", 1);
+  ASSERT_EQ(replied.size(), 1u) << readFile(home / "recent.txt");
+  const json list = data(replied[0]);
+  ASSERT_TRUE(list.is_object()) << replied[0].dump();
+  std::vector<std::string> listed;
+  for (const json& entry : list["commands"]) {
+    EXPECT_EQ(entry.value("at", 0), int(listed.size()) + 1);
+    listed.push_back(entry.value("command", ""));
+  }
+  // Newest first; the client's own command still runs and is not listed.
+  EXPECT_EQ(listed, (std::vector<std::string>{ran[2], ran[1], ran[0]})) << list.dump();
+  // The newest command's status is the one the shell reported for it.
+  ASSERT_FALSE(list["commands"].empty());
+  const json& newest = list["commands"][0];
+  EXPECT_TRUE(newest["exitCode"].is_number() && newest["exitCode"] == 3) << list.dump();
+  EXPECT_TRUE(newest["finishedAt"].is_string()) << list.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, OutputHistoryDisplay,
+                         ::testing::Values(Shell{"bash", "/bin/bash"}, Shell{"zsh", "/usr/bin/zsh"},
+                                           Shell{"fish", "/usr/bin/fish"}),
+                         [](const ::testing::TestParamInfo<Shell>& info) { return info.param.name; });
 
 class StyledSelectionDisplay : public OrvaneDisplay {
  protected:
