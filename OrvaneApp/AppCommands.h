@@ -95,6 +95,8 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost {
   // ---- The terminal views' host ----
   bool performShortcut(const platform::KeyEvent& event) override;
   void closeTerminal(TerminalView& view) override;
+  std::optional<bool> validateCommand(const TerminalView& view, std::string_view action) override;
+  bool performCommand(TerminalView& view, std::string_view action) override;
 
   // ---- Automation: the query socket, the D-Bus route and permissions ----
   void startAutomation() override;

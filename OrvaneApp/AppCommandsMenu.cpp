@@ -274,6 +274,19 @@ void AppCommands::performMenuCommand(const std::string& selector) {
   delegate->performMenuItem(std::move(item));
 }
 
+std::optional<bool> AppCommands::validateCommand(const TerminalView& view, std::string_view action) {
+  const std::optional<Route> route = routeOf(action);
+  if (route == Route::output) return validateOutputCommand(action, &view);
+  if (route == Route::unjoined) return false;
+  return std::nullopt;
+}
+
+bool AppCommands::performCommand(TerminalView& view, std::string_view action) {
+  if (routeOf(action) != Route::output || !validateOutputCommand(action, &view)) return false;
+  performOutputCommand(action, &view);
+  return true;
+}
+
 void AppCommands::configureSecureInput(plinket_config_t runtime) { SecureInput::shared().configure(runtime); }
 
 void AppCommands::reloadSettings(bool soft) {

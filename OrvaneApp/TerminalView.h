@@ -62,6 +62,12 @@ class TerminalViewHost {
   virtual ~TerminalViewHost() = default;
   virtual bool performShortcut(const platform::KeyEvent& event) = 0;
   virtual void closeTerminal(TerminalView& view) = 0;
+  // The application's commands on this terminal from its context menu:
+  // whether one can run now (none: not the host's), and running it.
+  virtual std::optional<bool> validateCommand(const TerminalView& /*view*/, std::string_view /*action*/) {
+    return std::nullopt;
+  }
+  virtual bool performCommand(TerminalView& /*view*/, std::string_view /*action*/) { return false; }
 };
 
 // What a pane panel and its canvas do for the terminal inside; the panel

@@ -1,8 +1,7 @@
 // A terminal's output as the running application reads it back: the past
-// commands of a real shell listed with their exit codes from shell
-// integration's marks, as a program in the terminal asks for them, and a
-// coloured selection exported as an image from the File menu, copied to
-// the clipboard with its colours.
+// commands of a real shell listed from shell integration's marks, as a
+// program in the terminal asks for them, and a coloured selection exported
+// as an image from the File menu, copied to the clipboard with its colours.
 #include <gdk/gdk.h>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -65,6 +64,12 @@ INSTANTIATE_TEST_SUITE_P(Shells, OutputHistoryDisplay,
                                            Shell{"fish", "/usr/bin/fish"}),
                          [](const ::testing::TestParamInfo<Shell>& info) { return info.param.name; });
 
+// Bright red and green as the terminal drew them, in the texture's
+// download format: ARGB in one word.
+int channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xff); }
+bool isRed(uint32_t argb) { return channel(argb, 16) > 200 && channel(argb, 8) < 60 && channel(argb, 0) < 60; }
+bool isGreen(uint32_t argb) { return channel(argb, 16) < 60 && channel(argb, 8) > 150 && channel(argb, 0) < 60; }
+
 class StyledSelectionDisplay : public OrvaneDisplay {
  protected:
   void SetUp() override {
@@ -73,13 +78,33 @@ class StyledSelectionDisplay : public OrvaneDisplay {
   }
 
   // The process's pop-ups (open menus), which the desktop does not manage.
-  size_t popUps(pid_t pid) {
-    size_t count = 0;
+  std::vector<::Window> popUpWindows(pid_t pid) {
+    std::vector<::Window> found;
     for (::Window window : x.windowsOf(pid)) {
       XWindowAttributes attributes;
-      if (XGetWindowAttributes(x.display, window, &attributes) && attributes.override_redirect) ++count;
+      if (XGetWindowAttributes(x.display, window, &attributes) && attributes.override_redirect)
+        found.push_back(window);
     }
-    return count;
+    return found;
+  }
+  size_t popUps(pid_t pid) { return popUpWindows(pid).size(); }
+
+  // The vertical middles of a menu's lines of text, top to bottom: rows
+  // with dark letters in them, where the unpainted margin around the menu
+  // is dark all along.
+  std::vector<int> menuRows(::Window menu) {
+    const XServer::Size size = x.sizeOf(menu);
+    const int from = size.width / 8, to = size.width / 2;
+    const std::vector<unsigned long> shown = x.pixels(menu, from, 0, to - from, size.height);
+    if (shown.empty()) return {};
+    std::vector<bool> text(size_t(size.height), false);
+    for (int y = 0; y < size.height; ++y) {
+      int dark = 0;
+      for (int column = 0; column < to - from; ++column)
+        dark += XServer::distance(shown[size_t(y * (to - from) + column)], 0xffffff) > 400;
+      text[size_t(y)] = dark > 0 && dark < (to - from) / 2;
+    }
+    return XServer::runMiddles(text, 6);
   }
 
   // The image on the clipboard as another program reads it, row by row;
@@ -123,58 +148,73 @@ class StyledSelectionDisplay : public OrvaneDisplay {
     return XServer::runMiddles(marked, 14);
   }
 
+  // Prints a red run and a green word in a fresh terminal and selects all.
+  ::Window showColours(App& app) {
+    const ::Window window = start(app);
+    if (window == 0) return 0;
+    x.type("clear; printf '|\\033[48;2;255;0;0m%40s\\033[0m|\\n\\033[1;38;2;0;200;0m%s\\033[0m\\n' '' "
+           "GGGGGGGGGGGGGGGGGGGG; echo shown >$HOME/shown.txt\n");
+    EXPECT_TRUE(waitFor([&] { return readFile(home / "shown.txt") == "shown\n"; }));
+    x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+    return window;
+  }
+
+  // Clicks the line of that index in the menu that is opening, once it has
+  // drawn at least `lines` lines.
+  void chooseLine(App& app, size_t index, size_t lines) {
+    std::vector<::Window> menus;
+    ASSERT_TRUE(waitFor([&] { return (menus = popUpWindows(app.pid())).size() == 1; }, 20s)) << "no menu opened";
+    std::vector<int> rows;
+    ASSERT_TRUE(waitFor([&] { return (rows = menuRows(menus[0])).size() >= lines; }, 20s)) << rows.size();
+    x.click(menus[0], x.sizeOf(menus[0]).width / 3, rows[index]);
+  }
+
+  // The export window opens; Copy Image, the second of the two buttons at
+  // the right of its bottom bar, puts an image with the terminal's red and
+  // green on the clipboard.
+  void expectColouredImage(App& app) {
+    std::optional<::Window> exported;
+    ASSERT_TRUE(waitFor(
+        [&] { return (exported = x.windowTitled(app.pid(), "Export Selection as Image")).has_value(); }, 20s))
+        << "no export window opened";
+    ASSERT_TRUE(waitFor([&] { return popUps(app.pid()) == 0 && x.keyboardFree(); }, 20s));
+    const int bar = x.sizeOf(*exported).height - 16 - 16;
+    std::vector<int> runs;
+    ASSERT_TRUE(waitFor([&] { return (runs = textRuns(*exported, bar)).size() >= 3; }, 20s)) << runs.size();
+    x.click(*exported, runs[runs.size() - 2], bar);
+
+    int width = 0;
+    std::vector<uint32_t> image;
+    ASSERT_TRUE(other.pumpUntil(
+        [&] {
+          image = clipboardImage(width);
+          return !image.empty();
+        },
+        30s))
+        << "no image on the clipboard";
+    const size_t red = size_t(std::count_if(image.begin(), image.end(), isRed));
+    const size_t green = size_t(std::count_if(image.begin(), image.end(), isGreen));
+    EXPECT_GT(red, 2000u) << width << " wide";
+    EXPECT_GT(green, 100u) << width << " wide";
+  }
+
   OtherProgram other;
 };
 
 constexpr size_t kFileMenu = 1;
 
-// Bright red and green as the terminal drew them, in the texture's
-// download format: ARGB in one word.
-int channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xff); }
-bool isRed(uint32_t argb) { return channel(argb, 16) > 200 && channel(argb, 8) < 60 && channel(argb, 0) < 60; }
-bool isGreen(uint32_t argb) { return channel(argb, 16) < 60 && channel(argb, 8) > 150 && channel(argb, 0) < 60; }
-
-TEST_F(StyledSelectionDisplay, ASelectionExportedAsAnImageKeepsItsColours) {
+TEST_F(StyledSelectionDisplay, ASelectionExportedFromTheFileMenuKeepsItsColours) {
   App app(home);
-  const ::Window window = start(app);
+  const ::Window window = showColours(app);
   ASSERT_NE(window, 0u);
-  x.type("clear; printf '|\\033[48;2;255;0;0m%40s\\033[0m|\\n\\033[1;38;2;0;200;0m%s\\033[0m\\n' '' "
-         "GGGGGGGGGGGGGGGGGGGG; echo shown >$HOME/shown.txt\n");
-  ASSERT_TRUE(waitFor([&] { return readFile(home / "shown.txt") == "shown\n"; }));
-  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
-
-  // File > Export Selection as Image…: the menu opens on New Window, and
-  // Down passes Close Window and the output submenu.
+  // File > Export Selection as Image…, the fourth of its dark lines: New
+  // Window, Close Window, the output submenu, the export (Quick Look,
+  // which cannot run, is grey).
   const std::vector<int> titles = x.menuTitles(window);
   ASSERT_GT(titles.size(), kFileMenu);
   x.click(window, titles[kFileMenu], 11);
-  ASSERT_TRUE(waitFor([&] { return popUps(app.pid()) == 1; }, 20s)) << "no menu opened";
-  ASSERT_TRUE(waitFor([&] { return !x.keyboardFree(); }, 20s)) << "the menu does not take the keys";
-  for (int i = 0; i < 3; ++i) x.key(XK_Down, false);
-  x.key(XK_Return, false);
-  std::optional<::Window> exported;
-  ASSERT_TRUE(waitFor([&] { return (exported = x.windowTitled(app.pid(), "Export Selection as Image")).has_value(); },
-                      20s))
-      << "no export window opened";
-  ASSERT_TRUE(waitFor([&] { return popUps(app.pid()) == 0 && x.keyboardFree(); }, 20s));
-
-  // Copy Image, the second of the two buttons at the right of the bottom
-  // bar, once the window has drawn them.
-  const int bar = x.sizeOf(*exported).height - 16 - 16;
-  std::vector<int> runs;
-  ASSERT_TRUE(waitFor([&] { return (runs = textRuns(*exported, bar)).size() >= 3; }, 20s)) << runs.size();
-  x.click(*exported, runs[runs.size() - 2], bar);
-
-  int width = 0;
-  std::vector<uint32_t> image;
-  ASSERT_TRUE(other.pumpUntil([&] {
-    image = clipboardImage(width);
-    return !image.empty();
-  }, 30s)) << "no image on the clipboard";
-  const size_t red = size_t(std::count_if(image.begin(), image.end(), isRed));
-  const size_t green = size_t(std::count_if(image.begin(), image.end(), isGreen));
-  EXPECT_GT(red, 2000u) << width << " wide";
-  EXPECT_GT(green, 100u) << width << " wide";
+  chooseLine(app, 3, 4);
+  expectColouredImage(app);
 }
 
 }  // namespace
