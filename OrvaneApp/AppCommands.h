@@ -24,6 +24,8 @@ struct AutomationProgramListing;
 class GoToController;
 struct CanvasSettings;
 class PermissionsAppHost;
+class TerminalImageCoordinator;
+class TerminalOutputExportCoordinator;
 class PermissionsController;
 class UpdateService;
 class WorkingDirectoryStore;
@@ -88,9 +90,18 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost, publ
   void configureSecureInput(plinket_config_t runtime) override;
   void reloadSettings(bool soft) override;
 
+  // ---- The output tools (AppCommandsOutput.cpp) ----
+  // Whether the command can run now for the key window's terminal.
+  bool validateOutputCommand(std::string_view selector, const TerminalView* terminal);
+  void performOutputCommand(std::string_view selector, TerminalView* terminal);
+  // At termination: pending writes finish, every image window closes.
+  void finishOutputExports() override;
+
   // ---- The terminal views' host ----
   bool performShortcut(const platform::KeyEvent& event) override;
   void closeTerminal(TerminalView& view) override;
+  std::optional<bool> validateCommand(const TerminalView& view, std::string_view action) override;
+  bool performCommand(TerminalView& view, std::string_view action) override;
 
   // ---- The go-to switcher (AppCommandsGoTo.cpp) ----
   // Opens the switcher over the key terminal window, or refocuses it.
@@ -147,6 +158,11 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost, publ
   // The go-to switcher while it lives, and what was chosen in it.
   std::shared_ptr<GoToController> goToPanel_;
   GoToRecents goToRecents_;
+  // The output tools, made on first use.
+  TerminalOutputExportCoordinator& outputExporter();
+  TerminalImageCoordinator& imageCoordinator();
+  std::shared_ptr<TerminalOutputExportCoordinator> outputExporter_;
+  std::shared_ptr<TerminalImageCoordinator> imageCoordinator_;
 };
 
 }  // namespace orvane

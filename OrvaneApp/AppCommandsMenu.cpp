@@ -26,7 +26,7 @@ namespace {
 using platform::Window;
 
 // Where a command is performed, when not by the delegate.
-enum class Route : uint8_t { terminal, application, unjoined };
+enum class Route : uint8_t { terminal, application, output, unjoined };
 
 struct CommandRoute {
   std::string_view selector;
@@ -78,7 +78,7 @@ constexpr std::array kRoutes = {
     CommandRoute{"openAllOutput:", Route::unjoined},
     CommandRoute{"openVisibleOutput:", Route::unjoined},
     CommandRoute{"openOutputSelection:", Route::unjoined},
-    CommandRoute{"exportSelectionAsImage:", Route::unjoined},
+    CommandRoute{"exportSelectionAsImage:", Route::output},
     CommandRoute{"viewSelectionAsTable:", Route::unjoined},
 };
 
@@ -221,6 +221,8 @@ std::optional<bool> AppCommands::validateMenuItem(std::string_view selector, std
       return false;
     case Route::application:
       return applicationCommandEnabled(selector);
+    case Route::output:
+      return validateOutputCommand(selector, keyTerminal());
     case Route::terminal: {
       const TerminalView* view = keyTerminal();
       if (view == nullptr || view->surface() == nullptr || !view->validateAction(selector)) return false;
@@ -240,6 +242,10 @@ void AppCommands::performMenuCommand(const std::string& selector) {
     if (delegate->validateMenuItem(item)) performApplicationCommand(selector);
     return;
   }
+  if (routeOf(selector) == Route::output) {
+    if (delegate->validateMenuItem(item)) performOutputCommand(selector, keyTerminal());
+    return;
+  }
   delegate->performMenuItem(std::move(item));
 }
 
@@ -247,6 +253,19 @@ std::string AppCommands::launcherName(int slot) const {
   auto delegate = delegate_.lock();
   if (!delegate || slot < 0 || static_cast<size_t>(slot) >= TerminalLauncher::slotCount) return {};
   return TerminalLauncher::load(delegate->environment().defaults.get())[size_t(slot)].name;
+}
+
+std::optional<bool> AppCommands::validateCommand(const TerminalView& view, std::string_view action) {
+  const std::optional<Route> route = routeOf(action);
+  if (route == Route::output) return validateOutputCommand(action, &view);
+  if (route == Route::unjoined) return false;
+  return std::nullopt;
+}
+
+bool AppCommands::performCommand(TerminalView& view, std::string_view action) {
+  if (routeOf(action) != Route::output || !validateOutputCommand(action, &view)) return false;
+  performOutputCommand(action, &view);
+  return true;
 }
 
 void AppCommands::configureSecureInput(plinket_config_t runtime) { SecureInput::shared().configure(runtime); }

@@ -3,6 +3,7 @@
 #include "OrvaneApp/CanvasPanelView.h"
 #include "OrvaneApp/DelegateCanvasView.h"
 #include "OrvaneApp/DelegateTerminalWindow.h"
+#include "OrvaneApp/TerminalActivity.h"
 #include "OrvaneApp/TerminalSearchBar.h"
 #include "OrvaneApp/TerminalSurfaceReads.h"
 #include "OrvaneApp/TerminalView.h"
@@ -113,6 +114,23 @@ std::optional<TerminalInputState> DelegateTerminalView::inputState() { return te
 
 std::optional<std::string> DelegateTerminalView::commandInputs(int64_t prompts) {
   return terminalCommandInputs(view_.surface(), prompts);
+}
+
+std::vector<std::string> DelegateTerminalView::runningCommands() const {
+  return view_.activity().context().runningCommands();
+}
+
+std::vector<TerminalCommandResult> DelegateTerminalView::recentResults() const {
+  std::vector<TerminalCommandResult> results;
+  for (const auto& result : view_.activity().context().recentResults())
+    results.push_back({result.text, result.status, result.duration, result.finishedAt, result.directory});
+  return results;
+}
+
+std::optional<TerminalLastCommand> DelegateTerminalView::lastCommand() const {
+  const auto& last = view_.activity().sessionSnapshot().lastCommand;
+  if (!last) return std::nullopt;
+  return TerminalLastCommand{last->exitCode, last->durationMs, last->finishedAt};
 }
 
 std::optional<TerminalCommandRead> DelegateTerminalView::readCommand(bool styled, int64_t lines, int64_t position) {

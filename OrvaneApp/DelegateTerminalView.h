@@ -59,6 +59,9 @@ class DelegateTerminalView final : public DelegateTerminal {
   std::optional<TerminalInputState> inputState() override;
   std::optional<std::string> commandInputs(int64_t prompts) override;
   std::optional<TerminalCommandRead> readCommand(bool styled, int64_t lines, int64_t position) override;
+  std::vector<std::string> runningCommands() const override;
+  std::vector<TerminalCommandResult> recentResults() const override;
+  std::optional<TerminalLastCommand> lastCommand() const override;
   void showSearch(const std::string& needle, bool focusField) override;
   void setLaunch(std::optional<std::string> command, std::optional<std::string> completionID) override;
   void setZoomFactor(double factor) override;

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "OrvaneApp/KeptOutputController.h"
+#include "OrvaneApp/TerminalActivity.h"
 #include "OrvaneApp/TerminalNotificationController.h"
 #include "OrvaneApp/TerminalSurfaceReads.h"
 #include "platform/dispatch/DispatchQueue.h"
@@ -102,6 +103,7 @@ TerminalView::TerminalView(Options options)
       alias_(options.alias),
       workingDirectory_(startingDirectory(options)) {
   delegateFace_ = std::make_unique<DelegateTerminalView>(*this);
+  activity_ = std::make_unique<TerminalActivity>();
 }
 
 TerminalView* TerminalView::from(void* userdata) {

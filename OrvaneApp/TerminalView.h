@@ -62,6 +62,12 @@ class TerminalViewHost {
   virtual ~TerminalViewHost() = default;
   virtual bool performShortcut(const platform::KeyEvent& event) = 0;
   virtual void closeTerminal(TerminalView& view) = 0;
+  // The application's commands on this terminal from its context menu:
+  // whether one can run now (none: not the host's), and running it.
+  virtual std::optional<bool> validateCommand(const TerminalView& /*view*/, std::string_view /*action*/) {
+    return std::nullopt;
+  }
+  virtual bool performCommand(TerminalView& /*view*/, std::string_view /*action*/) { return false; }
 };
 
 // What a pane panel and its canvas do for the terminal inside; the panel
@@ -230,6 +236,7 @@ std::string terminalAbbreviateHome(const std::string& path);
 struct PaneNotificationOrigin;
 struct PaneNotificationSource;
 struct TerminalActivityEffect;
+class TerminalActivity;
 
 // The remote shell the terminal is inside, as its context reports it.
 struct TerminalRemoteShell {
@@ -452,6 +459,11 @@ class TerminalView : public CanvasTerminalPane, public platform::TextInputClient
   bool hasPendingProgressExpiry() const { return progressExpiry_ != nullptr; }
   // Carries out the activity model's effects in their order.
   void perform(std::span<const TerminalActivityEffect> effects);
+  // The activity model of the terminal's program: its finished commands
+  // and their results.
+  const TerminalActivity& activity() const { return *activity_; }
+  // A shell command ended (exit code none when the shell reported none).
+  void finishCommand(std::optional<int> exitCode, uint64_t durationNs);
   std::function<void(const std::string& command)> onCloseForwards;
   std::function<void(TerminalView&)> onSessionMetadataChange;
   // A remote shell, or the engine's view of a running program.
@@ -605,6 +617,7 @@ class TerminalView : public CanvasTerminalPane, public platform::TextInputClient
   // end of every command it ran.
   bool shellReported_ = false;
   bool commandStarted_ = false;
+  std::unique_ptr<TerminalActivity> activity_;
   bool hadOutputFocus_ = false;
   bool surfaceFailed_ = false;
   plinket_surface_t surface_ = nullptr;

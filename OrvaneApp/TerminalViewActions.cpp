@@ -129,9 +129,16 @@ bool TerminalView::handle(const plinket_action_s& action) {
       if (!launcherCompletionID) return false;
       closeSuccessfulLauncherIfExited();
       return true;
-    case PLINKET_ACTION_COMMAND_FINISHED:
+    case PLINKET_ACTION_COMMAND_FINISHED: {
       commandStarted_ = true;
+      const plinket_action_command_finished_s& finished = a.command_finished;
+      const std::optional<int> exitCode =
+          finished.exit_code < 0 ? std::nullopt : std::optional<int>(finished.exit_code);
+      later([exitCode, duration = finished.duration_ns](TerminalView& view) {
+        view.finishCommand(exitCode, duration);
+      });
       return true;
+    }
     case PLINKET_ACTION_PROGRESS_REPORT:
       // Taken for the activity model, which records it once it joins.
       return true;

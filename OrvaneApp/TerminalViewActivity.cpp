@@ -1,6 +1,8 @@
 // The program in the foreground of a terminal, for sidebars, icons and
 // notifications. Many readers ask in one pass; the engine is asked once a
 // turn, and the process table only when the process may have changed.
+// Also the terminal's activity model and the carrying out of its effects.
+#include "OrvaneApp/TerminalActivity.h"
 #include "OrvaneApp/TerminalNotificationController.h"
 #include "OrvaneApp/TerminalView.h"
 
@@ -9,6 +11,58 @@ namespace orvane {
 namespace {
 
 double uptime() { return std::chrono::duration<double>(platform::dispatchNow()).count(); }
+
+std::string eventKind(ActivityLogEvent::Kind kind) {
+  switch (kind) {
+    case ActivityLogEvent::Kind::commandStarted:
+      return "command.started";
+    case ActivityLogEvent::Kind::commandFinished:
+      return "command.finished";
+    case ActivityLogEvent::Kind::programStatus:
+      return "program.status";
+  }
+  return "program.status";
+}
+
+PaneNotificationSource paneSource(const TerminalNotificationEvent::Source& source) {
+  using Event = TerminalNotificationEvent;
+  if (const auto* program = std::get_if<Event::Program>(&source))
+    return {PaneNotificationSource::Program{program->title, program->body}};
+  if (const auto* finished = std::get_if<Event::CommandFinished>(&source)) {
+    return {PaneNotificationSource::CommandFinished{finished->exitCode, double(finished->duration) / 1e9,
+                                                    finished->hadTaskReports}};
+  }
+  if (const auto* task = std::get_if<Event::Task>(&source))
+    return {PaneNotificationSource::Task{task->id, int(task->state), task->app, task->title, task->message}};
+  return {PaneNotificationSource::Bell{}};
+}
+
+// The model's effects as the pane carries them out.
+std::vector<TerminalActivityEffect> paneEffects(const TerminalActivity::Effects& effects) {
+  using Effect = TerminalActivity::Effect;
+  std::vector<TerminalActivityEffect> out;
+  for (const Effect& effect : effects) {
+    if (const auto* close = std::get_if<Effect::CloseForwards>(&effect.value)) {
+      out.push_back({TerminalActivityEffect::CloseForwards{close->command}});
+    } else if (const auto* record = std::get_if<Effect::Record>(&effect.value)) {
+      TerminalEvent event{eventKind(record->event.kind)};
+      if (const auto& untrusted = record->event.untrusted) {
+        event.title = untrusted->title;
+        event.message = untrusted->message;
+      }
+      out.push_back({TerminalActivityEffect::Record{std::move(event)}});
+    } else if (const auto* notify = std::get_if<Effect::Notify>(&effect.value)) {
+      std::optional<TerminalView::NotificationCommand> command;
+      if (notify->command) command = TerminalView::NotificationCommand{notify->command->text, notify->command->directory};
+      out.push_back({TerminalActivityEffect::Notify{paneSource(notify->source), std::move(command)}});
+    } else if (std::holds_alternative<Effect::MetadataChanged>(effect.value)) {
+      out.push_back({TerminalActivityEffect::MetadataChanged{}});
+    } else {
+      out.push_back({TerminalActivityEffect::Refresh{}});
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -81,6 +135,10 @@ void TerminalView::perform(std::span<const TerminalActivityEffect> effects) {
       scheduleControlsRefresh();
     }
   }
+}
+
+void TerminalView::finishCommand(std::optional<int> exitCode, uint64_t durationNs) {
+  perform(paneEffects(activity_->finishCommand(exitCode, durationNs, std::chrono::system_clock::now())));
 }
 
 void TerminalView::updateSessionMetadata(const std::function<bool(TerminalSessionMetadataAccess&)>& change) {

@@ -1,6 +1,9 @@
 // The foreground program's name: one inspection per turn of the main
 // queue, the process table asked again only when the process may have
-// been replaced, and a script named after the app it reported.
+// been replaced, and a script named after the app it reported; a finished
+// command reaching the activity model.
+#include "OrvaneApp/DelegateTerminalView.h"
+#include "OrvaneApp/TerminalActivity.h"
 #include "OrvaneApp/TerminalViewTestSupport.h"
 #include "platform/dispatch/DispatchClock.h"
 
@@ -119,6 +122,36 @@ TEST(TerminalViewActivity, ProgressExpiresAtItsDeadlineAndOnlyChangesAreReported
   EXPECT_EQ(metadata->expiries.size(), 2u) << "a passed deadline expires on the next turn";
   EXPECT_EQ(reported, 1) << "an expiry that changed nothing is not reported";
   EXPECT_FALSE(f.view->hasPendingProgressExpiry());
+}
+
+// The engine's finished command becomes the terminal's last command, with
+// its status (none when the shell reported none), after the tick.
+TEST(TerminalViewActivity, AFinishedCommandIsTheLastCommandWithItsStatus) {
+  ViewFixture f;
+  f.enter();
+  int reported = 0;
+  f.view->onSessionMetadataChange = [&](TerminalView&) { ++reported; };
+  DelegateTerminal& terminal = f.view->delegateTerminal();
+  EXPECT_EQ(terminal.lastCommand(), std::nullopt);
+
+  plinket_action_s finished{};
+  finished.tag = PLINKET_ACTION_COMMAND_FINISHED;
+  finished.action.command_finished = {3, 2'500'000'000};
+  EXPECT_TRUE(f.view->handle(finished));
+  EXPECT_EQ(terminal.lastCommand(), std::nullopt) << "nothing before the tick returns";
+  MainLoop::runUntilIdle();
+  ASSERT_TRUE(terminal.lastCommand().has_value());
+  EXPECT_EQ(terminal.lastCommand()->exitCode, 3);
+  EXPECT_EQ(terminal.lastCommand()->durationMs, 2500u);
+  EXPECT_EQ(reported, 1);
+  EXPECT_TRUE(f.view->activity().commandStarted());
+
+  finished.action.command_finished = {-1, 1'000'000};
+  f.view->handle(finished);
+  MainLoop::runUntilIdle();
+  ASSERT_TRUE(terminal.lastCommand().has_value());
+  EXPECT_EQ(terminal.lastCommand()->exitCode, std::nullopt);
+  EXPECT_EQ(reported, 2);
 }
 
 }  // namespace

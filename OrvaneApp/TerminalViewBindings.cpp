@@ -100,6 +100,7 @@ bool TerminalView::performAction(std::string_view action) {
     setCustomTitle(std::nullopt);
     return true;
   }
+  if (auto host = host_.lock()) return host->performCommand(*this, action);
   return false;
 }
 
@@ -107,6 +108,9 @@ bool TerminalView::validateAction(std::string_view action) const {
   if (action == "startSpeaking:") return surface_ != nullptr && plinket_surface_has_selection(surface_);
   // No speech synthesizer speaks on this desktop yet.
   if (action == "stopSpeaking:") return false;
+  if (auto host = host_.lock()) {
+    if (std::optional<bool> answer = host->validateCommand(*this, action)) return *answer;
+  }
   return true;
 }
 

@@ -106,16 +106,31 @@ TEST(TerminalViewBindings, SpeakingNeedsASelection) {
   EXPECT_TRUE(f.view->validateAction("copy:"));
 }
 
-TEST(TerminalViewBindings, CloseFromTheMenuAsksTheHost) {
+TEST(TerminalViewBindings, CloseAndTheApplicationsCommandsFromTheMenuAskTheHost) {
   struct Host : TerminalViewHost {
     int closed = 0;
+    std::vector<std::string> performed;
     bool performShortcut(const platform::KeyEvent&) override { return false; }
     void closeTerminal(TerminalView&) override { ++closed; }
+    std::optional<bool> validateCommand(const TerminalView&, std::string_view action) override {
+      if (action == "exportSelectionAsImage:") return false;
+      return std::nullopt;
+    }
+    bool performCommand(TerminalView&, std::string_view action) override {
+      performed.emplace_back(action);
+      return action == "viewSelectionAsTable:";
+    }
   };
   auto host = std::make_shared<Host>();
   ViewFixture f("sleep 600", [&](TerminalView::Options& o) { o.host = host; });
   EXPECT_TRUE(f.view->performAction("closeFromMenu:"));
   EXPECT_EQ(host->closed, 1);
+  // The view's own actions never reach the host.
+  EXPECT_FALSE(f.view->validateAction("exportSelectionAsImage:"));
+  EXPECT_TRUE(f.view->validateAction("viewSelectionAsTable:"));
+  EXPECT_TRUE(f.view->performAction("viewSelectionAsTable:"));
+  EXPECT_FALSE(f.view->performAction("exportSelectionAsImage:"));
+  EXPECT_EQ(host->performed, (std::vector<std::string>{"viewSelectionAsTable:", "exportSelectionAsImage:"}));
 }
 
 TEST(TerminalViewText, InvalidBytesBecomeReplacementCharacters) {

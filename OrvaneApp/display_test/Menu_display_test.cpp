@@ -28,44 +28,11 @@ class MenuDisplay : public OrvaneDisplay {
   std::vector<::Window> managedWindows(pid_t pid) { return shownWindows(pid, false); }
   size_t popUps(pid_t pid) { return shownWindows(pid, true).size(); }
 
-  // The horizontal middles of the menu bar's titles, left to right: the
-  // runs of dark pixels along the bar, which ends above the terminal's
-  // first row of text.
-  std::vector<int> menuTitles(::Window window) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(x.display, window, &attributes)) return {};
-    constexpr int kBar = 20;
-    const std::vector<unsigned long> bar = x.pixels(window, 0, 2, attributes.width, kBar);
-    std::vector<bool> dark(size_t(attributes.width), false);
-    for (int y = 0; y < kBar; ++y) {
-      for (int column = 0; column < attributes.width; ++column) {
-        if (XServer::distance(bar[size_t(y * attributes.width + column)], 0xffffff) > 400)
-          dark[size_t(column)] = true;
-      }
-    }
-    std::vector<int> middles;
-    for (int column = 0; column < attributes.width;) {
-      if (!dark[size_t(column)]) {
-        ++column;
-        continue;
-      }
-      // A title's letters stand closer together than the titles do.
-      int end = column, gap = 0;
-      for (int next = column; next < attributes.width && gap < 8; ++next) {
-        gap = dark[size_t(next)] ? 0 : gap + 1;
-        if (dark[size_t(next)]) end = next;
-      }
-      middles.push_back((column + end) / 2);
-      column = end + 8;
-    }
-    return middles;
-  }
-
   // Opens the bar's menu of that index and runs its first item from the
   // keyboard. The menu opens with its first item focused, unmarked: Down
   // and Up mark it.
   void chooseFirstItem(::Window window, size_t menu) {
-    const std::vector<int> titles = menuTitles(window);
+    const std::vector<int> titles = x.menuTitles(window);
     ASSERT_GT(titles.size(), menu) << "the menu bar shows " << titles.size() << " titles";
     x.click(window, titles[menu], 11);
     ASSERT_TRUE(waitFor([&] { return popUps(app_->pid()) == 1; }, 20s)) << "no menu opened";
@@ -132,7 +99,7 @@ TEST_F(MenuDisplay, NewWindowRunsFromTheFileMenu) {
   App app(home);
   const ::Window first = startApp(app);
   ASSERT_NE(first, 0u);
-  ASSERT_EQ(menuTitles(first).size(), 8u) << "Orvane, File, Edit, View, Terminal, Workspace, Window, Help";
+  ASSERT_EQ(x.menuTitles(first).size(), 8u) << "Orvane, File, Edit, View, Terminal, Workspace, Window, Help";
 
   chooseFirstItem(first, kFileMenu);
   ASSERT_TRUE(waitFor([&] { return managedWindows(app.pid()).size() == 2; })) << "no second window";

@@ -326,6 +326,46 @@ struct XServer {
     return marked;
   }
 
+  // The horizontal middles of the menu bar's titles, left to right: the
+  // runs of dark pixels along the bar, which ends above the terminal's
+  // first row of text.
+  std::vector<int> menuTitles(::Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) return {};
+    constexpr int kBar = 20;
+    const std::vector<unsigned long> bar = pixels(window, 0, 2, attributes.width, kBar);
+    std::vector<bool> dark(size_t(attributes.width), false);
+    for (int y = 0; y < kBar; ++y) {
+      for (int column = 0; column < attributes.width; ++column) {
+        if (distance(bar[size_t(y * attributes.width + column)], 0xffffff) > 400)
+          dark[size_t(column)] = true;
+      }
+    }
+    // A title's letters stand closer together than the titles do.
+    return runMiddles(dark, 8);
+  }
+
+  // The middles of the runs of marked columns, left to right, where a run
+  // goes on across gaps narrower than `gap`.
+  static std::vector<int> runMiddles(const std::vector<bool>& marked, int gap) {
+    const int width = int(marked.size());
+    std::vector<int> middles;
+    for (int column = 0; column < width;) {
+      if (!marked[size_t(column)]) {
+        ++column;
+        continue;
+      }
+      int end = column, unmarked = 0;
+      for (int next = column; next < width && unmarked < gap; ++next) {
+        unmarked = marked[size_t(next)] ? 0 : unmarked + 1;
+        if (marked[size_t(next)]) end = next;
+      }
+      middles.push_back((column + end) / 2);
+      column = end + gap;
+    }
+    return middles;
+  }
+
   // Whether no client holds the keyboard: a menu grabs it while it is
   // open and lets go a little after its window is gone, and keys typed
   // before then are the menu's.

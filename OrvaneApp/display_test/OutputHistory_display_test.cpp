@@ -1,0 +1,221 @@
+// A terminal's output as the running application reads it back: the past
+// commands of a real shell listed from shell integration's marks, as a
+// program in the terminal asks for them, and a coloured selection exported
+// as an image from the File menu, copied to the clipboard with its colours.
+#include <gdk/gdk.h>
+
+#include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+struct Shell {
+  std::string name;
+  std::string path;
+};
+
+void PrintTo(const Shell& shell, std::ostream* out) { *out << shell.name; }
+
+class OutputHistoryDisplay : public AutomationDisplay, public ::testing::WithParamInterface<Shell> {};
+
+TEST_P(OutputHistoryDisplay, AShellsPastCommandsAreListedNewestFirstWithTheLastOnesStatus) {
+  const Shell& shell = GetParam();
+  if (access(shell.path.c_str(), X_OK) != 0) GTEST_SKIP() << shell.name << " is not installed";
+  // Shells that would otherwise ask a new user to set them up first.
+  std::ofstream(home / ".zshrc") << "PS1='%% '\n";
+  fs::create_directories(home / ".config/fish");
+  std::ofstream(home / ".config/fish/config.fish") << "set -g fish_greeting ''\n";
+  std::map<std::string, std::string> env = environment();
+  env["SHELL"] = shell.path;
+  App app(home, env);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  // Each line writes its number first: the status of the line is that of
+  // the command after it.
+  const std::vector<std::string> ran = {"echo 1 >$HOME/ran.txt; true", "echo 2 >$HOME/ran.txt; false",
+                                        "echo 3 >$HOME/ran.txt; sh -c 'exit 3'"};
+  for (size_t i = 0; i < ran.size(); ++i) {
+    x.type(ran[i] + "\n");
+    ASSERT_TRUE(waitFor([&] { return readFile(home / "ran.txt") == std::to_string(i + 1) + "\n"; })) << ran[i];
+  }
+  x.type("$Q context id=. recent=5 >$HOME/recent.txt\n");
+  const std::vector<json> replied = replies(home / "recent.txt", 1);
+  ASSERT_EQ(replied.size(), 1u) << readFile(home / "recent.txt");
+  const json list = data(replied[0]);
+  ASSERT_TRUE(list.is_object()) << replied[0].dump();
+  std::vector<std::string> listed;
+  for (const json& entry : list["commands"]) {
+    EXPECT_EQ(entry.value("at", 0), int(listed.size()) + 1);
+    listed.push_back(entry.value("command", ""));
+  }
+  // Newest first; the client's own command still runs and is not listed.
+  EXPECT_EQ(listed, (std::vector<std::string>{ran[2], ran[1], ran[0]})) << list.dump();
+  // The newest command's status is the one the shell reported for it.
+  ASSERT_FALSE(list["commands"].empty());
+  const json& newest = list["commands"][0];
+  EXPECT_TRUE(newest["exitCode"].is_number() && newest["exitCode"] == 3) << list.dump();
+  EXPECT_TRUE(newest["finishedAt"].is_string()) << list.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, OutputHistoryDisplay,
+                         ::testing::Values(Shell{"bash", "/bin/bash"}, Shell{"zsh", "/usr/bin/zsh"},
+                                           Shell{"fish", "/usr/bin/fish"}),
+                         [](const ::testing::TestParamInfo<Shell>& info) { return info.param.name; });
+
+// Bright red and green as the terminal drew them, in the texture's
+// download format: ARGB in one word.
+int channel(uint32_t argb, int shift) { return int((argb >> shift) & 0xff); }
+bool isRed(uint32_t argb) { return channel(argb, 16) > 200 && channel(argb, 8) < 60 && channel(argb, 0) < 60; }
+bool isGreen(uint32_t argb) { return channel(argb, 16) < 60 && channel(argb, 8) > 150 && channel(argb, 0) < 60; }
+
+class StyledSelectionDisplay : public OrvaneDisplay {
+ protected:
+  void SetUp() override {
+    OrvaneDisplay::SetUp();
+    if (!IsSkipped() && !other.ready()) GTEST_SKIP() << "no GTK display";
+  }
+
+  // The process's pop-ups (open menus), which the desktop does not manage.
+  std::vector<::Window> popUpWindows(pid_t pid) {
+    std::vector<::Window> found;
+    for (::Window window : x.windowsOf(pid)) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(x.display, window, &attributes) && attributes.override_redirect)
+        found.push_back(window);
+    }
+    return found;
+  }
+  size_t popUps(pid_t pid) { return popUpWindows(pid).size(); }
+
+  // The vertical middles of a menu's lines of text, top to bottom: rows
+  // with dark letters in them, where the unpainted margin around the menu
+  // is dark all along.
+  std::vector<int> menuRows(::Window menu) {
+    const XServer::Size size = x.sizeOf(menu);
+    const int from = size.width / 8, to = size.width / 2;
+    const std::vector<unsigned long> shown = x.pixels(menu, from, 0, to - from, size.height);
+    if (shown.empty()) return {};
+    std::vector<bool> text(size_t(size.height), false);
+    for (int y = 0; y < size.height; ++y) {
+      int dark = 0;
+      for (int column = 0; column < to - from; ++column)
+        dark += XServer::distance(shown[size_t(y * (to - from) + column)], 0xffffff) > 400;
+      text[size_t(y)] = dark > 0 && dark < (to - from) / 2;
+    }
+    return XServer::runMiddles(text, 6);
+  }
+
+  // The image on the clipboard as another program reads it, row by row;
+  // empty when there is none.
+  std::vector<uint32_t> clipboardImage(int& width) {
+    struct Read {
+      bool done = false;
+      GdkTexture* texture = nullptr;
+    } read;
+    gdk_clipboard_read_texture_async(
+        gdk_display_get_clipboard(gdk_display_get_default()), nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          auto* r = static_cast<Read*>(data);
+          r->texture = gdk_clipboard_read_texture_finish(GDK_CLIPBOARD(source), result, nullptr);
+          r->done = true;
+        },
+        &read);
+    other.pumpUntil([&] { return read.done; }, 20s);
+    std::vector<uint32_t> pixels;
+    width = 0;
+    if (read.texture == nullptr) return pixels;
+    width = gdk_texture_get_width(read.texture);
+    pixels.resize(size_t(width) * size_t(gdk_texture_get_height(read.texture)));
+    gdk_texture_download(read.texture, reinterpret_cast<guchar*>(pixels.data()), size_t(width) * 4);
+    g_object_unref(read.texture);
+    return pixels;
+  }
+
+  // The middles of the runs of text along a row of the window, left to
+  // right: the pixels that stand out from the window's background at its
+  // right edge.
+  std::vector<int> textRuns(::Window window, int y) {
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> row = x.pixels(window, 0, y - 3, size.width, 7);
+    if (row.empty()) return {};
+    const unsigned long background = row[size_t(size.width - 4)];
+    std::vector<bool> marked(size_t(size.width), false);
+    for (size_t i = 0; i < row.size(); ++i)
+      if (XServer::distance(row[i], background) > 250) marked[i % size_t(size.width)] = true;
+    // Letters and the words of one title stand closer than buttons do.
+    return XServer::runMiddles(marked, 14);
+  }
+
+  // Prints a red run and a green word in a fresh terminal and selects all.
+  ::Window showColours(App& app) {
+    const ::Window window = start(app);
+    if (window == 0) return 0;
+    x.type("clear; printf '|\\033[48;2;255;0;0m%40s\\033[0m|\\n\\033[1;38;2;0;200;0m%s\\033[0m\\n' '' "
+           "GGGGGGGGGGGGGGGGGGGG; echo shown >$HOME/shown.txt\n");
+    EXPECT_TRUE(waitFor([&] { return readFile(home / "shown.txt") == "shown\n"; }));
+    x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+    return window;
+  }
+
+  // Clicks the line of that index in the menu that is opening, once it has
+  // drawn at least `lines` lines.
+  void chooseLine(App& app, size_t index, size_t lines) {
+    std::vector<::Window> menus;
+    ASSERT_TRUE(waitFor([&] { return (menus = popUpWindows(app.pid())).size() == 1; }, 20s)) << "no menu opened";
+    std::vector<int> rows;
+    ASSERT_TRUE(waitFor([&] { return (rows = menuRows(menus[0])).size() >= lines; }, 20s)) << rows.size();
+    x.click(menus[0], x.sizeOf(menus[0]).width / 3, rows[index]);
+  }
+
+  // The export window opens; Copy Image, the second of the two buttons at
+  // the right of its bottom bar, puts an image with the terminal's red and
+  // green on the clipboard.
+  void expectColouredImage(App& app) {
+    std::optional<::Window> exported;
+    ASSERT_TRUE(waitFor(
+        [&] { return (exported = x.windowTitled(app.pid(), "Export Selection as Image")).has_value(); }, 20s))
+        << "no export window opened";
+    ASSERT_TRUE(waitFor([&] { return popUps(app.pid()) == 0 && x.keyboardFree(); }, 20s));
+    const int bar = x.sizeOf(*exported).height - 16 - 16;
+    std::vector<int> runs;
+    ASSERT_TRUE(waitFor([&] { return (runs = textRuns(*exported, bar)).size() >= 3; }, 20s)) << runs.size();
+    x.click(*exported, runs[runs.size() - 2], bar);
+
+    int width = 0;
+    std::vector<uint32_t> image;
+    ASSERT_TRUE(other.pumpUntil(
+        [&] {
+          image = clipboardImage(width);
+          return !image.empty();
+        },
+        30s))
+        << "no image on the clipboard";
+    const size_t red = size_t(std::count_if(image.begin(), image.end(), isRed));
+    const size_t green = size_t(std::count_if(image.begin(), image.end(), isGreen));
+    EXPECT_GT(red, 2000u) << width << " wide";
+    EXPECT_GT(green, 100u) << width << " wide";
+  }
+
+  OtherProgram other;
+};
+
+constexpr size_t kFileMenu = 1;
+
+TEST_F(StyledSelectionDisplay, ASelectionExportedFromTheFileMenuKeepsItsColours) {
+  App app(home);
+  const ::Window window = showColours(app);
+  ASSERT_NE(window, 0u);
+  // File > Export Selection as Image…, the fourth of its dark lines: New
+  // Window, Close Window, the output submenu, the export (Quick Look,
+  // which cannot run, is grey).
+  const std::vector<int> titles = x.menuTitles(window);
+  ASSERT_GT(titles.size(), kFileMenu);
+  x.click(window, titles[kFileMenu], 11);
+  chooseLine(app, 3, 4);
+  expectColouredImage(app);
+}
+
+}  // namespace
+}  // namespace orvane::testing
