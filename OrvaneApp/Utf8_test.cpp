@@ -37,10 +37,10 @@ TEST(Utf8, DecodesEachIllFormedPartAsOneReplacement) {
   };
   for (const Case& c : cases) {
     bool valid = false;
-    EXPECT_EQ(Utf8::decode(c.bytes, &valid), c.scalars) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(Utf8::decode(c.bytes, &valid), c.scalars) << ::testing::PrintToString(c.bytes);
     const bool wellFormed = c.scalars.find(R) == std::u32string::npos;
-    EXPECT_EQ(valid, wellFormed) << testing::PrintToString(c.bytes);
-    EXPECT_EQ(Utf8::isValid(c.bytes), wellFormed) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(valid, wellFormed) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(Utf8::isValid(c.bytes), wellFormed) << ::testing::PrintToString(c.bytes);
     if (wellFormed) {
       EXPECT_EQ(Utf8::encode(c.scalars), c.bytes);
     }

@@ -61,14 +61,19 @@ set(PLINKET_UNITY_OWN_FILES
   OrvaneApp/TerminalImageSnapshot_test.cpp
   OrvaneApp/TerminalLink.cpp
   OrvaneApp/TerminalLink_test.cpp
+  OrvaneApp/TerminalNotificationPolicy_test.cpp
   OrvaneApp/TerminalProcessIdentityIcons.cpp
   OrvaneApp/TerminalReference_test.cpp
   OrvaneApp/TerminalRemoteTransfers.cpp
   OrvaneApp/TerminalViewKeyboard_test.cpp
   OrvaneApp/TerminalViewPresentation_test.cpp
   OrvaneApp/WebTarget_test.cpp
+  OrvaneApp/WelcomeDemoDrawingHelp.cpp
+  OrvaneApp/WelcomeDemoDrawingSettings.cpp
+  OrvaneApp/WelcomeHelpScene_test.cpp
   OrvaneApp/WelcomeLinksScene_test.cpp
   OrvaneApp/WelcomeOverviewScene_test.cpp
+  OrvaneApp/WelcomeSshScene_test.cpp
   OrvaneApp/WorkingDirectoryStore_test.cpp
   OrvaneApp/WorkspaceOverviewInput_test.cpp
   engine/base/crash_test.cpp
@@ -76,10 +81,13 @@ set(PLINKET_UNITY_OWN_FILES
   engine/base/simd_utf8_test.cpp
   engine/font/face_test.cpp
   engine/raster/pattern_test.cpp
+  engine/renderer/frame_draw_bench.cpp
   engine/renderer/frame_update_test.cpp
   engine/renderer/metal_pipelines_test.cpp
   engine/runtime/key_encode_legacy_test.cpp
   engine/runtime/renderer_derived_config_test.cpp
+  engine/runtime/surface/surface_draw_test.cpp
+  engine/runtime/surface/surface_extension_reads_test.cpp
   engine/runtime/surface/surface_new_test.cpp
   engine/runtime/surface_drag_test.cpp
   engine/runtime/surface_mouse_button_test.cpp
@@ -89,8 +97,10 @@ set(PLINKET_UNITY_OWN_FILES
   engine/terminal/tmux/tmux_pane_feed_bench.cpp
   engine/tui/tui_input_parser_test.cpp
   engine/tui/tui_render_test.cpp
+  platform/appkit/GtkWindowBackend.cpp
   platform/appkit/ViewTreeRenderer_test.cpp
   platform/appkit/View_test.cpp
+  platform/appkit/Window_test.cpp
 )
 # The libraries' files that keep a name to themselves that a neighbour keeps
 # too (most often their log scope, kScope).
