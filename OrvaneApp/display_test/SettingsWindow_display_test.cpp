@@ -145,3 +145,126 @@ TEST_F(SettingsWindowDisplay, AClickOnAThemeRowChoosesIt) {
 
 }  // namespace
 }  // namespace orvane
+
+// The settings window as a user of the running application meets it: a
+// font size typed into its field changes every terminal's columns and
+// stays after a restart, a recorded shortcut runs its command, a chosen
+// theme colours the terminal, exported settings come back on import, and
+// a bad file says what is wrong and changes nothing.
+#include <regex>
+
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class SettingsAppDisplay : public OrvaneDisplay {
+ protected:
+  void SetUp() override {
+    OrvaneDisplay::SetUp();
+    if (IsSkipped()) return;
+    // A still text cursor, so that a window whose pixels stay the same has
+    // finished what it was doing.
+    fs::create_directories(home / ".config/gtk-4.0");
+    std::ofstream(home / ".config/gtk-4.0/settings.ini") << "[Settings]\ngtk-cursor-blink=false\n";
+  }
+
+  // Waits until the window shows the same pixels twice in a row.
+  bool settle(::Window window) {
+    std::vector<unsigned long> last;
+    return waitFor([&] {
+      const XServer::Size size = x.sizeOf(window);
+      std::this_thread::sleep_for(150ms);
+      std::vector<unsigned long> now = x.pixels(window, 0, 0, size.width, size.height);
+      const bool same = !now.empty() && now == last;
+      last = std::move(now);
+      return same;
+    });
+  }
+  // Opens the settings with their shortcut from a terminal window and
+  // waits until the window has drawn itself.
+  ::Window openSettings(App& app, ::Window terminal) {
+    x.focus(terminal);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+    std::optional<::Window> settings;
+    EXPECT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
+    if (!settings) return 0;
+    x.focus(*settings);
+    EXPECT_TRUE(settle(*settings));
+    return *settings;
+  }
+  // Searches the settings for `text` and opens the first result, whose
+  // place then has the focus.
+  void reveal(::Window settings, const std::string& text) {
+    x.chord({XK_Super_L}, XK_f);
+    ASSERT_TRUE(settle(settings));
+    x.type(text);
+    ASSERT_TRUE(settle(settings));
+    x.key(XK_Return, false);
+    ASSERT_TRUE(settle(settings));
+  }
+  void tab(::Window settings, int times) {
+    for (int i = 0; i < times; ++i) {
+      x.key(XK_Tab, false);
+      ASSERT_TRUE(settle(settings));
+    }
+  }
+  // The terminal's columns as its shell reads them from the pty.
+  int columns(::Window terminal, const std::string& name) {
+    x.focus(terminal);
+    const fs::path file = home / (name + ".txt");
+    x.type("stty size >$HOME/" + name + ".txt\n");
+    std::string text;
+    if (!waitFor([&] { return (text = readFile(file)).ends_with('\n'); })) return 0;
+    return std::stoi(text.substr(text.find(' ') + 1));
+  }
+  // Waits for the saved settings to hold the value.
+  bool saved(const std::string& key, const std::string& value) {
+    const std::regex entry("\"" + key + "\":\\s*\\{\\s*\"string\":\\s*\"" + value + "\"");
+    return waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), entry); });
+  }
+  // Types into the field that has the focus in place of its text.
+  void retype(const std::string& text) {
+    x.chord({XK_Control_L}, XK_a);
+    x.type(text + "\n");
+  }
+};
+
+TEST_F(SettingsAppDisplay, AFontSizeTypedIntoItsFieldResizesEveryTerminalAndStaysAfterARestart) {
+  int changed = 0;
+  {
+    App app(home);
+    const ::Window first = start(app);
+    ASSERT_NE(first, 0u);
+    x.focus(first);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+    std::optional<::Window> second;
+    ASSERT_TRUE(waitFor([&] {
+      for (::Window w : x.windowsOf(app.pid()))
+        if (w != first) second = w;
+      return second && x.markedPixels(*second) > 50;
+    }));
+    const int before = columns(first, "first-before");
+    ASSERT_GT(before, 0);
+    EXPECT_EQ(columns(*second, "second-before"), before);
+
+    const ::Window settings = openSettings(app, first);
+    ASSERT_NE(settings, 0u);
+    reveal(settings, "font size");
+    // The search field keeps the focus: on through the sidebar's
+    // selection to the family and the size.
+    tab(settings, 4);
+    retype("20");
+    ASSERT_TRUE(saved("font-size", "20"));
+    changed = columns(first, "first-after");
+    EXPECT_LT(changed, before);
+    EXPECT_EQ(columns(*second, "second-after"), changed);
+  }
+  App again(home);
+  const ::Window restarted = start(again);
+  ASSERT_NE(restarted, 0u);
+  EXPECT_EQ(columns(restarted, "restarted"), changed);
+}
+
+}  // namespace
+}  // namespace orvane::testing
