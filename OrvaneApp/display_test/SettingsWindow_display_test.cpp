@@ -266,5 +266,40 @@ TEST_F(SettingsAppDisplay, AFontSizeTypedIntoItsFieldResizesEveryTerminalAndStay
   EXPECT_EQ(columns(restarted, "restarted"), changed);
 }
 
+TEST_F(SettingsAppDisplay, AThemePickedInTheBrowserColoursTheTerminal) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const XServer::Size size = x.sizeOf(terminal);
+  const auto background = [&] { return x.pixels(terminal, size.width / 2, size.height - 20, 1, 1).at(0) & 0xffffff; };
+  const unsigned long before = background();
+  const ::Window settings = openSettings(app, terminal);
+  ASSERT_NE(settings, 0u);
+  // The settings open on the themes: their search field, then the first
+  // theme it leaves.
+  x.click(settings, 600, 196);
+  ASSERT_TRUE(settle(settings));
+  x.type("Beacon");
+  ASSERT_TRUE(settle(settings));
+  x.key(XK_Down, false);
+  ASSERT_TRUE(saved("theme", "light:Beacon Light,dark:Beacon Dark"));
+  // The light or the dark one, as the desktop's appearance has it, once
+  // the settings no longer cover the terminal.
+  x.closeWindow(settings);
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Settings"); }));
+  unsigned long now = before;
+  EXPECT_TRUE(waitFor([&] { return (now = background()) == 0xf3f6fb || now == 0x0d1526; }))
+      << std::hex << "before " << before << ", now " << now;
+}
+
+TEST_F(SettingsAppDisplay, ThemeAfterRestart) {
+  presetDefault(home, "terminalSettingOverrides", R"({"dictionary": {"theme": {"string": "light:Beacon Light,dark:Beacon Dark"}}})");
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const XServer::Size size = x.sizeOf(terminal);
+  std::printf("restart bg %lx\n", x.pixels(terminal, size.width / 2, size.height - 20, 1, 1).at(0) & 0xffffff);
+}
+
 }  // namespace
 }  // namespace orvane::testing
