@@ -169,17 +169,27 @@ class SettingsAppDisplay : public OrvaneDisplay {
     std::ofstream(home / ".config/gtk-4.0/settings.ini") << "[Settings]\ngtk-cursor-blink=false\n";
   }
 
+  std::vector<unsigned long> pixels(::Window window) {
+    const XServer::Size size = x.sizeOf(window);
+    return x.pixels(window, 0, 0, size.width, size.height);
+  }
   // Waits until the window shows the same pixels twice in a row.
   bool settle(::Window window) {
     std::vector<unsigned long> last;
     return waitFor([&] {
-      const XServer::Size size = x.sizeOf(window);
       std::this_thread::sleep_for(150ms);
-      std::vector<unsigned long> now = x.pixels(window, 0, 0, size.width, size.height);
+      std::vector<unsigned long> now = pixels(window);
       const bool same = !now.empty() && now == last;
       last = std::move(now);
       return same;
     });
+  }
+  // Does what shows in the window, then waits until it has shown and the
+  // window is still again.
+  bool shows(::Window window, const std::function<void()>& act) {
+    const std::vector<unsigned long> before = pixels(window);
+    act();
+    return waitFor([&] { return pixels(window) != before; }) && settle(window);
   }
   // Opens the settings with their shortcut from a terminal window and
   // waits until the window has drawn itself.
@@ -196,12 +206,9 @@ class SettingsAppDisplay : public OrvaneDisplay {
   // Searches the settings for `text` and opens the first result, whose
   // place then has the focus.
   void reveal(::Window settings, const std::string& text) {
-    x.chord({XK_Super_L}, XK_f);
-    ASSERT_TRUE(settle(settings));
-    x.type(text);
-    ASSERT_TRUE(settle(settings));
-    x.key(XK_Return, false);
-    ASSERT_TRUE(settle(settings));
+    ASSERT_TRUE(shows(settings, [&] { x.chord({XK_Super_L}, XK_f); }));
+    ASSERT_TRUE(shows(settings, [&] { x.type(text); }));
+    ASSERT_TRUE(shows(settings, [&] { x.key(XK_Return, false); }));
   }
   void tab(::Window settings, int times) {
     for (int i = 0; i < times; ++i) {
@@ -277,10 +284,8 @@ TEST_F(SettingsAppDisplay, AThemePickedInTheBrowserColoursTheTerminal) {
   ASSERT_NE(settings, 0u);
   // The settings open on the themes: their search field, then the first
   // theme it leaves.
-  x.click(settings, 600, 196);
-  ASSERT_TRUE(settle(settings));
-  x.type("Beacon");
-  ASSERT_TRUE(settle(settings));
+  ASSERT_TRUE(shows(settings, [&] { x.click(settings, 600, 196); }));
+  ASSERT_TRUE(shows(settings, [&] { x.type("Beacon"); }));
   x.key(XK_Down, false);
   ASSERT_TRUE(saved("theme", "light:Beacon Light,dark:Beacon Dark"));
   // The light or the dark one, as the desktop's appearance has it, once
@@ -299,6 +304,25 @@ TEST_F(SettingsAppDisplay, ThemeAfterRestart) {
   ASSERT_NE(terminal, 0u);
   const XServer::Size size = x.sizeOf(terminal);
   std::printf("restart bg %lx\n", x.pixels(terminal, size.width / 2, size.height - 20, 1, 1).at(0) & 0xffffff);
+}
+
+TEST_F(SettingsAppDisplay, AShortcutRecordedForNewWindowOpensOne) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const ::Window settings = openSettings(app, terminal);
+  ASSERT_NE(settings, 0u);
+  reveal(settings, "new window");
+  // The revealed row stands in the middle of the page, its recorder at
+  // the right.
+  ASSERT_TRUE(shows(settings, [&] { x.click(settings, 821, 374); }));
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+  const std::regex recorded(R"("window-new":\s*\{\s*"array":\s*\[\s*\{\s*"string":\s*"ctrl\+alt\+y")");
+  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), recorded); }));
+  // Pressed in the terminal: a second terminal window beside the two.
+  x.focus(terminal);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 3; }));
 }
 
 }  // namespace
