@@ -203,8 +203,7 @@ class SettingsAppDisplay : public OrvaneDisplay {
     EXPECT_TRUE(settle(*settings));
     return *settings;
   }
-  // Searches the settings for `text` and opens the first result, whose
-  // place then has the focus.
+  // Searches the settings for `text` and opens the first result.
   void reveal(::Window settings, const std::string& text) {
     ASSERT_TRUE(shows(settings, [&] { x.chord({XK_Super_L}, XK_f); }));
     ASSERT_TRUE(shows(settings, [&] { x.type(text); }));
@@ -215,6 +214,87 @@ class SettingsAppDisplay : public OrvaneDisplay {
       x.key(XK_Tab, false);
       ASSERT_TRUE(settle(settings));
     }
+  }
+  // Where the general page's controls stand in the window.
+  static constexpr std::pair<int, int> kImportButton{305, 411}, kExportButton{449, 411}, kStatusLine{312, 672};
+
+  // Presses a settings-files button and answers its file chooser with a
+  // path, typed as a user would.
+  void choose(App& app, ::Window settings, std::pair<int, int> button, const fs::path& file) {
+    const size_t shown = x.windowsOf(app.pid()).size();
+    x.click(settings, button.first, button.second);
+    std::optional<::Window> dialog;
+    ASSERT_TRUE(waitFor([&] {
+      const auto windows = x.windowsOf(app.pid());
+      if (windows.size() > shown) dialog = windows.back();
+      return dialog.has_value();
+    }));
+    x.focus(*dialog);
+    ASSERT_TRUE(settle(*dialog));
+    x.chord({XK_Control_L}, XK_a);
+    x.type(file.string());
+    ASSERT_TRUE(settle(*dialog));
+    x.key(XK_Return, false);
+    ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == shown; }));
+    x.focus(settings);
+  }
+  // Three clicks, as a user selects a line of text.
+  void tripleClick(::Window window, std::pair<int, int> at) {
+    int rootX = 0, rootY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), at.first, at.second, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(x.display, -1, rootX, rootY, CurrentTime);
+    XSync(x.display, False);
+    std::this_thread::sleep_for(50ms);
+    for (int i = 0; i < 3; ++i) {
+      XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
+      XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
+      XSync(x.display, False);
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+  // Whether the status line says `expected`: its text selected as a user
+  // would and read as another program pastes it, again until it does.
+  bool statusSays(::Window settings, const std::string& expected) {
+    std::string text;
+    const bool said = waitFor([&] {
+      if (!settle(settings)) return false;
+      tripleClick(settings, kStatusLine);
+      waitFor([&] { return !(text = primarySelection()).empty(); }, 5s);
+      return text == expected;
+    });
+    EXPECT_TRUE(said) << "the status line says \"" << text << "\"";
+    return said;
+  }
+  // The text of the primary selection, as another program pastes it.
+  std::string primarySelection() {
+    Display* display = x.display;
+    const ::Window requestor = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const Atom property = XInternAtom(display, "ORVANE_TEST_SELECTION", False);
+    XConvertSelection(display, XA_PRIMARY, utf8, property, requestor, CurrentTime);
+    XFlush(display);
+    std::string text;
+    waitFor(
+        [&] {
+          XEvent event;
+          if (!XCheckTypedWindowEvent(display, requestor, SelectionNotify, &event)) return false;
+          if (event.xselection.property == None) return true;
+          Atom type = 0;
+          int format = 0;
+          unsigned long items = 0, after = 0;
+          unsigned char* data = nullptr;
+          if (XGetWindowProperty(display, requestor, property, 0, 1 << 16, True, AnyPropertyType, &type, &format,
+                                 &items, &after, &data) == Success &&
+              data != nullptr) {
+            text.assign(reinterpret_cast<char*>(data), items);
+            XFree(data);
+          }
+          return true;
+        },
+        10s);
+    XDestroyWindow(display, requestor);
+    return text;
   }
   // The terminal's columns as its shell reads them from the pty.
   int columns(::Window terminal, const std::string& name) {
@@ -323,6 +403,51 @@ TEST_F(SettingsAppDisplay, AShortcutRecordedForNewWindowOpensOne) {
   x.focus(terminal);
   x.chord({XK_Control_L, XK_Alt_L}, XK_y);
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 3; }));
+}
+
+TEST_F(SettingsAppDisplay, ExportedSettingsComeBackOnImport) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const int before = columns(terminal, "before");
+  ASSERT_GT(before, 0);
+  const ::Window settings = openSettings(app, terminal);
+  ASSERT_NE(settings, 0u);
+  const fs::path file = home / "Saved.orvane";
+  reveal(settings, "export settings");
+  choose(app, settings, kExportButton, file);
+  ASSERT_TRUE(waitFor([&] { return readFile(file).find("font-size = 13\n") != std::string::npos; }));
+
+  reveal(settings, "font size");
+  tab(settings, 4);
+  retype("20");
+  ASSERT_TRUE(saved("font-size", "20"));
+  ASSERT_LT(columns(terminal, "changed"), before);
+
+  x.focus(settings);
+  reveal(settings, "import settings");
+  choose(app, settings, kImportButton, file);
+  statusSays(settings, "Imported Saved.orvane.");
+  // The exported size is the default, which leaves nothing to keep.
+  ASSERT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("\"font-size\"") == std::string::npos; }));
+  EXPECT_EQ(columns(terminal, "imported"), before);
+}
+
+TEST_F(SettingsAppDisplay, ABadFileSaysWhatIsWrongAndChangesNothing) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const int before = columns(terminal, "before");
+  const ::Window settings = openSettings(app, terminal);
+  ASSERT_NE(settings, 0u);
+  const fs::path file = home / "Bad.orvane";
+  std::ofstream(file) << "font-size = 20\nno-such-setting = 1\n";
+  const std::string saved = readFile(defaultsFile(home));
+  reveal(settings, "import settings");
+  choose(app, settings, kImportButton, file);
+  statusSays(settings, "Could not import settings: Unsupported or invalid setting: no-such-setting.");
+  EXPECT_EQ(readFile(defaultsFile(home)), saved);
+  EXPECT_EQ(columns(terminal, "after"), before);
 }
 
 }  // namespace
