@@ -116,7 +116,9 @@ const SettingSpec* SettingSpec::find(std::string_view id) {
 std::optional<std::string> SettingSpec::problem(std::string_view key, std::string_view value) {
   const SettingSpec* spec = find(key);
   if (!spec) return std::nullopt;
-  const auto* number = std::get_if<Number>(&spec->editor);
+  // An opacity is a number whose range is 0 to 1.
+  static constexpr Number kOpacity{0, 1, 0.01};
+  const auto* number = std::holds_alternative<Opacity>(spec->editor) ? &kOpacity : std::get_if<Number>(&spec->editor);
   if (!number) return std::nullopt;
   auto parsed = parseDouble(trimBlanks(value));
   if (!parsed) return std::nullopt;

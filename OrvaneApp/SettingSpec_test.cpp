@@ -14,7 +14,7 @@ TEST(SettingSpecTest, AllFlattensTheGroupsInOrder) {
   EXPECT_EQ(SettingSpec::groups().size(), 3u);
 }
 
-TEST(SettingSpecTest, ProblemChecksOnlyNumbersAgainstTheirRange) {
+TEST(SettingSpecTest, ProblemChecksOnlyNumbersAndOpacitiesAgainstTheirRange) {
   struct Case {
     std::string_view key;
     std::string_view value;
@@ -35,6 +35,8 @@ TEST(SettingSpecTest, ProblemChecksOnlyNumbersAgainstTheirRange) {
       {"minimum-contrast", "21.0001", contrast},
       {"minimum-contrast", "1", std::nullopt},
       {"scrollback-limit", "1000000000001", "Scrollback memory must be between 0 and 1000000000000."},
+      {"cursor-opacity", "1", std::nullopt},
+      {"cursor-opacity", "7", "Opacity must be between 0 and 1."},
       {"cursor-style", "999", std::nullopt},
       {"no-such-key", "0", std::nullopt},
   };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "OrvaneApp/SettingsConfig.h"
 #include "OrvaneApp/SettingsModel_test_util.h"
@@ -275,6 +276,38 @@ TEST_F(SettingsModelTest, ImportSettings) {
   EXPECT_EQ(model.message(), "Could not import settings: Unsupported or invalid setting: layout.chrome-tint.");
   EXPECT_FALSE(model.importSettings(folder / "x.txt", nullptr));
   EXPECT_EQ(model.message(), "Could not import settings: Choose a .orvane file.");
+}
+
+// Each bad file is refused with a sentence, and nothing of it is kept or
+// reaches the engine.
+TEST_F(SettingsModelTest, ABadSettingsFileChangesNothing) {
+  struct Case {
+    std::string_view name;
+    std::string_view text;
+    std::string_view message;
+  };
+  const Case cases[] = {
+      {"cut short", "font-size = 15\ncursor-opa",
+       "Could not import settings: Expected a setting in the form key = value: cursor-opa"},
+      {"unknown key", "font-size = 15\nno-such-setting = 1\n",
+       "Could not import settings: Unsupported or invalid setting: no-such-setting."},
+      {"wrong type", "font-size = large\n", "Could not import settings: font-size: invalid value \"large\""},
+      {"out of range", "cursor-opacity = 7\n", "Could not import settings: Opacity must be between 0 and 1."},
+  };
+  auto model = make();
+  ASSERT_TRUE(model->setValue("14", "font-size"));
+  const auto overrides = model->overrides();
+  const auto snapshot = storedSnapshot();
+  applied.clear();
+  for (const Case& c : cases) {
+    const auto file = folder / "bad.orvane";
+    std::ofstream(file, std::ios::trunc) << c.text;
+    EXPECT_FALSE(model->importSettings(file, nullptr)) << c.name;
+    EXPECT_EQ(model->message(), c.message) << c.name;
+    EXPECT_EQ(model->overrides(), overrides) << c.name;
+    EXPECT_EQ(storedSnapshot(), snapshot) << c.name;
+    EXPECT_TRUE(applied.empty()) << c.name;
+  }
 }
 
 // Themes installed as files in a folder; a theme value selects one path.

@@ -145,3 +145,303 @@ TEST_F(SettingsWindowDisplay, AClickOnAThemeRowChoosesIt) {
 
 }  // namespace
 }  // namespace orvane
+
+// The settings window as a user of the running application meets it: a
+// font size typed into its field changes every terminal's columns and
+// stays after a restart, a recorded shortcut runs its command, a chosen
+// theme colours the terminal, exported settings come back on import, and
+// a bad file says what is wrong and changes nothing.
+#include <regex>
+
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class SettingsAppDisplay : public OrvaneDisplay {
+ protected:
+  void SetUp() override {
+    OrvaneDisplay::SetUp();
+    if (IsSkipped()) return;
+    // A still text cursor, so that a window whose pixels stay the same has
+    // finished what it was doing.
+    fs::create_directories(home / ".config/gtk-4.0");
+    std::ofstream(home / ".config/gtk-4.0/settings.ini") << "[Settings]\ngtk-cursor-blink=false\n";
+  }
+
+  std::vector<unsigned long> pixels(::Window window) {
+    const XServer::Size size = x.sizeOf(window);
+    return x.pixels(window, 0, 0, size.width, size.height);
+  }
+  // Waits until the window shows the same pixels twice in a row.
+  bool settle(::Window window) {
+    std::vector<unsigned long> last;
+    return waitFor([&] {
+      std::this_thread::sleep_for(150ms);
+      std::vector<unsigned long> now = pixels(window);
+      const bool same = !now.empty() && now == last;
+      last = std::move(now);
+      return same;
+    });
+  }
+  // Does what shows in the window, then waits until it has shown and the
+  // window is still again.
+  bool shows(::Window window, const std::function<void()>& act) {
+    const std::vector<unsigned long> before = pixels(window);
+    act();
+    return waitFor([&] { return pixels(window) != before; }) && settle(window);
+  }
+  // Opens the settings with their shortcut from a terminal window and
+  // waits until the window has drawn itself.
+  ::Window openSettings(App& app, ::Window terminal) {
+    x.focus(terminal);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+    std::optional<::Window> settings;
+    EXPECT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
+    if (!settings) return 0;
+    x.focus(*settings);
+    EXPECT_TRUE(settle(*settings));
+    return *settings;
+  }
+  // Searches the settings for `text` and opens the first result.
+  void reveal(::Window settings, const std::string& text) {
+    ASSERT_TRUE(shows(settings, [&] { x.chord({XK_Super_L}, XK_f); }));
+    ASSERT_TRUE(shows(settings, [&] { x.type(text); }));
+    ASSERT_TRUE(shows(settings, [&] { x.key(XK_Return, false); }));
+  }
+  void tab(::Window settings, int times) {
+    for (int i = 0; i < times; ++i) {
+      x.key(XK_Tab, false);
+      ASSERT_TRUE(settle(settings));
+    }
+  }
+  // Where the general page's controls stand in the window.
+  static constexpr std::pair<int, int> kImportButton{305, 411}, kExportButton{449, 411}, kStatusLine{312, 672};
+
+  // Presses a settings-files button and answers its file chooser with a
+  // path, typed as a user would.
+  void choose(App& app, ::Window settings, std::pair<int, int> button, const fs::path& file) {
+    const size_t shown = x.windowsOf(app.pid()).size();
+    x.click(settings, button.first, button.second);
+    std::optional<::Window> dialog;
+    ASSERT_TRUE(waitFor([&] {
+      const auto windows = x.windowsOf(app.pid());
+      if (windows.size() > shown) dialog = windows.back();
+      return dialog.has_value();
+    }));
+    x.focus(*dialog);
+    ASSERT_TRUE(settle(*dialog));
+    x.chord({XK_Control_L}, XK_a);
+    x.type(file.string());
+    ASSERT_TRUE(settle(*dialog));
+    x.key(XK_Return, false);
+    ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == shown; }));
+    x.focus(settings);
+  }
+  // Three clicks, as a user selects a line of text.
+  void tripleClick(::Window window, std::pair<int, int> at) {
+    int rootX = 0, rootY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), at.first, at.second, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(x.display, -1, rootX, rootY, CurrentTime);
+    XSync(x.display, False);
+    std::this_thread::sleep_for(50ms);
+    for (int i = 0; i < 3; ++i) {
+      XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
+      XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
+      XSync(x.display, False);
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+  // Whether the status line says `expected`: its text selected as a user
+  // would and read as another program pastes it, again until it does.
+  bool statusSays(::Window settings, const std::string& expected) {
+    std::string text;
+    const bool said = waitFor([&] {
+      if (!settle(settings)) return false;
+      tripleClick(settings, kStatusLine);
+      waitFor([&] { return !(text = primarySelection()).empty(); }, 5s);
+      return text == expected;
+    });
+    EXPECT_TRUE(said) << "the status line says \"" << text << "\"";
+    return said;
+  }
+  // The text of the primary selection, as another program pastes it.
+  std::string primarySelection() {
+    Display* display = x.display;
+    const ::Window requestor = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const Atom property = XInternAtom(display, "ORVANE_TEST_SELECTION", False);
+    XConvertSelection(display, XA_PRIMARY, utf8, property, requestor, CurrentTime);
+    XFlush(display);
+    std::string text;
+    waitFor(
+        [&] {
+          XEvent event;
+          if (!XCheckTypedWindowEvent(display, requestor, SelectionNotify, &event)) return false;
+          if (event.xselection.property == None) return true;
+          Atom type = 0;
+          int format = 0;
+          unsigned long items = 0, after = 0;
+          unsigned char* data = nullptr;
+          if (XGetWindowProperty(display, requestor, property, 0, 1 << 16, True, AnyPropertyType, &type, &format,
+                                 &items, &after, &data) == Success &&
+              data != nullptr) {
+            text.assign(reinterpret_cast<char*>(data), items);
+            XFree(data);
+          }
+          return true;
+        },
+        10s);
+    XDestroyWindow(display, requestor);
+    return text;
+  }
+  // The terminal's columns as its shell reads them from the pty.
+  int columns(::Window terminal, const std::string& name) {
+    x.focus(terminal);
+    const fs::path file = home / (name + ".txt");
+    x.type("stty size >$HOME/" + name + ".txt\n");
+    std::string text;
+    if (!waitFor([&] { return (text = readFile(file)).ends_with('\n'); })) return 0;
+    return std::stoi(text.substr(text.find(' ') + 1));
+  }
+  // Waits for the saved settings to hold the value.
+  bool saved(const std::string& key, const std::string& value) {
+    const std::regex entry("\"" + key + "\":\\s*\\{\\s*\"string\":\\s*\"" + value + "\"");
+    return waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), entry); });
+  }
+  // Types into the field that has the focus in place of its text.
+  void retype(const std::string& text) {
+    x.chord({XK_Control_L}, XK_a);
+    x.type(text + "\n");
+  }
+};
+
+TEST_F(SettingsAppDisplay, AFontSizeTypedIntoItsFieldResizesEveryTerminalAndStaysAfterARestart) {
+  int changed = 0;
+  {
+    App app(home);
+    const ::Window first = start(app);
+    ASSERT_NE(first, 0u);
+    x.focus(first);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+    std::optional<::Window> second;
+    ASSERT_TRUE(waitFor([&] {
+      for (::Window w : x.windowsOf(app.pid()))
+        if (w != first) second = w;
+      return second && x.markedPixels(*second) > 50;
+    }));
+    const int before = columns(first, "first-before");
+    ASSERT_GT(before, 0);
+    EXPECT_EQ(columns(*second, "second-before"), before);
+
+    const ::Window settings = openSettings(app, first);
+    ASSERT_NE(settings, 0u);
+    reveal(settings, "font size");
+    // The search field keeps the focus: on through the sidebar's
+    // selection to the family and the size.
+    tab(settings, 4);
+    retype("20");
+    ASSERT_TRUE(saved("font-size", "20"));
+    changed = columns(first, "first-after");
+    EXPECT_LT(changed, before);
+    EXPECT_EQ(columns(*second, "second-after"), changed);
+  }
+  App again(home);
+  const ::Window restarted = start(again);
+  ASSERT_NE(restarted, 0u);
+  EXPECT_EQ(columns(restarted, "restarted"), changed);
+}
+
+TEST_F(SettingsAppDisplay, AThemePickedInTheBrowserColoursTheTerminal) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const XServer::Size size = x.sizeOf(terminal);
+  const auto background = [&] { return x.pixels(terminal, size.width / 2, size.height - 20, 1, 1).at(0) & 0xffffff; };
+  const unsigned long before = background();
+  const ::Window settings = openSettings(app, terminal);
+  ASSERT_NE(settings, 0u);
+  // The settings open on the themes: their search field, then the first
+  // theme it leaves.
+  ASSERT_TRUE(shows(settings, [&] { x.click(settings, 600, 196); }));
+  ASSERT_TRUE(shows(settings, [&] { x.type("Beacon"); }));
+  x.key(XK_Down, false);
+  ASSERT_TRUE(saved("theme", "light:Beacon Light,dark:Beacon Dark"));
+  // The light or the dark one, as the desktop's appearance has it, once
+  // the settings no longer cover the terminal.
+  x.closeWindow(settings);
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Settings"); }));
+  unsigned long now = before;
+  EXPECT_TRUE(waitFor([&] { return (now = background()) == 0xf3f6fb || now == 0x0d1526; }))
+      << std::hex << "before " << before << ", now " << now;
+}
+
+TEST_F(SettingsAppDisplay, AShortcutRecordedForNewWindowOpensOne) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const ::Window settings = openSettings(app, terminal);
+  ASSERT_NE(settings, 0u);
+  reveal(settings, "new window");
+  // The revealed row stands in the middle of the page, its recorder at
+  // the right.
+  ASSERT_TRUE(shows(settings, [&] { x.click(settings, 821, 374); }));
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+  const std::regex recorded(R"("window-new":\s*\{\s*"array":\s*\[\s*\{\s*"string":\s*"ctrl\+alt\+y")");
+  ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), recorded); }));
+  // Pressed in the terminal: a second terminal window beside the two.
+  x.focus(terminal);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 3; }));
+}
+
+TEST_F(SettingsAppDisplay, ExportedSettingsComeBackOnImport) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const int before = columns(terminal, "before");
+  ASSERT_GT(before, 0);
+  const ::Window settings = openSettings(app, terminal);
+  ASSERT_NE(settings, 0u);
+  const fs::path file = home / "Saved.orvane";
+  reveal(settings, "export settings");
+  choose(app, settings, kExportButton, file);
+  ASSERT_TRUE(waitFor([&] { return readFile(file).find("font-size = 13\n") != std::string::npos; }));
+
+  reveal(settings, "font size");
+  tab(settings, 4);
+  retype("20");
+  ASSERT_TRUE(saved("font-size", "20"));
+  ASSERT_LT(columns(terminal, "changed"), before);
+
+  x.focus(settings);
+  reveal(settings, "import settings");
+  choose(app, settings, kImportButton, file);
+  statusSays(settings, "Imported Saved.orvane.");
+  // The exported size is the default, which leaves nothing to keep.
+  ASSERT_TRUE(waitFor([&] { return readFile(defaultsFile(home)).find("\"font-size\"") == std::string::npos; }));
+  EXPECT_EQ(columns(terminal, "imported"), before);
+}
+
+TEST_F(SettingsAppDisplay, ABadFileSaysWhatIsWrongAndChangesNothing) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const int before = columns(terminal, "before");
+  const ::Window settings = openSettings(app, terminal);
+  ASSERT_NE(settings, 0u);
+  const fs::path file = home / "Bad.orvane";
+  std::ofstream(file) << "font-size = 20\nno-such-setting = 1\n";
+  reveal(settings, "import settings");
+  choose(app, settings, kImportButton, file);
+  statusSays(settings, "Could not import settings: Unsupported or invalid setting: no-such-setting.");
+  // Neither the file's size nor anything else of it is kept.
+  const std::string kept = readFile(defaultsFile(home));
+  EXPECT_EQ(kept.find("font-size"), std::string::npos);
+  EXPECT_EQ(kept.find("importedTerminalSettings"), std::string::npos);
+  EXPECT_EQ(columns(terminal, "after"), before);
+}
+
+}  // namespace
+}  // namespace orvane::testing

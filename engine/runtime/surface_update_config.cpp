@@ -1,23 +1,66 @@
-// A new configuration reaching a surface: the surface's snapshot is
-// replaced whole, and the host learns the configuration now in force. The
-// pending key sequence and the active key tables point into the old
-// snapshot's bindings, so they end with it.
-// The threads' own derived configurations travel in their
-// configuration-change messages, built from the surface's snapshot.
+// A new configuration reaching a surface: evaluated for the surface's
+// light or dark appearance, the surface's snapshot is replaced whole, and
+// the host learns the configuration now in force. The pending key sequence
+// and the active key tables point into the old snapshot's bindings, so
+// they end with it. The renderer and the io thread get snapshots of their
+// own in their configuration-change messages, so colours, cursor and
+// palette change in running terminals.
 #include "engine/base/async.h"
 #include "engine/base/crash.h"
 #include "engine/config/record/config.h"
 #include "engine/plinket.h"
+#include "engine/runtime/config_change_conditional_state.h"
+#include "engine/runtime/io_derived_config.h"
+#include "engine/runtime/renderer_derived_config.h"
+#include "engine/runtime/renderer_mailbox.h"
 #include "engine/runtime/runtime_log.h"
 #include "engine/runtime/runtime_action_ops.h"
 #include "engine/runtime/surface.h"
 #include "engine/runtime/surface_close.h"
 #include "engine/runtime/surface_derived_config.h"
 #include "engine/runtime/surface_handle_message.h"
+#include "engine/runtime/surface_mailbox.h"
+#include "engine/termio/termio_message.h"
 
 namespace plinket::runtime {
 
-Result<void> surface_update_config(Surface& surface, const config::Config& config) {
+namespace {
+
+// The configuration for the surface's appearance: none when nothing in it
+// depends on that, or when it cannot be rebuilt (the given one then holds).
+std::optional<config::Config> for_appearance(const Surface& surface, const config::Config& config) {
+  const config::ConditionalState state{
+      .theme = surface.dark ? config::ConditionalTheme::dark : config::ConditionalTheme::light};
+  auto applied = config_change_conditional_state(config, state);
+  if (!applied) {
+    runtime_log(RuntimeLog::surface_conditional_state, applied.error());
+    return std::nullopt;
+  }
+  return std::move(*applied);
+}
+
+// The renderer's and the io thread's snapshots, each the thread's to free
+// once queued; a surface without the thread sends it nothing.
+Result<void> send_thread_configs(Surface& surface, const config::Config& config) {
+  if (surface.renderer_mailbox != nullptr) {
+    auto derived = renderer_derived_config_init(surface.allocator, config);
+    if (!derived) return fail(derived.error());
+    RendererMessage message;
+    message.tag = RendererMessageTag::change_config;
+    message.change_config = RendererConfigChange{{config.scrollback_compression}, *derived};
+    renderer_mailbox_push(surface.renderer_mailbox, message, kPushForever);
+  }
+  if (surface.io.mailbox != nullptr) {
+    auto change = io_derived_config_init(surface.allocator, config);
+    if (!change) return fail(change.error());
+    surface_queue_io(surface, termio::termio_message(termio::TermioMessageTag::config_change, *change),
+                     SurfaceLock::unlocked);
+  }
+  surface_wake_renderer(surface);
+  return {};
+}
+
+Result<void> apply(Surface& surface, const config::Config& config) {
   if (surface.config != nullptr) {
     if (auto replaced = surface_derived_config_replace(*surface.config, surface.allocator, config);
         !replaced) {
@@ -26,10 +69,20 @@ Result<void> surface_update_config(Surface& surface, const config::Config& confi
     surface_end_key_sequence(surface, true, true);
     surface_deactivate_all_key_tables(surface);
   }
+  if (auto sent = send_thread_configs(surface, config); !sent) return sent;
   Action action(PLINKET_ACTION_CONFIG_CHANGE);
   action.plain.config_change = const_cast<config::Config*>(&config);
   surface_perform_action(surface, action);
   return {};
+}
+
+}  // namespace
+
+Result<void> surface_update_config(Surface& surface, const config::Config& config) {
+  std::optional<config::Config> effective = for_appearance(surface, config);
+  Result<void> applied = apply(surface, effective ? *effective : config);
+  if (effective) config::config_deinit(*effective);
+  return applied;
 }
 
 }  // namespace plinket::runtime

@@ -10,6 +10,7 @@
 
 #include "platform/appkit/Application.h"
 #include "platform/appkit/GtkWindowBackend.h"
+#include "platform/appkit/Label.h"
 #include "platform/appkit/Button.h"
 #include "platform/appkit/PopUpButton.h"
 #include "platform/appkit/TextField.h"
@@ -46,6 +47,23 @@ struct Shown {
     return displayTestRunUntil([&] { return gtk_widget_get_mapped(root) && gtk_widget_get_width(root) > 0; });
   }
 };
+
+// A label is sized before its widget shows: it still asks for its text's
+// height, and so is shown.
+TEST(ControlDisplay, ALabelSizedBeforeItShowsTakesItsTextsHeightAndShows) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  Shown shown;
+  auto label = std::make_shared<Label>("Changes save and apply automatically.");
+  shown.window.contentView()->addSubview(label);
+  ASSERT_TRUE(shown.show());
+  ASSERT_NE(label->widget(), nullptr);
+  label->setFrame({{10, 10}, label->sizeThatFits({280, 1e9})});
+  EXPECT_GT(label->frame().size.height, 0);
+  EXPECT_TRUE(displayTestRunUntil(
+      [&] { return gtk_widget_get_mapped(label->widget()) && gtk_widget_get_height(label->widget()) > 0; }));
+  windowBackendSetFactory({});
+}
 
 TEST(ControlDisplay, TypingReachesTheHandlerOnceAnEditTheProgramsTextNeverAndTabWalksTheLoop) {
   if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
