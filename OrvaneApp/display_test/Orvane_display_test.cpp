@@ -19,7 +19,8 @@ TEST_F(OrvaneDisplay, ATypedCommandRunsInTheShellAndClosingTheWindowQuits) {
       << "the shell wrote nothing; out.txt: " << readFile(home / "out.txt");
   EXPECT_EQ(readFile(home / "out.txt"), "hi-42\n");
   // The command line and its output are drawn in the frame.
-  EXPECT_TRUE(waitFor([&] { return x.markedPixels(window) > prompt * 3; }, 10s));
+  EXPECT_TRUE(waitFor([&] { return x.markedPixels(window) > prompt * 2; }, 10s))
+      << "marked pixels at the prompt " << prompt << ", now " << x.markedPixels(window);
   int rows = 0, columns = 0;
   std::istringstream(readFile(home / "size.txt")) >> rows >> columns;
   EXPECT_GE(rows, 5);

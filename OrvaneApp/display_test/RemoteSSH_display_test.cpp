@@ -100,7 +100,14 @@ class LoopbackSSHD {
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    // Its connections' processes outlive a stopped sshd while a client
+    // holds them; none may hold the test's output open after the test.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+      posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
     const bool up = waitFor([&] { return greeting(port).value_or("").starts_with("SSH-"); }, 10s);
     if (!up) problem = "sshd did not start: " + readFile(folder / "sshd.log");
   }
@@ -144,6 +151,15 @@ TEST_F(RemoteSSHDisplay, AForwardThroughTheTerminalsSessionReachesTheHostsPort) 
          "'s/.*pid=\\([0-9]*\\).*/\\1/p')\n"
       << "\"$Q\" sshSession id=. socket=\"$HOME/cm\" pid=\"$pid\" -- forward id=. target=" << servicePort
       << " >\"$HOME/forward.txt\"\n";
+  // The shell's control master ends with the test, however it ends: its
+  // connection would keep sshd's side of it alive.
+  struct MasterExit {
+    fs::path home;
+    ~MasterExit() {
+      if (fs::exists(home / "cm"))
+        run({"/usr/bin/ssh", "-F", home / "ssh" / "ssh_config", "-S", home / "cm", "-O", "exit", "loop"});
+    }
+  } masterExit{home};
   App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
@@ -171,7 +187,6 @@ TEST_F(RemoteSSHDisplay, AForwardThroughTheTerminalsSessionReachesTheHostsPort) 
       << readFile(home / "closed.txt");
   EXPECT_TRUE(waitFor([&] { return !greeting(localPort); }, 10s)) << "the closed forward still answers";
 
-  x.type("ssh -F $HOME/ssh/ssh_config -S $HOME/cm -O exit loop\n");
   serving = false;
   server.join();
   ::close(service);

@@ -311,15 +311,29 @@ struct XServer {
     if (!XGetWindowAttributes(display, window, &attributes)) return 0;
     XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (image == nullptr) return 0;
-    // The terminal's area: away from the edges, and the rows up from the
-    // bottom that are mostly its background, which stops at the menu bar
+    // The terminal's area: away from the edges, and the rows that are
+    // mostly its background (the window's commonest colour), up from the
+    // canvas's navigation bar at the bottom, if it shows, to the menu bar
     // or the title, whose text would count before the terminal drew.
-    const unsigned long background = XGetPixel(image, attributes.width / 2, attributes.height - 20);
-    size_t marked = 0;
-    for (int y = attributes.height - 9; y >= 8; --y) {
+    std::map<unsigned long, size_t> seen;
+    for (int y = attributes.height / 4; y < attributes.height; y += 8)
+      for (int x = 8; x < attributes.width - 8; x += 4) ++seen[XGetPixel(image, x, y)];
+    unsigned long background = 0;
+    size_t most = 0;
+    for (const auto& [pixel, count] : seen)
+      if (count > most) background = pixel, most = count;
+    const auto rowMarks = [&](int y) {
       size_t row = 0;
       for (int x = 8; x < attributes.width - 8; ++x) row += distance(XGetPixel(image, x, y), background) > 200;
-      if (2 * row > size_t(attributes.width - 16)) break;
+      return row;
+    };
+    const auto mostlyMarked = [&](size_t row) { return 2 * row > size_t(attributes.width - 16); };
+    int y = attributes.height - 9;
+    while (y >= 8 && mostlyMarked(rowMarks(y))) --y;
+    size_t marked = 0;
+    for (; y >= 8; --y) {
+      const size_t row = rowMarks(y);
+      if (mostlyMarked(row)) break;
       marked += row;
     }
     XDestroyImage(image);
