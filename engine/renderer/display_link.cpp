@@ -64,7 +64,10 @@ void display_link_sync(DisplayLinkSlot& slot, Renderer& renderer, std::optional<
     }
     queue_apply(record);
   }
-  const bool run = display_link_wanted(renderer);
+  // The marks and deadlines are the frame draw's, which another thread may
+  // be running.
+  bool run = false;
+  renderer_with_draw_mutex(renderer, [&] { run = display_link_wanted(renderer); });
   uint64_t state = record.state.load();
   while (!record.state.compare_exchange_weak(state, (state & ~kDisplayLinkRun) | (run ? kDisplayLinkRun : 0))) {
   }
