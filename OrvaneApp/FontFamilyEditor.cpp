@@ -1,6 +1,7 @@
 #include "OrvaneApp/FontFamilyEditor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <set>
 
@@ -76,6 +77,42 @@ FontFamilies FontFamilies::installed() {
   out.all.assign(all.begin(), all.end());
   out.monospaced.assign(monospaced.begin(), monospaced.end());
   return out;
+}
+
+namespace {
+
+std::string familyKey(std::string_view name) {
+  std::string key;
+  for (unsigned char c : name)
+    if (c != ' ' && c != '\t') key.push_back(static_cast<char>(std::tolower(c)));
+  return key;
+}
+
+std::vector<std::string> familyLines(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size());
+    if (auto line = trimBlanks(text.substr(0, end)); !line.empty()) lines.emplace_back(line);
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return lines;
+}
+
+}  // namespace
+
+bool FontFamilies::isKey(std::string_view key) { return std::ranges::find(keys, key) != std::end(keys); }
+
+std::optional<std::string> FontFamilies::firstMissing(std::string_view chosen, std::string_view current) const {
+  std::set<std::string> known;
+  for (const auto& family : all) known.insert(familyKey(family));
+  for (const auto& family : familyLines(current)) known.insert(familyKey(family));
+  for (const auto& family : familyLines(chosen))
+    if (!known.contains(familyKey(family))) return family;
+  return std::nullopt;
+}
+
+std::string FontFamilies::missingMessage(std::string_view family) {
+  return "The font family " + std::string(family) + " is not installed.";
 }
 
 FontFamilyComboBox::Coordinator::Coordinator(FontFamilyComboBox parent, FontFamilies families)

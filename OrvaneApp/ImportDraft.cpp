@@ -5,6 +5,7 @@
 
 #include "OrvaneApp/AutomaticSettings.h"
 #include "OrvaneApp/DisplayText.h"
+#include "OrvaneApp/FontFamilyEditor.h"
 #include "OrvaneApp/SettingSpec.h"
 #include "OrvaneApp/SettingsCatalog.h"
 #include "OrvaneApp/SettingsConfig.h"
@@ -205,6 +206,15 @@ std::expected<void, Failure> ImportDraft::validate(std::string_view currentSnaps
     plinket_config_free(fresh);
     plinket_config_free(before);
     if (!added.empty()) return fail(joinTexts(added, "\n"));
+  }
+  std::optional<FontFamilies> installed;
+  for (auto key : FontFamilies::keys) {
+    auto chosen = newValues.find(key);
+    if (chosen == newValues.end() || chosen->second.empty()) continue;
+    if (!installed) installed = FontFamilies::installed();
+    auto was = currentValues.find(key);
+    if (auto missing = installed->firstMissing(chosen->second, was == currentValues.end() ? "" : was->second))
+      return fail(FontFamilies::missingMessage(*missing));
   }
 
   protectedChanges.clear();

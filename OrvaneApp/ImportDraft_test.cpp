@@ -94,7 +94,7 @@ TEST(ImportDraftTest, ValidateMergesOverTheCurrentSnapshot) {
        R"(["--palette=5=#000000","--background=#111111","--palette=4=#1f6feb"])"},
       {"theme = Dark\npalette = 4=#1f6feb", R"(["--palette=5=#000000","--background=#111111","--font-size=9"])",
        R"(["--font-size=9","--theme=Dark","--palette=4=#1f6feb"])"},
-      {"font-family = Mono", R"(["--font-family=Old"])", R"(["--font-family=","--font-family=Mono"])"},
+      {"font-family = Inter", R"(["--font-family=Old"])", R"(["--font-family=","--font-family=Inter"])"},
       {"automatic = typography.ligatures", R"(["--font-feature=ss01,-calt"])", R"(["--font-feature=ss01"])"},
       {"automatic = minimum-contrast", R"(["--minimum-contrast=4","--font-size=10"])", R"(["--font-size=10"])"},
       // Pictures of the frame, which no editor of the settings window sets.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "OrvaneApp/DisplayText.h"
+#include "OrvaneApp/FontFamilyEditor.h"
 #include "OrvaneApp/LoadedFontFace.h"
 #include "OrvaneApp/SettingSpec.h"
 #include "OrvaneApp/SettingsConfig.h"
@@ -149,6 +150,13 @@ std::optional<std::string> SettingsModel::tryChange(std::string_view key, const 
     return "Invalid value.";
   auto diagnostics = SettingsConfig::diagnostics(scratch);
   if (!diagnostics.empty()) return joinTexts(diagnostics, "\n");
+  if (FontFamilies::isKey(key)) {
+    OwnedConfig current{SettingsConfig::load(overrides_, snapshot_, std::nullopt)};
+    auto was = SettingsConfig::values(current.handle);
+    auto found = was.find(key);
+    if (auto missing = FontFamilies::installed().firstMissing(*value, found == was.end() ? "" : found->second))
+      return FontFamilies::missingMessage(*missing);
+  }
   working[keyText] = *value;
   return std::nullopt;
 }

@@ -95,6 +95,7 @@ TEST_F(SettingsModelTest, RefusedChangesCommitNothing) {
 }
 
 TEST_F(SettingsModelTest, ChangesReshapeTheImportedSnapshot) {
+  store->remove(SettingsModel::storageKey);
   store->set(SettingsModel::snapshotKey, R"(["--font-size=9","--theme=Nowhere","--background=#101010"])");
   auto model = make();
   EXPECT_FALSE(model->isAutomatic("theme"));
@@ -148,6 +149,7 @@ TEST_F(SettingsModelTest, HostSettings) {
 }
 
 TEST_F(SettingsModelTest, ResetToDefaults) {
+  store->remove(SettingsModel::storageKey);
   store->set(SettingsModel::snapshotKey, R"(["--font-size=9"])");
   std::vector<std::string> order;
   SettingsModelCallbacks callbacks;
@@ -278,6 +280,27 @@ TEST_F(SettingsModelTest, ImportSettings) {
   EXPECT_EQ(model.message(), "Could not import settings: Choose a .orvane file.");
 }
 
+// The families come from Fontconfig on this machine.
+TEST_F(SettingsModelTest, AFontFamilyMustBeInstalled) {
+  auto model = make();
+  EXPECT_FALSE(model->setValue("JetBrains Mono\nNo Such Family Anywhere", "font-family"));
+  EXPECT_EQ(model->errors().at("font-family"), "The font family No Such Family Anywhere is not installed.");
+  EXPECT_TRUE(applied.empty());
+  EXPECT_FALSE(store->object(SettingsModel::storageKey));
+
+  // Named as Fontconfig matches names.
+  ASSERT_TRUE(model->setValue("jetbrains mono\nDejaVuSans Mono", "font-family"));
+  EXPECT_EQ(model->overrides().at("font-family"), "jetbrains mono\nDejaVuSans Mono");
+
+  // A missing family the settings already hold does not block the next change.
+  store->remove(SettingsModel::storageKey);
+  store->set(SettingsModel::snapshotKey, std::string(R"(["--font-family=Gone Mono"])"));
+  model = make();
+  EXPECT_TRUE(model->setValue("JetBrains Mono\nGone Mono", "font-family"));
+  EXPECT_FALSE(model->setValue("JetBrains Mono\nGone Mono\nAlso Gone", "font-family"));
+  EXPECT_EQ(model->errors().at("font-family"), "The font family Also Gone is not installed.");
+}
+
 // Each bad file is refused with a sentence, and nothing of it is kept or
 // reaches the engine.
 TEST_F(SettingsModelTest, ABadSettingsFileChangesNothing) {
@@ -293,6 +316,8 @@ TEST_F(SettingsModelTest, ABadSettingsFileChangesNothing) {
        "Could not import settings: Unsupported or invalid setting: no-such-setting."},
       {"wrong type", "font-size = large\n", "Could not import settings: font-size: invalid value \"large\""},
       {"out of range", "cursor-opacity = 7\n", "Could not import settings: Opacity must be between 0 and 1."},
+      {"font family not installed", "font-family = JetBrains Mono\nfont-family = No Such Family Anywhere\n",
+       "Could not import settings: The font family No Such Family Anywhere is not installed."},
   };
   auto model = make();
   ASSERT_TRUE(model->setValue("14", "font-size"));

@@ -41,7 +41,7 @@ TEST(ThemeFilesTest, ImportKeepsOnlyColourSettingsInOrder) {
   const auto source = folders.root / "Mixed.orvane";
   ThemeFolders::write(source,
                       "font-size = 13\nforeground = #eeeeee\nfont-family = Mono\npalette = 2=#00ff00\n"
-                      "background = #111111\n");
+                      "command = /bin/false\nshell.path = \"/bin/sh\"\nbackground = #111111\n");
   auto written = ThemeFiles::importFile(source, folders.imported, std::nullopt);
   ASSERT_TRUE(written) << written.error().errorDescription();
   EXPECT_EQ(*written, folders.imported / "Mixed.orvane");
@@ -58,6 +58,7 @@ TEST(ThemeFilesTest, TextImportRefusesWhatTheEngineCannotRead) {
   const Case cases[] = {
       {"# only a comment\n\n", Kind::invalidTheme},
       {"font-size = 13\n", Kind::invalidTheme},
+      {"command = /bin/false\ninitial-command = /bin/false\nshortcut.new-tab = []\n", Kind::invalidTheme},
       {"background #000000\n", Kind::invalidContents},
       {"background =\nforeground = #ffffff\n", Kind::invalidContents},
       {"background = nonsense\n", Kind::invalidTheme},
