@@ -3,8 +3,8 @@
 // click bringing the terminal back, the primary selection filled by the
 // pointer and pasted by the middle button, the pointer's shape over a
 // link, find in the scrollback and across all terminals, a theme starting
-// in the desktop's dark or light appearance, and frames paced by the
-// window's frame clock.
+// in the desktop's dark or light appearance and following it when it
+// changes, and frames paced by the window's frame clock.
 #include <algorithm>
 
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
@@ -121,6 +121,46 @@ class DesktopDisplay : public OrvaneDisplay {
     return count;
   }
   static constexpr unsigned long kMatch = 0xffe082;
+
+  // The desktop's colour scheme as GNOME keeps it, in the private home's
+  // settings file; a renamed file, so the watching backend never reads half.
+  void setDesktopScheme(const std::string& scheme) {
+    const fs::path keyfile = home / ".config/glib-2.0/settings/keyfile";
+    fs::create_directories(keyfile.parent_path());
+    std::ofstream(home / "keyfile.new") << "[org/gnome/desktop/interface]\ncolor-scheme='" << scheme << "'\n";
+    fs::rename(home / "keyfile.new", keyfile);
+  }
+
+  // The sum of the red, green and blue of the terminal's background, below
+  // the prompt: under 3 × 128 is a dark background.
+  int backgroundBrightness(::Window window) {
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> pixel = x.pixels(window, size.width / 2, size.height - 20, 1, 1);
+    if (pixel.size() != 1) return -1;
+    return int((pixel[0] >> 16) & 0xff) + int((pixel[0] >> 8) & 0xff) + int(pixel[0] & 0xff);
+  }
+
+  // The scheme a program asking for it hears: "1" dark, "2" light
+  // (CSI ? 997 ; n n); the shell writes it to a new file each time.
+  void askScheme(const std::string& file) {
+    x.type("printf '\\e[?996n'; IFS= read -rsd n reply; printf '%s' \"${reply#*;}\" >$HOME/" + file + "\n");
+  }
+  static constexpr int kDark = 3 * 128;
+
+  // A desktop in the given scheme and a theme with light and dark variants.
+  void presetScheme(const std::string& scheme) {
+    setDesktopScheme(scheme);
+    presetDefault(home, "importedTerminalSettings",
+                  R"({"string": "[\"--theme=light:Autumn Light,dark:Autumn Dark\"]"})");
+  }
+
+  // The window once its shell has run, or 0.
+  ::Window startShell(App& app) {
+    const ::Window window = start(app);
+    if (window == 0) return 0;
+    x.type("echo ready >$HOME/ready.txt\n");
+    return waitFor([&] { return readFile(home / "ready.txt") == "ready\n"; }) ? window : 0;
+  }
 
   OtherProgram other;
 };
@@ -307,26 +347,35 @@ TEST_F(DesktopDisplay, FindInAllPanesFocusesTheTerminalThatPrintedTheWordAndScro
 }
 
 TEST_F(DesktopDisplay, AThemeWithLightAndDarkVariantsStartsInTheDesktopsAppearance) {
-  // The desktop's colour scheme as GNOME keeps it, in a settings file.
-  const fs::path keyfile = home / ".config/glib-2.0/settings/keyfile";
-  fs::create_directories(keyfile.parent_path());
-  std::ofstream(keyfile) << "[org/gnome/desktop/interface]\ncolor-scheme='prefer-dark'\n";
-  presetDefault(home, "importedTerminalSettings",
-                R"({"string": "[\"--theme=light:Autumn Light,dark:Autumn Dark\"]"})");
+  presetScheme("prefer-dark");
   App app(home, {{"GSETTINGS_BACKEND", "keyfile"}});
-  const ::Window window = start(app);
+  const ::Window window = startShell(app);
   ASSERT_NE(window, 0u);
-  // The terminal's background, below the prompt, once the shell has run.
-  x.type("echo ready >$HOME/ready.txt\n");
-  ASSERT_TRUE(waitFor([&] { return readFile(home / "ready.txt") == "ready\n"; }));
-  const XServer::Size size = x.sizeOf(window);
-  const std::vector<unsigned long> pixel = x.pixels(window, size.width / 2, size.height - 20, 1, 1);
-  ASSERT_EQ(pixel.size(), 1u);
-  const int brightness = int((pixel[0] >> 16) & 0xff) + int((pixel[0] >> 8) & 0xff) + int(pixel[0] & 0xff);
-  EXPECT_LT(brightness, 3 * 128) << "a dark desktop starts the theme's dark variant";
-  // A program asking for the colour scheme hears dark (CSI ? 997 ; 1 n).
-  x.type("printf '\\e[?996n'; IFS= read -rsd n reply; printf '%s' \"${reply#*;}\" >$HOME/scheme.txt\n");
+  const int brightness = backgroundBrightness(window);
+  EXPECT_TRUE(brightness >= 0 && brightness < kDark) << "a dark desktop starts the theme's dark variant";
+  askScheme("scheme.txt");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "scheme.txt") == "1"; })) << readFile(home / "scheme.txt");
+}
+
+TEST_F(DesktopDisplay, ATerminalFollowsTheDesktopsSchemeChangedWhileItRuns) {
+  presetScheme("prefer-light");
+  App app(home, {{"GSETTINGS_BACKEND", "keyfile"}});
+  const ::Window window = startShell(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_GE(backgroundBrightness(window), kDark) << "a light desktop starts the theme's light variant";
+
+  setDesktopScheme("prefer-dark");
+  EXPECT_TRUE(waitFor([&] {
+    const int b = backgroundBrightness(window);
+    return b >= 0 && b < kDark;
+  })) << "the frame kept the light variant";
+  askScheme("dark.txt");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "dark.txt") == "1"; })) << readFile(home / "dark.txt");
+
+  setDesktopScheme("prefer-light");
+  EXPECT_TRUE(waitFor([&] { return backgroundBrightness(window) >= kDark; })) << "the frame kept the dark variant";
+  askScheme("light.txt");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "light.txt") == "2"; })) << readFile(home / "light.txt");
 }
 
 TEST_F(DesktopDisplay, FramesArePacedByTheWindowsFrameClock) {
