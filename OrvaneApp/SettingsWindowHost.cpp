@@ -1,6 +1,7 @@
 #include "OrvaneApp/SettingsWindowHost.h"
 
 #include "OrvaneApp/SettingsNavigation.h"
+#include "OrvaneApp/SettingsPanesModel.h"
 #include "OrvaneApp/SettingsPresentation.h"
 
 namespace orvane {
