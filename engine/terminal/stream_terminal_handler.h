@@ -20,6 +20,7 @@
 #include "engine/terminal/kitty/kitty_clipboard.h"
 #include "engine/terminal/osc/osc_command.h"
 #include "engine/terminal/osc/semantic_prompt.h"
+#include "engine/terminal/screen/screen_set_attributes.h"
 #include "engine/terminal/stream_action.h"
 #include "engine/terminal/terminal_index.h"
 #include "engine/terminal/terminal_print.h"
@@ -155,6 +156,14 @@ void stream_terminal_decaln(StreamTerminalHandler& handler);
 // output ended (when mode 2026 was set), progress and program status
 // cleared, full reset.
 void stream_terminal_full_reset(StreamTerminalHandler& handler);
+
+// Inline, so that the stream reaches the SGR walk in one call.
+inline void StreamTerminalHandler::set_attributes(const AttributeParams& attributes) {
+  if (Result<void> done = terminal_set_attributes(*terminal, attributes.params, attributes.params_sep); !done)
+      [[unlikely]] {
+    log_stream_terminal_action_error(*this, StreamActionTag::set_attributes, done.error());
+  }
+}
 
 // Inline, so that the stream reaches the run writer in one call.
 inline void StreamTerminalHandler::print_ascii(std::span<const uint8_t> bytes) {

@@ -179,6 +179,14 @@ void shrink_rows(PageList& list, uint16_t rows) {
   list.rows = rows;
 }
 
+bool cells_have_style(const Cell* cells, uint32_t count) {
+  const auto* words = reinterpret_cast<const uint64_t*>(cells);
+  for (uint32_t x = 0; x < count; ++x) {
+    if ((words[x] & kCellStyleBits) != 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool cells_have_text(const Cell* cells, uint32_t count) {
@@ -203,16 +211,13 @@ void page_list_narrow_node(PageList& list, PageNode& node, uint16_t cols) {
   uint16_t old_cols = page.size.cols;
   if (cols >= old_cols) return;
   // Cut where the cells are blank already: no cell to clear, and no wide
-  // character at the new last column, its tail being blank. The rows'
-  // hints are checked again as clearing would.
+  // character at the new last column, its tail being blank, so no row is
+  // read. Rescanning their hints here cost a cache miss per styled row of
+  // the history on every resize.
   const bool blank = page.blank_from != 0 && page.blank_from <= cols;
-  for (uint32_t y = 0; y < page.size.rows; ++y) {
+  for (uint32_t y = 0; !blank && y < page.size.rows; ++y) {
     Row& row = page_row(page, y);
     if (row.cleared) continue;
-    if (blank) {
-      if (row.managed_memory()) page_clear_cells(page, row, cols, 0, false);
-      continue;
-    }
     Cell* cells = row_cells(page, row);
     uint32_t cut = cells[cols - 1].wide == Wide::wide ? cols - 1u : cols;
     bool whole = cut == 0;
@@ -221,6 +226,10 @@ void page_list_narrow_node(PageList& list, PageNode& node, uint16_t cols) {
     if (cell_bits_any(cells + cut, old_cols - cut) != 0) {
       std::memset(static_cast<void*>(cells + cut), 0, size_t{old_cols - cut} * sizeof(Cell));
     }
+    // Clearing keeps the styled hint of a row whose cut tail held styles;
+    // settled here, where the row is read anyway, a later narrowing of the
+    // blank columns need not read it again.
+    if (row.styled && !whole && !cells_have_style(cells, cut)) row.styled = 0;
     if (whole) {
       row.kitty_virtual_placeholder = 0;
       row.cleared = 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/terminal/page/reflow_test_util.h"
+#include "engine/terminal/screen/screen_set_attributes.h"
 
 namespace plinket::terminal {
 namespace page_list_resize_test {
@@ -100,6 +101,38 @@ TEST(PageListResize, WideningWithinTheCapacityCopiesNothing) {
   EXPECT_NE(terminal.active->pages.first, node);
   EXPECT_EQ(texts(terminal)[0], "text");
   EXPECT_EQ(resize_check(terminal, *terminal.active), Rows{});
+}
+
+// A narrowing settles the styled hint of the rows it cuts, so that a later
+// narrowing of the columns it left blank has no row to read.
+TEST(PageListResize, NarrowingSettlesTheStyledHint) {
+  struct Case {
+    std::string_view name;
+    uint16_t styled_from;
+    bool styled_after;
+  };
+  const Case cases[] = {
+      {"styles only in the cut tail", 6, false},
+      {"a styled cell kept", 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    TestTerminal t(10, 3);
+    Terminal& terminal = t.terminal;
+    const uint16_t bold[] = {1};
+    const uint16_t reset[] = {0};
+    probe_run(terminal, {op_mode(Mode::wraparound, false), op_cursor(c.styled_from, 0)});
+    ASSERT_TRUE(screen_set_attributes(*terminal.active, bold, 0));
+    probe_run(terminal, {op_print(U"xy")});
+    ASSERT_TRUE(screen_set_attributes(*terminal.active, reset, 0));
+    ASSERT_TRUE(resize_to(terminal, t.general.allocator(), 5, 3));
+    Page& page = terminal.active->pages.first->page;
+    EXPECT_EQ(bool(page_row(page, 0).styled), c.styled_after);
+    ASSERT_TRUE(resize_to(terminal, t.general.allocator(), 10, 3));
+    ASSERT_TRUE(resize_to(terminal, t.general.allocator(), 5, 3));
+    EXPECT_EQ(bool(page_row(terminal.active->pages.first->page, 0).styled), c.styled_after);
+    EXPECT_EQ(resize_check(terminal, *terminal.active), Rows{});
+  }
 }
 
 TEST(PageListResize, CellsHaveText) {

@@ -8,6 +8,7 @@
 #include "engine/terminal/screen/screen.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/page/style_set.h"
+#include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {
 
@@ -324,7 +325,8 @@ void attributes_apply(AttributeIterator& it, Style& style) { style = words_style
 // compressed and committed through the hint, makes no call on its way: it
 // then needs no saved registers. Everything else starts over on the general
 // walk, as the walk changes nothing.
-Result<void> screen_set_attributes(Screen& screen, std::span<const uint16_t> params, uint32_t separators) {
+[[gnu::always_inline]] inline Result<void> set_attributes(Screen& screen, std::span<const uint16_t> params,
+                                                         uint32_t separators) {
   PageNode& node = *screen_cursor_node(screen);
   if (separators != 0 || node.compressed) return set_attributes_general(screen, params, separators);
   const StyleWords old_words = style_words(screen.cursor.style);
@@ -334,6 +336,14 @@ Result<void> screen_set_attributes(Screen& screen, std::span<const uint16_t> par
     apply_simple(p, words);
   }
   return commit(screen, node.page, old_words, words);
+}
+
+Result<void> screen_set_attributes(Screen& screen, std::span<const uint16_t> params, uint32_t separators) {
+  return set_attributes(screen, params, separators);
+}
+
+Result<void> terminal_set_attributes(Terminal& terminal, std::span<const uint16_t> params, uint32_t separators) {
+  return set_attributes(*terminal.active, params, separators);
 }
 
 }  // namespace plinket::terminal

@@ -12,6 +12,7 @@
 namespace plinket::terminal {
 
 struct Screen;
+struct Terminal;
 
 // The parameters as collected (each saturated at 65535), with bit i of
 // `separators` set when parameter i was followed by a colon.
@@ -31,5 +32,8 @@ void attributes_apply(AttributeIterator& it, Style& style);
 // committed) and the first failure is returned. The parameters come as
 // collected, in registers rather than as an iterator in memory.
 Result<void> screen_set_attributes(Screen& screen, std::span<const uint16_t> params, uint32_t separators);
+
+// The same on the active screen, for the stream to reach in one call.
+Result<void> terminal_set_attributes(Terminal& terminal, std::span<const uint16_t> params, uint32_t separators);
 
 }  // namespace plinket::terminal
