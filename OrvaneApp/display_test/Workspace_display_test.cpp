@@ -108,7 +108,7 @@ TEST_F(WorkspaceDisplay, ALauncherSlotOpensATerminalThatRunsItsCommandInItsFolde
       << "the launcher's command did not run in its folder: " << readFile(home / "launched.txt");
 }
 
-TEST_F(WorkspaceDisplay, TheCommandLinesWorkingDirectoryAndCommandRunInTheFirstWindow) {
+TEST_F(WorkspaceDisplay, TheCommandLinesOptionsOpenTheFirstWindowAndThenAWindowOfTheRunningOne) {
   const fs::path folder = home / "start here";
   fs::create_directories(folder);
   App app(home, AppOptions{.arguments = {"--working-directory=" + folder.string(), "--title=started", "-e",
@@ -117,14 +117,26 @@ TEST_F(WorkspaceDisplay, TheCommandLinesWorkingDirectoryAndCommandRunInTheFirstW
       << "the command did not run in the folder: " << readFile(home / "started.txt");
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "not one window";
 
-  // With one running, the options say where they go instead of being lost.
-  fs::remove(home / "started.txt");
+  // With one running, a second start's options open a window there; the
+  // folder, written from the home as typed, still means the caller's.
   const fs::path output = home / "second.txt";
-  App second(home,
-             AppOptions{.output = output, .arguments = {"-e", "sh", "-c", "echo no >\"$HOME/started.txt\""}});
-  EXPECT_EQ(second.waitForExit(), 1);
-  EXPECT_NE(readFile(output).find("orvane +new-window"), std::string::npos) << readFile(output);
-  EXPECT_FALSE(fs::exists(home / "started.txt"));
+  App second(home, AppOptions{.output = output,
+                              .arguments = {"--working-directory=~/start here", "-e", "sh", "-c",
+                                            "pwd >\"$HOME/second-started.txt\"; exec cat"}});
+  EXPECT_EQ(second.waitForExit(), 0) << readFile(output);
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "second-started.txt") == folder.string() + "\n"; }))
+      << "the second start's command did not run in its folder: " << readFile(home / "second-started.txt");
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "no second window";
+
+  // What the running one cannot apply is said, and nothing opens.
+  const fs::path refusedOutput = home / "refused.txt";
+  App refused(home, AppOptions{.output = refusedOutput, .arguments = {"--font-size=30"}});
+  EXPECT_EQ(refused.waitForExit(), 1);
+  EXPECT_NE(readFile(refusedOutput).find("Orvane: Orvane cannot apply --font-size=30 to a new window: it takes "
+                                         "--working-directory, --command, --title and -e.\n"),
+            std::string::npos)
+      << readFile(refusedOutput);
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u);
 }
 
 TEST_F(WorkspaceDisplay, ALaunchEventFromOutsideOpensItsTerminalInItsFolderOnceAllowed) {
