@@ -283,6 +283,10 @@ class SessionTerminal : public FakeTerminal {
   std::optional<std::string> searchText;
   int64_t rows = 30;
   std::optional<std::string> customTitle;
+  double zoom = 1;
+
+  double zoomFactor() const override { return zoom; }
+  void setZoomFactor(double factor) override { zoom = factor; }
 
   std::optional<PaneFacts> facts() const override {
     if (surface() == nullptr) return std::nullopt;
