@@ -160,5 +160,24 @@ TEST_F(WorkspaceDisplay, ALaunchEventFromOutsideOpensItsTerminalInItsFolderOnceA
       << "the command did not run in the folder";
 }
 
+TEST_F(WorkspaceDisplay, ALaunchEventTypedAtAPromptOpensBesideItsTerminalWhichKeepsTheKeys) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string caller = focusedTerminal(window);
+
+  // No source named: the caller's own terminal is the source.
+  x.type(
+      "gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path /dev/orvane/Orvane/AppleEvents "
+      "--method dev.orvane.Orvane.AppleEvents.Send Orvn OpTr \"{'argv': <['sh', '-c', 'echo "
+      "\\$ORVANE_TERMINAL_ID >\\$HOME/beside.txt; exec cat']>}\" >$HOME/reply.txt\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "beside.txt").find('\n') != std::string::npos; }))
+      << "the launched terminal did not run its command: " << readFile(home / "reply.txt");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "reply.txt").find("'crtd': <true>") != std::string::npos; }))
+      << readFile(home / "reply.txt");
+  EXPECT_NE(readFile(home / "beside.txt"), caller);
+  EXPECT_EQ(focusedTerminal(window), caller) << "the launch took the keys from the terminal that asked";
+}
+
 }  // namespace
 }  // namespace orvane::testing
