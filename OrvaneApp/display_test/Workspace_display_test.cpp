@@ -179,5 +179,38 @@ TEST_F(WorkspaceDisplay, ALaunchEventTypedAtAPromptOpensBesideItsTerminalWhichKe
   EXPECT_EQ(focusedTerminal(window), caller) << "the launch took the keys from the terminal that asked";
 }
 
+// The terminal identifier in a launch event's reply, as gdbus printed it.
+std::string launchedID(const std::string& reply) {
+  const size_t quote = reply.find("'----': <'");
+  return quote == std::string::npos ? std::string() : reply.substr(quote + 10, 32);
+}
+
+TEST_F(WorkspaceDisplay, ALaunchByAnAliasInUseFocusesThatTerminalInItsOwnWorkspace) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedTerminal(window);
+  const auto launch = [&](const std::string& request, const std::string& file) {
+    x.type("gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path "
+           "/dev/orvane/Orvane/AppleEvents --method dev.orvane.Orvane.AppleEvents.Send Orvn OpTr \"" +
+           request + "\" >$HOME/" + file + "\n");
+    std::string reply;
+    EXPECT_TRUE(waitFor([&] { return launchedID(reply = readFile(home / file)).size() == 32; })) << reply;
+    return reply;
+  };
+  const std::string made = launch("{'tnam': <'build'>}", "made.txt");
+  EXPECT_NE(made.find("'crtd': <true>"), std::string::npos) << made;
+  const std::string build = launchedID(made) + "\n";
+  EXPECT_EQ(focusedTerminal(window), first) << "the caller lost the keys";
+
+  // From a second workspace's prompt, the terminal is found by its alias.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  newTerminal(window, {first, build});
+  const std::string found = launch("{'tnam': <'build'>, 'ifex': <'focus'>, 'focs': <true>}", "found.txt");
+  EXPECT_NE(found.find("'crtd': <false>"), std::string::npos) << found;
+  EXPECT_EQ(launchedID(found) + "\n", build);
+  EXPECT_EQ(focusedTerminal(window), build) << "the aliased terminal's workspace did not come back with the keys";
+}
+
 }  // namespace
 }  // namespace orvane::testing
