@@ -59,9 +59,9 @@ TEST(WindowRequest, DirectoriesTypedRelativeToTheCallerBecomeAbsolute) {
     std::string argument;
     std::string absolute;
   } cases[] = {
-      {"--working-directory=src", "--working-directory=/work/here/src"},
-      {"--working-directory=../there/", "--working-directory=/work/there"},
-      {"--working-directory=.", "--working-directory=/work/here"},
+      {"--working-directory=src", "--working-directory=/srv/project/src"},
+      {"--working-directory=../there/", "--working-directory=/srv/there"},
+      {"--working-directory=.", "--working-directory=/srv/project"},
       {"--working-directory=~", "--working-directory=/home/me"},
       {"--working-directory=~/notes", "--working-directory=/home/me/notes"},
       // The instance refuses these or reads them itself.
@@ -72,11 +72,11 @@ TEST(WindowRequest, DirectoriesTypedRelativeToTheCallerBecomeAbsolute) {
       {"--title=src", "--title=src"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(WindowRequest::absoluteDirectories({c.argument}, "/work/here", "/home/me"),
+    EXPECT_EQ(WindowRequest::absoluteDirectories({c.argument}, "/srv/project", "/home/me"),
               std::vector<std::string>{c.absolute});
   }
   const std::vector<std::string> program = {"-e", "ls", "--working-directory=src"};
-  EXPECT_EQ(WindowRequest::absoluteDirectories(program, "/work/here", "/home/me"), program)
+  EXPECT_EQ(WindowRequest::absoluteDirectories(program, "/srv/project", "/home/me"), program)
       << "after -e the words are the program's";
 }
 
