@@ -60,7 +60,7 @@ platform::WindowRequestBus::Handler windowRequestHandler(std::weak_ptr<AppDelega
     std::optional<std::string> command = parsed->commandPreview();
     permissions->performWindowRequest(
         caller, std::move(command),
-        [delegate, opening = std::move(*parsed)]() -> std::expected<void, std::string> {
+        [delegate, opening = std::move(*parsed)](const QueryCaller&) -> std::expected<void, std::string> {
           auto live = delegate.lock();
           if (!live) return std::unexpected(std::string("Orvane is not ready to create terminals."));
           return live->openRequestedWindow(opening);
@@ -70,8 +70,9 @@ platform::WindowRequestBus::Handler windowRequestHandler(std::weak_ptr<AppDelega
 }
 
 // The launch event from outside: its caller asked as one asking for a
-// window is, then the terminal opened where the request places it; the
-// reply names the terminal and whether it was made.
+// window is, then the terminal opened where the request places it, beside
+// the caller's own terminal when it runs in one; the reply names the
+// terminal and whether it was made.
 void launchFromEvent(const platform::AppleEvent& event, const platform::BusCaller& caller,
                      std::weak_ptr<AppDelegate> delegate, PermissionsController& permissions,
                      std::function<void(platform::AppleEventReply)> reply) {
@@ -82,10 +83,10 @@ void launchFromEvent(const platform::AppleEvent& event, const platform::BusCalle
   auto outcome = std::make_shared<std::optional<TerminalLaunchQueue::Result>>();
   permissions.performWindowRequest(
       caller, preview,
-      [delegate, request = std::move(*request), outcome]() -> std::expected<void, std::string> {
+      [delegate, request = std::move(*request), outcome](const QueryCaller& caller) -> std::expected<void, std::string> {
         auto live = delegate.lock();
         if (!live) return std::unexpected(std::string("Orvane is not ready to create terminals."));
-        *outcome = live->launchTerminalResult(request);
+        *outcome = live->launchTerminalResult(request.sourcedBy(caller));
         if (!**outcome) return std::unexpected((**outcome).error().message);
         return {};
       },

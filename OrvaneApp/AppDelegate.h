@@ -595,6 +595,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::expected<std::shared_ptr<DelegatePane>, TerminalLaunchFailure> launchAnchor(
       std::string_view reference) const;
   void focusLaunchedTerminal(DelegateTerminal& view, DelegateWindow& window);
+  void revealLaunchedTerminal(DelegateTerminal& view, DelegateWindow& window);
   TerminalLaunchFailure failedToCreate(std::string message);
   std::shared_ptr<TerminalLaunchQueue> launchQueue_;  // made on first use
   // A result record's JSON; an encoding failure is the query's error.

@@ -77,6 +77,7 @@ TEST(AppDelegateAnswer, EachVerbGoesToItsHandlerAndAMissingHandlerRefuses) {
 struct Layouts : SessionDesk {
   std::shared_ptr<SessionWindow> first = window("w1");
   std::shared_ptr<SessionWindow> second = window("w2");
+  std::shared_ptr<SessionTerminal> three;
 
   Layouts() {
     delegate->setPlinket(reinterpret_cast<plinket_app_t>(0x1));
@@ -87,7 +88,7 @@ struct Layouts : SessionDesk {
     first->userName = "Main";
     auto other = second->addSpace(2);
     other->saved = canvas({{3, 600}});
-    terminal(*other, 3);
+    three = terminal(*other, 3);
     app->key = second;
   }
   ~Layouts() { delegate->setPlinket(nullptr); }
@@ -195,6 +196,19 @@ std::string buildColumns(std::vector<int> panes, std::optional<std::string> work
   return nlohmann::json{{"version", 1}, {"workspace", workspace}}.dump();
 }
 
+// The Build workspace's document with terminals 1 and 2 in that order, some
+// of them given an alias or a zoom.
+std::string aliased(std::map<int, std::string> aliases, std::map<int, double> zooms = {}) {
+  nlohmann::json document = nlohmann::json::parse(buildColumns({1, 2}));
+  for (auto& column : document["workspace"]["columns"]) {
+    auto& pane = column["panes"][0];
+    const int n = pane["id"] == TerminalID::string(paneUuid(1)) ? 1 : 2;
+    if (aliases.contains(n)) pane["alias"] = aliases[n];
+    if (zooms.contains(n)) pane["zoom"] = zooms[n];
+  }
+  return document.dump();
+}
+
 QueryResult setLayout(Layouts& l, const std::string& text, bool check = false) {
   TerminalQuery query;
   query.verb = Verb::layoutSet;
@@ -218,11 +232,17 @@ TEST(AppDelegateLayout, SetRefusesADocumentItCannotApplyBeforeChangingAnything) 
        "The layout matches no open pane by ID or alias: 'orvane layout get' gives a workspace's."},
       {"an id of no workspace", buildColumns({2, 1}, "abc"), ReplyCode::noMatch,
        "No open workspace has the id \"abc\". Leave id out to find the workspace by its panes."},
+      {"a prefix of the workspace's id", buildColumns({2, 1}, build.substr(0, 8)), ReplyCode::noMatch,
+       "No open workspace has the id \"" + build.substr(0, 8) +
+           "\". Leave id out to find the workspace by its panes."},
       {"a pane of another workspace", buildColumns({2, 3}, build), ReplyCode::cannotServe,
        "The layout names panes in another workspace than its id: move them with the sidebar first, or leave id out."},
+      {"an alias held in another workspace", aliased({{1, "shell"}}), ReplyCode::cannotServe,
+       "@shell is already in use. Aliases are unique across Orvane."},
   };
   for (const Case& c : cases) {
     Layouts l;
+    l.three->setAlias("shell");
     const auto result = setLayout(l, c.text);
     ASSERT_FALSE(result) << c.what;
     EXPECT_EQ(result.error().code, c.code) << c.what;
@@ -257,6 +277,29 @@ TEST(AppDelegateLayout, SetRearrangesTheCanvasOrOnlyTellsWhatItWouldDo) {
   ASSERT_EQ(canvas.arranged->size(), 2u);
   EXPECT_EQ((*canvas.arranged)[0].tree->pane, canvas.list[1]);
   EXPECT_EQ((*canvas.arranged)[1].tree->pane, canvas.list[0]);
+}
+
+TEST(AppDelegateLayout, SetSwapsAliasesInTheWorkspaceAndARefusedArrangementTakesTheZoomsBack) {
+  Layouts l;
+  auto& canvas = dynamic_cast<SessionCanvas&>(*l.first->canvas);
+  auto& one = dynamic_cast<SessionTerminal&>(*canvas.list[0]);
+  auto& two = dynamic_cast<SessionTerminal&>(*canvas.list[1]);
+  one.setAlias("a");
+  two.setAlias("b");
+  const std::string swapped = aliased({{1, "b"}, {2, "a"}}, {{1, 2.0}});
+
+  canvas.refusesArrangement = true;
+  ASSERT_FALSE(setLayout(l, swapped));
+  EXPECT_EQ(one.zoom, 1);
+  EXPECT_EQ(one.alias(), "a");
+  EXPECT_EQ(two.alias(), "b");
+
+  canvas.refusesArrangement = false;
+  const auto applied = setLayout(l, swapped);
+  ASSERT_TRUE(applied) << applied.error().message;
+  EXPECT_EQ(one.zoom, 2);
+  EXPECT_EQ(one.alias(), "b");
+  EXPECT_EQ(two.alias(), "a");
 }
 
 }  // namespace

@@ -313,6 +313,8 @@ class DelegateCanvas {
   }
   // Lays out at once and scrolls without animation.
   virtual void layoutNow() {}
+  // Scrolls the pane into view; the focus stays where it is.
+  virtual void revealKeepingFocus(DelegatePane& pane) { (void)pane; }
   virtual void pan(double x) { (void)x; }
   virtual double height() const { return 0; }
 
@@ -334,8 +336,8 @@ class DelegateCanvas {
     (void)terminal, (void)beside, (void)above, (void)share, (void)selecting;
   }
   virtual void addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right,
-                         double width) {
-    (void)terminal, (void)beside, (void)right, (void)width;
+                         double width, bool selecting) {
+    (void)terminal, (void)beside, (void)right, (void)width, (void)selecting;
   }
   virtual void appendColumn(std::shared_ptr<DelegateTerminal> terminal, double width) {
     (void)terminal, (void)width;

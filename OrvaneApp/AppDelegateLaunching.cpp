@@ -208,7 +208,8 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
       if (request.place && request.place->size &&
           request.place->size->unit == PanePlacement::Size::Unit::characters)
         width = newColumnWidth(static_cast<int>(request.place->size->characters), zoom, beside->canvas.get());
-      beside->canvas->addColumn(view, *beside->anchor, beside->position == Position::right, width);
+      // The focus is the caller's to keep or give; it is settled below.
+      beside->canvas->addColumn(view, *beside->anchor, beside->position == Position::right, width, false);
     }
   } else if (workspaceWindow) {
     window = workspaceWindow;
@@ -261,8 +262,7 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
     focusLaunchedTerminal(*view, *window);
   } else {
     if (workspaceWindow) window->selectWorkspace(previousWorkspace);
-    updateOcclusion(*window);
-    scheduleSessionSave();
+    revealLaunchedTerminal(*view, *window);
   }
   return TerminalLaunchResult{1, launchedID(*view), true};
 }
@@ -270,8 +270,23 @@ TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaun
 void AppDelegate::focusLaunchedTerminal(DelegateTerminal& view, DelegateWindow& window) {
   window.makeKeyAndOrderFront();
   window.makeFirstResponder(view);
+  // Selecting the pane shows its workspace too.
   if (auto canvas = view.canvas()) canvas->select(view);
+  window.refreshWorkspaces(true);
   application_->activateIgnoringOtherApps();
+  updateOcclusion(window);
+  scheduleSessionSave();
+}
+
+// The caller keeps the focus; the terminal only comes into view when its
+// workspace is the one shown.
+void AppDelegate::revealLaunchedTerminal(DelegateTerminal& view, DelegateWindow& window) {
+  const auto canvas = view.canvas();
+  if (canvas && canvas == window.activeCanvas()) {
+    canvas->layoutNow();
+    canvas->revealKeepingFocus(view);
+  }
+  window.refreshWorkspaces(true);
   updateOcclusion(window);
   scheduleSessionSave();
 }

@@ -52,7 +52,7 @@ void AppDelegate::addCanvasTerminal(DelegatePane& pane, bool right) {
   const std::string directory = directoryNear(pane, *canvas).value_or(commands_->startingDirectory());
   auto view = makeTerminalView({{0, 0}, size}, directory, zoom);
   if (!view) return;
-  canvas->addColumn(view, pane, right, size.width);
+  canvas->addColumn(view, pane, right, size.width, true);
   updateOcclusion(*window);
   scheduleSessionSave();
 }

@@ -283,6 +283,10 @@ class SessionTerminal : public FakeTerminal {
   std::optional<std::string> searchText;
   int64_t rows = 30;
   std::optional<std::string> customTitle;
+  double zoom = 1;
+
+  double zoomFactor() const override { return zoom; }
+  void setZoomFactor(double factor) override { zoom = factor; }
 
   std::optional<PaneFacts> facts() const override {
     if (surface() == nullptr) return std::nullopt;
@@ -810,8 +814,9 @@ class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this
              std::to_string(share) + (selecting ? " selecting" : ""));
     add(terminal, indexOf(beside) + (above ? 0 : 1));
   }
-  void addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right,
-                 double width) override {
+  void addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right, double width,
+                 bool selecting) override {
+    (void)selecting;
     log_.add("addColumn " + terminal->terminalID() + (right ? " right of " : " left of ") + name(beside) +
              " " + std::to_string(int(width)));
     add(terminal, indexOf(beside) + (right ? 1 : 0));

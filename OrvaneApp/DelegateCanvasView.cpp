@@ -147,6 +147,10 @@ void DelegateCanvasView::layoutNow() {
   canvas_.viewportDidChange();
 }
 
+void DelegateCanvasView::revealKeepingFocus(DelegatePane& pane) {
+  if (platform::View* view = paneView(pane)) canvas_.revealKeepingFocus(view);
+}
+
 void DelegateCanvasView::pan(double x) { canvas_.pan({x, canvas_.viewport().origin.y}, false); }
 double DelegateCanvasView::height() const { return canvas_.bounds().size.height; }
 
@@ -171,8 +175,8 @@ void DelegateCanvasView::split(std::shared_ptr<DelegateTerminal> terminal, const
 }
 
 void DelegateCanvasView::addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right,
-                                   double width) {
-  if (auto view = heldView(terminal)) canvas_.addColumn(view, paneView(beside), right, width);
+                                   double width, bool selecting) {
+  if (auto view = heldView(terminal)) canvas_.addColumn(view, paneView(beside), right, width, selecting);
 }
 
 void DelegateCanvasView::appendColumn(std::shared_ptr<DelegateTerminal> terminal, double width) {

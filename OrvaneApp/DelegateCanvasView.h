@@ -47,6 +47,7 @@ class DelegateCanvasView final : public DelegateCanvas {
   bool isFull() const override;
   void setSwipeToPan(bool swipe) override;
   void layoutNow() override;
+  void revealKeepingFocus(DelegatePane& pane) override;
   void pan(double x) override;
   double height() const override;
   std::vector<std::shared_ptr<DelegateTerminal>> terminals() const override;
@@ -54,8 +55,8 @@ class DelegateCanvasView final : public DelegateCanvas {
   bool canSplit(const DelegatePane& pane) const override;
   void split(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool above, double share,
              bool selecting) override;
-  void addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right,
-                 double width) override;
+  void addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right, double width,
+                 bool selecting) override;
   void appendColumn(std::shared_ptr<DelegateTerminal> terminal, double width) override;
   double fittingColumnWidth() const override;
   void fitTerminal(DelegateTerminal& terminal, int columns) override;

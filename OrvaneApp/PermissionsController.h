@@ -131,15 +131,15 @@ class PermissionsController : public std::enable_shared_from_this<PermissionsCon
 
   // ---- Window requests ----
   // A window or tab that another process asks for through the engine's
-  // command line: `open` runs as the caller once it may, and `reply` gets
-  // none or the refusal. A program in a pane is asked, about running
+  // command line: `open` runs as the caller, who it is, once it may, and
+  // `reply` gets none or the refusal. A program in a pane is asked, about running
   // `command` when there is one, else about opening terminals; the user at
   // a prompt is not, nor the application's own command line started
   // outside the panes (the desktop's New Window), which could as well start
   // the application with the same request; any other sender outside the
   // panes is asked as a program without a key.
   void performWindowRequest(const platform::BusCaller& sender, std::optional<std::string> command,
-                            std::function<std::expected<void, std::string>()> open,
+                            std::function<std::expected<void, std::string>(const QueryCaller&)> open,
                             std::function<void(std::optional<std::string> refusal)> reply);
 
   // ---- Questions ----

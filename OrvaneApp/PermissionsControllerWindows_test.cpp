@@ -21,7 +21,7 @@ struct WindowRequestFixture : Fixture {
   void request(std::optional<std::string> command = std::nullopt) {
     controller->performWindowRequest(
         *sender.pin, std::move(command),
-        [this]() -> std::expected<void, std::string> {
+        [this](const QueryCaller&) -> std::expected<void, std::string> {
           ++opened;
           return {};
         },

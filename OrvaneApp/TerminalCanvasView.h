@@ -349,7 +349,8 @@ class TerminalCanvasView : public WorkspaceCanvas {
   std::shared_ptr<CanvasPanelView> panel(std::shared_ptr<CanvasTerminalPane> terminal);
   void appendColumn(std::shared_ptr<CanvasTerminalPane> terminal, double width, std::optional<size_t> at = std::nullopt);
   void appendPreview(std::shared_ptr<CanvasPreviewPane> preview, double width, std::optional<size_t> at, bool notifying);
-  void addColumn(std::shared_ptr<CanvasTerminalPane> terminal, const platform::View* beside, bool right, double width);
+  void addColumn(std::shared_ptr<CanvasTerminalPane> terminal, const platform::View* beside, bool right, double width,
+                 bool selecting = true);
   size_t indexAfterFocusedColumn() const;
   bool canSplit(const platform::View* pane) const;
   // `above` puts the new terminal above the pane.

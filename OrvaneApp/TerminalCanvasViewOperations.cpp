@@ -49,13 +49,13 @@ void TerminalCanvasView::appendPreview(std::shared_ptr<CanvasPreviewPane> previe
 }
 
 void TerminalCanvasView::addColumn(std::shared_ptr<CanvasTerminalPane> terminal, const View* beside, bool right,
-                                   double width) {
+                                   double width, bool selecting) {
   if (isFull()) return;
   const auto index = columnIndexContaining(beside);
   if (!index) return;
   CanvasTerminalPane& added = *terminal;
   appendColumn(std::move(terminal), width, *index + (right ? 1 : 0));
-  selectPane(added);
+  if (selecting) selectPane(added);
 }
 
 size_t TerminalCanvasView::indexAfterFocusedColumn() const {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "OrvaneApp/QueryCaller.h"
 #include "OrvaneApp/QueryCodec.h"
 #include "OrvaneApp/Shell.h"
 #include "OrvaneApp/TerminalAlias.h"
@@ -95,6 +96,15 @@ Validated TerminalLaunchRequest::validated(const std::optional<std::string>& bas
 
 Validated TerminalLaunchRequest::validated(const std::optional<std::string>& base) const {
   return validated(base, WorkingDirectoryStore::homeFolder());
+}
+
+TerminalLaunchRequest TerminalLaunchRequest::sourcedBy(const QueryCaller& caller) const {
+  TerminalLaunchRequest sourced = *this;
+  if (const auto pane = caller.livePane())
+    sourced.source = pane->terminalID();
+  else if (caller.who.kind != QueryCaller::Kind::outside)
+    sourced.source.reset();
+  return sourced;
 }
 
 std::optional<std::string> TerminalLaunchRequest::surfaceCommand() const {

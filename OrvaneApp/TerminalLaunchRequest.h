@@ -16,6 +16,8 @@
 
 namespace orvane {
 
+struct QueryCaller;
+
 struct TerminalLaunchRequest {
   // In a placement, the terminal that sent the request.
   static constexpr std::string_view here = ".";
@@ -39,6 +41,11 @@ struct TerminalLaunchRequest {
   // With the process's home folder.
   std::expected<TerminalLaunchRequest, TerminalLaunchFailure> validated(
       const std::optional<std::string>& base = std::nullopt) const;
+
+  // The request as `caller` may send it: from the caller's live terminal
+  // when it runs in one; a source it names itself holds only for a caller
+  // outside every pane, so a program cannot speak for another pane.
+  TerminalLaunchRequest sourcedBy(const QueryCaller& caller) const;
 
   // A bash without profile or rc files that execs the program with its
   // arguments unchanged; none without arguments.

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "OrvaneApp/PermissionsController_test_util.h"
 #include "OrvaneApp/SettingsModel_test_util.h"
 #include "OrvaneApp/Shell_test_util.h"
+#include "OrvaneApp/QueryCaller.h"
 #include "OrvaneApp/TerminalAlias.h"
 
 namespace orvane {
@@ -116,6 +118,27 @@ TEST(TerminalLaunchRequest, ValidationNormalisesAliasDirectoryAndWorkspace) {
   EXPECT_EQ(TerminalLaunchRequest{.directory = "src"}.validated(home, home)->directory, home + "/src");
   TerminalLaunchRequest placed{.place = *PanePlacement::parse("below:.:30%")};
   EXPECT_TRUE(placed.validated(std::nullopt, home));
+}
+
+TEST(TerminalLaunchRequest, ItsSourceIsTheCallersOwnTerminal) {
+  using controller_test::idOf;
+  auto pane = std::make_shared<controller_test::FakePane>(4, std::weak_ptr<controller_test::FakeWindow>());
+  const std::weak_ptr<AutomationTerminal> closed =
+      std::make_shared<controller_test::FakePane>(5, std::weak_ptr<controller_test::FakeWindow>());
+  const QueryCaller::Who program = QueryCaller::Who::ofProgram({.name = "tool"});
+  const struct Case {
+    const char* who;
+    QueryCaller caller;
+    std::optional<Uuid> source;
+  } cases[] = {
+      {"the user at a prompt", {.who = QueryCaller::Who::user(), .pane = pane}, idOf(4)},
+      {"a program in a pane", {.who = program, .pane = pane}, idOf(4)},
+      {"a program whose pane closed", {.who = program, .pane = closed}, std::nullopt},
+      {"a caller outside every pane", {}, idOf(9)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TerminalLaunchRequest{.source = idOf(9)}.sourcedBy(c.caller).source, c.source) << c.who;
+  }
 }
 
 TEST(TerminalLaunchRequest, SurfaceCommandHandsEveryArgumentOverUnchanged) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string_view>
 
 #include "OrvaneApp/DisplayText.h"
@@ -69,6 +70,29 @@ std::expected<WindowRequest, std::string> WindowRequest::parse(bool tab,
     }
   }
   return request;
+}
+
+std::vector<std::string> WindowRequest::absoluteDirectories(std::vector<std::string> arguments,
+                                                           const std::string& currentDirectory,
+                                                           const std::string& home) {
+  for (std::string& argument : arguments) {
+    if (argument == "-e") break;
+    const auto typed = valueOf(argument, "--working-directory");
+    if (!typed) continue;
+    const std::string_view word = trimmed(*typed);
+    if (typed->empty() || typed->starts_with('/') || word == "home" || word == "inherit") continue;
+    std::filesystem::path path;
+    if (*typed == "~")
+      path = home;
+    else if (typed->starts_with("~/"))
+      path = std::filesystem::path(home) / typed->substr(2);
+    else
+      path = std::filesystem::path(currentDirectory) / *typed;
+    std::string absolute = path.lexically_normal().string();
+    if (absolute.size() > 1 && absolute.ends_with('/')) absolute.pop_back();
+    argument = "--working-directory=" + absolute;
+  }
+  return arguments;
 }
 
 std::optional<std::string> WindowRequest::launchCommand() const {

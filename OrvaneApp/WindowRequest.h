@@ -26,6 +26,13 @@ struct WindowRequest {
                                                          std::optional<uint64_t> surface,
                                                          const std::string& home);
 
+  // The arguments with each working directory that only means something
+  // where the command was typed ("~/src", "..") made absolute, from
+  // `currentDirectory` and `home`; the rest as given.
+  static std::vector<std::string> absoluteDirectories(std::vector<std::string> arguments,
+                                                      const std::string& currentDirectory,
+                                                      const std::string& home);
+
   // What the new terminal runs: the program, each word quoted, else the
   // command line; none runs the shell.
   std::optional<std::string> launchCommand() const;

@@ -54,6 +54,32 @@ TEST(WindowRequest, RefusesWhatItCannotDoInASentence) {
   }
 }
 
+TEST(WindowRequest, DirectoriesTypedRelativeToTheCallerBecomeAbsolute) {
+  const struct Case {
+    std::string argument;
+    std::string absolute;
+  } cases[] = {
+      {"--working-directory=src", "--working-directory=/srv/project/src"},
+      {"--working-directory=../there/", "--working-directory=/srv/there"},
+      {"--working-directory=.", "--working-directory=/srv/project"},
+      {"--working-directory=~", "--working-directory=/home/me"},
+      {"--working-directory=~/notes", "--working-directory=/home/me/notes"},
+      // The instance refuses these or reads them itself.
+      {"--working-directory=/srv", "--working-directory=/srv"},
+      {"--working-directory= home ", "--working-directory= home "},
+      {"--working-directory=inherit", "--working-directory=inherit"},
+      {"--working-directory=", "--working-directory="},
+      {"--title=src", "--title=src"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WindowRequest::absoluteDirectories({c.argument}, "/srv/project", "/home/me"),
+              std::vector<std::string>{c.absolute});
+  }
+  const std::vector<std::string> program = {"-e", "ls", "--working-directory=src"};
+  EXPECT_EQ(WindowRequest::absoluteDirectories(program, "/srv/project", "/home/me"), program)
+      << "after -e the words are the program's";
+}
+
 TEST(WindowRequest, TheProgramRunsWithItsWordsAsGiven) {
   auto parsed = WindowRequest::parse(false, {"--command=ignored", "-e", "printf", "%s|", "it's", "$HOME"},
                                      std::nullopt, kHome);

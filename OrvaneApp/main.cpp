@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,11 +15,14 @@
 #include "OrvaneApp/DesktopApplication.h"
 #include "OrvaneApp/DesktopSettingsAlerts.h"
 #include "OrvaneApp/KeptOutputController.h"
+#include "OrvaneApp/RunningInstance.h"
 #include "OrvaneApp/ScrollbackStore.h"
 #include "OrvaneApp/SettingsConfig.h"
 #include "OrvaneApp/SettingsPanesModel.h"
 #include "OrvaneApp/SettingsWindowHost.h"
 #include "OrvaneApp/ToolkitPasteboard.h"
+#include "OrvaneApp/WindowRequest.h"
+#include "OrvaneApp/WorkingDirectoryStore.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/DesktopAppearance.h"
@@ -52,6 +56,13 @@ class DelegateLifecycle final : public ApplicationDelegate {
  private:
   AppDelegate& delegate_;
 };
+
+// Where the command was typed; a folder gone since leaves the root.
+std::string currentDirectory() {
+  std::error_code error;
+  const std::filesystem::path current = std::filesystem::current_path(error);
+  return error ? std::string("/") : current.string();
+}
 
 }  // namespace
 
@@ -121,20 +132,19 @@ int main(int argc, char** argv) {
   const auto appearance = orvane::platform::DesktopAppearance::observe([weak = std::weak_ptr(delegate)] {
     if (auto d = weak.lock()) d->appearanceChanged(orvane::platform::DesktopAppearance::isDark());
   });
-  // Terminal options on the command line: the first window runs them.
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  // Terminal options on the command line: the first window runs them, or
+  // with Orvane already running, a new window of that instance.
+  const std::vector<std::string> arguments = orvane::WindowRequest::absoluteDirectories(
+      std::vector<std::string>(argv + 1, argv + argc), currentDirectory(), orvane::WorkingDirectoryStore::homeFolder());
   delegate->setLaunchArguments(arguments);
   DelegateLifecycle lifecycle(*delegate);
   application.setDelegate(&lifecycle);
   application.setActivationPolicy(orvane::platform::ActivationPolicy::regular);
+  application.setActivatesRunningInstance(arguments.empty());
   application.run();
   application.setDelegate(nullptr);
   if (!application.hasLaunched() && !arguments.empty()) {
-    std::fputs(
-        "Orvane is already running and was brought to the front; run orvane +new-window with these options "
-        "to open a window with them there.\n",
-        stderr);
-    return 1;
+    return orvane::RunningInstance::forward(application, arguments);
   }
   // An installed update takes the process over once the loop has ended.
   orvane::platform::relaunchIfRequested(argv);

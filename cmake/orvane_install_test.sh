@@ -51,7 +51,7 @@ for entry in "$app_entry" "$tile_entry"; do
   [ -z "$out" ] || fail "desktop-file-validate $entry warns: $out"
 done
 grep -qxF "Exec=\"$prefix/bin/orvane\"" "$app_entry" || fail "the application's entry does not start $prefix/bin/orvane"
-grep -qxF "Exec=\"$prefix/bin/orvane\" +new-window" "$app_entry" || fail "the New Window action does not start the installed application"
+grep -qxF "Exec=\"$prefix/bin/orvane\" --working-directory=home" "$app_entry" || fail "the New Window action does not start the installed application"
 grep -qxF "Exec=\"$prefix/libexec/orvane/orvane-dock-tile\"" "$tile_entry" || fail "the autostart entry does not start the installed helper"
 grep -qxF "StartupWMClass=dev.orvane.Orvane" "$app_entry" || fail "the entry names no window class"
 [ -x "$prefix/bin/orvane" ] && [ -x "$prefix/bin/plinket" ] && [ -x "$prefix/libexec/orvane/orvane-dock-tile" ] ||

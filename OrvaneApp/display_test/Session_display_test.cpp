@@ -477,5 +477,72 @@ TEST_F(LayoutDisplay, ALayoutDocumentDescribesTheCanvasAndRearrangesItsPanes) {
   EXPECT_EQ(after["workspace"]["columns"][0]["width"], 60);
 }
 
+// One document names, stacks, zooms and retitles at once: the panes of a
+// split change places and shares, the lower one is zoomed and both get an
+// alias, one a title, and the workspace and window take names.
+TEST_F(LayoutDisplay, ALayoutDocumentStacksZoomsAndNamesThePanesItArranges) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  chord(x, {XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] {
+    fs::remove(home / "get.json");
+    x.type("$Q layoutGet >$HOME/get.json\n");
+    const std::vector<json> lines = replies(home / "get.json", 1, 10s);
+    const json got = lines.empty() ? json() : data(lines[0]);
+    return got.is_object() && got["workspace"]["columns"][0]["panes"].size() == 2;
+  })) << "no split";
+  const json document = data(replies(home / "get.json", 1)[0]);
+  const json panes = document["workspace"]["columns"][0]["panes"];
+
+  json arranged = {{"version", 1},
+                   {"window", {{"name", "Main"}}},
+                   {"workspace",
+                    {{"name", "Build"},
+                     {"columns",
+                      json::array({{{"width", 70},
+                                    {"panes",
+                                     json::array({{{"kind", "terminal"},
+                                                   {"id", panes[1]["id"]},
+                                                   {"alias", "logs"},
+                                                   {"share", 3},
+                                                   {"zoom", 1.5},
+                                                   {"title", "Logs"}},
+                                                  {{"kind", "terminal"}, {"id", panes[0]["id"]}, {"alias", "shell"}}})}}})}}}};
+  std::ofstream(home / "arranged.json") << arranged.dump();
+  x.type("$Q --delay=1 layoutSet check=true \"text=$(cat $HOME/arranged.json)\" -- layoutSet \"text=$(cat "
+         "$HOME/arranged.json)\" -- layoutGet >$HOME/set.json &\n");
+  const std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "arranging panes was not asked";
+  clickButton(app.pid(), *question, 2, 3);
+  const std::vector<json> set = replies(home / "set.json", 3);
+  ASSERT_EQ(set.size(), 3u) << readFile(home / "set.json");
+  const json checked = data(set[0]);
+  ASSERT_TRUE(checked.is_object()) << set[0].dump();
+  EXPECT_EQ(checked["applied"], false);
+  EXPECT_GE(checked["changes"].size(), 5u) << checked.dump();
+  const json result = data(set[1]);
+  ASSERT_TRUE(result.is_object()) << set[1].dump();
+  EXPECT_EQ(result["applied"], true) << result.dump();
+  EXPECT_EQ(result["workspace"], "Build") << "the name the document gave";
+  EXPECT_EQ(result["changes"], checked["changes"]);
+
+  const json after = data(set[2]);
+  ASSERT_EQ(after["workspace"]["columns"].size(), 1u) << after.dump();
+  EXPECT_EQ(after["workspace"]["name"], "Build");
+  EXPECT_EQ(after["window"]["name"], "Main");
+  const json column = after["workspace"]["columns"][0];
+  EXPECT_EQ(column["width"], 70) << "the width in characters of the zoomed top pane";
+  ASSERT_EQ(column["panes"].size(), 2u) << after.dump();
+  const json top = column["panes"][0], bottom = column["panes"][1];
+  EXPECT_EQ(top["id"], panes[1]["id"]);
+  EXPECT_EQ(top["alias"], "logs");
+  EXPECT_EQ(top["title"], "Logs");
+  EXPECT_DOUBLE_EQ(top.value("zoom", 1.0), 1.5);
+  EXPECT_EQ(bottom["id"], panes[0]["id"]);
+  EXPECT_EQ(bottom["alias"], "shell");
+  EXPECT_DOUBLE_EQ(top.value("share", 1.0) / bottom.value("share", 1.0), 3.0) << column.dump();
+}
+
 }  // namespace
 }  // namespace orvane::testing

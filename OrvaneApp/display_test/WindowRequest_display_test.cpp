@@ -2,8 +2,10 @@
 // reach the running application through its D-Bus method: from outside its
 // terminals a window opens, from a terminal's prompt a workspace opens in
 // that terminal's window, and with no application running the command
-// says so.
+// says so. The desktop entry's New Window opens a window whether or not
+// the application runs.
 #include <set>
+#include <sstream>
 
 #include "OrvaneApp/Shell_test_util.h"
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -78,6 +80,35 @@ TEST_F(AutomationDisplay, TheCommandLineOpensAWindowAndATabInTheRunningApplicati
   std::sort(counts.begin(), counts.end());
   EXPECT_EQ(counts, (std::vector<size_t>{1, 2})) << list.dump();
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u) << "the tab opened a window";
+}
+
+// The words of the staged desktop entry's New Window command after the
+// program.
+std::vector<std::string> newWindowAction() {
+  std::istringstream entry(readFile(fs::path(ORVANE_STAGE_DIR) / "share/applications/dev.orvane.Orvane.desktop"));
+  bool inAction = false;
+  for (std::string line; std::getline(entry, line);) {
+    if (line.starts_with('[')) inAction = line == "[Desktop Action new-window]";
+    if (!inAction || !line.starts_with("Exec=")) continue;
+    std::istringstream words(line.substr(5));
+    std::vector<std::string> arguments;
+    for (std::string word; words >> word;) arguments.push_back(word);
+    if (!arguments.empty()) arguments.erase(arguments.begin());
+    return arguments;
+  }
+  return {};
+}
+
+TEST_F(AutomationDisplay, TheDesktopsNewWindowStartsTheApplicationAndThenOpensAnotherWindow) {
+  const std::vector<std::string> action = newWindowAction();
+  ASSERT_FALSE(action.empty()) << "no New Window action";
+  App app(home, AppOptions{.arguments = action});
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "no first window";
+
+  const fs::path output = home / "again.txt";
+  App again(home, AppOptions{.output = output, .arguments = action});
+  EXPECT_EQ(again.waitForExit(), 0) << readFile(output);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "no second window";
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(WorkspaceDisplay, ALauncherSlotOpensATerminalThatRunsItsCommandInItsFolde
       << "the launcher's command did not run in its folder: " << readFile(home / "launched.txt");
 }
 
-TEST_F(WorkspaceDisplay, TheCommandLinesWorkingDirectoryAndCommandRunInTheFirstWindow) {
+TEST_F(WorkspaceDisplay, TheCommandLinesOptionsOpenTheFirstWindowAndThenAWindowOfTheRunningOne) {
   const fs::path folder = home / "start here";
   fs::create_directories(folder);
   App app(home, AppOptions{.arguments = {"--working-directory=" + folder.string(), "--title=started", "-e",
@@ -117,14 +117,26 @@ TEST_F(WorkspaceDisplay, TheCommandLinesWorkingDirectoryAndCommandRunInTheFirstW
       << "the command did not run in the folder: " << readFile(home / "started.txt");
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; })) << "not one window";
 
-  // With one running, the options say where they go instead of being lost.
-  fs::remove(home / "started.txt");
+  // With one running, a second start's options open a window there; the
+  // folder, written from the home as typed, still means the caller's.
   const fs::path output = home / "second.txt";
-  App second(home,
-             AppOptions{.output = output, .arguments = {"-e", "sh", "-c", "echo no >\"$HOME/started.txt\""}});
-  EXPECT_EQ(second.waitForExit(), 1);
-  EXPECT_NE(readFile(output).find("orvane +new-window"), std::string::npos) << readFile(output);
-  EXPECT_FALSE(fs::exists(home / "started.txt"));
+  App second(home, AppOptions{.output = output,
+                              .arguments = {"--working-directory=~/start here", "-e", "sh", "-c",
+                                            "pwd >\"$HOME/second-started.txt\"; exec cat"}});
+  EXPECT_EQ(second.waitForExit(), 0) << readFile(output);
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "second-started.txt") == folder.string() + "\n"; }))
+      << "the second start's command did not run in its folder: " << readFile(home / "second-started.txt");
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; })) << "no second window";
+
+  // What the running one cannot apply is said, and nothing opens.
+  const fs::path refusedOutput = home / "refused.txt";
+  App refused(home, AppOptions{.output = refusedOutput, .arguments = {"--font-size=30"}});
+  EXPECT_EQ(refused.waitForExit(), 1);
+  EXPECT_NE(readFile(refusedOutput).find("Orvane: Orvane cannot apply --font-size=30 to a new window: it takes "
+                                         "--working-directory, --command, --title and -e.\n"),
+            std::string::npos)
+      << readFile(refusedOutput);
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 2u);
 }
 
 TEST_F(WorkspaceDisplay, ALaunchEventFromOutsideOpensItsTerminalInItsFolderOnceAllowed) {
@@ -146,6 +158,58 @@ TEST_F(WorkspaceDisplay, ALaunchEventFromOutsideOpensItsTerminalInItsFolderOnceA
   EXPECT_NE(reply.find("'crtd': <true>"), std::string::npos) << reply;
   EXPECT_TRUE(waitFor([&] { return readFile(folder / "event.txt") == folder.string() + "\n"; }))
       << "the command did not run in the folder";
+}
+
+TEST_F(WorkspaceDisplay, ALaunchEventTypedAtAPromptOpensBesideItsTerminalWhichKeepsTheKeys) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string caller = focusedTerminal(window);
+
+  // No source named: the caller's own terminal is the source.
+  x.type(
+      "gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path /dev/orvane/Orvane/AppleEvents "
+      "--method dev.orvane.Orvane.AppleEvents.Send Orvn OpTr \"{'argv': <['sh', '-c', 'echo "
+      "\\$ORVANE_TERMINAL_ID >\\$HOME/beside.txt; exec cat']>}\" >$HOME/reply.txt\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "beside.txt").find('\n') != std::string::npos; }))
+      << "the launched terminal did not run its command: " << readFile(home / "reply.txt");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "reply.txt").find("'crtd': <true>") != std::string::npos; }))
+      << readFile(home / "reply.txt");
+  EXPECT_NE(readFile(home / "beside.txt"), caller);
+  EXPECT_EQ(focusedTerminal(window), caller) << "the launch took the keys from the terminal that asked";
+}
+
+// The terminal identifier in a launch event's reply, as gdbus printed it.
+std::string launchedID(const std::string& reply) {
+  const size_t quote = reply.find("'----': <'");
+  return quote == std::string::npos ? std::string() : reply.substr(quote + 10, 32);
+}
+
+TEST_F(WorkspaceDisplay, ALaunchByAnAliasInUseFocusesThatTerminalInItsOwnWorkspace) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedTerminal(window);
+  const auto launch = [&](const std::string& request, const std::string& file) {
+    x.type("gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path "
+           "/dev/orvane/Orvane/AppleEvents --method dev.orvane.Orvane.AppleEvents.Send Orvn OpTr \"" +
+           request + "\" >$HOME/" + file + "\n");
+    std::string reply;
+    EXPECT_TRUE(waitFor([&] { return launchedID(reply = readFile(home / file)).size() == 32; })) << reply;
+    return reply;
+  };
+  const std::string made = launch("{'tnam': <'build'>}", "made.txt");
+  EXPECT_NE(made.find("'crtd': <true>"), std::string::npos) << made;
+  const std::string build = launchedID(made) + "\n";
+  EXPECT_EQ(focusedTerminal(window), first) << "the caller lost the keys";
+
+  // From a second workspace's prompt, the terminal is found by its alias.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  newTerminal(window, {first, build});
+  const std::string found = launch("{'tnam': <'build'>, 'ifex': <'focus'>, 'focs': <true>}", "found.txt");
+  EXPECT_NE(found.find("'crtd': <false>"), std::string::npos) << found;
+  EXPECT_EQ(launchedID(found) + "\n", build);
+  EXPECT_EQ(focusedTerminal(window), build) << "the aliased terminal's workspace did not come back with the keys";
 }
 
 }  // namespace

@@ -136,8 +136,8 @@ void Application::run() {
   if (!launched_) {
     if (g_displayOpen && !startGtk()) return;
     if (gtk_ != nullptr && g_application_get_is_remote(G_APPLICATION(gtk_))) {
-      // The running instance shows itself; this one has nothing to do.
-      g_application_activate(G_APPLICATION(gtk_));
+      // The running instance shows itself, or opens what this one hands it.
+      if (activatesRunningInstance_) g_application_activate(G_APPLICATION(gtk_));
       if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(gtk_))) {
         g_dbus_connection_flush_sync(bus, nullptr, nullptr);
       }

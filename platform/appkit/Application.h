@@ -65,8 +65,10 @@ class Application {
 
   // Finishes launching on the first run, then runs the main loop until
   // the application terminates or stop() is called. When another instance
-  // already runs, that one is activated and run() returns at once.
+  // already runs, that one is activated (unless this start hands it
+  // something to do instead) and run() returns at once.
   void run();
+  void setActivatesRunningInstance(bool activates) { activatesRunningInstance_ = activates; }
   void stop();
   bool isRunning() const { return running_; }
   // False when another instance was running and was shown instead.
@@ -136,6 +138,7 @@ class Application {
   GSimpleActionGroup* actions_ = nullptr;
   std::shared_ptr<Menu> mainMenu_;
   bool launched_ = false;
+  bool activatesRunningInstance_ = true;
   bool running_ = false;
   bool stopRequested_ = false;
   bool awaitingTerminateReply_ = false;

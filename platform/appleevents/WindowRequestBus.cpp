@@ -1,5 +1,7 @@
 #include "platform/appleevents/WindowRequestBus.h"
 
+#include <vector>
+
 #include "platform/appleevents/AppleEventBus.h"
 
 namespace orvane::platform {
@@ -53,7 +55,45 @@ void methodCall(const std::weak_ptr<WindowRequestBus::Handler>& handler, const B
       });
 }
 
+GVariant* parametersOf(const WindowRequestBus::Request& request) {
+  std::vector<const char*> words;
+  for (const std::string& argument : request.arguments) words.push_back(argument.c_str());
+  GVariant* fields[] = {g_variant_new_strv(words.data(), static_cast<gssize>(words.size())), nullptr};
+  if (!request.tab) return g_variant_new_tuple(fields, 1);
+  fields[1] = g_variant_new_uint64(request.surface.value_or(0));
+  return g_variant_new_tuple(fields, 2);
+}
+
+std::string refusalOf(GError* error) {
+  gchar* remote = g_dbus_error_get_remote_error(error);
+  const std::string name = remote != nullptr ? remote : "";
+  g_free(remote);
+  std::string message;
+  if (name == "org.freedesktop.DBus.Error.ServiceUnknown" || name == "org.freedesktop.DBus.Error.NameHasNoOwner") {
+    message = "Orvane is no longer running.";
+  } else if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
+    message = "Orvane did not answer within " + std::to_string(WindowRequestBus::sendTimeoutSeconds) + " seconds.";
+  } else {
+    g_dbus_error_strip_remote_error(error);
+    message = error->message;
+  }
+  g_error_free(error);
+  return message;
+}
+
 }  // namespace
+
+std::optional<std::string> WindowRequestBus::send(GDBusConnection* connection, const std::string& busName,
+                                                  const Request& request) {
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_sync(
+      connection, busName.c_str(), std::string(objectPath).c_str(), std::string(interfaceName).c_str(),
+      request.tab ? "NewTab" : "NewWindow", parametersOf(request), G_VARIANT_TYPE_UNIT,
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, sendTimeoutSeconds * 1000, nullptr, &error);
+  if (reply == nullptr) return refusalOf(error);
+  g_variant_unref(reply);
+  return std::nullopt;
+}
 
 std::expected<std::unique_ptr<WindowRequestBus>, std::string> WindowRequestBus::registerOn(
     GDBusConnection* connection, Handler handler) {

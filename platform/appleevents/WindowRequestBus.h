@@ -5,7 +5,8 @@
 // The caller is named and pinned as for the Apple-event route (BusCaller);
 // one the bus cannot name is refused before the handler sees the request.
 // A refusal travels back as the D-Bus error `refusedError` with the
-// sentence the command line prints.
+// sentence the command line prints. `send` is the caller's side, for a
+// second start of the application that hands its options to the first.
 #pragma once
 
 #include <gio/gio.h>
@@ -42,6 +43,13 @@ class WindowRequestBus {
 
   static std::expected<std::unique_ptr<WindowRequestBus>, std::string> registerOn(GDBusConnection* connection,
                                                                                   Handler handler);
+  // The instance may ask its user first, so the answer can take a while.
+  static constexpr int sendTimeoutSeconds = 150;
+  // Calls the method of the instance that owns `busName` and waits for
+  // its answer: none once the window or tab opened, else the sentence
+  // that says why not.
+  static std::optional<std::string> send(GDBusConnection* connection, const std::string& busName,
+                                         const Request& request);
   ~WindowRequestBus();
   WindowRequestBus(const WindowRequestBus&) = delete;
   WindowRequestBus& operator=(const WindowRequestBus&) = delete;
