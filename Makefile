@@ -27,9 +27,10 @@ test: build-test
 	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) --output-on-failure --timeout 300
 	@$(MAKE) --no-print-directory test-tsan
 
-# The engine's thread, loop and wake-up tests, the search thread's and the pty reader's under ThreadSanitizer.
+# The engine's thread, loop and wake-up tests, the search thread's and the pty
+# reader's under ThreadSanitizer; its libraries compile in batches too.
 $(BUILD_TSAN)/build.ninja:
-	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLINKET_TSAN=ON -DPLINKET_BENCHMARKS=OFF
+	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLINKET_TSAN=ON -DPLINKET_BENCHMARKS=OFF -DPLINKET_UNITY=$(UNITY)
 
 test-tsan: setup $(BUILD_TSAN)/build.ninja
 	cmake --build $(BUILD_TSAN) --target plinket_base_tsan_test plinket_runtime_tsan_test plinket_termio_tsan_test plinket_renderer_tsan_test plinket_tui_tsan_test plinket_surface_tsan_test platform_dispatch_tsan_test -j $(JOBS)

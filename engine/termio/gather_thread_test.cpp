@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -25,12 +25,6 @@ namespace plinket::termio {
 namespace {
 
 using GatherThreadTest = SurfaceTest;
-
-void sleep_ms(int ms) {
-  timespec left{0, ms * 1'000'000L};
-  while (nanosleep(&left, &left) != 0) {
-  }
-}
 
 void write_all(int fd, const std::string& bytes) {
   size_t done = 0;
@@ -130,6 +124,16 @@ TEST_F(GatherThreadTest, TenBytesAreOneSlotOfTen) {
   rig.join();
 }
 
+// Waits as a terminal slower than the pty does: until the gatherer has
+// filled every slot or has finished. Returns the filled slots.
+uint8_t wait_until_full_or_done(ReadGatherState& state) {
+  futex_mutex_lock(&state.mutex);
+  while (state.count < kReadGatherSlots && !state.done) futex_condition_wait(&state.not_empty, &state.mutex);
+  uint8_t count = state.count;
+  futex_mutex_unlock(&state.mutex);
+  return count;
+}
+
 // The pty hands a flood over in bursts through the kernel's work queue, so
 // a 3 ms budget now and then ends a slot early; most slots are full.
 TEST_F(GatherThreadTest, AFloodComesInFullSlotsNeverMoreThanFourAhead) {
@@ -140,12 +144,10 @@ TEST_F(GatherThreadTest, AFloodComesInFullSlotsNeverMoreThanFourAhead) {
   rig.spawn([&](int slave) { write_all(slave, flood); });
   size_t total = 0, full = 0, count = 0;
   uint8_t most_filled = 0;
-  while (auto slot = read_gather_next(*rig.state)) {
-    // The terminal takes a while over each slot.
-    sleep_ms(5);
-    futex_mutex_lock(&rig.state->mutex);
-    most_filled = std::max(most_filled, rig.state->count);
-    futex_mutex_unlock(&rig.state->mutex);
+  while (true) {
+    most_filled = std::max(most_filled, wait_until_full_or_done(*rig.state));
+    auto slot = read_gather_next(*rig.state);
+    if (!slot) break;
     EXPECT_LE(slot->size(), kReadGatherSlotSize);
     total += slot->size();
     full += slot->size() == kReadGatherSlotSize ? 1 : 0;
@@ -239,6 +241,8 @@ TEST_F(GatherThreadTest, TheQuitByteWhileGatheringStillPublishesTheBytes) {
     ASSERT_TRUE(first);
     rig.tell_child();
     read_byte(rig.report[0]);
+    // The child's write returns before the pty has the bytes to read.
+    gatherer_waits(*rig.state);
     write_all(rig.quit[1], "x");
     read_gather_release(*rig.state);
     EXPECT_EQ(rig.take_all(), std::vector<size_t>{2048});
