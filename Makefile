@@ -45,7 +45,7 @@ run: build-release
 	$(BUILD_RELEASE)/stage/bin/orvane
 
 bench: build-release
-	@for b in $(BUILD_RELEASE)/*/*/*_bench $(BUILD_RELEASE)/*/*_bench; do \
+	@for b in $(BUILD_RELEASE)/*/*/*/*/*_bench $(BUILD_RELEASE)/*/*/*_bench $(BUILD_RELEASE)/*/*_bench; do \
 	  [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done; true
 
 install: build-release
