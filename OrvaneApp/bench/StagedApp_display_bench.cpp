@@ -51,9 +51,10 @@ double residentMiB(pid_t pid) {
   return 0;
 }
 
-// User and system CPU seconds of the process and all its threads.
-double cpuSeconds(pid_t pid) {
-  std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+// User and system CPU seconds from a /proc stat file: the process and all
+// its threads', or one thread's.
+double cpuSeconds(const fs::path& statFile) {
+  std::string stat = readFile(statFile);
   const auto close = stat.rfind(')');
   if (close == std::string::npos) return 0;
   std::istringstream fields(stat.substr(close + 2));
@@ -63,6 +64,20 @@ double cpuSeconds(pid_t pid) {
     if (i == 14 || i == 15) ticks += std::stod(field);
   }
   return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+double cpuSeconds(pid_t pid) { return cpuSeconds("/proc/" + std::to_string(pid) + "/stat"); }
+
+// CPU seconds by thread name, summed over threads of one name.
+std::map<std::string, double> cpuByThread(pid_t pid) {
+  std::map<std::string, double> byName;
+  std::error_code ignored;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored)) {
+    std::string name = readFile(task.path() / "comm");
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    byName[name] += cpuSeconds(task.path() / "stat");
+  }
+  return byName;
 }
 
 // Waits until the resident set has stayed within 1 % for a second, the
@@ -168,8 +183,15 @@ void BM_IdleCpuWithBlinkingCursor(benchmark::State& state) {
     settledResidentMiB(pid);
     constexpr double kSeconds = 10;
     const double before = cpuSeconds(pid);
+    const std::map<std::string, double> threadsBefore = cpuByThread(pid);
     std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
     const double share = (cpuSeconds(pid) - before) / kSeconds * 100;
+    // Where it went, for whoever brings the figure down.
+    for (const auto& [name, seconds] : cpuByThread(pid)) {
+      const auto was = threadsBefore.find(name);
+      const double spent = seconds - (was != threadsBefore.end() ? was->second : 0);
+      if (spent > 0) std::printf("  thread %-16s %6.2f %%\n", name.c_str(), spent / kSeconds * 100);
+    }
     state.counters["cpu_percent"] = share;
     printAgainst("idle CPU with a blinking cursor", share, "%", "< 0.5 % of a core");
   });
