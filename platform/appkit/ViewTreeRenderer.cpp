@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/appkit/GpuDisplay.h"
 #include "platform/appkit/View.h"
@@ -14,7 +15,10 @@ ViewTreeRenderer::~ViewTreeRenderer() {
   scope_.reset();
   if (context_ != nullptr) cairo_destroy(context_);
   for (auto& [view, image] : images_) release(image);
-  for (auto& [view, frame] : frames_) g_clear_object(&frame.texture);
+  for (auto& [view, frames] : frames_) {
+    g_clear_object(&frames.shown.texture);
+    g_clear_object(&frames.previous.texture);
+  }
 }
 
 void ViewTreeRenderer::release(Image& image) {
@@ -105,10 +109,21 @@ GdkTexture* ViewTreeRenderer::imageTexture(Image& image) {
 
 GdkTexture* ViewTreeRenderer::frameTexture(const View& view) {
   iosurface::Frame* frame = view.displayedFrame();
-  FrameImage& cached = frames_[&view];
+  FrameImages& frames = frames_[&view];
+  FrameImage& cached = frames.shown;
   const uint64_t serial = iosurface::frame_serial(frame);
-  if (cached.texture != nullptr && cached.frame == frame && cached.serial == serial) return cached.texture;
-  g_clear_object(&cached.texture);
+  const auto holds = [&](const FrameImage& image) {
+    return image.texture != nullptr && image.frame == frame && image.serial == serial;
+  };
+  if (holds(cached)) return cached.texture;
+  if (holds(frames.previous)) {
+    std::swap(frames.shown, frames.previous);
+    return cached.texture;
+  }
+  // A texture of the frame's earlier pixels is stale.
+  if (cached.frame == frame) g_clear_object(&cached.texture);
+  g_clear_object(&frames.previous.texture);
+  frames.previous = std::exchange(cached, FrameImage{});
   std::span<uint8_t> pixels = iosurface::frame_pixels(frame);
   const uint32_t width = iosurface::frame_width(frame);
   const uint32_t height = iosurface::frame_height(frame);
@@ -182,7 +197,8 @@ void ViewTreeRenderer::sweep(const View& root) {
       ++it;
       continue;
     }
-    g_clear_object(&it->second.texture);
+    g_clear_object(&it->second.shown.texture);
+    g_clear_object(&it->second.previous.texture);
     it = frames_.erase(it);
   }
 }

@@ -61,6 +61,13 @@ class ViewTreeRenderer final : public GraphicsContextSource {
     uint64_t serial = 0;
     GdkTexture* texture = nullptr;
   };
+  // The texture of the frame a view shows and of the one before it: a
+  // blinking cursor alternates between two frames, whose textures GTK then
+  // keeps uploaded.
+  struct FrameImages {
+    FrameImage shown;
+    FrameImage previous;
+  };
   GdkTexture* imageTexture(Image& image);
   GdkTexture* frameTexture(const View& view);
   void sweep(const View& root);
@@ -68,7 +75,7 @@ class ViewTreeRenderer final : public GraphicsContextSource {
 
   int scale_ = 1;
   std::unordered_map<const View*, Image> images_;
-  std::unordered_map<const View*, FrameImage> frames_;
+  std::unordered_map<const View*, FrameImages> frames_;
   View* drawing_ = nullptr;
   Rect dirty_;
   cairo_t* context_ = nullptr;
