@@ -7,7 +7,9 @@
 //   make build-release; cd build/release
 //   env GDK_BACKEND=x11 xvfb-run -a dbus-run-session -- OrvaneApp/orvane_display_bench
 //
-// (`make bench` runs it so). A benchmark, not a test: CTest never runs it.
+// (`make bench` runs it so). ORVANE_BENCH_PROGRAM names another build of the
+// executable to measure, for a figure before and after a change in one
+// run. A benchmark, not a test: CTest never runs it.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -98,14 +100,18 @@ double settledResidentMiB(pid_t pid) {
 struct Started {
   std::unique_ptr<App> app;
   ::Window window = 0;
+  Clock::time_point mapped;  // when its window was first seen
 };
 
 Started startWithPrompt(XServer& x, const fs::path& home) {
-  Started started{std::make_unique<App>(home, AppOptions{.output = home / "orvane.log"}), 0};
+  const char* program = std::getenv("ORVANE_BENCH_PROGRAM");
+  Started started{std::make_unique<App>(home, AppOptions{.program = program != nullptr ? program : "",
+                                                         .output = home / "orvane.log"}),
+                  0};
   const auto deadline = Clock::now() + 60s;
   std::optional<::Window> window;
   while (Clock::now() < deadline) {
-    if (!window) window = x.windowOf(started.app->pid());
+    if (!window && (window = x.windowOf(started.app->pid()))) started.mapped = Clock::now();
     if (window && x.markedPixels(*window) > 50) {
       started.window = *window;
       break;
@@ -122,7 +128,7 @@ void BM_StartToPromptFrame(benchmark::State& state) {
     Home warm;
     if (startWithPrompt(x, warm.path).window == 0) return state.SkipWithError("no prompt was drawn");
   }
-  std::vector<double> samples;
+  std::vector<double> samples, mapped;
   for (auto _ : state) {
     Home home;
     const auto start = Clock::now();
@@ -131,7 +137,9 @@ void BM_StartToPromptFrame(benchmark::State& state) {
     if (started.window == 0) return state.SkipWithError("no prompt was drawn");
     state.SetIterationTime(seconds);
     samples.push_back(seconds * 1e3);
+    mapped.push_back(std::chrono::duration<double>(started.mapped - start).count() * 1e3);
   }
+  std::printf("  of which until the window was mapped, median %.2f ms\n", median(mapped));
   printAgainst("start to the first frame with a prompt, median", median(samples), "ms", "<= 250 ms, warm");
 }
 BENCHMARK(BM_StartToPromptFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
