@@ -132,8 +132,13 @@ TEST(ViewTreeRenderer, APartialRedrawKeepsTheRestAndOpacityApplies) {
   EXPECT_EQ(scene.renderer.imageCount(), images - 1);
 }
 
-TEST(ViewTreeRenderer, AFrameIsHeldWhileShownAndFollowsItsSerial) {
+// Each frame test runs with frames shown as textures and as cairo images.
+class ViewTreeRendererFrames : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(TexturesAndImages, ViewTreeRendererFrames, ::testing::Bool());
+
+TEST_P(ViewTreeRendererFrames, AFrameIsHeldWhileShownAndFollowsItsSerial) {
   Scene scene;
+  scene.renderer.setFramesAsImages(GetParam());
   iosurface::Frame* frame = iosurface::frame_create(4, 2);
   ASSERT_NE(frame, nullptr);
   auto fill = [&](uint32_t bgra) {
@@ -159,8 +164,9 @@ TEST(ViewTreeRenderer, AFrameIsHeldWhileShownAndFollowsItsSerial) {
 
 // Two frames shown by turns, as a blinking cursor's are, both keep their
 // textures; a third lets the older go.
-TEST(ViewTreeRenderer, TheFrameShownBeforeKeepsItsTextureUntilAThirdIsShown) {
+TEST_P(ViewTreeRendererFrames, TheFrameShownBeforeKeepsItsTextureUntilAThirdIsShown) {
   Scene scene;
+  scene.renderer.setFramesAsImages(GetParam());
   auto filled = [](uint32_t bgra) {
     iosurface::Frame* frame = iosurface::frame_create(4, 2);
     auto pixels = iosurface::frame_pixels(frame);
