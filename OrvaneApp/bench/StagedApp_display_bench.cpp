@@ -82,15 +82,17 @@ std::map<std::string, double> cpuByThread(pid_t pid) {
   return byName;
 }
 
-// Waits until the resident set has stayed within 1 % for a second, the
-// application's start-up work then done; at most 20 s.
+// Waits until the resident set has stayed within 1 % for three seconds
+// (longer than a hidden terminal's grace before it lets its frames go),
+// the application's start-up work then done; at most 30 s.
 double settledResidentMiB(pid_t pid) {
   double last = residentMiB(pid);
-  const auto deadline = Clock::now() + 20s;
-  while (Clock::now() < deadline) {
+  int steady = 0;
+  const auto deadline = Clock::now() + 30s;
+  while (Clock::now() < deadline && steady < 3) {
     std::this_thread::sleep_for(1s);
     const double now = residentMiB(pid);
-    if (std::abs(now - last) < last / 100) return now;
+    steady = std::abs(now - last) < last / 100 ? steady + 1 : 0;
     last = now;
   }
   return last;
@@ -164,6 +166,10 @@ void BM_ResidentMemory(benchmark::State& state) {
   measureStarted(state, [&](XServer& x, Started& started) {
     const pid_t pid = started.app->pid();
     const double one = settledResidentMiB(pid);
+    std::error_code ignored;
+    const auto threads = std::distance(fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored),
+                                       fs::directory_iterator());
+    std::printf("  threads with one idle terminal: %ld\n", long(threads));
     const size_t shells = childrenOf(pid).size();
     for (int i = 1; i <= kFurtherTerminals; ++i) {
       x.focus(started.window);
