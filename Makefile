@@ -1,5 +1,6 @@
 # Entry points: `make test` runs every test, `make run` starts the application,
-# `make bench` runs the benchmarks, `make install` installs the release build
+# `make bench` runs the benchmarks (those of the staged application in a
+# virtual display), `make install` installs the release build
 # into PREFIX (DESTDIR applies), `make deb` builds its Debian package and
 # `make deb-test` checks that package. Each installs missing packages first.
 BUILD_TEST ?= build/test
@@ -46,8 +47,10 @@ run: build-release
 	$(BUILD_RELEASE)/stage/bin/orvane
 
 bench: build-release
-	@for b in $(BUILD_RELEASE)/*/*/*_bench $(BUILD_RELEASE)/*/*_bench; do \
-	  [ -x "$$b" ] && { echo "== $$b"; "$$b" || exit 1; }; done; true
+	@for b in $(BUILD_RELEASE)/*/*/*/*/*_bench $(BUILD_RELEASE)/*/*/*_bench $(BUILD_RELEASE)/*/*_bench; do \
+	  [ -x "$$b" ] || continue; echo "== $$b"; \
+	  case "$$b" in *display_bench) run="env GDK_BACKEND=x11 xvfb-run -a dbus-run-session --";; *) run="";; esac; \
+	  $$run "$$b" || exit 1; done; true
 
 install: build-release
 	cmake --install $(BUILD_RELEASE) --prefix $(PREFIX)

@@ -28,6 +28,7 @@
 #include "platform/appkit/DesktopAppearance.h"
 #include "platform/appkit/GpuDisplay.h"
 #include "platform/appkit/Pasteboard.h"
+#include "platform/appkit/ToolkitRenderer.h"
 #include "platform/appkit/WindowBlur.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/updater/Relaunch.h"
@@ -72,6 +73,9 @@ int main(int argc, char** argv) {
   if (!bundle.executablePath().empty()) {
     setenv("PLINKET_RESOURCES_DIR", (bundle.resourcePath() + "/plinket").c_str(), 1);
   }
+  // The engine keeps the environment it is started with: nothing may change
+  // it later.
+  orvane::platform::toolkitRendererChoose();
 
   if (plinket_init(static_cast<uintptr_t>(argc), argv) != PLINKET_SUCCESS) {
     std::fputs("Unable to initialize libplinket\n", stderr);

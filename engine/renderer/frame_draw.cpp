@@ -344,6 +344,48 @@ void complete_all(FrameDraw& draw, Renderer& renderer) {
 
 bool deadline_pending(const Renderer& renderer) { return renderer.animation_deadline.has_value(); }
 
+template <typename T>
+uint64_t bytes_key(uint64_t seed, std::span<const T> items) {
+  const std::string_view bytes(reinterpret_cast<const char*>(items.data()), items.size_bytes());
+  return (seed ^ std::hash<std::string_view>{}(bytes)) * 0x9e3779b97f4a7c15ull + items.size();
+}
+
+// A key of everything a frame is drawn from, for a frame of the drawable's
+// recorded size drawn only from cells and uniforms; none for one that also
+// shows images, custom shaders or an animation, whose output the cells do
+// not decide.
+std::optional<uint64_t> content_key(const FrameDraw& draw, Renderer& renderer, uint32_t width, uint32_t height,
+                                    bool synchronous) {
+  if (synchronous || width != draw.width || height != draw.height || !draw.pipelines ||
+      renderer.marks.shaders_stale || renderer.marks.custom_shaders_present || deadline_pending(renderer) ||
+      renderer.images.placements.count != 0 || renderer.images.overlay_placements.count != 0 ||
+      draw.cells == nullptr || draw.cells->contents.bg == nullptr) {
+    return std::nullopt;
+  }
+  const CellContents& contents = draw.cells->contents;
+  const Uniforms uniforms = frame_uniforms(draw, renderer);
+  uint64_t key = bytes_key(renderer.pipeline_generation, std::span<const Uniforms>(&uniforms, 1));
+  key = bytes_key(key, std::span<const CellBg>(contents.bg, cell_contents_bg_count(contents)));
+  for (size_t i = 0; i < cell_contents_list_count(contents); ++i) {
+    key = bytes_key(key, std::span<const CellText>(contents.text[i].span()));
+  }
+  const uint64_t background[] = {renderer.background_image.version, renderer.images.background_present,
+                                 renderer.images.storage_generation};
+  return bytes_key(key, std::span<const uint64_t>(background));
+}
+
+// A slot that holds a finished frame drawn from the same inputs.
+FrameState* slot_holding(FrameDraw& draw, Renderer& renderer, uint64_t key, uint32_t width, uint32_t height) {
+  for (FrameState& slot : draw.chain.slots) {
+    if (slot.content_key == key && !slot.in_flight && slot.target.surface != nullptr &&
+        slot.target.width == width && slot.target.height == height &&
+        slot.target_generation == renderer.pipeline_generation) {
+      return &slot;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 bool frame_custom_animation_active(const Renderer& renderer) {
@@ -384,8 +426,10 @@ void frame_completed(FrameDraw& draw, Renderer& renderer, FrameState& slot, bool
     gl::fence_release(slot.in_flight->fence);
     slot.in_flight.reset();
   }
+  if (failed) slot.content_key.reset();
   if (!failed) {
     if (auto read = render_target_read_back(slot.target); !read) {
+      slot.content_key.reset();
       log_warn(kScope, "error reading back frame err={}", read.error());
     } else if (synchronous) {
       frame_layer_set_contents(draw.layer, slot.target.surface);
@@ -434,7 +478,18 @@ Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool
   }
   renderer.marks.cells_rebuilt = false;
   renderer.marks.images_changed = false;
+  // A cursor blinking on a still screen goes back and forth between two
+  // frames: the one already drawn is shown again, the GPU left idle.
+  const std::optional<uint64_t> key = content_key(draw, renderer, width, height, synchronous);
+  if (FrameState* same = key ? slot_holding(draw, renderer, *key, width, height) : nullptr) {
+    frame_layer_present(draw.layer, same->target.surface,
+                        LayerGeometry{static_cast<double>(renderer.size.screen_width),
+                                      static_cast<double>(renderer.size.screen_height), 1});
+    post_surface_report(renderer);
+    return DrawResult{};
+  }
   FrameState& slot = take_slot(draw, renderer);
+  slot.content_key.reset();
   if (auto drawn = draw_slot(draw, renderer, slot, synchronous); !drawn) {
     if (slot.in_flight) {
       gl::fence_release(slot.in_flight->fence);
@@ -443,6 +498,8 @@ Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool
     frame_semaphore_post(draw.chain);
     return fail(drawn.error());
   }
+  // Now drawn at this size with pipelines built, which the key reads.
+  slot.content_key = content_key(draw, renderer, width, height, synchronous);
   post_surface_report(renderer);
   return DrawResult{};
 }
@@ -459,6 +516,7 @@ void frame_draw_font_grid_changed(FrameDraw& draw) {
   for (FrameState& slot : draw.chain.slots) {
     slot.grayscale_modified = 0;
     slot.color_modified = 0;
+    slot.content_key.reset();
   }
 }
 

@@ -223,6 +223,39 @@ TEST_F(FrameDrawTest, AFrameTheViewStillHoldsIsNeverDrawnInto) {
   iosurface::frame_release(held);
 }
 
+// A screen that comes back as it was drawn before (a cursor blinking on a
+// still screen) shows that frame again without drawing; any other change
+// draws.
+TEST_F(FrameDrawTest, AScreenDrawnBeforeShowsItsFrameAgainWithoutDrawing) {
+  start(4, 2);
+  const auto draw_and_show = [&](std::string_view bytes) {
+    update(bytes);
+    EXPECT_TRUE(draw(false));
+    frame_draw_complete_in_flight(draw_, renderer_);
+    iosurface::Frame* frame = shown();
+    iosurface::frame_release(frame);
+    return std::pair{frame, iosurface::frame_serial(frame)};
+  };
+  const auto [first, first_serial] = draw_and_show("\x1b[38;2;255;0;0mX\x1b[0m");
+  const auto [moved, moved_serial] = draw_and_show("\x1b[C");
+  EXPECT_NE(moved, first);
+  const uint64_t submitted = draw_.chain.submitted;
+  const uint64_t presented = draw_.layer.presented;
+
+  const auto [back, back_serial] = draw_and_show("\x1b[D");
+  EXPECT_EQ(back, first);
+  EXPECT_EQ(back_serial, first_serial) << "the frame was drawn again";
+  EXPECT_EQ(draw_.chain.submitted, submitted);
+  EXPECT_EQ(draw_.layer.presented, presented + 1);
+
+  const auto [changed, changed_serial] = draw_and_show("\x1b[38;2;255;0;0mY");
+  EXPECT_EQ(draw_.chain.submitted, submitted + 1);
+  EXPECT_NE(changed_serial, first_serial);
+  iosurface::Frame* frame = shown();
+  EXPECT_GT(red_pixels(frame, 1, 0), 4u) << "the new text is not shown";
+  iosurface::frame_release(frame);
+}
+
 // A frame whose GPU work failed shows nothing; each change of health is
 // reported to the app once.
 TEST_F(FrameDrawTest, AFailedFrameShowsNothingAndHealthIsReportedOnChange) {

@@ -43,6 +43,9 @@ struct FrameState {
   uint64_t target_generation = 0;  // pipeline generation the target was made for
   std::optional<CustomShaderState> custom;
   std::optional<FrameInFlight> in_flight;
+  // What the target holds was drawn from inputs with this key; none when
+  // they are not known (custom shaders, images, a failed draw).
+  std::optional<uint64_t> content_key;
 };
 
 // Permits under a mutex; the completion side may run on any thread.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/appkit/GpuDisplay.h"
 #include "platform/appkit/View.h"
@@ -14,7 +15,16 @@ ViewTreeRenderer::~ViewTreeRenderer() {
   scope_.reset();
   if (context_ != nullptr) cairo_destroy(context_);
   for (auto& [view, image] : images_) release(image);
-  for (auto& [view, frame] : frames_) g_clear_object(&frame.texture);
+  for (auto& [view, frames] : frames_) {
+    release(frames.shown);
+    release(frames.previous);
+  }
+}
+
+void ViewTreeRenderer::release(FrameImage& image) {
+  g_clear_object(&image.texture);
+  if (image.image != nullptr) cairo_surface_destroy(image.image);
+  image.image = nullptr;
 }
 
 void ViewTreeRenderer::release(Image& image) {
@@ -103,38 +113,55 @@ GdkTexture* ViewTreeRenderer::imageTexture(Image& image) {
   return image.texture;
 }
 
-GdkTexture* ViewTreeRenderer::frameTexture(const View& view) {
+ViewTreeRenderer::FrameImage ViewTreeRenderer::frameImage(const View& view) {
   iosurface::Frame* frame = view.displayedFrame();
-  FrameImage& cached = frames_[&view];
+  FrameImages& frames = frames_[&view];
+  FrameImage& cached = frames.shown;
   const uint64_t serial = iosurface::frame_serial(frame);
-  if (cached.texture != nullptr && cached.frame == frame && cached.serial == serial) return cached.texture;
-  g_clear_object(&cached.texture);
+  const auto holds = [&](const FrameImage& image) {
+    return (image.texture != nullptr || image.image != nullptr) && image.frame == frame && image.serial == serial &&
+           (image.image != nullptr) == framesAsImages_;
+  };
+  if (holds(cached)) return cached;
+  if (holds(frames.previous)) {
+    std::swap(frames.shown, frames.previous);
+    return cached;
+  }
+  // A texture of the frame's earlier pixels is stale.
+  if (cached.frame == frame) release(cached);
+  release(frames.previous);
+  frames.previous = std::exchange(cached, FrameImage{});
   std::span<uint8_t> pixels = iosurface::frame_pixels(frame);
   const uint32_t width = iosurface::frame_width(frame);
   const uint32_t height = iosurface::frame_height(frame);
+  const auto releaseFrame = [](gpointer held) { iosurface::frame_release(static_cast<iosurface::Frame*>(held)); };
   // GTK draws the renderer's texture itself and lets the frame go when it
   // no longer needs it.
   if (const uint32_t shared = iosurface::frame_shared_texture(frame); shared != 0) {
     GdkGLContext* context = gpuFrameContext();
-    if (context == nullptr) return nullptr;
+    if (context == nullptr) return {};
     cached = {frame, serial,
-              gdk_gl_texture_new(
-                  context, shared, int(width), int(height),
-                  [](gpointer held) { iosurface::frame_release(static_cast<iosurface::Frame*>(held)); },
-                  iosurface::frame_retain(frame))};
-    return cached.texture;
+              gdk_gl_texture_new(context, shared, int(width), int(height), releaseFrame, iosurface::frame_retain(frame))};
+    return cached;
   }
   // A purged frame shows nothing.
-  if (pixels.size() < size_t(width) * height * 4) return nullptr;
+  if (pixels.size() < size_t(width) * height * 4) return {};
+  if (framesAsImages_) {
+    // Premultiplied BGRA in memory is cairo's ARGB32 on this machine.
+    cairo_surface_t* image =
+        cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, int(width), int(height), int(width) * 4);
+    static cairo_user_data_key_t heldFrame;
+    cairo_surface_set_user_data(image, &heldFrame, iosurface::frame_retain(frame), releaseFrame);
+    cached = {frame, serial, nullptr, image};
+    return cached;
+  }
   // The bytes hold a reference to the frame for as long as GTK keeps the
   // texture.
-  GBytes* bytes = g_bytes_new_with_free_func(
-      pixels.data(), pixels.size(), [](gpointer held) { iosurface::frame_release(static_cast<iosurface::Frame*>(held)); },
-      iosurface::frame_retain(frame));
+  GBytes* bytes = g_bytes_new_with_free_func(pixels.data(), pixels.size(), releaseFrame, iosurface::frame_retain(frame));
   cached = {frame, serial,
             gdk_memory_texture_new(int(width), int(height), GDK_MEMORY_B8G8R8A8_PREMULTIPLIED, bytes, size_t(width) * 4)};
   g_bytes_unref(bytes);
-  return cached.texture;
+  return cached;
 }
 
 void ViewTreeRenderer::snapshot(GtkSnapshot* snapshot, const View& root, double height,
@@ -152,9 +179,20 @@ void ViewTreeRenderer::snapshot(GtkSnapshot* snapshot, const View& root, double 
         if (over) over(snapshot, *step.view);
         break;
       }
-      case SnapshotStep::Kind::frame:
-        if (GdkTexture* texture = frameTexture(*step.view)) gtk_snapshot_append_texture(snapshot, texture, &rect);
+      case SnapshotStep::Kind::frame: {
+        const FrameImage shown = frameImage(*step.view);
+        if (shown.texture != nullptr) gtk_snapshot_append_texture(snapshot, shown.texture, &rect);
+        if (shown.image != nullptr) {
+          cairo_t* context = gtk_snapshot_append_cairo(snapshot, &rect);
+          cairo_translate(context, rect.origin.x, rect.origin.y);
+          cairo_scale(context, rect.size.width / cairo_image_surface_get_width(shown.image),
+                      rect.size.height / cairo_image_surface_get_height(shown.image));
+          cairo_set_source_surface(context, shown.image, 0, 0);
+          cairo_paint(context);
+          cairo_destroy(context);
+        }
         break;
+      }
     }
   }
   sweep(root);
@@ -182,7 +220,8 @@ void ViewTreeRenderer::sweep(const View& root) {
       ++it;
       continue;
     }
-    g_clear_object(&it->second.texture);
+    release(it->second.shown);
+    release(it->second.previous);
     it = frames_.erase(it);
   }
 }

@@ -1,9 +1,9 @@
 // Turns a window's view tree into GTK render nodes. Each view that draws
 // keeps an image of its bounds at the window's scale, repainted only where
 // it is dirty, and shown as a texture that is made again only after a
-// repaint; a view that shows a terminal frame is shown by a texture that
-// holds the frame (so the renderer never draws over it while GTK shows
-// it), made again when the frame's serial changes.
+// repaint; a view that shows a terminal frame is shown by a texture (or,
+// under cairo, an image) that holds the frame (so the renderer never draws
+// over it while GTK shows it), made again when the frame's serial changes.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -49,6 +49,10 @@ class ViewTreeRenderer final : public GraphicsContextSource {
 
   size_t imageCount() const { return images_.size(); }
 
+  // Frames are painted from cairo images rather than shown as textures:
+  // for a window GTK composites with cairo.
+  void setFramesAsImages(bool asImages) { framesAsImages_ = asImages; }
+
  private:
   struct Image {
     cairo_surface_t* surface = nullptr;
@@ -56,19 +60,34 @@ class ViewTreeRenderer final : public GraphicsContextSource {
     int width = 0;
     int height = 0;
   };
+  // A frame's texture, or, where GTK composites with cairo (which would
+  // convert a texture's every pixel at each draw), a cairo image of its
+  // pixels; either holds a reference to the frame.
   struct FrameImage {
     const iosurface::Frame* frame = nullptr;
     uint64_t serial = 0;
     GdkTexture* texture = nullptr;
+    cairo_surface_t* image = nullptr;
+  };
+  // The texture of the frame a view shows and of the one before it: a
+  // blinking cursor alternates between two frames, whose textures GTK then
+  // keeps uploaded.
+  struct FrameImages {
+    FrameImage shown;
+    FrameImage previous;
   };
   GdkTexture* imageTexture(Image& image);
-  GdkTexture* frameTexture(const View& view);
+  // The shown frame's texture or image, made again when it changed; empty
+  // for a frame with nothing to show.
+  FrameImage frameImage(const View& view);
+  static void release(FrameImage& image);
   void sweep(const View& root);
   static void release(Image& image);
 
   int scale_ = 1;
+  bool framesAsImages_ = false;
   std::unordered_map<const View*, Image> images_;
-  std::unordered_map<const View*, FrameImage> frames_;
+  std::unordered_map<const View*, FrameImages> frames_;
   View* drawing_ = nullptr;
   Rect dirty_;
   cairo_t* context_ = nullptr;

@@ -132,8 +132,13 @@ TEST(ViewTreeRenderer, APartialRedrawKeepsTheRestAndOpacityApplies) {
   EXPECT_EQ(scene.renderer.imageCount(), images - 1);
 }
 
-TEST(ViewTreeRenderer, AFrameIsHeldWhileShownAndFollowsItsSerial) {
+// Each frame test runs with frames shown as textures and as cairo images.
+class ViewTreeRendererFrames : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(TexturesAndImages, ViewTreeRendererFrames, ::testing::Bool());
+
+TEST_P(ViewTreeRendererFrames, AFrameIsHeldWhileShownAndFollowsItsSerial) {
   Scene scene;
+  scene.renderer.setFramesAsImages(GetParam());
   iosurface::Frame* frame = iosurface::frame_create(4, 2);
   ASSERT_NE(frame, nullptr);
   auto fill = [&](uint32_t bgra) {
@@ -155,6 +160,44 @@ TEST(ViewTreeRenderer, AFrameIsHeldWhileShownAndFollowsItsSerial) {
   EXPECT_EQ(scene.pixel(20, 10), kClear);
   EXPECT_EQ(iosurface::frame_retain_count(frame), 1u);
   iosurface::frame_release(frame);
+}
+
+// Two frames shown by turns, as a blinking cursor's are, both keep their
+// textures; a third lets the older go.
+TEST_P(ViewTreeRendererFrames, TheFrameShownBeforeKeepsItsTextureUntilAThirdIsShown) {
+  Scene scene;
+  scene.renderer.setFramesAsImages(GetParam());
+  auto filled = [](uint32_t bgra) {
+    iosurface::Frame* frame = iosurface::frame_create(4, 2);
+    auto pixels = iosurface::frame_pixels(frame);
+    for (size_t i = 0; i < pixels.size(); i += 4) std::memcpy(&pixels[i], &bgra, 4);
+    iosurface::frame_pixels_changed(frame);
+    return frame;
+  };
+  iosurface::Frame* blue = filled(kBlue);
+  iosurface::Frame* green = filled(kGreen);
+  auto view = std::make_shared<FrameView>(makeRect(0, 0, 40, 20));
+  scene.window->contentView()->addSubview(view);
+  const auto show = [&](iosurface::Frame* frame) {
+    view->shown = frame;
+    view->setNeedsDisplay();
+    return scene.pixel(20, 10);
+  };
+  EXPECT_EQ(show(blue), kBlue);
+  EXPECT_EQ(show(green), kGreen);
+  EXPECT_EQ(show(blue), kBlue);
+  EXPECT_EQ(iosurface::frame_retain_count(blue), 2u);
+  EXPECT_EQ(iosurface::frame_retain_count(green), 2u);
+  iosurface::Frame* third = filled(kBlue);
+  EXPECT_EQ(show(third), kBlue);
+  EXPECT_EQ(iosurface::frame_retain_count(green), 1u) << "more than two frames held";
+  EXPECT_EQ(iosurface::frame_retain_count(blue), 2u);
+  view->removeFromSuperview();
+  scene.pixel(20, 10);
+  for (iosurface::Frame* frame : {blue, green, third}) {
+    EXPECT_EQ(iosurface::frame_retain_count(frame), 1u);
+    iosurface::frame_release(frame);
+  }
 }
 
 }  // namespace

@@ -71,6 +71,29 @@ TEST(DispatchQueue, SyncFromAnotherThreadWaitsForTheMainQueue) {
   EXPECT_EQ(direct, 1);
 }
 
+// The workers start as work comes: work that waits for other work running
+// beside it still finds a worker for each.
+TEST(DispatchQueue, GlobalWorkRunsSideBySideAsItNeeds) {
+  constexpr int kTogether = 4;
+  std::atomic<int> started{0};
+  std::atomic<int> finished{0};
+  for (int i = 0; i < kTogether; ++i) {
+    DispatchQueue::global().async([&] {
+      started.fetch_add(1);
+      const auto deadline = std::chrono::steady_clock::now() + 5s;
+      while (started.load() < kTogether && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+      }
+      if (started.load() == kTogether) finished.fetch_add(1);
+    });
+  }
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (finished.load() < kTogether && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(finished.load(), kTogether) << "work waited for a worker that never started";
+}
+
 TEST(DispatchQueue, SerialQueueRunsOneItemAtATimeInOrder) {
   auto queue = DispatchQueue::serial("test.serial");
   std::atomic<int> running{0};

@@ -5,44 +5,54 @@
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace orvane::platform {
 
 namespace {
 
+// A worker starts only when work finds every running one busy, so that an
+// idle application holds the few its work ever needed at once rather than
+// one per core.
 class WorkerPool {
  public:
-  WorkerPool() {
-    const unsigned count = std::max(4u, std::thread::hardware_concurrency());
-    for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { run(); });
-  }
   void submit(DispatchWork work) {
+    bool start = false;
     {
       std::lock_guard lock(mutex_);
       work_.push_back(std::move(work));
+      if (idle_ < work_.size() && running_ < limit_) {
+        ++running_;
+        start = true;
+      }
     }
-    ready_.notify_one();
+    if (start) {
+      std::thread([this] { run(); }).detach();
+    } else {
+      ready_.notify_one();
+    }
   }
 
  private:
   void run() {
+    std::unique_lock lock(mutex_);
     while (true) {
-      DispatchWork work;
-      {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [this] { return !work_.empty(); });
-        work = std::move(work_.front());
-        work_.pop_front();
-      }
+      ++idle_;
+      ready_.wait(lock, [this] { return !work_.empty(); });
+      --idle_;
+      DispatchWork work = std::move(work_.front());
+      work_.pop_front();
+      lock.unlock();
       work();
+      lock.lock();
     }
   }
 
+  const size_t limit_ = std::max(4u, std::thread::hardware_concurrency());
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<DispatchWork> work_;
-  std::vector<std::thread> threads_;
+  size_t running_ = 0;
+  size_t idle_ = 0;  // running workers waiting for work
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The threads behind the global and serial queues: a fixed set started on
-// first use that lives as long as the process.
+// The threads behind the global and serial queues: started as work needs
+// them, at most one per core, and kept as long as the process lives.
 #pragma once
 
 #include "platform/dispatch/DispatchQueue.h"
