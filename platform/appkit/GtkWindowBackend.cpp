@@ -14,6 +14,7 @@
 #include "platform/appkit/GtkDropTarget.h"
 #include "platform/appkit/GtkInputMethod.h"
 #include "platform/appkit/Menu.h"
+#include "platform/appkit/ToolTip.h"
 #include "platform/appkit/ViewTreeRenderer.h"
 #include "platform/appkit/Window.h"
 
@@ -262,18 +263,13 @@ gboolean queryToolTip(GtkWidget* widget, int x, int y, gboolean keyboard, GtkToo
   View* content = backendOf(widget) != nullptr ? model->contentView() : nullptr;
   if (content == nullptr || keyboard) return FALSE;
   const double height = model->contentRect().size.height;
-  const Point at{double(x), height - double(y)};
-  for (View* view = content->hitTest(at); view != nullptr; view = view->superview()) {
-    const std::string text = view->toolTipAt(view->convertPointFrom(at, nullptr));
-    if (text.empty()) continue;
-    const Rect shown = view->convertRectTo(view->bounds(), nullptr);
-    const GdkRectangle area{int(std::lround(shown.origin.x)), int(std::lround(height - shown.maxY())),
-                            int(std::lround(shown.size.width)), int(std::lround(shown.size.height))};
-    gtk_tooltip_set_text(tooltip, text.c_str());
-    gtk_tooltip_set_tip_area(tooltip, &area);
-    return TRUE;
-  }
-  return FALSE;
+  const std::optional<ToolTip> tip = toolTipAt(*content, {double(x), height - double(y)});
+  if (!tip) return FALSE;
+  const GdkRectangle area{int(std::lround(tip->area.origin.x)), int(std::lround(height - tip->area.maxY())),
+                          int(std::lround(tip->area.size.width)), int(std::lround(tip->area.size.height))};
+  gtk_tooltip_set_text(tooltip, tip->text.c_str());
+  gtk_tooltip_set_tip_area(tooltip, &area);
+  return TRUE;
 }
 
 void GtkWindowBackend::connectToolTips() {
