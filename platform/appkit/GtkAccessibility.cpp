@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 
@@ -41,6 +42,7 @@ struct GtkAccessibilityMirror::Proxy {
   // A text view that carries the element's text.
   const AccessibleText* text = nullptr;
   std::optional<AccessibleText::Content> content;
+  std::optional<std::chrono::steady_clock::time_point> read;
 
   bool standsFor(const AccessibilityNode& node) const {
     return view == node.view && key == node.key && properties.role == node.properties.role &&
@@ -201,7 +203,9 @@ void GtkAccessibilityMirror::drop(Proxy& proxy) {
   if (gtk_widget_get_parent(proxy.widget) != nullptr) gtk_widget_unparent(proxy.widget);
 }
 
-void GtkAccessibilityMirror::update(View* content, double height) {
+std::optional<double> GtkAccessibilityMirror::update(View* content, double height) {
+  const auto now = std::chrono::steady_clock::now();
+  std::optional<double> due;
   std::vector<AccessibilityNode> nodes;
   if (content != nullptr) nodes = accessibilityCollect(*content, height);
   std::vector<std::unique_ptr<Proxy>> next;
@@ -232,6 +236,13 @@ void GtkAccessibilityMirror::update(View* content, double height) {
     proxy.frame = node.frame;
     proxy.press = node.press;
     if (proxy.text != nullptr) {
+      const double since =
+          proxy.read ? std::chrono::duration<double>(now - *proxy.read).count() : kTextInterval;
+      if (since < kTextInterval) {
+        due = std::min(due.value_or(kTextInterval), kTextInterval - since);
+        continue;
+      }
+      proxy.read = now;
       auto content = proxy.text->accessibleText();
       if (content != proxy.content) {
         show(proxy.widget, content.value_or(AccessibleText::Content{}));
@@ -252,6 +263,7 @@ void GtkAccessibilityMirror::update(View* content, double height) {
   proxies_ = std::move(next);
   for (const auto& [parent, list] : children) order(parent, list);
   if (changed) gtk_widget_queue_allocate(root_);
+  return due;
 }
 
 // Siblings in the elements' order, which is the order a screen reader

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/appkit/Accessibility.h"
@@ -26,8 +27,13 @@ class GtkAccessibilityMirror {
   GtkAccessibilityMirror(const GtkAccessibilityMirror&) = delete;
   GtkAccessibilityMirror& operator=(const GtkAccessibilityMirror&) = delete;
 
-  // Collects the elements under `content` and brings the widgets in line.
-  void update(View* content, double height);
+  // A text is read again at most this often, as a screen reader polls.
+  static constexpr double kTextInterval = 0.5;
+
+  // Collects the elements under `content` and brings the widgets in line;
+  // returns the seconds after which a text read too recently for this
+  // update is due, none when every text is current.
+  std::optional<double> update(View* content, double height);
   // Gives the widgets their frames: from the root widget's allocation.
   void allocate();
 

@@ -124,7 +124,7 @@ class GtkWindowBackend final : public WindowBackend {
   void watchMenuBar();
   bool menuBarOpen() const;
   void focusChanged();
-  void accessibilityUpdateRequested();
+  void accessibilityUpdateRequested(double seconds = 0.1);
   void connectToolTips();
 
   Window& model_;
@@ -242,15 +242,18 @@ void GtkWindowBackend::displayPass() {
 }
 
 // A burst of passes (a terminal's output) brings the accessibles in line
-// once: the tree is walked at most ten times a second.
-void GtkWindowBackend::accessibilityUpdateRequested() {
+// once: the tree is walked at most ten times a second, and again when a
+// text it left for later is due.
+void GtkWindowBackend::accessibilityUpdateRequested(double seconds) {
   if (accessibilityTimeout_ != 0) return;
   accessibilityTimeout_ = g_timeout_add(
-      100,
+      guint(std::ceil(seconds * 1000)),
       [](gpointer self) {
         auto* backend = static_cast<GtkWindowBackend*>(self);
         backend->accessibilityTimeout_ = 0;
-        backend->accessibility_->update(backend->model_.contentView(), backend->model_.contentRect().size.height);
+        const std::optional<double> due =
+            backend->accessibility_->update(backend->model_.contentView(), backend->model_.contentRect().size.height);
+        if (due) backend->accessibilityUpdateRequested(*due);
         return G_SOURCE_REMOVE;
       },
       this);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/appkit/AccessibleText.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/Window.h"
@@ -92,6 +93,54 @@ TEST(GtkAccessibilityDisplay, ElementsGetWidgetsOfTheirRoleWherePressesReachTheV
     return shown.size() == 2;
   })) << testing::PrintToString(shown);
   EXPECT_EQ(gtk_widget_get_first_child(root), sidebarWidget);
+  windowBackendSetFactory({});
+}
+
+class TextElement : public Element, public AccessibleText {
+ public:
+  using Element::Element;
+  std::optional<Content> accessibleText() const override { return content; }
+  Content content;
+};
+
+std::string bufferText(GtkWidget* widget, int* caret) {
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(widget));
+  GtkTextIter start, end, at;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gtk_text_buffer_get_iter_at_mark(buffer, &at, gtk_text_buffer_get_insert(buffer));
+  *caret = gtk_text_iter_get_offset(&at);
+  char* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  std::string out = text;
+  g_free(text);
+  return out;
+}
+
+// A text area's text reaches AT-SPI in a read-only text view, caret and
+// all; a change drawn just after a read still arrives, once it is due.
+TEST(GtkAccessibilityDisplay, ATextAreaIsCarriedByATextViewThatFollowsItsText) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  Window window(makeRect(0, 0, 300, 200));
+  auto pane = std::make_shared<TextElement>(
+      makeRect(0, 0, 300, 200), AccessibilityProperties{.role = AccessibilityRole::textArea, .label = "Pane"});
+  pane->content = {"$ ls\nnotes é\n$ ", 14};
+  window.contentView()->addSubview(pane);
+  window.makeKeyAndOrderFront();
+  GtkWidget* root = window.backend()->widget();
+
+  GtkWidget* view = nullptr;
+  int caret = -1;
+  ASSERT_TRUE(displayTestRunUntil([&] {
+    view = gtk_widget_get_first_child(root);
+    return view != nullptr && GTK_IS_TEXT_VIEW(view) && bufferText(view, &caret) == pane->content.text;
+  }));
+  EXPECT_EQ(caret, 14);
+  EXPECT_FALSE(gtk_text_view_get_editable(GTK_TEXT_VIEW(view)));
+  EXPECT_FALSE(gtk_widget_get_focusable(view));
+
+  pane->content = {"$ ls\nnotes é\n$ pwd\n/\n$ ", 23};
+  pane->setNeedsDisplay();
+  EXPECT_TRUE(displayTestRunUntil([&] { return bufferText(view, &caret) == pane->content.text && caret == 23; }));
   windowBackendSetFactory({});
 }
 
