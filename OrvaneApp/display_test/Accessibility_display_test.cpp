@@ -17,6 +17,9 @@ class AccessibilityDisplay : public OrvaneDisplay {
     if (run("/usr/bin/python3 -c 'import pyatspi'").second != 0) GTEST_SKIP() << "needs python3-pyatspi";
   }
 
+  // GTK's bridge to AT-SPI, whatever the test's own environment chose.
+  inline static const std::map<std::string, std::string> kOnTheBus{{"GTK_A11Y", "atspi"}};
+
   // Output and exit status of a command.
   static std::pair<std::string, int> run(const std::string& command) {
     FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
@@ -72,7 +75,7 @@ class AccessibilityDisplay : public OrvaneDisplay {
 };
 
 TEST_F(AccessibilityDisplay, TheWindowItsPanesAndTheNavigatorAreListedWithTheirRolesNamesAndText) {
-  App app(home);
+  App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   enter("first");
@@ -103,7 +106,7 @@ TEST_F(AccessibilityDisplay, TheWindowItsPanesAndTheNavigatorAreListedWithTheirR
 }
 
 TEST_F(AccessibilityDisplay, ASettingsButtonPressedThroughTheBusDoesItsWork) {
-  App app(home);
+  App app(home, kOnTheBus);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
