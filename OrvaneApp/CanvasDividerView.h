@@ -56,6 +56,10 @@ class CanvasDividerView : public platform::View {
   std::function<void()> onFitAll;
   std::string toolTip;
   std::string accessibilityLabel = kAccessibilityLabel;
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::splitter, .label = accessibilityLabel, .horizontal = !vertical};
+  }
+  std::string toolTipAt(platform::Point) const override { return toolTip; }
   double cursorLeadingInset = 0;
 
   // One drag step's movement between two window locations (y upward).

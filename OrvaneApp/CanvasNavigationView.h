@@ -183,6 +183,7 @@ class CanvasNavigationView : public platform::View {
   bool isResizing() const { return resize_.has_value(); }
   // The tool tip shown at a point, asked for when it shows.
   std::string toolTip(platform::Point point) const;
+  std::string toolTipAt(platform::Point point) const override { return toolTip(point); }
   void finishResize(bool cancel);
 
   // Menus: the right click's, and the workspace items the reveal strips
@@ -229,6 +230,9 @@ class CanvasNavigationView : public platform::View {
   static constexpr const char* kAccessibilityHelp =
       "Arrow keys select terminals. Shift and arrow keys resize. Home and End select the first and last "
       "terminals.";
+  platform::AccessibilityProperties accessibilityProperties() const override;
+  // The column sliders, as the desktop's screen readers get them.
+  std::vector<platform::AccessibilityElement> accessibilityElements() const override;
   // One slider element per column, in column order, reused by column.
   const std::vector<std::shared_ptr<NavigatorColumnAccessibility>>& accessibilityChildren() const {
     return accessibilityColumns_;

@@ -110,6 +110,9 @@ class CanvasPanelView : public platform::View, public CanvasMember {
   const platform::View& dimmingOverlay() const { return *dimming_; }
   const platform::Layer& layer() const { return *layer_; }
   const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::group, .label = accessibilityLabel_};
+  }
 
   // The find bar the terminal makes, or a plain one when it makes none.
   TerminalSearchBar& showSearchBar();

@@ -25,6 +25,7 @@ class GoToCurrentDot : public platform::View {
   static constexpr double kSize = 7;
   GoToCurrentDot() : platform::View({{0, 0}, {kSize, kSize}}) {}
   const std::string toolTip = "Current workspace";
+  std::string toolTipAt(platform::Point) const override { return toolTip; }
   void draw(const platform::Rect& dirtyRect) override;
 };
 
@@ -77,6 +78,9 @@ class GoToCell : public platform::View {
   bool groupHidden() const { return group_.empty(); }
   const std::vector<Accessory>& trailing() const { return trailing_; }
   const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::listItem, .label = accessibilityLabel_};
+  }
 
  private:
   void drawIcon(const GoToItem& e, GoToText::Colour secondary);

@@ -23,6 +23,7 @@ class GoToPressable : public platform::View {
   void mouseUp(const platform::MouseEvent& event) override;
   // The accessibility press: always succeeds.
   bool accessibilityPerformPress();
+  bool performAccessibilityPress() override { return accessibilityPerformPress(); }
   bool acceptsFirstMouse() const { return true; }
 };
 
@@ -48,6 +49,14 @@ class GoToScopeTab : public GoToPressable {
   const std::string& accessibilityLabel() const { return accessibilityLabel_; }
   bool accessibilityValue() const { return selected_; }
   const std::string& toolTip() const { return toolTip_; }
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::button,
+            .label = accessibilityLabel_,
+            .selected = selected_,
+            .checked = selected_,
+            .pressable = true};
+  }
+  std::string toolTipAt(platform::Point) const override { return toolTip_; }
   static constexpr double kLabelInset = 9;
 
   std::optional<Shape> drawing() const;
@@ -82,6 +91,9 @@ class GoToScopeBar : public platform::View {
   // Tabs side by side from the leading edge, each as wide as its label.
   void layout() override;
   const std::string accessibilityLabel = "Search in";
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::toolbar, .label = accessibilityLabel};
+  }
 
  private:
   std::vector<GoToScope> scopes_;
@@ -102,6 +114,10 @@ class GoToScopeToken : public GoToPressable {
   const GoToText& label() const { return label_; }
   std::string text() const { return label_.plain(); }
   const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::button, .label = accessibilityLabel_, .pressable = true};
+  }
+  std::string toolTipAt(platform::Point) const override { return kToolTip; }
   void draw(const platform::Rect& dirtyRect) override;
 
  private:

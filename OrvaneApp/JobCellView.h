@@ -43,6 +43,7 @@ class JobCellView : public platform::View {
   // What the row's source line shows; none for a nested task.
   const std::optional<std::string>& source() const { return source_; }
   const std::string& toolTip() const { return toolTip_; }
+  std::string toolTipAt(platform::Point) const override { return toolTip_; }
 
   void layout() override;
 

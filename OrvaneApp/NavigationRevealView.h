@@ -46,6 +46,7 @@ class NavigationRevealView : public platform::View {
 
   void describe();
   const std::string& toolTip() const { return toolTip_; }
+  std::string toolTipAt(platform::Point) const override { return toolTip_; }
   const std::string& accessibilityLabel() const { return accessibilityLabel_; }
   CursorRect cursorRect() const;
   std::optional<std::vector<CanvasDividerView::MenuItem>> menu() const;

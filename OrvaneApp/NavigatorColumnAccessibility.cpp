@@ -56,6 +56,13 @@ platform::Rect NavigatorColumnAccessibility::frame() const {
   return inWindow.offsetBy(nav->window()->contentRect().origin.x, nav->window()->contentRect().origin.y);
 }
 
+std::optional<platform::Rect> NavigatorColumnAccessibility::cell() const {
+  const CanvasNavigationView* nav = navigator();
+  const auto c = column();
+  if (!nav || !c) return std::nullopt;
+  return nav->mapped(c->frame);
+}
+
 bool NavigatorColumnAccessibility::performPress() {
   CanvasNavigationView* nav = navigator();
   if (nav) nav->activate(id_);
@@ -72,6 +79,43 @@ bool NavigatorColumnAccessibility::adjust(double delta) {
 void NavigatorColumnAccessibility::setValue(double width) {
   CanvasNavigationView* nav = navigator();
   if (TerminalCanvasView* canvas = nav ? nav->canvas() : nullptr) canvas->resizeNavigationColumn(id_, width);
+}
+
+// The navigator's side of what screen readers see: the bar and its sliders.
+
+platform::AccessibilityProperties CanvasNavigationView::accessibilityProperties() const {
+  const TerminalCanvasView* shown = canvas();
+  return {.role = platform::AccessibilityRole::group,
+          .label = kAccessibilityLabel,
+          .help = kAccessibilityHelp,
+          .value = shown != nullptr ? shown->visibleColumnsDescription() : std::string()};
+}
+
+std::vector<platform::AccessibilityElement> CanvasNavigationView::accessibilityElements() const {
+  std::vector<platform::AccessibilityElement> elements;
+  for (const auto& column : accessibilityColumns_) {
+    const auto cell = column->cell();
+    const auto value = column->value();
+    if (!cell || !value) continue;
+    std::weak_ptr<NavigatorColumnAccessibility> weak = column;
+    elements.push_back(
+        {column->id().text(),
+         {.role = platform::AccessibilityRole::slider,
+          .label = column->label().value_or(""),
+          .help = column->help().value_or(""),
+          .value = std::to_string(*value),
+          .range = platform::AccessibilityRange{double(*value), NavigatorColumnAccessibility::minValue(),
+                                                NavigatorColumnAccessibility::maxValue()},
+          .horizontal = true,
+          .selected = column->isSelected,
+          .pressable = true},
+         *cell,
+         [weak] {
+           const auto element = weak.lock();
+           return element && element->performPress();
+         }});
+  }
+  return elements;
 }
 
 }  // namespace orvane

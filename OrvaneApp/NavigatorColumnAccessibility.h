@@ -31,6 +31,8 @@ class NavigatorColumnAccessibility {
   // The column's cell on the bar in screen coordinates; zero without a
   // window.
   platform::Rect frame() const;
+  // The same cell in the navigator's bounds, none when the column is gone.
+  std::optional<platform::Rect> cell() const;
   bool performPress();
   bool performIncrement() { return adjust(kStep); }
   bool performDecrement() { return adjust(-kStep); }

@@ -70,5 +70,29 @@ TEST(NavigatorColumnAccessibility, PressSelectsThePaneAndAClosedColumnAnswersNot
   EXPECT_EQ(f.nav->accessibilityChildren().size(), 1u);
 }
 
+TEST(NavigatorColumnAccessibility, TheBarOffersScreenReadersOneSliderPerColumnThatPressesAndKeepsItsKey) {
+  AccessibilityFixture f;
+  auto a = f.addTerminal("a", 300);
+  auto p = f.addPreview("p");
+  a->focused = true;
+  f.host->pane = a.get();
+  f.host->terminal = a.get();
+  f.nav->reload();
+  const auto elements = f.nav->accessibilityElements();
+  ASSERT_EQ(elements.size(), 2u);
+  EXPECT_EQ(elements[0].properties.label, "a");
+  EXPECT_EQ(elements[0].properties.range, (platform::AccessibilityRange{300, 80, 20000}));
+  EXPECT_TRUE(elements[0].properties.selected);
+  EXPECT_FALSE(elements[1].properties.selected);
+  EXPECT_EQ(elements[1].key, f.canvas->columns()[1].id.text());
+  EXPECT_EQ(elements[1].frame, *f.nav->accessibilityChildren()[1]->cell());
+  ASSERT_TRUE(elements[1].press());
+  EXPECT_EQ(f.host->focused.back(), p.get());
+
+  // A closed column's slider is gone at once, before the next reload.
+  f.canvas->removePreview(p.get(), true);
+  EXPECT_EQ(f.nav->accessibilityElements().size(), 1u);
+}
+
 }  // namespace
 }  // namespace orvane

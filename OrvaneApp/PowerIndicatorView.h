@@ -91,6 +91,17 @@ class PowerIndicatorView : public platform::View {
   void mouseDown(const platform::MouseEvent& event) override;
   void mouseUp(const platform::MouseEvent& event) override;
   void accessibilityPerformPress() { toggle(); }
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::button,
+            .label = accessibilityLabel_,
+            .value = accessibilityValue_.value_or(""),
+            .pressable = true};
+  }
+  bool performAccessibilityPress() override {
+    toggle();
+    return true;
+  }
+  std::string toolTipAt(platform::Point) const override { return toolTip_; }
   void draw(const platform::Rect& dirtyRect) override;
   const std::optional<Drawing>& lastDrawn() const { return lastDrawn_; }
 

@@ -51,6 +51,15 @@ class RailPaneButton : public platform::View {
     click();
     return true;
   }
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::button,
+            .label = pane_ ? pane_->name : std::string(),
+            .value = accessibilityValue_,
+            .selected = pane_ && pane_->focused,
+            .pressable = true};
+  }
+  bool performAccessibilityPress() override { return accessibilityPerformPress(); }
+  std::string toolTipAt(platform::Point) const override { return pane_ ? pane_->tooltip() : std::string(); }
   bool acceptsFirstMouse() const { return true; }
   void mouseUp(const platform::MouseEvent& event) override;
   void mouseEntered(const platform::MouseEvent&) override { setHovered(true); }

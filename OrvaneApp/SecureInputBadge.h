@@ -56,6 +56,7 @@ class SecureInputBadge : public platform::View {
   void hide();
   const platform::Layer& layer() const { return *layer_; }
   const std::string& toolTip() const { return toolTip_; }
+  std::string toolTipAt(platform::Point) const override { return toolTip_; }
   int repaints() const { return repaints_; }
 
   static CanvasColor fill(const CanvasColor& over);

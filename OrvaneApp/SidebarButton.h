@@ -33,6 +33,19 @@ class SidebarButton : public platform::View {
   std::optional<std::string> accessibilityValue;
   std::optional<std::string> accessibilityHelp;
   std::function<void()> action;
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::button,
+            .label = accessibilityLabel.value_or(title),
+            .help = accessibilityHelp.value_or(""),
+            .value = accessibilityValue.value_or(""),
+            .pressable = action != nullptr};
+  }
+  bool performAccessibilityPress() override {
+    if (!action) return false;
+    action();
+    return true;
+  }
+  std::string toolTipAt(platform::Point) const override { return toolTip.value_or(""); }
 
   bool acceptsFirstResponder() const override { return !refusesFirstResponder; }
   // Sends the action, as a finished click does.

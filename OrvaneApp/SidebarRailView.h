@@ -151,6 +151,9 @@ class SidebarRailView : public platform::View, public RailPaneButtonOwner {
   // The background's context menu.
   std::optional<Menu> menu() const { return menuProvider ? menuProvider() : std::nullopt; }
   std::string accessibilityLabel = "Workspaces";
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::group, .label = accessibilityLabel};
+  }
 
   void layout() override;
   void viewDidMoveToWindow() override;

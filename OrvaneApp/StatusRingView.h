@@ -88,6 +88,11 @@ class StatusRingView : public platform::View {
   const std::optional<std::string>& accessibilityLabel() const { return toolTip_; }
   bool isAccessibilityElement() const { return toolTip_.has_value(); }
   std::string_view accessibilityRole() const { return "AXImage"; }
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    if (!toolTip_) return {};
+    return {.role = platform::AccessibilityRole::image, .label = *toolTip_};
+  }
+  std::string toolTipAt(platform::Point) const override { return toolTip_.value_or(""); }
   AttentionSchedule* reminderSchedule() const { return reminderSchedule_; }
 
   // The policy or the window's occlusion may have changed.

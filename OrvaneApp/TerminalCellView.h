@@ -113,6 +113,13 @@ class TerminalCellView : public platform::View, public SidebarAppearanceSource {
   const std::string& toolTip() const { return toolTip_; }
   const std::string& accessibilityLabel() const { return accessibilityLabel_; }
   AccessibilityRole accessibilityRole() const { return role_; }
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = role_ == AccessibilityRole::group ? platform::AccessibilityRole::group
+                                                      : platform::AccessibilityRole::staticText,
+            .label = accessibilityLabel_,
+            .selected = activeTerminal_};
+  }
+  std::string toolTipAt(platform::Point) const override { return toolTip_; }
   bool drawsDark() const override { return sidebarIsLightColor(foreground_); }
 
   // Geometry.

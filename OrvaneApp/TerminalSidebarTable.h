@@ -45,6 +45,9 @@ class TerminalSidebarTable : public platform::View {
   TerminalSidebarTable();
   bool isFlipped() const override { return true; }
   std::string_view accessibilityLabel() const { return "Terminals grouped by workspace"; }
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::table, .label = std::string(accessibilityLabel())};
+  }
 
   DataSource* dataSource = nullptr;  // the list, which outlives its table
   std::weak_ptr<TerminalSidebarView> sidebar;

@@ -19,6 +19,7 @@
 #include "OrvaneApp/CanvasPanelView.h"
 #include "OrvaneApp/SecureInput.h"
 #include "OrvaneApp/TerminalViewAccessibilityText.h"
+#include "platform/appkit/AccessibleText.h"
 #include "OrvaneApp/TerminalLinkOutcome.h"
 #include "OrvaneApp/TerminalSearchBar.h"
 #include "OrvaneApp/TerminalSettings.h"
@@ -257,7 +258,7 @@ class TerminalSessionMetadataAccess {
 // Engine modifier bits of an event's flags.
 uint32_t terminalMods(uint32_t modifierFlags);
 
-class TerminalView : public CanvasTerminalPane, public platform::TextInputClient {
+class TerminalView : public CanvasTerminalPane, public platform::TextInputClient, public platform::AccessibleText {
  public:
   static constexpr double kUnseenGrace = 2.0;
   static constexpr double kOverviewUnseenGrace = 0.5;
@@ -533,6 +534,15 @@ class TerminalView : public CanvasTerminalPane, public platform::TextInputClient
     TerminalAccessibilityRange range = TerminalAccessibleText::unavailable;
   };
   bool isAccessibilityElement() const { return true; }
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::textArea,
+            .label = accessibilityLabel(),
+            .help = std::string(kAccessibilityHelp),
+            .readOnly = true};
+  }
+  // The visible screen and the cursor's place in it, as the desktop's
+  // screen readers get them; none without a surface.
+  std::optional<Content> accessibleText() const override;
   std::string_view accessibilityRole() const { return kAccessibilityRole; }
   std::string accessibilityLabel() const { return paneTitle(); }
   std::string_view accessibilityHelp() const { return kAccessibilityHelp; }

@@ -4,12 +4,32 @@
 // quiet a minute after the last question.
 #include "OrvaneApp/TerminalView.h"
 
+#include <cmath>
+
 namespace orvane {
 
 namespace {
 
 platform::DispatchDuration after(double s) {
   return std::chrono::duration_cast<platform::DispatchDuration>(std::chrono::duration<double>(s));
+}
+
+// Characters (code points) from the start of `text` to a cell: its row's
+// line, then as many characters as the column, never past the line's end.
+int64_t characterOffset(std::string_view text, int64_t row, int64_t column) {
+  int64_t characters = 0;
+  size_t i = 0;
+  const auto next = [&] {
+    ++characters;
+    ++i;
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+  };
+  for (int64_t line = 0; line < row && i < text.size();) {
+    if (text[i] == '\n') ++line;
+    next();
+  }
+  for (int64_t cell = 0; cell < column && i < text.size() && text[i] != '\n'; ++cell) next();
+  return characters;
 }
 
 }  // namespace
@@ -34,6 +54,23 @@ const TerminalAccessibleText& TerminalView::answerAccessibility() {
   accessibilityAnnouncedValue_ = currentAccessibilitySnapshot(now);
   scheduleAccessibilityValueCheck();
   return *accessibilityAnnouncedValue_;
+}
+
+std::optional<platform::AccessibleText::Content> TerminalView::accessibleText() const {
+  if (surface_ == nullptr) return std::nullopt;
+  Content content{readText(TerminalTextRange::viewport()).value_or(std::string()), std::nullopt};
+  // The cursor cell from the input method's point: the middle of the cell
+  // and its bottom edge, in points from the top left.
+  double x = 0, y = 0, width = 0, height = 0;
+  plinket_surface_ime_point(surface_, &x, &y, &width, &height);
+  const plinket_surface_metrics_s metrics = plinket_surface_size(surface_);
+  if (height > 0 && metrics.cell_height_px > 0 && metrics.cell_width_px > 0) {
+    const double cellWidth = metrics.cell_width_px * height / metrics.cell_height_px;
+    const auto row = static_cast<int64_t>(std::floor(y / height)) - 1;
+    const auto column = static_cast<int64_t>(std::floor(x / cellWidth));
+    if (row >= 0 && column >= 0) content.caret = characterOffset(content.text, row, column);
+  }
+  return content;
 }
 
 TerminalAccessibleText TerminalView::accessibilitySnapshot() { return answerAccessibility(); }

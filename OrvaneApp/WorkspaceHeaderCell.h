@@ -55,6 +55,7 @@ class WorkspaceHeaderCell : public platform::View, public SidebarAppearanceSourc
   const WorkspaceSidebarStatus& status() const { return status_; }
   SidebarColor neutralDotColor() const { return neutralDotColor_; }
   const std::string& toolTip() const { return toolTip_; }
+  std::string toolTipAt(platform::Point) const override { return toolTip_; }
   bool isAccessibilityElement() const { return false; }
   bool drawsDark() const override { return sidebarIsLightColor(neutralDotColor_); }
 

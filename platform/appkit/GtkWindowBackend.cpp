@@ -10,9 +10,11 @@
 
 #include "platform/appkit/Application.h"
 #include "platform/appkit/EventTranslation.h"
+#include "platform/appkit/GtkAccessibility.h"
 #include "platform/appkit/GtkDropTarget.h"
 #include "platform/appkit/GtkInputMethod.h"
 #include "platform/appkit/Menu.h"
+#include "platform/appkit/ToolTip.h"
 #include "platform/appkit/ViewTreeRenderer.h"
 #include "platform/appkit/Window.h"
 
@@ -122,6 +124,8 @@ class GtkWindowBackend final : public WindowBackend {
   void watchMenuBar();
   bool menuBarOpen() const;
   void focusChanged();
+  void accessibilityUpdateRequested(double seconds = 0.1);
+  void connectToolTips();
 
   Window& model_;
   GtkWindow* window_ = nullptr;
@@ -149,6 +153,8 @@ class GtkWindowBackend final : public WindowBackend {
   Point lastPoint_;
   Size minimum_;
   std::unique_ptr<GtkInputMethod> input_;
+  std::unique_ptr<GtkAccessibilityMirror> accessibility_;
+  guint accessibilityTimeout_ = 0;
 };
 
 OrvaneViewTree* viewTree(gpointer widget) { return ORVANE_VIEW_TREE(widget); }
@@ -180,12 +186,16 @@ GtkWindowBackend::GtkWindowBackend(Window& window) : model_(window) {
   input_ = std::make_unique<GtkInputMethod>(root_, model_);
   connectEvents();
   connectInputMethod();
+  connectToolTips();
   gtkDropTargetInstall(root_, model_);
+  accessibility_ = std::make_unique<GtkAccessibilityMirror>(root_);
 }
 
 GtkWindowBackend::~GtkWindowBackend() {
   input_.reset();
   if (idle_ != 0) g_source_remove(idle_);
+  if (accessibilityTimeout_ != 0) g_source_remove(accessibilityTimeout_);
+  accessibility_.reset();
   dropStaleHosted();
   for (const auto& hosted : hosted_) {
     gtk_widget_unparent(hosted.widget);
@@ -228,6 +238,46 @@ void GtkWindowBackend::displayPass() {
   updateScale();
   if (model_.displayIfNeeded()) gtk_widget_queue_draw(root_);
   placeHosted();
+  accessibilityUpdateRequested();
+}
+
+// A burst of passes (a terminal's output) brings the accessibles in line
+// once: the tree is walked at most ten times a second, and again when a
+// text it left for later is due.
+void GtkWindowBackend::accessibilityUpdateRequested(double seconds) {
+  if (accessibilityTimeout_ != 0) return;
+  accessibilityTimeout_ = g_timeout_add(
+      guint(std::ceil(seconds * 1000)),
+      [](gpointer self) {
+        auto* backend = static_cast<GtkWindowBackend*>(self);
+        backend->accessibilityTimeout_ = 0;
+        const std::optional<double> due =
+            backend->accessibility_->update(backend->model_.contentView(), backend->model_.contentRect().size.height);
+        if (due) backend->accessibilityUpdateRequested(*due);
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+// The tool tip of the front-most view under the pointer that names one,
+// or of its nearest ancestor that does; hosted widgets show their own.
+gboolean queryToolTip(GtkWidget* widget, int x, int y, gboolean keyboard, GtkTooltip* tooltip, gpointer data) {
+  auto* model = static_cast<Window*>(data);
+  View* content = backendOf(widget) != nullptr ? model->contentView() : nullptr;
+  if (content == nullptr || keyboard) return FALSE;
+  const double height = model->contentRect().size.height;
+  const std::optional<ToolTip> tip = toolTipAt(*content, {double(x), height - double(y)});
+  if (!tip) return FALSE;
+  const GdkRectangle area{int(std::lround(tip->area.origin.x)), int(std::lround(height - tip->area.maxY())),
+                          int(std::lround(tip->area.size.width)), int(std::lround(tip->area.size.height))};
+  gtk_tooltip_set_text(tooltip, tip->text.c_str());
+  gtk_tooltip_set_tip_area(tooltip, &area);
+  return TRUE;
+}
+
+void GtkWindowBackend::connectToolTips() {
+  gtk_widget_set_has_tooltip(root_, TRUE);
+  g_signal_connect(root_, "query-tooltip", G_CALLBACK(queryToolTip), &model_);
 }
 
 void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
@@ -239,6 +289,7 @@ void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
     // draws none that waits for its place.
     placeHosted();
     allocateHosted();
+    accessibilityUpdateRequested();
   }
   dropStaleHosted();
   // A hosted widget goes where its view is drawn, so that the views above
@@ -260,6 +311,7 @@ void GtkWindowBackend::allocated(int width, int height) {
   model_.contentSizeDidChange({double(width), double(height)});
   presentPopovers();
   allocateHosted();
+  accessibility_->allocate();
 }
 
 void GtkWindowBackend::allocateHosted() {

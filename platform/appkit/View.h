@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/appkit/Accessibility.h"
 #include "platform/appkit/Cursor.h"
 #include "platform/appkit/Geometry.h"
 #include "platform/appkit/Responder.h"
@@ -94,6 +95,15 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   virtual std::vector<TrackingArea> trackingAreas() const { return {}; }
   // The bounds cut to every ancestor's.
   Rect visibleRect() const;
+
+  // Screen readers: the view as an element (a role other than none), a
+  // press on it, and the parts of it that stand as elements of their own.
+  virtual AccessibilityProperties accessibilityProperties() const { return {}; }
+  virtual bool performAccessibilityPress() { return false; }
+  virtual std::vector<AccessibilityElement> accessibilityElements() const { return {}; }
+  // The tool tip at a point of the bounds; empty leaves it to the
+  // superview.
+  virtual std::string toolTipAt(Point /*point*/) const { return {}; }
 
   // Drops from other programs: whether the view takes what is dragged
   // over it, and taking it. The window offers a drag to the view under the

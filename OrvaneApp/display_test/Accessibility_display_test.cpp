@@ -1,0 +1,126 @@
+// What a screen reader finds in the running application: a client on the
+// session's accessibility bus (AT-SPI, through Debian's pyatspi) reads the
+// tree of the terminal window and presses a button of the settings window.
+#include <cstdio>
+#include <regex>
+
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class AccessibilityDisplay : public OrvaneDisplay {
+ protected:
+  void SetUp() override {
+    OrvaneDisplay::SetUp();
+    if (IsSkipped()) return;
+    if (run("/usr/bin/python3 -c 'import pyatspi'").second != 0) GTEST_SKIP() << "needs python3-pyatspi";
+  }
+
+  // GTK's bridge to AT-SPI, whatever the test's own environment chose.
+  inline static const std::map<std::string, std::string> kOnTheBus{{"GTK_A11Y", "atspi"}};
+
+  // Output and exit status of a command.
+  static std::pair<std::string, int> run(const std::string& command) {
+    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return {"", -1};
+    std::string out;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    const int status = pclose(pipe);
+    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  }
+  static std::pair<std::string, int> client(const std::string& arguments) {
+    return run("/usr/bin/python3 '" + client().string() + "' " + arguments);
+  }
+  static fs::path client() { return fs::path(__FILE__).parent_path() / "atspi_client.py"; }
+
+  // The application's tree as the client prints it (depth, role, name and
+  // description a line), asked again until every wanted line is in it.
+  std::string treeWith(const App& app, const std::vector<std::string>& wanted) {
+    std::string tree;
+    const bool found = waitFor([&] {
+      tree = client("tree " + std::to_string(app.pid())).first;
+      return std::all_of(wanted.begin(), wanted.end(), [&](const std::string& w) { return has(tree, w); });
+    });
+    EXPECT_TRUE(found) << "the tree read:\n" << tree;
+    return tree;
+  }
+
+  // Whether a line has the role and the name (and the description, when
+  // given) of `wanted`, written as "role\tname[\tdescription]".
+  static bool has(const std::string& tree, const std::string& wanted) {
+    std::istringstream lines(tree);
+    for (std::string line; std::getline(lines, line);) {
+      const std::string rest = line.substr(line.find('\t') + 1);
+      if (rest == wanted || rest.starts_with(wanted + "\t")) return true;
+    }
+    return false;
+  }
+
+  static int depthOf(const std::string& tree, const std::string& wanted) {
+    std::istringstream lines(tree);
+    for (std::string line; std::getline(lines, line);) {
+      const std::string rest = line.substr(line.find('\t') + 1);
+      if (rest == wanted || rest.starts_with(wanted + "\t")) return std::stoi(line);
+    }
+    return -1;
+  }
+
+  // The pane's title follows its shell's folder.
+  void enter(const std::string& folder) {
+    fs::create_directories(home / folder);
+    x.type("cd ~/" + folder + "\n");
+  }
+};
+
+TEST_F(AccessibilityDisplay, TheWindowItsPanesAndTheNavigatorAreListedWithTheirRolesNamesAndText) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  enter("first");
+  x.type("echo read-by-screen-readers\n");
+  // What the pane shows, with the caret after the new prompt, past the
+  // echoed line.
+  std::string text;
+  EXPECT_TRUE(waitFor([&] {
+    const auto [out, status] = client("text " + std::to_string(app.pid()) + " text '~/first'");
+    if (status != 0 || out.find('\n') == std::string::npos) return false;
+    const long caret = std::stol(out);
+    text = out.substr(out.find('\n') + 1);
+    const size_t echoed = text.find("\nread-by-screen-readers");
+    return echoed != std::string::npos && caret > long(echoed + 1);
+  })) << text;
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  const std::string help = "Terminal output visible in this pane. Scroll the terminal to read earlier output.";
+  treeWith(app, {"text\t~/first\t" + help});
+  // The new pane has the focus: its title goes to it.
+  enter("second");
+  const std::string tree =
+      treeWith(app, {"frame\tWorkspace 1", "text\t~/first\t" + help, "text\t~/second\t" + help,
+                     "separator\tResize terminal divider", "panel\tNavigation bar", "slider\t~/second"});
+  // Each pane sits inside the window, below its panel.
+  EXPECT_GT(depthOf(tree, "text\t~/second"), depthOf(tree, "frame\tWorkspace 1"));
+  EXPECT_EQ(depthOf(tree, "text\t~/first"), depthOf(tree, "panel\t~/first") + 1);
+  closeIdle(window);
+}
+
+TEST_F(AccessibilityDisplay, ASettingsButtonPressedThroughTheBusDoesItsWork) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
+  const std::string tree = treeWith(app, {"push button\tGeneral"});
+  // A window of the application, whichever role GTK gives it.
+  EXPECT_TRUE(std::regex_search(tree, std::regex("\n1\t[^\t]+\tSettings\t"))) << tree;
+  // Its page button shows the page, whose button opens a file chooser.
+  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' General").second, 0);
+  treeWith(app, {"push button\tExport Settings…"});
+  const size_t shown = x.windowsOf(app.pid()).size();
+  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'Export Settings…'").second, 0);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() > shown; }));
+}
+
+}  // namespace
+}  // namespace orvane::testing

@@ -1,0 +1,78 @@
+#!/usr/bin/python3
+# A screen reader's view of a running process, through AT-SPI on the
+# session's accessibility bus: "tree PID" prints the application's
+# accessibles, one a line as depth, role, name and description (tab
+# separated); "press PID ROLE NAME" runs the first action of the first
+# accessible with that role and name; "text PID ROLE NAME" prints its
+# caret offset on a line and then its text. Exits 1 while the process has no
+# application on the bus, or the accessible is not there, so the caller
+# can ask again.
+import os
+import sys
+
+import pyatspi
+
+# A tree far larger than any window the application opens: the walk stays
+# bounded even if a cycle were reported.
+LIMIT = 5000
+
+
+def application(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            continue
+    return None
+
+
+def walk(node, depth=0, seen=None):
+    seen = seen if seen is not None else [0]
+    if node is None or seen[0] >= LIMIT:
+        return
+    seen[0] += 1
+    yield depth, node
+    for i in range(node.childCount):
+        yield from walk(node.getChildAtIndex(i), depth + 1, seen)
+
+
+def one_line(text):
+    return (text or "").replace("\t", " ").replace("\n", " ")
+
+
+def argument(i):
+    # Names are UTF-8 whatever the locale says.
+    return os.fsencode(sys.argv[i]).decode("utf-8")
+
+
+def main():
+    if len(sys.argv) < 3:
+        print("usage: atspi_client.py tree PID | press PID ROLE NAME | text PID ROLE NAME", file=sys.stderr)
+        return 2
+    app = application(int(sys.argv[2]))
+    if app is None:
+        return 1
+    if sys.argv[1] == "tree":
+        for depth, node in walk(app):
+            print(f"{depth}\t{node.getRoleName()}\t{one_line(node.name)}\t{one_line(node.description)}")
+        return 0
+    if sys.argv[1] in ("press", "text") and len(sys.argv) == 5:
+        for _, node in walk(app):
+            if node.getRoleName() != argument(3) or node.name != argument(4):
+                continue
+            if sys.argv[1] == "text":
+                text = node.queryText()
+                print(text.caretOffset)
+                print(text.getText(0, -1))
+                return 0
+            action = node.queryAction()
+            return 0 if action.nActions > 0 and action.doAction(0) else 1
+        return 1
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,320 @@
+#include "platform/appkit/GtkAccessibility.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+
+#include "platform/appkit/AccessibleText.h"
+#include "platform/appkit/View.h"
+
+// The widgets that stand for elements: empty, never drawn (the root widget
+// snapshots only the view tree), placing their own children at the frames
+// the mirror keeps.
+struct _OrvaneAccessible {
+  GtkWidget parent_instance;
+};
+G_DECLARE_FINAL_TYPE(OrvaneAccessible, orvane_accessible, ORVANE, ACCESSIBLE, GtkWidget)
+G_DEFINE_TYPE(OrvaneAccessible, orvane_accessible, GTK_TYPE_WIDGET)
+
+// A button, because GTK 4.8 gives AT-SPI's action interface to buttons.
+struct _OrvaneAccessibleButton {
+  GtkButton parent_instance;
+};
+G_DECLARE_FINAL_TYPE(OrvaneAccessibleButton, orvane_accessible_button, ORVANE, ACCESSIBLE_BUTTON, GtkButton)
+G_DEFINE_TYPE(OrvaneAccessibleButton, orvane_accessible_button, GTK_TYPE_BUTTON)
+
+namespace orvane::platform {
+
+struct GtkAccessibilityMirror::Proxy {
+  GtkWidget* widget = nullptr;
+  View* view = nullptr;
+  // Empty when the view is not shared: then the raw pointer alone names it.
+  std::weak_ptr<View> owner;
+  bool owned = false;
+  std::string key;
+  AccessibilityProperties properties;
+  // In the root widget, y down.
+  Rect frame;
+  std::function<bool()> press;
+  // A text view that carries the element's text.
+  const AccessibleText* text = nullptr;
+  std::optional<AccessibleText::Content> content;
+  std::optional<std::chrono::steady_clock::time_point> read;
+
+  bool standsFor(const AccessibilityNode& node) const {
+    return view == node.view && key == node.key && properties.role == node.properties.role &&
+           properties.pressable == node.properties.pressable && text == textOf(node) &&
+           (!owned || !owner.expired());
+  }
+  static const AccessibleText* textOf(const AccessibilityNode& node) {
+    if (!node.key.empty() || node.properties.role != AccessibilityRole::textArea) return nullptr;
+    return dynamic_cast<const AccessibleText*>(node.view);
+  }
+  bool viewAlive() const { return owned && !owner.expired(); }
+};
+
+namespace {
+
+constexpr const char* kProxyKey = "orvane-accessibility-proxy";
+
+GtkAccessibleRole gtkRole(AccessibilityRole role) {
+  switch (role) {
+    case AccessibilityRole::none: return GTK_ACCESSIBLE_ROLE_NONE;
+    case AccessibilityRole::group: return GTK_ACCESSIBLE_ROLE_GROUP;
+    case AccessibilityRole::button: return GTK_ACCESSIBLE_ROLE_BUTTON;
+    case AccessibilityRole::checkBox: return GTK_ACCESSIBLE_ROLE_CHECKBOX;
+    case AccessibilityRole::image: return GTK_ACCESSIBLE_ROLE_IMG;
+    case AccessibilityRole::list: return GTK_ACCESSIBLE_ROLE_LIST;
+    case AccessibilityRole::listItem: return GTK_ACCESSIBLE_ROLE_LIST_ITEM;
+    case AccessibilityRole::slider: return GTK_ACCESSIBLE_ROLE_SLIDER;
+    case AccessibilityRole::splitter: return GTK_ACCESSIBLE_ROLE_SEPARATOR;
+    case AccessibilityRole::staticText: return GTK_ACCESSIBLE_ROLE_LABEL;
+    case AccessibilityRole::table: return GTK_ACCESSIBLE_ROLE_GRID;
+    case AccessibilityRole::textArea: return GTK_ACCESSIBLE_ROLE_TEXT_BOX;
+    case AccessibilityRole::toolbar: return GTK_ACCESSIBLE_ROLE_TOOLBAR;
+  }
+  return GTK_ACCESSIBLE_ROLE_GROUP;
+}
+
+GtkAccessibilityMirror::Proxy* proxyOf(GtkWidget* widget) {
+  return static_cast<GtkAccessibilityMirror::Proxy*>(g_object_get_data(G_OBJECT(widget), kProxyKey));
+}
+
+// Each child at its frame, relative to its parent's.
+void placeChildren(GtkWidget* widget) {
+  const GtkAccessibilityMirror::Proxy* self = proxyOf(widget);
+  const Point origin = self != nullptr ? self->frame.origin : Point{};
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr; child = gtk_widget_get_next_sibling(child)) {
+    const GtkAccessibilityMirror::Proxy* proxy = proxyOf(child);
+    if (proxy == nullptr) continue;
+    int minimum = 0, natural = 0;
+    gtk_widget_measure(child, GTK_ORIENTATION_HORIZONTAL, -1, &minimum, &natural, nullptr, nullptr);
+    gtk_widget_measure(child, GTK_ORIENTATION_VERTICAL, -1, &minimum, &natural, nullptr, nullptr);
+    const Rect r = proxy->frame;
+    const GtkAllocation allocation{int(std::lround(r.origin.x - origin.x)), int(std::lround(r.origin.y - origin.y)),
+                                   std::max(0, int(std::lround(r.size.width))),
+                                   std::max(0, int(std::lround(r.size.height)))};
+    gtk_widget_size_allocate(child, &allocation, -1);
+  }
+}
+
+void unparentChildren(GtkWidget* widget) {
+  while (GtkWidget* child = gtk_widget_get_first_child(widget)) gtk_widget_unparent(child);
+}
+
+void setParent(GtkWidget* widget, GtkWidget* parent) {
+  if (gtk_widget_get_parent(widget) == parent) return;
+  if (gtk_widget_get_parent(widget) != nullptr) gtk_widget_unparent(widget);
+  gtk_widget_set_parent(widget, parent);
+}
+
+// The text view's text and insertion point, without a change when they
+// are the same (each change is an event on the bus).
+void show(GtkWidget* widget, const AccessibleText::Content& content) {
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(widget));
+  gtk_text_buffer_set_text(buffer, content.text.c_str(), int(content.text.size()));
+  GtkTextIter at;
+  gtk_text_buffer_get_iter_at_offset(buffer, &at, int(content.caret.value_or(0)));
+  gtk_text_buffer_place_cursor(buffer, &at);
+}
+
+GtkWidget* textView() {
+  GtkWidget* widget = gtk_text_view_new();
+  gtk_text_view_set_editable(GTK_TEXT_VIEW(widget), FALSE);
+  gtk_text_view_set_cursor_visible(GTK_TEXT_VIEW(widget), FALSE);
+  gtk_widget_set_can_target(widget, FALSE);
+  gtk_widget_set_focusable(widget, FALSE);
+  return widget;
+}
+
+void apply(GtkWidget* widget, const AccessibilityProperties& p) {
+  GtkAccessible* accessible = GTK_ACCESSIBLE(widget);
+  gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_LABEL, p.label.c_str(),
+                                 GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, p.help.c_str(), -1);
+  if (p.value.empty()) {
+    gtk_accessible_reset_property(accessible, GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT);
+  } else {
+    gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_VALUE_TEXT, p.value.c_str(), -1);
+  }
+  if (p.range) {
+    gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_VALUE_MIN, p.range->minimum,
+                                   GTK_ACCESSIBLE_PROPERTY_VALUE_MAX, p.range->maximum,
+                                   GTK_ACCESSIBLE_PROPERTY_VALUE_NOW, p.range->value, -1);
+  }
+  if (p.role == AccessibilityRole::slider || p.role == AccessibilityRole::splitter) {
+    gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_ORIENTATION,
+                                   p.horizontal ? GTK_ORIENTATION_HORIZONTAL : GTK_ORIENTATION_VERTICAL, -1);
+  }
+  if (p.role == AccessibilityRole::textArea) {
+    gtk_accessible_update_property(accessible, GTK_ACCESSIBLE_PROPERTY_MULTI_LINE, TRUE,
+                                   GTK_ACCESSIBLE_PROPERTY_READ_ONLY, gboolean(p.readOnly), -1);
+  }
+  gtk_accessible_update_state(accessible, GTK_ACCESSIBLE_STATE_SELECTED, gboolean(p.selected),
+                              GTK_ACCESSIBLE_STATE_DISABLED, gboolean(!p.enabled), -1);
+  if (p.checked) {
+    gtk_accessible_update_state(accessible, GTK_ACCESSIBLE_STATE_CHECKED,
+                                *p.checked ? GTK_ACCESSIBLE_TRISTATE_TRUE : GTK_ACCESSIBLE_TRISTATE_FALSE, -1);
+  } else {
+    gtk_accessible_reset_state(accessible, GTK_ACCESSIBLE_STATE_CHECKED);
+  }
+  gtk_widget_set_sensitive(widget, p.enabled);
+}
+
+}  // namespace
+
+GtkAccessibilityMirror::GtkAccessibilityMirror(GtkWidget* root) : root_(root) {}
+
+GtkAccessibilityMirror::~GtkAccessibilityMirror() {
+  for (auto& proxy : proxies_) drop(*proxy);
+}
+
+std::unique_ptr<GtkAccessibilityMirror::Proxy> GtkAccessibilityMirror::make(const AccessibilityNode& node) {
+  auto proxy = std::make_unique<Proxy>();
+  proxy->text = Proxy::textOf(node);
+  const GType type = node.properties.pressable ? orvane_accessible_button_get_type() : orvane_accessible_get_type();
+  // The role can be given only as the widget is made.
+  proxy->widget = proxy->text != nullptr
+                      ? textView()
+                      : GTK_WIDGET(g_object_new(type, "accessible-role", gtkRole(node.properties.role), nullptr));
+  g_object_ref_sink(proxy->widget);
+  g_object_set_data(G_OBJECT(proxy->widget), kProxyKey, proxy.get());
+  proxy->view = node.view;
+  proxy->owner = node.view->weak_from_this();
+  proxy->owned = !proxy->owner.expired();
+  proxy->key = node.key;
+  proxy->properties = node.properties;
+  apply(proxy->widget, proxy->properties);
+  if (node.properties.pressable) {
+    g_signal_connect(proxy->widget, "clicked", G_CALLBACK(+[](GtkButton* button, gpointer) {
+                       Proxy* self = proxyOf(GTK_WIDGET(button));
+                       // A press that comes after its view is gone does nothing.
+                       if (self != nullptr && self->viewAlive() && self->press) self->press();
+                     }),
+                     nullptr);
+  }
+  return proxy;
+}
+
+void GtkAccessibilityMirror::drop(Proxy& proxy) {
+  g_object_set_data(G_OBJECT(proxy.widget), kProxyKey, nullptr);
+  if (gtk_widget_get_parent(proxy.widget) != nullptr) gtk_widget_unparent(proxy.widget);
+}
+
+std::optional<double> GtkAccessibilityMirror::update(View* content, double height) {
+  const auto now = std::chrono::steady_clock::now();
+  std::optional<double> due;
+  std::vector<AccessibilityNode> nodes;
+  if (content != nullptr) nodes = accessibilityCollect(*content, height);
+  std::vector<std::unique_ptr<Proxy>> next;
+  next.reserve(nodes.size());
+  std::map<GtkWidget*, std::vector<GtkWidget*>> children;
+  bool changed = false;
+  for (const AccessibilityNode& node : nodes) {
+    auto found = std::find_if(proxies_.begin(), proxies_.end(),
+                              [&](const std::unique_ptr<Proxy>& p) { return p && p->standsFor(node); });
+    if (found != proxies_.end()) {
+      next.push_back(std::move(*found));
+    } else {
+      next.push_back(make(node));
+      changed = true;
+    }
+    Proxy& proxy = *next.back();
+    GtkWidget* parent = node.parent ? next[*node.parent]->widget : root_;
+    // A text view places no widgets of ours: what is inside its element
+    // goes beside it.
+    if (node.parent && next[*node.parent]->text != nullptr) parent = gtk_widget_get_parent(parent);
+    setParent(proxy.widget, parent);
+    children[parent].push_back(proxy.widget);
+    if (proxy.properties != node.properties) {
+      proxy.properties = node.properties;
+      apply(proxy.widget, proxy.properties);
+    }
+    changed = changed || proxy.frame != node.frame;
+    proxy.frame = node.frame;
+    proxy.press = node.press;
+    if (proxy.text != nullptr) {
+      const double since =
+          proxy.read ? std::chrono::duration<double>(now - *proxy.read).count() : kTextInterval;
+      if (since < kTextInterval) {
+        due = std::min(due.value_or(kTextInterval), kTextInterval - since);
+        continue;
+      }
+      proxy.read = now;
+      auto content = proxy.text->accessibleText();
+      if (content != proxy.content) {
+        show(proxy.widget, content.value_or(AccessibleText::Content{}));
+        proxy.content = std::move(content);
+      }
+    }
+  }
+  // Unparented first, then released: a dropped parent may still hold a
+  // dropped child.
+  std::vector<GtkWidget*> released;
+  for (auto& proxy : proxies_) {
+    if (!proxy) continue;
+    drop(*proxy);
+    released.push_back(proxy->widget);
+    changed = true;
+  }
+  for (GtkWidget* widget : released) g_object_unref(widget);
+  proxies_ = std::move(next);
+  for (const auto& [parent, list] : children) order(parent, list);
+  if (changed) gtk_widget_queue_allocate(root_);
+  return due;
+}
+
+// Siblings in the elements' order, which is the order a screen reader
+// reads; widgets that stand for no element (hosted controls) keep theirs.
+void GtkAccessibilityMirror::order(GtkWidget* parent, const std::vector<GtkWidget*>& list) {
+  std::vector<GtkWidget*> now;
+  for (GtkWidget* child = gtk_widget_get_first_child(parent); child != nullptr; child = gtk_widget_get_next_sibling(child)) {
+    if (proxyOf(child) != nullptr) now.push_back(child);
+  }
+  if (now == list) return;
+  for (GtkWidget* child : list) gtk_widget_insert_before(child, parent, nullptr);
+}
+
+void GtkAccessibilityMirror::allocate() { placeChildren(root_); }
+
+}  // namespace orvane::platform
+
+static void orvane_accessible_dispose(GObject* object) {
+  orvane::platform::unparentChildren(GTK_WIDGET(object));
+  G_OBJECT_CLASS(orvane_accessible_parent_class)->dispose(object);
+}
+
+static void orvane_accessible_init(OrvaneAccessible* self) {
+  gtk_widget_set_can_target(GTK_WIDGET(self), FALSE);
+  gtk_widget_set_focusable(GTK_WIDGET(self), FALSE);
+}
+
+static void orvane_accessible_class_init(OrvaneAccessibleClass* klass) {
+  G_OBJECT_CLASS(klass)->dispose = orvane_accessible_dispose;
+  GTK_WIDGET_CLASS(klass)->size_allocate = [](GtkWidget* self, int, int, int) {
+    orvane::platform::placeChildren(self);
+  };
+}
+
+static void orvane_accessible_button_dispose(GObject* object) {
+  orvane::platform::unparentChildren(GTK_WIDGET(object));
+  G_OBJECT_CLASS(orvane_accessible_button_parent_class)->dispose(object);
+}
+
+static void orvane_accessible_button_init(OrvaneAccessibleButton* self) {
+  GtkWidget* widget = GTK_WIDGET(self);
+  // The button's own layout would stretch the elements inside it.
+  gtk_widget_set_layout_manager(widget, nullptr);
+  gtk_widget_set_can_target(widget, FALSE);
+  gtk_widget_set_focusable(widget, FALSE);
+  gtk_widget_set_focus_on_click(widget, FALSE);
+}
+
+static void orvane_accessible_button_class_init(OrvaneAccessibleButtonClass* klass) {
+  G_OBJECT_CLASS(klass)->dispose = orvane_accessible_button_dispose;
+  GTK_WIDGET_CLASS(klass)->size_allocate = [](GtkWidget* self, int, int, int) {
+    orvane::platform::placeChildren(self);
+  };
+}

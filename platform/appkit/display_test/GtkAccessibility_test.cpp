@@ -1,0 +1,148 @@
+// The accessibility elements of a shown window as GTK holds them: one
+// widget per element with the element's role, nested as the elements are,
+// placed at their frames, never taking a click; a press through the
+// widget reaches the view, and an element that goes away takes its widget
+// with it.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/appkit/AccessibleText.h"
+#include "platform/appkit/Application.h"
+#include "platform/appkit/GtkWindowBackend.h"
+#include "platform/appkit/Window.h"
+#include "platform/appkit/display_test/display_test_util.h"
+
+namespace orvane::platform {
+namespace {
+
+class Element : public View {
+ public:
+  Element(Rect frame, AccessibilityProperties properties) : View(frame), properties(std::move(properties)) {}
+  AccessibilityProperties accessibilityProperties() const override { return properties; }
+  bool performAccessibilityPress() override { return ++presses > 0; }
+  AccessibilityProperties properties;
+  int presses = 0;
+};
+
+// The widgets under `widget` that GTK presents, depth first, as
+// "role@depth x,y w×h".
+void describe(GtkWidget* widget, int depth, std::vector<std::string>& into) {
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr; child = gtk_widget_get_next_sibling(child)) {
+    graphene_rect_t r;
+    if (!gtk_widget_compute_bounds(child, widget, &r)) r = {};
+    into.push_back(std::to_string(gtk_accessible_get_accessible_role(GTK_ACCESSIBLE(child))) + "@" +
+                   std::to_string(depth) + " " + std::to_string(int(r.origin.x)) + "," + std::to_string(int(r.origin.y)) +
+                   " " + std::to_string(int(r.size.width)) + "x" + std::to_string(int(r.size.height)));
+    describe(child, depth + 1, into);
+  }
+}
+
+std::string role(GtkAccessibleRole r, int depth, const std::string& place) {
+  return std::to_string(r) + "@" + std::to_string(depth) + " " + place;
+}
+
+TEST(GtkAccessibilityDisplay, ElementsGetWidgetsOfTheirRoleWherePressesReachTheViewAndClicksDoNot) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  Window window(makeRect(0, 0, 300, 200));
+  auto sidebar = std::make_shared<Element>(makeRect(0, 0, 100, 200),
+                                           AccessibilityProperties{.role = AccessibilityRole::group, .label = "Side"});
+  auto plain = std::make_shared<View>(makeRect(0, 100, 100, 100));
+  auto button = std::make_shared<Element>(
+      makeRect(10, 50, 80, 30),
+      AccessibilityProperties{.role = AccessibilityRole::button, .label = "Go", .pressable = true});
+  auto pane = std::make_shared<Element>(
+      makeRect(100, 0, 200, 200), AccessibilityProperties{.role = AccessibilityRole::textArea, .label = "Pane"});
+  window.contentView()->addSubview(sidebar);
+  sidebar->addSubview(plain);
+  plain->addSubview(button);
+  window.contentView()->addSubview(pane);
+  window.makeKeyAndOrderFront();
+  GtkWidget* root = window.backend()->widget();
+
+  // The button sits 20 down from the sidebar's top (y down in GTK).
+  const std::vector<std::string> expected{role(GTK_ACCESSIBLE_ROLE_GROUP, 0, "0,0 100x200"),
+                                          role(GTK_ACCESSIBLE_ROLE_BUTTON, 1, "10,20 80x30"),
+                                          role(GTK_ACCESSIBLE_ROLE_TEXT_BOX, 0, "100,0 200x200")};
+  std::vector<std::string> shown;
+  EXPECT_TRUE(displayTestRunUntil([&] {
+    shown.clear();
+    describe(root, 0, shown);
+    return shown == expected;
+  })) << testing::PrintToString(shown);
+
+  GtkWidget* sidebarWidget = gtk_widget_get_first_child(root);
+  GtkWidget* buttonWidget = sidebarWidget != nullptr ? gtk_widget_get_first_child(sidebarWidget) : nullptr;
+  ASSERT_NE(buttonWidget, nullptr);
+  // A click on the window goes to the tree, never to the element's widget.
+  EXPECT_EQ(gtk_widget_pick(root, 50, 35, GTK_PICK_DEFAULT), root);
+  EXPECT_FALSE(gtk_widget_get_focusable(buttonWidget));
+  ASSERT_TRUE(gtk_widget_activate(buttonWidget));
+  EXPECT_TRUE(displayTestRunUntil([&] { return button->presses == 1; }));
+
+  // Gone from the tree, gone from GTK; the widgets that stay are the same.
+  plain->setHidden(true);
+  pane->properties.label = "Renamed";
+  pane->setNeedsDisplay();
+  EXPECT_TRUE(displayTestRunUntil([&] {
+    shown.clear();
+    describe(root, 0, shown);
+    return shown.size() == 2;
+  })) << testing::PrintToString(shown);
+  EXPECT_EQ(gtk_widget_get_first_child(root), sidebarWidget);
+  windowBackendSetFactory({});
+}
+
+class TextElement : public Element, public AccessibleText {
+ public:
+  using Element::Element;
+  std::optional<Content> accessibleText() const override { return content; }
+  Content content;
+};
+
+std::string bufferText(GtkWidget* widget, int* caret) {
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(widget));
+  GtkTextIter start, end, at;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gtk_text_buffer_get_iter_at_mark(buffer, &at, gtk_text_buffer_get_insert(buffer));
+  *caret = gtk_text_iter_get_offset(&at);
+  char* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+  std::string out = text;
+  g_free(text);
+  return out;
+}
+
+// A text area's text reaches AT-SPI in a read-only text view, caret and
+// all; a change drawn just after a read still arrives, once it is due.
+TEST(GtkAccessibilityDisplay, ATextAreaIsCarriedByATextViewThatFollowsItsText) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  Window window(makeRect(0, 0, 300, 200));
+  auto pane = std::make_shared<TextElement>(
+      makeRect(0, 0, 300, 200), AccessibilityProperties{.role = AccessibilityRole::textArea, .label = "Pane"});
+  pane->content = {"$ ls\nnotes é\n$ ", 14};
+  window.contentView()->addSubview(pane);
+  window.makeKeyAndOrderFront();
+  GtkWidget* root = window.backend()->widget();
+
+  GtkWidget* view = nullptr;
+  int caret = -1;
+  ASSERT_TRUE(displayTestRunUntil([&] {
+    view = gtk_widget_get_first_child(root);
+    return view != nullptr && GTK_IS_TEXT_VIEW(view) && bufferText(view, &caret) == pane->content.text;
+  }));
+  EXPECT_EQ(caret, 14);
+  EXPECT_FALSE(gtk_text_view_get_editable(GTK_TEXT_VIEW(view)));
+  EXPECT_FALSE(gtk_widget_get_focusable(view));
+
+  pane->content = {"$ ls\nnotes é\n$ pwd\n/\n$ ", 23};
+  pane->setNeedsDisplay();
+  EXPECT_TRUE(displayTestRunUntil([&] { return bufferText(view, &caret) == pane->content.text && caret == 23; }));
+  windowBackendSetFactory({});
+}
+
+}  // namespace
+}  // namespace orvane::platform
