@@ -17,6 +17,7 @@
 #include "OrvaneApp/CanvasDividerView.h"
 #include "OrvaneApp/NavigatorLabelsGeometry.h"
 #include "OrvaneApp/NavigatorLineGeometry.h"
+#include "OrvaneApp/PaneIcon.h"
 #include "OrvaneApp/TerminalCanvasView.h"
 #include "platform/appkit/Cursor.h"
 #include "platform/appkit/TrackingArea.h"
@@ -154,6 +155,20 @@ class CanvasNavigationView : public platform::View {
   static std::string cellTitle(const TerminalCanvasView::NavigationColumn& column, double cellWidth);
   // The alpha of a column's label.
   double labelAlpha(const TerminalCanvasView::NavigationColumn& column, bool emphasised, bool contrast) const;
+  // The icon a labels-style cell shows for its terminal under the icon
+  // choice, and the program whose desktop icon stands in for it; none when
+  // the cell shows no icon.
+  struct CellIcon {
+    PaneIcon icon;
+    std::optional<std::string> program;
+  };
+  static std::optional<CellIcon> cellIcon(CanvasTerminalPane* terminal, CanvasNavigationSettings::Icons icons);
+  // The relative luminance of the track behind an icon.
+  static double backgroundLuminance(bool dark, const Color& foreground, bool inViewport, bool contrast);
+  // Draws the icon in the square, in its own colours or as a silhouette in
+  // its tint, at the label's alpha.
+  static void drawIcon(cairo_t* cr, const CellIcon& icon, platform::Rect square, double alpha, bool dark,
+                       bool contrast, const std::vector<platform::Rect>& viewportRects);
   void updateAttentionLayers(const Columns& columns);
   const std::map<CanvasUUID, std::shared_ptr<platform::Layer>>& attentionLayers() const {
     return attentionLayers_;
