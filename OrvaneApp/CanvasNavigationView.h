@@ -25,6 +25,10 @@
 
 typedef struct _cairo cairo_t;
 
+namespace orvane::platform {
+class Menu;
+}
+
 namespace orvane {
 
 class NavigatorColumnAccessibility;
@@ -139,8 +143,10 @@ class CanvasNavigationView : public platform::View {
   // Selects the column's preview, else its focused or first terminal.
   void activate(const CanvasUUID& id);
   static platform::View* paneToSelect(const TerminalCanvasView::NavigationColumn& column);
-  // Runs a pane-section menu item's action on its pane; set by the owner.
-  std::function<void(platform::View& pane, const std::string& selector)> paneAction;
+  // Runs a pane-section menu item's action on its pane: the pane's own
+  // command unless replaced.
+  std::function<void(platform::View& pane, const std::string& selector)> paneAction = performPaneAction;
+  static void performPaneAction(platform::View& pane, const std::string& selector);
 
   // Drawing of both styles.
   bool isDarkBar() const;
@@ -206,6 +212,8 @@ class CanvasNavigationView : public platform::View {
   std::vector<MenuItem> workspaceMenu();
   void addWorkspaceItems(std::vector<MenuItem>& menu);
   const std::optional<CanvasUUID>& contextColumnID() const { return contextColumnID_; }
+  // A secondary click opens the context menu at the pointer.
+  void rightMouseDown(const platform::MouseEvent& event) override;
   void showNavigation() { setNavigationVisible(true); }
   void hideNavigation() { setNavigationVisible(false); }
   // Each takes the choice's saved name and ignores any other text.
@@ -305,6 +313,8 @@ class CanvasNavigationView : public platform::View {
   std::shared_ptr<Overlay> labelsView_ = std::make_shared<Overlay>();
   std::map<CanvasUUID, std::shared_ptr<platform::Layer>> attentionLayers_;
   bool observing_ = false;
+  // The context menu while it may be open: its items' actions live with it.
+  std::shared_ptr<platform::Menu> shownMenu_;
 };
 
 }  // namespace orvane
