@@ -143,6 +143,8 @@ class CanvasNavigationView : public platform::View {
   // Selects the column's preview, else its focused or first terminal.
   void activate(const CanvasUUID& id);
   static platform::View* paneToSelect(const TerminalCanvasView::NavigationColumn& column);
+  // The terminal a column's label stands for: its focused one, else its first.
+  static CanvasTerminalPane* paneTerminal(const TerminalCanvasView::NavigationColumn& column);
   // Runs a pane-section menu item's action on its pane: the pane's own
   // command unless replaced.
   std::function<void(platform::View& pane, const std::string& selector)> paneAction = performPaneAction;
@@ -175,6 +177,9 @@ class CanvasNavigationView : public platform::View {
   // its tint, at the label's alpha.
   static void drawIcon(cairo_t* cr, const CellIcon& icon, platform::Rect square, double alpha, bool dark,
                        bool contrast, const std::vector<platform::Rect>& viewportRects);
+  // No program reports starting, so while icons show, the bar looks at its
+  // terminals' programs once a second and redraws when one changed.
+  static constexpr double kProgramLookInterval = 1.0;
   void updateAttentionLayers(const Columns& columns);
   const std::map<CanvasUUID, std::shared_ptr<platform::Layer>>& attentionLayers() const {
     return attentionLayers_;
@@ -313,6 +318,13 @@ class CanvasNavigationView : public platform::View {
   std::shared_ptr<Overlay> labelsView_ = std::make_shared<Overlay>();
   std::map<CanvasUUID, std::shared_ptr<platform::Layer>> attentionLayers_;
   bool observing_ = false;
+  // What each column's icon was drawn for: the program and whether remote.
+  using ProgramSeen = std::pair<std::optional<std::string>, bool>;
+  std::map<CanvasUUID, ProgramSeen> programsSeen() const;
+  void watchPrograms() const;
+  void lookAtPrograms();
+  mutable std::map<CanvasUUID, ProgramSeen> drawnPrograms_;
+  mutable bool watchingPrograms_ = false;
   // The context menu while it may be open: its items' actions live with it.
   std::shared_ptr<platform::Menu> shownMenu_;
 };

@@ -52,13 +52,6 @@ bool needsAttention(const TerminalCanvasView::NavigationColumn& column) {
                      [](const CanvasPanelView* p) { return p->terminal().navigatorAttention().has_value(); });
 }
 
-CanvasTerminalPane* shownTerminal(const TerminalCanvasView::NavigationColumn& column) {
-  for (CanvasPanelView* panel : column.panels) {
-    if (panel->terminal().isPaneFocused()) return &panel->terminal();
-  }
-  return column.panels.empty() ? nullptr : &column.panels.front()->terminal();
-}
-
 // The system font at 13 points, centred, cut in the middle.
 struct LabelText {
   PangoLayout* layout;
@@ -98,6 +91,13 @@ struct LabelText {
 };
 
 }  // namespace
+
+CanvasTerminalPane* CanvasNavigationView::paneTerminal(const TerminalCanvasView::NavigationColumn& column) {
+  for (CanvasPanelView* panel : column.panels) {
+    if (panel->terminal().isPaneFocused()) return &panel->terminal();
+  }
+  return column.panels.empty() ? nullptr : &column.panels.front()->terminal();
+}
 
 std::function<bool()>& CanvasNavigationView::increasedContrast() {
   // GTK 4.8 offers no contrast preference to ask.
@@ -296,7 +296,7 @@ std::string CanvasNavigationView::cellTitle(const TerminalCanvasView::Navigation
 double CanvasNavigationView::labelAlpha(const TerminalCanvasView::NavigationColumn& column, bool emphasised,
                                         bool contrast) const {
   if (emphasised) return 1;
-  const CanvasTerminalPane* terminal = shownTerminal(column);
+  const CanvasTerminalPane* terminal = paneTerminal(column);
   return inactiveAlpha(terminal ? std::optional(terminal->inactiveDimming()) : std::nullopt, contrast);
 }
 
@@ -311,6 +311,10 @@ void CanvasNavigationView::drawLabels(cairo_t* cr) const {
   const size_t pinned = pinnedCount(columns);
   const std::vector<Rect> viewportRects = showsViewport(columns) ? inViewRects(columns) : std::vector<Rect>{};
   const auto icons = c->navigationSettings().icons;
+  if (icons != CanvasNavigationSettings::Icons::none) {
+    drawnPrograms_ = programsSeen();
+    watchPrograms();
+  }
 
   cairo_save(cr);
   cairo_new_path(cr);
@@ -334,7 +338,7 @@ void CanvasNavigationView::drawLabels(cairo_t* cr) const {
       setColor(cr, accentColor(dark));
       cairo_fill(cr);
     };
-    const std::optional<CellIcon> icon = cellIcon(shownTerminal(column), icons);
+    const std::optional<CellIcon> icon = cellIcon(paneTerminal(column), icons);
     const auto drawIconIn = [&](double x, double side) {
       drawIcon(cr, *icon, makeRect(x, cell.midY() - side / 2, side, side), alpha, dark, contrast, viewportRects);
     };

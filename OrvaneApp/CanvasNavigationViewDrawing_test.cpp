@@ -8,6 +8,8 @@
 #include "OrvaneApp/TerminalCanvasView_test.h"
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Window.h"
+#include "platform/dispatch/DispatchClock.h"
+#include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
 namespace canvas_navigation_drawing_test {
@@ -195,6 +197,30 @@ TEST_F(NavigatorDrawing, AChangeOfTheMotionPolicyReloads) {
   EXPECT_TRUE(nav->attentionLayers().empty());
   AmbientMotion::postChange();
   EXPECT_EQ(nav->attentionLayers().size(), 1u);
+}
+
+TEST_F(NavigatorDrawing, WhileIconsShowTheBarRedrawsWhenATerminalsProgramChanges) {
+  platform::TestClock clock;
+  platform::Window window(makeRect(0, 0, 424, 49));
+  window.setContentView(nav);
+  const auto t = f.addTerminal("a", 300);
+  t->program = "bash";
+  // Draws the bar, lets the terminal change, and says whether a second
+  // later the bar asks to be drawn again.
+  const auto redrawsAfter = [&](const std::function<void()>& change) {
+    { Painting drawn(*nav, true); }
+    nav->setNeedsDisplay(false);
+    change();
+    clock.advance(std::chrono::seconds(1));
+    platform::MainLoop::runUntilIdle();
+    return nav->needsDisplay();
+  };
+  EXPECT_FALSE(redrawsAfter([] {})) << "the same program";
+  EXPECT_TRUE(redrawsAfter([&] { t->program = "vim"; }));
+  EXPECT_TRUE(redrawsAfter([&] { t->remote = true; }));
+  f.canvas->changeNavigationSettings(
+      [](CanvasNavigationSettings& s) { s.icons = CanvasNavigationSettings::Icons::none; });
+  EXPECT_FALSE(redrawsAfter([&] { t->program = "sleep"; })) << "no icons, nothing to watch";
 }
 
 TEST_F(NavigatorDrawing, LabelAlphasAndCellTitles) {

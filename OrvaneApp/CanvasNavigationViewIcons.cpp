@@ -8,6 +8,7 @@
 #include "OrvaneApp/CanvasPanelView.h"
 #include "OrvaneApp/PaneIconDrawing.h"
 #include "OrvaneApp/WorkspaceCard.h"
+#include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
 
@@ -64,6 +65,39 @@ void CanvasNavigationView::drawIcon(cairo_t* cr, const CellIcon& icon, Rect squa
   const auto tint = PaneIcon::tint(icon.icon, dark, {label[0], label[1], label[2]},
                                    backgroundLuminance(dark, label, inViewport, contrast));
   PaneIconDrawing::draw(cr, *image, square, tint, alpha);
+}
+
+std::map<CanvasUUID, CanvasNavigationView::ProgramSeen> CanvasNavigationView::programsSeen() const {
+  std::map<CanvasUUID, ProgramSeen> seen;
+  const TerminalCanvasView* c = canvas();
+  if (!c) return seen;
+  for (const auto& column : c->navigationColumns()) {
+    CanvasTerminalPane* terminal = paneTerminal(column);
+    if (terminal) seen[column.id] = {terminal->applicationName(), terminal->isRemoteSession()};
+  }
+  return seen;
+}
+
+void CanvasNavigationView::watchPrograms() const {
+  if (watchingPrograms_) return;
+  watchingPrograms_ = true;
+  const auto delay = std::chrono::duration_cast<platform::DispatchDuration>(
+      std::chrono::duration<double>(kProgramLookInterval));
+  platform::DispatchQueue::main().asyncAfter(delay, [weak = std::weak_ptr<const View>(weak_from_this())] {
+    if (const auto view = std::const_pointer_cast<View>(weak.lock()))
+      static_cast<CanvasNavigationView&>(*view).lookAtPrograms();
+  });
+}
+
+void CanvasNavigationView::lookAtPrograms() {
+  watchingPrograms_ = false;
+  const TerminalCanvasView* c = canvas();
+  // A bar that shows no icons draws again, and watches again, when shown.
+  if (!c || isHiddenOrHasHiddenAncestor() || !window() || style() != Style::labels ||
+      c->navigationSettings().icons == CanvasNavigationSettings::Icons::none)
+    return;
+  if (programsSeen() != drawnPrograms_) setNeedsDisplay();
+  watchPrograms();
 }
 
 }  // namespace orvane
