@@ -10,6 +10,7 @@
 #include "OrvaneApp/AppIcon.h"
 #include "OrvaneApp/ChromeColor.h"
 #include "OrvaneApp/ClampedPreference.h"
+#include "OrvaneApp/ProcessInspector.h"
 #include "OrvaneApp/SecureInput.h"
 #include "OrvaneApp/SettingsConfig.h"
 #include "OrvaneApp/ShortcutMenuShortcuts.h"
@@ -53,6 +54,7 @@ TerminalSettings& AppDelegate::terminalSettings() const {
   if (!terminalSettings_) {
     terminalSettings_ = std::make_shared<TerminalSettings>(commands_->sshPath(), "", "");
     terminalSettings_->keptOutput = keptShared_->scrollback;
+    terminalSettings_->processes = std::make_shared<ProcessInspector>();
     // Until the settings change it, the saved startup shell.
     StartupShell saved = StartupShell::load(environment_.defaults.get());
     terminalSettings_->startupShellCommand = [saved] { return saved.usableCommand(); };

@@ -17,12 +17,17 @@
 #include "OrvaneApp/CanvasDividerView.h"
 #include "OrvaneApp/NavigatorLabelsGeometry.h"
 #include "OrvaneApp/NavigatorLineGeometry.h"
+#include "OrvaneApp/PaneIcon.h"
 #include "OrvaneApp/TerminalCanvasView.h"
 #include "platform/appkit/Cursor.h"
 #include "platform/appkit/TrackingArea.h"
 #include "platform/quartzcore/Layer.h"
 
 typedef struct _cairo cairo_t;
+
+namespace orvane::platform {
+class Menu;
+}
 
 namespace orvane {
 
@@ -138,8 +143,12 @@ class CanvasNavigationView : public platform::View {
   // Selects the column's preview, else its focused or first terminal.
   void activate(const CanvasUUID& id);
   static platform::View* paneToSelect(const TerminalCanvasView::NavigationColumn& column);
-  // Runs a pane-section menu item's action on its pane; set by the owner.
-  std::function<void(platform::View& pane, const std::string& selector)> paneAction;
+  // The terminal a column's label stands for: its focused one, else its first.
+  static CanvasTerminalPane* paneTerminal(const TerminalCanvasView::NavigationColumn& column);
+  // Runs a pane-section menu item's action on its pane: the pane's own
+  // command unless replaced.
+  std::function<void(platform::View& pane, const std::string& selector)> paneAction = performPaneAction;
+  static void performPaneAction(platform::View& pane, const std::string& selector);
 
   // Drawing of both styles.
   bool isDarkBar() const;
@@ -154,6 +163,23 @@ class CanvasNavigationView : public platform::View {
   static std::string cellTitle(const TerminalCanvasView::NavigationColumn& column, double cellWidth);
   // The alpha of a column's label.
   double labelAlpha(const TerminalCanvasView::NavigationColumn& column, bool emphasised, bool contrast) const;
+  // The icon a labels-style cell shows for its terminal under the icon
+  // choice, and the program whose desktop icon stands in for it; none when
+  // the cell shows no icon.
+  struct CellIcon {
+    PaneIcon icon;
+    std::optional<std::string> program;
+  };
+  static std::optional<CellIcon> cellIcon(CanvasTerminalPane* terminal, CanvasNavigationSettings::Icons icons);
+  // The relative luminance of the track behind an icon.
+  static double backgroundLuminance(bool dark, const Color& foreground, bool inViewport, bool contrast);
+  // Draws the icon in the square, in its own colours or as a silhouette in
+  // its tint, at the label's alpha.
+  static void drawIcon(cairo_t* cr, const CellIcon& icon, platform::Rect square, double alpha, bool dark,
+                       bool contrast, const std::vector<platform::Rect>& viewportRects);
+  // No program reports starting, so while icons show, the bar looks at its
+  // terminals' programs once a second and redraws when one changed.
+  static constexpr double kProgramLookInterval = 1.0;
   void updateAttentionLayers(const Columns& columns);
   const std::map<CanvasUUID, std::shared_ptr<platform::Layer>>& attentionLayers() const {
     return attentionLayers_;
@@ -192,6 +218,8 @@ class CanvasNavigationView : public platform::View {
   std::vector<MenuItem> workspaceMenu();
   void addWorkspaceItems(std::vector<MenuItem>& menu);
   const std::optional<CanvasUUID>& contextColumnID() const { return contextColumnID_; }
+  // A secondary click opens the context menu at the pointer.
+  void rightMouseDown(const platform::MouseEvent& event) override;
   void showNavigation() { setNavigationVisible(true); }
   void hideNavigation() { setNavigationVisible(false); }
   // Each takes the choice's saved name and ignores any other text.
@@ -294,6 +322,15 @@ class CanvasNavigationView : public platform::View {
   std::shared_ptr<Overlay> labelsView_ = std::make_shared<Overlay>();
   std::map<CanvasUUID, std::shared_ptr<platform::Layer>> attentionLayers_;
   bool observing_ = false;
+  // What each column's icon was drawn for: the program and whether remote.
+  using ProgramSeen = std::pair<std::optional<std::string>, bool>;
+  std::map<CanvasUUID, ProgramSeen> programsSeen() const;
+  void watchPrograms() const;
+  void lookAtPrograms();
+  mutable std::map<CanvasUUID, ProgramSeen> drawnPrograms_;
+  mutable bool watchingPrograms_ = false;
+  // The context menu while it may be open: its items' actions live with it.
+  std::shared_ptr<platform::Menu> shownMenu_;
 };
 
 }  // namespace orvane

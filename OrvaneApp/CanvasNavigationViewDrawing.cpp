@@ -52,13 +52,6 @@ bool needsAttention(const TerminalCanvasView::NavigationColumn& column) {
                      [](const CanvasPanelView* p) { return p->terminal().navigatorAttention().has_value(); });
 }
 
-CanvasTerminalPane* shownTerminal(const TerminalCanvasView::NavigationColumn& column) {
-  for (CanvasPanelView* panel : column.panels) {
-    if (panel->terminal().isPaneFocused()) return &panel->terminal();
-  }
-  return column.panels.empty() ? nullptr : &column.panels.front()->terminal();
-}
-
 // The system font at 13 points, centred, cut in the middle.
 struct LabelText {
   PangoLayout* layout;
@@ -98,6 +91,13 @@ struct LabelText {
 };
 
 }  // namespace
+
+CanvasTerminalPane* CanvasNavigationView::paneTerminal(const TerminalCanvasView::NavigationColumn& column) {
+  for (CanvasPanelView* panel : column.panels) {
+    if (panel->terminal().isPaneFocused()) return &panel->terminal();
+  }
+  return column.panels.empty() ? nullptr : &column.panels.front()->terminal();
+}
 
 std::function<bool()>& CanvasNavigationView::increasedContrast() {
   // GTK 4.8 offers no contrast preference to ask.
@@ -296,7 +296,7 @@ std::string CanvasNavigationView::cellTitle(const TerminalCanvasView::Navigation
 double CanvasNavigationView::labelAlpha(const TerminalCanvasView::NavigationColumn& column, bool emphasised,
                                         bool contrast) const {
   if (emphasised) return 1;
-  const CanvasTerminalPane* terminal = shownTerminal(column);
+  const CanvasTerminalPane* terminal = paneTerminal(column);
   return inactiveAlpha(terminal ? std::optional(terminal->inactiveDimming()) : std::nullopt, contrast);
 }
 
@@ -309,6 +309,12 @@ void CanvasNavigationView::drawLabels(cairo_t* cr) const {
   const Columns columns = c->navigationColumns();
   const auto focused = focusedColumnID(columns);
   const size_t pinned = pinnedCount(columns);
+  const std::vector<Rect> viewportRects = showsViewport(columns) ? inViewRects(columns) : std::vector<Rect>{};
+  const auto icons = c->navigationSettings().icons;
+  if (icons != CanvasNavigationSettings::Icons::none) {
+    drawnPrograms_ = programsSeen();
+    watchPrograms();
+  }
 
   cairo_save(cr);
   cairo_new_path(cr);
@@ -319,21 +325,43 @@ void CanvasNavigationView::drawLabels(cairo_t* cr) const {
     const Rect cell = mapped(column.frame, columns);
     const bool active = column.id == focused;
     LabelText text(cr, cellTitle(column, cell.size.width));
-    const Color color = labelColor(dark, labelAlpha(column, active || i < pinned, contrast));
+    const double alpha = labelAlpha(column, active || i < pinned, contrast);
+    const Color color = labelColor(dark, alpha);
     const double lineHeight = text.lineHeight();
     const Rect textRect = makeRect(cell.minX() + 6, cell.midY() - lineHeight / 2,
                                    std::max(cell.size.width - 12, 0.0), lineHeight);
     const double dotSpace = active ? Tint::activeDot + Tint::activeDotGap : 0;
     const auto dot = [&](double x) {
+      if (!active) return;
       cairo_new_path(cr);
       cairo_arc(cr, x + Tint::activeDot / 2, cell.midY(), Tint::activeDot / 2, 0, 2 * M_PI);
       setColor(cr, accentColor(dark));
       cairo_fill(cr);
     };
+    const std::optional<CellIcon> icon = cellIcon(paneTerminal(column), icons);
+    const auto drawIconIn = [&](double x, double side) {
+      drawIcon(cr, *icon, makeRect(x, cell.midY() - side / 2, side, side), alpha, dark, contrast, viewportRects);
+    };
 
     cairo_save(cr);
     clipRect(cr, cell);
-    if (active) {
+    if (icon && cell.size.width >= 16 && cell.size.width < 38) {
+      const double side = std::min(cell.size.width - 6 - dotSpace, kIconSide - 4);
+      if (side < 10) {
+        dot(nearest(cell.midX() - Tint::activeDot / 2));
+      } else {
+        const double x0 = nearest(cell.midX() - (dotSpace + side) / 2);
+        dot(x0);
+        drawIconIn(x0 + dotSpace, side);
+      }
+    } else if (icon && cell.size.width >= kIconMinimumWidth) {
+      const double textWidth =
+          std::min(std::max(textRect.size.width - dotSpace - kIconSide - 6, 0.0), std::ceil(text.width()));
+      const double x0 = nearest(textRect.midX() - (dotSpace + kIconSide + 6 + textWidth) / 2);
+      dot(x0);
+      drawIconIn(x0 + dotSpace, kIconSide);
+      text.draw(cr, makeRect(x0 + dotSpace + kIconSide + 6, textRect.minY(), textWidth, lineHeight), color);
+    } else if (active) {
       const double textWidth =
           std::min(std::max(textRect.size.width - dotSpace, 0.0), std::ceil(text.width()));
       if (textWidth < 8) {

@@ -8,6 +8,8 @@
 #include "OrvaneApp/TerminalCanvasView_test.h"
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Window.h"
+#include "platform/dispatch/DispatchClock.h"
+#include "platform/dispatch/MainLoop.h"
 
 namespace orvane {
 namespace canvas_navigation_drawing_test {
@@ -197,6 +199,30 @@ TEST_F(NavigatorDrawing, AChangeOfTheMotionPolicyReloads) {
   EXPECT_EQ(nav->attentionLayers().size(), 1u);
 }
 
+TEST_F(NavigatorDrawing, WhileIconsShowTheBarRedrawsWhenATerminalsProgramChanges) {
+  platform::TestClock clock;
+  platform::Window window(makeRect(0, 0, 424, 49));
+  window.setContentView(nav);
+  const auto t = f.addTerminal("a", 300);
+  t->program = "bash";
+  // Draws the bar, lets the terminal change, and says whether a second
+  // later the bar asks to be drawn again.
+  const auto redrawsAfter = [&](const std::function<void()>& change) {
+    { Painting drawn(*nav, true); }
+    nav->setNeedsDisplay(false);
+    change();
+    clock.advance(std::chrono::seconds(1));
+    platform::MainLoop::runUntilIdle();
+    return nav->needsDisplay();
+  };
+  EXPECT_FALSE(redrawsAfter([] {})) << "the same program";
+  EXPECT_TRUE(redrawsAfter([&] { t->program = "vim"; }));
+  EXPECT_TRUE(redrawsAfter([&] { t->remote = true; }));
+  f.canvas->changeNavigationSettings(
+      [](CanvasNavigationSettings& s) { s.icons = CanvasNavigationSettings::Icons::none; });
+  EXPECT_FALSE(redrawsAfter([&] { t->program = "sleep"; })) << "no icons, nothing to watch";
+}
+
 TEST_F(NavigatorDrawing, LabelAlphasAndCellTitles) {
   struct Case {
     std::optional<int> dimming;
@@ -229,6 +255,79 @@ TEST_F(NavigatorDrawing, ANarrowActiveCellShowsOnlyTheCentredDot) {
   EXPECT_EQ(centre[3], 255);
   EXPECT_EQ(centre[0], 255);  // the accent's blue
   EXPECT_LT(centre[2], 10);
+}
+
+TEST_F(NavigatorDrawing, TheIconChoiceDecidesWhichTerminalsShowWhichIcon) {
+  using Icons = CanvasNavigationSettings::Icons;
+  const PaneIcon& remoteSymbol = PaneIcon::rowIcon(TerminalProcessIdentity::remoteIcon(std::nullopt));
+  const PaneIcon& program = PaneIcon::icon(std::string("Sleep"), std::nullopt);
+  struct Case {
+    Icons icons;
+    bool remote;
+    const PaneIcon* shown;
+  };
+  for (const Case c : {Case{Icons::none, false, nullptr}, Case{Icons::none, true, nullptr},
+                       Case{Icons::remote, false, nullptr}, Case{Icons::remote, true, &remoteSymbol},
+                       Case{Icons::all, false, &program}, Case{Icons::all, true, &program}}) {
+    SCOPED_TRACE(testing::Message() << "icons " << int(c.icons) << " remote " << c.remote);
+    canvas_test::FakeTerminal terminal("t");
+    terminal.program = "Sleep";
+    terminal.remote = c.remote;
+    const auto icon = CanvasNavigationView::cellIcon(&terminal, c.icons);
+    ASSERT_EQ(icon.has_value(), c.shown != nullptr);
+    if (!icon) continue;
+    EXPECT_EQ(icon->icon.light, c.shown->light);
+    // The desktop's own icon is looked up by the program's name, for the
+    // program's icon only.
+    EXPECT_EQ(icon->program, c.icons == Icons::all ? std::optional<std::string>("sleep") : std::nullopt);
+  }
+  EXPECT_FALSE(CanvasNavigationView::cellIcon(nullptr, Icons::all)) << "a preview column";
+}
+
+// The longest run of opaque pixels along a row of the cell: a tile is
+// opaque across, letters only a stroke or two.
+int opaqueRun(const Painting& p, platform::Rect cell) {
+  int longest = 0, run = 0;
+  for (int x = int(cell.minX()); x < int(cell.maxX()); ++x) {
+    run = p.alpha(x, int(cell.midY())) == 255 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+TEST_F(NavigatorDrawing, ACellShowsItsProgramsTileBesideItsTitleOrAloneWhenNarrow) {
+  using Icons = CanvasNavigationSettings::Icons;
+  struct Case {
+    std::vector<double> widths;
+    Icons icons;
+    bool tile;
+  };
+  for (const Case& c : {Case{{400}, Icons::none, false}, Case{{400}, Icons::all, true},
+                        Case{{400}, Icons::remote, false}, Case{{100, 1000}, Icons::all, true},
+                        Case{{100, 1000}, Icons::none, false}}) {
+    SCOPED_TRACE(testing::Message() << c.widths.size() << " columns, icons " << int(c.icons));
+    CanvasFixture g;
+    auto bar = std::make_shared<CanvasNavigationView>(*g.canvas, makeRect(0, 0, 424, 49));
+    std::shared_ptr<canvas_test::FakeTerminal> first;
+    for (double width : c.widths) {
+      auto t = g.addTerminal("build", width);
+      t->program = "sleep";
+      if (!first) first = t;
+    }
+    g.host->terminal = first.get();
+    g.canvas->changeNavigationSettings([&](CanvasNavigationSettings& s) { s.icons = c.icons; });
+    const auto cell = bar->mapped(g.canvas->navigationColumns()[0].frame);
+    // Two columns leave the first a cell too narrow for its title.
+    if (c.widths.size() > 1) {
+      ASSERT_LT(cell.size.width, 38);
+    }
+    Painting p(*bar, true);
+    if (c.tile) {
+      EXPECT_GE(opaqueRun(p, cell), 12) << cell.size.width;
+    } else {
+      EXPECT_LT(opaqueRun(p, cell), 8) << cell.size.width;
+    }
+  }
 }
 
 TEST(CanvasNavigationViewTone, LineTonesByPrecedence) {

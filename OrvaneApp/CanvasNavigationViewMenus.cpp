@@ -5,9 +5,13 @@
 // canvas; items hold the navigator weakly.
 #include <algorithm>
 
+#include "OrvaneApp/CanvasMenuPopUp.h"
 #include "OrvaneApp/CanvasNavigationView.h"
 #include "OrvaneApp/CanvasPanelView.h"
 #include "OrvaneApp/PaneMenu.h"
+#include "OrvaneApp/PreviewView.h"
+#include "OrvaneApp/TerminalView.h"
+#include "platform/appkit/Menu.h"
 
 namespace orvane {
 
@@ -117,6 +121,20 @@ std::optional<std::vector<CanvasNavigationView::MenuItem>> CanvasNavigationView:
   }
   addWorkspaceItems(out);
   return out;
+}
+
+void CanvasNavigationView::rightMouseDown(const platform::MouseEvent& event) {
+  const auto items = menu(event);
+  if (!items || items->empty()) return;
+  shownMenu_ = popUpCanvasMenu(*items, *this, convertPointFrom(event.locationInWindow, nullptr));
+}
+
+void CanvasNavigationView::performPaneAction(View& pane, const std::string& selector) {
+  if (auto* terminal = dynamic_cast<TerminalView*>(&pane)) {
+    terminal->performAction(selector);
+  } else if (auto* preview = dynamic_cast<PreviewView*>(&pane)) {
+    preview->perform(selector);
+  }
 }
 
 std::vector<CanvasNavigationView::MenuItem> CanvasNavigationView::workspaceMenu() {

@@ -80,6 +80,11 @@ class CanvasTerminalPane : public platform::View {
   virtual void refreshSurface() {}
   // Why the terminal wants the user, as the navigator tells it.
   virtual std::optional<std::string> navigatorAttention() const { return std::nullopt; }
+  // The foreground program, as the navigator's icons show it: its name and
+  // interpreter, and whether it is a remote shell.
+  virtual std::optional<std::string> applicationName() { return std::nullopt; }
+  virtual std::optional<std::string> applicationInterpreter() { return std::nullopt; }
+  virtual bool isRemoteSession() { return false; }
 };
 
 // The rounded, clipping container of one terminal pane: it dims the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "OrvaneApp/CanvasMenuPopUp.h"
 #include "OrvaneApp/TerminalCanvasView.h"
 
 namespace orvane {
@@ -64,6 +65,12 @@ std::optional<std::vector<CanvasDividerView::MenuItem>> NavigationRevealView::me
     return canvas->workspaceMenu ? canvas->workspaceMenu() : std::vector<CanvasDividerView::MenuItem>{};
   }
   return canvas->navigationRevealMenu();
+}
+
+void NavigationRevealView::rightMouseDown(const platform::MouseEvent& event) {
+  const auto items = menu();
+  if (!items || items->empty()) return;
+  shownMenu_ = popUpCanvasMenu(*items, *this, convertPointFrom(event.locationInWindow, nullptr));
 }
 
 void NavigationRevealView::mouseDown(const platform::MouseEvent& event) {

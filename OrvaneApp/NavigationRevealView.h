@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "OrvaneApp/CanvasDividerView.h"
 #include "OrvaneApp/CanvasMetrics.h"
 #include "platform/appkit/View.h"
+
+namespace orvane::platform {
+class Menu;
+}
 
 namespace orvane {
 
@@ -54,6 +59,8 @@ class NavigationRevealView : public platform::View {
   void mouseDown(const platform::MouseEvent& event) override;
   void mouseDragged(const platform::MouseEvent& event) override;
   void mouseUp(const platform::MouseEvent& event) override;
+  // A secondary click opens the strip's menu at the pointer.
+  void rightMouseDown(const platform::MouseEvent& event) override;
 
  private:
   // 0 without a bar on this side, 1 for a line bar here, 2 for labels.
@@ -66,6 +73,7 @@ class NavigationRevealView : public platform::View {
   std::optional<CanvasNavigationSettings> original_;
   std::string toolTip_;
   std::string accessibilityLabel_;
+  std::shared_ptr<platform::Menu> shownMenu_;
 };
 
 }  // namespace orvane

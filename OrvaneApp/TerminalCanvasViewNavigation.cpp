@@ -26,6 +26,13 @@ void TerminalCanvasView::makeNavigation() {
   navigation_ = std::make_shared<CanvasNavigationView>(*this);
   addSubview(navigation_, Ordering::below, trailingEdge_.get());
   navigation_->View::setHidden(!navigationSettings_.isVisible);
+  // The reveal strips and the hidden-chrome menus offer the bar's own items.
+  if (!workspaceMenu) {
+    workspaceMenu = [weak = std::weak_ptr<CanvasNavigationView>(navigation_)] {
+      const auto navigation = weak.lock();
+      return navigation ? navigation->workspaceMenu() : std::vector<CanvasDividerView::MenuItem>{};
+    };
+  }
 }
 
 void TerminalCanvasView::placeNavigation() {

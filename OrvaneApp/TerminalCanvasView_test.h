@@ -44,6 +44,10 @@ struct FakeTerminal : CanvasTerminalPane {
   int surfaceRefreshes = 0;
   void refreshSurface() override { ++surfaceRefreshes; }
   std::optional<std::string> navigatorAttention() const override { return attention; }
+  std::optional<std::string> program;
+  bool remote = false;
+  std::optional<std::string> applicationName() override { return program; }
+  bool isRemoteSession() override { return remote; }
   // Wide characters are those past U+1100 in this stand-in.
   int displayWidth(char32_t c) const override { return c >= 0x1100 ? 2 : 1; }
 };

@@ -447,8 +447,11 @@ class TerminalView : public CanvasTerminalPane, public platform::TextInputClient
   // once per turn of the main queue, and of the process table again only
   // for a new process or, once a second, when it may have been replaced.
   static constexpr double kIdentityRecheck = 1.0;
-  std::optional<std::string> applicationName();
-  std::optional<std::string> applicationInterpreter();
+  std::optional<std::string> applicationName() override;
+  std::optional<std::string> applicationInterpreter() override;
+  // A remote shell reported itself, or the foreground program is a remote
+  // client (ssh, mosh...).
+  bool isRemoteSession() override;
   // The app the program-status store's first record names, if any.
   std::optional<std::string> reportedApp;
   // Changes the session metadata; a change is reported and refreshes the

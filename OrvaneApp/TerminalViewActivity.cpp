@@ -2,8 +2,12 @@
 // notifications. Many readers ask in one pass; the engine is asked once a
 // turn, and the process table only when the process may have changed.
 // Also the terminal's activity model and the carrying out of its effects.
+#include <algorithm>
+#include <cctype>
+
 #include "OrvaneApp/TerminalActivity.h"
 #include "OrvaneApp/TerminalNotificationController.h"
+#include "OrvaneApp/TerminalProcessIdentity.h"
 #include "OrvaneApp/TerminalView.h"
 
 namespace orvane {
@@ -113,6 +117,16 @@ std::optional<std::string> TerminalView::applicationName() {
     if (reportedApp && !reportedApp->empty() && processes != nullptr) return processes->displayName(*reportedApp);
   }
   return identity->name;
+}
+
+bool TerminalView::isRemoteSession() {
+  if (remoteShell) return true;
+  const auto name = applicationName();
+  if (!name) return false;
+  std::string program = *name;
+  std::ranges::transform(program, program.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return std::ranges::find(TerminalProcessIdentity::remoteClients(), program) !=
+         TerminalProcessIdentity::remoteClients().end();
 }
 
 std::optional<std::string> TerminalView::applicationInterpreter() {

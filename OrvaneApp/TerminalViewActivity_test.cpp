@@ -93,6 +93,25 @@ struct FakeMetadata : TerminalSessionMetadataAccess {
 
 double uptimeNow() { return std::chrono::duration<double>(platform::dispatchNow()).count(); }
 
+TEST(TerminalViewActivity, ARemoteSessionIsAReportedRemoteShellOrARemoteClientInTheForeground) {
+  TestClock clock;
+  ActivityFixture f;
+  struct Case {
+    const char* program;
+    bool remote;
+  };
+  for (const Case c : {Case{"sleep", false}, Case{"ssh", true}, Case{"SSH", true}, Case{"mosh-client", true},
+                       Case{"et", true}, Case{"sshd", false}}) {
+    // Another process each time, so the table is asked again.
+    ++f.processes->started;
+    f.processes->answer = {c.program, std::nullopt};
+    f.nextTurn(clock, 1500ms);
+    EXPECT_EQ(f.view->isRemoteSession(), c.remote) << c.program;
+  }
+  f.view->remoteShell = TerminalRemoteShell{"box", std::nullopt};
+  EXPECT_TRUE(f.view->isRemoteSession()) << "a shell that reported itself remote, whatever runs locally";
+}
+
 TEST(TerminalViewActivity, ProgressExpiresAtItsDeadlineAndOnlyChangesAreReported) {
   TestClock clock;
   ActivityFixture f;

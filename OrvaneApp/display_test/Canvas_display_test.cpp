@@ -2,9 +2,10 @@
 // shell of its own, the focus keys move between panes and what is typed
 // reaches the focused one only, a new column scrolls the canvas to it, and
 // dragging the divider between two panes gives both new grid sizes, as
-// their programs read them, and a column chosen in the navigator takes the
-// focus and comes into view. Every shell writes its terminal's identifier
-// to a file when it starts.
+// their programs read them, a column chosen in the navigator takes the
+// focus and comes into view, and the navigator's menus pin a column, move
+// the bar and turn on program icons that follow the foreground program.
+// Every shell writes its terminal's identifier to a file when it starts.
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
@@ -163,6 +164,64 @@ class CanvasDisplay : public OrvaneDisplay {
     return text.str();
   }
 
+  // The same below the panes, for a bar at the bottom.
+  std::optional<int> navigatorRowBelow(::Window window, int across) {
+    const std::vector<unsigned long> column = x.pixels(window, across, 0, 1, x.sizeOf(window).height);
+    if (column.empty()) return std::nullopt;
+    const unsigned long background = column[column.size() / 2];
+    size_t paneBottom = column.size();
+    while (paneBottom > 0 && column[paneBottom - 1] != background) --paneBottom;
+    size_t start = paneBottom;
+    while (start < column.size() && XServer::distance(column[start], background) <= 15) ++start;
+    size_t end = start;
+    while (end < column.size() && XServer::distance(column[end], background) > 15) ++end;
+    if (end - start < 10 || end == column.size()) return std::nullopt;
+    return int(start + end) / 2;
+  }
+
+  // Right-clicks the navigator's track at that point across the window
+  // and waits for the menu: false when none opened.
+  bool openNavigatorMenu(App& app, ::Window window, int across) {
+    std::optional<int> track;
+    if (!waitFor([&] { return (track = navigatorRow(window, across)).has_value(); }, 20s)) return false;
+    return openMenuAt(app, window, across, *track);
+  }
+  bool openMenuAt(App& app, ::Window window, int across, int down) {
+    x.click(window, across, down, 3);
+    return waitFor([&] { return x.popUpWindows(app.pid()).size() == 1; }, 20s);
+  }
+
+  // Clicks line `index` of the open menu once it shows exactly `lines`
+  // lines the same way twice (a submenu slides in over its parent). The
+  // menu's rounded edges, near the window's top and bottom, are no lines.
+  void chooseLine(App& app, size_t lines, size_t index) {
+    std::vector<int> rows, before;
+    ::Window menu = 0;
+    ASSERT_TRUE(waitFor([&] {
+      std::this_thread::sleep_for(150ms);
+      const std::vector<::Window> menus = x.popUpWindows(app.pid());
+      if (menus.size() != 1) return false;
+      menu = menus[0];
+      const int height = x.sizeOf(menu).height;
+      std::vector<int> shown = x.menuRows(menu);
+      std::erase_if(shown, [&](int row) { return row < 30 || row > height - 30; });
+      before = std::exchange(rows, shown);
+      return rows.size() == lines && rows == before;
+    }, 20s)) << rows.size() << " lines";
+    x.click(menu, x.sizeOf(menu).width / 3, rows[index]);
+  }
+
+  // How many pixels of the navigator's band are green, as a program's
+  // icon may be and nothing else of the bar is.
+  size_t greenInBar(::Window window, int row) {
+    const int width = x.sizeOf(window).width;
+    const std::vector<unsigned long> band = x.pixels(window, 0, row - 10, width, 21);
+    return size_t(std::count_if(band.begin(), band.end(), [](unsigned long p) {
+      const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+      return g > r + 30 && g >= b;
+    }));
+  }
+
   // Presses the left button at one point of the window, moves the
   // pointer in small steps to another and lets go there.
   void drag(::Window window, int x0, int y0, int x1, int y1) {
@@ -295,6 +354,65 @@ TEST_F(CanvasDisplay, AColumnChosenInTheNavigatorTakesTheFocusAndComesIntoView) 
   chord({XK_Control_L, XK_Alt_L, XK_Shift_L}, XK_b);
   EXPECT_TRUE(waitFor([&] { return navigatorRow(window, across).has_value(); }, 20s))
       << columnRuns(window, across);
+}
+
+TEST_F(CanvasDisplay, TheNavigatorsMenuPinsTheColumnItWasOpenedOn) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  ASSERT_TRUE(waitFor([&] { return savedCanvas().value("columns", json::array()).size() == 1; }))
+      << savedCanvas().dump();
+  const int across = x.sizeOf(window).width / 2;
+  ASSERT_TRUE(openNavigatorMenu(app, window, across)) << "no menu opened: " << columnRuns(window, across);
+  // Column, the terminal's four items, All Columns with its three and the
+  // settings; then the column's submenu: its title, three fits and Pin.
+  chooseLine(app, 10, 0);
+  chooseLine(app, 5, 4);
+  EXPECT_TRUE(waitFor([&] {
+    const json columns = savedCanvas().value("columns", json::array());
+    return columns.size() == 1 && columns[0].value("pinned", false);
+  }, 20s)) << savedCanvas().dump();
+}
+
+TEST_F(CanvasDisplay, ProgramIconsChosenInTheNavigatorsMenuFollowTheForegroundProgram) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  const int across = x.sizeOf(window).width / 2;
+  ASSERT_TRUE(openNavigatorMenu(app, window, across)) << "no menu opened: " << columnRuns(window, across);
+  const int row = *navigatorRow(window, across);
+  // Navigation Settings, then Program Icons, then All.
+  chooseLine(app, 10, 9);
+  chooseLine(app, 4, 3);
+  chooseLine(app, 4, 3);
+  ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }, 20s));
+  EXPECT_EQ(greenInBar(window, row), 0u) << "the shell's icon is grey";
+
+  x.focus(window);
+  x.type("vim\n");
+  EXPECT_TRUE(waitFor([&] { return greenInBar(window, row) > 10; }, 30s)) << "no editor's icon in the bar";
+  x.key(XK_Escape, false);
+  x.type(":q!\n");
+  EXPECT_TRUE(waitFor([&] { return greenInBar(window, row) == 0; }, 30s)) << "the editor's icon stayed";
+}
+
+TEST_F(CanvasDisplay, TheBottomEdgesMenuMovesTheNavigatorThere) {
+  App app(home);
+  ::Window window = 0;
+  ASSERT_FALSE(startWithOneShell(app, window).empty()) << "no shell took the keys";
+  const XServer::Size size = x.sizeOf(window);
+  const int across = size.width / 2;
+  ASSERT_TRUE(waitFor([&] { return navigatorRow(window, across).has_value(); }, 20s)) << columnRuns(window, across);
+  ASSERT_FALSE(navigatorRowBelow(window, across)) << columnRuns(window, across);
+  // The strip along the terminal area's lower edge offers the bar's
+  // workspace items: All Columns and its three, and the settings; then
+  // Position, and in it Bottom.
+  ASSERT_TRUE(openMenuAt(app, window, across, size.height - 6)) << "no menu opened";
+  chooseLine(app, 5, 4);
+  chooseLine(app, 4, 1);
+  chooseLine(app, 4, 2);
+  EXPECT_TRUE(waitFor([&] { return !navigatorRow(window, across) && navigatorRowBelow(window, across); }, 20s))
+      << "the bar is not below the panes: " << columnRuns(window, across);
 }
 
 }  // namespace

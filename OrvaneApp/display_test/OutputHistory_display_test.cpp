@@ -77,35 +77,7 @@ class StyledSelectionDisplay : public OrvaneDisplay {
     if (!IsSkipped() && !other.ready()) GTEST_SKIP() << "no GTK display";
   }
 
-  // The process's pop-ups (open menus), which the desktop does not manage.
-  std::vector<::Window> popUpWindows(pid_t pid) {
-    std::vector<::Window> found;
-    for (::Window window : x.windowsOf(pid)) {
-      XWindowAttributes attributes;
-      if (XGetWindowAttributes(x.display, window, &attributes) && attributes.override_redirect)
-        found.push_back(window);
-    }
-    return found;
-  }
-  size_t popUps(pid_t pid) { return popUpWindows(pid).size(); }
-
-  // The vertical middles of a menu's lines of text, top to bottom: rows
-  // with dark letters in them, where the unpainted margin around the menu
-  // is dark all along.
-  std::vector<int> menuRows(::Window menu) {
-    const XServer::Size size = x.sizeOf(menu);
-    const int from = size.width / 8, to = size.width / 2;
-    const std::vector<unsigned long> shown = x.pixels(menu, from, 0, to - from, size.height);
-    if (shown.empty()) return {};
-    std::vector<bool> text(size_t(size.height), false);
-    for (int y = 0; y < size.height; ++y) {
-      int dark = 0;
-      for (int column = 0; column < to - from; ++column)
-        dark += XServer::distance(shown[size_t(y * (to - from) + column)], 0xffffff) > 400;
-      text[size_t(y)] = dark > 0 && dark < (to - from) / 2;
-    }
-    return XServer::runMiddles(text, 6);
-  }
+  size_t popUps(pid_t pid) { return x.popUpWindows(pid).size(); }
 
   // The image on the clipboard as another program reads it, row by row;
   // empty when there is none.
@@ -163,9 +135,9 @@ class StyledSelectionDisplay : public OrvaneDisplay {
   // drawn at least `lines` lines.
   void chooseLine(App& app, size_t index, size_t lines) {
     std::vector<::Window> menus;
-    ASSERT_TRUE(waitFor([&] { return (menus = popUpWindows(app.pid())).size() == 1; }, 20s)) << "no menu opened";
+    ASSERT_TRUE(waitFor([&] { return (menus = x.popUpWindows(app.pid())).size() == 1; }, 20s)) << "no menu opened";
     std::vector<int> rows;
-    ASSERT_TRUE(waitFor([&] { return (rows = menuRows(menus[0])).size() >= lines; }, 20s)) << rows.size();
+    ASSERT_TRUE(waitFor([&] { return (rows = x.menuRows(menus[0])).size() >= lines; }, 20s)) << rows.size();
     x.click(menus[0], x.sizeOf(menus[0]).width / 3, rows[index]);
   }
 

@@ -275,17 +275,17 @@ struct XServer {
   }
 
   // A left click at a point of the window.
-  void click(::Window window, int x, int y) {
+  void click(::Window window, int x, int y, unsigned button = 1) {
     int rootX = 0, rootY = 0;
     ::Window child = 0;
     XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
     XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
     XSync(display, False);
     std::this_thread::sleep_for(50ms);
-    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
     XSync(display, False);
     std::this_thread::sleep_for(30ms);
-    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
     XSync(display, False);
     std::this_thread::sleep_for(30ms);
   }
@@ -378,6 +378,35 @@ struct XServer {
       column = end + gap;
     }
     return middles;
+  }
+
+  // The process's pop-ups (open menus), which the desktop does not manage.
+  std::vector<::Window> popUpWindows(pid_t pid) {
+    std::vector<::Window> found;
+    for (::Window window : windowsOf(pid)) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display, window, &attributes) && attributes.override_redirect)
+        found.push_back(window);
+    }
+    return found;
+  }
+
+  // The vertical middles of a menu's lines of text, top to bottom: rows
+  // with dark letters in them, where the unpainted margin around the menu
+  // is dark all along.
+  std::vector<int> menuRows(::Window menu) {
+    const Size size = sizeOf(menu);
+    const int from = size.width / 8, to = size.width / 2;
+    const std::vector<unsigned long> shown = pixels(menu, from, 0, to - from, size.height);
+    if (shown.empty()) return {};
+    std::vector<bool> text(size_t(size.height), false);
+    for (int y = 0; y < size.height; ++y) {
+      int dark = 0;
+      for (int column = 0; column < to - from; ++column)
+        dark += distance(shown[size_t(y * (to - from) + column)], 0xffffff) > 400;
+      text[size_t(y)] = dark > 0 && dark < (to - from) / 2;
+    }
+    return runMiddles(text, 6);
   }
 
   // Whether no client holds the keyboard: a menu grabs it while it is

@@ -8,7 +8,7 @@ namespace orvane::platform {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 45> kSymbols{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 50> kSymbols{{
     {"accessibility", "preferences-desktop-accessibility-symbolic"},
     {"app.badge", "application-x-executable-symbolic"},
     {"arrow.clockwise", "view-refresh-symbolic"},
@@ -22,6 +22,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 45> kSymbols
     {"chevron.left", "pan-start-symbolic"},
     {"chevron.right", "pan-end-symbolic"},
     {"chevron.up", "pan-up-symbolic"},
+    {"desktopcomputer", "computer-symbolic"},
     {"doc", "text-x-generic-symbolic"},
     {"doc.on.doc", "edit-copy-symbolic"},
     {"ellipsis", "view-more-symbolic"},
@@ -32,6 +33,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 45> kSymbols
     {"gearshape", "emblem-system-symbolic"},
     {"info.circle", "dialog-information-symbolic"},
     {"keyboard", "input-keyboard-symbolic"},
+    {"laptopcomputer", "computer-symbolic"},
     {"lock.shield", "security-high-symbolic"},
     {"macwindow", "focus-windows-symbolic"},
     {"magnifyingglass", "system-search-symbolic"},
@@ -42,11 +44,14 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 45> kSymbols
     {"play.rectangle", "media-playback-start-symbolic"},
     {"plus", "list-add-symbolic"},
     {"questionmark.circle", "dialog-question-symbolic"},
+    {"rectangle.connected.to.line.below", "network-wired-symbolic"},
     {"rectangle.dashed", "view-dual-symbolic"},
+    {"server.rack", "network-server-symbolic"},
     {"sparkles", "starred-symbolic"},
     {"square.and.arrow.down", "document-save-symbolic"},
     {"square.and.arrow.up", "document-send-symbolic"},
     {"terminal", "utilities-terminal-symbolic"},
+    {"terminal.fill", "utilities-terminal-symbolic"},
     {"textformat", "format-text-rich-symbolic"},
     {"trash", "user-trash-symbolic"},
     {"tray.and.arrow.down", "document-save-as-symbolic"},
