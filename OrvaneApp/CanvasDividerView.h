@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@
 #include "platform/appkit/View.h"
 
 namespace orvane {
+
+namespace platform {
+class Menu;
+}
 
 class CanvasDividerView : public platform::View {
  public:
@@ -69,6 +74,8 @@ class CanvasDividerView : public platform::View {
   void mouseDown(const platform::MouseEvent& event) override;
   void mouseDragged(const platform::MouseEvent& event) override;
   void mouseUp(const platform::MouseEvent& event) override;
+  // Shows `menu()`; without one the press goes on up the chain.
+  void rightMouseDown(const platform::MouseEvent& event) override;
   void mouseEntered();
   void mouseExited();
   // Offered every key-down while a drag runs; true when it cancelled the
@@ -78,6 +85,7 @@ class CanvasDividerView : public platform::View {
 
  private:
   std::optional<platform::Point> previousPoint_;
+  std::shared_ptr<platform::Menu> shownMenu_;
 };
 
 }  // namespace orvane

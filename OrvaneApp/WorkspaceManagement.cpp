@@ -149,6 +149,24 @@ WorkspaceMenu workspaceMenu(TerminalWorkspacesView& view, const std::shared_ptr<
   return menu;
 }
 
+ContextMenu::Items contextMenuItems(const WorkspaceMenu& menu, const PaneMenu::Chords& chords) {
+  ContextMenu::Items items;
+  for (const WorkspaceMenuItem& item : menu) {
+    if (item.separator) {
+      items.push_back({});
+      continue;
+    }
+    ContextMenu::Item out{item.title, item.perform};
+    out.enabled = item.enabled;
+    if (!item.shortcutAction.empty() && chords) out.keyEquivalent = chords(item.shortcutAction).value_or("");
+    out.submenu = contextMenuItems(item.submenu, chords);
+    // A submenu's title runs nothing; an empty one keeps its title.
+    if (!out.action && out.submenu.empty()) out.action = [] {};
+    items.push_back(std::move(out));
+  }
+  return items;
+}
+
 WorkspaceDrop workspaceDrop(const TerminalWindow& origin, TerminalWindow* under, bool otherWindow,
                             const std::optional<std::shared_ptr<TerminalWorkspace>>& sidebarTarget,
                             platform::Point screenPoint) {

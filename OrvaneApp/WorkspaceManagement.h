@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "OrvaneApp/ContextMenu.h"
+#include "OrvaneApp/PaneMenu.h"
 #include "OrvaneApp/TerminalWorkspace.h"
 #include "platform/appkit/Geometry.h"
 
@@ -37,6 +39,10 @@ using WorkspaceMenu = std::vector<WorkspaceMenuItem>;
 
 // The menu of a workspace of the view; empty for a workspace not in it.
 WorkspaceMenu workspaceMenu(TerminalWorkspacesView& view, const std::shared_ptr<TerminalWorkspace>& workspace);
+
+// The menu as the desktop shows it, each item showing the user's chord
+// for its action.
+ContextMenu::Items contextMenuItems(const WorkspaceMenu& menu, const PaneMenu::Chords& chords);
 
 // Folding in the sidebars; each reports a change and refreshes the
 // sidebar only when something changed.
