@@ -93,7 +93,10 @@ class WorkspaceMenusDisplay : public AutomationDisplay {
     ASSERT_TRUE(waitFor([&] { return (found = menuLines(*menu)).size() == lines; }, 20s))
         << "the menu shows " << found.size() << " lines, not " << lines;
     x.click(*menu, x.sizeOf(*menu).width / 2, found[line]);
-    EXPECT_TRUE(waitFor([&] { return x.windowsOf(pid).size() == 1; }, 20s)) << "the menu stayed";
+    EXPECT_TRUE(waitFor([&] {
+      const std::vector<::Window> shown = x.windowsOf(pid);
+      return std::find(shown.begin(), shown.end(), *menu) == shown.end();
+    }, 20s)) << "the menu stayed";
   }
 
   // Starts the application with three workspaces in its window and the
@@ -140,15 +143,30 @@ TEST_F(WorkspaceMenusDisplay, AHeaderDraggedAboveTheFirstMovesItsWorkspaceToTheT
   }, 10s)) << "no drop marker above the first workspace";
   button(1, false);
 
-  EXPECT_TRUE(savedUntil([&](const json& workspaces) {
-    return ids(workspaces) == std::vector<std::string>{before[2], before[0], before[1]};
-  })) << "the third workspace did not move to the top";
-  // A press that does not move is a click: it selects, and moves nothing.
+  const std::vector<std::string> moved{before[2], before[0], before[1]};
+  EXPECT_TRUE(savedUntil([&](const json& workspaces) { return ids(workspaces) == moved; }))
+      << "the third workspace did not move to the top";
+  // The floating picture of the row took no keys from the shell.
+  x.type("echo moved >$HOME/moved.txt\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "moved.txt") == "moved\n"; })) << "the shell lost the keys";
+
+  // Escape ends a drag without a move, and the keys are the shell's again.
+  pointerAt(window, 130, rows[1]);
+  button(1, true);
+  for (int y = rows[1] - 6; y > rows[0] - 14; y -= 6) pointerAt(window, 130, y);
+  x.key(XK_Escape, false);
+  button(1, false);
+  x.type("echo cancelled >$HOME/cancelled.txt\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "cancelled.txt") == "cancelled\n"; }))
+      << "the shell lost the keys";
+
+  // A press that does not move is a click: it selects its workspace and
+  // moves nothing. (Past the double-click interval of the last release,
+  // so that it is a single click.)
+  std::this_thread::sleep_for(600ms);
   x.click(window, 130, rows[2]);
   EXPECT_TRUE(savedUntil([&](const json& workspaces) {
-    const json session = savedSessionIn(home);
-    return session["groups"][0].value("selectedWorkspace", -1) == 2 &&
-           ids(workspaces) == std::vector<std::string>{before[2], before[0], before[1]};
+    return savedSessionIn(home)["groups"][0].value("selectedWorkspace", -1) == 2 && ids(workspaces) == moved;
   })) << "a click on the last header did not select it alone";
 }
 
