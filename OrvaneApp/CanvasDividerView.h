@@ -6,6 +6,7 @@
 // column gutter, `onDoubleClick` with a title one extra action.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,11 +30,14 @@ class CanvasDividerView : public platform::View {
     std::string title;
     std::function<void()> action;
     bool checked = false;
-    std::string keyEquivalent;  // the shortcut shown beside the title
+    // The shortcut shown beside the title: its key as menu data writes it
+    // and its modifier flags (Event.h's).
+    std::string keyEquivalent;
     std::vector<MenuItem> submenu;
     bool enabled = true;
     bool isHeader = false;
     std::string representedObject;
+    uint32_t keyModifiers = 0;
     bool isSeparator() const { return !action && title.empty() && submenu.empty(); }
   };
 

@@ -22,6 +22,8 @@ void add(const ContextMenu::Items& items, const std::string& prefix, std::vector
     if (item.action && item.submenu.empty()) entry.command = place;
     entry.enabled = item.enabled && !item.isHeader;
     if (item.checked) entry.checked = true;
+    entry.key = item.keyEquivalent;
+    entry.modifierFlags = item.keyModifiers;
     add(item.submenu, place + ".", entry.submenu);
     out.push_back(std::move(entry));
   }

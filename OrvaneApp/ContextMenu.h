@@ -5,7 +5,10 @@
 // closure it was built with.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +20,12 @@ namespace orvane {
 struct ContextMenu {
   using Item = CanvasDividerView::MenuItem;
   using Items = std::vector<Item>;
+  // The user's shortcut for an assignable action, as a menu shows it.
+  struct Shortcut {
+    std::string key;
+    uint32_t modifierFlags = 0;
+  };
+  using Shortcuts = std::function<std::optional<Shortcut>(std::string_view action)>;
 
   // The toolkit's entries: an item's command is its place ("3", "8.1").
   static std::vector<platform::MenuEntry> entries(const Items& items);

@@ -8,7 +8,8 @@ namespace {
 TEST(ContextMenu, ItemsBecomeEntriesNamedByTheirPlaceAndRunTheirOwnAction) {
   std::vector<std::string> ran;
   const auto run = [&](std::string name) { return [&ran, name] { ran.push_back(name); }; };
-  ContextMenu::Item checked{"Full", run("full"), true};
+  ContextMenu::Item checked{"Full", run("full"), true, "s"};
+  checked.keyModifiers = platform::kModifierControl;
   ContextMenu::Item disabled{"Off", run("off")};
   disabled.enabled = false;
   ContextMenu::Item header{"Section", run("header")};
@@ -21,6 +22,8 @@ TEST(ContextMenu, ItemsBecomeEntriesNamedByTheirPlaceAndRunTheirOwnAction) {
   ASSERT_EQ(entries.size(), 5u);
   EXPECT_EQ(entries[0].command, "0");
   EXPECT_EQ(entries[0].checked, true);
+  EXPECT_EQ(entries[0].key, "s");
+  EXPECT_EQ(entries[0].modifierFlags, platform::kModifierControl);
   EXPECT_EQ(entries[1].kind, platform::MenuEntry::Kind::separator);
   EXPECT_FALSE(entries[2].enabled);
   EXPECT_FALSE(entries[3].enabled);

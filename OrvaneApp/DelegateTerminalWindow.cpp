@@ -171,6 +171,16 @@ std::shared_ptr<DelegateTerminalWindow> DelegateTerminalWindow::make(platform::R
   auto sidebar = WindowSidebarView::make();
   face->workspaces_ = TerminalWorkspacesView::make({{0, 0}, contentRect.size}, sidebar);
   sidebar->attach(face->workspaces_);
+  // The first of the action's chords that a menu can show.
+  sidebar->setShortcuts([weak = face->delegate_](std::string_view action) -> std::optional<ContextMenu::Shortcut> {
+    auto delegate = weak.lock();
+    if (!delegate || !delegate->shortcuts()) return std::nullopt;
+    for (const MenuChord& chord : delegate->shortcuts()->bindings(action)) {
+      if ((chord.modifiers & kMenuFunction) == 0)
+        return ContextMenu::Shortcut{chord.menuKey, shortcutEventModifiers(chord.modifiers)};
+    }
+    return std::nullopt;
+  });
   face->mover_ = std::make_shared<Mover>(face->delegate_);
   face->workspaces_->mover = face->mover_;
   face->workspaces_->copyToPasteboard = [](const std::string& text) {

@@ -49,7 +49,7 @@ ContextMenu::Items TerminalWorkspacesSidebarHost::workspaceMenu(TerminalWorkspac
   auto view = view_.lock();
   if (!view) return {};
   for (const auto& w : view->workspaces()) {
-    if (w.get() == &workspace) return contextMenuItems(orvane::workspaceMenu(*view, w), shortcutChords());
+    if (w.get() == &workspace) return contextMenuItems(orvane::workspaceMenu(*view, w), shortcuts);
   }
   return {};
 }

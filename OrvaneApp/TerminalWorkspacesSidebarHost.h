@@ -24,6 +24,8 @@ class TerminalWorkspacesSidebarHost : public TerminalSidebarHost {
       : view_(std::move(view)) {}
 
   std::function<PaneMenu::Chords()> chordsProvider;
+  // The user's shortcuts the workspace menu shows.
+  ContextMenu::Shortcuts shortcuts;
   // The jobs sidebar's rail and animation refresh.
   std::function<void()> onJobsSidebarRefresh;
 

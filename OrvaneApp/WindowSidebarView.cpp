@@ -66,6 +66,10 @@ void WindowSidebarView::attach(const std::shared_ptr<TerminalWorkspacesView>& wo
   };
 }
 
+void WindowSidebarView::setShortcuts(ContextMenu::Shortcuts shortcuts) {
+  if (host_) host_->shortcuts = std::move(shortcuts);
+}
+
 void WindowSidebarView::updateWorkspaces(const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces,
                                          size_t selected) {
   list_->update(workspaces, selected);

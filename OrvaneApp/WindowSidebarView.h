@@ -27,6 +27,8 @@ class WindowSidebarView : public WorkspacesSidebar {
 
   // Joins the sidebar to the window's workspaces view, once it exists.
   void attach(const std::shared_ptr<TerminalWorkspacesView>& workspaces);
+  // The user's shortcuts its menus show.
+  void setShortcuts(ContextMenu::Shortcuts shortcuts);
 
   void updateWorkspaces(const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces,
                         size_t selected) override;

@@ -149,7 +149,7 @@ WorkspaceMenu workspaceMenu(TerminalWorkspacesView& view, const std::shared_ptr<
   return menu;
 }
 
-ContextMenu::Items contextMenuItems(const WorkspaceMenu& menu, const PaneMenu::Chords& chords) {
+ContextMenu::Items contextMenuItems(const WorkspaceMenu& menu, const ContextMenu::Shortcuts& shortcuts) {
   ContextMenu::Items items;
   for (const WorkspaceMenuItem& item : menu) {
     if (item.separator) {
@@ -158,8 +158,11 @@ ContextMenu::Items contextMenuItems(const WorkspaceMenu& menu, const PaneMenu::C
     }
     ContextMenu::Item out{item.title, item.perform};
     out.enabled = item.enabled;
-    if (!item.shortcutAction.empty() && chords) out.keyEquivalent = chords(item.shortcutAction).value_or("");
-    out.submenu = contextMenuItems(item.submenu, chords);
+    if (const auto shortcut = !item.shortcutAction.empty() && shortcuts ? shortcuts(item.shortcutAction) : std::nullopt) {
+      out.keyEquivalent = shortcut->key;
+      out.keyModifiers = shortcut->modifierFlags;
+    }
+    out.submenu = contextMenuItems(item.submenu, shortcuts);
     // A submenu's title runs nothing; an empty one keeps its title.
     if (!out.action && out.submenu.empty()) out.action = [] {};
     items.push_back(std::move(out));

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "OrvaneApp/ContextMenu.h"
-#include "OrvaneApp/PaneMenu.h"
 #include "OrvaneApp/TerminalWorkspace.h"
 #include "platform/appkit/Geometry.h"
 
@@ -40,9 +39,9 @@ using WorkspaceMenu = std::vector<WorkspaceMenuItem>;
 // The menu of a workspace of the view; empty for a workspace not in it.
 WorkspaceMenu workspaceMenu(TerminalWorkspacesView& view, const std::shared_ptr<TerminalWorkspace>& workspace);
 
-// The menu as the desktop shows it, each item showing the user's chord
-// for its action.
-ContextMenu::Items contextMenuItems(const WorkspaceMenu& menu, const PaneMenu::Chords& chords);
+// The menu as the desktop shows it, each item showing the user's
+// shortcut for its action.
+ContextMenu::Items contextMenuItems(const WorkspaceMenu& menu, const ContextMenu::Shortcuts& shortcuts);
 
 // Folding in the sidebars; each reports a change and refreshes the
 // sidebar only when something changed.

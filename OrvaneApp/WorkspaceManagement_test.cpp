@@ -86,17 +86,20 @@ TEST(WorkspaceMenu, MovesAreEnabledWhereTheyCanHappen) {
 TEST(WorkspaceMenu, TheShownMenuKeepsSeparatorsStatesSubmenusAndTheUsersChords) {
   Windows w({1, 1});
   const WorkspaceMenu menu = workspaceMenu(w.view(), w.view().workspaces()[0]);
-  const auto chords = [](std::string_view action) -> std::optional<std::string> {
-    if (action == "closeWorkspace") return "Ctrl+Shift+W";
+  constexpr uint32_t ctrlShift = platform::kModifierControl | platform::kModifierShift;
+  const auto shortcuts = [](std::string_view action) -> std::optional<ContextMenu::Shortcut> {
+    if (action == "closeWorkspace") return ContextMenu::Shortcut{"w", ctrlShift};
     return std::nullopt;
   };
-  const ContextMenu::Items items = contextMenuItems(menu, chords);
+  const ContextMenu::Items items = contextMenuItems(menu, shortcuts);
   ASSERT_EQ(items.size(), menu.size());
   for (size_t i = 0; i < menu.size(); ++i) {
     EXPECT_EQ(items[i].isSeparator(), menu[i].separator) << i;
     EXPECT_EQ(items[i].title, menu[i].title);
     EXPECT_EQ(items[i].enabled, menu[i].enabled) << menu[i].title;
-    EXPECT_EQ(items[i].keyEquivalent, menu[i].title == "Close Workspace" ? "Ctrl+Shift+W" : "") << menu[i].title;
+    const bool close = menu[i].title == "Close Workspace";
+    EXPECT_EQ(items[i].keyEquivalent, close ? "w" : "") << menu[i].title;
+    EXPECT_EQ(items[i].keyModifiers, close ? ctrlShift : 0u) << menu[i].title;
   }
   const auto moveTo = std::find_if(items.begin(), items.end(), [](const auto& i) { return i.title == "Move to Window"; });
   ASSERT_EQ(moveTo->submenu.size(), 1u);
