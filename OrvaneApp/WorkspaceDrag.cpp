@@ -78,8 +78,9 @@ void WorkspaceDrag::track(const std::shared_ptr<TerminalWorkspace>& workspace,
     drag->clear();
     auto moving = weakWorkspace.lock();
     if (!moving) return;
-    auto* under = dynamic_cast<TerminalWindow*>(windowAt(p, drag->picture.get()));
-    const bool overOther = under == nullptr && windowAt(p, drag->picture.get()) != nullptr;
+    platform::Window* window = windowAt(p, drag->picture.get());
+    auto* under = dynamic_cast<TerminalWindow*>(window);
+    const bool overOther = under == nullptr && window != nullptr;
     TerminalSidebarView* list = under != nullptr && acceptsDrops(*under) ? listOf(*under) : nullptr;
     const auto target = list != nullptr ? list->workspaceDropTarget(p) : std::nullopt;
     if (final) {
@@ -88,8 +89,11 @@ void WorkspaceDrag::track(const std::shared_ptr<TerminalWorkspace>& workspace,
       const WorkspaceDrop drop = workspaceDrop(*drag->origin, under, overOther, before, p);
       auto mover = drag->mover.lock();
       if (drop.kind == WorkspaceDrop::Kind::none || !mover) return;
-      // After the gesture has let go of the window the move may close.
+      // After the gesture has let go of the window the move may close; the
+      // target may have closed meanwhile.
       platform::DispatchQueue::main().async([mover, moving, drop] {
+        const auto open = mover->terminalWindows();
+        if (drop.window != nullptr && std::find(open.begin(), open.end(), drop.window) == open.end()) return;
         mover->moveWorkspace(moving, drop.window, drop.before, drop.at);
       });
       return;
