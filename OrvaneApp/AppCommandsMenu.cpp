@@ -96,15 +96,6 @@ bool checkable(std::string_view selector) {
 
 constexpr std::string_view kSecureInputUnavailable = "Secure Input (Not Available on This Desktop)";
 
-uint32_t eventModifiers(uint32_t menuModifiers) {
-  uint32_t flags = 0;
-  if ((menuModifiers & kMenuShift) != 0) flags |= platform::kModifierShift;
-  if ((menuModifiers & kMenuControl) != 0) flags |= platform::kModifierControl;
-  if ((menuModifiers & kMenuOption) != 0) flags |= platform::kModifierOption;
-  if ((menuModifiers & kMenuCommand) != 0) flags |= platform::kModifierCommand;
-  return flags;
-}
-
 std::vector<platform::MenuEntry> entriesOf(const std::vector<MenuItem>& items) {
   std::vector<platform::MenuEntry> entries;
   for (const MenuItem& item : items) {
@@ -119,7 +110,7 @@ std::vector<platform::MenuEntry> entriesOf(const std::vector<MenuItem>& items) {
     // The desktop reports no Function key: such a chord shows nothing.
     if ((item.modifiers & kMenuFunction) == 0) {
       entry.key = item.key;
-      entry.modifierFlags = eventModifiers(item.modifiers);
+      entry.modifierFlags = shortcutEventModifiers(item.modifiers);
     }
     entry.enabled = item.enabled;
     if (checkable(item.selector)) entry.checked = item.checked;

@@ -283,6 +283,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // selector.
   std::optional<bool> validateCanvasItem(MenuItem& item, DelegateCanvas* active);
   void setShortcuts(std::shared_ptr<MenuShortcuts> shortcuts) { shortcuts_ = std::move(shortcuts); }
+  const std::shared_ptr<MenuShortcuts>& shortcuts() const { return shortcuts_; }
 
   // ---- Clipboard bridge ----
   // Another program's clipboard arrives later: `complete` or `deny` then

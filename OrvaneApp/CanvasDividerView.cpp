@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "OrvaneApp/ContextMenu.h"
+
 namespace orvane {
 
 double CanvasDividerView::movement(const platform::MouseEvent& /*event*/, bool vertical, platform::Point from,
@@ -49,6 +51,16 @@ void CanvasDividerView::mouseDown(const platform::MouseEvent& event) {
   }
   previousPoint_ = event.locationInWindow;
   if (onDragBegin) onDragBegin();
+}
+
+void CanvasDividerView::rightMouseDown(const platform::MouseEvent& event) {
+  auto items = menu();
+  if (!items) {
+    View::rightMouseDown(event);
+    return;
+  }
+  if (auto shown = ContextMenu::popUp(std::move(*items), *this, convertPointFrom(event.locationInWindow, nullptr)))
+    shownMenu_ = std::move(shown);
 }
 
 void CanvasDividerView::mouseDragged(const platform::MouseEvent& event) {

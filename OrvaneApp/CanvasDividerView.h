@@ -6,7 +6,9 @@
 // column gutter, `onDoubleClick` with a title one extra action.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +18,10 @@
 
 namespace orvane {
 
+namespace platform {
+class Menu;
+}
+
 class CanvasDividerView : public platform::View {
  public:
   // One entry of a context menu; a separator has no title, action or
@@ -24,11 +30,14 @@ class CanvasDividerView : public platform::View {
     std::string title;
     std::function<void()> action;
     bool checked = false;
-    std::string keyEquivalent;  // the shortcut shown beside the title
+    // The shortcut shown beside the title: its key as menu data writes it
+    // and its modifier flags (Event.h's).
+    std::string keyEquivalent;
     std::vector<MenuItem> submenu;
     bool enabled = true;
     bool isHeader = false;
     std::string representedObject;
+    uint32_t keyModifiers = 0;
     bool isSeparator() const { return !action && title.empty() && submenu.empty(); }
   };
 
@@ -73,6 +82,8 @@ class CanvasDividerView : public platform::View {
   void mouseDown(const platform::MouseEvent& event) override;
   void mouseDragged(const platform::MouseEvent& event) override;
   void mouseUp(const platform::MouseEvent& event) override;
+  // Shows `menu()`; without one the press goes on up the chain.
+  void rightMouseDown(const platform::MouseEvent& event) override;
   void mouseEntered();
   void mouseExited();
   // Offered every key-down while a drag runs; true when it cancelled the
@@ -82,6 +93,7 @@ class CanvasDividerView : public platform::View {
 
  private:
   std::optional<platform::Point> previousPoint_;
+  std::shared_ptr<platform::Menu> shownMenu_;
 };
 
 }  // namespace orvane

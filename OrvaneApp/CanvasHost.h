@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "OrvaneApp/NavigationMaterialView.h"
@@ -13,6 +14,17 @@ namespace orvane {
 
 class NavigationRevealView;
 class TerminalCanvasView;
+
+// Where the shown canvas puts the container's jobs sidebar and its resize
+// handle, in the canvas's coordinates.
+struct CanvasSidebarPlacement {
+  platform::Rect frame;
+  bool visible = true;
+  bool minimal = false;
+  platform::Rect handle;
+  std::string handleToolTip;
+  std::string handleLabel;
+};
 
 class CanvasHost {
  public:
@@ -47,6 +59,7 @@ class CanvasHost {
   // The container's navigation reveal strips, which the shown canvas
   // places.
   virtual std::vector<NavigationRevealView*> navigationReveals() const { return {}; }
+  virtual void placeSidebar(const TerminalCanvasView& /*canvas*/, const CanvasSidebarPlacement& /*placement*/) {}
   // Gives the keyboard focus back to a terminal of the window.
   virtual void focusTerminal() {}
   // Told at every controls refresh of the shown canvas.

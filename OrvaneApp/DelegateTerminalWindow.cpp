@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "OrvaneApp/AppDelegate.h"
+#include "OrvaneApp/AppEnvironment.h"
 #include "OrvaneApp/ChromeColor.h"
+#include "OrvaneApp/ClipboardPayload.h"
 #include "OrvaneApp/DelegateCanvasView.h"
 #include "OrvaneApp/Pane.h"
 #include "OrvaneApp/ShortcutChord.h"
@@ -13,6 +15,7 @@
 #include "OrvaneApp/TerminalWindow.h"
 #include "OrvaneApp/TerminalWorkspacesView.h"
 #include "OrvaneApp/WindowSettings.h"
+#include "OrvaneApp/WindowSidebarView.h"
 #include "OrvaneApp/WorkspaceOverviewRules.h"
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/Application.h"
@@ -108,6 +111,41 @@ class DelegateTerminalWindow::Window final : public TerminalWindow {
   DelegateTerminalWindow& face_;
 };
 
+// The other terminal windows as a workspaces view reaches them: a move of
+// a workspace becomes the delegate's, which keeps its records in step.
+class DelegateTerminalWindow::Mover final : public WorkspaceMover {
+ public:
+  explicit Mover(std::weak_ptr<AppDelegate> delegate) : delegate_(std::move(delegate)) {}
+
+  std::vector<TerminalWindow*> terminalWindows() const override {
+    std::vector<TerminalWindow*> windows;
+    for (const auto& weak : openWindows()) {
+      if (auto face = weak.lock()) windows.push_back(face->window_.get());
+    }
+    return windows;
+  }
+
+  bool moveWorkspace(const std::shared_ptr<TerminalWorkspace>& workspace, TerminalWindow* to,
+                     const std::shared_ptr<TerminalWorkspace>& before, std::optional<platform::Point> at) override {
+    auto delegate = delegate_.lock();
+    if (!delegate || !workspace) return false;
+    std::shared_ptr<DelegateTerminalWindow> source;
+    for (const auto& weak : openWindows()) {
+      auto face = weak.lock();
+      if (!face) continue;
+      const auto& all = face->workspaces_->workspaces();
+      if (std::find(all.begin(), all.end(), workspace) != all.end()) source = face;
+    }
+    const auto target = to != nullptr ? DelegateTerminalWindow::of(to) : nullptr;
+    if (!source || (to != nullptr && !target)) return false;
+    const auto anchor = target && before ? target->record(before) : nullptr;
+    return delegate->moveWorkspace(source->record(workspace), target.get(), anchor, at);
+  }
+
+ private:
+  std::weak_ptr<AppDelegate> delegate_;
+};
+
 namespace {
 
 // The overview's titles of panes, as the panes give them.
@@ -130,7 +168,24 @@ std::shared_ptr<DelegateTerminalWindow> DelegateTerminalWindow::make(platform::R
   auto face = std::shared_ptr<DelegateTerminalWindow>(new DelegateTerminalWindow());
   face->delegate_ = std::move(delegate);
   face->window_ = std::make_unique<Window>(contentRect, settings, app, *face);
-  face->workspaces_ = TerminalWorkspacesView::make({{0, 0}, contentRect.size});
+  auto sidebar = WindowSidebarView::make();
+  face->workspaces_ = TerminalWorkspacesView::make({{0, 0}, contentRect.size}, sidebar);
+  sidebar->attach(face->workspaces_);
+  // The first of the action's chords that a menu can show.
+  sidebar->setShortcuts([weak = face->delegate_](std::string_view action) -> std::optional<ContextMenu::Shortcut> {
+    auto delegate = weak.lock();
+    if (!delegate || !delegate->shortcuts()) return std::nullopt;
+    for (const MenuChord& chord : delegate->shortcuts()->bindings(action)) {
+      if ((chord.modifiers & kMenuFunction) == 0)
+        return ContextMenu::Shortcut{chord.menuKey, shortcutEventModifiers(chord.modifiers)};
+    }
+    return std::nullopt;
+  });
+  face->mover_ = std::make_shared<Mover>(face->delegate_);
+  face->workspaces_->mover = face->mover_;
+  face->workspaces_->copyToPasteboard = [](const std::string& text) {
+    if (const auto& pasteboard = AppEnvironment::current().pasteboard) pasteboard->write({{"text/plain", text}});
+  };
   auto rules = std::make_shared<ArrangeDraftRules>();
   face->workspaces_->draftRules = rules;
   face->workspaces_->planner = rules;

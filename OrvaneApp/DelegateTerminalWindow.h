@@ -15,6 +15,7 @@ class AppDelegate;
 class TerminalWindow;
 class TerminalWorkspace;
 class TerminalWorkspacesView;
+class WorkspaceMover;
 struct WindowSettings;
 namespace platform {
 class Window;
@@ -116,6 +117,7 @@ class DelegateTerminalWindow final : public DelegateWindow, public std::enable_s
 
  private:
   class Window;
+  class Mover;
   DelegateTerminalWindow() = default;
   void connect();
   // The delegate's record of a view's workspace, made when first asked.
@@ -125,6 +127,7 @@ class DelegateTerminalWindow final : public DelegateWindow, public std::enable_s
   std::unique_ptr<Window> window_;
   std::shared_ptr<TerminalWorkspacesView> workspaces_;
   std::weak_ptr<AppDelegate> delegate_;
+  std::shared_ptr<WorkspaceMover> mover_;
   WindowPreferences preferences_;
   mutable std::unordered_map<const TerminalWorkspace*, std::shared_ptr<DelegateWorkspace>> records_;
 };

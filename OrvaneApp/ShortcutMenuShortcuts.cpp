@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/appkit/Event.h"
+
 namespace orvane {
 
 namespace {
@@ -22,6 +24,15 @@ uint32_t shortcutMenuModifiers(uint32_t chordModifiers) {
   for (const auto& [chord, menu] : kModifierPairs)
     if ((chordModifiers & chord) != 0) out |= menu;
   return out;
+}
+
+uint32_t shortcutEventModifiers(uint32_t menuModifiers) {
+  uint32_t flags = 0;
+  if ((menuModifiers & kMenuShift) != 0) flags |= platform::kModifierShift;
+  if ((menuModifiers & kMenuControl) != 0) flags |= platform::kModifierControl;
+  if ((menuModifiers & kMenuOption) != 0) flags |= platform::kModifierOption;
+  if ((menuModifiers & kMenuCommand) != 0) flags |= platform::kModifierCommand;
+  return flags;
 }
 
 uint32_t shortcutChordModifiers(uint32_t menuModifiers) {

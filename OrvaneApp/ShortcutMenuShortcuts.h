@@ -17,6 +17,9 @@ namespace orvane {
 // Chord modifiers to the menu's bits and back.
 uint32_t shortcutMenuModifiers(uint32_t chordModifiers);
 uint32_t shortcutChordModifiers(uint32_t menuModifiers);
+// The menu's bits as an event's modifier flags (without Function, which
+// the desktop does not report).
+uint32_t shortcutEventModifiers(uint32_t menuModifiers);
 MenuChord shortcutMenuChord(const ShortcutChord& chord);
 
 class ShortcutMenuShortcuts final : public MenuShortcuts {

@@ -160,6 +160,9 @@ class TerminalCanvasView : public WorkspaceCanvas {
   // The right click on bare chrome: only a hidden sidebar's strip offers
   // anything.
   std::optional<MenuItems> menu(const platform::MouseEvent& event);
+  // The least width of the handle at the window edge while the sidebar
+  // is hidden.
+  static constexpr double kSidebarRevealWidth = 10;
   // Navigation-bar settings. A write that changes them re-places the bar
   // and refreshes the controls. While `onNavigationSettingsChange` is set,
   // the owner decides: the two requests below hand it the wished settings
@@ -229,6 +232,9 @@ class TerminalCanvasView : public WorkspaceCanvas {
   void placeRegions();
   // Along the terminal area's top and bottom; a strip being dragged stays.
   void placeNavigationReveals();
+  // The host's jobs sidebar and its resize handle, while this canvas is
+  // the one shown.
+  void placeJobsSidebar();
   void arrangeColumns();
   void resizeColumn(size_t column, double delta);
   // The handle right of the terminal area resizes the column flush with

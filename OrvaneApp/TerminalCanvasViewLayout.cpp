@@ -36,6 +36,7 @@ void TerminalCanvasView::layout() {
   // A layout started from inside a layout does nothing.
   if (arranging_) return;
   arranging_ = true;
+  if (isSelectedWorkspace()) placeJobsSidebar();
   placeRegions();
   const Rect area = metrics().terminalArea();
   const double ring = CanvasFocusFrameView::kWidth;

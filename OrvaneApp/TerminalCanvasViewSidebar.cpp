@@ -105,6 +105,33 @@ std::optional<TerminalCanvasView::MenuItems> TerminalCanvasView::hiddenChromeMen
   return items;
 }
 
+void TerminalCanvasView::placeJobsSidebar() {
+  const auto host = host_.lock();
+  if (!host) return;
+  const CanvasMetrics m = metrics();
+  const CanvasSidebarSettings& s = jobsSidebarSettings_;
+  const double width = s.isVisible ? m.shownSidebarWidth() : 0;
+  const double height = bounds().size.height;
+  CanvasSidebarPlacement placement;
+  placement.frame = platform::makeRect(0, 0, width, height);
+  placement.visible = s.isVisible;
+  placement.minimal = s.style == Style::minimal;
+  if (s.isVisible) {
+    placement.handle = platform::makeRect(width - 3, 0, 6, height);
+    placement.handleToolTip = placement.minimal ? "Drag: full sidebar" : "Double-click: default width";
+    placement.handleLabel = "Resize sidebar";
+  } else {
+    const platform::Rect region = m.overviewRegion();
+    const auto [top, bottom] = m.frameInsets();
+    placement.handle = platform::makeRect(region.minX(), region.minY() + top,
+                                          std::max(m.leadingGap(), kSidebarRevealWidth),
+                                          std::max(0.0, region.size.height - top - bottom));
+    placement.handleToolTip = "Drag or double-click: show sidebar";
+    placement.handleLabel = "Show sidebar";
+  }
+  host->placeSidebar(*this, placement);
+}
+
 std::optional<TerminalCanvasView::MenuItems> TerminalCanvasView::menu(const platform::MouseEvent& event) {
   const platform::Point q = convertPointFrom(event.locationInWindow, nullptr);
   const CanvasMetrics m = metrics();

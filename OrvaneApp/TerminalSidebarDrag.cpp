@@ -65,6 +65,13 @@ class PictureView : public View {
   std::shared_ptr<cairo_surface_t> picture_;
 };
 
+// The window of the picture: it never takes the keyboard.
+class PictureWindow : public platform::Window {
+ public:
+  using Window::Window;
+  bool canBecomeKeyWindow() const override { return false; }
+};
+
 bool isPicture(const platform::Window& window) {
   return dynamic_cast<const PictureView*>(window.contentView()) != nullptr;
 }
@@ -257,7 +264,7 @@ std::unique_ptr<platform::Window> TerminalSidebarDrag::makePreview(View& view, s
   cairo_destroy(cr);
   cairo_surface_flush(raw);
 
-  auto panel = std::make_unique<platform::Window>(Rect{{0, 0}, area.size});
+  auto panel = std::make_unique<PictureWindow>(Rect{{0, 0}, area.size});
   auto picture = std::make_shared<PictureView>(Rect{{0, 0}, area.size}, surface);
   picture->setAlphaValue(pictureAlpha);
   panel->setContentView(picture);

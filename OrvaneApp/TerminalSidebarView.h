@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "OrvaneApp/ActivityList.h"
+#include "OrvaneApp/ContextMenu.h"
 #include "OrvaneApp/PaneIcon.h"
 #include "OrvaneApp/PaneMenu.h"
 #include "OrvaneApp/SidebarColor.h"
@@ -73,9 +74,9 @@ class TerminalSidebarHost {
   virtual void setCollapsed(bool collapsed, TerminalWorkspace& workspace) = 0;
   virtual void setAllCollapsed(bool collapsed) = 0;
   virtual void selectWorkspace(size_t index, bool animated) = 0;
-  virtual std::vector<PaneMenu::Item> workspaceMenu(TerminalWorkspace& workspace) = 0;
+  virtual ContextMenu::Items workspaceMenu(TerminalWorkspace& workspace) = 0;
   // The selected canvas's menu for the sidebar's blank space.
-  virtual std::optional<std::vector<PaneMenu::Item>> sidebarEdgeMenu() = 0;
+  virtual std::optional<ContextMenu::Items> sidebarEdgeMenu() = 0;
   virtual PaneMenu::Chords shortcutChords() const { return {}; }
   virtual bool movePane(const std::shared_ptr<platform::View>& pane,
                         const std::shared_ptr<TerminalWorkspace>& to, platform::View* before) = 0;
@@ -225,14 +226,16 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   void setAllWorkspacesCollapsed(bool collapsed);
   void toggleWorkspace(TerminalWorkspace& workspace);
   void revealWorkspaceStatus(const std::shared_ptr<TerminalWorkspace>& workspace);
-  // The context menu for the target row; "clearFinishedEntries" is the
-  // action of "Clear Activity", performed with performMenuAction().
+  // The context menu for the target pane row; "clearFinishedEntries" is
+  // the action of "Clear Activity", performed with performMenuAction().
   std::vector<PaneMenu::Item> menuNeedsUpdate();
   void clearFinishedEntries();
-  std::optional<std::vector<PaneMenu::Item>> blankSpaceMenu();
+  std::optional<ContextMenu::Items> blankSpaceMenu();
   int targetRow() const;
-  // Shows a menu and returns when it closes; set by the owner.
+  // Show a pane row's menu, and the menus of a workspace header and of
+  // the blank space, whose items run themselves; set by the owner.
   std::function<void(const std::vector<PaneMenu::Item>&, const platform::MouseEvent&)> popUpMenu;
+  std::function<void(const ContextMenu::Items&, const platform::MouseEvent&)> popUpItems;
   // A press on blank space: the window moves or zooms.
   std::function<void(const platform::MouseEvent&)> moveOrZoomWindow;
   // A press on a row starts a drag that ends as a click, a move or a

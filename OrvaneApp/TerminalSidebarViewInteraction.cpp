@@ -142,8 +142,6 @@ std::vector<PaneMenu::Item> TerminalSidebarView::menuNeedsUpdate() {
   } else if (auto p = menuItem_->preview.lock()) {
     auto* pane = sidebarPane(p);
     PaneMenu::add(PaneMenu::section(PaneMenu::Kind::preview, pane && pane->hasCustomTitle(), chords), menu);
-  } else if (auto w = menuItem_->workspace.lock(); w && host) {
-    PaneMenu::add(host->workspaceMenu(*w), menu);
   }
   return menu;
 }
@@ -153,7 +151,7 @@ void TerminalSidebarView::clearFinishedEntries() {
   if (auto* pane = sidebarPane(menuItem_->terminal.lock())) pane->clearFinishedSidebarEntries();
 }
 
-std::optional<std::vector<PaneMenu::Item>> TerminalSidebarView::blankSpaceMenu() {
+std::optional<ContextMenu::Items> TerminalSidebarView::blankSpaceMenu() {
   auto host = this->host();
   return host ? host->sidebarEdgeMenu() : std::nullopt;
 }
@@ -163,7 +161,7 @@ void TerminalSidebarView::tableContextMenu(const platform::MouseEvent& event) {
   const int r = table_->rowUnderPointer(point);
   table_->pointerRow = r;
   if (table_->isBlankSpace(r, event.locationInWindow)) {
-    if (auto menu = blankSpaceMenu(); menu && popUpMenu) popUpMenu(*menu, event);
+    if (auto menu = blankSpaceMenu(); menu && popUpItems) popUpItems(*menu, event);
     return;
   }
   if (terminal(r) || preview(r)) {
@@ -173,10 +171,11 @@ void TerminalSidebarView::tableContextMenu(const platform::MouseEvent& event) {
     table_->setContextMenuRow(std::nullopt);
     return;
   }
-  table_->clickedRow = r;
-  const auto menu = menuNeedsUpdate();
-  if (!menu.empty() && popUpMenu) popUpMenu(menu, event);
-  table_->clickedRow = -1;
+  auto host = this->host();
+  if (auto w = workspace(r); w && host) {
+    const auto menu = host->workspaceMenu(*w);
+    if (!menu.empty() && popUpItems) popUpItems(menu, event);
+  }
 }
 
 void TerminalSidebarView::tableMouseDown(const platform::MouseEvent& event) {

@@ -205,6 +205,10 @@ TEST_F(TerminalSidebarViewTest, ClicksAndMenus) {
     shown = items;
     targetWhileOpen = dynamic_cast<SidebarRowView&>(*list->table().rowView(1)).isContextMenuTarget();
   };
+  std::string shownItems;
+  list->popUpItems = [&](const ContextMenu::Items& items, const platform::MouseEvent&) {
+    shownItems = items.front().title;
+  };
   const auto at = [&](int row) {
     const auto rect = list->table().rectOfRow(row);
     platform::MouseEvent e;
@@ -224,11 +228,11 @@ TEST_F(TerminalSidebarViewTest, ClicksAndMenus) {
   list->tableContextMenu(at(2));
   EXPECT_NE(shown.front().title, "Clear Activity");
   list->tableContextMenu(at(0));
-  EXPECT_EQ(shown.front().title, "Rename Workspace…");
+  EXPECT_EQ(shownItems, "Rename Workspace…");
   platform::MouseEvent below;
   below.locationInWindow = list->table().convertPointTo({130, 380}, nullptr);
   list->tableContextMenu(below);
-  EXPECT_EQ(shown.front().title, "New Terminal");
+  EXPECT_EQ(shownItems, "New Terminal");
 
   std::vector<View*> selected;
   list->onSelectTerminal = [&](View& v) { selected.push_back(&v); };

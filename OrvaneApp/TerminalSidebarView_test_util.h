@@ -109,11 +109,9 @@ class FakeHost : public TerminalSidebarHost {
     refresh();
   }
   void selectWorkspace(size_t index, bool) override { selected = index; }
-  std::vector<PaneMenu::Item> workspaceMenu(TerminalWorkspace&) override {
-    return {{false, "Rename Workspace…"}};
-  }
-  std::optional<std::vector<PaneMenu::Item>> sidebarEdgeMenu() override {
-    return std::vector<PaneMenu::Item>{{false, "New Terminal"}};
+  ContextMenu::Items workspaceMenu(TerminalWorkspace&) override { return {{"Rename Workspace…", [] {}}}; }
+  std::optional<ContextMenu::Items> sidebarEdgeMenu() override {
+    return ContextMenu::Items{{"New Terminal", [] {}}};
   }
   struct Move {
     View* pane;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "OrvaneApp/TerminalCanvasView.h"
+#include "OrvaneApp/WorkspaceManagement.h"
+
 namespace orvane {
 
 std::vector<std::shared_ptr<TerminalWorkspace>> TerminalWorkspacesSidebarHost::sidebarWorkspaces() const {
@@ -42,12 +45,20 @@ void TerminalWorkspacesSidebarHost::selectWorkspace(size_t index, bool animated)
   if (view && index < view->workspaces().size()) view->select(index, animated);
 }
 
-std::vector<PaneMenu::Item> TerminalWorkspacesSidebarHost::workspaceMenu(TerminalWorkspace& workspace) {
-  return workspaceMenuProvider ? workspaceMenuProvider(workspace) : std::vector<PaneMenu::Item>{};
+ContextMenu::Items TerminalWorkspacesSidebarHost::workspaceMenu(TerminalWorkspace& workspace) {
+  auto view = view_.lock();
+  if (!view) return {};
+  for (const auto& w : view->workspaces()) {
+    if (w.get() == &workspace) return contextMenuItems(orvane::workspaceMenu(*view, w), shortcuts);
+  }
+  return {};
 }
 
-std::optional<std::vector<PaneMenu::Item>> TerminalWorkspacesSidebarHost::sidebarEdgeMenu() {
-  return sidebarEdgeMenuProvider ? sidebarEdgeMenuProvider() : std::nullopt;
+std::optional<ContextMenu::Items> TerminalWorkspacesSidebarHost::sidebarEdgeMenu() {
+  auto view = view_.lock();
+  TerminalCanvasView* canvas = view ? view->selectedCanvas() : nullptr;
+  if (canvas == nullptr) return std::nullopt;
+  return canvas->sidebarEdgeMenu();
 }
 
 bool TerminalWorkspacesSidebarHost::movePane(const std::shared_ptr<platform::View>& pane,

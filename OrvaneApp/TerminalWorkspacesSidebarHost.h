@@ -1,8 +1,8 @@
 // The window's workspaces view as the terminal list reaches it: its
 // workspaces and selection, collapsing workspaces in the sidebar (which
 // feeds the jobs sidebar again), moving panes, and the canvas facts the
-// list's drop targets need. The menus of a workspace and of the sidebar's
-// blank space come from the window, which builds them.
+// list's drop targets need. A workspace's menu is the view's workspace
+// menu; the blank space's is the selected canvas's sidebar edge menu.
 #pragma once
 
 #include <functional>
@@ -23,9 +23,9 @@ class TerminalWorkspacesSidebarHost : public TerminalSidebarHost {
   explicit TerminalWorkspacesSidebarHost(std::weak_ptr<TerminalWorkspacesView> view)
       : view_(std::move(view)) {}
 
-  std::function<std::vector<PaneMenu::Item>(TerminalWorkspace&)> workspaceMenuProvider;
-  std::function<std::optional<std::vector<PaneMenu::Item>>()> sidebarEdgeMenuProvider;
   std::function<PaneMenu::Chords()> chordsProvider;
+  // The user's shortcuts the workspace menu shows.
+  ContextMenu::Shortcuts shortcuts;
   // The jobs sidebar's rail and animation refresh.
   std::function<void()> onJobsSidebarRefresh;
 
@@ -34,8 +34,8 @@ class TerminalWorkspacesSidebarHost : public TerminalSidebarHost {
   void setCollapsed(bool collapsed, TerminalWorkspace& workspace) override;
   void setAllCollapsed(bool collapsed) override;
   void selectWorkspace(size_t index, bool animated) override;
-  std::vector<PaneMenu::Item> workspaceMenu(TerminalWorkspace& workspace) override;
-  std::optional<std::vector<PaneMenu::Item>> sidebarEdgeMenu() override;
+  ContextMenu::Items workspaceMenu(TerminalWorkspace& workspace) override;
+  std::optional<ContextMenu::Items> sidebarEdgeMenu() override;
   PaneMenu::Chords shortcutChords() const override {
     return chordsProvider ? chordsProvider() : PaneMenu::Chords{};
   }

@@ -6,6 +6,7 @@
 
 #include "OrvaneApp/NavigationRevealView.h"
 #include "OrvaneApp/StatusLine.h"
+#include "OrvaneApp/TerminalCanvasView.h"
 #include "OrvaneApp/TerminalWindow.h"
 #include "platform/dispatch/DispatchQueue.h"
 
@@ -17,8 +18,9 @@ std::shared_ptr<TerminalWorkspacesView> TerminalWorkspacesView::make(platform::R
                                                                      std::shared_ptr<WorkspacesSidebar> sidebar) {
   std::shared_ptr<TerminalWorkspacesView> view(new TerminalWorkspacesView(frame, std::move(sidebar)));
   view->addSubview(view->sidebar_);
-  view->addSubview(view->pullOutline_);
   const std::weak_ptr<TerminalWorkspacesView> weak = view;
+  view->setUpResizeHandle();
+  view->addSubview(view->pullOutline_);
   const auto shown = [weak]() -> TerminalCanvasView* {
     const auto self = weak.lock();
     return self ? self->selectedCanvas() : nullptr;
@@ -36,8 +38,55 @@ std::shared_ptr<TerminalWorkspacesView> TerminalWorkspacesView::make(platform::R
 TerminalWorkspacesView::TerminalWorkspacesView(platform::Rect frame, std::shared_ptr<WorkspacesSidebar> sidebar)
     : View(frame),
       sidebar_(sidebar ? std::move(sidebar) : std::make_shared<WorkspacesSidebar>()),
+      resizeHandle_(std::make_shared<CanvasDividerView>()),
       pullOutline_(std::make_shared<SidebarPullOutlineView>()) {
   pullOutline_->setHidden(true);
+}
+
+// Its requests go to the selected canvas, none when none is selected.
+void TerminalWorkspacesView::setUpResizeHandle() {
+  CanvasDividerView& handle = *resizeHandle_;
+  handle.setHidden(true);
+  handle.accessibilityLabel = "Resize sidebar";
+  const std::weak_ptr<TerminalWorkspacesView> weak = weakSelf();
+  handle.onDragBegin = [weak] {
+    if (auto self = weak.lock()) self->sidebarHandleDragBegan();
+  };
+  handle.onDrag = [weak](double distance) {
+    if (auto self = weak.lock()) self->sidebarHandleDragged(distance);
+  };
+  handle.onDragEnd = [weak] {
+    if (auto self = weak.lock()) self->sidebarHandleDragEnded();
+  };
+  handle.onDoubleClick = [weak] {
+    if (auto self = weak.lock()) self->sidebarHandleDoubleClicked();
+  };
+  handle.menuProvider = [weak]() -> std::optional<std::vector<CanvasDividerView::MenuItem>> {
+    auto self = weak.lock();
+    TerminalCanvasView* canvas = self ? self->selectedCanvas() : nullptr;
+    if (canvas == nullptr) return std::nullopt;
+    return canvas->sidebarEdgeMenu();
+  };
+  addSubview(resizeHandle_);
+}
+
+void TerminalWorkspacesView::controlsDidRefresh() {
+  statusRefreshNeeded_ = false;
+  sidebar_->updateWorkspaces(workspaces_, selectedIndex_);
+}
+
+void TerminalWorkspacesView::placeSidebar(const TerminalCanvasView& canvas, const CanvasSidebarPlacement& placement) {
+  const View& from = canvas;
+  sidebar_->setHidden(!placement.visible);
+  sidebar_->setMinimal(placement.minimal);
+  const platform::Rect frame = convertRectFrom(placement.frame, &from);
+  if (sidebar_->frame() != frame) sidebar_->setFrame(frame);
+  CanvasDividerView& handle = *resizeHandle_;
+  handle.setHidden(false);
+  handle.toolTip = placement.handleToolTip;
+  handle.accessibilityLabel = placement.handleLabel;
+  const platform::Rect handleFrame = convertRectFrom(placement.handle, &from);
+  if (handle.frame() != handleFrame) handle.setFrame(handleFrame);
 }
 
 std::weak_ptr<TerminalWorkspacesView> TerminalWorkspacesView::weakSelf() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "OrvaneApp/CanvasDividerView.h"
 #include "OrvaneApp/CanvasHost.h"
 #include "OrvaneApp/SidebarPullOutlineView.h"
 #include "OrvaneApp/TerminalWorkspace.h"
@@ -22,6 +23,7 @@
 
 namespace orvane {
 
+class TerminalSidebarView;
 class TerminalWorkspacesView;
 
 // What the view asks of the jobs sidebar.
@@ -32,6 +34,10 @@ class WorkspacesSidebar : public platform::View {
                                 size_t /*selected*/) {}
   virtual void updatePanes(const std::vector<std::shared_ptr<platform::View>>& /*panes*/,
                            TerminalWorkspacesView* /*host*/) {}
+  // The narrow style (the rail) or the full one (the terminal list).
+  virtual void setMinimal(bool /*minimal*/) {}
+  // The list of workspaces and their panes, where the sidebar has one.
+  virtual TerminalSidebarView* terminalList() const { return nullptr; }
 };
 
 class TerminalWindow;
@@ -135,7 +141,8 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost, publi
 
   // Coalesced refreshes.
   void scheduleStatusRefresh();
-  void controlsDidRefresh() override { statusRefreshNeeded_ = false; }
+  // The shown canvas refreshed its controls: the sidebar shows the list.
+  void controlsDidRefresh() override;
   void scheduleActivityRefresh();
   void refreshActivityElsewhere() override;
 
@@ -166,6 +173,7 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost, publi
   // hides it.
   void showSidebarPullOutline(std::optional<double> width, double amount, bool animated);
   SidebarPullOutlineView& sidebarPullOutline() const { return *pullOutline_; }
+  CanvasDividerView& sidebarResizeHandle() const { return *resizeHandle_; }
 
   // The overview.
   void toggleOverview() override;
@@ -239,6 +247,7 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost, publi
   void dismissOverview(bool discarding) override { dismissOverview(false, nullptr, discarding); }
   bool moveOrZoom(const platform::MouseEvent& event) override;
   std::vector<NavigationRevealView*> navigationReveals() const override;
+  void placeSidebar(const TerminalCanvasView& canvas, const CanvasSidebarPlacement& placement) override;
   void focusTerminal() override;
   void reloadOverview() override;
 
@@ -257,8 +266,10 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost, publi
   bool arrange(TerminalWorkspace& workspace, const std::vector<OverviewDraftColumn>& columns,
                const std::map<std::string, std::shared_ptr<platform::View>>& views);
   std::weak_ptr<TerminalWorkspacesView> weakSelf();
+  void setUpResizeHandle();
 
   std::shared_ptr<WorkspacesSidebar> sidebar_;
+  std::shared_ptr<CanvasDividerView> resizeHandle_;
   std::shared_ptr<SidebarPullOutlineView> pullOutline_;
   std::shared_ptr<NavigationRevealView> topReveal_;
   std::shared_ptr<NavigationRevealView> bottomReveal_;

@@ -86,3 +86,41 @@ TEST(TerminalWorkspacesViewCanvasHost, TheWindowsLookReachesTheCanvas) {
 
 }  // namespace
 }  // namespace orvane
+
+namespace orvane {
+namespace {
+
+using Style = CanvasSidebarSettings::Style;
+
+TEST(TerminalWorkspacesViewCanvasHost, TheShownCanvasPlacesTheSidebarAndItsHandleWhoseMenuIsTheEdgeMenu) {
+  window_test::JoinedWindow w;
+  CanvasDividerView& handle = w.view->sidebarResizeHandle();
+  EXPECT_TRUE(handle.isHidden());
+  EXPECT_FALSE(handle.menu());  // no canvas is shown
+  auto canvas = w.canvas();
+  canvas->appendColumn(std::make_shared<canvas_test::FakeTerminal>("a"), 400);
+
+  canvas->setJobsSidebarSettings({true, 300, Style::full});
+  canvas->layout();
+  EXPECT_EQ(w.view->sidebar().frame(), platform::makeRect(0, 0, 300, 700));
+  EXPECT_FALSE(w.view->sidebar().isHidden());
+  EXPECT_FALSE(handle.isHidden());
+  EXPECT_EQ(handle.frame(), platform::makeRect(297, 0, 6, 700));
+  EXPECT_EQ(handle.toolTip, "Double-click: default width");
+  auto menu = handle.menu();
+  ASSERT_TRUE(menu);
+  ASSERT_EQ(menu->size(), 4u);
+  EXPECT_EQ(menu->back().title, "Hide Sidebar");
+  // Choosing from it reaches the canvas: the sidebar hides and its handle
+  // waits at the window edge.
+  menu->back().action();
+  canvas->layout();
+  EXPECT_TRUE(w.view->sidebar().isHidden());
+  EXPECT_EQ(handle.accessibilityLabel, "Show sidebar");
+  EXPECT_EQ(handle.toolTip, "Drag or double-click: show sidebar");
+  ASSERT_TRUE(handle.menu());
+  EXPECT_EQ(handle.menu()->front().title, "Show Sidebar");
+}
+
+}  // namespace
+}  // namespace orvane

@@ -149,6 +149,27 @@ WorkspaceMenu workspaceMenu(TerminalWorkspacesView& view, const std::shared_ptr<
   return menu;
 }
 
+ContextMenu::Items contextMenuItems(const WorkspaceMenu& menu, const ContextMenu::Shortcuts& shortcuts) {
+  ContextMenu::Items items;
+  for (const WorkspaceMenuItem& item : menu) {
+    if (item.separator) {
+      items.push_back({});
+      continue;
+    }
+    ContextMenu::Item out{item.title, item.perform};
+    out.enabled = item.enabled;
+    if (const auto shortcut = !item.shortcutAction.empty() && shortcuts ? shortcuts(item.shortcutAction) : std::nullopt) {
+      out.keyEquivalent = shortcut->key;
+      out.keyModifiers = shortcut->modifierFlags;
+    }
+    out.submenu = contextMenuItems(item.submenu, shortcuts);
+    // A submenu's title runs nothing; an empty one keeps its title.
+    if (!out.action && out.submenu.empty()) out.action = [] {};
+    items.push_back(std::move(out));
+  }
+  return items;
+}
+
 WorkspaceDrop workspaceDrop(const TerminalWindow& origin, TerminalWindow* under, bool otherWindow,
                             const std::optional<std::shared_ptr<TerminalWorkspace>>& sidebarTarget,
                             platform::Point screenPoint) {

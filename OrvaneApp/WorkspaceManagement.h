@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "OrvaneApp/ContextMenu.h"
 #include "OrvaneApp/TerminalWorkspace.h"
 #include "platform/appkit/Geometry.h"
 
@@ -37,6 +38,10 @@ using WorkspaceMenu = std::vector<WorkspaceMenuItem>;
 
 // The menu of a workspace of the view; empty for a workspace not in it.
 WorkspaceMenu workspaceMenu(TerminalWorkspacesView& view, const std::shared_ptr<TerminalWorkspace>& workspace);
+
+// The menu as the desktop shows it, each item showing the user's
+// shortcut for its action.
+ContextMenu::Items contextMenuItems(const WorkspaceMenu& menu, const ContextMenu::Shortcuts& shortcuts);
 
 // Folding in the sidebars; each reports a change and refreshes the
 // sidebar only when something changed.

@@ -83,6 +83,32 @@ TEST(WorkspaceMenu, MovesAreEnabledWhereTheyCanHappen) {
   EXPECT_EQ(three.view().workspaces()[1], second);
 }
 
+TEST(WorkspaceMenu, TheShownMenuKeepsSeparatorsStatesSubmenusAndTheUsersChords) {
+  Windows w({1, 1});
+  const WorkspaceMenu menu = workspaceMenu(w.view(), w.view().workspaces()[0]);
+  constexpr uint32_t ctrlShift = platform::kModifierControl | platform::kModifierShift;
+  const auto shortcuts = [](std::string_view action) -> std::optional<ContextMenu::Shortcut> {
+    if (action == "closeWorkspace") return ContextMenu::Shortcut{"w", ctrlShift};
+    return std::nullopt;
+  };
+  const ContextMenu::Items items = contextMenuItems(menu, shortcuts);
+  ASSERT_EQ(items.size(), menu.size());
+  for (size_t i = 0; i < menu.size(); ++i) {
+    EXPECT_EQ(items[i].isSeparator(), menu[i].separator) << i;
+    EXPECT_EQ(items[i].title, menu[i].title);
+    EXPECT_EQ(items[i].enabled, menu[i].enabled) << menu[i].title;
+    const bool close = menu[i].title == "Close Workspace";
+    EXPECT_EQ(items[i].keyEquivalent, close ? "w" : "") << menu[i].title;
+    EXPECT_EQ(items[i].keyModifiers, close ? ctrlShift : 0u) << menu[i].title;
+  }
+  const auto moveTo = std::find_if(items.begin(), items.end(), [](const auto& i) { return i.title == "Move to Window"; });
+  ASSERT_EQ(moveTo->submenu.size(), 1u);
+  EXPECT_EQ(moveTo->submenu[0].title, "Window 2 \u2014 Workspace 1");
+  EXPECT_TRUE(ContextMenu::perform(items, std::to_string(moveTo - items.begin()) + ".0"));
+  ASSERT_EQ(w.mover->moves.size(), 1u);
+  EXPECT_EQ(w.mover->moves[0].to, w.windows[1].get());
+}
+
 TEST(WorkspaceMenu, TheWindowSubmenuNumbersWindowsInTheDelegatesOrder) {
   Windows w({2, 1, 1});
   const auto menu = workspaceMenu(w.view(1), w.view(1).workspaces()[0]);

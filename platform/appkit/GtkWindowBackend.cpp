@@ -61,6 +61,12 @@ class GtkWindowBackend final : public WindowBackend {
                                 int(std::lround(size.height)) + menuBarHeight());
   }
   void show() override {
+    // A window that never becomes key (a picture that follows a drag) is
+    // shown without taking the focus from the one the user works in.
+    if (!model_.canBecomeKeyWindow()) {
+      gtk_widget_set_visible(GTK_WIDGET(window_), TRUE);
+      return;
+    }
     gtk_widget_grab_focus(root_);
     // The token's time (X11) or the token itself (Wayland) is what lets
     // the desktop give the window the focus.

@@ -1,0 +1,58 @@
+// The jobs sidebar of a terminal window as the window shows it: the
+// terminal list with a header row per workspace in the full style, the
+// rail of workspace carets in the minimal one. The shown canvas places it;
+// the window's workspaces view feeds it. A press on a workspace header
+// drags the workspace; a right click opens the workspace's menu over a
+// header or a caret, and the sidebar's edge menu over blank space.
+#pragma once
+
+#include <memory>
+
+#include "OrvaneApp/SidebarRailView.h"
+#include "OrvaneApp/TerminalSidebarView.h"
+#include "OrvaneApp/TerminalWorkspacesSidebarHost.h"
+#include "OrvaneApp/TerminalWorkspacesView.h"
+
+namespace orvane {
+
+namespace platform {
+class Menu;
+}
+
+class WindowSidebarView : public WorkspacesSidebar {
+ public:
+  static std::shared_ptr<WindowSidebarView> make();
+  ~WindowSidebarView() override;
+  bool isFlipped() const override { return true; }
+
+  // Joins the sidebar to the window's workspaces view, once it exists.
+  void attach(const std::shared_ptr<TerminalWorkspacesView>& workspaces);
+  // The user's shortcuts its menus show.
+  void setShortcuts(ContextMenu::Shortcuts shortcuts);
+
+  void updateWorkspaces(const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces,
+                        size_t selected) override;
+  void setMinimal(bool minimal) override;
+  TerminalSidebarView* terminalList() const override { return list_.get(); }
+  SidebarRailView& rail() const { return *rail_; }
+  bool isMinimal() const { return !rail_->isHidden(); }
+
+  void resizeSubviewsWithOldSize(platform::Size oldSize) override;
+  void rightMouseDown(const platform::MouseEvent& event) override;
+
+  // The menu a right click at a point of the sidebar's bounds opens: a
+  // caret's workspace menu in the rail, else the edge menu.
+  std::optional<ContextMenu::Items> menuAt(platform::Point point);
+
+ private:
+  WindowSidebarView();
+  void popUp(ContextMenu::Items items, platform::View& in, platform::Point point);
+
+  std::shared_ptr<TerminalSidebarView> list_;
+  std::shared_ptr<SidebarRailView> rail_;
+  std::shared_ptr<TerminalWorkspacesSidebarHost> host_;
+  std::weak_ptr<TerminalWorkspacesView> workspaces_;
+  std::shared_ptr<platform::Menu> shownMenu_;
+};
+
+}  // namespace orvane

@@ -1,0 +1,72 @@
+#include "OrvaneApp/WindowSidebarView.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/appkit/Window.h"
+// After the window, whose type the canvas uses.
+#include "OrvaneApp/TerminalWorkspacesView_test_util.h"
+
+namespace orvane {
+namespace {
+
+using platform::makeRect;
+using workspaces_test::TestCanvas;
+
+struct WindowSidebarViewTest : ::testing::Test {
+  void SetUp() override {
+    sidebar->attach(view);
+    window.setContentView(view);
+    for (int i = 0; i < 3; ++i) view->append(TestCanvas::with({{TestCanvas::pane("p")}}));
+    sidebar->setFrame(makeRect(0, 0, 260, 600));
+    window.displayIfNeeded();
+  }
+  std::shared_ptr<WindowSidebarView> sidebar = WindowSidebarView::make();
+  std::shared_ptr<TerminalWorkspacesView> view = TerminalWorkspacesView::make(makeRect(0, 0, 800, 600), sidebar);
+  platform::Window window{makeRect(0, 0, 800, 600)};
+};
+
+TEST_F(WindowSidebarViewTest, TheStyleChoosesTheListOrTheRailAndBothFollowTheWorkspaces) {
+  TerminalSidebarView& list = *sidebar->terminalList();
+  EXPECT_FALSE(list.isHidden());
+  EXPECT_TRUE(sidebar->rail().isHidden());
+  ASSERT_EQ(list.numberOfRows(), 3);  // collapsed headers; the test panes are no sidebar panes
+  EXPECT_EQ(list.workspace(2), view->workspaces()[2]);
+  EXPECT_EQ(list.selectedWorkspace(), 2u);
+
+  sidebar->setMinimal(true);
+  EXPECT_TRUE(list.isHidden());
+  EXPECT_FALSE(sidebar->rail().isHidden());
+  EXPECT_EQ(sidebar->rail().workspaces().size(), 3u);
+  EXPECT_EQ(sidebar->rail().selected(), 2);
+
+  view->reorder(view->workspaces()[2], view->workspaces()[0]);
+  EXPECT_EQ(list.workspace(0), view->workspaces()[0]);
+  EXPECT_EQ(sidebar->rail().selected(), 0);
+}
+
+TEST_F(WindowSidebarViewTest, ARightClickOnACaretOpensThatWorkspacesMenu) {
+  sidebar->setMinimal(true);
+  window.displayIfNeeded();
+  const auto caret = sidebar->rail().caretFrame(1);
+  ASSERT_TRUE(caret);
+  const auto second = view->workspaces()[1];
+  const auto menu = sidebar->menuAt(sidebar->convertPointFrom({caret->midX(), caret->midY()}, &sidebar->rail()));
+  ASSERT_TRUE(menu);
+  // The second workspace: it can move both ways.
+  const auto enabled = [&](const std::string& title) {
+    for (const auto& item : *menu)
+      if (item.title == title) return item.enabled;
+    ADD_FAILURE() << title;
+    return false;
+  };
+  EXPECT_TRUE(enabled("Move Up"));
+  EXPECT_TRUE(enabled("Move Down"));
+  for (const auto& item : *menu)
+    if (item.title == "Move Up") item.action();
+  EXPECT_EQ(view->workspaces()[0], second);
+  // Blank space offers the selected canvas's edge menu; a test canvas has none.
+  EXPECT_FALSE(sidebar->menuAt({20, 590}));
+}
+
+}  // namespace
+}  // namespace orvane

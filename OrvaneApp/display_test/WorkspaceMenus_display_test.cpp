@@ -1,0 +1,215 @@
+// The workspaces sidebar as a user of the running application meets it:
+// its edge menu turns the rail into the full list, a workspace's header
+// dragged above another moves it there (and dragged out of the window
+// opens a window of its own), and a header's menu renames and closes
+// workspaces. What changed is read back from the session the
+// application saves.
+#include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class WorkspaceMenusDisplay : public AutomationDisplay {
+ protected:
+  // The saved workspaces of the first window, once there are `count`.
+  json savedWorkspaces(size_t count) {
+    json workspaces;
+    waitFor([&] {
+      const json session = savedSessionIn(home);
+      if (!session.is_object() || !session.contains("groups") || session["groups"].empty()) return false;
+      workspaces = session["groups"][0]["workspaces"];
+      return workspaces.size() == count;
+    });
+    return workspaces;
+  }
+  static std::vector<std::string> ids(const json& workspaces) {
+    std::vector<std::string> out;
+    for (const json& w : workspaces) out.push_back(w.value("id", ""));
+    return out;
+  }
+  // Waits until the saved workspaces satisfy `wanted`.
+  bool savedUntil(const std::function<bool(const json&)>& wanted) {
+    return waitFor([&] {
+      const json session = savedSessionIn(home);
+      return session.is_object() && session.contains("groups") && !session["groups"].empty() &&
+             wanted(session["groups"][0]["workspaces"]);
+    });
+  }
+
+  // The vertical middles of the workspace header cards down the sidebar:
+  // the runs of rows where the cards' fill differs from the background.
+  std::vector<int> headers(::Window window) {
+    const XServer::Size size = x.sizeOf(window);
+    constexpr int kColumn = 20;  // inside the cards, left of their titles
+    const std::vector<unsigned long> column = x.pixels(window, kColumn, 0, 1, size.height);
+    if (column.empty()) return {};
+    const unsigned long background = column.back();
+    std::vector<bool> marked;
+    // Below the menu bar.
+    for (int y = 0; y < size.height; ++y) marked.push_back(y > 26 && XServer::distance(column[y], background) > 8);
+    return XServer::runMiddles(marked, 2);
+  }
+
+  // The middles of the text lines of an open menu, top to bottom: one per
+  // item, disabled ones too; separators draw no text.
+  std::vector<int> menuLines(::Window menu) {
+    const XServer::Size size = x.sizeOf(menu);
+    const int left = size.width / 4, width = size.width / 2;
+    const std::vector<unsigned long> area = x.pixels(menu, left, 0, width, size.height);
+    std::vector<bool> text(size_t(size.height), false);
+    // The menu's rounded card stands in a margin of its own.
+    for (int y = 28; y < size.height - 28; ++y) {
+      for (int column = 0; column < width; ++column) {
+        if (XServer::distance(area[size_t(y * width + column)], 0xffffff) > 250) text[size_t(y)] = true;
+      }
+    }
+    return XServer::runMiddles(text, 4);
+  }
+
+  void pointerAt(::Window window, int wx, int wy) {
+    int rootX = 0, rootY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), wx, wy, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(x.display, -1, rootX, rootY, CurrentTime);
+    XSync(x.display, False);
+    std::this_thread::sleep_for(60ms);
+  }
+  void button(unsigned number, bool down) {
+    XTestFakeButtonEvent(x.display, number, down ? True : False, CurrentTime);
+    XSync(x.display, False);
+    std::this_thread::sleep_for(60ms);
+  }
+
+  // Opens the menu at a point of the window, chooses its line `line` and
+  // waits for the menu to go.
+  void choose(pid_t pid, ::Window window, int wx, int wy, size_t line, size_t lines) {
+    pointerAt(window, wx, wy);
+    button(3, true);
+    button(3, false);
+    std::optional<::Window> menu = dialog(pid, window, 20s);
+    ASSERT_TRUE(menu) << "no menu opened";
+    std::vector<int> found;
+    ASSERT_TRUE(waitFor([&] { return (found = menuLines(*menu)).size() == lines; }, 20s))
+        << "the menu shows " << found.size() << " lines, not " << lines;
+    x.click(*menu, x.sizeOf(*menu).width / 2, found[line]);
+    EXPECT_TRUE(waitFor([&] {
+      const std::vector<::Window> shown = x.windowsOf(pid);
+      return std::find(shown.begin(), shown.end(), *menu) == shown.end();
+    }, 20s)) << "the menu stayed";
+  }
+
+  // Starts the application with three workspaces in its window and the
+  // full sidebar, chosen from the rail's edge menu; `rows` are the
+  // headers' middles once all three show, `before` the workspaces' ids.
+  void openThreeInTheFullSidebar(App& app) {
+    window = start(app);
+    ASSERT_NE(window, 0u);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+    ASSERT_EQ(savedWorkspaces(2).size(), 2u);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+    ASSERT_EQ(savedWorkspaces(3).size(), 3u);
+    // "Full Sidebar", "Minimal Sidebar", "Hide Sidebar".
+    ASSERT_NO_FATAL_FAILURE(choose(app.pid(), window, 20, x.sizeOf(window).height - 60, 0, 3));
+    ASSERT_TRUE(waitFor([&] { return (rows = headers(window)).size() == 3; }, 20s))
+        << "the full sidebar shows " << rows.size() << " workspace headers";
+    before = ids(savedWorkspaces(3));
+  }
+
+  ::Window window = 0;
+  std::vector<int> rows;
+  std::vector<std::string> before;
+};
+
+// The workspace menu of a collapsed workspace, one line per item.
+constexpr size_t kMenuLines = 10;
+constexpr size_t kRename = 3, kClose = 8;
+
+TEST_F(WorkspaceMenusDisplay, AHeaderDraggedAboveTheFirstMovesItsWorkspaceToTheTop) {
+  App app(home);
+  ASSERT_NO_FATAL_FAILURE(openThreeInTheFullSidebar(app));
+
+  pointerAt(window, 130, rows[2]);
+  button(1, true);
+  for (int y = rows[2] - 6; y > rows[0] - 14; y -= 6) pointerAt(window, 130, y);
+  // The drop marker, an accent line, stands above the first header.
+  EXPECT_TRUE(waitFor([&] {
+    size_t accent = 0;
+    for (unsigned long p : x.pixels(window, 10, rows[0] - 30, 240, 20)) {
+      const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+      accent += b > r + 80 && b > g + 30;
+    }
+    return accent > 40;
+  }, 10s)) << "no drop marker above the first workspace";
+  button(1, false);
+
+  const std::vector<std::string> moved{before[2], before[0], before[1]};
+  EXPECT_TRUE(savedUntil([&](const json& workspaces) { return ids(workspaces) == moved; }))
+      << "the third workspace did not move to the top";
+  // The floating picture of the row took no keys from the shell.
+  x.type("echo moved >$HOME/moved.txt\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "moved.txt") == "moved\n"; })) << "the shell lost the keys";
+
+  // Escape ends a drag without a move, and the keys are the shell's again.
+  pointerAt(window, 130, rows[1]);
+  button(1, true);
+  for (int y = rows[1] - 6; y > rows[0] - 14; y -= 6) pointerAt(window, 130, y);
+  x.key(XK_Escape, false);
+  button(1, false);
+  x.type("echo cancelled >$HOME/cancelled.txt\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "cancelled.txt") == "cancelled\n"; }))
+      << "the shell lost the keys";
+
+  // A press that does not move is a click: it selects its workspace and
+  // moves nothing. (Past the double-click interval of the last release,
+  // so that it is a single click.)
+  std::this_thread::sleep_for(600ms);
+  x.click(window, 130, rows[2]);
+  EXPECT_TRUE(savedUntil([&](const json& workspaces) {
+    return savedSessionIn(home)["groups"][0].value("selectedWorkspace", -1) == 2 && ids(workspaces) == moved;
+  })) << "a click on the last header did not select it alone";
+}
+
+TEST_F(WorkspaceMenusDisplay, AHeaderDroppedOutsideTheWindowOpensAWindowWithItsWorkspace) {
+  App app(home);
+  ASSERT_NO_FATAL_FAILURE(openThreeInTheFullSidebar(app));
+  const std::string moving = before[1];
+
+  const int beyond = x.sizeOf(window).width + 120;
+  pointerAt(window, 130, rows[1]);
+  button(1, true);
+  for (int wx = 140; wx < beyond; wx += 40) pointerAt(window, wx, rows[1]);
+  button(1, false);
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no new window opened";
+  EXPECT_TRUE(waitFor([&] {
+    const json session = savedSessionIn(home);
+    if (!session.is_object() || session["groups"].size() != 2) return false;
+    for (const json& group : session["groups"]) {
+      if (group["workspaces"].size() == 1 && group["workspaces"][0].value("id", "") == moving) return true;
+    }
+    return false;
+  })) << "the new window does not hold the dragged workspace alone";
+}
+
+TEST_F(WorkspaceMenusDisplay, AHeadersMenuRenamesAndClosesItsWorkspace) {
+  App app(home);
+  ASSERT_NO_FATAL_FAILURE(openThreeInTheFullSidebar(app));
+
+  choose(app.pid(), window, 130, rows[1], kRename, kMenuLines);
+  const std::optional<::Window> prompt = dialog(app.pid(), window);
+  ASSERT_TRUE(prompt) << "no rename prompt";
+  x.chord({XK_Control_L}, XK_a);
+  x.type("Build\n");
+  EXPECT_TRUE(savedUntil([&](const json& workspaces) {
+    return workspaces.size() == 3 && workspaces[1].value("title", "") == "Build" && ids(workspaces) == before;
+  })) << "the second workspace is not named Build";
+
+  EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }, 20s)) << "the prompt stayed";
+  choose(app.pid(), window, 130, rows[0], kClose, kMenuLines);
+  EXPECT_TRUE(savedUntil([&](const json& workspaces) {
+    return ids(workspaces) == std::vector<std::string>{before[1], before[2]};
+  })) << "the first workspace was not closed";
+}
+
+}  // namespace
+}  // namespace orvane::testing
