@@ -60,6 +60,9 @@ class CanvasHost {
   // places.
   virtual std::vector<NavigationRevealView*> navigationReveals() const { return {}; }
   virtual void placeSidebar(const TerminalCanvasView& /*canvas*/, const CanvasSidebarPlacement& /*placement*/) {}
+  // The outline of the sidebar's edge pulled towards the other style; no
+  // width hides it.
+  virtual void showSidebarPullOutline(std::optional<double> /*width*/, double /*amount*/, bool /*animated*/) {}
   // Gives the keyboard focus back to a terminal of the window.
   virtual void focusTerminal() {}
   // Told at every controls refresh of the shown canvas.

@@ -24,6 +24,7 @@
 #include "OrvaneApp/CanvasDividerView.h"
 #include "OrvaneApp/CanvasHost.h"
 #include "OrvaneApp/CanvasMetrics.h"
+#include "OrvaneApp/SidebarEdgeDrag.h"
 #include "OrvaneApp/TerminalWorkspace.h"
 
 namespace orvane {
@@ -148,6 +149,13 @@ class TerminalCanvasView : public WorkspaceCanvas {
   void changeSidebarSettings(const std::function<void(CanvasSidebarSettings&)>& change);
   void setJobsSidebarDismissed(bool dismissed, std::optional<int> width = std::nullopt);
   void resetSidebarWidth();
+  // The edge's drag: each step's delta resizes, hides, reveals or pulls
+  // towards the other style, and the sidebar follows the pointer.
+  void beginSidebarResize() override;
+  void resizeSidebar(double by) override;
+  void endSidebarResize() override;
+  bool hasSidebarPull() const override { return sidebarPull_.has_value(); }
+  void setSidebarPull(const std::optional<SidebarEdgeDrag::Pull>& pull, bool animated);
   // The edge's double click.
   void fitSidebar() override;
   void setSidebarStyle(CanvasSidebarSettings::Style style);
@@ -467,6 +475,8 @@ class TerminalCanvasView : public WorkspaceCanvas {
   CanvasNavigationSettings navigationSettings_;
   CanvasSidebarSettings jobsSidebarSettings_{true, CanvasSidebarSettings::kDefaultWidth,
                                              CanvasSidebarSettings::Style::minimal};
+  std::optional<SidebarEdgeDrag> sidebarDrag_;
+  std::optional<SidebarEdgeDrag::Pull> sidebarPull_;
   bool swipeToPan_ = true;
   std::weak_ptr<platform::View> flashedView_;
   bool hidesTerminals_ = false;

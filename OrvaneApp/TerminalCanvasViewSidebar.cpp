@@ -46,6 +46,73 @@ void TerminalCanvasView::resetSidebarWidth() {
   layout();
 }
 
+namespace {
+
+SidebarStyle edgeStyle(Style style) { return style == Style::full ? SidebarStyle::full : SidebarStyle::minimal; }
+Style canvasStyle(SidebarStyle style) { return style == SidebarStyle::full ? Style::full : Style::minimal; }
+
+}  // namespace
+
+void TerminalCanvasView::beginSidebarResize() {
+  sidebarDrag_.reset();
+  setSidebarPull(std::nullopt, false);
+}
+
+void TerminalCanvasView::resizeSidebar(double by) {
+  const CanvasMetrics m = metrics();
+  const CanvasSidebarSettings& s = jobsSidebarSettings_;
+  if (!sidebarDrag_) {
+    sidebarDrag_.emplace(SidebarEdgeSettings{s.isVisible, s.width, edgeStyle(s.style)},
+                         s.isVisible ? m.shownSidebarWidth() : 0);
+  }
+  const SidebarEdgeDrag::Step step = sidebarDrag_->step(by, m.railWidth(), m.maximumSidebarWidth());
+  const auto deliver = [&](bool visible) {
+    changeSidebarSettings([&](CanvasSidebarSettings& settings) {
+      settings.isVisible = visible;
+      if (step.width) settings.width = *step.width;
+      settings.style = canvasStyle(step.style);
+    });
+  };
+  if (step.visible) {
+    deliver(true);
+  } else if (jobsSidebarSettings_.isVisible) {
+    deliver(false);
+    if (const auto host = host_.lock()) host->focusTerminal();
+  }
+  setSidebarPull(step.pull, false);
+  layout();
+}
+
+void TerminalCanvasView::endSidebarResize() {
+  if (sidebarPull_) {
+    const std::optional<SidebarEdgeDrag::Step> step =
+        sidebarDrag_ ? sidebarDrag_->release(sidebarPull_) : std::nullopt;
+    if (!step) {
+      setSidebarPull(std::nullopt, true);
+    } else {
+      setSidebarPull(std::nullopt, false);
+      changeSidebarSettings([&](CanvasSidebarSettings& settings) {
+        settings.isVisible = true;
+        if (step->width) settings.width = *step->width;
+        settings.style = canvasStyle(step->style);
+      });
+      layout();
+    }
+  }
+  sidebarDrag_.reset();
+}
+
+void TerminalCanvasView::setSidebarPull(const std::optional<SidebarEdgeDrag::Pull>& pull, bool animated) {
+  sidebarPull_ = pull;
+  const auto host = host_.lock();
+  if (!host) return;
+  std::optional<double> width;
+  if (pull) {
+    width = pull->toward == SidebarStyle::minimal ? metrics().railWidth() : double(jobsSidebarSettings_.width);
+  }
+  host->showSidebarPullOutline(width, pull ? pull->amount : 0, animated);
+}
+
 void TerminalCanvasView::fitSidebar() {
   const CanvasSidebarSettings& s = jobsSidebarSettings_;
   if (s.isVisible && s.style == Style::minimal) return;

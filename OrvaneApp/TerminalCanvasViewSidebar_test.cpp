@@ -96,5 +96,47 @@ TEST(TerminalCanvasViewSidebar, MenusOfferWhatTheSidebarLacks) {
   EXPECT_FALSE(rightClick(5));
 }
 
+// The edge dragged from a full sidebar 300 wide: it narrows to the least
+// width, then pulls towards the rail; only a pull carried all the way
+// switches the style on release, keeping the width the drag began with.
+TEST(TerminalCanvasViewSidebar, AnEdgeDragResizesThenPullsAndSwitchesOnlyWhenCarriedAllTheWay) {
+  SidebarFixture f;
+  struct OutlineHost : canvas_test::FakeHost {
+    std::vector<std::pair<std::optional<double>, double>> outlines;
+    void showSidebarPullOutline(std::optional<double> width, double amount, bool) override {
+      outlines.emplace_back(width, amount);
+    }
+  };
+  auto host = std::make_shared<OutlineHost>();
+  auto canvas = std::make_shared<TerminalCanvasView>(platform::makeRect(0, 0, 1400, 600), host, f.settings);
+  canvas->scheduleSoon = [](std::function<void()>) {};
+  const auto drag = [&](std::vector<double> deltas) {
+    canvas->setJobsSidebarSettings({true, 300, Style::full});
+    canvas->beginSidebarResize();
+    for (double d : deltas) canvas->resizeSidebar(d);
+  };
+
+  drag({-60, -40});
+  EXPECT_EQ(canvas->jobsSidebarSettings(), (CanvasSidebarSettings{true, 200, Style::full}));
+  EXPECT_FALSE(canvas->hasSidebarPull());
+  canvas->endSidebarResize();
+
+  drag({-150});
+  EXPECT_EQ(canvas->jobsSidebarSettings().width, 180);
+  ASSERT_TRUE(canvas->hasSidebarPull());
+  ASSERT_TRUE(host->outlines.back().first);
+  EXPECT_NEAR(host->outlines.back().second, 0.75, 1e-9);
+  canvas->endSidebarResize();  // springs back
+  EXPECT_FALSE(canvas->hasSidebarPull());
+  EXPECT_FALSE(host->outlines.back().first);
+  EXPECT_EQ(canvas->jobsSidebarSettings(), (CanvasSidebarSettings{true, 180, Style::full}));
+
+  drag({-100, -100});
+  EXPECT_NEAR(host->outlines.back().second, 1, 1e-9);
+  canvas->endSidebarResize();
+  EXPECT_EQ(canvas->jobsSidebarSettings(), (CanvasSidebarSettings{true, 300, Style::minimal}));
+  EXPECT_FALSE(canvas->hasSidebarPull());
+}
+
 }  // namespace
 }  // namespace orvane

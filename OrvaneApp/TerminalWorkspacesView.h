@@ -171,7 +171,7 @@ class TerminalWorkspacesView : public platform::View, public OverviewHost, publi
 
   // The outline of a sidebar pulled towards the other style; no width
   // hides it.
-  void showSidebarPullOutline(std::optional<double> width, double amount, bool animated);
+  void showSidebarPullOutline(std::optional<double> width, double amount, bool animated) override;
   SidebarPullOutlineView& sidebarPullOutline() const { return *pullOutline_; }
   CanvasDividerView& sidebarResizeHandle() const { return *resizeHandle_; }
 

@@ -211,5 +211,39 @@ TEST_F(WorkspaceMenusDisplay, AHeadersMenuRenamesAndClosesItsWorkspace) {
   })) << "the first workspace was not closed";
 }
 
+// The full sidebar's edge dragged towards the terminals narrows it, and
+// dragged past its least width and released there springs back: the
+// width the window keeps is read from the saved session.
+TEST_F(WorkspaceMenusDisplay, TheSidebarsEdgeDraggedNarrowsItAndSpringsBackAtItsLeastWidth) {
+  App app(home);
+  ASSERT_NO_FATAL_FAILURE(openThreeInTheFullSidebar(app));
+  const auto savedWidth = [&] {
+    const json session = savedSessionIn(home);
+    if (!session.is_object() || !session.contains("groups") || session["groups"].empty()) return -1;
+    const json& group = session["groups"][0];
+    if (!group.contains("preferences")) return -1;
+    json preferences = group["preferences"];
+    if (preferences.is_string()) preferences = json::parse(preferences.get<std::string>(), nullptr, false);
+    if (!preferences.is_object() || !preferences.contains("sidebar")) return -1;
+    return preferences["sidebar"].value("width", -1);
+  };
+  const auto dragEdge = [&](int from, int to) {
+    const int y = x.sizeOf(window).height / 2;
+    pointerAt(window, from, y);
+    button(1, true);
+    const int step = to < from ? -10 : 10;
+    for (int at = from + step; step < 0 ? at >= to : at <= to; at += step) pointerAt(window, at, y);
+    button(1, false);
+  };
+  ASSERT_TRUE(waitFor([&] { return savedWidth() == 260; }, 20s)) << "the saved width is " << savedWidth();
+  dragEdge(259, 199);
+  EXPECT_TRUE(waitFor([&] { return savedWidth() == 200; }, 20s)) << "the saved width is " << savedWidth();
+  // 30 past the least width pulls three quarters of the way towards the
+  // rail: released there, it springs back and the style stays.
+  dragEdge(199, 149);
+  EXPECT_TRUE(waitFor([&] { return savedWidth() == 180; }, 20s)) << "the saved width is " << savedWidth();
+  EXPECT_EQ(headers(window).size(), 3u) << "the sidebar left its full style";
+}
+
 }  // namespace
 }  // namespace orvane::testing
