@@ -13,11 +13,14 @@
 #include <benchmark/benchmark.h>
 #include <glib.h>
 #include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -33,10 +36,14 @@
 #include "engine/renderer/frame_layer.h"
 #include "engine/runtime/surface.h"
 #include "engine/runtime/surface/surface_record.h"
+#include "engine/termio/exec.h"
+#include "engine/termio/pty.h"
 #include "platform/appkit/View.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/iosurface/frame.h"
 #include "platform/quartzcore/Layer.h"
+
+extern char** environ;
 
 namespace {
 
@@ -250,6 +257,40 @@ bool shows_end_screen(const RoadSurface& surface, uint16_t bar_row) {
   return end;
 }
 
+// The same `cat` on a pty opened as a surface opens its own, read by
+// blocking reads whose bytes are dropped: what the kernel alone delivers,
+// in MB/s. The road's rate is worth only as much as this one taken on the
+// same machine at the same time, since other load moves both.
+double null_reader_rate(const fs::path& data) {
+  auto opened = plinket::termio::pty_open(plinket::termio::ExecSize{.columns = kColumns, .rows = kRows});
+  if (!opened) return 0;
+  plinket::termio::Pty pty = *opened;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pty.slave, STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pty.master);
+  std::string path = data.string();
+  char* argv[] = {const_cast<char*>("/bin/cat"), path.data(), nullptr};
+  const auto start = Clock::now();
+  pid_t pid = -1;
+  const bool spawned = posix_spawn(&pid, "/bin/cat", &actions, nullptr, argv, environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(pty.slave);
+  pty.slave = -1;
+  std::vector<uint8_t> buffer(64u << 10);
+  size_t bytes = 0;
+  while (spawned) {
+    const ssize_t n = read(pty.master, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes += size_t(n);
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (spawned) waitpid(pid, nullptr, 0);
+  plinket::termio::pty_close(pty);
+  return bytes == 0 ? 0 : double(bytes) / seconds / 1e6;
+}
+
 // 32 MiB of `cat` through the pty, timed from the line that asks for it to
 // the frame that shows it all applied.
 void BM_OutputPath(benchmark::State& state, bool shown) {
@@ -259,6 +300,7 @@ void BM_OutputPath(benchmark::State& state, bool shown) {
   const std::string request = data.string() + "\n";
   uint16_t bar_row = 1;
   std::vector<double> rates;
+  std::vector<double> null_rates;
   for (auto _ : state) {
     const auto start = Clock::now();
     plinket_surface_text(surface.handle(), request.data(), request.size());
@@ -269,10 +311,19 @@ void BM_OutputPath(benchmark::State& state, bool shown) {
     state.SetIterationTime(seconds);
     rates.push_back(double(kOutputBytes) / seconds / 1e6);
     bar_row = 1 - bar_row;
+    state.PauseTiming();
+    null_rates.push_back(null_reader_rate(data));
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kOutputBytes));
-  print_against(shown ? "pty to frame shown, median" : "pty to frame, frames dropped, median", percentile(rates, 0.5),
-                "MB/s", "within 5 % of the null reader of pty_cat_bench");
+  const double road = percentile(rates, 0.5), kernel = percentile(null_rates, 0.5);
+  state.counters["null_MB/s"] = kernel;
+  state.counters["ratio"] = kernel > 0 ? road / kernel : 0;
+  print_against(shown ? "pty to frame shown, median" : "pty to frame, frames dropped, median", road, "MB/s",
+                "none: see the ratio");
+  print_against("null reader of the same output, median", kernel, "MB/s", "none: the kernel's pty alone");
+  print_against(shown ? "pty to frame shown / null reader" : "pty to frame, frames dropped / null reader",
+                state.counters["ratio"], "", ">= 0.95");
 }
 BENCHMARK_CAPTURE(BM_OutputPath, shown, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_OutputPath, dropped, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
