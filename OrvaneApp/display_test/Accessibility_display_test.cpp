@@ -15,6 +15,15 @@ class AccessibilityDisplay : public OrvaneDisplay {
     OrvaneDisplay::SetUp();
     if (IsSkipped()) return;
     if (run("/usr/bin/python3 -c 'import pyatspi'").second != 0) GTEST_SKIP() << "needs python3-pyatspi";
+    // The bus launcher started from here keeps the status the client sets
+    // in memory, not in the user's settings.
+    run("dbus-update-activation-environment GSETTINGS_BACKEND=memory");
+  }
+  // Whatever the launcher keeps it in, nobody listens after the test.
+  void TearDown() override {
+    run("gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method "
+        "org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<false>'");
+    OrvaneDisplay::TearDown();
   }
 
   // GTK's bridge to AT-SPI, whatever the test's own environment chose.

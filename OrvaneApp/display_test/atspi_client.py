@@ -6,15 +6,26 @@
 # accessible with that role and name; "text PID ROLE NAME" prints its
 # caret offset on a line and then its text. Exits 1 while the process has no
 # application on the bus, or the accessible is not there, so the caller
-# can ask again.
+# can ask again. Like accessibility test clients, it first tells the
+# desktop that an assistive technology listens (the accessibility bus's
+# "IsEnabled"), which applications wait for before they present their
+# trees.
 import os
 import sys
 
 import pyatspi
+from gi.repository import Gio, GLib
 
 # A tree far larger than any window the application opens: the walk stays
 # bounded even if a cycle were reported.
 LIMIT = 5000
+
+
+def listen():
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                  GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled", GLib.Variant("b", True))),
+                  None, Gio.DBusCallFlags.NONE, -1, None)
 
 
 def application(pid):
@@ -52,6 +63,7 @@ def main():
     if len(sys.argv) < 3:
         print("usage: atspi_client.py tree PID | press PID ROLE NAME | text PID ROLE NAME", file=sys.stderr)
         return 2
+    listen()
     app = application(int(sys.argv[2]))
     if app is None:
         return 1

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/appkit/Application.h"
+#include "platform/appkit/AssistiveTechnologyStatus.h"
 #include "platform/appkit/EventTranslation.h"
 #include "platform/appkit/GtkAccessibility.h"
 #include "platform/appkit/GtkDropTarget.h"
@@ -131,6 +132,7 @@ class GtkWindowBackend final : public WindowBackend {
   bool menuBarOpen() const;
   void focusChanged();
   void accessibilityUpdateRequested(double seconds = 0.1);
+  void assistiveTechnologyChanged(bool listening);
   void connectToolTips();
 
   Window& model_;
@@ -161,6 +163,7 @@ class GtkWindowBackend final : public WindowBackend {
   std::unique_ptr<GtkInputMethod> input_;
   std::unique_ptr<GtkAccessibilityMirror> accessibility_;
   guint accessibilityTimeout_ = 0;
+  int assistiveWatch_ = 0;
 };
 
 OrvaneViewTree* viewTree(gpointer widget) { return ORVANE_VIEW_TREE(widget); }
@@ -195,9 +198,12 @@ GtkWindowBackend::GtkWindowBackend(Window& window) : model_(window) {
   connectToolTips();
   gtkDropTargetInstall(root_, model_);
   accessibility_ = std::make_unique<GtkAccessibilityMirror>(root_);
+  assistiveWatch_ = AssistiveTechnologyStatus::shared().observe(
+      [this](bool listening) { assistiveTechnologyChanged(listening); });
 }
 
 GtkWindowBackend::~GtkWindowBackend() {
+  AssistiveTechnologyStatus::shared().unobserve(assistiveWatch_);
   input_.reset();
   if (idle_ != 0) g_source_remove(idle_);
   if (accessibilityTimeout_ != 0) g_source_remove(accessibilityTimeout_);
@@ -249,9 +255,10 @@ void GtkWindowBackend::displayPass() {
 
 // A burst of passes (a terminal's output) brings the accessibles in line
 // once: the tree is walked at most ten times a second, and again when a
-// text it left for later is due.
+// text it left for later is due. With nobody listening nothing is walked
+// or read: panes' texts are costly to gather while they draw.
 void GtkWindowBackend::accessibilityUpdateRequested(double seconds) {
-  if (accessibilityTimeout_ != 0) return;
+  if (accessibilityTimeout_ != 0 || !AssistiveTechnologyStatus::shared().listening()) return;
   accessibilityTimeout_ = g_timeout_add(
       guint(std::ceil(seconds * 1000)),
       [](gpointer self) {
@@ -263,6 +270,18 @@ void GtkWindowBackend::accessibilityUpdateRequested(double seconds) {
         return G_SOURCE_REMOVE;
       },
       this);
+}
+
+// A listener that comes gets the whole tree at once; when the last one
+// leaves, the widgets go with the reading.
+void GtkWindowBackend::assistiveTechnologyChanged(bool listening) {
+  if (listening) {
+    accessibilityUpdateRequested(0);
+    return;
+  }
+  if (accessibilityTimeout_ != 0) g_source_remove(accessibilityTimeout_);
+  accessibilityTimeout_ = 0;
+  accessibility_->update(nullptr, 0);
 }
 
 // The tool tip of the front-most view under the pointer that names one,

@@ -1,8 +1,9 @@
-// The accessibility elements of a shown window as GTK holds them: one
-// widget per element with the element's role, nested as the elements are,
-// placed at their frames, never taking a click; a press through the
-// widget reaches the view, and an element that goes away takes its widget
-// with it.
+// The accessibility elements of a shown window as GTK holds them, while an
+// assistive technology listens: one widget per element with the element's
+// role, nested as the elements are, placed at their frames, never taking a
+// click; a press through the widget reaches the view, and an element that
+// goes away takes its widget with it. With nobody listening there are no
+// widgets and no text is read.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -11,6 +12,8 @@
 
 #include "platform/appkit/AccessibleText.h"
 #include "platform/appkit/Application.h"
+#include "platform/appkit/AssistiveTechnologyStatus.h"
+#include "platform/appkit/GtkAccessibility.h"
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/display_test/display_test_util.h"
@@ -44,8 +47,14 @@ std::string role(GtkAccessibleRole r, int depth, const std::string& place) {
   return std::to_string(r) + "@" + std::to_string(depth) + " " + place;
 }
 
+bool listen(bool on) {
+  return displayTestSetAssistiveStatus("IsEnabled", on) &&
+         displayTestRunUntil([on] { return AssistiveTechnologyStatus::shared().listening() == on; });
+}
+
 TEST(GtkAccessibilityDisplay, ElementsGetWidgetsOfTheirRoleWherePressesReachTheViewAndClicksDoNot) {
   if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  ASSERT_TRUE(listen(true)) << "needs at-spi2-core's bus launcher";
   windowBackendSetFactory(&gtkWindowBackendMake);
   Window window(makeRect(0, 0, 300, 200));
   auto sidebar = std::make_shared<Element>(makeRect(0, 0, 100, 200),
@@ -99,8 +108,14 @@ TEST(GtkAccessibilityDisplay, ElementsGetWidgetsOfTheirRoleWherePressesReachTheV
 class TextElement : public Element, public AccessibleText {
  public:
   using Element::Element;
-  std::optional<Content> accessibleText() const override { return content; }
+  std::optional<Content> accessibleText() const override {
+    ++reads;
+    return content;
+  }
+  void draw(const Rect&) override { ++draws; }
   Content content;
+  mutable int reads = 0;
+  int draws = 0;
 };
 
 std::string bufferText(GtkWidget* widget, int* caret) {
@@ -119,6 +134,7 @@ std::string bufferText(GtkWidget* widget, int* caret) {
 // all; a change drawn just after a read still arrives, once it is due.
 TEST(GtkAccessibilityDisplay, ATextAreaIsCarriedByATextViewThatFollowsItsText) {
   if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  ASSERT_TRUE(listen(true)) << "needs at-spi2-core's bus launcher";
   windowBackendSetFactory(&gtkWindowBackendMake);
   Window window(makeRect(0, 0, 300, 200));
   auto pane = std::make_shared<TextElement>(
@@ -141,6 +157,48 @@ TEST(GtkAccessibilityDisplay, ATextAreaIsCarriedByATextViewThatFollowsItsText) {
   pane->content = {"$ ls\nnotes é\n$ pwd\n/\n$ ", 23};
   pane->setNeedsDisplay();
   EXPECT_TRUE(displayTestRunUntil([&] { return bufferText(view, &caret) == pane->content.text && caret == 23; }));
+  windowBackendSetFactory({});
+}
+
+// A pane drawn while nobody listens is never read; a listener that comes
+// gets the whole tree at once, and takes it along when it goes.
+TEST(GtkAccessibilityDisplay, WidgetsAndReadsComeAndGoWithTheListener) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  ASSERT_TRUE(listen(false)) << "needs at-spi2-core's bus launcher";
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  Window window(makeRect(0, 0, 300, 200));
+  auto pane = std::make_shared<TextElement>(
+      makeRect(0, 0, 300, 200), AccessibilityProperties{.role = AccessibilityRole::textArea, .label = "Pane"});
+  pane->content = {"$ ", 2};
+  window.contentView()->addSubview(pane);
+  window.makeKeyAndOrderFront();
+  GtkWidget* root = window.backend()->widget();
+  // Drawn again and again, over longer than a walk would wait to read.
+  const auto drawWhileQuiet = [&] {
+    const int from = pane->draws;
+    const gint64 until = g_get_monotonic_time() + gint64(GtkAccessibilityMirror::kTextInterval * 2 * G_USEC_PER_SEC);
+    EXPECT_TRUE(displayTestRunUntil([&] {
+      pane->setNeedsDisplay();
+      return pane->draws > from + 1 && g_get_monotonic_time() > until;
+    }));
+  };
+  drawWhileQuiet();
+  EXPECT_EQ(pane->reads, 0);
+  EXPECT_EQ(gtk_widget_get_first_child(root), nullptr);
+
+  int caret = -1;
+  ASSERT_TRUE(listen(true));
+  EXPECT_TRUE(displayTestRunUntil([&] {
+    GtkWidget* view = gtk_widget_get_first_child(root);
+    return view != nullptr && GTK_IS_TEXT_VIEW(view) && bufferText(view, &caret) == "$ ";
+  }));
+
+  ASSERT_TRUE(listen(false));
+  EXPECT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_first_child(root) == nullptr; }));
+  const int reads = pane->reads;
+  drawWhileQuiet();
+  EXPECT_EQ(pane->reads, reads);
+  EXPECT_EQ(gtk_widget_get_first_child(root), nullptr);
   windowBackendSetFactory({});
 }
 
