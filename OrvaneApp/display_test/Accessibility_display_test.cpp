@@ -42,7 +42,7 @@ class AccessibilityDisplay : public OrvaneDisplay {
   static std::pair<std::string, int> client(const std::string& arguments) {
     return run("/usr/bin/python3 '" + client().string() + "' " + arguments);
   }
-  static fs::path client() { return fs::path(__FILE__).parent_path() / "atspi_client.py"; }
+  static fs::path client() { return ORVANE_ATSPI_CLIENT; }
 
   // The application's tree as the client prints it (depth, role, name and
   // description a line), asked again until every wanted line is in it.
