@@ -107,7 +107,8 @@ TEST_F(AccessibilityDisplay, TheWindowItsPanesAndTheNavigatorAreListedWithTheirR
   enter("second");
   const std::string tree =
       treeWith(app, {"frame\tWorkspace 1", "text\t~/first\t" + help, "text\t~/second\t" + help,
-                     "separator\tResize terminal divider", "panel\tNavigation bar", "slider\t~/second"});
+                     "separator\tResize terminal divider", "panel\tNavigation bar", "slider\t~/second",
+                     "panel\tWorkspaces"});
   // Each pane sits inside the window, below its panel.
   EXPECT_GT(depthOf(tree, "text\t~/second"), depthOf(tree, "frame\tWorkspace 1"));
   EXPECT_EQ(depthOf(tree, "text\t~/first"), depthOf(tree, "panel\t~/first") + 1);
