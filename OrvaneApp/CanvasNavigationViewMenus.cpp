@@ -5,7 +5,7 @@
 // canvas; items hold the navigator weakly.
 #include <algorithm>
 
-#include "OrvaneApp/CanvasMenuPopUp.h"
+#include "OrvaneApp/ContextMenu.h"
 #include "OrvaneApp/CanvasNavigationView.h"
 #include "OrvaneApp/CanvasPanelView.h"
 #include "OrvaneApp/PaneMenu.h"
@@ -126,7 +126,7 @@ std::optional<std::vector<CanvasNavigationView::MenuItem>> CanvasNavigationView:
 void CanvasNavigationView::rightMouseDown(const platform::MouseEvent& event) {
   const auto items = menu(event);
   if (!items || items->empty()) return;
-  shownMenu_ = popUpCanvasMenu(*items, *this, convertPointFrom(event.locationInWindow, nullptr));
+  shownMenu_ = ContextMenu::popUp(*items, *this, convertPointFrom(event.locationInWindow, nullptr));
 }
 
 void CanvasNavigationView::performPaneAction(View& pane, const std::string& selector) {

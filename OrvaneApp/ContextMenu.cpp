@@ -1,5 +1,6 @@
 #include "OrvaneApp/ContextMenu.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -8,6 +9,8 @@ namespace orvane {
 namespace {
 
 void add(const ContextMenu::Items& items, const std::string& prefix, std::vector<platform::MenuEntry>& out) {
+  // A level with an item on is a set of choices: each shows its state.
+  const bool choices = std::ranges::any_of(items, [](const ContextMenu::Item& item) { return item.checked; });
   for (size_t i = 0; i < items.size(); ++i) {
     const ContextMenu::Item& item = items[i];
     platform::MenuEntry entry;
@@ -21,7 +24,7 @@ void add(const ContextMenu::Items& items, const std::string& prefix, std::vector
     // A section header and a submenu's title run nothing.
     if (item.action && item.submenu.empty()) entry.command = place;
     entry.enabled = item.enabled && !item.isHeader;
-    if (item.checked) entry.checked = true;
+    if (choices && item.action) entry.checked = item.checked;
     entry.key = item.keyEquivalent;
     entry.modifierFlags = item.keyModifiers;
     add(item.submenu, place + ".", entry.submenu);

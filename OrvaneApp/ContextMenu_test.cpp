@@ -26,10 +26,12 @@ TEST(ContextMenu, ItemsBecomeEntriesNamedByTheirPlaceAndRunTheirOwnAction) {
   EXPECT_EQ(entries[0].modifierFlags, platform::kModifierControl);
   EXPECT_EQ(entries[1].kind, platform::MenuEntry::Kind::separator);
   EXPECT_FALSE(entries[2].enabled);
+  EXPECT_EQ(entries[2].checked, false) << "a choice that is off shows so";
   EXPECT_FALSE(entries[3].enabled);
   EXPECT_TRUE(entries[4].command.empty());  // a submenu's title runs nothing
   ASSERT_EQ(entries[4].submenu.size(), 2u);
   EXPECT_EQ(entries[4].submenu[1].command, "4.1");
+  EXPECT_EQ(entries[4].submenu[1].checked, std::nullopt) << "a level of commands shows no checks";
 
   struct Case {
     std::string_view command;

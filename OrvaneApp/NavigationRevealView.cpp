@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "OrvaneApp/CanvasMenuPopUp.h"
+#include "OrvaneApp/ContextMenu.h"
 #include "OrvaneApp/TerminalCanvasView.h"
 
 namespace orvane {
@@ -70,7 +70,7 @@ std::optional<std::vector<CanvasDividerView::MenuItem>> NavigationRevealView::me
 void NavigationRevealView::rightMouseDown(const platform::MouseEvent& event) {
   const auto items = menu();
   if (!items || items->empty()) return;
-  shownMenu_ = popUpCanvasMenu(*items, *this, convertPointFrom(event.locationInWindow, nullptr));
+  shownMenu_ = ContextMenu::popUp(*items, *this, convertPointFrom(event.locationInWindow, nullptr));
 }
 
 void NavigationRevealView::mouseDown(const platform::MouseEvent& event) {
