@@ -475,6 +475,8 @@ class TerminalCanvasView : public WorkspaceCanvas {
   CanvasNavigationSettings navigationSettings_;
   CanvasSidebarSettings jobsSidebarSettings_{true, CanvasSidebarSettings::kDefaultWidth,
                                              CanvasSidebarSettings::Style::minimal};
+  // Delivers the sidebar a drag's step leads to; a width of none keeps it.
+  void deliverSidebarStep(const SidebarEdgeDrag::Step& step);
   std::optional<SidebarEdgeDrag> sidebarDrag_;
   std::optional<SidebarEdgeDrag::Pull> sidebarPull_;
   bool swipeToPan_ = true;

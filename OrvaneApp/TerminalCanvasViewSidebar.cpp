@@ -66,17 +66,10 @@ void TerminalCanvasView::resizeSidebar(double by) {
                          s.isVisible ? m.shownSidebarWidth() : 0);
   }
   const SidebarEdgeDrag::Step step = sidebarDrag_->step(by, m.railWidth(), m.maximumSidebarWidth());
-  const auto deliver = [&](bool visible) {
-    changeSidebarSettings([&](CanvasSidebarSettings& settings) {
-      settings.isVisible = visible;
-      if (step.width) settings.width = *step.width;
-      settings.style = canvasStyle(step.style);
-    });
-  };
   if (step.visible) {
-    deliver(true);
+    deliverSidebarStep(step);
   } else if (jobsSidebarSettings_.isVisible) {
-    deliver(false);
+    deliverSidebarStep(step);
     if (const auto host = host_.lock()) host->focusTerminal();
   }
   setSidebarPull(step.pull, false);
@@ -91,15 +84,19 @@ void TerminalCanvasView::endSidebarResize() {
       setSidebarPull(std::nullopt, true);
     } else {
       setSidebarPull(std::nullopt, false);
-      changeSidebarSettings([&](CanvasSidebarSettings& settings) {
-        settings.isVisible = true;
-        if (step->width) settings.width = *step->width;
-        settings.style = canvasStyle(step->style);
-      });
+      deliverSidebarStep(*step);
       layout();
     }
   }
   sidebarDrag_.reset();
+}
+
+void TerminalCanvasView::deliverSidebarStep(const SidebarEdgeDrag::Step& step) {
+  changeSidebarSettings([&](CanvasSidebarSettings& settings) {
+    settings.isVisible = step.visible;
+    if (step.width) settings.width = *step.width;
+    settings.style = canvasStyle(step.style);
+  });
 }
 
 void TerminalCanvasView::setSidebarPull(const std::optional<SidebarEdgeDrag::Pull>& pull, bool animated) {
