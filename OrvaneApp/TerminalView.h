@@ -546,6 +546,7 @@ class TerminalView : public CanvasTerminalPane, public platform::TextInputClient
   // The visible screen and the cursor's place in it, as the desktop's
   // screen readers get them; none without a surface.
   std::optional<Content> accessibleText() const override;
+  std::optional<Content::Selection> shownSelection(std::string_view text) const;
   std::string_view accessibilityRole() const { return kAccessibilityRole; }
   std::string accessibilityLabel() const { return paneTitle(); }
   std::string_view accessibilityHelp() const { return kAccessibilityHelp; }

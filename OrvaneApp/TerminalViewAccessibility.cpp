@@ -70,7 +70,27 @@ std::optional<platform::AccessibleText::Content> TerminalView::accessibleText() 
     const auto column = static_cast<int64_t>(std::floor(x / cellWidth));
     if (row >= 0 && column >= 0) content.caret = characterOffset(content.text, row, column);
   }
+  content.selection = shownSelection(content.text);
   return content;
+}
+
+// The selection's part on the screen, in characters of the screen's text.
+// Like the caret, it counts a character per cell.
+std::optional<platform::AccessibleText::Content::Selection> TerminalView::shownSelection(
+    std::string_view text) const {
+  plinket_text_result_s result{};
+  if (!terminalSurfaceCalls().read_selection(surface_, &result)) return std::nullopt;
+  const plinket_text_result_s place = result;
+  plinket_surface_free_text(surface_, &result);
+  const uint32_t columns = plinket_surface_size(surface_).columns;
+  if (place.top_left_x < 0 || place.top_left_y < 0 || columns == 0) return std::nullopt;
+  const uint64_t first = place.offset_start;
+  // The last cell is selected too.
+  const uint64_t last = first + place.offset_length;
+  const int64_t start = characterOffset(text, int64_t(first / columns), int64_t(first % columns));
+  const int64_t end = characterOffset(text, int64_t(last / columns), int64_t(last % columns) + 1);
+  if (end <= start) return std::nullopt;
+  return platform::AccessibleText::Content::Selection{start, end};
 }
 
 TerminalAccessibleText TerminalView::accessibilitySnapshot() { return answerAccessibility(); }

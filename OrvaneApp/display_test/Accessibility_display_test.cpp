@@ -1,6 +1,7 @@
 // What a screen reader finds in the running application: a client on the
 // session's accessibility bus (AT-SPI, through Debian's pyatspi) reads the
-// tree of the terminal window and presses a button of the settings window.
+// tree of the terminal window, a pane's text and selection, and presses a
+// button of the settings window.
 #include <cstdio>
 #include <regex>
 
@@ -100,6 +101,13 @@ TEST_F(AccessibilityDisplay, TheWindowItsPanesAndTheNavigatorAreListedWithTheirR
     const size_t echoed = text.find("\nread-by-screen-readers");
     return echoed != std::string::npos && caret > long(echoed + 1);
   })) << text;
+  // The terminal's selection is the text's selection.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+  std::string selected;
+  EXPECT_TRUE(waitFor([&] {
+    selected = client("selection " + std::to_string(app.pid()) + " text '~/first'").first;
+    return selected.find("\nread-by-screen-readers\n") != std::string::npos;
+  })) << selected;
   x.chord({XK_Control_L, XK_Shift_L}, XK_d);
   const std::string help = "Terminal output visible in this pane. Scroll the terminal to read earlier output.";
   treeWith(app, {"text\t~/first\t" + help});

@@ -4,7 +4,8 @@
 # accessibles, one a line as depth, role, name and description (tab
 # separated); "press PID ROLE NAME" runs the first action of the first
 # accessible with that role and name; "text PID ROLE NAME" prints its
-# caret offset on a line and then its text. Exits 1 while the process has no
+# caret offset on a line and then its text; "selection PID ROLE NAME"
+# prints its selected text. Exits 1 while the process has no
 # application on the bus, or the accessible is not there, so the caller
 # can ask again. Like accessibility test clients, it first tells the
 # desktop that an assistive technology listens (the accessibility bus's
@@ -61,7 +62,8 @@ def argument(i):
 
 def main():
     if len(sys.argv) < 3:
-        print("usage: atspi_client.py tree PID | press PID ROLE NAME | text PID ROLE NAME", file=sys.stderr)
+        print("usage: atspi_client.py tree PID | press PID ROLE NAME | text PID ROLE NAME"
+              " | selection PID ROLE NAME", file=sys.stderr)
         return 2
     listen()
     app = application(int(sys.argv[2]))
@@ -71,10 +73,17 @@ def main():
         for depth, node in walk(app):
             print(f"{depth}\t{node.getRoleName()}\t{one_line(node.name)}\t{one_line(node.description)}")
         return 0
-    if sys.argv[1] in ("press", "text") and len(sys.argv) == 5:
+    if sys.argv[1] in ("press", "text", "selection") and len(sys.argv) == 5:
         for _, node in walk(app):
             if node.getRoleName() != argument(3) or node.name != argument(4):
                 continue
+            if sys.argv[1] == "selection":
+                text = node.queryText()
+                if text.getNSelections() < 1:
+                    return 1
+                start, end = text.getSelection(0)
+                print(text.getText(start, end))
+                return 0
             if sys.argv[1] == "text":
                 text = node.queryText()
                 print(text.caretOffset)

@@ -111,14 +111,22 @@ void setParent(GtkWidget* widget, GtkWidget* parent) {
   gtk_widget_set_parent(widget, parent);
 }
 
-// The text view's text and insertion point, without a change when they
-// are the same (each change is an event on the bus).
+// The text view's text, insertion point and selection; the caller skips
+// an unchanged content (each change is an event on the bus). A selection
+// is the buffer's own, which AT-SPI's text interface reports.
 void show(GtkWidget* widget, const AccessibleText::Content& content) {
   GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(widget));
   gtk_text_buffer_set_text(buffer, content.text.c_str(), int(content.text.size()));
   GtkTextIter at;
   gtk_text_buffer_get_iter_at_offset(buffer, &at, int(content.caret.value_or(0)));
-  gtk_text_buffer_place_cursor(buffer, &at);
+  if (!content.selection || content.selection->end <= content.selection->start) {
+    gtk_text_buffer_place_cursor(buffer, &at);
+    return;
+  }
+  GtkTextIter start, end;
+  gtk_text_buffer_get_iter_at_offset(buffer, &start, int(content.selection->start));
+  gtk_text_buffer_get_iter_at_offset(buffer, &end, int(content.selection->end));
+  gtk_text_buffer_select_range(buffer, &end, &start);
 }
 
 GtkWidget* textView() {
