@@ -1,9 +1,9 @@
 // The workspaces sidebar as a user of the running application meets it:
 // its edge menu turns the rail into the full list, a workspace's header
-// dragged above another moves it there (and dragged out of the window
-// opens a window of its own), and a header's menu renames and closes
-// workspaces. What changed is read back from the session the
-// application saves.
+// dragged above another moves it there (dragged out of the window it
+// opens a window of its own, dropped on another window it moves there),
+// and a header's menu renames and closes workspaces. What changed is read
+// back from the session the application saves.
 #include "OrvaneApp/display_test/Automation_test_util.h"
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
 
@@ -189,6 +189,55 @@ TEST_F(WorkspaceMenusDisplay, AHeaderDroppedOutsideTheWindowOpensAWindowWithItsW
     }
     return false;
   })) << "the new window does not hold the dragged workspace alone";
+}
+
+TEST_F(WorkspaceMenusDisplay, AHeaderDroppedOnAnotherWindowMovesItsWorkspaceThere) {
+  App app(home);
+  ASSERT_NO_FATAL_FAILURE(openThreeInTheFullSidebar(app));
+  const std::string moving = before[1];
+  x.chord({XK_Control_L, XK_Shift_L}, XK_n);
+  ::Window second = 0;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window shown : x.windowsOf(app.pid())) {
+      if (shown != window) second = shown;
+    }
+    return second != 0;
+  }, 20s)) << "no second window opened";
+  // No window manager places it: it goes to the screen's far corner, out
+  // of the first one's way where it can.
+  const XServer::Size size = x.sizeOf(second);
+  XMoveWindow(x.display, second, std::max(0, 1280 - size.width), std::max(0, 1024 - size.height));
+  XSync(x.display, False);
+
+  const auto rootOf = [&](::Window in, int wx, int wy) {
+    int rootX = 0, rootY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(x.display, in, DefaultRootWindow(x.display), wx, wy, &rootX, &rootY, &child);
+    return std::pair{rootX, rootY};
+  };
+  pointerAt(window, 130, rows[1]);
+  button(1, true);
+  const auto [fromX, fromY] = rootOf(window, 140, rows[1]);
+  const auto [toX, toY] = rootOf(second, 60, size.height / 2);
+  constexpr int kSteps = 12;
+  for (int step = 1; step <= kSteps; ++step) {
+    XTestFakeMotionEvent(x.display, -1, fromX + (toX - fromX) * step / kSteps, fromY + (toY - fromY) * step / kSteps,
+                         CurrentTime);
+    XSync(x.display, False);
+    std::this_thread::sleep_for(60ms);
+  }
+  button(1, false);
+  EXPECT_TRUE(waitFor([&] {
+    const json session = savedSessionIn(home);
+    if (!session.is_object() || session["groups"].size() != 2) return false;
+    for (const json& group : session["groups"]) {
+      const json& workspaces = group["workspaces"];
+      if (workspaces.size() != 2) continue;
+      if (std::any_of(workspaces.begin(), workspaces.end(), [&](const json& w) { return w.value("id", "") == moving; }))
+        return true;
+    }
+    return false;
+  })) << "the other window does not hold the dragged workspace beside its own";
 }
 
 TEST_F(WorkspaceMenusDisplay, AHeadersMenuRenamesAndClosesItsWorkspace) {

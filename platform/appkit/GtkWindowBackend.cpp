@@ -18,6 +18,7 @@
 #include "platform/appkit/ToolTip.h"
 #include "platform/appkit/ViewTreeRenderer.h"
 #include "platform/appkit/Window.h"
+#include "platform/appkit/WindowScreenPosition.h"
 
 namespace orvane::platform {
 
@@ -488,6 +489,9 @@ bool GtkWindowBackend::pointerEvent(GdkEvent* event) {
       mouse.clickCount = clicks_.press(button, mouse.locationInWindow, gdk_event_get_time(event), uint32_t(interval), distance);
       pressedButton_ = button;
       gtk_widget_grab_focus(root_);
+      // A press may start a drag between windows, which needs to know
+      // where the user has put them since.
+      windowsReadScreenPositions();
       model_.sendMouseDown(mouse);
       return true;
     }
