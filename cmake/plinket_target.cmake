@@ -36,7 +36,7 @@ function(plinket_target)
     add_library(${T_NAME} STATIC ${sources})
     target_include_directories(${T_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${T_NAME} PUBLIC ${T_DEPS} PRIVATE ${T_PRIVATE_DEPS})
-    target_compile_options(${T_NAME} PRIVATE ${T_COMPILE_OPTIONS})
+    target_compile_options(${T_NAME} PRIVATE ${PLINKET_LIBRARY_COMPILE_OPTIONS} ${T_COMPILE_OPTIONS})
     # Parsing the standard library is most of a source file's compile time.
     # A library with options of its own builds its header only if it is big
     # enough to pay for it.
