@@ -29,6 +29,7 @@
 #include "OrvaneApp/SidebarRailView.h"
 #include "OrvaneApp/TerminalSidebarContent.h"
 #include "OrvaneApp/TerminalSidebarDropMarker.h"
+#include "OrvaneApp/TerminalSidebarPane.h"
 #include "OrvaneApp/TerminalSidebarTable.h"
 #include "OrvaneApp/TerminalWorkspace.h"
 #include "platform/appkit/View.h"
@@ -38,32 +39,6 @@ namespace orvane {
 
 class JobsSidebarTerminal;
 class WorkspaceCanvas;
-
-// What the list asks of a terminal or preview pane view.
-class TerminalSidebarPane {
- public:
-  enum class Kind { terminal, preview };
-  virtual ~TerminalSidebarPane() = default;
-  virtual Kind sidebarKind() const = 0;
-  virtual TerminalSidebarContent sidebarContent() const = 0;
-  // A terminal's pane focus, a preview's column focus.
-  virtual bool isSidebarFocused() const = 0;
-  virtual bool hasCustomTitle() const { return false; }
-  // The pane's identifier as 32 lower-case hexadecimal digits.
-  virtual std::string paneIdentifier() const = 0;
-  // Terminals only.
-  virtual bool sidebarJobsFolded() const { return true; }
-  virtual void setSidebarJobsFolded(bool) {}
-  virtual void acknowledgeNotification() {}
-  virtual void clearFinishedSidebarEntries() {}
-  virtual void toggleCompletionTracking(const StatusLine&) {}
-  virtual void toggleReportedTasks(const StatusLine&) {}
-  virtual void dismissSidebarLine(const StatusLine&) {}
-  virtual void cancelTransfer(const StatusLine&) {}
-  virtual bool canCancelTransfer(const StatusLine&) const { return false; }
-  virtual bool hasEngineSurface() const { return true; }
-  virtual bool pasteDropped(std::string_view) { return false; }
-};
 
 // What the list asks of the window's workspaces view.
 class TerminalSidebarHost {

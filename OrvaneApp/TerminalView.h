@@ -23,6 +23,7 @@
 #include "OrvaneApp/TerminalLinkOutcome.h"
 #include "OrvaneApp/TerminalSearchBar.h"
 #include "OrvaneApp/TerminalSettings.h"
+#include "OrvaneApp/TerminalSidebarPane.h"
 #include "OrvaneApp/TerminalTextRange.h"
 #include "OrvaneApp/TerminalUploadOverlay.h"
 #include "OrvaneApp/Uuid.h"
@@ -258,7 +259,10 @@ class TerminalSessionMetadataAccess {
 // Engine modifier bits of an event's flags.
 uint32_t terminalMods(uint32_t modifierFlags);
 
-class TerminalView : public CanvasTerminalPane, public platform::TextInputClient, public platform::AccessibleText {
+class TerminalView : public CanvasTerminalPane,
+                     public platform::TextInputClient,
+                     public platform::AccessibleText,
+                     public TerminalSidebarPane {
  public:
   static constexpr double kUnseenGrace = 2.0;
   static constexpr double kOverviewUnseenGrace = 0.5;
@@ -422,7 +426,20 @@ class TerminalView : public CanvasTerminalPane, public platform::TextInputClient
   CanvasColor dimmingBackground() const override;
   TerminalColor imageForeground() const;
   std::function<void()> onZoomChange;
-  bool sidebarJobsFolded = true;
+  // Its row in the sidebar's terminal list.
+  Kind sidebarKind() const override { return Kind::terminal; }
+  TerminalSidebarContent sidebarContent() const override;
+  bool isSidebarFocused() const override { return isPaneFocused_; }
+  bool hasCustomTitle() const override { return customTitle_.has_value(); }
+  std::string paneIdentifier() const override { return paneKey_.hex(); }
+  bool sidebarJobsFolded() const override { return sidebarJobsFolded_; }
+  void setSidebarJobsFolded(bool folded) override;
+  void acknowledgeNotification() override;
+  void clearFinishedSidebarEntries() override;
+  void toggleCompletionTracking(const StatusLine& line) override;
+  void toggleReportedTasks(const StatusLine& line) override;
+  void dismissSidebarLine(const StatusLine& line) override;
+  bool hasEngineSurface() const override { return surface_ != nullptr; }
 
   // An engine action aimed at this terminal; false leaves it to the
   // engine's own handling.
@@ -511,7 +528,7 @@ class TerminalView : public CanvasTerminalPane, public platform::TextInputClient
   bool performDrop(const platform::Pasteboard& pasteboard, bool sourceAllowsCopy, uint32_t modifierFlags);
   bool acceptsDragging(const platform::DraggingInfo& info) const override;
   bool performDragOperation(const platform::DraggingInfo& info) override;
-  bool pasteDropped(std::string_view text);
+  bool pasteDropped(std::string_view text) override;
   // The remote session's upload, which may take dropped files for its host
   // (never offered while Option is held); true when it took them.
   std::function<bool(const platform::Pasteboard&)> onUploadDrop;
@@ -647,6 +664,7 @@ class TerminalView : public CanvasTerminalPane, public platform::TextInputClient
   std::optional<std::string> customTitle_;
   double zoomFactor_ = 1.0;
   bool isPaneFocused_ = true;
+  bool sidebarJobsFolded_ = true;
   int inactiveDimming_ = kDefaultInactiveDimming;
   std::optional<TerminalColor> paneBackground_;
   std::optional<TerminalColor> paneForeground_;

@@ -274,14 +274,25 @@ struct XServer {
     return out;
   }
 
-  // A left click at a point of the window.
-  void click(::Window window, int x, int y, unsigned button = 1) {
+  // The pointer moved to a point of the window, and a button pressed or
+  // released where it is: the steps of a drag, each given time to arrive.
+  void pointerAt(::Window window, int x, int y) {
     int rootX = 0, rootY = 0;
     ::Window child = 0;
     XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
     XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
     XSync(display, False);
-    std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(60ms);
+  }
+  void button(unsigned number, bool down) {
+    XTestFakeButtonEvent(display, number, down ? True : False, CurrentTime);
+    XSync(display, False);
+    std::this_thread::sleep_for(60ms);
+  }
+
+  // A left click at a point of the window.
+  void click(::Window window, int x, int y, unsigned button = 1) {
+    pointerAt(window, x, y);
     XTestFakeButtonEvent(display, button, True, CurrentTime);
     XSync(display, False);
     std::this_thread::sleep_for(30ms);

@@ -67,26 +67,12 @@ class WorkspaceMenusDisplay : public AutomationDisplay {
     return XServer::runMiddles(text, 4);
   }
 
-  void pointerAt(::Window window, int wx, int wy) {
-    int rootX = 0, rootY = 0;
-    ::Window child = 0;
-    XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), wx, wy, &rootX, &rootY, &child);
-    XTestFakeMotionEvent(x.display, -1, rootX, rootY, CurrentTime);
-    XSync(x.display, False);
-    std::this_thread::sleep_for(60ms);
-  }
-  void button(unsigned number, bool down) {
-    XTestFakeButtonEvent(x.display, number, down ? True : False, CurrentTime);
-    XSync(x.display, False);
-    std::this_thread::sleep_for(60ms);
-  }
-
   // Opens the menu at a point of the window, chooses its line `line` and
   // waits for the menu to go.
   void choose(pid_t pid, ::Window window, int wx, int wy, size_t line, size_t lines) {
-    pointerAt(window, wx, wy);
-    button(3, true);
-    button(3, false);
+    x.pointerAt(window, wx, wy);
+    x.button(3, true);
+    x.button(3, false);
     std::optional<::Window> menu = dialog(pid, window, 20s);
     ASSERT_TRUE(menu) << "no menu opened";
     std::vector<int> found;
@@ -129,9 +115,9 @@ TEST_F(WorkspaceMenusDisplay, AHeaderDraggedAboveTheFirstMovesItsWorkspaceToTheT
   App app(home);
   ASSERT_NO_FATAL_FAILURE(openThreeInTheFullSidebar(app));
 
-  pointerAt(window, 130, rows[2]);
-  button(1, true);
-  for (int y = rows[2] - 6; y > rows[0] - 14; y -= 6) pointerAt(window, 130, y);
+  x.pointerAt(window, 130, rows[2]);
+  x.button(1, true);
+  for (int y = rows[2] - 6; y > rows[0] - 14; y -= 6) x.pointerAt(window, 130, y);
   // The drop marker, an accent line, stands above the first header.
   EXPECT_TRUE(waitFor([&] {
     size_t accent = 0;
@@ -141,7 +127,7 @@ TEST_F(WorkspaceMenusDisplay, AHeaderDraggedAboveTheFirstMovesItsWorkspaceToTheT
     }
     return accent > 40;
   }, 10s)) << "no drop marker above the first workspace";
-  button(1, false);
+  x.button(1, false);
 
   const std::vector<std::string> moved{before[2], before[0], before[1]};
   EXPECT_TRUE(savedUntil([&](const json& workspaces) { return ids(workspaces) == moved; }))
@@ -151,11 +137,11 @@ TEST_F(WorkspaceMenusDisplay, AHeaderDraggedAboveTheFirstMovesItsWorkspaceToTheT
   EXPECT_TRUE(waitFor([&] { return readFile(home / "moved.txt") == "moved\n"; })) << "the shell lost the keys";
 
   // Escape ends a drag without a move, and the keys are the shell's again.
-  pointerAt(window, 130, rows[1]);
-  button(1, true);
-  for (int y = rows[1] - 6; y > rows[0] - 14; y -= 6) pointerAt(window, 130, y);
+  x.pointerAt(window, 130, rows[1]);
+  x.button(1, true);
+  for (int y = rows[1] - 6; y > rows[0] - 14; y -= 6) x.pointerAt(window, 130, y);
   x.key(XK_Escape, false);
-  button(1, false);
+  x.button(1, false);
   x.type("echo cancelled >$HOME/cancelled.txt\n");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "cancelled.txt") == "cancelled\n"; }))
       << "the shell lost the keys";
@@ -176,10 +162,10 @@ TEST_F(WorkspaceMenusDisplay, AHeaderDroppedOutsideTheWindowOpensAWindowWithItsW
   const std::string moving = before[1];
 
   const int beyond = x.sizeOf(window).width + 120;
-  pointerAt(window, 130, rows[1]);
-  button(1, true);
-  for (int wx = 140; wx < beyond; wx += 40) pointerAt(window, wx, rows[1]);
-  button(1, false);
+  x.pointerAt(window, 130, rows[1]);
+  x.button(1, true);
+  for (int wx = 140; wx < beyond; wx += 40) x.pointerAt(window, wx, rows[1]);
+  x.button(1, false);
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 2; }, 20s)) << "no new window opened";
   EXPECT_TRUE(waitFor([&] {
     const json session = savedSessionIn(home);
@@ -278,11 +264,11 @@ TEST_F(WorkspaceMenusDisplay, TheSidebarsEdgeDraggedNarrowsItAndSpringsBackAtIts
   };
   const auto dragEdge = [&](int from, int to) {
     const int y = x.sizeOf(window).height / 2;
-    pointerAt(window, from, y);
-    button(1, true);
+    x.pointerAt(window, from, y);
+    x.button(1, true);
     const int step = to < from ? -10 : 10;
-    for (int at = from + step; step < 0 ? at >= to : at <= to; at += step) pointerAt(window, at, y);
-    button(1, false);
+    for (int at = from + step; step < 0 ? at >= to : at <= to; at += step) x.pointerAt(window, at, y);
+    x.button(1, false);
   };
   ASSERT_TRUE(waitFor([&] { return savedWidth() == 260; }, 20s)) << "the saved width is " << savedWidth();
   dragEdge(259, 199);

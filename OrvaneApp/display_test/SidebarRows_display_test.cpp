@@ -1,0 +1,158 @@
+// The terminal rows of the full sidebar as a user meets them: one row per
+// terminal under its workspace's header, and a row dragged above another
+// reorders the panes, in the sidebar and in the canvas alike. A row is told
+// by its title, the folder its shell is in, whose length sets how far the
+// title's text reaches; the canvas's order is read from the session the
+// application saves.
+#include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+// Folders of clearly different name lengths, one per terminal.
+const std::vector<std::string> kFolders{"a", "bbbbbbbb", "cccccccccccccccc"};
+
+class SidebarRowsDisplay : public AutomationDisplay {
+ protected:
+  // The shells' folders down the first workspace's canvas, once the
+  // saved session has three terminals.
+  std::vector<std::string> canvasFolders() {
+    std::vector<std::string> out;
+    const json session = savedSessionIn(home);
+    if (!session.is_object() || !session.contains("groups") || session["groups"].empty()) return out;
+    const json& workspaces = session["groups"][0]["workspaces"];
+    if (workspaces.empty()) return out;
+    const std::function<void(const json&)> walk = [&](const json& node) {
+      if (node.contains("terminal")) {
+        out.push_back(fs::path(node["terminal"].value("directory", "")).filename().string());
+      } else if (node.contains("split")) {
+        walk(node["split"]["first"]);
+        walk(node["split"]["second"]);
+      }
+    };
+    for (const json& column : workspaces[0]["canvas"]["columns"]) walk(column["layout"]);
+    return out;
+  }
+
+  // The rows of the sidebar's list, top to bottom: the vertical middle of
+  // each line of text and the rightmost column of its letters.
+  struct Row {
+    int middle;
+    int reach;
+  };
+  std::vector<Row> rows() {
+    constexpr int kLeft = 50, kRight = 240, kTop = 30;
+    const int height = x.sizeOf(window).height - kTop;
+    const std::vector<unsigned long> area = x.pixels(window, kLeft, kTop, kRight - kLeft, height);
+    if (area.empty()) return {};
+    const auto dark = [&](int column, int y) {
+      const unsigned long p = area[size_t(y * (kRight - kLeft) + column)];
+      // Grey or black letters; the accent of a selected card's edge is no text.
+      return std::max({(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff}) < 160;
+    };
+    std::vector<bool> text(size_t(height), false);
+    for (int y = 0; y < height; ++y)
+      for (int column = 0; column < kRight - kLeft && !text[size_t(y)]; ++column) text[size_t(y)] = dark(column, y);
+    std::vector<Row> out;
+    for (int middle : XServer::runMiddles(text, 6)) {
+      int reach = 0;
+      for (int y = std::max(0, middle - 6); y < std::min(height, middle + 6); ++y)
+        for (int column = 0; column < kRight - kLeft; ++column)
+          if (dark(column, y)) reach = std::max(reach, column);
+      out.push_back({middle + kTop, reach + kLeft});
+    }
+    return out;
+  }
+  // The folders of the terminal rows, known by their titles' reach; the
+  // first row is the workspace's header.
+  std::vector<std::string> sidebarFolders() {
+    const std::vector<Row> found = rows();
+    if (found.size() != kFolders.size() + 1) return {};
+    std::vector<std::pair<int, size_t>> byReach;
+    for (size_t i = 1; i < found.size(); ++i) byReach.push_back({found[i].reach, i - 1});
+    std::sort(byReach.begin(), byReach.end());
+    std::vector<std::string> out(kFolders.size());
+    for (size_t rank = 0; rank < byReach.size(); ++rank) out[byReach[rank].second] = kFolders[rank];
+    return out;
+  }
+
+  // Right-clicks the sidebar's blank space and chooses "Full Sidebar".
+  void chooseFullSidebar(pid_t pid) {
+    x.click(window, 20, x.sizeOf(window).height - 60, 3);
+    std::optional<::Window> menu;
+    std::vector<int> lines;
+    ASSERT_TRUE(waitFor([&] {
+      const std::vector<::Window> shown = x.popUpWindows(pid);
+      if (shown.empty()) return false;
+      menu = shown.front();
+      // The menu's rounded edges are no lines.
+      const int height = x.sizeOf(*menu).height;
+      lines = x.menuRows(*menu);
+      std::erase_if(lines, [&](int line) { return line < 30 || line > height - 30; });
+      return lines.size() == 3;
+    }, 20s)) << "no sidebar menu of three items";
+    x.click(*menu, x.sizeOf(*menu).width / 2, lines[0]);
+    ASSERT_TRUE(waitFor([&] { return x.popUpWindows(pid).empty() && x.keyboardFree(); }, 20s))
+        << "the menu stayed";
+  }
+
+  // Starts the application with one workspace of three terminals, each
+  // in its own folder, shown in the full sidebar with its rows unfolded.
+  void openThreeRows(App& app) {
+    for (const std::string& folder : kFolders) fs::create_directories(home / folder);
+    window = start(app);
+    ASSERT_NE(window, 0u);
+    x.type("cd ~/" + kFolders[0] + "\n");
+    for (size_t i = 1; i < kFolders.size(); ++i) {
+      ASSERT_TRUE(waitFor([&] { return canvasFolders().size() == i && canvasFolders().back() == kFolders[i - 1]; }))
+          << "the terminal did not reach its folder";
+      x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+      ASSERT_TRUE(waitFor([&] { return canvasFolders().size() == i + 1; })) << "no split";
+      x.type("cd ~/" + kFolders[i] + "\n");
+    }
+    ASSERT_TRUE(waitFor([&] { return canvasFolders() == kFolders; })) << "the terminals are not in their folders";
+    ASSERT_NO_FATAL_FAILURE(chooseFullSidebar(app.pid()));
+    // A new workspace shows folded in the sidebar: its header alone.
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, 20s))
+      << "no workspace header alone: " << rows().size() << " lines of text";
+    const int header = rows()[0].middle;
+    x.click(window, 130, header);
+    x.click(window, 130, header);
+    ASSERT_TRUE(waitFor([&] { return sidebarFolders() == kFolders; }, 20s))
+        << "the sidebar shows " << rows().size() << " rows, not a header and the three terminals in order";
+  }
+
+  // Drags the row at `from` to `to` (window coordinates), in small steps.
+  void drag(int from, int to) {
+    x.pointerAt(window, 130, from);
+    x.button(1, true);
+    const int step = to < from ? -6 : 6;
+    for (int y = from + step; step < 0 ? y >= to : y <= to; y += step) x.pointerAt(window, 130, y);
+    x.button(1, false);
+  }
+
+  ::Window window = 0;
+};
+
+TEST_F(SidebarRowsDisplay, ARowDraggedAboveAnotherReordersThePanesInTheSidebarAndTheCanvas) {
+  App app(home);
+  ASSERT_NO_FATAL_FAILURE(openThreeRows(app));
+  std::vector<Row> shown = rows();
+
+  // The last terminal's row, dropped on the upper half of the first's.
+  drag(shown[3].middle, shown[1].middle - 8);
+  const std::vector<std::string> lastFirst{kFolders[2], kFolders[0], kFolders[1]};
+  EXPECT_TRUE(waitFor([&] { return canvasFolders() == lastFirst; })) << "the canvas did not take the new order";
+  EXPECT_TRUE(waitFor([&] { return sidebarFolders() == lastFirst; }, 20s)) << "the sidebar did not take it";
+
+  // And the top one, now the last's, dropped below the bottom row.
+  shown = rows();
+  drag(shown[1].middle, shown[3].middle + 8);
+  const std::vector<std::string> rotated{kFolders[0], kFolders[1], kFolders[2]};
+  EXPECT_TRUE(waitFor([&] { return canvasFolders() == rotated; })) << "the canvas did not take the new order";
+  EXPECT_TRUE(waitFor([&] { return sidebarFolders() == rotated; }, 20s)) << "the sidebar did not take it";
+}
+
+}  // namespace
+}  // namespace orvane::testing
