@@ -299,7 +299,8 @@ void TerminalView::scheduleControlsRefresh() {
 
 void TerminalView::updateOutputFocus() {
   const bool focused = applicationActive() && isKeyFirstResponder() && !isHiddenOrHasHiddenAncestor();
-  // Finished jobs are dismissed by the activity model once it joins here.
+  // Coming back to the terminal takes its finished jobs as seen.
+  if (focused && !hadOutputFocus_) dismissFinishedJobs();
   hadOutputFocus_ = focused;
 }
 

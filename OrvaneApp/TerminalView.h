@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "OrvaneApp/ActivityClearance.h"
 #include "OrvaneApp/CanvasPanelView.h"
 #include "OrvaneApp/SecureInput.h"
 #include "OrvaneApp/TerminalViewAccessibilityText.h"
@@ -239,21 +240,15 @@ struct PaneNotificationOrigin;
 struct PaneNotificationSource;
 struct TerminalActivityEffect;
 class TerminalActivity;
+class TerminalSessionMetadataModel;
+struct ProgramStatusMessage;
+struct ProgramStatus;
+struct ActivityStatusLine;
 
 // The remote shell the terminal is inside, as its context reports it.
 struct TerminalRemoteShell {
   std::string host;
   std::optional<std::string> directory;
-};
-
-// The terminal's live session metadata as the pane changes it: each
-// change answers whether anything changed.
-class TerminalSessionMetadataAccess {
- public:
-  virtual ~TerminalSessionMetadataAccess() = default;
-  // When reported progress goes stale, in seconds of system uptime.
-  virtual std::optional<double> progressDeadline() const = 0;
-  virtual bool expireProgress(double now) = 0;
 };
 
 // Engine modifier bits of an event's flags.
@@ -469,12 +464,9 @@ class TerminalView : public CanvasTerminalPane,
   // A remote shell reported itself, or the foreground program is a remote
   // client (ssh, mosh...).
   bool isRemoteSession() override;
-  // The app the program-status store's first record names, if any.
-  std::optional<std::string> reportedApp;
-  // Changes the session metadata; a change is reported and refreshes the
-  // status, no change does nothing more.
-  std::shared_ptr<TerminalSessionMetadataAccess> sessionMetadata;
-  void updateSessionMetadata(const std::function<bool(TerminalSessionMetadataAccess&)>& change);
+  // Changes the activity's session metadata; a change is reported and
+  // refreshes the status, no change does nothing more.
+  void updateSessionMetadata(const std::function<bool(TerminalSessionMetadataModel&)>& change);
   // Expires reported progress at its deadline (a passed one next turn).
   void scheduleProgressExpiry();
   bool hasPendingProgressExpiry() const { return progressExpiry_ != nullptr; }
@@ -485,6 +477,23 @@ class TerminalView : public CanvasTerminalPane,
   const TerminalActivity& activity() const { return *activity_; }
   // A shell command ended (exit code none when the shell reported none).
   void finishCommand(std::optional<int> exitCode, uint64_t durationNs);
+  // A decoded program-status message for the activity model; focused is
+  // whether the user is looking at this terminal.
+  void receiveStatus(const ProgramStatusMessage& message, bool focused);
+  // What the sidebars do with the terminal's rows. The program a running
+  // local command is named after is the foreground one.
+  std::vector<ProgramStatus> plainActivityRecords();
+  void clearFromActivity(const ActivityClearance::Item& item);
+  void toggleActivityFold(const std::string& id);
+  void toggleReportedTasks(const ActivityStatusLine& line);
+  void toggleCompletionTracking(const ActivityStatusLine& line);
+  void dismissFinishedJobs();
+  void clearFinishedSidebarEntries();
+  void acknowledgeNotification();
+  void acknowledgeNavigatorAttention();
+  void dismissSidebarLine(const ActivityStatusLine& line);
+  // What the canvas navigator shows of the terminal's attention.
+  std::optional<std::string> navigatorAttention() const override;
   std::function<void(const std::string& command)> onCloseForwards;
   std::function<void(TerminalView&)> onSessionMetadataChange;
   // A remote shell, or the engine's view of a running program.
@@ -626,6 +635,10 @@ class TerminalView : public CanvasTerminalPane,
   void changeConfiguration(plinket_config_t config);
   void ringBell();
   void programStatus(std::string_view json);
+  void reportTitle(std::string title);
+  void desktopNotification(std::string title, std::string body);
+  void reportProgress(const plinket_action_progress_report_s& report);
+  void reportChildExited();
   void pointerMoved(const platform::MouseEvent& event);
   void sendButton(plinket_input_mouse_state_e state, plinket_input_mouse_button_e button, uint32_t flags);
   void primaryPress(const platform::MouseEvent& event, plinket_input_mouse_button_e button);

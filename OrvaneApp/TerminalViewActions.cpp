@@ -4,8 +4,7 @@
 // engine's tick has returned.
 #include <cstring>
 
-#include <nlohmann/json.hpp>
-
+#include "OrvaneApp/TerminalActivity.h"
 #include "OrvaneApp/TerminalNotificationController.h"
 #include "OrvaneApp/TerminalTextRange.h"
 #include "OrvaneApp/TerminalView.h"
@@ -60,13 +59,10 @@ bool TerminalView::handle(const plinket_action_s& action) {
       forgetAccessibilityCache();
       return true;
     case PLINKET_ACTION_DESKTOP_NOTIFICATION:
-      postNotification({PaneNotificationSource::Program{text(a.desktop_notification.title),
-                                                            text(a.desktop_notification.body)}},
-                       std::nullopt, std::nullopt, false);
+      desktopNotification(text(a.desktop_notification.title), text(a.desktop_notification.body));
       return true;
     case PLINKET_ACTION_SET_TITLE:
-      reportedTitle_ = text(a.set_title);
-      scheduleControlsRefresh();
+      reportTitle(text(a.set_title));
       return true;
     case PLINKET_ACTION_PROMPT_TITLE:
       later([](TerminalView& view) { view.promptForTitle(); });
@@ -126,6 +122,7 @@ bool TerminalView::handle(const plinket_action_s& action) {
     }
     case PLINKET_ACTION_SHOW_CHILD_EXITED:
       childExited = true;
+      reportChildExited();
       if (!launcherCompletionID) return false;
       closeSuccessfulLauncherIfExited();
       return true;
@@ -140,7 +137,7 @@ bool TerminalView::handle(const plinket_action_s& action) {
       return true;
     }
     case PLINKET_ACTION_PROGRESS_REPORT:
-      // Taken for the activity model, which records it once it joins.
+      reportProgress(a.progress_report);
       return true;
     case PLINKET_ACTION_START_SEARCH:
       later([needle = text(a.start_search)](TerminalView& view) { view.showSearch(needle, true); });
@@ -163,6 +160,9 @@ bool TerminalView::handle(const plinket_action_s& action) {
 }
 
 void TerminalView::reportWorkingDirectory(const std::string& directory) {
+  // Inside a remote shell the directory is another host's.
+  if (activity_->context().hasRemoteShell()) return;
+  updateSessionMetadata([&](TerminalSessionMetadataModel& m) { return m.reportDirectory(directory); });
   if (directory == workingDirectory_) {
     if (settings_->rememberDirectory) settings_->rememberDirectory(directory, false);
     return;
@@ -207,24 +207,6 @@ void TerminalView::ringBell() {
   origin.program = applicationName();
   settings_->notifications->post(
       {.terminal = notificationID_, .source = {PaneNotificationSource::Bell{}}, .origin = std::move(origin)});
-}
-
-// Launcher terminals learn of their program's success here; other status
-// messages are the activity model's.
-void TerminalView::programStatus(std::string_view json) {
-  const nlohmann::json message = nlohmann::json::parse(json, nullptr, false);
-  if (message.is_discarded() || !message.is_object()) return;
-  const auto id = message.find("id");
-  const auto state = message.find("state");
-  if (!launcherCompletionID || id == message.end() || !id->is_string() || state == message.end() ||
-      !state->is_string()) {
-    return;
-  }
-  if (id->get<std::string>() != *launcherCompletionID) return;
-  const std::string value = state->get<std::string>();
-  if (value != "done" && value != "error") return;
-  launcherSucceeded = value == "done";
-  closeSuccessfulLauncherIfExited();
 }
 
 }  // namespace orvane

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "OrvaneApp/ProgramStatusMessage.h"
 #include "OrvaneApp/TerminalActivity.h"
 #include "OrvaneApp/TerminalNotificationController.h"
 #include "OrvaneApp/TerminalProcessIdentity.h"
@@ -114,7 +115,10 @@ std::optional<std::string> TerminalView::applicationName() {
   const TerminalProcessInspector* processes = settings_->processes.get();
   // A script is better named by the app it reported than by its interpreter.
   if (!identity->name || (processes != nullptr && processes->isInterpreter(*identity->name))) {
-    if (reportedApp && !reportedApp->empty() && processes != nullptr) return processes->displayName(*reportedApp);
+    const std::optional<ProgramStatus> primary = activity_->programStatus().primary();
+    if (primary && primary->app && !primary->app->empty() && processes != nullptr) {
+      return processes->displayName(*primary->app);
+    }
   }
   return identity->name;
 }
@@ -155,22 +159,35 @@ void TerminalView::finishCommand(std::optional<int> exitCode, uint64_t durationN
   perform(paneEffects(activity_->finishCommand(exitCode, durationNs, std::chrono::system_clock::now())));
 }
 
-void TerminalView::updateSessionMetadata(const std::function<bool(TerminalSessionMetadataAccess&)>& change) {
-  if (!sessionMetadata || !change(*sessionMetadata)) return;
+void TerminalView::receiveStatus(const ProgramStatusMessage& message, bool focused) {
+  perform(paneEffects(activity_->receive(message, focused)));
+  // The shell's context says whether it runs on another host.
+  if (message.event != "context") return;
+  const auto remote = activity_->context().remoteHost();
+  if (remote) {
+    remoteShell = TerminalRemoteShell{remote->host, remote->cwd};
+  } else {
+    remoteShell.reset();
+  }
+}
+
+std::optional<std::string> TerminalView::navigatorAttention() const { return activity_->navigatorAttention(); }
+
+void TerminalView::updateSessionMetadata(const std::function<bool(TerminalSessionMetadataModel&)>& change) {
+  if (!activity_->updateMetadata(change)) return;
   if (onSessionMetadataChange) onSessionMetadataChange(*this);
   scheduleControlsRefresh();
 }
 
 void TerminalView::scheduleProgressExpiry() {
   progressExpiry_.reset();
-  if (!sessionMetadata) return;
-  const std::optional<double> deadline = sessionMetadata->progressDeadline();
+  const std::optional<double> deadline = activity_->sessionMetadata().progressDeadline();
   if (!deadline) return;
   progressExpiry_ = std::make_unique<platform::DispatchTimer>(platform::DispatchQueue::main(), [weak = weakSelf()] {
     auto view = weak.lock();
     if (!view) return;
     view->progressExpiry_.reset();
-    view->updateSessionMetadata([](TerminalSessionMetadataAccess& m) { return m.expireProgress(uptime()); });
+    view->updateSessionMetadata([](TerminalSessionMetadataModel& m) { return m.expireProgress(uptime()); });
   });
   const double wait = std::max(*deadline - uptime(), 0.0);
   progressExpiry_->schedule(platform::dispatchNow() +

@@ -38,6 +38,18 @@ struct ActivityFixture : ViewFixture {
     clock.advance(by);
     MainLoop::runUntilIdle();
   }
+  void status(const char* json) {
+    plinket_action_s action{};
+    action.tag = PLINKET_ACTION_PROGRAM_STATUS;
+    action.action.program_status = json;
+    EXPECT_TRUE(view->handle(action));
+  }
+  void progress(uint32_t state, int8_t percent) {
+    plinket_action_s action{};
+    action.tag = PLINKET_ACTION_PROGRESS_REPORT;
+    action.action.progress_report = {state, percent};
+    EXPECT_TRUE(view->handle(action));
+  }
 };
 
 TEST(TerminalViewActivity, TheProcessTableIsAskedOnlyWhenTheProcessMayHaveChanged) {
@@ -64,9 +76,9 @@ TEST(TerminalViewActivity, TheProcessTableIsAskedOnlyWhenTheProcessMayHaveChange
   EXPECT_EQ(f.processes->inspections, 2) << "a new start time is a new process";
   EXPECT_EQ(f.view->applicationInterpreter(), "python3");
 
-  f.view->reportedApp = "build.py";
-  EXPECT_EQ(f.view->applicationName(), "App build.py");
-  f.view->reportedApp = "";
+  f.status(R"({"state":"working","app":"build.py"})");
+  EXPECT_EQ(f.view->applicationName(), "App build.py") << "the app the program reported of itself";
+  f.status(R"({"state":"working","app":""})");
   EXPECT_EQ(f.view->applicationName(), "python3");
 }
 
@@ -79,19 +91,6 @@ TEST(TerminalViewActivity, ClosingNeedsConfirmingWhileSomethingRunsOrInsideARemo
   f.view->remoteShell = TerminalRemoteShell{"box", std::nullopt};
   EXPECT_TRUE(f.view->needsCloseConfirmation()) << "the remote side is not the engine's to know";
 }
-
-struct FakeMetadata : TerminalSessionMetadataAccess {
-  std::optional<double> deadline;
-  bool changes = true;
-  std::vector<double> expiries;
-  std::optional<double> progressDeadline() const override { return deadline; }
-  bool expireProgress(double now) override {
-    expiries.push_back(now);
-    return changes;
-  }
-};
-
-double uptimeNow() { return std::chrono::duration<double>(platform::dispatchNow()).count(); }
 
 TEST(TerminalViewActivity, ARemoteSessionIsAReportedRemoteShellOrARemoteClientInTheForeground) {
   TestClock clock;
@@ -115,32 +114,29 @@ TEST(TerminalViewActivity, ARemoteSessionIsAReportedRemoteShellOrARemoteClientIn
 TEST(TerminalViewActivity, ProgressExpiresAtItsDeadlineAndOnlyChangesAreReported) {
   TestClock clock;
   ActivityFixture f;
-  auto metadata = std::make_shared<FakeMetadata>();
-  f.view->sessionMetadata = metadata;
   int reported = 0;
   f.view->onSessionMetadataChange = [&](TerminalView&) { ++reported; };
+  const auto progress = [&] { return f.view->activity().sessionSnapshot().progress; };
 
-  f.view->scheduleProgressExpiry();
-  EXPECT_FALSE(f.view->hasPendingProgressExpiry()) << "no deadline, nothing scheduled";
-
-  metadata->deadline = uptimeNow() + 15;
-  f.view->scheduleProgressExpiry();
-  metadata->deadline = uptimeNow() + 5;
-  f.view->scheduleProgressExpiry();
-  f.nextTurn(clock, 5s);
-  EXPECT_EQ(metadata->expiries.size(), 1u) << "the second report replaced the first expiry";
+  f.progress(1, 40);
+  EXPECT_EQ(progress(), (TerminalSessionMetadata::Progress{TerminalSessionMetadata::Progress::State::normal, 40}));
+  EXPECT_TRUE(f.view->hasPendingProgressExpiry());
   EXPECT_EQ(reported, 1);
-  f.nextTurn(clock, 20s);
-  EXPECT_EQ(metadata->expiries.size(), 1u);
-
-  metadata->deadline = uptimeNow() - 3;
-  metadata->changes = false;
-  f.view->scheduleProgressExpiry();
-  EXPECT_EQ(metadata->expiries.size(), 1u) << "not at once";
-  f.nextTurn(clock, 0s);
-  EXPECT_EQ(metadata->expiries.size(), 2u) << "a passed deadline expires on the next turn";
-  EXPECT_EQ(reported, 1) << "an expiry that changed nothing is not reported";
+  f.nextTurn(clock, 10s);
+  f.progress(1, 40);
+  EXPECT_EQ(reported, 1) << "the same report again changes nothing, but lives longer";
+  f.nextTurn(clock, 10s);
+  EXPECT_TRUE(progress().has_value()) << "the second report replaced the first expiry";
+  f.nextTurn(clock, 6s);
+  EXPECT_FALSE(progress().has_value());
+  EXPECT_EQ(reported, 2);
   EXPECT_FALSE(f.view->hasPendingProgressExpiry());
+
+  f.progress(7, -1);
+  EXPECT_EQ(reported, 2) << "an unknown state clears a report there is none of";
+  EXPECT_FALSE(f.view->hasPendingProgressExpiry()) << "no deadline, nothing scheduled";
+  f.progress(4, -1);
+  EXPECT_EQ(progress(), (TerminalSessionMetadata::Progress{TerminalSessionMetadata::Progress::State::paused, {}}));
 }
 
 // The engine's finished command becomes the terminal's last command, with

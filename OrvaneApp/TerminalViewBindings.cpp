@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "OrvaneApp/PaneMenu.h"
 #include "OrvaneApp/TerminalView.h"
 
 namespace orvane {
@@ -156,12 +157,10 @@ std::vector<TerminalMenuItem> TerminalView::contextMenu() const {
       {.title = "Export Selection as Image\xe2\x80\xa6", .action = "exportSelectionAsImage:", .toFirstResponder = true});
   menu.push_back({.title = "Open Selection in Editor", .action = "openOutputSelection:", .toFirstResponder = true});
   menu.push_back(TerminalMenuItem::separatorItem());
-  menu.push_back({.title = "Set Title\xe2\x80\xa6", .action = "promptForTitleFromMenu:"});
-  if (customTitle_) menu.push_back({.title = "Reset Title", .action = "resetTitleFromMenu:"});
-  menu.push_back({.title = "Set Alias\xe2\x80\xa6", .action = "promptForAliasFromMenu:"});
-  menu.push_back({.title = "Copy Terminal ID", .action = "copyTerminalIDFromMenu:"});
-  menu.push_back(TerminalMenuItem::separatorItem());
-  menu.push_back({.title = "Close Terminal", .action = "closeFromMenu:"});
+  for (const PaneMenu::Item& item : PaneMenu::section(PaneMenu::Kind::terminal, customTitle_.has_value(), {})) {
+    menu.push_back(item.separator ? TerminalMenuItem::separatorItem()
+                                  : TerminalMenuItem{.title = item.title, .action = item.action});
+  }
   return menu;
 }
 

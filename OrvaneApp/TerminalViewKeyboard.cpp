@@ -130,6 +130,8 @@ uint32_t TerminalView::translationFlags(const KeyEvent& event) const {
 
 // The steps a key-down takes before the engine; true when one took it.
 bool TerminalView::dispatchKeyBeforeEngine(const KeyEvent& event) {
+  // A key pressed here is the user seeing what the pane showed.
+  acknowledgeNavigatorAttention();
   if (auto host = host_.lock(); host && host->performShortcut(event)) return true;
   TerminalPanelHost* p = panel();
   if (event.keyCode == kKeyEscape && p != nullptr && p->cancelInteraction()) return true;

@@ -53,6 +53,7 @@ void TerminalView::primaryPress(const MouseEvent& event, plinket_input_mouse_but
 }
 
 void TerminalView::mouseDown(const MouseEvent& event) {
+  acknowledgeNavigatorAttention();
   if (surface_ == nullptr) return;
   primaryPress(event, PLINKET_MOUSE_LEFT);
 }

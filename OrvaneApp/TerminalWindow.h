@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "OrvaneApp/AttentionSchedule.h"
 #include "OrvaneApp/TerminalView.h"
 #include "OrvaneApp/WindowSettings.h"
 #include "platform/appkit/Window.h"
@@ -79,7 +80,7 @@ struct WindowTitlebarViews {
   std::shared_ptr<platform::View> zoom;
 };
 
-class TerminalWindow : public platform::Window, public TerminalPaneWindow {
+class TerminalWindow : public platform::Window, public TerminalPaneWindow, public AttentionScheduling {
  public:
   enum class Appearance { system, light, dark };
   static constexpr double kUnseenGrace = 2.0;
@@ -189,6 +190,8 @@ class TerminalWindow : public platform::Window, public TerminalPaneWindow {
   void updateSettings(plinket_config_t config, const std::optional<std::string>& theme) override;
   bool removePane(platform::View& terminal);
   void updateTerminalOcclusion(bool overviewClosed = false);
+  // One grid for the reminder pulses of every status ring in the window.
+  AttentionSchedule& attentionSchedule() override { return attentionSchedule_; }
   std::shared_ptr<platform::View> adjacentPane(const platform::View& from, const WorkspaceCanvas* canvas,
                                                plinket_action_goto_split_e direction, bool cycling) const;
 
@@ -199,6 +202,7 @@ class TerminalWindow : public platform::Window, public TerminalPaneWindow {
   bool buttonsMovable() const;
 
   WindowSettings settings_;
+  AttentionSchedule attentionSchedule_;
   WindowColor configuredBackground_;
   WindowColor configuredForeground_;
   plinket_app_t app_;

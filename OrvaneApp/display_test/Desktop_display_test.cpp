@@ -82,37 +82,6 @@ class DesktopDisplay : public OrvaneDisplay {
     XSync(x.display, False);
   }
 
-  // Whether the keyboard's focus is the window or inside it.
-  bool focusIsIn(::Window window) {
-    ::Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(x.display, &focus, &revert);
-    while (focus != 0 && focus != PointerRoot) {
-      if (focus == window) return true;
-      ::Window root = 0, parent = 0, *children = nullptr;
-      unsigned count = 0;
-      if (!XQueryTree(x.display, focus, &root, &parent, &children, &count)) return false;
-      if (children != nullptr) XFree(children);
-      if (parent == root) return false;
-      focus = parent;
-    }
-    return false;
-  }
-
-  // The X server's time now, as a desktop's activation token carries it:
-  // the time of a property change on a window of the test's own.
-  Time serverTime() {
-    const ::Window probe = XCreateSimpleWindow(x.display, DefaultRootWindow(x.display), 0, 0, 1, 1, 0, 0, 0);
-    XSelectInput(x.display, probe, PropertyChangeMask);
-    const Atom atom = XInternAtom(x.display, "ORVANE_TEST_TIME", False);
-    XChangeProperty(x.display, probe, atom, XA_STRING, 8, PropModeReplace, nullptr, 0);
-    XSync(x.display, False);
-    XEvent event{};
-    waitFor([&] { return XCheckTypedWindowEvent(x.display, probe, PropertyNotify, &event) == True; });
-    XDestroyWindow(x.display, probe);
-    return event.xproperty.time;
-  }
-
   // Text in the frame of the selected-match colour, or of another match's.
   size_t selectedMatchPixels(::Window window, unsigned long colour = 0xf2a57e) {
     const XServer::Size size = x.sizeOf(window);
@@ -194,11 +163,11 @@ TEST_F(DesktopDisplay, AProgramsNotificationReachesTheDesktopAndItsClickBringsTh
   const platform::NotificationTestServer::Received sent = server.received()[0];
   EXPECT_EQ(sent.body, "done");
   EXPECT_TRUE(sent.summary.starts_with("Orvane")) << sent.summary;
-  EXPECT_FALSE(focusIsIn(window));
+  EXPECT_FALSE(x.focusIsIn(window));
 
   // The desktop's token for the click: X11's startup id with the time.
-  server.click(sent.id, ("_TIME" + std::to_string(serverTime())).c_str());
-  EXPECT_TRUE(other.pumpUntil([&] { return focusIsIn(window); }, 20s)) << "the terminal did not come forward";
+  server.click(sent.id, ("_TIME" + std::to_string(x.serverTime())).c_str());
+  EXPECT_TRUE(other.pumpUntil([&] { return x.focusIsIn(window); }, 20s)) << "the terminal did not come forward";
   x.type("echo back >$HOME/back.txt\n");
   EXPECT_TRUE(other.pumpUntil([&] { return readFile(home / "back.txt") == "back\n"; }));
   EXPECT_EQ(server.received().size(), 1u) << "one request, one notification";
@@ -338,7 +307,7 @@ TEST_F(DesktopDisplay, FindInAllPanesFocusesTheTerminalThatPrintedTheWordAndScro
         2s);
   }
   ASSERT_TRUE(closed) << "no result was opened";
-  EXPECT_TRUE(waitFor([&] { return focusIsIn(first); }, 20s)) << "the first terminal did not come forward";
+  EXPECT_TRUE(waitFor([&] { return x.focusIsIn(first); }, 20s)) << "the first terminal did not come forward";
   EXPECT_TRUE(waitFor([&] { return selectedMatchPixels(first, kMatch) > 20; }, 20s))
       << "the match was not scrolled into view";
   x.type("echo $ORVANE_TERMINAL_ID >$HOME/focused.id\n");

@@ -9,6 +9,18 @@
 
 namespace orvane::testing {
 
+// Waits while the test's own main context runs: what the test serves on
+// the bus (a clipboard, a notification server) answers meanwhile.
+inline bool pumpMainContextUntil(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
+  return waitFor(
+      [&] {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        return done();
+      },
+      limit);
+}
+
 class OtherProgram {
  public:
   OtherProgram() {
@@ -44,13 +56,7 @@ class OtherProgram {
 
   // Waits while serving the desktop's requests.
   bool pumpUntil(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
-    return waitFor(
-        [&] {
-          while (g_main_context_iteration(nullptr, FALSE)) {
-          }
-          return done();
-        },
-        limit);
+    return pumpMainContextUntil(done, limit);
   }
 
  private:

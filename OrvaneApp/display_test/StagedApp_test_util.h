@@ -491,6 +491,37 @@ struct XServer {
     }
   }
 
+  // Whether the keyboard's focus is the window or inside it.
+  bool focusIsIn(::Window window) {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    while (focus != 0 && focus != PointerRoot) {
+      if (focus == window) return true;
+      ::Window root = 0, parent = 0, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(display, focus, &root, &parent, &children, &count)) return false;
+      if (children != nullptr) XFree(children);
+      if (parent == root) return false;
+      focus = parent;
+    }
+    return false;
+  }
+
+  // The X server's time now, as a desktop's activation token carries it:
+  // the time of a property change on a window of the test's own.
+  Time serverTime() {
+    const ::Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, probe, PropertyChangeMask);
+    const Atom atom = XInternAtom(display, "ORVANE_TEST_TIME", False);
+    XChangeProperty(display, probe, atom, XA_STRING, 8, PropModeReplace, nullptr, 0);
+    XSync(display, False);
+    XEvent event{};
+    waitFor([&] { return XCheckTypedWindowEvent(display, probe, PropertyNotify, &event) == True; });
+    XDestroyWindow(display, probe);
+    return event.xproperty.time;
+  }
+
   void closeWindow(::Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
