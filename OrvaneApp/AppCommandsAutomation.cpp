@@ -133,6 +133,8 @@ void AppCommands::startAutomation() {
       std::move(place), settings, automationHost_,
       ProcessFacts::system(StartupShell::load(environment.defaults.get()).path));
   automationHost_->setController(permissions_);
+  startActivity(settings);
+  automationHost_->setActivity(activity_);
   permissions_->setUp();
   permissions_->startListening();
 
