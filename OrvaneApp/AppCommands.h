@@ -23,6 +23,8 @@ class AppDelegate;
 struct AutomationProgramListing;
 class GoToController;
 struct CanvasSettings;
+class AutomationActivity;
+class TerminalSettings;
 class PermissionsAppHost;
 class TerminalImageCoordinator;
 class TerminalOutputExportCoordinator;
@@ -132,9 +134,25 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost, publ
   // them, and forgetting one of them.
   std::vector<AutomationProgramListing> automationPrograms() const;
   void removeAutomationProgram(const std::string& id);
+  // The event log's producers and readers (AppCommandsAutomationEvents.cpp).
+  void recordPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) override;
+  void recordTerminalEvent(std::string_view type, DelegateTerminal& terminal) override;
+  void recordAppPaneEvent(std::string_view type, DelegatePane& pane) override;
+  void recordWorkspaceEvent(std::string_view type, const DelegateWorkspace& workspace, const std::any* queryActor,
+                            bool byApp, std::string_view what) override;
+  void recordSettingsChanged(const std::vector<std::string>& keys) override;
+  // A settings import by a query; the actor is the query's when given.
+  void recordCommandSettingsChanged(const std::vector<std::string>& keys, const std::any* actor);
+  void recordAppEvent(std::string_view type, std::string_view what) override;
+  bool performEventsQuery(const TerminalQuery& query, const QueryCaller& caller, bool once,
+                          const std::shared_ptr<QueryConnection>& connection,
+                          const QueryCompletion& completion) override;
+  const std::shared_ptr<AutomationActivity>& activity() const { return activity_; }
 
  private:
+  void startActivity(const std::shared_ptr<TerminalSettings>& settings);
   std::shared_ptr<PermissionsAppHost> automationHost_;
+  std::shared_ptr<AutomationActivity> activity_;
   std::shared_ptr<PermissionsController> permissions_;
   std::shared_ptr<platform::AppleEventBus> appleEvents_;
   std::shared_ptr<platform::WindowRequestBus> windowRequests_;

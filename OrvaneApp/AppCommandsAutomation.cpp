@@ -119,6 +119,8 @@ void AppCommands::startAutomation() {
   const AppEnvironment& environment = delegate->environment();
   std::shared_ptr<TerminalSettings> settings = delegate->sharedTerminalSettings();
   settings->permissions = std::make_shared<Permissions>(Permissions::load(environment.windowDefaults.get()));
+  // The controller's set-up forgets the runs that ended meanwhile.
+  settings->permissions->running = Permissions::loadRunning(environment.windowDefaults.get());
   automationHost_ = std::make_shared<PermissionsAppHost>(delegate_);
   automationHost_->onPermissionsChanged = [weak = delegate_, self = self_] {
     auto delegate = weak.lock();
@@ -131,6 +133,8 @@ void AppCommands::startAutomation() {
       std::move(place), settings, automationHost_,
       ProcessFacts::system(StartupShell::load(environment.defaults.get()).path));
   automationHost_->setController(permissions_);
+  startActivity(settings);
+  automationHost_->setActivity(activity_);
   permissions_->setUp();
   permissions_->startListening();
 

@@ -4,6 +4,7 @@
 #include "OrvaneApp/DelegateCanvasView.h"
 #include "OrvaneApp/DelegateTerminalWindow.h"
 #include "OrvaneApp/TerminalActivity.h"
+#include "OrvaneApp/TerminalScreenshot.h"
 #include "OrvaneApp/TerminalSearchBar.h"
 #include "OrvaneApp/TerminalSurfaceReads.h"
 #include "OrvaneApp/TerminalView.h"
@@ -105,6 +106,11 @@ void DelegateTerminalView::promptForTitle() { view_.promptForTitle(); }
 void DelegateTerminalView::setCustomTitle(std::optional<std::string> title) { view_.setCustomTitle(std::move(title)); }
 void DelegateTerminalView::toggleManualSecureInput() { view_.toggleManualSecureInput(); }
 bool DelegateTerminalView::manualSecureInput() const { return view_.manualSecureInput; }
+
+void DelegateTerminalView::screenshot(bool full, int64_t scale,
+                                      std::function<void(std::expected<std::string, QueryFailure>)> done) {
+  terminalScreenshotReply(view_, full, scale, std::move(done));
+}
 
 std::optional<std::string> DelegateTerminalView::readScreen(bool screenOnly, bool styled, int64_t lines) {
   return terminalReadScreen(view_.surface(), screenOnly, styled, lines);

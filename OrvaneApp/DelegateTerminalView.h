@@ -85,6 +85,8 @@ class DelegateTerminalView final : public DelegateTerminal {
   void download(const std::vector<std::string>& remote, const std::string& to, bool force, CopyDone done) override;
   void upload(const std::vector<std::string>& local, const std::optional<std::string>& destination, bool force,
               CopyDone done) override;
+  void screenshot(bool full, int64_t scale,
+                  std::function<void(std::expected<std::string, QueryFailure>)> done) override;
   // The view as its remote operations see it; shares the view's ownership.
   std::shared_ptr<TerminalRemoteView> remoteView();
 

@@ -10,10 +10,6 @@
 namespace orvane {
 namespace {
 
-bool isEmpty(const ActivityLogEvent::Untrusted& untrusted) {
-  return !untrusted.title && !untrusted.message && !untrusted.directory && !untrusted.url;
-}
-
 // Halves round away from zero; dividing first keeps the distant past from
 // overflowing.
 int64_t roundedMilliseconds(Date date) {
@@ -32,11 +28,8 @@ EventLog::EventLog(int capacity, std::string run, Clock clock)
       run_(run.empty() ? newRun() : std::move(run)),
       clock_(clock ? std::move(clock) : Clock([] { return std::chrono::system_clock::now(); })) {}
 
-EventLogEvent EventLog::append(EventLogEvent event, Subject subject) {
-  event.seq = ++latest_;
-  event.time = timestamp(clock_());
-  event.run = run_;
-  if (event.fields.untrusted && isEmpty(*event.fields.untrusted)) event.fields.untrusted.reset();
+OrvaneEvent EventLog::append(OrvaneEvent event, Subject subject) {
+  event = event.stamped(++latest_, timestamp(clock_()), run_);
   entries_.push_back({event, std::move(subject)});
   if (count() > static_cast<size_t>(capacity_)) ++start_;
   if (start_ > static_cast<size_t>(capacity_)) {

@@ -13,20 +13,10 @@
 #include <variant>
 #include <vector>
 
+#include "OrvaneApp/OrvaneEvent.h"
 #include "OrvaneApp/ProgramStatus.h"
-#include "OrvaneApp/TerminalActivity.h"
 
 namespace orvane {
-
-// An automation event as the log keeps it: the stamp the log writes and
-// the fields its producer filled.
-struct EventLogEvent {
-  uint64_t seq = 0;
-  std::string time;
-  std::string run;
-  ActivityLogEvent fields;
-  friend bool operator==(const EventLogEvent&, const EventLogEvent&) = default;
-};
 
 class EventLog {
  public:
@@ -48,7 +38,7 @@ class EventLog {
   };
 
   struct Entry {
-    EventLogEvent event;
+    OrvaneEvent event;  // stamped
     Subject subject;
     friend bool operator==(const Entry&, const Entry&) = default;
   };
@@ -63,7 +53,7 @@ class EventLog {
   // A capacity below 1 keeps one entry; an empty run gets a new UUID.
   explicit EventLog(int capacity = defaultCapacity, std::string run = {}, Clock clock = {});
 
-  EventLogEvent append(EventLogEvent event, Subject subject);
+  OrvaneEvent append(OrvaneEvent event, Subject subject);
   Read entries(std::optional<uint64_t> since = std::nullopt, std::optional<size_t> limit = std::nullopt,
                const std::function<bool(const Entry&)>& where = {}) const;
 

@@ -9,7 +9,7 @@ namespace {
 
 using Subject = EventLog::Subject;
 
-EventLogEvent event() { return {}; }
+OrvaneEvent event() { return {}; }
 
 std::vector<uint64_t> seqs(const EventLog::Read& read) {
   std::vector<uint64_t> out;
@@ -38,7 +38,7 @@ TEST(EventLogTest, ANewLogIsEmpty) {
 
 TEST(EventLogTest, AppendStampsTheEvent) {
   EventLog log(10, "run-1", [] { return Date{} + std::chrono::milliseconds(42); });
-  EventLogEvent stale;
+  OrvaneEvent stale;
   stale.seq = 99;
   stale.time = "then";
   stale.run = "other";
@@ -103,13 +103,13 @@ TEST(EventLogTest, LimitKeepsTheMostRecentAndThePredicateSkipsOld) {
 
 TEST(EventLogTest, AnEmptyUntrustedRecordIsDropped) {
   EventLog log;
-  EventLogEvent blank;
-  blank.fields.untrusted = ActivityLogEvent::Untrusted{};
-  EXPECT_FALSE(log.append(blank, Subject::app()).fields.untrusted);
-  EventLogEvent titled = blank;
-  titled.fields.untrusted->title = "";
-  EXPECT_EQ(log.append(titled, Subject::app()).fields.untrusted, titled.fields.untrusted);
-  EXPECT_FALSE(log.entries().entries.at(0).event.fields.untrusted);
+  OrvaneEvent blank;
+  blank.untrusted = OrvaneEvent::Untrusted{};
+  EXPECT_FALSE(log.append(blank, Subject::app()).untrusted);
+  OrvaneEvent titled = blank;
+  titled.untrusted->title = "";
+  EXPECT_EQ(log.append(titled, Subject::app()).untrusted, titled.untrusted);
+  EXPECT_FALSE(log.entries().entries.at(0).event.untrusted);
 }
 
 TEST(EventLogTest, OnAppendSeesTheStoredEntry) {

@@ -68,6 +68,43 @@ std::set<Permission> permissionsOf(const JsonIn& object, const char* key) {
   return out;
 }
 
+JsonIn storedObject(const platform::UserDefaults* defaults, std::string_view key) {
+  if (!defaults) return JsonIn::object();
+  std::optional<platform::DefaultsData> data = defaults->data(key);
+  if (!data) return JsonIn::object();
+  std::optional<JsonIn> json =
+      QueryCodec::parse(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+  return json && json->is_object() ? *json : JsonIn::object();
+}
+
+void storeObject(platform::UserDefaults* defaults, std::string_view key, const JsonOut& object) {
+  if (object.empty()) {
+    defaults->remove(key);
+    return;
+  }
+  std::string text = QueryCodec::json(object);
+  defaults->set(key, platform::DefaultsValue{platform::DefaultsData(text.begin(), text.end())});
+}
+
+std::optional<std::string> entryName(const JsonIn& member) {
+  if (!member.is_object()) return std::nullopt;
+  auto name = member.find("name");
+  if (name == member.end() || !name->is_string()) return std::nullopt;
+  return name->get<std::string>();
+}
+
+JsonOut entryObject(const std::string& name, const std::set<Permission>& allowedSet,
+                    const std::set<Permission>& refusedSet) {
+  JsonOut allowed = JsonOut::array(), refused = JsonOut::array();
+  for (Permission p : ordered(allowedSet)) allowed.push_back(std::string(Permissions::rawValue(p)));
+  for (Permission p : ordered(refusedSet)) refused.push_back(std::string(Permissions::rawValue(p)));
+  JsonOut member = JsonOut::object();
+  member["name"] = name;
+  member["allowed"] = std::move(allowed);
+  member["refused"] = std::move(refused);
+  return member;
+}
+
 }  // namespace
 
 std::string_view Permissions::rawValue(Permission p) { return kPermissionRows[static_cast<size_t>(p)].raw; }
@@ -87,41 +124,40 @@ std::string Permissions::runID(const Run& run) {
 
 std::map<std::string, Permissions::Stored> Permissions::load(const platform::UserDefaults* defaults) {
   std::map<std::string, Stored> out;
-  if (!defaults) return out;
-  std::optional<platform::DefaultsData> data = defaults->data(storageKey);
-  if (!data) return out;
-  std::optional<JsonIn> json =
-      QueryCodec::parse(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
-  if (!json || !json->is_object()) return out;
-  for (auto& [key, member] : json->items()) {
-    if (!member.is_object()) continue;
-    auto name = member.find("name");
-    if (name == member.end() || !name->is_string()) continue;
-    out[key] =
-        Stored{name->get<std::string>(), permissionsOf(member, "allowed"), permissionsOf(member, "refused")};
+  const JsonIn object = storedObject(defaults, storageKey);
+  for (auto& [key, member] : object.items()) {
+    auto name = entryName(member);
+    if (name) out[key] = Stored{*name, permissionsOf(member, "allowed"), permissionsOf(member, "refused")};
+  }
+  return out;
+}
+
+std::map<Permissions::Run, Permissions::RunningEntry> Permissions::loadRunning(const platform::UserDefaults* defaults) {
+  std::map<Run, RunningEntry> out;
+  const JsonIn object = storedObject(defaults, runsStorageKey);
+  for (auto& [key, member] : object.items()) {
+    auto run = parseRunID(key);
+    auto name = entryName(member);
+    if (!run || !name) continue;
+    std::optional<std::string> host;
+    if (auto found = member.find("host"); found != member.end() && found->is_string()) host = found->get<std::string>();
+    out[*run] = RunningEntry{*name, permissionsOf(member, "allowed"), permissionsOf(member, "refused"), host};
   }
   return out;
 }
 
 void Permissions::save(platform::UserDefaults* defaults) const {
   if (!defaults) return;
-  if (stored.empty()) {
-    defaults->remove(storageKey);
-    return;
+  JsonOut programs = JsonOut::object();
+  for (const auto& [key, entry] : stored) programs[key] = entryObject(entry.name, entry.allowed, entry.refused);
+  JsonOut runs = JsonOut::object();
+  for (const auto& [run, entry] : running) {
+    JsonOut member = entryObject(entry.name, entry.allowed, entry.refused);
+    if (entry.host) member["host"] = *entry.host;
+    runs[runID(run)] = std::move(member);
   }
-  JsonOut object = JsonOut::object();
-  for (const auto& [key, entry] : stored) {
-    JsonOut allowed = JsonOut::array(), refused = JsonOut::array();
-    for (Permission p : ordered(entry.allowed)) allowed.push_back(std::string(rawValue(p)));
-    for (Permission p : ordered(entry.refused)) refused.push_back(std::string(rawValue(p)));
-    JsonOut member = JsonOut::object();
-    member["name"] = entry.name;
-    member["allowed"] = std::move(allowed);
-    member["refused"] = std::move(refused);
-    object[key] = std::move(member);
-  }
-  std::string text = QueryCodec::json(object);
-  defaults->set(storageKey, platform::DefaultsValue{platform::DefaultsData(text.begin(), text.end())});
+  storeObject(defaults, storageKey, programs);
+  storeObject(defaults, runsStorageKey, runs);
 }
 
 Permissions::Decision Permissions::decision(const Program& program, Permission p) const {
@@ -258,7 +294,11 @@ void Permissions::remove(std::string_view id) {
     removeKey(std::string(id.substr(4)));
     return;
   }
-  if (!id.starts_with("run:")) return;
+  if (auto run = parseRunID(id)) removeRun(*run);
+}
+
+std::optional<Permissions::Run> Permissions::parseRunID(std::string_view id) {
+  if (!id.starts_with("run:")) return std::nullopt;
   std::vector<std::string_view> pieces;
   std::string_view rest = id.substr(4);
   while (!rest.empty()) {
@@ -268,14 +308,14 @@ void Permissions::remove(std::string_view id) {
     if (colon == std::string_view::npos) break;
     rest.remove_prefix(colon + 1);
   }
-  if (pieces.size() != 2) return;
+  if (pieces.size() != 2) return std::nullopt;
   Run run;
   auto pid = std::from_chars(pieces[0].data(), pieces[0].data() + pieces[0].size(), run.pid);
   auto start = std::from_chars(pieces[1].data(), pieces[1].data() + pieces[1].size(), run.start);
   if (pid.ec != std::errc() || pid.ptr != pieces[0].data() + pieces[0].size() || start.ec != std::errc() ||
       start.ptr != pieces[1].data() + pieces[1].size() || pieces[1].starts_with('-'))
-    return;
-  removeRun(run);
+    return std::nullopt;
+  return run;
 }
 
 void Permissions::removeKey(const std::string& key) {

@@ -2,8 +2,11 @@
 // permissions a program may use, answers remembered under a program's key
 // across launches, answers that last until one run of a program exits, and
 // the panes each run opened. Stored answers survive restarts as JSON in the
-// user default "automationPrograms"; running answers and opened panes are
-// never written. Main thread only.
+// user default "automationPrograms", running answers in "automationRuns"
+// under their run (process ID and start time), so that a client still
+// running keeps its answers when the application restarts while a new
+// process of the same program is asked again; opened panes are never
+// written. Main thread only.
 #pragma once
 
 #include <array>
@@ -80,11 +83,14 @@ class Permissions {
   };
 
   static constexpr std::string_view storageKey = "automationPrograms";
+  static constexpr std::string_view runsStorageKey = "automationRuns";
 
   explicit Permissions(std::map<std::string, Stored> stored = {}) : stored(std::move(stored)) {}
 
   // Lenient: what cannot be read is dropped without a word.
   static std::map<std::string, Stored> load(const platform::UserDefaults* defaults);
+  // The running answers as written, whether or not their runs still run.
+  static std::map<Run, RunningEntry> loadRunning(const platform::UserDefaults* defaults);
   void save(platform::UserDefaults* defaults) const;
 
   Decision decision(const Program& program, Permission permission) const;
@@ -104,6 +110,7 @@ class Permissions {
   void closed(const PaneKey& pane);
 
   static std::string runID(const Run& run);
+  static std::optional<Run> parseRunID(std::string_view id);
 
   std::map<std::string, Stored> stored;
   std::map<Run, RunningEntry> running;

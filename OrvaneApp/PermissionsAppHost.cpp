@@ -1,6 +1,7 @@
 #include "OrvaneApp/PermissionsAppHost.h"
 
 #include "OrvaneApp/AppDelegate.h"
+#include "OrvaneApp/AutomationActivity.h"
 #include "OrvaneApp/DelegateTerminalView.h"
 #include "OrvaneApp/DelegateTerminalWindow.h"
 #include "OrvaneApp/PermissionsController.h"
@@ -228,16 +229,23 @@ std::vector<SettingsImportResult::Change> PermissionsAppHost::settingsChanges(co
   return result ? result->changes : std::vector<SettingsImportResult::Change>{};
 }
 
-// The running application keeps no automation event log yet: the answers
-// the controller logs have nowhere to go.
-void PermissionsAppHost::record(OrvaneEvent, AutomationTerminal&, std::optional<OrvaneEvent::Actor>) {}
-void PermissionsAppHost::record(OrvaneEvent, OrvaneEvent::Actor) {}
+void PermissionsAppHost::record(OrvaneEvent event, AutomationTerminal& terminal,
+                                std::optional<OrvaneEvent::Actor> actor) {
+  auto activity = activity_.lock();
+  auto view = viewOf(terminal);
+  if (activity && view) activity->record(std::move(event), *view, std::move(actor));
+}
+
+void PermissionsAppHost::record(OrvaneEvent event, OrvaneEvent::Actor actor) {
+  if (auto activity = activity_.lock()) activity->record(std::move(event), std::move(actor));
+}
 
 void PermissionsAppHost::permissionsChanged() {
   if (onPermissionsChanged) onPermissionsChanged();
 }
 
-// No event stream can be followed without the event log.
-void PermissionsAppHost::endEventStreams(std::optional<CallerIdentity::Run>) {}
+void PermissionsAppHost::endEventStreams(std::optional<CallerIdentity::Run> run) {
+  if (auto activity = activity_.lock()) activity->endStreams(run);
+}
 
 }  // namespace orvane

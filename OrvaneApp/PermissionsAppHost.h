@@ -19,6 +19,7 @@
 namespace orvane {
 
 class AppDelegate;
+class AutomationActivity;
 class DelegatePane;
 class DelegateTerminal;
 class DelegateWindow;
@@ -28,6 +29,7 @@ class PermissionsAppHost final : public PermissionsHost, public std::enable_shar
  public:
   explicit PermissionsAppHost(std::weak_ptr<AppDelegate> delegate) : delegate_(std::move(delegate)) {}
   void setController(std::weak_ptr<PermissionsController> controller) { controller_ = std::move(controller); }
+  void setActivity(std::weak_ptr<AutomationActivity> activity) { activity_ = std::move(activity); }
 
   // The faces of the delegate's objects; none for a null handle.
   std::shared_ptr<AutomationTerminal> terminal(const std::shared_ptr<DelegateTerminal>& view);
@@ -63,6 +65,7 @@ class PermissionsAppHost final : public PermissionsHost, public std::enable_shar
 
   std::weak_ptr<AppDelegate> delegate_;
   std::weak_ptr<PermissionsController> controller_;
+  std::weak_ptr<AutomationActivity> activity_;
   // Keyed by the object; an entry goes once its object is gone, when no
   // handle to its face can be left (every handle shares the object).
   mutable std::map<const DelegateTerminal*, std::shared_ptr<Pane>> panes_;

@@ -97,6 +97,8 @@ void PermissionsController::setUp() {
     if (auto self = weak.lock()) self->dropExitedRuns();
   });
   runTimer_->schedule(platform::dispatchNow() + runSweep, runSweep);
+  // Answers kept from an earlier launch hold only for runs still going.
+  dropExitedRuns();
 }
 
 void PermissionsController::dropExitedRuns() {

@@ -271,5 +271,21 @@ TEST(PermissionsControllerIntake, TheSweepEndsQuestionsOfProgramsThatExited) {
   EXPECT_FALSE(f.window->sheet);
 }
 
+TEST(PermissionsControllerIntake, AnswersKeptFromAnEarlierLaunchHoldOnlyForRunsStillGoing) {
+  Fixture f;
+  const CallerIdentity::Run tool{1501, 7000 + 1501};
+  auto& running = f.settings->permissions->running;
+  running[tool] = {"tool", {P::readPanes}, {}, std::nullopt};
+  running[{1501, 1}] = {"tool", {P::readPanes}, {}, std::nullopt};  // the ID in use by another process
+  running[{1777, 5}] = {"gone", {P::readPanes}, {}, std::nullopt};
+  f.controller->setUp();
+  ASSERT_EQ(running.size(), 1u);
+  EXPECT_TRUE(running.contains(tool));
+  auto read = f.run(query(V::cat, idText(2)), f.tool());
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(*read) << read->error().message;
+  EXPECT_FALSE(f.window->sheet);
+}
+
 }  // namespace
 }  // namespace orvane::controller_test

@@ -115,6 +115,32 @@ TEST(Permissions, LoadsLenientlyAndSavesOrRemoves) {
   EXPECT_FALSE(temp.defaults->object(Permissions::storageKey));
 }
 
+TEST(Permissions, RunningAnswersAreKeptUnderTheirRunAndReadLeniently) {
+  TempDefaults temp;
+  Permissions permissions;
+  permissions.answer(kUnkeyed, P::readPanes, D::untilExit);
+  permissions.answer(kUnkeyed, P::runCommands, D::never);
+  permissions.running[RunID{12, 7}] = {"agent", {P::typeIntoPanes}, {}, "build-host"};
+  permissions.save(temp.defaults.get());
+  EXPECT_FALSE(temp.defaults->object(Permissions::storageKey)) << "no program has a key";
+  EXPECT_EQ(Permissions::loadRunning(temp.defaults.get()), permissions.running);
+
+  const std::string text =
+      R"({"run:11:6":{"name":"x","allowed":["read-panes"],"refused":[]},"run:-":{"name":"y"},)"
+      R"("key:z":{"name":"z"},"run:13:8":{"allowed":[]},"run:14:9":{"name":"w","host":3}})";
+  temp.defaults->set(Permissions::runsStorageKey,
+                     platform::DefaultsValue{platform::DefaultsData(text.begin(), text.end())});
+  const auto loaded = Permissions::loadRunning(temp.defaults.get());
+  ASSERT_EQ(loaded.size(), 2u);
+  EXPECT_EQ(loaded.at(kUnkeyed.run), (Permissions::RunningEntry{"x", {P::readPanes}, {}, std::nullopt}));
+  EXPECT_EQ(loaded.at(RunID{14, 9}), (Permissions::RunningEntry{"w", {}, {}, std::nullopt}));
+
+  // The last run gone, nothing is left written.
+  permissions.running.clear();
+  permissions.save(temp.defaults.get());
+  EXPECT_FALSE(temp.defaults->object(Permissions::runsStorageKey));
+}
+
 TEST(Permissions, ListingsPutStoredEntriesFirstAndRemoveByID) {
   Permissions permissions({{"k2", {"beta", {P::readPanes}, {}}}, {"k1", {"beta", {}, {P::runCommands}}}});
   permissions.running[RunID{7, 99}] = {"alpha", {P::typeIntoPanes}, {}, "host"};

@@ -59,4 +59,8 @@ void SettingsWindowServices::removeAutomationProgram(const std::string& id) {
   if (hooks_.removeAutomationProgram) hooks_.removeAutomationProgram(id);
 }
 
+void SettingsWindowServices::recordSettingsChanged(const std::vector<std::string>& keys, const std::any* actor) {
+  if (hooks_.recordSettingsChanged) hooks_.recordSettingsChanged(keys, actor);
+}
+
 }  // namespace orvane

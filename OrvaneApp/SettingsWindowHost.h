@@ -43,6 +43,8 @@ class SettingsWindowServices : public DelegateSettingsServices {
     // The automation pane's programs and their removal; none lists none.
     std::function<std::vector<AutomationProgramListing>()> automationPrograms;
     std::function<void(const std::string& id)> removeAutomationProgram;
+    // The event of a query's settings import.
+    std::function<void(const std::vector<std::string>& keys, const std::any* actor)> recordSettingsChanged;
   };
 
   explicit SettingsWindowServices(Hooks hooks) : hooks_(std::move(hooks)) {}
@@ -52,6 +54,7 @@ class SettingsWindowServices : public DelegateSettingsServices {
   bool confirmProtected(const std::string& file, const std::string& changes) override;
   std::vector<AutomationProgramListing> automationPrograms() const override;
   void removeAutomationProgram(const std::string& id) override;
+  void recordSettingsChanged(const std::vector<std::string>& keys, const std::any* actor) override;
 
  private:
   Hooks hooks_;

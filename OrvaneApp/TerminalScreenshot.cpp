@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "OrvaneApp/Screenshot.h"
+#include "OrvaneApp/TerminalID.h"
 #include "OrvaneApp/TerminalImageRenderer.h"
 #include "OrvaneApp/TerminalTextLayout.h"
 #include "OrvaneApp/TerminalView.h"
@@ -111,6 +112,18 @@ TerminalImageResult<TerminalScreenshotPNG> terminalScreenshot(const TerminalView
   if (!png) return std::unexpected(imageFailure());
   return TerminalScreenshotPNG{std::move(*png), rendered->bitmap.pixelWidth(), rendered->bitmap.pixelHeight(),
                                rendered->truncated};
+}
+
+void terminalScreenshotReply(const TerminalView& view, bool full, int64_t scale,
+                             std::function<void(std::expected<std::string, QueryFailure>)> done) {
+  auto rendered = terminalRenderScreenshot(view, full, scale);
+  if (!rendered) return done(std::unexpected(QueryFailure{ReplyCode::unavailable, rendered.error().message}));
+  rendered->bitmap.encodeScreenshot(
+      TerminalID::string(view.terminalID()), rendered->truncated,
+      [done = std::move(done)](std::optional<std::string> json, std::string error) {
+        if (!json) return done(std::unexpected(QueryFailure{ReplyCode::unavailable, std::move(error)}));
+        done(std::move(*json));
+      });
 }
 
 }  // namespace orvane

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <expected>
+#include <functional>
 #include <string>
 
 #include "OrvaneApp/TerminalBitmap.h"
+#include "OrvaneApp/QueryCodec.h"
 #include "OrvaneApp/TerminalImageSnapshot.h"
 
 namespace orvane {
@@ -45,5 +47,9 @@ TerminalImageResult<TerminalScreenshotRender> terminalRenderScreenshot(const Ter
                                                                        int64_t scale);
 TerminalImageResult<TerminalScreenshotPNG> terminalScreenshot(const TerminalView& view, bool full,
                                                               int64_t scale);
+// The screenshot verb's reply: drawn on the main thread, encoded off it,
+// and the Screenshot record's JSON (or the sentence) given on the main queue.
+void terminalScreenshotReply(const TerminalView& view, bool full, int64_t scale,
+                             std::function<void(std::expected<std::string, QueryFailure>)> done);
 
 }  // namespace orvane

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "OrvaneApp/ClampedPreference.h"
+#include "OrvaneApp/EventLog.h"
 
 namespace orvane {
 
@@ -61,6 +62,11 @@ struct TerminalEvent {
   // Texts a program chose: shown, never trusted.
   std::optional<std::string> title;
   std::optional<std::string> message;
+  // Finished commands and program statuses.
+  std::optional<int> exit;
+  std::optional<uint64_t> durationMs;
+  std::optional<std::string> task;
+  std::optional<std::string> state;
 };
 
 class TerminalNotificationController;
@@ -130,6 +136,8 @@ class TerminalSettings {
   std::shared_ptr<KeptOutputStore> keptOutput;
   std::optional<std::string> querySocket;
   std::function<void(const TerminalEvent&, TerminalView&)> onActivity;
+  // The automation event log of this run, which callers read and follow.
+  EventLog activity{kEventLogCapacity};
   // The working-directory store: remembers the directory new terminals
   // start in (`checked` when it was already found usable).
   std::function<void(const std::string& directory, bool checked)> rememberDirectory;

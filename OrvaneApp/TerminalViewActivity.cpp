@@ -51,6 +51,10 @@ std::vector<TerminalActivityEffect> paneEffects(const TerminalActivity::Effects&
       out.push_back({TerminalActivityEffect::CloseForwards{close->command}});
     } else if (const auto* record = std::get_if<Effect::Record>(&effect.value)) {
       TerminalEvent event{eventKind(record->event.kind)};
+      event.exit = record->event.exit;
+      event.durationMs = record->event.durationMs;
+      event.task = record->event.task;
+      event.state = record->event.state;
       if (const auto& untrusted = record->event.untrusted) {
         event.title = untrusted->title;
         event.message = untrusted->message;

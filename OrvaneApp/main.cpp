@@ -132,6 +132,10 @@ int main(int argc, char** argv) {
           .removeAutomationProgram =
               [weak = std::weak_ptr(commands)](const std::string& id) {
                 if (auto c = weak.lock()) c->removeAutomationProgram(id);
+              },
+          .recordSettingsChanged =
+              [weak = std::weak_ptr(commands)](const std::vector<std::string>& keys, const std::any* actor) {
+                if (auto c = weak.lock()) c->recordCommandSettingsChanged(keys, actor);
               }}));
   const auto appearance = orvane::platform::DesktopAppearance::observe([weak = std::weak_ptr(delegate)] {
     if (auto d = weak.lock()) d->appearanceChanged(orvane::platform::DesktopAppearance::isDark());
