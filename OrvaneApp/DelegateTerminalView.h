@@ -85,6 +85,13 @@ class DelegateTerminalView final : public DelegateTerminal {
   void download(const std::vector<std::string>& remote, const std::string& to, bool force, CopyDone done) override;
   void upload(const std::vector<std::string>& local, const std::optional<std::string>& destination, bool force,
               CopyDone done) override;
+  // A link that the remote shell printed, routed to its host or a forward
+  // (or refused); false for a link that is this computer's.
+  bool openRemoteLink(const std::string& link, bool isHyperlink, bool preview);
+  // Shows, through `show`, the text beside the pointer for such a link, at
+  // once and again once its path is resolved; false for this computer's.
+  bool showRemoteLinkTarget(const std::string& link, bool isHyperlink,
+                            std::function<void(std::optional<std::string>)> show);
   // The view as its remote operations see it; shares the view's ownership.
   std::shared_ptr<TerminalRemoteView> remoteView();
 

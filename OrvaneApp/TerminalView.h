@@ -238,6 +238,8 @@ struct PaneNotificationOrigin;
 struct PaneNotificationSource;
 struct TerminalActivityEffect;
 class TerminalActivity;
+struct ProgramStatusMessage;
+struct ProgramStatus;
 
 // The remote shell the terminal is inside, as its context reports it.
 struct TerminalRemoteShell {
@@ -466,6 +468,8 @@ class TerminalView : public CanvasTerminalPane, public platform::TextInputClient
   // The activity model of the terminal's program: its finished commands
   // and their results.
   const TerminalActivity& activity() const { return *activity_; }
+  // The rows of the terminal's uploads, downloads and forwards.
+  void setTransferRecords(std::vector<ProgramStatus> records);
   // A shell command ended (exit code none when the shell reported none).
   void finishCommand(std::optional<int> exitCode, uint64_t durationNs);
   std::function<void(const std::string& command)> onCloseForwards;
@@ -608,6 +612,8 @@ class TerminalView : public CanvasTerminalPane, public platform::TextInputClient
   void changeConfiguration(plinket_config_t config);
   void ringBell();
   void programStatus(std::string_view json);
+  // A shell's context report, for the activity model and the remote side.
+  void receiveContext(const ProgramStatusMessage& report);
   void pointerMoved(const platform::MouseEvent& event);
   void sendButton(plinket_input_mouse_state_e state, plinket_input_mouse_button_e button, uint32_t flags);
   void primaryPress(const platform::MouseEvent& event, plinket_input_mouse_button_e button);

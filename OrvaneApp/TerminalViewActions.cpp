@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "OrvaneApp/ProgramStatusMessage.h"
 #include "OrvaneApp/TerminalNotificationController.h"
 #include "OrvaneApp/TerminalTextRange.h"
 #include "OrvaneApp/TerminalView.h"
@@ -212,6 +213,10 @@ void TerminalView::ringBell() {
 // Launcher terminals learn of their program's success here; other status
 // messages are the activity model's.
 void TerminalView::programStatus(std::string_view json) {
+  if (auto report = ProgramStatusMessage::fromJSON(json); report && report->event == "context") {
+    receiveContext(*report);
+    return;
+  }
   const nlohmann::json message = nlohmann::json::parse(json, nullptr, false);
   if (message.is_discarded() || !message.is_object()) return;
   const auto id = message.find("id");

@@ -155,6 +155,22 @@ void TerminalView::finishCommand(std::optional<int> exitCode, uint64_t durationN
   perform(paneEffects(activity_->finishCommand(exitCode, durationNs, std::chrono::system_clock::now())));
 }
 
+void TerminalView::setTransferRecords(std::vector<ProgramStatus> records) {
+  activity_->setTransferRecords(std::move(records));
+  scheduleControlsRefresh();
+}
+
+void TerminalView::receiveContext(const ProgramStatusMessage& report) {
+  perform(paneEffects(activity_->receive(report, isPaneFocused_)));
+  const TerminalContextStore& context = activity_->context();
+  const auto host = context.remoteHost();
+  if (context.hasRemoteShell() && host) {
+    remoteShell = TerminalRemoteShell{host->host, host->cwd};
+  } else {
+    remoteShell.reset();
+  }
+}
+
 void TerminalView::updateSessionMetadata(const std::function<bool(TerminalSessionMetadataAccess&)>& change) {
   if (!sessionMetadata || !change(*sessionMetadata)) return;
   if (onSessionMetadataChange) onSessionMetadataChange(*this);
