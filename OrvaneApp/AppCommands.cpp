@@ -5,6 +5,7 @@
 #include "OrvaneApp/DelegateTerminalView.h"
 #include "OrvaneApp/DelegateTerminalWindow.h"
 #include "OrvaneApp/DesktopTerminalEnvironment.h"
+#include "OrvaneApp/RemoteDownloadStore.h"
 #include "OrvaneApp/SettingsConfig.h"
 #include "OrvaneApp/ShortcutChord.h"
 #include "OrvaneApp/ShortcutMenuShortcuts.h"
@@ -67,6 +68,12 @@ void AppCommands::shutdownTerminals(const std::vector<std::shared_ptr<DelegateTe
     views.push_back(std::static_pointer_cast<TerminalView>(view.shared_from_this()));
   }
   TerminalView::shutdown(views);
+}
+
+void AppCommands::removeRemoteDownloads() {
+  auto delegate = delegate_.lock();
+  if (!delegate) return;
+  if (const auto& store = delegate->sharedTerminalSettings()->remoteDownloadStore) store->removeAll();
 }
 
 plinket_config_t AppCommands::loadSavedConfig() {

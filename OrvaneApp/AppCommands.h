@@ -49,6 +49,7 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost, publ
   std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect contentRect) override;
   std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow& window) override;
   void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& terminals) override;
+  void removeRemoteDownloads() override;
 
   // ---- Configuration and settings ----
   plinket_config_t loadSavedConfig() override;

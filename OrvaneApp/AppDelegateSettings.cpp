@@ -11,6 +11,7 @@
 #include "OrvaneApp/ChromeColor.h"
 #include "OrvaneApp/ClampedPreference.h"
 #include "OrvaneApp/ProcessInspector.h"
+#include "OrvaneApp/RemoteDownloadStore.h"
 #include "OrvaneApp/SecureInput.h"
 #include "OrvaneApp/SettingsConfig.h"
 #include "OrvaneApp/ShortcutMenuShortcuts.h"
@@ -55,6 +56,8 @@ TerminalSettings& AppDelegate::terminalSettings() const {
     terminalSettings_ = std::make_shared<TerminalSettings>(commands_->sshPath(), "", "");
     terminalSettings_->keptOutput = keptShared_->scrollback;
     terminalSettings_->processes = std::make_shared<ProcessInspector>();
+    terminalSettings_->remoteDownloadStore = std::make_shared<RemoteDownloadStore>(
+        environment_.remoteDownloads, remoteDownloadDefaults(environment_.defaults));
     // Until the settings change it, the saved startup shell.
     StartupShell saved = StartupShell::load(environment_.defaults.get());
     terminalSettings_->startupShellCommand = [saved] { return saved.usableCommand(); };

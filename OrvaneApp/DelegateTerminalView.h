@@ -87,6 +87,13 @@ class DelegateTerminalView final : public DelegateTerminal {
               CopyDone done) override;
   void screenshot(bool full, int64_t scale,
                   std::function<void(std::expected<std::string, QueryFailure>)> done) override;
+  // A link that the remote shell printed, routed to its host or a forward
+  // (or refused); false for a link that is this computer's.
+  bool openRemoteLink(const std::string& link, bool isHyperlink, bool preview);
+  // Shows, through `show`, the text beside the pointer for such a link, at
+  // once and again once its path is resolved; false for this computer's.
+  bool showRemoteLinkTarget(const std::string& link, bool isHyperlink,
+                            std::function<void(std::optional<std::string>)> show);
   // The view as its remote operations see it; shares the view's ownership.
   std::shared_ptr<TerminalRemoteView> remoteView();
 

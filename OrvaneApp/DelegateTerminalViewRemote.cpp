@@ -7,12 +7,17 @@
 
 #include "OrvaneApp/CanvasPanelView.h"
 #include "OrvaneApp/DelegateTerminalView.h"
+#include "OrvaneApp/PreviewAddress.h"
 #include "OrvaneApp/RemoteTransferJob.h"
 #include "OrvaneApp/StartupShell.h"
+#include "OrvaneApp/TerminalActivity.h"
+#include "OrvaneApp/TerminalClipboard.h"
+#include "OrvaneApp/TerminalLinkOutcome.h"
 #include "OrvaneApp/TerminalProcessIdentity.h"
 #include "OrvaneApp/TerminalRemote.h"
 #include "OrvaneApp/TerminalSettings.h"
 #include "OrvaneApp/TerminalSurfaceReads.h"
+#include "OrvaneApp/TerminalUploadOverlay.h"
 #include "OrvaneApp/TerminalView.h"
 #include "platform/appkit/Workspace.h"
 
@@ -44,13 +49,48 @@ class RecentValues {
   std::map<std::string, std::pair<Value, Clock::time_point>> values_;
 };
 
+// The card over the pane as the dropped upload drives it.
+class UploadCard final : public RemoteUploadOverlay {
+ public:
+  std::shared_ptr<TerminalUploadOverlay> card = std::make_shared<TerminalUploadOverlay>();
+  void setTitle(std::string title) override { card->setTitle(std::move(title)); }
+  void update(int64_t sent, int64_t total) override { card->update(sent, total); }
+  void showFailure(std::string message) override { card->showFailure(std::move(message)); }
+};
+
 }  // namespace delegate_remote
 
 namespace {
 
 using delegate_remote::RecentValues;
+using delegate_remote::UploadCard;
 
 TerminalRemoteFailure noView() { return {-10003, "The terminal has closed."}; }
+
+Date date(double secondsSince1970) {
+  return Date{} + std::chrono::duration_cast<Date::duration>(std::chrono::duration<double>(secondsSince1970));
+}
+
+// Both name the view's link outcomes, in one order.
+static_assert(int(RemoteLinkOutcome::Kind::confirm) == int(TerminalLinkOutcome::Kind::confirm) &&
+              int(RemoteLinkOutcome::Kind::unavailable) == int(TerminalLinkOutcome::Kind::unavailable));
+
+// A transfer's job row as the activity model keeps it; the states are the
+// protocol's words in one order.
+static_assert(int(RemoteJobRecord::State::clear) == int(ProgramStatus::State::clear) &&
+              int(RemoteJobRecord::State::error) == int(ProgramStatus::State::error));
+ProgramStatus programStatus(const RemoteJobRecord& record) {
+  ProgramStatus row;
+  row.id = record.id;
+  row.state = static_cast<ProgramStatus::State>(record.state);
+  row.title = record.title;
+  if (!record.message.empty()) row.message = record.message;
+  row.progress = record.progress;
+  row.revision = record.revision;
+  row.activityAt = date(record.activityAt);
+  row.createdAt = date(record.createdAt);
+  return row;
+}
 
 }  // namespace
 
@@ -63,41 +103,52 @@ class DelegateTerminalView::Remote final : public TerminalRemoteView {
   std::shared_ptr<SSHSession> sshSession() const override { return session_; }
   void setSSHSession(std::shared_ptr<SSHSession> session) override {
     if (session == session_) return;
-    std::erase_if(records_, [](const auto& record) { return RemoteForwardRecord::isForward(record.id); });
+    auto records = records_;
+    std::erase_if(records, [](const auto& record) { return RemoteForwardRecord::isForward(record.id); });
+    setTransferRecords(std::move(records));
     links_.clear();
     downloads_.clear();
     previews_.clear();
     session_ = std::move(session);
-    if (!session_) return;
-    std::weak_ptr<TerminalRemoteView> weak = handle();
-    std::weak_ptr<SSHSession> weakSession = session_;
-    session_->onEnd = [weak, weakSession] {
-      auto terminal = weak.lock();
-      auto ended = weakSession.lock();
-      if (terminal && ended && terminal->sshSession() == ended) terminal->setSSHSession(nullptr);
-    };
+    if (session_) {
+      std::weak_ptr<TerminalRemoteView> weak = handle();
+      std::weak_ptr<SSHSession> weakSession = session_;
+      session_->onEnd = [weak, weakSession] {
+        auto terminal = weak.lock();
+        auto ended = weakSession.lock();
+        if (terminal && ended && terminal->sshSession() == ended) terminal->setSSHSession(nullptr);
+      };
+      // The pane's chrome marks a terminal with a live agent channel.
+      session_->onAgentChannelChange = [weak, this] {
+        if (!weak.lock()) return;
+        if (CanvasPanelView* panel = this->panel()) panel->updateAppearance();
+      };
+    }
+    if (CanvasPanelView* panel = this->panel()) panel->updateAppearance();
   }
   std::string terminalID() const override { return view_.terminalID().hex(); }
   std::string sshPath() const override { return view_.settings().sshPath(); }
   std::vector<RemoteJobRecord> transferRecords() const override { return records_; }
-  void setTransferRecords(std::vector<RemoteJobRecord> records) override { records_ = std::move(records); }
-  uint64_t nextTransferRevision() override {
-    static uint64_t revision = 0;
-    return ++revision;
+  void setTransferRecords(std::vector<RemoteJobRecord> records) override {
+    records_ = std::move(records);
+    std::vector<ProgramStatus> rows;
+    for (const RemoteJobRecord& record : records_) rows.push_back(programStatus(record));
+    view_.setTransferRecords(std::move(rows));
   }
-  void performLinkOutcome(const RemoteLinkOutcome& outcome, const std::string&) override {
-    if (outcome.kind == RemoteLinkOutcome::Kind::open || outcome.kind == RemoteLinkOutcome::Kind::quickLook) {
-      platform::Workspace::openURL(outcome.text);
-    } else if (outcome.kind == RemoteLinkOutcome::Kind::show) {
-      platform::Workspace::showInFileManager({outcome.text});
+  uint64_t nextTransferRevision() override { return view_.settings().nextTransferRevision(); }
+  void performLinkOutcome(const RemoteLinkOutcome& outcome, const std::string& display) override {
+    TerminalLinkOutcome local{static_cast<TerminalLinkOutcome::Kind>(outcome.kind)};
+    if (outcome.kind == RemoteLinkOutcome::Kind::deny) {
+      local.message = outcome.text;
     } else {
-      beep();
+      local.url = outcome.text.starts_with('/') ? PreviewAddress::fileURL(outcome.text) : outcome.text;
     }
+    view_.performLinkOutcome(local, display);
   }
   std::map<std::string, std::shared_ptr<RemoteTransferJob>>& transferJobs() override { return jobs_; }
-  // The store of download folders is not made in the running application
-  // yet; downloads refuse before they would need it.
-  std::shared_ptr<RemoteDownloadStore> remoteDownloads() const override { return nullptr; }
+  std::shared_ptr<RemoteDownloadStore> remoteDownloads() const override {
+    return view_.settings().remoteDownloadStore;
+  }
   std::optional<std::string> recentRemoteDownload(const std::string& path) const override {
     return downloads_.get(path);
   }
@@ -112,34 +163,54 @@ class DelegateTerminalView::Remote final : public TerminalRemoteView {
   }
   std::optional<RemoteItem> cachedRemoteLink(const std::string& key) const override { return links_.get(key); }
   void cacheRemoteLink(const std::string& key, const RemoteItem& item) override { links_.set(key, item); }
-  RemoteLinkOutcome linkOutcome(const std::string& link, bool, bool) const override {
-    return {RemoteLinkOutcome::Kind::open, link};
+  RemoteLinkOutcome linkOutcome(const std::string& link, bool isHyperlink, bool preview) const override {
+    const TerminalLinkOutcome local = view_.linkOutcome(link, isHyperlink, preview);
+    const auto kind = static_cast<RemoteLinkOutcome::Kind>(local.kind);
+    return {kind, kind == RemoteLinkOutcome::Kind::deny ? local.message : local.url};
   }
 
-  // What the remote shell reports of itself: only the remote shell the
-  // view knows of; the rest of the terminal's context is not joined yet.
-  bool showsRemoteOutput() const override { return view_.remoteShell.has_value(); }
+  // What the shells' context reports say of the remote side.
+  bool showsRemoteOutput() const override { return context().showsRemoteOutput(); }
   std::optional<std::string> remoteHost() const override {
-    return view_.remoteShell ? std::optional(view_.remoteShell->host) : std::nullopt;
+    const auto host = context().remoteHost();
+    return host ? std::optional(host->host) : std::nullopt;
   }
-  std::optional<std::string> activeCommandID() const override { return std::nullopt; }
+  std::optional<std::string> activeCommandID() const override {
+    const auto command = context().activeCommand();
+    return command ? std::optional(command->id) : std::nullopt;
+  }
   std::optional<std::string> applicationName() const override { return view_.applicationName(); }
-  std::optional<std::string> uploadDirectory() const override { return std::nullopt; }
-  std::optional<std::string> sessionShellDirectory() const override {
-    return view_.remoteShell ? view_.remoteShell->directory : std::nullopt;
-  }
-  bool linksReachSessionHost() const override { return false; }
+  std::optional<std::string> uploadDirectory() const override { return context().uploadDirectory(); }
+  std::optional<std::string> sessionShellDirectory() const override { return context().sessionShellDirectory(); }
+  bool linksReachSessionHost() const override { return context().linksReachSessionHost(); }
 
   bool hasSurface() const override { return view_.surface() != nullptr; }
   void pasteText(const std::string& text) override {
-    if (view_.surface() != nullptr) plinket_surface_paste_text(view_.surface(), text.data(), text.size());
+    if (view_.surface() != nullptr) terminalSurfaceCalls().paste_text(view_.surface(), text.data(), text.size());
   }
-  // No card is drawn over a pane: a dropped upload shows as its row.
+  // The view's drop has already left Alt-drops to the paste.
   bool optionKeyHeld() const override { return false; }
-  std::shared_ptr<RemoteUploadOverlay> uploadOverlay() const override { return nullptr; }
-  bool inCanvasPanel() const override { return dynamic_cast<CanvasPanelView*>(view_.superview()) != nullptr; }
-  std::shared_ptr<RemoteUploadOverlay> installUploadOverlay() override { return nullptr; }
-  void removeUploadOverlay(const std::shared_ptr<RemoteUploadOverlay>&) override {}
+  std::shared_ptr<RemoteUploadOverlay> uploadOverlay() const override {
+    const CanvasPanelView* panel = this->panel();
+    return card_ && panel != nullptr && panel->uploadOverlay() == card_->card.get() ? card_ : nullptr;
+  }
+  bool inCanvasPanel() const override { return panel() != nullptr; }
+  std::shared_ptr<RemoteUploadOverlay> installUploadOverlay() override {
+    card_ = std::make_shared<UploadCard>();
+    std::weak_ptr<UploadCard> weak = card_;
+    card_->card->onAction = [weak] {
+      auto card = weak.lock();
+      if (card && card->onAction) card->onAction();
+    };
+    if (CanvasPanelView* panel = this->panel()) panel->setUploadOverlay(card_->card);
+    return card_;
+  }
+  void removeUploadOverlay(const std::shared_ptr<RemoteUploadOverlay>& overlay) override {
+    if (!card_ || overlay != card_) return;
+    CanvasPanelView* panel = this->panel();
+    if (panel != nullptr && panel->uploadOverlay() == card_->card.get()) panel->setUploadOverlay(nullptr);
+    card_.reset();
+  }
   void beep() override { platform::Workspace::beep(); }
   bool atPromptInput() const override {
     const auto state = terminalInputState(view_.surface());
@@ -160,6 +231,9 @@ class DelegateTerminalView::Remote final : public TerminalRemoteView {
   std::string workingDirectory() const override { return view_.workingDirectory(); }
 
  private:
+  const TerminalContextStore& context() const { return view_.activity().context(); }
+  CanvasPanelView* panel() const { return dynamic_cast<CanvasPanelView*>(view_.superview()); }
+
   TerminalView& view_;
   std::shared_ptr<SSHSession> session_;
   std::vector<RemoteJobRecord> records_;
@@ -167,6 +241,7 @@ class DelegateTerminalView::Remote final : public TerminalRemoteView {
   RecentValues<std::string> downloads_{std::chrono::seconds(30)};
   RecentValues<std::string> previews_{std::chrono::seconds(30)};
   RecentValues<RemoteItem> links_{std::chrono::seconds(10)};
+  std::shared_ptr<UploadCard> card_;
 };
 
 DelegateTerminalView::Remote& DelegateTerminalView::remote() {
@@ -181,6 +256,62 @@ bool DelegateTerminalView::hasRemoteShell() const { return view_.remoteShell.has
 void DelegateTerminalView::setSSHSession(int32_t pid, const std::string& socket, bool shared,
                                          const std::string& sshPath) {
   remote().setSSHSession(SSHSession::make(pid, socket, shared, sshPath));
+  const std::weak_ptr<TerminalRemoteView> weak = remoteView();
+  // Files dropped while a session is registered go to its host first.
+  view_.onUploadDrop = [weak](const platform::Pasteboard& pasteboard) {
+    auto terminal = weak.lock();
+    return terminal && TerminalRemote::uploadDrop(terminal, TerminalFileDrop::paths(pasteboard));
+  };
+  view_.onCloseForwards = [weak](const std::string& command) {
+    if (auto terminal = weak.lock()) TerminalRemote::closeForwards(terminal, command);
+  };
+}
+
+bool DelegateTerminalView::openRemoteLink(const std::string& link, bool isHyperlink, bool preview) {
+  if (!view_.activity().context().showsRemoteOutput()) return false;
+  const auto terminal = remoteView();
+  const RemoteLinkRoute route = TerminalRemote::remoteLinkRoute(*terminal, link, isHyperlink);
+  switch (route.kind) {
+    case RemoteLinkRoute::Kind::remote:
+      TerminalRemote::openRemoteLink(terminal, route.path, preview);
+      return true;
+    case RemoteLinkRoute::Kind::forward:
+      TerminalRemote::openForwardLink(terminal, *route.url, route.target, preview);
+      return true;
+    case RemoteLinkRoute::Kind::unavailable:
+      terminal->beep();
+      return true;
+    case RemoteLinkRoute::Kind::local:
+      break;
+  }
+  return false;
+}
+
+bool DelegateTerminalView::showRemoteLinkTarget(const std::string& link, bool isHyperlink,
+                                                std::function<void(std::optional<std::string>)> show) {
+  if (!view_.activity().context().showsRemoteOutput()) return false;
+  const auto terminal = remoteView();
+  const RemoteLinkRoute route = TerminalRemote::remoteLinkRoute(*terminal, link, isHyperlink);
+  switch (route.kind) {
+    case RemoteLinkRoute::Kind::forward:
+      show(TerminalRemote::forwardDisplay(*terminal, route.target));
+      return true;
+    case RemoteLinkRoute::Kind::remote:
+      show(TerminalRemote::remoteLinkDisplay(*terminal, route.path, std::nullopt));
+      TerminalRemote::resolveRemoteLink(
+          terminal, route.path, false,
+          [weak = std::weak_ptr<TerminalRemoteView>(terminal), path = route.path, show](auto item) {
+            auto terminal = weak.lock();
+            if (terminal && item) show(TerminalRemote::remoteLinkDisplay(*terminal, path, item->path));
+          });
+      return true;
+    case RemoteLinkRoute::Kind::unavailable:
+      show(std::nullopt);
+      return true;
+    case RemoteLinkRoute::Kind::local:
+      break;
+  }
+  return false;
 }
 
 std::shared_ptr<SSHSession> DelegateTerminalView::sshSession() const {
@@ -222,8 +353,6 @@ void DelegateTerminalView::upload(const std::vector<std::string>& local, const s
 
 void DelegateTerminalView::download(const std::vector<std::string>& remote, const std::string& to, bool force,
                                     CopyDone done) {
-  if (!this->remote().remoteDownloads())
-    return done(std::unexpected(QueryFailure{-1708, "Orvane cannot download from this terminal's host yet."}));
   TerminalRemote::download(remoteView(), remote, to, force,
                            [done = std::move(done)](auto paths) mutable { done(std::move(paths)); });
 }

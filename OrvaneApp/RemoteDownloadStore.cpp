@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/foundation/UserDefaults.h"
+
 namespace orvane {
 
 namespace {
@@ -38,6 +40,33 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
 }
 
 }  // namespace
+
+namespace {
+
+class UserDefaultsRecords final : public RemoteDownloadDefaults {
+ public:
+  explicit UserDefaultsRecords(std::shared_ptr<platform::UserDefaults> defaults) : defaults_(std::move(defaults)) {}
+  std::vector<std::string> keys() const override { return defaults_->keys(); }
+  std::optional<std::string> string(std::string_view key) const override {
+    const auto value = defaults_->object(key);
+    const auto* text = value ? std::get_if<std::string>(&value->value) : nullptr;
+    return text ? std::optional(*text) : std::nullopt;
+  }
+  void setString(std::string_view key, std::string value) override {
+    defaults_->set(key, platform::DefaultsValue{std::move(value)});
+  }
+  void remove(std::string_view key) override { defaults_->remove(key); }
+
+ private:
+  std::shared_ptr<platform::UserDefaults> defaults_;
+};
+
+}  // namespace
+
+std::shared_ptr<RemoteDownloadDefaults> remoteDownloadDefaults(std::shared_ptr<platform::UserDefaults> defaults) {
+  if (!defaults) return nullptr;
+  return std::make_shared<UserDefaultsRecords>(std::move(defaults));
+}
 
 RemoteDownloadStore::RemoteDownloadStore(std::filesystem::path root, std::shared_ptr<RemoteDownloadDefaults> defaults)
     : root_(std::move(root)), defaults_(std::move(defaults)) {}

@@ -16,11 +16,13 @@
 #include <system_error>
 #include <vector>
 
+namespace orvane::platform {
+class UserDefaults;
+}
+
 namespace orvane {
 
-// What the store needs of the user defaults: the records are listed by key,
-// which the defaults layer does not offer yet; the application joins this
-// to it when it does.
+// What the store needs of the user defaults: its records, listed by key.
 class RemoteDownloadDefaults {
  public:
   virtual ~RemoteDownloadDefaults() = default;
@@ -30,6 +32,9 @@ class RemoteDownloadDefaults {
   virtual void setString(std::string_view key, std::string value) = 0;
   virtual void remove(std::string_view key) = 0;
 };
+
+// The records kept in a domain of the application's user defaults.
+std::shared_ptr<RemoteDownloadDefaults> remoteDownloadDefaults(std::shared_ptr<platform::UserDefaults> defaults);
 
 class RemoteDownloadStore {
  public:

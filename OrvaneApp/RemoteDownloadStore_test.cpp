@@ -6,6 +6,8 @@
 #include <fstream>
 #include <map>
 
+#include "platform/foundation/UserDefaults.h"
+
 namespace orvane {
 namespace {
 
@@ -138,6 +140,25 @@ TEST_F(RemoteDownloadStoreFolders, AReleasedStoreLeavesItsFoldersForTheNextLaunc
   next.removeAll();
   EXPECT_FALSE(fs::exists(folder));
   EXPECT_EQ(defaults->records(), 0u);
+}
+
+// The application's own defaults file carries the records from one launch
+// to the next, and keeps the other values it holds.
+TEST_F(RemoteDownloadStoreFolders, TheUserDefaultsFileCarriesTheRecordsToTheNextLaunch) {
+  const auto folder = made("host 555555");
+  {
+    auto file = platform::UserDefaults::open("dev.orvane.Test", base);
+    file->set("other", std::string(root.string()));
+    RemoteDownloadStore store(root, remoteDownloadDefaults(file));
+    ASSERT_TRUE(store.remember(folder));
+    file->flush();
+  }
+  auto file = platform::UserDefaults::open("dev.orvane.Test", base);
+  EXPECT_EQ(file->keys(), (std::vector<std::string>{"RemoteDownloadFolders:" + folder.string(), "other"}));
+  RemoteDownloadStore next(root, remoteDownloadDefaults(file));
+  next.removeAll();
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_EQ(file->keys(), std::vector<std::string>{"other"});
 }
 
 }  // namespace

@@ -59,6 +59,30 @@ TEST_F(RemoteDownloadLocal, VerifyAcceptsExactlyTheExpectedItem) {
   EXPECT_FALSE(folder.verify());  // a file where a folder was expected
 }
 
+// A hostile host's archive may name paths above the download folder or
+// absolute ones; extracting it here writes nothing outside that folder.
+TEST_F(RemoteDownloadLocal, AnArchiveNeverWritesOutsideTheDownloadFolder) {
+  if (!fs::exists(RemoteTransferJob::tarPath)) GTEST_SKIP() << "libarchive-tools is not installed";
+  std::ofstream(base / "above") << "planted";
+  std::ofstream(base / "absolute") << "planted";
+  ASSERT_TRUE(testing::runQuietly(std::string(RemoteTransferJob::tarPath),
+                                  {"-c", "-f", (base / "hostile.tar").string(), "-P", "-C", (base / "dest").string(),
+                                   "../above", (base / "absolute").string()}));
+  fs::remove(base / "above");
+  fs::remove(base / "absolute");
+  // The host's side of the transfer, as a stand-in for ssh.
+  std::ofstream(base / "ssh") << "#!/bin/sh\nexec cat '" << (base / "hostile.tar").string() << "'\n";
+  fs::permissions(base / "ssh", fs::perms::owner_exec, fs::perm_options::add);
+
+  const RemoteDownload download{"/s", {"/srv/box", true, 0}, base / "dest", false};
+  auto outcome = std::make_shared<std::optional<RemoteTransferJob::Outcome>>();
+  RemoteTransferJob::make(download, (base / "ssh").string())->start(nullptr, [outcome](auto o) { *outcome = std::move(o); });
+  ASSERT_TRUE(testing::runMainUntil([&] { return outcome->has_value(); }));
+  EXPECT_FALSE(**outcome);
+  EXPECT_FALSE(fs::exists(base / "above"));
+  EXPECT_FALSE(fs::exists(base / "absolute"));
+}
+
 TEST_F(RemoteDownloadLocal, QuarantineMarksAWholeTree) {
   fs::create_directories(base / "dest" / "tree" / "sub");
   std::ofstream(base / "dest" / "tree" / "sub" / "f") << "x";

@@ -113,6 +113,7 @@ std::expected<std::filesystem::path, std::error_code> SSHSession::downloadDestin
     const std::optional<std::string>& host, const std::shared_ptr<RemoteDownloadStore>& store) {
   std::error_code error;
   if (!folder_) {
+    if (!store) return std::unexpected(std::make_error_code(std::errc::operation_not_supported));
     const auto url = store->root() / RemoteDownloadStore::folderName(host, sshSessionRandomName(6));
     std::filesystem::create_directories(url, error);
     if (error) return std::unexpected(error);

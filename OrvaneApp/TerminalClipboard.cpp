@@ -296,6 +296,12 @@ std::optional<std::string> text(const Pasteboard& pasteboard) {
   return typed;
 }
 
+std::vector<std::string> paths(const Pasteboard& pasteboard) {
+  std::vector<std::string> paths;
+  for (FileURL& f : fileURLs(pasteboard)) paths.push_back(std::move(f.path));
+  return paths;
+}
+
 }  // namespace TerminalFileDrop
 
 }  // namespace orvane

@@ -45,6 +45,8 @@ namespace TerminalFileDrop {
 // The quoted paths of the pasteboard's files, a space after each: what a
 // drop types into a shell. None without files.
 std::optional<std::string> text(const platform::Pasteboard& pasteboard);
+// The local paths of the pasteboard's files, in their order.
+std::vector<std::string> paths(const platform::Pasteboard& pasteboard);
 
 }  // namespace TerminalFileDrop
 

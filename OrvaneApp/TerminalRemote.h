@@ -45,10 +45,10 @@ struct RemoteJobRecord {
   bool isActive() const { return state == State::working || state == State::blocked; }
 };
 
-// Stand-in for the terminal view's link outcomes that these operations
-// carry out.
+// The terminal view's link outcomes that these operations carry out, in
+// the view's order.
 struct RemoteLinkOutcome {
-  enum class Kind { open, quickLook, show, deny, unavailable };
+  enum class Kind { open, quickLook, confirm, reveal, show, deny, unavailable };
   Kind kind = Kind::unavailable;
   std::string text;  // the URL or path it acts on, or the message of a denial
   bool operator==(const RemoteLinkOutcome&) const = default;

@@ -70,6 +70,7 @@ struct TerminalEvent {
 };
 
 class TerminalNotificationController;
+class RemoteDownloadStore;
 
 // What the process table says of a program: when it started, its
 // executable, and the name (and interpreter) it is known by.
@@ -143,6 +144,9 @@ class TerminalSettings {
   std::function<void(const std::string& directory, bool checked)> rememberDirectory;
   // The permissions' record of what belongs to a pane, told when it closes.
   std::function<void(const std::string& paneKey)> onPaneClosed;
+  // The folders remote files are downloaded into; none refuses downloads
+  // into the store (copies into a folder of the caller's still work).
+  std::shared_ptr<RemoteDownloadStore> remoteDownloadStore;
   // The one store of automation answers; start-up loads it.
   std::shared_ptr<Permissions> permissions;
 

@@ -475,6 +475,8 @@ class TerminalView : public CanvasTerminalPane,
   // The activity model of the terminal's program: its finished commands
   // and their results.
   const TerminalActivity& activity() const { return *activity_; }
+  // The rows of the terminal's uploads, downloads and forwards.
+  void setTransferRecords(std::vector<ProgramStatus> records);
   // A shell command ended (exit code none when the shell reported none).
   void finishCommand(std::optional<int> exitCode, uint64_t durationNs);
   // A decoded program-status message for the activity model; focused is

@@ -163,12 +163,18 @@ void TerminalView::finishCommand(std::optional<int> exitCode, uint64_t durationN
   perform(paneEffects(activity_->finishCommand(exitCode, durationNs, std::chrono::system_clock::now())));
 }
 
+void TerminalView::setTransferRecords(std::vector<ProgramStatus> records) {
+  activity_->setTransferRecords(std::move(records));
+  scheduleControlsRefresh();
+}
+
 void TerminalView::receiveStatus(const ProgramStatusMessage& message, bool focused) {
   perform(paneEffects(activity_->receive(message, focused)));
   // The shell's context says whether it runs on another host.
   if (message.event != "context") return;
-  const auto remote = activity_->context().remoteHost();
-  if (remote) {
+  const TerminalContextStore& context = activity_->context();
+  const auto remote = context.remoteHost();
+  if (context.hasRemoteShell() && remote) {
     remoteShell = TerminalRemoteShell{remote->host, remote->cwd};
   } else {
     remoteShell.reset();

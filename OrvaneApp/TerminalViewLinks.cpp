@@ -1,6 +1,7 @@
 // Links in a terminal's output: what opening one leads to, guarding the
 // user against links that could run code; the hovered link's label; and
 // the engine's pointer shapes as cursors.
+#include "OrvaneApp/DelegateTerminalView.h"
 #include "OrvaneApp/TerminalClipboard.h"
 #include "OrvaneApp/TerminalView.h"
 
@@ -39,8 +40,7 @@ TerminalLinkOutcome TerminalView::linkOutcome(const std::string& target, bool is
 }
 
 void TerminalView::openLink(const std::string& target, bool isHyperlink, bool preview) {
-  // Links printed by a remote shell are routed by the remote session once
-  // it joins; every link here is this computer's.
+  if (delegateFace_->openRemoteLink(target, isHyperlink, preview)) return;
   const TerminalLinkOutcome outcome = linkOutcome(target, isHyperlink, preview);
   const std::string display =
       settings_->linkPolicy ? settings_->linkPolicy->displayString(target, workingDirectory_, isHyperlink) : target;
@@ -122,6 +122,14 @@ void TerminalView::showLinkTarget(const std::optional<std::string>& target) {
   std::optional<platform::Point> avoiding;
   if (lastMousePoint_ && superview() != nullptr) avoiding = convertPointTo(*lastMousePoint_, superview());
   const bool isHyperlink = settings_->linkPolicy->hasScheme(*target);
+  // The remote side may show a resolved path later, while the link is still hovered.
+  auto show = [weak = weakSelf(), link = *target, avoiding](std::optional<std::string> text) {
+    auto view = weak.lock();
+    const std::optional<HoveredLink>& now = view ? view->settings_->hoveredLink : std::nullopt;
+    if (!now || now->view.lock() != view || now->target != link) return;
+    if (TerminalPanelHost* panel = view->panel()) panel->showLinkPreview(std::move(text), avoiding);
+  };
+  if (delegateFace_->showRemoteLinkTarget(*target, isHyperlink, show)) return;
   p->showLinkPreview(settings_->linkPolicy->displayString(*target, workingDirectory_, isHyperlink), avoiding);
 }
 

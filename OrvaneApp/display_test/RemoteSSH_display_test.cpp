@@ -2,126 +2,15 @@
 // on loopback started here with keys of its own: a program in the terminal
 // starts a control master, registers it, and has the application forward
 // a port of the host to this computer through it, then close the forward.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <pwd.h>
-#include <sys/socket.h>
-
 #include <atomic>
 #include <nlohmann/json.hpp>
 
-#include "OrvaneApp/display_test/StagedApp_test_util.h"
+#include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
 
 namespace orvane::testing {
 namespace {
 
 using nlohmann::json;
-
-int loopbackListener(int& port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    if (fd >= 0) ::close(fd);
-    return -1;
-  }
-  port = ntohs(address.sin_port);
-  return fd;
-}
-
-// What a connection to a loopback port reads first; none when refused.
-std::optional<std::string> greeting(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  std::optional<std::string> read;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-    pollfd ready{fd, POLLIN, 0};
-    char buffer[64];
-    if (::poll(&ready, 1, 5000) > 0) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n > 0) read = std::string(buffer, static_cast<size_t>(n));
-    }
-  }
-  ::close(fd);
-  return read;
-}
-
-bool run(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// An sshd of this user on a loopback port, with a host key and a client
-// key of its own, and the client configuration that reaches it as "loop".
-class LoopbackSSHD {
- public:
-  explicit LoopbackSSHD(const fs::path& folder) {
-    fs::create_directories(folder);
-    if (!fs::exists("/usr/sbin/sshd")) {
-      problem = "openssh-server is not installed (scripts/setup installs it)";
-      return;
-    }
-    if (::geteuid() == 0) fs::create_directories("/run/sshd");
-    if (!run({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", folder / "host"}) ||
-        !run({"/usr/bin/ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", folder / "client"})) {
-      problem = "ssh-keygen failed";
-      return;
-    }
-    fs::copy_file(folder / "client.pub", folder / "authorized_keys");
-    int port = 0;
-    const int probe = loopbackListener(port);
-    ::close(probe);
-    const passwd* account = ::getpwuid(::getuid());
-    std::ofstream(folder / "sshd_config") << "Port " << port << "\nListenAddress 127.0.0.1\nHostKey "
-                                          << (folder / "host").string() << "\nAuthorizedKeysFile "
-                                          << (folder / "authorized_keys").string()
-                                          << "\nPidFile none\nStrictModes no\nUsePAM no\nPasswordAuthentication no\n"
-                                             "KbdInteractiveAuthentication no\nPermitRootLogin prohibit-password\n"
-                                             "AllowTcpForwarding yes\nLogLevel ERROR\n";
-    std::ofstream(folder / "ssh_config") << "Host loop\n  HostName 127.0.0.1\n  Port " << port << "\n  User "
-                                         << (account ? account->pw_name : "") << "\n  IdentityFile "
-                                         << (folder / "client").string()
-                                         << "\n  IdentitiesOnly yes\n  UserKnownHostsFile /dev/null\n"
-                                            "  StrictHostKeyChecking no\n  BatchMode yes\n  LogLevel ERROR\n";
-    const std::vector<std::string> arguments = {"/usr/bin/setpriv", "--pdeathsig", "TERM", "/usr/sbin/sshd", "-D",
-                                                "-f", folder / "sshd_config", "-E", folder / "sshd.log"};
-    std::vector<char*> argv;
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    // Its connections' processes outlive a stopped sshd while a client
-    // holds them; none may hold the test's output open after the test.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-      posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    const bool up = waitFor([&] { return greeting(port).value_or("").starts_with("SSH-"); }, 10s);
-    if (!up) problem = "sshd did not start: " + readFile(folder / "sshd.log");
-  }
-  ~LoopbackSSHD() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  std::string problem;
-
- private:
-  pid_t pid_ = -1;
-};
 
 class RemoteSSHDisplay : public OrvaneDisplay {};
 
@@ -145,21 +34,9 @@ TEST_F(RemoteSSHDisplay, AForwardThroughTheTerminalsSessionReachesTheHostsPort) 
     }
   });
 
-  std::ofstream(home / "connect.sh")
-      << "ssh -F \"$HOME/ssh/ssh_config\" -fNM -S \"$HOME/cm\" loop\n"
-      << "pid=$(ssh -F \"$HOME/ssh/ssh_config\" -S \"$HOME/cm\" -O check loop 2>&1 | sed -n "
-         "'s/.*pid=\\([0-9]*\\).*/\\1/p')\n"
-      << "\"$Q\" sshSession id=. socket=\"$HOME/cm\" pid=\"$pid\" -- forward id=. target=" << servicePort
-      << " >\"$HOME/forward.txt\"\n";
-  // The shell's control master ends with the test, however it ends: its
-  // connection would keep sshd's side of it alive.
-  struct MasterExit {
-    fs::path home;
-    ~MasterExit() {
-      if (fs::exists(home / "cm"))
-        run({"/usr/bin/ssh", "-F", home / "ssh" / "ssh_config", "-S", home / "cm", "-O", "exit", "loop"});
-    }
-  } masterExit{home};
+  std::ofstream(home / "connect.sh") << connectScript("forward id=. target=" + std::to_string(servicePort) +
+                                                     " >\"$HOME/forward.txt\"");
+  MasterExit masterExit{home};
   App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);

@@ -200,6 +200,13 @@ std::optional<DefaultsValue> UserDefaults::object(std::string_view key) const {
   return std::nullopt;
 }
 
+std::vector<std::string> UserDefaults::keys() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> keys;
+  for (const auto& entry : values_) keys.push_back(entry.first);
+  return keys;
+}
+
 std::optional<std::string> UserDefaults::string(std::string_view key) const {
   auto value = object(key);
   if (!value) return std::nullopt;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/DefaultsValue.h"
@@ -47,6 +48,9 @@ class UserDefaults {
   std::optional<DefaultsDate> date(std::string_view key) const;
   std::optional<DefaultsArray> array(std::string_view key) const;
   std::optional<DefaultsDictionary> dictionary(std::string_view key) const;
+
+  // The keys that hold a stored value (not the registered defaults).
+  std::vector<std::string> keys() const;
 
   void set(std::string_view key, DefaultsValue value);
   void remove(std::string_view key);

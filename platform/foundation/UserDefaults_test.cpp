@@ -87,6 +87,7 @@ TEST(UserDefaults, TypedReadsConvertLikeTheSystemDefaults) {
   EXPECT_EQ(defaults->integer("n"), 42);  // a stored value wins
   defaults->remove("n");
   EXPECT_EQ(defaults->integer("n"), 1);
+  EXPECT_EQ(defaults->keys(), (std::vector<std::string>{"flag", "r", "yes"}));  // stored values only
   defaults->flush();
   // Registered values are never written.
   EXPECT_EQ(folder.read("dev.orvane.Test.json").find("missing"), std::string::npos);

@@ -1,0 +1,86 @@
+// Copies between this computer and an SSH host in the running application,
+// against a real sshd on loopback: a program in the terminal starts a
+// control master and registers it, the shell reports itself as the
+// session's remote shell (as the remote shell integration does, with its
+// drop folder and directory), and the upload and download verbs carry files
+// and folders both ways through bsdtar and the master.
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+using nlohmann::json;
+
+// What the remote shell integration prints for the session's own shell.
+constexpr std::string_view kRemoteShellReport =
+    "printf '\\033]3008;start=orvane1-r-0123456789abcdef0123456789abcdef;type=shell;hostname=loop;"
+    "orvanedrop=%s;cwd=%s\\033\\\\' \"$HOME/remote/drop\" \"$HOME/remote\"\n";
+
+void writeRandom(const fs::path& file, size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// The reply's paths, or none when it failed or is not there yet.
+std::optional<std::vector<std::string>> replyPaths(const fs::path& file) {
+  const json reply = json::parse(readFile(file), nullptr, false);
+  if (!reply.is_object() || !reply.value("ok", false)) return std::nullopt;
+  const json result = json::parse(reply.value("data", std::string()), nullptr, false);
+  if (!result.is_object() || !result.contains("paths")) return std::nullopt;
+  return result["paths"].get<std::vector<std::string>>();
+}
+
+class RemoteTransferDisplay : public OrvaneDisplay {};
+
+TEST_F(RemoteTransferDisplay, AnUploadAndADownloadCarryTheSameBytesBothWays) {
+  LoopbackSSHD sshd(home / "ssh");
+  if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
+  if (!fs::exists("/usr/bin/bsdtar")) GTEST_SKIP() << "libarchive-tools is not installed (scripts/setup installs it)";
+
+  // A name the shell would split or end a quote at, and a folder.
+  const std::string odd = "it's a file.bin";
+  fs::create_directories(home / "local" / "tree" / "deep");
+  writeRandom(home / "local" / odd, 300000, 1);
+  writeRandom(home / "local" / "tree" / "deep" / "inner.bin", 70000, 2);
+  fs::create_directories(home / "remote" / "drop");
+  fs::create_directories(home / "remote" / "inbox");
+  fs::create_directories(home / "remote" / "tree2" / "sub");
+  writeRandom(home / "remote" / "fetch.bin", 250000, 3);
+  writeRandom(home / "remote" / "tree2" / "sub" / "leaf.bin", 40000, 4);
+  fs::create_directories(home / "got");
+
+  std::ofstream(home / "connect.sh") << connectScript("") << kRemoteShellReport
+                                     << "\"$Q\" upload id=. files=\"$HOME/local/" << odd
+                                     << ",$HOME/local/tree\" destination=inbox >\"$HOME/upload.txt\"\n"
+                                     << "\"$Q\" download id=. files=fetch.bin,tree2 destination=\"$HOME/got\""
+                                        " >\"$HOME/download.txt\"\n";
+  MasterExit masterExit{home};
+  App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
+  ASSERT_NE(start(app), 0u);
+  x.type(". $HOME/connect.sh\n");
+
+  std::optional<std::vector<std::string>> uploaded;
+  waitFor([&] { return (uploaded = replyPaths(home / "upload.txt")).has_value(); }, 60s);
+  ASSERT_TRUE(uploaded) << readFile(home / "upload.txt");
+  const fs::path inbox = fs::canonical(home / "remote" / "inbox");
+  EXPECT_EQ(*uploaded, (std::vector<std::string>{inbox / odd, inbox / "tree"}));
+  EXPECT_TRUE(run({"/usr/bin/cmp", home / "local" / odd, inbox / odd}));
+  EXPECT_TRUE(run({"/usr/bin/cmp", home / "local" / "tree" / "deep" / "inner.bin", inbox / "tree" / "deep" / "inner.bin"}));
+
+  std::optional<std::vector<std::string>> downloaded;
+  waitFor([&] { return (downloaded = replyPaths(home / "download.txt")).has_value(); }, 60s);
+  ASSERT_TRUE(downloaded) << readFile(home / "download.txt");
+  EXPECT_EQ(*downloaded, (std::vector<std::string>{home / "got" / "fetch.bin", home / "got" / "tree2"}));
+  EXPECT_TRUE(run({"/usr/bin/cmp", home / "remote" / "fetch.bin", home / "got" / "fetch.bin"}));
+  EXPECT_TRUE(run({"/usr/bin/cmp", home / "remote" / "tree2" / "sub" / "leaf.bin", home / "got" / "tree2" / "sub" / "leaf.bin"}));
+  // The copy's staging folder is gone, and nothing else landed.
+  EXPECT_EQ(std::distance(fs::directory_iterator(home / "got"), fs::directory_iterator()), 2);
+}
+
+}  // namespace
+}  // namespace orvane::testing
