@@ -8,6 +8,8 @@
 #include "OrvaneApp/PreviewView.h"
 #include "OrvaneApp/TerminalOutputExportCoordinator.h"
 #include "OrvaneApp/TerminalSettings.h"
+#include "platform/appkit/Alert.h"
+#include "platform/appkit/Window.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/webkit/WebKitGtkWebView.h"
 
@@ -22,12 +24,28 @@ std::shared_ptr<DelegatePane> AppCommands::makePreview(const TerminalSession::Pr
   services.linkPolicy = settings.linkPolicy;
   services.desktop = std::shared_ptr<TerminalLinkDesktop>(environment_, environment_->linkDesktop());
   services.pasteboard = AppDelegate::pasteboard();
+  services.sheet = [](PreviewView& pane, const std::string& message, const std::string& information,
+                      const std::vector<std::string>& buttons, std::function<void(std::optional<size_t>)> completion) {
+    platform::Window* window = pane.window();
+    if (window == nullptr) return completion(std::nullopt);
+    platform::Alert alert;
+    alert.messageText = message;
+    alert.informativeText = information;
+    alert.buttons = buttons;
+    const size_t count = buttons.size();
+    alert.beginSheet(*window, [count, completion = std::move(completion)](size_t button, const platform::Alert&) {
+      completion(button < count ? std::optional(button) : std::nullopt);
+    });
+  };
+  std::weak_ptr<AppDelegate> weakDelegate = delegate_;
+  services.promptForAlias = [weakDelegate](PreviewView& pane) {
+    if (auto d = weakDelegate.lock()) d->promptForAlias(pane.delegatePane());
+  };
   auto preview = PreviewView::make(saved.url, id, std::static_pointer_cast<PreviewHost>(self_.lock()), deferred,
                                    std::move(services), platform::makeWebKitGtkWebView);
   if (!preview) return nullptr;
   preview->setInactiveDimming(delegate->inactiveDimming());
   preview->setFontScale(settings.previewFontScale);
-  std::weak_ptr<AppDelegate> weakDelegate = delegate_;
   preview->onZoomChange = [weakDelegate] {
     if (auto d = weakDelegate.lock()) d->scheduleSessionSave();
   };

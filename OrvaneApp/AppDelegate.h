@@ -163,6 +163,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void launchSlot(int slot);
   // The front window's focused pane asks for its alias.
   void setTerminalAlias();
+  // Asks for a pane's alias in a sheet on its window (or on `window`).
+  void promptForAlias(const std::shared_ptr<DelegatePane>& pane, std::shared_ptr<DelegateWindow> window = nullptr);
 
   // ---- Help, feedback, changelog, welcome and updates ----
   void showWelcome();

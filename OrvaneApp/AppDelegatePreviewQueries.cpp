@@ -152,6 +152,38 @@ void AppDelegate::performPreviewVerb(const TerminalQuery& query, const TerminalR
     const auto facts = candidate->facts();
     if (facts && facts->id == record.id) pane = candidate;
   }
+  if (!pane) return completion(std::unexpected(notFound(record.id)));
+  switch (query.verb) {
+    case Verb::focus: {
+      if (auto window = terminalWindow(pane->window().get())) window->makeKeyAndOrderFront();
+      if (auto canvas = pane->canvas()) canvas->select(*pane);
+      const auto records = queryRecords();
+      const bool inside = source && std::any_of(records.begin(), records.end(), [&](const TerminalRecord& r) {
+                            return Uuid::parse(*source) == r.id;
+                          });
+      if (!inside) application_->activateIgnoringOtherApps();
+      return completion(std::string());
+    }
+    case Verb::alias: {
+      auto set = setAlias(query.alias, *pane);
+      if (set) return completion(std::string());
+      const auto& [error, alias] = set.error();
+      if (error == AliasError::inUse)
+        return completion(std::unexpected(
+            QueryFailure{ReplyCode::cannotServe, "@" + alias + " is already in use. Aliases are unique."}));
+      return completion(std::unexpected(QueryFailure{ReplyCode::malformed, std::string(TerminalAlias::rule)}));
+    }
+    case Verb::cat:
+    case Verb::tail:
+    case Verb::screenshot:
+    case Verb::webReload:
+    case Verb::webConsole:
+    case Verb::webEval:
+      break;
+    default:
+      return completion(std::unexpected(
+          QueryFailure{ReplyCode::cannotServe, paneName(record) + " is a preview; this command needs a terminal."}));
+  }
   PreviewView* view = previewOf(pane);
   if (view == nullptr) return completion(std::unexpected(notFound(record.id)));
   switch (query.verb) {
@@ -182,25 +214,6 @@ void AppDelegate::performPreviewVerb(const TerminalQuery& query, const TerminalR
         });
       });
     }
-    case Verb::focus: {
-      if (auto window = terminalWindow(pane->window().get())) window->makeKeyAndOrderFront();
-      if (auto canvas = pane->canvas()) canvas->select(*pane);
-      const auto records = queryRecords();
-      const bool inside = source && std::any_of(records.begin(), records.end(), [&](const TerminalRecord& r) {
-                            return Uuid::parse(*source) == r.id;
-                          });
-      if (!inside) application_->activateIgnoringOtherApps();
-      return completion(std::string());
-    }
-    case Verb::alias: {
-      auto set = setAlias(query.alias, *pane);
-      if (set) return completion(std::string());
-      const auto& [error, alias] = set.error();
-      if (error == AliasError::inUse)
-        return completion(std::unexpected(
-            QueryFailure{ReplyCode::cannotServe, "@" + alias + " is already in use. Aliases are unique."}));
-      return completion(std::unexpected(QueryFailure{ReplyCode::malformed, std::string(TerminalAlias::rule)}));
-    }
     case Verb::webReload:
       return view->reload([completion](const PreviewPageResult& result) { completion(jsonReply(result)); });
     case Verb::webConsole:
@@ -216,8 +229,7 @@ void AppDelegate::performPreviewVerb(const TerminalQuery& query, const TerminalR
       });
     }
     default:
-      return completion(std::unexpected(
-          QueryFailure{ReplyCode::cannotServe, paneName(record) + " is a preview; this command needs a terminal."}));
+      return;  // the verbs above
   }
 }
 

@@ -1,11 +1,12 @@
 // Preview panes in the running application: a program in a terminal opens
 // a local page beside it through the query socket, the page's title shows
-// in the pane's record, and the program reads the page's text and runs a
-// script in it; a tail of the page and a web verb aimed at a terminal get
-// their answers.
+// in the pane's record, and the program reads the page's text, its console
+// and a script's value; a web verb aimed at a terminal is refused; after a
+// quit the preview comes back with the session.
 #include <fstream>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -28,13 +29,25 @@ class PreviewPaneDisplay : public AutomationDisplay {
     }
     return lines;
   }
+
+  void writePage() {
+    fs::create_directories(home / "site");
+    std::ofstream(home / "site/index.html")
+        << "<!doctype html><title>Garden Notes</title><body>Alpha beta<br>gamma<br>delta<br> <br>"
+           "<script>console.error('sprout', 7)</script>";
+  }
+
+  // The preview record of a list reply, or null.
+  static json previewIn(const json& list) {
+    if (!list.is_object()) return nullptr;
+    for (const json& pane : list["terminals"])
+      if (pane.value("kind", "") == "preview") return pane;
+    return nullptr;
+  }
 };
 
 TEST_F(PreviewPaneDisplay, AQueryOpensALocalPageBesideTheTerminalAndReadsIt) {
-  fs::create_directories(home / "site");
-  std::ofstream(home / "site/index.html")
-      << "<!doctype html><title>Garden Notes</title><body>Alpha beta<br>gamma<br>delta<br> <br>"
-         "<script>console.error('sprout', 7)</script>";
+  writePage();
   App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
@@ -53,12 +66,8 @@ TEST_F(PreviewPaneDisplay, AQueryOpensALocalPageBesideTheTerminalAndReadsIt) {
   EXPECT_EQ(opened.value("id", "").size(), 32u);
 
   // The preview is a pane of the terminal's workspace, titled by its page.
-  const json list = data(read[1]);
-  ASSERT_TRUE(list.is_object()) << read[1].dump();
-  json preview;
-  for (const json& pane : list["terminals"])
-    if (pane.value("kind", "") == "preview") preview = pane;
-  ASSERT_TRUE(preview.is_object()) << list.dump();
+  const json preview = previewIn(data(read[1]));
+  ASSERT_TRUE(preview.is_object()) << read[1].dump();
   EXPECT_EQ(preview["title"], "Garden Notes");
   EXPECT_EQ(preview["id"], opened["id"]);
   EXPECT_EQ(preview.value("alias", ""), "notes");
@@ -77,6 +86,37 @@ TEST_F(PreviewPaneDisplay, AQueryOpensALocalPageBesideTheTerminalAndReadsIt) {
   EXPECT_EQ(read[6]["code"], -1708);
   EXPECT_NE(read[6].value("message", "").find(" is a terminal; this command needs a preview."), std::string::npos)
       << read[6].dump();
+}
+
+TEST_F(PreviewPaneDisplay, APreviewComesBackAfterAQuit) {
+  writePage();
+  std::string id;
+  {
+    App app(home, environment());
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    x.type("$Q webOpen url=file://$HOME/site/index.html alias=notes >$HOME/open.txt\n");
+    const std::vector<json> opened = answered(app.pid(), window, home / "open.txt", 1);
+    ASSERT_EQ(opened.size(), 1u);
+    id = data(opened[0]).value("id", "");
+    ASSERT_EQ(id.size(), 32u) << opened[0].dump();
+    ASSERT_TRUE(waitFor([&] { return savedSessionIn(home).dump().find("site/index.html") != std::string::npos; }))
+        << "the preview was not saved";
+    ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+    EXPECT_EQ(app.waitForExit(), 0);
+  }
+
+  App again(home, environment());
+  const ::Window window = start(again);
+  ASSERT_NE(window, 0u);
+  x.type("$Q cat id=@notes -- list >$HOME/again.txt\n");
+  const std::vector<json> read = answered(again.pid(), window, home / "again.txt", 2);
+  ASSERT_EQ(read.size(), 2u) << readFile(home / "again.txt");
+  EXPECT_EQ(read[0].value("data", "").find("Alpha beta\n"), 0u) << read[0].dump();
+  const json preview = previewIn(data(read[1]));
+  ASSERT_TRUE(preview.is_object()) << read[1].dump();
+  EXPECT_EQ(preview["id"], id);
+  EXPECT_EQ(preview["title"], "Garden Notes");
 }
 
 }  // namespace
