@@ -14,6 +14,7 @@
 #include "OrvaneApp/GoToHost.h"
 #include "OrvaneApp/GoToRecents.h"
 #include "OrvaneApp/GoToScope.h"
+#include "OrvaneApp/PreviewHost.h"
 #include "OrvaneApp/TerminalView.h"
 #include "OrvaneApp/WindowSettings.h"
 
@@ -37,7 +38,7 @@ class Menu;
 class WindowRequestBus;
 }
 
-class AppCommands final : public DelegateCommands, public TerminalViewHost, public GoToHost {
+class AppCommands final : public DelegateCommands, public TerminalViewHost, public GoToHost, public PreviewHost {
  public:
   static std::shared_ptr<AppCommands> make();
   // Set once the delegate exists; the commands never keep it alive.
@@ -124,6 +125,23 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost, publ
   std::string paneTitle(const platform::View& pane) const override;
   bool isApplicationActive() const override;
   const std::shared_ptr<GoToController>& goToPanel() const { return goToPanel_; }
+
+  // ---- Preview panes (AppCommandsPreviews.cpp) ----
+  // A pane on the desktop's web view, with the delegate as its host's
+  // owner; none without a display.
+  std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview& saved, const SessionUUID& id,
+                                            bool deferred) override;
+  void closePreview(DelegatePane& pane) override;
+  std::shared_ptr<DelegatePane> aliasedPreview(std::string_view alias) override;
+  bool performPreviewQuery(const TerminalQuery& query, const std::optional<std::string>& source,
+                           const QueryCompletion& completion) override;
+  // What a preview asks of the application.
+  std::expected<void, std::string> setAlias(const std::optional<std::string>& alias, PreviewView& pane) override;
+  void closePreview(PreviewView& pane) override;
+  void openInBrowser(const std::string& url) override;
+  void save(const std::string& data, const std::string& name, PreviewView& pane) override;
+  void record(OrvaneEvent::Kind kind, PreviewView& pane) override;
+  ShortcutSettings shortcutSettings() const override;
 
   // ---- Automation: the query socket, the D-Bus route and permissions ----
   void startAutomation() override;

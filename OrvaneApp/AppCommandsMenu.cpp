@@ -63,10 +63,6 @@ constexpr std::array kRoutes = {
     CommandRoute{"showOrvaneHelp:", Route::unjoined},
     CommandRoute{"showTerminalInspector:", Route::unjoined},
     CommandRoute{"quickLookLink:", Route::unjoined},
-    // Preview panes.
-    CommandRoute{"newPreview:", Route::unjoined},
-    CommandRoute{"newPreviewBelow:", Route::unjoined},
-    CommandRoute{"reloadPreview:", Route::unjoined},
     // The jobs sidebar, its activity and attention.
     CommandRoute{"toggleJobsSidebar:", Route::unjoined},
     CommandRoute{"toggleActivity:", Route::unjoined},

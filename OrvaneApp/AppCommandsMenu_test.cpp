@@ -17,7 +17,7 @@ TEST(AppCommandsMenu, TheDesktopDecidesTheStatesOfTheCommandsItKnows) {
     std::optional<bool> enabled;
   } cases[] = {
       {"showGoTo:", false},
-      {"newPreview:", false},
+      {"newPreview:", std::nullopt},
       {"saveAllOutput:", false},
       {"showTerminalInspector:", false},
       {"launchSlot3:", std::nullopt},

@@ -30,6 +30,7 @@
 #include "OrvaneApp/LayoutDocument.h"
 #include "OrvaneApp/LayoutMatch.h"
 #include "OrvaneApp/MainMenu.h"
+#include "OrvaneApp/PreviewPageResult.h"
 #include "OrvaneApp/SessionSaver.h"
 #include "OrvaneApp/SettingsExportResult.h"
 #include "OrvaneApp/TerminalAlias.h"
@@ -162,6 +163,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void launchSlot(int slot);
   // The front window's focused pane asks for its alias.
   void setTerminalAlias();
+  // Asks for a pane's alias in a sheet on its window (or on `window`).
+  void promptForAlias(const std::shared_ptr<DelegatePane>& pane, std::shared_ptr<DelegateWindow> window = nullptr);
 
   // ---- Help, feedback, changelog, welcome and updates ----
   void showWelcome();
@@ -588,6 +591,40 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   std::expected<PlacedPane, TerminalLaunchFailure> resolvePlacement(
       PanePlacement::Position position, const std::shared_ptr<DelegatePane>& anchor,
       const TerminalLaunchFailure& missing) const;
+
+  // ---- Preview panes (AppDelegatePreviews.cpp, AppDelegatePreviewQueries.cpp) ----
+  // Every preview of every terminal window, in window order.
+  std::vector<std::shared_ptr<DelegatePane>> previews() const;
+  // The first preview carrying exactly this alias, or none.
+  std::shared_ptr<DelegatePane> findAliasedPreview(std::string_view alias) const;
+  // An event a preview reports about itself; a repeated focus event of
+  // the same preview is dropped.
+  void recordPreviewEvent(std::string_view type, DelegatePane& preview);
+  // Closes a preview for undo; the last pane of a workspace closes the
+  // workspace instead.
+  void closePreviewPane(DelegatePane& preview);
+  // The New Preview and New Preview Below commands, and reloading the
+  // active window's focused preview.
+  void promptForPreview(bool below);
+  void reloadPreview();
+  // False, without answering, when the query is no preview query.
+  bool performPreviewQuery(const TerminalQuery& query, const std::optional<std::string>& source,
+                           const QueryCompletion& completion);
+  // The reply of cat (tail false) and tail: the page's text, or its last
+  // lines without trailing blank ones, made safe and ended by a line feed.
+  static std::string previewTextReply(std::string text, bool tail, int64_t lines);
+  // webOpen: a new or an aliased preview; fails before anything is made.
+  std::expected<void, QueryFailure> openPreview(const TerminalQuery& query, const std::optional<std::string>& source,
+                                                std::function<void(PreviewPageResult)> completion);
+
+ private:
+  // Places a new preview of a typed address beside, or below, the
+  // window's focused pane.
+  std::expected<void, QueryFailure> placeTypedPreview(const std::string& text, bool below, DelegateWindow& window,
+                                                      DelegateCanvas& canvas, const std::shared_ptr<DelegatePane>& focused,
+                                                      const std::optional<std::string>& folder);
+  void performPreviewVerb(const TerminalQuery& query, const TerminalRecord& record, const std::optional<std::string>& source,
+                          const QueryCompletion& completion);
 
  private:
   explicit AppDelegate(Parts parts);

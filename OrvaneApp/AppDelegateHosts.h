@@ -342,6 +342,19 @@ class DelegateCanvas {
   virtual void appendColumn(std::shared_ptr<DelegateTerminal> terminal, double width) {
     (void)terminal, (void)width;
   }
+  // Preview panes: a new column (at the end without an index), a stack
+  // beside a pane, and taking one out as it closes.
+  virtual void appendPreview(std::shared_ptr<DelegatePane> preview, double width, std::optional<int> at) {
+    (void)preview, (void)width, (void)at;
+  }
+  virtual void stackPreview(std::shared_ptr<DelegatePane> preview, const DelegatePane& beside, bool above,
+                            double share, bool selecting) {
+    (void)preview, (void)beside, (void)above, (void)share, (void)selecting;
+  }
+  virtual void removePreview(DelegatePane& preview) { (void)preview; }
+  virtual int indexAfterFocusedColumn() const { return columnCount(); }
+  // The selected workspace's canvas of its window.
+  virtual bool isSelectedCanvas() const { return true; }
   virtual double fittingColumnWidth() const { return 0; }
   virtual void fitTerminal(DelegateTerminal& terminal, int columns) { (void)terminal, (void)columns; }
   virtual void setNewTerminalColumns(int columns) { (void)columns; }

@@ -49,8 +49,12 @@ void AppDelegate::launchSlot(int slot) {
 
 void AppDelegate::setTerminalAlias() {
   auto window = activeTerminalWindow();
-  auto pane = window ? window->focusedPane() : nullptr;
-  if (!pane) return;
+  promptForAlias(window ? window->focusedPane() : nullptr, window);
+}
+
+void AppDelegate::promptForAlias(const std::shared_ptr<DelegatePane>& pane, std::shared_ptr<DelegateWindow> window) {
+  if (!window && pane) window = terminalWindow(pane->window().get());
+  if (!pane || !window) return;
   const std::string kind = pane->asTerminal() != nullptr ? "terminal" : "preview";
   window->promptForText("Set Alias", Pane::aliasDetail(kind), pane->alias().value_or(""),
                         [weak = weak_from_this(),

@@ -1,15 +1,18 @@
 // The layoutSet verb: a layout document matched against the live panes, its
 // target workspace chosen, the plan checked and then carried out on the
-// canvas in one rearrangement, with zooms, aliases, titles and names. It
-// never opens, closes or moves a pane to another workspace; before the
-// rearrangement nothing changes, and a refused one takes the zooms back.
+// canvas in one rearrangement, with zooms, aliases, titles, names and the
+// previews' backgrounds. It never opens, closes or moves a pane to another
+// workspace; before the rearrangement nothing changes, and a refused one
+// takes the zooms back.
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/AppDelegate.h"
+#include "OrvaneApp/DelegatePreviewView.h"
 #include "OrvaneApp/LayoutMatch.h"
 #include "OrvaneApp/LayoutResult.h"
 #include "OrvaneApp/PaneZoom.h"
+#include "OrvaneApp/PreviewView.h"
 #include "OrvaneApp/TerminalID.h"
 #include "OrvaneApp/WorkingDirectoryStore.h"
 
@@ -178,6 +181,12 @@ std::expected<void, QueryFailure> AppDelegate::applyLayout(const LayoutMatch::Pl
   for (const auto& [id, title] : plan.titles) {
     const auto found = panes.find(id);
     if (auto* terminal = found != panes.end() ? found->second->asTerminal() : nullptr) terminal->setCustomTitle(title);
+  }
+  for (const auto& [id, background] : plan.backgrounds) {
+    const auto found = panes.find(id);
+    if (PreviewView* preview = found != panes.end() ? DelegatePreviewView::viewOf(*found->second) : nullptr)
+      preview->setBackground(background == LayoutDocument::Background::orvane ? PreviewBackground::orvane
+                                                                              : PreviewBackground::system);
   }
   if (plan.name) pair.window->setWorkspaceTitle(pair.workspace.id, *plan.name);
   if (plan.windowName) setName(*plan.windowName, *pair.window);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "OrvaneApp/DelegatePreviewView.h"
 #include "OrvaneApp/DelegateTerminalView.h"
 #include "OrvaneApp/DelegateTerminalWindow.h"
+#include "OrvaneApp/PreviewView.h"
 #include "OrvaneApp/TerminalCanvasView.h"
 #include "OrvaneApp/TerminalView.h"
 
@@ -11,7 +13,8 @@ namespace orvane {
 
 platform::View* paneView(const DelegatePane& pane) {
   auto* terminal = const_cast<DelegatePane&>(pane).asTerminal();
-  return terminal != nullptr ? &DelegateTerminalView::viewOf(*terminal) : nullptr;
+  if (terminal != nullptr) return &DelegateTerminalView::viewOf(*terminal);
+  return DelegatePreviewView::viewOf(pane);
 }
 
 std::shared_ptr<platform::View> heldPaneView(const std::shared_ptr<DelegatePane>& pane) {
@@ -24,7 +27,10 @@ std::shared_ptr<DelegateTerminal> terminalFace(platform::View* view) {
   return terminal != nullptr ? terminal->delegateTerminal().sharedTerminal() : nullptr;
 }
 
-std::shared_ptr<DelegatePane> paneFace(platform::View* view) { return terminalFace(view); }
+std::shared_ptr<DelegatePane> paneFace(platform::View* view) {
+  if (auto* preview = dynamic_cast<PreviewView*>(view)) return preview->delegatePane();
+  return terminalFace(view);
+}
 
 namespace {
 
@@ -150,6 +156,34 @@ void DelegateCanvasView::layoutNow() {
 void DelegateCanvasView::revealKeepingFocus(DelegatePane& pane) {
   if (platform::View* view = paneView(pane)) canvas_.revealKeepingFocus(view);
 }
+
+namespace {
+
+std::shared_ptr<CanvasPreviewPane> heldPreview(const std::shared_ptr<DelegatePane>& pane) {
+  return std::dynamic_pointer_cast<CanvasPreviewPane>(heldPaneView(pane));
+}
+
+}  // namespace
+
+void DelegateCanvasView::appendPreview(std::shared_ptr<DelegatePane> preview, double width, std::optional<int> at) {
+  auto view = heldPreview(preview);
+  if (!view) return;
+  const auto index = at ? std::optional(static_cast<size_t>(std::max(0, *at))) : std::nullopt;
+  canvas_.appendPreview(std::move(view), width, index, true);
+}
+
+void DelegateCanvasView::stackPreview(std::shared_ptr<DelegatePane> preview, const DelegatePane& beside, bool above,
+                                      double share, bool selecting) {
+  auto view = heldPreview(preview);
+  if (view) canvas_.stackPreview(std::move(view), paneView(beside), above, share, selecting);
+}
+
+void DelegateCanvasView::removePreview(DelegatePane& preview) {
+  if (auto* view = dynamic_cast<CanvasPreviewPane*>(paneView(preview))) canvas_.removePreview(view, true);
+}
+
+int DelegateCanvasView::indexAfterFocusedColumn() const { return static_cast<int>(canvas_.indexAfterFocusedColumn()); }
+bool DelegateCanvasView::isSelectedCanvas() const { return canvas_.isSelectedWorkspace(); }
 
 void DelegateCanvasView::pan(double x) { canvas_.pan({x, canvas_.viewport().origin.y}, false); }
 double DelegateCanvasView::height() const { return canvas_.bounds().size.height; }

@@ -58,6 +58,12 @@ class DelegateCanvasView final : public DelegateCanvas {
   void addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right, double width,
                  bool selecting) override;
   void appendColumn(std::shared_ptr<DelegateTerminal> terminal, double width) override;
+  void appendPreview(std::shared_ptr<DelegatePane> preview, double width, std::optional<int> at) override;
+  void stackPreview(std::shared_ptr<DelegatePane> preview, const DelegatePane& beside, bool above, double share,
+                    bool selecting) override;
+  void removePreview(DelegatePane& preview) override;
+  int indexAfterFocusedColumn() const override;
+  bool isSelectedCanvas() const override;
   double fittingColumnWidth() const override;
   void fitTerminal(DelegateTerminal& terminal, int columns) override;
   void setNewTerminalColumns(int columns) override;

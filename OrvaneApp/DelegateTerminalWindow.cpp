@@ -423,6 +423,14 @@ std::shared_ptr<DelegatePane> DelegateTerminalWindow::focusedPreview() const {
   return paneFace(window_->focusedPreview().get());
 }
 
+std::vector<std::shared_ptr<DelegatePane>> DelegateTerminalWindow::previews() const {
+  std::vector<std::shared_ptr<DelegatePane>> previews;
+  for (const auto& view : workspaces_->previews()) {
+    if (auto face = paneFace(view.get())) previews.push_back(std::move(face));
+  }
+  return previews;
+}
+
 platform::Rect DelegateTerminalWindow::contentBounds() const {
   const platform::View* content = window_->contentView();
   return content != nullptr ? content->bounds() : platform::Rect{{0, 0}, window_->contentRect().size};

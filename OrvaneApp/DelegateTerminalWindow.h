@@ -70,6 +70,7 @@ class DelegateTerminalWindow final : public DelegateWindow, public std::enable_s
   bool onScreen() const override;
   void replaceSelected(std::shared_ptr<DelegateCanvas> canvas) override;
   std::shared_ptr<DelegatePane> focusedPreview() const override;
+  std::vector<std::shared_ptr<DelegatePane>> previews() const override;
 
   // ---- The window itself ----
   platform::Rect contentBounds() const override;

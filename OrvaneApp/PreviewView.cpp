@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "OrvaneApp/DelegatePreviewView.h"
 #include "OrvaneApp/DisplayText.h"
 #include "OrvaneApp/PreviewAddress.h"
 #include "OrvaneApp/PreviewFailureView.h"
@@ -116,6 +117,11 @@ PreviewView::PreviewView(std::string url, CanvasUUID id, std::weak_ptr<PreviewHo
       PreviewIconReader::read(std::static_pointer_cast<PreviewView>(pane.shared_from_this()));
     };
   }
+}
+
+std::shared_ptr<DelegatePane> PreviewView::delegatePane() {
+  if (!delegateFace_) delegateFace_ = std::make_unique<DelegatePreviewView>(*this);
+  return std::shared_ptr<DelegatePane>(shared_from_this(), delegateFace_.get());
 }
 
 PreviewView::~PreviewView() {

@@ -35,6 +35,8 @@
 namespace orvane {
 
 class ClipboardPasteboard;
+class DelegatePane;
+class DelegatePreviewView;
 class PreviewFailureView;
 class PreviewNoticeView;
 class PreviewOverlayView;
@@ -46,8 +48,8 @@ class TerminalSearchBar;
 class PreviewPaneWindow {
  public:
   virtual ~PreviewPaneWindow() = default;
-  // The window's configured terminal background.
-  virtual CanvasColor configuredBackground() const = 0;
+  // The window's configured terminal background, for the preview's chrome.
+  virtual CanvasColor previewChromeColor() const = 0;
   virtual void paneTookFocus(PreviewView& pane) = 0;
   // The workspaces view is giving the focus back after a workspace switch.
   virtual bool isRestoringFocus() const { return false; }
@@ -204,6 +206,9 @@ class PreviewView : public CanvasPreviewPane,
   bool canGoForward() const;
   platform::View* focusView() const;
   std::shared_ptr<PreviewHost> host() const { return host_.lock(); }
+  // The application delegate's face of this pane; it shares the pane's
+  // ownership.
+  std::shared_ptr<DelegatePane> delegatePane();
 
   // Chrome.
   bool isColumnFocused() const;
@@ -388,6 +393,7 @@ class PreviewView : public CanvasPreviewPane,
   std::optional<CanvasColor> layerBackground_;
   std::string accessibilityLabel_;
   PreviewServices services_;
+  std::unique_ptr<DelegatePreviewView> delegateFace_;
 };
 
 }  // namespace orvane

@@ -28,7 +28,7 @@ bool PreviewView::isDimmed() const { return !dimmingOverlay_->isHidden(); }
 
 CanvasColor PreviewView::chromeColor() const {
   const PreviewPaneWindow* window = paneWindow();
-  return window ? window->configuredBackground() : CanvasColor{0, 0, 0, 1};
+  return window ? window->previewChromeColor() : CanvasColor{0, 0, 0, 1};
 }
 
 void PreviewView::updateAppearance() {

@@ -127,6 +127,10 @@ std::optional<TerminalColor> TerminalWindow::configuredBackground() const { retu
 
 std::optional<TerminalColor> TerminalWindow::configuredForeground() const { return terminalColor(configuredForeground_); }
 
+CanvasColor TerminalWindow::previewChromeColor() const {
+  return {configuredBackground_.red, configuredBackground_.green, configuredBackground_.blue, 1};
+}
+
 void TerminalWindow::enableWorkspaceLayout() {
   workspaceLayout_ = true;
   if (settings_.decorations && !isFullScreen()) fullSizeContent_ = true;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "OrvaneApp/AttentionSchedule.h"
+#include "OrvaneApp/PreviewView.h"
 #include "OrvaneApp/TerminalView.h"
 #include "OrvaneApp/WindowSettings.h"
 #include "platform/appkit/Window.h"
@@ -80,7 +81,10 @@ struct WindowTitlebarViews {
   std::shared_ptr<platform::View> zoom;
 };
 
-class TerminalWindow : public platform::Window, public TerminalPaneWindow, public AttentionScheduling {
+class TerminalWindow : public platform::Window,
+                       public TerminalPaneWindow,
+                       public PreviewPaneWindow,
+                       public AttentionScheduling {
  public:
   enum class Appearance { system, light, dark };
   static constexpr double kUnseenGrace = 2.0;
@@ -186,6 +190,9 @@ class TerminalWindow : public platform::Window, public TerminalPaneWindow, publi
   void showColors(std::optional<TerminalColor> background, std::optional<TerminalColor> foreground) override;
   std::optional<TerminalColor> configuredBackground() const override;
   std::optional<TerminalColor> configuredForeground() const override;
+  // The previews' side of the window.
+  CanvasColor previewChromeColor() const override;
+  void paneTookFocus(PreviewView& view) override;
   // A terminal's new configuration, read as window settings.
   void updateSettings(plinket_config_t config, const std::optional<std::string>& theme) override;
   bool removePane(platform::View& terminal);

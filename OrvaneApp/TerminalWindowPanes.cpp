@@ -77,6 +77,8 @@ void TerminalWindow::paneTookFocus(const std::shared_ptr<View>& pane) {
   showColors(colors.background, colors.foreground);
 }
 
+void TerminalWindow::paneTookFocus(PreviewView& view) { paneTookFocus(view.shared_from_this()); }
+
 void TerminalWindow::paneTookFocus(TerminalView& view) {
   paneTookFocus(view.shared_from_this());
 }

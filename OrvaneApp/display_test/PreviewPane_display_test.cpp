@@ -1,0 +1,123 @@
+// Preview panes in the running application: a program in a terminal opens
+// a local page beside it through the query socket, the page's title shows
+// in the pane's record, and the program reads the page's text, its console
+// and a script's value; a web verb aimed at a terminal is refused; after a
+// quit the preview comes back with the session.
+#include <fstream>
+
+#include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/SavedSession_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class PreviewPaneDisplay : public AutomationDisplay {
+ protected:
+  // The reply lines once there are `count`, answering every question the
+  // run asks with "Until It Exits" (buttons: Never, Once, Until It Exits).
+  std::vector<json> answered(pid_t pid, ::Window main, const fs::path& file, size_t count) {
+    std::vector<json> lines;
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      lines = replies(file, count, 1s);
+      if (lines.size() >= count) break;
+      for (::Window w : x.windowsOf(pid)) {
+        if (w == main) continue;
+        std::this_thread::sleep_for(700ms);  // until it has drawn itself it takes no clicks
+        clickButton(pid, w, 2, 3);
+      }
+    }
+    return lines;
+  }
+
+  void writePage() {
+    fs::create_directories(home / "site");
+    std::ofstream(home / "site/index.html")
+        << "<!doctype html><title>Garden Notes</title><body>Alpha beta<br>gamma<br>delta<br> <br>"
+           "<script>console.error('sprout', 7)</script>";
+  }
+
+  // The preview record of a list reply, or null.
+  static json previewIn(const json& list) {
+    if (!list.is_object()) return nullptr;
+    for (const json& pane : list["terminals"])
+      if (pane.value("kind", "") == "preview") return pane;
+    return nullptr;
+  }
+};
+
+TEST_F(PreviewPaneDisplay, AQueryOpensALocalPageBesideTheTerminalAndReadsIt) {
+  writePage();
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  x.type("$Q webOpen url=file://$HOME/site/index.html alias=notes -- list -- cat id=@notes -- tail id=@notes "
+         "lines=2 -- webEval id=@notes 'text=document.title.length' -- webConsole id=@notes -- webReload id=. "
+         ">$HOME/open.txt\n");
+  const std::vector<json> read = answered(app.pid(), window, home / "open.txt", 7);
+  ASSERT_EQ(read.size(), 7u) << readFile(home / "open.txt");
+
+  const json opened = data(read[0]);
+  ASSERT_TRUE(opened.is_object()) << read[0].dump();
+  EXPECT_EQ(opened["state"], "loaded");
+  EXPECT_EQ(opened["title"], "Garden Notes");
+  EXPECT_EQ(opened["created"], true);
+  EXPECT_EQ(opened.value("id", "").size(), 32u);
+
+  // The preview is a pane of the terminal's workspace, titled by its page.
+  const json preview = previewIn(data(read[1]));
+  ASSERT_TRUE(preview.is_object()) << read[1].dump();
+  EXPECT_EQ(preview["title"], "Garden Notes");
+  EXPECT_EQ(preview["id"], opened["id"]);
+  EXPECT_EQ(preview.value("alias", ""), "notes");
+
+  EXPECT_EQ(read[2].value("data", "").find("Alpha beta\ngamma\ndelta\n"), 0u) << read[2].dump();
+  EXPECT_EQ(read[3].value("data", ""), "gamma\ndelta\n") << read[3].dump();
+  EXPECT_EQ(read[4].value("data", ""), "12") << read[4].dump();
+  const json console = data(read[5]);
+  ASSERT_TRUE(console.is_object()) << read[5].dump();
+  ASSERT_EQ(console["entries"].size(), 1u) << console.dump();
+  EXPECT_EQ(console["entries"][0]["level"], "error");
+  EXPECT_EQ(console["entries"][0]["text"], "sprout 7");
+
+  // The caller's own pane is a terminal.
+  EXPECT_EQ(read[6]["ok"], false);
+  EXPECT_EQ(read[6]["code"], -1708);
+  EXPECT_NE(read[6].value("message", "").find(" is a terminal; this command needs a preview."), std::string::npos)
+      << read[6].dump();
+}
+
+TEST_F(PreviewPaneDisplay, APreviewComesBackAfterAQuit) {
+  writePage();
+  std::string id;
+  {
+    App app(home, environment());
+    const ::Window window = start(app);
+    ASSERT_NE(window, 0u);
+    x.type("$Q webOpen url=file://$HOME/site/index.html alias=notes >$HOME/open.txt\n");
+    const std::vector<json> opened = answered(app.pid(), window, home / "open.txt", 1);
+    ASSERT_EQ(opened.size(), 1u);
+    id = data(opened[0]).value("id", "");
+    ASSERT_EQ(id.size(), 32u) << opened[0].dump();
+    ASSERT_TRUE(waitFor([&] { return savedSessionIn(home).dump().find("site/index.html") != std::string::npos; }))
+        << "the preview was not saved";
+    ASSERT_EQ(kill(app.pid(), SIGTERM), 0);
+    EXPECT_EQ(app.waitForExit(), 0);
+  }
+
+  App again(home, environment());
+  const ::Window window = start(again);
+  ASSERT_NE(window, 0u);
+  x.type("$Q cat id=@notes -- list >$HOME/again.txt\n");
+  const std::vector<json> read = answered(again.pid(), window, home / "again.txt", 2);
+  ASSERT_EQ(read.size(), 2u) << readFile(home / "again.txt");
+  EXPECT_EQ(read[0].value("data", "").find("Alpha beta\n"), 0u) << read[0].dump();
+  const json preview = previewIn(data(read[1]));
+  ASSERT_TRUE(preview.is_object()) << read[1].dump();
+  EXPECT_EQ(preview["id"], id);
+  EXPECT_EQ(preview["title"], "Garden Notes");
+}
+
+}  // namespace
+}  // namespace orvane::testing
