@@ -23,6 +23,11 @@ struct Viewer {
     window = *opened;
     settled();
   }
+  // An open window keeps itself until it closes.
+  ~Viewer() {
+    window->close();
+    platform::MainLoop::runUntilIdle();
+  }
   TerminalTableWindowView& view() const { return window->view(); }
   TerminalTableController& controller() const { return *view().controller(); }
   void settled() const {
