@@ -100,6 +100,7 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost, publ
   // At termination: pending writes finish, every image and table window
   // closes.
   void finishOutputExports() override;
+  void outputWindowWillClose(AppWindow& window) override;
 
   // ---- The terminal views' host ----
   bool performShortcut(const platform::KeyEvent& event) override;

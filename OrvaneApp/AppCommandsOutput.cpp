@@ -166,6 +166,11 @@ void AppCommands::exportPreviewText(PreviewView& preview, TerminalOutputExport e
   }
 }
 
+void AppCommands::outputWindowWillClose(AppWindow& window) {
+  auto* closing = dynamic_cast<platform::Window*>(&window);
+  if (outputExporter_ && closing != nullptr) outputExporter_->windowClosed(closing);
+}
+
 void AppCommands::finishOutputExports() {
   if (outputExporter_) outputExporter_->cleanup(true);
   if (imageCoordinator_) imageCoordinator_->cleanup();

@@ -90,16 +90,19 @@ void TerminalTableWindow::windowWillClose() {
 }
 
 bool TerminalTableWindow::performKeyEquivalent(const platform::KeyEvent& event) {
+  // The desktop's Copy and Select All chords in a terminal application.
   constexpr uint32_t kDeviceIndependent = platform::kModifierShift | platform::kModifierControl |
                                           platform::kModifierOption | platform::kModifierCommand;
-  if ((event.modifierFlags & kDeviceIndependent) != platform::kModifierCommand) return false;
+  constexpr uint32_t kCtrlShift = platform::kModifierControl | platform::kModifierShift;
+  if ((event.modifierFlags & kDeviceIndependent) != kCtrlShift) return false;
   if (firstResponder() != &view_->grid()) return false;
   TerminalTableGrid& grid = view_->grid();
-  if (event.charactersIgnoringModifiers == "c") {
+  const std::string& key = event.charactersIgnoringModifiers;
+  if (key == "c" || key == "C") {
     if (grid.validateUserInterfaceItem(TerminalTableGrid::Action::copy)) grid.copy();
     return true;
   }
-  if (event.charactersIgnoringModifiers == "a") {
+  if (key == "a" || key == "A") {
     if (grid.validateUserInterfaceItem(TerminalTableGrid::Action::selectAll)) grid.selectAll();
     return true;
   }

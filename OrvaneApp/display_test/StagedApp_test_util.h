@@ -380,6 +380,21 @@ struct XServer {
     return middles;
   }
 
+  // The middles of the runs of text along a row of a window, left to
+  // right: the pixels that stand out from the window's background at its
+  // right edge. Letters and the words of one title stand closer than
+  // buttons do.
+  std::vector<int> textRuns(::Window window, int y) {
+    const Size size = sizeOf(window);
+    const std::vector<unsigned long> row = pixels(window, 0, y - 3, size.width, 7);
+    if (row.empty()) return {};
+    const unsigned long background = row[size_t(size.width - 4)];
+    std::vector<bool> marked(size_t(size.width), false);
+    for (size_t i = 0; i < row.size(); ++i)
+      if (distance(row[i], background) > 250) marked[i % size_t(size.width)] = true;
+    return runMiddles(marked, 14);
+  }
+
   // The process's pop-ups (open menus), which the desktop does not manage.
   std::vector<::Window> popUpWindows(pid_t pid) {
     std::vector<::Window> found;
