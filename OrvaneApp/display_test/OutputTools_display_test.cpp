@@ -13,10 +13,13 @@ namespace {
 
 class OutputToolsDisplay : public OrvaneDisplay {
  protected:
-  // Shortcuts for the commands, which have none by default.
+  // Shortcuts for the commands, which have none by default, and a still
+  // text cursor in the save dialog.
   void SetUp() override {
     OrvaneDisplay::SetUp();
     if (IsSkipped()) return;
+    fs::create_directories(home / ".config/gtk-4.0");
+    std::ofstream(home / ".config/gtk-4.0/settings.ini") << "[Settings]\ngtk-cursor-blink=false\n";
     presetDefault(home, "keyboardShortcuts",
                   R"({"dictionary": {)"
                   R"("terminal-view-as-table": {"array": [{"string": "ctrl+alt+t"}]}, )"
@@ -49,22 +52,6 @@ class OutputToolsDisplay : public OrvaneDisplay {
     return window;
   }
 
-  std::vector<unsigned long> everyPixel(::Window window) {
-    const XServer::Size size = x.sizeOf(window);
-    return x.pixels(window, 0, 0, size.width, size.height);
-  }
-  // Whether the window has drawn and then stopped changing.
-  bool still(::Window window) {
-    std::vector<unsigned long> last;
-    return waitFor([&] {
-      std::this_thread::sleep_for(150ms);
-      std::vector<unsigned long> now = everyPixel(window);
-      const bool same = x.markedPixels(window) > 50 && now == last;
-      last = std::move(now);
-      return same;
-    });
-  }
-
   // Runs `action`, which opens a save dialog, and answers the dialog with
   // the path typed into its name field.
   void saveAs(App& app, const std::function<void()>& action, const fs::path& file) {
@@ -80,12 +67,12 @@ class OutputToolsDisplay : public OrvaneDisplay {
         20s))
         << "no save dialog";
     x.focus(*dialog);
-    ASSERT_TRUE(still(*dialog)) << "the dialog never settles";
-    const std::vector<unsigned long> before = everyPixel(*dialog);
-    x.chord({XK_Control_L}, XK_a);
-    x.type(file.string());
+    ASSERT_TRUE(waitFor([&] { return x.markedPixels(*dialog) > 50; }) && x.settle(*dialog));
     // The typed path shows before Return is pressed.
-    ASSERT_TRUE(waitFor([&] { return everyPixel(*dialog) != before; }) && still(*dialog));
+    ASSERT_TRUE(x.shows(*dialog, [&] {
+      x.chord({XK_Control_L}, XK_a);
+      x.type(file.string());
+    }));
     x.key(XK_Return, false);
     ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == shown; }, 20s)) << "the dialog stays";
   }

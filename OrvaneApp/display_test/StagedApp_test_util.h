@@ -274,6 +274,31 @@ struct XServer {
     return out;
   }
 
+  // Every pixel of the window.
+  std::vector<unsigned long> pixels(::Window window) {
+    const Size size = sizeOf(window);
+    return pixels(window, 0, 0, size.width, size.height);
+  }
+  // Waits until the window shows the same pixels twice in a row (a
+  // blinking text cursor keeps it from that: see gtk-cursor-blink).
+  bool settle(::Window window) {
+    std::vector<unsigned long> last;
+    return waitFor([&] {
+      std::this_thread::sleep_for(150ms);
+      std::vector<unsigned long> now = pixels(window);
+      const bool same = !now.empty() && now == last;
+      last = std::move(now);
+      return same;
+    });
+  }
+  // Does what shows in the window, then waits until it has shown and the
+  // window is still again.
+  bool shows(::Window window, const std::function<void()>& act) {
+    const std::vector<unsigned long> before = pixels(window);
+    act();
+    return waitFor([&] { return pixels(window) != before; }) && settle(window);
+  }
+
   // A left click at a point of the window.
   void click(::Window window, int x, int y, unsigned button = 1) {
     int rootX = 0, rootY = 0;
