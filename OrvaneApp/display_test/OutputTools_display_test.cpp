@@ -2,9 +2,11 @@
 // own: a table printed by `column -t` opens in the table viewer, sorts by
 // a click on a column's name and exports as CSV; a selection exported as
 // an image is saved as a PNG that shows the text; a terminal's output is
-// saved to a file. Every destination is typed into the desktop's save
-// dialog.
+// saved to a file, or opened in the desktop's plain-text application.
+// Every destination is typed into the desktop's save dialog.
 #include <cairo.h>
+
+#include <sstream>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
@@ -24,7 +26,8 @@ class OutputToolsDisplay : public OrvaneDisplay {
                   R"({"dictionary": {)"
                   R"("terminal-view-as-table": {"array": [{"string": "ctrl+alt+t"}]}, )"
                   R"("terminal-export-image": {"array": [{"string": "ctrl+alt+e"}]}, )"
-                  R"("terminal-save-all-output": {"array": [{"string": "ctrl+alt+o"}]}}})");
+                  R"("terminal-save-all-output": {"array": [{"string": "ctrl+alt+o"}]}, )"
+                  R"("terminal-open-all-output": {"array": [{"string": "ctrl+alt+y"}]}}})");
   }
 
   // Types the commands into the shell and waits until the terminal has
@@ -125,6 +128,13 @@ TEST_F(OutputToolsDisplay, AColumnTableOpensInTheViewerSortsByAColumnAndExportsA
   EXPECT_EQ(readFile(csv), "name,size\r\ngamma,3\r\ndelta,20\r\nalpha,100\r\n");
 }
 
+bool hasLine(const std::string& text, const std::string& line) {
+  std::istringstream lines(text);
+  for (std::string each; std::getline(lines, each);)
+    if (each == line) return true;
+  return false;
+}
+
 // How bright a pixel of a cairo image is, 0 to 255.
 int brightness(uint32_t pixel) { return int(((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff)) / 3; }
 
@@ -183,7 +193,27 @@ TEST_F(OutputToolsDisplay, SaveAllOutputWritesTheTerminalsTextToTheChosenFile) {
   const std::string text = readFile(saved);
   // The command as typed and what it printed.
   EXPECT_NE(text.find("echo saved-$((6 * 7))"), std::string::npos) << text;
-  EXPECT_NE(text.find("\nsaved-42\n"), std::string::npos) << text;
+  EXPECT_TRUE(hasLine(text, "saved-42")) << text;
+}
+
+TEST_F(OutputToolsDisplay, OpenAllOutputInEditorHandsTheTextToTheDesktopsPlainTextApplication) {
+  // The desktop's default for plain text: an editor that keeps a copy of
+  // the file it was given.
+  const fs::path editor = home / "editor.sh";
+  std::ofstream(editor) << "#!/bin/sh\ncp \"$1\" \"$HOME/edited.tmp\" && mv \"$HOME/edited.tmp\" \"$HOME/edited.txt\"\n";
+  fs::permissions(editor, fs::perms::owner_all);
+  fs::create_directories(home / ".local/share/applications");
+  std::ofstream(home / ".local/share/applications/orvane-test-editor.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Editor\nExec=" << editor.string() << " %f\nMimeType=text/plain;\n";
+  std::ofstream(home / ".config/mimeapps.list") << "[Default Applications]\ntext/plain=orvane-test-editor.desktop\n";
+
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  show("echo edited-$((6 * 7))", false);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "edited.txt"); }, 20s)) << "the editor was not started";
+  EXPECT_TRUE(hasLine(readFile(home / "edited.txt"), "edited-42")) << readFile(home / "edited.txt");
 }
 
 }  // namespace
