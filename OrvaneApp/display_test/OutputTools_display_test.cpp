@@ -92,24 +92,39 @@ class OutputToolsDisplay : public OrvaneDisplay {
       if (XServer::distance(shown[i], background) > 250) marked[i / size_t(to - from)] = true;
     return XServer::runMiddles(marked, 3);
   }
+
+  // A terminal prints a small table with `column -t`; all of it selected,
+  // it opens in the table viewer.
+  std::optional<::Window> viewTable(App& app) {
+    if (start(app) == 0) return std::nullopt;
+    std::ofstream(home / "sizes.txt") << "name size\ndelta 20\nalpha 100\ngamma 3\n";
+    show("column -t $HOME/sizes.txt", true);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+    x.chord({XK_Control_L, XK_Alt_L}, XK_t);
+    return opened(app, "Selected Output \u2014 Table");
+  }
+  // Export CSV…, the last button of the viewer's top row, at the height of
+  // the first line of text, once the table shows: the buttons, the
+  // status, the header and the three rows.
+  std::optional<std::pair<int, int>> exportButton(::Window viewer) {
+    std::vector<int> lines;
+    if (!waitFor([&] { return (lines = textLines(viewer, 20, 60)).size() >= 6; })) return std::nullopt;
+    const std::vector<int> controls = x.textRuns(viewer, lines.front());
+    if (controls.empty()) return std::nullopt;
+    return std::pair{controls.back(), lines.front()};
+  }
 };
 
 TEST_F(OutputToolsDisplay, AColumnTableOpensInTheViewerSortsByAColumnAndExportsAsCSV) {
   App app(home);
-  const ::Window terminal = start(app);
-  ASSERT_NE(terminal, 0u);
-  std::ofstream(home / "sizes.txt") << "name size\ndelta 20\nalpha 100\ngamma 3\n";
-  show("column -t $HOME/sizes.txt", true);
-  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
-  x.chord({XK_Control_L, XK_Alt_L}, XK_t);
-  const std::optional<::Window> viewer = opened(app, "Selected Output \u2014 Table");
+  const std::optional<::Window> viewer = viewTable(app);
   ASSERT_TRUE(viewer.has_value());
 
   // The lines of text at the left: the buttons, the status, the header
   // and the three rows at the bottom.
   std::vector<int> lines;
   ASSERT_TRUE(waitFor([&] { return (lines = textLines(*viewer, 20, 60)).size() >= 6; })) << lines.size();
-  const int buttons = lines.front(), header = lines[lines.size() - 4], firstRow = lines[lines.size() - 3];
+  const int header = lines[lines.size() - 4], firstRow = lines[lines.size() - 3];
   std::vector<int> names;
   ASSERT_TRUE(waitFor([&] { return (names = x.textRuns(*viewer, header)).size() >= 2; })) << names.size();
   const XServer::Size size = x.sizeOf(*viewer);
@@ -118,11 +133,10 @@ TEST_F(OutputToolsDisplay, AColumnTableOpensInTheViewerSortsByAColumnAndExportsA
   ASSERT_TRUE(waitFor([&] { return x.pixels(*viewer, 16, firstRow - 6, size.width / 3, 12) != unsorted; }))
       << "the rows kept their order";
 
-  // Export CSV…, the last button of the top row.
-  const std::vector<int> controls = x.textRuns(*viewer, buttons);
-  ASSERT_FALSE(controls.empty());
+  const auto button = exportButton(*viewer);
+  ASSERT_TRUE(button.has_value());
   const fs::path csv = home / "sorted.csv";
-  saveAs(app, [&] { x.click(*viewer, controls.back(), buttons); }, csv);
+  saveAs(app, [&] { x.click(*viewer, button->first, button->second); }, csv);
   ASSERT_TRUE(waitFor([&] { return fs::exists(csv); })) << "nothing written";
   // Sorted by size as numbers, the header first, every line ended.
   EXPECT_EQ(readFile(csv), "name,size\r\ngamma,3\r\ndelta,20\r\nalpha,100\r\n");
