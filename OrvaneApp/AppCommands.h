@@ -27,8 +27,11 @@ struct CanvasSettings;
 class AutomationActivity;
 class TerminalSettings;
 class PermissionsAppHost;
+class PreviewView;
 class TerminalImageCoordinator;
 class TerminalOutputExportCoordinator;
+class TerminalTableCoordinator;
+struct TerminalOutputExport;
 class PermissionsController;
 class UpdateService;
 class WorkingDirectoryStore;
@@ -98,8 +101,10 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost, publ
   // Whether the command can run now for the key window's terminal.
   bool validateOutputCommand(std::string_view selector, const TerminalView* terminal);
   void performOutputCommand(std::string_view selector, TerminalView* terminal);
-  // At termination: pending writes finish, every image window closes.
+  // At termination: pending writes finish, every image and table window
+  // closes.
   void finishOutputExports() override;
+  void outputWindowWillClose(AppWindow& window) override;
 
   // ---- The terminal views' host ----
   bool performShortcut(const platform::KeyEvent& event) override;
@@ -198,8 +203,15 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost, publ
   // The output tools, made on first use.
   TerminalOutputExportCoordinator& outputExporter();
   TerminalImageCoordinator& imageCoordinator();
+  TerminalTableCoordinator& tableCoordinator();
+  void viewSelectionAsTable(TerminalView& terminal);
+  void exportSelectionAsImage(TerminalView& terminal);
+  // None: the key window's focused preview, if it has one.
+  void exportOutput(TerminalOutputExport exported, TerminalView* terminal);
+  void exportPreviewText(PreviewView& preview, TerminalOutputExport exported);
   std::shared_ptr<TerminalOutputExportCoordinator> outputExporter_;
   std::shared_ptr<TerminalImageCoordinator> imageCoordinator_;
+  std::shared_ptr<TerminalTableCoordinator> tableCoordinator_;
 };
 
 }  // namespace orvane

@@ -68,14 +68,14 @@ constexpr std::array kRoutes = {
     CommandRoute{"toggleActivity:", Route::unjoined},
     CommandRoute{"goToNextAttention:", Route::unjoined},
     // The output tools.
-    CommandRoute{"saveAllOutput:", Route::unjoined},
-    CommandRoute{"saveVisibleOutput:", Route::unjoined},
-    CommandRoute{"saveOutputSelection:", Route::unjoined},
-    CommandRoute{"openAllOutput:", Route::unjoined},
-    CommandRoute{"openVisibleOutput:", Route::unjoined},
-    CommandRoute{"openOutputSelection:", Route::unjoined},
+    CommandRoute{"saveAllOutput:", Route::output},
+    CommandRoute{"saveVisibleOutput:", Route::output},
+    CommandRoute{"saveOutputSelection:", Route::output},
+    CommandRoute{"openAllOutput:", Route::output},
+    CommandRoute{"openVisibleOutput:", Route::output},
+    CommandRoute{"openOutputSelection:", Route::output},
     CommandRoute{"exportSelectionAsImage:", Route::output},
-    CommandRoute{"viewSelectionAsTable:", Route::unjoined},
+    CommandRoute{"viewSelectionAsTable:", Route::output},
 };
 
 std::optional<Route> routeOf(std::string_view selector) {

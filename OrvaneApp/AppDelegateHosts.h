@@ -672,6 +672,8 @@ class DelegateCommands {
   }
   virtual void refreshNotificationAuthorization() {}
   virtual void finishOutputExports() {}
+  // A terminal window is about to close: its save questions go with it.
+  virtual void outputWindowWillClose(AppWindow& window) { (void)window; }
   // The enabling rules of menu items whose state other controllers own
   // (launchers, exports, sidebars, pins, undo): none leaves the item as the
   // delegate's own rules made it.

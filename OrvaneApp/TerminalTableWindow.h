@@ -1,7 +1,7 @@
 // The table viewer's window: its size, title and close handling around
 // the content view, and Copy and Select All from the keyboard (the Edit
-// menu's key equivalents) for the focused grid. The caller keeps the
-// window; the window's view keeps the controller.
+// menu's key equivalents) for the focused grid. The window keeps itself
+// open until it closes; the window's view keeps the controller.
 #pragma once
 
 #include <memory>
@@ -27,10 +27,12 @@ class TerminalTableWindow : public platform::Window {
                                                                 TerminalTableController::Hooks hooks);
 
   bool windowShouldClose() override;
+  void windowWillClose() override;
   bool performKeyEquivalent(const platform::KeyEvent& event) override;
 
  private:
   std::shared_ptr<TerminalTableWindowView> view_;
+  std::shared_ptr<TerminalTableWindow> self_;
 };
 
 }  // namespace orvane

@@ -58,7 +58,7 @@ class TerminalTableWindowView : public platform::View {
 
   static constexpr std::string_view kGridLabel = "Selected output table";
   static constexpr std::string_view kGridHelp =
-      "Select cells with arrows or drag. Hold Shift to extend, Command-A for all cells, Command-C to copy.";
+      "Select cells with arrows or drag. Hold Shift to extend, Ctrl+Shift+A for all cells, Ctrl+Shift+C to copy.";
 
   // A column's width for its label and first values, in 140 … 340 points.
   static double columnWidth(const TabularData& model, size_t column);

@@ -23,6 +23,11 @@ struct Viewer {
     window = *opened;
     settled();
   }
+  // An open window keeps itself until it closes.
+  ~Viewer() {
+    window->close();
+    platform::MainLoop::runUntilIdle();
+  }
   TerminalTableWindowView& view() const { return window->view(); }
   TerminalTableController& controller() const { return *view().controller(); }
   void settled() const {
@@ -39,10 +44,11 @@ struct Viewer {
     window->sendMouseUp(event);
     settled();
   }
+  // Ctrl+Shift and a key, as the desktop reports it: the letter shifted.
   void command(const char* key) {
     platform::KeyEvent event;
     event.characters = event.charactersIgnoringModifiers = key;
-    event.modifierFlags = platform::kModifierCommand;
+    event.modifierFlags = platform::kModifierControl | platform::kModifierShift;
     window->sendKeyDown(event);
     settled();
   }
@@ -96,9 +102,9 @@ TEST(TerminalTableWindowTest, CellsAreSelectedAndCopiedWithThePointerAndKeys) {
   EXPECT_EQ(v.controller().rectangle(), (TableSelection{{1, 0}, {1, 0}}));
   EXPECT_TRUE(grid.existingCell(1, 0)->marked());
   EXPECT_TRUE(v.view().copyButton().isEnabled());
-  v.command("c");
+  v.command("C");
   EXPECT_EQ(v.copied, std::vector<std::string>{"a"});
-  v.command("a");
+  v.command("A");
   EXPECT_EQ(v.controller().rectangle(), (TableSelection{{0, 0}, {1, 1}}));
   v.view().copyButton().performClick();
   settle(v.controller());
@@ -122,7 +128,7 @@ TEST(TerminalTableWindowTest, PreviewShowsTypeMenusThatChangeAColumnsType) {
 
   // Clicks, arrows and Select All change nothing in the preview.
   v.click(v.view().grid(), {20, 10});
-  v.command("a");
+  v.command("A");
   EXPECT_EQ(v.controller().rectangle(), std::nullopt);
   EXPECT_FALSE(v.view().validate(TerminalTableGrid::Action::selectAll));
   v.click(header, {200, 10});

@@ -105,21 +105,6 @@ class StyledSelectionDisplay : public OrvaneDisplay {
     return pixels;
   }
 
-  // The middles of the runs of text along a row of the window, left to
-  // right: the pixels that stand out from the window's background at its
-  // right edge.
-  std::vector<int> textRuns(::Window window, int y) {
-    const XServer::Size size = x.sizeOf(window);
-    const std::vector<unsigned long> row = x.pixels(window, 0, y - 3, size.width, 7);
-    if (row.empty()) return {};
-    const unsigned long background = row[size_t(size.width - 4)];
-    std::vector<bool> marked(size_t(size.width), false);
-    for (size_t i = 0; i < row.size(); ++i)
-      if (XServer::distance(row[i], background) > 250) marked[i % size_t(size.width)] = true;
-    // Letters and the words of one title stand closer than buttons do.
-    return XServer::runMiddles(marked, 14);
-  }
-
   // Prints a red run and a green word in a fresh terminal and selects all.
   ::Window showColours(App& app) {
     const ::Window window = start(app);
@@ -152,7 +137,7 @@ class StyledSelectionDisplay : public OrvaneDisplay {
     ASSERT_TRUE(waitFor([&] { return popUps(app.pid()) == 0 && x.keyboardFree(); }, 20s));
     const int bar = x.sizeOf(*exported).height - 16 - 16;
     std::vector<int> runs;
-    ASSERT_TRUE(waitFor([&] { return (runs = textRuns(*exported, bar)).size() >= 3; }, 20s)) << runs.size();
+    ASSERT_TRUE(waitFor([&] { return (runs = x.textRuns(*exported, bar)).size() >= 3; }, 20s)) << runs.size();
     x.click(*exported, runs[runs.size() - 2], bar);
 
     int width = 0;

@@ -169,28 +169,6 @@ class SettingsAppDisplay : public OrvaneDisplay {
     std::ofstream(home / ".config/gtk-4.0/settings.ini") << "[Settings]\ngtk-cursor-blink=false\n";
   }
 
-  std::vector<unsigned long> pixels(::Window window) {
-    const XServer::Size size = x.sizeOf(window);
-    return x.pixels(window, 0, 0, size.width, size.height);
-  }
-  // Waits until the window shows the same pixels twice in a row.
-  bool settle(::Window window) {
-    std::vector<unsigned long> last;
-    return waitFor([&] {
-      std::this_thread::sleep_for(150ms);
-      std::vector<unsigned long> now = pixels(window);
-      const bool same = !now.empty() && now == last;
-      last = std::move(now);
-      return same;
-    });
-  }
-  // Does what shows in the window, then waits until it has shown and the
-  // window is still again.
-  bool shows(::Window window, const std::function<void()>& act) {
-    const std::vector<unsigned long> before = pixels(window);
-    act();
-    return waitFor([&] { return pixels(window) != before; }) && settle(window);
-  }
   // Opens the settings with their shortcut from a terminal window and
   // waits until the window has drawn itself.
   ::Window openSettings(App& app, ::Window terminal) {
@@ -200,19 +178,19 @@ class SettingsAppDisplay : public OrvaneDisplay {
     EXPECT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
     if (!settings) return 0;
     x.focus(*settings);
-    EXPECT_TRUE(settle(*settings));
+    EXPECT_TRUE(x.settle(*settings));
     return *settings;
   }
   // Searches the settings for `text` and opens the first result.
   void reveal(::Window settings, const std::string& text) {
-    ASSERT_TRUE(shows(settings, [&] { x.chord({XK_Super_L}, XK_f); }));
-    ASSERT_TRUE(shows(settings, [&] { x.type(text); }));
-    ASSERT_TRUE(shows(settings, [&] { x.key(XK_Return, false); }));
+    ASSERT_TRUE(x.shows(settings, [&] { x.chord({XK_Super_L}, XK_f); }));
+    ASSERT_TRUE(x.shows(settings, [&] { x.type(text); }));
+    ASSERT_TRUE(x.shows(settings, [&] { x.key(XK_Return, false); }));
   }
   void tab(::Window settings, int times) {
     for (int i = 0; i < times; ++i) {
       x.key(XK_Tab, false);
-      ASSERT_TRUE(settle(settings));
+      ASSERT_TRUE(x.settle(settings));
     }
   }
   // Where the general page's controls stand in the window.
@@ -230,10 +208,10 @@ class SettingsAppDisplay : public OrvaneDisplay {
       return dialog.has_value();
     }));
     x.focus(*dialog);
-    ASSERT_TRUE(settle(*dialog));
+    ASSERT_TRUE(x.settle(*dialog));
     x.chord({XK_Control_L}, XK_a);
     x.type(file.string());
-    ASSERT_TRUE(settle(*dialog));
+    ASSERT_TRUE(x.settle(*dialog));
     x.key(XK_Return, false);
     ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == shown; }));
     x.focus(settings);
@@ -258,7 +236,7 @@ class SettingsAppDisplay : public OrvaneDisplay {
   bool statusSays(::Window settings, const std::string& expected) {
     std::string text;
     const bool said = waitFor([&] {
-      if (!settle(settings)) return false;
+      if (!x.settle(settings)) return false;
       tripleClick(settings, kStatusLine);
       waitFor([&] { return !(text = primarySelection()).empty(); }, 5s);
       return text == expected;
@@ -364,8 +342,8 @@ TEST_F(SettingsAppDisplay, AThemePickedInTheBrowserColoursTheTerminal) {
   ASSERT_NE(settings, 0u);
   // The settings open on the themes: their search field, then the first
   // theme it leaves.
-  ASSERT_TRUE(shows(settings, [&] { x.click(settings, 600, 196); }));
-  ASSERT_TRUE(shows(settings, [&] { x.type("Beacon"); }));
+  ASSERT_TRUE(x.shows(settings, [&] { x.click(settings, 600, 196); }));
+  ASSERT_TRUE(x.shows(settings, [&] { x.type("Beacon"); }));
   x.key(XK_Down, false);
   ASSERT_TRUE(saved("theme", "light:Beacon Light,dark:Beacon Dark"));
   // The light or the dark one, as the desktop's appearance has it, once
@@ -386,7 +364,7 @@ TEST_F(SettingsAppDisplay, AShortcutRecordedForNewWindowOpensOne) {
   reveal(settings, "new window");
   // The revealed row stands in the middle of the page, its recorder at
   // the right.
-  ASSERT_TRUE(shows(settings, [&] { x.click(settings, 821, 374); }));
+  ASSERT_TRUE(x.shows(settings, [&] { x.click(settings, 821, 374); }));
   x.chord({XK_Control_L, XK_Alt_L}, XK_y);
   const std::regex recorded(R"("window-new":\s*\{\s*"array":\s*\[\s*\{\s*"string":\s*"ctrl\+alt\+y")");
   ASSERT_TRUE(waitFor([&] { return std::regex_search(readFile(defaultsFile(home)), recorded); }));

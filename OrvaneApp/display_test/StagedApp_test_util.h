@@ -274,6 +274,31 @@ struct XServer {
     return out;
   }
 
+  // Every pixel of the window.
+  std::vector<unsigned long> pixels(::Window window) {
+    const Size size = sizeOf(window);
+    return pixels(window, 0, 0, size.width, size.height);
+  }
+  // Waits until the window shows the same pixels twice in a row (a
+  // blinking text cursor keeps it from that: see gtk-cursor-blink).
+  bool settle(::Window window) {
+    std::vector<unsigned long> last;
+    return waitFor([&] {
+      std::this_thread::sleep_for(150ms);
+      std::vector<unsigned long> now = pixels(window);
+      const bool same = !now.empty() && now == last;
+      last = std::move(now);
+      return same;
+    });
+  }
+  // Does what shows in the window, then waits until it has shown and the
+  // window is still again.
+  bool shows(::Window window, const std::function<void()>& act) {
+    const std::vector<unsigned long> before = pixels(window);
+    act();
+    return waitFor([&] { return pixels(window) != before; }) && settle(window);
+  }
+
   // The pointer moved to a point of the window, and a button pressed or
   // released where it is: the steps of a drag, each given time to arrive.
   void pointerAt(::Window window, int x, int y) {
@@ -389,6 +414,21 @@ struct XServer {
       column = end + gap;
     }
     return middles;
+  }
+
+  // The middles of the runs of text along a row of a window, left to
+  // right: the pixels that stand out from the window's background at its
+  // right edge. Letters and the words of one title stand closer than
+  // buttons do.
+  std::vector<int> textRuns(::Window window, int y) {
+    const Size size = sizeOf(window);
+    const std::vector<unsigned long> row = pixels(window, 0, y - 3, size.width, 7);
+    if (row.empty()) return {};
+    const unsigned long background = row[size_t(size.width - 4)];
+    std::vector<bool> marked(size_t(size.width), false);
+    for (size_t i = 0; i < row.size(); ++i)
+      if (distance(row[i], background) > 250) marked[i % size_t(size.width)] = true;
+    return runMiddles(marked, 14);
   }
 
   // The process's pop-ups (open menus), which the desktop does not manage.

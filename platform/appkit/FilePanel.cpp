@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <optional>
 
 #include "platform/appkit/Application.h"
 #include "platform/appkit/Window.h"
@@ -60,19 +61,43 @@ GtkFileChooserNative* makeChooser(Window* parent, const std::string& title, GtkF
   return chooser;
 }
 
-// Calls `answer` with the chooser once it responds, then lets it go.
+// Calls `answer` with the chooser once it responds, or with none accepted
+// when the returned action dismisses it first, then lets it go.
 template <typename Answer>
-void showChooser(GtkFileChooserNative* chooser, Answer answer) {
-  auto* pending = new Answer(std::move(answer));
-  g_signal_connect_data(
-      chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, int response, gpointer data) {
-        std::unique_ptr<Answer> done(static_cast<Answer*>(data));
-        g_signal_handlers_disconnect_by_data(dialog, data);
-        (*done)(GTK_FILE_CHOOSER(dialog), response == GTK_RESPONSE_ACCEPT);
-        g_object_unref(dialog);
+struct PendingChooser {
+  GtkFileChooserNative* chooser = nullptr;
+  std::optional<Answer> answer;
+  gulong handler = 0;
+
+  // By value: the answer may drop every other hold on the state.
+  static void finish(std::shared_ptr<PendingChooser> pending, bool accepted) {
+    if (!pending->answer) return;
+    Answer done = std::move(*pending->answer);
+    pending->answer.reset();
+    g_signal_handler_disconnect(pending->chooser, pending->handler);
+    done(GTK_FILE_CHOOSER(pending->chooser), accepted);
+    g_object_unref(pending->chooser);
+  }
+};
+
+template <typename Answer>
+std::function<void()> showChooser(GtkFileChooserNative* chooser, Answer answer) {
+  using Pending = PendingChooser<Answer>;
+  using Held = std::shared_ptr<Pending>;
+  auto pending = std::make_shared<Pending>();
+  pending->chooser = chooser;
+  pending->answer.emplace(std::move(answer));
+  pending->handler = g_signal_connect_data(
+      chooser, "response", G_CALLBACK(+[](GtkNativeDialog*, int response, gpointer data) {
+        Pending::finish(*static_cast<Held*>(data), response == GTK_RESPONSE_ACCEPT);
       }),
-      pending, nullptr, GConnectFlags(0));
+      new Held(pending), +[](gpointer data, GClosure*) { delete static_cast<Held*>(data); }, GConnectFlags(0));
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  return [pending] {
+    if (!pending->answer) return;
+    gtk_native_dialog_hide(GTK_NATIVE_DIALOG(pending->chooser));
+    Pending::finish(pending, false);
+  };
 }
 
 }  // namespace
@@ -131,14 +156,14 @@ void runOpenPanel(Window* parent, OpenPanelOptions options, OpenPanelCompletion 
   });
 }
 
-void runSavePanel(Window* parent, SavePanelOptions options, SavePanelCompletion completion) {
+std::function<void()> runSavePanel(Window* parent, SavePanelOptions options, SavePanelCompletion completion) {
   if (presenter().save) {
     presenter().save(options, std::move(completion));
-    return;
+    return [] {};
   }
   if (!Application::hasDisplay()) {
     DispatchQueue::main().async([completion = std::move(completion)] { completion(std::nullopt); });
-    return;
+    return [] {};
   }
   GtkFileChooserNative* chooser = makeChooser(parent, options.title.empty() ? options.message : options.title,
                                               GTK_FILE_CHOOSER_ACTION_SAVE, options.prompt);
@@ -146,7 +171,7 @@ void runSavePanel(Window* parent, SavePanelOptions options, SavePanelCompletion 
   if (!options.nameFieldStringValue.empty()) gtk_file_chooser_set_current_name(files, options.nameFieldStringValue.c_str());
   addFilter(files, options.allowedExtensions);
   setFolder(files, options.directory);
-  showChooser(chooser, [completion = std::move(completion), extensions = options.allowedExtensions](
+  return showChooser(chooser, [completion = std::move(completion), extensions = options.allowedExtensions](
                            GtkFileChooser* dialog, bool accepted) {
     GFile* file = accepted ? gtk_file_chooser_get_file(dialog) : nullptr;
     std::optional<std::filesystem::path> chosen = pathOf(file);

@@ -52,7 +52,9 @@ void filePanelSetPresenter(FilePanelPresenter presenter);
 
 // `parent` may be null (a panel of no window).
 void runOpenPanel(Window* parent, OpenPanelOptions options, OpenPanelCompletion completion);
-void runSavePanel(Window* parent, SavePanelOptions options, SavePanelCompletion completion);
+// Returns an action that dismisses the panel while it is open; the
+// completion then answers none. After the answer it does nothing.
+std::function<void()> runSavePanel(Window* parent, SavePanelOptions options, SavePanelCompletion completion);
 
 // A chosen name with one of the extensions, or with the first added when
 // no file has that name yet.

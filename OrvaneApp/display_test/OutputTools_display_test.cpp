@@ -1,0 +1,234 @@
+// The output tools as a user reaches them from keyboard shortcuts of their
+// own: a table printed by `column -t` opens in the table viewer, sorts by
+// a click on a column's name and exports as CSV; a selection exported as
+// an image is saved as a PNG that shows the text; a terminal's output is
+// saved to a file, or opened in the desktop's plain-text application.
+// Every destination is typed into the desktop's save dialog.
+#include <cairo.h>
+
+#include <sstream>
+
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class OutputToolsDisplay : public OrvaneDisplay {
+ protected:
+  // Shortcuts for the commands, which have none by default, and a still
+  // text cursor in the save dialog.
+  void SetUp() override {
+    OrvaneDisplay::SetUp();
+    if (IsSkipped()) return;
+    fs::create_directories(home / ".config/gtk-4.0");
+    std::ofstream(home / ".config/gtk-4.0/settings.ini") << "[Settings]\ngtk-cursor-blink=false\n";
+    presetDefault(home, "keyboardShortcuts",
+                  R"({"dictionary": {)"
+                  R"("terminal-view-as-table": {"array": [{"string": "ctrl+alt+t"}]}, )"
+                  R"("terminal-export-image": {"array": [{"string": "ctrl+alt+e"}]}, )"
+                  R"("terminal-save-all-output": {"array": [{"string": "ctrl+alt+o"}]}, )"
+                  R"("terminal-open-all-output": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  }
+
+  // Types the commands into the shell and waits until the terminal has
+  // taken in all they print: the terminal answers the cursor position
+  // report only after the output before it, read with echo off so that
+  // it leaves nothing on the screen. With `alone`, the screen is
+  // cleared first and no prompt follows while `read` waits.
+  void show(const std::string& commands, bool alone) {
+    fs::remove(home / "shown.txt");
+    x.type(std::string(alone ? "printf '\\033[H\\033[2J\\033[3J'; " : "") + commands +
+           "; stty -echo; printf '\\033[6n'; read -rs -d R; stty echo; echo shown >$HOME/shown.txt" + (alone ? "; read" : "") + "\n");
+    ASSERT_TRUE(waitFor([&] { return readFile(home / "shown.txt") == "shown\n"; })) << commands;
+  }
+
+  // Waits for the window of that title and for it to draw.
+  std::optional<::Window> opened(App& app, const std::string& title) {
+    std::optional<::Window> window;
+    EXPECT_TRUE(waitFor([&] { return (window = x.windowTitled(app.pid(), title)).has_value(); }, 20s))
+        << "no window " << title;
+    if (!window) return std::nullopt;
+    // No window manager stacks it over the terminal's window.
+    XRaiseWindow(x.display, *window);
+    x.focus(*window);
+    EXPECT_TRUE(waitFor([&] { return x.markedPixels(*window) > 50; })) << title << " draws nothing";
+    return window;
+  }
+
+  // Runs `action`, which opens a save dialog, and answers the dialog with
+  // the path typed into its name field.
+  void saveAs(App& app, const std::function<void()>& action, const fs::path& file) {
+    const size_t shown = x.windowsOf(app.pid()).size();
+    action();
+    std::optional<::Window> dialog;
+    ASSERT_TRUE(waitFor(
+        [&] {
+          const auto windows = x.windowsOf(app.pid());
+          if (windows.size() > shown) dialog = windows.back();
+          return dialog.has_value();
+        },
+        20s))
+        << "no save dialog";
+    x.focus(*dialog);
+    ASSERT_TRUE(waitFor([&] { return x.markedPixels(*dialog) > 50; }) && x.settle(*dialog));
+    // The typed path shows before Return is pressed.
+    ASSERT_TRUE(x.shows(*dialog, [&] {
+      x.chord({XK_Control_L}, XK_a);
+      x.type(file.string());
+    }));
+    x.key(XK_Return, false);
+    ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == shown; }, 20s)) << "the dialog stays";
+  }
+
+  // The vertical middles of the lines of text between two columns of a
+  // window, top to bottom.
+  std::vector<int> textLines(::Window window, int from, int to) {
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> shown = x.pixels(window, from, 0, to - from, size.height);
+    if (shown.empty()) return {};
+    const unsigned long background = shown[0];
+    std::vector<bool> marked(size_t(size.height), false);
+    for (size_t i = 0; i < shown.size(); ++i)
+      if (XServer::distance(shown[i], background) > 250) marked[i / size_t(to - from)] = true;
+    return XServer::runMiddles(marked, 3);
+  }
+
+  // A terminal prints a small table with `column -t`; all of it selected,
+  // it opens in the table viewer.
+  std::optional<::Window> viewTable(App& app) {
+    if (start(app) == 0) return std::nullopt;
+    std::ofstream(home / "sizes.txt") << "name size\ndelta 20\nalpha 100\ngamma 3\n";
+    show("column -t $HOME/sizes.txt", true);
+    x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+    x.chord({XK_Control_L, XK_Alt_L}, XK_t);
+    return opened(app, "Selected Output \u2014 Table");
+  }
+  // Export CSV…, the last button of the viewer's top row, at the height of
+  // the first line of text, once the table shows: the buttons, the
+  // status, the header and the three rows.
+  std::optional<std::pair<int, int>> exportButton(::Window viewer) {
+    std::vector<int> lines;
+    if (!waitFor([&] { return (lines = textLines(viewer, 20, 60)).size() >= 6; })) return std::nullopt;
+    const std::vector<int> controls = x.textRuns(viewer, lines.front());
+    if (controls.empty()) return std::nullopt;
+    return std::pair{controls.back(), lines.front()};
+  }
+};
+
+TEST_F(OutputToolsDisplay, AColumnTableOpensInTheViewerSortsByAColumnAndExportsAsCSV) {
+  App app(home);
+  const std::optional<::Window> viewer = viewTable(app);
+  ASSERT_TRUE(viewer.has_value());
+
+  // The lines of text at the left: the buttons, the status, the header
+  // and the three rows at the bottom.
+  std::vector<int> lines;
+  ASSERT_TRUE(waitFor([&] { return (lines = textLines(*viewer, 20, 60)).size() >= 6; })) << lines.size();
+  const int header = lines[lines.size() - 4], firstRow = lines[lines.size() - 3];
+  std::vector<int> names;
+  ASSERT_TRUE(waitFor([&] { return (names = x.textRuns(*viewer, header)).size() >= 2; })) << names.size();
+  const XServer::Size size = x.sizeOf(*viewer);
+  const std::vector<unsigned long> unsorted = x.pixels(*viewer, 16, firstRow - 6, size.width / 3, 12);
+  x.click(*viewer, names[1], header);
+  ASSERT_TRUE(waitFor([&] { return x.pixels(*viewer, 16, firstRow - 6, size.width / 3, 12) != unsorted; }))
+      << "the rows kept their order";
+
+  const auto button = exportButton(*viewer);
+  ASSERT_TRUE(button.has_value());
+  const fs::path csv = home / "sorted.csv";
+  saveAs(app, [&] { x.click(*viewer, button->first, button->second); }, csv);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(csv); })) << "nothing written";
+  // Sorted by size as numbers, the header first, every line ended.
+  EXPECT_EQ(readFile(csv), "name,size\r\ngamma,3\r\ndelta,20\r\nalpha,100\r\n");
+}
+
+bool hasLine(const std::string& text, const std::string& line) {
+  std::istringstream lines(text);
+  for (std::string each; std::getline(lines, each);)
+    if (each == line) return true;
+  return false;
+}
+
+// How bright a pixel of a cairo image is, 0 to 255.
+int brightness(uint32_t pixel) { return int(((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff)) / 3; }
+
+TEST_F(OutputToolsDisplay, ASelectionExportedAsAnImageIsSavedAsAPNGThatShowsTheText) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  show("for i in 1 2 3; do echo WWWWWWWWWWWWWWWWWWWWWWWW; done", true);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_e);
+  const std::optional<::Window> exporter = opened(app, "Export Selection as Image");
+  ASSERT_TRUE(exporter.has_value());
+
+  // Save PNG…, the last of the buttons at the right of the bottom bar.
+  const int bar = x.sizeOf(*exporter).height - 16 - 16;
+  std::vector<int> runs;
+  ASSERT_TRUE(waitFor([&] { return (runs = x.textRuns(*exporter, bar)).size() >= 3; }, 20s)) << runs.size();
+  const fs::path png = home / "selection.png";
+  saveAs(app, [&] { x.click(*exporter, runs.back(), bar); }, png);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(png) && fs::file_size(png) > 0; })) << "nothing written";
+
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS) << "not a PNG";
+  const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+  const int stride = cairo_image_surface_get_stride(image) / 4;
+  const auto* data = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(image));
+  // Three lines of letters: rows with both dark and light pixels, in three
+  // bands apart from each other, on a background of one shade.
+  std::vector<bool> lettered(size_t(height), false);
+  size_t dark = 0, light = 0;
+  for (int y = 0; y < height; ++y) {
+    int rowDark = 0, rowLight = 0;
+    for (int column = 0; column < width; ++column) {
+      const int shade = brightness(data[y * stride + column]);
+      rowDark += shade < 80;
+      rowLight += shade > 180;
+    }
+    dark += size_t(rowDark);
+    light += size_t(rowLight);
+    lettered[size_t(y)] = rowDark > width / 50 && rowLight > width / 50;
+  }
+  cairo_surface_destroy(image);
+  EXPECT_GT(dark, size_t(width) * 4) << width << "x" << height;
+  EXPECT_GT(light, size_t(width) * 4) << width << "x" << height;
+  EXPECT_EQ(XServer::runMiddles(lettered, 3).size(), 3u) << "lines of text in a " << width << "x" << height << " image";
+}
+
+TEST_F(OutputToolsDisplay, SaveAllOutputWritesTheTerminalsTextToTheChosenFile) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  show("echo saved-$((6 * 7))", false);
+  const fs::path saved = home / "output.txt";
+  saveAs(app, [&] { x.chord({XK_Control_L, XK_Alt_L}, XK_o); }, saved);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(saved); })) << "nothing written";
+  const std::string text = readFile(saved);
+  // The command as typed and what it printed.
+  EXPECT_NE(text.find("echo saved-$((6 * 7))"), std::string::npos) << text;
+  EXPECT_TRUE(hasLine(text, "saved-42")) << text;
+}
+
+TEST_F(OutputToolsDisplay, OpenAllOutputInEditorHandsTheTextToTheDesktopsPlainTextApplication) {
+  // The desktop's default for plain text: an editor that keeps a copy of
+  // the file it was given.
+  const fs::path editor = home / "editor.sh";
+  std::ofstream(editor) << "#!/bin/sh\ncp \"$1\" \"$HOME/edited.tmp\" && mv \"$HOME/edited.tmp\" \"$HOME/edited.txt\"\n";
+  fs::permissions(editor, fs::perms::owner_all);
+  fs::create_directories(home / ".local/share/applications");
+  std::ofstream(home / ".local/share/applications/orvane-test-editor.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Editor\nExec=" << editor.string() << " %f\nMimeType=text/plain;\n";
+  std::ofstream(home / ".config/mimeapps.list") << "[Default Applications]\ntext/plain=orvane-test-editor.desktop\n";
+
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  show("echo edited-$((6 * 7))", false);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "edited.txt"); }, 20s)) << "the editor was not started";
+  EXPECT_TRUE(hasLine(readFile(home / "edited.txt"), "edited-42")) << readFile(home / "edited.txt");
+}
+
+}  // namespace
+}  // namespace orvane::testing
