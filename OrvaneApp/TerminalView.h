@@ -490,8 +490,6 @@ class TerminalView : public CanvasTerminalPane,
   void toggleReportedTasks(const ActivityStatusLine& line);
   void toggleCompletionTracking(const ActivityStatusLine& line);
   void dismissFinishedJobs();
-  void clearFinishedSidebarEntries();
-  void acknowledgeNotification();
   void acknowledgeNavigatorAttention();
   void dismissSidebarLine(const ActivityStatusLine& line);
   // What the canvas navigator shows of the terminal's attention.

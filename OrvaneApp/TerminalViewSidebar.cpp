@@ -73,18 +73,6 @@ void TerminalView::setSidebarJobsFolded(bool folded) {
   scheduleControlsRefresh();
 }
 
-void TerminalView::acknowledgeNotification() {
-  if (!activity_->updateMetadata([](TerminalSessionMetadataModel& m) { return m.acknowledgeNotification(); }))
-    return;
-  if (onSessionMetadataChange) onSessionMetadataChange(*this);
-  scheduleControlsRefresh();
-}
-
-void TerminalView::clearFinishedSidebarEntries() {
-  activity_->clearFinished();
-  scheduleControlsRefresh();
-}
-
 void TerminalView::toggleCompletionTracking(const StatusLine& line) {
   const auto found = activityLine(*activity_, line);
   if (found && activity_->toggleCompletionTracking(*found)) scheduleControlsRefresh();
@@ -96,10 +84,7 @@ void TerminalView::toggleReportedTasks(const StatusLine& line) {
 }
 
 void TerminalView::dismissSidebarLine(const StatusLine& line) {
-  const auto found = activityLine(*activity_, line);
-  if (!found) return;
-  activity_->dismiss(*found, false);
-  scheduleControlsRefresh();
+  if (const auto found = activityLine(*activity_, line)) dismissSidebarLine(*found);
 }
 
 }  // namespace orvane

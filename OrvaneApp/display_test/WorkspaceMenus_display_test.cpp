@@ -201,8 +201,8 @@ TEST_F(WorkspaceMenusDisplay, AHeaderDroppedOnAnotherWindowMovesItsWorkspaceTher
     XTranslateCoordinates(x.display, in, DefaultRootWindow(x.display), wx, wy, &rootX, &rootY, &child);
     return std::pair{rootX, rootY};
   };
-  pointerAt(window, 130, rows[1]);
-  button(1, true);
+  x.pointerAt(window, 130, rows[1]);
+  x.button(1, true);
   const auto [fromX, fromY] = rootOf(window, 140, rows[1]);
   const auto [toX, toY] = rootOf(second, 60, size.height / 2);
   constexpr int kSteps = 12;
@@ -212,7 +212,7 @@ TEST_F(WorkspaceMenusDisplay, AHeaderDroppedOnAnotherWindowMovesItsWorkspaceTher
     XSync(x.display, False);
     std::this_thread::sleep_for(60ms);
   }
-  button(1, false);
+  x.button(1, false);
   EXPECT_TRUE(waitFor([&] {
     const json session = savedSessionIn(home);
     if (!session.is_object() || session["groups"].size() != 2) return false;
