@@ -172,14 +172,28 @@ void ProgramStatusStore::clearTask(const std::string& key) {
 }
 
 void ProgramStatusStore::recordsChanged() {
-  ordered_.clear();
-  ordered_.reserve(records_.size());
-  for (const auto& [id, record] : records_) ordered_.push_back(record);
-  std::stable_sort(ordered_.begin(), ordered_.end(), [](const auto& a, const auto& b) {
-    int ra = urgencyRank(a.state), rb = urgencyRank(b.state);
+  orderedStale_ = true;
+  presentations_ = std::make_shared<Presentations>();
+}
+
+const std::vector<ProgramStatus>& ProgramStatusStore::ordered() const {
+  if (orderedStale_) reorder();
+  return ordered_;
+}
+
+void ProgramStatusStore::reorder() const {
+  orderedStale_ = false;
+  std::vector<const ProgramStatus*> sorted;
+  sorted.reserve(records_.size());
+  for (const auto& [id, record] : records_) sorted.push_back(&record);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) {
+    int ra = urgencyRank(a->state), rb = urgencyRank(b->state);
     if (ra != rb) return ra < rb;
-    return a.revision > b.revision;
+    return a->revision > b->revision;
   });
+  ordered_.clear();
+  ordered_.reserve(sorted.size());
+  for (const ProgramStatus* record : sorted) ordered_.push_back(*record);
   for (auto& record : ordered_) {
     if (record.app) continue;
     for (const auto& ancestor : ProgramStatus::ancestors(record.id)) {
@@ -190,7 +204,6 @@ void ProgramStatusStore::recordsChanged() {
       }
     }
   }
-  presentations_ = std::make_shared<Presentations>();
 }
 
 // The kept copies come from `ordered`, so an inherited app becomes their own.
@@ -203,7 +216,7 @@ void ProgramStatusStore::keepOrdered(const std::vector<ProgramStatus>& kept) {
 
 void ProgramStatusStore::clearFinished() {
   std::vector<ProgramStatus> kept;
-  for (const auto& record : ordered_) {
+  for (const auto& record : ordered()) {
     if (record.isActive()) kept.push_back(record);
   }
   keepOrdered(kept);
@@ -217,7 +230,7 @@ void ProgramStatusStore::dismiss(const ProgramStatus& status, bool tree) {
   if (stored->second.revision != status.revision || stored->second.isActive()) return;
   std::string prefix = status.id.empty() ? std::string() : status.id + "/";
   std::vector<ProgramStatus> kept;
-  for (const auto& record : ordered_) {
+  for (const auto& record : ordered()) {
     if (record.id == status.id) continue;
     if (tree && !record.isActive() && record.id.starts_with(prefix)) continue;
     kept.push_back(record);
@@ -226,7 +239,7 @@ void ProgramStatusStore::dismiss(const ProgramStatus& status, bool tree) {
 }
 
 std::optional<ProgramStatus> ProgramStatusStore::primary() const {
-  if (ordered_.empty()) return std::nullopt;
+  if (ordered().empty()) return std::nullopt;
   return ordered_.front();
 }
 
@@ -234,7 +247,7 @@ std::shared_ptr<const ProgramStatusPresentation> ProgramStatusStore::presentatio
     const std::set<std::string>& collapsed) const {
   auto& byFolds = presentations_->byFolds;
   if (auto it = byFolds.find(collapsed); it != byFolds.end()) return it->second;
-  auto built = std::make_shared<const ProgramStatusPresentation>(ordered_, collapsed);
+  auto built = std::make_shared<const ProgramStatusPresentation>(ordered(), collapsed);
   if (byFolds.size() > 3) byFolds.clear();
   byFolds.emplace(collapsed, built);
   return built;

@@ -33,7 +33,9 @@ class ProgramStatusStore {
 
   const Records& records() const { return records_; }
   void setRecords(Records records);
-  const std::vector<ProgramStatus>& ordered() const { return ordered_; }
+  // Put in order when first read after a change, so that a burst of
+  // reports costs one ordering.
+  const std::vector<ProgramStatus>& ordered() const;
   bool hasReports() const { return hasReports_; }
   bool hasCommandReports() const { return hasCommandReports_; }
   const std::optional<ProgramStatus>& lastUpdated() const { return lastUpdated_; }
@@ -60,10 +62,12 @@ class ProgramStatusStore {
   void clearTask(const std::string& key);
   // Every change of the records goes through here: new order, new cache.
   void recordsChanged();
+  void reorder() const;
   void keepOrdered(const std::vector<ProgramStatus>& kept);
 
   Records records_;
-  std::vector<ProgramStatus> ordered_;
+  mutable std::vector<ProgramStatus> ordered_;
+  mutable bool orderedStale_ = false;
   std::shared_ptr<Presentations> presentations_;
   bool hasReports_ = false;
   bool hasCommandReports_ = false;

@@ -112,10 +112,12 @@ class TerminalActivity {
   const TerminalSessionMetadataModel& sessionMetadata() const { return sessionMetadata_; }
   const TerminalSessionMetadata& sessionSnapshot() const { return sessionMetadata_.snapshot(); }
   const std::vector<ProgramStatus>& transferRecords() const { return transferRecords_; }
-  const std::vector<ProgramStatus>& sidebarTaskRecords() const { return sidebarTaskRecords_; }
-  const std::set<std::string>& collapsedReportedTasks() const { return collapsedReportedTasks_; }
-  std::set<std::string>& activityFolds() { return activityFolds_; }
-  const std::optional<std::string>& navigatorAttention() const { return navigatorAttention_; }
+  // The timeline and the attention line are built when first read after a
+  // change, so that a burst of reports costs one build.
+  const std::vector<ProgramStatus>& sidebarTaskRecords() const;
+  const std::set<std::string>& collapsedReportedTasks() const;
+  std::set<std::string>& activityFolds();
+  const std::optional<std::string>& navigatorAttention() const;
 
   // Derived values for the sidebar cell.
   std::vector<ProgramStatus> shellCommandRecords() const;
@@ -167,8 +169,11 @@ class TerminalActivity {
   // Every change of the job store runs its observer: timeline, attention.
   bool changeProgramStatus(const std::function<bool(ProgramStatusStore&)>& change);
   bool withProgressCheck(const MetadataChange& change);
-  void rebuildTaskTimeline();
-  void refreshNavigatorAttention();
+  // Both only mark their values for building at the next read.
+  void rebuildTaskTimeline() { timelineStale_ = true; }
+  void refreshNavigatorAttention() { attentionStale_ = true; }
+  void buildTaskTimeline() const;
+  void buildNavigatorAttention() const;
   void pruneAcknowledgedAttention();
   void acknowledgeShellFailure(const TerminalContextStore::Context& shell);
   Effects recordTaskState();
@@ -191,16 +196,18 @@ class TerminalActivity {
   std::optional<std::pair<std::string, Date>> recordedRemoteCompletion_;
   bool recordedCommandStart_ = false;
   std::vector<ProgramStatus> transferRecords_;
-  std::vector<ProgramStatus> sidebarTaskRecords_;
-  std::set<std::string> collapsedReportedTasks_;
-  std::set<std::string> activityFolds_;
+  mutable std::vector<ProgramStatus> sidebarTaskRecords_;
+  mutable std::set<std::string> collapsedReportedTasks_;
+  mutable std::set<std::string> activityFolds_;
+  mutable bool timelineStale_ = false;
+  mutable bool attentionStale_ = false;
   std::shared_ptr<ActivityClearanceHost> activityClearance_;
   std::map<std::string, std::pair<Date, double>> plainActivityStarts_;
   std::optional<Date> dismissedSidebarCommand_;
   std::optional<TerminalContextStore::Presentation> dismissedSidebarContext_;
   std::map<std::string, Date> acknowledgedAttention_;
   std::optional<Date> acknowledgedSidebarFailure_;
-  std::optional<std::string> navigatorAttention_;
+  mutable std::optional<std::string> navigatorAttention_;
 };
 
 }  // namespace orvane

@@ -36,6 +36,7 @@ void TerminalActivity::toggleFold(const std::string& id, std::set<std::string>& 
 bool TerminalActivity::toggleReportedTasks(const ActivityStatusLine& line) {
   const auto* record = recordOf(line);
   if (!record || !record->tasksFoldable) return false;
+  if (timelineStale_) buildTaskTimeline();
   toggleFold(record->id, collapsedReportedTasks_);
   return true;
 }
@@ -67,7 +68,7 @@ void TerminalActivity::clearFinished() {
 
 bool TerminalActivity::dismissFinishedJobs() {
   std::vector<ProgramStatus> finished;
-  for (const auto& record : sidebarTaskRecords_) {
+  for (const auto& record : sidebarTaskRecords()) {
     if (isFinished(record) && !isForward(record)) finished.push_back(record);
   }
   std::optional<TerminalContextStore::Presentation> failedContext = context_.presentation();
@@ -133,7 +134,7 @@ void TerminalActivity::dismiss(const ActivityStatusLine& line, bool closingForwa
 }
 
 bool TerminalActivity::hasUnacknowledgedSidebarError() const {
-  bool unseenError = std::ranges::any_of(sidebarTaskRecords_, [&](const ProgramStatus& r) {
+  bool unseenError = std::ranges::any_of(sidebarTaskRecords(), [&](const ProgramStatus& r) {
     return r.state == State::error && !isAttentionAcknowledged(r);
   });
   if (unseenError) return true;
@@ -145,14 +146,14 @@ bool TerminalActivity::hasUnacknowledgedSidebarError() const {
 }
 
 bool TerminalActivity::acknowledgeNavigatorAttention() {
-  if (!navigatorAttention_ && !hasUnacknowledgedSidebarError()) return false;
+  if (!navigatorAttention() && !hasUnacknowledgedSidebarError()) return false;
   if (context_.hasRemoteShell()) {
     auto presentation = context_.presentation();
     acknowledgedSidebarFailure_ = presentation ? std::optional(presentation->updatedAt) : std::nullopt;
   } else {
     acknowledgedSidebarFailure_ = lastCommandFinish();
   }
-  for (const auto& record : sidebarTaskRecords_) {
+  for (const auto& record : sidebarTaskRecords()) {
     if (isFinished(record) || record.state == State::blocked) {
       acknowledgedAttention_.insert_or_assign(record.id, record.activityAt);
     }

@@ -35,6 +35,7 @@ ActivityClearanceItem TerminalActivity::contextItem(const TerminalContextStore::
 }
 
 TerminalActivityItems TerminalActivity::activityItems(const std::vector<ProgramStatus>& plain) const {
+  if (timelineStale_) buildTaskTimeline();
   TerminalActivityItems items;
   for (const auto& record : programStatus_.ordered()) items.jobs.emplace_back(record, jobItem(record));
   items.jobTree = TerminalActivityItems::JobTree{activityFolds_, *programStatus_.presentation(activityFolds_)};

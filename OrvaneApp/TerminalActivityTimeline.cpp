@@ -21,33 +21,67 @@ bool needsAttention(const ProgramStatus& record) {
 
 }  // namespace
 
-void TerminalActivity::rebuildTaskTimeline() {
-  const auto tree = programStatus_.presentation();
-  const auto& groups = tree->groupIDs();
-  std::erase_if(collapsedReportedTasks_, [&](const auto& id) { return !groups.contains(id); });
-  std::erase_if(activityFolds_, [&](const auto& id) { return !groups.contains(id); });
-  std::vector<ProgramStatus> timeline = programStatus_.ordered();
-  for (auto& row : shellCommandRecords()) timeline.push_back(std::move(row));
-  timeline.insert(timeline.end(), transferRecords_.begin(), transferRecords_.end());
-  std::ranges::stable_sort(timeline, {}, &ProgramStatus::createdAt);
-  sidebarTaskRecords_ = std::move(timeline);
+void TerminalActivity::buildTaskTimeline() const {
+  timelineStale_ = false;
+  // Without folds there is nothing to prune, and no tree to build for it.
+  if (!collapsedReportedTasks_.empty() || !activityFolds_.empty()) {
+    const auto tree = programStatus_.presentation();
+    const auto& groups = tree->groupIDs();
+    std::erase_if(collapsedReportedTasks_, [&](const auto& id) { return !groups.contains(id); });
+    std::erase_if(activityFolds_, [&](const auto& id) { return !groups.contains(id); });
+  }
+  const std::vector<ProgramStatus> commands = shellCommandRecords();
+  std::vector<const ProgramStatus*> timeline;
+  timeline.reserve(programStatus_.ordered().size() + commands.size() + transferRecords_.size());
+  for (const auto& row : programStatus_.ordered()) timeline.push_back(&row);
+  for (const auto& row : commands) timeline.push_back(&row);
+  for (const auto& row : transferRecords_) timeline.push_back(&row);
+  std::ranges::stable_sort(timeline, {}, [](const ProgramStatus* row) { return row->createdAt; });
+  sidebarTaskRecords_.clear();
+  sidebarTaskRecords_.reserve(timeline.size());
+  for (const ProgramStatus* row : timeline) sidebarTaskRecords_.push_back(*row);
 }
 
-void TerminalActivity::refreshNavigatorAttention() {
+const std::vector<ProgramStatus>& TerminalActivity::sidebarTaskRecords() const {
+  if (timelineStale_) buildTaskTimeline();
+  return sidebarTaskRecords_;
+}
+
+const std::set<std::string>& TerminalActivity::collapsedReportedTasks() const {
+  if (timelineStale_) buildTaskTimeline();
+  return collapsedReportedTasks_;
+}
+
+std::set<std::string>& TerminalActivity::activityFolds() {
+  if (timelineStale_) buildTaskTimeline();
+  return activityFolds_;
+}
+
+void TerminalActivity::buildNavigatorAttention() const {
+  attentionStale_ = false;
   if (const auto& notification = sessionMetadata_.snapshot().notification) {
     navigatorAttention_ = joinParts({notification->title, notification->body});
     return;
   }
-  auto first = std::ranges::find_if(sidebarTaskRecords_, [&](const ProgramStatus& record) {
+  const auto& timeline = sidebarTaskRecords();
+  auto first = std::ranges::find_if(timeline, [&](const ProgramStatus& record) {
     return needsAttention(record) && !isAttentionAcknowledged(record);
   });
-  navigatorAttention_ = first == sidebarTaskRecords_.end() ? std::nullopt : std::optional(first->summary());
+  navigatorAttention_ = first == timeline.end() ? std::nullopt : std::optional(first->summary());
+}
+
+const std::optional<std::string>& TerminalActivity::navigatorAttention() const {
+  if (attentionStale_) buildNavigatorAttention();
+  return navigatorAttention_;
 }
 
 void TerminalActivity::pruneAcknowledgedAttention() {
-  std::erase_if(acknowledgedAttention_, [&](const auto& entry) {
-    return std::ranges::find(sidebarTaskRecords_, entry.first, &ProgramStatus::id) == sidebarTaskRecords_.end();
-  });
+  if (!acknowledgedAttention_.empty()) {
+    const auto& timeline = sidebarTaskRecords();
+    std::erase_if(acknowledgedAttention_, [&](const auto& entry) {
+      return std::ranges::find(timeline, entry.first, &ProgramStatus::id) == timeline.end();
+    });
+  }
   refreshNavigatorAttention();
 }
 

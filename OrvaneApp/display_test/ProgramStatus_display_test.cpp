@@ -1,7 +1,10 @@
 // What programs report about themselves, in the running application: a
 // job's states reach the desktop's notifications through a notification
-// server of the test's own on the session bus, and a failed command under
-// the staged shell integration is reported as failed.
+// server of the test's own on the session bus, a failed command under the
+// staged shell integration is reported as failed, and a flood of status
+// reports keeps the window drawing with its memory bounded.
+#include <set>
+
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "platform/usernotifications/NotificationTestServer.h"
 
@@ -83,6 +86,55 @@ TEST_F(ProgramStatusDisplay, AFailedCommandUnderTheShellIntegrationIsReportedAsF
   const std::string body = server.received()[0].body;
   EXPECT_NE(body.find("failed with exit status 1"), std::string::npos) << body;
   EXPECT_EQ(server.received().size(), 1u);
+}
+
+// A status report every iteration, for five rounds of 10,000; each round
+// prints its number, and one malformed report comes first.
+TEST_F(ProgramStatusDisplay, AFloodOfStatusReportsKeepsFramesComingAndMemoryBounded) {
+  // The sanitizer's quarantine would hold freed memory and hide the bound.
+  App app(home, AppOptions{.output = home / "output.txt",
+                           .environment = {{"PLINKET_LOG", "stderr"},
+                                           {"ASAN_OPTIONS", "quarantine_size_mb=8:detect_leaks=1"}}});
+  const ::Window window = startServing(app);
+  ASSERT_NE(window, 0u);
+  std::ofstream(home / "flood.sh")
+      << "printf '\\e]7501;state=Working\\a'\n"
+         "for r in 1 2 3 4 5; do\n"
+         "  i=0; while [ $i -lt 10000 ]; do\n"
+         "    printf '\\e]7501;state=working:id=job%d:progress=%d\\a' $((i % 300)) $((i % 100)); i=$((i + 1))\n"
+         "  done\n"
+         "  printf '\\e[H\\e[2Jround %d\\n' $r; : >\"$HOME/round$r\"\n"
+         "done\n"
+         "printf '\\e]7501;state=done:id=job7\\a'; : >\"$HOME/flooded\"\n";
+  x.type("clear; bash flood.sh\n");
+
+  const auto resident = [&] {
+    std::istringstream status(readFile("/proc/" + std::to_string(app.pid()) + "/status"));
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+    }
+    return 0L;
+  };
+  std::set<size_t> frames;
+  const auto sample = [&] {
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> pixels = x.pixels(window, 0, 0, size.width, size.height);
+    frames.insert(std::hash<std::string_view>()(
+        std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size() * sizeof(unsigned long))));
+  };
+  ASSERT_TRUE(pumpUntil([&] { return sample(), fs::exists(home / "round1"); }));
+  const long early = resident();
+  ASSERT_TRUE(pumpUntil([&] { return sample(), fs::exists(home / "flooded"); }, 180s)) << "the flood never ended";
+  const long late = resident();
+  EXPECT_GE(frames.size(), 4u) << "the window stopped drawing while the reports came";
+  EXPECT_LT(late - early, 48L * 1024) << "kB resident after one round: " << early << ", after five: " << late;
+
+  // Still answering: a command typed now runs.
+  x.type("echo alive >$HOME/alive.txt\n");
+  EXPECT_TRUE(pumpUntil([&] { return readFile(home / "alive.txt") == "alive\n"; }));
+  EXPECT_NE(readFile(home / "output.txt").find("invalid OSC 7501 report err=error.InvalidState"), std::string::npos)
+      << "a malformed report is refused with its log line";
+  closeIdle(window);
 }
 
 }  // namespace
