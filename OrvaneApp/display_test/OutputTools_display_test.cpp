@@ -1,13 +1,15 @@
 // The output tools as a user reaches them from keyboard shortcuts of their
 // own: a table printed by `column -t` opens in the table viewer, sorts by
-// a click on a column's name and exports as CSV; a selection exported as
-// an image is saved as a PNG that shows the text; a terminal's output is
-// saved to a file, or opened in the desktop's plain-text application.
-// Every destination is typed into the desktop's save dialog.
+// a click on a column's name, copies its cells and exports as CSV; a
+// selection exported as an image is saved as a PNG that shows the text; a
+// terminal's output is saved to a file, or opened in the desktop's
+// plain-text application. Every destination is typed into the desktop's
+// save dialog.
 #include <cairo.h>
 
 #include <sstream>
 
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
@@ -41,6 +43,8 @@ class OutputToolsDisplay : public OrvaneDisplay {
            "; stty -echo; printf '\\033[6n'; read -rs -d R; stty echo; echo shown >$HOME/shown.txt" + (alone ? "; read" : "") + "\n");
     ASSERT_TRUE(waitFor([&] { return readFile(home / "shown.txt") == "shown\n"; })) << commands;
   }
+
+  OtherProgram other;
 
   // Waits for the window of that title and for it to draw.
   std::optional<::Window> opened(App& app, const std::string& title) {
@@ -115,7 +119,7 @@ class OutputToolsDisplay : public OrvaneDisplay {
   }
 };
 
-TEST_F(OutputToolsDisplay, AColumnTableOpensInTheViewerSortsByAColumnAndExportsAsCSV) {
+TEST_F(OutputToolsDisplay, AColumnTableOpensInTheViewerSortsByAColumnCopiesAndExportsAsCSV) {
   App app(home);
   const std::optional<::Window> viewer = viewTable(app);
   ASSERT_TRUE(viewer.has_value());
@@ -132,6 +136,17 @@ TEST_F(OutputToolsDisplay, AColumnTableOpensInTheViewerSortsByAColumnAndExportsA
   x.click(*viewer, names[1], header);
   ASSERT_TRUE(waitFor([&] { return x.pixels(*viewer, 16, firstRow - 6, size.width / 3, 12) != unsorted; }))
       << "the rows kept their order";
+
+  // A click on a cell, then all cells copied, as another program pastes
+  // them: in the order on screen, without the header.
+  ASSERT_TRUE(other.ready()) << "no GTK display";
+  x.click(*viewer, names[0], firstRow);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_c);
+  std::optional<std::string> copied;
+  EXPECT_TRUE(other.pumpUntil(
+      [&] { return (copied = other.readText()) == "gamma\t3\ndelta\t20\nalpha\t100"; }, 20s))
+      << copied.value_or("(nothing)");
 
   const auto button = exportButton(*viewer);
   ASSERT_TRUE(button.has_value());
