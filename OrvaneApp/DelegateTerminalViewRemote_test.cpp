@@ -8,6 +8,7 @@
 #include "OrvaneApp/PreviewAddress.h"
 #include "OrvaneApp/RemoteDownloadStore.h"
 #include "OrvaneApp/RemoteSSH_test_util.h"
+#include "OrvaneApp/SSHSession.h"
 #include "OrvaneApp/TerminalActivity.h"
 #include "OrvaneApp/TerminalLinkOutcome.h"
 #include "OrvaneApp/TerminalSettings.h"
@@ -74,8 +75,7 @@ struct RemoteTerminal : ::testing::Test {
     if (!master) GTEST_SKIP() << problem;
     panel = std::make_shared<CanvasPanelView>(f.view, platform::makeRect(0, 0, 400, 300));
     f.window->contentView()->addSubview(panel);
-    static_cast<DelegateTerminalView&>(f.view->delegateTerminal())
-        .setSSHSession(master->process->pid(), master->socket, false, "/usr/bin/ssh");
+    face().setSSHSession(master->process->pid(), master->socket, false, "/usr/bin/ssh");
     fs::create_directories(dir.path / "drop");
   }
   // What the remote shell integration reports of the session's shell.
@@ -88,6 +88,7 @@ struct RemoteTerminal : ::testing::Test {
     f.view->handle(action);
   }
   TerminalUploadOverlay* card() const { return panel->uploadOverlay(); }
+  DelegateTerminalView& face() const { return static_cast<DelegateTerminalView&>(f.view->delegateTerminal()); }
 };
 
 TEST_F(RemoteTerminal, AFileDroppedAtTheRemotePromptLandsOnTheHostAndTypesItsPath) {
@@ -131,6 +132,17 @@ TEST_F(RemoteTerminal, ADropAwayFromTheRemotePromptShowsWhyUntilDismissed) {
   ASSERT_TRUE(f.view->performDrop(files({dir.path / "a.txt"}), true, platform::kModifierOption));
   EXPECT_EQ(card(), nullptr);
   EXPECT_EQ(calls.named("paste").size(), 1u);
+}
+
+// The pane's chrome follows the session's agent channel as it goes live.
+TEST_F(RemoteTerminal, ALiveAgentChannelMarksThePane) {
+  const auto session = face().sshSession();
+  session->setAgentChannel("pending");
+  EXPECT_EQ(panel->layer().borderWidth, 0);
+  session->setAgentChannel("live");
+  EXPECT_EQ(panel->layer().borderWidth, CanvasPanelView::kAgentBorderWidth);
+  face().setSSHSession(master->process->pid(), master->socket, false, "/usr/bin/ssh");
+  EXPECT_EQ(panel->layer().borderWidth, 0) << "a new session has no channel yet";
 }
 
 // A path the remote shell printed opens from a download of the host's file

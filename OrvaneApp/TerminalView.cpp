@@ -134,6 +134,8 @@ std::weak_ptr<TerminalView> TerminalView::weakSelf() {
 
 TerminalPanelHost* TerminalView::panel() const { return dynamic_cast<TerminalPanelHost*>(superview()); }
 
+bool TerminalView::hasAgentChannel() const { return delegateFace_->hasAgentChannel(); }
+
 TerminalUploadOverlay* TerminalView::uploadOverlay() const {
   TerminalPanelHost* p = panel();
   return p != nullptr ? p->uploadOverlay() : nullptr;
