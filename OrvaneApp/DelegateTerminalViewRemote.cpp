@@ -318,6 +318,10 @@ std::shared_ptr<SSHSession> DelegateTerminalView::sshSession() const {
   return remote_ ? remote_->sshSession() : nullptr;
 }
 
+void DelegateTerminalView::endSSHSession() {
+  if (remote_) remote_->setSSHSession(nullptr);
+}
+
 bool DelegateTerminalView::hasAgentChannel() const {
   const auto session = sshSession();
   return session && session->agentChannel() == "live";

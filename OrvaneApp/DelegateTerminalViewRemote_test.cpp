@@ -135,8 +135,9 @@ TEST_F(RemoteTerminal, ADropAwayFromTheRemotePromptShowsWhyUntilDismissed) {
   EXPECT_EQ(calls.named("paste").size(), 1u);
 }
 
-// The pane's chrome follows the session's agent channel as it goes live.
-TEST_F(RemoteTerminal, ALiveAgentChannelMarksThePane) {
+// The pane's chrome follows the session's agent channel as it goes live,
+// and a terminal that shuts down lets go of its session.
+TEST_F(RemoteTerminal, ALiveAgentChannelMarksThePaneUntilTheSessionGoes) {
   const auto session = face().sshSession();
   session->setAgentChannel("pending");
   EXPECT_EQ(panel->layer().borderWidth, 0);
@@ -144,6 +145,10 @@ TEST_F(RemoteTerminal, ALiveAgentChannelMarksThePane) {
   EXPECT_EQ(panel->layer().borderWidth, CanvasPanelView::kAgentBorderWidth);
   face().setSSHSession(master->process->pid(), master->socket, false, "/usr/bin/ssh");
   EXPECT_EQ(panel->layer().borderWidth, 0) << "a new session has no channel yet";
+  face().sshSession()->setAgentChannel("live");
+  f.view->shutdown();
+  EXPECT_EQ(face().sshSession(), nullptr) << "a closed terminal keeps no session";
+  EXPECT_EQ(panel->layer().borderWidth, 0);
 }
 
 // A path the remote shell printed opens from a download of the host's file
