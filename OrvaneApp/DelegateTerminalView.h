@@ -79,6 +79,9 @@ class DelegateTerminalView final : public DelegateTerminal {
   bool hasRemoteShell() const override;
   void setSSHSession(int32_t pid, const std::string& socket, bool shared, const std::string& sshPath) override;
   std::shared_ptr<SSHSession> sshSession() const;
+  // Lets go of the session when the view shuts down.
+  void endSSHSession();
+  bool hasAgentChannel() const;
   void forward(const ForwardTarget& target, std::function<void(std::expected<int64_t, QueryFailure>)> done) override;
   void closeForward(const ForwardTarget& target, std::function<void(std::expected<void, QueryFailure>)> done) override;
   std::expected<TerminalCopyEndpoint, QueryFailure> copyEndpoint() const override;

@@ -318,6 +318,15 @@ std::shared_ptr<SSHSession> DelegateTerminalView::sshSession() const {
   return remote_ ? remote_->sshSession() : nullptr;
 }
 
+void DelegateTerminalView::endSSHSession() {
+  if (remote_) remote_->setSSHSession(nullptr);
+}
+
+bool DelegateTerminalView::hasAgentChannel() const {
+  const auto session = sshSession();
+  return session && session->agentChannel() == "live";
+}
+
 void DelegateTerminalView::forward(const ForwardTarget& target,
                                    std::function<void(std::expected<int64_t, QueryFailure>)> done) {
   const RemoteForwardTarget remoteTarget{target.host, static_cast<int>(target.port)};

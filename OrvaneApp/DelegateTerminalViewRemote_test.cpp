@@ -3,11 +3,13 @@
 // dropped on its pane and paths its remote shell printed.
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/CanvasPanelView.h"
+#include "OrvaneApp/CanvasPanelHost.h"
 #include "OrvaneApp/DelegateTerminalView.h"
 #include "OrvaneApp/PreviewAddress.h"
 #include "OrvaneApp/RemoteDownloadStore.h"
 #include "OrvaneApp/RemoteSSH_test_util.h"
+#include "OrvaneApp/SSHSession.h"
+#include "OrvaneApp/SidebarLabel.h"
 #include "OrvaneApp/TerminalActivity.h"
 #include "OrvaneApp/TerminalLinkOutcome.h"
 #include "OrvaneApp/TerminalSettings.h"
@@ -62,7 +64,7 @@ struct RemoteTerminal : ::testing::Test {
   std::shared_ptr<LinkEnvironment> environment = std::make_shared<LinkEnvironment>();
   testing::ViewFixture f{"sleep 600", [this](TerminalView::Options& options) { options.environment = environment; }};
   testing::TempDir dir;
-  std::shared_ptr<CanvasPanelView> panel;
+  std::shared_ptr<CanvasPanelHost> panel;
   std::optional<testing::SSHTestMaster> master;
 
   void SetUp() override {
@@ -72,10 +74,9 @@ struct RemoteTerminal : ::testing::Test {
     std::string problem;
     master = testing::SSHTestMaster::start(server, problem);
     if (!master) GTEST_SKIP() << problem;
-    panel = std::make_shared<CanvasPanelView>(f.view, platform::makeRect(0, 0, 400, 300));
+    panel = std::make_shared<CanvasPanelHost>(f.view, platform::makeRect(0, 0, 400, 300));
     f.window->contentView()->addSubview(panel);
-    static_cast<DelegateTerminalView&>(f.view->delegateTerminal())
-        .setSSHSession(master->process->pid(), master->socket, false, "/usr/bin/ssh");
+    face().setSSHSession(master->process->pid(), master->socket, false, "/usr/bin/ssh");
     fs::create_directories(dir.path / "drop");
   }
   // What the remote shell integration reports of the session's shell.
@@ -88,6 +89,7 @@ struct RemoteTerminal : ::testing::Test {
     f.view->handle(action);
   }
   TerminalUploadOverlay* card() const { return panel->uploadOverlay(); }
+  DelegateTerminalView& face() const { return static_cast<DelegateTerminalView&>(f.view->delegateTerminal()); }
 };
 
 TEST_F(RemoteTerminal, AFileDroppedAtTheRemotePromptLandsOnTheHostAndTypesItsPath) {
@@ -133,6 +135,22 @@ TEST_F(RemoteTerminal, ADropAwayFromTheRemotePromptShowsWhyUntilDismissed) {
   EXPECT_EQ(calls.named("paste").size(), 1u);
 }
 
+// The pane's chrome follows the session's agent channel as it goes live,
+// and a terminal that shuts down lets go of its session.
+TEST_F(RemoteTerminal, ALiveAgentChannelMarksThePaneUntilTheSessionGoes) {
+  const auto session = face().sshSession();
+  session->setAgentChannel("pending");
+  EXPECT_EQ(panel->layer().borderWidth, 0);
+  session->setAgentChannel("live");
+  EXPECT_EQ(panel->layer().borderWidth, CanvasPanelView::kAgentBorderWidth);
+  face().setSSHSession(master->process->pid(), master->socket, false, "/usr/bin/ssh");
+  EXPECT_EQ(panel->layer().borderWidth, 0) << "a new session has no channel yet";
+  face().sshSession()->setAgentChannel("live");
+  f.view->shutdown();
+  EXPECT_EQ(face().sshSession(), nullptr) << "a closed terminal keeps no session";
+  EXPECT_EQ(panel->layer().borderWidth, 0);
+}
+
 // A path the remote shell printed opens from a download of the host's file
 // into the download store; one the host lacks is blocked with its reason.
 TEST_F(RemoteTerminal, APrintedPathOpensTheHostsFileFromTheDownloadStore) {
@@ -152,6 +170,23 @@ TEST_F(RemoteTerminal, APrintedPathOpensTheHostsFileFromTheDownloadStore) {
   ASSERT_TRUE(waitFor([&] { return environment->desktop.events.size() == 2; }));
   EXPECT_EQ(environment->desktop.events[1], "alert Orvane Blocked This Link");
   f.settings->remoteDownloadStore->removeAll();
+}
+
+// Beside the pointer a printed path shows on its host at once, then as the
+// host resolved it, while it is still the hovered link.
+TEST_F(RemoteTerminal, AHoveredPrintedPathShowsItsHostAndThenItsResolvedPath) {
+  report("type=shell;hostname=loop;orvanedrop=" + (dir.path / "drop").string() + ";cwd=" + dir.path.string());
+  fs::create_directories(dir.path / "real");
+  std::ofstream(dir.path / "real" / "notes.txt") << "n";
+  fs::create_directory_symlink(dir.path / "real", dir.path / "link");
+  const auto shown = [&] { return panel->linkPreview() ? panel->linkPreview()->text() : std::string(); };
+
+  f.view->showLinkTarget("link/notes.txt");
+  EXPECT_EQ(shown(), " loop:" + (dir.path / "link" / "notes.txt").string() + " ");
+  const std::string resolved = " loop:" + fs::canonical(dir.path / "real" / "notes.txt").string() + " ";
+  EXPECT_TRUE(waitFor([&] { return shown() == resolved; })) << shown();
+  f.view->showLinkTarget(std::nullopt);
+  EXPECT_EQ(panel->linkPreview(), nullptr);
 }
 
 }  // namespace

@@ -134,6 +134,8 @@ std::weak_ptr<TerminalView> TerminalView::weakSelf() {
 
 TerminalPanelHost* TerminalView::panel() const { return dynamic_cast<TerminalPanelHost*>(superview()); }
 
+bool TerminalView::hasAgentChannel() const { return delegateFace_->hasAgentChannel(); }
+
 TerminalUploadOverlay* TerminalView::uploadOverlay() const {
   TerminalPanelHost* p = panel();
   return p != nullptr ? p->uploadOverlay() : nullptr;
@@ -411,6 +413,7 @@ void TerminalView::shutdown() {
   if (settings_->notifications) settings_->notifications->unregisterTerminal(*this);
   if (surface_ != nullptr) recordActivity({.kind = "pane.closed"});
   if (settings_->onPaneClosed) settings_->onPaneClosed(paneKey_.hex());
+  delegateFace_->endSSHSession();
   // An abandoned composition is cleared first: the engine does not free a
   // preedit still shown when the surface goes.
   if (!marked_.empty()) unmarkText();

@@ -414,6 +414,8 @@ class TerminalView : public CanvasTerminalPane,
   void setZoomFactor(double factor) override;
   bool fontZoomed() const;
   bool isPaneFocused() const override { return isPaneFocused_; }
+  // The SSH session's agent channel is live; the pane's chrome marks it.
+  bool hasAgentChannel() const override;
   void setPaneFocused(bool focused);
   int inactiveDimming() const override { return inactiveDimming_; }
   void setInactiveDimming(int percent);

@@ -118,14 +118,19 @@ class LoopbackSSHD {
 };
 
 // The shell lines that start a control master to "loop" at $HOME/cm and
-// register it as the terminal's SSH session, then run `then` (words for
-// the query client after "--", or nothing).
-inline std::string connectScript(const std::string& then) {
-  return "ssh -F \"$HOME/ssh/ssh_config\" -fNM -S \"$HOME/cm\" loop\n"
-         "pid=$(ssh -F \"$HOME/ssh/ssh_config\" -S \"$HOME/cm\" -O check loop 2>&1 | sed -n "
-         "'s/.*pid=\\([0-9]*\\).*/\\1/p')\n"
-         "\"$Q\" sshSession id=. socket=\"$HOME/cm\" pid=\"$pid\"" +
-         (then.empty() ? std::string() : " -- " + then) + "\n";
+// register it as the terminal's SSH session (with the words `session`
+// adds), then run `then` (words for the query client after "--", or
+// nothing). A `child` master stays the shell's job, as the companion's
+// does, rather than going into the background on its own.
+inline std::string connectScript(const std::string& then, const std::string& session = "", bool child = false) {
+  const std::string master =
+      child ? "ssh -F \"$HOME/ssh/ssh_config\" -NM -S \"$HOME/cm\" loop &\npid=$!\n"
+              "for i in $(seq 300); do [ -S \"$HOME/cm\" ] && break; sleep 0.1; done\n"
+            : "ssh -F \"$HOME/ssh/ssh_config\" -fNM -S \"$HOME/cm\" loop\n"
+              "pid=$(ssh -F \"$HOME/ssh/ssh_config\" -S \"$HOME/cm\" -O check loop 2>&1 | sed -n "
+              "'s/.*pid=\\([0-9]*\\).*/\\1/p')\n";
+  return master + "\"$Q\" sshSession id=. socket=\"$HOME/cm\" pid=\"$pid\"" +
+         (session.empty() ? std::string() : " " + session) + (then.empty() ? std::string() : " -- " + then) + "\n";
 }
 
 // The shell's control master ends with the test, however it ends: its
