@@ -46,6 +46,10 @@ std::shared_ptr<DelegatePane> AppCommands::makePreview(const TerminalSession::Pr
   if (!preview) return nullptr;
   preview->setInactiveDimming(delegate->inactiveDimming());
   preview->setFontScale(settings.previewFontScale);
+  // What a closed or saved pane kept comes back with it.
+  preview->restoreReadRoot(saved.root);
+  if (saved.zoom) preview->setZoomFactor(*saved.zoom);
+  preview->setSavedBackground(saved.background);
   preview->onZoomChange = [weakDelegate] {
     if (auto d = weakDelegate.lock()) d->scheduleSessionSave();
   };

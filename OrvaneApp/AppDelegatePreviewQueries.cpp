@@ -347,8 +347,6 @@ std::expected<void, QueryFailure> AppDelegate::openPreview(const TerminalQuery& 
   const double zoom = inheritedZoom(zoomSource, canvas.get());
   view->setZoomFactor(zoom);
   view->setAlias(query.alias);
-  view->setBackground(query.background ? previewBackgroundNamed(*query.background).value_or(PreviewBackground::system)
-                                       : PreviewBackground::system);
   canvas->layoutNow();
   if (placement && PanePlacement::stacks(placement->position)) {
     const double share = placement->share().value_or(0.5);

@@ -1,8 +1,10 @@
 // Preview panes in the running application: a program in a terminal opens
 // a local page beside it through the query socket, the page's title shows
 // in the pane's record, and the program reads the page's text, its console
-// and a script's value; a web verb aimed at a terminal is refused; after a
-// quit the preview comes back with the session.
+// and a script's value and focuses the preview; a web verb aimed at a
+// terminal is refused; after a quit the preview comes back with the
+// session; the New Preview command opens a file named relative to the
+// terminal's folder.
 #include <fstream>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -53,10 +55,11 @@ TEST_F(PreviewPaneDisplay, AQueryOpensALocalPageBesideTheTerminalAndReadsIt) {
   ASSERT_NE(window, 0u);
 
   x.type("$Q webOpen url=file://$HOME/site/index.html alias=notes -- list -- cat id=@notes -- tail id=@notes "
-         "lines=2 -- webEval id=@notes 'text=document.title.length' -- webConsole id=@notes -- webReload id=. "
+         "lines=2 -- webEval id=@notes 'text=document.title.length' -- webConsole id=@notes -- focus id=@notes "
+         "-- webReload id=. "
          ">$HOME/open.txt\n");
-  const std::vector<json> read = answered(app.pid(), window, home / "open.txt", 7);
-  ASSERT_EQ(read.size(), 7u) << readFile(home / "open.txt");
+  const std::vector<json> read = answered(app.pid(), window, home / "open.txt", 8);
+  ASSERT_EQ(read.size(), 8u) << readFile(home / "open.txt");
 
   const json opened = data(read[0]);
   ASSERT_TRUE(opened.is_object()) << read[0].dump();
@@ -81,11 +84,13 @@ TEST_F(PreviewPaneDisplay, AQueryOpensALocalPageBesideTheTerminalAndReadsIt) {
   EXPECT_EQ(console["entries"][0]["level"], "error");
   EXPECT_EQ(console["entries"][0]["text"], "sprout 7");
 
+  EXPECT_EQ(read[6]["ok"], true) << read[6].dump();
+
   // The caller's own pane is a terminal.
-  EXPECT_EQ(read[6]["ok"], false);
-  EXPECT_EQ(read[6]["code"], -1708);
-  EXPECT_NE(read[6].value("message", "").find(" is a terminal; this command needs a preview."), std::string::npos)
-      << read[6].dump();
+  EXPECT_EQ(read[7]["ok"], false);
+  EXPECT_EQ(read[7]["code"], -1708);
+  EXPECT_NE(read[7].value("message", "").find(" is a terminal; this command needs a preview."), std::string::npos)
+      << read[7].dump();
 }
 
 TEST_F(PreviewPaneDisplay, APreviewComesBackAfterAQuit) {
@@ -117,6 +122,28 @@ TEST_F(PreviewPaneDisplay, APreviewComesBackAfterAQuit) {
   ASSERT_TRUE(preview.is_object()) << read[1].dump();
   EXPECT_EQ(preview["id"], id);
   EXPECT_EQ(preview["title"], "Garden Notes");
+}
+
+TEST_F(PreviewPaneDisplay, NewPreviewOpensAFileNamedRelativeToTheTerminalsFolder) {
+  writePage();
+  presetDefault(home, "keyboardShortcuts", R"({"dictionary": {"web-new": {"array": [{"string": "ctrl+alt+y"}]}}})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // The keyboard goes to the new preview, so the program that looks for
+  // it runs in the background from the start.
+  x.type("(for i in $(seq 600); do $Q list >$HOME/list.txt; grep -q preview $HOME/list.txt && break; sleep 0.1; "
+         "done; : >$HOME/listed) &\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "list.txt"); }));
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
+  const std::optional<::Window> sheet = dialog(app.pid(), window);
+  ASSERT_TRUE(sheet) << "New Preview asked nothing";
+  // A name that does not resolve would leave the alert that says so.
+  x.type("site/index.html\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "listed"); }, 90s)) << readFile(home / "list.txt");
+  const json preview = previewIn(data(json::parse(readFile(home / "list.txt"), nullptr, false)));
+  EXPECT_TRUE(preview.is_object()) << readFile(home / "list.txt");
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "an alert stayed";
 }
 
 }  // namespace
