@@ -15,14 +15,8 @@ namespace orvane::testing {
 
 using nlohmann::json;
 
-// One event of class "Orvn" sent through the session bus by gdbus, the
-// parameters in GVariant's text form; what it printed.
-inline std::string send(const std::string& eventID, const std::string& parameters) {
-  const std::string command =
-      "gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path "
-      "/dev/orvane/Orvane/AppleEvents "
-      "--method dev.orvane.Orvane.AppleEvents.Send Orvn " +
-      eventID + " \"" + parameters + "\" 2>&1";
+// What a shell command printed.
+inline std::string output(const std::string& command) {
   std::string out;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
     char chunk[4096];
@@ -30,6 +24,16 @@ inline std::string send(const std::string& eventID, const std::string& parameter
     ::pclose(pipe);
   }
   return out;
+}
+
+// One event of class "Orvn" sent through the session bus by gdbus, the
+// parameters in GVariant's text form; what it printed.
+inline std::string send(const std::string& eventID, const std::string& parameters) {
+  return output(
+      "gdbus call --session --timeout 60 --dest dev.orvane.Orvane --object-path "
+      "/dev/orvane/Orvane/AppleEvents "
+      "--method dev.orvane.Orvane.AppleEvents.Send Orvn " +
+      eventID + " \"" + parameters + "\" 2>&1");
 }
 
 class AutomationDisplay : public OrvaneDisplay {

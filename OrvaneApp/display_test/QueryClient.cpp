@@ -2,10 +2,12 @@
 // frames of the protocol (a 4-byte big-endian length, then JSON) to the
 // socket named by ORVANE_SOCKET and prints each reply's body as one line.
 //
-//   orvane_query_client [--delay=SECONDS] [--repeat=N] VERB [KEY=VALUE ...] [-- VERB ...]
+//   orvane_query_client [--delay=SECONDS] [--repeat=N] [--frames=N] VERB [KEY=VALUE ...] [-- VERB ...]
 //
 // Every request goes on a connection of its own, in order, from this one
 // process (one run of one program, as the permissions see it). With
+// --frames each connection is read for up to N reply frames (a stream's),
+// each printed as it comes. With
 // --repeat each request is sent N times in a row, its last reply printed
 // and the round trips' median and rate written to standard error. Values of
 // the boolean and integer options are read as such; "files" and "types"
@@ -81,31 +83,40 @@ bool readAll(int fd, char* into, size_t size) {
   return true;
 }
 
-// One request on a connection of its own; the reply's body, or a line
-// saying what went wrong.
-std::string ask(const std::string& socketPath, const json& request) {
+// One request on a connection of its own; the bodies of up to `frames`
+// replies (fewer when the application closes it first), or a line saying
+// what went wrong. A stream's frames are also printed as they come.
+std::vector<std::string> ask(const std::string& socketPath, const json& request, int frames) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
   if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
     if (fd >= 0) ::close(fd);
-    return R"({"client":"cannot connect"})";
+    return {R"({"client":"cannot connect"})"};
   }
   const std::string body = request.dump();
   const uint32_t length = htonl(static_cast<uint32_t>(body.size()));
   std::string frame(reinterpret_cast<const char*>(&length), 4);
   frame += body;
-  std::string reply = R"({"client":"no reply"})";
-  char header[4];
-  if (writeAll(fd, frame) && readAll(fd, header, 4)) {
+  std::vector<std::string> replies;
+  const bool sent = writeAll(fd, frame);
+  for (int i = 0; sent && i < frames; ++i) {
+    char header[4];
+    if (!readAll(fd, header, 4)) break;
     uint32_t size = 0;
     std::memcpy(&size, header, 4);
     std::string text(ntohl(size), '\0');
-    if (readAll(fd, text.data(), text.size())) reply = text;
+    if (!readAll(fd, text.data(), text.size())) break;
+    if (frames > 1) {
+      std::printf("%s\n", text.c_str());
+      std::fflush(stdout);
+    }
+    replies.push_back(std::move(text));
   }
   ::close(fd);
-  return reply;
+  if (replies.empty()) replies.push_back(R"({"client":"no reply"})");
+  return replies;
 }
 
 }  // namespace
@@ -118,6 +129,7 @@ int main(int argc, char** argv) {
   }
   double delay = 0;
   int repeat = 1;
+  int frames = 1;
   std::vector<std::vector<std::string>> requests(1);
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
@@ -125,6 +137,8 @@ int main(int argc, char** argv) {
       delay = std::stod(word.substr(8));
     } else if (word.rfind("--repeat=", 0) == 0) {
       repeat = std::max(1, std::stoi(word.substr(9)));
+    } else if (word.rfind("--frames=", 0) == 0) {
+      frames = std::max(1, std::stoi(word.substr(9)));
     } else if (word == "--") {
       requests.emplace_back();
     } else {
@@ -135,12 +149,12 @@ int main(int argc, char** argv) {
     if (words.empty()) continue;
     std::this_thread::sleep_for(std::chrono::duration<double>(delay));
     const json request{{"version", 2}, {"query", query(words)}};
-    std::string reply;
+    std::vector<std::string> replies;
     std::vector<double> trips;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < repeat; ++i) {
       const auto sent = std::chrono::steady_clock::now();
-      reply = ask(socketPath, request);
+      replies = ask(socketPath, request, frames);
       trips.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - sent).count());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -149,7 +163,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %d requests, median %.0f us, p99 %.0f us, %.0f requests/s\n", words[0].c_str(),
                    repeat, trips[trips.size() / 2], trips[trips.size() * 99 / 100], repeat / seconds);
     }
-    std::printf("%s\n", reply.c_str());
+    // A stream's frames were printed as they came; the client's own lines were not.
+    if (frames == 1 || replies.back().starts_with(R"({"client")")) std::printf("%s\n", replies.back().c_str());
     std::fflush(stdout);
   }
   return 0;

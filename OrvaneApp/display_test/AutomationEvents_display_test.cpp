@@ -1,0 +1,271 @@
+// The running application's event log, pictures and remembered answers as
+// automation callers meet them: a follower in one terminal receives the
+// event of a terminal that opens, a one-shot read lists the log, the
+// screenshot verb answers with a PNG of the pane, and an answer that lasts
+// until its program exits still holds for that process after Orvane
+// restarts, while a new process is asked again.
+#include <gio/gio.h>
+#include <openssl/evp.h>
+
+#include <future>
+
+#include "OrvaneApp/display_test/Automation_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+// A query event sent through the session bus by this test process, whose
+// run stays the same across restarts of the application, with the
+// terminal it names (none without one); the reply as GVariant text, or the
+// error.
+std::string sendFromHere(const std::string& eventID, const std::string& id) {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (bus == nullptr) {
+    std::string message = error->message;
+    g_error_free(error);
+    return message;
+  }
+  GVariantBuilder parameters;
+  g_variant_builder_init(&parameters, G_VARIANT_TYPE("a{sv}"));
+  if (!id.empty()) g_variant_builder_add(&parameters, "{sv}", "----", g_variant_new_string(id.c_str()));
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "dev.orvane.Orvane", "/dev/orvane/Orvane/AppleEvents", "dev.orvane.Orvane.AppleEvents", "Send",
+      g_variant_new("(ssa{sv})", "Orvn", eventID.c_str(), &parameters), nullptr, G_DBUS_CALL_FLAGS_NONE, 60000,
+      nullptr, &error);
+  g_object_unref(bus);
+  if (reply == nullptr) {
+    std::string message = error->message;
+    g_error_free(error);
+    return message;
+  }
+  gchar* text = g_variant_print(reply, FALSE);
+  std::string out = text;
+  g_free(text);
+  g_variant_unref(reply);
+  return out;
+}
+
+// The first terminal's ID in a list event's reply.
+std::string firstTerminal(const std::string& list) {
+  const size_t at = list.find(R"("id":")");
+  return at == std::string::npos ? std::string() : list.substr(at + 6, 32);
+}
+
+std::string base64Decoded(const std::string& text) {
+  std::string out(text.size() / 4 * 3, '\0');
+  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  if (n < 0) return {};
+  out.resize(static_cast<size_t>(n) - (text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0));
+  return out;
+}
+
+uint32_t bigEndian(const std::string& bytes, size_t at) {
+  return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+         uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+}
+
+TEST_F(AutomationDisplay, AFollowerReceivesTheEventOfATerminalThatOpens) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  // Reading every pane's events is asked. Buttons from the left: Never,
+  // Once, Until It Exits. The one-shot read after the stream is the same
+  // run, so it is not asked again.
+  x.type("$Q --frames=2 events follow=true newOnly=true types=pane.opened -- events types=pane.opened,bell "
+         ">$HOME/events.txt &\n");
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "events.txt");
+  clickButton(app.pid(), *question, 2, 3);
+  const std::vector<json> started = replies(home / "events.txt", 1);
+  ASSERT_EQ(started.size(), 1u);
+  ASSERT_TRUE(started[0].contains("stream")) << started[0].dump();
+  const std::string run = started[0]["stream"]["run"];
+  EXPECT_EQ(run.size(), 36u);
+  EXPECT_EQ(started[0]["stream"]["missed"], false);
+
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  const std::vector<json> lines = replies(home / "events.txt", 3);
+  ASSERT_EQ(lines.size(), 3u) << readFile(home / "events.txt");
+  const json opened = lines[1]["event"];
+  ASSERT_TRUE(opened.is_object()) << lines[1].dump();
+  EXPECT_EQ(opened["type"], "pane.opened");
+  EXPECT_EQ(opened["run"], run);
+  EXPECT_EQ(opened["actor"]["kind"], "app");
+  EXPECT_EQ(opened["workspace"], "Workspace 1");
+  EXPECT_EQ(opened["window"], 1);
+  EXPECT_EQ(opened.value("pane", "").size(), 32u);
+
+  // The one-shot read holds both terminals' openings, oldest first, and
+  // the log's newest number.
+  const json list = data(lines[2]);
+  ASSERT_TRUE(list.is_object()) << lines[2].dump();
+  EXPECT_EQ(list["version"], 3);
+  EXPECT_EQ(list["run"], run);
+  ASSERT_EQ(list["events"].size(), 2u) << list.dump();
+  EXPECT_NE(list["events"][0]["pane"], list["events"][1]["pane"]);
+  EXPECT_EQ(list["events"][1], opened);
+  EXPECT_LT(list["events"][0]["seq"].get<uint64_t>(), opened["seq"].get<uint64_t>());
+  EXPECT_GE(list["latest"].get<uint64_t>(), opened["seq"].get<uint64_t>());
+}
+
+TEST_F(AutomationDisplay, TheScreenshotVerbAnswersWithAPNGOfThePane) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  x.type("$Q screenshot id=. -- screenshot id=. scale=2 -- screenshot id=. scale=4 >$HOME/shot.txt\n");
+  const std::vector<json> shots = replies(home / "shot.txt", 3);
+  ASSERT_EQ(shots.size(), 3u) << readFile(home / "shot.txt");
+  std::pair<uint32_t, uint32_t> sizes[2];
+  for (int i = 0; i < 2; ++i) {
+    const json shot = data(shots[i]);
+    ASSERT_TRUE(shot.is_object()) << shots[i].dump().substr(0, 400);
+    EXPECT_EQ(shot["version"], 1);
+    EXPECT_EQ(shot["id"].get<std::string>().size(), 32u);
+    const std::string png = base64Decoded(shot["png"]);
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    sizes[i] = {bigEndian(png, 16), bigEndian(png, 20)};
+    EXPECT_EQ(sizes[i].first, shot["width"].get<uint32_t>());
+    EXPECT_EQ(sizes[i].second, shot["height"].get<uint32_t>());
+    // The visible screen, not the pixels of the view: it is the
+    // terminal's size at least.
+    EXPECT_GT(sizes[i].first, 200u);
+    EXPECT_GT(sizes[i].second, 100u);
+  }
+  EXPECT_EQ(sizes[1].first, sizes[0].first * 2);
+  EXPECT_EQ(sizes[1].second, sizes[0].second * 2);
+  EXPECT_EQ(shots[2].value("ok", true), false);
+  EXPECT_EQ(shots[2].value("code", 0), -1700) << shots[2].dump();
+}
+
+TEST_F(AutomationDisplay, AnAnswerUntilExitHoldsAcrossARestartForTheSameProcessOnly) {
+  // The window, with a mark printed, and its terminal as this process
+  // lists it.
+  const auto launch = [&](App& app, const std::string& mark) {
+    const ::Window window = start(app);
+    if (window != 0) x.type("echo " + mark + "-$((6*7))\n");
+    return std::pair{window, firstTerminal(sendFromHere("LsTr", ""))};
+  };
+  std::string id;
+  {
+    App app(home, environment());
+    const auto [window, listed] = launch(app, "mark");
+    ASSERT_NE(window, 0u);
+    id = listed;
+    ASSERT_EQ(id.size(), 32u);
+    // Buttons from the left: Never, Once, Until It Exits.
+    auto read = std::async(std::launch::async, [&] { return sendFromHere("CaTr", id); });
+    std::optional<::Window> question = dialog(app.pid(), window);
+    ASSERT_TRUE(question) << "no question was asked: " << read.get();
+    clickButton(app.pid(), *question, 2, 3);
+    EXPECT_NE(read.get().find("mark-42"), std::string::npos);
+    closeIdle(window);
+    ASSERT_EQ(app.waitForExit(), 0);
+  }
+
+  App app(home, environment());
+  const auto [window, listed] = launch(app, "again");
+  ASSERT_NE(window, 0u);
+  id = listed;
+  ASSERT_EQ(id.size(), 32u);
+  std::string text;
+  ASSERT_TRUE(waitFor([&] { return (text = sendFromHere("CaTr", id)).find("again-42") != std::string::npos; }))
+      << text;
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "the same process was asked again";
+
+  // Another process of the same program is another run: this test
+  // binary again, sending one read.
+  auto other = std::async(std::launch::async, [&] {
+    const std::string command = "ORVANE_TEST_READ=" + id +
+                                " /proc/" + std::to_string(::getpid()) +
+                                "/exe --gtest_also_run_disabled_tests "
+                                "--gtest_filter=AutomationEventsHelper.DISABLED_SendsOneRead 2>&1";
+    return output(command);
+  });
+  std::optional<::Window> question = dialog(app.pid(), window, 60s);
+  ASSERT_TRUE(question) << "a new process was not asked: " << other.get();
+  clickButton(app.pid(), *question, 0, 3);
+  const std::string refused = other.get();
+  EXPECT_NE(refused.find("-10005"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("did not allow orvane_display_test to read panes"), std::string::npos) << refused;
+}
+
+// The settings window pressed through the accessibility bus, as a screen
+// reader presses it; GTK's bridge joins the bus only when asked to.
+class AutomationSettingsDisplay : public AutomationDisplay {
+ protected:
+  void SetUp() override {
+    AutomationDisplay::SetUp();
+    if (IsSkipped()) return;
+    if (!output("/usr/bin/python3 -c 'import pyatspi' && echo ok").starts_with("ok"))
+      GTEST_SKIP() << "needs python3-pyatspi";
+    // The status the client sets stays in the bus launcher's memory.
+    output("dbus-update-activation-environment GSETTINGS_BACKEND=memory");
+  }
+  void TearDown() override {
+    output("gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method "
+           "org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<false>'");
+    AutomationDisplay::TearDown();
+  }
+  std::map<std::string, std::string> environment() const {
+    auto out = AutomationDisplay::environment();
+    out["GTK_A11Y"] = "atspi";
+    return out;
+  }
+  static std::string atspi(const std::string& arguments) {
+    return output("/usr/bin/python3 '" + std::string(ORVANE_ATSPI_CLIENT) + "' " + arguments + " 2>/dev/null && echo done");
+  }
+  // Presses the button named `name`, again until it is there.
+  bool press(const App& app, const std::string& name) {
+    return waitFor([&] { return atspi("press " + std::to_string(app.pid()) + " 'push button' '" + name + "'") == "done\n"; });
+  }
+  static constexpr const char* kNoPrograms = "No program has been allowed or refused yet.";
+};
+
+TEST_F(AutomationSettingsDisplay, TheSettingsListAnAllowedProgramAndRemovingItAsksAgain) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string id = firstTerminal(sendFromHere("LsTr", ""));
+  ASSERT_EQ(id.size(), 32u);
+  // Buttons from the left: Never, Once, Until It Exits.
+  auto read = std::async(std::launch::async, [&] { return sendFromHere("CaTr", id); });
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << read.get();
+  clickButton(app.pid(), *question, 2, 3);
+  EXPECT_EQ(read.get().find("-10005"), std::string::npos);
+
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  std::optional<::Window> settings;
+  ASSERT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
+  ASSERT_TRUE(press(app, "Automation")) << "no Automation page";
+  ASSERT_TRUE(press(app, "Remove orvane_display_test")) << "the program is not listed";
+  // The press reaches the button later; the pane then lists nothing.
+  ASSERT_TRUE(waitFor([&] { return atspi("tree " + std::to_string(app.pid())).find(kNoPrograms) != std::string::npos; }));
+  x.closeWindow(*settings);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }));
+
+  // Forgotten, the same process is asked again.
+  auto again = std::async(std::launch::async, [&] { return sendFromHere("CaTr", id); });
+  question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "the removed program was not asked again: " << again.get();
+  clickButton(app.pid(), *question, 0, 3);
+  EXPECT_NE(again.get().find("-10005"), std::string::npos);
+}
+
+// Run by the restart test as a process of its own.
+TEST(AutomationEventsHelper, DISABLED_SendsOneRead) {
+  const char* id = std::getenv("ORVANE_TEST_READ");
+  ASSERT_NE(id, nullptr);
+  std::printf("reply: %s\n", sendFromHere("CaTr", id).c_str());
+}
+
+}  // namespace
+}  // namespace orvane::testing
