@@ -5,6 +5,8 @@
 #
 #   plinket_unity(orvane_app)
 #
+# A target's PLINKET_UNITY_BATCH property, when set, is its own average.
+#
 # The batches are cut when the directory's list is done, so a source given
 # options of its own afterwards (set_source_files_properties) is seen and
 # stays a file of its own, as do generated sources.
@@ -29,6 +31,10 @@
 # listing one changes no other batch.
 option(PLINKET_UNITY "Compile the larger targets' sources in batches (a per-file build when OFF)" OFF)
 set(PLINKET_UNITY_BATCH 12 CACHE STRING "Average number of sources in a batch")
+# The engine's and platform's test files keep their names in namespaces of
+# their own, so they clash rarely, and a batch twice the size compiles them
+# in a sixth less time.
+set(PLINKET_UNITY_TEST_BATCH 24 CACHE STRING "Average number of sources in a batch of a library's tests")
 set(PLINKET_UNITY_OWN_FILES
   OrvaneApp/ActivityList_test.cpp
   OrvaneApp/ScrollbackStore.cpp
@@ -52,7 +58,9 @@ set(PLINKET_UNITY_OWN_FILES
   engine/runtime/surface_drag_test.cpp
   engine/runtime/surface_mouse_button_test.cpp
   engine/runtime/surface_command_reads_test.cpp
+  engine/runtime/surface_coordinate_test.cpp
   engine/runtime/surface_history_test.cpp
+  engine/runtime/surface_links_test.cpp
   engine/runtime/surface_mouse_pos_test.cpp
   engine/runtime/surface_read_text_test.cpp
   engine/terminal/terminal_print_bench.cpp
@@ -238,8 +246,12 @@ function(plinket_unity_batches target)
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches)
-  math(EXPR least "(${PLINKET_UNITY_BATCH} + 1) / 2")
-  math(EXPR limit "${PLINKET_UNITY_BATCH} * 2")
+  get_target_property(size ${target} PLINKET_UNITY_BATCH)
+  if(NOT size)
+    set(size ${PLINKET_UNITY_BATCH})
+  endif()
+  math(EXPR least "(${size} + 1) / 2")
+  math(EXPR limit "${size} * 2")
 
   # The tree's sources in order, each with whether it stays a file of its
   # own; those still count where the batches end, so that listing one
