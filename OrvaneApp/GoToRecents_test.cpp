@@ -8,7 +8,7 @@ namespace orvane {
 namespace {
 
 using Entry = GoToRecents::Entry;
-using Kind = GoToItem::Kind;
+using ItemKind = GoToItem::Kind;
 
 std::vector<std::string> values(const GoToRecents& recents) {
   std::vector<std::string> out;
@@ -61,10 +61,10 @@ TEST(GoToRecents, RowsComeFromTheCurrentPlacesAndCommandsNewestFirst) {
   auto unlisted = std::make_shared<platform::View>();
   auto noRow = std::make_shared<platform::View>();
   auto workspace = std::make_shared<TerminalWorkspace>(nullptr, "Work");
-  const std::vector<GoToItem> places{GoToItem({.id = "p", .kind = Kind::pane, .title = "zsh"}),
-                                     GoToItem({.id = "w", .kind = Kind::workspace, .title = "Work"})};
+  const std::vector<GoToItem> places{GoToItem({.id = "p", .kind = ItemKind::pane, .title = "zsh"}),
+                                     GoToItem({.id = "w", .kind = ItemKind::workspace, .title = "Work"})};
   const std::map<std::string, GoToTarget> targets{{"p", pane}, {"w", workspace}, {"x", noRow}};
-  const std::vector<GoToItem> commands{GoToItem({.id = "zoom", .kind = Kind::command, .title = "Zoom In"})};
+  const std::vector<GoToItem> commands{GoToItem({.id = "zoom", .kind = ItemKind::command, .title = "Zoom In"})};
 
   GoToRecents recents;
   recents.note(Entry::command("gone"));
@@ -78,7 +78,7 @@ TEST(GoToRecents, RowsComeFromTheCurrentPlacesAndCommandsNewestFirst) {
   EXPECT_EQ(ids(items), (std::vector<std::string>{"p", "recent-text:grep foo", "zoom", "w"}));
   EXPECT_EQ(recents.entries().size(), 7u) << "entries of live panes stay, shown or not";
   EXPECT_EQ(items[1], GoToItem({.id = "recent-text:grep foo",
-                                .kind = Kind::text,
+                                .kind = ItemKind::text,
                                 .title = "grep foo",
                                 .subtitle = "Find in All Panes",
                                 .symbol = "text.magnifyingglass"}));

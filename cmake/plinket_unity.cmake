@@ -64,6 +64,8 @@ set(PLINKET_UNITY_OWN_FILES
   engine/runtime/surface_mouse_pos_test.cpp
   engine/runtime/surface_read_text_test.cpp
   engine/terminal/terminal_print_bench.cpp
+  engine/termio/handler_reports_test.cpp
+  engine/termio/shell_session_test.cpp
   engine/terminal/tmux/tmux_pane_feed_bench.cpp
   engine/tui/tui_input_parser_test.cpp
   engine/tui/tui_render_test.cpp

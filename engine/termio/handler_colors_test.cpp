@@ -57,7 +57,7 @@ TEST(HandlerColorsTest, QueryReplies) {
     f.t.terminal.colors.foreground.default_ = c.foreground_default;
     f.t.terminal.colors.palette.current[1] = {0xcd, 0, 0};
     f.feed(c.input);
-    EXPECT_EQ(f.replies(), c.replies) << testing::PrintToString(c.input);
+    EXPECT_EQ(f.replies(), c.replies) << ::testing::PrintToString(c.input);
   }
 }
 
@@ -157,7 +157,7 @@ TEST(HandlerColorsTest, KittyColourProtocol) {
     f.t.terminal.colors.foreground.default_.reset();
     f.t.terminal.colors.cursor.default_.reset();
     std::string log = capture_log([&] { f.feed(c.input); });
-    EXPECT_EQ(f.replies(), c.replies) << testing::PrintToString(c.input);
+    EXPECT_EQ(f.replies(), c.replies) << ::testing::PrintToString(c.input);
     if (c.log.empty()) {
       EXPECT_EQ(log, "");
     } else {

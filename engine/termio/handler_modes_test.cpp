@@ -51,9 +51,9 @@ TEST(HandlerModesTest, PrintInputsRefreshThePlainPrintFlag) {
   EXPECT_TRUE(f.t.terminal.plain_print);
   for (std::string_view off : {"\x1b[?7l", "\x1b[4h", "\x1b(0", "\x1b[?69h\x1b[5;20s"}) {
     f.feed(off);
-    EXPECT_FALSE(f.t.terminal.plain_print) << testing::PrintToString(std::string(off));
+    EXPECT_FALSE(f.t.terminal.plain_print) << ::testing::PrintToString(std::string(off));
     f.feed("\x1b[?7h\x1b[4l\x1b(B\x1b[?69l");
-    EXPECT_TRUE(f.t.terminal.plain_print) << testing::PrintToString(std::string(off));
+    EXPECT_TRUE(f.t.terminal.plain_print) << ::testing::PrintToString(std::string(off));
   }
 }
 
@@ -125,7 +125,7 @@ TEST(HandlerModesTest, ModeReports) {
   for (const Case& c : cases) {
     StreamFixture f;
     f.feed(c.input);
-    EXPECT_EQ(f.replies(), std::vector<std::string>{std::string(c.reply)}) << testing::PrintToString(c.input);
+    EXPECT_EQ(f.replies(), std::vector<std::string>{std::string(c.reply)}) << ::testing::PrintToString(c.input);
   }
 }
 

@@ -28,9 +28,9 @@ TEST(HandlerPromptsTest, ExitCodeOfTheEndMark) {
     StreamFixture f;
     f.feed(c.input);
     std::vector<runtime::SurfaceMessage> sent = f.messages();
-    ASSERT_EQ(sent.size(), 1u) << testing::PrintToString(c.input);
+    ASSERT_EQ(sent.size(), 1u) << ::testing::PrintToString(c.input);
     EXPECT_EQ(sent[0].tag, runtime::SurfaceMessageTag::stop_command);
-    EXPECT_EQ(sent[0].exit_code, c.code) << testing::PrintToString(c.input);
+    EXPECT_EQ(sent[0].exit_code, c.code) << ::testing::PrintToString(c.input);
   }
 }
 
@@ -49,7 +49,7 @@ TEST(HandlerPromptsTest, MarksSendTheirEventsBeforeTheTerminalRecordsThem) {
   for (const Case& c : cases) {
     StreamFixture f;
     f.feed(c.input);
-    EXPECT_EQ(f.message_texts(), c.messages) << testing::PrintToString(c.input);
+    EXPECT_EQ(f.message_texts(), c.messages) << ::testing::PrintToString(c.input);
   }
   // The marks themselves still land: a prompt, then command output.
   StreamFixture f;
