@@ -1,5 +1,7 @@
 #include "OrvaneApp/RailCaretButton.h"
 
+#include "OrvaneApp/SidebarButton.h"
+#include "OrvaneApp/TerminalSidebarView.h"
 #include "OrvaneApp/WorkspaceCard.h"
 #include "platform/appkit/Event.h"
 #include "platform/appkit/GraphicsContext.h"
@@ -10,11 +12,19 @@ ActivityUrgency RailCaretButton::mark() const {
   return unfolded_ ? ActivityUrgency::other : activitySidebarStatusUrgency(workspace_.status, false);
 }
 
+RailCaretButton::RailCaretButton() : ringView_(railMakeRing()) {
+  setClipsToBounds(false);
+  addSubview(ringView_);
+}
+
 void RailCaretButton::updateMark(bool entrance) {
   auto next = RailStatusMark::of(mark(), activitySidebarStatusProgress(workspace_.status));
   entrance_ = entrance && next && next != ring_;
   ring_ = next;
+  railShowRing(*ringView_, ring_, entrance_, bounds());
 }
+
+void RailCaretButton::layout() { ringView_->setFrame(railRingFrame(bounds())); }
 
 void RailCaretButton::redrawSelection() {
   setNeedsDisplay();
@@ -63,6 +73,11 @@ void RailCaretButton::draw(const platform::Rect&) {
     sidebarFillRoundedRect(cr, bounds(), 7,
                            SidebarColor::labelColor().withAlphaComponent(WorkspaceCard::hoverAlpha), dark);
   }
+  const PaneIcon::Image chevron = SidebarButton::symbol(this->chevron(), 12);
+  const SidebarColor colour =
+      showsSelection() ? SidebarColor::labelColor() : TerminalSidebarView::secondaryColor(dark);
+  sidebarDrawImage(cr, *chevron, sidebarSymbolBox(*chevron, bounds()), colour, dark);
+  if (!ringView_->isHidden()) railDrawRingDisc(cr, bounds(), dark);
 }
 
 void RailCaretButton::mouseUp(const platform::MouseEvent& event) {

@@ -18,7 +18,7 @@ namespace orvane {
 
 class RailCaretButton : public platform::View {
  public:
-  RailCaretButton() { setClipsToBounds(false); }
+  RailCaretButton();
   bool isFlipped() const override { return true; }
 
   bool isActive() const { return active_; }
@@ -64,8 +64,11 @@ class RailCaretButton : public platform::View {
   }
   std::optional<Menu> menu();
   bool isHighlighted() const { return tracking_; }
-  // The selection bar, or the pressed look.
+  // The selection bar, or the pressed look; the chevron, and the disc
+  // under a shown ring.
   void draw(const platform::Rect& dirtyRect) override;
+  void layout() override;
+  const StatusRingView& ringView() const { return *ringView_; }
 
  private:
   void updateMark(bool entrance);
@@ -77,6 +80,7 @@ class RailCaretButton : public platform::View {
   SidebarRailView::Workspace workspace_;
   std::optional<RailStatusMark> ring_;
   bool entrance_ = false;
+  std::shared_ptr<StatusRingView> ringView_;
 };
 
 }  // namespace orvane

@@ -112,5 +112,39 @@ TEST(RailButtonDrawing, SelectionBarsStandLeftOfTheButton) {
   EXPECT_EQ(paint(button), (std::pair{255, 0}));
 }
 
+// The alpha inside the top-right corner of a button, where a ring stands.
+// (Symbols come from the desktop's icon theme, which needs a display.)
+int disc(platform::View& button) {
+  SidebarBitmap bitmap(26, 26);
+  bitmap.draw(button);
+  return bitmap.alpha(16, 6);
+}
+
+TEST(RailButtonDrawing, AShownRingStandsInTheTopRightCornerOnADisc) {
+  RailCaretButton caret;
+  caret.setFrame(Rect{{0, 0}, {26, 26}});
+  EXPECT_EQ(disc(caret), 0);
+  caret.setWorkspace(failing("Main"));
+  EXPECT_FALSE(caret.ringView().isHidden());
+  EXPECT_EQ(caret.ringView().frame(), (Rect{{14, 0}, {12, 12}}));
+  EXPECT_EQ(disc(caret), 255);
+  caret.setUnfolded(true);
+  EXPECT_TRUE(caret.ringView().isHidden());
+  EXPECT_EQ(disc(caret), 0);
+
+  RailPaneButton button;
+  button.setFrame(Rect{{0, 0}, {26, 26}});
+  SidebarRailView::Pane pane;
+  button.set(pane, false);
+  EXPECT_TRUE(button.ringView().isHidden());
+  EXPECT_EQ(disc(button), 0);
+  pane.mark = ActivityUrgency::running;
+  pane.progress = TerminalSessionMetadata::Progress{TerminalSessionMetadata::Progress::State::normal, 40};
+  button.set(pane, false);
+  ASSERT_TRUE(button.ringView().mark());
+  EXPECT_EQ(button.ringView().mark()->kind, StatusMark::Kind::progress(0.4, false));
+  EXPECT_EQ(disc(button), 255);
+}
+
 }  // namespace
 }  // namespace orvane::rail_caret_button_test

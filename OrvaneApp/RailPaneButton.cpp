@@ -1,5 +1,10 @@
 #include "OrvaneApp/RailPaneButton.h"
 
+#include <cairo.h>
+
+#include <numbers>
+
+#include "OrvaneApp/PaneIconDrawing.h"
 #include "OrvaneApp/WorkspaceCard.h"
 #include "platform/appkit/GraphicsContext.h"
 
@@ -20,7 +25,71 @@ std::string_view stateWord(ActivityUrgency urgency) {
   return "";
 }
 
+SidebarColor statusColor(StatusColor color) {
+  switch (color) {
+    case StatusColor::orange: return SidebarColor::systemOrange();
+    case StatusColor::red: return SidebarColor::systemRed();
+    case StatusColor::green: return SidebarColor::systemGreen();
+  }
+  return SidebarColor::systemGreen();
+}
+
+StatusMark statusMark(const RailStatusMark& mark) {
+  const SidebarColor color = mark.color ? statusColor(*mark.color) : SidebarColor::labelColor().madeOpaque();
+  switch (mark.kind) {
+    case RailStatusMark::Kind::needsInput: return StatusMark(StatusMark::Kind::needsInput(), color);
+    case RailStatusMark::Kind::finished: return StatusMark(StatusMark::Kind::finished(), color);
+    case RailStatusMark::Kind::working: return StatusMark(StatusMark::Kind::working(), color);
+    case RailStatusMark::Kind::progress:
+      if (mark.progress) return StatusMark::progress(*mark.progress, color);
+      return StatusMark(StatusMark::Kind::working(), color);
+  }
+  return StatusMark(StatusMark::Kind::working(), color);
+}
+
+constexpr double kRingSide = StatusRingView::Metrics::compact().side;
+
 }  // namespace
+
+platform::Rect railRingFrame(const platform::Rect& bounds) {
+  return {{bounds.maxX() - kRingSide, 0}, {kRingSide, kRingSide}};
+}
+
+std::shared_ptr<StatusRingView> railMakeRing() {
+  auto ring = std::make_shared<StatusRingView>();
+  ring->setMetrics(StatusRingView::Metrics::compact());
+  ring->setHidden(true);
+  return ring;
+}
+
+void railShowRing(StatusRingView& ring, const std::optional<RailStatusMark>& mark, bool entrance,
+                  const platform::Rect& buttonBounds) {
+  ring.setFrame(railRingFrame(buttonBounds));
+  if (!mark) {
+    ring.setHidden(true);
+    return;
+  }
+  const StatusMark next = statusMark(*mark);
+  std::optional<StatusMark::Entrance> played;
+  if (entrance) played = next.entrance(ring.isHidden() ? std::nullopt : ring.mark());
+  ring.set(next, played);
+  ring.setHidden(false);
+}
+
+void railDrawRingDisc(cairo_t* cr, const platform::Rect& buttonBounds, bool dark) {
+  const platform::Rect disc = railRingFrame(buttonBounds).insetBy(0.5, 0.5);
+  cairo_new_path(cr);
+  cairo_arc(cr, disc.midX(), disc.midY(), disc.size.width / 2, 0, 2 * std::numbers::pi);
+  sidebarSetColor(cr, SidebarColor::windowBackground(), dark);
+  cairo_fill(cr);
+}
+
+RailPaneButton::RailPaneButton() : ringView_(railMakeRing()) {
+  setClipsToBounds(false);
+  addSubview(ringView_);
+}
+
+void RailPaneButton::layout() { ringView_->setFrame(railRingFrame(bounds())); }
 
 std::optional<RailStatusMark> RailStatusMark::of(ActivityUrgency urgency,
                                                  const std::optional<TerminalSessionMetadata::Progress>& progress) {
@@ -40,8 +109,10 @@ void RailPaneButton::set(const SidebarRailView::Pane& pane, bool dark) {
   if (superview() && (!pane_ || pane_->focused != pane.focused)) {
     superview()->setNeedsDisplayInRect(selectionDirtyRect(frame()));
   }
+  const bool samePane = pane_ && pane_->view.lock() == pane.view.lock();
   pane_ = pane;
   ring_ = RailStatusMark::of(pane.mark, pane.progress);
+  railShowRing(*ringView_, ring_, samePane, bounds());
   image_ = pane.icon.icon.image(dark);
   tint_ = PaneIcon::tint(pane.icon.icon, dark, kSecondary, std::nullopt);
   faint_ = pane.icon.icon.tinted;
@@ -90,6 +161,12 @@ void RailPaneButton::draw(const platform::Rect&) {
     sidebarFillRoundedRect(cr, bounds(), 6,
                            SidebarColor::labelColor().withAlphaComponent(WorkspaceCard::hoverAlpha), dark);
   }
+  if (image_) {
+    constexpr double side = 20;
+    const platform::Rect box{{(bounds().size.width - side) / 2, (bounds().size.height - side) / 2}, {side, side}};
+    PaneIconDrawing::draw(cr, *image_, box, tint_, tint_ && faint_ ? 0.7 : 1);
+  }
+  if (!ringView_->isHidden()) railDrawRingDisc(cr, bounds(), dark);
 }
 
 void RailPaneButton::mouseUp(const platform::MouseEvent& event) {

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "OrvaneApp/SidebarRailView.h"
+#include "OrvaneApp/StatusRingView.h"
 #include "platform/appkit/View.h"
+
+typedef struct _cairo cairo_t;
 
 namespace orvane {
 
@@ -25,9 +28,18 @@ struct RailStatusMark {
                                           const std::optional<TerminalSessionMetadata::Progress>& progress);
 };
 
+// The status ring of a rail button, made with compact metrics and hidden;
+// shown with a mark in the button's top-right corner over a disc of the
+// window's background.
+std::shared_ptr<StatusRingView> railMakeRing();
+void railShowRing(StatusRingView& ring, const std::optional<RailStatusMark>& mark, bool entrance,
+                  const platform::Rect& buttonBounds);
+void railDrawRingDisc(cairo_t* cr, const platform::Rect& buttonBounds, bool dark);
+platform::Rect railRingFrame(const platform::Rect& buttonBounds);
+
 class RailPaneButton : public platform::View {
  public:
-  RailPaneButton() { setClipsToBounds(false); }
+  RailPaneButton();
   bool isFlipped() const override { return true; }
 
   RailPaneButtonOwner* owner = nullptr;  // the owner outlives its buttons
@@ -64,10 +76,14 @@ class RailPaneButton : public platform::View {
   void mouseUp(const platform::MouseEvent& event) override;
   void mouseEntered(const platform::MouseEvent&) override { setHovered(true); }
   void mouseExited(const platform::MouseEvent&) override { setHovered(false); }
-  // The selection bar of the focused pane, or the hover look.
+  // The selection bar of the focused pane, or the hover look; the icon,
+  // and the disc under a shown ring.
   void draw(const platform::Rect& dirtyRect) override;
+  void layout() override;
+  const StatusRingView& ringView() const { return *ringView_; }
 
  private:
+  std::shared_ptr<StatusRingView> ringView_;
   std::optional<SidebarRailView::Pane> pane_;
   PaneIcon::Image image_;
   std::optional<PaneIcon::Colour> tint_;

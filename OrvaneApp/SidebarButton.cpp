@@ -1,7 +1,11 @@
 #include "OrvaneApp/SidebarButton.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
+
+#include "OrvaneApp/PaneIconDrawing.h"
+#include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {
 
@@ -21,6 +25,42 @@ PaneIcon::Image SidebarButton::symbol(const std::string& name, double pointSize)
   auto [it, fresh] = made.try_emplace({name, pointSize});
   if (fresh) it->second = std::make_shared<const PaneImage>(PaneImage{PaneImage::Symbol{name, pointSize}});
   return it->second;
+}
+
+void sidebarDrawImage(cairo_t* cr, const PaneImage& image, const platform::Rect& box,
+                      const std::optional<SidebarColor>& tint, bool dark, double alpha) {
+  std::optional<SidebarColor> colour = tint;
+  if (!colour && std::holds_alternative<PaneImage::Symbol>(image.content)) colour = SidebarColor::labelColor();
+  std::optional<PaneIcon::Colour> rgb;
+  if (colour) {
+    const SidebarColor::RGBA c = colour->resolved(dark);
+    rgb = PaneIcon::Colour{c[0], c[1], c[2]};
+    alpha *= c[3];
+  }
+  PaneIconDrawing::draw(cr, image, box, rgb, alpha);
+}
+
+platform::Rect sidebarSymbolBox(const PaneImage& image, const platform::Rect& in) {
+  const auto* symbol = std::get_if<PaneImage::Symbol>(&image.content);
+  const double side = symbol ? symbol->pointSize : std::min(in.size.width, in.size.height);
+  return {{in.midX() - side / 2, in.midY() - side / 2}, {side, side}};
+}
+
+void SidebarButton::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (!cr || !image) return;
+  sidebarDrawImage(cr, *image, sidebarSymbolBox(*image, bounds()), contentTint, sidebarDrawsDark(*this));
+}
+
+void SidebarImageView::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (!cr || !image) return;
+  const platform::Rect all = bounds();
+  const double side = std::min(all.size.width, all.size.height);
+  platform::Rect box = scaling == Scaling::none ? sidebarSymbolBox(*image, all)
+                                                : platform::Rect{{all.midX() - side / 2, all.midY() - side / 2}, {side, side}};
+  if (!centred) box.origin = all.origin;
+  sidebarDrawImage(cr, *image, box, contentTint, sidebarDrawsDark(*this));
 }
 
 }  // namespace orvane

@@ -1,7 +1,7 @@
 // The plain controls inside the sidebar's cells: a borderless button with
 // a title or a symbol image and its accessibility texts, and an image view
-// for pane icons. Both keep what they show as values that the backend
-// draws and tests read.
+// for pane icons. Both keep what they show as values that tests read, and
+// draw their image from them.
 #pragma once
 
 #include <functional>
@@ -60,7 +60,17 @@ class SidebarButton : public platform::View {
   static const PaneIcon::Image& disclosureChevron(bool collapsed);
   // A system symbol at a point size, medium weight.
   static PaneIcon::Image symbol(const std::string& name, double pointSize);
+  // The image, a symbol at its own size, centred in the button.
+  void draw(const platform::Rect& dirtyRect) override;
 };
+
+// Draws an image into the box: a symbol as a silhouette in the tint (the
+// label colour without one), any other image in its own colours unless
+// tinted.
+void sidebarDrawImage(cairo_t* cr, const PaneImage& image, const platform::Rect& box,
+                      const std::optional<SidebarColor>& tint, bool dark, double alpha = 1);
+// The square of a symbol's point size centred in the rectangle.
+platform::Rect sidebarSymbolBox(const PaneImage& image, const platform::Rect& in);
 
 class SidebarImageView : public platform::View {
  public:
@@ -73,6 +83,7 @@ class SidebarImageView : public platform::View {
   bool centred = true;
   std::optional<SidebarColor> contentTint;
   bool isAccessibilityElement = true;
+  void draw(const platform::Rect& dirtyRect) override;
 };
 
 }  // namespace orvane

@@ -32,6 +32,10 @@ SidebarColor::RGBA SidebarColor::resolved(bool dark) const {
     case Name::controlAccent:
       c = dark ? RGBA{0.039, 0.518, 1, 1} : RGBA{0, 0.478, 1, 1};
       break;
+    // The desktop theme's window background.
+    case Name::windowBackground:
+      c = dark ? RGBA{0.141, 0.141, 0.141, 1} : RGBA{0.98, 0.98, 0.98, 1};
+      break;
   }
   if (opaque) {
     c[3] = 1;
@@ -53,6 +57,8 @@ const char* SidebarColor::systemName() const {
       return "systemGreenColor";
     case Name::controlAccent:
       return "controlAccentColor";
+    case Name::windowBackground:
+      return "windowBackgroundColor";
     case Name::custom:
     case Name::secondaryLabel:
       break;

@@ -14,7 +14,7 @@ typedef struct _cairo cairo_t;
 namespace orvane {
 
 struct SidebarColor {
-  enum class Name { custom, label, secondaryLabel, systemOrange, systemRed, systemGreen, controlAccent };
+  enum class Name { custom, label, secondaryLabel, systemOrange, systemRed, systemGreen, controlAccent, windowBackground };
   using RGBA = std::array<double, 4>;
 
   Name name = Name::custom;
@@ -34,6 +34,7 @@ struct SidebarColor {
   static constexpr SidebarColor systemRed() { return named(Name::systemRed); }
   static constexpr SidebarColor systemGreen() { return named(Name::systemGreen); }
   static constexpr SidebarColor controlAccent() { return named(Name::controlAccent); }
+  static constexpr SidebarColor windowBackground() { return named(Name::windowBackground); }
 
   constexpr SidebarColor withAlphaComponent(double alpha) const {
     SidebarColor c = *this;
