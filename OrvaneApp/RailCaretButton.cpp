@@ -24,9 +24,7 @@ void RailCaretButton::updateMark(bool entrance) {
   railShowRing(*ringView_, ring_, entrance_, bounds());
 }
 
-void RailCaretButton::layout() {
-  railShowRing(*ringView_, ring_, false, bounds());
-}
+void RailCaretButton::layout() { ringView_->setFrame(railRingFrame(bounds())); }
 
 void RailCaretButton::redrawSelection() {
   setNeedsDisplay();

@@ -49,11 +49,11 @@ StatusMark statusMark(const RailStatusMark& mark) {
 
 constexpr double kRingSide = StatusRingView::Metrics::compact().side;
 
-platform::Rect ringFrame(const platform::Rect& bounds) {
+}  // namespace
+
+platform::Rect railRingFrame(const platform::Rect& bounds) {
   return {{bounds.maxX() - kRingSide, 0}, {kRingSide, kRingSide}};
 }
-
-}  // namespace
 
 std::shared_ptr<StatusRingView> railMakeRing() {
   auto ring = std::make_shared<StatusRingView>();
@@ -64,7 +64,7 @@ std::shared_ptr<StatusRingView> railMakeRing() {
 
 void railShowRing(StatusRingView& ring, const std::optional<RailStatusMark>& mark, bool entrance,
                   const platform::Rect& buttonBounds) {
-  ring.setFrame(ringFrame(buttonBounds));
+  ring.setFrame(railRingFrame(buttonBounds));
   if (!mark) {
     ring.setHidden(true);
     return;
@@ -77,7 +77,7 @@ void railShowRing(StatusRingView& ring, const std::optional<RailStatusMark>& mar
 }
 
 void railDrawRingDisc(cairo_t* cr, const platform::Rect& buttonBounds, bool dark) {
-  const platform::Rect disc = ringFrame(buttonBounds).insetBy(0.5, 0.5);
+  const platform::Rect disc = railRingFrame(buttonBounds).insetBy(0.5, 0.5);
   cairo_new_path(cr);
   cairo_arc(cr, disc.midX(), disc.midY(), disc.size.width / 2, 0, 2 * std::numbers::pi);
   sidebarSetColor(cr, SidebarColor::windowBackground(), dark);
@@ -89,7 +89,7 @@ RailPaneButton::RailPaneButton() : ringView_(railMakeRing()) {
   addSubview(ringView_);
 }
 
-void RailPaneButton::layout() { ringView_->setFrame(ringFrame(bounds())); }
+void RailPaneButton::layout() { ringView_->setFrame(railRingFrame(bounds())); }
 
 std::optional<RailStatusMark> RailStatusMark::of(ActivityUrgency urgency,
                                                  const std::optional<TerminalSessionMetadata::Progress>& progress) {

@@ -35,6 +35,7 @@ std::shared_ptr<StatusRingView> railMakeRing();
 void railShowRing(StatusRingView& ring, const std::optional<RailStatusMark>& mark, bool entrance,
                   const platform::Rect& buttonBounds);
 void railDrawRingDisc(cairo_t* cr, const platform::Rect& buttonBounds, bool dark);
+platform::Rect railRingFrame(const platform::Rect& buttonBounds);
 
 class RailPaneButton : public platform::View {
  public:

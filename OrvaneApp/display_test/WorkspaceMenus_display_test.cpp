@@ -41,7 +41,8 @@ class WorkspaceMenusDisplay : public AutomationDisplay {
   // the runs of rows where the cards' fill differs from the background.
   std::vector<int> headers(::Window window) {
     const XServer::Size size = x.sizeOf(window);
-    constexpr int kColumn = 20;  // inside the cards, left of their titles
+    // Inside the cards, left of their chevrons and of the rail's.
+    constexpr int kColumn = 14;
     const std::vector<unsigned long> column = x.pixels(window, kColumn, 0, 1, size.height);
     if (column.empty()) return {};
     const unsigned long background = column.back();
