@@ -134,7 +134,8 @@ std::vector<TerminalCommandResult> DelegateTerminalView::recentResults() const {
 }
 
 std::optional<TerminalLastCommand> DelegateTerminalView::lastCommand() const {
-  const auto& last = view_.activity().sessionSnapshot().lastCommand;
+  // A query runs as a command of its own: the one before it is the last.
+  const auto& last = view_.activity().lastFinishedCommand();
   if (!last) return std::nullopt;
   return TerminalLastCommand{last->exitCode, last->durationMs, last->finishedAt};
 }

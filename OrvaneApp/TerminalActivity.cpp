@@ -200,6 +200,7 @@ TerminalActivity::Effects TerminalActivity::finishCommand(std::optional<int> exi
     effects.push_back({Effect::MetadataChanged{}});
     effects.push_back({Effect::Refresh{}});
   }
+  lastFinishedCommand_ = sessionMetadata_.snapshot().lastCommand;
   return effects;
 }
 

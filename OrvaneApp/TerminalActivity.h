@@ -111,6 +111,9 @@ class TerminalActivity {
   const ProgramStatusStore& programStatus() const { return programStatus_; }
   const TerminalSessionMetadataModel& sessionMetadata() const { return sessionMetadata_; }
   const TerminalSessionMetadata& sessionSnapshot() const { return sessionMetadata_.snapshot(); }
+  // The last command the shell reported finished, kept while the next one
+  // runs (the snapshot forgets it then); none before the first.
+  const std::optional<TerminalSessionMetadata::Command>& lastFinishedCommand() const { return lastFinishedCommand_; }
   const std::vector<ProgramStatus>& transferRecords() const { return transferRecords_; }
   // The timeline and the attention line are built when first read after a
   // change, so that a burst of reports costs one build.
@@ -185,6 +188,7 @@ class TerminalActivity {
 
   bool shellReported_ = false;
   bool commandStarted_ = false;
+  std::optional<TerminalSessionMetadata::Command> lastFinishedCommand_;
   TerminalContextStore context_;
   bool integratedRemoteInLocalCommand_ = false;
   bool localTaskReportsBeforeRemote_ = false;
