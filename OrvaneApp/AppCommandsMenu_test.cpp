@@ -16,10 +16,11 @@ TEST(AppCommandsMenu, TheDesktopDecidesTheStatesOfTheCommandsItKnows) {
     std::string_view selector;
     std::optional<bool> enabled;
   } cases[] = {
-      {"showGoTo:", false},
+      {"showGoTo:", std::nullopt},
+      {"quickLookLink:", false},
       {"newPreview:", false},
       {"saveAllOutput:", false},
-      {"showTerminalInspector:", false},
+      {"showTerminalInspector:", std::nullopt},
       {"launchSlot3:", std::nullopt},
       {"copy:", false},
       {"paste:", false},

@@ -99,6 +99,8 @@ constexpr std::array kCommands = {
     Command{"findPrevious:", [](AppDelegate& d) { d.findPrevious(); }},
     Command{"useSelectionForFind:", [](AppDelegate& d) { d.useSelectionForFind(); }},
     Command{"findInAllTerminals:", [](AppDelegate& d) { d.findInAllTerminals(); }},
+    Command{"showGoTo:", [](AppDelegate& d) { d.showGoTo(false); }},
+    Command{"showCommandPalette:", [](AppDelegate& d) { d.showGoTo(true); }},
     Command{"resizeSplitUp:", [](AppDelegate& d) { resizeSplit(d, -10); }},
     Command{"resizeSplitDown:", [](AppDelegate& d) { resizeSplit(d, 10); }},
     Command{"canvasFit:", fitFocused},
@@ -115,7 +117,8 @@ constexpr std::array kCommands = {
 
 // Prompt navigation belongs to the focused terminal, not to the delegate.
 bool targetsTerminal(std::string_view selector) {
-  return selector == "previousPrompt:" || selector == "nextPrompt:" || selector == "scrollToBottom:";
+  return selector == "previousPrompt:" || selector == "nextPrompt:" || selector == "scrollToBottom:" ||
+         selector == "showTerminalInspector:";
 }
 
 }  // namespace
