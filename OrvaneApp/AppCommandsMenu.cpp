@@ -58,8 +58,9 @@ constexpr std::array kRoutes = {
     CommandRoute{"hideOtherApplications:", Route::unjoined},
     CommandRoute{"startSpeaking:", Route::unjoined},
     CommandRoute{"stopSpeaking:", Route::unjoined},
-    // The help book.
+    // The help book and the inspector.
     CommandRoute{"showOrvaneHelp:", Route::unjoined},
+    CommandRoute{"showTerminalInspector:", Route::unjoined},
     // Preview panes.
     CommandRoute{"newPreview:", Route::unjoined},
     CommandRoute{"newPreviewBelow:", Route::unjoined},

@@ -20,7 +20,7 @@ TEST(AppCommandsMenu, TheDesktopDecidesTheStatesOfTheCommandsItKnows) {
       {"quickLookLink:", false},
       {"newPreview:", false},
       {"saveAllOutput:", false},
-      {"showTerminalInspector:", std::nullopt},
+      {"showTerminalInspector:", false},
       {"launchSlot3:", std::nullopt},
       {"copy:", false},
       {"paste:", false},

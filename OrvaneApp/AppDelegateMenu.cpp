@@ -117,8 +117,7 @@ constexpr std::array kCommands = {
 
 // Prompt navigation belongs to the focused terminal, not to the delegate.
 bool targetsTerminal(std::string_view selector) {
-  return selector == "previousPrompt:" || selector == "nextPrompt:" || selector == "scrollToBottom:" ||
-         selector == "showTerminalInspector:";
+  return selector == "previousPrompt:" || selector == "nextPrompt:" || selector == "scrollToBottom:";
 }
 
 }  // namespace

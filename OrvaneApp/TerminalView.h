@@ -43,7 +43,6 @@ class Menu;
 }
 
 class TerminalView;
-class TerminalInspectorController;
 class DelegateTerminal;
 class DelegateTerminalView;
 
@@ -339,14 +338,6 @@ class TerminalView : public CanvasTerminalPane, public platform::TextInputClient
   void reportCell();
   void setSeen(bool seen, double grace);
   void shutdown() override;
-  // The inspector window (TerminalViewInspector.cpp): shown by the menu
-  // command, and on the engine's requests for this terminal's surface.
-  void showInspector();
-  void queueInspectorAction(plinket_action_inspector_e action);
-  void queueInspectorRender();
-  const std::shared_ptr<TerminalInspectorController>& inspectorController() const { return inspectorController_; }
-  void forgetInspector(const TerminalInspectorController& controller);
-  void closeInspector();
   // Hangs up the programs up to 16 terminals ahead of the shutdowns, and
   // ticks the engine after each.
   static void shutdown(std::span<const std::shared_ptr<TerminalView>> views);
@@ -576,7 +567,6 @@ class TerminalView : public CanvasTerminalPane, public platform::TextInputClient
   void forgetAccessibilityCache() { accessibilityCache_.reset(); }
 
  private:
-  std::shared_ptr<TerminalInspectorController> inspectorController_;
   explicit TerminalView(Options options);
 
   std::optional<TerminalProcessInspector::Identity> foregroundIdentity();
