@@ -111,11 +111,15 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost, publ
   void closeTerminal(TerminalView& view) override;
   std::optional<bool> validateCommand(const TerminalView& view, std::string_view action) override;
   bool performCommand(TerminalView& view, std::string_view action) override;
+  // The terminal of the link under the pointer, while it lives.
+  std::shared_ptr<TerminalView> hoveredLinkTerminal() const;
 
   // ---- The go-to switcher (AppCommandsGoTo.cpp) ----
   // Opens the switcher over the key terminal window, or refocuses it.
   void presentGoTo(GoToScope scope, const std::string& query);
   void presentTextSearch(const std::string& query) override { presentGoTo(GoToScope::text, query); }
+  void showGoTo(bool commands) override { presentGoTo(commands ? GoToScope::commands : GoToScope::all, ""); }
+  void closeGoToPanel() override;
   void goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace) override;
   std::optional<std::string> shortcutAction(const platform::KeyEvent& event) const override;
   std::vector<std::shared_ptr<TerminalWindow>> terminalWindows() const override;

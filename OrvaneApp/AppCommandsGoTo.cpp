@@ -188,6 +188,11 @@ void AppCommands::presentGoTo(GoToScope scope, const std::string& query) {
   goToPanel_->present();
 }
 
+void AppCommands::closeGoToPanel() {
+  if (goToPanel_ && goToPanel_->isPresented()) goToPanel_->dismiss(false);
+  goToPanel_.reset();
+}
+
 void AppCommands::goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace) {
   if (!goToPanel_) return;
   if (pane != nullptr) {

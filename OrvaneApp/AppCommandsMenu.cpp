@@ -13,6 +13,8 @@
 #include "OrvaneApp/ShortcutMenuShortcuts.h"
 #include "OrvaneApp/SoftwareUpdateService.h"
 #include "OrvaneApp/TerminalLauncher.h"
+#include "OrvaneApp/TerminalSettings.h"
+#include "OrvaneApp/TerminalView.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/SecureKeyboardEntry.h"
@@ -56,13 +58,9 @@ constexpr std::array kRoutes = {
     CommandRoute{"hideOtherApplications:", Route::unjoined},
     CommandRoute{"startSpeaking:", Route::unjoined},
     CommandRoute{"stopSpeaking:", Route::unjoined},
-    // The go-to switcher and the command palette.
-    CommandRoute{"showGoTo:", Route::unjoined},
-    CommandRoute{"showCommandPalette:", Route::unjoined},
-    // The help book, the inspector, link previews.
+    // The help book and the inspector.
     CommandRoute{"showOrvaneHelp:", Route::unjoined},
     CommandRoute{"showTerminalInspector:", Route::unjoined},
-    CommandRoute{"quickLookLink:", Route::unjoined},
     // The jobs sidebar, its activity and attention.
     CommandRoute{"toggleJobsSidebar:", Route::unjoined},
     CommandRoute{"toggleActivity:", Route::unjoined},
@@ -201,6 +199,7 @@ std::optional<bool> AppCommands::validateMenuItem(std::string_view selector, std
     return false;
   }
   if (selector == "checkForUpdates:") return updateService_ && updateService_->canCheckForUpdates();
+  if (selector == "quickLookLink:") return hoveredLinkTerminal() != nullptr;
   const std::optional<Route> route = routeOf(selector);
   if (!route) return std::nullopt;
   switch (*route) {
@@ -249,7 +248,22 @@ std::optional<bool> AppCommands::validateCommand(const TerminalView& view, std::
   return std::nullopt;
 }
 
+std::shared_ptr<TerminalView> AppCommands::hoveredLinkTerminal() const {
+  auto delegate = delegate_.lock();
+  const std::optional<HoveredLink>& hovered = delegate ? delegate->terminalSettings().hoveredLink : std::nullopt;
+  return hovered ? hovered->view.lock() : nullptr;
+}
+
 bool AppCommands::performCommand(TerminalView& view, std::string_view action) {
+  if (action == "quickLookLink:") {
+    auto delegate = delegate_.lock();
+    const std::shared_ptr<TerminalView> terminal = hoveredLinkTerminal();
+    const TerminalSettings* settings = delegate ? &delegate->terminalSettings() : nullptr;
+    if (!terminal || !settings || !settings->linkPolicy) return false;
+    const std::string target = settings->hoveredLink->target;
+    terminal->openLink(target, settings->linkPolicy->hasScheme(target), true);
+    return true;
+  }
   if (routeOf(action) != Route::output || !validateOutputCommand(action, &view)) return false;
   performOutputCommand(action, &view);
   return true;

@@ -16,7 +16,8 @@ TEST(AppCommandsMenu, TheDesktopDecidesTheStatesOfTheCommandsItKnows) {
     std::string_view selector;
     std::optional<bool> enabled;
   } cases[] = {
-      {"showGoTo:", false},
+      {"showGoTo:", std::nullopt},
+      {"quickLookLink:", false},
       {"newPreview:", std::nullopt},
       {"saveAllOutput:", false},
       {"showTerminalInspector:", false},

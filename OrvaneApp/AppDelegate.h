@@ -415,6 +415,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   void findPrevious();
   void useSelectionForFind();
   void findInAllTerminals();
+  void showGoTo(bool commands);
   struct SearchSource {
     std::shared_ptr<DelegatePane> pane;
     std::string title;

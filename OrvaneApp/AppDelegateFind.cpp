@@ -143,4 +143,6 @@ void AppDelegate::openSearchResult(DelegatePane& preview, int64_t line, const st
   });
 }
 
+void AppDelegate::showGoTo(bool commands) { commands_->showGoTo(commands); }
+
 }  // namespace orvane

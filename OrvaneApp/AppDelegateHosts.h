@@ -734,6 +734,9 @@ class DelegateCommands {
   }
   // The go-to panel in its text scope with a query typed.
   virtual void presentTextSearch(const std::string& query) { (void)query; }
+  // The go-to panel over the key terminal window: every row, or the
+  // commands alone.
+  virtual void showGoTo(bool commands) { (void)commands; }
 
   // ---- Terminal, pane, window and workspace commands ----
   // The toolkit's objects: a terminal view (not yet in a window, no

@@ -102,6 +102,8 @@ constexpr std::array kCommands = {
     Command{"findPrevious:", [](AppDelegate& d) { d.findPrevious(); }},
     Command{"useSelectionForFind:", [](AppDelegate& d) { d.useSelectionForFind(); }},
     Command{"findInAllTerminals:", [](AppDelegate& d) { d.findInAllTerminals(); }},
+    Command{"showGoTo:", [](AppDelegate& d) { d.showGoTo(false); }},
+    Command{"showCommandPalette:", [](AppDelegate& d) { d.showGoTo(true); }},
     Command{"resizeSplitUp:", [](AppDelegate& d) { resizeSplit(d, -10); }},
     Command{"resizeSplitDown:", [](AppDelegate& d) { resizeSplit(d, 10); }},
     Command{"canvasFit:", fitFocused},

@@ -7,6 +7,7 @@
 
 #include "OrvaneApp/TerminalWindow.h"
 #include "OrvaneApp/TerminalWorkspacesView.h"
+#include "platform/appkit/Application.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -45,6 +46,7 @@ GoToController::GoToController(Setup& setup)
 }
 
 GoToController::~GoToController() {
+  stopCatchingKeys();
   if (textSearch_) textSearch_->onUpdate = nullptr;
 }
 
@@ -62,6 +64,17 @@ void GoToController::build(const std::string& query) {
       auto self = weak.lock();
       if (self && self->isPresented_) self->externalFocus(platform::Window::keyWindow());
     });
+  };
+  // The search field asked for the keyboard before the desktop gave the
+  // panel any; the field's own widget takes it now.
+  panel_->onBecomeKey = [weak] {
+    auto self = weak.lock();
+    if (!self || !self->isPresented_ || self->panel_->firstResponder() != self->search_.get()) return;
+    // Taking the keyboard selects the field's text, which the next key
+    // would replace.
+    const platform::TextField::Selection selection = self->search_->selection();
+    self->search_->becomeFirstResponder();
+    self->search_->setSelection(selection);
   };
   panel_->shouldClose = [weak] {
     auto self = weak.lock();
@@ -180,9 +193,38 @@ void GoToController::present() {
     return;
   }
   isPresented_ = true;
+  catchEarlyKeys();
   panel_->makeKeyAndOrderFront();
   panel_->displayIfNeeded();
   focusSearch();
+}
+
+// The desktop gives the panel the keyboard some time after it was asked
+// to, and keys typed meanwhile reach the window the switcher was opened
+// from: they belong to the search.
+void GoToController::catchEarlyKeys() {
+  const std::weak_ptr<GoToController> weak = weak_from_this();
+  keyMonitor_ = platform::Application::shared().addLocalMonitor(
+      platform::eventMask(platform::EventType::keyDown),
+      [weak](const platform::Event& event) -> std::optional<platform::Event> {
+        auto self = weak.lock();
+        if (!self || !self->isPresented_) return event;
+        // Once the field's own widget has the panel's keyboard, the keys
+        // are its.
+        const bool panelKey = platform::Window::keyWindow() == self->panel_.get();
+        if (panelKey && (self->panel_->firstResponder() != self->search_.get() || self->search_->hasKeyboard()))
+          return event;
+        self->catchingKey_ = true;
+        const bool taken = self->panelShortcut(event.key) || self->search_->takeKey(event.key);
+        self->catchingKey_ = false;
+        if (taken) return std::nullopt;
+        return event;
+      });
+}
+
+void GoToController::stopCatchingKeys() {
+  if (keyMonitor_ != 0) platform::Application::shared().removeMonitor(keyMonitor_);
+  keyMonitor_ = 0;
 }
 
 void GoToController::focusSearch() { panel_->makeFirstResponder(search_.get()); }
@@ -201,6 +243,7 @@ void GoToController::focusSearch(GoToScope scope, const std::string& query) {
 
 void GoToController::stopPresenting() {
   isPresented_ = false;
+  stopCatchingKeys();
   if (textSearch_) textSearch_->cancelSearch();
   preview_->show(std::nullopt);
   panel_->orderOut();

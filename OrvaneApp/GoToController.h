@@ -156,6 +156,8 @@ class GoToController : public std::enable_shared_from_this<GoToController> {
   void place();
   void updatePreviewPlacement();
   void stopPresenting();
+  void catchEarlyKeys();
+  void stopCatchingKeys();
   std::string trimmedQuery() const;
   void appendTextRows(std::vector<Row>& rows);
   void appendAllScopeText(std::vector<Row>& rows);
@@ -181,6 +183,8 @@ class GoToController : public std::enable_shared_from_this<GoToController> {
   std::vector<GoToItem> rowItems_;
   std::vector<GoToItem> results_;
   bool isPresented_ = false;
+  uint64_t keyMonitor_ = 0;
+  bool catchingKey_ = false;
   std::optional<size_t> selectedRow_;
   std::unique_ptr<GoToPanel> panel_;
   std::shared_ptr<GoToSearchField> search_;

@@ -176,7 +176,11 @@ void GoToController::selectionChanged() {
   }
 }
 
-bool GoToController::keyWindowIsPanel() const { return platform::Window::keyWindow() == panel_.get(); }
+// A key the panel caught before the desktop gave it the keyboard counts as
+// the panel's.
+bool GoToController::keyWindowIsPanel() const {
+  return catchingKey_ || platform::Window::keyWindow() == panel_.get();
+}
 
 std::shared_ptr<void> GoToController::targetObject(const std::string& id) const {
   const auto target = targets_.find(id);

@@ -29,10 +29,14 @@ class GoToPanel : public platform::Window {
   void windowDidResignKey() override {
     if (onResignKey) onResignKey();
   }
+  void windowDidBecomeKey() override {
+    if (onBecomeKey) onBecomeKey();
+  }
 
   std::function<bool(const platform::KeyEvent&)> keyEquivalent;
   std::function<bool()> shouldClose;
   std::function<void()> onResignKey;
+  std::function<void()> onBecomeKey;
   // Screen coordinates, y upward, as the switcher placed it.
   platform::Rect frame{{0, 0}, kInitialSize};
 };

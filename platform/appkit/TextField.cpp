@@ -49,6 +49,15 @@ const char* commandOf(guint keyval, GdkModifierType state) {
   }
 }
 
+GdkModifierType gdkState(uint32_t modifierFlags) {
+  unsigned state = 0;
+  if ((modifierFlags & kModifierShift) != 0) state |= GDK_SHIFT_MASK;
+  if ((modifierFlags & kModifierControl) != 0) state |= GDK_CONTROL_MASK;
+  if ((modifierFlags & kModifierOption) != 0) state |= GDK_ALT_MASK;
+  if ((modifierFlags & kModifierCommand) != 0) state |= GDK_SUPER_MASK;
+  return GdkModifierType(state);
+}
+
 size_t characters(const std::string& text) { return size_t(g_utf8_strlen(text.c_str(), gssize(text.size()))); }
 
 }  // namespace
@@ -124,6 +133,36 @@ bool TextField::doCommand(std::string_view selector, uint32_t modifierFlags) {
   return handled;
 }
 
+bool TextField::takeKey(const KeyEvent& event) {
+  const GdkModifierType state = gdkState(event.modifierFlags);
+  guint keyval = 0;
+  if (GdkDisplay* display = gdk_display_get_default()) {
+    (void)gdk_display_translate_key(display, event.keyCode, state, 0, &keyval, nullptr, nullptr, nullptr);
+  }
+  if (const char* command = commandOf(keyval, state)) {
+    doCommand(command, event.modifierFlags);
+    return true;
+  }
+  const bool shift = (event.modifierFlags & kModifierShift) != 0;
+  if (event.keyCode == kTabKeyCode) return doCommand(shift ? "insertBacktab:" : "insertTab:", event.modifierFlags);
+  const std::string& typed = event.characters;
+  if ((event.modifierFlags & (kModifierControl | kModifierCommand)) != 0 || typed.empty() ||
+      static_cast<unsigned char>(typed[0]) < 0x20 || typed == "\x7f") {
+    return false;
+  }
+  const Selection range = selection();
+  const auto offset = [&](size_t at) {
+    return size_t(g_utf8_offset_to_pointer(text_.c_str(), glong(std::min(at, characters(text_)))) - text_.c_str());
+  };
+  const size_t from = offset(range.start);
+  std::string text = text_;
+  text.replace(from, offset(range.start + range.length) - from, typed);
+  textDidChange(text);
+  if (widget() != nullptr) withHandlersBlocked([&] { gtk_editable_set_text(GTK_EDITABLE(widget()), text_.c_str()); });
+  setSelection({range.start + characters(typed), 0});
+  return true;
+}
+
 void TextField::keyDown(const KeyEvent& event) {
   const uint32_t others = kModifierControl | kModifierOption | kModifierCommand;
   if (event.keyCode == kTabKeyCode && (event.modifierFlags & others) == 0) {
@@ -177,6 +216,16 @@ GtkWidget* TextField::makeWidget() {
   gtk_editable_set_width_chars(GTK_EDITABLE(field), 1);
   connect(field, "changed", G_CALLBACK(+[](GtkEditable* editable, gpointer data) {
             of<TextField>(data)->textDidChange(gtk_editable_get_text(editable));
+          }));
+  // The desktop's keys reach the widget only once its window is active
+  // and the focus has entered it.
+  GtkEventController* focus = gtk_event_controller_focus_new();
+  gtk_widget_add_controller(field, focus);
+  connect(focus, "enter", G_CALLBACK(+[](GtkEventControllerFocus*, gpointer data) {
+            of<TextField>(data)->keyboard_ = true;
+          }));
+  connect(focus, "leave", G_CALLBACK(+[](GtkEventControllerFocus*, gpointer data) {
+            of<TextField>(data)->keyboard_ = false;
           }));
   GtkEventController* keys = gtk_event_controller_key_new();
   gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);

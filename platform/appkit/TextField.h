@@ -58,6 +58,12 @@ class TextField : public Control {
   // action).
   bool doCommand(std::string_view selector, uint32_t modifierFlags = 0);
   uint32_t commandModifierFlags() const { return commandModifiers_; }
+  // A key typed while another window still had the keyboard, meant for
+  // this field: its command, or its text put in place of the selection.
+  // False when the key is neither.
+  bool takeKey(const KeyEvent& event);
+  // Whether the desktop delivers keys to the field's widget now.
+  bool hasKeyboard() const { return keyboard_ && hasNativeFocus(); }
 
   // Whether an input method is composing in the field, and the native
   // field's report of it.
@@ -98,6 +104,7 @@ class TextField : public Control {
   bool editable_ = true;
   bool bordered_ = true;
   bool markedText_ = false;
+  bool keyboard_ = false;
   bool selectAllPending_ = false;
   std::optional<Selection> selection_;
   uint32_t commandModifiers_ = 0;

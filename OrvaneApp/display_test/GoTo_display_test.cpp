@@ -1,0 +1,121 @@
+// The go-to switcher as a user meets it: its shortcut opens it over the
+// window, part of a pane's title and Return give that pane the keys, and
+// what is typed straight after the shortcut reaches the search, not the
+// shell. Each shell names its pane with a title of its own and writes its
+// terminal's identifier to a file when it starts.
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class GoToDisplay : public OrvaneDisplay {
+ protected:
+  void SetUp() override {
+    OrvaneDisplay::SetUp();
+    if (home.empty()) return;
+    fs::create_directories(home / "started");
+    std::ofstream(home / ".bashrc") << "touch \"$HOME/started/$ORVANE_TERMINAL_ID\"\n";
+    std::ofstream(home / ".bash_profile") << ". \"$HOME/.bashrc\"\n";
+  }
+
+  std::vector<std::string> shells() const {
+    std::vector<std::string> ids;
+    for (const auto& entry : fs::directory_iterator(home / "started")) ids.push_back(entry.path().filename());
+    return ids;
+  }
+
+  // Runs a command line in the pane that has the keys and waits until it
+  // ended; false when it did not end in time.
+  bool run(const std::string& command) {
+    static int serial = 0;
+    const fs::path done = home / ("done-" + std::to_string(++serial));
+    x.type(command + "; : >" + done.string() + "\n");
+    return waitFor([&] { return fs::exists(done); }, 30s);
+  }
+
+  // The terminal that takes what is typed now.
+  std::string focusedShell() {
+    fs::remove(home / "who");
+    if (!run("echo $ORVANE_TERMINAL_ID >$HOME/who")) return {};
+    std::string id = readFile(home / "who");
+    if (!id.empty() && id.back() == '\n') id.pop_back();
+    return id;
+  }
+
+  // The shell's prompt gives the focused pane its title each time it is
+  // drawn, after the shell integration's own.
+  bool name(const std::string& title) { return run("PS1='\\[\\e]0;" + title + "\\a\\]\\$ '"); }
+
+  // Names the focused pane, then opens a new column beside it; the new
+  // shell's identifier, once it has the keys.
+  std::string titleAndSplit(const std::string& title, std::vector<std::string>& known) {
+    if (!name(title)) return {};
+    x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+    std::string found;
+    waitFor([&] {
+      for (const std::string& id : shells())
+        if (std::find(known.begin(), known.end(), id) == known.end()) found = id;
+      return !found.empty();
+    });
+    if (found.empty() || !waitFor([&] { return focusedShell() == found; })) return {};
+    known.push_back(found);
+    return found;
+  }
+
+  pid_t appPid = -1;
+
+  // The switcher's panel, once it shows above the terminal window.
+  bool switcherShows() {
+    return waitFor([&] { return x.windowsOf(appPid).size() >= 2; }, 20s);
+  }
+
+  // Return into the switcher once it shows; true once it is gone and the
+  // terminal window has the keyboard again (no window manager gives it
+  // back here).
+  bool choose() {
+    if (!switcherShows()) return false;
+    x.type("\n");
+    if (!waitFor([&] { return x.windowsOf(appPid).size() == 1; }, 20s)) return false;
+    x.focus(x.windowsOf(appPid).front());
+    return true;
+  }
+
+  // Three panes titled alpha, bravo and charlie, the last with the keys.
+  std::vector<std::string> threePanes(App& app) {
+    appPid = app.pid();
+    if (start(app) == 0 || !waitFor([&] { return shells().size() == 1; })) return {};
+    std::vector<std::string> ids = shells();
+    if (focusedShell() != ids.front()) return {};
+    if (titleAndSplit("alpha", ids).empty() || titleAndSplit("bravo", ids).empty()) return {};
+    if (!name("charlie")) return {};
+    return ids;
+  }
+};
+
+TEST_F(GoToDisplay, PartOfAPanesTitleAndReturnGiveThatPaneTheKeys) {
+  App app(home);
+  const std::vector<std::string> panes = threePanes(app);
+  ASSERT_EQ(panes.size(), 3u) << "the three panes did not start";
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(switcherShows()) << "the go-to shortcut showed no switcher";
+  x.type("alph");
+  ASSERT_TRUE(choose()) << "the switcher stayed";
+  EXPECT_EQ(focusedShell(), panes[0]);
+}
+
+// The keys follow the shortcut at once, before the panel can have taken
+// the keyboard; none of them may reach the shell that had it.
+TEST_F(GoToDisplay, KeysTypedStraightAfterTheShortcutReachTheSearch) {
+  App app(home);
+  const std::vector<std::string> panes = threePanes(app);
+  ASSERT_EQ(panes.size(), 3u) << "the three panes did not start";
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  x.type("alpha");
+  ASSERT_TRUE(choose()) << "the switcher stayed";
+  EXPECT_EQ(focusedShell(), panes[0]);
+}
+
+}  // namespace
+}  // namespace orvane::testing
