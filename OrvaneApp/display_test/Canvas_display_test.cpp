@@ -49,29 +49,11 @@ class CanvasDisplay : public OrvaneDisplay {
     return found;
   }
 
-  // Runs a command line in the focused terminal and waits until it ended;
-  // false when it did not end in time.
-  bool run(const std::string& command) {
-    static int serial = 0;
-    const fs::path done = home / ("done-" + std::to_string(++serial));
-    x.type(command + "; : >" + done.string() + "\n");
-    return waitFor([&] { return fs::exists(done); }, 30s);
-  }
-
-  // The terminal that takes what is typed now.
-  std::string focusedShell() {
-    fs::remove(home / "who");
-    if (!run("echo $ORVANE_TERMINAL_ID >$HOME/who")) return {};
-    std::string id = readFile(home / "who");
-    if (!id.empty() && id.back() == '\n') id.pop_back();
-    return id;
-  }
-
   // The grid of a terminal as its program reads it: rows and columns.
   std::pair<int, int> gridOf(const std::string& id) {
     const fs::path file = home / ("size-" + id);
     fs::remove(file);
-    if (!run("stty size >$HOME/size-$ORVANE_TERMINAL_ID")) return {};
+    if (!runTyped("stty size >$HOME/size-$ORVANE_TERMINAL_ID")) return {};
     std::istringstream text(readFile(file));
     std::pair<int, int> grid;
     text >> grid.first >> grid.second;
@@ -258,7 +240,7 @@ TEST_F(CanvasDisplay, TheSplitKeyMakesASecondShellAndTheFocusKeysChooseWhoseTheT
   // The new pane takes the keys; what is typed runs there and nowhere else,
   // which the other shell shows by running its own next line first.
   ASSERT_TRUE(waitFor([&] { return focusedShell() == lower; }));
-  ASSERT_TRUE(run("touch $HOME/typed-$ORVANE_TERMINAL_ID"));
+  ASSERT_TRUE(runTyped("touch $HOME/typed-$ORVANE_TERMINAL_ID"));
   chord({XK_Control_L, XK_Alt_L}, XK_Up);
   EXPECT_EQ(focusedShell(), upper);
   EXPECT_TRUE(fs::exists(home / ("typed-" + lower)));

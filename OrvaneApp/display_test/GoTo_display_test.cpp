@@ -24,27 +24,9 @@ class GoToDisplay : public OrvaneDisplay {
     return ids;
   }
 
-  // Runs a command line in the pane that has the keys and waits until it
-  // ended; false when it did not end in time.
-  bool run(const std::string& command) {
-    static int serial = 0;
-    const fs::path done = home / ("done-" + std::to_string(++serial));
-    x.type(command + "; : >" + done.string() + "\n");
-    return waitFor([&] { return fs::exists(done); }, 30s);
-  }
-
-  // The terminal that takes what is typed now.
-  std::string focusedShell() {
-    fs::remove(home / "who");
-    if (!run("echo $ORVANE_TERMINAL_ID >$HOME/who")) return {};
-    std::string id = readFile(home / "who");
-    if (!id.empty() && id.back() == '\n') id.pop_back();
-    return id;
-  }
-
   // The shell's prompt gives the focused pane its title each time it is
   // drawn, after the shell integration's own.
-  bool name(const std::string& title) { return run("PS1='\\[\\e]0;" + title + "\\a\\]\\$ '"); }
+  bool name(const std::string& title) { return runTyped("PS1='\\[\\e]0;" + title + "\\a\\]\\$ '"); }
 
   // Names the focused pane, then opens a new column beside it; the new
   // shell's identifier, once it has the keys.

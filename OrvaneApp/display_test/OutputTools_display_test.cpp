@@ -22,8 +22,7 @@ class OutputToolsDisplay : public OrvaneDisplay {
   void SetUp() override {
     OrvaneDisplay::SetUp();
     if (IsSkipped()) return;
-    fs::create_directories(home / ".config/gtk-4.0");
-    std::ofstream(home / ".config/gtk-4.0/settings.ini") << "[Settings]\ngtk-cursor-blink=false\n";
+    stillTextCursor();
     presetDefault(home, "keyboardShortcuts",
                   R"({"dictionary": {)"
                   R"("terminal-view-as-table": {"array": [{"string": "ctrl+alt+t"}]}, )"

@@ -163,10 +163,7 @@ class SettingsAppDisplay : public OrvaneDisplay {
   void SetUp() override {
     OrvaneDisplay::SetUp();
     if (IsSkipped()) return;
-    // A still text cursor, so that a window whose pixels stay the same has
-    // finished what it was doing.
-    fs::create_directories(home / ".config/gtk-4.0");
-    std::ofstream(home / ".config/gtk-4.0/settings.ini") << "[Settings]\ngtk-cursor-blink=false\n";
+    stillTextCursor();
   }
 
   // Opens the settings with their shortcut from a terminal window and

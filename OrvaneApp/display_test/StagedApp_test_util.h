@@ -617,6 +617,31 @@ class OrvaneDisplay : public ::testing::Test {
     x.closeWindow(terminal);
   }
 
+  // Runs a command line in the terminal that has the keys and waits until
+  // it ended; false when it did not end in time.
+  bool runTyped(const std::string& command) {
+    static int serial = 0;
+    const fs::path done = home / ("done-" + std::to_string(++serial));
+    x.type(command + "; : >" + done.string() + "\n");
+    return waitFor([&] { return fs::exists(done); }, 30s);
+  }
+
+  // The terminal that takes what is typed now.
+  std::string focusedShell() {
+    fs::remove(home / "who");
+    if (!runTyped("echo $ORVANE_TERMINAL_ID >$HOME/who")) return {};
+    std::string id = readFile(home / "who");
+    if (!id.empty() && id.back() == '\n') id.pop_back();
+    return id;
+  }
+
+  // A still text cursor in the application's GTK widgets, so that a window
+  // whose pixels stay the same has finished what it was doing.
+  void stillTextCursor() {
+    fs::create_directories(home / ".config/gtk-4.0");
+    std::ofstream(home / ".config/gtk-4.0/settings.ini") << "[Settings]\ngtk-cursor-blink=false\n";
+  }
+
   XServer x;
   fs::path home;
 };
