@@ -11,8 +11,6 @@ using platform::DispatchQueue;
 
 namespace {
 
-double uptime() { return std::chrono::duration<double>(platform::dispatchNow()).count(); }
-
 bool blank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
@@ -133,7 +131,7 @@ void AllTerminalsSearchModel::captureNext(std::shared_ptr<Search> search) {
 
     const auto kept = kept_.find(source.id);
     if (pane && kept != kept_.end() && kept->second.pane.lock() == pane &&
-        uptime() - kept->second.read < keptLifetime && TerminalTextSearch::narrows(search->query, kept->second.query)) {
+        platform::dispatchNowSeconds() - kept->second.read < keptLifetime && TerminalTextSearch::narrows(search->query, kept->second.query)) {
       TerminalTextSearch::Result result = TerminalTextSearch::narrowed(kept->second.result, search->query);
       kept->second.query = search->query;
       kept->second.result = result;
@@ -156,7 +154,7 @@ void AllTerminalsSearchModel::captureNext(std::shared_ptr<Search> search) {
           return;
         }
         // Every line of a page counts one row.
-        model->startMatching(search, {source.id, source.title, std::move(*text), 2147483647}, pane, uptime());
+        model->startMatching(search, {source.id, source.title, std::move(*text), 2147483647}, pane, platform::dispatchNowSeconds());
       });
       return;
     }
@@ -166,7 +164,7 @@ void AllTerminalsSearchModel::captureNext(std::shared_ptr<Search> search) {
     if (!snapshot) continue;
     if (appended) show(*search);
     startMatching(search, {source.id, source.title, std::move(snapshot->text), snapshot->columns}, source.pane,
-                  uptime());
+                  platform::dispatchNowSeconds());
     return;
   }
   if (appended) show(*search);

@@ -15,8 +15,6 @@ namespace orvane {
 
 namespace {
 
-double uptime() { return std::chrono::duration<double>(platform::dispatchNow()).count(); }
-
 std::string eventKind(ActivityLogEvent::Kind kind) {
   switch (kind) {
     case ActivityLogEvent::Kind::commandStarted:
@@ -81,7 +79,7 @@ std::optional<TerminalProcessInspector::Identity> TerminalView::foregroundIdenti
   const uint64_t pid = surface_ != nullptr ? plinket_surface_foreground_pid(surface_) : 0;
   const TerminalProcessInspector* processes = settings_->processes.get();
   if (pid != 0 && pid <= 2147483647 && processes != nullptr) {
-    const double now = uptime();
+    const double now = platform::dispatchNowSeconds();
     bool same = false;
     std::optional<uint64_t> started;
     if (processIdentity_ && processIdentity_->pid == pid) {
@@ -197,9 +195,9 @@ void TerminalView::scheduleProgressExpiry() {
     auto view = weak.lock();
     if (!view) return;
     view->progressExpiry_.reset();
-    view->updateSessionMetadata([](TerminalSessionMetadataModel& m) { return m.expireProgress(uptime()); });
+    view->updateSessionMetadata([](TerminalSessionMetadataModel& m) { return m.expireProgress(platform::dispatchNowSeconds()); });
   });
-  const double wait = std::max(*deadline - uptime(), 0.0);
+  const double wait = std::max(*deadline - platform::dispatchNowSeconds(), 0.0);
   progressExpiry_->schedule(platform::dispatchNow() +
                             std::chrono::duration_cast<platform::DispatchDuration>(std::chrono::duration<double>(wait)));
 }

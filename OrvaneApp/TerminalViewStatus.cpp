@@ -10,12 +10,6 @@
 
 namespace orvane {
 
-namespace {
-
-double uptime() { return std::chrono::duration<double>(platform::dispatchNow()).count(); }
-
-}  // namespace
-
 void TerminalView::programStatus(std::string_view json) {
   const std::optional<ProgramStatusMessage> message = ProgramStatusMessage::fromJSON(json);
   if (!message) return;
@@ -47,7 +41,7 @@ void TerminalView::reportProgress(const plinket_action_progress_report_s& report
   const Report kind = report.state < 5 ? Report(report.state) : Report::remove;
   const std::optional<int> percent = report.progress < 0 ? std::nullopt : std::optional<int>(report.progress);
   updateSessionMetadata([&](TerminalSessionMetadataModel& m) {
-    return m.reportProgress(kind, percent, uptime(), settings_->progressLifetime);
+    return m.reportProgress(kind, percent, platform::dispatchNowSeconds(), settings_->progressLifetime);
   });
   scheduleProgressExpiry();
 }
@@ -60,7 +54,7 @@ void TerminalView::reportChildExited() {
 std::vector<ProgramStatus> TerminalView::plainActivityRecords() {
   const std::optional<std::string> program =
       activity_->sidebarCommandRunning() ? applicationName() : std::nullopt;
-  return activity_->plainActivityRecords(program, std::chrono::system_clock::now(), uptime());
+  return activity_->plainActivityRecords(program, std::chrono::system_clock::now(), platform::dispatchNowSeconds());
 }
 
 void TerminalView::clearFromActivity(const ActivityClearance::Item& item) {

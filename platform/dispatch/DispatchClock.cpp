@@ -138,6 +138,8 @@ TimerService& timerService() {
 
 DispatchInstant dispatchNow() { return timerService().now(); }
 
+double dispatchNowSeconds() { return std::chrono::duration<double>(dispatchNow()).count(); }
+
 void dispatchAt(DispatchQueue& queue, DispatchInstant deadline, DispatchWork work) {
   auto state = std::make_shared<TimerState>();
   state->queue = &queue;

@@ -16,6 +16,8 @@ using DispatchInstant = std::chrono::nanoseconds;  // since an arbitrary start
 
 // Now on the dispatch clock.
 DispatchInstant dispatchNow();
+// The same, in seconds.
+double dispatchNowSeconds();
 
 // Submits `work` to `queue` once the clock reaches `deadline`.
 void dispatchAt(DispatchQueue& queue, DispatchInstant deadline, DispatchWork work);
