@@ -8,6 +8,9 @@
 #include <pwd.h>
 #include <sys/socket.h>
 
+#include <cstdio>
+#include <random>
+
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
@@ -142,5 +145,36 @@ struct MasterExit {
       run({"/usr/bin/ssh", "-F", home / "ssh" / "ssh_config", "-S", home / "cm", "-O", "exit", "loop"});
   }
 };
+
+// The host's private folder of an agent channel under a fresh token, as
+// the host's companion would make it; removed with the test.
+struct AgentFolder {
+  std::string token;
+  fs::path folder;
+  AgentFolder() {
+    std::mt19937 random(std::random_device{}());
+    for (int i = 0; i < 32; ++i) token += "0123456789abcdef"[random() % 16];
+    folder = "/tmp/orvane-" + token;
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+  }
+  ~AgentFolder() {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+  // Where the master forwards the application's channel on the host.
+  fs::path socket() const { return folder / "s"; }
+};
+
+// What a program's command prints, run with `environment` added.
+inline std::string output(const std::string& environment, const std::string& command) {
+  std::string text;
+  if (FILE* pipe = ::popen((environment + " " + command).c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return text;
+}
 
 }  // namespace orvane::testing

@@ -23,7 +23,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -86,7 +88,7 @@ bool readAll(int fd, char* into, size_t size) {
 // One request on a connection of its own; the bodies of up to `frames`
 // replies (fewer when the application closes it first), or a line saying
 // what went wrong. A stream's frames are also printed as they come.
-std::vector<std::string> ask(const std::string& socketPath, const json& request, int frames) {
+std::vector<std::string> ask(const std::string& socketPath, const json& request, int frames, bool print = true) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -108,7 +110,7 @@ std::vector<std::string> ask(const std::string& socketPath, const json& request,
     std::memcpy(&size, header, 4);
     std::string text(ntohl(size), '\0');
     if (!readAll(fd, text.data(), text.size())) break;
-    if (frames > 1) {
+    if (frames > 1 && print) {
       std::printf("%s\n", text.c_str());
       std::fflush(stdout);
     }
@@ -119,6 +121,59 @@ std::vector<std::string> ask(const std::string& socketPath, const json& request,
   return replies;
 }
 
+const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string base64(const std::string& bytes) {
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t n = std::min<size_t>(3, bytes.size() - i);
+    uint32_t group = 0;
+    for (size_t k = 0; k < 3; ++k) group = (group << 8) | (k < n ? static_cast<uint8_t>(bytes[i + k]) : 0u);
+    for (size_t k = 0; k < 4; ++k) out += k <= n ? kAlphabet[(group >> (18 - 6 * k)) & 63] : '=';
+  }
+  return out;
+}
+
+std::string unbase64(const std::string& text) {
+  std::string out;
+  uint32_t group = 0;
+  int bits = 0;
+  for (const char c : text) {
+    const size_t value = kAlphabet.find(c);
+    if (value == std::string::npos) break;
+    group = (group << 6) | static_cast<uint32_t>(value);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += static_cast<char>((group >> bits) & 0xff);
+    }
+  }
+  return out;
+}
+
+int remote(const std::string& socketPath, const std::vector<std::string>& arguments,
+           const std::optional<std::string>& input) {
+  json invocation{{"arguments", arguments}};
+  if (input) invocation["stdin"] = base64(*input);
+  const json request{{"version", 2}, {"invocation", invocation}};
+  int status = 1;
+  for (const std::string& text : ask(socketPath, request, std::numeric_limits<int>::max(), false)) {
+    const json reply = json::parse(text, nullptr, false);
+    if (!reply.is_object() || !reply.value("ok", false) || !reply.contains("output")) {
+      std::fprintf(stderr, "%s\n", text.c_str());
+      return 1;
+    }
+    const json& output = reply["output"];
+    for (const auto& [key, stream] : {std::pair{"stdout", stdout}, std::pair{"stderr", stderr}}) {
+      if (!output.contains(key)) continue;
+      const std::string bytes = unbase64(output[key]);
+      std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    }
+    if (output.contains("exit")) status = output["exit"];
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +181,12 @@ int main(int argc, char** argv) {
   if (socketPath == nullptr) {
     std::puts(R"({"client":"no ORVANE_SOCKET"})");
     return 2;
+  }
+  std::optional<std::string> input;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word.rfind("--stdin=", 0) == 0) input = word.substr(8);
+    if (word == "--remote") return remote(socketPath, std::vector<std::string>(argv + i + 1, argv + argc), input);
   }
   double delay = 0;
   int repeat = 1;

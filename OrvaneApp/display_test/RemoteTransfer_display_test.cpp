@@ -84,42 +84,21 @@ TEST_F(RemoteTransferDisplay, AnUploadAndADownloadCarryTheSameBytesBothWays) {
   EXPECT_EQ(std::distance(fs::directory_iterator(home / "got"), fs::directory_iterator()), 2);
 }
 
-// What a program's command prints, run with `environment` added.
-std::string output(const std::string& environment, const std::string& command) {
-  std::string text;
-  if (FILE* pipe = ::popen((environment + " " + command).c_str(), "r")) {
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return text;
-}
-
 TEST_F(RemoteTransferDisplay, TheAgentChannelBringsTheHostsSocketToTheApplication) {
   LoopbackSSHD sshd(home / "ssh");
   if (!sshd.problem.empty()) GTEST_SKIP() << sshd.problem;
-  std::mt19937 random(std::random_device{}());
-  std::string token;
-  for (int i = 0; i < 32; ++i) token += "0123456789abcdef"[random() % 16];
-  // The host's private folder, which its companion would make.
-  const fs::path folder = "/tmp/orvane-" + token;
-  fs::create_directory(folder);
-  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
-  struct Remove {
-    fs::path folder;
-    ~Remove() { fs::remove_all(folder); }
-  } remove{folder};
-
-  std::ofstream(home / "connect.sh") << connectScript("", "agentToken=" + token + " host=loop >\"$HOME/session.txt\"", true);
+  AgentFolder agent;
+  std::ofstream(home / "connect.sh") << connectScript(
+      "", "agentToken=" + agent.token + " host=loop >\"$HOME/session.txt\"", true);
   MasterExit masterExit{home};
   App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
   ASSERT_NE(start(app), 0u);
   x.type(". $HOME/connect.sh\n");
 
-  ASSERT_TRUE(waitFor([&] { return fs::is_socket(folder / "s"); }, 60s)) << "the master forwarded no socket: " << readFile(home / "session.txt") << readFile(home / "ssh" / "sshd.log");
+  ASSERT_TRUE(waitFor([&] { return fs::is_socket(agent.socket()); }, 60s)) << "the master forwarded no socket: " << readFile(home / "session.txt") << readFile(home / "ssh" / "sshd.log");
   // A program on the host reaches the application, which takes from it
   // only what the host's companion sends.
-  const std::string reply = output("ORVANE_SOCKET=" + (folder / "s").string(), std::string(ORVANE_QUERY_CLIENT) + " list");
+  const std::string reply = output("ORVANE_SOCKET=" + agent.socket().string(), std::string(ORVANE_QUERY_CLIENT) + " list");
   EXPECT_NE(reply.find("An ssh host reaches Orvane only through its orvane command."), std::string::npos) << reply;
 }
 
