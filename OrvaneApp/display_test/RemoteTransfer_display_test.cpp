@@ -1,11 +1,11 @@
 // Remote work with an SSH host in the running application, against a real
 // sshd on loopback: a program in the terminal starts a control master and
-// registers it, the shell reports itself as the session's remote shell (as
-// the remote shell integration does, with its drop folder and directory),
-// and the upload and download verbs carry files and folders both ways
-// through bsdtar and the master; with an agent token the master forwards a
-// socket on the host to the application.
-#include <cstdio>
+// registers it, then logs in to the host through it with Orvane's
+// integration for the session's shell, which reports its directory and
+// drop folder; the upload and download verbs carry files and folders both
+// ways through bsdtar and the master, and a drop lands in the drop folder;
+// with an agent token the master forwards a socket on the host to the
+// application.
 #include <nlohmann/json.hpp>
 #include <random>
 
@@ -16,10 +16,13 @@ namespace {
 
 using nlohmann::json;
 
-// What the remote shell integration prints for the session's own shell.
-constexpr std::string_view kRemoteShellReport =
-    "printf '\\033]3008;start=orvane1-r-0123456789abcdef0123456789abcdef;type=shell;hostname=loop;"
-    "orvanedrop=%s;cwd=%s\\033\\\\' \"$HOME/remote/drop\" \"$HOME/remote\"\n";
+// The shell line that logs in to the host through the master, as the
+// session's own shell with Orvane's integration, standing in `directory`.
+std::string remoteShell(const fs::path& directory) {
+  const fs::path integration = fs::path(ORVANE_STAGE_DIR) / "share/orvane/ShellIntegration/remote-shell.sh";
+  return "ssh -F \"$HOME/ssh/ssh_config\" -S \"$HOME/cm\" -t loop \"cd '" + directory.string() + "' || exit; $(cat '" +
+         integration.string() + "')\"\n";
+}
 
 void writeRandom(const fs::path& file, size_t size, unsigned seed) {
   std::mt19937 random(seed);
@@ -49,18 +52,20 @@ TEST_F(RemoteTransferDisplay, AnUploadAndADownloadCarryTheSameBytesBothWays) {
   fs::create_directories(home / "local" / "tree" / "deep");
   writeRandom(home / "local" / odd, 300000, 1);
   writeRandom(home / "local" / "tree" / "deep" / "inner.bin", 70000, 2);
-  fs::create_directories(home / "remote" / "drop");
   fs::create_directories(home / "remote" / "inbox");
   fs::create_directories(home / "remote" / "tree2" / "sub");
   writeRandom(home / "remote" / "fetch.bin", 250000, 3);
   writeRandom(home / "remote" / "tree2" / "sub" / "leaf.bin", 40000, 4);
   fs::create_directories(home / "got");
 
-  std::ofstream(home / "connect.sh") << connectScript("") << kRemoteShellReport
-                                     << "\"$Q\" upload id=. files=\"$HOME/local/" << odd
-                                     << ",$HOME/local/tree\" destination=inbox >\"$HOME/upload.txt\"\n"
-                                     << "\"$Q\" download id=. files=fetch.bin,tree2 destination=\"$HOME/got\""
-                                        " >\"$HOME/download.txt\"\n";
+  // The verbs run beside the remote shell, once it is at its prompt.
+  std::ofstream(home / "connect.sh")
+      << connectScript("") << "(for i in $(seq 300); do\n"
+      << "  \"$Q\" upload id=. files=\"$HOME/local/" << odd << ",$HOME/local/tree\" destination=inbox >\"$HOME/upload.txt\"\n"
+      << "  grep -q '\"ok\":true' \"$HOME/upload.txt\" && break; sleep 0.2\ndone\n"
+      << "\"$Q\" upload id=. files=\"$HOME/local/" << odd << "\" >\"$HOME/drop.txt\"\n"
+      << "\"$Q\" download id=. files=fetch.bin,tree2 destination=\"$HOME/got\" >\"$HOME/download.txt\") &\n"
+      << remoteShell(home / "remote");
   MasterExit masterExit{home};
   App app(home, {{"Q", ORVANE_QUERY_CLIENT}});
   ASSERT_NE(start(app), 0u);
@@ -74,6 +79,14 @@ TEST_F(RemoteTransferDisplay, AnUploadAndADownloadCarryTheSameBytesBothWays) {
   EXPECT_TRUE(run({"/usr/bin/cmp", home / "local" / odd, inbox / odd}));
   EXPECT_TRUE(run({"/usr/bin/cmp", home / "local" / "tree" / "deep" / "inner.bin", inbox / "tree" / "deep" / "inner.bin"}));
 
+  // A drop goes to a private folder of its own inside the shell's drop folder.
+  std::optional<std::vector<std::string>> dropped;
+  waitFor([&] { return (dropped = replyPaths(home / "drop.txt")).has_value(); }, 60s);
+  ASSERT_TRUE(dropped && dropped->size() == 1) << readFile(home / "drop.txt");
+  const fs::path drop = fs::path(dropped->front()).parent_path().parent_path();
+  EXPECT_TRUE(drop.filename().string().starts_with("orvane-drop.")) << dropped->front();
+  EXPECT_TRUE(run({"/usr/bin/cmp", home / "local" / odd, dropped->front()}));
+
   std::optional<std::vector<std::string>> downloaded;
   waitFor([&] { return (downloaded = replyPaths(home / "download.txt")).has_value(); }, 60s);
   ASSERT_TRUE(downloaded) << readFile(home / "download.txt");
@@ -82,6 +95,10 @@ TEST_F(RemoteTransferDisplay, AnUploadAndADownloadCarryTheSameBytesBothWays) {
   EXPECT_TRUE(run({"/usr/bin/cmp", home / "remote" / "tree2" / "sub" / "leaf.bin", home / "got" / "tree2" / "sub" / "leaf.bin"}));
   // The copy's staging folder is gone, and nothing else landed.
   EXPECT_EQ(std::distance(fs::directory_iterator(home / "got"), fs::directory_iterator()), 2);
+
+  // The drop folder lasts as long as the session's shell.
+  x.type("exit\n");
+  EXPECT_TRUE(waitFor([&] { return !fs::exists(drop); }, 30s)) << drop;
 }
 
 TEST_F(RemoteTransferDisplay, TheAgentChannelBringsTheHostsSocketToTheApplication) {
