@@ -222,6 +222,28 @@ TEST(RemoteInvocations, RefusesInvalidOrTooManyAndReportsACompanionThatCannotSta
   EXPECT_EQ(outputs[0].exit, 125);
 }
 
+TEST(RemoteInvocations, AReaderThatFallsBehindHoldsTheCompanionBackAndLosesNothing) {
+  RemoteFixture r("head -c 6291456 /dev/zero; echo end >&2");
+  Client client(r.channel->path());
+  client.write(frameOf(R"({"version":2,"invocation":{"arguments":[]}})"));
+  ASSERT_TRUE(runMainUntil([&] { return r.channel->running == 1; }));
+  // Unread, the stream takes a few MiB and the companion waits on its pipe.
+  EXPECT_FALSE(runMainUntil([&] { return r.channel->running == 0; }, 2));
+  size_t out = 0;
+  std::string err;
+  std::optional<int32_t> exit;
+  while (!exit) {
+    std::optional<QueryReply> reply = client.readReply(20);
+    if (!reply || !reply->output) break;
+    out += decoded(reply->output->stdoutBase64).size();
+    err += decoded(reply->output->stderrBase64);
+    exit = reply->output->exit;
+  }
+  EXPECT_EQ(out, 6291456u);
+  EXPECT_EQ(err, "end\n");
+  EXPECT_EQ(exit, 0);
+}
+
 TEST(RemoteInvocations, TheRemoteSideLeavingTerminatesTheCompanion) {
   RemoteFixture r("echo started; exec sleep 30");
   {
