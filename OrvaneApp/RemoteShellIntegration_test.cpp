@@ -54,11 +54,12 @@ struct Host {
   }
   ~Host() { fs::remove_all(folder); }
 
-  // What the session's terminal shows while the user types `keys`.
-  std::string session(const std::string& keys) {
+  // What the session's terminal shows while the user types `keys` into
+  // their `shell`.
+  std::string session(const std::string& keys, const std::string& shell = "/bin/bash") {
     std::ofstream(folder / "keys") << keys;
     std::ofstream(folder / "login") << "sh -c \"$(cat '" << kIntegration.string() << "')\"\n";
-    const std::string command = "cd '" + folder.string() + "' && env -i PATH=/usr/bin:/bin HOME='" + folder.string() + "' TMPDIR='" +
+    const std::string command = "cd '" + folder.string() + "' && env -i PATH=/usr/bin:/bin SHELL=" + shell + " HOME='" + folder.string() + "' TMPDIR='" +
                                 folder.string() + "' script -qec 'sh login' /dev/null <keys >screen 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     return readFile(folder / "screen");
@@ -101,6 +102,17 @@ TEST(RemoteShellIntegration, ReportsTheSessionShellAndItsCommandsAsTheStoreReads
   EXPECT_FALSE(fs::exists(*drop));
   for (const auto& entry : fs::directory_iterator(host.folder))
     EXPECT_FALSE(entry.path().filename().string().starts_with("orvane-rc.")) << entry.path();
+}
+
+TEST(RemoteShellIntegration, StartsAnotherShellWithoutReportsOrFolders) {
+  Host host;
+  const std::string screen = host.session("echo \"$0\"\nexit 0\n", "/bin/sh");
+  EXPECT_TRUE(reports(screen).empty()) << screen;
+  EXPECT_NE(screen.find("/bin/sh\r\n"), std::string::npos) << screen;
+  size_t left = 0;
+  for (const auto& entry : fs::directory_iterator(host.folder))
+    left += entry.path().filename().string().starts_with("orvane-");
+  EXPECT_EQ(left, 0u);
 }
 
 }  // namespace

@@ -4,13 +4,13 @@
 # at every prompt (OSC 3008, as a remote shell of Orvane's, with its user,
 # host, directory and drop folder) and each command line it runs, so that
 # the terminal at the other end knows when the shell is idle and where
-# uploads, drops and links go. Other shells start without it.
-umask 077
+# uploads, drops and links go. A user whose shell is not bash gets it
+# without the reports.
+case "${SHELL##*/}" in
+  bash) orvane_rc=$(mktemp "${TMPDIR:-/tmp}/orvane-rc.XXXXXXXX") || exec "$SHELL" -l ;;
+  *) exec "${SHELL:-/bin/sh}" -l ;;
+esac
 orvane_drop=$(mktemp -d "${TMPDIR:-/tmp}/orvane-drop.XXXXXXXX") || orvane_drop=
-command -v bash >/dev/null 2>&1 && orvane_rc=$(mktemp "${TMPDIR:-/tmp}/orvane-rc.XXXXXXXX") || {
-  [ -n "$orvane_drop" ] && rmdir "$orvane_drop"
-  exec "${SHELL:-/bin/sh}" -l
-}
 cat >"$orvane_rc" <<'ORVANE_RC'
 builtin unset ENV
 command rm -f -- "$ORVANE_RC"
@@ -97,4 +97,4 @@ builtin trap '_orvane_exit' EXIT
 ORVANE_RC
 ORVANE_DROP=$orvane_drop ORVANE_RC=$orvane_rc
 export ORVANE_DROP ORVANE_RC
-exec bash --rcfile "$orvane_rc" -i
+exec "$SHELL" --rcfile "$orvane_rc" -i
