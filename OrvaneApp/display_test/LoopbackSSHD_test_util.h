@@ -8,10 +8,9 @@
 #include <pwd.h>
 #include <sys/socket.h>
 
-#include <cstdio>
 #include <random>
 
-#include "OrvaneApp/display_test/StagedApp_test_util.h"
+#include "OrvaneApp/display_test/Automation_test_util.h"
 
 namespace orvane::testing {
 
@@ -165,16 +164,5 @@ struct AgentFolder {
   // Where the master forwards the application's channel on the host.
   fs::path socket() const { return folder / "s"; }
 };
-
-// What a program's command prints, run with `environment` added.
-inline std::string output(const std::string& environment, const std::string& command) {
-  std::string text;
-  if (FILE* pipe = ::popen((environment + " " + command).c_str(), "r")) {
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return text;
-}
 
 }  // namespace orvane::testing

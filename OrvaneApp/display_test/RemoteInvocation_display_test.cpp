@@ -2,8 +2,8 @@
 // loopback: a program on the SSH host sends its command line through the
 // agent channel, the application runs the companion from libexec/orvane/
 // of its own install tree with it, and the companion's output, its queries
-// (made as the remote program) and its exit status come back; a companion
-// that cannot start answers 125.
+// (made as the remote program, and asked of the user as such) and its exit
+// status come back; a companion that cannot start answers 125.
 #include <sys/stat.h>
 
 #include "OrvaneApp/display_test/LoopbackSSHD_test_util.h"
@@ -32,16 +32,22 @@ struct Invoked {
   int status = -1;
 };
 
-// One command line sent from the host as its companion sends it.
-Invoked invoke(const fs::path& home, const fs::path& socket, const std::string& words) {
-  const fs::path out = home / "invoke.out", err = home / "invoke.err";
-  const std::string status = output(
-      "ORVANE_SOCKET='" + socket.string() + "'",
-      std::string(ORVANE_QUERY_CLIENT) + " " + words + " >'" + out.string() + "' 2>'" + err.string() + "'; echo $?");
-  return {readFile(out), readFile(err), status.empty() ? -1 : std::stoi(status)};
+// One command line sent from the host as its companion sends it, while
+// the test goes on; `ended` waits for what came back.
+void invoke(const fs::path& home, const fs::path& socket, const std::string& words) {
+  fs::remove(home / "invoke.status");
+  std::ofstream(home / "invoke.sh") << "cd \"$(dirname \"$0\")\"\nORVANE_SOCKET='" << socket.string() << "' "
+                                    << ORVANE_QUERY_CLIENT << " " << words
+                                    << " >invoke.out 2>invoke.err\necho $? >invoke.part\nmv invoke.part invoke.status\n";
+  std::system(("sh '" + (home / "invoke.sh").string() + "' &").c_str());
 }
 
-class RemoteInvocationDisplay : public OrvaneDisplay {};
+Invoked ended(const fs::path& home) {
+  if (!waitFor([&] { return fs::exists(home / "invoke.status"); }, 60s)) return {};
+  return {readFile(home / "invoke.out"), readFile(home / "invoke.err"), std::stoi(readFile(home / "invoke.status"))};
+}
+
+class RemoteInvocationDisplay : public AutomationDisplay {};
 
 TEST_F(RemoteInvocationDisplay, TheHostsCommandRunsTheCompanionHereAndGetsWhatItWritesAndItsStatus) {
   LoopbackSSHD sshd(home / "ssh");
@@ -55,33 +61,47 @@ TEST_F(RemoteInvocationDisplay, TheHostsCommandRunsTheCompanionHereAndGetsWhatIt
                                  "echo \"env:$PATH:$TERM:${ORVANE_REMOTE_OUT#$HOME/}\"\n"
                                  "echo 'to stderr' >&2\n"
                                  "[ \"$1\" = fail ] && exit 3\n"
-                                 "exec ") +
-                         ORVANE_QUERY_CLIENT + " whoami\n");
+                                 "[ \"$1\" = read ] && exec ") +
+                         ORVANE_QUERY_CLIENT + " tail id=.\nexec " + ORVANE_QUERY_CLIENT + " whoami\n");
   std::ofstream(home / "connect.sh") << connectScript(
       "", "agentToken=" + agent.token + " host=loop >\"$HOME/session.txt\"", true);
   MasterExit masterExit{home};
   App app(home, AppOptions{.program = program, .environment = {{"Q", ORVANE_QUERY_CLIENT}}});
-  ASSERT_NE(start(app), 0u);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
   x.type(". $HOME/connect.sh\n");
   ASSERT_TRUE(waitFor([&] { return fs::is_socket(agent.socket()); }, 60s))
       << "the master forwarded no socket: " << readFile(home / "session.txt");
 
-  const Invoked ran = invoke(home, agent.socket(), "--stdin='from the host' --remote 'two words' ''");
+  invoke(home, agent.socket(), "--stdin='from the host' --remote 'two words' ''");
+  const Invoked ran = ended(home);
   EXPECT_EQ(ran.status, 0) << ran.err;
   EXPECT_EQ(ran.err, "to stderr\n");
   EXPECT_TRUE(ran.out.starts_with("ran:two words|ran:|\nin:from the host\nenv:/usr/bin:/bin:dumb:out\n")) << ran.out;
   // The companion's own query came back as the host's programs.
   EXPECT_NE(ran.out.find(R"(\"program\":\"programs on loop\")"), std::string::npos) << ran.out;
 
-  const Invoked failed = invoke(home, agent.socket(), "--remote fail");
+  invoke(home, agent.socket(), "--remote fail");
+  const Invoked failed = ended(home);
   EXPECT_EQ(failed.status, 3);
   EXPECT_TRUE(failed.out.starts_with("ran:fail|\nin:\n")) << failed.out;
 
+  // Reading the pane is the user's to allow (buttons from the left: Never,
+  // Once, Until It Exits).
+  invoke(home, agent.socket(), "--remote read");
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "invoke.out");
+  clickButton(app.pid(), *question, 0, 3);
+  const Invoked refused = ended(home);
+  EXPECT_EQ(refused.status, 0);
+  EXPECT_NE(refused.out.find("did not allow programs on loop to read"), std::string::npos) << refused.out;
+
   ::chmod((home / "tree" / "libexec" / "orvane" / "orvane").c_str(), 0644);
-  const Invoked refused = invoke(home, agent.socket(), "--remote anything");
-  EXPECT_EQ(refused.status, 125);
-  EXPECT_EQ(refused.err, "orvane: Orvane could not run the command.\n");
-  EXPECT_EQ(refused.out, "");
+  invoke(home, agent.socket(), "--remote anything");
+  const Invoked notStarted = ended(home);
+  EXPECT_EQ(notStarted.status, 125);
+  EXPECT_EQ(notStarted.err, "orvane: Orvane could not run the command.\n");
+  EXPECT_EQ(notStarted.out, "");
 }
 
 }  // namespace

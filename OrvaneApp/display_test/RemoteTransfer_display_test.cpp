@@ -116,7 +116,7 @@ TEST_F(RemoteTransferDisplay, TheAgentChannelBringsTheHostsSocketToTheApplicatio
   ASSERT_TRUE(waitFor([&] { return fs::is_socket(agent.socket()); }, 60s)) << "the master forwarded no socket: " << readFile(home / "session.txt") << readFile(home / "ssh" / "sshd.log");
   // A program on the host reaches the application, which takes from it
   // only what the host's companion sends.
-  const std::string reply = output("ORVANE_SOCKET=" + agent.socket().string(), std::string(ORVANE_QUERY_CLIENT) + " list");
+  const std::string reply = output("ORVANE_SOCKET=" + agent.socket().string() + " " + ORVANE_QUERY_CLIENT + " list");
   EXPECT_NE(reply.find("An ssh host reaches Orvane only through its orvane command."), std::string::npos) << reply;
 }
 
