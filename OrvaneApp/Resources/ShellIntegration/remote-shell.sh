@@ -5,7 +5,9 @@
 # host, directory and drop folder) and each command line it runs, so that
 # the terminal at the other end knows when the shell is idle and where
 # uploads, drops and links go. A user whose shell is not bash gets it
-# without the reports.
+# without the reports. Its text is the command (ssh -t HOST "$(cat this)"),
+# or, copied to the host, it is named by the host's RemoteCommand (with
+# RequestTTY) as "sh" and its path.
 case "${SHELL##*/}" in
   bash) orvane_rc=$(mktemp "${TMPDIR:-/tmp}/orvane-rc.XXXXXXXX") || exec "$SHELL" -l ;;
   *) exec "${SHELL:-/bin/sh}" -l ;;
