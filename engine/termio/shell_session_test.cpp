@@ -123,7 +123,10 @@ TEST_P(ShellSessionTest, LoadsTheIntegrationAndMarksTheSession) {
   TempDir home;
   write_stand_ins(home);
   // Debian's /etc/profile sets its own PATH, as a user's files may.
-  home.write(".bash_profile", "PS1='$ '; PATH=\"$HOME/bin:/usr/bin:/bin\"; echo ran > \"$HOME/rc-ran\"\n");
+  // A user's prompt command that ends in a separator, as some installers write it.
+  home.write(".bash_profile",
+             "PS1='$ '; PATH=\"$HOME/bin:/usr/bin:/bin\"; echo ran > \"$HOME/rc-ran\"\n"
+             "PROMPT_COMMAND='echo own >> \"$HOME/own-prompt\"; '\n");
   home.write(".zshrc", "PS1='%% '; echo ran > \"$HOME/rc-ran\"\n");
   home.write(".config/fish/config.fish",
              "function fish_prompt; echo -n '> '; end\necho ran > $HOME/rc-ran\n");
@@ -185,6 +188,9 @@ TEST_P(ShellSessionTest, LoadsTheIntegrationAndMarksTheSession) {
   // Titles come from the integration alone, as OSC 2.
   EXPECT_EQ(out.find("\x1b]0;"), std::string::npos) << testing::PrintToString(out);
   EXPECT_EQ(read_file(home.path / "rc-ran"), "ran\n");
+  if (shell.name == "bash") {
+    EXPECT_EQ(count(read_file(home.path / "own-prompt"), "own\n"), lines.size());
+  }
   EXPECT_EQ(read_file(home.path / "sudo.log"), "--preserve-env=TERMINFO -n true\n")
       << testing::PrintToString(out);
   std::string ssh = read_file(home.path / "ssh.log");

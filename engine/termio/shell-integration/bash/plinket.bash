@@ -101,7 +101,11 @@ _plinket_preexec() {
 if [[ "$(builtin declare -p PROMPT_COMMAND 2>/dev/null)" == "declare -a"* ]]; then
   PROMPT_COMMAND=(_plinket_prompt "${PROMPT_COMMAND[@]}" _plinket_prompt_end)
 else
-  PROMPT_COMMAND="_plinket_prompt${PROMPT_COMMAND:+; $PROMPT_COMMAND}; _plinket_prompt_end"
+  # A user's list may end in a separator already, and "; ;" is a syntax error.
+  _plinket_commands="${PROMPT_COMMAND-}"
+  while [[ "$_plinket_commands" == *[\;[:space:]] ]]; do _plinket_commands="${_plinket_commands%?}"; done
+  PROMPT_COMMAND="_plinket_prompt${_plinket_commands:+; $_plinket_commands}; _plinket_prompt_end"
+  builtin unset _plinket_commands
 fi
 builtin trap '_plinket_preexec' DEBUG
 
