@@ -58,9 +58,8 @@ constexpr std::array kRoutes = {
     CommandRoute{"hideOtherApplications:", Route::unjoined},
     CommandRoute{"startSpeaking:", Route::unjoined},
     CommandRoute{"stopSpeaking:", Route::unjoined},
-    // The help book and the inspector.
+    // The help book.
     CommandRoute{"showOrvaneHelp:", Route::unjoined},
-    CommandRoute{"showTerminalInspector:", Route::unjoined},
     // The jobs sidebar, its activity and attention.
     CommandRoute{"toggleJobsSidebar:", Route::unjoined},
     CommandRoute{"toggleActivity:", Route::unjoined},

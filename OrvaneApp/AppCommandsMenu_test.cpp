@@ -20,7 +20,7 @@ TEST(AppCommandsMenu, TheDesktopDecidesTheStatesOfTheCommandsItKnows) {
       {"quickLookLink:", false},
       {"newPreview:", std::nullopt},
       {"saveAllOutput:", false},
-      {"showTerminalInspector:", false},
+      {"showTerminalInspector:", std::nullopt},
       {"launchSlot3:", std::nullopt},
       {"copy:", false},
       {"paste:", false},

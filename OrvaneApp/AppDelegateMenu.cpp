@@ -120,7 +120,8 @@ constexpr std::array kCommands = {
 
 // Prompt navigation belongs to the focused terminal, not to the delegate.
 bool targetsTerminal(std::string_view selector) {
-  return selector == "previousPrompt:" || selector == "nextPrompt:" || selector == "scrollToBottom:";
+  return selector == "previousPrompt:" || selector == "nextPrompt:" || selector == "scrollToBottom:" ||
+         selector == "showTerminalInspector:";
 }
 
 }  // namespace

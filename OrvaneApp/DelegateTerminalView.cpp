@@ -80,9 +80,10 @@ bool DelegateTerminalView::isHiddenOrHasHiddenAncestor() const { return view_.is
 
 plinket_surface_t DelegateTerminalView::surface() const { return view_.surface(); }
 bool DelegateTerminalView::handle(const plinket_action_s& action) { return view_.handle(action); }
-// The inspector is not shown in a window, so it has nothing to act on.
-void DelegateTerminalView::queueInspectorAction(plinket_action_inspector_e) {}
-void DelegateTerminalView::queueInspectorRender() {}
+void DelegateTerminalView::queueInspectorAction(plinket_action_inspector_e action) {
+  view_.queueInspectorAction(action);
+}
+void DelegateTerminalView::queueInspectorRender() { view_.queueInspectorRender(); }
 bool DelegateTerminalView::binding(std::string_view action) { return view_.binding(action); }
 bool DelegateTerminalView::needsCloseConfirmation() const { return view_.needsCloseConfirmation(); }
 void DelegateTerminalView::updateFocus() { view_.updateFocus(); }

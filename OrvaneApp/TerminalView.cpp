@@ -417,6 +417,7 @@ void TerminalView::shutdown() {
   // An abandoned composition is cleared first: the engine does not free a
   // preedit still shown when the surface goes.
   if (!marked_.empty()) unmarkText();
+  closeInspector();
   if (surface_ != nullptr) plinket_surface_free(surface_);
   surface_ = nullptr;
   surfaceGeometry_.reset();

@@ -45,6 +45,7 @@ class Menu;
 }
 
 class TerminalView;
+class TerminalInspectorController;
 class DelegateTerminal;
 class DelegateTerminalView;
 
@@ -337,6 +338,14 @@ class TerminalView : public CanvasTerminalPane,
   void reportCell();
   void setSeen(bool seen, double grace);
   void shutdown() override;
+  // The inspector window (TerminalViewInspector.cpp): shown by the menu
+  // command, and on the engine's requests for this terminal's surface.
+  void showInspector();
+  void queueInspectorAction(plinket_action_inspector_e action);
+  void queueInspectorRender();
+  const std::shared_ptr<TerminalInspectorController>& inspectorController() const { return inspectorController_; }
+  void forgetInspector(const TerminalInspectorController& controller);
+  void closeInspector();
   // Hangs up the programs up to 16 terminals ahead of the shutdowns, and
   // ticks the engine after each.
   static void shutdown(std::span<const std::shared_ptr<TerminalView>> views);
@@ -596,6 +605,7 @@ class TerminalView : public CanvasTerminalPane,
   void forgetAccessibilityCache() { accessibilityCache_.reset(); }
 
  private:
+  std::shared_ptr<TerminalInspectorController> inspectorController_;
   explicit TerminalView(Options options);
 
   std::optional<TerminalProcessInspector::Identity> foregroundIdentity();

@@ -97,6 +97,10 @@ bool TerminalView::performAction(std::string_view action) {
     if (auto host = host_.lock()) host->closeTerminal(*this);
     return true;
   }
+  if (action == "showTerminalInspector:") {
+    showInspector();
+    return true;
+  }
   if (action == "resetTitleFromMenu:") {
     setCustomTitle(std::nullopt);
     return true;

@@ -47,7 +47,9 @@ void main() {
   if (gl_FragCoord.x < clip.x || gl_FragCoord.y < clip.y || gl_FragCoord.x >= clip.z || gl_FragCoord.y >= clip.w) {
     discard;
   }
-  result = color * texture(atlas, uv);
+  // The UI's colours are straight alpha; the pipeline blends premultiplied.
+  vec4 straight = color * texture(atlas, uv);
+  result = vec4(straight.rgb * straight.a, straight.a);
 }
 )";
 

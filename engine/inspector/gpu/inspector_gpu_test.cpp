@@ -52,5 +52,33 @@ TEST_F(InspectorGpuTest, DrawsTheFrameInsideItsClipRectangles) {
   inspector_gpu_shutdown(*gpu);
 }
 
+// Half-covering white over black is mid grey, and the target stays
+// opaque: the UI's straight alpha is not added in full.
+TEST_F(InspectorGpuTest, BlendsTheUisTranslucentColoursOverTheTarget) {
+  HeadlessUi ui;
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(40, 40);
+  std::optional<InspectorGpu> gpu = inspector_gpu_init(io);
+  ASSERT_TRUE(gpu);
+  for (int frame = 0; frame < 2; ++frame) {
+    ui.begin_frame();
+    ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(0, 0), ImVec2(40, 40), IM_COL32(255, 255, 255, 128));
+    ui.end_frame();
+  }
+  auto target = metal::texture_create(metal::TextureFormat::bgra8, 40, 40);
+  ASSERT_TRUE(target);
+  auto clear = metal::render_pass_begin(*target, metal::ClearColor{0, 0, 0, 1});
+  ASSERT_TRUE(clear);
+  metal::render_pass_end(*clear);
+  ASSERT_TRUE(inspector_gpu_draw(*gpu, *ImGui::GetDrawData(), *target));
+  std::vector<uint8_t> pixels(size_t(40) * 40 * 4);
+  ASSERT_TRUE(metal::texture_read(*target, pixels));
+  const size_t middle = (size_t(20) * 40 + 20) * 4;
+  EXPECT_NEAR(pixels[middle], 128, 3);
+  EXPECT_EQ(pixels[middle + 3], 255);
+  metal::texture_release(*target);
+  inspector_gpu_shutdown(*gpu);
+}
+
 }  // namespace
 }  // namespace plinket::inspector
