@@ -163,6 +163,20 @@ size_t stream_print_ascii_lines(Stream<Handler>& stream, const uint8_t* bytes, s
   return 0;
 }
 
+// SGRs and the text between them, from the ESC [ and digit that `bytes`
+// starts with, where the handler takes them together and sees no record on
+// its own: the bytes it took, 0 where it takes none or has no such call.
+template <StreamHandler Handler>
+[[gnu::always_inline]] inline size_t stream_print_sgr_runs(Stream<Handler>& stream, const uint8_t* bytes,
+                                                           size_t len) {
+  if constexpr (requires(const ParserCsi& csi) { stream.handler.observe_csi(csi); }) {
+    return 0;
+  } else if constexpr (requires { stream.handler.print_sgr_runs(std::span<const uint8_t>{}); }) {
+    return stream.handler.print_sgr_runs({bytes, len});
+  }
+  return 0;
+}
+
 template <StreamHandler Handler>
 void stream_execute_c0(Stream<Handler>& stream, uint8_t byte) {
   using T = StreamActionTag;
@@ -558,6 +572,10 @@ size_t ground(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_
       if (at[0] == 0x1B) {
         // The direct CSI path leaves the stream in ground.
         if (left > 3 && at[1] == '[' && at[2] >= '0' && at[2] <= '9') {
+          if (const size_t used = stream_print_sgr_runs(stream, at, left); used != 0) {
+            i += used;
+            continue;
+          }
           if (const size_t used = csi_direct(stream, at, left); used != 0) {
             i += used;
             continue;

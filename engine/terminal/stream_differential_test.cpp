@@ -229,6 +229,43 @@ TEST_F(StreamDifferential, TrackedPinsFollowTheirRows) {
   }
 }
 
+// SGRs and the text between them, where the walk that takes them together
+// must stop and leave the rest to the stream: at the row's end, onto cells
+// of another style, with a hyperlink or insert mode, at a sequence it does
+// not read, and at every place a slice can cut the input.
+TEST_F(StreamDifferential, SgrRunsStopWhereTheGeneralPathTakesOver) {
+  const std::string fill = std::string(70, 'x');
+  // clang-format off
+  const std::string kCases[] = {
+      "\x1b[1;31mabcd\x1b[0;32mefgh\x1b[0m\r\n",
+      fill + "\x1b[1mabcd\x1b[34mefgh\x1b[35mijkl\x1b[mmore",
+      "\x1b[31m" + fill + "\r\x1b[32mover\x1b[1;33mstyled\x1b[0mtext",
+      "\x1b[41mab\x1b[1;;32mcd\x1b[1;mef\x1b[;1mgh\x1b[0;38;5;208mij\x1b[48;5;17;1mkl\x1b[38;2;1;2;3mmn",
+      "\x1b[1;2;3;4;5;6;7;8;9;1;2;3;4;5;6;7;8;9;1;2;3;4;5;6;7;8mab\x1b[31;70000mcd\x1b[4:3mef\x1b[1;31Hgh",
+      "\x1b[32mab\x1b]8;;https://example.com\x07\x1b[33mlinked\x1b[34mtext\x1b]8;;\x07\x1b[35mplain",
+      "\x1b[38;5mab\x1b[38mcd\x1b[48;5;300;1mef\x1b[58;5;9;38;5;1mgh\x1b[38;6;1mij\x1b[1;48;2;1;2;3;38;5mkl",
+      "\x1b[4h\x1b[32minsert\x1b[33mhere\x1b[4l\x1b[34mdone\x1b[1m\x1b[2m\x1b[0m\x1b[36mtail",
+      "\x1b[31m\u4e00ab\x1b[32m\xe2\x82" "cd\x1b[33m\tef\x1b[34m\x07gh\x1b[?7l" + fill + "\x1b[35m" + fill,
+  };
+  // clang-format on
+  for (const std::string& body : kCases) {
+    for (const Size& size : {Size{80, 24, 0}, Size{13, 5, 1}}) {
+      // Whole, then cut in two at every byte.
+      for (size_t cut = body.size(); cut > 0; --cut) {
+        SCOPED_TRACE(::testing::Message() << size.cols << " columns, cut at " << cut << " of "
+                                          << body.size());
+        Pair pair(size.cols, size.rows, size.history);
+        const std::string input = "\x1b[1;6H\x1b[7mold\x1b[1;4H" + body;
+        const size_t at = cut == body.size() ? input.size() : input.size() - body.size() + cut;
+        stream_next_slice(pair.fast.stream, input.substr(0, at));
+        stream_next_slice(pair.fast.stream, input.substr(at));
+        for (const char c : input) stream_next_byte(pair.general_stream, uint8_t(c));
+        ASSERT_EQ(state_difference(pair.general.terminal, pair.fast.terminal), "") << body;
+      }
+    }
+  }
+}
+
 TEST_F(StreamDifferential, BenchmarkShapes) {
   for (const std::string& input :
        {bench_plain_ascii(), bench_sgr_heavy(), bench_sgr_heavy(true), bench_cjk(), bench_scrolling_log()}) {

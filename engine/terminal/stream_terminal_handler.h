@@ -133,6 +133,7 @@ struct StreamTerminalHandler {
   void carriage_return();
   void carriage_return_linefeed();
   size_t print_ascii_lines(std::span<const uint8_t> input, size_t first);
+  size_t print_sgr_runs(std::span<const uint8_t> input);
   // Rows written past the cache are ordered before the slice's caller goes on.
   void end_slice() { terminal_print_cells_fence(); }
 };
@@ -182,6 +183,17 @@ inline void StreamTerminalHandler::carriage_return_linefeed() {
 // Lines of text after CR LF, in one call to the terminal.
 inline size_t StreamTerminalHandler::print_ascii_lines(std::span<const uint8_t> input, size_t first) {
   return terminal_print_ascii_lines(*terminal, input, first);
+}
+
+// SGRs and the text between them in one call to the terminal; a failed
+// commit is logged as the SGR's own.
+inline size_t StreamTerminalHandler::print_sgr_runs(std::span<const uint8_t> input) {
+  Result<void> result;
+  const size_t used = terminal_print_sgr_runs(*terminal, input.data(), input.size(), result);
+  if (!result) [[unlikely]] {
+    log_stream_terminal_action_error(*this, StreamActionTag::set_attributes, result.error());
+  }
+  return used;
 }
 
 // Sends a reply through the write callback, when one is set.

@@ -48,6 +48,15 @@ Result<void> terminal_print_ascii_run(Terminal& terminal, const uint8_t* bytes, 
 // The same while the cursor carries a hyperlink; called by the above.
 Result<void> terminal_print_ascii_run_hyperlink(Terminal& terminal, const uint8_t* bytes, size_t length);
 
+// SGRs and the text after each, from the ESC [ and digit that `bytes`
+// starts with, as the stream applies them: an SGR of digits and semicolons,
+// then the plain ASCII up to the next control or byte from 0x80 up while it
+// fits on its row and lands on cells that terminal_print_ascii_run writes
+// directly. Returns the bytes
+// taken; `result` holds the failure of an SGR's commit, which ends the walk
+// right after that SGR.
+size_t terminal_print_sgr_runs(Terminal& terminal, const uint8_t* bytes, size_t len, Result<void>& result);
+
 // Lines of plain text, each after its CR LF and ended by CR LF, as the
 // stream applies them: from the CR LF that `input` starts with, CR LF then
 // terminal_print_ascii_run of the bytes up to the next control, again and

@@ -11,6 +11,8 @@
 #include "engine/terminal/page/page_node.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/page/style_set.h"
+#include "engine/terminal/screen/screen_sgr_walk.h"
+#include "engine/terminal/stream_ground_scan.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_cursor_motion.h"
 #include "engine/terminal/terminal_print_cells.h"
@@ -223,7 +225,8 @@ inline bool fitting_applies(const Terminal& terminal, size_t length) {
 // what print_direct does for it; false, with nothing changed, for anything
 // else. The first run of a line, onto the row a linefeed has just cleared,
 // needs none of it.
-bool print_fitting_counted(Terminal& terminal, const uint8_t* bytes, size_t length) {
+[[gnu::always_inline]] inline bool print_fitting_counted(Terminal& terminal, const uint8_t* bytes,
+                                                        size_t length) {
   Screen& screen = *terminal.active;
   ScreenCursor& cursor = screen.cursor;
   const auto n = uint32_t(length);
@@ -254,6 +257,18 @@ bool print_fitting_counted(Terminal& terminal, const uint8_t* bytes, size_t leng
   return true;
 }
 
+// A fitting run, written directly where print_direct would write it so;
+// false, with nothing changed, where it needs print_direct.
+[[gnu::always_inline]] inline bool print_fitting(Terminal& terminal, const uint8_t* bytes, size_t length) {
+  const ScreenCursor& cursor = terminal.active->cursor;
+  // Blank cells of the default style: nothing to check or count.
+  if (cursor.page_row->cleared && cursor.style_id == 0) {
+    fitting_write(terminal, bytes, uint32_t(length), cursor_template(cursor));
+    return true;
+  }
+  return print_fitting_counted(terminal, bytes, length);
+}
+
 Result<void> print_each(Terminal& terminal, const uint8_t* bytes, size_t length) {
   for (size_t i = 0; i < length; ++i) {
     if (Result<void> printed = terminal_print(terminal, bytes[i]); !printed) return printed;
@@ -272,16 +287,23 @@ Result<void> print_each(Terminal& terminal, const uint8_t* bytes, size_t length)
 }  // namespace
 
 Result<void> terminal_print_ascii_run(Terminal& terminal, const uint8_t* bytes, size_t length) {
-  if (fitting_applies(terminal, length)) {
-    const ScreenCursor& cursor = terminal.active->cursor;
-    // Blank cells of the default style: nothing to check or count.
-    if (cursor.page_row->cleared && cursor.style_id == 0) {
-      fitting_write(terminal, bytes, uint32_t(length), cursor_template(cursor));
-      return {};
-    }
-    if (print_fitting_counted(terminal, bytes, length)) return {};
-  }
+  if (fitting_applies(terminal, length) && print_fitting(terminal, bytes, length)) return {};
   return print_general(terminal, bytes, length);
+}
+
+size_t terminal_print_sgr_runs(Terminal& terminal, const uint8_t* bytes, size_t len, Result<void>& result) {
+  size_t i = 0;
+  while (len - i > 3 && bytes[i] == 0x1B && bytes[i + 1] == '[' && unsigned(bytes[i + 2] - '0') <= 9) {
+    const size_t sgr = sgr_walk::set_attributes_from_bytes(*terminal.active, bytes + i, len - i, result);
+    if (sgr == 0) break;
+    i += sgr;
+    if (!result) [[unlikely]] break;
+    const size_t run = stream_ground_offset(bytes + i, len - i);
+    if (run == 0) continue;
+    if (!fitting_applies(terminal, run) || !print_fitting(terminal, bytes + i, run)) break;
+    i += run;
+  }
+  return i;
 }
 
 Result<void> terminal_print_ascii_run_hyperlink(Terminal& terminal, const uint8_t* bytes, size_t length) {

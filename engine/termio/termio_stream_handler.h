@@ -74,6 +74,9 @@ struct TermioStreamHandler {
     return terminal::terminal_print_ascii_lines(*terminal, input, first);
   }
   void end_slice() { terminal::terminal_print_cells_fence(); }
+  // SGRs and the text between them in one call, as the terminal stream
+  // handler takes them; a failed SGR is logged as its own.
+  size_t print_sgr_runs(std::span<const uint8_t> input) { return shared.print_sgr_runs(input); }
 };
 
 // Points `shared` at the terminal and its replies at the io mailbox.

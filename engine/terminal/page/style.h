@@ -56,7 +56,16 @@ inline void style_words(const Style& style, uint64_t& low, uint64_t& high) {
   std::memcpy(&high, reinterpret_cast<const uint8_t*>(&style) + 8, 8);
 }
 
-inline bool style_equal(const Style& a, const Style& b) { return std::memcmp(&a, &b, 16) == 0; }
+// As two words: a 16-byte memcmp is not always expanded inline.
+inline bool style_equal(const Style& a, const Style& b) {
+  uint64_t a_low;
+  uint64_t a_high;
+  uint64_t b_low;
+  uint64_t b_high;
+  style_words(a, a_low, a_high);
+  style_words(b, b_low, b_high);
+  return ((a_low ^ b_low) | (a_high ^ b_high)) == 0;
+}
 
 inline bool style_is_default(const Style& style) {
   uint64_t low;

@@ -1,211 +1,13 @@
 #include "engine/terminal/screen/screen_set_attributes.h"
 
-#include <array>
-#include <bit>
-#include <cstddef>
-
 #include "engine/base/log.h"
-#include "engine/terminal/screen/screen.h"
-#include "engine/terminal/screen/screen_cursor.h"
-#include "engine/terminal/page/style_set.h"
+#include "engine/terminal/screen/screen_sgr_walk.h"
 #include "engine/terminal/terminal.h"
 
 namespace plinket::terminal {
 
+namespace sgr_walk {
 namespace {
-
-// The walk keeps the style as two words in registers: byte-wise writes into
-// a `Style` in memory would stall the comparison with the old style that
-// follows. `low` holds the foreground and background colours, `high` the
-// underline colour and the flags.
-struct StyleWords {
-  uint64_t low = 0;
-  uint64_t high = 0;
-};
-static_assert(sizeof(StyleWords) == sizeof(Style));
-
-static_assert(offsetof(Style, fg_color) == 0 && offsetof(Style, bg_color) == 4);
-static_assert(offsetof(Style, underline_color) == 8 && offsetof(Style, flags) == 12);
-
-// Flag bits of `high`, as StyleFlags lays them out above the underline colour.
-enum : uint8_t {
-  kBold = 32, kItalic, kFaint, kBlink, kInverse, kInvisible, kStrikethrough, kOverline, kUnderline,
-};
-constexpr uint64_t kUnderlineMask = uint64_t{7} << kUnderline;
-constexpr uint64_t kLow32 = 0xFFFFFFFF;
-
-constexpr uint64_t bit(uint8_t index) { return uint64_t{1} << index; }
-
-StyleWords style_words(const Style& style) { return std::bit_cast<StyleWords>(style); }
-Style words_style(StyleWords words) { return std::bit_cast<Style>(words); }
-
-// A colour as its 32-bit word: tag in the low byte, then red, green, blue
-// (a palette index in place of red).
-constexpr uint32_t palette_word(uint16_t index) { return uint32_t(ColorTag::palette) | uint32_t(index & 0xFF) << 8; }
-constexpr uint32_t rgb_word(uint16_t red, uint16_t green, uint16_t blue) {
-  return uint32_t(ColorTag::rgb) | uint32_t(red & 0xFF) << 8 | uint32_t(green & 0xFF) << 16 |
-         uint32_t(blue & 0xFF) << 24;
-}
-
-enum class ColorSlot : uint8_t { fg, bg, underline };
-
-constexpr void set_color(StyleWords& w, ColorSlot slot, uint32_t color) {
-  switch (slot) {
-    case ColorSlot::fg: w.low = (w.low & ~kLow32) | color; break;
-    case ColorSlot::bg: w.low = (w.low & kLow32) | uint64_t{color} << 32; break;
-    case ColorSlot::underline: w.high = (w.high & ~kLow32) | color; break;
-  }
-}
-
-constexpr void set_underline(StyleWords& w, Underline kind) {
-  w.high = (w.high & ~kUnderlineMask) | uint64_t(kind) << kUnderline;
-}
-
-constexpr bool has_colon(const AttributeIterator& it, size_t i) { return i < 32 && ((it.separators >> i) & 1) != 0; }
-
-// Skips the parameter at the index and every one after it up to and
-// including the first that has no colon.
-constexpr void skip_colon_group(AttributeIterator& it) {
-  while (it.index < it.params.size() && has_colon(it, it.index)) ++it.index;
-  if (it.index < it.params.size()) ++it.index;
-}
-
-constexpr uint32_t rgb_at(const AttributeIterator& it, size_t i) {
-  return rgb_word(it.params[i], it.params[i + 1], it.params[i + 2]);
-}
-
-// 38, 48 or 58 at the index. A form that is incomplete consumes only the
-// introducer, so what follows it counts as parameters of their own.
-constexpr void extended_color(AttributeIterator& it, StyleWords& w, ColorSlot slot) {
-  const size_t i = it.index;
-  const size_t n = it.params.size();
-  const size_t left = n - i;
-  it.index = i + 1;
-  if (left <= 1) return;
-  const uint16_t selector = it.params[i + 1];
-  if (selector == 5) {
-    if (left == 2) return;
-    set_color(w, slot, palette_word(it.params[i + 2]));
-    it.index = i + 3;
-    return;
-  }
-  if (selector != 2 || left < 5) return;
-  if (!has_colon(it, i)) {
-    set_color(w, slot, rgb_at(it, i + 2));
-    it.index = i + 5;
-    return;
-  }
-  // 38:2:r:g:b, or 38:2:colour-space:r:g:b whose colour space is ignored.
-  size_t colons = 0;
-  for (size_t j = i + 1; j + 1 < n && has_colon(it, j); ++j) ++colons;
-  if (colons == 3) {
-    set_color(w, slot, rgb_at(it, i + 2));
-    it.index = i + 5;
-  } else if (colons == 4) {
-    set_color(w, slot, rgb_at(it, i + 3));
-    it.index = i + 6;
-  } else {
-    it.index = i;
-    skip_colon_group(it);
-  }
-}
-
-// 4:x at the index.
-constexpr void underline_subparameter(AttributeIterator& it, StyleWords& w) {
-  const size_t i = it.index;
-  if (i + 1 >= it.params.size()) {
-    it.index = i + 1;
-    return;
-  }
-  if (has_colon(it, i + 1)) {
-    skip_colon_group(it);
-    return;
-  }
-  uint16_t kind = it.params[i + 1];
-  set_underline(w, kind <= 5 ? static_cast<Underline>(kind) : Underline::single);
-  it.index = i + 2;
-}
-
-constexpr void apply_one(AttributeIterator& it, StyleWords& w) {
-  const uint16_t p = it.params[it.index];
-  const bool colon = has_colon(it, it.index);
-  if (colon && p != 4 && p != 38 && p != 48 && p != 58) return skip_colon_group(it);
-  switch (p) {
-    case 0: w = StyleWords{}; break;
-    case 1: w.high |= bit(kBold); break;
-    case 2: w.high |= bit(kFaint); break;
-    case 3: w.high |= bit(kItalic); break;
-    case 4:
-      if (colon) return underline_subparameter(it, w);
-      set_underline(w, Underline::single);
-      break;
-    case 5: case 6: w.high |= bit(kBlink); break;
-    case 7: w.high |= bit(kInverse); break;
-    case 8: w.high |= bit(kInvisible); break;
-    case 9: w.high |= bit(kStrikethrough); break;
-    case 21: set_underline(w, Underline::double_); break;
-    case 22: w.high &= ~(bit(kBold) | bit(kFaint)); break;
-    case 23: w.high &= ~bit(kItalic); break;
-    case 24: set_underline(w, Underline::none); break;
-    case 25: w.high &= ~bit(kBlink); break;
-    case 27: w.high &= ~bit(kInverse); break;
-    case 28: w.high &= ~bit(kInvisible); break;
-    case 29: w.high &= ~bit(kStrikethrough); break;
-    case 30: case 31: case 32: case 33: case 34: case 35: case 36: case 37:
-      set_color(w, ColorSlot::fg, palette_word(p - 30));
-      break;
-    case 38: return extended_color(it, w, ColorSlot::fg);
-    case 39: set_color(w, ColorSlot::fg, 0); break;
-    case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47:
-      set_color(w, ColorSlot::bg, palette_word(p - 40));
-      break;
-    case 48: return extended_color(it, w, ColorSlot::bg);
-    case 49: set_color(w, ColorSlot::bg, 0); break;
-    case 53: w.high |= bit(kOverline); break;
-    case 55: w.high &= ~bit(kOverline); break;
-    case 58: return extended_color(it, w, ColorSlot::underline);
-    case 59: set_color(w, ColorSlot::underline, 0); break;
-    case 90: case 91: case 92: case 93: case 94: case 95: case 96: case 97:
-      set_color(w, ColorSlot::fg, palette_word(p - 90 + 8));
-      break;
-    case 100: case 101: case 102: case 103: case 104: case 105: case 106: case 107:
-      set_color(w, ColorSlot::bg, palette_word(p - 100 + 8));
-      break;
-    default: break;
-  }
-  ++it.index;
-}
-
-// A parameter that takes no other parameter with it keeps, sets or clears
-// each bit of the style words whatever they hold, so its effect is two masks,
-// read off apply_one at compile time from the words all clear and all set.
-struct SimpleOp {
-  StyleWords keep;
-  StyleWords set;
-};
-
-constexpr uint16_t kSimpleParams = 108;  // 107 is the last that does something
-
-constexpr bool takes_others(uint16_t p) { return p == 38 || p == 48 || p == 58; }
-
-constexpr SimpleOp simple_op(uint16_t p) {
-  const uint16_t params[] = {p};
-  StyleWords clear{};
-  StyleWords set{~uint64_t{0}, ~uint64_t{0}};
-  AttributeIterator on_clear{.params = params};
-  AttributeIterator on_set{.params = params};
-  apply_one(on_clear, clear);
-  apply_one(on_set, set);
-  return {.keep = {set.low & ~clear.low, set.high & ~clear.high}, .set = clear};
-}
-
-constexpr std::array<SimpleOp, kSimpleParams> kSimpleOps = [] {
-  std::array<SimpleOp, kSimpleParams> ops{};
-  for (uint16_t p = 0; p < kSimpleParams; ++p) {
-    if (!takes_others(p)) ops[p] = simple_op(p);
-  }
-  return ops;
-}();
 
 // The masks give apply_one's result on any words, not only on the two they
 // were read from.
@@ -227,13 +29,6 @@ constexpr bool simple_ops_match_apply_one() {
   return true;
 }
 static_assert(simple_ops_match_apply_one());
-
-constexpr void apply_simple(uint16_t p, StyleWords& w) {
-  if (p >= kSimpleParams) return;
-  const SimpleOp& op = kSimpleOps[p];
-  w.low = (w.low & op.keep.low) | op.set.low;
-  w.high = (w.high & op.keep.high) | op.set.high;
-}
 
 // Out of line, so that the loop of simple parameters keeps its state in
 // registers.
@@ -277,9 +72,9 @@ StyleWords walk_semicolons(std::span<const uint16_t> params, StyleWords w) {
   return w;
 }
 
-// The commit past the page's hint: the set's own add, with the old style
-// put back when that fails.
-[[gnu::noinline]] Result<void> commit_unhinted(Screen& screen, Style before) {
+}  // namespace
+
+Result<void> commit_unhinted(Screen& screen, Style before) {
   Result<void> committed = screen_update_cursor_style(screen);
   if (committed) return {};
   screen.cursor.style = before;
@@ -291,52 +86,18 @@ StyleWords walk_semicolons(std::span<const uint16_t> params, StyleWords w) {
   return committed;
 }
 
-[[gnu::always_inline]] inline Result<void> commit(Screen& screen, Page& page, StyleWords old_words, StyleWords words) {
-  // One branch: split in two, the first would follow the bold bit of
-  // output that toggles it.
-  if (((words.low ^ old_words.low) | (words.high ^ old_words.high)) == 0) return {};
-  ScreenCursor& cursor = screen.cursor;
-  cursor.style = words_style(words);
-  // As screen_update_cursor_style, without its call when the new style is
-  // the default or the page's hint names it: what most SGRs come back to.
-  page_style_release(page, cursor.style_id);
-  cursor.style_id = 0;
-  if ((words.low | words.high) == 0) return {};
-  if (const uint16_t id = page_style_take_hinted(page, cursor.style); id != 0) {
-    cursor.style_id = id;
-    return {};
-  }
-  return commit_unhinted(screen, words_style(old_words));
-}
-
-[[gnu::noinline]] Result<void> set_attributes_general(Screen& screen, std::span<const uint16_t> params,
-                                                      uint32_t separators) {
+Result<void> set_attributes_general(Screen& screen, std::span<const uint16_t> params, uint32_t separators) {
   const StyleWords old_words = style_words(screen.cursor.style);
   AttributeIterator it{.params = params, .separators = separators};
   const StyleWords words = separators == 0 ? walk_semicolons(params, old_words) : walk(it, old_words);
   return commit(screen, screen_cursor_page(screen), old_words, words);
 }
 
-}  // namespace
+}  // namespace sgr_walk
+
+using namespace sgr_walk;
 
 void attributes_apply(AttributeIterator& it, Style& style) { style = words_style(walk(it, style_words(style))); }
-
-// A list with no colon and no extended colour, on a page that is not
-// compressed and committed through the hint, makes no call on its way: it
-// then needs no saved registers. Everything else starts over on the general
-// walk, as the walk changes nothing.
-[[gnu::always_inline]] inline Result<void> set_attributes(Screen& screen, std::span<const uint16_t> params,
-                                                         uint32_t separators) {
-  PageNode& node = *screen_cursor_node(screen);
-  if (separators != 0 || node.compressed) return set_attributes_general(screen, params, separators);
-  const StyleWords old_words = style_words(screen.cursor.style);
-  StyleWords words = params.empty() ? StyleWords{} : old_words;
-  for (const uint16_t p : params) {
-    if (takes_others(p)) [[unlikely]] return set_attributes_general(screen, params, separators);
-    apply_simple(p, words);
-  }
-  return commit(screen, node.page, old_words, words);
-}
 
 Result<void> screen_set_attributes(Screen& screen, std::span<const uint16_t> params, uint32_t separators) {
   return set_attributes(screen, params, separators);
