@@ -130,8 +130,8 @@ TEST_F(AccessibilityDisplay, ASettingsButtonPressedThroughTheBusDoesItsWork) {
   x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
   ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
   const std::string tree = treeWith(app, {"push button\tGeneral"});
-  // A window of the application, whichever role GTK gives it.
-  EXPECT_TRUE(std::regex_search(tree, std::regex("\n1\t[^\t]+\tSettings\t"))) << tree;
+  // A window of the application, as its terminal windows are.
+  EXPECT_TRUE(std::regex_search(tree, std::regex("\n1\tframe\tSettings\t"))) << tree;
   // Its page button shows the page, whose button opens a file chooser.
   ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' General").second, 0);
   treeWith(app, {"push button\tExport Settings…"});
