@@ -123,6 +123,35 @@ TEST_F(AccessibilityDisplay, TheWindowItsPanesAndTheNavigatorAreListedWithTheirR
   closeIdle(window);
 }
 
+TEST_F(AccessibilityDisplay, TheFullSidebarListsItsWorkspaceHeaderAndTerminalRows) {
+  // New windows show the full sidebar: {"sidebar":{"visible":true,"width":260,"style":"full"}}.
+  presetDefault(home, "lastWindowPreferences",
+                R"({"data": "eyJzaWRlYmFyIjp7InZpc2libGUiOnRydWUsIndpZHRoIjoyNjAsInN0eWxlIjoiZnVsbCJ9fQ=="})");
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  enter("first");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  enter("second");
+  // A new workspace shows folded: its header alone.
+  const std::string header = "label\tCurrent workspace: Workspace 1\t2 terminals";
+  std::string tree = treeWith(app, {"table\tTerminals grouped by workspace", header,
+                                    "push button\tExpand Workspace 1", "text\t~/second"});
+  EXPECT_EQ(tree.find("bash · ~/"), std::string::npos) << tree;
+
+  // Unfolded through the bus, it lists one row per terminal, named by its
+  // program and folder, then its pane's title.
+  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'Expand Workspace 1'").second, 0);
+  const std::string first = "label\tbash · ~/first, ~/first";
+  const std::string second = "label\tbash · ~/second, ~/second";
+  tree = treeWith(app, {"push button\tCollapse Workspace 1", header, first, second});
+  const int table = depthOf(tree, "table\tTerminals grouped by workspace");
+  EXPECT_EQ(depthOf(tree, header), table + 1);
+  EXPECT_EQ(depthOf(tree, first), table + 1);
+  EXPECT_EQ(depthOf(tree, second), table + 1);
+  closeIdle(window);
+}
+
 TEST_F(AccessibilityDisplay, ASettingsButtonPressedThroughTheBusDoesItsWork) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
