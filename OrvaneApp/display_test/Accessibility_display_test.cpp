@@ -140,11 +140,13 @@ TEST_F(AccessibilityDisplay, TheFullSidebarListsItsWorkspaceHeaderAndTerminalRow
   EXPECT_EQ(tree.find("bash · ~/"), std::string::npos) << tree;
 
   // Unfolded through the bus, it lists one row per terminal, named by its
-  // program and folder, then its pane's title.
+  // program and folder, then its pane's title; the focused one's is the
+  // selected row.
   ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'Expand Workspace 1'").second, 0);
   const std::string first = "label\tbash · ~/first, ~/first";
   const std::string second = "label\tbash · ~/second, ~/second";
-  tree = treeWith(app, {"push button\tCollapse Workspace 1", header, first, second});
+  tree = treeWith(app, {"push button\tCollapse Workspace 1", header, first, second + "\t\tselected"});
+  EXPECT_FALSE(has(tree, first + "\t\tselected")) << tree;
   const int table = depthOf(tree, "table\tTerminals grouped by workspace");
   EXPECT_EQ(depthOf(tree, header), table + 1);
   EXPECT_EQ(depthOf(tree, first), table + 1);
