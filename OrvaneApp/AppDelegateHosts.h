@@ -475,10 +475,11 @@ class DelegateWindow : public AppWindow {
   virtual void setWorkspaceHostNeedsLayout() {}
   virtual WindowPreferences windowPreferences() const { return {}; }
   virtual void setWindowPreferences(const WindowPreferences& preferences) { (void)preferences; }
-  // Asks for a text in a sheet; none when cancelled.
+  // Asks for a text in a sheet whose first button is `action`; none when
+  // cancelled. An empty detail shows none.
   virtual void promptForText(const std::string& message, const std::string& detail, const std::string& text,
-                             std::function<void(std::optional<std::string>)> done) {
-    (void)message, (void)detail, (void)text, (void)done;
+                             const std::string& action, std::function<void(std::optional<std::string>)> done) {
+    (void)message, (void)detail, (void)text, (void)action, (void)done;
   }
 
   // Focus and panes.

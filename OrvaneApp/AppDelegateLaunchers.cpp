@@ -56,7 +56,7 @@ void AppDelegate::promptForAlias(const std::shared_ptr<DelegatePane>& pane, std:
   if (!window && pane) window = terminalWindow(pane->window().get());
   if (!pane || !window) return;
   const std::string kind = pane->asTerminal() != nullptr ? "terminal" : "preview";
-  window->promptForText("Set Alias", Pane::aliasDetail(kind), pane->alias().value_or(""),
+  window->promptForText("Set Alias", Pane::aliasDetail(kind), pane->alias().value_or(""), "Set",
                         [weak = weak_from_this(),
                          weakPane = std::weak_ptr<DelegatePane>(pane)](std::optional<std::string> text) {
                           auto self = weak.lock();

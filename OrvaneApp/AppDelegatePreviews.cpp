@@ -77,7 +77,7 @@ void AppDelegate::promptForPreview(bool below) {
     if (auto terminal = canvas->nearestTerminal(*focused)) folder = terminal->workingDirectory();
   }
   window->promptForText(
-      "New Preview", std::string(kNewPreviewDetail), "",
+      "New Preview", std::string(kNewPreviewDetail), "", "Open",
       [weak = weak_from_this(), weakWindow = std::weak_ptr<DelegateWindow>(window),
        weakCanvas = std::weak_ptr<DelegateCanvas>(canvas), weakFocused = std::weak_ptr<DelegatePane>(focused), below,
        folder](std::optional<std::string> text) {

@@ -933,8 +933,8 @@ class CommandWindow : public FakeWindow {
     if (onPreferencesChange) onPreferencesChange(p);
   }
   void promptForText(const std::string& message, const std::string& detail, const std::string& text,
-                     std::function<void(std::optional<std::string>)> done) override {
-    log_.add(name_ + " prompt " + message + " | " + detail + " | " + text);
+                     const std::string& action, std::function<void(std::optional<std::string>)> done) override {
+    log_.add(name_ + " prompt " + message + " | " + detail + " | " + text + " | " + action);
     prompt = std::move(done);
   }
   Responder firstResponder() const override { return responder; }

@@ -216,7 +216,7 @@ void AppDelegate::nameWindow() {
   auto window = activeTerminalWindow();
   if (!window) return;
   window->promptForText(
-      "Name Window", "Leave it empty to remove the name.", window->windowName().value_or(""),
+      "Name Window", "Leave it empty to remove the name.", window->windowName().value_or(""), "Save",
       [weak = weak_from_this(),
        weakWindow = std::weak_ptr<DelegateWindow>(window)](std::optional<std::string> text) {
         auto self = weak.lock();

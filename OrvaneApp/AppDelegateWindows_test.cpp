@@ -129,7 +129,7 @@ TEST(AppDelegateWindows, SetAliasAsksTheFocusedPaneAndSaysWhyAnAliasIsRefused) {
   d.delegate->setTerminalAlias();
   EXPECT_TRUE(
       d.log.has("w prompt Set Alias | Scripts address this terminal as @alias. Aliases are unique. Leave it "
-                "empty to remove the alias. | "));
+                "empty to remove the alias. |  | Set"));
   w->prompt(" build ");
   EXPECT_EQ(d.terminal(*w, 0, 0).aliasValue, "build");
   EXPECT_TRUE(d.application->alerts.empty());
@@ -149,7 +149,7 @@ TEST(AppDelegateWindows, NamingNormalizesAndEmptyRemoves) {
   w->name = "old";
   d.application->key = w;
   d.delegate->nameWindow();
-  EXPECT_TRUE(d.log.has("w prompt Name Window | Leave it empty to remove the name. | old"));
+  EXPECT_TRUE(d.log.has("w prompt Name Window | Leave it empty to remove the name. | old | Save"));
   w->prompt("  build \x07 box ");
   EXPECT_EQ(w->name, "build  box");
   d.delegate->setName("   ", *w);

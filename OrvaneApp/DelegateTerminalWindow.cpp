@@ -14,6 +14,7 @@
 #include "OrvaneApp/TerminalView.h"
 #include "OrvaneApp/TerminalWindow.h"
 #include "OrvaneApp/TerminalWorkspacesView.h"
+#include "OrvaneApp/TextPromptAlert.h"
 #include "OrvaneApp/WindowSettings.h"
 #include "OrvaneApp/WindowSidebarView.h"
 #include "OrvaneApp/WorkspaceOverviewRules.h"
@@ -235,13 +236,7 @@ void DelegateTerminalWindow::connect() {
                                       std::function<void(std::optional<std::string>)> done) {
     auto self = weak.lock();
     if (!self) return done(std::nullopt);
-    platform::Alert alert;
-    alert.messageText = message;
-    alert.buttons = {action, "Cancel"};
-    alert.fieldText = text;
-    alert.beginSheet(*self->window_, [done = std::move(done)](size_t button, const platform::Alert& answered) {
-      done(button == 0 ? answered.fieldText : std::nullopt);
-    });
+    TextPromptAlert::textPrompt(message, std::nullopt, text, action).beginSheet(*self->window_, std::move(done));
   };
 }
 
@@ -491,16 +486,10 @@ void DelegateTerminalWindow::setWindowPreferences(const WindowPreferences& prefe
 }
 
 void DelegateTerminalWindow::promptForText(const std::string& message, const std::string& detail,
-                                           const std::string& text,
+                                           const std::string& text, const std::string& action,
                                            std::function<void(std::optional<std::string>)> done) {
-  platform::Alert alert;
-  alert.messageText = message;
-  alert.informativeText = detail;
-  alert.buttons = {"OK", "Cancel"};
-  alert.fieldText = text;
-  alert.beginSheet(*window_, [done = std::move(done)](size_t button, const platform::Alert& answered) {
-    done(button == 0 ? answered.fieldText : std::nullopt);
-  });
+  TextPromptAlert::textPrompt(message, detail.empty() ? std::nullopt : std::optional(detail), text, action)
+      .beginSheet(*window_, std::move(done));
 }
 
 DelegateWindow::Responder DelegateTerminalWindow::firstResponder() const {

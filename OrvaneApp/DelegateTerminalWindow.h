@@ -93,7 +93,7 @@ class DelegateTerminalWindow final : public DelegateWindow, public std::enable_s
   WindowPreferences windowPreferences() const override { return preferences_; }
   void setWindowPreferences(const WindowPreferences& preferences) override;
   void promptForText(const std::string& message, const std::string& detail, const std::string& text,
-                     std::function<void(std::optional<std::string>)> done) override;
+                     const std::string& action, std::function<void(std::optional<std::string>)> done) override;
   Responder firstResponder() const override;
   bool removePane(DelegatePane& pane) override;
   void updateTerminalOcclusion() override;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "OrvaneApp/PreviewAddress.h"
+#include "OrvaneApp/TextPromptAlert.h"
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/DesktopAppearance.h"
@@ -70,13 +71,8 @@ std::optional<std::string> DesktopTerminalEnvironment::promptForText(const std::
                                                                      const std::string& detail,
                                                                      const std::string& text,
                                                                      const std::string& action) {
-  platform::Alert alert;
-  alert.messageText = message;
-  alert.informativeText = detail;
-  alert.buttons = {action, "Cancel"};
-  alert.fieldText = text;
-  if (alert.runModal() != 0) return std::nullopt;
-  return alert.fieldText;
+  return TextPromptAlert::textPrompt(message, detail.empty() ? std::nullopt : std::optional(detail), text, action)
+      .runModal();
 }
 
 }  // namespace orvane

@@ -71,8 +71,15 @@ class SidebarLabel : public platform::View {
   Alignment alignment = Alignment::left;
   int maximumLines = 1;
   std::optional<std::string> toolTip;
+  // A label given one is an element of its own, read as static text.
   std::optional<std::string> accessibilityLabel;
   std::optional<std::string> accessibilityHelp;
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    if (!accessibilityLabel) return {};
+    return {.role = platform::AccessibilityRole::staticText,
+            .label = *accessibilityLabel,
+            .help = accessibilityHelp.value_or("")};
+  }
 
   // The whole text's width, unrounded.
   double attributedWidth() const;

@@ -1,9 +1,9 @@
 // The alert that asks for one line of text (a window's name, a page
 // address, a workspace's or a pane's title or alias): a message, an
 // optional detail, a field holding the current text, the action button and
-// "Cancel". Shown as a sheet by its caller, or run modally through a
-// runner the toolkit gives; both read the field when the action is chosen.
-// The toolkit layer has no alerts yet: a runner realises this model.
+// "Cancel". Shown as a sheet on a window or run modally as the desktop's
+// message dialog, or run through a runner a test gives; each reads the
+// field when the action is chosen.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,11 @@
 #include <vector>
 
 namespace orvane {
+
+namespace platform {
+class Alert;
+class Window;
+}  // namespace platform
 
 struct TextPromptAlert {
   static constexpr int64_t firstButtonReturn = 1000;
@@ -35,6 +40,14 @@ struct TextPromptAlert {
   static std::optional<std::string> promptForText(std::string message, std::optional<std::string> detail,
                                                   std::string text, std::string action,
                                                   const Runner& runModal);
+
+  // The desktop's alert, its first button the default and "Cancel" what
+  // Escape answers.
+  platform::Alert alert() const;
+  // Attached to `window`; `done` gets answer() of the button chosen, later.
+  void beginSheet(platform::Window& window, std::function<void(std::optional<std::string>)> done) const;
+  // The desktop's alert run modally: answer() of the button chosen.
+  std::optional<std::string> runModal() const;
 };
 
 }  // namespace orvane

@@ -123,6 +123,37 @@ TEST_F(AccessibilityDisplay, TheWindowItsPanesAndTheNavigatorAreListedWithTheirR
   closeIdle(window);
 }
 
+TEST_F(AccessibilityDisplay, TheFullSidebarListsItsWorkspaceHeaderAndTerminalRows) {
+  // New windows show the full sidebar: {"sidebar":{"visible":true,"width":260,"style":"full"}}.
+  presetDefault(home, "lastWindowPreferences",
+                R"({"data": "eyJzaWRlYmFyIjp7InZpc2libGUiOnRydWUsIndpZHRoIjoyNjAsInN0eWxlIjoiZnVsbCJ9fQ=="})");
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  enter("first");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  enter("second");
+  // A new workspace shows folded: its header alone.
+  const std::string header = "label\tCurrent workspace: Workspace 1\t2 terminals";
+  std::string tree = treeWith(app, {"table\tTerminals grouped by workspace", header,
+                                    "push button\tExpand Workspace 1", "text\t~/second"});
+  EXPECT_EQ(tree.find("bash · ~/"), std::string::npos) << tree;
+
+  // Unfolded through the bus, it lists one row per terminal, named by its
+  // program and folder, then its pane's title; the focused one's is the
+  // selected row.
+  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'Expand Workspace 1'").second, 0);
+  const std::string first = "label\tbash · ~/first, ~/first";
+  const std::string second = "label\tbash · ~/second, ~/second";
+  tree = treeWith(app, {"push button\tCollapse Workspace 1", header, first, second + "\t\tselected"});
+  EXPECT_FALSE(has(tree, first + "\t\tselected")) << tree;
+  const int table = depthOf(tree, "table\tTerminals grouped by workspace");
+  EXPECT_EQ(depthOf(tree, header), table + 1);
+  EXPECT_EQ(depthOf(tree, first), table + 1);
+  EXPECT_EQ(depthOf(tree, second), table + 1);
+  closeIdle(window);
+}
+
 TEST_F(AccessibilityDisplay, ASettingsButtonPressedThroughTheBusDoesItsWork) {
   App app(home, kOnTheBus);
   const ::Window window = start(app);
@@ -130,8 +161,8 @@ TEST_F(AccessibilityDisplay, ASettingsButtonPressedThroughTheBusDoesItsWork) {
   x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
   ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
   const std::string tree = treeWith(app, {"push button\tGeneral"});
-  // A window of the application, whichever role GTK gives it.
-  EXPECT_TRUE(std::regex_search(tree, std::regex("\n1\t[^\t]+\tSettings\t"))) << tree;
+  // A window of the application, as its terminal windows are.
+  EXPECT_TRUE(std::regex_search(tree, std::regex("\n1\tframe\tSettings\t"))) << tree;
   // Its page button shows the page, whose button opens a file chooser.
   ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' General").second, 0);
   treeWith(app, {"push button\tExport Settings…"});

@@ -1,6 +1,7 @@
 // The running application's event log, pictures and remembered answers as
 // automation callers meet them: a follower in one terminal receives the
-// event of a terminal that opens, a one-shot read lists the log, the
+// event of a terminal that opens, and only its own terminal's once its
+// standing answer is removed in settings, a one-shot read lists the log, the
 // screenshot verb answers with a PNG of the pane, and an answer that lasts
 // until its program exits still holds for that process after Orvane
 // restarts, while a new process is asked again.
@@ -196,37 +197,7 @@ TEST_F(AutomationDisplay, AnAnswerUntilExitHoldsAcrossARestartForTheSameProcessO
   EXPECT_NE(refused.find("did not allow orvane_display_test to read panes"), std::string::npos) << refused;
 }
 
-// The settings window pressed through the accessibility bus, as a screen
-// reader presses it; GTK's bridge joins the bus only when asked to.
-class AutomationSettingsDisplay : public AutomationDisplay {
- protected:
-  void SetUp() override {
-    AutomationDisplay::SetUp();
-    if (IsSkipped()) return;
-    if (!output("/usr/bin/python3 -c 'import pyatspi' && echo ok").starts_with("ok"))
-      GTEST_SKIP() << "needs python3-pyatspi";
-    // The status the client sets stays in the bus launcher's memory.
-    output("dbus-update-activation-environment GSETTINGS_BACKEND=memory");
-  }
-  void TearDown() override {
-    output("gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method "
-           "org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<false>'");
-    AutomationDisplay::TearDown();
-  }
-  std::map<std::string, std::string> environment() const {
-    auto out = AutomationDisplay::environment();
-    out["GTK_A11Y"] = "atspi";
-    return out;
-  }
-  static std::string atspi(const std::string& arguments) {
-    return output("/usr/bin/python3 '" + std::string(ORVANE_ATSPI_CLIENT) + "' " + arguments + " 2>/dev/null && echo done");
-  }
-  // Presses the button named `name`, again until it is there.
-  bool press(const App& app, const std::string& name) {
-    return waitFor([&] { return atspi("press " + std::to_string(app.pid()) + " 'push button' '" + name + "'") == "done\n"; });
-  }
-  static constexpr const char* kNoPrograms = "No program has been allowed or refused yet.";
-};
+constexpr const char* kNoPrograms = "No program has been allowed or refused yet.";
 
 TEST_F(AutomationSettingsDisplay, TheSettingsListAnAllowedProgramAndRemovingItAsksAgain) {
   App app(home, environment());
@@ -258,6 +229,51 @@ TEST_F(AutomationSettingsDisplay, TheSettingsListAnAllowedProgramAndRemovingItAs
   ASSERT_TRUE(question) << "the removed program was not asked again: " << again.get();
   clickButton(app.pid(), *question, 0, 3);
   EXPECT_NE(again.get().find("-10005"), std::string::npos);
+}
+
+TEST_F(AutomationSettingsDisplay, AStreamLosesOtherPanesEventsWithItsStandingAnswerAndKeepsItsOwnPanes) {
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  // Its own pane's alias is set later by another run, when the test says.
+  x.type("(while [ ! -e ~/go ]; do sleep 0.1; done; $Q alias id=. alias=first >$HOME/first.txt) &\n");
+  // Buttons from the left: Never, Once, Until It Exits.
+  x.type("$Q --frames=3 events follow=true newOnly=true types=pane.opened,pane.alias >$HOME/events.txt &\n");
+  std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question was asked: " << readFile(home / "events.txt");
+  clickButton(app.pid(), *question, 2, 3);
+  ASSERT_EQ(replies(home / "events.txt", 1).size(), 1u);
+
+  // Allowed to read every pane, it sees another pane open.
+  x.focus(window);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  std::vector<json> lines = replies(home / "events.txt", 2);
+  ASSERT_EQ(lines.size(), 2u) << readFile(home / "events.txt");
+  EXPECT_EQ(lines[1]["event"]["type"], "pane.opened") << lines[1].dump();
+  const std::string other = lines[1]["event"].value("pane", "");
+
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  std::optional<::Window> settings;
+  ASSERT_TRUE(waitFor([&] { return (settings = x.windowTitled(app.pid(), "Settings")).has_value(); }));
+  ASSERT_TRUE(press(app, "Automation")) << "no Automation page";
+  ASSERT_TRUE(press(app, "Remove orvane_query_client")) << "the program is not listed";
+  ASSERT_TRUE(waitFor([&] { return atspi("tree " + std::to_string(app.pid())).find(kNoPrograms) != std::string::npos; }));
+  x.closeWindow(*settings);
+  ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == 1; }));
+
+  // Forgotten, it no longer sees the other pane's alias, set there by a
+  // run of its own; its own pane's, set after, it still does.
+  x.focus(window);
+  x.type("$Q alias id=. alias=second >$HOME/second.txt\n");
+  ASSERT_EQ(replies(home / "second.txt", 1).size(), 1u);
+  std::ofstream(home / "go").close();
+  ASSERT_EQ(replies(home / "first.txt", 1).size(), 1u);
+  lines = replies(home / "events.txt", 3);
+  ASSERT_EQ(lines.size(), 3u) << readFile(home / "events.txt");
+  const json alias = lines[2]["event"];
+  EXPECT_EQ(alias["type"], "pane.alias") << alias.dump();
+  EXPECT_EQ(alias["alias"], "first") << alias.dump();
+  EXPECT_NE(alias.value("pane", ""), other);
 }
 
 // Run by the restart test as a process of its own.

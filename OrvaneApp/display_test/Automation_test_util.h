@@ -90,4 +90,36 @@ class AutomationDisplay : public OrvaneDisplay {
   }
 };
 
+// The application's windows read and pressed through the accessibility
+// bus, as a screen reader does; GTK's bridge joins the bus only when asked
+// to.
+class AutomationSettingsDisplay : public AutomationDisplay {
+ protected:
+  void SetUp() override {
+    AutomationDisplay::SetUp();
+    if (IsSkipped()) return;
+    if (!output("/usr/bin/python3 -c 'import pyatspi' && echo ok").starts_with("ok"))
+      GTEST_SKIP() << "needs python3-pyatspi";
+    // The status the client sets stays in the bus launcher's memory.
+    output("dbus-update-activation-environment GSETTINGS_BACKEND=memory");
+  }
+  void TearDown() override {
+    output("gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method "
+           "org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<false>'");
+    AutomationDisplay::TearDown();
+  }
+  std::map<std::string, std::string> environment() const {
+    auto out = AutomationDisplay::environment();
+    out["GTK_A11Y"] = "atspi";
+    return out;
+  }
+  static std::string atspi(const std::string& arguments) {
+    return output("/usr/bin/python3 '" + std::string(ORVANE_ATSPI_CLIENT) + "' " + arguments + " 2>/dev/null && echo done");
+  }
+  // Presses the button named `name`, again until it is there.
+  bool press(const App& app, const std::string& name) {
+    return waitFor([&] { return atspi("press " + std::to_string(app.pid()) + " 'push button' '" + name + "'") == "done\n"; });
+  }
+};
+
 }  // namespace orvane::testing

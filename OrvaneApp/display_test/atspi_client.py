@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # A screen reader's view of a running process, through AT-SPI on the
 # session's accessibility bus: "tree PID" prints the application's
-# accessibles, one a line as depth, role, name and description (tab
-# separated); "press PID ROLE NAME" runs the first action of the first
+# accessibles, one a line as depth, role, name and description, then
+# "selected" for a selected one (tab separated); "press PID ROLE NAME"
+# runs the first action of the first
 # accessible with that role and name; "text PID ROLE NAME" prints its
 # caret offset on a line and then its text; "selection PID ROLE NAME"
 # prints its selected text. Exits 1 while the process has no
@@ -71,7 +72,8 @@ def main():
         return 1
     if sys.argv[1] == "tree":
         for depth, node in walk(app):
-            print(f"{depth}\t{node.getRoleName()}\t{one_line(node.name)}\t{one_line(node.description)}")
+            selected = "\tselected" if node.getState().contains(pyatspi.STATE_SELECTED) else ""
+            print(f"{depth}\t{node.getRoleName()}\t{one_line(node.name)}\t{one_line(node.description)}{selected}")
         return 0
     if sys.argv[1] in ("press", "text", "selection") and len(sys.argv) == 5:
         for _, node in walk(app):

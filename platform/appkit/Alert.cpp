@@ -124,6 +124,9 @@ ShownAlert* show(Alert& alert, Window* parent) {
       shown->field = gtk_entry_new();
       gtk_editable_set_text(GTK_EDITABLE(shown->field), alert.fieldText->c_str());
       gtk_entry_set_activates_default(GTK_ENTRY(shown->field), TRUE);
+      // A screen reader names the field by the question it answers.
+      gtk_accessible_update_property(GTK_ACCESSIBLE(shown->field), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                     alert.messageText.c_str(), -1);
       gtk_box_append(GTK_BOX(box), shown->field);
     }
     if (alert.checkboxTitle) {

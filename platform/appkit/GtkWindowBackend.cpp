@@ -179,7 +179,10 @@ bool clippedAway(const View& view) {
 GtkWindowBackend* backendOf(gpointer widget) { return viewTree(widget)->backend; }
 
 GtkWindowBackend::GtkWindowBackend(Window& window) : model_(window) {
-  window_ = GTK_WINDOW(gtk_window_new());
+  // The role given as the window is made: GTK 4.8 loses the class's role
+  // when the focus moves inside a window before it is realized, and a
+  // window shown while a screen reader listened reached AT-SPI as a filler.
+  window_ = GTK_WINDOW(g_object_new(GTK_TYPE_WINDOW, "accessible-role", GTK_ACCESSIBLE_ROLE_WINDOW, nullptr));
   // Held until the destructor, whoever else lets go first.
   g_object_ref_sink(window_);
   if (GtkApplication* application = Application::shared().gtkApplication()) gtk_window_set_application(window_, application);

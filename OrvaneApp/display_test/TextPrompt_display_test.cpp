@@ -1,0 +1,87 @@
+// The alerts that ask for one line of text, as a user answers them: the
+// action button named for what it does beside "Cancel", the field holding
+// the current text, and the answer reaching the command that asked, read
+// back through the query socket.
+#include <regex>
+
+#include "OrvaneApp/display_test/Automation_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class TextPromptDisplay : public AutomationSettingsDisplay {
+ protected:
+  // Asks by its shortcut, and waits until the alert shows its field,
+  // named by the question, and its buttons.
+  std::optional<::Window> ask(const App& app, ::Window window, KeySym key, const std::string& message,
+                              const std::string& action) {
+    x.focus(window);
+    x.chord({XK_Control_L, XK_Alt_L}, key);
+    std::optional<::Window> alert = dialog(app.pid(), window);
+    if (!alert) return alert;
+    // GTK 4.8 names a dialog's button by its title twice over.
+    const auto button = [](const std::string& title) { return std::regex("\tpush button\t" + title + "[ \t]"); };
+    std::string tree;
+    const bool shown = waitFor([&] {
+      tree = atspi("tree " + std::to_string(app.pid()));
+      return tree.find("\ttext\t" + message + "\t") != std::string::npos &&
+             std::regex_search(tree, button(action)) && std::regex_search(tree, button("Cancel"));
+    });
+    EXPECT_TRUE(shown) << "no field named " << message << ", " << action << " and Cancel:\n" << tree;
+    return alert;
+  }
+  // Answers from the keyboard, then waits until the alert is gone.
+  void answer(const App& app, ::Window alert, const std::function<void()>& keys) {
+    keys();
+    EXPECT_TRUE(waitFor([&] {
+      const std::vector<::Window> shown = x.windowsOf(app.pid());
+      return std::find(shown.begin(), shown.end(), alert) == shown.end();
+    })) << "the alert stayed";
+  }
+};
+
+TEST_F(TextPromptDisplay, TheAnswerReachesTheCommandAndCancelChangesNothing) {
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"terminal-alias": {"array": [{"string": "ctrl+alt+y"}]},)"
+                R"( "workspace-rename": {"array": [{"string": "ctrl+alt+u"}]}}})");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  std::optional<::Window> alert = ask(app, window, XK_y, "Set Alias", "Set");
+  ASSERT_TRUE(alert) << "Set Alias asked nothing";
+  answer(app, *alert, [&] { x.type("build\n"); });
+  // The field holds the alias: the text typed after it is added to it.
+  alert = ask(app, window, XK_y, "Set Alias", "Set");
+  ASSERT_TRUE(alert);
+  answer(app, *alert, [&] {
+    x.key(XK_End, false);
+    x.type("-two\n");
+  });
+  alert = ask(app, window, XK_y, "Set Alias", "Set");
+  ASSERT_TRUE(alert);
+  answer(app, *alert, [&] {
+    x.type("gone");
+    x.key(XK_Escape, false);
+  });
+
+  alert = ask(app, window, XK_u, "Rename Workspace", "Save");
+  ASSERT_TRUE(alert) << "Rename Workspace asked nothing";
+  answer(app, *alert, [&] { x.type("Tools\n"); });
+
+  x.focus(window);
+  x.type("$Q list -- list workspaces=true >$HOME/list.txt\n");
+  const std::vector<json> lists = replies(home / "list.txt", 2);
+  ASSERT_EQ(lists.size(), 2u) << readFile(home / "list.txt");
+  const json terminals = data(lists[0]);
+  ASSERT_TRUE(terminals.is_object()) << lists[0].dump();
+  ASSERT_EQ(terminals["terminals"].size(), 1u);
+  EXPECT_EQ(terminals["terminals"][0].value("alias", ""), "build-two") << terminals.dump();
+  const json workspaces = data(lists[1]);
+  ASSERT_TRUE(workspaces.is_object()) << lists[1].dump();
+  ASSERT_EQ(workspaces["workspaces"].size(), 1u);
+  EXPECT_EQ(workspaces["workspaces"][0].value("title", ""), "Tools") << workspaces.dump();
+}
+
+}  // namespace
+}  // namespace orvane::testing
