@@ -5,15 +5,31 @@
 
 namespace orvane {
 
+namespace {
+
+// The height of a text wrapped by words at a width, as a label draws it.
+double measureWrapped(const std::string& text, double fontSize, double width) {
+  SidebarLabel label(text);
+  label.font = SidebarFont::system(fontSize);
+  label.lineBreak = SidebarLabel::LineBreak::wordWrap;
+  label.maximumLines = 0;
+  return label.cellHeight(width);
+}
+
+}  // namespace
+
 std::shared_ptr<WindowSidebarView> WindowSidebarView::make() {
   std::shared_ptr<WindowSidebarView> view(new WindowSidebarView());
   view->addSubview(view->list_);
   view->addSubview(view->rail_);
+  view->addSubview(view->power_);
+  view->watchPowerMode();
   return view;
 }
 
 WindowSidebarView::WindowSidebarView()
-    : list_(TerminalSidebarView::make()), rail_(std::make_shared<SidebarRailView>()) {
+    : list_(TerminalSidebarView::make()), rail_(std::make_shared<SidebarRailView>()),
+      power_(std::make_shared<PowerIndicatorView>(platform::Rect{}, PowerIndicatorMetrics{}, measureWrapped)) {
   rail_->setHidden(true);
 }
 
@@ -80,12 +96,15 @@ void WindowSidebarView::setMinimal(bool minimal) {
   if (isMinimal() == minimal) return;
   list_->setHidden(minimal);
   rail_->setHidden(!minimal);
+  resizeSubviewsWithOldSize(frame().size);
 }
 
 void WindowSidebarView::resizeSubviewsWithOldSize(platform::Size /*oldSize*/) {
   const platform::Rect all = bounds();
-  list_->setFrame(all);
-  list_->resizeSubviewsWithOldSize(all.size);
+  const double below = placePowerIndicator();
+  const platform::Rect list{all.origin, {all.size.width, std::max(0.0, all.size.height - below)}};
+  list_->setFrame(list);
+  list_->resizeSubviewsWithOldSize(list.size);
   rail_->setFrame(all);
 }
 
