@@ -1,5 +1,6 @@
 #include "OrvaneApp/WindowSidebarView.h"
 
+#include "OrvaneApp/CanvasNavigationView.h"
 #include "OrvaneApp/WorkspaceDrag.h"
 #include "platform/appkit/Menu.h"
 
@@ -58,6 +59,22 @@ void WindowSidebarView::attach(const std::shared_ptr<TerminalWorkspacesView>& wo
     TerminalSidebarView& list = *sidebar->list_;
     sidebar->popUp(items, list, list.convertPointFrom(event.locationInWindow, nullptr));
   };
+  list_->popUpMenu = [self](const std::vector<PaneMenu::Item>& items, const platform::MouseEvent& event) {
+    auto sidebar = std::static_pointer_cast<WindowSidebarView>(self.lock());
+    if (!sidebar || items.empty()) return;
+    TerminalSidebarView& list = *sidebar->list_;
+    const std::weak_ptr<View> pane = list.menuPane();
+    const std::weak_ptr<View> weakList = list.weak_from_this();
+    auto menu = PaneMenu::contextItems(items, [pane, weakList](const std::string& action) {
+      auto list = std::static_pointer_cast<TerminalSidebarView>(weakList.lock());
+      if (list && action == "clearFinishedEntries") {
+        list->clearFinishedEntries();
+      } else if (auto target = pane.lock()) {
+        CanvasNavigationView::performPaneAction(*target, action);
+      }
+    });
+    sidebar->popUp(std::move(menu), list, list.convertPointFrom(event.locationInWindow, nullptr));
+  };
   list_->trackWorkspaceDrag = [self](const std::shared_ptr<TerminalWorkspace>& workspace,
                                      const std::shared_ptr<View>& cell, const platform::MouseEvent& mouse,
                                      std::function<void()> onClick) {
@@ -84,6 +101,10 @@ void WindowSidebarView::attach(const std::shared_ptr<TerminalWorkspacesView>& wo
 
 void WindowSidebarView::setShortcuts(ContextMenu::Shortcuts shortcuts) {
   if (host_) host_->shortcuts = std::move(shortcuts);
+}
+
+void WindowSidebarView::setChords(PaneMenu::Chords chords) {
+  if (host_) host_->chordsProvider = [chords = std::move(chords)] { return chords; };
 }
 
 void WindowSidebarView::updateWorkspaces(const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces,

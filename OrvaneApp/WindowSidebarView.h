@@ -31,6 +31,8 @@ class WindowSidebarView : public WorkspacesSidebar {
   void attach(const std::shared_ptr<TerminalWorkspacesView>& workspaces);
   // The user's shortcuts its menus show.
   void setShortcuts(ContextMenu::Shortcuts shortcuts);
+  // The chords the rows' pane menus show.
+  void setChords(PaneMenu::Chords chords);
 
   void updateWorkspaces(const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces,
                         size_t selected) override;

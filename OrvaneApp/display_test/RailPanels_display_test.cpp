@@ -4,6 +4,7 @@
 // power-saver profile of a stand-in power-profiles-daemon on the test's
 // bus, which the application takes for the system bus) a yellow tile at
 // the rail's foot, whose click explains why the status marks stand still.
+// Its background's menu shows the user's chord beside "Hide Sidebar".
 #include <gio/gio.h>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -145,6 +146,27 @@ TEST_F(RailPanelsDisplay, LowPowerModeShowsATileAtTheRailsFootThatExplainsItself
   // Leaving power saving takes the tile away.
   profiles.set(g_variant_new_string("balanced"));
   EXPECT_TRUE(pumpUntil([&] { return yellowAtFoot(window) == 0; }, 30s)) << "the tile stayed";
+}
+
+TEST_F(RailPanelsDisplay, TheRailsMenuShowsTheSidebarsShortcutBesideHideSidebar) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.click(window, kRailWidth / 2, x.sizeOf(window).height - 60, 3);
+  std::vector<int> lines;
+  const std::optional<::Window> menu = x.menuOfLines(app.pid(), 3, lines);
+  ASSERT_TRUE(menu) << "no menu of Full Sidebar, Minimal Sidebar and Hide Sidebar";
+  // A chord is written at the right of its row.
+  const auto marksAtRight = [&](int line) {
+    const int width = x.sizeOf(*menu).width;
+    const int from = width * 3 / 5, to = width - 24;
+    const std::vector<unsigned long> row = x.pixels(*menu, from, line - 5, to - from, 11);
+    return std::count_if(row.begin(), row.end(), [](unsigned long p) { return XServer::distance(p, 0xffffff) > 300; });
+  };
+  EXPECT_EQ(marksAtRight(lines[0]), 0) << "Full Sidebar shows a chord";
+  EXPECT_GT(marksAtRight(lines[2]), 10) << "Hide Sidebar shows no chord";
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s));
 }
 
 }  // namespace
