@@ -1,7 +1,8 @@
-// The policy's system inputs on Linux. The battery comes from the kernel's
-// power-supply class. The desktop's reduce-motion setting, the power-saver
-// profile and the thermal state have no reader here yet: they read as off
-// and cool until the desktop layer provides them and calls postChange().
+// The policy's system inputs on Linux: the desktop's animation setting for
+// Reduce Motion, the power-saver profile for Low Power Mode, the battery
+// from the kernel's power-supply class. The desktop reports no thermal
+// state, so it is always nominal; UPower's change of power source stands
+// for the power-source notification.
 
 #include "OrvaneApp/AmbientMotion.h"
 
@@ -9,6 +10,10 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+
+#include "platform/appkit/DesktopAppearance.h"
+#include "platform/iokit/PowerSource.h"
 
 namespace orvane {
 namespace {
@@ -53,8 +58,8 @@ std::optional<double> internalBatteryLevel(const std::filesystem::path& supply) 
 
 AmbientMotion::System& AmbientMotion::system() {
   static System current{
-      [] { return false; },
-      [] { return false; },
+      [] { return platform::DesktopAppearance::reducesMotion(); },
+      [] { return platform::PowerSource::lowPowerMode(); },
       [] { return ThermalState::nominal; },
       [] { return systemBatteryLevel(); },
   };
@@ -65,6 +70,8 @@ bool AmbientMotion::start() {
   static bool started = false;
   if (started) return false;
   started = true;
+  static std::shared_ptr<void> display = platform::DesktopAppearance::observe(postChange);
+  static std::shared_ptr<void> power = platform::PowerSource::observe(postChange);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 
 namespace orvane {
 namespace {
@@ -60,10 +61,12 @@ TEST(AmbientMotionTest, FadePollAndStart) {
   EXPECT_EQ(AmbientMotion::pollInterval(false).tolerance, 1);
   AmbientMotion::start();
   EXPECT_FALSE(AmbientMotion::start());
-  int heard = 0;
-  AmbientMotion::observe([&] { ++heard; });
+  // Listeners stay for the process, and the desktop's changes may reach
+  // them after this test.
+  auto heard = std::make_shared<int>(0);
+  AmbientMotion::observe([heard] { ++*heard; });
   AmbientMotion::postChange();
-  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(*heard, 1);
 }
 
 struct PowerSupplies : ::testing::Test {

@@ -5,6 +5,7 @@
 #include "OrvaneApp/DelegateTerminalView.h"
 #include "OrvaneApp/DelegateTerminalWindow.h"
 #include "OrvaneApp/DesktopTerminalEnvironment.h"
+#include "OrvaneApp/PaneMenu.h"
 #include "OrvaneApp/RemoteDownloadStore.h"
 #include "OrvaneApp/SettingsConfig.h"
 #include "OrvaneApp/ShortcutChord.h"
@@ -55,6 +56,13 @@ std::shared_ptr<DelegateCanvas> AppCommands::constructCanvas(DelegateWindow& win
   const TerminalSettings& settings = delegate->terminalSettings();
   canvasSettings_->chromeWidth = settings.chromeWidth;
   canvasSettings_->animates = settings.animates;
+  if (!canvasSettings_->shortcut) {
+    canvasSettings_->shortcut = PaneMenu::chords([weak = delegate_] {
+      const auto delegate = weak.lock();
+      const auto& shortcuts = delegate ? delegate->terminalSettings().shortcuts : nullptr;
+      return shortcuts ? *shortcuts : ShortcutSettings();
+    });
+  }
   auto host = std::dynamic_pointer_cast<CanvasHost>(terminalWindow->workspacesView().shared_from_this());
   auto canvas = std::make_shared<TerminalCanvasView>(window.contentBounds(), host, canvasSettings_);
   return DelegateCanvasView::of(*canvas);

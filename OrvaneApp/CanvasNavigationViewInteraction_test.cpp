@@ -235,7 +235,7 @@ TEST_F(NavigatorInput, TheWorkspaceMenuOutsideAColumn) {
 
 TEST_F(NavigatorInput, AColumnMenuFitsAndPinsTheColumnItWasOpenedFor) {
   f.settings->shortcut = [](std::string_view action) -> std::optional<std::string> {
-    return action == "togglePinColumn" ? std::optional<std::string>("Super+P") : std::nullopt;
+    return action == "togglePinColumn" ? std::optional<std::string>("cmd+p") : std::nullopt;
   };
   const auto a = f.addTerminal("a", 300);
   f.addPreview("page", 300);
@@ -249,7 +249,8 @@ TEST_F(NavigatorInput, AColumnMenuFitsAndPinsTheColumnItWasOpenedFor) {
   ASSERT_NE(column, nullptr);
   EXPECT_EQ(titles(column->submenu),
             (std::vector<std::string>{"Fit to Viewport", "Fit to Default Width", "Fit to Text", "-", "Pin"}));
-  EXPECT_EQ(find(column->submenu, "Pin")->keyEquivalent, "Super+P");
+  EXPECT_EQ(find(column->submenu, "Pin")->keyEquivalent, "p");
+  EXPECT_EQ(find(column->submenu, "Pin")->keyModifiers, platform::kModifierCommand);
   ASSERT_NE(find(*menu, "All Columns"), nullptr);
 
   f.host->focused.clear();

@@ -35,6 +35,12 @@ constexpr std::array<std::pair<Settings::Style, const char*>, 2> kStyles{
 constexpr std::array<std::pair<Settings::Icons, const char*>, 3> kIcons{
     {{Settings::Icons::none, "none"}, {Settings::Icons::remote, "remote"}, {Settings::Icons::all, "all"}}};
 
+// The item with the user's chord for the action beside its title.
+CanvasNavigationView::MenuItem chorded(CanvasNavigationView::MenuItem item, const std::string& chord) {
+  ContextMenu::showChord(item, chord);
+  return item;
+}
+
 }  // namespace
 
 std::function<void()> CanvasNavigationView::acting(std::function<void(CanvasNavigationView&)> work) {
@@ -70,8 +76,7 @@ std::optional<std::vector<CanvasNavigationView::MenuItem>> CanvasNavigationView:
   };
   const auto chord = [this](std::string_view action) { return shownChord(action); };
   const auto fit = [&](const char* title, CanvasColumnFitMode::Kind kind, std::string_view action) {
-    return MenuItem{title, act([kind](CanvasNavigationView& n) { n.fitContextColumn(kind); }), false,
-                    chord(action)};
+    return chorded({title, act([kind](CanvasNavigationView& n) { n.fitContextColumn(kind); })}, chord(action));
   };
   std::vector<MenuItem> column{fit("Fit to Viewport", CanvasColumnFitMode::Kind::viewport, "fitColumn")};
   if (!found->panels.empty()) {
@@ -80,8 +85,8 @@ std::optional<std::vector<CanvasNavigationView::MenuItem>> CanvasNavigationView:
     column.push_back(fit("Fit to Text", CanvasColumnFitMode::Kind::visibleText, "fitColumnText"));
   }
   column.push_back({});
-  column.push_back({c->isPinned(index) ? "Unpin" : "Pin", act([](CanvasNavigationView& n) { n.togglePin(); }),
-                    false, chord("togglePinColumn")});
+  column.push_back(chorded({c->isPinned(index) ? "Unpin" : "Pin", act([](CanvasNavigationView& n) { n.togglePin(); })},
+                           chord("togglePinColumn")));
 
   std::vector<MenuItem> out;
   MenuItem holder{"Column"};
@@ -113,7 +118,8 @@ std::optional<std::vector<CanvasNavigationView::MenuItem>> CanvasNavigationView:
                        auto* nav = static_cast<CanvasNavigationView*>(view.get());
                        if (nav && target && nav->paneAction) nav->paneAction(*target, selector);
                      },
-                     false, item.keyEquivalent};
+                     false};
+      ContextMenu::showChord(entry, item.keyEquivalent);
       entry.representedObject = item.action;
       out.push_back(std::move(entry));
     }
@@ -156,15 +162,15 @@ void CanvasNavigationView::addWorkspaceItems(std::vector<MenuItem>& menu) {
     header.isHeader = true;
     header.enabled = false;
     menu.push_back(std::move(header));
-    menu.push_back({"Fit All in Viewport", act([](auto& n) { n.fitAllColumns(Kind::viewport); }), false,
-                    chord("fitAllColumns")});
+    menu.push_back(chorded({"Fit All in Viewport", act([](auto& n) { n.fitAllColumns(Kind::viewport); })},
+                           chord("fitAllColumns")));
     menu.push_back({"Fit All to Default Width", act([](auto& n) { n.fitAllColumns(Kind::defaultWidth); })});
     menu.push_back({"Fit All to Text", act([](auto& n) { n.fitAllColumns(Kind::visibleText); })});
     menu.push_back({});
   }
   const Settings settings = c ? c->navigationSettings() : Settings{};
   if (!settings.isVisible) {
-    menu.push_back({"Show Navigation", act([](auto& n) { n.showNavigation(); }), false, chord("navigation")});
+    menu.push_back(chorded({"Show Navigation", act([](auto& n) { n.showNavigation(); })}, chord("navigation")));
     menu.push_back({});
   }
   const auto choice = [&](const char* title, const char* raw, bool on,
@@ -180,7 +186,7 @@ void CanvasNavigationView::addWorkspaceItems(std::vector<MenuItem>& menu) {
              &CanvasNavigationView::setNavigationPosition),
       choice("Bottom", "bottom", settings.isVisible && settings.position == P::bottom,
              &CanvasNavigationView::setNavigationPosition),
-      {"Hide", act([](auto& n) { n.hideNavigation(); }), !settings.isVisible, chord("navigation")}};
+      chorded({"Hide", act([](auto& n) { n.hideNavigation(); }), !settings.isVisible}, chord("navigation"))};
   MenuItem styleItem{"Style"};
   styleItem.submenu = {
       choice("Labels", "labels", settings.style == Style::labels, &CanvasNavigationView::setNavigationStyle),

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string>
 
+#include "OrvaneApp/ShortcutChord.h"
+
 namespace orvane {
 
 namespace {
@@ -75,6 +77,19 @@ std::shared_ptr<platform::Menu> ContextMenu::popUp(Items items, platform::View& 
       platform::Menu::Actions::own);
   if (!menu->popUp(view, point)) return nullptr;
   return menu;
+}
+
+std::optional<ContextMenu::Shortcut> ContextMenu::shortcut(std::string_view chord) {
+  const std::optional<ShortcutChord> parsed = ShortcutChord::fromEncoded(chord);
+  if (!parsed || parsed->has(ShortcutChord::function)) return std::nullopt;
+  // A chord's modifiers are the view tree's flags already.
+  return Shortcut{parsed->menuKey(), parsed->modifiers};
+}
+
+void ContextMenu::showChord(Item& item, std::string_view chord) {
+  const std::optional<Shortcut> shown = shortcut(chord);
+  item.keyEquivalent = shown ? shown->key : std::string();
+  item.keyModifiers = shown ? shown->modifierFlags : 0;
 }
 
 }  // namespace orvane

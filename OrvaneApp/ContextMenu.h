@@ -26,6 +26,12 @@ struct ContextMenu {
     uint32_t modifierFlags = 0;
   };
   using Shortcuts = std::function<std::optional<Shortcut>(std::string_view action)>;
+  // The shortcut a chord's settings text ("shift+cmd+d") stands for; none
+  // for text that is no chord, and for a chord with Fn, which the desktop
+  // never reports.
+  static std::optional<Shortcut> shortcut(std::string_view chord);
+  // The item shows the chord beside its title; no chord shows nothing.
+  static void showChord(Item& item, std::string_view chord);
 
   // The toolkit's entries: an item's command is its place ("3", "8.1").
   static std::vector<platform::MenuEntry> entries(const Items& items);

@@ -51,5 +51,43 @@ TEST(ContextMenu, NothingPopsUpOffScreen) {
   EXPECT_FALSE(ContextMenu::popUp({}, view, {0, 0}));
 }
 
+TEST(ContextMenu, AChordTextShowsAsTheKeyAndModifiersItStandsFor) {
+  using platform::kModifierCommand, platform::kModifierControl, platform::kModifierOption, platform::kModifierShift;
+  struct Case {
+    std::string_view chord;
+    std::optional<std::string> key;
+    uint32_t modifiers = 0;
+  };
+  const Case cases[] = {
+      {"cmd+w", "w", kModifierCommand},
+      {"shift+cmd+l", "L", kModifierShift | kModifierCommand},
+      {"ctrl+shift+d", "D", kModifierControl | kModifierShift},
+      {"alt+cmd+left", "\uF702", kModifierOption | kModifierCommand},
+      {"ctrl+tab", "\t", kModifierControl},
+      // Fn is never reported, so a menu cannot show it.
+      {"fn+f", std::nullopt},
+      // Not chords: a key alone, Ctrl alone, an unknown modifier, nothing.
+      {"w", std::nullopt},
+      {"ctrl+w", std::nullopt},
+      {"hyper+w", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto shown = ContextMenu::shortcut(c.chord);
+    ASSERT_EQ(shown.has_value(), c.key.has_value()) << c.chord;
+    if (!shown) continue;
+    EXPECT_EQ(shown->key, *c.key) << c.chord;
+    EXPECT_EQ(shown->modifierFlags, c.modifiers) << c.chord;
+  }
+
+  ContextMenu::Item item{"Hide Sidebar", [] {}, false, "x"};
+  ContextMenu::showChord(item, "shift+cmd+l");
+  EXPECT_EQ(item.keyEquivalent, "L");
+  EXPECT_EQ(item.keyModifiers, kModifierShift | kModifierCommand);
+  ContextMenu::showChord(item, "");
+  EXPECT_EQ(item.keyEquivalent, "");
+  EXPECT_EQ(item.keyModifiers, 0u);
+}
+
 }  // namespace
 }  // namespace orvane

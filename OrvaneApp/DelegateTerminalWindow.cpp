@@ -8,9 +8,11 @@
 #include "OrvaneApp/ClipboardPayload.h"
 #include "OrvaneApp/DelegateCanvasView.h"
 #include "OrvaneApp/Pane.h"
+#include "OrvaneApp/PaneMenu.h"
 #include "OrvaneApp/ShortcutChord.h"
 #include "OrvaneApp/ShortcutMenuShortcuts.h"
 #include "OrvaneApp/TerminalCanvasView.h"
+#include "OrvaneApp/TerminalSettings.h"
 #include "OrvaneApp/TerminalView.h"
 #include "OrvaneApp/TerminalWindow.h"
 #include "OrvaneApp/TerminalWorkspacesView.h"
@@ -182,6 +184,11 @@ std::shared_ptr<DelegateTerminalWindow> DelegateTerminalWindow::make(platform::R
     }
     return std::nullopt;
   });
+  sidebar->setChords(PaneMenu::chords([weak = face->delegate_] {
+    const auto delegate = weak.lock();
+    const auto& shortcuts = delegate ? delegate->terminalSettings().shortcuts : nullptr;
+    return shortcuts ? *shortcuts : ShortcutSettings();
+  }));
   face->mover_ = std::make_shared<Mover>(face->delegate_);
   face->workspaces_->mover = face->mover_;
   face->workspaces_->copyToPasteboard = [](const std::string& text) {

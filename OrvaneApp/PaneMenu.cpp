@@ -1,5 +1,7 @@
 #include "OrvaneApp/PaneMenu.h"
 
+#include "OrvaneApp/ShortcutSettings.h"
+
 namespace orvane {
 namespace {
 
@@ -39,6 +41,38 @@ std::vector<Item> PaneMenu::section(Kind kind, bool hasCustomTitle, const Chords
     if (auto chord = chords(entry.shortcut)) entry.keyEquivalent = *chord;
   }
   return items;
+}
+
+PaneMenu::Chords PaneMenu::chords(std::function<ShortcutSettings()> table) {
+  return [table = std::move(table)](std::string_view action) -> std::optional<std::string> {
+    std::optional<ShortcutAction> found = shortcutActionFromRaw(action);
+    if (!found) found = shortcutActionNamed(action);
+    if (!found || !table) return std::nullopt;
+    // Held here: the bindings live in the table.
+    const ShortcutSettings settings = table();
+    for (const ShortcutChord& chord : settings.bindings(*found)) {
+      if (!chord.has(ShortcutChord::function)) return chord.encoded();
+    }
+    return std::nullopt;
+  };
+}
+
+ContextMenu::Items PaneMenu::contextItems(const std::vector<Item>& items,
+                                          const std::function<void(const std::string& action)>& perform) {
+  ContextMenu::Items out;
+  for (const Item& item : items) {
+    if (item.separator) {
+      out.push_back({});
+      continue;
+    }
+    ContextMenu::Item entry{item.title, [perform, action = item.action] {
+                              if (perform) perform(action);
+                            }};
+    ContextMenu::showChord(entry, item.keyEquivalent);
+    entry.representedObject = item.action;
+    out.push_back(std::move(entry));
+  }
+  return out;
 }
 
 }  // namespace orvane

@@ -10,7 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "OrvaneApp/ContextMenu.h"
+
 namespace orvane {
+
+class ShortcutSettings;
 
 struct PaneMenu {
   struct Item {
@@ -26,6 +30,13 @@ struct PaneMenu {
   enum class Kind { terminal, preview, other };
   // The first chord bound to a shortcut action, without the Fn modifier.
   using Chords = std::function<std::optional<std::string>(std::string_view action)>;
+  // The chords of the table `table` gives each time it is asked, so that
+  // a menu shows the bindings of the moment; actions by their raw value
+  // ("terminal-close") or their case name ("closeTerminal").
+  static Chords chords(std::function<ShortcutSettings()> table);
+  // The items as a context menu's, each running `perform` with its action.
+  static ContextMenu::Items contextItems(const std::vector<Item>& items,
+                                         const std::function<void(const std::string& action)>& perform);
 
   static std::vector<Item> section(Kind kind, bool hasCustomTitle, const Chords& chords);
   static void add(const std::vector<Item>& items, std::vector<Item>& menu) {

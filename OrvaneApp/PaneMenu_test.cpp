@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "OrvaneApp/ShortcutSettings.h"
+
 namespace orvane {
 namespace {
 
@@ -35,6 +37,27 @@ TEST(PaneMenuTest, ShortcutsAreShownOnlyWhenBound) {
       });
   EXPECT_EQ(items.back().keyEquivalent, "super+w");
   EXPECT_EQ(items.front().keyEquivalent, "");
+}
+
+TEST(PaneMenuTest, TheLiveTableGivesTheChordsAndTheItemsShowThemAsKeys) {
+  int asked = 0;
+  const PaneMenu::Chords chords = PaneMenu::chords([&asked] {
+    ++asked;
+    return ShortcutSettings();
+  });
+  const std::optional<std::string> close = chords("terminal-close");
+  ASSERT_TRUE(close.has_value());
+  EXPECT_EQ(chords("closeTerminal"), close) << "the case name finds the same action";
+  EXPECT_EQ(chords("no-such-action"), std::nullopt);
+  EXPECT_EQ(asked, 2) << "the table is read at each question";
+
+  const auto items = PaneMenu::contextItems(PaneMenu::section(Kind::terminal, false, chords), {});
+  const auto shown = ContextMenu::shortcut(*close);
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(items.back().title, "Close Terminal");
+  EXPECT_EQ(items.back().keyEquivalent, shown->key);
+  EXPECT_EQ(items.back().keyModifiers, shown->modifierFlags);
+  EXPECT_TRUE(items[items.size() - 2].isSeparator());
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 #include "OrvaneApp/PowerIndicatorView.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 
+#include "OrvaneApp/SidebarColor.h"
+#include "platform/appkit/DesktopIcon.h"
+#include "platform/appkit/GraphicsContext.h"
+#include "platform/appkit/SymbolNames.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane {
@@ -41,7 +47,9 @@ double estimate(const std::string& text, double fontSize, double width) {
 
 PowerIndicatorView::PowerIndicatorView(Rect frame, Metrics metrics, Measure measure)
     : View(frame), metrics_(metrics), measure_(measure ? std::move(measure) : Measure(estimate)) {
-  explanationLabel_ = std::make_shared<platform::View>();
+  explanationLabel_ = std::make_shared<SidebarLabel>();
+  explanationLabel_->lineBreak = SidebarLabel::LineBreak::wordWrap;
+  explanationLabel_->maximumLines = 24;
   setHidden(true);
 }
 
@@ -110,6 +118,14 @@ std::string PowerIndicatorView::explanationText() const {
   return heading + "\n" + joinedParagraphs(mode_);
 }
 
+std::vector<SidebarTextRun> PowerIndicatorView::explanationRuns() const {
+  const std::string text = explanationText();
+  const size_t heading = text.find('\n');
+  if (heading == std::string::npos) return {};
+  return {{text.substr(0, heading + 1), SidebarFont::system(13, SidebarFont::Weight::semibold)},
+          {text.substr(heading + 1), SidebarFont::system(12)}};
+}
+
 double PowerIndicatorView::preferredHeight(double width) const {
   if (!expanded_ || compact_) return height;
   double textWidth = std::max(0.0, width - metrics_.titleInset - metrics_.contentInset);
@@ -141,7 +157,68 @@ std::optional<PowerIndicatorView::Drawing> PowerIndicatorView::drawing() const {
   return d;
 }
 
-void PowerIndicatorView::draw(const Rect&) { lastDrawn_ = drawing(); }
+void PowerIndicatorView::draw(const Rect&) {
+  lastDrawn_ = drawing();
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (!cr || !lastDrawn_) return;
+  const Drawing& d = *lastDrawn_;
+  const bool dark = sidebarDrawsDark(*this);
+  // The system's yellow, which the named colours lack.
+  const SidebarColor tint = d.tint == Tint::red ? SidebarColor::systemRed() : SidebarColor::rgba(1, 0.8, 0);
+  if (compact_) {
+    sidebarFillRoundedRect(cr, d.card, 7, tint.withAlphaComponent(d.cardAlpha), dark);
+  } else {
+    sidebarFillRoundedRect(cr, d.card, 8, SidebarColor::labelColor().withAlphaComponent(hovered_ ? 0.08 : 0.05), dark);
+    if (d.hotTile) sidebarFillRoundedRect(cr, *d.hotTile, 6, tint, dark);
+  }
+  if (const auto icon = platform::symbolIconName(d.symbol)) {
+    const double side = d.symbolPointSize + 2;
+    const Rect box{{std::round(d.center.x - side / 2), std::round(d.center.y - side / 2)}, {side, side}};
+    const SidebarColor::RGBA colour = d.whiteSymbol ? SidebarColor::RGBA{1, 1, 1, 1} : tint.resolved(dark);
+    platform::DesktopIcon::draw(cr, *icon, box, 1, colour);
+  }
+  if (compact_ || !d.titleX) return;
+  const auto text = [&](const std::string& value, SidebarFont font, SidebarColor colour, Rect frame) {
+    SidebarLabel label(value);
+    label.font = font;
+    label.textColor = colour;
+    label.setFrame(frame);
+    cairo_save(cr);
+    cairo_translate(cr, frame.minX(), frame.minY());
+    label.draw(label.bounds());
+    cairo_restore(cr);
+  };
+  double right = d.card.maxX() - 8;
+  if (d.charge) {
+    SidebarLabel probe(*d.charge);
+    probe.font = SidebarFont::monospacedDigit(11);
+    const double w = std::ceil(probe.attributedWidth());
+    const double h = std::ceil(probe.lineHeight());
+    const double x = bounds().size.width - metrics_.contentInset - w;
+    text(*d.charge, probe.font, SidebarColor::secondaryLabelColor(), {{x, std::round(d.center.y - h / 2)}, {w, h}});
+    right = x - 6;
+  }
+  const SidebarFont title = SidebarFont::system(13, SidebarFont::Weight::semibold);
+  SidebarLabel probe("");
+  probe.font = title;
+  const double h = std::ceil(probe.lineHeight());
+  text(std::string(powerModeTitle(mode_).value_or("")), title, SidebarColor::labelColor(),
+       {{*d.titleX, std::round(d.center.y - h / 2)}, {std::max(0.0, right - *d.titleX), h}});
+  if (d.bodyY) {
+    const double width = std::max(0.0, bounds().size.width - *d.titleX - metrics_.contentInset);
+    SidebarLabel body(bodyText());
+    body.font = SidebarFont::system(11);
+    body.lineBreak = SidebarLabel::LineBreak::wordWrap;
+    body.maximumLines = 24;
+    body.textColor = SidebarColor::secondaryLabelColor();
+    const double bodyHeight = std::ceil(measure_(bodyText(), 11, width));
+    body.setFrame({{*d.titleX, *d.bodyY}, {width, bodyHeight}});
+    cairo_save(cr);
+    cairo_translate(cr, *d.titleX, *d.bodyY);
+    body.draw(body.bounds());
+    cairo_restore(cr);
+  }
+}
 
 bool PowerIndicatorView::inCard(const platform::MouseEvent& event) const {
   return cardFrame().contains(convertPointFrom(event.locationInWindow, nullptr));
@@ -175,7 +252,9 @@ void PowerIndicatorView::toggle() {
 
 void PowerIndicatorView::placePanel(bool showing) {
   if (!panel_ || !window() || (!showing && !panel_->isVisible())) return;
-  double h = std::ceil(measure_(explanationText(), 12, labelWidth));
+  explanationLabel_->setRuns(explanationRuns());
+  // The heading's bolder line is a little taller than the body's.
+  double h = std::ceil(measure_(explanationText(), 12, labelWidth) + 2);
   explanationLabel_->setFrame({{12, 10}, {labelWidth, h}});
   Rect inWindow = convertRectTo(bounds(), nullptr);
   Rect screen = inWindow.offsetBy(window()->contentRect().minX(), window()->contentRect().minY());

@@ -12,7 +12,9 @@
 #include <string>
 
 #include "OrvaneApp/PowerMode.h"
+#include "OrvaneApp/RailHoverArea.h"
 #include "OrvaneApp/RailSidePanel.h"
+#include "OrvaneApp/SidebarLabel.h"
 #include "OrvaneApp/WorkspaceCard.h"
 #include "platform/appkit/View.h"
 
@@ -71,6 +73,9 @@ class PowerIndicatorView : public platform::View {
   std::function<void()> onToggle;
 
   void setHovered(bool hovered);
+  std::vector<platform::TrackingArea> trackingAreas() const override { return railHoverArea(); }
+  void mouseEntered(const platform::MouseEvent&) override { setHovered(true); }
+  void mouseExited(const platform::MouseEvent&) override { setHovered(false); }
   bool explanationVisible() const { return panel_ && panel_->isVisible(); }
   const RailSidePanel* panel() const { return panel_.get(); }
 
@@ -84,6 +89,8 @@ class PowerIndicatorView : public platform::View {
   std::string bodyText() const;
   // The panel's text: a heading line, then the paragraphs.
   std::string explanationText() const;
+  // The same as the panel draws it: the heading in its bolder font.
+  std::vector<SidebarTextRun> explanationRuns() const;
   double preferredHeight(double width) const;
   std::optional<Drawing> drawing() const;
 
@@ -117,7 +124,7 @@ class PowerIndicatorView : public platform::View {
   bool expanded_ = false;
   bool compact_ = false;
   bool hovered_ = false;
-  std::shared_ptr<platform::View> explanationLabel_;
+  std::shared_ptr<SidebarLabel> explanationLabel_;
   std::unique_ptr<RailSidePanel> panel_;
   std::string toolTip_;
   std::string accessibilityLabel_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "OrvaneApp/PaneMenu.h"
+#include "OrvaneApp/RailHoverArea.h"
 #include "OrvaneApp/RailPaneButton.h"
 #include "OrvaneApp/SidebarRailView.h"
 #include "platform/appkit/View.h"
@@ -56,6 +57,7 @@ class RailCaretButton : public platform::View {
 
   void mouseDown(const platform::MouseEvent& event) override;
   void mouseUp(const platform::MouseEvent& event) override;
+  std::vector<platform::TrackingArea> trackingAreas() const override { return railHoverArea(); }
   void mouseEntered(const platform::MouseEvent&) override {
     if (onHover) onHover(true);
   }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "OrvaneApp/RailHoverArea.h"
 #include "OrvaneApp/SidebarLabel.h"
 #include "OrvaneApp/SidebarRailView.h"
 #include "platform/appkit/View.h"
@@ -40,6 +41,7 @@ class RailCountButton : public platform::View {
   void mouseUp(const platform::MouseEvent& event) override {
     if (bounds().contains(convertPointFrom(event.locationInWindow, nullptr)) && action) action();
   }
+  std::vector<platform::TrackingArea> trackingAreas() const override { return railHoverArea(); }
   void mouseEntered(const platform::MouseEvent&) override {
     if (onHover) onHover(true);
   }
@@ -88,6 +90,7 @@ class RailHoverView : public platform::View {
  public:
   using View::View;
   std::function<void(bool)> onHover;
+  std::vector<platform::TrackingArea> trackingAreas() const override { return railHoverArea(); }
   void mouseEntered(const platform::MouseEvent&) override {
     if (onHover) onHover(true);
   }

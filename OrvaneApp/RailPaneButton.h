@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "OrvaneApp/RailHoverArea.h"
 #include "OrvaneApp/SidebarRailView.h"
 #include "OrvaneApp/StatusRingView.h"
 #include "platform/appkit/View.h"
@@ -74,6 +75,7 @@ class RailPaneButton : public platform::View {
   std::string toolTipAt(platform::Point) const override { return pane_ ? pane_->tooltip() : std::string(); }
   bool acceptsFirstMouse() const { return true; }
   void mouseUp(const platform::MouseEvent& event) override;
+  std::vector<platform::TrackingArea> trackingAreas() const override { return railHoverArea(); }
   void mouseEntered(const platform::MouseEvent&) override { setHovered(true); }
   void mouseExited(const platform::MouseEvent&) override { setHovered(false); }
   // The selection bar of the focused pane, or the hover look; the icon,

@@ -20,8 +20,10 @@ class RailSidePanel : public platform::Window {
 
   // `becomesKey` defaults to `interactive`.
   RailSidePanel(std::shared_ptr<platform::View> content, bool interactive, std::optional<bool> becomesKey = {});
+  ~RailSidePanel() override;
 
   bool canBecomeKey() const { return becomesKey_; }
+  bool canBecomeKeyWindow() const override { return becomesKey_; }
   void setBecomesKey(bool becomesKey) { becomesKey_ = becomesKey; }
   bool ignoresMouseEvents() const { return !interactive_; }
 
@@ -37,7 +39,7 @@ class RailSidePanel : public platform::Window {
   // How often the panel was ordered in as a child window.
   int timesOrderedIn() const { return orderedIn_; }
   double alphaValue() const { return alpha_; }
-  void setAlphaValue(double alpha) { alpha_ = alpha; }
+  void setAlphaValue(double alpha);
   bool isDark() const { return dark_; }
 
  private:

@@ -3,6 +3,7 @@
 // sidebar view and its handle belong to the window's container.
 #include <functional>
 
+#include "OrvaneApp/ContextMenu.h"
 #include "OrvaneApp/TerminalCanvasView.h"
 
 namespace orvane {
@@ -50,6 +51,13 @@ namespace {
 
 SidebarStyle edgeStyle(Style style) { return style == Style::full ? SidebarStyle::full : SidebarStyle::minimal; }
 Style canvasStyle(SidebarStyle style) { return style == SidebarStyle::full ? Style::full : Style::minimal; }
+
+
+// The live binding of showing and hiding the sidebar, else the one given.
+std::string sidebarChord(const CanvasSettings& settings) {
+  if (!settings.shortcut) return settings.sidebarShortcut;
+  return settings.shortcut("sidebar").value_or(settings.sidebarShortcut);
+}
 
 }  // namespace
 
@@ -142,16 +150,20 @@ TerminalCanvasView::MenuItems TerminalCanvasView::sidebarEdgeMenu() {
   const auto style = [&weak](const char* name) {
     return onCanvas(weak, [name](TerminalCanvasView& canvas) { canvas.chooseSidebarStyle(name); });
   };
-  const std::string& shortcut = settings_->sidebarShortcut;
+  const std::string shortcut = sidebarChord(*settings_);
+  const auto chorded = [&shortcut](CanvasDividerView::MenuItem item) {
+    ContextMenu::showChord(item, shortcut);
+    return item;
+  };
   if (!jobsSidebarSettings_.isVisible) {
-    return {{"Show Sidebar", onCanvas(weak, std::mem_fn(&TerminalCanvasView::showSidebar)), false, shortcut}};
+    return {chorded({"Show Sidebar", onCanvas(weak, std::mem_fn(&TerminalCanvasView::showSidebar))})};
   }
   const bool full = jobsSidebarSettings_.style == Style::full;
   return {
       {"Full Sidebar", style("full"), full},
       {"Minimal Sidebar", style("minimal"), !full},
       {"", nullptr},
-      {"Hide Sidebar", onCanvas(weak, std::mem_fn(&TerminalCanvasView::hideSidebar)), false, shortcut},
+      chorded({"Hide Sidebar", onCanvas(weak, std::mem_fn(&TerminalCanvasView::hideSidebar))}),
   };
 }
 
@@ -163,8 +175,9 @@ std::optional<TerminalCanvasView::MenuItems> TerminalCanvasView::hiddenChromeMen
     return std::nullopt;
   }
   if (sidebar) {
-    items.push_back({"Show Sidebar", onCanvas(weak_from_this(), std::mem_fn(&TerminalCanvasView::showSidebar)), false,
-                     settings_->sidebarShortcut});
+    CanvasDividerView::MenuItem show{"Show Sidebar", onCanvas(weak_from_this(), std::mem_fn(&TerminalCanvasView::showSidebar))};
+    ContextMenu::showChord(show, sidebarChord(*settings_));
+    items.push_back(std::move(show));
   }
   return items;
 }

@@ -11,7 +11,7 @@ using Style = CanvasSidebarSettings::Style;
 
 struct SidebarFixture : CanvasFixture {
   SidebarFixture() {
-    settings->sidebarShortcut = "⌘\\";
+    settings->sidebarShortcut = "shift+cmd+l";
     canvas->setJobsSidebarSettings({true, 300, Style::full});
   }
   const CanvasSidebarSettings& sidebar() const { return canvas->jobsSidebarSettings(); }
@@ -71,14 +71,15 @@ TEST(TerminalCanvasViewSidebar, MenusOfferWhatTheSidebarLacks) {
   EXPECT_TRUE(edge[0].checked);
   EXPECT_FALSE(edge[1].checked);
   EXPECT_TRUE(edge[2].isSeparator());
-  EXPECT_EQ(edge[3].keyEquivalent, "⌘\\");
+  EXPECT_EQ(edge[3].keyEquivalent, "L");
+  EXPECT_EQ(edge[3].keyModifiers, platform::kModifierShift | platform::kModifierCommand);
   edge[1].action();
   EXPECT_EQ(f.sidebar().style, Style::minimal);
   edge[3].action();
   EXPECT_FALSE(f.sidebar().isVisible);
   edge = f.canvas->sidebarEdgeMenu();
   ASSERT_EQ(SidebarFixture::titles(edge), std::vector<std::string>{"Show Sidebar"});
-  EXPECT_EQ(edge[0].keyEquivalent, "⌘\\");
+  EXPECT_EQ(edge[0].keyEquivalent, "L");
 
   EXPECT_FALSE(f.canvas->hiddenChromeMenu(false, false));
   EXPECT_EQ(SidebarFixture::titles(*f.canvas->hiddenChromeMenu(false, true)), std::vector<std::string>{"Show Sidebar"});

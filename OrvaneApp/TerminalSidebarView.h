@@ -205,6 +205,8 @@ class TerminalSidebarView : public platform::View, public TerminalSidebarTable::
   // the action of "Clear Activity", performed with performMenuAction().
   std::vector<PaneMenu::Item> menuNeedsUpdate();
   void clearFinishedEntries();
+  // The pane whose row the last menu was built for, while it lives.
+  std::shared_ptr<platform::View> menuPane() const;
   std::optional<ContextMenu::Items> blankSpaceMenu();
   int targetRow() const;
   // Show a pane row's menu, and the menus of a workspace header and of

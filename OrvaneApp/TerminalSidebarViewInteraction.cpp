@@ -146,6 +146,12 @@ std::vector<PaneMenu::Item> TerminalSidebarView::menuNeedsUpdate() {
   return menu;
 }
 
+std::shared_ptr<platform::View> TerminalSidebarView::menuPane() const {
+  if (!menuItem_) return nullptr;
+  if (auto terminal = menuItem_->terminal.lock()) return terminal;
+  return menuItem_->preview.lock();
+}
+
 void TerminalSidebarView::clearFinishedEntries() {
   if (!menuItem_) return;
   if (auto* pane = sidebarPane(menuItem_->terminal.lock())) pane->clearFinishedSidebarEntries();

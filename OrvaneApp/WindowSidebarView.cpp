@@ -1,19 +1,36 @@
 #include "OrvaneApp/WindowSidebarView.h"
 
+#include "OrvaneApp/CanvasNavigationView.h"
 #include "OrvaneApp/WorkspaceDrag.h"
 #include "platform/appkit/Menu.h"
 
 namespace orvane {
 
+namespace {
+
+// The height of a text wrapped by words at a width, as a label draws it.
+double measureWrapped(const std::string& text, double fontSize, double width) {
+  SidebarLabel label(text);
+  label.font = SidebarFont::system(fontSize);
+  label.lineBreak = SidebarLabel::LineBreak::wordWrap;
+  label.maximumLines = 0;
+  return label.cellHeight(width);
+}
+
+}  // namespace
+
 std::shared_ptr<WindowSidebarView> WindowSidebarView::make() {
   std::shared_ptr<WindowSidebarView> view(new WindowSidebarView());
   view->addSubview(view->list_);
   view->addSubview(view->rail_);
+  view->addSubview(view->power_);
+  view->watchPowerMode();
   return view;
 }
 
 WindowSidebarView::WindowSidebarView()
-    : list_(TerminalSidebarView::make()), rail_(std::make_shared<SidebarRailView>()) {
+    : list_(TerminalSidebarView::make()), rail_(std::make_shared<SidebarRailView>()),
+      power_(std::make_shared<PowerIndicatorView>(platform::Rect{}, PowerIndicatorMetrics{}, measureWrapped)) {
   rail_->setHidden(true);
 }
 
@@ -41,6 +58,22 @@ void WindowSidebarView::attach(const std::shared_ptr<TerminalWorkspacesView>& wo
     if (!sidebar) return;
     TerminalSidebarView& list = *sidebar->list_;
     sidebar->popUp(items, list, list.convertPointFrom(event.locationInWindow, nullptr));
+  };
+  list_->popUpMenu = [self](const std::vector<PaneMenu::Item>& items, const platform::MouseEvent& event) {
+    auto sidebar = std::static_pointer_cast<WindowSidebarView>(self.lock());
+    if (!sidebar || items.empty()) return;
+    TerminalSidebarView& list = *sidebar->list_;
+    const std::weak_ptr<View> pane = list.menuPane();
+    const std::weak_ptr<View> weakList = list.weak_from_this();
+    auto menu = PaneMenu::contextItems(items, [pane, weakList](const std::string& action) {
+      auto list = std::static_pointer_cast<TerminalSidebarView>(weakList.lock());
+      if (list && action == "clearFinishedEntries") {
+        list->clearFinishedEntries();
+      } else if (auto target = pane.lock()) {
+        CanvasNavigationView::performPaneAction(*target, action);
+      }
+    });
+    sidebar->popUp(std::move(menu), list, list.convertPointFrom(event.locationInWindow, nullptr));
   };
   list_->trackWorkspaceDrag = [self](const std::shared_ptr<TerminalWorkspace>& workspace,
                                      const std::shared_ptr<View>& cell, const platform::MouseEvent& mouse,
@@ -70,6 +103,10 @@ void WindowSidebarView::setShortcuts(ContextMenu::Shortcuts shortcuts) {
   if (host_) host_->shortcuts = std::move(shortcuts);
 }
 
+void WindowSidebarView::setChords(PaneMenu::Chords chords) {
+  if (host_) host_->chordsProvider = [chords = std::move(chords)] { return chords; };
+}
+
 void WindowSidebarView::updateWorkspaces(const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces,
                                          size_t selected) {
   list_->update(workspaces, selected);
@@ -80,12 +117,15 @@ void WindowSidebarView::setMinimal(bool minimal) {
   if (isMinimal() == minimal) return;
   list_->setHidden(minimal);
   rail_->setHidden(!minimal);
+  resizeSubviewsWithOldSize(frame().size);
 }
 
 void WindowSidebarView::resizeSubviewsWithOldSize(platform::Size /*oldSize*/) {
   const platform::Rect all = bounds();
-  list_->setFrame(all);
-  list_->resizeSubviewsWithOldSize(all.size);
+  const double below = placePowerIndicator();
+  const platform::Rect list{all.origin, {all.size.width, std::max(0.0, all.size.height - below)}};
+  list_->setFrame(list);
+  list_->resizeSubviewsWithOldSize(list.size);
   rail_->setFrame(all);
 }
 

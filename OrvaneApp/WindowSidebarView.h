@@ -1,6 +1,7 @@
 // The jobs sidebar of a terminal window as the window shows it: the
 // terminal list with a header row per workspace in the full style, the
-// rail of workspace carets in the minimal one. The shown canvas places it;
+// rail of workspace carets in the minimal one, and the power indicator
+// under the list or at the rail's foot. The shown canvas places it;
 // the window's workspaces view feeds it. A press on a workspace header
 // drags the workspace; a right click opens the workspace's menu over a
 // header or a caret, and the sidebar's edge menu over blank space.
@@ -8,6 +9,7 @@
 
 #include <memory>
 
+#include "OrvaneApp/PowerIndicatorView.h"
 #include "OrvaneApp/SidebarRailView.h"
 #include "OrvaneApp/TerminalSidebarView.h"
 #include "OrvaneApp/TerminalWorkspacesSidebarHost.h"
@@ -29,12 +31,15 @@ class WindowSidebarView : public WorkspacesSidebar {
   void attach(const std::shared_ptr<TerminalWorkspacesView>& workspaces);
   // The user's shortcuts its menus show.
   void setShortcuts(ContextMenu::Shortcuts shortcuts);
+  // The chords the rows' pane menus show.
+  void setChords(PaneMenu::Chords chords);
 
   void updateWorkspaces(const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces,
                         size_t selected) override;
   void setMinimal(bool minimal) override;
   TerminalSidebarView* terminalList() const override { return list_.get(); }
   SidebarRailView& rail() const { return *rail_; }
+  PowerIndicatorView& powerIndicator() const { return *power_; }
   bool isMinimal() const { return !rail_->isHidden(); }
 
   void resizeSubviewsWithOldSize(platform::Size oldSize) override;
@@ -47,9 +52,16 @@ class WindowSidebarView : public WorkspacesSidebar {
  private:
   WindowSidebarView();
   void popUp(ContextMenu::Items items, platform::View& in, platform::Point point);
+  // WindowSidebarViewPower.cpp: the indicator follows the ambient motion's
+  // power mode, and stands where the style puts it.
+  void watchPowerMode();
+  void powerModeMayHaveChanged();
+  // The height the list leaves to the indicator below it.
+  double placePowerIndicator();
 
   std::shared_ptr<TerminalSidebarView> list_;
   std::shared_ptr<SidebarRailView> rail_;
+  std::shared_ptr<PowerIndicatorView> power_;
   std::shared_ptr<TerminalWorkspacesSidebarHost> host_;
   std::weak_ptr<TerminalWorkspacesView> workspaces_;
   std::shared_ptr<platform::Menu> shownMenu_;

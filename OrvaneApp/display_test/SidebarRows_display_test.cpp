@@ -80,18 +80,9 @@ class SidebarRowsDisplay : public AutomationDisplay {
   // Right-clicks the sidebar's blank space and chooses "Full Sidebar".
   void chooseFullSidebar(pid_t pid) {
     x.click(window, 20, x.sizeOf(window).height - 60, 3);
-    std::optional<::Window> menu;
     std::vector<int> lines;
-    ASSERT_TRUE(waitFor([&] {
-      const std::vector<::Window> shown = x.popUpWindows(pid);
-      if (shown.empty()) return false;
-      menu = shown.front();
-      // The menu's rounded edges are no lines.
-      const int height = x.sizeOf(*menu).height;
-      lines = x.menuRows(*menu);
-      std::erase_if(lines, [&](int line) { return line < 30 || line > height - 30; });
-      return lines.size() == 3;
-    }, 20s)) << "no sidebar menu of three items";
+    const std::optional<::Window> menu = x.menuOfLines(pid, 3, lines);
+    ASSERT_TRUE(menu) << "no sidebar menu of three items";
     x.click(*menu, x.sizeOf(*menu).width / 2, lines[0]);
     ASSERT_TRUE(waitFor([&] { return x.popUpWindows(pid).empty() && x.keyboardFree(); }, 20s))
         << "the menu stayed";

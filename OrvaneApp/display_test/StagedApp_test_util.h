@@ -460,6 +460,22 @@ struct XServer {
     return runMiddles(text, 6);
   }
 
+  // The process's open menu once it shows `count` lines of text, and the
+  // lines' middles; the menu's rounded edges are no lines.
+  std::optional<::Window> menuOfLines(pid_t pid, size_t count, std::vector<int>& lines) {
+    std::optional<::Window> menu;
+    const bool shown = waitFor([&] {
+      const std::vector<::Window> open = popUpWindows(pid);
+      if (open.empty()) return false;
+      menu = open.front();
+      const int height = sizeOf(*menu).height;
+      lines = menuRows(*menu);
+      std::erase_if(lines, [&](int line) { return line < 30 || line > height - 30; });
+      return lines.size() == count;
+    }, 20s);
+    return shown ? menu : std::nullopt;
+  }
+
   // Whether no client holds the keyboard: a menu grabs it while it is
   // open and lets go a little after its window is gone, and keys typed
   // before then are the menu's.

@@ -2,28 +2,19 @@
 
 #include <adwaita.h>
 
-#include <vector>
-
 #include "platform/appkit/Application.h"
+#include "platform/dispatch/ObserverList.h"
 
 namespace orvane::platform {
 
 namespace {
 
-std::vector<std::weak_ptr<std::function<void()>>>& observers() {
-  static std::vector<std::weak_ptr<std::function<void()>>> list;
+ObserverList& observers() {
+  static ObserverList list;
   return list;
 }
 
-void announce() {
-  auto& list = observers();
-  std::erase_if(list, [](const auto& weak) { return weak.expired(); });
-  // An observer may add or drop observers while it runs.
-  const auto copy = list;
-  for (const auto& weak : copy) {
-    if (auto observer = weak.lock()) (*observer)();
-  }
-}
+void announce() { observers().announce(); }
 
 AdwStyleManager* styleManager() {
   if (!Application::hasDisplay()) return nullptr;
@@ -32,6 +23,9 @@ AdwStyleManager* styleManager() {
     const auto changed = +[](GObject*, GParamSpec*, gpointer) { announce(); };
     g_signal_connect(m, "notify::dark", G_CALLBACK(changed), nullptr);
     g_signal_connect(m, "notify::high-contrast", G_CALLBACK(changed), nullptr);
+    if (GtkSettings* settings = gtk_settings_get_default()) {
+      g_signal_connect(settings, "notify::gtk-enable-animations", G_CALLBACK(changed), nullptr);
+    }
     return m;
   }();
   return manager;
@@ -49,11 +43,18 @@ bool DesktopAppearance::isHighContrast() {
   return manager != nullptr && adw_style_manager_get_high_contrast(manager);
 }
 
+bool DesktopAppearance::reducesMotion() {
+  if (styleManager() == nullptr) return false;
+  GtkSettings* settings = gtk_settings_get_default();
+  if (settings == nullptr) return false;
+  gboolean animations = TRUE;
+  g_object_get(settings, "gtk-enable-animations", &animations, nullptr);
+  return !animations;
+}
+
 std::shared_ptr<void> DesktopAppearance::observe(std::function<void()> observer) {
   styleManager();
-  auto token = std::make_shared<std::function<void()>>(std::move(observer));
-  observers().push_back(token);
-  return token;
+  return observers().add(std::move(observer));
 }
 
 }  // namespace orvane::platform

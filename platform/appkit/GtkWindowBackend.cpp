@@ -10,6 +10,7 @@
 
 #include "platform/appkit/Application.h"
 #include "platform/appkit/AssistiveTechnologyStatus.h"
+#include "platform/appkit/ChildWindow.h"
 #include "platform/appkit/EventTranslation.h"
 #include "platform/appkit/GtkAccessibility.h"
 #include "platform/appkit/GtkDropTarget.h"
@@ -57,12 +58,22 @@ class GtkWindowBackend final : public WindowBackend {
   explicit GtkWindowBackend(Window& window);
   ~GtkWindowBackend() override;
 
-  void setTitle(const std::string& title) override { gtk_window_set_title(window_, title.c_str()); }
+  void setTitle(const std::string& title) override {
+    if (window_ != nullptr) gtk_window_set_title(window_, title.c_str());
+  }
   void setContentSize(Size size) override {
+    if (window_ == nullptr) {
+      gtk_widget_queue_resize(root_);
+      return;
+    }
     gtk_window_set_default_size(window_, int(std::lround(size.width)),
                                 int(std::lround(size.height)) + menuBarHeight());
   }
   void show() override {
+    if (popover_ != nullptr) {
+      showPopover();
+      return;
+    }
     // A window that never becomes key (a picture that follows a drag) is
     // shown without taking the focus from the one the user works in.
     if (!model_.canBecomeKeyWindow()) {
@@ -75,9 +86,16 @@ class GtkWindowBackend final : public WindowBackend {
     if (auto token = Application::shared().takeActivationToken()) gtk_window_set_startup_id(window_, token->c_str());
     gtk_window_present(window_);
   }
-  void hide() override { gtk_widget_set_visible(GTK_WIDGET(window_), FALSE); }
+  void hide() override {
+    if (popover_ != nullptr) {
+      gtk_popover_popdown(GTK_POPOVER(popover_));
+      return;
+    }
+    gtk_widget_set_visible(GTK_WIDGET(window_), FALSE);
+  }
   void displayCycleRequested() override;
   void setFullScreen(bool fullScreen) override {
+    if (window_ == nullptr) return;
     if (fullScreen) {
       gtk_window_fullscreen(window_);
     } else {
@@ -85,13 +103,16 @@ class GtkWindowBackend final : public WindowBackend {
     }
   }
   void setZoomed(bool zoomed) override {
+    if (window_ == nullptr) return;
     if (zoomed) {
       gtk_window_maximize(window_);
     } else {
       gtk_window_unmaximize(window_);
     }
   }
-  void miniaturize() override { gtk_window_minimize(window_); }
+  void miniaturize() override {
+    if (window_ != nullptr) gtk_window_minimize(window_);
+  }
   void setContentMinSize(Size size) override {
     minimum_ = size;
     gtk_widget_queue_resize(root_);
@@ -114,6 +135,10 @@ class GtkWindowBackend final : public WindowBackend {
  private:
   void displayPass();
   void updateScale();
+  void makeWindow();
+  void makePopover(const ChildWindowPlacement& child);
+  void showPopover();
+  void connectWindowEvents();
   Point widgetPoint(GdkEvent* event);
   MouseEvent mouseEvent(GdkEvent* event, unsigned button);
   MouseEvent crossingEvent(Point at) const;
@@ -137,7 +162,9 @@ class GtkWindowBackend final : public WindowBackend {
   void connectToolTips();
 
   Window& model_;
+  // A toplevel window, or for a child window a popup of its parent's root.
   GtkWindow* window_ = nullptr;
+  GtkWidget* popover_ = nullptr;
   // The window's child: the menu bar, when shown, above the root.
   GtkWidget* box_ = nullptr;
   GtkWidget* menuBar_ = nullptr;
@@ -179,23 +206,18 @@ bool clippedAway(const View& view) {
 GtkWindowBackend* backendOf(gpointer widget) { return viewTree(widget)->backend; }
 
 GtkWindowBackend::GtkWindowBackend(Window& window) : model_(window) {
-  // The role given as the window is made: GTK 4.8 loses the class's role
-  // when the focus moves inside a window before it is realized, and a
-  // window shown while a screen reader listened reached AT-SPI as a filler.
-  window_ = GTK_WINDOW(g_object_new(GTK_TYPE_WINDOW, "accessible-role", GTK_ACCESSIBLE_ROLE_WINDOW, nullptr));
-  // Held until the destructor, whoever else lets go first.
-  g_object_ref_sink(window_);
-  if (GtkApplication* application = Application::shared().gtkApplication()) gtk_window_set_application(window_, application);
-  gtk_widget_insert_action_group(GTK_WIDGET(window_), "app", G_ACTION_GROUP(Application::shared().actions()));
   root_ = GTK_WIDGET(g_object_new(orvane_view_tree_get_type(), nullptr));
   viewTree(root_)->backend = this;
-  g_object_set_data(G_OBJECT(window_), "orvane-backend", this);
   gtk_widget_set_focusable(root_, TRUE);
   gtk_widget_set_hexpand(root_, TRUE);
   gtk_widget_set_vexpand(root_, TRUE);
   box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_append(GTK_BOX(box_), root_);
-  gtk_window_set_child(window_, box_);
+  if (const ChildWindowPlacement* child = childWindowPlacement(model_)) {
+    makePopover(*child);
+  } else {
+    makeWindow();
+  }
   input_ = std::make_unique<GtkInputMethod>(root_, model_);
   connectEvents();
   connectInputMethod();
@@ -204,6 +226,73 @@ GtkWindowBackend::GtkWindowBackend(Window& window) : model_(window) {
   accessibility_ = std::make_unique<GtkAccessibilityMirror>(root_);
   assistiveWatch_ = AssistiveTechnologyStatus::shared().observe(
       [this](bool listening) { assistiveTechnologyChanged(listening); });
+}
+
+void GtkWindowBackend::makeWindow() {
+  // The role given as the window is made: GTK 4.8 loses the class's role
+  // when the focus moves inside a window before it is realized, and a
+  // window shown while a screen reader listened reached AT-SPI as a filler.
+  window_ = GTK_WINDOW(g_object_new(GTK_TYPE_WINDOW, "accessible-role", GTK_ACCESSIBLE_ROLE_WINDOW, nullptr));
+  // Held until the destructor, whoever else lets go first.
+  g_object_ref_sink(window_);
+  if (GtkApplication* application = Application::shared().gtkApplication()) gtk_window_set_application(window_, application);
+  gtk_widget_insert_action_group(GTK_WIDGET(window_), "app", G_ACTION_GROUP(Application::shared().actions()));
+  g_object_set_data(G_OBJECT(window_), "orvane-backend", this);
+  gtk_window_set_child(window_, box_);
+}
+
+// The popup draws only the tree: the panel paints its own background.
+void GtkWindowBackend::makePopover(const ChildWindowPlacement& child) {
+  static GtkCssProvider* css = [] {
+    GtkCssProvider* provider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(
+        provider, "popover.orvane-child > contents { padding: 0; margin: 0; background: none; box-shadow: none; }", -1);
+    gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(provider),
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    return provider;
+  }();
+  (void)css;
+  popover_ = gtk_popover_new();
+  g_object_ref_sink(popover_);
+  gtk_widget_add_css_class(popover_, "orvane-child");
+  // A panel that never becomes key leaves the keyboard where it is.
+  gtk_widget_set_focusable(root_, model_.canBecomeKeyWindow());
+  gtk_popover_set_has_arrow(GTK_POPOVER(popover_), FALSE);
+  gtk_popover_set_autohide(GTK_POPOVER(popover_), FALSE);
+  gtk_popover_set_position(GTK_POPOVER(popover_), GTK_POS_RIGHT);
+  gtk_popover_set_child(GTK_POPOVER(popover_), box_);
+  if (child.passesClicks) {
+    g_signal_connect(popover_, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+                       cairo_region_t* nothing = cairo_region_create();
+                       gdk_surface_set_input_region(gtk_native_get_surface(GTK_NATIVE(widget)), nothing);
+                       cairo_region_destroy(nothing);
+                     }),
+                     nullptr);
+  }
+}
+
+// Pointing just left of the frame, at its full height, puts the popup's
+// left edge and its middle where the frame's are.
+void GtkWindowBackend::showPopover() {
+  const ChildWindowPlacement* child = childWindowPlacement(model_);
+  GtkWidget* parent = child != nullptr && child->parent->backend() != nullptr ? child->parent->backend()->widget() : nullptr;
+  if (parent == nullptr) return;
+  // A popup hangs from one surface: over another parent it moves there.
+  if (gtk_widget_get_parent(popover_) != parent) {
+    if (gtk_widget_get_parent(popover_) != nullptr) gtk_widget_unparent(popover_);
+    gtk_widget_set_parent(popover_, parent);
+  }
+  const Rect frame = child->frame;
+  const double top = child->parent->contentRect().size.height - frame.maxY();
+  const GdkRectangle at{int(std::lround(frame.origin.x)) - 1, int(std::lround(top)), 1,
+                        std::max(1, int(std::lround(frame.size.height)))};
+  gtk_popover_set_pointing_to(GTK_POPOVER(popover_), &at);
+  gtk_widget_queue_resize(root_);
+  if (gtk_widget_get_visible(popover_)) {
+    gtk_popover_present(GTK_POPOVER(popover_));
+  } else {
+    gtk_popover_popup(GTK_POPOVER(popover_));
+  }
 }
 
 GtkWindowBackend::~GtkWindowBackend() {
@@ -223,9 +312,16 @@ GtkWindowBackend::~GtkWindowBackend() {
     child = next;
   }
   viewTree(root_)->backend = nullptr;
+  if (focusIdle_ != 0) g_source_remove(focusIdle_);
+  if (popover_ != nullptr) {
+    // The parent's root may have let it go already.
+    if (gtk_widget_get_parent(popover_) != nullptr) gtk_widget_unparent(popover_);
+    g_object_unref(popover_);
+    childWindowForget(model_);
+    return;
+  }
   g_object_set_data(G_OBJECT(window_), "orvane-backend", nullptr);
   g_signal_handlers_disconnect_by_data(window_, this);
-  if (focusIdle_ != 0) g_source_remove(focusIdle_);
   gtk_window_destroy(window_);
   g_object_unref(window_);
 }
@@ -646,7 +742,14 @@ void GtkWindowBackend::connectEvents() {
   // key equivalents first, as AppKit's do.
   gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
   gtk_widget_add_controller(root_, keys);
+  g_signal_connect(root_, "notify::scale-factor", G_CALLBACK(+[](GObject*, GParamSpec*, gpointer widget) {
+                     if (GtkWindowBackend* backend = backendOf(widget)) backend->displayCycleRequested();
+                   }),
+                   root_);
+  if (window_ != nullptr) connectWindowEvents();
+}
 
+void GtkWindowBackend::connectWindowEvents() {
   g_signal_connect(window_, "close-request", G_CALLBACK(+[](GtkWindow*, gpointer self) -> gboolean {
                      // The model decides; closing hides, the owner frees.
                      static_cast<GtkWindowBackend*>(self)->model_.performClose();
@@ -691,10 +794,6 @@ void GtkWindowBackend::connectEvents() {
                                              widget, GConnectFlags(0));
                    }),
                    this);
-  g_signal_connect(root_, "notify::scale-factor", G_CALLBACK(+[](GObject*, GParamSpec*, gpointer widget) {
-                     if (GtkWindowBackend* backend = backendOf(widget)) backend->displayCycleRequested();
-                   }),
-                   root_);
 }
 
 void GtkWindowBackend::modifierKey(unsigned keyval, unsigned keycode, GdkModifierType before, bool pressed) {
@@ -778,6 +877,7 @@ bool GtkWindowBackend::menuBarOpen() const {
 // gone, where the keys would go nowhere: the view tree takes it back,
 // unless another menu of the bar has opened meanwhile.
 void GtkWindowBackend::focusChanged() {
+  if (window_ == nullptr) return;
   GtkWidget* focus = gtk_root_get_focus(GTK_ROOT(window_));
   if (menuBar_ == nullptr || (focus != nullptr && !gtk_widget_is_ancestor(focus, menuBar_)) || focusIdle_ != 0) {
     return;
@@ -817,7 +917,9 @@ void GtkWindowBackend::connectInputMethod() {
 
 }  // namespace
 
-std::unique_ptr<WindowBackend> gtkWindowBackendMake(Window& window) { return std::make_unique<GtkWindowBackend>(window); }
+std::unique_ptr<WindowBackend> gtkWindowBackendMake(Window& window) {
+  return std::make_unique<GtkWindowBackend>(window);
+}
 
 }  // namespace orvane::platform
 

@@ -8,13 +8,18 @@ namespace orvane::platform {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 50> kSymbols{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 56> kSymbols{{
     {"accessibility", "preferences-desktop-accessibility-symbolic"},
     {"app.badge", "application-x-executable-symbolic"},
     {"arrow.clockwise", "view-refresh-symbolic"},
     {"arrow.counterclockwise", "edit-undo-symbolic"},
     {"arrow.left.and.right", "object-flip-horizontal-symbolic"},
     {"arrow.left.arrow.right", "object-flip-horizontal-symbolic"},
+    {"battery.0percent", "battery-level-0-symbolic"},
+    {"battery.100percent", "battery-level-100-symbolic"},
+    {"battery.25percent", "battery-level-20-symbolic"},
+    {"battery.50percent", "battery-level-50-symbolic"},
+    {"battery.75percent", "battery-level-80-symbolic"},
     {"bell", "preferences-system-notifications-symbolic"},
     {"checkmark", "object-select-symbolic"},
     {"checkmark.circle.fill", "emblem-ok-symbolic"},
@@ -34,6 +39,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 50> kSymbols
     {"info.circle", "dialog-information-symbolic"},
     {"keyboard", "input-keyboard-symbolic"},
     {"laptopcomputer", "computer-symbolic"},
+    {"leaf.fill", "power-profile-power-saver-symbolic"},
     {"lock.shield", "security-high-symbolic"},
     {"macwindow", "focus-windows-symbolic"},
     {"magnifyingglass", "system-search-symbolic"},

@@ -1,0 +1,173 @@
+// The minimal sidebar's rail as a user meets it: pointing at a folded
+// workspace's caret opens a panel of its panes beside the rail, which
+// closes once the pointer has left both; and in Low Power Mode (the
+// power-saver profile of a stand-in power-profiles-daemon on the test's
+// bus, which the application takes for the system bus) a yellow tile at
+// the rail's foot, whose click explains why the status marks stand still.
+// Its background's menu shows the user's chord beside "Hide Sidebar".
+#include <gio/gio.h>
+
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+#include "platform/iokit/PowerTestService.h"
+
+namespace orvane::testing {
+namespace {
+
+class RailPanelsDisplay : public OrvaneDisplay {
+ protected:
+  // Waits as waitFor does, answering the bus for the stand-in services.
+  static bool pumpUntil(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
+    return waitFor(
+        [&] {
+          while (g_main_context_iteration(nullptr, FALSE)) {
+          }
+          return done();
+        },
+        limit);
+  }
+
+  // The rail's column: the sidebar's left strip, as wide as a caret and
+  // its insets.
+  static constexpr int kRailWidth = 44;
+
+  // The middle of the first mark below the menu bar in the rail's column:
+  // the first workspace's caret.
+  std::optional<int> caretMiddle(::Window window) {
+    const int height = x.sizeOf(window).height;
+    const std::vector<unsigned long> column = x.pixels(window, 0, 0, kRailWidth, height);
+    if (column.empty()) return std::nullopt;
+    const auto at = [&](int cx, int y) { return column[size_t(y * kRailWidth + cx)]; };
+    // The bar's bottom edge is a line across the window.
+    int y = 0;
+    while (y < height / 2 && XServer::distance(at(1, y), at(1, 0)) < 30) ++y;
+    std::optional<int> top, bottom;
+    for (++y; y < height / 2; ++y) {
+      const bool marked = XServer::distance(at(kRailWidth / 2, y), at(1, y)) > 60;
+      if (marked && !top) top = y;
+      if (marked) bottom = y;
+      if (top && !marked) break;
+    }
+    if (!top) return std::nullopt;
+    return (*top + *bottom) / 2;
+  }
+
+  size_t darkPixels(::Window window) {
+    const std::vector<unsigned long> shown = x.pixels(window);
+    return size_t(std::count_if(shown.begin(), shown.end(), [](unsigned long p) {
+      return std::max({(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff}) < 90;
+    }));
+  }
+
+  // Pixels of a yellow mark (the tile's symbol) in the rail's foot.
+  size_t yellowAtFoot(::Window window) {
+    const XServer::Size size = x.sizeOf(window);
+    const int top = std::max(0, size.height - 80);
+    const std::vector<unsigned long> foot = x.pixels(window, 0, top, kRailWidth, size.height - top);
+    return size_t(std::count_if(foot.begin(), foot.end(), [](unsigned long p) {
+      const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
+      return r > 200 && g > 140 && b < 90;
+    }));
+  }
+};
+
+TEST_F(RailPanelsDisplay, PointingAtAFoldedCaretShowsItsPanesBesideTheRailUntilThePointerLeaves) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  std::optional<int> caret;
+  ASSERT_TRUE(waitFor([&] { return (caret = caretMiddle(window)).has_value(); })) << "no caret in the rail";
+  ASSERT_TRUE(x.popUpWindows(app.pid()).empty());
+
+  x.pointerAt(window, kRailWidth / 2, *caret);
+  std::optional<::Window> strip;
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<::Window> shown = x.popUpWindows(app.pid());
+    if (shown.empty()) return false;
+    strip = shown.front();
+    return true;
+  }, 20s)) << "no panel beside the caret";
+  // Beside the rail, level with the caret, and showing the workspace's
+  // panes: a button for the shell and "New Terminal", drawn on its sheet.
+  int left = 0, top = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x.display, *strip, window, 0, 0, &left, &top, &child);
+  EXPECT_GE(left, kRailWidth - 8);
+  EXPECT_LT(left, kRailWidth + 40);
+  const XServer::Size size = x.sizeOf(*strip);
+  EXPECT_LE(top, *caret);
+  EXPECT_GE(top + size.height, *caret);
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<unsigned long> shown = x.pixels(*strip);
+    if (shown.empty()) return false;
+    const unsigned long sheet = shown[size_t(size.height / 2 * size.width + 4)];
+    return std::count_if(shown.begin(), shown.end(), [&](unsigned long p) { return XServer::distance(p, sheet) > 120; }) >
+           40;
+  }, 20s)) << "the panel shows nothing";
+
+  // Away from both, it goes.
+  x.pointerAt(window, x.sizeOf(window).width / 2, x.sizeOf(window).height / 2);
+  EXPECT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the panel stayed";
+
+  // Back on the caret it comes again, and into the panel it stays.
+  x.pointerAt(window, kRailWidth / 2, *caret);
+  ASSERT_TRUE(waitFor([&] { return !x.popUpWindows(app.pid()).empty(); }, 20s)) << "no panel the second time";
+  strip = x.popUpWindows(app.pid()).front();
+  x.pointerAt(*strip, 4, x.sizeOf(*strip).height / 2);
+  x.pointerAt(*strip, x.sizeOf(*strip).width / 2, x.sizeOf(*strip).height / 2);
+  // Longer than the grace before a strip closes.
+  std::this_thread::sleep_for(600ms);
+  EXPECT_FALSE(x.popUpWindows(app.pid()).empty()) << "the panel closed under the pointer";
+}
+
+TEST_F(RailPanelsDisplay, LowPowerModeShowsATileAtTheRailsFootThatExplainsItself) {
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (bus == nullptr) GTEST_SKIP() << "needs a session bus";
+  platform::PowerService profiles = platform::powerProfilesService("power-saver");
+  ASSERT_TRUE(profiles.start()) << "the test's bus has another power-profiles service";
+  App app(home, {{"DBUS_SYSTEM_BUS_ADDRESS", bus}});
+  std::optional<::Window> shown;
+  ASSERT_TRUE(pumpUntil([&] { return (shown = x.windowOf(app.pid())).has_value(); })) << "no window appeared";
+  const ::Window window = *shown;
+  x.focus(window);
+  ASSERT_TRUE(pumpUntil([&] { return yellowAtFoot(window) > 10; }, 30s)) << "no low-power tile at the rail's foot";
+
+  // Its click shows the explanation beside it; a second click takes it away.
+  const XServer::Size size = x.sizeOf(window);
+  x.click(window, kRailWidth / 2, size.height - 12 - 13);
+  ASSERT_TRUE(pumpUntil([&] { return !x.popUpWindows(app.pid()).empty(); }, 20s)) << "no explanation";
+  const ::Window panel = x.popUpWindows(app.pid()).front();
+  EXPECT_GE(x.sizeOf(panel).width, 200);
+  // Its heading and paragraphs: lines of dark letters on the light sheet.
+  EXPECT_TRUE(pumpUntil([&] { return darkPixels(panel) > 300; }, 20s))
+      << "the explanation shows no text";
+  x.click(window, kRailWidth / 2, size.height - 12 - 13);
+  EXPECT_TRUE(pumpUntil([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the explanation stayed";
+
+  // Leaving power saving takes the tile away.
+  profiles.set(g_variant_new_string("balanced"));
+  EXPECT_TRUE(pumpUntil([&] { return yellowAtFoot(window) == 0; }, 30s)) << "the tile stayed";
+}
+
+TEST_F(RailPanelsDisplay, TheRailsMenuShowsTheSidebarsShortcutBesideHideSidebar) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.click(window, kRailWidth / 2, x.sizeOf(window).height - 60, 3);
+  std::vector<int> lines;
+  const std::optional<::Window> menu = x.menuOfLines(app.pid(), 3, lines);
+  ASSERT_TRUE(menu) << "no menu of Full Sidebar, Minimal Sidebar and Hide Sidebar";
+  // A chord is written at the right of its row.
+  const auto marksAtRight = [&](int line) {
+    const int width = x.sizeOf(*menu).width;
+    const int from = width * 3 / 5, to = width - 24;
+    const std::vector<unsigned long> row = x.pixels(*menu, from, line - 5, to - from, 11);
+    return std::count_if(row.begin(), row.end(), [](unsigned long p) { return XServer::distance(p, 0xffffff) > 300; });
+  };
+  EXPECT_EQ(marksAtRight(lines[0]), 0) << "Full Sidebar shows a chord";
+  EXPECT_GT(marksAtRight(lines[2]), 10) << "Hide Sidebar shows no chord";
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s));
+}
+
+}  // namespace
+}  // namespace orvane::testing

@@ -1,0 +1,26 @@
+// The machine's power state as the desktop's services report it: the
+// power-saver profile of power-profiles-daemon (through GLib's
+// power-profile monitor) stands for Low Power Mode, and UPower's OnBattery
+// says whether the battery feeds the machine. Both live on the system bus;
+// a service that is not there reads as off or unknown. Every change of
+// either is announced on the main context, as the power-source
+// notification is.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvane::platform {
+
+class PowerSource {
+ public:
+  static bool lowPowerMode();
+  // None while UPower does not answer.
+  static std::optional<bool> onBattery();
+  // Runs `observer` after every change, for as long as the returned token
+  // lives. The first call starts watching the services.
+  [[nodiscard]] static std::shared_ptr<void> observe(std::function<void()> observer);
+};
+
+}  // namespace orvane::platform

@@ -1,0 +1,66 @@
+// The layer against real GLib and a real bus: the test's session bus is
+// made the system bus too, and stand-ins for power-profiles-daemon and
+// UPower (which this machine does not run) own their names on it.
+#include "platform/iokit/PowerSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/iokit/PowerTestService.h"
+
+namespace orvane::platform {
+namespace {
+
+class PowerSourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (session == nullptr) GTEST_SKIP() << "needs a session bus";
+    // Before anything asks for the system bus, which is then this one.
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", session, 1);
+  }
+};
+
+TEST_F(PowerSourceTest, FollowsThePowerSaverProfileAndTheBatteryAsTheServicesChange) {
+  PowerService profiles = powerProfilesService("balanced");
+  PowerService upower("org.freedesktop.UPower", "/org/freedesktop/UPower", "org.freedesktop.UPower", "OnBattery",
+                      g_variant_new_boolean(FALSE));
+  ASSERT_TRUE(profiles.start());
+  ASSERT_TRUE(upower.start());
+
+  int changes = 0;
+  auto token = PowerSource::observe([&] { ++changes; });
+  ASSERT_TRUE(powerTestRunUntil([] { return PowerSource::onBattery().has_value(); })) << "UPower was never read";
+  EXPECT_EQ(PowerSource::onBattery(), false);
+  EXPECT_FALSE(PowerSource::lowPowerMode());
+
+  int before = changes;
+  profiles.set(g_variant_new_string("power-saver"));
+  EXPECT_TRUE(powerTestRunUntil([] { return PowerSource::lowPowerMode(); })) << "the power-saver profile did not arrive";
+  EXPECT_GT(changes, before);
+
+  before = changes;
+  upower.set(g_variant_new_boolean(TRUE));
+  EXPECT_TRUE(powerTestRunUntil([&] { return PowerSource::onBattery() == true && changes > before; }));
+
+  profiles.set(g_variant_new_string("performance"));
+  EXPECT_TRUE(powerTestRunUntil([] { return !PowerSource::lowPowerMode(); }));
+}
+
+TEST_F(PowerSourceTest, ADroppedObserverHearsNothingMore) {
+  int heard = 0;
+  auto token = PowerSource::observe([&] { ++heard; });
+  token.reset();
+  PowerService upower("org.freedesktop.UPower", "/org/freedesktop/UPower", "org.freedesktop.UPower", "OnBattery",
+                      g_variant_new_boolean(TRUE));
+  ASSERT_TRUE(upower.start());
+  int kept = 0;
+  auto other = PowerSource::observe([&] { ++kept; });
+  upower.set(g_variant_new_boolean(FALSE));
+  EXPECT_TRUE(powerTestRunUntil([&] { return kept > 0; }));
+  EXPECT_EQ(heard, 0);
+}
+
+}  // namespace
+}  // namespace orvane::platform
