@@ -1,6 +1,7 @@
 // The jobs sidebar of a terminal window as the window shows it: the
-// terminal list with a header row per workspace in the full style, the
-// rail of workspace carets in the minimal one. The shown canvas places it;
+// terminal list with a header row per workspace and the activity card of
+// every window's jobs under it in the full style, the rail of workspace
+// carets in the minimal one. The shown canvas places it;
 // the window's workspaces view feeds it. A press on a workspace header
 // drags the workspace; a right click opens the workspace's menu over a
 // header or a caret, and the sidebar's edge menu over blank space.
@@ -8,6 +9,7 @@
 
 #include <memory>
 
+#include "OrvaneApp/JobsSidebarView.h"
 #include "OrvaneApp/SidebarRailView.h"
 #include "OrvaneApp/TerminalSidebarView.h"
 #include "OrvaneApp/TerminalWorkspacesSidebarHost.h"
@@ -32,9 +34,11 @@ class WindowSidebarView : public WorkspacesSidebar {
 
   void updateWorkspaces(const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces,
                         size_t selected) override;
+  void updatePanes(const std::vector<std::shared_ptr<platform::View>>& panes, TerminalWorkspacesView* host) override;
   void setMinimal(bool minimal) override;
   TerminalSidebarView* terminalList() const override { return list_.get(); }
   SidebarRailView& rail() const { return *rail_; }
+  JobsSidebarView& jobs() const { return *jobs_; }
   bool isMinimal() const { return !rail_->isHidden(); }
 
   void resizeSubviewsWithOldSize(platform::Size oldSize) override;
@@ -47,9 +51,14 @@ class WindowSidebarView : public WorkspacesSidebar {
  private:
   WindowSidebarView();
   void popUp(ContextMenu::Items items, platform::View& in, platform::Point point);
+  // The listed terminals as the activity list's panes.
+  std::vector<ActivityList::Pane> activityPanes() const;
+  void activityChanged();
 
   std::shared_ptr<TerminalSidebarView> list_;
   std::shared_ptr<SidebarRailView> rail_;
+  std::shared_ptr<JobsSidebarView> jobs_;
+  std::vector<std::weak_ptr<platform::View>> panes_;
   std::shared_ptr<TerminalWorkspacesSidebarHost> host_;
   std::weak_ptr<TerminalWorkspacesView> workspaces_;
   std::shared_ptr<platform::Menu> shownMenu_;
