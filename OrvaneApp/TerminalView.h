@@ -438,6 +438,9 @@ class TerminalView : public CanvasTerminalPane,
   void toggleCompletionTracking(const StatusLine& line) override;
   void toggleReportedTasks(const StatusLine& line) override;
   void dismissSidebarLine(const StatusLine& line) override;
+  // A running upload or download, cancelled on the remote side too.
+  bool canCancelTransfer(const StatusLine& line) const override;
+  void cancelTransfer(const StatusLine& line) override;
   bool hasEngineSurface() const override { return surface_ != nullptr; }
 
   // An engine action aimed at this terminal; false leaves it to the
