@@ -42,6 +42,13 @@ void ActivityTableView::reconfigureRows(const std::set<int>& rows) {
 
 void ActivityTableView::noteHeightOfRowsChanged() { measure(); }
 
+void ActivityTableView::noteHeightOfRowsChanged(const std::set<int>& rows) {
+  const double width = bounds().size.width;
+  for (int i : rows)
+    if (i >= 0 && i < numberOfRows() && dataSource.heightOfRow) rows_[size_t(i)].height = dataSource.heightOfRow(i, width);
+  setNeedsLayout();
+}
+
 void ActivityTableView::measure() {
   const double width = bounds().size.width;
   for (size_t i = 0; i < rows_.size(); ++i)

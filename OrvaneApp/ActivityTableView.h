@@ -40,7 +40,9 @@ class ActivityTableView : public platform::View {
   void reloadData();
   // Configures the rows' cells again in place.
   void reconfigureRows(const std::set<int>& rows);
+  // Measures the rows again, all of them or the ones given.
   void noteHeightOfRowsChanged();
+  void noteHeightOfRowsChanged(const std::set<int>& rows);
   // The height the first rows take, all of them when count exceeds them.
   double heightOfRows(size_t count) const;
   platform::Rect rectOfRow(int row) const;

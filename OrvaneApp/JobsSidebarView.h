@@ -81,7 +81,12 @@ class JobsSidebarView : public platform::View {
   // Sizes the card for the space between the list's top and the bottom
   // limit; its height, or none when the card is hidden.
   std::optional<double> prepareCard(double width, double listTop, double bottom);
+  // The ages of the visible rows are kept fresh while the card shows them.
+  void updateAnimation();
+  const std::optional<double>& ageTimerInterval() const { return ageTimerInterval_; }
+  void updateAges();
   void layout() override;
+  void viewDidMoveToWindow() override { updateAnimation(); }
 
   void clear(const ActivityList::Entry& entry);
   void clearAll(ActivityUrgency urgency);
@@ -117,6 +122,7 @@ class JobsSidebarView : public platform::View {
   void applyEntries(std::vector<ActivityList::Entry> next);
   void refreshVisibility();
   void configure(JobCellView& cell, int row);
+  void scheduleAgeTick(uint64_t timer, double interval);
 
   std::vector<ActivityList::Entry> entries_;
   std::shared_ptr<ActivityCardView> card_;
@@ -124,6 +130,10 @@ class JobsSidebarView : public platform::View {
   std::shared_ptr<platform::ScrollView> scroll_;
   Mode mode_ = Mode::terminals;
   bool showsAllActivity_ = false;
+  // The table's rows lag the entries while no open card shows them.
+  bool tableStale_ = false;
+  std::optional<double> ageTimerInterval_;
+  uint64_t ageTimer_ = 0;  // the armed age tick; bumped to cancel it
   double lastColumnWidth_ = 0;
   std::shared_ptr<platform::View> hover_;
   std::shared_ptr<platform::View> list_;

@@ -3,11 +3,14 @@
 // header and fold, and its size on the sidebar's bottom limit.
 #include <algorithm>
 
+#include "OrvaneApp/AmbientMotion.h"
 #include "OrvaneApp/JobsSidebarView.h"
 #include "OrvaneApp/PaneIcon.h"
 #include "OrvaneApp/TerminalProcessIdentity.h"
 #include "OrvaneApp/TerminalSidebarPane.h"
 #include "OrvaneApp/TerminalSidebarView.h"
+#include "platform/appkit/Application.h"
+#include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
 
@@ -89,23 +92,32 @@ void JobsSidebarView::configure(JobCellView& cell, int row) {
 
 void JobsSidebarView::applyEntries(std::vector<ActivityList::Entry> next) {
   if (next == entries_) return;
-  const bool sameRows = next.size() == entries_.size() && std::ranges::equal(next, entries_, sameRow);
-  if (!sameRows) {
-    entries_ = std::move(next);
-    table_->reloadData();
-  } else {
-    std::set<int> changed;
+  const bool sameRows = !tableStale_ && next.size() == entries_.size() && std::ranges::equal(next, entries_, sameRow);
+  std::set<int> changed;
+  if (sameRows) {
     for (size_t i = 0; i < next.size(); ++i)
       if (!(next[i] == entries_[i])) changed.insert(int(i));
-    entries_ = std::move(next);
+  }
+  entries_ = std::move(next);
+  if (style == Style::minimal || mode_ != Mode::jobs) {
+    // Measuring rows costs text layout: none while nobody sees them.
+    tableStale_ = true;
+  } else if (sameRows) {
     table_->reconfigureRows(changed);
-    table_->noteHeightOfRowsChanged();
+    table_->noteHeightOfRowsChanged(changed);
+  } else {
+    tableStale_ = false;
+    table_->reloadData();
   }
   refreshVisibility();
 }
 
 void JobsSidebarView::refreshVisibility() {
   const bool empty = entries_.empty();
+  if (tableStale_ && style == Style::full && mode_ == Mode::jobs) {
+    tableStale_ = false;
+    table_->reloadData();
+  }
   card_->setHidden(empty || style == Style::minimal);
   setHidden(card_->isHidden());
   scroll_->setHidden(empty || (style == Style::full && mode_ == Mode::terminals));
@@ -121,6 +133,7 @@ void JobsSidebarView::refreshVisibility() {
   header.disclosureButton()->accessibilityLabel = fold;
   setNeedsLayout();
   if (onEntriesChange) onEntriesChange();
+  updateAnimation();
 }
 
 void JobsSidebarView::selectMode(Mode mode) {
@@ -168,5 +181,38 @@ std::optional<double> JobsSidebarView::prepareCard(double width, double listTop,
 }
 
 void JobsSidebarView::layout() { card_->setFrame(bounds()); }
+
+// Every second or so while a shell command runs, else every 30 seconds.
+void JobsSidebarView::updateAnimation() {
+  if (window() == nullptr || isHiddenOrHasHiddenAncestor() || !isActivityShown()) {
+    ageTimerInterval_.reset();
+    ++ageTimer_;
+    return;
+  }
+  const bool running = std::ranges::any_of(entries_, [](const ActivityList::Entry& entry) {
+    return entry.status.isShellCommand && entry.status.isActive();
+  });
+  const double interval =
+      running ? AmbientMotion::pollInterval(platform::Application::shared().isActive()).interval : 30;
+  if (ageTimerInterval_ == interval) return;
+  ageTimerInterval_ = interval;
+  scheduleAgeTick(++ageTimer_, interval);
+}
+
+void JobsSidebarView::scheduleAgeTick(uint64_t timer, double interval) {
+  const auto delay = std::chrono::duration_cast<platform::DispatchDuration>(std::chrono::duration<double>(interval));
+  platform::DispatchQueue::main().asyncAfter(delay, [weak = weak_from_this(), timer, interval] {
+    auto self = std::static_pointer_cast<JobsSidebarView>(weak.lock());
+    if (!self || self->ageTimer_ != timer) return;
+    self->updateAges();
+    self->scheduleAgeTick(timer, interval);
+  });
+}
+
+void JobsSidebarView::updateAges() {
+  const platform::Rect shown{{0, scroll_->offset()}, scroll_->bounds().size};
+  for (int row : table_->rowsInRect(shown))
+    if (auto cell = table_->cellView(row)) cell->updateAge();
+}
 
 }  // namespace orvane

@@ -122,6 +122,8 @@ TEST_F(JobsSidebarFixture, TheCardIsHiddenWithoutEntriesAndItsRowsAreReconfigure
   itemsA.jobs = {row("build", State::working, 1)};
   sidebar.refreshEntries();
   EXPECT_FALSE(sidebar.activityCard().isHidden());
+  EXPECT_EQ(sidebar.table().numberOfRows(), 0) << "a folded card makes no rows";
+  sidebar.selectMode(JobsSidebarView::Mode::jobs);
   ASSERT_EQ(sidebar.table().numberOfRows(), 1);
   const auto shown = sidebar.table().rowView(0);
 
@@ -171,11 +173,29 @@ TEST_F(JobsSidebarFixture, TheOpenCardShowsFiveRowsUntilAskedForAll) {
 
 TEST_F(JobsSidebarFixture, AClickOnARowSelectsItsTerminal) {
   itemsB.jobs = {row("test", State::working)};
+  sidebar.selectMode(JobsSidebarView::Mode::jobs);
   sidebar.refreshEntries();
   ASSERT_EQ(sidebar.table().numberOfRows(), 1);
   sidebar.table().onClick(0);
   sidebar.table().onClick(-1);
   EXPECT_EQ(selected, (std::vector<JobsSidebarTerminal*>{b.get()}));
+}
+
+TEST_F(JobsSidebarFixture, TheAgesRefreshOnlyWhileTheOpenCardIsInAWindow) {
+  platform::Window window{platform::Rect{{0, 0}, {400, 600}}};
+  itemsA.jobs = {row("build", State::working)};
+  sidebar.refreshEntries();
+  sidebar.selectMode(JobsSidebarView::Mode::jobs);
+  EXPECT_EQ(sidebar.ageTimerInterval(), std::nullopt) << "not in a window";
+  window.contentView()->addSubview(owner);
+  EXPECT_EQ(sidebar.ageTimerInterval(), 30);
+  // A running shell command counts its seconds.
+  itemsA.commands = {row("cmd", State::working)};
+  itemsA.commands[0].first.isShellCommand = true;
+  sidebar.refreshEntries();
+  EXPECT_LE(sidebar.ageTimerInterval().value_or(30), 5);
+  sidebar.selectMode(JobsSidebarView::Mode::terminals);
+  EXPECT_EQ(sidebar.ageTimerInterval(), std::nullopt) << "a folded card shows no ages";
 }
 
 struct ActivityPopover : JobsSidebarFixture {

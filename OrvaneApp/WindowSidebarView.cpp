@@ -152,8 +152,11 @@ void WindowSidebarView::resizeSubviewsWithOldSize(platform::Size /*oldSize*/) {
     jobs_->setFrame({{0, top}, {width, *height}});
     listBottom = std::max(0.0, top - 2);
   }
-  list_->setFrame({{0, 0}, {width, listBottom}});
-  list_->resizeSubviewsWithOldSize(list_->bounds().size);
+  const platform::Rect listFrame{{0, 0}, {width, listBottom}};
+  if (list_->frame() != listFrame) {
+    list_->setFrame(listFrame);
+    list_->resizeSubviewsWithOldSize(listFrame.size);
+  }
   rail_->setFrame(all);
 }
 
