@@ -1,8 +1,9 @@
 // The jobs list of the full sidebar as a user meets it: the activity card
 // under the terminal rows lists what programs report, a job's progress
-// moves in its row until the row shows it done, and a failed command
-// marks the terminal's row and lists itself. The rows are read as a
-// screen reader reads them, through AT-SPI on the session's bus.
+// moves in its row until the row shows it done, Show Activity's key opens
+// the card, and a failed command marks the terminal's row and lists
+// itself. The rows are read as a screen reader reads them, through AT-SPI
+// on the session's bus.
 #include <glib.h>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -108,7 +109,11 @@ TEST_F(JobsSidebarDisplay, AFailedCommandMarksItsTerminalsRowAndIsListedAsFailed
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
   x.type("false\n");
-  ASSERT_NO_FATAL_FAILURE(showActivity(app));
+  // Show Activity, from its key.
+  ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Show activity"}); })) << "no activity card";
+  x.chord({XK_Control_L, XK_Alt_L}, XK_l);
+  ASSERT_TRUE(waitFor([&] { return anyHas(named(app, "push button"), {"Hide activity"}); }))
+      << "the key did not open the card";
   std::vector<std::string> rows;
   EXPECT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"Command", "Error", "Exit 1"}); }))
       << "the failed command is not listed:\n" << joined(rows);
