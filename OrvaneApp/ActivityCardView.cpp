@@ -2,12 +2,30 @@
 
 #include <algorithm>
 
+#include "OrvaneApp/TerminalSidebarView.h"
+#include "platform/appkit/GraphicsContext.h"
+
 namespace orvane {
 
 using platform::Rect;
 
+CardButton::CardButton(Rect frame) : SidebarButton(frame), label_(std::make_shared<SidebarLabel>()) {
+  addSubview(label_);
+}
+
+void CardButton::layout() {
+  label_->setText(title);
+  label_->alignment = alignment;
+  if (font) label_->font = *font;
+  if (contentTint) label_->textColor = *contentTint;
+  label_->setFrame(bounds());
+}
+
 ActivityCardView::ActivityCardView(Rect frame)
-    : View(frame), header_(std::make_shared<platform::View>()), moreButton_(std::make_shared<CardButton>()) {
+    : View(frame), header_(std::make_shared<WorkspaceHeaderCell>()), moreButton_(std::make_shared<CardButton>()) {
+  moreButton_->font = SidebarFont::system(11, SidebarFont::Weight::medium);
+  moreButton_->alignment = SidebarLabel::Alignment::left;
+  moreButton_->contentTint = TerminalSidebarView::secondaryColor(false);
   addSubview(header_);
   addSubview(moreButton_);
   setNeedsLayout();
@@ -59,13 +77,18 @@ void ActivityCardView::layout() {
   moreButton_->setFrame({{titleInset, bodyHeight_ + bodyTop}, {std::max(0.0, width - titleInset - cardInset), moreHeight}});
 }
 
+void ActivityCardView::draw(const Rect&) {
+  if (cairo_t* cr = platform::GraphicsContext::current())
+    WorkspaceCard::paint(cr, CardSegment::whole, cardFrame(), false, true, sidebarDrawsDark(*this));
+}
+
 bool ActivityCardView::headerTakesClick(platform::Point inWindow) const {
   platform::Point inCard = convertPointFrom(inWindow, nullptr);
   if (!header_->frame().contains(inCard)) return false;
   platform::View* hit = header_->hitTest(inCard);
   for (platform::View* view = hit; view != nullptr; view = view->superview()) {
     if (view == header_.get()) return true;
-    if (dynamic_cast<CardButton*>(view) != nullptr) return false;
+    if (dynamic_cast<SidebarButton*>(view) != nullptr) return false;
   }
   return hit == nullptr;
 }

@@ -8,20 +8,22 @@
 #include <memory>
 #include <string>
 
+#include "OrvaneApp/SidebarButton.h"
 #include "OrvaneApp/WorkspaceCard.h"
+#include "OrvaneApp/WorkspaceHeaderCell.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
 
-// A borderless button of the sidebar's cards; its clicks stay its own.
-class CardButton : public platform::View {
+// A borderless button of the sidebar's cards showing its title; its
+// clicks stay its own.
+class CardButton : public SidebarButton {
  public:
-  using View::View;
-  std::string title;
-  std::function<void()> action;
-  void mouseUp(const platform::MouseEvent& event) override {
-    if (bounds().contains(convertPointFrom(event.locationInWindow, nullptr)) && action) action();
-  }
+  explicit CardButton(platform::Rect frame = {});
+  void layout() override;
+
+ private:
+  std::shared_ptr<SidebarLabel> label_;
 };
 
 class ActivityCardView : public platform::View {
@@ -37,7 +39,7 @@ class ActivityCardView : public platform::View {
   explicit ActivityCardView(platform::Rect frame = {});
   bool isFlipped() const override { return true; }
 
-  const std::shared_ptr<platform::View>& header() const { return header_; }
+  const std::shared_ptr<WorkspaceHeaderCell>& header() const { return header_; }
   const std::shared_ptr<CardButton>& moreButton() const { return moreButton_; }
   // Asked when the header is clicked outside its buttons.
   std::function<void()> onToggle;
@@ -52,6 +54,7 @@ class ActivityCardView : public platform::View {
   platform::Rect cardFrame() const;
 
   void layout() override;
+  void draw(const platform::Rect& dirtyRect) override;
   void viewDidMoveToWindow() override;
   void mouseDown(const platform::MouseEvent& event) override;
 
@@ -59,7 +62,7 @@ class ActivityCardView : public platform::View {
   // Whether a click at a point of the window goes to the header's toggle.
   bool headerTakesClick(platform::Point inWindow) const;
 
-  std::shared_ptr<platform::View> header_;
+  std::shared_ptr<WorkspaceHeaderCell> header_;
   std::shared_ptr<CardButton> moreButton_;
   std::weak_ptr<platform::View> body_;
   bool expanded_ = false;

@@ -94,6 +94,8 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost, publ
   std::optional<bool> validateMenuItem(std::string_view selector, std::string& title, bool& checked) override;
   // What the menu runs when an item is chosen or its key typed.
   void performMenuCommand(const std::string& selector);
+  // The jobs sidebar's activity and attention commands.
+  bool performMenuItem(std::string_view selector) override;
   void configureSecureInput(plinket_config_t runtime) override;
   void reloadSettings(bool soft) override;
 

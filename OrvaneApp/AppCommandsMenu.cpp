@@ -15,10 +15,14 @@
 #include "OrvaneApp/TerminalLauncher.h"
 #include "OrvaneApp/TerminalSettings.h"
 #include "OrvaneApp/TerminalView.h"
+#include "OrvaneApp/TerminalWindow.h"
+#include "OrvaneApp/TerminalWorkspacesView.h"
+#include "OrvaneApp/WindowSidebarView.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/SecureKeyboardEntry.h"
 #include "platform/appkit/Window.h"
+#include "platform/appkit/Workspace.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
@@ -28,7 +32,7 @@ namespace {
 using platform::Window;
 
 // Where a command is performed, when not by the delegate.
-enum class Route : uint8_t { terminal, application, output, unjoined };
+enum class Route : uint8_t { terminal, application, output, activity, unjoined };
 
 struct CommandRoute {
   std::string_view selector;
@@ -61,9 +65,8 @@ constexpr std::array kRoutes = {
     // The help book.
     CommandRoute{"showOrvaneHelp:", Route::unjoined},
     // The jobs sidebar, its activity and attention.
-    CommandRoute{"toggleJobsSidebar:", Route::unjoined},
-    CommandRoute{"toggleActivity:", Route::unjoined},
-    CommandRoute{"goToNextAttention:", Route::unjoined},
+    CommandRoute{"toggleActivity:", Route::activity},
+    CommandRoute{"goToNextAttention:", Route::activity},
     // The output tools.
     CommandRoute{"saveAllOutput:", Route::output},
     CommandRoute{"saveVisibleOutput:", Route::output},
@@ -160,6 +163,23 @@ void performApplicationCommand(std::string_view selector) {
   }
 }
 
+// The jobs sidebar of the key terminal window, while it shows.
+JobsSidebarView* keyJobsSidebar() {
+  auto* window = dynamic_cast<TerminalWindow*>(Window::keyWindow());
+  TerminalWorkspacesView* host = window != nullptr ? window->workspaceHost() : nullptr;
+  auto* sidebar = host != nullptr ? dynamic_cast<WindowSidebarView*>(&host->sidebar()) : nullptr;
+  return sidebar != nullptr && !sidebar->isHidden() ? &sidebar->jobs() : nullptr;
+}
+
+bool validateActivityCommand(std::string_view selector, std::string& title) {
+  JobsSidebarView* jobs = keyJobsSidebar();
+  if (selector == "goToNextAttention:") return jobs != nullptr;
+  const bool shown = jobs != nullptr && jobs->isActivityShown();
+  title = shown ? "Hide Activity" : "Show Activity";
+  return jobs != nullptr && (shown || jobs->hasActivity());
+}
+
+
 void update(const std::vector<MenuItem>& items, AppDelegate& delegate, platform::Menu& menu) {
   for (const MenuItem& item : items) {
     if (!item.selector.empty()) {
@@ -208,6 +228,8 @@ std::optional<bool> AppCommands::validateMenuItem(std::string_view selector, std
       return applicationCommandEnabled(selector);
     case Route::output:
       return validateOutputCommand(selector, keyTerminal());
+    case Route::activity:
+      return validateActivityCommand(selector, title);
     case Route::terminal: {
       const TerminalView* view = keyTerminal();
       if (view == nullptr || view->surface() == nullptr || !view->validateAction(selector)) return false;
@@ -231,7 +253,20 @@ void AppCommands::performMenuCommand(const std::string& selector) {
     if (delegate->validateMenuItem(item)) performOutputCommand(selector, keyTerminal());
     return;
   }
+
   delegate->performMenuItem(std::move(item));
+}
+
+bool AppCommands::performMenuItem(std::string_view selector) {
+  if (routeOf(selector) != Route::activity) return false;
+  JobsSidebarView* jobs = keyJobsSidebar();
+  if (selector == "toggleActivity:") {
+    if (jobs != nullptr) jobs->toggleActivity();
+  } else if (jobs == nullptr || !jobs->goToNextAttention(keyTerminal())) {
+    // The only command that answers a miss.
+    platform::Workspace::beep();
+  }
+  return true;
 }
 
 std::string AppCommands::launcherName(int slot) const {

@@ -46,5 +46,18 @@ TEST(AppCommandsMenu, SecureInputSaysWhenTheDesktopCannotOfferIt) {
   EXPECT_EQ(title, "Secure Input (Not Available on This Desktop)");
 }
 
+// Without a terminal window in front there is no jobs sidebar to ask.
+TEST(AppCommandsMenu, TheActivityCommandsFollowTheFrontWindowsJobsSidebar) {
+  auto commands = AppCommands::make();
+  std::string title = "Show or Hide Activity";
+  bool checked = false;
+  EXPECT_EQ(commands->validateMenuItem("toggleActivity:", title, checked), false);
+  EXPECT_EQ(title, "Show Activity");
+  EXPECT_EQ(commands->validateMenuItem("goToNextAttention:", title, checked), false);
+  EXPECT_TRUE(commands->performMenuItem("goToNextAttention:")) << "answered with the beep";
+  EXPECT_TRUE(commands->performMenuItem("toggleActivity:"));
+  EXPECT_FALSE(commands->performMenuItem("copy:"));
+}
+
 }  // namespace
 }  // namespace orvane

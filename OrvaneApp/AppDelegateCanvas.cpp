@@ -60,6 +60,10 @@ constexpr std::array kCanvasCommands = {
     CanvasCommand{"canvasOverview:", [](AppDelegate&, TerminalCanvasView& c) { c.toggleOverview(); }},
     CanvasCommand{"canvasPan:", [](AppDelegate&, TerminalCanvasView& c) { c.togglePan(); }},
     CanvasCommand{"canvasSwipes:", [](AppDelegate&, TerminalCanvasView& c) { c.toggleSwipes(); }},
+    CanvasCommand{"toggleJobsSidebar:",
+                  [](AppDelegate&, TerminalCanvasView& c) {
+                    c.setJobsSidebarDismissed(c.jobsSidebarSettings().isVisible);
+                  }},
     CanvasCommand{"moveCanvasLeft:", [](AppDelegate&, TerminalCanvasView& c) { c.moveFocusedColumn(-1); }},
     CanvasCommand{"moveCanvasRight:", [](AppDelegate&, TerminalCanvasView& c) { c.moveFocusedColumn(1); }},
     CanvasCommand{"togglePinColumn:",
@@ -125,6 +129,10 @@ std::optional<bool> AppDelegate::validateCanvasItem(MenuItem& item, DelegateCanv
     item.checked = canvas && (s == "canvasPan:"        ? canvas->panMode()
                               : s == "canvasOverview:" ? canvas->isOverviewVisible()
                                                        : canvas->swipeToPan());
+    return canvas != nullptr;
+  }
+  if (s == "toggleJobsSidebar:") {
+    item.title = canvas && canvas->jobsSidebarSettings().isVisible ? "Hide Sidebar" : "Show Sidebar";
     return canvas != nullptr;
   }
   if (s == "toggleNavigation:") {

@@ -684,6 +684,11 @@ class DelegateCommands {
     (void)checked;
     return std::nullopt;
   }
+  // Performs a command those controllers own; false for another.
+  virtual bool performMenuItem(std::string_view selector) {
+    (void)selector;
+    return false;
+  }
   virtual void closeGoToPanel() {}
   // The saved settings as an engine configuration (owned by the caller)
   // and the runtime configuration built from them.

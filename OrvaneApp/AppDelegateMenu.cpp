@@ -139,6 +139,7 @@ void AppDelegate::updateShortcutMenus() {
 
 bool AppDelegate::perform(std::string_view selector) {
   if (performCanvasCommand(selector)) return true;
+  if (commands_->performMenuItem(selector)) return true;
   if (const std::optional<int> slot = launcherSlot(selector)) {
     launchSlot(*slot);
     return true;
@@ -239,7 +240,7 @@ bool AppDelegate::validateMenuItem(MenuItem& item) {
     enabled = w != nullptr && launcherConfigured(*slot);
   } else if (s == "renameTerminal:") {
     enabled = canvas && terminal && canvas->focusedColumnIndex().has_value();
-  } else if (s == "canvasFit:" || s == "toggleJobsSidebar:") {
+  } else if (s == "canvasFit:") {
     enabled = canvas != nullptr;
   }
   return item.enabled = enabled;

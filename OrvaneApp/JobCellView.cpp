@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "OrvaneApp/TerminalActivity.h"
+#include "OrvaneApp/TerminalSidebarContent.h"
+#include "OrvaneApp/TerminalSidebarPane.h"
+#include "OrvaneApp/TerminalSidebarView.h"
+
 namespace orvane {
 namespace {
 
@@ -31,30 +36,61 @@ std::string lineSummary(const ActivityList::Entry& entry) {
 }  // namespace
 
 JobCellView::JobCellView()
-    : line_(std::make_shared<platform::View>()),
-      heading_(std::make_shared<platform::View>()),
+    : line_(std::make_shared<StatusLineView>()),
+      heading_(std::make_shared<SidebarLabel>()),
       clearGroup_(std::make_shared<CardButton>()) {
+  line_->leadingContentInset = SidebarLayoutMetrics::workspaceTitleInset;
+  line_->setAgeOnRight(true);
+  line_->clearsAnyLine = true;
+  line_->setIconCenterX(SidebarLayoutMetrics::actionColumnCenter);
   addSubview(line_);
+  heading_->font = SidebarFont::system(10, SidebarFont::Weight::semibold);
   heading_->setHidden(true);
   addSubview(heading_);
   clearGroup_->title = std::string(clearGroupTitle);
+  clearGroup_->accessibilityLabel = std::string(clearGroupLabel);
+  clearGroup_->font = SidebarFont::system(10, SidebarFont::Weight::medium);
+  clearGroup_->contentTint = SidebarColor::controlAccent();
   clearGroup_->setHidden(true);
   addSubview(clearGroup_);
 }
 
-void JobCellView::configure(const ActivityList::Entry& entry) {
+void JobCellView::configure(const ActivityList::Entry& entry, SidebarColor foreground, SidebarColor secondary,
+                            const std::optional<StatusLineView::Icon>& icon) {
   entry_ = entry;
+  // The buttons may outlive a reused row: they hold the row weakly.
+  const std::weak_ptr<View> weak = weak_from_this();
+  const auto self = [weak] { return std::static_pointer_cast<JobCellView>(weak.lock()); };
+  line_->onToggleTasks = onToggleTasks;
+  line_->onDismiss = [self](const StatusLine&) {
+    if (auto row = self(); row && row->onClear) row->onClear();
+  };
+  const std::weak_ptr<ActivityList::PaneObject> pane = entry.pane;
+  line_->canCancel = [pane](const StatusLine& line) {
+    auto* terminal = dynamic_cast<TerminalSidebarPane*>(pane.lock().get());
+    return terminal != nullptr && terminal->canCancelTransfer(line);
+  };
+  line_->onCancel = [pane](const StatusLine& line) {
+    if (auto* terminal = dynamic_cast<TerminalSidebarPane*>(pane.lock().get())) terminal->cancelTransfer(line);
+  };
   heading_->setHidden(!entry.heading);
-  headingText_ = entry.heading ? upper(activityUrgencyTitle(*entry.heading)) : "";
+  heading_->setText(entry.heading ? upper(activityUrgencyTitle(*entry.heading)) : "");
+  heading_->textColor = secondary;
   clearGroup_->setHidden(entry.heading != ActivityUrgency::done);
-  // The button may outlive a reused row: it holds the row weakly.
-  clearGroup_->action = [weak = weak_from_this()] {
-    auto self = std::static_pointer_cast<JobCellView>(weak.lock());
-    if (self && self->onClearGroup) self->onClearGroup();
+  clearGroup_->action = [self] {
+    if (auto row = self(); row && row->onClearGroup) row->onClearGroup();
   };
   source_ = entry.isNested() ? std::nullopt : std::optional(ProgramStatus::displayText(entry.source()));
-  toolTip_ = details(entry, systemUptime());
+  const double uptime = systemUptime();
+  line_->configure(sidebarStatusLine(entry.line(), uptime),
+                   TerminalSidebarView::age(entry.status.activityAt, std::chrono::system_clock::now()), foreground,
+                   secondary, source_, entry.isNested() ? std::nullopt : icon, entry.progress);
+  toolTip_ = details(entry, uptime);
   setNeedsLayout();
+}
+
+void JobCellView::updateAge() {
+  if (entry_) line_->updateAge(TerminalSidebarView::age(entry_->status.activityAt, std::chrono::system_clock::now()));
 }
 
 double JobCellView::bottomGap(const ActivityList::Entry& entry) {
@@ -75,6 +111,15 @@ void JobCellView::layout() {
   }
   double top = h + topGap(*entry_);
   line_->setFrame({{0, top}, {w, std::max(0.0, bounds().size.height - top - bottomGap(*entry_))}});
+}
+
+double JobCellView::height(const ActivityList::Entry& entry, double width) {
+  return height(entry, width, [](const ActivityList::Entry& e, double lineWidth, bool withSource) {
+    const std::optional<std::string> source =
+        withSource ? std::optional(ProgramStatus::displayText(e.source())) : std::nullopt;
+    return StatusLineView::height(sidebarStatusLine(e.line(), systemUptime()), lineWidth, source, false,
+                                  SidebarLayoutMetrics::workspaceTitleInset);
+  });
 }
 
 double JobCellView::height(const ActivityList::Entry& entry, double width, const LineHeight& lineHeight) {

@@ -11,6 +11,7 @@
 
 #include "OrvaneApp/ActivityCardView.h"
 #include "OrvaneApp/ActivityList.h"
+#include "OrvaneApp/StatusLineView.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
@@ -30,20 +31,28 @@ class JobCellView : public platform::View {
   JobCellView();
   bool isFlipped() const override { return true; }
 
+  std::function<void(const StatusLine&)> onToggleTasks;
   std::function<void()> onClear;
   std::function<void()> onClearGroup;
 
-  void configure(const ActivityList::Entry& entry);
+  void configure(const ActivityList::Entry& entry, SidebarColor foreground = SidebarColor::labelColor(),
+                 SidebarColor secondary = SidebarColor::secondaryLabelColor(),
+                 const std::optional<StatusLineView::Icon>& icon = std::nullopt);
+  // The age text again, for the sidebar's age timer.
+  void updateAge();
   const std::optional<ActivityList::Entry>& entry() const { return entry_; }
 
-  const std::shared_ptr<platform::View>& line() const { return line_; }
-  const std::shared_ptr<platform::View>& heading() const { return heading_; }
-  const std::string& headingText() const { return headingText_; }
+  const std::shared_ptr<StatusLineView>& line() const { return line_; }
+  const std::shared_ptr<SidebarLabel>& heading() const { return heading_; }
+  const std::string& headingText() const { return heading_->text(); }
   const std::shared_ptr<CardButton>& clearGroupButton() const { return clearGroup_; }
   // What the row's source line shows; none for a nested task.
   const std::optional<std::string>& source() const { return source_; }
   const std::string& toolTip() const { return toolTip_; }
   std::string toolTipAt(platform::Point) const override { return toolTip_; }
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::listItem, .label = toolTip_};
+  }
 
   void layout() override;
 
@@ -51,15 +60,16 @@ class JobCellView : public platform::View {
   static double topGap(const ActivityList::Entry& entry) { return entry.isNested() ? 2 : 5; }
   static double bottomGap(const ActivityList::Entry& entry);
   static double height(const ActivityList::Entry& entry, double width, const LineHeight& lineHeight);
+  // The row height as the status line measures it.
+  static double height(const ActivityList::Entry& entry, double width);
   // The row's tool tip and accessibility label.
   static std::string details(const ActivityList::Entry& entry, double now);
 
  private:
-  std::shared_ptr<platform::View> line_;
-  std::shared_ptr<platform::View> heading_;
+  std::shared_ptr<StatusLineView> line_;
+  std::shared_ptr<SidebarLabel> heading_;
   std::shared_ptr<CardButton> clearGroup_;
   std::optional<ActivityList::Entry> entry_;
-  std::string headingText_;
   std::optional<std::string> source_;
   std::string toolTip_;
 };

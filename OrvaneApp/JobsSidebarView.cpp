@@ -15,12 +15,18 @@ JobsSidebarView::Terminal terminalOf(const ActivityList::Entry& entry) {
 }  // namespace
 
 JobsSidebarView::JobsSidebarView()
-    : hover_(std::make_shared<platform::View>()), list_(std::make_shared<platform::View>()) {}
+    : card_(std::make_shared<ActivityCardView>()),
+      table_(std::make_shared<ActivityTableView>()),
+      scroll_(std::make_shared<platform::ScrollView>()),
+      hover_(std::make_shared<platform::View>()),
+      list_(std::make_shared<platform::View>()) {
+  makeCard();
+}
 
 JobsSidebarView::~JobsSidebarView() = default;
 
 void JobsSidebarView::refreshEntries() {
-  entries_ = panes ? ActivityList::entries(panes(), style == Style::minimal) : std::vector<ActivityList::Entry>{};
+  applyEntries(panes ? ActivityList::entries(panes(), style == Style::minimal) : std::vector<ActivityList::Entry>{});
   if (entries_.empty()) {
     closeActivityPopover();
   } else {

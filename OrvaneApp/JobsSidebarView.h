@@ -10,30 +10,25 @@
 #include <optional>
 #include <vector>
 
+#include "OrvaneApp/ActivityCardView.h"
 #include "OrvaneApp/ActivityList.h"
+#include "OrvaneApp/ActivityTableView.h"
+#include "OrvaneApp/JobsSidebarTerminal.h"
 #include "OrvaneApp/RailSidePanel.h"
 #include "OrvaneApp/SidebarRailView.h"
+#include "platform/appkit/ScrollView.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {
-
-struct ActivityStatusLine;
-
-// What the sidebar asks of a listed terminal.
-class JobsSidebarTerminal : public ActivityList::PaneObject {
- public:
-  virtual void dismissSidebarLine(const ActivityStatusLine& line) = 0;
-  virtual void clearFromActivity(const ActivityClearance::Item& item) = 0;
-  virtual void acknowledgeNotification() = 0;
-  // Asks the terminal's workspaces view, when it has one, to refresh.
-  virtual void scheduleStatusRefresh() = 0;
-};
 
 class JobsSidebarView : public platform::View {
  public:
   using Terminal = std::shared_ptr<JobsSidebarTerminal>;
 
   enum class Style { full, minimal };
+  // Whether the activity card is folded (terminals) or open (jobs).
+  enum class Mode { terminals = 0, jobs = 1 };
+  static constexpr size_t activityRowLimit = 5;
   static constexpr double activityPopoverWidth = 320;
   static constexpr double activityPopoverMaxWidth = 560;
   static constexpr double minimumListHeight = 32;
@@ -67,6 +62,31 @@ class JobsSidebarView : public platform::View {
 
   const std::vector<ActivityList::Entry>& entries() const { return entries_; }
   void refreshEntries();
+  // The entries changed: the rail's count and the sidebar's layout follow.
+  std::function<void()> onEntriesChange;
+
+  // The activity card of the full style, with the table in its body.
+  ActivityCardView& activityCard() const { return *card_; }
+  ActivityTableView& table() const { return *table_; }
+  platform::ScrollView& scroll() const { return *scroll_; }
+  SidebarColor foreground = SidebarColor::labelColor();
+  Mode mode() const { return mode_; }
+  void selectMode(Mode mode);
+  bool showsAllActivity() const { return showsAllActivity_; }
+  void toggleAllActivity();
+  // The menu's command: the other mode, or the popover in the minimal style.
+  void toggleActivity();
+  bool isActivityShown() const;
+  bool hasActivity() const { return !entries_.empty(); }
+  // Sizes the card for the space between the list's top and the bottom
+  // limit; its height, or none when the card is hidden.
+  std::optional<double> prepareCard(double width, double listTop, double bottom);
+  // The ages of the visible rows are kept fresh while the card shows them.
+  void updateAnimation();
+  const std::optional<double>& ageTimerInterval() const { return ageTimerInterval_; }
+  void updateAges();
+  void layout() override;
+  void viewDidMoveToWindow() override { updateAnimation(); }
 
   void clear(const ActivityList::Entry& entry);
   void clearAll(ActivityUrgency urgency);
@@ -98,8 +118,22 @@ class JobsSidebarView : public platform::View {
  private:
   void select(const Terminal& terminal);
   void activityHoverChanged();
+  void makeCard();
+  void applyEntries(std::vector<ActivityList::Entry> next);
+  void refreshVisibility();
+  void configure(JobCellView& cell, int row);
+  void scheduleAgeTick(uint64_t timer, double interval);
 
   std::vector<ActivityList::Entry> entries_;
+  std::shared_ptr<ActivityCardView> card_;
+  std::shared_ptr<ActivityTableView> table_;
+  std::shared_ptr<platform::ScrollView> scroll_;
+  Mode mode_ = Mode::terminals;
+  bool showsAllActivity_ = false;
+  // The table's rows lag the entries while no open card shows them.
+  bool tableStale_ = false;
+  std::optional<double> ageTimerInterval_;
+  uint64_t ageTimer_ = 0;  // the armed age tick; bumped to cancel it
   double lastColumnWidth_ = 0;
   std::shared_ptr<platform::View> hover_;
   std::shared_ptr<platform::View> list_;

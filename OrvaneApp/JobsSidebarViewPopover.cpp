@@ -104,7 +104,10 @@ bool JobsSidebarView::keyMonitor(const platform::KeyEvent& event, const platform
 
 void JobsSidebarView::setStyle(Style newStyle) {
   closeActivityPopover();
+  if (style == newStyle) return;
   style = newStyle;
+  refreshEntries();
+  refreshVisibility();
 }
 
 }  // namespace orvane

@@ -20,6 +20,7 @@ class FakeTerminal : public JobsSidebarTerminal {
   void clearFromActivity(const ActivityClearance::Item& item) override { cleared.push_back(item.key); }
   void acknowledgeNotification() override { ++acknowledged; }
   void scheduleStatusRefresh() override { ++refreshes; }
+  void toggleActivityFold(const std::string&) override {}
   int dismissed = 0, acknowledged = 0, refreshes = 0;
   std::vector<std::string> cleared;
 };
@@ -111,6 +112,90 @@ TEST_F(JobsSidebarFixture, ClearingAGroupAndColumnWidths) {
   EXPECT_TRUE(sidebar.noteColumnWidth(260));
   EXPECT_FALSE(sidebar.noteColumnWidth(260.4));
   EXPECT_TRUE(sidebar.noteColumnWidth(261));
+}
+
+TEST_F(JobsSidebarFixture, TheCardIsHiddenWithoutEntriesAndItsRowsAreReconfiguredInPlace) {
+  sidebar.refreshEntries();
+  EXPECT_TRUE(sidebar.activityCard().isHidden());
+  EXPECT_FALSE(sidebar.hasActivity());
+
+  itemsA.jobs = {row("build", State::working, 1)};
+  sidebar.refreshEntries();
+  EXPECT_FALSE(sidebar.activityCard().isHidden());
+  EXPECT_EQ(sidebar.table().numberOfRows(), 0) << "a folded card makes no rows";
+  sidebar.selectMode(JobsSidebarView::Mode::jobs);
+  ASSERT_EQ(sidebar.table().numberOfRows(), 1);
+  const auto shown = sidebar.table().rowView(0);
+
+  // The same job with new progress keeps its row.
+  itemsA.jobs[0].first.progress = 70;
+  sidebar.refreshEntries();
+  EXPECT_EQ(sidebar.table().rowView(0), shown);
+  EXPECT_EQ(sidebar.table().cellView(0)->entry()->status.progress, 70);
+
+  // Another job remakes the rows.
+  itemsB.jobs = {row("test", State::working, 2)};
+  sidebar.refreshEntries();
+  ASSERT_EQ(sidebar.table().numberOfRows(), 2);
+  EXPECT_NE(sidebar.table().rowView(0), shown);
+}
+
+TEST_F(JobsSidebarFixture, TheOpenCardShowsFiveRowsUntilAskedForAll) {
+  for (int i = 0; i < 7; ++i) itemsA.jobs.push_back(row("job" + std::to_string(i), State::working, i));
+  sidebar.refreshEntries();
+  EXPECT_FALSE(sidebar.isActivityShown());
+  EXPECT_EQ(sidebar.prepareCard(280, 0, 2000), ActivityCardView::headerHeight);
+
+  sidebar.toggleActivity();
+  EXPECT_TRUE(sidebar.isActivityShown());
+  sidebar.prepareCard(280, 0, 2000);
+  const ActivityTableView& table = sidebar.table();
+  EXPECT_EQ(sidebar.activityCard().bodyHeight(), table.heightOfRows(5));
+  EXPECT_LT(table.heightOfRows(5), table.heightOfRows(7));
+  EXPECT_FALSE(sidebar.activityCard().moreButton()->isHidden());
+  EXPECT_EQ(sidebar.activityCard().moreButton()->title, "Show 2 More");
+
+  sidebar.activityCard().moreButton()->performClick();
+  sidebar.prepareCard(280, 0, 2000);
+  EXPECT_EQ(sidebar.activityCard().bodyHeight(), table.heightOfRows(7));
+  EXPECT_EQ(sidebar.activityCard().moreButton()->title, "Show Less");
+  // Never taller than half the space, unless that is under 120 points.
+  sidebar.prepareCard(280, 0, 100);
+  EXPECT_EQ(sidebar.activityCard().bodyHeight(), std::min(120.0, table.heightOfRows(7)));
+
+  // Folding and opening again shows five rows.
+  sidebar.activityCard().header()->toggle();
+  EXPECT_FALSE(sidebar.showsAllActivity());
+  sidebar.activityCard().header()->toggle();
+  sidebar.prepareCard(280, 0, 2000);
+  EXPECT_EQ(sidebar.activityCard().bodyHeight(), table.heightOfRows(5));
+}
+
+TEST_F(JobsSidebarFixture, AClickOnARowSelectsItsTerminal) {
+  itemsB.jobs = {row("test", State::working)};
+  sidebar.selectMode(JobsSidebarView::Mode::jobs);
+  sidebar.refreshEntries();
+  ASSERT_EQ(sidebar.table().numberOfRows(), 1);
+  sidebar.table().onClick(0);
+  sidebar.table().onClick(-1);
+  EXPECT_EQ(selected, (std::vector<JobsSidebarTerminal*>{b.get()}));
+}
+
+TEST_F(JobsSidebarFixture, TheAgesRefreshOnlyWhileTheOpenCardIsInAWindow) {
+  platform::Window window{platform::Rect{{0, 0}, {400, 600}}};
+  itemsA.jobs = {row("build", State::working)};
+  sidebar.refreshEntries();
+  sidebar.selectMode(JobsSidebarView::Mode::jobs);
+  EXPECT_EQ(sidebar.ageTimerInterval(), std::nullopt) << "not in a window";
+  window.contentView()->addSubview(owner);
+  EXPECT_EQ(sidebar.ageTimerInterval(), 30);
+  // A running shell command counts its seconds.
+  itemsA.commands = {row("cmd", State::working)};
+  itemsA.commands[0].first.isShellCommand = true;
+  sidebar.refreshEntries();
+  EXPECT_LE(sidebar.ageTimerInterval().value_or(30), 5);
+  sidebar.selectMode(JobsSidebarView::Mode::terminals);
+  EXPECT_EQ(sidebar.ageTimerInterval(), std::nullopt) << "a folded card shows no ages";
 }
 
 struct ActivityPopover : JobsSidebarFixture {

@@ -29,6 +29,7 @@
 #include "OrvaneApp/PreviewPageResult.h"
 #include "OrvaneApp/TerminalBitmap.h"
 #include "OrvaneApp/TerminalLinkOutcome.h"
+#include "OrvaneApp/TerminalSidebarPane.h"
 #include "OrvaneApp/WebTarget.h"
 #include "platform/webkit/WebView.h"
 
@@ -94,7 +95,8 @@ struct PreviewServices {
 class PreviewView : public CanvasPreviewPane,
                     public platform::WebViewDelegate,
                     public PreviewConsoleSink,
-                    public PreviewIconPane {
+                    public PreviewIconPane,
+                    public TerminalSidebarPane {
  public:
   static constexpr double kLoadTimeout = 20;
   static constexpr double kRequestTimeout = 60;
@@ -212,6 +214,11 @@ class PreviewView : public CanvasPreviewPane,
 
   // Chrome.
   bool isColumnFocused() const;
+  // Its row in the sidebar's terminal list.
+  Kind sidebarKind() const override { return Kind::preview; }
+  TerminalSidebarContent sidebarContent() const override;
+  bool isSidebarFocused() const override { return isColumnFocused(); }
+  std::string paneIdentifier() const override { return paneKey_.hex(); }
   bool isDimmed() const;
   bool isPinned() const { return isPinned_; }
   int64_t inactiveDimming() const { return inactiveDimming_; }

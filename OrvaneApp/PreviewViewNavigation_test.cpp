@@ -147,6 +147,19 @@ TEST_F(PreviewViewNavigationTest, WhatAPageAsksForIsRefusedAndAnsweredNeutrally)
   EXPECT_EQ(host->opened, std::vector<std::string>{"https://other.org/"});
 }
 
+TEST_F(PreviewViewNavigationTest, ItsSidebarRowShowsThePageAndHowItsLoadWent) {
+  auto p = make();
+  const TerminalSidebarPane& pane = *p;
+  EXPECT_EQ(pane.sidebarKind(), TerminalSidebarPane::Kind::preview);
+  EXPECT_EQ(pane.paneIdentifier(), p->paneKey().hex());
+  ASSERT_TRUE(pane.sidebarContent().preview);
+  EXPECT_TRUE(pane.sidebarContent().preview->loading);
+  EXPECT_EQ(pane.sidebarContent().subtitle, p->url());
+  p->finish(PreviewView::LoadState::failed("gone"));
+  EXPECT_EQ(pane.sidebarContent().preview->failure, "gone");
+  EXPECT_TRUE(pane.sidebarContent().workspaceStatus.hasError);
+}
+
 TEST_F(PreviewViewNavigationTest, FailuresMapToLoadStates) {
   struct Case {
     bool shown;

@@ -162,6 +162,18 @@ std::string urlProgram(std::string_view url) {
 
 }  // namespace
 
+StatusContext sidebarStatusContext(const TerminalContextStore::Presentation& shown) {
+  return StatusContext{shown.headline, shown.detail, shown.updatedAt, shown.running, shown.failed, shown.program};
+}
+
+StatusLine sidebarStatusLine(const ActivityStatusLine& line, double uptime) {
+  if (const auto* record = std::get_if<ActivityStatusLine::Record>(&line.line))
+    return StatusLine::record(sidebarStatusRecord(record->status, uptime), safe(record->name));
+  if (const auto* n = std::get_if<TerminalSessionMetadata::Notification>(&line.line))
+    return StatusLine::notification({n->title, n->body, n->receivedAt});
+  return StatusLine::context(sidebarStatusContext(std::get<TerminalContextStore::Presentation>(line.line)));
+}
+
 StatusRecord sidebarStatusRecord(const ProgramStatus& status, double uptime) {
   StatusRecord record;
   record.state = static_cast<StatusJobState>(status.state);
@@ -291,8 +303,7 @@ void TerminalSidebarContent::readActivity(const TerminalActivity& activity, Term
   state.shellCommandRecords = activity.shellCommandRecords();
   state.transferRecords = activity.transferRecords();
   if (const auto shown = activity.sidebarContext())
-    state.sidebarContext = StatusContext{shown->headline, shown->detail, shown->updatedAt,
-                                         shown->running,  shown->failed, shown->program};
+    state.sidebarContext = sidebarStatusContext(*shown);
   state.isClearedAttention = [&activity](const ProgramStatus& record) {
     return activity.isClearedAttention(record);
   };

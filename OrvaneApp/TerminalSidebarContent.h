@@ -21,10 +21,13 @@
 #include "OrvaneApp/PaneIcon.h"
 #include "OrvaneApp/ProgramStatus.h"
 #include "OrvaneApp/StatusLine.h"
+#include "OrvaneApp/TerminalContextStore.h"
 #include "OrvaneApp/TerminalSessionMetadata.h"
 #include "OrvaneApp/WorkspaceSidebarStatus.h"
 
 namespace orvane {
+
+struct ActivityStatusLine;
 
 class TerminalActivity;
 
@@ -148,5 +151,8 @@ struct TerminalSidebarContent {
 // The status line of a job record, as the cells draw it.
 StatusRecord sidebarStatusRecord(const ProgramStatus& status, double uptime);
 StatusProgress sidebarStatusProgress(const TerminalSessionMetadata::Progress& progress);
+StatusContext sidebarStatusContext(const TerminalContextStore::Presentation& shown);
+// An activity-list line as a status line view shows it.
+StatusLine sidebarStatusLine(const ActivityStatusLine& line, double uptime);
 
 }  // namespace orvane

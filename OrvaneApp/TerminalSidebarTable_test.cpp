@@ -88,6 +88,7 @@ TEST(TerminalSidebarEntryTest, EntryTerminalOnlyWhileAliveAndATerminal) {
     void clearFromActivity(const ActivityClearance::Item&) override {}
     void acknowledgeNotification() override {}
     void scheduleStatusRefresh() override {}
+    void toggleActivityFold(const std::string&) override {}
   };
   struct Other : ActivityList::PaneObject {};
   ActivityList::Entry entry;

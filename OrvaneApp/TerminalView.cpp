@@ -104,6 +104,7 @@ TerminalView::TerminalView(Options options)
       workingDirectory_(startingDirectory(options)) {
   delegateFace_ = std::make_unique<DelegateTerminalView>(*this);
   activity_ = std::make_unique<TerminalActivity>();
+  activity_->setActivityClearance(std::make_shared<ActivityClearanceRecord>());
 }
 
 TerminalView* TerminalView::from(void* userdata) {

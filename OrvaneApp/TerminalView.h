@@ -18,6 +18,7 @@
 
 #include "OrvaneApp/ActivityClearance.h"
 #include "OrvaneApp/CanvasPanelView.h"
+#include "OrvaneApp/JobsSidebarTerminal.h"
 #include "OrvaneApp/SecureInput.h"
 #include "OrvaneApp/TerminalViewAccessibilityText.h"
 #include "platform/appkit/AccessibleText.h"
@@ -258,7 +259,8 @@ uint32_t terminalMods(uint32_t modifierFlags);
 class TerminalView : public CanvasTerminalPane,
                      public platform::TextInputClient,
                      public platform::AccessibleText,
-                     public TerminalSidebarPane {
+                     public TerminalSidebarPane,
+                     public JobsSidebarTerminal {
  public:
   static constexpr double kUnseenGrace = 2.0;
   static constexpr double kOverviewUnseenGrace = 0.5;
@@ -445,6 +447,9 @@ class TerminalView : public CanvasTerminalPane,
   void toggleCompletionTracking(const StatusLine& line) override;
   void toggleReportedTasks(const StatusLine& line) override;
   void dismissSidebarLine(const StatusLine& line) override;
+  // A running upload or download, cancelled on the remote side too.
+  bool canCancelTransfer(const StatusLine& line) const override;
+  void cancelTransfer(const StatusLine& line) override;
   bool hasEngineSurface() const override { return surface_ != nullptr; }
 
   // An engine action aimed at this terminal; false leaves it to the
@@ -496,13 +501,16 @@ class TerminalView : public CanvasTerminalPane,
   // What the sidebars do with the terminal's rows. The program a running
   // local command is named after is the foreground one.
   std::vector<ProgramStatus> plainActivityRecords();
-  void clearFromActivity(const ActivityClearance::Item& item);
-  void toggleActivityFold(const std::string& id);
+  // The terminal as the jobs sidebar lists it.
+  ActivityList::Pane activityPane(int number, std::string workspace);
+  void clearFromActivity(const ActivityClearance::Item& item) override;
+  void toggleActivityFold(const std::string& id) override;
+  void scheduleStatusRefresh() override { scheduleControlsRefresh(); }
   void toggleReportedTasks(const ActivityStatusLine& line);
   void toggleCompletionTracking(const ActivityStatusLine& line);
   void dismissFinishedJobs();
   void acknowledgeNavigatorAttention();
-  void dismissSidebarLine(const ActivityStatusLine& line);
+  void dismissSidebarLine(const ActivityStatusLine& line) override;
   // What the canvas navigator shows of the terminal's attention.
   std::optional<std::string> navigatorAttention() const override;
   std::function<void(const std::string& command)> onCloseForwards;

@@ -4,7 +4,9 @@
 // activity line it was made from, found again by its record's identifier.
 #include <algorithm>
 
+#include "OrvaneApp/DelegateTerminalView.h"
 #include "OrvaneApp/TerminalActivity.h"
+#include "OrvaneApp/TerminalRemote.h"
 #include "OrvaneApp/TerminalView.h"
 
 namespace orvane {
@@ -40,6 +42,15 @@ std::optional<ActivityStatusLine> activityLine(const TerminalActivity& activity,
     return ActivityStatusLine{*notification};
   }
   if (auto context = activity.sidebarContext()) return ActivityStatusLine{std::move(*context)};
+  return std::nullopt;
+}
+
+// The transfer a status line shows, among the remote side's records.
+std::optional<RemoteJobRecord> transferOf(TerminalRemoteView& remote, const StatusLine& line) {
+  const auto* record = line.asRecord();
+  if (record == nullptr) return std::nullopt;
+  for (RemoteJobRecord& transfer : remote.transferRecords())
+    if (transfer.id == record->record.id) return transfer;
   return std::nullopt;
 }
 
@@ -85,6 +96,18 @@ void TerminalView::toggleReportedTasks(const StatusLine& line) {
 
 void TerminalView::dismissSidebarLine(const StatusLine& line) {
   if (const auto found = activityLine(*activity_, line)) dismissSidebarLine(*found);
+}
+
+bool TerminalView::canCancelTransfer(const StatusLine& line) const {
+  const std::shared_ptr<TerminalRemoteView> remote = delegateFace_->remoteView();
+  const std::optional<RemoteJobRecord> transfer = transferOf(*remote, line);
+  return transfer && TerminalRemote::canCancelTransfer(*remote, &*transfer);
+}
+
+void TerminalView::cancelTransfer(const StatusLine& line) {
+  const std::shared_ptr<TerminalRemoteView> remote = delegateFace_->remoteView();
+  if (const std::optional<RemoteJobRecord> transfer = transferOf(*remote, line))
+    TerminalRemote::cancelTransfer(*remote, &*transfer);
 }
 
 }  // namespace orvane

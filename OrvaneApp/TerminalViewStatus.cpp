@@ -57,6 +57,16 @@ std::vector<ProgramStatus> TerminalView::plainActivityRecords() {
   return activity_->plainActivityRecords(program, std::chrono::system_clock::now(), platform::dispatchNowSeconds());
 }
 
+ActivityList::Pane TerminalView::activityPane(int number, std::string workspace) {
+  const std::optional<std::string> program =
+      activity_->sidebarCommandRunning() ? applicationName() : std::nullopt;
+  TerminalActivity::Listed listed = activity_->listedItems(program);
+  std::set<std::string> folds = listed.items.jobTree ? listed.items.jobTree->folds : activity_->activityFolds();
+  return ActivityList::Pane(std::static_pointer_cast<TerminalView>(shared_from_this()), number,
+                            ProgramStatus::displayText(paneTitle()), std::move(workspace), std::move(listed.items),
+                            std::move(listed.hidden), std::move(folds));
+}
+
 void TerminalView::clearFromActivity(const ActivityClearance::Item& item) {
   activity_->clear(item, activity_->activityItems(plainActivityRecords()));
 }

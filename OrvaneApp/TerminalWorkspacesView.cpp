@@ -73,6 +73,7 @@ void TerminalWorkspacesView::setUpResizeHandle() {
 void TerminalWorkspacesView::controlsDidRefresh() {
   statusRefreshNeeded_ = false;
   sidebar_->updateWorkspaces(workspaces_, selectedIndex_);
+  sidebar_->updatePanes(activityPanes(), this);
 }
 
 void TerminalWorkspacesView::placeSidebar(const TerminalCanvasView& canvas, const CanvasSidebarPlacement& placement) {

@@ -1,6 +1,7 @@
 #include "OrvaneApp/WindowSidebarView.h"
 
 #include "OrvaneApp/CanvasNavigationView.h"
+#include "OrvaneApp/TerminalView.h"
 #include "OrvaneApp/WorkspaceDrag.h"
 #include "platform/appkit/Menu.h"
 
@@ -22,15 +23,26 @@ double measureWrapped(const std::string& text, double fontSize, double width) {
 std::shared_ptr<WindowSidebarView> WindowSidebarView::make() {
   std::shared_ptr<WindowSidebarView> view(new WindowSidebarView());
   view->addSubview(view->list_);
+  view->addSubview(view->jobs_);
   view->addSubview(view->rail_);
   view->addSubview(view->power_);
   view->watchPowerMode();
+  const std::weak_ptr<View> self = view;
+  view->jobs_->panes = [self] {
+    auto sidebar = std::static_pointer_cast<WindowSidebarView>(self.lock());
+    return sidebar ? sidebar->activityPanes() : std::vector<ActivityList::Pane>{};
+  };
+  view->jobs_->onEntriesChange = [self] {
+    if (auto sidebar = std::static_pointer_cast<WindowSidebarView>(self.lock())) sidebar->activityChanged();
+  };
   return view;
 }
 
 WindowSidebarView::WindowSidebarView()
-    : list_(TerminalSidebarView::make()), rail_(std::make_shared<SidebarRailView>()),
-      power_(std::make_shared<PowerIndicatorView>(platform::Rect{}, PowerIndicatorMetrics{}, measureWrapped)) {
+    : list_(TerminalSidebarView::make()),
+      rail_(std::make_shared<SidebarRailView>()),
+      power_(std::make_shared<PowerIndicatorView>(platform::Rect{}, PowerIndicatorMetrics{}, measureWrapped)),
+      jobs_(std::make_shared<JobsSidebarView>()) {
   rail_->setHidden(true);
 }
 
@@ -49,6 +61,10 @@ void WindowSidebarView::attach(const std::shared_ptr<TerminalWorkspacesView>& wo
     if (auto w = weak.lock()) w->chooseFromSidebar(pane.shared_from_this());
   };
   list_->onSelectTerminal = choose;
+  jobs_->onSelect = [weak](JobsSidebarTerminal& terminal) {
+    auto* view = dynamic_cast<TerminalView*>(&terminal);
+    if (auto w = weak.lock(); w && view) w->chooseFromSidebar(view->shared_from_this());
+  };
   list_->onSelectPreview = choose;
   list_->moveOrZoomWindow = [weak](const platform::MouseEvent& event) {
     if (auto w = weak.lock()) w->moveOrZoom(event);
@@ -113,19 +129,74 @@ void WindowSidebarView::updateWorkspaces(const std::vector<std::shared_ptr<Termi
   rail_->setWorkspaces(list_->workspaceSummaries(), int(selected));
 }
 
+void WindowSidebarView::updatePanes(const std::vector<std::shared_ptr<View>>& panes, TerminalWorkspacesView*) {
+  panes_.assign(panes.begin(), panes.end());
+  jobs_->refreshEntries();
+}
+
+std::vector<ActivityList::Pane> WindowSidebarView::activityPanes() const {
+  std::vector<ActivityList::Pane> out;
+  auto host = workspaces_.lock();
+  std::vector<TerminalWorkspacesView*> hosts;
+  if (host) {
+    hosts.push_back(host.get());
+    for (TerminalWorkspacesView* other : host->otherHosts()) hosts.push_back(other);
+  }
+  for (const auto& weak : panes_) {
+    auto pane = std::dynamic_pointer_cast<TerminalView>(weak.lock());
+    if (!pane) continue;
+    std::string workspace = "Workspace";
+    for (TerminalWorkspacesView* h : hosts) {
+      const auto found = std::ranges::find(h->workspaces(), h->workspaceOf(*pane));
+      if (found == h->workspaces().end()) continue;
+      workspace = h->displayName(size_t(found - h->workspaces().begin()));
+      break;
+    }
+    out.push_back(pane->activityPane(int(out.size()) + 1, std::move(workspace)));
+  }
+  return out;
+}
+
+void WindowSidebarView::activityChanged() {
+  const std::vector<ActivityList::Entry>& entries = jobs_->entries();
+  ActivitySidebarStatus status;
+  for (const ActivityList::Entry& entry : entries) {
+    status.needsInput = status.needsInput || entry.urgency() == ActivityUrgency::needsYou;
+    status.hasError = status.hasError || entry.urgency() == ActivityUrgency::failed;
+  }
+  rail_->setActivity(int(entries.size()), jobs_->attentionCount(), status);
+  resizeSubviewsWithOldSize(bounds().size);
+}
+
 void WindowSidebarView::setMinimal(bool minimal) {
   if (isMinimal() == minimal) return;
   list_->setHidden(minimal);
   rail_->setHidden(!minimal);
-  resizeSubviewsWithOldSize(frame().size);
+  jobs_->setStyle(minimal ? JobsSidebarView::Style::minimal : JobsSidebarView::Style::full);
+  resizeSubviewsWithOldSize(bounds().size);
 }
 
+// The activity card sits on the bottom limit, the power indicator's card
+// above it; the terminal list takes the space above both.
 void WindowSidebarView::resizeSubviewsWithOldSize(platform::Size /*oldSize*/) {
   const platform::Rect all = bounds();
-  const double below = placePowerIndicator();
-  const platform::Rect list{all.origin, {all.size.width, std::max(0.0, all.size.height - below)}};
-  list_->setFrame(list);
-  list_->resizeSubviewsWithOldSize(list.size);
+  const double width = all.size.width;
+  const double bottom = std::max(0.0, all.size.height - SidebarRailView::bottomMargin);
+  double listBottom = all.size.height;
+  double under = bottom;
+  if (const std::optional<double> height = jobs_->prepareCard(width, 0, bottom)) {
+    const double gap = jobs_->mode() == JobsSidebarView::Mode::jobs ? WorkspaceCard::bottomGap : 0;
+    const double top = std::max(0.0, bottom + gap - *height);
+    jobs_->setFrame({{0, top}, {width, *height}});
+    listBottom = std::max(0.0, top - 2);
+    under = listBottom;
+  }
+  if (const std::optional<double> top = placePowerIndicator(under)) listBottom = *top;
+  const platform::Rect listFrame{{0, 0}, {width, listBottom}};
+  if (list_->frame() != listFrame) {
+    list_->setFrame(listFrame);
+    list_->resizeSubviewsWithOldSize(listFrame.size);
+  }
   rail_->setFrame(all);
 }
 

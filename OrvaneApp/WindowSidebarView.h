@@ -1,14 +1,17 @@
 // The jobs sidebar of a terminal window as the window shows it: the
-// terminal list with a header row per workspace in the full style, the
-// rail of workspace carets in the minimal one, and the power indicator
-// under the list or at the rail's foot. The shown canvas places it;
+// terminal list with a header row per workspace, the activity card of
+// every window's jobs under it and the power indicator between them in the
+// full style; the rail of workspace carets with the indicator at its foot
+// in the minimal one. The shown canvas places it;
 // the window's workspaces view feeds it. A press on a workspace header
 // drags the workspace; a right click opens the workspace's menu over a
 // header or a caret, and the sidebar's edge menu over blank space.
 #pragma once
 
 #include <memory>
+#include <optional>
 
+#include "OrvaneApp/JobsSidebarView.h"
 #include "OrvaneApp/PowerIndicatorView.h"
 #include "OrvaneApp/SidebarRailView.h"
 #include "OrvaneApp/TerminalSidebarView.h"
@@ -36,10 +39,12 @@ class WindowSidebarView : public WorkspacesSidebar {
 
   void updateWorkspaces(const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces,
                         size_t selected) override;
+  void updatePanes(const std::vector<std::shared_ptr<platform::View>>& panes, TerminalWorkspacesView* host) override;
   void setMinimal(bool minimal) override;
   TerminalSidebarView* terminalList() const override { return list_.get(); }
   SidebarRailView& rail() const { return *rail_; }
   PowerIndicatorView& powerIndicator() const { return *power_; }
+  JobsSidebarView& jobs() const { return *jobs_; }
   bool isMinimal() const { return !rail_->isHidden(); }
 
   void resizeSubviewsWithOldSize(platform::Size oldSize) override;
@@ -56,12 +61,18 @@ class WindowSidebarView : public WorkspacesSidebar {
   // power mode, and stands where the style puts it.
   void watchPowerMode();
   void powerModeMayHaveChanged();
-  // The height the list leaves to the indicator below it.
-  double placePowerIndicator();
+  // Places the indicator; in the full style it ends at `under`, and the
+  // top it gives is where the list stops.
+  std::optional<double> placePowerIndicator(double under);
+  // The listed terminals as the activity list's panes.
+  std::vector<ActivityList::Pane> activityPanes() const;
+  void activityChanged();
 
   std::shared_ptr<TerminalSidebarView> list_;
   std::shared_ptr<SidebarRailView> rail_;
   std::shared_ptr<PowerIndicatorView> power_;
+  std::shared_ptr<JobsSidebarView> jobs_;
+  std::vector<std::weak_ptr<platform::View>> panes_;
   std::shared_ptr<TerminalWorkspacesSidebarHost> host_;
   std::weak_ptr<TerminalWorkspacesView> workspaces_;
   std::shared_ptr<platform::Menu> shownMenu_;

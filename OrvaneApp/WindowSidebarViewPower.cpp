@@ -2,6 +2,7 @@
 // Low Power Mode, at every ambient-motion change; a tile above the rail's
 // count button in the minimal style, a card row under the list in the full
 // one.
+#include <algorithm>
 #include <cmath>
 
 #include "OrvaneApp/AmbientMotion.h"
@@ -30,26 +31,27 @@ void WindowSidebarView::powerModeMayHaveChanged() {
   resizeSubviewsWithOldSize(frame().size);
 }
 
-double WindowSidebarView::placePowerIndicator() {
+std::optional<double> WindowSidebarView::placePowerIndicator(double under) {
   const platform::Rect all = bounds();
   const double width = all.size.width;
-  const double bottom = all.size.height - SidebarRailView::bottomMargin;
   const bool minimal = isMinimal();
   power_->setCompact(minimal);
   if (minimal) {
     constexpr double s = SidebarRailView::caretSize;
     constexpr double g = SidebarRailView::caretSpacing;
-    double y = bottom - s;
+    double y = all.size.height - SidebarRailView::bottomMargin - s;
     if (rail_->activityCount() != 0) y -= s + g;
     power_->setFrame({{std::round((width - s) / 2), y}, {s, s}});
     rail_->setBottomReserve(power_->isHidden() ? 0 : s + g);
     power_->placePanel(false);
-    return 0;
+    return std::nullopt;
   }
   rail_->setBottomReserve(0);
   const double height = power_->preferredHeight(width);
-  power_->setFrame({{0, bottom - height}, {width, height}});
-  return power_->isHidden() ? 0 : all.size.height - (bottom - height);
+  const double top = std::max(0.0, under - height);
+  power_->setFrame({{0, top}, {width, height}});
+  if (power_->isHidden()) return std::nullopt;
+  return top;
 }
 
 }  // namespace orvane

@@ -44,6 +44,39 @@ TEST_F(WindowSidebarViewTest, TheStyleChoosesTheListOrTheRailAndBothFollowTheWor
   EXPECT_EQ(sidebar->rail().selected(), 0);
 }
 
+// A terminal that reports one running job.
+struct Busy : ActivityList::PaneObject {};
+
+TEST_F(WindowSidebarViewTest, TheActivityCardSitsOnTheBottomEdgeUnderTheList) {
+  JobsSidebarView& jobs = sidebar->jobs();
+  EXPECT_TRUE(jobs.isHidden()) << "no activity, no card";
+  EXPECT_EQ(sidebar->terminalList()->frame().size.height, 600);
+
+  auto busy = std::make_shared<Busy>();
+  jobs.panes = [busy] {
+    ActivityList::Items items;
+    ProgramStatus job;
+    job.id = "build";
+    job.state = ProgramStatus::State::working;
+    items.jobs.push_back({job, {"job:build", "working"}});
+    return std::vector<ActivityList::Pane>{{busy, 1, "zsh", "Main", items}};
+  };
+  jobs.refreshEntries();
+  ASSERT_FALSE(jobs.isHidden());
+  EXPECT_EQ(jobs.frame(), makeRect(0, 600 - SidebarRailView::bottomMargin - ActivityCardView::headerHeight, 260,
+                                   ActivityCardView::headerHeight));
+  EXPECT_EQ(sidebar->terminalList()->frame().maxY(), jobs.frame().minY() - 2);
+
+  // Opened, it grows upwards from the bottom edge.
+  jobs.toggleActivity();
+  EXPECT_GT(jobs.frame().size.height, ActivityCardView::headerHeight);
+  EXPECT_EQ(jobs.frame().maxY(), 600 - SidebarRailView::bottomMargin + WorkspaceCard::bottomGap);
+  EXPECT_EQ(sidebar->terminalList()->frame().maxY(), jobs.frame().minY() - 2);
+
+  sidebar->setMinimal(true);
+  EXPECT_TRUE(jobs.isHidden()) << "the minimal style has no card";
+}
+
 TEST_F(WindowSidebarViewTest, ARightClickOnACaretOpensThatWorkspacesMenu) {
   sidebar->setMinimal(true);
   window.displayIfNeeded();
