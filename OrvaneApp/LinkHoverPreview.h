@@ -1,5 +1,5 @@
-// The floating preview of a file link under the pointer while Super (the
-// design's Command) is held: shown a moment after the link is reached,
+// The floating preview of a file link under the pointer while Super, the
+// link's modifier, is held: shown a moment after the link is reached,
 // gone at the next key, button, scroll, release of the modifier or change
 // of the key window. One per terminal view, made on first use.
 #pragma once

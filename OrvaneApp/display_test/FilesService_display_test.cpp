@@ -85,7 +85,7 @@ TEST_F(FilesServiceDisplay, ShowInFilesOnALinkThatCouldRunCodeAsksTheFileManager
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
 
-  // Super is the link's modifier, as Command is where the design comes from.
+  // Super is the link's modifier.
   ASSERT_TRUE(pointAtPrinted(x, window, "\"$HOME/tool.sh\""));
   holdKey(x, XK_Super_L, true);
   XTestFakeButtonEvent(x.display, 1, True, CurrentTime);

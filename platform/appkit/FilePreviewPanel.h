@@ -1,7 +1,7 @@
-// A floating preview of a file over a window, where the design shows a
-// Quick Look panel: a popover that takes neither the keyboard nor the
-// pointer, showing a picture file's picture, the first lines of a text
-// file, and anything else as its icon, name and kind.
+// A floating preview of a file over a window: a popover that takes
+// neither the keyboard nor the pointer, showing a picture file's picture,
+// the first lines of a text file, and anything else as its icon, name and
+// kind.
 #pragma once
 
 #include <memory>

@@ -1,7 +1,7 @@
 // The modifiers held during a pointer event. GTK 4.8 on X11 leaves Super
 // out of a pointer event's state and keeps only the raw modifier bit that
-// carries it, so Super-click (the design's Command-click on a link) would
-// never reach the view; the X server's modifier map names that bit.
+// carries it, so Super-click on a link would never reach the view; the
+// X server's modifier map names that bit.
 #pragma once
 
 #include <gdk/gdk.h>
