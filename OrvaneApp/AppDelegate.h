@@ -153,6 +153,12 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
   // The process's arguments: terminal options for the first window.
   void setLaunchArguments(std::vector<std::string> arguments) { launchArguments_ = std::move(arguments); }
   void openLaunchArguments();
+  // The Files service: each folder the desktop hands over opens a new
+  // workspace with a terminal there; a refusal is shown and opens nothing.
+  void newOrvaneWorkspaceHere(const std::vector<std::string>& paths);
+  // The validated requests, one per distinct folder in the order given.
+  static std::expected<std::vector<TerminalLaunchRequest>, TerminalLaunchFailure> filesWorkspaceRequests(
+      const std::vector<std::string>& paths);
   // The launcher slot (0 to 9) a menu selector runs, if any.
   static std::optional<int> launcherSlot(std::string_view selector);
   // Whether the slot's launcher can run.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "OrvaneApp/AppDelegateHosts.h"
+#include "OrvaneApp/LinkHoverPreview.h"
 
 namespace orvane {
 
@@ -97,6 +98,10 @@ class DelegateTerminalView final : public DelegateTerminal {
   // once and again once its path is resolved; false for this computer's.
   bool showRemoteLinkTarget(const std::string& link, bool isHyperlink,
                             std::function<void(std::optional<std::string>)> show);
+  // Where the hover preview of such a link finds its local copy (none:
+  // no preview); false for this computer's links.
+  bool remoteHoverPreviewSource(const std::string& link, bool isHyperlink,
+                                std::optional<LinkHoverPreview::URLSource>& source);
   // The view as its remote operations see it; shares the view's ownership.
   std::shared_ptr<TerminalRemoteView> remoteView();
 

@@ -314,6 +314,33 @@ bool DelegateTerminalView::showRemoteLinkTarget(const std::string& link, bool is
   return false;
 }
 
+bool DelegateTerminalView::remoteHoverPreviewSource(const std::string& link, bool isHyperlink,
+                                                    std::optional<LinkHoverPreview::URLSource>& source) {
+  if (!view_.activity().context().showsRemoteOutput()) return false;
+  const auto terminal = remoteView();
+  const RemoteLinkRoute route = TerminalRemote::remoteLinkRoute(*terminal, link, isHyperlink);
+  switch (route.kind) {
+    case RemoteLinkRoute::Kind::remote:
+      source = [weak = std::weak_ptr<TerminalRemoteView>(terminal),
+                path = route.path](std::function<void(std::optional<std::string>)> answer) {
+        auto terminal = weak.lock();
+        if (!terminal) {
+          answer(std::nullopt);
+          return;
+        }
+        TerminalRemote::remoteHoverPreview(terminal, path, std::move(answer));
+      };
+      return true;
+    case RemoteLinkRoute::Kind::forward:
+    case RemoteLinkRoute::Kind::unavailable:
+      source.reset();
+      return true;
+    case RemoteLinkRoute::Kind::local:
+      break;
+  }
+  return false;
+}
+
 std::shared_ptr<SSHSession> DelegateTerminalView::sshSession() const {
   return remote_ ? remote_->sshSession() : nullptr;
 }

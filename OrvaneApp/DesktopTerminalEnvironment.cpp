@@ -20,7 +20,9 @@ std::optional<std::string> DesktopLinks::applicationFor(const std::string& url) 
 }
 
 void DesktopLinks::showInFileManager(const std::string& url) {
-  if (!platform::Workspace::showInFileManager({url})) beep();
+  platform::Workspace::showInFileManager({url}, [](bool shown) {
+    if (!shown) platform::Workspace::beep();
+  });
 }
 
 void DesktopLinks::beep() { platform::Workspace::beep(); }

@@ -106,6 +106,10 @@ class PreviewView : public CanvasPreviewPane,
   static constexpr int64_t kFindSkipLimit = 500;
   static constexpr double kThumbnailWidth = 480;
   static constexpr double kThumbnailDelay = 0.5;
+  // How long a picture waits for a view that has no size yet, and how
+  // often it looks again meanwhile.
+  static constexpr double kSizeWait = 2;
+  static constexpr double kSizeWaitStep = 0.05;
   static constexpr std::string_view kApplicationName = "Version/18.0 Safari/605.1.15";
   static constexpr std::string_view kClosedMessage = "The preview was closed.";
 
@@ -359,6 +363,7 @@ class PreviewView : public CanvasPreviewPane,
   void readScript(const std::string& script, platform::WebScriptWorld world,
                   Completion<std::string> completion);
   void captureFull(double scale, std::optional<CanvasColor> fill, Completion<Snapshot> completion);
+  void snapshotOnceSized(bool full, int64_t scale, Completion<Snapshot> completion, int waits);
 
   const CanvasUUID previewID_;
   const CanvasUUID paneKey_;

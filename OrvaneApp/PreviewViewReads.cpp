@@ -10,6 +10,7 @@
 
 #include "OrvaneApp/PreviewView.h"
 #include "OrvaneApp/Screenshot.h"
+#include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {
 namespace {
@@ -145,13 +146,31 @@ void PreviewView::readSelection(Completion<std::string> completion) {
 }
 
 void PreviewView::snapshot(bool full, int64_t scale, Completion<Snapshot> completion) {
+  snapshotOnceSized(full, scale, std::move(completion), 0);
+}
+
+// GTK places a new web view some turns before it gives it its size: a
+// picture asked for right after the preview opened waits for that.
+void PreviewView::snapshotOnceSized(bool full, int64_t scale, Completion<Snapshot> completion, int waits) {
   if (auto failure = requireLoaded()) {
     completion(std::unexpected(*failure));
     return;
   }
   const platform::Size size = webView().size();
   if (size.width < 1 || size.height < 1) {
-    completion(std::unexpected(Failure{Failure::Kind::unavailable, "The preview has no size yet."}));
+    if (waits >= int(std::lround(kSizeWait / kSizeWaitStep))) {
+      completion(std::unexpected(Failure{Failure::Kind::unavailable, "The preview has no size yet."}));
+      return;
+    }
+    platform::DispatchQueue::main().asyncAfter(
+        std::chrono::duration_cast<platform::DispatchDuration>(std::chrono::duration<double>(kSizeWaitStep)),
+        [weak = weakSelf(), full, scale, completion = std::move(completion), waits]() mutable {
+          if (auto self = weak.lock()) {
+            self->snapshotOnceSized(full, scale, std::move(completion), waits + 1);
+          } else {
+            completion(std::unexpected(Failure{Failure::Kind::unavailable, std::string(kClosedMessage)}));
+          }
+        });
     return;
   }
   setCaptures(captures_ + 1);

@@ -51,9 +51,6 @@ TEST_F(PreviewViewReadsTest, ScriptErrorsAndOtherValuesOfReads) {
 
 TEST_F(PreviewViewReadsTest, SnapshotsNeedASizeAndClampTheScale) {
   std::optional<std::expected<PreviewView::Snapshot, Failure>> shot;
-  web->viewSize = {0, 0};
-  pane->snapshot(false, 1, into(shot));
-  EXPECT_EQ(shot->error(), (Failure{Failure::Kind::unavailable, "The preview has no size yet."}));
   web->viewSize = {200, 100};
   for (auto [scale, pixels] : {std::pair<int64_t, int>{0, 200}, {-3, 200}, {2, 400}, {5, 600}}) {
     pane->snapshot(false, scale, into(shot));
@@ -65,6 +62,39 @@ TEST_F(PreviewViewReadsTest, SnapshotsNeedASizeAndClampTheScale) {
   web->snapshotFails = true;
   pane->snapshot(false, 1, into(shot));
   EXPECT_EQ(shot->error().message, "Could not capture the page: The view is gone.");
+}
+
+TEST_F(PreviewViewReadsTest, APictureWaitsForTheViewsFirstSizeForAWhile) {
+  // Each look at the size is a turn of the main queue.
+  const auto wait = [&](double seconds) {
+    for (long i = std::lround(seconds / PreviewView::kSizeWaitStep); i > 0; --i) advance(PreviewView::kSizeWaitStep);
+  };
+  std::optional<std::expected<PreviewView::Snapshot, Failure>> shot;
+  web->viewSize = {0, 0};
+  pane->snapshot(false, 1, into(shot));
+  wait(0.5);
+  EXPECT_FALSE(shot) << "answered before the view had a size";
+  web->viewSize = {200, 100};
+  wait(PreviewView::kSizeWaitStep);
+  ASSERT_TRUE(shot && shot->has_value());
+  EXPECT_EQ((*shot)->bitmap.pixelWidth(), 200);
+
+  shot.reset();
+  web->viewSize = {0, 0};
+  pane->snapshot(true, 1, into(shot));
+  wait(PreviewView::kSizeWait - 0.2);
+  EXPECT_FALSE(shot);
+  wait(0.3);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->error(), (Failure{Failure::Kind::unavailable, "The preview has no size yet."}));
+
+  // Closed while it waits: the answer says so.
+  shot.reset();
+  pane->snapshot(false, 1, into(shot));
+  pane->close();
+  wait(PreviewView::kSizeWaitStep);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->error().message, "The preview was closed.");
 }
 
 TEST(PreviewViewPageCapture, StaysWithinTheLimits) {

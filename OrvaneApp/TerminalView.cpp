@@ -402,6 +402,7 @@ void TerminalView::closeSuccessfulLauncherIfExited() {
 // ---- Shutdown ----
 
 void TerminalView::shutdown() {
+  dismissLinkHoverPreview();
   passwordInput = false;
   manualSecureInput = false;
   secureInput_.update(this);

@@ -19,6 +19,7 @@
 #include "OrvaneApp/ActivityClearance.h"
 #include "OrvaneApp/CanvasPanelView.h"
 #include "OrvaneApp/JobsSidebarTerminal.h"
+#include "OrvaneApp/LinkHoverPreview.h"
 #include "OrvaneApp/SecureInput.h"
 #include "OrvaneApp/TerminalViewAccessibilityText.h"
 #include "platform/appkit/AccessibleText.h"
@@ -548,6 +549,12 @@ class TerminalView : public CanvasTerminalPane,
   TerminalLinkOutcome linkOutcome(const std::string& target, bool isHyperlink, bool preview) const;
   void performLinkOutcome(const TerminalLinkOutcome& outcome, const std::string& display);
   void showLinkTarget(const std::optional<std::string>& target);
+  // Where the hover preview finds the local file a link shows; none when
+  // the link gets no preview.
+  std::optional<LinkHoverPreview::URLSource> hoverPreviewSource(const std::string& target);
+  void dismissLinkHoverPreview() {
+    if (linkHoverPreview_) linkHoverPreview_->dismiss();
+  }
   static platform::Cursor cursor(plinket_action_mouse_shape_e shape);
   void setPointer(platform::Cursor cursor);
 
@@ -714,6 +721,7 @@ class TerminalView : public CanvasTerminalPane,
   platform::Cursor pointerCursor_ = platform::Cursor::iBeam;
   std::optional<platform::Point> lastMousePoint_;
   bool linkHoverCommandHeld_ = false;
+  std::shared_ptr<LinkHoverPreview> linkHoverPreview_;  // made on first use
 
   struct ProcessIdentity {
     uint64_t pid = 0;

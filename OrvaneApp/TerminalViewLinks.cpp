@@ -40,6 +40,7 @@ TerminalLinkOutcome TerminalView::linkOutcome(const std::string& target, bool is
 }
 
 void TerminalView::openLink(const std::string& target, bool isHyperlink, bool preview) {
+  dismissLinkHoverPreview();
   if (delegateFace_->openRemoteLink(target, isHyperlink, preview)) return;
   const TerminalLinkOutcome outcome = linkOutcome(target, isHyperlink, preview);
   const std::string display =
@@ -105,7 +106,19 @@ void TerminalView::blockLink(const std::string& message, const std::string& disp
   TerminalClipboard::write(std::move(item), environment_->pasteboard());
 }
 
+std::optional<LinkHoverPreview::URLSource> TerminalView::hoverPreviewSource(const std::string& target) {
+  if (!settings_->linkPolicy) return std::nullopt;
+  const bool isHyperlink = settings_->linkPolicy->hasScheme(target);
+  std::optional<LinkHoverPreview::URLSource> remote;
+  if (delegateFace_->remoteHoverPreviewSource(target, isHyperlink, remote)) return remote;
+  const TerminalLinkOutcome outcome = linkOutcome(target, isHyperlink, true);
+  if (outcome.kind != TerminalLinkOutcome::Kind::quickLook) return std::nullopt;
+  return [url = outcome.url](std::function<void(std::optional<std::string>)> answer) { answer(url); };
+}
+
 void TerminalView::showLinkTarget(const std::optional<std::string>& target) {
+  if (!linkHoverPreview_) linkHoverPreview_ = std::make_shared<LinkHoverPreview>(weakSelf());
+  linkHoverPreview_->update(linkHoverCommandHeld_ ? target : std::nullopt);
   std::optional<HoveredLink>& hovered = settings_->hoveredLink;
   if (target) {
     hovered = HoveredLink{weakSelf(), *target};

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "OrvaneApp/AppCommands.h"
@@ -53,6 +54,9 @@ class DelegateLifecycle final : public ApplicationDelegate {
   void applicationDidBecomeActive() override { delegate_.applicationDidBecomeActive(); }
   void applicationDidResignActive() override { delegate_.applicationDidResignActive(); }
   void applicationShouldHandleReopen(bool) override { delegate_.applicationShouldHandleReopen(); }
+  void applicationOpenFiles(const std::vector<std::string>& paths) override {
+    delegate_.newOrvaneWorkspaceHere(paths);
+  }
 
  private:
   AppDelegate& delegate_;
@@ -140,15 +144,22 @@ int main(int argc, char** argv) {
   const auto appearance = orvane::platform::DesktopAppearance::observe([weak = std::weak_ptr(delegate)] {
     if (auto d = weak.lock()) d->appearanceChanged(orvane::platform::DesktopAppearance::isDark());
   });
+  // Folders as the file manager's "Open With" hands them over, as file
+  // URIs: each a new workspace, in this instance or the running one.
+  std::vector<std::string> options, folders;
+  for (int i = 1; i < argc; ++i) {
+    (std::string_view(argv[i]).starts_with("file://") ? folders : options).push_back(argv[i]);
+  }
+  application.setFilesToOpen(folders);
   // Terminal options on the command line: the first window runs them, or
   // with Orvane already running, a new window of that instance.
   const std::vector<std::string> arguments = orvane::WindowRequest::absoluteDirectories(
-      std::vector<std::string>(argv + 1, argv + argc), currentDirectory(), orvane::WorkingDirectoryStore::homeFolder());
+      std::move(options), currentDirectory(), orvane::WorkingDirectoryStore::homeFolder());
   delegate->setLaunchArguments(arguments);
   DelegateLifecycle lifecycle(*delegate);
   application.setDelegate(&lifecycle);
   application.setActivationPolicy(orvane::platform::ActivationPolicy::regular);
-  application.setActivatesRunningInstance(arguments.empty());
+  application.setActivatesRunningInstance(arguments.empty() && folders.empty());
   application.run();
   application.setDelegate(nullptr);
   if (!application.hasLaunched() && !arguments.empty()) {

@@ -50,7 +50,7 @@ for entry in "$app_entry" "$tile_entry"; do
   out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate $entry: $out"
   [ -z "$out" ] || fail "desktop-file-validate $entry warns: $out"
 done
-grep -qxF "Exec=\"$prefix/bin/orvane\"" "$app_entry" || fail "the application's entry does not start $prefix/bin/orvane"
+grep -qxF "Exec=\"$prefix/bin/orvane\" %U" "$app_entry" || fail "the application's entry does not start $prefix/bin/orvane"
 grep -qxF "Exec=\"$prefix/bin/orvane\" --working-directory=home" "$app_entry" || fail "the New Window action does not start the installed application"
 grep -qxF "Exec=\"$prefix/libexec/orvane/orvane-dock-tile\"" "$tile_entry" || fail "the autostart entry does not start the installed helper"
 grep -qxF "StartupWMClass=dev.orvane.Orvane" "$app_entry" || fail "the entry names no window class"
@@ -90,7 +90,7 @@ version=$("${clean_env[@]}" "$prefix/bin/orvane" +version 2>&1 </dev/null)
 
 # DESTDIR puts the tree below it and keeps the prefix in the entries.
 if DESTDIR="$work/dest" cmake --install "$build" --prefix /usr >"$work/destdir.log" 2>&1; then
-  grep -qxF 'Exec="/usr/bin/orvane"' "$work/dest/usr/share/applications/dev.orvane.Orvane.desktop" ||
+  grep -qxF 'Exec="/usr/bin/orvane" %U' "$work/dest/usr/share/applications/dev.orvane.Orvane.desktop" ||
     fail "with DESTDIR the entry does not start /usr/bin/orvane"
   [ -x "$work/dest/usr/bin/orvane" ] || fail "with DESTDIR the application is not below it"
 else

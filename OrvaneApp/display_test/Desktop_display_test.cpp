@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "platform/usernotifications/NotificationTestServer.h"
 
 // Xlib's macros last, so that they reach nothing above.
@@ -35,41 +36,8 @@ class DesktopDisplay : public OrvaneDisplay {
     return name;
   }
 
-  // The first pixel of text from the top of the terminal's area, in root
-  // coordinates: on a cleared screen, the first line printed.
-  std::optional<std::pair<int, int>> topText(::Window window) {
-    const XServer::Size size = x.sizeOf(window);
-    const std::vector<unsigned long> all = x.pixels(window, 0, 0, size.width, size.height);
-    if (all.empty()) return std::nullopt;
-    const auto at = [&](int px, int py) { return all[size_t(py) * size.width + px]; };
-    const unsigned long background = at(size.width / 2, size.height - 20);
-    for (int py = size.height / 8; py < size.height - 8; ++py) {
-      for (int px = 8; px < size.width - 8; ++px) {
-        if (XServer::distance(at(px, py), background) <= 200) continue;
-        int rootX = 0, rootY = 0;
-        ::Window child = 0;
-        XTranslateCoordinates(x.display, window, DefaultRootWindow(x.display), px, py, &rootX, &rootY, &child);
-        return std::pair{rootX, rootY};
-      }
-    }
-    return std::nullopt;
-  }
-
-  // Waits for the screen to hold still, then for its first line.
-  std::optional<std::pair<int, int>> settledTopText(::Window window) {
-    std::optional<std::pair<int, int>> now, before;
-    waitFor([&] {
-      std::this_thread::sleep_for(300ms);
-      before = std::exchange(now, topText(window));
-      return now && now == before;
-    });
-    return now;
-  }
-
-  void moveTo(int rootX, int rootY) {
-    XTestFakeMotionEvent(x.display, -1, rootX, rootY, CurrentTime);
-    XSync(x.display, False);
-  }
+  std::optional<std::pair<int, int>> settledTopText(::Window window) { return testing::settledTopText(x, window); }
+  void moveTo(int rootX, int rootY) { testing::moveTo(x, rootX, rootY); }
 
   void press(unsigned button) {
     XTestFakeButtonEvent(x.display, button, True, CurrentTime);
@@ -77,10 +45,7 @@ class DesktopDisplay : public OrvaneDisplay {
     XSync(x.display, False);
   }
 
-  void holdKey(KeySym sym, bool down) {
-    XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, sym), down ? True : False, CurrentTime);
-    XSync(x.display, False);
-  }
+  void holdKey(KeySym sym, bool down) { testing::holdKey(x, sym, down); }
 
   // Text in the frame of the selected-match colour, or of another match's.
   size_t selectedMatchPixels(::Window window, unsigned long colour = 0xf2a57e) {

@@ -47,6 +47,15 @@ gboolean onEndingSignal(gpointer) {
   return G_SOURCE_CONTINUE;
 }
 
+// Through GApplication's own open, so that this instance and a running one
+// take the files the same way.
+void openFiles(GApplication* application, const std::vector<std::string>& uris) {
+  std::vector<GFile*> files;
+  for (const std::string& uri : uris) files.push_back(g_file_new_for_uri(uri.c_str()));
+  g_application_open(application, files.data(), gint(files.size()), "");
+  for (GFile* file : files) g_object_unref(file);
+}
+
 void quitOnEndingSignals() {
   for (const int signal : {SIGTERM, SIGHUP, SIGINT}) g_unix_signal_add(signal, &onEndingSignal, nullptr);
 }
@@ -107,7 +116,7 @@ void Application::setMainMenu(std::shared_ptr<Menu> menu) {
 
 bool Application::startGtk() {
   if (gtk_ != nullptr) return true;
-  gtk_ = gtk_application_new(kIdentifier, G_APPLICATION_DEFAULT_FLAGS);
+  gtk_ = gtk_application_new(kIdentifier, G_APPLICATION_HANDLES_OPEN);
   auto onActivate = +[](GApplication*, gpointer self) {
     auto* application = static_cast<Application*>(self);
     if (!g_finishedLaunching) {
@@ -120,6 +129,20 @@ bool Application::startGtk() {
     application->activate();
   };
   g_signal_connect(gtk_, "activate", G_CALLBACK(onActivate), this);
+  // Items that are not on this computer's file system are not offered.
+  auto onOpen = +[](GApplication*, GFile** files, gint count, const gchar*, gpointer self) {
+    auto* application = static_cast<Application*>(self);
+    if (!g_finishedLaunching) application->finishLaunching();
+    std::vector<std::string> paths;
+    for (gint i = 0; i < count; ++i) {
+      if (char* path = g_file_get_path(files[i])) {
+        paths.emplace_back(path);
+        g_free(path);
+      }
+    }
+    if (application->delegate_ != nullptr) application->delegate_->applicationOpenFiles(paths);
+  };
+  g_signal_connect(gtk_, "open", G_CALLBACK(onOpen), this);
   GError* error = nullptr;
   if (!g_application_register(G_APPLICATION(gtk_), nullptr, &error)) {
     std::fprintf(stderr, "Orvane could not register with the session bus: %s\n", error->message);
@@ -137,7 +160,11 @@ void Application::run() {
     if (g_displayOpen && !startGtk()) return;
     if (gtk_ != nullptr && g_application_get_is_remote(G_APPLICATION(gtk_))) {
       // The running instance shows itself, or opens what this one hands it.
-      if (activatesRunningInstance_) g_application_activate(G_APPLICATION(gtk_));
+      if (!filesToOpen_.empty()) {
+        openFiles(G_APPLICATION(gtk_), filesToOpen_);
+      } else if (activatesRunningInstance_) {
+        g_application_activate(G_APPLICATION(gtk_));
+      }
       if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(gtk_))) {
         g_dbus_connection_flush_sync(bus, nullptr, nullptr);
       }
@@ -153,6 +180,7 @@ void Application::run() {
     if (delegate_ != nullptr) delegate_->applicationWillFinishLaunching();
     if (gtk_ != nullptr) {
       g_application_activate(G_APPLICATION(gtk_));
+      if (!filesToOpen_.empty()) openFiles(G_APPLICATION(gtk_), filesToOpen_);
     } else {
       finishLaunching();
     }

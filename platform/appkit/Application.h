@@ -41,6 +41,9 @@ class ApplicationDelegate {
   virtual void applicationDidResignActive() {}
   // The application was started again while it runs.
   virtual void applicationShouldHandleReopen(bool /*hasVisibleWindows*/) {}
+  // The desktop asks the application to open these local files and
+  // folders (the file manager's "Open With"), in the order given.
+  virtual void applicationOpenFiles(const std::vector<std::string>& /*paths*/) {}
 };
 
 class Application {
@@ -69,6 +72,10 @@ class Application {
   // something to do instead) and run() returns at once.
   void run();
   void setActivatesRunningInstance(bool activates) { activatesRunningInstance_ = activates; }
+  // File URIs from the command line (the file manager's "Open With"):
+  // handed to the running instance, or to this one's delegate once it
+  // has launched.
+  void setFilesToOpen(std::vector<std::string> uris) { filesToOpen_ = std::move(uris); }
   void stop();
   bool isRunning() const { return running_; }
   // False when another instance was running and was shown instead.
@@ -139,6 +146,7 @@ class Application {
   std::shared_ptr<Menu> mainMenu_;
   bool launched_ = false;
   bool activatesRunningInstance_ = true;
+  std::vector<std::string> filesToOpen_;
   bool running_ = false;
   bool stopRequested_ = false;
   bool awaitingTerminateReply_ = false;

@@ -16,6 +16,7 @@
 #include "platform/appkit/GtkDropTarget.h"
 #include "platform/appkit/GtkInputMethod.h"
 #include "platform/appkit/Menu.h"
+#include "platform/appkit/PointerModifiers.h"
 #include "platform/appkit/ToolTip.h"
 #include "platform/appkit/ViewTreeRenderer.h"
 #include "platform/appkit/Window.h"
@@ -544,7 +545,7 @@ MouseEvent GtkWindowBackend::mouseEvent(GdkEvent* event, unsigned button) {
   mouse.locationInWindow = widgetPoint(event);
   mouse.button = eventMouseButton(button);
   mouse.buttonNumber = eventButtonNumber(button);
-  mouse.modifierFlags = eventModifierFlags(gdk_event_get_modifier_state(event));
+  mouse.modifierFlags = eventModifierFlags(pointerModifierState(event));
   mouse.timestamp = uptimeSeconds();
   return mouse;
 }
@@ -633,7 +634,7 @@ void GtkWindowBackend::scrollEvent(GdkEvent* event) {
   scroll.deltaX = deltas.x;
   scroll.deltaY = deltas.y;
   scroll.hasPreciseScrollingDeltas = deltas.precise;
-  scroll.modifierFlags = eventModifierFlags(gdk_event_get_modifier_state(event));
+  scroll.modifierFlags = eventModifierFlags(pointerModifierState(event));
   scroll.timestamp = uptimeSeconds();
   model_.sendScrollWheel(scroll);
 }

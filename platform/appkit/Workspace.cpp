@@ -3,6 +3,8 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 
+#include <memory>
+
 namespace orvane::platform {
 
 namespace {
@@ -47,21 +49,44 @@ std::optional<std::string> Workspace::applicationForURL(const std::string& url) 
   return name;
 }
 
-bool Workspace::showInFileManager(const std::vector<std::string>& fileURLs) {
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  if (bus == nullptr) return false;
+void Workspace::showInFileManager(const std::vector<std::string>& fileURLs, std::function<void(bool shown)> done) {
   GVariantBuilder uris;
   g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
   for (const auto& url : fileURLs) g_variant_builder_add(&uris, "s", url.c_str());
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-      "ShowItems", g_variant_new("(ass)", &uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-  const bool shown = reply != nullptr;
-  if (reply != nullptr) g_variant_unref(reply);
-  if (error != nullptr) g_error_free(error);
-  g_object_unref(bus);
-  return shown;
+  struct Call {
+    GVariant* parameters;
+    std::function<void(bool)> done;
+  };
+  auto* call = new Call{g_variant_ref_sink(g_variant_new("(ass)", &uris, "")), std::move(done)};
+  g_bus_get(
+      G_BUS_TYPE_SESSION, nullptr,
+      +[](GObject*, GAsyncResult* result, gpointer data) {
+        auto* call = static_cast<Call*>(data);
+        GDBusConnection* bus = g_bus_get_finish(result, nullptr);
+        if (bus == nullptr) {
+          g_variant_unref(call->parameters);
+          if (call->done) call->done(false);
+          delete call;
+          return;
+        }
+        // A file manager that is slow to start still gets time to answer;
+        // the caller never waits for it.
+        g_dbus_connection_call(
+            bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
+            "ShowItems", call->parameters, nullptr, G_DBUS_CALL_FLAGS_NONE, 25000, nullptr,
+            +[](GObject* source, GAsyncResult* answer, gpointer data) {
+              std::unique_ptr<Call> call(static_cast<Call*>(data));
+              GError* error = nullptr;
+              GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), answer, &error);
+              if (reply != nullptr) g_variant_unref(reply);
+              if (error != nullptr) g_error_free(error);
+              if (call->done) call->done(reply != nullptr);
+            },
+            call);
+        g_variant_unref(call->parameters);
+        g_object_unref(bus);
+      },
+      call);
 }
 
 void Workspace::beep() {

@@ -3,6 +3,7 @@
 // showing a file in the file manager, and the alert sound.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,9 +16,10 @@ class Workspace {
   static bool openURL(const std::string& url);
   // The display name of the application that would open the URL.
   static std::optional<std::string> applicationForURL(const std::string& url);
-  // Asks the file manager to show the items selected in their folder;
-  // false when no file manager answers on the session bus.
-  static bool showInFileManager(const std::vector<std::string>& fileURLs);
+  // Asks the file manager to show the items selected in their folder.
+  // Returns at once; `done` runs on the main context with false when no
+  // file manager answered on the session bus.
+  static void showInFileManager(const std::vector<std::string>& fileURLs, std::function<void(bool shown)> done);
   static void beep();
 };
 

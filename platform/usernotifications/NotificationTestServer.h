@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/SessionBusTestService.h"
+
 namespace orvane::platform {
 
 // Runs the main context until `done`, or fails after ten seconds.
@@ -38,40 +40,15 @@ class NotificationTestServer {
   };
 
   explicit NotificationTestServer(std::vector<std::string> capabilities) : capabilities_(std::move(capabilities)) {}
-  ~NotificationTestServer() { stop(); }
 
   // False without a session bus.
   bool start() {
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-    if (address == nullptr) return false;
-    connection_ = g_dbus_connection_new_for_address_sync(
-        address, GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                      G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
-    g_free(address);
-    if (connection_ == nullptr) return false;
-    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterface, nullptr);
-    static const GDBusInterfaceVTable vtable{&NotificationTestServer::call, nullptr, nullptr, {}};
-    registration_ = g_dbus_connection_register_object(connection_, "/org/freedesktop/Notifications",
-                                                      node->interfaces[0], &vtable, this, nullptr, nullptr);
-    g_dbus_node_info_unref(node);
-    GVariant* reply = g_dbus_connection_call_sync(
-        connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-        g_variant_new("(su)", "org.freedesktop.Notifications", 4u /* do not queue */), G_VARIANT_TYPE("(u)"),
-        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-    if (reply == nullptr) return false;
-    guint32 result = 0;
-    g_variant_get(reply, "(u)", &result);
-    g_variant_unref(reply);
-    return result == 1;  // the primary owner
+    return service_.start("org.freedesktop.Notifications", "/org/freedesktop/Notifications", kInterface,
+                          [this](const std::string& method, GVariant* parameters, GDBusMethodInvocation* invocation) {
+                            call(method, parameters, invocation);
+                          });
   }
-
-  void stop() {
-    if (connection_ == nullptr) return;
-    g_dbus_connection_unregister_object(connection_, registration_);
-    g_dbus_connection_close_sync(connection_, nullptr, nullptr);
-    g_clear_object(&connection_);
-  }
+  void stop() { service_.stop(); }
 
   // What a click on the notification does, as GNOME's server reports it.
   void click(uint32_t id, const char* activationToken = nullptr) {
@@ -79,11 +56,7 @@ class NotificationTestServer {
     emit("ActionInvoked", g_variant_new("(us)", id, "default"));
     emit("NotificationClosed", g_variant_new("(uu)", id, 2u));
   }
-  void emit(const char* signal, GVariant* parameters) {
-    g_dbus_connection_emit_signal(connection_, nullptr, "/org/freedesktop/Notifications",
-                                  "org.freedesktop.Notifications", signal, parameters, nullptr);
-    g_dbus_connection_flush_sync(connection_, nullptr, nullptr);
-  }
+  void emit(const char* signal, GVariant* parameters) { service_.emit(signal, parameters); }
 
   const std::vector<Received>& received() const { return received_; }
   const std::vector<uint32_t>& closed() const { return closed_; }
@@ -101,14 +74,11 @@ class NotificationTestServer {
     <signal name="ActivationToken"><arg type="u"/><arg type="s"/></signal>
   </interface></node>)";
 
-  static void call(GDBusConnection*, const char*, const char*, const char*, const char* method, GVariant* parameters,
-                   GDBusMethodInvocation* invocation, gpointer data) {
-    auto* self = static_cast<NotificationTestServer*>(data);
-    const std::string name(method);
+  void call(const std::string& name, GVariant* parameters, GDBusMethodInvocation* invocation) {
     if (name == "GetCapabilities") {
       GVariantBuilder list;
       g_variant_builder_init(&list, G_VARIANT_TYPE("as"));
-      for (const std::string& c : self->capabilities_) g_variant_builder_add(&list, "s", c.c_str());
+      for (const std::string& c : capabilities_) g_variant_builder_add(&list, "s", c.c_str());
       g_dbus_method_invocation_return_value(invocation, g_variant_new("(as)", &list));
     } else if (name == "Notify") {
       Received r;
@@ -134,26 +104,26 @@ class NotificationTestServer {
       }
       g_variant_iter_free(actions);
       g_variant_iter_free(hints);
-      r.id = r.replaces != 0 ? r.replaces : ++self->lastId_;
-      self->received_.push_back(r);
+      r.id = r.replaces != 0 ? r.replaces : ++lastId_;
+      received_.push_back(r);
       g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", r.id));
     } else if (name == "CloseNotification") {
       guint32 id = 0;
       g_variant_get(parameters, "(u)", &id);
-      self->closed_.push_back(id);
+      closed_.push_back(id);
       g_dbus_method_invocation_return_value(invocation, nullptr);
-      self->emit("NotificationClosed", g_variant_new("(uu)", id, 3u));
+      emit("NotificationClosed", g_variant_new("(uu)", id, 3u));
     } else {
       g_dbus_method_invocation_return_value(invocation, g_variant_new("(ssss)", "test", "orvane", "1", "1.2"));
     }
   }
 
   std::vector<std::string> capabilities_;
-  GDBusConnection* connection_ = nullptr;
-  guint registration_ = 0;
   std::vector<Received> received_;
   std::vector<uint32_t> closed_;
   uint32_t lastId_ = 0;
+  // Last, so that it stops serving before what it serves goes.
+  SessionBusTestService service_;
 };
 
 }  // namespace orvane::platform

@@ -1,0 +1,143 @@
+// The file manager's side of the running application, as a user meets it:
+// Show in Files on a link that could run code asks the desktop's file
+// manager (a stand-in owned by the test on the session bus: the machine
+// has none) to show that file, and a folder the file manager hands to
+// Orvane opens as a new workspace with its shell in that folder.
+#include <gio/gio.h>
+#include <sys/stat.h>
+
+#include "OrvaneApp/display_test/Automation_test_util.h"
+#include "OrvaneApp/display_test/OtherProgram_test_util.h"
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
+#include "platform/foundation/SessionBusTestService.h"
+
+namespace orvane::testing {
+namespace {
+
+// Stands in for the desktop's file manager: records the items each
+// ShowItems call names.
+class FileManagerStandIn {
+ public:
+  bool start() {
+    return service_.start("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", kInterface,
+                          [this](const std::string&, GVariant* parameters, GDBusMethodInvocation* invocation) {
+                            GVariantIter* uris = nullptr;
+                            const char* startup = nullptr;
+                            g_variant_get(parameters, "(as&s)", &uris, &startup);
+                            std::vector<std::string> items;
+                            for (const char* uri = nullptr; g_variant_iter_next(uris, "&s", &uri);)
+                              items.emplace_back(uri);
+                            g_variant_iter_free(uris);
+                            shown_.push_back(std::move(items));
+                            g_dbus_method_invocation_return_value(invocation, nullptr);
+                          });
+  }
+
+  const std::vector<std::vector<std::string>>& shown() const { return shown_; }
+
+ private:
+  static constexpr const char* kInterface = R"(<node><interface name="org.freedesktop.FileManager1">
+    <method name="ShowItems"><arg type="as" direction="in"/><arg type="s" direction="in"/></method>
+  </interface></node>)";
+
+  std::vector<std::vector<std::string>> shown_;
+  platform::SessionBusTestService service_;
+};
+
+class FilesServiceDisplay : public AutomationDisplay {
+ protected:
+  void SetUp() override {
+    AutomationDisplay::SetUp();
+    if (IsSkipped()) return;
+    // Each shell names the folder it started in, under its terminal's name.
+    fs::create_directories(home / "started");
+    std::ofstream(home / ".bashrc") << "pwd >\"$HOME/started/$ORVANE_TERMINAL_ID\"\n";
+    std::ofstream(home / ".bash_profile") << ". \"$HOME/.bashrc\"\n";
+  }
+
+  // The folders the shells started in.
+  std::vector<std::string> startedIn() {
+    std::vector<std::string> folders;
+    for (const auto& entry : fs::directory_iterator(home / "started")) {
+      std::string folder = readFile(entry.path());
+      if (!folder.empty() && folder.back() == '\n') folder.pop_back();
+      folders.push_back(folder);
+    }
+    return folders;
+  }
+
+  // The terminal whose shell started in the folder.
+  std::optional<std::string> shellIn(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(home / "started"))
+      if (readFile(entry.path()) == folder.string() + "\n") return entry.path().filename().string();
+    return std::nullopt;
+  }
+
+  FileManagerStandIn files;
+};
+
+TEST_F(FilesServiceDisplay, ShowInFilesOnALinkThatCouldRunCodeAsksTheFileManagerToShowIt) {
+  ASSERT_TRUE(files.start()) << "the stand-in could not own the file manager's name";
+  const fs::path tool = home / "tool.sh";
+  std::ofstream(tool) << "#!/bin/sh\necho ran >\"$HOME/ran\"\n";
+  fs::permissions(tool, fs::perms::owner_all);
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  // Super is the link's modifier.
+  ASSERT_TRUE(pointAtPrinted(x, window, "\"$HOME/tool.sh\""));
+  holdKey(x, XK_Super_L, true);
+  XTestFakeButtonEvent(x.display, 1, True, CurrentTime);
+  XTestFakeButtonEvent(x.display, 1, False, CurrentTime);
+  holdKey(x, XK_Super_L, false);
+
+  const std::optional<::Window> question = dialog(app.pid(), window);
+  ASSERT_TRUE(question) << "no question came";
+  // "Cancel" at the left, "Show in Files" at the right.
+  clickButton(app.pid(), *question, 1, 2);
+  ASSERT_TRUE(pumpMainContextUntil([&] { return !files.shown().empty(); }, 30s)) << "the file manager was not asked";
+  EXPECT_EQ(files.shown().front(), std::vector<std::string>{"file://" + tool.string()});
+  EXPECT_FALSE(fs::exists(home / "ran")) << "the file ran";
+}
+
+// A file manager that asks over the bus, and one that starts the program
+// with the folder's URI as the desktop entry's Exec line says: both reach
+// the running instance.
+TEST_F(FilesServiceDisplay, AFolderTheFileManagerHandsOverOpensANewWorkspaceThere) {
+  const fs::path project = home / "project", other = home / "other";
+  fs::create_directories(project);
+  fs::create_directories(other);
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(waitFor([&] { return startedIn().size() == 1; })) << "the first shell did not start";
+
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  ASSERT_NE(bus, nullptr);
+  const std::string uri = "file://" + project.string();
+  const char* uris[] = {uri.c_str(), nullptr};
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "dev.orvane.Orvane", "/dev/orvane/Orvane", "org.freedesktop.Application", "Open",
+      g_variant_new("(^as@a{sv})", uris, g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)),
+      nullptr, G_DBUS_CALL_FLAGS_NONE, 30000, nullptr, &error);
+  EXPECT_EQ(error, nullptr) << (error != nullptr ? error->message : "");
+  if (reply != nullptr) g_variant_unref(reply);
+  if (error != nullptr) g_error_free(error);
+  g_object_unref(bus);
+  ASSERT_TRUE(waitFor([&] { return shellIn(project).has_value(); })) << "no shell started in the folder";
+  // The new workspace is the one shown: its shell has the keys.
+  EXPECT_TRUE(waitFor([&] { return focusedShell() == shellIn(project); }, 20s)) << "another shell has the keys";
+
+  const fs::path output = home / "again.txt";
+  App again(home, AppOptions{.output = output, .arguments = {"file://" + other.string()}});
+  EXPECT_EQ(again.waitForExit(), 0) << readFile(output);
+  ASSERT_TRUE(waitFor([&] { return shellIn(other).has_value(); })) << "no shell started in the second folder";
+  EXPECT_TRUE(waitFor([&] { return focusedShell() == shellIn(other); }, 20s)) << "another shell has the keys";
+  EXPECT_EQ(startedIn().size(), 3u);
+  EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a folder opened a window of its own";
+}
+
+}  // namespace
+}  // namespace orvane::testing

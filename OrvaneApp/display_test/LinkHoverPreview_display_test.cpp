@@ -1,0 +1,49 @@
+// The floating preview of a file link as a user meets it: with Super held
+// over a picture's path printed in the terminal, the picture shows beside
+// the pointer a moment later, and letting go of Super takes it away.
+#include <cairo.h>
+
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+class LinkHoverPreviewDisplay : public OrvaneDisplay {
+ protected:
+  // A picture of one colour, as a file a program might print the path of.
+  void picture(const fs::path& file, double red, double green, double blue) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 160, 120);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, red, green, blue);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(surface, file.c_str());
+    cairo_surface_destroy(surface);
+  }
+
+  // The pixels of the colour in the application's pop-ups.
+  size_t shownPixels(pid_t pid, unsigned long colour) {
+    size_t count = 0;
+    for (::Window popUp : x.popUpWindows(pid))
+      for (unsigned long p : x.pixels(popUp)) count += XServer::distance(p, colour) < 40;
+    return count;
+  }
+};
+
+TEST_F(LinkHoverPreviewDisplay, APictureLinkShowsThePictureWhileSuperIsHeld) {
+  picture(home / "red.png", 1, 0, 0);
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(pointAtPrinted(x, window, "\"$HOME/red.png\""));
+  EXPECT_EQ(shownPixels(app.pid(), 0xff0000), 0u) << "a preview before Super was held";
+
+  holdKey(x, XK_Super_L, true);
+  EXPECT_TRUE(waitFor([&] { return shownPixels(app.pid(), 0xff0000) > 160 * 120 / 2; }, 20s))
+      << "the picture did not show";
+  holdKey(x, XK_Super_L, false);
+  EXPECT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s)) << "the preview stayed";
+}
+
+}  // namespace
+}  // namespace orvane::testing
