@@ -8,6 +8,10 @@
 namespace orvane::testing {
 namespace {
 
+// The sidebar's rail, left of the terminal: its buttons, the activity
+// count of a running command among them, stand out as text does.
+constexpr int kRailWidth = 44;
+
 // The leftmost pixel of text in the terminal's area (text stands out from
 // the background, where panels and margins differ from it only a little),
 // in root coordinates.
@@ -19,7 +23,7 @@ std::optional<std::pair<int, int>> firstDrawn(XServer& x, ::Window window) {
   const unsigned long background = XGetPixel(image, attributes.width / 2, attributes.height - 20);
   std::optional<std::pair<int, int>> found;
   for (int y = attributes.height / 8; y < attributes.height - 8; ++y) {
-    for (int x0 = 8; x0 < attributes.width - 8 && (!found || x0 < found->first); ++x0) {
+    for (int x0 = kRailWidth + 4; x0 < attributes.width - 8 && (!found || x0 < found->first); ++x0) {
       if (XServer::distance(XGetPixel(image, x0, y), background) > 200) {
         found = {x0, y};
         break;
