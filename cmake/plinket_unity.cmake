@@ -202,6 +202,11 @@ plinket_unity_group(
   OrvaneApp/WelcomeDemoDrawingSettings.cpp
 )
 plinket_unity_group(
+  OrvaneApp/display_test/AutomationEvents_display_test.cpp
+  OrvaneApp/display_test/OutputHistory_display_test.cpp
+  OrvaneApp/display_test/Pixels_display_test.cpp
+)
+plinket_unity_group(
   engine/terminal/kitty/kitty_gfx_delete.cpp
   engine/terminal/kitty/stream_terminal_kitty_dnd.cpp
   engine/terminal/page/page_growth.cpp
