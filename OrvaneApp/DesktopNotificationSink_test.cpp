@@ -10,7 +10,7 @@ namespace orvane {
 namespace {
 
 using platform::NotificationTestServer;
-using platform::notificationTestRunUntil;
+using platform::sessionBusTestRunUntil;
 
 class DesktopNotificationSinkTest : public ::testing::Test {
  protected:
@@ -24,13 +24,13 @@ class DesktopNotificationSinkTest : public ::testing::Test {
     std::optional<std::optional<std::string>> result;
     sink->deliver(identifier, "Command finished", "in ~/src", body, true, userInfo,
                   [&](std::optional<std::string> error) { result = error; });
-    EXPECT_TRUE(notificationTestRunUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(sessionBusTestRunUntil([&] { return result.has_value(); }));
     return result.value_or("no answer");
   }
   PaneNotificationAuthorization authorization() {
     std::optional<PaneNotificationAuthorization> answer;
     sink->authorization([&](PaneNotificationAuthorization a) { answer = a; });
-    EXPECT_TRUE(notificationTestRunUntil([&] { return answer.has_value(); }));
+    EXPECT_TRUE(sessionBusTestRunUntil([&] { return answer.has_value(); }));
     return answer.value_or(PaneNotificationAuthorization::unknown);
   }
 
@@ -61,14 +61,14 @@ TEST_F(DesktopNotificationSinkTest, DeliversReplacesAndOpensTheTerminalOnAClick)
   EXPECT_EQ(server.received().back().replaces, first.id) << "the same identifier replaces";
 
   server.click(first.id, "token");
-  ASSERT_TRUE(notificationTestRunUntil([&] { return !opened.empty(); }));
+  ASSERT_TRUE(sessionBusTestRunUntil([&] { return !opened.empty(); }));
   EXPECT_EQ(opened, (std::vector<std::string>{"T token"}));
   // The server's answer comes after its report of the click's close.
   ASSERT_EQ(deliver("orvane.T.2", "second"), std::nullopt);
   const uint32_t second = server.received().back().id;
   // Closed by the click: nothing is left to take away.
   sink->remove({"orvane.T.1", "orvane.T.2"});
-  ASSERT_TRUE(notificationTestRunUntil([&] { return !server.closed().empty(); }));
+  ASSERT_TRUE(sessionBusTestRunUntil([&] { return !server.closed().empty(); }));
   EXPECT_EQ(server.closed(), (std::vector<uint32_t>{second}));
 }
 
@@ -78,7 +78,7 @@ TEST_F(DesktopNotificationSinkTest, OneTakenAwayBeforeTheServerAnsweredIsClosedO
   bool delivered = false;
   sink->deliver("orvane.T.3", "t", "", "b", false, {}, [&](std::optional<std::string>) { delivered = true; });
   sink->remove({"orvane.T.3"});
-  ASSERT_TRUE(notificationTestRunUntil([&] { return delivered && !server.closed().empty(); }));
+  ASSERT_TRUE(sessionBusTestRunUntil([&] { return delivered && !server.closed().empty(); }));
   ASSERT_EQ(server.received().size(), 1u);
   EXPECT_EQ(server.closed(), (std::vector<uint32_t>{server.received()[0].id}));
   EXPECT_EQ(server.received()[0].hints.at("suppress-sound"), "true");

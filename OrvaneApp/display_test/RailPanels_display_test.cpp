@@ -152,7 +152,8 @@ TEST_F(RailPanelsDisplay, TheRailsMenuShowsTheSidebarsShortcutBesideHideSidebar)
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
-  x.click(window, kRailWidth / 2, x.sizeOf(window).height - 60, 3);
+  // Blank rail, clear of the carets at its top and the buttons at its foot.
+  x.click(window, kRailWidth / 2, x.sizeOf(window).height / 2, 3);
   std::vector<int> lines;
   const std::optional<::Window> menu = x.menuOfLines(app.pid(), 3, lines);
   ASSERT_TRUE(menu) << "no menu of Full Sidebar, Minimal Sidebar and Hide Sidebar";

@@ -31,21 +31,21 @@ TEST_F(PowerSourceTest, FollowsThePowerSaverProfileAndTheBatteryAsTheServicesCha
 
   int changes = 0;
   auto token = PowerSource::observe([&] { ++changes; });
-  ASSERT_TRUE(powerTestRunUntil([] { return PowerSource::onBattery().has_value(); })) << "UPower was never read";
+  ASSERT_TRUE(sessionBusTestRunUntil([] { return PowerSource::onBattery().has_value(); })) << "UPower was never read";
   EXPECT_EQ(PowerSource::onBattery(), false);
   EXPECT_FALSE(PowerSource::lowPowerMode());
 
   int before = changes;
   profiles.set(g_variant_new_string("power-saver"));
-  EXPECT_TRUE(powerTestRunUntil([] { return PowerSource::lowPowerMode(); })) << "the power-saver profile did not arrive";
+  EXPECT_TRUE(sessionBusTestRunUntil([] { return PowerSource::lowPowerMode(); })) << "the power-saver profile did not arrive";
   EXPECT_GT(changes, before);
 
   before = changes;
   upower.set(g_variant_new_boolean(TRUE));
-  EXPECT_TRUE(powerTestRunUntil([&] { return PowerSource::onBattery() == true && changes > before; }));
+  EXPECT_TRUE(sessionBusTestRunUntil([&] { return PowerSource::onBattery() == true && changes > before; }));
 
   profiles.set(g_variant_new_string("performance"));
-  EXPECT_TRUE(powerTestRunUntil([] { return !PowerSource::lowPowerMode(); }));
+  EXPECT_TRUE(sessionBusTestRunUntil([] { return !PowerSource::lowPowerMode(); }));
 }
 
 TEST_F(PowerSourceTest, ADroppedObserverHearsNothingMore) {
@@ -58,7 +58,7 @@ TEST_F(PowerSourceTest, ADroppedObserverHearsNothingMore) {
   int kept = 0;
   auto other = PowerSource::observe([&] { ++kept; });
   upower.set(g_variant_new_boolean(FALSE));
-  EXPECT_TRUE(powerTestRunUntil([&] { return kept > 0; }));
+  EXPECT_TRUE(sessionBusTestRunUntil([&] { return kept > 0; }));
   EXPECT_EQ(heard, 0);
 }
 

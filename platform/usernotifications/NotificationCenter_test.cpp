@@ -26,7 +26,7 @@ class NotificationCenterTest : public ::testing::Test {
   std::expected<uint32_t, std::string> send(const Notification& notification) {
     std::optional<std::expected<uint32_t, std::string>> result;
     center->notify(notification, [&](auto sent) { result = std::move(sent); });
-    EXPECT_TRUE(notificationTestRunUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(sessionBusTestRunUntil([&] { return result.has_value(); }));
     return result.value_or(std::unexpected("no answer"));
   }
 
@@ -58,7 +58,7 @@ TEST_F(NotificationCenterTest, BodiesArePlainTextWhateverTheServerReads) {
     EXPECT_EQ(got.hints.at("desktop-entry"), "'dev.orvane.Orvane'");
     EXPECT_EQ(got.hints.at("suppress-sound"), "true");
     server.stop();
-    ASSERT_TRUE(notificationTestRunUntil([&] { return send({.summary = "x"}).has_value() == false; })) << "the server is gone";
+    ASSERT_TRUE(sessionBusTestRunUntil([&] { return send({.summary = "x"}).has_value() == false; })) << "the server is gone";
   }
 }
 
@@ -75,7 +75,7 @@ TEST_F(NotificationCenterTest, ReplacesClosesAndHearsOnlyTheServer) {
   EXPECT_EQ(server.received()[1].replaces, *first);
 
   server.click(*first, "token-1");
-  ASSERT_TRUE(notificationTestRunUntil([&] { return events.size() >= 2; }));
+  ASSERT_TRUE(sessionBusTestRunUntil([&] { return events.size() >= 2; }));
   const std::string id = std::to_string(*first);
   EXPECT_EQ(events, (std::vector<std::string>{"action " + id + " default token-1", "closed " + id + " 2"}));
 
@@ -87,7 +87,7 @@ TEST_F(NotificationCenterTest, ReplacesClosesAndHearsOnlyTheServer) {
   const auto second = send({.summary = "two"});
   ASSERT_TRUE(second.has_value());
   center->close(*second);
-  ASSERT_TRUE(notificationTestRunUntil([&] { return !events.empty(); }));
+  ASSERT_TRUE(sessionBusTestRunUntil([&] { return !events.empty(); }));
   EXPECT_EQ(events, (std::vector<std::string>{"closed " + std::to_string(*second) + " 3"}));
   EXPECT_EQ(server.closed(), (std::vector<uint32_t>{*second}));
 }

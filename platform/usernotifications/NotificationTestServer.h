@@ -15,17 +15,6 @@
 
 namespace orvane::platform {
 
-// Runs the main context until `done`, or fails after ten seconds.
-inline bool notificationTestRunUntil(const std::function<bool()>& done) {
-  const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
-  while (!done()) {
-    if (g_get_monotonic_time() > deadline) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(1000);
-  }
-  return true;
-}
-
 class NotificationTestServer {
  public:
   struct Received {
