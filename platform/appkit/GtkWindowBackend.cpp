@@ -822,6 +822,15 @@ void GtkWindowBackend::showMenuBar(GMenuModel* model) {
   if (menuBar_ == nullptr) {
     menuBar_ = gtk_popover_menu_bar_new_from_model(model);
     gtk_box_prepend(GTK_BOX(box_), menuBar_);
+    // GTK can move the focus onto the bar's title after its menu has
+    // closed and the tree took the focus back; the keys then reach no
+    // terminal until the user clicks one.
+    if (window_ != nullptr) {
+      g_signal_connect(window_, "notify::focus-widget", G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
+                         static_cast<GtkWindowBackend*>(self)->focusChanged();
+                       }),
+                       this);
+    }
   } else {
     gtk_popover_menu_bar_set_menu_model(GTK_POPOVER_MENU_BAR(menuBar_), model);
   }
@@ -883,7 +892,11 @@ void GtkWindowBackend::focusChanged() {
   if (menuBar_ == nullptr || (focus != nullptr && !gtk_widget_is_ancestor(focus, menuBar_)) || focusIdle_ != 0) {
     return;
   }
-  focusIdle_ = g_idle_add(
+  // Ahead of the input events: keys typed straight after a menu closed
+  // would otherwise reach the bar's title, and a Return would open its
+  // menu again.
+  focusIdle_ = g_idle_add_full(
+      G_PRIORITY_HIGH,
       [](gpointer self) {
         auto* backend = static_cast<GtkWindowBackend*>(self);
         backend->focusIdle_ = 0;
@@ -893,7 +906,7 @@ void GtkWindowBackend::focusChanged() {
         }
         return G_SOURCE_REMOVE;
       },
-      this);
+      this, nullptr);
 }
 
 // A popover (a context menu) is placed by the widget it points from.
