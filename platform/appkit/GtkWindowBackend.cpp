@@ -892,11 +892,12 @@ void GtkWindowBackend::focusChanged() {
   if (menuBar_ == nullptr || (focus != nullptr && !gtk_widget_is_ancestor(focus, menuBar_)) || focusIdle_ != 0) {
     return;
   }
-  // Ahead of the input events: keys typed straight after a menu closed
-  // would otherwise reach the bar's title, and a Return would open its
-  // menu again.
+  // From the bar's title, ahead of the input events: keys typed straight
+  // after its menu closed would reach it, and a Return would open the menu
+  // again. From nothing, once GTK has placed a popover opening meanwhile,
+  // which takes the focus as it is mapped.
   focusIdle_ = g_idle_add_full(
-      G_PRIORITY_HIGH,
+      focus != nullptr ? G_PRIORITY_HIGH : G_PRIORITY_DEFAULT_IDLE,
       [](gpointer self) {
         auto* backend = static_cast<GtkWindowBackend*>(self);
         backend->focusIdle_ = 0;
