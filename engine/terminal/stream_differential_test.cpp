@@ -249,7 +249,8 @@ TEST_F(StreamDifferential, SgrRunsStopWhereTheGeneralPathTakesOver) {
       "\x1b[4h\x1b[32minsert\x1b[33mhere\x1b[4l\x1b[34mdone\x1b[1m\x1b[2m\x1b[0m\x1b[36mtail",
       "\x1b[31m\u4e00ab\x1b[32m\xe2\x82" "cd\x1b[33m\tef\x1b[34m\x07gh\x1b[?7l" + fill + "\x1b[35m" + fill,
       "plain text here\r\x1b[1mab\x1b[2mcd\x1b[0mef\x1b[1;31mgh\x1b[1;31mij\x1b[0;1;31mkl",
-      "\x1b[1;12H\x1b[44mX\x1b[0m\r\x1b[31mab\x1b[32mcd\x1b[33mef\x1b[34mgh\x1b[44mij\x1b[0mkl",
+      "\x1b[1;12H\x1b[44mX\x1b[1;40HY\x1b[0m\r\x1b[31mab\x1b[32mcd\x1b[33mef\x1b[34mgh\x1b[44mij\x1b[0mkl"
+      "\x1b[31mabcdefgh\x1b[32mabcdefgh\x1b[33mabcdefgh\x1b[44mabcdefgh\x1b[0mabcdefgh",
       "\x1b[31mab\x1b[32mcd\x1b[K\x1b[33mef\x1b[2J\x1b[34mgh\x1b[1Kij\r\n\x1b[35mkl\x1b[36mmn\r\n\x1b[37mop",
       "\x1b[41mab\x1b[42mcd\r\n\x1b[43mef\r\n\x1b[44mgh\r\n\x1b[45mij\r\n\x1b[46mkl\r\n\x1b[41mmn\x1b[0m\r\n"
       "\x1b[42mop\r\n\x1b[1;41mqr\x1b[0m\x1b[5Ast\x1b[42muv\x1b[2Swx\x1b[43myz",

@@ -304,21 +304,34 @@ Result<void> print_each(Terminal& terminal, const uint8_t* bytes, size_t length)
   return print_direct<false>(terminal, bytes, length);
 }
 
-// A fitting run between SGRs, as print_fitting. The cells from the cursor
-// to the end of its row are checked once for the line: they are mostly
-// blank, and the runs after that write there with no check.
+// How far the cells of the cursor's row are blank (no text of a style,
+// width or link) from `known` or the cursor on: looked at up to a little
+// past `to`, so that the next runs mostly find their cells looked at
+// already, and no farther than the first cell that is not blank.
+[[gnu::noinline]] uint16_t blank_to(const Terminal& terminal, uint32_t known, uint32_t to) {
+  const ScreenCursor& cursor = terminal.active->cursor;
+  if (cursor.page_row->cleared) return terminal.cols;
+  const Cell* row = cursor.page_cell - cursor.x;
+  const uint32_t end = std::min<uint32_t>(terminal.cols, to + 16);
+  uint32_t k = std::max<uint32_t>(known, cursor.x);
+  while (k + 4 <= end && cell_bits_four_match(row + k, 0)) k += 4;
+  while (k < end && (load(row + k) & kCellCheckBits) == 0) ++k;
+  return uint16_t(k);
+}
+
+// A fitting run between SGRs, as print_fitting. The cells of the row are
+// looked at a few runs' worth at a time: they are mostly blank, and the
+// runs written where they are need no check of their own.
 [[gnu::always_inline]] inline bool print_sgr_run(Terminal& terminal, sgr_walk::StyleView& view, const uint8_t* bytes,
                                                  size_t length) {
   const ScreenCursor& cursor = terminal.active->cursor;
-  const Row* row = cursor.page_row;
-  if (view.blank_row != row || cursor.x < view.blank_from) {
-    const uint32_t rest = terminal.cols - cursor.x;
-    if (!row->cleared && (cell_bits_any(cursor.page_cell, rest) & kCellCheckBits) != 0) {
+  const uint32_t to = cursor.x + uint32_t(length);
+  if (to > view.blank_to) {
+    view.blank_to = blank_to(terminal, view.blank_to, to);
+    if (to > view.blank_to) {
       return print_fitting(terminal, bytes, length,
                            [&view](uint16_t id, uint32_t n) { sgr_walk::view_use(view, id, n); });
     }
-    view.blank_row = row;
-    view.blank_from = cursor.x;
   }
   const auto n = uint32_t(length);
   if (cursor.style_id != 0) sgr_walk::view_use(view, cursor.style_id, n);
@@ -339,10 +352,15 @@ size_t terminal_print_sgr_runs(Terminal& terminal, const uint8_t* bytes, size_t 
   sgr_walk::StyleView view = sgr_walk::style_view(screen);
   size_t i = 0;
   while (len - i > 3 && bytes[i] == 0x1B && bytes[i + 1] == '[' && unsigned(bytes[i + 2] - '0') <= 9) {
-    const size_t sgr = sgr_walk::set_attributes_from_bytes(screen, view, bytes + i, len - i, result);
+    // A local, so that the commit's result stays in a register.
+    Result<void> committed;
+    const size_t sgr = sgr_walk::set_attributes_from_bytes(screen, view, bytes + i, len - i, committed);
     if (sgr == 0) break;
     i += sgr;
-    if (!result) [[unlikely]] break;
+    if (!committed) [[unlikely]] {
+      result = committed;
+      break;
+    }
     const size_t run = stream_ground_offset(bytes + i, len - i);
     if (run == 0) continue;
     if (!fitting_applies(terminal, run) || !print_sgr_run(terminal, view, bytes + i, run)) break;

@@ -267,15 +267,15 @@ constexpr void apply_simple(uint16_t p, StyleWords& w) {
 // What a line of SGRs and the text between them knows of the cursor's
 // page, looked up once for the line: neither a commit through the hint nor
 // a run that fits its row changes the page. Anything that may (the commit
-// past the hint) looks it all up again. `blank_row` is for the printer:
-// when set, the cells of that row from `blank_from` on held no text of a
-// style, width or link when it looked, and only the line's own runs, left
-// of the cursor, have written to the row since.
+// past the hint) looks it all up again. `blank_to` is for the printer: the
+// cells of the cursor's row from the cursor up to there held no text of a
+// style, width or link when it looked, and only the line's own runs, which
+// write left of the cursor, have written to the row since; nothing else
+// moves the cursor off its row while the view lasts.
 struct StyleView {
   Page* page;
   StyleItem* items;
-  const Row* blank_row = nullptr;
-  uint16_t blank_from = 0;
+  uint16_t blank_to = 0;
 };
 
 inline StyleView style_view(Screen& screen) {
