@@ -354,7 +354,8 @@ size_t terminal_print_sgr_runs(Terminal& terminal, const uint8_t* bytes, size_t 
   while (len - i > 3 && bytes[i] == 0x1B && bytes[i + 1] == '[' && unsigned(bytes[i + 2] - '0') <= 9) {
     // A local, so that the commit's result stays in a register.
     Result<void> committed;
-    const size_t sgr = sgr_walk::set_attributes_from_bytes(screen, view, bytes + i, len - i, committed);
+    const size_t sgr =
+        sgr_walk::set_attributes_from_bytes(screen, terminal.sgr_ops, view, bytes + i, len - i, committed);
     if (sgr == 0) break;
     i += sgr;
     if (!committed) [[unlikely]] {

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "engine/base/error.h"
@@ -18,6 +19,7 @@
 #include "engine/terminal/screen/screen.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/screen/screen_set_attributes.h"
+#include "engine/terminal/screen/sgr_op_cache.h"
 
 namespace plinket::terminal::sgr_walk {
 
@@ -328,15 +330,12 @@ inline StyleView style_view(Screen& screen) {
 
 // An SGR read from its bytes, which start ESC [ and a digit: digits and
 // semicolons up to the final 'm', read as the stream's parameter path reads
-// them, each parameter applied as it is read. Returns the bytes of the
-// sequence with `result` the commit's. Returns 0 with nothing changed for
-// any other sequence, one cut by the end, and an SGR the walk leaves to the
-// stream's own path: one with an extended colour other than a palette index
-// (38;5;N, 48;5;N, 58;5;N), or more parameters than the parser keeps.
-[[gnu::always_inline]] inline size_t set_attributes_from_bytes(Screen& screen, StyleView& view, const uint8_t* bytes,
-                                                               size_t len, Result<void>& result) {
-  const StyleWords old_words = style_words(screen.cursor.style);
-  StyleWords words = old_words;
+// them, each parameter applied to `words` as it is read. Returns the bytes
+// of the sequence, or 0 for any other sequence, one cut by the end, and an
+// SGR the walk leaves to the stream's own path: one with an extended colour
+// other than a palette index (38;5;N, 48;5;N, 58;5;N), or more parameters
+// than the parser keeps.
+[[gnu::always_inline]] inline size_t read_sgr(const uint8_t* bytes, size_t len, StyleWords& words) {
   size_t count = 0;
   // A palette colour is read as it comes: the introducer, then the
   // selector, then the index.
@@ -382,10 +381,67 @@ inline StyleView style_view(Screen& screen) {
     // A parameter left empty before the final byte is not one.
     if (bytes[i - 1] != ';' && !take(value)) return 0;
     if (extended != Extended::none) return 0;
-    result = commit_viewed(screen, view, old_words, words);
     return i + 1;
   }
   return 0;
+}
+
+// The cache key of the SGR whose bytes start ESC [ and a digit and go on
+// for at least 8 more: those 8 up to and including the first 'm', or 0
+// when none of them is one.
+inline uint64_t sgr_op_key(const uint8_t* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes + 2, sizeof word);
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  const uint64_t t = word ^ (kOnes * 'm');
+  // The lowest byte flagged is the first 'm'; flags above it may be false.
+  const uint64_t m = (t - kOnes) & ~t & (kOnes << 7);
+  if (m == 0) return 0;
+  const unsigned bits = unsigned(std::countr_zero(m)) + 1;
+  return bits == 64 ? word : word & ((uint64_t{1} << bits) - 1);
+}
+
+// The first of the two entries of the key's set.
+inline size_t sgr_op_set(uint64_t key) { return size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kSgrOpSetBits)) * 2; }
+
+// The bytes of the SGR a key holds.
+inline size_t sgr_op_length(uint64_t key) { return size_t(2 + (std::bit_width(key) + 7) / 8); }
+
+// Whether the SGR a key holds has one or two parameters: those the cache
+// keeps, while palette colours, which come in hundreds, would only push
+// them out.
+inline bool sgr_op_keeps(uint64_t key) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t t = key ^ (0x0101010101010101ull * ';');
+  const uint64_t semicolons = ~(((t & kLow7) + kLow7) | t | kLow7);
+  return (semicolons & (semicolons - 1)) == 0;
+}
+
+// Puts the SGR with the key in the cache: its masks are read from the
+// words all clear and all set.
+[[gnu::noinline]] void sgr_op_learn(SgrOpCache& ops, uint64_t key, const uint8_t* bytes);
+
+// set_attributes_from_bytes's whole work: the SGR from the cache, or read
+// and then learned, and committed.
+[[gnu::always_inline]] inline size_t set_attributes_from_bytes(Screen& screen, SgrOpCache& ops, StyleView& view,
+                                                               const uint8_t* bytes, size_t len,
+                                                               Result<void>& result) {
+  const StyleWords old_words = style_words(screen.cursor.style);
+  const uint64_t key = len >= 10 ? sgr_op_key(bytes) : 0;
+  const SgrOpEntry* entry = &ops.entries[sgr_op_set(key)];
+  if (entry->key != key) ++entry;
+  if (key != 0 && entry->key == key) {
+    const StyleWords words{(old_words.low & entry->keep_low) | entry->set_low,
+                           (old_words.high & entry->keep_high) | entry->set_high};
+    result = commit_viewed(screen, view, old_words, words);
+    return sgr_op_length(key);
+  }
+  StyleWords words = old_words;
+  const size_t used = read_sgr(bytes, len, words);
+  if (used == 0) return 0;
+  result = commit_viewed(screen, view, old_words, words);
+  if (key != 0 && sgr_op_keeps(key)) sgr_op_learn(ops, key, bytes);
+  return used;
 }
 
 }  // namespace plinket::terminal::sgr_walk
