@@ -251,6 +251,7 @@ TEST_F(StreamDifferential, SgrRunsStopWhereTheGeneralPathTakesOver) {
       "plain text here\r\x1b[1mab\x1b[2mcd\x1b[0mef\x1b[1;31mgh\x1b[1;31mij\x1b[0;1;31mkl",
       "\x1b[1;31mab\x1b[4mcd\x1b[1;31mef\x1b[0mgh\x1b[1;31mij\x1b[7;1mkl\x1b[22;4mmn\x1b[7;1mop\x1b[0;7mqr"
       "\x1b[38;5;9mst\x1b[4mu\x1b[38;5;9mv\x1b[1;31mw\x1b[1m2;4mx\x1b[1;2;3my\x1b[1;2;3mz\x1b[;4m1\x1b[;4m2",
+      "\x1b[1\"q\x1b[31mab\x1b[1;32mcd\x1b[0\"q\x1b[33mef\x1b]133;B\x07\x1b[34mgh\x1b[1;35mij\x1b]133;C\x07\x1b[36mkl",
       "\x1b[1;12H\x1b[44mX\x1b[1;40HY\x1b[0m\r\x1b[31mab\x1b[32mcd\x1b[33mef\x1b[34mgh\x1b[44mij\x1b[0mkl"
       "\x1b[31mabcdefgh\x1b[32mabcdefgh\x1b[33mabcdefgh\x1b[44mabcdefgh\x1b[0mabcdefgh",
       "\x1b[31mab\x1b[32mcd\x1b[K\x1b[33mef\x1b[2J\x1b[34mgh\x1b[1Kij\r\n\x1b[35mkl\x1b[36mmn\r\n\x1b[37mop",

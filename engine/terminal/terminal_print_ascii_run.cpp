@@ -335,7 +335,7 @@ Result<void> print_each(Terminal& terminal, const uint8_t* bytes, size_t length)
   }
   const auto n = uint32_t(length);
   if (cursor.style_id != 0) sgr_walk::view_use(view, cursor.style_id, n);
-  fitting_write<true>(terminal, bytes, n, cursor_template(cursor));
+  fitting_write<true>(terminal, bytes, n, view.cell_bits | uint64_t{cursor.style_id} << kCellStyleShift);
   return true;
 }
 

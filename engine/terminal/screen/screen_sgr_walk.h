@@ -278,11 +278,18 @@ struct StyleView {
   Page* page;
   StyleItem* items;
   uint16_t blank_to = 0;
+  // The bits of a printed cell that come from the cursor, but its style:
+  // no SGR changes them.
+  uint64_t cell_bits = 0;
 };
 
 inline StyleView style_view(Screen& screen) {
   Page& page = screen_cursor_node(screen)->page;
-  return {.page = &page, .items = set_detail::items_of<StyleItem>(page.style_set, page_block(page))};
+  const ScreenCursor& cursor = screen.cursor;
+  return {.page = &page,
+          .items = set_detail::items_of<StyleItem>(page.style_set, page_block(page)),
+          .cell_bits = std::bit_cast<uint64_t>(
+              Cell{.protected_ = cursor.protected_, .semantic_content = cursor.semantic_content})};
 }
 
 // As page_style_release of one reference, and n more references at once
