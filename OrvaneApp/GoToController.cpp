@@ -219,6 +219,12 @@ void GoToController::catchEarlyKeys() {
         const bool taken = self->panelShortcut(event.key) || self->search_->takeKey(event.key);
         self->catchingKey_ = false;
         if (taken) return std::nullopt;
+        // One the search cannot take is still the panel's (its key
+        // equivalents, the menu's), never the pane's behind it.
+        if (!self->panel_->routingEvent()) {
+          self->panel_->sendKeyDown(event.key);
+          return std::nullopt;
+        }
         return event;
       });
 }
