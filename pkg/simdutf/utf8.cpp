@@ -180,10 +180,41 @@ size_t ConvertValidUtf8ToUtf32(const char* buf, size_t len, uint32_t* out) {
   const auto three_index = hn::Load(d8, kThree);
   const auto two_low_index = hn::Load(d8, kTwoLow);
   const auto two_high_index = hn::Load(d8, kTwoHigh);
+  // The lead byte of each character of a block of four three-byte ones;
+  // valid input makes the bytes between them continuation bytes.
+  alignas(16) static constexpr uint8_t kLeadMask[16] = {0xF0, 0, 0, 0xF0, 0, 0, 0xF0, 0, 0, 0xF0};
+  alignas(16) static constexpr uint8_t kLeadThree[16] = {0xE0, 0, 0, 0xE0, 0, 0, 0xE0, 0, 0, 0xE0};
+  const auto lead_mask = hn::Load(d8, kLeadMask);
+  const auto lead_three = hn::Load(d8, kLeadThree);
+  const auto decode_three = [&](hn::Vec<decltype(d8)> v) {
+    const auto x = hn::BitCast(d32, hn::TableLookupBytesOr0(v, three_index));
+    return hn::Or(hn::And(x, hn::Set(d32, 0x3F)),
+                  hn::Or(hn::And(hn::ShiftRight<2>(x), hn::Set(d32, 0xFC0)),
+                         hn::And(hn::ShiftRight<4>(x), hn::Set(d32, 0xF000))));
+  };
   size_t pos = 0;
   size_t written = 0;
   while (pos + 16 <= len) {
+    // CJK text: eight three-byte characters a step, with no mask bits to read.
+    while (pos + 28 <= len) {
+      const auto a = hn::LoadU(d8, data + pos);
+      const auto b = hn::LoadU(d8, data + pos + 12);
+      const auto leads =
+          hn::And(hn::Eq(hn::And(a, lead_mask), lead_three), hn::Eq(hn::And(b, lead_mask), lead_three));
+      if (!hn::AllTrue(d8, leads)) break;
+      hn::StoreU(decode_three(a), d32, out + written);
+      hn::StoreU(decode_three(b), d32, out + written + 4);
+      written += 8;
+      pos += 24;
+    }
+    if (pos + 16 > len) break;
     const auto v = hn::LoadU(d8, data + pos);
+    if (hn::AllTrue(d8, hn::Eq(hn::And(v, lead_mask), lead_three))) {
+      hn::StoreU(decode_three(v), d32, out + written);
+      written += 4;
+      pos += 12;
+      continue;
+    }
     const uint32_t ascii = MaskBits16(d8, hn::Eq(hn::And(v, hn::Set(d8, 0x80)), hn::Zero(d8)));
     if (ascii & 1) {
       for (size_t k = 0; k < 16; k += 4) {
@@ -196,11 +227,7 @@ size_t ConvertValidUtf8ToUtf32(const char* buf, size_t len, uint32_t* out) {
     }
     const uint32_t lead3 = MaskBits16(d8, hn::Eq(hn::And(v, hn::Set(d8, 0xF0)), hn::Set(d8, 0xE0)));
     if (lead3 & 1) {
-      const auto x = hn::BitCast(d32, hn::TableLookupBytesOr0(v, three_index));
-      const auto cp = hn::Or(hn::And(x, hn::Set(d32, 0x3F)),
-                             hn::Or(hn::And(hn::ShiftRight<2>(x), hn::Set(d32, 0xFC0)),
-                                    hn::And(hn::ShiftRight<4>(x), hn::Set(d32, 0xF000))));
-      hn::StoreU(cp, d32, out + written);
+      hn::StoreU(decode_three(v), d32, out + written);
       size_t run = (lead3 & 0x249) == 0x249 ? 4 : 1;
       while (run < 4 && ((lead3 >> (3 * run)) & 1)) run++;
       written += run;
