@@ -1,20 +1,20 @@
 // Printing a run of 7-bit bytes: cells that hold nothing needing the general
 // path are written directly, a chunk up to the margin at a time; every other
 // cell, and every mode that changes printing, goes through terminal_print.
-#include "engine/terminal/terminal_print.h"
-
 #include <algorithm>
 
 #include "engine/terminal/page/cell_bits.h"
-#include "engine/terminal/screen/charset_table.h"
 #include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/page_node.h"
-#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/page/style_set.h"
+#include "engine/terminal/screen/charset_table.h"
+#include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/screen/screen_sgr_walk.h"
 #include "engine/terminal/stream_ground_scan.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_cursor_motion.h"
+#include "engine/terminal/terminal_index.h"
+#include "engine/terminal/terminal_print.h"
 #include "engine/terminal/terminal_print_cells.h"
 
 namespace plinket::terminal {
@@ -269,6 +269,41 @@ inline bool fitting_applies(const Terminal& terminal, size_t length) {
   return print_fitting_counted(terminal, bytes, length);
 }
 
+// The wrap of a pending wrap, where the row below is a free row of the last
+// page: the newline's own step, and the rows marked as terminal_print_wrap
+// marks them. False, with nothing changed, elsewhere.
+bool wrap_into_free_row(Terminal& terminal) {
+  const ScreenCursor& cursor = terminal.active->cursor;
+  // A wrap pending left of the last column (the margin has moved since) is
+  // not a soft one.
+  const bool soft = cursor.x + 1u == terminal.cols;
+  // Marked first: a row limit may prune the rows above, moving this one.
+  Row& row = *cursor.page_row;
+  const bool wrapped = row.wrap;
+  if (soft) row.wrap = 1;
+  if (!terminal_newline_into_free_row(terminal)) {
+    row.wrap = wrapped;
+    return false;
+  }
+  if (soft) cursor.page_row->wrap_continuation = 1;
+  return true;
+}
+
+// A run longer than what is left of its row, while `plain_print` holds with
+// no hyperlink: a fitting run on each row, and the soft wrap between them
+// into a free row. The bytes printed; the rest needs the general path.
+size_t print_rows(Terminal& terminal, const uint8_t* bytes, size_t length) {
+  const ScreenCursor& cursor = terminal.active->cursor;
+  size_t done = 0;
+  while (done < length) {
+    if (cursor.pending_wrap && !wrap_into_free_row(terminal)) break;
+    const size_t n = std::min<size_t>(terminal.cols - cursor.x, length - done);
+    if (!print_fitting(terminal, bytes + done, n)) break;
+    done += n;
+  }
+  return done;
+}
+
 Result<void> print_each(Terminal& terminal, const uint8_t* bytes, size_t length) {
   for (size_t i = 0; i < length; ++i) {
     if (Result<void> printed = terminal_print(terminal, bytes[i]); !printed) return printed;
@@ -281,7 +316,9 @@ Result<void> print_each(Terminal& terminal, const uint8_t* bytes, size_t length)
   const Screen& screen = *terminal.active;
   if (!terminal_print_modes_plain(terminal)) return print_each(terminal, bytes, length);
   if (screen.cursor.hyperlink_id != 0) return terminal_print_ascii_run_hyperlink(terminal, bytes, length);
-  return print_direct<false>(terminal, bytes, length);
+  const size_t done = terminal.plain_print ? print_rows(terminal, bytes, length) : 0;
+  if (done == length) return {};
+  return print_direct<false>(terminal, bytes + done, length - done);
 }
 
 }  // namespace
@@ -300,8 +337,16 @@ size_t terminal_print_sgr_runs(Terminal& terminal, const uint8_t* bytes, size_t 
     if (!result) [[unlikely]] break;
     const size_t run = stream_ground_offset(bytes + i, len - i);
     if (run == 0) continue;
-    if (!fitting_applies(terminal, run) || !print_fitting(terminal, bytes + i, run)) break;
-    i += run;
+    if (fitting_applies(terminal, run) && print_fitting(terminal, bytes + i, run)) {
+      i += run;
+      continue;
+    }
+    // A line longer than its row: the rest of what the rows do not take is
+    // the stream's.
+    if (!terminal.plain_print || terminal.active->cursor.hyperlink_id != 0) break;
+    const size_t done = print_rows(terminal, bytes + i, run);
+    i += done;
+    if (done < run) break;
   }
   return i;
 }
