@@ -280,6 +280,42 @@ void expect_same_at_every_cut(const std::string& input, size_t body, const Size&
   }
 }
 
+// Wide text where the decoder's and the wide writer's runs must stop: at
+// the last column, at bytes that are not UTF-8 or a sequence cut short, at
+// marks and joiners that belong to the character before them, and at
+// emoji with their variation selectors, with grapheme clusters on and off.
+TEST_F(StreamDifferential, CjkRunsStopWhereTheGeneralPathTakesOver) {
+  const std::string wide = "\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b\u4e5d\u5341";
+  // clang-format off
+  const std::string kCases[] = {
+      wide + "\x1b[2b" + wide + wide + wide + "x" + wide + "\x1b[2b",
+      "a" + wide + wide + wide + wide + "\r\n" + wide,
+      wide + "\xe4\xb8" + wide + "\xff\xfe" + wide + "\xed\xa0\x80\xe0\x80\x80" + wide,
+      wide + "\u0301\u4e00\u200d\u4e8c\u200b\u4e09\u0903\u4e94\u00e9" + wide,
+      wide + wide + wide + wide + "\u0301x" + wide + wide + wide + wide + "\u200d" + wide,
+      wide + "\U0001F600\u2764\ufe0f\u2764\ufe0e\u4e00\ufe0f\U0001F1E6\U0001F1E8" + wide,
+      "\x1b[31m" + wide + "\x1b[32m" + wide + "\x1b[0m\xe2\x82\xac" + wide + "\x1b[1;3H" + wide,
+      "\x1b[?69h\x1b[3;9s" + wide + "\x1b[?69l" + wide + "\x1b[4h" + wide + "\x1b[4l" + wide,
+  };
+  // clang-format on
+  // Onto old text of other styles, and onto the bottom row that lines
+  // scrolled into the history left blank.
+  const std::string old_text = "\x1b[1;6H\x1b[7mold\u4e00\x1b[0m\x1b[1;4H";
+  const std::string bottom = std::string(30, '\n') + "\x1b[99;1H";
+  for (const char* clusters : {"", "\x1b[?2027h"}) {
+    for (const std::string& body : kCases) {
+      SCOPED_TRACE(::testing::Message() << (*clusters ? "clusters " : "") << ::testing::PrintToString(body));
+      for (const std::string& before : {old_text, bottom}) {
+        const std::string input = clusters + before + body;
+        for (const Size& size : {Size{80, 24, 500'000}, Size{13, 5, 1}}) {
+          expect_same_at_every_cut(input, body.size(), size);
+        }
+      }
+      if (HasFailure()) return;
+    }
+  }
+}
+
 // Coloured log lines longer than their row, continuing on the rows below:
 // plain, after an SGR, in a background colour, with a hyperlink, onto a
 // wrap left pending left of the last column by margins since reset, and
