@@ -235,7 +235,11 @@ inline bool fitting_applies(const Terminal& terminal, size_t length) {
   const uint64_t tmpl = cursor_template(cursor);
   const uint64_t same = tmpl & kCellStyleBits;
   uint32_t uses = n;
-  if (!row.cleared) {
+  if (!row.cleared && same == 0) {
+    // Text after SGR 0, as the rest of a log line is: blank cells take no
+    // references, so one look at all of them does.
+    if ((cell_bits_any(cells, n) & (kKindMask | kCellStyleBits)) != 0) return false;
+  } else if (!row.cleared) {
     uses = 0;
     uint32_t i = 0;
     // Text between SGRs mostly lands on blank cells, four checked at once.
