@@ -1,20 +1,23 @@
 // Printing a run of 7-bit bytes: cells that hold nothing needing the general
 // path are written directly, a chunk up to the margin at a time; every other
 // cell, and every mode that changes printing, goes through terminal_print.
+#include "engine/terminal/terminal_print.h"
+
+#include <immintrin.h>
+
 #include <algorithm>
 
 #include "engine/terminal/page/cell_bits.h"
+#include "engine/terminal/screen/charset_table.h"
 #include "engine/terminal/page/hyperlink.h"
 #include "engine/terminal/page/page_node.h"
-#include "engine/terminal/page/style_set.h"
-#include "engine/terminal/screen/charset_table.h"
 #include "engine/terminal/screen/screen_cursor.h"
+#include "engine/terminal/page/style_set.h"
 #include "engine/terminal/screen/screen_sgr_walk.h"
 #include "engine/terminal/stream_ground_scan.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_cursor_motion.h"
 #include "engine/terminal/terminal_index.h"
-#include "engine/terminal/terminal_print.h"
 #include "engine/terminal/terminal_print_cells.h"
 
 namespace plinket::terminal {
@@ -220,11 +223,30 @@ inline bool fitting_applies(const Terminal& terminal, size_t length) {
   write_cells<false>(cells, bytes, 0, n, tmpl, nullptr);
 }
 
+// The bits that any of the n cells from `cells` on has set, eight a step.
+[[gnu::target("avx2")]] uint64_t cells_any_avx2(const Cell* cells, uint32_t n) {
+  const auto* words = reinterpret_cast<const CellWord*>(cells);
+  __m256i any = _mm256_setzero_si256();
+  uint32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + i + 4));
+    any = _mm256_or_si256(any, _mm256_or_si256(a, b));
+  }
+  const __m128i half = _mm_or_si128(_mm256_castsi256_si128(any), _mm256_extracti128_si256(any, 1));
+  uint64_t bits =
+      uint64_t(_mm_cvtsi128_si64(half)) | uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(half, half)));
+  for (; i < n; ++i) bits |= words[i];
+  return bits;
+}
+
 // A fitting run over cells in the cursor's style or the default one without
 // a grapheme, wide half or hyperlink: the text between SGR sequences. Does
 // what print_direct does for it; false, with nothing changed, for anything
 // else. The first run of a line, onto the row a linefeed has just cleared,
-// needs none of it.
+// needs none of it. kOnePass: text in the default style checks its cells in
+// one pass, which pays for itself on the long runs of a line that wraps.
+template <bool kOnePass>
 [[gnu::always_inline]] inline bool print_fitting_counted(Terminal& terminal, const uint8_t* bytes,
                                                         size_t length) {
   Screen& screen = *terminal.active;
@@ -235,10 +257,11 @@ inline bool fitting_applies(const Terminal& terminal, size_t length) {
   const uint64_t tmpl = cursor_template(cursor);
   const uint64_t same = tmpl & kCellStyleBits;
   uint32_t uses = n;
-  if (!row.cleared && same == 0) {
-    // Text after SGR 0, as the rest of a log line is: blank cells take no
-    // references, so one look at all of them does.
-    if ((cell_bits_any(cells, n) & (kKindMask | kCellStyleBits)) != 0) return false;
+  if (kOnePass && !row.cleared && same == 0) {
+    // Blank cells take no references, so one look at all of them does.
+    const uint64_t any =
+        terminal_print_cells_avx2_chosen ? cells_any_avx2(cells, n) : cell_bits_any(cells, n);
+    if ((any & (kKindMask | kCellStyleBits)) != 0) return false;
   } else if (!row.cleared) {
     uses = 0;
     uint32_t i = 0;
@@ -263,6 +286,7 @@ inline bool fitting_applies(const Terminal& terminal, size_t length) {
 
 // A fitting run, written directly where print_direct would write it so;
 // false, with nothing changed, where it needs print_direct.
+template <bool kOnePass = false>
 [[gnu::always_inline]] inline bool print_fitting(Terminal& terminal, const uint8_t* bytes, size_t length) {
   const ScreenCursor& cursor = terminal.active->cursor;
   // Blank cells of the default style: nothing to check or count.
@@ -270,7 +294,7 @@ inline bool fitting_applies(const Terminal& terminal, size_t length) {
     fitting_write(terminal, bytes, uint32_t(length), cursor_template(cursor));
     return true;
   }
-  return print_fitting_counted(terminal, bytes, length);
+  return print_fitting_counted<kOnePass>(terminal, bytes, length);
 }
 
 // The wrap of a pending wrap, where the row below is a free row of the last
@@ -302,7 +326,7 @@ size_t print_rows(Terminal& terminal, const uint8_t* bytes, size_t length) {
   while (done < length) {
     if (cursor.pending_wrap && !wrap_into_free_row(terminal)) break;
     const size_t n = std::min<size_t>(terminal.cols - cursor.x, length - done);
-    if (!print_fitting(terminal, bytes + done, n)) break;
+    if (!print_fitting<true>(terminal, bytes + done, n)) break;
     done += n;
   }
   return done;
