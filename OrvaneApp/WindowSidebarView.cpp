@@ -35,7 +35,41 @@ std::shared_ptr<WindowSidebarView> WindowSidebarView::make() {
   view->jobs_->onEntriesChange = [self] {
     if (auto sidebar = std::static_pointer_cast<WindowSidebarView>(self.lock())) sidebar->activityChanged();
   };
+  view->joinActivityPopover();
   return view;
+}
+
+// The rail's count button opens the jobs' popover, which stands beside it.
+void WindowSidebarView::joinActivityPopover() {
+  const std::weak_ptr<View> self = weak_from_this();
+  const auto from = [self] { return std::static_pointer_cast<WindowSidebarView>(self.lock()); };
+  jobs_->popoverAnchor = [from]() -> std::optional<JobsSidebarView::PopoverAnchor> {
+    auto sidebar = from();
+    platform::Window* window = sidebar ? sidebar->window() : nullptr;
+    if (!window) return std::nullopt;
+    const SidebarRailView& rail = *sidebar->rail_;
+    const platform::Rect content = window->contentRect();
+    const platform::Rect railRect = rail.convertRectTo(rail.bounds(), nullptr);
+    const platform::Rect count = rail.convertRectTo(rail.activityFrame(), nullptr);
+    return JobsSidebarView::PopoverAnchor{content.origin.x + railRect.midX(), content.origin.y + count.minY(),
+                                          content.maxX()};
+  };
+  jobs_->onRailActivityOpen = [from](bool open) {
+    if (auto sidebar = from()) sidebar->rail_->setActivityOpen(open);
+  };
+  rail_->onActivity = [from] {
+    auto sidebar = from();
+    if (sidebar && !sidebar->jobs_->isActivityPopoverShown()) sidebar->jobs_->openActivityPopover(false);
+  };
+  rail_->setOnActivityHover([from](bool inside) {
+    if (auto sidebar = from()) sidebar->jobs_->activityCountHover(inside);
+  });
+}
+
+void WindowSidebarView::viewDidHide() { jobs_->closeActivityPopover(); }
+
+void WindowSidebarView::viewDidMoveToWindow() {
+  if (!window()) jobs_->closeActivityPopover();
 }
 
 WindowSidebarView::WindowSidebarView()
@@ -198,6 +232,7 @@ void WindowSidebarView::resizeSubviewsWithOldSize(platform::Size /*oldSize*/) {
     list_->resizeSubviewsWithOldSize(listFrame.size);
   }
   rail_->setFrame(all);
+  jobs_->sizeActivityPopover(false);
 }
 
 std::optional<ContextMenu::Items> WindowSidebarView::menuAt(platform::Point point) {

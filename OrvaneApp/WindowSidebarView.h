@@ -49,6 +49,8 @@ class WindowSidebarView : public WorkspacesSidebar {
 
   void resizeSubviewsWithOldSize(platform::Size oldSize) override;
   void rightMouseDown(const platform::MouseEvent& event) override;
+  void viewDidHide() override;
+  void viewDidMoveToWindow() override;
 
   // The menu a right click at a point of the sidebar's bounds opens: a
   // caret's workspace menu in the rail, else the edge menu.
@@ -60,6 +62,7 @@ class WindowSidebarView : public WorkspacesSidebar {
   // WindowSidebarViewPower.cpp: the indicator follows the ambient motion's
   // power mode, and stands where the style puts it.
   void watchPowerMode();
+  void joinActivityPopover();
   void powerModeMayHaveChanged();
   // Places the indicator; in the full style it ends at `under`, and the
   // top it gives is where the list stops.
