@@ -16,6 +16,7 @@
 #include "OrvaneApp/JobsSidebarTerminal.h"
 #include "OrvaneApp/RailCountButton.h"
 #include "OrvaneApp/RailSidePanel.h"
+#include "OrvaneApp/SidebarLayoutMetrics.h"
 #include "OrvaneApp/SidebarRailView.h"
 #include "platform/appkit/ScrollView.h"
 #include "platform/appkit/View.h"
@@ -30,6 +31,9 @@ class JobsSidebarView : public platform::View {
   // Whether the activity card is folded (terminals) or open (jobs).
   enum class Mode { terminals = 0, jobs = 1 };
   static constexpr size_t activityRowLimit = 5;
+  // How far a workspace's selection reaches above its header's middle.
+  static constexpr double cardTopOffset =
+      SidebarLayoutMetrics::workspaceHeaderCenterY - SidebarLayoutMetrics::workspaceSelectionHeight * 0.5;
   static constexpr double activityPopoverWidth = 320;
   static constexpr double activityPopoverMaxWidth = 560;
   static constexpr double minimumListHeight = 32;

@@ -41,6 +41,7 @@ class WindowSidebarView : public WorkspacesSidebar {
                         size_t selected) override;
   void updatePanes(const std::vector<std::shared_ptr<platform::View>>& panes, TerminalWorkspacesView* host) override;
   void setMinimal(bool minimal) override;
+  void setLimits(std::optional<double> firstCardTop, std::optional<double> terminalBottom) override;
   TerminalSidebarView* terminalList() const override { return list_.get(); }
   SidebarRailView& rail() const { return *rail_; }
   PowerIndicatorView& powerIndicator() const { return *power_; }
@@ -67,6 +68,9 @@ class WindowSidebarView : public WorkspacesSidebar {
   // Places the indicator; in the full style it ends at `under`, and the
   // top it gives is where the list stops.
   std::optional<double> placePowerIndicator(double under);
+  // The full style's column: the list from its top, the activity card on
+  // the bottom limit and the indicator above the card.
+  void placeFullStyle(double width, double height);
   // The listed terminals as the activity list's panes.
   std::vector<ActivityList::Pane> activityPanes() const;
   void activityChanged();
@@ -79,6 +83,8 @@ class WindowSidebarView : public WorkspacesSidebar {
   std::shared_ptr<TerminalWorkspacesSidebarHost> host_;
   std::weak_ptr<TerminalWorkspacesView> workspaces_;
   std::shared_ptr<platform::Menu> shownMenu_;
+  std::optional<double> firstCardTop_;
+  std::optional<double> terminalBottom_;
 };
 
 }  // namespace orvane
