@@ -443,9 +443,9 @@ struct XServer {
   }
 
   // The vertical middles of a menu's lines of text, top to bottom: rows
-  // with dark letters in them, where the unpainted margin around the menu
-  // is dark all along.
-  std::vector<int> menuRows(::Window menu) {
+  // with dark letters in them (`ink` from white), where the unpainted
+  // margin around the menu is dark all along.
+  std::vector<int> menuRows(::Window menu, int ink = 400) {
     const Size size = sizeOf(menu);
     const int from = size.width / 8, to = size.width / 2;
     const std::vector<unsigned long> shown = pixels(menu, from, 0, to - from, size.height);
@@ -454,7 +454,7 @@ struct XServer {
     for (int y = 0; y < size.height; ++y) {
       int dark = 0;
       for (int column = 0; column < to - from; ++column)
-        dark += distance(shown[size_t(y * (to - from) + column)], 0xffffff) > 400;
+        dark += distance(shown[size_t(y * (to - from) + column)], 0xffffff) > ink;
       text[size_t(y)] = dark > 0 && dark < (to - from) / 2;
     }
     return runMiddles(text, 6);
@@ -462,14 +462,14 @@ struct XServer {
 
   // The process's open menu once it shows `count` lines of text, and the
   // lines' middles; the menu's rounded edges are no lines.
-  std::optional<::Window> menuOfLines(pid_t pid, size_t count, std::vector<int>& lines) {
+  std::optional<::Window> menuOfLines(pid_t pid, size_t count, std::vector<int>& lines, int ink = 400) {
     std::optional<::Window> menu;
     const bool shown = waitFor([&] {
       const std::vector<::Window> open = popUpWindows(pid);
       if (open.empty()) return false;
       menu = open.front();
       const int height = sizeOf(*menu).height;
-      lines = menuRows(*menu);
+      lines = menuRows(*menu, ink);
       std::erase_if(lines, [&](int line) { return line < 30 || line > height - 30; });
       return lines.size() == count;
     }, 20s);
