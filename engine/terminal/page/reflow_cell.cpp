@@ -367,6 +367,26 @@ uint32_t run_length(const Cell* cells, uint32_t limit, bool placeholders) {
   return n;
 }
 
+// Moves the cursor past `n` cells written at it.
+void advance_after_block(ReflowCursor& cursor, uint16_t cols, uint32_t n) {
+  cursor.x = static_cast<uint16_t>(cursor.x + n);
+  if (cursor.x >= cols) {
+    cursor.x = cols - 1;
+    cursor.pending_wrap = true;
+  }
+}
+
+// As many of `count` plain cells as the cursor's row still has room for,
+// short of a wide character the row's end would cut from its tail: the
+// cell copy writes that one's spacer head.
+uint32_t copy_plain(ReflowCursor& cursor, uint16_t cols, const Cell* cells, uint32_t count) {
+  uint32_t n = std::min<uint32_t>(count, cols - cursor.x);
+  if (cursor.x + n == cols && cells[n - 1].wide == Wide::wide) --n;
+  std::memcpy(static_cast<void*>(cursor_cell(cursor)), cells, size_t{n} * sizeof(Cell));
+  advance_after_block(cursor, cols, n);
+  return n;
+}
+
 uint32_t copy_run(ReflowCopy& copy, const ReflowSource& source, uint32_t sx) {
   ReflowCursor& cursor = copy.cursor;
   uint16_t cols = copy.cols;
@@ -389,15 +409,25 @@ uint32_t copy_run(ReflowCopy& copy, const ReflowSource& source, uint32_t sx) {
   if (interned != style) {
     for (uint32_t i = 0; i < n; ++i) destination[i].style_id = interned;
   }
-  cursor.x = static_cast<uint16_t>(cursor.x + n);
-  if (cursor.x >= cols) {
-    cursor.x = cols - 1;
-    cursor.pending_wrap = true;
-  }
+  advance_after_block(cursor, cols, n);
   return n;
 }
 
 }  // namespace
+
+uint32_t reflow_plain_end(const ReflowSource& source, uint64_t bits, uint16_t cols) {
+  // The grapheme tag's bit is shared with RGB backgrounds, which only lose
+  // the short cut.
+  constexpr uint64_t kReferenceBits = kCellStyleBits | kCellHyperlinkBit | kCellGraphemeTag;
+  if (source.has_pins || (bits & kReferenceBits) != 0 || source.row->kitty_virtual_placeholder) return 0;
+  if ((bits & kCellWideBits) == 0) return source.length;
+  // In one column a wide character and its tail become one empty cell.
+  if (cols == 1) return 0;
+  const Cell* cells = row_cells(*source.page, *source.row);
+  uint32_t x = 0;
+  while (x < source.length && cells[x].wide != Wide::spacer_head) ++x;
+  return x;
+}
 
 Result<PageNode*> reflow_make_page(PageList& list, const PageCapacity& capacity) {
   const PageLayout layout = page_layout(capacity);
@@ -476,6 +506,13 @@ Result<void> reflow_copy_row_cells(ReflowCopy& copy, const ReflowSource& source)
       SemanticPrompt prompt = source.row->semantic_prompt;
       cursor.row->semantic_prompt = prompt == SemanticPrompt::prompt ? SemanticPrompt::prompt_continuation : prompt;
       cursor.row->wrap_continuation = 1;
+    }
+    if (sx < source.plain_end) {
+      const Cell* cells = row_cells(*source.page, *source.row);
+      if (uint32_t n = copy_plain(cursor, copy.cols, cells + sx, source.plain_end - sx); n > 0) {
+        sx += n;
+        continue;
+      }
     }
     if (source.has_pins) {
       move_pins_at(copy.list, source, sx, cursor);
