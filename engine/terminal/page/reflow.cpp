@@ -35,32 +35,31 @@ struct RowScan {
   uint64_t bits = 0;
 };
 
-// Forward, eight cells a step, so the row streams through the cache in the
-// order the copy reads it again.
+inline __m128i load_or_eight(const uint64_t* words) {
+  const auto* at = reinterpret_cast<const __m128i*>(words);
+  return _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
+                      _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
+}
+
+// Back from the row's end over the blank cells, eight a step, then forward
+// over the cells the copy writes, so that no cell is looked at twice.
 RowScan scan_row(const Page& page, const Row& row) {
   const auto* words = reinterpret_cast<const uint64_t*>(row_cells(page, row));
-  const uint32_t cols = page.size.cols;
-  const __m128i non_empty = _mm_set1_epi64x(int64_t(kNonEmptyBits));
-  __m128i all = _mm_setzero_si128();
-  uint32_t end = 0;
-  uint32_t x = 0;
-  for (; x + 8 <= cols; x += 8) {
-    const auto* at = reinterpret_cast<const __m128i*>(words + x);
-    const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
-                                     _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
-    all = _mm_or_si128(all, any);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(any, non_empty), _mm_setzero_si128())) != 0xFFFF) {
-      end = x + 8;
+  uint32_t end = page.size.cols;
+  if (!row.wrap) {
+    const __m128i non_empty = _mm_set1_epi64x(int64_t(kNonEmptyBits));
+    while (end >= 8 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(load_or_eight(words + end - 8), non_empty),
+                                                         _mm_setzero_si128())) == 0xFFFF) {
+      end -= 8;
     }
+    while (end > 0 && (words[end - 1] & kNonEmptyBits) == 0) --end;
+    if (end == 0) return {row.semantic_prompt != SemanticPrompt::none ? 1u : 0u, words[0]};
   }
+  __m128i all = _mm_setzero_si128();
+  uint32_t x = 0;
+  for (; x + 8 <= end; x += 8) all = _mm_or_si128(all, load_or_eight(words + x));
   uint64_t bits = uint64_t(_mm_cvtsi128_si64(all)) | uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(all, all)));
-  for (; x < cols; ++x) {
-    bits |= words[x];
-    if ((words[x] & kNonEmptyBits) != 0) end = x + 1;
-  }
-  if (row.wrap) return {cols, bits};
-  while (end > 0 && (words[end - 1] & kNonEmptyBits) == 0) --end;
-  if (end == 0 && row.semantic_prompt != SemanticPrompt::none) return {1, bits};
+  for (; x < end; ++x) bits |= words[x];
   return {end, bits};
 }
 
