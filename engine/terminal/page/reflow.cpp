@@ -180,7 +180,7 @@ Result<void> reflow_row(Traversal& t, PageNode* node, uint16_t y, bool has_pins)
   if (!keep_prompt) cursor.row->semantic_prompt = row.semantic_prompt;
 
   ReflowSource source{node, &page, &row, y, length, row_pins};
-  source.plain_end = reflow_plain_end(source, scan.bits, cols);
+  reflow_find_blocks(source, scan.bits, cols);
   if (Result<void> copied = reflow_copy_row_cells(t.copy, source); !copied) return copied;
   if (!row.wrap) ++cursor.new_rows;
   return {};

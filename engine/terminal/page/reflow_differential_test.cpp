@@ -11,6 +11,7 @@
 #include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/page/page_compression.h"
 #include "engine/terminal/page/reflow_test_util.h"
+#include "engine/terminal/screen/screen_split.h"
 #include "engine/terminal/stream_terminal_bench_util.h"
 #include "engine/terminal/terminal_state_difference_test_util.h"
 
@@ -20,7 +21,7 @@ namespace reflow_differential_test {
 // Lines a shell shows: text of every length (some many rows long, so that
 // they wrap across pages), wide characters at every offset, so that each
 // width cuts some of them, styled and linked runs, graphemes, coloured
-// erases and blank lines.
+// erases and blank lines, and runs of many styles.
 std::string output(uint32_t seed, size_t lines, uint32_t longest) {
   std::mt19937 rng(seed);
   auto below = [&](uint32_t n) { return uint32_t(rng() % n); };
@@ -36,6 +37,9 @@ std::string output(uint32_t seed, size_t lines, uint32_t longest) {
         out += kPieces[below(std::size(kPieces))];
       } else if (shape == 4 && n % 3 == 0) {
         out += "\u6f22";
+      } else if (shape == 5 && n % 4 == 0) {
+        // More styles than a page holds, so that copies grow their page.
+        out += "\x1b[38;5;" + std::to_string(below(256)) + ";48;5;" + std::to_string(below(256)) + "mx";
       } else {
         out += char('a' + (i + n) % 26);
       }
@@ -84,43 +88,64 @@ std::string pages_difference(PageList& a, PageList& b) {
   return {};
 }
 
+// Two terminals given the texts at `from` columns, each text from a new
+// page on, one resized through the block copies and one cell by cell, to
+// each width in turn.
+void expect_same_reflows(const std::vector<std::string>& texts, uint16_t from, const std::vector<uint16_t>& widths) {
+  BenchTerminal fast(from, 24);
+  BenchTerminal cellwise(from, 24);
+  for (const std::string& text : texts) {
+    for (BenchTerminal* terminal : {&fast, &cellwise}) {
+      if (&text != texts.data()) {
+        ASSERT_TRUE(screen_split_cursor_page(*terminal->terminal.active));
+      }
+      stream_next_slice(terminal->stream, text);
+    }
+  }
+  PageList& a = fast.terminal.screens.primary->pages;
+  PageList& b = cellwise.terminal.screens.primary->pages;
+  for (uint16_t cols : widths) {
+    SCOPED_TRACE(fmt::format("{} to {} columns", a.cols, cols));
+    std::vector<Pin*> pins = pin_every_row(b);
+    compress_history(a);
+    compress_history(b);
+    ASSERT_TRUE(resize_to(fast.terminal, fast.general.allocator(), cols, 24));
+    ASSERT_TRUE(resize_to(cellwise.terminal, cellwise.general.allocator(), cols, 24));
+    for (Pin* pin : pins) page_list_untrack_pin(b, pin);
+    ASSERT_EQ(pages_difference(a, b), "");
+    EXPECT_EQ(resize_check(fast.terminal, *fast.terminal.screens.primary), std::vector<std::string>{});
+  }
+}
+
 // A pin costs each row of the reflow a look at every pin, so the narrowest
 // widths get less output.
-struct Widths {
-  uint16_t from;
-  size_t lines;
-  uint32_t longest;
-  std::vector<uint16_t> to;
-};
-
 TEST(ReflowDifferential, BlockCopiesMatchTheCellCopy) {
-  const Widths kCases[] = {
+  struct Case {
+    uint16_t from;
+    size_t lines;
+    uint32_t longest;
+    std::vector<uint16_t> to;
+  };
+  const Case kCases[] = {
       {120, 300, 1500, {80, 120, 47, 211, 120}},
       {80, 250, 800, {120, 33, 80}},
       {9, 40, 100, {3, 1, 2, 9}},
   };
   uint32_t seed = 1;
-  for (const Widths& widths : kCases) {
-    BenchTerminal fast(widths.from, 24);
-    BenchTerminal cellwise(widths.from, 24);
-    const std::string text = output(seed++, widths.lines, widths.longest);
-    stream_next_slice(fast.stream, text);
-    stream_next_slice(cellwise.stream, text);
-    PageList& a = fast.terminal.screens.primary->pages;
-    PageList& b = cellwise.terminal.screens.primary->pages;
-    ASSERT_GT(a.total_rows, widths.lines);
-    for (uint16_t cols : widths.to) {
-      SCOPED_TRACE(fmt::format("{} to {} columns", a.cols, cols));
-      std::vector<Pin*> pins = pin_every_row(b);
-      compress_history(a);
-      compress_history(b);
-      ASSERT_TRUE(resize_to(fast.terminal, fast.general.allocator(), cols, 24));
-      ASSERT_TRUE(resize_to(cellwise.terminal, cellwise.general.allocator(), cols, 24));
-      for (Pin* pin : pins) page_list_untrack_pin(b, pin);
-      ASSERT_EQ(pages_difference(a, b), "");
-      EXPECT_EQ(resize_check(fast.terminal, *fast.terminal.screens.primary), std::vector<std::string>{});
-    }
+  for (const Case& c : kCases) expect_same_reflows({output(seed++, c.lines, c.longest)}, c.from, c.to);
+}
+
+// Lines of a hundred styles each, in pages of their own, meet in one
+// destination page with room for fewer: the block copy stops where the
+// style room runs out and the cell copy grows the page for the rest.
+TEST(ReflowDifferential, StyledBlocksThatFillTheirPage) {
+  std::vector<std::string> texts{"plain\r\n"};
+  for (int line = 0; line < 4; ++line) {
+    std::string text;
+    for (int n = 0; n < 100; ++n) text += fmt::format("\x1b[38;5;{};48;5;{}m{}", n, line, char('a' + n % 26));
+    texts.push_back(text + "\x1b[m\r\n");
   }
+  expect_same_reflows(texts, 120, {240, 120});
 }
 
 }  // namespace reflow_differential_test
