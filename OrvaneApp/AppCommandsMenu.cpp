@@ -298,6 +298,10 @@ bool AppCommands::performCommand(TerminalView& view, std::string_view action) {
     terminal->openLink(target, settings->linkPolicy->hasScheme(target), true);
     return true;
   }
+  if (action == "promptForAliasFromMenu:") {
+    if (auto delegate = delegate_.lock()) delegate->promptForAlias(view.delegateTerminal().sharedTerminal());
+    return true;
+  }
   if (routeOf(action) != Route::output || !validateOutputCommand(action, &view)) return false;
   performOutputCommand(action, &view);
   return true;

@@ -9,7 +9,6 @@
 #include "OrvaneApp/TerminalOutput.h"
 #include "OrvaneApp/TerminalTableWindow.h"
 #include "OrvaneApp/TerminalWindow.h"
-#include "platform/appkit/Alert.h"
 
 namespace orvane {
 
@@ -17,17 +16,7 @@ namespace {
 
 constexpr std::string_view kExportImage = "exportSelectionAsImage:";
 constexpr std::string_view kViewAsTable = "viewSelectionAsTable:";
-
-void reportOnWindow(const std::string& message, platform::Window* window) {
-  platform::Alert alert;
-  alert.messageText = message;
-  alert.buttons = {"OK"};
-  if (window != nullptr && window->isVisible()) {
-    alert.beginSheet(*window, [](size_t, const platform::Alert&) {});
-  } else {
-    alert.runModal();
-  }
-}
+constexpr auto reportOnWindow = &TerminalOutputExportCoordinator::reportNativeAlert;
 
 // The key window's focused preview, when the key window is a terminal
 // window whose focused pane is one.

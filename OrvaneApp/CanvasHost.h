@@ -24,6 +24,10 @@ struct CanvasSidebarPlacement {
   platform::Rect handle;
   std::string handleToolTip;
   std::string handleLabel;
+  // Where the panes' cards start and end, in the frame's coordinates: the
+  // sidebar's first card and its content's lowest point line up with them.
+  std::optional<double> firstCardTop;
+  std::optional<double> terminalBottom;
 };
 
 class CanvasHost {

@@ -122,6 +122,13 @@ double JobCellView::height(const ActivityList::Entry& entry, double width) {
   });
 }
 
+double JobCellView::naturalWidth(const ActivityList::Entry& entry) {
+  const std::optional<std::string> source =
+      entry.isNested() ? std::nullopt : std::optional(ProgramStatus::displayText(entry.source()));
+  return 1000 - lineWidth(1000) + StatusLineView::naturalWidth(sidebarStatusLine(entry.line(), systemUptime()), source,
+                                                               SidebarLayoutMetrics::workspaceTitleInset);
+}
+
 double JobCellView::height(const ActivityList::Entry& entry, double width, const LineHeight& lineHeight) {
   double line = lineHeight(entry, lineWidth(width), !entry.isNested());
   return line + topGap(entry) + bottomGap(entry) + (entry.heading ? headingHeight : 0);

@@ -62,6 +62,8 @@ class JobCellView : public platform::View {
   static double height(const ActivityList::Entry& entry, double width, const LineHeight& lineHeight);
   // The row height as the status line measures it.
   static double height(const ActivityList::Entry& entry, double width);
+  // The width the row needs to show its line without wrapping.
+  static double naturalWidth(const ActivityList::Entry& entry);
   // The row's tool tip and accessibility label.
   static std::string details(const ActivityList::Entry& entry, double now);
 

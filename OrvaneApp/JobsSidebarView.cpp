@@ -18,8 +18,10 @@ JobsSidebarView::JobsSidebarView()
     : card_(std::make_shared<ActivityCardView>()),
       table_(std::make_shared<ActivityTableView>()),
       scroll_(std::make_shared<platform::ScrollView>()),
-      hover_(std::make_shared<platform::View>()),
-      list_(std::make_shared<platform::View>()) {
+      hover_(std::make_shared<RailHoverView>()) {
+  rowMeasures.height = [](const ActivityList::Entry& entry, double width) { return JobCellView::height(entry, width); };
+  rowMeasures.naturalWidth = [](const ActivityList::Entry& entry) { return JobCellView::naturalWidth(entry); };
+  hover_->onHover = [this](bool inside) { activityListHover(inside); };
   makeCard();
 }
 

@@ -14,7 +14,9 @@
 #include "OrvaneApp/ActivityList.h"
 #include "OrvaneApp/ActivityTableView.h"
 #include "OrvaneApp/JobsSidebarTerminal.h"
+#include "OrvaneApp/RailCountButton.h"
 #include "OrvaneApp/RailSidePanel.h"
+#include "OrvaneApp/SidebarLayoutMetrics.h"
 #include "OrvaneApp/SidebarRailView.h"
 #include "platform/appkit/ScrollView.h"
 #include "platform/appkit/View.h"
@@ -29,6 +31,9 @@ class JobsSidebarView : public platform::View {
   // Whether the activity card is folded (terminals) or open (jobs).
   enum class Mode { terminals = 0, jobs = 1 };
   static constexpr size_t activityRowLimit = 5;
+  // How far a workspace's selection reaches above its header's middle.
+  static constexpr double cardTopOffset =
+      SidebarLayoutMetrics::workspaceHeaderCenterY - SidebarLayoutMetrics::workspaceSelectionHeight * 0.5;
   static constexpr double activityPopoverWidth = 320;
   static constexpr double activityPopoverMaxWidth = 560;
   static constexpr double minimumListHeight = 32;
@@ -44,9 +49,10 @@ class JobsSidebarView : public platform::View {
     double countBottom = 0;
     double windowMaxX = 0;
   };
-  // What the rows measure: a row's height and its natural width.
+  // What the rows measure: a row's height at a width and its natural
+  // width; the job cells' own measures unless a test gives others.
   struct RowMeasures {
-    std::function<double(const ActivityList::Entry&)> height;
+    std::function<double(const ActivityList::Entry&, double width)> height;
     std::function<double(const ActivityList::Entry&)> naturalWidth;
     double legacyScrollerWidth = 0;  // 0 with overlay scrollers
   };
@@ -97,13 +103,14 @@ class JobsSidebarView : public platform::View {
   // True when the rows were re-measured for a new column width.
   bool noteColumnWidth(double width);
 
-  // The activity popover of the minimal style.
+  // The activity popover of the minimal style, beside the rail's count.
   std::function<std::optional<PopoverAnchor>()> popoverAnchor;
   RowMeasures rowMeasures;
-  bool railActivityOpen = false;  // what the rail's count button shows
+  // Whether the rail's count button shows the popover open.
+  bool railActivityOpen() const { return railActivityOpen_; }
+  std::function<void(bool open)> onRailActivityOpen;
   bool isActivityPopoverShown() const { return popover_ && popover_->isVisible(); }
   const RailSidePanel* activityPopover() const { return popover_.get(); }
-  const std::shared_ptr<platform::View>& activityList() const { return list_; }
   void openActivityPopover(bool takingKeyboard);
   void closeActivityPopover();
   void toggleActivityPopover();
@@ -111,13 +118,19 @@ class JobsSidebarView : public platform::View {
   // The pointer entered or left the rail's count button, or the list.
   void activityCountHover(bool inside);
   void activityListHover(bool inside);
-  // A key press seen by the sidebar's key monitor; true when consumed.
+  // A key pressed in a window while the popover holds the keyboard (the
+  // popover passes its own); true when consumed.
   bool keyMonitor(const platform::KeyEvent& event, const platform::Window* window);
   void setStyle(Style newStyle);
 
  private:
   void select(const Terminal& terminal);
   void activityHoverChanged();
+  void setRailActivityOpen(bool open);
+  // Whether the table's rows are seen: in the open card or the popover.
+  bool tableShown() const;
+  // A click on a row: the terminal window takes the keys back first.
+  void activateClicked(int row);
   void makeCard();
   void applyEntries(std::vector<ActivityList::Entry> next);
   void refreshVisibility();
@@ -135,10 +148,11 @@ class JobsSidebarView : public platform::View {
   std::optional<double> ageTimerInterval_;
   uint64_t ageTimer_ = 0;  // the armed age tick; bumped to cancel it
   double lastColumnWidth_ = 0;
-  std::shared_ptr<platform::View> hover_;
-  std::shared_ptr<platform::View> list_;
+  std::shared_ptr<RailHoverView> hover_;
   std::unique_ptr<RailSidePanel> popover_;
+  bool railActivityOpen_ = false;
   bool keyMonitorInstalled_ = false;
+  bool popoverHoldsKeys_ = false;
   bool keepsOpen_ = false;
   bool countHovered_ = false;
   bool listHovered_ = false;

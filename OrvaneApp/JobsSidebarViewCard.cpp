@@ -50,15 +50,12 @@ void JobsSidebarView::makeCard() {
   card_->moreButton()->action = [this] { toggleAllActivity(); };
   table_->dataSource = {
       .numberOfRows = [this] { return int(entries_.size()); },
-      .heightOfRow = [this](int row, double width) { return JobCellView::height(entries_[size_t(row)], width); },
+      .heightOfRow = [this](int row, double width) { return rowMeasures.height(entries_[size_t(row)], width); },
       .headingHeightOfRow =
           [this](int row) { return entries_[size_t(row)].heading ? JobCellView::headingHeight : 0.0; },
       .configure = [this](JobCellView& cell, int row) { configure(cell, row); },
   };
-  table_->onClick = [this](int row) {
-    if (auto view = table_->rowView(row)) view->flash();
-    activate(row);
-  };
+  table_->onClick = [this](int row) { activateClicked(row); };
   scroll_->setDocumentView(table_);
   card_->setBody(scroll_);
   addSubview(card_);
@@ -99,7 +96,7 @@ void JobsSidebarView::applyEntries(std::vector<ActivityList::Entry> next) {
       if (!(next[i] == entries_[i])) changed.insert(int(i));
   }
   entries_ = std::move(next);
-  if (style == Style::minimal || mode_ != Mode::jobs) {
+  if (!tableShown()) {
     // Measuring rows costs text layout: none while nobody sees them.
     tableStale_ = true;
   } else if (sameRows) {
@@ -114,7 +111,7 @@ void JobsSidebarView::applyEntries(std::vector<ActivityList::Entry> next) {
 
 void JobsSidebarView::refreshVisibility() {
   const bool empty = entries_.empty();
-  if (tableStale_ && style == Style::full && mode_ == Mode::jobs) {
+  if (tableStale_ && tableShown()) {
     tableStale_ = false;
     table_->reloadData();
   }
@@ -134,6 +131,10 @@ void JobsSidebarView::refreshVisibility() {
   setNeedsLayout();
   if (onEntriesChange) onEntriesChange();
   updateAnimation();
+}
+
+bool JobsSidebarView::tableShown() const {
+  return style == Style::full ? mode_ == Mode::jobs : isActivityPopoverShown();
 }
 
 void JobsSidebarView::selectMode(Mode mode) {
@@ -184,7 +185,9 @@ void JobsSidebarView::layout() { card_->setFrame(bounds()); }
 
 // Every second or so while a shell command runs, else every 30 seconds.
 void JobsSidebarView::updateAnimation() {
-  if (window() == nullptr || isHiddenOrHasHiddenAncestor() || !isActivityShown()) {
+  // The sidebar itself hides in the minimal style; the popover shows the rows.
+  const bool seen = style == Style::minimal ? isActivityPopoverShown() : !isHiddenOrHasHiddenAncestor();
+  if (window() == nullptr || !seen || !isActivityShown()) {
     ageTimerInterval_.reset();
     ++ageTimer_;
     return;

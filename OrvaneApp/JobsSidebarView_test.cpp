@@ -207,7 +207,7 @@ struct ActivityPopover : JobsSidebarFixture {
     window.contentView()->addSubview(owner);
     sidebar.style = JobsSidebarView::Style::minimal;
     sidebar.popoverAnchor = [] { return JobsSidebarView::PopoverAnchor{20, 300, 1000}; };
-    sidebar.rowMeasures.height = [this](const ActivityList::Entry&) { return rowHeight; };
+    sidebar.rowMeasures.height = [this](const ActivityList::Entry&, double) { return rowHeight; };
     sidebar.rowMeasures.naturalWidth = [this](const ActivityList::Entry&) { return natural; };
     itemsA.jobs = {row("busy", State::working)};
     sidebar.refreshEntries();
@@ -222,9 +222,10 @@ struct ActivityPopover : JobsSidebarFixture {
 TEST_F(ActivityPopover, SizeFollowsRowsAndTheWindowEdge) {
   sidebar.openActivityPopover(false);
   ASSERT_TRUE(sidebar.isActivityPopoverShown());
-  EXPECT_TRUE(sidebar.railActivityOpen);
+  EXPECT_TRUE(sidebar.railActivityOpen());
   EXPECT_EQ(frame(), (platform::Rect{{20 + 13 + 8, 300}, {320, 52}}));
-  EXPECT_EQ(sidebar.activityList()->frame(), (platform::Rect{{0, 6}, {320, 40}}));
+  EXPECT_EQ(sidebar.scroll().frame(), (platform::Rect{{0, 6}, {320, 40}}));
+  EXPECT_EQ(sidebar.table().numberOfRows(), 1) << "the table moved into the popover with its rows";
   rowHeight = 10;
   sidebar.sizeActivityPopover();
   EXPECT_EQ(frame().size.height, 44);
@@ -255,7 +256,7 @@ TEST_F(ActivityPopover, PointerOpensAndTheGraceCloses) {
   sidebar.activityCountHover(false);
   wait(260);
   EXPECT_FALSE(sidebar.isActivityPopoverShown());
-  EXPECT_FALSE(sidebar.railActivityOpen);
+  EXPECT_FALSE(sidebar.railActivityOpen());
 }
 
 TEST_F(ActivityPopover, KeyboardOpeningStaysUntilEscapeInThePopover) {
@@ -278,6 +279,15 @@ TEST_F(ActivityPopover, KeyboardOpeningStaysUntilEscapeInThePopover) {
   EXPECT_FALSE(sidebar.isActivityPopoverShown());
 }
 
+TEST_F(ActivityPopover, AClickOnARowGivesTheKeysBackAndSelectsItsTerminal) {
+  sidebar.toggleActivityPopover();
+  ASSERT_TRUE(sidebar.activityPopover()->isKeyWindow());
+  sidebar.table().onClick(0);
+  EXPECT_TRUE(window.isKeyWindow());
+  EXPECT_EQ(selected, std::vector<JobsSidebarTerminal*>{a.get()});
+  EXPECT_TRUE(sidebar.isActivityPopoverShown()) << "the popover stays for the next row";
+}
+
 TEST_F(ActivityPopover, ClosesWithoutEntriesOrOnAStyleChange) {
   sidebar.toggleActivityPopover();
   itemsA.jobs.clear();
@@ -291,6 +301,7 @@ TEST_F(ActivityPopover, ClosesWithoutEntriesOrOnAStyleChange) {
   ASSERT_TRUE(sidebar.isActivityPopoverShown());
   sidebar.setStyle(JobsSidebarView::Style::full);
   EXPECT_FALSE(sidebar.isActivityPopoverShown());
+  EXPECT_EQ(sidebar.scroll().superview(), &sidebar.activityCard()) << "the table went back into the card";
   sidebar.openActivityPopover(true);
   EXPECT_FALSE(sidebar.isActivityPopoverShown());
 }

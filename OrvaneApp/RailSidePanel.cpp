@@ -36,6 +36,11 @@ RailSidePanel::RailSidePanel(std::shared_ptr<platform::View> content, bool inter
 
 RailSidePanel::~RailSidePanel() { platform::childWindowForget(*this); }
 
+void RailSidePanel::keyDown(const platform::KeyEvent& event) {
+  if (onKeyDown && onKeyDown(event)) return;
+  Window::keyDown(event);
+}
+
 void RailSidePanel::setAlphaValue(double alpha) {
   alpha_ = alpha;
   contentView()->setAlphaValue(alpha);

@@ -5,6 +5,7 @@
 // through unless it is interactive.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,6 +27,9 @@ class RailSidePanel : public platform::Window {
   bool canBecomeKeyWindow() const override { return becomesKey_; }
   void setBecomesKey(bool becomesKey) { becomesKey_ = becomesKey; }
   bool ignoresMouseEvents() const { return !interactive_; }
+  // A key pressed while the panel holds the keyboard; true when taken.
+  std::function<bool(const platform::KeyEvent&)> onKeyDown;
+  void keyDown(const platform::KeyEvent& event) override;
 
   // Moves the panel to `frame` (screen coordinates) and, when it is not
   // yet, makes it a child of `parent`, ordered above. `dark` is the

@@ -194,6 +194,10 @@ void TerminalCanvasView::placeJobsSidebar() {
   placement.visible = s.isVisible;
   placement.minimal = s.style == Style::minimal;
   if (s.isVisible) {
+    const platform::Rect region = m.overviewRegion();
+    const auto [top, bottom] = m.frameInsets();
+    placement.firstCardTop = region.minY() + top;
+    placement.terminalBottom = region.maxY() - bottom;
     placement.handle = platform::makeRect(width - 3, 0, 6, height);
     placement.handleToolTip = placement.minimal ? "Drag: full sidebar" : "Double-click: default width";
     placement.handleLabel = "Resize sidebar";

@@ -79,6 +79,15 @@ void TerminalInspectorController::windowDidChangeKey(bool key) {
   if (const std::shared_ptr<TerminalView> terminal = liveTerminal()) terminal->updateFocus();
 }
 
+void TerminalInspectorController::saveEvents(std::string text) {
+  if (closed_) return;
+  if (!exporter_) {
+    exporter_ =
+        TerminalOutputExportCoordinator::make({.reportError = TerminalOutputExportCoordinator::reportNativeAlert});
+  }
+  exporter_->save(std::move(text), window_.get());
+}
+
 void TerminalInspectorController::close() {
   if (closed_) return;
   const std::shared_ptr<TerminalView> terminal = liveTerminal();
@@ -89,6 +98,8 @@ void TerminalInspectorController::close() {
 void TerminalInspectorController::release() {
   if (closed_) return;
   closed_ = true;
+  // An answered save still writes; an open question goes with the window.
+  if (exporter_) exporter_->cleanup(true);
   window_->makeFirstResponder(nullptr);
   const std::shared_ptr<TerminalView> terminal = liveTerminal();
   view_->detach(terminal ? &plinket_inspector_free : nullptr, surface_);

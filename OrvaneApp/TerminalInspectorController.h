@@ -9,6 +9,7 @@
 #include <string>
 
 #include "OrvaneApp/TerminalInspectorView.h"
+#include "OrvaneApp/TerminalOutputExportCoordinator.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Window.h"
 
@@ -46,6 +47,9 @@ class TerminalInspectorController : public std::enable_shared_from_this<Terminal
   TerminalInspectorWindow& window() const { return *window_; }
   TerminalInspectorView& view() const { return *view_; }
 
+  // Asks where to save the inspector's export and writes it there.
+  void saveEvents(std::string text);
+
   // The window's reports.
   void windowDidChangeKey(bool key);
   void windowDidChangeVisibility() { view_->updateVisibility(); }
@@ -62,8 +66,13 @@ class TerminalInspectorController : public std::enable_shared_from_this<Terminal
   plinket_surface_t surface_ = nullptr;
   std::unique_ptr<TerminalInspectorWindow> window_;
   std::shared_ptr<TerminalInspectorView> view_;
+  std::shared_ptr<TerminalOutputExportCoordinator> exporter_;  // from the first export
   bool closed_ = false;
 };
+
+// The engine's export of the terminal's recorded IO, saved from its open
+// inspector on the next main-queue turn; false without one.
+bool terminalInspectorExport(TerminalView& terminal, std::string text);
 
 // "Terminal Inspector — " and the pane's title.
 std::string terminalInspectorTitle(const std::string& paneTitle);

@@ -76,6 +76,8 @@ class TerminalOutputExportCoordinator : public std::enable_shared_from_this<Term
                                                        std::function<void(Destination)> completion);
   static void openNativeEditor(const std::filesystem::path& file,
                                std::function<void(std::optional<std::string>)> completion);
+  // An alert on the window while it shows, else on its own.
+  static void reportNativeAlert(const std::string& message, platform::Window* window);
 
  private:
   struct SaveRequest {

@@ -1,9 +1,11 @@
 // The desktop's side of the output export: the save panel for the
-// destination, and the default application for plain text (asked of GIO,
-// launched with the file as an argument, never through a shell).
+// destination, the default application for plain text (asked of GIO,
+// launched with the file as an argument, never through a shell), and the
+// alert that reports a failure.
 #include <gio/gio.h>
 
 #include "OrvaneApp/TerminalOutputExportCoordinator.h"
+#include "platform/appkit/Alert.h"
 #include "platform/appkit/FilePanel.h"
 
 namespace orvane {
@@ -17,6 +19,17 @@ std::function<void()> TerminalOutputExportCoordinator::chooseNativeDestination(
   if (extension.size() > 1) options.allowedExtensions = {extension.substr(1)};
   return platform::runSavePanel(window, std::move(options),
                                 [completion = std::move(completion)](const Destination& chosen) { completion(chosen); });
+}
+
+void TerminalOutputExportCoordinator::reportNativeAlert(const std::string& message, platform::Window* window) {
+  platform::Alert alert;
+  alert.messageText = message;
+  alert.buttons = {"OK"};
+  if (window != nullptr && window->isVisible()) {
+    alert.beginSheet(*window, [](size_t, const platform::Alert&) {});
+  } else {
+    alert.runModal();
+  }
 }
 
 void TerminalOutputExportCoordinator::openNativeEditor(

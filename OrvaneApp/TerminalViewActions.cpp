@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "OrvaneApp/TerminalActivity.h"
+#include "OrvaneApp/TerminalInspectorController.h"
 #include "OrvaneApp/TerminalNotificationController.h"
 #include "OrvaneApp/TerminalTextRange.h"
 #include "OrvaneApp/TerminalView.h"
@@ -154,6 +155,11 @@ bool TerminalView::handle(const plinket_action_s& action) {
     case PLINKET_ACTION_PROGRAM_STATUS:
       programStatus(text(a.program_status));
       return true;
+    case PLINKET_ACTION_EXPORT_IO_EVENTS:
+      // The engine frees the text when this returns; written as it came.
+      return terminalInspectorExport(
+          *this, a.export_io_events.ptr != nullptr ? std::string(a.export_io_events.ptr, a.export_io_events.len)
+                                                   : std::string());
     default:
       return false;
   }

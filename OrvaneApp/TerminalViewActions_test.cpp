@@ -24,6 +24,7 @@ TEST(TerminalViewActions, OnlyTheListedTagsAreTaken) {
     EXPECT_FALSE(f.view->handle(make(static_cast<plinket_action_tag_e>(tag)))) << tag;
   }
   EXPECT_FALSE(f.view->handle(make(PLINKET_ACTION_CELL_SIZE))) << "reacted to, left to the engine";
+  EXPECT_FALSE(f.view->handle(make(PLINKET_ACTION_EXPORT_IO_EVENTS))) << "no inspector to save it from";
   for (auto tag : {PLINKET_ACTION_TOGGLE_MAXIMIZE, PLINKET_ACTION_RENDER, PLINKET_ACTION_SELECTION_CHANGED,
                    PLINKET_ACTION_END_SEARCH, PLINKET_ACTION_PROGRESS_REPORT, PLINKET_ACTION_COMMAND_FINISHED}) {
     EXPECT_TRUE(f.view->handle(make(tag))) << tag;

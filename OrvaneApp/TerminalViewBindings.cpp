@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "OrvaneApp/PaneMenu.h"
+#include "OrvaneApp/TerminalClipboard.h"
+#include "OrvaneApp/TerminalID.h"
 #include "OrvaneApp/TerminalView.h"
 
 namespace orvane {
@@ -103,6 +105,16 @@ bool TerminalView::performAction(std::string_view action) {
   }
   if (action == "resetTitleFromMenu:") {
     setCustomTitle(std::nullopt);
+    return true;
+  }
+  if (action == "promptForTitleFromMenu:") {
+    promptForTitle();
+    return true;
+  }
+  if (action == "copyTerminalIDFromMenu:") {
+    platform::PasteboardItem item;
+    item.setString(platform::kPasteboardTypeString, TerminalID::string(terminalID()));
+    TerminalClipboard::write(std::move(item), environment_->pasteboard());
     return true;
   }
   if (auto host = host_.lock()) return host->performCommand(*this, action);

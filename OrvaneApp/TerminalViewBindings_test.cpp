@@ -1,6 +1,8 @@
 // Binding actions, the zoom sent to the engine, menu commands and the
 // context menu of a real surface.
+#include "OrvaneApp/TerminalID.h"
 #include "OrvaneApp/TerminalViewTestSupport.h"
+#include "platform/appkit/Pasteboard.h"
 
 namespace orvane {
 namespace {
@@ -88,6 +90,9 @@ TEST(TerminalViewBindings, TheContextMenuOffersTheWordUnderThePointer) {
   EXPECT_EQ(f.view->contextMenu()[10].title, "Reset Title");
   EXPECT_TRUE(f.view->performAction("resetTitleFromMenu:"));
   EXPECT_FALSE(f.view->customTitle().has_value());
+  EXPECT_TRUE(f.view->performAction("copyTerminalIDFromMenu:"));
+  EXPECT_EQ(platform::Pasteboard::general().data(platform::kPasteboardTypeString),
+            TerminalID::string(f.view->terminalID()));
 }
 
 TEST(TerminalViewBindings, SpeakingNeedsASelection) {

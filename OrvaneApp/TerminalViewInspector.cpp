@@ -59,6 +59,17 @@ void TerminalView::queueInspectorRender() {
       });
 }
 
+bool terminalInspectorExport(TerminalView& terminal, std::string text) {
+  const std::shared_ptr<TerminalInspectorController>& controller = terminal.inspectorController();
+  if (!controller || controller->isClosed()) return false;
+  platform::DispatchQueue::main().async(
+      [wanted = std::weak_ptr(controller), text = std::move(text)]() mutable {
+        if (const std::shared_ptr<TerminalInspectorController> owner = wanted.lock())
+          owner->saveEvents(std::move(text));
+      });
+  return true;
+}
+
 void TerminalView::forgetInspector(const TerminalInspectorController& controller) {
   if (inspectorController_.get() == &controller) inspectorController_.reset();
 }

@@ -30,6 +30,10 @@ TerminalWindow::TerminalWindow(platform::Rect contentRect, WindowSettings settin
   applyAppearance();
 }
 
+// The views leave while the window's attention schedule still exists: a
+// status ring with a reminder releases into it as it leaves.
+TerminalWindow::~TerminalWindow() { detachViews(); }
+
 TerminalWorkspacesView* TerminalWindow::workspaceHost() const {
   return dynamic_cast<TerminalWorkspacesView*>(contentView());
 }

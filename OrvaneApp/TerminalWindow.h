@@ -95,6 +95,7 @@ class TerminalWindow : public platform::Window,
   // views until `panes` is replaced.
   TerminalWindow(platform::Rect contentRect, WindowSettings settings, plinket_app_t app = nullptr,
                  std::shared_ptr<WindowChrome> chrome = nullptr);
+  ~TerminalWindow() override;
 
   TerminalWorkspacesView* workspaceHost() const;
   WorkspaceCanvas* activeCanvas() const;

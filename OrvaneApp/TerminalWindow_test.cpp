@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "OrvaneApp/StatusRingView.h"
 #include "OrvaneApp/TerminalWorkspacesView.h"
 #include "OrvaneApp/TerminalWorkspacesView_test_util.h"
 #include "platform/dispatch/MainLoop.h"
@@ -354,6 +355,25 @@ TEST(TerminalWindowPanes, OcclusionCountsWhatCanBeSeen) {
   w.window.updateTerminalOcclusion();
   EXPECT_FALSE(w.panes->seen[d.get()].first);
   EXPECT_FALSE(w.panes->seen[a.get()].first);
+}
+
+TEST(TerminalWindowLifetime, ARingRemindingOnItsScheduleLeavesBeforeTheScheduleGoes) {
+  const AmbientMotion::System saved = AmbientMotion::system();
+  AmbientMotion::system().reduceMotion = [] { return false; };
+  AmbientMotion::system().lowPowerMode = [] { return false; };
+  AmbientMotion::system().thermalState = [] { return ThermalState::nominal; };
+  auto ring = std::make_shared<StatusRingView>();
+  {
+    TerminalWindow window(makeRect(0, 0, 400, 300), WindowSettings{}, reinterpret_cast<plinket_app_t>(0x1));
+    window.orderFront();
+    window.contentView()->addSubview(ring);
+    ring->set(StatusMark(StatusMark::Kind::finished(), SidebarColor::systemRed()), std::nullopt);
+    ASSERT_EQ(ring->reminderSchedule(), &window.attentionSchedule());
+  }
+  // The sanitizers see a release into a destroyed schedule here.
+  EXPECT_EQ(ring->reminderSchedule(), nullptr);
+  EXPECT_EQ(ring->window(), nullptr);
+  AmbientMotion::system() = saved;
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ void TerminalWorkspacesView::placeSidebar(const TerminalCanvasView& canvas, cons
   const View& from = canvas;
   sidebar_->setHidden(!placement.visible);
   sidebar_->setMinimal(placement.minimal);
+  sidebar_->setLimits(placement.firstCardTop, placement.terminalBottom);
   const platform::Rect frame = convertRectFrom(placement.frame, &from);
   if (sidebar_->frame() != frame) sidebar_->setFrame(frame);
   CanvasDividerView& handle = *resizeHandle_;

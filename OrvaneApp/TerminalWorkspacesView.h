@@ -36,6 +36,9 @@ class WorkspacesSidebar : public platform::View {
                            TerminalWorkspacesView* /*host*/) {}
   // The narrow style (the rail) or the full one (the terminal list).
   virtual void setMinimal(bool /*minimal*/) {}
+  // Where the sidebar's first card starts and its content ends, to line
+  // up with the panes; none leaves the sidebar's own margins.
+  virtual void setLimits(std::optional<double> /*firstCardTop*/, std::optional<double> /*terminalBottom*/) {}
   // The list of workspaces and their panes, where the sidebar has one.
   virtual TerminalSidebarView* terminalList() const { return nullptr; }
 };

@@ -35,7 +35,41 @@ std::shared_ptr<WindowSidebarView> WindowSidebarView::make() {
   view->jobs_->onEntriesChange = [self] {
     if (auto sidebar = std::static_pointer_cast<WindowSidebarView>(self.lock())) sidebar->activityChanged();
   };
+  view->joinActivityPopover();
   return view;
+}
+
+// The rail's count button opens the jobs' popover, which stands beside it.
+void WindowSidebarView::joinActivityPopover() {
+  const std::weak_ptr<View> self = weak_from_this();
+  const auto from = [self] { return std::static_pointer_cast<WindowSidebarView>(self.lock()); };
+  jobs_->popoverAnchor = [from]() -> std::optional<JobsSidebarView::PopoverAnchor> {
+    auto sidebar = from();
+    platform::Window* window = sidebar ? sidebar->window() : nullptr;
+    if (!window) return std::nullopt;
+    const SidebarRailView& rail = *sidebar->rail_;
+    const platform::Rect content = window->contentRect();
+    const platform::Rect railRect = rail.convertRectTo(rail.bounds(), nullptr);
+    const platform::Rect count = rail.convertRectTo(rail.activityFrame(), nullptr);
+    return JobsSidebarView::PopoverAnchor{content.origin.x + railRect.midX(), content.origin.y + count.minY(),
+                                          content.maxX()};
+  };
+  jobs_->onRailActivityOpen = [from](bool open) {
+    if (auto sidebar = from()) sidebar->rail_->setActivityOpen(open);
+  };
+  rail_->onActivity = [from] {
+    auto sidebar = from();
+    if (sidebar && !sidebar->jobs_->isActivityPopoverShown()) sidebar->jobs_->openActivityPopover(false);
+  };
+  rail_->setOnActivityHover([from](bool inside) {
+    if (auto sidebar = from()) sidebar->jobs_->activityCountHover(inside);
+  });
+}
+
+void WindowSidebarView::viewDidHide() { jobs_->closeActivityPopover(); }
+
+void WindowSidebarView::viewDidMoveToWindow() {
+  if (!window()) jobs_->closeActivityPopover();
 }
 
 WindowSidebarView::WindowSidebarView()
@@ -176,28 +210,46 @@ void WindowSidebarView::setMinimal(bool minimal) {
   resizeSubviewsWithOldSize(bounds().size);
 }
 
-// The activity card sits on the bottom limit, the power indicator's card
-// above it; the terminal list takes the space above both.
+void WindowSidebarView::setLimits(std::optional<double> firstCardTop, std::optional<double> terminalBottom) {
+  if (firstCardTop_ == firstCardTop && terminalBottom_ == terminalBottom) return;
+  firstCardTop_ = firstCardTop;
+  terminalBottom_ = terminalBottom;
+  resizeSubviewsWithOldSize(bounds().size);
+}
+
 void WindowSidebarView::resizeSubviewsWithOldSize(platform::Size /*oldSize*/) {
   const platform::Rect all = bounds();
-  const double width = all.size.width;
-  const double bottom = std::max(0.0, all.size.height - SidebarRailView::bottomMargin);
-  double listBottom = all.size.height;
-  double under = bottom;
-  if (const std::optional<double> height = jobs_->prepareCard(width, 0, bottom)) {
-    const double gap = jobs_->mode() == JobsSidebarView::Mode::jobs ? WorkspaceCard::bottomGap : 0;
-    const double top = std::max(0.0, bottom + gap - *height);
-    jobs_->setFrame({{0, top}, {width, *height}});
-    listBottom = std::max(0.0, top - 2);
-    under = listBottom;
+  if (isMinimal()) {
+    placePowerIndicator(all.size.height);
+  } else {
+    placeFullStyle(all.size.width, all.size.height);
   }
-  if (const std::optional<double> top = placePowerIndicator(under)) listBottom = *top;
-  const platform::Rect listFrame{{0, 0}, {width, listBottom}};
+  rail_->setFrame(all);
+  jobs_->sizeActivityPopover(false);
+}
+
+// The list starts at the first card's top, less the selection's reach
+// above a header's middle; the card never rises above it, so it never
+// covers the terminal rows but takes their room from below.
+void WindowSidebarView::placeFullStyle(double width, double height) {
+  constexpr double reach = JobsSidebarView::cardTopOffset;
+  const double listTop = std::max(0.0, firstCardTop_.value_or(2 + reach) - reach);
+  const double limit = std::max(terminalBottom_.value_or(height - SidebarRailView::bottomMargin), listTop);
+  double listBottom = limit;
+  double under = limit;
+  if (const std::optional<double> card = jobs_->prepareCard(width, listTop, limit)) {
+    const double gap = jobs_->mode() == JobsSidebarView::Mode::jobs ? WorkspaceCard::bottomGap : 0;
+    const double top = std::max(listTop, limit + gap - *card);
+    jobs_->setFrame({{0, top}, {width, *card}});
+    listBottom = std::max(listTop, top - 2);
+    under = top;
+  }
+  if (const std::optional<double> top = placePowerIndicator(under)) listBottom = std::max(listTop, *top);
+  const platform::Rect listFrame{{0, listTop}, {width, listBottom - listTop}};
   if (list_->frame() != listFrame) {
     list_->setFrame(listFrame);
     list_->resizeSubviewsWithOldSize(listFrame.size);
   }
-  rail_->setFrame(all);
 }
 
 std::optional<ContextMenu::Items> WindowSidebarView::menuAt(platform::Point point) {

@@ -41,6 +41,7 @@ class WindowSidebarView : public WorkspacesSidebar {
                         size_t selected) override;
   void updatePanes(const std::vector<std::shared_ptr<platform::View>>& panes, TerminalWorkspacesView* host) override;
   void setMinimal(bool minimal) override;
+  void setLimits(std::optional<double> firstCardTop, std::optional<double> terminalBottom) override;
   TerminalSidebarView* terminalList() const override { return list_.get(); }
   SidebarRailView& rail() const { return *rail_; }
   PowerIndicatorView& powerIndicator() const { return *power_; }
@@ -49,6 +50,8 @@ class WindowSidebarView : public WorkspacesSidebar {
 
   void resizeSubviewsWithOldSize(platform::Size oldSize) override;
   void rightMouseDown(const platform::MouseEvent& event) override;
+  void viewDidHide() override;
+  void viewDidMoveToWindow() override;
 
   // The menu a right click at a point of the sidebar's bounds opens: a
   // caret's workspace menu in the rail, else the edge menu.
@@ -60,10 +63,14 @@ class WindowSidebarView : public WorkspacesSidebar {
   // WindowSidebarViewPower.cpp: the indicator follows the ambient motion's
   // power mode, and stands where the style puts it.
   void watchPowerMode();
+  void joinActivityPopover();
   void powerModeMayHaveChanged();
   // Places the indicator; in the full style it ends at `under`, and the
   // top it gives is where the list stops.
   std::optional<double> placePowerIndicator(double under);
+  // The full style's column: the list from its top, the activity card on
+  // the bottom limit and the indicator above the card.
+  void placeFullStyle(double width, double height);
   // The listed terminals as the activity list's panes.
   std::vector<ActivityList::Pane> activityPanes() const;
   void activityChanged();
@@ -76,6 +83,8 @@ class WindowSidebarView : public WorkspacesSidebar {
   std::shared_ptr<TerminalWorkspacesSidebarHost> host_;
   std::weak_ptr<TerminalWorkspacesView> workspaces_;
   std::shared_ptr<platform::Menu> shownMenu_;
+  std::optional<double> firstCardTop_;
+  std::optional<double> terminalBottom_;
 };
 
 }  // namespace orvane

@@ -50,7 +50,8 @@ struct Busy : ActivityList::PaneObject {};
 TEST_F(WindowSidebarViewTest, TheActivityCardSitsOnTheBottomEdgeUnderTheList) {
   JobsSidebarView& jobs = sidebar->jobs();
   EXPECT_TRUE(jobs.isHidden()) << "no activity, no card";
-  EXPECT_EQ(sidebar->terminalList()->frame().size.height, 600);
+  // Without the panes' limits: 2 points down, to the bottom margin.
+  EXPECT_EQ(sidebar->terminalList()->frame(), makeRect(0, 2, 260, 600 - SidebarRailView::bottomMargin - 2));
 
   auto busy = std::make_shared<Busy>();
   jobs.panes = [busy] {
@@ -75,6 +76,36 @@ TEST_F(WindowSidebarViewTest, TheActivityCardSitsOnTheBottomEdgeUnderTheList) {
 
   sidebar->setMinimal(true);
   EXPECT_TRUE(jobs.isHidden()) << "the minimal style has no card";
+}
+
+// The card stands on the panes' bottom edge and never rises above the
+// list's top, the first card's less the selection's reach.
+TEST_F(WindowSidebarViewTest, TheActivityCardKeepsWithinThePanesLimits) {
+  JobsSidebarView& jobs = sidebar->jobs();
+  auto busy = std::make_shared<Busy>();
+  jobs.panes = [busy] {
+    ActivityList::Items items;
+    for (int i = 0; i < 7; ++i) {
+      ProgramStatus job;
+      job.id = "build" + std::to_string(i);
+      job.state = ProgramStatus::State::working;
+      items.jobs.push_back({job, {"job:" + job.id, "working"}});
+    }
+    return std::vector<ActivityList::Pane>{{busy, 1, "zsh", "Main", items}};
+  };
+  sidebar->setLimits(40, 500);
+  jobs.refreshEntries();
+  const double listTop = 40 - JobsSidebarView::cardTopOffset;
+  EXPECT_EQ(jobs.frame().maxY(), 500);
+  EXPECT_EQ(sidebar->terminalList()->frame().minY(), listTop);
+  EXPECT_EQ(sidebar->terminalList()->frame().maxY(), jobs.frame().minY() - 2);
+
+  // Open in a sidebar too short for its rows, it stops at the list's top.
+  jobs.toggleActivity();
+  sidebar->setFrame(makeRect(0, 0, 260, 200));
+  sidebar->setLimits(40, 190);
+  EXPECT_EQ(jobs.frame().minY(), listTop);
+  EXPECT_EQ(sidebar->terminalList()->frame(), makeRect(0, listTop, 260, 0)) << "the card covers the rows";
 }
 
 TEST_F(WindowSidebarViewTest, ARightClickOnACaretOpensThatWorkspacesMenu) {

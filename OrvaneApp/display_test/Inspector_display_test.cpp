@@ -1,8 +1,9 @@
 // The terminal inspector as a user meets it: the View menu or its key opens
 // a window of its own for the focused terminal, titled after the pane, in
 // which the inspector's panels are drawn; its Terminal IO panel shows the
-// sequences a program sends, and copies their list; the same key, or the
-// terminal's end, closes it again.
+// sequences a program sends, copies their list and saves it to a file the
+// user picks; its Renderer panel boxes a hyperlink's cells in the
+// terminal's frames; the same key, or the terminal's end, closes it again.
 #include "OrvaneApp/display_test/OtherProgram_test_util.h"
 
 namespace orvane::testing {
@@ -56,6 +57,86 @@ class InspectorDisplay : public OrvaneDisplay {
     for (size_t i = 2; i + 2 < row.size(); ++i) marked[i] = XServer::distance(row[i], background) > 60;
     return XServer::runMiddles(marked, 3);
   }
+  // The Terminal IO panel, the fourth of the tabs, once it shows what the
+  // command run in the terminal sent; the tabs' row.
+  bool ioPanelAfter(::Window terminal, ::Window inspector, const std::string& command, int& tabRow) {
+    const std::vector<int> tab = tabs(inspector, tabRow);
+    if (tab.size() < 5) return false;
+    x.click(inspector, tab[3], tabRow + 8);
+    if (!x.settle(inspector)) return false;
+    const std::vector<unsigned long> before = x.pixels(inspector);
+    x.focus(terminal);
+    if (!runTyped(command)) return false;
+    EXPECT_TRUE(waitFor([&] { return x.pixels(inspector) != before; })) << "the panel did not change";
+    return x.settle(inspector);
+  }
+  // Pause, Filter, Clear, Copy and Export to file, under the tabs whose
+  // row is `tabRow`, and their row.
+  std::vector<int> ioTools(::Window inspector, int tabRow, int& toolRow) {
+    int below = tabRow;
+    while (controlsAt(inspector, below).size() >= 5) ++below;
+    return controlsRow(inspector, below, 5, toolRow);
+  }
+  // What the Copy button at `copy` puts on the clipboard.
+  std::optional<std::string> copied(OtherProgram& other, ::Window inspector, int copy, int toolRow) {
+    x.click(inspector, copy, toolRow + 4);
+    std::optional<std::string> listed;
+    EXPECT_TRUE(waitFor([&] {
+      listed = other.readText();
+      return listed && listed->starts_with("Seq\tKind\tDescription\n");
+    })) << listed.value_or("(nothing on the clipboard)");
+    if (!listed || !listed->starts_with("Seq\t")) return std::nullopt;
+    return listed;
+  }
+  // The first checkbox below row `from`: a square of one colour at the
+  // window's left margin, on the window's background (a header spans the
+  // width, text is thin); its middle.
+  std::optional<std::pair<int, int>> firstCheckbox(::Window window, int from) {
+    const XServer::Size size = x.sizeOf(window);
+    const std::vector<unsigned long> shown = x.pixels(window);
+    if (shown.size() != size_t(size.width) * size_t(size.height)) return std::nullopt;
+    const auto at = [&](int px, int py) { return shown[size_t(py) * size_t(size.width) + size_t(px)]; };
+    const unsigned long background = at(size.width - 3, size.height - 3);
+    for (int y = from; y < size.height; ++y) {
+      int left = 2;
+      while (left < 24 && XServer::distance(at(left, y), background) < 20) ++left;
+      if (left == 24) continue;
+      const unsigned long fill = at(left, y);
+      int side = 0;
+      while (left + side < size.width && XServer::distance(at(left + side, y), fill) < 10) ++side;
+      if (side < 12 || side > 60 || y + side >= size.height) continue;
+      // Clear of the label on its right, unlike the start of a header.
+      bool square =
+          left + side + 1 < size.width && XServer::distance(at(left + side + 1, y), background) < 20;
+      for (int down = 0; down < side - 1 && square; ++down)
+        square = XServer::distance(at(left + 1, y + down), fill) < 10;
+      if (square) return std::pair{left + side / 2, y + side / 2};
+    }
+    return std::nullopt;
+  }
+
+  // The pixels of a terminal's first rows tinted by the hyperlink overlay's
+  // pink, and where they lie.
+  struct Pink {
+    size_t count = 0;
+    int left = INT_MAX, right = 0, top = INT_MAX, bottom = 0;
+  };
+  Pink pinkOf(::Window terminal) {
+    Pink pink;
+    const XServer::Size size = x.sizeOf(terminal);
+    const int height = std::min(size.height, 300);
+    const std::vector<unsigned long> shown = x.pixels(terminal, 0, 0, size.width, height);
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const int r = int(shown[i] >> 16 & 0xff), g = int(shown[i] >> 8 & 0xff), b = int(shown[i] & 0xff);
+      if (r - g < 15 || std::abs(g - b) > 8) continue;
+      const int px = int(i % size_t(size.width)), py = int(i / size_t(size.width));
+      ++pink.count;
+      pink.left = std::min(pink.left, px), pink.right = std::max(pink.right, px);
+      pink.top = std::min(pink.top, py), pink.bottom = std::max(pink.bottom, py);
+    }
+    return pink;
+  }
+
   // The first row from `from` down with at least `count` controls.
   std::vector<int> controlsRow(::Window window, int from, size_t count, int& y) {
     for (y = from; y < x.sizeOf(window).height / 2; ++y) {
@@ -87,34 +168,78 @@ TEST_F(InspectorDisplay, TheViewMenuOpensItAndItListsTheSequencesAProgramSent) {
   EXPECT_EQ(x.titleOf(inspector), "Terminal Inspector \u2014 ~");
   ASSERT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty() && x.keyboardFree(); }, 20s));
 
-  // Terminal IO is the fourth of the panels' tabs.
+  int tabRow = 0;
+  ASSERT_TRUE(
+      ioPanelAfter(terminal, inspector, "printf '\\e[1;38;5;196mred\\e[0m\\e]2;inspected\\a\\n'", tabRow));
+  EXPECT_GT(x.markedPixels(inspector), 200u);
+
+  int toolRow = 0;
+  const std::vector<int> tools = ioTools(inspector, tabRow, toolRow);
+  ASSERT_GE(tools.size(), 5u);
+  const std::optional<std::string> listed = copied(other, inspector, tools[3], toolRow);
+  ASSERT_TRUE(listed);
+  EXPECT_NE(listed->find("\tcsi\t1;38;5;196 m\n"), std::string::npos) << *listed;
+  EXPECT_NE(listed->find("\tosc\tchange_window_title"), std::string::npos) << *listed;
+}
+
+TEST_F(InspectorDisplay, ExportToFileSavesTheListCopyPutsOnTheClipboard) {
+  stillTextCursor();
+  OtherProgram other;
+  ASSERT_TRUE(other.ready());
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  const ::Window inspector = openWithKey(app);
+  ASSERT_NE(inspector, 0u);
+  int tabRow = 0;
+  ASSERT_TRUE(ioPanelAfter(terminal, inspector, "printf '\\e[4mexported\\e[24m\\n'", tabRow));
+  int toolRow = 0;
+  const std::vector<int> tools = ioTools(inspector, tabRow, toolRow);
+  ASSERT_GE(tools.size(), 5u);
+  const std::optional<std::string> listed = copied(other, inspector, tools[3], toolRow);
+  ASSERT_TRUE(listed);
+  ASSERT_NE(listed->find("\tcsi\t4 m\n"), std::string::npos) << *listed;
+
+  const fs::path file = home / "terminal-io.txt";
+  saveAs(app, [&] { x.click(inspector, tools[4], toolRow + 4); }, file);
+  ASSERT_TRUE(waitFor([&] { return readFile(file).size() >= listed->size(); })) << "nothing written";
+  EXPECT_EQ(readFile(file), *listed);
+}
+
+TEST_F(InspectorDisplay, TheHyperlinkOverlayBoxesALinksCellsInTheTerminal) {
+  App app(home);
+  const ::Window terminal = start(app);
+  ASSERT_NE(terminal, 0u);
+  ASSERT_TRUE(runTyped(
+      "printf '\\e[H\\e[2J\\e]8;;https://example.com/\\e\\\\linked-linked-linked\\e]8;;\\e\\\\\\n'"));
+  ASSERT_TRUE(x.settle(terminal));
+  ASSERT_EQ(pinkOf(terminal).count, 0u);
+
+  const ::Window inspector = openWithKey(app);
+  ASSERT_NE(inspector, 0u);
+  // No window manager places it: it goes to the screen's far corner, clear
+  // of the terminal's first rows.
+  const XServer::Size size = x.sizeOf(inspector);
+  XMoveWindow(x.display, inspector, std::max(0, 1280 - size.width), std::max(0, 1024 - size.height));
+  XSync(x.display, False);
   int tabRow = 0;
   const std::vector<int> tab = tabs(inspector, tabRow);
   ASSERT_GE(tab.size(), 5u);
-  x.click(inspector, tab[3], tabRow + 8);
+  x.click(inspector, tab[4], tabRow + 8);
   ASSERT_TRUE(x.settle(inspector));
-  const std::vector<unsigned long> before = x.pixels(inspector);
+  // Overlay Hyperlinks is the Renderer panel's first checkbox.
+  const std::optional<std::pair<int, int>> box = firstCheckbox(inspector, tabRow + 8);
+  ASSERT_TRUE(box);
 
-  x.focus(terminal);
-  ASSERT_TRUE(runTyped("printf '\\e[1;38;5;196mred\\e[0m\\e]2;inspected\\a\\n'"));
-  EXPECT_TRUE(waitFor([&] { return x.pixels(inspector) != before; })) << "the panel did not change";
-  ASSERT_TRUE(x.settle(inspector));
-  EXPECT_GT(x.markedPixels(inspector), 200u);
+  x.click(inspector, box->first, box->second);
+  Pink pink;
+  ASSERT_TRUE(waitFor([&] { return (pink = pinkOf(terminal)).count > 500; })) << pink.count;
+  // One row high, and as wide as the link's 20 cells.
+  EXPECT_LT(pink.bottom - pink.top, 40) << pink.top << ".." << pink.bottom;
+  EXPECT_GT(pink.right - pink.left, 8 * (pink.bottom - pink.top)) << pink.left << ".." << pink.right;
 
-  // Pause, Filter, Clear, Copy and Export to file, under the tabs.
-  int below = tabRow;
-  while (controlsAt(inspector, below).size() >= 5) ++below;
-  int toolRow = 0;
-  std::vector<int> tools = controlsRow(inspector, below, 5, toolRow);
-  ASSERT_GE(tools.size(), 5u);
-  x.click(inspector, tools[3], toolRow + 4);
-  std::optional<std::string> listed;
-  ASSERT_TRUE(waitFor([&] {
-    listed = other.readText();
-    return listed && listed->starts_with("Seq\tKind\tDescription\n");
-  })) << listed.value_or("(nothing on the clipboard)");
-  EXPECT_NE(listed->find("\tcsi\t1;38;5;196 m\n"), std::string::npos) << *listed;
-  EXPECT_NE(listed->find("\tosc\tchange_window_title"), std::string::npos) << *listed;
+  x.click(inspector, box->first, box->second);
+  EXPECT_TRUE(waitFor([&] { return pinkOf(terminal).count == 0; })) << "the overlay stayed";
 }
 
 TEST_F(InspectorDisplay, ItsKeyClosesItAndSoDoesTheTerminalsEnd) {

@@ -2,8 +2,9 @@
 // under the terminal rows lists what programs report, a job's progress
 // moves in its row until the row shows it done, Show Activity's key opens
 // the card, and a failed command marks the terminal's row and lists
-// itself. The rows are read as a screen reader reads them, through AT-SPI
-// on the session's bus.
+// itself. In the minimal style the same list opens in a popover beside
+// the rail's activity count. The rows are read as a screen reader reads
+// them, through AT-SPI on the session's bus.
 #include <glib.h>
 
 #include "OrvaneApp/display_test/Automation_test_util.h"
@@ -20,7 +21,8 @@ class JobsSidebarDisplay : public OrvaneDisplay {
       GTEST_SKIP() << "needs python3-pyatspi";
     output("dbus-update-activation-environment GSETTINGS_BACKEND=memory");
     // New windows take the full sidebar, with its list and activity card.
-    const std::string preferences = R"({"sidebar": {"visible": true, "width": 300, "style": "full"}})";
+    const std::string preferences =
+        R"({"sidebar": {"visible": true, "width": 300, "style": ")" + sidebarStyle() + R"("}})";
     gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(preferences.data()), preferences.size());
     presetDefault(home, "lastWindowPreferences", std::string("{\"data\": \"") + encoded + "\"}");
     g_free(encoded);
@@ -30,6 +32,8 @@ class JobsSidebarDisplay : public OrvaneDisplay {
            "org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled '<false>'");
     OrvaneDisplay::TearDown();
   }
+
+  virtual std::string sidebarStyle() const { return "full"; }
 
   static std::string client(const std::string& arguments, const std::string& then = "") {
     return output("/usr/bin/python3 '" + std::string(ORVANE_ATSPI_CLIENT) + "' " + arguments + " 2>/dev/null" + then);
@@ -126,6 +130,89 @@ TEST_F(JobsSidebarDisplay, AFailedCommandMarksItsTerminalsRowAndIsListedAsFailed
     tree = client("tree " + std::to_string(app.pid()));
     return tree.find("Last command failed with exit code 1") != std::string::npos;
   })) << "the terminal's row is not marked:\n" << tree;
+}
+
+// The sidebar as the rail, whose activity count opens the list beside it.
+class ActivityPopoverDisplay : public JobsSidebarDisplay {
+ protected:
+  std::string sidebarStyle() const override { return "minimal"; }
+
+  // The rail's activity count, at the foot of its column.
+  void pointAtCount() { x.pointerAt(window, 22, x.sizeOf(window).height - 12 - 13); }
+  void pointAway() { x.pointerAt(window, x.sizeOf(window).width / 2, x.sizeOf(window).height / 2); }
+  std::optional<::Window> popover(const App& app) {
+    std::optional<::Window> shown;
+    waitFor([&] {
+      const std::vector<::Window> open = x.popUpWindows(app.pid());
+      if (!open.empty()) shown = open.front();
+      return shown.has_value();
+    }, 20s);
+    return shown;
+  }
+  bool closed(const App& app) {
+    return waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s);
+  }
+
+  ::Window window = 0;
+};
+
+TEST_F(ActivityPopoverDisplay, TheRailsCountOpensTheListBesideTheRailWhoseRowFocusesItsTerminal) {
+  App app(home, kOnTheBus);
+  window = start(app);
+  ASSERT_NE(window, 0u);
+  // A job that, once reported, reads a line from its terminal.
+  std::ofstream(home / "job.sh") << "printf '\\e]7501;state=working:id=build:app=make:progress=40\\a'\n"
+                                    "read line; echo \"$line\" >\"$HOME/typed\"\n";
+  x.type("bash job.sh\n");
+  // A second terminal beside it takes the keys.
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] { return runTyped("echo second >$HOME/second"); })) << "no second terminal";
+
+  // The pointer on the count opens the list beside the rail, as wide as
+  // the popover's least width, with the job's row.
+  std::optional<::Window> shown;
+  ASSERT_TRUE(waitFor([&] {
+    pointAtCount();
+    const bool open = (shown = popover(app)).has_value();
+    if (!open) pointAway();
+    return open;
+  })) << "no popover from the count";
+  int left = 0, top = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(x.display, *shown, window, 0, 0, &left, &top, &child);
+  EXPECT_GE(left, 30);
+  EXPECT_LT(left, 80);
+  // The popup's surface adds a pixel's edge on each side.
+  EXPECT_NEAR(x.sizeOf(*shown).width, 320, 4);
+  EXPECT_LE(top + x.sizeOf(*shown).height, x.sizeOf(window).height);
+  std::vector<std::string> rows;
+  EXPECT_TRUE(waitFor([&] { return anyHas(rows = jobRows(app), {"ID: build", "Working", "40%"}); }))
+      << "the popover does not list the job:\n" << joined(rows);
+  pointAway();
+  EXPECT_TRUE(closed(app)) << "the popover stayed after the pointer left";
+
+  // Show Activity's key opens it to stay, until Escape, and the key again
+  // closes it.
+  x.chord({XK_Control_L, XK_Alt_L}, XK_l);
+  ASSERT_TRUE(popover(app)) << "the key did not open the popover";
+  // Longer than the grace before a pointer-opened popover closes.
+  std::this_thread::sleep_for(600ms);
+  EXPECT_FALSE(x.popUpWindows(app.pid()).empty()) << "the key's popover closed by itself";
+  x.key(XK_Escape, false);
+  EXPECT_TRUE(closed(app)) << "Escape left the popover open";
+  x.chord({XK_Control_L, XK_Alt_L}, XK_l);
+  ASSERT_TRUE(popover(app)) << "the key did not open the popover again";
+  x.chord({XK_Control_L, XK_Alt_L}, XK_l);
+  EXPECT_TRUE(closed(app)) << "the key again left the popover open";
+
+  // A click on the row focuses the job's terminal.
+  pointAtCount();
+  ASSERT_TRUE(shown = popover(app)) << "no popover from the count again";
+  x.pointerAt(*shown, x.sizeOf(*shown).width / 2, x.sizeOf(*shown).height / 2);
+  x.click(*shown, x.sizeOf(*shown).width / 2, x.sizeOf(*shown).height / 2);
+  x.type("first\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "typed") == "first\n"; }, 20s))
+      << "the row's terminal did not take the keys";
 }
 
 }  // namespace

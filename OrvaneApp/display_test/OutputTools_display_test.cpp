@@ -58,31 +58,6 @@ class OutputToolsDisplay : public OrvaneDisplay {
     return window;
   }
 
-  // Runs `action`, which opens a save dialog, and answers the dialog with
-  // the path typed into its name field.
-  void saveAs(App& app, const std::function<void()>& action, const fs::path& file) {
-    const size_t shown = x.windowsOf(app.pid()).size();
-    action();
-    std::optional<::Window> dialog;
-    ASSERT_TRUE(waitFor(
-        [&] {
-          const auto windows = x.windowsOf(app.pid());
-          if (windows.size() > shown) dialog = windows.back();
-          return dialog.has_value();
-        },
-        20s))
-        << "no save dialog";
-    x.focus(*dialog);
-    ASSERT_TRUE(waitFor([&] { return x.markedPixels(*dialog) > 50; }) && x.settle(*dialog));
-    // The typed path shows before Return is pressed.
-    ASSERT_TRUE(x.shows(*dialog, [&] {
-      x.chord({XK_Control_L}, XK_a);
-      x.type(file.string());
-    }));
-    x.key(XK_Return, false);
-    ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == shown; }, 20s)) << "the dialog stays";
-  }
-
   // The vertical middles of the lines of text between two columns of a
   // window, top to bottom.
   std::vector<int> textLines(::Window window, int from, int to) {

@@ -145,5 +145,70 @@ TEST_F(SidebarRowsDisplay, ARowDraggedAboveAnotherReordersThePanesInTheSidebarAn
   EXPECT_TRUE(waitFor([&] { return sidebarFolders() == rotated; }, 20s)) << "the sidebar did not take it";
 }
 
+// The pane items of a terminal row's menu act on that terminal: it takes
+// the alias typed into Set Alias…, and Close Terminal closes it.
+TEST_F(SidebarRowsDisplay, ARowsMenuSetsItsTerminalsAliasAndClosesIt) {
+  App app(home, environment());
+  window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string first = focusedShell();
+  x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_d);
+  std::string second;
+  ASSERT_TRUE(waitFor([&] { return !(second = focusedShell()).empty() && second != first; })) << "no second terminal";
+  ASSERT_NO_FATAL_FAILURE(chooseFullSidebar(app.pid()));
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, 20s));
+  const int header = rows()[0].middle;
+  x.click(window, 130, header);
+  x.click(window, 130, header);
+  ASSERT_TRUE(waitFor([&] { return rows().size() == 3; }, 20s)) << "not a header and two terminal rows";
+
+  // The first terminal's row: Clear Activity, then its pane items.
+  const auto choose = [&](size_t line) {
+    x.click(window, 130, rows()[1].middle, 3);
+    std::vector<int> lines;
+    // The items' grey letters are lighter than the bar's menus' ones.
+    std::optional<::Window> menu = x.menuOfLines(app.pid(), 5, lines, 250);
+    // Its lines move while GTK lays the menu out: read them once it is still.
+    if (menu && x.settle(*menu)) menu = x.menuOfLines(app.pid(), 5, lines, 250);
+    ASSERT_TRUE(menu) << "no menu of Clear Activity, Set Title, Set Alias, Copy Terminal ID and Close Terminal";
+    x.click(*menu, x.sizeOf(*menu).width / 3, lines[line]);
+    // A row's tool tip may show under the pointer meanwhile.
+    ASSERT_TRUE(waitFor([&] {
+      const std::vector<::Window> shown = x.popUpWindows(app.pid());
+      return std::find(shown.begin(), shown.end(), *menu) == shown.end() && x.keyboardFree();
+    }, 20s)) << "the menu stayed";
+  };
+  ASSERT_NO_FATAL_FAILURE(choose(2));
+  const std::optional<::Window> alert = dialog(app.pid(), window);
+  ASSERT_TRUE(alert) << "Set Alias asked nothing";
+  x.type("build\n");
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<::Window> shown = x.windowsOf(app.pid());
+    return std::find(shown.begin(), shown.end(), *alert) == shown.end();
+  })) << "the alert stayed";
+  const auto aliases = [&] {
+    static int serial = 0;
+    const fs::path file = home / ("list-" + std::to_string(++serial));
+    x.focus(window);
+    x.type("$Q list >" + file.string() + "\n");
+    std::map<std::string, std::string> out;
+    const std::vector<json> lists = replies(file, 1);
+    const json listed = lists.empty() ? json() : data(lists[0]);
+    if (!listed.is_object()) return out;
+    for (const json& terminal : listed["terminals"]) out[terminal.value("id", "")] = terminal.value("alias", "");
+    return out;
+  };
+  std::map<std::string, std::string> listed = aliases();
+  EXPECT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[second], "") << "the focused terminal took the alias";
+  EXPECT_TRUE(std::ranges::any_of(listed, [](const auto& t) { return t.second == "build"; })) << "no terminal is @build";
+
+  ASSERT_NO_FATAL_FAILURE(choose(4));
+  EXPECT_TRUE(waitFor([&] { return rows().size() == 2; }, 20s)) << "the row's terminal did not close";
+  listed = aliases();
+  EXPECT_EQ(listed.size(), 1u);
+  EXPECT_TRUE(listed.contains(second)) << "the other terminal closed";
+}
+
 }  // namespace
 }  // namespace orvane::testing

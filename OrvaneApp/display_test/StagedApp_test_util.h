@@ -443,9 +443,9 @@ struct XServer {
   }
 
   // The vertical middles of a menu's lines of text, top to bottom: rows
-  // with dark letters in them, where the unpainted margin around the menu
-  // is dark all along.
-  std::vector<int> menuRows(::Window menu) {
+  // with dark letters in them (`ink` from white), where the unpainted
+  // margin around the menu is dark all along.
+  std::vector<int> menuRows(::Window menu, int ink = 400) {
     const Size size = sizeOf(menu);
     const int from = size.width / 8, to = size.width / 2;
     const std::vector<unsigned long> shown = pixels(menu, from, 0, to - from, size.height);
@@ -454,7 +454,7 @@ struct XServer {
     for (int y = 0; y < size.height; ++y) {
       int dark = 0;
       for (int column = 0; column < to - from; ++column)
-        dark += distance(shown[size_t(y * (to - from) + column)], 0xffffff) > 400;
+        dark += distance(shown[size_t(y * (to - from) + column)], 0xffffff) > ink;
       text[size_t(y)] = dark > 0 && dark < (to - from) / 2;
     }
     return runMiddles(text, 6);
@@ -462,14 +462,14 @@ struct XServer {
 
   // The process's open menu once it shows `count` lines of text, and the
   // lines' middles; the menu's rounded edges are no lines.
-  std::optional<::Window> menuOfLines(pid_t pid, size_t count, std::vector<int>& lines) {
+  std::optional<::Window> menuOfLines(pid_t pid, size_t count, std::vector<int>& lines, int ink = 400) {
     std::optional<::Window> menu;
     const bool shown = waitFor([&] {
       const std::vector<::Window> open = popUpWindows(pid);
       if (open.empty()) return false;
       menu = open.front();
       const int height = sizeOf(*menu).height;
-      lines = menuRows(*menu);
+      lines = menuRows(*menu, ink);
       std::erase_if(lines, [&](int line) { return line < 30 || line > height - 30; });
       return lines.size() == count;
     }, 20s);
@@ -656,6 +656,31 @@ class OrvaneDisplay : public ::testing::Test {
   void stillTextCursor() {
     fs::create_directories(home / ".config/gtk-4.0");
     std::ofstream(home / ".config/gtk-4.0/settings.ini") << "[Settings]\ngtk-cursor-blink=false\n";
+  }
+
+  // Runs `action`, which opens a save dialog, and answers the dialog with
+  // the path typed into its name field (after stillTextCursor()).
+  void saveAs(App& app, const std::function<void()>& action, const fs::path& file) {
+    const size_t shown = x.windowsOf(app.pid()).size();
+    action();
+    std::optional<::Window> dialog;
+    ASSERT_TRUE(waitFor(
+        [&] {
+          const auto windows = x.windowsOf(app.pid());
+          if (windows.size() > shown) dialog = windows.back();
+          return dialog.has_value();
+        },
+        20s))
+        << "no save dialog";
+    x.focus(*dialog);
+    ASSERT_TRUE(waitFor([&] { return x.markedPixels(*dialog) > 50; }) && x.settle(*dialog));
+    // The typed path shows before Return is pressed.
+    ASSERT_TRUE(x.shows(*dialog, [&] {
+      x.chord({XK_Control_L}, XK_a);
+      x.type(file.string());
+    }));
+    x.key(XK_Return, false);
+    ASSERT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() == shown; }, 20s)) << "the dialog stays";
   }
 
   XServer x;

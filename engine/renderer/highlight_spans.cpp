@@ -63,15 +63,9 @@ Result<void> highlight_spans_add(terminal::RenderState& state, const Allocator& 
   return {};
 }
 
-Result<void> highlight_link_border_draw(Overlay& overlay, const Allocator& allocator, uint32_t column, uint32_t row,
-                                        uint32_t cells, const raster::Pattern& stroke, const raster::Pattern& fill) {
-  const auto x = pixels(column, overlay.cell_width);
-  const auto y = pixels(row, overlay.cell_height);
-  const auto width = pixels(cells, overlay.cell_width);
-  const auto height = pixels(1, overlay.cell_height);
-  if (!x || !y || !width || !height) return fail(Error::Overflow);
+Result<void> highlight_rect_draw(Overlay& overlay, const Allocator& allocator, double x0, double y0, double x1,
+                                 double y1, const raster::Pattern& stroke, const raster::Pattern& fill) {
   raster::DrawContext context{.allocator = allocator, .surface = &overlay.surface};
-  const double x0 = *x, y0 = *y, x1 = double(*x) + *width, y1 = double(*y) + *height;
   Result<void> done = raster::path_move_to(context.path, allocator, x0, y0);
   if (done) done = raster::path_line_to(context.path, allocator, x1, y0);
   if (done) done = raster::path_line_to(context.path, allocator, x1, y1);
@@ -88,6 +82,16 @@ Result<void> highlight_link_border_draw(Overlay& overlay, const Allocator& alloc
   }
   raster::draw_context_deinit(context);
   return done;
+}
+
+Result<void> highlight_link_border_draw(Overlay& overlay, const Allocator& allocator, uint32_t column, uint32_t row,
+                                        uint32_t cells, const raster::Pattern& stroke, const raster::Pattern& fill) {
+  const auto x = pixels(column, overlay.cell_width);
+  const auto y = pixels(row, overlay.cell_height);
+  const auto width = pixels(cells, overlay.cell_width);
+  const auto height = pixels(1, overlay.cell_height);
+  if (!x || !y || !width || !height) return fail(Error::Overflow);
+  return highlight_rect_draw(overlay, allocator, *x, *y, double(*x) + *width, double(*y) + *height, stroke, fill);
 }
 
 }  // namespace plinket::renderer

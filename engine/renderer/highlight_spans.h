@@ -33,7 +33,12 @@ struct Overlay {
   uint32_t cell_height = 0;
 };
 
-// Fills then strokes (line width 1) the rectangle of `cells` cells from
+// Fills then strokes (line width 1) the rectangle from (x0, y0) to (x1, y1)
+// in pixels. Errors: those of the path and the drawing.
+Result<void> highlight_rect_draw(Overlay& overlay, const Allocator& allocator, double x0, double y0, double x1,
+                                 double y1, const raster::Pattern& stroke, const raster::Pattern& fill);
+
+// The same around the rectangle of `cells` cells from
 // (column, row). Errors: Overflow before drawing, those of the path and the
 // drawing.
 Result<void> highlight_link_border_draw(Overlay& overlay, const Allocator& allocator, uint32_t column, uint32_t row,

@@ -1,6 +1,6 @@
 #include "engine/terminal/print_slice_run.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <bit>
@@ -15,6 +15,7 @@
 #include "engine/terminal/page/style_set.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_print.h"
+#include "engine/terminal/terminal_print_cells.h"
 #include "engine/terminal/unicode/unicode_props.h"
 
 namespace plinket::terminal {
@@ -275,6 +276,63 @@ void wide_write(Segment& seg, const uint32_t* cps, uint32_t m) {
   seg.last = cps[m - 1];
 }
 
+// The ideographs from `cps` on, at most k, written as wide characters from
+// `cells` on, each four checked as they are written: how many.
+[[gnu::target("avx2")]] uint32_t wide_write_ideographs_avx2(Cell* cells, const uint32_t* cps, uint32_t k,
+                                                            uint64_t base) {
+  const __m128i first = _mm_set1_epi32(0x4E00);
+  const __m128i flip = _mm_set1_epi32(INT32_MIN);
+  const __m128i limit = _mm_set1_epi32(int32_t(0x5200u ^ 0x80000000u));
+  const __m256i head = _mm256_set1_epi64x(int64_t(base | kCellWide));
+  const __m256i tail = _mm256_set1_epi64x(int64_t(base | kCellSpacerTail));
+  uint32_t q = 0;
+  for (; q + 4 <= k; q += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cps + q));
+    const __m128i in = _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(v, first), flip), limit);
+    if (_mm_movemask_ps(_mm_castsi128_ps(in)) != 0xF) break;
+    const __m256i heads =
+        _mm256_or_si256(_mm256_slli_epi64(_mm256_cvtepu32_epi64(v), kCellCodepointShift), head);
+    // Per 128-bit half: head 0 and 2 with a tail, then head 1 and 3.
+    const __m256i even = _mm256_unpacklo_epi64(heads, tail);
+    const __m256i odd = _mm256_unpackhi_epi64(heads, tail);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + 2 * q),
+                        _mm256_permute2x128_si256(even, odd, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + 2 * q + 4),
+                        _mm256_permute2x128_si256(even, odd, 0x31));
+  }
+  for (; q < k && slice_cjk_ideograph(cps[q]); ++q) {
+    cells[2 * q] = cell_from_word(base | kCellWide | uint64_t{cps[q]} << kCellCodepointShift);
+    cells[2 * q + 1] = cell_from_word(base | kCellSpacerTail);
+  }
+  return q;
+}
+
+// Ideographs onto rows of default blanks, row after row, with no look at
+// the cells and no scan ahead: where they stop, at a codepoint of another
+// kind, a row that holds anything, or a cell left over at the row's end.
+Result<size_t> ideograph_rows(Terminal& terminal, std::span<const uint32_t> cps, size_t i) {
+  // Looked at before the wrap a row left pending: a mark joins the row's
+  // last character instead.
+  while (i < cps.size() && slice_cjk_ideograph(cps[i])) {
+    Result<Segment> begun = segment_begin<false>(terminal, cps[i]);
+    if (!begun) return fail(begun.error());
+    Segment& seg = *begun;
+    if (!segment_usable<false>(seg) || !seg.cleared || terminal.scroll_region.left + 1u == seg.limit) {
+      return i;
+    }
+    const auto k = uint32_t(std::min<size_t>(cps.size() - i, (seg.limit - seg.x) / 2u));
+    const uint32_t q = wide_write_ideographs_avx2(seg.cells, cps.data() + i, k, seg.base);
+    if (q == 0) return i;
+    seg.claims = 2 * q;
+    seg.used = 2 * q;
+    seg.last = cps[i + q - 1];
+    segment_end<false>(terminal, seg);
+    i += q;
+    if (q < k) return i;
+  }
+  return i;
+}
+
 // The run width of cps[j] printed right after cps[j - 1], which a run wrote
 // alone into its cell; 0 when it must go to terminal_print.
 uint8_t width_after(const SliceContext& ctx, std::span<const uint32_t> cps, size_t j) {
@@ -333,6 +391,17 @@ Result<RunEnd> narrow_run(Terminal& terminal, const SliceContext& ctx, std::span
 
 template <bool kLink>
 Result<RunEnd> wide_run(Terminal& terminal, const SliceContext& ctx, std::span<const uint32_t> cps, size_t i) {
+  if constexpr (!kLink) {
+    if (ctx.wide_ok && terminal_print_cells_avx2_chosen && slice_cjk_ideograph(cps[i])) {
+      Result<size_t> written = ideograph_rows(terminal, cps, i);
+      if (!written) return fail(written.error());
+      // What stopped them may still go on the run as any wide character.
+      if (*written != i) {
+        i = *written;
+        if (i == cps.size() || wide_extent(ctx, cps, i) == i) return RunEnd{i, false};
+      }
+    }
+  }
   const size_t end = wide_extent(ctx, cps, i + 1);
   while (i < end) {
     Result<Segment> begun = segment_begin<kLink>(terminal, cps[i]);

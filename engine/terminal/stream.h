@@ -446,9 +446,10 @@ template <StreamHandler Handler>
 void print_codepoints(Stream<Handler>& stream, const uint32_t* codepoints, size_t count) {
   size_t i = 0;
   while (i < count) {
-    size_t start = i;
-    i += stream_control_codepoint_offset(codepoints + i, count - i);
-    if (i > start) {
+    // A control, as the CR and LF ending each line, needs no search.
+    if ((codepoints[i] & ~0x9Fu) != 0) {
+      const size_t start = i++;
+      i += stream_control_codepoint_offset(codepoints + i, count - i);
       StreamAction action = StreamAction(StreamActionTag::print_slice);
       action.print_slice =
           PrintSlice{.ascii = false, .bytes = {}, .codepoints = {codepoints + start, i - start}};
@@ -456,6 +457,11 @@ void print_codepoints(Stream<Handler>& stream, const uint32_t* codepoints, size_
       continue;
     }
     uint32_t codepoint = codepoints[i++];
+    if (codepoint == '\r' && i < count && codepoints[i] == '\n') {
+      stream_carriage_return_linefeed(stream);
+      ++i;
+      continue;
+    }
     if (codepoint >= 0x80) {
       stream_log_c1_ignored(codepoint);
     } else {

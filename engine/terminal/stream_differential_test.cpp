@@ -279,6 +279,85 @@ TEST_F(StreamDifferential, SgrRunsStopWhereTheGeneralPathTakesOver) {
   }
 }
 
+// Feeds `input` whole and then cut in two at every byte of its last `body`
+// bytes, as a read can end anywhere.
+void expect_same_at_every_cut(const std::string& input, size_t body, const Size& size) {
+  for (size_t cut = 0; cut <= body; ++cut) {
+    SCOPED_TRACE(::testing::Message() << size.cols << " columns, cut " << cut << " of " << body);
+    Pair pair(size.cols, size.rows, size.history);
+    const size_t at = input.size() - cut;
+    stream_next_slice(pair.fast.stream, input.substr(0, at));
+    stream_next_slice(pair.fast.stream, input.substr(at));
+    for (const char c : input) stream_next_byte(pair.general_stream, uint8_t(c));
+    ASSERT_EQ(state_difference(pair.general.terminal, pair.fast.terminal), "");
+  }
+}
+
+// Wide text where the decoder's and the wide writer's runs must stop: at
+// the last column, at bytes that are not UTF-8 or a sequence cut short, at
+// marks and joiners that belong to the character before them, and at
+// emoji with their variation selectors, with grapheme clusters on and off.
+TEST_F(StreamDifferential, CjkRunsStopWhereTheGeneralPathTakesOver) {
+  const std::string wide = "\u4e00\u4e8c\u4e09\u56db\u4e94\u516d\u4e03\u516b\u4e5d\u5341";
+  // clang-format off
+  const std::string kCases[] = {
+      wide + "\x1b[2b" + wide + wide + wide + "x" + wide + "\x1b[2b",
+      "a" + wide + wide + wide + wide + "\r\n" + wide,
+      wide + "\xe4\xb8" + wide + "\xff\xfe" + wide + "\xed\xa0\x80\xe0\x80\x80" + wide,
+      wide + "\u0301\u4e00\u200d\u4e8c\u200b\u4e09\u0903\u4e94\u00e9" + wide,
+      wide + wide + wide + wide + "\u0301x" + wide + wide + wide + wide + "\u200d" + wide,
+      wide + "\U0001F600\u2764\ufe0f\u2764\ufe0e\u4e00\ufe0f\U0001F1E6\U0001F1E8" + wide,
+      "\x1b[31m" + wide + "\x1b[32m" + wide + "\x1b[0m\xe2\x82\xac" + wide + "\x1b[1;3H" + wide,
+      "\x1b[?69h\x1b[3;9s" + wide + "\x1b[?69l" + wide + "\x1b[4h" + wide + "\x1b[4l" + wide,
+  };
+  // clang-format on
+  // Onto old text of other styles, and onto the bottom row that lines
+  // scrolled into the history left blank.
+  const std::string old_text = "\x1b[1;6H\x1b[7mold\u4e00\x1b[0m\x1b[1;4H";
+  const std::string bottom = std::string(30, '\n') + "\x1b[99;1H";
+  for (const char* clusters : {"", "\x1b[?2027h"}) {
+    for (const std::string& body : kCases) {
+      SCOPED_TRACE(::testing::Message() << (*clusters ? "clusters " : "") << ::testing::PrintToString(body));
+      for (const std::string& before : {old_text, bottom}) {
+        const std::string input = clusters + before + body;
+        for (const Size& size : {Size{80, 24, 500'000}, Size{13, 5, 1}}) {
+          expect_same_at_every_cut(input, body.size(), size);
+        }
+      }
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// Coloured log lines longer than their row, continuing on the rows below:
+// plain, after an SGR, in a background colour, with a hyperlink, onto a
+// wrap left pending left of the last column by margins since reset, and
+// onto old text of other styles.
+TEST_F(StreamDifferential, WrappedColouredLinesContinueRowAfterRow) {
+  std::string words;
+  for (int i = 0; words.size() < 150; ++i) words += " word" + std::to_string(i * 37 % 1000);
+  // clang-format off
+  const std::string kLines[] = {
+      "2026-12-17T10:00:00.000 \x1b[32mINFO\x1b[0m" + words + "\r\n",
+      "2026-12-17T10:00:00.001 DEBUG" + words + "\r\n",
+      "\x1b[33mWARN\x1b[0m" + words + "\x1b[31m" + words + "\x1b[0m\r\n",
+      "\x1b[41m" + words + "\x1b[0m\r\n",
+      "\x1b]8;;https://example.com\x07" + words + "\x1b]8;;\x07\r\n",
+      "\x1b[?69h\x1b[2;11s\x1b[99;11Hx\x1b[?69l" + words + "\r\n",
+      "\x1b[7m" + words + "\x1b[0m\x1b[2A\r\x1b[34m" + words + "\x1b[0m\r\n",
+  };
+  // clang-format on
+  for (const std::string& line : kLines) {
+    SCOPED_TRACE(::testing::PrintToString(line));
+    for (const Size& size : {Size{80, 24, 0}, Size{13, 5, 1}})
+      expect_same_at_every_cut(line, line.size(), size);
+    std::string log;
+    for (size_t i = 0; log.size() < 60'000; ++i) log += kLines[i % std::size(kLines)] + (i % 3 ? "" : line);
+    for (const Size& size : kSizes) expect_same(log, size, 5);
+    if (HasFailure()) return;
+  }
+}
+
 TEST_F(StreamDifferential, BenchmarkShapes) {
   for (const std::string& input :
        {bench_plain_ascii(), bench_sgr_heavy(), bench_sgr_heavy(true), bench_cjk(), bench_scrolling_log()}) {

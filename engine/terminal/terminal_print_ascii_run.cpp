@@ -3,6 +3,8 @@
 // cell, and every mode that changes printing, goes through terminal_print.
 #include "engine/terminal/terminal_print.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 
 #include "engine/terminal/page/cell_bits.h"
@@ -15,6 +17,7 @@
 #include "engine/terminal/stream_ground_scan.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_cursor_motion.h"
+#include "engine/terminal/terminal_index.h"
 #include "engine/terminal/terminal_print_cells.h"
 
 namespace plinket::terminal {
@@ -233,12 +236,30 @@ template <bool kShort = false>
   write_cells<false>(cells, bytes, 0, n, tmpl, nullptr);
 }
 
+// The bits that any of the n cells from `cells` on has set, eight a step.
+[[gnu::target("avx2")]] uint64_t cells_any_avx2(const Cell* cells, uint32_t n) {
+  const auto* words = reinterpret_cast<const CellWord*>(cells);
+  __m256i any = _mm256_setzero_si256();
+  uint32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + i + 4));
+    any = _mm256_or_si256(any, _mm256_or_si256(a, b));
+  }
+  const __m128i half = _mm_or_si128(_mm256_castsi256_si128(any), _mm256_extracti128_si256(any, 1));
+  uint64_t bits =
+      uint64_t(_mm_cvtsi128_si64(half)) | uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(half, half)));
+  for (; i < n; ++i) bits |= words[i];
+  return bits;
+}
+
 // A fitting run over cells in the cursor's style or the default one without
 // a grapheme, wide half or hyperlink: the text between SGR sequences. Does
 // what print_direct does for it; false, with nothing changed, for anything
 // else. The first run of a line, onto the row a linefeed has just cleared,
-// needs none of it.
-template <typename Use>
+// needs none of it. kOnePass: text in the default style checks its cells in
+// one pass, which pays for itself on the long runs of a line that wraps.
+template <bool kOnePass, typename Use>
 [[gnu::always_inline]] inline bool print_fitting_counted(Terminal& terminal, const uint8_t* bytes, size_t length,
                                                         Use&& use) {
   Screen& screen = *terminal.active;
@@ -249,7 +270,12 @@ template <typename Use>
   const uint64_t tmpl = cursor_template(cursor);
   const uint64_t same = tmpl & kCellStyleBits;
   uint32_t uses = n;
-  if (!row.cleared) {
+  if (kOnePass && !row.cleared && same == 0) {
+    // Blank cells take no references, so one look at all of them does.
+    const uint64_t any =
+        terminal_print_cells_avx2_chosen ? cells_any_avx2(cells, n) : cell_bits_any(cells, n);
+    if ((any & (kKindMask | kCellStyleBits)) != 0) return false;
+  } else if (!row.cleared) {
     uses = 0;
     uint32_t i = 0;
     // Text between SGRs mostly lands on blank cells, four checked at once.
@@ -272,7 +298,7 @@ template <typename Use>
 // A fitting run, written directly where print_direct would write it so;
 // false, with nothing changed, where it needs print_direct. `use` takes the
 // references of the cells written in the cursor's style.
-template <typename Use>
+template <bool kOnePass = false, typename Use>
 [[gnu::always_inline]] inline bool print_fitting(Terminal& terminal, const uint8_t* bytes, size_t length, Use&& use) {
   const ScreenCursor& cursor = terminal.active->cursor;
   // Blank cells of the default style: nothing to check or count.
@@ -280,13 +306,49 @@ template <typename Use>
     fitting_write(terminal, bytes, uint32_t(length), cursor_template(cursor));
     return true;
   }
-  return print_fitting_counted(terminal, bytes, length, use);
+  return print_fitting_counted<kOnePass>(terminal, bytes, length, use);
 }
 
+template <bool kOnePass = false>
 [[gnu::always_inline]] inline bool print_fitting(Terminal& terminal, const uint8_t* bytes, size_t length) {
   Screen& screen = *terminal.active;
-  return print_fitting(terminal, bytes, length,
-                       [&](uint16_t id, uint32_t n) { style_use_n(screen_cursor_page(screen), id, n); });
+  return print_fitting<kOnePass>(terminal, bytes, length,
+                                 [&](uint16_t id, uint32_t n) { style_use_n(screen_cursor_page(screen), id, n); });
+}
+
+// The wrap of a pending wrap, where the row below is a free row of the last
+// page: the newline's own step, and the rows marked as terminal_print_wrap
+// marks them. False, with nothing changed, elsewhere.
+bool wrap_into_free_row(Terminal& terminal) {
+  const ScreenCursor& cursor = terminal.active->cursor;
+  // A wrap pending left of the last column (the margin has moved since) is
+  // not a soft one.
+  const bool soft = cursor.x + 1u == terminal.cols;
+  // Marked first: a row limit may prune the rows above, moving this one.
+  Row& row = *cursor.page_row;
+  const bool wrapped = row.wrap;
+  if (soft) row.wrap = 1;
+  if (!terminal_newline_into_free_row(terminal)) {
+    row.wrap = wrapped;
+    return false;
+  }
+  if (soft) cursor.page_row->wrap_continuation = 1;
+  return true;
+}
+
+// A run longer than what is left of its row, while `plain_print` holds with
+// no hyperlink: a fitting run on each row, and the soft wrap between them
+// into a free row. The bytes printed; the rest needs the general path.
+size_t print_rows(Terminal& terminal, const uint8_t* bytes, size_t length) {
+  const ScreenCursor& cursor = terminal.active->cursor;
+  size_t done = 0;
+  while (done < length) {
+    if (cursor.pending_wrap && !wrap_into_free_row(terminal)) break;
+    const size_t n = std::min<size_t>(terminal.cols - cursor.x, length - done);
+    if (!print_fitting<true>(terminal, bytes + done, n)) break;
+    done += n;
+  }
+  return done;
 }
 
 Result<void> print_each(Terminal& terminal, const uint8_t* bytes, size_t length) {
@@ -301,7 +363,9 @@ Result<void> print_each(Terminal& terminal, const uint8_t* bytes, size_t length)
   const Screen& screen = *terminal.active;
   if (!terminal_print_modes_plain(terminal)) return print_each(terminal, bytes, length);
   if (screen.cursor.hyperlink_id != 0) return terminal_print_ascii_run_hyperlink(terminal, bytes, length);
-  return print_direct<false>(terminal, bytes, length);
+  const size_t done = terminal.plain_print ? print_rows(terminal, bytes, length) : 0;
+  if (done == length) return {};
+  return print_direct<false>(terminal, bytes + done, length - done);
 }
 
 // How far the cells of the cursor's row are blank (no text of a style,
@@ -364,8 +428,19 @@ size_t terminal_print_sgr_runs(Terminal& terminal, const uint8_t* bytes, size_t 
     }
     const size_t run = stream_ground_offset(bytes + i, len - i);
     if (run == 0) continue;
-    if (!fitting_applies(terminal, run) || !print_sgr_run(terminal, view, bytes + i, run)) break;
-    i += run;
+    if (fitting_applies(terminal, run) && print_sgr_run(terminal, view, bytes + i, run)) {
+      i += run;
+      continue;
+    }
+    // A line longer than its row: the rest of what the rows do not take is
+    // the stream's.
+    if (!terminal.plain_print || screen.cursor.hyperlink_id != 0) break;
+    const size_t done = print_rows(terminal, bytes + i, run);
+    i += done;
+    if (done < run) break;
+    // The rows may have moved the cursor onto another row or page.
+    if (screen_cursor_node(screen)->compressed) [[unlikely]] break;
+    view = sgr_walk::style_view(screen);
   }
   return i;
 }

@@ -161,6 +161,60 @@ HWY_INLINE uint32_t MaskBits16(D d, M mask) {
   return uint32_t{bits[0]} | (uint32_t{bits[1]} << 8);
 }
 
+// Per 32-bit lane the bytes of one three-byte character, last byte lowest;
+// 0x80 gives 0.
+alignas(16) constexpr uint8_t kThree[16] = {2, 1, 0, 0x80, 5, 4, 3, 0x80, 8, 7, 6, 0x80, 11, 10, 9, 0x80};
+// The lead byte of each character of a block of four three-byte ones;
+// valid input makes the bytes between them continuation bytes.
+alignas(16) constexpr uint8_t kLeadMask[16] = {0xF0, 0, 0, 0xF0, 0, 0, 0xF0, 0, 0, 0xF0};
+alignas(16) constexpr uint8_t kLeadThree[16] = {0xE0, 0, 0, 0xE0, 0, 0, 0xE0, 0, 0, 0xE0};
+
+// The codepoints of the four three-byte characters of each 128-bit block.
+template <class D8>
+HWY_INLINE hn::Vec<hn::Repartition<uint32_t, D8>> DecodeThree(D8 d8, hn::Vec<D8> v) {
+  const hn::Repartition<uint32_t, D8> d32;
+  const auto x = hn::BitCast(d32, hn::TableLookupBytesOr0(v, hn::LoadDup128(d8, kThree)));
+  return hn::Or(hn::And(x, hn::Set(d32, 0x3F)),
+                hn::Or(hn::And(hn::ShiftRight<2>(x), hn::Set(d32, 0xFC0)),
+                       hn::And(hn::ShiftRight<4>(x), hn::Set(d32, 0xF000))));
+}
+
+// Where vectors hold two 128-bit blocks, CJK text takes eight three-byte
+// characters a step, the twelve bytes of four in each block.
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX2
+using ThreeByteTag = hn::Full256<uint8_t>;
+HWY_INLINE hn::Vec<ThreeByteTag> LoadThreeByteBlocks(ThreeByteTag d, const uint8_t* p) {
+  const hn::Full128<uint8_t> half;
+  return hn::Combine(d, hn::LoadU(half, p + 12), hn::LoadU(half, p));
+}
+#else
+using ThreeByteTag = hn::Full128<uint8_t>;
+HWY_INLINE hn::Vec<ThreeByteTag> LoadThreeByteBlocks(ThreeByteTag d, const uint8_t* p) {
+  return hn::LoadU(d, p);
+}
+#endif
+
+// Runs of three-byte characters from `pos` on, a step while every block
+// holds four, with no mask bits to read: the new position; `written` grows
+// by the codepoints stored.
+HWY_INLINE size_t ConvertThreeByteRuns(const uint8_t* data, size_t pos, size_t len, uint32_t* out,
+                                       size_t& written) {
+  const ThreeByteTag d8;
+  const hn::Repartition<uint32_t, ThreeByteTag> d32;
+  const size_t blocks = hn::Lanes(d8) / 16;
+  const auto lead_mask = hn::LoadDup128(d8, kLeadMask);
+  const auto lead_three = hn::LoadDup128(d8, kLeadThree);
+  // The last block loads 16 bytes from its start.
+  while (pos + 12 * blocks + 4 <= len) {
+    const auto v = LoadThreeByteBlocks(d8, data + pos);
+    if (!hn::AllTrue(d8, hn::Eq(hn::And(v, lead_mask), lead_three))) break;
+    hn::StoreU(DecodeThree(d8, v), d32, out + written);
+    written += 4 * blocks;
+    pos += 12 * blocks;
+  }
+  return pos;
+}
+
 // Runs of characters of one length fill a 16-byte block: each step converts
 // the run of ASCII, two- or three-byte characters at its start with one
 // shuffle and stores whole vectors (the output always trails the input by at
@@ -170,20 +224,26 @@ size_t ConvertValidUtf8ToUtf32(const char* buf, size_t len, uint32_t* out) {
   const hn::Full128<uint32_t> d32;
   const hn::Full32<uint8_t> d8q;
   const auto* data = reinterpret_cast<const uint8_t*>(buf);
-  // Per 32-bit lane the bytes of one character, last byte lowest; 0x80 gives 0.
-  alignas(16) static constexpr uint8_t kThree[16] = {2, 1, 0, 0x80, 5, 4, 3, 0x80,
-                                                     8, 7, 6, 0x80, 11, 10, 9, 0x80};
   alignas(16) static constexpr uint8_t kTwoLow[16] = {1, 0, 0x80, 0x80, 3, 2, 0x80, 0x80,
                                                       5, 4, 0x80, 0x80, 7, 6, 0x80, 0x80};
   alignas(16) static constexpr uint8_t kTwoHigh[16] = {9, 8, 0x80, 0x80, 11, 10, 0x80, 0x80,
                                                        13, 12, 0x80, 0x80, 15, 14, 0x80, 0x80};
-  const auto three_index = hn::Load(d8, kThree);
   const auto two_low_index = hn::Load(d8, kTwoLow);
   const auto two_high_index = hn::Load(d8, kTwoHigh);
+  const auto lead_mask = hn::Load(d8, kLeadMask);
+  const auto lead_three = hn::Load(d8, kLeadThree);
   size_t pos = 0;
   size_t written = 0;
   while (pos + 16 <= len) {
+    pos = ConvertThreeByteRuns(data, pos, len, out, written);
+    if (pos + 16 > len) break;
     const auto v = hn::LoadU(d8, data + pos);
+    if (hn::AllTrue(d8, hn::Eq(hn::And(v, lead_mask), lead_three))) {
+      hn::StoreU(DecodeThree(d8, v), d32, out + written);
+      written += 4;
+      pos += 12;
+      continue;
+    }
     const uint32_t ascii = MaskBits16(d8, hn::Eq(hn::And(v, hn::Set(d8, 0x80)), hn::Zero(d8)));
     if (ascii & 1) {
       for (size_t k = 0; k < 16; k += 4) {
@@ -196,11 +256,7 @@ size_t ConvertValidUtf8ToUtf32(const char* buf, size_t len, uint32_t* out) {
     }
     const uint32_t lead3 = MaskBits16(d8, hn::Eq(hn::And(v, hn::Set(d8, 0xF0)), hn::Set(d8, 0xE0)));
     if (lead3 & 1) {
-      const auto x = hn::BitCast(d32, hn::TableLookupBytesOr0(v, three_index));
-      const auto cp = hn::Or(hn::And(x, hn::Set(d32, 0x3F)),
-                             hn::Or(hn::And(hn::ShiftRight<2>(x), hn::Set(d32, 0xFC0)),
-                                    hn::And(hn::ShiftRight<4>(x), hn::Set(d32, 0xF000))));
-      hn::StoreU(cp, d32, out + written);
+      hn::StoreU(DecodeThree(d8, v), d32, out + written);
       size_t run = (lead3 & 0x249) == 0x249 ? 4 : 1;
       while (run < 4 && ((lead3 >> (3 * run)) & 1)) run++;
       written += run;

@@ -291,9 +291,13 @@ void GtkWindowBackend::showPopover() {
   gtk_widget_queue_resize(root_);
   if (gtk_widget_get_visible(popover_)) {
     gtk_popover_present(GTK_POPOVER(popover_));
-  } else {
-    gtk_popover_popup(GTK_POPOVER(popover_));
+    return;
   }
+  // A panel opened to take the keyboard takes it as it opens, and only
+  // then: moved or resized later, it leaves the focus where the user put it.
+  gtk_widget_set_focusable(root_, model_.canBecomeKeyWindow());
+  gtk_popover_popup(GTK_POPOVER(popover_));
+  if (model_.canBecomeKeyWindow()) gtk_widget_grab_focus(root_);
 }
 
 GtkWindowBackend::~GtkWindowBackend() {

@@ -45,6 +45,10 @@ Window::~Window() {
     g_keyWindow = nullptr;
     Application::shared().windowActivityChanged();
   }
+  detachViews();
+}
+
+void Window::detachViews() {
   if (contentView_) contentView_->setWindow(nullptr);
 }
 

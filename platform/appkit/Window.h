@@ -192,6 +192,10 @@ class Window : public Responder {
   // The backend's report of a size the user gave the window.
   void contentSizeDidChange(Size size);
 
+  // The views leave the window now: a subclass calls it first in its
+  // destructor when its views use its members as they leave.
+  void detachViews();
+
  private:
   friend class View;
   void viewRemoved(View& view);

@@ -15,6 +15,7 @@
 #include "engine/renderer/cell_link_set.h"
 #include "engine/renderer/cell_rebuild.h"
 #include "engine/renderer/draw_now.h"
+#include "engine/renderer/frame_overlay.h"
 #include "engine/renderer/renderer.h"
 #include "engine/renderer/renderer_thread.h"
 #include "engine/runtime/surface.h"
@@ -35,6 +36,7 @@ struct SurfaceCells {
   renderer::CellLinkSet links;
   std::atomic<uint64_t> rebuilds{0};  // successful rebuilds, for whoever waits on frames
   renderer::RendererGpu gpu;          // draws the store
+  renderer::FrameOverlay overlay;     // the inspector's highlights
 };
 
 // How far the build got, so that a failure undoes exactly that.

@@ -101,6 +101,10 @@ void display_link_stop(void* ctx, Renderer&) { renderer::display_link_stop_reque
 
 void font_grid_changed(void* ctx, Renderer&) { renderer::frame_draw_font_grid_changed(gpu_of(ctx).draw); }
 
+void overlay_update(void* ctx, Renderer& renderer) {
+  renderer::frame_overlay_update(static_cast<SurfaceCells*>(ctx)->overlay, renderer);
+}
+
 }  // namespace
 
 renderer::CellRebuildConfig surface_cell_rebuild_config(const RendererDerivedConfig& config) {
@@ -139,11 +143,13 @@ renderer::RendererHooks surface_renderer_hooks(SurfaceCells& cells) {
   hooks.display_link_sync = display_link_sync;
   hooks.display_link_stop = display_link_stop;
   hooks.font_grid_changed = font_grid_changed;
+  hooks.overlay_update = overlay_update;
   return hooks;
 }
 
 void surface_cells_deinit(SurfaceCells& cells) {
   renderer::renderer_gpu_deinit(cells.gpu);
+  renderer::frame_overlay_deinit(cells.overlay, cells.rebuild.allocator);
   renderer::cell_rebuild_deinit(cells.rebuild);
   renderer::cell_link_set_deinit(cells.links, cells.rebuild.allocator);
 }

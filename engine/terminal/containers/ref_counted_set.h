@@ -241,6 +241,15 @@ void ref_counted_set_use(RefCountedSetHeader& set, uint8_t* block, uint16_t id) 
   set_detail::take_reference<Item>(set, block, id);
 }
 
+// `n` more references on a live id at once (saturating).
+template <typename Item>
+void ref_counted_set_use_many(RefCountedSetHeader& set, uint8_t* block, uint16_t id, uint64_t n) {
+  uint16_t& ref = set_detail::ref_of<Item>(set, block, id);
+  if (n == 0 || ref == kSetRefSaturated) return;
+  if (ref == 0) ++set.living;
+  ref = static_cast<uint16_t>(std::min<uint64_t>(uint64_t{ref} + n, kSetRefSaturated));
+}
+
 // Drops n references; a saturated count stays.
 template <typename Item>
 void ref_counted_set_release(RefCountedSetHeader& set, uint8_t* block, uint16_t id, uint64_t n = 1) {

@@ -7,6 +7,8 @@
 #include "engine/terminal/page/page_list_resize.h"
 #include "engine/terminal/page/reflow.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -26,25 +28,39 @@ namespace {
 // codepoint and the width.
 constexpr uint64_t kNonEmptyBits = kCellBackgroundTagBit | kCellCodepointBits | kCellWideBits;
 
-// Forward, eight cells at a time, so the row streams through the cache in
-// the order the copy reads it again.
-uint32_t content_length(const Page& page, const Row& row) {
-  if (row.wrap) return page.size.cols;
+// What the copy needs of a source row before it starts: how many cells it
+// writes, and every bit those cells have set between them.
+struct RowScan {
+  uint32_t length = 0;
+  uint64_t bits = 0;
+};
+
+inline __m128i load_or_eight(const uint64_t* words) {
+  const auto* at = reinterpret_cast<const __m128i*>(words);
+  return _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
+                      _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
+}
+
+// Back from the row's end over the blank cells, eight a step, then forward
+// over the cells the copy writes, so that no cell is looked at twice.
+RowScan scan_row(const Page& page, const Row& row) {
   const auto* words = reinterpret_cast<const uint64_t*>(row_cells(page, row));
-  uint32_t cols = page.size.cols;
-  uint32_t end = 0;
+  uint32_t end = page.size.cols;
+  if (!row.wrap) {
+    const __m128i non_empty = _mm_set1_epi64x(int64_t(kNonEmptyBits));
+    while (end >= 8 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(load_or_eight(words + end - 8), non_empty),
+                                                         _mm_setzero_si128())) == 0xFFFF) {
+      end -= 8;
+    }
+    while (end > 0 && (words[end - 1] & kNonEmptyBits) == 0) --end;
+    if (end == 0) return {row.semantic_prompt != SemanticPrompt::none ? 1u : 0u, words[0]};
+  }
+  __m128i all = _mm_setzero_si128();
   uint32_t x = 0;
-  for (; x + 8 <= cols; x += 8) {
-    uint64_t any = 0;
-    for (uint32_t i = 0; i < 8; ++i) any |= words[x + i];
-    if ((any & kNonEmptyBits) != 0) end = x + 8;
-  }
-  for (; x < cols; ++x) {
-    if ((words[x] & kNonEmptyBits) != 0) end = x + 1;
-  }
-  while (end > 0 && (words[end - 1] & kNonEmptyBits) == 0) --end;
-  if (end == 0 && row.semantic_prompt != SemanticPrompt::none) return 1;
-  return end;
+  for (; x + 8 <= end; x += 8) all = _mm_or_si128(all, load_or_eight(words + x));
+  uint64_t bits = uint64_t(_mm_cvtsi128_si64(all)) | uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(all, all)));
+  for (; x < end; ++x) bits |= words[x];
+  return {end, bits};
 }
 
 PageCapacity first_page_capacity(const Page& source, uint16_t cols) {
@@ -135,7 +151,8 @@ Result<void> reflow_row(Traversal& t, PageNode* node, uint16_t y, bool has_pins)
   uint16_t cols = t.copy.cols;
   const Page& page = page_node_page(*node);
   const Row& row = page_row(page, y);
-  uint32_t length = content_length(page, row);
+  const RowScan scan = scan_row(page, row);
+  uint32_t length = scan.length;
 
   bool row_pins = false;
   if (has_pins) {
@@ -163,6 +180,7 @@ Result<void> reflow_row(Traversal& t, PageNode* node, uint16_t y, bool has_pins)
   if (!keep_prompt) cursor.row->semantic_prompt = row.semantic_prompt;
 
   ReflowSource source{node, &page, &row, y, length, row_pins};
+  reflow_find_blocks(source, scan.bits, cols);
   if (Result<void> copied = reflow_copy_row_cells(t.copy, source); !copied) return copied;
   if (!row.wrap) ++cursor.new_rows;
   return {};

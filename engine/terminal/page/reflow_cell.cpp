@@ -367,6 +367,72 @@ uint32_t run_length(const Cell* cells, uint32_t limit, bool placeholders) {
   return n;
 }
 
+// The first of `count` cells that is a spacer head, or count: four cells a
+// step, each word's width bits lying in its upper half.
+uint32_t first_spacer_head(const Cell* cells, uint32_t count) {
+  const __m128i wide_bits = _mm_set1_epi64x(int64_t(kCellWideBits));
+  const __m128i head = _mm_set1_epi64x(int64_t(kCellSpacerHead));
+  uint32_t x = 0;
+  for (; x + 4 <= count; x += 4) {
+    const auto* at = reinterpret_cast<const __m128i*>(cells + x);
+    const __m128i a = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(at), wide_bits), head);
+    const __m128i b = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(at + 1), wide_bits), head);
+    if (((_mm_movemask_epi8(a) | _mm_movemask_epi8(b)) & 0xF0F0) != 0) break;
+  }
+  while (x < count && cells[x].wide != Wide::spacer_head) ++x;
+  return x;
+}
+
+// Moves the cursor past `n` cells written at it.
+void advance_after_block(ReflowCursor& cursor, uint16_t cols, uint32_t n) {
+  cursor.x = static_cast<uint16_t>(cursor.x + n);
+  if (cursor.x >= cols) {
+    cursor.x = cols - 1;
+    cursor.pending_wrap = true;
+  }
+}
+
+// Gives the `n` cells just copied at `destination` the destination's ids
+// for their styles, one run of a style at a time. Where an id cannot be had
+// the cells from there on are cleared again and the count of those done is
+// returned: the cell copy grows the page for the rest.
+uint32_t intern_block_styles(ReflowCursor& cursor, const Page& source, Cell* destination, uint32_t n) {
+  uint32_t x = 0;
+  while (x < n) {
+    const auto id = static_cast<uint16_t>(destination[x].style_id);
+    uint32_t end = x + 1;
+    while (end < n && destination[end].style_id == id) ++end;
+    if (id != 0) {
+      Result<uint16_t> added = intern_style(cursor, source, id);
+      if (!added) {
+        std::memset(static_cast<void*>(destination + x), 0, size_t{n - x} * sizeof(Cell));
+        return x;
+      }
+      ref_counted_set_use_many<StyleItem>(cursor.page->style_set, page_block(*cursor.page), *added, end - x - 1);
+      if (*added != id) {
+        for (uint32_t i = x; i < end; ++i) destination[i].style_id = *added;
+      }
+      cursor.row->styled = 1;
+    }
+    x = end;
+  }
+  return n;
+}
+
+// As many of `count` block cells as the cursor's row still has room for,
+// short of a wide character the row's end would cut from its tail: the
+// cell copy writes that one's spacer head.
+uint32_t copy_block(ReflowCursor& cursor, uint16_t cols, const ReflowSource& source, uint32_t sx) {
+  const Cell* cells = row_cells(*source.page, *source.row) + sx;
+  uint32_t n = std::min<uint32_t>(source.block_end - sx, cols - cursor.x);
+  if (cursor.x + n == cols && cells[n - 1].wide == Wide::wide) --n;
+  Cell* destination = cursor_cell(cursor);
+  std::memcpy(static_cast<void*>(destination), cells, size_t{n} * sizeof(Cell));
+  if (source.styled) n = intern_block_styles(cursor, *source.page, destination, n);
+  advance_after_block(cursor, cols, n);
+  return n;
+}
+
 uint32_t copy_run(ReflowCopy& copy, const ReflowSource& source, uint32_t sx) {
   ReflowCursor& cursor = copy.cursor;
   uint16_t cols = copy.cols;
@@ -381,7 +447,9 @@ uint32_t copy_run(ReflowCopy& copy, const ReflowSource& source, uint32_t sx) {
     Result<uint16_t> added = intern_style(cursor, *source.page, style);
     if (!added) return 0;
     interned = *added;
-    for (uint32_t i = 1; i < n; ++i) page_style_use(*cursor.page, interned);
+    if (interned != 0) {
+      ref_counted_set_use_many<StyleItem>(cursor.page->style_set, page_block(*cursor.page), interned, n - 1);
+    }
     cursor.row->styled = 1;
   }
   Cell* destination = cursor_cell(cursor);
@@ -389,15 +457,27 @@ uint32_t copy_run(ReflowCopy& copy, const ReflowSource& source, uint32_t sx) {
   if (interned != style) {
     for (uint32_t i = 0; i < n; ++i) destination[i].style_id = interned;
   }
-  cursor.x = static_cast<uint16_t>(cursor.x + n);
-  if (cursor.x >= cols) {
-    cursor.x = cols - 1;
-    cursor.pending_wrap = true;
-  }
+  advance_after_block(cursor, cols, n);
   return n;
 }
 
 }  // namespace
+
+void reflow_find_blocks(ReflowSource& source, uint64_t bits, uint16_t cols) {
+  // The grapheme tag's bit is shared with RGB backgrounds, which only lose
+  // the short cut.
+  constexpr uint64_t kReferenceBits = kCellHyperlinkBit | kCellGraphemeTag;
+  source.block_end = 0;
+  source.styled = (bits & kCellStyleBits) != 0;
+  if (source.has_pins || (bits & kReferenceBits) != 0 || source.row->kitty_virtual_placeholder) return;
+  if ((bits & kCellWideBits) == 0) {
+    source.block_end = source.length;
+    return;
+  }
+  // In one column a wide character and its tail become one empty cell.
+  if (cols == 1) return;
+  source.block_end = first_spacer_head(row_cells(*source.page, *source.row), source.length);
+}
 
 Result<PageNode*> reflow_make_page(PageList& list, const PageCapacity& capacity) {
   const PageLayout layout = page_layout(capacity);
@@ -476,6 +556,12 @@ Result<void> reflow_copy_row_cells(ReflowCopy& copy, const ReflowSource& source)
       SemanticPrompt prompt = source.row->semantic_prompt;
       cursor.row->semantic_prompt = prompt == SemanticPrompt::prompt ? SemanticPrompt::prompt_continuation : prompt;
       cursor.row->wrap_continuation = 1;
+    }
+    if (sx < source.block_end) {
+      if (uint32_t n = copy_block(cursor, copy.cols, source, sx); n > 0) {
+        sx += n;
+        continue;
+      }
     }
     if (source.has_pins) {
       move_pins_at(copy.list, source, sx, cursor);

@@ -33,7 +33,16 @@ struct ReflowSource {
   uint16_t y = 0;
   uint32_t length = 0;
   bool has_pins = false;
+  // Cells [0, block_end) hold no hyperlink, grapheme, placeholder or spacer
+  // head: they go over as blocks, a row's width at a time, their styles
+  // (when `styled`) interned after the copy.
+  uint32_t block_end = 0;
+  bool styled = false;
 };
+
+// Sets the source's block_end and styled from `bits`, every bit its cells
+// have set between them; no block when it has pins.
+void reflow_find_blocks(ReflowSource& source, uint64_t bits, uint16_t cols);
 
 // An unlinked destination page with `capacity` and one used row, from the
 // spare node or the pools. OutOfMemory.
