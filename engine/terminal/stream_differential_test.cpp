@@ -232,7 +232,9 @@ TEST_F(StreamDifferential, TrackedPinsFollowTheirRows) {
 // SGRs and the text between them, where the walk that takes them together
 // must stop and leave the rest to the stream: at the row's end, onto cells
 // of another style, with a hyperlink or insert mode, at a sequence it does
-// not read, and at every place a slice can cut the input.
+// not read, and at every place a slice can cut the input. Runs that land on
+// text, on a styled cell further along the row, on erased and on scrolled
+// rows must leave every style's count matching its cells.
 TEST_F(StreamDifferential, SgrRunsStopWhereTheGeneralPathTakesOver) {
   const std::string fill = std::string(70, 'x');
   // clang-format off
@@ -246,6 +248,15 @@ TEST_F(StreamDifferential, SgrRunsStopWhereTheGeneralPathTakesOver) {
       "\x1b[38;5mab\x1b[38mcd\x1b[48;5;300;1mef\x1b[58;5;9;38;5;1mgh\x1b[38;6;1mij\x1b[1;48;2;1;2;3;38;5mkl",
       "\x1b[4h\x1b[32minsert\x1b[33mhere\x1b[4l\x1b[34mdone\x1b[1m\x1b[2m\x1b[0m\x1b[36mtail",
       "\x1b[31m\u4e00ab\x1b[32m\xe2\x82" "cd\x1b[33m\tef\x1b[34m\x07gh\x1b[?7l" + fill + "\x1b[35m" + fill,
+      "plain text here\r\x1b[1mab\x1b[2mcd\x1b[0mef\x1b[1;31mgh\x1b[1;31mij\x1b[0;1;31mkl",
+      "\x1b[1;31mab\x1b[4mcd\x1b[1;31mef\x1b[0mgh\x1b[1;31mij\x1b[7;1mkl\x1b[22;4mmn\x1b[7;1mop\x1b[0;7mqr"
+      "\x1b[38;5;9mst\x1b[4mu\x1b[38;5;9mv\x1b[1;31mw\x1b[1m2;4mx\x1b[1;2;3my\x1b[1;2;3mz\x1b[;4m1\x1b[;4m2",
+      "\x1b[1\"q\x1b[31mab\x1b[1;32mcd\x1b[0\"q\x1b[33mef\x1b]133;B\x07\x1b[34mgh\x1b[1;35mij\x1b]133;C\x07\x1b[36mkl",
+      "\x1b[1;12H\x1b[44mX\x1b[1;40HY\x1b[0m\r\x1b[31mab\x1b[32mcd\x1b[33mef\x1b[34mgh\x1b[44mij\x1b[0mkl"
+      "\x1b[31mabcdefgh\x1b[32mabcdefgh\x1b[33mabcdefgh\x1b[44mabcdefgh\x1b[0mabcdefgh",
+      "\x1b[31mab\x1b[32mcd\x1b[K\x1b[33mef\x1b[2J\x1b[34mgh\x1b[1Kij\r\n\x1b[35mkl\x1b[36mmn\r\n\x1b[37mop",
+      "\x1b[41mab\x1b[42mcd\r\n\x1b[43mef\r\n\x1b[44mgh\r\n\x1b[45mij\r\n\x1b[46mkl\r\n\x1b[41mmn\x1b[0m\r\n"
+      "\x1b[42mop\r\n\x1b[1;41mqr\x1b[0m\x1b[5Ast\x1b[42muv\x1b[2Swx\x1b[43myz",
   };
   // clang-format on
   for (const std::string& body : kCases) {
@@ -261,6 +272,8 @@ TEST_F(StreamDifferential, SgrRunsStopWhereTheGeneralPathTakesOver) {
         stream_next_slice(pair.fast.stream, input.substr(at));
         for (const char c : input) stream_next_byte(pair.general_stream, uint8_t(c));
         ASSERT_EQ(state_difference(pair.general.terminal, pair.fast.terminal), "") << body;
+        const std::vector<std::string> problems = screen_check(*pair.fast.terminal.active);
+        ASSERT_TRUE(problems.empty()) << body << ": " << problems.front();
       }
     }
   }

@@ -6,8 +6,8 @@
 // for the first time; "NoHistory" is warm with a history limit of 0, as the
 // alternate screen has. Each run reports bytes per second against its
 // target, time per byte, the memory the terminal holds afterwards and the
-// page faults of a pass. Beside them, what an 80-column history of some of
-// the shapes takes once compressed, in bytes per cell against its target.
+// page faults of a pass. Beside them, what a history of some of the shapes
+// takes once compressed, at both sizes, in bytes per cell against its target.
 // Instructions per byte come from callgrind with
 // --toggle-collect='*stream_terminal_bench_feed*'.
 #include <benchmark/benchmark.h>
@@ -133,12 +133,12 @@ void BM_TerminalCjkFresh(benchmark::State& state) { run_fresh(state, Shape::cjk)
 void BM_TerminalScrollingLogWarm(benchmark::State& state) { run_warm(state, Shape::scrolling_log); }
 void BM_TerminalScrollingLogFresh(benchmark::State& state) { run_fresh(state, Shape::scrolling_log); }
 
-// The history a shape of output leaves at 80 columns, compressed by a full
-// pass: the compressed pages' bytes over the cells of their rows.
+// The history a shape of output leaves, compressed by a full pass: the
+// compressed pages' bytes over the cells of their rows.
 void run_compressed_history(benchmark::State& state, Shape shape, double target) {
   const std::string& input = input_of(shape);
   for (auto _ : state) {
-    BenchTerminal bench(80, 24);
+    BenchTerminal bench(uint16_t(state.range(0)), uint16_t(state.range(1)));
     stream_terminal_bench_feed(bench.stream, input);
     PageList& list = bench.terminal.active->pages;
     compress_scrollback_pages(list, CompressionMode::full);
@@ -175,9 +175,9 @@ BENCHMARK(BM_TerminalCjkWarm)->Args({80, 24})->Args({120, 40});
 BENCHMARK(BM_TerminalCjkFresh)->Args({80, 24})->Args({120, 40});
 BENCHMARK(BM_TerminalScrollingLogWarm)->Args({80, 24})->Args({120, 40});
 BENCHMARK(BM_TerminalScrollingLogFresh)->Args({80, 24})->Args({120, 40});
-BENCHMARK(BM_TerminalHistoryCompressedSgrHeavy)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TerminalHistoryCompressedSgrPalette)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TerminalHistoryCompressedScrollingLog)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalHistoryCompressedSgrHeavy)->Args({80, 24})->Args({120, 40})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalHistoryCompressedSgrPalette)->Args({80, 24})->Args({120, 40})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminalHistoryCompressedScrollingLog)->Args({80, 24})->Args({120, 40})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace plinket::terminal

@@ -20,6 +20,7 @@
 #include "engine/terminal/pixel_size.h"
 #include "engine/terminal/screen/modes.h"
 #include "engine/terminal/screen/screen.h"
+#include "engine/terminal/screen/sgr_op_cache.h"
 #include "engine/terminal/screen/tab_stops.h"
 #include "engine/terminal/status_display.h"
 #include "engine/terminal/terminal_colors.h"
@@ -116,6 +117,7 @@ struct Terminal {
   uint8_t default_cursor_shape = kCursorShapeAtCreation;  // 2 bits
   std::optional<bool> default_cursor_blink;
   uint8_t default_checksum_flags = 0;  // 5 bits
+  SgrOpCache sgr_ops;
 };
 
 // Whether the active screen's cursor lies inside the scroll region, its

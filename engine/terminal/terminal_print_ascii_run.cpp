@@ -33,10 +33,7 @@ inline void store(Cell* cell, uint64_t bits) { *reinterpret_cast<CellWord*>(cell
 
 // n more references at once (saturating like one at a time).
 void style_use_n(Page& page, uint16_t id, uint32_t n) {
-  uint16_t& ref = set_detail::ref_of<StyleItem>(page.style_set, page_block(page), id);
-  if (ref == kSetRefSaturated) return;
-  if (ref == 0) ++page.style_set.living;
-  ref = uint16_t(std::min<uint32_t>(uint32_t{ref} + n, kSetRefSaturated));
+  set_detail::add_references(page.style_set, set_detail::ref_of<StyleItem>(page.style_set, page_block(page), id), n);
 }
 
 // The cursor's page, looked up only when a reference count changes.
@@ -201,8 +198,23 @@ inline bool fitting_applies(const Terminal& terminal, size_t length) {
          length <= size_t{terminal.cols} - cursor.x;
 }
 
+// Fewer than 8 cells, written out: a call to a vector writer costs more.
+[[gnu::always_inline]] inline void write_short(CellWord* words, const uint8_t* bytes, uint32_t n, uint64_t tmpl) {
+  uint32_t i = 0;
+  if (n >= 4) {
+    words[0] = tmpl | uint64_t{bytes[0]} << kCellCodepointShift;
+    words[1] = tmpl | uint64_t{bytes[1]} << kCellCodepointShift;
+    words[2] = tmpl | uint64_t{bytes[2]} << kCellCodepointShift;
+    words[3] = tmpl | uint64_t{bytes[3]} << kCellCodepointShift;
+    i = 4;
+  }
+  print_cells_detail::write_tail(words, bytes, i, n, tmpl);
+}
+
 // What is left of a fitting run once its style references are counted:
-// the row's flags, the cursor and the cells.
+// the row's flags, the cursor and the cells. `kShort` writes the cells
+// inline, for the few letters between SGRs.
+template <bool kShort = false>
 [[gnu::always_inline]] inline void fitting_write(Terminal& terminal, const uint8_t* bytes, uint32_t n, uint64_t tmpl) {
   ScreenCursor& cursor = terminal.active->cursor;
   Row& row = *cursor.page_row;
@@ -220,6 +232,7 @@ inline bool fitting_applies(const Terminal& terminal, size_t length) {
   cursor.page_pin->x = cursor.x;
   // The cells last, so that nothing is left to do after the writer's call
   // and no register has to be kept across it.
+  if (kShort && n < 8) return write_short(reinterpret_cast<CellWord*>(cells), bytes, n, tmpl);
   write_cells<false>(cells, bytes, 0, n, tmpl, nullptr);
 }
 
@@ -246,9 +259,9 @@ inline bool fitting_applies(const Terminal& terminal, size_t length) {
 // else. The first run of a line, onto the row a linefeed has just cleared,
 // needs none of it. kOnePass: text in the default style checks its cells in
 // one pass, which pays for itself on the long runs of a line that wraps.
-template <bool kOnePass>
-[[gnu::always_inline]] inline bool print_fitting_counted(Terminal& terminal, const uint8_t* bytes,
-                                                        size_t length) {
+template <bool kOnePass, typename Use>
+[[gnu::always_inline]] inline bool print_fitting_counted(Terminal& terminal, const uint8_t* bytes, size_t length,
+                                                        Use&& use) {
   Screen& screen = *terminal.active;
   ScreenCursor& cursor = screen.cursor;
   const auto n = uint32_t(length);
@@ -277,24 +290,30 @@ template <bool kOnePass>
       ++uses;
     }
   }
-  if (same != 0 && uses > 0) {
-    style_use_n(screen_cursor_page(screen), cursor.style_id, uses);
-  }
+  if (same != 0 && uses > 0) use(cursor.style_id, uses);
   fitting_write(terminal, bytes, n, tmpl);
   return true;
 }
 
 // A fitting run, written directly where print_direct would write it so;
-// false, with nothing changed, where it needs print_direct.
-template <bool kOnePass = false>
-[[gnu::always_inline]] inline bool print_fitting(Terminal& terminal, const uint8_t* bytes, size_t length) {
+// false, with nothing changed, where it needs print_direct. `use` takes the
+// references of the cells written in the cursor's style.
+template <bool kOnePass = false, typename Use>
+[[gnu::always_inline]] inline bool print_fitting(Terminal& terminal, const uint8_t* bytes, size_t length, Use&& use) {
   const ScreenCursor& cursor = terminal.active->cursor;
   // Blank cells of the default style: nothing to check or count.
   if (cursor.page_row->cleared && cursor.style_id == 0) {
     fitting_write(terminal, bytes, uint32_t(length), cursor_template(cursor));
     return true;
   }
-  return print_fitting_counted<kOnePass>(terminal, bytes, length);
+  return print_fitting_counted<kOnePass>(terminal, bytes, length, use);
+}
+
+template <bool kOnePass = false>
+[[gnu::always_inline]] inline bool print_fitting(Terminal& terminal, const uint8_t* bytes, size_t length) {
+  Screen& screen = *terminal.active;
+  return print_fitting<kOnePass>(terminal, bytes, length,
+                                 [&](uint16_t id, uint32_t n) { style_use_n(screen_cursor_page(screen), id, n); });
 }
 
 // The wrap of a pending wrap, where the row below is a free row of the last
@@ -349,6 +368,41 @@ Result<void> print_each(Terminal& terminal, const uint8_t* bytes, size_t length)
   return print_direct<false>(terminal, bytes + done, length - done);
 }
 
+// How far the cells of the cursor's row are blank (no text of a style,
+// width or link) from `known` or the cursor on: looked at up to a little
+// past `to`, so that the next runs mostly find their cells looked at
+// already, and no farther than the first cell that is not blank.
+[[gnu::noinline]] uint16_t blank_to(const Terminal& terminal, uint32_t known, uint32_t to) {
+  const ScreenCursor& cursor = terminal.active->cursor;
+  if (cursor.page_row->cleared) return terminal.cols;
+  const Cell* row = cursor.page_cell - cursor.x;
+  const uint32_t end = std::min<uint32_t>(terminal.cols, to + 16);
+  uint32_t k = std::max<uint32_t>(known, cursor.x);
+  while (k + 4 <= end && cell_bits_four_match(row + k, 0)) k += 4;
+  while (k < end && (load(row + k) & kCellCheckBits) == 0) ++k;
+  return uint16_t(k);
+}
+
+// A fitting run between SGRs, as print_fitting. The cells of the row are
+// looked at a few runs' worth at a time: they are mostly blank, and the
+// runs written where they are need no check of their own.
+[[gnu::always_inline]] inline bool print_sgr_run(Terminal& terminal, sgr_walk::StyleView& view, const uint8_t* bytes,
+                                                 size_t length) {
+  const ScreenCursor& cursor = terminal.active->cursor;
+  const uint32_t to = cursor.x + uint32_t(length);
+  if (to > view.blank_to) {
+    view.blank_to = blank_to(terminal, view.blank_to, to);
+    if (to > view.blank_to) {
+      return print_fitting(terminal, bytes, length,
+                           [&view](uint16_t id, uint32_t n) { sgr_walk::view_use(view, id, n); });
+    }
+  }
+  const auto n = uint32_t(length);
+  if (cursor.style_id != 0) sgr_walk::view_use(view, cursor.style_id, n);
+  fitting_write<true>(terminal, bytes, n, view.cell_bits | uint64_t{cursor.style_id} << kCellStyleShift);
+  return true;
+}
+
 }  // namespace
 
 Result<void> terminal_print_ascii_run(Terminal& terminal, const uint8_t* bytes, size_t length) {
@@ -357,24 +411,36 @@ Result<void> terminal_print_ascii_run(Terminal& terminal, const uint8_t* bytes, 
 }
 
 size_t terminal_print_sgr_runs(Terminal& terminal, const uint8_t* bytes, size_t len, Result<void>& result) {
+  Screen& screen = *terminal.active;
+  if (screen_cursor_node(screen)->compressed) [[unlikely]] return 0;
+  sgr_walk::StyleView view = sgr_walk::style_view(screen);
   size_t i = 0;
   while (len - i > 3 && bytes[i] == 0x1B && bytes[i + 1] == '[' && unsigned(bytes[i + 2] - '0') <= 9) {
-    const size_t sgr = sgr_walk::set_attributes_from_bytes(*terminal.active, bytes + i, len - i, result);
+    // A local, so that the commit's result stays in a register.
+    Result<void> committed;
+    const size_t sgr =
+        sgr_walk::set_attributes_from_bytes(screen, terminal.sgr_ops, view, bytes + i, len - i, committed);
     if (sgr == 0) break;
     i += sgr;
-    if (!result) [[unlikely]] break;
+    if (!committed) [[unlikely]] {
+      result = committed;
+      break;
+    }
     const size_t run = stream_ground_offset(bytes + i, len - i);
     if (run == 0) continue;
-    if (fitting_applies(terminal, run) && print_fitting(terminal, bytes + i, run)) {
+    if (fitting_applies(terminal, run) && print_sgr_run(terminal, view, bytes + i, run)) {
       i += run;
       continue;
     }
     // A line longer than its row: the rest of what the rows do not take is
     // the stream's.
-    if (!terminal.plain_print || terminal.active->cursor.hyperlink_id != 0) break;
+    if (!terminal.plain_print || screen.cursor.hyperlink_id != 0) break;
     const size_t done = print_rows(terminal, bytes + i, run);
     i += done;
     if (done < run) break;
+    // The rows may have moved the cursor onto another row or page.
+    if (screen_cursor_node(screen)->compressed) [[unlikely]] break;
+    view = sgr_walk::style_view(screen);
   }
   return i;
 }

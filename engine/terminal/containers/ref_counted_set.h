@@ -183,6 +183,20 @@ uint16_t insert(RefCountedSetHeader& set, uint8_t* block, const typename Item::V
   return chosen_id;
 }
 
+// n more references, or n fewer, on an item's count: saturating, and
+// moving the living count, as one at a time would.
+inline void add_references(RefCountedSetHeader& set, uint16_t& ref, uint32_t n) {
+  if (ref == kSetRefSaturated) return;
+  if (ref == 0) ++set.living;
+  ref = uint16_t(std::min<uint32_t>(uint32_t{ref} + n, kSetRefSaturated));
+}
+
+inline void drop_references(RefCountedSetHeader& set, uint16_t& ref, uint64_t n) {
+  if (ref == kSetRefSaturated || ref == 0) return;
+  ref = n >= ref ? 0 : static_cast<uint16_t>(ref - n);
+  if (ref == 0) --set.living;
+}
+
 template <typename Item>
 void take_reference(RefCountedSetHeader& set, uint8_t* block, uint16_t id) {
   uint16_t& ref = ref_of<Item>(set, block, id);
@@ -239,10 +253,7 @@ void ref_counted_set_use_many(RefCountedSetHeader& set, uint8_t* block, uint16_t
 // Drops n references; a saturated count stays.
 template <typename Item>
 void ref_counted_set_release(RefCountedSetHeader& set, uint8_t* block, uint16_t id, uint64_t n = 1) {
-  uint16_t& ref = set_detail::ref_of<Item>(set, block, id);
-  if (ref == kSetRefSaturated || ref == 0) return;
-  ref = n >= ref ? 0 : static_cast<uint16_t>(ref - n);
-  if (ref == 0) --set.living;
+  set_detail::drop_references(set, set_detail::ref_of<Item>(set, block, id), n);
 }
 
 // Adds a value and returns its id with one more reference. OutOfMemory when

@@ -74,6 +74,21 @@ StyleWords walk_semicolons(std::span<const uint16_t> params, StyleWords w) {
 
 }  // namespace
 
+void sgr_op_learn(SgrOpCache& ops, uint64_t key, const uint8_t* bytes) {
+  const size_t length = sgr_op_length(key);
+  StyleWords clear{};
+  StyleWords set{~uint64_t{0}, ~uint64_t{0}};
+  read_sgr(bytes, length, clear);
+  read_sgr(bytes, length, set);
+  SgrOpEntry* entries = &ops.entries[sgr_op_set(key)];
+  entries[1] = entries[0];
+  entries[0] = SgrOpEntry{.key = key,
+                          .keep_low = set.low & ~clear.low,
+                          .keep_high = set.high & ~clear.high,
+                          .set_low = clear.low,
+                          .set_high = clear.high};
+}
+
 Result<void> commit_unhinted(Screen& screen, Style before) {
   Result<void> committed = screen_update_cursor_style(screen);
   if (committed) return {};

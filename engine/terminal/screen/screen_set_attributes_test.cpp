@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/terminal/screen/screen_cursor.h"
+#include "engine/terminal/screen/screen_sgr_walk.h"
 #include "engine/terminal/screen/screen_test_util.h"
 
 namespace plinket::terminal {
@@ -133,6 +134,60 @@ TEST(ScreenSetAttributes, SemicolonListsMatchTheGeneralWalk) {
     attributes_apply(it, style);
     ASSERT_TRUE(screen_set_attributes(s.screen, params, 0));
     ASSERT_TRUE(style_equal(s.screen.cursor.style, style)) << "round " << round;
+  }
+}
+
+// An SGR read from its bytes, again and again from other styles: once its
+// effect is in the cache, the cursor's pen still changes as the general
+// walk changes a style.
+TEST(ScreenSetAttributes, SgrsFromTheCacheMatchTheGeneralWalk) {
+  static constexpr const char* kPool[] = {"0", "1",  "4",  "22", "27", "31", "39", "44",     "97",
+                                          "107", "9", "53", "55", "59", "2",  "7",  "38;5;9", "48;5;200"};
+  std::mt19937 rng(8);
+  TestScreen s(10, 4);
+  SgrOpCache ops;
+  Style style;
+  for (int round = 0; round < 4000; ++round) {
+    std::string text = kPool[rng() % (std::size(kPool) - 2)];
+    for (uint32_t more = rng() % 3; more > 0; --more) text += std::string(";") + kPool[rng() % std::size(kPool)];
+    Params params(text);
+    AttributeIterator it = params.iterator();
+    attributes_apply(it, style);
+    // Text after it, as the cache reads 8 bytes past ESC [.
+    const std::string bytes = "\x1b[" + text + "mabcdefgh";
+    sgr_walk::StyleView view = sgr_walk::style_view(s.screen);
+    Result<void> result;
+    ASSERT_EQ(sgr_walk::set_attributes_from_bytes(s.screen, ops, view, reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                  bytes.size(), result),
+              text.size() + 3)
+        << text;
+    ASSERT_TRUE(result);
+    ASSERT_TRUE(style_equal(s.screen.cursor.style, style)) << "round " << round << ": " << text;
+  }
+}
+
+// The key is the bytes after ESC [ up to the first 'm' of the next 8; the
+// cache keeps lists of one or two parameters.
+TEST(ScreenSetAttributes, SgrCacheKeys) {
+  struct Case {
+    std::string_view after_csi;  // 8 bytes
+    std::string_view key;
+    bool kept;
+  };
+  static constexpr Case kCases[] = {
+      {"0mabcdef", "0m", true},        {"1;31mxyz", "1;31m", true},   {"38;5;9mx", "38;5;9m", false},
+      {"1;2;3456", "", false},         {"1234567m", "1234567m", true}, {"1m2;4m;;", "1m", true},
+      {";4mm;;;;", ";4m", true},       {"1;;2mabc", "1;;2m", false},
+  };
+  for (const Case& c : kCases) {
+    const std::string bytes = "\x1b[" + std::string(c.after_csi);
+    const uint64_t key = sgr_walk::sgr_op_key(reinterpret_cast<const uint8_t*>(bytes.data()));
+    std::string read(reinterpret_cast<const char*>(&key), 8);
+    read.resize(read.find('\0') == std::string::npos ? 8 : read.find('\0'));
+    EXPECT_EQ(read, c.key) << c.after_csi;
+    if (key == 0) continue;
+    EXPECT_EQ(sgr_walk::sgr_op_length(key), c.key.size() + 2) << c.after_csi;
+    EXPECT_EQ(sgr_walk::sgr_op_keeps(key), c.kept) << c.after_csi;
   }
 }
 

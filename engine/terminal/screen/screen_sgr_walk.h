@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "engine/base/error.h"
@@ -18,6 +19,7 @@
 #include "engine/terminal/screen/screen.h"
 #include "engine/terminal/screen/screen_cursor.h"
 #include "engine/terminal/screen/screen_set_attributes.h"
+#include "engine/terminal/screen/sgr_op_cache.h"
 
 namespace plinket::terminal::sgr_walk {
 
@@ -264,38 +266,108 @@ constexpr void apply_simple(uint16_t p, StyleWords& w) {
   return commit(screen, node.page, old_words, words);
 }
 
+// What a line of SGRs and the text between them knows of the cursor's
+// page, looked up once for the line: neither a commit through the hint nor
+// a run that fits its row changes the page. Anything that may (the commit
+// past the hint) looks it all up again. `blank_to` is for the printer: the
+// cells of the cursor's row from the cursor up to there held no text of a
+// style, width or link when it looked, and only the line's own runs, which
+// write left of the cursor, have written to the row since; nothing else
+// moves the cursor off its row while the view lasts.
+struct StyleView {
+  Page* page;
+  StyleItem* items;
+  uint16_t blank_to = 0;
+  // The bits of a printed cell that come from the cursor, but its style:
+  // no SGR changes them.
+  uint64_t cell_bits = 0;
+};
+
+inline StyleView style_view(Screen& screen) {
+  Page& page = screen_cursor_node(screen)->page;
+  const ScreenCursor& cursor = screen.cursor;
+  return {.page = &page,
+          .items = set_detail::items_of<StyleItem>(page.style_set, page_block(page)),
+          .cell_bits = std::bit_cast<uint64_t>(
+              Cell{.protected_ = cursor.protected_, .semantic_content = cursor.semantic_content})};
+}
+
+// As page_style_release of one reference, and n more references at once
+// (saturating as one at a time would).
+[[gnu::always_inline]] inline void view_release(const StyleView& view, uint16_t id) {
+  if (id != 0) set_detail::drop_references(view.page->style_set, view.items[id].meta.ref_count, 1);
+}
+
+[[gnu::always_inline]] inline void view_use(const StyleView& view, uint16_t id, uint32_t n) {
+  set_detail::add_references(view.page->style_set, view.items[id].meta.ref_count, n);
+}
+
+// page_style_take_hinted through the view.
+[[gnu::always_inline]] inline uint16_t view_take_hinted(const StyleView& view, const Style& style) {
+  const RefCountedSetHeader& set = view.page->style_set;
+  const uint16_t hint = view.page->style_hints[page_style_hint_slot(style)];
+  if (hint == 0 || hint >= set.next_id) return 0;
+  SetItemMeta& meta = view.items[hint].meta;
+  if (meta.ref_count == 0 || view.items[set.next_id - 1].meta.ref_count == 0 ||
+      !style_equal(view.items[hint].value, style)) {
+    return 0;
+  }
+  // Live, so it never moves the living count.
+  if (meta.ref_count != kSetRefSaturated) ++meta.ref_count;
+  return hint;
+}
+
+// commit through the view, which it keeps up to date.
+[[gnu::always_inline]] inline Result<void> commit_viewed(Screen& screen, StyleView& view, StyleWords old_words,
+                                                        StyleWords words) {
+  if (((words.low ^ old_words.low) | (words.high ^ old_words.high)) == 0) return {};
+  ScreenCursor& cursor = screen.cursor;
+  cursor.style = words_style(words);
+  view_release(view, cursor.style_id);
+  cursor.style_id = 0;
+  if ((words.low | words.high) == 0) return {};
+  if (const uint16_t id = view_take_hinted(view, cursor.style); id != 0) {
+    cursor.style_id = id;
+    return {};
+  }
+  Result<void> committed = commit_unhinted(screen, words_style(old_words));
+  view = style_view(screen);
+  return committed;
+}
+
 // An SGR read from its bytes, which start ESC [ and a digit: digits and
 // semicolons up to the final 'm', read as the stream's parameter path reads
-// them. Returns the bytes of the sequence with `result` the commit's, or 0
-// with nothing changed for any other sequence or one cut by the end. The
-// simple parameters are applied as they are read, so the list is walked
-// again only when one takes others with it.
-[[gnu::always_inline]] inline size_t set_attributes_from_bytes(Screen& screen, const uint8_t* bytes, size_t len,
-                                                               Result<void>& result) {
-  uint16_t params[kParserMaxParams];
+// them, each parameter applied to `words` as it is read. Returns the bytes
+// of the sequence, or 0 for any other sequence, one cut by the end, and an
+// SGR the walk leaves to the stream's own path: one with an extended colour
+// other than a palette index (38;5;N, 48;5;N, 58;5;N), or more parameters
+// than the parser keeps.
+[[gnu::always_inline]] inline size_t read_sgr(const uint8_t* bytes, size_t len, StyleWords& words) {
   size_t count = 0;
-  const StyleWords old_words = style_words(screen.cursor.style);
-  StyleWords words = old_words;
-  bool simple = true;
-  // A palette colour (38;5;N, 48;5;N, 58;5;N) is read as it comes: the
-  // introducer, then the selector, then the index. Any other form of an
-  // extended colour goes to the general walk.
+  // A palette colour is read as it comes: the introducer, then the
+  // selector, then the index.
   enum class Extended : uint8_t { none, selector, index } extended = Extended::none;
   ColorSlot slot = ColorSlot::fg;
+  // False for a parameter that leaves the SGR to the stream.
   const auto take = [&](uint32_t value) {
     const auto p = uint16_t(value);
-    params[count++] = p;
-    if (extended == Extended::none && !takes_others(p)) [[likely]] return apply_simple(p, words);
+    ++count;
+    if (extended == Extended::none && !takes_others(p)) [[likely]] {
+      apply_simple(p, words);
+      return true;
+    }
     if (extended == Extended::none) {
       extended = Extended::selector;
       slot = p == 38 ? ColorSlot::fg : p == 48 ? ColorSlot::bg : ColorSlot::underline;
-    } else if (extended == Extended::selector) {
-      if (p != 5) simple = false;
-      extended = Extended::index;
-    } else {
-      set_color(words, slot, palette_word(p));
-      extended = Extended::none;
+      return true;
     }
+    if (extended == Extended::selector) {
+      extended = Extended::index;
+      return p == 5;
+    }
+    set_color(words, slot, palette_word(p));
+    extended = Extended::none;
+    return true;
   };
   uint32_t value = uint32_t(bytes[2] - '0');
   for (size_t i = 3; i < len; ++i) {
@@ -308,21 +380,75 @@ constexpr void apply_simple(uint16_t p, StyleWords& w) {
     }
     if (byte == ';') {
       // The last slot is left for the parameter after this separator.
-      if (count == kParserMaxParams - 1) return 0;
-      take(value);
+      if (count == kParserMaxParams - 1 || !take(value)) return 0;
       value = 0;
       continue;
     }
     if (byte != 'm') return 0;
     // A parameter left empty before the final byte is not one.
-    if (bytes[i - 1] != ';') take(value);
-    if (extended != Extended::none) simple = false;
-    PageNode& node = *screen_cursor_node(screen);
-    result = simple && !node.compressed ? commit(screen, node.page, old_words, words)
-                                        : set_attributes_general(screen, {params, count}, 0);
+    if (bytes[i - 1] != ';' && !take(value)) return 0;
+    if (extended != Extended::none) return 0;
     return i + 1;
   }
   return 0;
+}
+
+// The cache key of the SGR whose bytes start ESC [ and a digit and go on
+// for at least 8 more: those 8 up to and including the first 'm', or 0
+// when none of them is one.
+inline uint64_t sgr_op_key(const uint8_t* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes + 2, sizeof word);
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  const uint64_t t = word ^ (kOnes * 'm');
+  // The lowest byte flagged is the first 'm'; flags above it may be false.
+  const uint64_t m = (t - kOnes) & ~t & (kOnes << 7);
+  if (m == 0) return 0;
+  const unsigned bits = unsigned(std::countr_zero(m)) + 1;
+  return bits == 64 ? word : word & ((uint64_t{1} << bits) - 1);
+}
+
+// The first of the two entries of the key's set.
+inline size_t sgr_op_set(uint64_t key) { return size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kSgrOpSetBits)) * 2; }
+
+// The bytes of the SGR a key holds.
+inline size_t sgr_op_length(uint64_t key) { return size_t(2 + (std::bit_width(key) + 7) / 8); }
+
+// Whether the SGR a key holds has one or two parameters: those the cache
+// keeps, while palette colours, which come in hundreds, would only push
+// them out.
+inline bool sgr_op_keeps(uint64_t key) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t t = key ^ (0x0101010101010101ull * ';');
+  const uint64_t semicolons = ~(((t & kLow7) + kLow7) | t | kLow7);
+  return (semicolons & (semicolons - 1)) == 0;
+}
+
+// Puts the SGR with the key in the cache: its masks are read from the
+// words all clear and all set.
+[[gnu::noinline]] void sgr_op_learn(SgrOpCache& ops, uint64_t key, const uint8_t* bytes);
+
+// set_attributes_from_bytes's whole work: the SGR from the cache, or read
+// and then learned, and committed.
+[[gnu::always_inline]] inline size_t set_attributes_from_bytes(Screen& screen, SgrOpCache& ops, StyleView& view,
+                                                               const uint8_t* bytes, size_t len,
+                                                               Result<void>& result) {
+  const StyleWords old_words = style_words(screen.cursor.style);
+  const uint64_t key = len >= 10 ? sgr_op_key(bytes) : 0;
+  const SgrOpEntry* entry = &ops.entries[sgr_op_set(key)];
+  if (entry->key != key) ++entry;
+  if (key != 0 && entry->key == key) {
+    const StyleWords words{(old_words.low & entry->keep_low) | entry->set_low,
+                           (old_words.high & entry->keep_high) | entry->set_high};
+    result = commit_viewed(screen, view, old_words, words);
+    return sgr_op_length(key);
+  }
+  StyleWords words = old_words;
+  const size_t used = read_sgr(bytes, len, words);
+  if (used == 0) return 0;
+  result = commit_viewed(screen, view, old_words, words);
+  if (key != 0 && sgr_op_keeps(key)) sgr_op_learn(ops, key, bytes);
+  return used;
 }
 
 }  // namespace plinket::terminal::sgr_walk
