@@ -11,6 +11,8 @@
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/webkit/WebKitGtkModule.h"
 #include "platform/webkit/WebKitGtkWebView.h"
 
 namespace orvane {
@@ -41,8 +43,15 @@ std::shared_ptr<DelegatePane> AppCommands::makePreview(const TerminalSession::Pr
   services.promptForAlias = [weakDelegate](PreviewView& pane) {
     if (auto d = weakDelegate.lock()) d->promptForAlias(pane.delegatePane());
   };
+// Linked in only under the sanitizers.
+#ifdef ORVANE_WEBKIT_LINKED
+  static const platform::WebViewFactory makeWebView = platform::makeWebKitGtkWebView;
+#else
+  static const platform::WebViewFactory makeWebView =
+      platform::webKitGtkModuleFactory(platform::Bundle::main().modulePath() + "/orvane-webkit.so");
+#endif
   auto preview = PreviewView::make(saved.url, id, std::static_pointer_cast<PreviewHost>(self_.lock()), deferred,
-                                   std::move(services), platform::makeWebKitGtkWebView);
+                                   std::move(services), makeWebView);
   if (!preview) return nullptr;
   preview->setInactiveDimming(delegate->inactiveDimming());
   preview->setFontScale(settings.previewFontScale);

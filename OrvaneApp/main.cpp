@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", opened.error().c_str());
     return 1;
   }
+  orvane::platform::toolkitRendererDisplayOpened();
   std::setlocale(LC_NUMERIC, "C");
   // The engine draws on the desktop's GPU, and windows can ask for blur.
   orvane::platform::gpuUseDesktopDisplay();

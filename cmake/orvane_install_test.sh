@@ -56,6 +56,7 @@ grep -qxF "Exec=\"$prefix/libexec/orvane/orvane-dock-tile\"" "$tile_entry" || fa
 grep -qxF "StartupWMClass=dev.orvane.Orvane" "$app_entry" || fail "the entry names no window class"
 [ -x "$prefix/bin/orvane" ] && [ -x "$prefix/bin/plinket" ] && [ -x "$prefix/libexec/orvane/orvane-dock-tile" ] ||
   fail "a program is missing or not executable"
+[ -f "$prefix/lib/orvane/orvane-webkit.so" ] || fail "the web views' module is missing"
 
 out=$(appstreamcli validate --no-net "$prefix/share/metainfo/dev.orvane.Orvane.metainfo.xml" 2>&1) ||
   fail "appstreamcli validate: $out"

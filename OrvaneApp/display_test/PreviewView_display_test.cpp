@@ -10,8 +10,9 @@
 
 #include "OrvaneApp/PreviewNoticeView.h"
 #include "OrvaneApp/PreviewView.h"
+#include "orvane_stage_dir.h"
 #include "platform/appkit/display_test/display_test_util.h"
-#include "platform/webkit/WebKitGtkWebView.h"
+#include "platform/webkit/WebKitGtkModule.h"
 
 namespace orvane {
 namespace {
@@ -39,7 +40,8 @@ TEST(PreviewViewDisplay, ALocalPageLoadsAndIsRead) {
   auto host = std::make_shared<Host>();
   PreviewServices services;  // the standard policy
   auto pane = PreviewView::make("file://" + (folder / "page.html").string(), CanvasUUID::random(), host,
-                                false, services, platform::makeWebKitGtkWebView);
+                                false, services,
+                                platform::webKitGtkModuleFactory(std::string(ORVANE_STAGE_DIR) + "/lib/orvane/orvane-webkit.so"));
   ASSERT_NE(pane, nullptr);
   GtkWindow* window = GTK_WINDOW(gtk_window_new());
   gtk_window_set_default_size(window, 640, 480);

@@ -9,6 +9,12 @@ namespace orvane::platform {
 
 namespace {
 
+// GDK_DEBUG before the display's opening changed it; unset when it was.
+std::optional<std::optional<std::string>>& savedDebugFlags() {
+  static std::optional<std::optional<std::string>> saved;
+  return saved;
+}
+
 bool gpuDeviceNodeExists() {
   std::error_code error;
   if (std::filesystem::exists("/dev/nvidiactl", error)) return true;
@@ -33,7 +39,39 @@ void toolkitRendererChoose() {
       .rendererNamed = std::getenv("GSK_RENDERER") != nullptr,
       .softwareRequested = software != nullptr && *software != '\0' && std::strcmp(software, "0") != 0,
       .gpuDeviceNode = gpuDeviceNodeExists()};
-  if (const auto renderer = toolkitRendererFor(facts)) setenv("GSK_RENDERER", std::string(*renderer).c_str(), 1);
+  const auto renderer = toolkitRendererFor(facts);
+  if (renderer) setenv("GSK_RENDERER", std::string(*renderer).c_str(), 1);
+  const char* current = std::getenv("GDK_DEBUG");
+  if (const auto flags = toolkitDebugFlagsWhileOpening(renderer, current)) {
+    savedDebugFlags() = current != nullptr ? std::optional<std::string>(current) : std::nullopt;
+    setenv("GDK_DEBUG", flags->c_str(), 1);
+  }
+}
+
+std::optional<std::string> toolkitDebugFlagsWhileOpening(std::optional<std::string_view> renderer,
+                                                         const char* current) {
+  if (renderer != "cairo") return std::nullopt;
+  const std::string flags = current != nullptr ? current : "";
+  // GDK splits its flags at ":", ";", "," and spaces.
+  const auto separator = [](char c) { return c == ':' || c == ';' || c == ',' || c == ' ' || c == '\t'; };
+  for (size_t at = flags.find("gl-disable"); at != std::string::npos; at = flags.find("gl-disable", at + 1)) {
+    const size_t end = at + std::strlen("gl-disable");
+    if ((at == 0 || separator(flags[at - 1])) && (end == flags.size() || separator(flags[end]))) return std::nullopt;
+  }
+  return flags.empty() ? std::string("gl-disable") : flags + ",gl-disable";
+}
+
+void toolkitRendererDisplayOpened() {
+  auto& saved = savedDebugFlags();
+  if (!saved) return;
+  // An existing variable is replaced in place, and one removed leaves the
+  // environment's array where the engine found it.
+  if (*saved) {
+    setenv("GDK_DEBUG", (*saved)->c_str(), 1);
+  } else {
+    unsetenv("GDK_DEBUG");
+  }
+  saved.reset();
 }
 
 }  // namespace orvane::platform

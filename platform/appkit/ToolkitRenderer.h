@@ -7,6 +7,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace orvane::platform {
@@ -20,10 +21,22 @@ struct ToolkitRendererFacts {
 // The renderer to ask GTK for; none leaves GTK's own choice.
 std::optional<std::string_view> toolkitRendererFor(const ToolkitRendererFacts& facts);
 
+// GDK's debug flags (GDK_DEBUG, now `current`) while the display opens,
+// where GTK composites with `renderer`: GDK on X11 prepares OpenGL as it
+// opens a display, which on a software driver loads and starts llvmpipe
+// for GDK alone, a fifth of the start and a few threads, and GTK never
+// draws with it under cairo. None leaves the flags as they are.
+std::optional<std::string> toolkitDebugFlagsWhileOpening(std::optional<std::string_view> renderer,
+                                                         const char* current);
+
 // Reads the facts from the environment and /dev and sets GSK_RENDERER
-// accordingly; before the engine records the environment (plinket_init),
-// which a later change would pull from under it. Programs the terminals
-// run inherit the choice.
+// accordingly, and GDK_DEBUG for the display's opening; before the engine
+// records the environment (plinket_init), which a later change would pull
+// from under it. Programs the terminals run inherit the renderer.
 void toolkitRendererChoose();
+
+// Once the display is open and before the first terminal: GDK_DEBUG as it
+// was, which the programs the terminals run inherit.
+void toolkitRendererDisplayOpened();
 
 }  // namespace orvane::platform

@@ -23,5 +23,27 @@ TEST(ToolkitRenderer, CairoWhereOpenGLCanOnlyBeSoftwareUnlessTheUserNamedOne) {
   }
 }
 
+TEST(ToolkitRenderer, GdkOpensTheDisplayWithoutOpenGLOnlyUnderCairo) {
+  struct Case {
+    std::optional<std::string_view> renderer;
+    const char* current;
+    std::optional<std::string> flags;
+  };
+  const Case cases[] = {
+      {"cairo", nullptr, "gl-disable"},
+      {"cairo", "", "gl-disable"},
+      {"cairo", "events", "events,gl-disable"},
+      {"cairo", "gl-disable", std::nullopt},
+      {"cairo", "events:gl-disable", std::nullopt},
+      {"cairo", "gl-disabled-not", "gl-disabled-not,gl-disable"},
+      {std::nullopt, nullptr, std::nullopt},
+      {"gl", nullptr, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(toolkitDebugFlagsWhileOpening(c.renderer, c.current), c.flags)
+        << c.renderer.value_or("none") << " " << (c.current ? c.current : "unset");
+  }
+}
+
 }  // namespace
 }  // namespace orvane::platform

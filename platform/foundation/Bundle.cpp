@@ -17,4 +17,9 @@ std::string Bundle::resourcePath() const {
   return (exe.parent_path().parent_path() / "share" / "orvane").string();
 }
 
+std::string Bundle::modulePath() const {
+  std::filesystem::path exe(executablePath_);
+  return (exe.parent_path().parent_path() / "lib" / "orvane").string();
+}
+
 }  // namespace orvane::platform

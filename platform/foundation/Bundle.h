@@ -1,6 +1,6 @@
 // The application's install tree, which stands in for an application bundle:
 // bin/ holds the executable, share/orvane/ the resources, libexec/orvane/ the
-// helpers.
+// helpers, lib/orvane/ the modules loaded when first needed.
 #pragma once
 
 #include <string>
@@ -16,6 +16,7 @@ class Bundle {
 
   const std::string& executablePath() const { return executablePath_; }
   std::string resourcePath() const;
+  std::string modulePath() const;
   // The bundle's Info dictionary: "Info.json" in the resources, a JSON
   // object whose strings, Booleans and numbers are its values. Empty when
   // the file is missing or is not such an object.
