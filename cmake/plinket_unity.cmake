@@ -139,6 +139,30 @@ list(APPEND PLINKET_UNITY_OWN_FILES
   platform/appkit/ValueControls.cpp
   platform/appleevents/WindowRequestBus.cpp
 )
+# The application's files and tests that keep a name (trimmed, Row, Kind,
+# Scene...) that a neighbour in a batch of their size keeps too.
+list(APPEND PLINKET_UNITY_OWN_FILES
+  OrvaneApp/AppDelegateFind.cpp
+  OrvaneApp/AppDelegateSettingsQueries.cpp
+  OrvaneApp/AppDelegateSettingsQueries_test.cpp
+  OrvaneApp/ClipboardPayload_test.cpp
+  OrvaneApp/EventFilter_test.cpp
+  OrvaneApp/FeedChangelog.cpp
+  OrvaneApp/JobsSidebarView_test.cpp
+  OrvaneApp/MainMenu.cpp
+  OrvaneApp/PaneMenu_test.cpp
+  OrvaneApp/PanePlacement_test.cpp
+  OrvaneApp/ScrollbackStore_test.cpp
+  OrvaneApp/TerminalActivityDismissal.cpp
+  OrvaneApp/TerminalActivity_test.cpp
+  OrvaneApp/TerminalQueryValidation.cpp
+  OrvaneApp/TerminalSidebarContent_test.cpp
+  OrvaneApp/TerminalSnapshot_test.cpp
+  OrvaneApp/UpdateCycleOutcome_test.cpp
+  OrvaneApp/WelcomeDemoDrawing.cpp
+  OrvaneApp/WelcomeSettingsScene_test.cpp
+  OrvaneApp/WelcomeTerminalsScene_test.cpp
+)
 # Files that clash with their neighbours in the batches but not with each
 # other: each group compiles as one batch of its own, standing where its
 # first file stood, rather than file by file.

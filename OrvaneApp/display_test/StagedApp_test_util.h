@@ -334,10 +334,13 @@ struct XServer {
   }
 
   // How far apart two pixels' colours are, summed over the channels.
+  // Written out channel by channel: the tests build unoptimised, and the
+  // waits call this for every pixel of a window many times a second.
   static int distance(unsigned long a, unsigned long b) {
-    int sum = 0;
-    for (int shift : {0, 8, 16}) sum += std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff));
-    return sum;
+    const int blue = int(a & 0xff) - int(b & 0xff);
+    const int green = int((a >> 8) & 0xff) - int((b >> 8) & 0xff);
+    const int red = int((a >> 16) & 0xff) - int((b >> 16) & 0xff);
+    return std::abs(blue) + std::abs(green) + std::abs(red);
   }
 
   // How many pixels of the terminal's area are text: they stand out from
