@@ -244,10 +244,9 @@ void ref_counted_set_use(RefCountedSetHeader& set, uint8_t* block, uint16_t id) 
 // `n` more references on a live id at once (saturating).
 template <typename Item>
 void ref_counted_set_use_many(RefCountedSetHeader& set, uint8_t* block, uint16_t id, uint64_t n) {
-  uint16_t& ref = set_detail::ref_of<Item>(set, block, id);
-  if (n == 0 || ref == kSetRefSaturated) return;
-  if (ref == 0) ++set.living;
-  ref = static_cast<uint16_t>(std::min<uint64_t>(uint64_t{ref} + n, kSetRefSaturated));
+  if (n == 0) return;
+  set_detail::add_references(set, set_detail::ref_of<Item>(set, block, id),
+                             uint32_t(std::min<uint64_t>(n, kSetRefSaturated)));
 }
 
 // Drops n references; a saturated count stays.
