@@ -4,6 +4,7 @@
 #include <pango/pangocairo.h>
 
 #include <map>
+#include <string_view>
 
 #include "OrvaneApp/SVGPath.h"
 #include "platform/appkit/DesktopIcon.h"
@@ -17,9 +18,14 @@ namespace {
 using platform::Rect;
 using Colour = PaneIcon::Colour;
 
+// A symbol the desktop lacks shows the terminal's, so that no icon is blank.
 void symbol(cairo_t* cr, const std::string& name, Rect box, const Colour& colour, double alpha) {
-  const auto icon = platform::symbolIconName(name);
-  if (icon) platform::DesktopIcon::draw(cr, *icon, box, alpha, std::array{colour[0], colour[1], colour[2], 1.0});
+  for (std::string_view each : {std::string_view(name), std::string_view("terminal.fill")}) {
+    const auto icon = platform::symbolIconName(each);
+    if (icon && platform::DesktopIcon::draw(cr, *icon, box, alpha, std::array{colour[0], colour[1], colour[2], 1.0})) {
+      return;
+    }
+  }
 }
 
 // Parsed once per logo; a logo that does not parse draws nothing.
