@@ -33,11 +33,13 @@ void SidebarRowView::setHovered(bool hovered) {
 }
 
 void SidebarRowView::setSelected(bool selected) {
+  if (selected_ == selected) return;
   selected_ = selected;
   setNeedsDisplay();
 }
 
 void SidebarRowView::setPreviousRowSelected(bool selected) {
+  if (previousSelected_ == selected) return;
   previousSelected_ = selected;
   setNeedsDisplay();
 }
@@ -134,6 +136,7 @@ void SidebarHeaderRowView::setHovered(bool hovered) {
 }
 
 void SidebarHeaderRowView::setCardSelected(bool selected) {
+  if (card_->selected == selected) return;
   card_->selected = selected;
   card_->setNeedsDisplay();
 }

@@ -154,6 +154,9 @@ void TerminalSidebarView::reconcile(std::vector<std::shared_ptr<Item>> next,
                                     const std::set<const Item*>& reload, const std::set<const Item*>& ages,
                                     size_t oldSelected) {
   const bool same = next == items_;
+  // A poll that found nothing new, or only new ages (which their labels
+  // redraw), redraws nothing more.
+  bool changed = !same || oldSelected != selected_;
   std::vector<std::shared_ptr<Item>> old = std::move(items_);
   items_ = std::move(next);
   const auto rowsWhere = [&](auto pred) {
@@ -177,6 +180,7 @@ void TerminalSidebarView::reconcile(std::vector<std::shared_ptr<Item>> next,
     }
     if (!headers.empty()) table_->reloadRows(headers);
     if (!refresh.empty()) table_->noteHeightOfRowsChanged(refresh);
+    changed = changed || !refresh.empty();
     for (int r : rowsWhere([&](const Item& item) { return ages.contains(&item); })) {
       if (refresh.contains(r)) continue;
       if (auto cell = table_->cellView(r); cell && cells_->isTerminalCell(*cell))
@@ -200,7 +204,7 @@ void TerminalSidebarView::reconcile(std::vector<std::shared_ptr<Item>> next,
     scrollTo(y);
   }
   selectFocusedRow();
-  table_->setNeedsDisplay();
+  if (changed) table_->setNeedsDisplay();
   updateHeadingClip();
 }
 

@@ -49,10 +49,22 @@ TEST_F(TerminalSidebarViewTest, RowsFollowWorkspacesAndCollapse) {
   EXPECT_FALSE(summaries[1].expanded);
 }
 
+// As the display pass sees it: a hidden view is never drawn.
+bool anyNeedsDisplay(const View& view) {
+  if (view.isHidden()) return false;
+  if (view.needsDisplay()) return true;
+  for (const auto& child : view.subviews())
+    if (anyNeedsDisplay(*child)) return true;
+  return false;
+}
+
 TEST_F(TerminalSidebarViewTest, UnchangedUpdateTouchesNoRow) {
   auto a = terminal("a");
   addWorkspace({a, terminal("b")});
+  platform::Window window(platform::makeRect(0, 0, 260, 400));
+  window.contentView()->addSubview(list);
   refresh();
+  window.displayIfNeeded();
   auto* header = &cell(0);
   auto* row = &cell(1);
   const int configures = row->configures;
@@ -61,6 +73,7 @@ TEST_F(TerminalSidebarViewTest, UnchangedUpdateTouchesNoRow) {
   EXPECT_EQ(&cell(1), row);
   EXPECT_EQ(row->configures, configures);
   EXPECT_EQ(header->configures, 1);
+  EXPECT_FALSE(anyNeedsDisplay(*list)) << "the poll's unchanged update redraws nothing";
 }
 
 TEST_F(TerminalSidebarViewTest, ChangedRowsAreReconfiguredAndAgesUpdatedInPlace) {

@@ -5,6 +5,9 @@
 #include "engine/renderer/frame_draw.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
 
 #include "engine/base/log.h"
 #include "engine/renderer/custom_shader_load.h"
@@ -215,10 +218,28 @@ void bind_cells(gl::RenderPass& pass, const FrameState& slot) {
   gl::render_pass_set_storage_buffer(pass, 2, slot.cell_bg.buffer, slot.cell_bg.buffer.length);
 }
 
-void draw_background(FrameDraw& draw, Renderer& renderer, gl::RenderPass& pass, const FrameState& slot) {
-  const gl::Texture* image = nullptr;
-  BackgroundState background = BackgroundState::none;
-  if (draw.images.background != nullptr) background = draw.images.background(draw.images.ctx, renderer, &image);
+// Where the background is a colour painted without blending in the
+// target's own encoding, clearing to it writes the same pixels at a
+// fraction of a full-screen pass's cost on a software rasterizer.
+std::optional<gl::ClearColor> background_clear(const Renderer& renderer, BackgroundState background) {
+  if (background != BackgroundState::none || renderer.uniforms.use_linear_blending) return std::nullopt;
+  const std::array<uint8_t, 4>& bg = renderer.uniforms.bg_color;
+  // In single precision, as the pass computes it.
+  const float alpha = float(bg[3]) / 255.0f;
+  return gl::ClearColor{float(bg[0]) / 255.0f * alpha, float(bg[1]) / 255.0f * alpha,
+                        float(bg[2]) / 255.0f * alpha, alpha};
+}
+
+// A pass over cells whose backgrounds are all transparent blends nothing.
+bool draws_cell_backgrounds(const FrameDraw& draw) {
+  if (draw.cells == nullptr || draw.cells->contents.bg == nullptr) return true;
+  const CellContents& contents = draw.cells->contents;
+  std::span<const CellBg> bg(contents.bg, cell_contents_bg_count(contents));
+  return std::any_of(bg.begin(), bg.end(), [](const CellBg& cell) { return cell.a != 0; });
+}
+
+void draw_background(FrameDraw& draw, gl::RenderPass& pass, const FrameState& slot, BackgroundState background,
+                     const gl::Texture* image) {
   if (background == BackgroundState::none) {
     gl::render_pass_set_pipeline(pass, draw.pipelines->bg_color);
     bind_cells(pass, slot);
@@ -235,16 +256,22 @@ void draw_background(FrameDraw& draw, Renderer& renderer, gl::RenderPass& pass, 
 // Steps 18 and 19.
 Result<void> encode_main_pass(FrameDraw& draw, Renderer& renderer, FrameState& slot, uint32_t text_count) {
   gl::Texture& attachment = slot.custom ? slot.custom->front.texture : slot.target.texture.texture;
-  auto pass = gl::render_pass_begin(attachment, gl::ClearColor{});
+  const gl::Texture* image = nullptr;
+  BackgroundState background = BackgroundState::none;
+  if (draw.images.background != nullptr) background = draw.images.background(draw.images.ctx, renderer, &image);
+  const std::optional<gl::ClearColor> clear = background_clear(renderer, background);
+  auto pass = gl::render_pass_begin(attachment, clear.value_or(gl::ClearColor{}));
   if (!pass) return fail(Error::OpenGLFailed);
   // Bound before anything is drawn: image placements below the cell
   // backgrounds read the uniforms too, also when no background is drawn.
   bind_cells(*pass, slot);
-  draw_background(draw, renderer, *pass, slot);
+  if (!clear) draw_background(draw, *pass, slot, background, image);
   draw_placements(draw, renderer, *pass, 0);
-  gl::render_pass_set_pipeline(*pass, draw.pipelines->cell_bg);
-  bind_cells(*pass, slot);
-  gl::render_pass_draw(*pass, gl::Primitive::triangle, 3, 1);
+  if (draws_cell_backgrounds(draw)) {
+    gl::render_pass_set_pipeline(*pass, draw.pipelines->cell_bg);
+    bind_cells(*pass, slot);
+    gl::render_pass_draw(*pass, gl::Primitive::triangle, 3, 1);
+  }
   draw_placements(draw, renderer, *pass, 1);
   if (text_count > 0) {
     gl::render_pass_set_pipeline(*pass, draw.pipelines->cell_text);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -128,6 +129,32 @@ TEST_F(FrameDrawTest, TheTerminalsTextReachesTheShownPixels) {
   Bgra blank = pixel(frame, 3 * renderer_.size.cell_width + 1, renderer_.size.cell_height + 1);
   EXPECT_EQ(blank.a, 255);
   EXPECT_LT(blank.r + blank.g + blank.b, 30);
+  iosurface::frame_release(frame);
+}
+
+// The window's background, translucent here, and a cell's own background
+// over it; once no cell has one, the whole screen is the background.
+TEST_F(FrameDrawTest, TheBackgroundAndCellBackgroundsReachThePixels) {
+  start(4, 2);
+  renderer_.uniforms.bg_color = {40, 80, 120, 200};
+  update("\x1b[48;2;0;0;255m \x1b[0m");
+  ASSERT_TRUE(draw(true));
+  const uint32_t cw = renderer_.size.cell_width, ch = renderer_.size.cell_height;
+  iosurface::Frame* frame = shown();
+  ASSERT_NE(frame, nullptr);
+  const Bgra blank = pixel(frame, 2 * cw + 1, ch + 1);
+  // Premultiplied: 40, 80 and 120 at 200 / 255.
+  EXPECT_EQ((std::array<int, 4>{blank.r, blank.g, blank.b, blank.a}), (std::array<int, 4>{31, 63, 94, 200}));
+  const Bgra blue = pixel(frame, 1, 1);
+  EXPECT_EQ((std::array<int, 4>{blue.r, blue.g, blue.b, blue.a}), (std::array<int, 4>{0, 0, 255, 255}));
+  iosurface::frame_release(frame);
+  update("\x1b[2J");
+  ASSERT_TRUE(draw(true));
+  frame = shown();
+  ASSERT_NE(frame, nullptr);
+  const Bgra cleared = pixel(frame, 1, 1);
+  EXPECT_EQ((std::array<int, 4>{cleared.r, cleared.g, cleared.b, cleared.a}),
+            (std::array<int, 4>{31, 63, 94, 200}));
   iosurface::frame_release(frame);
 }
 

@@ -432,7 +432,7 @@ void GtkWindowBackend::snapshot(GtkSnapshot* snapshot) {
   if (View* content = model_.contentView()) {
     GtkNative* native = gtk_widget_get_native(root_);
     GskRenderer* gsk = native != nullptr ? gtk_native_get_renderer(native) : nullptr;
-    renderer_.setFramesAsImages(gsk != nullptr && GSK_IS_CAIRO_RENDERER(gsk));
+    renderer_.setComposedByCairo(gsk != nullptr && GSK_IS_CAIRO_RENDERER(gsk));
     renderer_.snapshot(snapshot, *content, model_.contentRect().size.height, over);
   }
 }

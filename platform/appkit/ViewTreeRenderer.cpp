@@ -1,6 +1,7 @@
 #include "platform/appkit/ViewTreeRenderer.h"
 
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 #include <utility>
 
@@ -11,6 +12,15 @@
 
 namespace orvane::platform {
 
+namespace {
+
+// Small enough that a cursor cell's change repaints little more than the
+// cell, large enough that a pane stays a few hundred nodes.
+constexpr int kTileWidth = 64;
+constexpr int kTileHeight = 32;
+
+}  // namespace
+
 ViewTreeRenderer::~ViewTreeRenderer() {
   scope_.reset();
   if (context_ != nullptr) cairo_destroy(context_);
@@ -19,16 +29,28 @@ ViewTreeRenderer::~ViewTreeRenderer() {
     release(frames.shown);
     release(frames.previous);
   }
+  for (auto& [view, tiles] : tiles_) release(tiles);
 }
 
-void ViewTreeRenderer::release(FrameImage& image) {
+void ViewTreeRenderer::release(FrameImage& image) { g_clear_object(&image.texture); }
+
+void ViewTreeRenderer::release(FrameTiles& tiles) {
+  for (FrameTile& tile : tiles.tiles) {
+    if (tile.node != nullptr) gsk_render_node_unref(tile.node);
+    if (tile.pixels != nullptr) cairo_surface_destroy(tile.pixels);
+  }
+  if (tiles.node != nullptr) gsk_render_node_unref(tiles.node);
+  tiles = FrameTiles{};
+}
+
+void ViewTreeRenderer::dropShown(Image& image) {
   g_clear_object(&image.texture);
-  if (image.image != nullptr) cairo_surface_destroy(image.image);
-  image.image = nullptr;
+  if (image.node != nullptr) gsk_render_node_unref(image.node);
+  image.node = nullptr;
 }
 
 void ViewTreeRenderer::release(Image& image) {
-  g_clear_object(&image.texture);
+  dropShown(image);
   if (image.surface != nullptr) cairo_surface_destroy(image.surface);
   image.surface = nullptr;
 }
@@ -93,7 +115,7 @@ void ViewTreeRenderer::didDrawView(View& view) {
     context_ = nullptr;
     if (found != images_.end()) {
       cairo_surface_flush(found->second.surface);
-      g_clear_object(&found->second.texture);
+      dropShown(found->second);
     }
   } else if (found != images_.end() && dirty_ == view.bounds()) {
     // Redrawn whole without painting: it draws nothing now.
@@ -113,14 +135,29 @@ GdkTexture* ViewTreeRenderer::imageTexture(Image& image) {
   return image.texture;
 }
 
+GskRenderNode* ViewTreeRenderer::imageNode(Image& image, const graphene_rect_t& rect) const {
+  if (image.node != nullptr && graphene_rect_equal(&image.nodeRect, &rect)) return image.node;
+  if (image.node != nullptr) gsk_render_node_unref(image.node);
+  image.node = gsk_cairo_node_new(&rect);
+  image.nodeRect = rect;
+  cairo_t* context = gsk_cairo_node_get_draw_context(image.node);
+  // The surface's device scale makes it width / scale wide in the view's
+  // units.
+  cairo_translate(context, rect.origin.x, rect.origin.y);
+  cairo_scale(context, rect.size.width * scale_ / image.width, rect.size.height * scale_ / image.height);
+  cairo_set_source_surface(context, image.surface, 0, 0);
+  cairo_paint(context);
+  cairo_destroy(context);
+  return image.node;
+}
+
 ViewTreeRenderer::FrameImage ViewTreeRenderer::frameImage(const View& view) {
   iosurface::Frame* frame = view.displayedFrame();
   FrameImages& frames = frames_[&view];
   FrameImage& cached = frames.shown;
   const uint64_t serial = iosurface::frame_serial(frame);
   const auto holds = [&](const FrameImage& image) {
-    return (image.texture != nullptr || image.image != nullptr) && image.frame == frame && image.serial == serial &&
-           (image.image != nullptr) == framesAsImages_;
+    return image.texture != nullptr && image.frame == frame && image.serial == serial;
   };
   if (holds(cached)) return cached;
   if (holds(frames.previous)) {
@@ -146,15 +183,6 @@ ViewTreeRenderer::FrameImage ViewTreeRenderer::frameImage(const View& view) {
   }
   // A purged frame shows nothing.
   if (pixels.size() < size_t(width) * height * 4) return {};
-  if (framesAsImages_) {
-    // Premultiplied BGRA in memory is cairo's ARGB32 on this machine.
-    cairo_surface_t* image =
-        cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, int(width), int(height), int(width) * 4);
-    static cairo_user_data_key_t heldFrame;
-    cairo_surface_set_user_data(image, &heldFrame, iosurface::frame_retain(frame), releaseFrame);
-    cached = {frame, serial, nullptr, image};
-    return cached;
-  }
   // The bytes hold a reference to the frame for as long as GTK keeps the
   // texture.
   GBytes* bytes = g_bytes_new_with_free_func(pixels.data(), pixels.size(), releaseFrame, iosurface::frame_retain(frame));
@@ -162,6 +190,88 @@ ViewTreeRenderer::FrameImage ViewTreeRenderer::frameImage(const View& view) {
             gdk_memory_texture_new(int(width), int(height), GDK_MEMORY_B8G8R8A8_PREMULTIPLIED, bytes, size_t(width) * 4)};
   g_bytes_unref(bytes);
   return cached;
+}
+
+const ViewTreeRenderer::FrameTiles& ViewTreeRenderer::frameTiles(const View& view, Size size) {
+  iosurface::Frame* frame = view.displayedFrame();
+  FrameTiles& tiles = tiles_[&view];
+  // Serials are unique in the process: the same one is the same pixels.
+  const uint64_t serial = iosurface::frame_serial(frame);
+  if (tiles.serial == serial && tiles.size == size && tiles.node != nullptr) return tiles;
+  std::span<const uint8_t> pixels = iosurface::frame_pixels(frame);
+  const uint32_t width = iosurface::frame_width(frame);
+  const uint32_t height = iosurface::frame_height(frame);
+  // A purged frame shows nothing.
+  if (width == 0 || height == 0 || pixels.size() < size_t(width) * height * 4) {
+    release(tiles);
+    return tiles;
+  }
+  if (tiles.width != width || tiles.height != height || tiles.size != size) {
+    release(tiles);
+    for (uint32_t y = 0; y < height; y += kTileHeight) {
+      for (uint32_t x = 0; x < width; x += kTileWidth) {
+        tiles.tiles.push_back({int(x), int(y), int(std::min<uint32_t>(kTileWidth, width - x)),
+                               int(std::min<uint32_t>(kTileHeight, height - y))});
+      }
+    }
+  }
+  const size_t frameStride = size_t(width) * 4;
+  const auto source = [&](const FrameTile& tile, int row) {
+    return pixels.data() + size_t(tile.y + row) * frameStride + size_t(tile.x) * 4;
+  };
+  const double sx = size.width / double(width), sy = size.height / double(height);
+  bool replaced = tiles.node == nullptr;
+  for (FrameTile& tile : tiles.tiles) {
+    const size_t rowBytes = size_t(tile.width) * 4;
+    if (tile.pixels != nullptr) {
+      const uint8_t* copy = cairo_image_surface_get_data(tile.pixels);
+      const int stride = cairo_image_surface_get_stride(tile.pixels);
+      int row = 0;
+      while (row < tile.height && std::memcmp(copy + size_t(row) * stride, source(tile, row), rowBytes) == 0) ++row;
+      if (row == tile.height) continue;
+    }
+    // A node GTK may still draw keeps its own copy: a changed tile gets new
+    // ones.
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tile.width, tile.height);
+    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(copy);
+      release(tiles);
+      return tiles;
+    }
+    uint8_t* into = cairo_image_surface_get_data(copy);
+    const int stride = cairo_image_surface_get_stride(copy);
+    // Premultiplied BGRA in memory is cairo's ARGB32 on this machine.
+    for (int row = 0; row < tile.height; ++row) std::memcpy(into + size_t(row) * stride, source(tile, row), rowBytes);
+    cairo_surface_mark_dirty(copy);
+    const graphene_rect_t bounds = GRAPHENE_RECT_INIT(float(tile.x * sx), float(tile.y * sy),
+                                                      float(tile.width * sx), float(tile.height * sy));
+    GskRenderNode* node = gsk_cairo_node_new(&bounds);
+    cairo_t* context = gsk_cairo_node_get_draw_context(node);
+    cairo_scale(context, sx, sy);
+    cairo_set_source_surface(context, copy, tile.x, tile.y);
+    // Scaled, a tile's edge samples its own pixels, not transparency.
+    cairo_pattern_set_extend(cairo_get_source(context), CAIRO_EXTEND_PAD);
+    cairo_rectangle(context, tile.x, tile.y, tile.width, tile.height);
+    cairo_fill(context);
+    cairo_destroy(context);
+    if (tile.node != nullptr) gsk_render_node_unref(tile.node);
+    if (tile.pixels != nullptr) cairo_surface_destroy(tile.pixels);
+    tile.pixels = copy;
+    tile.node = node;
+    replaced = true;
+  }
+  if (replaced) {
+    std::vector<GskRenderNode*> nodes;
+    for (const FrameTile& tile : tiles.tiles) nodes.push_back(tile.node);
+    if (tiles.node != nullptr) gsk_render_node_unref(tiles.node);
+    tiles.node = gsk_container_node_new(nodes.data(), guint(nodes.size()));
+  }
+  tiles.frame = frame;
+  tiles.serial = serial;
+  tiles.width = width;
+  tiles.height = height;
+  tiles.size = size;
+  return tiles;
 }
 
 void ViewTreeRenderer::snapshot(GtkSnapshot* snapshot, const View& root, double height,
@@ -175,22 +285,25 @@ void ViewTreeRenderer::snapshot(GtkSnapshot* snapshot, const View& root, double 
       case SnapshotStep::Kind::pop: gtk_snapshot_pop(snapshot); break;
       case SnapshotStep::Kind::drawing: {
         auto found = images_.find(step.view);
-        if (found != images_.end()) gtk_snapshot_append_texture(snapshot, imageTexture(found->second), &rect);
+        if (found != images_.end() && cairo_) gtk_snapshot_append_node(snapshot, imageNode(found->second, rect));
+        if (found != images_.end() && !cairo_)
+          gtk_snapshot_append_texture(snapshot, imageTexture(found->second), &rect);
         if (over) over(snapshot, *step.view);
         break;
       }
       case SnapshotStep::Kind::frame: {
-        const FrameImage shown = frameImage(*step.view);
-        if (shown.texture != nullptr) gtk_snapshot_append_texture(snapshot, shown.texture, &rect);
-        if (shown.image != nullptr) {
-          cairo_t* context = gtk_snapshot_append_cairo(snapshot, &rect);
-          cairo_translate(context, rect.origin.x, rect.origin.y);
-          cairo_scale(context, rect.size.width / cairo_image_surface_get_width(shown.image),
-                      rect.size.height / cairo_image_surface_get_height(shown.image));
-          cairo_set_source_surface(context, shown.image, 0, 0);
-          cairo_paint(context);
-          cairo_destroy(context);
+        if (!cairo_) {
+          const FrameImage shown = frameImage(*step.view);
+          if (shown.texture != nullptr) gtk_snapshot_append_texture(snapshot, shown.texture, &rect);
+          break;
         }
+        const FrameTiles& tiles = frameTiles(*step.view, step.rect.size);
+        if (tiles.node == nullptr) break;
+        gtk_snapshot_save(snapshot);
+        const graphene_point_t origin = GRAPHENE_POINT_INIT(rect.origin.x, rect.origin.y);
+        gtk_snapshot_translate(snapshot, &origin);
+        gtk_snapshot_append_node(snapshot, tiles.node);
+        gtk_snapshot_restore(snapshot);
         break;
       }
     }
@@ -216,13 +329,21 @@ void ViewTreeRenderer::sweep(const View& root) {
     it = images_.erase(it);
   }
   for (auto it = frames_.begin(); it != frames_.end();) {
-    if (present.contains(it->first) && it->first->displayedFrame() != nullptr) {
+    if (present.contains(it->first) && it->first->displayedFrame() != nullptr && !cairo_) {
       ++it;
       continue;
     }
     release(it->second.shown);
     release(it->second.previous);
     it = frames_.erase(it);
+  }
+  for (auto it = tiles_.begin(); it != tiles_.end();) {
+    if (present.contains(it->first) && it->first->displayedFrame() != nullptr && cairo_) {
+      ++it;
+      continue;
+    }
+    release(it->second);
+    it = tiles_.erase(it);
   }
 }
 

@@ -1,9 +1,12 @@
 // Turns a window's view tree into GTK render nodes. Each view that draws
 // keeps an image of its bounds at the window's scale, repainted only where
-// it is dirty, and shown as a texture that is made again only after a
-// repaint; a view that shows a terminal frame is shown by a texture (or,
-// under cairo, an image) that holds the frame (so the renderer never draws
-// over it while GTK shows it), made again when the frame's serial changes.
+// it is dirty, and shown as a texture (under cairo, a node that paints it)
+// that is made again only after a repaint; a view that shows a terminal frame is shown by a texture that
+// holds the frame (so the renderer never draws over it while GTK shows it),
+// made again when the frame's serial changes. Under cairo a frame is shown
+// as tiles copied from it instead, and a new frame replaces only the tiles
+// whose pixels changed: GTK then repaints only those (a blinking cursor's
+// cell, not the whole pane).
 #pragma once
 
 #include <gtk/gtk.h>
@@ -11,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Geometry.h"
@@ -49,25 +53,26 @@ class ViewTreeRenderer final : public GraphicsContextSource {
 
   size_t imageCount() const { return images_.size(); }
 
-  // Frames are painted from cairo images rather than shown as textures:
-  // for a window GTK composites with cairo.
-  void setFramesAsImages(bool asImages) { framesAsImages_ = asImages; }
+  // Views' images and frames are painted by cairo nodes rather than shown
+  // as textures: for a window GTK composites with cairo.
+  void setComposedByCairo(bool cairo) { cairo_ = cairo; }
 
  private:
   struct Image {
     cairo_surface_t* surface = nullptr;
     GdkTexture* texture = nullptr;  // made from the surface on demand
+    // Under cairo, which converts a texture's every pixel at each draw: a
+    // node that paints the surface, made on demand for where it is drawn.
+    GskRenderNode* node = nullptr;
+    graphene_rect_t nodeRect{};
     int width = 0;
     int height = 0;
   };
-  // A frame's texture, or, where GTK composites with cairo (which would
-  // convert a texture's every pixel at each draw), a cairo image of its
-  // pixels; either holds a reference to the frame.
+  // A frame's texture, which holds a reference to the frame.
   struct FrameImage {
     const iosurface::Frame* frame = nullptr;
     uint64_t serial = 0;
     GdkTexture* texture = nullptr;
-    cairo_surface_t* image = nullptr;
   };
   // The texture of the frame a view shows and of the one before it: a
   // blinking cursor alternates between two frames, whose textures GTK then
@@ -76,18 +81,41 @@ class ViewTreeRenderer final : public GraphicsContextSource {
     FrameImage shown;
     FrameImage previous;
   };
+  // Where GTK composites with cairo (which would convert a texture's every
+  // pixel at each draw): a copy of a frame's pixels in tiles, each shown by
+  // a render node of its own that stays the same while its pixels do.
+  struct FrameTile {
+    int x = 0, y = 0, width = 0, height = 0;  // in the frame's pixels
+    cairo_surface_t* pixels = nullptr;
+    GskRenderNode* node = nullptr;
+  };
+  struct FrameTiles {
+    const iosurface::Frame* frame = nullptr;
+    uint64_t serial = 0;
+    uint32_t width = 0, height = 0;  // of the frame the tiles copy
+    Size size;                       // the tiles are drawn at
+    std::vector<FrameTile> tiles;
+    GskRenderNode* node = nullptr;  // all of them
+  };
   GdkTexture* imageTexture(Image& image);
-  // The shown frame's texture or image, made again when it changed; empty
-  // for a frame with nothing to show.
+  GskRenderNode* imageNode(Image& image, const graphene_rect_t& rect) const;
+  static void dropShown(Image& image);
+  // The shown frame's texture, made again when it changed; empty for a
+  // frame with nothing to show.
   FrameImage frameImage(const View& view);
+  // The shown frame's tiles, brought up to its pixels; none for a frame
+  // with nothing to show.
+  const FrameTiles& frameTiles(const View& view, Size size);
   static void release(FrameImage& image);
+  static void release(FrameTiles& tiles);
   void sweep(const View& root);
   static void release(Image& image);
 
   int scale_ = 1;
-  bool framesAsImages_ = false;
+  bool cairo_ = false;
   std::unordered_map<const View*, Image> images_;
   std::unordered_map<const View*, FrameImages> frames_;
+  std::unordered_map<const View*, FrameTiles> tiles_;
   View* drawing_ = nullptr;
   Rect dirty_;
   cairo_t* context_ = nullptr;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Window.h"
@@ -63,27 +66,49 @@ class RendererBackend final : public WindowBackend {
 // A window drawn through the renderer and read back as pixels, top row
 // first.
 struct Scene {
-  static constexpr int kWidth = 40;
-  static constexpr int kHeight = 20;
+  int width = 40;
+  int height = 20;
   ViewTreeRenderer renderer;
   std::unique_ptr<Window> window;
 
-  Scene() {
+  explicit Scene(int w = 40, int h = 20) : width(w), height(h) {
     // GTK registers its render node types on first use of one of them.
     g_type_ensure(GSK_TYPE_TEXTURE_NODE);
     windowBackendSetFactory([this](Window&) { return std::make_unique<RendererBackend>(renderer); });
-    window = std::make_unique<Window>(makeRect(0, 0, kWidth, kHeight));
+    window = std::make_unique<Window>(makeRect(0, 0, width, height));
     window->orderFront();
     windowBackendSetFactory({});
+  }
+
+  // The nodes that draw, in drawing order.
+  std::vector<GskRenderNode*> leaves() {
+    window->displayIfNeeded();
+    GtkSnapshot* snapshot = gtk_snapshot_new();
+    renderer.snapshot(snapshot, *window->contentView(), height);
+    GskRenderNode* root = gtk_snapshot_free_to_node(snapshot);
+    std::vector<GskRenderNode*> found;
+    const std::function<void(GskRenderNode*)> walk = [&](GskRenderNode* node) {
+      switch (gsk_render_node_get_node_type(node)) {
+        case GSK_CONTAINER_NODE:
+          for (guint i = 0; i < gsk_container_node_get_n_children(node); ++i)
+            walk(gsk_container_node_get_child(node, i));
+          break;
+        case GSK_TRANSFORM_NODE: walk(gsk_transform_node_get_child(node)); break;
+        default: found.push_back(node);
+      }
+    };
+    if (root != nullptr) walk(root);
+    if (root != nullptr) gsk_render_node_unref(root);
+    return found;
   }
 
   // ARGB at a point of the widget (top-left origin).
   uint32_t pixel(int x, int y) {
     window->displayIfNeeded();
     GtkSnapshot* snapshot = gtk_snapshot_new();
-    renderer.snapshot(snapshot, *window->contentView(), kHeight);
+    renderer.snapshot(snapshot, *window->contentView(), height);
     GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
     if (node != nullptr) gsk_render_node_draw(node, cr);
     cairo_destroy(cr);
@@ -96,8 +121,13 @@ struct Scene {
   }
 };
 
-TEST(ViewTreeRenderer, DrawingFollowsEachViewsFlipping) {
+// Each drawing test runs with images shown as textures and as cairo nodes.
+class ViewTreeRendererDrawing : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(TexturesAndCairo, ViewTreeRendererDrawing, ::testing::Bool());
+
+TEST_P(ViewTreeRendererDrawing, DrawingFollowsEachViewsFlipping) {
   Scene scene;
+  scene.renderer.setComposedByCairo(GetParam());
   auto up = std::make_shared<PaintView>(makeRect(0, 0, 20, 20), false);
   auto down = std::make_shared<PaintView>(makeRect(20, 0, 20, 20), true);
   up->fill = down->fill = makeRect(0, 0, 20, 10);
@@ -110,8 +140,9 @@ TEST(ViewTreeRenderer, DrawingFollowsEachViewsFlipping) {
   EXPECT_EQ(scene.pixel(25, 15), kClear);
 }
 
-TEST(ViewTreeRenderer, APartialRedrawKeepsTheRestAndOpacityApplies) {
+TEST_P(ViewTreeRendererDrawing, APartialRedrawKeepsTheRestAndOpacityApplies) {
   Scene scene;
+  scene.renderer.setComposedByCairo(GetParam());
   auto view = std::make_shared<PaintView>(makeRect(0, 0, 40, 20), true);
   view->fill = makeRect(0, 0, 40, 20);
   scene.window->contentView()->addSubview(view);
@@ -136,9 +167,12 @@ TEST(ViewTreeRenderer, APartialRedrawKeepsTheRestAndOpacityApplies) {
 class ViewTreeRendererFrames : public ::testing::TestWithParam<bool> {};
 INSTANTIATE_TEST_SUITE_P(TexturesAndImages, ViewTreeRendererFrames, ::testing::Bool());
 
+// A texture holds the frame it shows; cairo's tiles hold copies of its
+// pixels, so the renderer may draw into it again at once.
 TEST_P(ViewTreeRendererFrames, AFrameIsHeldWhileShownAndFollowsItsSerial) {
   Scene scene;
-  scene.renderer.setFramesAsImages(GetParam());
+  scene.renderer.setComposedByCairo(GetParam());
+  const uint32_t held = GetParam() ? 1 : 2;
   iosurface::Frame* frame = iosurface::frame_create(4, 2);
   ASSERT_NE(frame, nullptr);
   auto fill = [&](uint32_t bgra) {
@@ -151,22 +185,68 @@ TEST_P(ViewTreeRendererFrames, AFrameIsHeldWhileShownAndFollowsItsSerial) {
   view->shown = frame;
   scene.window->contentView()->addSubview(view);
   EXPECT_EQ(scene.pixel(20, 10), kBlue);
-  EXPECT_EQ(iosurface::frame_retain_count(frame), 2u);
+  EXPECT_EQ(iosurface::frame_retain_count(frame), held);
   fill(kGreen);
   view->setNeedsDisplay();
   EXPECT_EQ(scene.pixel(20, 10), kGreen);
-  EXPECT_EQ(iosurface::frame_retain_count(frame), 2u) << "the stale texture let go";
+  EXPECT_EQ(iosurface::frame_retain_count(frame), held) << "the stale texture let go";
   view->removeFromSuperview();
   EXPECT_EQ(scene.pixel(20, 10), kClear);
   EXPECT_EQ(iosurface::frame_retain_count(frame), 1u);
   iosurface::frame_release(frame);
 }
 
+iosurface::Frame* filledFrame(uint32_t width, uint32_t height, uint32_t bgra) {
+  iosurface::Frame* frame = iosurface::frame_create(width, height);
+  auto pixels = iosurface::frame_pixels(frame);
+  for (size_t i = 0; i < pixels.size(); i += 4) std::memcpy(&pixels[i], &bgra, 4);
+  iosurface::frame_pixels_changed(frame);
+  return frame;
+}
+
+// A cursor's blink changes a cell: under cairo only the tile that holds it
+// gets a new node, so that GTK repaints that tile and not the pane.
+TEST(ViewTreeRenderer, UnderCairoANewFrameReplacesOnlyTheTilesThatChanged) {
+  Scene scene(160, 80);
+  scene.renderer.setComposedByCairo(true);
+  iosurface::Frame* first = filledFrame(160, 80, kBlue);
+  iosurface::Frame* second = filledFrame(160, 80, kBlue);
+  auto pixels = iosurface::frame_pixels(second);
+  for (int y = 40; y < 44; ++y)
+    for (int x = 70; x < 74; ++x) std::memcpy(&pixels[(size_t(y) * 160 + x) * 4], &kGreen, 4);
+  iosurface::frame_pixels_changed(second);
+  auto view = std::make_shared<FrameView>(makeRect(0, 0, 160, 80));
+  view->shown = first;
+  scene.window->contentView()->addSubview(view);
+  const std::vector<GskRenderNode*> before = scene.leaves();
+  ASSERT_GT(before.size(), 1u);
+  EXPECT_EQ(scene.leaves(), before) << "an unchanged frame keeps every node";
+  view->shown = second;
+  view->setNeedsDisplay();
+  const std::vector<GskRenderNode*> after = scene.leaves();
+  ASSERT_EQ(after.size(), before.size());
+  size_t replaced = 0;
+  for (size_t i = 0; i < after.size(); ++i) replaced += after[i] != before[i];
+  EXPECT_EQ(replaced, 1u);
+  EXPECT_EQ(scene.pixel(71, 41), kGreen);
+  EXPECT_EQ(scene.pixel(69, 41), kBlue);
+  EXPECT_EQ(scene.pixel(150, 70), kBlue);
+  // At twice the view's size (a scale of 2) the tiles meet without seams.
+  iosurface::Frame* doubled = filledFrame(320, 160, kBlue);
+  view->shown = doubled;
+  view->setNeedsDisplay();
+  for (auto [x, y] : {std::pair{31, 10}, {32, 10}, {20, 15}, {20, 16}, {159, 79}})
+    EXPECT_EQ(scene.pixel(x, y), kBlue) << x << "," << y;
+  for (iosurface::Frame* frame : {first, second, doubled}) {
+    EXPECT_EQ(iosurface::frame_retain_count(frame), 1u);
+    iosurface::frame_release(frame);
+  }
+}
+
 // Two frames shown by turns, as a blinking cursor's are, both keep their
 // textures; a third lets the older go.
-TEST_P(ViewTreeRendererFrames, TheFrameShownBeforeKeepsItsTextureUntilAThirdIsShown) {
+TEST(ViewTreeRenderer, TheFrameShownBeforeKeepsItsTextureUntilAThirdIsShown) {
   Scene scene;
-  scene.renderer.setFramesAsImages(GetParam());
   auto filled = [](uint32_t bgra) {
     iosurface::Frame* frame = iosurface::frame_create(4, 2);
     auto pixels = iosurface::frame_pixels(frame);

@@ -4,6 +4,7 @@ layout(binding = 1) uniform sampler2D textureColor;
 flat in uint v_atlas;
 flat in vec4 v_color;
 flat in vec4 v_bg_color;
+flat in vec4 v_output_color;
 in vec2 v_tex_coord;
 layout(location = 0) out vec4 out_color;
 
@@ -14,7 +15,7 @@ void main() {
     return;
   }
   float a = texelFetch(textureGrayscale, texel, 0).r;
-  vec4 color = premultiplied_gamma_output(v_color);
+  vec4 color = v_output_color;
   if (use_linear_correction()) {
     float fg_y = luminance(v_color.rgb);
     float bg_y = luminance(v_bg_color.rgb);

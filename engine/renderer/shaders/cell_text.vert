@@ -9,6 +9,8 @@ layout(location = 6) in uint bools;
 flat out uint v_atlas;
 flat out vec4 v_color;
 flat out vec4 v_bg_color;
+// The glyph's colour in the target's encoding: one per glyph, not per pixel.
+flat out vec4 v_output_color;
 out vec2 v_tex_coord;
 
 float contrast_ratio(float a, float b) { return (max(a, b) + 0.05) / (min(a, b) + 0.05); }
@@ -45,4 +47,5 @@ void main() {
     fg = contrasted_color(min_contrast, fg, v_bg_color);
   }
   v_color = fg;
+  v_output_color = premultiplied_gamma_output(fg);
 }
