@@ -358,6 +358,35 @@ TEST_F(StreamDifferential, WrappedColouredLinesContinueRowAfterRow) {
   }
 }
 
+// Coloured lines one after another, the walk of SGRs and text going on past
+// each CR LF onto the free row below: from the bottom row, with text, an
+// SGR, another CR LF or a control after it, a background colour that fills
+// the new row, a line that wraps at once, and enough lines before them that
+// the last page runs out of rows partway.
+TEST_F(StreamDifferential, ColouredLinesGoOnPastTheirLineEnds) {
+  const std::string wide = std::string(30, 'w');
+  // clang-format off
+  const std::string kBodies[] = {
+      "\x1b[32mINFO\x1b[0m served\r\n12:00 \x1b[33mWARN\x1b[0m miss\r\n12:01 DEBUG\r\n\x1b[31mERROR\x1b[0m\r\n",
+      "\x1b[1;31mab\r\n\r\n\x1b[0mcd\r\n\x1b[32m\r\nef\r\n\tgh\x1b[33mij\r\n\x1b[Kkl\r\n",
+      "\x1b[44mab\r\ncd\x1b[0m\r\nef\x1b[45m\r\n\x1b[1mgh\x1b[49m\r\nij\x1b[0m\r\n",
+      "\x1b[35mab\r\n" + wide + "\x1b[36m" + wide + "\x1b[0m" + wide + "\r\n\x1b[37m" + wide + wide + "\r\n",
+  };
+  // clang-format on
+  for (const std::string& body : kBodies) {
+    SCOPED_TRACE(::testing::PrintToString(body));
+    std::string lines = "\x1b[99H";
+    for (int i = 0; i < 40; ++i) lines += "\x1b[3" + std::to_string(i % 8) + "mline " + std::to_string(i) + "\r\n";
+    for (const Size& size : {Size{80, 24, std::nullopt}, Size{13, 5, 1}}) {
+      expect_same_at_every_cut(lines + body, body.size(), size);
+    }
+    std::string log;
+    while (log.size() < 200'000) log += body;
+    for (const Size& size : kSizes) expect_same(log, size, 9);
+    if (HasFailure()) return;
+  }
+}
+
 TEST_F(StreamDifferential, BenchmarkShapes) {
   for (const std::string& input :
        {bench_plain_ascii(), bench_sgr_heavy(), bench_sgr_heavy(true), bench_cjk(), bench_scrolling_log()}) {

@@ -415,15 +415,25 @@ size_t terminal_print_sgr_runs(Terminal& terminal, const uint8_t* bytes, size_t 
   if (screen_cursor_node(screen)->compressed) [[unlikely]] return 0;
   sgr_walk::StyleView view = sgr_walk::style_view(screen);
   size_t i = 0;
-  while (len - i > 3 && bytes[i] == 0x1B && bytes[i + 1] == '[' && unsigned(bytes[i + 2] - '0') <= 9) {
-    // A local, so that the commit's result stays in a register.
-    Result<void> committed;
-    const size_t sgr =
-        sgr_walk::set_attributes_from_bytes(screen, terminal.sgr_ops, view, bytes + i, len - i, committed);
-    if (sgr == 0) break;
-    i += sgr;
-    if (!committed) [[unlikely]] {
-      result = committed;
+  while (len - i > 3) {
+    if (bytes[i] == 0x1B && bytes[i + 1] == '[' && unsigned(bytes[i + 2] - '0') <= 9) {
+      // A local, so that the commit's result stays in a register.
+      Result<void> committed;
+      const size_t sgr =
+          sgr_walk::set_attributes_from_bytes(screen, terminal.sgr_ops, view, bytes + i, len - i, committed);
+      if (sgr == 0) break;
+      i += sgr;
+      if (!committed) [[unlikely]] {
+        result = committed;
+        break;
+      }
+    } else if (stream_is_crlf(bytes + i) && terminal_newline_into_free_row(terminal)) {
+      // The next line goes on here, as the stream's CR LF would leave it,
+      // onto a row known blank unless a background filled it.
+      i += 2;
+      view = sgr_walk::style_view(screen);
+      if (screen.cursor.page_row->cleared) view.blank_to = terminal.cols;
+    } else {
       break;
     }
     const size_t run = stream_ground_offset(bytes + i, len - i);
@@ -435,7 +445,11 @@ size_t terminal_print_sgr_runs(Terminal& terminal, const uint8_t* bytes, size_t 
     // A line longer than its row: the rest of what the rows do not take is
     // the stream's.
     if (!terminal.plain_print || screen.cursor.hyperlink_id != 0) break;
-    const size_t done = print_rows(terminal, bytes + i, run);
+    // What fits on the row first, on the cells the walk has looked at.
+    const size_t first = size_t{terminal.cols} - screen.cursor.x;
+    size_t done = 0;
+    if (!screen.cursor.pending_wrap && first < run && print_sgr_run(terminal, view, bytes + i, first)) done = first;
+    done += print_rows(terminal, bytes + i + done, run - done);
     i += done;
     if (done < run) break;
     // The rows may have moved the cursor onto another row or page.
