@@ -376,7 +376,9 @@ TEST_F(StreamDifferential, ColouredLinesGoOnPastTheirLineEnds) {
   for (const std::string& body : kBodies) {
     SCOPED_TRACE(::testing::PrintToString(body));
     std::string lines = "\x1b[99H";
-    for (int i = 0; i < 40; ++i) lines += "\x1b[3" + std::to_string(i % 8) + "mline " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 40; ++i) {
+      lines += "\x1b[3" + std::to_string(i % 8) + "mline " + std::to_string(i) + "\r\n";
+    }
     for (const Size& size : {Size{80, 24, std::nullopt}, Size{13, 5, 1}}) {
       expect_same_at_every_cut(lines + body, body.size(), size);
     }

@@ -162,6 +162,7 @@ TEST(ScreenSetAttributes, SgrsFromTheCacheMatchTheGeneralWalk) {
               text.size() + 3)
         << text;
     ASSERT_TRUE(result);
+    sgr_walk::view_settle(view, s.screen.cursor.style_id);
     ASSERT_TRUE(style_equal(s.screen.cursor.style, style)) << "round " << round << ": " << text;
   }
 }

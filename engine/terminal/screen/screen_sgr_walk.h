@@ -273,10 +273,13 @@ constexpr void apply_simple(uint16_t p, StyleWords& w) {
 // cells of the cursor's row from the cursor up to there held no text of a
 // style, width or link when it looked, and only the line's own runs, which
 // write left of the cursor, have written to the row since; nothing else
-// moves the cursor off its row while the view lasts.
+// moves the cursor off its row while the view lasts. `owed`: references of
+// the cursor's style, its own and its cells', not yet counted in the set;
+// its count stays above 0 meanwhile, as nothing in the walk releases it.
 struct StyleView {
   Page* page;
   StyleItem* items;
+  uint32_t owed = 0;
   uint16_t blank_to = 0;
   // The bits of a printed cell that come from the cursor, but its style:
   // no SGR changes them.
@@ -292,18 +295,33 @@ inline StyleView style_view(Screen& screen) {
               Cell{.protected_ = cursor.protected_, .semantic_content = cursor.semantic_content})};
 }
 
-// As page_style_release of one reference, and n more references at once
-// (saturating as one at a time would).
-[[gnu::always_inline]] inline void view_release(const StyleView& view, uint16_t id) {
+// n more references of the cursor's style (not the default one), counted
+// when the cursor leaves it or the walk ends: one count for the runs
+// between two SGRs instead of three.
+[[gnu::always_inline]] inline void view_owe(StyleView& view, uint32_t n) { view.owed += n; }
+
+// Counts what the view owes to `id`, the cursor's style.
+[[gnu::always_inline]] inline void view_settle(StyleView& view, uint16_t id) {
+  if (view.owed == 0) return;
+  set_detail::add_references(view.page->style_set, view.items[id].meta.ref_count, view.owed);
+  view.owed = 0;
+}
+
+// As page_style_release of the cursor's reference on `id`, less what the
+// view owes it.
+[[gnu::always_inline]] inline void view_release(StyleView& view, uint16_t id) {
+  if (view.owed != 0) {
+    if (view.owed > 1) {
+      set_detail::add_references(view.page->style_set, view.items[id].meta.ref_count, view.owed - 1);
+    }
+    view.owed = 0;
+    return;
+  }
   if (id != 0) set_detail::drop_references(view.page->style_set, view.items[id].meta.ref_count, 1);
 }
 
-[[gnu::always_inline]] inline void view_use(const StyleView& view, uint16_t id, uint32_t n) {
-  set_detail::add_references(view.page->style_set, view.items[id].meta.ref_count, n);
-}
-
-// page_style_take_hinted through the view.
-[[gnu::always_inline]] inline uint16_t view_take_hinted(const StyleView& view, const Style& style) {
+// page_style_take_hinted through the view, the reference owed.
+[[gnu::always_inline]] inline uint16_t view_take_hinted(StyleView& view, const Style& style) {
   const RefCountedSetHeader& set = view.page->style_set;
   const uint16_t hint = view.page->style_hints[page_style_hint_slot(style)];
   if (hint == 0 || hint >= set.next_id) return 0;
@@ -312,8 +330,8 @@ inline StyleView style_view(Screen& screen) {
       !style_equal(view.items[hint].value, style)) {
     return 0;
   }
-  // Live, so it never moves the living count.
-  if (meta.ref_count != kSetRefSaturated) ++meta.ref_count;
+  // Live, so it stays so while the reference is owed.
+  view.owed = 1;
   return hint;
 }
 
