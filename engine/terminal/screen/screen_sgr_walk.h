@@ -349,7 +349,10 @@ inline StyleView style_view(Screen& screen) {
     return {};
   }
   Result<void> committed = commit_unhinted(screen, words_style(old_words));
+  // The page may have moved; the cells of the row are as they were.
+  const uint16_t blank = view.blank_to;
   view = style_view(screen);
+  view.blank_to = blank;
   return committed;
 }
 
