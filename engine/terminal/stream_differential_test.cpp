@@ -246,6 +246,8 @@ TEST_F(StreamDifferential, SgrRunsStopWhereTheGeneralPathTakesOver) {
       "\x1b[1;2;3;4;5;6;7;8;9;1;2;3;4;5;6;7;8;9;1;2;3;4;5;6;7;8mab\x1b[31;70000mcd\x1b[4:3mef\x1b[1;31Hgh",
       "\x1b[32mab\x1b]8;;https://example.com\x07\x1b[33mlinked\x1b[34mtext\x1b]8;;\x07\x1b[35mplain",
       "\x1b[38;5mab\x1b[38mcd\x1b[48;5;300;1mef\x1b[58;5;9;38;5;1mgh\x1b[38;6;1mij\x1b[1;48;2;1;2;3;38;5mkl",
+      "\x1b[38;5;7mab\x1b[48;5;255mcd\x1b[38;5;007mef\x1b[48;5;1000mgh\x1b[38;5;mij\x1b[38;5;12;1mkl\x1b[48;5;300mmn"
+      "\x1b[38;5;1mo\x1b[18;5;1mp\x1b[38;4;1mq\x1b[38:5:1mr\x1b[48;5;42ms",
       "\x1b[4h\x1b[32minsert\x1b[33mhere\x1b[4l\x1b[34mdone\x1b[1m\x1b[2m\x1b[0m\x1b[36mtail",
       "\x1b[31m\u4e00ab\x1b[32m\xe2\x82" "cd\x1b[33m\tef\x1b[34m\x07gh\x1b[?7l" + fill + "\x1b[35m" + fill,
       "plain text here\r\x1b[1mab\x1b[2mcd\x1b[0mef\x1b[1;31mgh\x1b[1;31mij\x1b[0;1;31mkl",

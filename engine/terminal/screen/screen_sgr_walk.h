@@ -414,6 +414,22 @@ inline StyleView style_view(Screen& screen) {
   return 0;
 }
 
+// A palette colour alone, ESC [ 38;5;N m or 48;5;N m with N of one to
+// three digits, which the cache does not keep: read as read_sgr reads it,
+// at least 11 bytes there. Its bytes, or 0 for any other sequence.
+[[gnu::always_inline]] inline size_t read_palette_sgr(const uint8_t* bytes, StyleWords& words) {
+  const uint8_t slot = bytes[2];
+  if ((slot != '3' && slot != '4') || bytes[3] != '8' || bytes[4] != ';' || bytes[5] != '5' || bytes[6] != ';') {
+    return 0;
+  }
+  uint32_t value = 0;
+  size_t i = 7;
+  for (; i < 10 && uint32_t(bytes[i] - '0') <= 9; ++i) value = value * 10 + uint32_t(bytes[i] - '0');
+  if (i == 7 || bytes[i] != 'm') return 0;
+  set_color(words, slot == '3' ? ColorSlot::fg : ColorSlot::bg, palette_word(uint16_t(value)));
+  return i + 1;
+}
+
 // The cache key of the SGR whose bytes start ESC [ and a digit and go on
 // for at least 8 more: those 8 up to and including the first 'm', or 0
 // when none of them is one.
@@ -455,6 +471,13 @@ inline bool sgr_op_keeps(uint64_t key) {
                                                                const uint8_t* bytes, size_t len,
                                                                Result<void>& result) {
   const StyleWords old_words = style_words(screen.cursor.style);
+  if (len >= 11 && bytes[3] == '8') {
+    StyleWords words = old_words;
+    if (const size_t used = read_palette_sgr(bytes, words); used != 0) {
+      result = commit_viewed(screen, view, old_words, words);
+      return used;
+    }
+  }
   const uint64_t key = len >= 10 ? sgr_op_key(bytes) : 0;
   const SgrOpEntry* entry = &ops.entries[sgr_op_set(key)];
   if (entry->key != key) ++entry;
