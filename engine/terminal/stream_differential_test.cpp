@@ -246,6 +246,8 @@ TEST_F(StreamDifferential, SgrRunsStopWhereTheGeneralPathTakesOver) {
       "\x1b[1;2;3;4;5;6;7;8;9;1;2;3;4;5;6;7;8;9;1;2;3;4;5;6;7;8mab\x1b[31;70000mcd\x1b[4:3mef\x1b[1;31Hgh",
       "\x1b[32mab\x1b]8;;https://example.com\x07\x1b[33mlinked\x1b[34mtext\x1b]8;;\x07\x1b[35mplain",
       "\x1b[38;5mab\x1b[38mcd\x1b[48;5;300;1mef\x1b[58;5;9;38;5;1mgh\x1b[38;6;1mij\x1b[1;48;2;1;2;3;38;5mkl",
+      "\x1b[38;5;7mab\x1b[48;5;255mcd\x1b[38;5;007mef\x1b[48;5;1000mgh\x1b[38;5;mij\x1b[38;5;12;1mkl\x1b[48;5;300mmn"
+      "\x1b[38;5;1mo\x1b[18;5;1mp\x1b[38;4;1mq\x1b[38:5:1mr\x1b[48;5;42ms",
       "\x1b[4h\x1b[32minsert\x1b[33mhere\x1b[4l\x1b[34mdone\x1b[1m\x1b[2m\x1b[0m\x1b[36mtail",
       "\x1b[31m\u4e00ab\x1b[32m\xe2\x82" "cd\x1b[33m\tef\x1b[34m\x07gh\x1b[?7l" + fill + "\x1b[35m" + fill,
       "plain text here\r\x1b[1mab\x1b[2mcd\x1b[0mef\x1b[1;31mgh\x1b[1;31mij\x1b[0;1;31mkl",
@@ -354,6 +356,37 @@ TEST_F(StreamDifferential, WrappedColouredLinesContinueRowAfterRow) {
     std::string log;
     for (size_t i = 0; log.size() < 60'000; ++i) log += kLines[i % std::size(kLines)] + (i % 3 ? "" : line);
     for (const Size& size : kSizes) expect_same(log, size, 5);
+    if (HasFailure()) return;
+  }
+}
+
+// Coloured lines one after another, the walk of SGRs and text going on past
+// each CR LF onto the free row below: from the bottom row, with text, an
+// SGR, another CR LF or a control after it, a background colour that fills
+// the new row, a line that wraps at once, and enough lines before them that
+// the last page runs out of rows partway.
+TEST_F(StreamDifferential, ColouredLinesGoOnPastTheirLineEnds) {
+  const std::string wide = std::string(30, 'w');
+  // clang-format off
+  const std::string kBodies[] = {
+      "\x1b[32mINFO\x1b[0m served\r\n12:00 \x1b[33mWARN\x1b[0m miss\r\n12:01 DEBUG\r\n\x1b[31mERROR\x1b[0m\r\n",
+      "\x1b[1;31mab\r\n\r\n\x1b[0mcd\r\n\x1b[32m\r\nef\r\n\tgh\x1b[33mij\r\n\x1b[Kkl\r\n",
+      "\x1b[44mab\r\ncd\x1b[0m\r\nef\x1b[45m\r\n\x1b[1mgh\x1b[49m\r\nij\x1b[0m\r\n",
+      "\x1b[35mab\r\n" + wide + "\x1b[36m" + wide + "\x1b[0m" + wide + "\r\n\x1b[37m" + wide + wide + "\r\n",
+  };
+  // clang-format on
+  for (const std::string& body : kBodies) {
+    SCOPED_TRACE(::testing::PrintToString(body));
+    std::string lines = "\x1b[99H";
+    for (int i = 0; i < 40; ++i) {
+      lines += "\x1b[3" + std::to_string(i % 8) + "mline " + std::to_string(i) + "\r\n";
+    }
+    for (const Size& size : {Size{80, 24, std::nullopt}, Size{13, 5, 1}}) {
+      expect_same_at_every_cut(lines + body, body.size(), size);
+    }
+    std::string log;
+    while (log.size() < 200'000) log += body;
+    for (const Size& size : kSizes) expect_same(log, size, 9);
     if (HasFailure()) return;
   }
 }

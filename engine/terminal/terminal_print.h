@@ -52,7 +52,8 @@ Result<void> terminal_print_ascii_run_hyperlink(Terminal& terminal, const uint8_
 // starts with, as the stream applies them: an SGR of digits and semicolons,
 // then the plain ASCII up to the next control or byte from 0x80 up while it
 // lands on cells that terminal_print_ascii_run writes directly, on its row
-// and, wrapped, on the free rows below it. Returns the bytes
+// and, wrapped, on the free rows below it; a CR LF whose newline finds a
+// free row goes on to the next line's text and SGRs. Returns the bytes
 // taken; `result` holds the failure of an SGR's commit, which ends the walk
 // right after that SGR.
 size_t terminal_print_sgr_runs(Terminal& terminal, const uint8_t* bytes, size_t len, Result<void>& result);

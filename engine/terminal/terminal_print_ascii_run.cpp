@@ -394,11 +394,11 @@ Result<void> print_each(Terminal& terminal, const uint8_t* bytes, size_t length)
     view.blank_to = blank_to(terminal, view.blank_to, to);
     if (to > view.blank_to) {
       return print_fitting(terminal, bytes, length,
-                           [&view](uint16_t id, uint32_t n) { sgr_walk::view_use(view, id, n); });
+                           [&view](uint16_t, uint32_t n) { sgr_walk::view_owe(view, n); });
     }
   }
   const auto n = uint32_t(length);
-  if (cursor.style_id != 0) sgr_walk::view_use(view, cursor.style_id, n);
+  if (cursor.style_id != 0) sgr_walk::view_owe(view, n);
   fitting_write<true>(terminal, bytes, n, view.cell_bits | uint64_t{cursor.style_id} << kCellStyleShift);
   return true;
 }
@@ -410,20 +410,33 @@ Result<void> terminal_print_ascii_run(Terminal& terminal, const uint8_t* bytes, 
   return print_general(terminal, bytes, length);
 }
 
-size_t terminal_print_sgr_runs(Terminal& terminal, const uint8_t* bytes, size_t len, Result<void>& result) {
+namespace {
+
+size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8_t* bytes, size_t len,
+                      Result<void>& result) {
   Screen& screen = *terminal.active;
-  if (screen_cursor_node(screen)->compressed) [[unlikely]] return 0;
-  sgr_walk::StyleView view = sgr_walk::style_view(screen);
   size_t i = 0;
-  while (len - i > 3 && bytes[i] == 0x1B && bytes[i + 1] == '[' && unsigned(bytes[i + 2] - '0') <= 9) {
-    // A local, so that the commit's result stays in a register.
-    Result<void> committed;
-    const size_t sgr =
-        sgr_walk::set_attributes_from_bytes(screen, terminal.sgr_ops, view, bytes + i, len - i, committed);
-    if (sgr == 0) break;
-    i += sgr;
-    if (!committed) [[unlikely]] {
-      result = committed;
+  while (len - i > 3) {
+    if (bytes[i] == 0x1B && bytes[i + 1] == '[' && unsigned(bytes[i + 2] - '0') <= 9) {
+      // A local, so that the commit's result stays in a register.
+      Result<void> committed;
+      const size_t sgr =
+          sgr_walk::set_attributes_from_bytes(screen, terminal.sgr_ops, view, bytes + i, len - i, committed);
+      if (sgr == 0) break;
+      i += sgr;
+      if (!committed) [[unlikely]] {
+        result = committed;
+        break;
+      }
+    } else if (stream_is_crlf(bytes + i)) {
+      // The next line goes on here, as the stream's CR LF would leave it,
+      // onto a row known blank unless a background filled it.
+      sgr_walk::view_settle(view, screen.cursor.style_id);
+      if (!terminal_newline_into_free_row(terminal)) break;
+      i += 2;
+      view = sgr_walk::style_view(screen);
+      if (screen.cursor.page_row->cleared) view.blank_to = terminal.cols;
+    } else {
       break;
     }
     const size_t run = stream_ground_offset(bytes + i, len - i);
@@ -435,7 +448,14 @@ size_t terminal_print_sgr_runs(Terminal& terminal, const uint8_t* bytes, size_t 
     // A line longer than its row: the rest of what the rows do not take is
     // the stream's.
     if (!terminal.plain_print || screen.cursor.hyperlink_id != 0) break;
-    const size_t done = print_rows(terminal, bytes + i, run);
+    // What fits on the row first, on the cells the walk has looked at.
+    const size_t first = size_t{terminal.cols} - screen.cursor.x;
+    size_t done = 0;
+    if (!screen.cursor.pending_wrap && first < run && print_sgr_run(terminal, view, bytes + i, first)) {
+      done = first;
+    }
+    sgr_walk::view_settle(view, screen.cursor.style_id);
+    done += print_rows(terminal, bytes + i + done, run - done);
     i += done;
     if (done < run) break;
     // The rows may have moved the cursor onto another row or page.
@@ -443,6 +463,18 @@ size_t terminal_print_sgr_runs(Terminal& terminal, const uint8_t* bytes, size_t 
     view = sgr_walk::style_view(screen);
   }
   return i;
+}
+
+}  // namespace
+
+size_t terminal_print_sgr_runs(Terminal& terminal, const uint8_t* bytes, size_t len, Result<void>& result) {
+  Screen& screen = *terminal.active;
+  if (screen_cursor_node(screen)->compressed) [[unlikely]] return 0;
+  sgr_walk::StyleView view = sgr_walk::style_view(screen);
+  const size_t used = print_sgr_runs(terminal, view, bytes, len, result);
+  // What the walk owes the style it ends in.
+  sgr_walk::view_settle(view, screen.cursor.style_id);
+  return used;
 }
 
 Result<void> terminal_print_ascii_run_hyperlink(Terminal& terminal, const uint8_t* bytes, size_t length) {

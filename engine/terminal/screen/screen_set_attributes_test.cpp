@@ -138,8 +138,8 @@ TEST(ScreenSetAttributes, SemicolonListsMatchTheGeneralWalk) {
 }
 
 // An SGR read from its bytes, again and again from other styles: once its
-// effect is in the cache, the cursor's pen still changes as the general
-// walk changes a style.
+// effect is in the cache, and a palette colour alone, which it never is,
+// the cursor's pen still changes as the general walk changes a style.
 TEST(ScreenSetAttributes, SgrsFromTheCacheMatchTheGeneralWalk) {
   static constexpr const char* kPool[] = {"0", "1",  "4",  "22", "27", "31", "39", "44",     "97",
                                           "107", "9", "53", "55", "59", "2",  "7",  "38;5;9", "48;5;200"};
@@ -148,7 +148,7 @@ TEST(ScreenSetAttributes, SgrsFromTheCacheMatchTheGeneralWalk) {
   SgrOpCache ops;
   Style style;
   for (int round = 0; round < 4000; ++round) {
-    std::string text = kPool[rng() % (std::size(kPool) - 2)];
+    std::string text = kPool[rng() % std::size(kPool)];
     for (uint32_t more = rng() % 3; more > 0; --more) text += std::string(";") + kPool[rng() % std::size(kPool)];
     Params params(text);
     AttributeIterator it = params.iterator();
@@ -162,6 +162,7 @@ TEST(ScreenSetAttributes, SgrsFromTheCacheMatchTheGeneralWalk) {
               text.size() + 3)
         << text;
     ASSERT_TRUE(result);
+    sgr_walk::view_settle(view, s.screen.cursor.style_id);
     ASSERT_TRUE(style_equal(s.screen.cursor.style, style)) << "round " << round << ": " << text;
   }
 }

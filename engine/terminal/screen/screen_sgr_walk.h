@@ -273,10 +273,13 @@ constexpr void apply_simple(uint16_t p, StyleWords& w) {
 // cells of the cursor's row from the cursor up to there held no text of a
 // style, width or link when it looked, and only the line's own runs, which
 // write left of the cursor, have written to the row since; nothing else
-// moves the cursor off its row while the view lasts.
+// moves the cursor off its row while the view lasts. `owed`: references of
+// the cursor's style, its own and its cells', not yet counted in the set;
+// its count stays above 0 meanwhile, as nothing in the walk releases it.
 struct StyleView {
   Page* page;
   StyleItem* items;
+  uint32_t owed = 0;
   uint16_t blank_to = 0;
   // The bits of a printed cell that come from the cursor, but its style:
   // no SGR changes them.
@@ -292,18 +295,33 @@ inline StyleView style_view(Screen& screen) {
               Cell{.protected_ = cursor.protected_, .semantic_content = cursor.semantic_content})};
 }
 
-// As page_style_release of one reference, and n more references at once
-// (saturating as one at a time would).
-[[gnu::always_inline]] inline void view_release(const StyleView& view, uint16_t id) {
+// n more references of the cursor's style (not the default one), counted
+// when the cursor leaves it or the walk ends: one count for the runs
+// between two SGRs instead of three.
+[[gnu::always_inline]] inline void view_owe(StyleView& view, uint32_t n) { view.owed += n; }
+
+// Counts what the view owes to `id`, the cursor's style.
+[[gnu::always_inline]] inline void view_settle(StyleView& view, uint16_t id) {
+  if (view.owed == 0) return;
+  set_detail::add_references(view.page->style_set, view.items[id].meta.ref_count, view.owed);
+  view.owed = 0;
+}
+
+// As page_style_release of the cursor's reference on `id`, less what the
+// view owes it.
+[[gnu::always_inline]] inline void view_release(StyleView& view, uint16_t id) {
+  if (view.owed != 0) {
+    if (view.owed > 1) {
+      set_detail::add_references(view.page->style_set, view.items[id].meta.ref_count, view.owed - 1);
+    }
+    view.owed = 0;
+    return;
+  }
   if (id != 0) set_detail::drop_references(view.page->style_set, view.items[id].meta.ref_count, 1);
 }
 
-[[gnu::always_inline]] inline void view_use(const StyleView& view, uint16_t id, uint32_t n) {
-  set_detail::add_references(view.page->style_set, view.items[id].meta.ref_count, n);
-}
-
-// page_style_take_hinted through the view.
-[[gnu::always_inline]] inline uint16_t view_take_hinted(const StyleView& view, const Style& style) {
+// page_style_take_hinted through the view, the reference owed.
+[[gnu::always_inline]] inline uint16_t view_take_hinted(StyleView& view, const Style& style) {
   const RefCountedSetHeader& set = view.page->style_set;
   const uint16_t hint = view.page->style_hints[page_style_hint_slot(style)];
   if (hint == 0 || hint >= set.next_id) return 0;
@@ -312,8 +330,8 @@ inline StyleView style_view(Screen& screen) {
       !style_equal(view.items[hint].value, style)) {
     return 0;
   }
-  // Live, so it never moves the living count.
-  if (meta.ref_count != kSetRefSaturated) ++meta.ref_count;
+  // Live, so it stays so while the reference is owed.
+  view.owed = 1;
   return hint;
 }
 
@@ -331,7 +349,10 @@ inline StyleView style_view(Screen& screen) {
     return {};
   }
   Result<void> committed = commit_unhinted(screen, words_style(old_words));
+  // The page may have moved; the cells of the row are as they were.
+  const uint16_t blank = view.blank_to;
   view = style_view(screen);
+  view.blank_to = blank;
   return committed;
 }
 
@@ -393,6 +414,22 @@ inline StyleView style_view(Screen& screen) {
   return 0;
 }
 
+// A palette colour alone, ESC [ 38;5;N m or 48;5;N m with N of one to
+// three digits, which the cache does not keep: read as read_sgr reads it,
+// at least 11 bytes there. Its bytes, or 0 for any other sequence.
+[[gnu::always_inline]] inline size_t read_palette_sgr(const uint8_t* bytes, StyleWords& words) {
+  const uint8_t slot = bytes[2];
+  if ((slot != '3' && slot != '4') || bytes[3] != '8' || bytes[4] != ';' || bytes[5] != '5' || bytes[6] != ';') {
+    return 0;
+  }
+  uint32_t value = 0;
+  size_t i = 7;
+  for (; i < 10 && uint32_t(bytes[i] - '0') <= 9; ++i) value = value * 10 + uint32_t(bytes[i] - '0');
+  if (i == 7 || bytes[i] != 'm') return 0;
+  set_color(words, slot == '3' ? ColorSlot::fg : ColorSlot::bg, palette_word(uint16_t(value)));
+  return i + 1;
+}
+
 // The cache key of the SGR whose bytes start ESC [ and a digit and go on
 // for at least 8 more: those 8 up to and including the first 'm', or 0
 // when none of them is one.
@@ -434,6 +471,13 @@ inline bool sgr_op_keeps(uint64_t key) {
                                                                const uint8_t* bytes, size_t len,
                                                                Result<void>& result) {
   const StyleWords old_words = style_words(screen.cursor.style);
+  if (len >= 11 && bytes[3] == '8') {
+    StyleWords words = old_words;
+    if (const size_t used = read_palette_sgr(bytes, words); used != 0) {
+      result = commit_viewed(screen, view, old_words, words);
+      return used;
+    }
+  }
   const uint64_t key = len >= 10 ? sgr_op_key(bytes) : 0;
   const SgrOpEntry* entry = &ops.entries[sgr_op_set(key)];
   if (entry->key != key) ++entry;
