@@ -4,12 +4,13 @@
 // throws the bytes away: the engine must come within 5 % of the pty itself,
 // with a raw tty and with output post-processing. Each iteration runs both,
 // and the gatherer alone with its slots dropped; the counters give the
-// rates, the average read of the null reader and of the gatherer, and the
-// ratio against its target.
+// rates, the processor time each takes for a GiB, the average read of the
+// null reader and of the gatherer, and the ratio against its target.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -107,34 +108,63 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// The processor time of this process's threads and of its waited-for
+// children (cat), which other load on the machine moves far less than the
+// elapsed time.
+double cpu_seconds() {
+  timespec own{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &own);
+  rusage children{};
+  getrusage(RUSAGE_CHILDREN, &children);
+  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  return double(own.tv_sec) + double(own.tv_nsec) / 1e9 + seconds(children.ru_utime) + seconds(children.ru_stime);
+}
+
+// Elapsed and processor time of one pass.
+struct Pass {
+  double seconds = 0;
+  double cpu = 0;
+
+  void add(const Pass& other) {
+    seconds += other.seconds;
+    cpu += other.cpu;
+  }
+};
+
 // The io-reader as a surface runs it, into a terminal behind the termio stream.
-double run_termio(const CatFile& file, Tty tty) {
+Pass run_termio(const CatFile& file, Tty tty) {
   terminal::BenchTerminal bench(80, 24, 10'000'000);
   TermioHarness harness(bench.terminal, c_allocator());
   // The harness holds the mutex as a feeding reader would; this reader takes it itself.
   futex_mutex_unlock(&harness.mutex);
   int quit[2];
-  if (pipe2(quit, O_CLOEXEC) != 0) return 0;
+  if (pipe2(quit, O_CLOEXEC) != 0) return {};
   auto start = Clock::now();
-  CatOnPty cat(file, tty);
-  auto* record = c_allocator().create<ReadThreadStart>(ReadThreadStart{cat.pty.master, harness.termio.get(), quit[0]});
-  pthread_t reader = io_spawn_thread(read_thread_main, record).value();
-  pthread_join(reader, nullptr);
-  double elapsed = seconds_since(start);
+  double cpu_start = cpu_seconds();
+  Pass pass;
+  {
+    CatOnPty cat(file, tty);
+    auto* record =
+        c_allocator().create<ReadThreadStart>(ReadThreadStart{cat.pty.master, harness.termio.get(), quit[0]});
+    pthread_t reader = io_spawn_thread(read_thread_main, record).value();
+    pthread_join(reader, nullptr);
+    pass.seconds = seconds_since(start);
+  }
+  pass.cpu = cpu_seconds() - cpu_start;
   close(quit[1]);
   futex_mutex_lock(&harness.mutex);
   while (mailbox_pop(&harness.renderer_mailbox)) {
   }
-  return elapsed;
+  return pass;
 }
 
 struct Reads {
-  double seconds = 0;
+  Pass pass;
   size_t reads = 0;
   size_t bytes = 0;
 
   void add(const Reads& other) {
-    seconds += other.seconds;
+    pass.add(other.pass);
     reads += other.reads;
     bytes += other.bytes;
   }
@@ -146,15 +176,19 @@ Reads run_null(const CatFile& file, Tty tty) {
   Reads result;
   auto buffer = std::make_unique<uint8_t[]>(kReadGatherSlotSize);
   auto start = Clock::now();
-  CatOnPty cat(file, tty);
-  while (true) {
-    ssize_t n = read(cat.pty.master, buffer.get(), kReadGatherSlotSize);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    result.reads++;
-    result.bytes += size_t(n);
+  double cpu_start = cpu_seconds();
+  {
+    CatOnPty cat(file, tty);
+    while (true) {
+      ssize_t n = read(cat.pty.master, buffer.get(), kReadGatherSlotSize);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      result.reads++;
+      result.bytes += size_t(n);
+    }
+    result.pass.seconds = seconds_since(start);
   }
-  result.seconds = seconds_since(start);
+  result.pass.cpu = cpu_seconds() - cpu_start;
   return result;
 }
 
@@ -166,14 +200,19 @@ Reads run_gather(const CatFile& file, Tty tty) {
   state->idle_read = idle[0];
   state->idle_write = idle[1];
   auto start = Clock::now();
-  CatOnPty cat(file, tty);
-  fcntl(cat.pty.master, F_SETFL, fcntl(cat.pty.master, F_GETFL) | O_NONBLOCK);
-  auto* record = c_allocator().create<GatherThreadStart>(GatherThreadStart{
-      .allocator = c_allocator(), .pty_fd = cat.pty.master, .quit_pipe = quit[0], .state = state.get()});
-  pthread_t gatherer = io_spawn_thread(gather_thread_main, record).value();
-  while (read_gather_next(*state)) read_gather_release(*state);
-  pthread_join(gatherer, nullptr);
-  Reads result{.seconds = seconds_since(start), .reads = state->pty_reads, .bytes = state->pty_bytes};
+  double cpu_start = cpu_seconds();
+  Reads result;
+  {
+    CatOnPty cat(file, tty);
+    fcntl(cat.pty.master, F_SETFL, fcntl(cat.pty.master, F_GETFL) | O_NONBLOCK);
+    auto* record = c_allocator().create<GatherThreadStart>(GatherThreadStart{
+        .allocator = c_allocator(), .pty_fd = cat.pty.master, .quit_pipe = quit[0], .state = state.get()});
+    pthread_t gatherer = io_spawn_thread(gather_thread_main, record).value();
+    while (read_gather_next(*state)) read_gather_release(*state);
+    pthread_join(gatherer, nullptr);
+    result = {.pass = {.seconds = seconds_since(start)}, .reads = state->pty_reads, .bytes = state->pty_bytes};
+  }
+  result.pass.cpu = cpu_seconds() - cpu_start;
   for (int fd : {quit[0], quit[1], idle[0], idle[1]}) close(fd);
   return result;
 }
@@ -181,24 +220,28 @@ Reads run_gather(const CatFile& file, Tty tty) {
 void run(benchmark::State& state, int shape) {
   const CatFile& file = cat_file(shape);
   const Tty tty = state.range(0) != 0 ? Tty::raw : Tty::post_processing;
-  double termio_seconds = 0;
+  Pass termio;
   Reads null;
   Reads gather;
   for (auto _ : state) {
     null.add(run_null(file, tty));
-    double termio = run_termio(file, tty);
+    Pass pass = run_termio(file, tty);
     gather.add(run_gather(file, tty));
-    termio_seconds += termio;
-    state.SetIterationTime(termio);
+    termio.add(pass);
+    state.SetIterationTime(pass.seconds);
   }
   double megabytes = double(file.bytes) * double(state.iterations()) / 1e6;
+  double gibibytes = double(file.bytes) * double(state.iterations()) / double(1u << 30);
   state.SetBytesProcessed(int64_t(file.bytes) * int64_t(state.iterations()));
-  state.counters["termio_MB/s"] = megabytes / termio_seconds;
-  state.counters["null_MB/s"] = megabytes / null.seconds;
-  state.counters["gather_MB/s"] = megabytes / gather.seconds;
+  state.counters["termio_MB/s"] = megabytes / termio.seconds;
+  state.counters["null_MB/s"] = megabytes / null.pass.seconds;
+  state.counters["gather_MB/s"] = megabytes / gather.pass.seconds;
+  state.counters["termio_cpu_s/GiB"] = termio.cpu / gibibytes;
+  state.counters["null_cpu_s/GiB"] = null.pass.cpu / gibibytes;
+  state.counters["gather_cpu_s/GiB"] = gather.pass.cpu / gibibytes;
   state.counters["null_read_KiB"] = null.average_kib();
   state.counters["gather_read_KiB"] = gather.average_kib();
-  bench_target(state, "ratio", null.seconds / termio_seconds, 0.95, BenchBetter::higher);
+  bench_target(state, "ratio", null.pass.seconds / termio.seconds, 0.95, BenchBetter::higher);
 }
 
 void BM_PtyCatPlainAscii(benchmark::State& state) { run(state, 0); }

@@ -161,7 +161,7 @@ CallbackAction renderer_mailbox_drain(void* userdata, Loop*, Completion*, Comple
       break;
     }
   }
-  renderer_thread_render(thread);
+  renderer_thread_render_paced(thread);
   if (thread.scrollback_compression) renderer_scrollback_idle_check(thread);
   return CallbackAction::rearm;
 }
@@ -190,6 +190,8 @@ void renderer_thread_render(RendererThread& thread) {
     return;
   }
   if (!thread.flags.visible) return;
+  thread.last_render_ns = renderer_uptime_ns();
+  thread.last_render_output = thread.state->output_bytes.load(std::memory_order_relaxed);
   if (Result<void> updated =
           renderer_update_frame(renderer, *thread.state, thread.flags.cursor_blink_visible);
       !updated) {
@@ -197,6 +199,18 @@ void renderer_thread_render(RendererThread& thread) {
   }
   renderer_thread_draw_frame(thread, false);
   renderer_sync_draw_timer(thread);
+}
+
+void renderer_thread_render_paced(RendererThread& thread) {
+  if (renderer_timer_running(thread.pace)) return;
+  const int64_t since = thread.last_render_ns ? renderer_uptime_ns() - *thread.last_render_ns : kRenderPaceNs;
+  const uint64_t output = thread.state->output_bytes.load(std::memory_order_relaxed) - thread.last_render_output;
+  // A key's echo, or a screen redrawn for it, is never held back.
+  if (since >= kRenderPaceNs || output < kRenderPaceBytes) {
+    renderer_thread_render(thread);
+    return;
+  }
+  renderer_timer_reset(thread, thread.pace, kRenderPaceNs - since, renderer_pace_timer_callback);
 }
 
 void renderer_thread_draw_frame(RendererThread& thread, bool forced) {

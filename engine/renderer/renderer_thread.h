@@ -26,6 +26,10 @@ namespace plinket::renderer {
 
 inline constexpr int64_t kCursorBlinkNs = 600'000'000;
 inline constexpr int64_t kAnimationFrameMs = 8;
+// While this much output comes between render steps, they are at least
+// kRenderPaceNs apart: a flood wakes the thread for every slot applied.
+inline constexpr int64_t kRenderPaceNs = 16'000'000;
+inline constexpr uint64_t kRenderPaceBytes = 16384;
 inline constexpr int64_t kCompressionIdleNs = 250'000'000;
 inline constexpr int64_t kCompressionStepNs = 1'000'000;
 // Messages handled by one drain at most: four mailboxes' worth.
@@ -62,6 +66,11 @@ struct RendererThread {
   RendererTimer draw;
   RendererTimer cursor;
   RendererTimer compression;
+  RendererTimer pace;
+  // When the last render step began, on the renderer's uptime clock (none
+  // before the first), and the state's output bytes then.
+  std::optional<int64_t> last_render_ns;
+  uint64_t last_render_output = 0;
   std::optional<uint64_t> last_change_count;
   Renderer* renderer = nullptr;
   runtime::RendererState* state = nullptr;
@@ -107,6 +116,11 @@ void* renderer_thread_main(void* thread);
 
 // The render step: frame update, draw, draw-timer resync.
 void renderer_thread_render(RendererThread& thread);
+
+// The render step a wake-up asks for: at once unless the last one is less
+// than kRenderPaceNs old and kRenderPaceBytes of output came since; then
+// when the pace timer fires, which takes in every wake-up until then.
+void renderer_thread_render_paced(RendererThread& thread);
 
 // Draws unless hidden; without `forced`, only when no display link paces
 // the frames.
@@ -158,6 +172,8 @@ CallbackAction renderer_thread_stop_callback(void* userdata, Loop* loop, Complet
 CallbackAction renderer_draw_now_callback(void* userdata, Loop* loop, Completion* completion,
                                           CompletionResult result);
 CallbackAction renderer_draw_timer_callback(void* userdata, Loop* loop, Completion* completion,
+                                            CompletionResult result);
+CallbackAction renderer_pace_timer_callback(void* userdata, Loop* loop, Completion* completion,
                                             CompletionResult result);
 CallbackAction renderer_cursor_timer_callback(void* userdata, Loop* loop, Completion* completion,
                                               CompletionResult result);

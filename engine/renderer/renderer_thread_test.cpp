@@ -344,6 +344,47 @@ TEST_F(RendererThreadTest, IdleScrollbackIsCompressedInSteps) {
   EXPECT_TRUE(any_history_compressed(*r));
 }
 
+// Wake-ups driven by hand on a thread that never runs. Soon after a render
+// step, a wake-up for a little output renders at once; one for a flood
+// waits for the pace timer, which renders all that came since; one a pace
+// interval later renders at once. The last render's time is set ahead
+// where a slow machine must not let the interval pass.
+TEST(RendererPaceTest, OnlyAFloodOfOutputWaitsForThePace) {
+  TestRenderer r(20, 5);
+  runtime::RendererMailbox mailbox;
+  RendererThread* thread = *renderer_thread_init(
+      {.allocator = c_allocator(), .renderer = &r.renderer, .state = &r.state, .mailbox = &mailbox});
+  auto draws = [&] { return r.record.read<size_t>([&] { return r.record.draws; }); };
+  auto output = [&](std::string_view bytes, uint64_t counted) {
+    r.feed(bytes);
+    r.state.output_bytes += counted;
+  };
+  renderer_thread_render_paced(*thread);
+  *thread->last_render_ns = renderer_uptime_ns() + 100'000'000;
+  output("a", kRenderPaceBytes - 1);
+  renderer_thread_render_paced(*thread);
+  EXPECT_EQ(draws(), 2u);
+
+  *thread->last_render_ns = renderer_uptime_ns() + 100'000'000;
+  output("b", kRenderPaceBytes);
+  renderer_thread_render_paced(*thread);
+  output("c", 1);
+  renderer_thread_render_paced(*thread);
+  EXPECT_EQ(draws(), 2u);
+  ASSERT_TRUE(renderer_timer_running(thread->pace));
+  while (draws() == 2) ASSERT_TRUE(loop_run_once(&thread->loop, 1));
+  EXPECT_EQ(draws(), 3u);
+  EXPECT_FALSE(renderer_timer_armed(thread->pace));
+  EXPECT_NE(r.record.read<terminal::RenderDirty>([&] { return r.record.cells.back().dirty; }),
+            terminal::RenderDirty::false_);
+
+  output("d", kRenderPaceBytes);
+  *thread->last_render_ns -= kRenderPaceNs;
+  renderer_thread_render_paced(*thread);
+  EXPECT_EQ(draws(), 4u);
+  renderer_thread_deinit(thread);
+}
+
 // The compression timer's decisions, driven by hand on a thread that never
 // runs: a moving change count only records it, an unchanged one steps, a
 // busy terminal waits.

@@ -1,5 +1,6 @@
-// The renderer thread's three timers: the cursor blink, the draw timer that
-// paces custom-shader animation and frame-update deadlines, and the
+// The renderer thread's timers: the cursor blink, the draw timer that paces
+// custom-shader animation and frame-update deadlines, the pace timer that
+// holds back a render step woken too soon after the last, and the
 // scrollback compression that runs while the terminal stays unchanged.
 #include <time.h>
 
@@ -178,6 +179,12 @@ CallbackAction renderer_draw_timer_callback(void* userdata, Loop*, Completion*, 
     renderer_thread_draw_frame(thread, false);
     renderer_sync_draw_timer(thread);
   }
+  return CallbackAction::disarm;
+}
+
+CallbackAction renderer_pace_timer_callback(void* userdata, Loop*, Completion*, CompletionResult result) {
+  if (timer_ended(result, "error in pace timer err=")) return CallbackAction::disarm;
+  renderer_thread_render(*static_cast<RendererThread*>(userdata));
   return CallbackAction::disarm;
 }
 

@@ -1,9 +1,9 @@
 // What a surface shares with its renderer thread: the terminal mutex, the
 // terminal, the inspector while one is attached, what the renderer shows
 // of the surface's input (the input method's composition, the pointer's
-// cell, the modifiers), and the two counters by which the io-reader yields
-// the mutex to a renderer that waits for it. The input fields are written
-// and read with the terminal mutex held.
+// cell, the modifiers), the two counters by which the io-reader yields the
+// mutex to a renderer that waits for it, and the output it applies. The
+// input fields are written and read with the terminal mutex held.
 #pragma once
 
 #include <atomic>
@@ -48,6 +48,9 @@ struct RendererState {
   std::atomic<uint32_t> renderers_waiting{0};
   // Incremented, with a futex wake, each time the renderer releases the mutex.
   std::atomic<uint32_t> lock_releases{0};
+  // The program output the io-reader has taken to apply, in bytes: what
+  // tells the renderer a flood from a key's echo.
+  std::atomic<uint64_t> output_bytes{0};
 };
 
 }  // namespace plinket::runtime

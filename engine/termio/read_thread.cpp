@@ -70,6 +70,7 @@ void yield_to_renderer(runtime::RendererState& renderer) {
 void consume(Termio& termio, ReadGatherState& state) {
   runtime::RendererState& renderer = *termio.renderer_state;
   while (auto slot = read_gather_next(state)) {
+    renderer.output_bytes.fetch_add(slot->size(), std::memory_order_relaxed);
     futex_mutex_lock(renderer.mutex);
     termio_stream_next_slice(termio, *slot);
     futex_mutex_unlock(renderer.mutex);
