@@ -53,6 +53,42 @@ double residentMiB(pid_t pid) {
   return 0;
 }
 
+// Resident KiB by what is mapped, from /proc smaps: a library or file by
+// its name, "[heap]", "[stack]", and "[anon]" for the rest (thread stacks,
+// the arenas of threads' allocations, the driver's memory).
+std::map<std::string, double> residentByMapping(pid_t pid) {
+  std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+  std::map<std::string, double> byName;
+  std::string line, name;
+  while (std::getline(smaps, line)) {
+    if (line.rfind("Rss:", 0) == 0) {
+      byName[name] += std::stod(line.substr(4));
+      continue;
+    }
+    // A mapping's line: address range, permissions, offset, device, inode,
+    // then its path, when it has one.
+    std::istringstream fields(line);
+    std::string range, perms, offset, device, inode, path;
+    if (!(fields >> range >> perms >> offset >> device >> inode) || range.find('-') == std::string::npos) continue;
+    std::getline(fields >> std::ws, path);
+    name = path.empty() ? "[anon]" : fs::path(path).filename().string();
+  }
+  return byName;
+}
+
+// The mappings that hold or grew the most, for whoever brings a figure down.
+void printLargest(const char* title, const std::map<std::string, double>& kib, double divisor) {
+  std::vector<std::pair<double, std::string>> sorted;
+  for (const auto& [name, size] : kib) sorted.emplace_back(size / divisor, name);
+  std::sort(sorted.rbegin(), sorted.rend());
+  std::printf("  %s:", title);
+  const size_t shown = std::min<size_t>(sorted.size(), 6);
+  for (size_t i = 0; i < shown; ++i) {
+    std::printf(" %s %.1f MiB%s", sorted[i].second.c_str(), sorted[i].first / 1024, i + 1 < shown ? "," : "");
+  }
+  std::printf("\n");
+}
+
 // User and system CPU seconds from a /proc stat file: the process and all
 // its threads', or one thread's.
 double cpuSeconds(const fs::path& statFile) {
@@ -170,6 +206,8 @@ void BM_ResidentMemory(benchmark::State& state) {
     const auto threads = std::distance(fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored),
                                        fs::directory_iterator());
     std::printf("  threads with one idle terminal: %ld\n", long(threads));
+    const std::map<std::string, double> mappedOne = residentByMapping(pid);
+    printLargest("largest with one terminal", mappedOne, 1);
     const size_t shells = childrenOf(pid).size();
     for (int i = 1; i <= kFurtherTerminals; ++i) {
       x.focus(started.window);
@@ -180,6 +218,12 @@ void BM_ResidentMemory(benchmark::State& state) {
     }
     const double more = settledResidentMiB(pid);
     const double each = (more - one) / kFurtherTerminals;
+    std::map<std::string, double> growth = residentByMapping(pid);
+    for (auto& [name, size] : growth) {
+      const auto was = mappedOne.find(name);
+      size -= was != mappedOne.end() ? was->second : 0;
+    }
+    printLargest("growth by each further terminal", growth, kFurtherTerminals);
     state.counters["one_terminal_MiB"] = one;
     state.counters["each_further_MiB"] = each;
     printAgainst("resident, one window with one idle terminal", one, "MiB", "<= 80 MB");

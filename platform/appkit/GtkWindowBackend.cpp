@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/appkit/Application.h"
@@ -157,6 +158,9 @@ class GtkWindowBackend final : public WindowBackend {
   int menuBarHeight() const;
   void watchMenuBar();
   bool menuBarOpen() const;
+  void showMenuTitles(GMenuModel* model);
+  bool fillMenu(GtkWidget* popover);
+  void showFullMenuBar(GMenuModel* model);
   void focusChanged();
   void accessibilityUpdateRequested(double seconds = 0.1);
   void assistiveTechnologyChanged(bool listening);
@@ -169,6 +173,10 @@ class GtkWindowBackend final : public WindowBackend {
   // The window's child: the menu bar, when shown, above the root.
   GtkWidget* box_ = nullptr;
   GtkWidget* menuBar_ = nullptr;
+  // The model whose titles the bar shows while its menus are filled in.
+  GMenuModel* menus_ = nullptr;
+  gulong menusChanged_ = 0;
+  guint menusIdle_ = 0;
   guint focusIdle_ = 0;
   GtkWidget* root_ = nullptr;
   struct Hosted {
@@ -318,6 +326,7 @@ GtkWindowBackend::~GtkWindowBackend() {
   }
   viewTree(root_)->backend = nullptr;
   if (focusIdle_ != 0) g_source_remove(focusIdle_);
+  showFullMenuBar(nullptr);
   if (popover_ != nullptr) {
     // The parent's root may have let it go already.
     if (gtk_widget_get_parent(popover_) != nullptr) gtk_widget_unparent(popover_);
@@ -818,13 +827,104 @@ bool GtkWindowBackend::keyPressed(GdkEvent* event, const KeyEvent& key) {
   return handled;
 }
 
+// The titles of a bar's menus, each over an empty menu: a bar made from
+// them is as tall as the full one, and made at once.
+GMenuModel* menuTitles(GMenuModel* model) {
+  GMenu* titles = g_menu_new();
+  for (int i = 0, count = g_menu_model_get_n_items(model); i < count; ++i) {
+    gchar* label = nullptr;
+    g_menu_model_get_item_attribute(model, i, G_MENU_ATTRIBUTE_LABEL, "s", &label);
+    GMenu* empty = g_menu_new();
+    g_menu_append_submenu(titles, label, G_MENU_MODEL(empty));
+    g_object_unref(empty);
+    g_free(label);
+  }
+  return G_MENU_MODEL(titles);
+}
+
+// The popovers of a bar's menus, left to right.
+std::vector<GtkWidget*> barPopovers(GtkWidget* bar) {
+  std::vector<GtkWidget*> popovers;
+  for (GtkWidget* item = gtk_widget_get_first_child(bar); item != nullptr; item = gtk_widget_get_next_sibling(item)) {
+    for (GtkWidget* child = gtk_widget_get_first_child(item); child != nullptr;
+         child = gtk_widget_get_next_sibling(child)) {
+      if (GTK_IS_POPOVER_MENU(child)) popovers.push_back(child);
+    }
+  }
+  return popovers;
+}
+
+// GTK builds every menu of a bar as it is given the model, tens of
+// milliseconds for the application's. A new window's bar shows the titles
+// at once; each menu is filled in as it opens, or one at a time while the
+// main loop is idle.
+void GtkWindowBackend::showMenuTitles(GMenuModel* model) {
+  GMenuModel* titles = menuTitles(model);
+  menuBar_ = gtk_popover_menu_bar_new_from_model(titles);
+  g_object_unref(titles);
+  menus_ = G_MENU_MODEL(g_object_ref(model));
+  // A menu added, removed or renamed at the top changes the titles.
+  menusChanged_ = g_signal_connect_swapped(model, "items-changed", G_CALLBACK(+[](gpointer self) {
+                                             auto* backend = static_cast<GtkWindowBackend*>(self);
+                                             backend->showFullMenuBar(backend->menus_);
+                                           }),
+                                           this);
+  for (GtkWidget* popover : barPopovers(menuBar_)) {
+    g_signal_connect(popover, "show", G_CALLBACK(+[](GtkWidget* shown, gpointer self) {
+                       static_cast<GtkWindowBackend*>(self)->fillMenu(shown);
+                     }),
+                     this);
+  }
+  menusIdle_ = g_idle_add_full(
+      G_PRIORITY_LOW,
+      [](gpointer self) -> gboolean {
+        auto* backend = static_cast<GtkWindowBackend*>(self);
+        for (GtkWidget* popover : barPopovers(backend->menuBar_)) {
+          if (backend->fillMenu(popover)) return G_SOURCE_CONTINUE;
+        }
+        backend->menusIdle_ = 0;
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+}
+
+// False when the popover's menu was there already.
+bool GtkWindowBackend::fillMenu(GtkWidget* popover) {
+  if (menus_ == nullptr || g_object_get_data(G_OBJECT(popover), "orvane-filled") != nullptr) return false;
+  const std::vector<GtkWidget*> popovers = barPopovers(menuBar_);
+  const auto at = std::find(popovers.begin(), popovers.end(), popover);
+  if (at == popovers.end()) return false;
+  g_object_set_data(G_OBJECT(popover), "orvane-filled", popover);
+  GMenuModel* menu = g_menu_model_get_item_link(menus_, int(at - popovers.begin()), G_MENU_LINK_SUBMENU);
+  if (menu == nullptr) return true;
+  gtk_popover_menu_set_menu_model(GTK_POPOVER_MENU(popover), menu);
+  g_object_unref(menu);
+  return true;
+}
+
+// Ends the filling in: the bar then holds `model` in full, or nothing of
+// the titles' model when it is null.
+void GtkWindowBackend::showFullMenuBar(GMenuModel* model) {
+  if (menusIdle_ != 0) g_source_remove(menusIdle_);
+  menusIdle_ = 0;
+  GMenuModel* titles = std::exchange(menus_, nullptr);
+  if (titles == nullptr) return;
+  g_signal_handler_disconnect(titles, menusChanged_);
+  menusChanged_ = 0;
+  if (model != nullptr) {
+    gtk_popover_menu_bar_set_menu_model(GTK_POPOVER_MENU_BAR(menuBar_), model);
+    watchMenuBar();
+  }
+  g_object_unref(titles);
+}
+
 void GtkWindowBackend::showMenuBar(GMenuModel* model) {
   if (model == nullptr) {
     if (menuBar_ != nullptr) gtk_widget_set_visible(menuBar_, FALSE);
     return;
   }
   if (menuBar_ == nullptr) {
-    menuBar_ = gtk_popover_menu_bar_new_from_model(model);
+    showMenuTitles(model);
     gtk_box_prepend(GTK_BOX(box_), menuBar_);
     // GTK can move the focus onto the bar's title after its menu has
     // closed and the tree took the focus back; the keys then reach no
@@ -835,6 +935,8 @@ void GtkWindowBackend::showMenuBar(GMenuModel* model) {
                        }),
                        this);
     }
+  } else if (menus_ != nullptr) {
+    if (model != menus_) showFullMenuBar(model);
   } else {
     gtk_popover_menu_bar_set_menu_model(GTK_POPOVER_MENU_BAR(menuBar_), model);
   }
