@@ -17,10 +17,11 @@ struct CompressedPage {
   Allocator allocator;  // owns the bytes
 };
 
-// What a reflow needs to know of a page to move it to another width whole:
-// `plain` when no row wraps or continues a wrap, none holds a spacer head,
-// none has anything past its content and the last row is not blank;
-// `extent` is then the widest row's length.
+// What a resize needs to know of a page to change its width without
+// reading its rows: every cell from column `extent` on is zero; `plain`
+// when no row wraps or continues a wrap, none holds a spacer head, none has
+// anything past its content and the last row is not blank, so that a
+// reflow can move the page whole.
 struct PageShape {
   uint16_t extent = 0;
   bool plain = false;

@@ -1,6 +1,7 @@
 #include "engine/terminal/page/page_shape.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/terminal/page/cell_bits.h"
 
@@ -29,28 +30,42 @@ bool has_spacer_head(const Cell* cells, uint32_t count) {
 
 }  // namespace
 
-PageShape page_shape(const Page& page) {
+PageShape page_shape(const Page& page, std::optional<uint16_t> plain_within) {
   const uint16_t rows = page.size.rows;
-  if (rows == 0 || page.stale_rows) return {};
-  uint32_t extent = 0;
+  const PageShape unknown{page.size.cols, false};
+  if (page.stale_rows) return unknown;
+  if (plain_within) {
+    // The row words alone turn most pages away without a cell read.
+    for (uint16_t y = 0; y < rows; ++y) {
+      const Row& row = page_row(page, y);
+      if (row.wrap || row.wrap_continuation) return unknown;
+    }
+  }
+  PageShape shape{0, rows > 0};
   for (uint16_t y = 0; y < rows; ++y) {
     const Row& row = page_row(page, y);
-    if (row.wrap || row.wrap_continuation) return {};
+    // The compressor takes any block; one that is not a page has no shape.
+    if (row.cells % alignof(Cell) != 0 || row.cells + size_t{page.size.cols} * sizeof(Cell) > page.memory.size()) {
+      return unknown;
+    }
     const Cell* cells = row_cells(page, row);
     const auto* words = reinterpret_cast<const uint64_t*>(cells);
     const uint32_t end = used_end(words, page.size.cols);
-    if (end == 0) {
+    shape.extent = std::max<uint16_t>(shape.extent, static_cast<uint16_t>(end));
+    if (!shape.plain) continue;
+    if (row.wrap || row.wrap_continuation) {
+      shape.plain = false;
+    } else if (end == 0) {
       // A reflow owes the rows below the last one written, so blank rows
       // at a page's end would come out differently.
-      if (y + 1u == rows && row.semantic_prompt == SemanticPrompt::none) return {};
-      continue;
+      shape.plain = y + 1u < rows || row.semantic_prompt != SemanticPrompt::none;
+    } else {
+      // Styled blank cells past a row's text are not copied by a reflow.
+      shape.plain = (words[end - 1] & kCellNonEmptyBits) != 0 && !has_spacer_head(cells, end);
     }
-    // Styled blank cells past a row's text are not copied by a reflow.
-    if ((words[end - 1] & kCellNonEmptyBits) == 0) return {};
-    if (has_spacer_head(cells, end)) return {};
-    extent = std::max(extent, end);
+    if (plain_within && (!shape.plain || shape.extent > *plain_within)) return unknown;
   }
-  return {static_cast<uint16_t>(extent), true};
+  return shape;
 }
 
 }  // namespace plinket::terminal
