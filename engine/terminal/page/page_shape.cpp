@@ -42,8 +42,18 @@ PageShape page_shape(const Page& page, std::optional<uint16_t> plain_within) {
     }
   }
   PageShape shape{0, rows > 0};
+  const uint32_t row_bytes = uint32_t{page.size.cols} * sizeof(Cell);
   for (uint16_t y = 0; y < rows; ++y) {
     const Row& row = page_row(page, y);
+    // Bound by reading the cells, as a reflow is: the rows a few ahead are
+    // asked for while this one is read back to front.
+    if (y + 4u < rows) {
+      const Row& ahead = page_row(page, y + 4u);
+      if (ahead.cells + size_t{row_bytes} <= page.memory.size()) {
+        const auto* at = reinterpret_cast<const char*>(page.memory.data() + ahead.cells);
+        for (uint32_t b = 0; b < row_bytes; b += 64) __builtin_prefetch(at + b);
+      }
+    }
     // The compressor takes any block; one that is not a page has no shape.
     if (row.cells % alignof(Cell) != 0 || row.cells + size_t{page.size.cols} * sizeof(Cell) > page.memory.size()) {
       return unknown;
