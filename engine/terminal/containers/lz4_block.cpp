@@ -123,6 +123,43 @@ void copy_match(uint8_t* out, size_t offset, size_t length) {
   }
 }
 
+// The fast copies below write (and read) up to this many bytes past the
+// end of what they copy, and are used only where the buffers have them.
+constexpr size_t kWildRoom = 16;
+
+inline void copy16(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 16); }
+
+// 16 bytes a step; `from` is at least 16 bytes behind `to` or apart from it.
+inline void wild_copy(uint8_t* to, const uint8_t* from, size_t length) {
+  const uint8_t* end = to + length;
+  do {
+    copy16(to, from);
+    to += 16;
+    from += 16;
+  } while (to < end);
+}
+
+// A match whose output has kWildRoom bytes past it. One closer than 16
+// bytes repeats with a period that is a multiple of its offset and at
+// least 16 long: past the first period, 16 bytes at a time come from a
+// period back.
+inline void wild_match(uint8_t* out, size_t offset, size_t length) {
+  if (offset >= 16) {
+    wild_copy(out, out - offset, length);
+    return;
+  }
+  if (offset == 1) {
+    std::memset(out, out[-1], length);
+    return;
+  }
+  size_t period = offset;
+  while (period < 16) period *= 2;
+  const size_t head = std::min(length, period);
+  const uint8_t* from = out - offset;
+  for (size_t i = 0; i < head; ++i) out[i] = from[i];
+  for (size_t i = head; i < length; i += 16) copy16(out + i, out + i - period);
+}
+
 }  // namespace
 
 Result<size_t> lz4_compress_block(std::span<const uint8_t> source_span, std::span<uint8_t> destination,
@@ -210,7 +247,13 @@ Result<size_t> lz4_block_decompress(std::span<const uint8_t> source, std::span<u
     if (literals == 15 && !read_length(literals)) return fail(Error::TruncatedInput);
     if (literals > n - ip) return fail(Error::TruncatedInput);
     if (literals > expected - op) return fail(Error::OutputTooSmall);
-    if (literals > 0) std::memcpy(out + op, in + ip, literals);
+    if (literals > 0) {
+      if (literals + kWildRoom <= n - ip && literals + kWildRoom <= expected - op) {
+        wild_copy(out + op, in + ip, literals);
+      } else {
+        std::memcpy(out + op, in + ip, literals);
+      }
+    }
     ip += literals;
     op += literals;
     if (ip == n) break;
@@ -223,7 +266,11 @@ Result<size_t> lz4_block_decompress(std::span<const uint8_t> source, std::span<u
     if (length == 15 && !read_length(length)) return fail(Error::TruncatedInput);
     length += kMinMatch;
     if (length > expected - op) return fail(Error::OutputTooSmall);
-    copy_match(out + op, offset, length);
+    if (length + kWildRoom <= expected - op) {
+      wild_match(out + op, offset, length);
+    } else {
+      copy_match(out + op, offset, length);
+    }
     op += length;
   }
   if (op != expected) return fail(Error::OutputSizeMismatch);

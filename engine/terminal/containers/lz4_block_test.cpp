@@ -46,7 +46,7 @@ std::vector<Bytes> samples() {
   repeated.insert(repeated.end(), repeated.begin(), repeated.end());  // matches 60000 back, past 64 KiB
   Bytes long_literals = random_bytes(300, 3);
   long_literals.insert(long_literals.end(), 40, 'x');
-  return {
+  std::vector<Bytes> all{
       {},
       {'h', 'e', 'l', 'l', 'o'},
       Bytes(11, 'a'),
@@ -57,6 +57,19 @@ std::vector<Bytes> samples() {
       long_literals,
       repeated,
   };
+  // Matches closer than the decoder's 16-byte steps, of every period and
+  // of lengths that end anywhere near the end of the output, after
+  // literals of every length.
+  for (size_t period = 1; period <= 33; ++period) {
+    Bytes input = random_bytes(period * 3, uint32_t(period));
+    for (size_t end = 0; end < 40; end += 3) {
+      Bytes periodic = random_bytes(period + end, uint32_t(end));
+      for (size_t i = 0; i < 5 * period + 2 * end; ++i) periodic.push_back(periodic[periodic.size() - period]);
+      input.insert(input.end(), periodic.begin(), periodic.end());
+      all.push_back(input);
+    }
+  }
+  return all;
 }
 
 TEST(Lz4Block, OutputDecodesWithOursAndTheReferenceDecoder) {

@@ -37,6 +37,9 @@ inline constexpr unsigned kCellHighShift = std::countr_zero(kCellHighBits);
 // tag, style, width and hyperlink bit.
 inline constexpr uint64_t kCellCheckBits = kCellTagBits | kCellStyleBits | kCellWideBits | kCellHyperlinkBit;
 
+// What makes a cell more than blank: a background, a codepoint or a width.
+inline constexpr uint64_t kCellNonEmptyBits = kCellBackgroundTagBit | kCellCodepointBits | kCellWideBits;
+
 // Whether the four cells at `cells` all hold exactly `want` in kCellCheckBits.
 inline bool cell_bits_four_match(const Cell* cells, uint64_t want) {
   const __m128i mask = _mm_set1_epi64x(int64_t(kCellCheckBits));

@@ -9,6 +9,7 @@
 #include "engine/terminal/page/cell_planes.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_memory.h"
+#include "engine/terminal/page/page_shape.h"
 
 namespace plinket::terminal {
 
@@ -109,6 +110,7 @@ bool page_node_compress(PageList& list, PageNode& node) {
   std::optional<Scratch> scratch = take_scratch(list, length);
   if (!scratch) return false;
 
+  const PageShape shape = page_shape(node.page);
   // The cells go in as byte planes, and come back joined when the page is kept.
   const PageLayout layout = page_layout(node.page.capacity);
   uint8_t* const cells = node.page.memory.data() + layout.cells_start;
@@ -141,6 +143,7 @@ bool page_node_compress(PageList& list, PageNode& node) {
     return false;
   }
   node.compressed_data = CompressedPage{bytes, *compressed, list.allocator};
+  node.compressed_shape = shape;
   node.compressed = true;
   return true;
 }

@@ -109,7 +109,7 @@ Result<void> grow_columns(PageList& list, uint16_t cols) {
       // The pages already widened hold nothing beyond the old width, so
       // narrowing them back is only a change of their used width.
       for (PageNode* done = list.first; done != nullptr && done != node; done = done->next) {
-        page_node_page(*done).size.cols = old_cols;
+        done->page.size.cols = old_cols;
       }
       return fail(widened.error());
     }
@@ -207,14 +207,15 @@ bool cells_have_text(const Cell* cells, uint32_t count) {
 }
 
 void page_list_narrow_node(PageList& list, PageNode& node, uint16_t cols) {
-  Page& page = page_node_page(node);
-  uint16_t old_cols = page.size.cols;
+  uint16_t old_cols = node.page.size.cols;
   if (cols >= old_cols) return;
   // Cut where the cells are blank already: no cell to clear, and no wide
   // character at the new last column, its tail being blank, so no row is
-  // read. Rescanning their hints here cost a cache miss per styled row of
-  // the history on every resize.
-  const bool blank = page.blank_from != 0 && page.blank_from <= cols;
+  // read, nor a compressed page restored. Rescanning their hints here cost
+  // a cache miss per styled row of the history on every resize.
+  const bool compressed_blank = node.compressed && node.compressed_shape.extent <= cols;
+  const bool blank = (node.page.blank_from != 0 && node.page.blank_from <= cols) || compressed_blank;
+  Page& page = blank ? node.page : page_node_page(node);
   for (uint32_t y = 0; !blank && y < page.size.rows; ++y) {
     Row& row = page_row(page, y);
     if (row.cleared) continue;
@@ -236,7 +237,7 @@ void page_list_narrow_node(PageList& list, PageNode& node, uint16_t cols) {
     }
   }
   page.size.cols = cols;
-  if (!blank) {
+  if (!blank || compressed_blank) {
     page.blank_from = cols;
     page.headless_end = 0;
   }
@@ -246,13 +247,16 @@ void page_list_narrow_node(PageList& list, PageNode& node, uint16_t cols) {
 }
 
 Result<PageNode*> page_list_widen_node(PageList& list, PageNode* node, uint16_t cols, bool history) {
-  Page& page = page_node_page(*node);
-  uint16_t old_cols = page.size.cols;
+  uint16_t old_cols = node->page.size.cols;
   if (cols <= old_cols) return node;
-  if (page.capacity.cols >= cols) {
+  if (node->page.capacity.cols >= cols) {
     // A wide character announced at the old end now fits where it is; a
     // blank last column announces none.
-    if ((page.blank_from == 0 || page.blank_from >= old_cols) && page.headless_end != old_cols) {
+    Page& page = node->page;
+    const bool last_blank = (page.blank_from != 0 && page.blank_from < old_cols) ||
+                            (node->compressed && node->compressed_shape.extent < old_cols);
+    if (!last_blank && page.headless_end != old_cols) {
+      page_node_page(*node);
       for (uint32_t y = 0; y < page.size.rows; ++y) {
         Cell& last = page_cell(page, y, old_cols - 1u);
         if (last.wide == Wide::spacer_head) last.wide = Wide::narrow;
@@ -267,6 +271,7 @@ Result<PageNode*> page_list_widen_node(PageList& list, PageNode* node, uint16_t 
     return node;
   }
 
+  Page& page = page_node_page(*node);
   PageCapacity capacity = widened_capacity(page, cols);
   uint64_t rows = page.size.rows;
   uint64_t count = std::max<uint64_t>(1, (rows + capacity.rows - 1) / capacity.rows);

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/terminal/page/page_compression.h"
 #include "engine/terminal/page/reflow_test_util.h"
+#include "engine/terminal/screen/modes.h"
 #include "engine/terminal/screen/screen_set_attributes.h"
+#include "engine/terminal/stream_terminal_bench_util.h"
+#include "engine/terminal/terminal_state_difference_test_util.h"
 
 namespace plinket::terminal {
 namespace page_list_resize_test {
@@ -155,6 +159,46 @@ TEST(PageListResize, CellsHaveText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name));
     EXPECT_EQ(cells_have_text(c.cells.data(), uint32_t(c.cells.size())), c.text);
+  }
+}
+
+size_t compressed_pages(const PageList& list) {
+  size_t count = 0;
+  for (const PageNode* node = list.first; node != nullptr; node = node->next) count += node->compressed;
+  return count;
+}
+
+// Without reflow, a compressed history page whose cells past the cut are
+// blank changes width without being restored, and comes out as the same
+// page restored first would.
+TEST(PageListResize, CompressedPagesChangeWidthWithoutRestoring) {
+  std::string text;
+  for (int line = 0; line < 2000; ++line) text += fmt::format("line {} {}\r\n", line, std::string(line % 50, '.'));
+  text += std::string(100, 'x');  // the active area reaches the old width
+  BenchTerminal compressed(120, 24);
+  BenchTerminal plain(120, 24);
+  for (BenchTerminal* t : {&compressed, &plain}) {
+    modes_set(t->terminal.modes, Mode::wraparound, false);
+    stream_next_slice(t->stream, text);
+  }
+  PageList& list = compressed.terminal.screens.primary->pages;
+  struct Step {
+    uint16_t cols;
+    bool kept;
+  };
+  // The longest lines are 59 cells: 52 columns cut them, so their pages
+  // must be restored.
+  for (Step step : {Step{80, true}, Step{120, true}, Step{64, true}, Step{52, false}, Step{120, false}}) {
+    SCOPED_TRACE(step.cols);
+    // The comparison restores every page.
+    compress_scrollback_pages(list, CompressionMode::full);
+    const size_t before = compressed_pages(list);
+    ASSERT_GT(before, 2u);
+    ASSERT_TRUE(resize_to(compressed.terminal, compressed.general.allocator(), step.cols, 24));
+    ASSERT_TRUE(resize_to(plain.terminal, plain.general.allocator(), step.cols, 24));
+    EXPECT_EQ(compressed_pages(list) == before, step.kept);
+    EXPECT_EQ(screen_difference(*compressed.terminal.screens.primary, *plain.terminal.screens.primary), "");
+    EXPECT_EQ(resize_check(compressed.terminal, *compressed.terminal.screens.primary), Rows{});
   }
 }
 

@@ -17,6 +17,16 @@ struct CompressedPage {
   Allocator allocator;  // owns the bytes
 };
 
+// What a resize needs to know of a page to change its width without
+// reading its rows: every cell from column `extent` on is zero; `plain`
+// when no row wraps or continues a wrap, none holds a spacer head, none has
+// anything past its content and the last row is not blank, so that a
+// reflow can move the page whole.
+struct PageShape {
+  uint16_t extent = 0;
+  bool plain = false;
+};
+
 // While `compressed` is set the block's contents are not valid: the page
 // record still describes the reserved block and `compressed_data` holds the
 // contents, an LZ4 block of the page's block with its cells in byte planes
@@ -27,6 +37,7 @@ struct PageNode {
   PageNode* next = nullptr;
   Page page;
   CompressedPage compressed_data;
+  PageShape compressed_shape;  // the shape of the page compressed
   bool compressed = false;
   uint64_t serial = 0;
   bool non_standard = false;

@@ -1,7 +1,8 @@
 // The row traversal of a reflow: source rows are read top to bottom, their
 // content length found, their pins carried, and their cells handed to the
-// cell copy (reflow_cell.cpp). Rows of the prompt the shell redraws are
-// dropped, and the cursor keeps the blank rows it had below it.
+// cell copy (reflow_cell.cpp), or a whole page moved where its rows allow.
+// Rows of the prompt the shell redraws are dropped, and the cursor keeps
+// the blank rows it had below it.
 #include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/page/page_move.h"
 #include "engine/terminal/page/page_list_resize.h"
@@ -17,16 +18,13 @@
 #include "engine/terminal/page/page_clear.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_list_resize.h"
+#include "engine/terminal/page/page_shape.h"
 #include "engine/terminal/page/point.h"
 #include "engine/terminal/page/reflow_cell.h"
 
 namespace plinket::terminal {
 
 namespace {
-
-// Bits of a cell word that make it non-empty: the background tag bit, the
-// codepoint and the width.
-constexpr uint64_t kNonEmptyBits = kCellBackgroundTagBit | kCellCodepointBits | kCellWideBits;
 
 // What the copy needs of a source row before it starts: how many cells it
 // writes, and every bit those cells have set between them.
@@ -47,12 +45,12 @@ RowScan scan_row(const Page& page, const Row& row) {
   const auto* words = reinterpret_cast<const uint64_t*>(row_cells(page, row));
   uint32_t end = page.size.cols;
   if (!row.wrap) {
-    const __m128i non_empty = _mm_set1_epi64x(int64_t(kNonEmptyBits));
+    const __m128i non_empty = _mm_set1_epi64x(int64_t(kCellNonEmptyBits));
     while (end >= 8 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(load_or_eight(words + end - 8), non_empty),
                                                          _mm_setzero_si128())) == 0xFFFF) {
       end -= 8;
     }
-    while (end > 0 && (words[end - 1] & kNonEmptyBits) == 0) --end;
+    while (end > 0 && (words[end - 1] & kCellNonEmptyBits) == 0) --end;
     if (end == 0) return {row.semantic_prompt != SemanticPrompt::none ? 1u : 0u, words[0]};
   }
   __m128i all = _mm_setzero_si128();
@@ -199,6 +197,40 @@ Result<void> visit_row(Traversal& t, PageNode* node, uint16_t y, bool has_pins) 
   return discard ? discard_row(t, node, y, has_pins) : reflow_row(t, node, y, has_pins);
 }
 
+// A history page none of whose rows wraps or outgrows the new width,
+// reached where a line starts, joins the new pages as it is: its width is
+// only a change of its used columns, its cells (compressed or not) stay
+// where they are. Pages with pins keep to the row copy, which carries them.
+bool move_whole_page(Traversal& t, PageNode* node, bool history, bool has_pins) {
+  ReflowCursor& cursor = t.copy.cursor;
+  const uint16_t cols = t.copy.cols;
+  Page& page = node->page;  // the descriptor: a compressed page stays so
+  if (!history || has_pins || cursor.new_rows != 1 || page.capacity.cols < cols || page.stale_rows) return false;
+  if (t.previous_discarded && t.options.redraw_through_end) return false;
+  const PageShape shape = node->compressed ? node->compressed_shape : page_shape(page, cols);
+  if (!shape.plain || shape.extent > cols) return false;
+
+  // Only the last page may keep rows not yet cleared.
+  page_clear_stale_rows(*cursor.page);
+  node->prev = cursor.node;
+  node->next = nullptr;
+  cursor.node->next = node;
+  t.list.last = node;
+  node->serial = t.list.page_serial++;
+  const uint16_t old_cols = page.size.cols;
+  page.size.cols = cols;
+  if (cols < old_cols) {
+    page.blank_from = cols;
+    page.headless_end = 0;
+  } else {
+    page.headless_end = old_cols;
+  }
+  cursor.total_rows += page.size.rows;
+  reflow_cursor_place(cursor, node, static_cast<uint16_t>(page.size.rows - 1u));
+  cursor.sealed = true;
+  return true;
+}
+
 void finish_source_node(PageList& list, PageNode* node) {
   node->prev = node->next = nullptr;
   if (list.spare == nullptr && !node->non_standard && !node->compressed) {
@@ -335,6 +367,7 @@ Result<void> page_list_resize_reflow(PageList& list, uint16_t cols, const Resize
   }
   uint64_t remaining_rows = options.cursor_y + 1u > list.rows ? 0 : list.rows - (options.cursor_y + 1u);
 
+  const PageNode* active_first = page_list_get_top_left(list, PointTag::active).node;
   uint16_t old_cols = list.cols;
   list.cols = cols;
   PageNode* source = list.first;
@@ -351,10 +384,17 @@ Result<void> page_list_resize_reflow(PageList& list, uint16_t cols, const Resize
   reflow_cursor_place(cursor, *first, 0);
   cursor.total_rows = 1;
 
+  bool history = true;
   std::optional<Error> failure;
   while (source != nullptr && !failure) {
     PageNode* next = source->next;
+    history = history && source != active_first;
     bool has_pins = node_has_pins(list, source);
+    if (move_whole_page(t, source, history, has_pins)) {
+      t.previous_discarded = false;
+      source = next;
+      continue;
+    }
     uint16_t rows = page_node_rows(*source);
     const Page& page = page_node_page(*source);
     const uint32_t row_bytes = uint32_t{page.size.cols} * sizeof(Cell);

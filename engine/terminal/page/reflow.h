@@ -52,6 +52,7 @@ struct ReflowCursor {
   uint16_t x = 0;
   uint16_t y = 0;
   bool pending_wrap = false;
+  bool sealed = false;  // a page moved whole: the next row starts a new page
 };
 
 // A destination page with `capacity`, linked after the cursor's node, with

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/bench_target.h"
+#include "engine/terminal/page/page_compression.h"
 #include "engine/terminal/page/page_memory.h"
 #include "engine/terminal/screen/modes.h"
 #include "engine/terminal/screen/screen_cursor.h"
@@ -43,8 +44,11 @@ std::string line_text(uint64_t i, size_t length) {
 
 // `lines` scrollback rows of `cols` columns, written as printing would leave
 // them; with `wrapped_percent`, that share of the rows soft-wraps onto a
-// continuation row. The cursor ends on the last row.
-void fill_scrollback(Terminal& terminal, uint64_t lines, uint16_t cols, uint64_t wrapped_percent) {
+// continuation row. Lines that do not wrap are shorter than `longest`. The
+// cursor ends on the last row.
+void fill_scrollback(Terminal& terminal, uint64_t lines, uint16_t cols, uint64_t wrapped_percent,
+                     uint16_t longest = 0) {
+  if (longest == 0) longest = cols;
   PageList& list = terminal.screens.primary->pages;
   uint64_t written = 0;
   for (uint64_t i = 0; written < lines; ++i) {
@@ -54,7 +58,7 @@ void fill_scrollback(Terminal& terminal, uint64_t lines, uint16_t cols, uint64_t
       write_row(list, line_text(i + 7, cols / 3), false, true);
       written += 2;
     } else {
-      write_row(list, line_text(i, 20 + (i * 37) % (cols - 20)), false, false);
+      write_row(list, line_text(i, 20 + (i * 37) % (longest - 20)), false, false);
       written += 1;
     }
   }
@@ -101,6 +105,48 @@ void BM_Reflow120To80(benchmark::State& state) {
   terminal_deinit(terminal, c_allocator());
 }
 BENCHMARK(BM_Reflow120To80)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same with the history compressed, as an idle terminal leaves it.
+void BM_Reflow120To80Compressed(benchmark::State& state) {
+  auto lines = static_cast<uint64_t>(state.range(0));
+  Terminal terminal = make_terminal(120, 24);
+  fill_scrollback(terminal, lines, 120, 30);
+  BenchStopwatch reflowed;
+  for (auto _ : state) {
+    state.PauseTiming();
+    compress_scrollback_pages(terminal.screens.primary->pages, CompressionMode::full);
+    state.ResumeTiming();
+    reflowed.start();
+    if (!resize(terminal, 80)) state.SkipWithError("resize failed");
+    reflowed.stop();
+    state.PauseTiming();
+    if (!resize(terminal, 120)) state.SkipWithError("resize failed");
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lines));
+  state.counters["ms"] = reflowed.seconds * 1e3 / double(state.iterations());
+  terminal_deinit(terminal, c_allocator());
+}
+BENCHMARK(BM_Reflow120To80Compressed)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// 120 columns to 80 and back where no line wraps or is wider than 80, so
+// that pages move whole; with the history compressed (1) or not (0).
+void BM_ReflowFittingLines(benchmark::State& state) {
+  constexpr uint64_t kLines = 100'000;
+  Terminal terminal = make_terminal(120, 24);
+  fill_scrollback(terminal, kLines, 120, 0, 80);
+  for (auto _ : state) {
+    if (state.range(0) != 0) {
+      state.PauseTiming();
+      compress_scrollback_pages(terminal.screens.primary->pages, CompressionMode::full);
+      state.ResumeTiming();
+    }
+    if (!resize(terminal, 80) || !resize(terminal, 120)) state.SkipWithError("resize failed");
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 2 * kLines));
+  terminal_deinit(terminal, c_allocator());
+}
+BENCHMARK(BM_ReflowFittingLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // 80 columns to 40 and back on two terminals with the same history, one
 // with wraparound (so it reflows) and one without: the time of a cycle of

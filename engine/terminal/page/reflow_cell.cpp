@@ -520,6 +520,7 @@ void reflow_cursor_place(ReflowCursor& cursor, PageNode* node, uint16_t y) {
   cursor.x = 0;
   cursor.row = &page_row(*cursor.page, y);
   cursor.pending_wrap = false;
+  cursor.sealed = false;
   clear_caches(cursor);
 }
 
@@ -527,7 +528,7 @@ void reflow_copy_row_capacity(ReflowCopy& copy, const Page& source) { copy.row_s
 
 Result<void> reflow_cursor_advance_row(ReflowCopy& copy) {
   ReflowCursor& cursor = copy.cursor;
-  if (cursor.y + 1u >= cursor.page->capacity.rows) {
+  if (cursor.sealed || cursor.y + 1u >= cursor.page->capacity.rows) {
     if (Result<void> made = reflow_cursor_new_page(cursor, copy.list, row_capacity(copy)); !made) return made;
   } else {
     Page& page = *cursor.page;
