@@ -209,15 +209,22 @@ void GoToController::catchEarlyKeys() {
       [weak](const platform::Event& event) -> std::optional<platform::Event> {
         auto self = weak.lock();
         if (!self || !self->isPresented_) return event;
-        // Once the field's own widget has the panel's keyboard, the keys
-        // are its.
-        const bool panelKey = platform::Window::keyWindow() == self->panel_.get();
-        if (panelKey && (self->panel_->firstResponder() != self->search_.get() || self->search_->hasKeyboard()))
+        // A key that came to the panel is its own once the field's widget
+        // can take it; until then, and wherever else it came, the search
+        // takes it here, in the order typed.
+        if (self->panel_->routingEvent() &&
+            (self->panel_->firstResponder() != self->search_.get() || self->search_->hasKeyboard()))
           return event;
         self->catchingKey_ = true;
         const bool taken = self->panelShortcut(event.key) || self->search_->takeKey(event.key);
         self->catchingKey_ = false;
         if (taken) return std::nullopt;
+        // One the search cannot take is still the panel's (its key
+        // equivalents, the menu's), never the pane's behind it.
+        if (!self->panel_->routingEvent()) {
+          self->panel_->sendKeyDown(event.key);
+          return std::nullopt;
+        }
         return event;
       });
 }

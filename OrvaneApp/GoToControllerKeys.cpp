@@ -176,10 +176,10 @@ void GoToController::selectionChanged() {
   }
 }
 
-// A key the panel caught before the desktop gave it the keyboard counts as
-// the panel's.
+// A key the panel caught, or one that came to it, before the desktop made
+// it key counts as the panel's.
 bool GoToController::keyWindowIsPanel() const {
-  return catchingKey_ || platform::Window::keyWindow() == panel_.get();
+  return catchingKey_ || panel_->routingEvent() || platform::Window::keyWindow() == panel_.get();
 }
 
 std::shared_ptr<void> GoToController::targetObject(const std::string& id) const {

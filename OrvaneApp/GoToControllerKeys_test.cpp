@@ -19,6 +19,27 @@ platform::KeyEvent commandKey(std::string key, uint16_t code = 0) {
   return event;
 }
 
+// Keys typed before the desktop hands the panel the keyboard still come to
+// the window that had it.
+TEST(GoToControllerKeys, KeysThatStillComeToTheOriginAreTheSwitchersNeverThePanes) {
+  Switcher s;
+  s.open();
+  ASSERT_EQ(platform::Window::keyWindow(), &s.controller->panel());
+  const auto key = [&](std::string typed, uint32_t modifiers = 0) {
+    platform::KeyEvent event;
+    event.characters = event.charactersIgnoringModifiers = std::move(typed);
+    event.modifierFlags = modifiers;
+    // Through the desktop's path, which the window's own shortcut hook hides.
+    static_cast<platform::Window&>(*s.window).sendKeyDown(event);
+  };
+  key("p");
+  key("a");
+  key("k", platform::kModifierControl);
+  key("n");
+  EXPECT_EQ(s.controller->search().text(), "pan") << "in the order typed, once each";
+  EXPECT_EQ(s.text("A").keys, Lines{}) << "the search cannot take Control-K, and the pane gets it neither";
+}
+
 TEST(GoToControllerKeys, ArrowsMoveOverEnabledRowsAndStopAtTheEnds) {
   Switcher s;
   s.entries[3].enabled = false;  // pane C

@@ -94,7 +94,9 @@ class Host : public GoToHost {
 // A preview pane whose page text the text search reads.
 struct TextPane : View, SearchablePreview {
   std::string page;
+  std::vector<std::string> keys;
   void readPageText(std::function<void(std::optional<std::string>)> completion) override { completion(page); }
+  void keyDown(const platform::KeyEvent& event) override { keys.push_back(event.characters); }
 };
 
 // Workspace "One": terminals A and B, preview P; workspace "Two":

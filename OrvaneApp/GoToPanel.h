@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/appkit/TextField.h"
 #include "platform/appkit/View.h"
@@ -32,6 +33,15 @@ class GoToPanel : public platform::Window {
   void windowDidBecomeKey() override {
     if (onBecomeKey) onBecomeKey();
   }
+  void sendEvent(const platform::Event& event) override {
+    const bool outer = std::exchange(routing_, true);
+    platform::Window::sendEvent(event);
+    routing_ = outer;
+  }
+  // Whether the event being dispatched came to this panel: the desktop
+  // may hand the panel the keyboard while keys typed before it are still
+  // on their way to the window that had it.
+  bool routingEvent() const { return routing_; }
 
   std::function<bool(const platform::KeyEvent&)> keyEquivalent;
   std::function<bool()> shouldClose;
@@ -39,6 +49,9 @@ class GoToPanel : public platform::Window {
   std::function<void()> onBecomeKey;
   // Screen coordinates, y upward, as the switcher placed it.
   platform::Rect frame{{0, 0}, kInitialSize};
+
+ private:
+  bool routing_ = false;
 };
 
 // The search text being edited: the desktop's text field, without a frame,

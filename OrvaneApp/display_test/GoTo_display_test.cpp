@@ -99,5 +99,19 @@ TEST_F(GoToDisplay, KeysTypedStraightAfterTheShortcutReachTheSearch) {
   EXPECT_EQ(focusedShell(), panes[0]);
 }
 
+// The second switcher is a new panel, and its first keys arrive as early.
+TEST_F(GoToDisplay, KeysTypedStraightAfterTheShortcutReachTheSearchEachTimeItOpens) {
+  App app(home);
+  const std::vector<std::string> panes = threePanes(app);
+  ASSERT_EQ(panes.size(), 3u) << "the three panes did not start";
+
+  for (const auto& [typed, pane] : {std::pair{"alpha", 0}, {"bravo", 1}, {"charlie", 2}}) {
+    x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+    x.type(typed);
+    ASSERT_TRUE(choose()) << "the switcher stayed after " << typed;
+    EXPECT_EQ(focusedShell(), panes[size_t(pane)]) << typed;
+  }
+}
+
 }  // namespace
 }  // namespace orvane::testing

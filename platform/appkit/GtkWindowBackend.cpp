@@ -16,6 +16,7 @@
 #include "platform/appkit/GtkAccessibility.h"
 #include "platform/appkit/GtkDropTarget.h"
 #include "platform/appkit/GtkInputMethod.h"
+#include "platform/appkit/InputTime.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/PointerModifiers.h"
 #include "platform/appkit/ToolTip.h"
@@ -85,8 +86,19 @@ class GtkWindowBackend final : public WindowBackend {
     gtk_widget_grab_focus(root_);
     // The token's time (X11) or the token itself (Wayland) is what lets
     // the desktop give the window the focus.
-    if (auto token = Application::shared().takeActivationToken()) gtk_window_set_startup_id(window_, token->c_str());
-    gtk_window_present(window_);
+    if (auto token = Application::shared().takeActivationToken()) {
+      gtk_window_set_startup_id(window_, token->c_str());
+      gtk_window_present(window_);
+      return;
+    }
+    // GTK asks for a window not yet shown with the time its request
+    // arrives, and for one on screen with the time of the input. A window
+    // shown for a key takes that key's time too: timed on arrival, it could
+    // outrank keys typed before it, and the focus one of them hands back
+    // to a window on screen would be refused.
+    const bool forInput = Application::shared().currentEvent() != nullptr;
+    gtk_window_present_with_time(
+        window_, forInput ? lastInputTime(gtk_widget_get_display(GTK_WIDGET(window_))) : GDK_CURRENT_TIME);
   }
   void hide() override {
     if (popover_ != nullptr) {

@@ -163,6 +163,15 @@ bool TextField::takeKey(const KeyEvent& event) {
   return true;
 }
 
+// GTK drops a key whose focus widget is not yet shown, and a field that
+// took the focus as its window opened is shown only with the window's
+// next layout.
+bool TextField::hasKeyboard() const {
+  if (!keyboard_ || !hasNativeFocus()) return false;
+  GtkWidget* focus = gtk_root_get_focus(gtk_widget_get_root(widget()));
+  return focus != nullptr && gtk_widget_get_mapped(focus);
+}
+
 void TextField::keyDown(const KeyEvent& event) {
   const uint32_t others = kModifierControl | kModifierOption | kModifierCommand;
   if (event.keyCode == kTabKeyCode && (event.modifierFlags & others) == 0) {

@@ -62,8 +62,9 @@ class TextField : public Control {
   // this field: its command, or its text put in place of the selection.
   // False when the key is neither.
   bool takeKey(const KeyEvent& event);
-  // Whether the desktop delivers keys to the field's widget now.
-  bool hasKeyboard() const { return keyboard_ && hasNativeFocus(); }
+  // Whether the desktop delivers keys to the field's widget now: the
+  // focus has entered it and it is on screen.
+  bool hasKeyboard() const;
 
   // Whether an input method is composing in the field, and the native
   // field's report of it.

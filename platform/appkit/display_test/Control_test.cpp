@@ -46,6 +46,12 @@ struct Shown {
     root = window.backend()->widget();
     return displayTestRunUntil([&] { return gtk_widget_get_mapped(root) && gtk_widget_get_width(root) > 0; });
   }
+  // Shown, with the keyboard the user's click would give it.
+  bool showWithKeys(XInput& x) {
+    if (!show()) return false;
+    x.focus(root);
+    return displayTestRunUntil([&] { return window.isKeyWindow(); });
+  }
 };
 
 // A label is sized before its widget shows: it still asks for its text's
@@ -87,10 +93,8 @@ TEST(ControlDisplay, TypingReachesTheHandlerOnceAnEditTheProgramsTextNeverAndTab
   };
   std::vector<std::string> searches;
   search->onChange = [&](const std::string& text) { searches.push_back(text); };
-  ASSERT_TRUE(shown.show());
+  ASSERT_TRUE(shown.showWithKeys(x));
   ASSERT_NE(field->widget(), nullptr) << "a control on screen has its widget";
-  x.focus(shown.root);
-  ASSERT_TRUE(displayTestRunUntil([&] { return shown.window.isKeyWindow(); }));
 
   ASSERT_TRUE(shown.window.makeFirstResponder(field.get()));
   ASSERT_TRUE(displayTestRunUntil([&] { return field->hasNativeFocus(); }));
@@ -144,6 +148,30 @@ TEST(ControlDisplay, TypingReachesTheHandlerOnceAnEditTheProgramsTextNeverAndTab
   windowBackendSetFactory({});
 }
 
+// GTK lets a field take the focus before it shows, and drops the keys that
+// reach it then: it has the keyboard only once it shows.
+TEST(ControlDisplay, AFieldFocusedBeforeItShowsHasTheKeyboardOnlyOnceItDoes) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  XInput x;
+  if (!XInput::open(x)) GTEST_SKIP() << "needs X11 with XTEST";
+  windowBackendSetFactory(&gtkWindowBackendMake);
+
+  Shown shown;
+  auto field = std::make_shared<TextField>(makeRect(20, 160, 200, 24));
+  field->setHidden(true);
+  shown.window.contentView()->addSubview(field);
+  ASSERT_TRUE(shown.showWithKeys(x));
+  ASSERT_TRUE(shown.window.makeFirstResponder(field.get()));
+  ASSERT_TRUE(displayTestRunUntil([&] { return field->hasNativeFocus(); }));
+  displayTestRunFor(100);
+  EXPECT_FALSE(field->hasKeyboard()) << "a hidden field has the focus but not the keys";
+
+  field->setHidden(false);
+  ASSERT_TRUE(displayTestRunUntil([&] { return field->hasKeyboard(); })) << "shown, it has the keys";
+  x.type("ok");
+  EXPECT_TRUE(displayTestRunUntil([&] { return field->stringValue() == "ok"; })) << field->stringValue();
+  windowBackendSetFactory({});
+}
 
 TEST(ControlDisplay, ClicksReachButtonsPopUpsAndSlidersWhileTheProgramsValuesStaySilent) {
   if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();

@@ -118,5 +118,51 @@ TEST(GtkWindowBackendInput, KeysButtonsAndTheWheelArriveAsTheTreesEvents) {
   windowBackendSetFactory({});
 }
 
+// Keys typed faster than the application: the first shows a window, the
+// second, typed before that window could take the keyboard, hides it and
+// hands the keyboard back.
+TEST(GtkWindowBackendInput, AKeyTypedBeforeAShownWindowTookTheKeyboardCanHandItBack) {
+  if (auto opened = Application::openDisplay(); !opened) GTEST_SKIP() << opened.error();
+  XInput x;
+  if (!XInput::open(x)) GTEST_SKIP() << "needs X11 with XTEST";
+
+  windowBackendSetFactory(&gtkWindowBackendMake);
+  Window window(makeRect(0, 0, 300, 200));
+  Window shown(makeRect(40, 40, 200, 100));
+  struct Keys : InputView {
+    using InputView::InputView;
+    std::function<void(const KeyEvent&)> onKey;
+    void keyDown(const KeyEvent& e) override { onKey(e); }
+  };
+  auto view = std::make_shared<Keys>(makeRect(0, 0, 300, 200));
+  bool handed = false;
+  view->onKey = [&](const KeyEvent& e) {
+    if (e.characters == "s") shown.makeKeyAndOrderFront();
+    if (e.characters != "h") return;
+    handed = true;
+    shown.orderOut();
+    window.makeKeyAndOrderFront();
+  };
+  window.contentView()->addSubview(view);
+  ASSERT_TRUE(window.makeFirstResponder(view.get()));
+  window.makeKeyAndOrderFront();
+  GtkWidget* root = window.backend()->widget();
+  ASSERT_TRUE(displayTestRunUntil([&] { return gtk_widget_get_mapped(root) && gtk_widget_get_width(root) > 0; }));
+  x.focus(root);
+  ASSERT_TRUE(displayTestRunUntil([&] { return window.isKeyWindow(); }));
+
+  // Both reach the window before the application sees either.
+  x.tap(XK_s);
+  x.tap(XK_h);
+  ASSERT_TRUE(displayTestRunUntil([&] { return handed; })) << "the second key never came";
+  displayTestRunUntil([&] { return window.isKeyWindow(); });
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(x.display, &focus, &revert);
+  EXPECT_EQ(focus, XInput::xid(root)) << "the desktop refused the window the keyboard back";
+  EXPECT_TRUE(window.isKeyWindow());
+  windowBackendSetFactory({});
+}
+
 }  // namespace
 }  // namespace orvane::platform
