@@ -443,7 +443,8 @@ TEST_P(SurfaceShellReadsTest, CommandsOutputsExitCodesAndTheTypedLine) {
                                                            {"LANG", "C.UTF-8"}});
   ASSERT_NE(surface, nullptr);
   ASSERT_TRUE(at_prompt_with(surface, 1)) << screen(surface);
-  EXPECT_EQ(state(surface), std::make_pair(true, true));
+  // The line editor turns bracketed paste on just after it draws the prompt.
+  EXPECT_TRUE(wait_until([&] { return state(surface) == std::make_pair(true, true); })) << screen(surface);
 
   type(surface, "echo one");
   ASSERT_TRUE(at_prompt_with(surface, 2)) << screen(surface);
