@@ -164,8 +164,12 @@ TEST_F(RailPanelsDisplay, TheRailsMenuShowsTheSidebarsShortcutBesideHideSidebar)
     const std::vector<unsigned long> row = x.pixels(*menu, from, line - 5, to - from, 11);
     return std::count_if(row.begin(), row.end(), [](unsigned long p) { return XServer::distance(p, 0xffffff) > 300; });
   };
-  // The rows' texts may come a frame before the chord on a busy machine.
-  EXPECT_TRUE(pumpUntil([&] { return marksAtRight(lines[2]) > 10; }, 20s)) << "Hide Sidebar shows no chord";
+  // On a busy machine the rows' texts may come a frame before the chord, and
+  // the separator a frame later still, moving the last row down: the rows
+  // are found again each time.
+  EXPECT_TRUE(pumpUntil([&] { return x.menuOfLines(app.pid(), 3, lines) == menu && marksAtRight(lines[2]) > 10; },
+                        20s))
+      << "Hide Sidebar shows no chord";
   EXPECT_EQ(marksAtRight(lines[0]), 0) << "Full Sidebar shows a chord";
   x.key(XK_Escape, false);
   EXPECT_TRUE(waitFor([&] { return x.popUpWindows(app.pid()).empty(); }, 20s));
