@@ -1,6 +1,8 @@
 #include "engine/termio/exec_child.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -19,6 +21,7 @@ namespace {
 constexpr std::string_view kNotFound =
     "Requested executable not found. Please verify the command is on\nthe PATH and try again.\n";
 
+// The child sets it in the engine's memory; every child sets the same value.
 bool g_log_to_stderr = false;
 
 void put(std::string_view text) {
@@ -60,7 +63,37 @@ Error dup_error(int err) {
   }
 }
 
+// The engine's handlers live in the memory the child shares until it
+// executes: none may run in the child. The program would start with them at
+// their defaults anyway.
+void reset_handled_signals() {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) != 0) continue;
+    if (current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN) (void)sigaction(signal, &action, nullptr);
+  }
+}
+
 }  // namespace
+
+pid_t exec_child_spawn(const ChildStart& start) {
+  // No copy of the engine's page tables, which under the sanitizers map
+  // gigabytes. Blocked signals keep the engine's handlers out of the child
+  // until it has put them back at their defaults.
+  sigset_t all;
+  sigset_t saved;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &saved);
+  pid_t pid = vfork();
+  if (pid == 0) exec_child_main(start, saved);
+  int err = errno;
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+  errno = err;
+  return pid;
+}
 
 Result<void> child_dup_fd(int fd, int target) {
   int flags = retry_fcntl(fd, F_GETFD, 0);
@@ -114,8 +147,10 @@ int exec_child_search(const ExecArrays& arrays) {
   return saw_eacces ? EACCES : last;
 }
 
-void exec_child_main(const ChildStart& start) {
-  g_log_to_stderr = start.log_to_stderr;
+void exec_child_main(const ChildStart& start, const sigset_t& mask) {
+  reset_handled_signals();
+  (void)sigprocmask(SIG_SETMASK, &mask, nullptr);
+  if (g_log_to_stderr != start.log_to_stderr) g_log_to_stderr = start.log_to_stderr;
   for (int target = 0; target <= 2; ++target) {
     if (!child_dup_fd(start.slave, target)) _exit(1);
   }

@@ -1,8 +1,12 @@
-// The forked child's side of the start, up to executing the program. Only
-// async-signal-safe calls run here: another thread may have held a lock
-// (the log's, the allocator's) at the fork, so texts and log lines go out
-// with write(2) and nothing is allocated.
+// The child's side of the start, up to executing the program. The child
+// shares the engine's memory until it executes (vfork), and another thread
+// may have held a lock (the log's, the allocator's) when it was made: only
+// async-signal-safe calls run here, texts and log lines go out with write(2),
+// nothing is allocated and no engine state is written.
 #pragma once
+
+#include <signal.h>
+#include <sys/types.h>
 
 #include <optional>
 
@@ -19,7 +23,7 @@ inline constexpr int kChildDefaultSignals[] = {
     SIGINT,  SIGPIPE, SIGSEGV, SIGTRAP, SIGTERM, SIGQUIT,
 };
 
-// What the child is given, all prepared before the fork.
+// What the child is given, all prepared before it is made.
 struct ChildStart {
   const ExecArrays* arrays = nullptr;
   const ChildProcess* child = nullptr;
@@ -28,8 +32,13 @@ struct ChildStart {
   bool log_to_stderr = false;
 };
 
+// Makes the child, which runs exec_child_main; the child's pid, or -1 with
+// errno set. The calling thread's signal mask is the child's until its
+// pre-exec hook changes it.
+pid_t exec_child_spawn(const ChildStart& start);
+
 // Never returns: the program runs, or the child ends with status 1.
-[[noreturn]] void exec_child_main(const ChildStart& start);
+[[noreturn]] void exec_child_main(const ChildStart& start, const sigset_t& mask);
 
 // The pre-exec hook: signals at default, a new session, the slave as the
 // controlling terminal, the pair's own descriptors closed. A failure is

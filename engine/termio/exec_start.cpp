@@ -219,8 +219,7 @@ Result<void> exec_start(Termio& termio, IoThread& io, IoThreadData& data) {
                          .slave = exec.pty->slave,
                          .file_limit = global.open_file_limit,
                          .log_to_stderr = global.log_destinations.has_stderr()};
-  pid_t pid = fork();
-  if (pid == 0) exec_child_main(child_start);
+  pid_t pid = exec_child_spawn(child_start);
   int fork_errno = errno;
   exec_arrays_free(termio.allocator, *arrays);
   if (pid < 0) {

@@ -102,11 +102,15 @@ TEST_F(ExecStartTest, ChildLeadsItsSessionOnThePtyWithSignalsAtDefault) {
   std::istringstream fields(stat.substr(stat.rfind(')') + 2));
   std::string state;
   pid_t parent = 0, group = 0, session = 0;
-  fields >> state >> parent >> group >> session;
+  uint64_t controlling = 0;
+  fields >> state >> parent >> group >> session >> controlling;
   EXPECT_EQ(group, pid);
   EXPECT_EQ(session, pid);
 
   std::string slave = std::string(*pty_tty_name(*s.termio->exec.pty));
+  struct stat slave_info {};
+  ASSERT_EQ(::stat(slave.c_str(), &slave_info), 0);
+  EXPECT_EQ(controlling, slave_info.st_rdev);
   for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd")) {
     // cat opens and closes its locale files meanwhile: a vanished entry was one.
     std::error_code vanished;

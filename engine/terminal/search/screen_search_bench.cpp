@@ -12,7 +12,12 @@
 namespace plinket::terminal {
 namespace {
 
+// The sanitizer build only checks that the benchmark still runs.
+#ifdef NDEBUG
 constexpr uint64_t kLogLines = 100000;
+#else
+constexpr uint64_t kLogLines = 10000;
+#endif
 constexpr std::string_view kNeedles[] = {"404", "/api/v1/item"};
 
 BenchTerminal& log_terminal() {
@@ -49,6 +54,12 @@ uint64_t screen_bytes(PageList& list) {
   return bytes;
 }
 
+// Formatting every page again is as slow as a search: once per run.
+uint64_t log_screen_bytes() {
+  static const uint64_t bytes = screen_bytes(log_terminal().terminal.active->pages);
+  return bytes;
+}
+
 void screen_search_history(benchmark::State& state) {
   BenchTerminal& bench = log_terminal();
   Screen& screen = *bench.terminal.active;
@@ -67,7 +78,7 @@ void screen_search_history(benchmark::State& state) {
     matches = screen_search_count(*search);
     screen_search_deinit(*search, true);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(screen_bytes(screen.pages) * state.iterations()));
+  state.SetBytesProcessed(static_cast<int64_t>(log_screen_bytes() * state.iterations()));
   state.counters["matches"] = static_cast<double>(matches);
 }
 
