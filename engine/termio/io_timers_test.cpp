@@ -147,6 +147,7 @@ TEST_F(IoTimersTest, SelectionScrollTicksUntilTheLastCarriesFalse) {
   TestSurface s({"/bin/sh", "-c", "exec cat"});
   s.start();
   Ticks ticks;
+  const auto started = Clock::now();
   s.post(termio_message(TermioMessageTag::selection_scroll, true));
   // About ten ticks in 150 ms; a loaded machine may deliver fewer in that
   // time, so the span goes on until three have come.
@@ -159,7 +160,9 @@ TEST_F(IoTimersTest, SelectionScrollTicksUntilTheLastCarriesFalse) {
   ASSERT_GE(ticks.size(), 4u);
   for (size_t i = 0; i + 1 < ticks.size(); ++i) EXPECT_TRUE(ticks[i].first) << i;
   EXPECT_FALSE(ticks.back().first);
-  auto spacing = (ticks.back().second - ticks.front().second) / (ticks.size() - 1);
+  // A tick is read no sooner than it fires, but may be read late, so the
+  // span from the start bounds the timer's spacing from below.
+  auto spacing = (ticks.back().second - started) / ticks.size();
   EXPECT_GE(spacing, std::chrono::milliseconds(12));
 }
 
