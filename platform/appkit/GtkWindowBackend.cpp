@@ -966,39 +966,28 @@ int GtkWindowBackend::menuBarHeight() const {
 // Each menu of the bar is a popover of its item: as one opens, the
 // application sets the items' states.
 void GtkWindowBackend::watchMenuBar() {
-  for (GtkWidget* item = gtk_widget_get_first_child(menuBar_); item != nullptr;
-       item = gtk_widget_get_next_sibling(item)) {
-    for (GtkWidget* child = gtk_widget_get_first_child(item); child != nullptr;
-         child = gtk_widget_get_next_sibling(child)) {
-      if (!GTK_IS_POPOVER(child) || g_object_get_data(G_OBJECT(child), "orvane-watched") != nullptr) continue;
-      g_object_set_data(G_OBJECT(child), "orvane-watched", child);
-      g_signal_connect(child, "show", G_CALLBACK(+[](GtkWidget*, gpointer) {
-                         if (Menu* menu = Application::shared().mainMenu()) menu->willOpen();
-                       }),
-                       nullptr);
-      // A menu closed in a window that is no longer active keeps the
-      // focus on its hidden item.
-      g_signal_connect(child, "hide", G_CALLBACK(+[](GtkWidget* popover, gpointer) {
-                         GtkRoot* root = gtk_widget_get_root(popover);
-                         auto* backend = root != nullptr ? static_cast<GtkWindowBackend*>(
-                                                               g_object_get_data(G_OBJECT(root), "orvane-backend"))
-                                                         : nullptr;
-                         if (backend != nullptr) backend->focusChanged();
-                       }),
-                       nullptr);
-    }
+  for (GtkWidget* child : barPopovers(menuBar_)) {
+    if (g_object_get_data(G_OBJECT(child), "orvane-watched") != nullptr) continue;
+    g_object_set_data(G_OBJECT(child), "orvane-watched", child);
+    g_signal_connect(child, "show", G_CALLBACK(+[](GtkWidget*, gpointer) {
+                       if (Menu* menu = Application::shared().mainMenu()) menu->willOpen();
+                     }),
+                     nullptr);
+    // A menu closed in a window that is no longer active keeps the
+    // focus on its hidden item.
+    g_signal_connect(child, "hide", G_CALLBACK(+[](GtkWidget* popover, gpointer) {
+                       GtkRoot* root = gtk_widget_get_root(popover);
+                       auto* backend = root != nullptr ? static_cast<GtkWindowBackend*>(
+                                                             g_object_get_data(G_OBJECT(root), "orvane-backend"))
+                                                       : nullptr;
+                       if (backend != nullptr) backend->focusChanged();
+                     }),
+                     nullptr);
   }
 }
 
 bool GtkWindowBackend::menuBarOpen() const {
-  for (GtkWidget* item = gtk_widget_get_first_child(menuBar_); item != nullptr;
-       item = gtk_widget_get_next_sibling(item)) {
-    for (GtkWidget* child = gtk_widget_get_first_child(item); child != nullptr;
-         child = gtk_widget_get_next_sibling(child)) {
-      if (GTK_IS_POPOVER(child) && gtk_widget_get_visible(child)) return true;
-    }
-  }
-  return false;
+  return std::ranges::any_of(barPopovers(menuBar_), [](GtkWidget* popover) { return gtk_widget_get_visible(popover); });
 }
 
 // GTK leaves the focus on the bar's title, or on nothing, once its menu is

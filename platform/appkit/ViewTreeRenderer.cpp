@@ -266,7 +266,6 @@ const ViewTreeRenderer::FrameTiles& ViewTreeRenderer::frameTiles(const View& vie
     if (tiles.node != nullptr) gsk_render_node_unref(tiles.node);
     tiles.node = gsk_container_node_new(nodes.data(), guint(nodes.size()));
   }
-  tiles.frame = frame;
   tiles.serial = serial;
   tiles.width = width;
   tiles.height = height;
@@ -285,9 +284,11 @@ void ViewTreeRenderer::snapshot(GtkSnapshot* snapshot, const View& root, double 
       case SnapshotStep::Kind::pop: gtk_snapshot_pop(snapshot); break;
       case SnapshotStep::Kind::drawing: {
         auto found = images_.find(step.view);
-        if (found != images_.end() && cairo_) gtk_snapshot_append_node(snapshot, imageNode(found->second, rect));
-        if (found != images_.end() && !cairo_)
+        if (found != images_.end() && cairo_) {
+          gtk_snapshot_append_node(snapshot, imageNode(found->second, rect));
+        } else if (found != images_.end()) {
           gtk_snapshot_append_texture(snapshot, imageTexture(found->second), &rect);
+        }
         if (over) over(snapshot, *step.view);
         break;
       }

@@ -90,7 +90,6 @@ class ViewTreeRenderer final : public GraphicsContextSource {
     GskRenderNode* node = nullptr;
   };
   struct FrameTiles {
-    const iosurface::Frame* frame = nullptr;
     uint64_t serial = 0;
     uint32_t width = 0, height = 0;  // of the frame the tiles copy
     Size size;                       // the tiles are drawn at

@@ -40,6 +40,17 @@ inline constexpr uint64_t kCellCheckBits = kCellTagBits | kCellStyleBits | kCell
 // What makes a cell more than blank: a background, a codepoint or a width.
 inline constexpr uint64_t kCellNonEmptyBits = kCellBackgroundTagBit | kCellCodepointBits | kCellWideBits;
 
+// One past the last of `count` cells that is not all zero, four a step.
+inline uint32_t cells_nonzero_end(const Cell* cells, uint32_t count) {
+  uint32_t n = count;
+  while (n >= 4 && (cell_word(cells[n - 1]) | cell_word(cells[n - 2]) | cell_word(cells[n - 3]) |
+                    cell_word(cells[n - 4])) == 0) {
+    n -= 4;
+  }
+  while (n > 0 && cell_word(cells[n - 1]) == 0) --n;
+  return n;
+}
+
 // Whether the four cells at `cells` all hold exactly `want` in kCellCheckBits.
 inline bool cell_bits_four_match(const Cell* cells, uint64_t want) {
   const __m128i mask = _mm_set1_epi64x(int64_t(kCellCheckBits));

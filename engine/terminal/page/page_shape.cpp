@@ -9,14 +9,6 @@ namespace plinket::terminal {
 
 namespace {
 
-// One past the row's last cell that is not all zero.
-uint32_t used_end(const uint64_t* words, uint32_t cols) {
-  uint32_t end = cols;
-  while (end >= 4 && (words[end - 1] | words[end - 2] | words[end - 3] | words[end - 4]) == 0) end -= 4;
-  while (end > 0 && words[end - 1] == 0) --end;
-  return end;
-}
-
 bool has_spacer_head(const Cell* cells, uint32_t count) {
   const auto* words = reinterpret_cast<const uint64_t*>(cells);
   uint64_t bits = 0;
@@ -60,7 +52,7 @@ PageShape page_shape(const Page& page, std::optional<uint16_t> plain_within) {
     }
     const Cell* cells = row_cells(page, row);
     const auto* words = reinterpret_cast<const uint64_t*>(cells);
-    const uint32_t end = used_end(words, page.size.cols);
+    const uint32_t end = cells_nonzero_end(cells, page.size.cols);
     shape.extent = std::max<uint16_t>(shape.extent, static_cast<uint16_t>(end));
     if (!shape.plain) continue;
     if (row.wrap || row.wrap_continuation) {

@@ -47,12 +47,7 @@ Result<void> check_wide_cells(const Page& page, const Row& row, const Cell* cell
 
 Result<void> write_row(const Page& page, const Row& row, SnapshotRecordWriter& writer) {
   const Cell* cells = row_cells(page, row);
-  uint32_t n = page.size.cols;
-  while (n >= 4 && (cell_word(cells[n - 1]) | cell_word(cells[n - 2]) | cell_word(cells[n - 3]) |
-                    cell_word(cells[n - 4])) == 0) {
-    n -= 4;
-  }
-  while (n > 0 && cell_word(cells[n - 1]) == 0) --n;
+  const uint32_t n = cells_nonzero_end(cells, page.size.cols);
   uint64_t any = 0;
   for (uint32_t x = 0; x < n; ++x) any |= cell_word(cells[x]);
   if ((any & kCellWideBits) != 0) {
