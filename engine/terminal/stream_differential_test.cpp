@@ -391,6 +391,34 @@ TEST_F(StreamDifferential, ColouredLinesGoOnPastTheirLineEnds) {
   }
 }
 
+// Lines over a screen without history, each row written whole: every length
+// from none to past the row, a line that ends in a control other than CR LF
+// or in a byte from 0x80 up, protected text, at widths around the vector
+// steps and the widest row the line scan serves, and with the input ending
+// within a scan's reach of a line.
+TEST_F(StreamDifferential, LinesOverAScreenWithoutHistory) {
+  for (const uint16_t cols : {3, 4, 5, 13, 80, 125, 126, 127}) {
+    std::string lines = "\x1b[99H";
+    for (uint32_t i = 0; i < 3u * cols + 200; ++i) {
+      if (i % 17 == 5) lines += i % 2 ? "\x1b[1\"q" : "\x1b[0\"q";
+      lines += std::string(i * 7 % (cols + 3u), char('!' + i % 90));
+      lines += i % 23 == 9 ? "\t\r\n" : i % 29 == 3 ? "\u00e9\r\n" : "\r\n";
+    }
+    for (const Size& size : {Size{cols, 24, 0}, Size{cols, 3, 0}}) {
+      SCOPED_TRACE(::testing::Message() << cols << "x" << size.rows);
+      std::mt19937 rng(13);
+      for (int round = 0; round < 4; ++round) {
+        Pair pair(size.cols, size.rows, size.history);
+        pair.feed(lines, rng);
+        ASSERT_EQ(state_difference(pair.general.terminal, pair.fast.terminal), "");
+      }
+    }
+    const std::string tail = lines.substr(lines.size() - 300);
+    expect_same_at_every_cut("\x1b[99H" + tail, tail.size(), Size{cols, 5, 0});
+    if (HasFailure()) return;
+  }
+}
+
 TEST_F(StreamDifferential, BenchmarkShapes) {
   for (const std::string& input :
        {bench_plain_ascii(), bench_sgr_heavy(), bench_sgr_heavy(true), bench_cjk(), bench_scrolling_log()}) {
