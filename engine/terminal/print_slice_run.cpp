@@ -13,7 +13,9 @@
 #include "engine/terminal/containers/ref_counted_set.h"
 #include "engine/terminal/screen/screen.h"
 #include "engine/terminal/page/style_set.h"
+#include "engine/terminal/stream_ground_scan.h"
 #include "engine/terminal/terminal.h"
+#include "engine/terminal/terminal_index.h"
 #include "engine/terminal/terminal_print.h"
 #include "engine/terminal/terminal_print_cells.h"
 #include "engine/terminal/unicode/unicode_props.h"
@@ -390,6 +392,18 @@ template <int kJ>
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + 4 * kJ), _mm256_blend_epi32(spread, halves.fixed, 0xEE));
 }
 
+// The same where only the characters whose lanes `keep` holds are taken:
+// the other cells are blanks.
+template <int kJ>
+[[gnu::target("avx2"), gnu::always_inline]] inline void store_pair_kept(Cell* cells, __m256i heads_low, __m256i keep,
+                                                                         const WideHalves& halves) {
+  const __m256i lanes = _mm256_setr_epi32(2 * kJ, 2 * kJ, 2 * kJ, 2 * kJ, 2 * kJ + 1, 2 * kJ + 1, 2 * kJ + 1, 2 * kJ + 1);
+  const __m256i spread = _mm256_permutevar8x32_epi32(heads_low, lanes);
+  const __m256i words = _mm256_blend_epi32(spread, halves.fixed, 0xEE);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + 4 * kJ),
+                      _mm256_and_si256(words, _mm256_permutevar8x32_epi32(keep, lanes)));
+}
+
 // The low halves of the heads of the codepoints in `c`.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i heads_low(__m256i c, const WideHalves& halves) {
   static_assert(kCellCodepointShift + 16 < 32);
@@ -400,8 +414,10 @@ template <int kJ>
 
 // The ideographs in the UTF-8 from `bytes` on, at most k, written as wide
 // characters from `cells` on, eight decoded and checked at a time: how many.
-[[gnu::target("avx2")]] uint32_t wide_write_ideograph_bytes_avx2(Cell* cells, const uint8_t* bytes, size_t len,
-                                                                 uint32_t k, uint64_t base) {
+// The 2k cells are default blanks: a step that meets anything else writes
+// its lanes from there on as blanks again, and stops.
+[[gnu::target("avx2"), gnu::always_inline]] inline uint32_t wide_write_ideograph_bytes_avx2(
+    Cell* cells, const uint8_t* bytes, size_t len, uint32_t k, uint64_t base) {
   using namespace ideograph_bytes;
   const WideHalves halves = wide_halves(base);
   const uint8_t* at = bytes;
@@ -412,9 +428,19 @@ template <int kJ>
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 12));
     __m256i c;
-    if (decoded(gathered(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1)), c) != 0xFF) break;
-    const __m256i h = heads_low(c, halves);
+    const unsigned in = decoded(gathered(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1)), c);
     Cell* out = cells + 2 * q;
+    if (in != 0xFF) {
+      const auto taken = uint32_t(std::countr_zero(~in));
+      const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(taken)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+      const __m256i h = heads_low(c, halves);
+      store_pair_kept<0>(out, h, keep, halves);
+      store_pair_kept<1>(out, h, keep, halves);
+      store_pair_kept<2>(out, h, keep, halves);
+      store_pair_kept<3>(out, h, keep, halves);
+      return q + taken;
+    }
+    const __m256i h = heads_low(c, halves);
     store_pair<0>(out, h, halves);
     store_pair<1>(out, h, halves);
     store_pair<2>(out, h, halves);
@@ -624,7 +650,25 @@ Result<RunEnd> mixed_run(Terminal& terminal, const SliceContext& ctx, std::span<
 
 }  // namespace
 
-size_t print_slice_ideograph_bytes(Terminal& terminal, std::span<const uint8_t> bytes, Result<void>& result) {
+namespace {
+
+// CR LF where a line of ideographs ends and another begins, taken as the
+// stream's CR LF takes it where the line below is a free row; `at` moves
+// past it.
+bool next_ideograph_line(Terminal& terminal, std::span<const uint8_t> bytes, size_t& at) {
+  if (bytes.size() - at < 5 || !stream_is_crlf(bytes.data() + at) ||
+      slice_ideograph_from_bytes(bytes.data() + at + 2, bytes.size() - at - 2) == 0 ||
+      !terminal_newline_into_free_row(terminal)) {
+    return false;
+  }
+  at += 2;
+  return true;
+}
+
+}  // namespace
+
+[[gnu::target("avx2")]] size_t print_slice_ideograph_bytes(Terminal& terminal, std::span<const uint8_t> bytes,
+                                                           Result<void>& result) {
   size_t at = 0;
   // As ideograph_rows, with each row's codepoints decoded as they are written.
   while (const uint32_t c = slice_ideograph_from_bytes(bytes.data() + at, bytes.size() - at)) {
@@ -645,7 +689,7 @@ size_t print_slice_ideograph_bytes(Terminal& terminal, std::span<const uint8_t> 
     seg.last = slice_ideograph_from_bytes(bytes.data() + at + 3 * (q - 1u), 3);
     segment_end<false>(terminal, seg);
     at += 3 * size_t{q};
-    if (q < k) return at;
+    if (q < k && !next_ideograph_line(terminal, bytes, at)) return at;
   }
   return at;
 }
