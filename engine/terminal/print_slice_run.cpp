@@ -13,7 +13,9 @@
 #include "engine/terminal/containers/ref_counted_set.h"
 #include "engine/terminal/screen/screen.h"
 #include "engine/terminal/page/style_set.h"
+#include "engine/terminal/stream_ground_scan.h"
 #include "engine/terminal/terminal.h"
+#include "engine/terminal/terminal_index.h"
 #include "engine/terminal/terminal_print.h"
 #include "engine/terminal/terminal_print_cells.h"
 #include "engine/terminal/unicode/unicode_props.h"
@@ -333,6 +335,137 @@ Result<size_t> ideograph_rows(Terminal& terminal, std::span<const uint32_t> cps,
   return i;
 }
 
+// Whether the n cells from `cells` on are default blanks, as a cleared
+// row's are, so that writing over them owes nothing either.
+bool cells_blank(const Cell* cells, uint32_t n) {
+  uint64_t any = 0;
+  for (uint32_t i = 0; i < n; ++i) any |= cell_word(cells[i]);
+  return any == 0;
+}
+
+namespace ideograph_bytes {
+
+// Four characters' three bytes each into 32-bit lanes, low byte first, in
+// each 128-bit half.
+[[gnu::target("avx2")]] inline __m256i gathered(__m256i sixteen_each) {
+  const __m256i gather = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                          0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  return _mm256_shuffle_epi8(sixteen_each, gather);
+}
+
+// The codepoints of the lanes, and which lanes are ideographs in their
+// shortest form: the range rules out overlong forms and surrogates.
+[[gnu::target("avx2")]] inline unsigned decoded(__m256i x, __m256i& c) {
+  c = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(x, _mm256_set1_epi32(0x0F)), 12),
+                                      _mm256_srli_epi32(_mm256_and_si256(x, _mm256_set1_epi32(0x3F00)), 2)),
+                      _mm256_srli_epi32(_mm256_and_si256(x, _mm256_set1_epi32(0x3F0000)), 16));
+  const __m256i form = _mm256_cmpeq_epi32(_mm256_and_si256(x, _mm256_set1_epi32(0x00C0C0F0)),
+                                          _mm256_set1_epi32(0x008080E0));
+  const __m256i range = _mm256_cmpgt_epi32(
+      _mm256_set1_epi32(int32_t(0x5200u ^ 0x80000000u)),
+      _mm256_xor_si256(_mm256_sub_epi32(c, _mm256_set1_epi32(0x4E00)), _mm256_set1_epi32(INT32_MIN)));
+  return unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(form, range))));
+}
+
+// The words of wide characters and their spacer tails as 32-bit halves: a
+// head's low half is the base's with the codepoint in it, every other half
+// the same for every character.
+struct WideHalves {
+  __m256i low;    // the base's low half, for the heads
+  __m256i fixed;  // lanes 1-3 of each 128-bit half: the head's high half, then the tail's two
+};
+
+[[gnu::target("avx2")]] inline WideHalves wide_halves(uint64_t base) {
+  const uint64_t head = base | kCellWide;
+  const uint64_t tail = base | kCellSpacerTail;
+  const auto h = int32_t(head >> 32);
+  const auto tl = int32_t(uint32_t(tail));
+  const auto th = int32_t(tail >> 32);
+  return {_mm256_set1_epi32(int32_t(uint32_t(head))), _mm256_setr_epi32(0, h, tl, th, 0, h, tl, th)};
+}
+
+// Characters 2j and 2j + 1 of the eight codepoints in `c`, as four cells.
+template <int kJ>
+[[gnu::target("avx2"), gnu::always_inline]] inline void store_pair(Cell* cells, __m256i heads_low,
+                                                                    const WideHalves& halves) {
+  const __m256i spread = _mm256_permutevar8x32_epi32(heads_low, _mm256_setr_epi32(2 * kJ, 0, 0, 0, 2 * kJ + 1, 0, 0, 0));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + 4 * kJ), _mm256_blend_epi32(spread, halves.fixed, 0xEE));
+}
+
+// The same where only the characters whose lanes `keep` holds are taken:
+// the other cells are blanks.
+template <int kJ>
+[[gnu::target("avx2"), gnu::always_inline]] inline void store_pair_kept(Cell* cells, __m256i heads_low, __m256i keep,
+                                                                         const WideHalves& halves) {
+  const __m256i lanes = _mm256_setr_epi32(2 * kJ, 2 * kJ, 2 * kJ, 2 * kJ, 2 * kJ + 1, 2 * kJ + 1, 2 * kJ + 1, 2 * kJ + 1);
+  const __m256i spread = _mm256_permutevar8x32_epi32(heads_low, lanes);
+  const __m256i words = _mm256_blend_epi32(spread, halves.fixed, 0xEE);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(cells + 4 * kJ),
+                      _mm256_and_si256(words, _mm256_permutevar8x32_epi32(keep, lanes)));
+}
+
+// The low halves of the heads of the codepoints in `c`.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i heads_low(__m256i c, const WideHalves& halves) {
+  static_assert(kCellCodepointShift + 16 < 32);
+  return _mm256_or_si256(_mm256_slli_epi32(c, kCellCodepointShift), halves.low);
+}
+
+}  // namespace ideograph_bytes
+
+// The ideographs in the UTF-8 from `bytes` on, at most k, written as wide
+// characters from `cells` on, eight decoded and checked at a time: how many.
+// The 2k cells are default blanks: a step that meets anything else writes
+// its lanes from there on as blanks again, and stops.
+[[gnu::target("avx2"), gnu::always_inline]] inline uint32_t wide_write_ideograph_bytes_avx2(
+    Cell* cells, const uint8_t* bytes, size_t len, uint32_t k, uint64_t base) {
+  using namespace ideograph_bytes;
+  const WideHalves halves = wide_halves(base);
+  const uint8_t* at = bytes;
+  const uint8_t* const end = bytes + len;
+  uint32_t q = 0;
+  // A step reads 28 bytes for the 24 it takes: 16 from each half's first.
+  for (; q + 8 <= k && end - at >= 28; q += 8, at += 24) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 12));
+    __m256i c;
+    const unsigned in = decoded(gathered(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1)), c);
+    Cell* out = cells + 2 * q;
+    if (in != 0xFF) {
+      const auto taken = uint32_t(std::countr_zero(~in));
+      const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(int32_t(taken)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+      const __m256i h = heads_low(c, halves);
+      store_pair_kept<0>(out, h, keep, halves);
+      store_pair_kept<1>(out, h, keep, halves);
+      store_pair_kept<2>(out, h, keep, halves);
+      store_pair_kept<3>(out, h, keep, halves);
+      return q + taken;
+    }
+    const __m256i h = heads_low(c, halves);
+    store_pair<0>(out, h, halves);
+    store_pair<1>(out, h, halves);
+    store_pair<2>(out, h, halves);
+    store_pair<3>(out, h, halves);
+  }
+  if (q + 4 <= k && end - at >= 16) {
+    __m256i c;
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    if ((decoded(gathered(_mm256_castsi128_si256(four)), c) & 0xF) == 0xF) {
+      const __m256i h = heads_low(c, halves);
+      store_pair<0>(cells + 2 * q, h, halves);
+      store_pair<1>(cells + 2 * q, h, halves);
+      q += 4;
+      at += 12;
+    }
+  }
+  for (; q < k; ++q, at += 3) {
+    const uint32_t c = slice_ideograph_from_bytes(at, size_t(end - at));
+    if (c == 0) break;
+    cells[2 * q] = cell_from_word(base | kCellWide | uint64_t{c} << kCellCodepointShift);
+    cells[2 * q + 1] = cell_from_word(base | kCellSpacerTail);
+  }
+  return q;
+}
+
 // The run width of cps[j] printed right after cps[j - 1], which a run wrote
 // alone into its cell; 0 when it must go to terminal_print.
 uint8_t width_after(const SliceContext& ctx, std::span<const uint32_t> cps, size_t j) {
@@ -516,6 +649,50 @@ Result<RunEnd> mixed_run(Terminal& terminal, const SliceContext& ctx, std::span<
 }
 
 }  // namespace
+
+namespace {
+
+// CR LF where a line of ideographs ends and another begins, taken as the
+// stream's CR LF takes it where the line below is a free row; `at` moves
+// past it.
+bool next_ideograph_line(Terminal& terminal, std::span<const uint8_t> bytes, size_t& at) {
+  if (bytes.size() - at < 5 || !stream_is_crlf(bytes.data() + at) ||
+      slice_ideograph_from_bytes(bytes.data() + at + 2, bytes.size() - at - 2) == 0 ||
+      !terminal_newline_into_free_row(terminal)) {
+    return false;
+  }
+  at += 2;
+  return true;
+}
+
+}  // namespace
+
+[[gnu::target("avx2")]] size_t print_slice_ideograph_bytes(Terminal& terminal, std::span<const uint8_t> bytes,
+                                                           Result<void>& result) {
+  size_t at = 0;
+  // As ideograph_rows, with each row's codepoints decoded as they are written.
+  while (const uint32_t c = slice_ideograph_from_bytes(bytes.data() + at, bytes.size() - at)) {
+    Result<Segment> begun = segment_begin<false>(terminal, c);
+    if (!begun) {
+      result = fail(begun.error());
+      return at;
+    }
+    Segment& seg = *begun;
+    if (!segment_usable<false>(seg) || terminal.scroll_region.left + 1u == seg.limit) return at;
+    // Where a read ended within a line, the rest of its row is still blank.
+    if (!seg.cleared && !cells_blank(seg.cells, seg.limit - seg.x)) return at;
+    const auto k = uint32_t((seg.limit - seg.x) / 2u);
+    const uint32_t q = wide_write_ideograph_bytes_avx2(seg.cells, bytes.data() + at, bytes.size() - at, k, seg.base);
+    if (q == 0) return at;
+    seg.claims = 2 * q;
+    seg.used = 2 * q;
+    seg.last = slice_ideograph_from_bytes(bytes.data() + at + 3 * (q - 1u), 3);
+    segment_end<false>(terminal, seg);
+    at += 3 * size_t{q};
+    if (q < k && !next_ideograph_line(terminal, bytes, at)) return at;
+  }
+  return at;
+}
 
 uint8_t slice_run_width(const SliceContext& ctx, uint32_t c) {
   if (c - 16u < 240u) return 1;

@@ -41,6 +41,16 @@ bool slice_starts_cluster(uint32_t previous, uint32_t c);
 // a cluster of its own, so a run takes them without the property table.
 inline bool slice_cjk_ideograph(uint32_t c) { return c - 0x4E00u < 0x5200u; }
 
+// An ideograph's three UTF-8 bytes from `bytes` on, as the decoder takes
+// them: its codepoint, or 0 for anything else (another character, an
+// invalid or cut sequence). The range rules out overlong forms and
+// surrogates too.
+inline uint32_t slice_ideograph_from_bytes(const uint8_t* bytes, size_t len) {
+  if (len < 3 || (bytes[0] & 0xF0) != 0xE0 || (bytes[1] & 0xC0) != 0x80 || (bytes[2] & 0xC0) != 0x80) return 0;
+  const uint32_t c = (bytes[0] & 0x0Fu) << 12 | (bytes[1] & 0x3Fu) << 6 | (bytes[2] & 0x3Fu);
+  return slice_cjk_ideograph(c) ? c : 0;
+}
+
 // The end of the ideographs from j on, at most n, four looked at at once.
 inline size_t slice_cjk_ideographs_end(const uint32_t* cps, size_t j, size_t n) {
   // The unsigned range check as a signed compare: the sign bit flipped.
@@ -56,6 +66,15 @@ inline size_t slice_cjk_ideographs_end(const uint32_t* cps, size_t j, size_t n) 
   while (j < n && slice_cjk_ideograph(cps[j])) ++j;
   return j;
 }
+
+// Ideographs in UTF-8, three bytes each, from the first of `bytes` on, as
+// the wide run writes the decoded codepoints onto rows of default blanks:
+// the bytes taken, up to a byte of anything else, a row that holds
+// anything, or a cell left over at a row's end. AVX2 only; the caller has
+// ruled out what the slice walk rules out before a run (a context without
+// wide_ok, a hyperlink, a cluster before the cursor that the first would
+// join). A failed soft wrap is left in `result`.
+size_t print_slice_ideograph_bytes(Terminal& terminal, std::span<const uint8_t> bytes, Result<void>& result);
 
 struct RunEnd {
   size_t next = 0;      // the first codepoint not printed

@@ -526,6 +526,10 @@ template <StreamHandler Handler>
 // Text from a byte from 0x80 up, through the decoder.
 template <StreamHandler Handler>
 [[gnu::noinline]] size_t ground_utf8(Stream<Handler>& stream, const uint8_t* bytes, size_t len, uint32_t* codepoints) {
+  // Wide text the handler prints from its bytes needs no decoding first.
+  if constexpr (requires { stream.handler.print_ideographs(std::span<const uint8_t>{}); }) {
+    if (const size_t used = stream.handler.print_ideographs({bytes, len}); used != 0) return used;
+  }
   size_t count = 0;
   bool ascii = false;
   size_t consumed =

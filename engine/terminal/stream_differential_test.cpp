@@ -331,6 +331,36 @@ TEST_F(StreamDifferential, CjkRunsStopWhereTheGeneralPathTakesOver) {
   }
 }
 
+// Ideographs printed from their bytes, which the run decodes eight, four and
+// one at a time: a sequence it must not take at every place in a step (cut
+// short, overlong, a surrogate, the codepoints either side of the range, a
+// wide character of another block, a mark, lead bytes of four), the range's last codepoint
+// taken, and lines of them after CR LF on rows of odd and even widths.
+TEST_F(StreamDifferential, IdeographsFromTheirBytesStopAtAnythingElse) {
+  std::string run;
+  for (uint32_t c = 0x4E00; run.size() < 3 * 21; c += 0x2A1) {
+    run += char(0xE0 | c >> 12);
+    run += char(0x80 | (c >> 6 & 0x3F));
+    run += char(0x80 | (c & 0x3F));
+  }
+  const char* const kStops[] = {"\xe4\xb8x",    "\xe0\xa0\x80", "\xed\xa0\x80", "\xe4\xb7\xbf", "\xea\x80\x80",
+                                "\xea\xb0\x80", "\xcc\x81",     "\xe9\xbf\xbf", "\xe4\xb8\x80\xcc\x81",
+                                "\xf5\x80\x80", "\xf4\xb8\x80\x80"};
+  for (const char* stop : kStops) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(stop)));
+    for (size_t before = 0; before <= 13; ++before) {
+      const std::string body = run.substr(0, 3 * before) + stop + run + "\r\n" + run + run;
+      for (const Size& size : {Size{80, 24, 500'000}, Size{19, 5, 0}, Size{20, 5, 1}}) {
+        expect_same_at_every_cut("\x1b[99H\r\n" + body, before == 13 ? body.size() : 0, size);
+      }
+    }
+    if (HasFailure()) return;
+  }
+  std::string lines;
+  for (size_t i = 0; lines.size() < 100'000; ++i) lines += run.substr(0, 3 * (i % 22)) + (i % 7 ? "\r\n" : "\n");
+  for (const Size& size : kSizes) expect_same(lines, size, 17);
+}
+
 // Coloured log lines longer than their row, continuing on the rows below:
 // plain, after an SGR, in a background colour, with a hyperlink, onto a
 // wrap left pending left of the last column by margins since reset, and
@@ -387,6 +417,34 @@ TEST_F(StreamDifferential, ColouredLinesGoOnPastTheirLineEnds) {
     std::string log;
     while (log.size() < 200'000) log += body;
     for (const Size& size : kSizes) expect_same(log, size, 9);
+    if (HasFailure()) return;
+  }
+}
+
+// Lines over a screen without history, each row written whole: every length
+// from none to past the row, a line that ends in a control other than CR LF
+// or in a byte from 0x80 up, protected text, at widths around the vector
+// steps and the widest row the line scan serves, and with the input ending
+// within a scan's reach of a line.
+TEST_F(StreamDifferential, LinesOverAScreenWithoutHistory) {
+  for (const uint16_t cols : {3, 4, 5, 13, 80, 125, 126, 127}) {
+    std::string lines = "\x1b[99H";
+    for (uint32_t i = 0; i < 3u * cols + 200; ++i) {
+      if (i % 17 == 5) lines += i % 2 ? "\x1b[1\"q" : "\x1b[0\"q";
+      lines += std::string(i * 7 % (cols + 3u), char('!' + i % 90));
+      lines += i % 23 == 9 ? "\t\r\n" : i % 29 == 3 ? "\u00e9\r\n" : "\r\n";
+    }
+    for (const Size& size : {Size{cols, 24, 0}, Size{cols, 3, 0}}) {
+      SCOPED_TRACE(::testing::Message() << cols << "x" << size.rows);
+      std::mt19937 rng(13);
+      for (int round = 0; round < 4; ++round) {
+        Pair pair(size.cols, size.rows, size.history);
+        pair.feed(lines, rng);
+        ASSERT_EQ(state_difference(pair.general.terminal, pair.fast.terminal), "");
+      }
+    }
+    const std::string tail = lines.substr(lines.size() - 300);
+    expect_same_at_every_cut("\x1b[99H" + tail, tail.size(), Size{cols, 5, 0});
     if (HasFailure()) return;
   }
 }

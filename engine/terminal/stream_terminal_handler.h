@@ -25,6 +25,7 @@
 #include "engine/terminal/terminal_index.h"
 #include "engine/terminal/terminal_print.h"
 #include "engine/terminal/terminal_print_cells.h"
+#include "engine/terminal/terminal_print_slice.h"
 
 namespace plinket::terminal {
 
@@ -134,6 +135,7 @@ struct StreamTerminalHandler {
   void carriage_return_linefeed();
   size_t print_ascii_lines(std::span<const uint8_t> input, size_t first);
   size_t print_sgr_runs(std::span<const uint8_t> input);
+  size_t print_ideographs(std::span<const uint8_t> input);
   // Rows written past the cache are ordered before the slice's caller goes on.
   void end_slice() { terminal_print_cells_fence(); }
 };
@@ -193,6 +195,15 @@ inline size_t StreamTerminalHandler::print_sgr_runs(std::span<const uint8_t> inp
   if (!result) [[unlikely]] {
     log_stream_terminal_action_error(*this, StreamActionTag::set_attributes, result.error());
   }
+  return used;
+}
+
+// Ideographs from their UTF-8 in one call to the terminal; a failed soft
+// wrap is logged as the print's own.
+inline size_t StreamTerminalHandler::print_ideographs(std::span<const uint8_t> input) {
+  Result<void> result;
+  const size_t used = terminal_print_ideograph_bytes(*terminal, input, result);
+  if (!result) [[unlikely]] log_stream_terminal_action_error(*this, StreamActionTag::print_slice, result.error());
   return used;
 }
 

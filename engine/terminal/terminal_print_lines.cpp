@@ -18,6 +18,7 @@
 #include "engine/terminal/terminal_index.h"
 #include "engine/terminal/terminal_print.h"
 #include "engine/terminal/terminal_print_cells.h"
+#include "engine/terminal/terminal_print_row_avx2.h"
 
 namespace plinket::terminal {
 namespace {
@@ -58,6 +59,78 @@ void place_cursor_after(Terminal& terminal, Row* row, Cell* cells, size_t n, uin
   cursor.page_pin->x = cursor.x;
 }
 
+// Where the lines over a screen's top rows have got to: `at` is a CR LF
+// and n the length of the text after it, which CR LF ends.
+struct LineWalk {
+  size_t at = 0;
+  size_t n = 0;
+  uint32_t lines = 0;
+  size_t last = 0;
+};
+
+// A top row before a line is written over it, as the newline's clear
+// would leave it.
+[[gnu::always_inline]] inline CellWord* row_for_line(Page& page, Row& row) {
+  if (row.managed_memory()) page_clear_cells(page, row, 0, page.size.cols, true);
+  row = Row{.cells = row.cells, .dirty = 1};
+  return reinterpret_cast<CellWord*>(row_cells(page, row));
+}
+
+// Line j over top row j, for as many lines as there are rows and each
+// fits its row.
+void walk_lines(Page& page, Row* rows, uint32_t cols, std::span<const uint8_t> input, uint64_t tmpl,
+                LineWalk& walk) {
+  const uint8_t* bytes = input.data();
+  while (walk.n <= cols && walk.lines < page.size.rows) {
+    CellWord* words = row_for_line(page, rows[walk.lines]);
+    terminal_print_cells(words, bytes + walk.at + 2, uint32_t(walk.n), tmpl);
+    std::memset(static_cast<void*>(words + walk.n), 0, size_t{cols - walk.n} * sizeof(CellWord));
+    walk.last = walk.n;
+    walk.at += 2 + walk.n;
+    ++walk.lines;
+    walk.n = complete_line(bytes, input.size(), walk.at);
+    if (walk.n == 0) break;
+  }
+}
+
+// The same with each row written whole in one pass and each line's end
+// found in a fixed number of steps, where the input reaches far enough
+// past the line: the branches no longer follow the lines' lengths.
+[[gnu::target("avx2")]] void walk_lines_avx2(Page& page, Row* rows, uint32_t cols, std::span<const uint8_t> input,
+                                             uint64_t tmpl, LineWalk& walk) {
+  // In locals: a cell store may alias anything in memory.
+  const uint8_t* const bytes = input.data();
+  const size_t size = input.size();
+  const uint32_t height = page.size.rows;
+  size_t at = walk.at;
+  size_t n = walk.n;
+  uint32_t lines = walk.lines;
+  size_t last = walk.last;
+  while (n <= cols && lines < height) {
+    CellWord* words = row_for_line(page, rows[lines]);
+    const uint8_t* text = bytes + at + 2;
+    if (size - at - 2 >= cols) {
+      print_row_avx2(words, text, uint32_t(n), cols, tmpl);
+    } else {
+      terminal_print_cells(words, text, uint32_t(n), tmpl);
+      std::memset(static_cast<void*>(words + n), 0, size_t{cols - n} * sizeof(CellWord));
+    }
+    last = n;
+    at += 2 + n;
+    ++lines;
+    if (size - at >= 2 + kPrintRowScanBytes) {
+      const uint8_t* next = bytes + at + 2;
+      n = print_row_scan_avx2(next);
+      // No text, or more than a row of it, is the general path's.
+      if (n == 0 || n > cols || !stream_is_crlf(next + n)) break;
+    } else {
+      n = complete_line(bytes, size, at);
+      if (n == 0) break;
+    }
+  }
+  walk = LineWalk{.at = at, .n = n, .lines = lines, .last = last};
+}
+
 // As many whole lines as the screen has rows at most, on a screen without
 // history whose one page holds just the active area, the cursor on its last
 // row: each line's newline would discard the top row and bring it back
@@ -84,22 +157,14 @@ size_t lines_without_history(Terminal& terminal, const uint8_t* bytes, size_t si
   const uint64_t tmpl = std::bit_cast<uint64_t>(
       Cell{.protected_ = cursor.protected_, .semantic_content = cursor.semantic_content});
   cursor.page_row->dirty = 1;
-  size_t at = 0;
-  uint32_t lines = 0;
-  size_t last = 0;
-  while (n <= cols && lines < height) {
-    Row& row = rows[lines];
-    if (row.managed_memory()) page_clear_cells(page, row, 0, page.size.cols, true);
-    auto* words = reinterpret_cast<CellWord*>(row_cells(page, row));
-    terminal_print_cells(words, bytes + at + 2, uint32_t(n), tmpl);
-    std::memset(static_cast<void*>(words + n), 0, size_t{cols - n} * sizeof(CellWord));
-    row = Row{.cells = row.cells, .dirty = 1};
-    last = n;
-    at += 2 + n;
-    ++lines;
-    n = complete_line(bytes, size, at);
-    if (n == 0) break;
+  LineWalk walk{.n = n};
+  if (terminal_print_cells_avx2_chosen && cols >= 4 && cols <= kPrintRowScanCols) {
+    walk_lines_avx2(page, rows, cols, {bytes, size}, tmpl, walk);
+  } else {
+    walk_lines(page, rows, cols, {bytes, size}, tmpl, walk);
   }
+  const size_t at = walk.at;
+  const uint32_t lines = walk.lines;
   std::rotate(rows, rows + lines, rows + height);
   for (Pin* pin : tracked_pins_all(list.tracked_pins)) {
     if (pin == cursor.page_pin || pin->node != node) continue;
@@ -116,7 +181,7 @@ size_t lines_without_history(Terminal& terminal, const uint8_t* bytes, size_t si
   list.change_count = (list.change_count + lines) & kChangeCountMask;
   screen.images.revision += 2u * lines;
   Row* row = &rows[height - 1u];
-  place_cursor_after(terminal, row, row_cells(page, *row), last, bytes[at - 1]);
+  place_cursor_after(terminal, row, row_cells(page, *row), walk.last, bytes[at - 1]);
   return at;
 }
 

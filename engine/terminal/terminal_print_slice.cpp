@@ -5,6 +5,7 @@
 #include "engine/terminal/print_slice_run.h"
 #include "engine/terminal/terminal.h"
 #include "engine/terminal/terminal_print.h"
+#include "engine/terminal/terminal_print_cells.h"
 #include "engine/terminal/unicode/unicode_props.h"
 
 namespace plinket::terminal {
@@ -128,6 +129,20 @@ Result<void> terminal_print_slice(Terminal& terminal, std::span<const uint32_t> 
   Result<size_t> done = slice_walk<false>(terminal, slice_context(terminal), codepoints, 0);
   if (!done) return fail(done.error());
   return {};
+}
+
+size_t terminal_print_ideograph_bytes(Terminal& terminal, std::span<const uint8_t> bytes, Result<void>& result) {
+  // Other text looks no further than its first bytes.
+  const uint32_t first = slice_ideograph_from_bytes(bytes.data(), bytes.size());
+  if (first == 0 || !terminal_print_cells_avx2_chosen || whole_slice_single(terminal) ||
+      terminal.active->cursor.hyperlink_id != 0) {
+    return 0;
+  }
+  const SliceContext ctx = slice_context(terminal);
+  // The first codepoint, should it join the cluster before the cursor, is
+  // print's.
+  if (!ctx.wide_ok || (ctx.clusters && joins_grid(terminal, first))) return 0;
+  return print_slice_ideograph_bytes(terminal, bytes, result);
 }
 
 }  // namespace plinket::terminal

@@ -1,0 +1,97 @@
+// A whole row of a line of plain text, and the length of the line after it,
+// each in a fixed number of vector steps: no loop's count, and so no branch,
+// follows a line's length. For rows the cache holds, as a screen without
+// history has. Only for functions built for AVX2.
+#pragma once
+
+#include <immintrin.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/terminal/page/cell_bits.h"
+#include "engine/terminal/terminal_print_cells.h"
+
+namespace plinket::terminal {
+
+// The bytes the line scan below reads from a line's first byte on, and so
+// the widest row it finds a line's end in (a line and its CR LF).
+inline constexpr uint32_t kPrintRowScanBytes = 128;
+inline constexpr uint32_t kPrintRowScanCols = kPrintRowScanBytes - 2;
+
+namespace print_row_detail {
+
+// The stop bytes among the 32 from `bytes` on, one bit each.
+[[gnu::target("avx2"), gnu::always_inline]] inline uint64_t stops32(const uint8_t* bytes) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+  // Signed, the bytes from 0x80 up are below 0x20 as the controls are.
+  return uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), v)));
+}
+
+// Column c of a line of n cells keeps its cell where the word at
+// kRowKeep + c - n is all ones: the four lanes' masks are one load.
+inline constexpr uint32_t kRowKeep = 128;
+alignas(64) inline constexpr auto kRowKeepWords = [] {
+  std::array<uint64_t, 2 * kRowKeep> words{};
+  for (uint32_t i = 0; i < kRowKeep; ++i) words[i] = ~uint64_t{0};
+  return words;
+}();
+
+// Four cells of the bytes from `text + at` on, those from the line's end
+// on cleared; `keep` is the mask words for column 0.
+template <bool kBlank>
+[[gnu::target("avx2"), gnu::always_inline]] inline void store_four_masked(CellWord* words, const uint8_t* text,
+                                                                           size_t at, const uint64_t* keep,
+                                                                           __m256i tmpl) {
+  uint32_t bytes;
+  std::memcpy(&bytes, text + at, sizeof bytes);
+  __m256i cells = _mm256_slli_epi64(_mm256_cvtepu8_epi64(_mm_cvtsi32_si128(int(bytes))), kCellCodepointShift);
+  if constexpr (!kBlank) cells = _mm256_or_si256(cells, tmpl);
+  const __m256i mask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep + at));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(words + at), _mm256_and_si256(cells, mask));
+}
+
+template <bool kBlank>
+[[gnu::target("avx2"), gnu::always_inline]] inline void print_row(CellWord* words, const uint8_t* text, uint32_t n,
+                                                                   uint32_t total, uint64_t tmpl) {
+  const __m256i t = _mm256_set1_epi64x(int64_t(tmpl));
+  const uint64_t* keep = kRowKeepWords.data() + kRowKeep - n;
+  // One index into the three arrays keeps the loop to its stores.
+  size_t i = 0;
+  for (; i + 16 <= total; i += 16) {
+    store_four_masked<kBlank>(words, text, i, keep, t);
+    store_four_masked<kBlank>(words, text, i + 4, keep, t);
+    store_four_masked<kBlank>(words, text, i + 8, keep, t);
+    store_four_masked<kBlank>(words, text, i + 12, keep, t);
+  }
+  for (; i + 4 <= total; i += 4) store_four_masked<kBlank>(words, text, i, keep, t);
+  // The last one to three with the cells before them again, the same words.
+  if (i < total) store_four_masked<kBlank>(words, text, total - 4, keep, t);
+}
+
+}  // namespace print_row_detail
+
+// Index of the first byte among the kPrintRowScanBytes from `text` on that
+// ends plain ASCII text (a C0 control or a byte from 0x80 up), or
+// kPrintRowScanCols + 1 when none does: past every row it serves. All of
+// them are read.
+[[gnu::target("avx2"), gnu::always_inline]] inline uint32_t print_row_scan_avx2(const uint8_t* text) {
+  using print_row_detail::stops32;
+  const uint64_t low = stops32(text) | stops32(text + 32) << 32;
+  const uint64_t high = (stops32(text + 64) | stops32(text + 96) << 32) | uint64_t{1} << 63;
+  return low != 0 ? uint32_t(std::countr_zero(low)) : 64 + uint32_t(std::countr_zero(high));
+}
+
+// The `total` cells of a row: those of the n bytes from `text` on in the
+// template, then default blanks. Bytes up to `total` from `text` on are
+// read; total lies in 4..kPrintRowScanCols.
+[[gnu::target("avx2"), gnu::always_inline]] inline void print_row_avx2(CellWord* words, const uint8_t* text,
+                                                                        uint32_t n, uint32_t total,
+                                                                        uint64_t tmpl) {
+  if (tmpl == 0) return print_row_detail::print_row<true>(words, text, n, total, tmpl);
+  print_row_detail::print_row<false>(words, text, n, total, tmpl);
+}
+
+}  // namespace plinket::terminal
