@@ -72,9 +72,11 @@ static_assert(sizeof(ScrollRegion) == sizeof(uint64_t));
   return &node;
 }
 
-// The free-row linefeed, after a carriage return onto column 0 when asked.
-template <bool kCarriageReturn>
-[[gnu::always_inline]] inline bool into_free_row(Terminal& terminal) {
+// The free-row linefeed, after a carriage return onto column 0 when asked;
+// with `leave`, a stale row's cells are left to the caller as
+// terminal_newline_into_free_row_uncleared leaves them.
+template <bool kCarriageReturn, bool kLeaveStale = false>
+[[gnu::always_inline]] inline bool into_free_row(Terminal& terminal, Cell** leave = nullptr) {
   PageNode* node = free_row_node(terminal);
   if (node == nullptr) return false;
   Screen& screen = *terminal.active;
@@ -97,6 +99,11 @@ template <bool kCarriageReturn>
   const size_t stale_bytes = size_t{page.capacity.cols} * sizeof(Cell);
   if (list.max_history_rows != kNoLimit || cursor.style_id != 0) [[unlikely]] {
     free_row_finish(screen, stale, stale_bytes);
+    if constexpr (kLeaveStale) *leave = nullptr;
+    return true;
+  }
+  if constexpr (kLeaveStale) {
+    *leave = stale != nullptr ? stale + page.capacity.cols : nullptr;
     return true;
   }
   // The clearing last, so that no register has to be kept across it.
@@ -109,6 +116,10 @@ template <bool kCarriageReturn>
 bool terminal_index_into_free_row(Terminal& terminal) { return into_free_row<false>(terminal); }
 
 bool terminal_newline_into_free_row(Terminal& terminal) { return into_free_row<true>(terminal); }
+
+bool terminal_newline_into_free_row_uncleared(Terminal& terminal, Cell*& stale) {
+  return into_free_row<true, true>(terminal, &stale);
+}
 
 PageNode* terminal_index_free_row_node(Terminal& terminal) { return free_row_node(terminal); }
 

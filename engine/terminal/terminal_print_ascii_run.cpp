@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/screen/charset_table.h"
@@ -211,18 +212,26 @@ inline bool fitting_applies(const Terminal& terminal, size_t length) {
   print_cells_detail::write_tail(words, bytes, i, n, tmpl);
 }
 
+// A row written by a run: dirty, no longer cleared, and styled where the
+// run is; one write of the row's word, with no branch on the style.
+[[gnu::always_inline]] inline void mark_row_written(Row& row, bool styled) {
+  constexpr uint64_t kDirty = std::bit_cast<uint64_t>(Row{.dirty = 1});
+  constexpr uint64_t kCleared = std::bit_cast<uint64_t>(Row{.cleared = 1});
+  constexpr uint64_t kStyled = std::bit_cast<uint64_t>(Row{.styled = 1});
+  static_assert(kStyled == uint64_t{1} << std::countr_zero(kStyled));
+  const uint64_t word = std::bit_cast<uint64_t>(row);
+  row = std::bit_cast<Row>((word & ~kCleared) | kDirty | uint64_t{styled} << std::countr_zero(kStyled));
+}
+
 // What is left of a fitting run once its style references are counted:
 // the row's flags, the cursor and the cells. `kShort` writes the cells
 // inline, for the few letters between SGRs.
 template <bool kShort = false>
 [[gnu::always_inline]] inline void fitting_write(Terminal& terminal, const uint8_t* bytes, uint32_t n, uint64_t tmpl) {
   ScreenCursor& cursor = terminal.active->cursor;
-  Row& row = *cursor.page_row;
   Cell* cells = cursor.page_cell;
   const uint32_t limit = terminal.cols;
-  row.dirty = 1;
-  row.cleared = 0;
-  if (cursor.style_id != 0) row.styled = 1;
+  mark_row_written(*cursor.page_row, cursor.style_id != 0);
   terminal.previous_char = bytes[n - 1];
   const uint32_t advance = cursor.x + n < limit ? n : n - 1u;
   cursor.pending_wrap = advance < n;
@@ -319,7 +328,7 @@ template <bool kOnePass = false>
 // The wrap of a pending wrap, where the row below is a free row of the last
 // page: the newline's own step, and the rows marked as terminal_print_wrap
 // marks them. False, with nothing changed, elsewhere.
-bool wrap_into_free_row(Terminal& terminal) {
+bool wrap_into_free_row(Terminal& terminal, Cell*& stale) {
   const ScreenCursor& cursor = terminal.active->cursor;
   // A wrap pending left of the last column (the margin has moved since) is
   // not a soft one.
@@ -328,7 +337,7 @@ bool wrap_into_free_row(Terminal& terminal) {
   Row& row = *cursor.page_row;
   const bool wrapped = row.wrap;
   if (soft) row.wrap = 1;
-  if (!terminal_newline_into_free_row(terminal)) {
+  if (!terminal_newline_into_free_row_uncleared(terminal, stale)) {
     row.wrap = wrapped;
     return false;
   }
@@ -338,14 +347,18 @@ bool wrap_into_free_row(Terminal& terminal) {
 
 // A run longer than what is left of its row, while `plain_print` holds with
 // no hyperlink: a fitting run on each row, and the soft wrap between them
-// into a free row. The bytes printed; the rest needs the general path.
+// into a free row. The bytes printed; the rest needs the general path. A
+// recycled row is cleared only right of what its run wrote.
 size_t print_rows(Terminal& terminal, const uint8_t* bytes, size_t length) {
   const ScreenCursor& cursor = terminal.active->cursor;
   size_t done = 0;
   while (done < length) {
-    if (cursor.pending_wrap && !wrap_into_free_row(terminal)) break;
+    Cell* stale = nullptr;
+    if (cursor.pending_wrap && !wrap_into_free_row(terminal, stale)) break;
     const size_t n = std::min<size_t>(terminal.cols - cursor.x, length - done);
-    if (!print_fitting<true>(terminal, bytes + done, n)) break;
+    const bool printed = print_fitting<true>(terminal, bytes + done, n);
+    if (stale != nullptr) sgr_walk::clear_right_of_cursor(cursor, stale);
+    if (!printed) break;
     done += n;
   }
   return done;
@@ -432,22 +445,27 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
       // The next line goes on here, as the stream's CR LF would leave it,
       // onto a row known blank unless a background filled it.
       sgr_walk::view_settle(view, screen.cursor.style_id);
-      if (!terminal_newline_into_free_row(terminal)) break;
+      sgr_walk::view_clear_stale(view, screen.cursor);
+      Cell* stale = nullptr;
+      if (!terminal_newline_into_free_row_uncleared(terminal, stale)) break;
       i += 2;
       view = sgr_walk::style_view(screen);
+      view.stale_end = stale;
       if (screen.cursor.page_row->cleared) view.blank_to = terminal.cols;
     } else {
       break;
     }
     const size_t run = stream_ground_offset(bytes + i, len - i);
     if (run == 0) continue;
-    if (fitting_applies(terminal, run) && print_sgr_run(terminal, view, bytes + i, run)) {
+    // As fitting_applies: the walk takes no line where the rest of it does
+    // not hold.
+    if (!screen.cursor.pending_wrap && run <= size_t{terminal.cols} - screen.cursor.x &&
+        print_sgr_run(terminal, view, bytes + i, run)) {
       i += run;
       continue;
     }
     // A line longer than its row: the rest of what the rows do not take is
     // the stream's.
-    if (!terminal.plain_print || screen.cursor.hyperlink_id != 0) break;
     // What fits on the row first, on the cells the walk has looked at.
     const size_t first = size_t{terminal.cols} - screen.cursor.x;
     size_t done = 0;
@@ -455,6 +473,7 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
       done = first;
     }
     sgr_walk::view_settle(view, screen.cursor.style_id);
+    sgr_walk::view_clear_stale(view, screen.cursor);
     done += print_rows(terminal, bytes + i + done, run - done);
     i += done;
     if (done < run) break;
@@ -469,11 +488,15 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
 
 size_t terminal_print_sgr_runs(Terminal& terminal, const uint8_t* bytes, size_t len, Result<void>& result) {
   Screen& screen = *terminal.active;
+  // Neither changes while the walk goes on; with either, its runs would
+  // all be the stream's.
+  if (!terminal.plain_print || screen.cursor.hyperlink_id != 0) return 0;
   if (screen_cursor_node(screen)->compressed) [[unlikely]] return 0;
   sgr_walk::StyleView view = sgr_walk::style_view(screen);
   const size_t used = print_sgr_runs(terminal, view, bytes, len, result);
-  // What the walk owes the style it ends in.
+  // What the walk owes the style it ends in, and the row it leaves.
   sgr_walk::view_settle(view, screen.cursor.style_id);
+  sgr_walk::view_clear_stale(view, screen.cursor);
   return used;
 }
 
