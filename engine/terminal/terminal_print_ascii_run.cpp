@@ -6,7 +6,6 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <bit>
 
 #include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/screen/charset_table.h"
@@ -212,26 +211,18 @@ inline bool fitting_applies(const Terminal& terminal, size_t length) {
   print_cells_detail::write_tail(words, bytes, i, n, tmpl);
 }
 
-// A row written by a run: dirty, no longer cleared, and styled where the
-// run is; one write of the row's word, with no branch on the style.
-[[gnu::always_inline]] inline void mark_row_written(Row& row, bool styled) {
-  constexpr uint64_t kDirty = std::bit_cast<uint64_t>(Row{.dirty = 1});
-  constexpr uint64_t kCleared = std::bit_cast<uint64_t>(Row{.cleared = 1});
-  constexpr uint64_t kStyled = std::bit_cast<uint64_t>(Row{.styled = 1});
-  static_assert(kStyled == uint64_t{1} << std::countr_zero(kStyled));
-  const uint64_t word = std::bit_cast<uint64_t>(row);
-  row = std::bit_cast<Row>((word & ~kCleared) | kDirty | uint64_t{styled} << std::countr_zero(kStyled));
-}
-
 // What is left of a fitting run once its style references are counted:
 // the row's flags, the cursor and the cells. `kShort` writes the cells
 // inline, for the few letters between SGRs.
 template <bool kShort = false>
 [[gnu::always_inline]] inline void fitting_write(Terminal& terminal, const uint8_t* bytes, uint32_t n, uint64_t tmpl) {
   ScreenCursor& cursor = terminal.active->cursor;
+  Row& row = *cursor.page_row;
   Cell* cells = cursor.page_cell;
   const uint32_t limit = terminal.cols;
-  mark_row_written(*cursor.page_row, cursor.style_id != 0);
+  row.dirty = 1;
+  row.cleared = 0;
+  if (cursor.style_id != 0) row.styled = 1;
   terminal.previous_char = bytes[n - 1];
   const uint32_t advance = cursor.x + n < limit ? n : n - 1u;
   cursor.pending_wrap = advance < n;
