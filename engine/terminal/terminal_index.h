@@ -33,6 +33,11 @@ bool terminal_newline_into_free_row(Terminal& terminal);
 // else sees the row.
 bool terminal_newline_into_free_row_uncleared(Terminal& terminal, Cell*& stale);
 
+// The above after one of these newlines has taken a free row and nothing
+// since has changed but cells, styles and the cursor's column: only what
+// the rows of the cursor's page decide is looked at again.
+bool terminal_newline_into_next_free_row_uncleared(Terminal& terminal, Cell*& stale);
+
 // Whether terminal_index_into_free_row would take the free row now: the
 // last page's node, whose next row it is, or null.
 PageNode* terminal_index_free_row_node(Terminal& terminal);

@@ -316,10 +316,20 @@ template <bool kOnePass = false>
                                  [&](uint16_t id, uint32_t n) { style_use_n(screen_cursor_page(screen), id, n); });
 }
 
+// The free-row newline, its stale row left to the caller. `stepped`: one
+// has taken a free row since anything but cells, styles and the cursor's
+// column changed, so only the page's own checks are made again; set where
+// this one takes one.
+inline bool newline_uncleared(Terminal& terminal, Cell*& stale, bool& stepped) {
+  stepped = stepped ? terminal_newline_into_next_free_row_uncleared(terminal, stale)
+                    : terminal_newline_into_free_row_uncleared(terminal, stale);
+  return stepped;
+}
+
 // The wrap of a pending wrap, where the row below is a free row of the last
 // page: the newline's own step, and the rows marked as terminal_print_wrap
 // marks them. False, with nothing changed, elsewhere.
-bool wrap_into_free_row(Terminal& terminal, Cell*& stale) {
+bool wrap_into_free_row(Terminal& terminal, Cell*& stale, bool& stepped) {
   const ScreenCursor& cursor = terminal.active->cursor;
   // A wrap pending left of the last column (the margin has moved since) is
   // not a soft one.
@@ -328,7 +338,7 @@ bool wrap_into_free_row(Terminal& terminal, Cell*& stale) {
   Row& row = *cursor.page_row;
   const bool wrapped = row.wrap;
   if (soft) row.wrap = 1;
-  if (!terminal_newline_into_free_row_uncleared(terminal, stale)) {
+  if (!newline_uncleared(terminal, stale, stepped)) {
     row.wrap = wrapped;
     return false;
   }
@@ -339,13 +349,14 @@ bool wrap_into_free_row(Terminal& terminal, Cell*& stale) {
 // A run longer than what is left of its row, while `plain_print` holds with
 // no hyperlink: a fitting run on each row, and the soft wrap between them
 // into a free row. The bytes printed; the rest needs the general path. A
-// recycled row is cleared only right of what its run wrote.
-size_t print_rows(Terminal& terminal, const uint8_t* bytes, size_t length) {
+// recycled row is cleared only right of what its run wrote. `stepped` as
+// newline_uncleared takes it.
+size_t print_rows(Terminal& terminal, const uint8_t* bytes, size_t length, bool& stepped) {
   const ScreenCursor& cursor = terminal.active->cursor;
   size_t done = 0;
   while (done < length) {
     Cell* stale = nullptr;
-    if (cursor.pending_wrap && !wrap_into_free_row(terminal, stale)) break;
+    if (cursor.pending_wrap && !wrap_into_free_row(terminal, stale, stepped)) break;
     const size_t n = std::min<size_t>(terminal.cols - cursor.x, length - done);
     const bool printed = print_fitting<true>(terminal, bytes + done, n);
     if (stale != nullptr) sgr_walk::clear_right_of_cursor(cursor, stale);
@@ -367,7 +378,8 @@ Result<void> print_each(Terminal& terminal, const uint8_t* bytes, size_t length)
   const Screen& screen = *terminal.active;
   if (!terminal_print_modes_plain(terminal)) return print_each(terminal, bytes, length);
   if (screen.cursor.hyperlink_id != 0) return terminal_print_ascii_run_hyperlink(terminal, bytes, length);
-  const size_t done = terminal.plain_print ? print_rows(terminal, bytes, length) : 0;
+  bool stepped = false;
+  const size_t done = terminal.plain_print ? print_rows(terminal, bytes, length, stepped) : 0;
   if (done == length) return {};
   return print_direct<false>(terminal, bytes + done, length - done);
 }
@@ -419,6 +431,8 @@ namespace {
 size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8_t* bytes, size_t len,
                       Result<void>& result) {
   Screen& screen = *terminal.active;
+  // Nothing in the walk changes what the first newline's checks found.
+  bool stepped = false;
   size_t i = 0;
   while (len - i > 3) {
     if (bytes[i] == 0x1B && bytes[i + 1] == '[' && unsigned(bytes[i + 2] - '0') <= 9) {
@@ -438,7 +452,7 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
       sgr_walk::view_settle(view, screen.cursor.style_id);
       sgr_walk::view_clear_stale(view, screen.cursor);
       Cell* stale = nullptr;
-      if (!terminal_newline_into_free_row_uncleared(terminal, stale)) break;
+      if (!newline_uncleared(terminal, stale, stepped)) break;
       i += 2;
       view = sgr_walk::style_view(screen);
       view.stale_end = stale;
@@ -465,7 +479,7 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
     }
     sgr_walk::view_settle(view, screen.cursor.style_id);
     sgr_walk::view_clear_stale(view, screen.cursor);
-    done += print_rows(terminal, bytes + i + done, run - done);
+    done += print_rows(terminal, bytes + i + done, run - done, stepped);
     i += done;
     if (done < run) break;
     // The rows may have moved the cursor onto another row or page.
