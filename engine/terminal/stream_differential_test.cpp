@@ -449,6 +449,42 @@ TEST_F(StreamDifferential, LinesOverAScreenWithoutHistory) {
   }
 }
 
+// Coloured lines onto the rows of pages the history limit brings round,
+// whose old cells (here text in reverse video) the lines write over rather
+// than clear first: lines shorter than their row, lines that wrap onto more
+// such rows, a line ending where its row does, and new colours past the
+// page's hint in mid-line, which copy the page into a larger one.
+TEST_F(StreamDifferential, ColouredLinesOverwriteRecycledRows) {
+  std::string old_rows = "\x1b[7m";
+  for (int i = 0; i < 200; ++i) old_rows += std::string(119, char('A' + i % 26)) + "\r\n";
+  old_rows += "\x1b[0m";
+  std::string words;
+  for (int i = 0; words.size() < 150; ++i) words += " word" + std::to_string(i * 37 % 1000);
+  // clang-format off
+  const std::string kLines[] = {
+      "12:00 \x1b[32mINFO\x1b[0m served\r\n",
+      "12:01 \x1b[33mWARN\x1b[0m" + words + "\r\n",
+      "\x1b[31m" + std::string(80, 'e') + "\x1b[0m\r\n",
+      "\x1b[1;34m" + std::string(13, 'f') + "\x1b[0m\r\n",
+      "\x1b[38;5;%mab\x1b[48;5;%mcd\x1b[1mef\x1b[0m\r\n",
+      "\x1b[35mgh\x1b[0m",
+  };
+  // clang-format on
+  std::string log;
+  for (size_t i = 0; log.size() < 300'000; ++i) {
+    if (i % 500 == 0) log += old_rows;
+    std::string line = kLines[i % std::size(kLines)];
+    // A new palette colour each time, so that the page's styles fill.
+    for (size_t at = line.find('%'); at != std::string::npos; at = line.find('%')) {
+      line.replace(at, 1, std::to_string(i * 7 % 256));
+    }
+    log += line;
+  }
+  for (const Size& size : {Size{80, 24, 500'000}, Size{120, 40, 500'000}, Size{13, 5, 1}}) {
+    expect_same(log, size, 13);
+  }
+}
+
 TEST_F(StreamDifferential, BenchmarkShapes) {
   for (const std::string& input :
        {bench_plain_ascii(), bench_sgr_heavy(), bench_sgr_heavy(true), bench_cjk(), bench_scrolling_log()}) {

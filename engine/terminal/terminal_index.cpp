@@ -52,30 +52,43 @@ Result<void> terminal_index_region_with_placements(Terminal& terminal) {
 
 static_assert(sizeof(ScrollRegion) == sizeof(uint64_t));
 
+// The checks of free_row_node that the cursor's page alone can fail: the
+// cursor on its last row, which has a free row after it, of the last page.
+[[gnu::always_inline]] inline PageNode* next_free_row_node(Terminal& terminal) {
+  const Screen& screen = *terminal.active;
+  const Pin& pin = *screen.cursor.page_pin;
+  PageNode& node = *pin.node;
+  const Page& page = node.page;
+  if (pin.node != screen.pages.last || node.compressed || pin.y + 1u != page.size.rows ||
+      page.size.rows >= page.capacity.rows) {
+    return nullptr;
+  }
+  return &node;
+}
+
 // Whether a linefeed from the cursor's row can step into a free row of the
 // last page: its node when it can, else null.
 [[gnu::always_inline]] inline PageNode* free_row_node(Terminal& terminal) {
   Screen& screen = *terminal.active;
   const ScreenCursor& cursor = screen.cursor;
   const PageList& list = screen.pages;
-  const Pin& pin = *cursor.page_pin;
   // The margins as one word, (top, bottom, left, right) from the low end.
   const uint64_t whole = (uint64_t(terminal.rows - 1u) << 16) | (uint64_t(terminal.cols - 1u) << 48);
   if (std::bit_cast<uint64_t>(terminal.scroll_region) != whole || cursor.y + 1u != terminal.rows ||
-      cursor.y + 1u != list.rows || pin.node != list.last || cursor.semantic_content != 0 || screen.no_scrollback ||
+      cursor.y + 1u != list.rows || cursor.semantic_content != 0 || screen.no_scrollback ||
       screen.images.placements.count != 0) {
     return nullptr;
   }
-  PageNode& node = *pin.node;
-  const Page& page = node.page;
-  if (node.compressed || pin.y + 1u != page.size.rows || page.size.rows >= page.capacity.rows) return nullptr;
-  return &node;
+  return next_free_row_node(terminal);
 }
 
-// The free-row linefeed, after a carriage return onto column 0 when asked.
-template <bool kCarriageReturn>
-[[gnu::always_inline]] inline bool into_free_row(Terminal& terminal) {
-  PageNode* node = free_row_node(terminal);
+// The free-row linefeed, after a carriage return onto column 0 when asked;
+// with `leave`, a stale row's cells are left to the caller as
+// terminal_newline_into_free_row_uncleared leaves them; `kNext`: only the
+// page's checks, as terminal_newline_into_next_free_row_uncleared makes.
+template <bool kCarriageReturn, bool kLeaveStale = false, bool kNext = false>
+[[gnu::always_inline]] inline bool into_free_row(Terminal& terminal, Cell** leave = nullptr) {
+  PageNode* node = kNext ? next_free_row_node(terminal) : free_row_node(terminal);
   if (node == nullptr) return false;
   Screen& screen = *terminal.active;
   ScreenCursor& cursor = screen.cursor;
@@ -97,6 +110,11 @@ template <bool kCarriageReturn>
   const size_t stale_bytes = size_t{page.capacity.cols} * sizeof(Cell);
   if (list.max_history_rows != kNoLimit || cursor.style_id != 0) [[unlikely]] {
     free_row_finish(screen, stale, stale_bytes);
+    if constexpr (kLeaveStale) *leave = nullptr;
+    return true;
+  }
+  if constexpr (kLeaveStale) {
+    *leave = stale != nullptr ? stale + page.capacity.cols : nullptr;
     return true;
   }
   // The clearing last, so that no register has to be kept across it.
@@ -109,6 +127,14 @@ template <bool kCarriageReturn>
 bool terminal_index_into_free_row(Terminal& terminal) { return into_free_row<false>(terminal); }
 
 bool terminal_newline_into_free_row(Terminal& terminal) { return into_free_row<true>(terminal); }
+
+bool terminal_newline_into_free_row_uncleared(Terminal& terminal, Cell*& stale) {
+  return into_free_row<true, true>(terminal, &stale);
+}
+
+bool terminal_newline_into_next_free_row_uncleared(Terminal& terminal, Cell*& stale) {
+  return into_free_row<true, true, true>(terminal, &stale);
+}
 
 PageNode* terminal_index_free_row_node(Terminal& terminal) { return free_row_node(terminal); }
 

@@ -7,6 +7,7 @@
 
 namespace plinket::terminal {
 
+struct Cell;
 struct PageNode;
 struct Terminal;
 
@@ -23,6 +24,19 @@ bool terminal_index_into_free_row(Terminal& terminal);
 // puts a carriage return on column 0. False, with nothing changed, where the
 // above would be.
 bool terminal_newline_into_free_row(Terminal& terminal);
+
+// As terminal_newline_into_free_row, but a recycled row's old cells are
+// left for the caller, which writes the row anyway: `stale` is set to the
+// end of its cells, all stale from the cursor on, or null where the row is
+// blank already or a row limit or a background has been dealt with. The row
+// is marked cleared, so the caller clears the stale cells before anything
+// else sees the row.
+bool terminal_newline_into_free_row_uncleared(Terminal& terminal, Cell*& stale);
+
+// The above after one of these newlines has taken a free row and nothing
+// since has changed but cells, styles and the cursor's column: only what
+// the rows of the cursor's page decide is looked at again.
+bool terminal_newline_into_next_free_row_uncleared(Terminal& terminal, Cell*& stale);
 
 // Whether terminal_index_into_free_row would take the free row now: the
 // last page's node, whose next row it is, or null.

@@ -316,10 +316,20 @@ template <bool kOnePass = false>
                                  [&](uint16_t id, uint32_t n) { style_use_n(screen_cursor_page(screen), id, n); });
 }
 
+// The free-row newline, its stale row left to the caller. `stepped`: one
+// has taken a free row since anything but cells, styles and the cursor's
+// column changed, so only the page's own checks are made again; set where
+// this one takes one.
+inline bool newline_uncleared(Terminal& terminal, Cell*& stale, bool& stepped) {
+  stepped = stepped ? terminal_newline_into_next_free_row_uncleared(terminal, stale)
+                    : terminal_newline_into_free_row_uncleared(terminal, stale);
+  return stepped;
+}
+
 // The wrap of a pending wrap, where the row below is a free row of the last
 // page: the newline's own step, and the rows marked as terminal_print_wrap
 // marks them. False, with nothing changed, elsewhere.
-bool wrap_into_free_row(Terminal& terminal) {
+bool wrap_into_free_row(Terminal& terminal, Cell*& stale, bool& stepped) {
   const ScreenCursor& cursor = terminal.active->cursor;
   // A wrap pending left of the last column (the margin has moved since) is
   // not a soft one.
@@ -328,7 +338,7 @@ bool wrap_into_free_row(Terminal& terminal) {
   Row& row = *cursor.page_row;
   const bool wrapped = row.wrap;
   if (soft) row.wrap = 1;
-  if (!terminal_newline_into_free_row(terminal)) {
+  if (!newline_uncleared(terminal, stale, stepped)) {
     row.wrap = wrapped;
     return false;
   }
@@ -338,14 +348,19 @@ bool wrap_into_free_row(Terminal& terminal) {
 
 // A run longer than what is left of its row, while `plain_print` holds with
 // no hyperlink: a fitting run on each row, and the soft wrap between them
-// into a free row. The bytes printed; the rest needs the general path.
-size_t print_rows(Terminal& terminal, const uint8_t* bytes, size_t length) {
+// into a free row. The bytes printed; the rest needs the general path. A
+// recycled row is cleared only right of what its run wrote. `stepped` as
+// newline_uncleared takes it.
+size_t print_rows(Terminal& terminal, const uint8_t* bytes, size_t length, bool& stepped) {
   const ScreenCursor& cursor = terminal.active->cursor;
   size_t done = 0;
   while (done < length) {
-    if (cursor.pending_wrap && !wrap_into_free_row(terminal)) break;
+    Cell* stale = nullptr;
+    if (cursor.pending_wrap && !wrap_into_free_row(terminal, stale, stepped)) break;
     const size_t n = std::min<size_t>(terminal.cols - cursor.x, length - done);
-    if (!print_fitting<true>(terminal, bytes + done, n)) break;
+    const bool printed = print_fitting<true>(terminal, bytes + done, n);
+    if (stale != nullptr) sgr_walk::clear_right_of_cursor(cursor, stale);
+    if (!printed) break;
     done += n;
   }
   return done;
@@ -363,7 +378,8 @@ Result<void> print_each(Terminal& terminal, const uint8_t* bytes, size_t length)
   const Screen& screen = *terminal.active;
   if (!terminal_print_modes_plain(terminal)) return print_each(terminal, bytes, length);
   if (screen.cursor.hyperlink_id != 0) return terminal_print_ascii_run_hyperlink(terminal, bytes, length);
-  const size_t done = terminal.plain_print ? print_rows(terminal, bytes, length) : 0;
+  bool stepped = false;
+  const size_t done = terminal.plain_print ? print_rows(terminal, bytes, length, stepped) : 0;
   if (done == length) return {};
   return print_direct<false>(terminal, bytes + done, length - done);
 }
@@ -415,6 +431,8 @@ namespace {
 size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8_t* bytes, size_t len,
                       Result<void>& result) {
   Screen& screen = *terminal.active;
+  // Nothing in the walk changes what the first newline's checks found.
+  bool stepped = false;
   size_t i = 0;
   while (len - i > 3) {
     if (bytes[i] == 0x1B && bytes[i + 1] == '[' && unsigned(bytes[i + 2] - '0') <= 9) {
@@ -432,22 +450,27 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
       // The next line goes on here, as the stream's CR LF would leave it,
       // onto a row known blank unless a background filled it.
       sgr_walk::view_settle(view, screen.cursor.style_id);
-      if (!terminal_newline_into_free_row(terminal)) break;
+      sgr_walk::view_clear_stale(view, screen.cursor);
+      Cell* stale = nullptr;
+      if (!newline_uncleared(terminal, stale, stepped)) break;
       i += 2;
       view = sgr_walk::style_view(screen);
+      view.stale_end = stale;
       if (screen.cursor.page_row->cleared) view.blank_to = terminal.cols;
     } else {
       break;
     }
     const size_t run = stream_ground_offset(bytes + i, len - i);
     if (run == 0) continue;
-    if (fitting_applies(terminal, run) && print_sgr_run(terminal, view, bytes + i, run)) {
+    // As fitting_applies: the walk takes no line where the rest of it does
+    // not hold.
+    if (!screen.cursor.pending_wrap && run <= size_t{terminal.cols} - screen.cursor.x &&
+        print_sgr_run(terminal, view, bytes + i, run)) {
       i += run;
       continue;
     }
     // A line longer than its row: the rest of what the rows do not take is
     // the stream's.
-    if (!terminal.plain_print || screen.cursor.hyperlink_id != 0) break;
     // What fits on the row first, on the cells the walk has looked at.
     const size_t first = size_t{terminal.cols} - screen.cursor.x;
     size_t done = 0;
@@ -455,7 +478,8 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
       done = first;
     }
     sgr_walk::view_settle(view, screen.cursor.style_id);
-    done += print_rows(terminal, bytes + i + done, run - done);
+    sgr_walk::view_clear_stale(view, screen.cursor);
+    done += print_rows(terminal, bytes + i + done, run - done, stepped);
     i += done;
     if (done < run) break;
     // The rows may have moved the cursor onto another row or page.
@@ -469,11 +493,15 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
 
 size_t terminal_print_sgr_runs(Terminal& terminal, const uint8_t* bytes, size_t len, Result<void>& result) {
   Screen& screen = *terminal.active;
+  // Neither changes while the walk goes on; with either, its runs would
+  // all be the stream's.
+  if (!terminal.plain_print || screen.cursor.hyperlink_id != 0) return 0;
   if (screen_cursor_node(screen)->compressed) [[unlikely]] return 0;
   sgr_walk::StyleView view = sgr_walk::style_view(screen);
   const size_t used = print_sgr_runs(terminal, view, bytes, len, result);
-  // What the walk owes the style it ends in.
+  // What the walk owes the style it ends in, and the row it leaves.
   sgr_walk::view_settle(view, screen.cursor.style_id);
+  sgr_walk::view_clear_stale(view, screen.cursor);
   return used;
 }
 

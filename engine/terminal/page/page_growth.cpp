@@ -82,4 +82,17 @@ Result<PageCapacity> page_capacity_grow(const Page& page, CapacityField field) {
   return with_field(page.capacity, field, grown);
 }
 
+std::optional<PageCapacity> page_capacity_in_standard_block(const PageCapacity& capacity) {
+  PageCapacity trial = capacity;
+  trial.rows = 0;
+  const uint64_t fixed = page_layout(trial).end;
+  if (fixed >= kStandardBlockBytes) return std::nullopt;
+  uint64_t n = std::min<uint64_t>((kStandardBlockBytes - fixed) / (8 * uint64_t{capacity.cols} + 8), 0xFFFF);
+  for (; n >= 1; --n) {
+    trial.rows = static_cast<uint16_t>(n);
+    if (page_layout(trial).total_size <= kStandardBlockBytes) return trial;
+  }
+  return std::nullopt;
+}
+
 }  // namespace plinket::terminal

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/base/error.h"
 #include "engine/terminal/page/page.h"
@@ -23,5 +24,9 @@ enum class CapacityField : uint8_t {
 // more when the page's use says its rows will need it. OutOfSpace when the
 // field is at its maximum or the block would reach 2^32 bytes.
 Result<PageCapacity> page_capacity_grow(const Page& page, CapacityField field);
+
+// The capacity with the most rows, at least one, whose page fits a standard
+// block; none when even one row does not.
+std::optional<PageCapacity> page_capacity_in_standard_block(const PageCapacity& capacity);
 
 }  // namespace plinket::terminal

@@ -209,6 +209,29 @@ TEST(PageGrowth, BeyondTheStandardBlockTheNodeIsNonStandardAndReleasesItsMemory)
   EXPECT_EQ(f.pages.live_bytes, baseline);
 }
 
+// A page with rows still unused, as a fresh terminal's first page, gives
+// them up rather than leave the standard blocks.
+TEST(PageGrowth, StylesGrownOnAPageWithRowsToSpareStayInAStandardBlock) {
+  Result<PageCapacity> fitted = page_capacity_adjust(kStandardCapacity, 80);
+  ASSERT_TRUE(fitted);
+  ListFixture f(*fitted);
+  Page& page = f.list.first->page;
+  page.size.rows = 24;
+  const uint16_t bold = page_style_add(page, Style{.flags = {.bold = 1}}).value();
+  page_cell(page, 23, 5).style_id = bold;
+  page_row(page, 23).styled = 1;
+  PageNode* grown = page_list_increase_capacity(f.list, f.list.first, CapacityField::styles).value();
+  EXPECT_FALSE(grown->non_standard);
+  EXPECT_GT(grown->page.capacity.styles, fitted->styles);
+  EXPECT_LT(grown->page.capacity.rows, fitted->rows);
+  EXPECT_GE(grown->page.capacity.rows, 24);
+  EXPECT_LE(page_layout(grown->page.capacity).total_size, kStandardBlockBytes);
+  EXPECT_EQ(f.list.page_bytes, kStandardBlockBytes);
+  const Cell& copied = page_cell(grown->page, 23, 5);
+  EXPECT_TRUE(page_style(grown->page, uint16_t(copied.style_id)).flags.bold);
+  EXPECT_EQ(page_style_refs(grown->page, uint16_t(copied.style_id)), 1);
+}
+
 TEST(PageGrowth, OutOfMemoryLeavesTheListUntouched) {
   Result<PageCapacity> fitted = page_capacity_adjust(kStandardCapacity, 80);
   ListFixture f(*fitted);

@@ -93,6 +93,13 @@ Result<PageNode*> page_list_increase_capacity(PageList& list, PageNode* node,
     if (!grown) return fail(grown.error());
     capacity = *grown;
   }
+  // Rows not yet used are given up to stay in a standard block: a larger
+  // one is mapped on its own, and each of its small pages faults when first
+  // touched, as a fresh terminal's first colourful page would show.
+  if (page_layout(capacity).total_size > kStandardBlockBytes) {
+    const std::optional<PageCapacity> fitted = page_capacity_in_standard_block(capacity);
+    if (fitted && fitted->rows >= old_page.size.rows) capacity = *fitted;
+  }
   uint64_t length = page_layout(capacity).total_size;
   Result<PageListNewNode> made = page_list_take_node(list, length);
   if (!made) return fail(made.error());
@@ -116,7 +123,9 @@ Result<PageNode*> page_list_increase_capacity(PageList& list, PageNode* node,
     if (pin->node == node) pin->node = fresh;
   }
   page_list_splice_in_place_of(list, node, fresh, fresh);
-  page_list_destroy_node(list, node, &list.page_bytes, false);
+  // Kept resident: the next page takes the block from the pool soon, and a
+  // release inside a huge page would split it into small pages that fault.
+  page_list_destroy_node(list, node, &list.page_bytes, true);
   page_list_count_change(list);
   return fresh;
 }

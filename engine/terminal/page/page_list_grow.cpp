@@ -106,18 +106,10 @@ void apply_hysteresis(const PageList& list, Amounts& target, const Used& used) {
 PageCapacity fit_standard_block(const PageCapacity& capacity, const PageCapacity& fallback) {
   PageLayout layout = page_layout(capacity);
   if (layout.total_size <= kStandardBlockBytes) return capacity;
-  PageCapacity trial = capacity;
-  trial.rows = 0;
-  uint64_t fixed = page_layout(trial).end;
-  if (fixed < kStandardBlockBytes) {
-    uint64_t n =
-        std::min<uint64_t>((kStandardBlockBytes - fixed) / (8 * uint64_t{capacity.cols} + 8), 0xFFFF);
-    for (; n >= 1; --n) {
-      trial.rows = static_cast<uint16_t>(n);
-      if (page_layout(trial).total_size <= kStandardBlockBytes) break;
+  if (const std::optional<PageCapacity> trial = page_capacity_in_standard_block(capacity)) {
+    if (uint64_t{trial->rows} * layout.total_size * 10 >= 9 * uint64_t{capacity.rows} * kStandardBlockBytes) {
+      return *trial;
     }
-    bool dense_enough = n * layout.total_size * 10 >= 9 * uint64_t{capacity.rows} * kStandardBlockBytes;
-    if (n >= 1 && dense_enough) return trial;
   }
   return page_layout_usable(layout) ? capacity : fallback;
 }

@@ -276,6 +276,10 @@ constexpr void apply_simple(uint16_t p, StyleWords& w) {
 // moves the cursor off its row while the view lasts. `owed`: references of
 // the cursor's style, its own and its cells', not yet counted in the set;
 // its count stays above 0 meanwhile, as nothing in the walk releases it.
+// `stale_end`: where the cursor's row is a recycled one whose old cells,
+// from the cursor on, the line's runs write over before they are cleared,
+// the end of its cells; the row is marked cleared meanwhile, so they are
+// cleared before anything but the line's runs looks at the row.
 struct StyleView {
   Page* page;
   StyleItem* items;
@@ -284,7 +288,21 @@ struct StyleView {
   // The bits of a printed cell that come from the cursor, but its style:
   // no SGR changes them.
   uint64_t cell_bits = 0;
+  Cell* stale_end = nullptr;
 };
+
+// Clears the cells of the cursor's row right of what it has written, up to
+// `end`.
+inline void clear_right_of_cursor(const ScreenCursor& cursor, Cell* end) {
+  Cell* from = cursor.page_cell + (cursor.pending_wrap ? 1 : 0);
+  if (from < end) std::memset(static_cast<void*>(from), 0, size_t(end - from) * sizeof(Cell));
+}
+
+inline void view_clear_stale(StyleView& view, const ScreenCursor& cursor) {
+  if (view.stale_end == nullptr) return;
+  clear_right_of_cursor(cursor, view.stale_end);
+  view.stale_end = nullptr;
+}
 
 inline StyleView style_view(Screen& screen) {
   Page& page = screen_cursor_node(screen)->page;
@@ -348,6 +366,8 @@ inline StyleView style_view(Screen& screen) {
     cursor.style_id = id;
     return {};
   }
+  // The commit may copy the page, rows and all.
+  view_clear_stale(view, cursor);
   Result<void> committed = commit_unhinted(screen, words_style(old_words));
   // The page may have moved; the cells of the row are as they were.
   const uint16_t blank = view.blank_to;
@@ -441,8 +461,8 @@ inline uint64_t sgr_op_key(const uint8_t* bytes) {
   // The lowest byte flagged is the first 'm'; flags above it may be false.
   const uint64_t m = (t - kOnes) & ~t & (kOnes << 7);
   if (m == 0) return 0;
-  const unsigned bits = unsigned(std::countr_zero(m)) + 1;
-  return bits == 64 ? word : word & ((uint64_t{1} << bits) - 1);
+  // Every bit up to the lowest flag.
+  return word & (m ^ (m - 1));
 }
 
 // The first of the two entries of the key's set.
@@ -479,8 +499,10 @@ inline bool sgr_op_keeps(uint64_t key) {
     }
   }
   const uint64_t key = len >= 10 ? sgr_op_key(bytes) : 0;
+  // The set's second entry chosen without a branch: which of the two holds
+  // a key is as random as the output.
   const SgrOpEntry* entry = &ops.entries[sgr_op_set(key)];
-  if (entry->key != key) ++entry;
+  entry += size_t(entry->key != key);
   if (key != 0 && entry->key == key) {
     const StyleWords words{(old_words.low & entry->keep_low) | entry->set_low,
                            (old_words.high & entry->keep_high) | entry->set_high};

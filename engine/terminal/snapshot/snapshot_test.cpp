@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/terminal/page/page_compression.h"
+#include "engine/terminal/page/page_list.h"
 #include "engine/terminal/snapshot/snapshot_test_util.h"
 #include "engine/terminal/stream_terminal_test_util.h"
 
@@ -73,10 +74,11 @@ TEST(SnapshotRoundTrip, AlternateScreenActiveWithModesAndCursor) {
 }
 
 // Hundreds of styles and links on one screen grow its page past a standard
-// block; the decoded page gets the same style, string and grapheme room.
+// block (its rows mostly used, it has too few left to give up for the
+// room); the decoded page gets the same style, string and grapheme room.
 TEST(SnapshotRoundTrip, GrownPages) {
   StreamTerminalTest s(40, 8);
-  std::string out;
+  std::string out(page_list_standard_capacity(40).rows - 30, '\n');
   for (int i = 0; i < 300; ++i) {
     out += "\x1b[38;2;" + std::to_string(i % 256) + ";" + std::to_string(i / 256) + ";7m#";
     if (i % 4 == 0) out += "\x1b]8;;http://example.com/" + std::to_string(i) + "\x1b\\L\x1b]8;;\x1b\\";
