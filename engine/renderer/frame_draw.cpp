@@ -551,9 +551,10 @@ void frame_draw_font_grid_changed(FrameDraw& draw) {
 
 void frame_draw_release_frame_resources(FrameDraw& draw, Renderer& renderer) {
   if (draw.device.device == nullptr) return;
+  const bool frames = draw.chain.built;
   {
     gl::DrawingScope scope(draw.device.device);
-    if (draw.chain.built) {
+    if (frames) {
       complete_all(draw, renderer);
       for (uint32_t i = 0; i < kSwapChainSlots; ++i) frame_semaphore_wait(draw.chain);
       swap_chain_release(draw.chain);
@@ -565,7 +566,7 @@ void frame_draw_release_frame_resources(FrameDraw& draw, Renderer& renderer) {
   // The frames' pixels and the driver's textures were blocks as large as the
   // frame, which malloc keeps in the drawing thread's arena: about 6 MiB a
   // hidden terminal, given back here.
-  malloc_trim(0);
+  if (frames) malloc_trim(0);
 }
 
 }  // namespace plinket::renderer

@@ -4,12 +4,11 @@
 // terminated: one may be the toolkit's, and terminating any would end every
 // context made on it at once.
 //
-// The route's first context is the process's root: current only while it is
-// checked and never released, it holds the group whose objects every device
-// shares, so that a program linked once serves every surface (the software
-// driver then keeps one set of compiled shaders per program, not one per
-// context); the toolkit's context, where it can be shared, joins the group
-// through it.
+// The first device's context is the process's root: it outlives its device
+// and holds the group whose objects every later device shares, so that a
+// program linked once serves every surface (the software driver then keeps
+// one set of compiled shaders per program, not one per context); the
+// toolkit's context, where it can be shared, joins the group through it.
 #include "platform/metal/device.h"
 
 #include <dlfcn.h>
@@ -38,7 +37,8 @@ struct Chosen {
   EGLDisplay display = EGL_NO_DISPLAY;
   DisplayCaps caps;
   EGLContext share = EGL_NO_CONTEXT;  // the toolkit's, for the root
-  Device* root = nullptr;
+  EGLContext root = EGL_NO_CONTEXT;
+  bool root_shares_host = false;
   std::string name;
   std::string passed_over;
   std::string failure;  // why no route gave a device
@@ -285,19 +285,22 @@ void join_group(Device* device) {
   state.grouped.insert(device->context);
 }
 
-Device* make_root(const Chosen& on, const char** failure) {
+Device* make_root(Chosen& on, const char** failure) {
   Device* root = make_device(on, on.share, failure);
   if (root == nullptr) return nullptr;
   root->info.shares_host_context = root->shares;
+  root->root = true;
   join_group(root);
+  on.root = root->context;
+  on.root_shares_host = root->shares;
   return root;
 }
 
 // A surface's device, in the root's group when the driver lets it be.
 Device* make_grouped_device(const Chosen& on, const char** failure) {
-  Device* device = make_device(on, on.root->context, failure);
+  Device* device = make_device(on, on.root, failure);
   if (device == nullptr) return nullptr;
-  device->info.shares_host_context = device->shares && on.root->info.shares_host_context;
+  device->info.shares_host_context = device->shares && on.root_shares_host;
   if (device->shares) join_group(device);
   return device;
 }
@@ -331,13 +334,8 @@ Device* decide(Process& state) {
         candidate.name = name;
         candidate.share =
             route == DisplayRoute::host ? static_cast<EGLContext>(state.host.share_context) : EGL_NO_CONTEXT;
-        candidate.root = make_root(candidate, &failure);
-        if (candidate.root != nullptr) device = make_grouped_device(candidate, &failure);
-        if (device != nullptr) {
-          chosen = candidate;
-        } else if (candidate.root != nullptr) {
-          device_release(candidate.root);
-        }
+        device = make_root(candidate, &failure);
+        if (device != nullptr) chosen = candidate;
       }
     }
     if (device != nullptr) return device;
@@ -402,13 +400,17 @@ bool device_current_is_grouped() {
 
 void device_release(Device* device) {
   if (device == nullptr) return;
+  if (eglGetCurrentContext() == device->context) {
+    eglMakeCurrent(device->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
+  if (device->root) {
+    delete device;
+    return;
+  }
   {
     Process& state = process();
     std::lock_guard guard(state.group_lock);
     state.grouped.erase(device->context);
-  }
-  if (eglGetCurrentContext() == device->context) {
-    eglMakeCurrent(device->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   }
   eglDestroyContext(device->display, device->context);
   if (device->surface != EGL_NO_SURFACE) eglDestroySurface(device->display, device->surface);

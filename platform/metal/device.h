@@ -5,8 +5,8 @@
 // (glClipControl), so a frame's first row in memory is its top row.
 //
 // Every device's context shares the objects of the process's root context,
-// made with the display and kept for the process's life: what is made on
-// one device (a linked program, say) can serve all. Objects that hold other
+// the first device's, which is kept for the process's life when its device
+// goes: what is made on one device (a linked program, say) can serve all. Objects that hold other
 // objects (vertex arrays, framebuffers) stay each context's own.
 //
 // The process opens one EGL display, trying in turn: the desktop's own

@@ -111,7 +111,7 @@ struct SharedProgram {
 
 struct SharedPrograms {
   // Held while a program of the group is linked: a surface asking for one
-  // the warm-up is linking waits for it instead of linking it again.
+  // that another is linking waits for it instead of linking it again.
   std::mutex lock;
   std::vector<SharedProgram> programs;
 };
