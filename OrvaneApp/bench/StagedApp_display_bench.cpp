@@ -118,6 +118,12 @@ std::map<std::string, double> cpuByThread(pid_t pid) {
   return byName;
 }
 
+long threadCount(pid_t pid) {
+  std::error_code ignored;
+  return long(std::distance(fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored),
+                            fs::directory_iterator()));
+}
+
 // Waits until the resident set has stayed within 1 % for three seconds
 // (longer than a hidden terminal's grace before it lets its frames go),
 // the application's start-up work then done; at most 30 s.
@@ -202,10 +208,7 @@ void BM_ResidentMemory(benchmark::State& state) {
   measureStarted(state, [&](XServer& x, Started& started) {
     const pid_t pid = started.app->pid();
     const double one = settledResidentMiB(pid);
-    std::error_code ignored;
-    const auto threads = std::distance(fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored),
-                                       fs::directory_iterator());
-    std::printf("  threads with one idle terminal: %ld\n", long(threads));
+    std::printf("  threads with one idle terminal: %ld\n", threadCount(pid));
     const std::map<std::string, double> mappedOne = residentByMapping(pid);
     printLargest("largest with one terminal", mappedOne, 1);
     const size_t shells = childrenOf(pid).size();
@@ -217,6 +220,7 @@ void BM_ResidentMemory(benchmark::State& state) {
       }
     }
     const double more = settledResidentMiB(pid);
+    std::printf("  threads with %d idle terminals: %ld\n", kFurtherTerminals + 1, threadCount(pid));
     const double each = (more - one) / kFurtherTerminals;
     std::map<std::string, double> growth = residentByMapping(pid);
     for (auto& [name, size] : growth) {

@@ -4,6 +4,8 @@
 // context current for the read-back into the frame.
 #include "engine/renderer/frame_draw.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -549,15 +551,22 @@ void frame_draw_font_grid_changed(FrameDraw& draw) {
 
 void frame_draw_release_frame_resources(FrameDraw& draw, Renderer& renderer) {
   if (draw.device.device == nullptr) return;
-  gl::DrawingScope scope(draw.device.device);
-  if (draw.chain.built) {
-    complete_all(draw, renderer);
-    for (uint32_t i = 0; i < kSwapChainSlots; ++i) frame_semaphore_wait(draw.chain);
-    swap_chain_release(draw.chain);
+  const bool frames = draw.chain.built;
+  {
+    gl::DrawingScope scope(draw.device.device);
+    if (frames) {
+      complete_all(draw, renderer);
+      for (uint32_t i = 0; i < kSwapChainSlots; ++i) frame_semaphore_wait(draw.chain);
+      swap_chain_release(draw.chain);
+    }
+    draw.width = 0;
+    draw.height = 0;
+    if (!renderer.active.load(std::memory_order_acquire)) release_pipelines(draw);
   }
-  draw.width = 0;
-  draw.height = 0;
-  if (!renderer.active.load(std::memory_order_acquire)) release_pipelines(draw);
+  // The frames' pixels and the driver's textures were blocks as large as the
+  // frame, which malloc keeps in the drawing thread's arena: about 6 MiB a
+  // hidden terminal, given back here.
+  if (frames) malloc_trim(0);
 }
 
 }  // namespace plinket::renderer

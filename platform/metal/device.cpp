@@ -3,6 +3,12 @@
 // and the display it gave serves every later device. Displays are never
 // terminated: one may be the toolkit's, and terminating any would end every
 // context made on it at once.
+//
+// The first device's context is the process's root: it outlives its device
+// and holds the group whose objects every later device shares, so that a
+// program linked once serves every surface (the software driver then keeps
+// one set of compiled shaders per program, not one per context); the
+// toolkit's context, where it can be shared, joins the group through it.
 #include "platform/metal/device.h"
 
 #include <dlfcn.h>
@@ -11,6 +17,7 @@
 #include <cstring>
 #include <mutex>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/metal/gl.h"
@@ -29,7 +36,9 @@ struct Chosen {
   bool decided = false;
   EGLDisplay display = EGL_NO_DISPLAY;
   DisplayCaps caps;
-  EGLContext share = EGL_NO_CONTEXT;
+  EGLContext share = EGL_NO_CONTEXT;  // the toolkit's, for the root
+  EGLContext root = EGL_NO_CONTEXT;
+  bool root_shares_host = false;
   std::string name;
   std::string passed_over;
   std::string failure;  // why no route gave a device
@@ -75,6 +84,8 @@ struct Process {
   std::mutex lock;
   HostDisplay host;
   Chosen chosen;
+  std::mutex group_lock;
+  std::unordered_set<EGLContext> grouped;  // the root's and those sharing it
 };
 
 Process& process() {
@@ -225,11 +236,11 @@ void configure_context(Device* device) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
 }
 
-// A device on a display already initialised; sharing is dropped when the
-// driver refuses it.
-Device* make_device(const Chosen& on, const char** failure) {
-  bool shares = on.share != EGL_NO_CONTEXT;
-  EGLContext context = create_context(on.display, on.caps, on.share);
+// A device on a display already initialised, sharing the objects of
+// `share`; sharing is dropped when the driver refuses it.
+Device* make_device(const Chosen& on, EGLContext share, const char** failure) {
+  bool shares = share != EGL_NO_CONTEXT;
+  EGLContext context = create_context(on.display, on.caps, share);
   if (context == EGL_NO_CONTEXT && shares) {
     shares = false;
     context = create_context(on.display, on.caps, EGL_NO_CONTEXT);
@@ -251,7 +262,7 @@ Device* make_device(const Chosen& on, const char** failure) {
   auto* device = new Device{on.display, context, surface, {}};
   device->info.display = on.name;
   device->info.passed_over = on.passed_over;
-  device->info.shares_host_context = shares;
+  device->shares = shares;
   bool configured = false;
   {
     DrawingScope scope(device);
@@ -265,6 +276,32 @@ Device* make_device(const Chosen& on, const char** failure) {
     device_release(device);
     return nullptr;
   }
+  return device;
+}
+
+void join_group(Device* device) {
+  Process& state = process();
+  std::lock_guard guard(state.group_lock);
+  state.grouped.insert(device->context);
+}
+
+Device* make_root(Chosen& on, const char** failure) {
+  Device* root = make_device(on, on.share, failure);
+  if (root == nullptr) return nullptr;
+  root->info.shares_host_context = root->shares;
+  root->root = true;
+  join_group(root);
+  on.root = root->context;
+  on.root_shares_host = root->shares;
+  return root;
+}
+
+// A surface's device, in the root's group when the driver lets it be.
+Device* make_grouped_device(const Chosen& on, const char** failure) {
+  Device* device = make_device(on, on.root, failure);
+  if (device == nullptr) return nullptr;
+  device->info.shares_host_context = device->shares && on.root_shares_host;
+  if (device->shares) join_group(device);
   return device;
 }
 
@@ -297,7 +334,7 @@ Device* decide(Process& state) {
         candidate.name = name;
         candidate.share =
             route == DisplayRoute::host ? static_cast<EGLContext>(state.host.share_context) : EGL_NO_CONTEXT;
-        device = make_device(candidate, &failure);
+        device = make_root(candidate, &failure);
         if (device != nullptr) chosen = candidate;
       }
     }
@@ -347,16 +384,33 @@ Device* device_create(std::string* failure) {
   } else if (state.chosen.display == EGL_NO_DISPLAY) {
     if (failure != nullptr) *failure = state.chosen.failure;
   } else {
-    device = make_device(state.chosen, &why);
+    device = make_grouped_device(state.chosen, &why);
     if (device == nullptr && failure != nullptr) *failure = why;
   }
   return device;
+}
+
+bool device_current_is_grouped() {
+  const EGLContext current = eglGetCurrentContext();
+  if (current == EGL_NO_CONTEXT) return false;
+  Process& state = process();
+  std::lock_guard guard(state.group_lock);
+  return state.grouped.contains(current);
 }
 
 void device_release(Device* device) {
   if (device == nullptr) return;
   if (eglGetCurrentContext() == device->context) {
     eglMakeCurrent(device->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
+  if (device->root) {
+    delete device;
+    return;
+  }
+  {
+    Process& state = process();
+    std::lock_guard guard(state.group_lock);
+    state.grouped.erase(device->context);
   }
   eglDestroyContext(device->display, device->context);
   if (device->surface != EGL_NO_SURFACE) eglDestroySurface(device->display, device->surface);

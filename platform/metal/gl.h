@@ -10,12 +10,20 @@
 namespace orvane::metal {
 
 // `surface` is a 1 x 1 pixel buffer on a display whose contexts cannot be
-// current without one, else none.
+// current without one, else none. `shares`: the context was made sharing
+// the objects of the one asked for. The root's context and surface outlive
+// it.
 struct Device {
   EGLDisplay display = EGL_NO_DISPLAY;
   EGLContext context = EGL_NO_CONTEXT;
   EGLSurface surface = EGL_NO_SURFACE;
   DeviceInfo info;
+  bool shares = false;
+  bool root = false;
 };
+
+// Whether the context current on the calling thread is in the process's
+// share group, the root's.
+bool device_current_is_grouped();
 
 }  // namespace orvane::metal

@@ -1,5 +1,9 @@
 #include "platform/metal/pipeline.h"
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 #include "platform/metal/gl.h"
 
 namespace orvane::metal {
@@ -97,6 +101,66 @@ GLuint link_program(std::string_view vertex_source, std::string_view fragment_so
   return program;
 }
 
+// The share group's programs by their sources.
+struct SharedProgram {
+  std::string vertex_source;
+  std::string fragment_source;
+  GLuint program = 0;
+  size_t users = 0;
+};
+
+struct SharedPrograms {
+  // Held while a program of the group is linked: a surface asking for one
+  // that another is linking waits for it instead of linking it again.
+  std::mutex lock;
+  std::vector<SharedProgram> programs;
+};
+
+SharedPrograms& shared_programs() {
+  static auto* programs = new SharedPrograms;  // lives to the end: devices may be released during exit
+  return *programs;
+}
+
+GLuint shared_program(std::string_view vertex_source, std::string_view fragment_source, std::string* log) {
+  SharedPrograms& shared = shared_programs();
+  std::lock_guard guard(shared.lock);
+  auto found = std::find_if(shared.programs.begin(), shared.programs.end(), [&](const SharedProgram& entry) {
+    return entry.vertex_source == vertex_source && entry.fragment_source == fragment_source;
+  });
+  if (found != shared.programs.end()) {
+    ++found->users;
+    return found->program;
+  }
+  const GLuint program = link_program(vertex_source, fragment_source, log);
+  if (program != 0) {
+    shared.programs.push_back({std::string(vertex_source), std::string(fragment_source), program, 1});
+    // Before another context of the group uses it.
+    glFlush();
+  }
+  return program;
+}
+
+// Beyond the few kept, the unused go, the longest unused first.
+void release_shared_program(GLuint program) {
+  SharedPrograms& shared = shared_programs();
+  std::lock_guard guard(shared.lock);
+  auto found = std::find_if(shared.programs.begin(), shared.programs.end(),
+                            [&](const SharedProgram& entry) { return entry.program == program; });
+  if (found == shared.programs.end() || found->users == 0) return;
+  if (--found->users == 0) std::rotate(found, found + 1, shared.programs.end());
+  auto unused = static_cast<size_t>(std::count_if(shared.programs.begin(), shared.programs.end(),
+                                                  [](const SharedProgram& entry) { return entry.users == 0; }));
+  for (auto entry = shared.programs.begin(); unused > kKeptUnusedPrograms && entry != shared.programs.end();) {
+    if (entry->users != 0) {
+      ++entry;
+      continue;
+    }
+    glDeleteProgram(entry->program);
+    entry = shared.programs.erase(entry);
+    --unused;
+  }
+}
+
 void describe_layout(GLuint vertex_array, const VertexLayout& layout) {
   for (const VertexAttribute& attribute : layout.attributes) {
     const FormatLayout format = format_layout(attribute.format);
@@ -116,8 +180,10 @@ void describe_layout(GLuint vertex_array, const VertexLayout& layout) {
 }  // namespace
 
 std::optional<Pipeline> pipeline_create(const PipelineDescriptor& descriptor, std::string* log) {
-  Pipeline pipeline{.blending = descriptor.blending};
-  pipeline.program = link_program(descriptor.vertex_source, descriptor.fragment_source, log);
+  Pipeline pipeline{.blending = descriptor.blending, .shared_program = device_current_is_grouped()};
+  pipeline.program = pipeline.shared_program
+                         ? shared_program(descriptor.vertex_source, descriptor.fragment_source, log)
+                         : link_program(descriptor.vertex_source, descriptor.fragment_source, log);
   if (pipeline.program == 0) return std::nullopt;
   glCreateVertexArrays(1, &pipeline.vertex_array);
   if (pipeline.vertex_array == 0) {
@@ -137,7 +203,11 @@ std::optional<Pipeline> pipeline_create(const PipelineDescriptor& descriptor, st
 
 void pipeline_release(Pipeline& pipeline) {
   if (pipeline.vertex_array != 0) glDeleteVertexArrays(1, &pipeline.vertex_array);
-  if (pipeline.program != 0) glDeleteProgram(pipeline.program);
+  if (pipeline.program != 0 && pipeline.shared_program) {
+    release_shared_program(pipeline.program);
+  } else if (pipeline.program != 0) {
+    glDeleteProgram(pipeline.program);
+  }
   pipeline = Pipeline{};
 }
 

@@ -1,6 +1,12 @@
 // Render pipelines: a GLSL 4.30 program (vertex and fragment stage), the
 // layout of its one per-instance record stream and whether it blends.
 // Blending, where on, is premultiplied source-over.
+//
+// Made on a device in the process's share group, a pipeline's program is
+// the group's: linked by the first pipeline of its sources and used by every
+// later one, on any device of the group. The group keeps a few programs no
+// pipeline uses, so that the next surface finds them linked (its driver's
+// shader cache, in effect); its vertex array is each pipeline's own.
 #pragma once
 
 #include <cstdint>
@@ -39,11 +45,16 @@ struct Pipeline {
   uint32_t vertex_array = 0;
   uint32_t stride = 0;
   bool blending = false;
+  bool shared_program = false;  // the group's, released by its count of users
 };
 
 // None when a stage does not compile or the program does not link; `log`
 // then holds the driver's messages.
 std::optional<Pipeline> pipeline_create(const PipelineDescriptor& descriptor, std::string* log);
+// On a device of the group that made it.
 void pipeline_release(Pipeline& pipeline);
+
+// How many programs no pipeline uses the group keeps linked.
+inline constexpr size_t kKeptUnusedPrograms = 16;
 
 }  // namespace orvane::metal
