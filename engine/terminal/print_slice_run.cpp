@@ -335,14 +335,6 @@ Result<size_t> ideograph_rows(Terminal& terminal, std::span<const uint32_t> cps,
   return i;
 }
 
-// Whether the n cells from `cells` on are default blanks, as a cleared
-// row's are, so that writing over them owes nothing either.
-bool cells_blank(const Cell* cells, uint32_t n) {
-  uint64_t any = 0;
-  for (uint32_t i = 0; i < n; ++i) any |= cell_word(cells[i]);
-  return any == 0;
-}
-
 namespace ideograph_bytes {
 
 // Four characters' three bytes each into 32-bit lanes, low byte first, in
@@ -680,7 +672,7 @@ bool next_ideograph_line(Terminal& terminal, std::span<const uint8_t> bytes, siz
     Segment& seg = *begun;
     if (!segment_usable<false>(seg) || terminal.scroll_region.left + 1u == seg.limit) return at;
     // Where a read ended within a line, the rest of its row is still blank.
-    if (!seg.cleared && !cells_blank(seg.cells, seg.limit - seg.x)) return at;
+    if (!seg.cleared && cells_nonzero_end(seg.cells, seg.limit - seg.x) != 0) return at;
     const auto k = uint32_t((seg.limit - seg.x) / 2u);
     const uint32_t q = wide_write_ideograph_bytes_avx2(seg.cells, bytes.data() + at, bytes.size() - at, k, seg.base);
     if (q == 0) return at;

@@ -189,13 +189,19 @@ template <bool kHyperlink>
   return {};
 }
 
-// Whether a run can take the fitting path: it fits in the row, while
-// `plain_print` holds, with no wrap pending and no hyperlink.
-inline bool fitting_applies(const Terminal& terminal, size_t length) {
+// Whether a run fits in what is left of the cursor's row, with no wrap
+// pending. The right margin is the last column, whatever side of it the
+// cursor is.
+inline bool run_fits_row(const Terminal& terminal, size_t length) {
   const ScreenCursor& cursor = terminal.active->cursor;
-  // The right margin is the last column, whatever side of it the cursor is.
-  return terminal.plain_print && !cursor.pending_wrap && cursor.hyperlink_id == 0 && length != 0 &&
-         length <= size_t{terminal.cols} - cursor.x;
+  return !cursor.pending_wrap && length <= size_t{terminal.cols} - cursor.x;
+}
+
+// Whether a run can take the fitting path: it fits in the row, while
+// `plain_print` holds, with no hyperlink.
+inline bool fitting_applies(const Terminal& terminal, size_t length) {
+  return terminal.plain_print && terminal.active->cursor.hyperlink_id == 0 && length != 0 &&
+         run_fits_row(terminal, length);
 }
 
 // Fewer than 8 cells, written out: a call to a vector writer costs more.
@@ -462,10 +468,8 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
     }
     const size_t run = stream_ground_offset(bytes + i, len - i);
     if (run == 0) continue;
-    // As fitting_applies: the walk takes no line where the rest of it does
-    // not hold.
-    if (!screen.cursor.pending_wrap && run <= size_t{terminal.cols} - screen.cursor.x &&
-        print_sgr_run(terminal, view, bytes + i, run)) {
+    // The rest of fitting_applies holds for the whole walk.
+    if (run_fits_row(terminal, run) && print_sgr_run(terminal, view, bytes + i, run)) {
       i += run;
       continue;
     }

@@ -6,8 +6,9 @@
 //
 // Every device's context shares the objects of the process's root context,
 // the first device's, which is kept for the process's life when its device
-// goes: what is made on one device (a linked program, say) can serve all. Objects that hold other
-// objects (vertex arrays, framebuffers) stay each context's own.
+// goes: what is made on one device (a linked program, say) can serve all.
+// Objects that hold other objects (vertex arrays, framebuffers) stay each
+// context's own.
 //
 // The process opens one EGL display, trying in turn: the desktop's own
 // display (the one the application's toolkit draws with, when the
@@ -66,7 +67,6 @@ Device* device_create(std::string* failure);
 void device_release(Device* device);
 
 const DeviceInfo& device_info(const Device* device);
-
 
 // Makes the device's context current on the calling thread (binding the
 // OpenGL API for that thread first). False when EGL refuses.
