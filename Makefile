@@ -49,7 +49,7 @@ run: build-release
 bench: build-release
 	@for b in $(BUILD_RELEASE)/*/*/*/*/*_bench $(BUILD_RELEASE)/*/*/*_bench $(BUILD_RELEASE)/*/*_bench; do \
 	  [ -x "$$b" ] || continue; echo "== $$b"; \
-	  case "$$b" in *display_bench) run="env GDK_BACKEND=x11 xvfb-run -a dbus-run-session --";; *) run="";; esac; \
+	  case "$$b" in *display_bench) run="env GDK_BACKEND=x11 bash cmake/run_in_virtual_display.sh dbus-run-session --";; *) run="";; esac; \
 	  $$run "$$b" || exit 1; done; true
 
 install: build-release

@@ -100,7 +100,7 @@ else
 fi
 
 # The window, as the desktop sees it: its class and icon.
-if command -v xvfb-run >/dev/null && command -v dbus-run-session >/dev/null && command -v xprop >/dev/null; then
+if command -v Xvfb >/dev/null && command -v xauth >/dev/null && command -v dbus-run-session >/dev/null && command -v xprop >/dev/null; then
   cat >"$work/window.sh" <<'EOF'
 app=$1
 out=$2
@@ -131,7 +131,7 @@ kill "$pid"
 exit 1
 EOF
   mkdir -p "$work/home"
-  if xvfb-run -a dbus-run-session -- bash "$work/window.sh" "$prefix/bin/orvane" "$work"; then
+  if bash "$(dirname "$0")/run_in_virtual_display.sh" dbus-run-session -- bash "$work/window.sh" "$prefix/bin/orvane" "$work"; then
     grep -qF 'WM_CLASS(STRING) = "dev.orvane.Orvane", "dev.orvane.Orvane"' "$work/class" ||
       fail "the window's class is $(cat "$work/class")"
     grep -q '_NET_WM_ICON = ' "$work/icon" || fail "the window has no icon: $(cat "$work/icon")"
@@ -139,7 +139,7 @@ EOF
     fail "no window of class dev.orvane.Orvane showed; the application said: $(cat "$work/app.log")"
   fi
 else
-  echo "The window check is skipped: xvfb-run, dbus-run-session and xprop are needed."
+  echo "The window check is skipped: Xvfb, xauth, dbus-run-session and xprop are needed."
 fi
 
 [ "$failures" -eq 0 ] || exit 1

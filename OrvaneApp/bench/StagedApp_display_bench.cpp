@@ -4,8 +4,8 @@
 // and the CPU an idle window takes while its cursor blinks. Each prints its
 // figure against its target. It needs an X server and a session bus:
 //
-//   make build-release; cd build/release
-//   env GDK_BACKEND=x11 xvfb-run -a dbus-run-session -- OrvaneApp/orvane_display_bench
+//   make build-release
+//   env GDK_BACKEND=x11 bash cmake/run_in_virtual_display.sh dbus-run-session -- build/release/OrvaneApp/orvane_display_bench
 //
 // (`make bench` runs it so). ORVANE_BENCH_PROGRAM names another build of the
 // executable to measure, for a figure before and after a change in one

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs a command in a virtual X server of its own: run_in_virtual_display.sh
+# COMMAND [ARGS...]. Xvfb picks a free display itself (-displayfd); choosing
+# the number before it starts, as xvfb-run -a does, lets tests started
+# together take the same one, and some of them then cannot connect.
+set -euo pipefail
+
+dir=$(mktemp -d -t orvane-display.XXXXXX)
+xvfb=
+clean_up() {
+  if [ -n "$xvfb" ]; then
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+  fi
+  rm -rf "$dir"
+}
+trap clean_up EXIT
+
+# The cookie is written before the server starts, for whatever display it
+# takes (an entry of any address and display), so no client gets in unasked
+# in between.
+name=$(printf MIT-MAGIC-COOKIE-1 | od -An -tx1 | tr -d ' \n')
+echo "ffff 0000  0000  0012 $name 0010 $(mcookie)" | XAUTHORITY="$dir/Xauthority" xauth -q nmerge -
+export XAUTHORITY="$dir/Xauthority"
+
+mkfifo "$dir/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$XAUTHORITY" 3>"$dir/display" 2>"$dir/log" &
+xvfb=$!
+number=
+read -r number <"$dir/display" || true
+if [ -z "$number" ]; then
+  cat "$dir/log" >&2
+  echo "run_in_virtual_display: Xvfb did not start" >&2
+  exit 1
+fi
+
+set +e
+DISPLAY=":$number" "$@"
+status=$?
+set -e
+exit "$status"
