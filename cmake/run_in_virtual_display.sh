@@ -19,9 +19,10 @@ trap clean_up EXIT
 # The cookie is written before the server starts, for whatever display it
 # takes (an entry of any address and display), so no client gets in unasked
 # in between.
+touch "$dir/Xauthority"
 name=$(printf MIT-MAGIC-COOKIE-1 | od -An -tx1 | tr -d ' \n')
-echo "ffff 0000  0000  0012 $name 0010 $(mcookie)" | XAUTHORITY="$dir/Xauthority" xauth -q nmerge -
 export XAUTHORITY="$dir/Xauthority"
+echo "ffff 0000  0000  0012 $name 0010 $(mcookie)" | xauth -q nmerge -
 
 mkfifo "$dir/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$XAUTHORITY" 3>"$dir/display" 2>"$dir/log" &
