@@ -76,10 +76,16 @@ TEST_F(OrvaneDisplay, TheShellsExitClosesTheLastWindowAndEndsTheApplication) {
   App app(home);
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
+  // The shell has read a line before it is told to exit, so a slow start
+  // cannot stand for an application that stays when its last window closes.
+  x.type("echo ready >$HOME/ready.txt\n");
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "ready.txt") == "ready\n"; }));
   const std::vector<pid_t> shells = childrenOf(app.pid());
+  ASSERT_FALSE(shells.empty());
   x.type("exit\n");
-  EXPECT_EQ(app.waitForExit(), 0);
+  const std::optional<int> status = app.waitForExit();
   for (pid_t shell : shells) EXPECT_FALSE(alive(shell)) << "shell " << shell;
+  EXPECT_EQ(status, 0) << "the application stayed after its shell ended";
 }
 
 }  // namespace
