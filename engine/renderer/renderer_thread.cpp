@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "engine/base/crash.h"
@@ -210,7 +211,9 @@ void renderer_thread_render_paced(RendererThread& thread) {
     renderer_thread_render(thread);
     return;
   }
-  renderer_timer_reset(thread, thread.pace, kRenderPaceNs - since, renderer_pace_timer_callback);
+  thread.pace_output = thread.state->output_bytes.load(std::memory_order_relaxed);
+  renderer_timer_reset(thread, thread.pace, std::min(kRenderPaceNs - since, kRenderQuietNs),
+                       renderer_pace_timer_callback);
 }
 
 void renderer_thread_draw_frame(RendererThread& thread, bool forced) {

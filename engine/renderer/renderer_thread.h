@@ -30,6 +30,10 @@ inline constexpr int64_t kAnimationFrameMs = 8;
 // kRenderPaceNs apart: a flood wakes the thread for every slot applied.
 inline constexpr int64_t kRenderPaceNs = 16'000'000;
 inline constexpr uint64_t kRenderPaceBytes = 16384;
+// A held-back step looks at the output this often, and renders once a look
+// finds that none came since the last: the end of a flood is drawn at once
+// rather than at the end of the pace.
+inline constexpr int64_t kRenderQuietNs = 2'000'000;
 inline constexpr int64_t kCompressionIdleNs = 250'000'000;
 inline constexpr int64_t kCompressionStepNs = 1'000'000;
 // Messages handled by one drain at most: four mailboxes' worth.
@@ -71,6 +75,7 @@ struct RendererThread {
   // before the first), and the state's output bytes then.
   std::optional<int64_t> last_render_ns;
   uint64_t last_render_output = 0;
+  uint64_t pace_output = 0;  // the state's output bytes at the pace timer's last look
   std::optional<uint64_t> last_change_count;
   Renderer* renderer = nullptr;
   runtime::RendererState* state = nullptr;
@@ -119,7 +124,8 @@ void renderer_thread_render(RendererThread& thread);
 
 // The render step a wake-up asks for: at once unless the last one is less
 // than kRenderPaceNs old and kRenderPaceBytes of output came since; then
-// when the pace timer fires, which takes in every wake-up until then.
+// when the pace timer fires, which takes in every wake-up until then: at
+// the pace's end, or at its first look that finds no output since the last.
 void renderer_thread_render_paced(RendererThread& thread);
 
 // Draws unless hidden; without `forced`, only when no display link paces

@@ -346,9 +346,10 @@ TEST_F(RendererThreadTest, IdleScrollbackIsCompressedInSteps) {
 
 // Wake-ups driven by hand on a thread that never runs. Soon after a render
 // step, a wake-up for a little output renders at once; one for a flood
-// waits for the pace timer, which renders all that came since; one a pace
-// interval later renders at once. The last render's time is set ahead
-// where a slow machine must not let the interval pass.
+// waits for the pace timer, which looks again while output keeps coming and
+// renders all that came since once it stops; one a pace interval later
+// renders at once. The last render's time is set ahead where a slow machine
+// must not let the interval pass.
 TEST(RendererPaceTest, OnlyAFloodOfOutputWaitsForThePace) {
   TestRenderer r(20, 5);
   runtime::RendererMailbox mailbox;
@@ -371,8 +372,13 @@ TEST(RendererPaceTest, OnlyAFloodOfOutputWaitsForThePace) {
   output("c", 1);
   renderer_thread_render_paced(*thread);
   EXPECT_EQ(draws(), 2u);
+  for (int look = 0; look < 3; ++look) {
+    output("c", 1);
+    ASSERT_TRUE(loop_run_once(&thread->loop, 1));
+    EXPECT_EQ(draws(), 2u);
+  }
   ASSERT_TRUE(renderer_timer_running(thread->pace));
-  while (draws() == 2) ASSERT_TRUE(loop_run_once(&thread->loop, 1));
+  ASSERT_TRUE(loop_run_once(&thread->loop, 1));
   EXPECT_EQ(draws(), 3u);
   EXPECT_FALSE(renderer_timer_armed(thread->pace));
   EXPECT_NE(r.record.read<terminal::RenderDirty>([&] { return r.record.cells.back().dirty; }),

@@ -182,9 +182,18 @@ CallbackAction renderer_draw_timer_callback(void* userdata, Loop*, Completion*, 
   return CallbackAction::disarm;
 }
 
-CallbackAction renderer_pace_timer_callback(void* userdata, Loop*, Completion*, CompletionResult result) {
+CallbackAction renderer_pace_timer_callback(void* userdata, Loop* loop, Completion* completion,
+                                            CompletionResult result) {
   if (timer_ended(result, "error in pace timer err=")) return CallbackAction::disarm;
-  renderer_thread_render(*static_cast<RendererThread*>(userdata));
+  auto& thread = *static_cast<RendererThread*>(userdata);
+  const uint64_t output = thread.state->output_bytes.load(std::memory_order_relaxed);
+  const int64_t left = kRenderPaceNs - (renderer_uptime_ns() - thread.last_render_ns.value_or(0));
+  if (left > 0 && output != thread.pace_output) {
+    thread.pace_output = output;
+    completion->op.timer.next = deadline_in(loop, std::min(left, kRenderQuietNs));
+    return CallbackAction::rearm;
+  }
+  renderer_thread_render(thread);
   return CallbackAction::disarm;
 }
 
