@@ -101,6 +101,25 @@ Result<void> commit_unhinted(Screen& screen, Style before) {
   return committed;
 }
 
+Result<void> commit_viewed_unhinted(Screen& screen, StyleView& view, Style before) {
+  ScreenCursor& cursor = screen.cursor;
+  Page& page = *view.page;
+  if (Result<uint16_t> added =
+          page_style_add_unhinted(page, cursor.style, page.style_hints[page_style_hint_slot(cursor.style)]);
+      added) {
+    cursor.style_id = *added;
+    return {};
+  }
+  // The commit may copy the page, rows and all.
+  view_clear_stale(view, cursor);
+  Result<void> committed = commit_unhinted(screen, before);
+  // The page may have moved; the cells of the row are as they were.
+  const uint16_t blank = view.blank_to;
+  view = style_view(screen);
+  view.blank_to = blank;
+  return committed;
+}
+
 Result<void> set_attributes_general(Screen& screen, std::span<const uint16_t> params, uint32_t separators) {
   const StyleWords old_words = style_words(screen.cursor.style);
   AttributeIterator it{.params = params, .separators = separators};

@@ -167,6 +167,45 @@ TEST(ScreenSetAttributes, SgrsFromTheCacheMatchTheGeneralWalk) {
   }
 }
 
+// A palette colour alone is read from its bytes without the cache, at
+// every width of its index and whatever follows it: each sequence taken
+// (its bytes) with the pen the general walk gives, or left to the stream
+// (0) with the pen unchanged.
+TEST(ScreenSetAttributes, PaletteColoursFromBytes) {
+  struct Case {
+    std::string_view sgr;  // after ESC [, up to the final byte
+    std::string_view after;
+    bool taken;
+  };
+  static constexpr Case kCases[] = {
+      {"38;5;7m", "\x1b[0m", true},      {"48;5;42m", "\x1b\x1b\x1b", true}, {"38;5;255m", "\x1b[0m", true},
+      {"48;5;007m", "abcd", true},       {"38;5;300m", "\r\n", true},       {"38;5;1234m", "abcd", true},
+      {"38;5;12;1m", "ab", true},        {"58;5;9m", "abcdefgh", true},   {"38;5;m", "abcdefgh", false},
+      {"38;6;9m", "abcdefgh", false},    {"38;5;9x", "abcdefgh", false},  {"38;5;9:1m", "abcdefgh", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.sgr);
+    TestScreen s(10, 4);
+    s.screen.cursor.style = bold_style();
+    Style expected = bold_style();
+    if (c.taken) {
+      Params params(c.sgr.substr(0, c.sgr.size() - 1));
+      AttributeIterator it = params.iterator();
+      attributes_apply(it, expected);
+    }
+    const std::string bytes = "\x1b[" + std::string(c.sgr) + std::string(c.after);
+    SgrOpCache ops;
+    sgr_walk::StyleView view = sgr_walk::style_view(s.screen);
+    Result<void> result;
+    const size_t used = sgr_walk::set_attributes_from_bytes(
+        s.screen, ops, view, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), result);
+    sgr_walk::view_settle(view, s.screen.cursor.style_id);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(used, c.taken ? c.sgr.size() + 2 : 0);
+    EXPECT_TRUE(style_equal(s.screen.cursor.style, expected));
+  }
+}
+
 // The key is the bytes after ESC [ up to the first 'm' of the next 8; the
 // cache keeps lists of one or two parameters.
 TEST(ScreenSetAttributes, SgrCacheKeys) {

@@ -329,9 +329,9 @@ inline StyleView style_view(Screen& screen) {
 // view owes it.
 [[gnu::always_inline]] inline void view_release(StyleView& view, uint16_t id) {
   if (view.owed != 0) {
-    if (view.owed > 1) {
-      set_detail::add_references(view.page->style_set, view.items[id].meta.ref_count, view.owed - 1);
-    }
+    // The count is above 0 while anything is owed, so adding none changes
+    // nothing.
+    set_detail::add_references(view.page->style_set, view.items[id].meta.ref_count, view.owed - 1);
     view.owed = 0;
     return;
   }
@@ -342,7 +342,8 @@ inline StyleView style_view(Screen& screen) {
 [[gnu::always_inline]] inline uint16_t view_take_hinted(StyleView& view, const Style& style) {
   const RefCountedSetHeader& set = view.page->style_set;
   const uint16_t hint = view.page->style_hints[page_style_hint_slot(style)];
-  if (hint == 0 || hint >= set.next_id) return 0;
+  // 0 wraps to the largest id, so one comparison rules out both.
+  if (uint16_t(hint - 1) >= uint16_t(set.next_id - 1)) return 0;
   SetItemMeta& meta = view.items[hint].meta;
   if (meta.ref_count == 0 || view.items[set.next_id - 1].meta.ref_count == 0 ||
       !style_equal(view.items[hint].value, style)) {
@@ -352,6 +353,11 @@ inline StyleView style_view(Screen& screen) {
   view.owed = 1;
   return hint;
 }
+
+// The commit through the view past the page's hint: the set's own add,
+// which moves nothing, and only when the set is full the commit past the
+// hint, which may copy the page, and the view looked up again.
+[[gnu::noinline]] Result<void> commit_viewed_unhinted(Screen& screen, StyleView& view, Style before);
 
 // commit through the view, which it keeps up to date.
 [[gnu::always_inline]] inline Result<void> commit_viewed(Screen& screen, StyleView& view, StyleWords old_words,
@@ -366,14 +372,7 @@ inline StyleView style_view(Screen& screen) {
     cursor.style_id = id;
     return {};
   }
-  // The commit may copy the page, rows and all.
-  view_clear_stale(view, cursor);
-  Result<void> committed = commit_unhinted(screen, words_style(old_words));
-  // The page may have moved; the cells of the row are as they were.
-  const uint16_t blank = view.blank_to;
-  view = style_view(screen);
-  view.blank_to = blank;
-  return committed;
+  return commit_viewed_unhinted(screen, view, words_style(old_words));
 }
 
 // An SGR read from its bytes, which start ESC [ and a digit: digits and
