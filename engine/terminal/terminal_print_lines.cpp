@@ -234,29 +234,39 @@ void append_lines(PageList& list, Page& page, uint32_t cols, std::span<const uin
   }
 }
 
-// The same with a recycled row written whole in one pass and each line's
-// end found in a fixed number of steps, as walk_lines_avx2 does.
+// The same with each row written whole in one pass, blank or recycled, and
+// each line's end found in a fixed number of steps, as walk_lines_avx2
+// does; the rows are counted into the page once, after the last line.
 [[gnu::target("avx2")]] void append_lines_avx2(PageList& list, Page& page, uint32_t cols,
                                                std::span<const uint8_t> input, uint64_t tmpl, bool uncached,
                                                LineWalk& walk) {
+  // In locals: a cell store may alias anything in memory.
   const uint8_t* const bytes = input.data();
   const size_t size = input.size();
   const uint32_t total = page.capacity.cols;
   const uint32_t height = page.capacity.rows;
+  const bool stale = page.stale_rows;
+  Row* const rows = page_rows(page);
+  uint8_t* const block = page_block(page);
+  const uint32_t first = page.size.rows;
+  uint32_t y = first;
   LineWalk w = walk;
   do {
     const uint8_t* text = bytes + w.at + 2;
     const size_t readable = size - w.at - 2;
-    bool stale = false;
-    CellWord* words = add_row_for_line(list, page, stale);
-    if (!stale) {
-      terminal_print_cells_avx2(words, text, uint32_t(w.n), tmpl);
-    } else if (uncached || readable < total) {
+    Row& row = rows[y++];
+    row.dirty = 1;
+    row.cleared = 0;
+    auto* words = reinterpret_cast<CellWord*>(block + row.cells);
+    if (readable >= total && !(stale && uncached)) {
+      print_row_avx2(words, text, uint32_t(w.n), total, tmpl);
+    } else if (stale) {
       write_over_stale(words, text, readable, uint32_t(w.n), total, tmpl, uncached);
     } else {
-      print_row_avx2(words, text, uint32_t(w.n), total, tmpl);
+      terminal_print_cells_avx2(words, text, uint32_t(w.n), tmpl);
     }
-  } while (step_to_next_line_avx2(w, bytes, size, cols) && page.size.rows < height);
+  } while (step_to_next_line_avx2(w, bytes, size, cols) && y < height);
+  page_list_add_rows_written(list, page, y - first);
   walk = w;
 }
 
