@@ -24,10 +24,14 @@ class StreamTerminalPrintWriters : public ::testing::TestWithParam<bool> {
     if (GetParam() && !terminal_print_cells_avx2_supported()) GTEST_SKIP() << "no AVX2";
     terminal_print_cells_avx2_chosen = GetParam();
   }
-  void TearDown() override { terminal_print_cells_avx2_chosen = kChosen; }
+  void TearDown() override {
+    terminal_print_cells_avx2_chosen = kChosen;
+    terminal_print_lines_uncached_history_bytes = kUncachedFrom;
+  }
 
  private:
   const bool kChosen = terminal_print_cells_avx2_chosen;
+  const uint64_t kUncachedFrom = terminal_print_lines_uncached_history_bytes;
 };
 
 INSTANTIATE_TEST_SUITE_P(Writers, StreamTerminalPrintWriters, ::testing::Values(false, true),
@@ -323,28 +327,35 @@ TEST_P(StreamTerminalPrintWriters, AsciiRunsCarryHighStyleIdsAndProtection) {
 }
 
 // CR LF and the text after it, taken in one step onto recycled rows, leave
-// what CR, LF and the text each taken alone leave, with histories small and
-// large (where whole rows are written past the cache): lines of every length
-// up to past the row's end, ended by CR LF, an SGR, a lone CR or LF, a
-// piece's or a slice's end.
+// what CR, LF and the text each taken alone leave, with rows narrow enough
+// to be written whole in one pass and wider, through the cache and past it:
+// lines of every length up to past the row's end, ended by CR LF, an SGR, a
+// lone CR or LF, a piece's or a slice's end.
 TEST_P(StreamTerminalPrintWriters, LinesAfterCrLfEqualTakingEachControlAlone) {
   static constexpr const char* kEndings[] = {"\r\n", "\r\n", "\r\n", "\r\n", "\x1b[31mred\x1b[0m\r\n",
                                              "\r",    "\n",    "\r\n\r\n", "\x1b[44m\r\n\x1b[0m", "\t\r\n"};
-  constexpr uint16_t kCols = 200;
-  for (const uint64_t history : {uint64_t{1} << 20, uint64_t{5} << 20}) {
-    SCOPED_TRACE(history);
+  struct Case {
+    uint16_t cols;
+    uint64_t history;
+    bool uncached;
+  };
+  constexpr Case kCases[] = {{200, uint64_t{1} << 20, false}, {200, uint64_t{5} << 20, true},
+                             {80, uint64_t{1} << 20, false},  {80, uint64_t{5} << 20, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << c.cols << " columns, history " << c.history);
+    terminal_print_lines_uncached_history_bytes = c.uncached ? c.history - kStandardBlockBytes : c.history + 1;
     std::mt19937 rng(31);
     std::string input;
     // Enough rows to recycle the oldest pages a few times over.
-    const uint64_t lines = history / (kCols * sizeof(Cell)) * 3 / 2;
+    const uint64_t lines = c.history / (c.cols * sizeof(Cell)) * 3 / 2;
     for (uint64_t line = 0; line < lines; ++line) {
       const uint32_t pick = rng() % 16;
-      const size_t length = pick == 0 ? 0 : pick == 1 ? kCols - 2 + rng() % 5 : pick == 2 ? 240 : rng() % 120;
+      const size_t length = pick == 0 ? 0 : pick == 1 ? c.cols - 2 + rng() % 5 : pick == 2 ? 240 : rng() % 120;
       for (size_t i = 0; i < length; ++i) input += char(0x20 + rng() % 95);
       input += kEndings[rng() % std::size(kEndings)];
     }
-    BenchTerminal together(kCols, 5, history);
-    BenchTerminal apart(kCols, 5, history);
+    BenchTerminal together(c.cols, 5, c.history);
+    BenchTerminal apart(c.cols, 5, c.history);
     for (size_t at = 0; at < input.size();) {
       const std::string_view slice = std::string_view(input).substr(at, 1 + rng() % 70000);
       stream_next_slice(together.stream, slice);
@@ -358,7 +369,7 @@ TEST_P(StreamTerminalPrintWriters, LinesAfterCrLfEqualTakingEachControlAlone) {
       at += slice.size();
       ASSERT_EQ(terminal_list_words(together.terminal), terminal_list_words(apart.terminal)) << at;
     }
-    ASSERT_GT(together.terminal.active->pages.page_bytes, history - kStandardBlockBytes);
+    ASSERT_GT(together.terminal.active->pages.page_bytes, c.history - kStandardBlockBytes);
     std::vector<std::string> problems = screen_check(*together.terminal.active);
     ASSERT_TRUE(problems.empty()) << problems.front();
   }

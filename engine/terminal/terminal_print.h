@@ -68,4 +68,8 @@ size_t terminal_print_sgr_runs(Terminal& terminal, const uint8_t* bytes, size_t 
 // the last line taken, 0 for none (terminal_print_lines.cpp).
 size_t terminal_print_ascii_lines(Terminal& terminal, std::span<const uint8_t> input, size_t first);
 
+// The history size from which the lines above go onto recycled rows past
+// the cache; tests lower it to reach that writer.
+extern uint64_t terminal_print_lines_uncached_history_bytes;
+
 }  // namespace plinket::terminal

@@ -21,10 +21,14 @@
 #include "engine/terminal/terminal_print_row_avx2.h"
 
 namespace plinket::terminal {
-namespace {
 
 // A history this large has long pushed a recycled row out of the cache.
-constexpr uint64_t kUncachedRowHistoryBytes = uint64_t{4} << 20;
+// One smaller stays in the last-level cache of most processors, where
+// writing a row through the cache is quicker than past it.
+uint64_t terminal_print_lines_uncached_history_bytes = uint64_t{16} << 20;
+
+namespace {
+
 
 // A recycled row's stale cells, all `total` of them, as the run of n bytes
 // of `text` and blanks after it. `readable` bytes from `text` on are input.
@@ -47,6 +51,20 @@ void write_over_stale(CellWord* words, const uint8_t* text, size_t readable, uin
   return at + n + 4 <= size && stream_is_crlf(bytes + at + 2 + n) ? n : 0;
 }
 
+// complete_line in a fixed number of steps where the input reaches far
+// enough past the line, and 0 as well for a line longer than `cols`.
+[[gnu::target("avx2"), gnu::always_inline]] inline size_t next_line_avx2(const uint8_t* bytes, size_t size,
+                                                                          size_t at, uint32_t cols) {
+  if (size - at < 2 + kPrintRowScanBytes) {
+    const size_t n = complete_line(bytes, size, at);
+    return n <= cols ? n : 0;
+  }
+  const uint8_t* next = bytes + at + 2;
+  const size_t n = print_row_scan_avx2(next);
+  // No text, or more than a row of it, is the general path's.
+  return n <= cols && stream_is_crlf(next + n) ? n : 0;
+}
+
 // The cursor after the line of `n` cells it has just printed.
 void place_cursor_after(Terminal& terminal, Row* row, Cell* cells, size_t n, uint8_t last_byte) {
   ScreenCursor& cursor = terminal.active->cursor;
@@ -59,14 +77,26 @@ void place_cursor_after(Terminal& terminal, Row* row, Cell* cells, size_t n, uin
   cursor.page_pin->x = cursor.x;
 }
 
-// Where the lines over a screen's top rows have got to: `at` is a CR LF
-// and n the length of the text after it, which CR LF ends.
+// Where a walk over lines has got to: `at` is a CR LF and n the length of
+// the text after it, which CR LF ends; `last` the length of the line
+// before it.
 struct LineWalk {
   size_t at = 0;
   size_t n = 0;
   uint32_t lines = 0;
   size_t last = 0;
 };
+
+// Past the line just written onto the next one: false where none follows
+// that the walk takes.
+[[gnu::target("avx2"), gnu::always_inline]] inline bool step_to_next_line_avx2(LineWalk& walk, const uint8_t* bytes,
+                                                                                size_t size, uint32_t cols) {
+  walk.last = walk.n;
+  walk.at += 2 + walk.n;
+  ++walk.lines;
+  walk.n = next_line_avx2(bytes, size, walk.at, cols);
+  return walk.n != 0;
+}
 
 // A top row before a line is written over it, as the newline's clear
 // would leave it.
@@ -102,33 +132,18 @@ void walk_lines(Page& page, Row* rows, uint32_t cols, std::span<const uint8_t> i
   const uint8_t* const bytes = input.data();
   const size_t size = input.size();
   const uint32_t height = page.size.rows;
-  size_t at = walk.at;
-  size_t n = walk.n;
-  uint32_t lines = walk.lines;
-  size_t last = walk.last;
-  while (n <= cols && lines < height) {
-    CellWord* words = row_for_line(page, rows[lines]);
-    const uint8_t* text = bytes + at + 2;
-    if (size - at - 2 >= cols) {
-      print_row_avx2(words, text, uint32_t(n), cols, tmpl);
+  LineWalk w = walk;
+  do {
+    CellWord* words = row_for_line(page, rows[w.lines]);
+    const uint8_t* text = bytes + w.at + 2;
+    if (size - w.at - 2 >= cols) {
+      print_row_avx2(words, text, uint32_t(w.n), cols, tmpl);
     } else {
-      terminal_print_cells(words, text, uint32_t(n), tmpl);
-      std::memset(static_cast<void*>(words + n), 0, size_t{cols - n} * sizeof(CellWord));
+      terminal_print_cells(words, text, uint32_t(w.n), tmpl);
+      std::memset(static_cast<void*>(words + w.n), 0, size_t{cols - w.n} * sizeof(CellWord));
     }
-    last = n;
-    at += 2 + n;
-    ++lines;
-    if (size - at >= 2 + kPrintRowScanBytes) {
-      const uint8_t* next = bytes + at + 2;
-      n = print_row_scan_avx2(next);
-      // No text, or more than a row of it, is the general path's.
-      if (n == 0 || n > cols || !stream_is_crlf(next + n)) break;
-    } else {
-      n = complete_line(bytes, size, at);
-      if (n == 0) break;
-    }
-  }
-  walk = LineWalk{.at = at, .n = n, .lines = lines, .last = last};
+  } while (step_to_next_line_avx2(w, bytes, size, cols) && w.lines < height);
+  walk = w;
 }
 
 // As many whole lines as the screen has rows at most, on a screen without
@@ -185,6 +200,76 @@ size_t lines_without_history(Terminal& terminal, const uint8_t* bytes, size_t si
   return at;
 }
 
+// A row added to the last page for a line, marked as the newline and the
+// run writer leave it: its cells, and whether they still hold a recycled
+// page's content.
+[[gnu::always_inline]] inline CellWord* add_row_for_line(PageList& list, Page& page, bool& stale) {
+  stale = page_list_add_row_uncleared(list, page) != nullptr;
+  Row& row = page_row(page, page.size.rows - 1u);
+  row.dirty = 1;
+  row.cleared = 0;
+  return reinterpret_cast<CellWord*>(row_cells(page, row));
+}
+
+// Line after line into rows added to the last page while it has room and
+// each line fits its row.
+void append_lines(PageList& list, Page& page, uint32_t cols, std::span<const uint8_t> input, uint64_t tmpl,
+                  bool uncached, LineWalk& walk) {
+  const uint8_t* bytes = input.data();
+  const uint32_t total = page.capacity.cols;
+  while (walk.n <= cols && page.size.rows < page.capacity.rows) {
+    const uint8_t* text = bytes + walk.at + 2;
+    bool stale = false;
+    CellWord* words = add_row_for_line(list, page, stale);
+    if (stale) {
+      write_over_stale(words, text, input.size() - walk.at - 2, uint32_t(walk.n), total, tmpl, uncached);
+    } else {
+      terminal_print_cells(words, text, uint32_t(walk.n), tmpl);
+    }
+    walk.last = walk.n;
+    walk.at += 2 + walk.n;
+    ++walk.lines;
+    walk.n = complete_line(bytes, input.size(), walk.at);
+    if (walk.n == 0) break;
+  }
+}
+
+// The same with each row written whole in one pass, blank or recycled, and
+// each line's end found in a fixed number of steps, as walk_lines_avx2
+// does; the rows are counted into the page once, after the last line.
+[[gnu::target("avx2")]] void append_lines_avx2(PageList& list, Page& page, uint32_t cols,
+                                               std::span<const uint8_t> input, uint64_t tmpl, bool uncached,
+                                               LineWalk& walk) {
+  // In locals: a cell store may alias anything in memory.
+  const uint8_t* const bytes = input.data();
+  const size_t size = input.size();
+  const uint32_t total = page.capacity.cols;
+  const uint32_t height = page.capacity.rows;
+  const bool stale = page.stale_rows;
+  Row* const rows = page_rows(page);
+  uint8_t* const block = page_block(page);
+  const uint32_t first = page.size.rows;
+  uint32_t y = first;
+  LineWalk w = walk;
+  do {
+    const uint8_t* text = bytes + w.at + 2;
+    const size_t readable = size - w.at - 2;
+    Row& row = rows[y++];
+    row.dirty = 1;
+    row.cleared = 0;
+    auto* words = reinterpret_cast<CellWord*>(block + row.cells);
+    if (readable >= total && !(stale && uncached)) {
+      print_row_avx2(words, text, uint32_t(w.n), total, tmpl);
+    } else if (stale) {
+      write_over_stale(words, text, readable, uint32_t(w.n), total, tmpl, uncached);
+    } else {
+      terminal_print_cells_avx2(words, text, uint32_t(w.n), tmpl);
+    }
+  } while (step_to_next_line_avx2(w, bytes, size, cols) && y < height);
+  page_list_add_rows_written(list, page, y - first);
+  walk = w;
+}
+
 }  // namespace
 
 size_t terminal_print_ascii_lines(Terminal& terminal, std::span<const uint8_t> input, size_t first) {
@@ -211,40 +296,23 @@ size_t terminal_print_ascii_lines(Terminal& terminal, std::span<const uint8_t> i
   const uint32_t total = page.capacity.cols;
   const uint64_t tmpl =
       std::bit_cast<uint64_t>(Cell{.protected_ = cursor.protected_, .semantic_content = cursor.semantic_content});
-  const bool uncached = terminal_print_cells_avx2_chosen && list.page_bytes >= kUncachedRowHistoryBytes;
-  size_t at = 0;
-  uint32_t lines = 0;
-  size_t last = 0;
-  Row* row = nullptr;
-  Cell* cells = nullptr;
-  // At the top of each turn, `at` is a CR LF and n the length of the text
-  // after it, which CR LF ends; one that wraps stops the loop.
-  while (n <= cols && page.size.rows < page.capacity.rows) {
-    const uint8_t* text = bytes + at + 2;
-    const size_t readable = size - at - 2;
-    Cell* stale = page_list_add_row_uncleared(list, page);
-    row = &page_row(page, page.size.rows - 1u);
-    cells = row_cells(page, *row);
-    row->dirty = 1;
-    row->cleared = 0;
-    auto* words = reinterpret_cast<CellWord*>(cells);
-    if (stale != nullptr) {
-      write_over_stale(words, text, readable, uint32_t(n), total, tmpl, uncached);
-    } else {
-      terminal_print_cells(words, text, uint32_t(n), tmpl);
-    }
-    last = n;
-    at += 2 + n;
-    ++lines;
-    n = complete_line(bytes, size, at);
-    if (n == 0) break;
+  const bool uncached = terminal_print_cells_avx2_chosen && list.page_bytes >= terminal_print_lines_uncached_history_bytes;
+  LineWalk walk{.n = n};
+  if (terminal_print_cells_avx2_chosen && total >= 4 && total <= kPrintRowScanCols) {
+    append_lines_avx2(list, page, cols, input, tmpl, uncached, walk);
+  } else {
+    append_lines(list, page, cols, input, tmpl, uncached, walk);
   }
+  const size_t at = walk.at;
+  const uint32_t lines = walk.lines;
   if (lines == 0) return 0;
+  Row* row = &page_row(page, page.size.rows - 1u);
+  Cell* cells = row_cells(page, *row);
   // As each newline and run leaves them, for the last line.
   screen.images.revision += 2u * lines;
   cursor.page_row->dirty = 1;
   cursor.page_pin->y = uint16_t(page.size.rows - 1u);
-  place_cursor_after(terminal, row, cells, last, bytes[at - 1]);
+  place_cursor_after(terminal, row, cells, walk.last, bytes[at - 1]);
   return at;
 }
 

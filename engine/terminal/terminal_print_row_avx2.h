@@ -1,7 +1,8 @@
 // A whole row of a line of plain text, and the length of the line after it,
 // each in a fixed number of vector steps: no loop's count, and so no branch,
 // follows a line's length. For rows the cache holds, as a screen without
-// history has. Only for functions built for AVX2.
+// history and a history of a few megabytes have. Only for functions built
+// for AVX2.
 #pragma once
 
 #include <immintrin.h>
@@ -30,45 +31,50 @@ namespace print_row_detail {
   return uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(0x20), v)));
 }
 
-// Column c of a line of n cells keeps its cell where the word at
-// kRowKeep + c - n is all ones: the four lanes' masks are one load.
-inline constexpr uint32_t kRowKeep = 128;
-alignas(64) inline constexpr auto kRowKeepWords = [] {
-  std::array<uint64_t, 2 * kRowKeep> words{};
-  for (uint32_t i = 0; i < kRowKeep; ++i) words[i] = ~uint64_t{0};
+// Column c of a line of n cells takes its byte shifted by the word at
+// kRowShift + c - n: to the codepoint's place before the line's end, and
+// out of the word (a shift of 64 leaves 0) from it on. The four lanes'
+// shifts are one load, and the shift is the mask.
+inline constexpr uint32_t kRowShift = 128;
+alignas(64) inline constexpr auto kRowShiftWords = [] {
+  std::array<uint64_t, 2 * kRowShift> words{};
+  for (uint32_t i = 0; i < 2 * kRowShift; ++i) words[i] = i < kRowShift ? kCellCodepointShift : 64;
   return words;
 }();
 
 // Four cells of the bytes from `text + at` on, those from the line's end
-// on cleared; `keep` is the mask words for column 0.
+// on cleared; `shift` is the shift words for column 0.
 template <bool kBlank>
 [[gnu::target("avx2"), gnu::always_inline]] inline void store_four_masked(CellWord* words, const uint8_t* text,
-                                                                           size_t at, const uint64_t* keep,
+                                                                           size_t at, const uint64_t* shift,
                                                                            __m256i tmpl) {
   uint32_t bytes;
   std::memcpy(&bytes, text + at, sizeof bytes);
-  __m256i cells = _mm256_slli_epi64(_mm256_cvtepu8_epi64(_mm_cvtsi32_si128(int(bytes))), kCellCodepointShift);
-  if constexpr (!kBlank) cells = _mm256_or_si256(cells, tmpl);
-  const __m256i mask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keep + at));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(words + at), _mm256_and_si256(cells, mask));
+  const __m256i by = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shift + at));
+  __m256i cells = _mm256_sllv_epi64(_mm256_cvtepu8_epi64(_mm_cvtsi32_si128(int(bytes))), by);
+  if constexpr (!kBlank) {
+    const __m256i keep = _mm256_cmpgt_epi64(_mm256_set1_epi64x(64), by);
+    cells = _mm256_or_si256(cells, _mm256_and_si256(tmpl, keep));
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(words + at), cells);
 }
 
 template <bool kBlank>
 [[gnu::target("avx2"), gnu::always_inline]] inline void print_row(CellWord* words, const uint8_t* text, uint32_t n,
                                                                    uint32_t total, uint64_t tmpl) {
   const __m256i t = _mm256_set1_epi64x(int64_t(tmpl));
-  const uint64_t* keep = kRowKeepWords.data() + kRowKeep - n;
+  const uint64_t* shift = kRowShiftWords.data() + kRowShift - n;
   // One index into the three arrays keeps the loop to its stores.
   size_t i = 0;
   for (; i + 16 <= total; i += 16) {
-    store_four_masked<kBlank>(words, text, i, keep, t);
-    store_four_masked<kBlank>(words, text, i + 4, keep, t);
-    store_four_masked<kBlank>(words, text, i + 8, keep, t);
-    store_four_masked<kBlank>(words, text, i + 12, keep, t);
+    store_four_masked<kBlank>(words, text, i, shift, t);
+    store_four_masked<kBlank>(words, text, i + 4, shift, t);
+    store_four_masked<kBlank>(words, text, i + 8, shift, t);
+    store_four_masked<kBlank>(words, text, i + 12, shift, t);
   }
-  for (; i + 4 <= total; i += 4) store_four_masked<kBlank>(words, text, i, keep, t);
+  for (; i + 4 <= total; i += 4) store_four_masked<kBlank>(words, text, i, shift, t);
   // The last one to three with the cells before them again, the same words.
-  if (i < total) store_four_masked<kBlank>(words, text, total - 4, keep, t);
+  if (i < total) store_four_masked<kBlank>(words, text, total - 4, shift, t);
 }
 
 }  // namespace print_row_detail
@@ -81,7 +87,10 @@ template <bool kBlank>
   using print_row_detail::stops32;
   const uint64_t low = stops32(text) | stops32(text + 32) << 32;
   const uint64_t high = (stops32(text + 64) | stops32(text + 96) << 32) | uint64_t{1} << 63;
-  return low != 0 ? uint32_t(std::countr_zero(low)) : 64 + uint32_t(std::countr_zero(high));
+  // Arithmetic, not a branch, picks the half: which one holds the end
+  // follows the line's length. countr_zero(0) is 64.
+  const auto in_high = uint32_t(std::countr_zero(high)) & -uint32_t(low == 0);
+  return uint32_t(std::countr_zero(low)) + in_high;
 }
 
 // The `total` cells of a row: those of the n bytes from `text` on in the

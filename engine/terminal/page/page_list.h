@@ -194,6 +194,15 @@ inline Cell* page_list_add_row_uncleared(PageList& list, Page& last) {
   return stale;
 }
 
+// `count` rows added at once to the last page, which has room for them, as
+// page_list_add_row_uncleared adds each; the caller has written their cells.
+inline void page_list_add_rows_written(PageList& list, Page& last, uint32_t count) {
+  list.change_count = (list.change_count + count) & kChangeCountMask;
+  last.size.rows = uint16_t(last.size.rows + count);
+  if (last.size.rows == last.capacity.rows) last.stale_rows = false;
+  list.total_rows += count;
+}
+
 inline void page_list_add_row_in_last_page(PageList& list, Page& last) {
   if (Cell* stale = page_list_add_row_uncleared(list, last)) {
     std::memset(static_cast<void*>(stale), 0, size_t{last.capacity.cols} * sizeof(Cell));
