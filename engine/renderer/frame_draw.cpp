@@ -76,8 +76,17 @@ Result<void> build_pipelines(FrameDraw& draw, Renderer& renderer) {
     return fail(pipelines.error());
   }
   draw.pipelines = *pipelines;
+  draw.built_since_frame = true;
+  renderer.marks.blocks_freed = true;
   renderer.marks.custom_shaders_present = !draw.pipelines->custom.empty();
   return {};
+}
+
+// By the first frame after a build the driver has made its shader variants
+// too: the compiler's own memory is no longer needed.
+void release_compiler(FrameDraw& draw) {
+  draw.built_since_frame = false;
+  gl::pipeline_compiler_release();
 }
 
 // Steps 9 and 10, and a target the view still holds is replaced rather than
@@ -108,6 +117,7 @@ Result<void> prepare_slot(FrameDraw& draw, Renderer& renderer, FrameState& slot,
       !resized) {
     return resized;
   }
+  renderer.marks.blocks_freed = true;
   slot.target_generation = renderer.pipeline_generation;
   return {};
 }
@@ -470,6 +480,7 @@ void frame_completed(FrameDraw& draw, Renderer& renderer, FrameState& slot, bool
   }
   if (draw.unhealthy.exchange(failed) != failed) post_health(renderer, failed);
   frame_semaphore_post(draw.chain);
+  if (draw.built_since_frame) release_compiler(draw);
 }
 
 Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool synchronous) {
