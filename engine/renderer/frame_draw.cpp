@@ -176,7 +176,10 @@ Result<uint32_t> sync_text(FrameDraw& draw, FrameState& slot, const CellContents
 
 Result<void> sync_atlas(FrameDraw& draw, const font::Atlas& atlas, GpuTexture& texture, uint64_t& uploaded) {
   const uint64_t modified = atlas.modified.load(std::memory_order_acquire);
-  if (modified <= uploaded) return {};
+  // An atlas still all zero (the colour atlas of a screen without emoji)
+  // samples as the slot's 1 x 1 texture does; copied, it would hold a
+  // texture of the atlas's size in every slot (1 MiB each for colour).
+  if (modified <= uploaded || modified == font::kAtlasUnwritten) return {};
   uploaded = modified;
   return atlas_texture_sync(draw.device, atlas, texture);
 }
