@@ -30,6 +30,8 @@ struct AtlasNode {
 
 inline constexpr uint32_t kAtlasSize = 512;
 inline constexpr size_t kAtlasNodeCapacity = 64;
+// `modified` of an atlas nothing was written to yet.
+inline constexpr uint64_t kAtlasUnwritten = 1;
 
 // Packing and glyph writes are the renderer's; a 1-pixel border stays
 // unused. The renderer bumps `modified` after every write so that uploads
@@ -38,7 +40,7 @@ struct Atlas {
   std::span<uint8_t> data;  // size × size × bytes per pixel, zero-filled
   std::span<AtlasNode> nodes_storage;
   size_t node_count = 0;
-  std::atomic<uint64_t> modified{1};
+  std::atomic<uint64_t> modified{kAtlasUnwritten};
   std::atomic<uint64_t> resized{0};
   uint32_t size = kAtlasSize;
   AtlasFormat format = AtlasFormat::grayscale;

@@ -76,8 +76,17 @@ Result<void> build_pipelines(FrameDraw& draw, Renderer& renderer) {
     return fail(pipelines.error());
   }
   draw.pipelines = *pipelines;
+  draw.built_since_frame = true;
+  renderer.marks.blocks_freed = true;
   renderer.marks.custom_shaders_present = !draw.pipelines->custom.empty();
   return {};
+}
+
+// By the first frame after a build the driver has made its shader variants
+// too: the compiler's own memory is no longer needed.
+void release_compiler(FrameDraw& draw) {
+  draw.built_since_frame = false;
+  gl::pipeline_compiler_release();
 }
 
 // Steps 9 and 10, and a target the view still holds is replaced rather than
@@ -108,6 +117,7 @@ Result<void> prepare_slot(FrameDraw& draw, Renderer& renderer, FrameState& slot,
       !resized) {
     return resized;
   }
+  renderer.marks.blocks_freed = true;
   slot.target_generation = renderer.pipeline_generation;
   return {};
 }
@@ -166,7 +176,10 @@ Result<uint32_t> sync_text(FrameDraw& draw, FrameState& slot, const CellContents
 
 Result<void> sync_atlas(FrameDraw& draw, const font::Atlas& atlas, GpuTexture& texture, uint64_t& uploaded) {
   const uint64_t modified = atlas.modified.load(std::memory_order_acquire);
-  if (modified <= uploaded) return {};
+  // An atlas still all zero (the colour atlas of a screen without emoji)
+  // samples as the slot's 1 x 1 texture does; copied, it would hold a
+  // texture of the atlas's size in every slot (1 MiB each for colour).
+  if (modified <= uploaded || modified == font::kAtlasUnwritten) return {};
   uploaded = modified;
   return atlas_texture_sync(draw.device, atlas, texture);
 }
@@ -470,6 +483,7 @@ void frame_completed(FrameDraw& draw, Renderer& renderer, FrameState& slot, bool
   }
   if (draw.unhealthy.exchange(failed) != failed) post_health(renderer, failed);
   frame_semaphore_post(draw.chain);
+  if (draw.built_since_frame) release_compiler(draw);
 }
 
 Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool synchronous) {

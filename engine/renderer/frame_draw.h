@@ -61,6 +61,9 @@ struct FrameDraw {
   std::span<CellText> text_scratch;  // the text lists end to end; grows only
   std::atomic<bool> unhealthy{false};
   bool device_chosen = false;  // a device was looked for (once)
+  // Pipelines were built since the last frame completed: the compiler's
+  // memory goes back once one has.
+  bool built_since_frame = false;
   FrameImageHooks images;
 };
 

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "engine/config/record/config_test_util.h"
+#include "engine/renderer/atlas.h"
 #include "engine/renderer/cell_rebuild_test_util.h"
 #include "engine/renderer/frame_image_draw.h"
 #include "engine/renderer/metal_test_util.h"
@@ -130,6 +132,27 @@ TEST_F(FrameDrawTest, TheTerminalsTextReachesTheShownPixels) {
   EXPECT_EQ(blank.a, 255);
   EXPECT_LT(blank.r + blank.g + blank.b, 30);
   iosurface::frame_release(frame);
+}
+
+// The colour atlas of a screen without colour glyphs is all zero, and the
+// slots keep their 1 x 1 textures for it until something is written there.
+TEST_F(FrameDrawTest, TheColourAtlasIsCopiedOnlyOnceWrittenTo) {
+  const auto widest = [&](GpuTexture FrameState::*texture) {
+    uint64_t width = 0;
+    for (const FrameState& slot : draw_.chain.slots) width = std::max(width, (slot.*texture).width);
+    return width;
+  };
+  start(4, 2);
+  update("X");
+  ASSERT_TRUE(draw(true));
+  EXPECT_EQ(widest(&FrameState::color), 1u);
+  EXPECT_EQ(widest(&FrameState::grayscale), grid_->atlas_grayscale.size);
+
+  const std::array<uint8_t, 4> pixel{0, 0, 255, 255};
+  atlas_write(grid_->atlas_color, AtlasRegion{1, 1, 1, 1}, pixel.data(), pixel.size());
+  update("Y");
+  ASSERT_TRUE(draw(true));
+  EXPECT_EQ(widest(&FrameState::color), grid_->atlas_color.size);
 }
 
 // The window's background, translucent here, and a cell's own background

@@ -101,6 +101,9 @@ struct RendererMarks {
   bool shaders_stale = true;
   bool custom_shaders_present = false;
   bool focus_changed = false;
+  // A draw built pipelines or made frame-sized targets, freeing what they
+  // replaced and what building took: the pages go back once drawing settles.
+  bool blocks_freed = false;
 };
 
 // Invariants: `config` is the renderer's own snapshot and never null after

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "engine/base/crash.h"
 #include "engine/base/log.h"
@@ -226,6 +227,9 @@ void renderer_thread_draw_frame(RendererThread& thread, bool forced) {
   if (Result<void> drawn = hooks.draw_now(hooks.ctx, renderer, false); !drawn) {
     log_warn(kScope, "error drawing err={}", drawn.error());
   }
+  bool freed = false;
+  renderer_with_draw_mutex(renderer, [&] { freed = std::exchange(renderer.marks.blocks_freed, false); });
+  if (freed) renderer_timer_reset(thread, thread.settle, kSettleNs, renderer_settle_timer_callback);
 }
 
 QosClass renderer_thread_qos(const RendererThreadFlags& flags) {

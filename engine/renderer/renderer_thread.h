@@ -36,6 +36,9 @@ inline constexpr uint64_t kRenderPaceBytes = 16384;
 inline constexpr int64_t kRenderQuietNs = 2'000'000;
 inline constexpr int64_t kCompressionIdleNs = 250'000'000;
 inline constexpr int64_t kCompressionStepNs = 1'000'000;
+// How long drawing stays quiet after a draw that freed large blocks before
+// malloc gives the free pages back.
+inline constexpr int64_t kSettleNs = 1'000'000'000;
 // Messages handled by one drain at most: four mailboxes' worth.
 inline constexpr uint32_t kDrainMessageLimit = 256;
 inline constexpr size_t kRendererThreadStackSize = 16u << 20;
@@ -71,6 +74,7 @@ struct RendererThread {
   RendererTimer cursor;
   RendererTimer compression;
   RendererTimer pace;
+  RendererTimer settle;
   // When the last render step began, on the renderer's uptime clock (none
   // before the first), and the state's output bytes then.
   std::optional<int64_t> last_render_ns;
@@ -187,5 +191,7 @@ CallbackAction renderer_cursor_cancel_callback(void* userdata, Loop* loop, Compl
                                                CompletionResult result);
 CallbackAction renderer_compression_timer_callback(void* userdata, Loop* loop, Completion* completion,
                                                    CompletionResult result);
+CallbackAction renderer_settle_timer_callback(void* userdata, Loop* loop, Completion* completion,
+                                              CompletionResult result);
 
 }  // namespace plinket::renderer

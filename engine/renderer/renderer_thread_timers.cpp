@@ -2,6 +2,7 @@
 // custom-shader animation and frame-update deadlines, the pace timer that
 // holds back a render step woken too soon after the last, and the
 // scrollback compression that runs while the terminal stays unchanged.
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -179,6 +180,15 @@ CallbackAction renderer_draw_timer_callback(void* userdata, Loop*, Completion*, 
     renderer_thread_draw_frame(thread, false);
     renderer_sync_draw_timer(thread);
   }
+  return CallbackAction::disarm;
+}
+
+// malloc keeps the blocks a draw freed in the drawing thread's arena (a
+// start-up's shader builds and frame targets: about 10 MiB on the software
+// driver) unless asked to give them back.
+CallbackAction renderer_settle_timer_callback(void*, Loop*, Completion*, CompletionResult result) {
+  if (timer_ended(result, "error in settle timer err=")) return CallbackAction::disarm;
+  malloc_trim(0);
   return CallbackAction::disarm;
 }
 

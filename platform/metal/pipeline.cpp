@@ -179,6 +179,8 @@ void describe_layout(GLuint vertex_array, const VertexLayout& layout) {
 
 }  // namespace
 
+void pipeline_compiler_release() { glReleaseShaderCompiler(); }
+
 std::optional<Pipeline> pipeline_create(const PipelineDescriptor& descriptor, std::string* log) {
   Pipeline pipeline{.blending = descriptor.blending, .shared_program = device_current_is_grouped()};
   pipeline.program = pipeline.shared_program

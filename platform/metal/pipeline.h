@@ -54,6 +54,12 @@ std::optional<Pipeline> pipeline_create(const PipelineDescriptor& descriptor, st
 // On a device of the group that made it.
 void pipeline_release(Pipeline& pipeline);
 
+// Lets the driver free what its compiler keeps for the next program (Mesa's
+// built-in functions, about 6 MiB on the software driver); a later compile
+// makes it again. Inside a drawing scope, once the programs a frame needs
+// are linked.
+void pipeline_compiler_release();
+
 // How many programs no pipeline uses the group keeps linked.
 inline constexpr size_t kKeptUnusedPrograms = 16;
 

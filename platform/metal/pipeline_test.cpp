@@ -116,5 +116,17 @@ TEST_F(SharedProgramsTest, KeepsAFewUnusedAndNeverOneInUse) {
   pipeline_release(in_use);
 }
 
+// The driver's compiler lets go of what it kept and is back for the next
+// program; a program linked before still draws.
+TEST_F(SharedProgramsTest, ProgramsLinkAndDrawAfterTheCompilerIsReleased) {
+  Pipeline before = make_pipeline(green_fragment(200));
+  pipeline_compiler_release();
+  Pipeline after = make_pipeline(green_fragment(201));
+  EXPECT_EQ(draw_one_pixel(before), kGreen);
+  EXPECT_EQ(draw_one_pixel(after), kGreen);
+  pipeline_release(after);
+  pipeline_release(before);
+}
+
 }  // namespace
 }  // namespace orvane::metal

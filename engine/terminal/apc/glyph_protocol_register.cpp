@@ -1,5 +1,5 @@
 // The register command: options from the key fields, the base64 payload
-// decoded into a fixed working buffer, and the outline read as one simple
+// decoded into a block of the registration's own, and the outline read as one simple
 // glyph description of a TrueType glyf table. The first failing check
 // decides the reason the program is told.
 #include <algorithm>
@@ -146,16 +146,22 @@ Result<void> read_options(const Fields& f, GlyphRecord& record) {
   return {};
 }
 
-Result<std::span<const uint8_t>> decode_payload(std::string_view payload) {
+// Into a block of `allocator` as large as the decoded bytes, which the
+// caller frees. A buffer kept per thread would take 64 KiB of static TLS in
+// every thread of the process.
+Result<std::span<uint8_t>> decode_payload(std::string_view payload, const Allocator& allocator) {
   if (payload.size() % 4 != 0) return fail(Error::MalformedPayload);
   size_t trailing = 0;
   for (size_t i = payload.size(); i > 0 && trailing < 2 && payload[i - 1] == '='; --i) ++trailing;
   size_t decoded = payload.size() / 4 * 3 - trailing;
   if (decoded > kPayloadMax) return fail(Error::PayloadTooLarge);
-  thread_local std::array<uint8_t, kPayloadMax> work;
-  std::optional<size_t> length = base64_decode(payload, Base64Padding::required, work.data());
-  if (!length) return fail(Error::MalformedPayload);
-  return std::span<const uint8_t>(work.data(), *length);
+  if (decoded == 0) return std::span<uint8_t>{};
+  std::span<uint8_t> bytes = allocator.alloc_array<uint8_t>(decoded);
+  if (bytes.empty()) return fail(Error::OutOfMemory);
+  std::optional<size_t> length = base64_decode(payload, Base64Padding::required, bytes.data());
+  if (length == decoded) return bytes;
+  allocator.free_array(bytes);
+  return fail(Error::MalformedPayload);
 }
 
 struct Reader {
@@ -280,9 +286,11 @@ Result<void> register_glyph(const Allocator& allocator, GlyphRegistry& registry,
   codepoint = *cp;
   GlyphRecord record;
   if (Result<void> options = read_options(fields, record); !options) return options;
-  Result<std::span<const uint8_t>> outline = decode_payload(payload);
+  Result<std::span<uint8_t>> outline = decode_payload(payload, allocator);
   if (!outline) return fail(outline.error());
-  if (Result<void> read = read_outline(*outline, allocator, record); !read) return read;
+  Result<void> read = read_outline(*outline, allocator, record);
+  allocator.free_array(*outline);
+  if (!read) return read;
   Error error = Error::OutOfMemory;
   if (!glyph_protocol_in_namespace(codepoint)) {
     error = Error::OutOfNamespace;

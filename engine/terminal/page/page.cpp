@@ -136,11 +136,11 @@ Page page_init(std::span<uint8_t> memory, const PageCapacity& capacity) {
 }
 
 PageCapacity page_row_range_capacity(const Page& page, uint32_t first, uint32_t end) {
-  // Ids are 16 bits: one bit each marks the ones already counted.
-  static thread_local std::bitset<65536> styles_seen;
-  static thread_local std::bitset<65536> links_seen;
-  styles_seen.reset();
-  links_seen.reset();
+  // Ids are 16 bits: one bit each marks the ones already counted. On the
+  // stack rather than thread_local, where they would take 16 KiB of static
+  // TLS in every thread of the process.
+  std::bitset<65536> styles_seen;
+  std::bitset<65536> links_seen;
   uint64_t styles = 0;
   uint64_t links = 0;
   uint64_t grapheme_bytes = 0;
