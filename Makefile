@@ -24,8 +24,18 @@ $(BUILD_TEST)/build.ninja:
 build-test: setup $(BUILD_TEST)/build.ninja
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 
-test: build-test
-	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) --output-on-failure --timeout 300
+# The ThreadSanitizer build runs beside the sanitizer build and its tests at
+# idle priority: it takes only the CPU they leave (links, the waits of the
+# display tests), and is mostly done by the time its own tests run.
+test: setup $(BUILD_TEST)/build.ninja $(BUILD_TSAN)/build.ninja
+	@if chrt --idle 0 true 2>/dev/null; then idle="chrt --idle 0"; else idle="nice -n 19"; fi; \
+	  setsid $$idle cmake --build $(BUILD_TSAN) --target $(TSAN_TARGETS) -j $(JOBS) >$(BUILD_TSAN)/beside.log 2>&1 & \
+	  beside=$$!; \
+	  cmake --build $(BUILD_TEST) -j $(JOBS) && \
+	    (cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) --output-on-failure --timeout 300); \
+	  status=$$?; \
+	  if [ $$status -ne 0 ]; then kill -- -$$beside 2>/dev/null; fi; \
+	  wait $$beside; exit $$status
 	@$(MAKE) --no-print-directory test-tsan
 
 # The engine's thread, loop and wake-up tests, the search thread's and the pty
@@ -33,8 +43,11 @@ test: build-test
 $(BUILD_TSAN)/build.ninja:
 	cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPLINKET_TSAN=ON -DPLINKET_BENCHMARKS=OFF -DPLINKET_UNITY=$(UNITY)
 
+TSAN_TARGETS = plinket_base_tsan_test plinket_runtime_tsan_test plinket_termio_tsan_test plinket_renderer_tsan_test \
+  plinket_tui_tsan_test plinket_surface_tsan_test platform_dispatch_tsan_test
+
 test-tsan: setup $(BUILD_TSAN)/build.ninja
-	cmake --build $(BUILD_TSAN) --target plinket_base_tsan_test plinket_runtime_tsan_test plinket_termio_tsan_test plinket_renderer_tsan_test plinket_tui_tsan_test plinket_surface_tsan_test platform_dispatch_tsan_test -j $(JOBS)
+	cmake --build $(BUILD_TSAN) --target $(TSAN_TARGETS) -j $(JOBS)
 	cd $(BUILD_TSAN) && TSAN_OPTIONS=suppressions=$(CURDIR)/cmake/tsan.supp ctest -L tsan -j $(JOBS) --output-on-failure
 
 $(BUILD_RELEASE)/build.ninja:

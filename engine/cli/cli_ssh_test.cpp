@@ -202,8 +202,11 @@ TEST(CliSsh, FailuresFallBackToThePlainTerm) {
     for (const std::string& e : c.extra) extra.push_back(substitute(e));
     test::ToolRun run = home.run({"--forward-env=false", "host"}, extra, c.probe);
     EXPECT_EQ(run.status, c.status) << c.extra.size();
-    // Start-up may log its own complaint about a missing home first.
-    EXPECT_TRUE(run.err.ends_with(substitute(c.err))) << run.err;
+    // Start-up may log its own complaint about a missing home, from another
+    // thread, before or after the lines of the case.
+    std::string err = run.err;
+    for (size_t at; (at = err.find("error: NoHomeDir\n")) != std::string::npos;) err.erase(at, 17);
+    EXPECT_TRUE(err.ends_with(substitute(c.err))) << run.err;
     const std::string log = home.log();
     EXPECT_TRUE(log.ends_with("[host] " + std::string(c.last_run_term) + "\n")) << log;
     EXPECT_EQ(std::filesystem::exists(home.root / "state/plinket/ssh_cache"), c.recorded);
