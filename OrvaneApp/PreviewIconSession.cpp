@@ -1,9 +1,9 @@
 #include "OrvaneApp/PreviewIconSession.h"
 
-#include <curl/curl.h>
-
 #include <cctype>
-#include <mutex>
+#include <memory>
+
+#include "platform/foundation/CurlLibrary.h"
 
 namespace orvane {
 
@@ -47,13 +47,9 @@ std::optional<std::string> base64Decoded(std::string_view text) {
   return out;
 }
 
-void initialiseOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 // One request's state between curl's callbacks.
 struct Exchange {
+  const platform::CurlLibrary* library = nullptr;
   CURL* curl = nullptr;
   const platform::URL* url = nullptr;
   PreviewIconTransfer* transfer = nullptr;
@@ -83,7 +79,7 @@ size_t onHeader(char* bytes, size_t size, size_t count, void* user) {
   }
   // The end of one response's headers.
   long status = 0;
-  curl_easy_getinfo(exchange->curl, CURLINFO_RESPONSE_CODE, &status);
+  exchange->library->easy_getinfo(exchange->curl, CURLINFO_RESPONSE_CODE, &status);
   if (status >= 100 && status < 200) return length;
   if (status >= 300 && status < 400 && exchange->location) {
     if (std::optional<platform::URL> to = exchange->url->resolving(*exchange->location);
@@ -93,7 +89,7 @@ size_t onHeader(char* bytes, size_t size, size_t count, void* user) {
     }
   }
   curl_off_t declared = -1;
-  curl_easy_getinfo(exchange->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+  exchange->library->easy_getinfo(exchange->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
   return exchange->transfer->response(status, static_cast<int64_t>(declared)) ? length : 0;
 }
 
@@ -112,11 +108,12 @@ class CurlSession final : public PreviewIconSession {
       if (!bytes) return false;
       return transfer.response(std::nullopt, static_cast<int64_t>(bytes->size())) && transfer.data(*bytes);
     }
-    initialiseOnce();
+    const platform::CurlLibrary* library = platform::curlLibrary();
+    if (library == nullptr) return false;
     platform::URL current = url;
     for (int hop = 0; hop <= redirectLimit; ++hop) {
       std::optional<platform::URL> next;
-      const bool ended = once(current, userAgent, transfer, next);
+      const bool ended = once(*library, current, userAgent, transfer, next);
       if (!next) return ended;
       current = std::move(*next);
     }
@@ -124,32 +121,33 @@ class CurlSession final : public PreviewIconSession {
   }
 
  private:
-  static bool once(const platform::URL& url, const std::optional<std::string>& userAgent,
-                   PreviewIconTransfer& transfer, std::optional<platform::URL>& next) {
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+  static bool once(const platform::CurlLibrary& library, const platform::URL& url,
+                   const std::optional<std::string>& userAgent, PreviewIconTransfer& transfer,
+                   std::optional<platform::URL>& next) {
+    std::unique_ptr<CURL, decltype(library.easy_cleanup)> curl(library.easy_init(), library.easy_cleanup);
     if (!curl) return false;
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, &curl_slist_free_all);
-    headers.reset(curl_slist_append(headers.release(), "Accept: image/*"));
+    std::unique_ptr<curl_slist, decltype(library.slist_free_all)> headers(nullptr, library.slist_free_all);
+    headers.reset(library.slist_append(headers.release(), "Accept: image/*"));
     // A line break in the agent would split the request.
     if (userAgent && userAgent->find_first_of("\r\n") == std::string::npos)
-      headers.reset(curl_slist_append(headers.release(), ("User-Agent: " + *userAgent).c_str()));
-    Exchange exchange{curl.get(), &url, &transfer, {}, {}};
+      headers.reset(library.slist_append(headers.release(), ("User-Agent: " + *userAgent).c_str()));
+    Exchange exchange{&library, curl.get(), &url, &transfer, {}, {}};
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.absoluteString().c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, resourceTimeout);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, requestTimeout);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, requestTimeout);
-    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &onHeader);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &exchange);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &onData);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &exchange);
-    const CURLcode result = curl_easy_perform(c);
+    library.easy_setopt(c, CURLOPT_URL, url.absoluteString().c_str());
+    library.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    library.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    library.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    library.easy_setopt(c, CURLOPT_TIMEOUT, resourceTimeout);
+    library.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, requestTimeout);
+    library.easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    library.easy_setopt(c, CURLOPT_LOW_SPEED_TIME, requestTimeout);
+    library.easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    library.easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    library.easy_setopt(c, CURLOPT_HEADERFUNCTION, &onHeader);
+    library.easy_setopt(c, CURLOPT_HEADERDATA, &exchange);
+    library.easy_setopt(c, CURLOPT_WRITEFUNCTION, &onData);
+    library.easy_setopt(c, CURLOPT_WRITEDATA, &exchange);
+    const CURLcode result = library.easy_perform(c);
     next = std::move(exchange.follow);
     return result == CURLE_OK;
   }

@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <openssl/evp.h>
 #include <unicode/datefmt.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -17,6 +16,7 @@
 #include <memory>
 
 #include "OrvaneApp/TerminalSnapshot.h"
+#include "platform/foundation/CryptoLibrary.h"
 
 namespace orvane {
 
@@ -29,10 +29,15 @@ constexpr std::string_view kRules = "\xE2\x94\x80\xE2\x94\x80";  // two U+2500
 constexpr std::string_view kLabel = " \xE2\x86\x91 Restored output \xC2\xB7 saved ";
 constexpr std::string_view kReplayEnd = "\x1b]8;;\x1b\\\x1b[0m\r\n";
 
-std::array<unsigned char, 32> sha256(std::string_view bytes) {
+// None without the crypto library: every save then writes.
+std::optional<std::array<unsigned char, 32>> sha256(std::string_view bytes) {
+  const platform::CryptoLibrary* crypto = platform::cryptoLibrary();
+  if (crypto == nullptr) return std::nullopt;
   std::array<unsigned char, 32> digest{};
   unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr);
+  if (crypto->digest(bytes.data(), bytes.size(), digest.data(), &length, crypto->sha256(), nullptr) != 1) {
+    return std::nullopt;
+  }
   return digest;
 }
 
@@ -197,7 +202,7 @@ bool ScrollbackStore::save(std::string_view history, const SessionUUID& terminal
   if (exists) {
     if (auto known = written_.find(terminal); known != written_.end() && known->second == digest) return true;
     if (unchanged) {
-      written_[terminal] = digest;
+      remember(terminal, digest);
       return true;
     }
   }
@@ -211,7 +216,7 @@ bool ScrollbackStore::save(std::string_view history, const SessionUUID& terminal
   std::string content;
   if (auto ending = endingAtBar(recent)) {
     if (exists) {
-      written_[terminal] = digest;
+      remember(terminal, digest);
       return true;
     }
     content = std::move(*ending);
@@ -219,8 +224,16 @@ bool ScrollbackStore::save(std::string_view history, const SessionUUID& terminal
     content = recent + closing;
   }
   if (!write(path, std::string(header) + content)) return false;
-  written_[terminal] = digest;
+  remember(terminal, digest);
   return true;
+}
+
+void ScrollbackStore::remember(const SessionUUID& terminal, const std::optional<std::array<unsigned char, 32>>& digest) {
+  if (digest) {
+    written_[terminal] = *digest;
+  } else {
+    written_.erase(terminal);
+  }
 }
 
 bool ScrollbackStore::write(const fs::path& path, std::string_view bytes) const {

@@ -58,6 +58,8 @@ class ScrollbackStore {
 
  private:
   bool write(const std::filesystem::path& path, std::string_view bytes) const;
+  // What a save wrote, by its digest; forgotten when it has none.
+  void remember(const SessionUUID& terminal, const std::optional<std::array<unsigned char, 32>>& digest);
 
   std::filesystem::path directory_;
   std::map<SessionUUID, std::array<unsigned char, 32>> written_;

@@ -1,6 +1,5 @@
 // Program logos: SVG artwork drawn through librsvg as a mask of one colour.
 #include <cairo.h>
-#include <librsvg/rsvg.h>
 
 #include <map>
 #include <memory>
@@ -8,6 +7,7 @@
 #include "OrvaneApp/WelcomeDemoDrawing.h"
 #include "OrvaneApp/WelcomeDemoDrawingParts.h"
 #include "OrvaneApp/WelcomeProgramIcons.h"
+#include "platform/appkit/SvgLibrary.h"
 
 namespace orvane {
 
@@ -21,9 +21,11 @@ struct HandleDeleter {
 RsvgHandle* handleFor(const WelcomeProgramIcons::Image& logo) {
   static std::map<WelcomeProgramIcons::Image, std::unique_ptr<RsvgHandle, HandleDeleter>> handles;
   if (auto found = handles.find(logo); found != handles.end()) return found->second.get();
+  const platform::SvgLibrary* reader = platform::svgLibrary();
+  if (reader == nullptr) return nullptr;
   GError* error = nullptr;
   RsvgHandle* handle =
-      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(logo->svg.data()), logo->svg.size(), &error);
+      reader->handle_new_from_data(reinterpret_cast<const guint8*>(logo->svg.data()), logo->svg.size(), &error);
   g_clear_error(&error);
   return handles.emplace(logo, std::unique_ptr<RsvgHandle, HandleDeleter>(handle)).first->second.get();
 }
@@ -50,7 +52,7 @@ void WelcomeDemoDrawing::programIcon(cairo_t* cr, WelcomeProgramIcons& icons, st
   cairo_push_group(cr);
   const RsvgRectangle viewport{square.minX(), square.minY(), size, size};
   GError* error = nullptr;
-  rsvg_handle_render_document(handle, cr, &viewport, &error);
+  platform::svgLibrary()->handle_render_document(handle, cr, &viewport, &error);
   g_clear_error(&error);
   cairo_pattern_t* mask = cairo_pop_group(cr);
   setColor(cr, color);

@@ -1,10 +1,9 @@
 #include "OrvaneApp/WelcomeProgramIcons.h"
 
-#include <librsvg/rsvg.h>
-
 #include <fstream>
 #include <sstream>
 
+#include "platform/appkit/SvgLibrary.h"
 #include "platform/foundation/Bundle.h"
 
 namespace orvane {
@@ -29,9 +28,11 @@ WelcomeProgramIcons::Image WelcomeProgramIcons::programIcon(std::string_view nam
   std::string svg = text.str();
   if (in.bad() || svg.find("<svg") == std::string::npos) return nullptr;
   // Only a file the SVG reader takes is kept.
+  const platform::SvgLibrary* reader = platform::svgLibrary();
+  if (reader == nullptr) return nullptr;
   GError* error = nullptr;
   RsvgHandle* handle =
-      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
+      reader->handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
   if (handle == nullptr) {
     g_clear_error(&error);
     return nullptr;

@@ -89,14 +89,22 @@ int main(int argc, char** argv) {
   // terminal and end the process here, before any display is opened.
   plinket_cli_try_action();
 
-  if (auto opened = Application::openDisplay(); !opened) {
-    std::fprintf(stderr, "%s\n", opened.error().c_str());
+  if (auto connected = Application::connectDisplay(); !connected) {
+    std::fprintf(stderr, "%s\n", connected.error().c_str());
     return 1;
   }
   orvane::platform::toolkitRendererDisplayOpened();
   std::setlocale(LC_NUMERIC, "C");
-  // The engine draws on the desktop's GPU, and windows can ask for blur.
+  // The engine draws on the desktop's GPU; its first device is made while
+  // the display's opening goes on.
   orvane::platform::gpuUseDesktopDisplay();
+  orvane::platform::gpuPrepareDevice();
+  if (auto opened = Application::openDisplay(); !opened) {
+    std::fprintf(stderr, "%s\n", opened.error().c_str());
+    orvane::platform::gpuFinishPreparingDevice();
+    return 1;
+  }
+  // Windows can ask for blur.
   orvane::platform::windowBlurInstallResolver();
   // Before the environment is first read: the engine's clipboard requests
   // and the views' copy and paste share the desktop's clipboard.
@@ -163,6 +171,7 @@ int main(int argc, char** argv) {
   application.setActivatesRunningInstance(arguments.empty() && folders.empty());
   application.run();
   application.setDelegate(nullptr);
+  orvane::platform::gpuFinishPreparingDevice();
   if (!application.hasLaunched() && !arguments.empty()) {
     return orvane::RunningInstance::forward(application, arguments);
   }

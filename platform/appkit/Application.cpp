@@ -24,6 +24,7 @@ namespace orvane::platform {
 
 namespace {
 
+bool g_displayConnected = false;
 bool g_displayOpen = false;
 bool g_finishedLaunching = false;
 bool g_terminated = false;
@@ -67,8 +68,8 @@ Application& Application::shared() {
   return *application;
 }
 
-std::expected<void, std::string> Application::openDisplay() {
-  if (g_displayOpen) return {};
+std::expected<void, std::string> Application::connectDisplay() {
+  if (g_displayConnected) return {};
   // The locale the process already chose stays; GTK would reset it from
   // the environment.
   gtk_disable_setlocale();
@@ -77,6 +78,13 @@ std::expected<void, std::string> Application::openDisplay() {
   g_set_prgname(kIdentifier);
   g_set_application_name("Orvane");
   if (!gtk_init_check()) return std::unexpected(displayFailure());
+  g_displayConnected = true;
+  return {};
+}
+
+std::expected<void, std::string> Application::openDisplay() {
+  if (g_displayOpen) return {};
+  if (auto connected = connectDisplay(); !connected) return connected;
   // libadwaita's styles, dialogs and style manager.
   adw_init();
   g_displayOpen = true;

@@ -55,6 +55,10 @@ class Application {
   // Connects to the desktop; once per process, before run(). The error is
   // a sentence for the user.
   static std::expected<void, std::string> openDisplay();
+  // The first step of openDisplay alone: the connection, and GDK's display
+  // ready for what needs nothing else (the GPU's set-up), while the rest of
+  // the opening (styles, the desktop's settings) follows.
+  static std::expected<void, std::string> connectDisplay();
   static bool hasDisplay();
 
   // Not retained: the caller keeps the delegate alive.

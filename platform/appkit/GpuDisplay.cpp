@@ -1,6 +1,9 @@
 #include "platform/appkit/GpuDisplay.h"
 
 #include <gtk/gtk.h>
+#include <pthread.h>
+
+#include <thread>
 
 #include "platform/metal/device.h"
 
@@ -42,7 +45,25 @@ void* shareableContext(GdkDisplay* display) {
   return shared;
 }
 
+std::thread& preparing() {
+  static auto* thread = new std::thread;  // never destroyed: destroyed unjoined, it would end the process
+  return *thread;
+}
+
 }  // namespace
+
+void gpuPrepareDevice() {
+  std::thread& thread = preparing();
+  if (thread.joinable()) return;
+  thread = std::thread([] {
+    pthread_setname_np(pthread_self(), "gpu-prepare");
+    metal::device_prepare();
+  });
+}
+
+void gpuFinishPreparingDevice() {
+  if (preparing().joinable()) preparing().join();
+}
 
 GdkGLContext* gpuFrameContext() { return frameContext(); }
 

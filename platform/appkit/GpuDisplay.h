@@ -16,6 +16,14 @@ namespace orvane::platform {
 // display is neither X11 nor Wayland, or a device already chose its display.
 bool gpuUseDesktopDisplay();
 
+// Makes the engine's first GPU device on a thread of its own, after
+// gpuUseDesktopDisplay: loading the driver and making its context overlap
+// the rest of the start instead of delaying the first frame.
+void gpuPrepareDevice();
+// Waits for that thread; before the process exits, which must not happen
+// while the driver is still being loaded.
+void gpuFinishPreparingDevice();
+
 // Where GDK draws through EGL with a context the devices can share objects
 // with: the context of GDK's that frames' textures are handed over in. Null
 // otherwise, and frames are read back.

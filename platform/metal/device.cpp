@@ -18,6 +18,7 @@
 #include <mutex>
 #include <span>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/metal/gl.h"
@@ -84,6 +85,7 @@ struct Process {
   std::mutex lock;
   HostDisplay host;
   Chosen chosen;
+  Device* prepared = nullptr;  // the first device, made before anyone asked for it
   std::mutex group_lock;
   std::unordered_set<EGLContext> grouped;  // the root's and those sharing it
 };
@@ -378,7 +380,9 @@ Device* device_create(std::string* failure) {
   std::lock_guard guard(state.lock);
   const char* why = nullptr;
   Device* device = nullptr;
-  if (!state.chosen.decided) {
+  if (state.prepared != nullptr) {
+    device = std::exchange(state.prepared, nullptr);
+  } else if (!state.chosen.decided) {
     device = decide(state);
     if (device == nullptr && failure != nullptr) *failure = state.chosen.failure;
   } else if (state.chosen.display == EGL_NO_DISPLAY) {
@@ -388,6 +392,13 @@ Device* device_create(std::string* failure) {
     if (device == nullptr && failure != nullptr) *failure = why;
   }
   return device;
+}
+
+void device_prepare() {
+  if (!epoxy_has_egl()) return;
+  Process& state = process();
+  std::lock_guard guard(state.lock);
+  if (!state.chosen.decided) state.prepared = decide(state);
 }
 
 bool device_current_is_grouped() {

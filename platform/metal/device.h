@@ -63,6 +63,10 @@ struct DeviceInfo {
 // Null when no route gives an OpenGL 4.5 core context; `failure` then says
 // why each route failed.
 Device* device_create(std::string* failure);
+// Makes the process's first device ahead of its first use (on a thread of
+// the caller's, once the host display is set), and keeps it for the first
+// device_create, which then waits at most for this one to be done.
+void device_prepare();
 // Releases the context; objects made on it must be released before.
 void device_release(Device* device);
 

@@ -170,6 +170,33 @@ TEST_F(DeviceDisplay, TheHostDisplayIsSetOnlyBeforeTheFirstDevice) {
               ::testing::ExitedWithCode(0), "");
 }
 
+// The device made ahead on a thread of its own is the first one asked for,
+// and draws on the thread that asked.
+TEST_F(DeviceDisplay, ThePreparedDeviceServesTheFirstCallerOnItsThread) {
+  EXPECT_EXIT(in_child([] {
+                std::thread(device_prepare).join();
+                if (device_set_host_display(HostDisplay{.platform = HostPlatform::x11}))
+                  return std::string("the host display was taken after the device was prepared");
+                std::string failure;
+                Device* device = device_create(&failure);
+                if (device == nullptr) return std::string();
+                std::vector<uint8_t> pixel(4);
+                {
+                  DrawingScope scope(device);
+                  if (!scope.current()) return std::string("the prepared device cannot be made current");
+                  auto texture = texture_create(TextureFormat::bgra8, 1, 1);
+                  if (!texture) return std::string("no texture");
+                  if (auto pass = render_pass_begin(*texture, ClearColor{0, 1, 0, 1})) render_pass_end(*pass);
+                  texture_read(*texture, pixel);
+                  texture_release(*texture);
+                }
+                device_release(device);
+                if (pixel != std::vector<uint8_t>{0, 255, 0, 255}) return std::string("not drawn");
+                return std::string();
+              }),
+              ::testing::ExitedWithCode(0), "");
+}
+
 // On a desktop the device is made on the toolkit's own X11 display.
 TEST_F(DeviceDisplay, TheDesktopsX11DisplayServesWhenNamed) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X11 display";

@@ -1,8 +1,8 @@
 #include "platform/updater/UpdateSignature.h"
 
-#include <openssl/evp.h>
-
 #include <memory>
+
+#include "platform/foundation/CryptoLibrary.h"
 
 namespace orvane::platform {
 
@@ -51,14 +51,16 @@ bool verifyEd25519(std::string_view publicKeyBase64, std::string_view signatureB
   const auto key = decodeBase64Strict(publicKeyBase64);
   const auto signature = decodeBase64Strict(signatureBase64);
   if (!key || key->size() != 32 || !signature || signature->size() != 64) return false;
-  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> pkey(
-      EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key->data(), key->size()), &EVP_PKEY_free);
+  const CryptoLibrary* crypto = cryptoLibrary();
+  if (crypto == nullptr) return false;
+  std::unique_ptr<EVP_PKEY, decltype(crypto->pkey_free)> pkey(
+      crypto->pkey_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key->data(), key->size()), crypto->pkey_free);
   if (!pkey) return false;
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
+  std::unique_ptr<EVP_MD_CTX, decltype(crypto->md_ctx_free)> context(crypto->md_ctx_new(), crypto->md_ctx_free);
+  if (!context || crypto->digest_verify_init(context.get(), nullptr, nullptr, nullptr, pkey.get()) != 1)
     return false;
-  return EVP_DigestVerify(context.get(), signature->data(), signature->size(), message.data(),
-                          message.size()) == 1;
+  return crypto->digest_verify(context.get(), signature->data(), signature->size(), message.data(),
+                               message.size()) == 1;
 }
 
 }  // namespace orvane::platform

@@ -1,9 +1,8 @@
 #include "platform/updater/UpdateTransport.h"
 
-#include <curl/curl.h>
-
 #include <memory>
-#include <mutex>
+
+#include "platform/foundation/CurlLibrary.h"
 
 namespace orvane::platform {
 
@@ -26,49 +25,45 @@ size_t collect(char* bytes, size_t size, size_t count, void* user) {
   return length;
 }
 
-void initialiseOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 std::expected<UpdateResponse, TransportError> CurlTransport::get(const UpdateRequest& request) {
-  initialiseOnce();
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+  const CurlLibrary* library = curlLibrary();
+  if (library == nullptr) return std::unexpected(TransportError{"The network could not be reached."});
+  std::unique_ptr<CURL, decltype(library->easy_cleanup)> curl(library->easy_init(), library->easy_cleanup);
   if (!curl) return std::unexpected(TransportError{"The network could not be reached."});
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, &curl_slist_free_all);
+  std::unique_ptr<curl_slist, decltype(library->slist_free_all)> headers(nullptr, library->slist_free_all);
   for (const auto& [name, value] : request.headers) {
     // A header with a line break would split the request.
     if (name.find_first_of("\r\n:") != std::string::npos ||
         value.find_first_of("\r\n") != std::string::npos) {
       continue;
     }
-    headers.reset(curl_slist_append(headers.release(), (name + ": " + value).c_str()));
+    headers.reset(library->slist_append(headers.release(), (name + ": " + value).c_str()));
   }
   Body body;
   body.limit = request.maximumBytes;
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.idleTimeout.count()));
+  library->easy_setopt(c, CURLOPT_URL, request.url.c_str());
+  library->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  library->easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  library->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  library->easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+  library->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  library->easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.idleTimeout.count()));
   // Idle: less than one byte a second for the whole time-out.
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.idleTimeout.count()));
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  library->easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  library->easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.idleTimeout.count()));
+  library->easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
   // A declared length over the bound is refused before any of the body.
-  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maximumBytes));
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &collect);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
-  const CURLcode result = curl_easy_perform(c);
+  library->easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maximumBytes));
+  library->easy_setopt(c, CURLOPT_WRITEFUNCTION, &collect);
+  library->easy_setopt(c, CURLOPT_WRITEDATA, &body);
+  const CURLcode result = library->easy_perform(c);
   if (body.tooLarge || result == CURLE_FILESIZE_EXCEEDED) return std::unexpected(TransportError{"The server sent more data than expected."});
-  if (result != CURLE_OK) return std::unexpected(TransportError{curl_easy_strerror(result)});
+  if (result != CURLE_OK) return std::unexpected(TransportError{library->easy_strerror(result)});
   UpdateResponse response;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
+  library->easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
   response.body = std::move(body.data);
   return response;
 }
