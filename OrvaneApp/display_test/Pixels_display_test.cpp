@@ -431,6 +431,22 @@ class ScaleSettings {
 // drawn at scale one and stretched would soften them; and the word's
 // shapes are finer than two pixels, where a frame stretched without
 // smoothing would show it in squares of four equal pixels.
+// Whether the blocks' middle row goes from the background to the text with
+// nothing between: not so in a frame of scale one stretched to the window.
+bool blockEdgesSharp(const Picture& twice) {
+  const Region two = twice.near(ScaleDisplay::kText, 6);
+  if (two.count == 0) return false;
+  const int middle = (two.top + two.bottom) / 2;
+  for (int x = two.left - 4; x <= two.right + 4; ++x) {
+    const unsigned long pixel = twice.at(x, middle);
+    if (XServer::distance(pixel, ScaleDisplay::kBackground) >= 12 &&
+        XServer::distance(pixel, ScaleDisplay::kText) >= 12) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void expectDrawnAtTwice(const Picture& single, const Picture& twice) {
   ASSERT_FALSE(single.pixels.empty());
   ASSERT_FALSE(twice.pixels.empty());
@@ -476,9 +492,11 @@ TEST_F(ScaleDisplay, AChangeOfScaleRedrawsTheTerminalAtTheNewScale) {
 
   settings.set(2);
   ASSERT_TRUE(waitFor([&] { return x.sizeOf(window).width == 2 * width; })) << "the window kept its scale";
+  // Until the frame at the new scale comes, the window may show the last one
+  // stretched.
   const int before = single.near(kText, 6).width();
   expectDrawnAtTwice(single, shownWhen(window, [before](const Picture& now) {
-                       return drawn(now) && now.near(kText, 6).width() > before;
+                       return drawn(now) && now.near(kText, 6).width() > before && blockEdgesSharp(now);
                      }));
 }
 
