@@ -26,11 +26,13 @@ build-test: setup $(BUILD_TEST)/build.ninja
 
 # The ThreadSanitizer build runs beside the sanitizer build and its tests at
 # idle priority: it takes only the CPU they leave (links, the waits of the
-# display tests), and is mostly done by the time its own tests run.
+# display tests), and is mostly done by the time its own tests run. It stays
+# in this session: in a session of its own the kernel would give it a fair
+# share whatever its priority. Its own process group lets a failure stop it.
 test: setup $(BUILD_TEST)/build.ninja $(BUILD_TSAN)/build.ninja
 	@if chrt --idle 0 true 2>/dev/null; then idle="chrt --idle 0"; else idle="nice -n 19"; fi; \
-	  setsid $$idle cmake --build $(BUILD_TSAN) --target $(TSAN_TARGETS) -j $(JOBS) >$(BUILD_TSAN)/beside.log 2>&1 & \
-	  beside=$$!; \
+	  set -m; $$idle cmake --build $(BUILD_TSAN) --target $(TSAN_TARGETS) -j $(JOBS) </dev/null >$(BUILD_TSAN)/beside.log 2>&1 & \
+	  beside=$$!; set +m; \
 	  cmake --build $(BUILD_TEST) -j $(JOBS) && \
 	    (cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) --output-on-failure --timeout 300); \
 	  status=$$?; \
