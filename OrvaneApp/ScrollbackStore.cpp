@@ -228,7 +228,8 @@ bool ScrollbackStore::save(std::string_view history, const SessionUUID& terminal
   return true;
 }
 
-void ScrollbackStore::remember(const SessionUUID& terminal, const std::optional<std::array<unsigned char, 32>>& digest) {
+void ScrollbackStore::remember(const SessionUUID& terminal,
+                               const std::optional<std::array<unsigned char, 32>>& digest) {
   if (digest) {
     written_[terminal] = *digest;
   } else {

@@ -29,7 +29,6 @@ uint64_t terminal_print_lines_uncached_history_bytes = uint64_t{16} << 20;
 
 namespace {
 
-
 // A recycled row's stale cells, all `total` of them, as the run of n bytes
 // of `text` and blanks after it. `readable` bytes from `text` on are input.
 void write_over_stale(CellWord* words, const uint8_t* text, size_t readable, uint32_t n, uint32_t total,
@@ -296,7 +295,8 @@ size_t terminal_print_ascii_lines(Terminal& terminal, std::span<const uint8_t> i
   const uint32_t total = page.capacity.cols;
   const uint64_t tmpl =
       std::bit_cast<uint64_t>(Cell{.protected_ = cursor.protected_, .semantic_content = cursor.semantic_content});
-  const bool uncached = terminal_print_cells_avx2_chosen && list.page_bytes >= terminal_print_lines_uncached_history_bytes;
+  const bool uncached =
+      terminal_print_cells_avx2_chosen && list.page_bytes >= terminal_print_lines_uncached_history_bytes;
   LineWalk walk{.n = n};
   if (terminal_print_cells_avx2_chosen && total >= 4 && total <= kPrintRowScanCols) {
     append_lines_avx2(list, page, cols, input, tmpl, uncached, walk);
