@@ -168,9 +168,10 @@ TEST(ScreenSetAttributes, SgrsFromTheCacheMatchTheGeneralWalk) {
 }
 
 // A palette colour alone is read from its bytes without the cache, at
-// every width of its index and whatever follows it: each sequence taken
-// (its bytes) with the pen the general walk gives, or left to the stream
-// (0) with the pen unchanged.
+// every width of its index and whatever follows it, up to the end of the
+// bytes (held in a buffer of their own size, so that a read past them is
+// caught): each sequence taken (its bytes) with the pen the general walk
+// gives, or left to the stream (0) with the pen unchanged.
 TEST(ScreenSetAttributes, PaletteColoursFromBytes) {
   struct Case {
     std::string_view sgr;  // after ESC [, up to the final byte
@@ -182,6 +183,8 @@ TEST(ScreenSetAttributes, PaletteColoursFromBytes) {
       {"48;5;007m", "abcd", true},       {"38;5;300m", "\r\n", true},       {"38;5;1234m", "abcd", true},
       {"38;5;12;1m", "ab", true},        {"58;5;9m", "abcdefgh", true},   {"38;5;m", "abcdefgh", false},
       {"38;6;9m", "abcdefgh", false},    {"38;5;9x", "abcdefgh", false},  {"38;5;9:1m", "abcdefgh", false},
+      {"38;5;255m", "", true},           {"48;5;12m", "", true},           {"38;5;7m", "", true},
+      {"38;5;1a2m", "abcd", false},      {"38;5;255", "", false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.sgr);
@@ -193,12 +196,13 @@ TEST(ScreenSetAttributes, PaletteColoursFromBytes) {
       AttributeIterator it = params.iterator();
       attributes_apply(it, expected);
     }
-    const std::string bytes = "\x1b[" + std::string(c.sgr) + std::string(c.after);
+    const std::string text = "\x1b[" + std::string(c.sgr) + std::string(c.after);
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
     SgrOpCache ops;
     sgr_walk::StyleView view = sgr_walk::style_view(s.screen);
     Result<void> result;
-    const size_t used = sgr_walk::set_attributes_from_bytes(
-        s.screen, ops, view, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), result);
+    const size_t used =
+        sgr_walk::set_attributes_from_bytes(s.screen, ops, view, bytes.data(), bytes.size(), result);
     sgr_walk::view_settle(view, s.screen.cursor.style_id);
     ASSERT_TRUE(result);
     EXPECT_EQ(used, c.taken ? c.sgr.size() + 2 : 0);
