@@ -29,7 +29,7 @@ EventLog& AutomationActivity::log() const { return settings_->activity; }
 void AutomationActivity::setUp() {
   log().onAppend = [weak = weak_from_this()](const EventLog::Entry& entry) {
     auto self = weak.lock();
-    if (!self) return;
+    if (!self || self->followers_.empty()) return;
     // A send may end a stream, whose end handler changes the list.
     const auto followers = self->followers_;
     for (const auto& follower : followers) {

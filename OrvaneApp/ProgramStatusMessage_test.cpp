@@ -8,7 +8,8 @@ namespace {
 TEST(ProgramStatusMessageTest, RefusesWhatIsNotAWellTypedObject) {
   for (const char* text : {"", "[]", "\"x\"", "{", R"({"state":"Working"})", R"({"id":3})",
                            R"({"progress":"40"})", R"({"progress":40.5})", R"({"event":true})",
-                           R"({"progress":18446744073709551615})", "{\"app\":\"\xff\"}"}) {
+                           R"({"progress":18446744073709551615})", "{\"app\":\"\xff\"}",
+                           R"({"id":{"x":"y"}})", R"({"state":["done"]})", R"({} {})", "5"}) {
     EXPECT_FALSE(ProgramStatusMessage::fromJSON(text)) << text;
   }
 }
@@ -37,6 +38,13 @@ TEST(ProgramStatusMessageTest, ReadsPresentFieldsAndLeavesNullsAbsent) {
   EXPECT_EQ(full->msg, "eA");
   EXPECT_EQ(full->kind, "auth");
   EXPECT_EQ(full->progress, 40);
+
+  // Only the outer object's keys are fields, and the last of a repeated key counts.
+  auto nested = ProgramStatusMessage::fromJSON(
+      R"({"extra":{"id":"inner","state":3},"id":"a","id":"b","app":7,"app":null})");
+  ASSERT_TRUE(nested);
+  EXPECT_EQ(nested->id, "b");
+  EXPECT_FALSE(nested->app);
 }
 
 TEST(ProgramStatusMessageTest, RefusesTextsOverTheLimitByLength) {

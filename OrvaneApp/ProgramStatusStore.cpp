@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace orvane {
 namespace {
@@ -75,11 +76,31 @@ ProgramStatusStore::ProgramStatusStore(Records records, std::vector<ProgramStatu
       presentations_(std::make_shared<Presentations>()),
       hasReports_(hasReports),
       hasCommandReports_(hasCommandReports),
-      lastUpdated_(std::move(lastUpdated)) {}
+      lastUpdated_(std::move(lastUpdated)),
+      updatesStale_(true) {}
 
 void ProgramStatusStore::setRecords(Records records) {
   records_ = std::move(records);
+  updatesStale_ = true;
   recordsChanged();
+}
+
+std::string ProgramStatusStore::oldestUpdated() {
+  if (updatesStale_) rebuildUpdates();
+  for (;;) {
+    if (updates_.empty()) rebuildUpdates();
+    const auto& [revision, key] = updates_.front();
+    auto record = records_.find(key);
+    if (record != records_.end() && record->second.revision == revision) return key;
+    updates_.pop_front();
+  }
+}
+
+void ProgramStatusStore::rebuildUpdates() {
+  updatesStale_ = false;
+  updates_.clear();
+  for (const auto& [key, record] : records_) updates_.emplace_back(record.revision, key);
+  std::ranges::sort(updates_);
 }
 
 std::optional<std::string> ProgramStatusStore::decodeText(const std::optional<std::string>& encoded) {
@@ -100,7 +121,7 @@ bool ProgramStatusStore::receive(const ProgramStatusMessage& message, Date at) {
   if (message.event) return receiveEvent(*message.event);
   if (!message.state) return false;
   hasReports_ = true;
-  hasCommandReports_ = true;
+  const bool commandReported = std::exchange(hasCommandReports_, true);
   std::string key = message.id.value_or("");
   State state = *message.state;
   if (state == State::clear) {
@@ -110,14 +131,7 @@ bool ProgramStatusStore::receive(const ProgramStatusMessage& message, Date at) {
 
   auto existing = records_.find(key);
   std::optional<std::string> evicted;
-  if (existing == records_.end() && records_.size() >= capacity) {
-    auto oldest = std::min_element(records_.begin(), records_.end(), [](const auto& a, const auto& b) {
-      return a.second.revision < b.second.revision;
-    });
-    evicted = oldest->first;
-  }
-  ++revision_;
-
+  if (existing == records_.end() && records_.size() >= capacity) evicted = oldestUpdated();
   ProgramStatus record;
   record.id = key;
   record.state = state;
@@ -127,13 +141,22 @@ bool ProgramStatusStore::receive(const ProgramStatusMessage& message, Date at) {
   record.message = decodeText(message.msg);
   if (state == State::blocked && message.kind) record.kind = ProgramStatus::displayText(*message.kind);
   if (state == State::working || state == State::blocked) record.progress = message.progress;
-  record.revision = revision_;
   bool unchanged = existing != records_.end() && sameContent(existing->second, record);
+  // A program repeating its latest report in a loop changes no row, order
+  // or moment: the store, and everything that reads it, stays as it is.
+  if (unchanged && commandReported && existing->second.revision == revision_ &&
+      existing->second.progress == record.progress) {
+    lastUpdated_ = existing->second;
+    return true;
+  }
+  record.revision = ++revision_;
   record.activityAt = unchanged ? existing->second.activityAt : at;
   record.createdAt = existing != records_.end() ? existing->second.createdAt : at;
 
   if (evicted) records_.erase(*evicted);
   records_.insert_or_assign(key, record);
+  updates_.emplace_back(record.revision, key);
+  if (updates_.size() > 2 * capacity) rebuildUpdates();
   recordsChanged();
   lastUpdated_ = std::move(record);
   return true;
@@ -172,6 +195,7 @@ void ProgramStatusStore::clearTask(const std::string& key) {
 }
 
 void ProgramStatusStore::recordsChanged() {
+  ++changes_;
   orderedStale_ = true;
   presentations_ = std::make_shared<Presentations>();
 }

@@ -1,10 +1,13 @@
 // One terminal's jobs as programs reported them: applies each program
 // status message, keeps at most 256 jobs in the order the sidebars list
 // them, remembers whether the running command reports status itself, and
-// builds the job tree for a set of folded groups with a small cache.
+// builds the job tree for a set of folded groups with a small cache. A
+// repeat of the latest report changes nothing, so a program reporting in a
+// tight loop costs no reordering and no rebuilt tree.
 // A value type; copies share the tree cache until either one changes.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,6 +42,8 @@ class ProgramStatusStore {
   bool hasReports() const { return hasReports_; }
   bool hasCommandReports() const { return hasCommandReports_; }
   const std::optional<ProgramStatus>& lastUpdated() const { return lastUpdated_; }
+  // Counts the changes of the records; a report that changed none leaves it.
+  uint64_t changeCount() const { return changes_; }
 
   // True when the message was of a kind the store acts on.
   bool receive(std::string_view json, Date at);
@@ -59,6 +64,9 @@ class ProgramStatusStore {
   };
 
   bool receiveEvent(std::string_view event);
+  // The key of the record updated longest ago, for eviction.
+  std::string oldestUpdated();
+  void rebuildUpdates();
   void clearTask(const std::string& key);
   // Every change of the records goes through here: new order, new cache.
   void recordsChanged();
@@ -72,7 +80,13 @@ class ProgramStatusStore {
   bool hasReports_ = false;
   bool hasCommandReports_ = false;
   uint64_t revision_ = 0;
+  uint64_t changes_ = 0;
   std::optional<ProgramStatus> lastUpdated_;
+  // Updates in revision order, so that a full store finds its oldest record
+  // without a scan: an entry whose record has since changed or gone is
+  // stale and skipped; rebuilt from the records when it outgrows them.
+  std::deque<std::pair<uint64_t, std::string>> updates_;
+  bool updatesStale_ = false;
 };
 
 }  // namespace orvane

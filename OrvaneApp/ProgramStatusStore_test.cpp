@@ -38,6 +38,21 @@ TEST_F(StoreTest, AFullStoreEvictsTheOldestUpdatedRecord) {
   EXPECT_FALSE(store.records().contains("t1"));
   EXPECT_TRUE(store.records().contains("t0"));
   EXPECT_TRUE(store.records().contains("new"));
+
+  // Jobs that went or changed since are no candidates; many rounds of more
+  // jobs than fit keep exactly the latest ones.
+  report("t2", "clear");
+  report("t3", "working");
+  report("after-clear", "working");
+  EXPECT_TRUE(store.records().contains("t4")) << "the freed place is taken, nobody evicted";
+  report("another", "working");
+  EXPECT_FALSE(store.records().contains("t4"));
+  EXPECT_TRUE(store.records().contains("t3"));
+  for (int i = 0; i < 3 * 300; ++i) report(fmt::format("job{}", i % 300), "working");
+  EXPECT_EQ(store.records().size(), 256u);
+  for (int i = 900 - 256; i < 900; ++i) {
+    EXPECT_TRUE(store.records().contains(fmt::format("job{}", i % 300))) << i;
+  }
 }
 
 TEST_F(StoreTest, ProgressAloneDoesNotMoveActivityButTakesANewRevision) {
@@ -51,6 +66,31 @@ TEST_F(StoreTest, ProgressAloneDoesNotMoveActivityButTakesANewRevision) {
   report(R"({"id":"a","state":"blocked"})", kT0 + 9s);
   EXPECT_EQ(at("a").activityAt, kT0 + 9s);
   EXPECT_EQ(at("a").createdAt, kT0);
+}
+
+// A program reporting in a loop: the latest report again is no change, so
+// the order and the built tree stay; the same report of an older job, or
+// new progress, is one.
+TEST_F(StoreTest, ARepeatOfTheLatestReportChangesNothing) {
+  const std::string a = R"({"id":"a","state":"working","progress":40})";
+  report(R"({"id":"b","state":"working"})");
+  report(a);
+  const uint64_t changes = store.changeCount();
+  const auto tree = store.presentation();
+  for (int i = 0; i < 100; ++i) EXPECT_TRUE(report(a, kT0 + 1s));
+  EXPECT_EQ(store.changeCount(), changes);
+  EXPECT_EQ(store.presentation(), tree) << "the cached tree is still the store's";
+  ASSERT_TRUE(store.lastUpdated());
+  EXPECT_EQ(store.lastUpdated()->id, "a");
+  EXPECT_EQ(at("a").progress, 40);
+
+  report(R"({"id":"b","state":"working"})");
+  EXPECT_EQ(orderedIDs(), (std::vector<std::string>{"b", "a"})) << "an older job's repeat moves it up";
+  const uint64_t moved = store.changeCount();
+  EXPECT_GT(moved, changes);
+  report(R"({"id":"b","state":"working","progress":1})");
+  EXPECT_GT(store.changeCount(), moved);
+  EXPECT_EQ(at("b").progress, 1);
 }
 
 TEST_F(StoreTest, KeepsKindOnlyWhenBlockedAndProgressOnlyWhileActive) {

@@ -139,6 +139,36 @@ TEST(TerminalViewActivity, ProgressExpiresAtItsDeadlineAndOnlyChangesAreReported
   EXPECT_EQ(progress(), (TerminalSessionMetadata::Progress{TerminalSessionMetadata::Progress::State::paused, {}}));
 }
 
+// A program reporting in a loop: the model holds the latest report, a
+// repeat of it asks the views for nothing, and a change does.
+TEST(TerminalViewActivity, ARepeatedReportRefreshesNothingAndAChangeDoes) {
+  struct Panel : platform::View, TerminalPanelHost {
+    int refreshes = 0;
+    void scheduleControlsRefresh() override { ++refreshes; }
+  };
+  std::vector<std::string> recorded;  // outlives the view, which records its close
+  ActivityFixture f;
+  auto panel = std::make_shared<Panel>();
+  f.window->contentView()->addSubview(panel);
+  panel->addSubview(f.view);
+  f.settings->onActivity = [&](const TerminalEvent& e, TerminalView&) {
+    if (e.kind == "program.status") recorded.push_back(e.state.value_or(""));
+  };
+  const auto job = [&] { return f.view->activity().programStatus().records().at("job"); };
+
+  f.status(R"({"id":"job","state":"working","progress":40})");
+  const int first = panel->refreshes;
+  EXPECT_GT(first, 0);
+  for (int i = 0; i < 50; ++i) f.status(R"({"id":"job","state":"working","progress":40})");
+  EXPECT_EQ(panel->refreshes, first);
+  f.status(R"({"id":"job","state":"working","progress":41})");
+  EXPECT_GT(panel->refreshes, first) << "new progress is seen";
+  EXPECT_EQ(job().progress, 41);
+  f.status(R"({"id":"job","state":"done"})");
+  EXPECT_EQ(job().state, ProgramStatus::State::done);
+  EXPECT_EQ(recorded, (std::vector<std::string>{"working", "done"})) << "each transition recorded once";
+}
+
 // The engine's finished command becomes the terminal's last command, with
 // its status (none when the shell reported none), after the tick.
 TEST(TerminalViewActivity, AFinishedCommandIsTheLastCommandWithItsStatus) {
