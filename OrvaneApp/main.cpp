@@ -30,6 +30,7 @@
 #include "platform/appkit/GpuDisplay.h"
 #include "platform/appkit/Pasteboard.h"
 #include "platform/appkit/ToolkitRenderer.h"
+#include "platform/appkit/ToolkitTheme.h"
 #include "platform/appkit/WindowBlur.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/updater/Relaunch.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
   // The engine keeps the environment it is started with: nothing may change
   // it later.
   orvane::platform::toolkitRendererChoose();
+  orvane::platform::toolkitThemeChoose({argv, static_cast<size_t>(argc)});
 
   if (plinket_init(static_cast<uintptr_t>(argc), argv) != PLINKET_SUCCESS) {
     std::fputs("Unable to initialize libplinket\n", stderr);
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   orvane::platform::toolkitRendererDisplayOpened();
+  orvane::platform::toolkitThemeDisplayConnected();
   std::setlocale(LC_NUMERIC, "C");
   // The engine draws on the desktop's GPU; its first device is made while
   // the display's opening goes on.
