@@ -151,11 +151,13 @@ TerminalActivity::Effects TerminalActivity::receiveOther(const ProgramStatusMess
     }
   }
   if (event == "prompt") recordedCommandStart_ = false;
-  if (withProgressCheck([&](auto& model) { return model.receiveLifecycle(event); })) {
+  const bool metadataChanged = withProgressCheck([&](auto& model) { return model.receiveLifecycle(event); });
+  if (metadataChanged) {
     effects.push_back({Effect::MetadataChanged{}});
     effects.push_back({Effect::Refresh{}});
   }
   if (event == "alternate_screen") shellCommandActivity_.markInteractive();
+  const uint64_t changes = programStatus_.changeCount();
   bool accepted =
       changeProgramStatus([&](auto& store) { return store.receive(message, std::chrono::system_clock::now()); });
   if (!accepted) return effects;
@@ -167,7 +169,8 @@ TerminalActivity::Effects TerminalActivity::receiveOther(const ProgramStatusMess
     }
   }
   pruneAcknowledgedAttention();
-  effects.push_back({Effect::Refresh{}});
+  // A program repeating its report in a loop gives the views nothing new.
+  if (event || metadataChanged || programStatus_.changeCount() != changes) effects.push_back({Effect::Refresh{}});
   for (auto& effect : recordTaskState()) effects.push_back(std::move(effect));
   auto due = taskTransitions_.transition(event, programStatus_.lastUpdated(), programStatus_.records());
   if (!due) return effects;

@@ -167,18 +167,7 @@ void TerminalView::setTransferRecords(std::vector<ProgramStatus> records) {
 }
 
 void TerminalView::receiveStatus(const ProgramStatusMessage& message, bool focused) {
-  const uint64_t changes = activity_->programStatus().changeCount();
-  TerminalActivity::Effects effects = activity_->receive(message, focused);
-  // A program repeating its report in a loop gives the views nothing new.
-  using Effect = TerminalActivity::Effect;
-  const auto metadata = [](const Effect& e) {
-    return std::holds_alternative<Effect::MetadataChanged>(e.value);
-  };
-  if (!message.event && activity_->programStatus().changeCount() == changes &&
-      std::ranges::none_of(effects, metadata)) {
-    std::erase_if(effects, [](const Effect& e) { return std::holds_alternative<Effect::Refresh>(e.value); });
-  }
-  perform(paneEffects(effects));
+  perform(paneEffects(activity_->receive(message, focused)));
   // The shell's context says whether it runs on another host.
   if (message.event != "context") return;
   const TerminalContextStore& context = activity_->context();
