@@ -97,9 +97,11 @@ Timespec monotonic_now() {
   return Timespec{.sec = ts.tv_sec, .nsec = ts.tv_nsec};
 }
 
+// Rounded up and at least 1: a timer fires only once its deadline has
+// passed, so a shorter wait would end a blocking pass before it fires.
 int ms_until(Timespec deadline, Timespec now) {
-  int64_t ms = timespec_ns(deadline) / 1'000'000 - timespec_ns(now) / 1'000'000;
-  if (ms <= 0) return 0;
+  int64_t ms = (timespec_ns(deadline) - timespec_ns(now) + 999'999) / 1'000'000;
+  if (ms < 1) return 1;
   return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }
 

@@ -140,6 +140,21 @@ TEST_F(LoopTest, TimerDueExactlyNowFiresOnTheNextPass) {
   EXPECT_EQ(chain.late_seen.calls, 1);
 }
 
+// A deadline less than a millisecond ahead, often in the clock's current
+// millisecond: a blocking pass still waits for it.
+TEST_F(LoopTest, BlockingPassWaitsForATimerLessThanAMillisecondAhead) {
+  for (int trial = 0; trial < 20; ++trial) {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    int64_t ns = ts.tv_sec * 1'000'000'000LL + ts.tv_nsec + 200'000;
+    Seen seen;
+    Completion timer = timer_at({.sec = ns / 1'000'000'000, .nsec = ns % 1'000'000'000}, &seen);
+    loop_add(&loop_, &timer);
+    ASSERT_TRUE(loop_run_once(&loop_, 1));
+    ASSERT_EQ(seen.calls, 1) << "trial " << trial;
+  }
+}
+
 TEST_F(LoopTest, CancellingAnAddingCompletionSkipsItsCallback) {
   Pipe pipe;
   Seen read_seen, cancel_seen;
