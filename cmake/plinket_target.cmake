@@ -67,10 +67,11 @@ function(plinket_target)
     target_link_libraries(${T_NAME}_bench PRIVATE ${T_NAME} ${T_BENCH_DEPS} benchmark::benchmark benchmark::benchmark_main)
     target_compile_options(${T_NAME}_bench PRIVATE ${PLINKET_CHECK_COMPILE_OPTIONS} ${T_COMPILE_OPTIONS})
     plinket_unity(${T_NAME}_bench)
-    # Each benchmark runs once for a moment with the tests, so that none rots;
-    # their figures come from the release build (make bench).
+    # Each benchmark runs once for a moment with the tests, so that none rots,
+    # on small inputs (engine/base/bench_scale.h); their figures come from the
+    # release build (make bench).
     add_test(NAME ${T_NAME}_bench_smoke COMMAND ${T_NAME}_bench --benchmark_min_time=0)
-    set_tests_properties(${T_NAME}_bench_smoke PROPERTIES LABELS bench TIMEOUT 300)
+    set_tests_properties(${T_NAME}_bench_smoke PROPERTIES LABELS bench TIMEOUT 300 ENVIRONMENT PLINKET_BENCH_SMOKE=1)
   endif()
 endfunction()
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/bench_scale.h"
 #include "engine/base/bench_target.h"
 #include "engine/terminal/stream_terminal_bench_util.h"
 #include "engine/termio/exec.h"
@@ -36,14 +37,8 @@ namespace plinket::termio {
 
 namespace {
 
-// The sanitizer build only checks that the benchmark still runs.
-#ifdef NDEBUG
-constexpr size_t kFileBytes = size_t{1} << 30;
-#else
-constexpr size_t kFileBytes = 8u << 20;
-#endif
-
-// The shape repeated to kFileBytes in a temporary file, removed at exit.
+// The shape repeated to a gibibyte (a mebibyte in the smoke run) in a
+// temporary file, removed at exit.
 struct CatFile {
   std::string path;
   size_t bytes = 0;
@@ -52,8 +47,9 @@ struct CatFile {
     char pattern[] = "/tmp/plinket-pty-cat-XXXXXX";
     int fd = mkstemp(pattern);
     path = pattern;
-    while (bytes < kFileBytes) {
-      size_t n = std::min(shape.size(), kFileBytes - bytes);
+    const size_t total = bench_size(size_t{1} << 30, size_t{1} << 20);
+    while (bytes < total) {
+      size_t n = std::min(shape.size(), total - bytes);
       if (write(fd, shape.data(), n) != static_cast<ssize_t>(n)) break;
       bytes += n;
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/bench_scale.h"
 #include "engine/base/global_state.h"
 #include "engine/bench/bench_runner.h"
 #include "engine/bench/signpost.h"
@@ -17,15 +18,11 @@ namespace plinket::bench {
 
 namespace {
 
-// The sanitizer build only checks that each benchmark still runs: the
-// steps that repeat "loops" times a large count do their first pass only.
-#ifdef NDEBUG
-constexpr size_t kDataBytes = 16u << 20;
-constexpr std::string_view kRepeatedLoops = "";
-#else
-constexpr size_t kDataBytes = 1u << 20;
-constexpr std::string_view kRepeatedLoops = " --loops=0";
-#endif
+// The smoke run only checks that each benchmark still runs: the data file
+// is smaller, and the steps that repeat "loops" times a large count do their
+// first pass only.
+size_t data_bytes() { return bench_size<size_t>(16u << 20, 256u << 10); }
+std::string_view repeated_loops() { return bench_size<std::string_view>("", " --loops=0"); }
 
 // A coloured log with wrapped lines, CJK text and a kitty image now and
 // then, in a temporary file removed at exit.
@@ -44,7 +41,7 @@ struct DataFile {
                std::to_string(i) + "\r\n";
       if (i % 200 == 0) chunk += "\x1b_Ga=t,f=24,s=1,v=1,i=7;AAAA\x1b\\";
     }
-    while (bytes < kDataBytes) {
+    while (bytes < data_bytes()) {
       if (write(fd, chunk.data(), chunk.size()) != ssize_t(chunk.size())) break;
       bytes += chunk.size();
     }
@@ -117,7 +114,7 @@ void register_all() {
     const bool repeated = entry.action == BenchmarkAction::screen_clone ||
                           entry.action == BenchmarkAction::terminal_resize ||
                           entry.action == BenchmarkAction::hyperlink_map;
-    const std::string args = std::string(entry.args) + std::string(repeated ? kRepeatedLoops : "");
+    const std::string args = std::string(entry.args) + std::string(repeated ? repeated_loops() : "");
     benchmark::RegisterBenchmark(entry.name,
                                  [entry, args, with_data](benchmark::State& state) {
                                    run(state, entry.action, args, with_data, entry.reads_file);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/base/allocator.h"
+#include "engine/base/bench_scale.h"
 #include "engine/config/record/config.h"
 #include "engine/font/fontconfig_test_util.h"
 #include "engine/font/shared_grid_set.h"
@@ -23,20 +24,23 @@
 namespace plinket::renderer {
 namespace {
 
-constexpr uint16_t kCols = 200;
-constexpr uint16_t kRows = 60;
+// 80 x 24 in the smoke run, its rows still of both kinds.
+uint16_t screen_cols() { return bench_size<uint16_t>(200, 80); }
+uint16_t screen_rows() { return bench_size<uint16_t>(60, 24); }
 
 std::string coloured_screen() {
+  const uint16_t cols = screen_cols();
+  const uint16_t rows = screen_rows();
   std::string text;
-  for (int y = 0; y < kRows; ++y) {
+  for (int y = 0; y < rows; ++y) {
     if (y % 2 == 1) text += "\x1b[48;5;" + std::to_string(16 + y) + "m";
-    for (int x = 0; x < kCols; ++x) {
+    for (int x = 0; x < cols; ++x) {
       text += "\x1b[38;2;" + std::to_string((x * 5) % 256) + ";" + std::to_string((y * 9) % 256) + ";" +
               std::to_string((x + y) % 256) + "m";
       text += char('!' + (x * 7 + y) % 90);
     }
     text += "\x1b[0m";
-    text += y + 1 < kRows ? "\r\n" : "";
+    text += y + 1 < rows ? "\r\n" : "";
   }
   return text;
 }
@@ -44,7 +48,7 @@ std::string coloured_screen() {
 struct Frame {
   font::SharedGridSet set;
   font::Shaper shaper;
-  terminal::BenchTerminal term{kCols, kRows};
+  terminal::BenchTerminal term{screen_cols(), screen_rows()};
   terminal::RenderState state;
   config::Config config = *config::config_default(c_allocator());
   CellRebuildConfig rebuild_config;
@@ -74,8 +78,8 @@ struct Frame {
     renderer.font_grid = ref->grid;
     renderer_take_grid_metrics(renderer);
     renderer_apply_config_uniforms(renderer);
-    renderer.size.screen_width = kCols * renderer.size.cell_width;
-    renderer.size.screen_height = kRows * renderer.size.cell_height;
+    renderer.size.screen_width = screen_cols() * renderer.size.cell_width;
+    renderer.size.screen_height = screen_rows() * renderer.size.cell_height;
     frame_draw_init(draw, c_allocator(), device);
     // The toolkit's side of a shared texture costs nothing here: no view
     // takes the frame.
@@ -126,7 +130,7 @@ void run(benchmark::State& bench, bool rebuild, bool shared = false) {
     if (!frame.draw_frame()) return bench.SkipWithError("frame");
   }
   const int64_t frames = static_cast<int64_t>(bench.iterations());
-  bench.SetItemsProcessed(frames * kCols * kRows);
+  bench.SetItemsProcessed(frames * screen_cols() * screen_rows());
   if (!shared) bench.SetBytesProcessed(frames * int64_t{frame.draw.width} * frame.draw.height * 4);
   bench.counters["frame_px"] = static_cast<double>(frame.draw.width) * frame.draw.height;
 }

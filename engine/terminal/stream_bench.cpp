@@ -41,7 +41,7 @@ std::string source_tree() {
     }
     std::ifstream file(it->path(), std::ios::binary);
     out.append(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (out.size() >= kBenchInputBytes) break;
+    if (out.size() >= bench_input_bytes()) break;
   }
   return out;
 }

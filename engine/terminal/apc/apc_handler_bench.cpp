@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "engine/base/bench_scale.h"
 #include "engine/terminal/stream_terminal_bench_util.h"
 
 namespace plinket::terminal {
@@ -29,7 +30,8 @@ void run(benchmark::State& state, const std::string& input) {
 }
 
 void BM_ApcKittyPayload(benchmark::State& state) {
-  static const std::string input = "\x1b_Ga=T,f=100,i=1,q=2;" + base64_text(16u << 20) + "\x1b\\";
+  static const std::string input =
+      "\x1b_Ga=T,f=100,i=1,q=2;" + base64_text(bench_size<size_t>(16u << 20, 256u << 10)) + "\x1b\\";
   run(state, input);
 }
 

@@ -1,20 +1,19 @@
 // Formatting a terminal that holds 10,000 lines of a coloured service log,
 // in each form, with and without a pin map, and on the per-cell path that
-// an unused codepoint-map entry forces.
+// an unused codepoint-map entry forces. The smoke run keeps 1,000 lines.
 #include <benchmark/benchmark.h>
 
+#include "engine/base/bench_scale.h"
 #include "engine/terminal/formatter/formatter_terminal.h"
 #include "engine/terminal/stream_terminal_bench_util.h"
 
 namespace plinket::terminal {
 namespace {
 
-constexpr uint64_t kLogLines = 10000;
-
 BenchTerminal& log_terminal() {
   static BenchTerminal* bench = [] {
     auto* t = new BenchTerminal(120, 40);
-    std::string log = bench_scrolling_log(kLogLines);
+    std::string log = bench_scrolling_log(bench_size<uint64_t>(10000, 1000));
     stream_next_slice(t->stream, log);
     return t;
   }();

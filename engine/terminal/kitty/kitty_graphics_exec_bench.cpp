@@ -1,24 +1,26 @@
 // What a program pays to send a full-screen image: a 1920 × 1080 RGBA image
 // as base64 through the stream in 4096-byte chunks, from the first byte to
-// the stored image and its reply. Reported as MB/s of base64 payload.
+// the stored image and its reply. Reported as MB/s of base64 payload. The
+// smoke run sends an eighth of each side, still in many chunks.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/base/bench_scale.h"
 #include "engine/terminal/kitty/kitty_base64_test_util.h"
 #include "engine/terminal/stream_terminal_bench_util.h"
 
 namespace plinket::terminal {
 namespace {
 
-constexpr uint32_t kWidth = 1920;
-constexpr uint32_t kHeight = 1080;
 constexpr size_t kChunk = 4096;
 
 // The whole transmission as a program writes it, and its payload length.
 std::string chunked_transmission(size_t& payload) {
-  std::vector<uint8_t> pixels(size_t{kWidth} * kHeight * 4);
+  const uint32_t width = bench_size<uint32_t>(1920, 240);
+  const uint32_t height = bench_size<uint32_t>(1080, 135);
+  std::vector<uint8_t> pixels(size_t{width} * height * 4);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 31 + (i >> 12));
   const std::string encoded = base64(pixels);
   payload = encoded.size();
@@ -26,7 +28,7 @@ std::string chunked_transmission(size_t& payload) {
   for (size_t at = 0; at < encoded.size(); at += kChunk) {
     const bool last = at + kChunk >= encoded.size();
     out += "\x1b_G";
-    out += at == 0 ? "a=t,i=1,f=32,s=" + std::to_string(kWidth) + ",v=" + std::to_string(kHeight) + "," : "";
+    out += at == 0 ? "a=t,i=1,f=32,s=" + std::to_string(width) + ",v=" + std::to_string(height) + "," : "";
     out += last ? "m=0;" : "m=1;";
     out.append(encoded, at, kChunk);
     out += "\x1b\\";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/bench_scale.h"
 #include "engine/terminal/containers/lz4_block.h"
 #include "engine/terminal/page/cell_planes.h"
 #include "engine/terminal/page/page_compression.h"
@@ -27,10 +28,11 @@ namespace fs = std::filesystem;
 const std::vector<std::string>& typical_lines() {
   static const std::vector<std::string> lines = [] {
     std::vector<std::string> out;
+    const size_t most = bench_size<size_t>(200000, 10000);
     std::error_code error;
     fs::path root = fs::path(PLINKET_SOURCE_DIR) / "engine";
     fs::recursive_directory_iterator it(root, error);
-    for (fs::recursive_directory_iterator end; it != end && !error && out.size() < 200000;
+    for (fs::recursive_directory_iterator end; it != end && !error && out.size() < most;
          it.increment(error)) {
       std::string ext = it->path().extension().string();
       if (!it->is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
@@ -140,10 +142,10 @@ BENCHMARK(BM_CellPlanesPage);
 // pass: a compressed page costs its compressed bytes, any other page its
 // block. Node and pin records are not counted.
 void BM_ScrollbackMemoryPerLine(benchmark::State& state) {
-  constexpr size_t kLines = 100'000;
+  const size_t history_lines = bench_size<size_t>(100'000, 5'000);
   for (auto _ : state) {
     PageList list = make_list(80, 24, std::nullopt);
-    append_lines(list, kLines);
+    append_lines(list, history_lines);
     double raw = static_cast<double>(list.page_bytes);
     compress_scrollback_pages(list, CompressionMode::full);
     uint64_t resident = 0;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/base/bench_scale.h"
 #include "engine/base/bench_target.h"
 #include "engine/terminal/page/page_compression.h"
 #include "engine/terminal/page/page_memory.h"
@@ -67,13 +68,17 @@ void fill_scrollback(Terminal& terminal, uint64_t lines, uint16_t cols, uint64_t
   screen_cursor_absolute(screen, 0, static_cast<uint16_t>(terminal.rows - 1));
 }
 
+// The scrollback a benchmark asks for; in the smoke run 1,500 lines, still
+// several pages of wrapped and unwrapped rows.
+uint64_t history_lines(int64_t full) { return bench_size<uint64_t>(uint64_t(full), 1500); }
+
 Result<void> resize(Terminal& terminal, uint16_t cols) {
   return terminal_resize(terminal, c_allocator(), ResizeRequest{.cols = cols, .rows = terminal.rows});
 }
 
 // 80 columns to 120 and back: two reflows per iteration.
 void BM_ReflowRoundTrip(benchmark::State& state) {
-  auto lines = static_cast<uint64_t>(state.range(0));
+  const uint64_t lines = history_lines(state.range(0));
   Terminal terminal = make_terminal(80, 24);
   fill_scrollback(terminal, lines, 80, 0);
   for (auto _ : state) {
@@ -87,7 +92,7 @@ BENCHMARK(BM_ReflowRoundTrip)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 // The target case: 120 columns, 30% of the rows soft-wrapped, to 80, in at
 // most 10 ms for 100,000 lines.
 void BM_Reflow120To80(benchmark::State& state) {
-  auto lines = static_cast<uint64_t>(state.range(0));
+  const uint64_t lines = history_lines(state.range(0));
   Terminal terminal = make_terminal(120, 24);
   fill_scrollback(terminal, lines, 120, 30);
   BenchStopwatch reflowed;
@@ -108,7 +113,7 @@ BENCHMARK(BM_Reflow120To80)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilliseco
 
 // The same with the history compressed, as an idle terminal leaves it.
 void BM_Reflow120To80Compressed(benchmark::State& state) {
-  auto lines = static_cast<uint64_t>(state.range(0));
+  const uint64_t lines = history_lines(state.range(0));
   Terminal terminal = make_terminal(120, 24);
   fill_scrollback(terminal, lines, 120, 30);
   BenchStopwatch reflowed;
@@ -132,9 +137,9 @@ BENCHMARK(BM_Reflow120To80Compressed)->Arg(100000)->Unit(benchmark::kMillisecond
 // 120 columns to 80 and back where no line wraps or is wider than 80, so
 // that pages move whole; with the history compressed (1) or not (0).
 void BM_ReflowFittingLines(benchmark::State& state) {
-  constexpr uint64_t kLines = 100'000;
+  const uint64_t lines = history_lines(100'000);
   Terminal terminal = make_terminal(120, 24);
-  fill_scrollback(terminal, kLines, 120, 0, 80);
+  fill_scrollback(terminal, lines, 120, 0, 80);
   for (auto _ : state) {
     if (state.range(0) != 0) {
       state.PauseTiming();
@@ -143,7 +148,7 @@ void BM_ReflowFittingLines(benchmark::State& state) {
     }
     if (!resize(terminal, 80) || !resize(terminal, 120)) state.SkipWithError("resize failed");
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 2 * kLines));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 2 * lines));
   terminal_deinit(terminal, c_allocator());
 }
 BENCHMARK(BM_ReflowFittingLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -152,7 +157,7 @@ BENCHMARK(BM_ReflowFittingLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // with wraparound (so it reflows) and one without: the time of a cycle of
 // each, and the share of the reflowing one the other takes.
 void BM_ResizeColumnsWithoutReflow(benchmark::State& state) {
-  auto lines = static_cast<uint64_t>(state.range(0));
+  const uint64_t lines = history_lines(state.range(0));
   Terminal reflowing = make_terminal(80, 24);
   Terminal cutting = make_terminal(80, 24);
   fill_scrollback(reflowing, lines, 80, 30);

@@ -6,24 +6,19 @@
 
 #include <string_view>
 
+#include "engine/base/bench_scale.h"
 #include "engine/terminal/search/screen_search.h"
 #include "engine/terminal/stream_terminal_bench_util.h"
 
 namespace plinket::terminal {
 namespace {
 
-// The sanitizer build only checks that the benchmark still runs.
-#ifdef NDEBUG
-constexpr uint64_t kLogLines = 100000;
-#else
-constexpr uint64_t kLogLines = 10000;
-#endif
 constexpr std::string_view kNeedles[] = {"404", "/api/v1/item"};
 
 BenchTerminal& log_terminal() {
   static BenchTerminal* bench = [] {
     auto* t = new BenchTerminal(80, 24);
-    std::string log = bench_scrolling_log(kLogLines);
+    std::string log = bench_scrolling_log(bench_size<uint64_t>(100000, 2000));
     stream_next_slice(t->stream, log);
     return t;
   }();

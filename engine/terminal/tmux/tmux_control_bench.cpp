@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/allocator.h"
+#include "engine/base/bench_scale.h"
 #include "engine/terminal/dcs_handler.h"
 #include "engine/terminal/page/page_memory.h"
 #include "engine/terminal/stream_terminal.h"
@@ -15,12 +16,11 @@
 namespace plinket::terminal {
 namespace {
 
-constexpr size_t kInputBytes = 4u << 20;
-
 std::string output_lines() {
   std::mt19937 rng(4);
   std::string out;
-  while (out.size() < kInputBytes) {
+  const size_t bytes = bench_size<size_t>(4u << 20, 128u << 10);
+  while (out.size() < bytes) {
     out += "%output %" + std::to_string(rng() % 8) + " ";
     const int length = 20 + int(rng() % 60);
     for (int i = 0; i < length; ++i) out += char(0x20 + rng() % 95);

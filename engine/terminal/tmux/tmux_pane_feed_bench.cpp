@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "engine/base/allocator.h"
+#include "engine/base/bench_scale.h"
 #include "engine/terminal/page/page_memory.h"
 #include "engine/terminal/tmux/tmux_pane_feed.h"
 
 namespace plinket::terminal {
 namespace {
-
-constexpr size_t kInputBytes = 4u << 20;
 
 // One line of data per notification, each ending in an escaped CR LF; with
 // `colored`, each line also sets and resets a colour.
@@ -22,7 +21,8 @@ std::vector<std::string> output_data(bool colored) {
   std::mt19937 rng(4);
   std::vector<std::string> lines;
   size_t total = 0;
-  while (total < kInputBytes) {
+  const size_t bytes = bench_size<size_t>(4u << 20, 128u << 10);
+  while (total < bytes) {
     std::string line = colored ? "\\033[3" + std::to_string(rng() % 8) + "m" : "";
     const int length = 20 + int(rng() % 60);
     for (int i = 0; i < length; ++i) line += char('a' + rng() % 26);
