@@ -179,11 +179,17 @@ TEST(SearchThreadTest, OutputIntoAPrunedHistoryWhileTheThreadSearches) {
     term.feed(chunk);
     if (round % 20 == 0) s.select(SearchDirection::previous);
   }
-  size_t before = s.log.size();
   term.feed("one more needle\r\n");
-  s.expect(before, is_tag(SearchEventTag::total));
+  // A thread held off for a few rounds takes them in at one update, and the
+  // prunes among them can bring its count back to the total it last
+  // reported: then no total event is due. What is due is that it takes the
+  // output in and its standing total is the terminal's count.
+  uint64_t expected = term.count_matches("needle");
+  EXPECT_TRUE(term.wait_taken_in());
+  EXPECT_TRUE(s.log.wait_standing_total(expected)) << "expected total " << expected;
   s.stop();
   EXPECT_EQ(s.log.events.back().tag, SearchEventTag::quit);
+  EXPECT_EQ(s.log.standing_total(), expected);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "engine/runtime/search_thread.h"
@@ -69,9 +71,28 @@ struct EventLog {
     return found;
   }
 
+  std::optional<uint64_t> standing_total() {
+    std::lock_guard lock(mutex);
+    return standing_total_locked();
+  }
+
+  // Whether the last total reported is, or within the limit becomes, `total`.
+  bool wait_standing_total(uint64_t total) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, kSearchEventLimit, [&] { return standing_total_locked() == total; });
+  }
+
   std::vector<RecordedEvent> since(size_t from) {
     std::lock_guard lock(mutex);
     return {events.begin() + static_cast<std::ptrdiff_t>(std::min(from, events.size())), events.end()};
+  }
+
+ private:
+  std::optional<uint64_t> standing_total_locked() const {
+    auto last = std::find_if(events.rbegin(), events.rend(),
+                             [](const RecordedEvent& event) { return event.tag == SearchEventTag::total; });
+    if (last == events.rend()) return std::nullopt;
+    return last->total;
   }
 };
 
@@ -111,6 +132,38 @@ struct SearchFixtureTerminal {
   }
   void feed(std::string_view bytes) {
     locked([&](terminal::SearchTerminal& term) { term.feed(bytes); });
+  }
+
+  // The matches of `needle` on the active screen, found by a search of its
+  // own run to the end under the mutex: what a settled total comes to.
+  uint64_t count_matches(std::string_view needle) {
+    futex_mutex_lock(&mutex);
+    terminal::ScreenSearch search =
+        terminal::screen_search_init(c_allocator(), t.screen(), terminal::bytes_of(needle)).value();
+    for (Result<void> step = terminal::screen_search_next(search);
+         step || step.error() != Error::SearchComplete; step = terminal::screen_search_next(search)) {
+      if (!step) {
+        EXPECT_TRUE(terminal::screen_search_feed(search));
+      }
+    }
+    uint64_t count = terminal::screen_search_count(search);
+    terminal::screen_search_deinit(search, true);
+    futex_mutex_unlock(&mutex);
+    return count;
+  }
+
+  // Whether the search thread took in the output fed so far (cleared the
+  // renderer's mark) within the event limit.
+  bool wait_taken_in() {
+    const auto deadline = std::chrono::steady_clock::now() + kSearchEventLimit;
+    while (true) {
+      futex_mutex_lock(&mutex);
+      bool dirty = t.terminal.flags.search_dirty;
+      futex_mutex_unlock(&mutex);
+      if (!dirty) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
 
   // "needle" once in the page above the active area and once in the
