@@ -35,8 +35,18 @@ if [ -z "$number" ]; then
   exit 1
 fi
 
+# The sanitizer build's display tests run without symbolising (LeakSanitizer
+# would read every module's debug information at each exit to match its
+# suppressions); the reports that reach the output are named on the way.
 set +e
-DISPLAY=":$number" "$@"
-status=$?
+if command -v python3 >/dev/null && command -v addr2line >/dev/null; then
+  # A group, so that the filter is this shell's child and can be waited for.
+  { DISPLAY=":$number" "$@"; } 2> >(exec python3 "$(dirname "$0")/symbolize_sanitizer_frames.py" >&2)
+  status=$?
+  wait $!
+else
+  DISPLAY=":$number" "$@"
+  status=$?
+fi
 set -e
 exit "$status"
