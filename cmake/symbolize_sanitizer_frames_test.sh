@@ -15,7 +15,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/symbolize-frames-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-filter() { python3 "$here/symbolize_sanitizer_frames.py"; }
+filter() { python3 -I -S "$here/symbolize_sanitizer_frames.py"; }
 
 # A return address inside the function, as a frame of its caller's would be.
 start=$(nm -C "$program" | awk -v f="$function" 'index($0, f) { print $1; exit }')
