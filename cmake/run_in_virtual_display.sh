@@ -35,8 +35,22 @@ if [ -z "$number" ]; then
   exit 1
 fi
 
+# The sanitizer build's display tests run without symbolising (LeakSanitizer
+# would read every module's debug information at each exit to match its
+# suppressions); the reports that reach the output are named on the way.
+# The system's Python without its site packages starts in a twentieth of a
+# CPU-second; a version manager's shim first on PATH takes a few times that.
+python=/usr/bin/python3
+[ -x "$python" ] || python=$(command -v python3 || true)
 set +e
-DISPLAY=":$number" "$@"
-status=$?
+if [ -n "$python" ] && command -v addr2line >/dev/null; then
+  # A group, so that the filter is this shell's child and can be waited for.
+  { DISPLAY=":$number" "$@"; } 2> >(exec "$python" -I -S "$(dirname "$0")/symbolize_sanitizer_frames.py" >&2)
+  status=$?
+  wait $!
+else
+  DISPLAY=":$number" "$@"
+  status=$?
+fi
 set -e
 exit "$status"

@@ -10,12 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -148,6 +150,8 @@ class App {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    output_ = options.output;
+    if (!output_.empty() && fs::exists(output_)) outputStart_ = fs::file_size(output_);
     if (!options.output.empty()) {
       posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
                                        0600);
@@ -162,6 +166,7 @@ class App {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
+    showSanitizerReport();
   }
 
   pid_t pid() const { return pid_; }
@@ -177,13 +182,33 @@ class App {
         limit);
     if (!ended) return std::nullopt;
     exited_ = true;
+    showSanitizerReport();
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
  private:
+  // A sanitizer's report in the output file of this start goes to the
+  // test's own output too, where it can be read, its frames named.
+  void showSanitizerReport() {
+    if (output_.empty() || reportShown_ || !fs::exists(output_)) return;
+    const std::string text = readFile(output_);
+    const size_t asan = text.find("==ERROR: ", outputStart_);
+    const size_t ubsan = text.find(": runtime error: ", outputStart_);
+    const size_t found = std::min(asan, ubsan);
+    if (found == std::string::npos) return;
+    reportShown_ = true;
+    const size_t line = text.rfind('\n', found);
+    std::cerr << "The application's output " << output_.filename() << " holds a sanitizer report:\n"
+              << text.substr(line == std::string::npos || line < outputStart_ ? outputStart_ : line + 1) << std::flush;
+  }
+
   fs::path home_;
   pid_t pid_ = -1;
   bool exited_ = false;
+  fs::path output_;
+  // Where this start's output begins in a file other starts wrote to.
+  std::uintmax_t outputStart_ = 0;
+  bool reportShown_ = false;
 };
 
 struct XServer {
