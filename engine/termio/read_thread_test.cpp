@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "engine/termio/surface_test_util.h"
@@ -40,11 +41,14 @@ uint64_t slices_since(Async& wakeup) {
   return count;
 }
 
-// A renderer stand-in drawing frames as fast as it can while a program
-// floods the pty: it announces that it waits, takes the mutex, and counts
-// each release. It waits a few slices at most for each frame.
+// A renderer stand-in drawing a frame every millisecond while a program
+// floods the pty (a real one draws at most one a display refresh): it
+// announces that it waits, takes the mutex, and counts each release. It
+// waits a few slices at most for each frame. One that took the mutex again
+// at once spun a core of its own, and on a loaded machine of two cores the
+// flood then ran past the test's limit.
 TEST_F(ReadThreadTest, AWaitingRendererGetsTheMutexBetweenSlots) {
-  TestSurface s({"/bin/sh", "-c", "yes 0123456789abcdefghijklmnopqrstuvwxyz | head -c 16000000; echo; echo done"});
+  TestSurface s({"/bin/sh", "-c", "yes 0123456789abcdefghijklmnopqrstuvwxyz | head -c 4000000; echo; echo done"});
   Async wakeup;
   ASSERT_TRUE(async_init(&wakeup));
   s.termio->renderer_wakeup = &wakeup;
@@ -64,6 +68,7 @@ TEST_F(ReadThreadTest, AWaitingRendererGetsTheMutexBetweenSlots) {
       futex_mutex_unlock(&s.mutex);
       state.lock_releases.fetch_add(1);
       futex_word_wake_all(&state.lock_releases);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
   s.start();
