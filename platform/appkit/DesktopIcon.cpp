@@ -3,6 +3,7 @@
 #include <gio/gdesktopappinfo.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -16,23 +17,45 @@ GtkIconTheme* theme() {
   return display != nullptr ? gtk_icon_theme_get_for_display(display) : nullptr;
 }
 
-// The theme's paintable of the icon at that pixel size; none, and kept as
-// none, where the theme lacks the icon.
-GtkIconPaintable* paintable(const std::string& name, int size) {
+// The theme's paintable of the icon for a box that many device pixels
+// wide; none, and kept as none, where the theme lacks the icon.
+GtkIconPaintable* paintable(const std::string& name, int pixels) {
   static std::map<std::pair<std::string, int>, GtkIconPaintable*> kept;
-  const auto key = std::pair(name, size);
+  const auto key = std::pair(name, pixels);
   if (const auto found = kept.find(key); found != kept.end()) return found->second;
   GtkIconTheme* icons = theme();
   if (icons == nullptr) return nullptr;
   GtkIconPaintable* icon = nullptr;
   if (gtk_icon_theme_has_icon(icons, name.c_str())) {
+    int* sizes = gtk_icon_theme_get_icon_sizes(icons, name.c_str());
+    size_t count = 0;
+    while (sizes != nullptr && sizes[count] != 0) ++count;
+    const int size = lookupSize({sizes, count}, pixels);
+    g_free(sizes);
     icon = gtk_icon_theme_lookup_icon(icons, name.c_str(), nullptr, size, 1, GTK_TEXT_DIR_NONE,
                                       GtkIconLookupFlags(0));
   }
   return kept.emplace(key, icon).first->second;
 }
 
+// The box's larger side in the pixels of the surface drawn into.
+int devicePixels(cairo_t* cr, Rect box) {
+  double width = box.size.width, height = box.size.height;
+  cairo_user_to_device_distance(cr, &width, &height);
+  double scaleX = 1, scaleY = 1;
+  cairo_surface_get_device_scale(cairo_get_target(cr), &scaleX, &scaleY);
+  return std::max(1, int(std::ceil(std::max(std::abs(width) * scaleX, std::abs(height) * scaleY) - 1e-6)));
+}
+
 }  // namespace
+
+int lookupSize(std::span<const int> sizes, int pixels) {
+  int best = 0;
+  for (int size : sizes) {
+    if (size >= pixels && size <= 2 * pixels && (best == 0 || size < best)) best = size;
+  }
+  return best != 0 ? best : pixels;
+}
 
 std::optional<std::string> programIconName(std::string_view program) {
   static std::map<std::string, std::optional<std::string>, std::less<>> kept;
@@ -58,8 +81,7 @@ std::optional<std::string> programIconName(std::string_view program) {
 bool draw(cairo_t* cr, std::string_view iconName, Rect box, double alpha,
           std::optional<std::array<double, 4>> color) {
   if (box.size.width <= 0 || box.size.height <= 0) return false;
-  const int size = int(std::ceil(std::max(box.size.width, box.size.height)));
-  GtkIconPaintable* icon = paintable(std::string(iconName), size);
+  GtkIconPaintable* icon = paintable(std::string(iconName), devicePixels(cr, box));
   if (icon == nullptr) return false;
   GtkSnapshot* snapshot = gtk_snapshot_new();
   gdk_paintable_snapshot(GDK_PAINTABLE(icon), GDK_SNAPSHOT(snapshot), box.size.width, box.size.height);

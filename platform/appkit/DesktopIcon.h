@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,14 @@ namespace orvane::platform::DesktopIcon {
 // The theme's name of the program's icon; none where the desktop has no
 // icon for it.
 std::optional<std::string> programIconName(std::string_view program);
+
+// The size to look an icon up at, for a box `pixels` device pixels wide,
+// given the sizes the theme has it in (-1 for scalable): the smallest
+// bitmap that covers the box and is at most twice as large, else `pixels`.
+// A bitmap spares loading the SVG renderer (librsvg, several MB resident)
+// for the few symbolic icons the first frames draw; scaled down, it draws
+// the same shape.
+int lookupSize(std::span<const int> sizes, int pixels);
 
 // Draws the theme's icon of that name filling the box, in its own colours
 // at the alpha, or, with a colour, its shape in that colour. False, and
