@@ -230,7 +230,10 @@ void SidebarRailView::setActivity(int count, int attention, const ActivitySideba
   activityCount_ = count;
   attentionCount_ = attention;
   count_->setHidden(count == 0);
-  count_->title = LocaleNumberFormat{}.format(count).value_or(std::to_string(count));
+  // A hidden count is not formatted: an idle window never loads the
+  // locale's number formats (ICU, several MB resident) for a zero.
+  count_->title =
+      count == 0 ? std::string("0") : LocaleNumberFormat{}.format(count).value_or(std::to_string(count));
   count_->setTint(color(status));  // lays the new title out too
   count_->accessibilityLabel = "Activity";
   count_->accessibilityValue = std::to_string(count) + (count == 1 ? " item" : " items") + ", " +
