@@ -171,7 +171,7 @@ class GtkWindowBackend final : public WindowBackend {
   void watchMenuBar();
   bool menuBarOpen() const;
   void showMenuTitles(GMenuModel* model);
-  bool fillMenu(GtkWidget* popover);
+  void fillMenu(GtkWidget* popover);
   void showFullMenuBar(GMenuModel* model);
   void focusChanged();
   void accessibilityUpdateRequested(double seconds = 0.1);
@@ -188,7 +188,6 @@ class GtkWindowBackend final : public WindowBackend {
   // The model whose titles the bar shows while its menus are filled in.
   GMenuModel* menus_ = nullptr;
   gulong menusChanged_ = 0;
-  guint menusIdle_ = 0;
   guint focusIdle_ = 0;
   GtkWidget* root_ = nullptr;
   struct Hosted {
@@ -867,9 +866,9 @@ std::vector<GtkWidget*> barPopovers(GtkWidget* bar) {
 }
 
 // GTK builds every menu of a bar as it is given the model, tens of
-// milliseconds for the application's. A new window's bar shows the titles
-// at once; each menu is filled in as it opens, or one at a time while the
-// main loop is idle.
+// milliseconds for the application's and about 2 MB of widgets that an idle
+// window never shows. A new window's bar shows the titles at once; each
+// menu is filled in as its title is first selected.
 void GtkWindowBackend::showMenuTitles(GMenuModel* model) {
   GMenuModel* titles = menuTitles(model);
   menuBar_ = gtk_popover_menu_bar_new_from_model(titles);
@@ -881,44 +880,43 @@ void GtkWindowBackend::showMenuTitles(GMenuModel* model) {
                                              backend->showFullMenuBar(backend->menus_);
                                            }),
                                            this);
+  // The bar selects a title before it opens the title's menu, by the
+  // pointer or the keys: filled then, the menu opens as one filled long
+  // before, its first item taking the focus (filled only as it shows, it
+  // opens with none). A menu shown otherwise is filled as it shows.
   for (GtkWidget* popover : barPopovers(menuBar_)) {
+    g_signal_connect(gtk_widget_get_parent(popover), "state-flags-changed",
+                     G_CALLBACK(+[](GtkWidget* item, GtkStateFlags, gpointer self) {
+                       if ((gtk_widget_get_state_flags(item) & GTK_STATE_FLAG_SELECTED) == 0) return;
+                       auto* backend = static_cast<GtkWindowBackend*>(self);
+                       for (GtkWidget* child = gtk_widget_get_first_child(item); child != nullptr;
+                            child = gtk_widget_get_next_sibling(child)) {
+                         if (GTK_IS_POPOVER_MENU(child)) backend->fillMenu(child);
+                       }
+                     }),
+                     this);
     g_signal_connect(popover, "show", G_CALLBACK(+[](GtkWidget* shown, gpointer self) {
                        static_cast<GtkWindowBackend*>(self)->fillMenu(shown);
                      }),
                      this);
   }
-  menusIdle_ = g_idle_add_full(
-      G_PRIORITY_LOW,
-      [](gpointer self) -> gboolean {
-        auto* backend = static_cast<GtkWindowBackend*>(self);
-        for (GtkWidget* popover : barPopovers(backend->menuBar_)) {
-          if (backend->fillMenu(popover)) return G_SOURCE_CONTINUE;
-        }
-        backend->menusIdle_ = 0;
-        return G_SOURCE_REMOVE;
-      },
-      this, nullptr);
 }
 
-// False when the popover's menu was there already.
-bool GtkWindowBackend::fillMenu(GtkWidget* popover) {
-  if (menus_ == nullptr || g_object_get_data(G_OBJECT(popover), "orvane-filled") != nullptr) return false;
+void GtkWindowBackend::fillMenu(GtkWidget* popover) {
+  if (menus_ == nullptr || g_object_get_data(G_OBJECT(popover), "orvane-filled") != nullptr) return;
   const std::vector<GtkWidget*> popovers = barPopovers(menuBar_);
   const auto at = std::find(popovers.begin(), popovers.end(), popover);
-  if (at == popovers.end()) return false;
+  if (at == popovers.end()) return;
   g_object_set_data(G_OBJECT(popover), "orvane-filled", popover);
   GMenuModel* menu = g_menu_model_get_item_link(menus_, int(at - popovers.begin()), G_MENU_LINK_SUBMENU);
-  if (menu == nullptr) return true;
+  if (menu == nullptr) return;
   gtk_popover_menu_set_menu_model(GTK_POPOVER_MENU(popover), menu);
   g_object_unref(menu);
-  return true;
 }
 
 // Ends the filling in: the bar then holds `model` in full, or nothing of
 // the titles' model when it is null.
 void GtkWindowBackend::showFullMenuBar(GMenuModel* model) {
-  if (menusIdle_ != 0) g_source_remove(menusIdle_);
-  menusIdle_ = 0;
   GMenuModel* titles = std::exchange(menus_, nullptr);
   if (titles == nullptr) return;
   g_signal_handler_disconnect(titles, menusChanged_);
