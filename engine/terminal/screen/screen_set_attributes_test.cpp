@@ -184,7 +184,10 @@ TEST(ScreenSetAttributes, PaletteColoursFromBytes) {
       {"38;5;12;1m", "ab", true},        {"58;5;9m", "abcdefgh", true},   {"38;5;m", "abcdefgh", false},
       {"38;6;9m", "abcdefgh", false},    {"38;5;9x", "abcdefgh", false},  {"38;5;9:1m", "abcdefgh", false},
       {"38;5;255m", "", true},           {"48;5;12m", "", true},           {"38;5;7m", "", true},
-      {"38;5;1a2m", "abcd", false},      {"38;5;255", "", false},
+      {"38;5;1a2m", "abcd", false},      {"38;5;255", "", false},          {"48;5;0m", "abcd", true},
+      // Bytes beside the digits, and digits with their top bit set.
+      {"38;5;1/m", "abcd", false},       {"38;5;9:m", "abcd", false},      {"38;5;\xb5m", "abcd", false},
+      {"48;5;2\xb0m", "abcd", false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.sgr);

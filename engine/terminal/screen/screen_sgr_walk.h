@@ -441,12 +441,22 @@ inline StyleView style_view(Screen& screen) {
   if ((slot != '3' && slot != '4') || bytes[3] != '8' || bytes[4] != ';' || bytes[5] != '5' || bytes[6] != ';') {
     return 0;
   }
-  uint32_t value = 0;
-  size_t i = 7;
-  for (; i < 10 && uint32_t(bytes[i] - '0') <= 9; ++i) value = value * 10 + uint32_t(bytes[i] - '0');
-  if (i == 7 || bytes[i] != 'm') return 0;
+  // The index and what follows it, each digit as its value, read with no
+  // branch on how many digits there are, which is as random as the output.
+  // A byte that is no digit has its top bit set in `others`; the first of
+  // them ends the index, and the fourth byte counts as one so that four
+  // digits are no index.
+  uint32_t digits;
+  std::memcpy(&digits, bytes + 7, sizeof digits);
+  digits ^= 0x30303030u;
+  const uint32_t others = ((((digits & 0x7F7F7F7Fu) + 0x76767676u) | digits) & 0x80808080u) | 0x80000000u;
+  const auto count = unsigned(__builtin_ctz(others)) / 8;
+  if (count == 0 || ((digits >> (8 * count)) & 0xFF) != ('m' ^ 0x30)) return 0;
+  // The digits moved up against the third byte: hundreds, tens, ones.
+  const uint32_t aligned = (digits << (8 * (3 - count))) & 0xFFFFFF;
+  const uint32_t value = (aligned & 0xFF) * 100 + ((aligned >> 8) & 0xFF) * 10 + (aligned >> 16);
   set_color(words, slot == '3' ? ColorSlot::fg : ColorSlot::bg, palette_word(uint16_t(value)));
-  return i + 1;
+  return 8 + count;
 }
 
 // The cache key of the SGR whose bytes start ESC [ and a digit and go on
