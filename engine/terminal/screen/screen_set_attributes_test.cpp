@@ -95,6 +95,16 @@ TEST(ScreenSetAttributes, Walk) {
       {"58;5;196", with([](Style& s) { s.underline_color = style_color_palette(196); })},
       {"58:2::1:2:3", with([](Style& s) { s.underline_color = style_color_rgb(1, 2, 3); })},
       {"58;5;196;59", Style()},
+      {"1;38;5;208;48;5;17;4", with([](Style& s) {
+         s.flags.bold = 1;
+         s.fg_color = style_color_palette(208);
+         s.bg_color = style_color_palette(17);
+         s.flags.underline = Underline::single;
+       })},
+      {"48;5;17;38;5", with([](Style& s) {
+         s.bg_color = style_color_palette(17);
+         s.flags.blink = 1;
+       })},
       {"4:3", with([](Style& s) { s.flags.underline = Underline::curly; })},
       {"4:5", with([](Style& s) { s.flags.underline = Underline::dashed; })},
       {"4:9", with([](Style& s) { s.flags.underline = Underline::single; })},

@@ -197,6 +197,11 @@ inline constexpr uint16_t kSimpleParams = 108;  // 107 is the last that does som
 
 constexpr bool takes_others(uint16_t p) { return p == 38 || p == 48 || p == 58; }
 
+// The colour an extended colour's introducer (38, 48 or 58) sets.
+constexpr ColorSlot extended_slot(uint16_t p) {
+  return p == 38 ? ColorSlot::fg : p == 48 ? ColorSlot::bg : ColorSlot::underline;
+}
+
 constexpr SimpleOp simple_op(uint16_t p) {
   const uint16_t params[] = {p};
   StyleWords clear{};
@@ -249,18 +254,26 @@ constexpr void apply_simple(uint16_t p, StyleWords& w) {
 [[gnu::noinline]] Result<void> set_attributes_general(Screen& screen, std::span<const uint16_t> params,
                                                       uint32_t separators);
 
-// A list with no colon and no extended colour, on a page that is not
-// compressed and committed through the hint, makes no call on its way: it
-// then needs no saved registers. Everything else starts over on the general
-// walk, as the walk changes nothing.
+// A list with no colon and no extended colour but palette colours (38;5;N,
+// 48;5;N, 58;5;N), on a page that is not compressed and committed through
+// the hint, makes no call on its way: it then needs no saved registers.
+// Everything else starts over on the general walk, as the walk changes
+// nothing.
 [[gnu::always_inline]] inline Result<void> set_attributes(Screen& screen, std::span<const uint16_t> params,
                                                          uint32_t separators) {
   PageNode& node = *screen_cursor_node(screen);
   if (separators != 0 || node.compressed) return set_attributes_general(screen, params, separators);
   const StyleWords old_words = style_words(screen.cursor.style);
   StyleWords words = params.empty() ? StyleWords{} : old_words;
-  for (const uint16_t p : params) {
-    if (takes_others(p)) [[unlikely]] return set_attributes_general(screen, params, separators);
+  for (size_t i = 0; i < params.size(); ++i) {
+    const uint16_t p = params[i];
+    if (takes_others(p)) [[unlikely]] {
+      // As extended_color takes a palette colour.
+      if (params.size() - i < 3 || params[i + 1] != 5) return set_attributes_general(screen, params, separators);
+      set_color(words, extended_slot(p), palette_word(params[i + 2]));
+      i += 2;
+      continue;
+    }
     apply_simple(p, words);
   }
   return commit(screen, node.page, old_words, words);
@@ -398,7 +411,7 @@ inline StyleView style_view(Screen& screen) {
     }
     if (extended == Extended::none) {
       extended = Extended::selector;
-      slot = p == 38 ? ColorSlot::fg : p == 48 ? ColorSlot::bg : ColorSlot::underline;
+      slot = extended_slot(p);
       return true;
     }
     if (extended == Extended::selector) {
