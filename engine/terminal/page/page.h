@@ -163,7 +163,7 @@ struct PageSize {
   uint16_t rows = 0;
 };
 
-inline constexpr size_t kStyleHintSlotBits = 9;
+inline constexpr size_t kStyleHintSlotBits = 10;
 inline constexpr size_t kStyleHintSlots = size_t{1} << kStyleHintSlotBits;
 
 // The descriptor of one block, owned by its `PageNode`. Rows keep the cell
@@ -194,9 +194,9 @@ struct Page {
   // a widening left it; reset with blank_from.
   uint16_t headless_end = 0;
   // Ids the style set gave out lately, slotted by a cheap fold of the
-  // style; only hints, checked against the set before each use. Enough
-  // slots for the 256-colour palette's foregrounds and the basic colours
-  // beside them to mostly keep their own.
+  // style; only hints, checked against the set before each use. Twice as
+  // many slots as the 256-colour palette's foregrounds, plain and bold, so
+  // that they mostly keep their own.
   std::array<uint16_t, kStyleHintSlots> style_hints{};
 };
 

@@ -62,7 +62,7 @@ StyleWords walk_semicolons(std::span<const uint16_t> params, StyleWords w) {
     const uint16_t p = params[i];
     if (takes_others(p)) {
       AttributeIterator it{.params = params, .separators = 0, .index = i};
-      extended_color(it, w, p == 38 ? ColorSlot::fg : p == 48 ? ColorSlot::bg : ColorSlot::underline);
+      extended_color(it, w, extended_slot(p));
       i = it.index;
       continue;
     }

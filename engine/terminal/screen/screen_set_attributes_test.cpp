@@ -95,6 +95,16 @@ TEST(ScreenSetAttributes, Walk) {
       {"58;5;196", with([](Style& s) { s.underline_color = style_color_palette(196); })},
       {"58:2::1:2:3", with([](Style& s) { s.underline_color = style_color_rgb(1, 2, 3); })},
       {"58;5;196;59", Style()},
+      {"1;38;5;208;48;5;17;4", with([](Style& s) {
+         s.flags.bold = 1;
+         s.fg_color = style_color_palette(208);
+         s.bg_color = style_color_palette(17);
+         s.flags.underline = Underline::single;
+       })},
+      {"48;5;17;38;5", with([](Style& s) {
+         s.bg_color = style_color_palette(17);
+         s.flags.blink = 1;
+       })},
       {"4:3", with([](Style& s) { s.flags.underline = Underline::curly; })},
       {"4:5", with([](Style& s) { s.flags.underline = Underline::dashed; })},
       {"4:9", with([](Style& s) { s.flags.underline = Underline::single; })},
@@ -184,7 +194,10 @@ TEST(ScreenSetAttributes, PaletteColoursFromBytes) {
       {"38;5;12;1m", "ab", true},        {"58;5;9m", "abcdefgh", true},   {"38;5;m", "abcdefgh", false},
       {"38;6;9m", "abcdefgh", false},    {"38;5;9x", "abcdefgh", false},  {"38;5;9:1m", "abcdefgh", false},
       {"38;5;255m", "", true},           {"48;5;12m", "", true},           {"38;5;7m", "", true},
-      {"38;5;1a2m", "abcd", false},      {"38;5;255", "", false},
+      {"38;5;1a2m", "abcd", false},      {"38;5;255", "", false},          {"48;5;0m", "abcd", true},
+      // Bytes beside the digits, and digits with their top bit set.
+      {"38;5;1/m", "abcd", false},       {"38;5;9:m", "abcd", false},      {"38;5;\xb5m", "abcd", false},
+      {"48;5;2\xb0m", "abcd", false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.sgr);

@@ -197,6 +197,11 @@ inline constexpr uint16_t kSimpleParams = 108;  // 107 is the last that does som
 
 constexpr bool takes_others(uint16_t p) { return p == 38 || p == 48 || p == 58; }
 
+// The colour an extended colour's introducer (38, 48 or 58) sets.
+constexpr ColorSlot extended_slot(uint16_t p) {
+  return p == 38 ? ColorSlot::fg : p == 48 ? ColorSlot::bg : ColorSlot::underline;
+}
+
 constexpr SimpleOp simple_op(uint16_t p) {
   const uint16_t params[] = {p};
   StyleWords clear{};
@@ -249,18 +254,26 @@ constexpr void apply_simple(uint16_t p, StyleWords& w) {
 [[gnu::noinline]] Result<void> set_attributes_general(Screen& screen, std::span<const uint16_t> params,
                                                       uint32_t separators);
 
-// A list with no colon and no extended colour, on a page that is not
-// compressed and committed through the hint, makes no call on its way: it
-// then needs no saved registers. Everything else starts over on the general
-// walk, as the walk changes nothing.
+// A list with no colon and no extended colour but palette colours (38;5;N,
+// 48;5;N, 58;5;N), on a page that is not compressed and committed through
+// the hint, makes no call on its way: it then needs no saved registers.
+// Everything else starts over on the general walk, as the walk changes
+// nothing.
 [[gnu::always_inline]] inline Result<void> set_attributes(Screen& screen, std::span<const uint16_t> params,
                                                          uint32_t separators) {
   PageNode& node = *screen_cursor_node(screen);
   if (separators != 0 || node.compressed) return set_attributes_general(screen, params, separators);
   const StyleWords old_words = style_words(screen.cursor.style);
   StyleWords words = params.empty() ? StyleWords{} : old_words;
-  for (const uint16_t p : params) {
-    if (takes_others(p)) [[unlikely]] return set_attributes_general(screen, params, separators);
+  for (size_t i = 0; i < params.size(); ++i) {
+    const uint16_t p = params[i];
+    if (takes_others(p)) [[unlikely]] {
+      // As extended_color takes a palette colour.
+      if (params.size() - i < 3 || params[i + 1] != 5) return set_attributes_general(screen, params, separators);
+      set_color(words, extended_slot(p), palette_word(params[i + 2]));
+      i += 2;
+      continue;
+    }
     apply_simple(p, words);
   }
   return commit(screen, node.page, old_words, words);
@@ -398,7 +411,7 @@ inline StyleView style_view(Screen& screen) {
     }
     if (extended == Extended::none) {
       extended = Extended::selector;
-      slot = p == 38 ? ColorSlot::fg : p == 48 ? ColorSlot::bg : ColorSlot::underline;
+      slot = extended_slot(p);
       return true;
     }
     if (extended == Extended::selector) {
@@ -441,12 +454,22 @@ inline StyleView style_view(Screen& screen) {
   if ((slot != '3' && slot != '4') || bytes[3] != '8' || bytes[4] != ';' || bytes[5] != '5' || bytes[6] != ';') {
     return 0;
   }
-  uint32_t value = 0;
-  size_t i = 7;
-  for (; i < 10 && uint32_t(bytes[i] - '0') <= 9; ++i) value = value * 10 + uint32_t(bytes[i] - '0');
-  if (i == 7 || bytes[i] != 'm') return 0;
+  // The index and what follows it, each digit as its value, read with no
+  // branch on how many digits there are, which is as random as the output.
+  // A byte that is no digit has its top bit set in `others`; the first of
+  // them ends the index, and the fourth byte counts as one so that four
+  // digits are no index.
+  uint32_t digits;
+  std::memcpy(&digits, bytes + 7, sizeof digits);
+  digits ^= 0x30303030u;
+  const uint32_t others = ((((digits & 0x7F7F7F7Fu) + 0x76767676u) | digits) & 0x80808080u) | 0x80000000u;
+  const auto count = unsigned(__builtin_ctz(others)) / 8;
+  if (count == 0 || ((digits >> (8 * count)) & 0xFF) != ('m' ^ 0x30)) return 0;
+  // The digits moved up against the third byte: hundreds, tens, ones.
+  const uint32_t aligned = (digits << (8 * (3 - count))) & 0xFFFFFF;
+  const uint32_t value = (aligned & 0xFF) * 100 + ((aligned >> 8) & 0xFF) * 10 + (aligned >> 16);
   set_color(words, slot == '3' ? ColorSlot::fg : ColorSlot::bg, palette_word(uint16_t(value)));
-  return i + 1;
+  return 8 + count;
 }
 
 // The cache key of the SGR whose bytes start ESC [ and a digit and go on
