@@ -112,6 +112,13 @@ class StyledSelectionDisplay : public OrvaneDisplay {
     x.type("clear; printf '|\\033[48;2;255;0;0m%40s\\033[0m|\\n\\033[1;38;2;0;200;0m%s\\033[0m\\n' '' "
            "GGGGGGGGGGGGGGGGGGGG; echo shown >$HOME/shown.txt\n");
     EXPECT_TRUE(waitFor([&] { return readFile(home / "shown.txt") == "shown\n"; }));
+    // The shell is done once printf has written to the pty, not once the
+    // terminal has read it: on a loaded machine a select-all then missed the
+    // colours. It selects once the red run is drawn.
+    EXPECT_TRUE(waitFor([&] {
+      const std::vector<unsigned long> drawn = x.pixels(window);
+      return std::count_if(drawn.begin(), drawn.end(), [](unsigned long p) { return isRed(uint32_t(p)); }) > 2000;
+    })) << "the red run was not drawn";
     x.chord({XK_Control_L, XK_Shift_L}, XK_a);
     return window;
   }
