@@ -86,6 +86,7 @@ Result<void> build_pipelines(FrameDraw& draw, Renderer& renderer) {
 // too: the compiler's own memory is no longer needed.
 void release_compiler(FrameDraw& draw) {
   draw.built_since_frame = false;
+  if (draw.pipelines) draw.pipelines->linked = false;
   gl::pipeline_compiler_release();
 }
 
@@ -268,6 +269,22 @@ void draw_background(FrameDraw& draw, gl::RenderPass& pass, const FrameState& sl
   }
 }
 
+// The built-ins the main pass is about to draw with, before it begins.
+Result<void> build_for_pass(Pipelines& pipelines, bool cleared, BackgroundState background, bool image,
+                            bool cell_backgrounds, bool text) {
+  const bool bg_color = !cleared && background == BackgroundState::none;
+  const bool bg_image = !cleared && background == BackgroundState::ready && image;
+  const std::pair<bool, BuiltInPipeline> needed[] = {{bg_color, BuiltInPipeline::bg_color},
+                                                     {bg_image, BuiltInPipeline::bg_image},
+                                                     {cell_backgrounds, BuiltInPipeline::cell_bg},
+                                                     {text, BuiltInPipeline::cell_text}};
+  for (const auto& [wanted, which] : needed) {
+    if (!wanted) continue;
+    if (auto built = pipelines_build(pipelines, which); !built) return built;
+  }
+  return {};
+}
+
 // Steps 18 and 19.
 Result<void> encode_main_pass(FrameDraw& draw, Renderer& renderer, FrameState& slot, uint32_t text_count) {
   gl::Texture& attachment = slot.custom ? slot.custom->front.texture : slot.target.texture.texture;
@@ -275,6 +292,12 @@ Result<void> encode_main_pass(FrameDraw& draw, Renderer& renderer, FrameState& s
   BackgroundState background = BackgroundState::none;
   if (draw.images.background != nullptr) background = draw.images.background(draw.images.ctx, renderer, &image);
   const std::optional<gl::ClearColor> clear = background_clear(renderer, background);
+  const bool cell_backgrounds = draws_cell_backgrounds(draw);
+  if (auto built = build_for_pass(*draw.pipelines, clear.has_value(), background, image != nullptr,
+                                  cell_backgrounds, text_count > 0);
+      !built) {
+    return built;
+  }
   auto pass = gl::render_pass_begin(attachment, clear.value_or(gl::ClearColor{}));
   if (!pass) return fail(Error::OpenGLFailed);
   // Bound before anything is drawn: image placements below the cell
@@ -282,7 +305,7 @@ Result<void> encode_main_pass(FrameDraw& draw, Renderer& renderer, FrameState& s
   bind_cells(*pass, slot);
   if (!clear) draw_background(draw, *pass, slot, background, image);
   draw_placements(draw, renderer, *pass, 0);
-  if (draws_cell_backgrounds(draw)) {
+  if (cell_backgrounds) {
     gl::render_pass_set_pipeline(*pass, draw.pipelines->cell_bg);
     bind_cells(*pass, slot);
     gl::render_pass_draw(*pass, gl::Primitive::triangle, 3, 1);
@@ -483,7 +506,7 @@ void frame_completed(FrameDraw& draw, Renderer& renderer, FrameState& slot, bool
   }
   if (draw.unhealthy.exchange(failed) != failed) post_health(renderer, failed);
   frame_semaphore_post(draw.chain);
-  if (draw.built_since_frame) release_compiler(draw);
+  if (draw.built_since_frame || (draw.pipelines && draw.pipelines->linked)) release_compiler(draw);
 }
 
 Result<DrawResult> renderer_draw_frame(FrameDraw& draw, Renderer& renderer, bool synchronous) {

@@ -39,7 +39,7 @@ struct FrameImageHooks {
   BackgroundState (*background)(void* ctx, Renderer& renderer, const orvane::metal::Texture** texture) = nullptr;
   // One layer's placements (0 below the cell backgrounds, 1 between them and
   // the text, 2 above the text, 3 the overlay).
-  void (*draw_placements)(void* ctx, Renderer& renderer, const Pipelines& pipelines,
+  void (*draw_placements)(void* ctx, Renderer& renderer, Pipelines& pipelines,
                           orvane::metal::RenderPass& pass, uint8_t layer) = nullptr;
   bool (*overlay)(void* ctx, Renderer& renderer) = nullptr;
 };

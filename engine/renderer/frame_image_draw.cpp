@@ -87,12 +87,13 @@ void draw_one(Renderer& renderer, const GpuDevice& device, gl::RenderPass& pass,
 }
 
 // The uniforms stay bound from the cell draws of the same pass.
-void draw_placements(void*, Renderer& renderer, const Pipelines& pipelines, gl::RenderPass& pass,
-                     uint8_t layer) {
+void draw_placements(void*, Renderer& renderer, Pipelines& pipelines, gl::RenderPass& pass, uint8_t layer) {
   const FrameImages& images = renderer.images;
   std::span<const ImagePlacement> list =
       layer == 3 ? images.overlay_placements.span() : frame_images_layer(images, layer);
   if (list.empty() || images.device == nullptr) return;
+  // The link's failure is logged; the frame goes on without its images.
+  if (!pipelines_build(pipelines, BuiltInPipeline::image)) return;
   gl::render_pass_set_pipeline(pass, pipelines.image);
   for (const ImagePlacement& placement : list) draw_one(renderer, *images.device, pass, placement);
 }

@@ -45,6 +45,7 @@ constexpr gl::VertexLayout kImageLayout{kImageAttributes, kImageInstanceSize};
 constexpr gl::VertexLayout kBgImageLayout{kBgImageAttributes, kBgImageInstanceSize};
 
 struct BuiltIn {
+  BuiltInPipeline which;
   gl::Pipeline Pipelines::*field;
   std::string_view vertex;
   std::string_view fragment;
@@ -52,14 +53,22 @@ struct BuiltIn {
   bool blending;
 };
 
-// In the order they are built.
-constexpr std::array<BuiltIn, 5> kBuiltIns = {{
-    {&Pipelines::bg_color, "full_screen_vertex", "bg_color_fragment", nullptr, false},
-    {&Pipelines::cell_bg, "full_screen_vertex", "cell_bg_fragment", nullptr, true},
-    {&Pipelines::cell_text, "cell_text_vertex", "cell_text_fragment", &kCellTextLayout, true},
-    {&Pipelines::image, "image_vertex", "image_fragment", &kImageLayout, true},
-    {&Pipelines::bg_image, "bg_image_vertex", "bg_image_fragment", &kBgImageLayout, true},
+// In the order of BuiltInPipeline.
+constexpr std::array<BuiltIn, kBuiltInPipelines> kBuiltIns = {{
+    {BuiltInPipeline::bg_color, &Pipelines::bg_color, "full_screen_vertex", "bg_color_fragment", nullptr, false},
+    {BuiltInPipeline::cell_bg, &Pipelines::cell_bg, "full_screen_vertex", "cell_bg_fragment", nullptr, true},
+    {BuiltInPipeline::cell_text, &Pipelines::cell_text, "cell_text_vertex", "cell_text_fragment", &kCellTextLayout,
+     true},
+    {BuiltInPipeline::image, &Pipelines::image, "image_vertex", "image_fragment", &kImageLayout, true},
+    {BuiltInPipeline::bg_image, &Pipelines::bg_image, "bg_image_vertex", "bg_image_fragment", &kBgImageLayout,
+     true},
 }};
+static_assert([] {
+  for (size_t i = 0; i < kBuiltIns.size(); ++i) {
+    if (size_t(kBuiltIns[i].which) != i) return false;
+  }
+  return true;
+}());
 
 Result<std::string_view> library_source(std::string_view function) {
   std::optional<std::string_view> source = metal_shader_source(function);
@@ -72,6 +81,7 @@ Result<std::string_view> library_source(std::string_view function) {
 
 void release_built_ins(Pipelines& pipelines) {
   for (const BuiltIn& built_in : kBuiltIns) gl::pipeline_release(pipelines.*built_in.field);
+  pipelines.built = {};
 }
 
 void release_custom(Pipelines& pipelines, size_t count) {
@@ -124,19 +134,34 @@ Result<Pipelines> metal_pipelines_init(const Allocator& allocator,
                                        std::span<const std::string_view> custom_sources,
                                        PixelFormat pixel_format) {
   Pipelines pipelines{.color_format = pixel_format, .allocator = allocator};
-  for (const BuiltIn& built_in : kBuiltIns) {
-    auto pipeline = render_pipeline_init(built_in.vertex, built_in.fragment, {}, built_in.layout,
-                                         {pixel_format, built_in.blending});
-    if (!pipeline) {
-      release_built_ins(pipelines);
-      return fail(pipeline.error());
-    }
-    pipelines.*built_in.field = *pipeline;
-  }
   if (auto custom = build_custom(pipelines, custom_sources); !custom) {
     log_warn(kMetalScope, "error initializing postprocess shaders err={}", custom.error());
   }
   return pipelines;
+}
+
+Result<void> pipelines_build(Pipelines& pipelines, BuiltInPipeline which) {
+  const auto index = size_t(which);
+  if (pipelines.built[index]) return {};
+  if (pipelines.failed[index]) return fail(Error::OpenGLFailed);
+  const BuiltIn& built_in = kBuiltIns[index];
+  auto pipeline = render_pipeline_init(built_in.vertex, built_in.fragment, {}, built_in.layout,
+                                       {pipelines.color_format, built_in.blending});
+  if (!pipeline) {
+    pipelines.failed[index] = true;
+    return fail(pipeline.error());
+  }
+  pipelines.*built_in.field = *pipeline;
+  pipelines.built[index] = true;
+  pipelines.linked = true;
+  return {};
+}
+
+Result<void> pipelines_build_all(Pipelines& pipelines) {
+  for (const BuiltIn& built_in : kBuiltIns) {
+    if (auto built = pipelines_build(pipelines, built_in.which); !built) return built;
+  }
+  return {};
 }
 
 void pipelines_deinit(Pipelines& pipelines) {

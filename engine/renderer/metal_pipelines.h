@@ -1,9 +1,11 @@
 // The renderer's render pipelines: five built from the embedded shader
 // library (background colour, cell backgrounds, text, images, background
 // image) and one per custom shader, each writing the renderer's colour
-// format. Built by the first draw and again whenever the shaders go stale.
+// format. The record is made by the first draw and again whenever the
+// shaders go stale; each built-in is linked when a frame first needs it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -38,8 +40,16 @@ struct BgImageInstance {
 };
 static_assert(sizeof(BgImageInstance) == kBgImageInstanceSize);
 
+enum class BuiltInPipeline : uint8_t { bg_color, cell_bg, cell_text, image, bg_image };
+inline constexpr size_t kBuiltInPipelines = 5;
+
 struct Pipelines {
   PixelFormat color_format = PixelFormat::bgra8_unorm;
+  // Which built-ins are linked; one that failed to link is not tried again.
+  std::array<bool, kBuiltInPipelines> built{};
+  std::array<bool, kBuiltInPipelines> failed{};
+  // A built-in was linked since the caller last cleared this.
+  bool linked = false;
   orvane::metal::Pipeline bg_color;
   orvane::metal::Pipeline cell_bg;
   orvane::metal::Pipeline cell_text;
@@ -65,14 +75,20 @@ Result<orvane::metal::Pipeline> render_pipeline_init(std::string_view vertex_fun
                                                      const orvane::metal::VertexLayout* layout,
                                                      PipelineAttachment attachment);
 
-// The built-in pipelines in order, then one per custom fragment source (GLSL
-// whose entry point is main). A built-in failure releases what was built and
-// returns the error; a custom failure is logged ("error initializing
-// postprocess shaders err=") and leaves the record with no custom pipelines.
-// Runs with the device's context current.
+// The record with one pipeline per custom fragment source (GLSL whose entry
+// point is main) and no built-in linked yet. A custom failure is logged
+// ("error initializing postprocess shaders err=") and leaves the record
+// with no custom pipelines. Runs with the device's context current.
 Result<Pipelines> metal_pipelines_init(const Allocator& allocator,
                                        std::span<const std::string_view> custom_sources,
                                        PixelFormat pixel_format);
+// Links built-in `which` unless it is: the driver compiles the shaders of
+// a pass (the images', the background image's) only once a frame draws
+// it. OpenGLFailed, logged once, when it does not link. With the device's
+// context current.
+Result<void> pipelines_build(Pipelines& pipelines, BuiltInPipeline which);
+// Every built-in now, in order; the first failure is returned.
+Result<void> pipelines_build_all(Pipelines& pipelines);
 // Releases everything once; a second call does nothing.
 void pipelines_deinit(Pipelines& pipelines);
 

@@ -39,6 +39,7 @@ class MetalPipelinesTest : public MetalTest {
     auto pipelines = metal_pipelines_init(c_allocator(), {}, PixelFormat::bgra8_unorm);
     ASSERT_TRUE(pipelines);
     pipelines_ = *pipelines;
+    ASSERT_TRUE(pipelines_build_all(pipelines_));
     setup_.width = 8;
     setup_.height = 4;
     setup_.cell_width = 4;
@@ -151,13 +152,26 @@ class MetalPipelinesTest : public MetalTest {
 constexpr CellBg kRedCell{255, 0, 0, 255};
 constexpr CellBg kNoCell{};
 
-TEST_F(MetalPipelinesTest, BuiltInsBuildForEitherColourFormatAndReleaseOnce) {
+TEST_F(MetalPipelinesTest, BuiltInsLinkAtFirstUseForEitherColourFormatAndReleaseOnce) {
   for (PixelFormat format : {PixelFormat::bgra8_unorm, PixelFormat::bgra8_unorm_srgb}) {
     auto pipelines = metal_pipelines_init(c_allocator(), {}, format);
     ASSERT_TRUE(pipelines);
     EXPECT_EQ(pipelines->color_format, format);
-    EXPECT_NE(pipelines->cell_text.program, 0u);
+    EXPECT_EQ(pipelines->cell_text.program, 0u);
+    EXPECT_FALSE(pipelines->linked);
     EXPECT_TRUE(pipelines->custom.empty());
+    ASSERT_TRUE(pipelines_build(*pipelines, BuiltInPipeline::cell_text));
+    const auto text = pipelines->cell_text.program;
+    EXPECT_NE(text, 0u);
+    EXPECT_TRUE(pipelines->linked);
+    EXPECT_EQ(pipelines->image.program, 0u);
+    ASSERT_TRUE(pipelines_build(*pipelines, BuiltInPipeline::cell_text));
+    EXPECT_EQ(pipelines->cell_text.program, text);
+    ASSERT_TRUE(pipelines_build_all(*pipelines));
+    for (const gl::Pipeline* built : {&pipelines->bg_color, &pipelines->cell_bg, &pipelines->image,
+                                      &pipelines->bg_image}) {
+      EXPECT_NE(built->program, 0u);
+    }
     pipelines_deinit(*pipelines);
     EXPECT_TRUE(pipelines->released);
     pipelines_deinit(*pipelines);
@@ -302,6 +316,7 @@ void main() { color = vec4(1.0 - texture(iChannel0, gl_FragCoord.xy / iResolutio
   auto pipelines = metal_pipelines_init(c_allocator(), sources, PixelFormat::bgra8_unorm);
   ASSERT_TRUE(pipelines);
   ASSERT_EQ(pipelines->custom.size(), 1u);
+  ASSERT_TRUE(pipelines_build(*pipelines, BuiltInPipeline::bg_color));
   auto state = custom_shader_state_init(gpu_, BlendingMode::native);
   ASSERT_TRUE(state);
   ASSERT_TRUE(custom_shader_state_resize(*state, gpu_, BlendingMode::native, 8, 4));
@@ -363,6 +378,7 @@ void main() { color = vec4(1.0) - texelFetch(iChannel0, ivec2(gl_FragCoord.xy), 
   auto pipelines = metal_pipelines_init(c_allocator(), sources, PixelFormat::bgra8_unorm);
   ASSERT_TRUE(pipelines);
   EXPECT_TRUE(pipelines->custom.empty());
+  EXPECT_TRUE(pipelines_build(*pipelines, BuiltInPipeline::bg_color));
   EXPECT_NE(pipelines->bg_color.program, 0u);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(lines[0].message.starts_with("opengl: opengl error=full_screen_vertex + main0: "))

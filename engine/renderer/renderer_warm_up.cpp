@@ -19,8 +19,9 @@ orvane::metal::Device* quiet_device() { return orvane::metal::device_create(null
 Result<void> metal_warmup_pipelines(PixelFormat pixel_format) {
   auto pipelines = metal_pipelines_init(c_allocator(), {}, pixel_format);
   if (!pipelines) return fail(pipelines.error());
+  auto built = pipelines_build_all(*pipelines);
   pipelines_deinit(*pipelines);
-  return {};
+  return built;
 }
 
 void* metal_warmup_thread_main(void*) {
