@@ -109,9 +109,9 @@ Result<PageCapacity> page_capacity_adjust(const PageCapacity& capacity, uint16_t
   return fail(Error::OutOfMemory);
 }
 
-Page page_init(std::span<uint8_t> memory, const PageCapacity& capacity) {
-  PageLayout layout = page_layout(capacity);
-  Page page;
+void page_init_in_place(Page& page, std::span<uint8_t> memory, const PageCapacity& capacity,
+                        const PageLayout& layout) {
+  page = Page{};
   page.memory = memory;
   page.rows_offset = static_cast<uint32_t>(layout.rows_start);
   page.cells_offset = static_cast<uint32_t>(layout.cells_start);
@@ -132,6 +132,11 @@ Page page_init(std::span<uint8_t> memory, const PageCapacity& capacity) {
   page.capacity = capacity;
   page.size = PageSize{capacity.cols, capacity.rows};
   page.dirty = false;
+}
+
+Page page_init(std::span<uint8_t> memory, const PageCapacity& capacity) {
+  Page page;
+  page_init_in_place(page, memory, capacity, page_layout(capacity));
   return page;
 }
 

@@ -204,6 +204,11 @@ struct Page {
 // page_layout(capacity).total_size bytes long (and that usable).
 Page page_init(std::span<uint8_t> memory, const PageCapacity& capacity);
 
+// page_init into `page` in place, with `layout`, page_layout(capacity), at
+// hand: for the page list, which turns a page over every few hundred lines.
+void page_init_in_place(Page& page, std::span<uint8_t> memory, const PageCapacity& capacity,
+                        const PageLayout& layout);
+
 inline uint8_t* page_block(Page& page) { return page.memory.data(); }
 inline const uint8_t* page_block(const Page& page) { return page.memory.data(); }
 

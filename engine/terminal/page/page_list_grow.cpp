@@ -46,6 +46,7 @@ uint64_t over_item_ratio_halves(uint64_t halves) { return (halves * 8 + 12) / 13
 
 struct Estimate {
   PageCapacity capacity;
+  PageLayout layout;
   Used used{};
 };
 
@@ -102,16 +103,20 @@ void apply_hysteresis(const PageList& list, Amounts& target, const Used& used) {
 }
 
 // A page that outgrew a standard block gives up rows to fit one, unless that
-// would cost more than a tenth of its rows per byte.
-PageCapacity fit_standard_block(const PageCapacity& capacity, const PageCapacity& fallback) {
-  PageLayout layout = page_layout(capacity);
-  if (layout.total_size <= kStandardBlockBytes) return capacity;
-  if (const std::optional<PageCapacity> trial = page_capacity_in_standard_block(capacity)) {
-    if (uint64_t{trial->rows} * layout.total_size * 10 >= 9 * uint64_t{capacity.rows} * kStandardBlockBytes) {
-      return *trial;
-    }
+// would cost more than a tenth of its rows per byte; with its layout.
+void fit_standard_block(Estimate& estimate, const PageCapacity& capacity, const PageCapacity& fallback) {
+  estimate.capacity = capacity;
+  estimate.layout = page_layout(capacity);
+  if (estimate.layout.total_size <= kStandardBlockBytes) return;
+  std::optional<PageCapacity> fitted = page_capacity_in_standard_block(capacity);
+  if (fitted && uint64_t{fitted->rows} * estimate.layout.total_size * 10 <
+                    9 * uint64_t{capacity.rows} * kStandardBlockBytes) {
+    fitted.reset();
   }
-  return page_layout_usable(layout) ? capacity : fallback;
+  if (!fitted && !page_layout_usable(estimate.layout)) fitted = fallback;
+  if (!fitted) return;
+  estimate.capacity = *fitted;
+  estimate.layout = page_layout(*fitted);
 }
 
 Estimate estimate_capacity(const PageList& list) {
@@ -125,7 +130,7 @@ Estimate estimate_capacity(const PageList& list) {
     target = measured_targets(last.page, base.rows, estimate.used);
   }
   apply_hysteresis(list, target, estimate.used);
-  estimate.capacity = fit_standard_block(with_amounts(base, target), base);
+  fit_standard_block(estimate, with_amounts(base, target), base);
   return estimate;
 }
 
@@ -136,12 +141,13 @@ void move_pins(PageList& list, PageNode* from, PageNode* to, bool garbage) {
   }
 }
 
-// Empties a page for reuse as a page of `capacity`. Laid out alike, only the
-// row words (page_init rewrites them), the first row and the regions after
-// the cells are zeroed now; the other rows' cells are zeroed one by one as
-// the page grows into them, while they are about to be written anyway.
-// Returns whether rows were left for that.
-bool empty_for_reuse(PageNode& node, const PageCapacity& capacity) {
+// Empties a page for reuse as a page of `capacity`, laid out as `layout`.
+// Laid out alike, only the padding after the row words (page_init rewrites
+// each of them), the first row and the regions after the cells are zeroed
+// now; the other rows' cells are zeroed one by one as the page grows into
+// them, while they are about to be written anyway. Returns whether rows
+// were left for that.
+bool empty_for_reuse(PageNode& node, const PageCapacity& capacity, const PageLayout& layout) {
   const bool same_layout = !node.compressed && node.page.capacity == capacity;
   page_node_drop_compressed(node);
   std::span<uint8_t> memory = node.page.memory;
@@ -149,10 +155,9 @@ bool empty_for_reuse(PageNode& node, const PageCapacity& capacity) {
     std::memset(memory.data(), 0, memory.size());
     return false;
   }
-  const PageLayout layout = page_layout(capacity);
   const uint64_t stride = uint64_t{capacity.cols} * sizeof(Cell);
   const uint64_t cells_end = layout.cells_start + layout.cells_size;
-  std::memset(memory.data(), 0, layout.cells_start + stride);
+  std::memset(memory.data() + layout.rows_size, 0, layout.cells_start - layout.rows_size + stride);
   std::memset(memory.data() + cells_end, 0, memory.size() - cells_end);
   return true;
 }
@@ -160,7 +165,8 @@ bool empty_for_reuse(PageNode& node, const PageCapacity& capacity) {
 // The oldest page, emptied for reuse, when a new page would pass the byte
 // limit. None when the limit allows a new page, or the page cannot go (the
 // active area needs its rows, or it was released instead).
-PageNode* recycle_first(PageList& list, uint64_t length, const PageCapacity& capacity, bool& stale_rows) {
+PageNode* recycle_first(PageList& list, const Estimate& estimate, bool& stale_rows) {
+  const uint64_t length = estimate.layout.total_size;
   uint64_t limit = page_list_byte_limit(list);
   if (limit == kNoLimit || list.first == list.last) return nullptr;
   uint64_t bytes = std::max(length, kStandardBlockBytes);
@@ -187,7 +193,7 @@ PageNode* recycle_first(PageList& list, uint64_t length, const PageCapacity& cap
     page_list_destroy_node(list, first, &list.page_bytes, false);
     return nullptr;
   }
-  stale_rows = empty_for_reuse(*first, capacity);
+  stale_rows = empty_for_reuse(*first, estimate.capacity, estimate.layout);
   return first;
 }
 
@@ -203,11 +209,11 @@ Result<PageNode*> grow(PageList& list, bool prune) {
   }
   page_list_count_change(list);
 
-  Estimate estimate = estimate_capacity(list);
-  const PageLayout layout = page_layout(estimate.capacity);
-  uint64_t length = layout.total_size;
+  const Estimate estimate = estimate_capacity(list);
+  const PageLayout& layout = estimate.layout;
+  const uint64_t length = layout.total_size;
   bool stale_rows = false;
-  PageNode* node = prune ? recycle_first(list, length, estimate.capacity, stale_rows) : nullptr;
+  PageNode* node = prune ? recycle_first(list, estimate, stale_rows) : nullptr;
   if (node == nullptr) {
     Result<PageListNewNode> made = page_list_take_node(list, length);
     if (!made) return fail(made.error());
@@ -216,7 +222,7 @@ Result<PageNode*> grow(PageList& list, bool prune) {
     page_list_populate_new_node(*made, layout);
   }
 
-  node->page = page_init({node->page.memory.data(), length}, estimate.capacity);
+  page_init_in_place(node->page, {node->page.memory.data(), length}, estimate.capacity, layout);
   node->page.size.rows = 1;
   node->page.stale_rows = stale_rows;
   node->serial = list.page_serial++;
