@@ -192,7 +192,8 @@ void renderer_thread_render(RendererThread& thread) {
     return;
   }
   if (!thread.flags.visible) return;
-  thread.last_render_ns = renderer_uptime_ns();
+  const int64_t start_ns = renderer_uptime_ns();
+  thread.last_render_ns = start_ns;
   thread.last_render_output = thread.state->output_bytes.load(std::memory_order_relaxed);
   if (Result<void> updated =
           renderer_update_frame(renderer, *thread.state, thread.flags.cursor_blink_visible);
@@ -200,21 +201,29 @@ void renderer_thread_render(RendererThread& thread) {
     log_warn(kScope, "error rendering err={}", updated.error());
   }
   renderer_thread_draw_frame(thread, false);
+  thread.last_render_step_ns = renderer_uptime_ns() - start_ns;
   renderer_sync_draw_timer(thread);
 }
 
+int64_t renderer_flood_pace_ns(int64_t step_ns) {
+  return std::clamp(step_ns * kFloodStepShare, kRenderPaceNs, kFloodPaceMaxNs);
+}
+
+int64_t renderer_flood_quiet_ns(int64_t step_ns) { return std::clamp(step_ns, kRenderQuietNs, kFloodQuietMaxNs); }
+
 void renderer_thread_render_paced(RendererThread& thread) {
   if (renderer_timer_running(thread.pace)) return;
-  const int64_t since = thread.last_render_ns ? renderer_uptime_ns() - *thread.last_render_ns : kRenderPaceNs;
+  const int64_t pace = renderer_flood_pace_ns(thread.last_render_step_ns);
+  const int64_t since = thread.last_render_ns ? renderer_uptime_ns() - *thread.last_render_ns : pace;
   const uint64_t output = thread.state->output_bytes.load(std::memory_order_relaxed) - thread.last_render_output;
   // A key's echo, or a screen redrawn for it, is never held back.
-  if (since >= kRenderPaceNs || output < kRenderPaceBytes) {
+  if (since >= pace || output < kRenderPaceBytes) {
     renderer_thread_render(thread);
     return;
   }
   thread.pace_output = thread.state->output_bytes.load(std::memory_order_relaxed);
-  renderer_timer_reset(thread, thread.pace, std::min(kRenderPaceNs - since, kRenderQuietNs),
-                       renderer_pace_timer_callback);
+  const int64_t quiet = renderer_flood_quiet_ns(thread.last_render_step_ns);
+  renderer_timer_reset(thread, thread.pace, std::min(pace - since, quiet), renderer_pace_timer_callback);
 }
 
 void renderer_thread_draw_frame(RendererThread& thread, bool forced) {

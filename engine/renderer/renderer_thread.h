@@ -30,10 +30,19 @@ inline constexpr int64_t kAnimationFrameMs = 8;
 // kRenderPaceNs apart: a flood wakes the thread for every slot applied.
 inline constexpr int64_t kRenderPaceNs = 16'000'000;
 inline constexpr uint64_t kRenderPaceBytes = 16384;
+// A flood's steps are further apart when a step takes long (a software
+// driver draws a full screen of text in milliseconds of every core): they
+// take at most one part in kFloodStepShare of the time, and come at least
+// every kFloodPaceMaxNs so that the flood still moves.
+inline constexpr int64_t kFloodStepShare = 8;
+inline constexpr int64_t kFloodPaceMaxNs = 50'000'000;
 // A held-back step looks at the output this often, and renders once a look
 // finds that none came since the last: the end of a flood is drawn at once
-// rather than at the end of the pace.
+// rather than at the end of the pace. A flood of slow steps is looked at
+// once a step's time, up to kFloodQuietMaxNs: a pause shorter than a step is
+// not taken for its end.
 inline constexpr int64_t kRenderQuietNs = 2'000'000;
+inline constexpr int64_t kFloodQuietMaxNs = 8'000'000;
 inline constexpr int64_t kCompressionIdleNs = 250'000'000;
 inline constexpr int64_t kCompressionStepNs = 1'000'000;
 // How long drawing stays quiet after a draw that freed large blocks before
@@ -79,6 +88,7 @@ struct RendererThread {
   // before the first), and the state's output bytes then.
   std::optional<int64_t> last_render_ns;
   uint64_t last_render_output = 0;
+  int64_t last_render_step_ns = 0;  // how long the last render step took
   uint64_t pace_output = 0;  // the state's output bytes at the pace timer's last look
   std::optional<uint64_t> last_change_count;
   Renderer* renderer = nullptr;
@@ -126,11 +136,15 @@ void* renderer_thread_main(void* thread);
 // The render step: frame update, draw, draw-timer resync.
 void renderer_thread_render(RendererThread& thread);
 
-// The render step a wake-up asks for: at once unless the last one is less
-// than kRenderPaceNs old and kRenderPaceBytes of output came since; then
+// The render step a wake-up asks for: at once unless the last one is younger
+// than the flood's pace and kRenderPaceBytes of output came since; then
 // when the pace timer fires, which takes in every wake-up until then: at
 // the pace's end, or at its first look that finds no output since the last.
 void renderer_thread_render_paced(RendererThread& thread);
+// The pace of a flood whose render steps take `step_ns` each, and how often
+// a step it holds back looks for its end.
+int64_t renderer_flood_pace_ns(int64_t step_ns);
+int64_t renderer_flood_quiet_ns(int64_t step_ns);
 
 // Draws unless hidden; without `forced`, only when no display link paces
 // the frames.

@@ -344,23 +344,31 @@ TEST_F(RendererThreadTest, IdleScrollbackIsCompressedInSteps) {
   EXPECT_TRUE(any_history_compressed(*r));
 }
 
-// Wake-ups driven by hand on a thread that never runs. Soon after a render
-// step, a wake-up for a little output renders at once; one for a flood
-// waits for the pace timer, which looks again while output keeps coming and
-// renders all that came since once it stops; one a pace interval later
-// renders at once. The last render's time is set ahead where a slow machine
-// must not let the interval pass.
-TEST(RendererPaceTest, OnlyAFloodOfOutputWaitsForThePace) {
-  TestRenderer r(20, 5);
+// Wake-ups driven by hand on a thread that never runs.
+class RendererPaceTest : public ::testing::Test {
+ protected:
+  ~RendererPaceTest() override { renderer_thread_deinit(thread); }
+  size_t draws() { return r.record.read<size_t>([&] { return r.record.draws; }); }
+  void output(std::string_view bytes, uint64_t counted) {
+    r.feed(bytes);
+    r.state.output_bytes += counted;
+  }
+
+  TestRenderer r{20, 5};
   runtime::RendererMailbox mailbox;
   RendererThread* thread = *renderer_thread_init(
       {.allocator = c_allocator(), .renderer = &r.renderer, .state = &r.state, .mailbox = &mailbox});
-  auto draws = [&] { return r.record.read<size_t>([&] { return r.record.draws; }); };
-  auto output = [&](std::string_view bytes, uint64_t counted) {
-    r.feed(bytes);
-    r.state.output_bytes += counted;
-  };
+};
+
+// Soon after a render step, a wake-up for a little output renders at once;
+// one for a flood waits for the pace timer, which looks again while output
+// keeps coming and renders all that came since once it stops; one a pace
+// interval later renders at once. The last render's time is set ahead where
+// a slow machine must not let the interval pass, and its cost is set to a
+// fast step's.
+TEST_F(RendererPaceTest, OnlyAFloodOfOutputWaitsForThePace) {
   renderer_thread_render_paced(*thread);
+  thread->last_render_step_ns = 0;
   *thread->last_render_ns = renderer_uptime_ns() + 100'000'000;
   output("a", kRenderPaceBytes - 1);
   renderer_thread_render_paced(*thread);
@@ -385,10 +393,27 @@ TEST(RendererPaceTest, OnlyAFloodOfOutputWaitsForThePace) {
             terminal::RenderDirty::false_);
 
   output("d", kRenderPaceBytes);
+  thread->last_render_step_ns = 0;
   *thread->last_render_ns -= kRenderPaceNs;
   renderer_thread_render_paced(*thread);
   EXPECT_EQ(draws(), 4u);
-  renderer_thread_deinit(thread);
+}
+
+// A flood of slow steps is held past the plain pace, in proportion to a
+// step's cost, but never past the pace's bound.
+TEST_F(RendererPaceTest, AFloodOfSlowStepsIsPacedByTheirCost) {
+  auto flood_after = [&](int64_t step_ns, int64_t since_ns) {
+    thread->last_render_step_ns = step_ns;
+    *thread->last_render_ns = renderer_uptime_ns() - since_ns;
+    output("a", kRenderPaceBytes);
+    renderer_thread_render_paced(*thread);
+  };
+  renderer_thread_render_paced(*thread);
+  flood_after(kFloodPaceMaxNs, kFloodPaceMaxNs);
+  EXPECT_EQ(draws(), 2u);
+  flood_after(kRenderPaceNs * 2 / kFloodStepShare, kRenderPaceNs);
+  EXPECT_EQ(draws(), 2u);
+  EXPECT_TRUE(renderer_timer_running(thread->pace));
 }
 
 // The compression timer's decisions, driven by hand on a thread that never

@@ -197,10 +197,12 @@ CallbackAction renderer_pace_timer_callback(void* userdata, Loop* loop, Completi
   if (timer_ended(result, "error in pace timer err=")) return CallbackAction::disarm;
   auto& thread = *static_cast<RendererThread*>(userdata);
   const uint64_t output = thread.state->output_bytes.load(std::memory_order_relaxed);
-  const int64_t left = kRenderPaceNs - (renderer_uptime_ns() - thread.last_render_ns.value_or(0));
+  const int64_t left = renderer_flood_pace_ns(thread.last_render_step_ns) -
+                       (renderer_uptime_ns() - thread.last_render_ns.value_or(0));
   if (left > 0 && output != thread.pace_output) {
     thread.pace_output = output;
-    completion->op.timer.next = deadline_in(loop, std::min(left, kRenderQuietNs));
+    const int64_t quiet = renderer_flood_quiet_ns(thread.last_render_step_ns);
+    completion->op.timer.next = deadline_in(loop, std::min(left, quiet));
     return CallbackAction::rearm;
   }
   renderer_thread_render(thread);

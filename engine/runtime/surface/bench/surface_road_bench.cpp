@@ -29,6 +29,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,14 @@ class RoadSurface {
   bool ok() const { return surface_ != nullptr; }
   plinket_surface_t handle() const { return surface_; }
 
+  // Frames the renderer has finished so far, shown or not.
+  uint64_t frames_finished() const {
+    plinket::runtime::Surface& surface = *plinket::runtime::surface_from_handle(surface_);
+    plinket::renderer::FrameLayer& layer = plinket::runtime::surface_record(surface).cells.gpu.draw.layer;
+    std::lock_guard lock(layer.mutex);
+    return layer.presented;
+  }
+
   // The frame shown now, or the one the renderer finished last when the
   // frames are dropped; with a reference for the caller.
   iosurface::Frame* frame() const {
@@ -301,7 +310,9 @@ void BM_OutputPath(benchmark::State& state, bool shown) {
   uint16_t bar_row = 1;
   std::vector<double> rates;
   std::vector<double> null_rates;
+  std::vector<double> frame_rates;
   for (auto _ : state) {
+    const uint64_t frames_before = surface.frames_finished();
     const auto start = Clock::now();
     plinket_surface_text(surface.handle(), request.data(), request.size());
     if (!run_main_until([&] { return shows_end_screen(surface, bar_row); })) {
@@ -310,6 +321,7 @@ void BM_OutputPath(benchmark::State& state, bool shown) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(seconds);
     rates.push_back(double(kOutputBytes) / seconds / 1e6);
+    frame_rates.push_back(double(surface.frames_finished() - frames_before) / seconds);
     bar_row = 1 - bar_row;
     state.PauseTiming();
     null_rates.push_back(null_reader_rate(data));
@@ -319,11 +331,13 @@ void BM_OutputPath(benchmark::State& state, bool shown) {
   const double road = percentile(rates, 0.5), kernel = percentile(null_rates, 0.5);
   state.counters["null_MB/s"] = kernel;
   state.counters["ratio"] = kernel > 0 ? road / kernel : 0;
+  state.counters["frames/s"] = percentile(frame_rates, 0.5);
   print_against(shown ? "pty to frame shown, median" : "pty to frame, frames dropped, median", road, "MB/s",
                 "none: see the ratio");
   print_against("null reader of the same output, median", kernel, "MB/s", "none: the kernel's pty alone");
   print_against(shown ? "pty to frame shown / null reader" : "pty to frame, frames dropped / null reader",
                 state.counters["ratio"], "", ">= 0.95");
+  print_against("frames finished during the output, median", state.counters["frames/s"], "/s", "none");
 }
 BENCHMARK_CAPTURE(BM_OutputPath, shown, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(BM_OutputPath, dropped, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
