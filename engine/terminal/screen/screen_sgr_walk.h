@@ -344,7 +344,7 @@ inline StyleView style_view(Screen& screen) {
   if (view.owed != 0) {
     // The count is above 0 while anything is owed, so adding none changes
     // nothing.
-    set_detail::add_references(view.page->style_set, view.items[id].meta.ref_count, view.owed - 1);
+    set_detail::add_live_references(view.items[id].meta.ref_count, view.owed - 1);
     view.owed = 0;
     return;
   }
