@@ -1,6 +1,7 @@
-// Finding where plain ASCII text ends in ground, a vector at a time, and the
-// CR LF that ends most lines: shared by the stream and the terminal's line
-// printer, which reads on past a line's end.
+// Finding where plain ASCII text ends in ground, a vector at a time, the CR
+// LF that ends most lines and the start of an SGR: shared by the stream and
+// the terminal's printers of lines and of SGR runs, which read on past a
+// line's end.
 #pragma once
 
 #include <emmintrin.h>
@@ -41,6 +42,15 @@ namespace plinket::terminal {
   }
   return len;
 }
+
+// Whether the four bytes from `bytes` on start ESC [ and a digit, as an
+// SGR does: one load for the three.
+inline bool stream_is_csi_digit(const uint8_t* bytes) {
+  uint32_t lead;
+  std::memcpy(&lead, bytes, sizeof lead);
+  return (lead & 0xFFFF) == ('[' << 8 | 0x1B) && ((lead >> 16) & 0xFF) - '0' <= 9;
+}
+
 // Whether the two bytes from `bytes` on are CR LF (little-endian load).
 inline bool stream_is_crlf(const uint8_t* bytes) {
   uint16_t pair;

@@ -405,6 +405,23 @@ Result<void> print_each(Terminal& terminal, const uint8_t* bytes, size_t length)
   return uint16_t(k);
 }
 
+// Whether a run from the cursor lies on cells the view knows blank, with no
+// wrap pending: it then fits its row too, as they never reach past it.
+inline bool sgr_run_on_blank(const Terminal& terminal, const sgr_walk::StyleView& view, size_t length) {
+  const ScreenCursor& cursor = terminal.active->cursor;
+  return !cursor.pending_wrap && cursor.x + length <= view.blank_to;
+}
+
+// A run between SGRs on cells the view knows blank: written with no check
+// of its own.
+[[gnu::always_inline]] inline void print_sgr_run_on_blank(Terminal& terminal, sgr_walk::StyleView& view,
+                                                          const uint8_t* bytes, size_t length) {
+  const ScreenCursor& cursor = terminal.active->cursor;
+  const auto n = uint32_t(length);
+  if (cursor.style_id != 0) sgr_walk::view_owe(view, n);
+  fitting_write<true>(terminal, bytes, n, view.cell_bits | uint64_t{cursor.style_id} << kCellStyleShift);
+}
+
 // A fitting run between SGRs, as print_fitting. The cells of the row are
 // looked at a few runs' worth at a time: they are mostly blank, and the
 // runs written where they are need no check of their own.
@@ -419,9 +436,7 @@ Result<void> print_each(Terminal& terminal, const uint8_t* bytes, size_t length)
                            [&view](uint16_t, uint32_t n) { sgr_walk::view_owe(view, n); });
     }
   }
-  const auto n = uint32_t(length);
-  if (cursor.style_id != 0) sgr_walk::view_owe(view, n);
-  fitting_write<true>(terminal, bytes, n, view.cell_bits | uint64_t{cursor.style_id} << kCellStyleShift);
+  print_sgr_run_on_blank(terminal, view, bytes, length);
   return true;
 }
 
@@ -441,7 +456,7 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
   bool stepped = false;
   size_t i = 0;
   while (len - i > 3) {
-    if (bytes[i] == 0x1B && bytes[i + 1] == '[' && unsigned(bytes[i + 2] - '0') <= 9) {
+    if (stream_is_csi_digit(bytes + i)) {
       // A local, so that the commit's result stays in a register.
       Result<void> committed;
       const size_t sgr =
@@ -468,6 +483,12 @@ size_t print_sgr_runs(Terminal& terminal, sgr_walk::StyleView& view, const uint8
     }
     const size_t run = stream_ground_offset(bytes + i, len - i);
     if (run == 0) continue;
+    // Most runs land where the runs before them had the cells looked at.
+    if (sgr_run_on_blank(terminal, view, run)) [[likely]] {
+      print_sgr_run_on_blank(terminal, view, bytes + i, run);
+      i += run;
+      continue;
+    }
     // The rest of fitting_applies holds for the whole walk.
     if (run_fits_row(terminal, run) && print_sgr_run(terminal, view, bytes + i, run)) {
       i += run;

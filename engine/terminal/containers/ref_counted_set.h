@@ -191,6 +191,12 @@ inline void add_references(RefCountedSetHeader& set, uint16_t& ref, uint32_t n) 
   ref = uint16_t(std::min<uint32_t>(uint32_t{ref} + n, kSetRefSaturated));
 }
 
+// add_references on a count above 0, which then never moves the living
+// count: only the saturation is left.
+inline void add_live_references(uint16_t& ref, uint32_t n) {
+  ref = uint16_t(std::min<uint32_t>(uint32_t{ref} + n, kSetRefSaturated));
+}
+
 inline void drop_references(RefCountedSetHeader& set, uint16_t& ref, uint64_t n) {
   if (ref == kSetRefSaturated || ref == 0) return;
   ref = n >= ref ? 0 : static_cast<uint16_t>(ref - n);

@@ -344,7 +344,7 @@ inline StyleView style_view(Screen& screen) {
   if (view.owed != 0) {
     // The count is above 0 while anything is owed, so adding none changes
     // nothing.
-    set_detail::add_references(view.page->style_set, view.items[id].meta.ref_count, view.owed - 1);
+    set_detail::add_live_references(view.items[id].meta.ref_count, view.owed - 1);
     view.owed = 0;
     return;
   }
@@ -450,10 +450,14 @@ inline StyleView style_view(Screen& screen) {
 // three digits, which the cache does not keep: read as read_sgr reads it,
 // at least 11 bytes there. Its bytes, or 0 for any other sequence.
 [[gnu::always_inline]] inline size_t read_palette_sgr(const uint8_t* bytes, StyleWords& words) {
-  const uint8_t slot = bytes[2];
-  if ((slot != '3' && slot != '4') || bytes[3] != '8' || bytes[4] != ';' || bytes[5] != '5' || bytes[6] != ';') {
-    return 0;
-  }
+  uint64_t head;
+  std::memcpy(&head, bytes + 2, sizeof head);
+  // "38;5;" or "48;5;" in the first 5 bytes, as one word: the two differ
+  // only in their first byte, by 1, so the bytes less the first are 0 or 1.
+  constexpr uint64_t kForeground = uint64_t{';'} << 32 | uint64_t{'5'} << 24 | uint64_t{';'} << 16 |
+                                   uint64_t{'8'} << 8 | uint64_t{'3'};
+  const uint64_t from_foreground = (head & 0xFFFFFFFFFFull) - kForeground;
+  if ((from_foreground | 1) != 1) return 0;
   // The index and what follows it, each digit as its value, read with no
   // branch on how many digits there are, which is as random as the output.
   // A byte that is no digit has its top bit set in `others`; the first of
@@ -468,7 +472,7 @@ inline StyleView style_view(Screen& screen) {
   // The digits moved up against the third byte: hundreds, tens, ones.
   const uint32_t aligned = (digits << (8 * (3 - count))) & 0xFFFFFF;
   const uint32_t value = (aligned & 0xFF) * 100 + ((aligned >> 8) & 0xFF) * 10 + (aligned >> 16);
-  set_color(words, slot == '3' ? ColorSlot::fg : ColorSlot::bg, palette_word(uint16_t(value)));
+  set_color(words, from_foreground == 0 ? ColorSlot::fg : ColorSlot::bg, palette_word(uint16_t(value)));
   return 8 + count;
 }
 
