@@ -81,7 +81,6 @@ Result<std::string_view> library_source(std::string_view function) {
 
 void release_built_ins(Pipelines& pipelines) {
   for (const BuiltIn& built_in : kBuiltIns) gl::pipeline_release(pipelines.*built_in.field);
-  pipelines.built = {};
 }
 
 void release_custom(Pipelines& pipelines, size_t count) {
@@ -142,9 +141,9 @@ Result<Pipelines> metal_pipelines_init(const Allocator& allocator,
 
 Result<void> pipelines_build(Pipelines& pipelines, BuiltInPipeline which) {
   const auto index = size_t(which);
-  if (pipelines.built[index]) return {};
-  if (pipelines.failed[index]) return fail(Error::OpenGLFailed);
   const BuiltIn& built_in = kBuiltIns[index];
+  if ((pipelines.*built_in.field).program != 0) return {};
+  if (pipelines.failed[index]) return fail(Error::OpenGLFailed);
   auto pipeline = render_pipeline_init(built_in.vertex, built_in.fragment, {}, built_in.layout,
                                        {pipelines.color_format, built_in.blending});
   if (!pipeline) {
@@ -152,7 +151,6 @@ Result<void> pipelines_build(Pipelines& pipelines, BuiltInPipeline which) {
     return fail(pipeline.error());
   }
   pipelines.*built_in.field = *pipeline;
-  pipelines.built[index] = true;
   pipelines.linked = true;
   return {};
 }

@@ -45,8 +45,8 @@ inline constexpr size_t kBuiltInPipelines = 5;
 
 struct Pipelines {
   PixelFormat color_format = PixelFormat::bgra8_unorm;
-  // Which built-ins are linked; one that failed to link is not tried again.
-  std::array<bool, kBuiltInPipelines> built{};
+  // Built-ins that failed to link, not tried again; a linked one has its
+  // program.
   std::array<bool, kBuiltInPipelines> failed{};
   // A built-in was linked since the caller last cleared this.
   bool linked = false;

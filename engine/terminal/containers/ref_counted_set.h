@@ -183,18 +183,18 @@ uint16_t insert(RefCountedSetHeader& set, uint8_t* block, const typename Item::V
   return chosen_id;
 }
 
+// add_references on a count above 0, which then never moves the living
+// count: only the saturation is left.
+inline void add_live_references(uint16_t& ref, uint32_t n) {
+  ref = uint16_t(std::min<uint32_t>(uint32_t{ref} + n, kSetRefSaturated));
+}
+
 // n more references, or n fewer, on an item's count: saturating, and
 // moving the living count, as one at a time would.
 inline void add_references(RefCountedSetHeader& set, uint16_t& ref, uint32_t n) {
   if (ref == kSetRefSaturated) return;
   if (ref == 0) ++set.living;
-  ref = uint16_t(std::min<uint32_t>(uint32_t{ref} + n, kSetRefSaturated));
-}
-
-// add_references on a count above 0, which then never moves the living
-// count: only the saturation is left.
-inline void add_live_references(uint16_t& ref, uint32_t n) {
-  ref = uint16_t(std::min<uint32_t>(uint32_t{ref} + n, kSetRefSaturated));
+  add_live_references(ref, n);
 }
 
 inline void drop_references(RefCountedSetHeader& set, uint16_t& ref, uint64_t n) {
