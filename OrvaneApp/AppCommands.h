@@ -71,6 +71,7 @@ class AppCommands final : public DelegateCommands, public TerminalViewHost, publ
   std::shared_ptr<PresentedWindow> makeChangelog(std::optional<std::string> feedURL,
                                                  std::function<void()> onClose) override;
   std::optional<std::string> infoString(std::string_view key) const override;
+  bool openHelpBook(std::string_view book) override;
   bool feedAccepted(std::string_view url) const override;
   std::string feedbackURL() const override;
   std::string feedbackAddress() const override;

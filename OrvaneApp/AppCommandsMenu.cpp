@@ -62,8 +62,6 @@ constexpr std::array kRoutes = {
     CommandRoute{"hideOtherApplications:", Route::unjoined},
     CommandRoute{"startSpeaking:", Route::unjoined},
     CommandRoute{"stopSpeaking:", Route::unjoined},
-    // The help book.
-    CommandRoute{"showOrvaneHelp:", Route::unjoined},
     // The jobs sidebar, its activity and attention.
     CommandRoute{"toggleActivity:", Route::activity},
     CommandRoute{"goToNextAttention:", Route::activity},

@@ -18,6 +18,7 @@
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/DesktopAppearance.h"
+#include "platform/appkit/HelpManager.h"
 #include "platform/appkit/Workspace.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/foundation/Bundle.h"
@@ -94,6 +95,11 @@ std::optional<std::string> AppCommands::infoString(std::string_view key) const {
   if (it == info.end()) return std::nullopt;
   if (const auto* text = std::get_if<std::string>(&it->second.value)) return *text;
   return std::nullopt;
+}
+
+bool AppCommands::openHelpBook(std::string_view book) {
+  platform::HelpManager& help = platform::HelpManager::shared();
+  return help.registerBooks(platform::Bundle::main()) && help.openHelpAnchor("index", book);
 }
 
 bool AppCommands::feedAccepted(std::string_view url) const { return UpdateConfiguration::validFeed(url); }

@@ -27,6 +27,8 @@
 #include "OrvaneApp/ShortcutSettingsView.h"
 #include "OrvaneApp/ThemeSettingsPane.h"
 #include "platform/appkit/FilePanel.h"
+#include "platform/appkit/HelpManager.h"
+#include "platform/foundation/Bundle.h"
 
 namespace orvane {
 
@@ -50,7 +52,15 @@ std::vector<SettingsPaneEntry> settingsWindowExtraPanes(
                    SettingsNavigation* navigation = &c.navigation;
                    AgentSettingsPane::Actions actions;
                    actions.bundle = AgentSkillBundle::main();
-                   // No help book ships on this desktop: the pane says so.
+                   actions.openHelp = [](std::string_view anchor) {
+                     const platform::Bundle bundle = platform::Bundle::main();
+                     const platform::DefaultsDictionary info = bundle.infoDictionary();
+                     auto name = info.find("CFBundleHelpBookName");
+                     if (name == info.end()) return false;
+                     const auto* book = std::get_if<std::string>(&name->second.value);
+                     platform::HelpManager& help = platform::HelpManager::shared();
+                     return book != nullptr && help.registerBooks(bundle) && help.openHelpAnchor(anchor, *book);
+                   };
                    actions.showAutomationPrograms = [navigation] {
                      navigation->activate(SettingsPresentation::target("automation.programs"), false);
                    };

@@ -1,7 +1,7 @@
 // What a screen reader finds in the running application: a client on the
 // session's accessibility bus (AT-SPI, through Debian's pyatspi) reads the
-// tree of the terminal window, a pane's text and selection, and presses a
-// button of the settings window.
+// tree of the terminal window, a pane's text and selection, and presses
+// buttons of the settings window.
 #include <cstdio>
 #include <regex>
 
@@ -169,6 +169,23 @@ TEST_F(AccessibilityDisplay, ASettingsButtonPressedThroughTheBusDoesItsWork) {
   const size_t shown = x.windowsOf(app.pid()).size();
   ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'Export Settings…'").second, 0);
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() > shown; }));
+}
+
+TEST_F(AccessibilityDisplay, TheAgentsPanesSkillButtonOpensItsPageOfTheHelpBook) {
+  const fs::path opened = installNotingBrowser(home);
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.chord({XK_Control_L, XK_Shift_L}, XK_comma);
+  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }));
+  treeWith(app, {"push button\tAI Agents"});
+  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'AI Agents'").second, 0);
+  treeWith(app, {"push button\tAbout the orvane skill"});
+  ASSERT_EQ(client("press " + std::to_string(app.pid()) + " 'push button' 'About the orvane skill'").second, 0);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 20s)) << "no browser was started";
+  const std::string page = readFile(opened);
+  ASSERT_TRUE(page.ends_with("/share/orvane/Help/agents.html#agent-skills\n")) << page;
+  EXPECT_NE(readFile(page.substr(0, page.find('#'))).find("id=\"agent-skills\""), std::string::npos) << page;
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The main menu as a user of the running application meets it: the bar
 // above the terminal opens its menus with the pointer, a chosen item and
 // its shortcut run the same command, Ctrl+Shift+Q asks before a running
-// program is ended, and Ctrl+Shift+comma opens the settings.
+// program is ended, Ctrl+Shift+comma opens the settings, and Orvane Help
+// opens the help book in the desktop's browser.
 #include <algorithm>
 #include <set>
 
@@ -94,6 +95,7 @@ class MenuDisplay : public OrvaneDisplay {
 
 constexpr size_t kFileMenu = 1;
 constexpr size_t kWorkspaceMenu = 5;
+constexpr size_t kHelpMenu = 7;
 
 TEST_F(MenuDisplay, NewWindowRunsFromTheFileMenu) {
   App app(home);
@@ -160,6 +162,19 @@ TEST_F(MenuDisplay, CtrlShiftCommaOpensTheSettings) {
   EXPECT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Settings").has_value(); }))
       << "no settings window";
   EXPECT_EQ(managedWindows(app.pid()).size(), 2u);
+}
+
+TEST_F(MenuDisplay, OrvaneHelpOpensTheHelpBooksStartPageInTheDesktopsBrowser) {
+  const fs::path opened = installNotingBrowser(home);
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+  chooseFirstItem(window, kHelpMenu);
+  ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 20s)) << "no browser was started";
+  std::string page = readFile(opened);
+  page.pop_back();
+  ASSERT_TRUE(page.ends_with("/share/orvane/Help/index.html")) << page;
+  EXPECT_NE(readFile(page).find("<title>Orvane Help</title>"), std::string::npos) << page;
 }
 
 }  // namespace

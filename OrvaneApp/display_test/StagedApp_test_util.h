@@ -101,6 +101,23 @@ inline void presetBoolean(const fs::path& home, const std::string& key, bool val
   presetDefault(home, key, std::string("{\"boolean\": ") + (value ? "true" : "false") + "}");
 }
 
+// Makes a browser the home's desktop default for web pages: it notes the
+// address it is given, as a local file name, in the file returned. The
+// desktop hands a local page over as a file URL or as its path.
+inline fs::path installNotingBrowser(const fs::path& home) {
+  const fs::path browser = home / "browser.sh";
+  const fs::path noted = home / "opened.txt";
+  std::ofstream(browser) << "#!/bin/sh\nprintf '%s\\n' \"${1#file://}\" >\"$HOME/opened.tmp\" && mv \"$HOME/opened.tmp\" \""
+                         << noted.string() << "\"\n";
+  fs::permissions(browser, fs::perms::owner_all);
+  fs::create_directories(home / ".local/share/applications");
+  std::ofstream(home / ".local/share/applications/orvane-test-browser.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Browser\nExec=" << browser.string() << " %u\nMimeType=text/html;\n";
+  fs::create_directories(home / ".config");
+  std::ofstream(home / ".config/mimeapps.list") << "[Default Applications]\ntext/html=orvane-test-browser.desktop\n";
+  return noted;
+}
+
 struct AppOptions {
   // A home the application has never run in: the welcome window shows.
   // Otherwise the welcome window is turned off before the first start.
