@@ -50,6 +50,9 @@ constexpr std::array kRoutes = {
     CommandRoute{"previousPrompt:", Route::terminal},
     CommandRoute{"nextPrompt:", Route::terminal},
     CommandRoute{"scrollToBottom:", Route::terminal},
+    // The focused terminal's selection, spoken.
+    CommandRoute{"startSpeaking:", Route::terminal},
+    CommandRoute{"stopSpeaking:", Route::terminal},
     // The application's and its windows' own.
     CommandRoute{"terminate:", Route::application},
     CommandRoute{"hide:", Route::application},
@@ -57,11 +60,8 @@ constexpr std::array kRoutes = {
     CommandRoute{"arrangeInFront:", Route::application},
     CommandRoute{"performMiniaturize:", Route::application},
     CommandRoute{"performZoom:", Route::application},
-    // No desktop lets an application hide the others', and no speech
-    // synthesizer speaks yet.
+    // No desktop lets an application hide the others'.
     CommandRoute{"hideOtherApplications:", Route::unjoined},
-    CommandRoute{"startSpeaking:", Route::unjoined},
-    CommandRoute{"stopSpeaking:", Route::unjoined},
     // The jobs sidebar, its activity and attention.
     CommandRoute{"toggleActivity:", Route::activity},
     CommandRoute{"goToNextAttention:", Route::activity},

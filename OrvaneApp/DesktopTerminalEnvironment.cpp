@@ -8,6 +8,7 @@
 #include "platform/appkit/Application.h"
 #include "platform/appkit/DesktopAppearance.h"
 #include "platform/appkit/Menu.h"
+#include "platform/appkit/SpeechSynthesizer.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/Workspace.h"
 
@@ -61,6 +62,14 @@ void DesktopTerminalEnvironment::setCursor(platform::Cursor cursor) {
 }
 
 void DesktopTerminalEnvironment::beep() { platform::Workspace::beep(); }
+
+bool DesktopTerminalEnvironment::startSpeaking(std::string_view text) {
+  return platform::SpeechSynthesizer::shared().startSpeaking(text);
+}
+
+void DesktopTerminalEnvironment::stopSpeaking() { platform::SpeechSynthesizer::shared().stopSpeaking(); }
+
+bool DesktopTerminalEnvironment::isSpeaking() const { return platform::SpeechSynthesizer::shared().isSpeaking(); }
 
 bool DesktopTerminalEnvironment::performMenuKeyEquivalent(const platform::KeyEvent& event) {
   platform::Menu* menu = platform::Application::shared().mainMenu();

@@ -1,7 +1,8 @@
 // What terminal views read of the running desktop: the window's key state
 // and scale, whether the application is active, the light or dark
 // appearance, the input method, pointer shapes, the alert sound, the
-// application's text prompt, the main menu's keys, and opening links.
+// application's text prompt, the main menu's keys, opening links, and the
+// desktop's speech service.
 #pragma once
 
 #include "OrvaneApp/TerminalLinkOutcome.h"
@@ -35,6 +36,9 @@ class DesktopTerminalEnvironment final : public TerminalViewEnvironment {
   void invalidateCursorRects(platform::View& view) override;
   void setCursor(platform::Cursor cursor) override;
   void beep() override;
+  bool startSpeaking(std::string_view text) override;
+  void stopSpeaking() override;
+  bool isSpeaking() const override;
   void bringForward(platform::Window& window) override;
   std::optional<std::string> promptForText(const std::string& message, const std::string& detail,
                                            const std::string& text, const std::string& action) override;

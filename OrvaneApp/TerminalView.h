@@ -145,6 +145,11 @@ class TerminalViewEnvironment {
   virtual void invalidateCursorRects(platform::View&) {}
   virtual void setCursor(platform::Cursor) {}
   virtual void beep() {}
+  // The application's one voice: says the text in place of what it was
+  // saying (false when it cannot), stops, and whether it is speaking.
+  virtual bool startSpeaking(std::string_view /*text*/) { return false; }
+  virtual void stopSpeaking() {}
+  virtual bool isSpeaking() const { return false; }
   // Activates the application and makes the window key and frontmost.
   virtual void bringForward(platform::Window&) {}
   enum class AccessibilityNotification : uint8_t { valueChanged, selectedTextChanged };

@@ -99,6 +99,17 @@ bool TerminalView::performAction(std::string_view action) {
     if (auto host = host_.lock()) host->closeTerminal(*this);
     return true;
   }
+  if (action == "startSpeaking:") {
+    // Nothing to say without a selection; a voice that cannot speak beeps.
+    if (const std::optional<std::string> text = selectedText(); text && !environment_->startSpeaking(*text)) {
+      environment_->beep();
+    }
+    return true;
+  }
+  if (action == "stopSpeaking:") {
+    environment_->stopSpeaking();
+    return true;
+  }
   if (action == "showTerminalInspector:") {
     showInspector();
     return true;
@@ -123,8 +134,7 @@ bool TerminalView::performAction(std::string_view action) {
 
 bool TerminalView::validateAction(std::string_view action) const {
   if (action == "startSpeaking:") return surface_ != nullptr && plinket_surface_has_selection(surface_);
-  // No speech synthesizer speaks on this desktop yet.
-  if (action == "stopSpeaking:") return false;
+  if (action == "stopSpeaking:") return environment_->isSpeaking();
   if (auto host = host_.lock()) {
     if (std::optional<bool> answer = host->validateCommand(*this, action)) return *answer;
   }

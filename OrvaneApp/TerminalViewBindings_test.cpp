@@ -95,7 +95,7 @@ TEST(TerminalViewBindings, TheContextMenuOffersTheWordUnderThePointer) {
             TerminalID::string(f.view->terminalID()));
 }
 
-TEST(TerminalViewBindings, SpeakingNeedsASelection) {
+TEST(TerminalViewBindings, TheSelectionIsSpokenAndStopsOnlyWhileItIsSaid) {
   ViewFixture f("sh -c 'printf hello; exec sleep 600'");
   f.enter();
   ASSERT_TRUE(testing::tickUntil([&] {
@@ -104,11 +104,28 @@ TEST(TerminalViewBindings, SpeakingNeedsASelection) {
   }));
   EXPECT_FALSE(f.view->validateAction("startSpeaking:"));
   EXPECT_EQ(f.view->selectedText(), std::nullopt);
+  EXPECT_TRUE(f.view->performAction("startSpeaking:"));
+  EXPECT_TRUE(f.environment->spoken.empty()) << "nothing to say without a selection";
+  EXPECT_FALSE(f.view->validateAction("stopSpeaking:"));
+
   ASSERT_TRUE(f.view->binding("select_all"));
   EXPECT_TRUE(f.view->validateAction("startSpeaking:"));
   ASSERT_TRUE(f.view->selectedText().has_value());
   EXPECT_NE(f.view->selectedText()->find("hello"), std::string::npos);
   EXPECT_TRUE(f.view->validateAction("copy:"));
+
+  EXPECT_TRUE(f.view->performAction("startSpeaking:"));
+  ASSERT_EQ(f.environment->spoken, std::vector<std::string>{*f.view->selectedText()});
+  EXPECT_TRUE(f.view->validateAction("stopSpeaking:"));
+  EXPECT_TRUE(f.view->performAction("stopSpeaking:"));
+  EXPECT_FALSE(f.view->validateAction("stopSpeaking:"));
+  EXPECT_EQ(f.environment->beeps, 0);
+
+  // A voice that cannot speak: the request beeps.
+  f.environment->voiceWorks = false;
+  EXPECT_TRUE(f.view->performAction("startSpeaking:"));
+  EXPECT_EQ(f.environment->beeps, 1);
+  EXPECT_FALSE(f.view->validateAction("stopSpeaking:"));
 }
 
 TEST(TerminalViewBindings, CloseAndTheApplicationsCommandsFromTheMenuAskTheHost) {

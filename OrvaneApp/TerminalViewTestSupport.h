@@ -36,6 +36,11 @@ class TestEnvironment : public TerminalViewEnvironment {
   platform::InputMethod* method = nullptr;
   bool menuTakesKeys = false;
   std::vector<std::string> alerts;
+  // The voice: what it was asked to say, whether it can, and whether it is.
+  std::vector<std::string> spoken;
+  bool voiceWorks = true;
+  bool speaking = false;
+  int beeps = 0;
 
   bool isKeyWindow(const platform::Window&) const override { return keyWindow; }
   double backingScaleFactor(const platform::Window&) const override { return scale; }
@@ -46,6 +51,14 @@ class TestEnvironment : public TerminalViewEnvironment {
   platform::InputMethod& inputMethod() const override { return method ? *method : platform::InputMethod::plain(); }
   bool performMenuKeyEquivalent(const platform::KeyEvent&) override { return menuTakesKeys; }
   void alertAndExit(std::string_view message, std::string_view) override { alerts.emplace_back(message); }
+  void beep() override { ++beeps; }
+  bool startSpeaking(std::string_view text) override {
+    spoken.emplace_back(text);
+    speaking = voiceWorks;
+    return voiceWorks;
+  }
+  void stopSpeaking() override { speaking = false; }
+  bool isSpeaking() const override { return speaking; }
 };
 
 // One engine call as the view made it.

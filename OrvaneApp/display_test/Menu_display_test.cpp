@@ -1,8 +1,9 @@
 // The main menu as a user of the running application meets it: the bar
 // above the terminal opens its menus with the pointer, a chosen item and
 // its shortcut run the same command, Ctrl+Shift+Q asks before a running
-// program is ended, Ctrl+Shift+comma opens the settings, and Orvane Help
-// opens the help book in the desktop's browser.
+// program is ended, Ctrl+Shift+comma opens the settings, Orvane Help opens
+// the help book in the desktop's browser, and Start Speaking says the
+// selection through the desktop's speech service.
 #include <algorithm>
 #include <set>
 
@@ -95,6 +96,7 @@ class MenuDisplay : public OrvaneDisplay {
 
 constexpr size_t kFileMenu = 1;
 constexpr size_t kWorkspaceMenu = 5;
+constexpr size_t kEditMenu = 2;
 constexpr size_t kHelpMenu = 7;
 
 TEST_F(MenuDisplay, NewWindowRunsFromTheFileMenu) {
@@ -175,6 +177,51 @@ TEST_F(MenuDisplay, OrvaneHelpOpensTheHelpBooksStartPageInTheDesktopsBrowser) {
   page.pop_back();
   ASSERT_TRUE(page.ends_with("/share/orvane/Help/index.html")) << page;
   EXPECT_NE(readFile(page).find("<title>Orvane Help</title>"), std::string::npos) << page;
+}
+
+TEST_F(MenuDisplay, StartSpeakingSaysTheSelectionThroughTheDesktopsSpeechService) {
+  // Speech Dispatcher, which the application starts, with a voice that
+  // writes down what it says; its sound goes nowhere.
+  const fs::path spoken = home / "spoken.txt";
+  fs::create_directories(home / ".config/speech-dispatcher/modules");
+  std::ofstream(home / ".config/speech-dispatcher/speechd.conf")
+      << "AddModule \"recorder\" \"sd_generic\" \"recorder.conf\"\nDefaultModule recorder\n"
+         "AudioOutputMethod \"libao\"\nTimeout 2\n";
+  std::ofstream(home / ".config/speech-dispatcher/modules/recorder.conf")
+      << "GenericExecuteSynth \"printf '%s\\\\n' \\'$DATA\\' >> " << spoken.string()
+      << "\"\nAddVoice \"en\" \"MALE1\" \"default\"\n";
+  std::ofstream(home / ".libao") << "default_driver=null\n";
+
+  App app(home);
+  const ::Window window = startApp(app);
+  ASSERT_NE(window, 0u);
+  x.type("clear; echo speak-$((6 * 7))\n");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_a);
+  const std::vector<int> titles = x.menuTitles(window);
+  ASSERT_GT(titles.size(), kEditMenu);
+  x.click(window, titles[kEditMenu], 11);
+  std::vector<int> lines;
+  // Copy, Paste, Select All, View as Table, Find and Speech; the disabled
+  // Undo Close is too faint to count.
+  std::optional<::Window> menu = x.menuOfLines(app.pid(), 6, lines);
+  ASSERT_TRUE(menu) << lines.size() << " lines";
+  x.click(*menu, x.sizeOf(*menu).width / 3, lines.back());
+  // The submenu beside it: Start Speaking, and Stop Speaking too faint to
+  // count while nothing is said.
+  ::Window speech = 0;
+  std::vector<int> rows;
+  ASSERT_TRUE(waitFor([&] {
+    for (::Window open : x.popUpWindows(app.pid())) {
+      if (open == *menu) continue;
+      rows = x.menuRows(open);
+      speech = open;
+      return rows.size() == 1;
+    }
+    return false;
+  }, 20s)) << "no Speech submenu";
+  x.click(speech, x.sizeOf(speech).width / 3, rows.front());
+  ASSERT_TRUE(waitFor([&] { return readFile(spoken).find("speak-42") != std::string::npos; }, 30s))
+      << "nothing said: " << readFile(spoken);
 }
 
 }  // namespace
