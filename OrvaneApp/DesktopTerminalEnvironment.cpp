@@ -1,5 +1,6 @@
 #include "OrvaneApp/DesktopTerminalEnvironment.h"
 
+#include <glib.h>
 #include <sys/stat.h>
 
 #include "OrvaneApp/PreviewAddress.h"
@@ -70,6 +71,26 @@ bool DesktopTerminalEnvironment::startSpeaking(std::string_view text) {
 void DesktopTerminalEnvironment::stopSpeaking() { platform::SpeechSynthesizer::shared().stopSpeaking(); }
 
 bool DesktopTerminalEnvironment::isSpeaking() const { return platform::SpeechSynthesizer::shared().isSpeaking(); }
+
+namespace {
+
+// A word's definitions in every database of the local dictionary server.
+std::string definitionURL(std::string_view word) {
+  char* escaped = g_uri_escape_string(std::string(word).c_str(), nullptr, FALSE);
+  std::string url = std::string("dict://localhost/d:") + escaped + ":*";
+  g_free(escaped);
+  return url;
+}
+
+}  // namespace
+
+bool DesktopTerminalEnvironment::canLookUp() const {
+  return platform::Workspace::applicationForURL(definitionURL("word")).has_value();
+}
+
+bool DesktopTerminalEnvironment::lookUp(std::string_view word) {
+  return platform::Workspace::openURL(definitionURL(word));
+}
 
 bool DesktopTerminalEnvironment::performMenuKeyEquivalent(const platform::KeyEvent& event) {
   platform::Menu* menu = platform::Application::shared().mainMenu();

@@ -39,6 +39,9 @@ class DesktopTerminalEnvironment final : public TerminalViewEnvironment {
   bool startSpeaking(std::string_view text) override;
   void stopSpeaking() override;
   bool isSpeaking() const override;
+  // The application the desktop gives dict: addresses (RFC 2229).
+  bool canLookUp() const override;
+  bool lookUp(std::string_view word) override;
   void bringForward(platform::Window& window) override;
   std::optional<std::string> promptForText(const std::string& message, const std::string& detail,
                                            const std::string& text, const std::string& action) override;

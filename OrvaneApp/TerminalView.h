@@ -150,6 +150,10 @@ class TerminalViewEnvironment {
   virtual bool startSpeaking(std::string_view /*text*/) { return false; }
   virtual void stopSpeaking() {}
   virtual bool isSpeaking() const { return false; }
+  // A dictionary application for a word: whether there is one, and showing
+  // the word's definitions in it (false when it did not open).
+  virtual bool canLookUp() const { return false; }
+  virtual bool lookUp(std::string_view /*word*/) { return false; }
   // Activates the application and makes the window key and frontmost.
   virtual void bringForward(platform::Window&) {}
   enum class AccessibilityNotification : uint8_t { valueChanged, selectedTextChanged };
@@ -533,6 +537,9 @@ class TerminalView : public CanvasTerminalPane,
   bool validateAction(std::string_view action) const;
   std::vector<TerminalMenuItem> contextMenu() const;
   std::optional<TerminalWord> wordUnderPointer() const;
+  // Shows the word's definitions in the desktop's dictionary; beeps when
+  // there is no word or nothing took it.
+  void lookUp(const std::optional<TerminalWord>& word);
   std::optional<std::string> selectedText() const;
 
   // The find bar: the engine searches, the bar shows and steers it.

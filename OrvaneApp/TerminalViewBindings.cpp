@@ -99,6 +99,10 @@ bool TerminalView::performAction(std::string_view action) {
     if (auto host = host_.lock()) host->closeTerminal(*this);
     return true;
   }
+  if (action == "lookUpWord:") {
+    lookUp(wordUnderPointer());
+    return true;
+  }
   if (action == "startSpeaking:") {
     // Nothing to say without a selection; a voice that cannot speak beeps.
     if (const std::optional<std::string> text = selectedText(); text && !environment_->startSpeaking(*text)) {
@@ -156,6 +160,10 @@ std::optional<TerminalWord> TerminalView::wordUnderPointer() const {
   return word;
 }
 
+void TerminalView::lookUp(const std::optional<TerminalWord>& word) {
+  if (!word || !environment_->lookUp(word->text)) environment_->beep();
+}
+
 std::optional<std::string> TerminalView::selectedText() const {
   if (surface_ == nullptr || !plinket_surface_has_selection(surface_)) return std::nullopt;
   std::optional<std::string> text = readText(TerminalTextRange::selection());
@@ -165,7 +173,7 @@ std::optional<std::string> TerminalView::selectedText() const {
 
 std::vector<TerminalMenuItem> TerminalView::contextMenu() const {
   std::vector<TerminalMenuItem> menu;
-  if (const auto word = wordUnderPointer()) {
+  if (const auto word = environment_->canLookUp() ? wordUnderPointer() : std::nullopt) {
     menu.push_back({.title = lookUpTitle(word->text), .action = "lookUpWord:"});
     menu.push_back(TerminalMenuItem::separatorItem());
   }

@@ -77,6 +77,13 @@ TEST(TerminalViewBindings, TheContextMenuOffersTheWordUnderThePointer) {
   auto menu = f.view->contextMenu();
   EXPECT_EQ(menu[0].title, "Look Up \xe2\x80\x9c" "abcdefghijklmnopqrstuvwxyzABC\xe2\x80\xa6\xe2\x80\x9d");
   EXPECT_EQ(menu[0].action, "lookUpWord:");
+  EXPECT_TRUE(f.view->performAction("lookUpWord:"));
+  EXPECT_EQ(f.environment->lookedUp, std::vector<std::string>{"abcdefghijklmnopqrstuvwxyzABCDEFGHI"});
+  EXPECT_EQ(f.environment->beeps, 0);
+  // A desktop without a dictionary offers no Look Up.
+  f.environment->dictionary = false;
+  EXPECT_EQ(f.view->contextMenu()[0].title, "Copy");
+  f.environment->dictionary = true;
 
   f.view->clearMouseHover();
   menu = f.view->contextMenu();

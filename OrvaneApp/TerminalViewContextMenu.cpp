@@ -33,11 +33,20 @@ std::vector<platform::MenuEntry> entries(const std::vector<TerminalMenuItem>& it
 
 bool TerminalView::showContextMenu(const platform::MouseEvent& event) {
   std::weak_ptr<TerminalView> weak = std::static_pointer_cast<TerminalView>(shared_from_this());
+  // The pointer leaves the terminal for the menu: Look Up keeps the word
+  // the menu was opened on.
+  std::optional<TerminalWord> word = wordUnderPointer();
   // Actions of its own: the main menu's Copy and Paste stay the main menu's.
   auto menu = std::make_shared<platform::Menu>(
       entries(contextMenu(), *this),
-      [weak](const std::string& command) {
-        if (auto view = weak.lock()) view->performAction(command);
+      [weak, word = std::move(word)](const std::string& command) {
+        auto view = weak.lock();
+        if (!view) return;
+        if (command == "lookUpWord:") {
+          view->lookUp(word);
+        } else {
+          view->performAction(command);
+        }
       },
       platform::Menu::Actions::own);
   if (!menu->popUp(*this, convertPointFrom(event.locationInWindow, nullptr))) return false;

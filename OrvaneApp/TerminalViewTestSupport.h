@@ -59,6 +59,14 @@ class TestEnvironment : public TerminalViewEnvironment {
   }
   void stopSpeaking() override { speaking = false; }
   bool isSpeaking() const override { return speaking; }
+  // The dictionary: whether there is one, and the words looked up in it.
+  bool dictionary = true;
+  std::vector<std::string> lookedUp;
+  bool canLookUp() const override { return dictionary; }
+  bool lookUp(std::string_view word) override {
+    lookedUp.emplace_back(word);
+    return dictionary;
+  }
 };
 
 // One engine call as the view made it.

@@ -1,6 +1,7 @@
 // The pointer as a user of the running application meets it: a program
-// that turns on mouse reporting hears a click at the cell under it, and
-// the right button opens the terminal's menu.
+// that turns on mouse reporting hears a click at the cell under it, the
+// right button opens the terminal's menu, and its Look Up hands the word
+// to the desktop's dictionary.
 #include <utility>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -39,6 +40,17 @@ std::optional<std::pair<int, int>> firstDrawn(XServer& x, ::Window window) {
   return std::pair{rootX, rootY};
 }
 
+// firstDrawn once the screen is ready: when it reads the same twice.
+std::optional<std::pair<int, int>> settledFirstDrawn(XServer& x, ::Window window) {
+  std::optional<std::pair<int, int>> glyph, before;
+  const bool settled = waitFor([&] {
+    std::this_thread::sleep_for(500ms);
+    before = std::exchange(glyph, firstDrawn(x, window));
+    return glyph && glyph == before;
+  });
+  return settled ? glyph : std::nullopt;
+}
+
 void click(XServer& x, int rootX, int rootY, unsigned button) {
   XTestFakeMotionEvent(x.display, -1, rootX, rootY, CurrentTime);
   XSync(x.display, False);
@@ -57,13 +69,8 @@ TEST_F(OrvaneDisplay, AProgramThatReportsTheMouseHearsAClickAtTheCellUnderIt) {
   // cursor after it.
   std::ofstream(home / "report.sh") << "printf '\\e[?1000h\\e[?1006h\\n\\n\\n     X'; cat -v >$HOME/mouse.txt\n";
   x.type("clear; bash report.sh\n");
-  // The screen is ready once it reads the same twice.
-  std::optional<std::pair<int, int>> glyph, before;
-  ASSERT_TRUE(waitFor([&] {
-    std::this_thread::sleep_for(500ms);
-    before = std::exchange(glyph, firstDrawn(x, window));
-    return glyph && glyph == before;
-  }));
+  const std::optional<std::pair<int, int>> glyph = settledFirstDrawn(x, window);
+  ASSERT_TRUE(glyph);
   // Inside the X's cell: a little right of and below its leftmost pixel.
   click(x, glyph->first + 2, glyph->second + 3, Button1);
   std::this_thread::sleep_for(300ms);
@@ -89,6 +96,33 @@ TEST_F(OrvaneDisplay, TheRightButtonOpensTheTerminalsMenu) {
   x.focus(window);
   x.type("echo back >$HOME/back.txt\n");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "back.txt") == "back\n"; }));
+}
+
+TEST_F(OrvaneDisplay, LookUpInTheTerminalsMenuHandsTheWordToTheDictionary) {
+  const fs::path opened = installNotingApplication(home, "x-scheme-handler/dict");
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("clear; printf serendipity; sleep 600\n");
+  const std::optional<std::pair<int, int>> glyph = settledFirstDrawn(x, window);
+  ASSERT_TRUE(glyph);
+  click(x, glyph->first + 2, glyph->second + 3, Button3);
+  // The menu's first line: Look Up.
+  std::vector<int> rows;
+  ::Window menu = 0;
+  ASSERT_TRUE(waitFor([&] {
+    const std::vector<::Window> menus = x.popUpWindows(app.pid());
+    if (menus.size() != 1) return false;
+    menu = menus[0];
+    // Its grey text too, the toolkit's for a window without the focus.
+    const std::vector<int> shown = x.menuRows(menu, 120);
+    rows.clear();
+    std::copy_if(shown.begin(), shown.end(), std::back_inserter(rows), [](int row) { return row >= 30; });
+    return !rows.empty();
+  }, 20s)) << "no menu opened";
+  x.click(menu, x.sizeOf(menu).width / 3, rows.front());
+  ASSERT_TRUE(waitFor([&] { return fs::exists(opened); }, 20s)) << "no dictionary was started";
+  EXPECT_EQ(readFile(opened), "dict://localhost/d:serendipity:*\n");
 }
 
 }  // namespace

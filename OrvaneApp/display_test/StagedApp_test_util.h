@@ -101,22 +101,27 @@ inline void presetBoolean(const fs::path& home, const std::string& key, bool val
   presetDefault(home, key, std::string("{\"boolean\": ") + (value ? "true" : "false") + "}");
 }
 
-// Makes a browser the home's desktop default for web pages: it notes the
-// address it is given, as a local file name, in the file returned. The
-// desktop hands a local page over as a file URL or as its path.
-inline fs::path installNotingBrowser(const fs::path& home) {
-  const fs::path browser = home / "browser.sh";
+// Makes an application that notes the address it is given, in the file
+// returned, the home's desktop default for `type` (a content type, or
+// x-scheme-handler/SCHEME). A local file comes as its path: the desktop
+// hands one over as a file URL or as the path.
+inline fs::path installNotingApplication(const fs::path& home, const std::string& type) {
+  const fs::path program = home / "noting.sh";
   const fs::path noted = home / "opened.txt";
-  std::ofstream(browser) << "#!/bin/sh\nprintf '%s\\n' \"${1#file://}\" >\"$HOME/opened.tmp\" && mv \"$HOME/opened.tmp\" \""
+  std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"${1#file://}\" >\"$HOME/opened.tmp\" && mv \"$HOME/opened.tmp\" \""
                          << noted.string() << "\"\n";
-  fs::permissions(browser, fs::perms::owner_all);
+  fs::permissions(program, fs::perms::owner_all);
   fs::create_directories(home / ".local/share/applications");
-  std::ofstream(home / ".local/share/applications/orvane-test-browser.desktop")
-      << "[Desktop Entry]\nType=Application\nName=Browser\nExec=" << browser.string() << " %u\nMimeType=text/html;\n";
+  std::ofstream(home / ".local/share/applications/orvane-test-noting.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Noting\nExec=" << program.string() << " %u\nMimeType=" << type
+      << ";\n";
   fs::create_directories(home / ".config");
-  std::ofstream(home / ".config/mimeapps.list") << "[Default Applications]\ntext/html=orvane-test-browser.desktop\n";
+  std::ofstream(home / ".config/mimeapps.list") << "[Default Applications]\n" << type << "=orvane-test-noting.desktop\n";
   return noted;
 }
+
+// The desktop's browser for web pages, as above.
+inline fs::path installNotingBrowser(const fs::path& home) { return installNotingApplication(home, "text/html"); }
 
 struct AppOptions {
   // A home the application has never run in: the welcome window shows.
