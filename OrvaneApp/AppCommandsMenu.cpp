@@ -99,6 +99,8 @@ std::vector<platform::MenuEntry> entriesOf(const std::vector<MenuItem>& items) {
       entries.push_back(std::move(entry));
       continue;
     }
+    // This desktop has no services menu to show there.
+    if (item.kind == MenuItem::Kind::services) continue;
     entry.title = item.title;
     entry.command = item.selector;
     // The desktop reports no Function key: such a chord shows nothing.

@@ -24,6 +24,11 @@ TEST(AppCommandsMenu, TheDesktopDecidesTheStatesOfTheCommandsItKnows) {
       {"launchSlot3:", std::nullopt},
       {"copy:", false},
       {"paste:", false},
+      // The focused terminal's, and there is none.
+      {"startSpeaking:", false},
+      {"stopSpeaking:", false},
+      // No desktop lets an application hide the others'.
+      {"hideOtherApplications:", false},
       {"terminate:", true},
       {"performZoom:", false},
       {"newWindow:", std::nullopt},
