@@ -153,7 +153,10 @@ std::optional<std::string> HelpManager::anchorURL(std::string_view anchor, std::
 bool HelpManager::openHelpAnchor(std::string_view anchor, std::string_view book) const {
   std::optional<std::string> url = anchorURL(anchor, book);
   if (!url) return false;
+  // A desktop that names no application for pages still has its browser
+  // for web addresses, which opens a local page as well.
   GAppInfo* browser = g_app_info_get_default_for_type("text/html", FALSE);
+  if (browser == nullptr) browser = g_app_info_get_default_for_uri_scheme("http");
   if (browser == nullptr) return false;
   // A program that takes file names, not URLs, gets the page without its
   // fragment: a file name cannot carry one.
