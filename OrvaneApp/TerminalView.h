@@ -746,6 +746,8 @@ class TerminalView : public CanvasTerminalPane,
   std::unique_ptr<platform::DispatchTimer> progressExpiry_;
   // Outer: computed in this turn; inner: there is a foreground program.
   std::optional<std::optional<TerminalProcessInspector::Identity>> identityThisTurn_;
+  // A refresh is due once a new answer is old enough to be checked again.
+  bool identityRecheckDue_ = false;
 
   std::optional<std::pair<TerminalAccessibleText, platform::DispatchInstant>> accessibilityCache_;
   std::optional<platform::DispatchInstant> accessibilityQueriedAt_;

@@ -4,6 +4,7 @@
 // Also the terminal's activity model and the carrying out of its effects.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 
 #include "OrvaneApp/ProgramStatusMessage.h"
 #include "OrvaneApp/TerminalActivity.h"
@@ -101,6 +102,20 @@ std::optional<TerminalProcessInspector::Identity> TerminalView::foregroundIdenti
       std::optional<std::string> executable = processes->executable(pid);
       processIdentity_ = ProcessIdentity{pid, started, std::move(executable), now,
                                          processes->identity(pid).value_or(TerminalProcessInspector::Identity{})};
+      // A program met between its shell's fork and its own start still
+      // runs the shell: the views ask again once the answer can be checked,
+      // even if nothing else changes by then.
+      if (!identityRecheckDue_) {
+        identityRecheckDue_ = true;
+        const auto after = std::chrono::duration_cast<platform::DispatchDuration>(
+            std::chrono::duration<double>(kIdentityRecheck * 1.1));
+        platform::DispatchQueue::main().asyncAfter(after, [weak = weakSelf()] {
+          if (auto view = weak.lock()) {
+            view->identityRecheckDue_ = false;
+            view->scheduleControlsRefresh();
+          }
+        });
+      }
     }
     result = processIdentity_->identity;
   }

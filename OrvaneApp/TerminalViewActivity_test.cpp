@@ -19,9 +19,10 @@ struct FakeProcesses : TerminalProcessInspector {
   mutable int startReads = 0;
   mutable int inspections = 0;
   uint64_t started = 1;
+  std::string program = "/bin/sleep";
   Identity answer{"sleep", std::nullopt};
   std::optional<uint64_t> startTime(uint64_t) const override { return ++startReads, started; }
-  std::optional<std::string> executable(uint64_t) const override { return "/bin/sleep"; }
+  std::optional<std::string> executable(uint64_t) const override { return program; }
   std::optional<Identity> identity(uint64_t) const override { return ++inspections, answer; }
   bool isInterpreter(const std::string& name) const override { return name == "python3"; }
   std::string displayName(const std::string& app) const override { return "App " + app; }
@@ -137,6 +138,41 @@ TEST(TerminalViewActivity, ProgressExpiresAtItsDeadlineAndOnlyChangesAreReported
   EXPECT_FALSE(f.view->hasPendingProgressExpiry()) << "no deadline, nothing scheduled";
   f.progress(4, -1);
   EXPECT_EQ(progress(), (TerminalSessionMetadata::Progress{TerminalSessionMetadata::Progress::State::paused, {}}));
+}
+
+// A process met before its exec (still its shell's program) is named again
+// once the answer can be checked, with nothing else to make the views ask.
+TEST(TerminalViewActivity, AProgramNamedBeforeItsExecIsNamedAgainASecondLater) {
+  struct Panel : platform::View, TerminalPanelHost {
+    int refreshes = 0;
+    void scheduleControlsRefresh() override { ++refreshes; }
+  };
+  TestClock clock;
+  ActivityFixture f;
+  auto panel = std::make_shared<Panel>();
+  f.window->contentView()->addSubview(panel);
+  panel->addSubview(f.view);
+  f.nextTurn(clock, 3s);
+  f.processes->program = "/bin/bash";
+  f.processes->answer = {"bash", std::nullopt};
+  f.processes->started = 7;
+  EXPECT_EQ(f.view->applicationName(), "bash");
+  const int before = panel->refreshes;
+
+  // The same process, now running the editor.
+  f.processes->program = "/usr/bin/vim";
+  f.processes->answer = {"vim", std::nullopt};
+  f.nextTurn(clock, 500ms);
+  EXPECT_EQ(panel->refreshes, before) << "not before the answer can be checked";
+  f.nextTurn(clock, 700ms);
+  EXPECT_EQ(panel->refreshes, before + 1);
+  EXPECT_EQ(f.view->applicationName(), "vim");
+
+  // A name that stays asks once more, and then no more.
+  f.nextTurn(clock, 1200ms);
+  f.view->applicationName();
+  f.nextTurn(clock, 5s);
+  EXPECT_EQ(panel->refreshes, before + 2);
 }
 
 // A program reporting in a loop: the model holds the latest report, a
