@@ -90,6 +90,28 @@ class MenuDisplay : public OrvaneDisplay {
     });
   }
 
+  // An open menu other than `except`, once it shows `count` lines of text
+  // that read the same twice (a menu slides into place), and the lines'
+  // middles; the rounded edges are no lines.
+  std::optional<::Window> settledMenu(size_t count, std::vector<int>& lines, ::Window except = 0) {
+    std::optional<::Window> found;
+    std::vector<int> before;
+    const bool settled = waitFor([&] {
+      std::this_thread::sleep_for(150ms);
+      for (::Window open : x.popUpWindows(app_->pid())) {
+        if (open == except) continue;
+        const int height = x.sizeOf(open).height;
+        std::vector<int> shown = x.menuRows(open);
+        std::erase_if(shown, [&](int row) { return row < 30 || row > height - 30; });
+        before = std::exchange(lines, shown);
+        found = open;
+        return lines.size() == count && lines == before;
+      }
+      return false;
+    }, 20s);
+    return settled ? found : std::nullopt;
+  }
+
   App* app_ = nullptr;
   std::set<std::string> seen_;
 };
@@ -195,33 +217,27 @@ TEST_F(MenuDisplay, StartSpeakingSaysTheSelectionThroughTheDesktopsSpeechService
   App app(home);
   const ::Window window = startApp(app);
   ASSERT_NE(window, 0u);
-  x.type("clear; echo speak-$((6 * 7))\n");
+  // Selected once the shell has printed it.
+  x.type("clear; echo speak-$((6 * 7)); echo >$HOME/printed.txt\n");
+  ASSERT_TRUE(waitFor([&] { return fs::exists(home / "printed.txt"); }));
+  std::this_thread::sleep_for(500ms);
   x.chord({XK_Control_L, XK_Shift_L}, XK_a);
   const std::vector<int> titles = x.menuTitles(window);
   ASSERT_GT(titles.size(), kEditMenu);
   x.click(window, titles[kEditMenu], 11);
-  std::vector<int> lines;
   // Copy, Paste, Select All, View as Table, Find and Speech; the disabled
   // Undo Close is too faint to count.
-  std::optional<::Window> menu = x.menuOfLines(app.pid(), 6, lines);
+  std::vector<int> lines;
+  const std::optional<::Window> menu = settledMenu(6, lines);
   ASSERT_TRUE(menu) << lines.size() << " lines";
   x.click(*menu, x.sizeOf(*menu).width / 3, lines.back());
   // The submenu beside it: Start Speaking, and Stop Speaking too faint to
   // count while nothing is said.
-  ::Window speech = 0;
-  std::vector<int> rows;
-  ASSERT_TRUE(waitFor([&] {
-    for (::Window open : x.popUpWindows(app.pid())) {
-      if (open == *menu) continue;
-      rows = x.menuRows(open);
-      speech = open;
-      return rows.size() == 1;
-    }
-    return false;
-  }, 20s)) << "no Speech submenu";
-  x.click(speech, x.sizeOf(speech).width / 3, rows.front());
+  const std::optional<::Window> speech = settledMenu(1, lines, *menu);
+  ASSERT_TRUE(speech) << "no Speech submenu: " << lines.size() << " lines";
+  x.click(*speech, x.sizeOf(*speech).width / 3, lines.front());
   ASSERT_TRUE(waitFor([&] { return readFile(spoken).find("speak-42") != std::string::npos; }, 30s))
-      << "nothing said: " << readFile(spoken);
+      << "said: \"" << readFile(spoken) << "\"";
 }
 
 }  // namespace
