@@ -99,7 +99,7 @@ std::optional<std::string> AppCommands::infoString(std::string_view key) const {
 
 bool AppCommands::openHelpBook(std::string_view book) {
   platform::HelpManager& help = platform::HelpManager::shared();
-  return help.registerBooks(platform::Bundle::main()) && help.openHelpAnchor("index", book);
+  return help.registerBooks(platform::Bundle::main()).has_value() && help.openHelpAnchor("index", book);
 }
 
 bool AppCommands::feedAccepted(std::string_view url) const { return UpdateConfiguration::validFeed(url); }

@@ -53,13 +53,9 @@ std::vector<SettingsPaneEntry> settingsWindowExtraPanes(
                    AgentSettingsPane::Actions actions;
                    actions.bundle = AgentSkillBundle::main();
                    actions.openHelp = [](std::string_view anchor) {
-                     const platform::Bundle bundle = platform::Bundle::main();
-                     const platform::DefaultsDictionary info = bundle.infoDictionary();
-                     auto name = info.find("CFBundleHelpBookName");
-                     if (name == info.end()) return false;
-                     const auto* book = std::get_if<std::string>(&name->second.value);
                      platform::HelpManager& help = platform::HelpManager::shared();
-                     return book != nullptr && help.registerBooks(bundle) && help.openHelpAnchor(anchor, *book);
+                     const std::optional<std::string> book = help.registerBooks(platform::Bundle::main());
+                     return book && help.openHelpAnchor(anchor, *book);
                    };
                    actions.showAutomationPrograms = [navigation] {
                      navigation->activate(SettingsPresentation::target("automation.programs"), false);

@@ -28,6 +28,12 @@ struct FakeProcesses : TerminalProcessInspector {
   std::string displayName(const std::string& app) const override { return "App " + app; }
 };
 
+// The pane's container, counting the refreshes the view asks of it.
+struct Panel : platform::View, TerminalPanelHost {
+  int refreshes = 0;
+  void scheduleControlsRefresh() override { ++refreshes; }
+};
+
 struct ActivityFixture : ViewFixture {
   std::shared_ptr<FakeProcesses> processes = std::make_shared<FakeProcesses>();
   ActivityFixture() {
@@ -143,10 +149,6 @@ TEST(TerminalViewActivity, ProgressExpiresAtItsDeadlineAndOnlyChangesAreReported
 // A process met before its exec (still its shell's program) is named again
 // once the answer can be checked, with nothing else to make the views ask.
 TEST(TerminalViewActivity, AProgramNamedBeforeItsExecIsNamedAgainASecondLater) {
-  struct Panel : platform::View, TerminalPanelHost {
-    int refreshes = 0;
-    void scheduleControlsRefresh() override { ++refreshes; }
-  };
   TestClock clock;
   ActivityFixture f;
   auto panel = std::make_shared<Panel>();
@@ -178,10 +180,6 @@ TEST(TerminalViewActivity, AProgramNamedBeforeItsExecIsNamedAgainASecondLater) {
 // A program reporting in a loop: the model holds the latest report, a
 // repeat of it asks the views for nothing, and a change does.
 TEST(TerminalViewActivity, ARepeatedReportRefreshesNothingAndAChangeDoes) {
-  struct Panel : platform::View, TerminalPanelHost {
-    int refreshes = 0;
-    void scheduleControlsRefresh() override { ++refreshes; }
-  };
   std::vector<std::string> recorded;  // outlives the view, which records its close
   ActivityFixture f;
   auto panel = std::make_shared<Panel>();

@@ -98,17 +98,18 @@ HelpManager& HelpManager::shared() {
   return manager;
 }
 
-bool HelpManager::registerBooks(const Bundle& bundle) {
+std::optional<std::string> HelpManager::registerBooks(const Bundle& bundle) {
   return registerBooks(bundle.resourcePath(), bundle.infoDictionary());
 }
 
-bool HelpManager::registerBooks(const std::string& resourcePath, const DefaultsDictionary& info) {
+std::optional<std::string> HelpManager::registerBooks(const std::string& resourcePath,
+                                                      const DefaultsDictionary& info) {
   const std::optional<std::string> name = infoText(info, "CFBundleHelpBookName");
   const std::optional<std::string> folderName = infoText(info, "CFBundleHelpBookFolder");
-  if (!name || !folderName || !plainName(*folderName)) return false;
+  if (!name || !folderName || !plainName(*folderName)) return std::nullopt;
   const fs::path folder = fs::path(resourcePath) / *folderName;
   std::error_code error;
-  if (!fs::is_regular_file(folder / "index.html", error)) return false;
+  if (!fs::is_regular_file(folder / "index.html", error)) return std::nullopt;
 
   Book book{.name = *name, .folder = folder.string(), .anchors = {}};
   std::vector<fs::path> pages;
@@ -128,7 +129,7 @@ bool HelpManager::registerBooks(const std::string& resourcePath, const DefaultsD
 
   std::erase_if(books_, [&](const Book& old) { return old.name == book.name; });
   books_.push_back(std::move(book));
-  return true;
+  return name;
 }
 
 std::optional<std::string> HelpManager::anchorURL(std::string_view anchor, std::string_view book) const {

@@ -20,12 +20,12 @@ class HelpManager {
  public:
   static HelpManager& shared();
 
-  // Finds the bundle's help book and the anchors of its pages; again for
-  // a bundle already registered, reads its pages afresh. False when the
-  // Info dictionary names no book, or its folder has no start page
-  // ("index.html").
-  bool registerBooks(const Bundle& bundle);
-  bool registerBooks(const std::string& resourcePath, const DefaultsDictionary& info);
+  // Finds the bundle's help book and the anchors of its pages, and returns
+  // the book's name; again for a bundle already registered, reads its pages
+  // afresh. None when the Info dictionary names no book, or its folder has
+  // no start page ("index.html").
+  std::optional<std::string> registerBooks(const Bundle& bundle);
+  std::optional<std::string> registerBooks(const std::string& resourcePath, const DefaultsDictionary& info);
 
   // The file URL of `anchor` in the registered book `book`: its page, with
   // the anchor as the fragment unless it names the page itself. "index" is
