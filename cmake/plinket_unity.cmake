@@ -36,12 +36,12 @@ set(PLINKET_UNITY_BATCH 12 CACHE STRING "Average number of sources in a batch")
 # in a sixth less time.
 set(PLINKET_UNITY_TEST_BATCH 24 CACHE STRING "Average number of sources in a batch of a library's tests")
 set(PLINKET_UNITY_OWN_FILES
-  OrvaneApp/ActivityList_test.cpp
-  OrvaneApp/ScrollbackStore.cpp
-  OrvaneApp/TerminalImageSnapshot.cpp
-  OrvaneApp/TerminalLink.cpp
-  OrvaneApp/WebTarget_test.cpp
-  OrvaneApp/WelcomeDemoDrawingHelp.cpp
+  OrvaneApp/jobs/ActivityList_test.cpp
+  OrvaneApp/session/ScrollbackStore.cpp
+  OrvaneApp/output/TerminalImageSnapshot.cpp
+  OrvaneApp/terminal/TerminalLink.cpp
+  OrvaneApp/preview/WebTarget_test.cpp
+  OrvaneApp/welcome/WelcomeDemoDrawingHelp.cpp
   engine/base/crash_test.cpp
   engine/base/simd_utf8_bench.cpp
   engine/base/simd_utf8_test.cpp
@@ -142,26 +142,26 @@ list(APPEND PLINKET_UNITY_OWN_FILES
 # The application's files and tests that keep a name (trimmed, Row, Kind,
 # Scene...) that a neighbour in a batch of their size keeps too.
 list(APPEND PLINKET_UNITY_OWN_FILES
-  OrvaneApp/AppDelegateFind.cpp
-  OrvaneApp/AppDelegateSettingsQueries.cpp
-  OrvaneApp/AppDelegateSettingsQueries_test.cpp
-  OrvaneApp/ClipboardPayload_test.cpp
-  OrvaneApp/EventFilter_test.cpp
-  OrvaneApp/FeedChangelog.cpp
-  OrvaneApp/JobsSidebarView_test.cpp
-  OrvaneApp/MainMenu.cpp
-  OrvaneApp/PaneMenu_test.cpp
-  OrvaneApp/PanePlacement_test.cpp
-  OrvaneApp/ScrollbackStore_test.cpp
-  OrvaneApp/TerminalActivityDismissal.cpp
-  OrvaneApp/TerminalActivity_test.cpp
-  OrvaneApp/TerminalQueryValidation.cpp
-  OrvaneApp/TerminalSidebarContent_test.cpp
-  OrvaneApp/TerminalSnapshot_test.cpp
-  OrvaneApp/UpdateCycleOutcome_test.cpp
-  OrvaneApp/WelcomeDemoDrawing.cpp
-  OrvaneApp/WelcomeSettingsScene_test.cpp
-  OrvaneApp/WelcomeTerminalsScene_test.cpp
+  OrvaneApp/app/AppDelegateFind.cpp
+  OrvaneApp/app/AppDelegateSettingsQueries.cpp
+  OrvaneApp/app/AppDelegateSettingsQueries_test.cpp
+  OrvaneApp/base/ClipboardPayload_test.cpp
+  OrvaneApp/automation/EventFilter_test.cpp
+  OrvaneApp/welcome/FeedChangelog.cpp
+  OrvaneApp/activity/JobsSidebarView_test.cpp
+  OrvaneApp/app/MainMenu.cpp
+  OrvaneApp/ui/PaneMenu_test.cpp
+  OrvaneApp/base/PanePlacement_test.cpp
+  OrvaneApp/session/ScrollbackStore_test.cpp
+  OrvaneApp/jobs/TerminalActivityDismissal.cpp
+  OrvaneApp/jobs/TerminalActivity_test.cpp
+  OrvaneApp/automation/TerminalQueryValidation.cpp
+  OrvaneApp/sidebar/TerminalSidebarContent_test.cpp
+  OrvaneApp/base/TerminalSnapshot_test.cpp
+  OrvaneApp/welcome/UpdateCycleOutcome_test.cpp
+  OrvaneApp/welcome/WelcomeDemoDrawing.cpp
+  OrvaneApp/welcome/WelcomeSettingsScene_test.cpp
+  OrvaneApp/welcome/WelcomeTerminalsScene_test.cpp
 )
 # Files that clash with their neighbours in the batches but not with each
 # other: each group compiles as one batch of its own, standing where its
@@ -172,58 +172,58 @@ function(plinket_unity_group)
   set_property(GLOBAL APPEND PROPERTY PLINKET_UNITY_GROUPED ${ARGN})
 endfunction()
 plinket_unity_group(
-  OrvaneApp/ArrangeDraft_test.cpp
-  OrvaneApp/GoToItem_test.cpp
-  OrvaneApp/JobCellView_test.cpp
-  OrvaneApp/NavigationRevealView_test.cpp
-  OrvaneApp/TerminalImageSnapshot_test.cpp
-  OrvaneApp/TerminalReference_test.cpp
-  OrvaneApp/WelcomeOverviewScene_test.cpp
-  OrvaneApp/WorkspaceOverviewInput_test.cpp
+  OrvaneApp/canvas/ArrangeDraft_test.cpp
+  OrvaneApp/goto/GoToItem_test.cpp
+  OrvaneApp/activity/JobCellView_test.cpp
+  OrvaneApp/canvas/NavigationRevealView_test.cpp
+  OrvaneApp/output/TerminalImageSnapshot_test.cpp
+  OrvaneApp/automation/TerminalReference_test.cpp
+  OrvaneApp/welcome/WelcomeOverviewScene_test.cpp
+  OrvaneApp/window/WorkspaceOverviewInput_test.cpp
 )
 plinket_unity_group(
-  OrvaneApp/AppDelegateUndoClose_test.cpp
-  OrvaneApp/FeedChangelog_test.cpp
-  OrvaneApp/KeptOutputController_test.cpp
-  OrvaneApp/RemoteTransferJob_test.cpp
-  OrvaneApp/StatusLine_test.cpp
-  OrvaneApp/TerminalViewKeyboard_test.cpp
-  OrvaneApp/WelcomeHelpScene_test.cpp
+  OrvaneApp/app/AppDelegateUndoClose_test.cpp
+  OrvaneApp/welcome/FeedChangelog_test.cpp
+  OrvaneApp/app/KeptOutputController_test.cpp
+  OrvaneApp/remote/RemoteTransferJob_test.cpp
+  OrvaneApp/jobs/StatusLine_test.cpp
+  OrvaneApp/terminal/TerminalViewKeyboard_test.cpp
+  OrvaneApp/welcome/WelcomeHelpScene_test.cpp
 )
 plinket_unity_group(
-  OrvaneApp/ArrangeDraftPlan_test.cpp
-  OrvaneApp/GoToCell_test.cpp
-  OrvaneApp/GoToSearch_test.cpp
-  OrvaneApp/MainMenu_test.cpp
-  OrvaneApp/TerminalContextStore_test.cpp
-  OrvaneApp/TerminalNotificationPolicy_test.cpp
-  OrvaneApp/TerminalViewPresentation_test.cpp
-  OrvaneApp/WelcomeLinksScene_test.cpp
+  OrvaneApp/canvas/ArrangeDraftPlan_test.cpp
+  OrvaneApp/goto/GoToCell_test.cpp
+  OrvaneApp/goto/GoToSearch_test.cpp
+  OrvaneApp/app/MainMenu_test.cpp
+  OrvaneApp/jobs/TerminalContextStore_test.cpp
+  OrvaneApp/jobs/TerminalNotificationPolicy_test.cpp
+  OrvaneApp/terminal/TerminalViewPresentation_test.cpp
+  OrvaneApp/welcome/WelcomeLinksScene_test.cpp
 )
 plinket_unity_group(
-  OrvaneApp/SessionSaver_test.cpp
-  OrvaneApp/TerminalLink_test.cpp
-  OrvaneApp/WelcomeSshScene_test.cpp
+  OrvaneApp/session/SessionSaver_test.cpp
+  OrvaneApp/terminal/TerminalLink_test.cpp
+  OrvaneApp/welcome/WelcomeSshScene_test.cpp
 )
 plinket_unity_group(
-  OrvaneApp/GoToPreview_test.cpp
-  OrvaneApp/SessionStore_test.cpp
-  OrvaneApp/WorkingDirectoryStore_test.cpp
+  OrvaneApp/goto/GoToPreview_test.cpp
+  OrvaneApp/session/SessionStore_test.cpp
+  OrvaneApp/base/WorkingDirectoryStore_test.cpp
 )
 plinket_unity_group(
-  OrvaneApp/GoToControllerKeys.cpp
-  OrvaneApp/LayoutDocumentValidation.cpp
-  OrvaneApp/PreviewView.cpp
-  OrvaneApp/SettingsDestination.cpp
-  OrvaneApp/TerminalProcessIdentityIcons.cpp
+  OrvaneApp/goto/GoToControllerKeys.cpp
+  OrvaneApp/session/LayoutDocumentValidation.cpp
+  OrvaneApp/preview/PreviewView.cpp
+  OrvaneApp/settings/model/SettingsDestination.cpp
+  OrvaneApp/jobs/TerminalProcessIdentityIcons.cpp
 )
 plinket_unity_group(
-  OrvaneApp/GoToControllerRows.cpp
-  OrvaneApp/LocalCopy.cpp
-  OrvaneApp/RemoteTransferJob.cpp
-  OrvaneApp/SettingsCatalog.cpp
-  OrvaneApp/TerminalRemoteTransfers.cpp
-  OrvaneApp/WelcomeDemoDrawingSettings.cpp
+  OrvaneApp/goto/GoToControllerRows.cpp
+  OrvaneApp/session/LocalCopy.cpp
+  OrvaneApp/remote/RemoteTransferJob.cpp
+  OrvaneApp/settings/model/SettingsCatalog.cpp
+  OrvaneApp/terminal/TerminalRemoteTransfers.cpp
+  OrvaneApp/welcome/WelcomeDemoDrawingSettings.cpp
 )
 plinket_unity_group(
   OrvaneApp/display_test/AutomationEvents_display_test.cpp

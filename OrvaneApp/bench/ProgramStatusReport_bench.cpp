@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/ProgramStatusMessage.h"
-#include "OrvaneApp/TerminalActivity.h"
+#include "OrvaneApp/jobs/ProgramStatusMessage.h"
+#include "OrvaneApp/jobs/TerminalActivity.h"
 
 namespace orvane {
 namespace {

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "OrvaneApp/PreviewNoticeView.h"
-#include "OrvaneApp/PreviewView.h"
+#include "OrvaneApp/preview/PreviewNoticeView.h"
+#include "OrvaneApp/preview/PreviewView.h"
 #include "orvane_stage_dir.h"
 #include "platform/appkit/display_test/display_test_util.h"
 #include "platform/webkit/WebKitGtkModule.h"

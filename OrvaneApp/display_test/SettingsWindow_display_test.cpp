@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include "OrvaneApp/ImportedThemes.h"
-#include "OrvaneApp/SettingsController.h"
-#include "OrvaneApp/SettingsPanesModel_test_util.h"
-#include "OrvaneApp/SettingsThemeElements.h"
-#include "OrvaneApp/SettingsWindow.h"
-#include "OrvaneApp/SettingsWindow_test_util.h"
-#include "OrvaneApp/ShortcutRecorderButton.h"
-#include "OrvaneApp/ThemeCatalog_test_util.h"
+#include "OrvaneApp/settings/model/ImportedThemes.h"
+#include "OrvaneApp/settings/panes/SettingsController.h"
+#include "OrvaneApp/settings/model/SettingsPanesModel_test_util.h"
+#include "OrvaneApp/settings/panes/SettingsThemeElements.h"
+#include "OrvaneApp/settings/panes/SettingsWindow.h"
+#include "OrvaneApp/settings/panes/SettingsWindow_test_util.h"
+#include "OrvaneApp/settings/panes/ShortcutRecorderButton.h"
+#include "OrvaneApp/settings/model/ThemeCatalog_test_util.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/TextField.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "OrvaneApp/Shell_test_util.h"
+#include "OrvaneApp/base/Shell_test_util.h"
 #include "OrvaneApp/display_test/Automation_test_util.h"
 
 namespace orvane::testing {

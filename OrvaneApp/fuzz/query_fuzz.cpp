@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "OrvaneApp/QueryCodec.h"
-#include "OrvaneApp/QueryReply.h"
-#include "OrvaneApp/QueryRequest.h"
-#include "OrvaneApp/RemoteRequest.h"
+#include "OrvaneApp/base/QueryCodec.h"
+#include "OrvaneApp/automation/QueryReply.h"
+#include "OrvaneApp/automation/QueryRequest.h"
+#include "OrvaneApp/remote/RemoteRequest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 

@@ -1,0 +1,95 @@
+#include "OrvaneApp/activity/RailCaretButton.h"
+
+#include "OrvaneApp/ui/SidebarButton.h"
+#include "OrvaneApp/sidebar/TerminalSidebarView.h"
+#include "OrvaneApp/ui/WorkspaceCard.h"
+#include "platform/appkit/Event.h"
+#include "platform/appkit/GraphicsContext.h"
+
+namespace orvane {
+
+ActivityUrgency RailCaretButton::mark() const {
+  return unfolded_ ? ActivityUrgency::other : activitySidebarStatusUrgency(workspace_.status, false);
+}
+
+RailCaretButton::RailCaretButton() : ringView_(railMakeRing()) {
+  setClipsToBounds(false);
+  addSubview(ringView_);
+}
+
+void RailCaretButton::updateMark(bool entrance) {
+  auto next = RailStatusMark::of(mark(), activitySidebarStatusProgress(workspace_.status));
+  entrance_ = entrance && next && next != ring_;
+  ring_ = next;
+  railShowRing(*ringView_, ring_, entrance_, bounds());
+}
+
+void RailCaretButton::layout() { ringView_->setFrame(railRingFrame(bounds())); }
+
+void RailCaretButton::redrawSelection() {
+  setNeedsDisplay();
+  if (superview()) superview()->setNeedsDisplayInRect(RailPaneButton::selectionDirtyRect(frame()));
+}
+
+void RailCaretButton::setActive(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  redrawSelection();
+}
+
+void RailCaretButton::setUnfolded(bool unfolded) {
+  if (unfolded == unfolded_) return;
+  unfolded_ = unfolded;
+  updateMark(false);
+  redrawSelection();
+}
+
+// A renamed workspace is a new caret to the eye: no entrance.
+void RailCaretButton::setWorkspace(const SidebarRailView::Workspace& workspace) {
+  if (workspace == workspace_) return;
+  bool sameTitle = workspace.title == workspace_.title;
+  workspace_ = workspace;
+  updateMark(sameTitle);
+  setNeedsDisplay();
+}
+
+void RailCaretButton::mouseDown(const platform::MouseEvent& event) {
+  if (onPress) onPress();
+  if (event.modifierFlags & platform::kModifierOption) {
+    if (onOptionClick) onOptionClick();
+    return;
+  }
+  tracking_ = true;
+  setNeedsDisplay();
+}
+
+void RailCaretButton::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (!cr) return;
+  const bool dark = sidebarDrawsDark(*this);
+  if (showsSelection()) {
+    WorkspaceCard::drawRailSelection(cr, bounds(), dark);
+  } else if (tracking_) {
+    sidebarFillRoundedRect(cr, bounds(), 7,
+                           SidebarColor::labelColor().withAlphaComponent(WorkspaceCard::hoverAlpha), dark);
+  }
+  const PaneIcon::Image chevron = SidebarButton::symbol(this->chevron(), 12);
+  const SidebarColor colour =
+      showsSelection() ? SidebarColor::labelColor() : TerminalSidebarView::secondaryColor(dark);
+  sidebarDrawImage(cr, *chevron, sidebarSymbolBox(*chevron, bounds()), colour, dark);
+  if (!ringView_->isHidden()) railDrawRingDisc(cr, bounds(), dark);
+}
+
+void RailCaretButton::mouseUp(const platform::MouseEvent& event) {
+  if (!tracking_) return;
+  tracking_ = false;
+  setNeedsDisplay();
+  if (bounds().contains(convertPointFrom(event.locationInWindow, nullptr)) && action) action();
+}
+
+std::optional<RailCaretButton::Menu> RailCaretButton::menu() {
+  if (onPress) onPress();
+  return menuProvider ? menuProvider() : std::nullopt;
+}
+
+}  // namespace orvane

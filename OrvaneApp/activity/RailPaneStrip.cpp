@@ -1,0 +1,72 @@
+#include "OrvaneApp/activity/RailPaneStrip.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane {
+namespace {
+
+// Until a text layer measures: characters of 0.6 of the font size.
+std::function<double(const std::string&)> estimate(double fontSize) {
+  return [fontSize](const std::string& text) { return static_cast<double>(text.size()) * fontSize * 0.6; };
+}
+
+}  // namespace
+
+RailPaneStrip::RailPaneStrip(Measure measure)
+    : measure_(std::move(measure)),
+      title_(std::make_shared<platform::View>()),
+      overflow_(std::make_shared<platform::View>()),
+      newTerminal_(std::make_shared<CardButton>()) {
+  if (!measure_.titleWidth) measure_.titleWidth = estimate(13);
+  if (!measure_.overflowWidth) measure_.overflowWidth = estimate(11);
+  newTerminal_->title = "New Terminal";
+  addSubview(title_);
+  addSubview(overflow_);
+  addSubview(newTerminal_);
+}
+
+platform::Size RailPaneStrip::set(const SidebarRailView::Workspace& workspace, bool dark) {
+  workspace_ = workspace;
+  newTerminal_->action = [weak = weak_from_this()] {
+    auto strip = std::dynamic_pointer_cast<RailPaneStrip>(weak.lock());
+    if (strip && strip->onNewTerminal) strip->onNewTerminal();
+  };
+  size_t total = workspace.panes.size();
+  size_t shown = total <= paneLimit ? total : paneLimit - 1;
+  size_t left = total - shown;
+  while (buttons_.size() > shown) {
+    buttons_.back()->removeFromSuperview();
+    buttons_.pop_back();
+  }
+  while (buttons_.size() < shown) {
+    auto button = std::make_shared<RailPaneButton>();
+    button->owner = this;
+    addSubview(button);
+    buttons_.push_back(std::move(button));
+  }
+  for (size_t i = 0; i < shown; ++i) buttons_[i]->set(workspace.panes[i], dark);
+  overflowText_ = left >= 1 ? "+" + std::to_string(left) : "";
+  overflow_->setHidden(left == 0);
+
+  double ch = std::ceil(measure_.titleHeight);
+  double tw = std::ceil(measure_.titleWidth(workspace.title));
+  title_->setFrame({{10, (28 - ch) * 0.5 + 8}, {std::min(tw + 6, maximumTitleWidth), ch}});
+  double x = title_->frame().maxX() + 6;
+  for (const auto& button : buttons_) {
+    button->setFrame({{x, 8}, {28, 28}});
+    x += 30;
+  }
+  if (left >= 1) {
+    x += 2;
+    double h = measure_.overflowHeight;
+    overflow_->setFrame({{x, (28 - h) * 0.5 + 8}, {std::ceil(measure_.overflowWidth(overflowText_)), h}});
+    x = overflow_->frame().maxX() + 4;
+  }
+  newTerminal_->setFrame({{x, 8}, {28, 28}});
+  platform::Size size{newTerminal_->frame().maxX() + 10, 44};
+  setFrameSize(size);
+  return size;
+}
+
+}  // namespace orvane

@@ -1,0 +1,75 @@
+// The floating strip of one workspace's panes beside the rail: the
+// workspace's title, a button per pane (twelve slots at most), a count of
+// the panes left out, and a "New Terminal" button. It reports clicks,
+// hovers, drags and the end of a press to callbacks.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "OrvaneApp/activity/ActivityCardView.h"
+#include "OrvaneApp/activity/RailPaneButton.h"
+#include "OrvaneApp/activity/SidebarRailView.h"
+#include "platform/appkit/View.h"
+
+namespace orvane {
+
+// The width of a strip label's text, and the height of its line; the
+// backend's text layer supplies the real ones.
+struct RailPaneStripMeasure {
+  std::function<double(const std::string&)> titleWidth;
+  std::function<double(const std::string&)> overflowWidth;
+  double titleHeight = 17;
+  double overflowHeight = 14;
+};
+
+class RailPaneStrip : public platform::View, public RailPaneButtonOwner {
+ public:
+  static constexpr int paneLimit = 12;
+  static constexpr double maximumTitleWidth = 240;
+  static constexpr std::string_view newTerminalToolTip = "New Terminal in this workspace";
+  using Measure = RailPaneStripMeasure;
+
+  explicit RailPaneStrip(Measure measure = {});
+  bool isFlipped() const override { return true; }
+
+  std::function<void(platform::View&)> onSelectPane;
+  std::function<void()> onNewTerminal;
+  std::function<void()> onDragStart;
+  std::function<void(RailPaneButton*)> onHoverPane;
+  std::function<void()> onPressEnd;
+
+  platform::Size set(const SidebarRailView::Workspace& workspace, bool dark);
+  const std::string& name() const { return workspace_.title; }
+  const std::string& overflowText() const { return overflowText_; }
+  const std::shared_ptr<platform::View>& title() const { return title_; }
+  const std::shared_ptr<platform::View>& overflow() const { return overflow_; }
+  const std::shared_ptr<CardButton>& newTerminalButton() const { return newTerminal_; }
+
+  std::vector<std::shared_ptr<RailPaneButton>> paneButtons() const override { return buttons_; }
+  void paneButtonSelected(platform::View& pane) override {
+    if (onSelectPane) onSelectPane(pane);
+  }
+  void paneButtonHovered(RailPaneButton* button) override {
+    if (onHoverPane) onHoverPane(button);
+  }
+  void paneButtonDragStarted() override {
+    if (onDragStart) onDragStart();
+  }
+  void paneButtonPressEnded() override {
+    if (onPressEnd) onPressEnd();
+  }
+
+ private:
+  Measure measure_;
+  SidebarRailView::Workspace workspace_;
+  std::string overflowText_;
+  std::shared_ptr<platform::View> title_;
+  std::shared_ptr<platform::View> overflow_;
+  std::shared_ptr<CardButton> newTerminal_;
+  std::vector<std::shared_ptr<RailPaneButton>> buttons_;
+};
+
+}  // namespace orvane

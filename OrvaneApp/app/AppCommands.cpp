@@ -1,0 +1,149 @@
+#include "OrvaneApp/app/AppCommands.h"
+
+#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/app/DelegateCanvasView.h"
+#include "OrvaneApp/app/DelegateTerminalView.h"
+#include "OrvaneApp/app/DelegateTerminalWindow.h"
+#include "OrvaneApp/app/DesktopTerminalEnvironment.h"
+#include "OrvaneApp/ui/PaneMenu.h"
+#include "OrvaneApp/remote/RemoteDownloadStore.h"
+#include "OrvaneApp/settings/model/SettingsConfig.h"
+#include "OrvaneApp/settings/model/ShortcutChord.h"
+#include "OrvaneApp/app/ShortcutMenuShortcuts.h"
+#include "OrvaneApp/settings/model/ShortcutSettings.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/terminal/TerminalSettings.h"
+#include "OrvaneApp/window/TerminalWorkspacesView.h"
+#include "OrvaneApp/base/WorkingDirectoryStore.h"
+
+namespace orvane {
+
+std::shared_ptr<AppCommands> AppCommands::make() {
+  auto commands = std::shared_ptr<AppCommands>(new AppCommands());
+  commands->self_ = commands;
+  commands->environment_ = std::make_shared<DesktopTerminalEnvironment>();
+  return commands;
+}
+
+std::shared_ptr<DelegateTerminal> AppCommands::constructTerminalView(platform::Rect frame,
+                                                                     const std::string& directory,
+                                                                     const std::string& terminalID) {
+  auto delegate = delegate_.lock();
+  if (!delegate || delegate->plinket() == nullptr) return nullptr;
+  TerminalView::Options options;
+  options.frame = frame;
+  options.app = delegate->plinket();
+  options.settings = delegate->sharedTerminalSettings();
+  options.host = self_;
+  options.startingDirectory = directory;
+  options.terminalID = Uuid::parse(terminalID).value_or(Uuid::random());
+  options.environment = environment_;
+  auto view = TerminalView::make(std::move(options));
+  return view->delegateTerminal().sharedTerminal();
+}
+
+std::shared_ptr<DelegateWindow> AppCommands::constructTerminalWindow(platform::Rect contentRect) {
+  auto delegate = delegate_.lock();
+  if (!delegate || !windowSettings_) return nullptr;
+  return DelegateTerminalWindow::make(contentRect, *windowSettings_, delegate->plinket(), delegate_);
+}
+
+std::shared_ptr<DelegateCanvas> AppCommands::constructCanvas(DelegateWindow& window) {
+  auto* terminalWindow = dynamic_cast<DelegateTerminalWindow*>(&window);
+  auto delegate = delegate_.lock();
+  if (terminalWindow == nullptr || !delegate) return nullptr;
+  if (!canvasSettings_) canvasSettings_ = std::make_shared<CanvasSettings>();
+  const TerminalSettings& settings = delegate->terminalSettings();
+  canvasSettings_->chromeWidth = settings.chromeWidth;
+  canvasSettings_->animates = settings.animates;
+  if (!canvasSettings_->shortcut) {
+    canvasSettings_->shortcut = PaneMenu::chords([weak = delegate_] {
+      const auto delegate = weak.lock();
+      const auto& shortcuts = delegate ? delegate->terminalSettings().shortcuts : nullptr;
+      return shortcuts ? *shortcuts : ShortcutSettings();
+    });
+  }
+  auto host = std::dynamic_pointer_cast<CanvasHost>(terminalWindow->workspacesView().shared_from_this());
+  auto canvas = std::make_shared<TerminalCanvasView>(window.contentBounds(), host, canvasSettings_);
+  return DelegateCanvasView::of(*canvas);
+}
+
+void AppCommands::shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& terminals) {
+  std::vector<std::shared_ptr<TerminalView>> views;
+  for (const auto& terminal : terminals) {
+    if (!terminal) continue;
+    TerminalView& view = DelegateTerminalView::viewOf(*terminal);
+    views.push_back(std::static_pointer_cast<TerminalView>(view.shared_from_this()));
+  }
+  TerminalView::shutdown(views);
+}
+
+void AppCommands::removeRemoteDownloads() {
+  auto delegate = delegate_.lock();
+  if (!delegate) return;
+  if (const auto& store = delegate->sharedTerminalSettings()->remoteDownloadStore) store->removeAll();
+}
+
+plinket_config_t AppCommands::loadSavedConfig() {
+  auto delegate = delegate_.lock();
+  const auto& defaults = delegate ? delegate->environment().defaults : nullptr;
+  if (!defaults) return DelegateCommands::loadSavedConfig();
+  return SettingsConfig::loadSaved(*defaults);
+}
+
+plinket_config_t AppCommands::runtimeConfig(plinket_config_t saved) {
+  return SettingsConfig::runtime(saved, {}, std::nullopt, {});
+}
+
+void AppCommands::makeWindowSettings(plinket_config_t config) {
+  if (config == nullptr) return;
+  auto delegate = delegate_.lock();
+  windowSettings_ =
+      WindowSettings::fromConfig(config, delegate ? delegate->terminalSettings().windowTheme : std::nullopt);
+}
+
+void AppCommands::loadShortcuts() {
+  auto delegate = delegate_.lock();
+  if (!delegate) return;
+  auto table = ShortcutSettings::load(delegate->environment().defaults.get());
+  delegate->terminalSettings().shortcuts = std::make_shared<ShortcutSettings>(table);
+  delegate->setShortcuts(std::make_shared<ShortcutMenuShortcuts>(std::move(table)));
+}
+
+std::string AppCommands::startingDirectory() const {
+  return directories_ ? directories_->startingDirectory() : WorkingDirectoryStore::homeFolder();
+}
+
+void AppCommands::loadHostSettings() {
+  auto delegate = delegate_.lock();
+  if (!delegate) return;
+  directories_ = WorkingDirectoryStore::make(delegate->environment().defaults);
+  delegate->terminalSettings().rememberDirectory = [weak = std::weak_ptr(directories_)](const std::string& directory,
+                                                                                          bool checked) {
+    if (auto store = weak.lock()) store->remember(directory, checked);
+  };
+}
+
+std::tuple<int, int, std::string> AppCommands::chromeSettings() const {
+  auto delegate = delegate_.lock();
+  if (!delegate) return DelegateCommands::chromeSettings();
+  const TerminalSettings& settings = delegate->terminalSettings();
+  return {settings.chromeOpacity, settings.chromeTint, settings.chromeTintSource};
+}
+
+bool AppCommands::performShortcut(const platform::KeyEvent& event) {
+  auto delegate = delegate_.lock();
+  if (!delegate) return false;
+  platform::Event key;
+  key.type = platform::EventType::keyDown;
+  key.key = event;
+  // The key window's input method knows what the key types unshifted.
+  const auto chord = ShortcutChord::fromEvent(key, environment_->inputMethod());
+  return chord && delegate->performShortcut(shortcutMenuChord(*chord));
+}
+
+void AppCommands::closeTerminal(TerminalView& view) {
+  if (auto delegate = delegate_.lock()) delegate->closePane(view.delegateTerminal(), true, true);
+}
+
+}  // namespace orvane

@@ -1,0 +1,224 @@
+// The commands the application delegate calls on the rest of the
+// application: making its terminal views, windows and canvases from the
+// real types, the saved configuration, and shutting terminals down.
+// Commands whose owners are not joined keep the base's answers.
+#pragma once
+
+#include <any>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "OrvaneApp/app/AppDelegateHosts.h"
+#include "OrvaneApp/goto/GoToHost.h"
+#include "OrvaneApp/goto/GoToRecents.h"
+#include "OrvaneApp/goto/GoToScope.h"
+#include "OrvaneApp/preview/PreviewHost.h"
+#include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/ui/WindowSettings.h"
+
+namespace orvane {
+
+class AppDelegate;
+struct AutomationProgramListing;
+class GoToController;
+struct CanvasSettings;
+class AutomationActivity;
+class TerminalSettings;
+class PermissionsAppHost;
+class PreviewView;
+class TerminalImageCoordinator;
+class TerminalOutputExportCoordinator;
+class TerminalTableCoordinator;
+struct TerminalOutputExport;
+class PermissionsController;
+class UpdateService;
+class WorkingDirectoryStore;
+namespace platform {
+class AppleEventBus;
+class Menu;
+class WindowRequestBus;
+}
+
+class AppCommands final : public DelegateCommands, public TerminalViewHost, public GoToHost, public PreviewHost {
+ public:
+  static std::shared_ptr<AppCommands> make();
+  // Set once the delegate exists; the commands never keep it alive.
+  void setDelegate(std::weak_ptr<AppDelegate> delegate) { delegate_ = std::move(delegate); }
+
+  // ---- Making the real types ----
+  std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect frame, const std::string& directory,
+                                                          const std::string& terminalID) override;
+  std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect contentRect) override;
+  std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow& window) override;
+  void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& terminals) override;
+  void removeRemoteDownloads() override;
+
+  // ---- Configuration and settings ----
+  plinket_config_t loadSavedConfig() override;
+  plinket_config_t runtimeConfig(plinket_config_t saved) override;
+  void makeWindowSettings(plinket_config_t config) override;
+  bool hasWindowSettings() const override { return windowSettings_.has_value(); }
+  void loadShortcuts() override;
+  void loadHostSettings() override;
+  std::string startingDirectory() const override;
+  std::tuple<int, int, std::string> chromeSettings() const override;
+
+  // ---- Welcome, changelog, help and updates (AppCommandsWelcome.cpp) ----
+  bool shouldShowWelcome() override;
+  std::shared_ptr<PresentedWindow> makeWelcome(std::function<void()> onClose) override;
+  std::shared_ptr<PresentedWindow> makeChangelog(std::optional<std::string> feedURL,
+                                                 std::function<void()> onClose) override;
+  std::optional<std::string> infoString(std::string_view key) const override;
+  bool openHelpBook(std::string_view book) override;
+  bool feedAccepted(std::string_view url) const override;
+  std::string feedbackURL() const override;
+  std::string feedbackAddress() const override;
+  std::string launcherName(int slot) const override;
+  bool startUpdateService() override;
+  bool presentDeferredUpdate() override;
+  bool isRelaunchingForUpdate() const override;
+  void checkForUpdates() override;
+
+  // ---- Desktop notifications (AppCommandsNotifications.cpp) ----
+  void startNotifications() override;
+  void refreshNotificationAuthorization() override;
+
+  // ---- The main menu on the desktop (AppCommandsMenu.cpp) ----
+  // The menu data as the desktop's main menu, shown in every terminal
+  // window; a later call replaces it.
+  void installMainMenu(const std::vector<MenuItem>& menu) override;
+  // The commands the desktop has no handler for yet are disabled; those of
+  // the application and its windows, and the focused terminal's, are
+  // enabled as the desktop can perform them now.
+  std::optional<bool> validateMenuItem(std::string_view selector, std::string& title, bool& checked) override;
+  // What the menu runs when an item is chosen or its key typed.
+  void performMenuCommand(const std::string& selector);
+  // The jobs sidebar's activity and attention commands.
+  bool performMenuItem(std::string_view selector) override;
+  void configureSecureInput(plinket_config_t runtime) override;
+  void reloadSettings(bool soft) override;
+
+  // ---- The output tools (AppCommandsOutput.cpp) ----
+  // Whether the command can run now for the key window's terminal.
+  bool validateOutputCommand(std::string_view selector, const TerminalView* terminal);
+  void performOutputCommand(std::string_view selector, TerminalView* terminal);
+  // At termination: pending writes finish, every image and table window
+  // closes.
+  void finishOutputExports() override;
+  void outputWindowWillClose(AppWindow& window) override;
+
+  // ---- The terminal views' host ----
+  bool performShortcut(const platform::KeyEvent& event) override;
+  void closeTerminal(TerminalView& view) override;
+  std::optional<bool> validateCommand(const TerminalView& view, std::string_view action) override;
+  bool performCommand(TerminalView& view, std::string_view action) override;
+  // The terminal of the link under the pointer, while it lives.
+  std::shared_ptr<TerminalView> hoveredLinkTerminal() const;
+
+  // ---- The go-to switcher (AppCommandsGoTo.cpp) ----
+  // Opens the switcher over the key terminal window, or refocuses it.
+  void presentGoTo(GoToScope scope, const std::string& query);
+  void presentTextSearch(const std::string& query) override { presentGoTo(GoToScope::text, query); }
+  void showGoTo(bool commands) override { presentGoTo(commands ? GoToScope::commands : GoToScope::all, ""); }
+  void closeGoToPanel() override;
+  void goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace) override;
+  std::optional<std::string> shortcutAction(const platform::KeyEvent& event) const override;
+  std::vector<std::shared_ptr<TerminalWindow>> terminalWindows() const override;
+  bool performAction(std::string_view action) override;
+  bool goTo(const std::shared_ptr<platform::View>& pane, bool besideIt) override;
+  bool goTo(const std::shared_ptr<TerminalWorkspace>& workspace, bool newWindow) override;
+  void noteGoTo(GoToRecents::Entry entry) override { goToRecents_.note(std::move(entry)); }
+  bool isTerminal(const platform::View& pane) const override;
+  bool isPreview(const platform::View& pane) const override;
+  bool hasSurface(const platform::View& terminal) const override;
+  std::shared_ptr<WorkspaceCanvas> canvas(const platform::View& pane) const override;
+  std::string paneTitle(const platform::View& pane) const override;
+  bool isApplicationActive() const override;
+  const std::shared_ptr<GoToController>& goToPanel() const { return goToPanel_; }
+
+  // ---- Preview panes (AppCommandsPreviews.cpp) ----
+  // A pane on the desktop's web view, with the delegate as its host's
+  // owner; none without a display.
+  std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview& saved, const SessionUUID& id,
+                                            bool deferred) override;
+  void closePreview(DelegatePane& pane) override;
+  std::shared_ptr<DelegatePane> aliasedPreview(std::string_view alias) override;
+  bool performPreviewQuery(const TerminalQuery& query, const std::optional<std::string>& source,
+                           const QueryCompletion& completion) override;
+  // What a preview asks of the application.
+  std::expected<void, std::string> setAlias(const std::optional<std::string>& alias, PreviewView& pane) override;
+  void closePreview(PreviewView& pane) override;
+  void openInBrowser(const std::string& url) override;
+  void save(const std::string& data, const std::string& name, PreviewView& pane) override;
+  void record(OrvaneEvent::Kind kind, PreviewView& pane) override;
+  ShortcutSettings shortcutSettings() const override;
+
+  // ---- Automation: the query socket, the D-Bus route and permissions ----
+  void startAutomation() override;
+  void stopAutomation() override;
+  std::optional<std::any> queryActor() const override;
+  void setUpAgentChannel(DelegateTerminal& terminal, const std::string& token, const std::string& host) override;
+  const std::shared_ptr<PermissionsController>& permissionsController() const { return permissions_; }
+  // The programs the permissions remember, as the settings pane lists
+  // them, and forgetting one of them.
+  std::vector<AutomationProgramListing> automationPrograms() const;
+  void removeAutomationProgram(const std::string& id);
+  // The event log's producers and readers (AppCommandsAutomationEvents.cpp).
+  void recordPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) override;
+  void recordTerminalEvent(std::string_view type, DelegateTerminal& terminal) override;
+  void recordAppPaneEvent(std::string_view type, DelegatePane& pane) override;
+  void recordWorkspaceEvent(std::string_view type, const DelegateWorkspace& workspace, const std::any* queryActor,
+                            bool byApp, std::string_view what) override;
+  void recordSettingsChanged(const std::vector<std::string>& keys) override;
+  // A settings import by a query; the actor is the query's when given.
+  void recordCommandSettingsChanged(const std::vector<std::string>& keys, const std::any* actor);
+  void recordAppEvent(std::string_view type, std::string_view what) override;
+  bool performEventsQuery(const TerminalQuery& query, const QueryCaller& caller, bool once,
+                          const std::shared_ptr<QueryConnection>& connection,
+                          const QueryCompletion& completion) override;
+  const std::shared_ptr<AutomationActivity>& activity() const { return activity_; }
+
+ private:
+  void startActivity(const std::shared_ptr<TerminalSettings>& settings);
+  std::shared_ptr<PermissionsAppHost> automationHost_;
+  std::shared_ptr<AutomationActivity> activity_;
+  std::shared_ptr<PermissionsController> permissions_;
+  std::shared_ptr<platform::AppleEventBus> appleEvents_;
+  std::shared_ptr<platform::WindowRequestBus> windowRequests_;
+
+ private:
+  AppCommands() = default;
+
+  // The main menu's states as the delegate's rules give them.
+  void updateMainMenu(platform::Menu& menu) const;
+
+  std::weak_ptr<AppDelegate> delegate_;
+  std::weak_ptr<AppCommands> self_;
+  std::optional<WindowSettings> windowSettings_;
+  std::shared_ptr<TerminalViewEnvironment> environment_;
+  std::shared_ptr<CanvasSettings> canvasSettings_;
+  std::shared_ptr<WorkingDirectoryStore> directories_;
+
+  // Welcome, changelog, help and updates.
+  std::shared_ptr<UpdateService> updateService_;
+
+  // The go-to switcher while it lives, and what was chosen in it.
+  std::shared_ptr<GoToController> goToPanel_;
+  GoToRecents goToRecents_;
+  // The output tools, made on first use.
+  TerminalOutputExportCoordinator& outputExporter();
+  TerminalImageCoordinator& imageCoordinator();
+  TerminalTableCoordinator& tableCoordinator();
+  void viewSelectionAsTable(TerminalView& terminal);
+  void exportSelectionAsImage(TerminalView& terminal);
+  // None: the key window's focused preview, if it has one.
+  void exportOutput(TerminalOutputExport exported, TerminalView* terminal);
+  void exportPreviewText(PreviewView& preview, TerminalOutputExport exported);
+  std::shared_ptr<TerminalOutputExportCoordinator> outputExporter_;
+  std::shared_ptr<TerminalImageCoordinator> imageCoordinator_;
+  std::shared_ptr<TerminalTableCoordinator> tableCoordinator_;
+};
+
+}  // namespace orvane

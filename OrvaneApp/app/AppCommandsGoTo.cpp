@@ -1,0 +1,308 @@
+// The go-to switcher in the running application: its rows built from the
+// open terminal windows and the assignable commands, the search across all
+// terminals it is handed, and the answers of its host when the user picks a
+// row. The delegate's terminal windows are the switcher's windows.
+#include <algorithm>
+
+#include "OrvaneApp/app/AppCommands.h"
+#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/app/DelegateCanvasView.h"
+#include "OrvaneApp/app/DelegateTerminalView.h"
+#include "OrvaneApp/app/DelegateTerminalWindow.h"
+#include "OrvaneApp/app/DesktopTerminalEnvironment.h"
+#include "OrvaneApp/goto/GoToController.h"
+#include "OrvaneApp/preview/PreviewView.h"
+#include "OrvaneApp/settings/model/ShortcutAction.h"
+#include "OrvaneApp/settings/model/ShortcutSettings.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/window/TerminalWindow.h"
+#include "OrvaneApp/window/TerminalWorkspacesView.h"
+#include "OrvaneApp/base/WorkingDirectoryStore.h"
+#include "platform/appkit/Application.h"
+
+namespace orvane {
+
+namespace {
+
+std::string identity(const void* object) { return std::to_string(reinterpret_cast<uintptr_t>(object)); }
+
+std::vector<GoToItem::Detail> details(std::initializer_list<std::pair<const char*, std::string>> pairs) {
+  std::vector<GoToItem::Detail> out;
+  for (const auto& [label, value] : pairs)
+    if (!value.empty()) out.push_back({label, value});
+  return out;
+}
+
+std::string abbreviated(const std::string& path) {
+  const std::string home = WorkingDirectoryStore::homeFolder();
+  if (!home.empty() && (path == home || path.starts_with(home + "/"))) return "~" + path.substr(home.size());
+  return path;
+}
+
+std::shared_ptr<platform::View> viewOf(DelegatePane& pane) {
+  if (DelegateTerminal* terminal = pane.asTerminal())
+    return DelegateTerminalView::viewOf(*terminal).shared_from_this();
+  return nullptr;
+}
+
+struct Places {
+  std::vector<GoToItem> panes;
+  std::vector<GoToItem> workspaces;
+  std::map<std::string, GoToTarget> targets;
+};
+
+// The pane rows and workspace rows of every terminal window, in order.
+Places goToPlaces(const std::vector<std::shared_ptr<TerminalWindow>>& windows) {
+  Places places;
+  for (size_t number = 1; number <= windows.size(); ++number) {
+    TerminalWorkspacesView* container = windows[number - 1]->workspaceHost();
+    if (container == nullptr) continue;
+    const std::string label = windows.size() >= 2 ? "Window " + std::to_string(number) : std::string();
+    const auto& workspaces = container->workspaces();
+    for (size_t index = 0; index < workspaces.size(); ++index) {
+      const std::shared_ptr<TerminalWorkspace>& workspace = workspaces[index];
+      const std::string name = container->displayName(index);
+      std::vector<std::string> titles;
+      const auto panes = workspace->canvas() ? workspace->canvas()->panes() : std::vector<std::shared_ptr<platform::View>>{};
+      for (const auto& pane : panes) {
+        GoToItem::Fields fields{.id = "pane-" + identity(pane.get()), .kind = GoToItem::Kind::pane};
+        if (auto* terminal = dynamic_cast<TerminalView*>(pane.get())) {
+          if (terminal->surface() == nullptr) continue;
+          const std::string alias = terminal->alias() ? "@" + *terminal->alias() : std::string();
+          const std::string directory = abbreviated(terminal->workingDirectory());
+          fields.title = terminal->paneTitle();
+          fields.tag = alias;
+          fields.path = directory;
+          fields.symbol = "terminal";
+          fields.details = details({{"Workspace", name}, {"Window", label}, {"Directory", directory}, {"Alias", alias}});
+        } else if (auto* preview = dynamic_cast<PreviewView*>(pane.get())) {
+          fields.title = preview->title();
+          fields.symbol = "globe";
+          fields.details = details({{"Workspace", name}, {"Window", label}});
+        } else {
+          continue;
+        }
+        fields.place = name;
+        fields.window = label;
+        titles.push_back(fields.title);
+        places.targets.emplace(fields.id, pane);
+        places.panes.emplace_back(std::move(fields));
+      }
+      std::string joined;
+      for (const std::string& title : titles) joined += (joined.empty() ? "" : ", ") + title;
+      GoToItem::Fields fields{.id = "workspace-" + identity(workspace.get()),
+                              .kind = GoToItem::Kind::workspace,
+                              .title = name,
+                              .subtitle = panes.size() == 1 ? "1 pane" : std::to_string(panes.size()) + " panes",
+                              .window = label,
+                              .keywords = titles,
+                              .isCurrent = index == container->selectedIndex(),
+                              .details = details({{"Window", label}, {"Panes", joined}})};
+      places.targets.emplace(fields.id, workspace);
+      places.workspaces.emplace_back(std::move(fields));
+    }
+  }
+  return places;
+}
+
+// One row per assignable command but those that open the switcher.
+std::vector<GoToItem> goToCommands(AppDelegate& delegate) {
+  std::vector<GoToItem> commands;
+  const auto& shortcuts = delegate.terminalSettings().shortcuts;
+  for (ShortcutAction action : shortcutActions()) {
+    if (action == ShortcutAction::goTo || action == ShortcutAction::commandPalette ||
+        action == ShortcutAction::quickLook)
+      continue;
+    MenuItem item;
+    item.title = std::string(shortcutActionTitle(action));
+    item.selector = std::string(shortcutActionSelector(action));
+    const bool enabled = delegate.validateMenuItem(item);
+    const std::string label = shortcuts ? shortcuts->label(action).value_or("") : std::string();
+    const std::string group(shortcutGroupTitle(shortcutActionGroup(action)));
+    std::vector<std::string> aliases;
+    for (std::string_view alias : shortcutActionPaletteAliases(action)) aliases.emplace_back(alias);
+    commands.emplace_back(GoToItem::Fields{
+        .id = std::string(shortcutActionRawValue(action)),
+        .kind = GoToItem::Kind::command,
+        .title = item.title,
+        .subtitle = group,
+        .keywords = std::move(aliases),
+        .accessory = label,
+        .enabled = enabled,
+        .symbol = std::string(shortcutActionSymbol(action)),
+        .details = {{"Group", group},
+                    {"Shortcut", label.empty() ? "Unassigned" : label},
+                    {"Here", enabled ? "Available" : "Unavailable"}}});
+  }
+  return commands;
+}
+
+std::shared_ptr<AllTerminalsSearchModel> textSearch(const std::weak_ptr<AppDelegate>& weak) {
+  auto model = AllTerminalsSearchModel::make([weak] {
+    std::vector<AllTerminalsSearchModel::Source> sources;
+    const auto delegate = weak.lock();
+    if (!delegate) return sources;
+    for (const auto& source : delegate->searchSources())
+      if (auto view = source.pane ? viewOf(*source.pane) : nullptr) sources.push_back({view, source.title});
+    return sources;
+  });
+  model->onOpen = [weak](TerminalView& terminal, const TerminalTextSearch::Match& match, const std::string& query) {
+    if (auto delegate = weak.lock())
+      delegate->openSearchResult(terminal.delegateTerminal(), static_cast<int64_t>(match.row), query);
+  };
+  return model;
+}
+
+}  // namespace
+
+void AppCommands::presentGoTo(GoToScope scope, const std::string& query) {
+  if (goToPanel_ && goToPanel_->isPresented()) {
+    goToPanel_->focusSearch(scope, query);
+    return;
+  }
+  auto delegate = delegate_.lock();
+  auto* key = dynamic_cast<TerminalWindow*>(platform::Window::keyWindow());
+  if (!delegate || key == nullptr) return;
+  const std::vector<std::shared_ptr<TerminalWindow>> windows = terminalWindows();
+  const auto origin = std::find_if(windows.begin(), windows.end(), [&](const auto& w) { return w.get() == key; });
+  if (origin == windows.end()) return;
+  const std::shared_ptr<platform::View> pane = key->focusedPane();
+  if (!pane || !(hasSurface(*pane) || isPreview(*pane))) return;
+
+  Places places = goToPlaces(windows);
+  std::vector<GoToItem> commands = goToCommands(*delegate);
+  std::vector<GoToItem> placeItems = places.panes;
+  placeItems.insert(placeItems.end(), places.workspaces.begin(), places.workspaces.end());
+  std::vector<GoToItem> recent = goToRecents_.items(placeItems, places.targets, commands);
+  std::vector<GoToItem> entries = std::move(placeItems);
+  entries.insert(entries.end(), commands.begin(), commands.end());
+  goToPanel_ = GoToController::make({.app = std::static_pointer_cast<AppCommands>(self_.lock()),
+                                     .origin = *origin,
+                                     .pane = pane,
+                                     .entries = std::move(entries),
+                                     .targets = std::move(places.targets),
+                                     .recent = std::move(recent),
+                                     .scope = scope,
+                                     .textSearch = textSearch(delegate_),
+                                     .query = query});
+  goToPanel_->present();
+}
+
+void AppCommands::closeGoToPanel() {
+  if (goToPanel_ && goToPanel_->isPresented()) goToPanel_->dismiss(false);
+  goToPanel_.reset();
+}
+
+void AppCommands::goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace) {
+  if (!goToPanel_) return;
+  if (pane != nullptr) {
+    if (auto view = viewOf(*pane)) goToPanel_->sourceWillClose(view);
+  }
+  if (workspace == nullptr || !workspace->canvas) return;
+  const platform::View* canvas = &DelegateCanvasView::canvasOf(*workspace->canvas);
+  for (const auto& window : terminalWindows()) {
+    TerminalWorkspacesView* container = window->workspaceHost();
+    if (container == nullptr) continue;
+    for (const auto& candidate : container->workspaces())
+      if (candidate->canvas().get() == canvas) goToPanel_->sourceWillClose(candidate);
+  }
+}
+
+std::optional<std::string> AppCommands::shortcutAction(const platform::KeyEvent& event) const {
+  auto delegate = delegate_.lock();
+  const auto& shortcuts = delegate ? delegate->terminalSettings().shortcuts : nullptr;
+  if (!shortcuts) return std::nullopt;
+  platform::Event key;
+  key.type = platform::EventType::keyDown;
+  key.key = event;
+  const auto chord = ShortcutChord::fromEvent(key, environment_->inputMethod());
+  const auto action = chord ? shortcuts->action(*chord) : std::nullopt;
+  if (!action) return std::nullopt;
+  return std::string(shortcutActionRawValue(*action));
+}
+
+std::vector<std::shared_ptr<TerminalWindow>> AppCommands::terminalWindows() const {
+  std::vector<std::shared_ptr<TerminalWindow>> windows;
+  auto delegate = delegate_.lock();
+  if (!delegate) return windows;
+  for (const auto& window : delegate->terminalWindows()) {
+    // Held through the delegate's face, which owns the window.
+    if (auto face = std::dynamic_pointer_cast<DelegateTerminalWindow>(window))
+      windows.emplace_back(face, &face->window());
+  }
+  return windows;
+}
+
+bool AppCommands::performAction(std::string_view action) {
+  const auto found = shortcutActionFromRaw(action);
+  auto delegate = delegate_.lock();
+  if (!found || !delegate) return false;
+  MenuItem item;
+  item.title = std::string(shortcutActionTitle(*found));
+  item.selector = std::string(shortcutActionSelector(*found));
+  if (!delegate->validateMenuItem(item)) return false;
+  performMenuCommand(item.selector);
+  return true;
+}
+
+bool AppCommands::goTo(const std::shared_ptr<platform::View>& pane, bool besideIt) {
+  auto delegate = delegate_.lock();
+  auto* terminal = dynamic_cast<TerminalView*>(pane.get());
+  if (!delegate || terminal == nullptr || terminal->surface() == nullptr) return false;
+  const auto face = DelegateTerminalWindow::of(terminal->window());
+  const auto& windows = delegate->terminalWindows();
+  if (!face || std::find(windows.begin(), windows.end(), face) == windows.end()) return false;
+  DelegateTerminal& delegateTerminal = terminal->delegateTerminal();
+  const auto canvas = delegateTerminal.canvas();
+  if (!canvas) return false;
+  face->makeKeyAndOrderFront();
+  canvas->select(delegateTerminal);
+  if (besideIt) delegate->addCanvasTerminal(delegateTerminal, true);
+  return true;
+}
+
+bool AppCommands::goTo(const std::shared_ptr<TerminalWorkspace>& workspace, bool newWindow) {
+  if (!workspace || newWindow) return false;
+  for (const auto& window : terminalWindows()) {
+    TerminalWorkspacesView* container = window->workspaceHost();
+    if (container == nullptr) continue;
+    const auto& all = container->workspaces();
+    const auto found = std::find(all.begin(), all.end(), workspace);
+    if (found == all.end()) continue;
+    window->makeKeyAndOrderFront();
+    container->select(static_cast<size_t>(found - all.begin()), false);
+    return true;
+  }
+  return false;
+}
+
+bool AppCommands::isTerminal(const platform::View& pane) const {
+  return dynamic_cast<const TerminalView*>(&pane) != nullptr;
+}
+
+bool AppCommands::isPreview(const platform::View& pane) const {
+  return dynamic_cast<const PreviewView*>(&pane) != nullptr;
+}
+
+bool AppCommands::hasSurface(const platform::View& terminal) const {
+  const auto* view = dynamic_cast<const TerminalView*>(&terminal);
+  return view != nullptr && view->surface() != nullptr;
+}
+
+std::shared_ptr<WorkspaceCanvas> AppCommands::canvas(const platform::View& pane) const {
+  const auto* terminal = dynamic_cast<const TerminalView*>(&pane);
+  const auto canvas = terminal ? terminal->delegateTerminal().canvas() : nullptr;
+  if (!canvas) return nullptr;
+  TerminalCanvasView& view = DelegateCanvasView::canvasOf(*canvas);
+  return std::static_pointer_cast<WorkspaceCanvas>(view.shared_from_this());
+}
+
+std::string AppCommands::paneTitle(const platform::View& pane) const {
+  if (const auto* terminal = dynamic_cast<const TerminalView*>(&pane)) return terminal->paneTitle();
+  if (const auto* preview = dynamic_cast<const PreviewView*>(&pane)) return preview->title();
+  return {};
+}
+
+bool AppCommands::isApplicationActive() const { return platform::Application::shared().isActive(); }
+
+}  // namespace orvane

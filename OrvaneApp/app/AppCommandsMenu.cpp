@@ -1,0 +1,316 @@
+// The main menu on the desktop: the delegate's menu data becomes the bar of
+// every terminal window, its items' states come from the delegate's rules
+// each time a menu opens or a key equivalent is about to run, and a chosen
+// item goes where its command is performed: to the delegate, to the key
+// window's focused terminal, or to the application and its windows. A
+// command whose handler belongs to a part of the application not yet
+// joined stays disabled, so that nothing in the menu does nothing.
+#include <array>
+
+#include "OrvaneApp/app/AppCommands.h"
+#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/terminal/SecureInput.h"
+#include "OrvaneApp/app/ShortcutMenuShortcuts.h"
+#include "OrvaneApp/welcome/SoftwareUpdateService.h"
+#include "OrvaneApp/launch/TerminalLauncher.h"
+#include "OrvaneApp/terminal/TerminalSettings.h"
+#include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/window/TerminalWindow.h"
+#include "OrvaneApp/window/TerminalWorkspacesView.h"
+#include "OrvaneApp/window/WindowSidebarView.h"
+#include "platform/appkit/Application.h"
+#include "platform/appkit/Menu.h"
+#include "platform/appkit/SecureKeyboardEntry.h"
+#include "platform/appkit/Window.h"
+#include "platform/appkit/Workspace.h"
+#include "platform/dispatch/DispatchQueue.h"
+
+namespace orvane {
+
+namespace {
+
+using platform::Window;
+
+// Where a command is performed, when not by the delegate.
+enum class Route : uint8_t { terminal, application, output, activity, unjoined };
+
+struct CommandRoute {
+  std::string_view selector;
+  Route route;
+};
+
+constexpr std::array kRoutes = {
+    // The focused terminal's engine bindings.
+    CommandRoute{"copy:", Route::terminal},
+    CommandRoute{"paste:", Route::terminal},
+    CommandRoute{"selectAll:", Route::terminal},
+    CommandRoute{"increaseFont:", Route::terminal},
+    CommandRoute{"decreaseFont:", Route::terminal},
+    CommandRoute{"resetFont:", Route::terminal},
+    CommandRoute{"previousPrompt:", Route::terminal},
+    CommandRoute{"nextPrompt:", Route::terminal},
+    CommandRoute{"scrollToBottom:", Route::terminal},
+    // The focused terminal's selection, spoken.
+    CommandRoute{"startSpeaking:", Route::terminal},
+    CommandRoute{"stopSpeaking:", Route::terminal},
+    // The application's and its windows' own.
+    CommandRoute{"terminate:", Route::application},
+    CommandRoute{"hide:", Route::application},
+    CommandRoute{"unhideAllApplications:", Route::application},
+    CommandRoute{"arrangeInFront:", Route::application},
+    CommandRoute{"performMiniaturize:", Route::application},
+    CommandRoute{"performZoom:", Route::application},
+    // No desktop lets an application hide the others'.
+    CommandRoute{"hideOtherApplications:", Route::unjoined},
+    // The jobs sidebar, its activity and attention.
+    CommandRoute{"toggleActivity:", Route::activity},
+    CommandRoute{"goToNextAttention:", Route::activity},
+    // The output tools.
+    CommandRoute{"saveAllOutput:", Route::output},
+    CommandRoute{"saveVisibleOutput:", Route::output},
+    CommandRoute{"saveOutputSelection:", Route::output},
+    CommandRoute{"openAllOutput:", Route::output},
+    CommandRoute{"openVisibleOutput:", Route::output},
+    CommandRoute{"openOutputSelection:", Route::output},
+    CommandRoute{"exportSelectionAsImage:", Route::output},
+    CommandRoute{"viewSelectionAsTable:", Route::output},
+};
+
+std::optional<Route> routeOf(std::string_view selector) {
+  for (const CommandRoute& entry : kRoutes)
+    if (entry.selector == selector) return entry.route;
+  return std::nullopt;
+}
+
+// The items that show a check mark.
+bool checkable(std::string_view selector) {
+  return selector == "toggleSecureInput:" || selector == "canvasPan:" || selector == "canvasOverview:" ||
+         selector == "canvasSwipes:";
+}
+
+constexpr std::string_view kSecureInputUnavailable = "Secure Input (Not Available on This Desktop)";
+
+std::vector<platform::MenuEntry> entriesOf(const std::vector<MenuItem>& items) {
+  std::vector<platform::MenuEntry> entries;
+  for (const MenuItem& item : items) {
+    platform::MenuEntry entry;
+    if (item.kind == MenuItem::Kind::separator) {
+      entry.kind = platform::MenuEntry::Kind::separator;
+      entries.push_back(std::move(entry));
+      continue;
+    }
+    // This desktop has no services menu to show there.
+    if (item.kind == MenuItem::Kind::services) continue;
+    entry.title = item.title;
+    entry.command = item.selector;
+    // The desktop reports no Function key: such a chord shows nothing.
+    if ((item.modifiers & kMenuFunction) == 0) {
+      entry.key = item.key;
+      entry.modifierFlags = shortcutEventModifiers(item.modifiers);
+    }
+    entry.enabled = item.enabled;
+    if (checkable(item.selector)) entry.checked = item.checked;
+    entry.submenu = entriesOf(item.submenu);
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+TerminalView* keyTerminal() {
+  Window* key = Window::keyWindow();
+  return key != nullptr ? dynamic_cast<TerminalView*>(key->firstResponder()) : nullptr;
+}
+
+bool anyWindow(bool (*test)(const Window&)) {
+  for (const Window* window : Window::windows())
+    if (test(*window)) return true;
+  return false;
+}
+
+bool applicationCommandEnabled(std::string_view selector) {
+  if (selector == "terminate:") return true;
+  if (selector == "performMiniaturize:" || selector == "performZoom:") return Window::keyWindow() != nullptr;
+  if (selector == "unhideAllApplications:")
+    return anyWindow([](const Window& w) { return w.isMiniaturized(); });
+  return anyWindow([](const Window& w) { return w.isVisible() && !w.isMiniaturized(); });
+}
+
+void performApplicationCommand(std::string_view selector) {
+  if (selector == "terminate:") {
+    // After the menu or the key that asked has finished: the quit question
+    // and the end of every window come next.
+    platform::DispatchQueue::main().async([] { platform::Application::shared().terminate(); });
+  } else if (selector == "performMiniaturize:" || selector == "performZoom:") {
+    Window* key = Window::keyWindow();
+    if (key == nullptr) return;
+    if (selector == "performMiniaturize:") {
+      key->miniaturize();
+    } else {
+      key->zoom();
+    }
+  } else {
+    // A copy: ordering windows may change the list.
+    const std::vector<Window*> windows = Window::windows();
+    for (Window* window : windows) {
+      if (!window->isVisible()) continue;
+      if (selector == "hide:") {
+        window->miniaturize();
+      } else {
+        if (window->isMiniaturized()) window->deminiaturize();
+        window->orderFront();
+      }
+    }
+  }
+}
+
+// The jobs sidebar of the key terminal window, while it shows.
+JobsSidebarView* keyJobsSidebar() {
+  auto* window = dynamic_cast<TerminalWindow*>(Window::keyWindow());
+  TerminalWorkspacesView* host = window != nullptr ? window->workspaceHost() : nullptr;
+  auto* sidebar = host != nullptr ? dynamic_cast<WindowSidebarView*>(&host->sidebar()) : nullptr;
+  return sidebar != nullptr && !sidebar->isHidden() ? &sidebar->jobs() : nullptr;
+}
+
+bool validateActivityCommand(std::string_view selector, std::string& title) {
+  JobsSidebarView* jobs = keyJobsSidebar();
+  if (selector == "goToNextAttention:") return jobs != nullptr;
+  const bool shown = jobs != nullptr && jobs->isActivityShown();
+  title = shown ? "Hide Activity" : "Show Activity";
+  return jobs != nullptr && (shown || jobs->hasActivity());
+}
+
+
+void update(const std::vector<MenuItem>& items, AppDelegate& delegate, platform::Menu& menu) {
+  for (const MenuItem& item : items) {
+    if (!item.selector.empty()) {
+      MenuItem state = item;
+      const bool enabled = delegate.validateMenuItem(state);
+      menu.setEnabled(item.selector, enabled);
+      menu.setTitle(item.selector, state.title);
+      if (checkable(item.selector)) menu.setChecked(item.selector, state.checked);
+    }
+    update(item.submenu, delegate, menu);
+  }
+}
+
+}  // namespace
+
+void AppCommands::installMainMenu(const std::vector<MenuItem>& menu) {
+  std::weak_ptr<AppCommands> weak = self_;
+  auto desktop = std::make_shared<platform::Menu>(entriesOf(menu), [weak](const std::string& selector) {
+    if (auto self = weak.lock()) self->performMenuCommand(selector);
+  });
+  desktop->setUpdate([weak](platform::Menu& shown) {
+    if (auto self = weak.lock()) self->updateMainMenu(shown);
+  });
+  platform::Application::shared().setMainMenu(std::move(desktop));
+}
+
+void AppCommands::updateMainMenu(platform::Menu& menu) const {
+  if (auto delegate = delegate_.lock()) update(delegate->mainMenu(), *delegate, menu);
+}
+
+std::optional<bool> AppCommands::validateMenuItem(std::string_view selector, std::string& title,
+                                                  bool& checked) {
+  (void)checked;
+  if (selector == "toggleSecureInput:" && !platform::SecureKeyboardEntry::isAvailable()) {
+    title = kSecureInputUnavailable;
+    return false;
+  }
+  if (selector == "checkForUpdates:") return updateService_ && updateService_->canCheckForUpdates();
+  if (selector == "quickLookLink:") return hoveredLinkTerminal() != nullptr;
+  const std::optional<Route> route = routeOf(selector);
+  if (!route) return std::nullopt;
+  switch (*route) {
+    case Route::unjoined:
+      return false;
+    case Route::application:
+      return applicationCommandEnabled(selector);
+    case Route::output:
+      return validateOutputCommand(selector, keyTerminal());
+    case Route::activity:
+      return validateActivityCommand(selector, title);
+    case Route::terminal: {
+      const TerminalView* view = keyTerminal();
+      if (view == nullptr || view->surface() == nullptr || !view->validateAction(selector)) return false;
+      // Without a selection the chord is the program's.
+      return selector != "copy:" || plinket_surface_has_selection(view->surface());
+    }
+  }
+  return std::nullopt;
+}
+
+void AppCommands::performMenuCommand(const std::string& selector) {
+  auto delegate = delegate_.lock();
+  if (!delegate) return;
+  MenuItem item;
+  item.selector = selector;
+  if (routeOf(selector) == Route::application) {
+    if (delegate->validateMenuItem(item)) performApplicationCommand(selector);
+    return;
+  }
+  if (routeOf(selector) == Route::output) {
+    if (delegate->validateMenuItem(item)) performOutputCommand(selector, keyTerminal());
+    return;
+  }
+
+  delegate->performMenuItem(std::move(item));
+}
+
+bool AppCommands::performMenuItem(std::string_view selector) {
+  if (routeOf(selector) != Route::activity) return false;
+  JobsSidebarView* jobs = keyJobsSidebar();
+  if (selector == "toggleActivity:") {
+    if (jobs != nullptr) jobs->toggleActivity();
+  } else if (jobs == nullptr || !jobs->goToNextAttention(keyTerminal())) {
+    // The only command that answers a miss.
+    platform::Workspace::beep();
+  }
+  return true;
+}
+
+std::string AppCommands::launcherName(int slot) const {
+  auto delegate = delegate_.lock();
+  if (!delegate || slot < 0 || static_cast<size_t>(slot) >= TerminalLauncher::slotCount) return {};
+  return TerminalLauncher::load(delegate->environment().defaults.get())[size_t(slot)].name;
+}
+
+std::optional<bool> AppCommands::validateCommand(const TerminalView& view, std::string_view action) {
+  const std::optional<Route> route = routeOf(action);
+  if (route == Route::output) return validateOutputCommand(action, &view);
+  if (route == Route::unjoined) return false;
+  return std::nullopt;
+}
+
+std::shared_ptr<TerminalView> AppCommands::hoveredLinkTerminal() const {
+  auto delegate = delegate_.lock();
+  const std::optional<HoveredLink>& hovered = delegate ? delegate->terminalSettings().hoveredLink : std::nullopt;
+  return hovered ? hovered->view.lock() : nullptr;
+}
+
+bool AppCommands::performCommand(TerminalView& view, std::string_view action) {
+  if (action == "quickLookLink:") {
+    auto delegate = delegate_.lock();
+    const std::shared_ptr<TerminalView> terminal = hoveredLinkTerminal();
+    const TerminalSettings* settings = delegate ? &delegate->terminalSettings() : nullptr;
+    if (!terminal || !settings || !settings->linkPolicy) return false;
+    const std::string target = settings->hoveredLink->target;
+    terminal->openLink(target, settings->linkPolicy->hasScheme(target), true);
+    return true;
+  }
+  if (action == "promptForAliasFromMenu:") {
+    if (auto delegate = delegate_.lock()) delegate->promptForAlias(view.delegateTerminal().sharedTerminal());
+    return true;
+  }
+  if (routeOf(action) != Route::output || !validateOutputCommand(action, &view)) return false;
+  performOutputCommand(action, &view);
+  return true;
+}
+
+void AppCommands::configureSecureInput(plinket_config_t runtime) { SecureInput::shared().configure(runtime); }
+
+void AppCommands::reloadSettings(bool soft) {
+  if (auto delegate = delegate_.lock()) delegate->reloadSettings(soft);
+}
+
+}  // namespace orvane

@@ -1,0 +1,120 @@
+// Preview panes on the desktop: each is made on WebKitGTK with the
+// application's dimming, font scale, link policy and pasteboard, and
+// reaches the application through these commands as its host; the
+// delegate places, closes and drives them.
+#include "OrvaneApp/app/AppCommands.h"
+#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/app/DesktopTerminalEnvironment.h"
+#include "OrvaneApp/preview/PreviewView.h"
+#include "OrvaneApp/output/TerminalOutputExportCoordinator.h"
+#include "OrvaneApp/terminal/TerminalSettings.h"
+#include "platform/appkit/Alert.h"
+#include "platform/appkit/Window.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/webkit/WebKitGtkModule.h"
+#include "platform/webkit/WebKitGtkWebView.h"
+
+namespace orvane {
+
+std::shared_ptr<DelegatePane> AppCommands::makePreview(const TerminalSession::Preview& saved, const SessionUUID& id,
+                                                       bool deferred) {
+  auto delegate = delegate_.lock();
+  if (!delegate) return nullptr;
+  PreviewServices services;
+  const TerminalSettings& settings = delegate->terminalSettings();
+  services.linkPolicy = settings.linkPolicy;
+  services.desktop = std::shared_ptr<TerminalLinkDesktop>(environment_, environment_->linkDesktop());
+  services.pasteboard = AppDelegate::pasteboard();
+  services.sheet = [](PreviewView& pane, const std::string& message, const std::string& information,
+                      const std::vector<std::string>& buttons, std::function<void(std::optional<size_t>)> completion) {
+    platform::Window* window = pane.window();
+    if (window == nullptr) return completion(std::nullopt);
+    platform::Alert alert;
+    alert.messageText = message;
+    alert.informativeText = information;
+    alert.buttons = buttons;
+    const size_t count = buttons.size();
+    alert.beginSheet(*window, [count, completion = std::move(completion)](size_t button, const platform::Alert&) {
+      completion(button < count ? std::optional(button) : std::nullopt);
+    });
+  };
+  std::weak_ptr<AppDelegate> weakDelegate = delegate_;
+  services.promptForAlias = [weakDelegate](PreviewView& pane) {
+    if (auto d = weakDelegate.lock()) d->promptForAlias(pane.delegatePane());
+  };
+// Linked in only under the sanitizers.
+#ifdef ORVANE_WEBKIT_LINKED
+  static const platform::WebViewFactory makeWebView = platform::makeWebKitGtkWebView;
+#else
+  static const platform::WebViewFactory makeWebView =
+      platform::webKitGtkModuleFactory(platform::Bundle::main().modulePath() + "/orvane-webkit.so");
+#endif
+  auto preview = PreviewView::make(saved.url, id, std::static_pointer_cast<PreviewHost>(self_.lock()), deferred,
+                                   std::move(services), makeWebView);
+  if (!preview) return nullptr;
+  preview->setInactiveDimming(delegate->inactiveDimming());
+  preview->setFontScale(settings.previewFontScale);
+  // What a closed or saved pane kept comes back with it.
+  preview->restoreReadRoot(saved.root);
+  if (saved.zoom) preview->setZoomFactor(*saved.zoom);
+  preview->setSavedBackground(saved.background);
+  preview->onZoomChange = [weakDelegate] {
+    if (auto d = weakDelegate.lock()) d->scheduleSessionSave();
+  };
+  // Recorded only once its caller has placed it.
+  std::weak_ptr<PreviewView> weakPreview = preview;
+  platform::DispatchQueue::main().async([weakDelegate, weakPreview] {
+    auto d = weakDelegate.lock();
+    auto p = weakPreview.lock();
+    if (d && p && p->canvas() != nullptr) d->recordPreviewEvent("pane.opened", *p->delegatePane());
+  });
+  return preview->delegatePane();
+}
+
+void AppCommands::closePreview(DelegatePane& pane) {
+  if (auto delegate = delegate_.lock()) delegate->closePreviewPane(pane);
+}
+
+std::shared_ptr<DelegatePane> AppCommands::aliasedPreview(std::string_view alias) {
+  auto delegate = delegate_.lock();
+  return delegate ? delegate->findAliasedPreview(alias) : nullptr;
+}
+
+bool AppCommands::performPreviewQuery(const TerminalQuery& query, const std::optional<std::string>& source,
+                                      const QueryCompletion& completion) {
+  auto delegate = delegate_.lock();
+  return delegate && delegate->performPreviewQuery(query, source, completion);
+}
+
+std::expected<void, std::string> AppCommands::setAlias(const std::optional<std::string>& alias, PreviewView& pane) {
+  auto delegate = delegate_.lock();
+  if (!delegate) return {};
+  auto set = delegate->setAlias(alias, *pane.delegatePane());
+  if (set) return {};
+  return std::unexpected(AppDelegate::aliasErrorDescription(set.error().first, set.error().second));
+}
+
+void AppCommands::closePreview(PreviewView& pane) { closePreview(*pane.delegatePane()); }
+
+void AppCommands::openInBrowser(const std::string& url) {
+  TerminalLinkDesktop* desktop = environment_->linkDesktop();
+  if (desktop != nullptr && !desktop->open(url)) desktop->beep();
+}
+
+void AppCommands::save(const std::string& data, const std::string& name, PreviewView& pane) {
+  outputExporter().save([data]() -> std::expected<std::string, std::string> { return data; }, pane.window(), name);
+}
+
+void AppCommands::record(OrvaneEvent::Kind kind, PreviewView& pane) {
+  if (auto delegate = delegate_.lock())
+    delegate->recordPreviewEvent(OrvaneEvent::kindName(kind), *pane.delegatePane());
+}
+
+ShortcutSettings AppCommands::shortcutSettings() const {
+  auto delegate = delegate_.lock();
+  const auto& shortcuts = delegate ? delegate->terminalSettings().shortcuts : nullptr;
+  return shortcuts ? *shortcuts : ShortcutSettings();
+}
+
+}  // namespace orvane

@@ -1,0 +1,161 @@
+// The commands of the welcome, changelog and update subsystem: the welcome
+// window at launch and from the Help menu, the changelog window, the
+// bundle's Info dictionary, the feedback mail, and the update service over
+// the install tree this executable runs from.
+#include <cstdio>
+#include <cstdlib>
+
+#include "OrvaneApp/app/AppCommands.h"
+#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/ui/AmbientMotion.h"
+#include "OrvaneApp/welcome/ChangelogController.h"
+#include "OrvaneApp/app/DesktopApplication.h"
+#include "OrvaneApp/settings/model/FeedbackEmail.h"
+#include "OrvaneApp/welcome/SoftwareUpdateService.h"
+#include "OrvaneApp/welcome/UpdateAlertDriver.h"
+#include "OrvaneApp/welcome/WelcomeController.h"
+#include "OrvaneApp/welcome/WelcomeView.h"
+#include "platform/appkit/Alert.h"
+#include "platform/appkit/Application.h"
+#include "platform/appkit/DesktopAppearance.h"
+#include "platform/appkit/HelpManager.h"
+#include "platform/appkit/Workspace.h"
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/updater/ArchiveInstaller.h"
+#include "platform/updater/Relaunch.h"
+
+namespace orvane {
+
+namespace {
+
+using platform::DispatchQueue;
+
+// The welcome window with its controls in the desktop's appearance.
+class DesktopWelcome final : public PresentedWindow {
+ public:
+  explicit DesktopWelcome(std::shared_ptr<WelcomeController> controller) : controller_(std::move(controller)) {
+    std::weak_ptr<WelcomeController> weak = controller_;
+    auto follow = [weak] {
+      if (auto controller = weak.lock()) {
+        controller->view().setDarkAppearance(platform::DesktopAppearance::isDark());
+        controller->view().setReduceMotion(AmbientMotion::reduceMotion());
+      }
+    };
+    follow();
+    appearance_ = platform::DesktopAppearance::observe(follow);
+  }
+  void present() override { controller_->present(); }
+
+ private:
+  std::shared_ptr<WelcomeController> controller_;
+  std::shared_ptr<void> appearance_;
+};
+
+std::optional<std::string> versionOf(const platform::DefaultsDictionary& info) {
+  auto it = info.find("CFBundleShortVersionString");
+  if (it == info.end()) return std::nullopt;
+  if (const auto* text = std::get_if<std::string>(&it->second.value)) return *text;
+  return std::nullopt;
+}
+
+std::filesystem::path cacheHome() {
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/') return cache;
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home != nullptr ? home : "/") / ".cache";
+}
+
+}  // namespace
+
+bool AppCommands::shouldShowWelcome() {
+  auto delegate = delegate_.lock();
+  if (!delegate || !delegate->environment().windowDefaults) return false;
+  return WelcomeController::shouldShowOnLaunch(*delegate->environment().windowDefaults);
+}
+
+std::shared_ptr<PresentedWindow> AppCommands::makeWelcome(std::function<void()> onClose) {
+  auto delegate = delegate_.lock();
+  if (!delegate || !delegate->environment().windowDefaults) return nullptr;
+  return std::make_shared<DesktopWelcome>(
+      WelcomeController::make(delegate->environment().windowDefaults, std::move(onClose)));
+}
+
+std::shared_ptr<PresentedWindow> AppCommands::makeChangelog(std::optional<std::string> feedURL,
+                                                            std::function<void()> onClose) {
+  ChangelogView::Actions actions;
+  actions.openURL = [](const std::string& url) { return platform::Workspace::openURL(url); };
+  actions.openDefault = actions.openURL;
+  return ChangelogController::make(std::move(feedURL), std::move(onClose), ChangelogController::dispatchLoader(),
+                                   std::move(actions));
+}
+
+std::optional<std::string> AppCommands::infoString(std::string_view key) const {
+  const platform::DefaultsDictionary info = platform::Bundle::main().infoDictionary();
+  auto it = info.find(key);
+  if (it == info.end()) return std::nullopt;
+  if (const auto* text = std::get_if<std::string>(&it->second.value)) return *text;
+  return std::nullopt;
+}
+
+bool AppCommands::openHelpBook(std::string_view book) {
+  platform::HelpManager& help = platform::HelpManager::shared();
+  return help.registerBooks(platform::Bundle::main()).has_value() && help.openHelpAnchor("index", book);
+}
+
+bool AppCommands::feedAccepted(std::string_view url) const { return UpdateConfiguration::validFeed(url); }
+
+std::string AppCommands::feedbackURL() const {
+  return FeedbackEmail::url(infoString("CFBundleShortVersionString").value_or("0"), FeedbackEmail::currentSystem());
+}
+
+std::string AppCommands::feedbackAddress() const { return std::string(FeedbackEmail::address); }
+
+bool AppCommands::startUpdateService() {
+  auto delegate = delegate_.lock();
+  if (!delegate || delegate->environment().isSmokeTest || !delegate->environment().defaults) return false;
+  const platform::Bundle bundle = platform::Bundle::main();
+  if (bundle.executablePath().empty()) return false;
+  // <root>/bin/orvane: the whole install tree is what an update replaces.
+  const std::filesystem::path root = std::filesystem::path(bundle.executablePath()).parent_path().parent_path();
+
+  SoftwareUpdateService::Environment environment;
+  environment.info = bundle.infoDictionary();
+  environment.defaults = delegate->environment().defaults;
+  environment.version = versionOf(environment.info);
+  environment.canPresent = [] { return DesktopApplication().isActive() && platform::Alert::shownCount() == 0; };
+  environment.mainAsync = [](std::function<void()> work) { DispatchQueue::main().async(std::move(work)); };
+  const std::string version = environment.version.value_or("0");
+  const bool automatic =
+      !environment.defaults->object("SUEnableAutomaticChecks") || environment.defaults->boolean("SUEnableAutomaticChecks");
+  environment.makeUpdater = [root, version, automatic](const UpdateConfiguration& configuration) {
+    platform::UpdaterConfiguration updater;
+    updater.feedURL = configuration.feedURL;
+    updater.publicKey = configuration.publicKey;
+    updater.currentVersion = version;
+    updater.automaticallyChecks = automatic;
+    updater.downloads = cacheHome() / "orvane" / "Updates";
+    updater.log = [](const std::string& message) { std::fprintf(stderr, "Orvane updater: %s\n", message.c_str()); };
+    auto installer = std::make_shared<platform::ArchiveInstaller>(root, [](const std::filesystem::path& executable) {
+      platform::requestRelaunch(executable);
+      DispatchQueue::main().async([] { platform::Application::shared().terminate(); });
+    });
+    return platform::Updater::make(std::move(updater), std::make_shared<platform::CurlTransport>(),
+                                   std::make_shared<UpdateAlertDriver>(version), std::move(installer));
+  };
+  updateService_ = SoftwareUpdateService::make(std::move(environment));
+  return updateService_ != nullptr;
+}
+
+bool AppCommands::presentDeferredUpdate() {
+  if (!updateService_) return false;
+  updateService_->presentDeferredUpdate();
+  return true;
+}
+
+bool AppCommands::isRelaunchingForUpdate() const { return updateService_ && updateService_->isRelaunchingForUpdate(); }
+
+void AppCommands::checkForUpdates() {
+  if (updateService_) updateService_->checkForUpdates();
+}
+
+}  // namespace orvane

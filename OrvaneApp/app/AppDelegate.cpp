@@ -1,0 +1,139 @@
+// The delegate's construction, the engine's callback record and the paced
+// tick. Launch and termination, engine actions and the clipboard bridge
+// live in the AppDelegate*.cpp files beside this one.
+#include "OrvaneApp/app/AppDelegate.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/dispatch/DispatchQueue.h"
+
+namespace orvane {
+
+using platform::DispatchDuration;
+using platform::DispatchQueue;
+
+namespace {
+
+// The application as seen before a toolkit is joined: no windows,
+// inactive, light, and every question answered no.
+class HeadlessApplication final : public DelegateApplication {
+ public:
+  std::shared_ptr<AppWindow> keyWindow() const override { return nullptr; }
+  std::shared_ptr<AppWindow> mainWindow() const override { return nullptr; }
+  bool isActive() const override { return false; }
+  bool isDark() const override { return false; }
+};
+
+// Kept output of a delegate made without a store: nothing is kept.
+class NoKeptOutputStore final : public KeptOutputStore {
+ public:
+  void save(const std::string&, const std::string&, std::chrono::system_clock::time_point, bool) override {}
+  void remove(const std::string&) override {}
+  void purge(const std::set<std::string>&) override {}
+  std::optional<std::string> prepared(const std::string&) override { return std::nullopt; }
+};
+
+// The one delegate's application, for the type-level alerts.
+std::weak_ptr<DelegateApplication>& alertApplication() {
+  static std::weak_ptr<DelegateApplication> application;
+  return application;
+}
+
+}  // namespace
+
+bool AppDelegate::confirm(const std::string& message, const std::string& detail) {
+  auto application = alertApplication().lock();
+  return application && application->confirm(message, detail, "Allow");
+}
+
+std::shared_ptr<AppDelegate> AppDelegate::make() {
+  return make(Parts{AppEnvironment::current(), nullptr, nullptr, nullptr});
+}
+
+std::shared_ptr<AppDelegate> AppDelegate::make(Parts parts) {
+  return std::shared_ptr<AppDelegate>(new AppDelegate(std::move(parts)));
+}
+
+AppDelegate::AppDelegate(Parts parts)
+    : environment_(std::move(parts.environment)),
+      application_(parts.application ? std::move(parts.application) : std::make_shared<HeadlessApplication>()),
+      commands_(parts.commands ? std::move(parts.commands) : std::make_shared<DelegateCommands>()),
+      keptShared_(std::make_shared<KeptOutputShared>()),
+      iconDesktop_(std::move(parts.iconDesktop)),
+      bundle_(std::move(parts.bundle)) {
+  keptShared_->scrollback = parts.scrollback ? std::move(parts.scrollback) : std::make_shared<NoKeptOutputStore>();
+  quitConfirmation_ = [app = application_](const std::string& title, const std::string& detail,
+                                           const std::string& action) { return app->confirm(title, detail, action); };
+  closeConfirmation_ = &AppDelegate::confirm;
+  alertApplication() = application_;
+  diagnosticsSink_ = [](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); };
+  lastWindowPreferences_ = WindowPreferences::lastUsed(environment_.defaults.get());
+}
+
+// The handles outlive a termination that never ran only in tests; freeing
+// them here keeps those runs leak-free.
+AppDelegate::~AppDelegate() {
+  if (currentConfig_ != nullptr) plinket_config_free(currentConfig_);
+  if (explicitConfig_ != nullptr) plinket_config_free(explicitConfig_);
+}
+
+KeptOutputController& AppDelegate::keptOutput() {
+  if (!keptOutput_) {
+    const bool restores = KeptOutputController::quitChoice(environment_.defaults.get());
+    std::shared_ptr<KeptOutputHost> host = shared_from_this();
+    keptOutput_ = KeptOutputController::make(keptShared_, restores, host);
+  }
+  return *keptOutput_;
+}
+
+plinket_host_runtime_s AppDelegate::hostRuntime() {
+  plinket_host_runtime_s runtime{};
+  runtime.userdata = this;
+  // Without a primary selection the engine refuses selection reads itself.
+  runtime.supports_selection_clipboard = selectionPasteboard() != nullptr;
+  runtime.wakeup_cb = &AppDelegate::wakeup;
+  runtime.action_cb = &AppDelegate::actionCallback;
+  runtime.read_clipboard_cb = &AppDelegate::readClipboardCallback;
+  runtime.confirm_read_clipboard_cb = &AppDelegate::confirmReadCallback;
+  runtime.write_clipboard_cb = &AppDelegate::writeClipboardCallback;
+  runtime.close_surface_cb = &AppDelegate::closeSurfaceCallback;
+  return runtime;
+}
+
+void AppDelegate::wakeup(void* userdata) {
+  if (userdata == nullptr) return;
+  auto* delegate = static_cast<AppDelegate*>(userdata);
+  // One tick queued or resting serves every wake-up until it starts.
+  if (delegate->wakeupPending_.exchange(true, std::memory_order_acq_rel)) return;
+  delegate->queueTick();
+}
+
+void AppDelegate::queueTick() {
+  DispatchQueue::main().async([weak = weak_from_this()] {
+    if (auto delegate = weak.lock()) delegate->tick();
+  });
+}
+
+void AppDelegate::tick() {
+  if (tickRestsUntil_ && platform::dispatchNow() < *tickRestsUntil_) {
+    platform::dispatchAt(DispatchQueue::main(), *tickRestsUntil_, [weak = weak_from_this()] {
+      if (auto delegate = weak.lock()) delegate->tick();
+    });
+    return;
+  }
+  // Before the engine runs, so that a wake-up during the tick queues another.
+  wakeupPending_.store(false, std::memory_order_release);
+  if (plinket_ == nullptr) return;
+  const platform::DispatchInstant t0 = platform::dispatchNow();
+  engineTick_(plinket_);
+  const platform::DispatchInstant t1 = platform::dispatchNow();
+  const DispatchDuration d = t1 - t0;
+  if (d <= kTickRestThreshold) {
+    tickRestsUntil_.reset();
+  } else {
+    tickRestsUntil_ = t1 + std::min<DispatchDuration>(d / 2, kTickRestLimit);
+  }
+}
+
+}  // namespace orvane

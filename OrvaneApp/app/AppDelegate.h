@@ -1,0 +1,774 @@
+// The application's central controller. It owns the one engine app and the
+// engine configuration handles, the list of terminal windows and the
+// application-wide services, runs the launch and the termination, bridges
+// the engine's wake-ups to paced ticks on the main queue, and is the first
+// to see every engine action and clipboard request. Operations of other
+// subsystems it reaches through the narrow faces in AppDelegateHosts.h.
+#pragma once
+
+#include <atomic>
+#include <exception>
+#include <expected>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "OrvaneApp/app/AppDelegateHosts.h"
+#include "OrvaneApp/app/AppDelegateSettingsHosts.h"
+#include "OrvaneApp/app/AppEnvironment.h"
+#include "OrvaneApp/ui/AppIcon.h"
+#include "OrvaneApp/base/ClipboardPayload.h"
+#include "OrvaneApp/settings/model/HostSetting.h"
+#include "OrvaneApp/session/CloseHistory.h"
+#include "OrvaneApp/app/KeptOutputController.h"
+#include "OrvaneApp/session/LayoutDocument.h"
+#include "OrvaneApp/session/LayoutMatch.h"
+#include "OrvaneApp/app/MainMenu.h"
+#include "OrvaneApp/preview/PreviewPageResult.h"
+#include "OrvaneApp/session/SessionSaver.h"
+#include "OrvaneApp/settings/model/SettingsExportResult.h"
+#include "OrvaneApp/base/TerminalAlias.h"
+#include "OrvaneApp/launch/TerminalLaunchQueue.h"
+#include "OrvaneApp/automation/TerminalCommandContext.h"
+#include "OrvaneApp/automation/WorkspaceRecord.h"
+#include "OrvaneApp/automation/WorkspaceReference.h"
+#include "engine/plinket.h"
+#include "platform/dispatch/DispatchClock.h"
+
+namespace orvane {
+
+class SettingsModel;
+class SettingsPanesModel;
+class SettingsController;
+class ShortcutSettings;
+class TerminalSettings;
+struct WindowRequest;
+
+class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public KeptOutputHost {
+ public:
+  // Ticks that take longer than this make the next one rest.
+  static constexpr platform::DispatchDuration kTickRestThreshold = std::chrono::microseconds(250);
+  static constexpr platform::DispatchDuration kTickRestLimit = std::chrono::milliseconds(4);
+
+  // (title, detail, action title) -> confirmed.
+  using QuitConfirmation = std::function<bool(const std::string&, const std::string&, const std::string&)>;
+  // (message, detail) -> confirmed.
+  using CloseConfirmation = std::function<bool(const std::string&, const std::string&)>;
+  // (title, detail, action title, checked) -> (confirmed, checked).
+  using QuitQuestion =
+      std::function<std::pair<bool, bool>(const std::string&, const std::string&, const std::string&, bool)>;
+
+  struct Parts {
+    AppEnvironment environment;
+    std::shared_ptr<DelegateApplication> application;
+    std::shared_ptr<DelegateCommands> commands;
+    std::shared_ptr<KeptOutputStore> scrollback;
+    // Where a chosen icon is applied; none until the desktop's side is
+    // joined.
+    std::shared_ptr<AppIconDesktop> iconDesktop = nullptr;
+    std::filesystem::path bundle = {};
+  };
+
+  // A delegate on the process's environment with nothing joined yet.
+  static std::shared_ptr<AppDelegate> make();
+  static std::shared_ptr<AppDelegate> make(Parts parts);
+  ~AppDelegate() override;
+
+  // ---- Launch ----
+  void applicationDidFinishLaunching();
+  // Settings files opened with the application, imported once launch is
+  // far enough.
+  void openFiles(const std::vector<std::string>& files);
+  // A new handle of the saved settings alone; the caller frees it.
+  plinket_config_t loadExplicitConfig();
+  // Where configuration diagnostics go (standard error by default).
+  void setDiagnosticsSink(std::function<void(std::string_view)> sink) { diagnosticsSink_ = std::move(sink); }
+  // The application's effective appearance changed.
+  void appearanceChanged(bool dark);
+
+  // ---- Activation, reopen and termination ----
+  void applicationDidBecomeActive();
+  void applicationDidResignActive();
+  void keyboardChanged();
+  enum class TerminateReply { now, cancel };
+  TerminateReply applicationShouldTerminate();
+  void applicationWillTerminate();
+  bool applicationShouldHandleReopen();
+  std::shared_ptr<DelegateWindow> activeTerminalWindow() const;
+
+  // ---- Engine callbacks and tick ----
+  void tick();
+  // The callback record for plinket_app_new, with this delegate as its
+  // userdata (not retained: the delegate lives as long as the process).
+  plinket_host_runtime_s hostRuntime();
+  // The engine's wake-up: from any engine thread.
+  static void wakeup(void* userdata);
+  // The engine call a tick makes; tests put a timed stand-in here.
+  void setEngineTick(std::function<void(plinket_app_t)> tick) { engineTick_ = std::move(tick); }
+
+  // ---- Engine actions and navigation commands ----
+  bool handleTerminalAction(const plinket_action_s& action, DelegateTerminal* from);
+  void focusPane(plinket_action_goto_split_e direction);
+  void narrowColumn();
+  void widenColumn();
+  void equalizePanes();
+  void splitDown();
+  void closeFocusedTerminal();
+  void renameTerminal();
+  void resetTerminalTitle();
+  void toggleSecureInput();
+
+  // ---- Permitted automation queries ----
+  // Which handler answers a query that passed the permission check, by the
+  // verb's case name ("layoutGet", "events", "themeImport", ...).
+  enum class QueryRoute { layout, events, settings, terminal };
+  static QueryRoute queryRoute(std::string_view verb);
+
+  // ---- Aliases ----
+  enum class AliasError { inUse, invalid };
+  // The sentence for the user.
+  static std::string aliasErrorDescription(AliasError error, std::string_view alias);
+  static constexpr std::string_view kAliasRule = TerminalAlias::rule;
+  static bool aliasIsValid(std::string_view alias);
+  // Compares as Unicode text: case matters, canonical equivalents are equal.
+  static bool aliasesEqual(std::string_view a, std::string_view b);
+  // The terminal carrying exactly this alias (no at sign), or none.
+  std::shared_ptr<DelegateTerminal> aliasedTerminal(std::string_view alias) const;
+  // Sets, changes or clears a pane's alias; the error is the alias used.
+  std::expected<void, std::pair<AliasError, std::string>> setAlias(std::optional<std::string> alias,
+                                                                   DelegatePane& pane);
+
+  // ---- Launching ----
+  // Opens the first window once the launch queue is ready and empty and
+  // the application is active; until then the terminal stays owed.
+  void createDefaultTerminalIfNeeded();
+  // "Launcher #N", then ": " and the slot's name when it has one.
+  std::string launcherTitle(int slot) const;
+  // The process's arguments: terminal options for the first window.
+  void setLaunchArguments(std::vector<std::string> arguments) { launchArguments_ = std::move(arguments); }
+  void openLaunchArguments();
+  // The Files service: each folder the desktop hands over opens a new
+  // workspace with a terminal there; a refusal is shown and opens nothing.
+  void newOrvaneWorkspaceHere(const std::vector<std::string>& paths);
+  // The validated requests, one per distinct folder in the order given.
+  static std::expected<std::vector<TerminalLaunchRequest>, TerminalLaunchFailure> filesWorkspaceRequests(
+      const std::vector<std::string>& paths);
+  // The launcher slot (0 to 9) a menu selector runs, if any.
+  static std::optional<int> launcherSlot(std::string_view selector);
+  // Whether the slot's launcher can run.
+  bool launcherConfigured(int slot) const;
+  // Opens a terminal that runs the slot's launcher, beside the front
+  // window's focused terminal and in its folder unless the launcher names
+  // one; a launcher that cannot run says why in an alert.
+  void launchSlot(int slot);
+  // The front window's focused pane asks for its alias.
+  void setTerminalAlias();
+  // Asks for a pane's alias in a sheet on its window (or on `window`).
+  void promptForAlias(const std::shared_ptr<DelegatePane>& pane, std::shared_ptr<DelegateWindow> window = nullptr);
+
+  // ---- Help, feedback, changelog, welcome and updates ----
+  void showWelcome();
+  void showOrvaneHelp();
+  void sendFeedback();
+  void showChangelog();
+  void checkForUpdates();
+  void presentDeferredUpdate();
+  // The bundle's Info key that names the update feed.
+  static constexpr std::string_view kFeedURLKey = "SUFeedURL";
+
+  // ---- Activity ----
+  // Batches working-directory changes into one event per terminal per
+  // main-queue turn.
+  void recordDirectoryChange(DelegateTerminal& terminal);
+  // The settings window's exported fields, each name with its values
+  // joined by line feeds.
+  using SettingsFields = std::map<std::string, std::string, std::less<>>;
+  static SettingsFields settingsFields(const std::vector<std::pair<std::string, std::string>>& exported);
+  // The names whose values differ, present on one side only included, in
+  // ascending order.
+  static std::vector<std::string> settingsChangedKeys(const SettingsFields& baseline, const SettingsFields& current);
+  // Starts comparing the settings model's fields after each turn in which
+  // it changed; `fields` reads them, none once the model is gone or no
+  // longer the settings window's.
+  void observeSettings(std::function<std::optional<SettingsFields>()> fields);
+  // The model announced a change (before it is applied).
+  void settingsWillChange();
+  // Whether a caller may see an event: what the visibility rule reads.
+  struct EventVisibility {
+    bool subjectIsApp = false;
+    bool callerIsProgram = false;
+    bool once = false;
+    bool ownPane = false;          // the caller's terminal, or one its run opened
+    bool readPanesAllowed = false; // the program's standing decision
+  };
+  static bool maySee(const EventVisibility& v);
+
+  // ---- Settings application, settings queries and imports ----
+  // Makes a clone of `config` the user's configuration and applies it to
+  // the engine app, every window and every terminal; the caller keeps it.
+  void applySettings(plinket_config_t config);
+  void reloadSettings(bool soft);
+  // The display options or the screens changed.
+  void refreshRuntimeSettings();
+  void screensChanged();
+  // One host setting as its stored value text.
+  void applyHostSetting(HostSetting setting, const std::string& value);
+  void applyInactiveDimming(int64_t percent);
+  void applyNewTerminalColumns(int64_t columns);
+  void applyNewPreviewColumns(int64_t columns);
+  void applyChromeWidth(int64_t points);
+  void applyChromeOpacity(int64_t percent);
+  void applyChromeTint(int64_t percent);
+  void applyChromeTintSource(const std::string& text);
+  void applyShortcuts(const ShortcutSettings& shortcuts);
+  // The preview font scale and the cell-width font key of a configuration.
+  void applyPreviewFont(plinket_config_t config);
+  CellMetrics cell(double zoom, double scale) const;
+  CellMetrics configuredCell(double scale) const;
+  CellMetrics estimatedCell(double zoom, double scale) const;
+  TerminalSettings& terminalSettings() const;
+  // The same settings as a handle that terminal views keep.
+  std::shared_ptr<TerminalSettings> sharedTerminalSettings() const {
+    terminalSettings();
+    return terminalSettings_;
+  }
+  void setTerminalSettings(std::shared_ptr<TerminalSettings> settings) { terminalSettings_ = std::move(settings); }
+  void setSettingsServices(std::shared_ptr<DelegateSettingsServices> services);
+  AccessibilityDisplayOptions appliedDisplayOptions() const { return appliedDisplayOptions_; }
+  int64_t inactiveDimming() const { return inactiveDimming_; }
+  int64_t newTerminalColumns() const { return newTerminalColumns_; }
+  int64_t newPreviewColumns() const { return newPreviewColumns_; }
+
+  // A settings model with its panes model, wired to apply every change.
+  struct SettingsModels {
+    std::shared_ptr<SettingsModel> settings;
+    std::shared_ptr<SettingsPanesModel> panes;
+  };
+  SettingsModels makeSettingsModel();
+  void showSettings();
+  void showAgentSetup();
+  void showAbout();
+  // Imports the settings files handed to the application, after asking.
+  void importPendingSettingsFiles();
+  // Answers the five settings verbs; false, without a reply, for others.
+  bool performSettingsQuery(const TerminalQuery& query, bool changeAllowed, bool allowProtected,
+                            const QueryCompletion& completion);
+  // The values in force for an export's fields that the application chooses.
+  std::vector<SettingsExportResult::Field> resolvedSettings(
+      const std::vector<SettingsExportResult::Field>& exported) const;
+  SettingsController* settingsController() const { return settingsController_.get(); }
+  SettingsPanesModel* settingsPanes() const { return settingsModels_.panes.get(); }
+  SettingsDestination settingsDestination() const { return settingsDestination_; }
+  std::optional<platform::Rect> settingsFrame() const { return settingsFrame_; }
+  void setPendingSettingsFiles(std::vector<std::string> files) { pendingSettingsFiles_ = std::move(files); }
+
+  // ---- Main menu and shortcut dispatch ----
+  // Builds the main menu and applies the shortcut table to it.
+  void makeMenu();
+  void updateShortcutMenus();
+  const std::vector<MenuItem>& mainMenu() const { return mainMenu_; }
+  // Enabled state, and for some items title and check mark.
+  bool validateMenuItem(MenuItem& item);
+  // True when the chord is in the shortcut table; the command runs when it
+  // is available, and the chord is consumed either way.
+  bool performShortcut(const MenuChord& chord);
+  bool performAction(std::string_view action);
+  // Runs a menu item's command when its rules enable it: the delegate's
+  // own, else along the responder chain; false when nothing ran.
+  bool performMenuItem(MenuItem item);
+  // Runs one of the delegate's own action methods; false for a selector it
+  // has none for.
+  bool perform(std::string_view selector);
+  // The canvas's own commands on the front window's canvas
+  // (AppDelegateCanvas.cpp): false for a selector that is none of them.
+  bool performCanvasCommand(std::string_view selector);
+  // Their rules, given the key window's active canvas; none for another
+  // selector.
+  std::optional<bool> validateCanvasItem(MenuItem& item, DelegateCanvas* active);
+  void setShortcuts(std::shared_ptr<MenuShortcuts> shortcuts) { shortcuts_ = std::move(shortcuts); }
+  const std::shared_ptr<MenuShortcuts>& shortcuts() const { return shortcuts_; }
+
+  // ---- Clipboard bridge ----
+  // Another program's clipboard arrives later: `complete` or `deny` then
+  // runs on a later turn, once. Nothing of the asked types, known before
+  // returning, is NO_TYPE with neither called.
+  static plinket_clipboard_read_result_e readClipboard(ClipboardPasteboard& pasteboard, plinket_clipboard_e location,
+                                                       const std::vector<std::string>& requested, bool list,
+                                                       std::function<void(const ClipboardPayload&)> complete,
+                                                       std::function<void()> deny);
+  static void confirmClipboardRead(DelegateTerminal& view, std::optional<ClipboardPayload> payload,
+                                   plinket_clipboard_request_e request, CloseConfirmation approval,
+                                   std::function<void(const ClipboardPayload&)> complete, std::function<void()> deny);
+  static void writeClipboard(DelegateTerminal& view, std::shared_ptr<ClipboardPasteboard> pasteboard,
+                             plinket_clipboard_e location, std::vector<ClipboardEntry> contents, bool confirm,
+                             CloseConfirmation approval);
+  // The pasteboard of the standard clipboard: the environment's, taken
+  // once; tests put one of their own here.
+  static std::shared_ptr<ClipboardPasteboard> pasteboard();
+  static void setPasteboard(std::shared_ptr<ClipboardPasteboard> pasteboard);
+  // The selection clipboard: the desktop's primary selection, set before
+  // the engine app is made; none where the desktop has no such thing.
+  static std::shared_ptr<ClipboardPasteboard> selectionPasteboard();
+  static void setSelectionPasteboard(std::shared_ptr<ClipboardPasteboard> pasteboard);
+  // The pasteboard serving an engine clipboard; none for one not served.
+  static std::shared_ptr<ClipboardPasteboard> pasteboard(plinket_clipboard_e location);
+  // The question put before a clipboard read; starts as confirm().
+  static CloseConfirmation& clipboardApproval();
+  // A modal alert with "Allow" and "Cancel"; true for "Allow". Answers no
+  // until an application with alerts is joined.
+  static bool confirm(const std::string& message, const std::string& detail);
+
+  // ---- Session, close history, terminal queries and find ----
+  // Session capture and restore. A viewport list pairs canvases with the
+  // horizontal scroll positions to apply once everything is built.
+  using Viewports = std::vector<std::pair<std::shared_ptr<DelegateCanvas>, double>>;
+  void scheduleSessionSave();
+  void saveSession(const std::optional<TerminalSession>& session);
+  TerminalSession captureSession() const;
+  TerminalSession::Group capturedGroup(const DelegateWindow& window) const;
+  TerminalSession::Workspace capturedWorkspace(const WorkspaceFacts& workspace) const;
+  bool restoreSession(std::optional<TerminalSession> session, bool activate);
+  std::shared_ptr<DelegateWindow> restoreGroup(const TerminalSession::Group& group, bool activate,
+                                               Viewports& viewports);
+  void restoreWorkspaceContents(const TerminalSession::Workspace& saved, DelegateWindow& window,
+                                Viewports& viewports);
+  SessionSaver& sessionSaver();
+  bool restoringSession() const { return restoringSession_; }
+  void setPendingRestoreDiscards(int count) { pendingRestoreDiscards_ = count; }
+
+  // Close recording and Undo Close.
+  void recordWindowClose(DelegateWindow& window);
+  void recordWorkspaceClose(const Uuid& workspace, DelegateWindow& window);
+  void recordPaneClose(DelegatePane& pane);
+  void recordClose(ClosedItem item, const std::vector<std::shared_ptr<DelegateTerminal>>& terminals);
+  void releaseOutput(const std::vector<ClosedItem>& items);
+  // A terminal's or a preview's identifier; none for a view of another kind.
+  static std::optional<SessionUUID> paneID(const DelegatePane& pane);
+  static std::vector<SessionUUID> paneIDs(const DelegateCanvas& canvas);
+  struct OpenCanvas {
+    std::shared_ptr<DelegateWindow> window;
+    WorkspaceFacts workspace;
+  };
+  std::optional<OpenCanvas> openCanvas(const std::vector<SessionUUID>& holding) const;
+  std::string undoCloseTitle() const;
+  bool canUndoClose() const;
+  void undoClose();
+  bool restore(const ClosedItem& item);
+  bool restorePane(const TerminalSession::Pane& pane, const CanvasPlace& place,
+                   const std::vector<SessionUUID>& neighbors, Viewports& viewports);
+  const CloseHistory& closeHistory() const { return closeHistory_; }
+
+  // Terminal and workspace records. While a query runs the permissions
+  // controller may restrict which pane keys are readable.
+  std::vector<TerminalRecord> queryRecords() const;
+  std::vector<WorkspaceRecord> workspaceRecords() const;
+  struct WorkspaceMatch {
+    std::shared_ptr<DelegateWindow> window;
+    WorkspaceFacts workspace;
+    WorkspaceCandidate candidate;
+  };
+  std::vector<WorkspaceMatch> workspaceCandidates() const;
+  std::expected<std::optional<WorkspaceMatch>, QueryFailure> matchWorkspace(std::string_view reference) const;
+  std::expected<WorkspaceMatch, QueryFailure> resolveWorkspace(std::string_view reference) const;
+  QueryResult list(const TerminalQuery& query, const std::vector<TerminalRecord>& records) const;
+  void setQueryReadable(std::optional<std::set<Uuid>> keys) { queryReadable_ = std::move(keys); }
+
+  // Terminal query dispatch; `source` is the caller's own pane, if any.
+  void performTerminalQuery(const TerminalQuery& query, const std::optional<std::string>& source,
+                            QueryCompletion completion);
+  QueryResult performTerminalQuery(const TerminalQuery& query, const std::optional<std::string>& source);
+  void screenshot(const TerminalQuery& query, QueryCompletion completion);
+
+  // Upload and download: the paths the copy produced, or its failure.
+  void copy(const TerminalQuery& query, DelegateTerminal& target, DelegateTerminal::CopyDone completion);
+
+  // Text insertion and command history.
+  static QueryFailure outputUnavailable();
+  // The first digits by which messages name a pane.
+  static std::string displayPrefix(const Uuid& id);
+  std::expected<void, QueryFailure> insert(std::string_view text, DelegateTerminal& view,
+                                           const TerminalRecord& record, bool run);
+  std::expected<TerminalCommandList, QueryFailure> recentCommands(int64_t count, DelegateTerminal& view,
+                                                                  const TerminalRecord& record);
+  struct CompletedCommand {
+    std::string input;
+    int64_t position = 0;
+  };
+  std::expected<std::vector<CompletedCommand>, QueryFailure> completedCommands(int64_t count,
+                                                                               DelegateTerminal& view);
+  static std::string commandText(std::string_view bytes, bool styled);
+  struct CommandDetails {
+    std::string command;
+    std::optional<int64_t> exitCode;
+    std::optional<uint64_t> durationMs;
+    std::optional<std::string> finishedAt;
+    std::optional<std::string> workingDirectory;
+  };
+  CommandDetails commandDetails(int64_t at, const std::string& displayed, const DelegateTerminal& view) const;
+  static QueryFailure noCommand(int64_t at, const TerminalRecord& record);
+  QueryResult commandContext(const TerminalQuery& query, DelegateTerminal& view,
+                             const TerminalRecord& record);
+
+  // Find in the focused pane and across all panes.
+  void findInTerminal();
+  void findNext();
+  void findPrevious();
+  void useSelectionForFind();
+  void findInAllTerminals();
+  void showGoTo(bool commands);
+  struct SearchSource {
+    std::shared_ptr<DelegatePane> pane;
+    std::string title;
+  };
+  std::vector<SearchSource> searchSources() const;
+  void openSearchResult(DelegateTerminal& terminal, int64_t row, const std::string& query);
+  void openSearchResult(DelegatePane& preview, int64_t line, const std::string& query);
+
+  // ---- KeptOutputHost ----
+  std::vector<std::shared_ptr<DelegateWindow>> keptOutputWindows() const override { return terminalWindows_; }
+  std::set<std::string> heldTerminals() const override;
+  bool preservingFailedSession() const override { return preservingFailedSession_; }
+  bool terminating() const override { return terminating_; }
+  void forgetClosedItems() override;
+
+  // ---- State ----
+  const AppEnvironment& environment() const { return environment_; }
+  plinket_app_t plinket() const { return plinket_; }
+  void setPlinket(plinket_app_t app) { plinket_ = app; }
+  plinket_config_t currentConfig() const { return currentConfig_; }
+  plinket_config_t explicitConfig() const { return explicitConfig_; }
+  bool wakeupPending() const { return wakeupPending_.load(std::memory_order_acquire); }
+  std::optional<platform::DispatchInstant> tickRestsUntil() const { return tickRestsUntil_; }
+  std::vector<std::shared_ptr<DelegateWindow>>& terminalWindows() { return terminalWindows_; }
+  KeptOutputController& keptOutput();
+  bool pendingDefaultTerminal() const { return pendingDefaultTerminal_; }
+  bool pendingWelcome() const { return pendingWelcome_; }
+  bool readyToOpenFiles() const { return readyToOpenFiles_; }
+  void setQuitConfirmation(QuitConfirmation f) { quitConfirmation_ = std::move(f); }
+  void setCloseConfirmation(CloseConfirmation f) { closeConfirmation_ = std::move(f); }
+  void setQuitQuestion(std::optional<QuitQuestion> f) { quitQuestion_ = std::move(f); }
+  void setCycleWindowPanes(bool cycle) { cycleWindowPanes_ = cycle; }
+  void setPreservingFailedSession(bool value) { preservingFailedSession_ = value; }
+  void holdTerminals(std::set<std::string> ids) { heldTerminals_ = std::move(ids); }
+
+  // ---- Terminal, pane, window and workspace commands ----
+  // Every terminal pane is made here; none without an engine app or a view.
+  std::shared_ptr<DelegateTerminal> makeTerminalView(
+      platform::Rect frame, const std::string& directory, double zoom = 1,
+      std::optional<std::string> launchCommand = std::nullopt,
+      std::optional<std::string> launcherCompletionID = std::nullopt,
+      std::optional<std::string> terminalID = std::nullopt);
+  static double zoomFactor(const DelegatePane* view);
+  static double inheritedZoom(const DelegatePane* from, const DelegateCanvas* in);
+  double newColumnWidth(int columns, double zoom, const DelegateCanvas* in) const;
+  platform::Size newTerminalSize(const DelegatePane* beside, double zoom, const DelegateCanvas* in,
+                                 std::optional<int> columns) const;
+  CellMetrics columnCell(const DelegatePane* top, double zoom, double scale) const;
+  // The canvas window's backing scale, else the main screen's, else 2.
+  double backingScale(const DelegateCanvas* in) const;
+
+  void splitTerminal(DelegateTerminal& terminal, plinket_action_split_direction_e direction);
+  void addCanvasTerminal(DelegatePane& pane, bool right);
+  void stackTerminal(DelegatePane& below, DelegateWindow& window);
+  void closePane(DelegateTerminal& terminal, bool confirm, bool undoable);
+  void closeTerminal(DelegateTerminal& terminal) { closePane(terminal, true, true); }
+
+  std::shared_ptr<DelegateWindow> createTerminalWindow(DelegateWindow* inheriting);
+  void newWindow();
+  std::shared_ptr<DelegateWindow> createTerminal(DelegateWindow* inheriting,
+                                                 std::optional<std::string> startingDirectory,
+                                                 std::optional<std::string> launchCommand,
+                                                 std::optional<std::string> launcherCompletionID,
+                                                 std::optional<std::string> terminalID, bool activate,
+                                                 bool withTerminal);
+  // A window, or a workspace of the window holding the request's surface
+  // (else of the front window), for the engine's command line of another
+  // process; a sentence for the caller when none could be opened.
+  std::expected<void, std::string> openRequestedWindow(const WindowRequest& request);
+  void closeTerminalWindow();
+  void closeTerminals(const std::vector<std::shared_ptr<AppWindow>>& windows);
+  void nameWindow();
+  void setName(const std::optional<std::string>& name, DelegateWindow& window);
+  void toggleWindowFullScreen();
+  void saveLastWindowPreferences();
+  // What a terminal window's shortcut hook does with a key.
+  bool windowShortcut(DelegateWindow& window, const MenuChord& chord, bool keyDown);
+  // The window when it is one of the open terminal windows.
+  std::shared_ptr<DelegateWindow> terminalWindow(const AppWindow* window) const;
+
+  std::shared_ptr<DelegateCanvas> makeCanvas(DelegateWindow& window);
+  void newWorkspace();
+  // False when no workspace could be added.
+  bool addWorkspace(DelegateWindow& window, std::optional<std::string> startingDirectory,
+                    std::optional<std::string> launchCommand, std::optional<std::string> launcherCompletionID,
+                    std::optional<std::string> terminalID, bool withTerminal);
+  void closeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace, DelegateWindow& window,
+                      bool confirm, bool undoable);
+  void closeCurrentWorkspace();
+  void renameWorkspace();
+  void collapseAllWorkspaces();
+  void expandAllWorkspaces();
+  void previousWorkspace() { switchWorkspace(-1); }
+  void nextWorkspace() { switchWorkspace(1); }
+  // Into another window before a workspace (or at its end), or into a new
+  // window at a screen point when `to` is null; false when refused.
+  bool moveWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace, DelegateWindow* to,
+                     const std::shared_ptr<DelegateWorkspace>& before, std::optional<platform::Point> at);
+
+  // One synchronisation pass per turn of the main queue.
+  void scheduleWindowSync();
+  void synchronizeWindows();
+  void updateOcclusion(DelegateWindow& window) { window.updateTerminalOcclusion(); }
+  void windowPreferencesChanged(const WindowPreferences& preferences);
+  bool windowShouldClose(AppWindow& window);
+  void windowWillClose(AppWindow& window);
+  void windowDidBecomeKey(const std::shared_ptr<AppWindow>& window);
+  void windowDidResignKey(AppWindow& window);
+  void windowDidMove(AppWindow& window) { saveGeometry(window); }
+  void windowDidResize(AppWindow& window) { saveGeometry(window); }
+  void windowDidChangeScreen(AppWindow& window);
+  void windowDidChangeOcclusionState(AppWindow& window);
+  void windowWillEnterFullScreen(AppWindow& window);
+  void windowDidEnterFullScreen(AppWindow& window);
+  void windowWillExitFullScreen(AppWindow& window);
+  void windowDidExitFullScreen(AppWindow& window);
+  // The remembered frame is written this long after the last move.
+  static constexpr double kFrameSaveDelay = 0.3;
+  // Runs work on the main queue after a delay in seconds; tests replace it.
+  void setScheduleAfter(std::function<void(double, std::function<void()>)> f) {
+    scheduleAfter_ = std::move(f);
+  }
+  void setRestoringSession(bool restoring) { restoringSession_ = restoring; }
+  int pendingRestoreDiscards() const { return pendingRestoreDiscards_; }
+  void setTerminating(bool terminating) { terminating_ = terminating; }
+  const WindowPreferences& lastWindowPreferences() const { return lastWindowPreferences_; }
+  void setLastWindowPreferences(const WindowPreferences& p) { lastWindowPreferences_ = p; }
+  bool lastWindowPreferencesUnsaved() const { return lastWindowPreferencesUnsaved_; }
+  std::optional<std::string> lastFocusedPane() const { return lastFocusedPane_; }
+
+  // ---- Permitted queries, launching and layout (the delegate's joins) ----
+  // Routes a query that passed the permission check: layout, events,
+  // settings and theme verbs to their handlers, any other to the terminal
+  // handler with `origin` as the source pane.
+  void answer(const TerminalQuery& query, const QueryCaller& caller, std::optional<Uuid> origin, bool once,
+              bool changeAllowed, bool protectedKeys, std::shared_ptr<QueryConnection> connection,
+              QueryCompletion completion);
+  void performLayoutQuery(const TerminalQuery& query, std::optional<Uuid> origin, QueryCompletion completion);
+  struct WorkspacePair {
+    std::shared_ptr<DelegateWindow> window;
+    WorkspaceFacts workspace;
+  };
+  // Every workspace of every terminal window, in window order.
+  std::vector<WorkspacePair> allWorkspaces() const;
+  // The workspace a layout get without `workspace` or `all` describes: the
+  // one holding the referenced pane, else the origin's, else the active
+  // window's selected one.
+  std::expected<WorkspacePair, QueryFailure> describedWorkspace(const std::optional<std::string>& reference,
+                                                                std::optional<Uuid> origin) const;
+  LayoutDocument layoutDocument(const WorkspacePair& pair) const;
+  // The document without the texts of panes the current query may not read.
+  LayoutDocument scoped(LayoutDocument document,
+                        const std::vector<std::shared_ptr<DelegatePane>>& panes) const;
+  // A saved column's width in characters of its top pane.
+  double characters(const TerminalSession::Canvas::Column& column, const DelegateCanvas& canvas) const;
+  QueryResult layoutGet(const TerminalQuery& query, std::optional<Uuid> origin) const;
+  // Applies the query's layout document to the workspace it names (its
+  // panes rearranged, resized, renamed); the plan alone with `check`.
+  QueryResult setLayout(const TerminalQuery& query);
+  std::expected<void, QueryFailure> applyLayout(const LayoutMatch::Plan& plan, const WorkspacePair& pair);
+
+  // The launch queue, made on first use; it runs each request through
+  // launchTerminalResult once the launch has started it.
+  TerminalLaunchQueue& launchQueue();
+  void enqueueTerminalLaunch(TerminalLaunchRequest request, TerminalLaunchQueue::Completion completion);
+  TerminalLaunchQueue::Result launchTerminalResult(const TerminalLaunchRequest& request,
+                                                   int maximumPanes = TerminalSession::maximumPanes);
+  // A new pane's place beside an anchor on its canvas.
+  struct PlacedPane {
+    std::shared_ptr<DelegateCanvas> canvas;
+    std::shared_ptr<DelegatePane> anchor;  // none: after the canvas's last column
+    PanePlacement::Position position = PanePlacement::Position::right;
+  };
+  std::expected<PlacedPane, TerminalLaunchFailure> resolvePlacement(
+      PanePlacement::Position position, const std::shared_ptr<DelegatePane>& anchor,
+      const TerminalLaunchFailure& missing) const;
+
+  // ---- Preview panes (AppDelegatePreviews.cpp, AppDelegatePreviewQueries.cpp) ----
+  // Every preview of every terminal window, in window order.
+  std::vector<std::shared_ptr<DelegatePane>> previews() const;
+  // The first preview carrying exactly this alias, or none.
+  std::shared_ptr<DelegatePane> findAliasedPreview(std::string_view alias) const;
+  // An event a preview reports about itself; a repeated focus event of
+  // the same preview is dropped.
+  void recordPreviewEvent(std::string_view type, DelegatePane& preview);
+  // Closes a preview for undo; the last pane of a workspace closes the
+  // workspace instead.
+  void closePreviewPane(DelegatePane& preview);
+  // The New Preview and New Preview Below commands, and reloading the
+  // active window's focused preview.
+  void promptForPreview(bool below);
+  void reloadPreview();
+  // False, without answering, when the query is no preview query.
+  bool performPreviewQuery(const TerminalQuery& query, const std::optional<std::string>& source,
+                           const QueryCompletion& completion);
+  // The reply of cat (tail false) and tail: the page's text, or its last
+  // lines without trailing blank ones, made safe and ended by a line feed.
+  static std::string previewTextReply(std::string text, bool tail, int64_t lines);
+  // webOpen: a new or an aliased preview; fails before anything is made.
+  std::expected<void, QueryFailure> openPreview(const TerminalQuery& query, const std::optional<std::string>& source,
+                                                std::function<void(PreviewPageResult)> completion);
+
+ private:
+  // Places a new preview of a typed address beside, or below, the
+  // window's focused pane.
+  std::expected<void, QueryFailure> placeTypedPreview(const std::string& text, bool below, DelegateWindow& window,
+                                                      DelegateCanvas& canvas, const std::shared_ptr<DelegatePane>& focused,
+                                                      const std::optional<std::string>& folder);
+  void performPreviewVerb(const TerminalQuery& query, const TerminalRecord& record, const std::optional<std::string>& source,
+                          const QueryCompletion& completion);
+
+ private:
+  explicit AppDelegate(Parts parts);
+  // Launching (the delegate's joins).
+  std::shared_ptr<DelegateTerminal> terminalWithID(const Uuid& id) const;
+  std::expected<std::shared_ptr<DelegatePane>, TerminalLaunchFailure> launchAnchor(
+      std::string_view reference) const;
+  void focusLaunchedTerminal(DelegateTerminal& view, DelegateWindow& window);
+  void revealLaunchedTerminal(DelegateTerminal& view, DelegateWindow& window);
+  TerminalLaunchFailure failedToCreate(std::string message);
+  std::shared_ptr<TerminalLaunchQueue> launchQueue_;  // made on first use
+  // A result record's JSON; an encoding failure is the query's error.
+  template <class Record>
+  static QueryResult encodedReply(const Record& record) {
+    try {
+      return record.toJSON().dump();
+    } catch (const std::exception& error) {
+      return std::unexpected(QueryFailure{ReplyCode::unavailable, error.what()});
+    }
+  }
+  // The live terminal view of a record; none when it closed meanwhile or
+  // has no engine surface yet.
+  std::expected<std::shared_ptr<DelegateTerminal>, QueryFailure> liveTerminal(const TerminalRecord& record) const;
+  // The record and view a terminal query names.
+  std::expected<std::pair<TerminalRecord, std::shared_ptr<DelegateTerminal>>, QueryFailure> queryTerminal(
+      const TerminalQuery& query, const std::vector<TerminalRecord>& records) const;
+  void applyViewports(const Viewports& viewports);
+  void queueTick();
+  std::vector<std::shared_ptr<DelegateTerminal>> allTerminalViews() const;
+  void updateFocusEverywhere();
+  void writeDiagnostics(plinket_config_t config);
+  void applyAppIcon();
+  // The terminal an action is for and the window it acts in.
+  std::pair<DelegateTerminal*, std::shared_ptr<DelegateWindow>> actionTargets(DelegateTerminal* from) const;
+  void focusSplit(DelegatePane& pane, plinket_action_goto_split_e direction);
+  void resizeFocusedColumn(double by);
+  template <typename Work>
+  void queueForWindow(const std::shared_ptr<DelegateWindow>& window, Work work);
+  template <typename Work>
+  void queueForTerminal(DelegateTerminal& terminal, Work work);
+
+  static bool actionCallback(plinket_app_t app, plinket_target_s target, plinket_action_s action);
+  static plinket_clipboard_read_result_e readClipboardCallback(void* userdata, plinket_clipboard_e location,
+                                                               void* state, const char* const* types, size_t count,
+                                                               bool list);
+  static void confirmReadCallback(void* userdata, const plinket_clipboard_confirm_s* confirm, void* state,
+                                  plinket_clipboard_request_e kind);
+  static void writeClipboardCallback(void* userdata, plinket_clipboard_e location,
+                                     const plinket_clipboard_content_s* contents, size_t count, bool confirm);
+  static void closeSurfaceCallback(void* userdata, bool needsConfirm);
+
+  AppEnvironment environment_;
+  std::vector<std::string> launchArguments_;
+  std::shared_ptr<DelegateApplication> application_;
+  std::shared_ptr<DelegateCommands> commands_;
+  std::shared_ptr<KeptOutputShared> keptShared_;
+  std::shared_ptr<AppIconDesktop> iconDesktop_;
+  std::filesystem::path bundle_;
+  std::shared_ptr<KeptOutputController> keptOutput_;  // made on first use
+
+  plinket_app_t plinket_ = nullptr;
+  plinket_config_t explicitConfig_ = nullptr;
+  plinket_config_t currentConfig_ = nullptr;
+  std::vector<std::shared_ptr<DelegateWindow>> terminalWindows_;
+  std::weak_ptr<DelegateWindow> lastTerminalWindow_;
+  std::set<std::string> heldTerminals_;  // the undo-close history's terminals
+  // Session, close history and queries.
+  std::shared_ptr<SessionSaver> sessionSaver_;  // made on first use
+  CloseHistory closeHistory_;
+  bool restoringSession_ = false;
+  int pendingRestoreDiscards_ = 0;
+  std::optional<std::set<Uuid>> queryReadable_;
+  bool cycleWindowPanes_ = false;
+  bool hasUpdateService_ = false;
+  QuitConfirmation quitConfirmation_;
+  CloseConfirmation closeConfirmation_;
+  std::optional<QuitQuestion> quitQuestion_;
+  bool preservingFailedSession_ = false;
+  bool terminating_ = false;
+  bool pendingDefaultTerminal_ = false;
+  bool pendingWelcome_ = false;
+  bool readyToOpenFiles_ = false;
+  std::vector<std::string> pendingSettingsFiles_;
+  std::vector<MenuItem> mainMenu_;
+  std::shared_ptr<PresentedWindow> welcomeController_;
+  std::shared_ptr<PresentedWindow> changelogController_;
+  std::vector<std::weak_ptr<DelegateTerminal>> pendingDirectoryChanges_;
+  SettingsFields settingsBaseline_;
+  bool settingsDiffScheduled_ = false;
+  std::function<std::optional<SettingsFields>()> settingsFieldsSource_;
+  std::shared_ptr<MenuShortcuts> shortcuts_;
+  std::function<void(std::string_view)> diagnosticsSink_;
+
+  // ---- Terminal, pane, window and workspace commands ----
+  void installTerminalCallbacks(DelegateTerminal& view);
+  void surfaceFailed(DelegateTerminal& view, bool madeWhileRestoring);
+  void installWindowCallbacks(DelegateWindow& window);
+  // Steps shared by New Window and a launch in a new window: the first
+  // terminal, its canvas and the fitting of the first window.
+  std::shared_ptr<DelegateTerminal> fillNewWindow(DelegateWindow& window, DelegateWindow* previous,
+                                                  std::optional<std::string> explicitDirectory,
+                                                  std::optional<std::string> launchCommand,
+                                                  std::optional<std::string> launcherCompletionID,
+                                                  std::optional<std::string> terminalID);
+  std::shared_ptr<DelegateTerminal> fillNewWorkspace(DelegateWindow& window,
+                                                     std::optional<std::string> explicitDirectory,
+                                                     std::optional<std::string> launchCommand,
+                                                     std::optional<std::string> launcherCompletionID,
+                                                     std::optional<std::string> terminalID);
+  void switchWorkspace(int delta);
+  void restoreTerminalFocusIfNeeded(DelegateWindow& window);
+  void saveGeometry(AppWindow& window);
+  std::optional<std::string> directoryNear(DelegatePane& pane, const DelegateCanvas& canvas) const;
+  std::function<void(double, std::function<void()>)> scheduleAfter_;
+  std::optional<std::string> lastFocusedPane_;
+  bool windowSyncScheduled_ = false;
+  WindowPreferences lastWindowPreferences_;
+  bool lastWindowPreferencesUnsaved_ = false;
+  std::shared_ptr<bool> frameSaveWork_;  // set to false to cancel the pending write
+
+  // ---- Settings application, settings queries and imports ----
+  std::shared_ptr<DelegateSettingsServices> settingsServices_;
+  mutable std::shared_ptr<TerminalSettings> terminalSettings_;  // made on first use
+  AccessibilityDisplayOptions appliedDisplayOptions_;
+  int64_t inactiveDimming_ = InactiveTerminalDimming::defaultValue;
+  int64_t newTerminalColumns_ = NewTerminalWidth::defaultValue;
+  int64_t newPreviewColumns_ = NewPreviewWidth::defaultValue;
+  SettingsModels settingsModels_;  // of the open settings window
+  std::shared_ptr<SettingsController> settingsController_;
+  std::shared_ptr<DelegateSettingsWindow> settingsWindow_;
+  SettingsDestination settingsDestination_ = SettingsDestination::themes;
+  std::optional<platform::Rect> settingsFrame_;
+  void forEachWindowApply(bool resize);
+
+  std::atomic<bool> wakeupPending_{false};
+  std::optional<platform::DispatchInstant> tickRestsUntil_;
+  std::function<void(plinket_app_t)> engineTick_ = plinket_app_tick;
+};
+
+}  // namespace orvane

@@ -1,0 +1,299 @@
+// Engine actions as the delegate takes them, the action callback that
+// routes them, and the navigation commands of the menu and shortcuts. The
+// delegate takes what changes windows, workspaces and the split layout, the
+// two inspector actions, and the bindings that quit, open the settings and
+// reload the configuration; a surface's other actions go to its view.
+// Layout work is queued: it runs after the engine call that delivered the
+// action has returned, and finds its window or terminal gone quietly.
+#include "OrvaneApp/app/AppDelegate.h"
+#include "platform/dispatch/DispatchQueue.h"
+
+namespace orvane {
+
+using platform::DispatchQueue;
+
+template <typename Work>
+void AppDelegate::queueForWindow(const std::shared_ptr<DelegateWindow>& window, Work work) {
+  DispatchQueue::main().async(
+      [weak = weak_from_this(), weakWindow = std::weak_ptr<DelegateWindow>(window), work = std::move(work)]() mutable {
+        auto self = weak.lock();
+        if (!self) return;
+        work(*self, weakWindow.lock());
+      });
+}
+
+template <typename Work>
+void AppDelegate::queueForTerminal(DelegateTerminal& terminal, Work work) {
+  DispatchQueue::main().async([weak = weak_from_this(), weakTerminal = terminal.weakTerminal(),
+                               work = std::move(work)]() mutable {
+    auto self = weak.lock();
+    auto terminal = weakTerminal.lock();
+    if (self && terminal) work(*self, *terminal);
+  });
+}
+
+std::pair<DelegateTerminal*, std::shared_ptr<DelegateWindow>> AppDelegate::actionTargets(
+    DelegateTerminal* from) const {
+  std::shared_ptr<DelegateWindow> front = activeTerminalWindow();
+  DelegateTerminal* terminal = from;
+  std::shared_ptr<DelegatePane> focused;
+  if (terminal == nullptr && front) {
+    focused = front->focusedPane();
+    if (focused) terminal = focused->asTerminal();
+  }
+  std::shared_ptr<DelegateWindow> window;
+  if (terminal != nullptr) {
+    auto own = std::dynamic_pointer_cast<DelegateWindow>(terminal->window());
+    if (own && std::find(terminalWindows_.begin(), terminalWindows_.end(), own) != terminalWindows_.end()) {
+      window = own;
+    }
+  }
+  return {terminal, window ? window : front};
+}
+
+namespace {
+
+bool canvasHasSplits(const DelegateTerminal* terminal) {
+  if (terminal == nullptr) return false;
+  auto canvas = terminal->canvas();
+  return canvas && canvas->paneCount() > 1;
+}
+
+}  // namespace
+
+bool AppDelegate::handleTerminalAction(const plinket_action_s& action, DelegateTerminal* from) {
+  auto [terminal, window] = actionTargets(from);
+  switch (action.tag) {
+    case PLINKET_ACTION_NEW_WINDOW:
+      queueForWindow(window, [](AppDelegate& self, std::shared_ptr<DelegateWindow> w) {
+        (void)w;
+        self.newWindow();
+      });
+      return true;
+    case PLINKET_ACTION_NEW_TAB:
+      queueForWindow(window, [](AppDelegate& self, std::shared_ptr<DelegateWindow> w) {
+        if (w) self.addWorkspace(*w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
+      });
+      return true;
+    case PLINKET_ACTION_CLOSE_TAB:
+      queueForWindow(window, [](AppDelegate& self, std::shared_ptr<DelegateWindow> w) {
+        if (!w) return;
+        const auto list = w->workspaceList();
+        if (w->selectedIndex() < list.size()) self.closeWorkspace(list[w->selectedIndex()], *w, true, true);
+      });
+      return true;
+    case PLINKET_ACTION_NEW_SPLIT: {
+      if (terminal == nullptr) return false;
+      const plinket_action_split_direction_e direction = action.action.new_split;
+      queueForTerminal(*terminal, [direction](AppDelegate& self, DelegateTerminal& t) {
+        self.splitTerminal(t, direction);
+      });
+      return true;
+    }
+    case PLINKET_ACTION_GOTO_SPLIT: {
+      if (terminal == nullptr) return false;
+      const bool windowHasMore = window && window->terminalViews().size() > 1;
+      if (!windowHasMore && !canvasHasSplits(terminal)) return false;
+      const plinket_action_goto_split_e direction = action.action.goto_split;
+      queueForTerminal(*terminal, [direction](AppDelegate& self, DelegateTerminal& t) {
+        self.focusSplit(t, direction);
+      });
+      return true;
+    }
+    case PLINKET_ACTION_RESIZE_SPLIT: {
+      if (!canvasHasSplits(terminal)) return false;
+      const plinket_action_resize_split_s resize = action.action.resize_split;
+      queueForTerminal(*terminal, [resize](AppDelegate& self, DelegateTerminal& t) {
+        auto w = std::dynamic_pointer_cast<DelegateWindow>(t.window());
+        auto canvas = t.canvas();
+        if (!w || !canvas) return;
+        const bool vertical = resize.direction == PLINKET_RESIZE_SPLIT_LEFT ||
+                              resize.direction == PLINKET_RESIZE_SPLIT_RIGHT;
+        const bool positive = resize.direction == PLINKET_RESIZE_SPLIT_DOWN ||
+                              resize.direction == PLINKET_RESIZE_SPLIT_RIGHT;
+        const double amount = resize.amount;
+        canvas->resize(t, vertical, positive ? amount : -amount);
+        self.updateOcclusion(*w);
+      });
+      return true;
+    }
+    case PLINKET_ACTION_EQUALIZE_SPLITS: {
+      auto canvas = window ? window->activeCanvas() : nullptr;
+      if (!canvas || canvas->paneCount() <= 1) return false;
+      queueForWindow(window, [](AppDelegate& self, std::shared_ptr<DelegateWindow> w) {
+        if (!w) return;
+        if (auto c = w->activeCanvas()) c->equalizeSplits();
+        self.updateOcclusion(*w);
+      });
+      return true;
+    }
+    case PLINKET_ACTION_TOGGLE_SPLIT_ZOOM:
+      if (!canvasHasSplits(terminal)) return false;
+      queueForTerminal(*terminal, [](AppDelegate&, DelegateTerminal& t) {
+        if (auto canvas = t.canvas()) canvas->fitFocused();
+      });
+      return true;
+    case PLINKET_ACTION_INSPECTOR:
+      // Only a surface's own view opens its inspector, never the focused
+      // terminal standing in for an app-targeted action.
+      if (from == nullptr || from->surface() == nullptr) return false;
+      from->queueInspectorAction(action.action.inspector);
+      return true;
+    case PLINKET_ACTION_RENDER_INSPECTOR:
+      if (from == nullptr) return false;
+      from->queueInspectorRender();
+      return true;
+    case PLINKET_ACTION_CLOSE_WINDOW:
+      queueForWindow(window, [](AppDelegate& self, std::shared_ptr<DelegateWindow> w) {
+        if (w) self.closeTerminals({w});
+      });
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool AppDelegate::actionCallback(plinket_app_t app, plinket_target_s target, plinket_action_s action) {
+  auto* delegate = static_cast<AppDelegate*>(plinket_app_userdata(app));
+  if (delegate == nullptr) return false;
+  // The application's own commands: never inside the tick that delivered
+  // them.
+  const auto later = [delegate](auto work) {
+    DispatchQueue::main().async([weak = delegate->weak_from_this(), work] {
+      if (auto self = weak.lock()) work(*self);
+    });
+    return true;
+  };
+  switch (action.tag) {
+    case PLINKET_ACTION_RELOAD_CONFIG:
+      return later([soft = action.action.reload_config_soft](AppDelegate& self) {
+        self.commands_->reloadSettings(soft);
+      });
+    case PLINKET_ACTION_QUIT:
+      return later([](AppDelegate& self) { self.application_->terminate(); });
+    case PLINKET_ACTION_OPEN_CONFIG:
+      return later([](AppDelegate& self) { self.showSettings(); });
+    default:
+      break;
+  }
+  switch (target.tag) {
+    case PLINKET_TARGET_APP:
+      if (delegate->handleTerminalAction(action, nullptr)) return true;
+      if (action.tag == PLINKET_ACTION_CONFIG_CHANGE) {
+        delegate->commands_->makeWindowSettings(action.action.config_change);
+        return true;
+      }
+      return false;
+    case PLINKET_TARGET_SURFACE: {
+      if (target.surface == nullptr) return false;
+      DelegateTerminal* view = DelegateTerminal::fromUserdata(plinket_surface_userdata(target.surface));
+      if (view == nullptr) return false;
+      if (delegate->handleTerminalAction(action, view)) return true;
+      return view->handle(action);
+    }
+  }
+  return false;
+}
+
+AppDelegate::QueryRoute AppDelegate::queryRoute(std::string_view verb) {
+  static constexpr std::pair<std::string_view, QueryRoute> kRoutes[] = {
+      {"layoutGet", QueryRoute::layout},         {"layoutSchema", QueryRoute::layout},
+      {"layoutSet", QueryRoute::layout},         {"events", QueryRoute::events},
+      {"settingsExport", QueryRoute::settings},  {"settingsKeys", QueryRoute::settings},
+      {"settingsImport", QueryRoute::settings},  {"themeList", QueryRoute::settings},
+      {"themeImport", QueryRoute::settings},
+  };
+  for (const auto& [name, route] : kRoutes) {
+    if (name == verb) return route;
+  }
+  return QueryRoute::terminal;
+}
+
+void AppDelegate::closeSurfaceCallback(void* userdata, bool needsConfirm) {
+  if (DelegateTerminal* view = DelegateTerminal::fromUserdata(userdata)) view->closeRequested(needsConfirm);
+}
+
+void AppDelegate::focusSplit(DelegatePane& pane, plinket_action_goto_split_e direction) {
+  auto window = std::dynamic_pointer_cast<DelegateWindow>(pane.window());
+  if (!window) return;
+  auto canvas = pane.canvas();
+  if (auto found = window->adjacentPane(pane, canvas.get(), direction, cycleWindowPanes_)) {
+    if (auto target = found->canvas()) target->select(*found);
+  }
+  updateOcclusion(*window);
+}
+
+void AppDelegate::focusPane(plinket_action_goto_split_e direction) {
+  auto window = activeTerminalWindow();
+  if (!window) return;
+  if (auto pane = window->focusedPane()) focusSplit(*pane, direction);
+}
+
+void AppDelegate::resizeFocusedColumn(double by) {
+  auto window = activeTerminalWindow();
+  auto canvas = window ? window->activeCanvas() : nullptr;
+  if (!canvas) return;
+  const std::optional<int> index = canvas->focusedColumnIndex();
+  if (!index) return;
+  // The canvas clamps widths to its own limits.
+  canvas->resizeColumn(*index, canvas->columnWidth(*index) + by);
+}
+
+void AppDelegate::narrowColumn() { resizeFocusedColumn(-10); }
+void AppDelegate::widenColumn() { resizeFocusedColumn(10); }
+
+void AppDelegate::equalizePanes() {
+  auto window = activeTerminalWindow();
+  if (auto canvas = window ? window->activeCanvas() : nullptr) canvas->equalizeSplits();
+}
+
+void AppDelegate::splitDown() {
+  auto window = activeTerminalWindow();
+  auto pane = window ? window->focusedPane() : nullptr;
+  if (!pane) return;
+  if (DelegateTerminal* terminal = pane->asTerminal()) {
+    terminal->binding("new_split:down");
+  } else {
+    stackTerminal(*pane, *window);
+  }
+}
+
+void AppDelegate::closeFocusedTerminal() {
+  std::shared_ptr<AppWindow> key = application_->keyWindow();
+  if (!key) return;
+  if (auto window = std::dynamic_pointer_cast<DelegateWindow>(key)) {
+    if (auto pane = window->focusedPane()) {
+      if (DelegateTerminal* terminal = pane->asTerminal()) {
+        closeTerminal(*terminal);
+      } else {
+        commands_->closePreview(*pane);
+      }
+      return;
+    }
+  }
+  key->performClose();
+}
+
+namespace {
+
+DelegateTerminal* focusedTerminal(const std::shared_ptr<DelegateWindow>& window) {
+  auto pane = window ? window->focusedPane() : nullptr;
+  return pane ? pane->asTerminal() : nullptr;
+}
+
+}  // namespace
+
+void AppDelegate::renameTerminal() {
+  if (DelegateTerminal* t = focusedTerminal(activeTerminalWindow())) t->promptForTitle();
+}
+
+void AppDelegate::resetTerminalTitle() {
+  if (DelegateTerminal* t = focusedTerminal(activeTerminalWindow())) t->setCustomTitle(std::nullopt);
+}
+
+void AppDelegate::toggleSecureInput() {
+  auto window = std::dynamic_pointer_cast<DelegateWindow>(application_->keyWindow());
+  if (DelegateTerminal* t = focusedTerminal(window)) t->toggleManualSecureInput();
+}
+
+}  // namespace orvane

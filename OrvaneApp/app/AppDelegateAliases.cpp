@@ -1,0 +1,84 @@
+// Pane aliases: short names, unique across the application, by which
+// scripts and the command-line companion address terminals and previews.
+// The delegate keeps no index: every lookup walks the open windows, so an
+// alias goes with its pane.
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include "OrvaneApp/app/AppDelegate.h"
+
+namespace orvane {
+
+namespace {
+
+bool isSpace(UChar32 c) { return u_isUWhiteSpace(c) != 0; }
+
+icu::UnicodeString unicode(std::string_view text) {
+  return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string trimmed(std::string_view text) {
+  icu::UnicodeString s = unicode(text);
+  int32_t start = 0;
+  int32_t end = s.length();
+  while (start < end && isSpace(s.char32At(start))) start = s.moveIndex32(start, 1);
+  while (end > start && isSpace(s.char32At(s.moveIndex32(end, -1)))) end = s.moveIndex32(end, -1);
+  std::string out;
+  s.tempSubStringBetween(start, end).toUTF8String(out);
+  return out;
+}
+
+}  // namespace
+
+std::string AppDelegate::aliasErrorDescription(AliasError error, std::string_view alias) {
+  if (error == AliasError::inUse) return "@" + std::string(alias) + " is already in use. Aliases are unique.";
+  return std::string(kAliasRule);
+}
+
+bool AppDelegate::aliasIsValid(std::string_view alias) { return TerminalAlias::isValid(alias); }
+
+bool AppDelegate::aliasesEqual(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  if (U_FAILURE(status)) return false;
+  const icu::UnicodeString na = nfc->normalize(unicode(a), status);
+  const icu::UnicodeString nb = nfc->normalize(unicode(b), status);
+  return U_SUCCESS(status) && na == nb;
+}
+
+std::shared_ptr<DelegateTerminal> AppDelegate::aliasedTerminal(std::string_view alias) const {
+  for (const auto& view : allTerminalViews()) {
+    if (auto own = view->alias(); own && aliasesEqual(*own, alias)) return view;
+  }
+  return nullptr;
+}
+
+std::expected<void, std::pair<AppDelegate::AliasError, std::string>> AppDelegate::setAlias(
+    std::optional<std::string> alias, DelegatePane& pane) {
+  if (alias) {
+    alias = trimmed(*alias);
+    if (alias->empty()) alias.reset();
+  }
+  if (alias) {
+    if (!aliasIsValid(*alias)) return std::unexpected(std::pair{AliasError::invalid, *alias});
+    if (auto holder = aliasedTerminal(*alias)) {
+      if (holder.get() != &pane) return std::unexpected(std::pair{AliasError::inUse, *alias});
+    } else if (auto preview = commands_->aliasedPreview(*alias); preview && preview.get() != &pane) {
+      return std::unexpected(std::pair{AliasError::inUse, *alias});
+    }
+  }
+  const std::optional<std::string> before = pane.alias();
+  pane.setAlias(alias);
+  const bool changed = before.has_value() != alias.has_value() || (before && !aliasesEqual(*before, *alias));
+  if (changed) {
+    const std::optional<std::any> actor = commands_->queryActor();
+    commands_->recordPaneEvent("pane.alias", pane, actor ? &*actor : nullptr);
+  }
+  if (auto canvas = pane.canvas()) canvas->updateControls();
+  scheduleSessionSave();
+  return {};
+}
+
+}  // namespace orvane

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "platform/dispatch/MainLoop.h"
+
+namespace orvane {
+namespace {
+
+using namespace testing;
+using platform::MainLoop;
+
+struct Window : PresentedWindow {
+  Log& log;
+  std::string name;
+  Window(Log& l, std::string n) : log(l), name(std::move(n)) {}
+  void present() override { log.add("present " + name); }
+};
+
+class HelpCommands : public DelegateCommands {
+ public:
+  explicit HelpCommands(Log& log) : log_(log) {}
+  std::function<void()> closeWelcome;
+  std::map<std::string, std::string, std::less<>> info;
+  int made = 0;
+  bool updates = false;
+  std::shared_ptr<PresentedWindow> makeWelcome(std::function<void()> onClose) override {
+    closeWelcome = std::move(onClose);
+    return std::make_shared<Window>(log_, "welcome " + std::to_string(++made));
+  }
+  std::shared_ptr<PresentedWindow> makeChangelog(std::optional<std::string> feed, std::function<void()>) override {
+    return std::make_shared<Window>(log_, "changelog " + feed.value_or("without feed"));
+  }
+  std::optional<std::string> infoString(std::string_view key) const override {
+    auto it = info.find(key);
+    return it == info.end() ? std::nullopt : std::optional(it->second);
+  }
+  bool feedAccepted(std::string_view url) const override { return url.starts_with("https://"); }
+  bool openHelpBook(std::string_view book) override {
+    log_.add("help " + std::string(book));
+    return true;
+  }
+  std::string feedbackURL() const override { return "mailto:feedback@orvane.dev"; }
+  std::string feedbackAddress() const override { return "feedback@orvane.dev"; }
+  bool startUpdateService() override { return updates; }
+  void checkForUpdates() override { log_.add("check"); }
+
+ private:
+  Log& log_;
+};
+
+class MaillessApplication : public FakeApplication {
+ public:
+  size_t answer = 0;
+  std::vector<std::string> shown;
+  bool openURL(std::string_view) override { return false; }
+  size_t alert(const std::string& message, const std::string& detail, const std::vector<std::string>& buttons) override {
+    shown = {message, detail, buttons.at(0), buttons.at(1)};
+    return answer;
+  }
+};
+
+struct Help {
+  Log log;
+  std::shared_ptr<MaillessApplication> application = std::make_shared<MaillessApplication>();
+  std::shared_ptr<HelpCommands> commands = std::make_shared<HelpCommands>(log);
+  std::shared_ptr<MemoryPasteboard> board = std::make_shared<MemoryPasteboard>();
+  std::shared_ptr<AppDelegate> delegate =
+      AppDelegate::make({AppEnvironment::make({}, nullptr, board), application, commands, nullptr});
+};
+
+TEST(AppDelegateHelp, TheWelcomeWindowIsOneUntilItCloses) {
+  Help h;
+  h.delegate->showWelcome();
+  h.delegate->showWelcome();
+  h.commands->closeWelcome();
+  h.delegate->showWelcome();  // before the next turn: still the same window
+  MainLoop::runUntilIdle();
+  h.delegate->showWelcome();
+  EXPECT_EQ(h.log.calls, (std::vector<std::string>{"present welcome 1", "present welcome 1", "present welcome 1",
+                                                   "present welcome 2"}));
+}
+
+TEST(AppDelegateHelp, TheChangelogGetsTheFeedOnlyWhenTheUpdateCodeAcceptsIt) {
+  for (const auto& [feed, shown] : std::vector<std::pair<std::string, std::string>>{
+           {"https://orvane.dev/appcast.xml", "present changelog https://orvane.dev/appcast.xml"},
+           {"http://example.com/appcast.xml", "present changelog without feed"}}) {
+    Help h;
+    h.commands->info[std::string(AppDelegate::kFeedURLKey)] = feed;
+    h.delegate->showChangelog();
+    EXPECT_EQ(h.log.calls, std::vector<std::string>{shown});
+  }
+}
+
+TEST(AppDelegateHelp, HelpNeedsABookNameAndFeedbackWithoutMailOffersTheAddress) {
+  Help h;
+  h.delegate->showOrvaneHelp();
+  EXPECT_TRUE(h.log.calls.empty());
+  h.commands->info["CFBundleHelpBookName"] = "Orvane Help";
+  h.delegate->showOrvaneHelp();
+  EXPECT_EQ(h.log.calls, std::vector<std::string>{"help Orvane Help"});
+
+  h.board->write({{"text/plain", "old"}, {"text/html", "<b>old</b>"}});
+  h.application->answer = 1;
+  h.delegate->sendFeedback();
+  EXPECT_EQ(h.application->shown, (std::vector<std::string>{"No mail app is set up",
+                                                            "Write to feedback@orvane.dev from any mail account.",
+                                                            "Copy Address", "Cancel"}));
+  EXPECT_EQ(h.board->contents().size(), 2u) << "Cancel leaves the pasteboard";
+  h.application->answer = 0;
+  h.delegate->sendFeedback();
+  EXPECT_EQ(h.board->contents(), (std::vector<ClipboardEntry>{{"text/plain", "feedback@orvane.dev"}}));
+}
+
+TEST(AppDelegateHelp, UpdateCommandsNeedTheUpdateService) {
+  Help h;
+  h.delegate->checkForUpdates();
+  EXPECT_TRUE(h.log.calls.empty());
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,274 @@
+// The delegate's launch sequence, its answers to activation and reopening,
+// and the quit and termination sequences. The order of the steps matters:
+// the engine app is made only after the configuration diagnostics are out,
+// the session is saved before `terminating` is set (the saver stores only
+// before), and terminal views are shut down before the engine app is freed.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/app/WindowRequest.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr std::string_view kQuitTitle = "Quit Orvane?";
+constexpr std::string_view kRelaunchTitle = "Install Update and Relaunch Orvane?";
+constexpr std::string_view kProcessRuns = "A process is still running in a terminal.";
+constexpr std::string_view kRestores = "Orvane restores your windows and workspaces when it reopens.";
+constexpr std::string_view kRestoresAfterRelaunch = "Orvane restores your windows and workspaces after relaunching.";
+
+[[noreturn]] void fatal(std::string_view message) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+  std::abort();
+}
+
+}  // namespace
+
+void AppDelegate::writeDiagnostics(plinket_config_t config) {
+  const uint32_t count = plinket_config_diagnostics_count(config);
+  for (uint32_t i = 0; i < count; ++i) {
+    const plinket_diagnostic_s diagnostic = plinket_config_get_diagnostic(config, i);
+    diagnosticsSink_(fmt::format("Plinket config: {}\n", diagnostic.message != nullptr ? diagnostic.message : ""));
+  }
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+  DelegateCommands& c = *commands_;
+  const bool hasDefaults = environment_.defaults != nullptr;
+  c.registerLaunchEvent();
+  if (hasDefaults) c.loadClientID();
+  c.removeRemoteDownloads();
+  if (hasDefaults) applyAppIcon();
+  c.startAutomation();
+  explicitConfig_ = c.loadSavedConfig();
+  c.loadShortcuts();
+  plinket_config_t runtime = c.runtimeConfig(explicitConfig_);
+  currentConfig_ = plinket_config_clone(runtime);
+  c.applyPreviewFont(runtime);
+  c.configureSecureInput(runtime);
+  c.makeWindowSettings(runtime);
+  c.loadHostSettings();
+  keptOutput().apply(environment_.outputRestoration.value_or(KeptOutputController::load(environment_.defaults.get())),
+                     true);
+  quitQuestion_ = [app = application_](const std::string& title, const std::string& detail,
+                                       const std::string& action,
+                                       bool checked) { return app->askToQuit(title, detail, action, checked); };
+  c.startNotifications();
+  writeDiagnostics(runtime);
+
+  plinket_host_runtime_s record = hostRuntime();
+  plinket_ = plinket_app_new(&record, runtime);
+  if (plinket_ == nullptr) fatal("plinket_app_new failed");
+  plinket_app_set_color_scheme(plinket_, application_->isDark() ? 1 : 0);
+  plinket_app_set_focus(plinket_, application_->isActive());
+
+  makeMenu();
+  const bool restored = restoreSession(std::nullopt, true);
+  keptOutput().purgeClosed();
+  if (!restored) pendingDefaultTerminal_ = true;
+  c.installObservers();
+  hasUpdateService_ = c.startUpdateService();
+  pendingWelcome_ = hasDefaults && c.shouldShowWelcome();
+  launchQueue().start();
+  openLaunchArguments();
+  createDefaultTerminalIfNeeded();
+  readyToOpenFiles_ = true;
+  c.importPendingSettingsFiles(pendingSettingsFiles_);
+  if (application_->isActive() && pendingWelcome_) {
+    pendingWelcome_ = false;
+    showWelcome();
+  }
+  plinket_config_free(runtime);
+}
+
+void AppDelegate::openFiles(const std::vector<std::string>& files) {
+  pendingSettingsFiles_.insert(pendingSettingsFiles_.end(), files.begin(), files.end());
+  if (readyToOpenFiles_) commands_->importPendingSettingsFiles(pendingSettingsFiles_);
+}
+
+void AppDelegate::createDefaultTerminalIfNeeded() {
+  if (!launchQueue().isReady() || !pendingDefaultTerminal_ || !application_->isActive() ||
+      !launchQueue().isEmpty()) {
+    return;
+  }
+  pendingDefaultTerminal_ = false;
+  if (terminalWindows_.empty()) newWindow();
+}
+
+// Options the window cannot take are said on standard error, and the
+// default terminal opens as without them.
+void AppDelegate::openLaunchArguments() {
+  if (launchArguments_.empty()) return;
+  const char* home = std::getenv("HOME");
+  auto request = WindowRequest::parse(false, launchArguments_, std::nullopt, home ? home : "/");
+  launchArguments_.clear();
+  if (request) {
+    auto opened = openRequestedWindow(*request);
+    if (opened) {
+      pendingDefaultTerminal_ = false;
+      pendingWelcome_ = false;
+      return;
+    }
+    request = std::unexpected(opened.error());
+  }
+  std::fprintf(stderr, "Orvane: %s\n", request.error().c_str());
+}
+
+std::string AppDelegate::launcherTitle(int slot) const {
+  std::string title = "Launcher #" + std::to_string(slot + 1);
+  if (const std::string name = commands_->launcherName(slot); !name.empty()) title += ": " + name;
+  return title;
+}
+
+void AppDelegate::applyAppIcon() {
+  if (!iconDesktop_) return;
+  appIconApply(appIconLoad(environment_.defaults.get()), appIconImages(), bundle_, true, *iconDesktop_);
+}
+
+plinket_config_t AppDelegate::loadExplicitConfig() { return commands_->loadSavedConfig(); }
+
+void AppDelegate::appearanceChanged(bool dark) {
+  if (plinket_ != nullptr) plinket_app_set_color_scheme(plinket_, dark ? 1 : 0);
+  for (const auto& view : allTerminalViews()) view->updateColorScheme();
+}
+
+std::vector<std::shared_ptr<DelegateTerminal>> AppDelegate::allTerminalViews() const {
+  std::vector<std::shared_ptr<DelegateTerminal>> views;
+  for (const auto& window : terminalWindows_) {
+    for (auto& view : window->terminalViews()) views.push_back(std::move(view));
+  }
+  return views;
+}
+
+void AppDelegate::updateFocusEverywhere() {
+  for (const auto& view : allTerminalViews()) view->updateFocus();
+}
+
+void AppDelegate::applicationDidBecomeActive() {
+  createDefaultTerminalIfNeeded();
+  if (pendingWelcome_) {
+    pendingWelcome_ = false;
+    showWelcome();
+  }
+  presentDeferredUpdate();
+  if (plinket_ != nullptr) plinket_app_set_focus(plinket_, true);
+  updateFocusEverywhere();
+  commands_->refreshNotificationAuthorization();
+}
+
+void AppDelegate::applicationDidResignActive() {
+  if (plinket_ != nullptr) plinket_app_set_focus(plinket_, false);
+  updateFocusEverywhere();
+}
+
+void AppDelegate::keyboardChanged() {
+  if (plinket_ != nullptr) plinket_app_keyboard_changed(plinket_);
+}
+
+std::shared_ptr<DelegateWindow> AppDelegate::activeTerminalWindow() const {
+  auto listed = [&](const std::shared_ptr<AppWindow>& window) -> std::shared_ptr<DelegateWindow> {
+    auto terminal = std::dynamic_pointer_cast<DelegateWindow>(window);
+    if (!terminal) return nullptr;
+    const bool in = std::find(terminalWindows_.begin(), terminalWindows_.end(), terminal) != terminalWindows_.end();
+    return in ? terminal : nullptr;
+  };
+  if (auto w = listed(application_->keyWindow())) return w;
+  if (auto w = listed(application_->mainWindow())) return w;
+  if (auto w = listed(lastTerminalWindow_.lock())) return w;
+  for (auto it = terminalWindows_.rbegin(); it != terminalWindows_.rend(); ++it) {
+    if ((*it)->isVisible()) return *it;
+  }
+  return terminalWindows_.empty() ? nullptr : terminalWindows_.back();
+}
+
+bool AppDelegate::applicationShouldHandleReopen() {
+  if (auto window = activeTerminalWindow()) {
+    window->makeKeyAndOrderFront();
+  } else {
+    newWindow();
+  }
+  return true;
+}
+
+AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate() {
+  const TerminalSession session = captureSession();
+  const auto views = allTerminalViews();
+  const bool running =
+      std::any_of(views.begin(), views.end(), [](const auto& view) { return view->needsCloseConfirmation(); });
+  const bool relaunching = hasUpdateService_ && commands_->isRelaunchingForUpdate();
+  const std::string title(relaunching ? kRelaunchTitle : kQuitTitle);
+  const bool asks = keptShared_->outputRestoration.mode == KeptOutputSetting::Mode::ask &&
+                    !application_->systemIsQuitting() && quitQuestion_.has_value();
+  if (!asks) {
+    if (running) {
+      const std::string detail =
+          relaunching ? fmt::format("{} Running terminal processes will end; {}", kProcessRuns, kRestoresAfterRelaunch)
+                      : std::string(kProcessRuns);
+      if (!quitConfirmation_(title, detail, relaunching ? "Install and Relaunch" : "Allow")) {
+        return TerminateReply::cancel;
+      }
+    }
+  } else {
+    std::string detail;
+    if (relaunching) {
+      if (running) detail = fmt::format("{} Running terminal processes will end; ", kProcessRuns);
+      detail += kRestoresAfterRelaunch;
+    } else {
+      detail = running ? kProcessRuns : kRestores;
+    }
+    const std::string action = relaunching ? "Install and Relaunch" : running ? "Allow" : "Quit";
+    const auto [confirmed, checked] = (*quitQuestion_)(title, detail, action, keptOutput().restoresAtQuit());
+    if (!confirmed) return TerminateReply::cancel;
+    keptOutput().setRestoresAtQuit(checked);
+    if (environment_.defaults) {
+      environment_.defaults->set(KeptOutputController::kQuitChoiceKey, platform::DefaultsValue{checked});
+    }
+  }
+  // The kept output first: the saved session names the files.
+  keptOutput().saveAtQuit();
+  saveSession(session);
+  terminating_ = true;
+  return TerminateReply::now;
+}
+
+void AppDelegate::applicationWillTerminate() {
+  launchQueue().fail("Orvane is shutting down.");
+  commands_->stopAutomation();
+  commands_->removeRemoteDownloads();
+  environment_.removeScratchStores();
+  if (!terminating_) {
+    keptOutput().saveAtQuit();
+    saveSession(std::nullopt);
+  }
+  terminating_ = true;
+  sessionSaver().cancel();
+  commands_->finishOutputExports();
+  commands_->closeGoToPanel();
+  commands_->shutdownTerminals(allTerminalViews());
+  for (const auto& window : terminalWindows_) {
+    for (const auto& preview : window->previews()) preview->close();
+  }
+  if (plinket_ != nullptr) {
+    plinket_app_free(plinket_);
+    plinket_ = nullptr;
+  }
+  if (currentConfig_ != nullptr) {
+    plinket_config_free(currentConfig_);
+    currentConfig_ = nullptr;
+  }
+  if (explicitConfig_ != nullptr) {
+    plinket_config_free(explicitConfig_);
+    explicitConfig_ = nullptr;
+  }
+  // Nothing written at quit may wait for a writer that never runs again.
+  for (const auto& domain : {environment_.defaults, environment_.sessionDefaults, environment_.windowDefaults}) {
+    if (domain) domain->flush();
+  }
+}
+
+}  // namespace orvane

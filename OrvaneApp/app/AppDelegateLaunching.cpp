@@ -1,0 +1,294 @@
+// Launching terminals on request: the launch queue the delegate owns, and
+// the one operation every route ends in, which settles where the terminal
+// goes before anything is made, then makes it there or hands back the
+// terminal an alias names.
+#include <algorithm>
+
+#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/automation/TerminalReference.h"
+
+namespace orvane {
+
+namespace {
+
+using Position = PanePlacement::Position;
+
+TerminalLaunchFailure failure(int64_t code, std::string message) { return {code, std::move(message)}; }
+
+TerminalLaunchFailure unavailable(std::string message) {
+  return failure(ReplyCode::unavailable, std::move(message));
+}
+
+// The identifier as results give it: 32 lower-case hexadecimal digits.
+std::string launchedID(const DelegateTerminal& view) {
+  return TerminalID::normalized(view.terminalID()).value_or(view.terminalID());
+}
+
+}  // namespace
+
+// A launch that made nothing leaves the default terminal owed again when
+// no terminal window is open, so that the application never stays empty.
+TerminalLaunchFailure AppDelegate::failedToCreate(std::string message) {
+  pendingDefaultTerminal_ = terminalWindows_.empty();
+  return unavailable(std::move(message));
+}
+
+TerminalLaunchQueue& AppDelegate::launchQueue() {
+  if (!launchQueue_) {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    launchQueue_ = TerminalLaunchQueue::make(
+        [weak](const TerminalLaunchRequest& request) -> TerminalLaunchQueue::Result {
+          auto self = weak.lock();
+          if (!self) return std::unexpected(unavailable("Orvane is shutting down."));
+          return self->launchTerminalResult(request);
+        });
+  }
+  return *launchQueue_;
+}
+
+void AppDelegate::enqueueTerminalLaunch(TerminalLaunchRequest request,
+                                        TerminalLaunchQueue::Completion completion) {
+  launchQueue().enqueue(std::move(request), std::move(completion));
+}
+
+std::shared_ptr<DelegateTerminal> AppDelegate::terminalWithID(const Uuid& id) const {
+  for (const auto& view : allTerminalViews()) {
+    const auto own = TerminalID::uuid(view->terminalID());
+    if (own && *own == id) return view;
+  }
+  return nullptr;
+}
+
+std::expected<std::shared_ptr<DelegatePane>, TerminalLaunchFailure> AppDelegate::launchAnchor(
+    std::string_view reference) const {
+  auto record = TerminalReference::resolve(reference, queryRecords());
+  if (!record) return std::unexpected(record.error().queryFailure());
+  if (auto terminal = terminalWithID(record->id)) return std::shared_ptr<DelegatePane>(terminal);
+  for (const auto& window : terminalWindows_) {
+    for (const auto& preview : window->previews()) {
+      const auto facts = preview->facts();
+      if (facts && facts->id == record->id) return preview;
+    }
+  }
+  return std::unexpected(failure(ReplyCode::noMatch, "No live pane matches " + std::string(reference) + "."));
+}
+
+std::expected<AppDelegate::PlacedPane, TerminalLaunchFailure> AppDelegate::resolvePlacement(
+    Position position, const std::shared_ptr<DelegatePane>& anchor,
+    const TerminalLaunchFailure& missing) const {
+  auto canvas = anchor ? anchor->canvas() : nullptr;
+  if (!canvas || !canvas->columnIndexContaining(*anchor)) return std::unexpected(missing);
+  if (!PanePlacement::stacks(position)) return PlacedPane{canvas, anchor, position};
+  if (!canvas->canSplit(*anchor)) return std::unexpected(unavailable("That column is full."));
+  return PlacedPane{canvas, anchor, position};
+}
+
+TerminalLaunchQueue::Result AppDelegate::launchTerminalResult(const TerminalLaunchRequest& original,
+                                                              int maximumPanes) {
+  if (!launchQueue().isReady() || terminating_ || plinket_ == nullptr)
+    return std::unexpected(unavailable("Orvane is not ready to create terminals."));
+  auto validated = original.validated();
+  if (!validated) return std::unexpected(validated.error());
+  const TerminalLaunchRequest& request = *validated;
+
+  std::shared_ptr<DelegateTerminal> source = request.source ? terminalWithID(*request.source) : nullptr;
+
+  std::optional<WorkspaceMatch> named;
+  if (request.workspace) {
+    auto match = matchWorkspace(*request.workspace);
+    if (!match) return std::unexpected(match.error());
+    if (*match && (*match)->window->hasWorkspaceHost()) named = **match;
+  }
+
+  if (request.alias) {
+    if (auto existing = aliasedTerminal(*request.alias)) {
+      if (request.ifExisting != "focus")
+        return std::unexpected(
+            failure(ReplyCode::ambiguous, "@" + *request.alias +
+                                              " is already in use. Use --reuse to return that "
+                                              "terminal."));
+      auto window = terminalWindow(existing->window().get());
+      if (!window || !window->hasWorkspaceHost())
+        return std::unexpected(unavailable("The terminal with @" + *request.alias + " is unavailable."));
+      pendingDefaultTerminal_ = false;
+      pendingWelcome_ = false;
+      if (!source || request.focus) focusLaunchedTerminal(*existing, *window);
+      return TerminalLaunchResult{1, launchedID(*existing), false};
+    }
+    if (commands_->aliasedPreview(*request.alias))
+      return std::unexpected(
+          failure(ReplyCode::ambiguous, "@" + *request.alias + " is a preview. Aliases are unique."));
+  }
+
+  // Where the terminal goes: beside a pane of a canvas, or in a new
+  // workspace of a window, or in a new window.
+  std::optional<PlacedPane> beside;
+  std::shared_ptr<DelegateWindow> workspaceWindow;
+  auto afterFocused = [](const std::shared_ptr<DelegateCanvas>& canvas) {
+    return PlacedPane{canvas, canvas->focusedPane(), Position::right};
+  };
+  if (request.place) {
+    std::shared_ptr<DelegatePane> anchor;
+    const auto& reference = request.place->reference;
+    if (reference && *reference == TerminalLaunchRequest::here) {
+      if (!source)
+        return std::unexpected(failure(ReplyCode::noMatch, "No terminal runs the command, for '.' to name."));
+      anchor = source;
+    } else if (reference) {
+      auto found = launchAnchor(*reference);
+      if (!found) return std::unexpected(found.error());
+      anchor = *found;
+    } else if (source) {
+      anchor = source;
+    } else if (auto window = activeTerminalWindow(); window && window->activeCanvas()) {
+      anchor = window->activeCanvas()->focusedPane();
+    }
+    if (!anchor)
+      return std::unexpected(failure(
+          ReplyCode::noMatch, "No pane to place the terminal " +
+                                  std::string(PanePlacement::rawValue(request.place->position)) + " of."));
+    auto placed = resolvePlacement(
+        request.place->position, anchor,
+        failure(ReplyCode::noMatch, "No live pane matches " + reference.value_or("the pane") + "."));
+    if (!placed) return std::unexpected(placed.error());
+    beside = *placed;
+  } else if (named) {
+    const auto canvas = named->workspace.canvas;
+    if (!canvas) return std::unexpected(unavailable("No active workspace."));
+    if (source && source->canvas() == canvas && canvas->columnIndexContaining(*source))
+      beside = PlacedPane{canvas, source, Position::right};
+    else
+      beside = afterFocused(canvas);
+  } else if (request.workspace || request.newWorkspace) {
+    auto window = source ? terminalWindow(source->window().get()) : activeTerminalWindow();
+    if (window && window->hasWorkspaceHost()) workspaceWindow = window;
+  } else if (auto canvas = source ? source->canvas() : nullptr;
+             canvas && canvas->columnIndexContaining(*source)) {
+    beside = PlacedPane{canvas, source, Position::right};
+  } else if (auto window = activeTerminalWindow(); window && window->activeCanvas()) {
+    beside = afterFocused(window->activeCanvas());
+  }
+
+  if (beside) {
+    const auto terminals = static_cast<int>(beside->canvas->terminals().size());
+    if (terminals >= std::min(maximumPanes, static_cast<int>(TerminalSession::maximumPanes)) ||
+        beside->canvas->isFull())
+      return std::unexpected(unavailable("Workspace is full."));
+  }
+  pendingDefaultTerminal_ = false;
+  pendingWelcome_ = false;
+
+  const auto command = request.surfaceCommand();
+  std::shared_ptr<DelegateTerminal> view;
+  std::shared_ptr<DelegateWindow> window;
+  bool madeWindow = false;
+  int64_t previousWorkspace = 0;
+  if (beside) {
+    window = beside->canvas->hostWindow();
+    if (!window) window = beside->anchor ? terminalWindow(beside->anchor->window().get()) : nullptr;
+    if (!window) return std::unexpected(unavailable("No active workspace."));
+    DelegatePane* near = beside->anchor ? beside->anchor.get() : source.get();
+    const double zoom = inheritedZoom(near, beside->canvas.get());
+    std::optional<std::string> directory = request.directory;
+    if (!directory && near != nullptr) directory = directoryNear(*near, *beside->canvas);
+    view = makeTerminalView(window->contentBounds(), directory.value_or(commands_->startingDirectory()), zoom,
+                            command, request.launcherCompletionID);
+    if (!view) return std::unexpected(unavailable("Could not create terminal surface."));
+    const platform::Size size = newTerminalSize(near, zoom, beside->canvas.get(), std::nullopt);
+    if (!beside->anchor) {
+      beside->canvas->appendColumn(view, size.width);
+    } else if (PanePlacement::stacks(beside->position)) {
+      double share = 0.5;
+      if (request.place && request.place->size &&
+          request.place->size->unit == PanePlacement::Size::Unit::percent)
+        share = request.place->size->percent / 100;
+      beside->canvas->split(view, *beside->anchor, beside->position == Position::above, share, false);
+    } else {
+      double width = size.width;
+      if (request.place && request.place->size &&
+          request.place->size->unit == PanePlacement::Size::Unit::characters)
+        width = newColumnWidth(static_cast<int>(request.place->size->characters), zoom, beside->canvas.get());
+      // The focus is the caller's to keep or give; it is settled below.
+      beside->canvas->addColumn(view, *beside->anchor, beside->position == Position::right, width, false);
+    }
+  } else if (workspaceWindow) {
+    window = workspaceWindow;
+    if (const auto spaces = window->workspaces()) {
+      for (size_t i = 0; i < spaces->size(); ++i)
+        if ((*spaces)[i].selected) previousWorkspace = static_cast<int64_t>(i);
+    }
+    addWorkspace(*window, request.directory, command, request.launcherCompletionID, std::nullopt, true);
+    if (request.workspace) window->setSelectedTitle(request.workspace);
+    std::shared_ptr<DelegateCanvas> canvas;
+    if (const auto spaces = window->workspaces()) {
+      for (const auto& space : *spaces)
+        if (space.selected) canvas = space.canvas;
+    }
+    const auto terminals = canvas ? canvas->terminals() : std::vector<std::shared_ptr<DelegateTerminal>>{};
+    if (terminals.empty()) return std::unexpected(failedToCreate("Could not create workspace."));
+    view = terminals.front();
+  } else {
+    window = createTerminal(nullptr, request.directory, command, request.launcherCompletionID, std::nullopt,
+                            false, true);
+    const auto terminals =
+        window ? window->terminalViews() : std::vector<std::shared_ptr<DelegateTerminal>>{};
+    if (terminals.empty()) return std::unexpected(failedToCreate("Could not create terminal window."));
+    madeWindow = true;
+    view = terminals.front();
+    if (request.workspace) window->setSelectedTitle(request.workspace);
+  }
+
+  if (view->surface() == nullptr) {
+    // Undo the creation so that no dead pane stays behind.
+    pendingDefaultTerminal_ = terminalWindows_.size() == (madeWindow ? 1u : 0u);
+    view->onSurfaceFailure = nullptr;
+    if (madeWindow) {
+      window->close();
+    } else if (workspaceWindow) {
+      for (const auto& workspace : window->workspaceList()) {
+        if (workspace && workspace->canvas == view->canvas()) {
+          window->removeWorkspace(workspace);
+          break;
+        }
+      }
+      window->selectWorkspace(previousWorkspace);
+    } else {
+      window->removePane(*view);
+    }
+    return std::unexpected(unavailable("Could not create terminal surface."));
+  }
+  if (request.alias) view->setAlias(request.alias);
+  if (!source || request.focus || madeWindow) {
+    focusLaunchedTerminal(*view, *window);
+  } else {
+    if (workspaceWindow) window->selectWorkspace(previousWorkspace);
+    revealLaunchedTerminal(*view, *window);
+  }
+  return TerminalLaunchResult{1, launchedID(*view), true};
+}
+
+void AppDelegate::focusLaunchedTerminal(DelegateTerminal& view, DelegateWindow& window) {
+  window.makeKeyAndOrderFront();
+  window.makeFirstResponder(view);
+  // Selecting the pane shows its workspace too.
+  if (auto canvas = view.canvas()) canvas->select(view);
+  window.refreshWorkspaces(true);
+  application_->activateIgnoringOtherApps();
+  updateOcclusion(window);
+  scheduleSessionSave();
+}
+
+// The caller keeps the focus; the terminal only comes into view when its
+// workspace is the one shown.
+void AppDelegate::revealLaunchedTerminal(DelegateTerminal& view, DelegateWindow& window) {
+  const auto canvas = view.canvas();
+  if (canvas && canvas == window.activeCanvas()) {
+    canvas->layoutNow();
+    canvas->revealKeepingFocus(view);
+  }
+  window.refreshWorkspaces(true);
+  updateOcclusion(window);
+  scheduleSessionSave();
+}
+
+}  // namespace orvane

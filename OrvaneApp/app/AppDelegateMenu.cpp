@@ -1,0 +1,249 @@
+// The delegate's side of the main menu: building it, keeping its keys in
+// step with the shortcut table, the enabling rules of the items whose
+// actions reach the delegate, and running a command named by a chord or the
+// command palette. Menu items carry no target: a command that is not the
+// delegate's own travels the responder chain through the application.
+#include <array>
+#include <utility>
+
+#include "OrvaneApp/app/AppDelegate.h"
+
+namespace orvane {
+
+namespace {
+
+// The shortcut model before the settings code joins it: no assignable
+// commands, so no item gets keys from a table.
+class NoShortcuts final : public MenuShortcuts {
+ public:
+  std::optional<std::string> actionForSelector(std::string_view) const override { return std::nullopt; }
+  std::string title(std::string_view action) const override { return std::string(action); }
+  std::string selector(std::string_view action) const override { return std::string(action) + ":"; }
+  std::vector<MenuChord> bindings(std::string_view) const override { return {}; }
+  std::optional<int> launcherIndex(std::string_view) const override { return std::nullopt; }
+  std::optional<std::string> actionForChord(const MenuChord&) const override { return std::nullopt; }
+};
+
+const MenuShortcuts& orNone(const std::shared_ptr<MenuShortcuts>& shortcuts) {
+  static const NoShortcuts none;
+  if (shortcuts) return *shortcuts;
+  return none;
+}
+
+void previousPane(AppDelegate& d) { d.focusPane(PLINKET_GOTO_SPLIT_PREVIOUS); }
+void nextPane(AppDelegate& d) { d.focusPane(PLINKET_GOTO_SPLIT_NEXT); }
+void focusUp(AppDelegate& d) { d.focusPane(PLINKET_GOTO_SPLIT_UP); }
+void focusLeft(AppDelegate& d) { d.focusPane(PLINKET_GOTO_SPLIT_LEFT); }
+void focusDown(AppDelegate& d) { d.focusPane(PLINKET_GOTO_SPLIT_DOWN); }
+void focusRight(AppDelegate& d) { d.focusPane(PLINKET_GOTO_SPLIT_RIGHT); }
+
+// New Column Left and Right act beside the active window's focused pane.
+void newColumn(AppDelegate& d, bool right) {
+  auto window = d.activeTerminalWindow();
+  if (auto pane = window ? window->focusedPane() : nullptr) d.addCanvasTerminal(*pane, right);
+}
+
+// The divider beside the focused terminal moves up or down.
+void resizeSplit(AppDelegate& d, double delta) {
+  auto window = d.activeTerminalWindow();
+  auto pane = window ? window->focusedPane() : nullptr;
+  DelegateTerminal* terminal = pane ? pane->asTerminal() : nullptr;
+  auto canvas = terminal ? terminal->canvas() : nullptr;
+  if (!canvas) return;
+  canvas->resize(*terminal, false, delta);
+  d.updateOcclusion(*window);
+}
+
+void fitFocused(AppDelegate& d) {
+  auto window = d.activeTerminalWindow();
+  if (auto canvas = window ? window->activeCanvas() : nullptr) canvas->fitFocused();
+}
+
+// The delegate's own action methods, by selector.
+struct Command {
+  std::string_view selector;
+  void (*run)(AppDelegate&);
+};
+constexpr std::array kCommands = {
+    Command{"previousPane:", previousPane},
+    Command{"nextPane:", nextPane},
+    Command{"focusTerminalUp:", focusUp},
+    Command{"focusTerminalLeft:", focusLeft},
+    Command{"focusTerminalDown:", focusDown},
+    Command{"focusTerminalRight:", focusRight},
+    Command{"narrowColumn:", [](AppDelegate& d) { d.narrowColumn(); }},
+    Command{"widenColumn:", [](AppDelegate& d) { d.widenColumn(); }},
+    Command{"equalizePanes:", [](AppDelegate& d) { d.equalizePanes(); }},
+    Command{"splitDown:", [](AppDelegate& d) { d.splitDown(); }},
+    Command{"closeFocusedTerminal:", [](AppDelegate& d) { d.closeFocusedTerminal(); }},
+    Command{"renameTerminal:", [](AppDelegate& d) { d.renameTerminal(); }},
+    Command{"resetTerminalTitle:", [](AppDelegate& d) { d.resetTerminalTitle(); }},
+    Command{"setTerminalAlias:", [](AppDelegate& d) { d.setTerminalAlias(); }},
+    Command{"toggleSecureInput:", [](AppDelegate& d) { d.toggleSecureInput(); }},
+    Command{"newWindow:", [](AppDelegate& d) { d.newWindow(); }},
+    Command{"closeTerminalWindow:", [](AppDelegate& d) { d.closeTerminalWindow(); }},
+    Command{"nameWindow:", [](AppDelegate& d) { d.nameWindow(); }},
+    Command{"toggleWindowFullScreen:", [](AppDelegate& d) { d.toggleWindowFullScreen(); }},
+    Command{"newWorkspace:", [](AppDelegate& d) { d.newWorkspace(); }},
+    Command{"closeCurrentWorkspace:", [](AppDelegate& d) { d.closeCurrentWorkspace(); }},
+    Command{"renameWorkspace:", [](AppDelegate& d) { d.renameWorkspace(); }},
+    Command{"collapseAllWorkspaces:", [](AppDelegate& d) { d.collapseAllWorkspaces(); }},
+    Command{"expandAllWorkspaces:", [](AppDelegate& d) { d.expandAllWorkspaces(); }},
+    Command{"previousWorkspace:", [](AppDelegate& d) { d.previousWorkspace(); }},
+    Command{"nextWorkspace:", [](AppDelegate& d) { d.nextWorkspace(); }},
+    Command{"addCanvasLeft:", [](AppDelegate& d) { newColumn(d, false); }},
+    Command{"addCanvasRight:", [](AppDelegate& d) { newColumn(d, true); }},
+    Command{"newPreview:", [](AppDelegate& d) { d.promptForPreview(false); }},
+    Command{"newPreviewBelow:", [](AppDelegate& d) { d.promptForPreview(true); }},
+    Command{"reloadPreview:", [](AppDelegate& d) { d.reloadPreview(); }},
+    Command{"undoClose:", [](AppDelegate& d) { d.undoClose(); }},
+    Command{"findInTerminal:", [](AppDelegate& d) { d.findInTerminal(); }},
+    Command{"findNext:", [](AppDelegate& d) { d.findNext(); }},
+    Command{"findPrevious:", [](AppDelegate& d) { d.findPrevious(); }},
+    Command{"useSelectionForFind:", [](AppDelegate& d) { d.useSelectionForFind(); }},
+    Command{"findInAllTerminals:", [](AppDelegate& d) { d.findInAllTerminals(); }},
+    Command{"showGoTo:", [](AppDelegate& d) { d.showGoTo(false); }},
+    Command{"showCommandPalette:", [](AppDelegate& d) { d.showGoTo(true); }},
+    Command{"resizeSplitUp:", [](AppDelegate& d) { resizeSplit(d, -10); }},
+    Command{"resizeSplitDown:", [](AppDelegate& d) { resizeSplit(d, 10); }},
+    Command{"canvasFit:", fitFocused},
+    Command{"toggleFullScreen:", [](AppDelegate& d) { d.toggleWindowFullScreen(); }},
+    Command{"showSettings:", [](AppDelegate& d) { d.showSettings(); }},
+    Command{"showAbout:", [](AppDelegate& d) { d.showAbout(); }},
+    Command{"showAgentSetup:", [](AppDelegate& d) { d.showAgentSetup(); }},
+    Command{"checkForUpdates:", [](AppDelegate& d) { d.checkForUpdates(); }},
+    Command{"showOrvaneHelp:", [](AppDelegate& d) { d.showOrvaneHelp(); }},
+    Command{"showChangelog:", [](AppDelegate& d) { d.showChangelog(); }},
+    Command{"showWelcome:", [](AppDelegate& d) { d.showWelcome(); }},
+    Command{"sendFeedback:", [](AppDelegate& d) { d.sendFeedback(); }},
+};
+
+// Prompt navigation belongs to the focused terminal, not to the delegate.
+bool targetsTerminal(std::string_view selector) {
+  return selector == "previousPrompt:" || selector == "nextPrompt:" || selector == "scrollToBottom:" ||
+         selector == "showTerminalInspector:";
+}
+
+}  // namespace
+
+void AppDelegate::makeMenu() {
+  mainMenu_ = mainMenuBuild(orNone(shortcuts_));
+  updateShortcutMenus();
+}
+
+void AppDelegate::updateShortcutMenus() {
+  if (mainMenu_.empty()) return;
+  mainMenuApplyShortcuts(mainMenu_, orNone(shortcuts_), [this](int slot) { return launcherTitle(slot); });
+  commands_->installMainMenu(mainMenu_);
+}
+
+bool AppDelegate::perform(std::string_view selector) {
+  if (performCanvasCommand(selector)) return true;
+  if (commands_->performMenuItem(selector)) return true;
+  if (const std::optional<int> slot = launcherSlot(selector)) {
+    launchSlot(*slot);
+    return true;
+  }
+  for (const Command& command : kCommands) {
+    if (command.selector == selector) {
+      command.run(*this);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool AppDelegate::performShortcut(const MenuChord& chord) {
+  std::optional<std::string> action = orNone(shortcuts_).actionForChord(chord);
+  if (!action) return false;
+  performAction(*action);
+  return true;
+}
+
+bool AppDelegate::performAction(std::string_view action) {
+  const MenuShortcuts& shortcuts = orNone(shortcuts_);
+  MenuItem item;
+  item.title = shortcuts.title(action);
+  item.selector = shortcuts.selector(action);
+  return performMenuItem(std::move(item));
+}
+
+bool AppDelegate::performMenuItem(MenuItem item) {
+  if (!validateMenuItem(item)) return false;
+  if (targetsTerminal(item.selector)) {
+    auto window = activeTerminalWindow();
+    auto pane = window ? window->focusedPane() : nullptr;
+    return application_->sendAction(item.selector, pane ? pane->asTerminal() : nullptr);
+  }
+  if (perform(item.selector)) return true;
+  return application_->sendAction(item.selector, nullptr);
+}
+
+bool AppDelegate::validateMenuItem(MenuItem& item) {
+  const std::string& s = item.selector;
+  auto key = application_->keyWindow();
+  auto w = std::dynamic_pointer_cast<DelegateWindow>(key);
+  auto pane = w ? w->focusedPane() : nullptr;
+  DelegateTerminal* terminal = pane ? pane->asTerminal() : nullptr;
+  const bool preview = pane && terminal == nullptr;
+  auto canvas = w ? w->activeCanvas() : nullptr;
+  const int panes = canvas ? canvas->paneCount() : 0;
+
+  std::string title = item.title;
+  bool checked = item.checked;
+  if (std::optional<bool> other = commands_->validateMenuItem(s, title, checked)) {
+    item.title = std::move(title);
+    item.checked = checked;
+    return item.enabled = *other;
+  }
+  if (std::optional<bool> rule = validateCanvasItem(item, canvas.get())) return item.enabled = *rule;
+  bool enabled = true;
+  if (s.empty()) {
+    enabled = true;
+  } else if (s == "findInTerminal:" || s == "findNext:" || s == "findPrevious:" || s == "useSelectionForFind:") {
+    enabled = preview || (terminal != nullptr && terminal->surface() != nullptr);
+  } else if (s == "undoClose:") {
+    item.title = undoCloseTitle();
+    enabled = canUndoClose();
+  } else if (s == "toggleWindowFullScreen:" || s == "toggleFullScreen:") {
+    enabled = w != nullptr || activeTerminalWindow() != nullptr;
+  } else if (s == "showTerminalInspector:") {
+    auto active = activeTerminalWindow();
+    auto focused = active ? active->focusedPane() : nullptr;
+    DelegateTerminal* t = focused ? focused->asTerminal() : nullptr;
+    enabled = t != nullptr && t->surface() != nullptr;
+  } else if (s == "toggleSecureInput:") {
+    enabled = terminal != nullptr;
+    item.checked = terminal != nullptr && terminal->manualSecureInput();
+  } else if (s == "closeFocusedTerminal:") {
+    enabled = key != nullptr;
+    item.title = preview ? "Close Preview" : terminal ? "Close Terminal" : "Close Pane";
+  } else if (s == "renameWorkspace:" || s == "closeCurrentWorkspace:" || s == "nameWindow:" ||
+             s == "closeTerminalWindow:") {
+    enabled = w != nullptr;
+  } else if (s == "resizeSplitUp:" || s == "resizeSplitDown:" || s == "equalizePanes:") {
+    enabled = canvas && panes > canvas->columnCount();
+  } else if (s == "narrowColumn:" || s == "widenColumn:" || s == "fitColumnToViewport:") {
+    enabled = canvas && canvas->focusedColumnIndex().has_value();
+  } else if (s == "reloadPreview:") {
+    enabled = preview;
+  } else if (s == "focusTerminalUp:" || s == "focusTerminalDown:" || s == "focusTerminalLeft:" ||
+             s == "focusTerminalRight:") {
+    enabled = panes > 1;
+  } else if (s == "previousPane:" || s == "nextPane:") {
+    // Cycling runs through every workspace of the window.
+    enabled = cycleWindowPanes_ ? (w && w->terminalViews().size() + w->previews().size() > 1) : panes > 1;
+  } else if (s == "addCanvasLeft:" || s == "addCanvasRight:" || s == "setTerminalAlias:") {
+    enabled = pane != nullptr;
+  } else if (const std::optional<int> slot = launcherSlot(s)) {
+    item.title = launcherTitle(*slot);
+    enabled = w != nullptr && launcherConfigured(*slot);
+  } else if (s == "renameTerminal:") {
+    enabled = canvas && terminal && canvas->focusedColumnIndex().has_value();
+  } else if (s == "canvasFit:") {
+    enabled = canvas != nullptr;
+  }
+  return item.enabled = enabled;
+}
+
+}  // namespace orvane

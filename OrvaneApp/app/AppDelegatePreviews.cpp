@@ -1,0 +1,125 @@
+// The delegate's side of preview panes outside the automation verbs:
+// finding them, recording their events, closing them, and the New
+// Preview, New Preview Below and Reload Preview commands.
+#include <utility>
+
+#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/app/DelegatePreviewView.h"
+#include "OrvaneApp/preview/PreviewView.h"
+#include "OrvaneApp/base/TerminalID.h"
+#include "OrvaneApp/preview/WebTarget.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr std::string_view kNewPreviewDetail =
+    "Show a page beside your terminals: a URL, a localhost address such as localhost:3000, or a file such as an "
+    "HTML page, a PDF or an image.";
+
+bool holdsCanvas(const DelegateWindow& window, const DelegateCanvas* canvas) {
+  for (const auto& workspace : window.workspaceList())
+    if (workspace && workspace->canvas.get() == canvas) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<DelegatePane>> AppDelegate::previews() const {
+  std::vector<std::shared_ptr<DelegatePane>> all;
+  for (const auto& window : terminalWindows_) {
+    for (auto& preview : window->previews()) all.push_back(std::move(preview));
+  }
+  return all;
+}
+
+std::shared_ptr<DelegatePane> AppDelegate::findAliasedPreview(std::string_view alias) const {
+  for (auto& preview : previews())
+    if (preview->alias() == alias) return preview;
+  return nullptr;
+}
+
+void AppDelegate::recordPreviewEvent(std::string_view type, DelegatePane& preview) {
+  if (type != "pane.focused") return commands_->recordAppPaneEvent(type, preview);
+  const auto facts = preview.facts();
+  if (!facts) return;
+  const std::string key = facts->key.hex();
+  if (lastFocusedPane_ == key) return;
+  lastFocusedPane_ = key;
+  const std::optional<std::any> actor = commands_->queryActor();
+  commands_->recordPaneEvent(type, preview, actor ? &*actor : nullptr);
+}
+
+void AppDelegate::closePreviewPane(DelegatePane& preview) {
+  auto canvas = preview.canvas();
+  if (!canvas) return;
+  auto window = canvas->hostWindow();
+  if (canvas->paneCount() <= 1 && window && window->hasWorkspaceHost()) {
+    for (const auto& workspace : window->workspaceList()) {
+      if (workspace && workspace->canvas == canvas) return closeWorkspace(workspace, *window, false, true);
+    }
+  }
+  commands_->goToSourceWillClose(&preview, nullptr);
+  recordPaneClose(preview);
+  canvas->removePreview(preview);
+  if (window) updateOcclusion(*window);
+  scheduleSessionSave();
+}
+
+void AppDelegate::promptForPreview(bool below) {
+  auto window = activeTerminalWindow();
+  auto canvas = window ? window->activeCanvas() : nullptr;
+  if (!canvas || canvas->isFull()) return application_->beep();
+  auto focused = window->focusedPane();
+  if (below && (!focused || !canvas->canSplit(*focused))) return application_->beep();
+  std::optional<std::string> folder;
+  if (focused) {
+    if (auto terminal = canvas->nearestTerminal(*focused)) folder = terminal->workingDirectory();
+  }
+  window->promptForText(
+      "New Preview", std::string(kNewPreviewDetail), "", "Open",
+      [weak = weak_from_this(), weakWindow = std::weak_ptr<DelegateWindow>(window),
+       weakCanvas = std::weak_ptr<DelegateCanvas>(canvas), weakFocused = std::weak_ptr<DelegatePane>(focused), below,
+       folder](std::optional<std::string> text) {
+        auto self = weak.lock();
+        auto w = weakWindow.lock();
+        auto c = weakCanvas.lock();
+        if (!self || !w || !c || !text || !holdsCanvas(*w, c.get())) return;
+        auto placed = self->placeTypedPreview(*text, below, *w, *c, weakFocused.lock(), folder);
+        if (!placed) self->application_->alert("Unable to open the page", placed.error().message, {"OK"});
+      });
+}
+
+std::expected<void, QueryFailure> AppDelegate::placeTypedPreview(const std::string& text, bool below,
+                                                                 DelegateWindow& window, DelegateCanvas& canvas,
+                                                                 const std::shared_ptr<DelegatePane>& focused,
+                                                                 const std::optional<std::string>& folder) {
+  auto url = WebTarget::resolve(text, folder);
+  if (!url) return std::unexpected(url.error());
+  if (canvas.isFull()) return std::unexpected(QueryFailure{ReplyCode::malformed, "Workspace is full."});
+  if (below && (!focused || !canvas.canSplit(*focused)))
+    return std::unexpected(QueryFailure{ReplyCode::malformed, "This column is full."});
+  TerminalSession::Preview saved;
+  saved.url = url->absoluteString();
+  auto preview = commands_->makePreview(saved, SessionUUID::random(), false);
+  if (!preview) return std::unexpected(QueryFailure{ReplyCode::unavailable, "The preview could not be made."});
+  const double zoom = inheritedZoom(focused.get(), &canvas);
+  preview->setZoomFactor(zoom);
+  if (below) {
+    canvas.stackPreview(preview, *focused, false, 0.5, true);
+  } else {
+    canvas.appendPreview(preview, newColumnWidth(static_cast<int>(newPreviewColumns_), zoom, &canvas),
+                         canvas.indexAfterFocusedColumn());
+    canvas.select(*preview);
+  }
+  updateOcclusion(window);
+  return {};
+}
+
+void AppDelegate::reloadPreview() {
+  auto window = activeTerminalWindow();
+  auto preview = window ? window->focusedPreview() : nullptr;
+  if (PreviewView* view = preview ? DelegatePreviewView::viewOf(*preview) : nullptr) view->reload();
+}
+
+}  // namespace orvane

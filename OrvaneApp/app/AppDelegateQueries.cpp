@@ -1,0 +1,204 @@
+// The entry point of the automation verbs about terminals: routes each
+// permitted query to its handler and turns the outcome into reply data or
+// a refusal with its reply code.
+#include <algorithm>
+#include <utility>
+
+#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/automation/TerminalCopyResult.h"
+#include "OrvaneApp/automation/TerminalForwardResult.h"
+#include "OrvaneApp/output/TerminalOutput.h"
+#include "OrvaneApp/automation/TerminalReference.h"
+#include "OrvaneApp/base/TerminalSnapshot.h"
+
+namespace orvane {
+
+namespace {
+
+using Verb = TerminalQuery::Verb;
+
+bool isPreviewOrSettingsVerb(Verb verb) {
+  switch (verb) {
+    case Verb::webOpen:
+    case Verb::webReload:
+    case Verb::webConsole:
+    case Verb::webEval:
+    case Verb::settingsExport:
+    case Verb::settingsKeys:
+    case Verb::settingsImport:
+    case Verb::themeList:
+    case Verb::themeImport:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+QueryFailure AppDelegate::outputUnavailable() {
+  return {ReplyCode::unavailable, std::string(terminalOutputErrorMessage(TerminalOutputError::unavailable))};
+}
+
+std::string AppDelegate::displayPrefix(const Uuid& id) {
+  return TerminalID::string(id).substr(0, TerminalID::displayPrefix);
+}
+
+std::expected<std::shared_ptr<DelegateTerminal>, QueryFailure> AppDelegate::liveTerminal(
+    const TerminalRecord& record) const {
+  for (const auto& window : terminalWindows_) {
+    for (const auto& view : window->terminalViews()) {
+      if (!view || TerminalID::uuid(view->terminalID()) != record.id) continue;
+      if (view->surface() == nullptr) break;
+      return view;
+    }
+  }
+  TerminalReference::Failure failure;
+  failure.kind = TerminalReference::Failure::Case::notFound;
+  failure.text = TerminalID::string(record.id);
+  return std::unexpected(failure.queryFailure());
+}
+
+std::expected<std::pair<TerminalRecord, std::shared_ptr<DelegateTerminal>>, QueryFailure>
+AppDelegate::queryTerminal(const TerminalQuery& query, const std::vector<TerminalRecord>& records) const {
+  auto record = TerminalReference::resolve(query.id.value_or(""), records);
+  if (!record) return std::unexpected(record.error().queryFailure());
+  // A preview reaches here only when no preview handler took the query.
+  if (record->kind == TerminalRecord::previewKind)
+    return std::unexpected(QueryFailure{
+        ReplyCode::cannotServe, displayPrefix(record->id) + " is a preview. Use this verb with a terminal."});
+  auto view = liveTerminal(*record);
+  if (!view) return std::unexpected(view.error());
+  return std::pair{std::move(*record), std::move(*view)};
+}
+
+void AppDelegate::performTerminalQuery(const TerminalQuery& query, const std::optional<std::string>& source,
+                                       QueryCompletion completion) {
+  // Queries from outside come through `answer`, which sends the settings
+  // verbs on with the permission check's flags before they get here.
+  if (performSettingsQuery(query, true, false, completion)) return;
+  if (commands_->performPreviewQuery(query, source, completion)) return;
+  switch (query.verb) {
+    case Verb::screenshot:
+      screenshot(query, std::move(completion));
+      return;
+    case Verb::upload:
+    case Verb::download:
+    case Verb::forward:
+      break;
+    default:
+      completion(performTerminalQuery(query, source));
+      return;
+  }
+  if (auto valid = query.validate(); !valid) return completion(std::unexpected(valid.error()));
+  auto found = queryTerminal(query, queryRecords());
+  if (!found) return completion(std::unexpected(found.error()));
+  auto& view = *found->second;
+  if (query.verb != Verb::forward) {
+    copy(query, view, [completion](std::expected<std::vector<std::string>, QueryFailure> copied) {
+      if (!copied) return completion(std::unexpected(copied.error()));
+      completion(encodedReply(TerminalCopyResult{1, std::move(*copied)}));
+    });
+    return;
+  }
+  // Validation guarantees that the target parses.
+  const auto target = ForwardTarget::parse(query.target.value_or(""));
+  if (!target)
+    return completion(
+        std::unexpected(QueryFailure{ReplyCode::malformed, "The forward target is not valid."}));
+  const std::string remote = target->description();
+  if (query.close) {
+    view.closeForward(*target, [completion, remote](std::expected<void, QueryFailure> closed) {
+      if (!closed) return completion(std::unexpected(closed.error()));
+      completion(encodedReply(TerminalForwardResult::closed(remote)));
+    });
+    return;
+  }
+  view.forward(*target, [completion, remote](std::expected<int64_t, QueryFailure> port) {
+    if (!port) return completion(std::unexpected(port.error()));
+    completion(encodedReply(TerminalForwardResult::opened(remote, *port)));
+  });
+}
+
+void AppDelegate::screenshot(const TerminalQuery& query, QueryCompletion completion) {
+  if (auto valid = query.validate(); !valid) return completion(std::unexpected(valid.error()));
+  auto found = queryTerminal(query, queryRecords());
+  if (!found) return completion(std::unexpected(found.error()));
+  found->second->screenshot(query.full, query.scale, std::move(completion));
+}
+
+QueryResult AppDelegate::performTerminalQuery(const TerminalQuery& query,
+                                              const std::optional<std::string>& source) {
+  if (auto valid = query.validate(); !valid) return std::unexpected(valid.error());
+  if (isPreviewOrSettingsVerb(query.verb))
+    return std::unexpected(QueryFailure{ReplyCode::unavailable, "Preview queries reply asynchronously."});
+  switch (query.verb) {
+    case Verb::whoami:
+    case Verb::events:
+    case Verb::layoutGet:
+    case Verb::layoutSchema:
+    case Verb::layoutSet:
+      return std::unexpected(QueryFailure{ReplyCode::unavailable, "Answered from what the caller holds."});
+    default:
+      break;
+  }
+  const auto records = queryRecords();
+  if (query.verb == Verb::list) return list(query, records);
+  auto found = queryTerminal(query, records);
+  if (!found) return std::unexpected(found.error());
+  auto& [record, viewHandle] = *found;
+  auto& view = *viewHandle;
+  switch (query.verb) {
+    case Verb::cat:
+    case Verb::tail: {
+      const auto text = view.readScreen(query.screen, query.ansi, query.verb == Verb::tail ? query.lines : 0);
+      if (!text) return std::unexpected(outputUnavailable());
+      return TerminalSnapshot::safe(*text, query.ansi);
+    }
+    case Verb::focus: {
+      for (const auto& window : terminalWindows_) {
+        const auto views = window->terminalViews();
+        if (std::find(views.begin(), views.end(), viewHandle) != views.end()) {
+          window->makeKeyAndOrderFront();
+          break;
+        }
+      }
+      if (auto canvas = view.canvas()) canvas->select(view);
+      const auto caller = source ? TerminalID::uuid(*source) : std::nullopt;
+      const bool fromOwnPane = caller && std::any_of(records.begin(), records.end(),
+                                                     [&](const auto& r) { return r.id == *caller; });
+      if (!fromOwnPane) application_->activateIgnoringOtherApps();
+      return std::string();
+    }
+    case Verb::alias: {
+      auto set = setAlias(query.alias, view);
+      if (!set) {
+        const auto& [error, alias] = set.error();
+        const int64_t code = error == AliasError::inUse ? ReplyCode::cannotServe : ReplyCode::malformed;
+        return std::unexpected(QueryFailure{code, aliasErrorDescription(error, alias)});
+      }
+      return std::string();
+    }
+    case Verb::insert: {
+      auto inserted = insert(query.text.value_or(""), view, record, query.run);
+      if (!inserted) return std::unexpected(inserted.error());
+      return std::string();
+    }
+    case Verb::context: {
+      if (!query.recent) return commandContext(query, view, record);
+      auto commands = recentCommands(*query.recent, view, record);
+      if (!commands) return std::unexpected(commands.error());
+      return encodedReply(*commands);
+    }
+    case Verb::sshSession: {
+      view.setSSHSession(query.pid.value_or(0), query.socket.value_or(""), query.shared,
+                         commands_->sshPath());
+      if (query.agentToken && query.host) commands_->setUpAgentChannel(view, *query.agentToken, *query.host);
+      return std::string();
+    }
+    default:
+      return std::unexpected(QueryFailure{ReplyCode::unavailable, "Answered from what the caller holds."});
+  }
+}
+
+}  // namespace orvane

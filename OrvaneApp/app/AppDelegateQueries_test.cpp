@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "OrvaneApp/app/AppDelegateTestFakes.h"
+
+namespace orvane {
+namespace {
+
+using namespace testing;
+using nlohmann::json;
+using Verb = TerminalQuery::Verb;
+
+TerminalQuery query(Verb verb, std::optional<std::string> id = std::nullopt) {
+  TerminalQuery q;
+  q.verb = verb;
+  q.id = std::move(id);
+  return q;
+}
+
+// Two windows: the first with two workspaces (terminals 1 and 2, then a
+// preview 3 and terminal 4), the second with terminal 5.
+struct Panes : SessionDesk {
+  std::shared_ptr<SessionWindow> first = window("first");
+  std::shared_ptr<SessionCanvas> one = first->addSpace(1, "Build");
+  std::shared_ptr<SessionTerminal> t1 = terminal(*one, 1);
+  std::shared_ptr<SessionTerminal> t2 = terminal(*one, 2);
+  std::shared_ptr<SessionCanvas> two = first->addSpace(2);
+  std::shared_ptr<SessionPreview> p3 = preview(*two, 3);
+  std::shared_ptr<SessionTerminal> t4 = terminal(*two, 4);
+  std::shared_ptr<SessionWindow> second = window("second");
+  std::shared_ptr<SessionCanvas> three = second->addSpace(3);
+  std::shared_ptr<SessionTerminal> t5 = terminal(*three, 5);
+
+  QueryResult sync(const TerminalQuery& q, std::optional<std::string> source = std::nullopt) {
+    return delegate->performTerminalQuery(q, source);
+  }
+  QueryResult async(const TerminalQuery& q) {
+    std::optional<QueryResult> result;
+    delegate->performTerminalQuery(q, std::nullopt, [&](QueryResult r) { result = std::move(r); });
+    EXPECT_TRUE(result.has_value());
+    return result.value_or(std::unexpected(QueryFailure{}));
+  }
+  json listed(const TerminalQuery& q) {
+    auto result = sync(q);
+    EXPECT_TRUE(result.has_value()) << (result ? "" : result.error().message);
+    return result ? json::parse(*result) : json();
+  }
+};
+
+TEST(AppDelegateRecords, RecordsFollowWindowsWorkspacesAndCanvasOrder) {
+  Panes d;
+  d.t2->surfaceHandle = nullptr;  // never shown: left out
+  const auto records = d.delegate->queryRecords();
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[0].id, paneUuid(1));
+  EXPECT_EQ(records[0].workspace, "Build");
+  EXPECT_EQ(records[0].workspaceId, paneUuid(5001));
+  EXPECT_EQ(records[1].kind, "preview");
+  EXPECT_EQ(records[1].url, "https://example.com/");
+  EXPECT_EQ(records[1].workingDirectory, std::nullopt);
+  EXPECT_EQ(records[1].workspace, "Workspace 2");
+  EXPECT_EQ(records[2].kind, "terminal");
+  EXPECT_EQ(records[2].workingDirectory, "/tmp");
+  EXPECT_EQ(records[3].window, 2);
+  // A terminal without a surface cannot be named either.
+  auto missing = d.sync(query(Verb::cat, paneUUID(2)));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().code, -1728);
+}
+
+TEST(AppDelegateRecords, OnlyTheKeyWindowsSelectedWorkspaceHasAFocusedPane) {
+  Panes d;
+  d.first->focused = d.t4;  // the selected workspace is the second
+  d.second->focused = d.t5;
+  d.app->key = d.first;
+  auto records = d.delegate->queryRecords();
+  std::vector<bool> focused;
+  for (const auto& r : records) focused.push_back(r.focused);
+  EXPECT_EQ(focused, (std::vector<bool>{false, false, false, true, false}));
+  d.first->selectWorkspace(0);
+  records = d.delegate->queryRecords();
+  EXPECT_FALSE(records[3].focused);
+  d.app->key = d.second;
+  records = d.delegate->queryRecords();
+  EXPECT_TRUE(records[4].focused);
+}
+
+TEST(AppDelegateRecords, WithheldPanesKeepTheirPlaceButNotWhatProgramsWrote) {
+  Panes d;
+  d.t1->shown.forwards = {{*ForwardTarget::parse("9000"), 4002},
+                          {*ForwardTarget::parse("80"), 4000},
+                          {*ForwardTarget::parse("db:5432"), 4001}};
+  d.t1->shown.sharedConnection = true;
+  d.t1->shown.agentChannel = "open";
+  d.t1->aliasValue = "api";
+  auto records = d.delegate->queryRecords();
+  ASSERT_EQ(records[0].forwards.size(), 3u);
+  EXPECT_EQ(records[0].forwards[0].localPort, 4000);
+  EXPECT_EQ(records[0].forwards[1].localPort, 4001);
+  EXPECT_EQ(records[0].forwards[2].url, "http://localhost:4002/");
+  EXPECT_EQ(records[0].forwards[2].sharedConnection, true);
+
+  d.delegate->setQueryReadable(std::set<Uuid>{d.t2->shown.key});
+  records = d.delegate->queryRecords();
+  EXPECT_TRUE(records[0].withheld);
+  EXPECT_EQ(records[0].title, "");
+  EXPECT_EQ(records[0].workingDirectory, std::nullopt);
+  EXPECT_TRUE(records[0].forwards.empty());
+  EXPECT_EQ(records[0].alias, "api");
+  EXPECT_EQ(records[0].agentChannel, "open");
+  EXPECT_FALSE(records[1].withheld);
+  EXPECT_EQ(records[2].url, std::nullopt);
+}
+
+TEST(AppDelegateRecords, WorkspaceRecordsCountFromOne) {
+  Panes d;
+  d.second->userName = "Deploy";
+  d.one->remembered = d.t2;
+  d.one->columns = 2;
+  const auto records = d.delegate->workspaceRecords();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].index, 1);
+  EXPECT_EQ(records[0].title, "Build");
+  EXPECT_EQ(records[0].columns, 2);
+  EXPECT_EQ(records[0].panes, 2);
+  EXPECT_EQ(records[0].focusedPane, paneUuid(2));
+  EXPECT_FALSE(records[0].selected);
+  EXPECT_EQ(records[1].index, 2);
+  EXPECT_TRUE(records[1].selected);
+  EXPECT_EQ(records[2].window, 2);
+  EXPECT_EQ(records[2].index, 1);
+  EXPECT_EQ(records[2].windowName, "Deploy");
+}
+
+TEST(AppDelegateRecords, ListFilters) {
+  Panes d;
+  d.t4->aliasValue = "web";
+  auto q = query(Verb::list);
+  q.kind = "web";
+  auto listed = d.listed(q);
+  EXPECT_EQ(listed["version"], 3);
+  ASSERT_EQ(listed["terminals"].size(), 1u);
+  EXPECT_EQ(listed["terminals"][0]["kind"], "preview");
+
+  q = query(Verb::list);
+  q.workspace = "Build";
+  EXPECT_EQ(d.listed(q)["terminals"].size(), 2u);
+  q.workspace = "Nothing";
+  listed = d.listed(q);
+  EXPECT_EQ(listed["version"], 3);
+  EXPECT_TRUE(listed["terminals"].empty());
+  q.workspaces = true;
+  listed = d.listed(q);
+  EXPECT_EQ(listed["version"], 1);
+  EXPECT_TRUE(listed["workspaces"].empty());
+  q.workspace.reset();
+  EXPECT_EQ(d.listed(q)["workspaces"].size(), 3u);
+
+  q = query(Verb::list);
+  q.alias = "web";
+  EXPECT_EQ(d.listed(q)["terminals"][0]["alias"], "web");
+  q = query(Verb::list, "@web");
+  EXPECT_EQ(d.listed(q)["terminals"][0]["id"], TerminalID::string(paneUuid(4)));
+
+  // Two untitled workspaces named by a display name: not a title.
+  q = query(Verb::list);
+  q.workspace = "Workspace 2";
+  auto refused = d.sync(q);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, -1728);
+}
+
+TEST(AppDelegateRecords, MatchingWorkspacesByTitleAndPrefix) {
+  Panes d;
+  (*d.second->spaces)[0].title = "Build";
+  auto match = d.delegate->matchWorkspace("Build");
+  ASSERT_FALSE(match);
+  EXPECT_EQ(match.error().code, -10002);
+  auto resolved = d.delegate->resolveWorkspace(TerminalID::string(paneUuid(5002)).substr(0, 32));
+  ASSERT_TRUE(resolved) << resolved.error().message;
+  EXPECT_EQ(resolved->window, d.first);
+  auto none = d.delegate->resolveWorkspace("ffffffff");
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error().code, -1728);
+}
+
+TEST(AppDelegateQueries, CatAndTailReadThroughTheOutputFilter) {
+  Panes d;
+  d.t1->screen = std::string("one\x1b[31mred\x1b[0m\n");
+  auto q = query(Verb::cat, paneUUID(1));
+  auto plain = d.sync(q);
+  ASSERT_TRUE(plain) << plain.error().message;
+  EXPECT_EQ(plain->find('\x1b'), std::string::npos);
+  EXPECT_TRUE(d.log.has("read 00 0"));
+  q.verb = Verb::tail;
+  q.lines = 5;
+  q.ansi = true;
+  q.screen = true;
+  auto styled = d.sync(q);
+  ASSERT_TRUE(styled);
+  EXPECT_NE(styled->find("\x1b[31m"), std::string::npos);
+  EXPECT_TRUE(d.log.has("read 11 5"));
+
+  d.t1->screen.reset();
+  auto failed = d.sync(q);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), (QueryFailure{-10003, "The requested terminal output is no longer available."}));
+}
+
+TEST(AppDelegateQueries, FocusActivatesOnlyForCallersOutsideThePanes) {
+  struct Activating : FakeApplication {
+    int activations = 0;
+    void activateIgnoringOtherApps() override { ++activations; }
+  };
+  Panes d;
+  auto app = std::make_shared<Activating>();
+  d.delegate = AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), app, d.commands, d.store});
+  d.delegate->terminalWindows() = {d.first, d.second};
+  ASSERT_TRUE(d.sync(query(Verb::focus, paneUUID(5))));
+  EXPECT_TRUE(d.log.has("second front"));
+  EXPECT_EQ(d.three->selected, d.t5.get());
+  EXPECT_EQ(app->activations, 1);
+  ASSERT_TRUE(d.sync(query(Verb::focus, paneUUID(1)), paneUUID(5)));
+  EXPECT_EQ(app->activations, 1);
+}
+
+TEST(AppDelegateQueries, AliasErrorsCarryTheirCodes) {
+  Panes d;
+  d.t2->aliasValue = "db";
+  auto q = query(Verb::alias, paneUUID(1));
+  q.alias = "db";
+  auto taken = d.sync(q);
+  ASSERT_FALSE(taken);
+  EXPECT_EQ(taken.error(), (QueryFailure{-1708, "@db is already in use. Aliases are unique."}));
+  q.alias = "a/b";
+  auto invalid = d.sync(q);
+  ASSERT_FALSE(invalid);
+  EXPECT_EQ(invalid.error().code, -1700);
+  EXPECT_EQ(invalid.error().message, AppDelegate::kAliasRule);
+  d.t1->aliasValue = "old";
+  q.alias.reset();
+  ASSERT_TRUE(d.sync(q));
+  EXPECT_EQ(d.t1->aliasValue, std::nullopt);
+}
+
+TEST(AppDelegateQueries, VerbsAnsweredElsewhere) {
+  Panes d;
+  auto web = d.sync(query(Verb::webReload, paneUUID(3)));
+  ASSERT_FALSE(web);
+  EXPECT_EQ(web.error(), (QueryFailure{-10003, "Preview queries reply asynchronously."}));
+  auto who = d.sync(query(Verb::whoami));
+  ASSERT_FALSE(who);
+  EXPECT_EQ(who.error(), (QueryFailure{-10003, "Answered from what the caller holds."}));
+  // With no preview handler joined, a terminal verb aimed at a preview is
+  // refused rather than sent anywhere.
+  auto insert = query(Verb::insert, paneUUID(3));
+  insert.text = "ls";
+  auto refused = d.sync(insert);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, -1708);
+}
+
+TEST(AppDelegateQueries, ForwardsReplyWithTheirLocalAddress) {
+  Panes d;
+  auto q = query(Verb::forward, paneUUID(1));
+  q.target = "3000";
+  auto opened = d.async(q);
+  ASSERT_TRUE(opened) << opened.error().message;
+  auto reply = json::parse(*opened);
+  EXPECT_EQ(reply["localPort"], 8080);
+  EXPECT_EQ(reply["url"], "http://localhost:8080/");
+  q.close = true;
+  auto closed = d.async(q);
+  ASSERT_TRUE(closed);
+  reply = json::parse(*closed);
+  EXPECT_FALSE(reply.contains("localPort") && !reply["localPort"].is_null());
+  EXPECT_TRUE(d.log.has("close forward " + reply["remote"].get<std::string>()));
+}
+
+TEST(AppDelegateQueries, SSHSessionsOpenAnAgentChannelOnlyWithTokenAndHost) {
+  Panes d;
+  auto q = query(Verb::sshSession, paneUUID(1));
+  q.socket = "/run/user/1/ssh.sock";
+  q.pid = 42;
+  auto result = d.sync(q);
+  ASSERT_TRUE(result) << result.error().message;
+  EXPECT_TRUE(d.log.has("ssh 42 /run/user/1/ssh.sock 0 /usr/bin/ssh"));
+  for (const auto& call : d.log.calls) EXPECT_NE(call.rfind("agent", 0), 0u) << call;
+  q.agentToken = std::string(32, 'a');
+  q.host = "build.example.com";
+  ASSERT_TRUE(d.sync(q));
+  EXPECT_TRUE(d.log.has("agent " + paneUUID(1) + " " + std::string(32, 'a') + " build.example.com"));
+}
+
+}  // namespace
+}  // namespace orvane

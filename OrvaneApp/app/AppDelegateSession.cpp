@@ -1,0 +1,213 @@
+// The delegate's side of the saved session: asking for saves, turning the
+// live windows into a TerminalSession and rebuilding windows, workspaces
+// and canvases from one at launch and for Undo Close.
+#include <algorithm>
+
+#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/base/WorkingDirectoryStore.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr double kSaveDelay = 0.2;
+
+std::vector<std::shared_ptr<DelegateTerminal>> terminalsOf(const DelegateCanvas& canvas) {
+  std::vector<std::shared_ptr<DelegateTerminal>> terminals;
+  for (const auto& pane : canvas.panes()) {
+    if (auto* terminal = pane ? pane->asTerminal() : nullptr)
+      terminals.push_back(terminal->sharedTerminal());
+  }
+  return terminals;
+}
+
+std::vector<std::shared_ptr<DelegatePane>> previewsOf(const DelegateCanvas& canvas) {
+  std::vector<std::shared_ptr<DelegatePane>> previews;
+  for (const auto& pane : canvas.panes()) {
+    if (pane && pane->asTerminal() == nullptr) previews.push_back(pane);
+  }
+  return previews;
+}
+
+}  // namespace
+
+SessionSaver& AppDelegate::sessionSaver() {
+  if (!sessionSaver_) {
+    std::weak_ptr<AppDelegate> weak = weak_from_this();
+    SessionSaver::Callbacks callbacks;
+    callbacks.isActive = [weak] {
+      auto self = weak.lock();
+      return self && !self->restoringSession_ && self->pendingRestoreDiscards_ == 0 &&
+             !self->preservingFailedSession_ && !self->terminating_;
+    };
+    callbacks.capture = [weak] {
+      auto self = weak.lock();
+      return self ? self->captureSession() : TerminalSession{};
+    };
+    callbacks.onSave = [weak](const TerminalSession&) {
+      if (auto self = weak.lock()) self->saveLastWindowPreferences();
+    };
+    sessionSaver_ = SessionSaver::make(std::make_shared<SessionStore>(environment_.sessionDefaults),
+                                       kSaveDelay, std::move(callbacks));
+  }
+  return *sessionSaver_;
+}
+
+void AppDelegate::scheduleSessionSave() { sessionSaver().schedule(); }
+
+void AppDelegate::saveSession(const std::optional<TerminalSession>& session) { sessionSaver().save(session); }
+
+TerminalSession AppDelegate::captureSession() const {
+  TerminalSession session;
+  for (const auto& window : terminalWindows_) session.groups.push_back(capturedGroup(*window));
+  const auto active = activeTerminalWindow();
+  const auto it = std::find(terminalWindows_.begin(), terminalWindows_.end(), active);
+  session.activeGroup = active && it != terminalWindows_.end() ? it - terminalWindows_.begin() : 0;
+  return session;
+}
+
+TerminalSession::Group AppDelegate::capturedGroup(const DelegateWindow& window) const {
+  TerminalSession::Group group;
+  const auto remembered = window.sessionFrame();
+  const auto frame = window.inFullScreen() && remembered ? *remembered : window.frame();
+  if (frame.isValid()) group.frame = frame;
+  if (const auto workspaces = window.workspaces()) {
+    for (size_t index = 0; index < workspaces->size(); ++index) {
+      group.workspaces.push_back(capturedWorkspace((*workspaces)[index]));
+      if ((*workspaces)[index].selected) group.selectedWorkspace = static_cast<int64_t>(index);
+    }
+  }
+  group.preferences = window.preferences();
+  group.name = window.windowName();
+  return group;
+}
+
+TerminalSession::Workspace AppDelegate::capturedWorkspace(const WorkspaceFacts& workspace) const {
+  TerminalSession::Workspace saved;
+  if (workspace.canvas) {
+    const auto& canvas = *workspace.canvas;
+    saved.canvas = canvas.savedCanvas().value_or(TerminalSession::Canvas{});
+    if (const auto focused = canvas.focusedPane()) {
+      if (const auto nearest = canvas.nearestTerminal(*focused)) {
+        const auto terminals = terminalsOf(canvas);
+        const auto it = std::find(terminals.begin(), terminals.end(), nearest);
+        if (it != terminals.end()) saved.focusedPane = it - terminals.begin();
+      }
+    }
+  }
+  saved.title = workspace.title;
+  saved.sidebarCollapsed = workspace.sidebarCollapsed;
+  saved.id = sessionUUID(workspace.id);
+  return saved;
+}
+
+bool AppDelegate::restoreSession(std::optional<TerminalSession> session, bool activate) {
+  if (!terminalWindows_.empty()) return false;
+  if (!session) session = sessionSaver().load();
+  if (!session || !session->isValid()) return false;
+  const TerminalSession unique = session->withUniqueTerminalIDs().withUniqueAliases();
+  if (unique.groups.empty()) return false;
+  restoringSession_ = true;
+  Viewports viewports;
+  std::vector<std::shared_ptr<DelegateWindow>> windows;
+  for (const auto& group : unique.groups) {
+    if (auto window = restoreGroup(group, activate, viewports)) windows.push_back(std::move(window));
+  }
+  if (unique.activeGroup >= 0 && static_cast<size_t>(unique.activeGroup) < windows.size()) {
+    const auto& window = windows[static_cast<size_t>(unique.activeGroup)];
+    if (activate) window->makeKeyAndOrderFront();
+    window->focusTerminal();
+    lastTerminalWindow_ = window;
+  }
+  applyViewports(viewports);
+  restoringSession_ = false;
+  scheduleWindowSync();
+  return !terminalWindows_.empty();
+}
+
+void AppDelegate::applyViewports(const Viewports& viewports) {
+  for (const auto& [canvas, x] : viewports) {
+    canvas->layoutNow();
+    canvas->pan(x);
+  }
+}
+
+std::shared_ptr<DelegateWindow> AppDelegate::restoreGroup(const TerminalSession::Group& group, bool activate,
+                                                          Viewports& viewports) {
+  std::shared_ptr<DelegateWindow> window;
+  for (const auto& workspace : group.workspaces) {
+    const std::string directory =
+        WorkingDirectoryStore::startingDirectory(workspace.canvas.startingDirectory());
+    const auto startingID = workspace.canvas.startingTerminalID();
+    const auto terminalID = startingID ? std::optional(startingID->lowercase()) : std::nullopt;
+    const bool withTerminal = workspace.canvas.paneCount() > 0;
+    if (!window) {
+      window = createTerminal(nullptr, directory, std::nullopt, std::nullopt, terminalID, activate, withTerminal);
+      if (!window) continue;
+      if (group.preferences) window->setPreferences(*group.preferences);
+      window->setWindowName(TerminalSession::normalizedTitle(group.name));
+      if (group.frame) {
+        window->setFrame(*group.frame);
+        if (!window->onScreen()) window->center();
+      }
+      window->setSessionFrame(window->frame());
+    } else if (!addWorkspace(*window, directory, std::nullopt, std::nullopt, terminalID, withTerminal)) {
+      continue;
+    }
+    restoreWorkspaceContents(workspace, *window, viewports);
+  }
+  if (!window) return nullptr;
+  window->selectWorkspace(group.selectedWorkspace);
+  if (activate)
+    window->makeKeyAndOrderFront();
+  else
+    window->orderFront();
+  return window;
+}
+
+void AppDelegate::restoreWorkspaceContents(const TerminalSession::Workspace& saved, DelegateWindow& window,
+                                           Viewports& viewports) {
+  const auto canvas = plinket_ != nullptr ? makeCanvas(window) : nullptr;
+  if (canvas) {
+    std::shared_ptr<DelegateTerminal> placeholder;
+    if (const auto old = window.activeCanvas()) {
+      const auto terminals = terminalsOf(*old);
+      if (!terminals.empty()) placeholder = terminals.front();
+    }
+    window.replaceSelected(canvas);
+    bool placeholderUsed = false;
+    const auto makePane = [&](const TerminalSession::Terminal& terminal) -> std::shared_ptr<DelegatePane> {
+      if (placeholder && !placeholderUsed) {
+        placeholderUsed = true;
+        return placeholder;
+      }
+      return makeTerminalView({}, WorkingDirectoryStore::startingDirectory(terminal.directory), 1.0, std::nullopt,
+                              std::nullopt, terminal.id.value_or(SessionUUID::random()).lowercase());
+    };
+    const auto makePreview = [&](const TerminalSession::Preview& preview) {
+      return commands_->makePreview(preview, preview.id.value_or(SessionUUID::random()), true);
+    };
+    for (const auto& column : saved.canvas.columns) canvas->appendSaved(column, makePane, makePreview);
+    if (placeholder && !placeholderUsed) commands_->shutdownTerminals({placeholder});
+    canvas->setSwipeToPan(saved.canvas.swipeToPan);
+    const auto terminals = terminalsOf(*canvas);
+    const auto previews = previewsOf(*canvas);
+    if (saved.focusedPane >= 0 && static_cast<size_t>(saved.focusedPane) < terminals.size())
+      window.makeFirstResponder(*terminals[static_cast<size_t>(saved.focusedPane)]);
+    else if (!previews.empty())
+      canvas->select(*previews.front());
+  }
+  if (const auto active = window.activeCanvas()) viewports.emplace_back(active, saved.canvas.viewportX);
+  window.setSelectedTitle(saved.title);
+  if (saved.id) {
+    const Uuid id = queryUuid(*saved.id);
+    const auto candidates = workspaceCandidates();
+    const bool taken = std::any_of(candidates.begin(), candidates.end(),
+                                   [&](const WorkspaceMatch& match) { return match.workspace.id == id; });
+    if (!taken) window.setSelectedID(id);
+  }
+  window.setSelectedSidebarCollapsed(saved.sidebarCollapsed.value_or(true));
+  window.showTitle();
+}
+
+}  // namespace orvane

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/base/WorkingDirectoryStore.h"
+#include "platform/dispatch/MainLoop.h"
+
+namespace orvane {
+namespace {
+
+using namespace testing;
+using Session = TerminalSession;
+
+SessionUUID sid(int n) { return *SessionUUID::parse(paneUUID(n)); }
+
+Session::Pane terminalPane(int n, std::string directory = "/") {
+  Session::Terminal terminal;
+  terminal.directory = std::move(directory);
+  terminal.id = sid(n);
+  return Session::Pane{terminal};
+}
+
+Session::Pane previewPane(int n) {
+  Session::Preview preview;
+  preview.url = "https://example.com/" + std::to_string(n);
+  preview.id = sid(n);
+  return Session::Pane{preview};
+}
+
+Session::Workspace workspace(std::vector<Session::Pane> columns, double viewportX = 0) {
+  Session::Workspace saved;
+  for (auto& pane : columns) saved.canvas.columns.push_back({600, std::move(pane), std::nullopt});
+  saved.canvas.viewportX = viewportX;
+  return saved;
+}
+
+struct Restoring : SessionDesk {
+  Restoring() { delegate->setPlinket(reinterpret_cast<plinket_app_t>(0x1)); }
+  ~Restoring() { delegate->setPlinket(nullptr); }
+  SessionWindow& made(size_t i) { return *commands->made.at(i); }
+};
+
+TEST(AppDelegateSession, RestoreRefusesWhileAWindowIsOpen) {
+  Restoring r;
+  r.window();
+  Session session;
+  session.groups.push_back({{workspace({terminalPane(1)})}, 0, std::nullopt, std::nullopt, std::nullopt});
+  EXPECT_FALSE(r.delegate->restoreSession(session, true));
+  EXPECT_TRUE(r.commands->made.empty());
+  EXPECT_FALSE(r.delegate->restoreSession(Session{}, true));
+}
+
+TEST(AppDelegateSession, RestoreRebuildsWindowsWorkspacesAndCanvases) {
+  platform::TestClock clock;
+  Restoring r;
+  auto first = workspace({terminalPane(1, "/"), terminalPane(2, "/missing/folder")}, 250);
+  first.title = "Build";
+  first.sidebarCollapsed = false;
+  first.focusedPane = 1;
+  first.id = sid(700);
+  auto previews = workspace({previewPane(3)});
+  // No terminal to focus: the first preview is selected.
+  Session session;
+  session.groups.push_back(
+      {{first, previews}, 1, Session::Frame{-9000, -9000, 800, 600}, R"({"bar":true})", "Main\u200B"});
+  session.groups.push_back({{workspace({terminalPane(4)})}, 0, std::nullopt, std::nullopt, std::nullopt});
+  session.activeGroup = 1;
+
+  ASSERT_TRUE(r.delegate->restoreSession(session, true));
+  ASSERT_EQ(r.commands->made.size(), 2u);
+  auto& window = r.made(0);
+  // The first terminal is the one the window was made with, carrying the
+  // saved identifier; the second is made for the canvas.
+  EXPECT_EQ(r.log.count("makeTerminalView / " + paneUUID(1) + " 0"), 1);
+  EXPECT_EQ(
+      r.log.count("makeTerminalView " + WorkingDirectoryStore::homeFolder() + " " + paneUUID(2) + " 0"),
+      1);
+  for (const auto& call : r.log.calls) EXPECT_NE(call.rfind("shutdown", 0), 0u) << call;
+  ASSERT_EQ(window.spaces->size(), 2u);
+  const auto& built = (*window.spaces)[0];
+  ASSERT_EQ(built.canvas->panes().size(), 2u);
+  EXPECT_EQ(built.canvas->panes()[0]->asTerminal()->terminalID(), paneUUID(1));
+  EXPECT_EQ(built.title, "Build");
+  EXPECT_FALSE(built.sidebarCollapsed);
+  EXPECT_EQ(built.id, paneUuid(700));
+  EXPECT_EQ(window.responder, built.canvas->panes()[1]);
+  EXPECT_EQ(dynamic_cast<SessionCanvas&>(*built.canvas).panned, 250);
+
+  // A workspace of previews alone is added without a terminal.
+  EXPECT_EQ(r.log.count("w1 appendWorkspace"), 2);
+  EXPECT_TRUE(r.log.has("makePreview https://example.com/3 deferred"));
+  const auto& second = (*window.spaces)[1];
+  EXPECT_TRUE(second.sidebarCollapsed);
+  EXPECT_TRUE(second.selected);
+  auto& previewCanvas = dynamic_cast<SessionCanvas&>(*second.canvas);
+  EXPECT_EQ(previewCanvas.selected, previewCanvas.list.front().get());
+
+  // The frame lay on no screen: centred, and remembered as it ended up.
+  EXPECT_TRUE(r.log.has("w1 center"));
+  EXPECT_EQ(window.remembered, window.shape);
+  EXPECT_EQ(window.userName, "Main");
+  EXPECT_EQ(window.prefs, R"({"bar":true})");
+  EXPECT_TRUE(r.log.has("w2 focusTerminal"));
+  EXPECT_FALSE(r.log.has("w1 focusTerminal"));
+  // The window synchronisation it schedules leads to a save.
+  EXPECT_FALSE(r.delegate->sessionSaver().pending());
+  platform::MainLoop::runUntilIdle();
+  EXPECT_TRUE(r.delegate->sessionSaver().pending());
+  r.delegate->sessionSaver().cancel();
+}
+
+TEST(AppDelegateSession, ARestoredWorkspaceIdentifierMustBeFree) {
+  Restoring r;
+  auto saved = workspace({terminalPane(1)});
+  saved.id = sid(700);
+  auto again = workspace({terminalPane(2)});
+  again.id = sid(700);
+  Session session;
+  session.groups.push_back({{saved}, 0, std::nullopt, std::nullopt, std::nullopt});
+  session.groups.push_back({{again}, 0, std::nullopt, std::nullopt, std::nullopt});
+  ASSERT_TRUE(r.delegate->restoreSession(session, false));
+  EXPECT_EQ((*r.made(0).spaces)[0].id, paneUuid(700));
+  EXPECT_NE((*r.made(1).spaces)[0].id, paneUuid(700));
+  EXPECT_TRUE(r.log.has("w1 orderFront"));
+}
+
+TEST(AppDelegateSession, ANewWindowIsTriedForEachWorkspaceUntilOneOpens) {
+  Restoring r;
+  r.commands->failWindows = true;
+  Session session;
+  session.groups.push_back({{workspace({terminalPane(1)}), workspace({terminalPane(2)})},
+                            0,
+                            std::nullopt,
+                            std::nullopt,
+                            std::nullopt});
+  EXPECT_FALSE(r.delegate->restoreSession(session, true));
+  EXPECT_EQ(r.log.count("window"), 2);
+}
+
+TEST(AppDelegateSession, CaptureSavesTheFrameBeforeFullScreenAndTheNearestTerminal) {
+  SessionDesk d;
+  auto window = d.window();
+  auto canvas = window->addSpace(1, "Build");
+  auto t1 = d.terminal(*canvas, 1);
+  auto t2 = d.terminal(*canvas, 2);
+  auto preview = d.preview(*canvas, 3);
+  canvas->saved = Session::Canvas{};
+  canvas->remembered = preview;
+  canvas->nearest = t2;
+  window->fullScreen = true;
+  window->shape = {0, 0, 2560, 1440};
+  window->remembered = Session::Frame{100, 100, 900, 700};
+  auto small = d.window("small");
+  small->shape = {0, 0, 299, 500};
+  d.app->key = small;
+
+  const auto session = d.delegate->captureSession();
+  ASSERT_EQ(session.groups.size(), 2u);
+  EXPECT_EQ(session.groups[0].frame, (Session::Frame{100, 100, 900, 700}));
+  EXPECT_EQ(session.groups[0].workspaces[0].focusedPane, 1);
+  EXPECT_EQ(session.groups[0].workspaces[0].title, "Build");
+  EXPECT_EQ(session.groups[0].workspaces[0].id, sid(5001));
+  EXPECT_EQ(session.groups[1].frame, std::nullopt);
+  EXPECT_TRUE(session.groups[1].workspaces.empty());
+  EXPECT_EQ(session.activeGroup, 1);
+}
+
+TEST(AppDelegateSession, SavingWaitsWhileRestoringOrPreservingAFailedSession) {
+  platform::TestClock clock;
+  Restoring r;
+  r.delegate->setPreservingFailedSession(true);
+  r.delegate->scheduleSessionSave();
+  EXPECT_FALSE(r.delegate->sessionSaver().pending());
+  r.delegate->setPreservingFailedSession(false);
+  r.delegate->setPendingRestoreDiscards(1);
+  r.delegate->scheduleSessionSave();
+  EXPECT_FALSE(r.delegate->sessionSaver().pending());
+  r.delegate->setPendingRestoreDiscards(0);
+  r.delegate->scheduleSessionSave();
+  EXPECT_TRUE(r.delegate->sessionSaver().pending());
+  // A restore schedules no save of its own.
+  r.delegate->sessionSaver().cancel();
+  Session session;
+  session.groups.push_back({{workspace({terminalPane(1)})}, 0, std::nullopt, std::nullopt, std::nullopt});
+  r.commands->onCreate = [&] { r.delegate->scheduleSessionSave(); };
+  ASSERT_TRUE(r.delegate->restoreSession(session, true));
+  EXPECT_FALSE(r.delegate->sessionSaver().pending());
+  r.delegate->terminalWindows().clear();
+  // Saving at once writes what the windows show.
+  r.delegate->sessionSaver().cancel();
+  r.window()->addSpace(1)->saved = workspace({terminalPane(1)}).canvas;
+  r.delegate->saveSession(std::nullopt);
+  const auto stored = r.delegate->sessionSaver().load();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->groups.size(), 1u);
+}
+
+}  // namespace
+}  // namespace orvane

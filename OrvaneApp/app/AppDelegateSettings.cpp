@@ -1,0 +1,281 @@
+// Settings application: the delegate's two configuration handles, pushing
+// a configuration into the engine app, the windows and the terminals, the
+// host settings the engine never sees, and the estimate of one cell.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/ui/AppIcon.h"
+#include "OrvaneApp/base/ChromeColor.h"
+#include "OrvaneApp/settings/model/ClampedPreference.h"
+#include "OrvaneApp/terminal/ProcessInspector.h"
+#include "OrvaneApp/remote/RemoteDownloadStore.h"
+#include "OrvaneApp/terminal/SecureInput.h"
+#include "OrvaneApp/settings/model/SettingsConfig.h"
+#include "OrvaneApp/app/ShortcutMenuShortcuts.h"
+#include "OrvaneApp/settings/model/ShortcutSettings.h"
+#include "OrvaneApp/settings/model/StartupShell.h"
+#include "OrvaneApp/terminal/TerminalSettings.h"
+
+namespace orvane {
+
+plinket_config_t DelegateSettingsServices::runtimeConfig(plinket_config_t explicitConfig,
+                                                         AccessibilityDisplayOptions options) {
+  return SettingsConfig::runtime(explicitConfig, options, std::nullopt, {});
+}
+
+void DelegateSettingsServices::configureSecureInput(plinket_config_t runtime) {
+  SecureInput::shared().configure(runtime);
+}
+
+namespace {
+
+float configuredFontSize(plinket_config_t config) {
+  float size = 0;
+  static constexpr std::string_view key = "font-size";
+  if (config == nullptr || !plinket_config_get(config, &size, key.data(), key.size())) return 0;
+  return size;
+}
+
+// A tint source as the windows take it: a colour, none for the theme.
+std::optional<std::string> windowTintSource(const std::string& source) {
+  if (!ChromeColor::rgb(source)) return std::nullopt;
+  return source;
+}
+
+}  // namespace
+
+void AppDelegate::setSettingsServices(std::shared_ptr<DelegateSettingsServices> services) {
+  settingsServices_ = std::move(services);
+}
+
+TerminalSettings& AppDelegate::terminalSettings() const {
+  if (!terminalSettings_) {
+    terminalSettings_ = std::make_shared<TerminalSettings>(commands_->sshPath(), "", "");
+    terminalSettings_->keptOutput = keptShared_->scrollback;
+    terminalSettings_->processes = std::make_shared<ProcessInspector>();
+    terminalSettings_->remoteDownloadStore = std::make_shared<RemoteDownloadStore>(
+        environment_.remoteDownloads, remoteDownloadDefaults(environment_.defaults));
+    // Until the settings change it, the saved startup shell.
+    StartupShell saved = StartupShell::load(environment_.defaults.get());
+    terminalSettings_->startupShellCommand = [saved] { return saved.usableCommand(); };
+  }
+  return *terminalSettings_;
+}
+
+void AppDelegate::forEachWindowApply(bool resize) {
+  for (const auto& window : terminalWindows_) {
+    window->applyAppearance();
+    for (const auto& view : window->terminalViews()) {
+      view->applyZoomFactor();
+      if (resize) view->resizeSurface(true);
+    }
+  }
+}
+
+void AppDelegate::applySettings(plinket_config_t config) {
+  if (plinket_ == nullptr) return;
+  plinket_config_t clone = plinket_config_clone(config);
+  if (clone == nullptr) return;
+  if (!settingsServices_) settingsServices_ = std::make_shared<DelegateSettingsServices>();
+  // The caller may hand in explicitConfig_ itself: it is cloned above, so
+  // freeing it now is safe.
+  if (explicitConfig_ != nullptr) plinket_config_free(explicitConfig_);
+  explicitConfig_ = clone;
+  appliedDisplayOptions_ = settingsServices_->accessibilityOptions();
+  plinket_config_t runtime = settingsServices_->runtimeConfig(clone, appliedDisplayOptions_);
+  if (runtime == nullptr) return;  // the old runtime configuration stays in force
+  plinket_config_t previous = currentConfig_;
+  currentConfig_ = runtime;
+  applyPreviewFont(runtime);
+  settingsServices_->configureSecureInput(runtime);
+  terminalSettings().windowTheme = SettingsConfig::windowTheme(clone);
+  plinket_app_update_config(plinket_, runtime);
+  if (previous != nullptr) plinket_config_free(previous);
+  forEachWindowApply(true);
+}
+
+void AppDelegate::reloadSettings(bool soft) {
+  if (plinket_ == nullptr) return;
+  if (soft && currentConfig_ != nullptr) {
+    plinket_app_update_config(plinket_, currentConfig_);
+    forEachWindowApply(false);
+    return;
+  }
+  plinket_config_t saved = loadExplicitConfig();
+  if (saved == nullptr) return;
+  applySettings(saved);
+  plinket_config_free(saved);
+}
+
+void AppDelegate::refreshRuntimeSettings() {
+  if (explicitConfig_ != nullptr) applySettings(explicitConfig_);
+}
+
+void AppDelegate::screensChanged() {
+  if (!settingsServices_) settingsServices_ = std::make_shared<DelegateSettingsServices>();
+  if (settingsServices_->accessibilityOptions() == appliedDisplayOptions_) return;
+  refreshRuntimeSettings();
+}
+
+void AppDelegate::applyHostSetting(HostSetting setting, const std::string& value) {
+  const int64_t n = parseWholeNumber(value).value_or(0);
+  switch (setting) {
+    case HostSetting::appIcon: {
+      if (!iconDesktop_) return;
+      const AppIcon icon = appIconFromRawValue(value).value_or(AppIcon::oneBit);
+      appIconApply(icon, appIconImages(), bundle_, false, *iconDesktop_);
+      return;
+    }
+    case HostSetting::inactiveDimming:
+      applyInactiveDimming(n);
+      return;
+    case HostSetting::newTerminalWidth:
+      applyNewTerminalColumns(n);
+      return;
+    case HostSetting::newPreviewWidth:
+      applyNewPreviewColumns(n);
+      return;
+    case HostSetting::chromeWidth:
+      applyChromeWidth(n);
+      return;
+    case HostSetting::chromeOpacity:
+      applyChromeOpacity(n);
+      return;
+    case HostSetting::chromeTint:
+      applyChromeTint(n);
+      return;
+    case HostSetting::chromeColor:
+      applyChromeTintSource(value);
+      return;
+    case HostSetting::linkFileAction:
+      terminalSettings().linkFileAction = linkFileActionNamed(value).value_or(LinkFileAction::open);
+      return;
+    case HostSetting::cycleWindowPanes:
+      terminalSettings().cycleWindowPanes = value == "true";
+      setCycleWindowPanes(value == "true");
+      return;
+  }
+}
+
+void AppDelegate::applyInactiveDimming(int64_t percent) {
+  inactiveDimming_ = InactiveTerminalDimming::clamp(percent);
+  const int dimming = static_cast<int>(inactiveDimming_);
+  for (const auto& window : terminalWindows_) {
+    for (const auto& view : window->terminalViews()) view->setInactiveDimming(dimming);
+    for (const auto& preview : window->previews()) preview->setInactiveDimming(dimming);
+  }
+}
+
+void AppDelegate::applyNewTerminalColumns(int64_t columns) {
+  newTerminalColumns_ = NewTerminalWidth::clamp(columns);
+  for (const auto& window : terminalWindows_)
+    for (const auto& workspace : window->workspaceList())
+      if (workspace->canvas) workspace->canvas->setNewTerminalColumns(static_cast<int>(newTerminalColumns_));
+}
+
+void AppDelegate::applyNewPreviewColumns(int64_t columns) {
+  newPreviewColumns_ = NewPreviewWidth::clamp(columns);
+}
+
+void AppDelegate::applyChromeWidth(int64_t points) {
+  terminalSettings().chromeWidth = static_cast<int>(ChromeWidth::clamp(points));
+  for (const auto& window : terminalWindows_) {
+    for (const auto& workspace : window->workspaceList())
+      if (workspace->canvas) workspace->canvas->setNeedsLayout();
+    window->setWorkspaceHostNeedsLayout();
+  }
+}
+
+namespace {
+
+void applyChrome(const std::vector<std::shared_ptr<DelegateWindow>>& windows,
+                 const TerminalSettings& settings) {
+  for (const auto& window : windows) {
+    window->setChrome(settings.chromeOpacity / 100.0, settings.chromeTint / 100.0,
+                      windowTintSource(settings.chromeTintSource));
+    window->applyAppearance();
+  }
+}
+
+}  // namespace
+
+void AppDelegate::applyChromeOpacity(int64_t percent) {
+  terminalSettings().chromeOpacity = static_cast<int>(ChromeOpacity::clamp(percent));
+  applyChrome(terminalWindows_, terminalSettings());
+}
+
+void AppDelegate::applyChromeTint(int64_t percent) {
+  terminalSettings().chromeTint = static_cast<int>(ChromeTint::clamp(percent));
+  applyChrome(terminalWindows_, terminalSettings());
+  if (settingsServices_) settingsServices_->refreshGoToChromeColor();
+}
+
+void AppDelegate::applyChromeTintSource(const std::string& text) {
+  terminalSettings().chromeTintSource =
+      ChromeTintSource::normalized(text).value_or(std::string(ChromeTintSource::theme));
+  applyChrome(terminalWindows_, terminalSettings());
+  if (settingsServices_) settingsServices_->refreshGoToChromeColor();
+}
+
+void AppDelegate::applyShortcuts(const ShortcutSettings& shortcuts) {
+  if (auto table = std::dynamic_pointer_cast<ShortcutMenuShortcuts>(shortcuts_))
+    table->setTable(shortcuts);
+  else
+    shortcuts_ = std::make_shared<ShortcutMenuShortcuts>(shortcuts);
+  updateShortcutMenus();
+}
+
+void AppDelegate::applyPreviewFont(plinket_config_t config) {
+  TerminalSettings& settings = terminalSettings();
+  const double size = configuredFontSize(config);
+  settings.previewFontScale = PreviewScale::fontScale(size);
+  settings.fontSize = size;
+  std::string key;
+  for (std::string_view name : {"font-family", "font-size", "window-padding-x"}) {
+    if (name != "font-family") key += '\x1f';
+    if (config != nullptr) key += SettingsConfig::value(name, config).value_or("");
+  }
+  settings.cellWidths.setFont(std::move(key));
+  for (const auto& window : terminalWindows_)
+    for (const auto& preview : window->previews()) preview->setFontScale(settings.previewFontScale);
+}
+
+CellMetrics AppDelegate::cell(double zoom, double scale) const {
+  if (PaneZoom::isZoomed(PaneZoom::normalized(zoom))) return estimatedCell(zoom, scale);
+  return configuredCell(scale);
+}
+
+CellMetrics AppDelegate::configuredCell(double scale) const {
+  if (auto remembered = terminalSettings().cellWidths.metrics(scale))
+    return {remembered->width, remembered->padding};
+  return estimatedCell(1, scale);
+}
+
+CellMetrics AppDelegate::estimatedCell(double zoom, double scale) const {
+  std::vector<std::string> families;
+  double base = 13;
+  std::optional<std::string> padding;
+  if (currentConfig_ != nullptr) {
+    std::string list = SettingsConfig::value("font-family", currentConfig_).value_or("");
+    size_t start = 0;
+    while (start <= list.size()) {
+      size_t end = std::min(list.find('\n', start), list.size());
+      std::string line = list.substr(start, end - start);
+      const size_t first = line.find_first_not_of(" \t\r");
+      if (first != std::string::npos) {
+        const size_t last = line.find_last_not_of(" \t\r");
+        families.push_back(line.substr(first, last - first + 1));
+      }
+      start = end + 1;
+    }
+    base = configuredFontSize(currentConfig_);
+    padding = SettingsConfig::value("window-padding-x", currentConfig_);
+  }
+  const double size = PaneZoom::fontSize(zoom, base);
+  return {PreviewScale::estimatedCellWidth(families, size, scale), PreviewScale::horizontalPadding(padding)};
+}
+
+}  // namespace orvane

@@ -1,0 +1,91 @@
+// What the delegate's settings code asks of the system and of the settings
+// window's layer: the display options, building the runtime configuration,
+// secure input, the go-to switcher's chrome, the settings window itself and
+// the event log. Defaults stand in until each side is joined.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "OrvaneApp/settings/model/AutomaticSettings.h"
+#include "OrvaneApp/settings/model/SettingsDestination.h"
+#include "engine/plinket.h"
+#include "platform/appkit/Geometry.h"
+
+namespace orvane {
+
+class DelegateWindow;
+class SettingsController;
+struct TerminalLauncher;
+class WindowChromeMaths;
+struct AutomationProgramListing;
+struct NotificationSettings;
+struct WindowSettings;
+
+// The settings window the window layer made for a controller.
+class DelegateSettingsWindow {
+ public:
+  virtual ~DelegateSettingsWindow() = default;
+  virtual void present() = 0;
+  virtual bool isVisible() const = 0;
+  virtual platform::Rect frame() const = 0;
+  virtual void setFrame(platform::Rect frame) = 0;
+  // The page shown, and showing one.
+  virtual SettingsDestination page() const = 0;
+  virtual void showPage(SettingsDestination page) = 0;
+  // The settings-files section.
+  virtual void showImportExport() { showPage(SettingsDestination::general); }
+  // Set once by the delegate: the window is about to close.
+  std::function<void()> onWillClose;
+};
+
+class DelegateSettingsServices {
+ public:
+  virtual ~DelegateSettingsServices() = default;
+  virtual AccessibilityDisplayOptions accessibilityOptions() const { return {}; }
+  // A new runtime configuration, owned by the caller, from the user's one.
+  virtual plinket_config_t runtimeConfig(plinket_config_t explicitConfig,
+                                         AccessibilityDisplayOptions options);
+  virtual void configureSecureInput(plinket_config_t runtime);
+  // The go-to switcher, when open, redraws its chrome colour.
+  virtual void refreshGoToChromeColor() {}
+  // The window for a new settings controller; none without a window layer.
+  virtual std::shared_ptr<DelegateSettingsWindow> makeSettingsWindow(SettingsController& controller) {
+    (void)controller;
+    return nullptr;
+  }
+  // Asks whether a settings file may change protected settings.
+  virtual bool confirmProtected(const std::string& file, const std::string& changes) {
+    (void)file, (void)changes;
+    return false;
+  }
+  // The launchers, notifications and automation page of the settings.
+  virtual void launchersChanged(const std::vector<TerminalLauncher>& launchers) { (void)launchers; }
+  virtual void notificationsChanged(const NotificationSettings& settings) { (void)settings; }
+  virtual void openAutomationSettings() {}
+  // The automation programs as the permissions list them, and removing one
+  // by its listing's id.
+  virtual std::vector<AutomationProgramListing> automationPrograms() const;
+  virtual void removeAutomationProgram(const std::string& id) { (void)id; }
+  // A terminal window's effective appearance; none to follow the
+  // application's.
+  virtual std::optional<bool> windowIsDark(const DelegateWindow& window) const {
+    (void)window;
+    return std::nullopt;
+  }
+  // The window colours of the active terminal window (none given: the
+  // application's own), and the chrome maths; none without them.
+  virtual std::optional<WindowSettings> windowSettings(const DelegateWindow* active) const;
+  virtual const WindowChromeMaths* chromeMaths() const { return nullptr; }
+  // A settings.changed event; the actor is a query's when given, else the
+  // application.
+  virtual void recordSettingsChanged(const std::vector<std::string>& keys, const std::any* actor) {
+    (void)keys, (void)actor;
+  }
+};
+
+}  // namespace orvane

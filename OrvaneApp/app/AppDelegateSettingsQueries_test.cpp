@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "OrvaneApp/app/AppDelegateSettings_test_util.h"
+#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/settings/panes/SettingsController.h"
+#include "OrvaneApp/settings/model/SettingsModel.h"
+#include "OrvaneApp/settings/model/SettingsModel_test_util.h"
+#include "OrvaneApp/settings/model/SettingsPanesModel.h"
+#include "OrvaneApp/settings/model/StartupShell.h"
+#include "OrvaneApp/automation/TerminalQuery.h"
+#include "OrvaneApp/terminal/TerminalSettings.h"
+#include "platform/dispatch/MainLoop.h"
+
+namespace orvane {
+namespace {
+
+using namespace testing;
+using delegate_settings_test::configWith;
+using delegate_settings_test::EngineApp;
+using Field = SettingsExportResult::Field;
+using Fields = std::vector<Field>;
+
+class QueryServices : public DelegateSettingsServices {
+ public:
+  struct Recorded {
+    std::vector<std::string> keys;
+    bool withActor = false;
+  };
+  std::vector<Recorded> events;
+  std::vector<std::string> protectedAsked;
+  bool allowProtected = false;
+  std::shared_ptr<DelegateSettingsWindow> window;
+  plinket_config_t runtimeConfig(plinket_config_t from, AccessibilityDisplayOptions) override {
+    return plinket_config_clone(from);
+  }
+  void configureSecureInput(plinket_config_t) override {}
+  std::shared_ptr<DelegateSettingsWindow> makeSettingsWindow(SettingsController&) override { return window; }
+  bool confirmProtected(const std::string& file, const std::string&) override {
+    protectedAsked.push_back(file);
+    return allowProtected;
+  }
+  std::vector<AutomationProgramListing> automationPrograms() const override {
+    return {{.id = "key:k", .name = "tool"}};
+  }
+  std::vector<std::string> removed;
+  void removeAutomationProgram(const std::string& id) override { removed.push_back(id); }
+  void recordSettingsChanged(const std::vector<std::string>& keys, const std::any* actor) override {
+    events.push_back({keys, actor != nullptr});
+  }
+};
+
+class PageWindow : public DelegateSettingsWindow {
+ public:
+  bool visible = false;
+  platform::Rect shape{{10, 20}, {800, 600}};
+  SettingsDestination shown = SettingsDestination::themes;
+  std::vector<std::string> calls;
+  void present() override {
+    visible = true;
+    calls.push_back("present");
+  }
+  bool isVisible() const override { return visible; }
+  platform::Rect frame() const override { return shape; }
+  void setFrame(platform::Rect frame) override { shape = frame; }
+  SettingsDestination page() const override { return shown; }
+  void showPage(SettingsDestination page) override { shown = page; }
+  void showImportExport() override { calls.push_back("importExport"); }
+};
+
+using Verb = TerminalQuery::Verb;
+
+TerminalQuery query(Verb verb, std::optional<std::string> text = std::nullopt, bool check = false) {
+  TerminalQuery q;
+  q.verb = verb;
+  q.text = std::move(text);
+  q.check = check;
+  return q;
+}
+
+struct QueryDesk {
+  TestDefaults defaults;
+  TempFolder themes;
+  std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
+  std::shared_ptr<DelegateCommands> commands = std::make_shared<DelegateCommands>();
+  std::shared_ptr<QueryServices> services = std::make_shared<QueryServices>();
+  std::shared_ptr<AppDelegate> delegate;
+
+  std::unique_ptr<EngineApp> engine;  // released first
+
+  QueryDesk() {
+    AppEnvironment environment = AppEnvironment::make({}, defaults.defaults, nullptr);
+    environment.importedThemes = themes.path;
+    delegate = AppDelegate::make({environment, application, commands, nullptr});
+    delegate->setSettingsServices(services);
+    engine = std::make_unique<EngineApp>(delegate);
+  }
+  void apply(const std::string& text) { engine->apply(text); }
+  QueryResult ask(const TerminalQuery& query, bool changeAllowed = true) {
+    QueryResult reply = std::unexpected(QueryFailure{0, "no reply"});
+    EXPECT_TRUE(
+        delegate->performSettingsQuery(query, changeAllowed, false, [&](QueryResult r) { reply = r; }));
+    return reply;
+  }
+  std::string resolved(const Fields& exported, const std::string& key) {
+    for (const auto& f : delegate->resolvedSettings(exported))
+      if (f.key == key) return f.value;
+    return "(missing)";
+  }
+};
+
+TEST(AppDelegateSettingsQueries, ResolvedThemeFollowsTheAppearance) {
+  QueryDesk d;
+  d.application->dark = true;
+  EXPECT_EQ(d.resolved({}, "theme"), "System Dark") << "no explicit configuration: the default pair";
+  EXPECT_EQ(d.resolved({}, "appearance"), "dark");
+  EXPECT_EQ(d.resolved({}, "window-appearance"), "dark");
+  d.application->dark = false;
+  EXPECT_EQ(d.resolved({}, "theme"), "System Light");
+  EXPECT_EQ(d.resolved({}, "background"), "(missing)") << "no window settings: no colours";
+}
+
+TEST(AppDelegateSettingsQueries, ResolvedAutomaticFieldsJoinLinesAndSkipThemes) {
+  QueryDesk d;
+  d.apply("font-family = Alpha Mono\nfont-family = Beta Mono\n");
+  const auto resolved = d.delegate->resolvedSettings(
+      {{"automatic", "window-theme"}, {"automatic", "font-family"}, {"font-size", "3"}});
+  ASSERT_EQ(resolved.size(), 4u);
+  EXPECT_EQ(resolved[0].key, "appearance");
+  EXPECT_EQ(resolved[1].key, "theme");
+  EXPECT_EQ(resolved[2], (Field{"font-family", "Alpha Mono,Beta Mono"}));
+  EXPECT_EQ(resolved[3].key, "window-appearance");
+}
+
+TEST(AppDelegateSettingsQueries, OtherVerbsAreLeftAndInvalidQueriesFailUnchanged) {
+  QueryDesk d;
+  bool called = false;
+  EXPECT_FALSE(
+      d.delegate->performSettingsQuery(query(Verb::list), true, false, [&](QueryResult) { called = true; }));
+  EXPECT_FALSE(called);
+
+  auto invalid = query(Verb::settingsImport);
+  ASSERT_FALSE(invalid.validate().has_value()) << "an import needs its text";
+  auto bad = d.ask(invalid);
+  ASSERT_FALSE(bad.has_value());
+  EXPECT_EQ(bad.error(), invalid.validate().error());
+}
+
+TEST(AppDelegateSettingsQueries, ExportCarriesFieldsFlagAndResolvedValues) {
+  QueryDesk d;
+  auto reply = d.ask(query(Verb::settingsExport), false);
+  ASSERT_TRUE(reply.has_value()) << reply.error().message;
+  auto json = nlohmann::json::parse(*reply);
+  EXPECT_EQ(json["version"], 1);
+  EXPECT_EQ(json["changeAllowed"], false);
+  EXPECT_FALSE(json["fields"].empty());
+  EXPECT_EQ(json["resolved"][0]["key"], "appearance");
+  auto keys = d.ask(query(Verb::settingsKeys), false);
+  ASSERT_TRUE(keys.has_value());
+  EXPECT_EQ(nlohmann::json::parse(*keys)["changeAllowed"], false);
+  auto themes = d.ask(query(Verb::themeList));
+  EXPECT_TRUE(themes.has_value());
+
+  std::optional<QueryResult> direct;
+  d.delegate->performTerminalQuery(query(Verb::settingsKeys), std::nullopt,
+                                   [&](QueryResult r) { direct = r; });
+  ASSERT_TRUE(direct && direct->has_value());
+  EXPECT_EQ(nlohmann::json::parse(**direct)["changeAllowed"], true) << "the direct path may change settings";
+}
+
+TEST(AppDelegateSettingsQueries, ImportChecksWithoutEffectAndRecordsRealChanges) {
+  QueryDesk d;
+  auto window = std::make_shared<PageWindow>();
+  d.services->window = window;
+  d.delegate->showSettings();
+
+  auto checked = d.ask(query(Verb::settingsImport, "font-size = 18\n", true));
+  ASSERT_TRUE(checked.has_value()) << checked.error().message;
+  EXPECT_TRUE(d.services->events.empty());
+  EXPECT_EQ(d.delegate->currentConfig(), nullptr) << "a check applies nothing";
+
+  auto applied = d.ask(query(Verb::settingsImport, "font-size = 18\n"));
+  ASSERT_TRUE(applied.has_value()) << applied.error().message;
+  ASSERT_EQ(d.services->events.size(), 1u);
+  EXPECT_EQ(d.services->events[0].keys, std::vector<std::string>{"font-size"});
+  EXPECT_FALSE(d.services->events[0].withActor) << "no query actor: the application";
+  EXPECT_EQ(d.delegate->terminalSettings().fontSize, 18);
+  platform::MainLoop::runUntilIdle();
+  EXPECT_EQ(d.services->events.size(), 1u) << "the window's tracking does not report the keys again";
+
+  auto refused = d.ask(query(Verb::settingsImport, "no-such-key = 1\n"));
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().code, ReplyCode::cannotServe);
+}
+
+TEST(AppDelegateSettingsQueries, TheStartupShellIsTheSavedOneUntilTheSettingsChangeIt) {
+  QueryDesk d;
+  d.defaults->set(std::string(StartupShell::pathKey), std::string("/bin/sh"));
+  auto command = d.delegate->terminalSettings().startupShellCommand();
+  ASSERT_TRUE(command.has_value());
+  EXPECT_NE(command->find("/bin/sh"), std::string::npos) << *command;
+
+  auto models = d.delegate->makeSettingsModel();
+  StartupShell none;
+  models.panes->setStartupShell(none);
+  EXPECT_EQ(d.delegate->terminalSettings().startupShellCommand(), none.usableCommand());
+}
+
+TEST(AppDelegateSettingsQueries, ClosingTheWindowRemembersPageAndFrameUnlessShownAgain) {
+  QueryDesk d;
+  auto window = std::make_shared<PageWindow>();
+  d.services->window = window;
+  d.delegate->showSettings();
+  EXPECT_EQ(window->calls, std::vector<std::string>{"present"});
+  ASSERT_EQ(d.delegate->settingsPanes()->automationPrograms().size(), 1u);
+  d.delegate->settingsPanes()->removeAutomationProgram("key:k");
+  EXPECT_EQ(d.services->removed, std::vector<std::string>{"key:k"});
+  window->shown = SettingsDestination::shortcuts;
+  window->visible = false;
+  window->onWillClose();
+  window->visible = true;  // shown again within the same turn
+  platform::MainLoop::runUntilIdle();
+  EXPECT_NE(d.delegate->settingsController(), nullptr);
+
+  window->visible = false;
+  window->onWillClose();
+  platform::MainLoop::runUntilIdle();
+  EXPECT_EQ(d.delegate->settingsController(), nullptr);
+  EXPECT_EQ(d.delegate->settingsDestination(), SettingsDestination::shortcuts);
+  EXPECT_EQ(d.delegate->settingsFrame(), window->shape);
+
+  auto next = std::make_shared<PageWindow>();
+  d.services->window = next;
+  d.delegate->showAgentSetup();
+  EXPECT_EQ(next->shown, SettingsDestination::agents);
+  EXPECT_EQ(next->shape, window->shape);
+}
+
+TEST(AppDelegateSettingsQueries, OpenedFilesAreImportedInOrderAfterOneQuestion) {
+  QueryDesk d;
+  auto window = std::make_shared<PageWindow>();
+  d.services->window = window;
+  TempFolder folder;
+  const auto good = folder.path / "a.orvane";
+  std::ofstream(good) << "# Orvane settings and theme\nfont-size = 17\n";
+  const auto missing = folder.path / "b.orvane";
+  d.delegate->setPendingSettingsFiles(
+      {"https://example.com/x.orvane", good.string(), "file://" + missing.string()});
+  d.delegate->importPendingSettingsFiles();
+  ASSERT_EQ(d.application->alerts.size(), 2u);
+  EXPECT_EQ(d.application->alerts[0].title, "Import settings from a.orvane, b.orvane?");
+  EXPECT_EQ(d.application->alerts[0].detail, "Settings in the file are applied and saved immediately.");
+  EXPECT_EQ(d.application->alerts[1].kind, "alert");
+  EXPECT_EQ(d.application->alerts[1].title, "Could not import b.orvane");
+  EXPECT_EQ(d.delegate->terminalSettings().fontSize, 17);
+  EXPECT_EQ(window->calls, (std::vector<std::string>{"present", "importExport"}));
+
+  d.application->confirms = false;
+  d.application->alerts.clear();
+  d.delegate->setPendingSettingsFiles({good.string()});
+  d.delegate->importPendingSettingsFiles();
+  EXPECT_EQ(d.application->alerts.size(), 1u) << "a refusal imports nothing";
+  d.delegate->importPendingSettingsFiles();
+  EXPECT_EQ(d.application->alerts.size(), 1u) << "the refused files are forgotten";
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,171 @@
+// The one place terminal panes are made, the callbacks that tie each to the
+// session, the event log and the window bookkeeping, what happens when a
+// pane's engine surface cannot be created, and the zoom and size of a new
+// pane beside an existing one.
+#include <cmath>
+
+#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/window/TerminalWorkspace.h"
+#include "platform/dispatch/DispatchQueue.h"
+
+namespace orvane {
+
+using platform::DispatchQueue;
+
+namespace {
+
+// A terminal whose zoom is the requested one, within the zoom tolerance.
+const DelegateTerminal* sameZoomTerminal(const DelegatePane* view, double zoom) {
+  auto* terminal = view ? const_cast<DelegatePane*>(view)->asTerminal() : nullptr;
+  if (terminal == nullptr || terminal->surface() == nullptr) return nullptr;
+  return PaneZoom::isZoomed(terminal->zoomFactor() + 1 - zoom) ? nullptr : terminal;
+}
+
+bool anySurface(const std::vector<std::shared_ptr<DelegateWindow>>& windows) {
+  for (const auto& window : windows) {
+    for (const auto& terminal : window->terminalViews()) {
+      if (terminal->surface() != nullptr) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::shared_ptr<DelegateTerminal> AppDelegate::makeTerminalView(
+    platform::Rect frame, const std::string& directory, double zoom, std::optional<std::string> launchCommand,
+    std::optional<std::string> launcherCompletionID, std::optional<std::string> terminalID) {
+  if (plinket_ == nullptr) return nullptr;
+  auto view = commands_->constructTerminalView(frame, directory, terminalID ? *terminalID : newWorkspaceID());
+  if (!view) return nullptr;
+  view->setLaunch(std::move(launchCommand), std::move(launcherCompletionID));
+  view->setInactiveDimming(commands_->inactiveDimming());
+  view->setZoomFactor(PaneZoom::normalized(zoom));
+  installTerminalCallbacks(*view);
+  return view;
+}
+
+void AppDelegate::installTerminalCallbacks(DelegateTerminal& view) {
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  std::weak_ptr<DelegateTerminal> weakView = view.weakTerminal();
+  // Each callback runs only while both the delegate and the view live.
+  auto guarded = [weak, weakView](auto work) {
+    return [weak, weakView, work](auto&&... args) {
+      auto self = weak.lock();
+      auto v = weakView.lock();
+      if (self && v) work(*self, *v, args...);
+    };
+  };
+  view.onZoomChange = guarded([](AppDelegate& self, DelegateTerminal&) { self.scheduleSessionSave(); });
+  view.onWorkingDirectoryChange = guarded([](AppDelegate& self, DelegateTerminal& v) {
+    self.scheduleSessionSave();
+    self.recordDirectoryChange(v);
+  });
+  view.onPaneFocus = guarded([](AppDelegate& self, DelegateTerminal& v) {
+    self.scheduleSessionSave();
+    if (!v.isPaneFocused() || v.surface() == nullptr) return;
+    auto window = v.window();
+    if (!window || window != self.application_->keyWindow()) return;
+    const std::string key = v.terminalID();
+    if (self.lastFocusedPane_ == key) return;
+    self.lastFocusedPane_ = key;
+    const std::optional<std::any> actor = self.commands_->queryActor();
+    self.commands_->recordPaneEvent("pane.focused", v, actor ? &*actor : nullptr);
+  });
+  view.onCloseRequest = guarded([weak, weakView](AppDelegate&, DelegateTerminal&, bool confirm) {
+    // Never inside the view's own call.
+    DispatchQueue::main().async([weak, weakView, confirm] {
+      auto self = weak.lock();
+      auto v = weakView.lock();
+      if (self && v) self->closePane(*v, confirm, false);
+    });
+  });
+  view.onSurfaceReady = guarded([](AppDelegate& self, DelegateTerminal&, DelegateTerminal& v) {
+    self.preservingFailedSession_ = false;
+    self.commands_->recordAppPaneEvent("pane.opened", v);
+  });
+  const bool restoring = restoringSession_;
+  view.onSurfaceFailure = guarded([restoring](AppDelegate& self, DelegateTerminal&, DelegateTerminal& v) {
+    self.surfaceFailed(v, restoring);
+  });
+}
+
+void AppDelegate::surfaceFailed(DelegateTerminal& view, bool madeWhileRestoring) {
+  if (madeWhileRestoring) ++pendingRestoreDiscards_;
+  if (!anySurface(terminalWindows_)) preservingFailedSession_ = true;
+  sessionSaver().cancel();
+  DispatchQueue::main().async(
+      [weak = weak_from_this(), weakView = view.weakTerminal(), madeWhileRestoring] {
+        auto self = weak.lock();
+        if (!self) return;
+        auto v = weakView.lock();
+        // A launch that takes its terminal back uninstalls the callback first.
+        if (v && v->onSurfaceFailure) {
+          self->commands_->goToSourceWillClose(v.get(), nullptr);
+          self->application_->alert(
+              "Unable to create terminal",
+              "libplinket could not start its renderer or shell. Other terminals keep running.", {"OK"});
+          if (auto window = self->terminalWindow(v->window().get())) {
+            if (window->removePane(*v)) {
+              self->updateOcclusion(*window);
+              self->scheduleSessionSave();
+            } else {
+              auto canvas = v->canvas();
+              for (const auto& workspace : window->workspaceList()) {
+                if (canvas && workspace->canvas == canvas) {
+                  self->closeWorkspace(workspace, *window, false, false);
+                  break;
+                }
+              }
+            }
+          }
+        }
+        if (madeWhileRestoring) --self->pendingRestoreDiscards_;
+        self->scheduleSessionSave();
+      });
+}
+
+double AppDelegate::zoomFactor(const DelegatePane* view) { return view ? view->zoomFactor() : 1; }
+
+double AppDelegate::inheritedZoom(const DelegatePane* from, const DelegateCanvas* in) {
+  if (from == nullptr || in == nullptr || !in->columnIndexContaining(*from)) return 1;
+  return zoomFactor(from);
+}
+
+double AppDelegate::backingScale(const DelegateCanvas* in) const {
+  if (in != nullptr) {
+    if (std::optional<double> scale = in->backingScale()) return *scale;
+  }
+  return application_->mainScreenScale().value_or(2);
+}
+
+double AppDelegate::newColumnWidth(int columns, double zoom, const DelegateCanvas* in) const {
+  return PreviewScale::width(columns, commands_->cell(zoom, backingScale(in)));
+}
+
+platform::Size AppDelegate::newTerminalSize(const DelegatePane* beside, double zoom, const DelegateCanvas* in,
+                                            std::optional<int> columns) const {
+  const int n = columns.value_or(commands_->newTerminalColumns());
+  if (const DelegateTerminal* terminal = sameZoomTerminal(beside, zoom))
+    return terminal->measuredTerminalSize(n);
+  return {newColumnWidth(n, zoom, in), 420};
+}
+
+CellMetrics AppDelegate::columnCell(const DelegatePane* top, double zoom, double scale) const {
+  CellMetrics cell = commands_->cell(zoom, scale);
+  if (const DelegateTerminal* terminal = sameZoomTerminal(top, zoom); terminal && scale > 0) {
+    const double width = terminal->surfaceCellWidth() / scale;
+    if (width > 0) cell.width = width;
+  }
+  return cell;
+}
+
+std::shared_ptr<DelegateWindow> AppDelegate::terminalWindow(const AppWindow* window) const {
+  if (window == nullptr) return nullptr;
+  for (const auto& w : terminalWindows_) {
+    if (w.get() == window) return w;
+  }
+  return nullptr;
+}
+
+}  // namespace orvane

@@ -1,0 +1,1170 @@
+// Small stand-ins for the delegate's tests: terminal views, windows and
+// canvases that record what the delegate asks of them, an application with
+// scripted answers, and commands that log their calls by name.
+#pragma once
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "OrvaneApp/app/AppDelegate.h"
+
+namespace orvane::testing {
+
+// A folder of its own in the temporary directory, removed with everything
+// in it at the end.
+struct TempFolder {
+  std::filesystem::path path;
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvane-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+  }
+};
+
+struct Log {
+  std::vector<std::string> calls;
+  void add(std::string call) { calls.push_back(std::move(call)); }
+  bool has(const std::string& call) const {
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+  }
+  int count(const std::string& call) const {
+    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+  }
+};
+
+class FakeCanvas : public DelegateCanvas {
+ public:
+  explicit FakeCanvas(Log& log) : log_(log) {}
+  int panes = 1;
+  std::optional<int> focusedColumn;
+  std::vector<double> widths;
+  DelegatePane* selected = nullptr;
+
+  int paneCount() const override { return panes; }
+  void resize(DelegateTerminal&, bool vertical, double delta) override {
+    log_.add(std::string("resize ") + (vertical ? "vertical " : "horizontal ") + std::to_string(int(delta)));
+  }
+  void equalizeSplits() override { log_.add("equalize"); }
+  void fitFocused() override { log_.add("fitFocused"); }
+  void select(DelegatePane& pane) override { selected = &pane; }
+  void updateControls() override { log_.add("updateControls"); }
+  std::optional<int> focusedColumnIndex() const override { return focusedColumn; }
+  double columnWidth(int index) const override { return widths.at(index); }
+  // Clamps as the canvas does.
+  void resizeColumn(int index, double width) override { widths.at(index) = std::clamp(width, 80.0, 20000.0); }
+
+ private:
+  Log& log_;
+};
+
+class FakeTerminal : public DelegateTerminal, public std::enable_shared_from_this<FakeTerminal> {
+ public:
+  explicit FakeTerminal(Log& log, std::string id = "t") : log_(log), id_(std::move(id)) {}
+  std::shared_ptr<DelegateTerminal> sharedTerminal() override { return shared_from_this(); }
+  plinket_surface_t surfaceHandle = reinterpret_cast<plinket_surface_t>(0x10);
+  std::shared_ptr<DelegateCanvas> onCanvas;
+  std::weak_ptr<AppWindow> inWindow;
+  bool handles = false;
+  bool running = false;
+  bool secure = false;
+  bool unchanged = false;
+  std::optional<std::string> history = std::string("history");
+
+  // A canvas that holds the pane is held weakly, as the views are.
+  std::weak_ptr<DelegateCanvas> holder;
+  std::shared_ptr<DelegateCanvas> canvas() const override { return onCanvas ? onCanvas : holder.lock(); }
+  std::shared_ptr<AppWindow> window() const override { return inWindow.lock(); }
+  plinket_surface_t surface() const override { return surfaceHandle; }
+  bool handle(const plinket_action_s& action) override {
+    log_.add(id_ + " handle " + std::to_string(action.tag));
+    return handles;
+  }
+  void queueInspectorAction(plinket_action_inspector_e a) override {
+    log_.add(id_ + " inspector " + std::to_string(a));
+  }
+  void queueInspectorRender() override { log_.add(id_ + " renderInspector"); }
+  bool binding(std::string_view action) override {
+    log_.add(id_ + " binding " + std::string(action));
+    return true;
+  }
+  bool needsCloseConfirmation() const override { return running; }
+  void updateFocus() override { log_.add(id_ + " updateFocus"); }
+  void updateColorScheme() override { log_.add(id_ + " updateColorScheme"); }
+  bool closeRequested(bool confirm) override {
+    log_.add(id_ + " close " + (confirm ? "confirm" : "plain"));
+    return true;
+  }
+  std::string terminalID() const override { return id_; }
+  std::optional<std::string> outputHistory(int lines) override {
+    log_.add(id_ + " history " + std::to_string(lines));
+    return history;
+  }
+  bool wantsSecureInput() const override { return secure; }
+  bool nothingRanSinceRestore() const override { return unchanged; }
+  std::optional<std::string> aliasValue;
+  std::optional<std::string> alias() const override { return aliasValue; }
+  void setAlias(std::optional<std::string> alias) override { aliasValue = std::move(alias); }
+
+ protected:
+  Log& log_;
+  std::string id_;
+};
+
+class FakePreview : public DelegatePane {
+ public:
+  explicit FakePreview(Log& log) : log_(log) {}
+  std::shared_ptr<DelegateCanvas> onCanvas;
+  std::weak_ptr<AppWindow> inWindow;
+  // A canvas that holds the pane is held weakly, as the views are.
+  std::weak_ptr<DelegateCanvas> holder;
+  std::shared_ptr<DelegateCanvas> canvas() const override { return onCanvas ? onCanvas : holder.lock(); }
+  std::shared_ptr<AppWindow> window() const override { return inWindow.lock(); }
+  void close() override { log_.add("preview close"); }
+  std::optional<std::string> aliasValue;
+  std::optional<std::string> alias() const override { return aliasValue; }
+  void setAlias(std::optional<std::string> alias) override { aliasValue = std::move(alias); }
+
+ private:
+  Log& log_;
+};
+
+class FakeWindow : public DelegateWindow {
+ public:
+  explicit FakeWindow(Log& log, std::string name = "w") : log_(log), name_(std::move(name)) {}
+  std::vector<std::shared_ptr<DelegateTerminal>> terminals;
+  std::vector<std::shared_ptr<DelegatePane>> previewPanes;
+  std::shared_ptr<DelegatePane> focused;
+  std::shared_ptr<DelegateCanvas> canvas;
+  std::shared_ptr<DelegatePane> adjacent;
+  bool visible = true;
+
+  void performClose() override { log_.add(name_ + " performClose"); }
+  std::vector<std::shared_ptr<DelegateTerminal>> terminalViews() const override { return terminals; }
+  std::vector<std::shared_ptr<DelegatePane>> previews() const override { return previewPanes; }
+  std::shared_ptr<DelegatePane> focusedPane() const override { return focused; }
+  std::shared_ptr<DelegateCanvas> activeCanvas() const override { return canvas; }
+  bool isVisible() const override { return visible; }
+  void makeKeyAndOrderFront() override { log_.add(name_ + " front"); }
+  void updateTerminalOcclusion() override { log_.add("updateOcclusion " + name_); }
+  std::shared_ptr<DelegatePane> adjacentPane(DelegatePane&, DelegateCanvas*,
+                                             plinket_action_goto_split_e direction, bool cycling) override {
+    log_.add(name_ + " adjacent " + std::to_string(direction) + (cycling ? " cycling" : ""));
+    return adjacent;
+  }
+  const std::string& name() const { return name_; }
+
+ protected:
+  Log& log_;
+  std::string name_;
+};
+
+// A window of another kind (a settings window).
+class OtherWindow : public AppWindow {
+ public:
+  explicit OtherWindow(Log& log) : log_(log) {}
+  void performClose() override { log_.add("other performClose"); }
+
+ private:
+  Log& log_;
+};
+
+class FakeApplication : public DelegateApplication {
+ public:
+  std::shared_ptr<AppWindow> key;
+  std::shared_ptr<AppWindow> main;
+  bool active = false;
+  bool dark = false;
+  bool quitting = false;
+  bool confirms = true;
+  std::pair<bool, bool> quitAnswer{true, true};
+  struct Alert {
+    std::string kind, title, detail, action;
+    bool checked = false;
+  };
+  std::vector<Alert> alerts;
+
+  std::shared_ptr<AppWindow> keyWindow() const override { return key; }
+  std::shared_ptr<AppWindow> mainWindow() const override { return main; }
+  bool isActive() const override { return active; }
+  int beeps = 0;
+  bool editing = false;
+  void beep() override { ++beeps; }
+  bool editingText() const override { return editing; }
+  bool isDark() const override { return dark; }
+  bool systemIsQuitting() const override { return quitting; }
+  bool confirm(const std::string& title, const std::string& detail, const std::string& action) override {
+    alerts.push_back({"confirm", title, detail, action});
+    return confirms;
+  }
+  std::pair<bool, bool> askToQuit(const std::string& title, const std::string& detail,
+                                  const std::string& action, bool checked) override {
+    alerts.push_back({"question", title, detail, action, checked});
+    return quitAnswer;
+  }
+  int activations = 0;
+  std::optional<double> screenScale;
+  void activateIgnoringOtherApps() override { ++activations; }
+  std::optional<double> mainScreenScale() const override { return screenScale; }
+  size_t alert(const std::string& message, const std::string& detail,
+               const std::vector<std::string>& buttons) override {
+    alerts.push_back({"alert", message, detail, buttons.empty() ? "" : buttons[0]});
+    return 0;
+  }
+};
+
+class FakeStore : public KeptOutputStore {
+ public:
+  std::map<std::string, std::string> files;
+  int writes = 0;
+  void save(const std::string& history, const std::string& id, std::chrono::system_clock::time_point,
+            bool unchanged) override {
+    if (unchanged && files.contains(id)) return;
+    auto it = files.find(id);
+    if (it != files.end() && it->second == history) return;
+    files[id] = history;
+    ++writes;
+  }
+  void remove(const std::string& id) override { files.erase(id); }
+  void purge(const std::set<std::string>& keeping) override {
+    std::erase_if(files, [&](const auto& entry) { return !keeping.contains(entry.first); });
+  }
+  std::optional<std::string> prepared(const std::string& id) override {
+    auto it = files.find(id);
+    return it != files.end() ? std::optional(it->second) : std::nullopt;
+  }
+};
+
+// ---- Session, records, queries and find ----
+
+// An identifier's canonical text from a small number.
+inline std::string paneUUID(int n) {
+  char text[40];
+  snprintf(text, sizeof text, "00000000-0000-4000-8000-%012x", n);
+  return text;
+}
+inline Uuid paneUuid(int n) { return *TerminalID::uuid(paneUUID(n)); }
+
+// A terminal with facts, shell integration and reads of its own.
+class SessionTerminal : public FakeTerminal {
+ public:
+  SessionTerminal(Log& log, int n) : SessionTerminal(log, paneUUID(n)) {
+    shown.key = paneUuid(1000 + n);
+    shown.title = "terminal " + std::to_string(n);
+  }
+  SessionTerminal(Log& log, const std::string& id) : FakeTerminal(log, id), log_(log) {
+    shown.id = *TerminalID::uuid(id);
+    shown.key = shown.id;
+    shown.title = "terminal";
+    shown.workingDirectory = "/tmp";
+  }
+  PaneFacts shown;
+  std::optional<std::string> screen = std::string("screen\n");
+  std::optional<TerminalInputState> input = TerminalInputState{true, false};
+  std::string typed;
+  std::vector<plinket_input_key_s> keys;
+  std::optional<std::string> inputs = std::string();
+  std::optional<TerminalCommandRead> command;
+  std::vector<std::string> running;
+  std::vector<TerminalCommandResult> results;
+  bool remoteShell = false;
+  std::optional<TerminalLastCommand> last;
+  bool uploading = false;
+  std::optional<std::string> searchText;
+  int64_t rows = 30;
+  std::optional<std::string> customTitle;
+  double zoom = 1;
+
+  double zoomFactor() const override { return zoom; }
+  void setZoomFactor(double factor) override { zoom = factor; }
+
+  std::optional<PaneFacts> facts() const override {
+    if (surface() == nullptr) return std::nullopt;
+    return shown;
+  }
+  std::optional<TerminalSession::Pane> savedPane() const override {
+    TerminalSession::Terminal saved;
+    saved.directory = shown.workingDirectory.value_or("");
+    saved.name = alias();
+    saved.title = customTitle;
+    saved.id = SessionUUID::parse(terminalID());
+    return TerminalSession::Pane{saved};
+  }
+  std::optional<std::string> readScreen(bool screenOnly, bool styled, int64_t lines) override {
+    log_.add("read " + std::to_string(screenOnly) + std::to_string(styled) + " " + std::to_string(lines));
+    return screen;
+  }
+  bool uploadingDroppedFiles() const override { return uploading; }
+  std::optional<TerminalInputState> inputState() override { return input; }
+  void sendText(std::string_view text) override { typed += text; }
+  void sendKey(const plinket_input_key_s& key) override { keys.push_back(key); }
+  std::optional<std::string> commandInputs(int64_t prompts) override {
+    log_.add("inputs " + std::to_string(prompts));
+    return inputs;
+  }
+  std::optional<TerminalCommandRead> readCommand(bool styled, int64_t lines, int64_t position) override {
+    log_.add("command " + std::to_string(styled) + " " + std::to_string(lines) + " " +
+             std::to_string(position));
+    return command;
+  }
+  std::vector<std::string> runningCommands() const override { return running; }
+  std::vector<TerminalCommandResult> recentResults() const override { return results; }
+  bool hasRemoteShell() const override { return remoteShell; }
+  std::optional<TerminalLastCommand> lastCommand() const override { return last; }
+  void setSSHSession(int32_t pid, const std::string& socket, bool shared,
+                     const std::string& sshPath) override {
+    log_.add("ssh " + std::to_string(pid) + " " + socket + " " + std::to_string(shared) + " " + sshPath);
+  }
+  void forward(const ForwardTarget& target,
+               std::function<void(std::expected<int64_t, QueryFailure>)> done) override {
+    log_.add("forward " + target.description());
+    done(8080);
+  }
+  void closeForward(const ForwardTarget& target,
+                    std::function<void(std::expected<void, QueryFailure>)> done) override {
+    log_.add("close forward " + target.description());
+    done({});
+  }
+  std::expected<TerminalCopyEndpoint, QueryFailure> endpoint = TerminalCopyEndpoint{false, "/tmp"};
+  std::expected<TerminalCopyEndpoint, QueryFailure> copyEndpoint() const override { return endpoint; }
+  void download(const std::vector<std::string>& remote, const std::string& to, bool force,
+                CopyDone done) override {
+    std::string call = "download";
+    for (const auto& path : remote) call += " " + path;
+    log_.add(call + " to " + to + (force ? " force" : ""));
+    done(std::vector<std::string>{to + "/copied"});
+  }
+  void upload(const std::vector<std::string>& local, const std::optional<std::string>& destination,
+              bool force, CopyDone done) override {
+    std::string call = "upload";
+    for (const auto& path : local) call += " " + path;
+    log_.add(call + " to " + destination.value_or("(tmp)") + (force ? " force" : ""));
+    done(std::vector<std::string>{destination.value_or("/tmp/x") + "/copied"});
+  }
+  std::optional<std::string> searchBarText() const override { return searchText; }
+  void showSearch(const std::string& needle, bool focusField) override {
+    log_.add("search " + needle + (focusField ? " focused" : ""));
+  }
+  void performPendingSearch() override { log_.add("pending search"); }
+  int64_t gridRows() const override { return rows; }
+  void setCustomTitle(std::optional<std::string> title) override { customTitle = std::move(title); }
+
+ private:
+  Log& log_;
+};
+
+class SessionPreview : public FakePreview {
+ public:
+  SessionPreview(Log& log, int n, std::string url = "https://example.com/") : FakePreview(log), log_(log) {
+    shown.id = paneUuid(n);
+    shown.key = paneUuid(1000 + n);
+    shown.preview = true;
+    shown.title = "preview " + std::to_string(n);
+    shown.url = std::move(url);
+  }
+  PaneFacts shown;
+  std::optional<std::string> searchText;
+  std::optional<std::string> text = std::string();
+  std::function<void(std::optional<std::string>)> pendingRead;
+
+  std::optional<PaneFacts> facts() const override { return shown; }
+  std::optional<TerminalSession::Pane> savedPane() const override {
+    TerminalSession::Preview saved;
+    saved.url = shown.url.value_or("");
+    saved.name = alias();
+    saved.id = SessionUUID{shown.id.bytes};
+    return TerminalSession::Pane{saved};
+  }
+  std::optional<std::string> searchBarText() const override { return searchText; }
+  void showSearch(std::optional<std::string> needle, int64_t skipping) override {
+    log_.add("preview search " + needle.value_or("-") + " " + std::to_string(skipping));
+  }
+  void findNext(bool forward) override {
+    log_.add(std::string("preview next ") + (forward ? "forward" : "backward"));
+  }
+  void useSelectionForFind() override { log_.add("preview selection"); }
+  void readText(std::function<void(std::optional<std::string>)> completion) override {
+    pendingRead = std::move(completion);
+  }
+
+ private:
+  Log& log_;
+};
+
+class SessionCanvas;
+// Canvases holding panes, which hold their canvas back: the desk breaks
+// these cycles at its end.
+inline std::vector<std::weak_ptr<SessionCanvas>>& sessionCanvases() {
+  static std::vector<std::weak_ptr<SessionCanvas>> canvases;
+  return canvases;
+}
+
+// A canvas of real pane lists.
+class SessionCanvas : public FakeCanvas, public std::enable_shared_from_this<SessionCanvas> {
+ public:
+  explicit SessionCanvas(Log& log) : FakeCanvas(log), log_(log) {}
+  std::vector<std::shared_ptr<DelegatePane>> list;
+  std::shared_ptr<DelegatePane> remembered;
+  std::shared_ptr<DelegatePane> previewFocus;
+  std::optional<TerminalSession::Canvas> saved;
+  std::optional<CanvasPlace> place;
+  std::optional<CanvasPlace> restoredAt;
+  bool swipe = false;
+  std::optional<double> panned;
+  int columns = 1;
+
+  // Puts a pane into this canvas.
+  void add(const std::shared_ptr<DelegatePane>& pane) {
+    if (list.empty()) sessionCanvases().push_back(weak_from_this());
+    list.push_back(pane);
+    if (auto* t = dynamic_cast<FakeTerminal*>(pane.get())) t->onCanvas = shared_from_this();
+    if (auto* p = dynamic_cast<FakePreview*>(pane.get())) p->onCanvas = shared_from_this();
+  }
+  int paneCount() const override { return static_cast<int>(list.size()); }
+  int columnCount() const override { return columns; }
+  std::vector<std::shared_ptr<DelegatePane>> panes() const override { return list; }
+  std::shared_ptr<DelegatePane> focusedPane() const override { return remembered; }
+  std::shared_ptr<DelegatePane> focusedPreview() const override { return previewFocus; }
+  std::optional<TerminalSession::Canvas> savedCanvas() const override { return saved; }
+  std::optional<CanvasPlace> closedPlace(DelegatePane&) const override { return place; }
+  std::shared_ptr<DelegateTerminal> nearest;
+  std::shared_ptr<DelegateTerminal> nearestTerminal(DelegatePane& pane) const override {
+    return nearest ? nearest : DelegateCanvas::nearestTerminal(pane);
+  }
+  void restore(std::shared_ptr<DelegatePane> pane, const CanvasPlace& at) override {
+    restoredAt = at;
+    add(pane);
+  }
+  void appendSaved(const TerminalSession::Canvas::Column& column, const PaneMaker& makePane,
+                   const PreviewMaker& makePreview) override {
+    std::function<void(const TerminalSession::Pane&)> walk = [&](const TerminalSession::Pane& pane) {
+      if (const auto* split = pane.split()) {
+        walk(*split->first);
+        walk(*split->second);
+      } else if (const auto* terminal = pane.terminal()) {
+        if (auto made = makePane(*terminal)) add(made);
+      } else if (const auto* preview = pane.preview()) {
+        if (auto made = makePreview(*preview)) add(made);
+      }
+    };
+    walk(column.layout);
+  }
+  void setSwipeToPan(bool value) override { swipe = value; }
+  void layoutNow() override { log_.add("layout"); }
+  void pan(double x) override { panned = x; }
+  void appendColumn(std::shared_ptr<DelegateTerminal> terminal, double) override { add(terminal); }
+  std::optional<std::vector<ArrangedColumn>> arranged;
+  bool refusesArrangement = false;
+  bool rearrange(const std::vector<ArrangedColumn>& columns) override {
+    if (refusesArrangement) return false;
+    arranged = columns;
+    return true;
+  }
+
+ private:
+  Log& log_;
+};
+
+// A window of workspaces, each with its canvas.
+class SessionWindow : public FakeWindow {
+ public:
+  SessionWindow(Log& log, std::string name = "w") : FakeWindow(log, name), log_(log) {}
+  std::optional<std::vector<WorkspaceFacts>> spaces = std::vector<WorkspaceFacts>{};
+  std::optional<std::string> userName;
+  TerminalSession::Frame shape{10, 20, 800, 600};
+  std::optional<TerminalSession::Frame> remembered;
+  bool fullScreen = false;
+  bool visibleOnScreen = true;
+  std::optional<std::string> prefs;
+  std::shared_ptr<DelegatePane> previewFocus;
+  std::shared_ptr<DelegatePane> responder;
+
+  // Adds a workspace with a canvas of its own and selects it.
+  std::shared_ptr<SessionCanvas> addSpace(int n, std::optional<std::string> title = std::nullopt) {
+    auto made = std::make_shared<SessionCanvas>(log_);
+    addSpace(n, made, std::move(title));
+    return made;
+  }
+  void addSpace(int n, std::shared_ptr<DelegateCanvas> made, std::optional<std::string> title) {
+    for (auto& space : *spaces) space.selected = false;
+    const std::string display = title ? *title : "Workspace " + std::to_string(spaces->size() + 1);
+    spaces->push_back({paneUuid(5000 + n), title, display, made, true, true});
+    canvas = made;
+  }
+  // The delegate's new workspaces.
+  std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<DelegateCanvas> made) override {
+    log_.add(name() + " appendWorkspace");
+    addSpace(static_cast<int>(spaces->size()) + 1, std::move(made), std::nullopt);
+    return nullptr;
+  }
+  size_t selectedIndex() const {
+    for (size_t i = 0; i < spaces->size(); ++i)
+      if ((*spaces)[i].selected) return i;
+    return 0;
+  }
+  std::optional<std::vector<WorkspaceFacts>> workspaces() const override { return spaces; }
+  std::vector<std::shared_ptr<DelegateTerminal>> terminalViews() const override {
+    std::vector<std::shared_ptr<DelegateTerminal>> all;
+    for (const auto& space : spaces.value_or(std::vector<WorkspaceFacts>{}))
+      for (const auto& pane : space.canvas->panes())
+        if (auto* t = pane->asTerminal()) all.push_back(t->sharedTerminal());
+    return all;
+  }
+  std::vector<std::shared_ptr<DelegatePane>> previews() const override {
+    std::vector<std::shared_ptr<DelegatePane>> all;
+    for (const auto& space : spaces.value_or(std::vector<WorkspaceFacts>{}))
+      for (const auto& pane : space.canvas->panes())
+        if (!pane->asTerminal()) all.push_back(pane);
+    return all;
+  }
+  std::optional<std::string> windowName() const override { return userName; }
+  void setWindowName(std::optional<std::string> name) override { userName = std::move(name); }
+  TerminalSession::Frame frame() const override { return shape; }
+  void setFrame(const TerminalSession::Frame& frame) override { shape = frame; }
+  bool inFullScreen() const override { return fullScreen; }
+  std::optional<TerminalSession::Frame> sessionFrame() const override { return remembered; }
+  void setSessionFrame(const TerminalSession::Frame& frame) override { remembered = frame; }
+  bool onScreen() const override { return visibleOnScreen && shape.x > -5000 && shape.y > -5000; }
+  void center() override {
+    shape.x = 100;
+    shape.y = 100;
+    log_.add(name() + " center");
+  }
+  std::optional<std::string> preferences() const override { return prefs; }
+  void setPreferences(const std::string& p) override { prefs = p; }
+  void orderFront() override { log_.add(name() + " orderFront"); }
+  void focusTerminal() override { log_.add(name() + " focusTerminal"); }
+  void makeFirstResponder(DelegatePane& pane) override {
+    for (const auto& t : terminalViews())
+      if (t.get() == &pane) responder = t;
+  }
+  void selectWorkspace(int64_t index) override {
+    for (size_t i = 0; i < spaces->size(); ++i) (*spaces)[i].selected = static_cast<int64_t>(i) == index;
+    if (index >= 0 && static_cast<size_t>(index) < spaces->size())
+      canvas = (*spaces)[static_cast<size_t>(index)].canvas;
+  }
+  void setSelectedTitle(std::optional<std::string> title) override {
+    (*spaces)[selectedIndex()].title = std::move(title);
+  }
+  void setSelectedID(const Uuid& id) override { (*spaces)[selectedIndex()].id = id; }
+  void setSelectedSidebarCollapsed(bool collapsed) override {
+    (*spaces)[selectedIndex()].sidebarCollapsed = collapsed;
+  }
+  void reorderSelected(int64_t before) override {
+    auto space = (*spaces)[selectedIndex()];
+    spaces->erase(spaces->begin() + static_cast<int64_t>(selectedIndex()));
+    spaces->insert(spaces->begin() + before, space);
+  }
+  void replaceSelected(std::shared_ptr<DelegateCanvas> made) override {
+    auto& space = (*spaces)[selectedIndex()];
+    space.canvas = made;
+    space.id = paneUuid(9000 + static_cast<int>(selectedIndex()));
+    canvas = made;
+  }
+  std::shared_ptr<DelegatePane> focusedPreview() const override { return previewFocus; }
+
+ private:
+  Log& log_;
+};
+
+// The creation points of windows, workspaces, canvases and panes, over the
+// fakes above.
+class SessionCommands : public DelegateCommands {
+ public:
+  explicit SessionCommands(Log& log) : log_(log) {}
+  std::weak_ptr<AppDelegate> delegate;
+  int nextPane = 100;
+  bool failWindows = false;
+  std::function<void()> onCreate;
+  std::vector<std::shared_ptr<SessionWindow>> made;
+  std::vector<std::pair<std::string, std::string>> events;
+  std::optional<std::string> textSearch;
+
+  // The delegate's new windows.
+  std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect) override {
+    log_.add("window");
+    if (onCreate) onCreate();
+    if (failWindows) return nullptr;
+    auto window = std::make_shared<SessionWindow>(log_, "w" + std::to_string(made.size() + 1));
+    made.push_back(window);
+    return window;
+  }
+  std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow&) override {
+    return std::make_shared<SessionCanvas>(log_);
+  }
+  std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect frame, const std::string& directory,
+                                                          const std::string& terminalID) override {
+    log_.add("makeTerminalView " + directory + " " + terminalID + " " +
+             std::to_string(static_cast<int>(frame.size.width)));
+    return makeView(SessionUUID::parse(terminalID));
+  }
+  std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview& saved, const SessionUUID& id,
+                                            bool deferred) override {
+    log_.add("makePreview " + saved.url + (deferred ? " deferred" : ""));
+    auto preview = std::make_shared<SessionPreview>(log_, 0, saved.url);
+    preview->shown.id = queryUuid(id);
+    return preview;
+  }
+  bool previewAllowed(std::string_view url) const override {
+    return url.find("refused") == std::string_view::npos;
+  }
+  void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& views) override {
+    for (const auto& v : views) log_.add("shutdown " + v->terminalID());
+  }
+  void recordAppEvent(std::string_view type, std::string_view what) override {
+    events.emplace_back(std::string(type), std::string(what));
+  }
+  std::string sshPath() const override { return "/usr/bin/ssh"; }
+  void setUpAgentChannel(DelegateTerminal& terminal, const std::string& token,
+                         const std::string& host) override {
+    log_.add("agent " + terminal.terminalID() + " " + token + " " + host);
+  }
+  void presentTextSearch(const std::string& query) override { textSearch = query; }
+
+ private:
+  std::shared_ptr<DelegateTerminal> makeView(const std::optional<SessionUUID>& id) {
+    if (id) return std::make_shared<SessionTerminal>(log_, id->lowercase());
+    return std::make_shared<SessionTerminal>(log_, nextPane++);
+  }
+  Log& log_;
+};
+
+// A delegate over the session fakes, with helpers to lay out windows.
+// Breaks the canvas and pane cycles the session stand-ins make.
+inline void releaseSessionCanvases() {
+  for (const auto& weak : sessionCanvases()) {
+    if (auto canvas = weak.lock()) {
+      canvas->list.clear();
+      canvas->remembered.reset();
+      canvas->previewFocus.reset();
+      canvas->nearest.reset();
+      canvas->arranged.reset();
+    }
+  }
+  sessionCanvases().clear();
+}
+
+struct SessionDesk {
+  Log log;
+  std::shared_ptr<FakeApplication> app = std::make_shared<FakeApplication>();
+  std::shared_ptr<SessionCommands> commands = std::make_shared<SessionCommands>(log);
+  std::shared_ptr<FakeStore> store = std::make_shared<FakeStore>();
+  std::shared_ptr<AppDelegate> delegate =
+      AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), app, commands, store});
+
+  SessionDesk() { commands->delegate = delegate; }
+  ~SessionDesk() { releaseSessionCanvases(); }
+  std::shared_ptr<SessionWindow> window(std::string name = "w") {
+    auto w = std::make_shared<SessionWindow>(log, std::move(name));
+    delegate->terminalWindows().push_back(w);
+    return w;
+  }
+  std::shared_ptr<SessionTerminal> terminal(SessionCanvas& canvas, int n) {
+    auto t = std::make_shared<SessionTerminal>(log, n);
+    canvas.add(t);
+    return t;
+  }
+  std::shared_ptr<SessionPreview> preview(SessionCanvas& canvas, int n) {
+    auto p = std::make_shared<SessionPreview>(log, n);
+    canvas.add(p);
+    return p;
+  }
+};
+
+// ---- Stand-ins for the terminal, pane, window and workspace commands ----
+
+// Short names of the stand-in workspaces' identifiers, for the logs.
+inline std::map<std::string, std::string>& workspaceLabels() {
+  static std::map<std::string, std::string> labels;
+  return labels;
+}
+inline std::string workspaceLabel(const std::string& id) {
+  auto it = workspaceLabels().find(id);
+  return it == workspaceLabels().end() ? id : it->second;
+}
+
+class CommandCanvas;
+
+// A terminal with a place on a canvas, a directory, a zoom and a size.
+class CommandTerminal : public FakeTerminal {
+ public:
+  using FakeTerminal::FakeTerminal;
+  std::optional<std::string> directory;
+  double zoom = 1;
+  bool paneFocused = false;
+  platform::Rect frame{{0, 0}, {300, 200}};
+  platform::Size measured{640, 400};
+  double cellPixels = 0;
+  std::optional<std::string> launch, completion;
+  int dimming = -1;
+
+  double zoomFactor() const override { return zoom; }
+  platform::Rect bounds() const override { return frame; }
+  void setLaunch(std::optional<std::string> command, std::optional<std::string> id) override {
+    launch = std::move(command);
+    completion = std::move(id);
+  }
+  void setInactiveDimming(int percent) override { dimming = percent; }
+  void setZoomFactor(double factor) override { zoom = factor; }
+  void setFrameSize(platform::Size size) override { frame.size = size; }
+  std::optional<std::string> workingDirectory() const override { return directory; }
+  bool isPaneFocused() const override { return paneFocused; }
+  platform::Size measuredTerminalSize(int columns) const override {
+    return {measured.width * columns / 80, measured.height};
+  }
+  double surfaceCellWidth() const override { return cellPixels; }
+  void resizeSurface(bool force) override {
+    log_.add(terminalID() + (force ? " resizeSurface force" : " resize"));
+  }
+  void clearMouseHover() override { log_.add(terminalID() + " clearMouseHover"); }
+  std::optional<TerminalSession::Pane> savedPane() const override {
+    TerminalSession::Terminal saved;
+    saved.directory = directory.value_or("");
+    saved.id = SessionUUID::parse(terminalID());
+    return TerminalSession::Pane{saved};
+  }
+};
+
+class CommandPreview : public FakePreview {
+ public:
+  using FakePreview::FakePreview;
+  double zoom = 1;
+  double zoomFactor() const override { return zoom; }
+  platform::Rect bounds() const override { return {{0, 0}, {500, 300}}; }
+};
+
+// A canvas holding its panes in one list; every pane is in column 0.
+class CommandCanvas : public DelegateCanvas, public std::enable_shared_from_this<CommandCanvas> {
+ public:
+  explicit CommandCanvas(Log& log) : log_(log) {}
+  std::vector<std::shared_ptr<DelegatePane>> paneList;
+  std::weak_ptr<DelegateWindow> host;
+  bool splittable = true;
+  bool full = false;
+  std::optional<double> scale;
+  int columns = 0;
+  WindowPreferences preferences;
+  platform::Rect visible{{120, 0}, {800, 500}};
+
+  void add(const std::shared_ptr<DelegatePane>& pane, size_t at) {
+    paneList.insert(paneList.begin() + static_cast<long>(std::min(at, paneList.size())), pane);
+    adopt(*pane);
+  }
+  void adopt(DelegatePane& pane) {
+    if (auto* t = dynamic_cast<FakeTerminal*>(&pane)) {
+      t->holder = weak_from_this();
+      t->inWindow = host;
+    } else if (auto* p = dynamic_cast<FakePreview*>(&pane)) {
+      p->holder = weak_from_this();
+      p->inWindow = host;
+    }
+  }
+  size_t indexOf(const DelegatePane& pane) const {
+    for (size_t i = 0; i < paneList.size(); ++i) {
+      if (paneList[i].get() == &pane) return i;
+    }
+    return paneList.size();
+  }
+  std::string name(const DelegatePane& pane) const {
+    auto* t = const_cast<DelegatePane&>(pane).asTerminal();
+    return t ? t->terminalID() : "preview";
+  }
+
+  int paneCount() const override { return static_cast<int>(paneList.size()); }
+  void resize(DelegateTerminal&, bool, double) override {}
+  void equalizeSplits() override {}
+  void fitFocused() override {}
+  void select(DelegatePane&) override {}
+  std::optional<int> focusedColumnIndex() const override { return std::nullopt; }
+  double columnWidth(int) const override { return 0; }
+  void resizeColumn(int, double) override {}
+  std::vector<std::shared_ptr<DelegatePane>> panes() const override { return paneList; }
+  std::vector<std::shared_ptr<DelegateTerminal>> terminals() const override {
+    std::vector<std::shared_ptr<DelegateTerminal>> out;
+    for (const auto& p : paneList) {
+      if (auto t = std::dynamic_pointer_cast<DelegateTerminal>(p)) out.push_back(t);
+    }
+    return out;
+  }
+  std::optional<int> columnIndexContaining(const DelegatePane& pane) const override {
+    return indexOf(pane) < paneList.size() ? std::optional<int>(0) : std::nullopt;
+  }
+  bool isFull() const override { return full || DelegateCanvas::isFull(); }
+  bool canSplit(const DelegatePane& pane) const override {
+    return splittable && indexOf(pane) < paneList.size();
+  }
+  std::shared_ptr<DelegateTerminal> nearestTerminal(DelegatePane& pane) const override {
+    if (auto* t = pane.asTerminal()) return t->sharedTerminal();
+    auto all = terminals();
+    return all.empty() ? nullptr : all.front();
+  }
+  void split(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool above, double share,
+             bool selecting) override {
+    log_.add("split " + terminal->terminalID() + (above ? " above " : " below ") + name(beside) + " " +
+             std::to_string(share) + (selecting ? " selecting" : ""));
+    add(terminal, indexOf(beside) + (above ? 0 : 1));
+  }
+  void addColumn(std::shared_ptr<DelegateTerminal> terminal, const DelegatePane& beside, bool right, double width,
+                 bool selecting) override {
+    (void)selecting;
+    log_.add("addColumn " + terminal->terminalID() + (right ? " right of " : " left of ") + name(beside) +
+             " " + std::to_string(int(width)));
+    add(terminal, indexOf(beside) + (right ? 1 : 0));
+  }
+  void appendColumn(std::shared_ptr<DelegateTerminal> terminal, double width) override {
+    log_.add("appendColumn " + terminal->terminalID() + " " + std::to_string(int(width)));
+    add(terminal, paneList.size());
+  }
+  double fittingColumnWidth() const override { return 777; }
+  void fitTerminal(DelegateTerminal& terminal, int n) override {
+    log_.add("fit " + terminal.terminalID() + " " + std::to_string(n));
+  }
+  void layoutNow() override { log_.add("layout"); }
+  void setNewTerminalColumns(int n) override { columns = n; }
+  void setPreferences(const WindowPreferences& p) override { preferences = p; }
+  platform::Rect viewport() const override { return visible; }
+  void pan(double x) override { log_.add("pan " + std::to_string(int(x))); }
+  std::optional<CanvasPlace> closedPlace(DelegatePane&) const override { return CanvasPlace{}; }
+  void refreshNavigationPlacement(bool) override { log_.add("refreshNavigationPlacement"); }
+  void setNeedsControlsUpdate() override { log_.add("setNeedsControlsUpdate"); }
+  std::shared_ptr<DelegateWindow> hostWindow() const override { return host.lock(); }
+  std::optional<double> backingScale() const override { return scale; }
+
+ private:
+  Log& log_;
+};
+
+// A terminal window with a real list of workspaces. `closing` stands for
+// the toolkit telling the delegate that the window closes.
+class CommandWindow : public FakeWindow {
+ public:
+  static std::shared_ptr<CommandWindow> make(Log& log, std::string name) {
+    auto w = std::make_shared<CommandWindow>(log, std::move(name));
+    w->self = w;
+    return w;
+  }
+  using FakeWindow::FakeWindow;
+  std::weak_ptr<CommandWindow> self;
+  std::vector<std::shared_ptr<DelegateWorkspace>> list;
+  size_t selected = 0;
+  WindowPreferences prefs;
+  std::optional<std::string> name;
+  platform::Rect frameRect{{100, 100}, {900, 560}};
+  bool key = false, fullScreen = false, sheet = false, mini = false, restoresFrame = false,
+       hostsWorkspaces = true;
+  Responder responder;
+  std::function<void()> closing;
+  std::function<void(std::optional<std::string>)> prompt;
+  std::tuple<double, double, std::optional<std::string>> chrome;
+
+  std::shared_ptr<CommandCanvas> canvasAt(size_t i) const {
+    return std::static_pointer_cast<CommandCanvas>(list.at(i)->canvas);
+  }
+  std::vector<std::shared_ptr<DelegateTerminal>> terminalViews() const override {
+    std::vector<std::shared_ptr<DelegateTerminal>> out;
+    for (const auto& w : list) {
+      for (const auto& t : w->canvas->terminals()) out.push_back(t);
+    }
+    return out;
+  }
+  std::vector<std::shared_ptr<DelegatePane>> previews() const override {
+    std::vector<std::shared_ptr<DelegatePane>> out;
+    for (const auto& w : list) {
+      for (const auto& p : w->canvas->panes()) {
+        if (p->asTerminal() == nullptr) out.push_back(p);
+      }
+    }
+    return out;
+  }
+  std::optional<TerminalSession::Frame> keptFrame;
+  TerminalSession::Frame frame() const override {
+    return {frameRect.origin.x, frameRect.origin.y, frameRect.size.width, frameRect.size.height};
+  }
+  std::optional<TerminalSession::Frame> sessionFrame() const override { return keptFrame; }
+  void setSessionFrame(const TerminalSession::Frame& f) override { keptFrame = f; }
+  platform::Rect contentBounds() const override { return {{0, 0}, {900, 560}}; }
+  bool isKey() const override { return key; }
+  bool isFullScreen() const override { return fullScreen; }
+  bool hasSheet() const override { return sheet; }
+  bool isMiniaturized() const override { return mini; }
+  void deminiaturize() override { log_.add(name_ + " deminiaturize"); }
+  void orderFront() override { log_.add(name_ + " orderFront"); }
+  void close() override {
+    log_.add(name_ + " close");
+    if (closing) closing();
+  }
+  void center() override { log_.add(name_ + " center"); }
+  void cascadeTopLeft(platform::Point from) override {
+    log_.add(name_ + " cascade " + std::to_string(int(from.x)) + "," + std::to_string(int(from.y)));
+  }
+  void placeTopLeft(platform::Point at) override {
+    log_.add(name_ + " placeTopLeft " + std::to_string(int(at.x)) + "," + std::to_string(int(at.y)));
+  }
+  bool restoreGeometry() override {
+    log_.add(name_ + " restoreGeometry");
+    return restoresFrame;
+  }
+  void saveFrame() override { log_.add(name_ + " saveFrame"); }
+  void fitWindow(DelegateTerminal& to) override { log_.add(name_ + " fitWindow " + to.terminalID()); }
+  void applyAppearance() override { log_.add(name_ + " applyAppearance"); }
+  void reapplySettings() override { log_.add(name_ + " reapplySettings"); }
+  void toggleFullScreen() override { log_.add(name_ + " toggleFullScreen"); }
+  void setChrome(double opacity, double tint, std::optional<std::string> source) override {
+    chrome = {opacity, tint, std::move(source)};
+  }
+  std::optional<std::string> windowName() const override { return name; }
+  void setWindowName(std::optional<std::string> n) override { name = std::move(n); }
+  WindowPreferences windowPreferences() const override { return prefs; }
+  // Spreads changed preferences to its canvases and reports them.
+  void setWindowPreferences(const WindowPreferences& p) override {
+    if (p == prefs) return;
+    prefs = p;
+    for (const auto& w : list) w->canvas->setPreferences(p);
+    if (onPreferencesChange) onPreferencesChange(p);
+  }
+  void promptForText(const std::string& message, const std::string& detail, const std::string& text,
+                     const std::string& action, std::function<void(std::optional<std::string>)> done) override {
+    log_.add(name_ + " prompt " + message + " | " + detail + " | " + text + " | " + action);
+    prompt = std::move(done);
+  }
+  Responder firstResponder() const override { return responder; }
+  bool canUndo = false;
+  bool responderCanUndo() const override { return canUndo; }
+  void responderUndo() override { log_.add(name_ + " undo typing"); }
+  void makeFirstResponder(DelegatePane& pane) override {
+    auto* t = pane.asTerminal();
+    log_.add(name_ + " firstResponder " + (t ? t->terminalID() : "preview"));
+    for (const auto& w : list) {
+      for (const auto& p : w->canvas->panes()) {
+        if (p.get() == &pane) focused = p;
+      }
+    }
+  }
+  void focusTerminal() override { log_.add(name_ + " focusTerminal"); }
+  bool removePane(DelegatePane& pane) override {
+    for (const auto& w : list) {
+      auto canvas = std::static_pointer_cast<CommandCanvas>(w->canvas);
+      const size_t i = canvas->indexOf(pane);
+      if (i == canvas->paneList.size()) continue;
+      if (canvas->paneList.size() == 1) return false;
+      log_.add(name_ + " removePane " + canvas->name(pane));
+      canvas->paneList.erase(canvas->paneList.begin() + static_cast<long>(i));
+      return true;
+    }
+    return false;
+  }
+  void updateTerminalOcclusion() override { log_.add(name_ + " occlusion"); }
+  bool hasWorkspaceHost() const override { return hostsWorkspaces; }
+  std::vector<std::shared_ptr<DelegateWorkspace>> workspaceList() const override { return list; }
+  std::optional<std::vector<WorkspaceFacts>> workspaces() const override {
+    if (!hostsWorkspaces) return std::nullopt;
+    std::vector<WorkspaceFacts> facts;
+    for (size_t i = 0; i < list.size(); ++i) {
+      facts.push_back({*TerminalID::uuid(list[i]->id), list[i]->title, workspaceLabel(list[i]->id),
+                       list[i]->canvas, i == selected, true});
+    }
+    return facts;
+  }
+  size_t selectedIndex() const override { return selected; }
+  void selectWorkspace(int64_t index) override {
+    selected = static_cast<size_t>(index);
+    log_.add(name_ + " select " + std::to_string(index));
+  }
+  std::shared_ptr<DelegateWorkspace> appendWorkspace(std::shared_ptr<DelegateCanvas> canvas) override {
+    static int made = 0;
+    const std::string id = paneUUID(0x100000 + ++made);
+    workspaceLabels()[id] = name_ + "#" + std::to_string(next_++);
+    auto workspace = std::make_shared<DelegateWorkspace>(DelegateWorkspace{id, canvas, {}});
+    insertWorkspace(workspace, nullptr);
+    return workspace;
+  }
+  void removeWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) override {
+    log_.add(name_ + " removeWorkspace " + workspaceLabel(workspace->id));
+    drop(workspace);
+  }
+  void detachWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace) override {
+    log_.add(name_ + " detach " + workspaceLabel(workspace->id));
+    drop(workspace);
+  }
+  void insertWorkspace(const std::shared_ptr<DelegateWorkspace>& workspace,
+                       const std::shared_ptr<DelegateWorkspace>& before) override {
+    auto at = list.insert(std::find(list.begin(), list.end(), before), workspace);
+    selected = static_cast<size_t>(at - list.begin());
+    auto canvas = std::static_pointer_cast<CommandCanvas>(workspace->canvas);
+    canvas->host = self;
+    for (const auto& p : canvas->paneList) canvas->adopt(*p);
+  }
+  bool reorderWorkspace(const std::shared_ptr<DelegateWorkspace>& moving,
+                        const std::shared_ptr<DelegateWorkspace>& anchor) override {
+    const auto workspace = moving, before = anchor;
+    auto old = list;
+    drop(workspace);
+    list.insert(std::find(list.begin(), list.end(), before), workspace);
+    return list != old;
+  }
+  void renameWorkspace(size_t index) override { log_.add(name_ + " rename " + std::to_string(index)); }
+  void refreshWorkspaces(bool) override { log_.add(name_ + " refresh"); }
+  void setAllWorkspacesCollapsed(bool collapsed) override {
+    log_.add(name_ + (collapsed ? " collapseAll" : " expandAll"));
+  }
+  void endOverview() override { log_.add(name_ + " endOverview"); }
+  void dismissOverview() override { log_.add(name_ + " dismissOverview"); }
+  void scheduleActivityRefresh() override { log_.add(name_ + " activityRefresh"); }
+
+ private:
+  void drop(const std::shared_ptr<DelegateWorkspace>& workspace) {
+    std::erase(list, workspace);
+    if (selected >= list.size() && !list.empty()) selected = list.size() - 1;
+  }
+  int next_ = 1;
+};
+
+// The toolkit and the other controllers as the commands see them: makes
+// the stand-ins above and logs what is recorded.
+class CommandHosts : public DelegateCommands {
+ public:
+  explicit CommandHosts(Log& log) : log_(log) {}
+  int windowsMade = 0;
+  int terminalsMade = 0;
+  bool windowSettings = true;
+  bool failSurfaces = false;  // views are made without an engine surface
+  std::vector<std::shared_ptr<CommandWindow>> windows;
+
+  std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect frame, const std::string& directory,
+                                                          const std::string& terminalID) override {
+    ++terminalsMade;
+    auto t = std::make_shared<CommandTerminal>(log_, terminalID);
+    if (failSurfaces) t->surfaceHandle = nullptr;
+    t->frame = frame;
+    t->directory = directory;
+    return t;
+  }
+  std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect) override {
+    auto w = CommandWindow::make(log_, "n" + std::to_string(++windowsMade));
+    windows.push_back(w);
+    return w;
+  }
+  std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow&) override {
+    return std::make_shared<CommandCanvas>(log_);
+  }
+  std::string startingDirectory() const override { return "/home"; }
+  std::string newWorkspaceDirectory(const std::optional<std::string>& explicitDirectory,
+                                    const std::optional<std::string>& inherited,
+                                    const std::string& fallback) const override {
+    return explicitDirectory ? *explicitDirectory : inherited ? *inherited : fallback;
+  }
+  int inactiveDimming() const override { return 30; }
+  std::tuple<int, int, std::string> chromeSettings() const override { return {80, 25, "#102030"}; }
+  bool hasWindowSettings() const override { return windowSettings; }
+  CellMetrics cell(double zoom, double scale) const override { return {8 * zoom * scale / 2, 10}; }
+  void goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace) override {
+    auto* t = pane ? pane->asTerminal() : nullptr;
+    log_.add("goTo forget " + (workspace ? workspaceLabel(workspace->id)
+                               : t       ? t->terminalID()
+                                         : std::string("preview")));
+  }
+  void recordPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) override {
+    auto* t = pane.asTerminal();
+    log_.add("event " + std::string(type) + " " + (t ? t->terminalID() : "preview") +
+             (actor ? " query" : " user"));
+  }
+  void recordAppPaneEvent(std::string_view type, DelegatePane& pane) override {
+    auto* t = pane.asTerminal();
+    log_.add("event " + std::string(type) + " " + (t ? t->terminalID() : "preview") + " app");
+  }
+  void recordWorkspaceEvent(std::string_view type, const DelegateWorkspace& w, const std::any* actor,
+                            bool byApp, std::string_view what) override {
+    log_.add("event " + std::string(type) + " " + workspaceLabel(w.id) +
+             (actor   ? " query"
+              : byApp ? " app"
+                      : " user") +
+             (what.empty() ? "" : " " + std::string(what)));
+  }
+  void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>& ts) override {
+    log_.add("shutdown " + std::to_string(ts.size()));
+  }
+
+ private:
+  Log& log_;
+};
+
+// Kept output whose removals are logged.
+class CommandStore : public FakeStore {
+ public:
+  explicit CommandStore(Log& log) : log_(log) {}
+  void remove(const std::string& id) override {
+    log_.add("removeKeptOutput " + id);
+    FakeStore::remove(id);
+  }
+
+ private:
+  Log& log_;
+};
+
+// A delegate with an engine app stand-in over the command stand-ins, and a
+// way to open windows holding given terminals.
+struct CommandDesk {
+  Log log;
+  std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
+  std::shared_ptr<CommandHosts> hosts = std::make_shared<CommandHosts>(log);
+  std::shared_ptr<CommandStore> store = std::make_shared<CommandStore>(log);
+  std::shared_ptr<AppDelegate> delegate =
+      AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), application, hosts, store});
+  bool savePending() { return delegate->sessionSaver().pending(); }
+  // What Undo Close holds, newest first: "window", "workspace" or "pane".
+  std::vector<std::string> closed() const {
+    std::vector<std::string> kinds;
+    for (const auto& item : delegate->closeHistory().items) {
+      static const char* const names[] = {"window", "workspace", "pane"};
+      kinds.push_back(names[item.item.index()]);
+    }
+    return kinds;
+  }
+
+  CommandDesk() {
+    // Never dereferenced: the commands only check that an app exists.
+    delegate->setPlinket(reinterpret_cast<plinket_app_t>(uintptr_t{0x1}));
+    delegate->setCloseConfirmation([this](const std::string& m, const std::string& d) {
+      application->alerts.push_back({"confirm", m, d, "Allow"});
+      return application->confirms;
+    });
+  }
+  ~CommandDesk() {
+    if (delegate) delegate->setPlinket(nullptr);
+  }
+
+  // A listed window named `name` with one workspace per list of ids.
+  std::shared_ptr<CommandWindow> window(const std::string& name,
+                                        const std::vector<std::vector<std::string>>& spaces) {
+    auto w = CommandWindow::make(log, name);
+    w->closing = [this, weak = std::weak_ptr<CommandWindow>(w)] {
+      if (auto still = weak.lock()) delegate->windowWillClose(*still);
+    };
+    delegate->terminalWindows().push_back(w);
+    for (const auto& ids : spaces) {
+      auto canvas = std::make_shared<CommandCanvas>(log);
+      w->appendWorkspace(canvas);
+      for (const auto& id : ids)
+        canvas->add(std::make_shared<CommandTerminal>(log, id), canvas->paneList.size());
+    }
+    w->selected = 0;
+    if (!spaces.empty() && !spaces[0].empty()) w->focused = w->canvasAt(0)->paneList[0];
+    return w;
+  }
+  CommandTerminal& terminal(const CommandWindow& w, size_t space, size_t pane) {
+    return static_cast<CommandTerminal&>(*w.canvasAt(space)->paneList.at(pane));
+  }
+  std::vector<std::string> take() { return std::exchange(log.calls, {}); }
+};
+
+}  // namespace orvane::testing

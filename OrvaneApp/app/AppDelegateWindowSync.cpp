@@ -1,0 +1,161 @@
+// The delegate as the window delegate of every terminal window: closing,
+// key changes, moves and resizes (the session frame and the remembered
+// frame), screen and occlusion changes, full screen, and the coalesced
+// pass that keeps every terminal's focus and visibility in step.
+#include <algorithm>
+
+#include "OrvaneApp/app/AppDelegate.h"
+#include "platform/dispatch/DispatchQueue.h"
+
+namespace orvane {
+
+using platform::DispatchQueue;
+
+void AppDelegate::scheduleWindowSync() {
+  if (windowSyncScheduled_) return;
+  windowSyncScheduled_ = true;
+  DispatchQueue::main().async([weak = weak_from_this()] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->windowSyncScheduled_ = false;
+    self->synchronizeWindows();
+  });
+}
+
+void AppDelegate::synchronizeWindows() {
+  const auto windows = terminalWindows_;
+  for (const auto& window : windows) {
+    if (window->isKey()) restoreTerminalFocusIfNeeded(*window);
+    for (const auto& terminal : window->terminalViews()) terminal->updateFocus();
+    updateOcclusion(*window);
+  }
+  scheduleSessionSave();
+}
+
+void AppDelegate::restoreTerminalFocusIfNeeded(DelegateWindow& window) {
+  const DelegateWindow::Responder r = window.firstResponder();
+  const bool keeps = r.isView && r.inThisWindow && !r.hidden && (!r.isTerminal || r.hasSurface);
+  if (!keeps) window.focusTerminal();
+}
+
+void AppDelegate::windowPreferencesChanged(const WindowPreferences& preferences) {
+  if (restoringSession_) return;
+  lastWindowPreferences_ = preferences;
+  lastWindowPreferencesUnsaved_ = true;
+  scheduleSessionSave();
+}
+
+bool AppDelegate::windowShouldClose(AppWindow& w) {
+  auto window = terminalWindow(&w);
+  if (!window) return true;
+  const auto terminals = window->terminalViews();
+  const bool asks = std::any_of(terminals.begin(), terminals.end(),
+                                [](const auto& t) { return t->needsCloseConfirmation(); });
+  if (asks && !closeConfirmation_("Close this window?", "A process is still running in a terminal."))
+    return false;
+  recordWindowClose(*window);
+  return true;
+}
+
+void AppDelegate::windowWillClose(AppWindow& w) {
+  auto window = terminalWindow(&w);
+  if (!window) return;
+  const auto terminals = window->terminalViews();
+  const bool anySurface =
+      std::any_of(terminals.begin(), terminals.end(), [](const auto& t) { return t->surface() != nullptr; });
+  if (!terminating_ && terminalWindows_.size() == 1 && anySurface) preservingFailedSession_ = false;
+  window->endOverview();
+  commands_->outputWindowWillClose(*window);
+  commands_->shutdownTerminals(terminals);
+  for (const auto& preview : window->previews()) preview->close();
+  if (!terminating_) {
+    for (const auto& workspace : window->workspaceList()) {
+      commands_->recordWorkspaceEvent("workspace.closed", *workspace, nullptr, true, "");
+    }
+  }
+  std::erase(terminalWindows_, window);
+  for (const auto& other : terminalWindows_) other->scheduleActivityRefresh();
+  scheduleWindowSync();
+}
+
+void AppDelegate::windowDidBecomeKey(const std::shared_ptr<AppWindow>& w) {
+  if (auto window = terminalWindow(w.get())) {
+    lastTerminalWindow_ = window;
+    if (window->windowPreferences() != lastWindowPreferences_ && !restoringSession_) {
+      lastWindowPreferences_ = window->windowPreferences();
+      lastWindowPreferencesUnsaved_ = true;
+      scheduleSessionSave();
+    }
+    restoreTerminalFocusIfNeeded(*window);
+  }
+  scheduleWindowSync();
+}
+
+void AppDelegate::windowDidResignKey(AppWindow& w) {
+  if (auto window = terminalWindow(&w)) {
+    for (const auto& terminal : window->terminalViews()) terminal->clearMouseHover();
+  }
+  scheduleWindowSync();
+}
+
+void AppDelegate::saveGeometry(AppWindow& w) {
+  auto window = terminalWindow(&w);
+  if (!window || window->isFullScreen() || window->isChangingFullscreen) return;
+  window->setSessionFrame(window->frame());
+  scheduleSessionSave();
+  if (restoringSession_ || !window->isKey()) return;
+  if (frameSaveWork_) *frameSaveWork_ = false;
+  auto pending = std::make_shared<bool>(true);
+  frameSaveWork_ = pending;
+  auto work = [pending, weakWindow = std::weak_ptr<DelegateWindow>(window)] {
+    if (!*pending) return;
+    if (auto still = weakWindow.lock()) still->saveFrame();
+  };
+  if (scheduleAfter_) {
+    scheduleAfter_(kFrameSaveDelay, std::move(work));
+  } else {
+    DispatchQueue::main().asyncAfter(std::chrono::duration_cast<platform::DispatchDuration>(
+                                         std::chrono::duration<double>(kFrameSaveDelay)),
+                                     std::move(work));
+  }
+}
+
+void AppDelegate::windowDidChangeScreen(AppWindow& w) {
+  auto window = terminalWindow(&w);
+  if (!window) return;
+  DispatchQueue::main().async([weakWindow = std::weak_ptr<DelegateWindow>(window)] {
+    if (auto still = weakWindow.lock()) {
+      for (const auto& terminal : still->terminalViews()) terminal->resizeSurface(true);
+    }
+  });
+}
+
+void AppDelegate::windowDidChangeOcclusionState(AppWindow& w) {
+  if (auto window = terminalWindow(&w)) updateOcclusion(*window);
+}
+
+void AppDelegate::windowWillEnterFullScreen(AppWindow& w) {
+  saveGeometry(w);
+  if (auto window = terminalWindow(&w)) window->isChangingFullscreen = true;
+}
+
+void AppDelegate::windowDidEnterFullScreen(AppWindow& w) {
+  if (auto window = terminalWindow(&w)) {
+    window->isChangingFullscreen = false;
+    window->applyAppearance();
+  }
+}
+
+void AppDelegate::windowWillExitFullScreen(AppWindow& w) {
+  if (auto window = terminalWindow(&w)) window->isChangingFullscreen = true;
+}
+
+void AppDelegate::windowDidExitFullScreen(AppWindow& w) {
+  if (auto window = terminalWindow(&w)) {
+    window->isChangingFullscreen = false;
+    window->reapplySettings();
+  }
+  saveGeometry(w);
+}
+
+}  // namespace orvane

@@ -1,0 +1,264 @@
+// Making terminal windows and filling them, and the commands on whole
+// windows: New Window, a window for a launch or a restore, closing one or
+// several, naming, full screen, and keeping the last used window's
+// preferences as the default for new ones.
+#include <algorithm>
+
+#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/session/TerminalSession.h"
+
+namespace orvane {
+
+namespace {
+
+bool anyNeedsConfirmation(const DelegateWindow& window) {
+  const auto terminals = window.terminalViews();
+  return std::any_of(terminals.begin(), terminals.end(),
+                     [](const auto& t) { return t->needsCloseConfirmation(); });
+}
+
+std::optional<std::string> focusedDirectory(const DelegateWindow* window) {
+  auto pane = window ? window->focusedPane() : nullptr;
+  DelegateTerminal* terminal = pane ? pane->asTerminal() : nullptr;
+  return terminal ? terminal->workingDirectory() : std::nullopt;
+}
+
+}  // namespace
+
+std::shared_ptr<DelegateWindow> AppDelegate::createTerminalWindow(DelegateWindow* previous) {
+  if (plinket_ == nullptr || !commands_->hasWindowSettings()) return nullptr;
+  auto window = commands_->constructTerminalWindow({{0, 0}, {900, 560}});
+  if (!window) return nullptr;
+  const auto [opacity, tint, source] = commands_->chromeSettings();
+  window->setChrome(opacity / 100.0, tint / 100.0, source);
+  if (previous != nullptr) {
+    window->setWindowPreferences(previous->windowPreferences());
+  } else if (auto active = activeTerminalWindow()) {
+    window->setWindowPreferences(active->windowPreferences());
+  } else {
+    window->setWindowPreferences(lastWindowPreferences_);
+  }
+  const bool isFirst = previous == nullptr && terminalWindows_.empty();
+  terminalWindows_.push_back(window);
+  window->center();
+  if (!restoringSession_) {
+    const bool restored = window->restoreGeometry();
+    window->fitsFirstTerminal = !restored && isFirst;
+  }
+  if (previous != nullptr && !previous->isFullScreen()) {
+    const TerminalSession::Frame from = previous->frame();
+    window->cascadeTopLeft({from.x, from.y + from.height});
+  }
+  installWindowCallbacks(*window);
+  return window;
+}
+
+void AppDelegate::installWindowCallbacks(DelegateWindow& window) {
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  std::weak_ptr<DelegateWindow> weakWindow = terminalWindow(&window);
+  auto guarded = [weak, weakWindow](auto work) {
+    return [weak, weakWindow, work](auto&&... args) {
+      auto self = weak.lock();
+      auto w = weakWindow.lock();
+      if (self && w) work(*self, *w, args...);
+    };
+  };
+  window.onShortcut = [weak, weakWindow](const MenuChord& chord, bool keyDown) {
+    auto self = weak.lock();
+    auto w = weakWindow.lock();
+    return self && w && self->windowShortcut(*w, chord, keyDown);
+  };
+  window.onPreferencesChange = guarded([](AppDelegate& self, DelegateWindow&, const WindowPreferences& p) {
+    self.windowPreferencesChanged(p);
+  });
+  window.onAppearanceChange = guarded([](AppDelegate&, DelegateWindow& w) {
+    if (auto canvas = w.activeCanvas()) {
+      canvas->refreshNavigationPlacement(false);
+      canvas->setNeedsControlsUpdate();
+    }
+  });
+  window.onWorkspacesChange = guarded([](AppDelegate& self, DelegateWindow& w) {
+    self.scheduleSessionSave();
+    self.updateOcclusion(w);
+  });
+  window.onWorkspaceActivity = guarded([](AppDelegate& self, DelegateWindow&, const std::string& kind,
+                                          const std::shared_ptr<DelegateWorkspace>& workspace) {
+    if (!workspace) return;
+    const std::optional<std::any> actor = self.commands_->queryActor();
+    self.commands_->recordWorkspaceEvent(kind, *workspace, actor ? &*actor : nullptr, true, "");
+  });
+  window.onWorkspaceArranged =
+      guarded([](AppDelegate& self, DelegateWindow&, const std::shared_ptr<DelegateWorkspace>& workspace) {
+        if (workspace)
+          self.commands_->recordWorkspaceEvent("layout.changed", *workspace, nullptr, false, "arrange");
+      });
+  window.onWorkspaceClose =
+      guarded([](AppDelegate& self, DelegateWindow& w, const std::shared_ptr<DelegateWorkspace>& workspace) {
+        if (workspace) self.closeWorkspace(workspace, w, true, true);
+      });
+}
+
+std::shared_ptr<DelegateTerminal> AppDelegate::fillNewWindow(DelegateWindow& window, DelegateWindow* previous,
+                                                             std::optional<std::string> explicitDirectory,
+                                                             std::optional<std::string> launchCommand,
+                                                             std::optional<std::string> launcherCompletionID,
+                                                             std::optional<std::string> terminalID) {
+  const std::string directory = commands_->newWorkspaceDirectory(
+      explicitDirectory, focusedDirectory(previous), commands_->startingDirectory());
+  auto view = makeTerminalView(window.contentBounds(), directory, 1, std::move(launchCommand),
+                               std::move(launcherCompletionID), std::move(terminalID));
+  auto canvas = view ? makeCanvas(window) : nullptr;
+  if (!canvas) return nullptr;
+  window.appendWorkspace(canvas);
+  canvas->appendColumn(view, canvas->fittingColumnWidth());
+  canvas->fitTerminal(*view, commands_->newTerminalColumns());
+  if (window.fitsFirstTerminal) {
+    window.fitsFirstTerminal = false;
+    window.fitWindow(*view);
+    window.center();
+  }
+  return view;
+}
+
+namespace {
+
+// A window that could not be filled leaves the list instead of staying open
+// and empty.
+void discard(std::vector<std::shared_ptr<DelegateWindow>>& windows,
+             const std::shared_ptr<DelegateWindow>& window) {
+  std::erase(windows, window);
+  window->close();
+}
+
+}  // namespace
+
+void AppDelegate::newWindow() {
+  auto previous = activeTerminalWindow();
+  if (plinket_ == nullptr) return;
+  auto window = createTerminalWindow(previous.get());
+  if (!window) return;
+  auto view = fillNewWindow(*window, previous.get(), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+  if (!view) {
+    discard(terminalWindows_, window);
+    return;
+  }
+  window->makeKeyAndOrderFront();
+  window->applyAppearance();
+  window->makeFirstResponder(*view);
+  application_->activateIgnoringOtherApps();
+  window->setSessionFrame(window->frame());
+  synchronizeWindows();
+}
+
+std::shared_ptr<DelegateWindow> AppDelegate::createTerminal(DelegateWindow* previous,
+                                                            std::optional<std::string> startingDirectory,
+                                                            std::optional<std::string> launchCommand,
+                                                            std::optional<std::string> launcherCompletionID,
+                                                            std::optional<std::string> terminalID,
+                                                            bool activate, bool withTerminal) {
+  if (plinket_ == nullptr) return nullptr;
+  auto window = createTerminalWindow(previous);
+  if (!window) return nullptr;
+  if (!window->hasWorkspaceHost()) {
+    discard(terminalWindows_, window);
+    return nullptr;
+  }
+  std::shared_ptr<DelegateTerminal> view;
+  if (withTerminal) {
+    view = fillNewWindow(*window, previous, std::move(startingDirectory), std::move(launchCommand),
+                         std::move(launcherCompletionID), std::move(terminalID));
+    if (!view) {
+      discard(terminalWindows_, window);
+      return nullptr;
+    }
+  } else if (auto canvas = makeCanvas(*window)) {
+    window->appendWorkspace(canvas);
+  }
+  if (activate) {
+    window->makeKeyAndOrderFront();
+  } else {
+    window->orderFront();
+  }
+  window->applyAppearance();
+  if (view) window->makeFirstResponder(*view);
+  if (activate) application_->activateIgnoringOtherApps();
+  window->setSessionFrame(window->frame());
+  synchronizeWindows();
+  return window;
+}
+
+void AppDelegate::closeTerminalWindow() {
+  if (auto window = activeTerminalWindow()) closeTerminals({window});
+}
+
+void AppDelegate::closeTerminals(const std::vector<std::shared_ptr<AppWindow>>& windows) {
+  std::vector<std::shared_ptr<DelegateWindow>> terminal;
+  for (const auto& w : windows) {
+    if (auto t = terminalWindow(w.get())) terminal.push_back(t);
+  }
+  const bool asks =
+      std::any_of(terminal.begin(), terminal.end(), [](const auto& w) { return anyNeedsConfirmation(*w); });
+  if (asks &&
+      !closeConfirmation_("Close these terminals?", "A process is still running in one or more terminals.")) {
+    return;
+  }
+  for (const auto& w : terminal) recordWindowClose(*w);
+  for (const auto& w : windows) {
+    if (auto t = terminalWindow(w.get())) {
+      t->close();
+    } else if (w) {
+      w->performClose();
+    }
+  }
+}
+
+void AppDelegate::nameWindow() {
+  auto window = activeTerminalWindow();
+  if (!window) return;
+  window->promptForText(
+      "Name Window", "Leave it empty to remove the name.", window->windowName().value_or(""), "Save",
+      [weak = weak_from_this(),
+       weakWindow = std::weak_ptr<DelegateWindow>(window)](std::optional<std::string> text) {
+        auto self = weak.lock();
+        auto w = weakWindow.lock();
+        if (self && w && text) self->setName(*text, *w);
+      });
+}
+
+void AppDelegate::setName(const std::optional<std::string>& name, DelegateWindow& window) {
+  window.setWindowName(TerminalSession::normalizedTitle(name));
+  scheduleSessionSave();
+}
+
+void AppDelegate::toggleWindowFullScreen() {
+  auto window = terminalWindow(application_->keyWindow().get());
+  if (!window) window = activeTerminalWindow();
+  if (window) window->toggleFullScreen();
+}
+
+bool AppDelegate::windowShortcut(DelegateWindow& window, const MenuChord& chord, bool keyDown) {
+  const DelegateWindow::Responder r = window.firstResponder();
+  // Terminal views look their shortcuts up themselves.
+  if (r.isTerminal) return false;
+  const std::optional<std::string> action = shortcuts_ ? shortcuts_->actionForChord(chord) : std::nullopt;
+  if (keyDown && action == "undoClose" && (r.isTextView || r.inFocusedPreview)) {
+    if (window.responderCanUndo()) {
+      window.responderUndo();
+      return true;
+    }
+    // No closed pane comes back while text is being edited.
+    if (r.isTextView) return true;
+  }
+  if (r.isTextView && (action == "previousPrompt" || action == "nextPrompt" || action == "scrollBottom")) {
+    return false;
+  }
+  return performShortcut(chord);
+}
+
+void AppDelegate::saveLastWindowPreferences() {
+  if (!lastWindowPreferencesUnsaved_) return;
+  lastWindowPreferencesUnsaved_ = false;
+  lastWindowPreferences_.saveAsLastUsed(environment_.defaults.get());
+}
+
+}  // namespace orvane

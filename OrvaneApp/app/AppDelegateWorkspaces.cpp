@@ -1,0 +1,223 @@
+// Commands on workspaces: the canvas of a new workspace and its wiring,
+// New Workspace, a workspace for a launch or a restore, closing one,
+// renaming, collapsing, switching, and moving one to another window or to
+// a new one.
+#include <algorithm>
+
+#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/base/TerminalID.h"
+
+namespace orvane {
+
+namespace {
+
+bool holds(const DelegateWindow& window, const std::shared_ptr<DelegateWorkspace>& workspace) {
+  const auto list = window.workspaceList();
+  return std::find(list.begin(), list.end(), workspace) != list.end();
+}
+
+bool busy(const DelegateWindow& window) { return window.hasSheet() || window.isChangingFullscreen; }
+
+}  // namespace
+
+std::shared_ptr<DelegateCanvas> AppDelegate::makeCanvas(DelegateWindow& window) {
+  auto canvas = commands_->constructCanvas(window);
+  if (!canvas) return nullptr;
+  canvas->setNewTerminalColumns(commands_->newTerminalColumns());
+  canvas->setPreferences(window.windowPreferences());
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  std::weak_ptr<DelegateCanvas> weakCanvas = canvas;
+  // The window whose workspaces view holds the canvas now: a moved
+  // workspace takes its canvas along.
+  auto host = [weak,
+               weakCanvas]() -> std::pair<std::shared_ptr<AppDelegate>, std::shared_ptr<DelegateWindow>> {
+    auto self = weak.lock();
+    auto c = weakCanvas.lock();
+    if (!self || !c) return {nullptr, nullptr};
+    return {self, self->terminalWindow(c->hostWindow().get())};
+  };
+  canvas->onSidebarSettingsChange = [host](const JobsSidebarSettings& settings) {
+    if (auto [self, w] = host(); w) {
+      WindowPreferences p = w->windowPreferences();
+      p.sidebar = settings;
+      w->setWindowPreferences(p);
+    }
+  };
+  canvas->onNavigationSettingsChange = [host](const NavigationBarSettings& settings) {
+    if (auto [self, w] = host(); w) {
+      WindowPreferences p = w->windowPreferences();
+      p.navigation = settings;
+      w->setWindowPreferences(p);
+    }
+  };
+  canvas->onChange = [host] {
+    auto [self, w] = host();
+    if (!self) return;
+    self->scheduleSessionSave();
+    if (w) self->updateOcclusion(*w);
+  };
+  return canvas;
+}
+
+std::shared_ptr<DelegateTerminal> AppDelegate::fillNewWorkspace(
+    DelegateWindow& window, std::optional<std::string> explicitDirectory,
+    std::optional<std::string> launchCommand, std::optional<std::string> launcherCompletionID,
+    std::optional<std::string> terminalID) {
+  auto focused = window.focusedPane();
+  DelegateTerminal* terminal = focused ? focused->asTerminal() : nullptr;
+  auto canvas = makeCanvas(window);
+  if (!canvas) return nullptr;
+  const std::string directory = commands_->newWorkspaceDirectory(
+      explicitDirectory, terminal ? terminal->workingDirectory() : std::nullopt,
+      commands_->startingDirectory());
+  auto view = makeTerminalView(window.contentBounds(), directory, 1, std::move(launchCommand),
+                               std::move(launcherCompletionID), std::move(terminalID));
+  if (!view) return nullptr;
+  const platform::Size size = newTerminalSize(nullptr, 1, canvas.get(), std::nullopt);
+  view->setFrameSize(size);
+  window.appendWorkspace(canvas);
+  canvas->layoutNow();
+  canvas->appendColumn(view, size.width);
+  window.makeFirstResponder(*view);
+  window.refreshWorkspaces(true);
+  updateOcclusion(window);
+  scheduleSessionSave();
+  return view;
+}
+
+void AppDelegate::newWorkspace() {
+  auto window = activeTerminalWindow();
+  if (!window) {
+    newWindow();
+    return;
+  }
+  if (plinket_ == nullptr || !window->hasWorkspaceHost()) return;
+  fillNewWorkspace(*window, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+}
+
+bool AppDelegate::addWorkspace(DelegateWindow& window, std::optional<std::string> startingDirectory,
+                               std::optional<std::string> launchCommand,
+                               std::optional<std::string> launcherCompletionID,
+                               std::optional<std::string> terminalID, bool withTerminal) {
+  if (plinket_ == nullptr || !window.hasWorkspaceHost()) return false;
+  if (withTerminal) {
+    return fillNewWorkspace(window, std::move(startingDirectory), std::move(launchCommand),
+                            std::move(launcherCompletionID), std::move(terminalID)) != nullptr;
+  }
+  auto canvas = makeCanvas(window);
+  if (!canvas) return false;
+  window.appendWorkspace(canvas);
+  window.refreshWorkspaces(true);
+  return true;
+}
+
+void AppDelegate::closeWorkspace(const std::shared_ptr<DelegateWorkspace>& closing, DelegateWindow& window,
+                                 bool confirm, bool undoable) {
+  const std::shared_ptr<DelegateWorkspace> workspace = closing;  // may point into the window's list
+  if (!workspace || !window.hasWorkspaceHost() || !holds(window, workspace)) return;
+  const auto terminals =
+      workspace->canvas ? workspace->canvas->terminals() : std::vector<std::shared_ptr<DelegateTerminal>>{};
+  const bool asks = std::any_of(terminals.begin(), terminals.end(),
+                                [](const auto& t) { return t->needsCloseConfirmation(); });
+  if (confirm && asks &&
+      !closeConfirmation_("Close workspace?", "A process is still running in this workspace.")) {
+    return;
+  }
+  // The window may leave the list below; keep it to the end.
+  auto keep = terminalWindow(&window);
+  if (workspace->canvas) {
+    for (const auto& pane : workspace->canvas->panes()) commands_->goToSourceWillClose(pane.get(), nullptr);
+  }
+  commands_->goToSourceWillClose(nullptr, workspace.get());
+  const bool only = window.workspaceList().size() == 1;
+  if (undoable) {
+    if (only) {
+      recordWindowClose(window);
+    } else {
+      if (const auto id = TerminalID::uuid(workspace->id)) recordWorkspaceClose(*id, window);
+    }
+  } else {
+    for (const auto& t : terminals) keptShared_->scrollback->remove(t->terminalID());
+  }
+  if (only) {
+    window.close();
+  } else {
+    window.removeWorkspace(workspace);
+  }
+}
+
+void AppDelegate::closeCurrentWorkspace() {
+  auto window = activeTerminalWindow();
+  if (!window || !window->hasWorkspaceHost()) return;
+  const auto list = window->workspaceList();
+  if (window->selectedIndex() >= list.size()) return;
+  closeWorkspace(list[window->selectedIndex()], *window, true, true);
+}
+
+void AppDelegate::renameWorkspace() {
+  auto window = activeTerminalWindow();
+  if (window && window->hasWorkspaceHost() && !window->workspaceList().empty()) {
+    window->renameWorkspace(window->selectedIndex());
+  }
+}
+
+void AppDelegate::collapseAllWorkspaces() {
+  if (auto window = activeTerminalWindow()) window->setAllWorkspacesCollapsed(true);
+}
+
+void AppDelegate::expandAllWorkspaces() {
+  if (auto window = activeTerminalWindow()) window->setAllWorkspacesCollapsed(false);
+}
+
+void AppDelegate::switchWorkspace(int delta) {
+  auto window = activeTerminalWindow();
+  if (!window) return;
+  const auto n = static_cast<long>(window->workspaceList().size());
+  if (n == 0) return;
+  const long index = ((static_cast<long>(window->selectedIndex()) + delta) % n + n) % n;
+  window->selectWorkspace(index);
+}
+
+bool AppDelegate::moveWorkspace(const std::shared_ptr<DelegateWorkspace>& moving, DelegateWindow* to,
+                                const std::shared_ptr<DelegateWorkspace>& anchor,
+                                std::optional<platform::Point> at) {
+  // Copies: the caller's references may point into the lists changed below.
+  const std::shared_ptr<DelegateWorkspace> workspace = moving, before = anchor;
+  if (!workspace || !workspace->canvas) return false;
+  auto source = terminalWindow(workspace->canvas->hostWindow().get());
+  if (auto host = workspace->canvas->hostWindow()) host->dismissOverview();
+  if (to != nullptr && to != source.get()) to->dismissOverview();
+  if (!source || !source->hasWorkspaceHost() || !holds(*source, workspace) || busy(*source)) return false;
+  std::shared_ptr<DelegateWindow> target;
+  if (to == source.get()) {
+    return source->reorderWorkspace(workspace, before);
+  }
+  if (to != nullptr) {
+    target = terminalWindow(to);
+    if (!target || busy(*target) || !target->hasWorkspaceHost()) return false;
+    if (before && !holds(*target, before)) return false;
+  } else {
+    target = createTerminalWindow(source.get());
+    if (!target) return false;
+  }
+  const auto canvas = workspace->canvas;
+  const platform::Rect viewport = canvas->viewport();
+  source->detachWorkspace(workspace);
+  target->insertWorkspace(workspace, before);
+  canvas->setPreferences(target->windowPreferences());
+  if (to == nullptr) {
+    if (at) target->placeTopLeft(*at);
+    target->applyAppearance();
+    target->setSessionFrame(target->frame());
+  }
+  if (target->isMiniaturized()) target->deminiaturize();
+  target->makeKeyAndOrderFront();
+  target->selectWorkspace(static_cast<int64_t>(target->selectedIndex()));
+  canvas->pan(viewport.origin.x);
+  for (const auto& terminal : canvas->terminals()) terminal->resizeSurface(true);
+  if (source->workspaceList().empty()) source->close();
+  synchronizeWindows();
+  return true;
+}
+
+}  // namespace orvane

@@ -1,0 +1,36 @@
+// Applying an icon on a Linux desktop. The user's icon theme entry that
+// docks and launchers show is kept by the Dock-tile helper, also while the
+// application is not running, so the application only announces the choice:
+// the notification travels as the helper's "Posted" session-bus signal, sent
+// under the application's bus name. The install tree carries no custom icon
+// of its own.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "OrvaneApp/ui/AppIcon.h"
+
+namespace orvane {
+
+class AppIconSessionDesktop final : public AppIconDesktop {
+ public:
+  static constexpr const char* kObjectPath = "/dev/orvane/DistributedNotificationCenter";
+  static constexpr const char* kInterface = "dev.orvane.DistributedNotificationCenter";
+  static constexpr const char* kSignal = "Posted";
+
+  // The install tree holding the running executable.
+  static std::filesystem::path mainBundle();
+
+  // The tree's Info dictionary's identifier when it holds bin/orvane.
+  std::optional<std::string> bundleIdentifier(const std::filesystem::path& bundle) override;
+  // Nothing without a session bus.
+  void post(const std::string& name, const std::string& object) override;
+  bool carriesCustomIcon(const std::filesystem::path&) override { return false; }
+  bool hasCustomIcon(const std::filesystem::path&) override { return false; }
+  bool setCustomIcon(const AppIconImage&, const std::filesystem::path&) override { return false; }
+  bool removeCustomIcon(const std::filesystem::path&) override { return false; }
+};
+
+}  // namespace orvane

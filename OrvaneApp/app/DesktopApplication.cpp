@@ -1,0 +1,86 @@
+#include "OrvaneApp/app/DesktopApplication.h"
+
+#include "OrvaneApp/app/DelegateTerminalView.h"
+#include "OrvaneApp/app/DelegateTerminalWindow.h"
+#include "OrvaneApp/terminal/TerminalView.h"
+#include "platform/appkit/Alert.h"
+#include "platform/appkit/Application.h"
+#include "platform/appkit/DesktopAppearance.h"
+#include "platform/appkit/Window.h"
+#include "platform/appkit/Workspace.h"
+
+namespace orvane {
+
+using platform::Alert;
+using platform::Window;
+
+std::shared_ptr<AppWindow> DesktopApplication::keyWindow() const { return DelegateTerminalWindow::of(Window::keyWindow()); }
+
+std::shared_ptr<AppWindow> DesktopApplication::mainWindow() const {
+  if (auto key = keyWindow()) return key;
+  return DelegateTerminalWindow::front();
+}
+
+bool DesktopApplication::isActive() const {
+  if (platform::Application::shared().isActive()) return true;
+  for (const Window* window : Window::windows()) {
+    if (window->isVisible()) return false;
+  }
+  return true;
+}
+
+void DesktopApplication::terminate() { platform::Application::shared().terminate(); }
+
+void DesktopApplication::beep() { platform::Workspace::beep(); }
+
+void DesktopApplication::activateIgnoringOtherApps() { platform::Application::shared().activate(); }
+
+std::optional<double> DesktopApplication::mainScreenScale() const {
+  if (const Window* key = Window::keyWindow()) return key->backingScaleFactor();
+  for (const Window* window : Window::windows()) {
+    if (window->isVisible()) return window->backingScaleFactor();
+  }
+  return std::nullopt;
+}
+
+bool DesktopApplication::isDark() const { return platform::DesktopAppearance::isDark(); }
+
+bool DesktopApplication::sendAction(std::string_view selector, DelegateTerminal* terminal) {
+  if (terminal != nullptr) return DelegateTerminalView::viewOf(*terminal).performAction(selector);
+  const Window* key = Window::keyWindow();
+  auto* view = key != nullptr ? dynamic_cast<TerminalView*>(key->firstResponder()) : nullptr;
+  return view != nullptr && view->performAction(selector);
+}
+
+bool DesktopApplication::confirm(const std::string& title, const std::string& detail, const std::string& action) {
+  Alert alert;
+  alert.messageText = title;
+  alert.informativeText = detail;
+  alert.buttons = {action, "Cancel"};
+  return alert.runModal() == 0;
+}
+
+bool DesktopApplication::openURL(std::string_view url) { return platform::Workspace::openURL(std::string(url)); }
+
+size_t DesktopApplication::alert(const std::string& message, const std::string& detail,
+                                 const std::vector<std::string>& buttons) {
+  Alert alert;
+  alert.messageText = message;
+  alert.informativeText = detail;
+  alert.buttons = buttons;
+  return alert.runModal();
+}
+
+std::pair<bool, bool> DesktopApplication::askToQuit(const std::string& title, const std::string& detail,
+                                                    const std::string& action, bool checked) {
+  Alert alert;
+  alert.messageText = title;
+  alert.informativeText = detail;
+  alert.buttons = {action, "Cancel"};
+  alert.checkboxTitle = kRestoreOutputTitle;
+  alert.checkboxChecked = checked;
+  const bool confirmed = alert.runModal() == 0;
+  return {confirmed, alert.checkboxChecked};
+}
+
+}  // namespace orvane

@@ -1,0 +1,57 @@
+#include "OrvaneApp/app/DesktopSettingsAlerts.h"
+
+#include <glib.h>
+
+#include "OrvaneApp/settings/panes/SettingsTransferActions.h"
+#include "platform/appkit/Alert.h"
+
+namespace orvane {
+
+namespace {
+
+std::string trimmed(std::string text) {
+  char* copy = g_strdup(text.c_str());
+  std::string out = g_strstrip(copy);
+  g_free(copy);
+  return out;
+}
+
+bool confirmProtected(const std::filesystem::path& file, const std::string& changes) {
+  platform::Alert alert;
+  alert.style = platform::Alert::Style::warning;
+  alert.messageText = SettingsTransferActions::confirmTitle(file);
+  alert.informativeText = std::string(SettingsTransferActions::confirmInformative);
+  alert.preview = changes;
+  // Cancel is the default and what Escape answers.
+  alert.buttons = {std::string(SettingsTransferActions::cancelButton),
+                   std::string(SettingsTransferActions::importButton)};
+  alert.escapeButton = 0;
+  return alert.runModal() == 1;
+}
+
+std::optional<std::string> askName(std::string_view suggestion, const std::string& informative) {
+  platform::Alert alert;
+  alert.style = platform::Alert::Style::informational;
+  alert.messageText = "Name Imported Theme";
+  alert.informativeText = informative;
+  alert.buttons = {"Import", "Cancel"};
+  alert.fieldText = std::string(suggestion);
+  if (alert.runModal() != 0) return std::nullopt;
+  return trimmed(alert.fieldText.value_or(""));
+}
+
+bool confirmDelete(const std::string& message, std::string_view informative) {
+  platform::Alert alert;
+  alert.style = platform::Alert::Style::warning;
+  alert.messageText = message;
+  alert.informativeText = std::string(informative);
+  alert.buttons = {"Delete", "Cancel"};
+  alert.destructiveButton = 0;
+  return alert.runModal() == 0;
+}
+
+}  // namespace
+
+SettingsWindowAlerts desktopSettingsAlerts() { return {confirmProtected, askName, confirmDelete}; }
+
+}  // namespace orvane

@@ -1,0 +1,232 @@
+#include "OrvaneApp/app/MainMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "OrvaneApp/app/AppDelegateTestFakes.h"
+
+namespace orvane {
+namespace {
+
+using namespace testing;
+
+// A shortcut model with a handful of commands: titles as the settings code
+// gives them, selectors, and chords the test sets.
+class Shortcuts : public MenuShortcuts {
+ public:
+  struct Command {
+    std::string title, selector;
+    std::vector<MenuChord> chords;
+  };
+  std::map<std::string, Command, std::less<>> commands = {
+      {"newWindow", {"New Window", "newWindow:", {{"n", kMenuCommand}}}},
+      {"fullScreen", {"Enter Full Screen", "toggleFullScreen:", {{"f", kMenuFunction}}}},
+      {"previousWorkspace",
+       {"Previous Workspace", "previousWorkspace:", {{"[", kMenuCommand | kMenuShift}, {"\t", kMenuControl | kMenuShift}}}},
+      {"previousTerminal", {"Focus Previous Pane", "previousPane:", {{"[", kMenuCommand}}}},
+      {"focusUp", {"Focus Pane Above", "focusTerminalUp:", {}}},
+      {"moveColumnLeft", {"Move Column Left", "moveCanvasLeft:", {}}},
+      {"resizeColumnLeft", {"Make Column Narrower", "narrowColumn:", {}}},
+      {"fitColumnDefault", {"Fit Column to Default Width", "fitColumnToDefaultWidth:", {}}},
+      {"fitAllColumns", {"Fit All Columns in Viewport", "fitAllColumnsToViewport:", {}}},
+      {"launcher3", {"Launcher 3", "runLauncher3:", {}}},
+      {"closeTerminal", {"Close Pane", "closeFocusedTerminal:", {{"w", kMenuCommand}}}},
+      {"focusDown", {"Focus Pane Below", "focusTerminalDown:", {{"j", kMenuCommand}}}},
+      {"find", {"Find…", "findInTerminal:", {{"f", kMenuFunction}, {"f", kMenuCommand}}}},
+  };
+  std::optional<std::string> actionForSelector(std::string_view selector) const override {
+    for (const auto& [name, c] : commands) {
+      if (c.selector == selector) return name;
+    }
+    return std::nullopt;
+  }
+  std::string title(std::string_view a) const override { return find(a) ? find(a)->title : std::string(a); }
+  std::string selector(std::string_view a) const override {
+    return find(a) ? find(a)->selector : std::string(a) + ":";
+  }
+  std::vector<MenuChord> bindings(std::string_view a) const override {
+    return find(a) ? find(a)->chords : std::vector<MenuChord>{};
+  }
+  std::optional<int> launcherIndex(std::string_view a) const override {
+    if (a.starts_with("launcher")) return std::stoi(std::string(a.substr(8))) - 1;
+    return std::nullopt;
+  }
+  std::optional<std::string> actionForChord(const MenuChord& chord) const override {
+    for (const auto& [name, c] : commands) {
+      for (const MenuChord& bound : c.chords) {
+        if (bound == chord) return name;
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  const Command* find(std::string_view a) const {
+    auto it = commands.find(a);
+    return it == commands.end() ? nullptr : &it->second;
+  }
+};
+
+std::vector<std::string> titles(const std::vector<MenuItem>& items) {
+  std::vector<std::string> out;
+  for (const MenuItem& item : items) out.push_back(item.kind == MenuItem::Kind::separator ? "-" : item.title);
+  return out;
+}
+
+const MenuItem& submenu(const std::vector<MenuItem>& items, std::string_view title) {
+  for (const MenuItem& item : items) {
+    if (item.title == title) return item;
+  }
+  static const MenuItem none;
+  ADD_FAILURE() << "no submenu " << title;
+  return none;
+}
+
+TEST(MainMenu, TheMenusAndTheApplicationMenuInOrder) {
+  Shortcuts s;
+  const auto menu = mainMenuBuild(s);
+  EXPECT_EQ(titles(menu),
+            (std::vector<std::string>{"Orvane", "File", "Edit", "View", "Terminal", "Workspace", "Window", "Help"}));
+  EXPECT_EQ(titles(menu[0].submenu),
+            (std::vector<std::string>{"About Orvane", "Check for Updates\u2026", "-", "Settings\u2026", "secureInput",
+                                      "-", "Services", "-", "Hide Orvane", "Hide Others", "Show All", "-",
+                                      "Quit Orvane"}));
+  const MenuItem& hideOthers = menu[0].submenu[9];
+  EXPECT_EQ(hideOthers.key, "h");
+  // The design's Command and Option, as the desktop takes them.
+  EXPECT_EQ(hideOthers.modifiers, kMenuControl | kMenuShift | kMenuOption);
+  EXPECT_EQ(menu[0].submenu[12].modifiers, kMenuControl | kMenuShift);
+  EXPECT_EQ(menu[0].submenu[12].selector, "terminate:");
+}
+
+TEST(MainMenu, FocusAndColumnItemsDropTheirSubmenusWord) {
+  Shortcuts s;
+  const auto menu = mainMenuBuild(s);
+  const MenuItem& terminal = submenu(menu, "Terminal");
+  EXPECT_EQ(titles(submenu(terminal.submenu, "Focus").submenu),
+            (std::vector<std::string>{"Previous", "nextTerminal", "-", "Above", "Below", "focusLeft", "focusRight"}));
+  EXPECT_EQ(titles(submenu(terminal.submenu, "Column").submenu),
+            (std::vector<std::string>{"Move Left", "moveColumnRight", "-", "togglePinColumn", "-", "Narrower",
+                                      "resizeColumnRight", "-", "fitColumn", "Fit to Default Width", "fitColumnText",
+                                      "Fit All Columns in Viewport"}));
+  EXPECT_EQ(mainMenuColumnTitle("Pin Column"), "Pin");
+  EXPECT_EQ(mainMenuColumnTitle("Unpin Columnar"), "Unpin Columnar");
+}
+
+TEST(MainMenu, KeysComeFromTheShortcutTableSkippingFunctionChords) {
+  Shortcuts s;
+  auto menu = mainMenuBuild(s);
+  mainMenuApplyShortcuts(menu, s, [](int i) { return "Slot " + std::to_string(i + 1); });
+  struct Case {
+    const char* selector;
+    MenuChord shown;
+  } cases[] = {
+      {"newWindow:", {"n", kMenuCommand}},
+      {"previousWorkspace:", {"[", kMenuCommand | kMenuShift}},
+      {"findInTerminal:", {"f", kMenuCommand}},
+      {"toggleFullScreen:", {"f", kMenuFunction}},
+      {"copy:", {"c", kMenuControl | kMenuShift}},  // fixed, not in the table
+  };
+  for (const Case& c : cases) {
+    MenuItem* item = mainMenuFind(menu, c.selector);
+    ASSERT_NE(item, nullptr) << c.selector;
+    EXPECT_EQ((MenuChord{item->key, item->modifiers}), c.shown) << c.selector;
+  }
+  EXPECT_EQ(mainMenuFind(menu, "runLauncher3:")->title, "Slot 3");
+
+  s.commands["newWindow"].chords.clear();  // the user's override: no chords
+  mainMenuApplyShortcuts(menu, s, [](int) { return std::string(); });
+  EXPECT_EQ(mainMenuFind(menu, "newWindow:")->key, "");
+  EXPECT_EQ(mainMenuFind(menu, "newWindow:")->modifiers, 0u);
+}
+
+// The delegate's menu: validation and dispatch over a window with a canvas.
+struct MenuDesk {
+  Log log;
+  std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
+  std::shared_ptr<AppDelegate> delegate =
+      AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), application, nullptr, nullptr});
+  std::shared_ptr<Shortcuts> shortcuts = std::make_shared<Shortcuts>();
+  std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>(log, "w");
+  std::shared_ptr<FakeCanvas> canvas = std::make_shared<FakeCanvas>(log);
+  std::shared_ptr<FakeTerminal> terminal = std::make_shared<FakeTerminal>(log, "t");
+
+  MenuDesk() {
+    delegate->setShortcuts(shortcuts);
+    terminal->inWindow = window;
+    terminal->onCanvas = canvas;
+    window->terminals = {terminal};
+    window->canvas = canvas;
+    window->focused = terminal;
+    application->key = window;
+    delegate->terminalWindows() = {window};
+  }
+  MenuItem validated(std::string selector) {
+    MenuItem item;
+    item.title = "Close Pane";
+    item.selector = std::move(selector);
+    delegate->validateMenuItem(item);
+    return item;
+  }
+};
+
+TEST(MainMenuValidation, CloseIsTitledAfterTheFocusedPaneAndEnabledForAnyKeyWindow) {
+  MenuDesk d;
+  EXPECT_EQ(d.validated("closeFocusedTerminal:").title, "Close Terminal");
+  auto preview = std::make_shared<FakePreview>(d.log);
+  d.window->focused = preview;
+  EXPECT_EQ(d.validated("closeFocusedTerminal:").title, "Close Preview");
+  d.application->key = std::make_shared<OtherWindow>(d.log);
+  MenuItem item = d.validated("closeFocusedTerminal:");
+  EXPECT_TRUE(item.enabled) << "a settings window as key window";
+  EXPECT_EQ(item.title, "Close Pane");
+  d.application->key = nullptr;
+  EXPECT_FALSE(d.validated("closeFocusedTerminal:").enabled);
+}
+
+TEST(MainMenuValidation, PreviousPaneCountsEveryWorkspaceOnlyWhenCycling) {
+  MenuDesk d;
+  auto second = std::make_shared<FakeTerminal>(d.log, "u");  // alone in another workspace
+  d.window->terminals.push_back(second);
+  EXPECT_FALSE(d.validated("previousPane:").enabled);
+  d.delegate->setCycleWindowPanes(true);
+  EXPECT_TRUE(d.validated("previousPane:").enabled);
+  EXPECT_FALSE(d.validated("focusTerminalUp:").enabled);
+  d.canvas->panes = 2;
+  EXPECT_TRUE(d.validated("focusTerminalUp:").enabled);
+  EXPECT_TRUE(d.validated("someoneElses:").enabled);
+}
+
+TEST(MainMenuValidation, SecureInputIsCheckedFromTheFocusedTerminal) {
+  MenuDesk d;
+  EXPECT_TRUE(d.validated("toggleSecureInput:").enabled);
+  EXPECT_FALSE(d.validated("toggleSecureInput:").checked);
+  d.window->focused = nullptr;
+  EXPECT_FALSE(d.validated("toggleSecureInput:").enabled);
+}
+
+TEST(MainMenuDispatch, AChordRunsItsCommandWhenAvailableAndIsConsumedEither) {
+  MenuDesk d;
+  d.canvas->panes = 2;
+  EXPECT_TRUE(d.delegate->performShortcut({"j", kMenuCommand}));
+  EXPECT_EQ(d.log.calls, (std::vector<std::string>{"w adjacent 4", "updateOcclusion w"}));
+  d.canvas->panes = 1;
+  d.log.calls.clear();
+  EXPECT_TRUE(d.delegate->performShortcut({"j", kMenuCommand})) << "consumed though unavailable";
+  EXPECT_TRUE(d.log.calls.empty());
+  EXPECT_FALSE(d.delegate->performShortcut({"k", kMenuCommand})) << "not in the table";
+  EXPECT_FALSE(d.delegate->performAction("focusDown"));
+  EXPECT_TRUE(d.delegate->performAction("closeTerminal"));
+}
+
+TEST(MainMenuDispatch, MakeMenuBuildsAndKeysTheMenu) {
+  MenuDesk d;
+  d.delegate->makeMenu();
+  ASSERT_EQ(d.delegate->mainMenu().size(), 8u);
+  auto menu = d.delegate->mainMenu();
+  EXPECT_EQ(mainMenuFind(menu, "previousPane:")->key, "[");
+}
+
+}  // namespace
+}  // namespace orvane

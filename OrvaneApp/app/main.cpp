@@ -1,0 +1,184 @@
+// The application's entry point: prepares the engine's process-wide state,
+// opens the display, then hands the process to the application's run loop
+// with the application delegate in charge.
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "OrvaneApp/app/AppCommands.h"
+#include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/app/AppIconSessionDesktop.h"
+#include "OrvaneApp/app/DesktopApplication.h"
+#include "OrvaneApp/app/DesktopSettingsAlerts.h"
+#include "OrvaneApp/app/KeptOutputController.h"
+#include "OrvaneApp/app/RunningInstance.h"
+#include "OrvaneApp/session/ScrollbackStore.h"
+#include "OrvaneApp/settings/model/SettingsConfig.h"
+#include "OrvaneApp/settings/model/SettingsPanesModel.h"
+#include "OrvaneApp/settings/panes/SettingsWindowHost.h"
+#include "OrvaneApp/app/ToolkitPasteboard.h"
+#include "OrvaneApp/app/WindowRequest.h"
+#include "OrvaneApp/base/WorkingDirectoryStore.h"
+#include "engine/plinket.h"
+#include "platform/appkit/Application.h"
+#include "platform/appkit/DesktopAppearance.h"
+#include "platform/appkit/GpuDisplay.h"
+#include "platform/appkit/Pasteboard.h"
+#include "platform/appkit/ToolkitRenderer.h"
+#include "platform/appkit/ToolkitTheme.h"
+#include "platform/appkit/WindowBlur.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/updater/Relaunch.h"
+
+namespace {
+
+using orvane::AppDelegate;
+using orvane::platform::Application;
+using orvane::platform::ApplicationDelegate;
+using orvane::platform::TerminateReply;
+
+// The platform application's lifecycle, in the delegate's own terms.
+class DelegateLifecycle final : public ApplicationDelegate {
+ public:
+  explicit DelegateLifecycle(AppDelegate& delegate) : delegate_(delegate) {}
+  void applicationDidFinishLaunching() override { delegate_.applicationDidFinishLaunching(); }
+  TerminateReply applicationShouldTerminate() override {
+    return delegate_.applicationShouldTerminate() == AppDelegate::TerminateReply::now ? TerminateReply::now
+                                                                                       : TerminateReply::cancel;
+  }
+  void applicationWillTerminate() override { delegate_.applicationWillTerminate(); }
+  void applicationDidBecomeActive() override { delegate_.applicationDidBecomeActive(); }
+  void applicationDidResignActive() override { delegate_.applicationDidResignActive(); }
+  void applicationShouldHandleReopen(bool) override { delegate_.applicationShouldHandleReopen(); }
+  void applicationOpenFiles(const std::vector<std::string>& paths) override {
+    delegate_.newOrvaneWorkspaceHere(paths);
+  }
+
+ private:
+  AppDelegate& delegate_;
+};
+
+// Where the command was typed; a folder gone since leaves the root.
+std::string currentDirectory() {
+  std::error_code error;
+  const std::filesystem::path current = std::filesystem::current_path(error);
+  return error ? std::string("/") : current.string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // An executable whose own path cannot be read has no resource folder.
+  const auto bundle = orvane::platform::Bundle::main();
+  if (!bundle.executablePath().empty()) {
+    setenv("PLINKET_RESOURCES_DIR", (bundle.resourcePath() + "/plinket").c_str(), 1);
+  }
+  // The engine keeps the environment it is started with: nothing may change
+  // it later.
+  orvane::platform::toolkitRendererChoose();
+  orvane::platform::toolkitThemeChoose({argv, static_cast<size_t>(argc)});
+
+  if (plinket_init(static_cast<uintptr_t>(argc), argv) != PLINKET_SUCCESS) {
+    std::fputs("Unable to initialize libplinket\n", stderr);
+    return 1;
+  }
+  // "+version", "--help" and the engine's other actions answer on the
+  // terminal and end the process here, before any display is opened.
+  plinket_cli_try_action();
+
+  if (auto connected = Application::connectDisplay(); !connected) {
+    std::fprintf(stderr, "%s\n", connected.error().c_str());
+    return 1;
+  }
+  orvane::platform::toolkitRendererDisplayOpened();
+  orvane::platform::toolkitThemeDisplayConnected();
+  std::setlocale(LC_NUMERIC, "C");
+  // The engine draws on the desktop's GPU; its first device is made while
+  // the display's opening goes on.
+  orvane::platform::gpuUseDesktopDisplay();
+  orvane::platform::gpuPrepareDevice();
+  if (auto opened = Application::openDisplay(); !opened) {
+    std::fprintf(stderr, "%s\n", opened.error().c_str());
+    orvane::platform::gpuFinishPreparingDevice();
+    return 1;
+  }
+  // Windows can ask for blur.
+  orvane::platform::windowBlurInstallResolver();
+  // Before the environment is first read: the engine's clipboard requests
+  // and the views' copy and paste share the desktop's clipboard.
+  orvane::AppEnvironment::installGeneralPasteboard(
+      std::make_shared<orvane::ToolkitPasteboard>(orvane::platform::Pasteboard::general()));
+  // Selecting with the pointer copies to the primary selection, and the
+  // middle button pastes it.
+  AppDelegate::setSelectionPasteboard(
+      std::make_shared<orvane::ToolkitPasteboard>(orvane::platform::Pasteboard::primarySelection()));
+
+  // Themes with light and dark variants follow the desktop's appearance.
+  orvane::SettingsConfig::setAppearanceIsDark(&orvane::platform::DesktopAppearance::isDark);
+
+  Application& application = Application::shared();
+  auto commands = orvane::AppCommands::make();
+  const orvane::AppEnvironment& environment = orvane::AppEnvironment::current();
+  // One store of kept output for the whole process.
+  auto keptOutput = std::make_shared<orvane::ScrollbackKeptOutputStore>(
+      std::make_shared<orvane::ScrollbackStore>(environment.scrollback));
+  auto delegate = AppDelegate::make(AppDelegate::Parts{environment, std::make_shared<orvane::DesktopApplication>(),
+                                                       commands, std::move(keptOutput),
+                                                       std::make_shared<orvane::AppIconSessionDesktop>(),
+                                                       orvane::AppIconSessionDesktop::mainBundle()});
+  commands->setDelegate(delegate);
+  delegate->setSettingsServices(
+      std::make_shared<orvane::SettingsWindowServices>(orvane::SettingsWindowServices::Hooks{
+          .panes = [weak = std::weak_ptr(delegate)]() -> orvane::SettingsPanesModel* {
+            auto d = weak.lock();
+            return d ? d->settingsPanes() : nullptr;
+          },
+          .alerts = orvane::desktopSettingsAlerts(),
+          .resources = bundle.resourcePath(),
+          .automationPrograms =
+              [weak = std::weak_ptr(commands)] {
+                auto c = weak.lock();
+                return c ? c->automationPrograms() : std::vector<orvane::AutomationProgramListing>{};
+              },
+          .removeAutomationProgram =
+              [weak = std::weak_ptr(commands)](const std::string& id) {
+                if (auto c = weak.lock()) c->removeAutomationProgram(id);
+              },
+          .recordSettingsChanged =
+              [weak = std::weak_ptr(commands)](const std::vector<std::string>& keys, const std::any* actor) {
+                if (auto c = weak.lock()) c->recordCommandSettingsChanged(keys, actor);
+              }}));
+  const auto appearance = orvane::platform::DesktopAppearance::observe([weak = std::weak_ptr(delegate)] {
+    if (auto d = weak.lock()) d->appearanceChanged(orvane::platform::DesktopAppearance::isDark());
+  });
+  // Folders as the file manager's "Open With" hands them over, as file
+  // URIs: each a new workspace, in this instance or the running one.
+  std::vector<std::string> options, folders;
+  for (int i = 1; i < argc; ++i) {
+    (std::string_view(argv[i]).starts_with("file://") ? folders : options).push_back(argv[i]);
+  }
+  application.setFilesToOpen(folders);
+  // Terminal options on the command line: the first window runs them, or
+  // with Orvane already running, a new window of that instance.
+  const std::vector<std::string> arguments = orvane::WindowRequest::absoluteDirectories(
+      std::move(options), currentDirectory(), orvane::WorkingDirectoryStore::homeFolder());
+  delegate->setLaunchArguments(arguments);
+  DelegateLifecycle lifecycle(*delegate);
+  application.setDelegate(&lifecycle);
+  application.setActivationPolicy(orvane::platform::ActivationPolicy::regular);
+  application.setActivatesRunningInstance(arguments.empty() && folders.empty());
+  application.run();
+  application.setDelegate(nullptr);
+  orvane::platform::gpuFinishPreparingDevice();
+  if (!application.hasLaunched() && !arguments.empty()) {
+    return orvane::RunningInstance::forward(application, arguments);
+  }
+  // An installed update takes the process over once the loop has ended.
+  orvane::platform::relaunchIfRequested(argv);
+  return 0;
+}

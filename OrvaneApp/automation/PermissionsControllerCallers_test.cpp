@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "OrvaneApp/automation/PermissionsController.h"
+#include "OrvaneApp/automation/PermissionsController_test_util.h"
+
+namespace orvane::controller_test {
+namespace {
+
+using Route = QueryCaller::Route;
+using Kind = QueryCaller::Kind;
+
+TEST(PermissionsControllerCallers, AnAppleEventFromABusToolAtThePromptIsTheUsers) {
+  Fixture f;
+  f.processes.add(1701, 1002, "/usr/bin/gdbus", {"gdbus", "call"});
+  EXPECT_EQ(f.controller->identifyCaller(1701, Route::appleEvent, std::nullopt).who.kind, Kind::user);
+  // Over the socket the same tool is a program.
+  EXPECT_EQ(f.controller->identifyCaller(1701, Route::socket, std::nullopt).program()->name, "gdbus");
+}
+
+TEST(PermissionsControllerCallers, SendersOutsideEveryPaneKeepTheirHintAndAreNamedForQuestions) {
+  Fixture f;
+  f.processes.add(3000, 1, "/usr/bin/python3", {"python3", "/home/u/drive.py"});
+  QueryCaller caller = f.controller->identifyCaller(3000, Route::appleEvent, idOf(2));
+  EXPECT_EQ(caller.who.kind, Kind::outside);
+  EXPECT_EQ(caller.hint, idOf(2));
+  ASSERT_TRUE(caller.sender);
+  EXPECT_EQ(caller.sender->name, "python3 drive.py");
+  EXPECT_FALSE(caller.sender->key);
+  EXPECT_FALSE(f.controller->identifyCaller(3000, Route::socket, std::nullopt).sender);
+}
+
+TEST(PermissionsControllerCallers, APaneIsFoundByItsRootProcessAndRemembered) {
+  Fixture f;
+  EXPECT_EQ(f.controller->terminal(1002, kApp), f.pane(2));
+  EXPECT_EQ(f.pane(2)->rootProcess, 1002);
+  EXPECT_EQ(f.pane(1)->rootProcess, 1001);
+  f.pane(2)->surface = false;
+  EXPECT_EQ(f.controller->terminal(1002, kApp), nullptr);
+  f.pane(1)->foreground = 0;
+  EXPECT_EQ(f.controller->identifyCaller(1601, Route::socket, std::nullopt).who.kind, Kind::outside);
+}
+
+TEST(PermissionsControllerCallers, WhoamiDescribesEachKindOfCaller) {
+  Fixture f;
+  CallerInfo user = f.controller->callerInfo(f.user());
+  EXPECT_EQ(
+      user,
+      (CallerInfo{2, "user", std::nullopt, std::nullopt, idText(2), std::nullopt, std::nullopt,
+                  "A command typed at a terminal's prompt is yours: Orvane asks nothing, except to change "
+                  "protected settings."}));
+
+  QueryCaller outside{Route::appleEvent, QueryCaller::Who::outside(), f.pane(1), idOf(1), {}};
+  CallerInfo outsideInfo = f.controller->callerInfo(outside);
+  EXPECT_EQ(outsideInfo.caller, "outside");
+  EXPECT_FALSE(outsideInfo.pane);
+  EXPECT_FALSE(outsideInfo.permissions);
+
+  CallerInfo program = f.controller->callerInfo(f.tool());
+  ASSERT_TRUE(program.permissions);
+  EXPECT_EQ(program.permissions->size(), 6u);
+  for (const auto& entry : *program.permissions) {
+    EXPECT_EQ(entry.answer, "ask");
+    EXPECT_FALSE(entry.until);
+  }
+  EXPECT_EQ(program.hint,
+            "It may read and type into its own terminal and the panes it opened without asking.");
+
+  CallerIdentity::Program remote{"programs on box", {77, 1}, std::nullopt, "box"};
+  f.controller->permissions().answer(remote, Permissions::Permission::changeProtectedSettings,
+                                     Permissions::Duration::never);
+  QueryCaller remoteCaller{Route::socket, QueryCaller::Who::ofRemote(remote), f.pane(1), std::nullopt, {}};
+  CallerInfo remoteInfo = f.controller->callerInfo(remoteCaller);
+  EXPECT_EQ(remoteInfo.caller, "remote");
+  EXPECT_EQ(remoteInfo.host, "box");
+  EXPECT_EQ(remoteInfo.remembered, false);
+  ASSERT_EQ(remoteInfo.permissions->size(), 5u);
+  EXPECT_EQ(remoteInfo.permissions->back().permission, "change-settings");
+  EXPECT_EQ(remoteInfo.hint,
+            "Every program on box that can reach this connection is treated alike. Answers last until it "
+            "disconnects.");
+
+  f.window->panes.clear();  // the pane closed before the reply
+  EXPECT_FALSE(f.controller->callerInfo(remoteCaller).pane);
+}
+
+}  // namespace
+}  // namespace orvane::controller_test

@@ -1,0 +1,66 @@
+#include "OrvaneApp/automation/ProcessTable.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "OrvaneApp/base/ProcessArguments.h"
+#include "OrvaneApp/jobs/TerminalProcessIdentity.h"
+
+namespace orvane::ProcessTable {
+
+std::optional<int32_t> parent(int32_t pid) {
+  if (pid <= 0) return std::nullopt;
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string stat = text.str();
+  // The name may hold anything, ")" included: fields start after the last.
+  size_t close = stat.rfind(')');
+  if (!file || close == std::string::npos) return std::nullopt;
+  std::istringstream fields(stat.substr(close + 1));
+  std::string state;
+  int64_t parentPID = 0;
+  if (!(fields >> state >> parentPID) || parentPID < 0 || parentPID > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(parentPID);
+}
+
+std::optional<CallerIdentity::Process> process(int32_t pid) {
+  if (pid <= 0) return std::nullopt;
+  std::optional<int32_t> parentPID = parent(pid);
+  std::optional<uint64_t> start = TerminalProcessIdentity::startTime(pid);
+  if (!parentPID || !start) return std::nullopt;
+  CallerIdentity::Process process;
+  process.pid = pid;
+  process.parent = *parentPID;
+  char path[4096];
+  ssize_t length = ::readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), path, sizeof path);
+  process.executable = length > 0 && static_cast<size_t>(length) < sizeof path
+                           ? std::string(path, static_cast<size_t>(length))
+                           : std::string(unknownExecutable);
+  process.arguments = ProcessArguments::read(pid).value_or(std::vector<std::string>{});
+  process.start = *start;
+  return process;
+}
+
+bool isRunning(const CallerIdentity::Run& run) {
+  if (run.pid <= 0) return false;
+  std::optional<uint64_t> start = TerminalProcessIdentity::startTime(run.pid);
+  return start && *start == run.start;
+}
+
+std::optional<int32_t> root(int32_t below, int32_t from) {
+  int32_t current = from;
+  for (int lookups = 0; current > 1 && lookups < rootLookups; ++lookups) {
+    std::optional<int32_t> up = parent(current);
+    if (!up) return std::nullopt;
+    if (*up == below) return current;
+    current = *up;
+  }
+  return std::nullopt;
+}
+
+}  // namespace orvane::ProcessTable

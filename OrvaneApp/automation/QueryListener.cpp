@@ -1,0 +1,207 @@
+#include "OrvaneApp/automation/QueryListener.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+#include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/MainLoop.h"
+
+namespace orvane {
+
+namespace fs = std::filesystem;
+using platform::DispatchQueue;
+using platform::DispatchSource;
+
+namespace {
+
+constexpr socklen_t kAddressLength = 106;  // family and a 104-byte path
+constexpr int kBacklog = 32;
+
+std::unexpected<QueryListener::Failure> failure(std::string message) {
+  return std::unexpected(QueryListener::Failure{std::move(message)});
+}
+
+// Each missing folder of the path is made private to the user.
+std::expected<void, QueryListener::Failure> makeFolders(const fs::path& directory) {
+  fs::path built;
+  for (const fs::path& part : directory) {
+    built /= part;
+    if (::mkdir(built.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    return failure("Could not create the folder " + built.string() + ": " + std::strerror(errno) + ".");
+  }
+  return {};
+}
+
+bool isOwnFolder(const fs::path& directory) {
+  struct stat info {};
+  if (::lstat(directory.c_str(), &info) != 0) return false;
+  if (info.st_uid != ::getuid() || !S_ISDIR(info.st_mode)) return false;
+  return ::chmod(directory.c_str(), 0700) == 0;
+}
+
+int openPidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+}  // namespace
+
+QueryListener::QueryListener(std::string path, Accepts accepts, Handler handler)
+    : path_(std::move(path)), handler_(std::move(handler)), accepts_(std::move(accepts)) {}
+
+QueryListener::~QueryListener() { stop(); }
+
+std::expected<sockaddr_un, QueryListener::Failure> QueryListener::address(const std::string& path) {
+  sockaddr_un socketAddress{};
+  if (path.size() + 1 > pathLimit) return failure("The socket's path is too long: " + path);
+  socketAddress.sun_family = AF_UNIX;
+  std::memcpy(socketAddress.sun_path, path.data(), path.size());
+  return socketAddress;
+}
+
+void QueryListener::removeStale(const fs::path& directory) {
+  std::error_code error;
+  fs::directory_iterator entries(directory, error);
+  if (error) return;
+  for (const fs::directory_entry& entry : entries) {
+    std::string name = entry.path().filename().string();
+    if (!name.ends_with(".sock")) continue;
+    std::string_view stem(name.data(), name.size() - 5);
+    while (stem.starts_with('-')) stem.remove_prefix(1);
+    stem = stem.substr(0, stem.find('-'));
+    int32_t pid = 0;
+    auto [end, parsed] = std::from_chars(stem.data(), stem.data() + stem.size(), pid);
+    if (parsed != std::errc() || end != stem.data() + stem.size() || pid <= 0) continue;
+    if (::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(entry.path().c_str());
+  }
+}
+
+std::expected<std::shared_ptr<QueryListener>, QueryListener::Failure> QueryListener::make(
+    const fs::path& directory, std::optional<std::string> name, Accepts accepts, Handler handler) {
+  assert(platform::MainLoop::isMainThread());
+  if (auto made = makeFolders(directory); !made) return std::unexpected(made.error());
+  if (!isOwnFolder(directory)) return failure("The socket folder must be a folder of the user's own.");
+  removeStale(directory);
+  std::string path = (directory / name.value_or(std::to_string(::getpid()) + ".sock")).string();
+  ::unlink(path.c_str());
+  auto socketAddress = address(path);
+  if (!socketAddress) return std::unexpected(socketAddress.error());
+
+  int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (descriptor < 0) return failure("Could not create a socket.");
+  int flags = 0;
+  if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&*socketAddress), kAddressLength) != 0 ||
+      ::chmod(path.c_str(), 0600) != 0 || ::listen(descriptor, kBacklog) != 0 ||
+      (flags = ::fcntl(descriptor, F_GETFL)) < 0 || ::fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) != 0) {
+    ::close(descriptor);
+    ::unlink(path.c_str());
+    return failure("Could not listen at " + path + ".");
+  }
+
+  std::shared_ptr<QueryListener> listener(new QueryListener(path, std::move(accepts), std::move(handler)));
+  std::weak_ptr<QueryListener> weak = listener;
+  listener->descriptor_ = descriptor;
+  listener->source_ = std::make_unique<DispatchSource>(descriptor, DispatchSource::Kind::read, [weak] {
+    if (auto self = weak.lock()) self->accept();
+  });
+  listener->source_->setCancelHandler([descriptor] { ::close(descriptor); });
+  listener->source_->resume();
+  return listener;
+}
+
+void QueryListener::accept() {
+  std::shared_ptr<QueryListener> keep = shared_from_this();
+  for (int attempt = 0; attempt < acceptsPerWakeUp && source_; ++attempt) {
+    int descriptor = ::accept4(descriptor_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (descriptor < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EMFILE || errno == ENFILE) pauseAccepting();
+      return;
+    }
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    int flags = -1;
+    bool admitted = connections_.size() < connectionLimit &&
+                    ::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
+                    credentials.uid == ::getuid() && credentials.pid >= 1 &&
+                    (!accepts_ || accepts_(credentials.pid)) && (flags = ::fcntl(descriptor, F_GETFL)) >= 0 &&
+                    ::fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) == 0;
+    int pidfd = admitted ? openPidfd(credentials.pid) : -1;
+    // A peer that is already gone cannot be pinned: its ID may name another
+    // process by now. Kernels without pidfds admit it unpinned.
+    if (admitted && pidfd < 0 && errno != ENOSYS) admitted = false;
+    if (!admitted) {
+      ::close(descriptor);
+      continue;
+    }
+    const uint64_t key = nextConnection_++;
+    std::weak_ptr<QueryListener> weak = weak_from_this();
+    connections_[key] = QueryConnection::make(
+        descriptor, credentials.pid, requestTimeout,
+        [weak](std::string body, QueryConnection& connection) {
+          if (auto self = weak.lock()) self->receive(body, connection);
+        },
+        [weak, key] {
+          if (auto self = weak.lock()) self->connections_.erase(key);
+        },
+        pidfd);
+  }
+}
+
+void QueryListener::pauseAccepting() {
+  if (!source_ || acceptPaused_) return;
+  acceptPaused_ = true;
+  source_->suspend();
+  std::weak_ptr<QueryListener> weak = weak_from_this();
+  DispatchQueue::main().asyncAfter(acceptPause, [weak] {
+    auto self = weak.lock();
+    if (!self || !self->acceptPaused_ || !self->source_) return;
+    self->acceptPaused_ = false;
+    self->source_->resume();
+  });
+}
+
+void QueryListener::receive(const std::string& body, QueryConnection& connection) {
+  std::optional<JsonIn> json = QueryCodec::parse(body);
+  std::optional<int64_t> version = json ? QueryRequest::versionOf(*json) : std::nullopt;
+  if (!version) {
+    connection.reply(QueryReply::notUnderstood());
+    return;
+  }
+  if (*version != QueryRequest::currentVersion) {
+    connection.reply(QueryReply::unsupportedVersion(*version));
+    return;
+  }
+  if (invocationHandler) {
+    if (Decoded<RemoteRequest> request = RemoteRequest::fromJSON(*json)) {
+      invocationHandler(std::move(*request), connection);
+      return;
+    }
+  }
+  Decoded<QueryRequest> request = QueryRequest::fromJSON(*json);
+  if (!request) {
+    connection.reply(QueryReply::notUnderstood());
+    return;
+  }
+  handler_(std::move(*request), connection);
+}
+
+void QueryListener::stop() {
+  if (!source_) return;
+  std::unique_ptr<DispatchSource> source = std::move(source_);
+  acceptPaused_ = false;
+  source->cancel();
+  ::unlink(path_.c_str());
+  std::map<uint64_t, std::shared_ptr<QueryConnection>> live = std::move(connections_);
+  connections_.clear();
+  for (auto& [key, connection] : live) connection->finish();
+}
+
+}  // namespace orvane

@@ -1,0 +1,84 @@
+// The query socket: a Unix-domain stream socket in a private folder of the
+// user. It admits only peers of the same user (and, for a remote channel,
+// only the processes its filter names), turns each into a QueryConnection,
+// checks the protocol version of the one message that arrives and hands
+// the decoded request to its owner. On Linux the peer's user and process
+// come from SO_PEERCRED, and the peer is pinned with a pidfd at accept so
+// that a reused process ID is seen later.
+#pragma once
+
+#include <sys/un.h>
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "OrvaneApp/automation/QueryConnection.h"
+#include "OrvaneApp/automation/QueryRequest.h"
+#include "OrvaneApp/remote/RemoteRequest.h"
+#include "platform/dispatch/DispatchSource.h"
+
+namespace orvane {
+
+class QueryListener : public std::enable_shared_from_this<QueryListener> {
+ public:
+  using Handler = std::function<void(QueryRequest request, QueryConnection& connection)>;
+  using InvocationHandler = std::function<void(RemoteRequest request, QueryConnection& connection)>;
+  using Accepts = std::function<bool(int32_t peer)>;
+
+  struct Failure {
+    std::string message;
+    const std::string& description() const { return message; }
+  };
+
+  static constexpr std::chrono::seconds requestTimeout{10};
+  static constexpr size_t connectionLimit = 64;
+  static constexpr int acceptsPerWakeUp = 16;
+  static constexpr std::chrono::milliseconds acceptPause{500};
+  static constexpr size_t pathLimit = 104;  // the design's sun_path, kept on Linux too
+
+  // Listening, or a failure with no socket file left behind. Main thread only.
+  static std::expected<std::shared_ptr<QueryListener>, Failure> make(const std::filesystem::path& directory,
+                                                                     std::optional<std::string> name,
+                                                                     Accepts accepts, Handler handler);
+  ~QueryListener();
+  QueryListener(const QueryListener&) = delete;
+  QueryListener& operator=(const QueryListener&) = delete;
+
+  // Closes the socket, removes its file and finishes every connection.
+  void stop();
+
+  static std::expected<sockaddr_un, Failure> address(const std::string& path);
+  // Removes the socket files whose process ID names no process.
+  static void removeStale(const std::filesystem::path& directory);
+
+  const std::string& path() const { return path_; }
+  size_t connectionCount() const { return connections_.size(); }
+  bool isPaused() const { return acceptPaused_; }
+  bool isListening() const { return source_ != nullptr; }
+
+  InvocationHandler invocationHandler;
+
+ private:
+  QueryListener(std::string path, Accepts accepts, Handler handler);
+  void accept();
+  void pauseAccepting();
+  void receive(const std::string& body, QueryConnection& connection);
+
+  std::string path_;
+  Handler handler_;
+  Accepts accepts_;
+  int descriptor_ = -1;  // closed by the source's cancel handler
+  std::unique_ptr<platform::DispatchSource> source_;
+  bool acceptPaused_ = false;
+  std::map<uint64_t, std::shared_ptr<QueryConnection>> connections_;
+  uint64_t nextConnection_ = 0;
+};
+
+}  // namespace orvane

@@ -1,0 +1,214 @@
+#include "OrvaneApp/automation/QueryListener.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "OrvaneApp/automation/QueryTransport_test_util.h"
+
+namespace orvane::transport_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A process ID that names no process: a child that has been reaped.
+pid_t deadPID() {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+struct Received {
+  std::vector<QueryRequest> requests;
+  std::vector<RemoteRequest> invocations;
+};
+
+std::shared_ptr<QueryListener> listen(const fs::path& folder, Received& received,
+                                      QueryListener::Accepts accepts = nullptr) {
+  auto listener = QueryListener::make(folder, std::nullopt, std::move(accepts),
+                                      [&received](QueryRequest request, QueryConnection& connection) {
+                                        received.requests.push_back(request);
+                                        connection.reply(QueryReply::success("{}"));
+                                      });
+  EXPECT_TRUE(listener) << (listener ? "" : listener.error().message);
+  return listener ? *listener : nullptr;
+}
+
+const std::string kListRequest = R"({"version":2,"query":)" + TerminalQuery{}.toJSON().dump() + "}";
+
+TEST(QueryListener, RefusesAFolderThatIsALinkAndMakesItsOwnFolderPrivate) {
+  ShortFolder base;
+  fs::create_directory(base.path / "target");
+  fs::create_directory_symlink(base.path / "target", base.path / "link");
+  Received received;
+  auto linked = QueryListener::make(base.path / "link", std::nullopt, nullptr, nullptr);
+  ASSERT_FALSE(linked);
+  EXPECT_EQ(linked.error().message, "The socket folder must be a folder of the user's own.");
+
+  fs::create_directory(base.path / "open");
+  ::chmod((base.path / "open").c_str(), 0755);
+  auto listener = listen(base.path / "open", received);
+  ASSERT_TRUE(listener);
+  struct stat info {};
+  ::stat((base.path / "open").c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ::stat(listener->path().c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(fs::path(listener->path()).filename(), std::to_string(::getpid()) + ".sock");
+
+  auto nested = listen(base.path / "a" / "b", received);
+  ASSERT_TRUE(nested);
+  ::stat((base.path / "a").c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(QueryListener, RemovesSocketsOfDeadProcessesOnly) {
+  ShortFolder folder;
+  const std::string dead = std::to_string(deadPID());
+  const std::string live = std::to_string(::getppid());
+  for (const std::string& name : std::vector<std::string>{dead + ".sock", dead + "-1a2b3c4d.sock",
+                                                          live + ".sock", "abc.sock", dead + ".txt"})
+    std::ofstream(folder.path / name) << "";
+  QueryListener::removeStale(folder.path);
+  EXPECT_FALSE(fs::exists(folder.path / (dead + ".sock")));
+  EXPECT_FALSE(fs::exists(folder.path / (dead + "-1a2b3c4d.sock")));
+  EXPECT_TRUE(fs::exists(folder.path / (live + ".sock")));
+  EXPECT_TRUE(fs::exists(folder.path / "abc.sock"));
+  EXPECT_TRUE(fs::exists(folder.path / (dead + ".txt")));
+}
+
+TEST(QueryListener, PathsOfUpTo103BytesFit) {
+  EXPECT_TRUE(QueryListener::address("/" + std::string(102, 'a')));
+  auto tooLong = QueryListener::address("/" + std::string(103, 'a'));
+  ASSERT_FALSE(tooLong);
+  EXPECT_EQ(tooLong.error().message, "The socket's path is too long: /" + std::string(103, 'a'));
+
+  ShortFolder folder;
+  std::string name(103 - folder.path.string().size() - 1, 's');
+  Received received;
+  auto listener = QueryListener::make(folder.path, name, nullptr, nullptr);
+  ASSERT_TRUE(listener);
+  EXPECT_EQ((*listener)->path().size(), 103u);
+  auto longer = QueryListener::make(folder.path, name + "s", nullptr, nullptr);
+  ASSERT_FALSE(longer);
+  EXPECT_FALSE(fs::exists(folder.path / (name + "s")));
+}
+
+struct FirstMessage {
+  std::string body;
+  int64_t code;
+  std::string message;
+};
+
+TEST(QueryListener, AnswersMessagesItCannotTake) {
+  const FirstMessage cases[] = {
+      {R"({"version":1,"query":{}})", ReplyCode::unknownVersion,
+       "This Orvane does not speak version 1 of the orvane command's protocol."},
+      {"[1,2]", ReplyCode::malformed, "The request was not understood."},
+      {R"({"version":"2"})", ReplyCode::malformed, "The request was not understood."},
+      {R"({"version":2,"query":{"verb":"nothing"}})", ReplyCode::malformed,
+       "The request was not understood."},
+      {"not json", ReplyCode::malformed, "The request was not understood."},
+  };
+  ShortFolder folder;
+  Received received;
+  auto listener = listen(folder.path, received);
+  for (const FirstMessage& c : cases) {
+    Client client(listener->path());
+    ASSERT_TRUE(client.connected());
+    client.write(frameOf(c.body));
+    std::optional<QueryReply> reply = client.readReply();
+    ASSERT_TRUE(reply) << c.body;
+    EXPECT_EQ(reply->code, c.code) << c.body;
+    EXPECT_EQ(reply->message, c.message) << c.body;
+    if (c.code == ReplyCode::unknownVersion) {
+      EXPECT_EQ(reply->versions, std::vector<int64_t>{2});
+    }
+    EXPECT_TRUE(client.sawEnd());
+  }
+  EXPECT_TRUE(received.requests.empty());
+}
+
+TEST(QueryListener, RoutesRemoteRequestsToTheInvocationHandler) {
+  ShortFolder folder;
+  Received received;
+  auto listener = listen(folder.path, received);
+  listener->invocationHandler = [&](RemoteRequest request, QueryConnection& connection) {
+    received.invocations.push_back(request);
+    connection.reply(QueryReply::success("ran"));
+  };
+  {
+    Client client(listener->path());
+    client.write(frameOf(R"({"version":2,"invocation":{"arguments":["ls"]}})"));
+    EXPECT_EQ(client.readReply()->data, "ran");
+  }
+  {
+    Client client(listener->path());
+    client.write(frameOf(kListRequest));
+    EXPECT_EQ(client.readReply()->data, "{}");
+  }
+  ASSERT_EQ(received.invocations.size(), 1u);
+  EXPECT_EQ(received.invocations[0].invocation.arguments, std::vector<std::string>{"ls"});
+  EXPECT_EQ(received.requests.size(), 1u);
+}
+
+TEST(QueryListener, RefusedPeersAreClosedWithoutAReply) {
+  ShortFolder folder;
+  Received received;
+  std::vector<int32_t> asked;
+  auto listener = listen(folder.path, received, [&](int32_t peer) {
+    asked.push_back(peer);
+    return false;
+  });
+  Client client(listener->path());
+  client.write(frameOf(kListRequest));
+  EXPECT_TRUE(client.sawEnd());
+  EXPECT_EQ(asked, std::vector<int32_t>{::getpid()});
+  EXPECT_TRUE(received.requests.empty());
+}
+
+TEST(QueryListener, AdmitsAtMost64ConnectionsAndAcceptsBurstsOverSeveralWakeUps) {
+  ShortFolder folder;
+  Received received;
+  auto listener = listen(folder.path, received);
+  std::vector<std::unique_ptr<Client>> clients;
+  // The kernel's backlog is 32: connecting waits while it is full.
+  for (int i = 0; i < 64; ++i) {
+    clients.push_back(std::make_unique<Client>(listener->path()));
+    if (i % 16 != 15) continue;
+    ASSERT_TRUE(runMainUntil([&] { return listener->connectionCount() == static_cast<size_t>(i + 1); }));
+  }
+  ASSERT_TRUE(runMainUntil([&] { return listener->connectionCount() == 64; }));
+  Client extra(listener->path());
+  EXPECT_TRUE(extra.sawEnd());
+
+  clients[0]->write(frameOf(kListRequest));
+  EXPECT_TRUE(clients[0]->readReply());
+  ASSERT_TRUE(runMainUntil([&] { return listener->connectionCount() == 63; }));
+  Client next(listener->path());
+  next.write(frameOf(kListRequest));
+  EXPECT_TRUE(next.readReply());
+}
+
+TEST(QueryListener, StopRemovesTheSocketAndEndsConnectionsOnce) {
+  ShortFolder folder;
+  Received received;
+  auto listener = listen(folder.path, received);
+  Client client(listener->path());
+  ASSERT_TRUE(runMainUntil([&] { return listener->connectionCount() == 1; }));
+  listener->stop();
+  EXPECT_FALSE(fs::exists(listener->path()));
+  EXPECT_TRUE(client.sawEnd());
+  EXPECT_EQ(listener->connectionCount(), 0u);
+  listener->stop();
+  EXPECT_FALSE(listener->isListening());
+  Client late(listener->path());
+  EXPECT_FALSE(late.connected());
+}
+
+}  // namespace
+}  // namespace orvane::transport_test

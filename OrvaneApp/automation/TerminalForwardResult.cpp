@@ -1,0 +1,11 @@
+#include "OrvaneApp/automation/TerminalForwardResult.h"
+
+#include "OrvaneApp/automation/TerminalRecord.h"
+
+namespace orvane {
+
+TerminalForwardResult TerminalForwardResult::opened(std::string remote, int64_t localPort) {
+  return {1, std::move(remote), localPort, TerminalForward::localURL(localPort)};
+}
+
+}  // namespace orvane

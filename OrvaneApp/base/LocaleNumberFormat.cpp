@@ -1,0 +1,57 @@
+#include "OrvaneApp/base/LocaleNumberFormat.h"
+
+#include <unicode/unum.h>
+#include <unicode/ustring.h>
+
+#include <array>
+#include <memory>
+
+namespace orvane {
+
+namespace {
+
+using Formatter = std::unique_ptr<UNumberFormat, decltype(&unum_close)>;
+
+Formatter openFormatter(UNumberFormatStyle style, std::string_view locale, UErrorCode& status) {
+  const std::string name(locale);
+  return Formatter(unum_open(style, nullptr, 0, name.empty() ? nullptr : name.c_str(), nullptr, &status),
+                   &unum_close);
+}
+
+std::optional<std::string> utf8(const UChar* text, int32_t length, UErrorCode& status) {
+  if (U_FAILURE(status) || length < 0) return std::nullopt;
+  std::array<char, 512> out{};
+  int32_t written = 0;
+  u_strToUTF8(out.data(), int32_t(out.size()), &written, text, length, &status);
+  if (U_FAILURE(status)) return std::nullopt;
+  return std::string(out.data(), size_t(written));
+}
+
+}  // namespace
+
+std::optional<std::string> LocaleNumberFormat::decimalSeparator(std::string_view locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  Formatter formatter = openFormatter(UNUM_DECIMAL, locale, status);
+  if (U_FAILURE(status) || !formatter) return std::nullopt;
+  std::array<UChar, 16> symbol{};
+  const int32_t length = unum_getSymbol(formatter.get(), UNUM_DECIMAL_SEPARATOR_SYMBOL, symbol.data(),
+                                        int32_t(symbol.size()), &status);
+  auto text = utf8(symbol.data(), length, status);
+  if (!text || text->empty()) return std::nullopt;
+  return text;
+}
+
+std::optional<std::string> LocaleNumberFormat::format(double value, std::string_view locale) const {
+  UErrorCode status = U_ZERO_ERROR;
+  Formatter formatter = openFormatter(percent ? UNUM_PERCENT : UNUM_DECIMAL, locale, status);
+  if (U_FAILURE(status) || !formatter) return std::nullopt;
+  unum_setAttribute(formatter.get(), UNUM_MIN_FRACTION_DIGITS, minimumFractionDigits);
+  unum_setAttribute(formatter.get(), UNUM_MAX_FRACTION_DIGITS, maximumFractionDigits);
+  unum_setAttribute(formatter.get(), UNUM_GROUPING_USED, grouping ? 1 : 0);
+  std::array<UChar, 128> utf16{};
+  const int32_t length =
+      unum_formatDouble(formatter.get(), value, utf16.data(), int32_t(utf16.size()), nullptr, &status);
+  return utf8(utf16.data(), length, status);
+}
+
+}  // namespace orvane

@@ -1,0 +1,180 @@
+#include "OrvaneApp/canvas/CanvasPanelView.h"
+
+#include <algorithm>
+
+#include "OrvaneApp/ui/SidebarLabel.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/terminal/TerminalLinkOutcome.h"
+
+namespace orvane {
+
+using platform::makeRect;
+using platform::View;
+
+TerminalCanvasView* CanvasMember::canvas() const {
+  return static_cast<TerminalCanvasView*>(canvas_.lock().get());
+}
+
+void CanvasMember::setCanvas(TerminalCanvasView* canvas) {
+  canvas_ = canvas ? canvas->weak_from_this() : std::weak_ptr<View>();
+}
+
+namespace {
+
+// Fills the panel with a veil; the pointer passes through to the terminal.
+class TerminalDimmingView : public View {
+ public:
+  View* hitTest(platform::Point) override { return nullptr; }
+};
+
+}  // namespace
+
+CanvasPanelView::CanvasPanelView(std::shared_ptr<CanvasTerminalPane> terminal, platform::Rect frame)
+    : View(frame), terminal_(std::move(terminal)), dimming_(std::make_shared<TerminalDimmingView>()) {
+  layer_->masksToBounds = true;
+  layer_->cornerRadius = 8;
+  layer_->continuousCorners = true;
+  addSubview(terminal_);
+  addSubview(dimming_);
+  layout();
+}
+
+void CanvasPanelView::setPinned(bool pinned) {
+  if (pinned == pinned_) return;
+  pinned_ = pinned;
+  updateAppearance();
+}
+
+void CanvasPanelView::layout() {
+  const platform::Rect b = bounds();
+  terminal_->setFrame(b);
+  dimming_->setFrame(b);
+  if (uploadOverlay_) uploadOverlay_->setFrame(b);
+  if (searchBar_) {
+    const double w = std::min(std::max(b.size.width - 52, 0.0), kSearchBarSize.width);
+    searchBar_->setFrame(makeRect(std::max(b.size.width - 44 - w, 8.0), 6, w, kSearchBarSize.height));
+  }
+  if (SecureInputBadge* badge = secureInputBadge()) placeBadge(*badge);
+  updateAppearance();
+}
+
+void CanvasPanelView::placeBadge(SecureInputBadge& badge) {
+  const platform::Size size = badge.intrinsicContentSize();
+  const double top = searchBar_ ? searchBar_->frame().maxY() + kSecureInputBadgeInset : kSecureInputBadgeInset;
+  const platform::Rect frame = makeRect(std::max(bounds().size.width - kSecureInputBadgeInset - size.width,
+                                                 kSecureInputBadgeInset),
+                                        top, size.width, size.height);
+  if (badge.frame() != frame) badge.setFrame(frame);
+}
+
+void CanvasPanelView::updateAppearance() {
+  accessibilityLabel_ = terminal_->paneTitle();
+  const int amount = terminal_->isPaneFocused() || pinned_ ? 0 : std::clamp(terminal_->inactiveDimming(), 0, 100);
+  dimming_->setHidden(amount == 0);
+  dimmingAlpha_ = amount / 100.0;
+  // An unfocused pane shows its terminal through a veil of its own
+  // background colour.
+  const CanvasColor background = terminal_->dimmingBackground();
+  if (SecureInputBadge* badge = secureInputBadge()) badge->setTerminalBackground(background);
+  layer_->backgroundColor.reset();
+  layer_->borderWidth = terminal_->hasAgentChannel() ? kAgentBorderWidth : 0;
+  layer_->borderColor = terminal_->agentChannelColor().value_or(kSystemPurple);
+}
+
+void CanvasPanelView::insertAboveDimming(std::shared_ptr<View> view, const View* above) {
+  addSubview(std::move(view), Ordering::above, above ? above : dimming_.get());
+}
+
+TerminalSearchBar& CanvasPanelView::showSearchBar() {
+  if (!searchBar_) {
+    searchBar_ = std::dynamic_pointer_cast<TerminalSearchBar>(terminal_->makeSearchBar());
+    if (!searchBar_) searchBar_ = TerminalSearchBar::make();
+    insertAboveDimming(searchBar_);
+    setNeedsLayout();
+    layout();
+  }
+  return *searchBar_;
+}
+
+void CanvasPanelView::hideSearchBar() {
+  if (searchBar_) searchBar_->removeFromSuperview();
+  searchBar_.reset();
+  setNeedsLayout();
+}
+
+SecureInputBadge* CanvasPanelView::secureInputBadge() const {
+  for (const auto& view : subviews()) {
+    if (auto* badge = dynamic_cast<SecureInputBadge*>(view.get())) return badge;
+  }
+  return nullptr;
+}
+
+bool CanvasPanelView::isSecureInputBadgeShown() const {
+  const SecureInputBadge* badge = secureInputBadge();
+  return badge && !badge->isHidden();
+}
+
+void CanvasPanelView::showSecureInput(bool shown, bool manual) {
+  SecureInputBadge* badge = secureInputBadge();
+  // Hiding never makes a badge just to hide it.
+  if (!shown && (!badge || badge->isHidden())) return;
+  if (!badge) {
+    auto made = std::make_shared<SecureInputBadge>();
+    made->setHidden(true);
+    const std::weak_ptr<View> weakPanel = weak_from_this();
+    made->onTurnOff = [weakPanel] {
+      if (const auto panel = weakPanel.lock()) static_cast<CanvasPanelView*>(panel.get())->terminal().toggleManualSecureInput();
+    };
+    badge = made.get();
+    insertAboveDimming(std::move(made));
+  }
+  badge->setManual(manual);
+  badge->setTerminalBackground(terminal_->dimmingBackground());
+  if (shown) {
+    placeBadge(*badge);
+    badge->show();
+  } else {
+    badge->hide();
+  }
+}
+
+void CanvasPanelView::setUploadOverlay(std::shared_ptr<TerminalUploadOverlay> overlay) {
+  if (overlay == uploadOverlay_) return;
+  if (uploadOverlay_) uploadOverlay_->removeFromSuperview();
+  uploadOverlay_ = std::move(overlay);
+  if (uploadOverlay_) {
+    insertAboveDimming(uploadOverlay_, searchBar_ ? searchBar_.get() : nullptr);
+    setNeedsLayout();
+  }
+}
+
+void CanvasPanelView::showLinkPreview(std::optional<std::string> text, std::optional<platform::Point> avoiding) {
+  if (!text) {
+    if (linkPreview_) linkPreview_->removeFromSuperview();
+    linkPreview_.reset();
+    return;
+  }
+  if (!linkPreview_) {
+    linkPreview_ = std::make_shared<SidebarLabel>();
+    linkPreview_->font = SidebarFont::system(11);
+    linkPreview_->lineBreak = SidebarLabel::LineBreak::truncateMiddle;
+    linkPreview_->accessibilityLabel = "Link target";
+    addSubview(linkPreview_);
+  }
+  linkPreview_->setText(" " + *text + " ");
+  linkPreview_->setFrame(LinkPreviewLabel::frameIn(bounds().size, linkPreview_->fittingSize(), avoiding));
+}
+
+platform::Size canvasNewTerminalSize(const CanvasTerminalPane& terminal, int columns, double backingScale) {
+  const int n = std::clamp(columns, 20, 500);
+  const auto grid = terminal.surfaceGrid();
+  if (!grid || terminal.window() == nullptr || !(backingScale > 0)) return {9.0 * n, 420};
+  const double cw = grid->cellWidthPixels / backingScale;
+  const double ch = grid->cellHeightPixels / backingScale;
+  const platform::Size view = terminal.frame().size;
+  const double horizontal = std::max(view.width - cw * grid->columns, 0.0);
+  const double vertical = std::max(view.height - ch * grid->rows, 0.0);
+  return {cw * n + horizontal, ch * 24 + vertical};
+}
+
+}  // namespace orvane

@@ -1,0 +1,144 @@
+// The canvas answering the pointer and trackpad directly: a closing pinch
+// opens the overview, swipes and horizontal scrolls pan, pan mode turns
+// the canvas into a surface dragged by the pointer, and the band above the
+// terminal area moves the window. Also how the canvas hides its content
+// under the overview.
+#include <cmath>
+#include <limits>
+
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
+
+namespace orvane {
+
+using platform::Point;
+using platform::Rect;
+using platform::View;
+
+namespace {
+
+bool commandOption(uint32_t flags) {
+  constexpr uint32_t both = platform::kModifierCommand | platform::kModifierOption;
+  return (flags & both) == both;
+}
+
+// A mouse wheel reports line steps, a trackpad points.
+double scrollFactor(const platform::ScrollEvent& event) { return event.hasPreciseScrollingDeltas ? 1 : 20; }
+
+}  // namespace
+
+void TerminalCanvasView::setHidesTerminals(bool hides) {
+  hidesTerminals_ = hides;
+  scrollView_->setHidden(hides);
+  pinnedDocument_->setHidden(hides || pinnedCount() == 0);
+  focusClip_->setHidden(hides);
+  updatePreviewVisibility();
+}
+
+bool TerminalCanvasView::isOverviewVisible() const {
+  const auto host = host_.lock();
+  return host && host->isOverviewOpen();
+}
+
+void TerminalCanvasView::toggleOverview() {
+  if (const auto host = host_.lock()) host->toggleOverview();
+}
+
+void TerminalCanvasView::dismissOverview() {
+  if (const auto host = host_.lock()) host->dismissOverview(false);
+}
+
+void TerminalCanvasView::magnify(double magnification, bool beginsGesture) {
+  if (beginsGesture) pinch_ = 0;
+  pinch_ += magnification;
+  if (pinch_ >= -kOverviewPinchThreshold) return;
+  const auto host = host_.lock();
+  if (host && host->isOverviewOpen()) return;
+  // Inert until the next gesture begins.
+  pinch_ = std::numeric_limits<double>::infinity();
+  if (host) host->toggleOverview();
+}
+
+bool TerminalCanvasView::cancelInteraction() {
+  const auto host = host_.lock();
+  if (!panMode_ && !(host && host->isOverviewOpen())) return false;
+  panMode_ = false;
+  panCursor_ = PanCursor::none;
+  if (host) host->dismissOverview(true);
+  updateControls();
+  return true;
+}
+
+void TerminalCanvasView::swipe(double deltaX) {
+  if (!swipeToPan_ || deltaX == 0) return;
+  const Rect b = viewport();
+  pan({b.minX() + deltaX * b.size.width * -0.8, 0}, true);
+}
+
+void TerminalCanvasView::scrollWheel(const platform::ScrollEvent& event) { panScroll(event, true); }
+
+void TerminalCanvasView::panScroll(const platform::ScrollEvent& event, bool overChrome) {
+  const bool vertical = overChrome && std::abs(event.deltaX) < std::abs(event.deltaY);
+  const double d = vertical ? event.deltaY : event.deltaX;
+  pan({viewport().minX() - d * scrollFactor(event), 0});
+}
+
+bool TerminalCanvasView::panScrollOverPane(const platform::ScrollEvent& event) {
+  const bool pans = panMode_ || commandOption(event.modifierFlags) ||
+                    (swipeToPan_ && std::abs(event.deltaY) < std::abs(event.deltaX));
+  if (!pans) return false;
+  pan({viewport().minX() - event.deltaX * scrollFactor(event), 0});
+  return true;
+}
+
+void TerminalCanvasView::togglePan() {
+  panMode_ = !panMode_;
+  panCursor_ = panMode_ ? PanCursor::openHand : PanCursor::none;
+  updateControls();
+}
+
+View* TerminalCanvasView::hitTest(Point point) {
+  const auto host = host_.lock();
+  if (!host || !host->isSelected(*this)) return nullptr;
+  if (host->isOverviewOpen()) return View::hitTest(point);
+  // Clicks only reach the hit test in this model, so pan mode captures
+  // every one over the panes.
+  const Point q = convertPointFrom(point, superview());
+  if (panMode_ && scrollView_->frame().contains(q)) return this;
+  return View::hitTest(point);
+}
+
+std::optional<Rect> TerminalCanvasView::panCursorRect() const {
+  if (!panMode_) return std::nullopt;
+  return scrollView_->frame();
+}
+
+void TerminalCanvasView::mouseDown(const platform::MouseEvent& event) {
+  const Point q = convertPointFrom(event.locationInWindow, nullptr);
+  const CanvasMetrics m = metrics();
+  const Rect area = scrollView_->frame();
+  const bool aboveArea = q.y < area.minY() + m.frameInsets().top;
+  const bool onBottomBar = m.barEdge() == CanvasNavigationSettings::Position::bottom && m.navigationY() <= q.y &&
+                           q.y < m.navigationY() + m.navigationHeight();
+  if (aboveArea || onBottomBar) {
+    if (const auto host = host_.lock()) host->moveOrZoom(event);
+    return;
+  }
+  if ((panMode_ || commandOption(event.modifierFlags)) && area.minX() <= q.x && q.x < area.maxX()) {
+    panStart_ = PanStart{event.locationInWindow, scrollView_->bounds().origin};
+    panCursor_ = PanCursor::closedHand;
+  }
+}
+
+void TerminalCanvasView::mouseDragged(const platform::MouseEvent& event) {
+  if (!panStart_) return;
+  // The document follows the pointer one to one.
+  pan({panStart_->origin.x - (event.locationInWindow.x - panStart_->location.x), 0});
+}
+
+void TerminalCanvasView::mouseUp(const platform::MouseEvent& /*event*/) {
+  if (!panStart_) return;
+  panStart_.reset();
+  panCursor_ = panMode_ ? PanCursor::openHand : PanCursor::none;
+}
+
+}  // namespace orvane

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/canvas/TerminalCanvasView_test.h"
+
+namespace orvane {
+namespace {
+
+using platform::MouseEvent;
+using platform::ScrollEvent;
+using canvas_test::CanvasFixture;
+using PanCursor = TerminalCanvasView::PanCursor;
+
+constexpr uint32_t kCommandOption = platform::kModifierCommand | platform::kModifierOption;
+
+TEST(TerminalCanvasViewGestures, AClosingPinchOpensTheOverviewOncePerGesture) {
+  CanvasFixture f;
+  f.canvas->magnify(-0.07, true);
+  f.canvas->magnify(-0.07, false);
+  EXPECT_EQ(f.host->overviewToggles, 0);
+  f.canvas->magnify(-0.02, false);
+  EXPECT_EQ(f.host->overviewToggles, 1);
+  f.canvas->magnify(-0.5, false);
+  f.host->overviewOpen = false;
+  f.canvas->magnify(-0.5, false);
+  EXPECT_EQ(f.host->overviewToggles, 1);
+  f.canvas->magnify(0.4, true);  // spreading does nothing
+  f.canvas->magnify(-0.2, true);
+  EXPECT_EQ(f.host->overviewToggles, 2);
+  // Already open: a new pinch leaves it alone.
+  f.canvas->magnify(-0.2, true);
+  EXPECT_EQ(f.host->overviewToggles, 2);
+}
+
+TEST(TerminalCanvasViewGestures, EscapeLeavesPanModeOrDiscardsTheOverview) {
+  CanvasFixture f;
+  EXPECT_FALSE(f.canvas->cancelInteraction());
+  EXPECT_TRUE(f.host->dismissals.empty());
+  f.canvas->togglePan();
+  EXPECT_EQ(f.canvas->panCursor(), PanCursor::openHand);
+  EXPECT_TRUE(f.canvas->cancelInteraction());
+  EXPECT_FALSE(f.canvas->panMode());
+  EXPECT_EQ(f.canvas->panCursor(), PanCursor::none);
+  f.host->overviewOpen = true;
+  EXPECT_TRUE(f.canvas->cancelInteraction());
+  EXPECT_EQ(f.host->dismissals, (std::vector<bool>{true, true}));
+  f.canvas->dismissOverview();
+  EXPECT_FALSE(f.host->dismissals.back());
+}
+
+TEST(TerminalCanvasViewGestures, SwipesAndScrollsPan) {
+  struct Case {
+    const char* name;
+    double dx, dy;
+    bool precise;
+    bool overPane;
+    uint32_t modifiers;
+    bool panMode, swipeToPan;
+    double expectedX;  // from 3000; equal means the pane scrolls
+  };
+  const Case cases[] = {
+      {"wheel step", 2, 0, false, false, 0, false, true, 2960},
+      {"trackpad", 2, 0, true, false, 0, false, true, 2998},
+      {"vertical over chrome", 1, -3, true, false, 0, false, true, 3003},
+      {"vertical over a pane", 1, -3, true, true, 0, false, true, 3000},
+      {"horizontal over a pane", 4, 1, true, true, 0, false, true, 2996},
+      {"horizontal, swipes off", 4, 1, true, true, 0, false, false, 3000},
+      {"swipes off, pan mode", 4, 1, true, true, 0, true, false, 2996},
+      {"swipes off, command option", 0.5, 3, false, true, kCommandOption, false, false, 2990},
+      {"command alone", 4, 1, true, true, platform::kModifierCommand, false, false, 3000},
+  };
+  for (const Case& c : cases) {
+    CanvasFixture f;
+    f.addTerminal("wide", 6000);
+    f.canvas->pan({3000, 0});
+    if (c.panMode) f.canvas->togglePan();
+    f.canvas->setSwipeToPan(c.swipeToPan);
+    const ScrollEvent e{{0, 0}, c.dx, c.dy, c.precise, c.modifiers};
+    if (c.overPane) {
+      EXPECT_EQ(f.canvas->panScrollOverPane(e), c.expectedX != 3000) << c.name;
+    } else {
+      f.canvas->scrollWheel(e);
+    }
+    EXPECT_EQ(f.canvas->viewport().minX(), c.expectedX) << c.name;
+  }
+
+  CanvasFixture f;
+  f.addTerminal("wide", 6000);
+  f.canvas->pan({3000, 0});
+  f.canvas->swipe(1);  // 0.8 of the 980-point viewport
+  EXPECT_EQ(f.canvas->viewport().minX(), 3000 - 784);
+  f.canvas->toggleSwipes();
+  f.canvas->swipe(-1);
+  EXPECT_EQ(f.canvas->viewport().minX(), 3000 - 784);
+  f.canvas->panScroll({{0, 0}, -1e9, 0, true, 0}, true);
+  EXPECT_EQ(f.canvas->viewport().maxX(), f.canvas->document().bounds().size.width);  // clamped at the end
+}
+
+TEST(TerminalCanvasViewGestures, PanModeCapturesClicksAndDragsTheDocument) {
+  CanvasFixture f;
+  auto a = f.addTerminal("a", 3000);
+  EXPECT_EQ(f.canvas->hitTest({500, 300}), nullptr);  // not the selected workspace
+  f.host->selected = f.canvas.get();
+  EXPECT_EQ(f.canvas->hitTest({500, 300}), a.get());
+  EXPECT_FALSE(f.canvas->panCursorRect());
+  f.canvas->togglePan();
+  EXPECT_EQ(f.canvas->hitTest({500, 300}), f.canvas.get());
+  EXPECT_EQ(f.canvas->panCursorRect(), f.canvas->scrollView().frame());
+  f.canvas->pan({500, 0});
+
+  // Window coordinates grow upward; the canvas is flipped.
+  f.canvas->mouseDown(MouseEvent{{500, 300}});
+  EXPECT_EQ(f.canvas->panCursor(), PanCursor::closedHand);
+  f.canvas->mouseDragged(MouseEvent{{400, 280}});
+  EXPECT_EQ(f.canvas->viewport().minX(), 600);
+  f.canvas->mouseDragged(MouseEvent{{450, 280}});
+  EXPECT_EQ(f.canvas->viewport().minX(), 550);
+  f.canvas->mouseUp(MouseEvent{{450, 280}});
+  EXPECT_EQ(f.canvas->panCursor(), PanCursor::openHand);
+  f.canvas->mouseDragged(MouseEvent{{0, 280}});
+  EXPECT_EQ(f.canvas->viewport().minX(), 550);
+
+  // With the overview open, panes take their clicks again.
+  f.host->overviewOpen = true;
+  EXPECT_EQ(f.canvas->hitTest({500, 300}), a.get());
+  EXPECT_EQ(f.host->windowMoves, 0);
+  f.canvas->mouseDown(MouseEvent{{500, 598}});  // the band above the terminal area
+  EXPECT_EQ(f.host->windowMoves, 1);
+}
+
+TEST(TerminalCanvasViewGestures, CommandOptionDragsPanWithoutPanMode) {
+  CanvasFixture f;
+  f.addTerminal("a", 3000);
+  f.canvas->mouseDown(MouseEvent{{500, 300}});
+  f.canvas->mouseDragged(MouseEvent{{400, 300}});
+  EXPECT_EQ(f.canvas->viewport().minX(), 0);
+  f.canvas->mouseDown(MouseEvent{{500, 300}, platform::MouseButton::left, 0, 1, kCommandOption});
+  f.canvas->mouseDragged(MouseEvent{{400, 300}});
+  EXPECT_EQ(f.canvas->viewport().minX(), 100);
+  f.canvas->mouseUp(MouseEvent{{400, 300}});
+  EXPECT_EQ(f.canvas->panCursor(), PanCursor::none);
+}
+
+TEST(TerminalCanvasViewGestures, TheOverviewHidesTheContent) {
+  CanvasFixture f;
+  f.addTerminal("a");
+  f.canvas->setHidesTerminals(true);
+  EXPECT_TRUE(f.canvas->scrollView().isHidden());
+  EXPECT_TRUE(f.canvas->pinnedDocument().isHidden());
+  EXPECT_TRUE(f.canvas->focusFrame().isHiddenOrHasHiddenAncestor());
+  f.canvas->setHidesTerminals(false);
+  EXPECT_FALSE(f.canvas->scrollView().isHidden());
+  EXPECT_TRUE(f.canvas->pinnedDocument().isHidden());
+  EXPECT_FALSE(f.canvas->focusFrame().isHiddenOrHasHiddenAncestor());
+  f.canvas->setPinned(true, 0);
+  f.canvas->setHidesTerminals(false);
+  EXPECT_FALSE(f.canvas->pinnedDocument().isHidden());
+  f.canvas->setFadesTerminals(true);
+  EXPECT_EQ(f.canvas->contentAlpha(), 0);
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,240 @@
+#include "OrvaneApp/goto/GoToCell.h"
+
+#include "OrvaneApp/goto/GoToRecents.h"
+#include "OrvaneApp/goto/GoToSearch.h"
+#include "OrvaneApp/ui/GoToTextDrawing.h"
+#include "OrvaneApp/base/TerminalStyledText.h"
+#include "platform/appkit/GraphicsContext.h"
+
+namespace orvane {
+namespace {
+
+using Face = GoToText::Face;
+using Weight = GoToText::Weight;
+using Colour = GoToText::Colour;
+
+// The secondary label colour as icons are tinted with it.
+constexpr PaneIcon::Colour kSecondary{0.5, 0.5, 0.5};
+
+constexpr std::string_view kModifierGlyphs[] = {"\u2303", "\u2325", "\u21e7", "\u2318"};
+
+// The text in runs of `font`, with each range drawn as `marked` makes it.
+template <typename Mark>
+void appendMarked(GoToText& out, const std::string& text, const std::vector<platform::TextRange>& ranges,
+                  GoToText::Font font, Colour colour, Mark marked) {
+  size_t at = 0;
+  for (const platform::TextRange& range : ranges) {
+    const size_t start = std::max(at, terminalUtf8Offset(text, range.location));
+    const size_t end = terminalUtf8Offset(text, range.location + range.length);
+    if (end <= start) continue;
+    if (start > at) out.append(text.substr(at, start - at), font, colour);
+    out.runs.push_back(marked(text.substr(start, end - start)));
+    at = end;
+  }
+  if (at < text.size()) out.append(text.substr(at), font, colour);
+}
+
+bool isTextResult(const GoToItem& item) {
+  return item.kind == GoToItem::Kind::text && !item.id.starts_with(GoToRecents::textPrefix);
+}
+
+}  // namespace
+
+GoToCell::GoToCell(SymbolExists symbolExists) : symbolExists_(std::move(symbolExists)) {}
+
+std::string GoToCell::symbol(const GoToItem& item) {
+  if (!item.symbol.empty()) return item.symbol;
+  switch (item.kind) {
+    case GoToItem::Kind::pane:
+      return "rectangle";
+    case GoToItem::Kind::workspace:
+      return "square.stack";
+    case GoToItem::Kind::command:
+      return "command";
+    case GoToItem::Kind::text:
+      return "text.alignleft";
+  }
+  return "command";
+}
+
+std::vector<std::string> GoToCell::keys(const std::string& shortcut) {
+  std::vector<std::string> out;
+  std::string_view rest = shortcut;
+  for (bool found = true; found && !rest.empty();) {
+    found = false;
+    for (std::string_view glyph : kModifierGlyphs) {
+      if (!rest.starts_with(glyph)) continue;
+      out.emplace_back(glyph);
+      rest.remove_prefix(glyph.size());
+      found = true;
+      break;
+    }
+  }
+  if (!rest.empty()) out.emplace_back(rest);
+  return out;
+}
+
+void GoToCell::configure(const GoToItem& item, const std::string& query, std::optional<PaneIcon> icon,
+                         std::vector<PaneIcon> inside) {
+  entry_ = item;
+  query_ = query;
+  programIcon_ = std::move(icon);
+  inside_ = std::move(inside);
+  redraw();
+}
+
+void GoToCell::setDark(bool dark) {
+  if (dark == dark_) return;
+  dark_ = dark;
+  redraw();
+}
+
+void GoToCell::redraw() {
+  if (!entry_) return;
+  const GoToItem& e = *entry_;
+  const Colour titleColour = e.enabled ? Colour::label : Colour::disabled;
+  const Colour secondary = e.enabled ? Colour::secondary : Colour::disabled;
+  drawIcon(e, secondary);
+  drawTitle(e, titleColour, secondary);
+  drawGroup(e, secondary);
+  drawTrailing(e, secondary);
+  accessibilityLabel_ = e.spoken();
+  setNeedsDisplay();
+}
+
+void GoToCell::drawIcon(const GoToItem& e, Colour) {
+  if (programIcon_) {
+    showsProgramIcon_ = true;
+    programImage_ = programIcon_->image(dark_);
+    iconSymbol_.clear();
+    return;
+  }
+  showsProgramIcon_ = false;
+  programImage_ = nullptr;
+  iconSymbol_ = symbol(e);
+  if (symbolExists_ && !symbolExists_(iconSymbol_)) iconSymbol_ = "command";
+}
+
+void GoToCell::drawTitle(const GoToItem& e, Colour titleColour, Colour secondary) {
+  title_ = {};
+  if (isTextResult(e)) {
+    const GoToText::Font font{Face::monospaced, 12, Weight::regular};
+    appendMarked(title_, e.title, GoToSearch::occurrences(query_, e.title), font, titleColour,
+                 [&](std::string piece) {
+                   return GoToText::Run{std::move(piece), font, Colour::black, 0, true};
+                 });
+  } else {
+    const GoToText::Font font{Face::system, 13, Weight::regular};
+    appendMarked(
+        title_, e.title, GoToSearch::emphasis(e.title, query_), font, titleColour, [&](std::string piece) {
+          return GoToText::Run{std::move(piece), {Face::system, 13, Weight::bold}, titleColour, 0, false};
+        });
+  }
+  if (!e.tag.empty()) {
+    title_.append("  " + e.tag, {Face::monospaced, 11, Weight::regular},
+                  e.enabled ? Colour::accent : secondary);
+  }
+  if (e.kind == GoToItem::Kind::command && !e.subtitle.empty()) {
+    title_.append("   " + e.subtitle, {Face::system, 11, Weight::regular},
+                  e.enabled ? Colour::tertiary : secondary);
+  }
+}
+
+void GoToCell::drawGroup(const GoToItem& e, Colour secondary) {
+  const GoToText::Font style{Face::system, 11, Weight::regular};
+  group_ = {};
+  if (e.kind != GoToItem::Kind::command && !e.subtitle.empty()) group_.append(e.subtitle, style, secondary);
+  if (!e.path.empty()) {
+    if (!group_.empty()) group_.append(" \u00b7 ", style, secondary);
+    group_.append(e.path, {Face::monospaced, 10.5, Weight::regular}, secondary);
+  }
+  if (!e.enabled && e.kind != GoToItem::Kind::command) {
+    group_.append(group_.empty() ? "Unavailable" : " \u00b7 Unavailable", style, secondary);
+  }
+}
+
+void GoToCell::drawTrailing(const GoToItem& e, Colour secondary) {
+  trailing_.clear();
+  const auto label = [](std::string text, GoToText::Font font, Colour colour, int resistance,
+                        double kern = 0) {
+    Accessory accessory;
+    accessory.text.append(std::move(text), font, colour, kern);
+    accessory.compressionResistance = resistance;
+    return accessory;
+  };
+  insideCount_ = std::min(inside_.size(), insideLimit);
+  for (size_t i = 0; i < insideCount_; ++i) {
+    Accessory icon;
+    icon.kind = Accessory::Kind::icon;
+    icon.icon = inside_[i];
+    icon.tint = PaneIcon::tint(inside_[i], dark_, kSecondary, std::nullopt);
+    trailing_.push_back(std::move(icon));
+  }
+  const GoToText::Font small{Face::system, 11.5, Weight::regular};
+  if (inside_.size() > insideLimit) {
+    trailing_.push_back(label("+" + std::to_string(inside_.size() - insideLimit), small, secondary, 1000));
+  }
+  if (!e.place.empty()) {
+    trailing_.push_back(label(e.place, small, secondary, 250));
+    trailing_.back().maximumWidth = placeWidth;
+  }
+  if (!e.window.empty())
+    trailing_.push_back(label(e.window, small, e.enabled ? Colour::tertiary : secondary, 1000));
+  if (!e.accessory.empty()) {
+    const GoToText::Font font{Face::system, 12.5, Weight::regular};
+    if (e.kind == GoToItem::Kind::command) {
+      std::string joined;
+      for (const std::string& key : keys(e.accessory)) joined += key;
+      trailing_.push_back(label(joined, font, secondary, 1000, 1.5));
+    } else {
+      trailing_.push_back(label(e.accessory, font, secondary, 1000));
+    }
+  }
+  if (e.isCurrent) {
+    Accessory dot;
+    dot.kind = Accessory::Kind::dot;
+    trailing_.push_back(std::move(dot));
+  }
+}
+
+void GoToCurrentDot::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (cr == nullptr) return;
+  const platform::Rect b = bounds();
+  goToFillRounded(cr, b, b.size.width / 2, GoToText::Colour::green, 1, false);
+}
+
+// Icons are left to the images of the platform's symbols; the text, the
+// accessories and the dot are drawn here.
+void GoToCell::draw(const platform::Rect&) {
+  cairo_t* cr = platform::GraphicsContext::current();
+  if (cr == nullptr || !entry_) return;
+  const bool dark = goToIsDark(*this);
+  const platform::Rect b = bounds();
+  double right = b.size.width - 8;
+  for (auto it = trailing_.rbegin(); it != trailing_.rend(); ++it) {
+    if (it->kind == Accessory::Kind::dot) {
+      right -= GoToCurrentDot::kSize;
+      goToFillRounded(cr, {{right, (b.size.height - 7) / 2}, {7, 7}}, 3.5, GoToText::Colour::green, 1, dark);
+    } else if (it->kind == Accessory::Kind::icon) {
+      right -= 15;
+    } else {
+      double width = goToMeasure(it->text).width;
+      if (it->maximumWidth) width = std::min(width, *it->maximumWidth);
+      right -= width;
+      goToDrawText(cr, it->text, {{right, 0}, {width, b.size.height}}, dark);
+    }
+    right -= 6;
+  }
+  const double width = std::max(0.0, right - 12 - kLabelsLeading);
+  if (groupHidden()) {
+    goToDrawText(cr, title_, {{kLabelsLeading, 0}, {width, b.size.height}}, dark);
+    return;
+  }
+  const double titleHeight = goToMeasure(title_).height;
+  const double groupHeight = goToMeasure(group_).height;
+  const double top = (b.size.height - titleHeight - 2 - groupHeight) / 2;
+  goToDrawText(cr, title_, {{kLabelsLeading, top}, {width, titleHeight}}, dark);
+  goToDrawText(cr, group_, {{kLabelsLeading, top + titleHeight + 2}, {width, groupHeight}}, dark);
+}
+}  // namespace orvane

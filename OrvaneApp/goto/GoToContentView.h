@@ -1,0 +1,57 @@
+// The switcher panel's content: the search row (magnifier, scope token
+// and search field), the scope tabs, the list in its pane frame, the
+// preview in its own frame beside the list while details show, and the
+// status line, placed as fixed margins from the panel's edges.
+#pragma once
+
+#include <memory>
+
+#include "OrvaneApp/ui/GoToText.h"
+#include "platform/appkit/View.h"
+
+namespace orvane {
+
+// A one-line label: the status line under the list.
+class GoToLabel : public platform::View {
+ public:
+  bool isFlipped() const override { return true; }
+  void draw(const platform::Rect& dirtyRect) override;
+  GoToText text;
+};
+
+class GoToContentView : public platform::View {
+ public:
+  using View::View;
+  static constexpr double kSearchTop = 12;
+  static constexpr double kSearchInset = 16;
+  static constexpr double kSearchHeight = 30;
+  static constexpr double kScopeGap = 6;
+  static constexpr double kScopeInset = 12;
+  static constexpr double kListGap = 8;
+  static constexpr double kFrameInset = 8;
+  static constexpr double kListPadding = 4;
+  static constexpr double kStatusGap = 7;
+  static constexpr double kStatusHeight = 14;
+  static constexpr double kStatusBottom = 8;
+  static constexpr double kPreviewWidth = 280;
+  static constexpr double kMagnifierWidth = 20;
+  static constexpr double kRowSpacing = 8;
+
+  bool isFlipped() const override { return true; }
+  void layout() override;
+
+  std::shared_ptr<platform::View> magnifier;
+  std::shared_ptr<platform::View> scopeToken;
+  std::shared_ptr<platform::View> search;
+  std::shared_ptr<platform::View> scopeBar;
+  std::shared_ptr<platform::View> listFrame;
+  std::shared_ptr<platform::View> list;
+  std::shared_ptr<platform::View> previewFrame;
+  std::shared_ptr<platform::View> preview;
+  std::shared_ptr<GoToLabel> status;
+  // The list ends beside the preview rather than at the panel's edge.
+  bool listToPreview = false;
+  double tokenWidth = 0;
+};
+
+}  // namespace orvane

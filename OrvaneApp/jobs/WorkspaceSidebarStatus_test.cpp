@@ -1,0 +1,77 @@
+#include "OrvaneApp/jobs/WorkspaceSidebarStatus.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using Progress = StatusProgress;
+using PState = StatusProgress::State;
+
+TEST(WorkspaceSidebarStatus, CombinesProgressReports) {
+  struct Case {
+    std::vector<Progress> reports;
+    std::optional<Progress> expected;
+  } cases[] = {
+      {{}, std::nullopt},
+      {{{PState::normal, 10}, {PState::normal, 15}}, Progress{PState::normal, 12}},
+      {{{PState::normal, 50}, {PState::indeterminate, std::nullopt}}, Progress{PState::normal, 50}},
+      {{{PState::paused, std::nullopt}, {PState::error, std::nullopt}}, Progress{PState::error, std::nullopt}},
+      {{{PState::paused, 20}, {PState::normal, 30}}, Progress{PState::paused, 25}},
+      {{{PState::indeterminate, std::nullopt}}, Progress{PState::indeterminate, std::nullopt}},
+  };
+  for (const Case& c : cases) {
+    WorkspaceSidebarStatus status;
+    status.progress = c.reports;
+    EXPECT_EQ(status.combinedProgress(), c.expected);
+  }
+}
+
+TEST(WorkspaceSidebarStatus, IncludeSumsAndTheSumReadsInWords) {
+  WorkspaceSidebarStatus a;
+  a.hasNotification = true;
+  a.working = 1;
+  a.progress = {{PState::normal, 40}};
+  WorkspaceSidebarStatus b;
+  b.working = 1;
+  b.done = 1;
+  a.include(b);
+  EXPECT_EQ(a.text(), "notification \u00b7 2 working \u00b7 1 in progress (40%) \u00b7 1 done");
+  EXPECT_EQ(a.urgency(), StatusUrgency::needsYou);
+
+  WorkspaceSidebarStatus c;
+  c.hasError = true;
+  c.needsInput = true;
+  c.running = 2;
+  c.progress = {{PState::indeterminate, std::nullopt}, {PState::indeterminate, std::nullopt}};
+  EXPECT_EQ(c.text(), "error \u00b7 needs input \u00b7 2 in progress \u00b7 2 running");
+  b.include(c);
+  EXPECT_TRUE(b.hasError && b.needsInput && !b.hasNotification);
+  EXPECT_EQ(b.progress.size(), 2u);
+}
+
+TEST(WorkspaceSidebarStatus, UrgencyTakesTheFirstRuleThatApplies) {
+  WorkspaceSidebarStatus empty;
+  EXPECT_EQ(empty.text(), "");
+  EXPECT_EQ(empty.combinedProgress(), std::nullopt);
+  EXPECT_EQ(empty.urgency(), StatusUrgency::other);
+  EXPECT_EQ(empty.urgency(true), StatusUrgency::running);
+
+  WorkspaceSidebarStatus done;
+  done.done = 3;
+  EXPECT_EQ(done.text(), "3 done");
+  EXPECT_EQ(done.urgency(), StatusUrgency::done);
+
+  WorkspaceSidebarStatus failing = done;
+  failing.progress = {{PState::normal, 10}, {PState::error, std::nullopt}};
+  EXPECT_EQ(failing.urgency(), StatusUrgency::failed);
+  failing.progress = {{PState::paused, std::nullopt}};
+  EXPECT_EQ(failing.urgency(), StatusUrgency::running);
+  failing.hasError = true;
+  EXPECT_EQ(failing.urgency(), StatusUrgency::failed);
+  failing.needsInput = true;
+  EXPECT_EQ(failing.urgency(), StatusUrgency::needsYou);
+}
+
+}  // namespace
+}  // namespace orvane

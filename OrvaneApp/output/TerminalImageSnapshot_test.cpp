@@ -1,0 +1,95 @@
+#include "OrvaneApp/output/TerminalImageSnapshot.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+const TerminalImageColor kWhite{1, 1, 1, 1};
+const TerminalImageColor kBlack{0, 0, 0, 1};
+const TerminalImageColor kRed{1, 0, 0, 1};
+const TerminalImageFont kFont{"JetBrains Mono", 13, false, false};
+
+TerminalStyledText decoded(std::string_view bytes) {
+  return TerminalImageSnapshot::decode(bytes, kFont, kWhite, kBlack);
+}
+
+TEST(TerminalImageSnapshotTest, SgrAttributes) {
+  auto bold = decoded("\x1b[1;31mX");
+  ASSERT_EQ(bold.runs.size(), 1u);
+  EXPECT_TRUE(bold.runs[0].font.bold);
+  EXPECT_EQ(bold.runs[0].foreground, kWhite) << "31 is ignored";
+  EXPECT_EQ(bold.runs[0].background, kBlack);
+
+  auto red = decoded("\x1b[38;2;255;0;0mR\x1b[0mN");
+  ASSERT_EQ(red.runs.size(), 2u);
+  EXPECT_EQ(red.runs[0].foreground, kRed);
+  EXPECT_EQ(red.runs[1].foreground, kWhite);
+  EXPECT_EQ(decoded("\x1b[38:2::255:0:0mR").runs[0].foreground, kWhite);
+  EXPECT_EQ(decoded("\x1b[48;2;255;0;0mR").runs[0].background, kRed);
+  EXPECT_EQ(decoded("\x1b[58;2;255;0;0;4mR").runs[0].underlineColor, kRed);
+
+  for (std::string_view reset : {"\x1b[m", "\x1b[;m"}) {
+    auto text = decoded(std::string("\x1b[1;3mA") + std::string(reset) + "B");
+    EXPECT_FALSE(text.runs.back().font.bold) << reset;
+    EXPECT_FALSE(text.runs.back().font.italic) << reset;
+  }
+  const std::pair<std::string_view, int> underlines[] = {{"\x1b[4mU", kUnderlineSingle},
+                                                         {"\x1b[4:2mU", kUnderlineDouble},
+                                                         {"\x1b[4:3mU", kUnderlineSingle},
+                                                         {"\x1b[4:4mU", kUnderlineDotted},
+                                                         {"\x1b[4:5mU", kUnderlineDashed}};
+  for (auto [bytes, style] : underlines)
+    EXPECT_EQ(decoded(bytes).runs[0].underline, style) << bytes.substr(1);
+  EXPECT_EQ(decoded("\x1b[9mS").runs[0].strikethrough, 1);
+
+  auto inverse = decoded("\x1b[7mI").runs[0];
+  EXPECT_EQ(inverse.foreground, kBlack);
+  EXPECT_EQ(inverse.background, kWhite);
+  auto hidden = decoded("\x1b[7;8mI").runs[0];
+  EXPECT_EQ(hidden.foreground, kWhite);
+  EXPECT_EQ(hidden.background, kWhite);
+  EXPECT_EQ(decoded("\x1b[2mF").runs[0].foreground, (TerminalImageColor{0.5, 0.5, 0.5, 1}));
+}
+
+TEST(TerminalImageSnapshotTest, TextAndSkippedSequences) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"\x1b[5Cx", "     x"},
+      {"\x1b[Cx", " x"},
+      {"\x1b[0Cx", " x"},
+      {"A\r\nB\rC", "A\nBC"},
+      {"a\x1b]0;title\x07"
+       "b\x1b]8;;u\x1b\\c",
+       "abc"},
+      {"a\x1b]0;never ends", "a"},
+      {"a\x1b[12", "a"},
+      {"a\x1b", "a"},
+      {"a\x1b"
+       "7b",
+       "ab"},
+      {"a\xff", "a\xef\xbf\xbd"},
+      {"", ""},
+  };
+  for (auto [bytes, plain] : cases) EXPECT_EQ(decoded(bytes).plain(), plain) << bytes;
+  EXPECT_EQ(decoded("\x1b[99999C").plain(), std::string(4096, ' '));
+}
+
+TEST(TerminalImageSnapshotTest, StyledTextEditsKeepAttributes) {
+  auto text = decoded(
+      "ab\x1b[1mcd\x1b[0m\xf0\x9f\x98\x80"
+      "e");
+  EXPECT_EQ(text.utf16Length(), 7u);
+  EXPECT_EQ(text.slice(1, 3).plain(), "bc");
+  EXPECT_EQ(text.slice(4, 6).plain(), "\xf0\x9f\x98\x80");
+  text.replace(2, 4, "[X]");
+  EXPECT_EQ(text.plain(),
+            "ab[X]\xf0\x9f\x98\x80"
+            "e");
+  EXPECT_TRUE(text.runs[1].font.bold);
+  text.setForeground(0, 1, kRed);
+  EXPECT_EQ(text.runs[0].text, "a");
+  EXPECT_EQ(text.runs[0].foreground, kRed);
+}
+
+}  // namespace
+}  // namespace orvane

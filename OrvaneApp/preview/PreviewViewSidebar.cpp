@@ -1,0 +1,30 @@
+// The preview as a row of the sidebar's terminal list: its page's title
+// and address, how its load went and the errors its console counted.
+#include "OrvaneApp/preview/PreviewView.h"
+
+namespace orvane {
+
+TerminalSidebarContent PreviewView::sidebarContent() const {
+  using Load = TerminalSidebarContent::PreviewState::Load;
+  TerminalSidebarContent::PreviewState state;
+  state.title = title();
+  state.url = url();
+  state.isDeferred = isDeferred();
+  switch (loadState().kind) {
+    case LoadState::Kind::failed:
+      state.load = Load::failed;
+      state.failureMessage = loadState().message;
+      break;
+    case LoadState::Kind::loading:
+      state.load = Load::loading;
+      break;
+    case LoadState::Kind::loaded:
+      state.load = Load::loaded;
+      break;
+  }
+  state.consoleErrorCount = int(consoleErrorCount());
+  state.alias = alias();
+  return TerminalSidebarContent::makePreview(state);
+}
+
+}  // namespace orvane

@@ -1,0 +1,128 @@
+#include "OrvaneApp/settings/model/SettingsConfig.h"
+
+#include <gtest/gtest.h>
+
+
+#include "OrvaneApp/settings/model/SettingsModel_test_util.h"
+
+namespace orvane {
+namespace {
+
+// Frees a configuration the test made.
+struct Config {
+  plinket_config_t handle;
+  explicit Config(plinket_config_t h) : handle(h) {}
+  ~Config() { plinket_config_free(handle); }
+  Config(const Config&) = delete;
+  std::optional<std::string> value(std::string_view key) const { return SettingsConfig::value(key, handle); }
+  std::string snapshot() const { return SettingsConfig::snapshot(handle); }
+};
+
+TEST(SettingsConfigTest, OverridesLandAfterTheSnapshotInCatalogueOrder) {
+  Config config(SettingsConfig::load({{"font-size", "15"}, {"background", "#ff0000"}, {"cursor-opacity", "0.5"}},
+                                     R"(["--font-size=11","--background=#00ff00"])", false));
+  EXPECT_EQ(config.value("font-size"), "15");
+  EXPECT_EQ(config.value("background"), "#00ff00");
+  EXPECT_EQ(config.snapshot(), R"(["--font-size=11","--background=#00ff00","--font-size=15","--cursor-opacity=0.5"])");
+
+  Config empty(SettingsConfig::load({{"font-size", "12"}}, std::nullopt, false));
+  EXPECT_EQ(empty.snapshot(), R"(["--font-size=12"])");
+}
+
+TEST(SettingsConfigTest, ValuesOfListsAndDiagnostics) {
+  Config config(SettingsConfig::load({{"font-family", "A\nB\nC"}, {"adjust-cell-height", "-12.121212%"},
+                                      {"font-size", "huge"}},
+                                     std::nullopt, false));
+  EXPECT_EQ(config.value("font-family"), "A\nB\nC");
+  // A value the engine writes quoted, for its configuration files, is read
+  // as it is.
+  Config quoted(SettingsConfig::load({{"font-family", "\"A\"\nB"}}, std::nullopt, false));
+  EXPECT_EQ(quoted.value("font-family"), "\"A\"\nB");
+  auto values = SettingsConfig::values(config.handle);
+  EXPECT_EQ(values["font-family"], "A\nB\nC");
+  EXPECT_EQ(values["adjust-cell-height"], "-12.1212%");
+  EXPECT_FALSE(values.contains("no-such-key"));
+  auto diagnostics = SettingsConfig::diagnostics(config.handle);
+  ASSERT_FALSE(diagnostics.empty());
+  EXPECT_NE(diagnostics.front().find("font-size"), std::string::npos) << diagnostics.front();
+}
+
+TEST(SettingsConfigTest, SnapshotFilters) {
+  const std::string all =
+      R"(["--font-size=12", "--palette=1=#000000", "--background-image=/a.png", "--custom-shader=/b.glsl"])";
+  EXPECT_EQ(SettingsConfig::supported(all), all);
+  EXPECT_EQ(SettingsConfig::supported(R"(["--keybind=a=b","font-size=3","--font-size=12"])"), R"(["--font-size=12"])");
+  EXPECT_EQ(SettingsConfig::supported("not json"), "not json");
+  EXPECT_EQ(SettingsConfig::supported(std::nullopt), std::nullopt);
+
+  EXPECT_EQ(SettingsConfig::removing({"theme"}, R"(["x", "--font-size=12"])"), R"(["x","--font-size=12"])");
+  EXPECT_EQ(SettingsConfig::removing({"font-size"}, R"(["x","--font-size=12","--theme=a"])"), R"(["x","--theme=a"])");
+  EXPECT_EQ(SettingsConfig::removing({"x"}, "[1]"), "[1]");
+
+  EXPECT_EQ(SettingsConfig::keys(R"(["--theme","--","x","--a=b"])"), (std::set<std::string, std::less<>>{"theme", "", "a"}));
+  EXPECT_TRUE(SettingsConfig::keys("{}").empty());
+
+  EXPECT_EQ(SettingsConfig::withoutThemeColors(R"(["--theme=Dark","--palette=1=#000000","--theme","--font-size=1"])"),
+            R"(["--theme","--font-size=1"])");
+}
+
+TEST(SettingsConfigTest, WindowTheme) {
+  Config later(SettingsConfig::load({}, R"(["--window-theme=dark","--window-theme=light"])", false));
+  EXPECT_EQ(SettingsConfig::windowTheme(later.handle), "light");
+  Config none(SettingsConfig::load({}, std::nullopt, false));
+  EXPECT_EQ(SettingsConfig::windowTheme(none.handle), "auto");
+}
+
+TEST(SettingsConfigTest, RuntimeAddsWhatTheApplicationDecides) {
+  Config from(SettingsConfig::load({{"font-family", " Mono \n\nOther"}}, R"(["--alpha-blending=native"])", false));
+  std::vector<std::string> seenFamilies;
+  SettingsRuntimeSources sources;
+  sources.lineHeight = [&](const std::vector<std::string>& families) {
+    seenFamilies = families;
+    return 1.32;
+  };
+  sources.unboundTriggers = {"super+enter", "ctrl+super+f", "super+enter"};
+  Config runtime(SettingsConfig::runtime(from.handle, {.increaseContrast = true, .lowResolution = true}, false, sources));
+
+  EXPECT_EQ(seenFamilies, (std::vector<std::string>{"Mono", "Other"}));
+  EXPECT_EQ(runtime.value("alpha-blending"), "native");
+  EXPECT_EQ(runtime.value("minimum-contrast"), "3");
+  EXPECT_EQ(runtime.snapshot(),
+            R"(["--alpha-blending=native","--font-family=","--font-family=Mono","--font-family=Other",)"
+            R"("--window-theme=auto","--theme=light:System Light,dark:System Dark","--minimum-contrast=3",)"
+            R"("--adjust-cell-height=-12.1212%","--font-thicken=true","--font-thicken-strength=0"])");
+  EXPECT_EQ(SettingsConfig::values(runtime.handle)["adjust-cell-height"], "-12.1212%");
+  EXPECT_EQ(runtime.value("font-thicken"), "true");
+  // The explicit configuration is left as it was.
+  EXPECT_EQ(from.value("minimum-contrast"), SettingsConfig::value("minimum-contrast", Config(SettingsConfig::load({}, std::nullopt, false)).handle));
+}
+
+TEST(SettingsConfigTest, RuntimeKeepsAnExplicitLineSpacing) {
+  Config from(SettingsConfig::load({{"adjust-cell-height", ""}}, std::nullopt, false));
+  SettingsRuntimeSources sources;
+  bool asked = false;
+  sources.lineHeight = [&](const std::vector<std::string>&) {
+    asked = true;
+    return 1.5;
+  };
+  Config runtime(SettingsConfig::runtime(from.handle, {}, false, sources));
+  EXPECT_FALSE(asked);
+}
+
+TEST(SettingsConfigTest, SavedSettingsAreReadLeniently) {
+  TestDefaults store;
+  auto& d = *store;
+  EXPECT_TRUE(SettingsConfig::savedOverrides(d).empty());
+  EXPECT_EQ(SettingsConfig::savedSnapshot(d), std::nullopt);
+  d.set("terminalSettingOverrides", platform::DefaultsDictionary{{"font-size", "13"}, {"background", "#000000"}});
+  EXPECT_EQ(SettingsConfig::savedOverrides(d), (SettingValues{{"font-size", "13"}}));
+  d.set("terminalSettingOverrides", platform::DefaultsDictionary{{"font-size", "13"}, {"cursor-opacity", int64_t(1)}});
+  EXPECT_TRUE(SettingsConfig::savedOverrides(d).empty());
+  d.set("importedTerminalSettings", R"(["--keybind=x=y","--font-size=9"])");
+  EXPECT_EQ(SettingsConfig::savedSnapshot(d), R"(["--font-size=9"])");
+  Config saved(SettingsConfig::loadSaved(d));
+  EXPECT_EQ(saved.value("font-size"), "9");
+}
+
+}  // namespace
+}  // namespace orvane

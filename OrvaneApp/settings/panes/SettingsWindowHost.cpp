@@ -1,0 +1,66 @@
+#include "OrvaneApp/settings/panes/SettingsWindowHost.h"
+
+#include "OrvaneApp/settings/model/SettingsNavigation.h"
+#include "OrvaneApp/settings/model/SettingsPanesModel.h"
+#include "OrvaneApp/settings/model/SettingsPresentation.h"
+
+namespace orvane {
+
+SettingsWindowHost::SettingsWindowHost(SettingsController& controller, SettingsWindowOptions options)
+    : window_(std::make_shared<SettingsWindow>(controller, std::move(options))) {
+  window_->onWillClose = [this] {
+    if (onWillClose) onWillClose();
+  };
+}
+
+SettingsWindowHost::~SettingsWindowHost() {
+  window_->onWillClose = nullptr;
+  if (window_->isVisible()) window_->close();
+}
+
+void SettingsWindowHost::present() { window_->present(); }
+
+bool SettingsWindowHost::isVisible() const { return window_->isVisible(); }
+
+platform::Rect SettingsWindowHost::frame() const { return window_->contentRect(); }
+
+void SettingsWindowHost::setFrame(platform::Rect frame) {
+  // Never below the window's least size.
+  const platform::Size least = window_->contentMinSize();
+  window_->setContentOrigin(frame.origin);
+  window_->setContentSize({std::max(frame.size.width, least.width), std::max(frame.size.height, least.height)});
+}
+
+SettingsDestination SettingsWindowHost::page() const { return window_->page(); }
+
+void SettingsWindowHost::showPage(SettingsDestination page) { window_->showPage(page); }
+
+void SettingsWindowHost::showImportExport() {
+  window_->navigation().activate(SettingsPresentation::target("settings-import"), false);
+}
+
+std::shared_ptr<DelegateSettingsWindow> SettingsWindowServices::makeSettingsWindow(SettingsController& controller) {
+  SettingsWindowOptions options;
+  options.panes = hooks_.panes ? hooks_.panes() : nullptr;
+  options.alerts = hooks_.alerts;
+  options.resources = hooks_.resources;
+  return std::make_shared<SettingsWindowHost>(controller, std::move(options));
+}
+
+bool SettingsWindowServices::confirmProtected(const std::string& file, const std::string& changes) {
+  return hooks_.alerts.confirmProtected && hooks_.alerts.confirmProtected(file, changes);
+}
+
+std::vector<AutomationProgramListing> SettingsWindowServices::automationPrograms() const {
+  return hooks_.automationPrograms ? hooks_.automationPrograms() : std::vector<AutomationProgramListing>{};
+}
+
+void SettingsWindowServices::removeAutomationProgram(const std::string& id) {
+  if (hooks_.removeAutomationProgram) hooks_.removeAutomationProgram(id);
+}
+
+void SettingsWindowServices::recordSettingsChanged(const std::vector<std::string>& keys, const std::any* actor) {
+  if (hooks_.recordSettingsChanged) hooks_.recordSettingsChanged(keys, actor);
+}
+
+}  // namespace orvane

@@ -1,0 +1,275 @@
+#include "OrvaneApp/sidebar/TerminalSidebarTable.h"
+
+#include <algorithm>
+
+#include "OrvaneApp/sidebar/SidebarRowView.h"
+#include "OrvaneApp/sidebar/TerminalSidebarView.h"
+#include "platform/appkit/Window.h"
+
+namespace orvane {
+
+TerminalSidebarTable::TerminalSidebarTable() : View(platform::Rect{}) {}
+
+TerminalSidebarTable::Row TerminalSidebarTable::makeRow(int row) {
+  Row made;
+  if (dataSource == nullptr) return made;
+  made.height = std::max(0.0, dataSource->heightOfRow(row));
+  made.group = dataSource->isGroupRow(row);
+  made.rowView = dataSource->rowViewForRow(row);
+  made.cell = dataSource->cellViewForRow(row);
+  if (made.rowView) {
+    addSubview(made.rowView);
+    if (made.cell) made.rowView->addSubview(made.cell);
+    if (auto* header = dynamic_cast<SidebarHeaderRowView*>(made.rowView.get())) header->cell = made.cell;
+  }
+  return made;
+}
+
+void TerminalSidebarTable::dropRow(Row& row) {
+  if (row.cell) {
+    row.cell->removeFromSuperview();
+    if (const auto id = identifiers_.find(row.cell.get()); id != identifiers_.end())
+      reusable_[id->second].push_back(row.cell);
+  }
+  if (row.rowView) row.rowView->removeFromSuperview();
+  row = {};
+}
+
+std::shared_ptr<platform::View> TerminalSidebarTable::makeView(const std::string& identifier) {
+  auto& pool = reusable_[identifier];
+  if (pool.empty()) return nullptr;
+  auto view = pool.back();
+  pool.pop_back();
+  return view;
+}
+
+void TerminalSidebarTable::setIdentifier(const platform::View& cell, std::string identifier) {
+  identifiers_[&cell] = std::move(identifier);
+}
+
+void TerminalSidebarTable::reloadData() {
+  for (Row& row : rows_) dropRow(row);
+  rows_.clear();
+  const int count = dataSource ? dataSource->numberOfRows() : 0;
+  for (int r = 0; r < count; ++r) rows_.push_back(makeRow(r));
+  if (selectedRow_ >= count) selectedRow_ = -1;
+  placeRows();
+}
+
+void TerminalSidebarTable::reloadRows(const std::set<int>& rows) {
+  for (int r : rows) {
+    if (r < 0 || r >= numberOfRows()) continue;
+    dropRow(rows_[r]);
+    rows_[r] = makeRow(r);
+  }
+  placeRows();
+}
+
+void TerminalSidebarTable::noteHeightOfRowsChanged(const std::set<int>& rows) {
+  if (dataSource == nullptr) return;
+  for (int r : rows)
+    if (r >= 0 && r < numberOfRows()) rows_[r].height = std::max(0.0, dataSource->heightOfRow(r));
+  placeRows();
+}
+
+void TerminalSidebarTable::removeRows(const std::set<int>& rows, unsigned animation) {
+  lastAnimation_ = animation;
+  for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
+    if (*r < 0 || *r >= numberOfRows()) continue;
+    dropRow(rows_[*r]);
+    rows_.erase(rows_.begin() + *r);
+  }
+  selectedRow_ = -1;
+  placeRows();
+}
+
+void TerminalSidebarTable::insertRows(const std::set<int>& rows, unsigned animation) {
+  lastAnimation_ = animation;
+  for (int r : rows) {
+    if (r < 0 || r > numberOfRows()) continue;
+    rows_.insert(rows_.begin() + r, Row{});
+    rows_[r] = makeRow(r);
+  }
+  selectedRow_ = -1;
+  placeRows();
+}
+
+void TerminalSidebarTable::placeRows() {
+  tops_.clear();
+  double y = 0;
+  for (Row& row : rows_) {
+    tops_.push_back(y);
+    y += row.height + intercellSpacing;
+  }
+  const double width = superview() ? superview()->bounds().size.width : frame().size.width;
+  setFrameSize({width, y});
+  for (size_t r = 0; r < rows_.size(); ++r) {
+    if (!rows_[r].rowView) continue;
+    rows_[r].rowView->setFrame(rectOfRow(int(r)));
+    if (rows_[r].cell) rows_[r].cell->setFrame({{0, 0}, {width, rows_[r].height}});
+  }
+  updateFloating();
+  setNeedsDisplay();
+}
+
+void TerminalSidebarTable::layout() { placeRows(); }
+
+platform::Rect TerminalSidebarTable::rectOfRow(int row) const {
+  if (row < 0 || row >= numberOfRows()) return {};
+  return {{0, tops_[row]}, {frame().size.width, rows_[row].height + intercellSpacing}};
+}
+
+int TerminalSidebarTable::rowAt(platform::Point point) const {
+  if (point.x < 0 || point.x >= frame().size.width) return -1;
+  for (int r = 0; r < numberOfRows(); ++r)
+    if (point.y >= tops_[r] && point.y < tops_[r] + rows_[r].height + intercellSpacing) return r;
+  return -1;
+}
+
+std::vector<int> TerminalSidebarTable::rowsInRect(platform::Rect rect) const {
+  std::vector<int> rows;
+  for (int r = 0; r < numberOfRows(); ++r) {
+    const platform::Rect row = rectOfRow(r);
+    if (row.maxY() > rect.minY() && row.minY() < rect.maxY()) rows.push_back(r);
+  }
+  return rows;
+}
+
+std::shared_ptr<platform::View> TerminalSidebarTable::rowView(int row) const {
+  return row >= 0 && row < numberOfRows() ? rows_[row].rowView : nullptr;
+}
+
+std::shared_ptr<platform::View> TerminalSidebarTable::cellView(int row) const {
+  return row >= 0 && row < numberOfRows() ? rows_[row].cell : nullptr;
+}
+
+int TerminalSidebarTable::rowForView(const platform::View* view) const {
+  for (; view != nullptr && view != this; view = view->superview())
+    for (int r = 0; r < numberOfRows(); ++r)
+      if (rows_[r].rowView.get() == view) return r;
+  return -1;
+}
+
+void TerminalSidebarTable::setVisibleRect(platform::Rect rect) {
+  visible_ = rect;
+  updateFloating();
+}
+
+// The header of the workspace scrolled under the top edge moves down to
+// that edge, pushed away by the next header when it arrives.
+void TerminalSidebarTable::updateFloating() {
+  floating_ = -1;
+  for (int r = numberOfRows() - 1; r >= 0; --r) {
+    if (!rows_[r].group || tops_[r] > visible_.minY() + 0.5) continue;
+    floating_ = r;
+    break;
+  }
+  for (int r = 0; r < numberOfRows(); ++r) {
+    if (!rows_[r].group || !rows_[r].rowView) continue;
+    platform::Rect rect = rectOfRow(r);
+    if (r == floating_ && visible_.minY() > tops_[r]) {
+      double top = visible_.minY();
+      for (int next = r + 1; next < numberOfRows(); ++next) {
+        if (!rows_[next].group) continue;
+        top = std::min(top, tops_[next] - rect.size.height);
+        break;
+      }
+      rect.origin.y = std::max(tops_[r], top);
+      // Drawn above the rows that scroll beneath it.
+      addSubview(rows_[r].rowView, platform::View::Ordering::above, nullptr);
+    }
+    rows_[r].rowView->setFrame(rect);
+  }
+}
+
+void TerminalSidebarTable::selectRow(int row) {
+  selectedRow_ = row >= 0 && row < numberOfRows() ? row : -1;
+  for (int r = 0; r < numberOfRows(); ++r)
+    if (auto* view = dynamic_cast<SidebarRowView*>(rows_[r].rowView.get())) {
+      view->setSelected(r == selectedRow_);
+      view->setPreviousRowSelected(r - 1 == selectedRow_ && selectedRow_ >= 0);
+    }
+}
+
+void TerminalSidebarTable::setContextMenuRow(std::optional<int> row) {
+  contextMenuRow_ = row;
+  for (int r = 0; r < numberOfRows(); ++r)
+    if (auto* view = dynamic_cast<SidebarRowView*>(rows_[r].rowView.get()))
+      view->setContextMenuTarget(contextMenuRow_ && *contextMenuRow_ == r);
+}
+
+void TerminalSidebarTable::setHoveredRow(int row) {
+  if (row == hoveredRow_) return;
+  hoveredRow_ = row;
+  updateHover();
+}
+
+void TerminalSidebarTable::updateHover() {
+  for (int r = 0; r < numberOfRows(); ++r) {
+    platform::View* view = rows_[r].rowView.get();
+    if (auto* plain = dynamic_cast<SidebarRowView*>(view)) plain->setHovered(r == hoveredRow_);
+    if (auto* header = dynamic_cast<SidebarHeaderRowView*>(view)) header->setHovered(r == hoveredRow_);
+  }
+}
+
+int TerminalSidebarTable::rowUnderPointer(platform::Point point) const {
+  if (floating_ >= 0 && rows_[floating_].rowView && rows_[floating_].rowView->frame().contains(point))
+    return floating_;
+  if (point.x >= 0 && point.x < frame().size.width) {
+    for (auto view = subviews().rbegin(); view != subviews().rend(); ++view) {
+      if ((*view)->isHidden() || !(*view)->frame().contains(point)) continue;
+      if (const int row = rowForView(view->get()); row >= 0) return row;
+    }
+  }
+  return rowAt(point);
+}
+
+bool TerminalSidebarTable::isBlankSpace(int row, platform::Point locationInWindow) const {
+  if (row < 0) return true;
+  platform::View* view = rowView(row).get();
+  std::optional<platform::Rect> card;
+  if (auto* header = dynamic_cast<SidebarHeaderRowView*>(view)) card = header->cardFrame();
+  if (auto* plain = dynamic_cast<SidebarRowView*>(view)) card = plain->cardFrame();
+  if (!card) return false;
+  const platform::Point local = view->convertPointFrom(locationInWindow, nullptr);
+  return !card->contains(local);
+}
+
+void TerminalSidebarTable::trackHover(std::optional<platform::Point> locationInWindow) {
+  if (window() == nullptr || !locationInWindow) {
+    setHoveredRow(-1);
+    return;
+  }
+  const platform::Point point = convertPointFrom(*locationInWindow, nullptr);
+  setHoveredRow(visible_.contains(point) ? rowUnderPointer(point) : -1);
+}
+
+void TerminalSidebarTable::updateTrackingAreas() {
+  using namespace platform;
+  hover_ = TrackingArea{{},
+                        kTrackingMouseEnteredAndExited | kTrackingMouseMoved | kTrackingActiveInKeyWindow |
+                            kTrackingInVisibleRect,
+                        this};
+}
+
+void TerminalSidebarTable::mouseMoved(const platform::MouseEvent& event) {
+  trackHover(event.locationInWindow);
+}
+void TerminalSidebarTable::mouseEntered(const platform::MouseEvent& event) {
+  trackHover(event.locationInWindow);
+}
+void TerminalSidebarTable::mouseExited(const platform::MouseEvent& /*event*/) { setHoveredRow(-1); }
+void TerminalSidebarTable::scrollWheel(const platform::ScrollEvent& event) {
+  View::scrollWheel(event);
+  trackHover(event.locationInWindow);
+}
+
+void TerminalSidebarTable::mouseDown(const platform::MouseEvent& event) {
+  if (auto list = sidebar.lock()) list->tableMouseDown(event);
+}
+
+void TerminalSidebarTable::rightMouseDown(const platform::MouseEvent& event) {
+  if (auto list = sidebar.lock()) list->tableContextMenu(event);
+}
+
+}  // namespace orvane

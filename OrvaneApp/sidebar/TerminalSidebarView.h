@@ -1,0 +1,283 @@
+// The list of terminals in the sidebar of a terminal window: a scrolling
+// table whose rows are, for every workspace of the window in order, a
+// header row followed by one row per terminal or preview of that
+// workspace unless the workspace is collapsed. The jobs sidebar feeds it
+// the window's workspaces on every status refresh (up to thirty a second)
+// and every process-poll tick, so the list keeps one item per row across
+// updates: an unchanged list touches no row, a change confined to one
+// block of rows is animated, changed rows are reconfigured in their cells,
+// age-only changes touch only the age labels, and anything else reloads
+// the table whole with the scroll position kept.
+//
+// Panes adopt `TerminalSidebarPane`; the window's workspaces view is
+// reached as a `TerminalSidebarHost`; the cells come from a
+// `TerminalSidebarCells` factory.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "OrvaneApp/jobs/ActivityList.h"
+#include "OrvaneApp/ui/ContextMenu.h"
+#include "OrvaneApp/ui/PaneIcon.h"
+#include "OrvaneApp/ui/PaneMenu.h"
+#include "OrvaneApp/ui/SidebarColor.h"
+#include "OrvaneApp/activity/SidebarRailView.h"
+#include "OrvaneApp/sidebar/TerminalSidebarContent.h"
+#include "OrvaneApp/sidebar/TerminalSidebarDropMarker.h"
+#include "OrvaneApp/sidebar/TerminalSidebarPane.h"
+#include "OrvaneApp/sidebar/TerminalSidebarTable.h"
+#include "OrvaneApp/window/TerminalWorkspace.h"
+#include "platform/appkit/View.h"
+#include "platform/dispatch/DispatchClock.h"
+
+namespace orvane {
+
+class JobsSidebarTerminal;
+class WorkspaceCanvas;
+
+// What the list asks of the window's workspaces view.
+class TerminalSidebarHost {
+ public:
+  virtual ~TerminalSidebarHost() = default;
+  virtual std::vector<std::shared_ptr<TerminalWorkspace>> sidebarWorkspaces() const = 0;
+  virtual size_t sidebarSelectedIndex() const = 0;
+  virtual void setCollapsed(bool collapsed, TerminalWorkspace& workspace) = 0;
+  virtual void setAllCollapsed(bool collapsed) = 0;
+  virtual void selectWorkspace(size_t index, bool animated) = 0;
+  virtual ContextMenu::Items workspaceMenu(TerminalWorkspace& workspace) = 0;
+  // The selected canvas's menu for the sidebar's blank space.
+  virtual std::optional<ContextMenu::Items> sidebarEdgeMenu() = 0;
+  virtual PaneMenu::Chords shortcutChords() const { return {}; }
+  virtual bool movePane(const std::shared_ptr<platform::View>& pane,
+                        const std::shared_ptr<TerminalWorkspace>& to, platform::View* before) = 0;
+  virtual bool isCanvasFull(const WorkspaceCanvas& canvas) const = 0;
+  // Where a pane dropped beside a row lands in the canvas.
+  virtual std::shared_ptr<platform::View> sidebarInsertionAnchor(WorkspaceCanvas& canvas,
+                                                                 const platform::View& moving,
+                                                                 platform::View& relativeTo, bool after) = 0;
+  // The pane's current canvas, none when it is in no workspace.
+  virtual std::shared_ptr<WorkspaceCanvas> canvasOf(const platform::View& pane) const = 0;
+  // The jobs sidebar that decides whether the list can be seen.
+  virtual const platform::View* jobsSidebar() const = 0;
+  // The jobs sidebar's rail and animation refresh after a poll tick.
+  virtual void refreshJobsSidebar() = 0;
+};
+
+// The data a terminal cell is configured with.
+struct TerminalSidebarCellConfiguration {
+  bool dark = false;  // the table's effective appearance
+  PaneIcon icon;
+  double leadingInset = 0;
+  bool sidebarCard = true;
+  bool isActiveTerminal = false;
+  TerminalSidebarContent content;
+  std::function<void()> onToggleActivity;
+  std::function<void(const StatusLine&)> onTrackCompletion;
+  std::function<void(const StatusLine&)> onToggleTasks;
+  std::function<void(const StatusLine&)> onDismissLine;
+  std::function<void(const StatusLine&)> onCancelLine;
+  std::function<bool(const StatusLine&)> canCancelLine;
+};
+
+struct TerminalSidebarHeaderConfiguration {
+  bool dark = false;
+  std::string title;
+  bool active = false;
+  bool collapsed = false;
+  int count = 0;
+  WorkspaceSidebarStatus status;
+  std::vector<WorkspaceTerminalIcon> icons;
+  std::function<void()> onToggle;
+  std::function<void()> onStatus;
+};
+
+// Makes and fills the cells of the list's rows.
+class TerminalSidebarCells {
+ public:
+  virtual ~TerminalSidebarCells() = default;
+  virtual std::shared_ptr<platform::View> makeTerminalCell() = 0;
+  virtual bool isTerminalCell(const platform::View& view) const = 0;
+  virtual void configure(platform::View& cell, const TerminalSidebarCellConfiguration& configuration) = 0;
+  virtual void updateAges(platform::View& cell, const std::vector<std::string>& ages) = 0;
+  virtual void setActiveTerminal(platform::View& cell, bool active) = 0;
+  virtual std::shared_ptr<platform::View> makeHeaderCell() = 0;
+  virtual bool isHeaderCell(const platform::View& view) const = 0;
+  virtual void configure(platform::View& cell, const TerminalSidebarHeaderConfiguration& configuration) = 0;
+  // Without lines when the row's jobs are folded.
+  virtual double terminalRowHeight(bool progress, const std::vector<StatusLine>* lines, double width,
+                                   bool detail) const = 0;
+};
+
+class TerminalSidebarView : public platform::View, public TerminalSidebarTable::DataSource {
+ public:
+  static constexpr double headerHeight = 44;
+  static constexpr double pollActive = 1, pollActiveTolerance = 0.3;
+  static constexpr double pollInactive = 5, pollInactiveTolerance = 1;
+  static constexpr double dragBand = 44, dragEdge = 24, dragStep = 12;
+  static constexpr uint32_t optionModifier = 1u << 19;
+
+  // Without a factory the rows get the sidebar's terminal and header cells.
+  static std::shared_ptr<TerminalSidebarView> make(std::shared_ptr<TerminalSidebarCells> cells = nullptr);
+  static std::shared_ptr<TerminalSidebarCells> standardCells();
+  ~TerminalSidebarView() override;
+  bool isFlipped() const override { return true; }
+
+  // The shared helpers of the sidebar's views (the disclosure chevron is
+  // `SidebarButton::disclosureChevron`).
+  // "OrvaneSidebarSecondary" as the given appearance shows it.
+  static SidebarColor secondaryColor(bool darkAppearance);
+  // Sidebars that follow the terminal theme pass `native` false and the
+  // theme's foreground: a light foreground means a dark background.
+  static bool isDark(bool native, bool darkAppearance, const SidebarColor& foreground);
+  static std::string age(Date since, Date now);
+  // The entry's pane while it lives and is a terminal.
+  static std::shared_ptr<JobsSidebarTerminal> entryTerminal(const ActivityList::Entry& entry);
+
+  // Feeding.
+  void update(const std::vector<std::shared_ptr<TerminalWorkspace>>& workspaces, size_t selected);
+  // Finds the workspaces view of a canvas; set by the owner.
+  std::function<std::shared_ptr<TerminalSidebarHost>(const WorkspaceCanvas&)> hostOf;
+  std::function<void(platform::View& terminal)> onSelectTerminal;
+  std::function<void(platform::View& preview)> onSelectPreview;
+  // The environment: the application's activity, the window's visibility,
+  // the system's reduce-motion setting, the current event's modifiers.
+  std::function<bool()> isApplicationActive;
+  std::function<bool()> isWindowVisible;
+  std::function<bool()> reducesMotion;
+  std::function<uint32_t()> currentModifiers;
+  bool darkAppearance = false;
+
+  // Read by the owner and the rail.
+  std::vector<SidebarRailView::Workspace> workspaceSummaries() const;
+  size_t selectedWorkspace() const { return selected_; }
+  std::shared_ptr<TerminalSidebarHost> host() const { return host_.lock(); }
+  TerminalSidebarTable& table() const { return *table_; }
+  TerminalSidebarDropMarker& dropMarker() const { return *dropMarker_; }
+
+  // Row queries; -1 for no match.
+  int row(const TerminalWorkspace& workspace) const;
+  int row(const platform::View& pane) const;
+  std::shared_ptr<platform::View> terminal(int row) const;
+  std::shared_ptr<platform::View> preview(int row) const;
+  std::shared_ptr<TerminalWorkspace> workspace(int row) const;
+  int lastRow(const TerminalWorkspace& workspace) const;
+  bool isLastInWorkspace(int row) const;
+  bool hasWorkingLines() const;
+  std::vector<StatusLine> records(const platform::View& terminal) const;
+  const TerminalSidebarContent* content(int row) const;
+
+  // The table's data source.
+  int numberOfRows() const override { return int(items_.size()); }
+  bool isGroupRow(int row) const override;
+  double heightOfRow(int row) const override;
+  std::shared_ptr<platform::View> rowViewForRow(int row) override;
+  std::shared_ptr<platform::View> cellViewForRow(int row) override;
+  void refreshRowViews();
+  void selectFocusedRow();
+
+  // Scrolling and the floating heading.
+  platform::Rect visibleRect() const { return clip_->bounds(); }
+  void scrollTo(double y);
+  void scrollWheel(const platform::ScrollEvent& event) override;
+  std::optional<platform::Rect> rowsShownBelowHeading() const;
+  // The part of the clip masked in under the pinned heading, in the
+  // clip's coordinates; none without a pinned heading.
+  const std::optional<platform::Rect>& headingMask() const { return headingMask_; }
+  void updateHeadingClip();
+  void resizeSubviewsWithOldSize(platform::Size oldSize) override;
+  void viewDidChangeEffectiveAppearance();
+
+  // Interaction.
+  void activate();
+  void doubleClick();
+  void activateWorkspace(const std::shared_ptr<TerminalWorkspace>& workspace, bool doubleClick);
+  void activateTerminalRow(const std::shared_ptr<platform::View>& terminal, bool doubleClick);
+  void activatePreviewRow(const std::shared_ptr<platform::View>& preview);
+  void setAllWorkspacesCollapsed(bool collapsed);
+  void toggleWorkspace(TerminalWorkspace& workspace);
+  void revealWorkspaceStatus(const std::shared_ptr<TerminalWorkspace>& workspace);
+  // The context menu for the target pane row; "clearFinishedEntries" is
+  // the action of "Clear Activity", performed with performMenuAction().
+  std::vector<PaneMenu::Item> menuNeedsUpdate();
+  void clearFinishedEntries();
+  // The pane whose row the last menu was built for, while it lives.
+  std::shared_ptr<platform::View> menuPane() const;
+  std::optional<ContextMenu::Items> blankSpaceMenu();
+  int targetRow() const;
+  // Show a pane row's menu, and the menus of a workspace header and of
+  // the blank space, whose items run themselves; set by the owner.
+  std::function<void(const std::vector<PaneMenu::Item>&, const platform::MouseEvent&)> popUpMenu;
+  std::function<void(const ContextMenu::Items&, const platform::MouseEvent&)> popUpItems;
+  // A press on blank space: the window moves or zooms.
+  std::function<void(const platform::MouseEvent&)> moveOrZoomWindow;
+  // A press on a row starts a drag that ends as a click, a move or a
+  // paste; the pane's by default, the workspace's through its owner.
+  std::function<void(const std::shared_ptr<platform::View>& pane, const std::shared_ptr<platform::View>& cell,
+                     const platform::MouseEvent& event, std::function<void()> onClick)>
+      trackPaneDrag;
+  std::function<void(const std::shared_ptr<TerminalWorkspace>& workspace,
+                     const std::shared_ptr<platform::View>& cell, const platform::MouseEvent& event,
+                     std::function<void()> onClick)>
+      trackWorkspaceDrag;
+  void tableMouseDown(const platform::MouseEvent& event);
+  void tableContextMenu(const platform::MouseEvent& event);
+
+  // Drag targets; points in screen coordinates.
+  std::optional<TerminalSidebarDrop> dropTarget(platform::Point point, const platform::View& moving);
+  struct WorkspaceDrop {
+    std::shared_ptr<TerminalWorkspace> before;
+    TerminalSidebarDrop marker;
+  };
+  std::optional<WorkspaceDrop> workspaceDropTarget(platform::Point point);
+  void showDropTarget(const std::optional<TerminalSidebarDrop>& drop);
+  void scrollDuringDrag(platform::Point point);
+
+  // The process poll.
+  void updateProcessMonitoring();
+  void refreshAfterActivation();
+  std::optional<double> processTimerInterval() const { return processTimerInterval_; }
+  std::optional<double> processTimerTolerance() const { return processTimerTolerance_; }
+
+ private:
+  struct Item;
+  explicit TerminalSidebarView(std::shared_ptr<TerminalSidebarCells> cells);
+  void setUp();
+  void refreshFromHost();
+  void reconcile(std::vector<std::shared_ptr<Item>> next, const std::set<const Item*>& reload,
+                 const std::set<const Item*>& ages, size_t oldSelected);
+  struct Change {
+    std::set<int> removed;
+    std::set<int> inserted;
+  };
+  std::optional<Change> contiguousChange(const std::vector<std::shared_ptr<Item>>& from,
+                                         const std::vector<std::shared_ptr<Item>>& to) const;
+  void configure(platform::View& cell, const Item& item);
+  void configureHeader(platform::View& cell, const Item& item);
+  bool isFocused(const Item& item) const;
+  bool headerActiveCollapsed(const Item& item) const;
+  std::weak_ptr<TerminalSidebarView> weakSelf();
+  void pollTick();
+  double markerWidth() const;
+  // A screen point in the list's coordinates; none outside a window.
+  std::optional<platform::Point> fromScreen(platform::Point screenPoint) const;
+
+  std::shared_ptr<TerminalSidebarCells> cells_;
+  std::shared_ptr<platform::View> clip_;
+  std::shared_ptr<TerminalSidebarTable> table_;
+  std::shared_ptr<TerminalSidebarDropMarker> dropMarker_;
+  std::vector<std::shared_ptr<Item>> items_;
+  size_t selected_ = 0;
+  std::weak_ptr<TerminalSidebarHost> host_;
+  std::optional<platform::Rect> headingMask_;
+  std::unique_ptr<platform::DispatchTimer> processTimer_;
+  std::optional<double> processTimerInterval_;
+  std::optional<double> processTimerTolerance_;
+  std::shared_ptr<Item> menuItem_;
+};
+
+}  // namespace orvane

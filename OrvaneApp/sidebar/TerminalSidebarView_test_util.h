@@ -1,0 +1,206 @@
+// Panes, a workspaces view and cells for the terminal list's tests: the
+// panes and cells count what the list asks of them, the host collapses
+// and refreshes as the window's workspaces view does.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "OrvaneApp/sidebar/SidebarRowView.h"
+#include "OrvaneApp/sidebar/TerminalSidebarView.h"
+#include "platform/appkit/Window.h"
+// After the window, whose type the canvas uses.
+#include "OrvaneApp/window/TerminalWorkspacesView_test_util.h"
+
+namespace orvane::terminal_sidebar_test {
+
+using platform::Point;
+using platform::View;
+using workspaces_test::TestCanvas;
+using workspaces_test::TestPane;
+
+class FakePane : public View, public TerminalSidebarPane {
+ public:
+  explicit FakePane(Kind kind, std::string title) : kind(kind) { content.title = std::move(title); }
+  Kind sidebarKind() const override { return kind; }
+  TerminalSidebarContent sidebarContent() const override {
+    auto c = content;
+    c.folded = folded;
+    return c;
+  }
+  bool isSidebarFocused() const override { return focused; }
+  std::string paneIdentifier() const override { return std::string(32, 'a'); }
+  bool sidebarJobsFolded() const override { return folded; }
+  void setSidebarJobsFolded(bool f) override { folded = f; }
+  void acknowledgeNotification() override { ++acknowledged; }
+  void clearFinishedSidebarEntries() override { ++cleared; }
+  bool hasEngineSurface() const override { return surface; }
+  bool pasteDropped(std::string_view text) override {
+    pasted.emplace_back(text);
+    return true;
+  }
+
+  Kind kind;
+  TerminalSidebarContent content;
+  bool focused = false;
+  bool folded = true;
+  int acknowledged = 0;
+  int cleared = 0;
+  bool surface = true;
+  std::vector<std::string> pasted;
+};
+
+// Counts what the list asks of each cell.
+class RecordingCells : public TerminalSidebarCells {
+ public:
+  struct Cell : View {
+    explicit Cell(bool header) : header(header) {}
+    bool header;
+    int configures = 0;
+    int ageUpdates = 0;
+    std::string title;
+    std::optional<TerminalSidebarCellConfiguration> configuration;
+  };
+  std::shared_ptr<View> makeTerminalCell() override { return std::make_shared<Cell>(false); }
+  bool isTerminalCell(const View& v) const override {
+    auto* c = dynamic_cast<const Cell*>(&v);
+    return c && !c->header;
+  }
+  void configure(View& v, const TerminalSidebarCellConfiguration& c) override {
+    auto& cell = dynamic_cast<Cell&>(v);
+    ++cell.configures;
+    cell.title = c.content.title;
+    cell.configuration = c;
+  }
+  void updateAges(View& v, const std::vector<std::string>&) override { ++dynamic_cast<Cell&>(v).ageUpdates; }
+  void setActiveTerminal(View&, bool) override {}
+  std::shared_ptr<View> makeHeaderCell() override { return std::make_shared<Cell>(true); }
+  bool isHeaderCell(const View& v) const override {
+    auto* c = dynamic_cast<const Cell*>(&v);
+    return c && c->header;
+  }
+  void configure(View& v, const TerminalSidebarHeaderConfiguration& c) override {
+    auto& cell = dynamic_cast<Cell&>(v);
+    ++cell.configures;
+    cell.title = c.title;
+    headerToggles[c.title] = c.onToggle;
+    headerStatus[c.title] = c.onStatus;
+  }
+  double terminalRowHeight(bool, const std::vector<StatusLine>* lines, double, bool) const override {
+    return 40 + (lines ? 20.0 * double(lines->size()) : 0);
+  }
+  std::map<std::string, std::function<void()>> headerToggles;
+  std::map<std::string, std::function<void()>> headerStatus;
+};
+
+class FakeHost : public TerminalSidebarHost {
+ public:
+  std::vector<std::shared_ptr<TerminalWorkspace>> sidebarWorkspaces() const override { return workspaces; }
+  size_t sidebarSelectedIndex() const override { return selected; }
+  void setCollapsed(bool collapsed, TerminalWorkspace& w) override {
+    w.sidebarCollapsed = collapsed;
+    ++collapseCalls;
+    refresh();
+  }
+  void setAllCollapsed(bool collapsed) override {
+    for (auto& w : workspaces) w->sidebarCollapsed = collapsed;
+    refresh();
+  }
+  void selectWorkspace(size_t index, bool) override { selected = index; }
+  ContextMenu::Items workspaceMenu(TerminalWorkspace&) override { return {{"Rename Workspace…", [] {}}}; }
+  std::optional<ContextMenu::Items> sidebarEdgeMenu() override {
+    return ContextMenu::Items{{"New Terminal", [] {}}};
+  }
+  struct Move {
+    View* pane;
+    TerminalWorkspace* to;
+    View* before;
+    friend bool operator==(const Move&, const Move&) = default;
+  };
+  bool movePane(const std::shared_ptr<View>& pane, const std::shared_ptr<TerminalWorkspace>& to,
+                View* before) override {
+    moves.push_back({pane.get(), to.get(), before});
+    return true;
+  }
+  std::vector<Move> moves;
+  bool isCanvasFull(const WorkspaceCanvas& canvas) const override { return full.contains(&canvas); }
+  std::shared_ptr<View> sidebarInsertionAnchor(WorkspaceCanvas& canvas, const View&, View& relativeTo,
+                                               bool after) override {
+    const auto panes = canvas.panes();
+    for (size_t i = 0; i < panes.size(); ++i)
+      if (panes[i].get() == &relativeTo)
+        return after ? (i + 1 < panes.size() ? panes[i + 1] : nullptr) : panes[i];
+    return nullptr;
+  }
+  std::shared_ptr<WorkspaceCanvas> canvasOf(const View& pane) const override {
+    for (const auto& w : workspaces)
+      if (w->canvas()->hasPane(pane)) return w->canvas();
+    return nullptr;
+  }
+  const View* jobsSidebar() const override { return sidebar; }
+  void refreshJobsSidebar() override { ++jobsRefreshes; }
+  void refresh() {
+    if (auto l = list.lock()) l->update(workspaces, selected);
+  }
+
+  std::vector<std::shared_ptr<TerminalWorkspace>> workspaces;
+  size_t selected = 0;
+  int collapseCalls = 0;
+  int jobsRefreshes = 0;
+  std::set<const WorkspaceCanvas*> full;
+  const View* sidebar = nullptr;
+  std::weak_ptr<TerminalSidebarView> list;
+};
+
+struct Fixture : ::testing::Test {
+  std::shared_ptr<FakePane> pane(TerminalSidebarPane::Kind kind, const std::string& title) {
+    auto p = std::make_shared<FakePane>(kind, title);
+    return p;
+  }
+  std::shared_ptr<TerminalWorkspace> addWorkspace(std::vector<std::shared_ptr<FakePane>> panes,
+                                                  std::optional<std::string> title = std::nullopt,
+                                                  bool collapsed = false) {
+    std::vector<TestPane> column;
+    for (auto& p : panes) {
+      const auto kind = p->kind == TerminalSidebarPane::Kind::terminal ? OverviewPaneKind::terminal
+                                                                       : OverviewPaneKind::preview;
+      column.push_back(TestPane{p, kind, p->content.title});
+    }
+    auto w = std::make_shared<TerminalWorkspace>(TestCanvas::with({column}), std::move(title));
+    w->sidebarCollapsed = collapsed;
+    host->workspaces.push_back(w);
+    return w;
+  }
+  std::shared_ptr<FakePane> terminal(const std::string& title) {
+    return pane(TerminalSidebarPane::Kind::terminal, title);
+  }
+  void refresh() { list->update(host->workspaces, host->selected); }
+  // A point of the list on screen, while the list is in a window.
+  Point screen(Point inList) {
+    const Point inWindow = list->convertPointTo(inList, nullptr);
+    return {list->window()->contentRect().minX() + inWindow.x,
+            list->window()->contentRect().minY() + inWindow.y};
+  }
+  RecordingCells::Cell& cell(int row) {
+    return dynamic_cast<RecordingCells::Cell&>(*list->table().cellView(row));
+  }
+  std::vector<std::string> titles() {
+    std::vector<std::string> out;
+    for (int r = 0; r < list->numberOfRows(); ++r) out.push_back(list->content(r)->title);
+    return out;
+  }
+  void SetUp() override {
+    host->list = list;
+    list->hostOf = [this](const WorkspaceCanvas&) { return host; };
+    list->setFrame(platform::makeRect(0, 0, 260, 400));
+    list->resizeSubviewsWithOldSize({});
+  }
+
+  std::shared_ptr<RecordingCells> cells = std::make_shared<RecordingCells>();
+  std::shared_ptr<TerminalSidebarView> list = TerminalSidebarView::make(cells);
+  std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
+};
+
+}  // namespace orvane::terminal_sidebar_test

@@ -1,0 +1,457 @@
+// The view's life with its surface: creation, geometry, focus, occlusion
+// and shutdown. Input and text reads live in the TerminalView*.cpp files
+// beside this one.
+#include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/app/DelegateTerminalView.h"
+
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <utility>
+
+#include "OrvaneApp/app/KeptOutputController.h"
+#include "OrvaneApp/jobs/TerminalActivity.h"
+#include "OrvaneApp/terminal/TerminalNotificationController.h"
+#include "OrvaneApp/terminal/TerminalSurfaceReads.h"
+#include "platform/dispatch/DispatchQueue.h"
+
+namespace orvane {
+
+using platform::DispatchQueue;
+
+TerminalSurfaceCalls& terminalSurfaceCalls() {
+  static TerminalSurfaceCalls calls;
+  return calls;
+}
+
+void TerminalViewEnvironment::alertAndExit(std::string_view message, std::string_view information) {
+  std::fprintf(stderr, "%.*s\n%.*s\n", static_cast<int>(message.size()), message.data(),
+               static_cast<int>(information.size()), information.data());
+  std::exit(1);
+}
+
+std::shared_ptr<TerminalViewEnvironment> TerminalViewEnvironment::standard() {
+  static const auto environment = std::make_shared<TerminalViewEnvironment>();
+  return environment;
+}
+
+namespace {
+
+}  // namespace
+
+bool terminalDirectoryIsAvailable(const std::string& path) {
+  if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos) return false;
+  struct stat info{};
+  if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  return access(path.c_str(), X_OK) == 0;
+}
+
+namespace {
+
+std::string homeDirectory() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) return entry->pw_dir;
+  return "/";
+}
+
+}  // namespace
+
+std::string terminalAbbreviateHome(const std::string& path) {
+  const std::string home = homeDirectory();
+  if (home == "/" || home.empty()) return path;
+  if (path == home) return "~";
+  if (path.size() > home.size() && path.compare(0, home.size(), home) == 0 && path[home.size()] == '/') {
+    return "~" + path.substr(home.size());
+  }
+  return path;
+}
+
+namespace {
+
+std::string startingDirectory(const TerminalView::Options& options) {
+  if (options.startingDirectory && terminalDirectoryIsAvailable(*options.startingDirectory)) {
+    return *options.startingDirectory;
+  }
+  if (options.rememberedDirectory && terminalDirectoryIsAvailable(*options.rememberedDirectory)) {
+    return *options.rememberedDirectory;
+  }
+  return homeDirectory();
+}
+
+platform::DispatchDuration seconds(double s) {
+  return std::chrono::duration_cast<platform::DispatchDuration>(std::chrono::duration<double>(s));
+}
+
+}  // namespace
+
+TerminalView::TerminalView(Options options)
+    : CanvasTerminalPane(options.frame),
+      app_(options.app),
+      settings_(std::move(options.settings)),
+      host_(std::move(options.host)),
+      environment_(options.environment ? std::move(options.environment) : TerminalViewEnvironment::standard()),
+      secureInput_(options.secureInput != nullptr ? *options.secureInput : SecureInput::shared()),
+      terminalID_(options.terminalID),
+      alias_(options.alias),
+      workingDirectory_(startingDirectory(options)) {
+  delegateFace_ = std::make_unique<DelegateTerminalView>(*this);
+  activity_ = std::make_unique<TerminalActivity>();
+  activity_->setActivityClearance(std::make_shared<ActivityClearanceRecord>());
+}
+
+TerminalView* TerminalView::from(void* userdata) {
+  return userdata != nullptr ? &DelegateTerminalView::viewOf(*DelegateTerminal::fromUserdata(userdata)) : nullptr;
+}
+
+DelegateTerminal& TerminalView::delegateTerminal() const { return *delegateFace_; }
+
+std::shared_ptr<TerminalView> TerminalView::make(Options options) {
+  auto view = std::shared_ptr<TerminalView>(new TerminalView(std::move(options)));
+  view->secureInputObserver_ = view->secureInput_.observe([weak = view->weakSelf()] {
+    if (auto v = weak.lock()) {
+      v->showPanelSecureInput();
+      v->scheduleControlsRefresh();
+    }
+  });
+  return view;
+}
+
+TerminalView::~TerminalView() {
+  // An owner that forgot to shut the pane down must not leak the surface.
+  shutdown();
+}
+
+std::weak_ptr<TerminalView> TerminalView::weakSelf() {
+  return std::static_pointer_cast<TerminalView>(weak_from_this().lock());
+}
+
+TerminalPanelHost* TerminalView::panel() const { return dynamic_cast<TerminalPanelHost*>(superview()); }
+
+bool TerminalView::hasAgentChannel() const { return delegateFace_->hasAgentChannel(); }
+
+TerminalUploadOverlay* TerminalView::uploadOverlay() const {
+  TerminalPanelHost* p = panel();
+  return p != nullptr ? p->uploadOverlay() : nullptr;
+}
+
+double TerminalView::backingScale() const { return window() ? environment_->backingScaleFactor(*window()) : 1.0; }
+
+bool TerminalView::isKeyFirstResponder() const {
+  const platform::Window* w = window();
+  return w != nullptr && environment_->isKeyWindow(*w) && w->firstResponder() == this;
+}
+
+void TerminalView::recordActivity(const TerminalEvent& event) {
+  if (settings_->onActivity) settings_->onActivity(event, *this);
+}
+
+// ---- Creation of the surface ----
+
+void TerminalView::viewDidMoveToWindow() {
+  updateFocus();
+  if (window() == nullptr || surface_ != nullptr || surfaceFailed_) return;
+  if (!createSurface()) {
+    surfaceCreationFailed();
+    return;
+  }
+  if (settings_->notifications) settings_->notifications->registerTerminal(*this);
+  resizeSurface(false);
+  if (onSurfaceReady) onSurfaceReady(*this);
+  resizeSurface(false);
+  updateFocus();
+  updateColorScheme();
+}
+
+bool TerminalView::createSurface() {
+  plinket_surface_config_s config = plinket_surface_config_new();
+  config.platform_tag = PLINKET_PLATFORM_MACOS;
+  config.nsview = static_cast<platform::View*>(this);
+  config.userdata = delegateFace_->userdata();
+  config.scale_factor = backingScale();
+  config.font_size = fontZoomed() ? static_cast<float>(settings_->fontSize * zoomFactor_) : 0.0f;
+  config.wait_after_command = launcherCompletionID.has_value();
+  config.working_directory = workingDirectory_.c_str();
+
+  // A launch command runs once, whether or not it is the one used.
+  std::optional<std::string> command = std::exchange(launchCommand, std::nullopt);
+  if (!command && settings_->startupShellCommand) command = settings_->startupShellCommand();
+  if (!command) command = settings_->fallbackShell;
+  config.command = command ? command->c_str() : nullptr;
+
+  std::map<std::string, std::string> environment{
+      {"ORVANE_TERMINAL_ID", terminalID_.hex()},
+      {"_ORVANE_LOCAL_ROOT", ""},
+  };
+  if (settings_->querySocket) environment.emplace("ORVANE_SOCKET", *settings_->querySocket);
+  std::vector<plinket_env_var_s> vars;
+  vars.reserve(environment.size());
+  for (const auto& [key, value] : environment) vars.push_back({key.c_str(), value.c_str()});
+  config.env_vars = vars.data();
+  config.env_var_count = vars.size();
+
+  std::optional<std::string> kept;
+  if (settings_->keptOutput) kept = settings_->keptOutput->prepared(terminalID_.text());
+  surface_ = plinket_surface_new(app_, &config);
+  if (surface_ == nullptr) return false;
+  // Before the shell's first output, which would make the engine refuse it.
+  if (kept) restoredOutput_ = terminalShowOutputHistory(surface_, *kept);
+  return true;
+}
+
+bool TerminalView::nothingRanSinceRestore() const {
+  // A program in the foreground has started a command that has not ended.
+  return restoredOutput_ && shellReported_ && !commandStarted_ && !needsCloseConfirmation();
+}
+
+void TerminalView::surfaceCreationFailed() {
+  std::fputs(kSurfaceFailureLine.data(), stderr);
+  surfaceFailed_ = true;
+  if (onSurfaceFailure) {
+    onSurfaceFailure(*this);
+    return;
+  }
+  // The delegate's handler, when it has installed one, keeps the
+  // application running.
+  if (DelegateTerminal& face = delegateTerminal(); face.onSurfaceFailure) {
+    face.onSurfaceFailure(face);
+    return;
+  }
+  environment_->alertAndExit("Unable to create terminal",
+                             "libplinket could not start its renderer or shell. Check the console output.");
+}
+
+// ---- Geometry ----
+
+void TerminalView::layout() { resizeSurface(false); }
+
+void TerminalView::viewDidChangeBackingProperties() { resizeSurface(true); }
+
+void TerminalView::resizeSurface(bool force) {
+  if (surface_ == nullptr || window() == nullptr) return;
+  const platform::Rect b = bounds();
+  if (b.size.width < 1 || b.size.height < 1) return;
+  const double scale = backingScale();
+  const auto pixels = [scale](double points) {
+    return static_cast<uint32_t>(std::clamp(std::floor(points * scale), 1.0, 4294967295.0));
+  };
+  const SurfaceGeometry geometry{scale, pixels(b.size.width), pixels(b.size.height),
+                                 environment_->screenNumber(*window())};
+  if (!force && surfaceGeometry_ == geometry) return;
+  surfaceGeometry_ = geometry;
+  terminalSurfaceCalls().set_content_scale(surface_, scale, scale);
+  terminalSurfaceCalls().set_size(surface_, geometry.width, geometry.height);
+  if (geometry.display) terminalSurfaceCalls().set_display_id(surface_, *geometry.display);
+  if (pendingUnseen_) occludeNow();
+  if (surfaceSeen_) {
+    terminalSurfaceCalls().refresh(surface_);
+  } else {
+    resizedUnseen_ = true;
+  }
+  reportCell();
+}
+
+void TerminalView::reportCell() {
+  if (fontZoomed() || surface_ == nullptr || window() == nullptr || bounds().size.width < 1) return;
+  const plinket_surface_metrics_s metrics = plinket_surface_size(surface_);
+  const double scale = backingScale();
+  if (metrics.cell_width_px == 0 || metrics.columns == 0 || !(scale > 0)) return;
+  const double width = metrics.cell_width_px / scale;
+  const double padding = std::max(0.0, bounds().size.width - width * metrics.columns);
+  settings_->cellWidths.record({width, padding}, scale);
+}
+
+// ---- Colour scheme ----
+
+void TerminalView::viewDidChangeEffectiveAppearance() { updateColorScheme(); }
+
+void TerminalView::updateColorScheme() {
+  if (surface_ == nullptr) return;
+  const bool dark = environment_->darkAppearance();
+  if (darkScheme_ == dark) return;
+  darkScheme_ = dark;
+  terminalSurfaceCalls().set_color_scheme(surface_, dark ? 1 : 0);
+}
+
+// ---- Focus ----
+
+void TerminalView::showPanelSecureInput() {
+  if (TerminalPanelHost* p = panel()) p->showSecureInput(secureInputActive(), manualSecureInput);
+}
+
+bool TerminalView::secureInputActive() const {
+  return secureInput_.enabled() && isKeyFirstResponder() && applicationActive() &&
+         (manualSecureInput || (passwordInput && secureInput_.allowed()));
+}
+
+void TerminalView::toggleManualSecureInput() {
+  manualSecureInput = !manualSecureInput;
+  updateFocus();
+}
+
+void TerminalView::scheduleControlsRefresh() {
+  if (TerminalPanelHost* p = panel()) p->scheduleControlsRefresh();
+}
+
+void TerminalView::updateOutputFocus() {
+  const bool focused = applicationActive() && isKeyFirstResponder() && !isHiddenOrHasHiddenAncestor();
+  // Coming back to the terminal takes its finished jobs as seen.
+  if (focused && !hadOutputFocus_) dismissFinishedJobs();
+  hadOutputFocus_ = focused;
+}
+
+void TerminalView::updateFocus() {
+  updateOutputFocus();
+  const bool keyHere = surface_ != nullptr && isKeyFirstResponder();
+  secureInput_.update(this, passwordInput && keyHere, manualSecureInput && keyHere);
+  showPanelSecureInput();
+  scheduleControlsRefresh();
+  if (surface_ != nullptr) terminalSurfaceCalls().set_focus(surface_, isKeyFirstResponder() && applicationActive());
+}
+
+bool TerminalView::becomeFirstResponder() {
+  // The window makes the view first responder only after this returns, so
+  // the badge, which needs that, is refreshed then too.
+  DispatchQueue::main().async([weak = weakSelf()] {
+    if (auto view = weak.lock()) {
+      view->updateOutputFocus();
+      view->showPanelSecureInput();
+    }
+  });
+  if (auto* paneWindow = dynamic_cast<TerminalPaneWindow*>(window())) paneWindow->paneTookFocus(*this);
+  const bool windowKey = window() != nullptr && environment_->isKeyWindow(*window());
+  if (surface_ != nullptr) terminalSurfaceCalls().set_focus(surface_, windowKey && applicationActive());
+  const bool asks = surface_ != nullptr && windowKey;
+  secureInput_.update(this, passwordInput && asks, manualSecureInput && asks);
+  showPanelSecureInput();
+  scheduleControlsRefresh();
+  if (onPaneFocus) onPaneFocus();
+  if (TerminalPanelHost* p = panel(); p != nullptr && !p->isRestoringFocus()) p->reveal(*this);
+  return true;
+}
+
+bool TerminalView::resignFirstResponder() {
+  hadOutputFocus_ = false;
+  secureInput_.update(this);
+  if (TerminalPanelHost* p = panel()) p->showSecureInput(false, manualSecureInput);
+  scheduleControlsRefresh();
+  if (surface_ != nullptr) terminalSurfaceCalls().set_focus(surface_, false);
+  return true;
+}
+
+// ---- Occlusion ----
+
+void TerminalView::cancelPendingUnseen() {
+  if (pendingUnseen_) pendingUnseen_->cancel();
+  pendingUnseen_.reset();
+  pendingUnseenDeadline_ = platform::DispatchInstant::max();
+}
+
+void TerminalView::occludeNow() {
+  cancelPendingUnseen();
+  surfaceSeen_ = false;
+  if (surface_ != nullptr) terminalSurfaceCalls().set_occlusion(surface_, false);
+}
+
+void TerminalView::setSeen(bool seen, double grace) {
+  if (surface_ == nullptr) return;
+  if (seen) {
+    everSeen_ = true;
+    cancelPendingUnseen();
+    if (surfaceSeen_) return;
+    surfaceSeen_ = true;
+    terminalSurfaceCalls().set_occlusion(surface_, true);
+    if (resizedUnseen_) terminalSurfaceCalls().draw(surface_);
+    resizedUnseen_ = false;
+    return;
+  }
+  if (!surfaceSeen_) return;
+  const platform::DispatchInstant deadline = platform::dispatchNow() + seconds(std::max(0.0, grace));
+  if (pendingUnseen_) {
+    if (deadline >= pendingUnseenDeadline_) return;
+    cancelPendingUnseen();
+  }
+  // A surface never seen has nothing on screen to keep: it stops at once.
+  if (!everSeen_ || !(grace > 0)) {
+    occludeNow();
+    return;
+  }
+  pendingUnseen_ = std::make_unique<platform::DispatchTimer>(DispatchQueue::main(), [weak = weakSelf()] {
+    if (auto view = weak.lock()) view->occludeNow();
+  });
+  pendingUnseen_->schedule(deadline);
+  pendingUnseenDeadline_ = deadline;
+}
+
+// ---- Launcher terminals ----
+
+void TerminalView::closeSuccessfulLauncherIfExited() {
+  if (!childExited || launcherSucceeded != true) return;
+  if (launcherCloseRequested_) return;
+  launcherCloseRequested_ = true;
+  if (onCloseRequest) onCloseRequest(false);
+}
+
+// ---- Shutdown ----
+
+void TerminalView::shutdown() {
+  dismissLinkHoverPreview();
+  passwordInput = false;
+  manualSecureInput = false;
+  secureInput_.update(this);
+  if (TerminalPanelHost* p = panel()) p->showSecureInput(false, false);
+  cancelPendingUnseen();
+  progressExpiry_.reset();
+  processIdentity_.reset();
+  identityThisTurn_.reset();
+  clearAccessibilityState();
+  if (settings_->notifications) settings_->notifications->unregisterTerminal(*this);
+  if (surface_ != nullptr) recordActivity({.kind = "pane.closed"});
+  if (settings_->onPaneClosed) settings_->onPaneClosed(paneKey_.hex());
+  delegateFace_->endSSHSession();
+  // An abandoned composition is cleared first: the engine does not free a
+  // preedit still shown when the surface goes.
+  if (!marked_.empty()) unmarkText();
+  closeInspector();
+  if (surface_ != nullptr) plinket_surface_free(surface_);
+  surface_ = nullptr;
+  surfaceGeometry_.reset();
+}
+
+// Only a foreground group of another session, led by a real process, is
+// hung up: never the application's own session or group.
+void TerminalView::hangUp(TerminalView& view) {
+  if (view.surface_ == nullptr) return;
+  const uint64_t pid = plinket_surface_foreground_pid(view.surface_);
+  if (pid < 2 || pid > 2147483647) return;
+  const pid_t session = getsid(static_cast<pid_t>(pid));
+  if (session < 2 || session == getsid(0)) return;
+  const pid_t group = getpgid(session);
+  if (group < 2 || group == getpgrp()) return;
+  killpg(group, SIGHUP);
+}
+
+void TerminalView::shutdown(std::span<const std::shared_ptr<TerminalView>> views) {
+  if (views.empty()) return;
+  if (views.size() == 1) {
+    views[0]->shutdown();
+    return;
+  }
+  size_t signalled = 0;
+  for (size_t i = 0; i < views.size(); ++i) {
+    for (const size_t end = std::min(i + kHangUpWindow, views.size()); signalled < end; ++signalled) {
+      hangUp(*views[signalled]);
+    }
+    views[i]->shutdown();
+    if (views[i]->app_ != nullptr) plinket_app_tick(views[i]->app_);
+  }
+}
+
+}  // namespace orvane

@@ -1,0 +1,759 @@
+// One terminal pane: a view that hosts exactly one engine surface (the
+// terminal, its program, its pty and renderer) and connects it to the rest
+// of the application. It makes the surface the first time it enters a
+// window, keeps it sized, focused and told of its visibility and colour
+// scheme, feeds it keys, composed text and the pointer, reads its text back
+// and frees it when the pane closes. Main thread only, as every engine call.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "OrvaneApp/jobs/ActivityClearance.h"
+#include "OrvaneApp/canvas/CanvasPanelView.h"
+#include "OrvaneApp/ui/JobsSidebarTerminal.h"
+#include "OrvaneApp/terminal/LinkHoverPreview.h"
+#include "OrvaneApp/terminal/SecureInput.h"
+#include "OrvaneApp/terminal/TerminalViewAccessibilityText.h"
+#include "platform/appkit/AccessibleText.h"
+#include "OrvaneApp/terminal/TerminalLinkOutcome.h"
+#include "OrvaneApp/terminal/TerminalSearchBar.h"
+#include "OrvaneApp/terminal/TerminalSettings.h"
+#include "OrvaneApp/sidebar/TerminalSidebarPane.h"
+#include "OrvaneApp/base/TerminalTextRange.h"
+#include "OrvaneApp/terminal/TerminalUploadOverlay.h"
+#include "OrvaneApp/base/Uuid.h"
+#include "engine/plinket.h"
+#include "platform/appkit/Cursor.h"
+#include "platform/appkit/Pasteboard.h"
+#include "platform/appkit/TextInputClient.h"
+#include "platform/appkit/TrackingArea.h"
+#include "platform/appkit/View.h"
+#include "platform/appkit/Window.h"
+#include "platform/dispatch/DispatchClock.h"
+#include "platform/iosurface/frame.h"
+
+namespace orvane {
+
+namespace platform {
+class Menu;
+}
+
+class TerminalView;
+class TerminalInspectorController;
+class DelegateTerminal;
+class DelegateTerminalView;
+
+// A terminal is named by the application's identifier.
+using TerminalUUID = Uuid;
+
+// An sRGB colour, components 0 to 1.
+struct TerminalColor {
+  double red = 0;
+  double green = 0;
+  double blue = 0;
+  friend bool operator==(const TerminalColor&, const TerminalColor&) = default;
+};
+
+// The owner that may take a key as a user shortcut and closes terminals.
+class TerminalViewHost {
+ public:
+  virtual ~TerminalViewHost() = default;
+  virtual bool performShortcut(const platform::KeyEvent& event) = 0;
+  virtual void closeTerminal(TerminalView& view) = 0;
+  // The application's commands on this terminal from its context menu:
+  // whether one can run now (none: not the host's), and running it.
+  virtual std::optional<bool> validateCommand(const TerminalView& /*view*/, std::string_view /*action*/) {
+    return std::nullopt;
+  }
+  virtual bool performCommand(TerminalView& /*view*/, std::string_view /*action*/) { return false; }
+};
+
+// What a pane panel and its canvas do for the terminal inside; the panel
+// is the view's superview when it implements this.
+class TerminalPanelHost {
+ public:
+  virtual ~TerminalPanelHost() = default;
+  virtual void showSecureInput(bool /*active*/, bool /*manual*/) {}
+  virtual void updateAppearance() {}
+  virtual void scheduleControlsRefresh() {}
+  // Left pan mode or closed the overview.
+  virtual bool cancelInteraction() { return false; }
+  // True when the canvas panned instead of the terminal scrolling.
+  virtual bool panScroll(const platform::ScrollEvent& /*event*/, TerminalView& /*pane*/) { return false; }
+  virtual void reveal(TerminalView& /*pane*/) {}
+  // The workspace or the canvas's navigator is putting focus back.
+  virtual bool isRestoringFocus() const { return false; }
+  // The pane's find bar: the one shown, or none; showing makes it when
+  // absent (none when this container cannot hold one).
+  virtual TerminalSearchBar* searchBar() const { return nullptr; }
+  virtual TerminalSearchBar* showSearchBar() { return nullptr; }
+  virtual void hideSearchBar() {}
+  // The upload overlay covering the pane, while one is shown.
+  virtual TerminalUploadOverlay* uploadOverlay() const { return nullptr; }
+  // A pane's title changed: the canvas refreshes its controls.
+  virtual void titleChanged() {}
+  // Shows, moves or (with no text) removes the pane's link label.
+  virtual void showLinkPreview(std::optional<std::string> /*text*/, std::optional<platform::Point> /*avoiding*/) {}
+  // Selects the pane's workspace, leaves the overview, focuses and reveals
+  // the pane; false where the container is no canvas.
+  virtual bool selectPane(TerminalView& /*pane*/) { return false; }
+  // The workspace's name where the window tells workspaces apart.
+  virtual std::optional<std::string> workspaceName() const { return std::nullopt; }
+};
+
+// The window side a pane reports focus to; the window implements it.
+class TerminalPaneWindow {
+ public:
+  virtual ~TerminalPaneWindow() = default;
+  virtual void paneTookFocus(TerminalView& view) = 0;
+  virtual void performZoom() {}
+  virtual void toggleFullScreen() {}
+  // The focused pane's own colours, for the window's chrome.
+  virtual void showColors(std::optional<TerminalColor> /*background*/, std::optional<TerminalColor> /*foreground*/) {}
+  // The window's own colours, where a pane has none.
+  virtual std::optional<TerminalColor> configuredBackground() const { return std::nullopt; }
+  virtual std::optional<TerminalColor> configuredForeground() const { return std::nullopt; }
+  // A configuration the pane's surface took: the window restyles itself.
+  virtual void updateSettings(plinket_config_t /*config*/, const std::optional<std::string>& /*theme*/) {}
+};
+
+// What the view reads of the desktop that the view tree does not model:
+// key window, backing scale, screen, the application's state, its alert.
+class TerminalViewEnvironment {
+ public:
+  virtual ~TerminalViewEnvironment() = default;
+  virtual bool isKeyWindow(const platform::Window&) const { return true; }
+  virtual double backingScaleFactor(const platform::Window&) const { return 1.0; }
+  virtual std::optional<uint32_t> screenNumber(const platform::Window&) const { return std::nullopt; }
+  virtual bool applicationIsActive() const { return true; }
+  virtual bool darkAppearance() const { return false; }
+  virtual uint32_t currentModifierFlags() const { return 0; }
+  virtual platform::InputMethod& inputMethod() const { return platform::InputMethod::plain(); }
+  // The main menu's key equivalents.
+  virtual bool performMenuKeyEquivalent(const platform::KeyEvent&) { return false; }
+  virtual platform::Pasteboard& pasteboard() const { return platform::Pasteboard::general(); }
+  // Opening links, alerts about them; none where links cannot be opened.
+  virtual TerminalLinkDesktop* linkDesktop() const { return nullptr; }
+  virtual void invalidateCursorRects(platform::View&) {}
+  virtual void setCursor(platform::Cursor) {}
+  virtual void beep() {}
+  // The application's one voice: says the text in place of what it was
+  // saying (false when it cannot), stops, and whether it is speaking.
+  virtual bool startSpeaking(std::string_view /*text*/) { return false; }
+  virtual void stopSpeaking() {}
+  virtual bool isSpeaking() const { return false; }
+  // A dictionary application for a word: whether there is one, and showing
+  // the word's definitions in it (false when it did not open).
+  virtual bool canLookUp() const { return false; }
+  virtual bool lookUp(std::string_view /*word*/) { return false; }
+  // Activates the application and makes the window key and frontmost.
+  virtual void bringForward(platform::Window&) {}
+  enum class AccessibilityNotification : uint8_t { valueChanged, selectedTextChanged };
+  virtual void postAccessibilityNotification(platform::View&, AccessibilityNotification) {}
+  // The application's text prompt; none when cancelled.
+  virtual std::optional<std::string> promptForText(const std::string& /*message*/, const std::string& /*detail*/,
+                                                   const std::string& /*text*/, const std::string& /*action*/) {
+    return std::nullopt;
+  }
+  // A modal alert; the process ends with status 1 once it is dismissed.
+  virtual void alertAndExit(std::string_view message, std::string_view information);
+
+  static std::shared_ptr<TerminalViewEnvironment> standard();
+};
+
+// Modifier bits of an event beyond the device-independent ones: which side
+// of the keyboard a modifier is on (AppKit's device bits).
+inline constexpr uint32_t kDeviceLeftControl = 0x1;
+inline constexpr uint32_t kDeviceLeftShift = 0x2;
+inline constexpr uint32_t kDeviceRightShift = 0x4;
+inline constexpr uint32_t kDeviceLeftCommand = 0x8;
+inline constexpr uint32_t kDeviceRightCommand = 0x10;
+inline constexpr uint32_t kDeviceLeftOption = 0x20;
+inline constexpr uint32_t kDeviceRightOption = 0x40;
+inline constexpr uint32_t kDeviceRightControl = 0x2000;
+
+// XKB key codes the view treats specially.
+enum TerminalKeyCode : uint16_t {
+  kKeyEscape = 9,
+  kKeyReturn = 36,
+  kKeyLeftControl = 37,
+  kKeyGrave = 49,
+  kKeyLeftShift = 50,
+  kKeyRightShift = 62,
+  kKeyLeftOption = 64,
+  kKeyCapsLock = 66,
+  kKeyRightControl = 105,
+  kKeyRightOption = 108,
+  kKeyLeftCommand = 133,
+  kKeyRightCommand = 134,
+};
+
+// The engine calls whose effect the C interface does not report back, in
+// one table so that a test can see what the view sent (and pass it on).
+struct TerminalSurfaceCalls {
+  decltype(&plinket_surface_set_focus) set_focus = plinket_surface_set_focus;
+  decltype(&plinket_surface_set_occlusion) set_occlusion = plinket_surface_set_occlusion;
+  decltype(&plinket_surface_set_content_scale) set_content_scale = plinket_surface_set_content_scale;
+  decltype(&plinket_surface_set_size) set_size = plinket_surface_set_size;
+  decltype(&plinket_surface_set_display_id) set_display_id = plinket_surface_set_display_id;
+  decltype(&plinket_surface_refresh) refresh = plinket_surface_refresh;
+  decltype(&plinket_surface_draw) draw = plinket_surface_draw;
+  decltype(&plinket_surface_set_color_scheme) set_color_scheme = plinket_surface_set_color_scheme;
+  decltype(&plinket_surface_key) key = plinket_surface_key;
+  decltype(&plinket_surface_text) text = plinket_surface_text;
+  decltype(&plinket_surface_preedit) preedit = plinket_surface_preedit;
+  decltype(&plinket_surface_mouse_pos) mouse_pos = plinket_surface_mouse_pos;
+  decltype(&plinket_surface_mouse_button) mouse_button = plinket_surface_mouse_button;
+  decltype(&plinket_surface_mouse_scroll) mouse_scroll = plinket_surface_mouse_scroll;
+  decltype(&plinket_surface_binding_action) binding_action = plinket_surface_binding_action;
+  decltype(&plinket_surface_paste_text) paste_text = plinket_surface_paste_text;
+  decltype(&plinket_surface_read_text) read_text = plinket_surface_read_text;
+  decltype(&plinket_surface_read_selection) read_selection = plinket_surface_read_selection;
+};
+TerminalSurfaceCalls& terminalSurfaceCalls();
+
+// One entry of a menu the view builds: an action sent to the view (or,
+// when `toFirstResponder`, to whoever is first responder), a separator, or
+// a submenu.
+struct TerminalMenuItem {
+  std::string title;
+  std::string action;  // "copy:"; empty for separators and submenus
+  std::string keyEquivalent;
+  uint32_t keyModifiers = 0;
+  bool separator = false;
+  bool toFirstResponder = false;
+  std::vector<TerminalMenuItem> submenu;
+
+  static TerminalMenuItem separatorItem() { return {.separator = true}; }
+};
+
+// The word under the pointer and where its first character sits, in view
+// coordinates.
+struct TerminalWord {
+  std::string text;
+  platform::Point position;
+};
+
+// Absolute, without NUL, an existing folder that can be searched.
+bool terminalDirectoryIsAvailable(const std::string& path);
+
+// A path with the home folder written as a tilde.
+std::string terminalAbbreviateHome(const std::string& path);
+
+struct PaneNotificationOrigin;
+struct PaneNotificationSource;
+struct TerminalActivityEffect;
+class TerminalActivity;
+class TerminalSessionMetadataModel;
+struct ProgramStatusMessage;
+struct ProgramStatus;
+struct ActivityStatusLine;
+
+// The remote shell the terminal is inside, as its context reports it.
+struct TerminalRemoteShell {
+  std::string host;
+  std::optional<std::string> directory;
+};
+
+// Engine modifier bits of an event's flags.
+uint32_t terminalMods(uint32_t modifierFlags);
+
+class TerminalView : public CanvasTerminalPane,
+                     public platform::TextInputClient,
+                     public platform::AccessibleText,
+                     public TerminalSidebarPane,
+                     public JobsSidebarTerminal {
+ public:
+  static constexpr double kUnseenGrace = 2.0;
+  static constexpr double kOverviewUnseenGrace = 0.5;
+  static constexpr int kDefaultInactiveDimming = 25;
+  static constexpr size_t kHangUpWindow = 16;
+  static constexpr std::string_view kSurfaceFailureLine = "Orvane: could not create a terminal surface\n";
+
+  struct Options {
+    platform::Rect frame;
+    plinket_app_t app = nullptr;
+    std::shared_ptr<TerminalSettings> settings;
+    std::weak_ptr<TerminalViewHost> host;
+    std::optional<std::string> startingDirectory;
+    std::optional<std::string> alias;
+    TerminalUUID terminalID;
+    // The last remembered working directory, used when the starting
+    // directory is missing or unusable; the home folder without one.
+    std::optional<std::string> rememberedDirectory;
+    std::shared_ptr<TerminalViewEnvironment> environment;
+    // The process's switch unless a test gives its own.
+    SecureInput* secureInput = nullptr;
+  };
+
+  static std::shared_ptr<TerminalView> make(Options options);
+  ~TerminalView() override;
+
+  // The view a surface's userdata stands for; the userdata is the
+  // delegate's face of the view.
+  static TerminalView* from(void* userdata);
+  DelegateTerminal& delegateTerminal() const;
+
+  // Set by the creator before the view enters a window.
+  std::optional<std::string> launcherCompletionID;
+  std::optional<bool> launcherSucceeded;
+  std::optional<std::string> launchCommand;
+  bool passwordInput = false;
+  bool manualSecureInput = false;
+  // Whether the program's child has exited, from the session metadata.
+  bool childExited = false;
+
+  std::function<void()> onWorkingDirectoryChange;
+  std::function<void()> onPaneFocus;
+  std::function<void(bool confirm)> onCloseRequest;
+  std::function<void(TerminalView&)> onSurfaceReady;
+  std::function<void(TerminalView&)> onSurfaceFailure;
+
+  TerminalUUID terminalID() const override { return terminalID_; }
+  const TerminalUUID& paneKey() const { return paneKey_; }
+  const TerminalUUID& notificationID() const { return notificationID_; }
+  std::optional<std::string> alias() const override { return alias_; }
+  void setAlias(std::optional<std::string> alias) override;
+  std::string workingDirectory() const override { return workingDirectory_; }
+  plinket_app_t app() const { return app_; }
+  plinket_surface_t surface() const { return surface_; }
+  bool surfaceFailed() const { return surfaceFailed_; }
+  bool surfaceSeen() const { return surfaceSeen_; }
+  bool everSeen() const { return everSeen_; }
+  bool hasPendingUnseen() const { return pendingUnseen_ != nullptr; }
+  TerminalSettings& settings() const { return *settings_; }
+  void setEnvironment(std::shared_ptr<TerminalViewEnvironment> environment) { environment_ = std::move(environment); }
+
+  // Key window, and this view its first responder.
+  bool isKeyFirstResponder() const;
+
+  // Secure keyboard entry.
+  bool wantsSecureInput() const { return manualSecureInput || passwordInput; }
+  // Kept output was replayed into the surface, the shell has reported in
+  // and no command has run since: the terminal shows only what it kept.
+  bool nothingRanSinceRestore() const;
+  bool secureInputActive() const;
+  void toggleManualSecureInput() override;
+
+  // Surface control.
+  void resizeSurface(bool force) override;
+  void updateFocus();
+  void updateColorScheme();
+  void reportCell();
+  void setSeen(bool seen, double grace);
+  void shutdown() override;
+  // The inspector window (TerminalViewInspector.cpp): shown by the menu
+  // command, and on the engine's requests for this terminal's surface.
+  void showInspector();
+  void queueInspectorAction(plinket_action_inspector_e action);
+  void queueInspectorRender();
+  const std::shared_ptr<TerminalInspectorController>& inspectorController() const { return inspectorController_; }
+  void forgetInspector(const TerminalInspectorController& controller);
+  void closeInspector();
+  // Hangs up the programs up to 16 terminals ahead of the shutdowns, and
+  // ticks the engine after each.
+  static void shutdown(std::span<const std::shared_ptr<TerminalView>> views);
+  void recordActivity(const TerminalEvent& event);
+  // Closes a launcher terminal once its program succeeded and exited.
+  void closeSuccessfulLauncherIfExited();
+
+  // What the canvas reads of the terminal.
+  std::optional<GridSize> surfaceGrid() const override;
+  std::optional<std::string> viewportText() const override;
+  int displayWidth(char32_t character) const override;
+  std::shared_ptr<platform::View> makeSearchBar() const override;
+  void refreshSurface() override;
+
+  // Text reads: UTF-8 bytes, or the text with invalid bytes replaced.
+  std::optional<std::string> readTextData(const TerminalTextRange& range) const;
+  std::optional<std::string> readText(const TerminalTextRange& range) const;
+
+  // View overrides.
+  void viewDidMoveToWindow() override;
+  void layout() override;
+  void viewDidChangeBackingProperties();
+  void viewDidChangeEffectiveAppearance();
+  bool acceptsFirstResponder() const override { return true; }
+  bool becomeFirstResponder() override;
+  bool resignFirstResponder() override;
+
+  // Keyboard.
+  void keyDown(const platform::KeyEvent& event) override;
+  void keyUp(const platform::KeyEvent& event) override;
+  void flagsChanged(const platform::KeyEvent& event) override;
+  bool performKeyEquivalent(const platform::KeyEvent& event);
+
+  // Text input client.
+  void insertText(std::string_view text) override;
+  void setMarkedText(std::string_view text, platform::TextRange selected) override;
+  void unmarkText() override;
+  bool hasMarkedText() const override { return !marked_.empty(); }
+  platform::TextRange markedRange() const override;
+  platform::TextRange selectedRange() const override { return markedSelection_; }
+  platform::Rect firstRectForCharacterRange(platform::TextRange range) override;
+  void doCommand(std::string_view /*selector*/) override {}
+
+  // Pointer.
+  void updateTrackingAreas();
+  const std::optional<platform::TrackingArea>& trackingArea() const { return tracking_; }
+  std::vector<platform::CursorRect> cursorRects() const override;
+  std::vector<platform::TrackingArea> trackingAreas() const override;
+  platform::Cursor pointerCursor() const { return pointerCursor_; }
+  bool mouseDownCanMoveWindow() const { return false; }
+  void mouseDown(const platform::MouseEvent& event) override;
+  void mouseUp(const platform::MouseEvent& event) override;
+  void rightMouseDown(const platform::MouseEvent& event) override;
+  void rightMouseUp(const platform::MouseEvent& event) override;
+  void otherMouseDown(const platform::MouseEvent& event) override;
+  void otherMouseUp(const platform::MouseEvent& event) override;
+  void mouseMoved(const platform::MouseEvent& event) override;
+  void mouseDragged(const platform::MouseEvent& event) override;
+  void scrollWheel(const platform::ScrollEvent& event) override;
+  // A scroll with the momentum phase the desktop reported after the fingers
+  // lifted; the values are the engine's codes.
+  enum class ScrollMomentum : uint8_t { none = 0, began = 1, changed = 3, ended = 4, cancelled = 5 };
+  void scroll(const platform::ScrollEvent& event, ScrollMomentum momentum);
+  void mouseExited(const platform::MouseEvent& event);
+  void clearMouseHover();
+  // Presentation: title, zoom, focus dimming and the pane's own colours.
+  static constexpr size_t kTitleLimit = 256;
+  std::optional<std::string> customTitle() const override { return customTitle_; }
+  // Cleaned and trimmed; empty or none shows the program's title again.
+  void setCustomTitle(std::optional<std::string> title) override;
+  std::string paneTitle() const override { return customTitle_ ? *customTitle_ : reportedTitle_; }
+  void setPaneTitle(std::string title) { reportedTitle_ = std::move(title); }
+  void promptForTitle();
+  double zoomFactor() const override { return zoomFactor_; }
+  void setZoomFactor(double factor) override;
+  bool fontZoomed() const;
+  bool isPaneFocused() const override { return isPaneFocused_; }
+  // The SSH session's agent channel is live; the pane's chrome marks it.
+  bool hasAgentChannel() const override;
+  void setPaneFocused(bool focused);
+  int inactiveDimming() const override { return inactiveDimming_; }
+  void setInactiveDimming(int percent);
+  // The pane's own background, else the window's, opaque.
+  CanvasColor dimmingBackground() const override;
+  TerminalColor imageForeground() const;
+  std::function<void()> onZoomChange;
+  // Its row in the sidebar's terminal list.
+  Kind sidebarKind() const override { return Kind::terminal; }
+  TerminalSidebarContent sidebarContent() const override;
+  bool isSidebarFocused() const override { return isPaneFocused_; }
+  bool hasCustomTitle() const override { return customTitle_.has_value(); }
+  std::string paneIdentifier() const override { return paneKey_.hex(); }
+  bool sidebarJobsFolded() const override { return sidebarJobsFolded_; }
+  void setSidebarJobsFolded(bool folded) override;
+  void acknowledgeNotification() override;
+  void clearFinishedSidebarEntries() override;
+  void toggleCompletionTracking(const StatusLine& line) override;
+  void toggleReportedTasks(const StatusLine& line) override;
+  void dismissSidebarLine(const StatusLine& line) override;
+  // A running upload or download, cancelled on the remote side too.
+  bool canCancelTransfer(const StatusLine& line) const override;
+  void cancelTransfer(const StatusLine& line) override;
+  bool hasEngineSurface() const override { return surface_ != nullptr; }
+
+  // An engine action aimed at this terminal; false leaves it to the
+  // engine's own handling.
+  bool handle(const plinket_action_s& action);
+  const std::string& reportedTitle() const { return reportedTitle_; }
+  const std::optional<TerminalColor>& paneBackground() const { return paneBackground_; }
+  const std::optional<TerminalColor>& paneForeground() const { return paneForeground_; }
+  // Notifications: the event goes to the application's controller, named
+  // after this terminal; a program's request is recorded first.
+  struct NotificationCommand {
+    std::optional<std::string> text;
+    std::optional<std::string> directory;
+  };
+  void postNotification(const PaneNotificationSource& source, const std::optional<NotificationCommand>& command,
+                        const std::optional<std::string>& program, bool recorded);
+  PaneNotificationOrigin notificationOrigin() const;
+  // Brings the window forward and the pane into focus.
+  void comeForward();
+  std::optional<TerminalRemoteShell> remoteShell;
+
+  // The program in the foreground of the terminal: asked of the engine
+  // once per turn of the main queue, and of the process table again only
+  // for a new process or, once a second, when it may have been replaced.
+  static constexpr double kIdentityRecheck = 1.0;
+  std::optional<std::string> applicationName() override;
+  std::optional<std::string> applicationInterpreter() override;
+  // A remote shell reported itself, or the foreground program is a remote
+  // client (ssh, mosh...).
+  bool isRemoteSession() override;
+  // Changes the activity's session metadata; a change is reported and
+  // refreshes the status, no change does nothing more.
+  void updateSessionMetadata(const std::function<bool(TerminalSessionMetadataModel&)>& change);
+  // Expires reported progress at its deadline (a passed one next turn).
+  void scheduleProgressExpiry();
+  bool hasPendingProgressExpiry() const { return progressExpiry_ != nullptr; }
+  // Carries out the activity model's effects in their order.
+  void perform(std::span<const TerminalActivityEffect> effects);
+  // The activity model of the terminal's program: its finished commands
+  // and their results.
+  const TerminalActivity& activity() const { return *activity_; }
+  // The rows of the terminal's uploads, downloads and forwards.
+  void setTransferRecords(std::vector<ProgramStatus> records);
+  // A shell command ended (exit code none when the shell reported none).
+  void finishCommand(std::optional<int> exitCode, uint64_t durationNs);
+  // A decoded program-status message for the activity model; focused is
+  // whether the user is looking at this terminal.
+  void receiveStatus(const ProgramStatusMessage& message, bool focused);
+  // What the sidebars do with the terminal's rows. The program a running
+  // local command is named after is the foreground one.
+  std::vector<ProgramStatus> plainActivityRecords();
+  // The terminal as the jobs sidebar lists it.
+  ActivityList::Pane activityPane(int number, std::string workspace);
+  void clearFromActivity(const ActivityClearance::Item& item) override;
+  void toggleActivityFold(const std::string& id) override;
+  void scheduleStatusRefresh() override { scheduleControlsRefresh(); }
+  void toggleReportedTasks(const ActivityStatusLine& line);
+  void toggleCompletionTracking(const ActivityStatusLine& line);
+  void dismissFinishedJobs();
+  void acknowledgeNavigatorAttention();
+  void dismissSidebarLine(const ActivityStatusLine& line) override;
+  // What the canvas navigator shows of the terminal's attention.
+  std::optional<std::string> navigatorAttention() const override;
+  std::function<void(const std::string& command)> onCloseForwards;
+  std::function<void(TerminalView&)> onSessionMetadataChange;
+  // A remote shell, or the engine's view of a running program.
+  bool needsCloseConfirmation() const;
+
+  // Binding actions and menu commands.
+  bool binding(std::string_view action);
+  void applyZoomFactor() override;
+  // A responder action of the menus ("copy:", "closeFromMenu:" ...); false
+  // for one the view does not know.
+  bool performAction(std::string_view action);
+  bool validateAction(std::string_view action) const;
+  std::vector<TerminalMenuItem> contextMenu() const;
+  std::optional<TerminalWord> wordUnderPointer() const;
+  // Shows the word's definitions in the desktop's dictionary; beeps when
+  // there is no word or nothing took it.
+  void lookUp(const std::optional<TerminalWord>& word);
+  std::optional<std::string> selectedText() const;
+
+  // The find bar: the engine searches, the bar shows and steers it.
+  static constexpr double kShortNeedleDelay = 0.3;
+  TerminalSearchBar* searchBar() const;
+  void showSearch(std::optional<std::string> needle, bool focusField);
+  // Debounced: a needle of one or two characters waits for a pause.
+  void search(const std::string& needle);
+  void hideSearch();
+  void updateSearchCount();
+  // The engine's reports; a negative value clears the count.
+  void searchTotalReported(int64_t total);
+  void searchSelectedReported(int64_t selected);
+  std::optional<int> searchTotal() const { return searchTotal_; }
+  std::optional<int> searchSelected() const { return searchSelected_; }
+
+  // Links in the output.
+  void openLink(const std::string& target, bool isHyperlink, bool preview);
+  TerminalLinkOutcome linkOutcome(const std::string& target, bool isHyperlink, bool preview) const;
+  void performLinkOutcome(const TerminalLinkOutcome& outcome, const std::string& display);
+  void showLinkTarget(const std::optional<std::string>& target);
+  // Where the hover preview finds the local file a link shows; none when
+  // the link gets no preview.
+  std::optional<LinkHoverPreview::URLSource> hoverPreviewSource(const std::string& target);
+  void dismissLinkHoverPreview() {
+    if (linkHoverPreview_) linkHoverPreview_->dismiss();
+  }
+  static platform::Cursor cursor(plinket_action_mouse_shape_e shape);
+  void setPointer(platform::Cursor cursor);
+
+  // Files dragged onto the pane, and text dropped from the application.
+  bool acceptsDrop(const platform::Pasteboard& pasteboard, bool sourceAllowsCopy) const;
+  bool performDrop(const platform::Pasteboard& pasteboard, bool sourceAllowsCopy, uint32_t modifierFlags);
+  bool acceptsDragging(const platform::DraggingInfo& info) const override;
+  bool performDragOperation(const platform::DraggingInfo& info) override;
+  bool pasteDropped(std::string_view text) override;
+  // The remote session's upload, which may take dropped files for its host
+  // (never offered while Option is held); true when it took them.
+  std::function<bool(const platform::Pasteboard&)> onUploadDrop;
+
+  // Whether a click shows the context menu, and the engine's side of it.
+  bool menuForEvent(const platform::MouseEvent& event, bool secondaryButton);
+  // Where nothing else takes it, the view shows its own menu at the click.
+  std::function<void(const platform::MouseEvent&)> onContextMenu;
+  bool showContextMenu(const platform::MouseEvent& event);
+  const std::optional<platform::Point>& lastMousePoint() const { return lastMousePoint_; }
+  bool linkHoverCommandHeld() const { return linkHoverCommandHeld_; }
+
+  // Screen readers: a read-only text area holding the visible screen.
+  static constexpr double kAccessibilityCacheLifetime = 0.1;
+  static constexpr double kAccessibilitySelectionDelay = 0.1;
+  static constexpr double kAccessibilityValueDelay = 0.5;
+  static constexpr double kAccessibilityObserverLifetime = 60.0;
+  static constexpr std::string_view kAccessibilityRole = "AXTextArea";
+  static constexpr std::string_view kAccessibilityHelp =
+      "Terminal output visible in this pane. Scroll the terminal to read earlier output.";
+  struct AccessibilitySelection {
+    std::string text;
+    TerminalAccessibilityRange range = TerminalAccessibleText::unavailable;
+  };
+  bool isAccessibilityElement() const { return true; }
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::textArea,
+            .label = accessibilityLabel(),
+            .help = std::string(kAccessibilityHelp),
+            .readOnly = true};
+  }
+  // The visible screen and the cursor's place in it, as the desktop's
+  // screen readers get them; none without a surface.
+  std::optional<Content> accessibleText() const override;
+  std::optional<Content::Selection> shownSelection(std::string_view text) const;
+  std::string_view accessibilityRole() const { return kAccessibilityRole; }
+  std::string accessibilityLabel() const { return paneTitle(); }
+  std::string_view accessibilityHelp() const { return kAccessibilityHelp; }
+  std::string accessibilityValue();
+  int64_t accessibilityNumberOfCharacters();
+  TerminalAccessibilityRange accessibilityVisibleCharacterRange();
+  int64_t accessibilityLine(int64_t index);
+  TerminalAccessibilityRange accessibilityRange(int64_t line);
+  TerminalAccessibilityRange accessibilityRangeForIndex(int64_t index);
+  std::optional<std::u16string> accessibilityString(TerminalAccessibilityRange range);
+  std::optional<std::string> accessibilitySelectedText();
+  TerminalAccessibilityRange accessibilitySelectedTextRange();
+  TerminalAccessibleText accessibilitySnapshot();
+  std::optional<AccessibilitySelection> accessibilitySelection();
+  void scheduleAccessibilityValueCheck();
+  void scheduleAccessibilitySelectionChange();
+  void clearAccessibilityState();
+  // New output: the next question reads the screen again.
+  void forgetAccessibilityCache() { accessibilityCache_.reset(); }
+
+ private:
+  std::shared_ptr<TerminalInspectorController> inspectorController_;
+  explicit TerminalView(Options options);
+
+  std::optional<TerminalProcessInspector::Identity> foregroundIdentity();
+  TerminalAccessibleText currentAccessibilitySnapshot(platform::DispatchInstant now);
+  const TerminalAccessibleText& answerAccessibility();
+  void checkAccessibilityValue();
+
+  struct SurfaceGeometry {
+    double scale = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::optional<uint32_t> display;
+    friend bool operator==(const SurfaceGeometry&, const SurfaceGeometry&) = default;
+  };
+
+  std::weak_ptr<TerminalView> weakSelf();
+  TerminalPanelHost* panel() const;
+  TerminalUploadOverlay* uploadOverlay() const;
+  bool applicationActive() const { return environment_->applicationIsActive(); }
+  double backingScale() const;
+  bool createSurface();
+  void surfaceCreationFailed();
+  void updateOutputFocus();
+  void showPanelSecureInput();
+  void scheduleControlsRefresh();
+  void occludeNow();
+  void cancelPendingUnseen();
+  static void hangUp(TerminalView& view);
+
+  uint32_t unshiftedCodepoint(const platform::KeyEvent& event) const;
+  void sendKey(const platform::KeyEvent& event, uint32_t action, const std::string* text, bool composing,
+               uint32_t translationFlags);
+  uint32_t translationFlags(const platform::KeyEvent& event) const;
+  bool dispatchKeyBeforeEngine(const platform::KeyEvent& event);
+  void blockLink(const std::string& message, const std::string& display);
+  void later(std::function<void(TerminalView&)> work);
+  void reportWorkingDirectory(const std::string& directory);
+  void changeColor(const plinket_action_color_change_s& change);
+  void changeConfiguration(plinket_config_t config);
+  void ringBell();
+  void programStatus(std::string_view json);
+  void reportTitle(std::string title);
+  void desktopNotification(std::string title, std::string body);
+  void reportProgress(const plinket_action_progress_report_s& report);
+  void reportChildExited();
+  void pointerMoved(const platform::MouseEvent& event);
+  void sendButton(plinket_input_mouse_state_e state, plinket_input_mouse_button_e button, uint32_t flags);
+  void primaryPress(const platform::MouseEvent& event, plinket_input_mouse_button_e button);
+
+  std::unique_ptr<DelegateTerminalView> delegateFace_;
+  plinket_app_t app_;
+  std::shared_ptr<TerminalSettings> settings_;
+  std::weak_ptr<TerminalViewHost> host_;
+  std::shared_ptr<TerminalViewEnvironment> environment_;
+  SecureInput& secureInput_;
+  std::shared_ptr<void> secureInputObserver_;
+  TerminalUUID terminalID_;
+  TerminalUUID paneKey_ = TerminalUUID::random();
+  TerminalUUID notificationID_ = TerminalUUID::random();
+  std::optional<std::string> alias_;
+  std::string workingDirectory_;
+  bool launcherCloseRequested_ = false;
+  bool restoredOutput_ = false;
+  // The shell's integration reports its directory at every prompt and the
+  // end of every command it ran.
+  bool shellReported_ = false;
+  bool commandStarted_ = false;
+  std::unique_ptr<TerminalActivity> activity_;
+  bool hadOutputFocus_ = false;
+  bool surfaceFailed_ = false;
+  plinket_surface_t surface_ = nullptr;
+  std::optional<SurfaceGeometry> surfaceGeometry_;
+  std::optional<bool> darkScheme_;
+  bool surfaceSeen_ = true;
+  bool everSeen_ = false;
+  std::unique_ptr<platform::DispatchTimer> pendingUnseen_;
+  platform::DispatchInstant pendingUnseenDeadline_ = platform::DispatchInstant::max();
+  bool resizedUnseen_ = false;
+
+  std::string reportedTitle_ = "Orvane";
+  std::optional<std::string> customTitle_;
+  double zoomFactor_ = 1.0;
+  bool isPaneFocused_ = true;
+  bool sidebarJobsFolded_ = true;
+  int inactiveDimming_ = kDefaultInactiveDimming;
+  std::optional<TerminalColor> paneBackground_;
+  std::optional<TerminalColor> paneForeground_;
+  std::optional<int> searchTotal_;
+  std::optional<int> searchSelected_;
+  std::shared_ptr<bool> searchWork_;  // set to true to cancel the pending search
+
+  std::string marked_;
+  platform::TextRange markedSelection_;
+  std::optional<std::vector<std::string>> keyText_;
+  std::optional<platform::TrackingArea> tracking_;
+  // The menu shown last, whose actions live while it may still be chosen.
+  std::shared_ptr<platform::Menu> shownMenu_;
+  platform::Cursor pointerCursor_ = platform::Cursor::iBeam;
+  std::optional<platform::Point> lastMousePoint_;
+  bool linkHoverCommandHeld_ = false;
+  std::shared_ptr<LinkHoverPreview> linkHoverPreview_;  // made on first use
+
+  struct ProcessIdentity {
+    uint64_t pid = 0;
+    std::optional<uint64_t> started;
+    std::optional<std::string> executable;
+    double checkedAt = 0;
+    TerminalProcessInspector::Identity identity;
+  };
+  std::optional<ProcessIdentity> processIdentity_;
+  std::unique_ptr<platform::DispatchTimer> progressExpiry_;
+  // Outer: computed in this turn; inner: there is a foreground program.
+  std::optional<std::optional<TerminalProcessInspector::Identity>> identityThisTurn_;
+  // A refresh is due once a new answer is old enough to be checked again.
+  bool identityRecheckDue_ = false;
+
+  std::optional<std::pair<TerminalAccessibleText, platform::DispatchInstant>> accessibilityCache_;
+  std::optional<platform::DispatchInstant> accessibilityQueriedAt_;
+  std::optional<TerminalAccessibleText> accessibilityAnnouncedValue_;
+  std::unique_ptr<platform::DispatchTimer> accessibilitySelectionWork_;
+  std::unique_ptr<platform::DispatchTimer> accessibilityValueWork_;
+};
+
+}  // namespace orvane

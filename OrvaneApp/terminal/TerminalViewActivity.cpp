@@ -1,0 +1,225 @@
+// The program in the foreground of a terminal, for sidebars, icons and
+// notifications. Many readers ask in one pass; the engine is asked once a
+// turn, and the process table only when the process may have changed.
+// Also the terminal's activity model and the carrying out of its effects.
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+#include "OrvaneApp/jobs/ProgramStatusMessage.h"
+#include "OrvaneApp/jobs/TerminalActivity.h"
+#include "OrvaneApp/terminal/TerminalNotificationController.h"
+#include "OrvaneApp/jobs/TerminalProcessIdentity.h"
+#include "OrvaneApp/terminal/TerminalView.h"
+
+namespace orvane {
+
+namespace {
+
+std::string eventKind(ActivityLogEvent::Kind kind) {
+  switch (kind) {
+    case ActivityLogEvent::Kind::commandStarted:
+      return "command.started";
+    case ActivityLogEvent::Kind::commandFinished:
+      return "command.finished";
+    case ActivityLogEvent::Kind::programStatus:
+      return "program.status";
+  }
+  return "program.status";
+}
+
+PaneNotificationSource paneSource(const TerminalNotificationEvent::Source& source) {
+  using Event = TerminalNotificationEvent;
+  if (const auto* program = std::get_if<Event::Program>(&source))
+    return {PaneNotificationSource::Program{program->title, program->body}};
+  if (const auto* finished = std::get_if<Event::CommandFinished>(&source)) {
+    return {PaneNotificationSource::CommandFinished{finished->exitCode, double(finished->duration) / 1e9,
+                                                    finished->hadTaskReports}};
+  }
+  if (const auto* task = std::get_if<Event::Task>(&source))
+    return {PaneNotificationSource::Task{task->id, int(task->state), task->app, task->title, task->message}};
+  return {PaneNotificationSource::Bell{}};
+}
+
+// The model's effects as the pane carries them out.
+std::vector<TerminalActivityEffect> paneEffects(const TerminalActivity::Effects& effects) {
+  using Effect = TerminalActivity::Effect;
+  std::vector<TerminalActivityEffect> out;
+  for (const Effect& effect : effects) {
+    if (const auto* close = std::get_if<Effect::CloseForwards>(&effect.value)) {
+      out.push_back({TerminalActivityEffect::CloseForwards{close->command}});
+    } else if (const auto* record = std::get_if<Effect::Record>(&effect.value)) {
+      TerminalEvent event{eventKind(record->event.kind)};
+      event.exit = record->event.exit;
+      event.durationMs = record->event.durationMs;
+      event.task = record->event.task;
+      event.state = record->event.state;
+      if (const auto& untrusted = record->event.untrusted) {
+        event.title = untrusted->title;
+        event.message = untrusted->message;
+      }
+      out.push_back({TerminalActivityEffect::Record{std::move(event)}});
+    } else if (const auto* notify = std::get_if<Effect::Notify>(&effect.value)) {
+      std::optional<TerminalView::NotificationCommand> command;
+      if (notify->command) command = TerminalView::NotificationCommand{notify->command->text, notify->command->directory};
+      out.push_back({TerminalActivityEffect::Notify{paneSource(notify->source), std::move(command)}});
+    } else if (std::holds_alternative<Effect::MetadataChanged>(effect.value)) {
+      out.push_back({TerminalActivityEffect::MetadataChanged{}});
+    } else {
+      out.push_back({TerminalActivityEffect::Refresh{}});
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<TerminalProcessInspector::Identity> TerminalView::foregroundIdentity() {
+  if (identityThisTurn_) return *identityThisTurn_;
+  std::optional<TerminalProcessInspector::Identity> result;
+  const uint64_t pid = surface_ != nullptr ? plinket_surface_foreground_pid(surface_) : 0;
+  const TerminalProcessInspector* processes = settings_->processes.get();
+  if (pid != 0 && pid <= 2147483647 && processes != nullptr) {
+    const double now = platform::dispatchNowSeconds();
+    bool same = false;
+    std::optional<uint64_t> started;
+    if (processIdentity_ && processIdentity_->pid == pid) {
+      if (now - processIdentity_->checkedAt < kIdentityRecheck) {
+        same = true;
+      } else {
+        started = processes->startTime(pid);
+        // A recycled pid shows as another start time or executable.
+        if (started && processIdentity_->started == started &&
+            processes->executable(pid) == processIdentity_->executable) {
+          processIdentity_->checkedAt = now;
+          same = true;
+        }
+      }
+    } else {
+      started = processes->startTime(pid);
+    }
+    if (!same) {
+      std::optional<std::string> executable = processes->executable(pid);
+      processIdentity_ = ProcessIdentity{pid, started, std::move(executable), now,
+                                         processes->identity(pid).value_or(TerminalProcessInspector::Identity{})};
+      // A program met between its shell's fork and its own start still
+      // runs the shell: the views ask again once the answer can be checked,
+      // even if nothing else changes by then.
+      if (!identityRecheckDue_) {
+        identityRecheckDue_ = true;
+        const auto after = std::chrono::duration_cast<platform::DispatchDuration>(
+            std::chrono::duration<double>(kIdentityRecheck * 1.1));
+        platform::DispatchQueue::main().asyncAfter(after, [weak = weakSelf()] {
+          if (auto view = weak.lock()) {
+            view->identityRecheckDue_ = false;
+            view->scheduleControlsRefresh();
+          }
+        });
+      }
+    }
+    result = processIdentity_->identity;
+  }
+  identityThisTurn_ = result;
+  platform::DispatchQueue::main().async([weak = weakSelf()] {
+    if (auto view = weak.lock()) view->identityThisTurn_.reset();
+  });
+  return result;
+}
+
+std::optional<std::string> TerminalView::applicationName() {
+  const auto identity = foregroundIdentity();
+  if (!identity) return std::nullopt;
+  const TerminalProcessInspector* processes = settings_->processes.get();
+  // A script is better named by the app it reported than by its interpreter.
+  if (!identity->name || (processes != nullptr && processes->isInterpreter(*identity->name))) {
+    const std::optional<ProgramStatus> primary = activity_->programStatus().primary();
+    if (primary && primary->app && !primary->app->empty() && processes != nullptr) {
+      return processes->displayName(*primary->app);
+    }
+  }
+  return identity->name;
+}
+
+bool TerminalView::isRemoteSession() {
+  if (remoteShell) return true;
+  const auto name = applicationName();
+  if (!name) return false;
+  std::string program = *name;
+  std::ranges::transform(program, program.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return std::ranges::find(TerminalProcessIdentity::remoteClients(), program) !=
+         TerminalProcessIdentity::remoteClients().end();
+}
+
+std::optional<std::string> TerminalView::applicationInterpreter() {
+  const auto identity = foregroundIdentity();
+  return identity ? identity->interpreter : std::nullopt;
+}
+
+void TerminalView::perform(std::span<const TerminalActivityEffect> effects) {
+  for (const TerminalActivityEffect& effect : effects) {
+    if (const auto* close = std::get_if<TerminalActivityEffect::CloseForwards>(&effect.value)) {
+      if (onCloseForwards) onCloseForwards(close->command);
+    } else if (const auto* record = std::get_if<TerminalActivityEffect::Record>(&effect.value)) {
+      recordActivity(record->event);
+    } else if (const auto* notify = std::get_if<TerminalActivityEffect::Notify>(&effect.value)) {
+      // The model has made its own records of the event.
+      postNotification(notify->source, notify->command, std::nullopt, true);
+    } else if (std::holds_alternative<TerminalActivityEffect::MetadataChanged>(effect.value)) {
+      if (onSessionMetadataChange) onSessionMetadataChange(*this);
+    } else {
+      scheduleControlsRefresh();
+    }
+  }
+}
+
+void TerminalView::finishCommand(std::optional<int> exitCode, uint64_t durationNs) {
+  perform(paneEffects(activity_->finishCommand(exitCode, durationNs, std::chrono::system_clock::now())));
+}
+
+void TerminalView::setTransferRecords(std::vector<ProgramStatus> records) {
+  activity_->setTransferRecords(std::move(records));
+  scheduleControlsRefresh();
+}
+
+void TerminalView::receiveStatus(const ProgramStatusMessage& message, bool focused) {
+  perform(paneEffects(activity_->receive(message, focused)));
+  // The shell's context says whether it runs on another host.
+  if (message.event != "context") return;
+  const TerminalContextStore& context = activity_->context();
+  const auto remote = context.remoteHost();
+  if (context.hasRemoteShell() && remote) {
+    remoteShell = TerminalRemoteShell{remote->host, remote->cwd};
+  } else {
+    remoteShell.reset();
+  }
+}
+
+std::optional<std::string> TerminalView::navigatorAttention() const { return activity_->navigatorAttention(); }
+
+void TerminalView::updateSessionMetadata(const std::function<bool(TerminalSessionMetadataModel&)>& change) {
+  if (!activity_->updateMetadata(change)) return;
+  if (onSessionMetadataChange) onSessionMetadataChange(*this);
+  scheduleControlsRefresh();
+}
+
+void TerminalView::scheduleProgressExpiry() {
+  progressExpiry_.reset();
+  const std::optional<double> deadline = activity_->sessionMetadata().progressDeadline();
+  if (!deadline) return;
+  progressExpiry_ = std::make_unique<platform::DispatchTimer>(platform::DispatchQueue::main(), [weak = weakSelf()] {
+    auto view = weak.lock();
+    if (!view) return;
+    view->progressExpiry_.reset();
+    view->updateSessionMetadata([](TerminalSessionMetadataModel& m) { return m.expireProgress(platform::dispatchNowSeconds()); });
+  });
+  const double wait = std::max(*deadline - platform::dispatchNowSeconds(), 0.0);
+  progressExpiry_->schedule(platform::dispatchNow() +
+                            std::chrono::duration_cast<platform::DispatchDuration>(std::chrono::duration<double>(wait)));
+}
+
+bool TerminalView::needsCloseConfirmation() const {
+  if (remoteShell) return true;
+  return surface_ != nullptr && plinket_surface_needs_confirm_quit(surface_);
+}
+
+}  // namespace orvane

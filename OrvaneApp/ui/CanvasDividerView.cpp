@@ -1,0 +1,101 @@
+#include "OrvaneApp/ui/CanvasDividerView.h"
+
+#include <algorithm>
+
+#include "OrvaneApp/ui/ContextMenu.h"
+
+namespace orvane {
+
+double CanvasDividerView::movement(const platform::MouseEvent& /*event*/, bool vertical, platform::Point from,
+                                   platform::Point to) {
+  // Window coordinates grow upward: downward movement is from.y - to.y.
+  return vertical ? to.x - from.x : from.y - to.y;
+}
+
+std::optional<platform::Rect> CanvasDividerView::cursorRect() const {
+  if (!onDrag) return std::nullopt;
+  const platform::Rect b = bounds();
+  return platform::makeRect(b.minX() + cursorLeadingInset, b.minY(), std::max(0.0, b.size.width - cursorLeadingInset),
+                            b.size.height);
+}
+
+std::optional<std::vector<CanvasDividerView::MenuItem>> CanvasDividerView::menu() const {
+  if (menuProvider) return menuProvider();
+  if (onFit) {
+    const auto fit = [this](CanvasColumnFitMode::Kind kind) { return [this, kind] { onFit({kind, 0}); }; };
+    std::vector<MenuItem> items{{"Fit to Viewport", fit(CanvasColumnFitMode::Kind::viewport)}};
+    if (!fitsViewportOnly) {
+      items.push_back({"Fit to Default Width", fit(CanvasColumnFitMode::Kind::defaultWidth)});
+      items.push_back({"Fit to Text", fit(CanvasColumnFitMode::Kind::visibleText)});
+    }
+    items.push_back({"", nullptr});
+    items.push_back({"Fit All Columns in Viewport", [this] {
+                       if (onFitAll) onFitAll();
+                     }});
+    return items;
+  }
+  if (onDoubleClick && doubleClickTitle) return std::vector<MenuItem>{{*doubleClickTitle, onDoubleClick}};
+  return std::nullopt;
+}
+
+void CanvasDividerView::mouseDown(const platform::MouseEvent& event) {
+  if (event.clickCount == 2 && onFit) {
+    const bool option = event.modifierFlags & platform::kModifierOption;
+    const bool shift = event.modifierFlags & platform::kModifierShift;
+    onFit(fitsViewportOnly ? CanvasColumnFitMode{} : CanvasColumnFitMode::doubleClick(option, shift));
+    return;
+  }
+  if (event.clickCount == 2 && onDoubleClick) {
+    onDoubleClick();
+    return;
+  }
+  previousPoint_ = event.locationInWindow;
+  if (onDragBegin) onDragBegin();
+}
+
+void CanvasDividerView::rightMouseDown(const platform::MouseEvent& event) {
+  auto items = menu();
+  if (!items) {
+    View::rightMouseDown(event);
+    return;
+  }
+  if (auto shown = ContextMenu::popUp(std::move(*items), *this, convertPointFrom(event.locationInWindow, nullptr)))
+    shownMenu_ = std::move(shown);
+}
+
+void CanvasDividerView::mouseDragged(const platform::MouseEvent& event) {
+  if (!previousPoint_) return;
+  const platform::Point from = *previousPoint_;
+  previousPoint_ = event.locationInWindow;
+  if (onDrag) onDrag(movement(event, vertical, from, event.locationInWindow));
+}
+
+void CanvasDividerView::mouseUp(const platform::MouseEvent& /*event*/) {
+  const bool dragging = isDragging();
+  previousPoint_.reset();
+  if (dragging && onDragEnd) onDragEnd();
+}
+
+void CanvasDividerView::mouseEntered() {
+  if (onDrag && onHoverBegin) onHoverBegin();
+}
+
+void CanvasDividerView::mouseExited() {
+  if (onHoverEnd) onHoverEnd();
+}
+
+bool CanvasDividerView::handleKeyDown(const platform::KeyEvent& event) {
+  if (!onCancel || !isDragging() || event.keyCode != kEscapeKeyCode) return false;
+  // A cancelled drag ends without onDragEnd: the button-up finds no drag.
+  previousPoint_.reset();
+  onCancel();
+  return true;
+}
+
+void CanvasDividerView::viewDidMoveToWindow() {
+  if (window() != nullptr || !isDragging()) return;
+  previousPoint_.reset();
+  if (onDragEnd) onDragEnd();
+}
+
+}  // namespace orvane

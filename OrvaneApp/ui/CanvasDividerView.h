@@ -1,0 +1,99 @@
+// The thin view the user drags to resize: column gutters, split dividers,
+// the canvas's trailing edge and the sidebar's resize handle. It owns no
+// geometry: its owner sets its frame and hands it callbacks, and it turns
+// presses, drags, double clicks, its context menu and Escape into calls of
+// them. Which callbacks are set decides what it offers: `onFit` makes a
+// column gutter, `onDoubleClick` with a title one extra action.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "OrvaneApp/base/CanvasColumnFitMode.h"
+#include "platform/appkit/View.h"
+
+namespace orvane {
+
+namespace platform {
+class Menu;
+}
+
+class CanvasDividerView : public platform::View {
+ public:
+  // One entry of a context menu; a separator has no title, action or
+  // submenu, a section header only a title.
+  struct MenuItem {
+    std::string title;
+    std::function<void()> action;
+    bool checked = false;
+    // The shortcut shown beside the title: its key as menu data writes it
+    // and its modifier flags (Event.h's).
+    std::string keyEquivalent;
+    std::vector<MenuItem> submenu;
+    bool enabled = true;
+    bool isHeader = false;
+    std::string representedObject;
+    uint32_t keyModifiers = 0;
+    bool isSeparator() const { return !action && title.empty() && submenu.empty(); }
+  };
+
+  static constexpr uint16_t kEscapeKeyCode = 9;  // XKB code of Escape
+  static constexpr const char* kAccessibilityLabel = "Resize terminal divider";
+
+  using platform::View::View;
+
+  // Line orientation: a vertical divider moves along x.
+  bool vertical = true;
+  // Movement along the axis per drag step: rightward or downward is
+  // positive. Its presence also enables hovering and the cursor rectangle.
+  std::function<void(double)> onDrag;
+  std::function<void()> onDragBegin;
+  std::function<void()> onDragEnd;
+  std::function<void()> onCancel;
+  std::function<void()> onHoverBegin;
+  std::function<void()> onHoverEnd;
+  std::function<void(CanvasColumnFitMode)> onFit;
+  bool fitsViewportOnly = false;
+  std::function<void()> onDoubleClick;
+  std::optional<std::string> doubleClickTitle;
+  std::function<std::optional<std::vector<MenuItem>>()> menuProvider;
+  // Called by the gutter menu's last item.
+  std::function<void()> onFitAll;
+  std::string toolTip;
+  std::string accessibilityLabel = kAccessibilityLabel;
+  platform::AccessibilityProperties accessibilityProperties() const override {
+    return {.role = platform::AccessibilityRole::splitter, .label = accessibilityLabel, .horizontal = !vertical};
+  }
+  std::string toolTipAt(platform::Point) const override { return toolTip; }
+  double cursorLeadingInset = 0;
+
+  // One drag step's movement between two window locations (y upward).
+  static double movement(const platform::MouseEvent& event, bool vertical, platform::Point from, platform::Point to);
+
+  bool isDragging() const { return previousPoint_.has_value(); }
+  // The rectangle that shows the resize cursor; none without `onDrag`.
+  std::optional<platform::Rect> cursorRect() const;
+  std::optional<std::vector<MenuItem>> menu() const;
+
+  void mouseDown(const platform::MouseEvent& event) override;
+  void mouseDragged(const platform::MouseEvent& event) override;
+  void mouseUp(const platform::MouseEvent& event) override;
+  // Shows `menu()`; without one the press goes on up the chain.
+  void rightMouseDown(const platform::MouseEvent& event) override;
+  void mouseEntered();
+  void mouseExited();
+  // Offered every key-down while a drag runs; true when it cancelled the
+  // drag and swallowed the key.
+  bool handleKeyDown(const platform::KeyEvent& event);
+  void viewDidMoveToWindow() override;
+
+ private:
+  std::optional<platform::Point> previousPoint_;
+  std::shared_ptr<platform::Menu> shownMenu_;
+};
+
+}  // namespace orvane

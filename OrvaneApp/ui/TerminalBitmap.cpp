@@ -1,0 +1,117 @@
+#include "OrvaneApp/ui/TerminalBitmap.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+#include "OrvaneApp/base/Screenshot.h"
+#include "platform/dispatch/DispatchQueue.h"
+
+namespace orvane {
+
+namespace {
+
+std::string base64(std::string_view bytes) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t chunk = uint32_t(uint8_t(bytes[i])) << 16;
+    if (i + 1 < bytes.size()) chunk |= uint32_t(uint8_t(bytes[i + 1])) << 8;
+    if (i + 2 < bytes.size()) chunk |= uint8_t(bytes[i + 2]);
+    out.push_back(kAlphabet[(chunk >> 18) & 63]);
+    out.push_back(kAlphabet[(chunk >> 12) & 63]);
+    out.push_back(i + 1 < bytes.size() ? kAlphabet[(chunk >> 6) & 63] : '=');
+    out.push_back(i + 2 < bytes.size() ? kAlphabet[chunk & 63] : '=');
+  }
+  return out;
+}
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+std::optional<TerminalBitmap> TerminalBitmap::render(
+    TerminalImageSize size, double scale, const std::function<void(cairo_t*, TerminalImageSize)>& draw) {
+  double width = std::round(size.width * scale), height = std::round(size.height * scale);
+  if (!std::isfinite(width) || !std::isfinite(height) || width < 1 || height < 1 || width > 1e6 ||
+      height > 1e6) {
+    return std::nullopt;
+  }
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return std::nullopt;
+  }
+  cairo_t* cr = cairo_create(surface);
+  if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return std::nullopt;
+  }
+  cairo_scale(cr, width / size.width, height / size.height);
+  cairo_save(cr);
+  draw(cr, size);
+  cairo_restore(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  TerminalBitmap bitmap;
+  bitmap.surface_ = std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy);
+  bitmap.size_ = size;
+  return bitmap;
+}
+
+int TerminalBitmap::pixelWidth() const { return cairo_image_surface_get_width(surface_.get()); }
+int TerminalBitmap::pixelHeight() const { return cairo_image_surface_get_height(surface_.get()); }
+
+uint32_t TerminalBitmap::pixel(int x, int y) const {
+  const unsigned char* data = cairo_image_surface_get_data(surface_.get());
+  int stride = cairo_image_surface_get_stride(surface_.get());
+  uint32_t argb = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+  uint32_t a = argb >> 24, r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
+  if (a > 0 && a < 255) {
+    r = r * 255 / a;
+    g = g * 255 / a;
+    b = b * 255 / a;
+  }
+  return r << 24 | g << 16 | b << 8 | a;
+}
+
+std::optional<std::string> TerminalBitmap::png() const {
+  std::string bytes;
+  if (cairo_surface_write_to_png_stream(surface_.get(), appendBytes, &bytes) != CAIRO_STATUS_SUCCESS) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+std::optional<std::string> TerminalBitmap::screenshotJSON(const std::string& id, bool truncated) const {
+  auto bytes = png();
+  if (!bytes) return std::nullopt;
+  Screenshot reply;
+  reply.version = 1;
+  reply.id = id;
+  reply.width = pixelWidth();
+  reply.height = pixelHeight();
+  reply.truncated = truncated;
+  reply.png = base64(*bytes);
+  return reply.toJSON().dump();
+}
+
+void TerminalBitmap::encodeScreenshot(
+    std::string id, bool truncated,
+    std::function<void(std::optional<std::string>, std::string)> completion) const {
+  TerminalBitmap copy = *this;
+  platform::DispatchQueue::global().async(
+      [copy, id = std::move(id), truncated, completion = std::move(completion)] {
+        auto json = copy.screenshotJSON(id, truncated);
+        platform::DispatchQueue::main().async([json = std::move(json), completion] {
+          completion(json, json ? std::string() : std::string("Could not create the image."));
+        });
+      });
+}
+
+}  // namespace orvane

@@ -1,0 +1,97 @@
+#include "OrvaneApp/welcome/ChangelogContent.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "OrvaneApp/app/AppDelegateTestFakes.h"
+
+namespace orvane {
+namespace {
+
+using Kind = ChangelogContent::Block::Kind;
+using TextRun = ChangelogContent::Run;
+
+struct Expected {
+  Kind kind;
+  std::string text;
+};
+
+std::vector<Expected> blocks(std::string_view text) {
+  std::vector<Expected> out;
+  const ChangelogContent content(text);
+  for (size_t i = 0; i < content.blocks.size(); ++i) {
+    EXPECT_EQ(content.blocks[i].id, static_cast<int64_t>(i));
+    out.push_back({content.blocks[i].kind, content.blocks[i].text});
+  }
+  return out;
+}
+
+bool operator==(const Expected& a, const Expected& b) { return a.kind == b.kind && a.text == b.text; }
+std::ostream& operator<<(std::ostream& os, const Expected& e) {
+  return os << static_cast<int>(e.kind) << ":" << e.text;
+}
+
+TEST(ChangelogContentTest, Blocks) {
+  struct {
+    const char* name;
+    std::string text;
+    std::vector<Expected> expected;
+  } cases[] = {
+      {"empty", "", {}},
+      {"blank and title lines", "\n# Changelog\n  \n# x\n", {}},
+      {"headings and bullet",
+       "## 1.2\n### Fixed\n- a thing",
+       {{Kind::release, "1.2"}, {Kind::category, "Fixed"}, {Kind::bullet, "a thing"}}},
+      {"bullet continued", "- one\n   two", {{Kind::bullet, "one two"}}},
+      {"bullet then paragraph", "- one\n\ntwo", {{Kind::bullet, "one"}, {Kind::paragraph, "two"}}},
+      {"paragraph joined", "a\nb", {{Kind::paragraph, "a b"}}},
+      {"paragraph after heading", "## 1.0\nplain", {{Kind::release, "1.0"}, {Kind::paragraph, "plain"}}},
+      {"bare marker", "## ", {{Kind::paragraph, "##"}}},
+      {"marker and two spaces", "##  Wide", {{Kind::release, " Wide"}}},
+      {"four signs, star bullet",
+       "#### Deep\n\n* star",
+       {{Kind::paragraph, "#### Deep"}, {Kind::paragraph, "* star"}}},
+      {"indented marker", "\t - tabbed", {{Kind::bullet, "tabbed"}}},
+      {"crlf", "a\r\nb", {{Kind::paragraph, "a"}, {Kind::paragraph, "b"}}},
+      {"unicode breaks and spaces",
+       "a\u2028b\u2029\u3000- c\u00A0",
+       {{Kind::paragraph, "a b"}, {Kind::bullet, "c"}}},
+      {"bullet after bullet", "- a\n- b", {{Kind::bullet, "a"}, {Kind::bullet, "b"}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(blocks(c.text), c.expected) << c.name;
+}
+
+TEST(ChangelogContentTest, Formatting) {
+  auto format = [](std::string text) {
+    return ChangelogContent::Block{0, Kind::paragraph, std::move(text)}.formatted();
+  };
+  EXPECT_EQ(format("a **b** c"), (std::vector<TextRun>{{"a "}, {"b", true}, {" c"}}));
+  EXPECT_EQ(format("*i* and `x*y`"),
+            (std::vector<TextRun>{{"i", false, true}, {" and "}, {"x*y", false, false, true}}));
+  TextRun link{"site"};
+  link.link = "https://orvane.dev";
+  EXPECT_EQ(format("see [site](https://orvane.dev)."), (std::vector<TextRun>{{"see "}, link, {"."}}));
+  EXPECT_EQ(format("snake_case_name and 2 * 3"), (std::vector<TextRun>{{"snake_case_name and 2 * 3"}}));
+  EXPECT_EQ(format("\\*literal\\*"), (std::vector<TextRun>{{"*literal*"}}));
+  // Refused: the plain text, markers included.
+  for (const char* refused : {"**open", "`open", "a *b"}) {
+    EXPECT_EQ(format(refused), (std::vector<TextRun>{{refused}})) << refused;
+  }
+}
+
+TEST(ChangelogContentTest, LoadingAFile) {
+  testing::TempFolder folder;
+  const auto good = folder.path / "Changelog.md";
+  std::ofstream(good) << "# Changelog\n\n## 1.0\n- first\n";
+  auto content = ChangelogContent::load(good);
+  ASSERT_TRUE(content);
+  EXPECT_EQ(content->blocks.size(), 2u);
+  const auto bad = folder.path / "bad.md";
+  std::ofstream(bad) << "## 1.0\n\xFF\xFE\n";
+  EXPECT_FALSE(ChangelogContent::load(bad));
+  EXPECT_FALSE(ChangelogContent::load(folder.path / "missing.md"));
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,94 @@
+#include "OrvaneApp/welcome/WelcomeController.h"
+
+#include "OrvaneApp/welcome/WelcomeView.h"
+#include "platform/appkit/Application.h"
+
+namespace orvane {
+
+WelcomeWindow::WelcomeWindow() : Window(platform::Rect{{0, 0}, contentSize}) {
+  setTitle("Welcome to Orvane");
+}
+
+bool WelcomeWindow::isNavigationKey(const platform::KeyEvent& event) {
+  if ((event.modifierFlags & navigationModifiers) != 0) return false;
+  return event.keyCode == welcome_keys::left || event.keyCode == welcome_keys::right ||
+         event.keyCode == welcome_keys::escape;
+}
+
+bool WelcomeWindow::performKeyEquivalent(const platform::KeyEvent& event) {
+  if (!isNavigationKey(event)) return false;
+  if (navigate) navigate(event.keyCode);
+  return true;
+}
+
+bool WelcomeWindow::windowShouldClose() {
+  if (willClose) willClose();
+  return true;
+}
+
+bool WelcomeController::shouldShowOnLaunch(const platform::UserDefaults& defaults) {
+  return !defaults.boolean(WelcomeModel::dontShowAgainKey);
+}
+
+WelcomeController::WelcomeController(std::shared_ptr<platform::UserDefaults> defaults,
+                                     std::function<void()> onClose, WelcomeModel::Clock clock)
+    : model_(std::make_shared<WelcomeModel>(std::move(defaults), std::move(clock))),
+      onClose_(std::move(onClose)),
+      window_(std::make_unique<WelcomeWindow>()) {}
+
+std::shared_ptr<WelcomeController> WelcomeController::make(std::shared_ptr<platform::UserDefaults> defaults,
+                                                           std::function<void()> onClose,
+                                                           WelcomeModel::Clock clock) {
+  std::shared_ptr<WelcomeController> controller(
+      new WelcomeController(std::move(defaults), std::move(onClose), std::move(clock)));
+  controller->install();
+  return controller;
+}
+
+void WelcomeController::install() {
+  std::weak_ptr<WelcomeController> weak = weak_from_this();
+  window_->navigate = [weak](uint16_t code) {
+    if (auto self = weak.lock()) self->navigate(code);
+  };
+  window_->willClose = [weak] {
+    if (auto self = weak.lock()) self->windowWillClose();
+  };
+  auto view = std::make_shared<WelcomeView>(model_, [weak] {
+    if (auto self = weak.lock()) self->window_->performClose();
+  });
+  window_->setContentView(view);
+  window_->makeFirstResponder(view.get());
+}
+
+WelcomeView& WelcomeController::view() { return static_cast<WelcomeView&>(*window_->contentView()); }
+
+void WelcomeController::navigate(uint16_t keyCode) {
+  switch (keyCode) {
+    case welcome_keys::right: {
+      bool finished = false;
+      model_->advance([&finished] { finished = true; });
+      if (finished) window_->performClose();
+      break;
+    }
+    case welcome_keys::left:
+      model_->back();
+      break;
+    default:
+      window_->performClose();
+      break;
+  }
+}
+
+void WelcomeController::present() {
+  model_->select(WelcomeSlide::extend);
+  model_->setPlaying(true);
+  window_->makeKeyAndOrderFront();
+  if (platform::Application::hasDisplay()) platform::Application::shared().activate();
+}
+
+void WelcomeController::windowWillClose() {
+  model_->setPlaying(false);
+  if (onClose_) onClose_();
+}
+
+}  // namespace orvane

@@ -1,0 +1,116 @@
+// Paints the welcome demonstration with cairo and Pango: the primitives
+// every scene is built from (window buttons, pointer, status ring, prompt,
+// terminal text, settings page header, sample terminal) and the stage that
+// scales the 960 × 540 scene into the space offered. Coordinates are stage
+// points with the origin at the top-left, so the context must be flipped.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "OrvaneApp/ui/AppIcon.h"
+#include "OrvaneApp/welcome/WelcomeCanvasScene.h"
+#include "OrvaneApp/welcome/WelcomeDemo.h"
+#include "OrvaneApp/welcome/WelcomeSshScene.h"
+#include "OrvaneApp/welcome/WelcomeTerminalsScene.h"
+#include "platform/appkit/Geometry.h"
+
+typedef struct _cairo cairo_t;
+
+namespace orvane {
+
+class WelcomeProgramIcons;
+
+struct WelcomeDemoDrawing {
+  using Color = WelcomeDemo::Color;
+
+  struct Font {
+    double size = 13;
+    bool bold = false;
+    bool mono = false;
+  };
+  enum class Align { leading, centre };
+
+  static void setColor(cairo_t* cr, Color color, double opacity = 1);
+  static void fillRect(cairo_t* cr, const platform::Rect& rect, Color color, double radius = 0);
+  // A soft drop shadow under a rounded shape.
+  static void shadow(cairo_t* cr, const platform::Rect& shape, double radius, double blur,
+                     platform::Point offset, double opacity);
+  static void fillCircle(cairo_t* cr, platform::Point centre, double diameter, Color color);
+
+  // Draws text with its top-left corner at `at` (or centred in `width`),
+  // wrapping at `width` when it is positive; returns the size it took.
+  static platform::Size text(cairo_t* cr, platform::Point at, std::string_view text, const Font& font,
+                             Color color, double width = 0, Align align = Align::leading,
+                             double lineSpacing = 0);
+  // The same for Pango markup (escape outside text with g_markup_escape_text).
+  static platform::Size markup(cairo_t* cr, platform::Point at, std::string_view markup, const Font& font,
+                               Color color, double width = 0, Align align = Align::leading,
+                               double lineSpacing = 0);
+  static platform::Size measure(std::string_view text, const Font& font, double width = 0);
+
+  static const Font& monoFont();
+  static double cellWidth();
+
+  // Primitives, each placed by its top-left corner unless it says otherwise.
+  static void windowButtons(cairo_t* cr, platform::Point origin);
+  static void pointer(cairo_t* cr, const WelcomeDemo::PointerPlacement& placement, bool hand = false);
+  // A 14 × 14 ring; `opacity` is the arc's (WelcomeDemo::statusRingOpacity).
+  static void statusRing(cairo_t* cr, platform::Point origin, Color color, double fill, double opacity = 1);
+  // One prompt line; returns its height.
+  static double prompt(cairo_t* cr, platform::Point origin, std::string_view directory,
+                       std::string_view command, bool cursor);
+  // The padded text block of a terminal pane filling `frame`.
+  static void terminalText(cairo_t* cr, const platform::Rect& frame, const std::vector<std::string>& lines);
+  static void pageHeader(cairo_t* cr, platform::Point origin, std::string_view title,
+                         std::string_view subtitle = {});
+  static void terminal(cairo_t* cr, const platform::Rect& frame, size_t index, bool building);
+
+  // An icon's artwork in its rounded tile filling `frame`; without
+  // artwork the application's own tile.
+  static void appIcon(cairo_t* cr, const platform::Rect& frame, const std::optional<AppIconImage>& image);
+  static void appIcon(cairo_t* cr, const platform::Rect& frame, AppIcon icon = AppIcon::oneBit);
+
+  // The title-bar navigator of the canvas terminal window, at its place.
+  static void navigator(cairo_t* cr, const WelcomeDemo& demo, const std::vector<WelcomeCanvasScene::Column>& columns,
+                        double pan);
+  // The workspace rail down the left edge: carets at the top and, for a
+  // count of one or more, the count's badge at the bottom.
+  static void rail(cairo_t* cr, const WelcomeDemo& demo, double height, std::optional<Color> caretColor, int count,
+                   std::optional<Color> countColor);
+  // Lines of coloured runs as a terminal pane's padded text.
+  static void terminalLines(cairo_t* cr, const platform::Rect& frame,
+                            const std::vector<WelcomeTerminalsScene::Line>& lines);
+
+  // A program's logo as a one-colour template fitted in a `size` square
+  // centred in `box`, else the named symbol in that colour.
+  static void programIcon(cairo_t* cr, std::string_view name, std::string_view symbol, Color color,
+                          const platform::Rect& box, double size);
+  static void programIcon(cairo_t* cr, WelcomeProgramIcons& icons, std::string_view name,
+                          std::string_view symbol, Color color, const platform::Rect& box, double size);
+
+  // The whole demonstration scaled into `offered` (s = width / 960).
+  static void stage(cairo_t* cr, const WelcomeDemo& demo, const platform::Rect& offered);
+
+ private:
+  static platform::Size show(cairo_t* cr, platform::Point at, std::string_view text, bool isMarkup,
+                             const Font& font, Color color, double width, Align align, double lineSpacing);
+  static void layer(cairo_t* cr, const WelcomeDemo& demo, WelcomeDemo::Layer layer);
+  static void terminalWindow(cairo_t* cr, const WelcomeDemo& demo);
+  static void columnContent(cairo_t* cr, const WelcomeDemo& demo, size_t index, const platform::Rect& frame);
+  static void sshTerminal(cairo_t* cr, const WelcomeDemo& demo, const platform::Rect& pane);
+  static void helpDemo(cairo_t* cr, const WelcomeDemo& demo);
+  static void settingsDemo(cairo_t* cr, const WelcomeDemo& demo);
+  static void shareCard(cairo_t* cr);
+  static void notificationDemo(cairo_t* cr, const WelcomeDemo& demo);
+  static void uploadCover(cairo_t* cr, const WelcomeSshScene::Frame& frame);
+  static void sshOverlay(cairo_t* cr, const WelcomeDemo& demo, bool ghost);
+  static void linkedTerminal(cairo_t* cr, const WelcomeDemo& demo, const platform::Rect& pane);
+  static void linkFlow(cairo_t* cr, const WelcomeDemo& demo);
+  static void overviewLayer(cairo_t* cr, const WelcomeDemo& demo);
+  static void overviewKeycap(cairo_t* cr, const WelcomeDemo& demo);
+};
+
+}  // namespace orvane

@@ -1,0 +1,191 @@
+// The demonstration's terminal window: title bar with the navigator, the
+// workspace rail, and the panned row of terminal columns.
+#include <cairo.h>
+
+#include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
+#include "OrvaneApp/welcome/WelcomeDemoDrawingParts.h"
+#include "OrvaneApp/welcome/WelcomeDemoSamples.h"
+#include "OrvaneApp/welcome/WelcomeOverviewScene.h"
+
+namespace orvane {
+
+using namespace welcome_drawing;
+using Scene = WelcomeCanvasScene;
+
+namespace {
+
+// A chevron pointing right, centred at `centre`, about 11 points tall.
+void chevron(cairo_t* cr, Point centre, Color color) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, centre.x - 2.5, centre.y - 5);
+  cairo_line_to(cr, centre.x + 2.5, centre.y);
+  cairo_line_to(cr, centre.x - 2.5, centre.y + 5);
+  WelcomeDemoDrawing::setColor(cr, color);
+  cairo_set_line_width(cr, 2);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+}
+
+// One caret of the rail, 26 × 26 at `origin`.
+void railCaret(cairo_t* cr, Point origin, bool active, std::optional<Color> color) {
+  const Rect frame{origin, {26, 26}};
+  if (active) WelcomeDemoDrawing::fillRect(cr, frame, Palette::control, 6);
+  chevron(cr, {frame.midX(), frame.midY()}, color.value_or(Color{1, 1, 1, active ? 0.92 : 0.45}));
+}
+
+// A title cut in the middle to fit `width`.
+std::string fitted(std::string_view title, const WelcomeDemoDrawing::Font& font, double width) {
+  std::string shown(title);
+  if (WelcomeDemoDrawing::measure(shown, font).width <= width) return shown;
+  size_t keep = title.size();
+  while (keep > 1) {
+    --keep;
+    const size_t head = (keep + 1) / 2, tail = keep / 2;
+    shown = std::string(title.substr(0, head)) + "\u2026" + std::string(title.substr(title.size() - tail));
+    if (WelcomeDemoDrawing::measure(shown, font).width <= width) return shown;
+  }
+  return "\u2026";
+}
+
+}  // namespace
+
+void WelcomeDemoDrawing::navigator(cairo_t* cr, const WelcomeDemo& demo, const std::vector<Scene::Column>& columns,
+                                   double pan) {
+  const Scene::Navigator nav = Scene::navigator(demo, columns, pan);
+  const Point origin{Metrics::trackX, (Metrics::barHeight - Metrics::trackHeight) / 2};
+  cairo_save(cr);
+  cairo_translate(cr, origin.x, origin.y);
+  fillRect(cr, {{0, 0}, {Scene::trackWidth, Metrics::trackHeight}}, Palette::track, Metrics::radius);
+  fillRect(cr, {{nav.viewportX, 0}, {nav.viewportWidth, Metrics::trackHeight}}, Palette::raised, Metrics::radius);
+  for (const Scene::Label& label : nav.labels) {
+    withOpacity(cr, label.opacity, [&] {
+      const double width = std::max(label.right - label.left, 0.0);
+      if (label.divider) fillRect(cr, {{label.left, 7}, {1, Metrics::trackHeight - 14}}, {1, 1, 1, 0.18});
+      const Font font{12, label.active};
+      const double room = std::max(width - 16 - (label.dot ? 11 : 0), 0.0);
+      const std::string title = fitted(label.title, font, room);
+      const Size size = measure(title, font);
+      const double content = size.width + (label.dot ? 11 : 0);
+      double x = label.left + (width - content) / 2;
+      if (label.dot) {
+        fillCircle(cr, {x + 3, Metrics::trackHeight / 2}, 6, Palette::blue);
+        x += 11;
+      }
+      text(cr, {x, (Metrics::trackHeight - size.height) / 2}, title, font, {1, 1, 1, label.active ? 0.95 : 0.6});
+    });
+  }
+  cairo_restore(cr);
+}
+
+void WelcomeDemoDrawing::rail(cairo_t* cr, const WelcomeDemo& demo, double height, std::optional<Color> caretColor,
+                              int count, std::optional<Color> countColor) {
+  const std::vector<Scene::Caret> carets = Scene::carets(demo);
+  double y = Metrics::barHeight + 2;
+  for (size_t i = 0; i < carets.size(); ++i) {
+    railCaret(cr, {8, y}, carets[i].active, i == 0 ? caretColor : std::nullopt);
+    y += 26 + 4;
+  }
+  if (count < 1) return;
+  const Rect badge{{8, height - 12 - 26}, {26, 26}};
+  fillRect(cr, badge, countColor ? faded(*countColor, 0.22) : Color{1, 1, 1, 0.14}, 6);
+  const std::string label = std::to_string(count);
+  const Font font{11, true};
+  const Size size = measure(label, font);
+  text(cr, {badge.midX() - size.width / 2, badge.midY() - size.height / 2}, label, font,
+       countColor.value_or(Color{1, 1, 1, 0.85}));
+}
+
+void WelcomeDemoDrawing::terminalLines(cairo_t* cr, const Rect& frame,
+                                       const std::vector<WelcomeTerminalsScene::Line>& lines) {
+  ClipTo clip(cr, frame, 0);
+  double y = frame.minY() + Metrics::padding.height;
+  for (const WelcomeTerminalsScene::Line& line : lines) {
+    double x = frame.minX() + Metrics::padding.width;
+    for (const WelcomeTerminalsScene::Run& run : line.runs) x += text(cr, {x, y}, run.text, monoFont(), run.color).width;
+    if (line.cursor) blockCursor(cr, {x, y}, monoLineHeight());
+    y += monoLineHeight() + Metrics::lineSpacing;
+  }
+}
+
+void WelcomeDemoDrawing::sshTerminal(cairo_t* cr, const WelcomeDemo& demo, const Rect& pane) {
+  const WelcomeSshScene::Frame f = WelcomeSshScene::frame(demo);
+  double y = pane.origin.y + Metrics::padding.height;
+  const std::string localPrompt = WelcomeDemo::promptText("website", "");
+  for (const WelcomeSshScene::Line& line : f.lines) {
+    double x = pane.origin.x + Metrics::padding.width;
+    if (!line.remote && line.text.starts_with(localPrompt)) {
+      // The local prompt's folder in its own colour.
+      x += text(cr, {x, y}, "website", monoFont(), Palette::directory).width;
+      x += text(cr, {x, y}, line.text.substr(7), monoFont(), Palette::text).width;
+    } else {
+      if (!line.prompt.empty())
+        x += text(cr, {x, y}, line.prompt, monoFont(), line.remote ? Palette::green : Palette::text).width;
+      x += text(cr, {x, y}, line.text, monoFont(), Palette::text).width;
+    }
+    if (line.cursor) blockCursor(cr, {x, y}, monoLineHeight());
+    y += monoLineHeight() + Metrics::lineSpacing;
+  }
+}
+
+void WelcomeDemoDrawing::columnContent(cairo_t* cr, const WelcomeDemo& demo, size_t index, const Rect& frame) {
+  const Scene::ColumnContent content = Scene::columnContent(demo, index);
+  switch (content.kind) {
+    case Scene::Content::sample:
+      terminal(cr, frame, content.sample, content.building);
+      return;
+    case Scene::Content::sql:
+      terminalLines(cr, frame, WelcomeTerminalsScene::sqlTerminal(frame.size.width, cellWidth()));
+      return;
+    case Scene::Content::linked:
+      linkedTerminal(cr, demo, frame);
+      return;
+    case Scene::Content::agent:
+      terminalLines(cr, frame, WelcomeTerminalsScene::agentTerminal(demo));
+      return;
+    case Scene::Content::build:
+      terminalLines(cr, frame, WelcomeTerminalsScene::buildTerminal(demo));
+      withOpacity(cr, WelcomeTerminalsScene::buildBorderOpacity(demo),
+                  [&] { strokeInside(cr, frame, Metrics::radius, 2, Palette::blue); });
+      return;
+    case Scene::Content::ssh:
+      sshTerminal(cr, demo, frame);
+      return;
+  }
+}
+
+void WelcomeDemoDrawing::terminalWindow(cairo_t* cr, const WelcomeDemo& demo) {
+  const std::vector<Scene::Column> columns = Scene::columns(demo, cellWidth());
+  const double pan = Scene::pan(demo, cellWidth());
+  fillRect(cr, {{0, 0}, WelcomeDemo::stage}, Palette::chrome);
+  windowButtons(cr, {20, (Metrics::barHeight - 13.5) / 2});
+  navigator(cr, demo, columns, pan);
+  rail(cr, demo, WelcomeDemo::stage.height, std::nullopt, 0, std::nullopt);
+
+  const auto motion = WelcomeOverviewScene::motion(demo);
+  if (!motion) {
+    cairo_save(cr);
+    cairo_rectangle(cr, Metrics::area.minX(), Metrics::area.minY(), Metrics::area.size.width,
+                    Metrics::area.size.height);
+    cairo_clip(cr);
+    double x = Metrics::area.minX() - pan;
+    for (size_t i = 0; i < columns.size(); ++i) {
+      const Rect frame{{x, Metrics::area.minY()}, {columns[i].width, Metrics::area.size.height}};
+      withOpacity(cr, Scene::columnOpacity(demo, i), [&] {
+        ClipTo clip(cr, frame, Metrics::radius);
+        fillRect(cr, frame, Palette::terminal);
+        columnContent(cr, demo, i, frame);
+      });
+      x += columns[i].width + Metrics::gap;
+    }
+    cairo_restore(cr);
+  } else {
+    overviewLayer(cr, demo);
+  }
+  if (demo.slide == WelcomeSlide::ssh) {
+    const WelcomeSshScene::Frame f = WelcomeSshScene::frame(demo);
+    withOpacity(cr, f.coverOpacity, [&] { uploadCover(cr, f); });
+  }
+}
+
+}  // namespace orvane

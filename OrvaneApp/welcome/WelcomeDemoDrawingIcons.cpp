@@ -1,0 +1,64 @@
+// Program logos: SVG artwork drawn through librsvg as a mask of one colour.
+#include <cairo.h>
+
+#include <map>
+#include <memory>
+
+#include "OrvaneApp/welcome/WelcomeDemoDrawing.h"
+#include "OrvaneApp/welcome/WelcomeDemoDrawingParts.h"
+#include "OrvaneApp/welcome/WelcomeProgramIcons.h"
+#include "platform/appkit/SvgLibrary.h"
+
+namespace orvane {
+
+namespace {
+
+struct HandleDeleter {
+  void operator()(RsvgHandle* handle) const { g_object_unref(handle); }
+};
+
+// One parsed document per logo; holding the logo keeps its address unique.
+RsvgHandle* handleFor(const WelcomeProgramIcons::Image& logo) {
+  static std::map<WelcomeProgramIcons::Image, std::unique_ptr<RsvgHandle, HandleDeleter>> handles;
+  if (auto found = handles.find(logo); found != handles.end()) return found->second.get();
+  const platform::SvgLibrary* reader = platform::svgLibrary();
+  if (reader == nullptr) return nullptr;
+  GError* error = nullptr;
+  RsvgHandle* handle =
+      reader->handle_new_from_data(reinterpret_cast<const guint8*>(logo->svg.data()), logo->svg.size(), &error);
+  g_clear_error(&error);
+  return handles.emplace(logo, std::unique_ptr<RsvgHandle, HandleDeleter>(handle)).first->second.get();
+}
+
+}  // namespace
+
+void WelcomeDemoDrawing::programIcon(cairo_t* cr, std::string_view name, std::string_view symbol, Color color,
+                                     const platform::Rect& box, double size) {
+  programIcon(cr, WelcomeProgramIcons::shared(), name, symbol, color, box, size);
+}
+
+void WelcomeDemoDrawing::programIcon(cairo_t* cr, WelcomeProgramIcons& icons, std::string_view name,
+                                     std::string_view symbol, Color color, const platform::Rect& box,
+                                     double size) {
+  const WelcomeProgramIcons::Drawn drawn = icons.draw(name, symbol, color, size);
+  const platform::Rect square{{box.midX() - size / 2, box.midY() - size / 2}, {size, size}};
+  RsvgHandle* handle = drawn.logo ? handleFor(drawn.logo) : nullptr;
+  if (handle == nullptr) {
+    welcome_drawing::symbol(cr, drawn.symbol, square, color);
+    return;
+  }
+  // Rendered into a group whose coverage, in the one colour, is the icon.
+  cairo_save(cr);
+  cairo_push_group(cr);
+  const RsvgRectangle viewport{square.minX(), square.minY(), size, size};
+  GError* error = nullptr;
+  platform::svgLibrary()->handle_render_document(handle, cr, &viewport, &error);
+  g_clear_error(&error);
+  cairo_pattern_t* mask = cairo_pop_group(cr);
+  setColor(cr, color);
+  cairo_mask(cr, mask);
+  cairo_pattern_destroy(mask);
+  cairo_restore(cr);
+}
+
+}  // namespace orvane

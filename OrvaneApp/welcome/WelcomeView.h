@@ -1,0 +1,91 @@
+// The welcome window's content: header, the demonstration stage in a
+// rounded frame, the slide's title and text, the navigation row (Back,
+// one dot per slide, Continue or Get Started), the footer with
+// "Don’t show this next time", and a play/pause button at the top right.
+// It keeps no state of its own: everything comes from the model and the
+// reduce-motion setting. Laid out top-down in an 800 × 720 flipped view.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "OrvaneApp/welcome/ChangelogContent.h"
+#include "OrvaneApp/welcome/WelcomeDemo.h"
+#include "OrvaneApp/welcome/WelcomeModel.h"
+#include "platform/appkit/View.h"
+
+typedef struct _cairo cairo_t;
+
+namespace orvane {
+
+class WelcomeView : public platform::View {
+ public:
+  static constexpr std::string_view heading = "Welcome to Orvane";
+  static constexpr std::string_view subtitle = "Arrange your work. Find it where you left it.";
+  static constexpr std::string_view checkboxTitle = "Don\u2019t show this next time";
+  static constexpr std::string_view footnote = "Always available in Help \u2192 Welcome to Orvane.";
+  static constexpr double frameInterval = 1.0 / 30;
+  static constexpr double stageCornerRadius = 10;
+
+  struct Layout {
+    platform::Rect icon, title, subtitle, stage, slideTitle, slideMessage;
+    platform::Rect back, primary, checkbox, footnote;
+    std::array<platform::Rect, 10> dots;  // each with its 5-point margin
+    std::optional<platform::Rect> playPause;
+  };
+
+  // What one frame shows.
+  struct Drawing {
+    WelcomeDemo demo;
+    bool timelinePaused = false;
+    std::string slideTitle;
+    std::vector<ChangelogContent::Run> message;  // the address is a link on the share slide
+    bool backEnabled = false;
+    std::string primaryTitle;
+    int selectedDot = 0;
+    std::optional<std::string> playPauseSymbol;  // none: no button
+    std::string playPauseLabel;
+    bool dontShowAgain = false;
+  };
+
+  WelcomeView(std::shared_ptr<WelcomeModel> model, std::function<void()> finish);
+  ~WelcomeView() override;
+  bool isFlipped() const override { return true; }
+
+  bool reduceMotion() const { return reduceMotion_; }
+  void setReduceMotion(bool reduce);
+  // The window's own controls follow the desktop's appearance; the
+  // demonstration is always dark.
+  bool darkAppearance() const { return dark_; }
+  void setDarkAppearance(bool dark);
+
+  static Layout layout(bool showsPlayPause);
+  Drawing drawing(WelcomeModel::Date now) const;
+  static std::string dotLabel(WelcomeSlide slide);
+  // The message with the site address as a link on the share slide.
+  static std::vector<ChangelogContent::Run> message(WelcomeSlide slide);
+
+  void mouseUp(const platform::MouseEvent& event) override;
+  void keyDown(const platform::KeyEvent& event) override;
+  bool acceptsFirstResponder() const override { return true; }
+  void draw(const platform::Rect& dirty) override;
+  const std::optional<Drawing>& lastDrawn() const { return lastDrawn_; }
+
+ private:
+  bool showsPlayPause() const;
+  void paint(cairo_t* cr, const Drawing& d) const;
+  void click(platform::Point point);
+
+  std::shared_ptr<WelcomeModel> model_;
+  std::function<void()> finish_;
+  bool reduceMotion_ = false;
+  bool dark_ = false;
+  uint64_t observer_ = 0;
+  bool frameScheduled_ = false;
+  std::optional<Drawing> lastDrawn_;
+};
+
+}  // namespace orvane

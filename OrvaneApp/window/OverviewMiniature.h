@@ -1,0 +1,111 @@
+// The overview's tile of one pane: its picture's frame, the badge in its
+// middle with a status dot, the highlight of the current tile and the
+// lifted mark of a pane being moved. The overview configures it and reads
+// back clicks and hovering through two callbacks.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "OrvaneApp/jobs/WorkspaceSidebarStatus.h"
+#include "platform/appkit/View.h"
+
+namespace orvane {
+
+namespace iosurface {
+struct Frame;
+}
+
+// A pane's live picture: the terminal's last drawn frame or a preview's
+// thumbnail, by identity, with the frame's serial as its seed (0 for
+// anything that is no frame).
+struct OverviewPicture {
+  std::shared_ptr<const void> object;
+  uint64_t seed = 0;
+  // The terminal frame that `object` holds; none for other pictures.
+  iosurface::Frame* frame = nullptr;
+};
+
+class OverviewMiniature : public platform::View {
+ public:
+  // The colour of the status dot; none hides the dot.
+  enum class DotColor { orange, red, green };
+
+  // Badge geometry for a tile size: the icon's side, the badge's inset and
+  // side, and the badge's origin within the tile.
+  struct BadgeLayout {
+    double icon = 0;
+    double inset = 0;
+    double badge = 0;
+    double cornerRadius = 0;
+    platform::Point origin;
+    platform::Point dot;
+  };
+  static BadgeLayout badgeLayout(platform::Size tile);
+
+  using View::View;
+  bool isFlipped() const override { return true; }
+
+  // `title` and `workspaceTitle` of the tile, and the pane's status.
+  void configure(const std::string& title, const std::string& workspaceTitle, bool isPreview,
+                 const WorkspaceSidebarStatus& status);
+
+  bool isHighlighted() const { return highlighted_; }
+  void setHighlighted(bool on) { highlighted_ = on; }
+  bool isLifted() const { return lifted_; }
+  void setLifted(bool on) { lifted_ = on; }
+  // Frame border: none while lifted, 3 points highlighted, 1 otherwise.
+  double borderWidth() const { return lifted_ ? 0 : (highlighted_ ? 3 : 1); }
+
+  double alpha() const { return alpha_; }
+  void setAlpha(double alpha) { alpha_ = alpha; }
+  double decorationAlpha() const { return decorationAlpha_; }
+  void setDecorationAlpha(double alpha) { decorationAlpha_ = alpha; }
+
+  const std::string& accessibilityLabel() const { return label_; }
+  std::optional<DotColor> dotColor() const { return dot_; }
+  bool aspectFill() const { return aspectFill_; }
+  int layoutCount() const { return layouts_; }
+
+  // Shows a picture, skipping one that did not change; a frame redrawn in
+  // place (same object, new seed) is cleared and set again so that it
+  // draws its new pixels.
+  void show(const std::optional<OverviewPicture>& picture);
+  const std::shared_ptr<const void>& contents() const { return contents_; }
+  int contentsChanges() const { return contentsChanges_; }
+
+  std::function<void()> onClick;
+  std::function<void(bool)> onHover;
+
+  void mouseDown(const platform::MouseEvent&) override {
+    if (onClick) onClick();
+  }
+  void layout() override;
+  void draw(const platform::Rect& dirty) override;
+
+ private:
+  bool highlighted_ = false;
+  bool lifted_ = false;
+  double alpha_ = 1;
+  double decorationAlpha_ = 1;
+  std::string label_;
+  std::optional<DotColor> dot_;
+  bool aspectFill_ = false;
+  int layouts_ = 0;
+  std::shared_ptr<const void> contents_;
+  void showFrame(iosurface::Frame* frame);
+  // Draws the frame's border, the badge and the lift outline.
+  void drawDecoration();
+  // A terminal's frame, scaled to fit inside the tile's frame, and the
+  // decoration above it.
+  std::shared_ptr<platform::View> mirror_;
+  std::shared_ptr<platform::View> decoration_;
+  std::shared_ptr<const void> shown_;
+  uint64_t shownSeed_ = 0;
+  int contentsChanges_ = 0;
+};
+
+}  // namespace orvane

@@ -1,0 +1,66 @@
+#include "OrvaneApp/window/OverviewMiniature.h"
+
+#include <gtest/gtest.h>
+
+#include "OrvaneApp/window/OverviewHintView.h"
+
+namespace orvane {
+namespace {
+
+TEST(OverviewMiniatureShow, SetsAPictureOnlyWhenItChanged) {
+  OverviewMiniature miniature;
+  miniature.show(std::nullopt);  // nothing shown: nothing to clear
+  EXPECT_EQ(miniature.contentsChanges(), 0);
+  auto frame = std::make_shared<int>(1);
+  miniature.show(OverviewPicture{frame, 7});
+  miniature.show(OverviewPicture{frame, 7});
+  EXPECT_EQ(miniature.contentsChanges(), 1);
+  miniature.show(OverviewPicture{frame, 8});  // redrawn in place: cleared, then set
+  EXPECT_EQ(miniature.contentsChanges(), 3);
+  EXPECT_EQ(miniature.contents(), frame);
+  miniature.show(std::nullopt);
+  EXPECT_EQ(miniature.contents(), nullptr);
+  EXPECT_EQ(miniature.contentsChanges(), 4);
+  miniature.show(std::nullopt);
+  EXPECT_EQ(miniature.contentsChanges(), 4);
+}
+
+// Ten points per character, so widths are easy to follow: "Click" is a
+// 62-point cap (50 + 12), its description starts 6 points after it.
+double tenPerCharacter(std::string_view text, double) { return double(text.size()) * 10; }
+
+TEST(OverviewHintBar, ShowsTheLeadingGroupsThatFit) {
+  OverviewHintView hint({}, tenPerCharacter);
+  const auto& groups = hint.groups();
+  ASSERT_EQ(groups.size(), 5u);
+  EXPECT_EQ(groups[0].caps[0], platform::makeRect(0, 0, 62, 18));
+  EXPECT_EQ(groups[0].description.minX(), 68);
+  EXPECT_EQ(groups[0].width, 68 + 120);
+  const double three = groups[0].width + groups[1].width + groups[2].width + 2 * 22 + 28;
+  hint.setFrameSize({three, 30});
+  hint.layout();
+  EXPECT_FALSE(groups[2].hidden);
+  EXPECT_TRUE(groups[3].hidden);
+  EXPECT_EQ(hint.panelFrame(), platform::makeRect(0, 0, three, 30));
+  EXPECT_EQ(groups[1].frame.minX(), 14 + groups[0].width + 22);
+  EXPECT_EQ(groups[1].frame.minY(), 6);
+  hint.setFrameSize({groups[0].width + 27, 30});
+  hint.layout();
+  EXPECT_TRUE(hint.panelHidden());
+  EXPECT_EQ(hint.panelFrame().size.width, 28);
+}
+
+TEST(OverviewHintBar, ModesRebuildOnlyWhenTheyChange) {
+  OverviewHintView hint({}, tenPerCharacter);
+  const int built = hint.rebuilds();
+  hint.setMode(OverviewHintView::Mode::browsing);
+  EXPECT_EQ(hint.rebuilds(), built);
+  hint.setMode(OverviewHintView::Mode::picking);
+  EXPECT_EQ(hint.rebuilds(), built + 1);
+  EXPECT_EQ(hint.groups()[0].caps.size(), 2u);
+  EXPECT_EQ(hint.accessibilityLabel(),
+            "\u2190 \u2192: Gaps and columns. \u2191 \u2193: Places in a column. Space: Drop here. Esc: Put back");
+}
+
+}  // namespace
+}  // namespace orvane

@@ -1,0 +1,227 @@
+// The window's own side: appearance from the settings, the blur under
+// the power policy, the title bar merged into the workspace header, event
+// routing and the title.
+#include "OrvaneApp/window/TerminalWindow.h"
+
+#include <algorithm>
+
+#include "OrvaneApp/canvas/CanvasLeaf.h"
+#include "OrvaneApp/window/TerminalWindowPaneAccess.h"
+#include "OrvaneApp/window/TerminalWorkspacesView.h"
+
+namespace orvane {
+
+namespace {
+
+bool isLight(const WindowColor& c) { return 0.299 * c.red + 0.587 * c.green + 0.114 * c.blue > 0.5; }
+
+}  // namespace
+
+TerminalWindow::TerminalWindow(platform::Rect contentRect, WindowSettings settings, plinket_app_t app,
+                               std::shared_ptr<WindowChrome> chrome)
+    : Window(contentRect),
+      settings_(std::move(settings)),
+      configuredBackground_(settings_.background),
+      configuredForeground_(settings_.foreground),
+      app_(app),
+      chrome_(chrome ? std::move(chrome) : std::make_shared<WindowChrome>()),
+      titled_(settings_.decorations) {
+  panes = std::make_shared<TerminalWindowPaneAccess>();
+  applyAppearance();
+}
+
+// The views leave while the window's attention schedule still exists: a
+// status ring with a reminder releases into it as it leaves.
+TerminalWindow::~TerminalWindow() { detachViews(); }
+
+TerminalWorkspacesView* TerminalWindow::workspaceHost() const {
+  return dynamic_cast<TerminalWorkspacesView*>(contentView());
+}
+
+WorkspaceCanvas* TerminalWindow::activeCanvas() const {
+  const TerminalWorkspacesView* host = workspaceHost();
+  const auto workspace = host != nullptr ? host->selected() : nullptr;
+  return workspace ? workspace->canvas().get() : nullptr;
+}
+
+void TerminalWindow::applyAppearance() {
+  if (settings_.theme == "light") {
+    appearance_ = Appearance::light;
+  } else if (settings_.theme == "dark") {
+    appearance_ = Appearance::dark;
+  } else if (settings_.theme == "auto") {
+    appearance_ = isLight(settings_.background) ? Appearance::light : Appearance::dark;
+  } else {
+    appearance_ = Appearance::system;
+  }
+  opaque_ = (settings_.opacity >= 1 && chromeOpacity >= 1) || isFullScreen();
+  applyTitlebar();
+  if (onAppearanceChange) onAppearanceChange();
+  blurSuspended_ = false;
+  applyBackgroundBlur();
+}
+
+std::pair<WindowColor, double> TerminalWindow::backgroundColor() const {
+  if (opaque_) return {settings_.background, 1.0};
+  return {WindowColor{1, 1, 1}, 0.001};
+}
+
+// Saving power turns the blur off; it comes back when the policy relaxes.
+void TerminalWindow::applyBackgroundBlur() {
+  const bool saves = chrome_->savesPower();
+  if (!isVisible() || opaque_ || app_ == nullptr) {
+    blurSuspended_ = saves;
+    return;
+  }
+  if (saves == blurSuspended_) {
+    if (!saves) chrome_->applyBlur();
+    return;
+  }
+  blurSuspended_ = saves;
+  if (saves) {
+    chrome_->clearBlur();
+  } else {
+    chrome_->applyBlur();
+  }
+}
+
+void TerminalWindow::updateSettings(const WindowSettings& settings) {
+  configuredBackground_ = settings.background;
+  configuredForeground_ = settings.foreground;
+  applySettings(settings);
+  if (const TerminalWorkspacesView* host = workspaceHost()) {
+    for (const auto& pane : host->previews()) {
+      if (auto* preview = dynamic_cast<CanvasPreviewPane*>(pane.get())) preview->updateAppearance();
+    }
+  }
+}
+
+void TerminalWindow::updateSettings(plinket_config_t config, const std::optional<std::string>& theme) {
+  updateSettings(WindowSettings::fromConfig(config, theme));
+}
+
+// In full screen the title bar stays as it is until the window leaves it.
+void TerminalWindow::applySettings(const WindowSettings& settings) {
+  settings_ = settings;
+  const bool decorations = settings.decorations;
+  const bool unchanged = titled_ == decorations &&
+                         (decorations ? fullSizeContent_ == workspaceLayout_ : !fullSizeContent_);
+  if (!unchanged && !isFullScreen()) {
+    titled_ = decorations;
+    fullSizeContent_ = decorations && workspaceLayout_;
+  }
+  applyAppearance();
+}
+
+void TerminalWindow::showColors(std::optional<WindowColor> background, std::optional<WindowColor> foreground) {
+  settings_.background = background.value_or(configuredBackground_);
+  settings_.foreground = foreground.value_or(configuredForeground_);
+  applyAppearance();
+}
+
+void TerminalWindow::showColors(std::optional<TerminalColor> background, std::optional<TerminalColor> foreground) {
+  std::optional<WindowColor> back;
+  std::optional<WindowColor> fore;
+  if (background) back = windowColor(*background);
+  if (foreground) fore = windowColor(*foreground);
+  showColors(back, fore);
+}
+
+std::optional<TerminalColor> TerminalWindow::configuredBackground() const { return terminalColor(configuredBackground_); }
+
+std::optional<TerminalColor> TerminalWindow::configuredForeground() const { return terminalColor(configuredForeground_); }
+
+CanvasColor TerminalWindow::previewChromeColor() const {
+  return {configuredBackground_.red, configuredBackground_.green, configuredBackground_.blue, 1};
+}
+
+void TerminalWindow::enableWorkspaceLayout() {
+  workspaceLayout_ = true;
+  if (settings_.decorations && !isFullScreen()) fullSizeContent_ = true;
+  applyAppearance();
+}
+
+double TerminalWindow::workspaceTitlebarHeight() const {
+  if (!workspaceLayout_ || !settings_.decorations || !titled_ || isFullScreen() || isChangingFullscreen) return 0;
+  return std::max(0.0, contentLayoutTop);
+}
+
+bool TerminalWindow::canHostTitlebarNavigation() const {
+  return settings_.decorations && titled_ && !isFullScreen() && !isChangingFullscreen;
+}
+
+void TerminalWindow::moveOrZoom(const platform::MouseEvent& event) {
+  if (event.clickCount != 2) {
+    chrome_->startDrag(event);
+    return;
+  }
+  const std::optional<std::string> action = chrome_->doubleClickAction();
+  if (action == "None") return;
+  if (action == "Minimize") {
+    chrome_->miniaturize();
+    return;
+  }
+  chrome_->zoom();
+}
+
+bool TerminalWindow::restoreGeometry(const std::string& name) {
+  const std::optional<platform::Rect> saved = chrome_->savedFrame(name);
+  frameAutosaveName_ = name;
+  chrome_->setFrameAutosaveName(name);
+  if (!saved) return false;
+  platform::Rect frame = *saved;
+  const std::vector<platform::Rect> screens = chrome_->visibleScreenFrames();
+  const bool shown = std::ranges::any_of(screens, [&](const platform::Rect& screen) {
+    return !screen.intersection(frame).isEmpty();
+  });
+  if (!shown && !screens.empty()) {
+    const platform::Rect& main = screens.front();
+    frame.origin = {main.minX() + (main.size.width - frame.size.width) / 2,
+                    main.minY() + (main.size.height - frame.size.height) / 2};
+  }
+  chrome_->setFrame(frame);
+  setContentSize(frame.size);
+  return true;
+}
+
+bool TerminalWindow::performKeyEquivalent(const platform::KeyEvent& event) {
+  if (onShortcut && onShortcut(event)) return true;
+  // As AppKit asks the views for a chord: the focused terminal's shortcuts
+  // and the bindings it can perform come before the main menu's keys.
+  constexpr uint32_t kChord = platform::kModifierControl | platform::kModifierOption | platform::kModifierCommand;
+  auto* terminal = dynamic_cast<TerminalView*>(firstResponder());
+  return (event.modifierFlags & kChord) != 0 && terminal != nullptr && terminal->performKeyEquivalent(event);
+}
+
+void TerminalWindow::sendKeyDown(const platform::KeyEvent& event) {
+  if (onShortcut && onShortcut(event)) return;
+  if (platform::Responder* first = firstResponder(); first != nullptr && first != this) first->keyDown(event);
+}
+
+bool TerminalWindow::sendScroll(const WorkspaceScroll& event, bool sheetAttached) {
+  TerminalWorkspacesView* host = workspaceHost();
+  return !sheetAttached && host != nullptr && host->handleWorkspaceScroll(event);
+}
+
+void TerminalWindow::setWindowName(std::optional<std::string> name) {
+  if (name == windowName_) return;
+  windowName_ = std::move(name);
+  showTitle();
+}
+
+std::string TerminalWindow::composedTitle() const {
+  if (windowName_) return *windowName_;
+  if (const TerminalWorkspacesView* host = workspaceHost(); host != nullptr && host->selected()) {
+    return host->displayName(host->selectedIndex());
+  }
+  return "Orvane";
+}
+
+void TerminalWindow::showTitle() {
+  std::string composed = composedTitle();
+  if (composed == title()) return;
+  setTitle(std::move(composed));
+  if (headerHeight_) alignWorkspaceWindowButtons(*headerHeight_);
+}
+
+}  // namespace orvane

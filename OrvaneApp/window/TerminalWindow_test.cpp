@@ -1,0 +1,380 @@
+#include "OrvaneApp/window/TerminalWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "OrvaneApp/ui/StatusRingView.h"
+#include "OrvaneApp/window/TerminalWorkspacesView.h"
+#include "OrvaneApp/window/TerminalWorkspacesView_test_util.h"
+#include "platform/dispatch/MainLoop.h"
+
+namespace orvane {
+namespace {
+
+using platform::makeRect;
+using platform::View;
+using workspaces_test::TestCanvas;
+using Kind = OverviewPaneKind;
+
+struct Chrome : WindowChrome {
+  std::vector<std::string> calls;
+  std::optional<std::string> action;
+  bool saving = false;
+  void applyBlur() override { calls.push_back("blur"); }
+  void clearBlur() override { calls.push_back("clear"); }
+  void startDrag(const platform::MouseEvent&) override { calls.push_back("drag"); }
+  void zoom() override { calls.push_back("zoom"); }
+  void miniaturize() override { calls.push_back("miniaturize"); }
+  std::optional<std::string> doubleClickAction() const override { return action; }
+  bool savesPower() const override { return saving; }
+  std::map<std::string, platform::Rect> saved;
+  std::vector<platform::Rect> screens;
+  std::vector<platform::Rect> frames;
+  std::string autosaveName;
+  std::optional<platform::Rect> savedFrame(const std::string& name) const override {
+    auto it = saved.find(name);
+    return it == saved.end() ? std::nullopt : std::optional(it->second);
+  }
+  std::vector<platform::Rect> visibleScreenFrames() const override { return screens; }
+  void setFrame(platform::Rect frame) override { frames.push_back(frame); }
+  void setFrameAutosaveName(const std::string& name) override { autosaveName = name; }
+};
+
+TEST(TerminalWindowAppearance, ATranslucentWindowBlursUnlessSavingPower) {
+  auto chrome = std::make_shared<Chrome>();
+  WindowSettings settings;
+  settings.opacity = 0.9;
+  TerminalWindow window(makeRect(0, 0, 800, 600), settings, reinterpret_cast<plinket_app_t>(0x1), chrome);
+  EXPECT_FALSE(window.isOpaque());
+  EXPECT_EQ(window.backgroundColor(), (std::pair<WindowColor, double>{{1, 1, 1}, 0.001}));
+  window.orderFront();
+  window.applyAppearance();
+  EXPECT_EQ(chrome->calls, (std::vector<std::string>{"blur"}));
+  chrome->saving = true;
+  window.powerPolicyChanged();
+  EXPECT_TRUE(window.blurSuspended());
+  chrome->saving = false;
+  window.powerPolicyChanged();
+  EXPECT_EQ(chrome->calls, (std::vector<std::string>{"blur", "clear", "blur"}));
+
+  window.fullScreenDidChange(true);
+  window.applyAppearance();
+  EXPECT_TRUE(window.isOpaque());
+}
+
+TEST(TerminalWindowAppearance, ThemeChoosesTheAppearance) {
+  struct Case {
+    const char* theme;
+    WindowColor background;
+    TerminalWindow::Appearance expected;
+  } cases[] = {
+      {"light", {0, 0, 0}, TerminalWindow::Appearance::light},
+      {"dark", {1, 1, 1}, TerminalWindow::Appearance::dark},
+      {"auto", {0.9, 0.9, 0.9}, TerminalWindow::Appearance::light},
+      {"auto", {0.1, 0.2, 0.1}, TerminalWindow::Appearance::dark},
+      {"", {1, 1, 1}, TerminalWindow::Appearance::system},
+  };
+  for (const Case& c : cases) {
+    WindowSettings settings;
+    settings.theme = c.theme;
+    settings.background = c.background;
+    TerminalWindow window(makeRect(0, 0, 10, 10), settings);
+    EXPECT_EQ(window.appearance(), c.expected) << c.theme;
+  }
+}
+
+TEST(TerminalWindowTitlebar, WithoutDecorationsThereIsNoTitleBar) {
+  WindowSettings settings;
+  settings.decorations = false;
+  TerminalWindow window(makeRect(0, 0, 800, 600), settings);
+  window.enableWorkspaceLayout();
+  window.contentLayoutTop = 28;
+  EXPECT_FALSE(window.isTitled());
+  EXPECT_FALSE(window.canHostTitlebarNavigation());
+  EXPECT_EQ(window.workspaceTitlebarHeight(), 0);
+
+  settings.decorations = true;
+  window.updateSettings(settings);
+  EXPECT_TRUE(window.isTitled());
+  EXPECT_TRUE(window.hasFullSizeContent());
+  EXPECT_EQ(window.workspaceTitlebarHeight(), 28);
+  // In full screen a settings change leaves the style as it is.
+  window.fullScreenDidChange(true);
+  settings.decorations = false;
+  window.updateSettings(settings);
+  EXPECT_TRUE(window.isTitled());
+  EXPECT_EQ(window.workspaceTitlebarHeight(), 0);
+}
+
+TEST(TerminalWindowTitlebar, DoubleClickFollowsTheDesktopAction) {
+  struct Case {
+    std::optional<std::string> action;
+    int clicks;
+    const char* expected;
+  } cases[] = {{std::nullopt, 2, "zoom"}, {"Minimize", 2, "miniaturize"}, {"Maximize", 2, "zoom"},
+               {"None", 1, "drag"}};
+  for (const Case& c : cases) {
+    auto chrome = std::make_shared<Chrome>();
+    chrome->action = c.action;
+    TerminalWindow window(makeRect(0, 0, 10, 10), WindowSettings{}, nullptr, chrome);
+    platform::MouseEvent event;
+    event.clickCount = c.clicks;
+    window.moveOrZoom(event);
+    EXPECT_EQ(chrome->calls, (std::vector<std::string>{c.expected}));
+  }
+  auto chrome = std::make_shared<Chrome>();
+  chrome->action = "None";
+  TerminalWindow window(makeRect(0, 0, 10, 10), WindowSettings{}, nullptr, chrome);
+  platform::MouseEvent twice;
+  twice.clickCount = 2;
+  window.moveOrZoom(twice);
+  EXPECT_TRUE(chrome->calls.empty());
+}
+
+TEST(TerminalWindowGeometry, ASavedFrameOffEveryScreenIsCentredOnTheMainOne) {
+  auto chrome = std::make_shared<Chrome>();
+  chrome->screens = {makeRect(0, 0, 1000, 800), makeRect(1000, 0, 800, 600)};
+  chrome->saved[TerminalWindow::kSavedFrameName] = makeRect(1700, 500, 400, 300);  // corner on the second
+  chrome->saved["gone"] = makeRect(5000, 5000, 400, 300);
+  TerminalWindow window(makeRect(0, 0, 10, 10), WindowSettings{}, nullptr, chrome);
+
+  EXPECT_FALSE(window.restoreGeometry("never saved"));
+  EXPECT_TRUE(chrome->frames.empty());
+  EXPECT_EQ(window.frameAutosaveName(), "never saved");
+
+  EXPECT_TRUE(window.restoreGeometry());
+  EXPECT_TRUE(window.restoreGeometry("gone"));
+  EXPECT_EQ(chrome->frames, (std::vector{makeRect(1700, 500, 400, 300), makeRect(300, 250, 400, 300)}));
+  EXPECT_EQ(chrome->autosaveName, "gone");
+  EXPECT_EQ(window.contentRect().size, (platform::Size{400, 300}));
+}
+
+struct FlippedView : View {
+  using View::View;
+  bool isFlipped() const override { return true; }
+};
+
+// An 800x600 window whose 28-point title bar holds three 14x16 buttons
+// 20 points apart.
+struct ButtonWindow {
+  TerminalWindow window{makeRect(0, 0, 800, 600), WindowSettings{}};
+  std::shared_ptr<View> container = std::make_shared<View>(makeRect(0, 572, 800, 28));
+  std::shared_ptr<View> titlebar = std::make_shared<View>(makeRect(0, 0, 800, 28));
+  ButtonWindow() {
+    window.setContentView(std::make_shared<FlippedView>(makeRect(0, 0, 800, 600)));
+    container->addSubview(titlebar);
+    window.titlebarViews.container = container;
+    std::shared_ptr<View>* buttons[] = {&window.titlebarViews.close, &window.titlebarViews.miniaturize,
+                                        &window.titlebarViews.zoom};
+    for (int i = 0; i < 3; ++i) {
+      *buttons[i] = std::make_shared<View>(makeRect(7 + 20 * i, 6, 14, 16));
+      titlebar->addSubview(*buttons[i]);
+    }
+    window.enableWorkspaceLayout();
+  }
+  std::vector<double> buttonXs() const {
+    return {window.titlebarViews.close->frame().minX(), window.titlebarViews.miniaturize->frame().minX(),
+            window.titlebarViews.zoom->frame().minX()};
+  }
+};
+
+TEST(TerminalWindowButtons, ATallHeaderGrowsTheTitleBarAndCentresTheButtons) {
+  ButtonWindow w;
+  EXPECT_TRUE(w.window.titleHidden());
+  w.window.alignWorkspaceWindowButtons(52, std::nullopt, 10.0);
+  EXPECT_EQ(w.container->frame(), makeRect(0, 548, 800, 52));
+  EXPECT_EQ(w.titlebar->frame(), makeRect(0, 0, 800, 52));
+  EXPECT_EQ(w.buttonXs(), (std::vector<double>{29, 49, 69}));
+  EXPECT_EQ(w.window.titlebarViews.zoom->frame().minY(), 18);
+
+  // Hidden buttons are neither shown nor moved; full screen leaves them too.
+  w.window.alignWorkspaceWindowButtons(40, false, 0.0);
+  EXPECT_TRUE(w.window.titlebarViews.close->isHidden());
+  EXPECT_TRUE(w.container->isHidden());
+  EXPECT_EQ(w.buttonXs(), (std::vector<double>{29, 49, 69}));
+  w.window.fullScreenDidChange(true);
+  w.window.alignWorkspaceWindowButtons(40, true);
+  EXPECT_FALSE(w.window.titlebarViews.close->isHidden());
+  EXPECT_EQ(w.buttonXs(), (std::vector<double>{29, 49, 69}));
+  w.window.fullScreenDidChange(false);
+  w.window.alignWorkspaceWindowButtons(40);
+  EXPECT_EQ(w.buttonXs(), (std::vector<double>{13, 33, 53}));
+}
+
+TEST(TerminalWindowButtons, MovesCentreAtOnceAndRealignOnceTheBurstIsOver) {
+  {
+    ButtonWindow w;
+    w.window.alignWorkspaceWindowButtons(52);
+    w.window.titlebarViews.close->setFrameOrigin({0, 0});
+    w.window.windowButtonsMoved();
+    EXPECT_EQ(w.buttonXs(), (std::vector<double>{19, 39, 59}));
+    w.container->setFrameOrigin({0, 0});
+    w.window.windowButtonsMoved();
+    platform::MainLoop::runUntilIdle();
+    EXPECT_EQ(w.container->frame(), makeRect(0, 548, 800, 52));
+    EXPECT_EQ(w.buttonXs(), (std::vector<double>{19, 39, 59}));
+    w.window.windowButtonsMoved();
+  }
+  // The window went away before its queued alignment ran.
+  platform::MainLoop::runUntilIdle();
+}
+
+TEST(TerminalWindowEvents, ShortcutsComeFirst) {
+  struct Keys : View {
+    int keys = 0;
+    bool acceptsFirstResponder() const override { return true; }
+    void keyDown(const platform::KeyEvent&) override { ++keys; }
+  };
+  TerminalWindow window(makeRect(0, 0, 10, 10), WindowSettings{});
+  auto target = std::make_shared<Keys>();
+  window.contentView()->addSubview(target);
+  window.makeFirstResponder(target.get());
+  bool take = true;
+  window.onShortcut = [&](const platform::KeyEvent&) { return take; };
+  window.sendKeyDown({});
+  EXPECT_EQ(target->keys, 0);
+  take = false;
+  window.sendKeyDown({});
+  EXPECT_EQ(target->keys, 1);
+  EXPECT_FALSE(window.performKeyEquivalent({}));
+}
+
+// Panes.
+
+struct Panes : WindowPaneAccess {
+  std::map<const View*, bool> focused;
+  std::map<const View*, std::pair<bool, double>> seen;
+  std::map<const View*, std::pair<WindowColor, WindowColor>> colors;
+  bool isTerminal(const View&) const override { return true; }
+  bool isPaneFocused(const View& t) const override { return focused.contains(&t) && focused.at(&t); }
+  void setPaneFocused(View& t, bool on) override { focused[&t] = on; }
+  WindowPaneColors paneColors(const View& p) const override {
+    if (!colors.contains(&p)) return {};
+    return {colors.at(&p).first, colors.at(&p).second};
+  }
+  void setSeen(View& t, bool on, double grace) override { seen[&t] = {on, grace}; }
+  bool removeFromCanvas(View&) override { return true; }
+};
+
+// Workspace one: A (left, full height) and B over C on the right;
+// workspace two: D.
+struct PaneWindow {
+  TerminalWindow window{makeRect(0, 0, 800, 600), WindowSettings{}};
+  std::shared_ptr<TerminalWorkspacesView> view = TerminalWorkspacesView::make(makeRect(0, 0, 800, 600));
+  std::shared_ptr<Panes> panes = std::make_shared<Panes>();
+  std::shared_ptr<TestCanvas> one = TestCanvas::with({{TestCanvas::pane("A")}, {TestCanvas::pane("B"), TestCanvas::pane("C")}});
+  std::shared_ptr<TestCanvas> two = TestCanvas::with({{TestCanvas::pane("D")}});
+  PaneWindow() {
+    window.setContentView(view);
+    window.orderFront();
+    window.panes = panes;
+    view->append(one);
+    view->append(two);
+    view->select(0);
+  }
+  std::shared_ptr<View> pane(const TestCanvas& canvas, size_t column, size_t row = 0) const {
+    return canvas.columns[column][row].view;
+  }
+  std::shared_ptr<View> adjacent(const View& from, plinket_action_goto_split_e direction, bool cycling = false) const {
+    return window.adjacentPane(from, one.get(), direction, cycling);
+  }
+};
+
+TEST(TerminalWindowPanes, PreviousAndNextStepThroughPanesAndCycleAcrossWorkspaces) {
+  PaneWindow w;
+  const auto a = w.pane(*w.one, 0), c = w.pane(*w.one, 1, 1), d = w.pane(*w.two, 0);
+  EXPECT_EQ(w.window.adjacentPane(*d, w.two.get(), PLINKET_GOTO_SPLIT_NEXT, true), a);
+  EXPECT_EQ(w.adjacent(*c, PLINKET_GOTO_SPLIT_NEXT, true), d);
+  EXPECT_EQ(w.adjacent(*a, PLINKET_GOTO_SPLIT_PREVIOUS, true), d);
+  EXPECT_EQ(w.adjacent(*c, PLINKET_GOTO_SPLIT_NEXT), nullptr);
+  EXPECT_EQ(w.adjacent(*a, PLINKET_GOTO_SPLIT_PREVIOUS), nullptr);
+  for (auto direction : {PLINKET_GOTO_SPLIT_NEXT, PLINKET_GOTO_SPLIT_UP, PLINKET_GOTO_SPLIT_RIGHT}) {
+    EXPECT_EQ(w.window.adjacentPane(*d, w.two.get(), direction, false), nullptr);
+  }
+}
+
+TEST(TerminalWindowPanes, DirectionsPickTheNearestOverlappingPane) {
+  PaneWindow w;
+  const auto a = w.pane(*w.one, 0), b = w.pane(*w.one, 1, 0), c = w.pane(*w.one, 1, 1);
+  EXPECT_EQ(w.adjacent(*a, PLINKET_GOTO_SPLIT_RIGHT), b);  // equal distances: the earlier pane
+  EXPECT_EQ(w.adjacent(*c, PLINKET_GOTO_SPLIT_LEFT), a);
+  // The content view is flipped: up is towards smaller y.
+  EXPECT_EQ(w.adjacent(*c, PLINKET_GOTO_SPLIT_UP), b);
+  EXPECT_EQ(w.adjacent(*b, PLINKET_GOTO_SPLIT_DOWN), c);
+  EXPECT_EQ(w.adjacent(*b, PLINKET_GOTO_SPLIT_UP), nullptr);
+  // C moved up to 350: nearer to A's centre than B.
+  c->setFrame(makeRect(400, 260, 400, 300));
+  EXPECT_EQ(w.adjacent(*a, PLINKET_GOTO_SPLIT_RIGHT), c);
+  // A pane within a point of the start's centre along the axis is no candidate.
+  b->setFrame(makeRect(0.5, 0, 400, 300));
+  EXPECT_EQ(w.adjacent(*a, PLINKET_GOTO_SPLIT_RIGHT), c);
+  // Up from C: B overlaps nothing of C's span and pays for it; A does not.
+  b->setFrame(makeRect(900, 0, 100, 100));
+  c->setFrame(makeRect(0, 700, 400, 100));
+  EXPECT_EQ(w.adjacent(*c, PLINKET_GOTO_SPLIT_UP), a);
+}
+
+TEST(TerminalWindowPanes, FocusPrefersThePreviewThenTheFirstResponder) {
+  PaneWindow w;
+  const auto b = w.pane(*w.one, 1, 0);
+  EXPECT_EQ(w.window.focusedTerminal(), w.pane(*w.one, 0));  // the first responder after selecting
+  w.panes->colors[b.get()] = {{0.1, 0.2, 0.3}, {0.9, 0.9, 0.9}};
+  w.window.paneTookFocus(b);
+  EXPECT_TRUE(w.panes->focused[b.get()]);
+  EXPECT_FALSE(w.panes->focused[w.pane(*w.one, 0).get()]);
+  EXPECT_EQ(w.window.settings().background, (WindowColor{0.1, 0.2, 0.3}));
+  w.window.makeFirstResponder(nullptr);
+  EXPECT_EQ(w.window.focusedTerminal(), b);  // the canvas's focused pane
+
+  auto preview = TestCanvas::pane("P", Kind::preview);
+  w.one->columns.push_back({preview});
+  w.one->place();
+  w.window.paneTookFocus(preview.view);
+  EXPECT_EQ(w.window.focusedTerminal(), nullptr);
+  EXPECT_EQ(w.window.focusedPane(), preview.view);
+  EXPECT_EQ(w.window.settings().background, WindowColor{});  // the configured colours
+  w.window.focusTerminal();
+  EXPECT_EQ(w.window.firstResponder(), preview.view.get());
+}
+
+TEST(TerminalWindowPanes, OcclusionCountsWhatCanBeSeen) {
+  PaneWindow w;
+  w.window.updateTerminalOcclusion();
+  const auto a = w.pane(*w.one, 0), d = w.pane(*w.two, 0);
+  EXPECT_EQ(w.panes->seen[a.get()], (std::pair<bool, double>{true, 2.0}));
+  EXPECT_FALSE(w.panes->seen[d.get()].first);  // its workspace is hidden
+  a->setFrameOrigin({5000, 0});                 // scrolled out of sight
+  w.window.updateTerminalOcclusion();
+  EXPECT_FALSE(w.panes->seen[a.get()].first);
+
+  w.view->toggleOverview();
+  w.window.updateTerminalOcclusion(true);
+  EXPECT_EQ(w.panes->seen[d.get()], (std::pair<bool, double>{true, 0.5}));
+  w.window.isOccludedFully = true;
+  w.window.updateTerminalOcclusion();
+  EXPECT_FALSE(w.panes->seen[d.get()].first);
+  EXPECT_FALSE(w.panes->seen[a.get()].first);
+}
+
+TEST(TerminalWindowLifetime, ARingRemindingOnItsScheduleLeavesBeforeTheScheduleGoes) {
+  const AmbientMotion::System saved = AmbientMotion::system();
+  AmbientMotion::system().reduceMotion = [] { return false; };
+  AmbientMotion::system().lowPowerMode = [] { return false; };
+  AmbientMotion::system().thermalState = [] { return ThermalState::nominal; };
+  auto ring = std::make_shared<StatusRingView>();
+  {
+    TerminalWindow window(makeRect(0, 0, 400, 300), WindowSettings{}, reinterpret_cast<plinket_app_t>(0x1));
+    window.orderFront();
+    window.contentView()->addSubview(ring);
+    ring->set(StatusMark(StatusMark::Kind::finished(), SidebarColor::systemRed()), std::nullopt);
+    ASSERT_EQ(ring->reminderSchedule(), &window.attentionSchedule());
+  }
+  // The sanitizers see a release into a destroyed schedule here.
+  EXPECT_EQ(ring->reminderSchedule(), nullptr);
+  EXPECT_EQ(ring->window(), nullptr);
+  AmbientMotion::system() = saved;
+}
+
+}  // namespace
+}  // namespace orvane
