@@ -142,22 +142,56 @@ list(APPEND PLINKET_UNITY_OWN_FILES
 # The application's files and tests that keep a name (trimmed, Row, Kind,
 # Scene...) that a neighbour in a batch of their size keeps too.
 list(APPEND PLINKET_UNITY_OWN_FILES
+  OrvaneApp/activity/JobsSidebarView_test.cpp
   OrvaneApp/app/AppDelegateFind.cpp
   OrvaneApp/app/AppDelegateSettingsQueries.cpp
   OrvaneApp/app/AppDelegateSettingsQueries_test.cpp
-  OrvaneApp/base/ClipboardPayload_test.cpp
-  OrvaneApp/automation/EventFilter_test.cpp
-  OrvaneApp/welcome/FeedChangelog.cpp
-  OrvaneApp/activity/JobsSidebarView_test.cpp
   OrvaneApp/app/MainMenu.cpp
-  OrvaneApp/ui/PaneMenu_test.cpp
+  OrvaneApp/automation/EventFilter_test.cpp
+  OrvaneApp/automation/PermissionsControllerSocket_test.cpp
+  OrvaneApp/automation/TerminalQueryValidation.cpp
+  OrvaneApp/automation/WorkspaceRecord_test.cpp
+  OrvaneApp/automation/WorkspaceReference_test.cpp
+  OrvaneApp/base/ClipboardPayload_test.cpp
   OrvaneApp/base/PanePlacement_test.cpp
-  OrvaneApp/session/ScrollbackStore_test.cpp
+  OrvaneApp/base/TerminalSnapshot_test.cpp
+  OrvaneApp/base/TerminalTextSearch_test.cpp
+  OrvaneApp/base/Utf8_test.cpp
+  OrvaneApp/canvas/ArrangeDraftPlacement_test.cpp
+  OrvaneApp/canvas/SidebarEdgeDrag_test.cpp
+  OrvaneApp/canvas/TerminalCanvasViewSidebar_test.cpp
+  OrvaneApp/jobs/ActivityListSummaries_test.cpp
   OrvaneApp/jobs/TerminalActivityDismissal.cpp
   OrvaneApp/jobs/TerminalActivity_test.cpp
-  OrvaneApp/automation/TerminalQueryValidation.cpp
+  OrvaneApp/jobs/TerminalContextStorePresentation_test.cpp
+  OrvaneApp/jobs/TerminalContextStoreRemote_test.cpp
+  OrvaneApp/jobs/TerminalSessionMetadata_test.cpp
+  OrvaneApp/output/TerminalTableWindowView.cpp
+  OrvaneApp/session/LayoutDocumentJSON.cpp
+  OrvaneApp/session/ScrollbackStore_test.cpp
+  OrvaneApp/session/SessionSaver.cpp
+  OrvaneApp/session/TerminalSession.cpp
+  OrvaneApp/session/TerminalSessionJSON.cpp
+  OrvaneApp/settings/model/ImportDraft.cpp
+  OrvaneApp/settings/model/NotificationSettings.cpp
+  OrvaneApp/settings/model/ThemeCatalog.cpp
+  OrvaneApp/settings/model/ThemeFiles.cpp
+  OrvaneApp/settings/model/Typography.cpp
+  OrvaneApp/settings/panes/SettingRow.cpp
+  OrvaneApp/settings/panes/SettingsSectionView.cpp
+  OrvaneApp/settings/panes/ShellSettingsView_test.cpp
+  OrvaneApp/settings/panes/ThemeSettingsPane_test.cpp
+  OrvaneApp/sidebar/TerminalCellView_test.cpp
   OrvaneApp/sidebar/TerminalSidebarContent_test.cpp
-  OrvaneApp/base/TerminalSnapshot_test.cpp
+  OrvaneApp/terminal/TerminalLinkOutcome_test.cpp
+  OrvaneApp/terminal/TerminalViewActivity_test.cpp
+  OrvaneApp/terminal/TerminalViewBindings_test.cpp
+  OrvaneApp/terminal/TerminalViewKeyboard.cpp
+  OrvaneApp/terminal/TerminalViewStatus_test.cpp
+  OrvaneApp/ui/PaneMenu_test.cpp
+  OrvaneApp/ui/TerminalTextLayout.cpp
+  OrvaneApp/welcome/ChangelogContent_test.cpp
+  OrvaneApp/welcome/FeedChangelog.cpp
   OrvaneApp/welcome/UpdateCycleOutcome_test.cpp
   OrvaneApp/welcome/WelcomeDemoDrawing.cpp
   OrvaneApp/welcome/WelcomeSettingsScene_test.cpp
