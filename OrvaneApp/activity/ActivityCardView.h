@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "OrvaneApp/sidebar/WorkspaceHeaderCell.h"
 #include "OrvaneApp/ui/SidebarButton.h"
 #include "OrvaneApp/ui/WorkspaceCard.h"
-#include "OrvaneApp/sidebar/WorkspaceHeaderCell.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {

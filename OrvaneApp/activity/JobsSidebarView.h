@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "OrvaneApp/activity/ActivityCardView.h"
-#include "OrvaneApp/jobs/ActivityList.h"
 #include "OrvaneApp/activity/ActivityTableView.h"
-#include "OrvaneApp/ui/JobsSidebarTerminal.h"
 #include "OrvaneApp/activity/RailCountButton.h"
 #include "OrvaneApp/activity/RailSidePanel.h"
-#include "OrvaneApp/ui/SidebarLayoutMetrics.h"
 #include "OrvaneApp/activity/SidebarRailView.h"
+#include "OrvaneApp/jobs/ActivityList.h"
+#include "OrvaneApp/ui/JobsSidebarTerminal.h"
+#include "OrvaneApp/ui/SidebarLayoutMetrics.h"
 #include "platform/appkit/ScrollView.h"
 #include "platform/appkit/View.h"
 

@@ -3,12 +3,12 @@
 // header and fold, and its size on the sidebar's bottom limit.
 #include <algorithm>
 
-#include "OrvaneApp/ui/AmbientMotion.h"
 #include "OrvaneApp/activity/JobsSidebarView.h"
-#include "OrvaneApp/ui/PaneIcon.h"
 #include "OrvaneApp/jobs/TerminalProcessIdentity.h"
 #include "OrvaneApp/sidebar/TerminalSidebarPane.h"
 #include "OrvaneApp/sidebar/TerminalSidebarView.h"
+#include "OrvaneApp/ui/AmbientMotion.h"
+#include "OrvaneApp/ui/PaneIcon.h"
 #include "platform/appkit/Application.h"
 #include "platform/dispatch/DispatchQueue.h"
 

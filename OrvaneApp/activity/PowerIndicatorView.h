@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "OrvaneApp/ui/PowerMode.h"
 #include "OrvaneApp/activity/RailHoverArea.h"
 #include "OrvaneApp/activity/RailSidePanel.h"
+#include "OrvaneApp/ui/PowerMode.h"
 #include "OrvaneApp/ui/SidebarLabel.h"
 #include "OrvaneApp/ui/WorkspaceCard.h"
 #include "platform/appkit/View.h"

@@ -1,7 +1,7 @@
 #include "OrvaneApp/activity/RailCaretButton.h"
 
-#include "OrvaneApp/ui/SidebarButton.h"
 #include "OrvaneApp/sidebar/TerminalSidebarView.h"
+#include "OrvaneApp/ui/SidebarButton.h"
 #include "OrvaneApp/ui/WorkspaceCard.h"
 #include "platform/appkit/Event.h"
 #include "platform/appkit/GraphicsContext.h"

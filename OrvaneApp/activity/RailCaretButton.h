@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/ui/PaneMenu.h"
 #include "OrvaneApp/activity/RailHoverArea.h"
 #include "OrvaneApp/activity/RailPaneButton.h"
 #include "OrvaneApp/activity/SidebarRailView.h"
+#include "OrvaneApp/ui/PaneMenu.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "OrvaneApp/activity/RailHoverArea.h"
-#include "OrvaneApp/ui/SidebarLabel.h"
 #include "OrvaneApp/activity/SidebarRailView.h"
+#include "OrvaneApp/ui/SidebarLabel.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {

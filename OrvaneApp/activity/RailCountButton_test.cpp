@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "OrvaneApp/sidebar/TerminalSidebarView.h"
 #include "OrvaneApp/ui/SidebarBitmap_test_util.h"
 #include "OrvaneApp/ui/SidebarLabel_test_util.h"
-#include "OrvaneApp/sidebar/TerminalSidebarView.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane {

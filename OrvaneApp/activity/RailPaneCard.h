@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "OrvaneApp/ui/PaneIcon.h"
 #include "OrvaneApp/activity/RailPaneCardModel.h"
+#include "OrvaneApp/ui/PaneIcon.h"
 #include "OrvaneApp/ui/SidebarColor.h"
 #include "OrvaneApp/ui/SidebarLabel.h"
 #include "platform/appkit/View.h"

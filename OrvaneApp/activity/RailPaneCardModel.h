@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/jobs/ActivityUrgency.h"
 #include "OrvaneApp/activity/SidebarRailView.h"
+#include "OrvaneApp/jobs/ActivityUrgency.h"
 #include "OrvaneApp/jobs/TerminalSessionMetadata.h"
 
 namespace orvane {

@@ -4,9 +4,9 @@
 
 #include "OrvaneApp/activity/RailPaneLabel.h"
 #include "OrvaneApp/jobs/ShellCommandActivity.h"
+#include "OrvaneApp/sidebar/TerminalCellView.h"
 #include "OrvaneApp/ui/SidebarBitmap_test_util.h"
 #include "OrvaneApp/ui/SidebarLabel_test_util.h"
-#include "OrvaneApp/sidebar/TerminalCellView.h"
 
 namespace orvane::rail_pane_card_test {
 namespace {

@@ -17,11 +17,11 @@
 
 #include "OrvaneApp/jobs/ActivityList.h"
 #include "OrvaneApp/jobs/ActivityUrgency.h"
+#include "OrvaneApp/jobs/TerminalSessionMetadata.h"
+#include "OrvaneApp/sidebar/TerminalSidebarContent.h"
 #include "OrvaneApp/ui/PaneIcon.h"
 #include "OrvaneApp/ui/PaneMenu.h"
 #include "OrvaneApp/ui/SidebarColor.h"
-#include "OrvaneApp/jobs/TerminalSessionMetadata.h"
-#include "OrvaneApp/sidebar/TerminalSidebarContent.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {

@@ -3,16 +3,16 @@
 // leaves, and the count button itself.
 #include <cmath>
 
-#include "OrvaneApp/base/LocaleNumberFormat.h"
 #include "OrvaneApp/activity/RailCaretButton.h"
 #include "OrvaneApp/activity/RailCountButton.h"
 #include "OrvaneApp/activity/RailPaneButton.h"
 #include "OrvaneApp/activity/RailPaneLabel.h"
 #include "OrvaneApp/activity/RailPaneStrip.h"
 #include "OrvaneApp/activity/RailSidePanel.h"
-#include "OrvaneApp/ui/SidebarLayoutMetrics.h"
 #include "OrvaneApp/activity/SidebarRailView.h"
+#include "OrvaneApp/base/LocaleNumberFormat.h"
 #include "OrvaneApp/jobs/WorkspaceSidebarStatus.h"
+#include "OrvaneApp/ui/SidebarLayoutMetrics.h"
 
 namespace orvane {
 namespace {

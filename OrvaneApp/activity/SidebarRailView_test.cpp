@@ -5,13 +5,13 @@
 #include <chrono>
 #include <cmath>
 
-#include "OrvaneApp/base/LocaleNumberFormat.h"
 #include "OrvaneApp/activity/RailCaretButton.h"
 #include "OrvaneApp/activity/RailCountButton.h"
 #include "OrvaneApp/activity/RailPaneButton.h"
 #include "OrvaneApp/activity/RailPaneLabel.h"
 #include "OrvaneApp/activity/RailPaneStrip.h"
 #include "OrvaneApp/activity/RailSidePanel.h"
+#include "OrvaneApp/base/LocaleNumberFormat.h"
 #include "OrvaneApp/ui/SidebarLabel_test_util.h"
 #include "platform/appkit/Event.h"
 #include "platform/appkit/Window.h"

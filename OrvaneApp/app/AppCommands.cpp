@@ -5,16 +5,16 @@
 #include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/app/DesktopTerminalEnvironment.h"
-#include "OrvaneApp/ui/PaneMenu.h"
+#include "OrvaneApp/app/ShortcutMenuShortcuts.h"
+#include "OrvaneApp/base/WorkingDirectoryStore.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/remote/RemoteDownloadStore.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"
 #include "OrvaneApp/settings/model/ShortcutChord.h"
-#include "OrvaneApp/app/ShortcutMenuShortcuts.h"
 #include "OrvaneApp/settings/model/ShortcutSettings.h"
-#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
+#include "OrvaneApp/ui/PaneMenu.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
-#include "OrvaneApp/base/WorkingDirectoryStore.h"
 
 namespace orvane {
 

@@ -10,14 +10,14 @@
 #include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/app/DelegateTerminalWindow.h"
 #include "OrvaneApp/app/DesktopTerminalEnvironment.h"
+#include "OrvaneApp/base/WorkingDirectoryStore.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/goto/GoToController.h"
 #include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/settings/model/ShortcutAction.h"
 #include "OrvaneApp/settings/model/ShortcutSettings.h"
-#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
-#include "OrvaneApp/base/WorkingDirectoryStore.h"
 #include "platform/appkit/Application.h"
 
 namespace orvane {

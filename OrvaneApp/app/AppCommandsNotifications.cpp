@@ -4,8 +4,8 @@
 // click on a notification brings its terminal forward.
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/terminal/DesktopNotificationSink.h"
 #include "OrvaneApp/settings/model/NotificationSettings.h"
+#include "OrvaneApp/terminal/DesktopNotificationSink.h"
 #include "OrvaneApp/terminal/TerminalNotificationDecider.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "platform/appkit/Application.h"

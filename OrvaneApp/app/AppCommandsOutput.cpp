@@ -4,10 +4,10 @@
 // end at termination.
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/output/TerminalImageWindow.h"
 #include "OrvaneApp/output/TerminalOutput.h"
 #include "OrvaneApp/output/TerminalTableWindow.h"
+#include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 
 namespace orvane {

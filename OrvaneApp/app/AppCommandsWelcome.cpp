@@ -7,10 +7,10 @@
 
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/ui/AmbientMotion.h"
-#include "OrvaneApp/welcome/ChangelogController.h"
 #include "OrvaneApp/app/DesktopApplication.h"
 #include "OrvaneApp/settings/model/FeedbackEmail.h"
+#include "OrvaneApp/ui/AmbientMotion.h"
+#include "OrvaneApp/welcome/ChangelogController.h"
 #include "OrvaneApp/welcome/SoftwareUpdateService.h"
 #include "OrvaneApp/welcome/UpdateAlertDriver.h"
 #include "OrvaneApp/welcome/WelcomeController.h"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/jobs/TerminalCommandContextMatching.h"
 #include "OrvaneApp/base/TerminalSnapshot.h"
 #include "OrvaneApp/base/Utf8.h"
+#include "OrvaneApp/jobs/TerminalCommandContextMatching.h"
 
 namespace orvane {
 

@@ -2,8 +2,8 @@
 // computer a terminal shows, either an idle local shell's folder or the
 // host of the terminal's SSH session.
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/session/LocalCopy.h"
 #include "OrvaneApp/automation/TerminalReference.h"
+#include "OrvaneApp/session/LocalCopy.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {

@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "OrvaneApp/app/AppDelegateQueryHosts.h"
-#include "OrvaneApp/session/ClosedItem.h"
 #include "OrvaneApp/app/MainMenu.h"
-#include "OrvaneApp/settings/model/PaneZoom.h"
 #include "OrvaneApp/automation/PermissionsHost.h"
 #include "OrvaneApp/base/QueryCodec.h"
+#include "OrvaneApp/session/ClosedItem.h"
 #include "OrvaneApp/session/TerminalSession.h"
-#include "OrvaneApp/session/WindowPreferences.h"
+#include "OrvaneApp/settings/model/PaneZoom.h"
+#include "OrvaneApp/settings/model/WindowPreferences.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Geometry.h"
 

@@ -3,9 +3,9 @@
 #include <charconv>
 
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/ui/Pane.h"
-#include "OrvaneApp/settings/model/StartupShell.h"
 #include "OrvaneApp/launch/TerminalLauncher.h"
+#include "OrvaneApp/settings/model/StartupShell.h"
+#include "OrvaneApp/ui/Pane.h"
 
 namespace orvane {
 

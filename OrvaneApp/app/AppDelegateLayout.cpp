@@ -4,9 +4,9 @@
 #include <map>
 
 #include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/automation/TerminalReference.h"
 #include "OrvaneApp/session/LayoutDocument.h"
 #include "OrvaneApp/settings/model/PaneZoom.h"
-#include "OrvaneApp/automation/TerminalReference.h"
 
 namespace orvane {
 

@@ -9,12 +9,12 @@
 
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/DelegatePreviewView.h"
-#include "OrvaneApp/session/LayoutMatch.h"
 #include "OrvaneApp/automation/LayoutResult.h"
-#include "OrvaneApp/settings/model/PaneZoom.h"
-#include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/base/TerminalID.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
+#include "OrvaneApp/preview/PreviewView.h"
+#include "OrvaneApp/session/LayoutMatch.h"
+#include "OrvaneApp/settings/model/PaneZoom.h"
 
 namespace orvane {
 

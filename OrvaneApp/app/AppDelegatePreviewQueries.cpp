@@ -8,10 +8,10 @@
 
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/DelegatePreviewView.h"
-#include "OrvaneApp/preview/PreviewView.h"
-#include "OrvaneApp/base/TerminalID.h"
 #include "OrvaneApp/automation/TerminalReference.h"
+#include "OrvaneApp/base/TerminalID.h"
 #include "OrvaneApp/base/TerminalSnapshot.h"
+#include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/preview/WebTarget.h"
 
 namespace orvane {

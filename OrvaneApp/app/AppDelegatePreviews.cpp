@@ -5,8 +5,8 @@
 
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/DelegatePreviewView.h"
-#include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/base/TerminalID.h"
+#include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/preview/WebTarget.h"
 
 namespace orvane {

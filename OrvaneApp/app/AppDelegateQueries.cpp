@@ -7,9 +7,9 @@
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/automation/TerminalCopyResult.h"
 #include "OrvaneApp/automation/TerminalForwardResult.h"
-#include "OrvaneApp/output/TerminalOutput.h"
 #include "OrvaneApp/automation/TerminalReference.h"
 #include "OrvaneApp/base/TerminalSnapshot.h"
+#include "OrvaneApp/output/TerminalOutput.h"
 
 namespace orvane {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/remote/ForwardTarget.h"
-#include "OrvaneApp/base/TerminalID.h"
 #include "OrvaneApp/automation/TerminalRecord.h"
+#include "OrvaneApp/base/TerminalID.h"
+#include "OrvaneApp/remote/ForwardTarget.h"
 #include "OrvaneApp/session/TerminalSession.h"
 
 namespace orvane {

@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/ui/AppIcon.h"
-#include "OrvaneApp/base/ChromeColor.h"
-#include "OrvaneApp/settings/model/ClampedPreference.h"
-#include "OrvaneApp/terminal/ProcessInspector.h"
-#include "OrvaneApp/remote/RemoteDownloadStore.h"
-#include "OrvaneApp/terminal/SecureInput.h"
-#include "OrvaneApp/settings/model/SettingsConfig.h"
 #include "OrvaneApp/app/ShortcutMenuShortcuts.h"
+#include "OrvaneApp/base/ChromeColor.h"
+#include "OrvaneApp/remote/RemoteDownloadStore.h"
+#include "OrvaneApp/settings/model/ClampedPreference.h"
+#include "OrvaneApp/settings/model/SettingsConfig.h"
 #include "OrvaneApp/settings/model/ShortcutSettings.h"
 #include "OrvaneApp/settings/model/StartupShell.h"
+#include "OrvaneApp/terminal/ProcessInspector.h"
+#include "OrvaneApp/terminal/SecureInput.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
+#include "OrvaneApp/ui/AppIcon.h"
 
 namespace orvane {
 

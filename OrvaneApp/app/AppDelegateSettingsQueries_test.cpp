@@ -6,12 +6,12 @@
 
 #include "OrvaneApp/app/AppDelegateSettings_test_util.h"
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
-#include "OrvaneApp/settings/panes/SettingsController.h"
+#include "OrvaneApp/automation/TerminalQuery.h"
 #include "OrvaneApp/settings/model/SettingsModel.h"
 #include "OrvaneApp/settings/model/SettingsModel_test_util.h"
 #include "OrvaneApp/settings/model/SettingsPanesModel.h"
 #include "OrvaneApp/settings/model/StartupShell.h"
-#include "OrvaneApp/automation/TerminalQuery.h"
+#include "OrvaneApp/settings/panes/SettingsController.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "platform/dispatch/MainLoop.h"
 

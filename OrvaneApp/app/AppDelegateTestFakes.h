@@ -15,22 +15,9 @@
 #include <vector>
 
 #include "OrvaneApp/app/AppDelegate.h"
+#include "OrvaneApp/base/TempFolder_test_util.h"
 
 namespace orvane::testing {
-
-// A folder of its own in the temporary directory, removed with everything
-// in it at the end.
-struct TempFolder {
-  std::filesystem::path path;
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvane-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(path, error);
-  }
-};
 
 struct Log {
   std::vector<std::string> calls;

@@ -6,8 +6,8 @@
 #include <climits>
 
 #include "OrvaneApp/app/AppDelegate.h"
-#include "OrvaneApp/settings/model/PaneZoom.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
+#include "OrvaneApp/settings/model/PaneZoom.h"
 
 namespace orvane {
 

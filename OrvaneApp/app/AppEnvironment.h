@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "OrvaneApp/base/ClipboardPayload.h"
 #include "OrvaneApp/app/KeptOutputController.h"
+#include "OrvaneApp/base/ClipboardPayload.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace orvane {

@@ -12,9 +12,9 @@
 
 #include "OrvaneApp/automation/CallerIdentity.h"
 #include "OrvaneApp/automation/EventFilter.h"
-#include "OrvaneApp/jobs/EventLog.h"
 #include "OrvaneApp/automation/PermissionsHost.h"
 #include "OrvaneApp/automation/QueryCaller.h"
+#include "OrvaneApp/jobs/EventLog.h"
 
 namespace orvane {
 

@@ -5,8 +5,8 @@
 #include "OrvaneApp/app/DelegatePreviewView.h"
 #include "OrvaneApp/app/DelegateTerminalView.h"
 #include "OrvaneApp/app/DelegateTerminalWindow.h"
-#include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 
 namespace orvane {

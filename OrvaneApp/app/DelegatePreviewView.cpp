@@ -2,8 +2,8 @@
 
 #include "OrvaneApp/app/DelegateCanvasView.h"
 #include "OrvaneApp/app/DelegateTerminalWindow.h"
-#include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/terminal/TerminalSearchBar.h"
 
 namespace orvane {

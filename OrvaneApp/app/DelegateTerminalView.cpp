@@ -1,8 +1,8 @@
 #include "OrvaneApp/app/DelegateTerminalView.h"
 
-#include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/app/DelegateCanvasView.h"
 #include "OrvaneApp/app/DelegateTerminalWindow.h"
+#include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/jobs/TerminalActivity.h"
 #include "OrvaneApp/output/TerminalScreenshot.h"
 #include "OrvaneApp/terminal/TerminalSearchBar.h"

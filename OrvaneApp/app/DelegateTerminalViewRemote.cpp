@@ -5,15 +5,15 @@
 // remote operations' completions hold weakly.
 #include <chrono>
 
-#include "OrvaneApp/canvas/CanvasPanelView.h"
 #include "OrvaneApp/app/DelegateTerminalView.h"
+#include "OrvaneApp/canvas/CanvasPanelView.h"
+#include "OrvaneApp/jobs/TerminalActivity.h"
+#include "OrvaneApp/jobs/TerminalProcessIdentity.h"
 #include "OrvaneApp/preview/PreviewAddress.h"
 #include "OrvaneApp/remote/RemoteTransferJob.h"
 #include "OrvaneApp/settings/model/StartupShell.h"
-#include "OrvaneApp/jobs/TerminalActivity.h"
 #include "OrvaneApp/terminal/TerminalClipboard.h"
 #include "OrvaneApp/terminal/TerminalLinkOutcome.h"
-#include "OrvaneApp/jobs/TerminalProcessIdentity.h"
 #include "OrvaneApp/terminal/TerminalRemote.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "OrvaneApp/terminal/TerminalSurfaceReads.h"

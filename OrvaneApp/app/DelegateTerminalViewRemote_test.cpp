@@ -3,18 +3,18 @@
 // dropped on its pane and paths its remote shell printed.
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/canvas/CanvasPanelHost.h"
 #include "OrvaneApp/app/DelegateTerminalView.h"
+#include "OrvaneApp/canvas/CanvasPanelHost.h"
+#include "OrvaneApp/jobs/TerminalActivity.h"
 #include "OrvaneApp/preview/PreviewAddress.h"
 #include "OrvaneApp/remote/RemoteDownloadStore.h"
 #include "OrvaneApp/remote/RemoteSSH_test_util.h"
 #include "OrvaneApp/remote/SSHSession.h"
-#include "OrvaneApp/ui/SidebarLabel.h"
-#include "OrvaneApp/jobs/TerminalActivity.h"
 #include "OrvaneApp/terminal/TerminalLinkOutcome.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "OrvaneApp/terminal/TerminalUploadOverlay.h"
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
+#include "OrvaneApp/ui/SidebarLabel.h"
 
 namespace orvane {
 namespace {

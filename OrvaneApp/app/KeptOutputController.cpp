@@ -1,7 +1,7 @@
 #include "OrvaneApp/app/KeptOutputController.h"
 
-#include "OrvaneApp/session/ScrollbackStore.h"
 #include "OrvaneApp/base/TerminalID.h"
+#include "OrvaneApp/session/ScrollbackStore.h"
 #include "OrvaneApp/terminal/TerminalSurfaceReads.h"
 #include "platform/dispatch/DispatchQueue.h"
 

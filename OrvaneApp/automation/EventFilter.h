@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/jobs/OrvaneEvent.h"
-#include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/automation/TerminalQuery.h"
+#include "OrvaneApp/base/QueryCodec.h"
+#include "OrvaneApp/jobs/OrvaneEvent.h"
 
 namespace orvane {
 

@@ -4,9 +4,9 @@
 #include <cassert>
 
 #include "OrvaneApp/automation/AgentChannel.h"
-#include "OrvaneApp/base/DisplayText.h"
 #include "OrvaneApp/automation/PermissionsController.h"
 #include "OrvaneApp/automation/RemoteChannel.h"
+#include "OrvaneApp/base/DisplayText.h"
 #include "OrvaneApp/remote/SSHSession.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "platform/dispatch/DispatchQueue.h"

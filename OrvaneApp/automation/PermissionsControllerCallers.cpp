@@ -2,8 +2,8 @@
 // answer that tells a caller how it is seen and treated.
 #include <climits>
 
-#include "OrvaneApp/base/DisplayText.h"
 #include "OrvaneApp/automation/PermissionsController.h"
+#include "OrvaneApp/base/DisplayText.h"
 
 namespace orvane {
 

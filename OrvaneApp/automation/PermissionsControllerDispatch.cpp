@@ -2,10 +2,10 @@
 // from inside the terminal it names, a permitted query goes to the host
 // with whether it may change settings, and a settings import that touches
 // protected keys asks once more.
-#include "OrvaneApp/base/DisplayText.h"
 #include "OrvaneApp/automation/PermissionsController.h"
-#include "OrvaneApp/settings/model/SettingsCatalog.h"
 #include "OrvaneApp/automation/TerminalReference.h"
+#include "OrvaneApp/base/DisplayText.h"
+#include "OrvaneApp/settings/model/SettingsCatalog.h"
 
 namespace orvane {
 

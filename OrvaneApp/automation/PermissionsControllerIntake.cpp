@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <fstream>
 
-#include "OrvaneApp/base/DisplayText.h"
 #include "OrvaneApp/automation/PermissionsController.h"
 #include "OrvaneApp/automation/ProcessTable.h"
 #include "OrvaneApp/automation/RemoteChannel.h"
+#include "OrvaneApp/base/DisplayText.h"
 #include "OrvaneApp/terminal/TerminalSettings.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainLoop.h"

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "OrvaneApp/automation/CallerIdentity.h"
-#include "OrvaneApp/jobs/OrvaneEvent.h"
-#include "OrvaneApp/base/QueryCodec.h"
-#include "OrvaneApp/settings/model/SettingsImportResult.h"
-#include "OrvaneApp/base/TerminalID.h"
 #include "OrvaneApp/automation/TerminalQuery.h"
 #include "OrvaneApp/automation/TerminalRecord.h"
+#include "OrvaneApp/base/QueryCodec.h"
+#include "OrvaneApp/base/TerminalID.h"
+#include "OrvaneApp/jobs/OrvaneEvent.h"
+#include "OrvaneApp/settings/model/SettingsImportResult.h"
 
 namespace orvane {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "OrvaneApp/automation/EventFilter.h"
-#include "OrvaneApp/jobs/OrvaneEvent.h"
 #include "OrvaneApp/base/QueryCodec.h"
+#include "OrvaneApp/jobs/OrvaneEvent.h"
 #include "OrvaneApp/remote/RemoteRequest.h"
 
 namespace orvane {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/automation/TerminalQuery.h"
+#include "OrvaneApp/base/QueryCodec.h"
 
 namespace orvane {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
-#include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/automation/QueryReply.h"
+#include "OrvaneApp/base/QueryCodec.h"
 #include "platform/dispatch/MainLoop.h"
 
 namespace orvane::transport_test {

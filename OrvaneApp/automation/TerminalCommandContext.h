@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/automation/TerminalRecord.h"
+#include "OrvaneApp/base/QueryCodec.h"
 
 namespace orvane {
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <optional>
 
-#include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/automation/TerminalQuery.h"
+#include "OrvaneApp/base/QueryCodec.h"
 #include "platform/appleevents/AppleEvent.h"
 #include "platform/appleevents/AppleEventBus.h"
 

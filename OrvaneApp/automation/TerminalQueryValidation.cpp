@@ -5,11 +5,11 @@
 
 #include <fmt/format.h>
 
-#include "OrvaneApp/remote/ForwardTarget.h"
-#include "OrvaneApp/base/TerminalAlias.h"
 #include "OrvaneApp/automation/TerminalQuery.h"
 #include "OrvaneApp/automation/TerminalReference.h"
+#include "OrvaneApp/base/TerminalAlias.h"
 #include "OrvaneApp/preview/WebTarget.h"
+#include "OrvaneApp/remote/ForwardTarget.h"
 
 namespace orvane {
 namespace {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/automation/TerminalRecord.h"
+#include "OrvaneApp/base/QueryCodec.h"
 
 namespace orvane::TerminalReference {
 

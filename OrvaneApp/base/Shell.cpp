@@ -1,7 +1,7 @@
 #include "OrvaneApp/base/Shell.h"
 
+#include "OrvaneApp/base/Base64.h"
 #include "OrvaneApp/base/QueryCodec.h"
-#include "OrvaneApp/remote/RemoteRequest.h"
 
 namespace orvane {
 

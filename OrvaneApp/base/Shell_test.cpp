@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/remote/RemoteRequest.h"
+#include "OrvaneApp/base/Base64.h"
 #include "OrvaneApp/base/Shell_test_util.h"
 namespace orvane {
 namespace {

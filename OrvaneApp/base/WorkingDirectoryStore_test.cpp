@@ -5,16 +5,16 @@
 
 #include <fstream>
 
-#include "OrvaneApp/session/TerminalSession_test_util.h"
+#include "OrvaneApp/base/TempFolder_test_util.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
-using session_test::TempFolder;
+using testing::TempFolder;
 
-struct WorkingDirectoryStoreTest : testing::Test {
+struct WorkingDirectoryStoreTest : ::testing::Test {
   TempFolder folder;
   std::shared_ptr<platform::UserDefaults> defaults = platform::UserDefaults::open("dev.orvane.Test", folder.path);
   std::string a = (folder.path / "a").string();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/canvas/ArrangeDraft.h"
 #include "OrvaneApp/base/Uuid_test_util.h"
+#include "OrvaneApp/canvas/ArrangeDraft.h"
 
 namespace orvane {
 namespace {

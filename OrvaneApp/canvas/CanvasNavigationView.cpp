@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "OrvaneApp/ui/AmbientMotion.h"
 #include "OrvaneApp/canvas/NavigatorColumnAccessibility.h"
+#include "OrvaneApp/ui/AmbientMotion.h"
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Window.h"
 

@@ -14,11 +14,11 @@
 #include <tuple>
 #include <vector>
 
-#include "OrvaneApp/ui/CanvasDividerView.h"
 #include "OrvaneApp/canvas/NavigatorLabelsGeometry.h"
 #include "OrvaneApp/canvas/NavigatorLineGeometry.h"
-#include "OrvaneApp/ui/PaneIcon.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/ui/CanvasDividerView.h"
+#include "OrvaneApp/ui/PaneIcon.h"
 #include "platform/appkit/Cursor.h"
 #include "platform/appkit/TrackingArea.h"
 #include "platform/quartzcore/Layer.h"

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "OrvaneApp/ui/AmbientMotion.h"
 #include "OrvaneApp/canvas/CanvasNavigationView.h"
 #include "OrvaneApp/canvas/CanvasPanelView.h"
+#include "OrvaneApp/ui/AmbientMotion.h"
 #include "OrvaneApp/ui/WorkspaceCard.h"
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Window.h"

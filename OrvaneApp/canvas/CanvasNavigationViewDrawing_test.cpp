@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "OrvaneApp/ui/AmbientMotion.h"
 #include "OrvaneApp/canvas/CanvasNavigationView.h"
 #include "OrvaneApp/canvas/TerminalCanvasView_test.h"
+#include "OrvaneApp/ui/AmbientMotion.h"
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/DispatchClock.h"

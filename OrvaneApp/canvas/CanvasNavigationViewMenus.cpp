@@ -5,12 +5,12 @@
 // canvas; items hold the navigator weakly.
 #include <algorithm>
 
-#include "OrvaneApp/ui/ContextMenu.h"
 #include "OrvaneApp/canvas/CanvasNavigationView.h"
 #include "OrvaneApp/canvas/CanvasPanelView.h"
-#include "OrvaneApp/ui/PaneMenu.h"
 #include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/ui/ContextMenu.h"
+#include "OrvaneApp/ui/PaneMenu.h"
 #include "platform/appkit/Menu.h"
 
 namespace orvane {

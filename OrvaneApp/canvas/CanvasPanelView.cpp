@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "OrvaneApp/ui/SidebarLabel.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/terminal/TerminalLinkOutcome.h"
+#include "OrvaneApp/ui/SidebarLabel.h"
 
 namespace orvane {
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "OrvaneApp/canvas/PaneStack.h"
-#include "OrvaneApp/ui/SecureInputBadge.h"
 #include "OrvaneApp/terminal/TerminalSearchBar.h"
 #include "OrvaneApp/terminal/TerminalUploadOverlay.h"
+#include "OrvaneApp/ui/SecureInputBadge.h"
 #include "platform/appkit/View.h"
 #include "platform/quartzcore/Layer.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/ui/SidebarLabel_test_util.h"
 #include "OrvaneApp/canvas/TerminalCanvasView_test.h"
+#include "OrvaneApp/ui/SidebarLabel_test_util.h"
 #include "platform/appkit/Window.h"
 
 namespace orvane {

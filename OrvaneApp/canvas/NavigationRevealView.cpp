@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "OrvaneApp/ui/ContextMenu.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/ui/ContextMenu.h"
 
 namespace orvane {
 

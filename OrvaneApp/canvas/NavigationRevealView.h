@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/ui/CanvasDividerView.h"
 #include "OrvaneApp/canvas/CanvasMetrics.h"
+#include "OrvaneApp/ui/CanvasDividerView.h"
 #include "platform/appkit/View.h"
 
 namespace orvane::platform {

@@ -16,15 +16,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "OrvaneApp/base/CanvasColumnFitMode.h"
 #include "OrvaneApp/canvas/ArrangeDraft.h"
 #include "OrvaneApp/canvas/CanvasChromeBackdrop.h"
 #include "OrvaneApp/canvas/CanvasColumn.h"
-#include "OrvaneApp/base/CanvasColumnFitMode.h"
 #include "OrvaneApp/canvas/CanvasDecorationViews.h"
-#include "OrvaneApp/ui/CanvasDividerView.h"
 #include "OrvaneApp/canvas/CanvasHost.h"
 #include "OrvaneApp/canvas/CanvasMetrics.h"
 #include "OrvaneApp/canvas/SidebarEdgeDrag.h"
+#include "OrvaneApp/ui/CanvasDividerView.h"
 #include "OrvaneApp/window/TerminalWorkspace.h"
 
 namespace orvane {

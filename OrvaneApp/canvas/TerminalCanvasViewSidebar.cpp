@@ -3,8 +3,8 @@
 // sidebar view and its handle belong to the window's container.
 #include <functional>
 
-#include "OrvaneApp/ui/ContextMenu.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/ui/ContextMenu.h"
 
 namespace orvane {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 

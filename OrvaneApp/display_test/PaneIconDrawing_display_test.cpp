@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "OrvaneApp/jobs/TerminalProcessIdentity.h"
 #include "OrvaneApp/ui/PaneIconDrawing.h"
 #include "OrvaneApp/ui/ProgramIconRenderer.h"
-#include "OrvaneApp/jobs/TerminalProcessIdentity.h"
 #include "platform/appkit/Application.h"
 
 namespace orvane {

@@ -6,13 +6,13 @@
 #include <gtk/gtk.h>
 
 #include "OrvaneApp/settings/model/ImportedThemes.h"
-#include "OrvaneApp/settings/panes/SettingsController.h"
 #include "OrvaneApp/settings/model/SettingsPanesModel_test_util.h"
+#include "OrvaneApp/settings/model/ThemeCatalog_test_util.h"
+#include "OrvaneApp/settings/panes/SettingsController.h"
 #include "OrvaneApp/settings/panes/SettingsThemeElements.h"
 #include "OrvaneApp/settings/panes/SettingsWindow.h"
 #include "OrvaneApp/settings/panes/SettingsWindow_test_util.h"
 #include "OrvaneApp/settings/panes/ShortcutRecorderButton.h"
-#include "OrvaneApp/settings/model/ThemeCatalog_test_util.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/GtkWindowBackend.h"
 #include "platform/appkit/TextField.h"

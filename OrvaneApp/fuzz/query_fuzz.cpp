@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/automation/QueryReply.h"
 #include "OrvaneApp/automation/QueryRequest.h"
+#include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/remote/RemoteRequest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);

@@ -1,9 +1,9 @@
 #include "OrvaneApp/goto/GoToCell.h"
 
+#include "OrvaneApp/base/TerminalStyledText.h"
 #include "OrvaneApp/goto/GoToRecents.h"
 #include "OrvaneApp/goto/GoToSearch.h"
 #include "OrvaneApp/ui/GoToTextDrawing.h"
-#include "OrvaneApp/base/TerminalStyledText.h"
 #include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {

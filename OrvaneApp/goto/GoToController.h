@@ -21,11 +21,11 @@
 #include "OrvaneApp/goto/GoToItem.h"
 #include "OrvaneApp/goto/GoToLabelCell.h"
 #include "OrvaneApp/goto/GoToListView.h"
-#include "OrvaneApp/ui/GoToPaneFrame.h"
 #include "OrvaneApp/goto/GoToPanel.h"
 #include "OrvaneApp/goto/GoToPreview.h"
 #include "OrvaneApp/goto/GoToScopeBar.h"
 #include "OrvaneApp/goto/GoToTarget.h"
+#include "OrvaneApp/ui/GoToPaneFrame.h"
 
 namespace orvane {
 

@@ -1,8 +1,8 @@
 #include "OrvaneApp/goto/GoToPreview.h"
 
+#include "OrvaneApp/base/TerminalStyledText.h"
 #include "OrvaneApp/goto/GoToSearch.h"
 #include "OrvaneApp/ui/GoToTextDrawing.h"
-#include "OrvaneApp/base/TerminalStyledText.h"
 #include "platform/appkit/GraphicsContext.h"
 #include "platform/appkit/TextInputClient.h"
 

@@ -8,8 +8,8 @@
 #include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/base/Shell.h"
 #include "OrvaneApp/base/TerminalAlias.h"
-#include "OrvaneApp/session/TerminalSession.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
+#include "OrvaneApp/session/TerminalSession.h"
 
 namespace orvane {
 namespace {

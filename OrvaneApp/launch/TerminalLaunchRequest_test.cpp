@@ -6,10 +6,10 @@
 #include <fstream>
 
 #include "OrvaneApp/automation/PermissionsController_test_util.h"
-#include "OrvaneApp/settings/model/SettingsModel_test_util.h"
-#include "OrvaneApp/base/Shell_test_util.h"
 #include "OrvaneApp/automation/QueryCaller.h"
+#include "OrvaneApp/base/Shell_test_util.h"
 #include "OrvaneApp/base/TerminalAlias.h"
+#include "OrvaneApp/settings/model/SettingsModel_test_util.h"
 
 namespace orvane {
 namespace {

@@ -4,10 +4,10 @@
 #include <variant>
 
 #include "OrvaneApp/base/Shell.h"
-#include "OrvaneApp/settings/model/StartupShell.h"
+#include "OrvaneApp/base/WorkingDirectoryStore.h"
 #include "OrvaneApp/launch/TerminalLaunchRequest.h"
 #include "OrvaneApp/session/TerminalSession.h"
-#include "OrvaneApp/base/WorkingDirectoryStore.h"
+#include "OrvaneApp/settings/model/StartupShell.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace orvane {

@@ -5,10 +5,10 @@
 
 #include <fstream>
 
-#include "OrvaneApp/settings/model/SettingsModel_test_util.h"
 #include "OrvaneApp/base/Shell_test_util.h"
-#include "OrvaneApp/settings/model/StartupShell.h"
 #include "OrvaneApp/launch/TerminalLaunchRequest.h"
+#include "OrvaneApp/settings/model/SettingsModel_test_util.h"
+#include "OrvaneApp/settings/model/StartupShell.h"
 
 namespace orvane {
 namespace {

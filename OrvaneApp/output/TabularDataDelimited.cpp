@@ -1,8 +1,8 @@
 // CSV and tab-separated text: one state machine over the UTF-8 bytes for
 // both, with quoting as RFC 4180 writes it and a few tolerances (spaces
 // around a quoted field, a quote inside an unquoted one).
-#include "OrvaneApp/output/TabularData.h"
 #include "OrvaneApp/base/TerminalTextRange.h"
+#include "OrvaneApp/output/TabularData.h"
 
 namespace orvane {
 

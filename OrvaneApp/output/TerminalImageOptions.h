@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "OrvaneApp/output/TerminalImageSnapshot.h"
 #include "OrvaneApp/base/TerminalStyledText.h"
+#include "OrvaneApp/output/TerminalImageSnapshot.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace orvane {

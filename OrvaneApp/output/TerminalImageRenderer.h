@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "OrvaneApp/ui/TerminalBitmap.h"
 #include "OrvaneApp/output/TerminalImageOptions.h"
 #include "OrvaneApp/output/TerminalImageSnapshot.h"
+#include "OrvaneApp/ui/TerminalBitmap.h"
 
 namespace orvane {
 

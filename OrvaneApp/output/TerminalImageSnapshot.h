@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "OrvaneApp/output/TerminalOutput.h"
 #include "OrvaneApp/base/TerminalStyledText.h"
+#include "OrvaneApp/output/TerminalOutput.h"
 
 namespace orvane {
 

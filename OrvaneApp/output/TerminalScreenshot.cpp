@@ -8,8 +8,8 @@
 #include "OrvaneApp/base/Screenshot.h"
 #include "OrvaneApp/base/TerminalID.h"
 #include "OrvaneApp/output/TerminalImageRenderer.h"
-#include "OrvaneApp/ui/TerminalTextLayout.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/ui/TerminalTextLayout.h"
 
 namespace orvane {
 

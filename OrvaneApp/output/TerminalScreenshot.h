@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "OrvaneApp/ui/TerminalBitmap.h"
 #include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/output/TerminalImageSnapshot.h"
+#include "OrvaneApp/ui/TerminalBitmap.h"
 
 namespace orvane {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/ui/SidebarLabel.h"
 #include "OrvaneApp/output/TerminalTableController.h"
 #include "OrvaneApp/output/TerminalTableGrid.h"
 #include "OrvaneApp/output/TerminalTableHeader.h"
+#include "OrvaneApp/ui/SidebarLabel.h"
 #include "platform/appkit/Button.h"
 #include "platform/appkit/PopUpButton.h"
 #include "platform/appkit/View.h"

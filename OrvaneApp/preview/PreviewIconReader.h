@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/preview/PreviewIconLoader.h"
 #include "OrvaneApp/base/QueryCodec.h"
+#include "OrvaneApp/preview/PreviewIconLoader.h"
 #include "OrvaneApp/ui/TerminalBitmap.h"
 #include "platform/foundation/URL.h"
 

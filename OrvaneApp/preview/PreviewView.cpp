@@ -10,15 +10,15 @@
 
 #include "OrvaneApp/app/DelegatePreviewView.h"
 #include "OrvaneApp/base/DisplayText.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/jobs/ProgramStatus.h"
 #include "OrvaneApp/preview/PreviewAddress.h"
 #include "OrvaneApp/preview/PreviewFailureView.h"
 #include "OrvaneApp/preview/PreviewNoticeView.h"
 #include "OrvaneApp/preview/PreviewOverlayView.h"
 #include "OrvaneApp/preview/PreviewPageView.h"
-#include "OrvaneApp/jobs/ProgramStatus.h"
-#include "OrvaneApp/canvas/TerminalCanvasView.h"
-#include "OrvaneApp/terminal/TerminalSearchBar.h"
 #include "OrvaneApp/session/TerminalSession.h"
+#include "OrvaneApp/terminal/TerminalSearchBar.h"
 #include "platform/appkit/Window.h"
 #include "platform/dispatch/DispatchQueue.h"
 

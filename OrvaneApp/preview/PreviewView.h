@@ -20,17 +20,17 @@
 #include <vector>
 
 #include "OrvaneApp/canvas/CanvasLeaf.h"
-#include "OrvaneApp/settings/model/ClampedPreference.h"
-#include "OrvaneApp/ui/PaneMenu.h"
 #include "OrvaneApp/preview/PreviewConsoleList.h"
 #include "OrvaneApp/preview/PreviewConsoleRelay.h"
 #include "OrvaneApp/preview/PreviewHost.h"
 #include "OrvaneApp/preview/PreviewIconReader.h"
 #include "OrvaneApp/preview/PreviewPageResult.h"
-#include "OrvaneApp/ui/TerminalBitmap.h"
-#include "OrvaneApp/terminal/TerminalLinkOutcome.h"
-#include "OrvaneApp/sidebar/TerminalSidebarPane.h"
 #include "OrvaneApp/preview/WebTarget.h"
+#include "OrvaneApp/settings/model/ClampedPreference.h"
+#include "OrvaneApp/sidebar/TerminalSidebarPane.h"
+#include "OrvaneApp/terminal/TerminalLinkOutcome.h"
+#include "OrvaneApp/ui/PaneMenu.h"
+#include "OrvaneApp/ui/TerminalBitmap.h"
 #include "platform/webkit/WebView.h"
 
 namespace orvane {

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "OrvaneApp/settings/model/PaneZoom.h"
+#include "OrvaneApp/canvas/TerminalCanvasView.h"
 #include "OrvaneApp/preview/PreviewFailureView.h"
 #include "OrvaneApp/preview/PreviewNoticeView.h"
 #include "OrvaneApp/preview/PreviewOverlayView.h"
 #include "OrvaneApp/preview/PreviewPageView.h"
 #include "OrvaneApp/preview/PreviewView.h"
-#include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/settings/model/PaneZoom.h"
 #include "OrvaneApp/terminal/TerminalSearchBar.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/WindowBackend.h"

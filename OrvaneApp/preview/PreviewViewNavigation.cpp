@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/base/DisplayText.h"
-#include "OrvaneApp/settings/model/PaneZoom.h"
 #include "OrvaneApp/preview/PreviewNoticeView.h"
 #include "OrvaneApp/preview/PreviewView.h"
+#include "OrvaneApp/settings/model/PaneZoom.h"
 
 namespace orvane {
 namespace {

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/base/Screenshot.h"
+#include "OrvaneApp/preview/PreviewView.h"
 #include "platform/dispatch/DispatchQueue.h"
 
 namespace orvane {

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "OrvaneApp/canvas/TerminalCanvasView_test.h"
 #include "OrvaneApp/preview/PreviewFailureView.h"
 #include "OrvaneApp/preview/PreviewOverlayView.h"
 #include "OrvaneApp/preview/PreviewView_test.h"
-#include "OrvaneApp/canvas/TerminalCanvasView_test.h"
 #include "OrvaneApp/terminal/TerminalSearchBar.h"
 #include "platform/appkit/Window.h"
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "OrvaneApp/base/Base64.h"
 #include "OrvaneApp/base/QueryCodec.h"
 
 namespace orvane {
@@ -118,13 +119,5 @@ struct RemoteFileManifest {
     v("force", self.force);
   }
 };
-
-namespace Base64 {
-std::string encode(std::string_view bytes);
-// Standard alphabet, "=" padding to a multiple of four, nothing else.
-std::optional<std::string> decodeStrict(std::string_view text);
-// The decoded size of strict base64 without decoding it.
-std::optional<size_t> decodedSize(std::string_view text);
-}  // namespace Base64
 
 }  // namespace orvane

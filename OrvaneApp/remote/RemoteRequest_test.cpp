@@ -28,17 +28,8 @@ TEST(RemoteInvocationValid, BoundsArgumentsAndStandardInput) {
 
   std::string atLimit = Base64::encode(std::string(RemoteInvocation::stdinLimit, 'x'));
   EXPECT_TRUE((RemoteInvocation{{}, atLimit}).isValid());
-  EXPECT_FALSE((RemoteInvocation{{}, Base64::encode(std::string(RemoteInvocation::stdinLimit + 1, 'x'))}).isValid());
-}
-
-TEST(RemoteBase64, RoundTripsEveryPaddingLength) {
-  for (std::string_view bytes : {"", "a", "ab", "abc", "abcd", "\xff\x00\x10"}) {
-    std::string encoded = Base64::encode(bytes);
-    EXPECT_EQ(encoded.size() % 4, 0u);
-    EXPECT_EQ(Base64::decodeStrict(encoded), std::string(bytes)) << encoded;
-  }
-  EXPECT_EQ(Base64::encode("ab"), "YWI=");
   EXPECT_EQ((RemoteInvocation{{}, std::string("aGk=")}).standardInput(), "hi");
+  EXPECT_FALSE((RemoteInvocation{{}, Base64::encode(std::string(RemoteInvocation::stdinLimit + 1, 'x'))}).isValid());
 }
 
 TEST(RemoteOutputEncoding, WritesOnlyThePartsItHas) {

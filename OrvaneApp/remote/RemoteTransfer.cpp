@@ -10,12 +10,12 @@
 #include <memory>
 #include <thread>
 
-#include "OrvaneApp/remote/PipeOutput.h"
 #include "OrvaneApp/base/RemoteProcess.h"
-#include "OrvaneApp/remote/RemoteRequest.h"
 #include "OrvaneApp/base/Shell.h"
-#include "OrvaneApp/terminal/TerminalLink.h"
 #include "OrvaneApp/base/Utf8.h"
+#include "OrvaneApp/remote/PipeOutput.h"
+#include "OrvaneApp/remote/RemoteRequest.h"
+#include "OrvaneApp/terminal/TerminalLink.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/dispatch/DispatchQueue.h"
 

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <thread>
 
+#include "OrvaneApp/base/RemoteProcess.h"
 #include "OrvaneApp/remote/PipeOutput.h"
 #include "OrvaneApp/remote/RemoteDownload.h"
-#include "OrvaneApp/base/RemoteProcess.h"
 #include "OrvaneApp/remote/RemoteUpload.h"
 #include "platform/dispatch/DispatchClock.h"
 #include "platform/dispatch/DispatchQueue.h"

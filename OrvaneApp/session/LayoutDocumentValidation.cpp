@@ -4,8 +4,8 @@
 #include <cmath>
 #include <set>
 
-#include "OrvaneApp/session/LayoutDocument.h"
 #include "OrvaneApp/base/TerminalAlias.h"
+#include "OrvaneApp/session/LayoutDocument.h"
 
 namespace orvane {
 

@@ -14,7 +14,7 @@ using Strings = std::vector<std::string>;
 // Live: column 1 holds @api (in /home/me/src) above an unnamed terminal;
 // column 2 a preview @page drawn on the terminals' background. A column
 // is a tenth of its width in points in characters.
-struct LayoutMatchTest : testing::Test {
+struct LayoutMatchTest : ::testing::Test {
   TerminalSession::Workspace live;
   const std::string home = "/home/me";
   std::optional<std::string> windowName;

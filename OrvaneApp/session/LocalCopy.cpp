@@ -13,8 +13,8 @@
 #include <optional>
 #include <set>
 
-#include "OrvaneApp/session/TerminalSession.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
+#include "OrvaneApp/session/TerminalSession.h"
 
 namespace orvane {
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "OrvaneApp/session/TerminalSession_test_util.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
+#include "OrvaneApp/session/TerminalSession_test_util.h"
 
 namespace orvane {
 namespace {
@@ -29,7 +29,7 @@ std::vector<std::string> entries(const fs::path& folder) {
 }
 
 // /a/x (a file), /b/x (a file), /p/x/x (a folder in a folder), /dest.
-struct LocalCopyTest : testing::Test {
+struct LocalCopyTest : ::testing::Test {
   TempFolder root;
   std::string at(const std::string& relative) const { return (root.path / relative).string(); }
 

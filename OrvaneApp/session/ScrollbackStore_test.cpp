@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "OrvaneApp/session/TerminalSession_test_util.h"
 #include "OrvaneApp/base/TerminalSnapshot.h"
+#include "OrvaneApp/session/TerminalSession_test_util.h"
 
 namespace orvane {
 namespace {
@@ -36,7 +36,7 @@ mode_t modeOf(const fs::path& path) {
   return info.st_mode & 0777;
 }
 
-struct ScrollbackStoreTest : testing::Test {
+struct ScrollbackStoreTest : ::testing::Test {
   TempFolder folder;
   ScrollbackStore store{folder.path / "Application Support" / "Output"};
   const SessionUUID id = uuid(0xAB);
@@ -82,7 +82,7 @@ TEST_F(ScrollbackStoreTest, NothingLeftToKeepRemovesTheFile) {
   for (const char* empty : {"", "\n\n   \n", "\x1b[0m\n\x1b[?25h  \n"}) {
     ASSERT_TRUE(store.save("text\n", id, now, false));
     EXPECT_TRUE(store.save(empty, id, now, false));
-    EXPECT_FALSE(fs::exists(path())) << testing::PrintToString(empty);
+    EXPECT_FALSE(fs::exists(path())) << ::testing::PrintToString(empty);
   }
 }
 

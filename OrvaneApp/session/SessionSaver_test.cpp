@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 using namespace session_test;
 using platform::MainLoop;
 
-struct SessionSaverTest : testing::Test {
+struct SessionSaverTest : ::testing::Test {
   platform::TestClock clock;
   bool active = true;
   bool captureInvalid = false;
@@ -133,9 +133,9 @@ TEST_F(SessionSaverTest, SavingNowCancelsThePendingSave) {
 TEST_F(SessionSaverTest, ARefusedSaveCallsNothingAndLeavesTheSaverIdle) {
   captureInvalid = true;
   saver->schedule();
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   runFor(300ms);
-  testing::internal::GetCapturedStderr();
+  ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(captures, 1);
   EXPECT_TRUE(saved.empty());
   EXPECT_FALSE(saver->pending());

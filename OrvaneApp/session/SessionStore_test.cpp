@@ -12,10 +12,10 @@ namespace orvane {
 namespace {
 
 using namespace session_test;
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+using ::testing::internal::CaptureStderr;
+using ::testing::internal::GetCapturedStderr;
 
-struct SessionStoreTest : testing::Test {
+struct SessionStoreTest : ::testing::Test {
   TempFolder folder;
   std::shared_ptr<platform::UserDefaults> defaults = platform::UserDefaults::open("dev.orvane.Test", folder.path);
   SessionStore store{defaults};

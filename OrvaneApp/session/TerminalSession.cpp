@@ -11,8 +11,8 @@
 #include <cctype>
 #include <cmath>
 
-#include "OrvaneApp/preview/WebTarget.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
+#include "OrvaneApp/preview/WebTarget.h"
 
 namespace orvane {
 

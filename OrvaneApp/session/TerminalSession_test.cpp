@@ -7,8 +7,8 @@
 #include <cmath>
 #include <limits>
 
-#include "OrvaneApp/session/TerminalSession_test_util.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
+#include "OrvaneApp/session/TerminalSession_test_util.h"
 #include <nlohmann/json.hpp>
 
 namespace orvane {

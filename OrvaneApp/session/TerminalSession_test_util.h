@@ -5,6 +5,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "OrvaneApp/base/TempFolder_test_util.h"
 #include "OrvaneApp/session/TerminalSession.h"
 
 namespace orvane::session_test {
@@ -55,18 +56,6 @@ inline TerminalSession oneTerminal(std::string directory = "/") {
   return session({group({workspace({terminal(std::move(directory))})})});
 }
 
-// A folder of its own under the system's temporary folder, removed at the end.
-struct TempFolder {
-  std::filesystem::path path;
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvane-session-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(path, ignored);
-  }
-};
+using TempFolder = orvane::testing::TempFolder;
 
 }  // namespace orvane::session_test

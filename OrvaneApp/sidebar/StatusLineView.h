@@ -14,16 +14,16 @@
 #include <optional>
 #include <string>
 
+#include "OrvaneApp/jobs/StatusLine.h"
+#include "OrvaneApp/jobs/TerminalSessionMetadata.h"
+#include "OrvaneApp/sidebar/SidebarDismissButton.h"
 #include "OrvaneApp/ui/JobProgressView.h"
 #include "OrvaneApp/ui/PaneIcon.h"
 #include "OrvaneApp/ui/SidebarButton.h"
-#include "OrvaneApp/sidebar/SidebarDismissButton.h"
 #include "OrvaneApp/ui/SidebarLabel.h"
 #include "OrvaneApp/ui/SidebarLayoutMetrics.h"
 #include "OrvaneApp/ui/SidebarStackView.h"
-#include "OrvaneApp/jobs/StatusLine.h"
 #include "OrvaneApp/ui/StatusRingView.h"
-#include "OrvaneApp/jobs/TerminalSessionMetadata.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {

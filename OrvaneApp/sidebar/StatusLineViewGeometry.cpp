@@ -10,8 +10,8 @@
 #include <unordered_map>
 
 #include "OrvaneApp/jobs/ProgramStatus.h"
-#include "OrvaneApp/sidebar/StatusLineView.h"
 #include "OrvaneApp/jobs/TerminalProcessIdentity.h"
+#include "OrvaneApp/sidebar/StatusLineView.h"
 #include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "OrvaneApp/jobs/TerminalSessionMetadata.h"
+#include "OrvaneApp/sidebar/StatusLineView.h"
 #include "OrvaneApp/ui/PaneIcon.h"
 #include "OrvaneApp/ui/SidebarAliasPill.h"
 #include "OrvaneApp/ui/SidebarButton.h"
@@ -21,8 +23,6 @@
 #include "OrvaneApp/ui/SidebarLayoutMetrics.h"
 #include "OrvaneApp/ui/SidebarProgressBar.h"
 #include "OrvaneApp/ui/SidebarStackView.h"
-#include "OrvaneApp/sidebar/StatusLineView.h"
-#include "OrvaneApp/jobs/TerminalSessionMetadata.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {

@@ -3,8 +3,8 @@
 // follow one vertical rhythm, so a laid-out row fills the promised height.
 #include <cmath>
 
-#include "OrvaneApp/ui/StatusRingView.h"
 #include "OrvaneApp/sidebar/TerminalCellView.h"
+#include "OrvaneApp/ui/StatusRingView.h"
 
 namespace orvane {
 

@@ -5,10 +5,10 @@
 #include <map>
 #include <ranges>
 
-#include "OrvaneApp/jobs/TerminalActivity.h"
-#include "OrvaneApp/sidebar/TerminalCellView.h"
-#include "OrvaneApp/jobs/TerminalProcessIdentity.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
+#include "OrvaneApp/jobs/TerminalActivity.h"
+#include "OrvaneApp/jobs/TerminalProcessIdentity.h"
+#include "OrvaneApp/sidebar/TerminalCellView.h"
 
 namespace orvane {
 

@@ -18,12 +18,12 @@
 #include <string_view>
 #include <vector>
 
-#include "OrvaneApp/ui/PaneIcon.h"
 #include "OrvaneApp/jobs/ProgramStatus.h"
 #include "OrvaneApp/jobs/StatusLine.h"
 #include "OrvaneApp/jobs/TerminalContextStore.h"
 #include "OrvaneApp/jobs/TerminalSessionMetadata.h"
 #include "OrvaneApp/jobs/WorkspaceSidebarStatus.h"
+#include "OrvaneApp/ui/PaneIcon.h"
 
 namespace orvane {
 

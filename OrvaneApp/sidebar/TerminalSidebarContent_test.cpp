@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "OrvaneApp/base/WorkingDirectoryStore.h"
 #include "OrvaneApp/jobs/ProgramStatusMessage.h"
 #include "OrvaneApp/jobs/TerminalActivity.h"
-#include "OrvaneApp/base/WorkingDirectoryStore.h"
 
 namespace orvane {
 namespace {

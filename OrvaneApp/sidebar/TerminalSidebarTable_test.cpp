@@ -1,7 +1,8 @@
 #include "OrvaneApp/sidebar/TerminalSidebarTable.h"
 
-#include "OrvaneApp/activity/JobsSidebarView.h"
+#include "OrvaneApp/jobs/ActivityList.h"
 #include "OrvaneApp/sidebar/TerminalSidebarView_test_util.h"
+#include "OrvaneApp/ui/JobsSidebarTerminal.h"
 
 namespace orvane::terminal_sidebar_test {
 namespace {

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <map>
 
-#include "OrvaneApp/ui/SidebarLayoutMetrics.h"
 #include "OrvaneApp/sidebar/SidebarRowView.h"
 #include "OrvaneApp/sidebar/TerminalSidebarViewItem.h"
+#include "OrvaneApp/ui/SidebarLayoutMetrics.h"
 #include "OrvaneApp/ui/WorkspaceCard.h"
 
 namespace orvane {

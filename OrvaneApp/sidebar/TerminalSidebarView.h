@@ -21,16 +21,16 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/jobs/ActivityList.h"
-#include "OrvaneApp/ui/ContextMenu.h"
-#include "OrvaneApp/ui/PaneIcon.h"
-#include "OrvaneApp/ui/PaneMenu.h"
-#include "OrvaneApp/ui/SidebarColor.h"
 #include "OrvaneApp/activity/SidebarRailView.h"
+#include "OrvaneApp/jobs/ActivityList.h"
 #include "OrvaneApp/sidebar/TerminalSidebarContent.h"
 #include "OrvaneApp/sidebar/TerminalSidebarDropMarker.h"
 #include "OrvaneApp/sidebar/TerminalSidebarPane.h"
 #include "OrvaneApp/sidebar/TerminalSidebarTable.h"
+#include "OrvaneApp/ui/ContextMenu.h"
+#include "OrvaneApp/ui/PaneIcon.h"
+#include "OrvaneApp/ui/PaneMenu.h"
+#include "OrvaneApp/ui/SidebarColor.h"
 #include "OrvaneApp/window/TerminalWorkspace.h"
 #include "platform/appkit/View.h"
 #include "platform/dispatch/DispatchClock.h"

@@ -1,8 +1,8 @@
 // The list's rows as the sidebar draws them: a terminal cell per pane row
 // and a workspace header cell per header row, filled from the row's item.
+#include "OrvaneApp/settings/model/WindowPreferences.h"
 #include "OrvaneApp/sidebar/TerminalCellView.h"
 #include "OrvaneApp/sidebar/TerminalSidebarView.h"
-#include "OrvaneApp/session/WindowPreferences.h"
 #include "OrvaneApp/sidebar/WorkspaceHeaderCell.h"
 
 namespace orvane {

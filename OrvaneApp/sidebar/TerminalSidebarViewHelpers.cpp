@@ -3,9 +3,10 @@
 // text and an activity entry's terminal.
 #include <memory>
 
-#include "OrvaneApp/activity/JobsSidebarView.h"
+#include "OrvaneApp/jobs/ActivityList.h"
 #include "OrvaneApp/jobs/TerminalProcessIdentity.h"
 #include "OrvaneApp/sidebar/TerminalSidebarView.h"
+#include "OrvaneApp/ui/JobsSidebarTerminal.h"
 
 namespace orvane {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "OrvaneApp/jobs/WorkspaceSidebarStatus.h"
+#include "OrvaneApp/sidebar/WorkspaceStatusButton.h"
 #include "OrvaneApp/ui/PaneIcon.h"
 #include "OrvaneApp/ui/SidebarButton.h"
 #include "OrvaneApp/ui/SidebarCountBadge.h"
 #include "OrvaneApp/ui/SidebarLabel.h"
-#include "OrvaneApp/jobs/WorkspaceSidebarStatus.h"
-#include "OrvaneApp/sidebar/WorkspaceStatusButton.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {

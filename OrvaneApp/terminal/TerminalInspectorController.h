@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "OrvaneApp/terminal/TerminalInspectorView.h"
 #include "OrvaneApp/output/TerminalOutputExportCoordinator.h"
+#include "OrvaneApp/terminal/TerminalInspectorView.h"
 #include "engine/plinket.h"
 #include "platform/appkit/Window.h"
 

@@ -5,9 +5,9 @@
 // settings pane reaches the desktop through the controller.
 #pragma once
 
+#include "OrvaneApp/jobs/TerminalNotificationPolicy.h"
 #include "OrvaneApp/settings/model/NotificationSettings.h"
 #include "OrvaneApp/terminal/TerminalNotificationController.h"
-#include "OrvaneApp/jobs/TerminalNotificationPolicy.h"
 
 namespace orvane {
 

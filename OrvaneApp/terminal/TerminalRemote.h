@@ -16,10 +16,10 @@
 #include <variant>
 #include <vector>
 
+#include "OrvaneApp/base/TerminalLaunchFailure.h"
 #include "OrvaneApp/remote/RemoteForward.h"
 #include "OrvaneApp/remote/RemoteItem.h"
 #include "OrvaneApp/remote/SSHSession.h"
-#include "OrvaneApp/base/TerminalLaunchFailure.h"
 
 namespace orvane {
 

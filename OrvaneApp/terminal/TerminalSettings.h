@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "OrvaneApp/settings/model/ClampedPreference.h"
 #include "OrvaneApp/jobs/EventLog.h"
+#include "OrvaneApp/settings/model/ClampedPreference.h"
 
 namespace orvane {
 

@@ -8,9 +8,8 @@
 
 #include "OrvaneApp/app/AppDelegateTestFakes.h"
 #include "OrvaneApp/app/KeptOutputController.h"
-#include "OrvaneApp/session/ScrollbackStore.h"
 #include "OrvaneApp/output/TerminalImageSnapshot.h"
-#include "OrvaneApp/output/TerminalOutput.h"
+#include "OrvaneApp/session/ScrollbackStore.h"
 #include "OrvaneApp/terminal/TerminalViewTestSupport.h"
 #include "platform/coretext/font.h"
 

@@ -4,10 +4,10 @@
 // engine's tick has returned.
 #include <cstring>
 
+#include "OrvaneApp/base/TerminalTextRange.h"
 #include "OrvaneApp/jobs/TerminalActivity.h"
 #include "OrvaneApp/terminal/TerminalInspectorController.h"
 #include "OrvaneApp/terminal/TerminalNotificationController.h"
-#include "OrvaneApp/base/TerminalTextRange.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "platform/dispatch/DispatchQueue.h"
 

@@ -8,8 +8,8 @@
 
 #include "OrvaneApp/jobs/ProgramStatusMessage.h"
 #include "OrvaneApp/jobs/TerminalActivity.h"
-#include "OrvaneApp/terminal/TerminalNotificationController.h"
 #include "OrvaneApp/jobs/TerminalProcessIdentity.h"
+#include "OrvaneApp/terminal/TerminalNotificationController.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 
 namespace orvane {

@@ -5,10 +5,10 @@
 #include <charconv>
 #include <cmath>
 
-#include "OrvaneApp/ui/PaneMenu.h"
-#include "OrvaneApp/terminal/TerminalClipboard.h"
 #include "OrvaneApp/base/TerminalID.h"
+#include "OrvaneApp/terminal/TerminalClipboard.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/ui/PaneMenu.h"
 
 namespace orvane {
 

@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "OrvaneApp/settings/model/ShortcutSettings.h"
-#include "OrvaneApp/terminal/TerminalSearchBar.h"
 #include "OrvaneApp/base/TerminalTextRange.h"
 #include "OrvaneApp/base/TerminalTextSearch.h"
+#include "OrvaneApp/settings/model/ShortcutSettings.h"
+#include "OrvaneApp/terminal/TerminalSearchBar.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 
 namespace orvane {

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "OrvaneApp/base/TempFolder_test_util.h"
 #include "OrvaneApp/terminal/TerminalSearchBar.h"
 #include "OrvaneApp/terminal/TerminalView.h"
 #include "platform/dispatch/MainLoop.h"
@@ -103,11 +104,7 @@ bool tickUntil(const std::function<bool()>& done);
 
 std::string readFile(const std::filesystem::path& path);
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir();
-  ~TempDir();
-};
+using TempDir = testing::TempFolder;
 
 // A view in a window, made with a shared settings object; the default
 // program sleeps.

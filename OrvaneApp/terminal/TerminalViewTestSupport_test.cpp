@@ -159,16 +159,6 @@ std::string readFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "orvane-view-XXXXXX").string();
-  path = mkdtemp(pattern.data());
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  fs::remove_all(path, ignored);
-}
-
 ViewFixture::ViewFixture(std::optional<std::string> command, std::function<void(TerminalView::Options&)> adjust) {
   settings->fallbackShell = std::move(command);
   TerminalView::Options options{.frame = platform::makeRect(0, 0, 400, 300),

@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "OrvaneApp/ui/ProgramIconRenderer.h"
 #include "OrvaneApp/jobs/TerminalProcessIdentity.h"
+#include "OrvaneApp/ui/ProgramIconRenderer.h"
 
 namespace orvane {
 

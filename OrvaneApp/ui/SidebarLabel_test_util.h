@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "OrvaneApp/ui/SidebarLabel.h"
 #include "OrvaneApp/sidebar/StatusLineView.h"
+#include "OrvaneApp/ui/SidebarLabel.h"
 
 namespace orvane::sidebar_label_test {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "OrvaneApp/ui/AmbientMotion.h"
 #include "OrvaneApp/jobs/TerminalSessionMetadata.h"
+#include "OrvaneApp/ui/AmbientMotion.h"
 #include "platform/appkit/View.h"
 
 namespace orvane {

@@ -11,9 +11,9 @@
 
 #include "OrvaneApp/jobs/ActivityUrgency.h"
 #include "OrvaneApp/jobs/ProgramStatus.h"
-#include "OrvaneApp/ui/SidebarColor.h"
 #include "OrvaneApp/jobs/StatusLine.h"
 #include "OrvaneApp/jobs/TerminalSessionMetadata.h"
+#include "OrvaneApp/ui/SidebarColor.h"
 
 namespace orvane {
 

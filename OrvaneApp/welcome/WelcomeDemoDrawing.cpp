@@ -14,13 +14,13 @@
 #include <numbers>
 #include <optional>
 
+#include "OrvaneApp/welcome/WelcomeDemoDrawingParts.h"
 #include "OrvaneApp/welcome/WelcomeDemoSamples.h"
 #include "OrvaneApp/welcome/WelcomeLinksScene.h"
 #include "OrvaneApp/welcome/WelcomeNotificationScene.h"
 #include "OrvaneApp/welcome/WelcomeOverviewScene.h"
 #include "OrvaneApp/welcome/WelcomeShareCard.h"
 #include "OrvaneApp/welcome/WelcomeSshScene.h"
-#include "OrvaneApp/welcome/WelcomeDemoDrawingParts.h"
 #include "platform/appkit/GraphicsContext.h"
 
 namespace orvane {

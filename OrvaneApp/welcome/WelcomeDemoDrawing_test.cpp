@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/base/TempFolder_test_util.h"
 #include "OrvaneApp/welcome/WelcomeLinksScene.h"
 #include "OrvaneApp/welcome/WelcomeOverviewScene.h"
 #include "OrvaneApp/welcome/WelcomeProgramIcons.h"

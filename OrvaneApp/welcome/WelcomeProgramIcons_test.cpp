@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/base/TempFolder_test_util.h"
 
 namespace orvane {
 namespace {

@@ -3,7 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/base/TempFolder_test_util.h"
 #include "OrvaneApp/welcome/WelcomeController.h"
 #include "OrvaneApp/welcome/WelcomeDemoDrawing_test.h"
 #include "platform/appkit/GraphicsContext.h"

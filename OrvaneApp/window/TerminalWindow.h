@@ -19,9 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "OrvaneApp/ui/AttentionSchedule.h"
 #include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/terminal/TerminalView.h"
+#include "OrvaneApp/ui/AttentionSchedule.h"
 #include "OrvaneApp/ui/WindowSettings.h"
 #include "platform/appkit/Window.h"
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "OrvaneApp/canvas/NavigationRevealView.h"
-#include "OrvaneApp/jobs/StatusLine.h"
 #include "OrvaneApp/canvas/TerminalCanvasView.h"
+#include "OrvaneApp/jobs/StatusLine.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "platform/dispatch/DispatchQueue.h"
 

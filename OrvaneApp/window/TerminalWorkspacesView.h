@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "OrvaneApp/ui/CanvasDividerView.h"
 #include "OrvaneApp/canvas/CanvasHost.h"
+#include "OrvaneApp/ui/CanvasDividerView.h"
 #include "OrvaneApp/window/SidebarPullOutlineView.h"
 #include "OrvaneApp/window/TerminalWorkspace.h"
 #include "OrvaneApp/window/WorkspaceOverview.h"

@@ -19,9 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "OrvaneApp/jobs/WorkspaceSidebarStatus.h"
 #include "OrvaneApp/window/OverviewHintView.h"
 #include "OrvaneApp/window/OverviewMiniature.h"
-#include "OrvaneApp/jobs/WorkspaceSidebarStatus.h"
 #include "platform/appkit/Event.h"
 #include "platform/appkit/View.h"
 #include "platform/corevideo/DisplayLink.h"

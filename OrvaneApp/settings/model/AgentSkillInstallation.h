@@ -15,8 +15,8 @@
 #include <string_view>
 #include <utility>
 
-#include "OrvaneApp/settings/model/AgentRuleChoices.h"
 #include "OrvaneApp/base/ClipboardPayload.h"
+#include "OrvaneApp/settings/model/AgentRuleChoices.h"
 
 namespace orvane {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/app/AppDelegateTestFakes.h"
+#include "OrvaneApp/base/TempFolder_test_util.h"
 
 #include <cstdlib>
 #include <fstream>

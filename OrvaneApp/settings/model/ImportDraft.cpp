@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "OrvaneApp/settings/model/AutomaticSettings.h"
 #include "OrvaneApp/base/DisplayText.h"
-#include "OrvaneApp/settings/panes/FontFamilyEditor.h"
+#include "OrvaneApp/settings/model/AutomaticSettings.h"
+#include "OrvaneApp/settings/model/LoadedFontFace.h"
 #include "OrvaneApp/settings/model/SettingSpec.h"
 #include "OrvaneApp/settings/model/SettingsCatalog.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"

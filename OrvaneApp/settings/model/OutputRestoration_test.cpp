@@ -10,7 +10,7 @@ namespace {
 
 using Mode = OutputRestoration::Mode;
 
-struct OutputRestorationTest : testing::Test {
+struct OutputRestorationTest : ::testing::Test {
   session_test::TempFolder folder;
   std::shared_ptr<platform::UserDefaults> defaults = platform::UserDefaults::open("dev.orvane.Test", folder.path);
 };

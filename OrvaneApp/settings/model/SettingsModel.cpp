@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "OrvaneApp/base/DisplayText.h"
-#include "OrvaneApp/settings/panes/FontFamilyEditor.h"
 #include "OrvaneApp/settings/model/LoadedFontFace.h"
 #include "OrvaneApp/settings/model/SettingSpec.h"
 #include "OrvaneApp/settings/model/SettingsConfig.h"

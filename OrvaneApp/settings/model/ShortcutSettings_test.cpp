@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "OrvaneApp/settings/model/SettingsModel_test_util.h"
 #include "OrvaneApp/app/ShortcutMenuShortcuts.h"
+#include "OrvaneApp/settings/model/SettingsModel_test_util.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace orvane {

@@ -14,10 +14,10 @@
 #include <sstream>
 
 #include "OrvaneApp/base/DisplayText.h"
-#include "OrvaneApp/settings/model/OrvaneFile.h"
 #include "OrvaneApp/base/QueryCodec.h"
-#include "OrvaneApp/settings/model/SettingsConfig.h"
 #include "OrvaneApp/base/TerminalTextSearch.h"
+#include "OrvaneApp/settings/model/OrvaneFile.h"
+#include "OrvaneApp/settings/model/SettingsConfig.h"
 #include "platform/foundation/Bundle.h"
 
 namespace orvane {

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "OrvaneApp/settings/model/AutomaticSettings.h"
-#include "OrvaneApp/settings/panes/SettingRow.h"
 #include "OrvaneApp/settings/model/SettingsModel.h"
+#include "OrvaneApp/settings/panes/SettingRow.h"
 
 namespace orvane {
 namespace {

@@ -14,8 +14,8 @@
 #include <variant>
 #include <vector>
 
-#include "OrvaneApp/settings/panes/AutomaticSettingRow.h"
 #include "OrvaneApp/settings/model/SettingSpec.h"
+#include "OrvaneApp/settings/panes/AutomaticSettingRow.h"
 
 namespace orvane {
 

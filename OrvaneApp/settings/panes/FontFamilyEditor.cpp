@@ -6,14 +6,11 @@
 #include <set>
 
 #include "OrvaneApp/base/DisplayText.h"
-#include "OrvaneApp/ui/LocaleNumberField.h"
-#include "OrvaneApp/settings/panes/SettingRow.h"
 #include "OrvaneApp/settings/model/SettingsModel.h"
-#include "platform/coretext/font_collection.h"
+#include "OrvaneApp/settings/panes/SettingRow.h"
+#include "OrvaneApp/ui/LocaleNumberField.h"
 
 namespace orvane {
-
-namespace ct = coretext;
 
 FontFamilyEditor FontFamilyEditor::forRow(const SettingRow& row, const SettingsModel& model) {
   auto current = [&model](std::string_view key) {
@@ -55,64 +52,6 @@ void FontFamilyEditor::adjustSize(double amount) const {
   auto points = parseDouble(trimBlanks(size()));
   const double from = points && std::isfinite(*points) ? *points : 1;
   size.write(sizeText(std::clamp(from + amount, minimumSize, maximumSize)));
-}
-
-FontFamilies FontFamilies::installed() {
-  FontFamilies out;
-  ct::FontDescriptor* query = ct::font_descriptor_create_with_attributes({});
-  if (!query) return out;
-  auto matches = ct::font_collection_matching_descriptors(query);
-  ct::font_descriptor_release(query);
-  if (!matches) return out;
-  std::set<std::string> all;
-  std::set<std::string> monospaced;
-  for (ct::FontDescriptor* match : *matches) {
-    if (auto family = ct::font_descriptor_family_name(match)) {
-      all.insert(*family);
-      if (ct::font_descriptor_symbolic_traits(match) & ct::kTraitMonospace) monospaced.insert(*family);
-    }
-    ct::font_descriptor_release(match);
-  }
-  // std::set orders by character code, as the lists want.
-  out.all.assign(all.begin(), all.end());
-  out.monospaced.assign(monospaced.begin(), monospaced.end());
-  return out;
-}
-
-namespace {
-
-std::string familyKey(std::string_view name) {
-  std::string key;
-  for (unsigned char c : name)
-    if (c != ' ' && c != '\t') key.push_back(static_cast<char>(std::tolower(c)));
-  return key;
-}
-
-std::vector<std::string> familyLines(std::string_view text) {
-  std::vector<std::string> lines;
-  while (!text.empty()) {
-    const size_t end = std::min(text.find('\n'), text.size());
-    if (auto line = trimBlanks(text.substr(0, end)); !line.empty()) lines.emplace_back(line);
-    text.remove_prefix(std::min(end + 1, text.size()));
-  }
-  return lines;
-}
-
-}  // namespace
-
-bool FontFamilies::isKey(std::string_view key) { return std::ranges::find(keys, key) != std::end(keys); }
-
-std::optional<std::string> FontFamilies::firstMissing(std::string_view chosen, std::string_view current) const {
-  std::set<std::string> known;
-  for (const auto& family : all) known.insert(familyKey(family));
-  for (const auto& family : familyLines(current)) known.insert(familyKey(family));
-  for (const auto& family : familyLines(chosen))
-    if (!known.contains(familyKey(family))) return family;
-  return std::nullopt;
-}
-
-std::string FontFamilies::missingMessage(std::string_view family) {
-  return "The font family " + std::string(family) + " is not installed.";
 }
 
 FontFamilyComboBox::Coordinator::Coordinator(FontFamilyComboBox parent, FontFamilies families)

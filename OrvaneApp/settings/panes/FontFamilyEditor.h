@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "OrvaneApp/settings/model/LoadedFontFace.h"
 #include "platform/appkit/PopUpButton.h"
 
 namespace orvane {
@@ -58,23 +59,6 @@ struct FontFamilyEditor {
   void commitSize(std::string_view text) const;
   void adjustSize(double amount) const;
   static std::string sizeText(double points);
-};
-
-// The installed families, sorted by character code.
-struct FontFamilies {
-  std::vector<std::string> all;
-  std::vector<std::string> monospaced;
-  static FontFamilies installed();
-
-  static constexpr std::string_view keys[] = {"font-family", "font-family-bold", "font-family-italic",
-                                              "font-family-bold-italic"};
-  static bool isKey(std::string_view key);
-  // The first family of `chosen` (one a line) that is not installed. One the
-  // `current` text already names passes: the user kept it, and a fallback
-  // missing on this machine should not block every other change. Names
-  // match as Fontconfig matches them, without regard to case or blanks.
-  std::optional<std::string> firstMissing(std::string_view chosen, std::string_view current) const;
-  static std::string missingMessage(std::string_view family);
 };
 
 struct FontFamilyComboBox {

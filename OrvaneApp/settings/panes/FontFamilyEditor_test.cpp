@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "OrvaneApp/settings/panes/SettingRow.h"
 #include "OrvaneApp/settings/model/SettingSpec.h"
 #include "OrvaneApp/settings/model/SettingsModel.h"
 #include "OrvaneApp/settings/model/SettingsModel_test_util.h"
+#include "OrvaneApp/settings/panes/SettingRow.h"
 
 namespace orvane {
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "OrvaneApp/launch/TerminalLauncher.h"
 #include "OrvaneApp/settings/model/ShortcutAction.h"
 #include "OrvaneApp/settings/panes/ShortcutBindingEditor.h"
-#include "OrvaneApp/launch/TerminalLauncher.h"
 
 namespace orvane {
 

@@ -5,9 +5,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "OrvaneApp/settings/model/AutomaticSettings.h"
 #include "OrvaneApp/base/DisplayText.h"
 #include "OrvaneApp/base/LocaleNumberFormat.h"
+#include "OrvaneApp/settings/model/AutomaticSettings.h"
 #include "OrvaneApp/settings/model/SettingsModel.h"
 
 namespace orvane {

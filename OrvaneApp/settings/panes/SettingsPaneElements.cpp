@@ -4,6 +4,10 @@
 
 #include <memory>
 
+#include "OrvaneApp/settings/model/SettingsModel.h"
+#include "OrvaneApp/settings/model/SettingsNavigation.h"
+#include "OrvaneApp/settings/model/SettingsPanesModel.h"
+#include "OrvaneApp/settings/model/SettingsPresentation.h"
 #include "OrvaneApp/settings/panes/AgentSettingsPane.h"
 #include "OrvaneApp/settings/panes/AppIconSettingsPane.h"
 #include "OrvaneApp/settings/panes/AutomationSettingsPane.h"
@@ -17,10 +21,6 @@
 #include "OrvaneApp/settings/panes/OutputRestorationSettingsPane.h"
 #include "OrvaneApp/settings/panes/PaneFocusSettingsPane.h"
 #include "OrvaneApp/settings/panes/SettingsController.h"
-#include "OrvaneApp/settings/model/SettingsModel.h"
-#include "OrvaneApp/settings/model/SettingsNavigation.h"
-#include "OrvaneApp/settings/model/SettingsPanesModel.h"
-#include "OrvaneApp/settings/model/SettingsPresentation.h"
 #include "OrvaneApp/settings/panes/SettingsThemeElements.h"
 #include "OrvaneApp/settings/panes/SettingsTransferActions.h"
 #include "OrvaneApp/settings/panes/ShellSettingsView.h"

@@ -3,13 +3,13 @@
 #include <memory>
 #include <variant>
 
+#include "OrvaneApp/settings/model/SettingsModel.h"
 #include "OrvaneApp/settings/panes/AutomaticSettingRow.h"
 #include "OrvaneApp/settings/panes/FineTuningView.h"
 #include "OrvaneApp/settings/panes/FontFamilyEditor.h"
 #include "OrvaneApp/settings/panes/PaddingSettingsPane.h"
 #include "OrvaneApp/settings/panes/ScrollbackMemoryRow.h"
 #include "OrvaneApp/settings/panes/SettingRow.h"
-#include "OrvaneApp/settings/model/SettingsModel.h"
 #include "OrvaneApp/settings/panes/SettingsSectionView.h"
 #include "OrvaneApp/settings/panes/TypographySettingsPane.h"
 

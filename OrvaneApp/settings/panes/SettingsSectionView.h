@@ -16,12 +16,12 @@
 #include <variant>
 #include <vector>
 
+#include "OrvaneApp/settings/model/SettingSpec.h"
 #include "OrvaneApp/settings/panes/AutomaticSettingRow.h"
 #include "OrvaneApp/settings/panes/FineTuningView.h"
 #include "OrvaneApp/settings/panes/PaddingSettingsPane.h"
 #include "OrvaneApp/settings/panes/ScrollbackMemoryRow.h"
 #include "OrvaneApp/settings/panes/SettingRow.h"
-#include "OrvaneApp/settings/model/SettingSpec.h"
 
 namespace orvane {
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "OrvaneApp/settings/model/SettingsModel.h"
+#include "OrvaneApp/settings/model/SettingsPanesModel.h"
+#include "OrvaneApp/settings/model/Typography.h"
 #include "OrvaneApp/settings/panes/AppIconSettingsPane.h"
 #include "OrvaneApp/settings/panes/AutomationSettingsPane.h"
 #include "OrvaneApp/settings/panes/ChromeWidthSettingsPane.h"
@@ -12,11 +15,8 @@
 #include "OrvaneApp/settings/panes/NotificationSettingsPane.h"
 #include "OrvaneApp/settings/panes/OutputRestorationSettingsPane.h"
 #include "OrvaneApp/settings/panes/PaneFocusSettingsPane.h"
-#include "OrvaneApp/settings/model/SettingsModel.h"
-#include "OrvaneApp/settings/model/SettingsPanesModel.h"
 #include "OrvaneApp/settings/panes/ShellSettingsView.h"
 #include "OrvaneApp/settings/panes/ShortcutSettingsView.h"
-#include "OrvaneApp/settings/model/Typography.h"
 
 namespace orvane {
 namespace {

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "OrvaneApp/settings/model/SettingsDestination.h"
-#include "OrvaneApp/settings/panes/GlobalSettingsSearchField.h"
 #include "OrvaneApp/settings/model/SettingsNavigation.h"
+#include "OrvaneApp/settings/panes/GlobalSettingsSearchField.h"
 #include "OrvaneApp/settings/panes/SettingsPaneEntry.h"
 #include "OrvaneApp/settings/panes/SettingsSectionView.h"
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "OrvaneApp/settings/model/SettingsPanesModel_test_util.h"
 #include "OrvaneApp/settings/panes/ChromeWidthSettingsPane.h"
 #include "OrvaneApp/settings/panes/PaneFocusSettingsPane.h"
-#include "OrvaneApp/settings/model/SettingsPanesModel_test_util.h"
 
 namespace orvane {
 namespace {

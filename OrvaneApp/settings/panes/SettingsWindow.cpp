@@ -4,11 +4,11 @@
 
 #include <limits>
 
-#include "OrvaneApp/settings/panes/SettingsController.h"
 #include "OrvaneApp/settings/model/SettingsModel.h"
 #include "OrvaneApp/settings/model/SettingsNavigation.h"
-#include "OrvaneApp/settings/panes/SettingsPaneElements.h"
 #include "OrvaneApp/settings/model/SettingsPanesModel.h"
+#include "OrvaneApp/settings/panes/SettingsController.h"
+#include "OrvaneApp/settings/panes/SettingsPaneElements.h"
 #include "OrvaneApp/settings/panes/SettingsRowElements.h"
 #include "OrvaneApp/settings/panes/SettingsSectionView.h"
 #include "OrvaneApp/settings/panes/SettingsTargetMarker.h"

@@ -18,8 +18,8 @@
 #include <set>
 #include <string>
 
-#include "OrvaneApp/settings/panes/GlobalSettingsSearchField.h"
 #include "OrvaneApp/settings/model/SettingsDestination.h"
+#include "OrvaneApp/settings/panes/GlobalSettingsSearchField.h"
 #include "OrvaneApp/settings/panes/SettingsElements.h"
 #include "OrvaneApp/settings/panes/ThemeSettingsPane.h"
 #include "platform/appkit/ScrollView.h"

@@ -5,15 +5,15 @@
 #include <fstream>
 
 #include "OrvaneApp/app/AppDelegateSettings_test_util.h"
-#include "OrvaneApp/settings/panes/AutomationSettingsPane.h"
 #include "OrvaneApp/settings/model/ImportedThemes.h"
-#include "OrvaneApp/settings/panes/SettingsController.h"
 #include "OrvaneApp/settings/model/SettingsModel_test_util.h"
 #include "OrvaneApp/settings/model/SettingsNavigation.h"
 #include "OrvaneApp/settings/model/SettingsPanesModel_test_util.h"
+#include "OrvaneApp/settings/model/ThemeCatalog_test_util.h"
+#include "OrvaneApp/settings/panes/AutomationSettingsPane.h"
+#include "OrvaneApp/settings/panes/SettingsController.h"
 #include "OrvaneApp/settings/panes/SettingsThemeElements.h"
 #include "OrvaneApp/settings/panes/SettingsView.h"
-#include "OrvaneApp/settings/model/ThemeCatalog_test_util.h"
 #include "OrvaneApp/settings/panes/SettingsWindowHost.h"
 #include "OrvaneApp/settings/panes/SettingsWindow_test_util.h"
 #include "OrvaneApp/settings/panes/ShortcutRecorderButton.h"

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "OrvaneApp/settings/model/StartupShell.h"
 #include "OrvaneApp/base/WorkingDirectoryStore.h"
+#include "OrvaneApp/settings/model/StartupShell.h"
 
 namespace orvane {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "OrvaneApp/settings/model/ShortcutAction.h"
-#include "OrvaneApp/settings/panes/ShortcutRecorderButton.h"
 #include "OrvaneApp/settings/model/ShortcutSettings.h"
+#include "OrvaneApp/settings/panes/ShortcutRecorderButton.h"
 
 namespace orvane {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/settings/model/ImportedThemes.h"
 #include "OrvaneApp/settings/model/OrvaneFile.h"
-#include "OrvaneApp/base/QueryCodec.h"
 #include "OrvaneApp/settings/model/SettingsModel.h"
 
 namespace orvane {

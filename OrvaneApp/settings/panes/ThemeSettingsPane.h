@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "OrvaneApp/settings/panes/SettingsPaneEntry.h"
 #include "OrvaneApp/settings/model/ThemeCatalog.h"
+#include "OrvaneApp/settings/panes/SettingsPaneEntry.h"
 #include "OrvaneApp/settings/panes/ThemeRow.h"
 
 namespace orvane {

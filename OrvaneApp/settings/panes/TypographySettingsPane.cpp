@@ -3,8 +3,8 @@
 #include <variant>
 
 #include "OrvaneApp/base/DisplayText.h"
-#include "OrvaneApp/ui/LocaleNumberField.h"
 #include "OrvaneApp/settings/model/SettingsModel.h"
+#include "OrvaneApp/ui/LocaleNumberField.h"
 
 namespace orvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "OrvaneApp/session/WindowPreferences.h"
+#include "OrvaneApp/settings/model/WindowPreferences.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
