@@ -1,6 +1,7 @@
 // The keyboard as a user of the running application meets it: the
 // desktop's input method composes a dead key and a letter, and a compose
-// sequence, into the letters the shell receives.
+// sequence, into the letters the shell receives, and keys the toolkit
+// keeps for itself elsewhere reach the program.
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
 namespace orvane::testing {
@@ -49,6 +50,22 @@ TEST_F(OrvaneDisplay, ADeadKeyAndAComposeSequenceGiveTheirLetters) {
   x.type(" >$HOME/composed.txt\n");
   ASSERT_TRUE(waitFor([&] { return !readFile(home / "composed.txt").empty(); }));
   EXPECT_EQ(readFile(home / "composed.txt"), "\u00e9\u00f3\n");
+}
+
+// F10 is the toolkit's key for a window's menu bar; in a terminal it is the
+// program's (mc's and htop's Quit).
+TEST_F(OrvaneDisplay, F10ReachesTheProgramAndOpensNoMenu) {
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("cat -v >$HOME/f10.txt\n");
+  // The shell has read its line once it opens the file: what follows is cat's.
+  ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(home / "f10.txt"); }));
+  x.key(XK_F10, false);
+  x.type("x\n");
+  x.chord({XK_Control_L}, XK_d);
+  ASSERT_TRUE(waitFor([&] { return readFile(home / "f10.txt").find('x') != std::string::npos; }));
+  EXPECT_EQ(readFile(home / "f10.txt"), "^[[21~x\n");
 }
 
 }  // namespace

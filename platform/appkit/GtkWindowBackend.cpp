@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -774,7 +775,24 @@ void GtkWindowBackend::connectEvents() {
   if (window_ != nullptr) connectWindowEvents();
 }
 
+// GTK opens a window's menu bar on F10 before any widget hears the key;
+// here the key belongs to the program in the terminal (mc's and htop's
+// Quit), so the window opens its bar only for a key the tree left alone.
+static void leaveMenuBarKeyToTheTree(GtkWidget* window) {
+  GListModel* controllers = gtk_widget_observe_controllers(window);
+  for (guint i = 0, count = g_list_model_get_n_items(controllers); i < count; ++i) {
+    auto* controller = static_cast<GtkEventController*>(g_list_model_get_item(controllers, i));
+    const char* name = gtk_event_controller_get_name(controller);
+    if (name != nullptr && std::string_view(name) == "gtk-window-menubar-accel") {
+      gtk_event_controller_set_propagation_phase(controller, GTK_PHASE_BUBBLE);
+    }
+    g_object_unref(controller);
+  }
+  g_object_unref(controllers);
+}
+
 void GtkWindowBackend::connectWindowEvents() {
+  leaveMenuBarKeyToTheTree(GTK_WIDGET(window_));
   g_signal_connect(window_, "close-request", G_CALLBACK(+[](GtkWindow*, gpointer self) -> gboolean {
                      // The model decides; closing hides, the owner frees.
                      static_cast<GtkWindowBackend*>(self)->model_.performClose();
