@@ -90,17 +90,28 @@ bool checkable(std::string_view selector) {
 
 constexpr std::string_view kSecureInputUnavailable = "Secure Input (Not Available on This Desktop)";
 
+// A Linux desktop hides no application and has no front of all of an
+// application's windows; it names no services either.
+bool meansNothingHere(const MenuItem& item) {
+  return item.kind == MenuItem::Kind::services || item.selector == "hide:" ||
+         item.selector == "hideOtherApplications:" || item.selector == "unhideAllApplications:" ||
+         item.selector == "arrangeInFront:";
+}
+
 std::vector<platform::MenuEntry> entriesOf(const std::vector<MenuItem>& items) {
   std::vector<platform::MenuEntry> entries;
+  const auto separated = [&entries] {
+    return entries.empty() || entries.back().kind == platform::MenuEntry::Kind::separator;
+  };
   for (const MenuItem& item : items) {
     platform::MenuEntry entry;
     if (item.kind == MenuItem::Kind::separator) {
+      if (separated()) continue;
       entry.kind = platform::MenuEntry::Kind::separator;
       entries.push_back(std::move(entry));
       continue;
     }
-    // This desktop has no services menu to show there.
-    if (item.kind == MenuItem::Kind::services) continue;
+    if (meansNothingHere(item)) continue;
     entry.title = item.title;
     entry.command = item.selector;
     // The desktop reports no Function key: such a chord shows nothing.
@@ -113,6 +124,7 @@ std::vector<platform::MenuEntry> entriesOf(const std::vector<MenuItem>& items) {
     entry.submenu = entriesOf(item.submenu);
     entries.push_back(std::move(entry));
   }
+  if (!entries.empty() && entries.back().kind == platform::MenuEntry::Kind::separator) entries.pop_back();
   return entries;
 }
 

@@ -85,7 +85,7 @@ std::vector<Menu> layout() {
         action("previousWorkspace"), action("nextWorkspace"), separator(), action("collapseAllWorkspaces"),
         action("expandAllWorkspaces")}},
       {"Window",
-       {cmd("Minimize", "performMiniaturize:", "m"), fixed("Zoom", "performZoom:"), separator(),
+       {cmd("Minimize", "performMiniaturize:", "m"), fixed("Maximize", "performZoom:"), separator(),
         action("nameWindow"), separator(), fixed("Bring All to Front", "arrangeInFront:")}},
       {"Help",
        {cmd("Orvane Help", "showOrvaneHelp:", "?"), fixed("Changelog\u2026", "showChangelog:"),

@@ -171,6 +171,24 @@ TEST_F(AccessibilityDisplay, ASettingsButtonPressedThroughTheBusDoesItsWork) {
   EXPECT_TRUE(waitFor([&] { return x.windowsOf(app.pid()).size() > shown; }));
 }
 
+// What the desktop has no use for is not offered: it hides no application
+// and has no front for all of one's windows; it maximises where macOS zooms.
+TEST_F(AccessibilityDisplay, TheMenusOfferOnlyWhatThisDesktopDoes) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::vector<int> titles = x.menuTitles(window);
+  ASSERT_GE(titles.size(), 7u);
+  x.click(window, titles[0], 11);
+  std::string tree = treeWith(app, {"menu item\tQuit Orvane"});
+  for (const char* gone : {"Hide Orvane", "Hide Others", "Show All", "Services"})
+    EXPECT_EQ(tree.find(gone), std::string::npos) << gone << " in\n" << tree;
+  x.key(XK_Escape, false);
+  x.click(window, titles[6], 11);
+  tree = treeWith(app, {"menu item\tMaximize"});
+  for (const char* gone : {"Bring All to Front", "\tZoom"}) EXPECT_EQ(tree.find(gone), std::string::npos) << gone;
+}
+
 TEST_F(AccessibilityDisplay, TheAgentsPanesSkillButtonOpensItsPageOfTheHelpBook) {
   const fs::path opened = installNotingBrowser(home);
   App app(home, kOnTheBus);

@@ -27,8 +27,8 @@ std::vector<std::string> iconChoices() { return {kAppIconIdentifiers.begin(), kA
 const std::vector<Row>& rows() {
   using K = HostSettingKind;
   static const std::vector<Row> table = {
-      {HostSetting::appIcon, "app.icon", "appIcon", {K::Choice{iconChoices()}}, "onebit-light", "General: Dock icon",
-       "Orvane's Dock icon."},
+      {HostSetting::appIcon, "app.icon", "appIcon", {K::Choice{iconChoices()}}, "onebit-light", "General: Application icon",
+       "The icon docks and launchers show for Orvane."},
       {HostSetting::inactiveDimming, "terminal.inactive-dimming", InactiveTerminalDimming::storageKey,
        {rangeOf<InactiveTerminalDimming>()}, "25", "Inactive terminals: Dimming",
        "How much terminals other than the focused one are dimmed, in percent."},

@@ -33,7 +33,7 @@ constexpr std::array<DestinationRow, 12> kDestinations = {{
      "Customize terminal, workspace, window, and launcher shortcuts."},
     {D::agents, "agents", "AI Agents", "sparkles", "Connect your coding agent to Orvane."},
     {D::automation, "automation", "Automation", "lock.shield", "Manage which apps can control Orvane."},
-    {D::general, "general", "General", "gearshape", "Choose a Dock icon and manage settings files."},
+    {D::general, "general", "General", "gearshape", "Choose the application icon and manage settings files."},
     {D::about, "about", "About Orvane", "info.circle", "Version, changelog, credits, and licenses."},
 }};
 
@@ -105,7 +105,7 @@ const std::array<SectionRow, 28> kSections = {{
     {S::automationAccess, "automationAccess", "Apps that control Orvane", D::automation, {}},
     {S::automationSettings, "automationSettings", "Settings from the command line", D::automation, {}},
     {S::automationOutgoing, "automationOutgoing", "Commands that control other apps", D::automation, {}},
-    {S::dockIcon, "dockIcon", "Dock icon", D::general, {}},
+    {S::dockIcon, "dockIcon", "Application icon", D::general, {}},
     {S::settingsFiles, "settingsFiles", "Settings files", D::general, {}},
     {S::reset, "reset", "Reset settings", D::general, {}},
     {S::about, "about", "About Orvane", D::about, {}},

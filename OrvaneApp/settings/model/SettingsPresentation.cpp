@@ -241,7 +241,7 @@ std::vector<SettingsTarget> trailingRows() {
        "Manage permissions for commands in Orvane to control other apps.",
        {"osascript", "apple events", "d-bus", "permission"},
        {}},
-      {"dock-icon", "Dock icon", S::dockIcon, "Choose Orvane’s icon.", {}, {"app.icon"}},
+      {"dock-icon", "Application icon", S::dockIcon, "Choose Orvane’s icon.", {"dock", "launcher"}, {"app.icon"}},
       {"settings-import",
        "Import Settings…",
        S::settingsFiles,

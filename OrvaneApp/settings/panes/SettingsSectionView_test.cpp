@@ -107,7 +107,7 @@ TEST(SettingsSectionGroupTest, IsNamedAfterItsSectionAndBuildsOnce) {
   int built = 0;
   SettingsSectionGroup group(SettingsSection::dockIcon, [&] { return ++built; });
   EXPECT_EQ(group.id(), "section-dockIcon");
-  EXPECT_EQ(group.title(), "Dock icon");
+  EXPECT_EQ(group.title(), "Application icon");
   EXPECT_EQ(group.content(), 1);
   EXPECT_EQ(built, 1);
 }

@@ -136,7 +136,7 @@ std::vector<SettingsPaneEntry> SettingsView::generalPanes() {
   std::vector<SettingsPaneEntry> out = {
       modelPane<ChromeWidthSettingsPane>(P::chromeWidth, "Chrome", "macwindow"),
       modelPane<InactiveTerminalSettingsPane>(P::inactiveTerminals, "Inactive terminals", "rectangle.dashed"),
-      modelPane<AppIconSettingsPane>(P::appIcon, "Dock icon", "app.badge"),
+      modelPane<AppIconSettingsPane>(P::appIcon, "Application icon", "app.badge"),
       panesPane<OutputRestorationSettingsPane>(P::outputRestoration, "Keep terminal output",
                                                "tray.and.arrow.down"),
       panesPane<NotificationSettingsPane>(P::notifications, "Notifications", "bell"),
