@@ -44,17 +44,17 @@ struct OrvaneAboutPane {
   static constexpr double compactBelow = 600;
 
   // clang-format off
-  static constexpr std::array<Credit, 7> credits = {{
+  // What this build runs on and carries.
+  static constexpr std::array<Credit, 6> credits = {{
       {"libplinket", "Terminal engine · The Orvane authors", "https://orvane.dev", "Plinket-LICENSE"},
+      {"GTK and libadwaita", "Windows, controls and desktop integration · The GTK and GNOME contributors",
+       "https://www.gtk.org", "GTK-LICENSE"},
+      {"WebKitGTK", "Preview panes and the help book · The WebKitGTK contributors", "https://webkitgtk.org",
+       "WebKitGTK-LICENSE"},
       {"libcurl", "In-app updates · Daniel Stenberg and the curl contributors", "https://curl.se",
        "curl-LICENSE"},
-      {"Swift Argument Parser", "CLI parsing · Apple Inc. and the Swift project authors",
-       "https://github.com/apple/swift-argument-parser", "ArgumentParser-LICENSE"},
       {"JetBrains Mono", "Embedded terminal font · JetBrains Mono Project Authors", "https://www.jetbrains.com/lp/mono/",
        "JetBrainsMono-LICENSE"},
-      {"Nerd Fonts", "Embedded terminal symbols · Ryan L McIntyre and the Nerd Fonts contributors",
-       "https://www.nerdfonts.com", "NerdFonts-LICENSE"},
-      {"Inter", "Brand typography · Inter Project Authors", "https://rsms.me/inter/", "Inter-LICENSE"},
       {"Simple Icons and LobeHub Icons",
        "Program logos in the sidebar · CC0, MIT and the logos’ own licenses. Logos remain trademarks of their "
        "owners.", "https://simpleicons.org", "SimpleIcons-Notices.txt"},

@@ -16,7 +16,7 @@ TEST(OrvaneAboutPane, MetricsTurnCompactBelow600Points) {
   EXPECT_EQ(OrvaneAboutPane::visitLabel(), "Visit orvane.dev");
 }
 
-TEST(OrvaneAboutPane, CreditsAreSevenUniqueComponentsWithLicences) {
+TEST(OrvaneAboutPane, CreditsAreUniqueComponentsWithLicences) {
   std::set<std::string_view> names;
   for (const auto& credit : OrvaneAboutPane::credits) {
     EXPECT_TRUE(names.insert(credit.name).second) << credit.name;
@@ -27,14 +27,14 @@ TEST(OrvaneAboutPane, CreditsAreSevenUniqueComponentsWithLicences) {
   EXPECT_EQ(OrvaneAboutPane::credits.back().licenceFile, "SimpleIcons-Notices.txt");
 
   TestDefaults temp;
-  const auto& inter = OrvaneAboutPane::credits[5];
-  EXPECT_FALSE(OrvaneAboutPane::licenceText(inter, temp.folder)) << "missing: no licence group";
-  std::ofstream(temp.folder / "Inter-LICENSE") << "SIL Open Font License";
-  EXPECT_EQ(OrvaneAboutPane::licenceText(inter, temp.folder), "SIL Open Font License");
-  std::ofstream(temp.folder / "Inter-LICENSE") << "\xff\xfe";
-  EXPECT_FALSE(OrvaneAboutPane::licenceText(inter, temp.folder)) << "not UTF-8";
-  std::filesystem::create_directories(temp.folder / "NerdFonts-LICENSE");
-  EXPECT_FALSE(OrvaneAboutPane::licenceText(OrvaneAboutPane::credits[4], temp.folder)) << "a folder";
+  const auto& font = OrvaneAboutPane::credits[4];
+  EXPECT_FALSE(OrvaneAboutPane::licenceText(font, temp.folder)) << "missing: no licence group";
+  std::ofstream(temp.folder / "JetBrainsMono-LICENSE") << "SIL Open Font License";
+  EXPECT_EQ(OrvaneAboutPane::licenceText(font, temp.folder), "SIL Open Font License");
+  std::ofstream(temp.folder / "JetBrainsMono-LICENSE") << "\xff\xfe";
+  EXPECT_FALSE(OrvaneAboutPane::licenceText(font, temp.folder)) << "not UTF-8";
+  std::filesystem::create_directories(temp.folder / "curl-LICENSE");
+  EXPECT_FALSE(OrvaneAboutPane::licenceText(OrvaneAboutPane::credits[3], temp.folder)) << "a folder";
 }
 
 }  // namespace

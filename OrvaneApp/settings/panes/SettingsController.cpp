@@ -1,8 +1,10 @@
 #include "OrvaneApp/settings/panes/SettingsController.h"
 
 #include <cctype>
+#include <variant>
 
 #include "OrvaneApp/settings/model/SettingsModel.h"
+#include "platform/foundation/Bundle.h"
 
 namespace orvane {
 namespace {
@@ -25,6 +27,14 @@ std::string AppVersion::current(const Info* info) {
   if (auto it = info->find(key); it != info->end() && !it->second.empty()) return it->second;
   if (auto it = info->find("CFBundleShortVersionString"); it != info->end()) return it->second;
   return "?";
+}
+
+AppVersion::Info AppVersion::bundleInfo() {
+  Info info;
+  for (const auto& [name, value] : platform::Bundle::main().infoDictionary()) {
+    if (const auto* text = std::get_if<std::string>(&value.value)) info.emplace(name, *text);
+  }
+  return info;
 }
 
 SettingsController::SettingsController(std::shared_ptr<SettingsModel> model) : model_(std::move(model)) {}

@@ -22,6 +22,8 @@ struct AppVersion {
   using Info = std::map<std::string, std::string, std::less<>>;
   static std::string current(const Info* info);
   static std::string display(const Info* info) { return "Version " + current(info); }
+  // The string values of the application's Info dictionary.
+  static Info bundleInfo();
 };
 
 // A key press as the window sees it; key codes are XKB codes.

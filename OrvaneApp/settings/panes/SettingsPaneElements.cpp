@@ -720,10 +720,11 @@ Element about(SettingsBuild& build, SettingsAboutPane& pane) {
                                    {text("text", *licence, Font{10, Font::Weight::regular, true}, Color::secondary, true)}));
     }
   }
+  const AppVersion::Info info = AppVersion::bundleInfo();
   return platform::vstack(
       "about", column(14, EdgeInsets::all(32)),
       {text("name", std::string(SettingsView::productName), Font{26, Font::Weight::bold}).with({.align = StackItem::Align::center}),
-       text("version", AppVersion::display(nullptr), Font::body(), Color::secondary, true, true)
+       text("version", AppVersion::display(&info), Font::body(), Color::secondary, true, true)
            .with({.align = StackItem::Align::center}),
        text("tagline", std::string(OrvaneAboutPane::tagline)).with({.align = StackItem::Align::center}),
        platform::hstack("links", across(8),
