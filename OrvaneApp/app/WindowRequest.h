@@ -10,11 +10,32 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvane {
 
 struct WindowRequest {
+  // What `orvane --help` says of the application's own command line, before
+  // the engine's actions.
+  static constexpr std::string_view usage =
+      "Usage: orvane [options] [folder ...]\n"
+      "\n"
+      "Opens a terminal window, or a new window of the Orvane that is already\n"
+      "running.\n"
+      "\n"
+      "Options:\n"
+      "  --working-directory=<folder>  start the terminal in <folder> (\"home\": the\n"
+      "                                home folder, \"inherit\": the front terminal's)\n"
+      "  --command=<command>           run <command> with the shell, in place of the\n"
+      "                                shell itself\n"
+      "  -e <program> [<argument> ...] run <program> with every argument after it\n"
+      "  --title=<title>               give the window <title>\n"
+      "  <folder>                      open a new workspace in <folder> (a path or a\n"
+      "                                file:// address)\n"
+      "  --version                     print the version and how it was built\n"
+      "  --help                        print this help\n"
+      "\n";
   bool tab = false;
   std::optional<std::string> directory;             // none: inherited from the front terminal
   std::optional<std::string> command;               // a line for the shell

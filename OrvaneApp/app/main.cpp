@@ -33,6 +33,7 @@
 #include "platform/appkit/ToolkitTheme.h"
 #include "platform/appkit/WindowBlur.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/URL.h"
 #include "platform/updater/Relaunch.h"
 
 namespace {
@@ -63,6 +64,19 @@ class DelegateLifecycle final : public ApplicationDelegate {
   AppDelegate& delegate_;
 };
 
+// The engine's general help: "--help" or "-h" before any "-e", and no
+// "+action" whose own help it would be.
+bool helpRequested(int argc, char** argv) {
+  bool help = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "-e") break;
+    if (argument.starts_with('+')) return false;
+    if (argument == "--help" || argument == "-h") help = true;
+  }
+  return help;
+}
+
 // Where the command was typed; a folder gone since leaves the root.
 std::string currentDirectory() {
   std::error_code error;
@@ -88,7 +102,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   // "+version", "--help" and the engine's other actions answer on the
-  // terminal and end the process here, before any display is opened.
+  // terminal and end the process here, before any display is opened. The
+  // general help starts with the application's own options.
+  if (helpRequested(argc, argv)) std::fputs(orvane::WindowRequest::usage.data(), stdout);
   plinket_cli_try_action();
 
   if (auto connected = Application::connectDisplay(); !connected) {
@@ -156,11 +172,25 @@ int main(int argc, char** argv) {
   const auto appearance = orvane::platform::DesktopAppearance::observe([weak = std::weak_ptr(delegate)] {
     if (auto d = weak.lock()) d->appearanceChanged(orvane::platform::DesktopAppearance::isDark());
   });
-  // Folders as the file manager's "Open With" hands them over, as file
-  // URIs: each a new workspace, in this instance or the running one.
+  // Folders as the file manager's "Open With" hands them over (file
+  // URIs) or as typed (paths): each a new workspace, in this instance or
+  // the running one. What follows -e is the command's, whatever it looks
+  // like.
   std::vector<std::string> options, folders;
   for (int i = 1; i < argc; ++i) {
-    (std::string_view(argv[i]).starts_with("file://") ? folders : options).push_back(argv[i]);
+    const std::string_view argument = argv[i];
+    if (argument == "-e") {
+      options.insert(options.end(), argv + i, argv + argc);
+      break;
+    }
+    if (argument.starts_with("file://")) {
+      folders.emplace_back(argument);
+    } else if (!argument.empty() && !argument.starts_with('-')) {
+      const std::filesystem::path path = std::filesystem::path(currentDirectory()) / argument;
+      folders.push_back(orvane::platform::URL::fileURL(path.lexically_normal().string()).absoluteString());
+    } else {
+      options.emplace_back(argument);
+    }
   }
   application.setFilesToOpen(folders);
   // Terminal options on the command line: the first window runs them, or
