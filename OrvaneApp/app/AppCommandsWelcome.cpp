@@ -8,6 +8,7 @@
 #include "OrvaneApp/app/AppCommands.h"
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/app/DesktopApplication.h"
+#include "OrvaneApp/app/ShortcutMenuShortcuts.h"
 #include "OrvaneApp/settings/model/FeedbackEmail.h"
 #include "OrvaneApp/ui/AmbientMotion.h"
 #include "OrvaneApp/welcome/ChangelogController.h"
@@ -76,8 +77,13 @@ bool AppCommands::shouldShowWelcome() {
 std::shared_ptr<PresentedWindow> AppCommands::makeWelcome(std::function<void()> onClose) {
   auto delegate = delegate_.lock();
   if (!delegate || !delegate->environment().windowDefaults) return nullptr;
+  // The slides name each command by the chord the menu gives it now.
+  welcome::ChordText chords = [weak = delegate_](std::string_view selector) {
+    auto delegate = weak.lock();
+    return delegate ? shortcutMenuChordText(delegate->mainMenu(), selector) : std::string(selector);
+  };
   return std::make_shared<DesktopWelcome>(
-      WelcomeController::make(delegate->environment().windowDefaults, std::move(onClose)));
+      WelcomeController::make(delegate->environment().windowDefaults, std::move(chords), std::move(onClose)));
 }
 
 std::shared_ptr<PresentedWindow> AppCommands::makeChangelog(std::optional<std::string> feedURL,

@@ -99,4 +99,23 @@ MenuItem& menuItemShowingShortcut(MenuItem& item, std::string_view key, uint32_t
   return item;
 }
 
+namespace {
+
+const MenuItem* itemWithSelector(const std::vector<MenuItem>& menu, std::string_view selector) {
+  for (const MenuItem& item : menu) {
+    if (item.selector == selector) return &item;
+    if (const MenuItem* found = itemWithSelector(item.submenu, selector)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string shortcutMenuChordText(const std::vector<MenuItem>& menu, std::string_view selector) {
+  const MenuItem* item = itemWithSelector(menu, selector);
+  if (item == nullptr) return std::string(selector);
+  if (item->key.empty()) return "\u201c" + item->title + "\u201d";
+  return ShortcutChord::fromMenuKey(item->key, shortcutChordModifiers(item->modifiers)).label();
+}
+
 }  // namespace orvane

@@ -21,6 +21,10 @@ uint32_t shortcutChordModifiers(uint32_t menuModifiers);
 // the desktop does not report).
 uint32_t shortcutEventModifiers(uint32_t menuModifiers);
 MenuChord shortcutMenuChord(const ShortcutChord& chord);
+// How a text names a command of the menu: the label of its item's chord
+// ("Ctrl+Shift+D"), else the item's title in quotes; the selector itself
+// when no item has it.
+std::string shortcutMenuChordText(const std::vector<MenuItem>& menu, std::string_view selector);
 
 class ShortcutMenuShortcuts final : public MenuShortcuts {
  public:

@@ -16,6 +16,7 @@
 #include "OrvaneApp/settings/model/SettingsPanesModel_test_util.h"
 #include "OrvaneApp/settings/panes/ShortcutBindingEditor.h"
 #include "OrvaneApp/settings/panes/ShortcutSettingsView.h"
+#include "OrvaneApp/welcome/WelcomeSlide.h"
 
 namespace orvane {
 namespace {
@@ -181,6 +182,34 @@ TEST_F(MenuKeys, TheSettingsTableShowsTheChordsOfTheMenu) {
       }
     }
   }
+}
+
+TEST(ShortcutMenuChordText, TheWelcomeSlidesNameEachCommandByTheChordTheMenuGivesItNow) {
+  ShortcutSettings table;
+  ShortcutMenuShortcuts shortcuts(table);
+  std::vector<MenuItem> menu = mainMenuBuild(shortcuts);
+  mainMenuApplyShortcuts(menu, shortcuts, [](int) { return std::string(); });
+  const welcome::ChordText chords = [&menu](std::string_view selector) {
+    return shortcutMenuChordText(menu, selector);
+  };
+  EXPECT_EQ(welcome::detailText(WelcomeSlide::extend, chords),
+            "Add a terminal with Ctrl+Shift+D to extend your workspace to the right. Terminals keep their space, so "
+            "every task has a place.");
+  for (const auto& slide : welcome::kSlides) {
+    const std::string text = welcome::detailText(slide.slide, chords);
+    EXPECT_EQ(text.find('{'), std::string::npos) << text;
+    EXPECT_EQ(text.find("Super+"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\u2318"), std::string::npos) << text;
+  }
+
+  // A chord the user changed, or took away.
+  ASSERT_TRUE(table.set({*ShortcutChord::fromEncoded("ctrl+alt+o")}, ShortcutAction::overview));
+  ASSERT_TRUE(table.set({}, ShortcutAction::newColumnRight));
+  shortcuts.setTable(table);
+  mainMenuApplyShortcuts(menu, shortcuts, [](int) { return std::string(); });
+  EXPECT_EQ(welcome::detailText(WelcomeSlide::overview, chords).substr(0, 25), "Press Ctrl+Alt+O or pinch");
+  EXPECT_TRUE(welcome::detailText(WelcomeSlide::extend, chords)
+                  .starts_with("Add a terminal with \u201cNew Terminal Right\u201d to extend"));
 }
 
 }  // namespace

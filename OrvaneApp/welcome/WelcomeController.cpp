@@ -30,17 +30,18 @@ bool WelcomeController::shouldShowOnLaunch(const platform::UserDefaults& default
   return !defaults.boolean(WelcomeModel::dontShowAgainKey);
 }
 
-WelcomeController::WelcomeController(std::shared_ptr<platform::UserDefaults> defaults,
+WelcomeController::WelcomeController(std::shared_ptr<platform::UserDefaults> defaults, welcome::ChordText chords,
                                      std::function<void()> onClose, WelcomeModel::Clock clock)
     : model_(std::make_shared<WelcomeModel>(std::move(defaults), std::move(clock))),
+      chords_(std::move(chords)),
       onClose_(std::move(onClose)),
       window_(std::make_unique<WelcomeWindow>()) {}
 
 std::shared_ptr<WelcomeController> WelcomeController::make(std::shared_ptr<platform::UserDefaults> defaults,
-                                                           std::function<void()> onClose,
+                                                           welcome::ChordText chords, std::function<void()> onClose,
                                                            WelcomeModel::Clock clock) {
   std::shared_ptr<WelcomeController> controller(
-      new WelcomeController(std::move(defaults), std::move(onClose), std::move(clock)));
+      new WelcomeController(std::move(defaults), std::move(chords), std::move(onClose), std::move(clock)));
   controller->install();
   return controller;
 }
@@ -53,7 +54,7 @@ void WelcomeController::install() {
   window_->willClose = [weak] {
     if (auto self = weak.lock()) self->windowWillClose();
   };
-  auto view = std::make_shared<WelcomeView>(model_, [weak] {
+  auto view = std::make_shared<WelcomeView>(model_, chords_, [weak] {
     if (auto self = weak.lock()) self->window_->performClose();
   });
   window_->setContentView(view);

@@ -46,8 +46,9 @@ class WelcomeController final : public PresentedWindow,
  public:
   static bool shouldShowOnLaunch(const platform::UserDefaults& defaults);
 
+  // `chords` writes the chords the slides' texts name.
   static std::shared_ptr<WelcomeController> make(std::shared_ptr<platform::UserDefaults> defaults,
-                                                 std::function<void()> onClose = {},
+                                                 welcome::ChordText chords, std::function<void()> onClose = {},
                                                  WelcomeModel::Clock clock = {});
 
   WelcomeModel& model() { return *model_; }
@@ -62,11 +63,12 @@ class WelcomeController final : public PresentedWindow,
   void navigate(uint16_t keyCode);
 
  private:
-  WelcomeController(std::shared_ptr<platform::UserDefaults> defaults, std::function<void()> onClose,
-                    WelcomeModel::Clock clock);
+  WelcomeController(std::shared_ptr<platform::UserDefaults> defaults, welcome::ChordText chords,
+                    std::function<void()> onClose, WelcomeModel::Clock clock);
   void install();
 
   std::shared_ptr<WelcomeModel> model_;
+  welcome::ChordText chords_;
   std::function<void()> onClose_;
   std::unique_ptr<WelcomeWindow> window_;
 };

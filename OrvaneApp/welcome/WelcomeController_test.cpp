@@ -16,7 +16,8 @@ struct WelcomeControllerTest : ::testing::Test {
   WelcomeModel::Date now = WelcomeModel::Date{} + 100s;
   int closes = 0;
   std::shared_ptr<WelcomeController> controller = WelcomeController::make(
-      defaults, [this] { ++closes; }, [this] { return now; });
+      defaults, [](std::string_view selector) { return "<" + std::string(selector) + ">"; }, [this] { ++closes; },
+      [this] { return now; });
 
   bool key(uint16_t code, uint32_t modifiers = 0) {
     return controller->window().performKeyEquivalent(KeyEvent{code, "", "", modifiers});

@@ -156,14 +156,21 @@ double WelcomeDemoDrawing::cellWidth() {
   return width;
 }
 
-void WelcomeDemoDrawing::windowButtons(cairo_t* cr, Point origin) {
-  constexpr double diameter = 13.5;
-  constexpr uint32_t colours[] = {0xFF5F57, 0xFEBC2E, 0x28C840};
-  double x = origin.x + diameter / 2;
-  for (uint32_t colour : colours) {
-    fillCircle(cr, {x, origin.y + diameter / 2}, diameter, WelcomeDemo::hex(colour));
-    x += diameter + 9;
-  }
+void WelcomeDemoDrawing::windowButtons(cairo_t* cr, double centreY, double right) {
+  constexpr double diameter = 24;
+  constexpr double arm = 4;
+  const Point centre{right - diameter / 2, centreY};
+  fillCircle(cr, centre, diameter, WelcomeDemo::Palette::control);
+  cairo_save(cr);
+  setColor(cr, WelcomeDemo::Palette::text);
+  cairo_set_line_width(cr, 1.5);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_move_to(cr, centre.x - arm, centre.y - arm);
+  cairo_line_to(cr, centre.x + arm, centre.y + arm);
+  cairo_move_to(cr, centre.x + arm, centre.y - arm);
+  cairo_line_to(cr, centre.x - arm, centre.y + arm);
+  cairo_stroke(cr);
+  cairo_restore(cr);
 }
 
 void WelcomeDemoDrawing::pointer(cairo_t* cr, const WelcomeDemo::PointerPlacement& placement, bool hand) {
@@ -523,7 +530,7 @@ void WelcomeDemoDrawing::sshOverlay(cairo_t* cr, const WelcomeDemo& demo, bool g
 void WelcomeDemoDrawing::notificationDemo(cairo_t* cr, const WelcomeDemo& demo) {
   using Scene = WelcomeNotificationScene;
   const Scene::Frame f = Scene::frame(demo);
-  windowButtons(cr, {20, (Metrics::barHeight - 13.5) / 2});
+  windowButtons(cr, Metrics::barHeight / 2);
   navigator(cr, demo, {{"python import.py", Metrics::area.size.width}}, 0);
   rail(cr, demo, WelcomeDemo::stage.height, f.railAccent, 2, f.railAccent);
 

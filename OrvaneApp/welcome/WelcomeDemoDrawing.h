@@ -55,7 +55,9 @@ struct WelcomeDemoDrawing {
   static double cellWidth();
 
   // Primitives, each placed by its top-left corner unless it says otherwise.
-  static void windowButtons(cairo_t* cr, platform::Point origin);
+  // The desktop's close button at the right end of a window's title bar,
+  // centred on `centreY`, its right edge at `right`.
+  static void windowButtons(cairo_t* cr, double centreY, double right = WelcomeDemo::stage.width - 12);
   static void pointer(cairo_t* cr, const WelcomeDemo::PointerPlacement& placement, bool hand = false);
   // A 14 × 14 ring; `opacity` is the arc's (WelcomeDemo::statusRingOpacity).
   static void statusRing(cairo_t* cr, platform::Point origin, Color color, double fill, double opacity = 1);

@@ -158,7 +158,7 @@ void WelcomeDemoDrawing::terminalWindow(cairo_t* cr, const WelcomeDemo& demo) {
   const std::vector<Scene::Column> columns = Scene::columns(demo, cellWidth());
   const double pan = Scene::pan(demo, cellWidth());
   fillRect(cr, {{0, 0}, WelcomeDemo::stage}, Palette::chrome);
-  windowButtons(cr, {20, (Metrics::barHeight - 13.5) / 2});
+  windowButtons(cr, Metrics::barHeight / 2);
   navigator(cr, demo, columns, pan);
   rail(cr, demo, WelcomeDemo::stage.height, std::nullopt, 0, std::nullopt);
 

@@ -142,8 +142,7 @@ void helpWindow(cairo_t* cr, const WelcomeDemo& demo, const Scene::Frame& f) {
   // The toolbar, 56 high.
   const double bar = 28;
   double x = 18;
-  D::windowButtons(cr, {x, bar - 6.75});
-  x += 3 * 13.5 + 2 * 9 + 12;
+  D::windowButtons(cr, bar);
   D::fillCircle(cr, {x + 15, bar}, 30, Palette::field);
   symbol(cr, "sidebar.left", {{x + 7, bar - 8}, {16, 16}}, Palette::text);
   x += 30 + 12;

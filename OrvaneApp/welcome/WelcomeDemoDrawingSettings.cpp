@@ -24,7 +24,7 @@ void centred(cairo_t* cr, const Rect& box, std::string_view label, const Font& f
 void sidebar(cairo_t* cr, const Scene::Frame& f) {
   const double H = WelcomeDemo::stage.height;
   D::fillRect(cr, {{0, 0}, {197, H}}, Palette::sidebar);
-  D::windowButtons(cr, {20, 13.25});
+  D::windowButtons(cr, 20);
   D::text(cr, {92, 12}, "Settings", {13, true}, Palette::secondary);
   D::text(cr, {20, 52}, "Orvane", {15, true}, Palette::text);
   const Rect field{{12, 82}, {173, 26}};

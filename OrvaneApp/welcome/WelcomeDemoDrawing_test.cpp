@@ -18,12 +18,12 @@ using Draw = WelcomeDemoDrawing;
 using Color = WelcomeDemo::Color;
 using Palette = WelcomeDemo::Palette;
 
-TEST(WelcomeDemoDrawing, WindowButtonsAreRedYellowGreenFromTheLeft) {
-  Painting p(80, 20, [](cairo_t* cr) { Draw::windowButtons(cr, {0, 0}); });
-  EXPECT_TRUE(shows(p, 6.75, 6.75, WelcomeDemo::hex(0xFF5F57)));
-  EXPECT_TRUE(shows(p, 6.75 + 22.5, 6.75, WelcomeDemo::hex(0xFEBC2E)));
-  EXPECT_TRUE(shows(p, 6.75 + 45, 6.75, WelcomeDemo::hex(0x28C840)));
-  EXPECT_TRUE(shows(p, 17.5, 6.75, {0, 0, 0, 0})) << "9 points apart";
+TEST(WelcomeDemoDrawing, TheWindowsCloseButtonSitsAtTheRightEndOfTheBar) {
+  Painting p(80, 30, [](cairo_t* cr) { Draw::windowButtons(cr, 15, 70); });
+  EXPECT_TRUE(shows(p, 58 - 9, 15, Palette::control)) << "the button's round";
+  EXPECT_TRUE(shows(p, 58, 15, Palette::text)) << "its cross";
+  EXPECT_TRUE(shows(p, 20, 15, {0, 0, 0, 0})) << "nothing at the left end";
+  EXPECT_TRUE(shows(p, 75, 15, {0, 0, 0, 0})) << "nothing past the right edge";
 }
 
 TEST(WelcomeDemoDrawing, StatusRingFillsClockwiseFromTheTop) {

@@ -100,8 +100,11 @@ double messageSpacing(const std::vector<ChangelogContent::Run>& runs, const Welc
 
 }  // namespace
 
-WelcomeView::WelcomeView(std::shared_ptr<WelcomeModel> model, std::function<void()> finish)
-    : View(Rect{{0, 0}, {kWidth, kHeight}}), model_(std::move(model)), finish_(std::move(finish)) {
+WelcomeView::WelcomeView(std::shared_ptr<WelcomeModel> model, welcome::ChordText chords, std::function<void()> finish)
+    : View(Rect{{0, 0}, {kWidth, kHeight}}),
+      model_(std::move(model)),
+      chords_(std::move(chords)),
+      finish_(std::move(finish)) {
   observer_ = model_->addObserver([this] { setNeedsDisplay(); });
 }
 
@@ -157,8 +160,8 @@ std::string WelcomeView::dotLabel(WelcomeSlide slide) {
          std::to_string(welcome::kSlides.size()) + ": " + std::string(welcome::info(slide).title);
 }
 
-std::vector<ChangelogContent::Run> WelcomeView::message(WelcomeSlide slide) {
-  const std::string detail(welcome::info(slide).detail);
+std::vector<ChangelogContent::Run> WelcomeView::message(WelcomeSlide slide) const {
+  const std::string detail = welcome::detailText(slide, chords_);
   if (slide != WelcomeSlide::share) return {{detail}};
   const size_t at = detail.rfind(welcome::kSiteURL);
   ChangelogContent::Run link{std::string(welcome::kSiteURL)};

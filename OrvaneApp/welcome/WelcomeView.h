@@ -51,7 +51,7 @@ class WelcomeView : public platform::View {
     bool dontShowAgain = false;
   };
 
-  WelcomeView(std::shared_ptr<WelcomeModel> model, std::function<void()> finish);
+  WelcomeView(std::shared_ptr<WelcomeModel> model, welcome::ChordText chords, std::function<void()> finish);
   ~WelcomeView() override;
   bool isFlipped() const override { return true; }
 
@@ -65,8 +65,9 @@ class WelcomeView : public platform::View {
   static Layout layout(bool showsPlayPause);
   Drawing drawing(WelcomeModel::Date now) const;
   static std::string dotLabel(WelcomeSlide slide);
-  // The message with the site address as a link on the share slide.
-  static std::vector<ChangelogContent::Run> message(WelcomeSlide slide);
+  // The message, with the chords of its commands written in and the site
+  // address as a link on the share slide.
+  std::vector<ChangelogContent::Run> message(WelcomeSlide slide) const;
 
   void mouseUp(const platform::MouseEvent& event) override;
   void keyDown(const platform::KeyEvent& event) override;
@@ -80,6 +81,7 @@ class WelcomeView : public platform::View {
   void click(platform::Point point);
 
   std::shared_ptr<WelcomeModel> model_;
+  welcome::ChordText chords_;
   std::function<void()> finish_;
   bool reduceMotion_ = false;
   bool dark_ = false;

@@ -19,7 +19,8 @@ struct WelcomeViewTest : ::testing::Test {
   WelcomeModel::Date now = WelcomeModel::Date{} + 50s;
   int closes = 0;
   std::shared_ptr<WelcomeController> controller = WelcomeController::make(
-      defaults, [this] { ++closes; }, [this] { return now; });
+      defaults, [](std::string_view selector) { return "<" + std::string(selector) + ">"; }, [this] { ++closes; },
+      [this] { return now; });
   WelcomeModel& model = controller->model();
   WelcomeView& view = controller->view();
 
@@ -84,7 +85,10 @@ TEST_F(WelcomeViewTest, DrawingFollowsTheModel) {
   ASSERT_EQ(d.message.size(), 2u);
   EXPECT_EQ(d.message[0].text, "Tell your friends: ");
   EXPECT_EQ(d.message[1].link, std::string(welcome::kSiteURL));
-  EXPECT_FALSE(WelcomeView::message(WelcomeSlide::ssh)[0].link);
+  EXPECT_FALSE(view.message(WelcomeSlide::ssh)[0].link);
+  EXPECT_EQ(view.message(WelcomeSlide::overview)[0].text,
+            "Press <canvasOverview:> or pinch on the trackpad to see every terminal in every workspace. Click one to "
+            "jump straight back to it.");
 
   EXPECT_EQ(WelcomeView::dotLabel(WelcomeSlide::overview),
             "Slide 2 of 10: See your space. Find your way back.");
