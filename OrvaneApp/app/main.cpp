@@ -104,7 +104,10 @@ int main(int argc, char** argv) {
   // "+version", "--help" and the engine's other actions answer on the
   // terminal and end the process here, before any display is opened. The
   // general help starts with the application's own options.
-  if (helpRequested(argc, argv)) std::fputs(orvane::WindowRequest::usage.data(), stdout);
+  if (helpRequested(argc, argv)) {
+    std::fputs(orvane::WindowRequest::usage.data(), stdout);
+    std::fflush(stdout);
+  }
   plinket_cli_try_action();
 
   if (auto connected = Application::connectDisplay(); !connected) {

@@ -102,8 +102,8 @@ TEST_F(FilesServiceDisplay, ShowInFilesOnALinkThatCouldRunCodeAsksTheFileManager
 }
 
 // A file manager that asks over the bus, and one that starts the program
-// with the folder's URI as the desktop entry's Exec line says: both reach
-// the running instance.
+// with the folder's URI as the desktop entry's Exec line says, or the
+// folder's path as typed: each reaches the running instance.
 TEST_F(FilesServiceDisplay, AFolderTheFileManagerHandsOverOpensANewWorkspaceThere) {
   const fs::path project = home / "project", other = home / "other";
   fs::create_directories(project);
@@ -135,7 +135,15 @@ TEST_F(FilesServiceDisplay, AFolderTheFileManagerHandsOverOpensANewWorkspaceTher
   EXPECT_EQ(again.waitForExit(), 0) << readFile(output);
   ASSERT_TRUE(waitFor([&] { return shellIn(other).has_value(); })) << "no shell started in the second folder";
   EXPECT_TRUE(waitFor([&] { return focusedShell() == shellIn(other); }, 20s)) << "another shell has the keys";
-  EXPECT_EQ(startedIn().size(), 3u);
+
+  // A folder as typed, a path rather than an address.
+  const fs::path typed = home / "typed folder";
+  fs::create_directories(typed);
+  const fs::path typedOutput = home / "typed.txt";
+  App third(home, AppOptions{.output = typedOutput, .arguments = {typed.string()}});
+  EXPECT_EQ(third.waitForExit(), 0) << readFile(typedOutput);
+  ASSERT_TRUE(waitFor([&] { return shellIn(typed).has_value(); })) << "no shell started in the typed folder";
+  EXPECT_EQ(startedIn().size(), 4u);
   EXPECT_EQ(x.windowsOf(app.pid()).size(), 1u) << "a folder opened a window of its own";
 }
 
