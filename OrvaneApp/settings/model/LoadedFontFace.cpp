@@ -236,7 +236,9 @@ FontFamilies FontFamilies::installed() {
   for (ct::FontDescriptor* match : *matches) {
     if (auto family = ct::font_descriptor_family_name(match)) {
       all.insert(*family);
-      if (ct::font_descriptor_symbolic_traits(match) & ct::kTraitMonospace) monospaced.insert(*family);
+      const uint32_t traits = ct::font_descriptor_symbolic_traits(match);
+      // An emoji font's pictures are fixed-pitch too; no text is set in it.
+      if ((traits & ct::kTraitMonospace) && !(traits & ct::kTraitColorGlyphs)) monospaced.insert(*family);
     }
     ct::font_descriptor_release(match);
   }

@@ -60,5 +60,22 @@ TEST(LoadedFontFaceTest, FamilyFacesOfAStaticFamily) {
   EXPECT_EQ(LoadedFontFace::normalizedWeight(450), 0.115);
 }
 
+TEST(FontFamiliesTest, InstalledFamiliesListMonospacedTextFontsOnce) {
+  const auto families = FontFamilies::installed();
+  EXPECT_TRUE(std::is_sorted(families.all.begin(), families.all.end()));
+  EXPECT_TRUE(std::adjacent_find(families.monospaced.begin(), families.monospaced.end()) ==
+              families.monospaced.end());
+  // The build's fonts: JetBrains Mono has many fixed-pitch faces, Inter none.
+  EXPECT_NE(std::find(families.monospaced.begin(), families.monospaced.end(), "JetBrains Mono"),
+            families.monospaced.end());
+  EXPECT_EQ(std::find(families.monospaced.begin(), families.monospaced.end(), "Inter"),
+            families.monospaced.end());
+  EXPECT_NE(std::find(families.all.begin(), families.all.end(), "Inter"), families.all.end());
+  // Fontconfig calls the emoji font fixed-pitch; it draws pictures, not text.
+  EXPECT_NE(std::find(families.all.begin(), families.all.end(), "Noto Color Emoji"), families.all.end());
+  EXPECT_EQ(std::find(families.monospaced.begin(), families.monospaced.end(), "Noto Color Emoji"),
+            families.monospaced.end());
+}
+
 }  // namespace
 }  // namespace orvane

@@ -117,18 +117,5 @@ TEST(FontFamilyEditorTest, ARowsEditorKeepsFallbacksInTheModel) {
   EXPECT_EQ(model.values().at("font-size"), "14");
 }
 
-TEST(FontFamiliesTest, InstalledFamiliesListMonospacedOnesOnce) {
-  const auto families = FontFamilies::installed();
-  EXPECT_TRUE(std::is_sorted(families.all.begin(), families.all.end()));
-  EXPECT_TRUE(std::adjacent_find(families.monospaced.begin(), families.monospaced.end()) ==
-              families.monospaced.end());
-  // The build's fonts: JetBrains Mono has many fixed-pitch faces, Inter none.
-  EXPECT_NE(std::find(families.monospaced.begin(), families.monospaced.end(), "JetBrains Mono"),
-            families.monospaced.end());
-  EXPECT_EQ(std::find(families.monospaced.begin(), families.monospaced.end(), "Inter"),
-            families.monospaced.end());
-  EXPECT_NE(std::find(families.all.begin(), families.all.end(), "Inter"), families.all.end());
-}
-
 }  // namespace
 }  // namespace orvane
