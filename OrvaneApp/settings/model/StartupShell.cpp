@@ -139,10 +139,11 @@ const std::vector<std::string>& StartupShell::packageShells() {
   return shells;
 }
 
+// Every bash of this desktop takes the engine's integration, the system's
+// own in /bin among them.
 bool StartupShell::hasIntegration(std::string_view path) {
   const std::string shell = name(path);
-  if (shell == "bash") return path != "/bin/bash";
-  return shell == "zsh" || shell == "fish" || shell == "elvish" || shell == "nu";
+  return shell == "bash" || shell == "zsh" || shell == "fish" || shell == "elvish" || shell == "nu";
 }
 
 std::string StartupShell::name(std::string_view path) {

@@ -101,7 +101,7 @@ TEST(StartupShell, InstalledShellsOnceEachAndOnlyExecutables) {
 }
 
 TEST(StartupShell, IntegrationByName) {
-  EXPECT_FALSE(StartupShell::hasIntegration("/bin/bash"));
+  EXPECT_TRUE(StartupShell::hasIntegration("/bin/bash"));
   EXPECT_TRUE(StartupShell::hasIntegration("/opt/homebrew/bin/bash"));
   EXPECT_TRUE(StartupShell::hasIntegration("/usr/bin/zsh"));
   EXPECT_TRUE(StartupShell::hasIntegration("/usr/local/bin/nu"));

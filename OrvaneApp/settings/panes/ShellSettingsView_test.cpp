@@ -86,7 +86,7 @@ TEST_F(ShellSettingsViewTest, AShellFromElsewhereIsListedOnceAfterTheDivider) {
 
 TEST_F(ShellSettingsViewTest, TheNoticeHoldsTheRefusalAndTheIntegrationWarning) {
   pane.choose(bash);
-  EXPECT_FALSE(pane.notice()) << "bash outside /bin integrates";
+  EXPECT_FALSE(pane.notice()) << "bash integrates";
   const auto xonsh = shell("xonsh");
   pane.choose(xonsh);
   auto notice = pane.notice();
