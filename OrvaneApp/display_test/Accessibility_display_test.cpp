@@ -117,6 +117,8 @@ TEST_F(AccessibilityDisplay, TheWindowItsPanesAndTheNavigatorAreListedWithTheirR
       treeWith(app, {"frame\tWorkspace 1", "text\t~/first\t" + help, "text\t~/second\t" + help,
                      "separator\tResize terminal divider", "panel\tNavigation bar", "slider\t~/second",
                      "panel\tWorkspaces"});
+  // A screen reader names the application by its name, not its identifier.
+  EXPECT_TRUE(tree.starts_with("0\tapplication\tOrvane\t")) << tree;
   // Each pane sits inside the window, below its panel.
   EXPECT_GT(depthOf(tree, "text\t~/second"), depthOf(tree, "frame\tWorkspace 1"));
   EXPECT_EQ(depthOf(tree, "text\t~/first"), depthOf(tree, "panel\t~/first") + 1);
