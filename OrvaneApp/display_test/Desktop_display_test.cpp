@@ -11,9 +11,6 @@
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "platform/usernotifications/NotificationTestServer.h"
 
-// Xlib's macros last, so that they reach nothing above.
-#include <X11/extensions/Xfixes.h>
-
 namespace orvane::testing {
 namespace {
 
@@ -27,14 +24,7 @@ class DesktopDisplay : public OrvaneDisplay {
     if (!XFixesQueryExtension(x.display, &event, &error)) GTEST_SKIP() << "no XFIXES extension";
   }
 
-  // The name the desktop's cursor theme gives the pointer's shape now.
-  std::string pointer() {
-    XFixesCursorImage* image = XFixesGetCursorImage(x.display);
-    if (image == nullptr) return {};
-    std::string name = image->name != nullptr ? image->name : "";
-    XFree(image);
-    return name;
-  }
+  std::string pointer() { return pointerShape(x); }
 
   std::optional<std::pair<int, int>> settledTopText(::Window window) { return testing::settledTopText(x, window); }
   void moveTo(int rootX, int rootY) { testing::moveTo(x, rootX, rootY); }
