@@ -1,8 +1,9 @@
 // The engine's printed default bindings as a user of the running
 // application meets them: each chord that `orvane +list-keybinds --default`
-// prints for undo and for full screen, pressed in the terminal window, does
-// what the line says. Undo reopens the pane just closed; full screen is the
-// desktop's to grant, so a window manager runs for those presses.
+// prints for undo, for the first and last tab and for full screen, pressed
+// in the terminal window, does what the line says. Undo reopens the pane
+// just closed, a tab is a workspace, and full screen is the desktop's to
+// grant, so a window manager runs for those presses.
 #include <cstdio>
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
@@ -29,6 +30,8 @@ std::optional<Chord> chordOf(const std::string& trigger) {
     chord.modifiers.push_back(modifier->second);
     rest = rest.substr(plus + 1);
   }
+  // A physical digit key ("digit_1") is the key of its digit.
+  if (rest.starts_with("digit_")) rest = rest.substr(6);
   const auto named = kKeys.find(rest);
   chord.key = named != kKeys.end() ? named->second : XStringToKeysym(rest.c_str());
   if (chord.key == NoSymbol) return std::nullopt;
@@ -152,6 +155,28 @@ TEST_F(DefaultKeysDisplay, EachPrintedUndoChordReopensThePaneJustClosed) {
     press(chord);
     EXPECT_TRUE(waitFor([&] { return focusedShell() == opened; }, 20s))
         << chord.printed << " did not reopen the pane it prints undo for";
+  }
+}
+
+TEST_F(DefaultKeysDisplay, EachPrintedTabChordChoosesThatWorkspace) {
+  const std::vector<Chord> first = printedChords("goto_tab:1");
+  const std::vector<Chord> last = printedChords("last_tab");
+  ASSERT_FALSE(first.empty()) << "nothing printed for goto_tab:1";
+  ASSERT_FALSE(last.empty()) << "nothing printed for last_tab";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string one = focusedShell();
+  ASSERT_FALSE(one.empty());
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  std::string two;
+  ASSERT_TRUE(waitFor([&] { return !(two = focusedShell()).empty() && two != one; })) << "no second workspace";
+  for (const Chord& chord : first) {
+    press(chord);
+    EXPECT_TRUE(waitFor([&] { return focusedShell() == one; }, 20s)) << chord.printed << " did not go to the first";
+    press(last.front());
+    EXPECT_TRUE(waitFor([&] { return focusedShell() == two; }, 20s)) << last.front().printed
+                                                                      << " did not go to the last";
   }
 }
 
