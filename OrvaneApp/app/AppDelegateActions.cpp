@@ -89,8 +89,9 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, DelegateT
       return true;
     case PLINKET_ACTION_GOTO_TAB: {
       if (!window) return false;
-      const auto index = workspaceForTab(action.action.goto_tab, static_cast<int64_t>(window->selectedIndex()),
-                                         static_cast<int64_t>(window->workspaceList().size()));
+      const auto index =
+          workspaceForTab(action.action.goto_tab, static_cast<int64_t>(window->selectedIndex()),
+                          static_cast<int64_t>(window->workspaceList().size()));
       if (!index) return false;
       queueForWindow(window, [index = *index](AppDelegate&, std::shared_ptr<DelegateWindow> w) {
         if (w && index < static_cast<int64_t>(w->workspaceList().size())) w->selectWorkspace(index);

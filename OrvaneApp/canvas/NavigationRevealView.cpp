@@ -55,7 +55,9 @@ std::vector<platform::CursorRect> NavigationRevealView::cursorRects() const {
   // resizing the window.
   if (!here && !top) rect.size.height = std::max(rect.size.height - 4, 0.0);
   using platform::Cursor;
-  const Cursor cursor = current == 1 ? Cursor::resizeUpDown : here != top ? Cursor::resizeDown : Cursor::resizeUp;
+  const Cursor cursor = current == 1  ? Cursor::resizeUpDown
+                        : here != top ? Cursor::resizeDown
+                                      : Cursor::resizeUp;
   return {{rect.minX(), rect.minY(), rect.size.width, rect.size.height, cursor}};
 }
 

@@ -116,7 +116,8 @@ TEST(NavigationRevealView, ToolTipLabelAndCursorFollowTheLevel) {
     const std::vector<platform::CursorRect> rects = strip.cursorRects();
     ASSERT_EQ(rects.size(), 1u) << tip;
     EXPECT_EQ(rects[0].cursor, cursor) << tip;
-    EXPECT_EQ(makeRect(rects[0].x, rects[0].y, rects[0].width, rects[0].height), makeRect(0, 0, 300, cursorHeight))
+    EXPECT_EQ(makeRect(rects[0].x, rects[0].y, rects[0].width, rects[0].height),
+              makeRect(0, 0, 300, cursorHeight))
         << tip;
   };
   expect(f.top, "Drag down: line, then labels · Double-click: show navigation", "Show navigation", Cursor::resizeDown, 6);

@@ -143,7 +143,8 @@ TEST_F(AccessibilityDisplay, TheGoToSwitcherListsAPaneByAWordOfItsTitleWhileTheQ
   const std::string tree = treeWith(app, {"list item\t~/alpha-dir, ~/alpha-dir, Workspace 1"});
   EXPECT_EQ(tree.find("list item\t~/bravo-dir, "), std::string::npos) << tree;
   x.key(XK_Return, false);
-  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Go to").has_value(); }, 20s)) << "the switcher stayed";
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Go to").has_value(); }, 20s))
+      << "the switcher stayed";
   x.focus(window);
   x.type("pwd >$HOME/where.txt\n");
   EXPECT_TRUE(waitFor([&] { return readFile(home / "where.txt") == (home / "alpha-dir").string() + "\n"; }))

@@ -291,7 +291,8 @@ TEST_F(CanvasDisplay, DraggingTheDividerBetweenTwoPanesGivesBothNewGridsAndEqual
       << "no divider between the panes: " << columnRuns(window, across);
   // Over the divider the pointer says it resizes up and down.
   x.pointerAt(window, across, *divider);
-  EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "row-resize"; }, 20s)) << "the pointer is " << pointerShape(x);
+  EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "row-resize"; }, 20s))
+      << "the pointer is " << pointerShape(x);
   drag(window, across, *divider, across, *divider + 80);
 
   // The upper pane grew, the lower one shrank, and neither changed its

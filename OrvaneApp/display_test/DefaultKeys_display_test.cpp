@@ -40,8 +40,8 @@ std::optional<Chord> chordOf(const std::string& trigger) {
 
 // The chords the staged executable prints for an engine action.
 std::vector<Chord> printedChords(const std::string& action) {
-  const std::string command =
-      "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(ORVANE_STAGE_DIR) + "/bin/orvane' +list-keybinds --default";
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(ORVANE_STAGE_DIR) +
+                              "/bin/orvane' +list-keybinds --default";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   std::vector<Chord> chords;
   if (!pipe) return chords;
@@ -96,7 +96,8 @@ class WindowManager {
 class DefaultKeysDisplay : public OrvaneDisplay {
  protected:
   void press(const Chord& chord) {
-    for (KeySym m : chord.modifiers) XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, m), True, CurrentTime);
+    for (KeySym m : chord.modifiers)
+      XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, m), True, CurrentTime);
     const KeyCode code = XKeysymToKeycode(x.display, chord.key);
     XTestFakeKeyEvent(x.display, code, True, CurrentTime);
     XTestFakeKeyEvent(x.display, code, False, CurrentTime);
@@ -124,8 +125,8 @@ class DefaultKeysDisplay : public OrvaneDisplay {
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     bool stated = false;
-    if (XGetWindowProperty(x.display, window, state, 0, 64, False, XA_ATOM, &type, &format, &items, &after, &data) ==
-            Success &&
+    if (XGetWindowProperty(x.display, window, state, 0, 64, False, XA_ATOM, &type, &format, &items, &after,
+                           &data) == Success &&
         data != nullptr) {
       const Atom* atoms = reinterpret_cast<const Atom*>(data);
       stated = std::find(atoms, atoms + items, full) != atoms + items;
@@ -170,13 +171,15 @@ TEST_F(DefaultKeysDisplay, EachPrintedTabChordChoosesThatWorkspace) {
   ASSERT_FALSE(one.empty());
   x.chord({XK_Control_L, XK_Shift_L}, XK_t);
   std::string two;
-  ASSERT_TRUE(waitFor([&] { return !(two = focusedShell()).empty() && two != one; })) << "no second workspace";
+  ASSERT_TRUE(waitFor([&] { return !(two = focusedShell()).empty() && two != one; }))
+      << "no second workspace";
   for (const Chord& chord : first) {
     press(chord);
-    EXPECT_TRUE(waitFor([&] { return focusedShell() == one; }, 20s)) << chord.printed << " did not go to the first";
+    EXPECT_TRUE(waitFor([&] { return focusedShell() == one; }, 20s))
+        << chord.printed << " did not go to the first";
     press(last.front());
-    EXPECT_TRUE(waitFor([&] { return focusedShell() == two; }, 20s)) << last.front().printed
-                                                                      << " did not go to the last";
+    EXPECT_TRUE(waitFor([&] { return focusedShell() == two; }, 20s))
+        << last.front().printed << " did not go to the last";
   }
 }
 
@@ -192,7 +195,11 @@ TEST_F(DefaultKeysDisplay, EachPrintedFullScreenChordTakesTheWindowFullScreenAnd
   ASSERT_TRUE(waitFor([&] { return framed(window); }, 20s)) << "the window manager did not take the window";
   for (const Chord& chord : chords) {
     for (const bool on : {true, false}) {
-      x.focus(window);
+      // The window manager settles the focus as it takes the window.
+      ASSERT_TRUE(waitFor([&] {
+        x.focus(window);
+        return x.focusIsIn(window);
+      })) << "the window has not the keyboard";
       press(chord);
       EXPECT_TRUE(waitFor([&] { return fullScreen(window) == on; }, 20s))
           << chord.printed << (on ? " did not take the window full screen" : " did not bring it back");

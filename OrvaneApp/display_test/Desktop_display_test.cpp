@@ -207,6 +207,10 @@ TEST_F(DesktopDisplay, FindScrollsToAWordFarUpInTheScrollback) {
 
 TEST_F(DesktopDisplay, FindInAllPanesFocusesTheTerminalThatPrintedTheWordAndScrollsToIt) {
   presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--cursor-style-blink=false\"]"})");
+  // Both of its default places are the engine's (end of search and full
+  // screen): the user gives it a key of their own.
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"window-find-all": {"array": [{"string": "ctrl+alt+y"}]}}})");
   App app(home);
   const ::Window first = start(app);
   ASSERT_NE(first, 0u);
@@ -234,8 +238,7 @@ TEST_F(DesktopDisplay, FindInAllPanesFocusesTheTerminalThatPrintedTheWordAndScro
   EXPECT_EQ(selectedMatchPixels(first, kMatch), 0u) << "nothing is found before a search";
 
   // Find in All Panes, from the terminal that never printed the word, with
-  // the word its find bar holds; the engine's end of search holds
-  // Ctrl+Shift+Alt+F.
+  // the word its find bar holds.
   const XServer::Size size = x.sizeOf(*second);
   std::vector<unsigned long> shell, now;
   ASSERT_TRUE(waitFor([&] {
@@ -246,7 +249,7 @@ TEST_F(DesktopDisplay, FindInAllPanesFocusesTheTerminalThatPrintedTheWordAndScro
   ASSERT_TRUE(waitFor([&] { return x.pixels(*second, 0, 0, size.width, size.height) != shell; }, 20s))
       << "no find bar";
   x.type("zebra-stripes");
-  x.chord({XK_Control_L, XK_Alt_L}, XK_f);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
   const std::optional<::Window> panel = another({first, *second});
   ASSERT_TRUE(panel) << "the switcher did not open";
   x.focus(*panel);

@@ -87,8 +87,10 @@ TEST_P(RedirectionDisplay, ACompoundCommandRedirectedToAFileLeavesExactlyItsOutp
     std::string typed, file, holds;
   };
   std::vector<Line> lines = {
-      {fish ? "begin; echo grouped; end >~/group.txt" : "{ echo grouped; } >~/group.txt", "group.txt", "grouped\n"},
-      {fish ? "for i in 1 2; echo looped $i; end >~/loop.txt" : "for i in 1 2; do echo looped $i; done >~/loop.txt",
+      {fish ? "begin; echo grouped; end >~/group.txt" : "{ echo grouped; } >~/group.txt", "group.txt",
+       "grouped\n"},
+      {fish ? "for i in 1 2; echo looped $i; end >~/loop.txt"
+            : "for i in 1 2; do echo looped $i; done >~/loop.txt",
        "loop.txt", "looped 1\nlooped 2\n"},
       {"echo piped | cat >~/pipe.txt", "pipe.txt", "piped\n"}};
   if (!fish) lines.push_back({"( echo sub ) >~/sub.txt", "sub.txt", "sub\n"});

@@ -15,8 +15,8 @@ double CanvasDividerView::movement(const platform::MouseEvent& /*event*/, bool v
 std::vector<platform::CursorRect> CanvasDividerView::cursorRects() const {
   if (!onDrag) return {};
   const platform::Rect b = bounds();
-  return {{b.minX() + cursorLeadingInset, b.minY(), std::max(0.0, b.size.width - cursorLeadingInset), b.size.height,
-           vertical ? platform::Cursor::resizeLeftRight : platform::Cursor::resizeUpDown}};
+  return {{b.minX() + cursorLeadingInset, b.minY(), std::max(0.0, b.size.width - cursorLeadingInset),
+           b.size.height, vertical ? platform::Cursor::resizeLeftRight : platform::Cursor::resizeUpDown}};
 }
 
 std::optional<std::vector<CanvasDividerView::MenuItem>> CanvasDividerView::menu() const {
