@@ -132,7 +132,7 @@ exit 1
 EOF
   mkdir -p "$work/home"
   if bash "$(dirname "$0")/run_in_virtual_display.sh" dbus-run-session -- bash "$work/window.sh" "$prefix/bin/orvane" "$work"; then
-    grep -qF 'WM_CLASS(STRING) = "dev.orvane.Orvane", "dev.orvane.Orvane"' "$work/class" ||
+    grep -qF 'WM_CLASS(STRING) = "Orvane", "dev.orvane.Orvane"' "$work/class" ||
       fail "the window's class is $(cat "$work/class")"
     grep -q '_NET_WM_ICON = ' "$work/icon" || fail "the window has no icon: $(cat "$work/icon")"
   else

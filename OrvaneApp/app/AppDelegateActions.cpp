@@ -1,8 +1,9 @@
 // Engine actions as the delegate takes them, the action callback that
 // routes them, and the navigation commands of the menu and shortcuts. The
-// delegate takes what changes windows, workspaces and the split layout, the
-// two inspector actions, and the bindings that quit, open the settings and
-// reload the configuration; a surface's other actions go to its view.
+// delegate takes what changes windows, workspaces (the engine's tabs) and
+// the split layout, the two inspector actions, and the bindings that quit,
+// open the settings and reload the configuration; a surface's other actions
+// go to its view.
 // Layout work is queued: it runs after the engine call that delivered the
 // action has returned, and finds its window or terminal gone quietly.
 #include "OrvaneApp/app/AppDelegate.h"
@@ -59,6 +60,17 @@ bool canvasHasSplits(const DelegateTerminal* terminal) {
   return canvas && canvas->paneCount() > 1;
 }
 
+// The engine's tabs are a window's workspaces: the one a goto_tab names
+// among `count`, the previous and next around the ends; none past the last.
+std::optional<int64_t> workspaceForTab(int32_t tab, int64_t selected, int64_t count) {
+  if (count <= 0) return std::nullopt;
+  if (tab == PLINKET_GOTO_TAB_PREVIOUS) return (selected - 1 + count) % count;
+  if (tab == PLINKET_GOTO_TAB_NEXT) return (selected + 1) % count;
+  if (tab == PLINKET_GOTO_TAB_LAST) return count - 1;
+  if (tab < 1 || tab > count) return std::nullopt;
+  return tab - 1;
+}
+
 }  // namespace
 
 bool AppDelegate::handleTerminalAction(const plinket_action_s& action, DelegateTerminal* from) {
@@ -75,6 +87,17 @@ bool AppDelegate::handleTerminalAction(const plinket_action_s& action, DelegateT
         if (w) self.addWorkspace(*w, std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
       });
       return true;
+    case PLINKET_ACTION_GOTO_TAB: {
+      if (!window) return false;
+      const auto index =
+          workspaceForTab(action.action.goto_tab, static_cast<int64_t>(window->selectedIndex()),
+                          static_cast<int64_t>(window->workspaceList().size()));
+      if (!index) return false;
+      queueForWindow(window, [index = *index](AppDelegate&, std::shared_ptr<DelegateWindow> w) {
+        if (w && index < static_cast<int64_t>(w->workspaceList().size())) w->selectWorkspace(index);
+      });
+      return true;
+    }
     case PLINKET_ACTION_CLOSE_TAB:
       queueForWindow(window, [](AppDelegate& self, std::shared_ptr<DelegateWindow> w) {
         if (!w) return;

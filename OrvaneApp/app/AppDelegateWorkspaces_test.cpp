@@ -100,6 +100,29 @@ TEST(AppDelegateWorkspaces, PreviousAndNextWrapAround) {
   EXPECT_EQ(d.take(), (Calls{"w select 2", "w select 0", "w select 1"}));
 }
 
+// The engine's goto_tab bindings (Ctrl+Shift+1 to 8, and 9 for the last)
+// choose among the window's workspaces; one past the last is not taken.
+TEST(AppDelegateWorkspaces, TheEnginesTabNumbersChooseAWorkspace) {
+  CommandDesk d;
+  auto w = d.window("w", {{"a"}, {"b"}, {"c"}});
+  d.take();
+  const auto go = [&](int32_t tab) {
+    plinket_action_s action{};
+    action.tag = PLINKET_ACTION_GOTO_TAB;
+    action.action.goto_tab = tab;
+    const bool taken = d.delegate->handleTerminalAction(action, nullptr);
+    MainLoop::runUntilIdle();
+    return taken;
+  };
+  EXPECT_TRUE(go(2));
+  EXPECT_TRUE(go(PLINKET_GOTO_TAB_LAST));
+  EXPECT_TRUE(go(PLINKET_GOTO_TAB_NEXT));
+  EXPECT_TRUE(go(PLINKET_GOTO_TAB_PREVIOUS));
+  EXPECT_FALSE(go(4));
+  EXPECT_FALSE(go(0));
+  EXPECT_EQ(d.take(), (Calls{"w select 1", "w select 2", "w select 0", "w select 2"}));
+}
+
 TEST(AppDelegateWorkspaces, MenuCommandsReachTheActiveWindow) {
   CommandDesk d;
   auto w = d.window("w", {{"a"}, {"b"}});

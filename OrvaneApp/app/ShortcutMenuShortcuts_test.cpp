@@ -62,6 +62,7 @@ constexpr Pair kPairs[] = {
     {"newWindow", "new_window"},
     {"closeWindow", "close_window"},
     {"undoClose", "undo"},
+    {"toggleFullScreen:", "toggle_fullscreen"},
     {"commandPalette", "toggle_command_palette"},
     {"find", "start_search"},
     {"findNext", "navigate_search:next"},
@@ -140,12 +141,8 @@ TEST_F(MenuKeys, NoKeyOfTheMenuMeansAnotherThingToTheEngine) {
   std::vector<const MenuItem*> items;
   keyedItems(menu, items);
   for (const MenuItem* shown : items) {
-    // The application unbinds the engine's keys that its commands replace.
-    const bool replaced = std::ranges::any_of(kReplacedPlinketKeys, [&](std::string_view key) {
-      return ShortcutChord::fromEncoded(key) == itemChord(*shown);
-    });
     const std::optional<std::string> bound = engineActionOf(engine, itemChord(*shown));
-    if (!bound || replaced) continue;
+    if (!bound) continue;
     const auto paired = std::find_if(std::begin(kPairs), std::end(kPairs), [&](const Pair& p) {
       return p.engineAction == *bound && item(p.command) == shown;
     });

@@ -46,7 +46,7 @@ void NavigationRevealView::describe() {
   }
 }
 
-NavigationRevealView::CursorRect NavigationRevealView::cursorRect() const {
+std::vector<platform::CursorRect> NavigationRevealView::cursorRects() const {
   const int current = currentLevel();
   const bool here = current > 0;
   const bool top = side_ == Position::top;
@@ -54,8 +54,11 @@ NavigationRevealView::CursorRect NavigationRevealView::cursorRect() const {
   // A bottom strip without its bar keeps the window's lower edge free for
   // resizing the window.
   if (!here && !top) rect.size.height = std::max(rect.size.height - 4, 0.0);
-  if (current == 1) return {rect, Cursor::resizeUpDown};
-  return {rect, here != top ? Cursor::resizeDown : Cursor::resizeUp};
+  using platform::Cursor;
+  const Cursor cursor = current == 1  ? Cursor::resizeUpDown
+                        : here != top ? Cursor::resizeDown
+                                      : Cursor::resizeUp;
+  return {{rect.minX(), rect.minY(), rect.size.width, rect.size.height, cursor}};
 }
 
 std::optional<std::vector<CanvasDividerView::MenuItem>> NavigationRevealView::menu() const {

@@ -27,11 +27,6 @@ class TerminalCanvasView;
 class NavigationRevealView : public platform::View {
  public:
   using Position = CanvasNavigationSettings::Position;
-  enum class Cursor { resizeUpDown, resizeDown, resizeUp };
-  struct CursorRect {
-    platform::Rect rect;
-    Cursor cursor;
-  };
 
   static constexpr double kRevealDistance = 16;
   static constexpr double kSecondStepDistance = 40;
@@ -53,7 +48,8 @@ class NavigationRevealView : public platform::View {
   const std::string& toolTip() const { return toolTip_; }
   std::string toolTipAt(platform::Point) const override { return toolTip_; }
   const std::string& accessibilityLabel() const { return accessibilityLabel_; }
-  CursorRect cursorRect() const;
+  // One rectangle: the way a drag from here moves the bar.
+  std::vector<platform::CursorRect> cursorRects() const override;
   std::optional<std::vector<CanvasDividerView::MenuItem>> menu() const;
 
   void mouseDown(const platform::MouseEvent& event) override;

@@ -12,7 +12,7 @@ using platform::MouseEvent;
 using canvas_test::CanvasFixture;
 using Position = CanvasNavigationSettings::Position;
 using Style = CanvasNavigationSettings::Style;
-using Cursor = NavigationRevealView::Cursor;
+using Cursor = platform::Cursor;
 
 struct RevealFixture : CanvasFixture {
   TerminalCanvasView* selected = canvas.get();
@@ -113,8 +113,12 @@ TEST(NavigationRevealView, ToolTipLabelAndCursorFollowTheLevel) {
     strip.describe();
     EXPECT_EQ(strip.toolTip(), tip);
     EXPECT_EQ(strip.accessibilityLabel(), label);
-    EXPECT_EQ(strip.cursorRect().cursor, cursor) << tip;
-    EXPECT_EQ(strip.cursorRect().rect, makeRect(0, 0, 300, cursorHeight)) << tip;
+    const std::vector<platform::CursorRect> rects = strip.cursorRects();
+    ASSERT_EQ(rects.size(), 1u) << tip;
+    EXPECT_EQ(rects[0].cursor, cursor) << tip;
+    EXPECT_EQ(makeRect(rects[0].x, rects[0].y, rects[0].width, rects[0].height),
+              makeRect(0, 0, 300, cursorHeight))
+        << tip;
   };
   expect(f.top, "Drag down: line, then labels · Double-click: show navigation", "Show navigation", Cursor::resizeDown, 6);
   expect(f.bottom, "Drag up: line, then labels · Double-click: show navigation", "Show navigation", Cursor::resizeUp, 6);
@@ -129,7 +133,7 @@ TEST(NavigationRevealView, ToolTipLabelAndCursorFollowTheLevel) {
 
   f.bottom.setFrame(makeRect(0, 0, 300, 3));
   f.canvas->setNavigationVisible(false);
-  EXPECT_EQ(f.bottom.cursorRect().rect.size.height, 0);
+  EXPECT_EQ(f.bottom.cursorRects()[0].height, 0);
   f.selected = nullptr;
   expect(f.top, "Drag down: line, then labels · Double-click: show navigation", "Show navigation", Cursor::resizeDown, 6);
 }

@@ -100,6 +100,14 @@ TEST(TerminalCanvasViewLayout, DividersAreReusedByTheirIdentity) {
   EXPECT_FALSE(dividers[0]->vertical);
   EXPECT_EQ(dividers[0]->doubleClickTitle, "Equalize");
   EXPECT_TRUE(dividers[1]->vertical);
+  // The pointer over a divider is the resize cursor of its direction.
+  for (const auto& [divider, cursor] : {std::pair{dividers[0], platform::Cursor::resizeUpDown},
+                                        std::pair{dividers[1], platform::Cursor::resizeLeftRight}}) {
+    const auto rects = divider->cursorRects();
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(rects[0].cursor, cursor);
+    EXPECT_EQ(makeRect(rects[0].x, rects[0].y, rects[0].width, rects[0].height), divider->bounds());
+  }
   EXPECT_TRUE(dividers[2]->fitsViewportOnly);
   EXPECT_EQ(dividers[2]->toolTip, "Double-click: viewport");
   // Dividers stay in front of the panes.

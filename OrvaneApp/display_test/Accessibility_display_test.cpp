@@ -1,7 +1,8 @@
 // What a screen reader finds in the running application: a client on the
 // session's accessibility bus (AT-SPI, through Debian's pyatspi) reads the
-// tree of the terminal window, a pane's text and selection, and presses
-// buttons of the settings window.
+// tree of the terminal window, a pane's text and selection, the go-to
+// switcher's rows as a query is typed, and presses buttons of the settings
+// window.
 #include <cstdio>
 #include <regex>
 
@@ -117,10 +118,37 @@ TEST_F(AccessibilityDisplay, TheWindowItsPanesAndTheNavigatorAreListedWithTheirR
       treeWith(app, {"frame\tWorkspace 1", "text\t~/first\t" + help, "text\t~/second\t" + help,
                      "separator\tResize terminal divider", "panel\tNavigation bar", "slider\t~/second",
                      "panel\tWorkspaces"});
+  // A screen reader names the application by its name, not its identifier.
+  EXPECT_TRUE(tree.starts_with("0\tapplication\tOrvane\t")) << tree;
   // Each pane sits inside the window, below its panel.
   EXPECT_GT(depthOf(tree, "text\t~/second"), depthOf(tree, "frame\tWorkspace 1"));
   EXPECT_EQ(depthOf(tree, "text\t~/first"), depthOf(tree, "panel\t~/first") + 1);
   closeIdle(window);
+}
+
+TEST_F(AccessibilityDisplay, TheGoToSwitcherListsAPaneByAWordOfItsTitleWhileTheQueryIsTyped) {
+  App app(home, kOnTheBus);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  enter("alpha-dir");
+  x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+  enter("bravo-dir");
+  treeWith(app, {"text\t~/alpha-dir", "text\t~/bravo-dir"});
+
+  // The pane's row, by its title, folder and workspace, before Return;
+  // the other pane's is gone.
+  x.chord({XK_Control_L, XK_Shift_L}, XK_p);
+  ASSERT_TRUE(waitFor([&] { return x.windowTitled(app.pid(), "Go to").has_value(); }, 20s)) << "no switcher";
+  x.type("alpha");
+  const std::string tree = treeWith(app, {"list item\t~/alpha-dir, ~/alpha-dir, Workspace 1"});
+  EXPECT_EQ(tree.find("list item\t~/bravo-dir, "), std::string::npos) << tree;
+  x.key(XK_Return, false);
+  ASSERT_TRUE(waitFor([&] { return !x.windowTitled(app.pid(), "Go to").has_value(); }, 20s))
+      << "the switcher stayed";
+  x.focus(window);
+  x.type("pwd >$HOME/where.txt\n");
+  EXPECT_TRUE(waitFor([&] { return readFile(home / "where.txt") == (home / "alpha-dir").string() + "\n"; }))
+      << readFile(home / "where.txt");
 }
 
 TEST_F(AccessibilityDisplay, TheFullSidebarListsItsWorkspaceHeaderAndTerminalRows) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "OrvaneApp/display_test/SavedSession_test_util.h"
+#include "OrvaneApp/display_test/ScreenText_test_util.h"
 
 namespace orvane::testing {
 namespace {
@@ -288,6 +289,10 @@ TEST_F(CanvasDisplay, DraggingTheDividerBetweenTwoPanesGivesBothNewGridsAndEqual
   std::optional<int> divider;
   ASSERT_TRUE(waitFor([&] { return (divider = dividerRow(window, across)).has_value(); }, 20s))
       << "no divider between the panes: " << columnRuns(window, across);
+  // Over the divider the pointer says it resizes up and down.
+  x.pointerAt(window, across, *divider);
+  EXPECT_TRUE(waitFor([&] { return pointerShape(x) == "row-resize"; }, 20s))
+      << "the pointer is " << pointerShape(x);
   drag(window, across, *divider, across, *divider + 80);
 
   // The upper pane grew, the lower one shrank, and neither changed its

@@ -11,9 +11,6 @@
 #include "OrvaneApp/display_test/ScreenText_test_util.h"
 #include "platform/usernotifications/NotificationTestServer.h"
 
-// Xlib's macros last, so that they reach nothing above.
-#include <X11/extensions/Xfixes.h>
-
 namespace orvane::testing {
 namespace {
 
@@ -27,14 +24,7 @@ class DesktopDisplay : public OrvaneDisplay {
     if (!XFixesQueryExtension(x.display, &event, &error)) GTEST_SKIP() << "no XFIXES extension";
   }
 
-  // The name the desktop's cursor theme gives the pointer's shape now.
-  std::string pointer() {
-    XFixesCursorImage* image = XFixesGetCursorImage(x.display);
-    if (image == nullptr) return {};
-    std::string name = image->name != nullptr ? image->name : "";
-    XFree(image);
-    return name;
-  }
+  std::string pointer() { return pointerShape(x); }
 
   std::optional<std::pair<int, int>> settledTopText(::Window window) { return testing::settledTopText(x, window); }
   void moveTo(int rootX, int rootY) { testing::moveTo(x, rootX, rootY); }
@@ -217,6 +207,10 @@ TEST_F(DesktopDisplay, FindScrollsToAWordFarUpInTheScrollback) {
 
 TEST_F(DesktopDisplay, FindInAllPanesFocusesTheTerminalThatPrintedTheWordAndScrollsToIt) {
   presetDefault(home, "importedTerminalSettings", R"({"string": "[\"--cursor-style-blink=false\"]"})");
+  // Both of its default places are the engine's (end of search and full
+  // screen): the user gives it a key of their own.
+  presetDefault(home, "keyboardShortcuts",
+                R"({"dictionary": {"window-find-all": {"array": [{"string": "ctrl+alt+y"}]}}})");
   App app(home);
   const ::Window first = start(app);
   ASSERT_NE(first, 0u);
@@ -244,8 +238,7 @@ TEST_F(DesktopDisplay, FindInAllPanesFocusesTheTerminalThatPrintedTheWordAndScro
   EXPECT_EQ(selectedMatchPixels(first, kMatch), 0u) << "nothing is found before a search";
 
   // Find in All Panes, from the terminal that never printed the word, with
-  // the word its find bar holds; the engine's end of search holds
-  // Ctrl+Shift+Alt+F.
+  // the word its find bar holds.
   const XServer::Size size = x.sizeOf(*second);
   std::vector<unsigned long> shell, now;
   ASSERT_TRUE(waitFor([&] {
@@ -256,7 +249,7 @@ TEST_F(DesktopDisplay, FindInAllPanesFocusesTheTerminalThatPrintedTheWordAndScro
   ASSERT_TRUE(waitFor([&] { return x.pixels(*second, 0, 0, size.width, size.height) != shell; }, 20s))
       << "no find bar";
   x.type("zebra-stripes");
-  x.chord({XK_Control_L, XK_Alt_L}, XK_f);
+  x.chord({XK_Control_L, XK_Alt_L}, XK_y);
   const std::optional<::Window> panel = another({first, *second});
   ASSERT_TRUE(panel) << "the switcher did not open";
   x.focus(*panel);

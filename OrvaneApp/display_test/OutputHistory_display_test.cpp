@@ -1,6 +1,7 @@
 // A terminal's output as the running application reads it back: the past
 // commands of a real shell listed from shell integration's marks, as a
-// program in the terminal asks for them, and a coloured selection exported
+// program in the terminal asks for them, a compound command's redirected
+// output left free of those marks, and a coloured selection exported
 // as an image from the File menu, copied to the clipboard with its colours.
 #include <gdk/gdk.h>
 
@@ -26,9 +27,10 @@ TEST_P(OutputHistoryDisplay, AShellsPastCommandsAreListedNewestFirstWithTheLastO
   std::ofstream(home / ".zshrc") << "PS1='%% '\n";
   fs::create_directories(home / ".config/fish");
   std::ofstream(home / ".config/fish/config.fish") << "set -g fish_greeting ''\n";
-  std::map<std::string, std::string> env = environment();
-  env["SHELL"] = shell.path;
-  App app(home, env);
+  // The shell the settings name: without one the engine starts the
+  // account's own, whatever SHELL says.
+  presetDefault(home, "startupShellPath", "{\"string\": \"" + shell.path + "\"}");
+  App app(home, environment());
   const ::Window window = start(app);
   ASSERT_NE(window, 0u);
 
@@ -60,6 +62,54 @@ TEST_P(OutputHistoryDisplay, AShellsPastCommandsAreListedNewestFirstWithTheLastO
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, OutputHistoryDisplay,
+                         ::testing::Values(Shell{"bash", "/bin/bash"}, Shell{"zsh", "/usr/bin/zsh"},
+                                           Shell{"fish", "/usr/bin/fish"}),
+                         [](const ::testing::TestParamInfo<Shell>& info) { return info.param.name; });
+
+class RedirectionDisplay : public AutomationDisplay, public ::testing::WithParamInterface<Shell> {};
+
+// What a compound command or a pipeline typed at the prompt sends to a file
+// is its output alone: the integration's marks and titles go to the
+// terminal, which still lists the command.
+TEST_P(RedirectionDisplay, ACompoundCommandRedirectedToAFileLeavesExactlyItsOutputThere) {
+  const Shell& shell = GetParam();
+  if (access(shell.path.c_str(), X_OK) != 0) GTEST_SKIP() << shell.name << " is not installed";
+  std::ofstream(home / ".zshrc") << "PS1='%% '\n";
+  fs::create_directories(home / ".config/fish");
+  std::ofstream(home / ".config/fish/config.fish") << "set -g fish_greeting ''\n";
+  presetDefault(home, "startupShellPath", "{\"string\": \"" + shell.path + "\"}");
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+
+  const bool fish = shell.name == "fish";
+  struct Line {
+    std::string typed, file, holds;
+  };
+  std::vector<Line> lines = {
+      {fish ? "begin; echo grouped; end >~/group.txt" : "{ echo grouped; } >~/group.txt", "group.txt",
+       "grouped\n"},
+      {fish ? "for i in 1 2; echo looped $i; end >~/loop.txt"
+            : "for i in 1 2; do echo looped $i; done >~/loop.txt",
+       "loop.txt", "looped 1\nlooped 2\n"},
+      {"echo piped | cat >~/pipe.txt", "pipe.txt", "piped\n"}};
+  if (!fish) lines.push_back({"( echo sub ) >~/sub.txt", "sub.txt", "sub\n"});
+  for (const Line& line : lines) {
+    x.type(line.typed + "\n");
+    EXPECT_TRUE(waitFor([&] { return readFile(home / line.file) == line.holds; }, 20s))
+        << line.typed << " left " << ::testing::PrintToString(readFile(home / line.file));
+  }
+  x.type("$Q context id=. recent=5 >$HOME/recent.txt\n");
+  const std::vector<json> replied = replies(home / "recent.txt", 1);
+  ASSERT_EQ(replied.size(), 1u) << readFile(home / "recent.txt");
+  const json list = data(replied[0]);
+  ASSERT_TRUE(list.is_object()) << replied[0].dump();
+  std::vector<std::string> listed;
+  for (const json& entry : list["commands"]) listed.push_back(entry.value("command", ""));
+  EXPECT_NE(std::find(listed.begin(), listed.end(), lines[1].typed), listed.end()) << list.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, RedirectionDisplay,
                          ::testing::Values(Shell{"bash", "/bin/bash"}, Shell{"zsh", "/usr/bin/zsh"},
                                            Shell{"fish", "/usr/bin/fish"}),
                          [](const ::testing::TestParamInfo<Shell>& info) { return info.param.name; });

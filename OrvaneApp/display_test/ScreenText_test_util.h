@@ -1,11 +1,24 @@
 // Finding printed text on a terminal window and pointing at it: the first
-// line of text from the top, once the screen holds still, and the pointer
-// and keys a user holds over it.
+// line of text from the top, once the screen holds still, the pointer and
+// keys a user holds over it, and the pointer's shape.
 #pragma once
 
 #include "OrvaneApp/display_test/StagedApp_test_util.h"
 
+// Xlib's macros last, so that they reach nothing above.
+#include <X11/extensions/Xfixes.h>
+
 namespace orvane::testing {
+
+// The name the desktop's cursor theme gives the pointer's shape now, read
+// through XFIXES; empty where it cannot be read.
+inline std::string pointerShape(XServer& x) {
+  XFixesCursorImage* image = XFixesGetCursorImage(x.display);
+  if (image == nullptr) return {};
+  std::string name = image->name != nullptr ? image->name : "";
+  XFree(image);
+  return name;
+}
 
 // The first pixel of text from the top of the terminal's area, in root
 // coordinates: on a cleared screen, the first line printed.

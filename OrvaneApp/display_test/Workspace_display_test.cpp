@@ -35,16 +35,28 @@ class WorkspaceDisplay : public AutomationDisplay {
     return id;
   }
 
-  // Whether the overview shows: the selected workspace's outline and
-  // heading are the only things drawn in the accent colour, a blue.
-  bool overviewShows(::Window window) {
+  // The pixels drawn in the accent colour, a blue: in the overview the
+  // selected workspace's outline and heading, and the selected tile's
+  // border.
+  size_t accentPixels(::Window window) {
     const XServer::Size size = x.sizeOf(window);
     size_t accent = 0;
     for (unsigned long p : x.pixels(window, 0, 0, size.width, size.height)) {
       const int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
       accent += b > r + 80 && b > g + 30;
     }
-    return accent > 200;
+    return accent;
+  }
+  bool overviewShows(::Window window) { return accentPixels(window) > 200; }
+  // The accent pixels once two readings a moment apart agree.
+  size_t settledAccentPixels(::Window window) {
+    size_t now = 0, before = 1;
+    waitFor([&] {
+      std::this_thread::sleep_for(200ms);
+      before = std::exchange(now, accentPixels(window));
+      return now == before;
+    });
+    return now;
   }
 };
 
@@ -70,8 +82,13 @@ TEST_F(WorkspaceDisplay, ASecondWorkspaceSwitchesBackAndForthAndTheOverviewChoos
   x.chord({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_backslash);
   ASSERT_TRUE(waitFor([&] { return overviewShows(window); }, 20s)) << "the overview did not open";
   // The workspaces stand side by side: the first arrow key shows the
-  // selection, on the second workspace's tile; the next goes left.
+  // selection, a border in the accent colour on the second workspace's
+  // tile; the next goes left.
+  const size_t unselected = settledAccentPixels(window);
   x.key(XK_Left, false);
+  EXPECT_TRUE(waitFor([&] { return accentPixels(window) > unselected + 300; }, 20s))
+      << "no tile shows the selection: " << unselected << " accent pixels before, " << accentPixels(window)
+      << " after";
   x.key(XK_Left, false);
   x.key(XK_Return, false);
   EXPECT_EQ(focusedTerminal(window), first)

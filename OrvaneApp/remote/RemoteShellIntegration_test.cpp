@@ -104,6 +104,20 @@ TEST(RemoteShellIntegration, ReportsTheSessionShellAndItsCommandsAsTheStoreReads
     EXPECT_FALSE(entry.path().filename().string().starts_with("orvane-rc.")) << entry.path();
 }
 
+TEST(RemoteShellIntegration, ACompoundCommandsRedirectionTakesItsOutputAloneAndTheReportsStillCome) {
+  Host host;
+  const std::vector<Report> sent = reports(
+      host.session("{ echo grouped; } >group.txt\nfor i in 1; do echo looped; done >loop.txt\nexit 0\n"));
+  EXPECT_EQ(readFile(host.folder / "group.txt"), "grouped\n");
+  EXPECT_EQ(readFile(host.folder / "loop.txt"), "looped\n");
+  std::vector<std::string> commands;
+  for (const Report& report : sent)
+    if (report.action == "start" && report.metadata.starts_with("type=command"))
+      commands.push_back(report.metadata);
+  ASSERT_EQ(commands.size(), 3u);
+  EXPECT_NE(commands[0].find("cmdline={ echo grouped\\x3b } >group.txt"), std::string::npos) << commands[0];
+}
+
 TEST(RemoteShellIntegration, StartsAnotherShellWithoutReportsOrFolders) {
   Host host;
   const std::string screen = host.session("echo \"$0\"\nexit 0\n", "/bin/sh");

@@ -12,11 +12,11 @@ double CanvasDividerView::movement(const platform::MouseEvent& /*event*/, bool v
   return vertical ? to.x - from.x : from.y - to.y;
 }
 
-std::optional<platform::Rect> CanvasDividerView::cursorRect() const {
-  if (!onDrag) return std::nullopt;
+std::vector<platform::CursorRect> CanvasDividerView::cursorRects() const {
+  if (!onDrag) return {};
   const platform::Rect b = bounds();
-  return platform::makeRect(b.minX() + cursorLeadingInset, b.minY(), std::max(0.0, b.size.width - cursorLeadingInset),
-                            b.size.height);
+  return {{b.minX() + cursorLeadingInset, b.minY(), std::max(0.0, b.size.width - cursorLeadingInset),
+           b.size.height, vertical ? platform::Cursor::resizeLeftRight : platform::Cursor::resizeUpDown}};
 }
 
 std::optional<std::vector<CanvasDividerView::MenuItem>> CanvasDividerView::menu() const {

@@ -75,8 +75,9 @@ class CanvasDividerView : public platform::View {
   static double movement(const platform::MouseEvent& event, bool vertical, platform::Point from, platform::Point to);
 
   bool isDragging() const { return previousPoint_.has_value(); }
-  // The rectangle that shows the resize cursor; none without `onDrag`.
-  std::optional<platform::Rect> cursorRect() const;
+  // The resize cursor of the divider's direction over its bounds, less the
+  // leading inset; none without `onDrag`.
+  std::vector<platform::CursorRect> cursorRects() const override;
   std::optional<std::vector<MenuItem>> menu() const;
 
   void mouseDown(const platform::MouseEvent& event) override;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "OrvaneApp/ui/SidebarColor.h"
 #include "platform/appkit/GraphicsContext.h"
@@ -58,6 +59,32 @@ void OverviewMiniature::show(const std::optional<OverviewPicture>& picture) {
   shownSeed_ = seed;
 }
 
+void OverviewMiniature::setHighlighted(bool on) {
+  if (std::exchange(highlighted_, on) != on) redrawDecoration();
+}
+
+void OverviewMiniature::setLifted(bool on) {
+  if (std::exchange(lifted_, on) != on) redrawDecoration();
+}
+
+void OverviewMiniature::setAlpha(double alpha) {
+  if (std::exchange(alpha_, alpha) != alpha) setNeedsDisplay();
+}
+
+void OverviewMiniature::setDecorationAlpha(double alpha) {
+  if (std::exchange(decorationAlpha_, alpha) != alpha) redrawDecoration();
+}
+
+// The decoration is a view of its own above the picture once the tile
+// shows one, and drawn with the tile before that.
+void OverviewMiniature::redrawDecoration() {
+  if (decoration_) {
+    decoration_->setNeedsDisplay();
+  } else {
+    setNeedsDisplay();
+  }
+}
+
 void OverviewMiniature::configure(const std::string& title, const std::string& workspaceTitle, bool isPreview,
                                   const WorkspaceSidebarStatus& status) {
   aspectFill_ = isPreview;
@@ -110,6 +137,7 @@ void OverviewMiniature::draw(const platform::Rect&) {
   if (cr == nullptr) return;
   sidebarFillRoundedRect(cr, bounds(), kFrameRadius, SidebarColor::rgba(0, 0, 0, 0.6 * alpha_),
                          sidebarDrawsDark(*this));
+  if (!decoration_) drawDecoration();
 }
 
 void OverviewMiniature::drawDecoration() {

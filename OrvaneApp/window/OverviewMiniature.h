@@ -53,17 +53,18 @@ class OverviewMiniature : public platform::View {
   void configure(const std::string& title, const std::string& workspaceTitle, bool isPreview,
                  const WorkspaceSidebarStatus& status);
 
+  // Each setter draws the tile again when its value changes.
   bool isHighlighted() const { return highlighted_; }
-  void setHighlighted(bool on) { highlighted_ = on; }
+  void setHighlighted(bool on);
   bool isLifted() const { return lifted_; }
-  void setLifted(bool on) { lifted_ = on; }
+  void setLifted(bool on);
   // Frame border: none while lifted, 3 points highlighted, 1 otherwise.
   double borderWidth() const { return lifted_ ? 0 : (highlighted_ ? 3 : 1); }
 
   double alpha() const { return alpha_; }
-  void setAlpha(double alpha) { alpha_ = alpha; }
+  void setAlpha(double alpha);
   double decorationAlpha() const { return decorationAlpha_; }
-  void setDecorationAlpha(double alpha) { decorationAlpha_ = alpha; }
+  void setDecorationAlpha(double alpha);
 
   const std::string& accessibilityLabel() const { return label_; }
   std::optional<DotColor> dotColor() const { return dot_; }
@@ -99,6 +100,7 @@ class OverviewMiniature : public platform::View {
   void showFrame(iosurface::Frame* frame);
   // Draws the frame's border, the badge and the lift outline.
   void drawDecoration();
+  void redrawDecoration();
   // A terminal's frame, scaled to fit inside the tile's frame, and the
   // decoration above it.
   std::shared_ptr<platform::View> mirror_;

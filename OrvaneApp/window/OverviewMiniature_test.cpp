@@ -25,6 +25,37 @@ TEST(OverviewMiniatureShow, SetsAPictureOnlyWhenItChanged) {
   EXPECT_EQ(miniature.contentsChanges(), 4);
 }
 
+// The overview's arrow keys and the pointer move the highlight: a tile asks
+// to be drawn again when its border or lift changes, with or without a
+// picture, and not when nothing changed.
+TEST(OverviewMiniatureHighlight, AChangeOfBorderOrLiftDrawsTheTileAgain) {
+  OverviewMiniature miniature;
+  miniature.setFrame(platform::makeRect(0, 0, 200, 120));
+  const auto drawsAgain = [&](const std::function<void()>& change) {
+    miniature.setNeedsDisplay(false);
+    for (const auto& view : miniature.subviews()) view->setNeedsDisplay(false);
+    change();
+    bool any = miniature.needsDisplay();
+    for (const auto& view : miniature.subviews()) any = any || view->needsDisplay();
+    return any;
+  };
+  for (const bool picture : {false, true}) {
+    if (picture) {
+      miniature.show(OverviewPicture{std::make_shared<int>(1), 1});
+      miniature.layout();
+    }
+    EXPECT_TRUE(drawsAgain([&] { miniature.setHighlighted(true); })) << picture;
+    EXPECT_FALSE(drawsAgain([&] { miniature.setHighlighted(true); })) << picture;
+    EXPECT_TRUE(drawsAgain([&] { miniature.setLifted(true); })) << picture;
+    EXPECT_TRUE(drawsAgain([&] { miniature.setLifted(false); })) << picture;
+    EXPECT_TRUE(drawsAgain([&] { miniature.setHighlighted(false); })) << picture;
+    EXPECT_TRUE(drawsAgain([&] { miniature.setDecorationAlpha(0.5); })) << picture;
+    EXPECT_TRUE(drawsAgain([&] { miniature.setAlpha(0.5); })) << picture;
+    miniature.setAlpha(1);
+    miniature.setDecorationAlpha(1);
+  }
+}
+
 // Ten points per character, so widths are easy to follow: "Click" is a
 // 62-point cap (50 + 12), its description starts 6 points after it.
 double tenPerCharacter(std::string_view text, double) { return double(text.size()) * 10; }

@@ -380,6 +380,8 @@ class WorkspaceOverview : public platform::View {
   // Resizing at the gaps and with Option-Command-arrows.
   std::vector<std::pair<platform::Rect, Handle>> handles() const;
   std::optional<Handle> handle(platform::Point point) const;
+  // Over the handles, the resize cursor of their direction.
+  std::vector<platform::CursorRect> cursorRects() const override;
   std::pair<OverviewDraft, std::optional<std::string>> resized(const Handle& handle, platform::Point delta,
                                                                const std::vector<platform::Rect>& frames,
                                                                const OverviewDraft& draft) const;

@@ -198,6 +198,12 @@ TEST(WorkspaceOverviewHandles, OneColumnHandleEachAndADividerPerStackedPair) {
   EXPECT_EQ(handles[2].first,
             makeRect(upper.minX(), upper.maxY() - 3, upper.size.width, lower.minY() - upper.maxY() + 6));
   EXPECT_EQ(f.overview->handle({t1.maxX() + 2, t1.minY() + 5}), handles[0].second);
+  // A column's gap resizes left and right, a divider up and down.
+  const auto cursors = f.overview->cursorRects();
+  ASSERT_EQ(cursors.size(), 4u);
+  EXPECT_EQ(makeRect(cursors[2].x, cursors[2].y, cursors[2].width, cursors[2].height), handles[2].first);
+  EXPECT_EQ(cursors[0].cursor, platform::Cursor::resizeLeftRight);
+  EXPECT_EQ(cursors[2].cursor, platform::Cursor::resizeUpDown);
   EXPECT_FALSE(f.overview->handle({t1.minX() + 5, t1.minY() + 5}));
 }
 

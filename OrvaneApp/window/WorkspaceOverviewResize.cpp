@@ -58,6 +58,16 @@ std::vector<std::pair<Rect, WorkspaceOverview::Handle>> WorkspaceOverview::handl
   return result;
 }
 
+std::vector<platform::CursorRect> WorkspaceOverview::cursorRects() const {
+  std::vector<platform::CursorRect> rects;
+  for (const auto& [rect, found] : handles()) {
+    const bool column = found.kind == Handle::Kind::column;
+    rects.push_back({rect.minX(), rect.minY(), rect.size.width, rect.size.height,
+                     column ? platform::Cursor::resizeLeftRight : platform::Cursor::resizeUpDown});
+  }
+  return rects;
+}
+
 std::optional<WorkspaceOverview::Handle> WorkspaceOverview::handle(Point point) const {
   for (const auto& [rect, found] : handles()) {
     if (rect.contains(point)) return found;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -85,12 +86,32 @@ std::string drive(const Exec& exec, const std::vector<std::string>& lines) {
   return output;
 }
 
+// A command line that sends its output to a file in the home folder, and
+// what the file then holds: the command's output alone, no mark or title.
+struct Redirected {
+  std::string line;
+  std::string file;
+  std::string holds;
+  // Bash runs no hook before a subshell, so such a line gets no marks.
+  bool marked = true;
+};
+
 struct Shell {
   std::string name;
   std::string check;  // prints leaks=<count of injection variables left>
   std::vector<std::string> extra;
   std::vector<std::string> expect;  // more output the extra lines give
+  std::vector<Redirected> redirected;
 };
+
+// Bash runs the integration's command hook inside a compound command,
+// after its redirection.
+std::vector<Redirected> posixRedirected(bool subshellMarked) {
+  return {{"{ echo grouped; } >~/group.txt", "group.txt", "grouped\n"},
+          {"for i in 1; do echo looped; done >~/loop.txt", "loop.txt", "looped\n"},
+          {"( echo sub ) >~/sub.txt", "sub.txt", "sub\n", subshellMarked},
+          {"echo piped | cat >~/pipe.txt", "pipe.txt", "piped\n"}};
+}
 
 // A BEL typed into the line through quoted insert (control-V): the command's
 // title must drop it.
@@ -159,6 +180,7 @@ TEST_P(ShellSessionTest, LoadsTheIntegrationAndMarksTheSession) {
   std::vector<std::string> lines = {"cd /tmp", "false", "sudo -n true", "ssh h", "ssh h", shell.check,
                                     "sh -c 'echo \"path=$PATH.\"'"};
   lines.insert(lines.end(), shell.extra.begin(), shell.extra.end());
+  for (const Redirected& r : shell.redirected) lines.push_back(r.line);
   home.mkdir("d \xc3\xa9");
   lines.push_back("cd '" + home.str() + "/d \xc3\xa9'");
   lines.push_back("exit");
@@ -184,10 +206,14 @@ TEST_P(ShellSessionTest, LoadsTheIntegrationAndMarksTheSession) {
   EXPECT_NE(out.find(osc7), std::string::npos) << testing::PrintToString(out);
   std::string encoded = std::string("\x1b]7;file://") + host + home.str() + "/d%20%C3%A9\a";
   EXPECT_NE(out.find(encoded), std::string::npos) << testing::PrintToString(out);
-  EXPECT_EQ(count(out, "\x1b]133;D;"), lines.size() - 1);
+  const size_t unmarked = size_t(std::ranges::count(shell.redirected, false, &Redirected::marked));
+  EXPECT_EQ(count(out, "\x1b]133;D;"), lines.size() - 1 - unmarked);
   // Titles come from the integration alone, as OSC 2.
   EXPECT_EQ(out.find("\x1b]0;"), std::string::npos) << testing::PrintToString(out);
   EXPECT_EQ(read_file(home.path / "rc-ran"), "ran\n");
+  for (const Redirected& r : shell.redirected) {
+    EXPECT_EQ(read_file(home.path / r.file), r.holds) << r.line;
+  }
   if (shell.name == "bash") {
     EXPECT_EQ(count(read_file(home.path / "own-prompt"), "own\n"), lines.size());
   }
@@ -207,11 +233,19 @@ INSTANTIATE_TEST_SUITE_P(
         Shell{"bash",
               "echo leaks=$(env | grep -c -e ^PLINKET_BASH -e ^PLINKET_SHELL_INTEGRATION -e ^ENV=)",
               {"shopt -oq posix; echo posix=$?", "sh -c 'echo hist=${HISTFILE-none}.'", kBellInCommand},
-              {"posix=1\r", "hist=none.\r", "\x1b]2;echo ab\a", "\x1b]133;C\aa\x07" "b\r"}},
+              {"posix=1\r", "hist=none.\r", "\x1b]2;echo ab\a", "\x1b]133;C\aa\x07" "b\r"},
+              posixRedirected(false)},
         Shell{"zsh", "echo leaks=$(env | grep -c -e ^PLINKET_ZSH -e ^ZDOTDIR=)", {kBellInCommand},
-              {"\x1b]2;echo ab\a", "\x1b]133;C\aa\x07" "b\r"}},
-        Shell{"fish", kXdgLeaks, {}},
-        Shell{"elvish", kXdgLeaks, {}},
+              {"\x1b]2;echo ab\a", "\x1b]133;C\aa\x07" "b\r"},
+              posixRedirected(true)},
+        Shell{"fish", kXdgLeaks, {}, {},
+              {{"begin; echo grouped; end >~/group.txt", "group.txt", "grouped\n"},
+               {"for i in 1; echo looped; end >~/loop.txt", "loop.txt", "looped\n"},
+               {"echo piped | cat >~/pipe.txt", "pipe.txt", "piped\n"}}},
+        Shell{"elvish", kXdgLeaks, {}, {},
+              {{"if $true { echo grouped } >~/group.txt", "group.txt", "grouped\n"},
+               {"for i [1] { echo looped } >~/loop.txt", "loop.txt", "looped\n"},
+               {"echo piped | cat >~/pipe.txt", "pipe.txt", "piped\n"}}},
         Shell{"nu", kXdgLeaks, {}}),
     [](const testing::TestParamInfo<Shell>& info) { return info.param.name; });
 

@@ -17,6 +17,7 @@
 #include "platform/appkit/Pasteboard.h"
 #include "platform/appkit/SecureKeyboardEntry.h"
 #include "platform/appkit/Window.h"
+#include "platform/appkit/WindowClass.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/MainLoop.h"
 
@@ -73,11 +74,13 @@ std::expected<void, std::string> Application::connectDisplay() {
   // The locale the process already chose stays; GTK would reset it from
   // the environment.
   gtk_disable_setlocale();
-  // The program name is the window's class, by which desktops match the
-  // window to the desktop entry of the same name.
-  g_set_prgname(kIdentifier);
-  g_set_application_name("Orvane");
+  // GTK's accessibility bridge names the application by the program name,
+  // which is what a screen reader says; the windows' class, by which
+  // desktops match a window to its desktop entry, stays the identifier.
+  g_set_prgname(kName);
+  g_set_application_name(kName);
   if (!gtk_init_check()) return std::unexpected(displayFailure());
+  windowClassSet(gdk_display_get_default(), kIdentifier);
   g_displayConnected = true;
   return {};
 }

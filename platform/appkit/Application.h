@@ -49,6 +49,7 @@ class ApplicationDelegate {
 class Application {
  public:
   static constexpr const char* kIdentifier = "dev.orvane.Orvane";
+  static constexpr const char* kName = "Orvane";
 
   static Application& shared();
 

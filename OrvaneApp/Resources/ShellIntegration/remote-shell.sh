@@ -38,7 +38,12 @@ _orvane_field() {
   ((${#value} > 1200)) || REPLY+=";$1=$value"
 }
 
-_orvane_report() { builtin printf '\e]3008;%s\e\\' "$1"; }
+# The reports go to the terminal itself, never to standard output: the
+# DEBUG trap runs inside a compound command after its redirections, so that
+# `{ ...; } >file` would get them in the file.
+_orvane_tty=/dev/null
+{ : >/dev/tty; } 2>/dev/null && _orvane_tty=/dev/tty
+_orvane_report() { builtin printf '\e]3008;%s\e\\' "$1" >"$_orvane_tty"; }
 
 _orvane_shell() {
   REPLY="start=orvane1-r-$_orvane_nonce;type=shell"

@@ -176,7 +176,7 @@ namespace {
 using DesktopDefaults = std::array<std::vector<ShortcutChord>, kShortcutActionCount>;
 
 // The engine's binding action that does what a command does.
-constexpr std::array<std::pair<ShortcutAction, std::string_view>, 31> kEngineActions = {{
+constexpr std::array<std::pair<ShortcutAction, std::string_view>, 32> kEngineActions = {{
     {A::secureInput, "toggle_secure_input"},       {A::splitDown, "new_split:down"},
     {A::newColumnRight, "new_split:right"},        {A::closeTerminal, "close_surface"},
     {A::previousTerminal, "goto_split:previous"},  {A::nextTerminal, "goto_split:next"},
@@ -192,43 +192,34 @@ constexpr std::array<std::pair<ShortcutAction, std::string_view>, 31> kEngineAct
     {A::closeWindow, "close_window"},              {A::undoClose, "undo"},
     {A::commandPalette, "toggle_command_palette"}, {A::find, "start_search"},
     {A::findNext, "navigate_search:next"},         {A::findPrevious, "navigate_search:previous"},
-    {A::selectionFind, "search_selection"},
+    {A::selectionFind, "search_selection"},        {A::fullScreen, "toggle_fullscreen"},
 }};
 
-std::string_view engineActionOf(ShortcutAction action) {
-  for (const auto& [command, engine] : kEngineActions)
-    if (command == action) return engine;
-  return {};
-}
-
-// The table's chords as this desktop takes them. The engine's default
-// bindings that stay come first in the design, so they hold their chords,
-// with the standard commands' chords and those written without Command; then in
-// table order each chord takes its desktop form, or the fallback where
-// that is held, or is dropped when both are held. A chord the engine
-// gives the command's own action is the command's.
+// The table's chords as this desktop takes them, so that a key means what
+// the engine's printed default bindings say. Those are listed first, so
+// they hold their chords, with the standard commands' chords
+// and those written without Command; then in table order each chord takes
+// its desktop form, or the fallback where that is held, or is dropped when
+// both are held. A chord the engine gives the command's own action is the
+// command's, and so is every other chord the engine gives that action. A
+// chord with Function is none here: the desktop reports no such key.
 const DesktopDefaults& desktopDefaults() {
   static const DesktopDefaults table = [] {
     std::array<std::vector<ShortcutChord>, kShortcutActionCount> written;
     ShortcutSettings::ChordSet held = ShortcutSettings::reserved();
-    // The engine bindings the application unbinds hold nothing.
-    const auto replaced = [](const ShortcutChord& chord) {
-      return std::ranges::any_of(kReplacedPlinketKeys,
-                                 [&](std::string_view key) { return ShortcutChord::fromEncoded(key) == chord; });
-    };
-    for (const auto& binding : engineDefaultBindings())
-      if (!replaced(binding.chord)) held.insert(binding.chord);
+    for (const auto& binding : engineDefaultBindings()) held.insert(binding.chord);
     for (const auto& row : kTable) {
       for (auto text : row.defaults) {
         if (text.empty()) break;
         // The table holds only valid texts; a test reads every one back.
-        if (auto chord = ShortcutChord::fromEncoded(text)) written[size_t(row.action)].push_back(*chord);
+        if (auto chord = ShortcutChord::fromEncoded(text); chord && !chord->has(ShortcutChord::function))
+          written[size_t(row.action)].push_back(*chord);
       }
       for (const auto& chord : written[size_t(row.action)])
         if (!chord.has(ShortcutChord::command)) held.insert(chord);
     }
     const auto enginesFor = [](ShortcutAction action, const ShortcutChord& chord) {
-      const std::string_view engine = engineActionOf(action);
+      const std::string_view engine = shortcutActionEngineAction(action);
       return !engine.empty() && std::ranges::any_of(engineDefaultBindings(), [&](const EngineBinding& b) {
         return b.action == engine && b.chord == chord;
       });
@@ -236,19 +227,25 @@ const DesktopDefaults& desktopDefaults() {
     DesktopDefaults out;
     for (size_t i = 0; i < written.size(); ++i) {
       const auto action = ShortcutAction(i);
+      const auto take = [&](const ShortcutChord& chord) {
+        if (std::ranges::find(out[i], chord) == out[i].end()) out[i].push_back(chord);
+      };
       for (const auto& chord : written[i]) {
         if (!chord.has(ShortcutChord::command)) {
-          out[i].push_back(chord);
+          take(chord);
           continue;
         }
         const std::array candidates = {chord.onDesktop(), chord.desktopFallback()};
         const auto own = std::ranges::find_if(candidates, [&](const auto& c) { return enginesFor(action, c); });
         const auto free = std::ranges::find_if(candidates, [&](const auto& c) { return !held.contains(c); });
         const auto chosen = own != candidates.end() ? own : free;
-        if (chosen == candidates.end() || std::ranges::find(out[i], *chosen) != out[i].end()) continue;
+        if (chosen == candidates.end()) continue;
         held.insert(*chosen);
-        out[i].push_back(*chosen);
+        take(*chosen);
       }
+      const std::string_view engine = shortcutActionEngineAction(action);
+      for (const auto& binding : engineDefaultBindings())
+        if (!engine.empty() && binding.action == engine) take(binding.chord);
     }
     return out;
   }();
@@ -256,6 +253,12 @@ const DesktopDefaults& desktopDefaults() {
 }
 
 }  // namespace
+
+std::string_view shortcutActionEngineAction(ShortcutAction action) {
+  for (const auto& [command, engine] : kEngineActions)
+    if (command == action) return engine;
+  return {};
+}
 
 std::vector<ShortcutChord> shortcutActionDefaults(ShortcutAction action) {
   return desktopDefaults()[size_t(action)];
@@ -290,7 +293,6 @@ std::vector<std::string> shortcutUnboundPlinketTriggers() {
   for (auto action : kAllActions)
     for (const auto& chord : shortcutActionDefaults(action))
       if (auto trigger = chord.plinketKey()) triggers.push_back(std::move(*trigger));
-  for (auto key : kReplacedPlinketKeys) triggers.emplace_back(key);
   return triggers;
 }
 

@@ -139,6 +139,9 @@ std::optional<ShortcutAction> shortcutActionNamed(std::string_view name);
 std::optional<ShortcutAction> shortcutActionFromRaw(std::string_view rawValue);
 // The first default is the one menus and labels show.
 std::vector<ShortcutChord> shortcutActionDefaults(ShortcutAction action);
+// The engine's binding action ("new_tab", "undo") that does what the
+// command does; empty for a command the engine has none for.
+std::string_view shortcutActionEngineAction(ShortcutAction action);
 std::span<const std::string_view> shortcutActionPaletteAliases(ShortcutAction action);
 // "shortcut." and the raw value: the key in settings files and the catalogue.
 std::string shortcutActionSettingsKey(ShortcutAction action);
@@ -158,12 +161,9 @@ inline constexpr std::array<ShortcutAction, 10> kLauncherActions = {
     ShortcutAction::launcher7, ShortcutAction::launcher8, ShortcutAction::launcher9,
     ShortcutAction::launcher10};
 
-// Engine bindings that the application's own shortcuts replace.
-inline constexpr std::array<std::string_view, 2> kReplacedPlinketKeys = {"ctrl+shift+enter", "ctrl+alt+f"};
-
 // What the engine configuration unbinds: the engine form of every default
-// chord of every action (chords without one skipped), then the replaced
-// engine bindings.
+// chord of every action (chords without one skipped), the engine's
+// full-screen keys among them, which are the full-screen command's.
 std::vector<std::string> shortcutUnboundPlinketTriggers();
 
 // Every action as the settings catalogue lists it, in table order.

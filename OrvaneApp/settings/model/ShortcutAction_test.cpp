@@ -1,5 +1,6 @@
 #include "OrvaneApp/settings/model/ShortcutAction.h"
 
+#include "OrvaneApp/settings/model/EngineDefaultBindings.h"
 #include "OrvaneApp/settings/model/ShortcutSettings.h"
 
 #include <gtest/gtest.h>
@@ -58,10 +59,18 @@ TEST(ShortcutAction, DefaultsTakeTheDesktopsChordsEachHeldOnce) {
       // Both places held by the engine's other bindings: dropped.
       {A::previousPrompt, {"ctrl+alt+shift+up"}},
       {A::collapseAllWorkspaces, {}},
-      {A::fullScreen, {"fn+f"}},
-      // The engine's end of search holds Ctrl+Shift+Alt+F; the engine key
-      // the application unbinds holds nothing.
-      {A::findAll, {"ctrl+alt+f"}},
+      // The engine's end of search holds Ctrl+Shift+Alt+F, its full screen
+      // Ctrl+Alt+F.
+      {A::findAll, {}},
+      // Full screen has the engine's full-screen chords, and not Function
+      // with F, which the desktop never reports; Fit to Text goes to
+      // Ctrl+Alt.
+      {A::fullScreen, {"ctrl+shift+enter", "ctrl+alt+f"}},
+      {A::fitColumnText, {"ctrl+alt+enter"}},
+      // Every chord the engine gives the command's action is the command's,
+      // after its own.
+      {A::undoClose, {"ctrl+shift+z", "ctrl+alt+shift+t"}},
+      {A::equalize, {"ctrl+alt+="}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> texts;
@@ -116,13 +125,34 @@ TEST(ShortcutAction, DefaultsAliasesAndEngineTriggers) {
   EXPECT_TRUE(shortcutActionPaletteAliases(A::find).empty());
 
   const auto triggers = shortcutUnboundPlinketTriggers();
-  ASSERT_GE(triggers.size(), 2u);
+  ASSERT_FALSE(triggers.empty());
   EXPECT_EQ(triggers.front(), "ctrl+alt+shift+s");  // secure input, the first default in table order
-  EXPECT_EQ(triggers[triggers.size() - 2], "ctrl+shift+enter");
-  EXPECT_EQ(triggers.back(), "ctrl+alt+f");
-  // The full-screen default has no engine form.
-  for (const auto& trigger : triggers) EXPECT_EQ(trigger.find("fn"), std::string::npos) << trigger;
+  for (const std::string_view full : {"ctrl+shift+enter", "ctrl+alt+f", "ctrl+alt+shift+t"})
+    EXPECT_EQ(std::count(triggers.begin(), triggers.end(), full), 1) << full;
   EXPECT_NE(std::find(triggers.begin(), triggers.end(), "ctrl+shift+tab"), triggers.end());
+}
+
+// What the engine prints for its default bindings is what a press does: a
+// printed chord of an action some command does is that command's, and no
+// command holds a chord the engine gives another action.
+TEST(ShortcutAction, EveryChordTheEnginePrintsMeansWhatItPrints) {
+  ASSERT_FALSE(engineDefaultBindings().empty());
+  for (const EngineBinding& binding : engineDefaultBindings()) {
+    std::optional<ShortcutAction> holder;
+    for (auto action : shortcutActions()) {
+      const auto chords = shortcutActionDefaults(action);
+      if (std::ranges::find(chords, binding.chord) != chords.end()) holder = action;
+    }
+    const auto doer = std::ranges::find_if(shortcutActions(), [&](ShortcutAction action) {
+      return shortcutActionEngineAction(action) == binding.action;
+    });
+    const std::string printed = binding.chord.encoded() + "=" + binding.action;
+    if (doer != shortcutActions().end()) {
+      EXPECT_EQ(holder, *doer) << printed << " is not " << shortcutActionName(*doer) << "'s";
+    } else {
+      EXPECT_FALSE(holder) << printed << " is " << shortcutActionName(*holder) << "'s";
+    }
+  }
 }
 
 TEST(ShortcutAction, TheCatalogueListsEveryActionWithItsDefaults) {

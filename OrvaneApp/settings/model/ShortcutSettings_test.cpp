@@ -217,6 +217,7 @@ TEST(ShortcutSettings, MenuItemsShowTheFirstChordWithoutFunction) {
   MenuItem item;
   item.key = "x";
   item.modifiers = kMenuOption;
+  ASSERT_TRUE(table.set({chord("fn+f")}, A::fullScreen));
   menuItemShowingShortcut(item, A::fullScreen, &table);
   EXPECT_EQ(item.key, "x") << "fn+f has no key equivalent";
   menuItemShowingShortcut(item, A::fullScreen, nullptr);

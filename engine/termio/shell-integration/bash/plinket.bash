@@ -56,6 +56,13 @@ _plinket_urlencode() {
   REPLY="$out"
 }
 
+# The marks and titles go to the terminal itself, never to standard output:
+# the DEBUG trap runs inside a compound command after its redirections, so
+# that `{ ...; } >file` would get them in the file. A shell without a
+# controlling terminal has no terminal to mark.
+_plinket_tty=/dev/null
+{ : >/dev/tty; } 2>/dev/null && _plinket_tty=/dev/tty
+
 _plinket_title() {
   builtin local text="${1//[[:cntrl:]]/}"
   builtin printf '\e]2;%s\a' "$text"
@@ -66,14 +73,16 @@ _plinket_title() {
 _plinket_ran=prompt
 _plinket_prompt() {
   builtin local status=$?
-  if [[ "$_plinket_ran" == 1 ]]; then builtin printf '\e]133;D;%s\a' "$status"; fi
+  builtin local ran="$_plinket_ran" REPLY
   _plinket_ran=prompt
-  builtin local REPLY
   _plinket_urlencode "$PWD"
-  builtin printf '\e]7;file://%s%s\a' "$HOSTNAME" "$REPLY"
-  if [[ "$_plinket_features" == *,title,* ]]; then _plinket_title "${PWD/#$HOME/\~}"; fi
-  if [[ "$_plinket_features" == *,cursor:blink,* ]]; then builtin printf '\e[5 q'; fi
-  if [[ "$_plinket_features" == *,cursor:steady,* ]]; then builtin printf '\e[6 q'; fi
+  {
+    if [[ "$ran" == 1 ]]; then builtin printf '\e]133;D;%s\a' "$status"; fi
+    builtin printf '\e]7;file://%s%s\a' "$HOSTNAME" "$REPLY"
+    if [[ "$_plinket_features" == *,title,* ]]; then _plinket_title "${PWD/#$HOME/\~}"; fi
+    if [[ "$_plinket_features" == *,cursor:blink,* ]]; then builtin printf '\e[5 q'; fi
+    if [[ "$_plinket_features" == *,cursor:steady,* ]]; then builtin printf '\e[6 q'; fi
+  } >"$_plinket_tty"
   if [[ "$PS1" != *'133;A'* ]]; then PS1='\[\e]133;A\a\]'"$PS1"'\[\e]133;B\a\]'; fi
   return "$status"
 }
@@ -88,14 +97,16 @@ _plinket_preexec() {
   [[ -n "$_plinket_ran" || -n "${COMP_LINE-}" ]] && return
   [[ "$BASH_COMMAND" == _plinket_* ]] && return
   _plinket_ran=1
-  if [[ "$_plinket_features" == *,cursor:* ]]; then builtin printf '\e[0 q'; fi
-  if [[ "$_plinket_features" == *,title,* ]]; then
-    builtin local line
-    line="$(builtin history 1 2>/dev/null)"
-    line="${line#*[0-9]  }"
-    _plinket_title "${line:-$BASH_COMMAND}"
-  fi
-  builtin printf '\e]133;C\a'
+  {
+    if [[ "$_plinket_features" == *,cursor:* ]]; then builtin printf '\e[0 q'; fi
+    if [[ "$_plinket_features" == *,title,* ]]; then
+      builtin local line
+      line="$(builtin history 1 2>/dev/null)"
+      line="${line#*[0-9]  }"
+      _plinket_title "${line:-$BASH_COMMAND}"
+    fi
+    builtin printf '\e]133;C\a'
+  } >"$_plinket_tty"
 }
 
 if [[ "$(builtin declare -p PROMPT_COMMAND 2>/dev/null)" == "declare -a"* ]]; then

@@ -2,6 +2,11 @@
 
 typeset -g _plinket_features=",${PLINKET_SHELL_FEATURES-},"
 typeset -g _plinket_ran=""
+# The marks and titles go to the terminal itself, never to standard output,
+# which the user may have sent elsewhere (exec >file). A shell without a
+# controlling terminal has no terminal to mark.
+typeset -g _plinket_tty=/dev/null
+{ : >>/dev/tty } 2>/dev/null && _plinket_tty=/dev/tty
 
 _plinket_urlencode() {
   emulate -L zsh
@@ -23,25 +28,30 @@ _plinket_title() {
 }
 
 _plinket_precmd() {
-  local ret=$?
-  [[ -n "$_plinket_ran" ]] && builtin printf '\e]133;D;%s\a' "$ret"
+  local ret=$? ran="$_plinket_ran" REPLY
   _plinket_ran=""
-  local REPLY
   _plinket_urlencode "$PWD"
-  builtin printf '\e]7;file://%s%s\a' "$HOST" "$REPLY"
-  [[ "$_plinket_features" == *,title,* ]] && _plinket_title "${(%):-%~}"
-  [[ "$_plinket_features" == *,cursor:blink,* ]] && builtin printf '\e[5 q'
-  [[ "$_plinket_features" == *,cursor:steady,* ]] && builtin printf '\e[6 q'
+  # In the prompt itself, so that a prompt zle draws again (after a
+  # resize) is marked again.
+  [[ "$PS1" == *'133;A'* ]] || PS1=$'%{\e]133;A\a%}'"$PS1"
   [[ "$PS1" == *'133;B'* ]] || PS1="$PS1"$'%{\e]133;B\a%}'
-  builtin printf '\e]133;A\a'
+  {
+    [[ -n "$ran" ]] && builtin printf '\e]133;D;%s\a' "$ret"
+    builtin printf '\e]7;file://%s%s\a' "$HOST" "$REPLY"
+    [[ "$_plinket_features" == *,title,* ]] && _plinket_title "${(%):-%~}"
+    [[ "$_plinket_features" == *,cursor:blink,* ]] && builtin printf '\e[5 q'
+    [[ "$_plinket_features" == *,cursor:steady,* ]] && builtin printf '\e[6 q'
+  } >>"$_plinket_tty"
   return ret
 }
 
 _plinket_preexec() {
   _plinket_ran=1
-  [[ "$_plinket_features" == *,cursor:* ]] && builtin printf '\e[0 q'
-  [[ "$_plinket_features" == *,title,* ]] && _plinket_title "$1"
-  builtin printf '\e]133;C\a'
+  {
+    [[ "$_plinket_features" == *,cursor:* ]] && builtin printf '\e[0 q'
+    [[ "$_plinket_features" == *,title,* ]] && _plinket_title "$1"
+    builtin printf '\e]133;C\a'
+  } >>"$_plinket_tty"
 }
 
 # At the first prompt, after the user's files have set their own hooks, ours

@@ -42,11 +42,12 @@ function _plinket_prompt --on-event fish_prompt
     _plinket_has title; and _plinket_title (prompt_pwd)
     _plinket_has cursor:blink; and printf '\e[5 q'
     _plinket_has cursor:steady; and printf '\e[6 q'
-    printf '\e]133;A\a'
-    # Once, after the user's files: the prompt itself ends with the input mark.
+    # Once, after the user's files: the prompt itself is marked, so that a
+    # prompt fish draws again (after a resize) is marked again.
     if not functions --query _plinket_user_prompt
         functions --copy fish_prompt _plinket_user_prompt
         function fish_prompt
+            printf '\e]133;A\a'
             _plinket_user_prompt
             printf '\e]133;B\a'
         end

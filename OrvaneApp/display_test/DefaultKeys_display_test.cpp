@@ -1,0 +1,213 @@
+// The engine's printed default bindings as a user of the running
+// application meets them: each chord that `orvane +list-keybinds --default`
+// prints for undo, for the first and last tab and for full screen, pressed
+// in the terminal window, does what the line says. Undo reopens the pane
+// just closed, a tab is a workspace, and full screen is the desktop's to
+// grant, so a window manager runs for those presses.
+#include <cstdio>
+
+#include "OrvaneApp/display_test/StagedApp_test_util.h"
+
+namespace orvane::testing {
+namespace {
+
+// A printed chord as the keys to hold and the key to press.
+struct Chord {
+  std::string printed;
+  std::vector<KeySym> modifiers;
+  KeySym key = NoSymbol;
+};
+
+std::optional<Chord> chordOf(const std::string& trigger) {
+  static const std::map<std::string, KeySym> kModifiers = {
+      {"ctrl", XK_Control_L}, {"alt", XK_Alt_L}, {"shift", XK_Shift_L}, {"super", XK_Super_L}};
+  static const std::map<std::string, KeySym> kKeys = {{"enter", XK_Return}, {"=", XK_equal}, {"tab", XK_Tab}};
+  Chord chord{trigger, {}, NoSymbol};
+  std::string rest = trigger;
+  for (size_t plus; (plus = rest.find('+')) != std::string::npos && plus > 0;) {
+    const auto modifier = kModifiers.find(rest.substr(0, plus));
+    if (modifier == kModifiers.end()) return std::nullopt;
+    chord.modifiers.push_back(modifier->second);
+    rest = rest.substr(plus + 1);
+  }
+  // A physical digit key ("digit_1") is the key of its digit.
+  if (rest.starts_with("digit_")) rest = rest.substr(6);
+  const auto named = kKeys.find(rest);
+  chord.key = named != kKeys.end() ? named->second : XStringToKeysym(rest.c_str());
+  if (chord.key == NoSymbol) return std::nullopt;
+  return chord;
+}
+
+// The chords the staged executable prints for an engine action.
+std::vector<Chord> printedChords(const std::string& action) {
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(ORVANE_STAGE_DIR) +
+                              "/bin/orvane' +list-keybinds --default";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::vector<Chord> chords;
+  if (!pipe) return chords;
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) text.append(buffer, n);
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const std::string prefix = "keybind = ";
+    if (!line.starts_with(prefix)) continue;
+    line = line.substr(prefix.size());
+    if (line.starts_with("performable:")) line = line.substr(12);
+    // The trigger ends at the first "=" past its first character, which
+    // may be "=" itself.
+    const size_t equals = line.find('=', 1);
+    if (equals == std::string::npos || line.substr(equals + 1) != action) continue;
+    if (auto chord = chordOf(line.substr(0, equals))) chords.push_back(*chord);
+  }
+  return chords;
+}
+
+// Openbox on the test's display for as long as it lives; it takes the
+// windows that are up already.
+class WindowManager {
+ public:
+  explicit WindowManager(const fs::path& home) {
+    const std::string program = "/usr/bin/openbox";
+    if (access(program.c_str(), X_OK) != 0) return;
+    std::vector<std::string> entries;
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (std::string_view(*e).starts_with("HOME=")) continue;
+      entries.emplace_back(*e);
+    }
+    entries.push_back("HOME=" + home.string());
+    std::vector<char*> envp;
+    for (auto& entry : entries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--sm-disable"), nullptr};
+    if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) pid_ = -1;
+  }
+  ~WindowManager() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  bool started() const { return pid_ > 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+class DefaultKeysDisplay : public OrvaneDisplay {
+ protected:
+  void press(const Chord& chord) {
+    for (KeySym m : chord.modifiers)
+      XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, m), True, CurrentTime);
+    const KeyCode code = XKeysymToKeycode(x.display, chord.key);
+    XTestFakeKeyEvent(x.display, code, True, CurrentTime);
+    XTestFakeKeyEvent(x.display, code, False, CurrentTime);
+    for (auto m = chord.modifiers.rbegin(); m != chord.modifiers.rend(); ++m)
+      XTestFakeKeyEvent(x.display, XKeysymToKeycode(x.display, *m), False, CurrentTime);
+    XSync(x.display, False);
+  }
+
+  // Whether the window manager has taken the window into a frame of its own.
+  bool framed(::Window window) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x.display, window, &root, &parent, &children, &count)) return false;
+    if (children != nullptr) XFree(children);
+    return parent != root;
+  }
+
+  // Whether the desktop shows the window full screen: in that state, and
+  // as large as the screen.
+  bool fullScreen(::Window window) {
+    const Atom state = XInternAtom(x.display, "_NET_WM_STATE", False);
+    const Atom full = XInternAtom(x.display, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool stated = false;
+    if (XGetWindowProperty(x.display, window, state, 0, 64, False, XA_ATOM, &type, &format, &items, &after,
+                           &data) == Success &&
+        data != nullptr) {
+      const Atom* atoms = reinterpret_cast<const Atom*>(data);
+      stated = std::find(atoms, atoms + items, full) != atoms + items;
+      XFree(data);
+    }
+    const Screen* screen = DefaultScreenOfDisplay(x.display);
+    const XServer::Size size = x.sizeOf(window);
+    return stated && size.width == screen->width && size.height == screen->height;
+  }
+};
+
+TEST_F(DefaultKeysDisplay, EachPrintedUndoChordReopensThePaneJustClosed) {
+  const std::vector<Chord> chords = printedChords("undo");
+  ASSERT_FALSE(chords.empty()) << "nothing printed for undo";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  for (const Chord& chord : chords) {
+    const std::string before = focusedShell();
+    ASSERT_FALSE(before.empty());
+    x.chord({XK_Control_L, XK_Shift_L}, XK_d);
+    std::string opened;
+    ASSERT_TRUE(waitFor([&] { return !(opened = focusedShell()).empty() && opened != before; }))
+        << "no new pane";
+    x.chord({XK_Control_L, XK_Shift_L}, XK_w);
+    ASSERT_TRUE(waitFor([&] { return focusedShell() == before; })) << "the pane did not close";
+    press(chord);
+    EXPECT_TRUE(waitFor([&] { return focusedShell() == opened; }, 20s))
+        << chord.printed << " did not reopen the pane it prints undo for";
+  }
+}
+
+TEST_F(DefaultKeysDisplay, EachPrintedTabChordChoosesThatWorkspace) {
+  const std::vector<Chord> first = printedChords("goto_tab:1");
+  const std::vector<Chord> last = printedChords("last_tab");
+  ASSERT_FALSE(first.empty()) << "nothing printed for goto_tab:1";
+  ASSERT_FALSE(last.empty()) << "nothing printed for last_tab";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  const std::string one = focusedShell();
+  ASSERT_FALSE(one.empty());
+  x.chord({XK_Control_L, XK_Shift_L}, XK_t);
+  std::string two;
+  ASSERT_TRUE(waitFor([&] { return !(two = focusedShell()).empty() && two != one; }))
+      << "no second workspace";
+  for (const Chord& chord : first) {
+    press(chord);
+    EXPECT_TRUE(waitFor([&] { return focusedShell() == one; }, 20s))
+        << chord.printed << " did not go to the first";
+    press(last.front());
+    EXPECT_TRUE(waitFor([&] { return focusedShell() == two; }, 20s))
+        << last.front().printed << " did not go to the last";
+  }
+}
+
+TEST_F(DefaultKeysDisplay, EachPrintedFullScreenChordTakesTheWindowFullScreenAndBack) {
+  const std::vector<Chord> chords = printedChords("toggle_fullscreen");
+  ASSERT_FALSE(chords.empty()) << "nothing printed for toggle_fullscreen";
+  App app(home);
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  ASSERT_FALSE(focusedShell().empty());
+  WindowManager manager(home);
+  if (!manager.started()) GTEST_SKIP() << "openbox is not installed (scripts/setup installs it)";
+  ASSERT_TRUE(waitFor([&] { return framed(window); }, 20s)) << "the window manager did not take the window";
+  for (const Chord& chord : chords) {
+    for (const bool on : {true, false}) {
+      // The window manager settles the focus as it takes the window.
+      ASSERT_TRUE(waitFor([&] {
+        x.focus(window);
+        return x.focusIsIn(window);
+      })) << "the window has not the keyboard";
+      press(chord);
+      EXPECT_TRUE(waitFor([&] { return fullScreen(window) == on; }, 20s))
+          << chord.printed << (on ? " did not take the window full screen" : " did not bring it back");
+    }
+  }
+  // The keys still reach the shell.
+  EXPECT_FALSE(focusedShell().empty());
+}
+
+}  // namespace
+}  // namespace orvane::testing
