@@ -139,6 +139,7 @@ void AppCommands::startAutomation() {
   permissions_->startListening();
 
   if (GDBusConnection* bus = applicationBus()) {
+    permissions_->watchBus(bus);
     auto queries = TerminalQueryScriptCommand::busHandler(permissions_);
     auto events = [queries, delegate = delegate_, controller = std::weak_ptr(permissions_)](
                       platform::AppleEvent event, platform::BusCaller caller,
