@@ -473,6 +473,10 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Kep
       std::optional<std::string> terminalID = std::nullopt);
   static double zoomFactor(const DelegatePane* view);
   static double inheritedZoom(const DelegatePane* from, const DelegateCanvas* in);
+  // The zoom of a new window's or workspace's terminal: the one it is
+  // opened from keeps its font size there while the configuration has
+  // window-inherit-font-size on; else 1.
+  double inheritedFontZoom(const DelegatePane* from) const;
   double newColumnWidth(int columns, double zoom, const DelegateCanvas* in) const;
   platform::Size newTerminalSize(const DelegatePane* beside, double zoom, const DelegateCanvas* in,
                                  std::optional<int> columns) const;

@@ -132,6 +132,16 @@ double AppDelegate::inheritedZoom(const DelegatePane* from, const DelegateCanvas
   return zoomFactor(from);
 }
 
+double AppDelegate::inheritedFontZoom(const DelegatePane* from) const {
+  static constexpr std::string_view key = "window-inherit-font-size";
+  bool inherits = false;
+  if (from == nullptr || currentConfig_ == nullptr ||
+      !plinket_config_get(currentConfig_, &inherits, key.data(), key.size()) || !inherits)
+    return 1;
+  auto* terminal = const_cast<DelegatePane*>(from)->asTerminal();
+  return terminal ? terminal->zoomFactor() : 1;
+}
+
 double AppDelegate::backingScale(const DelegateCanvas* in) const {
   if (in != nullptr) {
     if (std::optional<double> scale = in->backingScale()) return *scale;

@@ -104,8 +104,9 @@ std::shared_ptr<DelegateTerminal> AppDelegate::fillNewWindow(DelegateWindow& win
                                                              std::optional<std::string> launcherCompletionID,
                                                              std::optional<std::string> terminalID) {
   const std::string directory = newWorkspaceDirectory(explicitDirectory, focusedDirectory(previous));
-  auto view = makeTerminalView(window.contentBounds(), directory, 1, std::move(launchCommand),
-                               std::move(launcherCompletionID), std::move(terminalID));
+  const auto from = previous ? previous->focusedPane() : nullptr;
+  auto view = makeTerminalView(window.contentBounds(), directory, inheritedFontZoom(from.get()),
+                               std::move(launchCommand), std::move(launcherCompletionID), std::move(terminalID));
   auto canvas = view ? makeCanvas(window) : nullptr;
   if (!canvas) return nullptr;
   window.appendWorkspace(canvas);

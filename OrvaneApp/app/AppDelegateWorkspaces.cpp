@@ -69,10 +69,11 @@ std::shared_ptr<DelegateTerminal> AppDelegate::fillNewWorkspace(
   if (!canvas) return nullptr;
   const std::string directory =
       newWorkspaceDirectory(explicitDirectory, terminal ? terminal->workingDirectory() : std::nullopt);
-  auto view = makeTerminalView(window.contentBounds(), directory, 1, std::move(launchCommand),
+  const double zoom = inheritedFontZoom(terminal);
+  auto view = makeTerminalView(window.contentBounds(), directory, zoom, std::move(launchCommand),
                                std::move(launcherCompletionID), std::move(terminalID));
   if (!view) return nullptr;
-  const platform::Size size = newTerminalSize(nullptr, 1, canvas.get(), std::nullopt);
+  const platform::Size size = newTerminalSize(nullptr, zoom, canvas.get(), std::nullopt);
   view->setFrameSize(size);
   window.appendWorkspace(canvas);
   canvas->layoutNow();
