@@ -16,9 +16,11 @@
 #include "OrvaneApp/preview/PreviewView.h"
 #include "OrvaneApp/settings/model/ShortcutAction.h"
 #include "OrvaneApp/settings/model/ShortcutSettings.h"
+#include "OrvaneApp/sidebar/TerminalSidebarPane.h"
 #include "OrvaneApp/window/TerminalWindow.h"
 #include "OrvaneApp/window/TerminalWorkspacesView.h"
 #include "platform/appkit/Application.h"
+#include "platform/appkit/Screen.h"
 
 namespace orvane {
 
@@ -301,6 +303,22 @@ std::string AppCommands::paneTitle(const platform::View& pane) const {
   if (const auto* terminal = dynamic_cast<const TerminalView*>(&pane)) return terminal->paneTitle();
   if (const auto* preview = dynamic_cast<const PreviewView*>(&pane)) return preview->title();
   return {};
+}
+
+std::optional<PaneIcon> AppCommands::paneIcon(const platform::View& pane) const {
+  if (const auto* shown = dynamic_cast<const TerminalSidebarPane*>(&pane))
+    return PaneIcon::icon(shown->sidebarContent().iconSource());
+  return std::nullopt;
+}
+
+std::optional<platform::Rect> AppCommands::visibleScreenFrame(const TerminalWindow& window) const {
+  const std::optional<platform::Screen> screen = platform::Screen::of(window);
+  if (!screen) return std::nullopt;
+  return screen->visibleFrame;
+}
+
+std::optional<WindowRGB> AppCommands::chromeColor(const TerminalWindow& window) const {
+  return window.chromeColor(WindowChromeMaths::standard());
 }
 
 bool AppCommands::isApplicationActive() const { return platform::Application::shared().isActive(); }

@@ -16,6 +16,8 @@
 
 #include "OrvaneApp/app/AppDelegate.h"
 #include "OrvaneApp/base/TempFolder_test_util.h"
+#include "OrvaneApp/settings/model/SettingsPanesModel.h"
+#include "OrvaneApp/ui/WindowSettings.h"
 
 namespace orvane::testing {
 
@@ -28,6 +30,100 @@ struct Log {
   int count(const std::string& call) const {
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));
   }
+};
+
+// Commands that do nothing and answer no, for tests that use none of them:
+// the stand-ins below override what their tests look at.
+class PlainCommands : public DelegateCommands {
+ public:
+  void closePreview(DelegatePane&) override {}
+  void shutdownTerminals(const std::vector<std::shared_ptr<DelegateTerminal>>&) override {}
+  std::shared_ptr<DelegatePane> aliasedPreview(std::string_view) override { return nullptr; }
+  std::optional<std::any> queryActor() const override { return std::nullopt; }
+  void recordPaneEvent(std::string_view, DelegatePane&, const std::any*) override {}
+  void recordTerminalEvent(std::string_view, DelegateTerminal&) override {}
+  void recordSettingsChanged(const std::vector<std::string>&) override {}
+  void registerLaunchEvent() override {}
+  void removeRemoteDownloads() override {}
+  void startAutomation() override {}
+  void stopAutomation() override {}
+  void loadShortcuts() override {}
+  void loadDirectoryStore() override {}
+  void startNotifications() override {}
+  void installMainMenu(const std::vector<MenuItem>&) override {}
+  void installObservers() override {}
+  bool startUpdateService() override { return false; }
+  bool presentDeferredUpdate() override { return false; }
+  bool isRelaunchingForUpdate() const override { return false; }
+  bool shouldShowWelcome() override { return false; }
+  std::shared_ptr<PresentedWindow> makeWelcome(std::function<void()>) override { return nullptr; }
+  std::shared_ptr<PresentedWindow> makeChangelog(std::optional<std::string>, std::function<void()>) override {
+    return nullptr;
+  }
+  std::optional<std::string> infoString(std::string_view) const override { return std::nullopt; }
+  bool feedAccepted(std::string_view) const override { return false; }
+  bool openHelpBook(std::string_view) override { return false; }
+  std::string feedbackURL() const override { return {}; }
+  std::string feedbackAddress() const override { return {}; }
+  void checkForUpdates() override {}
+  std::string launcherName(int) const override { return {}; }
+  void refreshNotificationAuthorization() override {}
+  void finishOutputExports() override {}
+  void outputWindowWillClose(AppWindow&) override {}
+  std::optional<bool> validateMenuItem(std::string_view, std::string&, bool&) override { return std::nullopt; }
+  bool performMenuItem(std::string_view) override { return false; }
+  void closeGoToPanel() override {}
+  plinket_config_t loadSavedConfig() override {
+    plinket_config_t config = plinket_config_new();
+    if (config != nullptr) plinket_config_finalize(config);
+    return config;
+  }
+  void makeWindowSettings(plinket_config_t) override {}
+  std::shared_ptr<DelegatePane> makePreview(const TerminalSession::Preview&, const SessionUUID&, bool) override {
+    return nullptr;
+  }
+  void recordAppEvent(std::string_view, std::string_view) override {}
+  bool performEventsQuery(const TerminalQuery&, const QueryCaller&, bool, const std::shared_ptr<QueryConnection>&,
+                          const QueryCompletion&) override {
+    return false;
+  }
+  bool performPreviewQuery(const TerminalQuery&, const std::optional<std::string>&,
+                           const QueryCompletion&) override {
+    return false;
+  }
+  void setUpAgentChannel(DelegateTerminal&, const std::string&, const std::string&) override {}
+  void presentTextSearch(const std::string&) override {}
+  void showGoTo(bool) override {}
+  std::shared_ptr<DelegateTerminal> constructTerminalView(platform::Rect, const std::string&,
+                                                          const std::string&) override {
+    return nullptr;
+  }
+  std::shared_ptr<DelegateWindow> constructTerminalWindow(platform::Rect) override { return nullptr; }
+  std::shared_ptr<DelegateCanvas> constructCanvas(DelegateWindow&) override { return nullptr; }
+  std::string startingDirectory() const override { return "/"; }
+  std::tuple<int, int, std::string> chromeSettings() const override { return {100, 0, ""}; }
+  bool hasWindowSettings() const override { return true; }
+  void goToSourceWillClose(DelegatePane*, DelegateWorkspace*) override {}
+  void recordWorkspaceEvent(std::string_view, const DelegateWorkspace&, const std::any*, bool,
+                            std::string_view) override {}
+  void recordAppPaneEvent(std::string_view, DelegatePane&, const std::any*) override {}
+};
+
+// The settings window's services with nothing behind them: no window, no
+// programs, every protected change refused, the options all off.
+class PlainSettingsServices : public DelegateSettingsServices {
+ public:
+  AccessibilityDisplayOptions accessibilityOptions() const override { return options; }
+  void refreshGoToChromeColor() override {}
+  std::shared_ptr<DelegateSettingsWindow> makeSettingsWindow(SettingsController&) override { return nullptr; }
+  bool confirmProtected(const std::string&, const std::string&) override { return false; }
+  std::vector<AutomationProgramListing> automationPrograms() const override { return {}; }
+  void removeAutomationProgram(const std::string&) override {}
+  std::optional<bool> windowIsDark(const DelegateWindow&) const override { return std::nullopt; }
+  std::optional<WindowSettings> windowSettings(const DelegateWindow*) const override { return std::nullopt; }
+  void recordSettingsChanged(const std::vector<std::string>&, const std::any*) override {}
+
+  AccessibilityDisplayOptions options;
 };
 
 class FakeCanvas : public DelegateCanvas {
@@ -190,6 +286,9 @@ class FakeApplication : public DelegateApplication {
   bool editingText() const override { return editing; }
   bool isDark() const override { return dark; }
   bool systemIsQuitting() const override { return quitting; }
+  void terminate() override {}
+  bool sendAction(std::string_view, DelegateTerminal*) override { return false; }
+  bool openURL(std::string_view) override { return false; }
   bool confirm(const std::string& title, const std::string& detail, const std::string& action) override {
     alerts.push_back({"confirm", title, detail, action});
     return confirms;
@@ -231,6 +330,20 @@ class FakeStore : public KeptOutputStore {
     return it != files.end() ? std::optional(it->second) : std::nullopt;
   }
 };
+
+// A delegate over the environment with the parts a test gives; the others
+// are the plain stand-ins above.
+inline std::shared_ptr<AppDelegate> makeTestDelegate(AppEnvironment environment,
+                                                     std::shared_ptr<DelegateApplication> application = nullptr,
+                                                     std::shared_ptr<DelegateCommands> commands = nullptr,
+                                                     std::shared_ptr<KeptOutputStore> scrollback = nullptr,
+                                                     std::shared_ptr<DelegateSettingsServices> services = nullptr) {
+  if (!application) application = std::make_shared<FakeApplication>();
+  if (!commands) commands = std::make_shared<PlainCommands>();
+  if (!services) services = std::make_shared<PlainSettingsServices>();
+  return AppDelegate::make({std::move(environment), std::move(application), std::move(commands), std::move(services),
+                            std::move(scrollback)});
+}
 
 // ---- Session, records, queries and find ----
 
@@ -566,7 +679,7 @@ class SessionWindow : public FakeWindow {
 
 // The creation points of windows, workspaces, canvases and panes, over the
 // fakes above.
-class SessionCommands : public DelegateCommands {
+class SessionCommands : public PlainCommands {
  public:
   explicit SessionCommands(Log& log) : log_(log) {}
   std::weak_ptr<AppDelegate> delegate;
@@ -611,7 +724,6 @@ class SessionCommands : public DelegateCommands {
   void recordAppEvent(std::string_view type, std::string_view what) override {
     events.emplace_back(std::string(type), std::string(what));
   }
-  std::string sshPath() const override { return "/usr/bin/ssh"; }
   void setUpAgentChannel(DelegateTerminal& terminal, const std::string& token,
                          const std::string& host) override {
     log_.add("agent " + terminal.terminalID() + " " + token + " " + host);
@@ -647,7 +759,7 @@ struct SessionDesk {
   std::shared_ptr<SessionCommands> commands = std::make_shared<SessionCommands>(log);
   std::shared_ptr<FakeStore> store = std::make_shared<FakeStore>();
   std::shared_ptr<AppDelegate> delegate =
-      AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), app, commands, store});
+      makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), app, commands, store);
 
   SessionDesk() { commands->delegate = delegate; }
   ~SessionDesk() { releaseSessionCanvases(); }
@@ -1018,7 +1130,7 @@ class CommandWindow : public FakeWindow {
 
 // The toolkit and the other controllers as the commands see them: makes
 // the stand-ins above and logs what is recorded.
-class CommandHosts : public DelegateCommands {
+class CommandHosts : public PlainCommands {
  public:
   explicit CommandHosts(Log& log) : log_(log) {}
   int windowsMade = 0;
@@ -1045,15 +1157,9 @@ class CommandHosts : public DelegateCommands {
     return std::make_shared<CommandCanvas>(log_);
   }
   std::string startingDirectory() const override { return "/home"; }
-  std::string newWorkspaceDirectory(const std::optional<std::string>& explicitDirectory,
-                                    const std::optional<std::string>& inherited,
-                                    const std::string& fallback) const override {
-    return explicitDirectory ? *explicitDirectory : inherited ? *inherited : fallback;
-  }
   int inactiveDimming() const override { return 30; }
   std::tuple<int, int, std::string> chromeSettings() const override { return {80, 25, "#102030"}; }
   bool hasWindowSettings() const override { return windowSettings; }
-  CellMetrics cell(double zoom, double scale) const override { return {8 * zoom * scale / 2, 10}; }
   void goToSourceWillClose(DelegatePane* pane, DelegateWorkspace* workspace) override {
     auto* t = pane ? pane->asTerminal() : nullptr;
     log_.add("goTo forget " + (workspace ? workspaceLabel(workspace->id)
@@ -1065,9 +1171,9 @@ class CommandHosts : public DelegateCommands {
     log_.add("event " + std::string(type) + " " + (t ? t->terminalID() : "preview") +
              (actor ? " query" : " user"));
   }
-  void recordAppPaneEvent(std::string_view type, DelegatePane& pane) override {
+  void recordAppPaneEvent(std::string_view type, DelegatePane& pane, const std::any* actor) override {
     auto* t = pane.asTerminal();
-    log_.add("event " + std::string(type) + " " + (t ? t->terminalID() : "preview") + " app");
+    log_.add("event " + std::string(type) + " " + (t ? t->terminalID() : "preview") + (actor ? " query" : " app"));
   }
   void recordWorkspaceEvent(std::string_view type, const DelegateWorkspace& w, const std::any* actor,
                             bool byApp, std::string_view what) override {
@@ -1106,7 +1212,7 @@ struct CommandDesk {
   std::shared_ptr<CommandHosts> hosts = std::make_shared<CommandHosts>(log);
   std::shared_ptr<CommandStore> store = std::make_shared<CommandStore>(log);
   std::shared_ptr<AppDelegate> delegate =
-      AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), application, hosts, store});
+      makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, hosts, store);
   bool savePending() { return delegate->sessionSaver().pending(); }
   // What Undo Close holds, newest first: "window", "workspace" or "pane".
   std::vector<std::string> closed() const {

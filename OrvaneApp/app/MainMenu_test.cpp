@@ -146,7 +146,7 @@ struct MenuDesk {
   Log log;
   std::shared_ptr<FakeApplication> application = std::make_shared<FakeApplication>();
   std::shared_ptr<AppDelegate> delegate =
-      AppDelegate::make({AppEnvironment::make({}, nullptr, nullptr), application, nullptr, nullptr});
+      makeTestDelegate(AppEnvironment::make({}, nullptr, nullptr), application, nullptr, nullptr);
   std::shared_ptr<Shortcuts> shortcuts = std::make_shared<Shortcuts>();
   std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>(log, "w");
   std::shared_ptr<FakeCanvas> canvas = std::make_shared<FakeCanvas>(log);

@@ -145,7 +145,13 @@ class PixelsDisplay : public OrvaneDisplay {
     ASSERT_TRUE(waitFor([&] { return fs::exists(home / "shown"); })) << "the script did not run";
   }
 
-  void importSettings(const std::vector<std::string>& arguments) {
+  // The pictures here are of the engine's own drawing: the font keeps its
+  // own weight (on screens of scale 1 the automatic one is thickened) and
+  // the window's chrome the desktop's colours (the automatic window theme
+  // would tint it and draw its labels in the terminal's foreground).
+  void importSettings(std::vector<std::string> arguments) {
+    arguments.push_back("--font-thicken=false");
+    arguments.push_back("--window-theme=system");
     std::string list;
     for (const std::string& argument : arguments)
       list += (list.empty() ? "\\\"" : ", \\\"") + argument + "\\\"";

@@ -93,6 +93,37 @@ TEST_F(PreviewPaneDisplay, AQueryOpensALocalPageBesideTheTerminalAndReadsIt) {
       << read[7].dump();
 }
 
+// The page is zoomed to the terminals' font from the first preview of the
+// run: at the default 13 points, 13/16, so the page, as wide as the
+// window here, takes the window's width as 16/13 as many CSS pixels. Its
+// opening is logged as the program's that asked for it.
+TEST_F(PreviewPaneDisplay, APreviewAProgramOpensIsZoomedToTheFontAndLoggedAsTheProgramsOpening) {
+  writePage();
+  App app(home, environment());
+  const ::Window window = start(app);
+  ASSERT_NE(window, 0u);
+  x.type("$Q webOpen url=file://$HOME/site/index.html alias=notes -- webEval id=@notes "
+         "'text=window.outerWidth / window.innerWidth' >$HOME/open.txt\n");
+  const std::vector<json> opened = answered(app.pid(), window, home / "open.txt", 2);
+  ASSERT_EQ(opened.size(), 2u) << readFile(home / "open.txt");
+  const std::string id = data(opened[0]).value("id", "");
+  EXPECT_NEAR(std::stod(opened[1].value("data", "0")), 0.8125, 0.01) << opened[1].dump();
+
+  x.focus(window);
+  x.type("$Q events types=pane.opened >$HOME/events.txt\n");
+  const std::vector<json> events = answered(app.pid(), window, home / "events.txt", 1);
+  ASSERT_EQ(events.size(), 1u) << readFile(home / "events.txt");
+  const json log = data(events[0]);
+  ASSERT_TRUE(log.is_object()) << events[0].dump();
+  json preview;
+  for (const json& event : log["events"])
+    if (event.value("pane", "") == id) preview = event;
+  ASSERT_TRUE(preview.is_object()) << log.dump();
+  EXPECT_EQ(preview["kind"], "preview");
+  EXPECT_EQ(preview["actor"]["kind"], "program") << preview.dump();
+  EXPECT_EQ(preview["actor"]["program"], "orvane_query_client");
+}
+
 TEST_F(PreviewPaneDisplay, APreviewComesBackAfterAQuit) {
   writePage();
   std::string id;

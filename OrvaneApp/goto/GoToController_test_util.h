@@ -74,6 +74,7 @@ class Host : public GoToHost {
     return found->second;
   }
   std::optional<platform::Rect> visibleScreenFrame(const TerminalWindow&) const override { return screen; }
+  std::optional<WindowRGB> chromeColor(const TerminalWindow&) const override { return chrome; }
   bool isApplicationActive() const override { return active; }
 
   std::map<std::string, std::string> shortcuts;
@@ -88,6 +89,7 @@ class Host : public GoToHost {
   std::map<const View*, std::string> names;
   std::map<const View*, PaneIcon> icons;
   std::optional<platform::Rect> screen;
+  std::optional<WindowRGB> chrome;
   bool active = true;
 };
 

@@ -434,6 +434,8 @@ class TerminalView : public CanvasTerminalPane,
   double zoomFactor() const override { return zoomFactor_; }
   void setZoomFactor(double factor) override;
   bool fontZoomed() const;
+  // Takes the zoom from the engine's font size after a font-size action.
+  void noteFontSize();
   bool isPaneFocused() const override { return isPaneFocused_; }
   // The SSH session's agent channel is live; the pane's chrome marks it.
   bool hasAgentChannel() const override;

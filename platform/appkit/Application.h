@@ -93,6 +93,11 @@ class Application {
   // Tells the delegate the application will terminate and ends run(),
   // without asking: for when nothing is left to ask about.
   void terminateWithoutAsking();
+  // An ending signal: the session or a `kill` ends the application.
+  void endSession();
+  // The desktop is ending the session (its session manager asked, or an
+  // ending signal came): the quit asks no question nobody can answer.
+  bool isSessionEnding() const { return sessionEnding_; }
 
   bool isActive() const { return active_; }
   // Brings the key window, or the first visible one, to the front.
@@ -155,6 +160,7 @@ class Application {
   bool running_ = false;
   bool stopRequested_ = false;
   bool awaitingTerminateReply_ = false;
+  bool sessionEnding_ = false;
   bool active_ = false;
   bool activeCheckQueued_ = false;
   std::optional<std::string> activationToken_;
