@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/terminal/page/cell_bits.h"
 #include "engine/terminal/page/page_growth.h"
 #include "engine/terminal/page/page_list.h"
 #include "engine/terminal/page/page_memory.h"
@@ -102,6 +103,14 @@ void apply_hysteresis(const PageList& list, Amounts& target, const Used& used) {
   }
 }
 
+const PageCapacity& standard_capacity(PageShapeMemo& memo, uint16_t cols) {
+  if (memo.standard_cols != cols || cols == 0) {
+    memo.standard = page_list_standard_capacity(cols);
+    memo.standard_cols = cols;
+  }
+  return memo.standard;
+}
+
 // A page that outgrew a standard block gives up rows to fit one, unless that
 // would cost more than a tenth of its rows per byte; with its layout.
 void fit_standard_block(Estimate& estimate, const PageCapacity& capacity, const PageCapacity& fallback) {
@@ -119,8 +128,24 @@ void fit_standard_block(Estimate& estimate, const PageCapacity& capacity, const 
   estimate.layout = page_layout(*fitted);
 }
 
-Estimate estimate_capacity(const PageList& list) {
-  PageCapacity base = page_list_standard_capacity(list.cols);
+// The same through the memo: the fallback, the standard capacity of the
+// estimate's width, is one function of it too.
+void fit_standard_block(PageShapeMemo& memo, Estimate& estimate, const PageCapacity& capacity,
+                        const PageCapacity& fallback) {
+  if (!memo.has_fit || !(memo.estimate == capacity)) {
+    fit_standard_block(estimate, capacity, fallback);
+    memo.has_fit = true;
+    memo.estimate = capacity;
+    memo.capacity = estimate.capacity;
+    memo.layout = estimate.layout;
+    return;
+  }
+  estimate.capacity = memo.capacity;
+  estimate.layout = memo.layout;
+}
+
+Estimate estimate_capacity(PageList& list) {
+  const PageCapacity base = standard_capacity(list.shape_memo, list.cols);
   Estimate estimate;
   Amounts target = amounts_of(base);
   const PageNode& last = *list.last;
@@ -130,7 +155,7 @@ Estimate estimate_capacity(const PageList& list) {
     target = measured_targets(last.page, base.rows, estimate.used);
   }
   apply_hysteresis(list, target, estimate.used);
-  fit_standard_block(estimate, with_amounts(base, target), base);
+  fit_standard_block(list.shape_memo, estimate, with_amounts(base, target), base);
   return estimate;
 }
 
@@ -141,12 +166,24 @@ void move_pins(PageList& list, PageNode* from, PageNode* to, bool garbage) {
   }
 }
 
+// Zeroes the stretches of `bytes` that hold anything: most pages never
+// hold a style, grapheme or link, and reading their regions takes less
+// than writing them again. `bytes` is a whole number of words long.
+void zero_written(std::span<uint8_t> bytes) {
+  constexpr size_t kStretch = 2048;
+  for (size_t at = 0; at < bytes.size(); at += kStretch) {
+    const size_t n = std::min(kStretch, bytes.size() - at);
+    const auto* words = reinterpret_cast<const Cell*>(bytes.data() + at);
+    if (cell_bits_any(words, uint32_t(n / sizeof(Cell))) != 0) std::memset(bytes.data() + at, 0, n);
+  }
+}
+
 // Empties a page for reuse as a page of `capacity`, laid out as `layout`.
 // Laid out alike, only the padding after the row words (page_init rewrites
-// each of them), the first row and the regions after the cells are zeroed
-// now; the other rows' cells are zeroed one by one as the page grows into
-// them, while they are about to be written anyway. Returns whether rows
-// were left for that.
+// each of them), the first row and what was written of the regions after
+// the cells are zeroed now; the other rows' cells are zeroed one by one as
+// the page grows into them, while they are about to be written anyway.
+// Returns whether rows were left for that.
 bool empty_for_reuse(PageNode& node, const PageCapacity& capacity, const PageLayout& layout) {
   const bool same_layout = !node.compressed && node.page.capacity == capacity;
   page_node_drop_compressed(node);
@@ -158,7 +195,8 @@ bool empty_for_reuse(PageNode& node, const PageCapacity& capacity, const PageLay
   const uint64_t stride = uint64_t{capacity.cols} * sizeof(Cell);
   const uint64_t cells_end = layout.cells_start + layout.cells_size;
   std::memset(memory.data() + layout.rows_size, 0, layout.cells_start - layout.rows_size + stride);
-  std::memset(memory.data() + cells_end, 0, memory.size() - cells_end);
+  static_assert(kPageBlockGranule % sizeof(Cell) == 0);
+  zero_written(memory.subspan(cells_end));
   return true;
 }
 
