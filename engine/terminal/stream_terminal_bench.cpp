@@ -91,11 +91,28 @@ double target_mb_per_s(Shape shape, History history) {
   return 0;
 }
 
+std::string make_input(Shape shape) {
+  switch (shape) {
+    case Shape::plain_ascii:
+      return bench_plain_ascii(input_bytes());
+    case Shape::sgr_heavy:
+      return bench_sgr_heavy(false, input_bytes());
+    case Shape::sgr_palette:
+      return bench_sgr_heavy(true, input_bytes());
+    case Shape::cjk:
+      return bench_cjk(input_bytes());
+    case Shape::scrolling_log:
+      return bench_scrolling_log(std::nullopt, input_bytes());
+  }
+  return {};
+}
+
+// Made when first asked for, so that a filtered run makes only its own.
 const std::string& input_of(Shape shape) {
-  static const std::string inputs[] = {bench_plain_ascii(input_bytes()), bench_sgr_heavy(false, input_bytes()),
-                                       bench_sgr_heavy(true, input_bytes()), bench_cjk(input_bytes()),
-                                       bench_scrolling_log(std::nullopt, input_bytes())};
-  return inputs[size_t(shape)];
+  static std::string inputs[5];
+  std::string& input = inputs[size_t(shape)];
+  if (input.empty()) input = make_input(shape);
+  return input;
 }
 
 // The row-store models of plain text at the terminal's size, with a ring
